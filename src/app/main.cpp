@@ -1,0 +1,41 @@
+// qx: the contest logger.
+#include "app/qx_app.h"
+#include "app/ui/main_frame.h"
+#include "app/ui/qt_platform.h"
+
+#include <QApplication>
+#include <QStringList>
+#include <clocale>
+
+namespace {
+// Rebuilds the one command-line text the start-up grammar reads; arguments with blanks are
+// quoted so they come back as one value.
+std::string joinArguments(const QStringList& arguments)
+{
+    std::string line;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        std::string arg = qxui::toLocal8(arguments[i]);
+        if (!line.empty())
+            line += ' ';
+        line += arg.find(' ') != std::string::npos ? '"' + arg + '"' : arg;
+    }
+    return line;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    // Files and LAN frames carry numbers in the C locale, whatever the desktop's.
+    std::setlocale(LC_NUMERIC, "C");
+    qxui::installPlatformHooks();
+
+    CQxApp& app = QxApp();
+    if (!app.InitPaths(joinArguments(QApplication::arguments())))
+        return 1;
+
+    qxui::CQxFrame frame;
+    frame.show();
+    const int result = application.exec();
+    return result;
+}

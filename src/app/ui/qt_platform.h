@@ -1,0 +1,16 @@
+// The Qt side of the platform layer: message boxes shown with QMessageBox, posted
+// messages drained on the Qt event loop, and the one text conversion between the core's
+// Windows-1252 strings and QString.
+#pragma once
+#include <QString>
+#include <string>
+
+namespace qxui {
+
+QString fromLocal8(const std::string& text);
+std::string toLocal8(const QString& text);
+
+// Installs the message-box handler and the wake-up of the post queue.
+void installPlatformHooks();
+
+} // namespace qxui

@@ -1,0 +1,98 @@
+#include "app/qx_app.h"
+#include "test_support.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+bool isFolder(const std::string& p)
+{
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Each test gets its own application-data base, so nothing lands in the user's folders.
+struct StartUp : ::testing::Test {
+    qxtest::TempDir dir;
+    std::string base;
+    void SetUp() override
+    {
+        base = dir.path() + "xdg/";
+        setenv("XDG_DATA_HOME", base.c_str(), 1);
+    }
+};
+} // namespace
+
+TEST_F(StartUp, EmptyCommandLineMakesTheDataRootItsFoldersAndTheIni)
+{
+    CQxApp app;
+    ASSERT_TRUE(app.InitPaths(""));
+    EXPECT_EQ(app.GetDataRoot(), base + "Quoxtera/");
+    for (const char* sub : {"cfg", "countryFiles", "databases", "ops", "scripts", "extras"})
+        EXPECT_TRUE(isFolder(base + "Quoxtera/" + sub)) << sub;
+    EXPECT_EQ(app.GetIniPath(), base + "Quoxtera/cfg/qx.ini");
+    EXPECT_EQ(::access(app.GetIniPath().c_str(), F_OK), 0);
+    EXPECT_EQ(app.GetLogFullPath(), "");
+    EXPECT_FALSE(app.IsNoAutoLoad());
+}
+
+TEST_F(StartUp, OptionsAndLogArgument)
+{
+    struct Case {
+        std::string line;
+        std::string root, ini, log;
+        bool noAutoLoad;
+    };
+    const std::string q = base + "Quoxtera/";
+    const std::vector<Case> cases = {
+        {"-a Other", base + "Other/", base + "Other/cfg/qx.ini", "", false},
+        {"--alternate-appdata \"" + dir.path() + "with blank\" " + dir.path() + "my.qx4",
+         dir.path() + "with blank/", dir.path() + "with blank/cfg/qx.ini", dir.path() + "my.qx4", false},
+        {"-i test.ini", q, q + "cfg/test.ini", "", false},
+        {"-i " + dir.path() + "x.ini -a Other", base + "Other/", base + "Other/cfg/qx.ini", "", false},
+        {"-n", q, q + "cfg/qx.ini", "", true},
+        {"--noautoload -i a.ini", q, q + "cfg/a.ini", "", true},
+        {"\"" + dir.path() + "cqww\"", q, q + "cfg/qx.ini", dir.path() + "cqww.qx4", false},
+        {dir.path() + "old.QXB", q, q + "cfg/qx.ini", dir.path() + "old.QXB", false},
+    };
+    for (const Case& c : cases) {
+        CQxApp app;
+        ASSERT_TRUE(app.InitPaths(c.line)) << c.line;
+        EXPECT_EQ(app.GetDataRoot(), c.root) << c.line;
+        EXPECT_EQ(app.GetIniPath(), c.ini) << c.line;
+        EXPECT_EQ(app.GetLogFullPath(), c.log) << c.line;
+        EXPECT_EQ(app.IsNoAutoLoad(), c.noAutoLoad) << c.line;
+        EXPECT_TRUE(isFolder(c.root + "extras")) << c.line;
+    }
+}
+
+TEST_F(StartUp, LogWithoutExtensionIsRenamedToQx4)
+{
+    qxtest::writeFile(dir.file("field"), "log bytes");
+    CQxApp app;
+    ASSERT_TRUE(app.InitPaths(dir.file("field")));
+    EXPECT_EQ(app.GetLogFullPath(), dir.file("field.qx4"));
+    EXPECT_EQ(app.GetLogFileName(), "field.qx4");
+    EXPECT_EQ(app.GetLogPath(), dir.path());
+    EXPECT_EQ(qxtest::readFile(dir.file("field.qx4")), "log bytes");
+    EXPECT_EQ(app.GetLogPathWithExtension("qtc"), dir.file("field.qtc"));
+}
+
+TEST_F(StartUp, DataRootThatCannotBeCreatedIsReportedAndRefused)
+{
+    qxtest::writeFile(dir.file("afile"), "x");
+    qxtest::MessageBoxRecorder boxes;
+    CQxApp app;
+    EXPECT_FALSE(app.InitPaths("-a " + dir.file("afile") + "/root"));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find("Unable to create the data folder"), std::string::npos);
+}
+
+TEST_F(StartUp, OverlongOptionValueIsCutNotOverrun)
+{
+    CQxApp app;
+    ASSERT_TRUE(app.InitPaths("-i " + std::string(600, 'x')));
+    EXPECT_EQ(app.GetIniFileName().size(), 259u);
+}

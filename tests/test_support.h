@@ -1,0 +1,43 @@
+// Helpers every test uses: a temporary folder of its own, a data root inside it, and
+// message boxes answered by script.
+#pragma once
+#include "platform/message_box.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace qxtest {
+
+// A fresh folder under $TMPDIR, removed with everything in it when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return m_path; } // ends with '/'
+    std::string file(const std::string& name) const { return m_path + name; }
+
+private:
+    std::string m_path;
+};
+
+// Records every message box while it lives and answers with the queued answers (then
+// with each box's default button).
+class MessageBoxRecorder {
+public:
+    MessageBoxRecorder();
+    ~MessageBoxRecorder();
+    struct Box { std::string text, caption; unsigned flags; };
+    std::vector<Box> boxes;
+    std::deque<int> answers;
+
+private:
+    platform::MessageBoxHandler m_previous;
+};
+
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
+
+} // namespace qxtest
