@@ -68,12 +68,19 @@ struct tm utcOf(int64_t time)
     return broken;
 }
 
+void copyCut(char* out, size_t size, const char* text)
+{
+    const size_t n = strnlen(text, size - 1);
+    std::memcpy(out, text, n);
+    out[n] = '\0';
+}
+
 // The caller's buffer holds 11 characters: a date with an oversized year is cut to fit.
 void writeDate(char* text, int year, int month, int day)
 {
     char date[64];
     std::snprintf(date, sizeof date, "%4d/%02d/%02d", year, month, day);
-    std::snprintf(text, 11, "%s", date);
+    copyCut(text, 11, date);
 }
 
 const auto programStart = std::chrono::steady_clock::now();
@@ -228,7 +235,7 @@ void TOOLS_formatUtcOffset(char* out)
     const long magnitude = std::labs(offset);
     char text[32];
     std::snprintf(text, sizeof text, "%c%02d:%02d", offset > 0 ? '+' : '-', int(magnitude / 3600), int(magnitude % 3600 / 60));
-    std::snprintf(out, 7, "%s", text);
+    copyCut(out, 7, text);
 }
 
 long TOOLS_clock()

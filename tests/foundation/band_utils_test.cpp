@@ -84,7 +84,7 @@ TEST(BandUtils, TimesAndDates)
     int64_t stored = 0;
     const int64_t now = TOOLS_getUtcTime(&stored);
     EXPECT_EQ(stored, now);
-    char today[11];
+    char today[64];
     const struct tm utc = [&] { struct tm b {}; time_t n = time_t(now); gmtime_r(&n, &b); return b; }();
     std::snprintf(today, sizeof today, "%4d/%02d/%02d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
 
