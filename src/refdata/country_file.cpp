@@ -396,6 +396,16 @@ int CCty::Lookup(const char* callsign, tagCTY_ENTITY* out, int wholeCallFirst) c
             SetPrefixFields(text, text, out);
             return 1;
         }
+        // A plain call is its own only token: the search just made is the answer.
+        if (call.find('/') == std::string_view::npos && !isDesignator(call)) {
+            if (n == 0) {
+                std::memset(out, 0, sizeof *out);
+                return 0;
+            }
+            *out = whole;
+            SetPrefixFields(call, call, out);
+            return 1;
+        }
     }
     return ResolveTokens(call, out);
 }
