@@ -1,5 +1,11 @@
 #include "refdata/locator.h"
 
+#include "log/log_file.h"
+#include "log/log_header.h"
+#include "log/qso_record.h"
+#include "refdata/country_file.h"
+#include "rules/locator_rule_questions_minimal.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -191,5 +197,84 @@ int LOCATOR_distanceAndBearingFromHome(const char* locator, int* bearing, int* d
     double lat, lon;
     LOCATOR_toLatLong(locator, &lat, &lon);
     LOCATOR_distanceAndBearing(g_homeLat, g_homeLon, lat, lon, bearing, distance, rounding);
+    return 1;
+}
+
+int LOCATOR_qsoDistanceAndBearing(const tagCTY_ENTITY* entity, int* distance, int* bearing, const tagQSO_v4* record)
+{
+    *distance = 0;
+    *bearing = 0;
+    const tagCTY_ENTITY* own = RULES_getOwnStationInfo();
+    if (!entity || entity == own || (own && own->nEntity == entity->nEntity))
+        return 0;
+    double lat = entity->dLatitude, lon = -entity->dLongitude;
+    if (record && (record->fLatitude != 0 || record->fLongitude != 0 || record->fTimeOffset != 0)) {
+        lat = record->fLatitude;
+        lon = -record->fLongitude;
+    }
+    *distance = LOCATOR_distance(g_homeLat, g_homeLon, lat, lon, 0);
+    *bearing = LOCATOR_bearing(g_homeLat, g_homeLon, lat, lon);
+    return 1;
+}
+
+void LOCATOR_nearestSubsquare(const char* square, char* out)
+{
+    const tagLOG_HEADER* header = LOG_getHeader();
+    char own[7] = {};
+    if (header)
+        std::memcpy(own, header->szMyGrid, std::min(sizeof own - 1, std::strlen(header->szMyGrid)));
+    if (std::strlen(own) == 6 && std::strncmp(square, own, 4) == 0) {
+        std::memcpy(out, own, 7);
+        return;
+    }
+    char corner[7] = {square[0], square[1], square[2], square[3], 'L', 'L', 0};
+    LOCATOR_distanceFromHome(corner);
+    int quadrant = (LOCATOR_bearingFromHome(corner) % 360) / 90;
+    static const char* const kCorners[] = {"AA", "AX", "XX", "XA"};
+    const char* c = kCorners[quadrant];
+    std::memcpy(out, square, 4);
+    out[4] = square[0] == own[0] && square[2] == own[2] && own[4] ? own[4] : c[0];
+    out[5] = square[1] == own[1] && square[3] == own[3] && own[5] ? own[5] : c[1];
+    out[6] = 0;
+}
+
+int LOCATOR_updateQsoDistance(tagQSO_v4* q)
+{
+    q->szRcvd2[6] = 0;
+    char loc[7];
+    std::memcpy(loc, q->szRcvd2, 7);
+    const bool squareDistance = RULES_usesSquareDistance() != 0;
+    if (squareDistance)
+        loc[4] = 0;
+    size_t len = std::strlen(loc);
+    bool usable = LOCATOR_isValidSubsquare(loc) ||
+                  (len == 4 && LOCATOR_isValidSquare(loc) && RULES_acceptsShortLocator());
+    if (!usable) {
+        q->nDistance = 0;
+        q->nAzimuth = 0;
+        return 0;
+    }
+    if (len == 4) {
+        if (RULES_usesSquareCentre()) {
+            char nearest[7];
+            LOCATOR_nearestSubsquare(loc, nearest);
+            std::memcpy(loc, nearest, 7);
+        } else {
+            loc[4] = 'L';
+            loc[5] = 'L';
+            loc[6] = 0;
+        }
+    }
+    double lat, lon;
+    LOCATOR_toLatLong(loc, &lat, &lon);
+    double refLat = squareDistance ? g_squareLat : g_homeLat;
+    double refLon = squareDistance ? g_squareLon : g_homeLon;
+    if (lat == refLat && lon == refLon) {
+        q->nDistance = 1;
+        q->nAzimuth = 0;
+    } else {
+        q->nDistance = LOCATOR_distance(refLat, refLon, lat, lon, 0);
+        q->nAzimuth = LOCATOR_bearing(refLat, refLon, lat, lon);
+    }
     return 1;
 }

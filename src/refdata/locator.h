@@ -36,3 +36,12 @@ void LOCATOR_getHomePosition(double* latitude, double* longitude);
 int LOCATOR_distanceFromHome(const char* locator);
 int LOCATOR_bearingFromHome(const char* locator);
 int LOCATOR_distanceAndBearingFromHome(const char* locator, int* bearing, int* distance, int rounding);
+
+// Distance (rounding flag clear) and bearing from home to an entity, or to the position a
+// record carries when it has one; 0 with both outs 0 for no entity or the own entity.
+int LOCATOR_qsoDistanceAndBearing(const tagCTY_ENTITY* entity, int* distance, int* bearing, const tagQSO_v4* record);
+// The subsquare of a 4-character square nearest to the own station; out holds 7 bytes.
+void LOCATOR_nearestSubsquare(const char* square, char* out);
+// Cuts the QSO's received locator to 6 characters and stores its distance and bearing;
+// 0, with both set to 0, when the locator is not usable in this contest.
+int LOCATOR_updateQsoDistance(tagQSO_v4* qso);

@@ -1,5 +1,12 @@
 #include "refdata/locator.h"
 
+#include "log/log_file.h"
+#include "log/log_header.h"
+#include "log/qso_record.h"
+#include "refdata/country_file.h"
+
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -114,4 +121,66 @@ TEST(Locator, FromHome)
     LOCATOR_getHomePosition(&lat, &lon);
     EXPECT_EQ(lat, 10);
     EXPECT_EQ(lon, 20);
+}
+
+TEST(Locator, QsoDistanceFromTheReceivedLocator)
+{
+    ASSERT_EQ(LOCATOR_setHomeLocator("JN18EU"), 1);
+    struct { const char* received; int result, distance, bearing; const char* kept; } cases[] = {
+        {"JN18EU", 1, 1, 0, "JN18EU"},     // own subsquare
+        {"JN18EUXY", 1, 1, 0, "JN18EU"},   // cut to 6 characters in the QSO
+        {"IO91WM", 1, 341, 330, "IO91WM"},
+        {"JN18", 0, 0, 0, "JN18"},         // short locators are not accepted here
+        {"jn18eu", 0, 0, 0, "jn18eu"},
+        {"", 0, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.received);
+        tagQSO_v4 q {};
+        q.nDistance = 99;
+        q.nAzimuth = 99;
+        std::strncpy(q.szRcvd2, c.received, sizeof q.szRcvd2 - 1);
+        EXPECT_EQ(LOCATOR_updateQsoDistance(&q), c.result);
+        EXPECT_STREQ(q.szRcvd2, c.kept);
+        EXPECT_NEAR(q.nDistance, c.distance, c.distance > 1 ? 10 : 0);
+        EXPECT_EQ(q.nAzimuth, static_cast<uint32_t>(c.bearing));
+    }
+}
+
+TEST(Locator, EntityAndRecordPositions)
+{
+    LOCATOR_setHomePosition(0, 0);
+    tagCTY_ENTITY e {};
+    e.nEntity = 7;
+    e.dLatitude = 0;
+    e.dLongitude = -10; // 10 degrees east in the file's convention
+    int distance = -1, bearing = -1;
+    EXPECT_EQ(LOCATOR_qsoDistanceAndBearing(nullptr, &distance, &bearing, nullptr), 0);
+    EXPECT_EQ(distance, 0);
+    EXPECT_EQ(LOCATOR_qsoDistanceAndBearing(&e, &distance, &bearing, nullptr), 1);
+    EXPECT_EQ(distance, 1113);
+    EXPECT_EQ(bearing, 90);
+    tagQSO_v4 spot {};
+    spot.fLatitude = -10; // the record's own position wins over the entity's
+    EXPECT_EQ(LOCATOR_qsoDistanceAndBearing(&e, &distance, &bearing, &spot), 1);
+    EXPECT_EQ(bearing, 180);
+}
+
+TEST(Locator, NearestSubsquareOfASquare)
+{
+    std::strcpy(LOG_getHeader()->szMyGrid, "JN18EU");
+    ASSERT_EQ(LOCATOR_setHomeLocator("JN18EU"), 1);
+    struct { const char* square; const char* nearest; } cases[] = {
+        {"JN18", "JN18EU"}, // the own square gives the own subsquare
+        {"JN19", "JN19EA"}, // north: same column, the southern row
+        {"JN28", "JN28AU"}, // east: same row, the western column
+        {"IN88", "IN88XU"}, // west: same row, the eastern column
+        {"IN87", "IN87XX"}, // south-west: the north-east corner
+    };
+    for (const auto& c : cases) {
+        char out[7];
+        LOCATOR_nearestSubsquare(c.square, out);
+        EXPECT_STREQ(out, c.nearest) << c.square;
+    }
+    LOG_getHeader()->szMyGrid[0] = 0;
 }
