@@ -5,6 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+constexpr size_t kBufferSize = 1 << 20;
+}
+
 CAtomicFile::~CAtomicFile()
 {
     if (m_file)
@@ -40,6 +44,8 @@ bool CAtomicFile::Open(const std::string& target)
         errno = saved;
         return false;
     }
+    // Whole logs are tens of megabytes: write them in large pieces.
+    std::setvbuf(m_file, nullptr, _IOFBF, kBufferSize);
     return true;
 }
 
