@@ -1,6 +1,7 @@
 #include "log_fixture.h"
 
 #include "keying/cw_message_store.h"
+#include "log/default_cw_messages.h"
 #include "log/log_accessors.h"
 #include "network/sequence_id.h"
 #include "rules/rules_access.h"
@@ -151,4 +152,40 @@ TEST(SequenceIds, NumbersFollowTheHighestOfEachStation)
     EXPECT_EQ(SYNC_registerQso("STN1", 8, nullptr, 0), 1u);
     SYNC_free();
     EXPECT_EQ(SYNC_getLastSequence("STN1", 7), 0u);
+}
+
+TEST_F(LogAccessors, DefaultCwMessagesFollowTheContest)
+{
+    MORSEMSG_init();
+    const struct {
+        int contest, modeCategory;
+        const char *f1, *f2, *f3, *spInsert;
+    } cases[] = {
+        {1, 0, "$RSTEXCHSENT CQ $MYCALL $MYCALL ++TEST--", "$SETEXCHSENT ++$RST-- $ZONE", "$ZONE", "R UR $F2"},
+        {1, 3, "$RSTEXCHSENT CQ $MYCALL $MYCALL TEST", "$SETEXCHSENT $RST $ZONE", "$ZONE", "R UR $F2"},
+        {305, 0, nullptr, "$SETEXCHSENT ++$RST-- $SERIAL $ZONE", "$RAWSERIAL $ZONE", nullptr},
+        {200, 3, nullptr, "$SETEXCHSENT $RST $ZONE $ZONE2", "$ZONE $ZONE2", nullptr},
+        {104, 0, nullptr, "$SETEXCHSENT $SERIAL $PREC $MYCALL $CHECK $STATE", "$CORRECT TU $CR", nullptr},
+        {2705, 0, nullptr, "$SETEXCHSENT ++$RST-- $SERIAL $SECTION", "$RAWSERIAL $SECTION", nullptr},
+        {3600, 0, "$RSTEXCHSENT NA $MYCALL $MYCALL", "$SETEXCHSENT $SERIAL $MYNAME $STATE", "$SERIAL",
+         "$LOGGEDCALL $QSOB4 $GUESSEXCH $F2 $MYCALL"},
+    };
+    for (const auto& c : cases) {
+        LOG_getHeader()->nContestId = c.contest;
+        LOG_getHeader()->nModeCategoryId = c.modeCategory;
+        LOG_setDefaultRunMessages();
+        LOG_setDefaultSpMessages();
+        if (c.f1) {
+            EXPECT_EQ(MORSEMSG_getText(0, MORSEMSG_SET_RUN), c.f1) << c.contest;
+        }
+        EXPECT_EQ(MORSEMSG_getText(1, MORSEMSG_SET_RUN), c.f2) << c.contest;
+        EXPECT_EQ(MORSEMSG_getText(2, MORSEMSG_SET_RUN), c.f3) << c.contest;
+        EXPECT_EQ(MORSEMSG_getText(1, MORSEMSG_SET_SP), c.f2) << c.contest;
+        EXPECT_EQ(MORSEMSG_getText(0, MORSEMSG_SET_SP), "DE $MYCALL");
+        if (c.spInsert) {
+            EXPECT_EQ(MORSEMSG_getText(7, MORSEMSG_SET_SP), c.spInsert) << c.contest;
+        }
+    }
+    EXPECT_EQ(MORSEMSG_getText(7, MORSEMSG_SET_RUN), "$LOGGEDCALL $QSOB4 $GUESSEXCH $MYCALL $F2");
+    MORSEMSG_reset();
 }
