@@ -1,0 +1,42 @@
+// The INI (profile) file store: the program's settings files read and written with the
+// semantics its code was written against. Section and key names compare without regard
+// to case; a value is returned without surrounding blanks and without one pair of
+// enclosing quotes; a missing file, section or key yields the caller's default; writing
+// a null value removes the key. Every write replaces the whole file atomically.
+//
+// Reads are served from a per-path cache of the parsed file, checked against the file's
+// modification time, size and inode on each call, so reading settings on a keystroke
+// costs one stat(), not a parse. Writes update the cache and reach the disk at once.
+// Thread-safe.
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// Copies the value of section/key (or the default, trailing blanks removed, when the
+// file, the section or the key does not exist) into the buffer and terminates it. At most
+// size - 1 characters are copied; the result is the count copied. A size of 0 copies
+// nothing and returns 0. A null default counts as empty.
+int getProfileString(const char* section, const char* key, const char* defaultText, char* buffer, int size,
+                     const std::string& path);
+
+// Writes key=value into the section, creating the file, the section and the key as
+// needed and replacing an existing value in place. A null value removes the key; a null
+// key removes the whole section. Returns false when the file could not be written (the
+// file and the cache then keep what they held).
+bool writeProfileString(const char* section, const char* key, const char* value, const std::string& path);
+
+// The section names of the file in file order (empty when the file is missing).
+std::vector<std::string> getProfileSectionNames(const std::string& path);
+
+// The key/value pairs of a section in file order, values cleaned as for reading (empty
+// when the file or the section is missing).
+std::vector<std::pair<std::string, std::string>> getProfileSection(const char* section, const std::string& path);
+
+// Forgets every cached file (tests, and callers that changed files behind the store's
+// back within one clock tick).
+void clearProfileCache();
+
+} // namespace platform
