@@ -55,6 +55,51 @@ speed_t speedFor(int baud)
 
 } // namespace
 
+void SERIAL_applyLineSettings(const tagSERIAL_CONFIG& config, termios& tio)
+{
+    // Raw bytes both ways: no echo, no line editing, no translation, reads return at once
+    // with what has arrived.
+    cfmakeraw(&tio);
+    tio.c_cflag |= CLOCAL | CREAD;
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+
+    const speed_t speed = speedFor(config.baudRate);
+    if (speed != B0)
+        cfsetspeed(&tio, speed);
+
+    tio.c_cflag &= ~CSIZE;
+    switch (config.dataBitsCode) {
+    case 0: tio.c_cflag |= CS5; break;
+    case 1: tio.c_cflag |= CS6; break;
+    case 2: tio.c_cflag |= CS7; break;
+    default: tio.c_cflag |= CS8; break;
+    }
+    switch (config.parityCode) {
+    case 0: tio.c_cflag &= ~(PARENB | PARODD | CMSPAR); break;
+    case 1: tio.c_cflag = (tio.c_cflag & ~(PARODD | CMSPAR)) | PARENB; break;
+    case 2: tio.c_cflag = (tio.c_cflag & ~CMSPAR) | PARENB | PARODD; break;
+    case 3: tio.c_cflag |= PARENB | PARODD | CMSPAR; break;
+    case 4: tio.c_cflag = (tio.c_cflag & ~PARODD) | PARENB | CMSPAR; break;
+    default: break;
+    }
+    // One and a half stop bits exist only with 5 data bits, where the two-stop-bit flag
+    // gives them.
+    switch (config.stopBitsCode) {
+    case 0: tio.c_cflag &= ~CSTOPB; break;
+    case 1:
+    case 2: tio.c_cflag |= CSTOPB; break;
+    default: break;
+    }
+    // Handshake on RTS is RTS/CTS flow control; Linux has no DTR/DSR flow control, so a
+    // DTR handshake leaves the line as the driver raised it.
+    if (config.rtsMode == LINE_MODE_HANDSHAKE)
+        tio.c_cflag |= CRTSCTS;
+    else if (config.rtsMode > 0 && config.rtsMode < LINE_MODE_COUNT)
+        tio.c_cflag &= ~CRTSCTS;
+
+}
+
 CSerialComPort::~CSerialComPort()
 {
     Close();
@@ -136,47 +181,7 @@ bool CSerialComPort::ApplyLineSettings()
         TraceError("[Open] GetCommState Error", errno);
         return false;
     }
-    // Raw bytes both ways: no echo, no line editing, no translation, reads return at once
-    // with what has arrived.
-    cfmakeraw(&tio);
-    tio.c_cflag |= CLOCAL | CREAD;
-    tio.c_cc[VMIN] = 0;
-    tio.c_cc[VTIME] = 0;
-
-    const speed_t speed = speedFor(m_config.baudRate);
-    if (speed != B0)
-        cfsetspeed(&tio, speed);
-
-    tio.c_cflag &= ~CSIZE;
-    switch (m_config.dataBitsCode) {
-    case 0: tio.c_cflag |= CS5; break;
-    case 1: tio.c_cflag |= CS6; break;
-    case 2: tio.c_cflag |= CS7; break;
-    default: tio.c_cflag |= CS8; break;
-    }
-    switch (m_config.parityCode) {
-    case 0: tio.c_cflag &= ~(PARENB | PARODD | CMSPAR); break;
-    case 1: tio.c_cflag = (tio.c_cflag & ~(PARODD | CMSPAR)) | PARENB; break;
-    case 2: tio.c_cflag = (tio.c_cflag & ~CMSPAR) | PARENB | PARODD; break;
-    case 3: tio.c_cflag |= PARENB | PARODD | CMSPAR; break;
-    case 4: tio.c_cflag = (tio.c_cflag & ~PARODD) | PARENB | CMSPAR; break;
-    default: break;
-    }
-    // One and a half stop bits exist only with 5 data bits, where the two-stop-bit flag
-    // gives them.
-    switch (m_config.stopBitsCode) {
-    case 0: tio.c_cflag &= ~CSTOPB; break;
-    case 1:
-    case 2: tio.c_cflag |= CSTOPB; break;
-    default: break;
-    }
-    // Handshake on RTS is RTS/CTS flow control; Linux has no DTR/DSR flow control, so a
-    // DTR handshake leaves the line as the driver raised it.
-    if (m_config.rtsMode == LINE_MODE_HANDSHAKE)
-        tio.c_cflag |= CRTSCTS;
-    else if (m_config.rtsMode > 0 && m_config.rtsMode < LINE_MODE_COUNT)
-        tio.c_cflag &= ~CRTSCTS;
-
+    SERIAL_applyLineSettings(m_config, tio);
     if (tcsetattr(m_fd, TCSANOW, &tio) != 0) {
         TraceError("[Open] SetCommState Error", errno);
         return false;

@@ -6,7 +6,12 @@
 #include "ports/serial_generic.h"
 
 #include <atomic>
+#include <termios.h>
 #include <thread>
+
+// Fills the termios of a port from its record: raw bytes, speed, size, parity, stop bits
+// and RTS/CTS flow control for an RTS handshake.
+void SERIAL_applyLineSettings(const tagSERIAL_CONFIG& config, termios& tio);
 
 class CSerialComPort : public CSerialGeneric {
 public:
