@@ -326,7 +326,7 @@ void CSerialRfc2217::KeepAliveThread()
 {
     while (!m_stop.load()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(STEP_MS));
-        if (m_idle.fetch_add(1) > KEEPALIVE_TICKS) {
+        if (m_idle.fetch_add(1) > m_keepAliveTicks) {
             m_idle.store(0);
             std::lock_guard lock(m_lock);
             SendRaw({IAC, NOP});

@@ -40,7 +40,8 @@ public:
     static constexpr int RECEIVE_CHUNK = 1024;
     static constexpr int KEEPALIVE_TICKS = 600; // 100 ms ticks of silence before a NOP
 
-    CSerialRfc2217() = default;
+    // The keep-alive period is counted in 100 ms ticks of silence.
+    explicit CSerialRfc2217(int keepAliveTicks = KEEPALIVE_TICKS) : m_keepAliveTicks(keepAliveTicks) {}
     ~CSerialRfc2217() override;
 
     int Open(const tagSERIAL_CONFIG* config, SerialCallback callback, int notify) override;
@@ -65,6 +66,7 @@ private:
     std::string PortName() const;
     void Status(const char* format, bool withHost);
 
+    const int m_keepAliveTicks;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_idle{0};
     std::atomic<int> m_socket{-1};
