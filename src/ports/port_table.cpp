@@ -2,7 +2,7 @@
 
 #include "app/qx_app.h"
 #include "foundation/settings_ids.h"
-#include "ports/local_address_access.h"
+#include "foundation/system_services.h"
 
 #include <algorithm>
 #include <atomic>
@@ -159,7 +159,10 @@ void readAddressLine(const std::string& value, int32_t& enabled, char* address, 
 
 std::string defaultAddressLine(int port)
 {
-    std::string broadcast = PORTS_localBroadcastAddress();
+    std::string broadcast;
+    TOOLS_getBroadcastAddress(broadcast);
+    if (broadcast.empty())
+        broadcast = "127.255.255.255";
     return "0 " + broadcast + " " + std::to_string(port);
 }
 

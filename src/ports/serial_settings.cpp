@@ -1,9 +1,9 @@
 #include "ports/serial_settings.h"
 
 #include "app/qx_app.h"
+#include "foundation/file_utils.h"
 
 #include <cstdio>
-#include <ctime>
 
 std::string SERIAL_getDevicePath(int port)
 {
@@ -31,14 +31,5 @@ std::string SERIAL_traceFilePath(int port)
 
 void SERIAL_appendTraceLine(const std::string& path, const std::string& line)
 {
-    // Same line shape as the program's other appended logs: UTC stamp, then the text.
-    FILE* f = std::fopen(path.c_str(), "a");
-    if (!f)
-        return;
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    std::fprintf(f, "%04d/%02d/%02d-%02d:%02d:%02d: %s\n", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
-                 utc.tm_hour, utc.tm_min, utc.tm_sec, line.c_str());
-    std::fclose(f);
+    TOOLS_appendToLogFile(path, "%s", line.c_str());
 }
