@@ -19,9 +19,12 @@ int CSerial::Open(const tagSERIAL_CONFIG* config, SerialCallback callback, int n
     else
         return 0;
     const int armed = callback ? 0 : notify;
-    if (!impl->Open(config, std::move(callback), armed))
-        return 0;
+    // In place before its threads start: a callback may read through this object at once.
     m_impl = std::move(impl);
+    if (!m_impl->Open(config, std::move(callback), armed)) {
+        m_impl.reset();
+        return 0;
+    }
     return 1;
 }
 
