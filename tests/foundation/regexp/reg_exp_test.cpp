@@ -122,7 +122,7 @@ TEST(RegExp, MatchesWithTheDialectsSpans)
         {"\\w|\\p|\\g|\\c|\\n|\\a|\\x", "\xE9\xFF\x80", {}},
         // Many ways to split the subject must not take exponential time.
         {"(a|aa)*b", many + "cb", {{61, 62}, {-1, -1}}},
-        {"((a|a)(a|a))*(a|a)*x", many + "y", {}},
+        {"^((a|a)(a|a))*(a|a)*x", many + "yx", {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(search(c.pattern, c.subject), c.spans) << c.pattern << " on " << c.subject;
