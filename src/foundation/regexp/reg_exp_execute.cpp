@@ -397,9 +397,11 @@ int execute(const RegExpProgram* program, const char* subject, int spanCount, Re
 
 } // namespace regexp
 
+// Plain patterns on spot lines stay far below this; only a subject that sends the walk
+// round many times over pays for the memo.
+constexpr long kMemoAfterSteps = 4096;
+
 int REGEXP_execute(const RegExpProgram* program, const char* subject, int spanCount, RegExpSpan* spans)
 {
-    // Plain patterns on spot lines stay far below the memo's threshold; only a subject
-    // that sends the walk round many times over pays for it.
-    return execute(program, subject, spanCount, spans, {4096, 0});
+    return execute(program, subject, spanCount, spans, {kMemoAfterSteps, 0});
 }

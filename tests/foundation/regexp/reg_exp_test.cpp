@@ -411,6 +411,18 @@ TEST(CRegExp, MatchesAndCutsGroupTexts)
     EXPECT_EQ(re.GetGroupStart(0), -1);
 }
 
+TEST(CRegExp, ReadsASpotLineGreedily)
+{
+    CRegExp re("^DX de (\\j+):\\b*(\\e+)\\b+(\\h+)\\b*(.*)\\b(\\d\\d\\d\\d)Z");
+    ASSERT_TRUE(re.Match("DX de K1ABC:     14025.0  DL1XYZ       CQ                         1230Z"));
+    EXPECT_EQ(re.GetGroup(1), "K1ABC");
+    EXPECT_EQ(re.GetGroup(2), "14025.0");
+    EXPECT_EQ(re.GetGroup(3), "DL1XYZ");
+    EXPECT_EQ(re.GetGroup(4), "CQ" + std::string(24, ' ')); // leaves one blank for \b
+    EXPECT_EQ(re.GetGroup(5), "1230");
+    EXPECT_FALSE(re.Match("WWV de W0MU <18>:   SFI=150, A=5, K=1, No Storms -> No Storms"));
+}
+
 TEST(CRegExp, ThrowsTheModulesCodes)
 {
     for (const auto& [pattern, code] : {std::pair<const char*, int>{"(ab", -4}, {"[z-a]", -5}, {"a**", -7}, {"x\\", -8}}) {
