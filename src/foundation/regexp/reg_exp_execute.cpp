@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <unordered_map>
 #include <vector>
@@ -46,18 +47,18 @@ public:
 private:
     void grow()
     {
-        std::vector<Frame> bigger(m_capacity * 2);
-        std::memcpy(bigger.data(), m_data, m_size * sizeof(Frame));
-        m_heap.swap(bigger);
-        m_data = m_heap.data();
-        m_capacity = m_heap.size();
+        std::unique_ptr<Frame[]> bigger(new Frame[m_capacity * 2]); // left uninitialised
+        std::memcpy(bigger.get(), m_data, m_size * sizeof(Frame));
+        m_heap = std::move(bigger);
+        m_data = m_heap.get();
+        m_capacity *= 2;
     }
 
     Frame m_local[64];
     Frame* m_data;
     std::size_t m_size = 0;
     std::size_t m_capacity = 64;
-    std::vector<Frame> m_heap;
+    std::unique_ptr<Frame[]> m_heap;
 };
 
 class Matcher {
