@@ -3,7 +3,7 @@
 #include "app/qx_app.h"
 #include "foundation/last_error.h"
 #include "foundation/settings_ids.h"
-#include "log/atomic_file.h"
+#include "platform/atomic_file.h"
 #include "log/log_state.h"
 #include "log/log_versions.h"
 #include "log/progress_callback.h"
@@ -237,13 +237,16 @@ int LOG_loadQSOs()
     log.cursorIndex = 0;
     log.lowestChanged = -1;
     log.qsos.clear();
+    log.pool.Clear();
     log.qsos.reserve(size_t(total) + 1);
+    log.pool.Reserve(size_t(total) + 1); // one block for the whole log and its entry QSO
 
-    std::vector<tagQSO_v4> block(kRecordsPerRead);
     int64_t loaded = 0;
     while (loaded < total) {
         const size_t want = size_t(std::min<int64_t>(kRecordsPerRead, total - loaded));
-        const size_t got = std::fread(block.data(), QSO_RECORD_SIZE, want, f);
+        // Records are read straight into their place in the QSO storage.
+        tagQSO_v4* block = log.pool.Reserve(want);
+        const size_t got = std::fread(block, QSO_RECORD_SIZE, want, f);
         if (got < want && std::ferror(f)) {
             // A read error is not the end of the log: the records after it were never
             // seen, so the log must not be opened and later written over them.
@@ -258,8 +261,8 @@ int LOG_loadQSOs()
                 LOG_closeFile();
                 return 0;
             }
-            const tagQSO_v4& record = block[i];
-            if (!LOG_isRecordValid(record)) {
+            tagQSO_v4* qso = block + i;
+            if (!LOG_isRecordValid(*qso)) {
                 std::fclose(f);
                 progress.reset();
                 const bool repaired = offerRepair(LOG_recordOffset(int(loaded)));
@@ -267,13 +270,13 @@ int LOG_loadQSOs()
                     LOG_closeFile();
                 return repaired ? 1 : 0;
             }
-            auto qso = std::make_unique<tagQSO_v4>(record);
+            log.pool.Commit(1);
             qso->nPoints = 0;
             if (qso->dwFrequency == 0)
                 qso->dwFrequency = RULES_getDefaultFrequency(qso->nBandID, qso->nModeID);
-            SYNC_registerQso(qso->szStationName, qso->wLogId, qso.get(), qso->dwUniqueID);
+            SYNC_registerQso(qso->szStationName, qso->wLogId, qso, qso->dwUniqueID);
             qso->byCallCheck = 0;
-            log.qsos.push_back(std::move(qso));
+            log.qsos.push_back(qso);
             ++log.cursorIndex;
         }
         if (got < want)
@@ -282,7 +285,7 @@ int LOG_loadQSOs()
     std::fclose(f);
     progress.reset();
 
-    log.qsos.push_back(std::make_unique<tagQSO_v4>()); // the entry QSO, all zero
+    log.qsos.push_back(log.pool.Allocate()); // the entry QSO, all zero
     setUpEntry();
     return 1;
 }
@@ -319,7 +322,7 @@ int LOG_saveLog()
     bool ok = file.Write(&log.header, LOG_HEADER_SIZE);
     const int count = LOG_getQsoCount();
     for (int i = 0; ok && i < count; ++i)
-        ok = file.Write(log.qsos[i].get(), QSO_RECORD_SIZE);
+        ok = file.Write(log.qsos[i], QSO_RECORD_SIZE);
     if (!ok || !file.Commit()) {
         LOG_showLastError("[LOG_saveLog]\nProblem writing file, cause:", log.path, platform::MB_OK | platform::MB_ICONERROR);
         return 0;
@@ -407,7 +410,7 @@ tagQSO_v4* LOG_getQso(int index)
     const auto& qsos = logState().qsos;
     if (index < 0 || qsos.empty() || index > int(qsos.size()) - 1)
         return nullptr;
-    return qsos[index].get();
+    return qsos[index];
 }
 
 std::string LOG_getFilePath() { return logState().path; }
@@ -425,6 +428,7 @@ void LOG_closeFile()
 {
     LogState& log = logState();
     log.qsos.clear();
+    log.pool.Clear();
     log.path.clear();
     log.cursorIndex = 0;
     log.lowestChanged = -1;

@@ -1,6 +1,7 @@
 // The open log's module state, shared by the units of the log folder only.
 #pragma once
 #include "log/log_header.h"
+#include "log/qso_pool.h"
 #include "log/qso_record.h"
 
 #include <cstdint>
@@ -9,7 +10,8 @@
 #include <vector>
 
 struct LogState {
-    std::vector<std::unique_ptr<tagQSO_v4>> qsos; // logged QSOs, then the entry QSO
+    std::vector<tagQSO_v4*> qsos; // logged QSOs, then the entry QSO; records owned by pool
+    CQsoPool pool;
     std::string path;
     std::string location;        // this station's rover or QSO-party location, 4 characters
     std::string contestText;     // the contest-specific sent text of contest 3500

@@ -1,6 +1,6 @@
 #include "log/log_versions.h"
 
-#include "log/atomic_file.h"
+#include "platform/atomic_file.h"
 #include "log/log_file.h"
 #include "log/log_state.h"
 #include "log/progress_callback.h"

@@ -38,17 +38,16 @@ protected:
     tagQSO_v4* add(int index, const char* call, int band, int mode, const char* time, int inserted = 0,
                    int appending = 0, int* result = nullptr)
     {
-        auto q = std::make_unique<tagQSO_v4>();
-        std::memset(q.get(), 0, sizeof(tagQSO_v4));
+        tagQSO_v4* q = logState().pool.Allocate();
         std::strcpy(q->szLoggedCall, call);
         q->nBandID = band;
         q->nModeID = mode;
         std::memcpy(q->szTime, time, 5);
         q->lgmtTime = kStart + 3600 * std::atoi(time);
         q->dwUniqueID = ++m_unique;
-        tagQSO_v4* raw = q.get();
+        tagQSO_v4* raw = q;
         auto& qsos = logState().qsos;
-        qsos.insert(qsos.begin() + index, std::move(q));
+        qsos.insert(qsos.begin() + index, q);
         int r = CTY_onQsoAdded(index, raw, inserted, appending);
         if (result)
             *result = r;
@@ -56,8 +55,10 @@ protected:
     }
     void remove(int index)
     {
-        CTY_onQsoRemoved(logState().qsos[index].get(), index);
+        tagQSO_v4* q = logState().qsos[index];
+        CTY_onQsoRemoved(q, index);
         logState().qsos.erase(logState().qsos.begin() + index);
+        logState().pool.Release(q);
     }
     static bool marked(const tagQSO_v4* q) { return (q->dwFlags & 0x4) != 0; }
 
