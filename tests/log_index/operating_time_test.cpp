@@ -1,5 +1,6 @@
 #include "log/index/operating_time.h"
 #include "log/index/qso_hour.h"
+#include "foundation/band_utils.h"
 
 #include "log/log_accessors.h"
 
@@ -73,10 +74,10 @@ TEST(OperatingTime, RemovingAddingAndGrowing)
 TEST(OperatingTime, ContestDaysAcrossTheEndOfALeapYear)
 {
     const int64_t dec31of2024 = 1735603200, jan1of2025 = 1735689600;
-    EXPECT_EQ(INDEX_daysBetween(dec31of2024 + 3600, jan1of2025 + 7200), 1);
-    EXPECT_EQ(INDEX_daysBetween(dec31of2024, dec31of2024 + 86399), 0);
-    EXPECT_EQ(INDEX_daysBetween(kTen, kTen + 3 * 86400), 3);
-    EXPECT_EQ(INDEX_daysBetween(0, kTen), 0);
+    EXPECT_EQ(TOOLS_daysBetween(dec31of2024 + 3600, jan1of2025 + 7200), 1);
+    EXPECT_EQ(TOOLS_daysBetween(dec31of2024, dec31of2024 + 86399), 0);
+    EXPECT_EQ(TOOLS_daysBetween(kTen, kTen + 3 * 86400), 3);
+    EXPECT_EQ(TOOLS_daysBetween(0, kTen), 0);
 }
 
 } // namespace

@@ -7,8 +7,5 @@
 struct tagQSO_v4;
 
 int INDEX_getQsoHour(const tagQSO_v4* qso);
-// Days between the UTC dates of two times, counted from the epoch so that a leap year's
-// last day and the next new year's day are one day apart; 0 when either time is 0 or less.
-int INDEX_daysBetween(int64_t first, int64_t second);
-// INDEX_daysBetween of the log's start time and the QSO's time.
+// TOOLS_daysBetween of the log's start time and the QSO's time.
 int INDEX_getQsoDay(const tagQSO_v4* qso);
