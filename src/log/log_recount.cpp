@@ -1,6 +1,7 @@
 #include "log/log_recount.h"
 
 #include "foundation/band_utils.h"
+#include "foundation/text_utils.h"
 #include "log/index/dupe_sheet.h"
 #include "log/index/operating_time.h"
 #include "log/index/worked_trackers.h"
@@ -60,7 +61,6 @@ void addToTrackers(tagQSO_v4* q, int index, int inserted, int loading)
     const uint32_t t = LOG_getContestTrackers();
     const int shift = inserted && !loading ? 1 : 0;
     if (has(t, LOG_TRACK_DISTANCE)) {
-        LOCATOR_updateQsoDistance(q);
         GRIDMULT_addQso(index, q, shift);
         LONGDIST_addQso(index, q, shift);
     }
@@ -120,6 +120,51 @@ void removeFromTrackers(tagQSO_v4* q, int index)
         DISTANCE_removeQso(q);
 }
 
+// The QSOs whose dupe mark may move when a QSO of these calls comes or goes: the dupe
+// sheet re-marks them, and the trackers, which leave dupes out, must follow.
+struct DupeWatch {
+    std::vector<std::pair<int, bool>> qsos; // index, dupe before
+};
+
+std::string dupeKey(const char* call)
+{
+    char full[32] = {}, key[32] = {};
+    std::strncpy(full, call, sizeof full - 1);
+    TOOLS_removeCallsignSuffix(key, full);
+    return key;
+}
+
+DupeWatch watchDupes(const char* callA, const char* callB, int skip)
+{
+    DupeWatch w;
+    const std::string a = dupeKey(callA), b = callB ? dupeKey(callB) : a;
+    for (int i = 0; i < LOG_getQsoCount(); ++i) {
+        if (i == skip)
+            continue;
+        const tagQSO_v4* q = LOG_getQso(i);
+        if (q->szLoggedCall[0] == '\0')
+            continue;
+        const std::string k = dupeKey(q->szLoggedCall);
+        if (k == a || k == b)
+            w.qsos.emplace_back(i, (q->dwFlags & QSO_FLAG_DUPE) != 0);
+    }
+    return w;
+}
+
+// Files again in the trackers every watched QSO whose dupe mark changed.
+void followDupes(const DupeWatch& w, int removedIndex = -1)
+{
+    for (auto [index, wasDupe] : w.qsos) {
+        if (removedIndex >= 0 && index > removedIndex)
+            --index;
+        tagQSO_v4* q = LOG_getQso(index);
+        if (!q || ((q->dwFlags & QSO_FLAG_DUPE) != 0) == wasDupe)
+            continue;
+        removeFromTrackers(q, -1);
+        addToTrackers(q, index, 0, 0);
+    }
+}
+
 // The changed hook; deferTotals leaves the operating-time totals to the caller.
 void onChanged(tagQSO_v4* q, const tagQSO_v4* before, int index, bool deferTotals)
 {
@@ -134,10 +179,13 @@ void onChanged(tagQSO_v4* q, const tagQSO_v4* before, int index, bool deferTotal
     // The trackers take the old content out by the QSO's identity; the copy they are given
     // may be marked as they go.
     tagQSO_v4 old = *before;
+    const DupeWatch watch = watchDupes(old.szLoggedCall, q->szLoggedCall, index);
     CTY_onQsoRemoved(&old, -1);
     CTY_onQsoAdded(index, q, 0, 0);
 
     const uint32_t t = LOG_getContestTrackers();
+    if (has(t, LOG_TRACK_DISTANCE))
+        LOCATOR_updateQsoDistance(q);
     const bool miscFirst = has(t, LOG_TRACK_MISC_INFO) && !has(t, LOG_TRACK_ZONE);
     if (miscFirst) {
         removeFromTrackers(&old, -1);
@@ -149,6 +197,7 @@ void onChanged(tagQSO_v4* q, const tagQSO_v4* before, int index, bool deferTotal
         removeFromTrackers(&old, -1);
         addToTrackers(q, index, 0, 0);
     }
+    followDupes(watch);
 
     if (old.lgmtTime != q->lgmtTime) {
         if (old.lgmtTime != 0)
@@ -226,9 +275,18 @@ void LOG_onQsoAdded(tagQSO_v4* q, int index, int inserted, int loading, int band
         return;
     if (index == 0)
         LOG_setStartTime(q->lgmtTime);
+    DupeWatch watch;
+    if (!loading)
+        watch = watchDupes(q->szLoggedCall, nullptr, index);
     CTY_onQsoAdded(index, q, inserted, loading);
-    addToTrackers(q, index, inserted, loading);
+    // The dupe sheet decides before the trackers, which leave dupes out: a QSO is filed the
+    // same way whether it is added now or read again from the file. Its points need the
+    // distance first.
+    if (has(LOG_getContestTrackers(), LOG_TRACK_DISTANCE))
+        LOCATOR_updateQsoDistance(q);
     DUPE_addQso(index, q, inserted, loading);
+    addToTrackers(q, index, inserted, loading);
+    followDupes(watch);
     OPTIME_addTime(q->lgmtTime, deferTotals);
     SKED_markDoneByQso(q);
     PILEUP_onQsoLogged(q);
@@ -308,10 +366,12 @@ void LOG_deleteQso(int index)
     if (index < 0 || index >= count)
         return;
     tagQSO_v4* q = log.qsos[size_t(index)];
+    const DupeWatch watch = watchDupes(q->szLoggedCall, nullptr, index);
     LOG_onQsoRemoved(q, index);
     OPTIME_compute();
     log.qsos.erase(log.qsos.begin() + index);
     log.pool.Release(q);
+    followDupes(watch, index);
     if (log.cursorIndex > index)
         --log.cursorIndex; // the cursor stays on its QSO, or on the entry
     const tagQSO_v4* next = index < LOG_getQsoCount() ? LOG_getQso(index) : nullptr;
