@@ -22,9 +22,9 @@ public:
 
     QListWidget* List() const { return m_list; }
     QPushButton* Button(int id) const; // 1414 .. 1419
+    void accept() override; // OK
 
 protected:
-    void accept() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -21,10 +21,10 @@ public:
     void All() { setAll(0); }
     void None() { setAll(1); }
     void Invert() { setAll(2); }
+    void accept() override; // OK
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void accept() override;
 
 private:
     void setAll(int how); // 0 tick, 1 untick, 2 toggle
