@@ -1,6 +1,6 @@
 #include "foundation/band_utils.h"
 
-#include "log/index/mode_report_access.h"
+#include "log/index/mode_functions.h"
 #include "rules/rules_access.h"
 
 #include <chrono>

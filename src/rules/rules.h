@@ -20,6 +20,15 @@ public:
     virtual int CountryIsMultiplier(const tagCTY_ENTITY* entity) = 0;
     virtual int IsQsoValid(const tagQSO_v4* qso) = 0;
 
+    // Questions of the worked trackers and the dupe sheets; the base rule set's answers.
+    virtual int GetQsoPoints(const tagQSO_v4*) { return 0; }
+    virtual int FindHomeCountryOfQso(const tagQSO_v4*) { return 0; }
+    virtual int FindSecondMapCountryByPrefix(const tagQSO_v4*) { return 0; }
+    virtual int FindExchangeMultiplier(const char*) { return 0; }
+    virtual int FindFourthMap(const char*) { return 0; }
+    virtual void NormaliseMultiplierText(char*) {}
+    virtual int QsoHasCountryIndex(const tagQSO_v4* qso);
+
     // Duration of the contest in days; sizes the hourly statistics.
     int nContestDays = 2;
     // Call areas of call-area countries count as multipliers.
@@ -32,6 +41,15 @@ public:
     int bCountyLookup = 0;
     // The contest moves the entities of mapCountryOverrides to Antarctica.
     int bCountryOverrides = 0;
+    // Rover stations exist and are worked again from every locator square.
+    int bAllowsRovers = 0;
+    // Every own rover location keeps its own dupe sheet.
+    int nQsoPartyOption = 0;
+    // The exchange has several parts: no default report heads the received text.
+    int bComplexExchange = 0;
+    // Entry-field kinds that carry the first and the second zone trackers' zones.
+    int nEntryFieldKindA = 3;
+    int nEntryFieldKindB = 15;
     // Entity prefixes whose continent the contest overrides (keys only).
     std::set<std::string> mapCountryOverrides;
 };
