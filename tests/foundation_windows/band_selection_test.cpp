@@ -1,5 +1,5 @@
 #include "foundation/windows/band_selection.h"
-#include "rules/band_mask_access.h"
+#include "rules/rules_access.h"
 #include "rules/rules_access.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "foundation/windows/band_selection.h"
 
-#include "rules/band_mask_access.h"
+#include "rules/rules_access.h"
 #include "rules/rules_access.h"
 
 std::vector<tagBAND_CHOICE> BANDSEL_choices(uint32_t hiddenMask)
