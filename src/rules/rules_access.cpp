@@ -1,0 +1,3 @@
+#include "rules/rules_access.h"
+
+int RULES_isOwnStationDx() { return 0; }
