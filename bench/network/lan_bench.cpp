@@ -3,7 +3,8 @@
 // station's send to the receiving station's dispatch.
 #include "app/qx_app.h"
 #include "foundation/settings_store.h"
-#include "log/log_access.h"
+#include "log/log_file.h"
+#include "log/qso_record.h"
 #include "network/ether_network.h"
 #include "network/lan_frame.h"
 #include "network/network_transport.h"
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <netinet/in.h>
 #include <poll.h>
@@ -26,12 +28,27 @@
 
 namespace {
 
-// A QSO message of the size the log sends: keyword, sender, addressee, station and the
-// twenty QSO fields.
-std::string qsoText(int serial)
+// A sealed QSO frame as the far station ("MULT") sends it when it logs a QSO.
+std::string qsoFrame(int serial)
 {
-    return "ADDQSO: \"MULT\" \"\" \"MULT\" 1700000000 5 0 140250 \"DL1ABC\" \"599\" \"599015\" \"\" \"\" " +
-           std::to_string(serial) + " 14 0 0 \"MULT\" 0 0 \"F5ABC\" 4711 0 1234";
+    tagQSO_v4 q{};
+    q.nSerialSent = serial;
+    q.nBandID = 5;
+    q.lgmtTime = 1700000000 + serial;
+    q.dwFrequency = 140250;
+    q.dwUniqueID = uint32_t(serial);
+    q.wLogId = 1234;
+    std::strcpy(q.szLoggedCall, "DL1ABC");
+    std::strcpy(q.szRstSent, "599");
+    std::strcpy(q.szRcvd, "599015");
+    std::strcpy(q.szStationName, "MULT");
+    std::strcpy(q.szOperator, "F5ABC");
+    const std::string own = PROTOCOL_getOwnStationName();
+    PROTOCOL_setOwnStationName("MULT");
+    std::string frame;
+    PROTOCOL_formatAddQso(frame, q, nullptr);
+    PROTOCOL_setOwnStationName(own.c_str());
+    return frame;
 }
 
 int freePort()
@@ -66,7 +83,7 @@ struct Lan {
         SETTINGS_initNames();
         QxApp().SetIniPath(dir + "/qx.ini");
         QxApp().WriteSettingStringByName("Interfaces", "ETHERNET", ("1 127.255.255.255 " + std::to_string(port)).c_str());
-        LOG_setStationName("RUN");
+        std::strcpy(LOG_getHeader()->szStationName, "RUN");
         NETWORK_openPorts((dir + "/c.qx4").c_str(), 0);
         far.Open("127.255.255.255", port);
         drain(10);
@@ -103,8 +120,7 @@ void BM_FrameBuildCheckDispatch(benchmark::State& state)
     PROTOCOL_setOwnStationName("RUN");
     int serial = 0;
     for (auto _ : state) {
-        std::string frame = qsoText(++serial);
-        PROTOCOL_seal(frame);
+        std::string frame = qsoFrame(++serial);
         benchmark::DoNotOptimize(NETWORK_checkChecksum(frame.c_str()) && PROTOCOL_dispatch(frame.c_str(), 0));
     }
     state.SetItemsProcessed(state.iterations());
@@ -119,8 +135,7 @@ void BM_LoopbackFramesPerSecond(benchmark::State& state)
     const int burst = int(state.range(0));
     for (auto _ : state) {
         for (int i = 0; i < burst; ++i) {
-            std::string frame = qsoText(++serial);
-            PROTOCOL_seal(frame);
+            std::string frame = qsoFrame(++serial);
             lan.far.SendFrame(frame.c_str(), frame.size() + 1);
         }
         lan.take(burst);
@@ -139,8 +154,7 @@ void BM_QsoFrameLatency(benchmark::State& state)
     Lan lan;
     int serial = 0;
     for (auto _ : state) {
-        std::string frame = qsoText(++serial);
-        PROTOCOL_seal(frame);
+        std::string frame = qsoFrame(++serial);
         lan.far.SendFrame(frame.c_str(), frame.size() + 1);
         lan.take(1);
         state.PauseTiming();
@@ -174,8 +188,7 @@ void BM_QsoFrameLatencyAcrossThreads(benchmark::State& state)
     int serial = 0;
     double total = 0;
     for (auto _ : state) {
-        std::string frame = qsoText(++serial);
-        PROTOCOL_seal(frame);
+        std::string frame = qsoFrame(++serial);
         const int before = received.load();
         sentAt.store(std::chrono::steady_clock::now().time_since_epoch().count());
         lan.far.SendFrame(frame.c_str(), frame.size() + 1);

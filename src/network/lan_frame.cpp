@@ -1,6 +1,7 @@
 #include "network/lan_frame.h"
 
-#include "app/main_frame_access.h"
+#include "app/frame_messages.h"
+#include "app/frame_status_text_access.h"
 #include "network/network_trace.h"
 
 #include <climits>
@@ -10,7 +11,7 @@ namespace {
 
 constexpr unsigned char kEscapePrefix = 0x7F;
 constexpr unsigned char kTopBit = 0x80;
-const char kBadChecksumText[] = "Network received bad checksum"; // string 58553
+constexpr unsigned kBadChecksumString = 58553; // "Network received bad checksum"
 
 bool isBlank(unsigned char c)
 {
@@ -114,8 +115,8 @@ int NETWORK_checkChecksum(const char* frame)
 {
     if (PROTOCOL_isFrameWellFormed(frame))
         return 1;
-    FRAME_setStatusText(QX_STATUS_SLOT_NETWORK, kBadChecksumText);
-    FRAME_invalidate();
+    // The main window shows the string in the status slot and repaints the entry line.
+    platform::postMessage(QXM_STATUS_STRING, kBadChecksumString, QX_STATUS_SLOT_NETWORK);
     NETWORK_traceDrop("bad checksum", frame);
     return 0;
 }

@@ -1,11 +1,12 @@
 // Senders of the LAN messages: the class rule, then the formatter, then the broadcast as
 // this station's own message.
-#include "log/log_access.h"
+#include "log/notes_operators_access.h"
+#include "log/qso_record.h"
 #include "network/lan_frame.h"
 #include "network/network_transport.h"
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
-#include "ports/ports_access.h"
+#include "ports/interlock_access.h"
 
 #include <string>
 
@@ -64,6 +65,46 @@ void NETWORK_sendTime(uint64_t utc)
         return;
     std::string out;
     PROTOCOL_formatTime(out, utc);
+    send(out);
+}
+
+void NETWORK_sendQso(const tagQSO_v4* before, const tagQSO_v4& qso, const char* addressee)
+{
+    const bool addressed = addressee && *addressee;
+    if (outboundOff(addressed ? PROTOCOL_CLASS_SYNC : PROTOCOL_CLASS_QSO))
+        return;
+    std::string out;
+    if (before && before->szLoggedCall[0])
+        PROTOCOL_formatUpdQso(out, *before, qso);
+    else
+        PROTOCOL_formatAddQso(out, qso, addressee);
+    send(out);
+}
+
+void NETWORK_sendSummaryId(int id, int columns, int rows)
+{
+    if (outboundOff(PROTOCOL_CLASS_SUMMARY))
+        return;
+    std::string out;
+    PROTOCOL_formatSummaryId(out, id, columns, rows);
+    send(out);
+}
+
+void NETWORK_sendSummaryHeaders(int id, int columns, const int* keys)
+{
+    if (outboundOff(PROTOCOL_CLASS_SUMMARY))
+        return;
+    std::string out;
+    PROTOCOL_formatSummaryHeaders(out, id, columns, keys);
+    send(out);
+}
+
+void NETWORK_sendSummaryScore(int id, const std::vector<std::string>& cells, int row, unsigned flags)
+{
+    if (outboundOff(PROTOCOL_CLASS_SUMMARY))
+        return;
+    std::string out;
+    PROTOCOL_formatSummaryScore(out, id, cells, row, flags);
     send(out);
 }
 

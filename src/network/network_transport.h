@@ -2,11 +2,14 @@
 // the LAN is disabled), start and stop of every port user of the program, the sender
 // that puts a sealed frame on every carrier but the one it came from, and the poll that
 // the main window's 100 ms timer calls to read, check, dispatch and relay what arrived.
-// Serial network links are not carried yet: the link table stays empty.
+// Serial network links: one per port whose usage is "network", in port order; a frame
+// that arrives on one carrier is relayed to every other, so a computer with both kinds
+// bridges them.
 #pragma once
 #include <cstddef>
 
 class CEtherNetwork;
+class CSerialNetwork;
 
 // Where a frame came from: link table entries 0..41, the UDP transport, or this station.
 constexpr int NETWORK_SOURCE_UDP = 42;
@@ -27,6 +30,14 @@ void NETWORK_broadcast(const char* frame, int source);
 
 int NETWORK_isSyncDateAccepted();
 void NETWORK_setSyncDateAccepted(int flag);
+
+// Creates a link object and registers it as the port object of slot (port number - 1);
+// the table entry is the caller's.
+CSerialNetwork* NETWORK_openSerialLink(int slot);
+// Deletes the port object registered at slot, if any, and clears the slot. Returns null.
+CSerialNetwork* NETWORK_closeSerialLink(int slot);
+// Entry of the link table, null after the last link.
+CSerialNetwork* NETWORK_getSerialLink(int entry);
 
 // The UDP transport, null when the LAN is disabled.
 CEtherNetwork* NETWORK_getUdpTransport();

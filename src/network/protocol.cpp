@@ -2,7 +2,7 @@
 
 #include "app/qx_app.h"
 #include "foundation/settings_ids.h"
-#include "log/log_access.h"
+#include "log/log_file.h"
 #include "network/lan_frame.h"
 #include "network/network_trace.h"
 #include "network/protocol_messages.h"
@@ -48,7 +48,7 @@ struct Route {
 
 // Compared in this order; the first match handles the message.
 const Route kRoutes[] = {
-    {"ADDQSO:", PROTOCOL_receivedQso},
+    {"ADDQSO:", PROTOCOL_receivedAddQso},
     {"UPDQSO:", PROTOCOL_receivedUpdQso},
     {"TIME:", PROTOCOL_receivedTime},
     {"GAB:", PROTOCOL_receivedGab},
@@ -59,7 +59,7 @@ const Route kRoutes[] = {
     {"PILEUP:", PROTOCOL_receivedPileup},
     {"STATUS:", PROTOCOL_receivedStatus},
     {"TXSTATE:", PROTOCOL_receivedTxState},
-    {"FATAL:", PROTOCOL_receivedFatal},
+    {"FATAL:", PROTOCOL_receivedFatalError},
     {"NEEDQSO:", PROTOCOL_receivedNeedQso},
     {"NEEDQSOWAN:", PROTOCOL_receivedNeedQso},
     {"LOCKSKED:", PROTOCOL_receivedLockSked},
@@ -127,7 +127,7 @@ int PROTOCOL_isBridgeHead() { return s_bridgeHead; }
 
 void PROTOCOL_init()
 {
-    PROTOCOL_setOwnStationName(LOG_getStationName());
+    PROTOCOL_setOwnStationName(LOG_getHeader()->szStationName);
     const auto now = uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
     const auto ticks = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
     std::mt19937 generator(uint32_t(now * (ticks | 1)) ^ std::random_device{}());

@@ -1,6 +1,10 @@
 // Formatters of the LAN messages: each prints its message with one blank between tokens,
 // quoted strings escaped (Q) or raw (R), numbers in the C locale, then seals it.
-#include "log/log_access.h"
+#include "log/log_accessors.h"
+#include "log/log_file.h"
+#include "log/log_versions.h"
+#include "log/operating_time_access.h"
+#include "log/qso_record.h"
 #include "maps/maps_access.h"
 #include "network/lan_frame.h"
 #include "network/network_pending_services.h"
@@ -9,6 +13,7 @@
 #include "qtc/qtc_access.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -70,7 +75,139 @@ std::string field(const char* text, size_t width)
     return std::string(text, strnlen(text, width));
 }
 
+// The first QSO's time from the log file; an empty log (or none open) has none, and the
+// file is not asked then.
+int64_t firstQsoTime()
+{
+    return LOG_getQsoCount() > 0 ? LOG_getFirstQsoTime() : 0;
+}
+
+// Blanks around a summary cell's text are not sent.
+std::string stripBlanks(const std::string& text)
+{
+    const char* blanks = " \t\n\v\f\r";
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// Time, frequency and mode: what identifies a QSO's contact, in both QSO messages.
+void qsoFields(Message& m, const tagQSO_v4& q)
+{
+    m.n(uint64_t(q.lgmtTime))
+        .n(q.dwFrequency)
+        .n(q.nModeID);
+}
+
+// From the radio byte to the log id: the rest of a QSO, in both QSO messages.
+void qsoTail(Message& m, const tagQSO_v4& q)
+{
+    // Entry flag bit 2 says the unique id was numbered here: it means nothing elsewhere.
+    m.n(int(q.byRadio))
+        .n(int(q.byEntryFlags & ~QSO_ENTRY_LOCAL_UNIQUE_ID))
+        .n(int(q.byStationFlags))
+        .n(int32_t(q.dwUniqueID))
+        .n(q.nSerialSent)
+        .r(field(q.szLoggedCall, sizeof q.szLoggedCall - 1).c_str())
+        .r(field(q.szRstSent, sizeof q.szRstSent - 1).c_str())
+        .r(field(q.szRcvd, sizeof q.szRcvd - 1).c_str())
+        .r(field(q.szRcvd2, sizeof q.szRcvd2 - 1).c_str())
+        .r(field(q.szMiscInfo, sizeof q.szMiscInfo - 1).c_str())
+        .r(field(q.szMiscInfo2, sizeof q.szMiscInfo2 - 1).c_str())
+        .n(int(q.wQtcNumber))
+        .r(field(q.szLocation, sizeof q.szLocation - 1).c_str())
+        .r(field(q.szPrecedence, sizeof q.szPrecedence - 1).c_str())
+        .r(field(q.szOperator, sizeof q.szOperator - 1).c_str())
+        .n(int(q.wLogId));
+}
+
 } // namespace
+
+void PROTOCOL_formatAddQso(std::string& out, const tagQSO_v4& q, const char* addressee)
+{
+    Message m(out, "ADDQSO:");
+    m.sender();
+    if (addressee && *addressee)
+        m.q(addressee);
+    else
+        m.empty();
+    m.q(field(q.szStationName, sizeof q.szStationName - 1).c_str());
+    qsoFields(m, q);
+    m.n(q.nBandID);
+    qsoTail(m, q);
+    m.seal();
+}
+
+void PROTOCOL_formatUpdQso(std::string& out, const tagQSO_v4& before, const tagQSO_v4& q)
+{
+    Message m(out, "UPDQSO:");
+    m.sender().empty().sender();
+    qsoFields(m, before);
+    m.r(field(before.szLoggedCall, sizeof before.szLoggedCall - 1).c_str());
+    m.r(field(q.szStationName, sizeof q.szStationName - 1).c_str());
+    qsoFields(m, q);
+    qsoTail(m, q);
+    m.seal();
+}
+
+void PROTOCOL_formatSummaryId(std::string& out, int id, int columns, int rows)
+{
+    const tagLOG_HEADER& h = *LOG_getHeader();
+    Message(out, "SUMMARY:")
+        .sender()
+        .empty()
+        .n(id)
+        .r("ID")
+        .r(LOG_VERSION_TEXT)
+        .n(PROTOCOL_VERSION)
+        .r(field(LOG_getMyCallsign(), sizeof h.szMyCall - 1).c_str())
+        .r(field(h.szMyGrid, sizeof h.szMyGrid - 1).c_str())
+        .r(field(h.szSentExchange, sizeof h.szSentExchange - 1).c_str())
+        .n(LOG_getContestId())
+        .n(LOG_getModeCategoryId())
+        .n(LOG_getCategoryId())
+        .n(LOG_getOverlayId())
+        .n(LOG_getPowerClassId())
+        .n(columns)
+        .n(rows)
+        .seal();
+}
+
+void PROTOCOL_formatSummaryHeaders(std::string& out, int id, int columns, const int* keys)
+{
+    Message m(out, "SUMMARY:");
+    m.sender().empty().n(id).r("HEADERS");
+    for (int c = 0; keys && c < columns; ++c)
+        m.n(keys[c]);
+    m.seal();
+}
+
+void PROTOCOL_formatSummaryScore(std::string& out, int id, const std::vector<std::string>& cells, int row,
+                                 unsigned flags)
+{
+    Message m(out, "SUMMARY:");
+    m.sender().empty().n(id);
+    if (flags & SUMMARY_CELL_SCORE_LINE) {
+        std::string digits;
+        for (char c : cells.empty() ? std::string() : cells.front())
+            if (c >= '0' && c <= '9')
+                digits += c;
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        m.r("SCORE").n(uint64_t(std::chrono::duration_cast<std::chrono::seconds>(now).count()));
+        m.n(OPTIME_getOnTimeMinutes()).w(digits.c_str());
+    } else {
+        m.r("ROW").n(flags & SUMMARY_CELL_TOTALS ? 0 : row);
+        for (size_t c = 0; c < cells.size(); ++c) {
+            const std::string text = stripBlanks(cells[c]);
+            if (c == 0)
+                m.r(text.c_str());
+            else
+                m.w(text.c_str());
+        }
+    }
+    m.seal();
+}
 
 void PROTOCOL_formatHello(std::string& out)
 {
@@ -79,10 +216,10 @@ void PROTOCOL_formatHello(std::string& out)
         .empty()
         .n(PROTOCOL_getInstanceId())
         .n(PROTOCOL_VERSION)
-        .r(LOG_isTimeDistributor() ? "MASTER" : "SLAVE")
+        .r(LOG_getHeader()->nTimeDistribution ? "MASTER" : "SLAVE")
         .n(LOG_getContestId())
         .n(LOG_getModeCategoryId())
-        .n(uint32_t(LOG_getFirstQsoTime() & 0xFFFFFFFFu))
+        .n(uint32_t(uint64_t(firstQsoTime()) & 0xFFFFFFFFu))
         .seal();
 }
 

@@ -1,15 +1,18 @@
 // Handlers of the LAN messages this module acts on. Every field from the frame is
 // checked before use: counts, fixed-width copies, and the ranges of indexes that the
 // receiving modules use to address their tables.
+#include "app/frame_messages.h"
 #include "cluster/cluster_access.h"
-#include "log/log_access.h"
+#include "log/log_accessors.h"
+#include "log/notes_operators_access.h"
+#include "log/qso_record.h"
 #include "maps/maps_access.h"
 #include "network/lan_frame.h"
 #include "network/network_pending_services.h"
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
 #include "platform/post_queue.h"
-#include "ports/ports_access.h"
+#include "ports/interlock_access.h"
 #include "qtc/qtc_access.h"
 #include "rules/rules_access.h"
 
@@ -19,10 +22,7 @@
 
 namespace {
 
-constexpr int kBandCount = 28;
-constexpr int kModeCount = 8;
 constexpr int kModeCategoryRtty = 3;
-constexpr uint32_t kSummaryWindow = 0;
 
 bool inboundOff(unsigned messageClass)
 {
@@ -30,8 +30,8 @@ bool inboundOff(unsigned messageClass)
 }
 
 // Band and mode indexes as the receiving tables use them; -1 stands for none.
-bool isBand(int band) { return band >= -1 && band < kBandCount; }
-bool isMode(int mode) { return mode >= -1 && mode < kModeCount; }
+bool isBand(int band) { return band >= -1 && band < QX_BAND_COUNT; }
+bool isMode(int mode) { return mode >= -1 && mode < QX_MODE_COUNT; }
 
 uint32_t tickCount()
 {
@@ -268,11 +268,11 @@ int PROTOCOL_receivedBandmap(char** t, int count)
     if (inboundOff(PROTOCOL_CLASS_SPOTS))
         return 1;
     tagQSO_v4 qso{};
-    qso.freq = uint32_t(PROTOCOL_toInt(t[3]));
-    qso.otherFreq = uint32_t(PROTOCOL_toInt(t[4]));
-    PROTOCOL_copyField(qso.szCall, sizeof qso.szCall - 1, t[5]);
-    qso.mode = PROTOCOL_toInt(t[6]);
-    if (!isMode(qso.mode))
+    qso.dwFrequency = uint32_t(PROTOCOL_toInt(t[3]));
+    qso.dwRxFrequency = uint32_t(PROTOCOL_toInt(t[4]));
+    PROTOCOL_copyField(qso.szLoggedCall, sizeof qso.szLoggedCall - 1, t[5]);
+    qso.nModeID = PROTOCOL_toInt(t[6]);
+    if (!isMode(qso.nModeID))
         return 0;
     BANDMAP_addLocalSpot(&qso, 0, 0, 1, 0);
     return 1;
@@ -300,7 +300,7 @@ int PROTOCOL_receivedQtc(char** t, int count)
     QTC_storeLine(line.szCall, lineNumber, line);
     if (RULES_isOwnStationDx() || LOG_getModeCategoryId() == kModeCategoryRtty)
         QTC_raiseSerial(PROTOCOL_toInt(line.szSeries));
-    platform::postMessage(platform::WM_APP, kSummaryWindow);
+    platform::postMessage(platform::WM_APP, QX_WND_SUMMARY);
     return 1;
 }
 

@@ -13,11 +13,25 @@
 struct tagNETSTATION_STATUS;
 struct tagSKED;
 struct tagQTC_LINE;
+struct tagQSO_v4;
+
+// Summary cell flags the summary messages look at: a totals row, the score line.
+constexpr unsigned SUMMARY_CELL_TOTALS = 0x400;
+constexpr unsigned SUMMARY_CELL_SCORE_LINE = 0x1000;
 
 // --- formatters ---------------------------------------------------------------------
 void PROTOCOL_formatHello(std::string& out);
 void PROTOCOL_formatViolation(std::string& out, int instanceId, const char* reason);
 void PROTOCOL_formatTime(std::string& out, uint64_t utc);
+// addressee null or empty: a new QSO for every station; else the answer to that station.
+void PROTOCOL_formatAddQso(std::string& out, const tagQSO_v4& qso, const char* addressee);
+// before: the QSO as it was before the edit (its identity); qso: as it is now.
+void PROTOCOL_formatUpdQso(std::string& out, const tagQSO_v4& before, const tagQSO_v4& qso);
+void PROTOCOL_formatSummaryId(std::string& out, int id, int columns, int rows);
+void PROTOCOL_formatSummaryHeaders(std::string& out, int id, int columns, const int* keys);
+// The score line (SUMMARY_CELL_SCORE_LINE in flags) goes as SCORE, any other row as ROW.
+void PROTOCOL_formatSummaryScore(std::string& out, int id, const std::vector<std::string>& cells, int row,
+                                 unsigned flags);
 void PROTOCOL_formatGab(std::string& out, const char* text, const char* addressee);
 void PROTOCOL_formatNote(std::string& out, const char* key, int number, const char* date, const char* time, int band,
                          int mode, const char* callsign, const char* text);
@@ -60,6 +74,12 @@ void PROTOCOL_formatXfer(std::string& out, const char* addressee, const char* su
 void NETWORK_sendHello();
 void NETWORK_sendViolation(int instanceId, const char* reason);
 void NETWORK_sendTime(uint64_t utc);
+// before null (or with an empty callsign): ADDQSO:, addressed when addressee is given;
+// else UPDQSO: of the edit.
+void NETWORK_sendQso(const tagQSO_v4* before, const tagQSO_v4& qso, const char* addressee);
+void NETWORK_sendSummaryId(int id, int columns, int rows);
+void NETWORK_sendSummaryHeaders(int id, int columns, const int* keys);
+void NETWORK_sendSummaryScore(int id, const std::vector<std::string>& cells, int row, unsigned flags);
 void NETWORK_sendGab(const char* text, const char* addressee);
 void NETWORK_sendNote(const char* key, int number, const char* date, const char* time, int band, int mode,
                       const char* callsign, const char* text);
@@ -128,11 +148,12 @@ int PROTOCOL_receivedLogout(char** tokens, int count);
 int PROTOCOL_receivedCwSkimmerClient(char** tokens, int count);
 int PROTOCOL_receivedXfer(char** tokens, int count);
 
-// Handlers of the admission, QSO, time, remote and swap messages (their modules).
+// Handlers of the admission, QSO, time, remote and swap messages: the token count, class
+// and addressee rules decide the relay; what they act on comes with their modules.
 int PROTOCOL_receivedHello(char** tokens, int count);
 int PROTOCOL_receivedViolation(char** tokens, int count);
-int PROTOCOL_receivedFatal(char** tokens, int count);
-int PROTOCOL_receivedQso(char** tokens, int count);
+int PROTOCOL_receivedFatalError(char** tokens, int count);
+int PROTOCOL_receivedAddQso(char** tokens, int count);
 int PROTOCOL_receivedUpdQso(char** tokens, int count);
 int PROTOCOL_receivedTime(char** tokens, int count);
 int PROTOCOL_receivedNeedQso(char** tokens, int count);

@@ -1,16 +1,14 @@
 #include "platform/atomic_file.h"
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform {
 namespace {
+constexpr size_t kBufferSize = 1 << 20;
 
 std::string resolveLink(const std::string& path)
 {
@@ -31,68 +29,97 @@ std::string folderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool writeAll(int fd, std::string_view bytes)
+void keepErrno(int& saved) { saved = errno; }
+} // namespace
+
+CAtomicFile::~CAtomicFile()
 {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(size_t(n));
+    if (m_file)
+        std::fclose(m_file);
+    if (!m_temp.empty())
+        ::unlink(m_temp.c_str());
+}
+
+bool CAtomicFile::Open(const std::string& target)
+{
+    m_target = resolveLink(target);
+    std::string pattern = m_target + ".tmpXXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        return false;
+    m_temp = pattern;
+    // The new file keeps the permissions of the one it replaces, or the usual ones of a
+    // newly created file.
+    struct stat st {};
+    mode_t mode;
+    if (::stat(m_target.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
     }
+    ::fchmod(fd, mode);
+    m_file = ::fdopen(fd, "wb");
+    if (!m_file) {
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+        return false;
+    }
+    std::setvbuf(m_file, nullptr, _IOFBF, kBufferSize);
     return true;
 }
 
-} // namespace
-
-bool writeFileAtomically(const std::string& requestedPath, std::string_view bytes)
+bool CAtomicFile::Write(const void* data, size_t size)
 {
-    const std::string path = resolveLink(requestedPath);
-    static std::atomic<unsigned> counter{0};
+    return m_file && std::fwrite(data, 1, size, m_file) == size;
+}
 
-    // O_EXCL on a fresh name; the mode 0666 lets the umask decide, as for any new file.
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        char suffix[64];
-        std::snprintf(suffix, sizeof suffix, ".tmp%d.%u", int(::getpid()), counter.fetch_add(1));
-        temp = path + suffix;
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
+bool CAtomicFile::Commit()
+{
+    if (!m_file)
         return false;
-
-    // A replaced file keeps its permissions.
-    struct stat old {};
-    bool ok = true;
-    if (::stat(path.c_str(), &old) == 0)
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    ok = ok && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    int savedErrno = errno;
-    if (::close(fd) != 0 && ok) {
+    int saved = 0;
+    bool ok = std::fflush(m_file) == 0 && ::fsync(::fileno(m_file)) == 0;
+    if (!ok)
+        keepErrno(saved);
+    if (std::fclose(m_file) != 0 && ok) {
         ok = false;
-        savedErrno = errno;
+        keepErrno(saved);
     }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+    m_file = nullptr;
+    if (ok && std::rename(m_temp.c_str(), m_target.c_str()) != 0) {
         ok = false;
-        savedErrno = errno;
+        keepErrno(saved);
     }
     if (!ok) {
-        ::unlink(temp.c_str());
-        errno = savedErrno;
-        return false;
+        errno = saved;
+        return false; // the destructor removes the temporary file
     }
+    m_temp.clear();
     // The rename itself must survive a power cut too.
-    const int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(folderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
     return true;
+}
+
+namespace platform {
+
+bool writeFileAtomically(const std::string& path, std::string_view bytes)
+{
+    int saved = 0;
+    {
+        CAtomicFile file;
+        if (file.Open(path) && file.Write(bytes.data(), bytes.size()) && file.Commit())
+            return true;
+        saved = errno;
+    } // the temporary file goes here; the target was never touched
+    errno = saved;
+    return false;
 }
 
 } // namespace platform

@@ -1,9 +1,33 @@
 // Whole-file replacement that never leaves a half-written file behind: the bytes go to a
 // new file in the same folder, are flushed to the disk, and the new file is renamed over
 // the old one. A symbolic link is followed, so the file it names is replaced, not the link.
+// A replaced file keeps its permissions.
 #pragma once
+#include <cstdio>
 #include <string>
 #include <string_view>
+
+// Streaming form, for files written piece by piece (whole logs are tens of megabytes).
+class CAtomicFile {
+public:
+    CAtomicFile() = default;
+    ~CAtomicFile(); // removes the temporary file unless committed
+    CAtomicFile(const CAtomicFile&) = delete;
+    CAtomicFile& operator=(const CAtomicFile&) = delete;
+
+    // Creates the temporary file beside the target; false (errno set) on failure.
+    bool Open(const std::string& target);
+    FILE* File() const { return m_file; }
+    // False (errno set) on failure.
+    bool Write(const void* data, size_t size);
+    // Flushes to disk and renames over the target; false (errno set) on failure, and the
+    // target is left as it was.
+    bool Commit();
+
+private:
+    std::string m_target, m_temp;
+    FILE* m_file = nullptr;
+};
 
 namespace platform {
 

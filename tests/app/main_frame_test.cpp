@@ -1,24 +1,198 @@
+#include "app/app_settings.h"
+#include "app/frame_messages.h"
+#include "app/qx_app.h"
 #include "app/ui/main_frame.h"
+#include "log/log_file.h"
 #include "platform/post_queue.h"
+#include "test_support.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <gtest/gtest.h>
+#include <set>
 #include <thread>
 
-TEST(MainFrame, DrainsMessagesPostedFromAWorkerOnTheEventLoop)
+namespace {
+void settle(int ms = 150)
 {
-    qxui::CQxFrame frame;
-    std::vector<platform::PostedMessage> seen;
-    frame.onPostedMessage = [&](const platform::PostedMessage& m) { seen.push_back(m); };
-    frame.show();
-    std::thread worker([] { platform::postMessage(platform::WM_APP, 0xFFFF); });
-    worker.join();
     QElapsedTimer clock;
     clock.start();
-    while (seen.empty() && clock.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].message, platform::WM_APP);
-    EXPECT_EQ(seen[0].wParam, 0xFFFFu);
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The real main window over a data root and a log of the test's own.
+struct Frame : ::testing::Test {
+    qxtest::TempDir dir;
+    qxtest::MessageBoxRecorder boxes;
+    std::string log;
+
+    void SetUp() override
+    {
+        setenv("XDG_DATA_HOME", (dir.path() + "xdg").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+        ASSERT_TRUE(QxApp().InitPaths("-n"));
+        platform::takePostedMessages(); // nothing left over from another test's window
+        log = dir.file("cq ww.qx4");
+        tagLOG_HEADER header{};
+        LOG_initHeader(&header);
+        header.byCreateDefaultWindows = 1; // a new log: the default windows open
+        LOG_saveHeader(&header, log.c_str());
+    }
+    void TearDown() override { unsetenv("XDG_RUNTIME_DIR"); }
+
+    void open(qxui::CQxFrame& frame)
+    {
+        frame.SetLastLog(log);
+        platform::postMessage(QXM_START_LOG);
+        settle();
+    }
+    static std::set<int> visible(const qxui::CQxFrame& frame)
+    {
+        std::set<int> shown;
+        for (int i = 0; i < QX_WND_COUNT; ++i)
+            if (frame.GetChildWindow(i) && frame.GetChildWindow(i)->isVisible())
+                shown.insert(i);
+        return shown;
+    }
+    static std::vector<int> paints(const qxui::CQxFrame& frame)
+    {
+        std::vector<int> counts;
+        for (int i = 0; i < QX_WND_COUNT; ++i)
+            counts.push_back(frame.GetChildWindow(i)->PaintCount());
+        return counts;
+    }
+};
+} // namespace
+
+TEST_F(Frame, OpensALogWithTheDefaultWindowsAndRefreshesExactlyByCode)
+{
+    qxui::CQxFrame frame;
+    frame.show();
+    settle();
+    EXPECT_EQ(frame.GetChildWindow(QX_WND_SUMMARY), nullptr);
+    EXPECT_EQ(frame.windowTitle(), "QX");
+    open(frame);
+    ASSERT_TRUE(frame.IsLogOpen());
+    EXPECT_TRUE(frame.windowTitle().startsWith("QX - cq ww.qx4 ["));
+    for (int i = 0; i < QX_WND_COUNT; ++i)
+        ASSERT_NE(frame.GetChildWindow(i), nullptr) << i;
+    EXPECT_EQ(visible(frame), (std::set<int>{0, 1, 2, 4, 5, 6}));
+    EXPECT_TRUE(frame.IsTimerRunning(QX_TIMER_FAST));
+    EXPECT_TRUE(frame.IsTimerRunning(QX_TIMER_MINUTE));
+    EXPECT_FALSE(frame.IsTimerRunning(QX_TIMER_BACKUP));
+
+    struct Case {
+        uintptr_t code;
+        std::set<int> repainted; // among the visible windows
+        bool entry;
+    };
+    for (const Case& c : {Case{QX_WND_VUMETER, {5}, false}, Case{QX_REFRESH_FREQUENT, {0, 1, 4, 6}, true},
+                          Case{QX_REFRESH_ALL, {0, 1, 2, 4, 5, 6}, true}, Case{QX_REFRESH_ENTRY, {}, true},
+                          Case{QX_WND_GAB, {}, false}, Case{31, {}, false}}) {
+        settle(50);
+        const std::vector<int> before = paints(frame);
+        const int entryBefore = frame.EntryPaintCount();
+        // Posted from a worker thread, as every subsystem does.
+        std::thread([&] { platform::postMessage(platform::WM_APP, c.code); }).join();
+        settle(100);
+        const std::vector<int> after = paints(frame);
+        std::set<int> repainted;
+        for (int i = 0; i < QX_WND_COUNT; ++i)
+            if (after[size_t(i)] != before[size_t(i)])
+                repainted.insert(i);
+        EXPECT_EQ(repainted, c.repainted) << std::hex << c.code;
+        EXPECT_EQ(frame.EntryPaintCount() != entryBefore, c.entry) << std::hex << c.code;
+    }
+
+    // A picture of one window, for the eye.
+    frame.GetChildWindow(QX_WND_SUMMARY)->SetTitleColor(5);
+    settle(50);
+    const QPixmap picture = frame.GetChildWindow(QX_WND_SUMMARY)->grab();
+    EXPECT_TRUE(picture.save(QStringLiteral("summary_window.png")));
+    EXPECT_EQ(picture.toImage().pixelColor(4, 3), QColor(255, 255, 0)); // first caption row of the light gradient
+}
+
+TEST_F(Frame, ASecondProgramOnTheSameLogIsRefused)
+{
+    qxui::CQxFrame first;
+    first.show();
+    open(first);
+    ASSERT_TRUE(first.IsLogOpen());
+    qxui::CQxFrame second;
+    second.show();
+    second.SetLastLog(log);
+    EXPECT_EQ(second.OpenAndStartLog(1, 0), 1);
+    EXPECT_FALSE(second.IsLogOpen());
+    EXPECT_EQ(second.GetChildWindow(0), nullptr);
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_EQ(boxes.boxes.back().text, "cq ww.qx4 is already used by another instance of Quoxtera!");
+}
+
+TEST_F(Frame, ReopeningALogBringsBackTheWindowsThatWereOpenInTheirOrder)
+{
+    qxui::CQxFrame frame;
+    frame.show();
+    open(frame);
+    ASSERT_TRUE(frame.IsLogOpen());
+    EXPECT_TRUE(frame.ToggleChildWindow(QX_WND_CHECKPARTIAL) == false);  // hides it
+    EXPECT_FALSE(frame.ToggleChildWindow(QX_WND_GAB));                   // shows it
+    frame.GetChildWindow(QX_WND_GAB)->move(40, 60);
+    ASSERT_TRUE(frame.CloseLog());
+    EXPECT_EQ(frame.GetChildWindow(QX_WND_GAB), nullptr);
+    EXPECT_TRUE(frame.ToggleChildWindow(QX_WND_GAB)); // no window: nothing to toggle
+    EXPECT_EQ(frame.windowTitle(), "QX");
+
+    frame.SetLastLog(log);
+    ASSERT_EQ(frame.OpenAndStartLog(1, 0), 0);
+    settle();
+    EXPECT_EQ(visible(frame), (std::set<int>{0, 1, 4, 5, 6, 7}));
+    EXPECT_EQ(frame.GetChildWindow(QX_WND_GAB)->pos(), QPoint(40, 60));
+    EXPECT_EQ(APP_readSetting("Position", "Gab", ""), "0060 0040 0330 0540 0");
+
+    // The Windows menu ticks what is shown; "Close all windows" hides everything.
+    frame.UpdateWindowsMenu();
+    for (QAction* a : frame.WindowsMenu()->actions())
+        if (a->data().isValid() && a->data().toInt() >= 0)
+            EXPECT_EQ(a->isChecked(), visible(frame).count(a->data().toInt()) == 1) << a->text().toStdString();
+    for (QAction* a : frame.WindowsMenu()->actions())
+        if (a->text() == "Close all windows")
+            a->trigger();
+    EXPECT_TRUE(visible(frame).empty());
+    EXPECT_NE(frame.GetChildWindow(QX_WND_SUMMARY), nullptr);
+}
+
+TEST_F(Frame, ClearingTheLogKeepsItsHeader)
+{
+    qxui::CQxFrame frame;
+    frame.show();
+    open(frame);
+    ASSERT_TRUE(frame.IsLogOpen());
+    // Some bytes after the header stand for logged QSOs.
+    frame.CloseLog();
+    qxtest::writeFile(log, qxtest::readFile(log) + std::string(544 * 2, 'Q'));
+    const std::string header = qxtest::readFile(log).substr(0, LOG_HEADER_SIZE);
+    frame.SetLastLog(log);
+    ASSERT_EQ(frame.OpenAndStartLog(1, 0), 0);
+    platform::postMessage(QXM_CLEAR_LOG_NOW);
+    settle();
+    EXPECT_TRUE(frame.IsLogOpen());
+    const std::string after = qxtest::readFile(log);
+    EXPECT_EQ(after.size(), size_t(LOG_HEADER_SIZE));
+}
+
+TEST_F(Frame, RebootIsAskedOfTheSystemAndARefusalIsReported)
+{
+    qxui::CQxFrame frame;
+    int asked = 0;
+    frame.requestReboot = [&] {
+        ++asked;
+        return false;
+    };
+    platform::postMessage(QXM_REBOOT);
+    settle(50);
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find("cannot be restarted"), std::string::npos);
 }

@@ -1,4 +1,7 @@
-#include "app/main_frame_access.h"
+#include "app/frame_messages.h"
+#include "app/frame_status_text_access.h"
+#include "app/string_table_access.h"
+#include "platform/post_queue.h"
 #include "network/lan_frame.h"
 
 #include <gtest/gtest.h>
@@ -102,10 +105,20 @@ TEST(LanFrame, ChecksumTestAndItsReport)
         {"no checksum byte", "GAB: \"A\"", false},
         {"empty", "", false},
     };
-    FRAME_setStatusText(QX_STATUS_SLOT_NETWORK, "");
-    for (const Case& c : cases)
+    platform::takePostedMessages();
+    for (const Case& c : cases) {
         EXPECT_EQ(NETWORK_checkChecksum(c.frame.c_str()), c.ok ? 1 : 0) << c.name;
-    EXPECT_EQ(FRAME_getStatusText(QX_STATUS_SLOT_NETWORK), "Network received bad checksum");
+        // A bad frame asks the main window to show the string in the LAN's status slot.
+        const auto posted = platform::takePostedMessages();
+        ASSERT_EQ(posted.size(), c.ok ? 0u : 1u) << c.name;
+        if (!c.ok) {
+            EXPECT_EQ(posted[0].message, uint32_t(QXM_STATUS_STRING));
+            EXPECT_EQ(posted[0].lParam, QX_STATUS_SLOT_NETWORK);
+            std::string text;
+            ASSERT_TRUE(APP_loadString(unsigned(posted[0].wParam), text));
+            EXPECT_EQ(text, "Network received bad checksum");
+        }
+    }
 }
 
 TEST(LanFrame, UnsealTakesAtMostAFrameAndStopsAtALonePrefix)

@@ -2,8 +2,9 @@
 
 #include "app/qx_app.h"
 #include "foundation/settings_store.h"
-#include "log/log_access.h"
+#include "log/log_file.h"
 #include "network/ether_network.h"
+#include "network/lan_frame.h"
 #include "network/network_trace.h"
 #include "network/network_transport.h"
 #include "network/protocol.h"
@@ -33,6 +34,11 @@ int freeUdpPort()
     return port;
 }
 
+void setStationName(const char* name)
+{
+    PROTOCOL_copyField(LOG_getHeader()->szStationName, sizeof LOG_getHeader()->szStationName - 1, name);
+}
+
 bool waitReadable(int fd, int milliseconds)
 {
     pollfd p{fd, POLLIN, 0};
@@ -45,7 +51,7 @@ void configureLan(const TempDir& dir, int port, const char* stationName)
     QxApp().SetIniPath(dir.file("qx.ini"));
     const std::string ethernet = std::string("1 ") + kLoopbackBroadcast + " " + std::to_string(port);
     QxApp().WriteSettingStringByName("Interfaces", "ETHERNET", ethernet.c_str());
-    LOG_setStationName(stationName);
+    setStationName(stationName);
 }
 
 void LanFixture::SetUp()

@@ -12,6 +12,8 @@ namespace qxtest {
 constexpr const char* kLoopbackBroadcast = "127.255.255.255";
 
 int freeUdpPort();
+// Sets the station name of the log header, where the LAN start reads it.
+void setStationName(const char* name);
 bool waitReadable(int fd, int milliseconds);
 
 // Writes [Interfaces] ETHERNET for the LAN on loopback and sets the station name.

@@ -85,11 +85,31 @@ TEST_F(Protocol, DispatcherResultDecidesTheRelay)
         {"LOGOUT: \"MULT\" \"\"", 1},
         {"TIME: \"MULT\" \"\" 1700000000", 1},
         {"ADDQSO: \"MULT\" \"\" \"MULT\"", 0},
-        {"FATAL: \"MULT\" \"RUN\" \"DUPNAME\"", 1},
+        {"FATAL: \"MULT\" \"RUN\" \"UNIQUEID\"", 0},             // for us: never relayed
+        {"FATAL: \"MULT\" \"S2\" \"UNIQUEID\"", 1},
+        {"FATAL: \"MULT\" \"\" \"UNIQUEID\"", 1},
+        {"XSWAP: \"MULT\" \"RUN\" 0 140250 140300 0", 1},
+        {"XSWAP: \"MULT\" \"RUN\" 0 0 140300 0", 0},                // no frequency A
+        {"XSWAP: \"MULT\" \"RUN\" 0 140250 0 -1", 0},
+        {"XSWAP: \"MULT\" \"S2\" 0 0 0 -1", 1},                     // not ours: not judged
+        {"INVENTORY: \"MULT\" \"\" \"REQUEST\" 0 0 -1 -1 -1 -1 1700000000 \"i\"", 1},
+        {"INVENTORY: \"MULT\" \"\" \"ASK\" 0 0 -1 -1 -1 -1 1700000000 \"i\"", 0},
+        {"REMOTE: \"MULT\" \"\" \"WIPE\" 0", 1},
+        {"NEEDQSO: \"MULT\" \"RUN\" \"RUN@1\" 5 1", 1},
+        {"IHAVE: \"MULT\" \"\" \"RUN@1\" O 0 1 0", 1},
+        {"IHAVEWAN: \"MULT\" \"\" \"RUN@1\" O 0 1", 0},
         {"SETAZIMUTH: \"RUN2\" \"\" \"GROUP\" \"G\" 90", 0},            // for the rotator program
     };
     for (const Case& c : cases)
         EXPECT_EQ(dispatch(c.text), c.result) << c.text;
+    // This station's own HELLO back from the network, and a violation reported against it,
+    // are judged by the instance id and never relayed.
+    const std::string id = std::to_string(PROTOCOL_getInstanceId());
+    const std::string other = std::to_string(PROTOCOL_getInstanceId() + 1);
+    EXPECT_EQ(dispatch("HELLO: \"X\" \"\" " + id + " 131 \"SLAVE\" 1 2 0"), 0);
+    EXPECT_EQ(dispatch("HELLO: \"X\" \"\" " + other + " 131 \"SLAVE\" 1 2 0"), 1);
+    EXPECT_EQ(dispatch("VIOLATION: \"MULT*\" \"\" " + id + " \"MASTER\""), 0);
+    EXPECT_EQ(dispatch("VIOLATION: \"MULT*\" \"\" " + other + " \"MASTER\""), 1);
     // Our own message fed to ourselves skips the own-name rule.
     EXPECT_EQ(dispatch("GAB: \"RUN\" \"\" \"hi\"", 1), 1);
 }

@@ -1,6 +1,8 @@
-#include "app/main_frame_access.h"
+#include "app/frame_messages.h"
+#include "app/frame_status_text_access.h"
+#include "platform/post_queue.h"
 #include "app/qx_app.h"
-#include "log/log_access.h"
+#include "log/log_file.h"
 #include "network/ether_network.h"
 #include "network/lan_frame.h"
 #include "network/network_trace.h"
@@ -104,13 +106,15 @@ TEST_F(LanTransport, HostileDatagramsAreDroppedAndCounted)
     const std::string good = "GAB: \"MULT\" \"\" \"ok\"";
 
     // Bad checksum: reported on the status line, not dispatched.
-    FRAME_setStatusText(QX_STATUS_SLOT_NETWORK, "");
     std::string bad = good;
     PROTOCOL_seal(bad);
     bad.back() = char(bad.back() ^ 0x01);
+    platform::takePostedMessages();
     mult.sendRaw(bad + '\0');
     EXPECT_EQ(pollUntilFrames(), 1);
-    EXPECT_EQ(FRAME_getStatusText(QX_STATUS_SLOT_NETWORK), "Network received bad checksum");
+    const auto posted = platform::takePostedMessages();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].message, uint32_t(QXM_STATUS_STRING));
     EXPECT_EQ(NETWORK_getDropCounts().badChecksum, 1u);
 
     // Text without a checksum byte waits and spoils the next frame, which fails.
@@ -190,7 +194,7 @@ TEST_F(LanTransport, SeparateProcessAnswersOverLoopback)
     ASSERT_GE(child, 0);
     if (child == 0) {
         NETWORK_closePorts(0);
-        LOG_setStationName("FAR");
+        qxtest::setStationName("FAR");
         NETWORK_resetDropCounts();
         NETWORK_openPorts(dir.file("far.qx4").c_str(), 0);
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);

@@ -1,17 +1,96 @@
 #include "app/ui/main_frame.h"
 
+#include "app/app_settings.h"
+#include "app/frame_messages.h"
+#include "app/log_lifecycle_calls.h"
 #include "app/qx_app.h"
+#include "app/string_table_access.h"
 #include "app/ui/qt_platform.h"
+#include "app/window_table.h"
+#include "app/zorder.h"
+#include "foundation/last_error.h"
+#include "foundation/windows/qx_mem_dc.h"
+#include "log/log_accessors.h"
+#include "log/log_file.h"
+#include "platform/atomic_file.h"
+#include "platform/message_box.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMenuBar>
 #include <QMetaObject>
+#include <QPainter>
 #include <QPointer>
+#include <QProcess>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 namespace qxui {
 
-CQxFrame::CQxFrame(QWidget* parent) : QMainWindow(parent)
+namespace {
+int64_t utcNow()
 {
-    setWindowTitle(QStringLiteral("Quoxtera"));
-    resize(900, 600);
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+std::string fileNameOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The system's ordinary reboot: never forced, and refused when the user may not do it.
+bool systemReboot()
+{
+    return QProcess::execute(QStringLiteral("systemctl"), {QStringLiteral("reboot")}) == 0;
+}
+
+bool readBool(const char* section, const char* key, const char* defaultText)
+{
+    return APP_readSetting(section, key, defaultText) != "0";
+}
+} // namespace
+
+CEntryWnd::CEntryWnd(CQxFrame* frame) : QWidget(frame), m_frame(frame)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void CEntryWnd::paintEvent(QPaintEvent*)
+{
+    ++m_paintCount;
+    CQxMemDC dc(this);
+    const auto& colors = m_frame->EntryColors();
+    const uint32_t bg = colors.empty() ? childwnd::rgb(0, 165, 165) : colors[0];
+    dc->fillRect(rect(), QColor(childwnd::red(bg), childwnd::green(bg), childwnd::blue(bg)));
+    const uint32_t text = colors.size() > 1 ? colors[1] : 0;
+    dc->setPen(QColor(childwnd::red(text), childwnd::green(text), childwnd::blue(text)));
+    QFont font(QStringLiteral("andale mono"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSize(10);
+    dc->setFont(font);
+    const int lineHeight = QFontMetrics(font).height();
+    for (int line = 0; line < 3; ++line)
+        dc->drawText(4, height() - (3 - line) * lineHeight - 3, width() - 8, lineHeight, Qt::AlignLeft | Qt::AlignVCenter,
+                     fromLocal8(m_frame->StatusText(line)));
+}
+
+CQxFrame::CQxFrame(QWidget* parent)
+    : QMainWindow(parent), m_ticks({}, utcNow)
+{
+    requestReboot = systemReboot;
+    preCreateWindow();
+    onCreate();
+    initColors();
+    ClearStatusTexts(true);
+    m_status[0] = "* Quoxtera " + m_version + " *";
+
     QPointer<CQxFrame> self(this);
     // Any thread may post; the drain always runs on the UI thread.
     platform::setPostWakeup([self] {
@@ -19,18 +98,688 @@ CQxFrame::CQxFrame(QWidget* parent) : QMainWindow(parent)
             QMetaObject::invokeMethod(
                 frame, [self] { if (self) self->DrainPostedMessages(); }, Qt::QueuedConnection);
     });
+
+    tagFRAME_TICK_HOOKS& h = m_ticks.Hooks();
+    h.logLoaded = [] { return LOG_getQsoCount() >= 0 && !LOG_getFilePath().empty(); };
+    h.flushQsos = [] { LOG_flushQso(); };
+    h.repaintWindow = [this](int index) {
+        if (CChildWnd* w = GetChildWindow(index))
+            w->update();
+    };
+    h.postRefresh = [](uintptr_t code) { platform::postMessage(platform::WM_APP, code, 0); };
+    h.clearStatusLine2 = [this] {
+        m_status[2].clear();
+        m_entry->update();
+    };
+    h.networked = [] { return false; };
+    m_creating = false;
 }
 
 CQxFrame::~CQxFrame()
 {
     platform::setPostWakeup({});
+    for (auto& w : m_windows)
+        w.reset();
+    if (!LOG_getFilePath().empty())
+        LOGCALL_openLog("", 1);
+    CChildWnd::Context() = tagCHILDWND_CONTEXT{};
 }
+
+void CQxFrame::preCreateWindow()
+{
+    // Obsolete keys go, and keys that moved are carried to their new places.
+    APP_writeSetting("Files", "WorkDirectory", nullptr);
+    APP_writeSetting("Status", "DisplayRadio1Only", nullptr);
+    APP_writeSetting("Protocol", "RestrictQsoInvToLan", nullptr);
+    APP_writeSetting("Options", "SsbRemapKeysInKbdMode", nullptr);
+    struct Move {
+        const char *oldSection, *oldKey, *newSection, *newKey;
+    };
+    static const Move moves[] = {
+        {"Options", "RepeatModeActivated", "Repeat", "Activated"},
+        {"Options", "RepeatModeInterval", "Repeat", "Interval"},
+        {"Options", "RepeatModeCqKeys", "Repeat", "CqKeys"},
+        {"Options", "PriorityToFreq", "Options", "DataEntryPriority"},
+        {"DxClusterAnn", "DisplayLogger", "DxClusterAnn", "DisplaySpotter"},
+        {"DxClusterAnn", "OpEnteredOnly", "DxClusterAnn", "LocalSpotsOnly"},
+        {"DxClusterAnn", "PinOpEntered", "DxClusterAnn", "PinLocalSpots"},
+        {"Bandmap", "OpEnteredSpotLifetime", "Bandmap", "LocalSpotsLifetime"},
+        {"Options", "DxClusterType", "DxCluster", "DxClusterType"},
+        {"Options", "DxClusterSpotsCount", "DxCluster", "DxClusterSpotsCount"},
+        {"Options", "DxClusterSolarInfosCount", "DxCluster", "DxClusterSolarInfosCount"},
+        {"RADIO1", "DisplayTimeAndLogger", "RADIO1", "DisplayTimeAndSpotter"},
+        {"RADIO2", "DisplayTimeAndLogger", "RADIO2", "DisplayTimeAndSpotter"},
+    };
+    for (const Move& m : moves) {
+        const std::string value = APP_readSetting(m.oldSection, m.oldKey, "");
+        if (value.empty())
+            continue;
+        APP_writeSetting(m.newSection, m.newKey, value.c_str());
+        APP_writeSetting(m.oldSection, m.oldKey, nullptr);
+    }
+}
+
+void CQxFrame::onCreate()
+{
+    setWindowTitle(QStringLiteral("QX"));
+    m_entry = new CEntryWnd(this);
+    setCentralWidget(m_entry);
+    if (APP_loadString(57614, m_version) == false || m_version.empty())
+        m_version = "unknown";
+    buildMenus();
+    int size = 0, bold = 0;
+    if (std::sscanf(APP_readSetting("Options", "Font", "10 1").c_str(), "%d %d", &size, &bold) == 2) {
+        m_fontSize = size;
+        m_fontBold = bold != 0;
+    } else {
+        m_fontSize = 10;
+        m_fontBold = true;
+    }
+    m_blockCaret = readBool("Options", "BlockCaret", "0");
+    setAcceptDrops(true);
+    resize(770, 600);
+
+    tagCHILDWND_CONTEXT& context = CChildWnd::Context();
+    context.mainWindow = m_entry;
+    context.findSnapEdges = [this](int index, childwnd::SnapEdges& edges) { return FindSnapEdges(index, edges); };
+    context.saveWindowLayouts = [this] {
+        for (auto& w : m_windows)
+            if (w)
+                SaveWindowLayout(w.get());
+    };
+    context.getWindowLayout = [](int index, childwnd::Rect& rect, int& titleColor) {
+        if (LOG_getFilePath().empty())
+            return -1;
+        LogRect r;
+        uint8_t state = 0;
+        const int position = LOG_getWindowLayout(index, r, state);
+        if (position >= 0) {
+            rect = childwnd::Rect{r.left, r.top, r.right, r.bottom};
+            titleColor = state;
+        }
+        return position;
+    };
+}
+
+void CQxFrame::initColors()
+{
+    struct Entry {
+        int r, g, b;
+    };
+    static const Entry defaults[] = {{0, 165, 165}, {0, 0, 0},     {255, 255, 0}, {200, 0, 0},
+                                     {255, 255, 0}, {255, 0, 0},   {255, 255, 0}, {255, 0, 0}};
+    m_entryColors.clear();
+    for (const Entry& e : defaults)
+        m_entryColors.push_back(childwnd::rgb(e.r, e.g, e.b));
+    m_entryDefaultColors = m_entryColors;
+    std::string text = APP_readSetting("Options", "Colors", "").substr(0, 255);
+    for (char& c : text)
+        if (c == ',' || c == ';' || c == '\t')
+            c = ' ';
+    childwnd::loadColors(text, m_entryColors);
+}
+
+void CQxFrame::SetEntryColor(int r, int g, int b, int index)
+{
+    if (index < 0 || index > int(m_entryColors.size()) - 2)
+        return;
+    m_entryColors[size_t(index)] = childwnd::rgb(r, g, b);
+    m_entry->update();
+}
+
+void CQxFrame::SetStatusText(int slot, const std::string& text, int colorKind)
+{
+    const int line = slot / 2;
+    if (line < 0 || line > 2)
+        return;
+    if (slot % 2) // the secondary-radio window's lines come with that window
+        return;
+    if (text.empty()) {
+        m_status[size_t(line)].clear();
+        return;
+    }
+    m_status[size_t(line)] = "* " + text + " *";
+    m_statusKind[size_t(line)] = colorKind;
+    if (line == 2)
+        m_ticks.ResetStatusAge();
+}
+
+void CQxFrame::ClearStatusTexts(bool entryWindow)
+{
+    if (!entryWindow)
+        return;
+    for (int i = 0; i < 3; ++i) {
+        m_status[size_t(i)].clear();
+        m_statusKind[size_t(i)] = 0;
+    }
+}
+
+int CQxFrame::EntryPaintCount() const
+{
+    return m_entry->PaintCount();
+}
+
+void CQxFrame::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_firstActivation) {
+        m_firstActivation = false;
+        firstActivation();
+    }
+}
+
+void CQxFrame::firstActivation()
+{
+    int v[6] = {0, 0, 0, 0, 0, 0};
+    const int n = std::sscanf(APP_readSetting("Position", "MainQX", "0 0 600 770 0 0").c_str(), "%d %d %d %d %d %d", &v[0],
+                              &v[1], &v[2], &v[3], &v[4], &v[5]);
+    if (n == 5)
+        v[5] = 0;
+    m_creating = true;
+    setGeometry(v[1], v[0], std::max(200, v[3] - v[1]), std::max(150, v[2] - v[0]));
+    if (v[4])
+        showMaximized();
+    if (v[5])
+        SetAlwaysOnTop(true, true);
+    m_creating = false;
+
+    m_lastLogPath = APP_readSetting("Files", "Path", std::filesystem::current_path().string().c_str());
+    m_lastFileName = APP_readSetting("Files", "LastFileName", "");
+    const std::string named = QxApp().GetLogFullPath();
+    if (!named.empty()) {
+        SetLastLog(named);
+        platform::postMessage(QXM_START_LOG);
+    } else if (APP_readSetting("Options", "StartNow", "0") != "0" &&
+               !(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) && !QxApp().IsNoAutoLoad()) {
+        platform::postMessage(QXM_START_LOG);
+    }
+    readOptions();
+}
+
+void CQxFrame::readOptions()
+{
+    m_backupMinutes = APP_readSettingInt("Options", "AutomaticBackup", 0);
+    m_ticks.SetRepeatActive(readBool("Repeat", "Activated", "0"));
+    m_ticks.SetRepeatInterval(APP_readSettingInt("Repeat", "Interval", 30));
+    m_haltWithEsc = readBool("Repeat", "HaltWithEsc", "0");
+    m_privateFeatures = readBool("Options", "PrivateFeatures", "0");
+    m_showSpotActivated = readBool("Options", "ShowSpotActivated", "1");
+    m_showSpotThisBandOnly = readBool("Options", "ShowSpotThisBandOnly", "0");
+    m_showSpotMultOnly = readBool("Options", "ShowSpotMultOnly", "1");
+    m_showSpotHideDupes = readBool("Options", "ShowSpotHideDupes", "0");
+    m_imSpotted = std::clamp(APP_readSettingInt("Options", "ImSpotted", 1), 0, 2);
+    m_hideHeaders = readBool("Options", "HideHeaders", "0");
+    m_headersLeftAlign = readBool("Options", "HeadersLeftAlign", "0");
+    m_alignExchanges = readBool("Options", "AlignExchanges", "0");
+    m_hideQsoNumbers = readBool("Options", "HideQsoNumbers", "0");
+}
+
+void CQxFrame::saveOptions()
+{
+    SaveMainPlacement();
+    APP_writeSetting("Files", "Path", m_lastLogPath.c_str());
+    APP_writeSetting("Files", "LastFileName", m_lastFileName.c_str());
+    APP_writeSettingInt("Options", "AutomaticBackup", m_backupMinutes);
+    APP_writeSetting("Repeat", "Activated", m_ticks.IsRepeatActive() ? "1" : "0");
+    APP_writeSettingInt("Repeat", "Interval", m_ticks.GetRepeatInterval());
+    APP_writeSetting("Repeat", "HaltWithEsc", m_haltWithEsc ? "1" : "0");
+    const std::string font = std::to_string(m_fontSize) + (m_fontBold ? " 1" : " 0");
+    APP_writeSetting("Options", "Font", font.c_str());
+    APP_writeSetting("Options", "BlockCaret", m_blockCaret ? "1" : "0");
+    APP_writeSetting("Options", "HideHeaders", m_hideHeaders ? "1" : "0");
+    APP_writeSetting("Options", "HeadersLeftAlign", m_headersLeftAlign ? "1" : "0");
+    APP_writeSetting("Options", "HideQsoNumbers", m_hideQsoNumbers ? "1" : "0");
+    APP_writeSetting("Options", "AlignExchanges", m_alignExchanges ? "1" : "0");
+    APP_writeSetting("Options", "ShowSpotActivated", m_showSpotActivated ? "1" : "0");
+    APP_writeSetting("Options", "ShowSpotThisBandOnly", m_showSpotThisBandOnly ? "1" : "0");
+    APP_writeSetting("Options", "ShowSpotMultOnly", m_showSpotMultOnly ? "1" : "0");
+    APP_writeSetting("Options", "ShowSpotHideDupes", m_showSpotHideDupes ? "1" : "0");
+    APP_writeSettingInt("Options", "ImSpotted", m_imSpotted);
+    m_recent.WriteList();
+}
+
+void CQxFrame::SaveMainPlacement()
+{
+    const QRect r = isMaximized() ? normalGeometry() : geometry();
+    char text[96];
+    std::snprintf(text, sizeof text, "%04d %04d %04d %04d %d %d", r.top(), r.left(), r.top() + r.height(),
+                  r.left() + r.width(), isMaximized() ? 1 : 0, m_alwaysOnTop ? 1 : 0);
+    APP_writeSetting("Position", "MainQX", text);
+}
+
+void CQxFrame::SetAlwaysOnTop(bool on, bool noSave)
+{
+    m_alwaysOnTop = on;
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (!noSave)
+        SaveMainPlacement();
+}
+
+void CQxFrame::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (m_logOpen && !m_creating)
+        SaveMainPlacement();
+}
+
+void CQxFrame::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    m_entry->update();
+    if (m_logOpen && !m_creating)
+        SaveMainPlacement();
+}
+
+void CQxFrame::closeEvent(QCloseEvent* event)
+{
+    if (!LOGCALL_storeEditedQso()) {
+        event->ignore();
+        return;
+    }
+    killLogTimers();
+    CloseInformationWindows();
+    SaveLogAndNotifyClose();
+    ReleaseLogMutex();
+    saveOptions();
+    event->accept();
+}
+
+// Posted messages.
 
 void CQxFrame::DrainPostedMessages()
 {
     for (const platform::PostedMessage& m : platform::takePostedMessages())
-        if (onPostedMessage)
-            onPostedMessage(m);
+        OnMessage(m);
+}
+
+void CQxFrame::OnMessage(const platform::PostedMessage& m)
+{
+    switch (m.message) {
+    case platform::WM_APP:
+        OnApp(m.wParam, m.lParam);
+        return;
+    case QXM_START_LOG:
+        OpenAndStartLog(1, 0);
+        return;
+    case QXM_RELOAD_LOG:
+        if (CloseLog())
+            OpenAndStartLog(int(m.lParam), 0);
+        return;
+    case QXM_BAND_DISPLAY_CHANGED:
+        for (int index : WNDTABLE_bandWindows())
+            if (index != int(m.lParam))
+                if (CChildWnd* w = GetChildWindow(index)) {
+                    w->FitToContent(0, 0);
+                    w->update();
+                }
+        return;
+    case QXM_STATUS_STRING: {
+        std::string text;
+        if (APP_loadString(unsigned(m.wParam), text)) {
+            SetStatusText(int(m.lParam), text, 0);
+            m_entry->update();
+        }
+        return;
+    }
+    case QXM_UPDATE_TITLE:
+        UpdateTitle();
+        return;
+    case QXM_BACKUP_OFF:
+        if (QTimer* t = timer(QX_TIMER_BACKUP))
+            t->stop();
+        m_backupMinutes = 0;
+        APP_writeSettingInt("Options", "AutomaticBackup", 0);
+        return;
+    case QXM_TX_ABORTED:
+        if (m_ticks.IsCqRepeatRunning()) {
+            m_ticks.StopCqRepeat();
+            if (CChildWnd* w = GetChildWindow(QX_WND_RATE))
+                w->update();
+        }
+        return;
+    case QXM_CLEAR_LOG_NOW:
+        OnClearLogNow();
+        return;
+    case QXM_REBOOT:
+        if (m_lastFileName.empty() && requestReboot && !requestReboot())
+            platform::messageBox("The computer cannot be restarted: the system did not permit it.", "Quoxtera",
+                                 platform::MB_OK | platform::MB_ICONWARNING);
+        return;
+    default:
+        break;
+    }
+    if (onPostedMessage)
+        onPostedMessage(m);
+}
+
+// Timers.
+
+QTimer* CQxFrame::timer(int id)
+{
+    auto it = m_timers.find(id);
+    if (it != m_timers.end())
+        return it->second;
+    auto* t = new QTimer(this);
+    m_timers[id] = t;
+    switch (id) {
+    case QX_TIMER_BACKUP:
+        connect(t, &QTimer::timeout, this, [this] { m_ticks.OnBackupTick(); });
+        break;
+    case QX_TIMER_FAST:
+        connect(t, &QTimer::timeout, this, [this] { m_ticks.OnFastTick(); });
+        break;
+    case QX_TIMER_MINUTE:
+        connect(t, &QTimer::timeout, this, [this, t] {
+            if (!m_ticks.OnMinuteTick())
+                t->stop();
+        });
+        break;
+    default:
+        break;
+    }
+    return t;
+}
+
+bool CQxFrame::IsTimerRunning(int id) const
+{
+    auto it = m_timers.find(id);
+    return it != m_timers.end() && it->second->isActive();
+}
+
+void CQxFrame::startLogTimers()
+{
+    m_ticks.ResetStatusAge();
+    if (m_backupMinutes)
+        timer(QX_TIMER_BACKUP)->start(m_backupMinutes * 60000);
+    timer(QX_TIMER_FAST)->start(100);
+    timer(QX_TIMER_MINUTE)->start(60000);
+    // The 10 ms radio poll starts with the radio manager; without radios it would only spin.
+}
+
+void CQxFrame::killLogTimers()
+{
+    for (int id : {QX_TIMER_ENTRY_ACTION, QX_TIMER_BACKUP, QX_TIMER_FAST, QX_TIMER_RADIO_POLL, QX_TIMER_PACKET_WATCHDOG,
+                   QX_TIMER_SUMMARY})
+        if (m_timers.count(id))
+            m_timers[id]->stop();
+}
+
+// Logs.
+
+void CQxFrame::SetLastLog(const std::string& path)
+{
+    m_lastLogPath = path;
+    m_lastFileName = fileNameOf(path);
+}
+
+int CQxFrame::AcquireLogMutex()
+{
+    if (m_lock.Acquire(m_lastLogPath) == 0)
+        return 0;
+    char text[1024];
+    std::snprintf(text, sizeof text, "%s is already used by another instance of Quoxtera!", m_lastFileName.c_str());
+    platform::messageBox(text, "Quoxtera", platform::MB_OK | platform::MB_ICONERROR);
+    return 1;
+}
+
+void CQxFrame::ReleaseLogMutex()
+{
+    m_lock.Release();
+}
+
+int CQxFrame::OpenAndStartLog(int openFlag, int stationFlags)
+{
+    m_lastFileName = fileNameOf(m_lastLogPath);
+    if (AcquireLogMutex())
+        return 1;
+    if (!LOGCALL_openLog(m_lastLogPath, openFlag)) {
+        m_logOpen = false;
+        return CloseLog() ? 1 : 1;
+    }
+    SetLastLog(LOG_getFilePath());
+    APP_writeSetting("Files", "Path", m_lastLogPath.c_str());
+    APP_writeSetting("Files", "LastFileName", m_lastFileName.c_str());
+    m_recent.Add(m_lastLogPath);
+    m_recent.WriteList();
+    rebuildRecentMenu();
+    UpdateTitle();
+    CreateInformationWindows();
+    m_windowsMenu->menuAction()->setVisible(true);
+    startLogTimers();
+    m_logOpen = true;
+    m_ticks.ResetCqRepeat();
+    m_entry->update();
+    (void)stationFlags; // the entry's station flags come with the entry line
+    return 0;
+}
+
+bool CQxFrame::CloseLog()
+{
+    if (!LOGCALL_storeEditedQso())
+        return false;
+    killLogTimers();
+    CloseInformationWindows();
+    SaveLogAndNotifyClose();
+    ReleaseLogMutex();
+    LOGCALL_openLog("", 1);
+    m_logOpen = false;
+    m_windowsMenu->menuAction()->setVisible(false);
+    m_lastFileName.clear();
+    UpdateTitle();
+    m_entry->update();
+    return true;
+}
+
+void CQxFrame::SaveLogAndNotifyClose()
+{
+    if (!m_logOpen)
+        return;
+    LOGCALL_logoutOperator();
+    LOG_saveLog();
+    platform::postMessage(QXM_SCRIPT_EVENT, QX_SCRIPT_ON_FILE_CLOSE, 0);
+}
+
+int CQxFrame::SwitchToLog(const std::string& fileName, const std::string& fullPath, bool confirm, bool checkExists)
+{
+    bool shift = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+    if (confirm && m_logOpen && !(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) &&
+        platform::messageBox("Do you really want to close the current log?", "Quoxtera",
+                             platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
+        return 0;
+    if (checkExists && !std::filesystem::exists(fullPath)) {
+        platform::messageBox("File not found", "Quoxtera", platform::MB_OK | platform::MB_ICONERROR);
+        return 1;
+    }
+    if (m_logOpen && !CloseLog())
+        return 0;
+    m_lastLogPath = fullPath;
+    m_lastFileName = fileName;
+    OpenAndStartLog(shift ? 1 : 0, 0);
+    return 0;
+}
+
+void CQxFrame::OnOpenRecentFile(int index)
+{
+    if (index < 0 || index >= m_recent.GetSize() || m_recent[index].empty())
+        return;
+    const std::string path = m_recent[index];
+    if (SwitchToLog(fileNameOf(path), path, true, true) == 1) {
+        m_recent.Remove(index);
+        m_recent.WriteList();
+        rebuildRecentMenu();
+    }
+}
+
+void CQxFrame::onFileOpen()
+{
+    if (!LOGCALL_storeEditedQso())
+        return;
+    const QString folder = fromLocal8(m_lastLogPath.substr(0, m_lastLogPath.rfind('/') + 1));
+    const QString file = QFileDialog::getOpenFileName(
+        this, QString(), folder, QStringLiteral("QX version 4 (*.qx4);;QX previous versions (*.qxb)"));
+    if (file.isEmpty())
+        return;
+    const std::string path = toLocal8(file);
+    const std::string lower = QString(file).toLower().toStdString();
+    if (!(lower.ends_with(".qx4") || lower.ends_with(".qxb"))) {
+        char text[1024];
+        std::snprintf(text, sizeof text, "\"%s\" does not appear to be a valid Quoxtera Binary file\nand cannot be loaded.",
+                      path.c_str());
+        platform::messageBox(text, "Quoxtera", platform::MB_OK | platform::MB_ICONERROR);
+        return;
+    }
+    SwitchToLog(fileNameOf(path), path, false, false);
+}
+
+void CQxFrame::OnClearLogNow()
+{
+    const std::string path = m_lastLogPath;
+    if (!CloseLog())
+        return;
+    // The header is read, then written alone to a temporary file that replaces the log:
+    // a failed write leaves the log as it was.
+    std::ifstream in(path, std::ios::binary);
+    std::string header(LOG_HEADER_SIZE, '\0');
+    if (!in || !in.read(header.data(), std::streamsize(header.size()))) {
+        CLastError error;
+        error.Show("[CQxFrame::OnClearLogNow]\nProblem opening file, cause:", path.c_str(),
+                   platform::MB_OK | platform::MB_ICONERROR);
+        return;
+    }
+    in.close();
+    if (!platform::writeFileAtomically(path, header)) {
+        CLastError error;
+        error.Show("[CQxFrame::OnClearLogNow]\nProblem opening file, cause:", path.c_str(),
+                   platform::MB_OK | platform::MB_ICONERROR);
+        return;
+    }
+    std::error_code ec;
+    std::filesystem::remove(path + ".qtc", ec);
+    m_lastLogPath = path;
+    OpenAndStartLog(1, 0);
+}
+
+void CQxFrame::UpdateTitle()
+{
+    if (m_lastFileName.empty()) {
+        setWindowTitle(QStringLiteral("QX"));
+        return;
+    }
+    const tagLOG_HEADER* header = LOG_getFilePath().empty() ? nullptr : LOG_getHeader();
+    std::string title = "QX - " + m_lastFileName;
+    if (header) {
+        const std::string station(header->szStationName, strnlen(header->szStationName, sizeof header->szStationName));
+        const std::string op = LOGCALL_loggedOperator();
+        title += op.empty() ? " [" + station + "]" : " [" + station + " op: " + op + "]";
+    }
+    setWindowTitle(fromLocal8(title));
+}
+
+// Menus.
+
+void CQxFrame::buildMenus()
+{
+    m_fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    buildFileMenu(m_fileMenu);
+    m_windowsMenu = menuBar()->addMenu(QStringLiteral("&Windows"));
+    connect(m_windowsMenu, &QMenu::aboutToShow, this, &CQxFrame::UpdateWindowsMenu);
+    struct Item {
+        int id;
+        const char* text;
+        const char* accel;
+        int index;
+    };
+    static const Item items[] = {
+        {32782, "Worked grid squares", "Alt+L", 1}, {33023, "Worked zones", "Alt+Z", 10},
+        {33298, "Worked zones 2", "", 27},           {32824, "Worked DXCC", "Alt+M", 11},
+        {0, nullptr, nullptr, -1},                   {33097, "Check callsign", "F9", 21},
+        {32822, "Check multipliers", "F10", 9},      {32922, "Search for worked multipliers", "Shift+F10", -2},
+        {32784, "Check partials", "F12", 2},         {32863, "N + 1", "F8", 12},
+        {32923, "Partner", "", 18},                  {32934, "Status", "Alt+J", 19},
+        {32940, "Skeds", "Alt+B", 20},               {33066, "Solar activity", "", 17},
+        {33240, "QSY Wizard", "", 25},               {33281, "Extra information", "Alt+X", 26},
+        {0, nullptr, nullptr, -1},                   {33282, "Summary", "Alt+S", 0},
+        {32797, "Rate", "Alt+R", 6},                 {32786, "Statistics", "Ctrl+F9", 3},
+        {32805, "Gab", "Alt+I", 7},                  {32816, "World map", "", 8},
+        {0, nullptr, nullptr, -1},                   {32869, "Radio 1", "", 13},
+        {32870, "Radio 2", "", 14},                  {33128, "Secondary radio", "", 22},
+        {33225, "RTTY (radio 1)", "", 23},           {33226, "RTTY (radio 2)", "", 24},
+        {33328, "Rotators", "", 28},                 {0, nullptr, nullptr, -1},
+        {32877, "DX-Cluster monitor", "Alt+O", 15},  {32886, "DX-Cluster announcements", "Alt+A", 16},
+        {33606, "NCDXF/IBP Beacons", "", 30},        {0, nullptr, nullptr, -1},
+        {32787, "Clock", "", 4},                     {33397, "Contest Recorder", "", 29},
+        {32794, "SSB bargraph", "", 5},              {0, nullptr, nullptr, -1},
+        {33116, "Close all windows", "", -3},
+    };
+    for (const Item& item : items) {
+        if (!item.text) {
+            m_windowsMenu->addSeparator();
+            continue;
+        }
+        QAction* a = m_windowsMenu->addAction(QString::fromLatin1(item.text));
+        a->setData(item.index);
+        a->setObjectName(QStringLiteral("cmd%1").arg(item.id));
+        if (*item.accel)
+            a->setShortcut(QKeySequence(QString::fromLatin1(item.accel)));
+        if (item.index >= 0) {
+            a->setCheckable(true);
+            connect(a, &QAction::triggered, this, [this, item] { ToggleChildWindow(item.index); });
+        } else if (item.index == -3) {
+            connect(a, &QAction::triggered, this, [this] {
+                for (int i = QX_WND_COUNT - 1; i >= 0; --i)
+                    ShowChildWindow(i, SW_HIDE, false);
+            });
+        }
+    }
+    m_windowsMenu->menuAction()->setVisible(false);
+}
+
+void CQxFrame::UpdateWindowsMenu()
+{
+    for (QAction* a : m_windowsMenu->actions()) {
+        const int index = a->data().isValid() ? a->data().toInt() : -1;
+        if (index == -2) // the search needs the contest rules
+            a->setEnabled(false);
+        if (index < 0)
+            continue;
+        CChildWnd* w = GetChildWindow(index);
+        if (!w) {
+            a->setEnabled(true);
+            a->setChecked(false);
+        } else if (index == QX_WND_MAP || w->IsAvailable()) {
+            a->setEnabled(true);
+            a->setChecked(w->isVisible());
+        } else {
+            a->setEnabled(false);
+        }
+    }
+}
+
+void CQxFrame::buildFileMenu(QMenu* menu)
+{
+    menu->addAction(QStringLiteral("&Open..."), this, &CQxFrame::onFileOpen);
+    menu->addAction(QStringLiteral("&Close"), this, [this] { CloseLog(); });
+    menu->addSeparator();
+    m_recentMenu = menu->addMenu(QStringLiteral("Recent files"));
+    m_recent.ReadList();
+    rebuildRecentMenu();
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
+}
+
+void CQxFrame::rebuildRecentMenu()
+{
+    m_recentMenu->clear();
+    bool any = false;
+    for (int i = 0; i < m_recent.GetSize(); ++i) {
+        if (m_recent[i].empty())
+            continue;
+        any = true;
+        m_recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(fromLocal8(fileNameOf(m_recent[i]))), this,
+                                [this, i] { OnOpenRecentFile(i); });
+    }
+    if (!any)
+        m_recentMenu->addAction(QStringLiteral("No recent file"))->setEnabled(false);
 }
 
 } // namespace qxui

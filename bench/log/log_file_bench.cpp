@@ -1,0 +1,101 @@
+// Loading a 50,000-QSO log into memory (without the recount) and writing it whole.
+#include "log/log_file.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+constexpr int kQsos = 50000;
+
+// A log file of kQsos valid records in a folder of its own, removed at exit.
+struct BenchLog {
+    std::string folder, path;
+    BenchLog()
+    {
+        char pattern[] = "/tmp/qx_bench_log_XXXXXX";
+        folder = ::mkdtemp(pattern);
+        path = folder + "/BENCH.qx4";
+        tagLOG_HEADER header {};
+        std::strcpy(header.szVersion, LOG_VERSION_TEXT);
+        std::strcpy(header.szMyCall, "F5XYZ");
+        std::strcpy(header.szStationName, "STN1");
+        FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(&header, sizeof header, 1, f);
+        for (int i = 0; i < kQsos; ++i) {
+            tagQSO_v4 q {};
+            q.nSerialSent = i + 1;
+            q.nBandID = 1 + i % 6;
+            q.nModeID = i % 2;
+            std::snprintf(q.szTime, sizeof q.szTime, "%02d:%02d", (i / 60) % 24, i % 60);
+            q.lgmtTime = 1700000000 + i * 20;
+            std::snprintf(q.szLoggedCall, sizeof q.szLoggedCall, "K%dABC", i);
+            std::strcpy(q.szRstSent, "599");
+            q.dwFrequency = 140000 + i % 500;
+            std::strcpy(q.szStationName, "STN1");
+            q.dwUniqueID = uint32_t(i + 1);
+            std::fwrite(&q, sizeof q, 1, f);
+        }
+        std::fclose(f);
+    }
+    ~BenchLog() { std::filesystem::remove_all(folder); }
+};
+
+BenchLog& benchLog()
+{
+    static BenchLog log;
+    return log;
+}
+
+void BM_LoadLog(benchmark::State& state)
+{
+    const std::string& path = benchLog().path;
+    for (auto _ : state) {
+        LOG_setFilePath(path);
+        if (!LOG_loadHeader() || !LOG_loadQSOs())
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(LOG_getQsoCount());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * LOG_recordOffset(kQsos));
+    state.counters["qsos"] = LOG_getQsoCount();
+    LOG_closeFile();
+}
+BENCHMARK(BM_LoadLog)->Unit(benchmark::kMillisecond);
+
+// The floor of the load: the same bytes read into memory from the same allocator, nothing
+// done per record.
+void BM_ReadFileOnly(benchmark::State& state)
+{
+    const std::string& path = benchLog().path;
+    const size_t size = size_t(LOG_recordOffset(kQsos));
+    for (auto _ : state) {
+        std::unique_ptr<char[]> buffer(new char[size]);
+        FILE* f = std::fopen(path.c_str(), "rb");
+        const size_t got = std::fread(buffer.get(), 1, size, f);
+        std::fclose(f);
+        benchmark::DoNotOptimize(got);
+        benchmark::DoNotOptimize(buffer.get());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
+}
+BENCHMARK(BM_ReadFileOnly)->Unit(benchmark::kMillisecond);
+
+void BM_SaveLog(benchmark::State& state)
+{
+    LOG_setFilePath(benchLog().path);
+    LOG_loadHeader();
+    LOG_loadQSOs();
+    for (auto _ : state) {
+        if (!LOG_saveLog())
+            state.SkipWithError("save failed");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * LOG_recordOffset(kQsos));
+    LOG_closeFile();
+}
+BENCHMARK(BM_SaveLog)->Unit(benchmark::kMillisecond);
+} // namespace

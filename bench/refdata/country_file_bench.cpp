@@ -1,0 +1,62 @@
+// Callsign resolution over every call of MASTER.SCP against the real country file, and
+// the time to load that file.
+#include "refdata/country_file.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kCty = "/usr/share/hamradio-files/cty.dat";
+const char* const kMasterScp = "/usr/share/hamradio-files/MASTER.SCP";
+
+std::vector<std::string> loadCalls()
+{
+    std::vector<std::string> calls;
+    std::ifstream in(kMasterScp);
+    std::string line;
+    while (std::getline(in, line)) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
+        if (!line.empty() && line[0] != '#')
+            calls.push_back(line.substr(0, 13));
+    }
+    return calls;
+}
+
+void BM_LoadCountryFile(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CCty cty;
+        benchmark::DoNotOptimize(cty.Load(kCty, 1));
+    }
+}
+BENCHMARK(BM_LoadCountryFile)->Unit(benchmark::kMillisecond);
+
+void BM_ResolveMasterScp(benchmark::State& state)
+{
+    CCty cty;
+    if (cty.Load(kCty, 1) <= 0) {
+        state.SkipWithError("country file not loaded");
+        return;
+    }
+    const auto calls = loadCalls();
+    int resolved = 0;
+    for (auto _ : state) {
+        resolved = 0;
+        for (const auto& call : calls) {
+            tagCTY_ENTITY e;
+            resolved += cty.Lookup(call.c_str(), &e, 1);
+            benchmark::DoNotOptimize(e);
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * calls.size());
+    state.counters["calls"] = static_cast<double>(calls.size());
+    state.counters["resolved"] = resolved;
+}
+BENCHMARK(BM_ResolveMasterScp)->Unit(benchmark::kMillisecond);
+
+} // namespace

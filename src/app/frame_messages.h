@@ -1,0 +1,113 @@
+// The numbers through which every subsystem reaches the main window: the information
+// window indexes (which are also their refresh codes, their script ids and their layout
+// slots in the log header), the WM_APP refresh codes and the frame's private messages.
+// Toolkit-free: worker threads and core code post these through platform::postMessage.
+#pragma once
+#include <cstdint>
+
+#include "platform/post_queue.h"
+
+// Information window indexes.
+enum : int {
+    QX_WND_SUMMARY = 0,
+    QX_WND_GRIDSQUAREMAP = 1,
+    QX_WND_CHECKPARTIAL = 2,
+    QX_WND_RATESHEET = 3,
+    QX_WND_CLOCK = 4,
+    QX_WND_VUMETER = 5,
+    QX_WND_RATE = 6,
+    QX_WND_GAB = 7,
+    QX_WND_MAP = 8,
+    QX_WND_CHECKCOUNTRY = 9,
+    QX_WND_ZONE = 10,
+    QX_WND_MULT = 11,
+    QX_WND_NP1 = 12,
+    QX_WND_RADIO1 = 13,
+    QX_WND_RADIO2 = 14,
+    QX_WND_PACKETCLUSTER = 15,
+    QX_WND_DXCLUSTERANN = 16,
+    QX_WND_SOLAR = 17,
+    QX_WND_PARTNER = 18,
+    QX_WND_STATUS = 19,
+    QX_WND_SKED = 20,
+    QX_WND_CHECKCALL = 21,
+    QX_WND_SECONDARYRADIO = 22,
+    QX_WND_RTTY1 = 23,
+    QX_WND_RTTY2 = 24,
+    QX_WND_QSYWIZARD = 25,
+    QX_WND_EXTRAINFO = 26,
+    QX_WND_ZONE2 = 27,
+    QX_WND_ROTATORS = 28,
+    QX_WND_CONTESTRECORDER = 29,
+    QX_WND_NCDXF = 30,
+    QX_WND_COUNT = 31,
+};
+
+// Slots the log header keeps for window layouts (more than there are windows).
+constexpr int QX_LAYOUT_SLOTS = 75;
+
+// WM_APP wParam values besides the window indexes.
+constexpr uintptr_t QX_REFRESH_ENTRY = 0xFFFD;     // the entry line only
+constexpr uintptr_t QX_REFRESH_FREQUENT = 0xFFFE;  // every window but the slow ones
+constexpr uintptr_t QX_REFRESH_ALL = 0xFFFF;       // every window
+
+// Private messages of the main window (each answered with 0).
+enum : uint32_t {
+    QXM_START_LOG = 0x8001,
+    QXM_SET_OPERATING_MODE = 0x8006,
+    QXM_RELOAD_LOG = 0x8007,
+    QXM_GRAB_SPOT = 0x8009,
+    QXM_FOCUS_MAIN = 0x800A,
+    QXM_GRIDMAP_FLASH = 0x800D,
+    QXM_PORT_DATA = 0x800E,
+    QXM_FEED_SPACE_CHAR = 0x800F,
+    QXM_BAND_DISPLAY_CHANGED = 0x8010, // also asks an information window to fit its content
+    QXM_RADIO1_FREQUENCY = 0x8011,
+    QXM_RADIO2_FREQUENCY = 0x8012,
+    QXM_SO2R_ACTION = 0x8014,
+    QXM_SO2R_SCENARIO = 0x8015,
+    QXM_PACKET_WATCHDOG = 0x8016,
+    QXM_FEED_SPACE_KEY = 0x8017,
+    QXM_RTTY_VALUES = 0x8018,
+    QXM_FILL_CALLSIGN = 0x8019,
+    QXM_FILL_EXCHANGE = 0x801A,
+    QXM_FILL_MISC_INFO = 0x801B,
+    QXM_SELF_SPOTTING = 0x801C,
+    QXM_MESSAGE_KEY = 0x801D,
+    QXM_ROUTE_KEY = 0x801E,
+    QXM_BACKUP_OFF = 0x801F,
+    QXM_STATUS_STRING = 0x8021,
+    QXM_SECONDARY_KEY_BINDING = 0x8020, // to the secondary-radio window
+    QXM_FILL_MISC_INFO2 = 0x8022,
+    QXM_KEYER_SEND_TEXT = 0x8023,
+    QXM_QTC_ACTION = 0x8024,
+    QXM_UPDATE_TITLE = 0x8025,
+    QXM_TX_ABORTED = 0x8026,
+    QXM_RECORDER_AUTOSTART = 0x8029, // to the contest-recorder window
+    QXM_TO_MODAL_DIALOG = 0x802A,
+    QXM_XFER_SEND_EVENT = 0x802B,
+    QXM_XFER_RECEIVE_EVENT = 0x802C,
+    QXM_ADD_PARTNER = 0x802D,
+    QXM_CLEAR_LOG_NOW = 0x802E,
+    QXM_SCRIPT_STEP = 0x802F,
+    QXM_SCRIPT_EVENT = 0x8031,
+    QXM_REBOOT = 0x8032,
+    QXM_STOP_RECORDING = 0x8033,
+};
+
+// Script events of QXM_SCRIPT_EVENT that the log lifecycle posts.
+constexpr uintptr_t QX_SCRIPT_ON_FILE_OPEN = 10;
+constexpr uintptr_t QX_SCRIPT_ON_FILE_CLOSE = 11;
+
+// Frame timer ids.
+enum : int {
+    QX_TIMER_BACKUP = 3,
+    QX_TIMER_FAST = 4,
+    QX_TIMER_MINUTE = 7,
+    QX_TIMER_RADIO_POLL = 11,
+    QX_TIMER_ENTRY_ACTION = 14,
+    QX_TIMER_PACKET_WATCHDOG = 17,
+    QX_TIMER_SUMMARY = 20,
+    QX_TIMER_FLASH = 22,
+    QX_TIMER_ANTENNA = 23,
+};

@@ -1,0 +1,91 @@
+// The bodies of the main window's periodic timers and the automatic CQ repeat they drive.
+// Toolkit-free: the Qt frame calls the ticks from its QTimers, tests call them directly
+// with their own clock. Every call into another subsystem goes through a hook; a hook that
+// is not set stands for a subsystem that is not part of the build and does nothing.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct tagFRAME_TICK_HOOKS {
+    // Other subsystems.
+    std::function<bool()> archiveBusy;      // the log archive is being written
+    std::function<void()> networkPoll;      // LAN receive pump
+    std::function<void()> packetOnTimer;    // DX-cluster input
+    std::function<void()> txStateOnTimer;
+    std::function<void()> interlockOnTimer;
+    std::function<void()> skimmerOnTimer;
+    std::function<bool()> interlockLocked;  // another station of the network transmits
+    std::function<void(const std::string&)> interlockMessage;
+    std::function<bool()> transmitting;     // a transmitter is keyed
+    std::function<int(int key, int modifiers)> runScriptForKey; // 0 none, <0 ignore, >0 run again after
+    std::function<int()> keyerTxRadio;
+    std::function<void(int key, int radio)> playMessage;
+    std::function<void()> selfSpotTick;
+    std::function<bool(int key)> isCqKey;
+    std::function<bool()> searchAndPounceIgnoresRepeat; // S&P radio and the option says skip
+    std::function<void()> refreshRadioWindows;
+    std::function<void()> syncOnTimer;
+    std::function<void()> statusOnTimer;
+    std::function<void()> rotatorsAge;
+    std::function<int()> rtty1SlowTick;     // -1 when the first RTTY window does not exist
+    std::function<void()> rtty2SlowTick;
+    std::function<void()> skedUpdateTimeStates;
+    std::function<bool()> hasHourlyQsyLimit;
+    std::function<bool()> networked;        // the log header marks this station as networked
+    std::function<void()> sendTime;
+    std::function<bool()> logLoaded;
+    std::function<void()> flushQsos;
+    std::function<void()> ageSpots;
+    std::function<void()> ageSpotters;
+    std::function<void()> backup;           // File > Backup contest
+    // The frame itself.
+    std::function<void(int index)> repaintWindow;
+    std::function<void(uintptr_t code)> postRefresh; // WM_APP with a refresh code
+    std::function<void()> clearStatusLine2;          // clear entry status line 2 and repaint
+};
+
+class CFrameTicks {
+public:
+    // utcNow gives seconds since 1970 UTC.
+    CFrameTicks(tagFRAME_TICK_HOOKS hooks, std::function<int64_t()> utcNow);
+
+    tagFRAME_TICK_HOOKS& Hooks() { return m_hooks; }
+
+    void OnFastTick();         // timer 4, every 100 ms
+    bool OnMinuteTick();       // timer 7; false when the timer is to be killed (no log)
+    void OnBackupTick();       // timer 3
+
+    // Status line 2 was set (or a log started): it ages out 16 slow steps later.
+    void ResetStatusAge() { m_statusAge = 0; }
+
+    // CQ repeat.
+    void SetRepeatActive(bool on) { m_repeatActive = on; }
+    bool IsRepeatActive() const { return m_repeatActive; }
+    void SetRepeatInterval(int ticks) { m_interval = ticks; }
+    int GetRepeatInterval() const { return m_interval; }
+    int GetCountdown() const { return m_countdown; }
+    int GetRepeatKey() const { return m_repeatKey; }
+    bool IsCqRepeatRunning() const { return m_repeatActive && m_countdown >= 0; }
+    bool IsPostKeyProcess() const { return m_postKey; }
+    void StartCqRepeat(int key, int radio);
+    void StopCqRepeat();      // countdown idle; the caller repaints the rate window
+    void ResetCqRepeat();     // log start: idle, no key, not paused
+
+private:
+    void SlowStep();
+    void CqRepeatStep();
+
+    tagFRAME_TICK_HOOKS m_hooks;
+    std::function<int64_t()> m_utcNow;
+    int m_slowCounter = 0;
+    int m_timeBroadcastCounter = 0;
+    int m_statusAge = 0;
+    bool m_repeatActive = false;
+    int m_interval = 30;
+    int m_countdown = -1;
+    int m_repeatKey = 0;
+    int m_repeatRadio = 0;
+    bool m_paused = false;
+    bool m_postKey = false;
+};

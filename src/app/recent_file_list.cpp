@@ -1,0 +1,51 @@
+#include "app/recent_file_list.h"
+
+#include "app/app_settings.h"
+
+#include <algorithm>
+#include <cstdio>
+
+CRecentFileListIni::CRecentFileListIni(const char* section, const char* format, int size)
+    : m_section(section), m_format(format), m_paths(size_t(size))
+{
+}
+
+std::string CRecentFileListIni::entryName(int number) const
+{
+    std::vector<char> buffer(m_format.size() + 10);
+    std::snprintf(buffer.data(), buffer.size(), m_format.c_str(), number);
+    return buffer.data();
+}
+
+void CRecentFileListIni::ReadList()
+{
+    for (size_t i = 0; i < m_paths.size(); ++i)
+        m_paths[i] = APP_readSetting(m_section.c_str(), entryName(int(i) + 1).c_str(), "");
+}
+
+void CRecentFileListIni::WriteList() const
+{
+    APP_writeSetting(m_section.c_str(), nullptr, nullptr);
+    for (size_t i = 0; i < m_paths.size(); ++i)
+        if (!m_paths[i].empty())
+            APP_writeSetting(m_section.c_str(), entryName(int(i) + 1).c_str(), m_paths[i].c_str());
+}
+
+void CRecentFileListIni::Add(const std::string& path)
+{
+    if (m_paths.empty() || path.empty())
+        return;
+    auto it = std::find(m_paths.begin(), m_paths.end(), path);
+    if (it == m_paths.end())
+        it = m_paths.end() - 1;
+    std::rotate(m_paths.begin(), it, it + 1);
+    m_paths.front() = path;
+}
+
+void CRecentFileListIni::Remove(int index)
+{
+    if (index < 0 || index >= int(m_paths.size()))
+        return;
+    m_paths.erase(m_paths.begin() + index);
+    m_paths.emplace_back();
+}

@@ -1,0 +1,202 @@
+// The main window's information windows: creation from the window table, the refresh
+// protocol, showing and hiding, and their layouts in the log header.
+#include "app/app_settings.h"
+#include "app/ui/main_frame.h"
+#include "app/window_table.h"
+#include "app/zorder.h"
+#include "log/log_accessors.h"
+#include "log/log_file.h"
+
+#include <QCoreApplication>
+
+namespace qxui {
+
+CChildWnd* CQxFrame::GetChildWindow(int index) const
+{
+    return index >= 0 && index < QX_WND_COUNT ? m_windows[size_t(index)].get() : nullptr;
+}
+
+void CQxFrame::OnApp(uintptr_t wParam, intptr_t lParam)
+{
+    const tagREFRESH_ACTION action = WNDTABLE_refreshAction(wParam, lParam);
+    if (action.entry)
+        m_entry->update();
+    for (int index : action.windows)
+        if (CChildWnd* w = GetChildWindow(index))
+            w->update();
+    // The secondary radio's status area and the RTTY text come with those windows; until
+    // then they repaint as a whole.
+    if (action.secondaryStatus)
+        if (CChildWnd* w = GetChildWindow(QX_WND_SECONDARYRADIO))
+            w->update();
+    if (action.rttyAppend >= 0)
+        if (CChildWnd* w = GetChildWindow(action.rttyAppend))
+            w->update();
+}
+
+void CQxFrame::RefreshAllWindows(bool frequentOnly)
+{
+    OnApp(frequentOnly ? QX_REFRESH_FREQUENT : QX_REFRESH_ALL, 0);
+}
+
+void CQxFrame::ShowChildWindow(int index, int command, bool toggle)
+{
+    CChildWnd* w = GetChildWindow(index);
+    if (!w)
+        return;
+    if (toggle)
+        command = w->isVisible() ? SW_HIDE : SW_SHOW;
+    w->ShowInfoWindow(command);
+}
+
+bool CQxFrame::ToggleChildWindow(int index)
+{
+    CChildWnd* w = GetChildWindow(index);
+    if (!w)
+        return true;
+    if (w->IsAvailable())
+        ShowChildWindow(index, SW_HIDE, true);
+    return false;
+}
+
+bool CQxFrame::ShowWindowByIndex(int index)
+{
+    CChildWnd* w = GetChildWindow(index);
+    if (!w || !w->IsAvailable())
+        return true;
+    w->ShowInfoWindow(SW_SHOW);
+    return false;
+}
+
+bool CQxFrame::HideWindowByIndex(int index)
+{
+    CChildWnd* w = GetChildWindow(index);
+    if (!w || !w->IsAvailable())
+        return true;
+    w->ShowInfoWindow(SW_HIDE);
+    return false;
+}
+
+bool CQxFrame::WizzWindow(int index)
+{
+    CChildWnd* w = GetChildWindow(index);
+    if (!w || !w->IsAvailable())
+        return true;
+    w->Wizz();
+    return false;
+}
+
+bool CQxFrame::SetWindowColor(int index, int r, int g, int b, int slot)
+{
+    CChildWnd* w = GetChildWindow(index);
+    if (!w || !w->IsAvailable())
+        return true;
+    w->SetColor(r, g, b, slot);
+    return false;
+}
+
+int CQxFrame::MessageToChildWindow(int index, bool post, uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    CChildWnd* w = GetChildWindow(index);
+    if (!w)
+        return 0;
+    // The only message every window answers is the fit-to-content request.
+    if (message != QXM_BAND_DISPLAY_CHANGED)
+        return 0;
+    if (post) {
+        QMetaObject::invokeMethod(w, [w, wParam, lParam] { w->FitToContent(int(wParam), int(lParam)); }, Qt::QueuedConnection);
+        return 1;
+    }
+    return w->FitToContent(int(wParam), int(lParam));
+}
+
+void CQxFrame::CreateInformationWindows()
+{
+    tagCHILDWND_CONTEXT& context = CChildWnd::Context();
+    context.privateFeatures = m_privateFeatures;
+    context.contestId = LOG_getContestId();
+    context.entryCategory = LOG_getCategoryId();
+    context.modeCategory = LOG_getModeCategoryId();
+    auto create = [this](int index) {
+        const tagWINDOW_TABLE_ENTRY* e = WNDTABLE_get(index);
+        auto window = std::make_unique<CChildWnd>();
+        window->CreateInfoWindow(m_entry, e->settingsName, e->titleId, e->title, e->helpTopic,
+                                 childwnd::Rect{e->left, e->top, e->right, e->bottom}, index, e->titleBar, e->resizable,
+                                 e->vScroll, e->hScroll);
+        m_windows[size_t(index)] = std::move(window);
+    };
+    for (int index : WNDTABLE_creationOrderFirst())
+        create(index);
+    for (int index : WNDTABLE_creationOrderSecond())
+        create(index);
+
+    tagLOG_HEADER* header = LOG_getHeader();
+    if (!LOG_wasFileMissing() && header->byCreateDefaultWindows == 0) {
+        for (int position = 0; position < QX_LAYOUT_SLOTS; ++position) {
+            const int index = ZORDER_getAt(position);
+            if (index < 0)
+                break;
+            CChildWnd* w = GetChildWindow(index);
+            if (w && w->IsAvailable())
+                w->ShowNoActivate();
+        }
+    } else {
+        if (header->byCreateDefaultWindows) {
+            header->byCreateDefaultWindows = 0;
+            LOG_saveHeader();
+        }
+        for (int index : WNDTABLE_parseDefaultOpened(APP_readSetting("Options", "DefaultOpenedChildWnds", "0 1 2 4 5 6"))) {
+            CChildWnd* w = GetChildWindow(index);
+            if (w && w->IsAvailable())
+                ShowChildWindow(index, SW_SHOW, false);
+        }
+    }
+}
+
+void CQxFrame::CloseInformationWindows()
+{
+    bool any = false;
+    auto close = [this, &any](int index) {
+        if (CChildWnd* w = GetChildWindow(index)) {
+            SaveWindowLayout(w);
+            m_windows[size_t(index)].reset();
+            any = true;
+        }
+    };
+    for (int index : WNDTABLE_creationOrderFirst())
+        close(index);
+    for (int index : WNDTABLE_creationOrderSecond())
+        close(index);
+    if (any)
+        LOG_saveHeader();
+}
+
+void CQxFrame::SaveWindowLayout(CChildWnd* window)
+{
+    if (LOG_getFilePath().empty())
+        return;
+    childwnd::Rect r;
+    int color = 0;
+    window->GetPlacement(r, color);
+    // A hidden window keeps its rectangle but no place in the activation order.
+    LOG_setWindowLayout(window->GetIndex(), LogRect{r.left, r.top, r.right, r.bottom},
+                        window->isVisible() ? ZORDER_find(window->GetIndex()) : -1, uint8_t(color));
+}
+
+bool CQxFrame::FindSnapEdges(int index, childwnd::SnapEdges& edges) const
+{
+    CChildWnd* moving = GetChildWindow(index);
+    if (!moving)
+        return false;
+    std::vector<childwnd::Rect> others;
+    for (const auto& w : m_windows)
+        if (w && w.get() != moving && w->isVisible()) {
+            const QRect g = w->geometry();
+            others.push_back(childwnd::Rect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
+        }
+    const QRect g = moving->geometry();
+    edges = childwnd::findSnapEdges(childwnd::Rect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()}, others);
+    return !others.empty();
+}
+
+} // namespace qxui

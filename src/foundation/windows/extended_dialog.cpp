@@ -1,0 +1,114 @@
+#include "foundation/windows/extended_dialog.h"
+
+#include "app/ui/qt_platform.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace {
+// Key codes the entry line uses: 256 + the virtual-key code for keys without a character.
+constexpr int kKeyF1 = 368;
+constexpr int kKeyInsert = 256 + 0x2D;
+constexpr int kKeyEscape = 27;
+enum : int { MOD_SHIFT = 1, MOD_ALT = 2, MOD_CTRL = 4 };
+} // namespace
+
+CExtendedDialog::CExtendedDialog(int templateId, QWidget* parent) : QDialog(parent), m_templateId(templateId)
+{
+    qApp->installEventFilter(this);
+}
+
+CExtendedDialog::~CExtendedDialog()
+{
+    qApp->removeEventFilter(this);
+}
+
+CExtendedDialog::Hooks& CExtendedDialog::GetHooks()
+{
+    static Hooks hooks;
+    return hooks;
+}
+
+void CExtendedDialog::SetHelpTopic(const std::string& topic)
+{
+    m_helpTopic = topic;
+    if (m_captionSet)
+        SetCaption(m_caption);
+}
+
+void CExtendedDialog::SetCaption(const std::string& text)
+{
+    m_caption = text;
+    m_captionSet = true;
+    setWindowTitle(qxui::fromLocal8(m_helpTopic.empty() ? text : text + " " + m_hint));
+}
+
+void CExtendedDialog::showEvent(QShowEvent* event)
+{
+    if (!m_captionSet)
+        SetCaption(qxui::toLocal8(windowTitle()));
+    QDialog::showEvent(event);
+}
+
+int CExtendedDialog::DoModal()
+{
+    const int result = exec();
+    return result == QDialog::Rejected ? 2 : result;
+}
+
+bool CExtendedDialog::openHelp()
+{
+    if (m_helpTopic.empty())
+        return false;
+    if (GetHooks().showHelp)
+        GetHooks().showHelp(m_helpTopic);
+    return true;
+}
+
+bool CExtendedDialog::handleKey(QKeyEvent* key)
+{
+    const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
+    const int k = key->key();
+    const Hooks& hooks = GetHooks();
+    const bool secondary = hooks.secondaryEntryActive && hooks.secondaryEntryActive();
+    const bool plain = mods == Qt::NoModifier || (mods == Qt::ShiftModifier && secondary);
+    auto forward = [&](int code, int modifiers) {
+        if (hooks.forwardKey)
+            hooks.forwardKey(code, modifiers);
+        return true;
+    };
+    if (mods == Qt::AltModifier && k == Qt::Key_H)
+        return openHelp();
+    if (plain && k == Qt::Key_F1)
+        return m_forwardKeys ? forward(kKeyF1, mods & Qt::ShiftModifier ? MOD_SHIFT : 0) : openHelp();
+    if (!m_forwardKeys)
+        return false;
+    const int shift = mods & Qt::ShiftModifier ? MOD_SHIFT : 0;
+    if (plain && k >= Qt::Key_F2 && k <= Qt::Key_F7)
+        return forward(kKeyF1 + (k - Qt::Key_F1), shift);
+    if (plain && k == Qt::Key_Insert)
+        return forward(kKeyInsert, shift);
+    if (plain && key->text() == QStringLiteral("+"))
+        return forward('+', shift);
+    if (plain && k == Qt::Key_Escape && hooks.transmitting && hooks.transmitting()) {
+        if (hooks.stopKeyer)
+            hooks.stopKeyer();
+        return true;
+    }
+    if (mods == Qt::AltModifier && k == Qt::Key_K)
+        return forward(256 + 'K', MOD_ALT);
+    if (mods == Qt::AltModifier && (k == Qt::Key_F9 || k == Qt::Key_F10))
+        return forward(kKeyF1 + (k - Qt::Key_F1), MOD_ALT);
+    (void)kKeyEscape;
+    return false;
+}
+
+bool CExtendedDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if ((widget == this || isAncestorOf(widget)) && handleKey(static_cast<QKeyEvent*>(event)))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,49 @@
+// The base of most dialogs: a help topic that puts "[Alt+H for help]" in the caption and
+// opens on Alt+H (or F1), and, for dialogs that work beside the entry line, the contest
+// keys passed on to the main window.
+#pragma once
+#include <QDialog>
+#include <functional>
+#include <string>
+
+class CExtendedDialog : public QDialog {
+    Q_OBJECT
+public:
+    CExtendedDialog(int templateId, QWidget* parent);
+    ~CExtendedDialog() override;
+
+    // Runs the dialog; returns the button id: 1 OK, 2 Cancel, or what done() was given.
+    int DoModal();
+    void SetCaption(const std::string& text);
+    void SetHelpTopic(const std::string& topic);
+    const std::string& GetHelpTopic() const { return m_helpTopic; }
+    void SetForwardKeys(bool on) { m_forwardKeys = on; }
+    int GetTemplateId() const { return m_templateId; }
+
+    // Hooks the main window sets: where forwarded keys go (key code, modifier mask),
+    // whether a transmission runs and how to stop it, and how a help topic is opened.
+    struct Hooks {
+        std::function<void(int key, int modifiers)> forwardKey;
+        std::function<bool()> transmitting;
+        std::function<void()> stopKeyer;
+        std::function<bool()> secondaryEntryActive;
+        std::function<void(const std::string&)> showHelp;
+    };
+    static Hooks& GetHooks();
+
+protected:
+    // Keys are looked at before the control that has the focus sees them.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool handleKey(class QKeyEvent* key);
+    bool openHelp();
+
+    std::string m_helpTopic;
+    std::string m_hint = "[Alt+H for help]";
+    std::string m_caption;
+    bool m_forwardKeys = false;
+    bool m_captionSet = false;
+    int m_templateId;
+};

@@ -1,0 +1,87 @@
+// Small accessors through which other subsystems read the contest set-up and the entry
+// state: fields of the log header (a setter writes the header at once), Options settings
+// the log keeps in memory (read at every open; a setter writes the setting at once) and
+// run-time state of the entry line.
+#pragma once
+#include "log/log_header.h"
+#include "log/qso_record.h"
+
+#include <cstdint>
+
+// Header fields.
+const char* LOG_getMyCallsign();
+int LOG_getModeCategoryId();
+int LOG_getCategoryId();
+int LOG_getContestId();
+int LOG_getPowerClassId();
+int LOG_getOverlayId();
+uint8_t LOG_getBandPlan();
+void LOG_setBandPlan(uint8_t plan);
+// Bit i hides the band at position i of the contest's band list.
+uint32_t LOG_getHiddenBandsMask();
+void LOG_setHiddenBandsMask(uint32_t mask);
+uint32_t LOG_getAnnouncementBands();
+void LOG_setAnnouncementBands(uint32_t mask);
+// Seconds; a stored 0 becomes 300 (and is written).
+int LOG_getRatePeriod();
+void LOG_setRatePeriod(int seconds);
+// Minutes; a stored 0 becomes the contest's default.
+int LOG_getMinOffTime();
+void LOG_setMinOffTime(int minutes);
+tagSELF_SPOTTING_SETTINGS* LOG_getSelfSpottingSettings();
+const char* LOG_getTargetsPath();
+void LOG_setTargetsPath(const char* path);
+
+// Window layout slots. The rectangle is left, top, right, bottom.
+struct LogRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+void LOG_setWindowLayout(int slot, const LogRect& rect, int activationPosition, uint8_t state);
+// The activation position (-1 when the window is not in the list); fills rect and state.
+int LOG_getWindowLayout(int slot, LogRect& rect, uint8_t& state);
+
+// Options mirrors: read from the settings at every open.
+void LOG_readOptionMirrors();
+int LOG_getAutoGuessMode();
+void LOG_setAutoGuessMode(int mode);
+int LOG_getCheckCallMode();
+void LOG_setCheckCallMode(int mode);
+int LOG_getDataEntryPriority();
+void LOG_setDataEntryPriority(int priority);
+int LOG_getWaeSecondWarning();
+void LOG_setWaeSecondWarning(int flag);
+int LOG_getDxpedInfoSwitchingKey();
+void LOG_setDxpedInfoSwitchingKey(int key); // values above 2 are ignored
+int LOG_getCwAutoSendingEnabled();
+int LOG_getCwAutoSendingMode();
+int LOG_getRemapSlashToPortable();
+void LOG_setRemapSlashToPortable(int flag);
+int LOG_getDistancesInMiles();
+void LOG_setDistancesInMiles(int flag);
+int LOG_getCheckCountryAutoRefresh();
+void LOG_setCheckCountryAutoRefresh(int flag);
+int LOG_getCheckCallAutoRefresh();
+void LOG_setCheckCallAutoRefresh(int flag);
+int LOG_getGridSquareMapAutoRefresh();
+void LOG_setGridSquareMapAutoRefresh(int flag);
+
+// Entry and log state.
+int LOG_wasFileMissing();
+uint16_t LOG_getLogId();
+void LOG_setLogId(uint16_t id);
+// Steps Log/Counter and returns the new 16-bit value.
+uint16_t LOG_nextLogId();
+int LOG_getCurrentBandId();
+int LOG_getCurrentModeId();
+void LOG_setCurrentModeId(int mode);
+int LOG_getEntryBandId();
+int LOG_getEntryModeId();
+int LOG_getNewEntryStationFlags();
+// The QSO's frequency in 100 Hz units (null: the entry QSO); the band's default CW
+// frequency when the QSO has none.
+uint32_t LOG_getQsoFrequency(const tagQSO_v4* qso);
+tagQSO_v4* LOG_getSavedEntry();
+int64_t LOG_getStartTime();
+void LOG_setStartTime(int64_t time); // 0 is ignored
+// Number of contest bands shown in the windows.
+int LOG_getShownBandCount();

@@ -1,0 +1,435 @@
+#include "log/log_file.h"
+
+#include "app/qx_app.h"
+#include "foundation/last_error.h"
+#include "foundation/settings_ids.h"
+#include "platform/atomic_file.h"
+#include "log/log_state.h"
+#include "log/log_versions.h"
+#include "log/progress_callback.h"
+#include "network/sequence_id.h"
+#include "platform/message_box.h"
+#include "rules/rules_access.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+constexpr int kMinCwSpeed = 12, kMaxCwSpeed = 60;
+constexpr int kMinVoiceTempo = -20, kMaxVoiceTempo = 70;
+constexpr int kRecordsPerProgressStep = 50;
+constexpr int kContestNaqp = 3500;
+// Records are read in blocks so the load is bound by the disk, not by calls per record.
+constexpr int kRecordsPerRead = 256;
+
+bool fileExists(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+void stampVersion(tagLOG_HEADER& header)
+{
+    std::memset(header.szVersion, 0, sizeof header.szVersion);
+    std::strncpy(header.szVersion, LOG_VERSION_TEXT, sizeof header.szVersion - 1);
+}
+
+std::string textOf(const char* field, size_t width)
+{
+    return std::string(field, strnlen(field, width));
+}
+
+// After a failed load: a record failed the checks at the given file offset. Offers the
+// repair; true when the repaired log was loaded again.
+bool offerRepair(int64_t offset)
+{
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "This file cannot be loaded because it contains at least one corrupted QSO [Offset = 0x%X].\n\n"
+                  "It can be caused by:\n- A QSO on an unauthorized band according to the contest rules.\n"
+                  "- Corrupted QSO data\n\nDo you want to try to fix this file ? The original file will be saved "
+                  "with an \"_err\" suffix in its name.",
+                  (unsigned)offset);
+    if (platform::messageBox(text, "Quoxtera", platform::MB_YESNO | platform::MB_ICONERROR) != platform::IDYES)
+        return false;
+    if (!LOG_fixFile())
+        return false;
+    return LOG_loadHeader() && LOG_loadQSOs();
+}
+
+// Steps 7 to 9 of a load: where the entry line starts.
+void setUpEntry()
+{
+    LogState& log = logState();
+    const int count = LOG_getQsoCount();
+    const tagLOG_HEADER& header = log.header;
+    log.currentMode = (RULES_getModeCount() > 1 && count > 0) ? log.qsos[count - 1]->nModeID : RULES_getMode(0);
+    log.location.clear();
+    log.contestText.clear();
+    if (count > 0) {
+        const std::string ownStation = textOf(header.szStationName, sizeof header.szStationName);
+        const tagQSO_v4* found = nullptr;
+        for (int i = count - 1; i >= 0 && !found; --i) {
+            const tagQSO_v4& q = *log.qsos[i];
+            if (q.byRadio == 0 && textOf(q.szStationName, sizeof q.szStationName) == ownStation)
+                found = &q;
+        }
+        const tagQSO_v4& from = found ? *found : *log.qsos[count - 1];
+        log.currentBand = from.nBandID;
+        log.stationFlags = from.byStationFlags;
+    } else {
+        log.currentBand = RULES_getDefaultBand();
+        log.stationFlags = 0;
+    }
+    if (header.nContestId == kContestNaqp)
+        log.contestText = textOf(header.szPower, sizeof header.szPower);
+    tagQSO_v4& entry = *log.qsos[count];
+    entry.nBandID = log.currentBand;
+    entry.nModeID = log.currentMode;
+    entry.byStationFlags = log.stationFlags;
+}
+
+enum class WriteResult { Written, Cancelled };
+
+// Opens the log for an in-place write, asking Retry/Cancel on failure.
+FILE* openForUpdate(const char* failure, const std::string& path)
+{
+    for (;;) {
+        if (FILE* f = std::fopen(path.c_str(), "r+b"))
+            return f;
+        if (LOG_showLastError(failure, path, platform::MB_RETRYCANCEL | platform::MB_ICONERROR) != platform::IDRETRY)
+            return nullptr;
+    }
+}
+
+bool seekWithRetry(FILE* f, int64_t offset, const char* failure, const std::string& path)
+{
+    for (;;) {
+        if (::fseeko(f, offset, SEEK_SET) == 0)
+            return true;
+        if (LOG_showLastError(failure, path, platform::MB_RETRYCANCEL | platform::MB_ICONERROR) != platform::IDRETRY)
+            return false;
+    }
+}
+
+// Writes one record at the current position; a short write is retried from the same
+// place at the user's wish.
+bool writeWithRetry(FILE* f, const tagQSO_v4& qso, int64_t offset, const char* failure, const std::string& path)
+{
+    for (;;) {
+        if (std::fwrite(&qso, 1, QSO_RECORD_SIZE, f) == QSO_RECORD_SIZE && std::fflush(f) == 0)
+            return true;
+        if (LOG_showLastError(failure, path, platform::MB_RETRYCANCEL | platform::MB_ICONERROR) != platform::IDRETRY)
+            return false;
+        std::clearerr(f);
+        if (::fseeko(f, offset, SEEK_SET) != 0)
+            return false;
+    }
+}
+
+void markChanged(int index)
+{
+    LogState& log = logState();
+    if (log.lowestChanged == -1 || log.lowestChanged > index)
+        log.lowestChanged = index;
+}
+} // namespace
+
+LogState& logState()
+{
+    static LogState state;
+    return state;
+}
+
+int LOG_showLastError(const char* firstLine, const std::string& path, unsigned style)
+{
+    CLastError error;
+    return error.Show(firstLine, path.c_str(), style);
+}
+
+std::string LOG_fileNameOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+tagLOG_HEADER* LOG_getHeader() { return &logState().header; }
+
+void LOG_initHeader(tagLOG_HEADER* header)
+{
+    std::memset(header, 0, sizeof *header);
+    int speed = 34;
+    QxApp().GetSettingInt(SECTION_Options, KEY_Options_CwInitialSpeed, 34, speed);
+    header->nCwSpeed = std::clamp(speed, kMinCwSpeed, kMaxCwSpeed);
+    int tempo = 100;
+    QxApp().GetSettingInt(SECTION_Options, KEY_Options_SsbInitialTempo, 100, tempo);
+    header->nVoiceTempo = std::clamp(tempo, kMinVoiceTempo, kMaxVoiceTempo);
+    header->nRateSheetBand = -1;
+    header->nRateSheetMode = -1;
+}
+
+int LOG_loadHeader()
+{
+    LogState& log = logState();
+    if (!fileExists(log.path)) {
+        log.fileMissing = true;
+        LOG_initHeader(&log.header);
+        return 1;
+    }
+    log.fileMissing = false;
+    if (!LOG_checkVersion())
+        return 0;
+    FILE* f = std::fopen(log.path.c_str(), "rb");
+    if (!f) {
+        LOG_showLastError("[LOG_loadHeader]\nProblem opening file, cause:", log.path, platform::MB_OK | platform::MB_ICONERROR);
+        return 0;
+    }
+    // A file too short to hold a header is damaged: nothing of an earlier log stays in
+    // the header, and nothing is written back over the file.
+    std::memset(&log.header, 0, sizeof log.header);
+    const size_t read = std::fread(&log.header, 1, LOG_HEADER_SIZE, f);
+    if (read != LOG_HEADER_SIZE) {
+        if (std::ferror(f)) {
+            LOG_showLastError("[LOG_loadHeader]\nProblem reading file, cause:", log.path, platform::MB_OK | platform::MB_ICONERROR);
+        } else {
+            platform::messageBox("[LOG_loadHeader]\nThe file is too short to be a log (" + std::to_string(read) +
+                                     " bytes).\n" + log.path,
+                                 "Quoxtera", platform::MB_OK | platform::MB_ICONERROR);
+        }
+        std::fclose(f);
+        std::memset(&log.header, 0, sizeof log.header);
+        log.headerSaveSuppressed = true;
+        return 0;
+    }
+    std::fclose(f);
+    return 1;
+}
+
+bool LOG_isRecordValid(const tagQSO_v4& qso)
+{
+    return qso.nBandID >= 0 && RULES_isContestBand(qso.nBandID) && qso.szLoggedCall[0] != '\0' && qso.szTime[0] != '\0';
+}
+
+int LOG_loadQSOs()
+{
+    LogState& log = logState();
+    FILE* f = std::fopen(log.path.c_str(), "rb");
+    if (!f) {
+        LOG_showLastError("[LOG_loadQSOs]\nProblem opening file, cause:", log.path, platform::MB_OK | platform::MB_ICONERROR);
+        return 0;
+    }
+    struct stat st {};
+    ::fstat(::fileno(f), &st);
+    const int64_t size = st.st_size;
+    const int64_t total = size > int64_t(LOG_HEADER_SIZE) ? (size - int64_t(LOG_HEADER_SIZE)) / int64_t(QSO_RECORD_SIZE) : 0;
+    ::fseeko(f, LOG_HEADER_SIZE, SEEK_SET);
+
+    std::unique_ptr<CProgressScope> progress;
+    if (total > 0) {
+        char title[512];
+        std::snprintf(title, sizeof title, "Loading QSO (%s)", LOG_fileNameOf(log.path).c_str());
+        progress = std::make_unique<CProgressScope>(title, "In progress...", int(total / kRecordsPerProgressStep));
+    }
+
+    log.cursorIndex = 0;
+    log.lowestChanged = -1;
+    log.qsos.clear();
+    log.pool.Clear();
+    log.qsos.reserve(size_t(total) + 1);
+    log.pool.Reserve(size_t(total) + 1); // one block for the whole log and its entry QSO
+
+    int64_t loaded = 0;
+    while (loaded < total) {
+        const size_t want = size_t(std::min<int64_t>(kRecordsPerRead, total - loaded));
+        // Records are read straight into their place in the QSO storage.
+        tagQSO_v4* block = log.pool.Reserve(want);
+        const size_t got = std::fread(block, QSO_RECORD_SIZE, want, f);
+        if (got < want && std::ferror(f)) {
+            // A read error is not the end of the log: the records after it were never
+            // seen, so the log must not be opened and later written over them.
+            LOG_showLastError("[LOG_loadQSOs]\nProblem reading file, cause:", log.path, platform::MB_OK | platform::MB_ICONERROR);
+            std::fclose(f);
+            LOG_closeFile();
+            return 0;
+        }
+        for (size_t i = 0; i < got; ++i, ++loaded) {
+            if (loaded > 0 && loaded % kRecordsPerProgressStep == 0 && progress && !progress->Step()) {
+                std::fclose(f);
+                LOG_closeFile();
+                return 0;
+            }
+            tagQSO_v4* qso = block + i;
+            if (!LOG_isRecordValid(*qso)) {
+                std::fclose(f);
+                progress.reset();
+                const bool repaired = offerRepair(LOG_recordOffset(int(loaded)));
+                if (!repaired)
+                    LOG_closeFile();
+                return repaired ? 1 : 0;
+            }
+            log.pool.Commit(1);
+            qso->nPoints = 0;
+            if (qso->dwFrequency == 0)
+                qso->dwFrequency = RULES_getDefaultFrequency(qso->nBandID, qso->nModeID);
+            SYNC_registerQso(qso->szStationName, qso->wLogId, qso, qso->dwUniqueID);
+            qso->byCallCheck = 0;
+            log.qsos.push_back(qso);
+            ++log.cursorIndex;
+        }
+        if (got < want)
+            break; // the file ended early: what was read is the log
+    }
+    std::fclose(f);
+    progress.reset();
+
+    log.qsos.push_back(log.pool.Allocate()); // the entry QSO, all zero
+    setUpEntry();
+    return 1;
+}
+
+void LOG_saveHeader(tagLOG_HEADER* header, const char* path)
+{
+    LogState& log = logState();
+    const std::string target = path ? std::string(path) : log.path;
+    if (target.empty() || log.headerSaveSuppressed)
+        return;
+    tagLOG_HEADER& h = header ? *header : log.header;
+    stampVersion(h);
+    FILE* f = std::fopen(target.c_str(), fileExists(target) ? "r+b" : "wb");
+    if (!f) {
+        LOG_showLastError("[LOG_saveHeader]\nProblem opening file, cause:", target, platform::MB_OK | platform::MB_ICONERROR);
+        return;
+    }
+    if (std::fwrite(&h, 1, LOG_HEADER_SIZE, f) != LOG_HEADER_SIZE || std::fflush(f) != 0)
+        LOG_showLastError("[LOG_saveHeader]\nProblem writing file, cause:", target, platform::MB_OK | platform::MB_ICONERROR);
+    std::fclose(f);
+}
+
+int LOG_saveLog()
+{
+    LogState& log = logState();
+    if (log.path.empty())
+        return 0;
+    stampVersion(log.header);
+    CAtomicFile file;
+    if (!file.Open(log.path)) {
+        LOG_showLastError("[LOG_saveLog]\nProblem opening file, cause:", log.path, platform::MB_OK | platform::MB_ICONERROR);
+        return 0;
+    }
+    bool ok = file.Write(&log.header, LOG_HEADER_SIZE);
+    const int count = LOG_getQsoCount();
+    for (int i = 0; ok && i < count; ++i)
+        ok = file.Write(log.qsos[i], QSO_RECORD_SIZE);
+    if (!ok || !file.Commit()) {
+        LOG_showLastError("[LOG_saveLog]\nProblem writing file, cause:", log.path, platform::MB_OK | platform::MB_ICONERROR);
+        return 0;
+    }
+    log.lowestChanged = -1;
+    return 1;
+}
+
+void LOG_saveQso(int index, const tagQSO_v4* qso, int defer)
+{
+    LogState& log = logState();
+    if (defer) {
+        markChanged(index);
+        return;
+    }
+    if (log.path.empty() || !qso || index < 0)
+        return;
+    const int count = LOG_getQsoCount();
+    bool flushAfter = false;
+    if (index < count) {
+        if (log.lowestChanged != -1 && index >= log.lowestChanged) {
+            // The flush writes this record with the others; if the user gives up, the
+            // record stays among the pending ones.
+            LOG_flushQso();
+            return;
+        }
+        flushAfter = log.lowestChanged != -1;
+    } else {
+        // A new record beyond the pending ones: the flush does not cover it, so it is
+        // written below whatever the flush did.
+        LOG_flushQso();
+    }
+
+    const int64_t offset = LOG_recordOffset(index);
+    bool written = false;
+    if (FILE* f = openForUpdate("[LOG_saveQso]\nProblem opening file, cause:", log.path)) {
+        written = seekWithRetry(f, offset, "[LOG_saveQso]\nProblem positioning file, cause:", log.path) &&
+                  writeWithRetry(f, *qso, offset, "[LOG_saveQso]\nProblem writing file, cause:", log.path);
+        std::fclose(f);
+    }
+    if (!written && index < count)
+        markChanged(index); // the next flush tries again
+    if (flushAfter)
+        LOG_flushQso();
+}
+
+int LOG_flushQso()
+{
+    LogState& log = logState();
+    if (log.lowestChanged == -1)
+        return 1;
+    const int count = LOG_getQsoCount();
+    if (log.lowestChanged >= count || log.path.empty()) {
+        log.lowestChanged = -1;
+        return 1;
+    }
+    FILE* f = openForUpdate("[LOG_flushQso]\nProblem opening file, cause:", log.path);
+    if (!f)
+        return 1;
+    int64_t offset = LOG_recordOffset(log.lowestChanged);
+    if (!seekWithRetry(f, offset, "[LOG_flushQso]\nProblem positioning file, cause:", log.path)) {
+        std::fclose(f);
+        return 1;
+    }
+    for (int i = log.lowestChanged; i < count; ++i, offset += QSO_RECORD_SIZE) {
+        if (!writeWithRetry(f, *log.qsos[i], offset, "[LOG_flushQso]\nProblem writing file, cause:", log.path)) {
+            log.lowestChanged = i; // what was written is done; the rest stays pending
+            std::fclose(f);
+            return 1;
+        }
+    }
+    log.lowestChanged = -1;
+    std::fclose(f);
+    return 0;
+}
+
+int LOG_getQsoCount()
+{
+    const auto& qsos = logState().qsos;
+    return qsos.empty() ? 0 : int(qsos.size()) - 1;
+}
+
+tagQSO_v4* LOG_getQso(int index)
+{
+    const auto& qsos = logState().qsos;
+    if (index < 0 || qsos.empty() || index > int(qsos.size()) - 1)
+        return nullptr;
+    return qsos[index];
+}
+
+std::string LOG_getFilePath() { return logState().path; }
+const std::string& LOG_getFilePathText() { return logState().path; }
+void LOG_setFilePath(const std::string& path) { logState().path = path; }
+
+int LOG_getLowestChangedIndex() { return logState().lowestChanged; }
+
+void LOG_setHeaderSaveSuppressed(int flag) { logState().headerSaveSuppressed = flag != 0; }
+int LOG_isHeaderSaveSuppressed() { return logState().headerSaveSuppressed ? 1 : 0; }
+
+int LOG_getCursorIndex() { return logState().cursorIndex; }
+
+void LOG_closeFile()
+{
+    LogState& log = logState();
+    log.qsos.clear();
+    log.pool.Clear();
+    log.path.clear();
+    log.cursorIndex = 0;
+    log.lowestChanged = -1;
+}

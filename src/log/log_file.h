@@ -1,0 +1,68 @@
+// The open log: its header, the QSO array (the logged QSOs in log order and, as the
+// last element, the entry QSO being typed) and the log file behind them. The file is the
+// header followed by the records in log order; single records are rewritten in place,
+// and a lowest changed index lets one flush rewrite the tail after inserts and deletes.
+#pragma once
+#include "log/log_header.h"
+#include "log/qso_record.h"
+
+#include <cstdint>
+#include <string>
+
+// The version text stamped on every header the program writes.
+constexpr char LOG_VERSION_TEXT[] = "4.60.0";
+
+tagLOG_HEADER* LOG_getHeader();
+// Fills a header with the defaults of a new log.
+void LOG_initHeader(tagLOG_HEADER* header);
+
+// Reads the header of the log file (after the version check, which may convert an old
+// log), or gives the defaults when the file does not exist. 1 ok, 0 failed.
+int LOG_loadHeader();
+// Reads every record into the QSO array and appends the entry QSO. 1 ok, 0 failed or
+// cancelled (the log is then closed).
+int LOG_loadQSOs();
+
+// Stamps the version text and writes the header at offset 0 (of the log file when path
+// is null; the log's header when header is null). Nothing while header saves are
+// suppressed or no path is known.
+void LOG_saveHeader(tagLOG_HEADER* header = nullptr, const char* path = nullptr);
+// Rewrites the whole file: header, then every QSO (never the entry QSO). 1 when written.
+int LOG_saveLog();
+// Writes one record at its place in the file, or with defer only marks index as changed.
+void LOG_saveQso(int index, const tagQSO_v4* qso, int defer);
+// Writes every record from the lowest changed index to the last QSO: 0 when records
+// were written, 1 when nothing was pending or the user gave up (the index stays pending).
+int LOG_flushQso();
+
+// Number of logged QSOs (the entry QSO not counted).
+int LOG_getQsoCount();
+// Record i for 0 <= i <= count (count gives the entry QSO); null outside.
+tagQSO_v4* LOG_getQso(int index);
+
+// The log file path ('/' separated); empty when no log is open.
+std::string LOG_getFilePath();
+const std::string& LOG_getFilePathText();
+void LOG_setFilePath(const std::string& path);
+
+// The lowest index changed in memory and not yet written; -1 when none.
+int LOG_getLowestChangedIndex();
+
+// While set, header writes reach no file (an old or unknown log must not be stamped).
+void LOG_setHeaderSaveSuppressed(int flag);
+int LOG_isHeaderSaveSuppressed();
+
+// Index of the QSO under the cursor (the count while a new QSO is typed).
+int LOG_getCursorIndex();
+
+// Empties the QSO array and forgets the path: what is left of a log that failed to load.
+void LOG_closeFile();
+
+// The file offset of record index.
+constexpr int64_t LOG_recordOffset(int index)
+{
+    return int64_t(LOG_HEADER_SIZE) + int64_t(index) * int64_t(QSO_RECORD_SIZE);
+}
+
+// The checks a record must pass to be loaded: a band of the contest, a callsign, a time.
+bool LOG_isRecordValid(const tagQSO_v4& qso);

@@ -1,0 +1,37 @@
+// The open log's module state, shared by the units of the log folder only.
+#pragma once
+#include "log/log_header.h"
+#include "log/qso_pool.h"
+#include "log/qso_record.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct LogState {
+    std::vector<tagQSO_v4*> qsos; // logged QSOs, then the entry QSO; records owned by pool
+    CQsoPool pool;
+    std::string path;
+    std::string location;        // this station's rover or QSO-party location, 4 characters
+    std::string contestText;     // the contest-specific sent text of contest 3500
+    int cursorIndex = 0;
+    int cursorRow = 0;
+    int currentBand = 0;
+    int currentMode = 0;
+    uint8_t stationFlags = 0;
+    int lowestChanged = -1;
+    bool fileMissing = false;
+    bool headerSaveSuppressed = false;
+    uint16_t logId = 0;
+    tagLOG_HEADER header {};
+};
+
+LogState& logState();
+
+// Shows the system's last error under firstLine with the path as the last line; returns
+// the button chosen. Call it right after the failing system call.
+int LOG_showLastError(const char* firstLine, const std::string& path, unsigned style);
+
+// The name of the file (the part of the path after the last '/').
+std::string LOG_fileNameOf(const std::string& path);

@@ -1,0 +1,33 @@
+// Storage of the open log's QSO records. Records live in large blocks, so loading a log
+// costs one allocation per block instead of one per record and the file can be read
+// straight into place; a record keeps its address until it is released or the pool is
+// cleared.
+#pragma once
+#include "log/qso_record.h"
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+class CQsoPool {
+public:
+    // Room for n records side by side at the end of the storage, not yet in use and not
+    // initialised; Commit(k) then takes the first k of them.
+    tagQSO_v4* Reserve(size_t n);
+    void Commit(size_t n);
+    // One zeroed record.
+    tagQSO_v4* Allocate();
+    // Gives a record back for reuse.
+    void Release(tagQSO_v4* qso);
+    // Frees every record.
+    void Clear();
+
+private:
+    static constexpr size_t kBlockRecords = 4096;
+    struct Block {
+        std::unique_ptr<tagQSO_v4[]> records;
+        size_t size = 0, used = 0;
+    };
+    std::vector<Block> m_blocks;
+    std::vector<tagQSO_v4*> m_free;
+};

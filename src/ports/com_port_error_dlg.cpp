@@ -1,0 +1,42 @@
+#include "ports/com_port_error_dlg.h"
+
+#include "platform/message_box.h"
+#include "ports/ports_config.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace {
+CComPortErrorDlg::Handler g_handler;
+}
+
+std::string CComPortErrorDlg::FormatMessage() const
+{
+    char name[16];
+    PORTS_formatPortName(name, m_port);
+    char text[256];
+    if (m_messageId == MSG_UNABLE_TO_OPEN_AMP)
+        std::snprintf(text, sizeof text, "Unable to open %s - Alpha amplifier - radio%d!", name, m_extra);
+    else
+        std::snprintf(text, sizeof text, "Unable to open %s!", name);
+    return text;
+}
+
+int CComPortErrorDlg::DoModal()
+{
+    if (g_handler)
+        return g_handler(*this);
+    const int button = platform::messageBox(FormatMessage() + "\n\n" + ADVICE, CAPTION,
+                                            platform::MB_ABORTRETRYIGNORE | platform::MB_ICONERROR |
+                                                platform::MB_DEFBUTTON3);
+    switch (button) {
+    case platform::IDABORT: return RESULT_DISABLE_PERMANENTLY;
+    case platform::IDRETRY: return RESULT_RETRY;
+    default: return RESULT_DISABLE_SESSION;
+    }
+}
+
+CComPortErrorDlg::Handler CComPortErrorDlg::SetHandler(Handler handler)
+{
+    return std::exchange(g_handler, std::move(handler));
+}

@@ -1,0 +1,17 @@
+// Status texts from the port threads (connected, lost, unreachable) for the main window's
+// status line 2. Port threads never touch the window: they leave the text here and the
+// main window's 100 ms tick takes it and shows it (status slot 4, colour kind 0).
+#pragma once
+#include <string>
+#include <vector>
+
+// Thread-safe. Keeps the text for the next take.
+void PORTS_postStatusText(const std::string& text);
+// Every text left since the last take, oldest first.
+std::vector<std::string> PORTS_takeStatusTexts();
+
+// The message texts of the port threads.
+inline constexpr const char* PORTS_TEXT_COULD_NOT_RESOLVE = "%s: could not resolve %s"; // 59073
+inline constexpr const char* PORTS_TEXT_COULD_NOT_REACH = "%s: could not reach %s";     // 59074
+inline constexpr const char* PORTS_TEXT_CONNECTED = "%s: connected";                    // 59075
+inline constexpr const char* PORTS_TEXT_LOST_CONNECTION = "%s: lost connection to %s";  // 59076

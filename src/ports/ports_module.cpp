@@ -1,0 +1,157 @@
+// The port module's life (start and stop around the device modules), the 42 port slots and
+// the ports of kind "Other interface...", which are opened only for their DTR and RTS lines.
+#include "app/qx_app.h"
+#include "foundation/settings_ids.h"
+#include "keying/morse_access.h"
+#include "ports/com_port_error_dlg.h"
+#include "ports/ports_config.h"
+#include "ports/serial.h"
+#include "ports/transmit_lines_access.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+CSerial* g_slots[PORT_COUNT] = {};
+bool g_initialised = false;
+bool g_pttDisabled = false;
+bool g_otherPortsOpened = false;
+std::vector<CSerial*> g_otherPorts;
+
+constexpr int SHUTDOWN_WAIT_STEPS = 100;
+constexpr auto SHUTDOWN_WAIT_STEP = std::chrono::milliseconds(10);
+constexpr int DRAIN_CHUNK = 255;
+
+bool validIndex(int index) { return index >= 0 && index < PORT_COUNT; }
+
+} // namespace
+
+CSerial* PORTS_getPortObject(int index)
+{
+    return validIndex(index) ? g_slots[index] : nullptr;
+}
+
+void PORTS_setPortObject(int index, CSerial* port)
+{
+    if (validIndex(index))
+        g_slots[index] = port;
+}
+
+CSerial* PORTS_createPortObject(int index)
+{
+    if (!validIndex(index))
+        return nullptr;
+    PORTS_closePortObject(index);
+    g_slots[index] = new CSerial;
+    return g_slots[index];
+}
+
+CSerial* PORTS_closePortObject(int index)
+{
+    if (validIndex(index) && g_slots[index]) {
+        g_slots[index]->Close();
+        delete g_slots[index];
+        g_slots[index] = nullptr;
+    }
+    return nullptr;
+}
+
+bool PORTS_isPttDisabled()
+{
+    return g_pttDisabled;
+}
+
+void PORTS_init()
+{
+    g_initialised = true;
+    std::memset(g_slots, 0, sizeof g_slots);
+    tagINTERFACES_CONFIG config;
+    PORTS_readConfig(&config);
+    PORTS_readLptSettings();
+    PORTS_setLptAddress(config.lpt1Enabled ? PORTS_getLptSettings(0)->baseAddress : 0);
+    PORTS_resetLines();
+    int disabled = 0;
+    QxApp().GetSettingBool(SECTION_Interfaces, KEY_Interfaces_PttDisabled, 0, disabled);
+    g_pttDisabled = disabled != 0;
+}
+
+void PORTS_shutdown()
+{
+    if (!g_initialised)
+        return;
+    if (PORTS_isTransmitting()) {
+        MORSE_abort();
+        for (int i = 0; i < SHUTDOWN_WAIT_STEPS && PORTS_isTransmitting(); ++i)
+            std::this_thread::sleep_for(SHUTDOWN_WAIT_STEP);
+    }
+    PORTS_cwKeyUp();
+    PORTS_pttOff();
+    g_initialised = false;
+}
+
+void PORTS_openOtherPorts()
+{
+    g_otherPortsOpened = true;
+    tagINTERFACES_CONFIG config;
+    PORTS_readConfig(&config);
+    g_otherPorts.clear();
+    for (int port = 1; port <= PORT_COUNT; ++port) {
+        const int i = port - 1;
+        if (config.kind[i] != DEVICE_KIND_OTHER)
+            continue;
+        CSerial* serial = PORTS_createPortObject(i);
+        tagSERIAL_CONFIG sc{};
+        sc.transport = PORTS_isNetworkPort(port) ? SERIAL_TRANSPORT_NETWORK : SERIAL_TRANSPORT_LOCAL;
+        sc.deviceKind = DEVICE_KIND_OTHER;
+        sc.port = port;
+        sc.baudRate = PORTS_getBaudRate(config.baudIndex[i]);
+        sc.dataBitsCode = config.dataBitsCode[i];
+        sc.parityCode = config.parityCode[i];
+        sc.stopBitsCode = config.stopBitsCode[i];
+        sc.dtrMode = config.dtrMode[i];
+        sc.rtsMode = config.rtsMode[i];
+        std::memcpy(sc.host, config.host[i], sizeof sc.host);
+        sc.tcpPort = config.tcpPort[i];
+        for (;;) {
+            if (serial->Open(&sc, nullptr, 1)) {
+                g_otherPorts.push_back(serial);
+                break;
+            }
+            CComPortErrorDlg dialog;
+            dialog.m_messageId = CComPortErrorDlg::MSG_UNABLE_TO_OPEN;
+            dialog.m_port = port;
+            const int choice = dialog.DoModal();
+            if (choice == CComPortErrorDlg::RESULT_RETRY)
+                continue;
+            if (choice == CComPortErrorDlg::RESULT_DISABLE_PERMANENTLY)
+                PORTS_resetPort(port);
+            PORTS_closePortObject(i);
+            break;
+        }
+    }
+}
+
+void PORTS_drainOtherPorts()
+{
+    char discard[DRAIN_CHUNK];
+    for (CSerial* port : g_otherPorts)
+        if (port->ReadData(discard, DRAIN_CHUNK) > 0)
+            port->ArmNotify();
+}
+
+void PORTS_closeOtherPorts()
+{
+    if (!g_otherPortsOpened)
+        return;
+    // Only the ports this module opened: a port that another module now holds in a slot
+    // that the table has since given kind 10 is not ours to close.
+    for (int i = 0; i < PORT_COUNT; ++i)
+        if (g_slots[i] && std::find(g_otherPorts.begin(), g_otherPorts.end(), g_slots[i]) != g_otherPorts.end())
+            PORTS_closePortObject(i);
+    g_otherPorts.clear();
+    g_otherPortsOpened = false;
+}

@@ -1,0 +1,315 @@
+#include "ports/serial_com_port.h"
+
+#include "ports/port_status.h"
+#include "ports/ports_config.h"
+#include "ports/serial_line_driver.h"
+#include "ports/serial_settings.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int OPEN_ATTEMPTS = 3;
+constexpr auto OPEN_RETRY_DELAY = std::chrono::milliseconds(100);
+constexpr int WRITE_WAIT_MS = 100;
+constexpr int WAIT_TIMEOUT_CODE = 0x102; // what a timed-out wait reports in the trace
+
+speed_t speedFor(int baud)
+{
+    switch (baud) {
+    case 50: return B50;
+    case 75: return B75;
+    case 110: return B110;
+    case 134: return B134;
+    case 150: return B150;
+    case 200: return B200;
+    case 300: return B300;
+    case 600: return B600;
+    case 1200: return B1200;
+    case 1800: return B1800;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    case 230400: return B230400;
+    case 460800: return B460800;
+    case 500000: return B500000;
+    case 576000: return B576000;
+    case 921600: return B921600;
+    case 1000000: return B1000000;
+    default: return B0;
+    }
+}
+
+} // namespace
+
+void SERIAL_applyLineSettings(const tagSERIAL_CONFIG& config, termios& tio)
+{
+    // Raw bytes both ways: no echo, no line editing, no translation, reads return at once
+    // with what has arrived.
+    cfmakeraw(&tio);
+    tio.c_cflag |= CLOCAL | CREAD;
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+
+    const speed_t speed = speedFor(config.baudRate);
+    if (speed != B0)
+        cfsetspeed(&tio, speed);
+
+    tio.c_cflag &= ~CSIZE;
+    switch (config.dataBitsCode) {
+    case 0: tio.c_cflag |= CS5; break;
+    case 1: tio.c_cflag |= CS6; break;
+    case 2: tio.c_cflag |= CS7; break;
+    default: tio.c_cflag |= CS8; break;
+    }
+    switch (config.parityCode) {
+    case 0: tio.c_cflag &= ~(PARENB | PARODD | CMSPAR); break;
+    case 1: tio.c_cflag = (tio.c_cflag & ~(PARODD | CMSPAR)) | PARENB; break;
+    case 2: tio.c_cflag = (tio.c_cflag & ~CMSPAR) | PARENB | PARODD; break;
+    case 3: tio.c_cflag |= PARENB | PARODD | CMSPAR; break;
+    case 4: tio.c_cflag = (tio.c_cflag & ~PARODD) | PARENB | CMSPAR; break;
+    default: break;
+    }
+    // One and a half stop bits exist only with 5 data bits, where the two-stop-bit flag
+    // gives them.
+    switch (config.stopBitsCode) {
+    case 0: tio.c_cflag &= ~CSTOPB; break;
+    case 1:
+    case 2: tio.c_cflag |= CSTOPB; break;
+    default: break;
+    }
+    // Handshake on RTS is RTS/CTS flow control; Linux has no DTR/DSR flow control, so a
+    // DTR handshake leaves the line as the driver raised it.
+    if (config.rtsMode == LINE_MODE_HANDSHAKE)
+        tio.c_cflag |= CRTSCTS;
+    else if (config.rtsMode > 0 && config.rtsMode < LINE_MODE_COUNT)
+        tio.c_cflag &= ~CRTSCTS;
+
+}
+
+CSerialComPort::~CSerialComPort()
+{
+    Close();
+}
+
+void CSerialComPort::TraceError(const char* what, int code)
+{
+    if (m_traceMode != TRACE_OFF && code != 0) {
+        char line[160];
+        std::snprintf(line, sizeof line, "%s 0x%04x", what, code);
+        Trace(line);
+    }
+}
+
+int CSerialComPort::Open(const tagSERIAL_CONFIG* config, SerialCallback callback, int notify)
+{
+    if (m_open.load())
+        return 1;
+    m_callback = std::move(callback);
+    m_notify.store(m_callback ? 0 : (notify ? 1 : 0));
+    m_config = *config;
+    ReadTraceSetting();
+
+    m_devicePath = SERIAL_getDevicePath(m_config.port);
+    int error = 0;
+    for (int attempt = 1; attempt <= OPEN_ATTEMPTS; ++attempt) {
+        m_fd = ::open(m_devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (m_fd >= 0) {
+            if (attempt > 1 && m_traceMode != TRACE_OFF) {
+                char line[80];
+                std::snprintf(line, sizeof line, "[Open] CreateFile : %d retries to succeed...", attempt);
+                Trace(line);
+            }
+            break;
+        }
+        error = errno;
+        if (attempt < OPEN_ATTEMPTS)
+            std::this_thread::sleep_for(OPEN_RETRY_DELAY);
+    }
+    if (m_fd < 0) {
+        TraceError("[Open] CreateFile Error", error);
+        return 0;
+    }
+    // Nobody else may open the device while we hold it.
+    ioctl(m_fd, TIOCEXCL);
+
+    if (!ApplyLineSettings()) {
+        ::close(m_fd);
+        m_fd = -1;
+        return 0;
+    }
+
+    m_dtr = false;
+    if (SERIAL_isDrivenLineMode(m_config.dtrMode))
+        SetDTR(m_config.dtrMode == LINE_MODE_ALWAYS_ON);
+    if (SERIAL_isDrivenLineMode(m_config.rtsMode))
+        SetRTS(m_config.rtsMode == LINE_MODE_ALWAYS_ON);
+
+    m_stop.store(false);
+    m_lost.store(false);
+    if (m_callback || m_notify.load()) {
+        m_reader = std::thread([this] { ReaderThread(); });
+        if (m_config.deviceKind == DEVICE_KIND_WINKEY) {
+            // The keyer's callback must keep pace with the chip; without the privilege the
+            // thread simply stays at normal priority.
+            sched_param param{};
+            param.sched_priority = sched_get_priority_max(SCHED_FIFO);
+            pthread_setschedparam(m_reader.native_handle(), SCHED_FIFO, &param);
+        }
+    }
+    m_open.store(true);
+    return 1;
+}
+
+bool CSerialComPort::ApplyLineSettings()
+{
+    termios tio{};
+    if (tcgetattr(m_fd, &tio) != 0) {
+        TraceError("[Open] GetCommState Error", errno);
+        return false;
+    }
+    SERIAL_applyLineSettings(m_config, tio);
+    if (tcsetattr(m_fd, TCSANOW, &tio) != 0) {
+        TraceError("[Open] SetCommState Error", errno);
+        return false;
+    }
+    return true;
+}
+
+void CSerialComPort::ReaderThread()
+{
+    using namespace std::chrono_literals;
+    while (!m_stop.load()) {
+        std::this_thread::sleep_for(5ms);
+        if (!m_notify.load())
+            std::this_thread::sleep_for(50ms);
+        if (m_stop.load())
+            break;
+        const int n = ReadDataWaiting();
+        if (n == 0) {
+            pollfd pfd{m_fd, POLLIN, 0};
+            if (poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+                // The device is gone: say so once and stop polling it rather than spin.
+                m_lost.store(true);
+                Trace("<- [ReaderThread] device lost");
+                char name[16];
+                PORTS_formatPortName(name, m_config.port);
+                char text[1200];
+                std::snprintf(text, sizeof text, PORTS_TEXT_LOST_CONNECTION, name, m_devicePath.c_str());
+                PORTS_postStatusText(text);
+                return;
+            }
+            continue;
+        }
+        if (m_callback)
+            m_callback();
+        else
+            NotifyData(n);
+    }
+}
+
+int CSerialComPort::ReadDataWaiting()
+{
+    std::lock_guard lock(m_lock);
+    int queued = 0;
+    if (m_fd < 0 || ioctl(m_fd, FIONREAD, &queued) != 0)
+        return 0;
+    return queued;
+}
+
+int CSerialComPort::ReadData(void* buffer, int maximum)
+{
+    if (!m_open.load() || maximum <= 0)
+        return 0;
+    std::lock_guard lock(m_lock);
+    int queued = 0;
+    if (ioctl(m_fd, FIONREAD, &queued) != 0 || queued <= 0)
+        return 0;
+    const int n = std::min(maximum, queued);
+    const ssize_t got = ::read(m_fd, buffer, n);
+    if (got > 0) {
+        TraceData("<-", buffer, static_cast<int>(got));
+        return static_cast<int>(got);
+    }
+    if (got < 0 && errno != EAGAIN && errno != EINTR)
+        TraceError("<- [ReadData] ReadFile Error", errno);
+    return 0;
+}
+
+int CSerialComPort::SendData(const void* bytes, int length)
+{
+    if (!m_open.load() || !bytes || length <= 0)
+        return 0;
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WRITE_WAIT_MS);
+    int written = 0;
+    while (written < length) {
+        const ssize_t n = ::write(m_fd, p + written, length - written);
+        if (n > 0) {
+            written += static_cast<int>(n);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            TraceError("-> [SendData] WriteFile Error", errno);
+            break;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            TraceError("-> [SendData] WaitForSingleObject Error", WAIT_TIMEOUT_CODE);
+            break;
+        }
+        pollfd pfd{m_fd, POLLOUT, 0};
+        poll(&pfd, 1, static_cast<int>(left.count()));
+    }
+    // Bytes the driver took are on their way: report them, so a caller that repeats the
+    // rest does not send any byte twice.
+    if (written > 0)
+        TraceData("->", bytes, length);
+    return written;
+}
+
+void CSerialComPort::SetDTR(bool on)
+{
+    if (m_fd < 0)
+        return;
+    SERIAL_lineDriver().SetLine(m_fd, CSerialLineDriver::LINE_DTR, on);
+    m_dtr = on;
+}
+
+void CSerialComPort::SetRTS(bool on)
+{
+    if (m_fd < 0)
+        return;
+    SERIAL_lineDriver().SetLine(m_fd, CSerialLineDriver::LINE_RTS, on);
+    // Some drivers touch DTR when RTS changes: put back the state we set, but only on a
+    // DTR line the program drives. A DTR left to the driver often powers or keys the
+    // interface, and dropping it here would cut that.
+    if (SERIAL_isDrivenLineMode(m_config.dtrMode))
+        SERIAL_lineDriver().SetLine(m_fd, CSerialLineDriver::LINE_DTR, m_dtr);
+}
+
+int CSerialComPort::Close()
+{
+    m_stop.store(true);
+    if (m_reader.joinable())
+        m_reader.join();
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    m_open.store(false);
+    return 1;
+}

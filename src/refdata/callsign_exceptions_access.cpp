@@ -1,0 +1,6 @@
+#include "refdata/callsign_exceptions_access.h"
+
+int CALLSIGN_isException(const char*)
+{
+    return 0;
+}

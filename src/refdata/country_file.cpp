@@ -1,0 +1,546 @@
+#include "refdata/country_file.h"
+
+#include "log/log_accessors.h"
+#include "platform/message_box.h"
+#include "rules/current_rules.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+namespace {
+
+constexpr int kAllAsianContestId = 500;
+constexpr size_t kMaxCallsign = 13;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+std::string_view trimLeft(std::string_view s)
+{
+    while (!s.empty() && isBlank(s.front()))
+        s.remove_prefix(1);
+    return s;
+}
+
+std::string_view trimRight(std::string_view s)
+{
+    while (!s.empty() && isBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// Numbers in the file are C-locale text whatever locale the program runs in.
+double parseReal(std::string_view s)
+{
+    s = trimLeft(s);
+    if (!s.empty() && s.front() == '+')
+        s.remove_prefix(1);
+    double v = 0;
+    std::from_chars(s.data(), s.data() + s.size(), v);
+    return v;
+}
+
+int parseInt(std::string_view s)
+{
+    s = trimLeft(s);
+    if (!s.empty() && s.front() == '+')
+        s.remove_prefix(1);
+    int v = 0;
+    std::from_chars(s.data(), s.data() + s.size(), v);
+    return v;
+}
+
+void copyText(char* dst, size_t size, std::string_view src)
+{
+    size_t n = std::min(src.size(), size - 1);
+    std::memcpy(dst, src.data(), n);
+    dst[n] = 0;
+}
+
+// Fields between ':' as strtok gives them: empty ones are not counted.
+std::vector<std::string_view> splitFields(std::string_view line, std::string_view separators)
+{
+    std::vector<std::string_view> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        size_t j = line.find_first_of(separators, i);
+        if (j == std::string_view::npos)
+            j = line.size();
+        if (j > i)
+            out.push_back(line.substr(i, j - i));
+        i = j + 1;
+    }
+    return out;
+}
+
+bool isDesignator(std::string_view t)
+{
+    static constexpr std::string_view kDesignators[] = {"P", "QRP", "M", "MM", "A", "AM", "KT",
+                                                         "AG", "AA", "AE", "LH", "R", "T"};
+    for (auto d : kDesignators)
+        if (t == d)
+            return true;
+    return false;
+}
+
+// Reads one line without its line end; false at end of file or on a read error.
+bool readLine(FILE* f, std::string& line)
+{
+    line.clear();
+    int c;
+    while ((c = std::getc(f)) != EOF) {
+        if (c == '\n')
+            break;
+        line.push_back(static_cast<char>(c));
+    }
+    if (c == EOF && line.empty())
+        return false;
+    while (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return true;
+}
+
+} // namespace
+
+CCty::CCty() = default;
+
+CCty::~CCty() = default;
+
+void CCty::Clear()
+{
+    m_exact.clear();
+    m_prefix.clear();
+    m_prefixes.clear();
+    m_entities.clear();
+    m_longestPrefix = 0;
+}
+
+const tagCTY_ENTITY* CCty::GetEntity(int index) const
+{
+    if (index < 0 || index >= GetCount())
+        return nullptr;
+    return m_entities[index].get();
+}
+
+const char* CCty::GetContinentName(int code)
+{
+    static const char* const kNames[] = {"", "EU", "NA", "SA", "AF", "AS", "OC"};
+    if (code >= 1 && code <= 6)
+        return kNames[code];
+    if (code == 7 && RULES_usesCountryOverrides())
+        return "AN";
+    return "";
+}
+
+int CCty::ContinentFromText(const char* text)
+{
+    if (!text || !text[0] || !text[1])
+        return 0;
+    static const struct { const char* name; int code; } kOrder[] = {
+        {"EU", 1}, {"AS", 5}, {"AF", 4}, {"NA", 2}, {"SA", 3}, {"OC", 6}, {"AN", 7}};
+    for (const auto& c : kOrder)
+        if (text[0] == c.name[0] && text[1] == c.name[1])
+            return c.code;
+    return 0;
+}
+
+void CCty::ApplyOverrides(std::string_view s, tagCTY_ENTITY* e)
+{
+    size_t i = 0;
+    while (i < s.size()) {
+        char open = s[i];
+        char close;
+        switch (open) {
+        case '(': close = ')'; break;
+        case '[': close = ']'; break;
+        case '<': close = '>'; break;
+        case '{': close = '}'; break;
+        case '~': close = '~'; break;
+        default: ++i; continue;
+        }
+        size_t end = s.find(close, i + 1);
+        if (end == std::string_view::npos)
+            return; // an unclosed override ends the parsing; what was set stays
+        std::string_view value = s.substr(i + 1, end - i - 1);
+        switch (open) {
+        case '(': e->nCqZone = parseInt(value); break;
+        case '[': e->nItuZone = parseInt(value); break;
+        case '<': {
+            size_t slash = value.find('/');
+            e->dLatitude = parseReal(value.substr(0, slash));
+            if (slash != std::string_view::npos)
+                e->dLongitude = parseReal(value.substr(slash + 1));
+            break;
+        }
+        case '{': {
+            char two[3] = {0, 0, 0};
+            copyText(two, sizeof two, value);
+            e->nContinent = ContinentFromText(two);
+            break;
+        }
+        case '~': e->dUtcOffset = parseReal(value); break;
+        }
+        i = end + 1;
+    }
+}
+
+void CCty::InsertPrefix(std::unique_ptr<tagCTY_PREFIX> p)
+{
+    const tagCTY_PREFIX* raw = p.get();
+    std::string_view key = raw->szText;
+    m_prefixes.push_back(std::move(p));
+    if (raw->bExact) {
+        m_exact.emplace(key, raw); // the first in file order stays ahead
+    } else {
+        m_prefix[key] = raw; // the one added last stands first
+        m_longestPrefix = std::max(m_longestPrefix, key.size());
+    }
+}
+
+const tagCTY_PREFIX* CCty::FindEntry(std::string_view text) const
+{
+    if (text.empty())
+        return nullptr;
+    if (auto it = m_exact.find(text); it != m_exact.end())
+        return it->second;
+    for (size_t n = std::min(text.size(), m_longestPrefix); n > 0; --n)
+        if (auto it = m_prefix.find(text.substr(0, n)); it != m_prefix.end())
+            return it->second;
+    return nullptr;
+}
+
+int CCty::FindPrefix(std::string_view text, tagCTY_ENTITY* out, std::string* matched) const
+{
+    // Guantanamo calls of 4 or 6 characters are US calls, KG44.. is its own prefix.
+    if ((text.size() == 4 || text.size() == 6) && text.starts_with("KG4") && !text.starts_with("KG44"))
+        text = "K";
+    const tagCTY_PREFIX* p = FindEntry(text);
+    if (!p)
+        return 0;
+    *out = *m_entities[p->nEntityIndex];
+    if (matched)
+        *matched = p->szText;
+    if (!p->szOverrides.empty())
+        ApplyOverrides(p->szOverrides, out);
+    return static_cast<int>(p->szText.size());
+}
+
+void CCty::SetPrefixFields(std::string_view callsign, std::string_view token, tagCTY_ENTITY* e)
+{
+    std::string_view primary = e->szPrefix;
+    std::string_view text = primary.find('/') != std::string_view::npos ? callsign : token;
+    e->szWpxPrefix[0] = 0;
+    e->szCallArea[0] = 0;
+    if (text.empty())
+        return;
+
+    text = text.substr(0, 9);
+    size_t firstDigit = std::string_view::npos;
+    for (size_t i = 1; i < text.size(); ++i)
+        if (isDigit(text[i])) {
+            firstDigit = i;
+            break;
+        }
+    char wpx[10];
+    if (firstDigit != std::string_view::npos) {
+        size_t end = firstDigit;
+        while (end < text.size() && isDigit(text[end]))
+            ++end;
+        copyText(wpx, sizeof wpx, text.substr(0, end));
+    } else {
+        size_t n = text.size() >= 2 ? 2 : 1;
+        std::memcpy(wpx, text.data(), n);
+        wpx[n] = '0';
+        wpx[n + 1] = 0;
+    }
+    std::memcpy(e->szWpxPrefix, wpx, sizeof wpx);
+
+    if (!RULES_usesCallAreaMultipliers())
+        return;
+    std::string_view w = e->szWpxPrefix;
+    std::string_view b = w;
+    for (size_t i = 1; i < w.size(); ++i)
+        if (isDigit(w[i])) {
+            b = w.substr(0, i + 1);
+            break;
+        }
+    bool primaryEndsInDigit = !primary.empty() && isDigit(primary.back());
+    if (b != primary && primary.find('/') == std::string_view::npos &&
+        (!b.starts_with(primary) || !primaryEndsInDigit)) {
+        std::string_view stem = primary;
+        while (stem.size() > 1 && isDigit(stem.back()))
+            stem.remove_suffix(1);
+        if (stem.size() > 7) {
+            copyText(e->szCallArea, sizeof e->szCallArea, primary);
+            return;
+        }
+        size_t run = b.size();
+        while (run > 0 && isDigit(b[run - 1]))
+            --run;
+        std::string area(stem);
+        if (run < b.size())
+            area.push_back(b[run]);
+        copyText(e->szCallArea, sizeof e->szCallArea, area);
+    } else {
+        copyText(e->szCallArea, sizeof e->szCallArea, b);
+    }
+}
+
+int CCty::ResolveTokens(std::string_view call, tagCTY_ENTITY* out) const
+{
+    const std::string_view given = call;
+    // A trailing "/digit" moves the call into that call area: VK2ABC/3 is VK3ABC.
+    std::string rewritten;
+    size_t len = call.size();
+    if (len >= 3 && call[len - 2] == '/' && isDigit(call[len - 1])) {
+        char d = call[len - 1];
+        size_t longest = 0, cur = 0;
+        for (size_t i = 1; i + 3 <= len; ++i) {
+            cur = isDigit(call[i]) ? cur + 1 : 0;
+            longest = std::max(longest, cur);
+        }
+        if (longest > 0) {
+            rewritten.assign(call.substr(0, len - 2));
+            if (longest == 2) {
+                size_t last = len - 3;
+                while (!isDigit(rewritten[last]))
+                    --last;
+                rewritten[last] = d;
+            } else {
+                size_t first = 1;
+                while (!isDigit(rewritten[first]))
+                    ++first;
+                size_t end = first;
+                while (end < rewritten.size() && isDigit(rewritten[end]))
+                    ++end;
+                rewritten.replace(first, end - first, 1, d);
+            }
+            call = rewritten;
+        }
+    }
+
+    // The last token is left out when it is a designator (/P, /MM, /QRP ...); of the
+    // other tokens that match, the shortest wins, the first of equal length.
+    size_t lastStart = call.size();
+    {
+        size_t e = call.size();
+        while (e > 0 && call[e - 1] == '/')
+            --e;
+        size_t b = e;
+        while (b > 0 && call[b - 1] != '/')
+            --b;
+        if (e > b && isDesignator(call.substr(b, e - b)))
+            lastStart = b;
+    }
+    std::string_view winner;
+    tagCTY_ENTITY best;
+    tagCTY_ENTITY candidate;
+    bool found = false;
+    size_t i = 0;
+    while (i < lastStart) {
+        size_t j = call.find('/', i);
+        if (j == std::string_view::npos)
+            j = call.size();
+        std::string_view token = call.substr(i, j - i);
+        i = j + 1;
+        if (token.empty() || (found && token.size() >= winner.size()))
+            continue;
+        if (FindPrefix(token, &candidate, nullptr) > 0) {
+            best = candidate;
+            winner = token;
+            found = true;
+        }
+    }
+    if (!found) {
+        std::memset(out, 0, sizeof *out);
+        return 0;
+    }
+    *out = best;
+    SetPrefixFields(given, winner, out);
+    return 1;
+}
+
+int CCty::Lookup(const char* callsign, tagCTY_ENTITY* out, int wholeCallFirst) const
+{
+    if (!callsign || !*callsign)
+        return 0;
+    std::string_view call(callsign);
+    size_t len = call.size();
+
+    if (wholeCallFirst) {
+        tagCTY_ENTITY whole;
+        int n = FindPrefix(call, &whole, nullptr);
+        if (n > 0 && static_cast<size_t>(n) == len) {
+            *out = whole;
+            tagCTY_ENTITY plain;
+            if (std::strchr(out->szPrefix, '/') == nullptr && ResolveTokens(call, &plain)) {
+                std::memcpy(out->szWpxPrefix, plain.szWpxPrefix, sizeof plain.szWpxPrefix);
+                std::memcpy(out->szCallArea, plain.szCallArea, sizeof plain.szCallArea);
+                return 1;
+            }
+            std::string text(call);
+            if (len >= 3 && call[len - 2] == '/' && isDigit(call[len - 1])) {
+                for (size_t p = len - 2; p-- > 0;) {
+                    if (isDigit(call[p])) {
+                        if (p != 0) {
+                            text[p] = call[len - 1];
+                            text.resize(len - 2);
+                        }
+                        break;
+                    }
+                }
+            }
+            SetPrefixFields(text, text, out);
+            return 1;
+        }
+        // A plain call is its own only token: the search just made is the answer.
+        if (call.find('/') == std::string_view::npos && !isDesignator(call)) {
+            if (n == 0) {
+                std::memset(out, 0, sizeof *out);
+                return 0;
+            }
+            *out = whole;
+            SetPrefixFields(call, call, out);
+            return 1;
+        }
+    }
+    return ResolveTokens(call, out);
+}
+
+int CCty::Load(const std::string& path, int keepWae)
+{
+    Clear();
+    m_path = path;
+    m_keepWae = keepWae;
+    m_linesRead = 0;
+
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return -1;
+
+    const bool allAsian = LOG_getContestId() == kAllAsianContestId;
+    const bool overrides = RULES_usesCountryOverrides() != 0;
+    int pendingAdif = 0;
+    std::set<std::string> sharedWith4U1V, sharedWithGMs;
+    std::string line;
+    bool failed = false;
+
+    auto next = [&](std::string& l) {
+        if (!readLine(f, l))
+            return false;
+        ++m_linesRead;
+        return true;
+    };
+
+    while (next(line)) {
+        std::string_view sv = line;
+        if (trimRight(sv).empty())
+            continue;
+        if (sv.front() == '#') {
+            if (sv.starts_with("# ADIF "))
+                pendingAdif = parseInt(sv.substr(7));
+            continue;
+        }
+
+        auto fields = splitFields(sv, ":");
+        if (fields.size() < 8) {
+            char text[1024];
+            std::snprintf(text, sizeof text, "Error in file %s in line %d", path.c_str(), m_linesRead);
+            platform::messageBox(text, "Fatal error : application will stop", platform::MB_ICONERROR);
+            failed = true;
+            break;
+        }
+        std::string_view prefix = trimRight(trimLeft(fields[7]));
+        bool wae = prefix.starts_with("*");
+        bool keep = prefix != "0VER" && !(wae && !keepWae) && !(wae && allAsian && prefix != "*TA1");
+        if (!keep) {
+            while (next(line) && line.find(';') == std::string::npos) {
+            }
+            continue;
+        }
+        if (wae)
+            prefix.remove_prefix(1);
+
+        auto entity = std::make_unique<tagCTY_ENTITY>();
+        std::memset(entity.get(), 0, sizeof(tagCTY_ENTITY));
+        copyText(entity->szPrefix, sizeof entity->szPrefix, prefix);
+        copyText(entity->szName, sizeof entity->szName, fields[0]);
+        entity->nCqZone = parseInt(fields[1]);
+        entity->nItuZone = parseInt(fields[2]);
+        std::string continent(trimLeft(fields[3]));
+        entity->nContinent = ContinentFromText(continent.c_str());
+        entity->dLatitude = parseReal(fields[4]);
+        entity->dLongitude = parseReal(fields[5]);
+        entity->dUtcOffset = parseReal(fields[6]);
+        if (overrides && RULES_findCountryOverride(entity->szPrefix))
+            entity->nContinent = 7;
+        entity->nEntity = GetCount() + 1;
+        entity->nAdif = pendingAdif;
+        pendingAdif = 0;
+        const int entityIndex = GetCount();
+        const std::string primary = entity->szPrefix;
+        m_entities.push_back(std::move(entity));
+
+        std::string aliases;
+        bool ended = false;
+        while (!ended && next(line)) {
+            std::string_view a = trimLeft(trimRight(line));
+            if (!a.empty() && a.back() == ';')
+                ended = true;
+            if (a.empty() || a.front() == '#')
+                continue;
+            aliases.append(a);
+        }
+
+        for (std::string_view raw : splitFields(aliases, ",;")) {
+            std::string alias(trimRight(trimLeft(raw)));
+            for (char& c : alias)
+                if (c >= 'a' && c <= 'z')
+                    c = static_cast<char>(c - 'a' + 'A');
+            if (alias.empty() || alias.starts_with("=VER"))
+                continue;
+            auto p = std::make_unique<tagCTY_PREFIX>();
+            p->nEntityIndex = entityIndex;
+            p->bExact = alias.front() == '=';
+            std::string_view proper = alias;
+            if (p->bExact)
+                proper.remove_prefix(1);
+            size_t ov = proper.find_first_of("([<{~");
+            if (ov != std::string_view::npos) {
+                p->szOverrides.assign(proper.substr(ov));
+                proper = proper.substr(0, ov);
+            }
+            p->szText.assign(proper);
+            if (p->szText.empty())
+                continue;
+            std::string shared = p->szText.substr(0, kMaxCallsign);
+            if (primary == "OE" && sharedWith4U1V.count(shared))
+                continue;
+            if (primary == "GM" && sharedWithGMs.count(shared))
+                continue;
+            if (primary == "4U1V")
+                sharedWith4U1V.insert(shared);
+            else if (primary == "GM/s")
+                sharedWithGMs.insert(shared);
+            InsertPrefix(std::move(p));
+        }
+    }
+
+    if (!failed && std::ferror(f)) {
+        int err = errno;
+        std::string text = "Error opening file CTY.DAT.\n\nOperation canceled! [";
+        text += std::strerror(err);
+        text += "]";
+        platform::messageBox(text, "Quoxtera", platform::MB_ICONERROR);
+        failed = true;
+    }
+    std::fclose(f);
+    if (failed) {
+        Clear();
+        return -2;
+    }
+    return GetCount();
+}

@@ -1,0 +1,92 @@
+// One loaded country file in the CTY.DAT text format and the resolver that turns a
+// callsign into its entity (a DXCC country, or a region of a regional file), with zones,
+// continent, position, WPX prefix and call area. The program-wide resolver and the
+// regional files each hold one CCty.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// The entity record every resolution fills (a copy, changed by the alias's overrides).
+struct tagCTY_ENTITY {
+    char szPrefix[10];    // primary prefix, without a leading "*"
+    char szName[40];
+    int32_t nCqZone;
+    int32_t nItuZone;
+    int32_t nContinent;   // 0 unknown, 1 EU, 2 NA, 3 SA, 4 AF, 5 AS, 6 OC, 7 AN
+    double dLatitude;     // north positive
+    double dLongitude;    // west positive, as the file writes it
+    double dUtcOffset;    // hours
+    int32_t nEntity;      // 1-based position among the kept entities
+    char szWpxPrefix[10]; // per resolution
+    char szCallArea[10];  // per resolution; empty unless call areas count
+    int32_t nAdif;        // from the "# ADIF " line before the entity, 0 when none
+};
+static_assert(sizeof(tagCTY_ENTITY) == 120);
+static_assert(offsetof(tagCTY_ENTITY, nCqZone) == 52);
+static_assert(offsetof(tagCTY_ENTITY, dLatitude) == 64);
+static_assert(offsetof(tagCTY_ENTITY, nEntity) == 88);
+static_assert(offsetof(tagCTY_ENTITY, szWpxPrefix) == 92);
+static_assert(offsetof(tagCTY_ENTITY, nAdif) == 112);
+
+// One alias of the file.
+struct tagCTY_PREFIX {
+    std::string szText;      // without its leading "=" and without its overrides
+    std::string szOverrides; // from the first override character to the end; empty when none
+    int32_t nEntityIndex;    // 0-based index into the entity array
+    int32_t bExact;          // the alias is a whole callsign ("=" in the file)
+};
+
+class CCty {
+public:
+    CCty();
+    virtual ~CCty();
+    CCty(const CCty&) = delete;
+    CCty& operator=(const CCty&) = delete;
+
+    // Loads the file. Returns -1 when it cannot be opened, -2 when it is malformed or
+    // cannot be read (the user has been told, nothing stays loaded), else the number of
+    // entities kept. keepWae keeps the entities of the WAE list (prefix "*...").
+    int Load(const std::string& path, int keepWae);
+
+    // Resolves a callsign. 1 with out filled; 0 with out zeroed; an empty callsign gives
+    // 0 and leaves out untouched.
+    int Lookup(const char* callsign, tagCTY_ENTITY* out, int wholeCallFirst) const;
+
+    // Longest alias that matches the text (an exact alias only the whole text): copies
+    // the entity with the alias's overrides into out and the alias into matched; returns
+    // the alias length, 0 when none matches.
+    int FindPrefix(std::string_view text, tagCTY_ENTITY* out, std::string* matched) const;
+
+    const tagCTY_ENTITY* GetEntity(int index) const;
+    int GetCount() const { return static_cast<int>(m_entities.size()); }
+    const std::string& GetPath() const { return m_path; }
+
+    static const char* GetContinentName(int code);
+    static int ContinentFromText(const char* text);
+    static void ApplyOverrides(std::string_view overrides, tagCTY_ENTITY* entity);
+    static void SetPrefixFields(std::string_view callsign, std::string_view token, tagCTY_ENTITY* entity);
+
+private:
+    void InsertPrefix(std::unique_ptr<tagCTY_PREFIX> prefix);
+    void Clear();
+    const tagCTY_PREFIX* FindEntry(std::string_view text) const;
+    int ResolveTokens(std::string_view callsign, tagCTY_ENTITY* out) const;
+
+    // The first alias that matches a text is the longest one, and at equal length an
+    // exact alias before a prefix alias: two hashed tables give that order without
+    // walking the aliases (exact: first in file order; prefix: the last one added).
+    std::vector<std::unique_ptr<tagCTY_PREFIX>> m_prefixes;
+    std::unordered_map<std::string_view, const tagCTY_PREFIX*> m_exact;
+    std::unordered_map<std::string_view, const tagCTY_PREFIX*> m_prefix;
+    size_t m_longestPrefix = 0;
+
+    std::vector<std::unique_ptr<tagCTY_ENTITY>> m_entities;
+    int m_keepWae = 0;
+    int m_linesRead = 0;
+    std::string m_path;
+};

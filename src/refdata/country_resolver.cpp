@@ -1,0 +1,353 @@
+#include "refdata/country_resolver.h"
+
+#include "app/qx_app.h"
+#include "foundation/band_utils.h"
+#include "foundation/settings_ids.h"
+#include "log/index/check_log_data_minimal.h"
+#include "log/index/tracker_keys_minimal.h"
+#include "log/log_accessors.h"
+#include "log/log_file.h"
+#include "log/qso_record.h"
+#include "platform/message_box.h"
+#include "refdata/country_file.h"
+#include "refdata/data_file_path.h"
+#include "rules/current_rules.h"
+#include "windows/stats_dxcc_minimal.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr size_t kMaxCallsign = 13;
+constexpr int kContinentGroups = 8;
+constexpr uint32_t kUnknownCountry = QSO_FLAG_NO_COUNTRY | QSO_FLAG_NOT_COUNTED;
+
+std::unique_ptr<CCheckLogData> g_index;
+std::unique_ptr<CCty> g_cty;
+std::unique_ptr<CStatsDxcc> g_stats;
+
+// The callsign as the resolver reads it: 13 characters, a rover or county part cut off
+// when the contest writes calls that way.
+int resolve(const char* callsign, tagCTY_ENTITY* out)
+{
+    if (!g_cty || !callsign)
+        return 0;
+    char call[kMaxCallsign + 1];
+    std::strncpy(call, callsign, kMaxCallsign);
+    call[kMaxCallsign] = 0;
+    if (RULES_usesCountyLookup()) {
+        char location[kMaxCallsign + 1];
+        ROVER_splitCallsign(call, call, location);
+    }
+    return g_cty->Lookup(call, out, 1);
+}
+
+const tagCTY_ENTITY* entityOf(const tagQSO_v4* qso)
+{
+    return qso && qso->nEntity > 0 && g_cty ? g_cty->GetEntity(qso->nEntity - 1) : nullptr;
+}
+
+int hourOf(const tagQSO_v4* q) { return std::atoi(std::string(q->szTime, 2).c_str()); }
+
+// Sets or clears the new-country mark, keeping the hourly new-country counts in step, so
+// a mark that moves to another QSO moves its count with it.
+void setMark(tagQSO_v4* q, bool on)
+{
+    if (!q || ((q->dwFlags & QSO_FLAG_NEW_COUNTRY) != 0) == on)
+        return;
+    if (on)
+        q->dwFlags |= QSO_FLAG_NEW_COUNTRY;
+    else
+        q->dwFlags &= ~QSO_FLAG_NEW_COUNTRY;
+    int day = TOOLS_daysBetween(LOG_getStartTime(), q->lgmtTime);
+    if (on)
+        g_index->StatsAdd(hourOf(q), day, q->nBandID, q->nModeID, 1);
+    else
+        g_index->StatsRemove(hourOf(q), day, q->nBandID, q->nModeID, 1);
+}
+
+// Marks the first QSO of the entity on the band and mode and clears the others; the
+// QSO at `index` may not stand in the log yet, so it is passed along.
+int remark(const char* prefix, int mode, int band, int index, tagQSO_v4* qso, bool firstOnly)
+{
+    int result = 0;
+    bool first = true;
+    for (int n = g_index->Find(prefix, mode, band); n >= 0; n = g_index->FindNext(prefix, mode, band)) {
+        tagQSO_v4* q = n == index ? qso : LOG_getQso(n);
+        if (first) {
+            setMark(q, true);
+            result = index >= 0 && n < index ? 1 : 0;
+            first = false;
+            if (firstOnly)
+                break;
+        } else {
+            setMark(q, false);
+        }
+    }
+    return result;
+}
+
+CCheckLogData::Entry entryOf(int index, const tagQSO_v4* q)
+{
+    return {index, q->nModeID, q->nBandID, q->szStationName, q->wLogId, q->dwUniqueID};
+}
+
+} // namespace
+
+int CTY_init(int perMode, int perBand, int keepWae, const char* fileName)
+{
+    g_index = std::make_unique<CCheckLogData>();
+    g_index->Init(perMode, perBand, RULES_getContestDays(), 0);
+    g_cty = std::make_unique<CCty>();
+    g_stats.reset();
+
+    const std::string folder = QxApp().GetCountryFilesPath();
+    std::string path;
+    if (fileName && *fileName) {
+        path = REFDATA_findFile(folder, fileName);
+        keepWae = 0;
+    } else {
+        static const char* const kChoice[] = {"CTY_QX_MOD.DAT", "CTY_QX.DAT", "CTY.DAT"};
+        int setting = 2;
+        QxApp().GetSettingInt(SECTION_DataFiles, KEY_DataFiles_CtyFile, 2, setting);
+        int preferred = setting == 2 ? 0 : setting == 0 ? 2 : 1;
+        int taken = preferred;
+        while (taken < 2 && !REFDATA_fileExists(folder, kChoice[taken]))
+            ++taken;
+        path = REFDATA_findFile(folder, kChoice[taken]);
+        if (taken != preferred) {
+            char text[512];
+            std::snprintf(text, sizeof text, "Country file \"%s\" not found.\nWill use \"%s\" instead.",
+                          kChoice[preferred], kChoice[taken]);
+            platform::messageBox(text, "Quoxtera", platform::MB_OK | platform::MB_ICONWARNING);
+        }
+    }
+
+    int count = g_cty->Load(path, keepWae);
+    if (count > 0) {
+        g_stats = std::make_unique<CStatsDxcc>(kContinentGroups);
+        return 1;
+    }
+    if (count != -2) // a malformed file has been reported with its line already
+        platform::messageBox("Fatal error : Unable to open file " + path, "Quoxtera",
+                             platform::MB_OK | platform::MB_ICONERROR);
+    return 0;
+}
+
+void CTY_free()
+{
+    g_index.reset();
+    g_cty.reset();
+    g_stats.reset();
+}
+
+int CTY_lookupCallsign(const char* callsign, tagCTY_ENTITY* out) { return resolve(callsign, out); }
+
+const tagCTY_ENTITY* CTY_getEntity(int number) { return g_cty ? g_cty->GetEntity(number - 1) : nullptr; }
+
+int CTY_getEntityCount() { return g_cty ? g_cty->GetCount() : 0; }
+
+const char* CTY_getContinentName(int code) { return CCty::GetContinentName(code); }
+
+int CTY_continentFromText(const char* text) { return CCty::ContinentFromText(text); }
+
+void CTY_listEntitiesInZone(const char* zone, int kind, std::vector<std::string>& out)
+{
+    out.clear();
+    if (!zone || !*zone)
+        return;
+    out.push_back(std::string("[") + zone + "]");
+    int value = std::atoi(zone);
+    if ((kind != 1 && kind != 2) || value <= 0 || !g_cty)
+        return;
+    for (int i = 0; i < g_cty->GetCount(); ++i) {
+        const tagCTY_ENTITY* e = g_cty->GetEntity(i);
+        if ((kind == 1 ? e->nCqZone : e->nItuZone) == value)
+            out.push_back(e->szPrefix);
+    }
+}
+
+int CTY_onQsoAdded(int index, tagQSO_v4* q, int inserted, int appending)
+{
+    if (!g_index || !q)
+        return 0;
+    if (inserted && !appending)
+        g_index->ShiftAfterInsert(index);
+    // A stored mark is not counted anywhere yet: drop it without touching the statistics.
+    q->dwFlags &= ~QSO_FLAG_NEW_COUNTRY;
+
+    tagCTY_ENTITY e;
+    if (!resolve(q->szLoggedCall, &e)) {
+        q->dwFlags |= kUnknownCountry;
+        q->nEntity = 0;
+        q->nEntityRef = 0;
+        return 0;
+    }
+    q->dwFlags &= ~kUnknownCountry;
+    q->nEntity = e.nEntity;
+    q->nEntityRef = e.nAdif;
+    q->byContinent = static_cast<uint8_t>(e.nContinent);
+    if (g_stats)
+        g_stats->Add(e.szPrefix, e.nContinent, q->nBandID, q->nModeID);
+
+    int valid = RULES_isQsoValid(q);
+    if (!valid)
+        q->dwFlags |= QSO_FLAG_NOT_COUNTED;
+    if (!valid || !RULES_isCountryMultiplier(q))
+        return 0;
+
+    if (appending)
+        g_index->Add(e.szPrefix, entryOf(index, q));
+    else
+        g_index->Insert(e.szPrefix, entryOf(index, q));
+    return remark(e.szPrefix, q->nModeID, q->nBandID, index, q, appending != 0);
+}
+
+void CTY_onQsoRemoved(tagQSO_v4* q, int index)
+{
+    if (!g_index || !q)
+        return;
+    tagCTY_ENTITY e;
+    if (resolve(q->szLoggedCall, &e)) {
+        if (g_stats)
+            g_stats->Remove(e.szPrefix, e.nContinent, q->nBandID, q->nModeID);
+        if (RULES_isCountryMultiplier(q) &&
+            g_index->Remove(e.szPrefix, q->nModeID, q->nBandID, q->szStationName, q->wLogId, q->dwUniqueID) >= 0) {
+            setMark(q, false);
+            remark(e.szPrefix, q->nModeID, q->nBandID, -1, nullptr, false);
+        }
+    }
+    if (index >= 0)
+        g_index->ShiftAfterDelete(index);
+}
+
+int CTY_fillEntityFields(tagQSO_v4* r)
+{
+    if (!r)
+        return 0;
+    tagCTY_ENTITY e;
+    if (!resolve(r->szLoggedCall, &e)) {
+        r->nEntity = 0;
+        r->nCqZone = 0;
+        r->nItuZone = 0;
+        r->byContinent = 0;
+        r->nEntityRef = 0;
+        r->fLatitude = r->fLongitude = r->fTimeOffset = 0;
+        if (r->szLoggedCall[0])
+            r->dwFlags |= QSO_FLAG_NOT_COUNTED;
+        else
+            r->dwFlags &= ~QSO_FLAG_NOT_COUNTED;
+        return 0;
+    }
+    r->dwFlags &= ~QSO_FLAG_NOT_COUNTED;
+    r->nEntity = e.nEntity;
+    r->nCqZone = e.nCqZone;
+    r->nItuZone = e.nItuZone;
+    r->byContinent = static_cast<uint8_t>(e.nContinent);
+    r->nEntityRef = e.nAdif;
+    r->fLatitude = static_cast<float>(e.dLatitude);
+    r->fLongitude = static_cast<float>(e.dLongitude);
+    r->fTimeOffset = static_cast<float>(e.dUtcOffset);
+    if (!RULES_isQsoValid(r)) {
+        r->dwFlags |= QSO_FLAG_NOT_COUNTED;
+        return 0;
+    }
+    if (!RULES_isCountryMultiplier(r) || !g_index)
+        return 0;
+    return g_index->Find(e.szPrefix, r->nModeID, r->nBandID) < 0 ? 1 : 0;
+}
+
+int CTY_findWorkedEntity(const tagQSO_v4* q)
+{
+    const tagCTY_ENTITY* e = entityOf(q);
+    return e && g_index ? g_index->Find(e->szPrefix, q->nModeID, q->nBandID) : -1;
+}
+
+int CTY_findWorkedEntityInMode(const tagQSO_v4* q, int mode)
+{
+    const tagCTY_ENTITY* e = entityOf(q);
+    return e && g_index ? g_index->Find(e->szPrefix, mode, q->nBandID) : -1;
+}
+
+int CTY_findWorkedEntityInZone(const tagQSO_v4* q, int secondTracker)
+{
+    const tagCTY_ENTITY* e = entityOf(q);
+    if (!e || !g_index)
+        return -1;
+    auto keyOf = secondTracker ? ZONE2_getZoneKey : ZONE_getZoneKey;
+    char key[64] = {};
+    if (!keyOf(q, key))
+        return -1;
+    for (int n = g_index->Find(e->szPrefix, q->nModeID, q->nBandID); n >= 0;
+         n = g_index->FindNext(e->szPrefix, q->nModeID, q->nBandID)) {
+        char other[64] = {};
+        const tagQSO_v4* o = LOG_getQso(n);
+        if (o && keyOf(o, other) && std::strcmp(key, other) == 0)
+            return n;
+    }
+    return -1;
+}
+
+int CTY_countEntityQsos(const char* prefix, int mode, int band, int skipDupes)
+{
+    if (!g_index || !prefix)
+        return 0;
+    int count = 0;
+    for (int n = g_index->Find(prefix, mode, band); n >= 0; n = g_index->FindNext(prefix, mode, band)) {
+        const tagQSO_v4* q = skipDupes ? LOG_getQso(n) : nullptr;
+        if (!skipDupes || !q || !(q->dwFlags & QSO_FLAG_DUPE))
+            ++count;
+    }
+    return count;
+}
+
+int CTY_isNewCountry(const tagCTY_ENTITY* e, int mode, int band)
+{
+    if (!g_index || !e || !RULES_countryIsMultiplier(e))
+        return 0;
+    return g_index->Find(e->szPrefix, mode, band) < 0 ? 1 : 0;
+}
+
+int CTY_isWorkedAtMostOnce(const tagCTY_ENTITY* e, int mode, int band)
+{
+    if (!g_index || !e || !RULES_countryIsMultiplier(e))
+        return 0;
+    return g_index->CountEntries(e->szPrefix, mode, band) <= 1 ? 1 : 0;
+}
+
+int CTY_getCountOnBand(int band) { return g_index ? g_index->GetBandCount(band) : 0; }
+int CTY_getCountOnMode(int mode) { return g_index ? g_index->GetModeCount(mode) : 0; }
+int CTY_getCountOnBandMode(int band, int mode) { return g_index ? g_index->GetBandModeCount(band, mode) : 0; }
+int CTY_isCountPerBand() { return g_index ? g_index->IsPerBand() : 0; }
+int CTY_isCountPerMode() { return g_index ? g_index->IsPerMode() : 0; }
+
+void CTY_setCountPerBand(int on)
+{
+    if (g_index)
+        g_index->SetPerBand(on);
+}
+
+void CTY_setCountPerMode(int on)
+{
+    if (g_index)
+        g_index->SetPerMode(on);
+}
+
+int CTY_beginEntityIteration() { return g_index ? g_index->BeginKeys() : 0; }
+
+int CTY_getNewCountryHourCount(int row, int band, int mode) { return g_index ? g_index->StatsGet(row, band, mode) : 0; }
+
+int CTY_getNewCountryCumulative(int row, int band, int mode)
+{
+    return g_index ? g_index->StatsGetCumulative(row, band, mode) : 0;
+}
+
+int CTY_getContinentQsoCount(int continent, int band, int mode)
+{
+    return g_stats ? g_stats->GetGroupCount(continent, band, mode) : 0;
+}
+
+int CTY_getTotalQsoCount(int band, int mode) { return g_stats ? g_stats->GetTotalCount(band, mode) : 0; }

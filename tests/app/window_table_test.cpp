@@ -1,0 +1,86 @@
+#include "app/window_table.h"
+#include "app/zorder.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <set>
+
+TEST(WindowTable, EveryWindowIsCreatedOnceAndTheTableMatchesItsIndexes)
+{
+    std::multiset<int> created(WNDTABLE_creationOrderFirst().begin(), WNDTABLE_creationOrderFirst().end());
+    created.insert(WNDTABLE_creationOrderSecond().begin(), WNDTABLE_creationOrderSecond().end());
+    ASSERT_EQ(created.size(), size_t(QX_WND_COUNT));
+    for (int i = 0; i < QX_WND_COUNT; ++i) {
+        EXPECT_EQ(created.count(i), 1u) << i;
+        ASSERT_NE(WNDTABLE_get(i), nullptr);
+        EXPECT_EQ(WNDTABLE_get(i)->index, i);
+    }
+    EXPECT_EQ(WNDTABLE_get(-1), nullptr);
+    EXPECT_EQ(WNDTABLE_get(31), nullptr);
+    EXPECT_EQ(WNDTABLE_creationOrderFirst().front(), QX_WND_PACKETCLUSTER);
+}
+
+TEST(WindowTable, RefreshCodesRepaintExactlyTheirWindows)
+{
+    auto has = [](const tagREFRESH_ACTION& a, int w) { return std::count(a.windows.begin(), a.windows.end(), w) == 1; };
+
+    const tagREFRESH_ACTION vu = WNDTABLE_refreshAction(QX_WND_VUMETER, 0);
+    EXPECT_EQ(vu.windows, std::vector<int>{QX_WND_VUMETER});
+    EXPECT_FALSE(vu.entry);
+
+    const tagREFRESH_ACTION frequent = WNDTABLE_refreshAction(QX_REFRESH_FREQUENT, 0);
+    const tagREFRESH_ACTION all = WNDTABLE_refreshAction(QX_REFRESH_ALL, 0);
+    EXPECT_TRUE(frequent.entry && all.entry && frequent.secondaryStatus && all.secondaryStatus);
+    EXPECT_EQ(frequent.windows.size(), 18u);
+    EXPECT_EQ(all.windows.size(), 30u); // all but the secondary radio, whose status is refreshed
+    for (int slow : {2, 5, 7, 8, 12, 15, 17, 18, 26, 28, 29, 30}) {
+        EXPECT_FALSE(has(frequent, slow)) << slow;
+        EXPECT_TRUE(has(all, slow)) << slow;
+    }
+    for (int w = 0; w < QX_WND_COUNT; ++w)
+        EXPECT_EQ(has(all, w), w != QX_WND_SECONDARYRADIO) << w;
+
+    const tagREFRESH_ACTION entry = WNDTABLE_refreshAction(QX_REFRESH_ENTRY, 0);
+    EXPECT_TRUE(entry.entry);
+    EXPECT_TRUE(entry.windows.empty());
+
+    EXPECT_EQ(WNDTABLE_refreshAction(QX_WND_RTTY1, 1).rttyAppend, QX_WND_RTTY1);
+    EXPECT_EQ(WNDTABLE_refreshAction(QX_WND_RTTY1, 0).windows, std::vector<int>{QX_WND_RTTY1});
+    EXPECT_TRUE(WNDTABLE_refreshAction(QX_WND_SECONDARYRADIO, 0).secondaryStatus);
+
+    for (uintptr_t other : {uintptr_t(31), uintptr_t(0xFFFC), uintptr_t(1000)}) {
+        const tagREFRESH_ACTION none = WNDTABLE_refreshAction(other, 0);
+        EXPECT_TRUE(none.windows.empty() && !none.entry && !none.secondaryStatus && none.rttyAppend < 0) << other;
+    }
+}
+
+TEST(WindowTable, DefaultOpenedListParsing)
+{
+    EXPECT_EQ(WNDTABLE_parseDefaultOpened("0 1 2 4 5 6"), (std::vector<int>{0, 1, 2, 4, 5, 6}));
+    EXPECT_EQ(WNDTABLE_parseDefaultOpened("7\t31 word "), (std::vector<int>{7, 0}));
+    EXPECT_TRUE(WNDTABLE_parseDefaultOpened("").empty());
+    EXPECT_EQ(WNDTABLE_parseDefaultOpened("30 -1"), (std::vector<int>{30}));
+}
+
+TEST(ActivationOrder, KeepsEachIndexOnceWithTheLastActivatedOnTop)
+{
+    ZORDER_clear();
+    EXPECT_EQ(ZORDER_getTop(), -1);
+    for (int i : {3, 5, 7, 5})
+        ZORDER_bringToTop(i);
+    EXPECT_EQ(ZORDER_getAt(0), 3);
+    EXPECT_EQ(ZORDER_getAt(1), 7);
+    EXPECT_EQ(ZORDER_getTop(), 5);
+    EXPECT_EQ(ZORDER_getAt(3), -1);
+    ZORDER_remove(7);
+    EXPECT_EQ(ZORDER_find(7), -1);
+    EXPECT_EQ(ZORDER_find(5), 1);
+
+    // Slots 4, 9 and 2 saved at positions 0, 1, 2; position 4 has no 3 before it.
+    ZORDER_load([](int slot) { return slot == 4 ? 0 : slot == 9 ? 1 : slot == 2 ? 2 : slot == 6 ? 4 : -1; });
+    EXPECT_EQ(ZORDER_getAt(0), 4);
+    EXPECT_EQ(ZORDER_getAt(1), 9);
+    EXPECT_EQ(ZORDER_getTop(), 2);
+    EXPECT_EQ(ZORDER_find(6), -1);
+    ZORDER_clear();
+}

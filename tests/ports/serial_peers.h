@@ -1,0 +1,80 @@
+// Real peers for the port tests: a socat pair of pseudo-terminals and a ser2net exposing a
+// pseudo-terminal as an RFC 2217 port on 127.0.0.1. Each peer is started by the test and
+// killed with it.
+#pragma once
+#include "test_support.h"
+
+#include <string>
+#include <sys/types.h>
+
+namespace qxtest {
+
+// A child process whose stderr and stdout go to a file; killed (SIGTERM, then waited) on
+// destruction or Stop().
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ~ChildProcess() { Stop(); }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    bool Start(const std::vector<std::string>& argv, const std::string& logPath);
+    void Stop();
+    bool Running() const { return m_pid > 0; }
+
+private:
+    pid_t m_pid = -1;
+};
+
+// socat -d -d pty,raw,echo=0 pty,raw,echo=0: `a` and `b` are the two ends.
+class PtyPair {
+public:
+    explicit PtyPair(const TempDir& dir);
+    bool ok() const { return !a.empty() && !b.empty(); }
+    void Stop() { m_socat.Stop(); }
+    std::string a, b;
+
+private:
+    ChildProcess m_socat;
+};
+
+// ser2net serving `device` as telnet with RFC 2217 on 127.0.0.1:port.
+class Ser2net {
+public:
+    Ser2net(const TempDir& dir, const std::string& device, int port);
+    bool Start();
+    void Stop() { m_process.Stop(); }
+    int port() const { return m_port; }
+
+private:
+    std::string m_config, m_log;
+    int m_port;
+    ChildProcess m_process;
+};
+
+// A TCP port on 127.0.0.1 that was free a moment ago.
+int freeLoopbackPort();
+// True when something accepts connections on 127.0.0.1:port.
+bool loopbackPortOpen(int port);
+
+// Opens the other end of a pseudo-terminal, raw and non-blocking.
+int openPeer(const std::string& path);
+// Reads from fd until `count` bytes came or the time is up.
+std::string readPeer(int fd, size_t count, int timeoutMs = 2000);
+
+// Polls `done` every 10 ms until it holds or the time is up.
+template <class F> bool waitFor(F done, int timeoutMs = 3000);
+
+} // namespace qxtest
+
+#include <chrono>
+#include <thread>
+template <class F> bool qxtest::waitFor(F done, int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}

@@ -1,0 +1,303 @@
+#include "ports/byte_buffer.h"
+#include "ports/serial.h"
+#include "ports/serial_com_port.h"
+#include "ports_fixture.h"
+
+#include <atomic>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace qxtest;
+
+namespace {
+
+tagSERIAL_CONFIG localConfig(int port, int dtrMode = LINE_MODE_ALWAYS_OFF, int rtsMode = LINE_MODE_ALWAYS_OFF)
+{
+    tagSERIAL_CONFIG c{};
+    c.transport = SERIAL_TRANSPORT_LOCAL;
+    c.deviceKind = DEVICE_KIND_RADIO1;
+    c.port = port;
+    c.baudRate = 9600;
+    c.dataBitsCode = 3;
+    c.dtrMode = dtrMode;
+    c.rtsMode = rtsMode;
+    return c;
+}
+
+std::vector<platform::PostedMessage> portDataMessages()
+{
+    std::vector<platform::PostedMessage> out;
+    for (auto& m : platform::takePostedMessages())
+        if (m.message == WM_PORT_DATA)
+            out.push_back(m);
+    return out;
+}
+
+class SerialPort : public PortsTest {
+protected:
+    void SetUp() override
+    {
+        PortsTest::SetUp();
+        ASSERT_TRUE(pty.ok()) << "socat did not give two pseudo-terminals";
+        setDevice(3, pty.a);
+        peer = openPeer(pty.b);
+        ASSERT_GE(peer, 0);
+    }
+    void TearDown() override
+    {
+        if (peer >= 0)
+            close(peer);
+        PortsTest::TearDown();
+    }
+    PtyPair pty{dir};
+    int peer = -1;
+};
+
+} // namespace
+
+TEST(ByteBuffer, QueuesAnyBytesInOrder)
+{
+    CBuffer buffer;
+    char out[8] = {};
+    EXPECT_EQ(buffer.ReadByte(), -1);
+    EXPECT_EQ(buffer.Read(out, 4), 0);
+    EXPECT_EQ(buffer.Append("a\0\xff" "b", 4), 4);
+    EXPECT_EQ(buffer.Append("c", 1), 5);
+    EXPECT_EQ(buffer.Peek(out, 2), 2);
+    EXPECT_EQ(buffer.GetLength(), 5);
+    EXPECT_EQ(buffer.ReadByte(), 'a');
+    EXPECT_EQ(buffer.Read(out, 8), 4); // asks for more than is held: gets what is held
+    EXPECT_EQ(std::string(out, 4), std::string("\0\xff" "bc", 4));
+    buffer.Append("xy", 2);
+    buffer.Clear();
+    EXPECT_EQ(buffer.GetLength(), 0);
+}
+
+TEST_F(SerialPort, NotifiesOncePerArmingAndPassesDataBothWays)
+{
+    CSerial port;
+    const tagSERIAL_CONFIG config = localConfig(3);
+    ASSERT_TRUE(port.Open(&config, nullptr, 1));
+    EXPECT_GE(port.GetHandle(), 0);
+
+    ASSERT_EQ(write(peer, "FA;\0\xff", 5), 5);
+    ASSERT_TRUE(waitFor([&] { return port.ReadDataWaiting() == 5; }));
+    std::vector<platform::PostedMessage> posted;
+    ASSERT_TRUE(waitFor([&] { auto m = portDataMessages(); posted.insert(posted.end(), m.begin(), m.end()); return !posted.empty(); }));
+    EXPECT_EQ(posted[0].wParam, 3u);
+    EXPECT_GE(posted[0].lParam, 1);
+
+    // Disarmed: more data posts nothing until the owner re-arms.
+    ASSERT_EQ(write(peer, "X", 1), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_TRUE(portDataMessages().empty());
+
+    char in[16] = {};
+    EXPECT_EQ(port.ReadData(in, sizeof in), 6);
+    EXPECT_EQ(std::string(in, 6), std::string("FA;\0\xffX", 6));
+    port.ArmNotify();
+    ASSERT_EQ(write(peer, "Y", 1), 1);
+    EXPECT_TRUE(waitFor([] { return !portDataMessages().empty(); }));
+
+    EXPECT_EQ(port.SendData("IF;\r\n\xff", 6), 6);
+    EXPECT_EQ(port.SendByte(0), 1);
+    EXPECT_EQ(readPeer(peer, 7), std::string("IF;\r\n\xff\0", 7));
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(port.Close(), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_EQ(port.ReadData(in, sizeof in), 0);
+    EXPECT_EQ(port.SendData("x", 1), 0);
+}
+
+TEST_F(SerialPort, CallbackRunsOnTheReaderThreadAndReadsTheData)
+{
+    CSerial port;
+    std::atomic<int> received{0};
+    const auto caller = std::this_thread::get_id();
+    std::atomic<bool> otherThread{false};
+    const tagSERIAL_CONFIG config = localConfig(3);
+    ASSERT_TRUE(port.Open(&config, [&] {
+        otherThread = std::this_thread::get_id() != caller;
+        char buf[64];
+        received += port.ReadData(buf, sizeof buf);
+    }, 1));
+    ASSERT_EQ(write(peer, "0123456789", 10), 10);
+    EXPECT_TRUE(waitFor([&] { return received == 10; }));
+    EXPECT_TRUE(otherThread);
+    port.Close();
+    EXPECT_TRUE(portDataMessages().empty()); // with a callback nothing is posted
+}
+
+TEST_F(SerialPort, NeitherCallbackNorNotifyMeansTheOwnerPolls)
+{
+    CSerial port;
+    const tagSERIAL_CONFIG config = localConfig(3);
+    ASSERT_TRUE(port.Open(&config, nullptr, 0));
+    ASSERT_EQ(write(peer, "abc", 3), 3);
+    ASSERT_TRUE(waitFor([&] { return port.ReadDataWaiting() == 3; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(portDataMessages().empty());
+}
+
+TEST(SerialLineSettings, RecordBecomesTermios)
+{
+    struct Case {
+        int baud, dataBits, parity, stop, rtsMode;
+        speed_t speed;
+        tcflag_t size, parityFlags;
+        bool twoStop, rtsCts;
+    } cases[] = {
+        {9600, 3, 0, 0, LINE_MODE_ALWAYS_OFF, B9600, CS8, 0, false, false},
+        {4800, 3, 0, 2, LINE_MODE_ALWAYS_OFF, B4800, CS8, 0, true, false},
+        {19200, 2, 1, 0, LINE_MODE_HANDSHAKE, B19200, CS7, PARENB, false, true},
+        {57600, 2, 2, 0, LINE_MODE_PTT, B57600, CS7, PARENB | PARODD, false, false},
+        {1200, 0, 3, 1, LINE_MODE_ALWAYS_ON, B1200, CS5, PARENB | PARODD | CMSPAR, true, false},
+        {115200, 9, 4, 0, LINE_MODE_CW, B115200, CS8, PARENB | CMSPAR, false, false},
+        {1, 1, 0, 0, LINE_MODE_CW, B2400, CS6, 0, false, false}, // an unknown speed keeps the device's
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.baud);
+        tagSERIAL_CONFIG config = localConfig(3, LINE_MODE_ALWAYS_OFF, c.rtsMode);
+        config.baudRate = c.baud;
+        config.dataBitsCode = c.dataBits;
+        config.parityCode = c.parity;
+        config.stopBitsCode = c.stop;
+        termios tio{};
+        tio.c_lflag = ICANON | ECHO;
+        tio.c_cflag = PARENB | CRTSCTS;
+        cfsetspeed(&tio, B2400);
+        SERIAL_applyLineSettings(config, tio);
+        EXPECT_EQ(cfgetospeed(&tio), c.speed);
+        EXPECT_EQ(tio.c_cflag & CSIZE, c.size);
+        EXPECT_EQ(tio.c_cflag & (PARENB | PARODD | CMSPAR), c.parityFlags);
+        EXPECT_EQ((tio.c_cflag & CSTOPB) != 0, c.twoStop);
+        EXPECT_EQ((tio.c_cflag & CRTSCTS) != 0, c.rtsCts);
+        EXPECT_EQ(tio.c_lflag & (ICANON | ECHO), 0u); // raw bytes
+        EXPECT_NE(tio.c_cflag & CREAD, 0u);
+    }
+}
+
+TEST_F(SerialPort, OpenAppliesTheSpeedToTheDevice)
+{
+    tagSERIAL_CONFIG config = localConfig(3);
+    config.baudRate = 38400;
+    config.stopBitsCode = 2;
+    CSerial port;
+    ASSERT_TRUE(port.Open(&config));
+    termios tio{};
+    ASSERT_EQ(tcgetattr(port.GetHandle(), &tio), 0);
+    EXPECT_EQ(cfgetospeed(&tio), B38400);
+    EXPECT_NE(tio.c_cflag & CSTOPB, 0u);
+    EXPECT_EQ(tio.c_lflag & (ICANON | ECHO), 0u);
+}
+
+TEST_F(SerialPort, LinesStartFromTheirModesAndRtsKeepsOnlyADrivenDtr)
+{
+    struct Case {
+        int dtrMode, rtsMode;
+        std::vector<std::string> atOpen, afterSetRtsOn;
+    } cases[] = {
+        // Switched lines start off, "Always ON" starts on; RTS puts back the DTR we set.
+        {LINE_MODE_PTT, LINE_MODE_CW, {"DTR-", "RTS-", "DTR-"}, {"RTS+", "DTR-"}},
+        {LINE_MODE_ALWAYS_ON, LINE_MODE_ALWAYS_OFF, {"DTR+", "RTS-", "DTR+"}, {"RTS+", "DTR+"}},
+        // A handshake DTR is the driver's: neither opening nor RTS changes touch it.
+        {LINE_MODE_HANDSHAKE, LINE_MODE_PTT, {"RTS-"}, {"RTS+"}},
+        {LINE_MODE_HANDSHAKE, LINE_MODE_HANDSHAKE, {}, {"RTS+"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dtrMode << "/" << c.rtsMode);
+        CSerial port;
+        const tagSERIAL_CONFIG config = localConfig(3, c.dtrMode, c.rtsMode);
+        lines.take();
+        ASSERT_TRUE(port.Open(&config));
+        EXPECT_EQ(lines.take(), c.atOpen);
+        port.SetRTS(true);
+        EXPECT_EQ(lines.take(), c.afterSetRtsOn);
+    }
+    CSerial port;
+    const tagSERIAL_CONFIG config = localConfig(3, LINE_MODE_PTT, LINE_MODE_PTT);
+    ASSERT_TRUE(port.Open(&config));
+    lines.take();
+    port.SetDTR(true);
+    port.SetRTS(false);
+    EXPECT_EQ(lines.take(), (std::vector<std::string>{"DTR+", "RTS-", "DTR+"}));
+}
+
+TEST_F(SerialPort, ADeviceThatGoesAwayIsReportedOnceAndNotSpunOn)
+{
+    CSerial port;
+    const tagSERIAL_CONFIG config = localConfig(3);
+    ASSERT_TRUE(port.Open(&config, nullptr, 1));
+    close(peer);
+    peer = -1;
+    pty.Stop();
+    EXPECT_TRUE(waitStatus("COM3: lost connection to " + pty.a));
+    auto* impl = static_cast<CSerialComPort*>(port.GetImplementation());
+    EXPECT_TRUE(impl->IsLost());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(PORTS_takeStatusTexts().empty());
+    EXPECT_EQ(port.SendData("x", 1), 0);
+    const auto start = std::chrono::steady_clock::now();
+    port.Close();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+}
+
+TEST_F(SerialPort, OpenFailuresLeaveNoPortAndHexTraceRecordsTraffic)
+{
+    QxApp().WriteSettingStringByName("Debug", "COM3", "hEX");
+    QxApp().WriteSettingStringByName("Debug", "COM4", "h");
+    setDevice(4, dir.file("no-such-device"));
+    {
+        CSerial missing;
+        const tagSERIAL_CONFIG config = localConfig(4);
+        EXPECT_EQ(missing.Open(&config), 0);
+        EXPECT_FALSE(missing.IsOpen());
+        tagSERIAL_CONFIG other = localConfig(3);
+        other.transport = 2;
+        EXPECT_EQ(missing.Open(&other), 0);
+    }
+    const std::string failure = readFile(QxApp().GetCfgPath() + "COM4_debug.txt");
+    EXPECT_NE(failure.find("[Open] CreateFile Error 0x0002"), std::string::npos) << failure;
+
+    {
+        CSerial port;
+        const tagSERIAL_CONFIG config = localConfig(3);
+        ASSERT_TRUE(port.Open(&config));
+        EXPECT_EQ(port.SendData("\x01\xff", 2), 2);
+        ASSERT_EQ(write(peer, "\x0a", 1), 1);
+        ASSERT_TRUE(waitFor([&] { return port.ReadDataWaiting() == 1; }));
+        char in[4];
+        EXPECT_EQ(port.ReadData(in, sizeof in), 1);
+    }
+    const std::string trace = readFile(QxApp().GetCfgPath() + "COM3_debug.txt");
+    for (const char* line : {": Initializing COM port #3: 9600 / 8-None-1 / DTR Always OFF / RTS Always OFF\n",
+                             ": -> 01 ff\n", ": <- 0a\n", ": Closed\n"})
+        EXPECT_NE(trace.find(line), std::string::npos) << line << "\nin:\n" << trace;
+}
+
+TEST_F(SerialPort, FrameReaderCutsLanMessagesAndKeepsZeroBytes)
+{
+    CSerialNetwork link;
+    const tagSERIAL_CONFIG config = localConfig(3);
+    ASSERT_TRUE(link.Open(&config));
+    char frame[16];
+    EXPECT_EQ(link.ReadFrame(frame, 15), 0);
+    // Two frames in one read (each ends with a byte that has bit 7 set), a zero inside the
+    // second, and the start of a third.
+    ASSERT_EQ(write(peer, "AB\x81" "C\0D\x82" "EF", 9), 9);
+    ASSERT_TRUE(waitFor([&] { return link.ReadDataWaiting() == 9; }));
+    EXPECT_EQ(link.ReadFrame(frame, 15), 3);
+    EXPECT_EQ(std::string(frame, 4), std::string("AB\x81\0", 4));
+    EXPECT_EQ(link.ReadFrame(frame, 15), 4);
+    EXPECT_EQ(std::string(frame, 4), std::string("C\0D\x82", 4));
+    EXPECT_EQ(link.ReadFrame(frame, 15), 0);
+    // A frame longer than the maximum is cut, and removed whole.
+    ASSERT_EQ(write(peer, "GHIJK\x83Z\x84", 8), 8);
+    ASSERT_TRUE(waitFor([&] { return link.ReadDataWaiting() == 8; }));
+    EXPECT_EQ(link.ReadFrame(frame, 4), 4);
+    EXPECT_EQ(std::string(frame, 5), std::string("EFGH\0", 5));
+    EXPECT_EQ(link.ReadFrame(frame, 15), 2);
+    EXPECT_EQ(std::string(frame, 2), "Z\x84");
+}
