@@ -29,9 +29,6 @@ std::unique_ptr<CEtherNetwork> s_udp;
 CSerialNetwork* s_links[NETWORK_MAX_LINKS] = {};
 int s_syncDateAccepted = 0;
 
-// "Unable to open %s - Network!"
-constexpr unsigned kUnableToOpenNetworkPort = 58704;
-
 // The link object registered at a port slot, when it is one of ours: the slot table holds
 // plain port objects, and a link must be deleted as what it is.
 CSerialNetwork* linkAtSlot(int slot)
@@ -118,7 +115,7 @@ void openSerialLinks(const tagINTERFACES_CONFIG& config)
                 break;
             }
             CComPortErrorDlg dialog;
-            dialog.m_messageId = kUnableToOpenNetworkPort;
+            dialog.m_messageId = CComPortErrorDlg::MSG_UNABLE_TO_OPEN_NETWORK;
             dialog.m_port = port;
             const int choice = dialog.DoModal();
             if (choice == CComPortErrorDlg::RESULT_RETRY)
