@@ -1,6 +1,7 @@
 #include "app/frame_ticks.h"
 
 #include "app/frame_messages.h"
+#include "ports/port_status.h"
 
 namespace {
 template <typename F, typename... A>
@@ -31,6 +32,9 @@ void CFrameTicks::OnFastTick()
     call(m_hooks.txStateOnTimer);
     call(m_hooks.interlockOnTimer);
     call(m_hooks.skimmerOnTimer);
+    // The port threads leave their connection notices for the UI thread to show.
+    for (const std::string& text : PORTS_takeStatusTexts())
+        call(m_hooks.showStatus, 4, text);
     if (IsCqRepeatRunning())
         CqRepeatStep();
     if (m_slowCounter++ == 11) {

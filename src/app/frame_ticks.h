@@ -43,6 +43,7 @@ struct tagFRAME_TICK_HOOKS {
     std::function<void(int index)> repaintWindow;
     std::function<void(uintptr_t code)> postRefresh; // WM_APP with a refresh code
     std::function<void()> clearStatusLine2;          // clear entry status line 2 and repaint
+    std::function<void(int slot, const std::string& text)> showStatus; // status text, colour kind 0, repaint
 };
 
 class CFrameTicks {

@@ -4,6 +4,7 @@
 #include "app/ui/qt_platform.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QStringList>
 #include <clocale>
 
@@ -34,8 +35,15 @@ int main(int argc, char** argv)
     if (!app.InitPaths(joinArguments(QApplication::arguments())))
         return 1;
 
-    qxui::CQxFrame frame;
-    frame.show();
-    const int result = application.exec();
+    int result = 0;
+    {
+        qxui::CQxFrame frame;
+        frame.show();
+        result = application.exec();
+    }
+    // A restart asked for (a new language, a script) starts a fresh copy, without the
+    // options this one was started with.
+    if (app.IsRestartRequested())
+        QProcess::startDetached(qxui::fromLocal8(app.GetProgramFile()), {});
     return result;
 }

@@ -1,5 +1,7 @@
 #include "app/string_table_access.h"
 
+#include "app/language.h"
+
 namespace {
 struct StringEntry {
     unsigned id;
@@ -8,6 +10,64 @@ struct StringEntry {
 
 const StringEntry kStrings[] = {
     {57614, "4.60.0"},
+    {57618, "Summary"},
+    {57625, "Grid squares map"},
+    {57626, "Check partial result"},
+    {57635, "Statistics"},
+    {57636, "Clock"},
+    {57638, "Rate"},
+    {57647, "Gab"},
+    {57651, "Map"},
+    {57661, "Check multipliers"},
+    {57666, "Worked zones"},
+    {57669, "Worked DXCC"},
+    {57688, "N + 1"},
+    {57700, "Radio 1"},
+    {57701, "Radio 2"},
+    {57702, "DX-Cluster"},
+    {57710, "DX-Cluster announcements"},
+    {57723, "Quoxtera %s"},
+    {57727, "Partner"},
+    {57743, "Status"},
+    {57754, "Skeds"},
+    {57794, "Unable to copy to clipboard.\n\nThe window must be fully visible."},
+    {57856, "Help"},
+    {57936, "Solar activity"},
+    {58013, "Check callsign"},
+    {58075, "Secondary radio"},
+    {58077, "Title bar color"},
+    {58127, "Packet stream timed out"},
+    {58167, "RTTY (radio 1)"},
+    {58168, "RTTY (radio 2)"},
+    {58184, "QSY Wizard"},
+    {58267, "Background"},
+    {58269, "Text"},
+    {58276, "Colors..."},
+    {58277, "Factory color"},
+    {58278, "More colors..."},
+    {58375, "Header text"},
+    {58378, "Warning text"},
+    {58407, "SPOTTED by %s (%1.1f)"},
+    {58408, "Self-spotting is strongly discouraged by contesting ethics!"},
+    {58490, "Extra information"},
+    {58495, "Vu-meter"},
+    {58526, "Set font size"},
+    {58527, "Enter font size between %d and %d:"},
+    {58528, "Worked zones 2"},
+    {58530, "File not found"},
+    {58574, "Rotators"},
+    {58614, "Checkcall warning"},
+    {58615, "Checkcall error"},
+    {58620, "[Alt+H for help]"},
+    {58722, "%s is already used by another instance of Quoxtera!"},
+    {58734, "Contest Recorder"},
+    {58827, "Do you really want to close the current log?"},
+    {58924, "At least one band must be selected."},
+    {58925, "Displayed bands..."},
+    {58929, "Single Click Actions"},
+    {59015, "NCDXF/IBP Beacons"},
+    {59110, "Check grid square warning"},
+    {59111, "Check grid square error"},
     {57855, "Help file not found.\n\nCheck that the %s directory does exist and that your browser is properly configured."},
     {57857, "Cannot access to the online reference manual.\n\nEnsure your are connected to Internet and verify that your browser is properly configured."},
     {58553, "Network received bad checksum"},
@@ -19,6 +79,8 @@ const StringEntry kStrings[] = {
 
 bool APP_loadString(unsigned id, std::string& out)
 {
+    if (LANG_lookup(id, out))
+        return true;
     for (const StringEntry& entry : kStrings)
         if (entry.id == id) {
             out = entry.text;
@@ -26,4 +88,12 @@ bool APP_loadString(unsigned id, std::string& out)
         }
     out.clear();
     return false;
+}
+
+std::string APP_string(unsigned id, const char* fallback)
+{
+    std::string text;
+    if (!APP_loadString(id, text))
+        text = fallback;
+    return text;
 }

@@ -1,8 +1,10 @@
-// Minimal stand-in for the application's string table (texts by resource id) until the
-// main frame brings the language tables: it knows the English texts of the ids that the
-// foundation's own messages use, and no others.
+// The program's string table: texts by id, in the language chosen at start (a loaded
+// language table first, app/language.h), else the built-in English text.
 #pragma once
 #include <string>
 
-// True and the text when the string table holds the id; false and an empty text when not.
+// True and the text when the id has one; false and an empty text when not.
 bool APP_loadString(unsigned id, std::string& out);
+
+// The text of the id, or the fallback when the id has none.
+std::string APP_string(unsigned id, const char* fallback = "");

@@ -1,7 +1,7 @@
 #include "foundation/band_utils.h"
 
-#include "log/index/mode_report_access.h"
-#include "rules/rules_access.h"
+#include "log/index/mode_functions.h"
+#include "rules/rules_tables.h"
 
 #include <chrono>
 #include <cstdio>
@@ -188,8 +188,10 @@ int TOOLS_daysBetween(int64_t first, int64_t second)
 {
     if (first <= 0 || second <= 0)
         return 0;
-    const struct tm a = utcOf(first), b = utcOf(second);
-    return (b.tm_year * 365 + b.tm_yday) - (a.tm_year * 365 + a.tm_yday);
+    // Counted from the epoch: a year-based count would make a leap year's last day and the
+    // next new year's day the same day.
+    constexpr int64_t kSecondsPerDay = 86400;
+    return int(second / kSecondsPerDay - first / kSecondsPerDay);
 }
 
 void TOOLS_normalizeDate(char* text, int* year, int* month, int* day)

@@ -3,7 +3,7 @@
 #include "log/log_accessors.h"
 #include "log/log_file.h"
 #include "log/log_versions.h"
-#include "log/operating_time_access.h"
+#include "log/index/operating_time.h"
 #include "log/qso_record.h"
 #include "maps/maps_access.h"
 #include "network/lan_frame.h"

@@ -1,9 +1,11 @@
 #include "app/frame_ticks.h"
 #include "app/frame_messages.h"
+#include "ports/port_status.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -32,6 +34,8 @@ struct Ticks : ::testing::Test {
         };
         h.networked = [this] { return networked; };
         h.sendTime = [this] { log.push_back("send time"); };
+        h.showStatus = [this](int slot, const std::string& t) { log.push_back(std::to_string(slot) + " " + t); };
+        PORTS_takeStatusTexts();
     }
     int count(const std::string& what) const { return int(std::count(log.begin(), log.end(), what)); }
     void run(int n)
@@ -53,6 +57,18 @@ TEST_F(Ticks, SlowStepEveryTwelfthTickDoesTheClockWork)
     now = 1700000045;
     run(12);
     EXPECT_TRUE(log.empty());
+}
+
+TEST_F(Ticks, PortNoticesLeftByPortThreadsGoToStatusLineTwoOnTheNextTick)
+{
+    std::thread([] {
+        PORTS_postStatusText("NET1: connected");
+        PORTS_postStatusText("NET2: lost connection to 127.0.0.1");
+    }).join();
+    run(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"4 NET1: connected", "4 NET2: lost connection to 127.0.0.1"}));
+    run(1);
+    EXPECT_EQ(log.size(), 2u);
 }
 
 TEST_F(Ticks, StatusLineTwoAgesOutAfterSixteenSlowStepsAndOnlyOnce)

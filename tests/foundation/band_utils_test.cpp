@@ -77,7 +77,7 @@ TEST(BandUtils, TimesAndDates)
         return TOOLS_makeTime(d);
     };
     EXPECT_EQ(TOOLS_daysBetween(at(2025, 12, 31), at(2026, 1, 1)), 1);
-    EXPECT_EQ(TOOLS_daysBetween(at(2024, 12, 31), at(2025, 1, 1)), 0); // leap day not counted
+    EXPECT_EQ(TOOLS_daysBetween(at(2024, 12, 31), at(2025, 1, 1)), 1); // across a leap year's end
     EXPECT_EQ(TOOLS_daysBetween(at(2026, 3, 1), at(2026, 3, 11)), 10);
     EXPECT_EQ(TOOLS_daysBetween(0, at(2026, 3, 11)), 0);
 

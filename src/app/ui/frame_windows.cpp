@@ -1,11 +1,13 @@
 // The main window's information windows: creation from the window table, the refresh
 // protocol, showing and hiding, and their layouts in the log header.
 #include "app/app_settings.h"
+#include "app/string_table_access.h"
 #include "app/ui/main_frame.h"
 #include "app/window_table.h"
 #include "app/zorder.h"
 #include "log/log_accessors.h"
 #include "log/log_file.h"
+#include "rules/rules_access.h"
 
 #include <QCoreApplication>
 
@@ -117,10 +119,12 @@ void CQxFrame::CreateInformationWindows()
     context.contestId = LOG_getContestId();
     context.entryCategory = LOG_getCategoryId();
     context.modeCategory = LOG_getModeCategoryId();
+    context.bandCount = RULES_getBandCount();
+    context.modeCount = RULES_getModeCount();
     auto create = [this](int index) {
         const tagWINDOW_TABLE_ENTRY* e = WNDTABLE_get(index);
         auto window = std::make_unique<CChildWnd>();
-        window->CreateInfoWindow(m_entry, e->settingsName, e->titleId, e->title, e->helpTopic,
+        window->CreateInfoWindow(m_entry, e->settingsName, e->titleId, APP_string(unsigned(e->titleId), e->title), e->helpTopic,
                                  childwnd::Rect{e->left, e->top, e->right, e->bottom}, index, e->titleBar, e->resizable,
                                  e->vScroll, e->hScroll);
         m_windows[size_t(index)] = std::move(window);

@@ -2,29 +2,37 @@
 
 #include "app/app_settings.h"
 #include "app/frame_messages.h"
+#include "app/language.h"
 #include "app/log_lifecycle_calls.h"
 #include "app/qx_app.h"
 #include "app/string_table_access.h"
+#include "app/ui/default_opened_child_wnds_dlg.h"
 #include "app/ui/qt_platform.h"
 #include "app/window_table.h"
 #include "app/zorder.h"
 #include "foundation/last_error.h"
 #include "foundation/windows/qx_mem_dc.h"
 #include "log/log_accessors.h"
+#include "log/entry/entry_caret_access.h"
 #include "log/log_file.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
+#include "ports/amp_output_access.h"
+#include "ports/ports_config.h"
+#include "scripting/script_runner_access.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
 #include <QTimer>
+#include <QWheelEvent>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -66,19 +74,40 @@ void CEntryWnd::paintEvent(QPaintEvent*)
 {
     ++m_paintCount;
     CQxMemDC dc(this);
-    const auto& colors = m_frame->EntryColors();
-    const uint32_t bg = colors.empty() ? childwnd::rgb(0, 165, 165) : colors[0];
-    dc->fillRect(rect(), QColor(childwnd::red(bg), childwnd::green(bg), childwnd::blue(bg)));
-    const uint32_t text = colors.size() > 1 ? colors[1] : 0;
-    dc->setPen(QColor(childwnd::red(text), childwnd::green(text), childwnd::blue(text)));
-    QFont font(QStringLiteral("andale mono"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPointSize(10);
-    dc->setFont(font);
-    const int lineHeight = QFontMetrics(font).height();
-    for (int line = 0; line < 3; ++line)
+    const tagENTRY_COLORS& colors = m_frame->EntryColorTable();
+    auto color = [&colors](int index) {
+        const uint32_t c = index < int(colors.current.size()) ? colors.current[size_t(index)] : 0;
+        return QColor(childwnd::red(c), childwnd::green(c), childwnd::blue(c));
+    };
+    dc->fillRect(rect(), QColor(childwnd::red(colors.background), childwnd::green(colors.background),
+                                childwnd::blue(colors.background)));
+    dc->setFont(m_frame->EntryFont());
+    const int lineHeight = std::max(1, m_frame->EntryMetrics().lineHeight);
+    for (int line = 0; line < 3; ++line) {
+        // Errors and warnings stand out in the warning colour.
+        dc->setPen(color(m_frame->StatusKind(line) ? ENTRY_COLOR_WARNING : ENTRY_COLOR_TEXT));
         dc->drawText(4, height() - (3 - line) * lineHeight - 3, width() - 8, lineHeight, Qt::AlignLeft | Qt::AlignVCenter,
                      fromLocal8(m_frame->StatusText(line)));
+    }
+    if (m_frame->IsCaretShown())
+        dc->fillRect(m_frame->CaretRect(), color(ENTRY_COLOR_TEXT));
+}
+
+void CEntryWnd::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    m_frame->OnEntryFocus(true);
+}
+
+void CEntryWnd::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    m_frame->OnEntryFocus(false);
+}
+
+void CEntryWnd::wheelEvent(QWheelEvent* event)
+{
+    event->setAccepted(m_frame->OnMouseWheel(event));
 }
 
 CQxFrame::CQxFrame(QWidget* parent)
@@ -87,9 +116,11 @@ CQxFrame::CQxFrame(QWidget* parent)
     requestReboot = systemReboot;
     preCreateWindow();
     onCreate();
-    initColors();
+    InitColors();
     ClearStatusTexts(true);
-    m_status[0] = "* Quoxtera " + m_version + " *";
+    char banner[128];
+    std::snprintf(banner, sizeof banner, APP_string(57723, "Quoxtera %s").c_str(), m_version.c_str());
+    SetStatusText(0, banner, 0);
 
     QPointer<CQxFrame> self(this);
     // Any thread may post; the drain always runs on the UI thread.
@@ -112,6 +143,10 @@ CQxFrame::CQxFrame(QWidget* parent)
         m_entry->update();
     };
     h.networked = [] { return false; };
+    h.showStatus = [this](int slot, const std::string& text) {
+        SetStatusText(slot, text, 0);
+        m_entry->update();
+    };
     m_creating = false;
 }
 
@@ -166,6 +201,7 @@ void CQxFrame::onCreate()
     setCentralWidget(m_entry);
     if (APP_loadString(57614, m_version) == false || m_version.empty())
         m_version = "unknown";
+    selectLanguage();
     buildMenus();
     int size = 0, bold = 0;
     if (std::sscanf(APP_readSetting("Options", "Font", "10 1").c_str(), "%d %d", &size, &bold) == 2) {
@@ -175,6 +211,7 @@ void CQxFrame::onCreate()
         m_fontSize = 10;
         m_fontBold = true;
     }
+    CreateEntryFont();
     m_blockCaret = readBool("Options", "BlockCaret", "0");
     setAcceptDrops(true);
     resize(770, 600);
@@ -201,57 +238,221 @@ void CQxFrame::onCreate()
     };
 }
 
-void CQxFrame::initColors()
+void CQxFrame::selectLanguage()
 {
-    struct Entry {
-        int r, g, b;
-    };
-    static const Entry defaults[] = {{0, 165, 165}, {0, 0, 0},     {255, 255, 0}, {200, 0, 0},
-                                     {255, 255, 0}, {255, 0, 0},   {255, 255, 0}, {255, 0, 0}};
-    m_entryColors.clear();
-    for (const Entry& e : defaults)
-        m_entryColors.push_back(childwnd::rgb(e.r, e.g, e.b));
-    m_entryDefaultColors = m_entryColors;
-    std::string text = APP_readSetting("Options", "Colors", "").substr(0, 255);
-    for (char& c : text)
-        if (c == ',' || c == ';' || c == '\t')
-            c = ' ';
-    childwnd::loadColors(text, m_entryColors);
+    const int systemDefault = LANG_defaultCode(QLocale::system().name().toStdString());
+    m_language = APP_readSettingInt("Options", "Language", systemDefault);
+    if (LANG_select(m_language, QxApp().GetAppPath()))
+        return;
+    char text[256];
+    std::snprintf(text, sizeof text, "Missing \"%s\" language file!\nUsing default english language.",
+                  LANG_fileName(m_language).c_str());
+    platform::messageBox(text, "Quoxtera", platform::MB_OK | platform::MB_ICONWARNING);
+    m_language = LANG_ENGLISH;
+    APP_writeSetting("Options", "Language", "1");
+}
+
+void CQxFrame::InitColors()
+{
+    ENTRY_initColors(m_colors, APP_readSetting("Options", "Colors", ""));
+}
+
+void CQxFrame::AddColor(int index, uint32_t factory, int nameId)
+{
+    ENTRY_addColor(m_colors, index, factory, nameId);
 }
 
 void CQxFrame::SetEntryColor(int r, int g, int b, int index)
 {
-    if (index < 0 || index > int(m_entryColors.size()) - 2)
+    if (index < 0 || index > int(m_colors.current.size()) - 2)
         return;
-    m_entryColors[size_t(index)] = childwnd::rgb(r, g, b);
+    m_colors.current[size_t(index)] = childwnd::rgb(r, g, b);
+    if (index == 0)
+        m_colors.background = m_colors.current[0];
     m_entry->update();
+}
+
+void CQxFrame::CreateEntryFont()
+{
+    m_entryFont = QFont(QStringLiteral("andale mono"));
+    m_entryFont.setStyleHint(QFont::TypeWriter);
+    m_entryFont.setPointSize(std::max(1, m_fontSize));
+    m_entryFont.setWeight(m_fontBold ? QFont::Bold : QFont::Normal);
+    const QFontMetrics metrics(m_entryFont);
+    m_metrics.caretHeightBase = metrics.ascent() - 2;
+    m_metrics.lineHeight = metrics.height() + metrics.leading();
+    const int eight = metrics.horizontalAdvance(QStringLiteral("00000000"));
+    m_metrics.charWidth = eight / 8;
+    m_metrics.halfCharWidth = eight / 16;
+    if (m_entry && m_entry->hasFocus() && m_logOpen)
+        UpdateCaretPos();
+    if (m_entry)
+        m_entry->update();
+}
+
+QRect CQxFrame::CaretRect() const
+{
+    // The block caret rises from the base line; the line caret is 3 pixels high.
+    const int height = m_blockCaret ? m_metrics.caretHeightBase : 3;
+    return QRect(m_caretPos.x(), m_caretPos.y() - (m_blockCaret ? height : 0), std::max(1, m_metrics.charWidth), height);
+}
+
+void CQxFrame::showCaret(bool on)
+{
+    if (m_caretShown != on) {
+        m_caretShown = on;
+        m_entry->update();
+    }
+}
+
+void CQxFrame::UpdateCaretPos()
+{
+    tagENTRY_CARET caret;
+    // Without an entry QSO there is nowhere to put the caret.
+    if (!LOG_getEntryCaret(caret)) {
+        showCaret(false);
+        return;
+    }
+    int x = 0, y = 0;
+    ENTRY_caretPoint(caret, m_metrics, m_entry->height(), m_visibleLogLines, m_hideQsoNumbers, m_alignExchanges, x, y);
+    m_caretPos = QPoint(x, y);
+    showCaret(m_logOpen && m_entry->hasFocus());
+    m_entry->update();
+}
+
+void CQxFrame::OnEntryFocus(bool on)
+{
+    if (on && m_logOpen)
+        UpdateCaretPos();
+    else
+        showCaret(false);
 }
 
 void CQxFrame::SetStatusText(int slot, const std::string& text, int colorKind)
 {
     const int line = slot / 2;
-    if (line < 0 || line > 2)
+    if (slot < 0 || line > 2)
         return;
-    if (slot % 2) // the secondary-radio window's lines come with that window
+    const bool secondary = slot % 2;
+    // The secondary radio's lines live as long as its window.
+    if (secondary && !GetChildWindow(QX_WND_SECONDARYRADIO))
         return;
+    auto& lines = secondary ? m_secondaryStatus : m_status;
+    auto& kinds = secondary ? m_secondaryKind : m_statusKind;
     if (text.empty()) {
-        m_status[size_t(line)].clear();
+        lines[size_t(line)].clear();
         return;
     }
-    m_status[size_t(line)] = "* " + text + " *";
-    m_statusKind[size_t(line)] = colorKind;
-    if (line == 2)
+    lines[size_t(line)] = "* " + text + " *";
+    kinds[size_t(line)] = colorKind;
+    if (line == 2 && !secondary)
         m_ticks.ResetStatusAge();
 }
 
 void CQxFrame::ClearStatusTexts(bool entryWindow)
 {
-    if (!entryWindow)
-        return;
+    auto& lines = entryWindow ? m_status : m_secondaryStatus;
+    auto& kinds = entryWindow ? m_statusKind : m_secondaryKind;
     for (int i = 0; i < 3; ++i) {
-        m_status[size_t(i)].clear();
-        m_statusKind[size_t(i)] = 0;
+        lines[size_t(i)].clear();
+        kinds[size_t(i)] = 0;
     }
+}
+
+void CQxFrame::ShowSkedReminder(uint32_t frequency, const std::string& callsign, int64_t time)
+{
+    SetStatusText(4, ENTRY_skedReminderText(frequency, callsign, time), 0);
+    m_entry->update();
+}
+
+void CQxFrame::ShowSpotInStatus(const tagSPOT_NOTICE& spot)
+{
+    tagSPOT_NOTICE_OPTIONS options;
+    options.activated = m_showSpotActivated;
+    options.thisBandOnly = m_showSpotThisBandOnly;
+    options.multOnly = m_showSpotMultOnly;
+    options.hideDupes = m_showSpotHideDupes;
+    options.imSpotted = m_imSpotted;
+    const bool logOpen = !LOG_getFilePath().empty();
+    const std::string own = logOpen ? LOG_getMyCallsign() : "";
+    std::string text;
+    if (!ENTRY_spotNoticeText(spot, options, own, logOpen ? LOG_getEntryBandId() : -1, logOpen ? LOG_getEntryModeId() : -1,
+                              text))
+        return;
+    SetStatusText(4, text, 0);
+    m_entry->update();
+}
+
+void CQxFrame::DoTextCommandAction(int kind)
+{
+    switch (kind) {
+    case 4: // CQ repeat on
+    case 5: // CQ repeat off
+        m_ticks.SetRepeatActive(kind == 4);
+        m_ticks.StopCqRepeat();
+        break;
+    case 10:
+    case 11:
+        m_hideHeaders = kind == 11;
+        m_entry->update();
+        break;
+    case 12:
+    case 13:
+        m_haltWithEsc = kind == 12;
+        break;
+    default: // the commands behind the other actions belong to their menus
+        break;
+    }
+}
+
+bool CQxFrame::OnMouseWheel(QWheelEvent* event)
+{
+    const int index = ZORDER_getTop();
+    if (index < 0 || index > QX_WND_NCDXF || index == QX_WND_CONTESTRECORDER)
+        return false;
+    CChildWnd* w = GetChildWindow(index);
+    if (!w)
+        return false;
+    const QPointF local = w->mapFromGlobal(event->globalPosition());
+    QWheelEvent forwarded(local, event->globalPosition(), event->pixelDelta(), event->angleDelta(), event->buttons(),
+                          event->modifiers(), event->phase(), event->inverted());
+    QCoreApplication::sendEvent(w, &forwarded);
+    return true;
+}
+
+void CQxFrame::OnPacketWatchdogTick()
+{
+    if (QTimer* t = timer(QX_TIMER_PACKET_WATCHDOG))
+        t->stop();
+    SetStatusText(4, APP_string(58127, "Packet stream timed out"), 0);
+    m_entry->update();
+    m_packetTimedOut = true;
+    timer(QX_TIMER_PACKET_WATCHDOG)->start(60000);
+}
+
+void CQxFrame::StartFlashing()
+{
+    if (QTimer* t = timer(QX_TIMER_FLASH))
+        t->stop();
+    // Only a window the operator is not looking at flashes.
+    if (isMinimized() || !QApplication::activeWindow()) {
+        QApplication::alert(this);
+        timer(QX_TIMER_FLASH)->start(std::max(100, QApplication::cursorFlashTime()));
+    }
+}
+
+void CQxFrame::StopFlashing()
+{
+    if (QTimer* t = timer(QX_TIMER_FLASH))
+        t->stop();
+}
+
+void CQxFrame::OnDefaultLayout()
+{
+    CDefaultOpenedChildWndsDlg dialog(this);
+    dialog.SetLayoutText(APP_readSetting("Options", "DefaultOpenedChildWnds", CDefaultLayoutList::FactoryText()));
+    if (dialog.DoModal() == 1)
+        APP_writeSetting("Options", "DefaultOpenedChildWnds", dialog.GetLayoutText().c_str());
 }
 
 int CQxFrame::EntryPaintCount() const
@@ -312,6 +513,19 @@ void CQxFrame::readOptions()
     m_headersLeftAlign = readBool("Options", "HeadersLeftAlign", "0");
     m_alignExchanges = readBool("Options", "AlignExchanges", "0");
     m_hideQsoNumbers = readBool("Options", "HideQsoNumbers", "0");
+    m_experimentalFeatures = readBool("Options", "ExperimentalFeatures", "0");
+    m_interlockFeature = readBool("Options", "InterlockFeature", "0");
+    m_remoteHelp = readBool("Options", "RemoteHelp", "0");
+    m_stayInField = readBool("Options", "StayInField", "0");
+    m_searchAndPounce = readBool("Options", "SearchAndPounceEnabled", "0");
+    m_noCutNumbers = readBool("Options", "DisableCwCutNumbersTranslation", "1");
+    m_scrollInMyLog = readBool("Options", "ScrollInMyLog", "0");
+    m_stationTypeSticky = readBool("Options", "StationTypeSticky", "0");
+    m_textCommandTips = readBool("Options", "TextCommandTips", "1");
+    // Latch and split need an SO2R device, which comes with the keying devices.
+    m_headphoneLatch = false;
+    m_headphoneSplit = false;
+    m_headphoneToggle = readBool("So2r", "HeadphoneToggle", "0");
 }
 
 void CQxFrame::saveOptions()
@@ -424,6 +638,47 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
     case QXM_UPDATE_TITLE:
         UpdateTitle();
         return;
+    case QXM_FOCUS_MAIN:
+        activateWindow();
+        m_entry->setFocus(Qt::OtherFocusReason);
+        return;
+    case QXM_PORT_DATA: {
+        const int port = int(m.wParam);
+        if (port < 1 || port > PORT_COUNT)
+            return;
+        auto config = std::make_unique<tagINTERFACES_CONFIG>();
+        PORTS_readConfig(config.get());
+        const int kind = config->kind[port - 1];
+        if (kind == 10)
+            PORTS_drainOtherPorts();
+        else if (kind == 13 || kind == 14)
+            AMP_drainPorts();
+        return;
+    }
+    case QXM_PACKET_WATCHDOG:
+        if (QTimer* t = timer(QX_TIMER_PACKET_WATCHDOG))
+            t->stop();
+        if (m_packetTimeout)
+            timer(QX_TIMER_PACKET_WATCHDOG)->start(m_packetTimeout * 1000);
+        if (m_packetTimedOut) {
+            SetStatusText(4, "", 0);
+            m_entry->update();
+            m_packetTimedOut = false;
+        }
+        return;
+    case QXM_SELF_SPOTTING:
+        platform::messageBox(APP_string(58408, "Self-spotting is strongly discouraged by contesting ethics!"), "Quoxtera",
+                             platform::MB_OK | platform::MB_ICONERROR);
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return;
+    case QXM_SCRIPT_EVENT: {
+        static const char* const scripts[] = {"microhamFsOn", "onMicrohamFsOn", "microhamFsOff", "onMicrohamFsOff",
+                                              "otrspCrOn",    "onOtrspCrOn",    "otrspCrOff",    "onOtrspCrOff",
+                                              "otrspCrEvent", "onOtrspCrEvent", "onFileOpen",    "onFileClose"};
+        if (m.wParam < std::size(scripts))
+            LUA_runScriptFile(QxApp().GetScriptPath() + scripts[m.wParam] + ".qxs", std::to_string(m.lParam));
+        break; // watchers still see it
+    }
     case QXM_BACKUP_OFF:
         if (QTimer* t = timer(QX_TIMER_BACKUP))
             t->stop();
@@ -467,6 +722,17 @@ QTimer* CQxFrame::timer(int id)
         break;
     case QX_TIMER_FAST:
         connect(t, &QTimer::timeout, this, [this] { m_ticks.OnFastTick(); });
+        break;
+    case QX_TIMER_PACKET_WATCHDOG:
+        connect(t, &QTimer::timeout, this, [this] { OnPacketWatchdogTick(); });
+        break;
+    case QX_TIMER_FLASH:
+        connect(t, &QTimer::timeout, this, [this] {
+            if (isMinimized() || !QApplication::activeWindow())
+                QApplication::alert(this);
+            else
+                StopFlashing();
+        });
         break;
     case QX_TIMER_MINUTE:
         connect(t, &QTimer::timeout, this, [this, t] {
@@ -547,6 +813,9 @@ int CQxFrame::OpenAndStartLog(int openFlag, int stationFlags)
     m_windowsMenu->menuAction()->setVisible(true);
     startLogTimers();
     m_logOpen = true;
+    m_optionsMenu->menuAction()->setVisible(true);
+    m_entryLineEnd = 0; // the entry fields come with the entry line
+    UpdateCaretPos();
     m_ticks.ResetCqRepeat();
     m_entry->update();
     (void)stationFlags; // the entry's station flags come with the entry line
@@ -563,7 +832,9 @@ bool CQxFrame::CloseLog()
     ReleaseLogMutex();
     LOGCALL_openLog("", 1);
     m_logOpen = false;
+    showCaret(false);
     m_windowsMenu->menuAction()->setVisible(false);
+    m_optionsMenu->menuAction()->setVisible(false);
     m_lastFileName.clear();
     UpdateTitle();
     m_entry->update();
@@ -732,6 +1003,12 @@ void CQxFrame::buildMenus()
         }
     }
     m_windowsMenu->menuAction()->setVisible(false);
+
+    m_optionsMenu = menuBar()->addMenu(QStringLiteral("&Options"));
+    QMenu* windows = m_optionsMenu->addMenu(QStringLiteral("Windows"));
+    QAction* layout = windows->addAction(QStringLiteral("Default layout..."), this, &CQxFrame::OnDefaultLayout);
+    layout->setObjectName(QStringLiteral("cmd33288"));
+    m_optionsMenu->menuAction()->setVisible(false);
 }
 
 void CQxFrame::UpdateWindowsMenu()

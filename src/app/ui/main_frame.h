@@ -3,12 +3,14 @@
 // runs the frame timers, opens and closes logs (one program per log file) and keeps its
 // placement, colours and options in the settings.
 #pragma once
+#include "app/entry_display.h"
 #include "app/frame_ticks.h"
 #include "app/log_instance_lock.h"
 #include "app/recent_file_list.h"
 #include "foundation/windows/child_wnd.h"
 #include "platform/post_queue.h"
 
+#include <QFont>
 #include <QMainWindow>
 #include <array>
 #include <functional>
@@ -65,14 +67,73 @@ public:
     CRecentFileListIni& RecentFiles() { return m_recent; }
     void OnOpenRecentFile(int index);
 
-    // Entry window: colours and status lines.
+    // Entry window: colours, font, caret and status lines.
+    void InitColors();
+    void AddColor(int index, uint32_t factory, int nameId);
     void SetEntryColor(int r, int g, int b, int index);
-    const std::vector<uint32_t>& EntryColors() const { return m_entryColors; }
+    const std::vector<uint32_t>& EntryColors() const { return m_colors.current; }
+    const tagENTRY_COLORS& EntryColorTable() const { return m_colors; }
+    void CreateEntryFont();
+    const QFont& EntryFont() const { return m_entryFont; }
+    const tagENTRY_METRICS& EntryMetrics() const { return m_metrics; }
+    void UpdateCaretPos();
+    void OnEntryFocus(bool on); // the caret lives while the entry window has the focus
+    bool IsCaretShown() const { return m_caretShown; }
+    QRect CaretRect() const;
+    int GetEntryLineEnd() const { return m_entryLineEnd; }
     void SetStatusText(int slot, const std::string& text, int colorKind);
     void ClearStatusTexts(bool entryWindow);
-    const std::string& StatusText(int line) const { return m_status[size_t(line)]; }
+    // Line 0..2 of the entry window (secondary false) or of the secondary-radio window.
+    const std::string& StatusText(int line, bool secondary = false) const
+    {
+        return (secondary ? m_secondaryStatus : m_status)[size_t(line)];
+    }
+    int StatusKind(int line) const { return m_statusKind[size_t(line)]; }
+    // The sked reminder (frequency in 100 Hz units, UTC time) and the spot announcement.
+    void ShowSkedReminder(uint32_t frequency, const std::string& callsign, int64_t time);
+    void ShowSpotInStatus(const tagSPOT_NOTICE& spot);
     CEntryWnd* EntryWindow() const { return m_entry; }
     int EntryPaintCount() const;
+
+    // Language code in use (Options/Language).
+    int GetLanguage() const { return m_language; }
+    const std::string& GetVersionText() const { return m_version; }
+
+    // Options read at first activation.
+    bool IsSearchAndPounceEnabled() const { return m_searchAndPounce; }
+    bool IsInterlockEnabled() const { return m_interlockFeature; }
+    bool ArePrivateFeaturesEnabled() const { return m_privateFeatures; }
+    bool IsHeadphoneLatch() const { return m_headphoneLatch; }
+    bool IsHeadphoneSplit() const { return m_headphoneSplit; }
+    bool IsHeadphoneToggle() const { return m_headphoneToggle; }
+    int GetVisibleLogLines() const { return m_visibleLogLines; }
+    bool IsStayInField() const { return m_stayInField; }
+    bool IsRemoteHelp() const { return m_remoteHelp; }
+    bool IsScrollInMyLog() const { return m_scrollInMyLog; }
+    bool IsTextCommandTips() const { return m_textCommandTips; }
+    void SetTextCommandTips(bool on) { m_textCommandTips = on; }
+    bool IsCwCutNumbersTranslationDisabled() const { return m_noCutNumbers; }
+    bool IsStationTypeSticky() const { return m_stationTypeSticky; }
+    bool IsHaltWithEsc() const { return m_haltWithEsc; }
+    bool AreHeadersHidden() const { return m_hideHeaders; }
+
+    // Actions the text commands ask of the main window (CQ repeat, headers, Esc halt).
+    void DoTextCommandAction(int kind);
+
+    // The wheel goes to the window activated last; true when it was passed on.
+    bool OnMouseWheel(class QWheelEvent* event);
+
+    // Packet-stream watchdog: the cluster gives its time-out in seconds (0 = off).
+    void SetPacketTimeout(int seconds) { m_packetTimeout = seconds; }
+    bool IsPacketStreamTimedOut() const { return m_packetTimedOut; }
+    void OnPacketWatchdogTick();
+
+    // The title-bar flash for a new gab message.
+    void StartFlashing();
+    void StopFlashing();
+
+    // Options > Windows > Default layout...
+    void OnDefaultLayout();
 
     // Timers.
     CFrameTicks& Ticks() { return m_ticks; }
@@ -87,6 +148,7 @@ public:
     std::function<bool()> requestReboot;
 
     QMenu* WindowsMenu() const { return m_windowsMenu; }
+    QMenu* OptionsMenu() const { return m_optionsMenu; }
     void UpdateWindowsMenu();
 
 protected:
@@ -101,7 +163,8 @@ private:
     void firstActivation();
     void readOptions();
     void saveOptions();
-    void initColors();
+    void selectLanguage();
+    void showCaret(bool on);
     void buildMenus();
     void buildFileMenu(QMenu* menu);
     void rebuildRecentMenu();
@@ -129,18 +192,31 @@ private:
     bool m_fontBold = true;
     bool m_blockCaret = false;
     std::string m_version = "unknown";
-    std::vector<uint32_t> m_entryColors, m_entryDefaultColors;
-    std::array<std::string, 3> m_status;
-    std::array<int, 3> m_statusKind{};
+    int m_language = 1;
+    int m_visibleLogLines = 10;
+    tagENTRY_COLORS m_colors;
+    QFont m_entryFont;
+    tagENTRY_METRICS m_metrics;
+    int m_entryLineEnd = 0;
+    bool m_caretShown = false;
+    QPoint m_caretPos;
+    std::array<std::string, 3> m_status, m_secondaryStatus;
+    std::array<int, 3> m_statusKind{}, m_secondaryKind{};
+    int m_packetTimeout = 0;
+    bool m_packetTimedOut = false;
     bool m_alwaysOnTop = false;
     // Options read at first activation and written back when the window goes.
     bool m_showSpotActivated = true, m_showSpotThisBandOnly = false, m_showSpotMultOnly = true, m_showSpotHideDupes = false;
     int m_imSpotted = 1;
     bool m_hideHeaders = false, m_headersLeftAlign = false, m_alignExchanges = false, m_hideQsoNumbers = false;
+    bool m_experimentalFeatures = false, m_interlockFeature = false, m_remoteHelp = false, m_stayInField = false;
+    bool m_searchAndPounce = false, m_noCutNumbers = true, m_scrollInMyLog = false, m_stationTypeSticky = false;
+    bool m_textCommandTips = true, m_headphoneLatch = false, m_headphoneToggle = false, m_headphoneSplit = false;
 
     QMenu* m_fileMenu = nullptr;
     QMenu* m_recentMenu = nullptr;
     QMenu* m_windowsMenu = nullptr;
+    QMenu* m_optionsMenu = nullptr;
 };
 
 // The client area: the entry line, the last log lines and three status lines are painted
@@ -153,6 +229,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void focusInEvent(QFocusEvent*) override;
+    void focusOutEvent(QFocusEvent*) override;
+    void wheelEvent(QWheelEvent*) override;
 
 private:
     CQxFrame* m_frame;

@@ -1,10 +1,13 @@
 #include "foundation/windows/child_wnd.h"
 
 #include "app/app_settings.h"
+#include "app/string_table_access.h"
 #include "app/ui/qt_platform.h"
 #include "app/zorder.h"
+#include "foundation/windows/band_selection_dlg.h"
 #include "foundation/windows/generic_string_dlg.h"
 #include "foundation/windows/qx_mem_dc.h"
+#include "log/log_accessors.h"
 #include "platform/message_box.h"
 
 #include <QApplication>
@@ -16,7 +19,11 @@
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QBuffer>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QMimeData>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -81,13 +88,13 @@ class CChildWndColorsDlg : public QDialog {
 public:
     CChildWndColorsDlg(CChildWnd* owner) : QDialog(owner), m_owner(owner), m_saved(owner->Colors())
     {
-        setWindowTitle(QStringLiteral("Colors..."));
+        setWindowTitle(qxui::fromLocal8(APP_string(58276, "Colors...")));
         auto* layout = new QVBoxLayout(this);
         auto* row = new QHBoxLayout;
         m_names = new QComboBox(this);
         for (const std::string& name : owner->ColorNames())
             m_names->addItem(qxui::fromLocal8(name));
-        m_pick = new QPushButton(QStringLiteral("More colors..."), this);
+        m_pick = new QPushButton(qxui::fromLocal8(APP_string(58278, "More colors...")), this);
         auto* factory = new QPushButton(QStringLiteral("Factory colors"), this);
         row->addWidget(m_names);
         row->addWidget(m_pick);
@@ -476,7 +483,7 @@ void CChildWnd::RegisterColor(int number, uint32_t factory, int nameId, const ch
         m_colorNames.resize(n + 1);
     }
     m_colors[n] = m_factoryColors[n] = factory;
-    m_colorNames[n] = name ? name : std::to_string(nameId);
+    m_colorNames[n] = name ? name : APP_string(unsigned(nameId), std::to_string(nameId).c_str());
     if (n == 0)
         m_background = factory;
 }
@@ -570,8 +577,10 @@ void CChildWnd::BuildContextMenu(QMenu& menu, bool withoutTitleColors)
     }
     fonts->addAction(QStringLiteral("Other..."), this, [this] {
         CGenericStringDlg dialog(this);
-        dialog.SetTitleText("Set font size");
-        dialog.SetPromptText("Enter font size between 6 and 24:");
+        char prompt[128];
+        std::snprintf(prompt, sizeof prompt, APP_string(58527, "Enter font size between %d and %d:").c_str(), 6, 24);
+        dialog.SetTitleText(APP_string(58526, "Set font size"));
+        dialog.SetPromptText(prompt);
         dialog.SetOptions(smallwnd::STRING_DIGITS);
         dialog.SetValue(std::to_string(m_fontSize));
         if (dialog.DoModal() == 1) {
@@ -607,7 +616,7 @@ void CChildWnd::BuildContextMenu(QMenu& menu, bool withoutTitleColors)
 
 void CChildWnd::AppendTitleBarColorMenu(QMenu& menu, bool noSeparator)
 {
-    auto* colors = new QMenu(QStringLiteral("Title bar color"), &menu);
+    auto* colors = new QMenu(qxui::fromLocal8(APP_string(58077, "Title bar color")), &menu);
     for (int i = 0; i < 6; ++i) {
         QPixmap swatch(16, 16);
         QPainter p(&swatch);
@@ -629,7 +638,7 @@ void CChildWnd::AppendColorsMenuItem(QMenu& menu, bool separatorFirst)
         return;
     if (separatorFirst)
         menu.addSeparator();
-    menu.addAction(QStringLiteral("Colors..."), this, [this] { onColors(); });
+    menu.addAction(qxui::fromLocal8(APP_string(58276, "Colors...")), this, [this] { onColors(); });
 }
 
 void CChildWnd::AppendHelpMenuItem(QMenu& menu)
@@ -638,7 +647,7 @@ void CChildWnd::AppendHelpMenuItem(QMenu& menu)
         return;
     if (!menu.isEmpty())
         menu.addSeparator();
-    menu.addAction(QStringLiteral("Help"), this, [this] {
+    menu.addAction(qxui::fromLocal8(APP_string(57856, "Help")), this, [this] {
         if (Context().showHelp)
             Context().showHelp(m_helpTopic);
     });
@@ -646,7 +655,7 @@ void CChildWnd::AppendHelpMenuItem(QMenu& menu)
 
 void CChildWnd::AppendSingleClickMenuItem(QMenu& menu)
 {
-    QAction* a = menu.addAction(QStringLiteral("Single Click Actions"), this, [this] {
+    QAction* a = menu.addAction(qxui::fromLocal8(APP_string(58929, "Single Click Actions")), this, [this] {
         m_singleClick = !m_singleClick;
         const std::string section = GetSettingsSection();
         if (!section.empty())
@@ -656,15 +665,90 @@ void CChildWnd::AppendSingleClickMenuItem(QMenu& menu)
     a->setChecked(m_singleClick);
 }
 
+void CChildWnd::AppendBandsMenuItem(QMenu& menu)
+{
+    if (Context().bandCount <= 1)
+        return;
+    if (!menu.isEmpty())
+        menu.addSeparator();
+    menu.addAction(qxui::fromLocal8(APP_string(58925, "Displayed bands...")), this, [this] { OnBands(); });
+}
+
+void CChildWnd::OnBands()
+{
+    CBandSelectionDlg dialog(this);
+    dialog.SetHiddenMask(LOG_getHiddenBandsMask());
+    if (dialog.DoModal() != 1)
+        return;
+    LOG_setHiddenBandsMask(dialog.GetHiddenMask());
+    FitToContent(1, 0);
+    update();
+}
+
+QAction* CChildWnd::TrackContextMenu(QMenu& menu, const QPoint& globalPos)
+{
+    if (m_popup)
+        focusMainWindow();
+    return menu.exec(globalPos);
+}
+
+bool CChildWnd::IsCursorOver(const QPoint& globalPos) const
+{
+    if (!isVisible() || !ClientRect().contains(mapFromGlobal(globalPos)))
+        return false;
+    const QWidget* top = QApplication::widgetAt(globalPos);
+    return !top || top == this || isAncestorOf(top);
+}
+
+void CChildWnd::DrawTextAt(QPainter& painter, const std::string& text, int x, int y) const
+{
+    painter.drawText(QRect(x, y, m_charWidth * int(text.size()), m_lineHeight), Qt::AlignLeft | Qt::TextSingleLine,
+                     qxui::fromLocal8(text));
+}
+
+void CChildWnd::DrawLine(QPainter& painter, int x1, int y1, int x2, int y2)
+{
+    painter.drawLine(x1, y1, x2, y2);
+}
+
 bool CChildWnd::CopyImageToClipboard(bool clientOnly)
 {
-    if (!m_popup && parentWidget() && !parentWidget()->rect().contains(geometry())) {
-        platform::messageBox("Unable to copy to clipboard.\n\nThe window must be fully visible.", "Quoxtera",
-                             platform::MB_OK | platform::MB_ICONERROR);
+    // Both corners on a screen, and a child window wholly inside the main window.
+    const QRect area = clientOnly ? QRect(mapToGlobal(ClientRect().topLeft()), ClientRect().size())
+                                  : QRect(mapToGlobal(QPoint()), size());
+    const bool onScreens = QGuiApplication::screenAt(area.topLeft()) && QGuiApplication::screenAt(area.bottomRight());
+    const bool inside = m_popup || !parentWidget() || parentWidget()->rect().contains(geometry());
+    if (!onScreens || !inside) {
+        platform::messageBox(APP_string(57794, "Unable to copy to clipboard.\n\nThe window must be fully visible."),
+                             "Quoxtera", platform::MB_OK | platform::MB_ICONERROR);
         return false;
     }
-    const QPixmap picture = clientOnly ? grab(ClientRect()) : grab();
-    QApplication::clipboard()->setPixmap(picture);
+    QPixmap picture = clientOnly ? grab(ClientRect()) : grab();
+    // The caption names the program when there is room for it.
+    if (!clientOnly && m_ownCaption && !(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier)) {
+        const Rect caption = CaptionRect();
+        const QRect text(caption.left + 5, caption.top, caption.width() - 10, caption.height());
+        if (text.width() > 250) {
+            QPainter p(&picture);
+            QFont font(QStringLiteral("Arial"));
+            font.setPointSize(8);
+            font.setWeight(QFont::DemiBold);
+            p.setFont(font);
+            p.setPen(childwnd::isLightCaption(m_titleColor) ? Qt::black : Qt::white);
+            const std::string version = "Quoxtera " + APP_string(57614, "unknown");
+            const int right = std::min(text.right(), CloseButtonRect().left - 4);
+            p.drawText(QRect(text.left(), text.top(), right - text.left(), text.height()),
+                       Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, qxui::fromLocal8(version));
+        }
+    }
+    auto* data = new QMimeData;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (picture.save(&buffer, "PNG"))
+        data->setData(QStringLiteral("image/png"), png);
+    data->setImageData(picture.toImage());
+    QApplication::clipboard()->setMimeData(data);
     return true;
 }
 

@@ -102,6 +102,7 @@ public:
     bool IsSerif() const { return m_serif; }
     const QFont& ContentFont() const { return m_contentFont; }
     int CharWidth() const { return m_charWidth; }
+    int HalfCharWidth() const { return m_halfCharWidth; }
     int LineHeight() const { return m_lineHeight; }
 
     // Context-menu pieces.
@@ -109,6 +110,11 @@ public:
     void AppendTitleBarColorMenu(QMenu& menu, bool noSeparator = false);
     void AppendColorsMenuItem(QMenu& menu, bool separatorFirst = true);
     void AppendHelpMenuItem(QMenu& menu);
+    void AppendBandsMenuItem(QMenu& menu);
+    // Runs the band choice over the log's hidden bands and refits the band windows.
+    void OnBands();
+    // A pop-up window first gives the focus to the main window, so typing reaches the entry.
+    QAction* TrackContextMenu(QMenu& menu, const QPoint& globalPos);
     void AppendSingleClickMenuItem(QMenu& menu);
     bool CopyImageToClipboard(bool clientOnly);
 
@@ -117,6 +123,13 @@ public:
     int ScrollPosition(Qt::Orientation bar) const { return bar == Qt::Vertical ? m_scrollY : m_scrollX; }
     void SetScrollToEndShown(bool on);
     bool IsSingleClickActions() const { return m_singleClick; }
+
+    // The point (global) lies in the client area and no other window covers it there.
+    bool IsCursorOver(const QPoint& globalPos) const;
+
+    // One line of text in a box of the text's width in characters and one line high.
+    void DrawTextAt(QPainter& painter, const std::string& text, int x, int y) const;
+    static void DrawLine(QPainter& painter, int x1, int y1, int x2, int y2);
 
     // How many times the window has painted itself (the refresh protocol's tests read it).
     int PaintCount() const { return m_paintCount; }

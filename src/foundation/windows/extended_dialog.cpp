@@ -1,5 +1,6 @@
 #include "foundation/windows/extended_dialog.h"
 
+#include "app/string_table_access.h"
 #include "app/ui/qt_platform.h"
 
 #include <QApplication>
@@ -13,7 +14,8 @@ constexpr int kKeyEscape = 27;
 enum : int { MOD_SHIFT = 1, MOD_ALT = 2, MOD_CTRL = 4 };
 } // namespace
 
-CExtendedDialog::CExtendedDialog(int templateId, QWidget* parent) : QDialog(parent), m_templateId(templateId)
+CExtendedDialog::CExtendedDialog(int templateId, QWidget* parent)
+    : QDialog(parent), m_hint(APP_string(58620, "[Alt+H for help]")), m_templateId(templateId)
 {
     qApp->installEventFilter(this);
 }

@@ -41,7 +41,7 @@ private:
     bool openHelp();
 
     std::string m_helpTopic;
-    std::string m_hint = "[Alt+H for help]";
+    std::string m_hint;
     std::string m_caption;
     bool m_forwardKeys = false;
     bool m_captionSet = false;

@@ -1,0 +1,96 @@
+#include "app/default_layout.h"
+
+#include "app/frame_messages.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+void CDefaultLayoutList::Fill(const std::string& layoutText)
+{
+    m_items.clear();
+    m_selected = -1;
+    // Words are read as atoi reads them; windows that do not exist are skipped.
+    size_t pos = 0;
+    while ((pos = layoutText.find_first_not_of(" \t", pos)) != std::string::npos) {
+        const size_t end = layoutText.find_first_of(" \t", pos);
+        const int index = std::atoi(layoutText.substr(pos, end - pos).c_str());
+        pos = end == std::string::npos ? layoutText.size() : end;
+        if (m_exists(index))
+            m_items.push_back(Item{index, m_title(index), true});
+    }
+    addRemaining();
+}
+
+void CDefaultLayoutList::FillFromActivationOrder(const std::function<int(int position)>& positionToIndex)
+{
+    m_items.clear();
+    m_selected = -1;
+    for (int position = 0; position < QX_LAYOUT_SLOTS; ++position) {
+        const int index = positionToIndex(position);
+        if (index < 0)
+            break;
+        if (m_exists(index))
+            m_items.push_back(Item{index, m_title(index), true});
+    }
+    addRemaining();
+}
+
+bool CDefaultLayoutList::listed(const std::string& title) const
+{
+    return std::any_of(m_items.begin(), m_items.end(), [&title](const Item& item) { return item.title == title; });
+}
+
+void CDefaultLayoutList::addRemaining()
+{
+    for (int index = 0; index < QX_WND_COUNT; ++index)
+        if (m_exists(index) && !listed(m_title(index)))
+            m_items.push_back(Item{index, m_title(index), false});
+}
+
+void CDefaultLayoutList::Up()
+{
+    if (!CanMoveUp())
+        return;
+    std::swap(m_items[size_t(m_selected)], m_items[size_t(m_selected - 1)]);
+    --m_selected;
+}
+
+void CDefaultLayoutList::Down()
+{
+    if (!CanMoveDown())
+        return;
+    std::swap(m_items[size_t(m_selected)], m_items[size_t(m_selected + 1)]);
+    ++m_selected;
+}
+
+void CDefaultLayoutList::Uppermost()
+{
+    if (!CanMoveUp())
+        return;
+    std::rotate(m_items.begin(), m_items.begin() + m_selected, m_items.begin() + m_selected + 1);
+    m_selected = 0;
+}
+
+void CDefaultLayoutList::Downmost()
+{
+    if (!CanMoveDown())
+        return;
+    std::rotate(m_items.begin() + m_selected, m_items.begin() + m_selected + 1, m_items.end());
+    m_selected = int(m_items.size()) - 1;
+}
+
+void CDefaultLayoutList::SetChecked(int row, bool on)
+{
+    if (row >= 0 && row < int(m_items.size()))
+        m_items[size_t(row)].checked = on;
+}
+
+std::string CDefaultLayoutList::LayoutText() const
+{
+    std::string text;
+    const size_t count = std::min<size_t>(m_items.size(), QX_WND_COUNT);
+    for (size_t i = 0; i < count; ++i)
+        if (m_items[i].checked)
+            text += std::to_string(m_items[i].index) + " ";
+    return text;
+}

@@ -1,0 +1,56 @@
+// The list behind the "Default layout..." dialog: the information windows in the order
+// they open for a log without a saved layout, each ticked when it is in the default set.
+// Toolkit-free; the dialog shows it as a check list.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+class CDefaultLayoutList {
+public:
+    struct Item {
+        int index;
+        std::string title;
+        bool checked;
+        bool operator==(const Item&) const = default;
+    };
+    // exists(index): the window was created; title(index): its title in the current language.
+    using Exists = std::function<bool(int index)>;
+    using Title = std::function<std::string(int index)>;
+    CDefaultLayoutList(Exists exists, Title title) : m_exists(std::move(exists)), m_title(std::move(title)) {}
+
+    // The listed windows that exist, ticked in text order, then every other existing
+    // window unticked.
+    void Fill(const std::string& layoutText);
+    void FillFactory() { Fill(FactoryText()); }
+    // The windows in activation order (positionToIndex gives -1 past the end) ticked,
+    // then every other existing window unticked.
+    void FillFromActivationOrder(const std::function<int(int position)>& positionToIndex);
+
+    // Moves keep the item selected; they do nothing where they cannot move.
+    void Up();
+    void Down();
+    void Uppermost();
+    void Downmost();
+    void Select(int row) { m_selected = row; }
+    int Selected() const { return m_selected; }
+    void SetChecked(int row, bool on);
+
+    bool CanMoveUp() const { return m_selected > 0 && m_selected < int(m_items.size()); }
+    bool CanMoveDown() const { return m_selected >= 0 && m_selected < int(m_items.size()) - 1; }
+
+    // "%d " of each ticked item's index among the first 31 items, in list order.
+    std::string LayoutText() const;
+    const std::vector<Item>& Items() const { return m_items; }
+
+    static const char* FactoryText() { return "0 1 2 4 5 6"; }
+
+private:
+    void addRemaining();
+    bool listed(const std::string& title) const;
+
+    Exists m_exists;
+    Title m_title;
+    std::vector<Item> m_items;
+    int m_selected = -1;
+};

@@ -1,0 +1,3 @@
+#include "foundation/windows/red_caption_dialog.h"
+
+CRedCaptionDialog::CRedCaptionDialog(QWidget* parent) : QDialog(parent) {}

@@ -1,0 +1,17 @@
+#include "log/index/qso_hour.h"
+
+#include "foundation/band_utils.h"
+#include "log/log_accessors.h"
+#include "log/qso_record.h"
+
+#include <cstdlib>
+#include <cstring>
+
+int INDEX_getQsoHour(const tagQSO_v4* qso)
+{
+    char text[sizeof qso->szTime + 1] = {};
+    std::memcpy(text, qso->szTime, sizeof qso->szTime);
+    return std::atoi(text);
+}
+
+int INDEX_getQsoDay(const tagQSO_v4* qso) { return TOOLS_daysBetween(LOG_getStartTime(), qso->lgmtTime); }

@@ -1,0 +1,3 @@
+#include "ports/amp_output_access.h"
+
+void AMP_drainPorts() {}

@@ -1,0 +1,83 @@
+#include "app/default_layout.h"
+
+#include <gtest/gtest.h>
+#include <set>
+
+namespace {
+// Windows 0..8 exist; their titles are "W<index>".
+CDefaultLayoutList makeList(std::set<int> existing = {0, 1, 2, 3, 4, 5, 6, 7, 8})
+{
+    return CDefaultLayoutList([existing](int i) { return existing.count(i) == 1; },
+                              [](int i) { return "W" + std::to_string(i); });
+}
+
+std::string order(const CDefaultLayoutList& list)
+{
+    std::string text;
+    for (const auto& item : list.Items())
+        text += std::to_string(item.index) + (item.checked ? "+ " : " ");
+    return text;
+}
+} // namespace
+
+TEST(DefaultLayout, ListedWindowsComeFirstTickedAndOthersFollow)
+{
+    CDefaultLayoutList list = makeList({0, 1, 2, 4, 6, 7});
+    list.Fill("7 31 x\t4 5");
+    // 31 and 5 have no window; "x" reads as 0.
+    EXPECT_EQ(order(list), "7+ 0+ 4+ 1 2 6 ");
+    EXPECT_EQ(list.LayoutText(), "7 0 4 ");
+
+    list.Fill("");
+    EXPECT_EQ(order(list), "0 1 2 4 6 7 ");
+    EXPECT_EQ(list.LayoutText(), "");
+
+    list.FillFactory();
+    EXPECT_EQ(list.LayoutText(), "0 1 2 4 6 ");
+
+    CDefaultLayoutList all = makeList();
+    all.FillFactory();
+    EXPECT_EQ(all.LayoutText(), "0 1 2 4 5 6 ");
+}
+
+TEST(DefaultLayout, TheCurrentLayoutFollowsTheActivationOrder)
+{
+    CDefaultLayoutList list = makeList({0, 2, 3, 5});
+    const std::vector<int> activation = {5, 9, 0};
+    list.FillFromActivationOrder([&](int p) { return p < int(activation.size()) ? activation[size_t(p)] : -1; });
+    EXPECT_EQ(order(list), "5+ 0+ 2 3 ");
+}
+
+TEST(DefaultLayout, MovesKeepTheItemSelectedAndStopAtTheEnds)
+{
+    CDefaultLayoutList list = makeList({0, 1, 2, 3});
+    list.Fill("0 1");
+    struct Step {
+        void (CDefaultLayoutList::*move)();
+        int select;
+        const char* after;
+        int selected;
+    } steps[] = {
+        {&CDefaultLayoutList::Up, 0, "0+ 1+ 2 3 ", 0},
+        {&CDefaultLayoutList::Down, 3, "0+ 1+ 2 3 ", 3},
+        {&CDefaultLayoutList::Down, 0, "1+ 0+ 2 3 ", 1},
+        {&CDefaultLayoutList::Up, 1, "0+ 1+ 2 3 ", 0},
+        {&CDefaultLayoutList::Uppermost, 3, "3 0+ 1+ 2 ", 0},
+        {&CDefaultLayoutList::Downmost, 1, "3 1+ 2 0+ ", 3},
+        {&CDefaultLayoutList::Uppermost, -1, "3 1+ 2 0+ ", -1},
+    };
+    for (const Step& s : steps) {
+        list.Select(s.select);
+        (list.*s.move)();
+        EXPECT_EQ(order(list), s.after);
+        EXPECT_EQ(list.Selected(), s.selected);
+    }
+    list.Select(0);
+    EXPECT_FALSE(list.CanMoveUp());
+    EXPECT_TRUE(list.CanMoveDown());
+    list.Select(3);
+    EXPECT_TRUE(list.CanMoveUp());
+    EXPECT_FALSE(list.CanMoveDown());
+    list.SetChecked(0, true);
+    EXPECT_EQ(list.LayoutText(), "3 1 0 ");
+}

@@ -1,0 +1,264 @@
+// The main window's entry display, messages and small dialogs, driven on the real window.
+#include "app/app_settings.h"
+#include "app/frame_messages.h"
+#include "app/language.h"
+#include "app/qx_app.h"
+#include "app/ui/default_opened_child_wnds_dlg.h"
+#include "app/ui/main_frame.h"
+#include "foundation/windows/band_selection_dlg.h"
+#include "log/log_accessors.h"
+#include "log/log_file.h"
+#include "platform/post_queue.h"
+#include "ports/port_status.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+namespace {
+void settle(int ms = 150)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Runs action on the next modal dialog once it is up.
+template <typename T, typename F>
+void onModal(F action)
+{
+    QTimer::singleShot(50, [action] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        action(dialog);
+    });
+}
+
+struct FrameDisplay : ::testing::Test {
+    qxtest::TempDir dir;
+    qxtest::MessageBoxRecorder boxes;
+    std::string log;
+
+    void SetUp() override
+    {
+        setenv("XDG_DATA_HOME", (dir.path() + "xdg").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+        ASSERT_TRUE(QxApp().InitPaths("-n"));
+        APP_writeSetting("Options", "Language", "1");
+        platform::takePostedMessages();
+        PORTS_takeStatusTexts();
+        log = dir.file("iaru.qx4");
+        tagLOG_HEADER header{};
+        LOG_initHeader(&header);
+        header.byCreateDefaultWindows = 1;
+        LOG_saveHeader(&header, log.c_str());
+    }
+    void TearDown() override
+    {
+        LANG_select(LANG_ENGLISH, "");
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    void open(qxui::CQxFrame& frame)
+    {
+        frame.show();
+        frame.SetLastLog(log);
+        ASSERT_EQ(frame.OpenAndStartLog(1, 0), 0);
+        settle(50);
+    }
+};
+
+// Counts the wheel events a window receives.
+struct WheelCounter : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        count += e->type() == QEvent::Wheel;
+        return false;
+    }
+};
+} // namespace
+
+TEST_F(FrameDisplay, AMissingLanguageTableWarnsAndFallsBackToEnglishOnce)
+{
+    APP_writeSetting("Options", "Language", "2");
+    {
+        qxui::CQxFrame frame;
+        EXPECT_EQ(frame.GetLanguage(), LANG_ENGLISH);
+    }
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Missing \"qxdeu.lng\" language file!\nUsing default english language.");
+    EXPECT_EQ(APP_readSetting("Options", "Language", ""), "1");
+    qxui::CQxFrame again;
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+}
+
+TEST_F(FrameDisplay, StatusLinesOfBothWindowsAndTheirProducers)
+{
+    qxui::CQxFrame frame;
+    EXPECT_EQ(frame.StatusText(0), "* Quoxtera " + frame.GetVersionText() + " *");
+    // No secondary-radio window without a log: its slots do nothing.
+    frame.SetStatusText(5, "second", 1);
+    EXPECT_EQ(frame.StatusText(2, true), "");
+    open(frame);
+    frame.SetStatusText(5, "second", 1);
+    EXPECT_EQ(frame.StatusText(2, true), "* second *");
+    EXPECT_EQ(frame.StatusText(2), "");
+    frame.ClearStatusTexts(false);
+    EXPECT_EQ(frame.StatusText(2, true), "");
+
+    frame.SetStatusText(2, "warned", 2);
+    EXPECT_EQ(frame.StatusText(1), "* warned *");
+    EXPECT_EQ(frame.StatusKind(1), 2);
+    frame.SetStatusText(2, "", 0); // empties the line
+    EXPECT_EQ(frame.StatusText(1), "");
+
+    frame.ShowSkedReminder(140255, "DL1ABC", 1700000000);
+    EXPECT_EQ(frame.StatusText(2), "* SKED 14025.5 DL1ABC 22:13z *");
+
+    // A string id posted from anywhere, and a notice left by a port thread.
+    platform::postMessage(QXM_STATUS_STRING, 58127, 0);
+    settle(50);
+    EXPECT_EQ(frame.StatusText(0), "* Packet stream timed out *");
+    PORTS_postStatusText("NET3: connected");
+    settle(250); // the 100 ms tick takes it
+    EXPECT_EQ(frame.StatusText(2), "* NET3: connected *");
+
+    tagSPOT_NOTICE spot;
+    spot.frequency = 35255;
+    spot.callsign = "ZL1XYZ";
+    spot.newMultLabelId = 58267;
+    frame.ShowSpotInStatus(spot);
+    EXPECT_EQ(frame.StatusText(2), "* DX 3525.5 ZL1XYZ (Background) *");
+
+    // A picture of the entry window in black and white.
+    frame.SetEntryColor(0, 0, 0, 0);
+    frame.SetEntryColor(255, 255, 255, 1);
+    frame.SetStatusText(0, "black and white", 0);
+    settle(50);
+    const QPixmap picture = frame.EntryWindow()->grab();
+    EXPECT_TRUE(picture.save(QStringLiteral("entry_window.png")));
+    EXPECT_EQ(picture.toImage().pixelColor(1, 1), QColor(0, 0, 0));
+}
+
+TEST_F(FrameDisplay, TheWheelGoesToTheWindowActivatedLastButNeverToTheRecorder)
+{
+    qxui::CQxFrame frame;
+    open(frame);
+    auto wheel = [&frame] {
+        const QPoint at = frame.EntryWindow()->mapToGlobal(QPoint(5, 5));
+        QWheelEvent e(QPointF(5, 5), QPointF(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(frame.EntryWindow(), &e);
+        return e.isAccepted();
+    };
+    WheelCounter rate, recorder;
+    frame.GetChildWindow(QX_WND_RATE)->installEventFilter(&rate);
+    frame.GetChildWindow(QX_WND_CONTESTRECORDER)->installEventFilter(&recorder);
+    frame.ShowChildWindow(QX_WND_RATE, SW_SHOW, false);
+    EXPECT_TRUE(wheel());
+    EXPECT_EQ(rate.count, 1);
+    frame.ShowChildWindow(QX_WND_CONTESTRECORDER, SW_SHOW, false);
+    EXPECT_FALSE(wheel());
+    EXPECT_EQ(recorder.count, 0);
+    frame.CloseLog();
+    EXPECT_FALSE(wheel());
+}
+
+TEST_F(FrameDisplay, PacketWatchdogWarnsUntilDataComesAgain)
+{
+    qxui::CQxFrame frame;
+    open(frame);
+    frame.OnPacketWatchdogTick();
+    EXPECT_EQ(frame.StatusText(2), "* Packet stream timed out *");
+    EXPECT_TRUE(frame.IsPacketStreamTimedOut());
+    EXPECT_TRUE(frame.IsTimerRunning(QX_TIMER_PACKET_WATCHDOG));
+    frame.SetPacketTimeout(120);
+    platform::postMessage(QXM_PACKET_WATCHDOG);
+    settle(50);
+    EXPECT_EQ(frame.StatusText(2), "");
+    EXPECT_FALSE(frame.IsPacketStreamTimedOut());
+    EXPECT_TRUE(frame.IsTimerRunning(QX_TIMER_PACKET_WATCHDOG));
+    frame.SetPacketTimeout(0);
+    platform::postMessage(QXM_PACKET_WATCHDOG);
+    settle(50);
+    EXPECT_FALSE(frame.IsTimerRunning(QX_TIMER_PACKET_WATCHDOG));
+}
+
+TEST_F(FrameDisplay, SelfSpottingEndsTheProgramAfterTheWarning)
+{
+    qxui::CQxFrame frame;
+    open(frame);
+    ASSERT_TRUE(frame.isVisible());
+    platform::postMessage(QXM_SELF_SPOTTING);
+    settle(100);
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_EQ(boxes.boxes.back().text, "Self-spotting is strongly discouraged by contesting ethics!");
+    EXPECT_FALSE(frame.isVisible());
+    EXPECT_FALSE(frame.IsLogOpen() && frame.GetChildWindow(0));
+}
+
+TEST_F(FrameDisplay, DefaultLayoutDialogEditsTheOpeningOrder)
+{
+    qxui::CQxFrame frame;
+    open(frame);
+    APP_writeSetting("Options", "DefaultOpenedChildWnds", "7 31 x");
+    std::vector<std::string> titles;
+    std::string text;
+    onModal<qxui::CDefaultOpenedChildWndsDlg>([&titles, &text](qxui::CDefaultOpenedChildWndsDlg* d) {
+        QListWidget* list = d->List();
+        ASSERT_EQ(list->count(), QX_WND_COUNT);
+        for (int i = 0; i < 3; ++i)
+            titles.push_back(list->item(i)->text().toStdString());
+        EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+        EXPECT_EQ(list->item(2)->checkState(), Qt::Unchecked);
+        list->setCurrentRow(0);
+        EXPECT_FALSE(d->Button(1417)->isEnabled()); // Up on the first item
+        EXPECT_TRUE(d->Button(1418)->isEnabled());
+        d->Button(1418)->click(); // Down: Summary first, Gab second
+        list->item(2)->setCheckState(Qt::Checked);
+        d->grab().save(QStringLiteral("default_layout_dialog.png"));
+        d->accept();
+        text = d->GetLayoutText();
+    });
+    frame.OnDefaultLayout();
+    EXPECT_EQ(titles, (std::vector<std::string>{"Gab", "Summary", "Grid squares map"}));
+    EXPECT_EQ(text, "0 7 1 ");
+    // The settings file keeps the value; reading it back trims the blank.
+    EXPECT_EQ(APP_readSetting("Options", "DefaultOpenedChildWnds", ""), "0 7 1");
+
+    onModal<qxui::CDefaultOpenedChildWndsDlg>([&text](qxui::CDefaultOpenedChildWndsDlg* d) {
+        d->Button(1414)->click(); // factory settings
+        d->accept();
+        text = d->GetLayoutText();
+    });
+    frame.OnDefaultLayout();
+    EXPECT_EQ(text, "0 1 2 4 5 6 ");
+}
+
+TEST_F(FrameDisplay, DisplayedBandsRefusesHidingEveryBand)
+{
+    qxui::CQxFrame frame;
+    open(frame);
+    LOG_setHiddenBandsMask(1u << 3);
+    bool refused = false;
+    onModal<CBandSelectionDlg>([this, &refused](CBandSelectionDlg* d) {
+        EXPECT_EQ(d->List()->item(3)->checkState(), Qt::Unchecked);
+        d->None();
+        d->accept();
+        refused = d->isVisible() && !boxes.boxes.empty() &&
+                  boxes.boxes.back().text == "At least one band must be selected.";
+        d->Invert(); // every band ticked again
+        d->List()->item(0)->setCheckState(Qt::Unchecked);
+        d->accept();
+    });
+    frame.GetChildWindow(QX_WND_SUMMARY)->OnBands();
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(LOG_getHiddenBandsMask(), 1u << 0);
+}
