@@ -291,33 +291,47 @@ int CDownloadHttpFile::Download(const char* url, const char* path, int direct, i
         std::unique_ptr<CDownloadProgressUi> window;
         bool noWindow = noProgress != 0;
         long long blocksShown = 0;
+        // The window opens once the answer is known to be long: from its announced length
+        // of 4096 bytes or more, or, without one, once 4096 bytes have arrived.
+        auto considerWindow = [&] {
+            if (noWindow || window || t.status != 200)
+                return;
+            const long long length = t.contentLength;
+            if (length >= 1 && length < (long long)kBlock) {
+                noWindow = true;
+            } else if (length >= (long long)kBlock || t.received >= (long long)kBlock) {
+                window = makeProgressWindow();
+                if (!window)
+                    noWindow = true;
+                else
+                    window->Open("Downloading", t.url, length > 0 ? int(length / kBlock + 1) : 0, 390);
+            }
+        };
+        auto stepWindow = [&] {
+            for (const long long blocks = t.received / (long long)kBlock; window && blocksShown < blocks; ++blocksShown)
+                window->Step();
+        };
         for (;;) {
             {
                 std::unique_lock<std::mutex> lock(t.doneLock);
-                t.doneSignal.wait_for(lock, std::chrono::milliseconds(window ? 20 : 50), [&] { return t.done.load(); });
+                t.doneSignal.wait_for(lock, std::chrono::milliseconds(window ? 20 : 10), [&] { return t.done.load(); });
             }
             if (t.done)
                 break;
-            if (!noWindow && !window && t.status == 200) {
-                const long long length = t.contentLength;
-                if (length >= 1 && length < (long long)kBlock) {
-                    noWindow = true;
-                } else if (length >= (long long)kBlock || t.received >= (long long)kBlock) {
-                    window = makeProgressWindow();
-                    if (!window)
-                        noWindow = true;
-                    else
-                        window->Open("Downloading", t.url, length > 0 ? int(length / kBlock + 1) : 0, 390);
-                }
-            }
+            considerWindow();
             if (window) {
-                for (const long long blocks = t.received / (long long)kBlock; blocksShown < blocks; ++blocksShown)
-                    window->Step();
+                stepWindow();
                 if (window->Pump()) {
                     t.cancel = true;
                     cancelled = true;
                 }
             }
+        }
+        // A transfer faster than the first look still shows its window, as a slow one
+        // would, so what the user sees does not depend on the line's speed.
+        if (!cancelled && t.error.empty()) {
+            considerWindow();
+            stepWindow();
         }
         worker.join();
         if (window)
