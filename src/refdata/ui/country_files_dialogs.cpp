@@ -102,14 +102,14 @@ CCountryFilesSelectionDlg::CCountryFilesSelectionDlg(QWidget* parent) : CExtende
 
     int choice = 2;
     QxApp().GetSettingInt(SECTION_DataFiles, KEY_DataFiles_CtyFile, 2, choice);
-    SetChoice(choice);
+    m_choice = choice >= 0 && choice <= 2 ? choice : 2;
+    SetChoice(m_choice);
     SetInfoText("");
 }
 
 void CCountryFilesSelectionDlg::SetChoice(int choice)
 {
-    m_choice = choice >= 0 && choice <= 2 ? choice : 2;
-    m_radio[m_choice]->setChecked(true);
+    m_radio[choice >= 0 && choice <= 2 ? choice : 2]->setChecked(true);
 }
 
 void CCountryFilesSelectionDlg::SetInfoText(const std::string& text)

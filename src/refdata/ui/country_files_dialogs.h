@@ -44,6 +44,7 @@ public:
 
     void SetInfoText(const std::string& text);
     std::string InfoText() const;
+    // Selects a radio button as the user would.
     void SetChoice(int choice);
     void OnBnClickedDownload();
     // OK: false when the dialog stays open (the reload question was cancelled).

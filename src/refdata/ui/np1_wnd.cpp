@@ -223,21 +223,23 @@ void CNp1Wnd::PaintClient(QPainter& p, const QRect& client)
             p.setFont(ContentFont());
             p.setPen(qcolor(colors[COLOR_NOT_WORKED]));
             p.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, qxui::fromLocal8(more));
-            m_drawn.push_back(more);
+            m_drawn.push_back({more, COLOR_NOT_WORKED, 0});
             break;
         }
         std::strncpy(scratch.szLoggedCall, entry.c_str(), 13);
         scratch.szLoggedCall[13] = 0;
-        QFont font = ContentFont();
-        uint32_t color = colors[COLOR_NOT_WORKED];
+        int fontKind = 0;
+        int colorIndex = COLOR_NOT_WORKED;
         const bool unique = i == 0 && !entry.empty() && entry[0] == '[';
         if (unique) {
-            color = colors[COLOR_UNIQUE_TEXT];
+            colorIndex = COLOR_UNIQUE_TEXT;
         } else if (DUPE_countQsosWithCall(entry.c_str()) > 0) {
             const bool dupe = DUPE_isDupeBefore(&scratch, LOG_getCursorIndex());
-            font = dupe ? m_italicFont : m_boldFont;
-            color = dupe ? colors[COLOR_DUPE] : colors[COLOR_NOT_WORKED_HERE];
+            fontKind = dupe ? 2 : 1;
+            colorIndex = dupe ? COLOR_DUPE : COLOR_NOT_WORKED_HERE;
         }
+        const QFont& font = fontKind == 1 ? m_boldFont : fontKind == 2 ? m_italicFont : ContentFont();
+        const uint32_t color = colors[size_t(colorIndex)];
         std::string text = entry;
         if (m_showExchange && entry[0] != '[') {
             const std::string exchange = exchangeFor(entry, scratch);
@@ -252,7 +254,7 @@ void CNp1Wnd::PaintClient(QPainter& p, const QRect& client)
             p.fillRect(QRect(x, y, std::min(width, m_columnWidth), line), qcolor(colors[COLOR_UNIQUE_BACKGROUND]));
         p.setPen(qcolor(color));
         p.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, qxui::fromLocal8(text));
-        m_drawn.push_back(text);
+        m_drawn.push_back({text, colorIndex, fontKind});
         if (client.right() + 1 < x + m_columnWidth + m_columnGap) {
             x = client.left() + 5;
             y += line;

@@ -31,8 +31,14 @@ public:
     bool IsShowExchange() const { return m_showExchange; }
     // Index in the N+1 list of the call drawn at a point, -1 for none.
     int HitTest(int x, int y) const;
-    // The text drawn in cell i at the last paint (the tests read it).
-    const std::vector<std::string>& DrawnTexts() const { return m_drawn; }
+    // What was drawn in each cell at the last paint (the tests read it): the text, its
+    // colour index and its font (0 window, 1 bold, 2 italic).
+    struct Drawn {
+        std::string text;
+        int color;
+        int font;
+    };
+    const std::vector<Drawn>& DrawnCells() const { return m_drawn; }
     // What a double click at a point does: the call handed to the entry line, if any.
     void DoubleClickAt(int x, int y);
 
@@ -48,5 +54,5 @@ private:
     bool m_showExchange = false;
     int m_columnWidth = -1, m_columnGap = 0;
     CMapRectToPtr m_hitMap;
-    std::vector<std::string> m_drawn;
+    std::vector<Drawn> m_drawn;
 };
