@@ -3,8 +3,10 @@
 #include "app/qx_app.h"
 #include "foundation/band_utils.h"
 #include "foundation/settings_ids.h"
-#include "log/index/check_log_data_minimal.h"
-#include "log/index/tracker_keys_minimal.h"
+#include "log/index/check_log_data.h"
+#include "log/index/dupe_sheet.h"
+#include "log/index/qso_hour.h"
+#include "log/index/zone_tracker.h"
 #include "log/log_accessors.h"
 #include "log/log_file.h"
 #include "log/qso_record.h"
@@ -12,7 +14,7 @@
 #include "refdata/country_file.h"
 #include "refdata/data_file_path.h"
 #include "rules/current_rules.h"
-#include "windows/stats_dxcc_minimal.h"
+#include "windows/stats_dxcc.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +24,6 @@
 namespace {
 
 constexpr size_t kMaxCallsign = 13;
-constexpr int kContinentGroups = 8;
 constexpr uint32_t kUnknownCountry = QSO_FLAG_NO_COUNTRY | QSO_FLAG_NOT_COUNTED;
 
 std::unique_ptr<CCheckLogData> g_index;
@@ -62,11 +63,11 @@ void setMark(tagQSO_v4* q, bool on)
         q->dwFlags |= QSO_FLAG_NEW_COUNTRY;
     else
         q->dwFlags &= ~QSO_FLAG_NEW_COUNTRY;
-    int day = TOOLS_daysBetween(LOG_getStartTime(), q->lgmtTime);
+    int day = INDEX_getQsoDay(q);
     if (on)
-        g_index->StatsAdd(hourOf(q), day, q->nBandID, q->nModeID, 1);
+        g_index->AddStats(hourOf(q), day, q->nBandID, q->nModeID, 1);
     else
-        g_index->StatsRemove(hourOf(q), day, q->nBandID, q->nModeID, 1);
+        g_index->RemoveStats(hourOf(q), day, q->nBandID, q->nModeID, 1);
 }
 
 // Marks the first QSO of the entity on the band and mode and clears the others; the
@@ -90,10 +91,6 @@ int remark(const char* prefix, int mode, int band, int index, tagQSO_v4* qso, bo
     return result;
 }
 
-CCheckLogData::Entry entryOf(int index, const tagQSO_v4* q)
-{
-    return {index, q->nModeID, q->nBandID, q->szStationName, q->wLogId, q->dwUniqueID};
-}
 
 } // namespace
 
@@ -128,7 +125,7 @@ int CTY_init(int perMode, int perBand, int keepWae, const char* fileName)
 
     int count = g_cty->Load(path, keepWae);
     if (count > 0) {
-        g_stats = std::make_unique<CStatsDxcc>(kContinentGroups);
+        g_stats = std::make_unique<CStatsDxcc>();
         return 1;
     }
     if (count != -2) // a malformed file has been reported with its line already
@@ -175,7 +172,7 @@ int CTY_onQsoAdded(int index, tagQSO_v4* q, int inserted, int appending)
     if (!g_index || !q)
         return 0;
     if (inserted && !appending)
-        g_index->ShiftAfterInsert(index);
+        g_index->OnQsoInserted(index);
     // A stored mark is not counted anywhere yet: drop it without touching the statistics.
     q->dwFlags &= ~QSO_FLAG_NEW_COUNTRY;
 
@@ -200,9 +197,9 @@ int CTY_onQsoAdded(int index, tagQSO_v4* q, int inserted, int appending)
         return 0;
 
     if (appending)
-        g_index->Add(e.szPrefix, entryOf(index, q));
+        g_index->Append(e.szPrefix, index, q->nModeID, q->nBandID, q->szStationName, q->wLogId, q->dwUniqueID);
     else
-        g_index->Insert(e.szPrefix, entryOf(index, q));
+        g_index->Insert(e.szPrefix, index, q->nModeID, q->nBandID, q->szStationName, q->wLogId, q->dwUniqueID, 0);
     return remark(e.szPrefix, q->nModeID, q->nBandID, index, q, appending != 0);
 }
 
@@ -221,7 +218,7 @@ void CTY_onQsoRemoved(tagQSO_v4* q, int index)
         }
     }
     if (index >= 0)
-        g_index->ShiftAfterDelete(index);
+        g_index->OnQsoDeleted(index);
 }
 
 int CTY_fillEntityFields(tagQSO_v4* r)
@@ -315,7 +312,7 @@ int CTY_isWorkedAtMostOnce(const tagCTY_ENTITY* e, int mode, int band)
 {
     if (!g_index || !e || !RULES_countryIsMultiplier(e))
         return 0;
-    return g_index->CountEntries(e->szPrefix, mode, band) <= 1 ? 1 : 0;
+    return g_index->Find(e->szPrefix, mode, band) < 0 || g_index->FindNext(e->szPrefix, mode, band) < 0 ? 1 : 0;
 }
 
 int CTY_getCountOnBand(int band) { return g_index ? g_index->GetBandCount(band) : 0; }
@@ -338,11 +335,11 @@ void CTY_setCountPerMode(int on)
 
 int CTY_beginEntityIteration() { return g_index ? g_index->BeginKeys() : 0; }
 
-int CTY_getNewCountryHourCount(int row, int band, int mode) { return g_index ? g_index->StatsGet(row, band, mode) : 0; }
+int CTY_getNewCountryHourCount(int row, int band, int mode) { return g_index ? g_index->GetStats(row, band, mode) : 0; }
 
 int CTY_getNewCountryCumulative(int row, int band, int mode)
 {
-    return g_index ? g_index->StatsGetCumulative(row, band, mode) : 0;
+    return g_index ? g_index->GetStatsUpTo(row, band, mode) : 0;
 }
 
 int CTY_getContinentQsoCount(int continent, int band, int mode)

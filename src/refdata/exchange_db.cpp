@@ -5,8 +5,9 @@
 #include "foundation/file_utils.h"
 #include "foundation/settings_ids.h"
 #include "log/entry_state_pending.h"
-#include "log/index/mode_report_access.h"
-#include "log/index/tracker_options_pending.h"
+#include "log/index/mode_functions.h"
+#include "log/index/worked_trackers.h"
+#include "log/index/zone_tracker.h"
 #include "log/log_file.h"
 #include "log/progress_callback.h"
 #include "log/qso_record.h"
@@ -14,7 +15,7 @@
 #include "platform/message_box.h"
 #include "refdata/country_resolver.h"
 #include "refdata/grid_check_pending.h"
-#include "rules/refdata_rule_questions_pending.h"
+#include "rules/prefix_tracker.h"
 #include "rules/rules_access.h"
 
 #include <algorithm>

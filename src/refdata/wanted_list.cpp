@@ -2,8 +2,7 @@
 
 #include "app/qx_app.h"
 #include "foundation/band_utils.h"
-#include "log/index/tracker_keys_minimal.h"
-#include "log/index/tracker_options_pending.h"
+#include "log/index/zone_tracker.h"
 #include "log/qso_record.h"
 #include "refdata/country_file.h"
 #include "refdata/country_resolver.h"

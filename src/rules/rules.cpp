@@ -2,7 +2,7 @@
 
 #include "app/qx_app.h"
 #include "foundation/band_utils.h"
-#include "log/index/mode_report_access.h"
+#include "log/index/mode_functions.h"
 #include "log/log_accessors.h"
 #include "log/log_file.h"
 #include "log/qso_record.h"

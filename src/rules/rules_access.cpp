@@ -1,6 +1,6 @@
 #include "rules/rules_access.h"
 
-#include "log/index/mode_report_access.h"
+#include "log/index/mode_functions.h"
 #include "log/log_header.h"
 #include "log/qso_record.h"
 #include "refdata/country_resolver.h"

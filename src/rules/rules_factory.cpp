@@ -4,6 +4,8 @@
 #include "rules/contest_ids.h"
 #include "rules/contest_kinds.h"
 #include "rules/current_rules.h"
+#include "rules/dxpedition/rules_dxpedition.h"
+#include "rules/hf/rules_cqww.h"
 #include "rules/qsy_state.h"
 #include "rules/rules.h"
 #include "rules/rules_access.h"
@@ -53,7 +55,7 @@ const Entry kFactory[] = {
     {QX_CONTEST_ARRL_VHF_JUN, nullptr},
     {QX_CONTEST_ARRL_VHF_SEP, nullptr},
     {QX_CONTEST_REF_160, nullptr},
-    {QX_CONTEST_CQWW_DX, nullptr},
+    {QX_CONTEST_CQWW_DX, make<CRulesCqwwDx>},
     {QX_CONTEST_CQWW_WPX, nullptr},
     {QX_CONTEST_CQWW_160, nullptr},
     {QX_CONTEST_CQWW_VHF, nullptr},
@@ -64,15 +66,15 @@ const Entry kFactory[] = {
     {QX_CONTEST_RRTC, nullptr},
     {QX_CONTEST_RAEM, nullptr},
     {QX_CONTEST_YGDX, nullptr},
-    {QX_CONTEST_DXPEDITION_HF, nullptr},
-    {QX_CONTEST_DXPEDITION_VHF, nullptr},
+    {QX_CONTEST_DXPEDITION_HF, make<CRulesDxpeditionHf>},
+    {QX_CONTEST_DXPEDITION_VHF, make<CRulesDxpeditionVhf>},
     {QX_CONTEST_ALL_ASIAN, nullptr},
     {QX_CONTEST_SPDXC, nullptr},
     {QX_CONTEST_JIDX, nullptr},
     {QX_CONTEST_KCJ, nullptr},
     {QX_CONTEST_KCJ_TOPBAND, nullptr},
     {QX_CONTEST_YUDXC, nullptr},
-    {QX_CONTEST_CQM, nullptr},
+    {QX_CONTEST_CQM, make<CRulesCqM>},
     {QX_CONTEST_ARI, nullptr},
     {QX_CONTEST_ARI_SEZIONI, nullptr},
     {QX_CONTEST_ARI_40_80, nullptr},
@@ -108,7 +110,7 @@ const Entry kFactory[] = {
     {QX_CONTEST_UKDXC, nullptr},
     {QX_CONTEST_OKOMDXC, nullptr},
     {QX_CONTEST_STEW_PERRY, nullptr},
-    {QX_CONTEST_GACW_DX, nullptr},
+    {QX_CONTEST_GACW_DX, make<CRulesGacwDx>},
     {QX_CONTEST_NINE_KCC_15, nullptr},
     {QX_CONTEST_FOC_MARATHON, nullptr},
     {QX_CONTEST_LOTW, nullptr},
@@ -117,7 +119,7 @@ const Entry kFactory[] = {
     {QX_CONTEST_MARCONI_HF, nullptr},
     {QX_CONTEST_OK1WC_MEMORIAL, nullptr},
     {QX_CONTEST_EU_DX, nullptr},
-    {QX_CONTEST_CQMM_DX, nullptr},
+    {QX_CONTEST_CQMM_DX, make<CRulesCqmm>},
     {QX_CONTEST_YOTA, nullptr},
     {QX_CONTEST_SA_10, nullptr},
     {QX_CONTEST_IG_RY, nullptr},

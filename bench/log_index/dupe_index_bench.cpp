@@ -1,0 +1,103 @@
+// The dupe sheet under a contest-sized log: 50,000 QSOs of MASTER.SCP calls added one by
+// one as a log loads, one QSO then inserted at index 0 (every index shifts), and the
+// dupe look-up the entry line makes while a call is typed.
+#include "log/index/dupe_sheet.h"
+#include "log/qso_record.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kQsos = 50000;
+const char* const kMasterScp = "/usr/share/hamradio-files/MASTER.SCP";
+
+// 50,000 QSOs over the calls of MASTER.SCP, on six bands and two modes, so that some
+// calls repeat (dupes and other-band QSOs) as in a real log.
+std::vector<tagQSO_v4> makeLog()
+{
+    std::vector<std::string> calls;
+    std::ifstream in(kMasterScp);
+    for (std::string line; std::getline(in, line);) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
+        if (!line.empty() && line[0] != '#')
+            calls.push_back(line.substr(0, 13));
+    }
+    if (calls.empty())
+        calls.push_back("K1ZZ");
+    std::vector<tagQSO_v4> log(kQsos);
+    for (int i = 0; i < kQsos; ++i) {
+        tagQSO_v4& q = log[size_t(i)];
+        std::memset(&q, 0, sizeof q);
+        std::strcpy(q.szLoggedCall, calls[size_t(i * 7) % calls.size()].c_str());
+        q.nBandID = 1 + i % 6;
+        q.nModeID = (i / 6) % 2;
+        std::memcpy(q.szTime, "12:00", 5);
+        q.lgmtTime = 1767268800 + i;
+        std::strcpy(q.szStationName, "RUN");
+        q.dwUniqueID = uint32_t(i + 1);
+    }
+    return log;
+}
+
+void loadLog(std::vector<tagQSO_v4>& log)
+{
+    DUPE_init(0, 1);
+    for (int i = 0; i < kQsos; ++i)
+        DUPE_addQso(i, &log[size_t(i)], 0, 1);
+}
+
+void BM_Load50000Qsos(benchmark::State& state)
+{
+    std::vector<tagQSO_v4> log = makeLog();
+    for (auto _ : state) {
+        loadLog(log);
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        DUPE_free();
+        state.ResumeTiming();
+    }
+    state.counters["time_per_qso"] =
+        benchmark::Counter(double(kQsos), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
+                           benchmark::Counter::kIs1000);
+}
+BENCHMARK(BM_Load50000Qsos)->Unit(benchmark::kMillisecond);
+
+void BM_InsertAtIndex0Of50000(benchmark::State& state)
+{
+    std::vector<tagQSO_v4> log = makeLog();
+    tagQSO_v4 first = log[0];
+    std::strcpy(first.szLoggedCall, "ZZ9ZZZ");
+    first.dwUniqueID = kQsos + 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        loadLog(log);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(DUPE_addQso(0, &first, 1, 0));
+        state.PauseTiming();
+        DUPE_free();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_InsertAtIndex0Of50000)->Unit(benchmark::kMicrosecond)->Iterations(20);
+
+void BM_DupeLookupAt50000(benchmark::State& state)
+{
+    std::vector<tagQSO_v4> log = makeLog();
+    loadLog(log);
+    std::vector<tagQSO_v4> typed(log.begin(), log.begin() + 1000);
+    for (size_t i = 0; i < typed.size(); i += 2)
+        typed[i].szLoggedCall[1] = 'Q'; // half of them not yet worked
+    size_t n = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DUPE_findQso(&typed[n++ % typed.size()]));
+    DUPE_free();
+}
+BENCHMARK(BM_DupeLookupAt50000)->Unit(benchmark::kMicrosecond);
+
+} // namespace

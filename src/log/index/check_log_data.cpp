@@ -1,0 +1,386 @@
+#include "log/index/check_log_data.h"
+
+#include <cstring>
+
+namespace {
+constexpr size_t kNone = size_t(-1);
+
+bool sameIdentity(const tagCHECK_ENTRY& e, const char* station, uint16_t logId, uint32_t uniqueId)
+{
+    return e.dwUniqueID == uniqueId && e.wLogId == logId && std::strncmp(e.szStation, station, 10) == 0;
+}
+
+tagCHECK_ENTRY makeEntry(int qso, int mode, int band, const char* station, uint16_t logId, uint32_t uniqueId)
+{
+    tagCHECK_ENTRY e {};
+    e.nQso = qso;
+    e.nMode = mode;
+    e.nBand = band;
+    std::strncpy(e.szStation, station ? station : "", 10);
+    e.szStation[10] = 0;
+    e.wLogId = logId;
+    e.dwUniqueID = uniqueId;
+    return e;
+}
+} // namespace
+
+CCheckLogData::CCheckLogData() : m_map(HASH_BUCKETS), m_stats(2) {}
+
+CCheckLogData::~CCheckLogData() = default;
+
+int CCheckLogData::IsCheckable(const char*, int, int) { return 1; }
+
+void CCheckLogData::SetStatsDays(int days) { m_stats.SetDays(days); }
+
+void CCheckLogData::AddStats(int hour, int day, int band, int mode, int count)
+{
+    m_stats.Add(hour, day, band, mode, count);
+}
+
+void CCheckLogData::RemoveStats(int hour, int day, int band, int mode, int count)
+{
+    m_stats.Remove(hour, day, band, mode, count);
+}
+
+int CCheckLogData::GetStats(int row, int band, int mode) { return m_stats.Get(row, band, mode); }
+
+int CCheckLogData::GetStatsUpTo(int row, int band, int mode) { return m_stats.GetCumulative(row, band, mode); }
+
+int CCheckLogData::IsPerMode() { return m_perMode; }
+int CCheckLogData::IsPerBand() { return m_perBand; }
+void CCheckLogData::SetPerMode(int flag) { m_perMode = flag; }
+void CCheckLogData::SetPerBand(int flag) { m_perBand = flag; }
+
+void CCheckLogData::Init(int perMode, int perBand, int days, int mergeModes)
+{
+    m_perMode = perMode;
+    m_perBand = perBand;
+    m_mergeModes = mergeModes;
+    if (days != 2)
+        SetStatsDays(days);
+}
+
+// Band and mode values come from files and the network: a value outside the tables is
+// not counted in that cell rather than written past it.
+void CCheckLogData::Bump(int* counters, int size, int index, int delta)
+{
+    if (index >= 0 && index < size)
+        counters[index] += delta;
+}
+
+void CCheckLogData::BumpBandMode(int* counters, int band, int mode, int delta)
+{
+    if (band >= 0 && band < BANDS && mode >= 0 && mode < MODES)
+        counters[band * MODES + mode] += delta;
+}
+
+int CCheckLogData::Read(const int* counters, int size, int index) const
+{
+    return index >= 0 && index < size ? counters[index] : 0;
+}
+
+int CCheckLogData::ReadBandMode(const int* counters, int band, int mode) const
+{
+    mode = CounterMode(mode);
+    return band >= 0 && band < BANDS && mode >= 0 && mode < MODES ? counters[band * MODES + mode] : 0;
+}
+
+int CCheckLogData::GetBandCount(int band) { return Read(m_bandOnce, BANDS, band); }
+int CCheckLogData::GetBandCountAll(int band) { return Read(m_bandAll, BANDS, band); }
+int CCheckLogData::GetModeCount(int mode) { return Read(m_modeOnce, MODES, CounterMode(mode)); }
+int CCheckLogData::GetModeCountAll(int mode) { return Read(m_modeAll, MODES, CounterMode(mode)); }
+int CCheckLogData::GetBandModeCount(int band, int mode) { return ReadBandMode(m_bandModeOnce, band, mode); }
+int CCheckLogData::GetBandModeCountAll(int band, int mode) { return ReadBandMode(m_bandModeAll, band, mode); }
+
+bool CCheckLogData::Matches(const tagCHECK_ENTRY& e, int mode, int band) const
+{
+    return (!m_perBand || e.nBand == band) && (!m_perMode || e.nMode == mode);
+}
+
+// Files the entry at `position` of its key's list (log order) and keeps the counters.
+// Without the per-band flag a key's band once-count follows its lowest-indexed QSO, and
+// its band x mode once-count for a mode key follows the lowest-indexed QSO of that mode
+// key, so every once-counter stays what a count from scratch gives.
+void CCheckLogData::Place(EntryList& list, const tagCHECK_ENTRY& entry, size_t position)
+{
+    const int b = entry.nBand, m = entry.nMode, cm = CounterMode(m);
+    bool newBand = m_perBand != 0, newMode = true;
+    size_t firstSameMode = kNone;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const tagCHECK_ENTRY& x = list[i];
+        if (x.nBand == b && (!m_perMode || x.nMode == m))
+            newBand = false;
+        if (x.nMode == m && (!m_perBand || x.nBand == b))
+            newMode = false;
+        if (x.nMode == m && firstSameMode == kNone)
+            firstSameMode = i;
+    }
+    if (!m_perBand) {
+        if (position == 0) {
+            Bump(m_bandOnce, BANDS, b, 1);
+            if (!list.empty())
+                Bump(m_bandOnce, BANDS, list.front().nBand, -1);
+        }
+    } else if (newBand) {
+        Bump(m_bandOnce, BANDS, b, 1);
+    }
+    if (newMode) {
+        Bump(m_modeOnce, MODES, cm, 1);
+        BumpBandMode(m_bandModeOnce, b, cm, 1);
+    } else if (!m_perBand && firstSameMode >= position) {
+        BumpBandMode(m_bandModeOnce, b, cm, 1);
+        BumpBandMode(m_bandModeOnce, list[firstSameMode].nBand, cm, -1);
+    }
+    Bump(m_bandAll, BANDS, b, 1);
+    Bump(m_modeAll, MODES, cm, 1);
+    BumpBandMode(m_bandModeAll, b, cm, 1);
+
+    list.insert(list.begin() + std::ptrdiff_t(position), entry);
+    if (m_foundList == &list && position < m_foundPos)
+        ++m_foundPos;
+    if (m_entryList == &list && position < m_entryPos)
+        ++m_entryPos;
+}
+
+// Takes the entry at `position` out of its key's list, keeping the counters as Place
+// keeps them; a list left empty takes its key with it.
+void CCheckLogData::Take(Map::iterator it, size_t position)
+{
+    EntryList& list = it->second;
+    const tagCHECK_ENTRY e = list[position];
+    const int b = e.nBand, m = e.nMode, cm = CounterMode(m);
+    int sameBand = 0, sameMode = 0;
+    bool firstOfMode = true;
+    size_t nextOfMode = kNone;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const tagCHECK_ENTRY& x = list[i];
+        if (x.nBand == b && (!m_perMode || x.nMode == m))
+            ++sameBand;
+        if (x.nMode == m && (!m_perBand || x.nBand == b))
+            ++sameMode;
+        if (x.nMode == m) {
+            if (i < position)
+                firstOfMode = false;
+            else if (i > position && nextOfMode == kNone)
+                nextOfMode = i;
+        }
+    }
+    if (!m_perBand) {
+        if (position == 0) {
+            Bump(m_bandOnce, BANDS, b, -1);
+            if (list.size() > 1)
+                Bump(m_bandOnce, BANDS, list[1].nBand, 1);
+        }
+    } else if (sameBand == 1) {
+        Bump(m_bandOnce, BANDS, b, -1);
+    }
+    if (sameMode == 1)
+        Bump(m_modeOnce, MODES, cm, -1);
+    if (m_perBand) {
+        if (sameMode == 1)
+            BumpBandMode(m_bandModeOnce, b, cm, -1);
+    } else if (firstOfMode) {
+        BumpBandMode(m_bandModeOnce, b, cm, -1);
+        if (nextOfMode != kNone)
+            BumpBandMode(m_bandModeOnce, list[nextOfMode].nBand, cm, 1);
+    }
+    Bump(m_bandAll, BANDS, b, -1);
+    Bump(m_modeAll, MODES, cm, -1);
+    BumpBandMode(m_bandModeAll, b, cm, -1);
+
+    list.erase(list.begin() + std::ptrdiff_t(position));
+    if (m_foundList == &list && position < m_foundPos)
+        --m_foundPos;
+    if (m_entryList == &list && position < m_entryPos)
+        --m_entryPos;
+    if (list.empty()) {
+        if (m_foundList == &list) {
+            m_foundList = nullptr;
+            if (m_cursor == Cursor::Found)
+                m_cursor = Cursor::None;
+        }
+        if (m_entryList == &list)
+            m_entryList = nullptr;
+        if (m_cursor == Cursor::Keys && m_keyPos == it)
+            m_keyPos = m_map.erase(it);
+        else
+            m_map.erase(it);
+    }
+}
+
+int CCheckLogData::Add(const char* key, const tagCHECK_ENTRY& entry, bool inOrder)
+{
+    auto it = m_map.find(key);
+    if (it == m_map.end()) {
+        if (m_cursor == Cursor::Keys) // a new key may rehash the map under the iteration
+            m_cursor = Cursor::None;
+        it = m_map.emplace(key, EntryList {}).first;
+    }
+    EntryList& list = it->second;
+    size_t position = list.size();
+    if (inOrder) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            // An entry of the same QSO the owner failed to take out first would be counted
+            // twice: it is taken out, then the QSO is filed again.
+            if (sameIdentity(list[i], entry.szStation, entry.wLogId, entry.dwUniqueID)) {
+                Take(it, i);
+                return Add(key, entry, inOrder);
+            }
+            if (position == list.size() && list[i].nQso > entry.nQso)
+                position = i;
+        }
+    }
+    Place(list, entry, position);
+    return 0;
+}
+
+int CCheckLogData::Insert(const char* key, int qso, int mode, int band, const char* station, uint16_t logId,
+                          uint32_t uniqueId, int shiftFirst)
+{
+    if (shiftFirst)
+        OnQsoInserted(qso);
+    return Add(key ? key : "", makeEntry(qso, mode, band, station, logId, uniqueId), true);
+}
+
+int CCheckLogData::Append(const char* key, int qso, int mode, int band, const char* station, uint16_t logId,
+                          uint32_t uniqueId)
+{
+    return Add(key ? key : "", makeEntry(qso, mode, band, station, logId, uniqueId), m_perBand == m_perMode);
+}
+
+int CCheckLogData::Remove(const char* key, int, int, const char* station, uint16_t logId, uint32_t uniqueId)
+{
+    auto it = m_map.find(key ? key : "");
+    if (it == m_map.end())
+        return -1;
+    EntryList& list = it->second;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (sameIdentity(list[i], station ? station : "", logId, uniqueId)) {
+            const int qso = list[i].nQso;
+            Take(it, i);
+            return qso;
+        }
+    }
+    return -1;
+}
+
+int CCheckLogData::ScanFrom(const EntryList& list, size_t from, int mode, int band)
+{
+    for (size_t i = from; i < list.size(); ++i) {
+        if (Matches(list[i], mode, band)) {
+            m_cursor = Cursor::Found;
+            m_foundList = &list;
+            m_foundPos = i + 1;
+            return list[i].nQso;
+        }
+    }
+    m_cursor = Cursor::None;
+    m_foundList = nullptr;
+    return -1;
+}
+
+int CCheckLogData::Find(const char* key, int mode, int band)
+{
+    auto it = m_map.find(key ? key : "");
+    if (it == m_map.end())
+        return -1;
+    return ScanFrom(it->second, 0, mode, band);
+}
+
+int CCheckLogData::FindNext(const char* key, int mode, int band)
+{
+    auto it = m_map.find(key ? key : "");
+    if (it == m_map.end())
+        return -1;
+    // Continuing another key's walk, or none, is a caller's slip: answer "no more".
+    if (m_cursor != Cursor::Found || m_foundList != &it->second)
+        return -1;
+    return ScanFrom(it->second, m_foundPos, mode, band);
+}
+
+int CCheckLogData::FindFirst(const char* key)
+{
+    auto it = m_map.find(key ? key : "");
+    return it == m_map.end() ? -1 : it->second.front().nQso;
+}
+
+int CCheckLogData::BeginEntries(const char* key)
+{
+    auto it = m_map.find(key ? key : "");
+    if (it == m_map.end()) {
+        m_entryList = nullptr;
+        return 0;
+    }
+    m_entryList = &it->second;
+    m_entryPos = 0;
+    return 1;
+}
+
+const tagCHECK_ENTRY* CCheckLogData::GetNextEntry()
+{
+    if (!m_entryList || m_entryPos >= m_entryList->size())
+        return nullptr;
+    return &(*m_entryList)[m_entryPos++];
+}
+
+int CCheckLogData::BeginKeys()
+{
+    if (m_map.empty()) {
+        m_cursor = Cursor::None;
+        return 0;
+    }
+    m_cursor = Cursor::Keys;
+    m_keyPos = m_map.begin();
+    return 1;
+}
+
+int CCheckLogData::GetNextKey(char* key, int maxLength)
+{
+    if (m_cursor != Cursor::Keys || m_keyPos == m_map.end()) {
+        m_cursor = Cursor::None;
+        return -1;
+    }
+    const size_t n = size_t(maxLength < 0 ? 0 : maxLength);
+    const std::string& text = m_keyPos->first;
+    const size_t copied = text.size() < n ? text.size() : n;
+    std::memcpy(key, text.data(), copied);
+    key[copied] = 0;
+    key[n] = 0;
+    const int qso = m_keyPos->second.front().nQso;
+    ++m_keyPos;
+    return qso;
+}
+
+int CCheckLogData::GetNextKeyFor(int mode, int band, char* key)
+{
+    if (m_cursor != Cursor::Keys)
+        return 0;
+    while (m_keyPos != m_map.end()) {
+        const auto& [text, list] = *m_keyPos;
+        ++m_keyPos;
+        for (const tagCHECK_ENTRY& e : list) {
+            if (mode == -1 || Matches(e, mode, band)) {
+                std::memcpy(key, text.c_str(), text.size() + 1);
+                return 1;
+            }
+        }
+    }
+    m_cursor = Cursor::None;
+    return 0;
+}
+
+void CCheckLogData::ShiftIndexes(int from, int delta)
+{
+    for (auto& [text, list] : m_map)
+        for (tagCHECK_ENTRY& e : list)
+            if (e.nQso >= from)
+                e.nQso += delta;
+}
+
+void CCheckLogData::OnQsoInserted(int qso) { ShiftIndexes(qso, 1); }
+
+void CCheckLogData::OnQsoDeleted(int qso)
+{
+    if (qso >= 0)
+        ShiftIndexes(qso + 1, -1);
+}

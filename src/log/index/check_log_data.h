@@ -1,0 +1,118 @@
+// The worked-before index behind the dupe sheets, the worked trackers and the multiplier
+// indexes: a key text (a call, a zone, a continent, a multiplier) maps to the QSOs that
+// carry it, held as QSO indexes in log order (never pointers), with running counters per
+// band, per mode and per band and mode. All-counters count every entry; once-counters
+// count a key once per band and/or mode as the per-band and per-mode flags say. Each
+// instance also carries an hourly statistics store its owner feeds.
+#pragma once
+#include "windows/stats_data.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct tagCHECK_ENTRY {
+    int32_t nQso;
+    int32_t nMode;      // mode index, or a locator-square number for locator-keyed sheets
+    int32_t nBand;
+    char szStation[11];
+    uint16_t wLogId;
+    uint32_t dwUniqueID;
+};
+
+class CCheckLogData {
+public:
+    static constexpr int BANDS = 28;
+    static constexpr int MODES = 8;
+    static constexpr int HASH_BUCKETS = 1699;
+
+    CCheckLogData();
+    virtual ~CCheckLogData();
+    CCheckLogData(const CCheckLogData&) = delete;
+    CCheckLogData& operator=(const CCheckLogData&) = delete;
+
+    virtual int IsCheckable(const char* key, int band, int mode);
+    virtual void SetStatsDays(int days);
+    virtual void AddStats(int hour, int day, int band, int mode, int count);
+    virtual void RemoveStats(int hour, int day, int band, int mode, int count);
+    virtual int GetStats(int row, int band, int mode);
+    virtual int GetStatsUpTo(int row, int band, int mode);
+    virtual int GetBandModeCount(int band, int mode);
+    virtual int IsPerMode();
+    virtual int IsPerBand();
+    virtual void SetPerMode(int flag);
+    virtual void SetPerBand(int flag);
+    // Log loading: QSOs arrive in index order.
+    virtual int Append(const char* key, int qso, int mode, int band, const char* station, uint16_t logId,
+                       uint32_t uniqueId);
+    virtual int GetBandModeCountAll(int band, int mode);
+    // Next key with an entry on (mode, band) as the flags match them (mode -1: any key);
+    // copies the whole key and gives 1, or 0 when the keys run out.
+    virtual int GetNextKeyFor(int mode, int band, char* key);
+    // Next key, at most maxLength characters and a terminating zero; the QSO index of its
+    // first entry, or -1 at the end.
+    virtual int GetNextKey(char* key, int maxLength);
+    virtual int Find(const char* key, int mode, int band);
+    virtual int FindFirst(const char* key);
+    virtual const tagCHECK_ENTRY* GetNextEntry();
+    virtual int BeginEntries(const char* key);
+    virtual int BeginKeys();
+    virtual int GetModeCount(int mode);
+    virtual int GetBandCount(int band);
+    virtual int GetModeCountAll(int mode);
+    virtual int GetBandCountAll(int band);
+    virtual int FindNext(const char* key, int mode, int band);
+    virtual void Init(int perMode, int perBand, int days, int mergeModes);
+    virtual void OnQsoDeleted(int qso);
+    // Takes out the entry of that identity; its QSO index, or -1 when there is none.
+    virtual int Remove(const char* key, int mode, int band, const char* station, uint16_t logId,
+                       uint32_t uniqueId);
+    virtual void OnQsoInserted(int qso);
+    virtual int Insert(const char* key, int qso, int mode, int band, const char* station, uint16_t logId,
+                       uint32_t uniqueId, int shiftFirst);
+
+    void ShiftIndexes(int from, int delta);
+    // Number of keys (for tests and the windows that show a total).
+    int GetKeyCount() const { return int(m_map.size()); }
+
+private:
+    using EntryList = std::vector<tagCHECK_ENTRY>;
+    using Map = std::unordered_map<std::string, EntryList>;
+    enum class Cursor { None, Keys, Found };
+
+    bool Matches(const tagCHECK_ENTRY& e, int mode, int band) const;
+    int CounterMode(int mode) const { return m_mergeModes ? 0 : mode; }
+    void Bump(int* counters, int size, int index, int delta);
+    void BumpBandMode(int* counters, int band, int mode, int delta);
+    int Read(const int* counters, int size, int index) const;
+    int ReadBandMode(const int* counters, int band, int mode) const;
+    void Place(EntryList& list, const tagCHECK_ENTRY& entry, size_t position);
+    void Take(Map::iterator it, size_t position);
+    int Add(const char* key, const tagCHECK_ENTRY& entry, bool inOrder);
+    int ScanFrom(const EntryList& list, size_t from, int mode, int band);
+
+    int m_mergeModes = 0;
+    int m_bandOnce[BANDS] {};
+    int m_modeOnce[MODES] {};
+    int m_bandAll[BANDS] {};
+    int m_modeAll[MODES] {};
+    int m_bandModeAll[BANDS * MODES] {};
+    int m_bandModeOnce[BANDS * MODES] {};
+    Cursor m_cursor = Cursor::None;
+    const EntryList* m_foundList = nullptr;
+    size_t m_foundPos = 0;
+    Map::iterator m_keyPos;
+    const EntryList* m_entryList = nullptr;
+    size_t m_entryPos = 0;
+    int m_perMode = 1;
+    int m_perBand = 1;
+    Map m_map;
+    CStatsData m_stats;
+};
+
+// The dupe sheet's index: the same index under its own name.
+class CCheckDupe : public CCheckLogData {
+public:
+    ~CCheckDupe() override = default;
+};

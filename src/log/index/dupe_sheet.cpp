@@ -1,0 +1,547 @@
+#include "log/index/dupe_sheet.h"
+
+#include "foundation/text_utils.h"
+#include "log/index/check_log_data.h"
+#include "log/index/qso_hour.h"
+#include "log/index/rover_location_access.h"
+#include "log/index/worked_trackers.h"
+#include "log/log_accessors.h"
+#include "log/log_file.h"
+#include "log/qso_record.h"
+#include "refdata/scp_log_calls_access.h"
+#include "rules/current_rules.h"
+#include "rules/points_tally.h"
+#include "rules/rules_access.h"
+#include "rules/rules_access.h"
+#include "windows/stats_data.h"
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+namespace {
+
+constexpr size_t kKeySize = 32;
+constexpr size_t kSpotCallLength = 13;
+
+std::string g_location;
+CCheckLogData* g_current = nullptr;
+std::unique_ptr<CCheckDupe> g_main;
+std::unordered_map<std::string, std::unique_ptr<CCheckLogData>> g_locatorSheets;
+bool g_perLocator = false;
+bool g_locatorModeKey = false;
+bool g_rover = false;
+std::unique_ptr<CStatsData> g_moduleStats;
+
+// The rover store: the main sheet under the empty location (not owned), one owned sheet
+// per non-empty location.
+std::map<std::string, CCheckDupe*> g_roverSheets;
+std::map<std::string, std::unique_ptr<CCheckDupe>> g_roverOwned;
+bool g_roverInitialised = false;
+
+std::string fieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+
+void makeKey(const char* callsign, char* key)
+{
+    char call[kKeySize] = {};
+    std::strncpy(call, callsign, sizeof call - 1);
+    TOOLS_removeCallsignSuffix(key, call);
+}
+
+int modeKeyOf(const tagQSO_v4* q)
+{
+    if (!g_locatorModeKey)
+        return q->nModeID;
+    char locator[sizeof q->szRcvd2 + 1] = {};
+    std::memcpy(locator, q->szRcvd2, sizeof q->szRcvd2);
+    return DUPE_getLocatorKey(locator);
+}
+
+// The sheet a QSO belongs to, switching the current rover location first.
+CCheckLogData* sheetOf(const tagQSO_v4* q)
+{
+    if (g_rover) {
+        const std::string location = fieldText(q->szLocation, sizeof q->szLocation);
+        if (location != g_location) {
+            g_current = ROVER_getSheet(location.c_str());
+            g_location = location;
+        }
+    }
+    if (g_perLocator)
+        return DUPE_getLocatorSheet(fieldText(q->szMyGrid, sizeof q->szMyGrid).c_str());
+    return g_current;
+}
+
+// Every sheet that names QSOs by index: all of them move when the log's indexes move,
+// whichever sheet the inserted or deleted QSO belongs to.
+template <class F> void forEachSheet(F f)
+{
+    if (g_main)
+        f(g_main.get());
+    for (auto& [location, sheet] : g_roverOwned)
+        f(sheet.get());
+    for (auto& [locator, sheet] : g_locatorSheets)
+        f(sheet.get());
+}
+
+// Sets or clears the dupe bit, keeping the sheet's dupe statistics equal to the number
+// of QSOs that carry it.
+void setDupe(tagQSO_v4* q, bool on)
+{
+    if (((q->dwFlags & QSO_FLAG_DUPE) != 0) == on)
+        return;
+    if (on) {
+        q->dwFlags |= QSO_FLAG_DUPE;
+        DUPE_addDupeStats(INDEX_getQsoHour(q), INDEX_getQsoDay(q), q->nBandID, q->nModeID);
+    } else {
+        q->dwFlags &= ~QSO_FLAG_DUPE;
+        DUPE_removeDupeStats(INDEX_getQsoHour(q), INDEX_getQsoDay(q), q->nBandID, q->nModeID);
+    }
+}
+
+// Flags every QSO of the key that matches (mode key, band) again, in log order: the first
+// is valid with its points, the later ones are dupes without points. The QSO at `index`
+// may not stand in the log yet, so it is passed along. 1 when the first lies before index.
+int flagAgain(CCheckLogData* sheet, const char* key, int modeKey, int band, int index, tagQSO_v4* qso)
+{
+    int result = 0;
+    bool first = true;
+    if (!sheet->IsCheckable(key, band, modeKey))
+        return 0;
+    for (int n = sheet->Find(key, modeKey, band); n >= 0; n = sheet->FindNext(key, modeKey, band)) {
+        tagQSO_v4* q = n == index && qso ? qso : LOG_getQso(n);
+        if (!q)
+            continue;
+        if (first) {
+            result = index >= 0 && n < index ? 1 : 0;
+            setDupe(q, false);
+            POINTS_updateQso(q, POINTS_getQsoPoints(q));
+            first = false;
+        } else {
+            setDupe(q, true);
+            POINTS_updateQso(q, 0);
+        }
+    }
+    return result;
+}
+
+int sumOverLocations(int (CCheckLogData::*read)(int), int value)
+{
+    int sum = 0;
+    for (auto& [location, sheet] : g_roverOwned)
+        sum += (sheet.get()->*read)(value);
+    return sum;
+}
+
+int sumOverLocations2(int (CCheckLogData::*read)(int, int), int a, int b)
+{
+    int sum = 0;
+    for (auto& [location, sheet] : g_roverOwned)
+        sum += (sheet.get()->*read)(a, b);
+    return sum;
+}
+
+int sumOverLocators(int (CCheckLogData::*read)(int, int), int a, int b)
+{
+    int sum = 0;
+    for (auto& [locator, sheet] : g_locatorSheets)
+        sum += (sheet.get()->*read)(a, b);
+    return sum;
+}
+
+int readDupeStats(int (CCheckLogData::*read)(int, int, int), int row, int band, int mode)
+{
+    if (g_rover) {
+        int sum = 0;
+        for (auto& [location, sheet] : g_roverOwned)
+            sum += (sheet.get()->*read)(row, band, mode);
+        return sum;
+    }
+    return g_current ? (g_current->*read)(row, band, mode) : 0;
+}
+
+} // namespace
+
+int DUPE_getLocatorKey(const char* text)
+{
+    int c[4] = {};
+    for (int i = 0; i < 4 && text && text[i]; ++i)
+        c[i] = static_cast<unsigned char>(text[i]);
+    return c[0] + 26 * c[1] + 676 * c[2] + 6760 * c[3] - 358683;
+}
+
+CCheckDupe* DUPE_createSheet(int perMode, int perBand)
+{
+    auto* sheet = new CCheckDupe;
+    sheet->Init(perMode || g_locatorModeKey ? 1 : 0, perBand, RULES_getContestDays(), g_locatorModeKey ? 1 : 0);
+    return sheet;
+}
+
+CCheckLogData* DUPE_getLocatorSheet(const char* ownLocator)
+{
+    auto& slot = g_locatorSheets[ownLocator ? ownLocator : ""];
+    if (!slot) {
+        slot = std::make_unique<CCheckLogData>();
+        slot->Init(1, 1, RULES_getContestDays(), 1);
+    }
+    return slot.get();
+}
+
+void DUPE_init(int perMode, int perBand)
+{
+    DUPE_free();
+    g_perLocator = LOG_getCategoryId() == QX_CATEGORY_ROVER_STATION && RULES_isLocatorContest();
+    g_locatorModeKey = g_perLocator || RULES_allowsRovers();
+    g_rover = RULES_getQsoPartyOption() != 0;
+    g_main.reset(DUPE_createSheet(perMode, perBand));
+    g_current = g_main.get();
+    if (g_rover)
+        ROVER_registerMainSheet(g_main.get());
+    g_location.clear();
+    g_locatorSheets.clear();
+    g_locatorSheets.reserve(CCheckLogData::HASH_BUCKETS);
+    g_moduleStats = std::make_unique<CStatsData>(RULES_getContestDays());
+}
+
+void DUPE_free()
+{
+    if (g_rover && !g_location.empty()) {
+        g_location.clear();
+        g_current = g_main.get();
+    }
+    if (g_roverSheets.count("") && g_roverSheets[""] == g_main.get())
+        g_roverSheets.erase("");
+    g_main.reset();
+    g_current = nullptr;
+    g_location.clear();
+    g_locatorSheets.clear();
+    g_moduleStats.reset();
+}
+
+int DUPE_addQso(int index, tagQSO_v4* q, int insert, int append)
+{
+    if (!q || !q->szLoggedCall[0] || !g_current)
+        return 0;
+    const int hour = INDEX_getQsoHour(q), day = INDEX_getQsoDay(q);
+    g_moduleStats->Add(hour, day, q->nBandID, q->nModeID, 1);
+    char key[kKeySize];
+    makeKey(q->szLoggedCall, key);
+    SCP_addLogCall(q->szLoggedCall);
+    q->nPoints = 0;
+    // A stored dupe mark is not counted in any statistics yet.
+    q->dwFlags &= ~QSO_FLAG_DUPE;
+    if (insert && !append)
+        forEachSheet([index](CCheckLogData* sheet) { sheet->OnQsoInserted(index); });
+
+    CCheckLogData* sheet = sheetOf(q);
+    const int modeKey = modeKeyOf(q);
+    int result = 0;
+    if (append) {
+        sheet->Append(key, index, modeKey, q->nBandID, q->szStationName, q->wLogId, q->dwUniqueID);
+        if (DUPE_isDupeBefore(q, index)) {
+            setDupe(q, true);
+            result = 1;
+        } else {
+            POINTS_updateQso(q, POINTS_getQsoPoints(q));
+        }
+    } else {
+        sheet->Insert(key, index, modeKey, q->nBandID, q->szStationName, q->wLogId, q->dwUniqueID, 0);
+        POINTS_updateQso(q, POINTS_getQsoPoints(q));
+        result = flagAgain(sheet, key, modeKey, q->nBandID, index, q);
+    }
+    return result;
+}
+
+void DUPE_removeQso(tagQSO_v4* q, int index)
+{
+    if (!q || !q->szLoggedCall[0] || !g_current)
+        return;
+    char key[kKeySize];
+    makeKey(q->szLoggedCall, key);
+    SCP_removeLogCall(q->szLoggedCall);
+    CCheckLogData* sheet = sheetOf(q);
+    const int modeKey = modeKeyOf(q);
+    const int removed = sheet->Remove(key, modeKey, q->nBandID, q->szStationName, q->wLogId, q->dwUniqueID);
+    POINTS_updateQso(q, 0);
+    if (removed >= 0) {
+        g_moduleStats->Remove(INDEX_getQsoHour(q), INDEX_getQsoDay(q), q->nBandID, q->nModeID, 1);
+        flagAgain(sheet, key, modeKey, q->nBandID, -1, nullptr);
+        if (q->dwFlags & QSO_FLAG_DUPE)
+            DUPE_removeDupeStats(INDEX_getQsoHour(q), INDEX_getQsoDay(q), q->nBandID, q->nModeID);
+        q->dwFlags &= ~QSO_FLAG_DUPE;
+    }
+    if (index >= 0)
+        forEachSheet([index](CCheckLogData* s) { s->OnQsoDeleted(index); });
+}
+
+int DUPE_findQso(const tagQSO_v4* q)
+{
+    if (!q || !q->szLoggedCall[0] || !g_current)
+        return -1;
+    char key[kKeySize];
+    makeKey(q->szLoggedCall, key);
+    return sheetOf(q)->Find(key, modeKeyOf(q), q->nBandID);
+}
+
+int DUPE_isDupeBefore(const tagQSO_v4* q, int index)
+{
+    const int n = DUPE_findQso(q);
+    return n >= 0 && n < index ? 1 : 0;
+}
+
+int DUPE_isNewQso(const tagQSO_v4* q)
+{
+    if (!q || !g_current)
+        return 1;
+    char call[kSpotCallLength + 1] = {};
+    std::memcpy(call, q->szLoggedCall, strnlen(q->szLoggedCall, kSpotCallLength));
+    char key[kKeySize];
+    makeKey(call, key);
+    return sheetOf(q)->Find(key, modeKeyOf(q), q->nBandID) < 0 ? 1 : 0;
+}
+
+int DUPE_findQsoAnyLocation(const tagQSO_v4* q)
+{
+    if (!q || !q->szLoggedCall[0] || !g_current)
+        return -1;
+    if (!g_rover)
+        return DUPE_findQso(q);
+    char key[kKeySize];
+    makeKey(q->szLoggedCall, key);
+    const int modeKey = modeKeyOf(q);
+    const std::string own = fieldText(q->szLocation, sizeof q->szLocation);
+    if (CCheckLogData* sheet = sheetOf(q)) {
+        const int n = sheet->Find(key, modeKey, q->nBandID);
+        if (n >= 0)
+            return n;
+    }
+    for (auto& [location, sheet] : g_roverOwned) {
+        if (location == own)
+            continue;
+        const int n = sheet->Find(key, modeKey, q->nBandID);
+        if (n >= 0)
+            return n;
+    }
+    return -1;
+}
+
+int DUPE_findFirstAnyBandMode(const tagQSO_v4* q)
+{
+    if (!q || !q->szLoggedCall[0] || !g_current)
+        return -1;
+    char key[kKeySize];
+    makeKey(q->szLoggedCall, key);
+    CCheckLogData* sheet = g_perLocator ? DUPE_getLocatorSheet("") : g_current;
+    int lowest = -1;
+    for (int bp = 0; bp < RULES_getBandCount(); ++bp)
+        for (int mp = 0; mp < RULES_getModeCount(); ++mp) {
+            const int n = sheet->Find(key, RULES_getMode(mp), RULES_getBand(bp));
+            if (n >= 0 && (lowest < 0 || n < lowest))
+                lowest = n;
+        }
+    return lowest;
+}
+
+namespace {
+int countEntriesWithCall(CCheckLogData* sheet, const char* key, const char* call)
+{
+    int count = 0;
+    if (!sheet->BeginEntries(key))
+        return 0;
+    while (const tagCHECK_ENTRY* e = sheet->GetNextEntry()) {
+        const tagQSO_v4* q = LOG_getQso(e->nQso);
+        if (q && std::strncmp(q->szLoggedCall, call, sizeof q->szLoggedCall) == 0)
+            ++count;
+    }
+    return count;
+}
+} // namespace
+
+int DUPE_countQsosWithCall(const char* call)
+{
+    if (!call || !*call || !g_current)
+        return 0;
+    if (g_rover) {
+        const std::string location = LOG_getRoverLocation();
+        if (location != g_location) {
+            g_current = ROVER_getSheet(location.c_str());
+            g_location = location;
+        }
+    }
+    char key[kKeySize];
+    makeKey(call, key);
+    if (!g_perLocator)
+        return countEntriesWithCall(g_current, key, call);
+    int count = 0;
+    for (auto& [locator, sheet] : g_locatorSheets)
+        count += countEntriesWithCall(sheet.get(), key, call);
+    return count;
+}
+
+int DUPE_getBandCount(int band)
+{
+    if (g_rover)
+        return sumOverLocations(&CCheckLogData::GetBandCount, band);
+    if (g_perLocator) {
+        int sum = 0;
+        for (auto& [locator, sheet] : g_locatorSheets)
+            sum += sheet->GetBandCount(band);
+        return sum;
+    }
+    return g_current ? g_current->GetBandCount(band) : 0;
+}
+
+int DUPE_getBandCountWithDupes(int band)
+{
+    if (g_rover)
+        return sumOverLocations(&CCheckLogData::GetBandCountAll, band);
+    if (g_perLocator) {
+        int sum = 0;
+        for (auto& [locator, sheet] : g_locatorSheets)
+            sum += sheet->GetBandCountAll(band);
+        return sum;
+    }
+    return g_current ? g_current->GetBandCountAll(band) : 0;
+}
+
+int DUPE_getModeCount(int mode)
+{
+    if (g_rover)
+        return sumOverLocations(&CCheckLogData::GetModeCount, mode);
+    return g_current ? g_current->GetModeCount(mode) : 0;
+}
+
+int DUPE_getModeCountWithDupes(int mode)
+{
+    if (g_rover)
+        return sumOverLocations(&CCheckLogData::GetModeCountAll, mode);
+    return g_current ? g_current->GetModeCountAll(mode) : 0;
+}
+
+int DUPE_getBandModeCount(int band, int mode)
+{
+    if (g_rover)
+        return sumOverLocations2(&CCheckLogData::GetBandModeCount, band, mode);
+    if (g_perLocator)
+        return sumOverLocators(&CCheckLogData::GetBandModeCount, band, mode);
+    return g_current ? g_current->GetBandModeCount(band, mode) : 0;
+}
+
+int DUPE_getBandModeCountWithDupes(int band, int mode)
+{
+    if (g_rover)
+        return sumOverLocations2(&CCheckLogData::GetBandModeCountAll, band, mode);
+    if (g_perLocator)
+        return sumOverLocators(&CCheckLogData::GetBandModeCountAll, band, mode);
+    return g_current ? g_current->GetBandModeCountAll(band, mode) : 0;
+}
+
+int DUPE_isDupePerBand() { return g_current ? g_current->IsPerBand() : 0; }
+int DUPE_isDupePerMode() { return g_current ? g_current->IsPerMode() : 0; }
+
+void DUPE_setDupePerBand(int flag)
+{
+    if (g_current)
+        g_current->SetPerBand(flag);
+}
+
+void DUPE_setDupePerMode(int flag)
+{
+    if (g_current)
+        g_current->SetPerMode(flag);
+}
+
+int DUPE_getDupeCountUpToHour(int row, int band, int mode)
+{
+    return readDupeStats(&CCheckLogData::GetStatsUpTo, row, band, mode);
+}
+
+int DUPE_getDupeCountInHour(int row, int band, int mode)
+{
+    return readDupeStats(&CCheckLogData::GetStats, row, band, mode);
+}
+
+int DUPE_getStatsCountUpToHour(int row, int band, int mode)
+{
+    return g_moduleStats ? g_moduleStats->GetCumulative(row, band, mode) : 0;
+}
+
+int DUPE_getStatsCountInHour(int row, int band, int mode)
+{
+    return g_moduleStats ? g_moduleStats->Get(row, band, mode) : 0;
+}
+
+void DUPE_addDupeStats(int hour, int day, int band, int mode)
+{
+    if (g_current)
+        g_current->AddStats(hour, day, band, mode, 1);
+}
+
+void DUPE_removeDupeStats(int hour, int day, int band, int mode)
+{
+    if (g_current)
+        g_current->RemoveStats(hour, day, band, mode, 1);
+}
+
+void ROVER_init()
+{
+    if (!g_roverInitialised && RULES_getQsoPartyOption())
+        g_roverInitialised = true;
+}
+
+void ROVER_free()
+{
+    if (g_current && g_current != g_main.get()) {
+        g_current = g_main.get();
+        g_location.clear();
+    }
+    g_roverSheets.clear();
+    g_roverOwned.clear();
+    g_roverInitialised = false;
+}
+
+CCheckDupe* ROVER_getSheet(const char* location)
+{
+    const std::string name = location ? location : "";
+    auto it = g_roverSheets.find(name);
+    if (it != g_roverSheets.end())
+        return it->second;
+    auto& owned = g_roverOwned[name];
+    owned.reset(DUPE_createSheet(DUPE_isDupePerMode(), DUPE_isDupePerBand()));
+    g_roverSheets[name] = owned.get();
+    return owned.get();
+}
+
+void ROVER_registerMainSheet(CCheckDupe* sheet) { g_roverSheets[""] = sheet; }
+
+int ROVER_begin() { return g_roverSheets.empty() ? 0 : 1; }
+
+int ROVER_getNext(int position, std::string& location, CCheckDupe*& sheet)
+{
+    location.clear();
+    sheet = nullptr;
+    if (position <= 0 || position > int(g_roverSheets.size()))
+        return 0;
+    auto it = std::next(g_roverSheets.begin(), position - 1);
+    location = it->first;
+    sheet = it->second;
+    return position < int(g_roverSheets.size()) ? position + 1 : 0;
+}
+
+int ROVER_splitCallsign(const char* text, char* callOut, char* locationOut)
+{
+    if (!text || std::strlen(text) < 6)
+        return 0;
+    for (const char* slash = std::strchr(text, '/'); slash; slash = std::strchr(slash + 1, '/')) {
+        if (!MULTLIST_isValid(slash + 1))
+            continue;
+        // The caller may pass the same buffer for the text and the call.
+        const std::string call(text, size_t(std::strchr(text, '/') - text));
+        const std::string location(slash + 1);
+        std::strcpy(locationOut, location.c_str());
+        std::strcpy(callOut, call.c_str());
+        return 1;
+    }
+    return 0;
+}

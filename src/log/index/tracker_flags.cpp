@@ -1,0 +1,62 @@
+#include "log/index/tracker_flags.h"
+
+#include "log/index/check_log_data.h"
+#include "log/index/qso_hour.h"
+#include "log/log_file.h"
+#include "log/qso_record.h"
+
+void TRACKER_setNewBit(CCheckLogData* index, tagQSO_v4* q, uint32_t bit, bool on)
+{
+    if (((q->dwFlags & bit) != 0) == on)
+        return;
+    if (on) {
+        q->dwFlags |= bit;
+        index->AddStats(INDEX_getQsoHour(q), INDEX_getQsoDay(q), q->nBandID, q->nModeID, 1);
+    } else {
+        q->dwFlags &= ~bit;
+        index->RemoveStats(INDEX_getQsoHour(q), INDEX_getQsoDay(q), q->nBandID, q->nModeID, 1);
+    }
+}
+
+int TRACKER_flagAgain(CCheckLogData* index, const char* key, int mode, int band, int qsoIndex, tagQSO_v4* qso,
+                      uint32_t bit, bool firstOnly)
+{
+    int result = 0;
+    bool first = true;
+    for (int n = index->Find(key, mode, band); n >= 0; n = index->FindNext(key, mode, band)) {
+        tagQSO_v4* q = n == qsoIndex && qso ? qso : LOG_getQso(n);
+        if (!q)
+            continue;
+        if (first) {
+            result = qsoIndex >= 0 && n < qsoIndex ? 1 : 0;
+            TRACKER_setNewBit(index, q, bit, true);
+            first = false;
+            if (firstOnly)
+                break;
+        } else {
+            TRACKER_setNewBit(index, q, bit, false);
+        }
+    }
+    return result;
+}
+
+void TRACKER_file(CCheckLogData* index, const char* key, int qsoIndex, const tagQSO_v4* q, bool append)
+{
+    if (append)
+        index->Append(key, qsoIndex, q->nModeID, q->nBandID, q->szStationName, q->wLogId, q->dwUniqueID);
+    else
+        index->Insert(key, qsoIndex, q->nModeID, q->nBandID, q->szStationName, q->wLogId, q->dwUniqueID, 0);
+}
+
+int TRACKER_unfile(CCheckLogData* index, const char* key, const tagQSO_v4* q)
+{
+    return index->Remove(key, q->nModeID, q->nBandID, q->szStationName, q->wLogId, q->dwUniqueID);
+}
+
+int TRACKER_count(CCheckLogData* index, const char* key, int mode, int band)
+{
+    int count = 0;
+    for (int n = index->Find(key, mode, band); n >= 0; n = index->FindNext(key, mode, band))
+        ++count;
+    return count;
+}

@@ -1,0 +1,82 @@
+#include "windows/stats_data.h"
+
+#include "rules/rules_access.h"
+#include "rules/rules_access.h"
+
+#include <algorithm>
+
+CStatsData::CStatsData(int days)
+    : m_stride(RULES_getModeCount() + 1), m_bands(RULES_getBandCount())
+{
+    m_rows.assign(ROWS, std::vector<uint32_t>(size_t(m_stride) * size_t(m_bands + 1), 0));
+    SetDays(days);
+}
+
+void CStatsData::SetDays(int days) { m_lastRow = std::clamp(days * 24 - 1, 0, ROWS - 1); }
+
+int CStatsData::Cell(int band, int mode) const
+{
+    int cell = 0;
+    if (band != -1) {
+        int position = RULES_isContestBand(band) ? RULES_findBandPosition(band) : -1;
+        if (position < 0 || position >= m_bands)
+            return -1;
+        cell = (position + 1) * m_stride;
+    }
+    if (mode != -1) {
+        int position = RULES_isContestMode(mode) ? RULES_findModePosition(mode) : -1;
+        if (position < 0 || position >= m_stride - 1)
+            return -1;
+        cell += position + 1;
+    }
+    return cell;
+}
+
+void CStatsData::Change(int hour, int day, int band, int mode, uint32_t delta)
+{
+    const int row = hour + 24 * day;
+    if (row < 0 || row > m_lastRow)
+        return;
+    const int both = Cell(band, mode);
+    if (both < 0)
+        return;
+    auto& cells = m_rows[size_t(row)];
+    cells[0] += delta;
+    cells[size_t(Cell(-1, mode))] += delta;
+    cells[size_t(Cell(band, -1))] += delta;
+    cells[size_t(both)] += delta;
+}
+
+void CStatsData::Add(int hour, int day, int band, int mode, int n) { Change(hour, day, band, mode, uint32_t(n)); }
+
+void CStatsData::Remove(int hour, int day, int band, int mode, int n)
+{
+    Change(hour, day, band, mode, uint32_t(0) - uint32_t(n));
+}
+
+int CStatsData::Get(int row, int band, int mode) const
+{
+    if (row < 0 || row > m_lastRow)
+        return 0;
+    const int cell = Cell(band, mode);
+    return cell < 0 ? 0 : int(m_rows[size_t(row)][size_t(cell)]);
+}
+
+int CStatsData::GetCumulative(int row, int band, int mode) const
+{
+    if (row < 0 || row > m_lastRow)
+        return 0;
+    const int cell = Cell(band, mode);
+    if (cell < 0)
+        return 0;
+    uint32_t sum = 0;
+    for (int r = 0; r <= row; ++r)
+        sum += m_rows[size_t(r)][size_t(cell)];
+    return int(sum);
+}
+
+void CStatsData::Reset()
+{
+    for (auto& cells : m_rows)
+        std::fill(cells.begin(), cells.end(), 0u);
+}

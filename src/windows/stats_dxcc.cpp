@@ -1,0 +1,129 @@
+#include "windows/stats_dxcc.h"
+
+#include "rules/current_rules.h"
+#include "rules/rules_access.h"
+#include "rules/rules_access.h"
+
+CStatsDxcc::CStatsDxcc()
+{
+    m_groups.resize(RULES_usesCountryOverrides() ? 8 : 7);
+    for (Group& g : m_groups)
+        g.total = NewCounts();
+}
+
+CStatsDxcc::Counts CStatsDxcc::NewCounts()
+{
+    if (m_stride < 0) {
+        m_stride = RULES_getModeCount() + 1;
+        m_cells = m_stride * (RULES_getBandCount() + 1);
+    }
+    return Counts(size_t(m_cells), 0);
+}
+
+int CStatsDxcc::Cell(int band, int mode) const
+{
+    int cell = 0;
+    if (band != -1) {
+        int position = RULES_isContestBand(band) ? RULES_findBandPosition(band) : -1;
+        if (position < 0 || (position + 1) * m_stride >= m_cells)
+            return -1;
+        cell = (position + 1) * m_stride;
+    }
+    if (mode != -1) {
+        int position = RULES_isContestMode(mode) ? RULES_findModePosition(mode) : -1;
+        if (position < 0 || position + 1 >= m_stride)
+            return -1;
+        cell += position + 1;
+    }
+    return cell;
+}
+
+bool CStatsDxcc::Counted(int group, int band, int mode) const
+{
+    return group >= 0 && group < int(m_groups.size()) && band != -1 && mode != -1 && Cell(band, mode) >= 0;
+}
+
+void CStatsDxcc::AddToCounts(Counts& counts, int band, int mode, int delta) const
+{
+    const int both = Cell(band, mode);
+    if (both < 0 || counts.size() != size_t(m_cells))
+        return;
+    counts[0] += uint32_t(delta);
+    counts[size_t(Cell(-1, mode))] += uint32_t(delta);
+    counts[size_t(Cell(band, -1))] += uint32_t(delta);
+    counts[size_t(both)] += uint32_t(delta);
+}
+
+void CStatsDxcc::Add(const char* key, int group, int band, int mode)
+{
+    if (!key || !Counted(group, band, mode))
+        return;
+    Group& g = m_groups[size_t(group)];
+    if (!g.keys)
+        g.keys = std::make_unique<std::unordered_map<std::string, Counts>>();
+    auto it = g.keys->find(key);
+    if (it == g.keys->end())
+        it = g.keys->emplace(key, NewCounts()).first;
+    AddToCounts(it->second, band, mode, 1);
+    AddToCounts(g.total, band, mode, 1);
+}
+
+void CStatsDxcc::Remove(const char* key, int group, int band, int mode)
+{
+    if (!key || !Counted(group, band, mode))
+        return;
+    Group& g = m_groups[size_t(group)];
+    if (!g.keys)
+        return;
+    auto it = g.keys->find(key);
+    if (it == g.keys->end())
+        return;
+    if (int(it->second[0]) > 1)
+        AddToCounts(it->second, band, mode, -1);
+    else
+        g.keys->erase(it);
+    AddToCounts(g.total, band, mode, -1);
+}
+
+int CStatsDxcc::GetCount(const Counts* counts, int band, int mode) const
+{
+    if (!counts || counts->size() != size_t(m_cells))
+        return 0;
+    const int cell = Cell(band, mode);
+    return cell < 0 ? 0 : int((*counts)[size_t(cell)]);
+}
+
+int CStatsDxcc::GetGroupCount(int group, int band, int mode) const
+{
+    if (group < 0 || group >= int(m_groups.size()))
+        return 0;
+    return GetCount(&m_groups[size_t(group)].total, band, mode);
+}
+
+int CStatsDxcc::GetTotalCount(int band, int mode) const
+{
+    int sum = 0;
+    for (int g = 0; g < int(m_groups.size()); ++g)
+        sum += GetGroupCount(g, band, mode);
+    return sum;
+}
+
+const CStatsDxcc::Counts* CStatsDxcc::GetKeyCounts(const char* key, int group) const
+{
+    if (!key || group < 0 || group >= int(m_groups.size()) || !m_groups[size_t(group)].keys)
+        return nullptr;
+    auto& keys = *m_groups[size_t(group)].keys;
+    auto it = keys.find(key);
+    return it == keys.end() ? nullptr : &it->second;
+}
+
+void CStatsDxcc::IncrementGroupCounter(int group)
+{
+    if (group >= 0 && group < int(m_groups.size()))
+        ++m_groups[size_t(group)].counter;
+}
+
+int CStatsDxcc::GetGroupCounter(int group) const
+{
+    return group >= 0 && group < int(m_groups.size()) ? m_groups[size_t(group)].counter : 0;
+}

@@ -1,0 +1,316 @@
+#include "log/index/check_log_data.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Qso {
+    std::string key;
+    int band, mode;
+    uint32_t id;
+};
+
+struct Counters {
+    std::array<int, 28> bandOnce {}, bandAll {};
+    std::array<int, 8> modeOnce {}, modeAll {};
+    std::array<int, 28 * 8> bandModeOnce {}, bandModeAll {};
+    bool operator==(const Counters&) const = default;
+};
+
+// What the once-counters count, worked out from the log alone: without the per-band flag
+// a key counts on the band of its first QSO, and once per mode key on the band of its
+// first QSO with that mode key; with it, once per band (and mode key with per-mode).
+Counters recount(const std::vector<Qso>& log, int perMode, int perBand, int merge)
+{
+    Counters c;
+    std::map<std::string, std::vector<const Qso*>> byKey;
+    for (const Qso& q : log)
+        byKey[q.key].push_back(&q);
+    for (auto& [key, qsos] : byKey) {
+        std::set<int> bands, modes;
+        std::set<std::pair<int, int>> bandModes;
+        if (!perBand)
+            ++c.bandOnce[size_t(qsos.front()->band)];
+        for (const Qso* q : qsos) {
+            const int cm = merge ? 0 : q->mode;
+            ++c.bandAll[size_t(q->band)];
+            ++c.modeAll[size_t(cm)];
+            ++c.bandModeAll[size_t(q->band * 8 + cm)];
+            if (perBand && (perMode ? bandModes.count({q->band, q->mode}) == 0 : bands.count(q->band) == 0))
+                ++c.bandOnce[size_t(q->band)];
+            const bool newMode = perBand ? bandModes.count({q->band, q->mode}) == 0 : modes.count(q->mode) == 0;
+            if (newMode) {
+                ++c.modeOnce[size_t(cm)];
+                ++c.bandModeOnce[size_t(q->band * 8 + cm)];
+            }
+            bands.insert(q->band);
+            modes.insert(q->mode);
+            bandModes.insert({q->band, q->mode});
+        }
+    }
+    if (merge) // every mode reads as mode 0
+        for (int m = 1; m < 8; ++m) {
+            c.modeOnce[size_t(m)] = c.modeOnce[0];
+            c.modeAll[size_t(m)] = c.modeAll[0];
+            for (int b = 0; b < 28; ++b) {
+                c.bandModeOnce[size_t(b * 8 + m)] = c.bandModeOnce[size_t(b * 8)];
+                c.bandModeAll[size_t(b * 8 + m)] = c.bandModeAll[size_t(b * 8)];
+            }
+        }
+    return c;
+}
+
+Counters read(CCheckLogData& index)
+{
+    Counters c;
+    for (int b = 0; b < 28; ++b) {
+        c.bandOnce[size_t(b)] = index.GetBandCount(b);
+        c.bandAll[size_t(b)] = index.GetBandCountAll(b);
+        for (int m = 0; m < 8; ++m) {
+            c.bandModeOnce[size_t(b * 8 + m)] = index.GetBandModeCount(b, m);
+            c.bandModeAll[size_t(b * 8 + m)] = index.GetBandModeCountAll(b, m);
+        }
+    }
+    for (int m = 0; m < 8; ++m) {
+        c.modeOnce[size_t(m)] = index.GetModeCount(m);
+        c.modeAll[size_t(m)] = index.GetModeCountAll(m);
+    }
+    return c;
+}
+
+// Every key's Find/FindNext walk names exactly the log's QSOs of that key, in log order.
+void expectWalksMatch(CCheckLogData& index, const std::vector<Qso>& log, const std::set<std::string>& keys)
+{
+    for (const std::string& key : keys) {
+        std::vector<int> expected, found;
+        for (int i = 0; i < int(log.size()); ++i)
+            if (log[size_t(i)].key == key)
+                expected.push_back(i);
+        const int band = expected.empty() ? 0 : log[size_t(expected[0])].band;
+        const int mode = expected.empty() ? 0 : log[size_t(expected[0])].mode;
+        const int savedBand = index.IsPerBand(), savedMode = index.IsPerMode();
+        index.SetPerBand(0); // match every entry of the key
+        index.SetPerMode(0);
+        for (int n = index.Find(key.c_str(), mode, band); n >= 0; n = index.FindNext(key.c_str(), mode, band))
+            found.push_back(n);
+        index.SetPerBand(savedBand);
+        index.SetPerMode(savedMode);
+        ASSERT_EQ(found, expected) << "key " << key;
+    }
+}
+
+int insert(CCheckLogData& index, const Qso& q, int at, int shift)
+{
+    return index.Insert(q.key.c_str(), at, q.mode, q.band, "RUN", 7, q.id, shift);
+}
+
+int remove(CCheckLogData& index, const Qso& q)
+{
+    return index.Remove(q.key.c_str(), q.mode, q.band, "RUN", 7, q.id);
+}
+
+TEST(CheckLogData, CountersMatchARecountAfterRandomAddsInsertsRemovesAndReAdds)
+{
+    const std::set<std::string> keys = {"DL1AA", "F5XX", "K1ZZ", "G4BB", "OH2A", "JA1X"};
+    for (int perBand = 0; perBand < 2; ++perBand)
+        for (int perMode = 0; perMode < 2; ++perMode)
+            for (int merge = 0; merge < 2; ++merge) {
+                SCOPED_TRACE(testing::Message() << "perBand " << perBand << " perMode " << perMode << " merge " << merge);
+                std::mt19937 rng(1234u + unsigned(perBand * 4 + perMode * 2 + merge));
+                auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+                const std::vector<std::string> keyList(keys.begin(), keys.end());
+                auto fresh = [&](uint32_t id) {
+                    return Qso {keyList[size_t(pick(6))], pick(4) == 0 ? 27 : pick(4), pick(merge ? 8 : 3), id};
+                };
+                CCheckLogData index;
+                index.Init(perMode, perBand, 2, merge);
+                std::vector<Qso> log;
+                uint32_t nextId = 1;
+                // A log being loaded in order.
+                for (int i = 0; i < 20; ++i) {
+                    log.push_back(fresh(nextId++));
+                    index.Append(log.back().key.c_str(), i, log.back().mode, log.back().band, "RUN", 7, log.back().id);
+                }
+                ASSERT_EQ(read(index), recount(log, perMode, perBand, merge));
+                for (int step = 0; step < 1500; ++step) {
+                    const int op = log.empty() ? 0 : pick(4);
+                    if (op == 0) { // a new QSO at the end
+                        log.push_back(fresh(nextId++));
+                        insert(index, log.back(), int(log.size()) - 1, 0);
+                    } else if (op == 1) { // a QSO inserted among the others
+                        const int at = pick(int(log.size()) + 1);
+                        log.insert(log.begin() + at, fresh(nextId++));
+                        insert(index, log[size_t(at)], at, 1);
+                    } else if (op == 2) { // a deleted QSO
+                        const int at = pick(int(log.size()));
+                        ASSERT_EQ(remove(index, log[size_t(at)]), at);
+                        index.OnQsoDeleted(at);
+                        log.erase(log.begin() + at);
+                    } else { // a changed QSO: removed (index -1) and added again in place
+                        const int at = pick(int(log.size()));
+                        ASSERT_EQ(remove(index, log[size_t(at)]), at);
+                        Qso changed = fresh(log[size_t(at)].id);
+                        log[size_t(at)] = changed;
+                        insert(index, changed, at, 0);
+                    }
+                    ASSERT_EQ(read(index), recount(log, perMode, perBand, merge)) << "step " << step << " op " << op;
+                }
+                expectWalksMatch(index, log, keys);
+            }
+}
+
+TEST(CheckLogData, FindAndCountersOfRepeatedCalls)
+{
+    CCheckLogData index;
+    index.Init(0, 1, 2, 0);
+    index.Insert("DL1AA", 0, 0, 5, "RUN", 1, 10, 0);
+    index.Insert("DL1AA", 1, 1, 5, "RUN", 1, 11, 0);
+    EXPECT_EQ(index.Find("DL1AA", 1, 5), 0);
+    EXPECT_EQ(index.FindNext("DL1AA", 1, 5), 1);
+    EXPECT_EQ(index.FindNext("DL1AA", 1, 5), -1);
+    EXPECT_EQ(index.GetBandCountAll(5), 2);
+    EXPECT_EQ(index.GetBandCount(5), 1);
+    EXPECT_EQ(index.Find("DL1AA", 0, 3), -1);
+    EXPECT_EQ(index.Find("NOCALL", 0, 5), -1);
+
+    // Without per-band, the band once-count follows the key's lowest-indexed QSO.
+    CCheckLogData contest;
+    contest.Init(0, 0, 2, 0);
+    contest.Insert("K1ZZ", 0, 0, 5, "RUN", 1, 1, 0);
+    contest.Insert("K1ZZ", 0, 0, 3, "RUN", 1, 2, 1);
+    EXPECT_EQ(contest.GetBandCount(5), 0);
+    EXPECT_EQ(contest.GetBandCount(3), 1);
+    EXPECT_EQ(contest.Remove("K1ZZ", 0, 3, "RUN", 1, 2), 0);
+    contest.OnQsoDeleted(0);
+    EXPECT_EQ(contest.GetBandCount(5), 1);
+    EXPECT_EQ(contest.GetBandCount(3), 0);
+    EXPECT_EQ(contest.FindFirst("K1ZZ"), 0);
+
+    // The last entry of a key takes the key with it.
+    EXPECT_EQ(contest.Remove("K1ZZ", 0, 5, "RUN", 1, 1), 0);
+    EXPECT_EQ(contest.BeginEntries("K1ZZ"), 0);
+    EXPECT_EQ(contest.FindFirst("K1ZZ"), -1);
+    EXPECT_EQ(contest.Remove("K1ZZ", 0, 5, "RUN", 1, 1), -1);
+    EXPECT_EQ(contest.GetKeyCount(), 0);
+}
+
+TEST(CheckLogData, MergedModesCountAsOneWhileSearchesKeepModeKeysApart)
+{
+    CCheckLogData index;
+    index.Init(1, 1, 2, 1);
+    index.Insert("PA3X", 0, 1234, 12, "RUN", 1, 1, 0);
+    index.Insert("PA3X", 1, 5678, 12, "RUN", 1, 2, 0);
+    EXPECT_EQ(index.GetModeCount(5), index.GetModeCount(0));
+    EXPECT_EQ(index.GetModeCount(0), 2);
+    EXPECT_EQ(index.GetBandModeCountAll(12, 7), 2);
+    EXPECT_EQ(index.Find("PA3X", 5678, 12), 1);
+    EXPECT_EQ(index.Find("PA3X", 9999, 12), -1);
+}
+
+TEST(CheckLogData, IndexShiftsAndOutOfRangeValues)
+{
+    CCheckLogData index;
+    index.Init(0, 0, 2, 0);
+    for (int i = 3; i <= 6; ++i)
+        index.Insert(("C" + std::to_string(i)).c_str(), i, 0, 5, "RUN", 1, uint32_t(i), 0);
+    index.OnQsoDeleted(-1);
+    EXPECT_EQ(index.FindFirst("C5"), 5);
+    index.OnQsoDeleted(4);
+    EXPECT_EQ(index.FindFirst("C3"), 3);
+    EXPECT_EQ(index.FindFirst("C4"), 4);
+    EXPECT_EQ(index.FindFirst("C5"), 4);
+    EXPECT_EQ(index.FindFirst("C6"), 5);
+    index.OnQsoInserted(4);
+    EXPECT_EQ(index.FindFirst("C3"), 3);
+    EXPECT_EQ(index.FindFirst("C4"), 5);
+
+    // A band or mode read from a damaged record is filed but counted in no cell.
+    CCheckLogData damaged;
+    damaged.Init(1, 1, 2, 0);
+    damaged.Insert("X1X", 0, 99, 300, "RUN", 1, 1, 0);
+    damaged.Insert("X1X", 1, -4, -1, "RUN", 1, 2, 0);
+    EXPECT_EQ(damaged.Find("X1X", 99, 300), 0);
+    EXPECT_EQ(damaged.GetBandCountAll(300), 0);
+    EXPECT_EQ(damaged.GetModeCountAll(99), 0);
+    EXPECT_EQ(damaged.GetBandModeCount(-1, -4), 0);
+    EXPECT_EQ(damaged.Remove("X1X", 99, 300, "RUN", 1, 1), 0);
+}
+
+TEST(CheckLogData, KeyAndEntryIterations)
+{
+    CCheckLogData index;
+    index.Init(1, 1, 2, 0);
+    EXPECT_EQ(index.BeginKeys(), 0);
+    EXPECT_EQ(index.GetNextKey(nullptr, 0), -1);
+    index.Insert("OH2ABC", 4, 0, 5, "RUN", 1, 1, 0);
+    index.Insert("OH2ABC", 2, 0, 3, "RUN", 1, 2, 0);
+    index.Insert("SM5Q", 1, 1, 5, "RUN", 1, 3, 0);
+
+    char key[16];
+    ASSERT_EQ(index.BeginKeys(), 1);
+    std::map<std::string, int> keys;
+    for (int n; (n = index.GetNextKey(key, 3)) >= 0;)
+        keys[key] = n;
+    EXPECT_EQ(keys, (std::map<std::string, int> {{"OH2", 2}, {"SM5", 1}}));
+
+    std::set<std::string> on5cw;
+    index.BeginKeys();
+    while (index.GetNextKeyFor(0, 5, key))
+        on5cw.insert(key);
+    EXPECT_EQ(on5cw, std::set<std::string> {"OH2ABC"});
+    std::set<std::string> all;
+    index.BeginKeys();
+    while (index.GetNextKeyFor(-1, -1, key))
+        all.insert(key);
+    EXPECT_EQ(all.size(), 2u);
+
+    // A search during a key walk ends the walk.
+    index.BeginKeys();
+    index.GetNextKey(key, 10);
+    index.Find("SM5Q", 1, 5);
+    EXPECT_EQ(index.GetNextKey(key, 10), -1);
+
+    ASSERT_EQ(index.BeginEntries("OH2ABC"), 1);
+    const tagCHECK_ENTRY* e = index.GetNextEntry();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->nQso, 2);
+    EXPECT_EQ(e->nBand, 3);
+    EXPECT_STREQ(e->szStation, "RUN");
+    EXPECT_EQ(index.GetNextEntry()->nQso, 4);
+    EXPECT_EQ(index.GetNextEntry(), nullptr);
+}
+
+TEST(CheckLogData, AnEntryOfTheSameQsoIsReplacedNotCountedTwice)
+{
+    CCheckLogData index;
+    index.Init(1, 1, 2, 0);
+    index.Insert("EA8A", 0, 0, 5, "LONGSTATION", 1, 1, 0); // the station is cut to 10 characters
+    index.Insert("EA8A", 0, 1, 3, "LONGSTATIO", 1, 1, 0);
+    EXPECT_EQ(index.GetBandCountAll(5), 0);
+    EXPECT_EQ(index.GetBandCountAll(3), 1);
+    EXPECT_EQ(index.GetBandCount(5), 0);
+    EXPECT_EQ(index.Find("EA8A", 1, 3), 0);
+    EXPECT_EQ(index.Remove("EA8A", 1, 3, "LONGSTATIO", 1, 1), 0);
+    EXPECT_EQ(index.GetBandCountAll(3), 0);
+}
+
+TEST(CheckLogData, StatisticsFollowTheContestDays)
+{
+    CCheckLogData index;
+    index.Init(1, 1, 3, 0);
+    index.AddStats(5, 2, 5, 0, 1); // row 53: inside three days
+    index.AddStats(0, 3, 5, 0, 1); // row 72: outside
+    EXPECT_EQ(index.GetStats(53, -1, -1), 1);
+    EXPECT_EQ(index.GetStatsUpTo(71, 5, 0), 1);
+    index.RemoveStats(5, 2, 5, 0, 1);
+    EXPECT_EQ(index.GetStatsUpTo(71, -1, -1), 0);
+}
+
+} // namespace
