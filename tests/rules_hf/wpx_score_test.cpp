@@ -93,6 +93,21 @@ TEST_F(HfScore, WpxCountsEachPrefixOnceAndRescoresOnDeleteAndEdit)
     EXPECT_EQ(cellText(2, 3), "2 "); // PFX of 80 m
 }
 
+// A dupe filed in the prefix index before the dupe index marked it leaves with its
+// deletion: deleting the dupe and then the first QSO leaves only F5.
+TEST_F(HfScore, WpxDeletedDupeLeavesThePrefixIndex)
+{
+    open(QX_CONTEST_CQWW_WPX, 0, {"DL1ABC"}, kWpx);
+    add("K1AA", B20, "599001");
+    EXPECT_TRUE(add("K1AA", B20, "599002")->dwFlags & QSO_FLAG_DUPE);
+    add("F5AA", B20, "599003");
+    remove(1);
+    remove(0);
+    EXPECT_EQ(PREFIX_getBandCount(B20), 1);
+    EXPECT_EQ(PREFIX_findQso(logState().qsos[0]), 0);
+    EXPECT_EQ(scoreLine(), "TOTAL SCORE : 1");
+}
+
 TEST_F(HfScore, WpxBandsAndBandChangeLimits)
 {
     struct Case {
