@@ -83,6 +83,8 @@ TEST_F(HfScore, WaeQtcDirectionsAndMultiplierContinents)
 // points 4; MLTS shown 1, 1, 1, weighted 4 + 3 + 2 = 9; QTC 0; score 4 x 9 = 36.
 // Delete DL1AA: DL2AA keeps DL on 80 m: 3 x 9 = 27.
 // Edit G4AA (index 3) to 15 m: the first G there scores 1; MLTS 9 + 2: 4 x 11 = 44.
+// Add G0AA 20 m without serial: G worked there, 0: still 44. Delete G3AA (index 2): G0AA
+// now brought G on 20 m and scores 1: still 4 x 11 = 44.
 TEST_F(HfScore, WaeWeighsMultipliersByBand)
 {
     open(QX_CONTEST_WAEDC, 0, {"K1ABC"}, kWae);
@@ -104,6 +106,11 @@ TEST_F(HfScore, WaeWeighsMultipliersByBand)
     EXPECT_EQ(scoreLine(), "TOTAL SCORE : 27");
     editBand(3, B15);
     EXPECT_EQ(logState().qsos[3]->nPoints, 1);
+    EXPECT_EQ(scoreLine(), "TOTAL SCORE : 44");
+    tagQSO_v4* g0 = add("G0AA", B20, "599");
+    EXPECT_EQ(g0->nPoints, 0);
+    remove(2);
+    EXPECT_EQ(g0->nPoints, 1);
     EXPECT_EQ(scoreLine(), "TOTAL SCORE : 44");
 }
 
