@@ -1,5 +1,6 @@
 #include "hf_contest_log.h"
 
+#include "app/language.h"
 #include "qtc/qtc_store_access.h"
 
 namespace {
@@ -71,6 +72,18 @@ TEST_F(HfScore, WaeQtcDirectionsAndMultiplierContinents)
     EXPECT_EQ(RULES_isMultiplierContinent(5), 1);
     open(QX_CONTEST_WAEDC, 3, {"DL1ABC"}, kWae);
     EXPECT_EQ(RULES_isMultiplierContinent(1), 1);
+}
+
+TEST_F(HfScore, WaeSummaryIsLocalizedUnderAGermanInterface)
+{
+    const std::string folder = dir.path();
+    qxtest::writeFile(folder + LANG_fileName(LANG_GERMAN), "# German\n");
+    ASSERT_TRUE(LANG_select(LANG_GERMAN, folder));
+    open(QX_CONTEST_WAEDC, 0, {"DL1ABC"}, kWae);
+    EXPECT_EQ(RULES_hasLocalizedSummary(), 1);
+    LANG_select(LANG_ENGLISH, folder);
+    open(QX_CONTEST_WAEDC, 0, {"DL1ABC"}, kWae);
+    EXPECT_EQ(RULES_hasLocalizedSummary(), 0);
 }
 
 // K1ABC, WAE CW, call areas per band, no QTCs yet:
