@@ -3,7 +3,7 @@
 #include "app/language.h"
 #include "log/index/mode_functions.h"
 #include "log/qso_record.h"
-#include "qtc/qtc_store_access.h"
+#include "qtc/qtc_access.h"
 #include "refdata/country_resolver.h"
 #include "rules/call_area_tracker.h"
 #include "rules/points_tally.h"

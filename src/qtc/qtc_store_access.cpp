@@ -1,3 +1,0 @@
-#include "qtc/qtc_store_access.h"
-
-int QTC_getBandCount(int) { return 0; }
