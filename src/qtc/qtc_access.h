@@ -1,5 +1,6 @@
 // Minimal stand-in for the QTC store until it is built: the QTC line record the LAN
-// carries, and its two entry points, which store nothing yet.
+// carries, its two entry points, which store nothing yet, and the per-band count of
+// QTC lines the WAE score reads, 0 as no line is stored.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -25,3 +26,6 @@ constexpr int QTC_LINES_PER_BLOCK = 10;
 
 void QTC_storeLine(const char* correspondent, int lineNumber, const tagQTC_LINE& line);
 void QTC_raiseSerial(int series);
+
+// QTC lines exchanged on a band.
+int QTC_getBandCount(int band);
