@@ -339,17 +339,15 @@ int CCheckLogData::Add(const char* key, const tagCHECK_ENTRY& entry, bool inOrde
                     Take(it, i);
                     return Add(key, entry, inOrder);
                 }
-        // Before the first entry with a higher QSO index.
-        if (!list.empty() && list.back().nQso > entry.nQso) {
-            if (keyList.sorted) {
-                position = size_t(std::upper_bound(list.begin(), list.end(), entry.nQso,
-                                                   [](int q, const tagCHECK_ENTRY& x) { return q < x.nQso; }) -
-                                  list.begin());
-            } else {
-                position = 0;
-                while (list[position].nQso <= entry.nQso)
-                    ++position;
-            }
+        // Before the first entry with a higher QSO index; in a load that is the end.
+        if (!keyList.sorted) {
+            position = 0;
+            while (position < list.size() && list[position].nQso <= entry.nQso)
+                ++position;
+        } else if (!list.empty() && list.back().nQso > entry.nQso) {
+            position = size_t(std::upper_bound(list.begin(), list.end(), entry.nQso,
+                                               [](int q, const tagCHECK_ENTRY& x) { return q < x.nQso; }) -
+                              list.begin());
         }
     }
     Place(keyList, entry, position);
