@@ -184,8 +184,6 @@ void CCheckLogData::Tally(const KeyList& list, int band, int mode, int& sameBand
 
 void CCheckLogData::CountCell(KeyList& list, int band, int mode, int delta)
 {
-    if (!list.hasCells)
-        return;
     for (size_t i = 0; i < list.cells.size(); ++i) {
         Cell& c = list.cells[i];
         if (c.nBand == band && c.nMode == mode) {
@@ -242,13 +240,15 @@ void CCheckLogData::Place(KeyList& keyList, const tagCHECK_ENTRY& entry, size_t 
     if (position == list.size() && !list.empty() && list.back().nQso > entry.nQso)
         keyList.sorted = false;
     list.insert(list.begin() + std::ptrdiff_t(position), entry);
-    m_identities.Add(identityOf(entry));
     if (keyList.hasCells) {
         CountCell(keyList, b, m, 1);
+        m_identities.Add(identityOf(entry));
     } else if (list.size() >= CELL_THRESHOLD) {
         keyList.hasCells = true;
-        for (const tagCHECK_ENTRY& x : list)
+        for (const tagCHECK_ENTRY& x : list) {
             CountCell(keyList, x.nBand, x.nMode, 1);
+            m_identities.Add(identityOf(x));
+        }
     }
     if (m_foundList == &list && position < m_foundPos)
         ++m_foundPos;
@@ -298,8 +298,10 @@ void CCheckLogData::Take(Map::iterator it, size_t position)
     BumpBandMode(m_bandModeAll, b, cm, -1);
 
     list.erase(list.begin() + std::ptrdiff_t(position));
-    m_identities.Remove(identityOf(e));
-    CountCell(keyList, b, m, -1);
+    if (keyList.hasCells) {
+        CountCell(keyList, b, m, -1);
+        m_identities.Remove(identityOf(e));
+    }
     if (m_foundList == &list && position < m_foundPos)
         --m_foundPos;
     if (m_entryList == &list && position < m_entryPos)
@@ -333,7 +335,7 @@ int CCheckLogData::Add(const char* key, const tagCHECK_ENTRY& entry, bool inOrde
     if (inOrder) {
         // An entry of the same QSO the owner failed to take out first would be counted
         // twice: it is taken out, then the QSO is filed again.
-        if (m_identities.Contains(identityOf(entry)))
+        if (!keyList.hasCells || m_identities.Contains(identityOf(entry)))
             for (size_t i = 0; i < list.size(); ++i)
                 if (sameIdentity(list[i], entry.szStation, entry.wLogId, entry.dwUniqueID)) {
                     Take(it, i);
@@ -371,7 +373,7 @@ int CCheckLogData::Append(const char* key, int qso, int mode, int band, const ch
 int CCheckLogData::Remove(const char* key, int, int, const char* station, uint16_t logId, uint32_t uniqueId)
 {
     auto it = Lookup(key);
-    if (it == m_map.end() || !m_identities.Contains(uint64_t(logId) << 32 | uniqueId))
+    if (it == m_map.end() || (it->second.hasCells && !m_identities.Contains(uint64_t(logId) << 32 | uniqueId)))
         return -1;
     EntryList& list = it->second.entries;
     for (size_t i = 0; i < list.size(); ++i) {

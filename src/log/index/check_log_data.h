@@ -89,13 +89,13 @@ private:
     struct KeyList {
         EntryList entries; // log order
         std::vector<Cell> cells; // kept once the list is long (see CELL_THRESHOLD)
-        bool hasCells = false;
+        bool hasCells = false; // cells kept and identities counted
         bool sorted = true; // entries in ascending QSO index (false only after an out-of-order append)
     };
-    // How many entries carry each identity (log id and unique id; the station is left
-    // out, so a hit only means "look"): a new entry whose identity no entry carries
-    // needs no walk of its list for a replacement. Open addressing, no per-entry
-    // allocation, because a log load files one entry per QSO in every index.
+    // How many entries of long lists (those with cells) carry each identity (log id and
+    // unique id; the station is left out, so a hit only means "look"): a new entry whose
+    // identity no entry carries needs no walk of its list for a replacement. Open
+    // addressing, no per-entry allocation, because a log load files one entry per QSO.
     class IdentityCounts {
     public:
         void Add(uint64_t id);
