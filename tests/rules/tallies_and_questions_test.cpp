@@ -4,6 +4,8 @@
 #include "rules_hf/hf_contest_log.h"
 
 #include "log/log_file.h"
+#include "windows/stats_data.h"
+#include "windows/stats_dxcc.h"
 
 namespace {
 
@@ -122,6 +124,39 @@ TEST_F(Tallies, DistancesInKilometresAndMiles)
     EXPECT_EQ(DISTANCE_getBandTotal(B20), 0);
     EXPECT_EQ(DISTANCE_getStatsKm(47, -1, -1), 0);
     EXPECT_EQ(DISTANCE_getRowMiles(10, -1, -1), 0);
+}
+
+// The statistics stores look bands and modes up in the rules' position table: a new rule
+// set with other lists gives new positions (30 m and SSB are not CQ WW CW's, they are the
+// HF DXpedition log's; 30 m sits at position 4 there).
+TEST(StatsPositions, FollowTheRuleSetInForce)
+{
+    constexpr int B30 = 4;
+    struct Case {
+        int contest, modeCategory;
+        int counted30, counted20Ssb;
+    } cases[] = {{QX_CONTEST_CQWW_DX, QX_MODECATEGORY_CW, 0, 0}, {QX_CONTEST_DXPEDITION_HF, QX_MODECATEGORY_MIXED, 1, 1},
+                 {QX_CONTEST_CQWW_DX, QX_MODECATEGORY_MIXED, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.contest);
+        ASSERT_EQ(RULES_create(c.contest, c.modeCategory), 1);
+        EXPECT_EQ(RULES_getPositions().BandPosition(B30), c.counted30 ? 4 : -1);
+        CStatsData hours(2);
+        CStatsDxcc countries;
+        hours.Add(10, 0, B30, CW, 1);
+        hours.Add(10, 0, B20, SSB, 1);
+        countries.Add("K", 2, B30, CW);
+        countries.Add("K", 2, B20, SSB);
+        EXPECT_EQ(hours.Get(10, B30, -1), c.counted30);
+        EXPECT_EQ(hours.Get(10, -1, SSB), c.counted20Ssb);
+        EXPECT_EQ(hours.Get(10, -1, -1), c.counted30 + c.counted20Ssb);
+        EXPECT_EQ(countries.GetGroupCount(2, B30, CW), c.counted30);
+        EXPECT_EQ(countries.GetTotalCount(B20, SSB), c.counted20Ssb);
+        EXPECT_EQ(countries.GetTotalCount(-1, -1), c.counted30 + c.counted20Ssb);
+        RULES_destroy();
+    }
+    EXPECT_EQ(RULES_getPositions().BandPosition(B30), B30); // no rule set: every band
+    EXPECT_EQ(RULES_getPositions().BandPosition(QX_BAND_COUNT), -1);
 }
 
 // A rule set with plain base answers whose tables and countries a case sets.
