@@ -13,6 +13,8 @@
 #include "test_support.h"
 
 #include <QApplication>
+#include <cstring>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QListWidget>
@@ -58,6 +60,12 @@ struct FrameDisplay : ::testing::Test {
         tagLOG_HEADER header{};
         LOG_initHeader(&header);
         header.byCreateDefaultWindows = 1;
+        // An existing station's log, opened with the real country file.
+        std::strcpy(header.szMyCall, "F5XYZ");
+        std::strcpy(header.szStationName, "STN1");
+        header.nContestId = 200;
+        qxtest::writeFile(QxApp().GetCountryFilesPath() + "cty.dat",
+                          qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
         LOG_saveHeader(&header, log.c_str());
     }
     void TearDown() override
@@ -246,10 +254,10 @@ TEST_F(FrameDisplay, DisplayedBandsRefusesHidingEveryBand)
 {
     qxui::CQxFrame frame;
     open(frame);
-    LOG_setHiddenBandsMask(1u << 3);
+    LOG_setHiddenBandsMask(1u << 3); // 40 m, the third of the CQ WW bands 160 80 40 20 15 10
     bool refused = false;
     onModal<CBandSelectionDlg>([this, &refused](CBandSelectionDlg* d) {
-        EXPECT_EQ(d->List()->item(3)->checkState(), Qt::Unchecked);
+        EXPECT_EQ(d->List()->item(2)->checkState(), Qt::Unchecked);
         d->None();
         d->accept();
         refused = d->isVisible() && !boxes.boxes.empty() &&
@@ -260,5 +268,5 @@ TEST_F(FrameDisplay, DisplayedBandsRefusesHidingEveryBand)
     });
     frame.GetChildWindow(QX_WND_SUMMARY)->OnBands();
     EXPECT_TRUE(refused);
-    EXPECT_EQ(LOG_getHiddenBandsMask(), 1u << 0);
+    EXPECT_EQ(LOG_getHiddenBandsMask(), 1u << 1); // 160 m
 }
