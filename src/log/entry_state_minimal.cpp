@@ -2,6 +2,4 @@
 
 int LOG_isSecondaryEntryActive() { return 0; }
 
-tagQSO_v4* LOG_getSecondaryEntryQso() { return nullptr; }
-
 void LOG_guessExchange(tagQSO_v4*, int, int) {}
