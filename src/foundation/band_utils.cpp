@@ -2,6 +2,7 @@
 
 #include "log/index/mode_functions.h"
 #include "rules/rules_access.h"
+#include "rules/rules_tables.h"
 
 #include <chrono>
 #include <cstdio>

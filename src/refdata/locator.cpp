@@ -4,7 +4,7 @@
 #include "log/log_header.h"
 #include "log/qso_record.h"
 #include "refdata/country_file.h"
-#include "rules/locator_rule_questions_minimal.h"
+#include "rules/rules_access.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,7 @@
 #include "rules/current_rules.h"
 
 #include "rules/rules.h"
+#include "rules/rules_access.h"
 
 namespace {
 std::unique_ptr<CRules> g_rules;
@@ -10,9 +11,17 @@ constexpr int kDefaultBand20m = 5;
 
 CRules* RULES_getCurrent() { return g_rules.get(); }
 
-void RULES_setCurrent(std::unique_ptr<CRules> rules) { g_rules = std::move(rules); }
+void RULES_setCurrent(std::unique_ptr<CRules> rules)
+{
+    g_rules = std::move(rules);
+    RULES_resetCachedCounts();
+}
 
-void RULES_destroy() { g_rules.reset(); }
+void RULES_destroy()
+{
+    g_rules.reset();
+    RULES_resetCachedCounts();
+}
 
 int RULES_usesCountryOverrides() { return g_rules ? g_rules->bCountryOverrides : 0; }
 

@@ -14,7 +14,7 @@ struct tagCTY_ENTITY;
 CRules* RULES_getCurrent();
 // Makes `rules` the current rule set, freeing the previous one (the factory's half).
 void RULES_setCurrent(std::unique_ptr<CRules> rules);
-// Frees the current rule set.
+// Frees the current rule set; the band and mode lists are counted afresh.
 void RULES_destroy();
 
 int RULES_usesCountryOverrides();

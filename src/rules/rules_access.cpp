@@ -1,93 +1,363 @@
 #include "rules/rules_access.h"
 
+#include "log/index/mode_functions.h"
+#include "log/log_header.h"
+#include "log/qso_record.h"
+#include "refdata/country_resolver.h"
+#include "rules/rules.h"
+
+#include <cstdio>
+#include <cstring>
+
 namespace {
-const char* const kBandNames[QX_BAND_COUNT] = {
-    "2KM", "160", "80", "40", "30", "20", "17", "15", "12", "10", "50", "70", "144", "222",
-    "432", "902", "1296", "2320", "3400", "5700", "10G", "24G", "47G", "76G", "122G", "134G",
-    "241G", "60"};
 
-// Columns: CW; SSB; RTTY, PSK and PKT; FM; FT8 and FT4.
-const uint32_t kDefaultFrequencies[QX_BAND_COUNT][5] = {
-    {1365, 1375, 1365, 1375, 1365},
-    {18300, 18400, 18300, 18400, 18400},
-    {35000, 37750, 35900, 37750, 35730},
-    {70000, 70800, 70400, 70800, 70560},
-    {101000, 101000, 101000, 101000, 101320},
-    {140000, 142000, 140900, 142000, 140740},
-    {180680, 181100, 180680, 181100, 181000},
-    {210000, 212000, 210900, 212000, 210740},
-    {248900, 249300, 248900, 249300, 249150},
-    {280000, 284000, 281000, 284000, 280740},
-    {500000, 501000, 500000, 501000, 503100},
-    {702000, 702000, 702000, 702000, 701000},
-    {1440000, 1443000, 1440000, 1455000, 1441740},
-    {2221000, 2222000, 2221000, 2222000, 2220650},
-    {4320000, 4322000, 4320000, 4322000, 4320650},
-    {9031000, 9031000, 9031000, 9031000, 9031000},
-    {12960000, 12962000, 12960000, 12962000, 12960000},
-    {23200000, 23200000, 23200000, 23200000, 23200000},
-    {34001000, 34001000, 34001000, 34001000, 34001000},
-    {57600000, 57600000, 57600000, 57600000, 57600000},
-    {103681000, 103681000, 103681000, 103681000, 103681000},
-    {240482000, 240482000, 240482000, 240482000, 240482000},
-    {470880000, 470880000, 470880000, 470880000, 470880000},
-    {760000000, 760000000, 760000000, 760000000, 760000000},
-    {1222500000, 1222500000, 1222500000, 1222500000, 1222500000},
-    {1340000000, 1340000000, 1340000000, 1340000000, 1340000000},
-    {2410000000u, 2410000000u, 2410000000u, 2410000000u, 2410000000u},
-    {53515, 53540, 53540, 53540, 53540},
-};
+constexpr int kBandPositions = 28;
+constexpr int kModePositions = 8;
+constexpr int kDefaultInfoTitleId = 58160;
+constexpr int kDefaultCabrilloVersion = 2;
 
-// Mode index to frequency column: CW, SSB, RTTY, FM, PSK, PKT, FT8, FT4.
-const int kModeColumn[QX_MODE_COUNT] = {0, 1, 2, 3, 2, 2, 4, 4};
+int g_bandCount = 0;
+int g_modeCount = 0;
+
+CRules* R() { return RULES_getCurrent(); }
+
+// Without a rule set (no log open) the lists hold every band and every mode, so that the
+// log's own band and mode questions have an answer.
+int bandAt(int i)
+{
+    if (i < 0 || i >= kBandPositions)
+        return -1;
+    return R() ? R()->anBands[i] : i;
+}
+int modeAt(int i)
+{
+    if (i < 0 || i >= kModePositions)
+        return -1;
+    return R() ? R()->anModes[i] : i;
+}
+
+int categoryOfLog()
+{
+    return R() && R()->pHeader ? R()->pHeader->nCategoryId : 0;
+}
+
+// Cyclic step over a list of `size` positions, skipping empty (-1) ones.
+int stepCyclic(int (*at)(int), int size, int position, int direction, int value)
+{
+    if (position < 0)
+        return -1;
+    int p = position;
+    for (int n = 0; n < size; ++n) {
+        p = (p + direction + size) % size;
+        int entry = at(p);
+        if (entry >= 0)
+            return entry == value ? -1 : entry;
+    }
+    return -1;
+}
+
+// A zeroed QSO for a callsign that is not in the log, resolved as the log would.
+void scratchQso(tagQSO_v4& q, const char* call, tagCTY_ENTITY& e, bool& resolved)
+{
+    std::memset(&q, 0, sizeof q);
+    std::strncpy(q.szLoggedCall, call ? call : "", 13);
+    std::strcpy(q.szRcvd, MODE_getDefaultRst(QX_MODE_CW, 0));
+    resolved = CTY_lookupCallsign(q.szLoggedCall, &e) != 0;
+    if (resolved) {
+        q.nEntity = e.nEntity;
+        q.nCqZone = e.nCqZone;
+        q.nItuZone = e.nItuZone;
+        q.nEntityRef = e.nAdif;
+    }
+}
+
 } // namespace
 
-int RULES_getBand(int position)
+int RULES_canReceiveQtcFrom(const char* call) { return R() ? R()->CanReceiveQtcFrom(call) : 1; }
+int RULES_canSendQtcTo(const char* call) { return R() ? R()->CanSendQtcTo(call) : 1; }
+int RULES_isMultiplierContinent(int continent) { return R() ? R()->IsMultiplierContinent(continent) : 0; }
+int RULES_getQsoPoints(const tagQSO_v4* qso) { return R() && qso ? R()->GetQsoPoints(qso) : 0; }
+int RULES_qsoHasCountryIndex(const tagQSO_v4* qso) { return R() && qso ? R()->QsoHasCountryIndex(qso) : 0; }
+int RULES_isHomeAreaQso(const tagQSO_v4* qso) { return R() && qso ? R()->IsHomeAreaQso(qso) : 0; }
+int RULES_isCountryMultiplierAlt(const tagQSO_v4* qso) { return R() && qso ? R()->IsCountryMultiplierAlt(qso) : 0; }
+int RULES_countryIsMultiplierAlt(const tagCTY_ENTITY* entity) { return R() ? R()->CountryIsMultiplierAlt(entity) : 0; }
+int RULES_countsForPrefixMultiplier(const tagQSO_v4* qso)
 {
-    return position >= 0 && position < QX_BAND_COUNT ? position : -1;
+    return R() && qso ? R()->CountsForPrefixMultiplier(qso) : 0;
+}
+const std::string* RULES_findSecondMapCountry(const tagQSO_v4* qso)
+{
+    return R() && qso ? R()->FindSecondExchangeCountry(qso) : nullptr;
+}
+const std::string* RULES_findHomeCountry(const tagQSO_v4* qso) { return R() && qso ? R()->FindHomeCountry(qso) : nullptr; }
+const std::string* RULES_findHomeCountryByPrefix(const tagCTY_ENTITY* entity)
+{
+    return R() ? R()->FindHomeCountryByEntity(entity) : nullptr;
+}
+int RULES_findHomeCountryOfQso(const tagQSO_v4* qso) { return RULES_findHomeCountry(qso) ? 1 : 0; }
+int RULES_findSecondExchangeCountryOfQso(const tagQSO_v4* qso) { return RULES_findSecondMapCountry(qso) ? 1 : 0; }
+int RULES_findSecondMapCountryByPrefix(const tagQSO_v4* qso) { return RULES_findSecondExchangeCountryOfQso(qso); }
+void RULES_normaliseMultiplierText(char* text)
+{
+    if (R() && text)
+        R()->NormaliseMultiplierText(text);
+}
+void RULES_normaliseSecondMultiplierText(char* text)
+{
+    if (R() && text)
+        R()->NormaliseSecondMultiplierText(text);
+}
+const char* RULES_getExchangeEntryA(int index, int sorted) { return R() ? R()->GetExchangeEntryA(index, sorted) : ""; }
+const char* RULES_getExchangeEntryB(int index, int sorted) { return R() ? R()->GetExchangeEntryB(index, sorted) : ""; }
+int RULES_getQsyLimitPerHour() { return R() ? R()->GetQsyLimitPerHour() : 0; }
+int RULES_getBandPointsFactor(int band) { return R() ? R()->GetBandPointsFactor(band) : 1; }
+const std::vector<unsigned>* RULES_getExchangeFields(const tagQSO_v4* qso)
+{
+    return R() && qso ? R()->GetExchangeFields(qso) : nullptr;
+}
+int RULES_getFieldCharClass(int entryFieldKind) { return R() ? R()->GetFieldCharClass(entryFieldKind) : 0; }
+int RULES_classifyExchangeWord(const char* word) { return R() ? R()->ClassifyExchangeWord(word) : 0; }
+int RULES_getMultiplierBonus() { return R() ? R()->GetMultiplierBonus() : 0; }
+int RULES_getBandMultiplierWeight(int band, int mode) { return R() ? R()->GetBandMultiplierWeight(band, mode) : 1; }
+void RULES_getMultiplierText(const tagQSO_v4* qso, char* out)
+{
+    if (!out)
+        return;
+    out[0] = 0;
+    if (R() && qso)
+        R()->GetMultiplierText(qso, out);
+}
+void RULES_formatOwnStation(std::string* out)
+{
+    if (R())
+        R()->FormatOwnStation(out);
+}
+void RULES_setupOwnStation()
+{
+    if (R())
+        R()->SetupOwnStation();
+}
+int RULES_isCallAreaCountry(const char* countryPrefix) { return R() ? R()->IsCallAreaCountry(countryPrefix) : 0; }
+int RULES_usesSquareCentre() { return R() ? R()->UsesSquareCentre() : 0; }
+int RULES_isSelfSpotPermittedForMode(int mode) { return R() ? R()->IsSelfSpotPermittedForMode(mode) : 0; }
+const std::string* RULES_findExchangeMultiplier(char* text) { return R() ? R()->FindExchangeMultiplier(text) : nullptr; }
+const std::string* RULES_findSecondExchangeValue(const char* text)
+{
+    return R() ? R()->FindSecondExchangeValue(text) : nullptr;
+}
+int RULES_findFourthMap(const char* text) { return RULES_findSecondExchangeValue(text) ? 1 : 0; }
+int RULES_isValidExchangeWord(const char* word, const tagQSO_v4* qso)
+{
+    return R() ? R()->IsValidExchangeWord(word, qso) : 0;
+}
+int RULES_getSummaryCell(int row, int column, tagSUMMARY_CELL* cell, int labelLanguage)
+{
+    return R() && cell ? R()->GetSummaryCell(row, column, cell, labelLanguage) : -1;
+}
+void RULES_callHook9(char*) {}
+
+int RULES_isPortableContest() { return R() ? R()->bPortable : 0; }
+int RULES_usesCallAreasOfAllCountries() { return R() ? R()->bCallAreaMultsAllCountries : 0; }
+int RULES_usesVhfPrefix() { return R() ? R()->bVhfPrefix : 0; }
+int RULES_isVhfDisplay() { return R() ? R()->bVhfDisplay : 0; }
+int RULES_getOffTimeFlag() { return R() ? R()->bOffTimeFlag : 0; }
+int RULES_hasLocalizedSummary() { return R() ? R()->bLocalizedSummary : 0; }
+int RULES_getBandMask() { return R() ? R()->GetBandMask() : 0; }
+int RULES_getCabrilloVersion() { return R() ? R()->nCabrilloVersion : kDefaultCabrilloVersion; }
+const char* RULES_getScpFileId() { return R() ? R()->strContestFileId.c_str() : ""; }
+const char* RULES_getMultiplierFileName() { return R() ? R()->strMultFileName.c_str() : ""; }
+const char* RULES_getExchangeDbName() { return R() ? R()->strExchangeDbName.c_str() : ""; }
+int RULES_getSpotInfoWidth() { return R() ? R()->nSpotInfoWidth : -1; }
+int RULES_getGridMultiplierLength() { return R() ? R()->nGridMultLength : 4; }
+int RULES_getLcrDownloadKind() { return R() ? R()->nLcrDownloadKind : 0; }
+int RULES_getInfoTitleId(int entryFieldKind)
+{
+    if (!R())
+        return kDefaultInfoTitleId;
+    return entryFieldKind == 18 ? R()->nInfoTitleId2 : R()->nInfoTitleId;
+}
+int RULES_getEntryFieldKindA() { return R() ? R()->nEntryFieldKindA : 3; }
+int RULES_getEntryFieldKindB() { return R() ? R()->nEntryFieldKindB : 15; }
+int RULES_getLogHeaderValue() { return R() && R()->pHeader ? R()->pHeader->nModeCategoryId : 0; }
+const char* RULES_getMultiplierFileId() { return R() ? R()->strMultWndFile.c_str() : ""; }
+int RULES_getMultiplierKinds() { return R() ? R()->dwMultKinds : 0; }
+int RULES_getCountryWindowTitleId() { return R() ? R()->nCountryWndTitleId : 0; }
+const tagCTY_ENTITY* RULES_getOwnStationInfo() { return R() ? &R()->ownStation : nullptr; }
+int RULES_getNewMultiplierTextId() { return R() ? R()->nNewMultTextId : 57770; }
+int RULES_getMinOffTimeMinutes() { return R() ? R()->nMinOffTime : 30; }
+int RULES_getQsyRuleSeconds() { return R() ? R()->nQsyRuleSeconds : 0; }
+int RULES_getMultiplierTitleId(int kind) { return R() && kind >= 0 && kind <= 8 ? R()->nMultTitleId[kind] : -1; }
+int RULES_getOutputFormatFlag() { return R() ? R()->bVhfLogOutput : 0; }
+int RULES_getZoneKind() { return R() ? R()->nZoneKind : 0; }
+void RULES_setContestDays(int days)
+{
+    if (R() && days != 0)
+        R()->nContestDays = days;
+}
+const std::vector<int>* RULES_getSummaryColumns() { return R() ? &R()->aSummaryColumns : nullptr; }
+int RULES_getSummaryRowCount() { return R() ? R()->nSummaryRows : 0; }
+int RULES_getSummaryWidth() { return R() ? R()->nSummaryWidth : 0; }
+int RULES_getMultMarker1() { return R() ? static_cast<unsigned char>(R()->cMultMarker1) : 'Z'; }
+int RULES_getMultMarker2() { return R() ? static_cast<unsigned char>(R()->cMultMarker2) : 'Z'; }
+int RULES_getExchangeWidthA(int withHeaders)
+{
+    return R() ? (withHeaders ? R()->nExchangeHeaderWidthA : R()->nExchangeWidthA) : -1;
+}
+int RULES_getExchangeWidthB(int withHeaders)
+{
+    return R() ? (withHeaders ? R()->nExchangeHeaderWidthB : R()->nExchangeWidthB) : -1;
+}
+int RULES_getZoneWindowTitleId() { return R() ? R()->nZoneWndTitleId : 0; }
+int RULES_getZoneWindowTitleId2() { return R() ? R()->nZoneWndTitleId2 : 0; }
+int RULES_countsModeChangeAsQsy() { return R() ? R()->bModeChangeIsQsy : 0; }
+int RULES_hasQsyCounter() { return R() ? R()->bQsyCounter : 0; }
+int RULES_usesWaeCountries() { return R() && R()->bWaeCountries == 1 ? 1 : 0; }
+int RULES_isOwnStationDx() { return R() ? R()->bOwnStationDx : 0; }
+int RULES_isAgeExchange() { return R() ? R()->bAgeExchange : 0; }
+int RULES_acceptsShortLocator() { return R() ? R()->bShortLocator : 0; }
+int RULES_hasGridMultipliers() { return R() ? R()->bGridMults : 0; }
+int RULES_hasComplexExchange() { return R() ? R()->bComplexExchange : 0; }
+int RULES_isQsyRulePerMode() { return R() ? R()->bQsyRulePerMode : 0; }
+int RULES_getQsyRuleOption() { return R() ? R()->bQsyRuleOption : 0; }
+int RULES_isExchangeRequired() { return R() ? R()->bExchangeRequired : 0; }
+int RULES_canSearchWorkedMultipliers() { return R() ? R()->bSearchWorkedMults : 0; }
+int RULES_getQsoPartyOption() { return R() ? R()->bQsoPartyOption : 0; }
+int RULES_allowsRovers() { return R() ? R()->bRovers : 0; }
+int RULES_isSelfSpotPermitted() { return R() ? R()->bSelfSpotPermitted : 0; }
+int RULES_usesSerialNumbers() { return R() ? R()->bSerialNumbers : 0; }
+int RULES_countsBandAndModeChangeTwice() { return R() ? R()->bBandModeChangeCountsTwice : 0; }
+int RULES_hasCategoryOption(int bits) { return R() ? (R()->dwCategoryOptions & bits) : 0; }
+int RULES_isHfLocatorContest() { return R() ? R()->bHfLocatorContest : 0; }
+int RULES_isLocatorContest() { return R() ? R()->bLocatorContest : 0; }
+int RULES_usesSquareDistance() { return R() ? R()->bSquareDistance : 0; }
+
+int RULES_getBand(int position) { return bandAt(position); }
+int RULES_getMode(int position) { return modeAt(position); }
+
+int RULES_getBandCount()
+{
+    if (g_bandCount == 0)
+        while (g_bandCount < kBandPositions && RULES_getBand(g_bandCount) >= 0)
+            ++g_bandCount;
+    return g_bandCount;
 }
 
-int RULES_getBandCount() { return QX_BAND_COUNT; }
-
-int RULES_isContestBand(int band) { return band >= 0 && band < QX_BAND_COUNT ? 1 : 0; }
-
-const char* RULES_getBandName(int band)
+int RULES_getModeCount()
 {
-    if (band < 0 || band >= QX_BAND_COUNT)
-        band = RULES_getDefaultBand();
-    return kBandNames[band];
+    if (g_modeCount == 0)
+        while (g_modeCount < kModePositions && RULES_getMode(g_modeCount) >= 0)
+            ++g_modeCount;
+    return g_modeCount;
 }
 
-int RULES_getMode(int position)
+void RULES_resetCachedCounts()
 {
-    return position >= 0 && position < QX_MODE_COUNT ? position : -1;
+    g_bandCount = 0;
+    g_modeCount = 0;
 }
 
-const char* RULES_getModeText(int mode, int column)
+int RULES_findBandPosition(int band)
 {
-    static const char* const kTexts[QX_MODE_COUNT][3] = {
-        {"CW", "CW", "CW"},    {"SSB", "PH", "SSB"}, {"RTTY", "RY", "RTTY"}, {"FM", "FM", "FM"},
-        {"PSK", "PK", "PSK"},  {"PKT", "PT", "PKT"}, {"FT8", "DG", "FT8"},   {"FT4", "DG", "FT4"}};
-    if (mode < 0 || mode >= QX_MODE_COUNT || column < 0 || column > 2)
-        return nullptr;
-    return kTexts[mode][column];
+    if (band < 0)
+        return -1;
+    for (int i = 0; i < kBandPositions; ++i)
+        if (bandAt(i) == band)
+            return i;
+    return -1;
 }
 
-int RULES_getModeCount() { return QX_MODE_COUNT; }
+int RULES_findModePosition(int mode)
+{
+    if (mode < 0)
+        return -1;
+    for (int i = 0; i < kModePositions; ++i)
+        if (modeAt(i) == mode)
+            return i;
+    return -1;
+}
+
+int RULES_findBandPositionOf(int band)
+{
+    for (int i = 0; RULES_getBand(i) >= 0; ++i)
+        if (RULES_getBand(i) == band)
+            return i;
+    return -1;
+}
+
+int RULES_findModePositionOf(int mode)
+{
+    for (int i = 0; RULES_getMode(i) >= 0; ++i)
+        if (RULES_getMode(i) == mode)
+            return i;
+    return -1;
+}
+
+int RULES_isContestBand(int band)
+{
+    int p = RULES_findBandPosition(band);
+    return p >= 0 && bandAt(p) >= 0 ? 1 : 0;
+}
+
+int RULES_isContestMode(int mode)
+{
+    int p = RULES_findModePosition(mode);
+    return p >= 0 && modeAt(p) >= 0 ? 1 : 0;
+}
 
 int RULES_isMixedMode() { return RULES_getModeCount() > 1 ? 1 : 0; }
 
-uint32_t RULES_getDefaultFrequency(int band, int mode)
+int RULES_getNextBand(int band) { return stepCyclic(bandAt, kBandPositions, RULES_findBandPosition(band), 1, band); }
+int RULES_getPrevBand(int band) { return stepCyclic(bandAt, kBandPositions, RULES_findBandPosition(band), -1, band); }
+int RULES_getNextMode(int mode) { return stepCyclic(modeAt, kModePositions, RULES_findModePosition(mode), 1, mode); }
+int RULES_getPrevMode(int mode) { return stepCyclic(modeAt, kModePositions, RULES_findModePosition(mode), -1, mode); }
+
+int RULES_isMultiSingleCategory() { return categoryOfLog() == QX_CATEGORY_MULTI_SINGLE ? 1 : 0; }
+int RULES_isMultiTwoCategory() { return categoryOfLog() == QX_CATEGORY_MULTI_TWO ? 1 : 0; }
+int RULES_isSingleOperatorCategory()
 {
-    if (band < 0 || band >= QX_BAND_COUNT || mode < 0 || mode >= QX_MODE_COUNT)
-        return 0;
-    return kDefaultFrequencies[band][kModeColumn[mode]];
+    switch (categoryOfLog()) {
+    case QX_CATEGORY_SINGLE_OP:
+    case QX_CATEGORY_SINGLE_OP_ASSISTED:
+    case QX_CATEGORY_ROVER_STATION:
+    case QX_CATEGORY_MARITIME_MOBILE:
+    case QX_CATEGORY_MOBILE_STATION:
+    case QX_CATEGORY_SINGLE_OP_EXPLORER: return 1;
+    default: return 0;
+    }
+}
+int RULES_isVhfContest() { return RULES_isLocatorContest() && !RULES_isHfLocatorContest() ? 1 : 0; }
+const char* RULES_getBandClassText() { return RULES_isVhfContest() ? "VHF" : "HF"; }
+int RULES_isMaritimeMobile(const char* call) { return CRules::IsMaritimeMobileCall(call); }
+int RULES_isOwnCall(const tagQSO_v4* qso)
+{
+    return R() && qso && std::strncmp(qso->szLoggedCall, R()->szOwnCall, sizeof R()->szOwnCall) == 0 ? 1 : 0;
 }
 
-uint32_t RULES_getDefaultCwFrequency(int band) { return RULES_getDefaultFrequency(band, 0); }
+int RULES_isCallExcludedFromScp(const char* call)
+{
+    if (!R())
+        return 0;
+    tagQSO_v4 q;
+    tagCTY_ENTITY e {};
+    bool resolved = false;
+    scratchQso(q, call, e, resolved);
+    if (R()->bScpUsesDoesNotCount)
+        return R()->QsoDoesNotCount(&q);
+    return RULES_isQsoValid(&q) ? 0 : 1;
+}
 
-int RULES_isLocatorContest() { return 0; }
-int RULES_isOwnStationDx() { return 0; }
-int RULES_usesSerialNumbers() { return 0; }
-int RULES_isExchangeRequired() { return 0; }
-int RULES_getMinOffTimeMinutes() { return 30; }
+int RULES_checkExchangeValue(const char* call, const char* exchange, void* out)
+{
+    if (!R())
+        return 1;
+    tagQSO_v4 q;
+    tagCTY_ENTITY e {};
+    bool resolved = false;
+    scratchQso(q, call, e, resolved);
+    if (RULES_isOwnCall(&q) || !exchange || !*exchange)
+        return 0;
+    std::snprintf(q.szRcvd, sizeof q.szRcvd, "%s%s", MODE_getDefaultRst(QX_MODE_CW, 0), exchange);
+    if (resolved)
+        q.byContinent = uint8_t(e.nContinent);
+    return R()->CheckExchangeValue(&q, exchange, out);
+}

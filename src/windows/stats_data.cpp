@@ -1,6 +1,6 @@
 #include "windows/stats_data.h"
 
-#include "rules/index_rule_questions.h"
+#include "rules/rules_access.h"
 #include "rules/rules_access.h"
 
 #include <algorithm>

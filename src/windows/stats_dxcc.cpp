@@ -1,7 +1,7 @@
 #include "windows/stats_dxcc.h"
 
 #include "rules/current_rules.h"
-#include "rules/index_rule_questions.h"
+#include "rules/rules_access.h"
 #include "rules/rules_access.h"
 
 CStatsDxcc::CStatsDxcc()

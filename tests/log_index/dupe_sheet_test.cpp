@@ -2,7 +2,8 @@
 
 #include "index_test_log.h"
 #include "log/log_accessors.h"
-#include "rules/index_rule_questions.h"
+#include "rules/points_tally.h"
+#include "rules/rules_access.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +65,8 @@ TEST_F(DupeSheet, PerBandDupesTheirPointsAndCounts)
     EXPECT_EQ(points(0), 2);
     EXPECT_EQ(points(1), 0);
     EXPECT_EQ(points(2), 3);
-    EXPECT_EQ(POINTS_getTally(5, 0), 2);
-    EXPECT_EQ(POINTS_getTally(3, 0), 3);
+    EXPECT_EQ(POINTS_getCell(5, 0), 2);
+    EXPECT_EQ(POINTS_getCell(3, 0), 3);
 
     EXPECT_EQ(DUPE_getBandCount(5), 1);
     EXPECT_EQ(DUPE_getBandCountWithDupes(5), 2);
@@ -125,8 +126,8 @@ TEST_F(DupeSheet, InsertDeleteAndChangeGiveBackTheRightFlagsAndPoints)
     EXPECT_EQ(DUPE_findQso(&g4), 2);
     EXPECT_EQ(DUPE_getBandCountWithDupes(5), 2);
     EXPECT_EQ(DUPE_getDupeCountUpToHour(23, -1, -1), 0);
-    EXPECT_EQ(POINTS_getTally(5, 0), 4);
-    EXPECT_EQ(POINTS_getTally(3, 0), 3);
+    EXPECT_EQ(POINTS_getCell(5, 0), 4);
+    EXPECT_EQ(POINTS_getCell(3, 0), 3);
 }
 
 TEST_F(DupeSheet, LoadingInOrderMarksLaterRepeats)
@@ -143,7 +144,7 @@ TEST_F(DupeSheet, LoadingInOrderMarksLaterRepeats)
 
 TEST_F(DupeSheet, RoverStationsCountAgainFromEverySquare)
 {
-    rules->bAllowsRovers = 1;
+    rules->bRovers = 1;
     open(0, 1);
     auto from = [](const char* square, const char* time) {
         tagQSO_v4 q = TestLog::make("W9R/R", 12, 1, time);
@@ -167,7 +168,7 @@ TEST_F(DupeSheet, RoverStationsCountAgainFromEverySquare)
 
 TEST_F(DupeSheet, OwnRoverLocationsKeepTheirOwnSheets)
 {
-    rules->nQsoPartyOption = 1;
+    rules->bQsoPartyOption = 1;
     open(1, 1);
     auto at = [](const char* location, const char* time) {
         tagQSO_v4 q = TestLog::make("N0AX", 5, 0, time);

@@ -16,12 +16,23 @@
 
 class IndexRuleSet : public CRules {
 public:
+    // Every band and every mode belong to the contest.
+    IndexRuleSet()
+    {
+        for (int band = 0; band < 28; ++band)
+            AppendBand(band, 0);
+        SetModes(5);
+    }
     int IsCountryMultiplier(const tagQSO_v4*) override { return 1; }
     int CountryIsMultiplier(const tagCTY_ENTITY*) override { return 1; }
     int IsQsoValid(const tagQSO_v4*) override { return 1; }
     int GetQsoPoints(const tagQSO_v4* q) override { return points + (q->nBandID == 3 ? 1 : 0); }
-    int FindHomeCountryOfQso(const tagQSO_v4*) override { return 1; }
-    int FindExchangeMultiplier(const char* text) override { return std::atoi(text) >= 1 && std::atoi(text) <= 40; }
+    Found FindHomeCountry(const tagQSO_v4*) override { return &found; }
+    Found FindExchangeMultiplier(char* text) override
+    {
+        return std::atoi(text) >= 1 && std::atoi(text) <= 40 ? &found : nullptr;
+    }
+    const std::string found = "found";
     int points = 2;
 };
 

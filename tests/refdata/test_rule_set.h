@@ -9,6 +9,13 @@
 
 class TestRuleSet : public CRules {
 public:
+    // Every band and every mode belong to the contest.
+    TestRuleSet()
+    {
+        for (int band = 0; band < 28; ++band)
+            AppendBand(band, 0);
+        SetModes(5);
+    }
     int IsCountryMultiplier(const tagQSO_v4*) override { return countryMultiplier; }
     int CountryIsMultiplier(const tagCTY_ENTITY*) override { return countryMultiplier; }
     int IsQsoValid(const tagQSO_v4*) override { return qsoValid; }

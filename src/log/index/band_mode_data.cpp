@@ -3,7 +3,7 @@
 #include "foundation/text_utils.h"
 #include "log/index/check_log_data.h"
 #include "log/qso_record.h"
-#include "rules/index_rule_questions.h"
+#include "rules/rules_access.h"
 #include "rules/rules_access.h"
 
 #include <cstring>

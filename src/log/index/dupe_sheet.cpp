@@ -10,7 +10,8 @@
 #include "log/qso_record.h"
 #include "refdata/scp_log_calls_access.h"
 #include "rules/current_rules.h"
-#include "rules/index_rule_questions.h"
+#include "rules/points_tally.h"
+#include "rules/rules_access.h"
 #include "rules/rules_access.h"
 #include "windows/stats_data.h"
 
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr int QX_CATEGORY_ROVER_STATION = 6;
 constexpr size_t kKeySize = 32;
 constexpr size_t kSpotCallLength = 13;
 

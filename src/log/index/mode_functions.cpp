@@ -1,6 +1,6 @@
 #include "log/index/mode_functions.h"
 
-#include "rules/index_rule_questions.h"
+#include "rules/rules_access.h"
 
 #include <cstring>
 

@@ -11,7 +11,7 @@
 #include "refdata/country_resolver.h"
 #include "refdata/mult_list_access.h"
 #include "rules/current_rules.h"
-#include "rules/index_rule_questions.h"
+#include "rules/rules_access.h"
 
 #include <cstdio>
 #include <cstring>

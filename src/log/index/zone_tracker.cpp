@@ -5,7 +5,7 @@
 #include "log/index/tracker_flags.h"
 #include "log/qso_record.h"
 #include "rules/current_rules.h"
-#include "rules/index_rule_questions.h"
+#include "rules/rules_access.h"
 
 #include <cstring>
 
@@ -170,7 +170,8 @@ int CZone::CountQsos(const char* text, int mode, int band)
 void ZONE_init(int perMode, int perBand)
 {
     g_zone = std::make_unique<CZone>(RULES_getEntryFieldKindA, RULES_findHomeCountryOfQso,
-                                     RULES_findExchangeMultiplier, RULES_normaliseMultiplierText, QSO_FLAG_NEW_ZONE,
+                                     [](char* t) { return RULES_findExchangeMultiplier(t) ? 1 : 0; },
+                                     RULES_normaliseMultiplierText, QSO_FLAG_NEW_ZONE,
                                      QSO_FLAG_INVALID_ZONE);
     g_zone->Init(perMode, perBand);
 }
@@ -221,7 +222,7 @@ int ZONE_getStatsInHour(int row, int band, int mode) { return g_zone ? g_zone->G
 void ZONE2_init(int perMode, int perBand)
 {
     g_zone2 = std::make_unique<CZone>(RULES_getEntryFieldKindB, RULES_findSecondMapCountryByPrefix,
-                                      RULES_findFourthMap, hook9, QSO_FLAG_NEW_ZONE2, QSO_FLAG_INVALID_ZONE2);
+                                      [](char* t) { return RULES_findFourthMap(t); }, hook9, QSO_FLAG_NEW_ZONE2, QSO_FLAG_INVALID_ZONE2);
     g_zone2->Init(perMode, perBand);
 }
 

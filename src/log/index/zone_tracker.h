@@ -13,7 +13,8 @@ class CZone {
 public:
     using KindCallback = int (*)();
     using QsoCallback = int (*)(const tagQSO_v4*);
-    using TextCallback = int (*)(const char*);
+    // May rewrite the key to its canonical spelling (the buffer holds 12 bytes).
+    using TextCallback = int (*)(char*);
     using NormaliserCallback = void (*)(char*);
 
     CZone(KindCallback kind, QsoCallback qualifies, TextCallback valid, NormaliserCallback normalise, uint32_t newBit,

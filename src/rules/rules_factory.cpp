@@ -1,0 +1,200 @@
+#include "rules/rules_factory.h"
+
+#include "platform/message_box.h"
+#include "rules/contest_ids.h"
+#include "rules/contest_kinds.h"
+#include "rules/current_rules.h"
+#include "rules/dxpedition/rules_dxpedition.h"
+#include "rules/hf/rules_cqww.h"
+#include "rules/qsy_state.h"
+#include "rules/rules.h"
+#include "rules/rules_access.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using Maker = std::unique_ptr<CRules> (*)();
+
+template <class T>
+std::unique_ptr<CRules> make()
+{
+    return std::make_unique<T>();
+}
+
+struct Entry {
+    int id;
+    Maker maker; // null: the contest's family is not part of this build
+};
+
+// Every contest id, with the maker of its rule set once its family exists.
+const Entry kFactory[] = {
+    {QX_CONTEST_IARU_VHF, nullptr},
+    {QX_CONTEST_IARU_UHF, nullptr},
+    {QX_CONTEST_IARU_CW, nullptr},
+    {QX_CONTEST_IARU_HF, nullptr},
+    {QX_CONTEST_IARU_R1_50MHZ, nullptr},
+    {QX_CONTEST_REF_THF, nullptr},
+    {QX_CONTEST_REF_DDFM_50MHZ, nullptr},
+    {QX_CONTEST_THF_EU, nullptr},
+    {QX_CONTEST_THF_EU_50_70, nullptr},
+    {QX_CONTEST_THF_EU_GRIDSQUARE, nullptr},
+    {QX_CONTEST_THF_EU_GRIDSQUARE_50_70, nullptr},
+    {QX_CONTEST_THF_EU_GRIDSQUARE_NO_DIST, nullptr},
+    {QX_CONTEST_THF_EU_GRIDSQUARE_NO_DIST_50_70, nullptr},
+    {QX_CONTEST_REF_HF, nullptr},
+    {QX_CONTEST_ARRL_DX, nullptr},
+    {QX_CONTEST_ARRL_10, nullptr},
+    {QX_CONTEST_ARRL_160, nullptr},
+    {QX_CONTEST_ARRL_SWEEPSTAKES, nullptr},
+    {QX_CONTEST_ARRL_FD, nullptr},
+    {QX_CONTEST_ARRL_RU, nullptr},
+    {QX_CONTEST_ARRL_UHF_AUG, nullptr},
+    {QX_CONTEST_ARRL_VHF_JAN, nullptr},
+    {QX_CONTEST_ARRL_VHF_JUN, nullptr},
+    {QX_CONTEST_ARRL_VHF_SEP, nullptr},
+    {QX_CONTEST_REF_160, nullptr},
+    {QX_CONTEST_CQWW_DX, make<CRulesCqwwDx>},
+    {QX_CONTEST_CQWW_WPX, nullptr},
+    {QX_CONTEST_CQWW_160, nullptr},
+    {QX_CONTEST_CQWW_VHF, nullptr},
+    {QX_CONTEST_RDXC, nullptr},
+    {QX_CONTEST_RDAC, nullptr},
+    {QX_CONTEST_CIS, nullptr},
+    {QX_CONTEST_R_160, nullptr},
+    {QX_CONTEST_RRTC, nullptr},
+    {QX_CONTEST_RAEM, nullptr},
+    {QX_CONTEST_YGDX, nullptr},
+    {QX_CONTEST_DXPEDITION_HF, make<CRulesDxpeditionHf>},
+    {QX_CONTEST_DXPEDITION_VHF, make<CRulesDxpeditionVhf>},
+    {QX_CONTEST_ALL_ASIAN, nullptr},
+    {QX_CONTEST_SPDXC, nullptr},
+    {QX_CONTEST_JIDX, nullptr},
+    {QX_CONTEST_KCJ, nullptr},
+    {QX_CONTEST_KCJ_TOPBAND, nullptr},
+    {QX_CONTEST_YUDXC, nullptr},
+    {QX_CONTEST_CQM, make<CRulesCqM>},
+    {QX_CONTEST_ARI, nullptr},
+    {QX_CONTEST_ARI_SEZIONI, nullptr},
+    {QX_CONTEST_ARI_40_80, nullptr},
+    {QX_CONTEST_BALTIC, nullptr},
+    {QX_CONTEST_KING_OF_SPAIN, nullptr},
+    {QX_CONTEST_IOTA, nullptr},
+    {QX_CONTEST_RSGB_160, nullptr},
+    {QX_CONTEST_RSGB_80_CC, nullptr},
+    {QX_CONTEST_RSGB_CMW, nullptr},
+    {QX_CONTEST_RSGB_15_10, nullptr},
+    {QX_CONTEST_RSGB_AFS, nullptr},
+    {QX_CONTEST_UK_EI, nullptr},
+    {QX_CONTEST_WAEDC, nullptr},
+    {QX_CONTEST_WAG, nullptr},
+    {QX_CONTEST_DARC_XMAS, nullptr},
+    {QX_CONTEST_DARC_10, nullptr},
+    {QX_CONTEST_DARC_EASTER, nullptr},
+    {QX_CONTEST_DARC_RTTY_SHORT, nullptr},
+    {QX_CONTEST_DARC_HSW_ID, nullptr},
+    {QX_CONTEST_YODXC, nullptr},
+    {QX_CONTEST_EU_HF, nullptr},
+    {QX_CONTEST_SCC, nullptr},
+    {QX_CONTEST_OCDXC, nullptr},
+    {QX_CONTEST_TOECC, nullptr},
+    {QX_CONTEST_SAC, nullptr},
+    {QX_CONTEST_NRAU_BALTIC, nullptr},
+    {QX_CONTEST_NAC, nullptr},
+    {QX_CONTEST_SARTG, nullptr},
+    {QX_CONTEST_NAC_10, nullptr},
+    {QX_CONTEST_BALTIC_OPEN_VUSHF, nullptr},
+    {QX_CONTEST_QP_TX, nullptr},
+    {QX_CONTEST_EU_SPRINT, nullptr},
+    {QX_CONTEST_UKDXC, nullptr},
+    {QX_CONTEST_OKOMDXC, nullptr},
+    {QX_CONTEST_STEW_PERRY, nullptr},
+    {QX_CONTEST_GACW_DX, make<CRulesGacwDx>},
+    {QX_CONTEST_NINE_KCC_15, nullptr},
+    {QX_CONTEST_FOC_MARATHON, nullptr},
+    {QX_CONTEST_LOTW, nullptr},
+    {QX_CONTEST_AP_SPRINT, nullptr},
+    {QX_CONTEST_JARTS, nullptr},
+    {QX_CONTEST_MARCONI_HF, nullptr},
+    {QX_CONTEST_OK1WC_MEMORIAL, nullptr},
+    {QX_CONTEST_EU_DX, nullptr},
+    {QX_CONTEST_CQMM_DX, make<CRulesCqmm>},
+    {QX_CONTEST_YOTA, nullptr},
+    {QX_CONTEST_SA_10, nullptr},
+    {QX_CONTEST_IG_RY, nullptr},
+    {QX_CONTEST_MRAI, nullptr},
+    {QX_CONTEST_LZDX, nullptr},
+    {QX_CONTEST_CROATIAN_CW, nullptr},
+    {QX_CONTEST_CROATIAN_DX, nullptr},
+    {QX_CONTEST_UBADX, nullptr},
+    {QX_CONTEST_UBA_SPRING_80M, nullptr},
+    {QX_CONTEST_UBA_SPRING_6M, nullptr},
+    {QX_CONTEST_UBA_SPRING_2M, nullptr},
+    {QX_CONTEST_ON_80M, nullptr},
+    {QX_CONTEST_ON_6M, nullptr},
+    {QX_CONTEST_ON_2M, nullptr},
+    {QX_CONTEST_RAC_DAY, nullptr},
+    {QX_CONTEST_RAC_WINTER, nullptr},
+    {QX_CONTEST_PACC, nullptr},
+    {QX_CONTEST_HELVETIA, nullptr},
+    {QX_CONTEST_HELVETIA_VHF, nullptr},
+    {QX_CONTEST_IARU_FD_R1_GENERIC, nullptr},
+    {QX_CONTEST_IARU_FD_R1_DARC, nullptr},
+    {QX_CONTEST_IARU_FD_R1_RSGB, nullptr},
+    {QX_CONTEST_UFT_HF, nullptr},
+    {QX_CONTEST_AGCW_HNY, nullptr},
+    {QX_CONTEST_AGCW_DTC, nullptr},
+    {QX_CONTEST_HA_DX, nullptr},
+    {QX_CONTEST_SMMC, nullptr},
+    {QX_CONTEST_NAQP, nullptr},
+    {QX_CONTEST_NA_SPRINT, nullptr},
+    {QX_CONTEST_NCCC_SPRINT, nullptr},
+    {QX_CONTEST_CQIR, nullptr},
+    {QX_CONTEST_WAPC, nullptr},
+    {QX_CONTEST_LABRE_DX, nullptr},
+    {QX_CONTEST_CVA_DX, nullptr},
+};
+static_assert(std::size(kFactory) == 124);
+
+const Entry* findEntry(int id)
+{
+    for (const Entry& e : kFactory)
+        if (e.id == id)
+            return &e;
+    return nullptr;
+}
+
+} // namespace
+
+int RULES_isKnownContestId(int contestId) { return findEntry(contestId) ? 1 : 0; }
+
+int RULES_isContestIdAvailable(int contestId)
+{
+    const Entry* e = findEntry(contestId);
+    return e && e->maker ? 1 : 0;
+}
+
+int RULES_create(int contestId, int modeCategory)
+{
+    const Entry* entry = findEntry(contestId);
+    if (!entry || !entry->maker) {
+        char text[256];
+        if (!entry) {
+            std::snprintf(text, sizeof text, "[RULES_create]\nThe log's contest id %d is not a contest of this program.",
+                          contestId);
+        } else {
+            const char* name = RULES_getDxpeditionText(RULES_findDxpeditionKind(contestId), 0);
+            std::snprintf(text, sizeof text,
+                          "[RULES_create]\nThe rules of the contest %s (id %d) are not available in this version.",
+                          name ? name : "?", contestId);
+        }
+        platform::messageBox(text, "Quoxtera", platform::MB_OK | platform::MB_ICONERROR);
+        return 0;
+    }
+    RULES_setCurrent(entry->maker());
+    RULES_resetCachedCounts();
+    RULES_clearQsyState();
+    RULES_getCurrent()->SetModes(modeCategory);
+    return 1;
+}

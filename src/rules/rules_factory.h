@@ -1,0 +1,13 @@
+// The factory that makes the current rule set from the contest id of a log header, and
+// frees it. Every contest id of the program is listed; an id whose rule-set family is not
+// part of this build, or an id the program does not know, is refused with a message
+// naming it, and no rule set is made (the caller does not open the log).
+#pragma once
+
+// Makes the rule set of contestId current and sets its modes from the mode category;
+// 1 on success, 0 (after telling the user) when the id is refused.
+int RULES_create(int contestId, int modeCategory);
+// 1 when the id is one of the program's contest ids.
+int RULES_isKnownContestId(int contestId);
+// 1 when RULES_create would make a rule set for the id.
+int RULES_isContestIdAvailable(int contestId);

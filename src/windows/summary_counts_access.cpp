@@ -1,0 +1,21 @@
+#include "windows/summary_counts_access.h"
+
+#include "app/qx_app.h"
+#include "foundation/settings_ids.h"
+#include "log/index/dupe_sheet.h"
+
+namespace {
+bool withDupes()
+{
+    int flag = 0;
+    QxApp().GetSettingBool(SECTION_Summary, KEY_Summary_IncludeDupesInQsoCount, 0, flag);
+    return flag != 0;
+}
+} // namespace
+
+int SUMMARY_getBandQsoCount(int band) { return withDupes() ? DUPE_getBandCountWithDupes(band) : DUPE_getBandCount(band); }
+int SUMMARY_getModeQsoCount(int mode) { return withDupes() ? DUPE_getModeCountWithDupes(mode) : DUPE_getModeCount(mode); }
+int SUMMARY_getQsoCount(int band, int mode)
+{
+    return withDupes() ? DUPE_getBandModeCountWithDupes(band, mode) : DUPE_getBandModeCount(band, mode);
+}
