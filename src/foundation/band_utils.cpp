@@ -1,7 +1,6 @@
 #include "foundation/band_utils.h"
 
 #include "log/index/mode_functions.h"
-#include "rules/rules_access.h"
 #include "rules/rules_tables.h"
 
 #include <chrono>

@@ -1,0 +1,118 @@
+// Recounting a 50,000-QSO CQ WW DX log from scratch, as the log does after opening or a
+// recount: every QSO through the country resolver, the zone tracker and the dupe sheet
+// (which sets its points), then the score summary read once.
+#include "app/qx_app.h"
+#include "foundation/settings_store.h"
+#include "log/index/dupe_sheet.h"
+#include "log/index/zone_tracker.h"
+#include "log/log_accessors.h"
+#include "log/log_file.h"
+#include "log/log_state.h"
+#include "log/qso_record.h"
+#include "refdata/country_resolver.h"
+#include "rules/contest_ids.h"
+#include "rules/points_tally.h"
+#include "rules/rules.h"
+#include "rules/rules_access.h"
+#include "rules/rules_factory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kQsos = 50000;
+constexpr int64_t kStart = 1767225600;
+
+std::vector<tagQSO_v4> makeLog()
+{
+    static const char* const prefixes[] = {"K", "W", "N", "VE", "DL", "F", "G", "I", "EA", "OH", "SM", "UA", "JA",
+                                           "VK", "ZL", "PY", "LU", "ZS", "UA9", "BY", "HL", "OK", "SP", "YO", "LZ"};
+    static const int bands[] = {1, 2, 3, 5, 7, 9};
+    std::mt19937 rng(17);
+    std::vector<tagQSO_v4> log(kQsos);
+    for (int i = 0; i < kQsos; ++i) {
+        tagQSO_v4& q = log[size_t(i)];
+        std::memset(&q, 0, sizeof q);
+        const char* p = prefixes[rng() % std::size(prefixes)];
+        std::snprintf(q.szLoggedCall, sizeof q.szLoggedCall, "%s%u%c%c%c", p, unsigned(rng() % 10),
+                      char('A' + rng() % 26), char('A' + rng() % 26), char('A' + rng() % 26));
+        std::snprintf(q.szRcvd, sizeof q.szRcvd, "599%02u", unsigned(1 + rng() % 40));
+        q.nBandID = bands[rng() % std::size(bands)];
+        const int minute = i * 2880 / kQsos;
+        std::snprintf(q.szTime, sizeof q.szTime, "%02d:%02d", (minute / 60) % 24, minute % 60);
+        q.lgmtTime = kStart + 60 * minute;
+        std::strcpy(q.szStationName, "RUN");
+        q.dwUniqueID = uint32_t(i + 1);
+    }
+    return log;
+}
+
+void BM_RecountCqwwLog(benchmark::State& state)
+{
+    const auto root = std::filesystem::temp_directory_path() / ("qx_rules_bench_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    SETTINGS_initNames();
+    QxApp().SetDataRoot(root.string());
+    std::filesystem::copy_file("/usr/share/hamradio-files/cty.dat", QxApp().GetCountryFilesPath() + "cty.dat",
+                               std::filesystem::copy_options::overwrite_existing);
+    tagLOG_HEADER* h = LOG_getHeader();
+    std::strcpy(h->szMyCall, "DL1ABC");
+    h->nModeCategoryId = 0;
+    h->nCategoryId = 1;
+    h->nContestId = QX_CONTEST_CQWW_DX;
+    LOG_setStartTime(kStart);
+    RULES_create(QX_CONTEST_CQWW_DX, 0);
+    CTY_init(0, 1, 1, nullptr);
+    RULES_setupOwnStation();
+
+    const std::vector<tagQSO_v4> source = makeLog();
+    std::vector<tagQSO_v4> log = source;
+    auto& qsos = logState().qsos;
+    qsos.clear();
+    for (auto& q : log)
+        qsos.push_back(&q);
+    tagQSO_v4 entry {};
+    qsos.push_back(&entry);
+
+    int score = 0;
+    for (auto _ : state) {
+        log = source; // the records as stored, before any hook ran
+        CTY_free();
+        CTY_init(0, 1, 1, nullptr);
+        POINTS_init();
+        DUPE_init(0, 1);
+        ZONE_init(0, 1);
+        for (int i = 0; i < kQsos; ++i) {
+            tagQSO_v4* q = &log[size_t(i)];
+            CTY_onQsoAdded(i, q, 0, 1);
+            ZONE_addQso(i, q, 0, 1);
+            DUPE_addQso(i, q, 0, 1);
+        }
+        tagSUMMARY_CELL cell;
+        for (int row = 0; RULES_getSummaryCell(row, 0, &cell, 0) >= 0; ++row)
+            for (int column = 1; RULES_getSummaryCell(row, column, &cell, 0) >= 0; ++column) {
+            }
+        score = POINTS_getExtra();
+        benchmark::DoNotOptimize(score);
+    }
+    state.counters["score"] = score;
+    qsos.clear();
+    DUPE_free();
+    ZONE_free();
+    POINTS_free();
+    CTY_free();
+    RULES_destroy();
+    std::filesystem::remove_all(root);
+}
+BENCHMARK(BM_RecountCqwwLog)->Unit(benchmark::kMillisecond);
+
+} // namespace
