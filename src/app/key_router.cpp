@@ -125,7 +125,7 @@ const tagHOT_KEY* KEYROUTE_findHotKey(int code, int modifiers, bool secondaryEnt
             return &k;
     // Ctrl+Shift keys of the secondary entry that the Ctrl table serves.
     if (modifiers == (KEYMOD_CTRL | KEYMOD_SHIFT))
-        for (int c : {KEY_NUMPAD_PLUS, F(1), F(2), F(10), KEY_EQUALS})
+        for (int c : {int(KEY_NUMPAD_PLUS), F(1), F(2), F(10), int(KEY_EQUALS)})
             if (c == code)
                 return KEYROUTE_findHotKey(code, KEYMOD_CTRL, true);
     return nullptr;

@@ -340,6 +340,34 @@ int LOG_getFieldCaptionId(int type)
     }
 }
 
+const char* LOG_getFieldCaptionText(int id)
+{
+    switch (id) {
+    case 58146: return "Time";
+    case 58147: return "Callsign";
+    case 58148: return "Rcvd";
+    case 58149: return "Sent";
+    case 58150: return "Bd";
+    case 58151: return "No.";
+    case 58152: return "Loc";
+    case 58153: return "Mult";
+    case 58154: return "Dist";
+    case 58155: return "Az.";
+    case 58156: return "Pts";
+    case 58157: return "QSO";
+    case 58158: return "Mode";
+    case 58159: return "Stn";
+    case 58160: return "Info";
+    case 58161: return "County";
+    case 58234: return "P";
+    case 58235: return "Sec";
+    case 58383: return "Op. name";
+    case 58632: return "Dupe";
+    case 58634: return "S/P";
+    default: return "";
+    }
+}
+
 int LOG_getFieldCharClass(int type)
 {
     const int own = RULES_getFieldCharClass(type);

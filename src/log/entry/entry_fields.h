@@ -61,6 +61,8 @@ tagENTRY_FIELD* LOG_getEntryField(int index);
 tagENTRY_FIELD* LOG_findEntryFieldByType(int type);
 int LOG_getEntryFieldIndex(int type);
 int LOG_getFieldCaptionId(int type);
+// The built-in English text of a caption id.
+const char* LOG_getFieldCaptionText(int id);
 // The field's character class: the rules' class for the type, else the type's default.
 int LOG_getFieldCharClass(int type);
 
