@@ -105,20 +105,31 @@ int CALLAREA_addQso(int qsoIndex, tagQSO_v4* q, int shiftFirst)
         return 0;
     std::memset(q->szPrefix, 0, sizeof q->szPrefix);
     std::memcpy(q->szPrefix, key, std::strlen(key));
+    const int before = g_index->Find(key, q->nModeID, q->nBandID);
     MULTINDEX_file(g_index.get(), key, qsoIndex, q);
-    return MULTINDEX_remark(g_index.get(), key, q->nModeID, q->nBandID, qsoIndex, q, QSO_FLAG_NEW_CALL_AREA,
-                            weightOf(q));
+    const int result = MULTINDEX_remark(g_index.get(), key, q->nModeID, q->nBandID, qsoIndex, q,
+                                        QSO_FLAG_NEW_CALL_AREA, weightOf(q));
+    if (before >= 0 && before != g_index->Find(key, q->nModeID, q->nBandID))
+        MULTINDEX_rescore(before, q);
+    return result;
 }
 
 void CALLAREA_removeQso(tagQSO_v4* q, int qsoIndex)
 {
     if (!g_index || !q)
         return;
-    if (!(q->dwFlags & QSO_FLAG_DUPE) && q->szPrefix[0] && counts(q) &&
-        g_index->Remove(q->szPrefix, q->nModeID, q->nBandID, q->szStationName, q->wLogId, q->dwUniqueID) >= 0) {
+    // The key is worked out again rather than read from szPrefix, which the prefix
+    // tracker also writes when a contest keeps both.
+    char key[kKeyLength + 1];
+    tagCTY_ENTITY e {};
+    if (!(q->dwFlags & QSO_FLAG_DUPE) && keyOf(q, key, &e) && key[0] && counts(q) &&
+        g_index->Remove(key, q->nModeID, q->nBandID, q->szStationName, q->wLogId, q->dwUniqueID) >= 0) {
+        const bool heldMark = (q->dwFlags & QSO_FLAG_NEW_CALL_AREA) != 0;
         MULTINDEX_setMark(g_index.get(), q, QSO_FLAG_NEW_CALL_AREA, false, weightOf(q));
-        MULTINDEX_remark(g_index.get(), q->szPrefix, q->nModeID, q->nBandID, -1, nullptr, QSO_FLAG_NEW_CALL_AREA,
+        MULTINDEX_remark(g_index.get(), key, q->nModeID, q->nBandID, -1, nullptr, QSO_FLAG_NEW_CALL_AREA,
                          weightOf(q));
+        if (heldMark)
+            MULTINDEX_rescore(g_index->Find(key, q->nModeID, q->nBandID), q);
     }
     if (qsoIndex >= 0)
         g_index->OnQsoDeleted(qsoIndex);

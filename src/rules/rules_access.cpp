@@ -18,6 +18,8 @@ constexpr int kDefaultCabrilloVersion = 2;
 
 int g_bandCount = 0;
 int g_modeCount = 0;
+tagRULES_POSITIONS g_positions {};
+bool g_positionsMade = false;
 
 CRules* R() { return RULES_getCurrent(); }
 
@@ -136,6 +138,7 @@ void RULES_setupOwnStation()
 {
     if (R())
         R()->SetupOwnStation();
+    RULES_resetCachedCounts(); // the own station may change what the contest lists
 }
 int RULES_isCallAreaCountry(const char* countryPrefix) { return R() ? R()->IsCallAreaCountry(countryPrefix) : 0; }
 int RULES_usesSquareCentre() { return R() ? R()->UsesSquareCentre() : 0; }
@@ -146,7 +149,7 @@ const std::string* RULES_findSecondExchangeValue(const char* text)
     return R() ? R()->FindSecondExchangeValue(text) : nullptr;
 }
 int RULES_findFourthMap(const char* text) { return RULES_findSecondExchangeValue(text) ? 1 : 0; }
-int RULES_isValidExchangeWord(const char* word, const tagQSO_v4* qso)
+int RULES_isValidExchangeWord(char* word, const tagQSO_v4* qso)
 {
     return R() ? R()->IsValidExchangeWord(word, qso) : 0;
 }
@@ -162,7 +165,16 @@ int RULES_usesVhfPrefix() { return R() ? R()->bVhfPrefix : 0; }
 int RULES_isVhfDisplay() { return R() ? R()->bVhfDisplay : 0; }
 int RULES_getOffTimeFlag() { return R() ? R()->bOffTimeFlag : 0; }
 int RULES_hasLocalizedSummary() { return R() ? R()->bLocalizedSummary : 0; }
-int RULES_getBandMask() { return R() ? R()->GetBandMask() : 0; }
+int RULES_getBandMask()
+{
+    if (R())
+        return R()->GetBandMask();
+    // Without a rule set every band is a contest band, as in the band list.
+    int mask = 0;
+    for (int position = 0; position < RULES_getBandCount(); ++position)
+        mask |= 1 << RULES_getBand(position);
+    return mask;
+}
 int RULES_getCabrilloVersion() { return R() ? R()->nCabrilloVersion : kDefaultCabrilloVersion; }
 const char* RULES_getScpFileId() { return R() ? R()->strContestFileId.c_str() : ""; }
 const char* RULES_getMultiplierFileName() { return R() ? R()->strMultFileName.c_str() : ""; }
@@ -254,6 +266,22 @@ void RULES_resetCachedCounts()
 {
     g_bandCount = 0;
     g_modeCount = 0;
+    g_positionsMade = false;
+}
+
+const tagRULES_POSITIONS& RULES_getPositions()
+{
+    if (!g_positionsMade) {
+        // The first position that holds an index, as RULES_findBandPosition answers.
+        for (int b = 0; b < QX_BAND_COUNT; ++b)
+            g_positions.band[b] = int8_t(RULES_findBandPosition(b));
+        for (int m = 0; m < QX_MODE_COUNT; ++m)
+            g_positions.mode[m] = int8_t(RULES_findModePosition(m));
+        g_positions.nBands = RULES_getBandCount();
+        g_positions.nModes = RULES_getModeCount();
+        g_positionsMade = true;
+    }
+    return g_positions;
 }
 
 int RULES_findBandPosition(int band)

@@ -18,7 +18,7 @@
 #include "log/log_file.h"
 #include "log/log_recount.h"
 #include "log/log_state.h"
-#include "network/network_qso_access.h"
+#include "network/protocol_messages.h"
 #include "network/sequence_id.h"
 #include "platform/post_queue.h"
 #include "ports/so2r_entry_access.h"
@@ -198,7 +198,7 @@ int LOG_storeQso(int secondary)
         tagQSO_v4 copy = *q;
         LOG_normaliseExchange(&copy);
         LOG_addQso(&copy, 1, 1);
-        NETWORK_sendQso(nullptr, &copy, 0);
+        NETWORK_sendQso(nullptr, copy, nullptr);
     } else {
         if (q->dwUniqueID == 0) {
             q->dwUniqueID = SYNC_registerQso(q->szStationName, LOG_getLogId(), q, 0);
@@ -212,7 +212,7 @@ int LOG_storeQso(int secondary)
             LOG_onQsoChanged(q, &before, index);
             LOG_saveQso(index, q, 0);
             BANDMAP_reclassifyBand(q->nBandID, q->nModeID);
-            NETWORK_sendQso(before.szLoggedCall[0] ? &before : nullptr, q, 0);
+            NETWORK_sendQso(&before, *q, nullptr);
         }
     }
     if (counted) {

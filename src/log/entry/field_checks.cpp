@@ -14,7 +14,7 @@
 #include "log/log_recount.h"
 #include "log/log_file.h"
 #include "platform/post_queue.h"
-#include "refdata/callsign_patterns_access.h"
+#include "refdata/callsign_patterns.h"
 #include "refdata/country_resolver.h"
 #include "refdata/locator.h"
 #include "rules/call_area_tracker.h"
@@ -217,9 +217,10 @@ void LOG_showCallsignCheck(tagQSO_v4* q, int fieldType)
     int kind = 0;
     std::string text;
     if (CALLSIGN_getPatterns()) {
-        if (const int rule = CALLSIGN_checkQso(q)) {
-            kind = CALLSIGN_getRuleKind(rule);
-            text = CALLSIGN_getRuleText(rule);
+        if (const tagCALLSIGN_RULE* rule = CALLSIGN_checkQso(q)) {
+            kind = rule->nKind;
+            const char* message = CALLSIGN_getRuleText(rule->nKind, rule->nMessage);
+            text = message ? message : "";
         }
     }
     q->byCallCheck = uint8_t(kind);

@@ -8,7 +8,7 @@
 #include "log/log_accessors.h"
 #include "log/log_file.h"
 #include "log/qso_record.h"
-#include "refdata/scp_log_calls_access.h"
+#include "refdata/scp/scp_files.h"
 #include "rules/current_rules.h"
 #include "rules/points_tally.h"
 #include "rules/rules_access.h"
@@ -239,7 +239,8 @@ int DUPE_addQso(int index, tagQSO_v4* q, int insert, int append)
     int result = 0;
     if (append) {
         sheet->Append(key, index, modeKey, q->nBandID, q->szStationName, q->wLogId, q->dwUniqueID);
-        if (DUPE_isDupeBefore(q, index)) {
+        const int first = sheet->Find(key, modeKey, q->nBandID); // the dupe-before test, key already made
+        if (first >= 0 && first < index) {
             setDupe(q, true);
             result = 1;
         } else {
