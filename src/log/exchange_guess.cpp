@@ -3,6 +3,8 @@
 #include "app/frame_status_text_access.h"
 #include "app/frame_messages.h"
 #include "foundation/band_utils.h"
+#include "log/entry/entry_fields.h"
+#include "log/entry/entry_keys.h"
 #include "log/entry/text_command_entry_pending.h"
 #include "log/index/dupe_sheet.h"
 #include "log/index/mode_functions.h"

@@ -14,6 +14,7 @@
 #include "refdata/country_file.h"
 #include "refdata/data_file_path.h"
 #include "rules/current_rules.h"
+#include "rules/mult_index_marks.h"
 #include "windows/stats_dxcc.h"
 
 #include <cstdio>
@@ -91,13 +92,18 @@ int remark(const char* prefix, int mode, int band, int index, tagQSO_v4* qso, bo
     return result;
 }
 
+std::unique_ptr<CCheckLogData> makeIndex(int perMode, int perBand)
+{
+    auto index = std::make_unique<CCheckLogData>();
+    index->Init(perMode, perBand, RULES_getContestDays(), 0);
+    return index;
+}
 
 } // namespace
 
 int CTY_init(int perMode, int perBand, int keepWae, const char* fileName)
 {
-    g_index = std::make_unique<CCheckLogData>();
-    g_index->Init(perMode, perBand, RULES_getContestDays(), 0);
+    g_index = makeIndex(perMode, perBand);
     g_cty = std::make_unique<CCty>();
     g_stats.reset();
 
@@ -139,6 +145,15 @@ void CTY_free()
     g_index.reset();
     g_cty.reset();
     g_stats.reset();
+}
+
+int CTY_resetIndex(int perMode, int perBand)
+{
+    if (!g_cty || g_cty->GetCount() <= 0)
+        return 0;
+    g_index = makeIndex(perMode, perBand);
+    g_stats = std::make_unique<CStatsDxcc>();
+    return 1;
 }
 
 int CTY_lookupCallsign(const char* callsign, tagCTY_ENTITY* out) { return resolve(callsign, out); }
@@ -196,11 +211,17 @@ int CTY_onQsoAdded(int index, tagQSO_v4* q, int inserted, int appending)
     if (!valid || !RULES_isCountryMultiplier(q))
         return 0;
 
-    if (appending)
+    if (appending) {
         g_index->Append(e.szPrefix, index, q->nModeID, q->nBandID, q->szStationName, q->wLogId, q->dwUniqueID);
-    else
-        g_index->Insert(e.szPrefix, index, q->nModeID, q->nBandID, q->szStationName, q->wLogId, q->dwUniqueID, 0);
-    return remark(e.szPrefix, q->nModeID, q->nBandID, index, q, appending != 0);
+        return remark(e.szPrefix, q->nModeID, q->nBandID, index, q, true);
+    }
+    // A QSO that loses its mark to this one may lose the points the mark gave it.
+    const int before = g_index->Find(e.szPrefix, q->nModeID, q->nBandID);
+    g_index->Insert(e.szPrefix, index, q->nModeID, q->nBandID, q->szStationName, q->wLogId, q->dwUniqueID, 0);
+    const int result = remark(e.szPrefix, q->nModeID, q->nBandID, index, q, false);
+    if (before >= 0 && before != g_index->Find(e.szPrefix, q->nModeID, q->nBandID))
+        MULTINDEX_rescore(before, q);
+    return result;
 }
 
 void CTY_onQsoRemoved(tagQSO_v4* q, int index)
@@ -213,8 +234,12 @@ void CTY_onQsoRemoved(tagQSO_v4* q, int index)
             g_stats->Remove(e.szPrefix, e.nContinent, q->nBandID, q->nModeID);
         if (RULES_isCountryMultiplier(q) &&
             g_index->Remove(e.szPrefix, q->nModeID, q->nBandID, q->szStationName, q->wLogId, q->dwUniqueID) >= 0) {
+            const bool heldMark = (q->dwFlags & QSO_FLAG_NEW_COUNTRY) != 0;
             setMark(q, false);
             remark(e.szPrefix, q->nModeID, q->nBandID, -1, nullptr, false);
+            // The QSO that inherits the mark may score with it.
+            if (heldMark)
+                MULTINDEX_rescore(g_index->Find(e.szPrefix, q->nModeID, q->nBandID), q);
         }
     }
     if (index >= 0)

@@ -1,3 +1,0 @@
-#include "log/entry_state_minimal.h"
-
-int LOG_isSecondaryEntryActive() { return 0; }
