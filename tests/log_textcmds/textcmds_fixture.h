@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         LifecycleTest::SetUp();
-        qxtest::writeFile(path(), lifecycle::cqwwLog(lifecycle::cqwwQsos(5), header()));
+        qxtest::writeFile(path(), lifecycle::cqwwLog(qsos(), header()));
         ASSERT_EQ(LOG_openLog(path(), 1), 1);
         platform::takePostedMessages();
         FRAME_setTextCommandHandler([this](int op, int64_t a, int64_t b, int64_t c, int64_t d) -> int {
@@ -35,6 +35,7 @@ protected:
         LifecycleTest::TearDown();
     }
     virtual std::string header() const { return lifecycle::cqwwHeader(); }
+    virtual std::vector<lifecycle::Qso> qsos() const { return lifecycle::cqwwQsos(5); }
 
     std::vector<platform::PostedMessage> posted()
     {
