@@ -17,6 +17,7 @@ TEST(BandSelection, HiddenBandsAreUntickedAndEveryBandHiddenIsRefused)
 
     for (tagBAND_CHOICE& c : choices)
         c.checked = false;
+    EXPECT_EQ(BANDSEL_hiddenMask(choices), RULES_getBandMask());
     EXPECT_TRUE(BANDSEL_hidesEverything(BANDSEL_hiddenMask(choices)));
     choices.back().checked = true;
     EXPECT_FALSE(BANDSEL_hidesEverything(BANDSEL_hiddenMask(choices)));

@@ -24,20 +24,7 @@ uint32_t BANDSEL_hiddenMask(const std::vector<tagBAND_CHOICE>& choices)
     return mask;
 }
 
-// The contest's bands as a mask, from the same band list the choices are built from (the
-// rules' own mask is empty while no rule set is made).
-static uint32_t contestBandMask()
-{
-    uint32_t mask = 0;
-    for (int position = 0; position < RULES_getBandCount(); ++position) {
-        const int band = RULES_getBand(position);
-        if (band >= 0 && band < 32)
-            mask |= 1u << band;
-    }
-    return mask;
-}
-
 bool BANDSEL_hidesEverything(uint32_t hiddenMask)
 {
-    return hiddenMask == contestBandMask();
+    return hiddenMask == RULES_getBandMask();
 }
