@@ -1,6 +1,8 @@
 #include "app/log_lifecycle_calls.h"
 
 #include "app/frame_messages.h"
+#include "log/entry/entry_store.h"
+#include "log/entry/field_checks.h"
 #include "log/log_file.h"
 #include "log/log_open.h"
 #include "platform/message_box.h"
@@ -16,10 +18,10 @@ bool LOGCALL_storeEditedQso()
     const int count = LOG_getQsoCount();
     if (count <= 0 || LOG_getCursorIndex() >= count)
         return true;
-    // Editing a past QSO needs the entry line's store, which is not built yet: keep the
-    // log open rather than drop the edit.
-    platform::messageBox("Storing the QSO being edited is not available in this version.", "Quoxtera",
-                         platform::MB_OK | platform::MB_ICONWARNING);
+    const int failed = LOG_storeQso(0);
+    if (failed < 0)
+        return true;
+    LOG_showFieldError(failed, 0);
     return false;
 }
 
