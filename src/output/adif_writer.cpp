@@ -14,6 +14,8 @@
 #include "rules/rules_access.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -33,7 +35,15 @@ void addField(std::string& line, const char* name, const std::string& value, boo
 {
     if (value.empty())
         return;
-    OUTPUT_appendf(line, "<%s:%d>%s%c", name, int(value.size()), value.c_str(), lineEnd ? '\n' : ' ');
+    char length[16];
+    const auto end = std::to_chars(length, length + sizeof length, value.size()).ptr;
+    line += '<';
+    line += name;
+    line += ':';
+    line.append(length, end);
+    line += '>';
+    line += value;
+    line += lineEnd ? '\n' : ' ';
 }
 
 std::string mhz(uint32_t frequency) { return OUTPUT_fixed(double(frequency) / 10000.0, 1, 3); }
@@ -121,8 +131,11 @@ int MAKELOG_writeAdifQso(COutputFile* file, const tagADIF_OPTIONS* options, cons
     std::string date, time;
     struct tm utc {};
     if (OUTPUT_utc(qso->lgmtTime, utc)) {
-        date = OUTPUT_format("%04d%02d%02d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
-        time = OUTPUT_format("%02d%02d%02d", utc.tm_hour, utc.tm_min, utc.tm_sec);
+        char text[16];
+        std::snprintf(text, sizeof text, "%04d%02d%02d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
+        date = text;
+        std::snprintf(text, sizeof text, "%02d%02d%02d", utc.tm_hour, utc.tm_min, utc.tm_sec);
+        time = text;
     }
     const char* modeName = RULES_getModeTextOf(qso->nModeID, 2);
 
