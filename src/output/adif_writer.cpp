@@ -9,7 +9,7 @@
 #include "platform/message_box.h"
 #include "refdata/country_file.h"
 #include "refdata/country_resolver.h"
-#include "refdata/iota_access.h"
+#include "refdata/iota_tables.h"
 #include "rules/contest_ids.h"
 #include "rules/rules_access.h"
 

@@ -11,7 +11,7 @@
 #include "output/output_text.h"
 #include "refdata/country_file.h"
 #include "refdata/country_resolver.h"
-#include "refdata/iota_access.h"
+#include "refdata/iota_tables.h"
 #include "rules/contest_ids.h"
 #include "rules/points_tally.h"
 #include "rules/rules_access.h"

@@ -8,7 +8,7 @@
 #include "qtc/qtc_output_access.h"
 #include "refdata/country_file.h"
 #include "refdata/country_resolver.h"
-#include "refdata/iota_access.h"
+#include "refdata/iota_tables.h"
 #include "rules/contest_ids.h"
 #include "rules/rules_access.h"
 
@@ -375,9 +375,9 @@ int MAKELOG_writeCabrilloQtc(COutputFile* file, const tagQTC_LINE* q, const std:
         return 0;
     const char* mode = header->nModeCategoryId == 1 ? "PH" : header->nModeCategoryId == 3 ? "RY" : "CW";
     struct tm utc {};
-    if (q->lgmtTime == 0 || std::strlen(q->szQtcTime) != 4 || OUTPUT_utc(q->lgmtTime, utc) == false) {
+    if (q->time == 0 || std::strlen(q->szQtcTime) != 4 || OUTPUT_utc(q->time, utc) == false) {
         const std::string format = APP_string(57950, "Date/time error in QTC %s (%s).\n\nExport aborted.");
-        platform::messageBox(OUTPUT_format(format.c_str(), series.c_str(), q->szGroupCall), "Quoxtera",
+        platform::messageBox(OUTPUT_format(format.c_str(), series.c_str(), q->szCall), "Quoxtera",
                              platform::MB_ICONERROR);
         return 1;
     }
@@ -385,14 +385,14 @@ int MAKELOG_writeCabrilloQtc(COutputFile* file, const tagQTC_LINE* q, const std:
     const size_t slash = series.find('/');
     if (slash != std::string::npos)
         seriesText += series.substr(slash);
-    const bool sent = q->nReceived == 0;
-    const char* sender = sent ? header->szMyCall : q->szGroupCall;
-    const char* receiver = sent ? q->szGroupCall : header->szMyCall;
+    const bool sent = q->flags == 0;
+    const char* sender = sent ? header->szMyCall : q->szCall;
+    const char* receiver = sent ? q->szCall : header->szMyCall;
     file->Write(OUTPUT_format(
-        "QTC: %5s %2s %10s %4s %-13s %-6s     %-13s %4s %-13s %4s\n", OUTPUT_format("%5d", int(q->dwFrequency / 10)).c_str(),
+        "QTC: %5s %2s %10s %4s %-13s %-6s     %-13s %4s %-13s %4s\n", OUTPUT_format("%5d", int(q->freq / 10)).c_str(),
         mode, OUTPUT_format("%04d-%02d-%02d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday).c_str(),
         OUTPUT_format("%02d%02d", utc.tm_hour, utc.tm_min).c_str(), sender, seriesText.c_str(), receiver, q->szQtcTime,
-        q->szQtcCall, q->szQtcNumber));
+        q->szRelayedCall, q->szRelayedSerial));
     return 0;
 }
 

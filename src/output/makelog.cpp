@@ -127,13 +127,13 @@ void mergedPass(const Outputs& o, const tagLOG_HEADER* header)
         const tagQTC_LINE* line = l < lineCount ? QTC_getRecord(l) : nullptr;
         if (qso == nullptr && line == nullptr)
             break;
-        if (qso && (line == nullptr || qso->lgmtTime <= line->lgmtTime)) {
+        if (qso && (line == nullptr || qso->lgmtTime <= line->time)) {
             if (writeQso(o, qso, q, header, false))
                 break;
             ++q;
         } else {
-            if (line->szSerial[0])
-                lastSeries = std::string(line->szSerial).substr(0, 255);
+            if (line->szSeries[0])
+                lastSeries = std::string(line->szSeries).substr(0, 255);
             if (MAKELOG_writeCabrilloQtc(o.cabrillo, line, lastSeries, header))
                 break;
             ++l;

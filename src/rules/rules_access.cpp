@@ -162,7 +162,16 @@ int RULES_usesVhfPrefix() { return R() ? R()->bVhfPrefix : 0; }
 int RULES_isVhfDisplay() { return R() ? R()->bVhfDisplay : 0; }
 int RULES_getOffTimeFlag() { return R() ? R()->bOffTimeFlag : 0; }
 int RULES_hasLocalizedSummary() { return R() ? R()->bLocalizedSummary : 0; }
-int RULES_getBandMask() { return R() ? R()->GetBandMask() : 0; }
+int RULES_getBandMask()
+{
+    if (R())
+        return R()->GetBandMask();
+    // Without a rule set every band is a contest band, as in the band list.
+    int mask = 0;
+    for (int position = 0; position < RULES_getBandCount(); ++position)
+        mask |= 1 << RULES_getBand(position);
+    return mask;
+}
 int RULES_getCabrilloVersion() { return R() ? R()->nCabrilloVersion : kDefaultCabrilloVersion; }
 const char* RULES_getScpFileId() { return R() ? R()->strContestFileId.c_str() : ""; }
 const char* RULES_getMultiplierFileName() { return R() ? R()->strMultFileName.c_str() : ""; }

@@ -8,7 +8,7 @@
 #include "log/log_accessors.h"
 #include "log/log_file.h"
 #include "log/qso_record.h"
-#include "refdata/scp_log_calls_access.h"
+#include "refdata/scp/scp_files.h"
 #include "rules/current_rules.h"
 #include "rules/points_tally.h"
 #include "rules/rules_access.h"

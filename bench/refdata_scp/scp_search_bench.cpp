@@ -1,0 +1,187 @@
+// Check-partial and N+1 searches per keystroke over the real master file and a log of
+// 50,000 QSOs: fragments of 2 to 8 characters typed from known calls. Each run reports
+// the median and the 99th percentile of one keystroke in microseconds.
+#include "app/qx_app.h"
+#include "foundation/settings_store.h"
+#include "refdata/scp/scp_files.h"
+#include "refdata/scp/scp_search.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Fixture {
+    std::string root;
+    std::vector<std::string> calls;
+    std::vector<std::string> typed; // calls the fragments are typed from
+
+    Fixture()
+    {
+        char folder[] = "/tmp/qx_scp_bench_XXXXXX";
+        root = std::string(mkdtemp(folder)) + "/";
+        SETTINGS_initNames();
+        QxApp().SetDataRoot(root);
+        std::ifstream in("/usr/share/hamradio-files/MASTER.SCP");
+        std::ofstream out(QxApp().GetDatabasePath() + "MASTER.SCP");
+        std::string line;
+        while (std::getline(in, line)) {
+            out << line << '\n';
+            if (!line.empty() && line[0] != '#' && line.rfind("VER", 0) != 0)
+                calls.push_back(line);
+        }
+        out.close();
+
+        tagSCP_OPEN_PLAN plan = SCP_planFromRules();
+        plan.folder = QxApp().GetDatabasePath();
+        SCP_openWith(plan);
+        SCP_setMinChars(2);
+        SCP_setLimitSearches(0);
+        SCP_setNp1LimitSearches(0);
+        SCP_setNp1CapacityProvider([] { return 60; });
+        SCP_setNp1WindowActive(1);
+
+        // A contest log of 50,000 QSOs: mostly known calls, many worked twice, some new.
+        std::mt19937 random(20240115);
+        std::uniform_int_distribution<size_t> pick(0, calls.size() - 1);
+        for (int i = 0; i < 50000; ++i) {
+            std::string call = calls[pick(random)];
+            if (i % 10 == 0)
+                call.back() = char('A' + i % 26);
+            SCP_addLogCall(call.c_str());
+        }
+        for (int i = 0; i < 300; ++i)
+            typed.push_back(calls[pick(random)]);
+    }
+    ~Fixture()
+    {
+        SCP_close();
+        std::string command = "rm -rf '" + root + "'";
+        if (std::system(command.c_str()) != 0)
+            std::fprintf(stderr, "could not remove %s\n", root.c_str());
+    }
+};
+
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+std::vector<std::string> fragments(size_t length)
+{
+    std::vector<std::string> out;
+    for (const std::string& call : fixture().typed)
+        if (call.size() >= length)
+            out.push_back(call.substr(0, length));
+    return out;
+}
+
+void report(benchmark::State& state, std::vector<double>& samples)
+{
+    if (samples.empty())
+        return;
+    std::sort(samples.begin(), samples.end());
+    state.counters["p50_us"] = samples[samples.size() / 2];
+    state.counters["p99_us"] = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
+    state.counters["keystrokes"] = double(samples.size());
+}
+
+double microsecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+// CPU time of the calling thread: the work itself, whatever else the machine runs.
+double threadCpuMicroseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+void reportCpu(benchmark::State& state, std::vector<double>& samples)
+{
+    if (samples.empty())
+        return;
+    std::sort(samples.begin(), samples.end());
+    state.counters["cpu_p50_us"] = samples[samples.size() / 2];
+    state.counters["cpu_p99_us"] = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
+}
+
+void BM_CheckPartialKeystroke(benchmark::State& state)
+{
+    const std::vector<std::string> texts = fragments(size_t(state.range(0)));
+    std::vector<double> samples, cpu;
+    for (auto _ : state) {
+        for (const std::string& text : texts) {
+            SCP_startSearch("", 0, 0); // a different text each time: no skipped search
+            const double cpuStart = threadCpuMicroseconds();
+            const auto start = Clock::now();
+            SCP_startSearch(text.c_str(), 0, 0);
+            samples.push_back(microsecondsSince(start));
+            cpu.push_back(threadCpuMicroseconds() - cpuStart);
+        }
+    }
+    report(state, samples);
+    reportCpu(state, cpu);
+}
+
+void BM_Np1Keystroke(benchmark::State& state)
+{
+    const std::vector<std::string> texts = fragments(size_t(state.range(0)));
+    std::vector<double> samples;
+    for (auto _ : state) {
+        for (const std::string& text : texts) {
+            SCP_requestNp1("", 0, 0);
+            while (!SCP_isNp1Settled())
+                std::this_thread::yield();
+            const auto start = Clock::now();
+            SCP_requestNp1(text.c_str(), 0, 0);
+            while (!SCP_isNp1Settled())
+                std::this_thread::yield();
+            samples.push_back(microsecondsSince(start));
+        }
+    }
+    report(state, samples);
+}
+
+// The steps the N+1 thread runs for one request, run here on the benchmark's thread.
+void BM_Np1StepsOfOneKeystroke(benchmark::State& state)
+{
+    const std::vector<std::string> texts = fragments(size_t(state.range(0)));
+    std::vector<double> cpu;
+    for (auto _ : state) {
+        for (const std::string& text : texts) {
+            const double cpuStart = threadCpuMicroseconds();
+            SCP_clearNp1Results();
+            if (text.size() >= 3)
+                SCP_addResult(text.c_str());
+            SCP_np1SearchLog(text.c_str());
+            SCP_np1SearchContest(text.c_str());
+            SCP_np1SearchMaster(text.c_str());
+            cpu.push_back(threadCpuMicroseconds() - cpuStart);
+        }
+    }
+    reportCpu(state, cpu);
+}
+
+} // namespace
+
+BENCHMARK(BM_CheckPartialKeystroke)->DenseRange(2, 8)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Np1Keystroke)->DenseRange(2, 8)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Np1StepsOfOneKeystroke)->DenseRange(2, 8)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,0 +1,4 @@
+#include "qtc/qtc_access.h"
+
+void QTC_storeLine(const char*, int, const tagQTC_LINE&) {}
+void QTC_raiseSerial(int) {}

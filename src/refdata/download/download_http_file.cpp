@@ -1,0 +1,405 @@
+#include "refdata/download/download_http_file.h"
+
+#include "foundation/file_utils.h"
+#include "platform/message_box.h"
+#include "refdata/download/download_progress.h"
+
+#include <curl/curl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <strings.h>
+#include <thread>
+
+namespace {
+
+constexpr long kTimeoutMs = 10000;
+constexpr int kConnectAttempts = 3;
+constexpr size_t kBlock = 4096;
+
+std::mutex g_factoryLock;
+DownloadProgressFactory g_factory;
+
+void initCurl()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Loopback never goes through a proxy the environment may name.
+std::string noProxyList()
+{
+    std::string list = "localhost,127.0.0.1,::1";
+    for (const char* name : {"no_proxy", "NO_PROXY"})
+        if (const char* value = std::getenv(name); value && *value)
+            return std::string(value) + "," + list;
+    return list;
+}
+
+// One transfer, run on a worker thread. The flags and counters are read by the waiting
+// thread while it runs; the texts and the file only after the worker has ended.
+struct Transfer {
+    std::string url, target;
+    bool probe = false; // stop after the first block: only the size is wanted
+
+    std::atomic<long> status{0};
+    std::atomic<long long> contentLength{-1};
+    std::atomic<long long> received{0};
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> done{false};
+    std::mutex doneLock;
+    std::condition_variable doneSignal;
+
+    FILE* out = nullptr;
+    std::string error; // the cause of a failure; empty when none
+    bool aborted = false;
+    char curlError[CURL_ERROR_SIZE] = {};
+};
+
+void noteHeaders(Transfer& t, CURL* curl)
+{
+    long code = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    t.status = code;
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0)
+        t.contentLength = length;
+}
+
+struct WriteContext {
+    Transfer* transfer;
+    CURL* curl;
+};
+
+size_t onData(char* data, size_t size, size_t count, void* user)
+{
+    auto* context = static_cast<WriteContext*>(user);
+    Transfer& t = *context->transfer;
+    const size_t bytes = size * count;
+    noteHeaders(t, context->curl);
+    if (t.status != 200)
+        return bytes; // the body of an error answer is not kept
+    if (t.probe) {
+        t.received += (long long)bytes;
+        t.aborted = true;
+        return 0;
+    }
+    if (!t.out) {
+        t.out = std::fopen(t.target.c_str(), "wb");
+        if (!t.out) {
+            t.error = "Cannot create " + t.target + ": " + std::strerror(errno);
+            return 0;
+        }
+    }
+    if (std::fwrite(data, 1, bytes, t.out) != bytes) {
+        t.error = "Cannot write " + t.target + ": " + std::strerror(errno);
+        return 0;
+    }
+    t.received += (long long)bytes;
+    return bytes;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<Transfer*>(user)->cancel ? 1 : 0;
+}
+
+void run(Transfer& t)
+{
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        t.error = "The HTTP client could not be started.";
+        return;
+    }
+    WriteContext context{&t, curl};
+    const std::string noProxy = noProxyList();
+    curl_easy_setopt(curl, CURLOPT_URL, t.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kTimeoutMs);
+    // A server that sends nothing for the receive time-out ends the transfer.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kTimeoutMs / 1000);
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, noProxy.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &context);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, t.curlError);
+
+    CURLcode result = CURLE_OK;
+    for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
+        t.curlError[0] = 0;
+        result = curl_easy_perform(curl);
+        if (result != CURLE_COULDNT_CONNECT || t.cancel)
+            break;
+    }
+    if (result == CURLE_OK || result == CURLE_WRITE_ERROR)
+        noteHeaders(t, curl);
+    curl_easy_cleanup(curl);
+
+    if (t.cancel || (t.aborted && t.probe))
+        return;
+    if (t.error.empty() && result != CURLE_OK) {
+        t.error = t.curlError[0] ? t.curlError : curl_easy_strerror(result);
+        if (t.error.size() > 255)
+            t.error.resize(255);
+    }
+    if (t.error.empty() && t.status == 200 && !t.probe) {
+        // An empty body still makes an (empty) file.
+        if (!t.out && !(t.out = std::fopen(t.target.c_str(), "wb")))
+            t.error = "Cannot create " + t.target + ": " + std::strerror(errno);
+        const long long length = t.contentLength;
+        if (t.error.empty() && length >= 0 && t.received < length)
+            t.error = "The file arrived incomplete (" + std::to_string(t.received.load()) + " of " + std::to_string(length) +
+                      " bytes).";
+    }
+    if (t.out) {
+        if (std::fclose(t.out) != 0 && t.error.empty())
+            t.error = "Cannot write " + t.target + ": " + std::strerror(errno);
+        t.out = nullptr;
+    }
+}
+
+void startWorker(Transfer& t, std::thread& worker)
+{
+    worker = std::thread([&t] {
+        run(t);
+        {
+            std::lock_guard<std::mutex> lock(t.doneLock);
+            t.done = true;
+        }
+        t.doneSignal.notify_all();
+    });
+}
+
+// A unique file name beside the target, so that the finished file can be renamed into
+// place on the same file system.
+std::string makeTemporaryBeside(const std::string& path, std::string& error)
+{
+    std::string folder;
+    TOOLS_getFolder(path, folder);
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    std::string pattern = folder + "QX_XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+        error = "Cannot create a temporary file in " + (folder.empty() ? std::string("./") : folder) + ": " + std::strerror(errno);
+        return {};
+    }
+    ::close(fd);
+    return pattern;
+}
+
+std::unique_ptr<CDownloadProgressUi> makeProgressWindow()
+{
+    std::lock_guard<std::mutex> lock(g_factoryLock);
+    return g_factory ? g_factory() : nullptr;
+}
+
+} // namespace
+
+DownloadProgressFactory DOWNLOAD_setProgressFactory(DownloadProgressFactory factory)
+{
+    std::lock_guard<std::mutex> lock(g_factoryLock);
+    std::swap(g_factory, factory);
+    return factory;
+}
+
+std::string CDownloadHttpFile::StatusText(long status)
+{
+    static const std::map<long, const char*> kTexts = {
+        {400, "Bad Request"},
+        {401, "Unauthorized"},
+        {402, "Payment Required"},
+        {403, "Forbidden"},
+        {404, "Not Found"},
+        {405, "Method Not Allowed"},
+        {406, "Not Acceptable"},
+        {407, "Proxy Authentication Required"},
+        {408, "Request Time-out"},
+        {409, "Conflict"},
+        {410, "Gone"},
+        {411, "Length Required"},
+        {412, "Precondition Failed"},
+        {413, "Request Entity Too Large"},
+        {414, "Request-URI Too Long"},
+        {415, "Unsupported Media Type"},
+        {416, "Requested range unsatisfiable"},
+        {417, "Expectation failed"},
+        {418, "I'm a teapot"},
+        {421, "Bad mapping / Misdirected Request"},
+        {422, "Unprocessable entity"},
+        {423, "Locked"},
+        {424, "Method failure"},
+        {425, "Too Early"},
+        {426, "Upgrade Required"},
+        {428, "Precondition Required"},
+        {429, "Too Many Requests"},
+        {431, "Request Header Fields Too Large"},
+        {449, "Retry With"},
+        {450, "Blocked by Windows Parental Controls"},
+        {451, "Unavailable For Legal Reasons"},
+        {456, "Unrecoverable Error"},
+        {500, "Internal Server Error"},
+        {501, "Not Implemented"},
+        {502, "Bad Gateway ou Proxy Error"},
+        {503, "Service Unavailable"},
+        {504, "Gateway Time-out"},
+        {505, "HTTP Version not supported"},
+        {506, "Variant Also Negotiates"},
+        {507, "Insufficient storage"},
+        {508, "Loop detected"},
+        {509, "Bandwidth Limit Exceeded"},
+        {510, "Not extended"},
+        {511, "Network authentication required"},
+    };
+    const auto it = kTexts.find(status);
+    char text[96];
+    if (it != kTexts.end())
+        std::snprintf(text, sizeof text, "[%ld] %s", status, it->second);
+    else
+        std::snprintf(text, sizeof text, "[%ld] http error", status);
+    return text;
+}
+
+int CDownloadHttpFile::Download(const char* url, const char* path, int direct, int noProgress, int quiet)
+{
+    initCurl();
+    std::string result = "ok";
+    Transfer t;
+    t.url = url ? url : "";
+    const std::string finalPath = path ? path : "";
+    if (direct)
+        t.target = finalPath;
+    else
+        t.target = makeTemporaryBeside(finalPath, result);
+
+    bool cancelled = false;
+    if (!t.target.empty()) {
+        std::thread worker;
+        startWorker(t, worker);
+        std::unique_ptr<CDownloadProgressUi> window;
+        bool noWindow = noProgress != 0;
+        long long blocksShown = 0;
+        // The window opens once the answer is known to be long: from its announced length
+        // of 4096 bytes or more, or, without one, once 4096 bytes have arrived.
+        auto considerWindow = [&] {
+            if (noWindow || window || t.status != 200)
+                return;
+            const long long length = t.contentLength;
+            if (length >= 1 && length < (long long)kBlock) {
+                noWindow = true;
+            } else if (length >= (long long)kBlock || t.received >= (long long)kBlock) {
+                window = makeProgressWindow();
+                if (!window)
+                    noWindow = true;
+                else
+                    window->Open("Downloading", t.url, length > 0 ? int(length / kBlock + 1) : 0, 390);
+            }
+        };
+        auto stepWindow = [&] {
+            for (const long long blocks = t.received / (long long)kBlock; window && blocksShown < blocks; ++blocksShown)
+                window->Step();
+        };
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(t.doneLock);
+                t.doneSignal.wait_for(lock, std::chrono::milliseconds(window ? 20 : 10), [&] { return t.done.load(); });
+            }
+            if (t.done)
+                break;
+            considerWindow();
+            if (window) {
+                stepWindow();
+                if (window->Pump()) {
+                    t.cancel = true;
+                    cancelled = true;
+                }
+            }
+        }
+        // A transfer faster than the first look still shows its window, as a slow one
+        // would, so what the user sees does not depend on the line's speed.
+        if (!cancelled && t.error.empty()) {
+            considerWindow();
+            stepWindow();
+        }
+        worker.join();
+        if (window)
+            window->Close();
+        if (t.cancel)
+            cancelled = true;
+        if (!cancelled) {
+            if (!t.error.empty())
+                result = t.error;
+            else if (t.status != 200)
+                result = StatusText(t.status);
+        }
+    }
+
+    const bool ok = !cancelled && strcasecmp(result.c_str(), "ok") == 0;
+    if (ok && !direct && std::rename(t.target.c_str(), finalPath.c_str()) != 0)
+        result = "Cannot replace " + finalPath + ": " + std::strerror(errno);
+    if (ok && strcasecmp(result.c_str(), "ok") == 0)
+        return 1;
+
+    // Nothing half-written is left behind, and the file in place stays as it was.
+    if (!t.target.empty())
+        std::remove(t.target.c_str());
+    if (!cancelled && !quiet)
+        platform::messageBox(result.empty() ? "Downloading error!" : "Downloading error!\n" + result, "Quoxtera",
+                             platform::MB_OK | platform::MB_ICONWARNING);
+    return 0;
+}
+
+int CDownloadHttpFile::IsUpdateNeeded(const char* url, const char* path, int quiet)
+{
+    const long long local = TOOLS_getFileSize(path ? path : "");
+    if (local < 0)
+        return 1;
+    initCurl();
+    Transfer t;
+    t.url = url ? url : "";
+    t.probe = true;
+    std::thread worker;
+    startWorker(t, worker);
+    worker.join();
+    long long remote = -1;
+    if (t.status == 200) {
+        remote = t.contentLength;
+    }
+    if (remote < 0 || remote != local)
+        return 1;
+    if (!quiet)
+        platform::messageBox("No update available.", "Quoxtera", platform::MB_OK | platform::MB_ICONINFORMATION);
+    return 0;
+}
+
+int CDownloadHttpFile::GetServerName(const char* url, std::string& server)
+{
+    server.clear();
+    initCurl();
+    CURLU* handle = curl_url();
+    if (!handle)
+        return 0;
+    int ok = 0;
+    if (url && curl_url_set(handle, CURLUPART_URL, url, 0) == CURLUE_OK) {
+        char* host = nullptr;
+        if (curl_url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK && host) {
+            server = host;
+            curl_free(host);
+            ok = 1;
+        }
+    }
+    curl_url_cleanup(handle);
+    return ok;
+}

@@ -1,0 +1,24 @@
+// The one downloader of data files over HTTP(S): fetches a URL into a file through a
+// temporary file beside it (the file is replaced by rename only after a complete
+// transfer), with a progress window and cancel, and reports every failure as
+// "Downloading error!" with its cause. The transfer itself runs on a worker thread; the
+// calling thread waits and keeps the progress window alive. No state between calls.
+#pragma once
+#include <string>
+
+class CDownloadHttpFile {
+public:
+    virtual ~CDownloadHttpFile() = default;
+
+    // 1 when the file was fetched (and, unless `direct`, put in place of `path`); 0 on
+    // failure or cancel. direct: write straight into `path`; noProgress: never show the
+    // progress window; quiet: no message box on failure.
+    int Download(const char* url, const char* path, int direct, int noProgress, int quiet);
+    // 1 when the local file is missing, the remote size is unknown or the sizes differ.
+    int IsUpdateNeeded(const char* url, const char* path, int quiet);
+    // Nonzero when the URL could be parsed; `server` receives its host name.
+    int GetServerName(const char* url, std::string& server);
+
+    // The text of an HTTP status as the failure message shows it.
+    static std::string StatusText(long status);
+};

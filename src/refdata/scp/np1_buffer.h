@@ -1,0 +1,61 @@
+// One source of known callsigns for the check-partial and N+1 searches (the log, a master
+// file, a contest file): calls packed by length without per-call allocation, and an index
+// of adjacent character pairs so a partial search visits only the calls that hold the
+// rarest pair of the typed text.
+#pragma once
+#include "foundation/sortable_arrays.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CNp1Buffer {
+public:
+    static constexpr int kMaxLength = 13;
+    static constexpr int kClassCount = 37;
+
+    CNp1Buffer();
+    virtual ~CNp1Buffer();
+    CNp1Buffer(const CNp1Buffer&) = delete;
+    CNp1Buffer& operator=(const CNp1Buffer&) = delete;
+
+    // Appends a call of 1..13 characters; longer ones are ignored.
+    void Add(const char* call);
+    // Byte offset of the call in its length's block, or -1; with skipFirst the first
+    // equal slot is passed over and the second one answers.
+    int Find(const char* call, int skipFirst) const;
+    int Contains(const char* call, int skipFirst) const { return Find(call, skipFirst) >= 0; }
+    // Blanks the first occurrence; the pair index keeps it and the searches skip it.
+    void Remove(const char* call);
+    // Calls of one length (1..13, blanked slots included), or of every length.
+    int GetCount(int length) const;
+    // Shrinks every block to its used size.
+    void Compact();
+
+    // Adds the stored calls that contain `partial` ("?" matches any character) to the
+    // sorted unique list; 1 when the partial itself is stored. With limit >= 0 the list is
+    // kept to `limit` entries, its last one then reading "[...]". The first stored call
+    // equal to a non-empty `excluded` is passed over once.
+    int PartialSearch(const char* partial, CSortedStringArray* list, int limit, const char* excluded) const;
+    // Appends the stored calls one substitution, one swap of neighbours or one inserted
+    // character away from `call`: same length first, then one longer, each in stored order.
+    void Np1Search(const char* call, std::vector<std::string>* out, const char* excluded) const;
+
+    // The character class used by the pair index: '/' 0, digits 1..10, 'A'..'Z' 11..36;
+    // -1 for any other byte.
+    static int CharClass(unsigned char c);
+
+private:
+    struct Bucket {
+        std::vector<char> block;
+        int growthCalls = 128;
+    };
+    using Offsets = std::vector<uint32_t>;
+
+    const Offsets* pairs(int class1, int class2, int length) const;
+    Offsets& pairsForAdd(int class1, int class2, int length);
+
+    Bucket m_buckets[kMaxLength + 1];
+    std::vector<std::unique_ptr<Offsets>> m_pairIndex; // [class1][class2][length], made on first use
+};

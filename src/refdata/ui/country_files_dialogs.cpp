@@ -1,0 +1,190 @@
+#include "refdata/ui/country_files_dialogs.h"
+
+#include "app/frame_messages.h"
+#include "app/qx_app.h"
+#include "app/ui/qt_platform.h"
+#include "foundation/settings_ids.h"
+#include "platform/message_box.h"
+#include "platform/post_queue.h"
+#include "refdata/data_file_path.h"
+#include "refdata/download/download_http_file.h"
+#include "refdata/scp/scp_release.h"
+#include "refdata/ui/data_file_servers.h"
+#include "refdata/ui/download_progress_wnd.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+std::function<bool(QWidget* parent, int& reloadNow)> g_askReloadLog = [](QWidget* parent, int& reloadNow) {
+    CCountryFilesReloadLogWarningDlg dialog(parent);
+    if (dialog.DoModal() != platform::IDOK)
+        return false;
+    reloadNow = dialog.m_reloadNow;
+    return true;
+};
+
+CCountryFilesReloadLogWarningDlg::CCountryFilesReloadLogWarningDlg(QWidget* parent) : CExtendedDialog(394, parent)
+{
+    SetCaption("Log reloading...");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("It is mandatory to reload your log in order\nfor the changes to take effect."), this));
+    m_check = new QCheckBox(QStringLiteral("Reload log now."), this);
+    m_check->setObjectName(QStringLiteral("1144"));
+    layout->addWidget(m_check);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+void CCountryFilesReloadLogWarningDlg::accept()
+{
+    m_reloadNow = m_check->isChecked() ? 1 : 0;
+    CExtendedDialog::accept();
+}
+
+std::string COUNTRYUI_releaseLine(const std::string& path)
+{
+    tagDATA_FILE_RELEASE release{};
+    if (!SCP_readFileRelease(path, release))
+        return "Installed release: File not found";
+    std::string line = std::string("Installed release: ") + release.release;
+    if (release.dated)
+        line += " (file date)";
+    return line;
+}
+
+CCountryFilesSelectionDlg::CCountryFilesSelectionDlg(QWidget* parent) : CExtendedDialog(393, parent)
+{
+    SetCaption("Select which country file you want to use...");
+    static const char* const kLabels[3] = {"CTY.DAT", "CTY_QX.DAT", "CTY_QX_MOD.DAT [[ RECOMMENDED ]]"};
+    static const char* const kTexts[3] = {
+        "The basic DXCC countries file.",
+        "Derived from CTY.DAT, with various improvements such as more accurate lookups for Russians callsigns.",
+        "Derived from CTY_QX.DAT, with US call areas and various geographical coordinates added."};
+    auto* layout = new QGridLayout(this);
+    const std::string folder = QxApp().GetCountryFilesPath();
+    for (int i = 0; i < 3; ++i) {
+        m_radio[i] = new QRadioButton(QString::fromLatin1(kLabels[i]), this);
+        m_radio[i]->setObjectName(QString::number(1398 + i));
+        layout->addWidget(m_radio[i], i * 2, 0);
+        auto* text = new QLabel(QString::fromLatin1(kTexts[i]), this);
+        text->setWordWrap(true);
+        layout->addWidget(text, i * 2, 1);
+        m_release[i] = COUNTRYUI_releaseLine(REFDATA_findFile(folder, kFiles[i]));
+        m_releaseLabel[i] = new QLabel(qxui::fromLocal8(m_release[i]), this);
+        m_releaseLabel[i]->setObjectName(QString::number(1401 + i));
+        layout->addWidget(m_releaseLabel[i], i * 2 + 1, 1);
+    }
+    auto* note = new QGroupBox(QStringLiteral("Note"), this);
+    auto* noteLayout = new QVBoxLayout(note);
+    noteLayout->addWidget(new QLabel(
+        QStringLiteral("The country files are maintained by the authors of the public CTY.DAT files (country-files.com)."), note));
+    layout->addWidget(note, 6, 0, 1, 2);
+    m_info = new QLabel(this);
+    m_info->setObjectName(QStringLiteral("1804"));
+    layout->addWidget(m_info, 7, 0, 1, 2);
+    auto* download = new QPushButton(QStringLiteral("Download"), this);
+    download->setObjectName(QStringLiteral("3"));
+    connect(download, &QPushButton::clicked, this, [this] { OnBnClickedDownload(); });
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->addButton(download, QDialogButtonBox::ActionRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons, 8, 0, 1, 2);
+
+    int choice = 2;
+    QxApp().GetSettingInt(SECTION_DataFiles, KEY_DataFiles_CtyFile, 2, choice);
+    m_choice = choice >= 0 && choice <= 2 ? choice : 2;
+    SetChoice(m_choice);
+    SetInfoText("");
+}
+
+void CCountryFilesSelectionDlg::SetChoice(int choice)
+{
+    m_radio[choice >= 0 && choice <= 2 ? choice : 2]->setChecked(true);
+}
+
+void CCountryFilesSelectionDlg::SetInfoText(const std::string& text)
+{
+    m_info->setText(qxui::fromLocal8(text));
+}
+
+std::string CCountryFilesSelectionDlg::InfoText() const
+{
+    return qxui::toLocal8(m_info->text());
+}
+
+void CCountryFilesSelectionDlg::OnBnClickedDownload()
+{
+    int choice = m_choice;
+    for (int i = 0; i < 3; ++i)
+        if (m_radio[i]->isChecked())
+            choice = i;
+    const std::string server = DATAFILES_makerServer();
+    if (server.empty()) {
+        SetInfoText("No download server is configured.");
+        return;
+    }
+    const std::string name = kFiles[choice];
+    const std::string url = server + "/files/country/" + name;
+    const std::string target = REFDATA_findFile(QxApp().GetCountryFilesPath(), name);
+    DOWNLOADUI_installProgressWindow();
+    CDownloadHttpFile downloader;
+    if (!downloader.IsUpdateNeeded(url.c_str(), target.c_str(), 0))
+        return;
+    std::string host;
+    if (!downloader.GetServerName(url.c_str(), host))
+        return;
+    if (platform::messageBox("Download latest " + name + " from " + host + "?", "Quoxtera",
+                             platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
+        return;
+    if (downloader.Download(url.c_str(), target.c_str(), 0, 0, 0)) {
+        SetInfoText("Download completed");
+        m_downloaded = 1;
+        m_release[choice] = COUNTRYUI_releaseLine(target);
+        m_releaseLabel[choice]->setText(qxui::fromLocal8(m_release[choice]));
+    } else {
+        SetInfoText("");
+    }
+}
+
+bool CCountryFilesSelectionDlg::OnOK()
+{
+    const int previous = m_choice;
+    for (int i = 0; i < 3; ++i)
+        if (m_radio[i]->isChecked())
+            m_choice = i;
+    QxApp().WriteSettingInt(SECTION_DataFiles, KEY_DataFiles_CtyFile, m_choice);
+    if (m_logOpen && (m_choice != previous || m_downloaded)) {
+        int reloadNow = 0;
+        if (!g_askReloadLog(this, reloadNow))
+            return false;
+        m_reloadNow = reloadNow;
+    }
+    return true;
+}
+
+void CCountryFilesSelectionDlg::accept()
+{
+    if (OnOK())
+        CExtendedDialog::accept();
+}
+
+void COUNTRYUI_runCountryFilesDialog(QWidget* parent, bool logOpen)
+{
+    CCountryFilesSelectionDlg dialog(parent);
+    dialog.m_logOpen = logOpen ? 1 : 0;
+    dialog.DoModal();
+    if (dialog.m_reloadNow) {
+        QCoreApplication::processEvents();
+        platform::postMessage(QXM_RELOAD_LOG, 1, 1);
+    }
+}

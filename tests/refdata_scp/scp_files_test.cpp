@@ -1,0 +1,220 @@
+#include "refdata/scp/scp_files.h"
+
+#include "app/qx_app.h"
+#include "foundation/settings_store.h"
+#include "refdata/scp/scp_search.h"
+#include "scp_test_support.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+class ScpFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SETTINGS_initNames();
+        ASSERT_TRUE(QxApp().SetDataRoot(dir.path()));
+        plan.folder = QxApp().GetDatabasePath();
+        plan.bandClass = "HF";
+        for (bool& b : plan.contestBand)
+            b = true;
+        for (bool& m : plan.contestMode)
+            m = true;
+    }
+    void TearDown() override { SCP_close(); }
+
+    void put(const std::string& name, const std::string& text) { qxtest::writeFile(plan.folder + name, text); }
+    static std::string generalName() { return SCP_getMasterFile(-1, -1)->name; }
+
+    qxtest::TempDir dir;
+    qxtest::MessageBoxRecorder boxes;
+    tagSCP_OPEN_PLAN plan;
+};
+
+std::string dta(const std::vector<std::string>& calls)
+{
+    std::string bytes(5480, 'H');
+    for (const std::string& c : calls)
+        bytes += c + std::string(1, '\0');
+    return bytes;
+}
+
+std::string dtbRecord(const char* call)
+{
+    std::string record(26, '\0');
+    std::memcpy(record.data(), call, std::strlen(call));
+    record[20] = 'X'; // exchange bytes after the call
+    return record;
+}
+
+} // namespace
+
+TEST_F(ScpFiles, GeneralFileIsTheFirstPresentInItsOrder)
+{
+    struct Case {
+        std::vector<const char*> present;
+        bool vuhf;
+        const char* loaded; // "" for none
+    };
+    for (const Case& c : {Case{{"MASTER.SCP", "MASTER.DTA", "HF.SCP"}, false, "MASTER.SCP"},
+                          Case{{"MASTER.DTA", "HF.SCP"}, false, "MASTER.DTA"},
+                          Case{{"HF.DTB", "HF.DTA"}, false, "HF.DTA"},
+                          Case{{"HF.DTB"}, false, "HF.DTB"},
+                          Case{{"MASTER.SCP", "VHF.DTB", "VHF.SCP"}, true, "VHF.SCP"},
+                          Case{{"MASTER.SCP"}, true, ""},
+                          Case{{"master.scp"}, false, "MASTER.SCP"}}) {
+        qxtest::TempDir folder;
+        plan.folder = folder.path();
+        plan.vuhfLocatorContest = c.vuhf;
+        plan.bandClass = c.vuhf ? "VHF" : "HF";
+        for (const char* name : c.present) {
+            const bool binary = std::strstr(name, ".DT") != nullptr;
+            qxtest::writeFile(folder.file(name), binary ? dta({"K1AR"}) : "K1AR\n");
+        }
+        SCP_openWith(plan);
+        EXPECT_EQ(generalName(), c.loaded) << c.present[0];
+        EXPECT_EQ(SCP_getMasterFileCount(), *c.loaded ? 1 : 0);
+        SCP_close();
+    }
+}
+
+TEST_F(ScpFiles, ScpTextLinesReleaseRecordsAndRejectedLines)
+{
+    put("MASTER.SCP", "# comment\n! note\n\nDL1ABC =more text\nDL1-ABC\nk1ar\tx\nVER20231201\nW1AW\r\n" +
+                          std::string(1100, 'A') + "\n");
+    SCP_openWith(plan);
+    const tagSCP_FILE_ENTRY* e = SCP_getMasterFile(-1, -1);
+    ASSERT_EQ(e->layout, SCP_LAYOUT_SCP);
+    // DL1ABC, DL1-ABC, k1ar, VER..., W1AW and the long line read in two pieces.
+    EXPECT_EQ(e->records, 7);
+    EXPECT_EQ(e->callsigns, 3) << "DL1ABC, k1ar, W1AW; the pieces of the long line are too long";
+    EXPECT_STREQ(e->release.release, "2023.12.01.00");
+    EXPECT_EQ(e->release.dated, 0);
+    EXPECT_TRUE(SCP_isInMasterFile("DL1ABC"));
+    EXPECT_TRUE(SCP_isInMasterFile("k1ar"));
+    EXPECT_FALSE(SCP_isInMasterFile("VER20231201"));
+    EXPECT_FALSE(SCP_isInMasterFile("DL1-ABC"));
+}
+
+TEST_F(ScpFiles, ReleaseLineIsReadInEitherCaseElseTheFileDate)
+{
+    struct Case {
+        const char* text;
+        const char* release;
+        int dated, custom;
+    };
+    for (const Case& c : {Case{"#\n# Release 2023.05.02.00\nK1AR\n", "2023.05.02.00", 0, 0},
+                          Case{"# RELEASE 2024.01.15.03\nK1AR\n", "2024.01.15.03", 0, 0},
+                          Case{"# CUSTOM\n# RELEASE 2024.01.15.03\nK1AR\n", "", 1, 1},
+                          Case{"K1AR\n", "", 1, 0}}) {
+        put("MASTER.SCP", c.text);
+        SCP_openWith(plan);
+        const tagSCP_FILE_ENTRY* e = SCP_getMasterFile(-1, -1);
+        if (*c.release)
+            EXPECT_STREQ(e->release.release, c.release) << c.text;
+        else
+            EXPECT_EQ(std::strlen(e->release.release), 13u) << c.text;
+        EXPECT_EQ(e->release.dated, c.dated) << c.text;
+        EXPECT_EQ(e->release.custom, c.custom) << c.text;
+        SCP_close();
+    }
+}
+
+TEST_F(ScpFiles, RealMasterFileLoadsWithItsRelease)
+{
+    put("MASTER.SCP", qxtest::readFile(scptest::kRealMaster));
+    SCP_openWith(plan);
+    const tagSCP_FILE_ENTRY* e = SCP_getMasterFile(-1, -1);
+    EXPECT_STREQ(e->release.release, "2023.05.02.00");
+    EXPECT_EQ(e->release.dated, 0);
+    EXPECT_GT(e->callsigns, 80000);
+    EXPECT_EQ(e->callsigns, int(scptest::realMasterCalls().size()));
+    EXPECT_TRUE(SCP_isInMasterFile("K1AR"));
+}
+
+TEST_F(ScpFiles, DtaAndDtbLayouts)
+{
+    put("MASTER.DTA", dta({"W1AW", "K1AR", "W1AW", "VER20240115", "ABCDEFGHIJKLMNOP"}));
+    SCP_openWith(plan);
+    const tagSCP_FILE_ENTRY* e = SCP_getMasterFile(-1, -1);
+    EXPECT_EQ(e->records, 4) << "a duplicate counts, a string too long for a call does not";
+    EXPECT_EQ(e->callsigns, 2);
+    EXPECT_STREQ(e->release.release, "2024.01.15.00");
+    SCP_close();
+
+    put("MASTER.DTA", std::string(5480, 'H'));
+    SCP_openWith(plan);
+    EXPECT_EQ(SCP_getMasterFile(-1, -1)->records, 0);
+    EXPECT_EQ(SCP_getMasterFile(-1, -1)->release.dated, 1);
+    SCP_close();
+
+    std::remove((plan.folder + "MASTER.DTA").c_str());
+    put("HF.DTB", dtbRecord("OH2BH") + dtbRecord("") + dtbRecord("N2IC") + "short");
+    SCP_openWith(plan);
+    e = SCP_getMasterFile(-1, -1);
+    EXPECT_EQ(e->name, "HF.DTB");
+    EXPECT_EQ(e->records, 3);
+    EXPECT_EQ(e->callsigns, 2);
+    EXPECT_TRUE(SCP_isInMasterFile("N2IC"));
+}
+
+TEST_F(ScpFiles, PerModeBandAndContestFilesAreChosenForTheBandAndMode)
+{
+    put("MASTER.SCP", "K1AR\n");
+    put("MASTER_CW.SCP", "DL1ABC\n");
+    put("HF_20.SCP", "OH2BH\n");
+    put("HF_40_SSB.SCP", "N2IC\n");
+    put("CQWW.SCP", "W1AW\n");
+    put("CQWW_20_CW.SCP", "VE3EJ\n");
+    plan.contestFileId = "CQWW";
+    plan.contestBand[3] = false; // 40 m is not a band of this contest
+
+    SCP_openWith(plan);
+    EXPECT_EQ(SCP_getMasterFileCount(), 3);
+    EXPECT_EQ(SCP_getContestFileCount(), 2);
+    EXPECT_EQ(SCP_getMasterFile(3, 1), nullptr);
+    ASSERT_NE(SCP_getContestFile(5, 0), nullptr);
+    EXPECT_EQ(SCP_getContestFile(5, 0)->name, "CQWW_20_CW.SCP");
+
+    struct Case {
+        int mode, band;
+        const char* master;
+        const char* contest;
+    };
+    for (const Case& c : {Case{0, 5, "MASTER_CW.SCP", "CQWW_20_CW.SCP"}, Case{1, 5, "HF_20.SCP", "CQWW.SCP"},
+                          Case{1, 2, "MASTER.SCP", "CQWW.SCP"}, Case{0, 2, "MASTER_CW.SCP", "CQWW.SCP"}}) {
+        SCP_selectBandMode(c.mode, c.band);
+        EXPECT_EQ(SCP_getSelectedMasterFile()->name, c.master) << c.mode << " " << c.band;
+        EXPECT_EQ(SCP_getSelectedContestFile()->name, c.contest) << c.mode << " " << c.band;
+    }
+    SCP_selectBandMode(0, 5);
+    EXPECT_TRUE(SCP_isInMasterFile("DL1ABC"));
+    EXPECT_FALSE(SCP_isInMasterFile("K1AR"));
+    EXPECT_TRUE(SCP_isInAdditionalFile("VE3EJ"));
+    SCP_selectBandMode(1, 5);
+    EXPECT_TRUE(SCP_isInMasterFile("OH2BH"));
+    EXPECT_TRUE(SCP_isInAdditionalFile("W1AW"));
+}
+
+TEST_F(ScpFiles, NoFilesLeavesEmptyStoresAndTheLogStoreFollowsTheLog)
+{
+    SCP_openWith(plan);
+    EXPECT_EQ(SCP_getMasterFileCount(), 0);
+    EXPECT_EQ(SCP_getMasterFile(-1, -1)->layout, SCP_LAYOUT_NONE);
+    EXPECT_FALSE(SCP_isInMasterFile("K1AR"));
+    SCP_addLogCall("K1AR");
+    SCP_addLogCall("K1AR");
+    EXPECT_TRUE(SCP_isInLog("K1AR"));
+    SCP_removeLogCall("K1AR");
+    EXPECT_TRUE(SCP_isInLog("K1AR"));
+    SCP_removeLogCall("K1AR");
+    EXPECT_FALSE(SCP_isInLog("K1AR"));
+    EXPECT_TRUE(boxes.boxes.empty());
+    SCP_close();
+    EXPECT_EQ(SCP_getSelectedMasterFile(), nullptr) << "nothing points into freed entries after closing";
+    SCP_addLogCall("K1AR"); // closed: nothing happens
+}
