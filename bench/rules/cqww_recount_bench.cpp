@@ -1,6 +1,7 @@
 // Recounting a 50,000-QSO CQ WW DX log from scratch, as the log does after opening or a
 // recount: every QSO through the country resolver, the zone tracker and the dupe sheet
-// (which sets its points), then the score summary read once.
+// (which sets its points), then the score summary read once. The country file is loaded
+// once, outside the timing.
 #include "app/qx_app.h"
 #include "foundation/settings_store.h"
 #include "log/index/dupe_sheet.h"
@@ -86,8 +87,7 @@ void BM_RecountCqwwLog(benchmark::State& state)
     int score = 0;
     for (auto _ : state) {
         log = source; // the records as stored, before any hook ran
-        CTY_free();
-        CTY_init(0, 1, 1, nullptr);
+        CTY_resetIndex(0, 1); // the country file stays loaded, as it does for a recount
         POINTS_init();
         DUPE_init(0, 1);
         ZONE_init(0, 1);

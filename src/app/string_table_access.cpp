@@ -70,6 +70,7 @@ const StringEntry kStrings[] = {
     {59111, "Check grid square error"},
     {57855, "Help file not found.\n\nCheck that the %s directory does exist and that your browser is properly configured."},
     {57857, "Cannot access to the online reference manual.\n\nEnsure your are connected to Internet and verify that your browser is properly configured."},
+    {58553, "Network received bad checksum"},
     {58618, "Unable to find a default browser or the documentation files."},
     {58619, "Unable to open the distant URL.\n\nEnsure you are connected to Internet and verify that your browser is properly configured."},
     {58647, "\"%s\" does not appear to be a valid Quoxtera Binary file\nand cannot be loaded."},

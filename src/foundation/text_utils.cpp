@@ -1,7 +1,7 @@
 #include "foundation/text_utils.h"
 
 #include "platform/text_encoding.h"
-#include "refdata/callsign_exceptions_access.h"
+#include "refdata/callsign_exceptions.h"
 
 #include <algorithm>
 #include <cctype>

@@ -55,7 +55,12 @@ int CSerialNetwork::ReadFrame(char* buffer, int maximum)
 
     const auto end = std::find_if(m_pending.begin(), m_pending.end(),
                                   [](char c) { return (static_cast<unsigned char>(c) & 0x80) != 0; });
-    if (end == m_pending.end() || maximum <= 0)
+    if (end == m_pending.end()) {
+        if (m_pending.size() > MAX_PENDING)
+            m_pending.clear(); // no frame ends within the limit: what came is noise
+        return 0;
+    }
+    if (maximum <= 0)
         return 0;
     const size_t frameLength = static_cast<size_t>(end - m_pending.begin()) + 1;
     const int count = static_cast<int>(std::min(frameLength, static_cast<size_t>(maximum)));

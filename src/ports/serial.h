@@ -41,6 +41,9 @@ public:
     virtual ~CSerialNetwork() = default;
 
     static constexpr int READ_CHUNK = 1023;
+    // Bytes kept while waiting for a frame's end; a peer that never ends its frame must not
+    // make the buffer grow without bound. Matches the UDP side's limit.
+    static constexpr size_t MAX_PENDING = 4095;
 
     // Reads what the port has and returns the first whole LAN frame (it ends with the first
     // byte that has bit 7 set), cut to `maximum` and followed by a zero byte; 0 when no

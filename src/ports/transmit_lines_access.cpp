@@ -12,3 +12,5 @@ void PORTS_resetLines() {}
 int PORTS_isTransmitting() { return 0; }
 void PORTS_cwKeyUp() {}
 void PORTS_pttOff() {}
+void PTT_buildLineLists() {}
+void PTT_clearLineLists() {}

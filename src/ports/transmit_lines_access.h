@@ -13,3 +13,7 @@ void PORTS_resetLines();
 int PORTS_isTransmitting();
 void PORTS_cwKeyUp();
 void PORTS_pttOff();
+// The lists of serial lines used for PTT and CW, built after the ports open and cleared
+// when they close.
+void PTT_buildLineLists();
+void PTT_clearLineLists();

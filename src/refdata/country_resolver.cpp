@@ -91,13 +91,18 @@ int remark(const char* prefix, int mode, int band, int index, tagQSO_v4* qso, bo
     return result;
 }
 
+std::unique_ptr<CCheckLogData> makeIndex(int perMode, int perBand)
+{
+    auto index = std::make_unique<CCheckLogData>();
+    index->Init(perMode, perBand, RULES_getContestDays(), 0);
+    return index;
+}
 
 } // namespace
 
 int CTY_init(int perMode, int perBand, int keepWae, const char* fileName)
 {
-    g_index = std::make_unique<CCheckLogData>();
-    g_index->Init(perMode, perBand, RULES_getContestDays(), 0);
+    g_index = makeIndex(perMode, perBand);
     g_cty = std::make_unique<CCty>();
     g_stats.reset();
 
@@ -139,6 +144,15 @@ void CTY_free()
     g_index.reset();
     g_cty.reset();
     g_stats.reset();
+}
+
+int CTY_resetIndex(int perMode, int perBand)
+{
+    if (!g_cty || g_cty->GetCount() <= 0)
+        return 0;
+    g_index = makeIndex(perMode, perBand);
+    g_stats = std::make_unique<CStatsDxcc>();
+    return 1;
 }
 
 int CTY_lookupCallsign(const char* callsign, tagCTY_ENTITY* out) { return resolve(callsign, out); }

@@ -14,6 +14,9 @@ struct tagQSO_v4;
 // settings choose) and creates the index. 0, after telling the user, when no file loads.
 int CTY_init(int perMode, int perBand, int keepWae, const char* fileName);
 void CTY_free();
+// Empties the country-multiplier index and the per-continent counts for a recount from
+// scratch, keeping the loaded country file; 0 (and nothing changed) when none is loaded.
+int CTY_resetIndex(int perMode, int perBand);
 
 int CTY_lookupCallsign(const char* callsign, tagCTY_ENTITY* out);
 const tagCTY_ENTITY* CTY_getEntity(int number); // 1-based

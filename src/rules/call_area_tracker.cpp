@@ -6,6 +6,7 @@
 #include "refdata/country_file.h"
 #include "refdata/country_resolver.h"
 #include "rules/mult_index_marks.h"
+#include "rules/points_tally.h"
 #include "rules/rules_access.h"
 
 #include <cctype>
@@ -76,6 +77,16 @@ void copyEntityFields(tagQSO_v4* q, const tagCTY_ENTITY* e)
     q->fTimeOffset = e ? float(e->dUtcOffset) : 0.0f;
 }
 
+// A QSO's points may depend on its mark (in WAE a QSO without a serial number scores when
+// it brought its multiplier): a QSO whose mark moved because another QSO came or went is
+// scored again. The QSO being added or removed is not: the dupe index scores it.
+void rescore(int qsoIndex, const tagQSO_v4* skip)
+{
+    tagQSO_v4* q = qsoIndex >= 0 ? LOG_getQso(qsoIndex) : nullptr;
+    if (q && q != skip && !(q->dwFlags & QSO_FLAG_DUPE))
+        POINTS_updateQso(q, POINTS_getQsoPoints(q));
+}
+
 } // namespace
 
 int CALLAREA_init(int perMode, int perBand)
@@ -105,9 +116,13 @@ int CALLAREA_addQso(int qsoIndex, tagQSO_v4* q, int shiftFirst)
         return 0;
     std::memset(q->szPrefix, 0, sizeof q->szPrefix);
     std::memcpy(q->szPrefix, key, std::strlen(key));
+    const int before = g_index->Find(key, q->nModeID, q->nBandID);
     MULTINDEX_file(g_index.get(), key, qsoIndex, q);
-    return MULTINDEX_remark(g_index.get(), key, q->nModeID, q->nBandID, qsoIndex, q, QSO_FLAG_NEW_CALL_AREA,
-                            weightOf(q));
+    const int result = MULTINDEX_remark(g_index.get(), key, q->nModeID, q->nBandID, qsoIndex, q,
+                                        QSO_FLAG_NEW_CALL_AREA, weightOf(q));
+    if (before >= 0 && before != g_index->Find(key, q->nModeID, q->nBandID))
+        rescore(before, q);
+    return result;
 }
 
 void CALLAREA_removeQso(tagQSO_v4* q, int qsoIndex)
@@ -119,6 +134,7 @@ void CALLAREA_removeQso(tagQSO_v4* q, int qsoIndex)
         MULTINDEX_setMark(g_index.get(), q, QSO_FLAG_NEW_CALL_AREA, false, weightOf(q));
         MULTINDEX_remark(g_index.get(), q->szPrefix, q->nModeID, q->nBandID, -1, nullptr, QSO_FLAG_NEW_CALL_AREA,
                          weightOf(q));
+        rescore(g_index->Find(q->szPrefix, q->nModeID, q->nBandID), q);
     }
     if (qsoIndex >= 0)
         g_index->OnQsoDeleted(qsoIndex);

@@ -112,7 +112,7 @@ void CRules::GetMultiplierText(const tagQSO_v4* qso, char* out)
 
 void CRules::NormaliseMultiplierText(char*) {}
 void CRules::NormaliseSecondMultiplierText(char*) {}
-int CRules::IsValidExchangeWord(const char*, const tagQSO_v4*) { return 1; }
+int CRules::IsValidExchangeWord(char*, const tagQSO_v4*) { return 1; }
 int CRules::UsesSquareCentre() { return bSquareCentre; }
 int CRules::IsMultiplierContinent(int) { return 1; }
 int CRules::IsCallAreaCountry(const char*) { return 0; }

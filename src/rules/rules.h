@@ -57,7 +57,7 @@ public:
     virtual void GetMultiplierText(const tagQSO_v4* qso, char* out);
     virtual void NormaliseMultiplierText(char* text);
     virtual void NormaliseSecondMultiplierText(char* text);
-    virtual int IsValidExchangeWord(const char* word, const tagQSO_v4* qso);
+    virtual int IsValidExchangeWord(char* word, const tagQSO_v4* qso);
     virtual int UsesSquareCentre();
     virtual int IsMultiplierContinent(int continent);
     virtual int IsCallAreaCountry(const char* countryPrefix);

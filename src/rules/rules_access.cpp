@@ -146,7 +146,7 @@ const std::string* RULES_findSecondExchangeValue(const char* text)
     return R() ? R()->FindSecondExchangeValue(text) : nullptr;
 }
 int RULES_findFourthMap(const char* text) { return RULES_findSecondExchangeValue(text) ? 1 : 0; }
-int RULES_isValidExchangeWord(const char* word, const tagQSO_v4* qso)
+int RULES_isValidExchangeWord(char* word, const tagQSO_v4* qso)
 {
     return R() ? R()->IsValidExchangeWord(word, qso) : 0;
 }

@@ -58,7 +58,8 @@ const std::string* RULES_findExchangeMultiplier(char* text);
 const std::string* RULES_findSecondExchangeValue(const char* text);
 // The rule set's fourth look-up map: the values of its second exchange table.
 int RULES_findFourthMap(const char* text);
-int RULES_isValidExchangeWord(const char* word, const tagQSO_v4* qso);
+// The rule set may rewrite the word in place: the buffer has room for 10 more characters.
+int RULES_isValidExchangeWord(char* word, const tagQSO_v4* qso);
 int RULES_getSummaryCell(int row, int column, tagSUMMARY_CELL* cell, int labelLanguage);
 // No rule set does anything with it.
 void RULES_callHook9(char* text);

@@ -5,7 +5,11 @@
 #include "rules/contest_kinds.h"
 #include "rules/current_rules.h"
 #include "rules/dxpedition/rules_dxpedition.h"
+#include "rules/hf/rules_arrl_dx.h"
 #include "rules/hf/rules_cqww.h"
+#include "rules/hf/rules_iaru.h"
+#include "rules/hf/rules_wae.h"
+#include "rules/hf/rules_wpx.h"
 #include "rules/qsy_state.h"
 #include "rules/rules.h"
 #include "rules/rules_access.h"
@@ -33,7 +37,7 @@ const Entry kFactory[] = {
     {QX_CONTEST_IARU_VHF, nullptr},
     {QX_CONTEST_IARU_UHF, nullptr},
     {QX_CONTEST_IARU_CW, nullptr},
-    {QX_CONTEST_IARU_HF, nullptr},
+    {QX_CONTEST_IARU_HF, make<CRulesIaruHf>},
     {QX_CONTEST_IARU_R1_50MHZ, nullptr},
     {QX_CONTEST_REF_THF, nullptr},
     {QX_CONTEST_REF_DDFM_50MHZ, nullptr},
@@ -44,9 +48,9 @@ const Entry kFactory[] = {
     {QX_CONTEST_THF_EU_GRIDSQUARE_NO_DIST, nullptr},
     {QX_CONTEST_THF_EU_GRIDSQUARE_NO_DIST_50_70, nullptr},
     {QX_CONTEST_REF_HF, nullptr},
-    {QX_CONTEST_ARRL_DX, nullptr},
-    {QX_CONTEST_ARRL_10, nullptr},
-    {QX_CONTEST_ARRL_160, nullptr},
+    {QX_CONTEST_ARRL_DX, make<CRulesArrlDx>},
+    {QX_CONTEST_ARRL_10, make<CRulesArrl10>},
+    {QX_CONTEST_ARRL_160, make<CRulesArrl160>},
     {QX_CONTEST_ARRL_SWEEPSTAKES, nullptr},
     {QX_CONTEST_ARRL_FD, nullptr},
     {QX_CONTEST_ARRL_RU, nullptr},
@@ -56,14 +60,14 @@ const Entry kFactory[] = {
     {QX_CONTEST_ARRL_VHF_SEP, nullptr},
     {QX_CONTEST_REF_160, nullptr},
     {QX_CONTEST_CQWW_DX, make<CRulesCqwwDx>},
-    {QX_CONTEST_CQWW_WPX, nullptr},
+    {QX_CONTEST_CQWW_WPX, make<CRulesCqwwWpx>},
     {QX_CONTEST_CQWW_160, nullptr},
     {QX_CONTEST_CQWW_VHF, nullptr},
     {QX_CONTEST_RDXC, nullptr},
     {QX_CONTEST_RDAC, nullptr},
     {QX_CONTEST_CIS, nullptr},
     {QX_CONTEST_R_160, nullptr},
-    {QX_CONTEST_RRTC, nullptr},
+    {QX_CONTEST_RRTC, make<CRulesRrtc>},
     {QX_CONTEST_RAEM, nullptr},
     {QX_CONTEST_YGDX, nullptr},
     {QX_CONTEST_DXPEDITION_HF, make<CRulesDxpeditionHf>},
@@ -87,7 +91,7 @@ const Entry kFactory[] = {
     {QX_CONTEST_RSGB_15_10, nullptr},
     {QX_CONTEST_RSGB_AFS, nullptr},
     {QX_CONTEST_UK_EI, nullptr},
-    {QX_CONTEST_WAEDC, nullptr},
+    {QX_CONTEST_WAEDC, make<CRulesWaedc>},
     {QX_CONTEST_WAG, nullptr},
     {QX_CONTEST_DARC_XMAS, nullptr},
     {QX_CONTEST_DARC_10, nullptr},
@@ -121,7 +125,7 @@ const Entry kFactory[] = {
     {QX_CONTEST_EU_DX, nullptr},
     {QX_CONTEST_CQMM_DX, make<CRulesCqmm>},
     {QX_CONTEST_YOTA, nullptr},
-    {QX_CONTEST_SA_10, nullptr},
+    {QX_CONTEST_SA_10, make<CRulesSa10>},
     {QX_CONTEST_IG_RY, nullptr},
     {QX_CONTEST_MRAI, nullptr},
     {QX_CONTEST_LZDX, nullptr},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <random>
@@ -15,6 +16,8 @@ struct Qso {
     std::string key;
     int band, mode;
     uint32_t id;
+    std::string station = "RUN";
+    uint16_t logId = 7;
 };
 
 struct Counters {
@@ -108,14 +111,17 @@ void expectWalksMatch(CCheckLogData& index, const std::vector<Qso>& log, const s
 
 int insert(CCheckLogData& index, const Qso& q, int at, int shift)
 {
-    return index.Insert(q.key.c_str(), at, q.mode, q.band, "RUN", 7, q.id, shift);
+    return index.Insert(q.key.c_str(), at, q.mode, q.band, q.station.c_str(), q.logId, q.id, shift);
 }
 
 int remove(CCheckLogData& index, const Qso& q)
 {
-    return index.Remove(q.key.c_str(), q.mode, q.band, "RUN", 7, q.id);
+    return index.Remove(q.key.c_str(), q.mode, q.band, q.station.c_str(), q.logId, q.id);
 }
 
+// QSOs of several computers: unique ids repeat under another station name or log id,
+// so only the whole identity tells two QSOs apart. Keys grow long, are drained to nothing
+// and grow again.
 TEST(CheckLogData, CountersMatchARecountAfterRandomAddsInsertsRemovesAndReAdds)
 {
     const std::set<std::string> keys = {"DL1AA", "F5XX", "K1ZZ", "G4BB", "OH2A", "JA1X"};
@@ -126,43 +132,65 @@ TEST(CheckLogData, CountersMatchARecountAfterRandomAddsInsertsRemovesAndReAdds)
                 std::mt19937 rng(1234u + unsigned(perBand * 4 + perMode * 2 + merge));
                 auto pick = [&](int n) { return int(rng() % unsigned(n)); };
                 const std::vector<std::string> keyList(keys.begin(), keys.end());
-                auto fresh = [&](uint32_t id) {
-                    return Qso {keyList[size_t(pick(6))], pick(4) == 0 ? 27 : pick(4), pick(merge ? 8 : 3), id};
+                uint32_t nextQso = 3;
+                auto fresh = [&]() {
+                    const uint32_t n = nextQso++;
+                    return Qso {keyList[size_t(pick(6))], pick(4) == 0 ? 27 : pick(4), pick(merge ? 8 : 3), n / 3,
+                                n % 3 == 2 ? "MULT" : "RUN", uint16_t(n % 3 == 1 ? 8 : 7)};
                 };
                 CCheckLogData index;
                 index.Init(perMode, perBand, 2, merge);
                 std::vector<Qso> log;
-                uint32_t nextId = 1;
                 // A log being loaded in order.
                 for (int i = 0; i < 20; ++i) {
-                    log.push_back(fresh(nextId++));
-                    index.Append(log.back().key.c_str(), i, log.back().mode, log.back().band, "RUN", 7, log.back().id);
+                    log.push_back(fresh());
+                    const Qso& q = log.back();
+                    index.Append(q.key.c_str(), i, q.mode, q.band, q.station.c_str(), q.logId, q.id);
                 }
                 ASSERT_EQ(read(index), recount(log, perMode, perBand, merge));
-                for (int step = 0; step < 1500; ++step) {
-                    const int op = log.empty() ? 0 : pick(4);
+                size_t smallest = log.size();
+                for (int step = 0; step < 2400; ++step) {
+                    const bool draining = step >= 1200 && step < 1900;
+                    const int op = log.empty() ? 0 : draining && pick(4) ? 2 : pick(5);
                     if (op == 0) { // a new QSO at the end
-                        log.push_back(fresh(nextId++));
+                        log.push_back(fresh());
                         insert(index, log.back(), int(log.size()) - 1, 0);
                     } else if (op == 1) { // a QSO inserted among the others
                         const int at = pick(int(log.size()) + 1);
-                        log.insert(log.begin() + at, fresh(nextId++));
+                        log.insert(log.begin() + at, fresh());
                         insert(index, log[size_t(at)], at, 1);
                     } else if (op == 2) { // a deleted QSO
                         const int at = pick(int(log.size()));
                         ASSERT_EQ(remove(index, log[size_t(at)]), at);
                         index.OnQsoDeleted(at);
                         log.erase(log.begin() + at);
-                    } else { // a changed QSO: removed (index -1) and added again in place
+                    } else if (op == 3) { // a changed QSO: removed (index -1) and added again in place
                         const int at = pick(int(log.size()));
                         ASSERT_EQ(remove(index, log[size_t(at)]), at);
-                        Qso changed = fresh(log[size_t(at)].id);
+                        Qso changed = fresh();
+                        changed.id = log[size_t(at)].id;
+                        changed.station = log[size_t(at)].station;
+                        changed.logId = log[size_t(at)].logId;
                         log[size_t(at)] = changed;
                         insert(index, changed, at, 0);
+                    } else { // a changed QSO filed again without being taken out: its entry is replaced
+                        const int at = pick(int(log.size()));
+                        Qso& q = log[size_t(at)];
+                        q.band = pick(4);
+                        q.mode = pick(merge ? 8 : 3);
+                        insert(index, q, at, 0);
                     }
                     ASSERT_EQ(read(index), recount(log, perMode, perBand, merge)) << "step " << step << " op " << op;
+                    smallest = std::min(smallest, log.size());
+                    if (step == 1100 || step == 1900)
+                        expectWalksMatch(index, log, keys);
                 }
                 expectWalksMatch(index, log, keys);
+                std::set<std::string> present;
+                for (const Qso& q : log)
+                    present.insert(q.key);
+                EXPECT_EQ(index.GetKeyCount(), int(present.size()));
+                EXPECT_LT(smallest, 3u) << "the drain did not empty the keys";
             }
 }
 
@@ -285,6 +313,26 @@ TEST(CheckLogData, KeyAndEntryIterations)
     EXPECT_STREQ(e->szStation, "RUN");
     EXPECT_EQ(index.GetNextEntry()->nQso, 4);
     EXPECT_EQ(index.GetNextEntry(), nullptr);
+}
+
+// With per-band and per-mode flags that differ, a load files each entry at the end as it
+// comes; a later insert goes before the first entry with a higher index, wherever it is.
+TEST(CheckLogData, InsertAfterAnOutOfOrderLoadGoesBeforeTheFirstHigherIndex)
+{
+    CCheckLogData index;
+    index.Init(0, 1, 2, 0);
+    uint32_t id = 1;
+    for (int qso : {5, 6, 1, 2})
+        index.Append("UA9X", qso, 0, 3, "RUN", 1, id++);
+    index.Insert("UA9X", 3, 0, 3, "RUN", 1, id++, 0);
+    index.Insert("UA9X", 9, 0, 3, "RUN", 1, id++, 0);
+    std::vector<int> order;
+    index.BeginEntries("UA9X");
+    while (const tagCHECK_ENTRY* e = index.GetNextEntry())
+        order.push_back(e->nQso);
+    EXPECT_EQ(order, (std::vector<int> {3, 5, 6, 1, 2, 9}));
+    EXPECT_EQ(index.GetBandCountAll(3), 6);
+    EXPECT_EQ(index.GetBandCount(3), 1);
 }
 
 TEST(CheckLogData, AnEntryOfTheSameQsoIsReplacedNotCountedTwice)

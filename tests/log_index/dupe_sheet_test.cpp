@@ -1,4 +1,5 @@
 #include "log/index/dupe_sheet.h"
+#include "log/index/qso_hour.h"
 
 #include "index_test_log.h"
 #include "log/log_accessors.h"
@@ -7,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -200,3 +203,14 @@ TEST_F(DupeSheet, OwnRoverLocationsKeepTheirOwnSheets)
 }
 
 } // namespace
+
+TEST(QsoHour, TheHourIsTheNumberAtTheStartOfTheTime)
+{
+    const std::pair<const char*, int> cases[] = {{"00:00", 0}, {"09:59", 9}, {"23:05", 23}, {" 7:15", 7},
+                                                 {"7:15", 7},   {"123", 123}, {"", 0},       {"xx:yy", 0}};
+    for (const auto& [time, hour] : cases) {
+        tagQSO_v4 q {};
+        std::memcpy(q.szTime, time, std::strlen(time));
+        EXPECT_EQ(INDEX_getQsoHour(&q), hour) << time;
+    }
+}

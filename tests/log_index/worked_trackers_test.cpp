@@ -11,7 +11,7 @@
 #include "log/log_accessors.h"
 #include "log/log_file.h"
 #include "refdata/country_resolver.h"
-#include "refdata/mult_list_access.h"
+#include "refdata/iota_tables.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -300,4 +300,18 @@ TEST_F(SerialPort, FrameReaderCutsLanMessagesAndKeepsZeroBytes)
     EXPECT_EQ(std::string(frame, 5), std::string("EFGH\0", 5));
     EXPECT_EQ(link.ReadFrame(frame, 15), 2);
     EXPECT_EQ(std::string(frame, 2), "Z\x84");
+    // Text that never ends a frame is dropped once it passes the limit: the frame that
+    // finally ends comes with at most the limit's worth of noise in front of it.
+    const std::string noise(3 * CSerialNetwork::MAX_PENDING, 'x');
+    ASSERT_EQ(write(peer, noise.data(), noise.size()), ssize_t(noise.size()));
+    ASSERT_TRUE(waitFor([&] {
+        EXPECT_EQ(link.ReadFrame(frame, 15), 0);
+        return link.ReadDataWaiting() == 0;
+    }));
+    ASSERT_EQ(write(peer, "OK\x85", 3), 3);
+    std::string big(2 * CSerialNetwork::MAX_PENDING, '\0');
+    int got = 0;
+    ASSERT_TRUE(waitFor([&] { return (got = link.ReadFrame(big.data(), int(big.size()) - 1)) != 0; }));
+    EXPECT_LE(got, int(CSerialNetwork::MAX_PENDING + CSerialNetwork::READ_CHUNK));
+    EXPECT_EQ(big.substr(size_t(got) - 3, 3), "OK\x85");
 }

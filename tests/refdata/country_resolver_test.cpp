@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -203,6 +204,33 @@ TEST_F(CountryResolver, NewCountryMarkFollowsAddsInsertsAndDeletes)
     EXPECT_EQ(CTY_onQsoAdded(1, w2, 0, 0), 0);
     EXPECT_TRUE(marked(w2));
     EXPECT_EQ(CTY_countEntityQsos("K", 0, 5, 0), 1);
+}
+
+TEST_F(CountryResolver, ResetEmptiesTheIndexAndKeepsTheCountryFile)
+{
+    EXPECT_EQ(CTY_resetIndex(1, 1), 0); // nothing loaded
+    EXPECT_EQ(CTY_getEntityCount(), 0);
+    putRealCountryFile();
+    ASSERT_EQ(CTY_init(1, 1, 1, nullptr), 1);
+    const int entities = CTY_getEntityCount();
+    const size_t shown = boxes.boxes.size();
+    add(0, "K1ABC", 5, 0, "10:05", 0, 1);
+    add(1, "K2ABC", 5, 0, "10:06", 0, 1);
+    std::remove((QxApp().GetCountryFilesPath() + "cty.dat").c_str()); // a reload would fail now
+
+    ASSERT_EQ(CTY_resetIndex(0, 1), 1);
+    EXPECT_EQ(CTY_getEntityCount(), entities);
+    EXPECT_EQ(CTY_getCountOnBand(5), 0);
+    EXPECT_EQ(CTY_getTotalQsoCount(-1, -1), 0);
+    EXPECT_EQ(CTY_getNewCountryCumulative(47, -1, -1), 0);
+    EXPECT_EQ(CTY_isCountPerMode(), 0);
+    logState().qsos.clear();
+    tagQSO_v4* k = add(0, "K3ABC", 5, 1, "11:00", 0, 1);
+    EXPECT_TRUE(marked(k));
+    EXPECT_EQ(CTY_getCountOnBand(5), 1);
+    EXPECT_EQ(CTY_getContinentQsoCount(2, -1, -1), 1);
+    EXPECT_EQ(CTY_getNewCountryHourCount(11, 5, 1), 1);
+    EXPECT_EQ(boxes.boxes.size(), shown);
 }
 
 TEST_F(CountryResolver, UnknownInvalidAndNonMultiplierQsos)

@@ -1,10 +1,9 @@
 #include "log/index/check_log_data.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
-constexpr size_t kNone = size_t(-1);
-
 bool sameIdentity(const tagCHECK_ENTRY& e, const char* station, uint16_t logId, uint32_t uniqueId)
 {
     return e.dwUniqueID == uniqueId && e.wLogId == logId && std::strncmp(e.szStation, station, 10) == 0;
@@ -22,7 +21,71 @@ tagCHECK_ENTRY makeEntry(int qso, int mode, int band, const char* station, uint1
     e.dwUniqueID = uniqueId;
     return e;
 }
+
+uint64_t identityOf(const tagCHECK_ENTRY& e) { return uint64_t(e.wLogId) << 32 | e.dwUniqueID; }
+
+size_t mix(uint64_t x)
+{
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    return size_t(x);
+}
 } // namespace
+
+size_t CCheckLogData::IdentityCounts::Probe(uint64_t id) const
+{
+    const size_t mask = m_slots.size() - 1;
+    size_t i = mix(id) & mask;
+    while (m_slots[i].count >= 0 && m_slots[i].id != id)
+        i = (i + 1) & mask;
+    return i;
+}
+
+void CCheckLogData::IdentityCounts::Grow()
+{
+    size_t live = 0;
+    for (const Slot& s : m_slots)
+        live += s.count > 0;
+    size_t size = 64;
+    while (size < 2 * live + 2)
+        size *= 2;
+    std::vector<Slot> old(size, Slot {0, -1});
+    old.swap(m_slots);
+    m_used = 0;
+    for (const Slot& s : old)
+        if (s.count > 0) {
+            m_slots[Probe(s.id)] = s;
+            ++m_used;
+        }
+}
+
+void CCheckLogData::IdentityCounts::Add(uint64_t id)
+{
+    if (4 * (m_used + 1) > 3 * m_slots.size())
+        Grow();
+    Slot& s = m_slots[Probe(id)];
+    if (s.count < 0) {
+        s = Slot {id, 1};
+        ++m_used;
+    } else {
+        ++s.count;
+    }
+}
+
+void CCheckLogData::IdentityCounts::Remove(uint64_t id)
+{
+    if (m_slots.empty())
+        return;
+    Slot& s = m_slots[Probe(id)];
+    if (s.count > 0)
+        --s.count;
+}
+
+bool CCheckLogData::IdentityCounts::Contains(uint64_t id) const
+{
+    return !m_slots.empty() && m_slots[Probe(id)].count > 0;
+}
 
 CCheckLogData::CCheckLogData() : m_map(HASH_BUCKETS), m_stats(2) {}
 
@@ -97,24 +160,57 @@ bool CCheckLogData::Matches(const tagCHECK_ENTRY& e, int mode, int band) const
     return (!m_perBand || e.nBand == band) && (!m_perMode || e.nMode == mode);
 }
 
+// Counts the entries that share the band (and mode key with per-mode) and those that share
+// the mode key (and band with per-band) with (band, mode).
+void CCheckLogData::Tally(const KeyList& list, int band, int mode, int& sameBand, int& sameMode) const
+{
+    sameBand = sameMode = 0;
+    if (list.hasCells) {
+        for (const Cell& c : list.cells) {
+            if (c.nBand == band && (!m_perMode || c.nMode == mode))
+                sameBand += c.nCount;
+            if (c.nMode == mode && (!m_perBand || c.nBand == band))
+                sameMode += c.nCount;
+        }
+        return;
+    }
+    for (const tagCHECK_ENTRY& x : list.entries) {
+        if (x.nBand == band && (!m_perMode || x.nMode == mode))
+            ++sameBand;
+        if (x.nMode == mode && (!m_perBand || x.nBand == band))
+            ++sameMode;
+    }
+}
+
+void CCheckLogData::CountCell(KeyList& list, int band, int mode, int delta)
+{
+    for (size_t i = 0; i < list.cells.size(); ++i) {
+        Cell& c = list.cells[i];
+        if (c.nBand == band && c.nMode == mode) {
+            c.nCount += delta;
+            if (c.nCount <= 0) {
+                c = list.cells.back();
+                list.cells.pop_back();
+            }
+            return;
+        }
+    }
+    if (delta > 0)
+        list.cells.push_back(Cell {band, mode, delta});
+}
+
 // Files the entry at `position` of its key's list (log order) and keeps the counters.
 // Without the per-band flag a key's band once-count follows its lowest-indexed QSO, and
 // its band x mode once-count for a mode key follows the lowest-indexed QSO of that mode
-// key, so every once-counter stays what a count from scratch gives.
-void CCheckLogData::Place(EntryList& list, const tagCHECK_ENTRY& entry, size_t position)
+// key, so every once-counter stays what a count from scratch gives. An entry filed at
+// the end, as in a log load, costs no walk of a long list.
+void CCheckLogData::Place(KeyList& keyList, const tagCHECK_ENTRY& entry, size_t position)
 {
+    EntryList& list = keyList.entries;
     const int b = entry.nBand, m = entry.nMode, cm = CounterMode(m);
-    bool newBand = m_perBand != 0, newMode = true;
-    size_t firstSameMode = kNone;
-    for (size_t i = 0; i < list.size(); ++i) {
-        const tagCHECK_ENTRY& x = list[i];
-        if (x.nBand == b && (!m_perMode || x.nMode == m))
-            newBand = false;
-        if (x.nMode == m && (!m_perBand || x.nBand == b))
-            newMode = false;
-        if (x.nMode == m && firstSameMode == kNone)
-            firstSameMode = i;
-    }
+    int sameBand = 0, sameMode = 0;
+    Tally(keyList, b, m, sameBand, sameMode);
+    const bool newBand = m_perBand && sameBand == 0, newMode = sameMode == 0;
     if (!m_perBand) {
         if (position == 0) {
             Bump(m_bandOnce, BANDS, b, 1);
@@ -127,15 +223,33 @@ void CCheckLogData::Place(EntryList& list, const tagCHECK_ENTRY& entry, size_t p
     if (newMode) {
         Bump(m_modeOnce, MODES, cm, 1);
         BumpBandMode(m_bandModeOnce, b, cm, 1);
-    } else if (!m_perBand && firstSameMode >= position) {
-        BumpBandMode(m_bandModeOnce, b, cm, 1);
-        BumpBandMode(m_bandModeOnce, list[firstSameMode].nBand, cm, -1);
+    } else if (!m_perBand && position < list.size()) {
+        // Filed before the key's first entry of this mode key, the entry takes its place.
+        size_t firstSameMode = 0;
+        while (list[firstSameMode].nMode != m)
+            ++firstSameMode;
+        if (firstSameMode >= position) {
+            BumpBandMode(m_bandModeOnce, b, cm, 1);
+            BumpBandMode(m_bandModeOnce, list[firstSameMode].nBand, cm, -1);
+        }
     }
     Bump(m_bandAll, BANDS, b, 1);
     Bump(m_modeAll, MODES, cm, 1);
     BumpBandMode(m_bandModeAll, b, cm, 1);
 
+    if (position == list.size() && !list.empty() && list.back().nQso > entry.nQso)
+        keyList.sorted = false;
     list.insert(list.begin() + std::ptrdiff_t(position), entry);
+    if (keyList.hasCells) {
+        CountCell(keyList, b, m, 1);
+        m_identities.Add(identityOf(entry));
+    } else if (list.size() >= CELL_THRESHOLD) {
+        keyList.hasCells = true;
+        for (const tagCHECK_ENTRY& x : list) {
+            CountCell(keyList, x.nBand, x.nMode, 1);
+            m_identities.Add(identityOf(x));
+        }
+    }
     if (m_foundList == &list && position < m_foundPos)
         ++m_foundPos;
     if (m_entryList == &list && position < m_entryPos)
@@ -146,25 +260,12 @@ void CCheckLogData::Place(EntryList& list, const tagCHECK_ENTRY& entry, size_t p
 // keeps them; a list left empty takes its key with it.
 void CCheckLogData::Take(Map::iterator it, size_t position)
 {
-    EntryList& list = it->second;
+    KeyList& keyList = it->second;
+    EntryList& list = keyList.entries;
     const tagCHECK_ENTRY e = list[position];
     const int b = e.nBand, m = e.nMode, cm = CounterMode(m);
     int sameBand = 0, sameMode = 0;
-    bool firstOfMode = true;
-    size_t nextOfMode = kNone;
-    for (size_t i = 0; i < list.size(); ++i) {
-        const tagCHECK_ENTRY& x = list[i];
-        if (x.nBand == b && (!m_perMode || x.nMode == m))
-            ++sameBand;
-        if (x.nMode == m && (!m_perBand || x.nBand == b))
-            ++sameMode;
-        if (x.nMode == m) {
-            if (i < position)
-                firstOfMode = false;
-            else if (i > position && nextOfMode == kNone)
-                nextOfMode = i;
-        }
-    }
+    Tally(keyList, b, m, sameBand, sameMode);
     if (!m_perBand) {
         if (position == 0) {
             Bump(m_bandOnce, BANDS, b, -1);
@@ -179,16 +280,28 @@ void CCheckLogData::Take(Map::iterator it, size_t position)
     if (m_perBand) {
         if (sameMode == 1)
             BumpBandMode(m_bandModeOnce, b, cm, -1);
-    } else if (firstOfMode) {
-        BumpBandMode(m_bandModeOnce, b, cm, -1);
-        if (nextOfMode != kNone)
-            BumpBandMode(m_bandModeOnce, list[nextOfMode].nBand, cm, 1);
+    } else {
+        bool firstOfMode = true;
+        for (size_t i = 0; i < position && firstOfMode; ++i)
+            firstOfMode = list[i].nMode != m;
+        if (firstOfMode) {
+            BumpBandMode(m_bandModeOnce, b, cm, -1);
+            for (size_t i = position + 1; i < list.size(); ++i)
+                if (list[i].nMode == m) {
+                    BumpBandMode(m_bandModeOnce, list[i].nBand, cm, 1);
+                    break;
+                }
+        }
     }
     Bump(m_bandAll, BANDS, b, -1);
     Bump(m_modeAll, MODES, cm, -1);
     BumpBandMode(m_bandModeAll, b, cm, -1);
 
     list.erase(list.begin() + std::ptrdiff_t(position));
+    if (keyList.hasCells) {
+        CountCell(keyList, b, m, -1);
+        m_identities.Remove(identityOf(e));
+    }
     if (m_foundList == &list && position < m_foundPos)
         --m_foundPos;
     if (m_entryList == &list && position < m_entryPos)
@@ -210,27 +323,36 @@ void CCheckLogData::Take(Map::iterator it, size_t position)
 
 int CCheckLogData::Add(const char* key, const tagCHECK_ENTRY& entry, bool inOrder)
 {
-    auto it = m_map.find(key);
+    auto it = Lookup(key);
     if (it == m_map.end()) {
         if (m_cursor == Cursor::Keys) // a new key may rehash the map under the iteration
             m_cursor = Cursor::None;
-        it = m_map.emplace(key, EntryList {}).first;
+        it = m_map.emplace(key, KeyList {}).first;
     }
-    EntryList& list = it->second;
+    KeyList& keyList = it->second;
+    const EntryList& list = keyList.entries;
     size_t position = list.size();
     if (inOrder) {
-        for (size_t i = 0; i < list.size(); ++i) {
-            // An entry of the same QSO the owner failed to take out first would be counted
-            // twice: it is taken out, then the QSO is filed again.
-            if (sameIdentity(list[i], entry.szStation, entry.wLogId, entry.dwUniqueID)) {
-                Take(it, i);
-                return Add(key, entry, inOrder);
-            }
-            if (position == list.size() && list[i].nQso > entry.nQso)
-                position = i;
+        // An entry of the same QSO the owner failed to take out first would be counted
+        // twice: it is taken out, then the QSO is filed again.
+        if (!keyList.hasCells || m_identities.Contains(identityOf(entry)))
+            for (size_t i = 0; i < list.size(); ++i)
+                if (sameIdentity(list[i], entry.szStation, entry.wLogId, entry.dwUniqueID)) {
+                    Take(it, i);
+                    return Add(key, entry, inOrder);
+                }
+        // Before the first entry with a higher QSO index; in a load that is the end.
+        if (!keyList.sorted) {
+            position = 0;
+            while (position < list.size() && list[position].nQso <= entry.nQso)
+                ++position;
+        } else if (!list.empty() && list.back().nQso > entry.nQso) {
+            position = size_t(std::upper_bound(list.begin(), list.end(), entry.nQso,
+                                               [](int q, const tagCHECK_ENTRY& x) { return q < x.nQso; }) -
+                              list.begin());
         }
     }
-    Place(list, entry, position);
+    Place(keyList, entry, position);
     return 0;
 }
 
@@ -250,10 +372,10 @@ int CCheckLogData::Append(const char* key, int qso, int mode, int band, const ch
 
 int CCheckLogData::Remove(const char* key, int, int, const char* station, uint16_t logId, uint32_t uniqueId)
 {
-    auto it = m_map.find(key ? key : "");
-    if (it == m_map.end())
+    auto it = Lookup(key);
+    if (it == m_map.end() || (it->second.hasCells && !m_identities.Contains(uint64_t(logId) << 32 | uniqueId)))
         return -1;
-    EntryList& list = it->second;
+    EntryList& list = it->second.entries;
     for (size_t i = 0; i < list.size(); ++i) {
         if (sameIdentity(list[i], station ? station : "", logId, uniqueId)) {
             const int qso = list[i].nQso;
@@ -281,37 +403,37 @@ int CCheckLogData::ScanFrom(const EntryList& list, size_t from, int mode, int ba
 
 int CCheckLogData::Find(const char* key, int mode, int band)
 {
-    auto it = m_map.find(key ? key : "");
+    auto it = Lookup(key);
     if (it == m_map.end())
         return -1;
-    return ScanFrom(it->second, 0, mode, band);
+    return ScanFrom(it->second.entries, 0, mode, band);
 }
 
 int CCheckLogData::FindNext(const char* key, int mode, int band)
 {
-    auto it = m_map.find(key ? key : "");
+    auto it = Lookup(key);
     if (it == m_map.end())
         return -1;
     // Continuing another key's walk, or none, is a caller's slip: answer "no more".
-    if (m_cursor != Cursor::Found || m_foundList != &it->second)
+    if (m_cursor != Cursor::Found || m_foundList != &it->second.entries)
         return -1;
-    return ScanFrom(it->second, m_foundPos, mode, band);
+    return ScanFrom(it->second.entries, m_foundPos, mode, band);
 }
 
 int CCheckLogData::FindFirst(const char* key)
 {
-    auto it = m_map.find(key ? key : "");
-    return it == m_map.end() ? -1 : it->second.front().nQso;
+    auto it = Lookup(key);
+    return it == m_map.end() ? -1 : it->second.entries.front().nQso;
 }
 
 int CCheckLogData::BeginEntries(const char* key)
 {
-    auto it = m_map.find(key ? key : "");
+    auto it = Lookup(key);
     if (it == m_map.end()) {
         m_entryList = nullptr;
         return 0;
     }
-    m_entryList = &it->second;
+    m_entryList = &it->second.entries;
     m_entryPos = 0;
     return 1;
 }
@@ -346,7 +468,7 @@ int CCheckLogData::GetNextKey(char* key, int maxLength)
     std::memcpy(key, text.data(), copied);
     key[copied] = 0;
     key[n] = 0;
-    const int qso = m_keyPos->second.front().nQso;
+    const int qso = m_keyPos->second.entries.front().nQso;
     ++m_keyPos;
     return qso;
 }
@@ -358,7 +480,7 @@ int CCheckLogData::GetNextKeyFor(int mode, int band, char* key)
     while (m_keyPos != m_map.end()) {
         const auto& [text, list] = *m_keyPos;
         ++m_keyPos;
-        for (const tagCHECK_ENTRY& e : list) {
+        for (const tagCHECK_ENTRY& e : list.entries) {
             if (mode == -1 || Matches(e, mode, band)) {
                 std::memcpy(key, text.c_str(), text.size() + 1);
                 return 1;
@@ -372,7 +494,7 @@ int CCheckLogData::GetNextKeyFor(int mode, int band, char* key)
 void CCheckLogData::ShiftIndexes(int from, int delta)
 {
     for (auto& [text, list] : m_map)
-        for (tagCHECK_ENTRY& e : list)
+        for (tagCHECK_ENTRY& e : list.entries)
             if (e.nQso >= from)
                 e.nQso += delta;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -78,8 +79,47 @@ public:
 
 private:
     using EntryList = std::vector<tagCHECK_ENTRY>;
-    using Map = std::unordered_map<std::string, EntryList>;
+    // Entries of one (band, mode key) pair in a key's list: lets a long list answer "is
+    // this the key's first entry on the band / in the mode" without walking it.
+    struct Cell {
+        int32_t nBand;
+        int32_t nMode;
+        int32_t nCount;
+    };
+    struct KeyList {
+        EntryList entries; // log order
+        std::vector<Cell> cells; // kept once the list is long (see CELL_THRESHOLD)
+        bool hasCells = false; // cells kept and identities counted
+        bool sorted = true; // entries in ascending QSO index (false only after an out-of-order append)
+    };
+    // How many entries of long lists (those with cells) carry each identity (log id and
+    // unique id; the station is left out, so a hit only means "look"): a new entry whose
+    // identity no entry carries needs no walk of its list for a replacement. Open
+    // addressing, no per-entry allocation, because a log load files one entry per QSO.
+    class IdentityCounts {
+    public:
+        void Add(uint64_t id);
+        void Remove(uint64_t id);
+        bool Contains(uint64_t id) const;
+
+    private:
+        struct Slot {
+            uint64_t id;
+            int32_t count; // -1: never used; 0: freed, may be reused
+        };
+        size_t Probe(uint64_t id) const;
+        void Grow();
+        std::vector<Slot> m_slots;
+        size_t m_used = 0; // slots ever taken since the last grow, freed ones included
+    };
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view> {}(text); }
+    };
+    using Map = std::unordered_map<std::string, KeyList, KeyHash, std::equal_to<>>;
     enum class Cursor { None, Keys, Found };
+    // Lists shorter than this are walked; longer ones keep cells.
+    static constexpr size_t CELL_THRESHOLD = 12;
 
     bool Matches(const tagCHECK_ENTRY& e, int mode, int band) const;
     int CounterMode(int mode) const { return m_mergeModes ? 0 : mode; }
@@ -87,10 +127,13 @@ private:
     void BumpBandMode(int* counters, int band, int mode, int delta);
     int Read(const int* counters, int size, int index) const;
     int ReadBandMode(const int* counters, int band, int mode) const;
-    void Place(EntryList& list, const tagCHECK_ENTRY& entry, size_t position);
+    void Tally(const KeyList& list, int band, int mode, int& sameBand, int& sameMode) const;
+    static void CountCell(KeyList& list, int band, int mode, int delta);
+    void Place(KeyList& list, const tagCHECK_ENTRY& entry, size_t position);
     void Take(Map::iterator it, size_t position);
     int Add(const char* key, const tagCHECK_ENTRY& entry, bool inOrder);
     int ScanFrom(const EntryList& list, size_t from, int mode, int band);
+    Map::iterator Lookup(const char* key) { return m_map.find(std::string_view(key ? key : "")); }
 
     int m_mergeModes = 0;
     int m_bandOnce[BANDS] {};
@@ -108,6 +151,7 @@ private:
     int m_perMode = 1;
     int m_perBand = 1;
     Map m_map;
+    IdentityCounts m_identities;
     CStatsData m_stats;
 };
 

@@ -239,7 +239,8 @@ int DUPE_addQso(int index, tagQSO_v4* q, int insert, int append)
     int result = 0;
     if (append) {
         sheet->Append(key, index, modeKey, q->nBandID, q->szStationName, q->wLogId, q->dwUniqueID);
-        if (DUPE_isDupeBefore(q, index)) {
+        const int first = sheet->Find(key, modeKey, q->nBandID); // the dupe-before test, key already made
+        if (first >= 0 && first < index) {
             setDupe(q, true);
             result = 1;
         } else {

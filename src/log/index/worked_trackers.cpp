@@ -9,7 +9,8 @@
 #include "platform/message_box.h"
 #include "refdata/country_file.h"
 #include "refdata/country_resolver.h"
-#include "refdata/mult_list_access.h"
+#include "refdata/iota_tables.h"
+#include "refdata/mult_list.h"
 #include "rules/current_rules.h"
 #include "rules/rules_access.h"
 
@@ -236,7 +237,7 @@ int MULTLIST_getKey(const tagQSO_v4* q, char* key)
     return static_cast<unsigned char>(key[0]);
 }
 
-int MULTLIST_isValid(const char* text) { return g_listValues && text ? g_listValues->Contains(text) : 0; }
+int MULTLIST_isValid(const char* text) { return g_listValues && text ? g_listValues->IsValid(text) : 0; }
 
 int MULTLIST_addQso(int index, tagQSO_v4* q, int insert, int append)
 {
@@ -312,14 +313,15 @@ void MULTLIST_getListText(const char* key, char* buffer, int length)
         buffer[0] = buffer[length] = 0;
 }
 
-int MULTLIST_beginListIteration() { return g_listValues ? g_listValues->Begin() : 0; }
+int MULTLIST_beginListIteration() { return g_listValues ? g_listValues->GetStartPosition() : 0; }
 
 int MULTLIST_getNextListEntry(int position, char* key, int keySize, char* text, int textSize)
 {
     if (!g_listValues || keySize <= 0 || textSize <= 0)
         return 0;
     std::string k, t;
-    const int next = g_listValues->GetNext(position, k, t);
+    int next = position;
+    g_listValues->GetNextEntry(next, k, t);
     std::snprintf(key, size_t(keySize), "%s", k.c_str());
     std::snprintf(text, size_t(textSize), "%s", t.c_str());
     return next;

@@ -6,11 +6,12 @@
 #include "foundation/settings_store.h"
 #include "log/log_accessors.h"
 #include "platform/post_queue.h"
-#include "refdata/scp/exchange_database_minimal.h"
+#include "refdata/exchange_db.h"
 #include "refdata/scp/scp_state.h"
 
-#include <pthread.h>
-#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -130,9 +131,10 @@ void readSearchSettings()
 
 void searchThread()
 {
-    // Typing must never wait for this thread.
-    sched_param idle{};
-    pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+    // Typing must never wait for this thread, yet it must not starve either: it takes the
+    // result lock the window reads under and must end promptly when the log closes, so it
+    // runs at the lowest time-sharing priority rather than the idle class.
+    setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), 19);
 
     State& s = state();
     std::unique_lock<std::mutex> lock(s.requestLock);

@@ -15,7 +15,7 @@
 #include "radio/current_radio_minimal.h"
 #include "refdata/country_resolver.h"
 #include "refdata/country_file.h"
-#include "refdata/scp/exchange_database_minimal.h"
+#include "refdata/exchange_db.h"
 #include "refdata/scp/scp_search.h"
 #include "refdata/ui/scp_file_dialogs.h"
 #include "rules/rules_access.h"

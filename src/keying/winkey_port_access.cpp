@@ -1,0 +1,4 @@
+#include "keying/winkey_port_access.h"
+
+void WINKEYPORT_open() {}
+void WINKEYPORT_close() {}

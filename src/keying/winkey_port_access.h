@@ -1,0 +1,7 @@
+// Stand-in for the WinKey keyer port, which the keying subsystem will provide: the LAN's
+// start and stop of every port user open and close it. No WinKey driver exists yet, so
+// there is no port to open. Replace with the real WinKey module.
+#pragma once
+
+void WINKEYPORT_open();
+void WINKEYPORT_close();

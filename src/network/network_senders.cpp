@@ -1,0 +1,398 @@
+// Senders of the LAN messages: the class rule, then the formatter, then the broadcast as
+// this station's own message.
+#include "log/notes_operators_access.h"
+#include "log/qso_record.h"
+#include "network/lan_frame.h"
+#include "network/network_transport.h"
+#include "network/protocol.h"
+#include "network/protocol_messages.h"
+#include "ports/interlock_access.h"
+
+#include <string>
+
+namespace {
+
+bool outboundOff(unsigned messageClass)
+{
+    return PROTOCOL_isClassDisabled(messageClass, PROTOCOL_LIST_OUTBOUND) != 0;
+}
+
+void send(const std::string& frame)
+{
+    NETWORK_broadcast(frame.c_str(), NETWORK_SOURCE_LOCAL);
+}
+
+// XFER arguments: a number and/or an escaped quoted text.
+std::string quoted(const char* text)
+{
+    std::string escaped;
+    PROTOCOL_escape(escaped, text ? text : "");
+    return "\"" + escaped + "\"";
+}
+
+void sendXfer(const char* addressee, const char* subCommand, const std::string& arguments)
+{
+    std::string out;
+    PROTOCOL_formatXfer(out, addressee, subCommand, arguments.c_str());
+    send(out);
+}
+
+} // namespace
+
+void NETWORK_sendFormatted(std::string& message)
+{
+    PROTOCOL_seal(message);
+    send(message);
+}
+
+void NETWORK_sendHello()
+{
+    std::string out;
+    PROTOCOL_formatHello(out);
+    send(out);
+}
+
+void NETWORK_sendViolation(int instanceId, const char* reason)
+{
+    std::string out;
+    PROTOCOL_formatViolation(out, instanceId, reason);
+    send(out);
+}
+
+void NETWORK_sendTime(uint64_t utc)
+{
+    if (outboundOff(PROTOCOL_CLASS_TIME))
+        return;
+    std::string out;
+    PROTOCOL_formatTime(out, utc);
+    send(out);
+}
+
+void NETWORK_sendQso(const tagQSO_v4* before, const tagQSO_v4& qso, const char* addressee)
+{
+    const bool addressed = addressee && *addressee;
+    if (outboundOff(addressed ? PROTOCOL_CLASS_SYNC : PROTOCOL_CLASS_QSO))
+        return;
+    std::string out;
+    if (before && before->szLoggedCall[0])
+        PROTOCOL_formatUpdQso(out, *before, qso);
+    else
+        PROTOCOL_formatAddQso(out, qso, addressee);
+    send(out);
+}
+
+void NETWORK_sendSummaryId(int id, int columns, int rows)
+{
+    if (outboundOff(PROTOCOL_CLASS_SUMMARY))
+        return;
+    std::string out;
+    PROTOCOL_formatSummaryId(out, id, columns, rows);
+    send(out);
+}
+
+void NETWORK_sendSummaryHeaders(int id, int columns, const int* keys)
+{
+    if (outboundOff(PROTOCOL_CLASS_SUMMARY))
+        return;
+    std::string out;
+    PROTOCOL_formatSummaryHeaders(out, id, columns, keys);
+    send(out);
+}
+
+void NETWORK_sendSummaryScore(int id, const std::vector<std::string>& cells, int row, unsigned flags)
+{
+    if (outboundOff(PROTOCOL_CLASS_SUMMARY))
+        return;
+    std::string out;
+    PROTOCOL_formatSummaryScore(out, id, cells, row, flags);
+    send(out);
+}
+
+void NETWORK_sendGab(const char* text, const char* addressee)
+{
+    if (outboundOff(PROTOCOL_CLASS_GAB))
+        return;
+    std::string out;
+    PROTOCOL_formatGab(out, text, addressee);
+    send(out);
+}
+
+void NETWORK_sendNote(const char* key, int number, const char* date, const char* time, int band, int mode,
+                      const char* callsign, const char* text)
+{
+    NOTE_save(PROTOCOL_getOwnStationName().c_str(), number, date, time, band, mode, callsign, text, key, 0, 0);
+    if (outboundOff(PROTOCOL_CLASS_NOTE))
+        return;
+    std::string out;
+    PROTOCOL_formatNote(out, key, number, date, time, band, mode, callsign, text);
+    send(out);
+}
+
+void NETWORK_sendPacket(const char* line)
+{
+    if (outboundOff(PROTOCOL_CLASS_PACKET_OUT))
+        return;
+    std::string out;
+    PROTOCOL_formatPacket(out, line);
+    send(out);
+}
+
+void NETWORK_sendReceivedPacket(const char* line)
+{
+    if (outboundOff(PROTOCOL_CLASS_PACKET_IN))
+        return;
+    std::string out;
+    PROTOCOL_formatReceivedPacket(out, line);
+    send(out);
+}
+
+#define QX_PILEUP_SENDER(call)                  \
+    if (outboundOff(PROTOCOL_CLASS_PARTNER))    \
+        return;                                 \
+    std::string out;                            \
+    call;                                       \
+    send(out)
+
+void NETWORK_sendPileupAdd(int band, int mode, uint32_t freq, const char* callsign)
+{
+    QX_PILEUP_SENDER(PROTOCOL_formatPileupAdd(out, band, mode, freq, callsign));
+}
+
+void NETWORK_sendPileupInit(int band, int mode)
+{
+    QX_PILEUP_SENDER(PROTOCOL_formatPileupInit(out, band, mode));
+}
+
+void NETWORK_sendPileupRemove(int band, int mode, const char* callsign)
+{
+    QX_PILEUP_SENDER(PROTOCOL_formatPileupRemove(out, band, mode, callsign));
+}
+
+void NETWORK_sendPileupReplace(int band, int mode, uint32_t freq, const char* callsign, const char* newCallsign)
+{
+    QX_PILEUP_SENDER(PROTOCOL_formatPileupReplace(out, band, mode, freq, callsign, newCallsign));
+}
+
+void NETWORK_sendPileupSetAt(int band, int mode, int slot, uint32_t freq, const char* callsign)
+{
+    QX_PILEUP_SENDER(PROTOCOL_formatPileupSetAt(out, band, mode, slot, freq, callsign));
+}
+
+void NETWORK_sendPileupRtRun(int band, int mode, uint32_t freq, const char* callsign)
+{
+    QX_PILEUP_SENDER(PROTOCOL_formatPileupRtRun(out, band, mode, freq, callsign));
+}
+
+void NETWORK_sendPileupRtSupport(int band, int mode, int slot, uint32_t freq, const char* callsign)
+{
+    QX_PILEUP_SENDER(PROTOCOL_formatPileupRtSupport(out, band, mode, slot, freq, callsign));
+}
+#undef QX_PILEUP_SENDER
+
+void NETWORK_sendStatus(const tagNETSTATION_STATUS& status)
+{
+    if (outboundOff(PROTOCOL_CLASS_STATUS))
+        return;
+    std::string out;
+    PROTOCOL_formatStatus(out, status);
+    send(out);
+}
+
+void NETWORK_sendTxState(int transmitting, int band, int mode, int priority)
+{
+    if (outboundOff(PROTOCOL_CLASS_TXSTATE) || !INTERLOCK_isEnabled())
+        return;
+    std::string out;
+    PROTOCOL_formatTxState(out, transmitting, band, mode, priority);
+    send(out);
+}
+
+void NETWORK_sendNeedQso(const char* station, const char* ownerKey, int first, int last)
+{
+    // The QSOs asked for come in: the inbound list decides.
+    if (PROTOCOL_isClassDisabled(PROTOCOL_CLASS_SYNC, PROTOCOL_LIST_INBOUND) || last < first)
+        return;
+    std::string out;
+    PROTOCOL_formatNeedQso(out, station, ownerKey, first, last);
+    send(out);
+}
+
+void NETWORK_sendIHave(const char* addressee, const char* ownerKey, char kind, int first, int firstRun,
+                       const char* runList)
+{
+    if (outboundOff(PROTOCOL_CLASS_SYNC))
+        return;
+    std::string out;
+    PROTOCOL_formatIHave(out, addressee, ownerKey, kind, first, firstRun, runList, 0);
+    send(out);
+    if (PROTOCOL_isBridgeHead()) {
+        PROTOCOL_formatIHave(out, addressee, ownerKey, kind, first, firstRun, runList, 1);
+        send(out);
+    }
+}
+
+void NETWORK_sendAddSked(const tagSKED& sked)
+{
+    if (outboundOff(PROTOCOL_CLASS_SKED))
+        return;
+    std::string out;
+    PROTOCOL_formatAddSked(out, sked);
+    send(out);
+}
+
+void NETWORK_sendUpdateSked(const tagSKED& oldSked, const tagSKED& newSked)
+{
+    if (outboundOff(PROTOCOL_CLASS_SKED))
+        return;
+    std::string out;
+    PROTOCOL_formatUpdateSked(out, oldSked, newSked);
+    send(out);
+}
+
+void NETWORK_sendDeleteSked(const tagSKED& sked)
+{
+    if (outboundOff(PROTOCOL_CLASS_SKED))
+        return;
+    std::string out;
+    PROTOCOL_formatDeleteSked(out, sked);
+    send(out);
+}
+
+void NETWORK_sendLockSked(const char* station)
+{
+    if (outboundOff(PROTOCOL_CLASS_SKED))
+        return;
+    std::string out;
+    PROTOCOL_formatLockSked(out, station);
+    send(out);
+}
+
+void NETWORK_sendUnlockSked(const char* station)
+{
+    if (outboundOff(PROTOCOL_CLASS_SKED))
+        return;
+    std::string out;
+    PROTOCOL_formatUnlockSked(out, station);
+    send(out);
+}
+
+void NETWORK_sendRemote(const char* addressee, const char* command, int replyMode)
+{
+    if (outboundOff(PROTOCOL_CLASS_REMOTE))
+        return;
+    std::string out;
+    PROTOCOL_formatRemote(out, addressee, command, replyMode);
+    send(out);
+}
+
+void NETWORK_sendBandmap(int freq, int qsx, const char* callsign, int mode)
+{
+    if (outboundOff(PROTOCOL_CLASS_SPOTS))
+        return;
+    std::string out;
+    PROTOCOL_formatBandmap(out, freq, qsx, callsign, mode);
+    send(out);
+}
+
+void NETWORK_sendQtc(const char* correspondent, int lineNumber, const tagQTC_LINE& line)
+{
+    if (outboundOff(PROTOCOL_CLASS_QTC))
+        return;
+    std::string out;
+    PROTOCOL_formatQtc(out, correspondent, lineNumber, line);
+    send(out);
+}
+
+void NETWORK_sendInventory(const char* addressee, const char* word, int c1, int c2, int s1, int s2, int s3, int s4,
+                           uint64_t time, const char* information)
+{
+    // A request asks for answers that come in; a status answer goes out.
+    const bool request = word && std::string(word) == "REQUEST";
+    if (PROTOCOL_isClassDisabled(PROTOCOL_CLASS_INVENTORY, request ? PROTOCOL_LIST_INBOUND : PROTOCOL_LIST_OUTBOUND))
+        return;
+    std::string out;
+    PROTOCOL_formatInventory(out, addressee, word, c1, c2, s1, s2, s3, s4, time, information);
+    send(out);
+}
+
+void NETWORK_sendSelfSpot()
+{
+    if (outboundOff(PROTOCOL_CLASS_SYSTEM))
+        return;
+    std::string out;
+    PROTOCOL_formatSelfSpot(out);
+    send(out);
+}
+
+void NETWORK_sendXswap(const char* addressee, int answer, uint32_t freqA, uint32_t freqB, int mode)
+{
+    if (outboundOff(PROTOCOL_CLASS_XSWAP))
+        return;
+    std::string out;
+    PROTOCOL_formatXswap(out, addressee, answer, freqA, freqB, mode);
+    send(out);
+}
+
+void NETWORK_sendSetAzimuth(int kind, const char* name, int firstValue, int azimuth)
+{
+    if (outboundOff(PROTOCOL_CLASS_ROTATORS) || kind < 1 || kind > 5)
+        return;
+    std::string out;
+    PROTOCOL_formatSetAzimuth(out, kind, name, firstValue, azimuth);
+    send(out);
+}
+
+void NETWORK_sendLogin(const char* callsign, const char* nickname)
+{
+    if (outboundOff(PROTOCOL_CLASS_LOGIN))
+        return;
+    std::string out;
+    PROTOCOL_formatLogin(out, callsign, nickname);
+    send(out);
+}
+
+void NETWORK_sendLogout()
+{
+    if (outboundOff(PROTOCOL_CLASS_LOGIN))
+        return;
+    std::string out;
+    PROTOCOL_formatLogout(out);
+    send(out);
+}
+
+void NETWORK_sendCwSkimmerFreq(const char* client, int radio, uint32_t freq)
+{
+    std::string out;
+    PROTOCOL_formatCwSkimmerFreq(out, client, radio, freq);
+    send(out);
+}
+
+void NETWORK_sendXferRreq(const char* addressee, const char* fileName)
+{
+    sendXfer(addressee, "RREQ", quoted(fileName));
+}
+
+void NETWORK_sendXferWreq(const char* addressee, const char* fileName, int size)
+{
+    sendXfer(addressee, "WREQ", quoted(fileName) + " " + std::to_string(size));
+}
+
+void NETWORK_sendXferWreqAck(const char* addressee) { sendXfer(addressee, "WREQ_ACK", ""); }
+
+void NETWORK_sendXferBlock(const char* addressee, int block, const char* base64)
+{
+    sendXfer(addressee, "BLOCK", std::to_string(block) + " " + quoted(base64));
+}
+
+void NETWORK_sendXferBlockAck(const char* addressee, int block)
+{
+    sendXfer(addressee, "BLOCK_ACK", std::to_string(block));
+}
+
+void NETWORK_sendXferTerminated(const char* addressee) { sendXfer(addressee, "TERMINATED", ""); }
+void NETWORK_sendXferTerminatedAck(const char* addressee) { sendXfer(addressee, "TERMINATED_ACK", ""); }
+
+void NETWORK_sendXferCancel(const char* addressee, const char* reason)
+{
+    sendXfer(addressee, "CANCEL", quoted(reason));
+}

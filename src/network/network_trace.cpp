@@ -1,0 +1,60 @@
+#include "network/network_trace.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+namespace {
+std::mutex s_mutex;
+NETWORK_DROP_COUNTS s_counts;
+std::chrono::steady_clock::time_point s_lastLine{};
+}
+
+void NETWORK_traceDrop(const char* reason, const char* frame)
+{
+    std::lock_guard lock(s_mutex);
+    if (std::strcmp(reason, "bad checksum") == 0)
+        ++s_counts.badChecksum;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - s_lastLine < std::chrono::seconds(1))
+        return;
+    s_lastLine = now;
+    // Printable head of the frame only: it came from the network.
+    char head[41] = {};
+    for (size_t i = 0; frame && i < sizeof head - 1 && frame[i]; ++i) {
+        const unsigned char c = static_cast<unsigned char>(frame[i]);
+        head[i] = (c >= 0x20 && c < 0x7F) ? char(c) : '.';
+    }
+    std::fprintf(stderr, "qx: LAN frame dropped (%s): %s\n", reason, head);
+}
+
+void NETWORK_countRefused()
+{
+    std::lock_guard lock(s_mutex);
+    ++s_counts.refused;
+}
+
+void NETWORK_countOversize()
+{
+    std::lock_guard lock(s_mutex);
+    ++s_counts.oversize;
+}
+
+void NETWORK_countAccepted()
+{
+    std::lock_guard lock(s_mutex);
+    ++s_counts.accepted;
+}
+
+NETWORK_DROP_COUNTS NETWORK_getDropCounts()
+{
+    std::lock_guard lock(s_mutex);
+    return s_counts;
+}
+
+void NETWORK_resetDropCounts()
+{
+    std::lock_guard lock(s_mutex);
+    s_counts = {};
+}

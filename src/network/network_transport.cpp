@@ -1,0 +1,294 @@
+#include "network/network_transport.h"
+
+#include "app/frame_status_text_access.h"
+#include "cluster/cluster_access.h"
+#include "keying/morse_access.h"
+#include "keying/winkey_port_access.h"
+#include "network/ether_network.h"
+#include "network/lan_frame.h"
+#include "network/network_pending_services.h"
+#include "network/network_trace.h"
+#include "network/protocol.h"
+#include "network/protocol_messages.h"
+#include "ports/com_port_error_dlg.h"
+#include "ports/device_modules_access.h"
+#include "ports/interlock_access.h"
+#include "ports/ports_config.h"
+#include "ports/serial.h"
+#include "ports/transmit_lines_access.h"
+#include "radio/radio_access.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<CEtherNetwork> s_udp;
+// Filled from entry 0 upward; scans stop at the first null entry.
+CSerialNetwork* s_links[NETWORK_MAX_LINKS] = {};
+int s_syncDateAccepted = 0;
+
+// The link object registered at a port slot, when it is one of ours: the slot table holds
+// plain port objects, and a link must be deleted as what it is.
+CSerialNetwork* linkAtSlot(int slot)
+{
+    CSerial* object = PORTS_getPortObject(slot);
+    if (!object)
+        return nullptr;
+    for (CSerialNetwork* link : s_links)
+        if (link == object)
+            return link;
+    return nullptr;
+}
+
+int linkCount()
+{
+    int n = 0;
+    while (n < NETWORK_MAX_LINKS && s_links[n])
+        ++n;
+    return n;
+}
+
+void removeLink(CSerialNetwork* link)
+{
+    int n = linkCount();
+    for (int i = 0; i < n; ++i) {
+        if (s_links[i] != link)
+            continue;
+        for (int j = i; j + 1 < n; ++j)
+            s_links[j] = s_links[j + 1];
+        s_links[n - 1] = nullptr;
+        return;
+    }
+}
+
+// Deletes every link still in the table (their slots are cleared too).
+void dropAllLinks()
+{
+    for (CSerialNetwork*& link : s_links) {
+        if (!link)
+            continue;
+        for (int slot = 0; slot < PORT_COUNT; ++slot)
+            if (PORTS_getPortObject(slot) == link)
+                PORTS_setPortObject(slot, nullptr);
+        delete link;
+        link = nullptr;
+    }
+}
+
+tagSERIAL_CONFIG linkSettings(const tagINTERFACES_CONFIG& config, int port)
+{
+    const int i = port - 1;
+    tagSERIAL_CONFIG sc{};
+    sc.transport = PORTS_isNetworkPort(port) ? SERIAL_TRANSPORT_NETWORK : SERIAL_TRANSPORT_LOCAL;
+    sc.deviceKind = DEVICE_KIND_NETWORK;
+    sc.port = port;
+    sc.baudRate = PORTS_getBaudRate(config.baudIndex[i]);
+    sc.dataBitsCode = config.dataBitsCode[i];
+    sc.parityCode = config.parityCode[i];
+    sc.stopBitsCode = config.stopBitsCode[i];
+    sc.dtrMode = config.dtrMode[i];
+    sc.rtsMode = config.rtsMode[i];
+    std::memcpy(sc.host, config.host[i], sizeof sc.host);
+    sc.tcpPort = config.tcpPort[i];
+    return sc;
+}
+
+// Opens the serial network links of the configuration into the link table. A port that
+// does not open and that the user disables leaves no entry: the next link takes it.
+void openSerialLinks(const tagINTERFACES_CONFIG& config)
+{
+    dropAllLinks();
+    int next = 0;
+    for (int port = 1; port <= PORT_COUNT; ++port) {
+        if (config.kind[port - 1] != DEVICE_KIND_NETWORK)
+            continue;
+        CSerialNetwork* link = NETWORK_openSerialLink(port - 1);
+        if (!link)
+            continue;
+        s_links[next] = link;
+        const tagSERIAL_CONFIG settings = linkSettings(config, port);
+        for (;;) {
+            if (link->Open(&settings, nullptr, 0)) {
+                ++next;
+                break;
+            }
+            CComPortErrorDlg dialog;
+            dialog.m_messageId = CComPortErrorDlg::MSG_UNABLE_TO_OPEN_NETWORK;
+            dialog.m_port = port;
+            const int choice = dialog.DoModal();
+            if (choice == CComPortErrorDlg::RESULT_RETRY)
+                continue;
+            if (choice == CComPortErrorDlg::RESULT_DISABLE_PERMANENTLY)
+                PORTS_resetPort(port);
+            // Still in the table: the close finds it there, deletes it and frees the entry.
+            NETWORK_closeSerialLink(port - 1);
+            break;
+        }
+    }
+}
+
+void dispatchAndRelay(const char* frame, int source)
+{
+    if (!NETWORK_checkChecksum(frame))
+        return;
+    if (PROTOCOL_dispatch(frame, 0)) {
+        NETWORK_countAccepted();
+        NETWORK_broadcast(frame, source);
+    }
+}
+
+} // namespace
+
+CEtherNetwork* NETWORK_getUdpTransport() { return s_udp.get(); }
+int NETWORK_isSyncDateAccepted() { return s_syncDateAccepted; }
+void NETWORK_setSyncDateAccepted(int flag) { s_syncDateAccepted = flag ? 1 : 0; }
+
+CSerialNetwork* NETWORK_getSerialLink(int entry)
+{
+    return entry >= 0 && entry < NETWORK_MAX_LINKS ? s_links[entry] : nullptr;
+}
+
+CSerialNetwork* NETWORK_openSerialLink(int slot)
+{
+    if (slot < 0 || slot >= PORT_COUNT)
+        return nullptr;
+    NETWORK_closeSerialLink(slot);
+    auto* link = new CSerialNetwork;
+    PORTS_setPortObject(slot, link);
+    return link;
+}
+
+CSerialNetwork* NETWORK_closeSerialLink(int slot)
+{
+    if (slot < 0 || slot >= PORT_COUNT)
+        return nullptr;
+    if (CSerialNetwork* link = linkAtSlot(slot)) {
+        removeLink(link);
+        delete link;
+    } else {
+        // Not a link of this module: a plain port object, closed as such.
+        PORTS_closePortObject(slot);
+    }
+    PORTS_setPortObject(slot, nullptr);
+    return nullptr;
+}
+
+void NETWORK_openPorts(const char* logPath, int lanOnly)
+{
+    if (!lanOnly) {
+        MICROHAM_checkRouter();
+        MORSE_init();
+        PROTOCOL_init();
+        PORTS_init();
+        TXSTATE_init();
+        INTERLOCK_readSettings();
+        OMNIRIG_open();
+        RADIO_openAll();
+        NETSERIAL_open();
+        WINKEYPORT_open();
+        EZMASTER_open();
+        PACKET_open(logPath);
+        AMP_open();
+        MK2R_open();
+        MICROKEYER_open();
+        OTRSP_open();
+        SKIMMER_resetSentFreqs();
+    }
+    auto config = std::make_unique<tagINTERFACES_CONFIG>();
+    PORTS_readConfig(config.get());
+    if (config->lanEnabled) {
+        s_udp = std::make_unique<CEtherNetwork>();
+        // The transport stays in place when the socket fails: later sends report it.
+        s_udp->Open(config->broadcastAddress, config->udpPort);
+        EXTUDP_open(*config);
+    } else {
+        s_udp.reset();
+    }
+    if (lanOnly) {
+        NETWORK_sendHello();
+        return;
+    }
+    openSerialLinks(*config);
+    NETWORK_sendHello();
+    PTT_buildLineLists();
+}
+
+void NETWORK_closePorts(int lanOnly)
+{
+    if (!lanOnly) {
+        PORTS_shutdown();
+        RADIO_closeAll();
+        TXSTATE_close();
+        INTERLOCK_resetSettings();
+        OMNIRIG_close();
+        NETSERIAL_close();
+        WINKEYPORT_close();
+        EZMASTER_close();
+        PACKET_closePorts(1);
+        PTT_clearLineLists();
+        MORSE_stopThread();
+        AMP_close();
+        MK2R_close();
+        MICROKEYER_close();
+        OTRSP_close();
+        SKIMMER_clearClients();
+    }
+    if (s_udp) {
+        s_udp.reset();
+        EXTUDP_close();
+    }
+    if (!lanOnly) {
+        auto config = std::make_unique<tagINTERFACES_CONFIG>();
+        PORTS_readConfig(config.get());
+        for (int port = 1; port <= PORT_COUNT; ++port)
+            if (config->kind[port - 1] == DEVICE_KIND_NETWORK)
+                NETWORK_closeSerialLink(port - 1);
+        // Links whose port was reconfigured since the open are closed all the same.
+        dropAllLinks();
+    }
+    s_syncDateAccepted = 0;
+}
+
+void NETWORK_broadcast(const char* frame, int source)
+{
+    if (!frame)
+        return;
+    const size_t length = std::strlen(frame);
+    for (int i = 0; i < NETWORK_MAX_LINKS && s_links[i]; ++i)
+        if (i != source)
+            s_links[i]->SendData(frame, int(length));
+    if (!s_udp || source == NETWORK_SOURCE_UDP)
+        return;
+    // The datagram carries the frame and its NUL.
+    if (!s_udp->SendFrame(frame, length + 1)) {
+        char text[80];
+        std::snprintf(text, sizeof text, "Ethernet : error sending UDP protocol #%d", s_udp->GetLastError());
+        FRAME_setStatusText(QX_STATUS_SLOT_NETWORK, text);
+    }
+}
+
+int NETWORK_poll()
+{
+    char buffer[NETWORK_POLL_BUFFER];
+    int taken = 0;
+    for (int round = 0; round < NETWORK_POLL_ROUNDS; ++round) {
+        bool any = false;
+        if (s_udp && s_udp->ReceiveFrame(buffer, sizeof buffer) > 0) {
+            any = true;
+            ++taken;
+            dispatchAndRelay(buffer, NETWORK_SOURCE_UDP);
+        }
+        for (int i = 0; i < NETWORK_MAX_LINKS && s_links[i]; ++i) {
+            if (s_links[i]->ReadFrame(buffer, int(sizeof buffer) - 1) > 0) {
+                any = true;
+                ++taken;
+                dispatchAndRelay(buffer, i);
+            }
+        }
+        if (!any)
+            break;
+    }
+    return taken;
+}

@@ -1,0 +1,229 @@
+#include "network/protocol.h"
+
+#include "app/qx_app.h"
+#include "foundation/settings_ids.h"
+#include "log/log_file.h"
+#include "network/lan_frame.h"
+#include "network/network_trace.h"
+#include "network/protocol_messages.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <random>
+
+namespace {
+
+std::string s_ownName;
+int s_instanceId = 0;
+std::vector<unsigned> s_disabled[2];
+int s_bridgeHead = 0;
+int s_timeRefused = 0;
+
+struct ClassRow {
+    int messageClass;
+    const char* name;
+};
+
+// The rows the advanced settings offer, in display order; the inbound table has no
+// Summary row (this program never takes SUMMARY: in), and the transmit state has none.
+const ClassRow kOutboundRows[] = {
+    {0, "System"}, {1, "Time"}, {2, "QSO"}, {3, "QTC"}, {4, "Synchronisation"}, {5, "Gab"}, {6, "Note"},
+    {7, "Packet - Inbound"}, {8, "Packet - Outbound"}, {9, "Partner"}, {10, "Status"}, {11, "Sked"},
+    {12, "Op. entered spots"}, {13, "Summary"}, {14, "Remote commands"}, {15, "Inventory"},
+    {16, "Freq. crossed swap"}, {17, "Rotators Traffic"}, {18, "File Transfers"}, {19, "Login / Logout"},
+};
+const ClassRow kInboundRows[] = {
+    {0, "System"}, {1, "Time"}, {2, "QSO"}, {3, "QTC"}, {4, "Synchronisation"}, {5, "Gab"}, {6, "Note"},
+    {7, "Packet - Inbound"}, {8, "Packet - Outbound"}, {9, "Partner"}, {10, "Status"}, {11, "Sked"},
+    {12, "Op. entered spots"}, {14, "Remote commands"}, {15, "Inventory"}, {16, "Freq. crossed swap"},
+    {17, "Rotators Traffic"}, {18, "File Transfers"}, {19, "Login / Logout"},
+};
+
+using Handler = int (*)(char**, int);
+struct Route {
+    const char* keyword;
+    Handler handler;
+};
+
+// Compared in this order; the first match handles the message.
+const Route kRoutes[] = {
+    {"ADDQSO:", PROTOCOL_receivedAddQso},
+    {"UPDQSO:", PROTOCOL_receivedUpdQso},
+    {"TIME:", PROTOCOL_receivedTime},
+    {"GAB:", PROTOCOL_receivedGab},
+    {"NOTE:", PROTOCOL_receivedNote},
+    {"SENDPKT:", PROTOCOL_receivedSendPkt},
+    {"RCVDPKT:", PROTOCOL_receivedRcvdPkt},
+    {"VIOLATION:", PROTOCOL_receivedViolation},
+    {"PILEUP:", PROTOCOL_receivedPileup},
+    {"STATUS:", PROTOCOL_receivedStatus},
+    {"TXSTATE:", PROTOCOL_receivedTxState},
+    {"FATAL:", PROTOCOL_receivedFatalError},
+    {"NEEDQSO:", PROTOCOL_receivedNeedQso},
+    {"NEEDQSOWAN:", PROTOCOL_receivedNeedQso},
+    {"LOCKSKED:", PROTOCOL_receivedLockSked},
+    {"UNLOCKSKED:", PROTOCOL_receivedUnlockSked},
+    {"DELETESKED:", PROTOCOL_receivedDeleteSked},
+    {"UPDATESKED:", PROTOCOL_receivedUpdateSked},
+    {"ADDSKED:", PROTOCOL_receivedAddSked},
+    {"REMOTE:", PROTOCOL_receivedRemote},
+    {"BANDMAP:", PROTOCOL_receivedBandmap},
+    {"QTC:", PROTOCOL_receivedQtc},
+    {"INVENTORY:", PROTOCOL_receivedInventory},
+    {"SELFSPOT:", PROTOCOL_receivedSelfSpot},
+    {"IHAVE:", PROTOCOL_receivedIHave},
+    {"IHAVEWAN:", PROTOCOL_receivedIHave},
+    {"XSWAP:", PROTOCOL_receivedXswap},
+    {"READAZIMUTH:", PROTOCOL_receivedReadAzimuth},
+    {"LOGIN:", PROTOCOL_receivedLogin},
+    {"LOGOUT:", PROTOCOL_receivedLogout},
+    {"CWSKIMMERCLIENT:", PROTOCOL_receivedCwSkimmerClient},
+    {"XFER:", PROTOCOL_receivedXfer},
+};
+
+const unsigned kSettingKeys[2] = {KEY_Protocol_DisabledInbound, KEY_Protocol_DisabledOutbound};
+
+std::vector<unsigned> parseClassList(const std::string& text)
+{
+    std::vector<unsigned> classes;
+    const char* p = text.c_str();
+    while (*p) {
+        while (*p == ' ' || *p == '\t')
+            ++p;
+        if (!*p)
+            break;
+        const int value = PROTOCOL_toInt(p);
+        while (*p && *p != ' ' && *p != '\t')
+            ++p;
+        if (value >= 0 && std::find(classes.begin(), classes.end(), unsigned(value)) == classes.end())
+            classes.push_back(unsigned(value));
+    }
+    return classes;
+}
+
+std::string formatClassList(const std::vector<unsigned>& classes)
+{
+    std::string text;
+    for (unsigned c : classes)
+        text += std::to_string(c) + " ";
+    if (!text.empty())
+        text.pop_back();
+    return text;
+}
+
+} // namespace
+
+void PROTOCOL_setOwnStationName(const char* name)
+{
+    s_ownName.assign(name ? name : "", name ? strnlen(name, PROTOCOL_STATION_NAME_WIDTH) : 0);
+}
+
+const std::string& PROTOCOL_getOwnStationName() { return s_ownName; }
+int PROTOCOL_getInstanceId() { return s_instanceId; }
+int PROTOCOL_isTimeRefused() { return s_timeRefused; }
+void PROTOCOL_setTimeRefused(int flag) { s_timeRefused = flag ? 1 : 0; }
+int PROTOCOL_isBridgeHead() { return s_bridgeHead; }
+
+void PROTOCOL_init()
+{
+    PROTOCOL_setOwnStationName(LOG_getHeader()->szStationName);
+    const auto now = uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
+    const auto ticks = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::mt19937 generator(uint32_t(now * (ticks | 1)) ^ std::random_device{}());
+    s_instanceId = int(std::uniform_int_distribution<int>(0, 32767)(generator));
+    PROTOCOL_loadSettings();
+}
+
+void PROTOCOL_loadSettings()
+{
+    for (int list = 0; list < 2; ++list) {
+        std::string text;
+        QxApp().GetSettingString(SECTION_Protocol, kSettingKeys[list], "", text);
+        s_disabled[list] = parseClassList(text);
+    }
+    int flag = 0;
+    QxApp().GetSettingBool(SECTION_Protocol, KEY_Protocol_BridgeHead, 0, flag);
+    s_bridgeHead = flag ? 1 : 0;
+}
+
+void PROTOCOL_saveSettings()
+{
+    for (int list = 0; list < 2; ++list)
+        QxApp().WriteSettingString(SECTION_Protocol, kSettingKeys[list], formatClassList(s_disabled[list]).c_str());
+    QxApp().WriteSettingBool(SECTION_Protocol, KEY_Protocol_BridgeHead, s_bridgeHead);
+}
+
+void PROTOCOL_setBridgeHead(int flag)
+{
+    s_bridgeHead = flag ? 1 : 0;
+    QxApp().WriteSettingBool(SECTION_Protocol, KEY_Protocol_BridgeHead, s_bridgeHead);
+}
+
+int PROTOCOL_isClassDisabled(unsigned messageClass, int list)
+{
+    if (list != PROTOCOL_LIST_INBOUND && list != PROTOCOL_LIST_OUTBOUND)
+        return 0;
+    const auto& classes = s_disabled[list];
+    return std::find(classes.begin(), classes.end(), messageClass) != classes.end() ? 1 : 0;
+}
+
+std::vector<unsigned>& PROTOCOL_getDisabledList(int list)
+{
+    return s_disabled[list == PROTOCOL_LIST_OUTBOUND ? 1 : 0];
+}
+
+int PROTOCOL_getInboundClass(int row)
+{
+    return row >= 0 && row < int(std::size(kInboundRows)) ? kInboundRows[row].messageClass : -1;
+}
+
+const char* PROTOCOL_getInboundClassText(int row)
+{
+    return row >= 0 && row < int(std::size(kInboundRows)) ? kInboundRows[row].name : nullptr;
+}
+
+int PROTOCOL_getOutboundClass(int row)
+{
+    return row >= 0 && row < int(std::size(kOutboundRows)) ? kOutboundRows[row].messageClass : -1;
+}
+
+const char* PROTOCOL_getOutboundClassText(int row)
+{
+    return row >= 0 && row < int(std::size(kOutboundRows)) ? kOutboundRows[row].name : nullptr;
+}
+
+bool PROTOCOL_isForThisStation(const char* addressee)
+{
+    return addressee && (!*addressee || s_ownName == addressee);
+}
+
+int PROTOCOL_dispatch(const char* frame, int local)
+{
+    if (!frame || !*frame)
+        return 0;
+    char text[LAN_MAX_FRAME + 1];
+    PROTOCOL_unseal(frame, text);
+    char* tokens[LAN_TOKEN_TABLE_SIZE];
+    const int count = PROTOCOL_tokenize(tokens, text);
+    int result = 0;
+    if (count == 0) {
+        result = 0;
+    } else if (std::strcmp(tokens[0], "HELLO:") == 0) {
+        result = PROTOCOL_receivedHello(tokens, count);
+    } else if (!local && count > 1 && s_ownName == tokens[1]) {
+        return 0; // our own message, back from the network
+    } else {
+        for (const Route& route : kRoutes) {
+            if (std::strcmp(tokens[0], route.keyword) == 0) {
+                result = route.handler(tokens, count);
+                break;
+            }
+        }
+    }
+    if (!result) {
+        NETWORK_countRefused();
+        NETWORK_traceDrop("malformed or unknown message", frame);
+    }
+    return result;
+}

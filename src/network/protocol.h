@@ -1,0 +1,68 @@
+// The LAN protocol's own state and the dispatcher: this station's name and instance id,
+// the message classes switched off per direction ([Protocol] settings), the WAN
+// bridgehead flag, and PROTOCOL_dispatch, which unseals a checked frame, tokenizes it and
+// hands it to its keyword's handler. A handler's result decides the relay: 1 relays the
+// frame, 0 drops it.
+#pragma once
+#include <string>
+#include <vector>
+
+constexpr int PROTOCOL_VERSION = 131;
+constexpr size_t PROTOCOL_STATION_NAME_WIDTH = 10;
+
+// Message classes.
+enum : unsigned {
+    PROTOCOL_CLASS_SYSTEM = 0,
+    PROTOCOL_CLASS_TIME = 1,
+    PROTOCOL_CLASS_QSO = 2,
+    PROTOCOL_CLASS_QTC = 3,
+    PROTOCOL_CLASS_SYNC = 4,
+    PROTOCOL_CLASS_GAB = 5,
+    PROTOCOL_CLASS_NOTE = 6,
+    PROTOCOL_CLASS_PACKET_IN = 7,
+    PROTOCOL_CLASS_PACKET_OUT = 8,
+    PROTOCOL_CLASS_PARTNER = 9,
+    PROTOCOL_CLASS_STATUS = 10,
+    PROTOCOL_CLASS_SKED = 11,
+    PROTOCOL_CLASS_SPOTS = 12,
+    PROTOCOL_CLASS_SUMMARY = 13,
+    PROTOCOL_CLASS_REMOTE = 14,
+    PROTOCOL_CLASS_INVENTORY = 15,
+    PROTOCOL_CLASS_XSWAP = 16,
+    PROTOCOL_CLASS_ROTATORS = 17,
+    PROTOCOL_CLASS_XFER = 18,
+    PROTOCOL_CLASS_LOGIN = 19,
+    PROTOCOL_CLASS_TXSTATE = 20,
+};
+enum { PROTOCOL_LIST_INBOUND = 0, PROTOCOL_LIST_OUTBOUND = 1 };
+
+// Reads the station name, draws the instance id and loads the settings.
+void PROTOCOL_init();
+void PROTOCOL_loadSettings();
+void PROTOCOL_saveSettings();
+void PROTOCOL_setBridgeHead(int flag);
+int PROTOCOL_isBridgeHead();
+
+int PROTOCOL_isClassDisabled(unsigned messageClass, int list);
+std::vector<unsigned>& PROTOCOL_getDisabledList(int list);
+
+// Rows of the class tables shown by the advanced settings: -1 outside the table.
+int PROTOCOL_getInboundClass(int row);
+const char* PROTOCOL_getInboundClassText(int row);
+int PROTOCOL_getOutboundClass(int row);
+const char* PROTOCOL_getOutboundClassText(int row);
+
+const std::string& PROTOCOL_getOwnStationName();
+int PROTOCOL_getInstanceId();
+// Test and start-up seam: sets the own name (cut to 10 characters) without PROTOCOL_init.
+void PROTOCOL_setOwnStationName(const char* name);
+
+int PROTOCOL_isTimeRefused();
+void PROTOCOL_setTimeRefused(int flag);
+
+// 1 when the frame is valid and to be relayed. local 1: this station's own message fed
+// to itself, which skips the own-sender rule.
+int PROTOCOL_dispatch(const char* frame, int local);
+
+// Common handler rule: a message addressed to another station is valid but not acted on.
+bool PROTOCOL_isForThisStation(const char* addressee);

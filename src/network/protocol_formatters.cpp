@@ -1,0 +1,486 @@
+// Formatters of the LAN messages: each prints its message with one blank between tokens,
+// quoted strings escaped (Q) or raw (R), numbers in the C locale, then seals it.
+#include "log/log_accessors.h"
+#include "log/log_file.h"
+#include "log/log_versions.h"
+#include "log/index/operating_time.h"
+#include "log/qso_record.h"
+#include "maps/maps_access.h"
+#include "network/lan_frame.h"
+#include "network/network_pending_services.h"
+#include "network/protocol.h"
+#include "network/protocol_messages.h"
+#include "qtc/qtc_access.h"
+
+#include <charconv>
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+// Builds one message text.
+class Message {
+public:
+    Message(std::string& out, const char* keyword) : m_out(out)
+    {
+        m_out.assign(keyword);
+    }
+    // The sender, escaped, from the own station name.
+    Message& sender(const char* suffix = "")
+    {
+        std::string name = PROTOCOL_getOwnStationName() + suffix;
+        return q(name.c_str());
+    }
+    Message& q(const char* text)
+    {
+        PROTOCOL_escape(m_scratch, text ? text : "");
+        m_out += " \"";
+        m_out += m_scratch;
+        m_out += '"';
+        return *this;
+    }
+    Message& r(const char* text)
+    {
+        m_out += " \"";
+        m_out += text ? text : "";
+        m_out += '"';
+        return *this;
+    }
+    Message& empty() { return r(""); }
+    Message& w(const char* word)
+    {
+        m_out += ' ';
+        m_out += word ? word : "";
+        return *this;
+    }
+    template <typename T>
+    Message& n(T value)
+    {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        m_out += ' ';
+        m_out.append(digits, end);
+        return *this;
+    }
+    void seal() { PROTOCOL_seal(m_out); }
+
+private:
+    std::string& m_out;
+    std::string m_scratch;
+};
+
+// A fixed record field as a terminated string of at most width bytes.
+std::string field(const char* text, size_t width)
+{
+    return std::string(text, strnlen(text, width));
+}
+
+// The first QSO's time from the log file; an empty log (or none open) has none, and the
+// file is not asked then.
+int64_t firstQsoTime()
+{
+    return LOG_getQsoCount() > 0 ? LOG_getFirstQsoTime() : 0;
+}
+
+// Blanks around a summary cell's text are not sent.
+std::string stripBlanks(const std::string& text)
+{
+    const char* blanks = " \t\n\v\f\r";
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// Time, frequency and mode: what identifies a QSO's contact, in both QSO messages.
+void qsoFields(Message& m, const tagQSO_v4& q)
+{
+    m.n(uint64_t(q.lgmtTime))
+        .n(q.dwFrequency)
+        .n(q.nModeID);
+}
+
+// From the radio byte to the log id: the rest of a QSO, in both QSO messages.
+void qsoTail(Message& m, const tagQSO_v4& q)
+{
+    // Entry flag bit 2 says the unique id was numbered here: it means nothing elsewhere.
+    m.n(int(q.byRadio))
+        .n(int(q.byEntryFlags & ~QSO_ENTRY_LOCAL_UNIQUE_ID))
+        .n(int(q.byStationFlags))
+        .n(int32_t(q.dwUniqueID))
+        .n(q.nSerialSent)
+        .r(field(q.szLoggedCall, sizeof q.szLoggedCall - 1).c_str())
+        .r(field(q.szRstSent, sizeof q.szRstSent - 1).c_str())
+        .r(field(q.szRcvd, sizeof q.szRcvd - 1).c_str())
+        .r(field(q.szRcvd2, sizeof q.szRcvd2 - 1).c_str())
+        .r(field(q.szMiscInfo, sizeof q.szMiscInfo - 1).c_str())
+        .r(field(q.szMiscInfo2, sizeof q.szMiscInfo2 - 1).c_str())
+        .n(int(q.wQtcNumber))
+        .r(field(q.szLocation, sizeof q.szLocation - 1).c_str())
+        .r(field(q.szPrecedence, sizeof q.szPrecedence - 1).c_str())
+        .r(field(q.szOperator, sizeof q.szOperator - 1).c_str())
+        .n(int(q.wLogId));
+}
+
+} // namespace
+
+void PROTOCOL_formatAddQso(std::string& out, const tagQSO_v4& q, const char* addressee)
+{
+    Message m(out, "ADDQSO:");
+    m.sender();
+    if (addressee && *addressee)
+        m.q(addressee);
+    else
+        m.empty();
+    m.q(field(q.szStationName, sizeof q.szStationName - 1).c_str());
+    qsoFields(m, q);
+    m.n(q.nBandID);
+    qsoTail(m, q);
+    m.seal();
+}
+
+void PROTOCOL_formatUpdQso(std::string& out, const tagQSO_v4& before, const tagQSO_v4& q)
+{
+    Message m(out, "UPDQSO:");
+    m.sender().empty().sender();
+    qsoFields(m, before);
+    m.r(field(before.szLoggedCall, sizeof before.szLoggedCall - 1).c_str());
+    m.r(field(q.szStationName, sizeof q.szStationName - 1).c_str());
+    qsoFields(m, q);
+    qsoTail(m, q);
+    m.seal();
+}
+
+void PROTOCOL_formatSummaryId(std::string& out, int id, int columns, int rows)
+{
+    const tagLOG_HEADER& h = *LOG_getHeader();
+    Message(out, "SUMMARY:")
+        .sender()
+        .empty()
+        .n(id)
+        .r("ID")
+        .r(LOG_VERSION_TEXT)
+        .n(PROTOCOL_VERSION)
+        .r(field(LOG_getMyCallsign(), sizeof h.szMyCall - 1).c_str())
+        .r(field(h.szMyGrid, sizeof h.szMyGrid - 1).c_str())
+        .r(field(h.szSentExchange, sizeof h.szSentExchange - 1).c_str())
+        .n(LOG_getContestId())
+        .n(LOG_getModeCategoryId())
+        .n(LOG_getCategoryId())
+        .n(LOG_getOverlayId())
+        .n(LOG_getPowerClassId())
+        .n(columns)
+        .n(rows)
+        .seal();
+}
+
+void PROTOCOL_formatSummaryHeaders(std::string& out, int id, int columns, const int* keys)
+{
+    Message m(out, "SUMMARY:");
+    m.sender().empty().n(id).r("HEADERS");
+    for (int c = 0; keys && c < columns; ++c)
+        m.n(keys[c]);
+    m.seal();
+}
+
+void PROTOCOL_formatSummaryScore(std::string& out, int id, const std::vector<std::string>& cells, int row,
+                                 unsigned flags)
+{
+    Message m(out, "SUMMARY:");
+    m.sender().empty().n(id);
+    if (flags & SUMMARY_CELL_SCORE_LINE) {
+        std::string digits;
+        for (char c : cells.empty() ? std::string() : cells.front())
+            if (c >= '0' && c <= '9')
+                digits += c;
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        m.r("SCORE").n(uint64_t(std::chrono::duration_cast<std::chrono::seconds>(now).count()));
+        m.n(OPTIME_getOnTimeMinutes()).w(digits.c_str());
+    } else {
+        m.r("ROW").n(flags & SUMMARY_CELL_TOTALS ? 0 : row);
+        for (size_t c = 0; c < cells.size(); ++c) {
+            const std::string text = stripBlanks(cells[c]);
+            if (c == 0)
+                m.r(text.c_str());
+            else
+                m.w(text.c_str());
+        }
+    }
+    m.seal();
+}
+
+void PROTOCOL_formatHello(std::string& out)
+{
+    Message(out, "HELLO:")
+        .sender()
+        .empty()
+        .n(PROTOCOL_getInstanceId())
+        .n(PROTOCOL_VERSION)
+        .r(LOG_getHeader()->nTimeDistribution ? "MASTER" : "SLAVE")
+        .n(LOG_getContestId())
+        .n(LOG_getModeCategoryId())
+        .n(uint32_t(uint64_t(firstQsoTime()) & 0xFFFFFFFFu))
+        .seal();
+}
+
+void PROTOCOL_formatViolation(std::string& out, int instanceId, const char* reason)
+{
+    Message(out, "VIOLATION:").sender("*").empty().n(instanceId).q(reason).seal();
+}
+
+void PROTOCOL_formatTime(std::string& out, uint64_t utc)
+{
+    Message(out, "TIME:").sender().empty().n(utc).seal();
+}
+
+void PROTOCOL_formatGab(std::string& out, const char* text, const char* addressee)
+{
+    Message(out, "GAB:").sender().r(addressee).q(text).seal();
+}
+
+void PROTOCOL_formatNote(std::string& out, const char* key, int number, const char* date, const char* time, int band,
+                         int mode, const char* callsign, const char* text)
+{
+    Message(out, "NOTE:").sender().empty().r(key).n(number).r(date).r(time).n(band).n(mode).r(callsign).q(text).seal();
+}
+
+void PROTOCOL_formatPacket(std::string& out, const char* line)
+{
+    Message(out, "SENDPKT:").sender().empty().q(line).seal();
+}
+
+void PROTOCOL_formatReceivedPacket(std::string& out, const char* line)
+{
+    Message(out, "RCVDPKT:").sender().empty().q(line).seal();
+}
+
+void PROTOCOL_formatPileupAdd(std::string& out, int band, int mode, uint32_t freq, const char* callsign)
+{
+    Message(out, "PILEUP:").sender().empty().r("ADD").n(band).n(mode).n(freq).q(callsign).seal();
+}
+
+void PROTOCOL_formatPileupInit(std::string& out, int band, int mode)
+{
+    Message(out, "PILEUP:").sender().empty().r("INIT").n(band).n(mode).seal();
+}
+
+void PROTOCOL_formatPileupRemove(std::string& out, int band, int mode, const char* callsign)
+{
+    Message(out, "PILEUP:").sender().empty().r("REMOVE").n(band).n(mode).q(callsign).seal();
+}
+
+void PROTOCOL_formatPileupReplace(std::string& out, int band, int mode, uint32_t freq, const char* callsign,
+                                  const char* newCallsign)
+{
+    Message(out, "PILEUP:").sender().empty().r("REPLACE").n(band).n(mode).n(freq).q(callsign).q(newCallsign).seal();
+}
+
+void PROTOCOL_formatPileupSetAt(std::string& out, int band, int mode, int slot, uint32_t freq, const char* callsign)
+{
+    Message(out, "PILEUP:").sender().empty().r("SETAT").n(band).n(mode).n(slot).n(freq).q(callsign).seal();
+}
+
+void PROTOCOL_formatPileupRtRun(std::string& out, int band, int mode, uint32_t freq, const char* callsign)
+{
+    Message(out, "PILEUP:").sender().empty().r("RTRUN").n(band).n(mode).n(freq).q(callsign).seal();
+}
+
+void PROTOCOL_formatPileupRtSupport(std::string& out, int band, int mode, int slot, uint32_t freq,
+                                   const char* callsign)
+{
+    Message(out, "PILEUP:").sender().empty().r("RTSUPPORT").n(band).n(mode).n(slot).n(freq).q(callsign).seal();
+}
+
+void PROTOCOL_formatStatus(std::string& out, const tagNETSTATION_STATUS& s)
+{
+    Message(out, "STATUS:")
+        .sender()
+        .empty()
+        .n(int(s.stationFlags))
+        .n(s.band)
+        .n(s.mode)
+        .n(s.currentRadio)
+        .n(s.radio[0].freq)
+        .r(s.radio[0].isManual ? "1" : "0")
+        .n(s.radio[1].freq)
+        .r(s.radio[1].isManual ? "1" : "0")
+        .n(s.passFreq)
+        .q(field(s.szOperator, sizeof s.szOperator - 1).c_str())
+        .seal();
+}
+
+void PROTOCOL_formatTxState(std::string& out, int transmitting, int band, int mode, int priority)
+{
+    Message(out, "TXSTATE:").sender().n(transmitting).n(band).n(mode).n(priority).seal();
+}
+
+void PROTOCOL_formatNeedQso(std::string& out, const char* station, const char* ownerKey, int first, int last)
+{
+    Message(out, PROTOCOL_isBridgeHead() ? "NEEDQSOWAN:" : "NEEDQSO:")
+        .sender()
+        .q(station)
+        .q(ownerKey)
+        .n(first)
+        .n(last)
+        .seal();
+}
+
+void PROTOCOL_formatIHave(std::string& out, const char* addressee, const char* ownerKey, char kind, int first,
+                          int firstRun, const char* runList, int wan)
+{
+    const char letter[2] = {kind, 0};
+    Message(out, wan ? "IHAVEWAN:" : "IHAVE:")
+        .sender()
+        .q(addressee)
+        .q(ownerKey)
+        .w(letter)
+        .n(first)
+        .n(firstRun)
+        .w(runList)
+        .seal();
+}
+
+void PROTOCOL_formatAddSked(std::string& out, const tagSKED& s)
+{
+    Message(out, "ADDSKED:")
+        .sender()
+        .empty()
+        .n(uint64_t(s.time))
+        .n(s.freq)
+        .n(s.band)
+        .n(s.mode)
+        .q(field(s.szCall, sizeof s.szCall - 1).c_str())
+        .q(field(s.szNote, sizeof s.szNote - 1).c_str())
+        .seal();
+}
+
+void PROTOCOL_formatUpdateSked(std::string& out, const tagSKED& o, const tagSKED& s)
+{
+    Message(out, "UPDATESKED:")
+        .sender()
+        .empty()
+        .n(uint64_t(o.time))
+        .n(o.freq)
+        .q(field(o.szCall, sizeof o.szCall - 1).c_str())
+        .n(uint64_t(s.time))
+        .n(s.freq)
+        .n(s.band)
+        .n(s.mode)
+        .q(field(s.szCall, sizeof s.szCall - 1).c_str())
+        .q(field(s.szNote, sizeof s.szNote - 1).c_str())
+        .seal();
+}
+
+void PROTOCOL_formatDeleteSked(std::string& out, const tagSKED& s)
+{
+    Message(out, "DELETESKED:")
+        .sender()
+        .empty()
+        .n(uint64_t(s.time))
+        .n(s.freq)
+        .q(field(s.szCall, sizeof s.szCall - 1).c_str())
+        .seal();
+}
+
+void PROTOCOL_formatLockSked(std::string& out, const char* station)
+{
+    Message(out, "LOCKSKED:").sender().empty().q(station).seal();
+}
+
+void PROTOCOL_formatUnlockSked(std::string& out, const char* station)
+{
+    Message(out, "UNLOCKSKED:").sender().empty().q(station).seal();
+}
+
+void PROTOCOL_formatRemote(std::string& out, const char* addressee, const char* command, int replyMode)
+{
+    Message(out, "REMOTE:").sender().r(addressee).q(command).n(replyMode).seal();
+}
+
+void PROTOCOL_formatBandmap(std::string& out, int freq, int qsx, const char* callsign, int mode)
+{
+    Message(out, "BANDMAP:").sender().empty().n(freq).n(qsx).r(callsign).n(mode).seal();
+}
+
+void PROTOCOL_formatQtc(std::string& out, const char* correspondent, int lineNumber, const tagQTC_LINE& l)
+{
+    Message(out, "QTC:")
+        .sender()
+        .empty()
+        .n(uint64_t(l.time))
+        .n(l.freq)
+        .n(l.flags ? 1 : 0)
+        .n(lineNumber)
+        .q(correspondent)
+        .q(field(l.szSeries, sizeof l.szSeries - 1).c_str())
+        .q(field(l.szQtcTime, sizeof l.szQtcTime - 1).c_str())
+        .q(field(l.szRelayedCall, sizeof l.szRelayedCall - 1).c_str())
+        .q(field(l.szRelayedSerial, sizeof l.szRelayedSerial - 1).c_str())
+        .q(field(l.szText, sizeof l.szText - 1).c_str())
+        .seal();
+}
+
+void PROTOCOL_formatInventory(std::string& out, const char* addressee, const char* word, int c1, int c2, int s1,
+                              int s2, int s3, int s4, uint64_t time, const char* information)
+{
+    Message(out, "INVENTORY:")
+        .sender()
+        .r(addressee)
+        .r(word)
+        .n(c1)
+        .n(c2)
+        .n(s1)
+        .n(s2)
+        .n(s3)
+        .n(s4)
+        .n(time)
+        .q(information)
+        .seal();
+}
+
+void PROTOCOL_formatSelfSpot(std::string& out)
+{
+    Message(out, "SELFSPOT:").sender().empty().seal();
+}
+
+void PROTOCOL_formatXswap(std::string& out, const char* addressee, int answer, uint32_t freqA, uint32_t freqB,
+                          int mode)
+{
+    Message(out, "XSWAP:").sender().q(addressee).n(answer).n(freqA).n(freqB).n(mode).seal();
+}
+
+void PROTOCOL_formatSetAzimuth(std::string& out, int kind, const char* name, int firstValue, int azimuth)
+{
+    static const char* const kKinds[] = {"GROUP", "ROTATOR", "ANTENNA", "AUTO", "ALL"};
+    Message m(out, "SETAZIMUTH:");
+    m.sender().empty();
+    if (kind >= 1 && kind <= 3)
+        m.r(kKinds[kind - 1]).q(name);
+    else
+        m.r(kKinds[kind == 4 ? 3 : 4]).n(firstValue);
+    m.n(azimuth).seal();
+}
+
+void PROTOCOL_formatLogin(std::string& out, const char* callsign, const char* nickname)
+{
+    Message(out, "LOGIN:").sender().empty().r(callsign).q(nickname).seal();
+}
+
+void PROTOCOL_formatLogout(std::string& out)
+{
+    Message(out, "LOGOUT:").sender().empty().seal();
+}
+
+void PROTOCOL_formatCwSkimmerFreq(std::string& out, const char* client, int radio, uint32_t freq)
+{
+    Message(out, "CWSKIMMERFREQ:").sender().q(client).n(radio).n(freq).seal();
+}
+
+void PROTOCOL_formatXfer(std::string& out, const char* addressee, const char* subCommand, const char* arguments)
+{
+    Message m(out, "XFER:");
+    m.sender().q(addressee).w(subCommand);
+    if (arguments && *arguments)
+        m.w(arguments);
+    m.seal();
+}

@@ -1,0 +1,403 @@
+// Handlers of the LAN messages this module acts on. Every field from the frame is
+// checked before use: counts, fixed-width copies, and the ranges of indexes that the
+// receiving modules use to address their tables.
+#include "app/frame_messages.h"
+#include "cluster/cluster_access.h"
+#include "log/log_accessors.h"
+#include "log/notes_operators_access.h"
+#include "log/qso_record.h"
+#include "maps/maps_access.h"
+#include "network/lan_frame.h"
+#include "network/network_pending_services.h"
+#include "network/protocol.h"
+#include "network/protocol_messages.h"
+#include "platform/post_queue.h"
+#include "ports/interlock_access.h"
+#include "qtc/qtc_access.h"
+#include "rules/rules_access.h"
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr int kModeCategoryRtty = 3;
+
+bool inboundOff(unsigned messageClass)
+{
+    return PROTOCOL_isClassDisabled(messageClass, PROTOCOL_LIST_INBOUND) != 0;
+}
+
+// Band and mode indexes as the receiving tables use them; -1 stands for none.
+bool isBand(int band) { return band >= -1 && band < QX_BAND_COUNT; }
+bool isMode(int mode) { return mode >= -1 && mode < QX_MODE_COUNT; }
+
+uint32_t tickCount()
+{
+    using namespace std::chrono;
+    return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+bool is(const char* token, const char* word) { return std::strcmp(token, word) == 0; }
+
+} // namespace
+
+int PROTOCOL_receivedGab(char** t, int count)
+{
+    if (count != 4)
+        return 0;
+    if (inboundOff(PROTOCOL_CLASS_GAB))
+        return 1;
+    if (PROTOCOL_isForThisStation(t[2]))
+        GAB_addMessage(t[1], t[3], t[2], 0);
+    return 1;
+}
+
+int PROTOCOL_receivedNote(char** t, int count)
+{
+    if (count != 11)
+        return 0;
+    if (inboundOff(PROTOCOL_CLASS_NOTE))
+        return 1;
+    const int band = PROTOCOL_toInt(t[7]), mode = PROTOCOL_toInt(t[8]);
+    if (!isBand(band) || !isMode(mode))
+        return 0;
+    char sender[11], date[15], time[10], callsign[14], key[32];
+    PROTOCOL_copyField(sender, 10, t[1]);
+    PROTOCOL_copyField(key, 31, t[3]);
+    PROTOCOL_copyField(date, 14, t[5]);
+    PROTOCOL_copyField(time, 9, t[6]);
+    PROTOCOL_copyField(callsign, 13, t[9]);
+    NOTE_save(sender, PROTOCOL_toInt(t[4]), date, time, band, mode, callsign, t[10], key, 0, 0);
+    return 1;
+}
+
+int PROTOCOL_receivedSendPkt(char** t, int count)
+{
+    if (count != 4)
+        return 0;
+    if (!inboundOff(PROTOCOL_CLASS_PACKET_OUT))
+        PACKET_sendLine(t[3]);
+    return 1;
+}
+
+int PROTOCOL_receivedRcvdPkt(char** t, int count)
+{
+    if (count != 4)
+        return 0;
+    if (!inboundOff(PROTOCOL_CLASS_PACKET_IN))
+        PACKET_processLine(t[3], 1);
+    return 1;
+}
+
+int PROTOCOL_receivedPileup(char** t, int count)
+{
+    if (count < 4)
+        return 0;
+    if (inboundOff(PROTOCOL_CLASS_PARTNER))
+        return 1;
+    const char* sub = t[3];
+    struct Form {
+        const char* word;
+        int tokens;
+    };
+    static const Form kForms[] = {{"ADD", 8},  {"INIT", 6},  {"REMOVE", 7},   {"REPLACE", 9},
+                                  {"SETAT", 9}, {"RTRUN", 8}, {"RTSUPPORT", 9}};
+    const Form* form = nullptr;
+    for (const Form& f : kForms)
+        if (is(sub, f.word))
+            form = &f;
+    if (!form)
+        return 1; // a sub-command of a newer peer: relayed, ignored
+    if (count != form->tokens)
+        return 0;
+    const int band = PROTOCOL_toInt(t[4]), mode = PROTOCOL_toInt(t[5]);
+    if (!isBand(band) || !isMode(mode))
+        return 0;
+    char call[14], newCall[14];
+    if (is(sub, "ADD")) {
+        PROTOCOL_copyField(call, 13, t[7]);
+        PILEUP_add(call, band, mode, PROTOCOL_toUInt(t[6]), 1);
+    } else if (is(sub, "INIT")) {
+        PILEUP_clear(band, mode, 1);
+    } else if (is(sub, "REMOVE")) {
+        PROTOCOL_copyField(call, 13, t[6]);
+        PILEUP_removeCall(call, band, mode, 1);
+    } else if (is(sub, "REPLACE")) {
+        PROTOCOL_copyField(call, 13, t[7]);
+        PROTOCOL_copyField(newCall, 13, t[8]);
+        PILEUP_replace(call, newCall, band, mode, PROTOCOL_toUInt(t[6]), 1);
+    } else if (is(sub, "SETAT")) {
+        PROTOCOL_copyField(call, 13, t[8]);
+        PILEUP_setAt(PROTOCOL_toInt(t[6]), call, band, mode, PROTOCOL_toUInt(t[7]), 1);
+    } else if (is(sub, "RTRUN")) {
+        PROTOCOL_copyField(call, 13, t[7]);
+        PILEUP_onRealTimeRun(call, band, mode, PROTOCOL_toUInt(t[6]));
+    } else {
+        PROTOCOL_copyField(call, 13, t[8]);
+        PILEUP_onRealTimeSupport(call, PROTOCOL_toInt(t[6]), band, mode, PROTOCOL_toUInt(t[7]));
+    }
+    return 1;
+}
+
+int PROTOCOL_receivedStatus(char** t, int count)
+{
+    if (count != 13)
+        return 0;
+    if (inboundOff(PROTOCOL_CLASS_STATUS))
+        return 1;
+    tagNETSTATION_STATUS s{};
+    PROTOCOL_copyField(s.szName, sizeof s.szName - 1, t[1]);
+    s.stationFlags = uint8_t(PROTOCOL_toInt(t[3]));
+    s.band = PROTOCOL_toInt(t[4]);
+    s.mode = PROTOCOL_toInt(t[5]);
+    s.currentRadio = PROTOCOL_toInt(t[6]);
+    if (!isBand(s.band) || !isMode(s.mode) || s.currentRadio < 0 || s.currentRadio > 1)
+        return 0;
+    s.radio[0].freq = PROTOCOL_toUInt(t[7]);
+    s.radio[0].isManual = PROTOCOL_toInt(t[8]) == 1;
+    s.radio[1].freq = PROTOCOL_toUInt(t[9]);
+    s.radio[1].isManual = PROTOCOL_toInt(t[10]) == 1;
+    s.passFreq = PROTOCOL_toUInt(t[11]);
+    PROTOCOL_copyField(s.szOperator, sizeof s.szOperator - 1, t[12]);
+    STATUS_updateStation(s, 1);
+    return 1;
+}
+
+int PROTOCOL_receivedTxState(char** t, int count)
+{
+    if (count != 6)
+        return 0;
+    if (inboundOff(PROTOCOL_CLASS_TXSTATE) || !INTERLOCK_isEnabled())
+        return 1;
+    const int flag = PROTOCOL_toInt(t[2]), band = PROTOCOL_toInt(t[3]), mode = PROTOCOL_toInt(t[4]);
+    const int priority = PROTOCOL_toInt(t[5]);
+    if (!isBand(band) || !isMode(mode))
+        return 0;
+    if (tagNETSTATION_STATUS* status = STATUS_findStation(t[1])) {
+        status->band = band;
+        status->mode = mode;
+        status->isTransmitting = flag;
+        status->txPriority = priority;
+        if (flag == 1)
+            status->txStartTick = tickCount();
+    }
+    if (flag == 1)
+        INTERLOCK_onRemoteTransmit(PROTOCOL_getOwnStationName().c_str(), t[1], band, mode, priority);
+    return 1;
+}
+
+namespace {
+
+int skedLockMessage(char** t, int count, void (*apply)(const char*, int))
+{
+    if (count != 4)
+        return 0;
+    if (inboundOff(PROTOCOL_CLASS_SKED))
+        return 1;
+    char station[11];
+    PROTOCOL_copyField(station, 10, t[3]);
+    apply(station, 1);
+    return 1;
+}
+
+void fillSked(tagSKED& sked, const char* time, const char* freq, const char* call)
+{
+    sked.time = int64_t(PROTOCOL_toTime(time));
+    sked.freq = PROTOCOL_toUInt(freq);
+    PROTOCOL_copyField(sked.szCall, sizeof sked.szCall - 1, call);
+}
+
+} // namespace
+
+int PROTOCOL_receivedLockSked(char** t, int count) { return skedLockMessage(t, count, SKED_lock); }
+int PROTOCOL_receivedUnlockSked(char** t, int count) { return skedLockMessage(t, count, SKED_unlock); }
+
+int PROTOCOL_receivedDeleteSked(char** t, int count)
+{
+    if (count != 6)
+        return 0;
+    if (inboundOff(PROTOCOL_CLASS_SKED))
+        return 1;
+    tagSKED sked{};
+    fillSked(sked, t[3], t[4], t[5]);
+    SKED_delete(sked, 0);
+    return 1;
+}
+
+int PROTOCOL_receivedUpdateSked(char** t, int count)
+{
+    if (count != 12)
+        return 0;
+    if (inboundOff(PROTOCOL_CLASS_SKED))
+        return 1;
+    tagSKED oldSked{}, newSked{};
+    fillSked(oldSked, t[3], t[4], t[5]);
+    fillSked(newSked, t[6], t[7], t[10]);
+    newSked.band = PROTOCOL_toInt(t[8]);
+    newSked.mode = PROTOCOL_toInt(t[9]);
+    if (!isBand(newSked.band) || !isMode(newSked.mode))
+        return 0;
+    PROTOCOL_copyField(newSked.szNote, sizeof newSked.szNote - 1, t[11]);
+    SKED_update(oldSked, newSked, 0);
+    return 1;
+}
+
+int PROTOCOL_receivedAddSked(char** t, int count)
+{
+    if (count != 9)
+        return 0;
+    if (inboundOff(PROTOCOL_CLASS_SKED))
+        return 1;
+    tagSKED sked{};
+    fillSked(sked, t[3], t[4], t[7]);
+    sked.band = PROTOCOL_toInt(t[5]);
+    sked.mode = PROTOCOL_toInt(t[6]);
+    if (!isBand(sked.band) || !isMode(sked.mode))
+        return 0;
+    PROTOCOL_copyField(sked.szNote, sizeof sked.szNote - 1, t[8]);
+    SKED_add(sked, 1, 0);
+    return 1;
+}
+
+int PROTOCOL_receivedBandmap(char** t, int count)
+{
+    if (count != 7)
+        return 0;
+    if (inboundOff(PROTOCOL_CLASS_SPOTS))
+        return 1;
+    tagQSO_v4 qso{};
+    qso.dwFrequency = uint32_t(PROTOCOL_toInt(t[3]));
+    qso.dwRxFrequency = uint32_t(PROTOCOL_toInt(t[4]));
+    PROTOCOL_copyField(qso.szLoggedCall, sizeof qso.szLoggedCall - 1, t[5]);
+    qso.nModeID = PROTOCOL_toInt(t[6]);
+    if (!isMode(qso.nModeID))
+        return 0;
+    BANDMAP_addLocalSpot(&qso, 0, 0, 1, 0);
+    return 1;
+}
+
+int PROTOCOL_receivedQtc(char** t, int count)
+{
+    if (count != 13)
+        return 0;
+    if (inboundOff(PROTOCOL_CLASS_QTC))
+        return 1;
+    const int lineNumber = PROTOCOL_toInt(t[6]);
+    if (lineNumber < 0 || lineNumber >= QTC_LINES_PER_BLOCK)
+        return 0;
+    tagQTC_LINE line{};
+    line.time = int64_t(PROTOCOL_toTime(t[3]));
+    line.freq = PROTOCOL_toUInt(t[4]);
+    line.flags = PROTOCOL_toInt(t[5]) != 0 ? 1 : 0;
+    PROTOCOL_copyField(line.szCall, sizeof line.szCall - 1, t[7]);
+    PROTOCOL_copyField(line.szSeries, sizeof line.szSeries - 1, t[8]);
+    PROTOCOL_copyField(line.szQtcTime, sizeof line.szQtcTime - 1, t[9]);
+    PROTOCOL_copyField(line.szRelayedCall, sizeof line.szRelayedCall - 1, t[10]);
+    PROTOCOL_copyField(line.szRelayedSerial, sizeof line.szRelayedSerial - 1, t[11]);
+    PROTOCOL_copyField(line.szText, sizeof line.szText - 1, t[12]);
+    QTC_storeLine(line.szCall, lineNumber, line);
+    if (RULES_isOwnStationDx() || LOG_getModeCategoryId() == kModeCategoryRtty)
+        QTC_raiseSerial(PROTOCOL_toInt(line.szSeries));
+    platform::postMessage(platform::WM_APP, QX_WND_SUMMARY);
+    return 1;
+}
+
+int PROTOCOL_receivedSelfSpot(char** t, int count)
+{
+    if (count != 3)
+        return 0;
+    if (!inboundOff(PROTOCOL_CLASS_SYSTEM))
+        platform::postMessage(WM_APP_SELFSPOT_ALERT);
+    return 1;
+}
+
+int PROTOCOL_receivedReadAzimuth(char** t, int count)
+{
+    if (count != 9)
+        return 0;
+    if (inboundOff(PROTOCOL_CLASS_ROTATORS))
+        return 1;
+    if (!PROTOCOL_isForThisStation(t[2]))
+        return 1;
+    const int antennaHeading = PROTOCOL_toInt(t[7]), rotatorHeading = PROTOCOL_toInt(t[8]);
+    const size_t rotatorLength = std::strlen(t[4]), groupLength = std::strlen(t[3]);
+    if (antennaHeading < 0 || antennaHeading > 360 || rotatorHeading < 0 || rotatorHeading > 360 ||
+        rotatorLength < 1 || rotatorLength > 12 || groupLength > 12)
+        return 0;
+    ROTATORS_update(t[3], t[4], t[5], PROTOCOL_toInt(t[6]), antennaHeading, rotatorHeading);
+    return 1;
+}
+
+int PROTOCOL_receivedLogin(char** t, int count)
+{
+    if (count != 5)
+        return 0;
+    if (inboundOff(PROTOCOL_CLASS_LOGIN) || !PROTOCOL_isForThisStation(t[2]))
+        return 1;
+    OPERATOR_onNetworkLogin(t[3], t[4], t[1]);
+    return 1;
+}
+
+int PROTOCOL_receivedLogout(char** t, int count)
+{
+    if (count != 3)
+        return 0;
+    if (inboundOff(PROTOCOL_CLASS_LOGIN) || !PROTOCOL_isForThisStation(t[2]))
+        return 1;
+    OPERATOR_clearStation(t[1], 0);
+    return 1;
+}
+
+int PROTOCOL_receivedCwSkimmerClient(char** t, int count)
+{
+    if (count != 4)
+        return 0;
+    const int radio = PROTOCOL_toInt(t[3]);
+    if (PROTOCOL_getOwnStationName() == t[2] && (radio == 0 || radio == 1))
+        SKIMMER_addClient(t[1], radio);
+    return 1;
+}
+
+int PROTOCOL_receivedXfer(char** t, int count)
+{
+    if (count < 4)
+        return 0;
+    struct Form {
+        const char* word;
+        int tokens;
+        uint32_t message;
+        uintptr_t code;
+        int numberToken; // -1: none
+        int textToken;   // -1: none
+    };
+    static const Form kForms[] = {
+        {"RREQ", 5, WM_APP_XFER_REQUEST, 10, -1, 4},
+        {"WREQ", 6, WM_APP_XFER_EVENT, 20, 5, 4},
+        {"WREQ_ACK", 4, WM_APP_XFER_REQUEST, 21, -1, -1},
+        {"BLOCK", 6, WM_APP_XFER_EVENT, 40, 4, 5},
+        {"BLOCK_ACK", 5, WM_APP_XFER_REQUEST, 41, 4, -1},
+        {"TERMINATED", 4, WM_APP_XFER_EVENT, 50, -1, -1},
+        {"TERMINATED_ACK", 4, WM_APP_XFER_REQUEST, 51, -1, -1},
+        {"CANCEL", 5, WM_APP_XFER_EVENT, 60, -1, 4},
+    };
+    const Form* form = nullptr;
+    for (const Form& f : kForms)
+        if (is(t[3], f.word))
+            form = &f;
+    if (!form || count != form->tokens)
+        return 0;
+    auto params = std::make_unique<tagXFER_PARAMS>();
+    std::memset(params.get(), 0, sizeof *params);
+    PROTOCOL_copyField(params->szSender, sizeof params->szSender - 1, t[1]);
+    if (form->numberToken >= 0)
+        params->number = PROTOCOL_toInt(t[form->numberToken]);
+    if (form->textToken >= 0)
+        PROTOCOL_copyField(params->szText, sizeof params->szText - 1, t[form->textToken]);
+    uint32_t message = form->message;
+    if (form->code == 60 && XFER_find(params->szSender))
+        message = WM_APP_XFER_REQUEST; // the cancel is for our upload to that station
+    platform::postMessage(message, form->code, reinterpret_cast<intptr_t>(params.release()));
+    return 1;
+}

@@ -1,0 +1,100 @@
+// Handlers of the station admission, QSO exchange, time, remote-command and
+// frequency-swap messages. Each applies its token count, class and addressee rules, which
+// decide whether the frame is relayed; what the message asks this station to do (admit or
+// refuse a station, log a QSO, answer a request, set the clock or the radio) comes with
+// the modules that own it, so nothing is acted on here yet.
+#include "network/lan_frame.h"
+#include "network/protocol.h"
+#include "network/protocol_messages.h"
+
+#include <cstring>
+
+namespace {
+
+bool inboundOff(unsigned messageClass)
+{
+    return PROTOCOL_isClassDisabled(messageClass, PROTOCOL_LIST_INBOUND) != 0;
+}
+
+bool isOwnName(const char* name) { return PROTOCOL_getOwnStationName() == name; }
+
+} // namespace
+
+int PROTOCOL_receivedHello(char** t, int count)
+{
+    if (count != 9)
+        return 0;
+    if (inboundOff(PROTOCOL_CLASS_SYSTEM))
+        return 1;
+    // This station's own HELLO back from the network.
+    if (PROTOCOL_toInt(t[3]) == PROTOCOL_getInstanceId())
+        return 0;
+    return 1;
+}
+
+int PROTOCOL_receivedViolation(char** t, int count)
+{
+    if (count != 5)
+        return 0;
+    if (PROTOCOL_toInt(t[3]) != PROTOCOL_getInstanceId() || inboundOff(PROTOCOL_CLASS_SYSTEM))
+        return 1;
+    // A violation of this station is never relayed.
+    return 0;
+}
+
+int PROTOCOL_receivedFatalError(char** t, int count)
+{
+    if (count != 4)
+        return 0;
+    if (!*t[2] || !isOwnName(t[2]) || inboundOff(PROTOCOL_CLASS_SYSTEM))
+        return 1;
+    return 0;
+}
+
+int PROTOCOL_receivedAddQso(char**, int count)
+{
+    return count == 24 ? 1 : 0;
+}
+
+int PROTOCOL_receivedUpdQso(char**, int count)
+{
+    return count == 28 ? 1 : 0;
+}
+
+int PROTOCOL_receivedTime(char**, int count)
+{
+    return count == 4 ? 1 : 0;
+}
+
+int PROTOCOL_receivedNeedQso(char**, int count)
+{
+    return count == 6 ? 1 : 0;
+}
+
+int PROTOCOL_receivedIHave(char**, int count)
+{
+    return count == 8 ? 1 : 0;
+}
+
+int PROTOCOL_receivedRemote(char**, int count)
+{
+    return count == 5 ? 1 : 0;
+}
+
+int PROTOCOL_receivedInventory(char** t, int count)
+{
+    if (count != 12)
+        return 0;
+    return std::strcmp(t[3], "REQUEST") == 0 || std::strcmp(t[3], "STATUS") == 0 ? 1 : 0;
+}
+
+int PROTOCOL_receivedXswap(char** t, int count)
+{
+    if (count != 7)
+        return 0;
+    if (!isOwnName(t[2]) || inboundOff(PROTOCOL_CLASS_XSWAP))
+        return 1;
+    if (PROTOCOL_toUInt(t[4]) == 0 || PROTOCOL_toInt(t[6]) < 0)
+        return 0;
+    return 1;
+}

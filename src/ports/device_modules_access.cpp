@@ -1,0 +1,15 @@
+#include "ports/device_modules_access.h"
+
+void MICROHAM_checkRouter() {}
+void NETSERIAL_open() {}
+void NETSERIAL_close() {}
+void EZMASTER_open() {}
+void EZMASTER_close() {}
+void AMP_open() {}
+void AMP_close() {}
+void MK2R_open() {}
+void MK2R_close() {}
+void MICROKEYER_open() {}
+void MICROKEYER_close() {}
+void OTRSP_open() {}
+void OTRSP_close() {}

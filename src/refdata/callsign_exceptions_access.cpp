@@ -1,6 +1,0 @@
-#include "refdata/callsign_exceptions_access.h"
-
-int CALLSIGN_isException(const char*)
-{
-    return 0;
-}

@@ -1,0 +1,648 @@
+#include "refdata/exchange_db.h"
+
+#include "app/qx_app.h"
+#include "foundation/band_utils.h"
+#include "foundation/file_utils.h"
+#include "foundation/settings_ids.h"
+#include "log/entry_state_pending.h"
+#include "log/index/mode_functions.h"
+#include "log/index/worked_trackers.h"
+#include "log/index/zone_tracker.h"
+#include "log/log_file.h"
+#include "log/progress_callback.h"
+#include "log/qso_record.h"
+#include "platform/atomic_file.h"
+#include "platform/message_box.h"
+#include "refdata/country_resolver.h"
+#include "refdata/grid_check_pending.h"
+#include "rules/prefix_tracker.h"
+#include "rules/rules_access.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace {
+
+constexpr int kProgressStep = 200;
+constexpr int kCallOffset = 0;
+constexpr int kExchangeOffset = 14;
+constexpr char kUniqueText[] = "[UNIQUE]";
+constexpr char kMoreText[] = "[...]";
+
+// Multiplier kinds whose index's per-mode option the worked-multiplier lists follow.
+enum : int { MULT_KIND_PREFIX = 0x8, MULT_KIND_ZONE = 0x2, MULT_KIND_MISC = 0x40 };
+
+std::unique_ptr<CExchangeData> g_db;
+std::vector<std::string> g_partialList;
+int g_showsPartialMatches = 0;
+
+bool isRecordCharacter(unsigned char c)
+{
+    return c == '/' || c == ':' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
+}
+
+bool isLetterOrDigit(unsigned char c) { return c < 0x80 && std::isalnum(c); }
+
+// One field of a file record, cleaned: cut at its string end, stripped of what is not a
+// letter or digit at either end, upper-cased.
+std::string cleanField(const char* bytes, size_t size)
+{
+    size_t n = 0;
+    while (n < size && bytes[n])
+        ++n;
+    size_t begin = 0;
+    while (begin < n && !isLetterOrDigit(static_cast<unsigned char>(bytes[begin])))
+        ++begin;
+    while (n > begin && !isLetterOrDigit(static_cast<unsigned char>(bytes[n - 1])))
+        --n;
+    std::string text(bytes + begin, n - begin);
+    for (char& c : text)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool isRecordText(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return isRecordCharacter(static_cast<unsigned char>(c)); });
+}
+
+std::array<char, DTB_RECORD_SIZE> makeRecord(const char* callsign, const char* exchange)
+{
+    std::array<char, DTB_RECORD_SIZE> record {};
+    std::memcpy(record.data() + kCallOffset, callsign, strnlen(callsign, DTB_CALL_LENGTH));
+    std::memcpy(record.data() + kExchangeOffset, exchange, strnlen(exchange, DTB_EXCHANGE_LENGTH));
+    return record;
+}
+
+void copyBounded(char* dst, const char* src, size_t length)
+{
+    const size_t n = src ? strnlen(src, length) : 0;
+    std::memcpy(dst, src ? src : "", n);
+    dst[n] = 0;
+}
+
+bool matchesAt(const char* text, const char* pattern)
+{
+    for (; *pattern; ++text, ++pattern)
+        if (!*text || (*pattern != '?' && *pattern != *text))
+            return false;
+    return true;
+}
+
+bool isExactPattern(const char* text, const char* pattern)
+{
+    return std::strlen(text) == std::strlen(pattern) && !std::strchr(pattern, '?') && std::strcmp(text, pattern) == 0;
+}
+
+// Which received field a contest's QSOs teach the database.
+enum class LearntField { None, Exchange2, MiscInfo, WholeExchange, AfterReport };
+
+LearntField learntFieldOf(int contestId, int modeCategory)
+{
+    static const int exchange2[] = {1, 2, 3, 5, 10, 11, 20, 21, 30, 31, 32, 33, 130, 131, 132, 133, 250, 303,
+                                    410, 1902, 1904, 1905, 2400, 3001};
+    static const int misc[] = {105, 305, 1300, 1301, 1303, 1304, 1306, 1403, 1406, 1901, 2100,
+                               2700, 2701, 2702, 2703, 2704, 2705, 2706, 3300, 3700};
+    static const int whole[] = {104, 3500, 3501, 3600};
+    static const int afterReport[] = {
+        4,    100,  101,  102,  103,  106,  150,  201,  202,  300,  301,  302,  304,  306,  500,  600,
+        700,  701,  702,  800,  900,  1000, 1001, 1002, 1100, 1200, 1302, 1305, 1400, 1401, 1402, 1404,
+        1405, 1500, 1600, 1601, 1700, 1800, 1900, 1903, 2000, 2200, 2300, 2401, 2402, 2403, 2404, 2405,
+        2406, 2407, 2409, 2410, 2411, 2412, 2413, 2414, 2500, 2600, 2601, 2800, 2801, 2900, 3000, 3100,
+        3101, 3102, 3200, 3301, 3400, 3401, 3800, 3900, 3901};
+    auto in = [contestId](const auto& ids) { return std::find(std::begin(ids), std::end(ids), contestId) != std::end(ids); };
+    constexpr int kRttyModeCategory = 3;
+    if (contestId == 200)
+        return modeCategory == kRttyModeCategory ? LearntField::MiscInfo : LearntField::AfterReport;
+    if (in(exchange2))
+        return LearntField::Exchange2;
+    if (in(misc))
+        return LearntField::MiscInfo;
+    if (in(whole))
+        return LearntField::WholeExchange;
+    if (in(afterReport))
+        return LearntField::AfterReport;
+    return LearntField::None;
+}
+
+bool contestKeepsExchanges()
+{
+    const char* name = RULES_getExchangeDbName();
+    return (name && *name) || RULES_isAgeExchange();
+}
+
+int readCheckPartialInt(unsigned key, int fallback)
+{
+    std::string text;
+    QxApp().GetSettingString(SECTION_CheckPartial, key, std::to_string(fallback).c_str(), text);
+    const int value = std::atoi(text.c_str());
+    return std::clamp(value, 2, 3);
+}
+
+int readCheckPartialBool(unsigned key)
+{
+    int value = 0;
+    QxApp().GetSettingBool(SECTION_CheckPartial, key, 0, value);
+    return value;
+}
+
+bool validBandMode(int band, int mode) { return band >= 0 && band < 28 && mode >= 0 && mode < 8; }
+
+} // namespace
+
+int DTB_wildcardContains(const char* text, const char* pattern)
+{
+    if (!text || !pattern)
+        return 0;
+    if (!*pattern)
+        return 1;
+    for (const char* p = text; *p; ++p)
+        if (matchesAt(p, pattern))
+            return 1;
+    return 0;
+}
+
+std::string DTB_makeBackupName(const std::string& path, int64_t utcTime)
+{
+    std::time_t t = std::time_t(utcTime);
+    std::tm utc {};
+    gmtime_r(&t, &utc);
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "_%04d%02d%02d%02d%02d%02d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                  utc.tm_hour, utc.tm_min, utc.tm_sec);
+    const std::string stem = path.size() >= 4 ? path.substr(0, path.size() - 4) : path;
+    return stem + stamp + ".DTB";
+}
+
+CExchangeData::CExchangeData()
+{
+    for (auto& band : aWorked)
+        for (auto& list : band)
+            list.SetUnique(1);
+    m_table.reserve(1699);
+}
+
+CExchangeData::~CExchangeData() = default;
+
+void CExchangeData::Load(const char* name)
+{
+    if (bLoaded)
+        return;
+    bLoaded = 1;
+    bPerMode = 0;
+    if (RULES_isMixedMode()) {
+        const int kinds = RULES_getMultiplierKinds();
+        if (kinds & MULT_KIND_ZONE)
+            bPerMode = ZONE_isZonePerMode();
+        else if (kinds & MULT_KIND_MISC)
+            bPerMode = MISCINFO_isPerMode();
+        else if (kinds & MULT_KIND_PREFIX)
+            bPerMode = PREFIX_isPerMode();
+    }
+    if (!name || !*name)
+        return;
+    const std::string fileName = std::string(name) + ".DTB";
+    strPath = QxApp().GetDatabasePath() + fileName;
+    FILE* file = std::fopen(strPath.c_str(), "rb");
+    if (!file) {
+        strPath.clear();
+        return;
+    }
+    // The record count comes from the file's size; reading stops at the first short read.
+    std::vector<char> bytes;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long size = std::ftell(file);
+        if (size > 0) {
+            bytes.resize(size_t(size));
+            std::rewind(file);
+            bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+        }
+    }
+    std::fclose(file);
+    nFileRecordCount = int(bytes.size() / DTB_RECORD_SIZE);
+
+    char title[256];
+    std::snprintf(title, sizeof title, "Loading exchanges database (%s)", fileName.c_str());
+    CProgressScope progress(title, "In progress...", nFileRecordCount / kProgressStep);
+    const int locator = RULES_isLocatorContest();
+    try {
+        for (int i = 0; i < nFileRecordCount; ++i) {
+            const char* record = bytes.data() + size_t(i) * DTB_RECORD_SIZE;
+            const std::string call = cleanField(record + kCallOffset, DTB_CALL_LENGTH);
+            const std::string exchange = cleanField(record + kExchangeOffset, DTB_EXCHANGE_LENGTH);
+            if (call.size() < 3 || exchange.empty() || !isRecordText(call) || !isRecordText(exchange)) {
+                // Not a record this program can use; it goes back into the file as it came.
+                std::array<char, DTB_RECORD_SIZE> raw;
+                std::memcpy(raw.data(), record, DTB_RECORD_SIZE);
+                m_otherRecords.push_back(raw);
+            } else if (RULES_checkExchangeValue(call.c_str(), exchange.c_str(), nullptr)) {
+                if (locator)
+                    GRIDS_checkCallGrid(call.c_str(), exchange.c_str());
+                AddEntry(call.c_str(), exchange.c_str());
+                ++nEntryCount;
+            } else {
+                m_otherRecords.push_back(makeRecord(call.c_str(), exchange.c_str()));
+            }
+            if ((i + 1) % kProgressStep == 0)
+                progress.Step();
+        }
+    } catch (const std::bad_alloc&) {
+        platform::messageBox("Not enough memory", "loading database", platform::MB_OK | platform::MB_ICONERROR);
+    }
+}
+
+tagDBENTRY* CExchangeData::AddEntry(const char* callsign, const char* fileExchange)
+{
+    tagDBENTRY entry {};
+    copyBounded(entry.szCallsign, callsign, DTB_CALL_LENGTH);
+    copyBounded(entry.szFileExchange, fileExchange, DTB_EXCHANGE_LENGTH);
+    m_entries.push_back(entry);
+    auto it = std::prev(m_entries.end());
+    m_table[it->szCallsign].push_back(it);
+    return &*it;
+}
+
+tagDBENTRY* CExchangeData::FindEntry(const char* callsign) const
+{
+    if (!callsign || std::strlen(callsign) < 2)
+        return nullptr;
+    auto it = m_table.find(callsign);
+    if (it == m_table.end() || it->second.empty())
+        return nullptr;
+    return &*it->second.back();
+}
+
+void CExchangeData::RemoveEntry(tagDBENTRY* entry)
+{
+    auto it = m_table.find(entry->szCallsign);
+    if (it == m_table.end())
+        return;
+    auto& list = it->second;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (&*list[i] == entry) {
+            m_entries.erase(list[i]);
+            list.erase(list.begin() + long(i));
+            break;
+        }
+    }
+    if (list.empty())
+        m_table.erase(it);
+}
+
+int CExchangeData::Lookup(const char* callsign, char* out, int kind) const
+{
+    const tagDBENTRY* entry = FindEntry(callsign);
+    if (!entry || !out)
+        return 0;
+    const char* text = "";
+    if (kind == 0)
+        text = entry->szLearntExchange[0] ? entry->szLearntExchange : entry->szFileExchange;
+    else if (kind == 1)
+        text = entry->szLearntExchange;
+    else if (kind == 2)
+        text = entry->szFileExchange;
+    if (!*text)
+        return 0;
+    copyBounded(out, text, DTB_EXCHANGE_LENGTH);
+    return 1;
+}
+
+void CExchangeData::Learn(const char* callsign, const char* text)
+{
+    if (!bLoaded || !callsign || std::strlen(callsign) < 2 || !text || !*text)
+        return;
+    char call[DTB_CALL_LENGTH + 1];
+    copyBounded(call, callsign, DTB_CALL_LENGTH);
+    tagDBENTRY* entry = FindEntry(call);
+    if (!entry)
+        entry = AddEntry(call, "");
+    // A longer exchange is cut to what the entry holds.
+    copyBounded(entry->szLearntExchange, text, DTB_EXCHANGE_LENGTH);
+    ++entry->nLearntCount;
+}
+
+void CExchangeData::Forget(const char* callsign)
+{
+    if (!bLoaded || !callsign)
+        return;
+    char call[DTB_CALL_LENGTH + 1];
+    copyBounded(call, callsign, DTB_CALL_LENGTH);
+    tagDBENTRY* entry = FindEntry(call);
+    if (!entry)
+        return;
+    if (--entry->nLearntCount <= 0) {
+        entry->nLearntCount = 0;
+        entry->szLearntExchange[0] = 0;
+    }
+    if (!entry->szFileExchange[0] && !entry->szLearntExchange[0])
+        RemoveEntry(entry);
+}
+
+int CExchangeData::SearchPartial(const char* callPattern, const char* exchangePattern, std::vector<std::string>& out,
+                                 int learntOnly, int limit) const
+{
+    const bool byCall = callPattern && *callPattern;
+    const bool byExchange = exchangePattern && *exchangePattern;
+    if (!byCall && !byExchange)
+        return 0;
+    const size_t callLength = byCall ? std::strlen(callPattern) : 0;
+    const size_t exchangeLength = byExchange ? std::strlen(exchangePattern) : 0;
+    bool exact = false;
+    bool full = false;
+    int kept = 0;
+    for (const tagDBENTRY& entry : m_entries) {
+        if (learntOnly && !entry.szLearntExchange[0])
+            continue;
+        const char* value = entry.szLearntExchange[0] ? entry.szLearntExchange : entry.szFileExchange;
+        bool matches = true;
+        bool exactHere = true;
+        if (byCall) {
+            matches = std::strlen(entry.szCallsign) >= callLength && DTB_wildcardContains(entry.szCallsign, callPattern);
+            exactHere = matches && isExactPattern(entry.szCallsign, callPattern);
+        }
+        if (matches && byExchange) {
+            matches = std::strlen(value) >= exchangeLength && DTB_wildcardContains(value, exchangePattern);
+            if (byCall)
+                exactHere = exactHere && matches && isExactPattern(value, exchangePattern);
+        }
+        if (!matches)
+            continue;
+        if (byCall && exactHere) {
+            exact = true;
+            if (full)
+                break;
+            continue;
+        }
+        if (full)
+            continue;
+        if (limit > 0 && kept >= limit) {
+            if (!out.empty())
+                out.back() = kMoreText;
+            full = true;
+            if (!byCall || exact)
+                break;
+            continue;
+        }
+        out.emplace_back(entry.szCallsign);
+        ++kept;
+    }
+    return exact ? 1 : 0;
+}
+
+void CExchangeData::SearchWorkedMultipliers(const char* text, int substring)
+{
+    for (auto& band : aWorked)
+        for (auto& list : band)
+            list.clear();
+    aZoneList.clear();
+    if (!text)
+        return;
+    if (const int zoneKind = RULES_getZoneKind())
+        CTY_listEntitiesInZone(text, zoneKind, aZoneList);
+    if (!*text)
+        return;
+    const size_t textLength = std::strlen(text);
+    const int count = LOG_getQsoCount();
+    for (int i = 0; i < count; ++i) {
+        const tagQSO_v4* qso = LOG_getQso(i);
+        if (!qso || !RULES_isContestBand(qso->nBandID) || (qso->dwFlags & (QSO_FLAG_DUPE | QSO_FLAG_NOT_COUNTED)))
+            continue;
+        char multiplier[64] = {};
+        RULES_getMultiplierText(qso, multiplier);
+        multiplier[sizeof multiplier - 1] = 0;
+        const bool match = std::strcmp(multiplier, text) == 0 || (substring && std::strstr(multiplier, text));
+        if (!match)
+            continue;
+        const int mode = bPerMode ? qso->nModeID : 0;
+        if (!validBandMode(qso->nBandID, mode))
+            continue;
+        std::string item = qso->szLoggedCall;
+        if (substring && std::strlen(multiplier) != textLength)
+            item += " (" + std::string(multiplier) + ")";
+        aWorked[qso->nBandID][mode].InsertSorted(item);
+    }
+}
+
+int CExchangeData::Save(const std::string& path, int locatorContest) const
+{
+    auto failed = [&path] {
+        char text[1200];
+        std::snprintf(text, sizeof text, "Error opening file %s.\n\nOperation canceled!", path.c_str());
+        platform::messageBox(text, "Quoxtera", platform::MB_OK | platform::MB_ICONERROR);
+        return -1;
+    };
+    CAtomicFile file;
+    if (!file.Open(path))
+        return failed();
+    const size_t total = m_otherRecords.size() + m_entries.size();
+    if (total == 0)
+        return file.Commit() ? 0 : failed();
+
+    CProgressScope progress("Updating database ", "In progress...", int(total / kProgressStep));
+    int written = 0;
+    size_t done = 0;
+    auto step = [&] {
+        if (++done % kProgressStep == 0)
+            progress.Step();
+    };
+    auto write = [&](const std::array<char, DTB_RECORD_SIZE>& record) {
+        if (!file.Write(record.data(), record.size()))
+            return false;
+        ++written;
+        return true;
+    };
+    for (const auto& record : m_otherRecords) {
+        if (!write(record))
+            return failed();
+        step();
+    }
+    for (const tagDBENTRY& entry : m_entries) {
+        step();
+        const char* text = nullptr;
+        if (entry.szLearntExchange[0]) {
+            if (std::strchr(entry.szLearntExchange, '?'))
+                continue;
+            text = entry.szLearntExchange;
+            // A four-character square learnt over the file's six-character locator of the
+            // same square keeps the longer locator.
+            if (locatorContest && std::strlen(entry.szFileExchange) == 6 && std::strlen(entry.szLearntExchange) == 4 &&
+                std::strncmp(entry.szFileExchange, entry.szLearntExchange, 4) == 0)
+                text = entry.szFileExchange;
+            if (!RULES_checkExchangeValue(entry.szCallsign, text, nullptr))
+                continue;
+        } else {
+            if (!entry.szFileExchange[0] || std::strchr(entry.szFileExchange, '?'))
+                continue;
+            text = entry.szFileExchange;
+        }
+        if (!write(makeRecord(entry.szCallsign, text)))
+            return failed();
+    }
+    if (!file.Commit())
+        return failed();
+    return written;
+}
+
+int DTB_load(const char* name)
+{
+    g_db = std::make_unique<CExchangeData>();
+    g_db->Load(name);
+    return g_db->strPath.empty() ? 0 : 1;
+}
+
+void DTB_free()
+{
+    g_db.reset();
+    g_partialList.clear();
+    g_showsPartialMatches = 0;
+}
+
+CExchangeData* DTB_get() { return g_db.get(); }
+
+std::string DTB_getPath() { return g_db ? g_db->strPath : std::string(); }
+
+int DTB_lookup(const char* callsign, char* out, int kind)
+{
+    if (out && kind >= 0)
+        out[0] = 0;
+    return g_db ? g_db->Lookup(callsign, out, kind) : 0;
+}
+
+void DTB_learnFromQso(const tagQSO_v4* qso)
+{
+    if (!g_db || !qso || !contestKeepsExchanges())
+        return;
+    const tagLOG_HEADER* header = LOG_getHeader();
+    if (!header)
+        return;
+    const char* text = nullptr;
+    switch (learntFieldOf(header->nContestId, header->nModeCategoryId)) {
+    case LearntField::Exchange2:
+        text = qso->szRcvd2;
+        break;
+    case LearntField::MiscInfo:
+        text = qso->szMiscInfo;
+        break;
+    case LearntField::WholeExchange:
+        text = qso->szRcvd;
+        break;
+    case LearntField::AfterReport: {
+        const size_t offset = size_t(std::max(0, MODE_getDefaultRstLength(qso->nModeID)));
+        text = offset < strnlen(qso->szRcvd, sizeof qso->szRcvd) ? qso->szRcvd + offset : "";
+        break;
+    }
+    case LearntField::None:
+        return;
+    }
+    // The record fields are read bounded: a record from a file may lack its NUL.
+    char bounded[32];
+    std::snprintf(bounded, sizeof bounded, "%.25s", text);
+    char call[DTB_CALL_LENGTH + 1];
+    copyBounded(call, qso->szLoggedCall, DTB_CALL_LENGTH);
+    g_db->Learn(call, bounded);
+}
+
+void DTB_forgetQso(const tagQSO_v4* qso)
+{
+    if (!g_db || !qso || !qso->szLoggedCall[0] || !contestKeepsExchanges())
+        return;
+    char call[DTB_CALL_LENGTH + 1];
+    copyBounded(call, qso->szLoggedCall, DTB_CALL_LENGTH);
+    g_db->Forget(call);
+}
+
+int DTB_getTotalCount() { return g_db ? g_db->nFileRecordCount : 0; }
+int DTB_getRelevantCount() { return g_db ? g_db->nEntryCount : 0; }
+
+int DTB_backupCopy()
+{
+    if (!g_db || g_db->strPath.empty())
+        return 0;
+    const std::string backup = DTB_makeBackupName(g_db->strPath, TOOLS_getUtcTime());
+    return TOOLS_copyFileToBackup(g_db->strPath, backup.c_str(), false) ? 1 : 0;
+}
+
+int DTB_save()
+{
+    const char* name = RULES_getExchangeDbName();
+    if (!g_db || !name || !*name)
+        return -1;
+    if (g_db->strPath.empty())
+        g_db->strPath = QxApp().GetDatabasePath() + name + ".DTB";
+    return g_db->Save(g_db->strPath, RULES_isLocatorContest());
+}
+
+void DTB_searchPartial(const char* callsign, const char* exchange, int visibleLines)
+{
+    g_partialList.clear();
+    if (!g_db)
+        return;
+    const char* call = callsign ? callsign : "";
+    const char* exch = exchange ? exchange : "";
+    const int logOnly = readCheckPartialBool(KEY_CheckPartial_LogOnlyChecked);
+    const int minimum = readCheckPartialInt(logOnly ? KEY_CheckPartial_MinCharsInLogOnly : KEY_CheckPartial_MinChars, 3);
+    const size_t callLength = std::strlen(call);
+    const size_t exchangeLength = std::strlen(exch);
+    if (!callLength && !exchangeLength)
+        return;
+    if (callLength < size_t(minimum) && exchangeLength < 2)
+        return;
+    g_partialList.emplace_back("-");
+    const char* callPattern = callLength >= size_t(minimum) ? call : nullptr;
+    const char* exchangePattern = exchangeLength >= 2 && LOG_isEnteringNewQso() ? exch : nullptr;
+    const int limit = readCheckPartialBool(KEY_CheckPartial_LimitSearches) ? visibleLines : 0;
+    const int exact = g_db->SearchPartial(callPattern, exchangePattern, g_partialList, logOnly, limit);
+    std::sort(g_partialList.begin() + 1, g_partialList.end());
+    g_partialList.erase(std::unique(g_partialList.begin() + 1, g_partialList.end()), g_partialList.end());
+    g_partialList[0] = exact ? call : kUniqueText;
+}
+
+int DTB_getUniqueListCount() { return int(g_partialList.size()); }
+
+int DTB_getUniqueListItem(int index, std::string& out)
+{
+    if (index < 0 || size_t(index) >= g_partialList.size())
+        return 0;
+    out = g_partialList[size_t(index)];
+    return 1;
+}
+
+void DTB_searchWorkedMultipliers(const char* text, int substring)
+{
+    g_showsPartialMatches = 1;
+    if (g_db)
+        g_db->SearchWorkedMultipliers(text, substring);
+}
+
+void DTB_setPartialMatches(int flag) { g_showsPartialMatches = flag; }
+int DTB_hasPartialMatches() { return g_showsPartialMatches; }
+
+int DTB_getWorkedMultiplierCount(int band, int modeColumn)
+{
+    if (!g_db || !validBandMode(band, modeColumn))
+        return 0;
+    return int(g_db->aWorked[band][modeColumn].size());
+}
+
+int DTB_getWorkedMultiplierCall(int band, int modeColumn, int index, std::string& out)
+{
+    if (!g_db || !validBandMode(band, modeColumn) || index < 0 ||
+        size_t(index) >= g_db->aWorked[band][modeColumn].size())
+        return 0;
+    out = g_db->aWorked[band][modeColumn][size_t(index)];
+    return 1;
+}
+
+int DTB_getZoneListCount() { return g_db ? int(g_db->aZoneList.size()) : 0; }
+
+int DTB_getZoneListItem(int index, std::string& out)
+{
+    if (!g_db || index < 0 || size_t(index) >= g_db->aZoneList.size())
+        return 0;
+    out = g_db->aZoneList[size_t(index)];
+    return 1;
+}

@@ -1,0 +1,95 @@
+#include "network_test_support.h"
+
+#include "app/qx_app.h"
+#include "foundation/settings_store.h"
+#include "log/log_file.h"
+#include "network/ether_network.h"
+#include "network/lan_frame.h"
+#include "network/network_trace.h"
+#include "network/network_transport.h"
+#include "network/protocol.h"
+#include "platform/post_queue.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace qxtest {
+
+int freeUdpPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) == 0)
+        port = ntohs(a.sin_port);
+    ::close(fd);
+    return port;
+}
+
+void setStationName(const char* name)
+{
+    PROTOCOL_copyField(LOG_getHeader()->szStationName, sizeof LOG_getHeader()->szStationName - 1, name);
+}
+
+bool waitReadable(int fd, int milliseconds)
+{
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, milliseconds) == 1;
+}
+
+void configureLan(const TempDir& dir, int port, const char* stationName)
+{
+    SETTINGS_initNames();
+    QxApp().SetIniPath(dir.file("qx.ini"));
+    const std::string ethernet = std::string("1 ") + kLoopbackBroadcast + " " + std::to_string(port);
+    QxApp().WriteSettingStringByName("Interfaces", "ETHERNET", ethernet.c_str());
+    setStationName(stationName);
+}
+
+void LanFixture::SetUp()
+{
+    port = freeUdpPort();
+    ASSERT_NE(port, 0);
+    configureLan(dir, port, "RUN");
+    NETWORK_resetDropCounts();
+    platform::takePostedMessages();
+    NETWORK_openPorts(dir.file("contest.qx4").c_str(), 0);
+    ASSERT_NE(NETWORK_getUdpTransport(), nullptr);
+    ASSERT_TRUE(NETWORK_getUdpTransport()->IsOpen());
+    // Our own HELLO comes back from the loopback broadcast: drain it.
+    pollUntilFrames(200);
+    NETWORK_resetDropCounts();
+}
+
+void LanFixture::TearDown()
+{
+    NETWORK_closePorts(0);
+    PROTOCOL_getDisabledList(PROTOCOL_LIST_INBOUND).clear();
+    PROTOCOL_getDisabledList(PROTOCOL_LIST_OUTBOUND).clear();
+    QxApp().SetIniPath("");
+    platform::takePostedMessages();
+}
+
+int LanFixture::pollUntilFrames(int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    int taken = 0;
+    while (taken == 0 && std::chrono::steady_clock::now() < end) {
+        CEtherNetwork* udp = NETWORK_getUdpTransport();
+        if (!udp)
+            return 0;
+        waitReadable(udp->GetSocket(), 20);
+        taken += NETWORK_poll();
+    }
+    return taken;
+}
+
+} // namespace qxtest

@@ -1,0 +1,230 @@
+#include "app/frame_messages.h"
+#include "app/frame_status_text_access.h"
+#include "platform/post_queue.h"
+#include "app/qx_app.h"
+#include "log/log_file.h"
+#include "network/ether_network.h"
+#include "network/lan_frame.h"
+#include "network/network_trace.h"
+#include "network/network_transport.h"
+#include "network/protocol.h"
+#include "network/protocol_messages.h"
+#include "network_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using qxtest::kLoopbackBroadcast;
+using qxtest::waitReadable;
+
+namespace {
+
+// A far station on the same loopback port: the raw carrier, as a peer program has it.
+struct FarStation {
+    CEtherNetwork udp;
+    explicit FarStation(int port) { EXPECT_EQ(udp.Open(kLoopbackBroadcast, port), 1); }
+
+    void send(std::string text)
+    {
+        PROTOCOL_seal(text);
+        ASSERT_EQ(udp.SendFrame(text.c_str(), text.size() + 1), 1);
+    }
+    void sendRaw(const std::string& bytes) { ASSERT_EQ(udp.SendFrame(bytes.data(), bytes.size()), 1); }
+    // The next frame, or "" after the wait.
+    std::string receive(int milliseconds = 1000)
+    {
+        char buffer[NETWORK_POLL_BUFFER];
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        do {
+            if (size_t n = udp.ReceiveFrame(buffer, sizeof buffer))
+                return std::string(buffer, n);
+        } while (waitReadable(udp.GetSocket(), 20) || std::chrono::steady_clock::now() < end);
+        return {};
+    }
+    // Every frame waiting now.
+    int drain()
+    {
+        int n = 0;
+        while (!receive(50).empty())
+            ++n;
+        return n;
+    }
+};
+
+std::string textOf(const std::string& frame)
+{
+    char out[LAN_MAX_FRAME + 1];
+    return std::string(out, PROTOCOL_unseal(frame.c_str(), out));
+}
+
+} // namespace
+
+class LanTransport : public qxtest::LanFixture {};
+
+TEST_F(LanTransport, EveryStationOnThePortHearsABroadcast)
+{
+    FarStation mult(port), s2(port);
+    NETWORK_sendGab("caf\xE9", "");
+    const std::string expected = "GAB: \"RUN\" \"\" \"caf\\351\"";
+    EXPECT_EQ(textOf(mult.receive()), expected);
+    EXPECT_EQ(textOf(s2.receive()), expected);
+
+    // A far station's frame reaches this station and the other far station, once each;
+    // a frame taken from UDP is never sent back on UDP.
+    EXPECT_EQ(pollUntilFrames(), 1); // our own gab, back from the broadcast: refused
+    EXPECT_EQ(NETWORK_getDropCounts().accepted, 0u);
+    mult.send("GAB: \"MULT\" \"\" \"hello\"");
+    EXPECT_EQ(pollUntilFrames(), 1);
+    EXPECT_EQ(NETWORK_getDropCounts().accepted, 1u);
+    EXPECT_EQ(textOf(s2.receive()), "GAB: \"MULT\" \"\" \"hello\"");
+    EXPECT_EQ(s2.drain(), 0);
+    EXPECT_EQ(mult.drain(), 1); // its own, from the loopback broadcast
+}
+
+TEST_F(LanTransport, OnePollTakesAtMostTenFramesFromACarrier)
+{
+    FarStation mult(port);
+    for (int i = 0; i < 25; ++i)
+        mult.send("STATUS: \"MULT\" \"\" 0 5 0 0 140250 \"0\" 0 \"1\" 0 \"OP\"");
+    ASSERT_TRUE(waitReadable(NETWORK_getUdpTransport()->GetSocket(), 1000));
+    usleep(50 * 1000);
+    EXPECT_EQ(NETWORK_poll(), 10);
+    EXPECT_EQ(NETWORK_poll(), 10);
+    EXPECT_EQ(NETWORK_poll(), 5);
+    EXPECT_EQ(NETWORK_poll(), 0);
+    EXPECT_EQ(NETWORK_getDropCounts().accepted, 25u);
+}
+
+TEST_F(LanTransport, HostileDatagramsAreDroppedAndCounted)
+{
+    FarStation mult(port);
+    const std::string good = "GAB: \"MULT\" \"\" \"ok\"";
+
+    // Bad checksum: reported on the status line, not dispatched.
+    std::string bad = good;
+    PROTOCOL_seal(bad);
+    bad.back() = char(bad.back() ^ 0x01);
+    platform::takePostedMessages();
+    mult.sendRaw(bad + '\0');
+    EXPECT_EQ(pollUntilFrames(), 1);
+    const auto posted = platform::takePostedMessages();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].message, uint32_t(QXM_STATUS_STRING));
+    EXPECT_EQ(NETWORK_getDropCounts().badChecksum, 1u);
+
+    // Text without a checksum byte waits and spoils the next frame, which fails.
+    mult.sendRaw("no end here");
+    mult.send(good);
+    EXPECT_EQ(pollUntilFrames(), 1);
+    EXPECT_EQ(NETWORK_getDropCounts().badChecksum, 2u);
+    EXPECT_EQ(NETWORK_getDropCounts().accepted, 0u);
+
+    // Endless text without a checksum byte is bounded, then the carrier works again.
+    // (A poll reads on while it finds frames: one datagram per poll here.)
+    const std::string chunk(1000, 'z');
+    for (int i = 0; i < 5; ++i)
+        mult.sendRaw(chunk);
+    usleep(50 * 1000);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(NETWORK_poll(), 0);
+    EXPECT_EQ(NETWORK_getDropCounts().oversize, 1u);
+    // A datagram longer than a frame is lost whole.
+    mult.sendRaw(std::string(2000, 'q') + "\x80");
+    mult.send(good);
+    pollUntilFrames();
+    EXPECT_EQ(NETWORK_getDropCounts().accepted, 1u);
+
+    // Two frames glued in one datagram are both taken, one per round.
+    std::string a = "GAB: \"MULT\" \"\" \"1\"", b = "GAB: \"MULT\" \"\" \"2\"";
+    PROTOCOL_seal(a);
+    PROTOCOL_seal(b);
+    mult.sendRaw(a + b + '\0');
+    EXPECT_EQ(pollUntilFrames(), 2);
+    EXPECT_EQ(NETWORK_getDropCounts().accepted, 3u);
+}
+
+TEST_F(LanTransport, OutboundClassSwitchedOffSendsNothing)
+{
+    FarStation mult(port);
+    PROTOCOL_getDisabledList(PROTOCOL_LIST_OUTBOUND) = {PROTOCOL_CLASS_GAB};
+    NETWORK_sendGab("held", "");
+    NETWORK_sendTime(1700000000);
+    EXPECT_EQ(textOf(mult.receive()), "TIME: \"RUN\" \"\" 1700000000");
+    EXPECT_EQ(mult.drain(), 0);
+}
+
+TEST_F(LanTransport, SendFailureShowsOnTheStatusLine)
+{
+    // A destination that is no IPv4 address cannot be sent to.
+    NETWORK_closePorts(0);
+    QxApp().WriteSettingStringByName("Interfaces", "ETHERNET", ("1 not-an-address " + std::to_string(port)).c_str());
+    NETWORK_openPorts(dir.file("contest.qx4").c_str(), 0);
+    EXPECT_NE(FRAME_getStatusText(QX_STATUS_SLOT_NETWORK).find("Ethernet : error sending UDP protocol #"),
+              std::string::npos);
+}
+
+TEST(LanTransportSetup, DisabledLanHasNoTransportAndBindFailureIsShown)
+{
+    qxtest::TempDir dir;
+    qxtest::MessageBoxRecorder boxes;
+    qxtest::configureLan(dir, 9871, "RUN");
+    QxApp().WriteSettingStringByName("Interfaces", "ETHERNET", "0 127.255.255.255 9871");
+    NETWORK_openPorts(dir.file("c.qx4").c_str(), 0);
+    EXPECT_EQ(NETWORK_getUdpTransport(), nullptr);
+    NETWORK_closePorts(0);
+
+    CEtherNetwork udp;
+    EXPECT_EQ(udp.Open("127.255.255.255", 70000), 0);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text.rfind("Error opening UDP socket\n#", 0), 0u);
+    QxApp().SetIniPath("");
+}
+
+// The far station runs in a process of its own, with its own protocol state: it answers
+// a gab addressed to it, and this station's observer hears the answer.
+TEST_F(LanTransport, SeparateProcessAnswersOverLoopback)
+{
+    FarStation observer(port);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        NETWORK_closePorts(0);
+        qxtest::setStationName("FAR");
+        NETWORK_resetDropCounts();
+        NETWORK_openPorts(dir.file("far.qx4").c_str(), 0);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < end) {
+            waitReadable(NETWORK_getUdpTransport()->GetSocket(), 20);
+            NETWORK_poll();
+            if (NETWORK_getDropCounts().accepted > 0) {
+                NETWORK_sendGab("PONG", "RUN");
+                NETWORK_closePorts(0);
+                _exit(0);
+            }
+        }
+        _exit(1);
+    }
+    std::string answer;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (answer.empty() && std::chrono::steady_clock::now() < end) {
+        NETWORK_sendGab("PING", "FAR");
+        for (std::string f; (f = observer.receive(100)) != "";) {
+            if (textOf(f).rfind("GAB: \"FAR\"", 0) == 0)
+                answer = textOf(f);
+        }
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(answer, "GAB: \"FAR\" \"RUN\" \"PONG\"");
+    // This station accepts the far station's answer too.
+    EXPECT_GE(pollUntilFrames(), 1);
+    while (NETWORK_poll() > 0) {
+    }
+    EXPECT_GE(NETWORK_getDropCounts().accepted, 1u);
+}
