@@ -463,6 +463,18 @@ TEST_F(ContestSettingsDialog, WorkingConditionsTextTurnsIntoLines)
     CONTESTCFG_setWorkingConditionsRunner(nullptr);
 }
 
+TEST_F(ContestSettingsDialog, F1OpensTheHelpTopic)
+{
+    std::string topic;
+    CExtendedDialog::GetHooks().showHelp = [&](const std::string& t) { topic = t; };
+    auto dlg = open();
+    EXPECT_NE(dlg->windowTitle().toStdString().find("Contest configuration"), std::string::npos);
+    QTest::keyClick(dlg->Control(IDC_CS_EXCHANGE), Qt::Key_F1); // no explanation: the help topic
+    EXPECT_EQ(topic, "Menu:File_new#Contest_Configuration");
+    EXPECT_TRUE(boxes.boxes.empty());
+    CExtendedDialog::GetHooks().showHelp = nullptr;
+}
+
 TEST_F(ContestSettingsDialog, PictureOfTheDialog)
 {
     header.nContestId = QX_CONTEST_EU_SPRINT;
