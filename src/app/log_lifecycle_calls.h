@@ -1,15 +1,13 @@
 // The main window's calls into the log's life cycle (opening, closing, storing the QSO
-// being edited, logging the operator out). The log opener of the QSO log is not part of
-// the build yet: these calls do what the log's existing functions can do and report
-// "not available" for the rest, so nothing pretends to have been done. The real opener
-// replaces this file.
+// being edited, logging the operator out). Opening and closing go to the log's opener;
+// the entry line's store and the operators are not part of the build yet: those calls
+// report "not available" rather than pretend.
 #pragma once
 #include <string>
 
 // Closes the current log and everything built on it; with a non-empty path then opens
-// that log. Returns 0 on failure (after a message). A log file that does not exist, or an
-// opening that asks for the contest set-up (openFlag 0), needs the contest set-up dialog,
-// which is not available: the call says so and returns 0.
+// that log (openFlag set: without the contest configuration dialog for an existing log).
+// Returns 0 on failure (after a message).
 int LOGCALL_openLog(const std::string& path, int openFlag);
 
 // Before a log or the program is closed: stores the QSO being edited on an existing log

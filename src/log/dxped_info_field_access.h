@@ -1,5 +1,3 @@
-// Minimal service of the entry line for the DXpedition rules until the entry line lands:
-// whether the DXpedition information field is shown. No entry line shows it yet.
+// Whether the DXpedition information field is shown belongs to the entry fields.
 #pragma once
-
-int LOG_isDxpedInfoFieldShown();
+#include "log/entry/entry_fields.h"

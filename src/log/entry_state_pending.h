@@ -1,6 +1,3 @@
-// Stand-in for the entry line's question whether a new QSO is being typed, until the
-// entry line lands: there is no secondary entry yet, so only the cursor standing on the
-// new-QSO element counts.
+// Whether a new QSO is being typed belongs to the entry line.
 #pragma once
-
-int LOG_isEnteringNewQso();
+#include "log/entry/entry_keys.h"

@@ -5,6 +5,7 @@
 #include "foundation/settings_ids.h"
 #include "platform/atomic_file.h"
 #include "log/log_state.h"
+#include "log/log_recount.h"
 #include "log/log_versions.h"
 #include "log/progress_callback.h"
 #include "network/sequence_id.h"
@@ -277,6 +278,8 @@ int LOG_loadQSOs()
             SYNC_registerQso(qso->szStationName, qso->wLogId, qso, qso->dwUniqueID);
             qso->byCallCheck = 0;
             log.qsos.push_back(qso);
+            // Counted into every tracker as it is read; the operating-time totals once at the end.
+            LOG_onQsoAdded(qso, log.cursorIndex, 0, 1, 0, 1);
             ++log.cursorIndex;
         }
         if (got < want)

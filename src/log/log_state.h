@@ -24,6 +24,9 @@ struct LogState {
     bool fileMissing = false;
     bool headerSaveSuppressed = false;
     uint16_t logId = 0;
+    // The entry QSO of the radio that is not active, kept from the first opening on.
+    std::unique_ptr<tagQSO_v4> secondaryEntry;
+    int activeRadio = 0;
     tagLOG_HEADER header {};
 };
 

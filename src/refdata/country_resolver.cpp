@@ -14,6 +14,7 @@
 #include "refdata/country_file.h"
 #include "refdata/data_file_path.h"
 #include "rules/current_rules.h"
+#include "rules/mult_index_marks.h"
 #include "windows/stats_dxcc.h"
 
 #include <cstdio>
@@ -210,11 +211,17 @@ int CTY_onQsoAdded(int index, tagQSO_v4* q, int inserted, int appending)
     if (!valid || !RULES_isCountryMultiplier(q))
         return 0;
 
-    if (appending)
+    if (appending) {
         g_index->Append(e.szPrefix, index, q->nModeID, q->nBandID, q->szStationName, q->wLogId, q->dwUniqueID);
-    else
-        g_index->Insert(e.szPrefix, index, q->nModeID, q->nBandID, q->szStationName, q->wLogId, q->dwUniqueID, 0);
-    return remark(e.szPrefix, q->nModeID, q->nBandID, index, q, appending != 0);
+        return remark(e.szPrefix, q->nModeID, q->nBandID, index, q, true);
+    }
+    // A QSO that loses its mark to this one may lose the points the mark gave it.
+    const int before = g_index->Find(e.szPrefix, q->nModeID, q->nBandID);
+    g_index->Insert(e.szPrefix, index, q->nModeID, q->nBandID, q->szStationName, q->wLogId, q->dwUniqueID, 0);
+    const int result = remark(e.szPrefix, q->nModeID, q->nBandID, index, q, false);
+    if (before >= 0 && before != g_index->Find(e.szPrefix, q->nModeID, q->nBandID))
+        MULTINDEX_rescore(before, q);
+    return result;
 }
 
 void CTY_onQsoRemoved(tagQSO_v4* q, int index)
@@ -227,8 +234,12 @@ void CTY_onQsoRemoved(tagQSO_v4* q, int index)
             g_stats->Remove(e.szPrefix, e.nContinent, q->nBandID, q->nModeID);
         if (RULES_isCountryMultiplier(q) &&
             g_index->Remove(e.szPrefix, q->nModeID, q->nBandID, q->szStationName, q->wLogId, q->dwUniqueID) >= 0) {
+            const bool heldMark = (q->dwFlags & QSO_FLAG_NEW_COUNTRY) != 0;
             setMark(q, false);
             remark(e.szPrefix, q->nModeID, q->nBandID, -1, nullptr, false);
+            // The QSO that inherits the mark may score with it.
+            if (heldMark)
+                MULTINDEX_rescore(g_index->Find(e.szPrefix, q->nModeID, q->nBandID), q);
         }
     }
     if (index >= 0)

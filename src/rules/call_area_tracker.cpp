@@ -6,7 +6,6 @@
 #include "refdata/country_file.h"
 #include "refdata/country_resolver.h"
 #include "rules/mult_index_marks.h"
-#include "rules/points_tally.h"
 #include "rules/rules_access.h"
 
 #include <cctype>
@@ -77,16 +76,6 @@ void copyEntityFields(tagQSO_v4* q, const tagCTY_ENTITY* e)
     q->fTimeOffset = e ? float(e->dUtcOffset) : 0.0f;
 }
 
-// A QSO's points may depend on its mark (in WAE a QSO without a serial number scores when
-// it brought its multiplier): a QSO whose mark moved because another QSO came or went is
-// scored again. The QSO being added or removed is not: the dupe index scores it.
-void rescore(int qsoIndex, const tagQSO_v4* skip)
-{
-    tagQSO_v4* q = qsoIndex >= 0 ? LOG_getQso(qsoIndex) : nullptr;
-    if (q && q != skip && !(q->dwFlags & QSO_FLAG_DUPE))
-        POINTS_updateQso(q, POINTS_getQsoPoints(q));
-}
-
 } // namespace
 
 int CALLAREA_init(int perMode, int perBand)
@@ -121,7 +110,7 @@ int CALLAREA_addQso(int qsoIndex, tagQSO_v4* q, int shiftFirst)
     const int result = MULTINDEX_remark(g_index.get(), key, q->nModeID, q->nBandID, qsoIndex, q,
                                         QSO_FLAG_NEW_CALL_AREA, weightOf(q));
     if (before >= 0 && before != g_index->Find(key, q->nModeID, q->nBandID))
-        rescore(before, q);
+        MULTINDEX_rescore(before, q);
     return result;
 }
 
@@ -129,12 +118,18 @@ void CALLAREA_removeQso(tagQSO_v4* q, int qsoIndex)
 {
     if (!g_index || !q)
         return;
-    if (!(q->dwFlags & QSO_FLAG_DUPE) && q->szPrefix[0] && counts(q) &&
-        g_index->Remove(q->szPrefix, q->nModeID, q->nBandID, q->szStationName, q->wLogId, q->dwUniqueID) >= 0) {
+    // The key is worked out again rather than read from szPrefix, which the prefix
+    // tracker also writes when a contest keeps both.
+    char key[kKeyLength + 1];
+    tagCTY_ENTITY e {};
+    if (!(q->dwFlags & QSO_FLAG_DUPE) && keyOf(q, key, &e) && key[0] && counts(q) &&
+        g_index->Remove(key, q->nModeID, q->nBandID, q->szStationName, q->wLogId, q->dwUniqueID) >= 0) {
+        const bool heldMark = (q->dwFlags & QSO_FLAG_NEW_CALL_AREA) != 0;
         MULTINDEX_setMark(g_index.get(), q, QSO_FLAG_NEW_CALL_AREA, false, weightOf(q));
-        MULTINDEX_remark(g_index.get(), q->szPrefix, q->nModeID, q->nBandID, -1, nullptr, QSO_FLAG_NEW_CALL_AREA,
+        MULTINDEX_remark(g_index.get(), key, q->nModeID, q->nBandID, -1, nullptr, QSO_FLAG_NEW_CALL_AREA,
                          weightOf(q));
-        rescore(g_index->Find(q->szPrefix, q->nModeID, q->nBandID), q);
+        if (heldMark)
+            MULTINDEX_rescore(g_index->Find(key, q->nModeID, q->nBandID), q);
     }
     if (qsoIndex >= 0)
         g_index->OnQsoDeleted(qsoIndex);

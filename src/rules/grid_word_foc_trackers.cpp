@@ -133,10 +133,15 @@ int HQMULT_addQso(int qsoIndex, tagQSO_v4* q, int shiftFirst)
         return 0;
     char word[kWordBuffer];
     wordOf(q, word);
+    const bool usable = usableWord(word);
     if (!RULES_isValidExchangeWord(word, q)) {
         q->dwFlags |= QSO_FLAG_REFUSED_WORD;
         return 0;
     }
+    // The remove hook leaves an empty word or one that begins with a digit alone, so such
+    // a word is not filed either: its entry could never leave the index.
+    if (!usable)
+        return 0;
     MULTINDEX_file(g_words.get(), word, qsoIndex, q);
     return MULTINDEX_remark(g_words.get(), word, q->nModeID, q->nBandID, qsoIndex, q, QSO_FLAG_NEW_WORD, 1);
 }

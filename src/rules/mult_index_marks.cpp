@@ -4,6 +4,7 @@
 #include "log/index/qso_hour.h"
 #include "log/log_file.h"
 #include "log/qso_record.h"
+#include "rules/points_tally.h"
 
 void MULTINDEX_setMark(CCheckLogData* index, tagQSO_v4* q, uint32_t bit, bool on, int weight)
 {
@@ -39,4 +40,11 @@ int MULTINDEX_remark(CCheckLogData* index, const char* key, int mode, int band, 
 void MULTINDEX_file(CCheckLogData* index, const char* key, int qsoIndex, const tagQSO_v4* q)
 {
     index->Insert(key, qsoIndex, q->nModeID, q->nBandID, q->szStationName, q->wLogId, q->dwUniqueID, 0);
+}
+
+void MULTINDEX_rescore(int qsoIndex, const tagQSO_v4* skip)
+{
+    tagQSO_v4* q = qsoIndex >= 0 ? LOG_getQso(qsoIndex) : nullptr;
+    if (q && q != skip && !(q->dwFlags & QSO_FLAG_DUPE))
+        POINTS_updateQso(q, POINTS_getQsoPoints(q));
 }

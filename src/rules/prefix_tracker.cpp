@@ -62,10 +62,14 @@ void PREFIX_removeQso(tagQSO_v4* q, int qsoIndex)
 {
     if (!g_index || !q)
         return;
-    if (!(q->dwFlags & QSO_FLAG_DUPE) && q->szPrefix[0] && RULES_countsForPrefixMultiplier(q) &&
-        g_index->Remove(q->szPrefix, q->nModeID, q->nBandID, q->szStationName, q->wLogId, q->dwUniqueID) >= 0) {
+    // The key is worked out again rather than read from szPrefix, which the call-area
+    // tracker also writes when a contest keeps both.
+    char key[kKeyLength + 1];
+    tagCTY_ENTITY e {};
+    if (!(q->dwFlags & QSO_FLAG_DUPE) && keyOf(q, key, &e) && key[0] && RULES_countsForPrefixMultiplier(q) &&
+        g_index->Remove(key, q->nModeID, q->nBandID, q->szStationName, q->wLogId, q->dwUniqueID) >= 0) {
         MULTINDEX_setMark(g_index.get(), q, QSO_FLAG_NEW_PREFIX, false, 1);
-        MULTINDEX_remark(g_index.get(), q->szPrefix, q->nModeID, q->nBandID, -1, nullptr, QSO_FLAG_NEW_PREFIX, 1);
+        MULTINDEX_remark(g_index.get(), key, q->nModeID, q->nBandID, -1, nullptr, QSO_FLAG_NEW_PREFIX, 1);
     }
     if (qsoIndex >= 0)
         g_index->OnQsoDeleted(qsoIndex);

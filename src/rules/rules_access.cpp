@@ -18,6 +18,8 @@ constexpr int kDefaultCabrilloVersion = 2;
 
 int g_bandCount = 0;
 int g_modeCount = 0;
+tagRULES_POSITIONS g_positions {};
+bool g_positionsMade = false;
 
 CRules* R() { return RULES_getCurrent(); }
 
@@ -136,6 +138,7 @@ void RULES_setupOwnStation()
 {
     if (R())
         R()->SetupOwnStation();
+    RULES_resetCachedCounts(); // the own station may change what the contest lists
 }
 int RULES_isCallAreaCountry(const char* countryPrefix) { return R() ? R()->IsCallAreaCountry(countryPrefix) : 0; }
 int RULES_usesSquareCentre() { return R() ? R()->UsesSquareCentre() : 0; }
@@ -263,6 +266,22 @@ void RULES_resetCachedCounts()
 {
     g_bandCount = 0;
     g_modeCount = 0;
+    g_positionsMade = false;
+}
+
+const tagRULES_POSITIONS& RULES_getPositions()
+{
+    if (!g_positionsMade) {
+        // The first position that holds an index, as RULES_findBandPosition answers.
+        for (int b = 0; b < QX_BAND_COUNT; ++b)
+            g_positions.band[b] = int8_t(RULES_findBandPosition(b));
+        for (int m = 0; m < QX_MODE_COUNT; ++m)
+            g_positions.mode[m] = int8_t(RULES_findModePosition(m));
+        g_positions.nBands = RULES_getBandCount();
+        g_positions.nModes = RULES_getModeCount();
+        g_positionsMade = true;
+    }
+    return g_positions;
 }
 
 int RULES_findBandPosition(int band)

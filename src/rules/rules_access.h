@@ -141,8 +141,23 @@ int RULES_getNextBand(int band);
 int RULES_getPrevBand(int band);
 int RULES_getNextMode(int mode);
 int RULES_getPrevMode(int mode);
-// Forgets the counted band and mode lists (a new rule set was made).
+// Forgets the counted band and mode lists and the position table (a new rule set was
+// made, or its lists were set).
 void RULES_resetCachedCounts();
+
+// Position in the contest's band and mode lists of every band and mode index (-1: not
+// the contest's), with the list lengths: the look-up behind every count of the
+// statistics stores, made on first use after the rule set changes.
+struct tagRULES_POSITIONS {
+    int8_t band[QX_BAND_COUNT];
+    int8_t mode[QX_MODE_COUNT];
+    int nBands;
+    int nModes;
+
+    int BandPosition(int b) const { return b >= 0 && b < QX_BAND_COUNT ? band[b] : -1; }
+    int ModePosition(int m) const { return m >= 0 && m < QX_MODE_COUNT ? mode[m] : -1; }
+};
+const tagRULES_POSITIONS& RULES_getPositions();
 
 // The log's entry category.
 int RULES_isMultiSingleCategory();

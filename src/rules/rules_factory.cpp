@@ -200,5 +200,6 @@ int RULES_create(int contestId, int modeCategory)
     RULES_resetCachedCounts();
     RULES_clearQsyState();
     RULES_getCurrent()->SetModes(modeCategory);
+    RULES_resetCachedCounts(); // the mode list is set only now
     return 1;
 }

@@ -1,7 +1,6 @@
 #include "windows/stats_data.h"
 
 #include "rules/rules_access.h"
-#include "rules/rules_access.h"
 
 #include <algorithm>
 
@@ -16,15 +15,16 @@ void CStatsData::SetDays(int days) { m_lastRow = std::clamp(days * 24 - 1, 0, RO
 
 int CStatsData::Cell(int band, int mode) const
 {
+    const tagRULES_POSITIONS& p = RULES_getPositions();
     int cell = 0;
     if (band != -1) {
-        int position = RULES_isContestBand(band) ? RULES_findBandPosition(band) : -1;
+        const int position = p.BandPosition(band);
         if (position < 0 || position >= m_bands)
             return -1;
         cell = (position + 1) * m_stride;
     }
     if (mode != -1) {
-        int position = RULES_isContestMode(mode) ? RULES_findModePosition(mode) : -1;
+        const int position = p.ModePosition(mode);
         if (position < 0 || position >= m_stride - 1)
             return -1;
         cell += position + 1;
@@ -37,14 +37,17 @@ void CStatsData::Change(int hour, int day, int band, int mode, uint32_t delta)
     const int row = hour + 24 * day;
     if (row < 0 || row > m_lastRow)
         return;
-    const int both = Cell(band, mode);
-    if (both < 0)
+    // Each count looks its band and mode up once, in the rules' position table.
+    const tagRULES_POSITIONS& p = RULES_getPositions();
+    const int bandPosition = p.BandPosition(band), modePosition = p.ModePosition(mode);
+    if (bandPosition < 0 || bandPosition >= m_bands || modePosition < 0 || modePosition >= m_stride - 1)
         return;
-    auto& cells = m_rows[size_t(row)];
+    const size_t bandCell = size_t(bandPosition + 1) * size_t(m_stride), modeCell = size_t(modePosition + 1);
+    uint32_t* cells = m_rows[size_t(row)].data();
     cells[0] += delta;
-    cells[size_t(Cell(-1, mode))] += delta;
-    cells[size_t(Cell(band, -1))] += delta;
-    cells[size_t(both)] += delta;
+    cells[modeCell] += delta;
+    cells[bandCell] += delta;
+    cells[bandCell + modeCell] += delta;
 }
 
 void CStatsData::Add(int hour, int day, int band, int mode, int n) { Change(hour, day, band, mode, uint32_t(n)); }

@@ -2,7 +2,6 @@
 
 #include "rules/current_rules.h"
 #include "rules/rules_access.h"
-#include "rules/rules_access.h"
 
 CStatsDxcc::CStatsDxcc()
 {
@@ -22,15 +21,16 @@ CStatsDxcc::Counts CStatsDxcc::NewCounts()
 
 int CStatsDxcc::Cell(int band, int mode) const
 {
+    const tagRULES_POSITIONS& p = RULES_getPositions();
     int cell = 0;
     if (band != -1) {
-        int position = RULES_isContestBand(band) ? RULES_findBandPosition(band) : -1;
+        const int position = p.BandPosition(band);
         if (position < 0 || (position + 1) * m_stride >= m_cells)
             return -1;
         cell = (position + 1) * m_stride;
     }
     if (mode != -1) {
-        int position = RULES_isContestMode(mode) ? RULES_findModePosition(mode) : -1;
+        const int position = p.ModePosition(mode);
         if (position < 0 || position + 1 >= m_stride)
             return -1;
         cell += position + 1;
@@ -46,11 +46,13 @@ bool CStatsDxcc::Counted(int group, int band, int mode) const
 void CStatsDxcc::AddToCounts(Counts& counts, int band, int mode, int delta) const
 {
     const int both = Cell(band, mode);
-    if (both < 0 || counts.size() != size_t(m_cells))
+    if (both < 0 || band == -1 || mode == -1 || counts.size() != size_t(m_cells))
         return;
+    // Band and mode cells follow from the one look-up: both = band cell + mode cell.
+    const size_t modeCell = size_t(both % m_stride), bandCell = size_t(both) - modeCell;
     counts[0] += uint32_t(delta);
-    counts[size_t(Cell(-1, mode))] += uint32_t(delta);
-    counts[size_t(Cell(band, -1))] += uint32_t(delta);
+    counts[modeCell] += uint32_t(delta);
+    counts[bandCell] += uint32_t(delta);
     counts[size_t(both)] += uint32_t(delta);
 }
 

@@ -8,6 +8,7 @@
 #include "foundation/windows/band_selection_dlg.h"
 #include "log/log_accessors.h"
 #include "log/log_file.h"
+#include "rules/rules_access.h"
 #include "platform/post_queue.h"
 #include "ports/port_status.h"
 #include "test_support.h"
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <cstring>
 
 namespace {
 void settle(int ms = 150)
@@ -51,6 +53,8 @@ struct FrameDisplay : ::testing::Test {
         setenv("XDG_DATA_HOME", (dir.path() + "xdg").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
         ASSERT_TRUE(QxApp().InitPaths("-n"));
+        // A log opens only with a country file.
+        qxtest::writeFile(QxApp().GetCountryFilesPath() + "cty.dat", qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
         APP_writeSetting("Options", "Language", "1");
         platform::takePostedMessages();
         PORTS_takeStatusTexts();
@@ -58,6 +62,9 @@ struct FrameDisplay : ::testing::Test {
         tagLOG_HEADER header{};
         LOG_initHeader(&header);
         header.byCreateDefaultWindows = 1;
+        // An existing log of a contest whose rules are built opens without the set-up dialog.
+        std::strcpy(header.szMyCall, "F5XYZ");
+        header.nContestId = 200;
         LOG_saveHeader(&header, log.c_str());
     }
     void TearDown() override
@@ -246,7 +253,8 @@ TEST_F(FrameDisplay, DisplayedBandsRefusesHidingEveryBand)
 {
     qxui::CQxFrame frame;
     open(frame);
-    LOG_setHiddenBandsMask(1u << 3);
+    // The mask names bands by their index; the list shows the contest's bands in order.
+    LOG_setHiddenBandsMask(1u << RULES_getBand(3));
     bool refused = false;
     onModal<CBandSelectionDlg>([this, &refused](CBandSelectionDlg* d) {
         EXPECT_EQ(d->List()->item(3)->checkState(), Qt::Unchecked);
@@ -260,5 +268,5 @@ TEST_F(FrameDisplay, DisplayedBandsRefusesHidingEveryBand)
     });
     frame.GetChildWindow(QX_WND_SUMMARY)->OnBands();
     EXPECT_TRUE(refused);
-    EXPECT_EQ(LOG_getHiddenBandsMask(), 1u << 0);
+    EXPECT_EQ(LOG_getHiddenBandsMask(), 1u << RULES_getBand(0));
 }

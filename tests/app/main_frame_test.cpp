@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <set>
 #include <thread>
 
@@ -38,6 +39,12 @@ struct Frame : ::testing::Test {
         tagLOG_HEADER header{};
         LOG_initHeader(&header);
         header.byCreateDefaultWindows = 1; // a new log: the default windows open
+        // A CQ WW log of an existing station, opened with the real country file.
+        std::strcpy(header.szMyCall, "F5XYZ");
+        std::strcpy(header.szStationName, "STN1");
+        header.nContestId = 200;
+        qxtest::writeFile(QxApp().GetCountryFilesPath() + "cty.dat",
+                          qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
         LOG_saveHeader(&header, log.c_str());
     }
     void TearDown() override { unsetenv("XDG_RUNTIME_DIR"); }

@@ -302,12 +302,14 @@ TEST_F(SerialPort, FrameReaderCutsLanMessagesAndKeepsZeroBytes)
     EXPECT_EQ(std::string(frame, 2), "Z\x84");
     // Text that never ends a frame is dropped once it passes the limit: the frame that
     // finally ends comes with at most the limit's worth of noise in front of it.
-    const std::string noise(3 * CSerialNetwork::MAX_PENDING, 'x');
-    ASSERT_EQ(write(peer, noise.data(), noise.size()), ssize_t(noise.size()));
-    ASSERT_TRUE(waitFor([&] {
-        EXPECT_EQ(link.ReadFrame(frame, 15), 0);
-        return link.ReadDataWaiting() == 0;
-    }));
+    const std::string noise(1000, 'x');
+    for (size_t sent = 0; sent < 3 * CSerialNetwork::MAX_PENDING; sent += noise.size()) {
+        ASSERT_EQ(write(peer, noise.data(), noise.size()), ssize_t(noise.size()));
+        ASSERT_TRUE(waitFor([&] {
+            EXPECT_EQ(link.ReadFrame(frame, 15), 0);
+            return link.ReadDataWaiting() == 0;
+        }));
+    }
     ASSERT_EQ(write(peer, "OK\x85", 3), 3);
     std::string big(2 * CSerialNetwork::MAX_PENDING, '\0');
     int got = 0;

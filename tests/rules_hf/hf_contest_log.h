@@ -42,7 +42,13 @@ struct Tracker {
     bool on() const { return perMode >= 0; }
 };
 struct Trackers {
-    Tracker country {0, 1}, dupe {0, 1}, zone, prefix, callArea, words;
+    Tracker country {0, 1}, dupe {0, 1}, zone, prefix, callArea, words, grid;
+    bool foc = false;
+};
+
+// What the multiplier trackers answered for the last QSO that passed the hooks.
+struct HookResults {
+    int country = 0, prefix = 0, callArea = 0, words = 0, grid = 0;
 };
 
 struct Station {
@@ -70,6 +76,8 @@ protected:
         PREFIX_free();
         CALLAREA_free();
         HQMULT_free();
+        GRIDMULT_free();
+        FOC_free();
         POINTS_free();
         CTY_free();
         RULES_destroy();
@@ -102,6 +110,10 @@ protected:
             CALLAREA_init(t.callArea.perMode, t.callArea.perBand);
         if (t.words.on())
             HQMULT_init(t.words.perMode, t.words.perBand);
+        if (t.grid.on())
+            GRIDMULT_init(t.grid.perMode, t.grid.perBand);
+        if (t.foc)
+            FOC_init();
     }
     tagQSO_v4 make(const char* call, int band, const char* rcvd, int mode = CW)
     {
@@ -119,20 +131,29 @@ protected:
     }
     void hooksIn(int index, tagQSO_v4* p, int inserted)
     {
-        CTY_onQsoAdded(index, p, inserted, 0);
+        results = {};
+        results.country = CTY_onQsoAdded(index, p, inserted, 0);
         if (trackers.zone.on())
             ZONE_addQso(index, p, inserted, 0);
         if (trackers.prefix.on())
-            PREFIX_addQso(index, p, inserted);
+            results.prefix = PREFIX_addQso(index, p, inserted);
         if (trackers.callArea.on())
-            CALLAREA_addQso(index, p, inserted);
+            results.callArea = CALLAREA_addQso(index, p, inserted);
         if (trackers.words.on())
-            HQMULT_addQso(index, p, inserted);
+            results.words = HQMULT_addQso(index, p, inserted);
+        if (trackers.grid.on())
+            results.grid = GRIDMULT_addQso(index, p, inserted);
+        if (trackers.foc)
+            FOC_addQso(p);
         DUPE_addQso(index, p, inserted, 0);
     }
     void hooksOut(tagQSO_v4* p, int at)
     {
         DUPE_removeQso(p, at);
+        if (trackers.foc)
+            FOC_removeQso(p);
+        if (trackers.grid.on())
+            GRIDMULT_removeQso(p, at);
         if (trackers.words.on())
             HQMULT_removeQso(p, at);
         if (trackers.callArea.on())
@@ -156,6 +177,16 @@ protected:
     tagQSO_v4* add(const char* call, int band, const char* rcvd, int mode = CW)
     {
         return add(make(call, band, rcvd, mode));
+    }
+    // A QSO inserted before the end of the log, as an edit of its time does.
+    tagQSO_v4* insert(int index, const tagQSO_v4& q)
+    {
+        auto& qsos = logState().qsos;
+        owned.push_back(std::make_unique<tagQSO_v4>(q));
+        tagQSO_v4* p = owned.back().get();
+        qsos.insert(qsos.begin() + index, p);
+        hooksIn(index, p, index < int(qsos.size()) - 1 ? 1 : 0);
+        return p;
     }
     void remove(int index)
     {
@@ -199,6 +230,7 @@ protected:
     std::deque<std::unique_ptr<tagQSO_v4>> owned;
     uint32_t unique = 0;
     Trackers trackers;
+    HookResults results;
 };
 
 } // namespace hftest

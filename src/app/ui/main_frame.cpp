@@ -7,13 +7,20 @@
 #include "app/qx_app.h"
 #include "app/string_table_access.h"
 #include "app/ui/default_opened_child_wnds_dlg.h"
+#include "app/ui/key_encoder.h"
 #include "app/ui/qt_platform.h"
 #include "app/window_table.h"
 #include "app/zorder.h"
+#include "foundation/key_codes.h"
 #include "foundation/last_error.h"
 #include "foundation/windows/qx_mem_dc.h"
 #include "log/log_accessors.h"
 #include "log/entry/entry_caret_access.h"
+#include "log/entry/entry_fields.h"
+#include "log/entry/entry_keys.h"
+#include "log/entry/entry_store.h"
+#include "log/entry/entry_window_link.h"
+#include "log/log_recount.h"
 #include "log/log_file.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
@@ -23,6 +30,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLocale>
@@ -70,10 +78,45 @@ CEntryWnd::CEntryWnd(CQxFrame* frame) : QWidget(frame), m_frame(frame)
     setFocusPolicy(Qt::StrongFocus);
 }
 
+bool CEntryWnd::event(QEvent* e)
+{
+    // While the entry line has the focus no shortcut or menu mnemonic takes a key from it:
+    // Alt+letter, F10 and Tab all go the key road.
+    if (e->type() == QEvent::ShortcutOverride && m_frame->IsLogOpen()) {
+        e->accept();
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+bool CEntryWnd::focusNextPrevChild(bool)
+{
+    return false; // Tab belongs to the entry line
+}
+
+void CEntryWnd::keyPressEvent(QKeyEvent* e)
+{
+    const tagENCODED_KEY key = encodeKey(*e);
+    if (key.code < 0) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    m_frame->RouteKey(key.code, key.modifiers);
+    e->accept();
+}
+
 void CEntryWnd::paintEvent(QPaintEvent*)
 {
     ++m_paintCount;
     CQxMemDC dc(this);
+    if (m_frame->IsLogOpen()) {
+        dc->fillRect(rect(), m_frame->EntryColor(ENTRY_COLOR_BACKGROUND));
+        dc->setFont(m_frame->EntryFont());
+        m_frame->PaintEntryWindow(dc.painter(), rect());
+        if (m_frame->IsCaretShown())
+            dc->fillRect(m_frame->CaretRect(), m_frame->EntryColor(ENTRY_COLOR_TEXT));
+        return;
+    }
     const tagENTRY_COLORS& colors = m_frame->EntryColorTable();
     auto color = [&colors](int index) {
         const uint32_t c = index < int(colors.current.size()) ? colors.current[size_t(index)] : 0;
@@ -147,11 +190,92 @@ CQxFrame::CQxFrame(QWidget* parent)
         SetStatusText(slot, text, 0);
         m_entry->update();
     };
+
+    m_router.runScript = [](int, int) { return 0; }; // no script binds keys yet
+    m_router.logOpen = [this] { return m_logOpen; };
+    m_router.runAction = [this](const std::string& action, int code, int modifiers) {
+        runHotKeyAction(action, code, modifiers);
+    };
+    m_router.toEntry = [](int code, int modifiers) { LOG_routeEntryKey(code, modifiers); };
+    m_router.repeatRunning = [this] { return m_ticks.IsCqRepeatRunning(); };
+    m_router.cancelRepeat = [this](bool) {
+        m_ticks.StopCqRepeat();
+        if (CChildWnd* w = GetChildWindow(QX_WND_RATE))
+            w->update();
+    };
+    m_router.haltWithEsc = [this] { return m_haltWithEsc; };
+
+    tagENTRY_WINDOW_LINK& link = LOG_entryWindowLink();
+    link.setStatusText = [this](int slot, const std::string& text, int kind) {
+        SetStatusText(slot, text, kind);
+        m_entry->update();
+    };
+    link.clearStatusTexts = [this](bool entryWindow) {
+        ClearStatusTexts(entryWindow);
+        m_entry->update();
+    };
+    link.repaint = [this] {
+        if (m_logOpen)
+            UpdateCaretPos();
+        m_entry->update();
+    };
+    link.visibleLines = [this] { return m_visibleLogLines; };
+    link.scrollInMyLog = [this] { return m_scrollInMyLog; };
+    link.stayInField = [this] { return m_stayInField; };
+    link.shiftDown = [] { return bool(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier); };
     m_creating = false;
+}
+
+int CQxFrame::RouteKey(int code, int modifiers)
+{
+    return m_router.RouteKey(code, modifiers);
+}
+
+void CQxFrame::runHotKeyAction(const std::string& action, int code, int modifiers)
+{
+    m_hotKeyActions.push_back(action);
+    if (action.rfind("command ", 0) == 0) {
+        const int id = std::atoi(action.c_str() + 8);
+        auto it = m_commandWindows.find(id);
+        if (it != m_commandWindows.end())
+            ToggleChildWindow(it->second);
+        return;
+    }
+    if (action == "Esc") {
+        const tagQSO_v4* entry = LOG_getEntryQso(-1);
+        if (entry && LOG_getEntryField(entry->byCurrentField)->type == FIELD_CALLSIGN)
+            LOG_markCwAutoSent();
+        return;
+    }
+    if (action == "store without ESM") {
+        RouteKey(13, 0);
+        return;
+    }
+    if (action == "Ctrl+Delete") {
+        RouteKey(KEY_VIRTUAL + 'W', KEYMOD_ALT);
+        RouteKey(KEY_VIRTUAL + 13, KEYMOD_CTRL);
+        return;
+    }
+    (void)code;
+    (void)modifiers;
+    // The keyer, SO2R, recorder and the other subsystems behind the remaining actions are
+    // not built: the action is known by its name and does nothing else.
+}
+
+void CQxFrame::setUpEntryLine()
+{
+    LOG_setupEntryFields();
+    const int count = LOG_getQsoCount();
+    if (tagQSO_v4* entry = LOG_getQso(count)) {
+        LOG_initQsoRecord(entry, LOG_getActiveRadio(), INITQSO_CLEAR_ALL, entry->nBandID, entry->nModeID);
+        LOG_gotoQso(count + 1);
+    }
+    m_entryLineEnd = LOG_getEntryLineEnd();
 }
 
 CQxFrame::~CQxFrame()
 {
+    LOG_entryWindowLink() = tagENTRY_WINDOW_LINK{};
     platform::setPostWakeup({});
     for (auto& w : m_windows)
         w.reset();
@@ -814,7 +938,8 @@ int CQxFrame::OpenAndStartLog(int openFlag, int stationFlags)
     startLogTimers();
     m_logOpen = true;
     m_optionsMenu->menuAction()->setVisible(true);
-    m_entryLineEnd = 0; // the entry fields come with the entry line
+    setUpEntryLine();
+    m_entry->setFocus(Qt::OtherFocusReason);
     UpdateCaretPos();
     m_ticks.ResetCqRepeat();
     m_entry->update();
@@ -987,11 +1112,15 @@ void CQxFrame::buildMenus()
             m_windowsMenu->addSeparator();
             continue;
         }
-        QAction* a = m_windowsMenu->addAction(QString::fromLatin1(item.text));
+        // The accelerator is a label: the key itself takes the key road to its hot key.
+        QString text = QString::fromLatin1(item.text);
+        if (*item.accel)
+            text += QLatin1Char('\t') + QString::fromLatin1(item.accel);
+        QAction* a = m_windowsMenu->addAction(text);
         a->setData(item.index);
         a->setObjectName(QStringLiteral("cmd%1").arg(item.id));
-        if (*item.accel)
-            a->setShortcut(QKeySequence(QString::fromLatin1(item.accel)));
+        if (item.index >= 0)
+            m_commandWindows[item.id] = item.index;
         if (item.index >= 0) {
             a->setCheckable(true);
             connect(a, &QAction::triggered, this, [this, item] { ToggleChildWindow(item.index); });

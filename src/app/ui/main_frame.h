@@ -5,6 +5,7 @@
 #pragma once
 #include "app/entry_display.h"
 #include "app/frame_ticks.h"
+#include "app/key_router.h"
 #include "app/log_instance_lock.h"
 #include "app/recent_file_list.h"
 #include "foundation/windows/child_wnd.h"
@@ -18,6 +19,7 @@
 #include <string>
 
 class QMenu;
+class QPainter;
 class QTimer;
 
 namespace qxui {
@@ -93,6 +95,15 @@ public:
     void ShowSkedReminder(uint32_t frequency, const std::string& callsign, int64_t time);
     void ShowSpotInStatus(const tagSPOT_NOTICE& spot);
     CEntryWnd* EntryWindow() const { return m_entry; }
+    void PaintEntryWindow(QPainter& dc, const QRect& client);
+    QColor EntryColor(int index) const;
+
+    // Keys: every key, whatever its source, takes this road.
+    int RouteKey(int code, int modifiers);
+    CKeyRouter& KeyRouter() { return m_router; }
+    // The hot-key actions run so far, by name (the ones whose subsystems are not built
+    // reach only this list).
+    const std::vector<std::string>& HotKeyActions() const { return m_hotKeyActions; }
     int EntryPaintCount() const;
 
     // Language code in use (Options/Language).
@@ -172,6 +183,8 @@ private:
     void killLogTimers();
     void onFileOpen();
     QTimer* timer(int id);
+    void runHotKeyAction(const std::string& action, int code, int modifiers);
+    void setUpEntryLine();
 
     CEntryWnd* m_entry = nullptr;
     std::array<std::unique_ptr<CChildWnd>, 31> m_windows;
@@ -213,6 +226,9 @@ private:
     bool m_searchAndPounce = false, m_noCutNumbers = true, m_scrollInMyLog = false, m_stationTypeSticky = false;
     bool m_textCommandTips = true, m_headphoneLatch = false, m_headphoneToggle = false, m_headphoneSplit = false;
 
+    CKeyRouter m_router;
+    std::vector<std::string> m_hotKeyActions;
+    std::map<int, int> m_commandWindows; // Windows-menu command id -> window index
     QMenu* m_fileMenu = nullptr;
     QMenu* m_recentMenu = nullptr;
     QMenu* m_windowsMenu = nullptr;
@@ -228,10 +244,13 @@ public:
     int PaintCount() const { return m_paintCount; }
 
 protected:
+    bool event(QEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
     void paintEvent(QPaintEvent*) override;
     void focusInEvent(QFocusEvent*) override;
     void focusOutEvent(QFocusEvent*) override;
     void wheelEvent(QWheelEvent*) override;
+    bool focusNextPrevChild(bool) override;
 
 private:
     CQxFrame* m_frame;

@@ -1,7 +1,4 @@
 // Where the caret of the keyboard radio's entry line stands, for the main window's caret.
-// The entry line is not part of the build yet: until it is, there is no entry QSO and the
-// answer is false (the main window then leaves the caret where it is). The entry line
-// replaces this file.
 #pragma once
 
 // The entry line's state that places the caret.

@@ -481,7 +481,8 @@ int CCheckLogData::GetNextKeyFor(int mode, int band, char* key)
         const auto& [text, list] = *m_keyPos;
         ++m_keyPos;
         for (const tagCHECK_ENTRY& e : list.entries) {
-            if (mode == -1 || Matches(e, mode, band)) {
+            // Mode -1 lifts the mode test only; the band still has to match (-1: any).
+            if ((mode == -1 || !m_perMode || e.nMode == mode) && (band == -1 || !m_perBand || e.nBand == band)) {
                 std::memcpy(key, text.c_str(), text.size() + 1);
                 return 1;
             }

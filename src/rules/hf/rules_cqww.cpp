@@ -1,40 +1,22 @@
 #include "rules/hf/rules_cqww.h"
 
-#include "foundation/text_utils.h"
-#include "log/index/dupe_sheet.h"
 #include "log/index/mode_functions.h"
-#include "log/index/zone_tracker.h"
-#include "log/log_accessors.h"
 #include "log/log_header.h"
 #include "log/qso_record.h"
 #include "refdata/country_resolver.h"
-#include "rules/prefix_tracker.h"
-#include "rules/points_tally.h"
 #include "rules/rules_access.h"
-#include "windows/summary_counts_access.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 namespace {
 
-enum Label : int {
-    BAND = 1, SSB = 2, CW = 3, QSO = 5, DUP = 6, CQ = 8, DXC = 10, POINTS = 14, AVG = 15, TOTAL = 18,
-    SCORE = 19, PFX = 28, P150C = 29, SP = 54
-};
-
 enum Continent : int { EU = 1, NA = 2, SA = 3, AS = 5 };
 
 constexpr int kQsoFieldReceived = 50; // offset of the received exchange in the QSO record
 constexpr int kQsoFieldMiscInfo = 123;
-
-const char* const kCqZones[] = {
-    "01", "02", "03", "04", "05", "06", "07", "08", "09", "\t", "10", "\n", "11", "12", "13", "14", "15", "16",
-    "17", "18", "19", "\t", "20", "\n", "21", "22", "23", "24", "25", "26", "27", "28", "29", "\t", "30", "\n",
-    "31", "32", "33", "34", "35", "36", "37", "38", "39", "40", ""};
 
 const char* const kStatesProvinces[] = {
     ":K1", "CT", "MA", "ME", "NH", "RI", "VT", "  ", "\t", ":K2", "NJ", "NY", "\n", "\t", ":K3", "DE", "PA", "MD",
@@ -53,111 +35,20 @@ const char* const kCqmmWords[] = {
 
 const std::string kEveryone = "*";
 
-std::string number(int n) { return std::to_string(n) + " "; }
-
-std::string average(int points, int qsos)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f ", qsos > 0 ? double(points) / qsos : 0.0);
-    return text;
-}
-
 bool sameCountry(const tagCTY_ENTITY* worked, const tagCTY_ENTITY& own)
 {
     return std::strcmp(worked->szPrefix, own.szPrefix) == 0;
 }
 
-int headerModeCategory(const tagLOG_HEADER* h) { return h ? h->nModeCategoryId : -1; }
-int headerCategory(const tagLOG_HEADER* h) { return h ? h->nCategoryId : 0; }
 int headerOverlay(const tagLOG_HEADER* h) { return h ? h->nOverlayId : 0; }
-
-void setColumns(CRules& rules, std::initializer_list<unsigned> keys)
-{
-    const std::vector<unsigned> columns(keys);
-    rules.SetSummaryColumns(&columns);
-}
 
 } // namespace
 
-int CRulesSummaryHf::QsosOfRow(int band) { return SUMMARY_getBandQsoCount(band); }
-
-int CRulesSummaryHf::ValueOf(int key, int band)
-{
-    switch (key) {
-    case QSO: return SUMMARY_getBandQsoCount(band);
-    case CW: return SUMMARY_getQsoCount(band, QX_MODE_CW);
-    case SSB: return SUMMARY_getQsoCount(band, QX_MODE_SSB);
-    case DUP: return DUPE_getBandCountWithDupes(band) - DUPE_getBandCount(band);
-    case CQ: return ZONE_getBandCount(band);
-    case DXC:
-    case P150C: return CTY_getCountOnBand(band);
-    case PFX: return PREFIX_getBandCount(band);
-    case SP: return ZONE2_getBandCount(band);
-    case POINTS: return POINTS_getBandTotal(band);
-    default: return 0;
-    }
-}
-
-int CRulesSummaryHf::GetSummaryCell(int row, int column, tagSUMMARY_CELL* cell, int labelLanguage)
-{
-    if (column < 0 || size_t(column) + 1 >= aSummaryColumnX.size())
-        return -1;
-    cell->x = aSummaryColumnX[size_t(column) + 1];
-    if (cell->x < 0)
-        return -1;
-    const int key = aSummaryColumns[size_t(column)];
-    const int bands = nSummaryRows - 3;
-    if (row == 0) {
-        if (column == 0)
-            m_totals.clear();
-        cell->text = std::string(RULES_getSummaryLabel(key, labelLanguage)) + " ";
-        cell->flags = SUMMARY_HEADER | SUMMARY_LINE_BOTTOM;
-        return SUMMARY_NO_BAND;
-    }
-    if (row >= 1 && row <= bands) {
-        const int band = RULES_getBand(row - 1);
-        if (key == BAND) {
-            cell->text = std::string(RULES_getBandName(band)) + " ";
-        } else if (key == AVG) {
-            int qsos = QsosOfRow(band);
-            m_totals[-AVG] += qsos; // QSOs behind the averages
-            cell->text = average(POINTS_getBandTotal(band), qsos);
-        } else {
-            int value = ValueOf(key, band);
-            m_totals[key] += value;
-            cell->text = number(value);
-        }
-        cell->flags = SUMMARY_BAND_ROW | (band == LOG_getCurrentBandId() ? unsigned(SUMMARY_CURRENT_BAND) : 0u);
-        return band;
-    }
-    if (row == bands + 1) {
-        if (key == BAND)
-            cell->text = std::string(RULES_getSummaryLabel(TOTAL, labelLanguage)) + " ";
-        else if (key == AVG)
-            cell->text = average(m_totals[POINTS], m_totals[-AVG]);
-        else
-            cell->text = number(m_totals[key]);
-        cell->flags = SUMMARY_TOTALS | SUMMARY_LINE_TOP;
-        return SUMMARY_NO_BAND;
-    }
-    if (row == bands + 2 && column == 0) {
-        const int score = ScoreOf(m_totals);
-        POINTS_setExtra(score);
-        std::string text = std::to_string(score);
-        TOOLS_groupThousands(text);
-        cell->text = std::string(RULES_getSummaryLabel(SCORE, labelLanguage)) + " " + text;
-        cell->x = nSummaryWidth;
-        cell->flags = SUMMARY_SCORE;
-        return SUMMARY_NO_BAND;
-    }
-    return -1;
-}
-
 CRulesCqwwDx::CRulesCqwwDx()
 {
-    bRtty = headerModeCategory(pHeader) == QX_MODECATEGORY_RTTY ? 1 : 0;
+    bRtty = HeaderModeCategory() == QX_MODECATEGORY_RTTY ? 1 : 0;
     SetBandSet(bRtty ? 1 : 0);
-    LoadExchangeTableA(kCqZones);
+    LoadExchangeTableA(kHfCqZoneTable);
     bWaeCountries = 1;
     nZoneWndTitleId = 57666;
     nCountryWndTitleId = 57669;
@@ -169,9 +60,9 @@ CRulesCqwwDx::CRulesCqwwDx()
     dwCategoryOptions = 7;
     bQsyCounter = 1;
     nCabrilloVersion = 3;
-    if (headerCategory(pHeader) == QX_CATEGORY_MULTI_SINGLE)
+    if (HeaderCategory() == QX_CATEGORY_MULTI_SINGLE)
         nQsyRuleSeconds = 600;
-    if (headerCategory(pHeader) == QX_CATEGORY_SINGLE_OP && headerOverlay(pHeader) == QX_OVERLAY_CLASSIC)
+    if (HeaderCategory() == QX_CATEGORY_SINGLE_OP && headerOverlay(pHeader) == QX_OVERLAY_CLASSIC)
         nMinOffTime = 60;
     if (bRtty) {
         LoadExchangeTableB(kStatesProvinces);
@@ -182,9 +73,9 @@ CRulesCqwwDx::CRulesCqwwDx()
         strExchangeDbName = "ARRL-USVE";
         dwMultKinds = 7;
         nMultTitleId[2] = 57969;
-        setColumns(*this, {BAND, QSO, CQ, DXC, DUP, SP, POINTS, AVG});
+        SetColumns({BAND, QSO, CQ, DXC, DUP, SP, POINTS, AVG});
     } else {
-        setColumns(*this, {BAND, QSO, CQ, DXC, DUP, POINTS, AVG});
+        SetColumns({BAND, QSO, CQ, DXC, DUP, POINTS, AVG});
     }
 }
 
@@ -206,7 +97,7 @@ int CRulesCqwwDx::ClassifyExchangeWord(const char* word)
 
 int CRulesCqwwDx::GetQsyLimitPerHour()
 {
-    const int category = headerCategory(pHeader);
+    const int category = HeaderCategory();
     if (category == QX_CATEGORY_MULTI_TWO || (bRtty && category == QX_CATEGORY_MULTI_SINGLE))
         return 8;
     return 0;
@@ -246,10 +137,9 @@ int CRulesCqwwDx::CheckExchangeValue(const tagQSO_v4* qso, const char*, void*)
     return bRtty ? (FindSecondExchangeCountry(qso) ? 1 : 0) : 1;
 }
 
-int CRulesCqwwDx::ScoreOf(const std::map<int, int>& t)
+int CRulesCqwwDx::ScoreOf()
 {
-    auto get = [&t](int key) { auto it = t.find(key); return it == t.end() ? 0 : it->second; };
-    return (get(CQ) + get(DXC) + (bRtty ? get(SP) : 0)) * get(POINTS);
+    return (Total(CQ) + Total(DXC) + (bRtty ? Total(SP) : 0)) * Total(POINTS);
 }
 
 CRulesGacwDx::CRulesGacwDx()
@@ -282,16 +172,16 @@ CRulesCqM::CRulesCqM()
     bSerialNumbers = 1;
     bSearchWorkedMults = 0;
     nCabrilloVersion = 3;
-    m_mixedAverage = headerModeCategory(pHeader) == QX_MODECATEGORY_MIXED ? 1 : 0;
+    m_mixedAverage = HeaderModeCategory() == QX_MODECATEGORY_MIXED ? 1 : 0;
     if (m_mixedAverage)
-        setColumns(*this, {BAND, CW, SSB, P150C, POINTS, AVG});
+        SetColumns({BAND, CW, SSB, P150C, POINTS, AVG});
     else
-        setColumns(*this, {BAND, QSO, DUP, P150C, POINTS, AVG});
+        SetColumns({BAND, QSO, DUP, P150C, POINTS, AVG});
 }
 
 void CRulesCqM::SetupOwnStation()
 {
-    CRulesSummaryHf::SetupOwnStation();
+    CRulesHfSummary::SetupOwnStation();
     dwMultKinds = 1;
     bOwnStationDx = ownStation.szPrefix[0] != 'R' ? 1 : 0;
 }
@@ -314,17 +204,9 @@ int CRulesCqM::GetQsoPoints(const tagQSO_v4* qso)
     return e->nContinent == EU || e->nContinent == AS ? 2 : 3;
 }
 
-int CRulesCqM::QsosOfRow(int band)
+int CRulesCqM::ScoreOf()
 {
-    if (!m_mixedAverage)
-        return CRulesSummaryHf::QsosOfRow(band);
-    return SUMMARY_getQsoCount(band, QX_MODE_CW) + SUMMARY_getQsoCount(band, QX_MODE_SSB);
-}
-
-int CRulesCqM::ScoreOf(const std::map<int, int>& t)
-{
-    auto get = [&t](int key) { auto it = t.find(key); return it == t.end() ? 0 : it->second; };
-    return get(P150C) * get(POINTS);
+    return Total(P150C) * Total(POINTS);
 }
 
 CRulesCqmm::CRulesCqmm()
@@ -341,7 +223,7 @@ CRulesCqmm::CRulesCqmm()
     nMinOffTime = 60;
     bSelfSpotPermitted = 1;
     nCabrilloVersion = 3;
-    setColumns(*this, {BAND, QSO, DUP, DXC, PFX, POINTS, AVG});
+    SetColumns({BAND, QSO, DUP, DXC, PFX, POINTS, AVG});
 }
 
 int CRulesCqmm::GetBandPointsFactor(int band) { return band < 4 ? 2 : 1; }
@@ -386,8 +268,7 @@ const std::vector<unsigned>* CRulesCqmm::GetExchangeFields(const tagQSO_v4*)
     return &aExchangeFields;
 }
 
-int CRulesCqmm::ScoreOf(const std::map<int, int>& t)
+int CRulesCqmm::ScoreOf()
 {
-    auto get = [&t](int key) { auto it = t.find(key); return it == t.end() ? 0 : it->second; };
-    return (get(DXC) + get(PFX)) * get(POINTS);
+    return (Total(DXC) + Total(PFX)) * Total(POINTS);
 }

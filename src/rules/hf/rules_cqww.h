@@ -3,29 +3,9 @@
 // CW/SSB and RTTY forms (chosen by the log's mode category), GACW WWSA DX (CQ WW with
 // other bands and points), CQ-M International DX and CQMM DX.
 #pragma once
-#include "rules/hf/rules_hf.h"
+#include "rules/hf/rules_hf_summary.h"
 
-#include <map>
-
-// The score summary the family shares: one row per band, totals and the score line,
-// with the columns the rule set lays out; ScoreOf forms the score from the totals.
-class CRulesSummaryHf : public CRulesHf {
-public:
-    int GetSummaryCell(int row, int column, tagSUMMARY_CELL* cell, int labelLanguage) override;
-
-protected:
-    // Totals by summary-label key.
-    virtual int ScoreOf(const std::map<int, int>& totals) = 0;
-    // QSOs a row's average divides by.
-    virtual int QsosOfRow(int band);
-    int m_mixedAverage = 0; // the average divides by the CW and SSB columns
-
-private:
-    int ValueOf(int key, int band);
-    std::map<int, int> m_totals;
-};
-
-class CRulesCqwwDx : public CRulesSummaryHf {
+class CRulesCqwwDx : public CRulesHfSummary {
 public:
     CRulesCqwwDx();
     int ClassifyExchangeWord(const char* word) override;
@@ -39,7 +19,7 @@ public:
     int bRtty = 0;
 
 protected:
-    int ScoreOf(const std::map<int, int>& totals) override;
+    int ScoreOf() override;
 };
 
 class CRulesGacwDx : public CRulesCqwwDx {
@@ -48,7 +28,7 @@ public:
     int GetQsoPoints(const tagQSO_v4* qso) override;
 };
 
-class CRulesCqM : public CRulesSummaryHf {
+class CRulesCqM : public CRulesHfSummary {
 public:
     CRulesCqM();
     void SetupOwnStation() override;
@@ -59,11 +39,10 @@ public:
     int GetQsoPoints(const tagQSO_v4* qso) override;
 
 protected:
-    int ScoreOf(const std::map<int, int>& totals) override;
-    int QsosOfRow(int band) override;
+    int ScoreOf() override;
 };
 
-class CRulesCqmm : public CRulesSummaryHf {
+class CRulesCqmm : public CRulesHfSummary {
 public:
     CRulesCqmm();
     int GetBandPointsFactor(int band) override;
@@ -74,5 +53,5 @@ public:
     const std::vector<unsigned>* GetExchangeFields(const tagQSO_v4* qso) override;
 
 protected:
-    int ScoreOf(const std::map<int, int>& totals) override;
+    int ScoreOf() override;
 };

@@ -74,7 +74,9 @@ int CRulesHfSummary::ValueOf(int key, int band, int mode)
     case ITU:
     case SECT:
     case MLTS: return byMode ? ZONE_getModeCount(mode) : ZONE_getBandCount(band);
-    case DXC: return byMode ? CTY_getCountOnMode(mode) : CTY_getCountOnBand(band);
+    case DXC:
+    case P150C: return byMode ? CTY_getCountOnMode(mode) : CTY_getCountOnBand(band);
+    case SP: return byMode ? ZONE2_getBandModeCount(band, mode) : ZONE2_getBandCount(band);
     case PFX: return byMode ? PREFIX_getModeCount(mode) : PREFIX_getBandCount(band);
     case POINTS: return RowPoints(band, mode);
     default: return 0;

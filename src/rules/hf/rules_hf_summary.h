@@ -16,7 +16,8 @@ public:
     // Summary-label keys the HF rule sets use.
     enum Label : int {
         BAND = 1, SSB = 2, CW = 3, MODE = 4, QSO = 5, DUP = 6, ITU = 7, CQ = 8, HQ = 9, DXC = 10, MLTS = 12,
-        POINTS = 14, AVG = 15, TOTAL = 18, SCORE = 19, SECT = 23, PFX = 28, QTC = 35, SP = 54, RRTC = 55
+        POINTS = 14, AVG = 15, TOTAL = 18, SCORE = 19, SECT = 23, PFX = 28, P150C = 29, QTC = 35, SP = 54,
+        RRTC = 55
     };
 
     // The received exchange after the report of the QSO's mode (out holds 16 bytes).

@@ -14,11 +14,6 @@ namespace {
 enum Continent : int { NA = 2, SA = 3 };
 constexpr int kBand10 = 9;
 
-const char* const kCqZones[] = {
-    "01", "02", "03", "04", "05", "06", "07", "08", "09", "\t", "10", "\n", "11", "12", "13", "14", "15", "16",
-    "17", "18", "19", "\t", "20", "\n", "21", "22", "23", "24", "25", "26", "27", "28", "29", "\t", "30", "\n",
-    "31", "32", "33", "34", "35", "36", "37", "38", "39", "40", ""};
-
 const std::string kEveryone = "*";
 
 } // namespace
@@ -72,7 +67,7 @@ int CRulesCqwwWpx::ScoreOf() { return Total(PFX) * Total(POINTS); }
 CRulesSa10::CRulesSa10()
 {
     AddBand(kBand10, 2);
-    LoadExchangeTableA(kCqZones);
+    LoadExchangeTableA(kHfCqZoneTable);
     nZoneWndTitleId = 57666;
     nCountryWndTitleId = 57831;
     dwMultKinds = 10;

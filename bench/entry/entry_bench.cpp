@@ -1,0 +1,140 @@
+// The entry line's two costs on a 50,000-QSO CQ WW CW log, in the real main window
+// offscreen: one key event up to the repainted entry window, and Enter up to the record
+// written in the log file (storing, recount, write, fresh entry line, repaint).
+#include "app/frame_messages.h"
+#include "app/qx_app.h"
+#include "app/ui/main_frame.h"
+#include "log/log_file.h"
+#include "platform/message_box.h"
+#include "platform/post_queue.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kQsos = 50000;
+
+struct Session {
+    std::string folder, log;
+    std::unique_ptr<QApplication> app;
+    std::unique_ptr<qxui::CQxFrame> frame;
+    Session()
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "bench_entry";
+        static char* argv[] = {name, nullptr};
+        app = std::make_unique<QApplication>(argc, argv);
+        char pattern[] = "/tmp/qx_bench_entry_XXXXXX";
+        folder = ::mkdtemp(pattern);
+        setenv("XDG_DATA_HOME", (folder + "/xdg").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+        platform::setMessageBoxHandler([](const std::string&, const std::string&, unsigned) { return platform::IDOK; });
+        QxApp().InitPaths("-n");
+        std::filesystem::copy_file("/usr/share/hamradio-files/cty.dat", QxApp().GetCountryFilesPath() + "cty.dat",
+                                   std::filesystem::copy_options::overwrite_existing);
+        log = folder + "/CQWW.qx4";
+        writeLog();
+        frame = std::make_unique<qxui::CQxFrame>();
+        frame->show();
+        frame->SetLastLog(log);
+        frame->OpenAndStartLog(1, 0);
+        QApplication::processEvents();
+    }
+    ~Session()
+    {
+        frame.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    void writeLog()
+    {
+        tagLOG_HEADER header{};
+        LOG_initHeader(&header);
+        std::strcpy(header.szMyCall, "F5XYZ");
+        std::strcpy(header.szStationName, "STN1");
+        header.nContestId = 200;
+        header.nModeCategoryId = 0;
+        LOG_saveHeader(&header, log.c_str());
+        static const char* const prefixes[] = {"DL", "K", "G", "I", "JA", "VK", "UA", "EA", "ON", "PA"};
+        std::ofstream out(log, std::ios::binary | std::ios::app);
+        for (int i = 0; i < kQsos; ++i) {
+            tagQSO_v4 q{};
+            q.nSerialSent = i + 1;
+            q.nBandID = 1 + (i % 5) * 2; // 160 to 15 m
+            std::snprintf(q.szTime, sizeof q.szTime, "%02d:%02d", (i / 60) % 24, i % 60);
+            q.lgmtTime = 1764547200 + int64_t(i) * 3;
+            std::snprintf(q.szLoggedCall, sizeof q.szLoggedCall, "%s%d%c%c%c", prefixes[i % 10], i % 10,
+                          'A' + (i / 10) % 26, 'A' + (i / 260) % 26, 'A' + (i / 6760) % 26);
+            std::strcpy(q.szRstSent, "599");
+            std::strcpy(q.szRcvd, "59914");
+            q.dwFrequency = 140250;
+            std::strcpy(q.szStationName, "STN1");
+            q.dwUniqueID = uint32_t(i + 1);
+            out.write(reinterpret_cast<const char*>(&q), sizeof q);
+        }
+    }
+    QWidget* entry() { return reinterpret_cast<QWidget*>(frame->EntryWindow()); }
+    void press(int key, const QString& text = QString())
+    {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(entry(), &event);
+    }
+};
+
+Session& session()
+{
+    static Session s;
+    return s;
+}
+
+// One typed character, then one Backspace, each up to the repainted entry window.
+void BM_KeyToRepaintedEntryLine(benchmark::State& state)
+{
+    Session& s = session();
+    bool letter = true;
+    for (auto _ : state) {
+        if (letter)
+            s.press(Qt::Key_A, QStringLiteral("a"));
+        else
+            s.press(Qt::Key_Backspace);
+        s.entry()->repaint();
+        letter = !letter;
+    }
+}
+BENCHMARK(BM_KeyToRepaintedEntryLine)->Unit(benchmark::kMicrosecond);
+
+// Enter on a typed QSO up to its record in the file (and the entry window repainted).
+void BM_EnterToRecordOnDisk(benchmark::State& state)
+{
+    Session& s = session();
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        char call[16];
+        std::snprintf(call, sizeof call, "W%dX%c%c", n % 10, 'A' + (n / 10) % 26, 'A' + (n / 260) % 26);
+        ++n;
+        for (const char* p = call; *p; ++p)
+            s.press(Qt::Key_A, QString(QChar(*p)));
+        s.press(Qt::Key_Space, QStringLiteral(" "));
+        s.press(Qt::Key_1, QStringLiteral("1"));
+        s.press(Qt::Key_4, QStringLiteral("4"));
+        state.ResumeTiming();
+        s.press(Qt::Key_Return, QStringLiteral("\r"));
+        s.entry()->repaint();
+    }
+    state.counters["stored"] = double(LOG_getQsoCount() - kQsos - n == 0 ? n : -1);
+}
+BENCHMARK(BM_EnterToRecordOnDisk)->Unit(benchmark::kMicrosecond)->Iterations(500);
+
+} // namespace

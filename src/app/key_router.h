@@ -1,0 +1,48 @@
+// The one road of every key: from the keyboard, a menu, a script or the network, a key
+// code with its modifier mask is offered to the script bindings, translated by the key
+// redefinitions, stops the automatic CQ repeat when it is a typing key, runs the hot key
+// bound to it, and unless the hot key consumed it reaches the entry line. Toolkit-free:
+// the main window supplies what the actions do.
+#pragma once
+#include <functional>
+#include <string>
+
+// What a hot key does: its name (a frame command "command 32863", or the operation's own
+// name) and whether the key then goes on to the entry line.
+struct tagHOT_KEY {
+    int mask;
+    int code;
+    const char* action;
+    bool toEntry;
+};
+
+// The hot key of a key after redefinition, or null.
+const tagHOT_KEY* KEYROUTE_findHotKey(int code, int modifiers, bool secondaryEntryActive);
+
+class CKeyRouter {
+public:
+    // Script bindings: 0 none bound, <0 consumed, >0 run again after the hot key.
+    std::function<int(int code, int modifiers)> runScript;
+    // Key redefinitions.
+    std::function<void(int& code, int& modifiers)> translate;
+    std::function<bool()> logOpen;
+    // Runs a named hot-key action; the frame does what is built and ignores the rest.
+    std::function<void(const std::string& action, int code, int modifiers)> runAction;
+    // The entry line.
+    std::function<void(int code, int modifiers)> toEntry;
+    // The automatic CQ repeat: running, and stopping it (with the keyer when asked).
+    std::function<bool()> repeatRunning;
+    std::function<void(bool stopKeyer)> cancelRepeat;
+    std::function<int()> repeatRadio;
+    std::function<bool()> haltWithEsc;
+
+    int RouteKey(int code, int modifiers);
+    int DispatchHotKey(int code, int modifiers);
+    bool IsPostKeyProcess() const { return m_postKey; }
+    bool OperatorTyped() const { return m_operatorTyped; }
+    void ClearOperatorTypedFlag() { m_operatorTyped = false; }
+
+private:
+    bool m_postKey = false;
+    bool m_operatorTyped = false;
+};

@@ -1,0 +1,111 @@
+// The entry window's painting: the caption row, the last log lines with the entry line
+// among them, and the three status lines, all in the one fixed-pitch entry font.
+#include "app/string_table_access.h"
+#include "app/ui/main_frame.h"
+#include "app/ui/qt_platform.h"
+#include "foundation/windows/child_wnd.h"
+#include "log/entry/entry_fields.h"
+#include "log/entry/entry_keys.h"
+#include "log/index/mode_functions.h"
+#include "log/log_accessors.h"
+#include "log/log_file.h"
+#include "log/log_recount.h"
+#include "rules/rules_access.h"
+
+#include <QPainter>
+#include <cstring>
+
+namespace qxui {
+
+QColor CQxFrame::EntryColor(int index) const
+{
+    const uint32_t c = index < int(m_colors.current.size()) ? m_colors.current[size_t(index)] : 0;
+    return QColor(childwnd::red(c), childwnd::green(c), childwnd::blue(c));
+}
+
+void CQxFrame::PaintEntryWindow(QPainter& dc, const QRect& r)
+{
+    // Cells are measured on the device painted on, so text and columns agree.
+    const int cw = std::max(1, dc.fontMetrics().horizontalAdvance(QStringLiteral("00000000")) / 8);
+    const int lh = std::max(1, m_metrics.lineHeight);
+    const int gap = m_metrics.halfCharWidth;
+    const int lines = m_visibleLogLines;
+    const int first = LOG_getCursorIndex() - LOG_getCursorRow();
+    const tagENTRY_FIELD* numbers = LOG_findEntryFieldByType(FIELD_QSO_NUMBER);
+    const int shift = m_hideQsoNumbers && numbers ? numbers->width : 0;
+    QRect row(0, r.bottom() + 1 - lh * (lines + 2) - lh, r.width(), lh);
+    auto skip = [this](const tagENTRY_FIELD& f) { return m_hideQsoNumbers && f.type == FIELD_QSO_NUMBER; };
+
+    if (!m_hideHeaders) {
+        dc.setPen(EntryColor(ENTRY_COLOR_HEADER));
+        const QRect captions = row.translated(0, -(lh + 5));
+        for (int i = 0; i < ENTRY_FIELD_COUNT && LOG_getEntryField(i)->type; ++i) {
+            const tagENTRY_FIELD& f = *LOG_getEntryField(i);
+            if (skip(f))
+                continue;
+            const int left = (f.column - shift + 1) * cw;
+            QRect box(left, captions.top(), f.width * cw, lh);
+            const int id = LOG_getFieldCaptionId(f.type);
+            const QString caption = fromLocal8(id ? APP_string(unsigned(id), LOG_getFieldCaptionText(id)) : std::string());
+            if (m_headersLeftAlign)
+                dc.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
+            else
+                dc.drawText(box.adjusted(-20, 0, 20, 0), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, caption);
+        }
+    }
+
+    const int count = LOG_getQsoCount();
+    const int checkCall = LOG_getCheckCallMode();
+    for (int k = 0; k < lines; ++k, row.translate(0, lh)) {
+        tagQSO_v4* q = LOG_getQso(first + k);
+        if (!q)
+            break;
+        dc.setPen(EntryColor(ENTRY_COLOR_TEXT));
+        if (first + k == count && LOG_getActiveRadio() == 1)
+            dc.drawRect(QRect(QPoint(cw, row.top()), QPoint(cw * m_entryLineEnd, row.bottom() + 3)));
+        for (int i = 0; i < ENTRY_FIELD_COUNT && LOG_getEntryField(i)->type; ++i) {
+            const tagENTRY_FIELD& f = *LOG_getEntryField(i);
+            if (skip(f))
+                continue;
+            const char* text = LOG_getQsoFieldText(q, first + k, i, 1);
+            if (!text)
+                continue;
+            int left = (f.column - shift + 1) * cw;
+            const int right = left + f.width * cw;
+            const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+            if (f.type == FIELD_RCVD && !RULES_hasComplexExchange() && f.width > 3) {
+                const int n = MODE_getDefaultRstLength(q->nModeID);
+                const std::string all(text);
+                dc.drawText(QRect(QPoint(left, row.top()), QPoint(right + gap, row.bottom())), flags,
+                            fromLocal8(all.substr(0, size_t(n))));
+                left += (m_alignExchanges ? 3 : n) * cw + gap;
+                if (int(all.size()) > n)
+                    dc.drawText(QRect(QPoint(left, row.top()), QPoint(right + gap, row.bottom())), flags,
+                                fromLocal8(all.substr(size_t(n))));
+                continue;
+            }
+            int colour = -1;
+            if (f.type == FIELD_CALLSIGN && checkCall && q->byCallCheck)
+                colour = q->byCallCheck == 1 ? ENTRY_COLOR_CHECKCALL_WARNING : ENTRY_COLOR_CHECKCALL_ERROR;
+            if (f.type == FIELD_LOCATOR && q->byGridCheck)
+                colour = q->byGridCheck == 1 ? ENTRY_COLOR_GRID_WARNING : ENTRY_COLOR_GRID_ERROR;
+            if (colour >= 0)
+                dc.setPen(EntryColor(colour));
+            dc.drawText(QRect(left, row.top(), right - left, row.height()), flags, fromLocal8(text));
+            if (colour >= 0)
+                dc.setPen(EntryColor(ENTRY_COLOR_TEXT));
+        }
+    }
+
+    QRect status(cw, r.bottom() + 1 - lh, 60 * cw, lh);
+    for (int line = 2; line >= 0; --line, status.translate(0, -lh)) {
+        const int kind = m_statusKind[size_t(line)];
+        dc.setPen(EntryColor(kind == 1 ? ENTRY_COLOR_CHECKCALL_WARNING
+                             : kind == 2 ? ENTRY_COLOR_CHECKCALL_ERROR
+                                         : ENTRY_COLOR_WARNING));
+        // Plain text: an ampersand stays an ampersand.
+        dc.drawText(status, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, fromLocal8(m_status[size_t(line)]));
+    }
+}
+
+} // namespace qxui

@@ -1,0 +1,797 @@
+#include "log/entry/entry_keys.h"
+
+#include "app/frame_messages.h"
+#include "foundation/key_codes.h"
+#include "keying/morse_entry_access.h"
+#include "log/entry/entry_fields.h"
+#include "log/entry/entry_store.h"
+#include "log/entry/entry_window_link.h"
+#include "log/entry/field_checks.h"
+#include "log/entry/text_command_access.h"
+#include "log/index/mode_functions.h"
+#include "log/log_accessors.h"
+#include "log/log_file.h"
+#include "log/log_recount.h"
+#include "log/log_state.h"
+#include "maps/pileup_entry_access.h"
+#include "platform/post_queue.h"
+#include "ports/so2r_entry_access.h"
+#include "refdata/country_resolver.h"
+#include "rules/rules_access.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+struct EntryKeysState {
+    int keptField = 0;
+    int bindOn = 0, bindOff = 0;
+    bool cwTriggered[2] = {false, false};
+    bool numberField = false; // contest 104: the first Space after the callsign goes to the number
+};
+EntryKeysState g;
+
+void post(uintptr_t code) { platform::postMessage(platform::WM_APP, code, 0); }
+
+bool shiftDown()
+{
+    auto& f = LOG_entryWindowLink().shiftDown;
+    return f && f();
+}
+
+int count() { return LOG_getQsoCount(); }
+bool onEntry() { return LOG_getCursorIndex() == count(); }
+
+void setCursor(int index, int row)
+{
+    logState().cursorIndex = index;
+    logState().cursorRow = std::max(0, row);
+}
+
+bool isEditable(int index)
+{
+    return index >= 0 && index < ENTRY_FIELD_COUNT && LOG_getEntryField(index)->type && LOG_getEntryField(index)->editFlags >= 0;
+}
+
+// The '?' caret rule: a field left with a '?' in it keeps its caret on the first one.
+void questionCaret(tagQSO_v4* q, int field)
+{
+    const char* text = LOG_getQsoFieldText(q, LOG_getCursorIndex(), field, 0);
+    if (const char* mark = text ? std::strchr(text, '?') : nullptr)
+        q->abyCaret[field] = uint8_t(mark - text);
+}
+
+// A pending edit of a logged QSO is stored before the cursor leaves it; false when refused.
+bool storePendingEdit()
+{
+    if (onEntry())
+        return true;
+    const int failed = LOG_storeQso(0);
+    if (failed >= 0) {
+        LOG_showFieldError(failed, 0);
+        return false;
+    }
+    return true;
+}
+
+void keepField(tagQSO_v4* q) { g.keptField = q->byCurrentField; }
+
+void moveCursor(int index, int row, tagQSO_v4* from)
+{
+    keepField(from);
+    setCursor(index, row);
+    LOG_onCursorMoved(0);
+}
+
+void enterKey(tagQSO_v4* q, int modifiers)
+{
+    const std::string text(q->szLoggedCall, strnlen(q->szLoggedCall, sizeof q->szLoggedCall));
+    const bool secondary = LOG_isSecondaryEntryActive();
+    if (const int command = LOG_processTextCommand(text.c_str(), q, 0)) {
+        if (command == 27)
+            q->byRadio = 0;
+        LOG_initQsoRecord(q, q->byRadio, INITQSO_CLEAR_TEXTS, secondary ? q->nBandID : -1, secondary ? q->nModeID : -1);
+        MORSE_setEntryCallsign(q->byRadio, "", 0);
+        LOG_clearStatusTexts(q->byRadio);
+        post(QX_REFRESH_ALL);
+        return;
+    }
+    if (secondary) {
+        q->szTime[0] = '\0';
+        LOG_normaliseExchange(q);
+        const int failed = LOG_storeQso(1);
+        if (failed >= 0) {
+            LOG_showFieldError(failed, 1);
+            return;
+        }
+        LOG_initQsoRecord(q, q->byRadio, INITQSO_CLEAR_ALL, q->nBandID, q->nModeID);
+        PILEUP_sendRealTime();
+        return;
+    }
+    const tagQSO_v4* saved = LOG_getSavedEntry();
+    if (saved->nSerialSent == q->nSerialSent && std::strcmp(saved->szLoggedCall, q->szLoggedCall) != 0 &&
+        LOG_getCheckCallMode() != 2)
+        LOG_showCallsignCheck(q, FIELD_CALLSIGN);
+    const int failed = LOG_storeQso(0);
+    if (failed >= 0) {
+        LOG_showFieldError(failed, 0);
+        return;
+    }
+    auto& link = LOG_entryWindowLink();
+    const bool myQsos = (link.scrollInMyLog && link.scrollInMyLog()) != ((modifiers & KEYMOD_SHIFT) != 0);
+    const int visible = LOG_getVisibleLines();
+    LogState& log = logState();
+    const int from = log.cursorIndex;
+    if (onEntry()) {
+        tagQSO_v4* entry = log.pool.Allocate();
+        log.qsos.push_back(entry);
+        log.cursorIndex = count();
+        LOG_initQsoRecord(entry, LOG_getActiveRadio(), INITQSO_CLEAR_ALL, -1, -1);
+        PILEUP_sendRealTime();
+        LOG_updateEntrySerials();
+        g.keptField = 0;
+    } else {
+        g.keptField = q->byCurrentField;
+        log.cursorIndex = myQsos ? LOG_findNextStationQso() : log.cursorIndex + 1;
+    }
+    const int distance = log.cursorIndex - from;
+    if (myQsos && log.cursorRow + distance < visible)
+        log.cursorRow += distance;
+    else if (log.cursorRow + 1 < visible)
+        log.cursorRow += 1;
+    LOG_onCursorMoved(1);
+}
+
+void upKey(tagQSO_v4* q)
+{
+    if (LOG_isSecondaryEntryActive() || LOG_getCursorIndex() <= 0)
+        return;
+    keepField(q);
+    if (onEntry())
+        post(QX_REFRESH_ALL);
+    else if (!storePendingEdit())
+        return;
+    auto& link = LOG_entryWindowLink();
+    const bool scroll = link.scrollInMyLog && link.scrollInMyLog();
+    LogState& log = logState();
+    if (scroll != shiftDown()) {
+        const int target = LOG_findPreviousStationQso();
+        log.cursorRow = std::max(0, log.cursorRow - (log.cursorIndex - target));
+        log.cursorIndex = target;
+    } else {
+        log.cursorIndex -= 1;
+        log.cursorRow = std::max(0, log.cursorRow - 1);
+    }
+    LOG_onCursorMoved(0);
+}
+
+void pageKey(tagQSO_v4* q, bool up, int modifiers)
+{
+    if (LOG_isSecondaryEntryActive())
+        return;
+    if (up && onEntry())
+        post(QX_REFRESH_ALL);
+    else if (!storePendingEdit())
+        return;
+    const int visible = LOG_getVisibleLines();
+    const int step = visible * ((modifiers & KEYMOD_SHIFT) ? 10 : 1);
+    LogState& log = logState();
+    keepField(q);
+    if (up) {
+        log.cursorIndex = std::max(0, log.cursorIndex - step);
+        log.cursorRow = 0;
+    } else {
+        log.cursorIndex = std::min(count(), log.cursorIndex + step);
+        log.cursorRow = std::min(visible - 1, log.cursorIndex);
+    }
+    LOG_onCursorMoved(0);
+}
+
+void ctrlHomeEnd(tagQSO_v4* q, bool home)
+{
+    if (!storePendingEdit())
+        return;
+    keepField(q);
+    if (home)
+        setCursor(0, 0);
+    else
+        setCursor(count(), std::min(LOG_getVisibleLines() - 1, count()));
+    LOG_onCursorMoved(1);
+}
+
+void clearField(tagQSO_v4* q, const tagENTRY_FIELD& field, int index, char* text)
+{
+    if (field.type == FIELD_RCVD || field.type == FIELD_SENT) {
+        const char* rst = MODE_getDefaultRst(q->nModeID, 1);
+        std::strcpy(text, rst);
+        q->abyCaret[index] = uint8_t(field.type == FIELD_RCVD && RULES_isExchangeRequired() ? std::strlen(rst) : 1);
+        return;
+    }
+    text[0] = '\0';
+    q->abyCaret[index] = 0;
+    if (field.type == FIELD_CALLSIGN) {
+        PILEUP_sendRealTime();
+        LOG_showCallsignCheck(q, FIELD_CALLSIGN);
+    }
+}
+
+// Where Space leads from the field at index.
+int spaceTarget(tagQSO_v4* q, const tagENTRY_FIELD& field)
+{
+    const int id = LOG_getContestId();
+    const bool info = LOG_isDxpedInfoFieldShown() && LOG_getDxpedInfoSwitchingKey() == 0;
+    if (id == 104 && g.numberField && field.type == FIELD_CALLSIGN) {
+        g.numberField = false;
+        return LOG_getEntryFieldIndex(FIELD_LOCATOR);
+    }
+    if (((id == 400 && field.type == FIELD_RCVD) || (id == 410 && field.type == FIELD_LOCATOR)) && info)
+        return LOG_getEntryFieldIndex(FIELD_INFO);
+    (void)q;
+    return field.spaceNext;
+}
+
+int tabTarget(tagQSO_v4* q, const tagENTRY_FIELD& field, int index)
+{
+    const int id = LOG_getContestId();
+    if (id == 104) {
+        if (field.type == FIELD_CALLSIGN)
+            g.numberField = false;
+        return field.type == FIELD_LOCATOR ? LOG_getEntryFieldIndex(FIELD_CALLSIGN) : LOG_getEntryFieldIndex(FIELD_LOCATOR);
+    }
+    if (id == 3500 || id == 3501 || id == 3600)
+        return field.spaceNext;
+    if (field.type == FIELD_SENT) {
+        if ((id == 400 || id == 410) && LOG_isDxpedInfoFieldShown() && LOG_getDxpedInfoSwitchingKey() == 2)
+            return LOG_getEntryFieldIndex(FIELD_INFO);
+        for (int type : {FIELD_RCVD, FIELD_LOCATOR, FIELD_CALLSIGN})
+            if (const int target = LOG_getEntryFieldIndex(type); target >= 0)
+                return target;
+        return index;
+    }
+    const int sent = LOG_getEntryFieldIndex(FIELD_SENT);
+    if (sent < 0)
+        return index;
+    if (!(q->dwGuessed & (1u << FIELD_SENT)))
+        q->abyCaret[sent] = 1;
+    return sent;
+}
+
+bool fromSecondary(int modifiers) { return LOG_isSecondaryEntryActive() || modifiers == KEY_FOR_SECONDARY_RADIO; }
+
+// Handles a plain key the editor did not take; false when it is not handled.
+bool plainKey(tagQSO_v4* q, int key, int modifiers, int simulated, const tagENTRY_FIELD& field, int index, bool& refreshed)
+{
+    const int id = LOG_getContestId();
+    switch (key) {
+    case ' ': {
+        LOG_checkLeftField(q, field.type, 0);
+        if (simulated) {
+            if (LOG_getCheckCallMode() == 2)
+                LOG_showCallsignCheck(q, field.type);
+            return true;
+        }
+        LOG_showCallsignCheck(q, field.type);
+        questionCaret(q, index);
+        const int target = spaceTarget(q, field);
+        if (target >= 0)
+            q->byCurrentField = uint8_t(target);
+        return true;
+    }
+    case '\t': {
+        LOG_checkLeftField(q, field.type, 0);
+        LOG_showCallsignCheck(q, field.type);
+        questionCaret(q, index);
+        const int target = tabTarget(q, field, index);
+        if (target >= 0)
+            q->byCurrentField = uint8_t(target);
+        return true;
+    }
+    case '>':
+    case '<': {
+        questionCaret(q, index);
+        if (id == 104 && field.type == FIELD_CALLSIGN)
+            g.numberField = false;
+        int target = index;
+        for (int step = 0; step < 2; ++step) {
+            int next = -1;
+            if (key == '>') {
+                next = LOG_getEntryField(target)->greaterNext;
+            } else {
+                for (int i = ENTRY_FIELD_COUNT - 1; i >= 0; --i)
+                    if (LOG_getEntryField(i)->type && LOG_getEntryField(i)->greaterNext == target) {
+                        next = i;
+                        break;
+                    }
+            }
+            if (next < 0)
+                break;
+            target = next;
+            if (!(LOG_getEntryField(target)->type == FIELD_TIME && fromSecondary(modifiers) &&
+                  !SO2R_isShiftBoundToSecondary()))
+                break;
+        }
+        q->byCurrentField = uint8_t(target);
+        LOG_clearStatusTexts(q->byRadio);
+        return true;
+    }
+    case '\r':
+        refreshed = true;
+        enterKey(q, modifiers);
+        return true;
+    case KEY_UP:
+        upKey(q);
+        return true;
+    case KEY_DOWN:
+        if (onEntry() || LOG_isSecondaryEntryActive())
+            return true;
+        refreshed = true;
+        enterKey(q, modifiers);
+        return true;
+    case KEY_PAGE_UP:
+    case KEY_PAGE_DOWN:
+        pageKey(q, key == KEY_PAGE_UP, modifiers);
+        return true;
+    case KEY_F1 + 10: // F11
+        LOG_initializeEntry(q, LOG_isEnteringNewQso());
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool altKey(tagQSO_v4* q, int key)
+{
+    switch (key) {
+    case KEY_VIRTUAL + 8: // Backspace
+        PILEUP_clear();
+        return true;
+    case KEY_VIRTUAL + 13:
+        PILEUP_add(q->szLoggedCall);
+        if (onEntry() || q->byRadio != LOG_getActiveRadio()) {
+            LOG_initQsoRecord(q, q->byRadio, INITQSO_CLEAR_ALL, q->nBandID, q->nModeID);
+            LOG_updateCheckWindows(q, 0);
+        }
+        return true;
+    case KEY_F1:
+    case KEY_F1 + 1: {
+        const int band = key == KEY_F1 ? RULES_getPrevBand(q->nBandID) : RULES_getNextBand(q->nBandID);
+        if (band < 0)
+            LOG_setStatusText(0, "Band change not allowed", 0);
+        else
+            LOG_changeEntryBand(q, band);
+        return true;
+    }
+    case KEY_VIRTUAL + 'W':
+    case KEY_F1 + 7:
+        LOG_initializeEntry(q, LOG_isEnteringNewQso());
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Ctrl keys; a key that stands for a plain key comes back through plain.
+bool ctrlKey(tagQSO_v4* q, int key, int index, const tagENTRY_FIELD& field, char* text, bool& changed, int& plain)
+{
+    switch (key) {
+    case KEY_VIRTUAL + 'A': plain = KEY_HOME; return true;
+    case KEY_VIRTUAL + 'B': plain = KEY_LEFT; return true;
+    case KEY_VIRTUAL + 'D': plain = KEY_DELETE; return true;
+    case KEY_VIRTUAL + 'E': plain = KEY_END; return true;
+    case KEY_VIRTUAL + 'F': plain = KEY_RIGHT; return true;
+    case KEY_LEFT: plain = KEY_HOME; return true;
+    case KEY_RIGHT: plain = KEY_END; return true;
+    case KEY_HOME: ctrlHomeEnd(q, true); return true;
+    case KEY_END: ctrlHomeEnd(q, false); return true;
+    case KEY_VIRTUAL + 'G':
+    case 263:
+        if (onEntry() && q->szLoggedCall[0] &&
+            std::all_of(q->szLoggedCall, q->szLoggedCall + std::strlen(q->szLoggedCall), [](char c) { return std::isdigit(uint8_t(c)); })) {
+            const int number = std::atoi(q->szLoggedCall);
+            q->szLoggedCall[0] = '\0';
+            LOG_setStatusText(2, "", 0);
+            q->abyCaret[LOG_getEntryFieldIndex(FIELD_CALLSIGN)] = 0;
+            LOG_gotoQso(number);
+        }
+        return true;
+    case KEY_VIRTUAL + 'K':
+        if (text) {
+            const int caret = q->abyCaret[index];
+            text[std::min<size_t>(size_t(caret), std::strlen(text))] = '\0';
+            if (field.type == FIELD_CALLSIGN) {
+                LOG_updateCheckWindows(q, 0);
+                PILEUP_sendRealTime();
+                MORSE_setEntryCallsign(q->byRadio, q->szLoggedCall, caret);
+            }
+            changed = true;
+        }
+        return true;
+    case KEY_VIRTUAL + 'W':
+        if (text && field.editFlags >= 0) {
+            clearField(q, field, index, text);
+            changed = true;
+        }
+        return true;
+    case KEY_VIRTUAL + 'Z':
+        LOG_restoreSavedEntry(0);
+        PILEUP_sendRealTime();
+        changed = true;
+        return true;
+    default:
+        return false;
+    }
+}
+
+int classWordFor(const tagENTRY_FIELD& field)
+{
+    return field.editFlags | LOG_getFieldCharClass(field.type);
+}
+
+int widthFor(const tagQSO_v4* q, const tagENTRY_FIELD& field)
+{
+    if (field.type == FIELD_RCVD && RULES_isExchangeRequired())
+        return field.width - MODE_getDefaultRstLength(0) + MODE_getDefaultRstLength(q->nModeID);
+    return field.width;
+}
+
+void afterTextChange(tagQSO_v4* q, const tagENTRY_FIELD& field, int key)
+{
+    switch (field.type) {
+    case FIELD_CALLSIGN:
+        LOG_updateCheckWindows(q, 0);
+        PILEUP_sendRealTime();
+        MORSE_setEntryCallsign(q->byRadio, q->szLoggedCall, q->abyCaret[LOG_getEntryFieldIndex(FIELD_CALLSIGN)]);
+        if (!q->szLoggedCall[0])
+            LOG_showCallsignCheck(q, FIELD_CALLSIGN);
+        if (LOG_getCheckCountryAutoRefresh()) {
+            CTY_fillEntityFields(q);
+            post(9);
+        }
+        if (LOG_getCheckCallAutoRefresh())
+            post(21);
+        if (key == '/' && RULES_isPortableContest() && LOG_getRemapSlashToPortable())
+            platform::postMessage(QXM_ROUTE_KEY, 'P', 0);
+        break;
+    case FIELD_RCVD:
+    case FIELD_INFO:
+        if (LOG_getCheckCountryAutoRefresh())
+            post(9);
+        break;
+    case FIELD_LOCATOR:
+        if (RULES_isVhfContest())
+            LOG_updateCheckWindows(q, 0);
+        if (LOG_getGridSquareMapAutoRefresh())
+            post(1);
+        break;
+    default:
+        break;
+    }
+    q->dwGuessed |= 1u << field.type;
+}
+
+} // namespace
+
+int LOG_editFieldText(int key, int modifiers, char* text, int caret, int width, int classWord, int& changed)
+{
+    const int len = int(std::strlen(text));
+    const int n = width - caret;
+    const bool wide = (modifiers & KEYMOD_CTRL) || ((modifiers & KEYMOD_SHIFT) && !LOG_isSecondaryEntryActive());
+    switch (key) {
+    case 8:
+        if (caret == 0)
+            return 0;
+        if (wide) {
+            std::memmove(text, text + caret, size_t(std::max(0, len - caret)) + 1);
+            changed = 1;
+            return 0;
+        }
+        std::memmove(text + caret - 1, text + caret, size_t(len - caret) + 1);
+        changed = 1;
+        return caret - 1;
+    case KEY_HOME: return 0;
+    case KEY_END: return len;
+    case KEY_LEFT: return std::max(0, caret - 1);
+    case KEY_RIGHT:
+        if ((classWord & EDIT_STOP_AT_6) && caret >= 6)
+            return caret;
+        return caret < len ? caret + 1 : caret;
+    case KEY_UP:
+    case KEY_DOWN:
+        return -1;
+    case KEY_DELETE:
+        if (caret >= len || len == 0)
+            return caret;
+        if (wide)
+            text[caret] = '\0';
+        else
+            std::memmove(text + caret, text + caret + 1, size_t(len - caret));
+        changed = 1;
+        return caret;
+    default:
+        break;
+    }
+    if (key <= 0 || key > 255)
+        return -1;
+    const char c = char(std::toupper(key));
+    const bool accepted = ((classWord & CHARS_DIGITS) && c >= '0' && c <= '9') ||
+                          ((classWord & CHARS_LETTERS) && c >= 'A' && c <= 'Z') ||
+                          ((classWord & CHARS_DOT_SLASH_QUESTION) && (c == '/' || c == '?' || c == '.')) ||
+                          ((classWord & CHARS_PUNCTUATION) && c && std::strchr(":!,()_", c)) ||
+                          ((classWord & CHARS_SPACE) && c == ' ') || ((classWord & CHARS_QUESTION) && c == '?');
+    if (!accepted)
+        return -1;
+    const bool overQuestion = (classWord & EDIT_QUESTION_OVERWRITTEN) && caret < len && text[caret] == '?' && c != '?';
+    if (!overQuestion && (classWord & EDIT_INSERT) && len < width) {
+        if ((classWord & EDIT_STOP_AT_6) && caret >= 6)
+            return caret;
+        std::memmove(text + caret + 1, text + caret, size_t(std::max(0, std::min(n, len - caret + 1))));
+        text[caret] = c;
+        text[len + 1] = '\0';
+        changed = 1;
+        return caret + 1;
+    }
+    if (!overQuestion && !(classWord & EDIT_OVERWRITE)) {
+        changed = 1;
+        return caret;
+    }
+    changed = 1;
+    if (caret >= width)
+        return caret;
+    if (len >= width)
+        text[width] = '\0';
+    if (caret >= len)
+        text[caret + 1] = '\0';
+    text[caret] = c;
+    return caret + 1;
+}
+
+int LOG_isSecondaryEntryActive()
+{
+    if (g.bindOn) return 1;
+    if (g.bindOff) return 0;
+    return shiftDown() && SO2R_isShiftBoundToSecondary();
+}
+
+void LOG_setSecondaryEntryBinding(int forcedOn, int forcedOff)
+{
+    g.bindOn = forcedOn;
+    g.bindOff = forcedOff;
+}
+
+int LOG_getKeyboardRadio()
+{
+    const int active = LOG_getActiveRadio();
+    return SO2R_getTechnique() && LOG_isSecondaryEntryActive() ? 1 - active : active;
+}
+
+tagQSO_v4* LOG_getKeyboardEntryQso()
+{
+    return LOG_isSecondaryEntryActive() ? LOG_getSecondaryEntryQso() : LOG_getQso(LOG_getCursorIndex());
+}
+
+tagQSO_v4* LOG_getEntryQso(int radio)
+{
+    return (radio < 0 || radio == LOG_getActiveRadio()) ? LOG_getQso(LOG_getCursorIndex()) : LOG_getSecondaryEntryQso();
+}
+
+int LOG_isActiveRadio(int radio) { return radio == LOG_getActiveRadio(); }
+int LOG_isEnteringNewQso() { return LOG_isSecondaryEntryActive() || onEntry(); }
+int LOG_getEntryStationFlags()
+{
+    const tagQSO_v4* q = LOG_getEntryQso(-1);
+    return q ? q->byStationFlags : 0;
+}
+int LOG_getCurrentQsoIndex() { return LOG_getCursorIndex(); }
+int LOG_getCursorRow() { return logState().cursorRow; }
+
+void LOG_routeEntryKey(int key, int modifiers)
+{
+    if (!LOG_hasEntryWindow())
+        return;
+    tagQSO_v4* q = nullptr;
+    if ((key == '<' || key == '>') && SO2R_isShiftBoundToSecondary())
+        q = LOG_getQso(LOG_getCursorIndex());
+    else if (LOG_isSecondaryEntryActive() || modifiers == KEY_FOR_SECONDARY_RADIO)
+        q = LOG_getSecondaryEntryQso();
+    else
+        q = LOG_getQso(LOG_getCursorIndex());
+    LOG_processEntryKey(q, key, modifiers, 0);
+}
+
+void LOG_simulateSpaceKey(tagQSO_v4* qso) { LOG_processEntryKey(qso, ' ', 0, 1); }
+
+void LOG_processEntryKey(tagQSO_v4* q, int key, int modifiers, int simulated)
+{
+    if (!q)
+        return;
+    int index = q->byCurrentField;
+    if (index >= ENTRY_FIELD_COUNT || !LOG_getEntryField(index)->type)
+        return;
+    const tagENTRY_FIELD field = *LOG_getEntryField(index);
+    char* text = const_cast<char*>(LOG_getQsoFieldText(q, LOG_getCursorIndex(), index, 0));
+    const bool editable = field.editFlags >= 0 && text;
+    bool handled = false, changed = false, refreshed = false;
+    const int group = modifiers & (KEYMOD_ALT | KEYMOD_CTRL);
+    if (group == KEYMOD_ALT) {
+        handled = altKey(q, key);
+    } else if (group == KEYMOD_CTRL) {
+        int plain = 0;
+        handled = ctrlKey(q, key, index, field, editable ? text : nullptr, changed, plain);
+        if (plain) {
+            LOG_processEntryKey(q, plain, 0, simulated);
+            return;
+        }
+        if (key == KEY_VIRTUAL + 'R')
+            return;
+    } else {
+        int caret = -1;
+        int edited = 0;
+        if (editable)
+            caret = LOG_editFieldText(key, modifiers, text, q->abyCaret[index], widthFor(q, field), classWordFor(field),
+                                      edited);
+        if (caret >= 0) {
+            q->abyCaret[index] = uint8_t(caret);
+            if (edited) {
+                afterTextChange(q, field, key);
+                changed = true;
+            }
+            handled = true;
+        } else {
+            handled = plainKey(q, key, modifiers, simulated, field, index, refreshed);
+        }
+    }
+    // What follows a changed callsign.
+    if (field.type == FIELD_CALLSIGN && changed && q->nModeID == 0 && !g.cwTriggered[LOG_getKeyboardRadio() & 1])
+        LOG_checkCwAutoSend(q);
+    if (handled && changed && field.type == FIELD_CALLSIGN && LOG_getAutoGuessMode() == 1 && !simulated)
+        LOG_simulateSpaceKey(q);
+    if (handled && changed && field.type == FIELD_INFO && LOG_getAutoGuessMode() == 1)
+        post(9);
+    if (handled && changed && field.type == FIELD_CALLSIGN && LOG_getCheckCallMode() == 2)
+        LOG_showCallsignCheck(q, FIELD_CALLSIGN);
+    if (!refreshed) {
+        LOG_repaintEntryWindow();
+        post(22);
+    }
+}
+
+void LOG_onCursorMoved(int keepFieldOff)
+{
+    tagQSO_v4* q = LOG_getQso(LOG_getCursorIndex());
+    if (!q)
+        return;
+    if (onEntry())
+        std::memset(LOG_getSavedEntry(), 0, sizeof(tagQSO_v4));
+    else
+        *LOG_getSavedEntry() = *q;
+    logState().currentBand = q->nBandID;
+    logState().currentMode = q->nModeID;
+    LOG_initEntryCarets(q, -1);
+    q->dwGuessed = 0;
+    const size_t rst = RULES_hasComplexExchange() ? 0 : size_t(MODE_getDefaultRstLength(q->nModeID));
+    for (int i = 0; i < ENTRY_FIELD_COUNT && LOG_getEntryField(i)->type; ++i) {
+        const int type = LOG_getEntryField(i)->type;
+        const char* text = LOG_getQsoFieldText(q, LOG_getCursorIndex(), i, 0);
+        if (!text)
+            continue;
+        const bool filled = type == FIELD_RCVD ? std::strlen(text) > rst : text[0] != '\0';
+        if (filled)
+            q->dwGuessed |= 1u << type;
+    }
+    auto& link = LOG_entryWindowLink();
+    if (!keepFieldOff && link.stayInField && link.stayInField() && g.keptField >= 1 && g.keptField <= 16 &&
+        isEditable(g.keptField))
+        q->byCurrentField = uint8_t(g.keptField);
+    LOG_repaintEntryWindow();
+}
+
+namespace {
+bool ownStation(const tagQSO_v4& q)
+{
+    const tagLOG_HEADER& h = logState().header;
+    return strncmp(q.szStationName, h.szStationName, sizeof q.szStationName - 1) == 0;
+}
+} // namespace
+
+int LOG_findNextStationQso()
+{
+    for (int i = LOG_getCursorIndex() + 1; i < count(); ++i)
+        if (ownStation(*LOG_getQso(i)))
+            return i;
+    return count();
+}
+
+int LOG_findPreviousStationQso()
+{
+    for (int i = LOG_getCursorIndex() - 1; i >= 0; --i)
+        if (ownStation(*LOG_getQso(i)))
+            return i;
+    return LOG_getCursorIndex();
+}
+
+void LOG_gotoQso(int number)
+{
+    if (number < 1 || number > count() + 1)
+        return;
+    if (!storePendingEdit())
+        return;
+    setCursor(std::min(number - 1, count()), std::min(LOG_getVisibleLines() - 1, std::min(number - 1, count())));
+    post(QX_REFRESH_ALL);
+    g.keptField = 0;
+    LOG_onCursorMoved(1);
+    LOG_updateCheckWindows(LOG_getQso(LOG_getCursorIndex()), 0);
+}
+
+void LOG_updateCheckWindows(tagQSO_v4*, int)
+{
+    // The check-partial engine takes the callsign once it is built; its window is told now.
+    post(2);
+}
+
+void LOG_initializeEntry(tagQSO_v4* q, int isNew)
+{
+    LOG_initQsoRecord(q, q->byRadio, isNew ? INITQSO_CLEAR_TEXTS | INITQSO_CLEAR_TIME : INITQSO_CLEAR_TEXTS, q->nBandID,
+                      q->nModeID);
+    MORSE_setEntryCallsign(q->byRadio, "", 0);
+    LOG_updateCheckWindows(q, 1);
+    for (uintptr_t code : {uintptr_t(9), uintptr_t(21), uintptr_t(1), uintptr_t(26), uintptr_t(QX_REFRESH_ENTRY)})
+        post(code);
+}
+
+void LOG_restoreSavedEntry(int force)
+{
+    tagQSO_v4* q = LOG_getQso(LOG_getCursorIndex());
+    tagQSO_v4* saved = LOG_getSavedEntry();
+    if (!q || std::memcmp(q, saved, 540) == 0)
+        return;
+    if (!force && q->szTime[0] == '\0')
+        return;
+    *q = *saved;
+    LOG_repaintEntryWindow();
+}
+
+void LOG_changeEntryBand(tagQSO_v4* q, int band)
+{
+    q->nBandID = band;
+    if (q->byRadio == LOG_getActiveRadio())
+        logState().currentBand = band;
+    if (LOG_isEnteringNewQso())
+        q->nSerialSent = LOG_getNextSerial(LOG_getCursorIndex(), band);
+    LOG_updateCheckWindows(q, 1);
+    post(QX_REFRESH_ALL);
+}
+
+void LOG_checkCwAutoSend(tagQSO_v4* q)
+{
+    if (!LOG_getCwAutoSendingEnabled() || SO2R_getOperatingMode(LOG_getKeyboardRadio()) == 1)
+        return;
+    const char* slash = std::strchr(q->szLoggedCall, '/');
+    const char* part = slash ? slash + 1 : q->szLoggedCall;
+    bool hasDigit = false, hasLetter = false;
+    for (const char* p = part; *p; ++p) {
+        hasDigit |= std::isdigit(uint8_t(*p)) != 0;
+        hasLetter |= std::isalpha(uint8_t(*p)) != 0;
+    }
+    const int mode = LOG_getCwAutoSendingMode();
+    const size_t needed = mode == 0 ? 4 : mode == 1 ? 5 : 0;
+    if (!needed || !hasDigit || !hasLetter || std::strlen(part) < needed)
+        return;
+    g.cwTriggered[LOG_getKeyboardRadio() & 1] = true;
+    platform::postMessage(QXM_ROUTE_KEY, KEY_INSERT, 0);
+}
+
+int LOG_markCwAutoSent()
+{
+    const int radio = LOG_getKeyboardRadio();
+    g.cwTriggered[radio & 1] = true;
+    return radio;
+}
+
+void LOG_onEntryInitialised(int radio)
+{
+    g.numberField = true;
+    g.cwTriggered[radio & 1] = false;
+    PILEUP_sendRealTime();
+}

@@ -1,0 +1,38 @@
+// The entry line's keys: which entry a key goes to, what each key does in each field
+// (editing, moving between fields and QSOs, Enter storing the QSO), and the operations
+// behind the keys. Keys come as the program's key codes with a modifier mask, from the
+// keyboard, menus, scripts or the network alike.
+#pragma once
+#include "log/qso_record.h"
+
+void LOG_routeEntryKey(int key, int modifiers);
+void LOG_processEntryKey(tagQSO_v4* qso, int key, int modifiers, int simulated);
+void LOG_simulateSpaceKey(tagQSO_v4* qso);
+// The character editor: the new caret, or -1 when the key edits nothing here.
+int LOG_editFieldText(int key, int modifiers, char* text, int caret, int width, int classWord, int& changed);
+
+int LOG_isSecondaryEntryActive();
+int LOG_getKeyboardRadio();
+tagQSO_v4* LOG_getKeyboardEntryQso();
+tagQSO_v4* LOG_getEntryQso(int radio);
+int LOG_isActiveRadio(int radio);
+int LOG_isEnteringNewQso();
+int LOG_getEntryStationFlags();
+int LOG_getCurrentQsoIndex();
+int LOG_getCursorRow();
+// The two bind flags of the SO2R controls: the secondary entry forced on, forced off.
+void LOG_setSecondaryEntryBinding(int forcedOn, int forcedOff);
+
+// This computer's QSOs after and before the cursor (the count, the cursor when none).
+int LOG_findNextStationQso();
+int LOG_findPreviousStationQso();
+void LOG_gotoQso(int number);
+void LOG_onCursorMoved(int keepFieldOff);
+void LOG_updateCheckWindows(tagQSO_v4* qso, int clear);
+void LOG_initializeEntry(tagQSO_v4* qso, int isNew);
+void LOG_restoreSavedEntry(int force);
+void LOG_changeEntryBand(tagQSO_v4* qso, int band);
+void LOG_checkCwAutoSend(tagQSO_v4* qso);
+int LOG_markCwAutoSent();
+// A fresh entry record for radio: its automatic-sending flag and the number-field flag.
+void LOG_onEntryInitialised(int radio);

@@ -1,0 +1,463 @@
+#include "log/entry/entry_store.h"
+
+#include "app/frame_messages.h"
+#include "app/qx_app.h"
+#include "cluster/cluster_log_services.h"
+#include "foundation/band_utils.h"
+#include "foundation/text_utils.h"
+#include "foundation/log_tools.h"
+#include "foundation/settings_ids.h"
+#include "log/entry/entry_fields.h"
+#include "log/entry/entry_keys.h"
+#include "log/entry/entry_window_link.h"
+#include "log/index/mode_functions.h"
+#include "log/index/operator_access.h"
+#include "log/index/worked_trackers.h"
+#include "log/index/zone_tracker.h"
+#include "log/log_accessors.h"
+#include "log/log_file.h"
+#include "log/log_recount.h"
+#include "log/log_state.h"
+#include "network/protocol_messages.h"
+#include "network/sequence_id.h"
+#include "platform/post_queue.h"
+#include "ports/so2r_entry_access.h"
+#include "refdata/country_file.h"
+#include "refdata/country_resolver.h"
+#include "refdata/locator.h"
+#include "rules/current_rules.h"
+#include "rules/qsy_state.h"
+#include "rules/rules_access.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <initializer_list>
+#include <string>
+
+namespace {
+
+bool in(int id, std::initializer_list<int> ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+std::string prefixOf(const tagQSO_v4& q)
+{
+    const tagCTY_ENTITY* e = CTY_getEntity(q.nEntity);
+    return e ? std::string(e->szPrefix, strnlen(e->szPrefix, sizeof e->szPrefix)) : std::string();
+}
+
+void copyInto(char* to, size_t size, const std::string& text)
+{
+    std::memset(to, 0, size);
+    std::memcpy(to, text.data(), std::min(text.size(), size - 1));
+}
+
+// Breaks a UTC time down; false for a time the C library cannot represent.
+bool breakDown(int64_t time, struct tm& out)
+{
+    const time_t t = time_t(time);
+    return gmtime_r(&t, &out) != nullptr;
+}
+
+// Step 2 of storing: the time stamp.
+void stampTime(tagQSO_v4& q, int index)
+{
+    if (q.szTime[0] == '\0') {
+        const int64_t now = TOOLS_getUtcTime();
+        struct tm utc {};
+        breakDown(now, utc);
+        std::snprintf(q.szTime, sizeof q.szTime, "%02d:%02d", utc.tm_hour, utc.tm_min);
+        q.lgmtTime = now;
+        return;
+    }
+    struct tm fields {};
+    if (q.lgmtTime != 0) {
+        breakDown(q.lgmtTime, fields);
+    } else {
+        const tagQSO_v4* before = index > 0 ? LOG_getQso(index - 1) : nullptr;
+        breakDown(before && before->lgmtTime ? before->lgmtTime : TOOLS_getUtcTime(), fields);
+        fields.tm_sec = 0;
+    }
+    fields.tm_hour = (q.szTime[0] - '0') * 10 + (q.szTime[1] - '0');
+    fields.tm_min = (q.szTime[3] - '0') * 10 + (q.szTime[4] - '0');
+    q.lgmtTime = TOOLS_makeTime(fields);
+}
+
+void zeroPad(char* text)
+{
+    if (std::strlen(text) == 1 && digit(text[0])) {
+        text[2] = '\0';
+        text[1] = text[0];
+        text[0] = '0';
+    }
+}
+
+} // namespace
+
+int LOG_validateQso(tagQSO_v4* q)
+{
+    if (!TOOLS_isCallsign(q->szLoggedCall))
+        return FIELD_CALLSIGN;
+    const int id = LOG_getContestId();
+    int exchangeNeeded = RULES_isExchangeRequired();
+    int locatorNeeded = 1;
+    const bool rtty = LOG_getModeCategoryId() == 3;
+    const std::string prefix = prefixOf(*q);
+    if (id == 103 || id == 3301) {
+        exchangeNeeded = RULES_findHomeCountry(q) ? exchangeNeeded : 0;
+    } else if (id == 104) {
+        if (!q->szMiscInfo[0]) return FIELD_INFO;
+        if (!q->szRcvd[0]) return FIELD_RCVD;
+        if (!q->szRcvd2[0]) return FIELD_LOCATOR;
+        if (!q->szPrecedence[0]) return FIELD_PRECEDENCE;
+    } else if (id == 105) {
+        if (!q->szMiscInfo[0]) return FIELD_INFO;
+        if (!q->szRcvd[0]) return FIELD_RCVD;
+    } else if (id == 305 || id == 2100) {
+        if (!q->szMiscInfo[0]) return FIELD_INFO;
+    } else if (id == 410) {
+        locatorNeeded = 0;
+    } else if (id == 1303) {
+        if (q->szMiscInfo[0] && std::strcmp(q->szMiscInfo, "HQ") != 0) return FIELD_INFO;
+    } else if (id == 1301 || id == 1306 || (id == 1304 && RULES_isOwnStationDx())) {
+        if (RULES_findHomeCountry(q) && !q->szMiscInfo[0]) return FIELD_INFO;
+    } else if ((id == 200 || id == 2403) && rtty) {
+        if (RULES_findSecondMapCountry(q) && !q->szMiscInfo[0]) return FIELD_INFO;
+        if (id == 2403) exchangeNeeded = 0;
+    } else if (id >= 2700 && id <= 2706) {
+        if (prefix == "ON" && !q->szMiscInfo[0]) return FIELD_INFO;
+    } else if (id == 3001) {
+        if (prefix == "HB" && !q->szMiscInfo[0]) return FIELD_INFO;
+    }
+    if (id == 3501 || id == 3600) {
+        if (!q->szMiscInfo2[0]) return FIELD_INFO2;
+    }
+    if (id == 3500 || id == 3501 || id == 3600) {
+        if (!q->szMiscInfo[0]) return FIELD_INFO;
+        if (RULES_findHomeCountry(q) && !q->szRcvd[0]) return FIELD_RCVD;
+    }
+    if (RULES_isLocatorContest()) {
+        const size_t len = strnlen(q->szRcvd2, sizeof q->szRcvd2);
+        if (len && RULES_usesSquareDistance() && len != 4) return FIELD_LOCATOR;
+        if ((locatorNeeded || len) && !LOCATOR_updateQsoDistance(q)) return FIELD_LOCATOR;
+    }
+    if (!RULES_hasComplexExchange()) {
+        if (!TOOLS_isValidReport(q->szRcvd, exchangeNeeded, q->nModeID)) return FIELD_RCVD;
+        if (!TOOLS_isValidReport(q->szRstSent, 0, q->nModeID)) return FIELD_SENT;
+    }
+    if ((id == 1401 || id == 1800) && RULES_findHomeCountry(q)) {
+        char key[32] {};
+        if (!ZONE_getZoneKey(q, key) || !key[0] || RULES_findExchangeMultiplier(key) == nullptr) return FIELD_RCVD;
+    }
+    // Time: "HHMM" or "HH:MM", a real hour and minute; a time outside the day is refused
+    // rather than rolled into the next one.
+    char* t = q->szTime;
+    const size_t len = strnlen(t, sizeof q->szTime);
+    if (len == 4) {
+        if (!(digit(t[0]) && digit(t[1]) && digit(t[2]) && digit(t[3]))) return FIELD_TIME;
+        if ((t[0] - '0') * 10 + (t[1] - '0') > 23 || t[2] > '5') return FIELD_TIME;
+        t[5] = '\0';
+        t[4] = t[3];
+        t[3] = t[2];
+        t[2] = ':';
+    } else if (len == 5) {
+        if (!(digit(t[0]) && digit(t[1]) && t[2] == ':' && digit(t[3]) && digit(t[4]))) return FIELD_TIME;
+        if ((t[0] - '0') * 10 + (t[1] - '0') > 23 || t[3] > '5') return FIELD_TIME;
+    } else if (len != 0) {
+        return FIELD_TIME;
+    }
+    if (RULES_getQsoPartyOption() && id != -1 && !MULTLIST_isValid(q->szLocation))
+        return FIELD_COUNTY;
+    return -1;
+}
+
+int LOG_storeQso(int secondary)
+{
+    LogState& log = logState();
+    tagQSO_v4* q = secondary ? LOG_getSecondaryEntryQso() : LOG_getQso(LOG_getCursorIndex());
+    if (!q)
+        return -1;
+    const int failed = LOG_validateQso(q);
+    if (failed >= 0)
+        return failed;
+    const int index = secondary ? LOG_getQsoCount() : LOG_getCursorIndex();
+    stampTime(*q, index);
+    const bool isNew = secondary || LOG_getCursorIndex() == LOG_getQsoCount();
+    if (isNew) {
+        if (RULES_getQsoPartyOption())
+            log.location.assign(q->szLocation, strnlen(q->szLocation, 4));
+        if (LOG_getContestId() == 3500)
+            log.contestText.assign(q->szRcvd2, strnlen(q->szRcvd2, 9));
+        if (const char* op = OPERATOR_getLoggedOperator())
+            copyInto(q->szOperator, sizeof q->szOperator, op);
+    }
+    bool counted = true;
+    if (secondary) {
+        tagQSO_v4 copy = *q;
+        LOG_normaliseExchange(&copy);
+        LOG_addQso(&copy, 1, 1);
+        NETWORK_sendQso(nullptr, copy, nullptr);
+    } else {
+        if (q->dwUniqueID == 0) {
+            q->dwUniqueID = SYNC_registerQso(q->szStationName, LOG_getLogId(), q, 0);
+            q->byEntryFlags |= QSO_ENTRY_LOCAL_UNIQUE_ID;
+        }
+        tagQSO_v4* saved = LOG_getSavedEntry();
+        counted = TOOLS_qsoDiffers(q, saved);
+        if (counted) {
+            const tagQSO_v4 before = *saved;
+            LOG_normaliseExchange(q);
+            LOG_onQsoChanged(q, &before, index);
+            LOG_saveQso(index, q, 0);
+            BANDMAP_reclassifyBand(q->nBandID, q->nModeID);
+            NETWORK_sendQso(&before, *q, nullptr);
+        }
+    }
+    if (counted) {
+        if (isNew) {
+            if (!RULES_isOwnCall(q))
+                RULES_registerQsyChange(q->lgmtTime, q->byStationFlags, q->nBandID, q->nModeID);
+        } else {
+            RULES_rebuildQsyState();
+        }
+    }
+    LOG_clearStatusTexts(q->byRadio);
+    platform::postMessage(platform::WM_APP, QX_REFRESH_ALL, 0);
+    return -1;
+}
+
+void LOG_initQsoRecord(tagQSO_v4* q, int radio, int flags, int band, int mode)
+{
+    if (!q)
+        return;
+    LogState& log = logState();
+    if (flags & INITQSO_CLEAR_TEXTS) {
+        std::memset(q->szLoggedCall, 0, sizeof q->szLoggedCall);
+        std::memset(q->szRcvd, 0, sizeof q->szRcvd);
+        std::memset(q->szRcvd2, 0, sizeof q->szRcvd2);
+        std::memset(q->szPrecedence, 0, sizeof q->szPrecedence);
+        std::memset(q->szMiscInfo, 0, sizeof q->szMiscInfo);
+        std::memset(q->szMiscInfo2, 0, sizeof q->szMiscInfo2);
+        q->nDistance = 0;
+        q->nAzimuth = 0;
+        if (flags & INITQSO_CLEAR_TIME) {
+            std::memset(q->szTime, 0, sizeof q->szTime);
+            q->lgmtTime = 0;
+        }
+    } else if (flags & INITQSO_CLEAR_ALL) {
+        std::memset(q, 0, sizeof *q);
+    }
+    q->byRadio = uint8_t(radio);
+    q->byEntryFlags = SO2R_getOperatingMode(radio) ? QSO_ENTRY_SEARCH_AND_POUNCE : 0;
+    q->nBandID = (band != -1 && RULES_isContestBand(band)) ? band : log.currentBand;
+    q->byStationFlags = log.stationFlags;
+    copyInto(q->szMyGrid, sizeof q->szMyGrid, std::string(log.header.szMyGrid, strnlen(log.header.szMyGrid, 6)));
+    if (RULES_getQsoPartyOption() && !q->szLocation[0])
+        copyInto(q->szLocation, sizeof q->szLocation, log.location.substr(0, 4));
+    if (LOG_getContestId() == 3500 && !q->szRcvd2[0])
+        copyInto(q->szRcvd2, sizeof q->szRcvd2, log.contestText.substr(0, 9));
+    std::memset(q->abyCaret, 0, sizeof q->abyCaret);
+    q->dwGuessed = 0;
+    q->nModeID = (mode != -1 && RULES_isContestMode(mode)) ? mode : log.currentMode;
+    LOG_initEntryCarets(q, q->nModeID);
+    if (!RULES_hasComplexExchange()) {
+        const int rstLength = MODE_getDefaultRstLength(q->nModeID);
+        copyInto(q->szRstSent, sizeof q->szRstSent, rstLength == 3 ? "599" : rstLength == 2 ? "59" : "");
+        copyInto(q->szRcvd, sizeof q->szRcvd, q->szRstSent);
+        if (const int sent = LOG_getEntryFieldIndex(FIELD_SENT); sent >= 0)
+            q->abyCaret[sent] = 1;
+        if (const int rcvd = LOG_getEntryFieldIndex(FIELD_RCVD); rcvd >= 0)
+            q->abyCaret[rcvd] = uint8_t(RULES_isExchangeRequired() ? rstLength : 1);
+    }
+    const bool active = radio == LOG_getActiveRadio();
+    q->nSerialSent = LOG_getNextSerial(active ? LOG_getCursorIndex() : LOG_getQsoCount(), q->nBandID);
+    q->dwFlags = 0;
+    const int call = LOG_getEntryFieldIndex(FIELD_CALLSIGN);
+    q->byCurrentField = uint8_t(call < 0 ? 0 : call);
+    copyInto(q->szStationName, sizeof q->szStationName,
+             std::string(log.header.szStationName, strnlen(log.header.szStationName, 10)));
+    q->wLogId = LOG_getLogId();
+    if (flags & INITQSO_CLEAR_TEXTS)
+        LOG_clearStatusTexts(radio);
+    LOG_onEntryInitialised(radio);
+    q->byCallCheck = 0;
+}
+
+void LOG_translateCutNumbers(char* text)
+{
+    int disabled = 1;
+    QxApp().GetSettingBool(SECTION_Options, KEY_Options_DisableCwCutNumbersTranslation, 1, disabled);
+    if (disabled || !RULES_isExchangeRequired())
+        return;
+    static const char cut[] = "TAUV4E6GDN";
+    for (char* p = text; *p; ++p) {
+        if (const char* at = std::strchr(cut, *p))
+            *p = char('0' + (at - cut));
+        else if (*p == 'O')
+            *p = '0';
+    }
+}
+
+void LOG_formatSerialText(char* text, int fourDigits)
+{
+    if (!RULES_isExchangeRequired() || !text[0])
+        return;
+    for (const char* p = text; *p; ++p)
+        if (!digit(*p))
+            return;
+    const long n = std::strtol(text, nullptr, 10);
+    if (fourDigits && n >= 1000)
+        std::sprintf(text, "%04ld", n % 10000);
+    else if (n >= 1000)
+        std::sprintf(text, "%ld", n);
+    else
+        std::sprintf(text, fourDigits ? "%04ld" : "%03ld", n);
+}
+
+void LOG_normaliseExchange(tagQSO_v4* q)
+{
+    if (!q)
+        return;
+    const int id = LOG_getContestId();
+    const size_t rst = size_t(MODE_getDefaultRstLength(q->nModeID));
+    if (strnlen(q->szRcvd, sizeof q->szRcvd) < rst)
+        return;
+    // Work on a copy with room to grow: a serial of 1000 or more may need more characters
+    // than the exchange had, and the record keeps only what fits.
+    char text[32] {};
+    std::snprintf(text, sizeof text, "%s", q->szRcvd + rst);
+    const bool cw = q->nModeID == 0;
+    auto cut = [&](char* t) { if (cw) LOG_translateCutNumbers(t); };
+    auto serial = [&](char* t) { LOG_formatSerialText(t, 0); };
+    const size_t len = std::strlen(text);
+    const std::string prefix = prefixOf(*q);
+    const bool home = RULES_findHomeCountry(q);
+    const bool countryMult = RULES_isCountryMultiplier(q);
+    const bool dx = RULES_isOwnStationDx();
+    bool rcvdChanged = true;
+    if (RULES_isLocatorContest() && id != 11) {
+        serial(text);
+    } else if (id == 11) {
+        if (home) {
+            if (prefix == "F") cut(text);
+            zeroPad(text);
+        } else {
+            LOG_translateCutNumbers(text);
+            serial(text);
+        }
+    } else if (id == 4) {
+        if ((len == 1 || len == 2) && std::strcmp(text, "AC") && std::strcmp(text, "BA") &&
+            std::strcmp(text, "BH") && std::strcmp(text, "OV")) {
+            cut(text);
+            zeroPad(text);
+        }
+    } else if (id == 100 || id == 150) {
+        if (countryMult) {
+            if (cw && id == 100) cut(text);
+            serial(text);
+        } else {
+            if (prefix == "F") cut(text);
+            zeroPad(text);
+        }
+    } else if (id == 101) {
+        if (!dx && cw && countryMult) LOG_translateCutNumbers(text);
+    } else if (id == 104) {
+        rcvdChanged = false;
+        char second[32] {};
+        std::snprintf(second, sizeof second, "%s", q->szRcvd2);
+        cut(second);
+        serial(second);
+        copyInto(q->szRcvd2, sizeof q->szRcvd2, second);
+    } else if (id == 301) {
+        if (countryMult) {
+            cut(text);
+            serial(text);
+        }
+    } else if (in(id, {102, 106, 600, 800, 1000, 1200, 1500})) {
+        if (countryMult) {
+            cut(text);
+            serial(text);
+        }
+    } else if (id == 1001) {
+        cut(text);
+        LOG_formatSerialText(text, 1);
+    } else if (id == 1401 || id == 2900) {
+        const char* own = id == 1401 ? "DL" : "PA";
+        if ((dx && !home) || (!dx && prefix != own)) {
+            cut(text);
+            serial(text);
+        }
+    } else if (id == 202 || id == 2404) {
+        if (countryMult) {
+            cut(text);
+            zeroPad(text);
+        }
+    } else if (id == 2500) {
+        if (prefix != "LZ") {
+            cut(text);
+            zeroPad(text);
+        }
+    } else if (id == 2409) {
+        if (!home) {
+            cut(text);
+            zeroPad(text);
+        } else if (len == 3 && std::isalpha(uint8_t(text[0])) && std::isalpha(uint8_t(text[1])) && digit(text[2])) {
+            text[4] = '\0';
+            text[3] = text[2];
+            text[2] = '0';
+        }
+    } else if (id == 3200) {
+        if (cw && std::strcmp(text, "NM")) LOG_translateCutNumbers(text);
+        serial(text);
+    } else if (id == 3300) {
+        cut(text);
+        serial(text);
+        if (q->szMiscInfo[0]) {
+            char info[32] {};
+            std::snprintf(info, sizeof info, "%s", q->szMiscInfo);
+            cut(info);
+            serial(info);
+            copyInto(q->szMiscInfo, sizeof q->szMiscInfo, info);
+        }
+    } else if (in(id, {200, 304, 306, 500, 700, 1600, 2401, 2406, 2411, 3401})) {
+        if (len == 1 || len == 2) {
+            cut(text);
+            zeroPad(text);
+        }
+    } else if (in(id, {300, 302, 1402, 1404, 1405, 2200, 2300, 2800, 2801, 3000, 3400, 3800})) {
+        if (!home) {
+            cut(text);
+            serial(text);
+        }
+    } else if (in(id, {201, 305, 900, 1100, 1300, 1301, 1302, 1303, 1304, 1305, 1306, 1400, 1403, 1406, 1700, 1900,
+                       1901, 1903, 2100, 2402, 2403, 2405, 2407, 2408, 2600, 2700, 2701, 2702, 2703, 2704, 2705, 2706,
+                       3100, 3101, 3102, 3700})) {
+        cut(text);
+        serial(text);
+    } else {
+        rcvdChanged = false;
+    }
+    if (rcvdChanged) {
+        std::string whole(q->szRcvd, rst);
+        whole += text;
+        copyInto(q->szRcvd, sizeof q->szRcvd, whole);
+    }
+}
+
+void LOG_setStationFlags(int flags)
+{
+    LogState& log = logState();
+    tagQSO_v4* q = LOG_getQso(LOG_getCursorIndex());
+    if (!q)
+        return;
+    q->byStationFlags = uint8_t(flags);
+    if (LOG_getCursorIndex() == LOG_getQsoCount()) {
+        log.stationFlags = uint8_t(flags);
+        int sticky = 0;
+        QxApp().GetSettingBool(SECTION_Options, KEY_Options_StationTypeSticky, 0, sticky);
+        if (sticky)
+            QxApp().WriteSettingInt(SECTION_Options, KEY_Options_StationType, flags);
+    }
+}

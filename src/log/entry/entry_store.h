@@ -1,0 +1,21 @@
+// Storing the QSO of the entry line: checking its fields, stamping the UTC time, giving it
+// the station's sequence id, counting the change into every index, writing the record in
+// place and telling the band map and the other stations. Also the preparation of a fresh
+// entry record and the normalisation of the received exchange.
+#pragma once
+#include "log/qso_record.h"
+
+// Stores the secondary entry QSO (1) or the QSO under the cursor (0). -1 when stored or
+// nothing had to be stored, else the type of the field that failed, nothing changed.
+int LOG_storeQso(int secondary);
+// -1 when the QSO may be stored, else the field type of the first problem. May rewrite a
+// time "HHMM" into "HH:MM".
+int LOG_validateQso(tagQSO_v4* qso);
+
+enum : int { INITQSO_CLEAR_ALL = 1, INITQSO_CLEAR_TEXTS = 2, INITQSO_CLEAR_TIME = 4 };
+// Prepares an entry record for radio; band and mode -1 keep the current ones.
+void LOG_initQsoRecord(tagQSO_v4* qso, int radio, int flags, int band, int mode);
+void LOG_normaliseExchange(tagQSO_v4* qso);
+void LOG_translateCutNumbers(char* text);
+void LOG_formatSerialText(char* text, int fourDigits);
+void LOG_setStationFlags(int flags);

@@ -1,0 +1,27 @@
+// How the entry line reaches the window that shows it: the main window installs these
+// calls when it is built and removes them when it goes. Without a window the entry line
+// takes no keys, and what it would show goes nowhere.
+#pragma once
+#include <functional>
+#include <string>
+
+struct tagENTRY_WINDOW_LINK {
+    // Status line slot (line x 2, plus 1 for the secondary-radio window), text, colour kind.
+    std::function<void(int slot, const std::string& text, int kind)> setStatusText;
+    // Clears the three lines of the entry window (true) or of the secondary-radio window.
+    std::function<void(bool entryWindow)> clearStatusTexts;
+    std::function<void()> repaint;
+    std::function<int()> visibleLines;
+    std::function<bool()> scrollInMyLog;
+    std::function<bool()> stayInField;
+    std::function<bool()> shiftDown;
+};
+
+// The installed link; an empty link means there is no main window.
+tagENTRY_WINDOW_LINK& LOG_entryWindowLink();
+bool LOG_hasEntryWindow();
+
+void LOG_setStatusText(int slot, const std::string& text, int kind);
+void LOG_clearStatusTexts(int radio);
+void LOG_repaintEntryWindow();
+int LOG_getVisibleLines();

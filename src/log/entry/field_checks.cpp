@@ -1,0 +1,246 @@
+#include "log/entry/field_checks.h"
+
+#include "app/string_table_access.h"
+#include "foundation/band_utils.h"
+#include "log/entry/entry_fields.h"
+#include "log/entry/entry_keys.h"
+#include "log/entry/entry_window_link.h"
+#include "log/exchange_guess_access.h"
+#include "log/index/dupe_sheet.h"
+#include "log/index/mode_functions.h"
+#include "log/index/worked_trackers.h"
+#include "log/index/zone_tracker.h"
+#include "log/log_accessors.h"
+#include "log/log_recount.h"
+#include "log/log_file.h"
+#include "platform/post_queue.h"
+#include "refdata/callsign_patterns.h"
+#include "refdata/country_resolver.h"
+#include "refdata/locator.h"
+#include "rules/call_area_tracker.h"
+#include "rules/current_rules.h"
+#include "rules/grid_word_foc_trackers.h"
+#include "rules/prefix_tracker.h"
+#include "rules/rules_access.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+void post(uintptr_t code) { platform::postMessage(platform::WM_APP, code, 0); }
+
+int slotFor(const tagQSO_v4* q, int line)
+{
+    return line * 2 + (q->byRadio != LOG_getActiveRadio() ? 1 : 0);
+}
+
+std::string exchangeOf(const tagQSO_v4& q)
+{
+    const size_t rst = size_t(MODE_getDefaultRstLength(q.nModeID));
+    const size_t len = strnlen(q.szRcvd, sizeof q.szRcvd);
+    return len > rst ? std::string(q.szRcvd + rst, len - rst) : std::string();
+}
+
+void leaveCallsign(tagQSO_v4* q, int afterSpace, std::string& message)
+{
+    const int newCountry = CTY_fillEntityFields(q) && RULES_isCountryMultiplier(q);
+    const int id = LOG_getContestId();
+    const bool dx = RULES_isOwnStationDx();
+    const std::string newCountryText = "New country", newPrefix = "New prefix";
+    auto prefixRule = [&] {
+        if (RULES_countsForPrefixMultiplier(q) && PREFIX_isNewPrefix(q))
+            message = newPrefix;
+    };
+    switch (id) {
+    case 201: case 1700: case 2405: case 2412:
+        if (PREFIX_isNewPrefix(q)) message = newPrefix;
+        break;
+    case 1402: case 1404: case 1405: prefixRule(); break;
+    case 500: case 1900:
+        if (dx) prefixRule(); else if (newCountry) message = newCountryText;
+        break;
+    case 2000: if (!dx && newCountry) message = newCountryText; break;
+    case 2410:
+        prefixRule();
+        if (message.empty() && newCountry) message = newCountryText;
+        break;
+    case 2700:
+        if (newCountry) message = newCountryText;
+        if (dx) prefixRule();
+        break;
+    case 1903: case 2406:
+        if (newCountry) message = newCountryText;
+        else if (CALLAREA_isNewMultiplier(q)) message = "New call area";
+        break;
+    case 1304: case 2900:
+        if (!dx && CALLAREA_isNewMultiplier(q)) message = newPrefix;
+        break;
+    case 701: case 702: case 1100: case 1300: case 1302: case 1305: case 1600: case 1601: case 2100: case 3301:
+    case 3700: case 1400:
+        break;
+    default:
+        if (newCountry) message = newCountryText;
+        break;
+    }
+    if (q->szLoggedCall[0] && !CTY_getEntity(q->nEntity))
+        message = "Unknown DXCC";
+    if (afterSpace)
+        return;
+    const bool onEntry = LOG_getCursorIndex() == LOG_getQsoCount();
+    if (RULES_isLocatorContest()) {
+        if (!q->szRcvd2[0] || (!(q->dwGuessed & (1u << FIELD_LOCATOR)) && onEntry)) {
+            LOCATOR_updateQsoDistance(q);
+            post(1);
+        }
+        if (id == 303 && RULES_findHomeCountry(q) && ZONE_isNewZone(q))
+            message = "New oblast";
+    } else {
+        const bool miscGuess = (id == 305 || id == 1300 || id == 1303 || id == 1306 || id == 1403 || id == 1406 ||
+                                id == 2100 || (id >= 2700 && id <= 2706) || id == 3300 ||
+                                (id == 200 && LOG_getModeCategoryId() == 3));
+        const std::string text = miscGuess ? std::string(q->szMiscInfo) : exchangeOf(*q);
+        if (text.empty() || (!(q->dwGuessed & (1u << FIELD_RCVD)) && onEntry))
+            LOG_guessExchange(q, text.empty() ? 1 : 0, 0);
+    }
+    const int dupe = DUPE_findQso(q);
+    if (dupe >= 0 && dupe < LOG_getCursorIndex()) {
+        message = LOG_dupeText(dupe, TOOLS_getUtcTime());
+        return;
+    }
+    if (!RULES_isLocatorContest()) {
+        LOG_setNewMultiplierText(q, message);
+        if (id == 200 && LOG_getModeCategoryId() == 3 && ZONE2_isNewZone(q))
+            message = "New state/province";
+        if (id == 2000 && MULTLIST_isNewMultiplier(q))
+            message = "New county";
+    }
+}
+
+} // namespace
+
+std::string LOG_dupeText(int earlier, int64_t now)
+{
+    const tagQSO_v4* e = LOG_getQso(earlier);
+    if (!e)
+        return {};
+    const int number = RULES_isLocatorContest() ? e->nSerialSent : earlier + 1;
+    std::string day;
+    const int days = TOOLS_daysBetween(e->lgmtTime, now);
+    if (days == 0) {
+        day = "today";
+    } else if (days == 1) {
+        day = "yesterday";
+    } else {
+        const time_t t = time_t(e->lgmtTime);
+        struct tm utc {};
+        gmtime_r(&t, &utc);
+        char date[16];
+        std::snprintf(date, sizeof date, "%4d-%02d-%02d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
+        day = date;
+    }
+    char text[128];
+    const std::string time(e->szTime, strnlen(e->szTime, sizeof e->szTime));
+    if (LOG_getContestId() == 104) {
+        std::snprintf(text, sizeof text, "DUPE with #%d at %sz %s (%s)", number, time.c_str(), day.c_str(), e->szRcvd2);
+    } else {
+        const std::string exchange = exchangeOf(*e);
+        if (exchange.empty())
+            std::snprintf(text, sizeof text, "DUPE with QSO #%d at %sz %s", number, time.c_str(), day.c_str());
+        else
+            std::snprintf(text, sizeof text, "DUPE with #%d at %sz %s (%s)", number, time.c_str(), day.c_str(),
+                          exchange.c_str());
+    }
+    return text;
+}
+
+void LOG_setNewMultiplierText(tagQSO_v4* q, std::string& message)
+{
+    const int textId = RULES_getNewMultiplierTextId();
+    if (textId > 0 && ZONE_isNewZone(q))
+        message = APP_string(unsigned(textId));
+    if (HQMULT_isNewMultiplier(q))
+        message = LOG_getContestId() == 304 ? "New RRTC" : "New HQ";
+}
+
+void LOG_checkLeftField(tagQSO_v4* q, int fieldType, int afterSpace)
+{
+    if (!q)
+        return;
+    std::string message;
+    const int id = LOG_getContestId();
+    switch (fieldType) {
+    case FIELD_CALLSIGN:
+        leaveCallsign(q, afterSpace, message);
+        break;
+    case FIELD_RCVD:
+        LOG_setNewMultiplierText(q, message);
+        if (id == 2000 && RULES_isHomeAreaQso(q)) {
+            q->dwFlags &= ~uint32_t(0x100);
+            if (!RULES_isQsoValid(q))
+                q->dwFlags |= 0x100;
+            else if (MULTLIST_isNewMultiplier(q))
+                message = "New county";
+        }
+        break;
+    case FIELD_LOCATOR:
+        if (id == 104 || id == 3500)
+            break;
+        LOCATOR_updateQsoDistance(q);
+        if (id != 303 && GRIDMULT_isNewSquare(q))
+            message = "New grid square";
+        post(1);
+        break;
+    case FIELD_INFO:
+        if (q->szMiscInfo[0]) {
+            const char* text = id == 1304 ? "New district" : (id >= 2701 && id <= 2706) ? "New section"
+                                                           : id == 3001                 ? "New canton"
+                                                                                        : nullptr;
+            if (text && ZONE_isNotWorked(q->szMiscInfo, q->nModeID, q->nBandID))
+                message = text;
+        }
+        break;
+    default:
+        return;
+    }
+    post(9);
+    post(21);
+    post(26);
+    LOG_setStatusText(slotFor(q, 0), message, 0);
+}
+
+void LOG_showCallsignCheck(tagQSO_v4* q, int fieldType)
+{
+    if (!q || LOG_getCheckCallMode() == 0 || fieldType != FIELD_CALLSIGN)
+        return;
+    int kind = 0;
+    std::string text;
+    if (CALLSIGN_getPatterns()) {
+        if (const tagCALLSIGN_RULE* rule = CALLSIGN_checkQso(q)) {
+            kind = rule->nKind;
+            const char* message = CALLSIGN_getRuleText(rule->nKind, rule->nMessage);
+            text = message ? message : "";
+        }
+    }
+    q->byCallCheck = uint8_t(kind);
+    if (LOG_getContestId() == 1400 && LOG_getWaeSecondWarning())
+        return;
+    LOG_setStatusText(slotFor(q, 1), text, kind);
+}
+
+void LOG_showFieldError(int fieldType, int secondary)
+{
+    tagQSO_v4* q = secondary ? LOG_getKeyboardEntryQso() : LOG_getQso(LOG_getCursorIndex());
+    if (!q)
+        return;
+    if (q->szLoggedCall[0])
+        LOG_setStatusText(secondary ? 1 : 0, "Error in field", 1);
+    const int index = LOG_getEntryFieldIndex(fieldType);
+    if (index >= 0)
+        q->byCurrentField = uint8_t(index);
+    if (secondary)
+        post(22);
+    else
+        LOG_repaintEntryWindow();
+}

@@ -1,7 +1,0 @@
-#include "log/entry_state_minimal.h"
-
-int LOG_isSecondaryEntryActive() { return 0; }
-
-tagQSO_v4* LOG_getSecondaryEntryQso() { return nullptr; }
-
-void LOG_guessExchange(tagQSO_v4*, int, int) {}

@@ -1,0 +1,390 @@
+#include "log/log_open.h"
+
+#include "app/qx_app.h"
+#include "app/zorder.h"
+#include "audio/recorder_log_services.h"
+#include "cluster/cluster_log_services.h"
+#include "foundation/file_utils.h"
+#include "foundation/settings_ids.h"
+#include "keying/cw_message_store.h"
+#include "keying/keying_log_services.h"
+#include "log/default_cw_messages.h"
+#include "log/index/operating_time.h"
+#include "log/index/worked_trackers.h"
+#include "log/log_accessors.h"
+#include "log/log_contest_setup.h"
+#include "log/log_file.h"
+#include "log/log_recount.h"
+#include "log/log_state.h"
+#include "maps/maps_log_services.h"
+#include "network/sequence_id.h"
+#include "output/output_log_services.h"
+#include "platform/message_box.h"
+#include "platform/post_queue.h"
+#include "ports/so2r_log_services.h"
+#include "qtc/qtc_log_services.h"
+#include "radio/radio_log_services.h"
+#include "refdata/country_file.h"
+#include "refdata/locator.h"
+#include "refdata/refdata_log_services.h"
+#include "rules/contest_ids.h"
+#include "rules/contest_settings_dialog_access.h"
+#include "rules/points_tally.h"
+#include "rules/qsy_state.h"
+#include "rules/rules_access.h"
+#include "rules/rules_factory.h"
+#include "scripting/lua_log_services.h"
+#include "windows/windows_log_services.h"
+
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr uint32_t kContestOpenedMessage = 0x8031;
+constexpr uintptr_t kContestOpenedCode = 10;
+constexpr int kStationNameSize = 10;
+
+std::string field(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
+
+template <size_t N> void setField(char (&target)[N], const std::string& value, bool upper = false)
+{
+    std::memset(target, 0, N);
+    const size_t n = std::min(value.size(), N - 1);
+    for (size_t i = 0; i < n; ++i)
+        target[i] = upper ? char(std::toupper(static_cast<unsigned char>(value[i]))) : value[i];
+}
+
+int64_t nowUtc()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+int yearOf(int64_t time)
+{
+    const time_t t = time_t(time);
+    std::tm utc {};
+    gmtime_r(&t, &utc);
+    return utc.tm_year + 1900;
+}
+
+int64_t fileSize(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? int64_t(st.st_size) : 0;
+}
+
+// Frees everything built on the open log, in every subsystem; each part tolerates never
+// having been started.
+void closeEverything()
+{
+    FCC_close();
+    BANDPLAN_free();
+    LOG_freeContestTrackers(); // dupe sheets, trackers, country data, secondary files, QTC store
+    RULES_destroy();
+    RADIOSTATE_free();
+    BANDMAP_free();
+    SKED_free();
+    PASSFREQ_reset();
+    SYNC_free();
+    POINTS_free();
+    HAMCAP_release();
+    WWV_free();
+    WCY_free();
+    DISTANCE_free();
+    SO2R_saveOperatingModes();
+    TARGETS_clear();
+    OPTIME_free();
+    EXTRAINFO_free();
+    ROTATORS_free();
+    MARKERS_free();
+    SEGMENTS_free();
+    SUMMARY_reset();
+    MORSEMSG_reset();
+    REPEAT_resetCqKeys();
+    LIBMP3_shutdown();
+    WWV_clearMap();
+    LUA_shutdown();
+    CUSTOMVARS_free();
+    LCR_free();
+    NCDXF_free();
+    MYSPOTTERS_free();
+    GRIDS_free();
+}
+
+// The lookup kind the US callsign database opens with; -1 when it is not opened.
+int usDatabaseKind(int contest, int modeCategory, bool ownDx)
+{
+    switch (contest) {
+    case 4: case 306: case 2409: case 3401: return 2;
+    case 103: return 3;
+    case 2401: case 2412: return 1;
+    case 200: return modeCategory == QX_MODECATEGORY_RTTY ? 0 : 1;
+    case 700: return modeCategory == QX_MODECATEGORY_RTTY ? 0 : 1;
+    case 101: return ownDx ? 0 : -1;
+    default: return 0;
+    }
+}
+
+bool messagesEmpty(int set, std::initializer_list<int> slots)
+{
+    for (int slot : slots)
+        if (!MORSEMSG_getText(slot, set).empty())
+            return false;
+    return true;
+}
+
+void startLogBoundModules(const tagLOG_HEADER& header, const std::string& path)
+{
+    SO2R_readSettings();
+    GRIDS_load();
+    POINTS_init();
+    ZORDER_load([](int slot) {
+        LogRect rect;
+        uint8_t state = 0;
+        return LOG_getWindowLayout(slot, rect, state);
+    });
+    BANDPLAN_load(header.byBandPlan);
+    LUA_init();
+    LONGDIST_reset();
+    RADIOSTATE_reset();
+    BANDMAP_init(path.c_str());
+    PILEUP_init();
+    PASSFREQ_load();
+    SKED_open(path.c_str());
+    SYNC_init(field(header.szStationName, sizeof header.szStationName), LOG_getLogId());
+    HAMCAP_init();
+    QSYREPORT_reset();
+    WWV_open(path.c_str());
+    WCY_open(path.c_str());
+    DISTANCE_init();
+    TARGETS_open(header.szTargetsPath);
+    EXTRAINFO_load(path.c_str());
+    ROTATORS_init();
+    MARKERS_load();
+    SEGMENTS_load();
+    MORSEMSG_init();
+    QUICKQSL_init();
+    REPEAT_loadCqKeys();
+    CUSTOMVARS_load();
+    LCR_load(path.c_str());
+    NCDXF_init();
+    MYSPOTTERS_init();
+    SELFSPOT_reset();
+}
+
+struct StationField {
+    unsigned key;
+    char* (*target)(tagLOG_HEADER&);
+    size_t size;
+    bool upper;
+};
+
+#define QX_FIELD(member) [](tagLOG_HEADER& h) { return h.member; }, sizeof(tagLOG_HEADER::member)
+const StationField kStationFields[] = {
+    {KEY_StationInfo_Address1, QX_FIELD(szAddress1), false},
+    {KEY_StationInfo_Address2, QX_FIELD(szAddress2), false},
+    {KEY_StationInfo_Address3, QX_FIELD(szAddress3), false},
+    {KEY_StationInfo_Callsign, QX_FIELD(szMyCall), true},
+    {KEY_StationInfo_Name, QX_FIELD(szName), false},
+    {KEY_StationInfo_StationName, QX_FIELD(szStationName), false},
+    {KEY_StationInfo_Gridsquare, QX_FIELD(szMyGrid), true},
+    {KEY_StationInfo_Club, QX_FIELD(szClub), false},
+    {KEY_StationInfo_EMail, QX_FIELD(szEmail), false},
+    {KEY_StationInfo_AddressCity, QX_FIELD(szCity), false},
+    {KEY_StationInfo_AddressState, QX_FIELD(szState), false},
+    {KEY_StationInfo_AddressZip, QX_FIELD(szPostalCode), false},
+    {KEY_StationInfo_AddressCountry, QX_FIELD(szCountry), false},
+    {KEY_StationInfo_DxccPrefix, QX_FIELD(szDxccPrefix), false},
+    {KEY_StationInfo_WazZone, QX_FIELD(szWazZone), false},
+    {KEY_StationInfo_ItuZone, QX_FIELD(szItuZone), false},
+    {KEY_StationInfo_StateProvinceOther, QX_FIELD(szStateProvince), false},
+};
+#undef QX_FIELD
+
+void copyField(char* target, size_t size, const std::string& value, bool upper)
+{
+    std::memset(target, 0, size);
+    const size_t n = std::min(value.size(), size - 1);
+    for (size_t i = 0; i < n; ++i)
+        target[i] = upper ? char(std::toupper(static_cast<unsigned char>(value[i]))) : value[i];
+}
+
+} // namespace
+
+int LOG_contestSettingsDialog(tagLOG_HEADER* header, int fromSettings)
+{
+    if (!header)
+        return 0;
+    tagLOG_HEADER edited = *header;
+    if (fromSettings) {
+        for (const StationField& f : kStationFields) {
+            std::string value;
+            QxApp().GetSettingString(SECTION_StationInfo, f.key, "", value);
+            copyField(f.target(edited), f.size, value, false);
+        }
+        int power = -1;
+        QxApp().GetSettingInt(SECTION_StationInfo, KEY_StationInfo_DefaultPowerClass, -1, power);
+        if (power >= 0 && power <= 2)
+            edited.nPowerClassId = power;
+    }
+    if (edited.szStationName[0] == '\0')
+        setField(edited.szStationName, "STN1");
+    const int answer = RULES_runContestSettingsDialog(&edited);
+    if (answer == -1) {
+        // Without the dialog an existing log keeps the set-up it was saved with; a new one
+        // cannot be set up.
+        if (!fromSettings)
+            return 1;
+        platform::messageBox("Creating a log needs the contest configuration dialog, which is not available in this "
+                             "version.",
+                             "Quoxtera", platform::MB_OK | platform::MB_ICONINFORMATION);
+        return 0;
+    }
+    if (answer != 1)
+        return 0;
+    setField(edited.szMyCall, field(edited.szMyCall, sizeof edited.szMyCall), true);
+    setField(edited.szMyGrid, field(edited.szMyGrid, sizeof edited.szMyGrid), true);
+    setField(edited.szSentExchange, field(edited.szSentExchange, sizeof edited.szSentExchange), true);
+    setField(edited.szSentExchange2, field(edited.szSentExchange2, sizeof edited.szSentExchange2), true);
+    *header = edited;
+    for (const StationField& f : kStationFields) {
+        char* value = f.target(edited);
+        QxApp().WriteSettingString(SECTION_StationInfo, f.key, field(value, f.size).c_str());
+    }
+    return 1;
+}
+
+void LOG_respotRecentQsos()
+{
+    const int lifetime = BANDMAP_getLocalSpotsLifetime();
+    if (lifetime <= 0)
+        return; // no local spots are kept: nothing to put back
+    // The spot store puts worked local spots in when the DX cluster joins the build.
+}
+
+int LOG_openLog(const std::string& path, int skipConfiguration)
+{
+    LogState& log = logState();
+    log.headerSaveSuppressed = false;
+    log.path = path;
+    log.stationFlags = 0;
+    log.activeRadio = 0;
+    if (!path.empty())
+        QxApp().SetLogPath(path);
+
+    log.qsos.clear();
+    log.pool.Clear();
+    log.cursorIndex = 0;
+    log.cursorRow = 0;
+    log.lowestChanged = -1;
+    closeEverything();
+    log.secondaryEntry.reset();
+
+    if (path.empty()) {
+        QxApp().SetLogPath("");
+        return 1;
+    }
+    auto fail = [&log] {
+        log.qsos.clear();
+        log.pool.Clear();
+        log.path.clear();
+        QxApp().SetLogPath("");
+        return 0;
+    };
+
+    if (!LOG_loadHeader())
+        return fail();
+    tagLOG_HEADER& header = log.header;
+    const bool isNew = header.szMyCall[0] == '\0';
+    if ((!skipConfiguration || isNew) && !LOG_contestSettingsDialog(&header, isNew ? 1 : 0))
+        return fail();
+
+    // The system clock is kept by the system's own time service: nothing is run here.
+
+    LOG_setLogId(LOG_nextLogId());
+
+    if (!RULES_create(header.nContestId, header.nModeCategoryId))
+        return fail();
+    if ((header.nContestId == QX_CONTEST_DXPEDITION_HF || header.nContestId == QX_CONTEST_DXPEDITION_VHF) &&
+        header.byDxpeditionDays != 0)
+        RULES_setContestDays(header.byDxpeditionDays);
+    if (header.nMinOffTime == 0)
+        header.nMinOffTime = OPTIME_getDefaultMinOffTime();
+
+    if (!LOG_setUpContest(header))
+        return fail();
+
+    const tagCTY_ENTITY* own = RULES_getOwnStationInfo();
+    if (!own || own->szName[0] == '\0') {
+        platform::messageBox("The used callsign does not match with any known DXCC country.\nFile opening canceled.",
+                             "Quoxtera", platform::MB_OK | platform::MB_ICONERROR);
+        return fail();
+    }
+    if (header.szMyGrid[0]) {
+        const std::string grid = field(header.szMyGrid, sizeof header.szMyGrid);
+        if (!LOCATOR_setHomeLocator(grid.c_str())) {
+            platform::messageBox("The grid square \"" + grid + "\" of the log is not a valid locator.\nFile opening canceled.",
+                                 "Quoxtera", platform::MB_OK | platform::MB_ICONERROR);
+            return fail();
+        }
+    } else {
+        LOCATOR_setHomePosition(own->dLatitude, -own->dLongitude);
+    }
+
+    startLogBoundModules(header, path);
+
+    const int usKind = usDatabaseKind(header.nContestId, header.nModeCategoryId, RULES_isOwnStationDx() != 0);
+    if (usKind >= 0)
+        FCC_open(usKind);
+
+    if (isNew) {
+        LOG_setDefaultRunMessages();
+        LOG_setDefaultSpMessages();
+    } else if (messagesEmpty(MORSEMSG_SET_RUN, {0, 1})) {
+        LOG_setDefaultRunMessages();
+        LOG_setDefaultSpMessages();
+    } else if (messagesEmpty(MORSEMSG_SET_SP, {0, 7})) {
+        LOG_setDefaultSpMessages();
+    }
+
+    LOG_saveHeader();
+    std::memset(LOG_getSavedEntry(), 0, sizeof(tagQSO_v4));
+
+    const int64_t records = (fileSize(path) - int64_t(LOG_HEADER_SIZE)) / int64_t(QSO_RECORD_SIZE);
+    OPTIME_init(int(std::max<int64_t>(records, 0)));
+    if (!LOG_loadQSOs())
+        return fail();
+    OPTIME_compute();
+    SUMMARY_init();
+
+    const tagQSO_v4* first = LOG_getQsoCount() > 0 ? LOG_getQso(0) : nullptr;
+    const int year = yearOf(first && first->lgmtTime > 0 ? first->lgmtTime : nowUtc());
+    const char* dxped = RULES_getDxpeditionText(RULES_findDxpeditionKind(header.nContestId), 1);
+    const char* category = RULES_getModeCategoryText(RULES_findModeCategory(header.nModeCategoryId), 1);
+    LIBMP3_init(QxApp().GetLogPath().c_str(), QxApp().GetLogFileName().c_str(), header.szMyCall, year,
+                dxped ? dxped : "", category ? category : "", field(header.szStationName, kStationNameSize).c_str());
+
+    log.secondaryEntry = std::make_unique<tagQSO_v4>();
+    std::memset(log.secondaryEntry.get(), 0, sizeof(tagQSO_v4));
+    log.secondaryEntry->byRadio = 1;
+    const int secondBand = RADIO_getBand(1);
+    log.secondaryEntry->nBandID = RULES_isContestBand(secondBand) ? secondBand : log.currentBand;
+    log.secondaryEntry->nModeID = log.currentMode;
+    log.activeRadio = 0;
+
+    RULES_rebuildQsyState();
+    SKED_load();
+    BANDMAP_loadSpots();
+    PACKET_loadText();
+    WWV_load();
+    WCY_load();
+    LOG_respotRecentQsos();
+    QTC_initSerial();
+
+    LOG_readOptionMirrors();
+    platform::postMessage(kContestOpenedMessage, kContestOpenedCode, 0);
+    return 1;
+}

@@ -1,0 +1,611 @@
+#include "log/log_recount.h"
+
+#include "foundation/band_utils.h"
+#include "foundation/text_utils.h"
+#include "log/index/dupe_sheet.h"
+#include "log/index/operating_time.h"
+#include "log/index/worked_trackers.h"
+#include "log/index/zone_tracker.h"
+#include "log/log_accessors.h"
+#include "log/log_contest_setup.h"
+#include "log/log_file.h"
+#include "log/log_state.h"
+#include "log/log_versions.h"
+#include "cluster/cluster_log_services.h"
+#include "maps/maps_log_services.h"
+#include "network/sequence_id.h"
+#include "platform/post_queue.h"
+#include "radio/radio_log_services.h"
+#include "refdata/country_resolver.h"
+#include "refdata/locator.h"
+#include "rules/call_area_tracker.h"
+#include "rules/contest_ids.h"
+#include "rules/grid_word_foc_trackers.h"
+#include "rules/points_tally.h"
+#include "rules/prefix_tracker.h"
+#include "rules/qsy_state.h"
+#include "rules/rules_access.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Refresh codes of the windows a change concerns.
+enum : uintptr_t {
+    kGridMapWindow = 1,
+    kCheckCountryWindow = 9,
+    kMultipliersWindow = 11,
+    kRadio1Window = 13,
+    kRadio2Window = 14,
+    kCheckCallWindow = 21,
+    kExtraInfoWindow = 26,
+    kRefreshOftenChanging = 0xFFFE,
+};
+constexpr int kVisibleLogLines = 10;
+
+void refresh(uintptr_t code) { platform::postMessage(platform::WM_APP, code, 0); }
+
+bool has(uint32_t trackers, uint32_t bit) { return (trackers & bit) != 0; }
+
+std::string text(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+
+bool sameStation(const tagQSO_v4& a, const tagQSO_v4& b)
+{
+    return a.wLogId == b.wLogId && std::strncmp(a.szStationName, b.szStationName, sizeof a.szStationName) == 0;
+}
+
+// The contest's trackers beyond the country index and the dupe sheet.
+void addToTrackers(tagQSO_v4* q, int index, int inserted, int loading)
+{
+    const uint32_t t = LOG_getContestTrackers();
+    const int shift = inserted && !loading ? 1 : 0;
+    if (has(t, LOG_TRACK_DISTANCE)) {
+        GRIDMULT_addQso(index, q, shift);
+        LONGDIST_addQso(index, q, shift);
+    }
+    if (has(t, LOG_TRACK_MISC_INFO) && !has(t, LOG_TRACK_ZONE))
+        MISCINFO_addQso(index, q, shift);
+    if (has(t, LOG_TRACK_CONTINENT))
+        CONTINENT_addQso(index, q, inserted, loading);
+    if (has(t, LOG_TRACK_FOC))
+        FOC_addQso(q);
+    if (has(t, LOG_TRACK_CALL_AREA))
+        CALLAREA_addQso(index, q, shift);
+    if (has(t, LOG_TRACK_ZONE))
+        ZONE_addQso(index, q, inserted, loading);
+    if (has(t, LOG_TRACK_ZONE2))
+        ZONE2_addQso(index, q, inserted, loading);
+    if (has(t, LOG_TRACK_MISC_INFO) && has(t, LOG_TRACK_ZONE))
+        MISCINFO_addQso(index, q, shift);
+    if (has(t, LOG_TRACK_WORD))
+        HQMULT_addQso(index, q, shift);
+    if (has(t, LOG_TRACK_PREFIX))
+        PREFIX_addQso(index, q, shift);
+    if (has(t, LOG_TRACK_LIST))
+        MULTLIST_addQso(index, q, inserted, loading);
+    if (has(t, LOG_TRACK_DISTANCE))
+        DISTANCE_addQso(q);
+}
+
+void removeFromTrackers(tagQSO_v4* q, int index)
+{
+    const uint32_t t = LOG_getContestTrackers();
+    if (has(t, LOG_TRACK_DISTANCE)) {
+        LOCATOR_updateQsoDistance(q);
+        GRIDMULT_removeQso(q, index);
+        LONGDIST_removeQso(q, index);
+    }
+    if (has(t, LOG_TRACK_MISC_INFO) && !has(t, LOG_TRACK_ZONE))
+        MISCINFO_removeQso(q, index);
+    if (has(t, LOG_TRACK_CONTINENT))
+        CONTINENT_removeQso(q, index);
+    if (has(t, LOG_TRACK_FOC))
+        FOC_removeQso(q);
+    if (has(t, LOG_TRACK_CALL_AREA))
+        CALLAREA_removeQso(q, index);
+    if (has(t, LOG_TRACK_ZONE))
+        ZONE_removeQso(q, index);
+    if (has(t, LOG_TRACK_ZONE2))
+        ZONE2_removeQso(q, index);
+    if (has(t, LOG_TRACK_MISC_INFO) && has(t, LOG_TRACK_ZONE))
+        MISCINFO_removeQso(q, index);
+    if (has(t, LOG_TRACK_WORD))
+        HQMULT_removeQso(q, index);
+    if (has(t, LOG_TRACK_PREFIX))
+        PREFIX_removeQso(q, index);
+    if (has(t, LOG_TRACK_LIST))
+        MULTLIST_removeQso(q, index);
+    if (has(t, LOG_TRACK_DISTANCE))
+        DISTANCE_removeQso(q);
+}
+
+// The QSOs whose dupe mark may move when a QSO of these calls comes or goes: the dupe
+// sheet re-marks them, and the trackers, which leave dupes out, must follow.
+struct DupeWatch {
+    std::vector<std::pair<int, bool>> qsos; // index, dupe before
+};
+
+std::string dupeKey(const char* call)
+{
+    char full[32] = {}, key[32] = {};
+    std::strncpy(full, call, sizeof full - 1);
+    TOOLS_removeCallsignSuffix(key, full);
+    return key;
+}
+
+DupeWatch watchDupes(const char* callA, const char* callB, int skip)
+{
+    DupeWatch w;
+    const std::string a = dupeKey(callA), b = callB ? dupeKey(callB) : a;
+    for (int i = 0; i < LOG_getQsoCount(); ++i) {
+        if (i == skip)
+            continue;
+        const tagQSO_v4* q = LOG_getQso(i);
+        if (q->szLoggedCall[0] == '\0')
+            continue;
+        const std::string k = dupeKey(q->szLoggedCall);
+        if (k == a || k == b)
+            w.qsos.emplace_back(i, (q->dwFlags & QSO_FLAG_DUPE) != 0);
+    }
+    return w;
+}
+
+// Files again in the trackers every watched QSO whose dupe mark changed.
+void followDupes(const DupeWatch& w, int removedIndex = -1)
+{
+    for (auto [index, wasDupe] : w.qsos) {
+        if (removedIndex >= 0 && index > removedIndex)
+            --index;
+        tagQSO_v4* q = LOG_getQso(index);
+        if (!q || ((q->dwFlags & QSO_FLAG_DUPE) != 0) == wasDupe)
+            continue;
+        removeFromTrackers(q, -1);
+        addToTrackers(q, index, 0, 0);
+    }
+}
+
+// The changed hook; deferTotals leaves the operating-time totals to the caller.
+void onChanged(tagQSO_v4* q, const tagQSO_v4* before, int index, bool deferTotals)
+{
+    if (q->dwFrequency == 0)
+        LOG_fillQsoFrequency(q);
+    if (q->szStationName[0] == '\0')
+        LOG_setQsoStationName(q);
+    refresh(kMultipliersWindow);
+    if (index == 0)
+        LOG_setStartTime(q->lgmtTime);
+
+    // The trackers take the old content out by the QSO's identity; the copy they are given
+    // may be marked as they go.
+    tagQSO_v4 old = *before;
+    const DupeWatch watch = watchDupes(old.szLoggedCall, q->szLoggedCall, index);
+    CTY_onQsoRemoved(&old, -1);
+    CTY_onQsoAdded(index, q, 0, 0);
+
+    const uint32_t t = LOG_getContestTrackers();
+    if (has(t, LOG_TRACK_DISTANCE))
+        LOCATOR_updateQsoDistance(q);
+    const bool miscFirst = has(t, LOG_TRACK_MISC_INFO) && !has(t, LOG_TRACK_ZONE);
+    if (miscFirst) {
+        removeFromTrackers(&old, -1);
+        addToTrackers(q, index, 0, 0);
+    }
+    DUPE_removeQso(&old, -1);
+    DUPE_addQso(index, q, 0, 0);
+    if (!miscFirst) {
+        removeFromTrackers(&old, -1);
+        addToTrackers(q, index, 0, 0);
+    }
+    followDupes(watch);
+
+    if (old.lgmtTime != q->lgmtTime) {
+        if (old.lgmtTime != 0)
+            OPTIME_removeTime(old.lgmtTime, 0);
+        OPTIME_addTime(q->lgmtTime, deferTotals ? 1 : 0);
+    }
+    SKED_markDoneByQso(q);
+    PILEUP_onQsoLogged(q);
+    if (before->szLoggedCall[0])
+        BANDMAP_deleteSpotAtFreq(before->dwFrequency);
+}
+
+// Updates go to the other stations once the network joins the build; nothing is sent yet.
+void sendUpdate(const tagQSO_v4&, const tagQSO_v4&) {}
+
+int nextSerialFor(const tagQSO_v4& at, int index, int band);
+
+void recomputeEntrySerials()
+{
+    const int count = LOG_getQsoCount();
+    if (tagQSO_v4* entry = LOG_getQso(count))
+        entry->nSerialSent = nextSerialFor(*entry, count, -1);
+    if (tagQSO_v4* other = logState().secondaryEntry.get())
+        other->nSerialSent = nextSerialFor(*other, count, -1);
+}
+
+void fixFrequencies(tagQSO_v4& q)
+{
+    if (TOOLS_getBandFromFrequency(q.dwFrequency) != q.nBandID)
+        q.dwFrequency = RULES_getDefaultFrequency(q.nBandID, q.nModeID);
+    if (q.dwRxFrequency != 0 && TOOLS_getBandFromFrequency(q.dwRxFrequency) != q.nBandID)
+        q.dwRxFrequency = 0;
+}
+
+bool alreadyInLog(const tagQSO_v4& q)
+{
+    if (q.dwUniqueID == 0)
+        return false;
+    for (int i = LOG_getQsoCount() - 1; i >= 0; --i) {
+        const tagQSO_v4& other = *LOG_getQso(i);
+        if (other.dwUniqueID == q.dwUniqueID && sameStation(other, q))
+            return true;
+    }
+    return false;
+}
+
+// Where a received QSO of unknown age goes: after the last QSO that is not later, and
+// before every QSO of its own station with a higher sequence number.
+int insertionPoint(const tagQSO_v4& q)
+{
+    int i = LOG_getQsoCount() - 1;
+    for (; i >= 0; --i) {
+        const tagQSO_v4& other = *LOG_getQso(i);
+        if ((sameStation(other, q) && other.dwUniqueID < q.dwUniqueID) || other.lgmtTime <= q.lgmtTime)
+            break;
+    }
+    int at = i + 1;
+    for (int j = i; j >= 0; --j) {
+        const tagQSO_v4& other = *LOG_getQso(j);
+        if (!sameStation(other, q))
+            continue;
+        if (other.dwUniqueID > q.dwUniqueID)
+            at = j;
+        else
+            break;
+    }
+    return at;
+}
+
+} // namespace
+
+void LOG_onQsoAdded(tagQSO_v4* q, int index, int inserted, int loading, int bandMap, int deferTotals)
+{
+    if (!q)
+        return;
+    if (index == 0)
+        LOG_setStartTime(q->lgmtTime);
+    DupeWatch watch;
+    if (!loading)
+        watch = watchDupes(q->szLoggedCall, nullptr, index);
+    CTY_onQsoAdded(index, q, inserted, loading);
+    // The dupe sheet decides before the trackers, which leave dupes out: a QSO is filed the
+    // same way whether it is added now or read again from the file. Its points need the
+    // distance first.
+    if (has(LOG_getContestTrackers(), LOG_TRACK_DISTANCE))
+        LOCATOR_updateQsoDistance(q);
+    DUPE_addQso(index, q, inserted, loading);
+    addToTrackers(q, index, inserted, loading);
+    followDupes(watch);
+    OPTIME_addTime(q->lgmtTime, deferTotals);
+    SKED_markDoneByQso(q);
+    PILEUP_onQsoLogged(q);
+    (void)bandMap; // the spot store joins the build with the DX cluster
+}
+
+void LOG_onQsoChanged(tagQSO_v4* q, const tagQSO_v4* before, int index)
+{
+    if (q && before)
+        onChanged(q, before, index, false);
+}
+
+void LOG_onQsoRemoved(tagQSO_v4* q, int index)
+{
+    if (!q)
+        return;
+    CTY_onQsoRemoved(q, index);
+    removeFromTrackers(q, index);
+    DUPE_removeQso(q, index);
+    OPTIME_removeTime(q->lgmtTime, 1);
+}
+
+int LOG_addQso(tagQSO_v4* qso, int append, int local)
+{
+    LogState& log = logState();
+    if (!qso || log.qsos.empty() || alreadyInLog(*qso))
+        return 0;
+    const int count = LOG_getQsoCount();
+    tagQSO_v4* record = log.pool.Allocate();
+    *record = *qso;
+    if (append) {
+        log.qsos.insert(log.qsos.begin() + count, record);
+        if (local) {
+            record->dwUniqueID = SYNC_registerQso(record->szStationName, record->wLogId, record, record->dwUniqueID);
+            record->byEntryFlags |= QSO_ENTRY_LOCAL_UNIQUE_ID;
+            qso->byEntryFlags |= QSO_ENTRY_LOCAL_UNIQUE_ID;
+            qso->dwUniqueID = record->dwUniqueID;
+        } else {
+            SYNC_registerQso(record->szStationName, record->wLogId, record, record->dwUniqueID);
+        }
+        fixFrequencies(*record);
+        if (local) {
+            qso->dwFrequency = record->dwFrequency;
+            qso->dwRxFrequency = record->dwRxFrequency;
+        }
+        LOG_onQsoAdded(record, count, 0, 0, 1, 0);
+        LOG_saveQso(count, record, 0);
+        recomputeEntrySerials();
+        if (log.cursorIndex == count) {
+            ++log.cursorIndex;
+            if (log.cursorRow < kVisibleLogLines - 1)
+                ++log.cursorRow;
+        }
+        if (std::strncmp(record->szLoggedCall, LOG_getMyCallsign(), sizeof record->szLoggedCall) != 0)
+            RULES_registerQsyChange(record->lgmtTime, record->byStationFlags, record->nBandID, record->nModeID);
+    } else {
+        const int at = insertionPoint(*record);
+        log.qsos.insert(log.qsos.begin() + at, record);
+        SYNC_registerQso(record->szStationName, record->wLogId, record, record->dwUniqueID);
+        LOG_onQsoAdded(record, at, 1, 0, 0, 0);
+        // Everything from here on moved: the next flush rewrites it.
+        LOG_saveQso(at, record, 1);
+        recomputeEntrySerials();
+        if (log.cursorIndex >= at)
+            ++log.cursorIndex;
+        RULES_rebuildQsyState();
+    }
+    refresh(kRefreshOftenChanging);
+    BANDMAP_reclassifyBand(record->nBandID, record->nModeID);
+    return 1;
+}
+
+void LOG_deleteQso(int index)
+{
+    LogState& log = logState();
+    const int count = LOG_getQsoCount();
+    if (index < 0 || index >= count)
+        return;
+    tagQSO_v4* q = log.qsos[size_t(index)];
+    const DupeWatch watch = watchDupes(q->szLoggedCall, nullptr, index);
+    LOG_onQsoRemoved(q, index);
+    OPTIME_compute();
+    log.qsos.erase(log.qsos.begin() + index);
+    log.pool.Release(q);
+    followDupes(watch, index);
+    if (log.cursorIndex > index)
+        --log.cursorIndex; // the cursor stays on its QSO, or on the entry
+    const tagQSO_v4* next = index < LOG_getQsoCount() ? LOG_getQso(index) : nullptr;
+    if (next && next->szLoggedCall[0])
+        *LOG_getSavedEntry() = *next;
+    else
+        std::memset(LOG_getSavedEntry(), 0, sizeof(tagQSO_v4));
+    recomputeEntrySerials();
+    for (uintptr_t window : {kCheckCountryWindow, kCheckCallWindow, kGridMapWindow, kExtraInfoWindow})
+        refresh(window);
+}
+
+void LOG_applyRemoteUpdate(const tagQSO_v4* old, const tagQSO_v4* updated)
+{
+    if (!old || !updated)
+        return;
+    for (int i = LOG_getQsoCount() - 1; i >= 0; --i) {
+        const tagQSO_v4& q = *LOG_getQso(i);
+        if (q.dwUniqueID != updated->dwUniqueID ||
+            std::strncmp(q.szStationName, updated->szStationName, sizeof q.szStationName) != 0)
+            continue;
+        if (q.lgmtTime != old->lgmtTime || q.nBandID != old->nBandID || q.nModeID != old->nModeID ||
+            std::strncmp(q.szLoggedCall, old->szLoggedCall, sizeof q.szLoggedCall) != 0)
+            continue;
+        LOG_changeQso(i, [updated](tagQSO_v4& r) { r = *updated; }, 1);
+        RULES_rebuildQsyState();
+        refresh(kRefreshOftenChanging);
+        return;
+    }
+}
+
+int LOG_changeQso(int index, const std::function<void(tagQSO_v4&)>& change, int local)
+{
+    if (index < 0 || index >= LOG_getQsoCount())
+        return 0;
+    tagQSO_v4* q = LOG_getQso(index);
+    const tagQSO_v4 before = *q;
+    change(*q);
+    onChanged(q, &before, index, false);
+    LOG_saveQso(index, q, 0);
+    if (!local)
+        sendUpdate(before, *q);
+    return 1;
+}
+
+int LOG_changeQsos(const std::vector<int>& indexes, const std::function<void(tagQSO_v4&)>& change, int local)
+{
+    int changed = 0;
+    const int count = LOG_getQsoCount();
+    for (int index : indexes) {
+        if (index < 0 || index >= count)
+            continue;
+        tagQSO_v4* q = LOG_getQso(index);
+        const tagQSO_v4 before = *q;
+        change(*q);
+        onChanged(q, &before, index, true);
+        LOG_saveQso(index, q, 1);
+        if (!local)
+            sendUpdate(before, *q);
+        ++changed;
+    }
+    if (changed > 0) {
+        OPTIME_compute();
+        RULES_rebuildQsyState();
+        LOG_flushQso();
+        refresh(kRefreshOftenChanging);
+    }
+    return changed;
+}
+
+int LOG_applyOperatorCorrection(const tagOPERATOR_CORRECTION& c)
+{
+    const int count = LOG_getQsoCount();
+    const int last = c.last < 0 ? count - 1 : std::min(c.last, count - 1);
+    std::vector<int> selected;
+    for (int i = std::max(c.first, 0); i <= last; ++i) {
+        const tagQSO_v4& q = *LOG_getQso(i);
+        if (!c.anyOperator && text(q.szOperator, sizeof q.szOperator) != c.oldOperator)
+            continue;
+        if (c.bandMask && (q.nBandID < 0 || q.nBandID > 31 || !(c.bandMask & (1u << q.nBandID))))
+            continue;
+        if (c.modeMask && (q.nModeID < 0 || q.nModeID > 31 || !(c.modeMask & (1u << q.nModeID))))
+            continue;
+        selected.push_back(i);
+    }
+    const std::string op = c.newOperator.substr(0, sizeof(tagQSO_v4::szOperator) - 1);
+    return LOG_changeQsos(selected, [&op](tagQSO_v4& q) {
+        std::memset(q.szOperator, 0, sizeof q.szOperator);
+        std::memcpy(q.szOperator, op.data(), op.size());
+    }, c.local ? 1 : 0);
+}
+
+int LOG_applyTimeShift(const tagTIME_SHIFT& s)
+{
+    if (s.seconds == 0)
+        return 0;
+    LOG_saveDatedCopy(0);
+    const int count = LOG_getQsoCount();
+    const int last = s.last < 0 ? count - 1 : std::min(s.last, count - 1);
+    std::vector<int> selected;
+    for (int i = std::max(s.first, 0); i <= last; ++i) {
+        const tagQSO_v4& q = *LOG_getQso(i);
+        if (q.lgmtTime <= 0)
+            continue;
+        if (!s.stations.empty() &&
+            std::find(s.stations.begin(), s.stations.end(), text(q.szStationName, sizeof q.szStationName)) ==
+                s.stations.end())
+            continue;
+        selected.push_back(i);
+    }
+    return LOG_changeQsos(selected, [&s](tagQSO_v4& q) {
+        q.lgmtTime += s.seconds;
+        const time_t t = time_t(q.lgmtTime);
+        std::tm utc {};
+        gmtime_r(&t, &utc);
+        std::snprintf(q.szTime, sizeof q.szTime, "%02d:%02d", utc.tm_hour, utc.tm_min);
+    }, s.local ? 1 : 0);
+}
+
+void LOG_setQsoQtcNumber(int index, int number)
+{
+    if (index < 0 || index >= LOG_getQsoCount())
+        return;
+    tagQSO_v4* q = LOG_getQso(index);
+    const tagQSO_v4 before = *q;
+    q->wQtcNumber = uint16_t(number);
+    LOG_saveQso(index, q, 0);
+    sendUpdate(before, *q);
+}
+
+int LOG_getNextSerial(int index, int band)
+{
+    const tagQSO_v4* at = LOG_getQso(index);
+    return at ? nextSerialFor(*at, index, band) : 1;
+}
+
+namespace {
+int nextSerialFor(const tagQSO_v4& qso, int index, int band)
+{
+    const tagQSO_v4* at = &qso;
+    if (band < 0)
+        band = at->nBandID;
+    int mode = LOG_getHeader()->nSerialMode;
+    int seriesBit = 1;
+    if (mode == 3) {
+        const int category = LOG_getCategoryId();
+        if (category == QX_CATEGORY_MULTI_SINGLE)
+            seriesBit = 2;
+        else if (category != QX_CATEGORY_MULTI_TWO)
+            mode = 1;
+    }
+    switch (mode) {
+    case 0:
+        for (int i = index - 1; i >= 0; --i)
+            if (LOG_getQso(i)->nBandID == band)
+                return LOG_getQso(i)->nSerialSent + 1;
+        return 1;
+    case 1:
+        return index > 0 ? LOG_getQso(index - 1)->nSerialSent + 1 : 1;
+    case 2:
+        for (int i = index - 1; i >= 0; --i)
+            if ((LOG_getQso(i)->byStationFlags & 1) == (at->byStationFlags & 1))
+                return LOG_getQso(i)->nSerialSent + 1;
+        return 1;
+    case 3: {
+        const int series = at->byStationFlags & seriesBit;
+        // Odd numbers without the bit, even numbers with it.
+        const int first = series ? 2 : 1;
+        for (int i = index - 1; i >= 0; --i) {
+            if ((LOG_getQso(i)->byStationFlags & seriesBit) != series)
+                continue;
+            const int last = LOG_getQso(i)->nSerialSent;
+            int next = last + 1;
+            if ((next % 2 == 0) != (series != 0))
+                ++next;
+            return std::max(next, first);
+        }
+        return first;
+    }
+    default:
+        return 1;
+    }
+}
+} // namespace
+
+void LOG_fillQsoFrequency(tagQSO_v4* q)
+{
+    if (!q)
+        return;
+    if (q->dwFrequency == 0) {
+        const bool split = RADIO_isSplit(-1) != 0;
+        uint32_t f = split ? RADIO_getTxFrequency(-1) : RADIO_getRxFrequency(-1);
+        if (f == 0 || !RADIO_hasCat(-1) || TOOLS_getBandFromFrequency(f) != q->nBandID)
+            f = RULES_getDefaultCwFrequency(q->nBandID);
+        q->dwFrequency = f;
+        if (RADIO_hasCat(-1) && split) {
+            const uint32_t rx = RADIO_getRxFrequency(-1);
+            q->dwRxFrequency = RULES_isContestBand(TOOLS_getBandFromFrequency(rx)) ? rx : 0;
+        }
+    }
+    if (TOOLS_getBandFromFrequency(q->dwFrequency) != q->nBandID)
+        q->dwFrequency = RULES_getDefaultCwFrequency(q->nBandID);
+    if (q->dwRxFrequency != 0 && TOOLS_getBandFromFrequency(q->dwRxFrequency) != q->nBandID)
+        q->dwRxFrequency = 0;
+}
+
+void LOG_setQsoStationName(tagQSO_v4* q)
+{
+    if (!q)
+        return;
+    const tagLOG_HEADER& header = *LOG_getHeader();
+    std::memset(q->szStationName, 0, sizeof q->szStationName);
+    std::memcpy(q->szStationName, header.szStationName, strnlen(header.szStationName, sizeof q->szStationName - 1));
+}
+
+void LOG_selectEntryRadio(int radio)
+{
+    LogState& log = logState();
+    if (radio == log.activeRadio || !log.secondaryEntry || log.qsos.empty())
+        return;
+    tagQSO_v4* entry = log.qsos.back();
+    std::swap(*entry, *log.secondaryEntry);
+    log.activeRadio = radio;
+    log.currentBand = entry->nBandID;
+    log.currentMode = entry->nModeID;
+    refresh(kRefreshOftenChanging);
+}
+
+int LOG_getActiveRadio() { return logState().activeRadio; }
+tagQSO_v4* LOG_getSecondaryEntryQso() { return logState().secondaryEntry.get(); }
+
+void LOG_refreshRadioWindows()
+{
+    RADIOSTATE_update();
+    refresh(kRadio1Window);
+    refresh(kRadio2Window);
+}

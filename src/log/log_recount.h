@@ -1,0 +1,74 @@
+// Counting QSOs in and out of everything built on the log, and the operations that change
+// the log through that counting: every change of a logged QSO takes one road (a copy of
+// the record as it was, the change, the changed hook, the write, the update sent to the
+// other stations unless the change came from them); adding and deleting run the added
+// and removed hooks. Also the small completions of a QSO: serial number, frequency and
+// station name.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct tagQSO_v4;
+
+// The hooks. Added: inserted (later QSOs moved up), loading (appended in index order
+// while the log is read), bandMap (spot it as worked), deferTotals (the operating-time
+// totals are computed once afterwards). Changed: after the record was edited in place;
+// before holds its old content. Removed: index -1 when the QSO stays in the log.
+void LOG_onQsoAdded(tagQSO_v4* qso, int index, int inserted, int loading, int bandMap, int deferTotals);
+void LOG_onQsoChanged(tagQSO_v4* qso, const tagQSO_v4* before, int index);
+void LOG_onQsoRemoved(tagQSO_v4* qso, int index);
+
+// Adds a copy of the QSO: appended (a QSO stored here, or the newest received), or put
+// in time and sequence order (a QSO received that may be older). With local set the
+// given record receives the unique id. 1 added, 0 already in the log.
+int LOG_addQso(tagQSO_v4* qso, int append, int local);
+// Takes the QSO out of everything and out of the log; the caller rewrites the file.
+void LOG_deleteQso(int index);
+// A change received from another station: the QSO with the new record's unique id and
+// station name whose time, band, mode and call are the old identity's is replaced.
+// Nothing when there is none.
+void LOG_applyRemoteUpdate(const tagQSO_v4* oldIdentity, const tagQSO_v4* newQso);
+
+// The one road of a change to logged QSO index: 1 when changed, 0 when there is no such
+// QSO. With local clear the update is sent to the other stations.
+int LOG_changeQso(int index, const std::function<void(tagQSO_v4&)>& change, int local);
+
+// Changes many QSOs at once: each goes the road above, while the operating-time totals
+// and the QSY-rule state are recomputed and the records written once at the end. The
+// number of QSOs changed.
+int LOG_changeQsos(const std::vector<int>& indexes, const std::function<void(tagQSO_v4&)>& change, int local);
+
+// The operator correction: QSOs first..last (0-based, inclusive) whose operator is
+// oldOperator (empty: no operator; anyOperator: every QSO) and whose band and mode are in
+// the masks (0: all) get newOperator (empty: none).
+struct tagOPERATOR_CORRECTION {
+    std::string oldOperator, newOperator;
+    bool anyOperator = false;
+    int first = 0, last = -1;
+    uint32_t bandMask = 0, modeMask = 0;
+    bool local = false;
+};
+int LOG_applyOperatorCorrection(const tagOPERATOR_CORRECTION& correction);
+
+// The time shift: QSOs first..last that have a time (and, when stations is not empty, of
+// those stations) are moved by seconds; a dated copy of the log is made first.
+struct tagTIME_SHIFT {
+    int64_t seconds = 0;
+    int first = 0, last = -1;
+    std::vector<std::string> stations;
+    bool local = false;
+};
+int LOG_applyTimeShift(const tagTIME_SHIFT& shift);
+
+void LOG_setQsoQtcNumber(int index, int number);
+// The serial number the QSO at index takes by the log's numbering; band -1: its own.
+int LOG_getNextSerial(int index, int band);
+void LOG_fillQsoFrequency(tagQSO_v4* qso);
+void LOG_setQsoStationName(tagQSO_v4* qso);
+// Makes the other radio's entry QSO the one being typed.
+void LOG_selectEntryRadio(int radio);
+int LOG_getActiveRadio();
+tagQSO_v4* LOG_getSecondaryEntryQso();
+void LOG_refreshRadioWindows();

@@ -1,0 +1,215 @@
+#include "cqww_log_fixture.h"
+
+#include "foundation/settings_ids.h"
+#include "keying/cw_message_store.h"
+#include "log/index/dupe_sheet.h"
+#include "log/index/zone_tracker.h"
+#include "log/log_accessors.h"
+#include "log/log_recount.h"
+#include "rules/current_rules.h"
+#include "rules/points_tally.h"
+
+#include <sys/stat.h>
+
+using namespace lifecycle;
+
+namespace {
+
+const int kCqwwBands[] = {1, 2, 3, 5, 7, 9};
+
+// Every QSO's flags and points, and the totals per band, against the brute-force recount.
+void expectRecountMatches(const std::string& ownCall = "F5XYZ")
+{
+    const Expected e = bruteForce(ownCall);
+    ASSERT_EQ(int(e.flags.size()), LOG_getQsoCount());
+    for (int i = 0; i < LOG_getQsoCount(); ++i) {
+        const tagQSO_v4& q = *LOG_getQso(i);
+        EXPECT_EQ(q.dwFlags & kCheckedFlags, e.flags[size_t(i)]) << "QSO " << i << " " << q.szLoggedCall;
+        EXPECT_EQ(q.nPoints, e.points[size_t(i)]) << "QSO " << i << " " << q.szLoggedCall;
+    }
+    for (int band : kCqwwBands) {
+        EXPECT_EQ(POINTS_getBandTotal(band), e.pointsPerBand.count(band) ? e.pointsPerBand.at(band) : 0) << band;
+        EXPECT_EQ(CTY_getCountOnBand(band), e.countriesPerBand.count(band) ? e.countriesPerBand.at(band) : 0) << band;
+        EXPECT_EQ(ZONE_getBandCount(band), e.zonesPerBand.count(band) ? e.zonesPerBand.at(band) : 0) << band;
+    }
+}
+
+struct Snapshot {
+    std::vector<uint32_t> flags;
+    std::vector<int> points;
+    std::vector<int> counters;
+};
+
+Snapshot snapshot()
+{
+    Snapshot s;
+    for (int i = 0; i < LOG_getQsoCount(); ++i) {
+        s.flags.push_back(LOG_getQso(i)->dwFlags);
+        s.points.push_back(LOG_getQso(i)->nPoints);
+    }
+    for (int band : kCqwwBands)
+        for (int value : {POINTS_getBandTotal(band), CTY_getCountOnBand(band), ZONE_getBandCount(band),
+                          DUPE_getBandCount(band), DUPE_getBandCountWithDupes(band)})
+            s.counters.push_back(value);
+    return s;
+}
+
+tagQSO_v4 makeQso(const std::string& call, int band, const std::string& zone, int64_t time, const char* station,
+                  uint32_t unique)
+{
+    tagQSO_v4 q {};
+    std::strncpy(q.szLoggedCall, call.c_str(), sizeof q.szLoggedCall - 1);
+    q.nBandID = band;
+    q.lgmtTime = time;
+    const time_t t = time_t(time);
+    std::tm utc {};
+    gmtime_r(&t, &utc);
+    std::snprintf(q.szTime, sizeof q.szTime, "%02d:%02d", utc.tm_hour, utc.tm_min);
+    std::snprintf(q.szRcvd, sizeof q.szRcvd, "599%s", zone.c_str());
+    std::strcpy(q.szRstSent, "599");
+    std::strcpy(q.szStationName, station);
+    q.wLogId = 7;
+    q.dwUniqueID = unique;
+    return q;
+}
+
+} // namespace
+
+TEST_F(LifecycleTest, ChangesRecountLikeABruteForceAndReopeningGivesTheSameFlagsPointsAndCounters)
+{
+    const std::vector<Qso> qsos = cqwwQsos(300);
+    qxtest::writeFile(path(), cqwwLog(qsos));
+    ASSERT_EQ(LOG_openLog(path(), 1), 1) << (boxes.boxes.empty() ? "" : boxes.boxes[0].text);
+    ASSERT_EQ(LOG_getQsoCount(), 300);
+    expectRecountMatches();
+
+    // Edits: a call, a band, a zone; each through the one road.
+    LOG_changeQso(10, [](tagQSO_v4& q) { std::strcpy(q.szLoggedCall, "JA1XY"); }, 1);
+    LOG_changeQso(20, [](tagQSO_v4& q) { q.nBandID = q.nBandID == 9 ? 1 : 9; }, 1);
+    LOG_changeQso(30, [](tagQSO_v4& q) { std::strcpy(q.szRcvd, "59940"); }, 1);
+    LOG_changeQso(0, [](tagQSO_v4& q) { std::strcpy(q.szLoggedCall, "ZS6AB"); }, 1);
+    expectRecountMatches();
+
+    // A QSO from another station, older than the last one, and one typed here.
+    tagQSO_v4 remote = makeQso("VK2AB", 9, "30", kStart + 60 * 100 + 30, "STN2", 1);
+    ASSERT_EQ(LOG_addQso(&remote, 0, 0), 1);
+    EXPECT_STREQ(LOG_getQso(101)->szStationName, "STN2");
+    tagQSO_v4 local = makeQso("4X4AB", 5, "20", kStart + 60 * 400, "STN1", 0);
+    ASSERT_EQ(LOG_addQso(&local, 1, 1), 1);
+    EXPECT_EQ(local.dwUniqueID, 301u);
+    expectRecountMatches();
+
+    // Deletes, with the whole file rewritten by the caller.
+    LOG_deleteQso(50);
+    LOG_deleteQso(0);
+    LOG_deleteQso(LOG_getQsoCount() - 1);
+    ASSERT_EQ(LOG_saveLog(), 1);
+    expectRecountMatches();
+    ASSERT_EQ(LOG_getQsoCount(), 299);
+
+    const Snapshot before = snapshot();
+    ASSERT_EQ(LOG_openLog("", 1), 1);
+    ASSERT_EQ(LOG_openLog(path(), 1), 1);
+    const Snapshot after = snapshot();
+    EXPECT_EQ(after.flags, before.flags);
+    EXPECT_EQ(after.points, before.points);
+    EXPECT_EQ(after.counters, before.counters);
+    expectRecountMatches();
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(LifecycleTest, ClosingFreesEverythingBuiltOnTheLog)
+{
+    qxtest::writeFile(path(), cqwwLog(cqwwQsos(20)));
+    ASSERT_EQ(LOG_openLog(path(), 1), 1);
+    ASSERT_NE(RULES_getCurrent(), nullptr);
+    EXPECT_EQ(LOG_openLog("", 1), 1);
+    EXPECT_EQ(LOG_getQsoCount(), 0);
+    EXPECT_EQ(RULES_getCurrent(), nullptr);
+    EXPECT_EQ(LOG_getFilePath(), "");
+    EXPECT_EQ(CTY_getEntityCount(), 0);
+    EXPECT_EQ(DUPE_getBandCount(5), 0);
+    EXPECT_EQ(MORSEMSG_getText(0, MORSEMSG_SET_RUN), "");
+    EXPECT_EQ(LOG_openLog("", 1), 1); // closing twice is harmless
+}
+
+TEST_F(LifecycleTest, ANewLogNeedsTheConfigurationDialogAndWritesNothingWithoutIt)
+{
+    EXPECT_EQ(LOG_openLog(path("NEW.qx4"), 1), 0);
+    struct stat st {};
+    EXPECT_NE(::stat(path("NEW.qx4").c_str(), &st), 0);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find("contest configuration dialog"), std::string::npos);
+    EXPECT_EQ(LOG_getQsoCount(), 0);
+    EXPECT_EQ(LOG_getFilePath(), "");
+}
+
+TEST_F(LifecycleTest, TheLogIdStepsAtEveryOpeningAndWraps)
+{
+    qxtest::writeFile(path(), cqwwLog(cqwwQsos(5)));
+    QxApp().WriteSettingInt(SECTION_Log, KEY_Log_Counter, 65534);
+    ASSERT_EQ(LOG_openLog(path(), 1), 1);
+    EXPECT_EQ(LOG_getLogId(), 65535);
+    ASSERT_EQ(LOG_openLog(path(), 1), 1);
+    EXPECT_EQ(LOG_getLogId(), 0);
+    ASSERT_EQ(LOG_openLog(path(), 1), 1);
+    EXPECT_EQ(LOG_getLogId(), 1);
+    int stored = -1;
+    QxApp().GetSettingInt(SECTION_Log, KEY_Log_Counter, -1, stored);
+    EXPECT_EQ(stored, 1);
+}
+
+TEST_F(LifecycleTest, OpeningFailsWithItsMessageAndLeavesNoLog)
+{
+    struct Case {
+        std::string header;
+        const char* message; // null: refused by the rules factory's own message
+    };
+    const Case cases[] = {
+        {cqwwHeader("1234"), "The used callsign does not match with any known DXCC country.\nFile opening canceled."},
+        {cqwwHeader("F5XYZ", "ZZ99"), "The grid square \"ZZ99\" of the log is not a valid locator.\nFile opening canceled."},
+    };
+    for (const Case& c : cases) {
+        boxes.boxes.clear();
+        qxtest::writeFile(path(), cqwwLog(cqwwQsos(3), c.header));
+        EXPECT_EQ(LOG_openLog(path(), 1), 0);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, c.message);
+        EXPECT_EQ(LOG_getQsoCount(), 0);
+        EXPECT_EQ(LOG_getFilePath(), "");
+    }
+    std::string unknown = cqwwHeader();
+    putValue<int32_t>(unknown, 388, 9999);
+    qxtest::writeFile(path(), cqwwLog(cqwwQsos(3), unknown));
+    boxes.boxes.clear();
+    EXPECT_EQ(LOG_openLog(path(), 1), 0);
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(LOG_getFilePath(), "");
+}
+
+TEST_F(LifecycleTest, MissingCwMessagesGetTheirDefaults)
+{
+    struct Case {
+        bool runSet, spSet;
+        bool runDefault, spDefault;
+    };
+    for (const Case& c : {Case{false, false, true, true}, Case{true, false, false, true}, Case{true, true, false, false}}) {
+        std::string header = cqwwHeader();
+        std::memset(header.data() + 2263, 0, 2 * 14 * 121);
+        if (c.runSet) {
+            putText(header, 2263, "MY RUN");
+            putText(header, 2263 + 121, "MY EXCH");
+        }
+        if (c.spSet)
+            putText(header, 3957, "MY SP");
+        qxtest::writeFile(path(), cqwwLog(cqwwQsos(3), header));
+        ASSERT_EQ(LOG_openLog(path(), 1), 1);
+        EXPECT_EQ(MORSEMSG_getText(0, MORSEMSG_SET_RUN) != "MY RUN", c.runDefault);
+        EXPECT_FALSE(MORSEMSG_getText(0, MORSEMSG_SET_RUN).empty());
+        EXPECT_EQ(MORSEMSG_getText(0, MORSEMSG_SET_SP) != "MY SP", c.spDefault);
+        EXPECT_FALSE(MORSEMSG_getText(0, MORSEMSG_SET_SP).empty());
+        // The defaults are in the file's header too.
+        const std::string stored = qxtest::readFile(path()).substr(0, kHeader);
+        EXPECT_EQ(std::string(stored.data() + 2263), MORSEMSG_getText(0, MORSEMSG_SET_RUN));
+    }
+}
