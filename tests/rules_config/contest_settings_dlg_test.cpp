@@ -6,6 +6,7 @@
 #include "foundation/settings_store.h"
 #include "foundation/windows/generic_string_dlg.h"
 #include "log/log_header.h"
+#include "log/log_open.h"
 #include "platform/ini_store.h"
 #include "rules/config/config_dialog_hooks.h"
 #include "rules/contest_ids.h"
@@ -439,6 +440,50 @@ TEST_F(ContestSettingsDialog, CoreRunsTheDialogOnALogHeader)
     tagLOG_HEADER unchanged = header;
     EXPECT_EQ(CONTESTCFG_runDialog(&unchanged), 0);
     EXPECT_EQ(std::memcmp(&unchanged, &header, sizeof header), 0);
+    CONTESTCFG_setDialogRunner(nullptr);
+}
+
+TEST_F(ContestSettingsDialog, NewLogSetUpFromTheStationSettings)
+{
+    qxtest::writeFile(QxApp().GetIniPath(), "[StationInfo]\nCallsign=f5xyz\nGridsquare=jn18eu\nName=Jean\n"
+                                            "DefaultPowerClass=1\n[StationInfo2]\nStationInfoName=Club\n");
+    platform::clearProfileCache();
+    CContestSettingsDlg::InstallRunners();
+    std::string shownCall, shownStation;
+    int shownClass = -1;
+    onModal<CContestSettingsDlg>([&](CContestSettingsDlg* d) {
+        shownCall = qobject_cast<QLineEdit*>(d->Control(IDC_CS_CALLSIGN))->text().toStdString();
+        shownStation = qobject_cast<QLineEdit*>(d->Control(1014))->text().toStdString();
+        shownClass = qobject_cast<QComboBox*>(d->Control(1009))->currentData().toInt();
+        auto* contests = qobject_cast<QComboBox*>(d->Control(IDC_CS_CONTEST));
+        contests->setCurrentIndex(contests->findData(QX_CONTEST_CQWW_DX));
+        emit contests->activated(contests->currentIndex());
+        qobject_cast<QLineEdit*>(d->Control(IDC_CS_EXCHANGE))->setText("14");
+        qobject_cast<QLineEdit*>(d->Control(1014))->setText("A B@C");
+        d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    tagLOG_HEADER fresh{};
+    ASSERT_EQ(LOG_contestSettingsDialog(&fresh, 1), 1);
+    EXPECT_EQ(shownCall, "F5XYZ"); // the callsign field shows upper case
+    EXPECT_EQ(shownStation, "STN1");
+    EXPECT_EQ(shownClass, QX_POWERCLASS_LOW);
+    EXPECT_STREQ(fresh.szMyCall, "F5XYZ");
+    EXPECT_STREQ(fresh.szMyGrid, "JN18EU");
+    EXPECT_STREQ(fresh.szSentExchange, "14");
+    EXPECT_STREQ(fresh.szStationName, "A_B_C");
+    EXPECT_STREQ(fresh.szName, "Jean");
+    EXPECT_EQ(fresh.nContestId, QX_CONTEST_CQWW_DX);
+    EXPECT_EQ(fresh.nPowerClassId, QX_POWERCLASS_LOW);
+    EXPECT_EQ(read("StationInfo", "Callsign"), "F5XYZ");
+    EXPECT_EQ(read("StationInfo", "StationName"), "A_B_C");
+    EXPECT_EQ(read("StationInfo", "DefaultPowerClass"), "1");
+    EXPECT_EQ(read("StationInfo2", "StationInfoName"), "Club");
+
+    // Cancel leaves the header as it was.
+    onModal<CContestSettingsDlg>([](CContestSettingsDlg* d) { d->reject(); });
+    tagLOG_HEADER other{};
+    EXPECT_EQ(LOG_contestSettingsDialog(&other, 1), 0);
+    EXPECT_EQ(other.szMyCall[0], '\0');
     CONTESTCFG_setDialogRunner(nullptr);
 }
 
