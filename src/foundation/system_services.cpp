@@ -251,6 +251,8 @@ int TOOLS_openUrl(const char* address)
     return 1;
 }
 
+bool TOOLS_openWithDesktop(const std::string& address) { return openAddress(address); }
+
 void TOOLS_showHelp(const char* topic)
 {
     if (!topic || !*topic)

@@ -53,6 +53,9 @@ void TOOLS_setDesktopHooks(tagDESKTOP_HOOKS hooks);
 void TOOLS_copyToClipboard(const std::string& text);
 // 0 on success; 1 after an error box on failure.
 int TOOLS_openUrl(const char* address);
+// Hands an address (a file:// path) to the desktop's default program, with no box;
+// false when no desktop hook took it.
+bool TOOLS_openWithDesktop(const std::string& address);
 // Opens a help topic such as "Menu:Windows#Summary": online when the RemoteHelp option is
 // on, else the local page docs/en/menu_windows.html of the program's folder.
 void TOOLS_showHelp(const char* topic);

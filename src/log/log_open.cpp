@@ -10,6 +10,7 @@
 #include "keying/keying_log_services.h"
 #include "log/default_cw_messages.h"
 #include "log/index/operating_time.h"
+#include "log/index/operators.h"
 #include "log/index/worked_trackers.h"
 #include "log/log_accessors.h"
 #include "log/log_contest_setup.h"
@@ -103,6 +104,7 @@ void closeEverything()
     SEGMENTS_free();
     SUMMARY_reset();
     MORSEMSG_reset();
+    OPERATOR_clear();
     REPEAT_resetCqKeys();
     LIBMP3_shutdown();
     WWV_clearMap();
@@ -167,6 +169,7 @@ void startLogBoundModules(const tagLOG_HEADER& header, const std::string& path)
     SEGMENTS_load();
     MORSEMSG_init();
     QUICKQSL_init();
+    OPERATOR_init(path);
     REPEAT_loadCqKeys();
     CUSTOMVARS_load();
     LCR_load(path.c_str());

@@ -91,7 +91,10 @@ TEST_F(EntryLine, TypedQsosAreStoredInPlaceDupedCountedAndShown)
     type("dl1abc");
     key(Qt::Key_Space);
     EXPECT_EQ(currentFieldType(), FIELD_RCVD);
-    EXPECT_EQ(frame->StatusText(0), "* New country *");
+    // The zone is guessed from the country: a new zone, said over the new country.
+    EXPECT_EQ(std::string(LOG_getEntryQso(-1)->szRcvd), "59914");
+    EXPECT_EQ(frame->StatusText(0), "* New zone *");
+    key(Qt::Key_K, Qt::ControlModifier); // the guess is cleared and typed again
     type("14");
     const int64_t before = std::time(nullptr);
     key(Qt::Key_Return);
@@ -125,6 +128,7 @@ TEST_F(EntryLine, TypedQsosAreStoredInPlaceDupedCountedAndShown)
     type("DL1ABC");
     key(Qt::Key_Space);
     EXPECT_EQ(frame->StatusText(0), "* DUPE with #1 at " + std::string(hhmm) + "z today (14) *");
+    key(Qt::Key_K, Qt::ControlModifier);
     type("14");
     key(Qt::Key_Return);
     ASSERT_EQ(LOG_getQsoCount(), 2);
@@ -163,6 +167,7 @@ TEST_F(EntryLine, RefusedFieldsKeepTheCursorAndWriteNothing)
         key(Qt::Key_F11);
         type(c.call);
         key(Qt::Key_Space);
+        key(Qt::Key_K, Qt::ControlModifier); // without the guessed zone
         type(c.exchange);
         if (c.time) {
             // Back from the received field through the sent report and the callsign.

@@ -27,6 +27,7 @@
 #include "ports/amp_output_access.h"
 #include "ports/ports_config.h"
 #include "scripting/script_runner_access.h"
+#include "app/ui/frame_text_commands.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -204,6 +205,7 @@ CQxFrame::CQxFrame(QWidget* parent)
             w->update();
     };
     m_router.haltWithEsc = [this] { return m_haltWithEsc; };
+    FRAME_installTextCommands(*this);
 
     tagENTRY_WINDOW_LINK& link = LOG_entryWindowLink();
     link.setStatusText = [this](int slot, const std::string& text, int kind) {
@@ -275,6 +277,7 @@ void CQxFrame::setUpEntryLine()
 
 CQxFrame::~CQxFrame()
 {
+    FRAME_uninstallTextCommands();
     LOG_entryWindowLink() = tagENTRY_WINDOW_LINK{};
     platform::setPostWakeup({});
     for (auto& w : m_windows)

@@ -7,7 +7,7 @@
 #include "log/entry/entry_store.h"
 #include "log/entry/entry_window_link.h"
 #include "log/entry/field_checks.h"
-#include "log/entry/text_command_access.h"
+#include "log/entry/text_commands.h"
 #include "log/index/mode_functions.h"
 #include "log/log_accessors.h"
 #include "log/log_file.h"
@@ -89,8 +89,8 @@ void enterKey(tagQSO_v4* q, int modifiers)
 {
     const std::string text(q->szLoggedCall, strnlen(q->szLoggedCall, sizeof q->szLoggedCall));
     const bool secondary = LOG_isSecondaryEntryActive();
-    if (const int command = LOG_processTextCommand(text.c_str(), q, 0)) {
-        if (command == 27)
+    if (LOG_processTextCommand(text.c_str(), q, nullptr)) {
+        if (LOG_getTextCommandCode(text.c_str()) == 27)
             q->byRadio = 0;
         LOG_initQsoRecord(q, q->byRadio, INITQSO_CLEAR_TEXTS, secondary ? q->nBandID : -1, secondary ? q->nModeID : -1);
         MORSE_setEntryCallsign(q->byRadio, "", 0);

@@ -11,7 +11,7 @@
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_window_link.h"
 #include "log/index/mode_functions.h"
-#include "log/index/operator_access.h"
+#include "log/index/operators.h"
 #include "log/index/worked_trackers.h"
 #include "log/index/zone_tracker.h"
 #include "log/log_accessors.h"
@@ -190,8 +190,8 @@ int LOG_storeQso(int secondary)
             log.location.assign(q->szLocation, strnlen(q->szLocation, 4));
         if (LOG_getContestId() == 3500)
             log.contestText.assign(q->szRcvd2, strnlen(q->szRcvd2, 9));
-        if (const char* op = OPERATOR_getLoggedOperator())
-            copyInto(q->szOperator, sizeof q->szOperator, op);
+        if (const tagOPERATOR* op = OPERATOR_getLoggedOperator())
+            copyInto(q->szOperator, sizeof q->szOperator, op->szCallsign);
     }
     bool counted = true;
     if (secondary) {

@@ -5,7 +5,7 @@
 #include "log/entry/entry_fields.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_window_link.h"
-#include "log/exchange_guess_access.h"
+#include "log/exchange_guess.h"
 #include "log/index/dupe_sheet.h"
 #include "log/index/mode_functions.h"
 #include "log/index/worked_trackers.h"

@@ -8,6 +8,7 @@
 #include "app/window_table.h"
 #include "foundation/settings_ids.h"
 #include "log/entry_state_minimal.h"
+#include "log/exchange_guess.h"
 #include "log/index/dupe_sheet.h"
 #include "log/index/mode_functions.h"
 #include "log/log_accessors.h"

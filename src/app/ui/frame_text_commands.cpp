@@ -1,0 +1,136 @@
+#include "app/ui/frame_text_commands.h"
+
+#include "app/frame_text_command_hooks.h"
+#include "app/key_router.h"
+#include "app/redefined_keys.h"
+#include "app/ui/main_frame.h"
+#include "app/ui/qt_platform.h"
+#include "app/ui/redefine_key_dlg.h"
+#include "foundation/windows/generic_string_dlg.h"
+#include "log/entry/text_commands.h"
+#include "log/index/operators.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace {
+
+constexpr int kGenericStringUpperCase = 1;
+
+bool runLoginDialog(QWidget* parent, std::string& callsign, std::string& nickname)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Operator login"));
+    auto* form = new QFormLayout(&dialog);
+    auto* calls = new QComboBox(&dialog);
+    calls->setEditable(true);
+    calls->lineEdit()->setMaxLength(7);
+    for (int i = 0; const tagOPERATOR* op = OPERATOR_getAt(i); ++i)
+        calls->addItem(QString::fromLatin1(op->szCallsign), i);
+    calls->setCurrentIndex(-1);
+    auto* nick = new QLineEdit(&dialog);
+    nick->setMaxLength(13);
+    form->addRow(QStringLiteral("Callsign:"), calls);
+    form->addRow(QStringLiteral("Nickname:"), nick);
+    QObject::connect(calls, &QComboBox::currentIndexChanged, &dialog, [calls, nick](int index) {
+        nick->clear();
+        if (const tagOPERATOR* op = OPERATOR_getAt(calls->itemData(index).toInt()); op && index >= 0)
+            nick->setText(QString::fromLatin1(op->szNickname));
+    });
+    QObject::connect(calls->lineEdit(), &QLineEdit::textEdited, calls->lineEdit(), [calls](const QString& text) {
+        const int at = calls->lineEdit()->cursorPosition();
+        calls->lineEdit()->setText(text.toUpper());
+        calls->lineEdit()->setCursorPosition(at);
+    });
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    form->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    callsign = qxui::toLocal8(calls->currentText().trimmed().toUpper());
+    nickname = qxui::toLocal8(nick->text().trimmed());
+    return true;
+}
+
+} // namespace
+
+void FRAME_installTextCommands(qxui::CQxFrame& frame)
+{
+    using qxui::CQxFrame;
+    QPointer<CQxFrame> self(&frame);
+    REDEFKEYS_load();
+    frame.KeyRouter().translate = [](int& code, int& modifiers) {
+        uint32_t c = uint32_t(code), m = uint32_t(modifiers & 7);
+        if (REDEFKEYS_translate(&c, &m)) {
+            code = int(c);
+            modifiers = (modifiers & ~7) | int(m);
+        }
+    };
+    FRAME_setTextCommandHandler([self](int op, int64_t a, int64_t b, int64_t c, int64_t d) -> int {
+        CQxFrame* f = self.data();
+        if (!f)
+            return 0;
+        switch (op) {
+        case FRAMEOP_DO_ACTION:
+            if (a == 8)
+                REDEFKEYS_runEditor(f->GetLanguage() == 0, f);
+            else
+                f->DoTextCommandAction(int(a));
+            return 1;
+        case FRAMEOP_SET_TEXT_COMMAND_TIPS: f->SetTextCommandTips(a != 0); return 1;
+        case FRAMEOP_GET_TEXT_COMMAND_TIPS: return f->IsTextCommandTips() ? 1 : 0;
+        case FRAMEOP_SET_ALWAYS_ON_TOP: f->SetAlwaysOnTop(a != 0, false); return 1;
+        case FRAMEOP_WIZZ_WINDOW: return f->WizzWindow(int(a)) ? 1 : 0;
+        case FRAMEOP_IS_INTERLOCK_ENABLED: return f->IsInterlockEnabled() ? 1 : 0;
+        case FRAMEOP_REPAINT: f->EntryWindow()->update(); return 1;
+        case FRAMEOP_IS_SHIFT_DOWN:
+            return (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) ? 1 : 0;
+        case FRAMEOP_CHILD_MESSAGE:
+            return f->MessageToChildWindow(int(a), b != 0, uint32_t(c), uintptr_t(d), 0);
+        default: // the windows and dialogs behind the other operations are not built yet
+            return 0;
+        }
+    });
+    FRAME_setAskStringHandler([self](const std::string& title, const std::string& prompt, std::string& value,
+                                     bool upper) {
+        if (!self)
+            return false;
+        CGenericStringDlg dialog(title, value, prompt, upper ? kGenericStringUpperCase : 0, self.data());
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        value = dialog.GetText();
+        return true;
+    });
+    OPERATOR_setLoginDialog([self](std::string& callsign, std::string& nickname) {
+        return self && runLoginDialog(self.data(), callsign, nickname);
+    });
+    auto previous = frame.onPostedMessage;
+    frame.onPostedMessage = [self, previous](const platform::PostedMessage& m) {
+        if (CQxFrame* f = self.data()) {
+            if (m.message == QX_WM_CLOSE) {
+                f->close();
+            } else if (m.message == QX_WM_COMMAND) {
+                switch (m.wParam) {
+                case 33372: OPERATOR_runLoginDialog(); break;
+                case 33373: LOG_editOperatorName(); break;
+                case 33123: REDEFKEYS_runEditor(f->GetLanguage() == 0, f); break;
+                default: break;
+                }
+            }
+        }
+        if (previous)
+            previous(m);
+    };
+}
+
+void FRAME_uninstallTextCommands()
+{
+    FRAME_setTextCommandHandler(nullptr);
+    FRAME_setAskStringHandler(nullptr);
+    OPERATOR_setLoginDialog(nullptr);
+}

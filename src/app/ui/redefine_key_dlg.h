@@ -1,0 +1,48 @@
+// The key redefinition editor (a list of redefined keys and the keys they become, with
+// Add, Delete and, in French, the AZERTY set) and the one-key capture dialog it and the
+// script properties use. The editor works on the live table: OK saves it, Cancel reloads
+// what was saved.
+#pragma once
+#include "foundation/windows/extended_dialog.h"
+
+#include <string>
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+
+class CSelectKeyToRedefineDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CSelectKeyToRedefineDlg(const std::string& prompt, QWidget* parent = nullptr);
+    int Code() const { return m_code; }
+    int Mask() const { return m_mask; }
+
+protected:
+    void keyPressEvent(class QKeyEvent* event) override;
+    bool event(class QEvent* event) override;
+
+private:
+    int m_code = -1, m_mask = 0;
+};
+
+class CRedefineKeyDlg : public CExtendedDialog {
+    Q_OBJECT
+public:
+    explicit CRedefineKeyDlg(bool french, QWidget* parent = nullptr);
+    QTreeWidget* List() const { return m_list; }
+    void AddPair(uint32_t sourceCode, uint32_t sourceMask, uint32_t targetCode, uint32_t targetMask);
+    void DeleteSelected();
+
+protected:
+    void keyPressEvent(class QKeyEvent* event) override;
+
+private:
+    void onAdd();
+    void fill();
+    QTreeWidget* m_list = nullptr;
+    QPushButton* m_delete = nullptr;
+};
+
+// Command "Redefine keyboard keys...": the editor; OK saves, anything else reloads.
+void REDEFKEYS_runEditor(bool french, QWidget* parent);

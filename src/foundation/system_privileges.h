@@ -1,0 +1,12 @@
+// What the program may ask of the operating system that needs privileges: restarting the
+// computer and setting its clock. Each answers plainly whether it is permitted or done;
+// a refusal is reported to the caller, never taken for success.
+#pragma once
+
+// 1 when this process may restart the computer (it holds the boot capability).
+int TOOLS_enableShutdownPrivilege();
+// Asks the system's time service to step the clock to network time now; 1 when that was
+// done, 0 when the process may not set the clock or the service refused.
+int TOOLS_resyncSystemClock();
+// The capability test underneath, on a "CapEff:" line's hexadecimal mask.
+int TOOLS_hasCapability(const char* statusText, int capability);

@@ -1,0 +1,915 @@
+#include "log/entry/text_commands.h"
+
+#include "app/frame_messages.h"
+#include "app/frame_status_text_access.h"
+#include "app/frame_text_command_hooks.h"
+#include "app/qx_app.h"
+#include "audio/recorder_log_services.h"
+#include "cluster/cluster_text_command_services.h"
+#include "foundation/band_utils.h"
+#include "foundation/log_tools.h"
+#include "foundation/radio_free_access.h"
+#include "foundation/regexp/reg_exp.h"
+#include "foundation/settings_ids.h"
+#include "foundation/system_privileges.h"
+#include "foundation/text_utils.h"
+#include "keying/keying_text_command_services.h"
+#include "log/entry/text_command_entry_pending.h"
+#include "log/entry/entry_fields.h"
+#include "log/entry/entry_keys.h"
+#include "log/entry/entry_store.h"
+#include "log/index/mode_functions.h"
+#include "log/index/operators.h"
+#include "log/log_accessors.h"
+#include "log/log_file.h"
+#include "log/log_header.h"
+#include "log/log_versions.h"
+#include "log/notes_operators_access.h"
+#include "log/qso_record.h"
+#include "maps/maps_access.h"
+#include "maps/maps_text_command_services.h"
+#include "network/network_text_command_services.h"
+#include "network/protocol.h"
+#include "network/protocol_messages.h"
+#include "output/output_text_command_services.h"
+#include "platform/post_queue.h"
+#include "ports/ports_text_command_services.h"
+#include "radio/current_radio_minimal.h"
+#include "radio/radio_log_services.h"
+#include "radio/radio_text_command_services.h"
+#include "refdata/refdata_text_command_services.h"
+#include "rules/rules_access.h"
+#include "rules/rules_tables.h"
+#include "scripting/scripting_text_command_services.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+// Program order: the first row of a word wins a lookup, and the rows of the words that
+// stand twice carry the CW menu's id first and the RTTY menu's id second.
+const tagTEXT_COMMAND LOG_textCommands[TEXTCMD_COUNT + 1] = {
+    {0, "QUIT", 32777, 0},
+    {0, "BYE", 32777, 0},
+    {0, "EXIT", 32777, 0},
+    {1, "OPEN", 57601, 0},
+    {1, "LOAD", 57601, 0},
+    {2, "CLOSE", 57602, 0},
+    {3, "REOPEN", 57601, 0},
+    {3, "RELOAD", 57601, 0},
+    {65, "REOPENNOW", 57601, 0},
+    {65, "RELOADNOW", 57601, 0},
+    {4, "NEW", 57600, 0},
+    {39, "WRITELOG", 32828, 0},
+    {39, "MAKELOG", 32828, 0},
+    {40, "SAVELOG", 32798, 0},
+    {40, "BACKUPNOW", 32798, 0},
+    {41, "WRITEDB", 33539, 0},
+    {125, "WRITEEXCHDB", 33539, 0},
+    {112, "COPYLOG", 0, 0},
+    {115, "COPYLOGCLEAR", 0, 0},
+    {133, "ARCHIVE", 33562, 0},
+    {5, "RUN", 32924, 0},
+    {6, "MULT", 32927, 0},
+    {7, "RUN1", 32925, 0},
+    {8, "RUN2", 32926, 0},
+    {9, "SUPPORT", 32928, 0},
+    {10, "NOSUPPORT", 32928, 1},
+    {9, "PARTNER", 32928, 0},
+    {10, "NOPARTNER", 32928, 1},
+    {26, "CLEARLOG", 32921, 0},
+    {26, "WIPELOG", 32921, 0},
+    {27, "CLEARLOGNOW", 0, 0},
+    {27, "WIPELOGNOW", 0, 0},
+    {27, "FORCECLEARLOG", 0, 0},
+    {82, "OPNAME", 33373, 0},
+    {82, "MYNAME", 33373, 0},
+    {102, "MOVEINMYLOG", 33033, 0},
+    {103, "NOMOVEINMYLOG", 33033, 1},
+    {102, "SCROLLMYLOG", 33033, 0},
+    {103, "NOSCROLLMYLOG", 33033, 1},
+    {42, "REPEAT", 33122, 0},
+    {43, "NOREPEAT", 33122, 1},
+    {42, "RPT", 33122, 0},
+    {43, "NORPT", 33122, 1},
+    {42, "AUTOCQ", 33122, 0},
+    {43, "NOAUTOCQ", 33122, 1},
+    {42, "CQAUTO", 33122, 0},
+    {43, "NOCQAUTO", 33122, 1},
+    {90, "RPTDELAY", 33122, 0},
+    {116, "RPTESCONLY", 33122, 0},
+    {117, "NORPTESCONLY", 33122, 1},
+    {87, "QUICKQSL", 33302, 0},
+    {128, "QQSLON", 33302, 0},
+    {129, "QQSLOFF", 33302, 1},
+    {128, "QQSL", 33302, 0},
+    {129, "NOQQSL", 33302, 1},
+    {45, "DEFINEKEYS", 33123, 0},
+    {45, "REMAPKEYS", 33123, 0},
+    {99, "RUNSP", 33363, 0},
+    {100, "NORUNSP", 33363, 1},
+    {99, "RUNSPON", 33363, 0},
+    {100, "RUNSPOFF", 33363, 1},
+    {96, "ESMON", 33422, 0},
+    {97, "ESMOFF", 33422, 1},
+    {96, "ESM", 33422, 0},
+    {97, "NOESM", 33422, 1},
+    {107, "SCRIPTS", 33455, 0},
+    {108, "CUTON", 33484, 1},
+    {109, "CUTOFF", 33484, 0},
+    {139, "TIMER", 33618, 0},
+    {143, "NOTES", 33521, 0},
+    {28, "SOUND", 32858, 0},
+    {29, "NOSOUND", 32858, 1},
+    {30, "LZ", 32929, 0},
+    {31, "NOLZ", 32929, 1},
+    {30, "LEADINGZERO", 32929, 0},
+    {31, "NOLEADINGZERO", 32929, 1},
+    {30, "LEADINGZEROS", 32929, 0},
+    {31, "NOLEADINGZERO", 32929, 1},
+    {32, "NOCWABBREV", 32930, 0},
+    {32, "NOABBREV", 32930, 0},
+    {32, "NOCUT", 32930, 0},
+    {33, "CWSEMIABBREV", 32931, 0},
+    {33, "SEMIABBREV", 32931, 0},
+    {33, "SEMICUT", 32931, 0},
+    {34, "CWFULLABBREV", 32932, 0},
+    {34, "FULLABBREV", 32932, 0},
+    {34, "CWABBREV", 32932, 0},
+    {34, "FULLCUT", 32932, 0},
+    {35, "CWPROABBREV", 32933, 0},
+    {35, "PROABBREV", 32933, 0},
+    {35, "PROCUT", 32933, 0},
+    {70, "CWCUSTOMABBRE", 33271, 0},
+    {70, "CUSTOMABBREV", 33271, 0},
+    {70, "CUSTOMCUT", 33271, 0},
+    {14, "CWWEIGHT", 33048, 0},
+    {14, "WEIGHT", 33048, 0},
+    {15, "CWSPEED", 33022, 0},
+    {15, "SPEED", 33022, 0},
+    {24, "CTSPACE", 33104, 0},
+    {25, "NOCTSPACE", 33104, 1},
+    {59, "SMARTCORRECT", 33205, 0},
+    {60, "NOSMARTCORREC", 33205, 1},
+    {59, "SMART", 33205, 0},
+    {60, "NOSMART", 33205, 1},
+    {61, "CORRECT", 33206, 0},
+    {62, "NOCORRECT", 33206, 1},
+    {71, "CWAUTOON", 33273, 0},
+    {72, "CWAUTOOFF", 33273, 1},
+    {71, "AUTOCWON", 33273, 0},
+    {72, "AUTOCWOFF", 33273, 1},
+    {71, "CWAUTO", 33273, 0},
+    {72, "NOCWAUTO", 33273, 1},
+    {71, "AUTOCW", 33273, 0},
+    {72, "NOAUTOCW", 33273, 1},
+    {73, "CWAUTO3", 33273, 0},
+    {73, "AUTOCW3", 33273, 0},
+    {74, "CWAUTO4", 33273, 0},
+    {74, "AUTOCW4", 33273, 0},
+    {77, "MESSAGES", 32842, 0},
+    {77, "MSGS", 32842, 0},
+    {95, "VARIABLES", 33419, 0},
+    {113, "WORKDUPE", 33501, 0},
+    {114, "NOWORKDUPE", 33501, 1},
+    {113, "WORKDUPEON", 33501, 0},
+    {114, "WORKDUPEOFF", 33501, 1},
+    {118, "BURSTS", 33518, 0},
+    {119, "NOBURSTS", 33518, 1},
+    {131, "SPACEDON", 33561, 0},
+    {132, "SPACEDOFF", 33561, 1},
+    {131, "SPACED", 33561, 0},
+    {132, "NOSPACED", 33561, 1},
+    {146, "LOADMSGS", 0, 0},
+    {30, "LZ", 33417, 0},
+    {31, "NOLZ", 33417, 1},
+    {30, "LEADINGZERO", 33417, 0},
+    {31, "NOLEADINGZERO", 33417, 1},
+    {30, "LEADINGZEROS", 33417, 0},
+    {31, "NOLEADINGZERO", 33417, 1},
+    {113, "WORKDUPE", 33500, 0},
+    {114, "NOWORKDUPE", 33500, 1},
+    {113, "WORKDUPEON", 33500, 0},
+    {114, "WORKDUPEOFF", 33500, 1},
+    {36, "PASSFREQ", 32938, 0},
+    {36, "QSYFREQ", 32938, 0},
+    {44, "TUNE", 32867, 0},
+    {46, "SPLIT", 32939, 0},
+    {47, "NOSPLIT", 32939, 1},
+    {46, "SPLITON", 32939, 0},
+    {47, "SPLITOFF", 32939, 1},
+    {46, "QSX", 32939, 0},
+    {47, "NOQSX", 32939, 1},
+    {46, "SPLITFREQ", 32939, 0},
+    {16, "RUNFREQ", 33280, 0},
+    {67, "SWAP", 33239, 0},
+    {80, "LOGIN", 33372, 0},
+    {81, "LOGOUT", 33372, 1},
+    {80, "OPON", 33372, 0},
+    {81, "OPOFF", 33372, 1},
+    {80, "LOGON", 33372, 0},
+    {81, "LOGOFF", 33372, 1},
+    {147, "SELFSPOT", 33631, 0},
+    {147, "SELFSPOTTING", 33631, 0},
+    {148, "SELFSPOTON", 33631, 0},
+    {149, "SELFSPOTOFF", 33631, 1},
+    {148, "SSON", 33631, 0},
+    {149, "SSOFF", 33631, 1},
+    {37, "UNLOCKSKED", 0, 0},
+    {37, "UNLOCKSKEDS", 0, 0},
+    {38, "UNLOCKSKEDNET", 0, 0},
+    {48, "QSORATE", 32992, 0},
+    {48, "QSOSRATE", 32992, 0},
+    {49, "POINTRATE", 32995, 0},
+    {49, "POINTSRATE", 32995, 0},
+    {50, "AVGRATE", 32993, 0},
+    {51, "QSOPOINTRATE", 32994, 0},
+    {51, "QSOPOINTSRATE", 32994, 0},
+    {52, "ALLRATE", 32977, 0},
+    {53, "BANDRATE", 32977, 0},
+    {54, "TRACKINGRATE", 32978, 0},
+    {150, "HIDEODX", 0, 0},
+    {151, "NOHIDEODX", 0, 0},
+    {151, "SHOWODX", 0, 0},
+    {11, "HELP", 33017, 0},
+    {88, "TXTCMDTIP", 33392, 0},
+    {89, "NOTXTCMDTIP", 33392, 1},
+    {88, "TEXTCMDTIP", 33392, 0},
+    {89, "NOTEXTCMDTIP", 33392, 1},
+    {135, "CHECKUPDATE", 33554, 0},
+    {135, "CHECKUPDATES", 33554, 0},
+    {12, "ABOUT", 32775, 0},
+    {12, "VERSION", 32775, 0},
+    {17, "WWV", 33068, 0},
+    {18, "WCY", 33069, 0},
+    {123, "CLEARGAB", 33534, 0},
+    {19, "SETUP", 32868, 0},
+    {84, "WKSETUP", 33108, 0},
+    {85, "EZSETUP", 33112, 0},
+    {86, "MKSETUP", 33335, 0},
+    {101, "OTSETUP", 33477, 0},
+    {101, "OTRSPSETUP", 33477, 0},
+    {92, "RTTYSETUP", 33257, 0},
+    {140, "OFFSETSSETUP", 33359, 0},
+    {140, "OFFSETSETUP", 33359, 0},
+    {141, "OFFSET", 33359, 0},
+    {142, "NOOFFSET", 33359, 1},
+    {141, "OFFSETS", 33359, 0},
+    {142, "NOOFFSETS", 33359, 1},
+    {141, "OFFSETON", 33359, 0},
+    {142, "OFFSETOFF", 33359, 1},
+    {141, "OFFSETSON", 33359, 0},
+    {142, "OFFSETSOFF", 33359, 1},
+    {106, "MP3SETUP", 33396, 0},
+    {153, "INTERLOCK", 33644, 0},
+    {153, "INTERLOCKSETU", 33644, 0},
+    {104, "ONTOPON", 33482, 0},
+    {105, "ONTOPOFF", 33482, 1},
+    {104, "ONTOP", 33482, 0},
+    {105, "NOONTOP", 33482, 1},
+    {55, "CLOSEALL", 33116, 0},
+    {20, "MIC", 0, 0},
+    {21, "NOMIC", 0, 0},
+    {22, "MICWHENPLAY", 0, 0},
+    {23, "NOMICWHENPLAY", 0, 0},
+    {137, "RECORD", 0, 0},
+    {138, "NORECORD", 0, 0},
+    {137, "STARTRECORD", 0, 0},
+    {138, "STOPRECORD", 0, 0},
+    {56, "HEADERS", 33204, 0},
+    {57, "NOHEADERS", 33204, 1},
+    {56, "HEADERSON", 33204, 0},
+    {57, "HEADERSOFF", 33204, 1},
+    {56, "SHOWHEADERS", 33204, 0},
+    {57, "HIDEHEADERS", 33204, 1},
+    {91, "CTYFILE", 33275, 0},
+    {91, "CTYFILES", 33275, 0},
+    {91, "COUNTRYFILE", 33275, 0},
+    {91, "COUNTRYFILES", 33275, 0},
+    {126, "MASTERFILE", 33542, 0},
+    {126, "MASTERFILES", 33542, 0},
+    {130, "EXCHDB", 33546, 0},
+    {130, "EXCHDATABASE", 33546, 0},
+    {130, "EXCHFILE", 33546, 0},
+    {130, "EXCHFILES", 33546, 0},
+    {58, "INVENTORY", 0, 0},
+    {58, "INV", 0, 0},
+    {58, "INVALL", 0, 0},
+    {120, "INVLAN", 0, 0},
+    {120, "INVLOCAL", 0, 0},
+    {121, "INVWAN", 0, 0},
+    {121, "INVREMOTE", 0, 0},
+    {122, "INVTUN", 0, 0},
+    {122, "INVTUNNEL", 0, 0},
+    {122, "INVTUNNELS", 0, 0},
+    {13, "REMOTE", 33278, 0},
+    {75, "RESTART", 0, 0},
+    {83, "KEYB", 33389, 0},
+    {83, "KEYBOARD", 33389, 0},
+    {93, "AUTORELOAD", 32791, 0},
+    {94, "NOAUTORELOAD", 32790, 0},
+    {124, "REBOOT", 0, 0},
+    {124, "RESTARTPC", 0, 0},
+    {127, "WIZZ", 0, 0},
+    {127, "WHIZ", 0, 0},
+    {127, "WHIZZ", 0, 0},
+    {134, "SYNCTIME", 0, 0},
+    {134, "TIMESYNC", 0, 0},
+    {136, "NCDXF", 0, 0},
+    {144, "BLOCKCARET", 33627, 0},
+    {145, "NOBLOCKCARET", 33627, 1},
+    {144, "BLOCKCURSOR", 33627, 0},
+    {145, "NOBLOCKCURSOR", 33627, 1},
+    {63, "SYNLOGS", 32949, 0},
+    {64, "NOSYNLOGS", 32949, 1},
+    {63, "SYNC", 32949, 0},
+    {64, "NOSYNC", 32949, 1},
+    {110, "BRIDGEHEAD", 0, 0},
+    {111, "NOBRIDGEHEAD", 0, 0},
+    {110, "PROXY", 0, 0},
+    {111, "NOPROXY", 0, 0},
+    {66, "DUMPLOG", 0, 0},
+    {98, "CONVERTMP3", 0, 0},
+    {152, "UPDATEFCC", 0, 0},
+    {152, "FCCUPDATE", 0, 0},
+    {68, "WKSWAP", 0, 0},
+    {68, "WKREVERSE", 0, 0},
+    {76, "TBVEXZONES", 0, 0},
+    {79, "PTTON", 0, 0},
+    {78, "PTTOFF", 0, 0},
+    {-1, nullptr, 0, 0},
+};
+
+namespace {
+
+constexpr int STATION_MULT = 2;
+constexpr int STATION_SUPPORT = 4;
+
+int currentMode() { return LOG_getCurrentModeId(); }
+
+bool isMultiOperatorCategory()
+{
+    const int c = LOG_getCategoryId();
+    return c == 3 || c == 4 || c == 5 || c == 10 || c == 12;
+}
+
+// Step 2: the text as a mode name.
+int tryMode(const std::string& text, tagQSO_v4* qso, const char* sender)
+{
+    for (int mode = 0; mode <= 7; ++mode) {
+        const char* name = RULES_getModeText(mode, 0);
+        if (!name || text != name)
+            continue;
+        if (qso->nModeID != mode) {
+            if (!RULES_isContestMode(mode))
+                return 0;
+            LOG_changeEntryMode(qso, qso->byRadio, mode, 0);
+            RADIO_setMode(LOG_getCurrentModeId(), LOG_getCurrentBandId(), qso->byRadio);
+        }
+        SCRIPTS_runForTextCommand(text.c_str(), nullptr);
+        (void)sender;
+        return 1;
+    }
+    return -1;
+}
+
+// Step 3.3: the candidates of a frequency typed in kHz, in units of 100 Hz.
+int tryFrequency(const std::string& number, tagQSO_v4* qso)
+{
+    // Digit by digit: a binary double would turn 7012.3 kHz into 70122.99... tenths.
+    uint64_t tenths = 0;
+    bool fraction = false, tenthSeen = false;
+    for (char c : number) {
+        if (c == '.') {
+            fraction = true;
+        } else if (!fraction) {
+            tenths = std::min<uint64_t>(tenths * 10 + uint64_t(c - '0'), UINT32_MAX / 10);
+        } else if (!tenthSeen) {
+            tenths = tenths * 10 + uint64_t(c - '0');
+            tenthSeen = true;
+        }
+    }
+    if (!tenthSeen)
+        tenths *= 10;
+    const uint32_t f = uint32_t(std::min<uint64_t>(tenths, UINT32_MAX));
+    const int radio = qso->byRadio;
+    uint32_t candidates[3];
+    int n = 0;
+    if (f != 0)
+        candidates[n++] = f;
+    if (f <= 9999)
+        candidates[n++] = RADIO_getRxFrequency(radio) / 10000 * 10000 + f;
+    if (f >= 1357)
+        candidates[n++] = f / 10;
+    for (int i = 0; i < n; ++i) {
+        const uint32_t g = candidates[i];
+        const int band = TOOLS_getBandFromFrequency(g);
+        if (band < 0 || !RULES_isContestBand(band))
+            continue;
+        if (LOG_isEnteringNewQso()) {
+            if (RADIO_isSplit(radio))
+                RADIO_setSplit(0, -1);
+            RADIO_setFrequency(g, radio);
+            LOG_changeEntryFrequency(radio, g, -1);
+        } else {
+            qso->nBandID = band;
+            qso->dwFrequency = g;
+        }
+        return 1;
+    }
+    return 0;
+}
+
+// Step 3: band or frequency; -1 when the text goes on to the later steps.
+int tryBandOrFrequency(const std::string& text, tagQSO_v4* qso)
+{
+    if (!TOOLS_isRadioFree(qso->byRadio) || LOG_getDataEntryPriority() == 2)
+        return -1;
+    std::string name = text;
+    bool asBand = true;
+    if (!text.empty() && text.back() == 'M')
+        name.pop_back();
+    else if (LOG_getDataEntryPriority() == 1 && TOOLS_isDecimalNumber(text.c_str()))
+        asBand = false;
+    if (asBand) {
+        const int band = TOOLS_getBandFromName(name.c_str());
+        if (band >= 0 && RULES_isContestBand(band)) {
+            const int radio = qso->byRadio;
+            if (LOG_isEnteringNewQso()) {
+                RADIO_recallBandMemory(band, qso->nModeID, radio);
+                RADIO_selectVfo(radio, RADIO_getVfo(radio));
+                PORTS_onBandChange(radio, band, 1);
+            } else {
+                qso->nBandID = band;
+            }
+            return 1;
+        }
+    }
+    if (!TOOLS_isDecimalNumber(text.c_str()))
+        return -1;
+    return tryFrequency(text, qso) ? 1 : -1;
+}
+
+int number(const std::string& group) { return group.empty() ? 0 : std::atoi(group.c_str()); }
+
+// Step 4: "TIMER/..."; -1 when the text goes on.
+int tryCountdown(const std::string& text)
+{
+    if (text.compare(0, 5, "TIMER") != 0)
+        return -1;
+    CRegExp re("TIMER/(\\d*)(H?)(\\d*)(M?)(IN)?");
+    if (!re.Match(text))
+        return -1;
+    const std::string g1 = re.GetGroup(1), g2 = re.GetGroup(2), g3 = re.GetGroup(3), g4 = re.GetGroup(4);
+    int hours, minutes;
+    if (g2.empty() && g4.empty()) {
+        hours = number(g1);
+        minutes = 0;
+    } else if (g2 == "H") {
+        hours = number(g1);
+        minutes = number(g3);
+    } else if (g2.empty() && g4 == "M" && g3.empty()) {
+        hours = 0;
+        minutes = number(g1);
+    } else {
+        return -1;
+    }
+    if (hours == 0 && minutes == 0)
+        return -1;
+    return LOG_openCountdownTimer(unsigned(hours), unsigned(minutes), 1);
+}
+
+void postStatusString(unsigned id, int kind) { platform::postMessage(QXM_STATUS_STRING, id, kind); }
+
+int setStationSupport(bool on)
+{
+    const int flags = LOG_getEntryStationFlags();
+    if (((flags & STATION_SUPPORT) != 0) == on)
+        return 1;
+    LOG_setStationFlags(on ? flags | STATION_SUPPORT : flags & ~STATION_SUPPORT);
+    FRAME_textCommandOp(FRAMEOP_REPAINT);
+    FRAME_messageToChildWindow(QX_WND_PARTNER, 0, QXM_BAND_DISPLAY_CHANGED, 0);
+    return 1;
+}
+
+int leadingZeros(int off)
+{
+    const int mode = currentMode();
+    if (mode == 0)
+        MORSE_setNoLeadingZeros(off);
+    else if (mode == 2)
+        RTTY_setNoLeadingZeros(off);
+    return 1;
+}
+
+int workDupes(int on)
+{
+    const int mode = currentMode();
+    if (mode == 0)
+        MORSE_setWorkDupes(on);
+    else if (mode == 2)
+        RTTY_setWorkDupes(on);
+    else
+        return 0;
+    return 1;
+}
+
+int microphone(bool whenPlaying, int dontMute)
+{
+    if (!MODE_isPhone(currentMode()))
+        return 0;
+    FRAME_textCommandOp(whenPlaying ? FRAMEOP_SET_DONT_MUTE_MIC_PLAYING : FRAMEOP_SET_DONT_MUTE_MIC, dontMute);
+    return 1;
+}
+
+int wizz()
+{
+    const int flags = LOG_getEntryStationFlags();
+    if (flags & STATION_MULT)
+        return 1;
+    if (flags & STATION_SUPPORT) {
+        std::string station;
+        if (STATUS_getStationOnBandMode(LOG_getCurrentBandId(), currentMode(), station))
+            NETWORK_sendRemote(station.c_str(), "WIZZ", 1);
+        return 1;
+    }
+    FRAME_textCommandOp(FRAMEOP_WIZZ_WINDOW, QX_WND_PARTNER);
+    return 1;
+}
+
+int ncdxf()
+{
+    const int band = TOOLS_getBandFromFrequency(RADIO_getTxFrequency(RADIO_getCurrentRadio()));
+    if (band <= 0)
+        return 1;
+    const uint32_t f = NCDXF_getFrequencyOfBand(band);
+    if (f == 0)
+        return 0;
+    RADIO_setFrequency(f, -1);
+    return 1;
+}
+
+int reboot()
+{
+    if (!TOOLS_enableShutdownPrivilege()) {
+        postStatusString(58933, 4); // "Not enough privileges to reboot"
+        return 1;
+    }
+    FRAME_postCommand(57602);
+    platform::postMessage(QXM_REBOOT, 0, 0);
+    return 1;
+}
+
+int dumpLog()
+{
+    std::string path = LOG_getFilePath();
+    if (path.size() >= 4)
+        path.resize(path.size() - 4);
+    MAKELOG_do(path.c_str(), 8);
+    return 1;
+}
+
+int winkeySwap()
+{
+    WINKEY_setSwapPaddles(WINKEY_getSwapPaddles() ? 0 : 1);
+    WINKEYPORT_sendSetup();
+    EZMASTER_winkeyLoadDefaults();
+    return 1;
+}
+
+// Step 5: the action of a named command's code.
+int runCode(int code, const std::string& text, tagQSO_v4* qso)
+{
+    (void)text;
+    const int mode = currentMode();
+    switch (code) {
+    // The main window's menu commands.
+    case 1: FRAME_postCommand(57601); return 1;  // OPEN
+    case 2: FRAME_postCommand(57602); return 1;  // CLOSE
+    case 4: FRAME_postCommand(57600); return 1;  // NEW
+    case 11: FRAME_postCommand(33017); return 1; // HELP
+    case 12: FRAME_postCommand(32775); return 1; // ABOUT
+    case 16: FRAME_postCommand(33049); return 1; // RUNFREQ: QSY to the run frequency
+    case 19: FRAME_postCommand(32868); return 1; // SETUP
+    case 26: FRAME_postCommand(32921); return 1; // CLEARLOG, with its confirmation
+    case 41:
+    case 125: FRAME_postCommand(33539); return 1; // WRITEDB
+    case 55: FRAME_postCommand(33116); return 1;  // CLOSEALL
+    case 67: FRAME_postCommand(33239); return 1;  // SWAP
+    case 84: FRAME_postCommand(33108); return 1;  // WKSETUP
+    case 85: FRAME_postCommand(33112); return 1;  // EZSETUP
+    case 86: FRAME_postCommand(33335); return 1;  // MKSETUP
+    case 87: FRAME_postCommand(33302); return 1;  // QUICKQSL
+    case 91: FRAME_postCommand(33275); return 1;  // CTYFILE
+    case 92: FRAME_postCommand(33257); return 1;  // RTTYSETUP
+    case 93: FRAME_postCommand(32791); return 1;  // AUTORELOAD
+    case 94: FRAME_postCommand(32790); return 1;  // NOAUTORELOAD
+    case 95: FRAME_postCommand(33419); return 1;  // VARIABLES
+    case 101: FRAME_postCommand(33477); return 1; // OTRSPSETUP
+    case 107: FRAME_postCommand(33455); return 1; // SCRIPTS
+    case 126: FRAME_postCommand(33542); return 1; // MASTERFILE
+    case 130: FRAME_postCommand(33546); return 1; // EXCHDB
+    case 133: FRAME_postCommand(33562); return 1; // ARCHIVE
+    case 135: FRAME_postCommand(33554); return 1; // CHECKUPDATE
+    case 140: FRAME_postCommand(33359); return 1; // OFFSETSSETUP
+
+    // Menu commands of the rate and gab windows.
+    case 48: FRAME_messageToChildWindow(QX_WND_RATE, 1, QX_WM_COMMAND, 32992); return 1;
+    case 49: FRAME_messageToChildWindow(QX_WND_RATE, 1, QX_WM_COMMAND, 32995); return 1;
+    case 50: FRAME_messageToChildWindow(QX_WND_RATE, 1, QX_WM_COMMAND, 32993); return 1;
+    case 51: FRAME_messageToChildWindow(QX_WND_RATE, 1, QX_WM_COMMAND, 32994); return 1;
+    case 52: FRAME_messageToChildWindow(QX_WND_RATE, 1, QX_WM_COMMAND, 32977); return 1;
+    case 53: FRAME_messageToChildWindow(QX_WND_RATE, 1, QX_WM_COMMAND, 32979); return 1;
+    case 54: FRAME_messageToChildWindow(QX_WND_RATE, 1, QX_WM_COMMAND, 32978); return 1;
+    case 123: FRAME_messageToChildWindow(QX_WND_GAB, 1, QX_WM_COMMAND, 33534); return 1;
+
+    // Actions of the main window.
+    case 39: FRAME_textCommandOp(FRAMEOP_DO_ACTION, 1); return 1;  // WRITELOG
+    case 40: FRAME_textCommandOp(FRAMEOP_DO_ACTION, 2); return 1;  // SAVELOG
+    case 42: FRAME_textCommandOp(FRAMEOP_DO_ACTION, 4); return 1;  // REPEAT
+    case 43: FRAME_textCommandOp(FRAMEOP_DO_ACTION, 5); return 1;  // NOREPEAT
+    case 44: FRAME_textCommandOp(FRAMEOP_DO_ACTION, 6); return 1;  // TUNE
+    case 36: FRAME_textCommandOp(FRAMEOP_DO_ACTION, 7); return 1;  // PASSFREQ
+    case 45: FRAME_textCommandOp(FRAMEOP_DO_ACTION, 8); return 1;  // DEFINEKEYS
+    case 46: FRAME_textCommandOp(FRAMEOP_DO_ACTION, 9); return 1;  // SPLIT
+    case 56: FRAME_textCommandOp(FRAMEOP_DO_ACTION, 10); return 1; // HEADERS
+    case 57: FRAME_textCommandOp(FRAMEOP_DO_ACTION, 11); return 1; // NOHEADERS
+    case 116: FRAME_textCommandOp(FRAMEOP_DO_ACTION, 12); return 1; // RPTESCONLY
+    case 117: FRAME_textCommandOp(FRAMEOP_DO_ACTION, 13); return 1; // NORPTESCONLY
+    case 90: FRAME_textCommandOp(FRAMEOP_SHOW_REPEAT_SETTINGS, 1); return 1; // RPTDELAY
+
+    // Switches.
+    case 102: case 103: FRAME_textCommandOp(FRAMEOP_SET_SCROLL_IN_MY_LOG, code == 102); return 1;
+    case 128: case 129: QQSL_setAdaptativeMode(code == 128); return 1;
+    case 96: case 97: SO2R_setEsmMode(code == 96, 0); return 1;
+    case 99: case 100: FRAME_textCommandOp(FRAMEOP_SET_RUN_SP_SWITCHING, code == 99); return 1;
+    case 108: case 109: FRAME_textCommandOp(FRAMEOP_SET_CUT_NUMBERS_DISABLED, code == 109); return 1;
+    case 28: case 29: MORSE_setNoSound(code == 29); return 1;
+    case 30: case 31: return leadingZeros(code == 31);
+    case 32: MORSE_setCutNumberMode(0); return 1;
+    case 33: MORSE_setCutNumberMode(1); return 1;
+    case 34: MORSE_setCutNumberMode(2); return 1;
+    case 35: MORSE_setCutNumberMode(3); return 1;
+    case 70: MORSE_setCutNumberMode(4); return 1;
+    case 24: case 25: MORSE_setCtSpace(code == 24); return 1;
+    case 59: case 60: MORSE_setSmartCorrect(code == 59); return 1;
+    case 61: case 62: MORSE_setNoCorrect(code == 62); return 1;
+    case 118: case 119: MORSE_setSpeedBursts(code == 118); return 1;
+    case 131: case 132: MORSE_setSpacedDigits(code == 131); return 1;
+    case 71: case 72: LOG_setCwAutoSendingEnabled(code == 71); return 1;
+    case 73: case 74: LOG_setCwAutoSendingMode(code == 74); return 1;
+    case 113: case 114: return workDupes(code == 113);
+    case 88: case 89: FRAME_textCommandOp(FRAMEOP_SET_TEXT_COMMAND_TIPS, code == 88); return 1;
+    case 141: case 142: FREQOFFSET_setEnabled(code == 141); return 1;
+    case 104: case 105: FRAME_textCommandOp(FRAMEOP_SET_ALWAYS_ON_TOP, code == 104); return 1;
+    case 63: case 64: SYNC_setEnabled(code == 63); return 1;
+    case 110: case 111: PROTOCOL_setBridgeHead(code == 110); return 1;
+    case 150: case 151: FRAME_textCommandOp(FRAMEOP_SET_HIDE_ODX, code == 150); return 1;
+    case 144: case 145: {
+        // The menu command toggles: "on" sends it only while the block caret is off.
+        const bool block = FRAME_textCommandOp(FRAMEOP_IS_BLOCK_CARET) != 0;
+        if (block != (code == 144))
+            FRAME_postCommand(33627);
+        return 1;
+    }
+    case 20: case 21: return microphone(false, code == 20 ? 0 : 1);
+    case 22: case 23: return microphone(true, code == 22 ? 0 : 1);
+
+    // Commands with conditions or steps of their own.
+    case 0: platform::postMessage(QX_WM_CLOSE, 0, 0); return 1;
+    case 3: platform::postMessage(QXM_RELOAD_LOG, 0, 0); return 1;
+    case 65: platform::postMessage(QXM_RELOAD_LOG, 1, 1); return 1;
+    case 5:
+        if (RULES_isSingleOperatorCategory() || (RULES_isMultiTwoCategory() && RULES_hasCategoryOption(2)))
+            return 0;
+        FRAME_postCommand(32924);
+        return 1;
+    case 6:
+        if (RULES_isSingleOperatorCategory() || RULES_isMultiTwoCategory() || !RULES_hasCategoryOption(4))
+            return 0;
+        FRAME_postCommand(32927);
+        return 1;
+    case 7: case 8:
+        if (RULES_isSingleOperatorCategory() || !RULES_isMultiTwoCategory() || !RULES_hasCategoryOption(2))
+            return 0;
+        FRAME_postCommand(code == 7 ? 32925 : 32926);
+        return 1;
+    case 9: case 10: return setStationSupport(code == 9);
+    case 27:
+        if (!FRAME_textCommandOp(FRAMEOP_IS_SHIFT_DOWN))
+            LOG_saveDatedCopy(1);
+        platform::postMessage(QXM_CLEAR_LOG_NOW, 0, 0);
+        return 1;
+    case 112: LOG_saveDatedCopy(0); return 1;
+    case 115:
+        LOG_saveDatedCopy(1);
+        FRAME_postCommand(32921);
+        return 1;
+    case 82:
+        if (!LOG_isEnteringNewQso() || LOG_getContestId() != 3500 || !RULES_isMultiTwoCategory())
+            return 0;
+        FRAME_postCommand(33373);
+        return 1;
+    case 14:
+        if (mode != 0)
+            return 0;
+        FRAME_postCommand(33048);
+        return 1;
+    case 15:
+        if (mode != 0)
+            return 0;
+        LOG_setCwSpeedFromEntry();
+        return 1;
+    case 77:
+        if (mode == 0)
+            FRAME_postCommand(32842);
+        else if (mode == 2 || mode == 4 || mode == 6 || mode == 7)
+            FRAME_postCommand(33333);
+        return 1;
+    case 139: return LOG_openCountdownTimer(1, 0, 0);
+    case 143: NOTE_loadFile(nullptr); return 1;
+    case 146: MORSEMSG_load(nullptr); return 1;
+    case 47: RADIO_setSplit(0, -1); return 1;
+    case 80:
+        if (!isMultiOperatorCategory())
+            return 0;
+        FRAME_postCommand(33372);
+        return 1;
+    case 81:
+        if (!isMultiOperatorCategory())
+            return 0;
+        OPERATOR_logout(0);
+        return 1;
+    case 147:
+        if (!RULES_isSelfSpotPermitted())
+            return 0;
+        SELFSPOT_showSettings();
+        return 1;
+    case 148: case 149:
+        if (!RULES_isSelfSpotPermitted())
+            return 0;
+        SELFSPOT_setEnabled(code == 148);
+        return 1;
+    case 37: SKED_unlock(nullptr, 1); return 1;
+    case 38: SKED_unlock(nullptr, 0); return 1;
+    case 17: FRAME_textCommandOp(FRAMEOP_SHOW_WWV); return 1;
+    case 18: FRAME_textCommandOp(FRAMEOP_SHOW_WCY); return 1;
+    case 106:
+        if (LIBMP3_isRecording())
+            return 0;
+        FRAME_postCommand(33396);
+        return 1;
+    case 153:
+        if (!FRAME_textCommandOp(FRAMEOP_IS_INTERLOCK_ENABLED))
+            return 0;
+        FRAME_postCommand(33644);
+        return 1;
+    case 137: case 138:
+        // Ctrl+Alt+O, the key on which the main window starts or stops the recording.
+        platform::postMessage(32798, 335, 6);
+        return 1;
+    case 58: NETWORK_sendInventory("", "REQUEST", 0, 0, -1, -1, -1, -1, 0, ""); return 1;
+    case 120: NETWORK_sendInventory("", "REQUEST", 0, 0, 1, -1, -1, 0, 0, ""); return 1;
+    case 121: NETWORK_sendInventory("", "REQUEST", 0, 0, 1, -1, 1, -1, 0, ""); return 1;
+    case 122: NETWORK_sendInventory("", "REQUEST", 0, 0, 0, 0, 1, -1, 0, ""); return 1;
+    case 13: FRAME_textCommandOp(FRAMEOP_SHOW_REMOTE_DIALOG); return 1;
+    case 75:
+        FRAME_textCommandOp(FRAMEOP_REQUEST_RESTART);
+        platform::postMessage(QX_WM_CLOSE, 0, 0);
+        return 1;
+    case 83: return LOG_showKeyboardSwitch();
+    case 127: return wizz();
+    case 134:
+        // The outcome is the time service's; a refusal is reported, never hidden.
+        if (!TOOLS_resyncSystemClock()) {
+            FRAME_setStatusText(QX_STATUS_SLOT_NETWORK, "The clock could not be synchronised: the system refused it");
+            platform::postMessage(platform::WM_APP, QX_REFRESH_ENTRY, 0);
+        }
+        return 1;
+    case 136: return ncdxf();
+    case 124: return reboot();
+    case 66: return dumpLog();
+    case 98: FRAME_textCommandOp(FRAMEOP_RUN_CONVERT_MP3); return 1;
+    case 152: FCC_downloadAgain(); return 1;
+    case 68: return winkeySwap();
+    case 76: TOOLS_writeWorkedBandsByCall(); return 1;
+    case 78: case 79: return 0; // PTTOFF, PTTON
+    default: return 0;
+    }
+}
+
+} // namespace
+
+int LOG_getTextCommandCode(const char* text)
+{
+    if (!text)
+        return -1;
+    for (const tagTEXT_COMMAND* c = LOG_textCommands; c->nCode != -1; ++c)
+        if (std::strcmp(c->szName, text) == 0)
+            return c->nCode;
+    return -1;
+}
+
+int LOG_getTextCommandTips(unsigned menuId, std::string& text)
+{
+    if (!FRAME_textCommandOp(FRAMEOP_GET_TEXT_COMMAND_TIPS))
+        return 0;
+    int count = 0;
+    for (const tagTEXT_COMMAND* c = LOG_textCommands; c->nCode != -1; ++c) {
+        if (c->nMenuId != menuId)
+            continue;
+        if ((c->dwFlags & TEXTCMD_OFF_FORM) && !text.empty()) {
+            text.pop_back();
+            text += " / ";
+        }
+        text += c->szName;
+        text += '\n';
+        ++count;
+    }
+    if (!text.empty())
+        text.pop_back();
+    return count;
+}
+
+int LOG_processTextCommand(const char* textIn, tagQSO_v4* qso, const char* sender)
+{
+    if (!qso)
+        qso = LOG_getEntryQso(-1);
+    if (!textIn || !*textIn || !qso || FRAME_textCommandOp(FRAMEOP_IS_REPORT_OPEN))
+        return 0;
+    const std::string text(textIn);
+    int r = tryMode(text, qso, sender);
+    if (r >= 0)
+        return r;
+    r = tryBandOrFrequency(text, qso);
+    if (r >= 0)
+        return r;
+    r = tryCountdown(text);
+    if (r >= 0)
+        return r;
+    const int code = LOG_getTextCommandCode(textIn);
+    if (code >= 0)
+        return runCode(code, text, qso);
+    if (text.compare(0, 5, "KEYB/") == 0)
+        return text.size() == 5 ? 0 : LOG_activateKeyboardLayout(textIn + 5);
+    if (CUSTOMVARS_editByName(textIn))
+        return 1;
+    if (SCRIPTS_runForTextCommand(textIn, sender))
+        return 1;
+    return OPERATOR_loginByNickname(textIn);
+}
+
+int LOG_openCountdownTimer(unsigned hours, unsigned minutes, int start)
+{
+    if (hours > 48 || minutes > 59)
+        return 0;
+    int64_t reference = 0;
+    const int count = LOG_getQsoCount();
+    if (count > 0)
+        if (const tagQSO_v4* last = LOG_getQso(count - 1))
+            if (last->lgmtTime > 0)
+                reference = last->lgmtTime / 60 * 60;
+    FRAME_textCommandOp(FRAMEOP_COUNTDOWN_TIMER, hours, minutes, start, reference);
+    return 1;
+}
+
+void LOG_setCwAutoSendingEnabled(int flag)
+{
+    QxApp().WriteSettingBool(SECTION_Options, KEY_Options_CwAutoSendingEnabled, flag ? 1 : 0);
+    LOG_readOptionMirrors();
+}
+
+void LOG_setCwAutoSendingMode(int mode)
+{
+    QxApp().WriteSettingInt(SECTION_Options, KEY_Options_CwAutoSending, mode ? 1 : 0);
+    LOG_readOptionMirrors();
+    LOG_clearCwAutoSent(0);
+    LOG_clearCwAutoSent(1);
+}
+
+int LOG_showKeyboardSwitch() { return FRAME_textCommandOp(FRAMEOP_KEYBOARD_SWITCH) ? 1 : 0; }
+
+int LOG_activateKeyboardLayout(const char* abbreviation)
+{
+    // The desktop, not the program, chooses the keyboard layout on Linux: no layout can be
+    // switched from here, so no language is ever reported as activated.
+    (void)abbreviation;
+    return 0;
+}
+
+void LOG_editOperatorName()
+{
+    tagLOG_HEADER* header = LOG_getHeader();
+    if (!header)
+        return;
+    std::string value = LOG_getCurrentOperatorName();
+    if (!FRAME_askString("Edit current operator name", "Current operator name:", value, true) || value.empty())
+        return;
+    value.resize(std::min<size_t>(value.size(), 4));
+    LOG_setCurrentOperatorName(value);
+    std::memset(header->szSentExchange, 0, sizeof header->szSentExchange);
+    std::strncpy(header->szSentExchange, value.c_str(), 9);
+    LOG_saveHeader();
+}

@@ -1,0 +1,667 @@
+#include "log/exchange_guess.h"
+
+#include "app/frame_status_text_access.h"
+#include "app/frame_messages.h"
+#include "foundation/band_utils.h"
+#include "log/entry/entry_fields.h"
+#include "log/entry/entry_keys.h"
+#include "log/entry/text_command_entry_pending.h"
+#include "log/index/dupe_sheet.h"
+#include "log/index/mode_functions.h"
+#include "log/log_accessors.h"
+#include "log/log_file.h"
+#include "log/log_recount.h"
+#include "log/qso_record.h"
+#include "platform/message_box.h"
+#include "platform/post_queue.h"
+#include "refdata/country_file.h"
+#include "refdata/country_resolver.h"
+#include "refdata/exchange_db.h"
+#include "refdata/iota_tables.h"
+#include "refdata/refdata_log_services.h"
+#include "refdata/refdata_text_command_services.h"
+#include "refdata/secondary_country_files.h"
+#include "rules/current_rules.h"
+#include "rules/rules_access.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+constexpr size_t kBuffer = 32; // 31 characters and the terminating zero
+
+struct Guess {
+    tagQSO_v4* qso;
+    int lookupMode;
+    int contest;
+    char buffer[kBuffer] = {};
+    int caretHint = 0;
+
+    bool found() const { return buffer[0] != '\0'; }
+    void set(const char* text)
+    {
+        std::memset(buffer, 0, sizeof buffer);
+        if (text)
+            std::strncpy(buffer, text, kBuffer - 1);
+    }
+    const char* call() const { return qso->szLoggedCall; }
+
+    bool home() const { return qso->nEntity != 0 && RULES_findHomeCountry(qso) != nullptr; }
+    bool learnt()
+    {
+        if (found() || lookupMode != 0)
+            return found();
+        DTB_lookup(call(), buffer, 1);
+        return found();
+    }
+    bool database()
+    {
+        if (found())
+            return true;
+        const int r = DTB_lookup(call(), buffer, lookupMode);
+        if (contest == 103)
+            return found();
+        if (!r)
+            buffer[0] = '\0';
+        return r != 0;
+    }
+    bool us()
+    {
+        if (found())
+            return true;
+        const char* text = FCC_lookup(call());
+        if (text && *text)
+            set(text);
+        return found();
+    }
+    bool area()
+    {
+        if (!found())
+            set(LOG_getCanadianArea(call()).c_str());
+        return found();
+    }
+    bool zone(int value)
+    {
+        if (!found() && value != 0) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%02d", value);
+            set(text);
+        }
+        return found();
+    }
+    std::string prefix() const
+    {
+        const tagCTY_ENTITY* e = qso->nEntity ? CTY_getEntity(qso->nEntity) : nullptr;
+        return e ? std::string(e->szPrefix) : std::string();
+    }
+    std::string continent() const
+    {
+        if (prefix() == "CE9")
+            return "AN";
+        const tagCTY_ENTITY* e = qso->nEntity ? CTY_getEntity(qso->nEntity) : nullptr;
+        const char* name = e ? CTY_getContinentName(e->nContinent) : nullptr;
+        return name ? name : "";
+    }
+    bool fromEntity(int (*lookup)(const char*, tagCTY_ENTITY*))
+    {
+        if (found())
+            return true;
+        tagCTY_ENTITY e {};
+        if (lookup(call(), &e))
+            set(e.szPrefix);
+        return found();
+    }
+};
+
+bool bit(const tagQSO_v4* q, int type) { return (q->dwGuessed >> type) & 1u; }
+
+template <size_t N> void copyField(char (&field)[N], const char* text, size_t limit = N - 1)
+{
+    std::memset(field, 0, N);
+    std::strncpy(field, text, std::min(limit, N - 1));
+}
+
+int earlierQso(const tagQSO_v4* q) { return DUPE_findFirstAnyBandMode(q); }
+
+void setCaret(tagQSO_v4* q, int type, int value)
+{
+    const int index = LOG_getEntryFieldIndex(type);
+    if (index >= 0 && index < QSO_CARET_COUNT)
+        q->abyCaret[index] = uint8_t(std::clamp(value, 0, 255));
+}
+
+void finalWrite(Guess& g, int type)
+{
+    tagQSO_v4* q = g.qso;
+    if (type == GUESS_FIELD_RCVD) {
+        const size_t length = strnlen(q->szRcvd, sizeof q->szRcvd);
+        const size_t p = RULES_hasComplexExchange() ? 0
+                                                    : std::min(size_t(MODE_getDefaultRstLength(q->nModeID)), length);
+        const size_t room = sizeof q->szRcvd - 1 - p;
+        std::memset(q->szRcvd + p, 0, sizeof q->szRcvd - p);
+        std::strncpy(q->szRcvd + p, g.buffer, room);
+        if (!bit(q, GUESS_FIELD_RCVD))
+            setCaret(q, GUESS_FIELD_RCVD,
+                     RULES_isExchangeRequired() ? int(p) + std::min(g.caretHint, int(std::strlen(g.buffer))) : 1);
+    } else if (type == GUESS_FIELD_INFO) {
+        copyField(q->szMiscInfo, g.buffer);
+        if (!bit(q, GUESS_FIELD_INFO))
+            setCaret(q, GUESS_FIELD_INFO, 0);
+    }
+}
+
+// The received text after the QSO's own default report.
+std::string afterReport(const tagQSO_v4* q)
+{
+    const size_t n = std::min(size_t(MODE_getDefaultRstLength(q->nModeID)), strnlen(q->szRcvd, sizeof q->szRcvd));
+    return std::string(q->szRcvd + n, strnlen(q->szRcvd + n, sizeof q->szRcvd - n));
+}
+
+void writeAfterReport(tagQSO_v4* q, const std::string& text)
+{
+    const size_t n = std::min(size_t(MODE_getDefaultRstLength(q->nModeID)), strnlen(q->szRcvd, sizeof q->szRcvd));
+    std::memset(q->szRcvd + n, 0, sizeof q->szRcvd - n);
+    std::strncpy(q->szRcvd + n, text.c_str(), sizeof q->szRcvd - 1 - n);
+}
+
+bool inList(int id, std::initializer_list<int> ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+// True when the cursor stands on a logged QSO of the active radio: the fields typed there
+// are not cleared.
+bool onLoggedQsoOfActiveRadio(const tagQSO_v4* q)
+{
+    return LOG_getCurrentQsoIndex() != LOG_getQsoCount() && q->byRadio == LOG_getActiveRadio();
+}
+
+void contest104(Guess& g)
+{
+    tagQSO_v4* q = g.qso;
+    if (!g.home() || g.lookupMode == 2)
+        return;
+    const int e = earlierQso(q);
+    if (e >= 0) {
+        const tagQSO_v4* prev = LOG_getQso(e);
+        if (prev && !bit(q, 3) && !bit(q, 15) && !bit(q, 17)) {
+            copyField(q->szPrecedence, prev->szPrecedence, 1);
+            copyField(q->szMiscInfo, prev->szMiscInfo, 25);
+            copyField(q->szRcvd, prev->szRcvd, 10);
+        }
+        return;
+    }
+    if (onLoggedQsoOfActiveRadio(q))
+        return;
+    if (!bit(q, 17))
+        std::memset(q->szPrecedence, 0, sizeof q->szPrecedence);
+    if (!bit(q, 15))
+        std::memset(q->szMiscInfo, 0, sizeof q->szMiscInfo);
+    if (!bit(q, 3))
+        std::memset(q->szRcvd, 0, sizeof q->szRcvd);
+}
+
+void contest105(Guess& g)
+{
+    tagQSO_v4* q = g.qso;
+    if (q->nEntity == 0) {
+        if (!bit(q, 15))
+            std::memset(q->szMiscInfo, 0, sizeof q->szMiscInfo);
+        if (!bit(q, 3))
+            std::memset(q->szRcvd, 0, sizeof q->szRcvd);
+        return;
+    }
+    const int e = earlierQso(q);
+    if (e >= 0) {
+        const tagQSO_v4* prev = LOG_getQso(e);
+        if (prev && !bit(q, 3) && !bit(q, 15)) {
+            copyField(q->szRcvd, prev->szRcvd, 10);
+            copyField(q->szMiscInfo, prev->szMiscInfo, 25);
+        }
+        return;
+    }
+    if (g.home())
+        g.database();
+    else
+        g.set("DX");
+    if (!bit(q, 3) && !bit(q, 15)) {
+        std::memset(q->szRcvd, 0, sizeof q->szRcvd);
+        copyField(q->szMiscInfo, g.buffer, 25);
+    }
+}
+
+// Returns true when the final write is to follow.
+bool contest3500(Guess& g)
+{
+    tagQSO_v4* q = g.qso;
+    if (q->nEntity == 0)
+        return true;
+    const int e = g.lookupMode != 2 ? earlierQso(q) : -1;
+    if (e >= 0) {
+        if (bit(q, 3) || bit(q, 15))
+            return true;
+        if (const tagQSO_v4* prev = LOG_getQso(e)) {
+            copyField(q->szMiscInfo, prev->szMiscInfo, 25);
+            copyField(q->szRcvd, prev->szRcvd, 10);
+        }
+        return false;
+    }
+    if (g.lookupMode == 1)
+        return true;
+    const char* us = FCC_lookup(g.call());
+    char value[kBuffer] = {};
+    if (us && *us)
+        g.set(us);
+    else if (DTB_lookup(g.call(), value, g.lookupMode))
+        g.set(std::strcmp(value, " ") == 0 ? "" : value);
+    else
+        g.area();
+    if (!onLoggedQsoOfActiveRadio(q)) {
+        if (!bit(q, 3))
+            std::memset(q->szRcvd, 0, sizeof q->szRcvd);
+        if (!bit(q, 15))
+            std::memset(q->szMiscInfo, 0, sizeof q->szMiscInfo);
+    }
+    return true;
+}
+
+// CQ WW RTTY: the state or province goes to Info, the zone to the received text.
+void contest200Rtty(Guess& g, int force)
+{
+    tagQSO_v4* q = g.qso;
+    const int rst = MODE_getDefaultRstLength(q->nModeID);
+    if (q->nEntity == 0) {
+        if (!bit(q, 3) && int(strnlen(q->szRcvd, sizeof q->szRcvd)) > rst)
+            std::memset(q->szRcvd + rst, 0, sizeof q->szRcvd - size_t(rst));
+        finalWrite(g, GUESS_FIELD_INFO);
+        return;
+    }
+    if (!RULES_findSecondMapCountry(q) || bit(q, 15)) {
+        if (bit(q, 3) && !force)
+            return;
+        std::memset(q->szMiscInfo, 0, sizeof q->szMiscInfo);
+        const int e = earlierQso(q);
+        const tagQSO_v4* prev = e >= 0 ? LOG_getQso(e) : nullptr;
+        if (prev)
+            g.set(afterReport(prev).c_str());
+        if (!g.found())
+            g.zone(q->nCqZone);
+        finalWrite(g, GUESS_FIELD_RCVD);
+        return;
+    }
+    auto blankIsNothing = [&] {
+        if (std::strcmp(g.buffer, " ") == 0)
+            g.buffer[0] = '\0';
+        return g.found();
+    };
+    bool found = false;
+    if (g.lookupMode == 0) {
+        DTB_lookup(g.call(), g.buffer, 1);
+        found = blankIsNothing();
+    }
+    if (!found)
+        found = g.us();
+    if (!found) {
+        DTB_lookup(g.call(), g.buffer, g.lookupMode);
+        found = blankIsNothing();
+    }
+    if (found) {
+        if (std::strcmp(g.buffer, "DC") == 0)
+            g.set("MD");
+        if (!bit(q, 3)) {
+            const int zone = FCC_getStateZone(g.buffer, 1);
+            if (zone > 0) {
+                char text[8];
+                std::snprintf(text, sizeof text, "%02d", zone);
+                writeAfterReport(q, text);
+            }
+        }
+    } else {
+        g.area();
+        if (!bit(q, 3) && q->nCqZone != 0) {
+            char text[8];
+            std::snprintf(text, sizeof text, "%02d", q->nCqZone);
+            writeAfterReport(q, text);
+        }
+    }
+    finalWrite(g, GUESS_FIELD_INFO);
+}
+
+// The contests whose whole guess is a chain of sources ending in the final write.
+void chain(Guess& g)
+{
+    tagQSO_v4* q = g.qso;
+    const int id = g.contest;
+    const bool country = q->nEntity != 0;
+    if (inList(id, {4, 304, 306, 3401})) {
+        g.learnt() || g.us() || g.database() || g.zone(q->nItuZone);
+    } else if (inList(id, {100, 150})) {
+        if (g.home() && !g.database()) {
+            const std::string p = g.prefix();
+            if (p != "F" && p != "TK")
+                g.set(p.substr(0, 2).c_str());
+        }
+    } else if (inList(id, {101, 102, 106, 202, 2404, 2800, 2801})) {
+        if (!country)
+            return;
+        if (g.home() || (id == 101 && !RULES_isOwnStationDx())) {
+            g.learnt() || g.us() || g.database() || g.area();
+        } else if (id == 2404) {
+            std::string p = g.prefix();
+            for (char& c : p)
+                c = char(std::toupper(static_cast<unsigned char>(c)));
+            g.set(p.c_str());
+        } else if (id == 202) {
+            g.learnt() || g.database() || g.zone(q->nCqZone);
+        }
+    } else if (id == 103) {
+        if (g.home())
+            g.database() || g.us() || g.area();
+    } else if (id == 200) {
+        g.learnt() || g.us() || g.database() || g.zone(q->nCqZone);
+    } else if (inList(id, {300, 2200})) {
+        if (g.home())
+            g.database() || g.fromEntity(OBL_lookupCallsign);
+    } else if (id == 301) {
+        if (g.home() && !g.database()) {
+            const size_t n = std::strlen(g.call());
+            const bool portableDigit = n >= 2 && g.call()[n - 2] == '/' && std::isdigit(static_cast<unsigned char>(g.call()[n - 1]));
+            if (!portableDigit && g.fromEntity(OBL_lookupCallsign))
+                g.caretHint = int(std::strlen(g.buffer));
+        }
+    } else if (id == 302) {
+        if (g.home())
+            g.database() || g.fromEntity(CIS_lookupCallsign);
+    } else if (inList(id, {305, 1300, 1303, 1306, 2100, 2403, 2700, 2701, 2702, 2703, 2704, 2705, 2706, 3300})) {
+        if (!g.learnt() && !g.database() && id == 1300)
+            IOTA_guessReference(q, g.buffer, int(kBuffer - 1));
+    } else if (inList(id, {500, 2406, 2411})) {
+        g.learnt();
+    } else if (inList(id, {600, 800, 1000, 1001, 1002, 1200, 1301, 1304, 1402, 1404, 1405, 1500, 1600, 1601, 1800,
+                           1901, 2300, 2413, 2414, 2900, 3000, 3301, 3400})) {
+        if (g.home())
+            g.database();
+    } else if (inList(id, {700, 2401, 2412})) {
+        g.learnt() || g.us() || g.database() || (id == 700 && RULES_isOwnStationDx()) || g.zone(q->nCqZone);
+    } else if (inList(id, {701, 702})) {
+        if (country && !g.database() && RULES_isCountryMultiplier(q))
+            g.zone(q->nCqZone);
+    } else if (inList(id, {1401, 1403, 1406})) {
+        if (g.prefix() == "DL" && g.database()) {
+            const bool digits = std::all_of(g.buffer, g.buffer + std::strlen(g.buffer),
+                                            [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+            if (digits)
+                g.buffer[0] = '\0';
+        }
+    } else if (id == 2000) {
+        if (RULES_usesCountyLookup()) {
+            char call[32] = {}, location[32] = {};
+            if (ROVER_splitCallsign(g.call(), call, location))
+                g.set(location);
+        }
+        if (!g.found()) {
+            if (g.lookupMode == 0)
+                g.learnt();
+            else
+                g.buffer[0] = '\0';
+        }
+        if (!g.found() && RULES_isCountryMultiplier(q))
+            g.set(g.prefix().c_str());
+    } else if (id == 2409) {
+        if (!g.learnt() && !g.us() && !g.database()) {
+            if (g.home()) {
+                EU_guessRegion(q, g.buffer, int(kBuffer - 1));
+                if (std::strlen(g.buffer) >= 2)
+                    g.caretHint = int(std::strlen(g.buffer));
+            } else {
+                g.zone(q->nItuZone);
+            }
+        }
+    } else if (id == 2410) {
+        if (g.home() && !g.database())
+            g.set(g.continent().c_str());
+    } else if (id == 2500) {
+        if (country && !g.database() && g.prefix() != "LZ" && q->nCqZone != 0)
+            g.zone(q->nItuZone);
+    } else if (id == 2601) {
+        if (country && !g.database() && g.prefix() != "9A")
+            g.zone(q->nItuZone);
+    } else if (id == 3200) {
+        if (!g.learnt() && !g.database() && g.call()[0])
+            g.set("NM");
+    } else if (id == 3800) {
+        if (g.home() && !g.database()) {
+            const std::string p = g.prefix();
+            if (p == "BV" || p == "BV9P")
+                g.set("TW");
+            else if (p == "BS7")
+                g.set("HI");
+            else if (p == "VR")
+                g.set("HK");
+            else if (p == "XX9")
+                g.set("MO");
+        }
+    } else if (inList(id, {3900, 3901})) {
+        if (country && !g.database() && RULES_findSecondMapCountry(q))
+            g.set(g.continent().c_str());
+    }
+}
+
+} // namespace
+
+int LOG_getGuessTargetField(int contestId, int modeCategory)
+{
+    if (contestId == 104 || contestId == 105)
+        return 0;
+    if (inList(contestId, {305, 1300, 1301, 1303, 1304, 1306, 1403, 1406, 1901, 2100, 2700, 2701, 2702, 2703, 2704,
+                           2705, 2706, 3300, 3700}) ||
+        (contestId == 200 && modeCategory == 3))
+        return GUESS_FIELD_INFO;
+    return GUESS_FIELD_RCVD;
+}
+
+void LOG_guessExchange(tagQSO_v4* qso, int force, int lookupMode)
+{
+    if (!qso)
+        return;
+    const int contest = LOG_getContestId();
+    const int type = LOG_getGuessTargetField(contest, LOG_getModeCategoryId());
+    if (!force && type != 0 && bit(qso, type))
+        return;
+    Guess g {qso, lookupMode, contest};
+    if (contest == 104) {
+        contest104(g);
+        return;
+    }
+    if (contest == 105) {
+        contest105(g);
+        return;
+    }
+    if (contest == 200 && LOG_getModeCategoryId() == 3) {
+        contest200Rtty(g, force);
+        return;
+    }
+    if (contest == 3500 || contest == 3501 || contest == 3600) {
+        if (contest3500(g))
+            finalWrite(g, type);
+        return;
+    }
+    if (contest == 3700) {
+        if (g.database()) {
+            const int e = earlierQso(qso);
+            const tagQSO_v4* prev = e >= 0 ? LOG_getQso(e) : nullptr;
+            if (prev && !bit(qso, 3)) {
+                const std::string number = afterReport(prev);
+                if (std::atoi(number.c_str()) >= 1500)
+                    writeAfterReport(qso, number.substr(0, 10));
+            }
+        }
+        finalWrite(g, GUESS_FIELD_INFO);
+        return;
+    }
+    chain(g);
+    finalWrite(g, type);
+}
+
+std::string LOG_getCanadianArea(const char* callsignIn)
+{
+    if (!callsignIn || (callsignIn[0] != 'C' && callsignIn[0] != 'V' && callsignIn[0] != 'X'))
+        return "";
+    struct Row {
+        std::string prefix, province, section;
+    };
+    static const std::vector<Row> rows = [] {
+        std::vector<Row> out;
+        static const char* const provinces[] = {"", "NS", "QC", "ON", "MB", "SK", "AB", "BC", "NT", "NB"};
+        auto section = [](const std::string& p) {
+            return p == "ON" ? std::string("ON?") : (p == "NT" || p == "NU" || p == "YT") ? std::string("TER") : p;
+        };
+        for (int d = 1; d <= 9; ++d)
+            for (const char* pair : {"CF", "CG", "CJ", "CK", "VA", "VB", "VC", "VE", "VG", "VX", "XL", "XM"})
+                out.push_back({pair + std::to_string(d), provinces[d], section(provinces[d])});
+        static const char* const nf[] = {"", "NF", "LB"};
+        for (int d = 1; d <= 2; ++d)
+            for (const char* pair : {"CH", "CY", "VD", "VO", "XJ", "XN"})
+                out.push_back({pair + std::to_string(d), nf[d], section(nf[d])});
+        static const char* const nu[] = {"NU", "YT", "PE"};
+        for (int d = 0; d <= 2; ++d)
+            for (const char* pair : {"CI", "CZ", "VY", "XK", "XO"})
+                out.push_back({pair + std::to_string(d), nu[d], section(nu[d])});
+        return out;
+    }();
+    std::string call = callsignIn;
+    char digit = 0;
+    if (call.size() >= 2 && call[call.size() - 2] == '/' && std::isdigit(static_cast<unsigned char>(call.back()))) {
+        digit = call.back();
+        call.resize(call.size() - 2);
+    }
+    const Row* row = nullptr;
+    for (const Row& r : rows)
+        if (call.size() >= r.prefix.size() && call.compare(call.size() - r.prefix.size(), r.prefix.size(), r.prefix) == 0) {
+            row = &r;
+            break;
+        }
+    if (!row)
+        for (const Row& r : rows)
+            if (call.compare(0, r.prefix.size(), r.prefix) == 0) {
+                row = &r;
+                break;
+            }
+    if (!row)
+        return "";
+    if (digit) {
+        std::string other = row->prefix;
+        other.back() = digit;
+        for (const Row& r : rows)
+            if (r.prefix == other) {
+                row = &r;
+                break;
+            }
+    }
+    const int contest = LOG_getContestId();
+    if (inList(contest, {102, 106, 202, 2404, 2800, 2801, 3500}))
+        return row->province;
+    if (contest == 200)
+        return LOG_getModeCategoryId() == 3 ? row->province : "";
+    if (contest == 101)
+        return RULES_isOwnStationDx() ? row->province : "";
+    if (contest == 103)
+        return row->section;
+    return "";
+}
+
+int LOG_getReceivedExchangeTexts(std::vector<std::string>* texts)
+{
+    if (texts)
+        texts->clear();
+    const tagQSO_v4* q = LOG_getKeyboardEntryQso();
+    if (LOG_getQsoCount() < 1 || !q)
+        return 0;
+    const std::vector<unsigned>* fields = RULES_getExchangeFields(q);
+    if (!fields)
+        return 0;
+    for (unsigned offset : *fields) {
+        std::string text;
+        if (offset == offsetof(tagQSO_v4, szRcvd) && !RULES_hasComplexExchange()) {
+            char report[16] = {}, rest[16] = {};
+            TOOLS_splitReport(q->szRcvd, report, rest, q->nModeID);
+            text = rest;
+        } else if (offset < sizeof(tagQSO_v4)) {
+            const char* at = reinterpret_cast<const char*>(q) + offset;
+            text.assign(at, strnlen(at, sizeof(tagQSO_v4) - offset));
+        }
+        if (text.empty())
+            return 0;
+        if (texts)
+            texts->push_back(text);
+    }
+    return 1;
+}
+
+void LOG_applyExchangeToMatchingQsos()
+{
+    std::vector<std::string> texts;
+    if (!LOG_getReceivedExchangeTexts(&texts))
+        return;
+    const tagQSO_v4* entry = LOG_getKeyboardEntryQso();
+    const std::vector<unsigned>* fields = RULES_getExchangeFields(entry);
+    if (!entry || !fields)
+        return;
+    std::string joined;
+    for (const std::string& t : texts)
+        joined += (joined.empty() ? "" : ", ") + t;
+    char question[512];
+    std::snprintf(question, sizeof question,
+                  "Do you really want to update every QSO with %s\nby setting the exchanges to %s ?",
+                  entry->szLoggedCall, joined.c_str());
+    if (platform::messageBox(question, "Quoxtera", platform::MB_OKCANCEL | platform::MB_ICONQUESTION) != platform::IDOK)
+        return;
+    const std::string call = entry->szLoggedCall;
+    const bool complex = RULES_hasComplexExchange() != 0;
+    int found = 0, updated = 0;
+    for (int i = 0; i < LOG_getQsoCount(); ++i) {
+        tagQSO_v4* q = LOG_getQso(i);
+        if (!q || q == entry || call != q->szLoggedCall)
+            continue;
+        ++found;
+        bool differs = false;
+        auto apply = [&](tagQSO_v4& target, bool write) {
+            for (size_t k = 0; k < fields->size() && k < texts.size(); ++k) {
+                const unsigned offset = (*fields)[k];
+                if (offset == offsetof(tagQSO_v4, szRcvd) && !complex) {
+                    if (afterReport(&target) != texts[k]) {
+                        differs = true;
+                        if (write)
+                            writeAfterReport(&target, texts[k]);
+                    }
+                    continue;
+                }
+                if (offset >= sizeof(tagQSO_v4))
+                    continue;
+                char* at = reinterpret_cast<char*>(&target) + offset;
+                const size_t room = strnlen(reinterpret_cast<const char*>(entry) + offset, sizeof(tagQSO_v4) - offset) + 1;
+                if (std::string(at, strnlen(at, sizeof(tagQSO_v4) - offset)) != texts[k]) {
+                    differs = true;
+                    if (write)
+                        std::memcpy(at, texts[k].c_str(), std::min(room, texts[k].size() + 1));
+                }
+            }
+        };
+        apply(*q, false);
+        if (!differs)
+            continue;
+        ++updated;
+        LOG_changeQso(i, [&](tagQSO_v4& target) { apply(target, true); }, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    char result[96];
+    if (found)
+        std::snprintf(result, sizeof result, "%d QSO found - %d QSO updated", found, updated);
+    else
+        std::snprintf(result, sizeof result, "No QSO found");
+    FRAME_setStatusText(4, result);
+    platform::postMessage(platform::WM_APP, QX_REFRESH_ALL, 0);
+}

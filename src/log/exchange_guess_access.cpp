@@ -1,3 +1,0 @@
-#include "log/exchange_guess_access.h"
-
-void LOG_guessExchange(tagQSO_v4*, int, int) {}

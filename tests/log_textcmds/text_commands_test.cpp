@@ -1,0 +1,236 @@
+#include "log/entry/text_commands.h"
+
+#include "app/frame_messages.h"
+#include "foundation/system_privileges.h"
+#include "log/entry/entry_keys.h"
+#include "log/index/operators.h"
+#include "log/log_accessors.h"
+#include "textcmds_fixture.h"
+
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+using textcmds::Op;
+using textcmds::TextCommandTest;
+
+TEST(TextCommandTable, WordsCodesAndLookups)
+{
+    EXPECT_EQ(LOG_textCommands[TEXTCMD_COUNT].nCode, -1);
+    std::set<int> codes;
+    for (int i = 0; i < TEXTCMD_COUNT; ++i) {
+        const tagTEXT_COMMAND& c = LOG_textCommands[i];
+        ASSERT_NE(c.szName, nullptr) << i;
+        EXPECT_LE(std::strlen(c.szName), 13u) << c.szName;
+        codes.insert(c.nCode);
+    }
+    EXPECT_EQ(codes.size(), 153u) << "0 to 153 without 69";
+    EXPECT_EQ(codes.count(69), 0u);
+
+    const std::pair<const char*, int> lookups[] = {
+        {"QUIT", 0},      {"CWCUSTOMABBRE", 70}, {"CWCUSTOMABBREV", -1}, {"quit", -1}, {"NOLEADINGZERO", 31},
+        {"WORKDUPE", 113}, {"PTTON", 79},        {"INTERLOCKSETU", 153}, {"", -1},     {"TIMER", 139},
+    };
+    for (const auto& [text, code] : lookups)
+        EXPECT_EQ(LOG_getTextCommandCode(text), code) << text;
+
+    // Words that stand twice: the CW menu's row first, the RTTY menu's second.
+    std::vector<unsigned> lzMenus;
+    for (int i = 0; i < TEXTCMD_COUNT; ++i)
+        if (std::strcmp(LOG_textCommands[i].szName, "LZ") == 0)
+            lzMenus.push_back(LOG_textCommands[i].nMenuId);
+    EXPECT_EQ(lzMenus, (std::vector<unsigned> {32929, 33417}));
+}
+
+TEST_F(TextCommandTest, TipsPairOnAndOffWordsOnOneLine)
+{
+    struct Case {
+        unsigned menu;
+        const char* text;
+        int count;
+    };
+    const Case cases[] = {
+        {33122, "REPEAT / NOREPEAT\nRPT / NORPT\nAUTOCQ / NOAUTOCQ\nCQAUTO / NOCQAUTO\nRPTDELAY\nRPTESCONLY / NORPTESCONLY",
+         11},
+        {33417, "LZ / NOLZ\nLEADINGZERO / NOLEADINGZERO\nLEADINGZEROS / NOLEADINGZERO", 6},
+        {33484, "CUTON\nCUTOFF", 2}, // the "off" mark on the first word starts no pair
+        {33280, "RUNFREQ", 1},
+        {12345, "", 0},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        EXPECT_EQ(LOG_getTextCommandTips(c.menu, text), c.count) << c.menu;
+        EXPECT_EQ(text, c.text) << c.menu;
+    }
+    tipsOn = 0;
+    std::string text = "kept";
+    EXPECT_EQ(LOG_getTextCommandTips(33122, text), 0);
+    EXPECT_EQ(text, "kept");
+}
+
+TEST_F(TextCommandTest, BandsAndFrequenciesOnALoggedQso)
+{
+    struct Case {
+        const char* text;
+        int priority;
+        int result, band;
+        uint32_t frequency; // 0: unchanged
+    };
+    const Case cases[] = {
+        {"20", 0, 1, 5, 0},           {"40M", 1, 1, 3, 0},          {"14025", 0, 1, 5, 140250},
+        {"14025.5", 0, 1, 5, 140255}, {"140255", 0, 1, 5, 140255},  {"7012.3", 0, 1, 3, 70123},
+        {"160", 0, 1, 1, 0},          {"160", 1, 0, -1, 0},         {"5000", 0, 0, -1, 0},
+        {"30", 0, 0, -1, 0},          {"20", 2, 0, -1, 0},          {"M", 0, 0, -1, 0},
+        {"14025M", 0, 0, -1, 0},
+    };
+    LOG_gotoQso(1);
+    ASSERT_FALSE(LOG_isEnteringNewQso());
+    tagQSO_v4* q = LOG_getQso(0);
+    for (const Case& c : cases) {
+        LOG_setDataEntryPriority(c.priority);
+        q->nBandID = 9;
+        q->dwFrequency = 280200;
+        EXPECT_EQ(LOG_processTextCommand(c.text, q, nullptr), c.result) << c.text << " " << c.priority;
+        EXPECT_EQ(q->nBandID, c.band < 0 ? 9 : c.band) << c.text;
+        EXPECT_EQ(q->dwFrequency, c.frequency ? c.frequency : 280200u) << c.text;
+    }
+    LOG_setDataEntryPriority(0);
+}
+
+TEST_F(TextCommandTest, ModeNamesMatchExactly)
+{
+    tagQSO_v4* q = LOG_getEntryQso(-1);
+    ASSERT_EQ(q->nModeID, 0);
+    EXPECT_EQ(LOG_processTextCommand("CW", q, nullptr), 1);
+    EXPECT_EQ(q->nModeID, 0);
+    EXPECT_EQ(LOG_processTextCommand("cw", q, nullptr), 0);
+}
+
+TEST_F(TextCommandTest, CountdownTexts)
+{
+    const int64_t lastMinute = LOG_getQso(LOG_getQsoCount() - 1)->lgmtTime / 60 * 60;
+    struct Case {
+        const char* text;
+        int result;
+        int hours, minutes, start; // -1: no countdown asked
+    };
+    const Case cases[] = {
+        {"TIMER", 1, 1, 0, 0},      {"TIMER/2", 1, 2, 0, 1},  {"TIMER/1H30", 1, 1, 30, 1}, {"TIMER/1H30M", 1, 1, 30, 1},
+        {"TIMER/H30", 1, 0, 30, 1}, {"TIMER/45M", 1, 0, 45, 1}, {"TIMER/49", 0, -1, 0, 0}, {"TIMER/0", 0, -1, 0, 0},
+        {"TIMER/1H60", 0, -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ops.clear();
+        EXPECT_EQ(LOG_processTextCommand(c.text, nullptr, nullptr), c.result) << c.text;
+        std::vector<Op> timers;
+        for (const Op& op : ops)
+            if (op[0] == FRAMEOP_COUNTDOWN_TIMER)
+                timers.push_back(op);
+        if (c.hours < 0) {
+            EXPECT_TRUE(timers.empty()) << c.text;
+        } else {
+            ASSERT_EQ(timers.size(), 1u) << c.text;
+            EXPECT_EQ(timers[0], (Op {FRAMEOP_COUNTDOWN_TIMER, c.hours, c.minutes, c.start, lastMinute})) << c.text;
+        }
+    }
+}
+
+TEST_F(TextCommandTest, NamedCommandsPostTheirMenuCommandsAndActions)
+{
+    struct Case {
+        const char* text;
+        int result;
+        std::vector<platform::PostedMessage> messages;
+        std::vector<Op> frameOps;
+    };
+    const std::vector<Case> cases = {
+        {"QUIT", 1, {{QX_WM_CLOSE, 0, 0}}, {}},
+        {"OPEN", 1, {{QX_WM_COMMAND, 57601, 0}}, {}},
+        {"RUNFREQ", 1, {{QX_WM_COMMAND, 33049, 0}}, {}},
+        {"REOPENNOW", 1, {{QXM_RELOAD_LOG, 1, 1}}, {}},
+        {"RELOAD", 1, {{QXM_RELOAD_LOG, 0, 0}}, {}},
+        {"MESSAGES", 1, {{QX_WM_COMMAND, 32842, 0}}, {}},
+        {"RECORD", 1, {{32798, 335, 6}}, {}},
+        {"REPEAT", 1, {}, {{FRAMEOP_DO_ACTION, 4, 0, 0, 0}}},
+        {"NORPTESCONLY", 1, {}, {{FRAMEOP_DO_ACTION, 13, 0, 0, 0}}},
+        {"QSORATE", 1, {}, {{FRAMEOP_CHILD_MESSAGE, 6, 1, QX_WM_COMMAND, 32992}}},
+        {"BANDRATE", 1, {}, {{FRAMEOP_CHILD_MESSAGE, 6, 1, QX_WM_COMMAND, 32979}}},
+        {"CLEARGAB", 1, {}, {{FRAMEOP_CHILD_MESSAGE, 7, 1, QX_WM_COMMAND, 33534}}},
+        {"NOTXTCMDTIP", 1, {}, {{FRAMEOP_SET_TEXT_COMMAND_TIPS, 0, 0, 0, 0}}},
+        {"BLOCKCARET", 1, {{QX_WM_COMMAND, 33627, 0}}, {{FRAMEOP_IS_BLOCK_CARET, 0, 0, 0, 0}}},
+        {"NOBLOCKCARET", 1, {}, {{FRAMEOP_IS_BLOCK_CARET, 0, 0, 0, 0}}}, // already off
+        {"WIZZ", 1, {}, {{FRAMEOP_WIZZ_WINDOW, QX_WND_PARTNER, 0, 0, 0}}},
+        {"WORKDUPE", 1, {}, {}},  // CW: the keyer's switch
+        {"MIC", 0, {}, {}},       // not a phone mode
+        {"RUN", 0, {}, {}},       // a single-operator log
+        {"LOGIN", 0, {}, {}},     // not a multi-operator category
+        {"OPNAME", 0, {}, {}},
+        {"PTTON", 0, {}, {}},
+        {"KEYB/", 0, {}, {}},
+        {"NOSUCHWORD", 0, {}, {}},
+    };
+    for (const Case& c : cases) {
+        ops.clear();
+        EXPECT_EQ(LOG_processTextCommand(c.text, nullptr, nullptr), c.result) << c.text;
+        const auto messages = posted();
+        ASSERT_EQ(messages.size(), c.messages.size()) << c.text;
+        for (size_t i = 0; i < messages.size(); ++i) {
+            EXPECT_EQ(messages[i].message, c.messages[i].message) << c.text;
+            EXPECT_EQ(messages[i].wParam, c.messages[i].wParam) << c.text;
+            EXPECT_EQ(messages[i].lParam, c.messages[i].lParam) << c.text;
+        }
+        std::vector<Op> seen;
+        for (const Op& op : ops)
+            if (op[0] != FRAMEOP_IS_REPORT_OPEN)
+                seen.push_back(op);
+        EXPECT_EQ(seen, c.frameOps) << c.text;
+    }
+}
+
+TEST_F(TextCommandTest, AnOpenReportDialogTakesNoCommand)
+{
+    FRAME_setTextCommandHandler([](int op, int64_t, int64_t, int64_t, int64_t) { return op == FRAMEOP_IS_REPORT_OPEN; });
+    EXPECT_EQ(LOG_processTextCommand("QUIT", nullptr, nullptr), 0);
+    EXPECT_TRUE(posted().empty());
+}
+
+TEST_F(TextCommandTest, ClearingNowKeepsADatedCopyFirst)
+{
+    const size_t files = size_t(std::distance(std::filesystem::directory_iterator(dir.path()), {}));
+    EXPECT_EQ(LOG_processTextCommand("FORCECLEARLOG", nullptr, nullptr), 1);
+    EXPECT_EQ(size_t(std::distance(std::filesystem::directory_iterator(dir.path()), {})), files + 1);
+    const auto messages = posted();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].message, uint32_t(QXM_CLEAR_LOG_NOW));
+}
+
+TEST_F(TextCommandTest, RebootWithoutTheRightSaysSoAndClosesNothing)
+{
+    EXPECT_EQ(LOG_processTextCommand("REBOOT", nullptr, nullptr), 1);
+    const auto messages = posted();
+    if (TOOLS_enableShutdownPrivilege()) {
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[0].wParam, 57602u);
+        EXPECT_EQ(messages[1].message, uint32_t(QXM_REBOOT));
+    } else {
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].message, uint32_t(QXM_STATUS_STRING));
+        EXPECT_EQ(messages[0].wParam, 58933u);
+        EXPECT_EQ(messages[0].lParam, 4);
+    }
+    const std::pair<const char*, int> status[] = {
+        {"Name:\tqx\nCapEff:\t0000000000400000\n", 1}, // boot capability only
+        {"Name:\tqx\nCapEff:\t0000000000000000\n", 0},
+        {"Name:\tqx\n", 0},
+    };
+    for (const auto& [text, expected] : status)
+        EXPECT_EQ(TOOLS_hasCapability(text, 22), expected) << text;
+}
+
+TEST_F(TextCommandTest, ANicknameLogsItsOperatorIn)
+{
+    OPERATOR_addOrUpdate("F6ABC", "Bob", nullptr, nullptr);
+    EXPECT_EQ(LOG_processTextCommand("BOB", nullptr, nullptr), 1);
+    ASSERT_NE(OPERATOR_getLoggedOperator(), nullptr);
+    EXPECT_STREQ(OPERATOR_getLoggedOperator()->szCallsign, "F6ABC");
+}
