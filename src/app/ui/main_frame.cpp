@@ -52,6 +52,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -418,12 +419,19 @@ void CQxFrame::CreateEntryFont()
     m_entryFont.setStyleHint(QFont::TypeWriter);
     m_entryFont.setPointSize(std::max(1, m_fontSize));
     m_entryFont.setWeight(m_fontBold ? QFont::Bold : QFont::Normal);
+    // Columns, caret and text are laid out in whole pixels per character; a font whose
+    // advance has a fraction is spaced out to the next whole pixel, so a text of n
+    // characters always fits in n cells (rounding down cut the last character off).
+    const QFontMetricsF exact(m_entryFont);
+    const qreal advance = exact.horizontalAdvance(QStringLiteral("00000000")) / 8;
+    const int cell = std::max(1, int(std::ceil(advance - 0.001)));
+    if (cell > advance)
+        m_entryFont.setLetterSpacing(QFont::AbsoluteSpacing, cell - advance);
     const QFontMetrics metrics(m_entryFont);
     m_metrics.caretHeightBase = metrics.ascent() - 2;
     m_metrics.lineHeight = metrics.height() + metrics.leading();
-    const int eight = metrics.horizontalAdvance(QStringLiteral("00000000"));
-    m_metrics.charWidth = eight / 8;
-    m_metrics.halfCharWidth = eight / 16;
+    m_metrics.charWidth = cell;
+    m_metrics.halfCharWidth = cell / 2;
     if (m_entry && m_entry->hasFocus() && m_logOpen)
         UpdateCaretPos();
     if (m_entry)
@@ -810,7 +818,7 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
     case QXM_FILL_CALLSIGN:
         if (m.lParam && m_logOpen)
             fillCallsign((m.wParam & 2) ? 1 : 0, reinterpret_cast<const char*>(m.lParam));
-        return;
+        break; // watchers still see it
     case QXM_UPDATE_TITLE:
         UpdateTitle();
         return;
