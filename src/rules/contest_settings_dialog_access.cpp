@@ -1,3 +1,5 @@
 #include "rules/contest_settings_dialog_access.h"
 
-int RULES_runContestSettingsDialog(tagLOG_HEADER*) { return -1; }
+#include "rules/config/config_dialog_hooks.h"
+
+int RULES_runContestSettingsDialog(tagLOG_HEADER* header) { return CONTESTCFG_runDialog(header); }

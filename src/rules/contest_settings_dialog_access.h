@@ -1,6 +1,6 @@
-// Minimal stand-in for the contest configuration dialog until the contest configuration
-// dialogs are built: the core asks the dialog through this call, and no dialog exists yet,
-// so the answer is "not available" (never OK). Replace with the real dialog's runner.
+// How the log opener asks for the contest configuration: the dialog lives in the UI, which
+// installs its runner at start (rules/config/config_dialog_hooks.h); without one the
+// answer is "not available".
 #pragma once
 
 struct tagLOG_HEADER;

@@ -3,6 +3,7 @@
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
 #include "platform/text_encoding.h"
+#include "rules/ui/contest_settings_dlg.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -62,6 +63,7 @@ int showMessageBox(const std::string& text, const std::string& caption, unsigned
 void installPlatformHooks()
 {
     platform::setMessageBoxHandler(showMessageBox);
+    CContestSettingsDlg::InstallRunners();
 }
 
 } // namespace qxui

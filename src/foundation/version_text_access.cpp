@@ -1,0 +1,10 @@
+#include "foundation/version_text_access.h"
+
+#include "app/string_table_access.h"
+#include "log/log_file.h"
+
+int TOOLS_getVersionText(std::string& out)
+{
+    out = APP_string(57614, LOG_VERSION_TEXT);
+    return 1;
+}

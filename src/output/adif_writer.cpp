@@ -1,0 +1,293 @@
+#include "output/adif_writer.h"
+
+#include "app/string_table_access.h"
+#include "log/log_file.h"
+#include "log/log_header.h"
+#include "log/qso_record.h"
+#include "output/output_file.h"
+#include "output/output_text.h"
+#include "platform/message_box.h"
+#include "refdata/country_file.h"
+#include "refdata/country_resolver.h"
+#include "refdata/iota_tables.h"
+#include "rules/contest_ids.h"
+#include "rules/rules_access.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+const char* const kAdifBands[QX_BAND_COUNT] = {
+    "2190m", "160m", "80m",  "40m",  "30m",  "20m", "17m", "15m",    "12m", "10m", "6m",    "4m",  "2m",  "1.25m",
+    "70cm",  "33cm", "23cm", "13cm", "9cm",  "6cm", "3cm", "1.25cm", "6mm", "4mm", "2.5mm", "2mm", "1mm", "60m",
+};
+
+bool isIn(int id, std::initializer_list<int> ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+bool isInRange(int id, int first, int last) { return id >= first && id <= last; }
+
+void addField(std::string& line, const char* name, const std::string& value, bool lineEnd = false)
+{
+    if (value.empty())
+        return;
+    char length[16];
+    const auto end = std::to_chars(length, length + sizeof length, value.size()).ptr;
+    line += '<';
+    line += name;
+    line += ':';
+    line.append(length, end);
+    line += '>';
+    line += value;
+    line += lineEnd ? '\n' : ' ';
+}
+
+std::string mhz(uint32_t frequency) { return OUTPUT_fixed(double(frequency) / 10000.0, 1, 3); }
+
+std::string primaryPrefixOf(const char* call)
+{
+    tagCTY_ENTITY entity {};
+    if (CTY_lookupCallsign(call, &entity) == 0)
+        return std::string();
+    return entity.szPrefix;
+}
+
+} // namespace
+
+const char* ADIF_getBandName(int band)
+{
+    static_assert(sizeof kAdifBands / sizeof kAdifBands[0] == QX_BAND_COUNT);
+    if (band < 0 || band >= QX_BAND_COUNT)
+        return "";
+    return kAdifBands[band];
+}
+
+void MAKELOG_writeAdifField(COutputFile* file, const char* name, const std::string& value, int lineEnd)
+{
+    if (file == nullptr)
+        return;
+    std::string text;
+    addField(text, name, value, lineEnd != 0);
+    file->Write(text);
+}
+
+void MAKELOG_writeAdifHeader(COutputFile* file, const tagADIF_OPTIONS* options)
+{
+    if (file == nullptr)
+        return;
+    const tagLOG_HEADER* h = LOG_getHeader();
+    const std::string version = OUTPUT_versionText();
+    std::string text;
+    OUTPUT_appendf(text, "ADIF export from QX version %s - Quoxtera contest logger\n", version.c_str());
+    text += "\n---\n";
+    OUTPUT_appendf(text, "Callsign : %-14s Section/Zone : %-3s Grid square : %s\n", h->szMyCall, h->szSentExchange,
+                   h->szMyGrid);
+    auto line = [&text](const char* format, const char* value) {
+        if (value[0])
+            OUTPUT_appendf(text, format, value);
+    };
+    line("Name : %s\n", h->szName);
+    line("Address : %s\n", h->szAddress1);
+    line("Address : %s\n", h->szAddress2);
+    line("Address : %s\n", h->szAddress3);
+    line("City : %s\n", h->szCity);
+    line("Stave/Province : %s\n", h->szState);
+    line("Postal Code : %s\n", h->szPostalCode);
+    line("Country : %s\n", h->szCountry);
+    line("Operator(s) : %s\n", h->szOperators);
+    text += "---\n\n";
+    struct tm now {};
+    OUTPUT_utc(OUTPUT_now(), now);
+    addField(text, "CREATED_TIMESTAMP",
+             OUTPUT_format("%04d%02d%02d %02d%02d%02d", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday, now.tm_hour,
+                           now.tm_min, now.tm_sec),
+             true);
+    addField(text, "PROGRAMID", "QUOXTERA", true);
+    addField(text, "PROGRAMVERSION", version, true);
+    text += "\n<EOH>\n\n";
+    file->Write(text);
+}
+
+int MAKELOG_writeAdifQso(COutputFile* file, const tagADIF_OPTIONS* options, const tagQSO_v4* qso, int index,
+                         const char* rst, const char* exchange, const tagLOG_HEADER* header)
+{
+    if (file == nullptr)
+        return 0;
+    if (std::strcmp(qso->szLoggedCall, header->szMyCall) == 0)
+        return 0;
+    if (options && options->bRestrict && (index + 1 < options->nFirst || index + 1 > options->nLast))
+        return 0;
+    if (qso->lgmtTime == 0) {
+        const std::string format = APP_string(57949, "Date/time error in QSO %d (%s).\n\nExport aborted.");
+        platform::messageBox(OUTPUT_format(format.c_str(), qso->nSerialSent, qso->szLoggedCall), "Quoxtera",
+                             platform::MB_ICONERROR);
+        return 1;
+    }
+
+    std::string date, time;
+    struct tm utc {};
+    if (OUTPUT_utc(qso->lgmtTime, utc)) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%04d%02d%02d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
+        date = text;
+        std::snprintf(text, sizeof text, "%02d%02d%02d", utc.tm_hour, utc.tm_min, utc.tm_sec);
+        time = text;
+    }
+    const char* modeName = RULES_getModeTextOf(qso->nModeID, 2);
+
+    std::string freq, freqRx;
+    if (qso->dwRxFrequency == 0) {
+        freq = mhz(qso->dwFrequency);
+    } else if (options && options->bSwapFreq) {
+        freq = mhz(qso->dwFrequency);
+        freqRx = mhz(qso->dwRxFrequency);
+    } else {
+        freq = mhz(qso->dwRxFrequency);
+        freqRx = mhz(qso->dwFrequency);
+    }
+
+    const int contest = header->nContestId;
+    const std::string xs1 = header->szSentExchange;
+    const std::string ser = OUTPUT_format("%d", qso->nSerialSent);
+    const std::string misc = qso->szMiscInfo;
+    const bool dx = RULES_isOwnStationDx() != 0;
+    std::string stx, srx = exchange, txPwr = header->szPower;
+    std::string state, veProv, arrlSect, cnty, iota, name, province;
+    bool gridSquare = false;
+
+    auto stateProvinceRule = [&] {
+        if (primaryPrefixOf(qso->szLoggedCall) == "VE")
+            veProv = exchange;
+        else
+            state = std::strcmp(exchange, "DC") == 0 ? "MD" : exchange;
+    };
+    auto northAmericanRule = [&] {
+        txPwr.clear();
+        if (qso->szRcvd[0]) {
+            char copy[256];
+            std::strncpy(copy, qso->szRcvd, sizeof copy - 1);
+            copy[sizeof copy - 1] = '\0';
+            RULES_findExchangeMultiplier(copy);
+            const std::string prefix = primaryPrefixOf(qso->szLoggedCall);
+            if (prefix == "K")
+                state = copy;
+            else if (prefix == "VE")
+                veProv = copy;
+        }
+        name = misc;
+    };
+
+    if (isIn(contest, {1, 2, 3, 5, 10, 11, 20, 21, 30, 31, 32, 33, 1905})) {
+        stx = ser;
+        gridSquare = true;
+    } else if (isIn(contest, {130, 131, 132, 133, 250, 303, 400, 410, 1902, 1904, 2400})) {
+        gridSquare = true;
+    } else if (isIn(contest, {4, 202, 304, 306, 500, 700, 701, 702, 1001, 1002, 1600, 1601, 2000, 2401, 2403, 2404,
+                              2406, 2500, 2601, 3200, 3401, 3900, 3901})
+               || isInRange(contest, 2409, 2414)) {
+        stx = xs1;
+    } else if (isIn(contest, {100, 106, 150, 300, 302, 600, 1000, 1200, 1401, 1402, 1404, 1405, 1500, 2200, 2300,
+                              2800, 2801, 2900, 3000, 3400, 3800})) {
+        stx = dx ? ser : xs1;
+    } else if (isIn(contest, {201, 305, 900, 1100, 1302, 1303, 1305, 1400, 1403, 1406, 1700, 1900, 1903, 2402, 2405,
+                              2407, 2408, 2600, 3100, 3101, 3102, 3300})) {
+        stx = ser;
+    } else if (contest == 101) {
+        if (dx) {
+            stx = header->szPower;
+            stateProvinceRule();
+        } else {
+            stx = xs1;
+        }
+    } else if (contest == 102) {
+        stx = dx ? ser : xs1;
+        if (RULES_findHomeCountry(qso))
+            stateProvinceRule();
+    } else if (contest == 103 || contest == 104) {
+        if (dx == false)
+            stx = xs1;
+        if (contest == 104 || RULES_findHomeCountry(qso))
+            arrlSect = exchange;
+    } else if (contest == 105) {
+        if (dx == false)
+            stx = xs1;
+        arrlSect = misc;
+    } else if (contest == 200) {
+        stx = xs1;
+        if (header->nModeCategoryId == 3 && misc.empty() == false)
+            state = misc;
+    } else if (contest == 301) {
+        stx = dx ? ser : xs1;
+        tagCTY_ENTITY entity {};
+        if (CTY_lookupCallsign(qso->szLoggedCall, &entity) && RULES_findHomeCountryByPrefix(&entity)
+            && std::strlen(exchange) == 4) {
+            state = std::string(exchange, 2);
+            cnty = OUTPUT_format("%s-%02d", state.c_str(), std::atoi(exchange + 2));
+        }
+    } else if (contest == 1300) {
+        stx = ser;
+        if (IOTA_isValidSyntax(misc.c_str())) {
+            char formatted[16];
+            iota = IOTA_formatReference(misc.c_str(), formatted);
+        }
+    } else if (isIn(contest, {1301, 1304, 1306, 1901}) || isInRange(contest, 2700, 2706)) {
+        stx = ser;
+        province = misc;
+    } else if (contest == 1800) {
+        stx = std::string(header->szMyGrid).substr(0, 4);
+    } else if (contest == 2100) {
+        stx = ser;
+        name = misc;
+    } else if (contest == 3301) {
+        if (dx == false)
+            stx = xs1;
+    } else if (contest == 3500) {
+        srx.clear();
+        stx.clear();
+        northAmericanRule();
+    } else if (contest == 3501 || contest == 3600) {
+        stx = ser;
+        srx = qso->szMiscInfo2;
+        northAmericanRule();
+    } else if (contest == 3700) {
+        stx = RULES_usesSerialNumbers() ? ser : std::string(header->szSentExchange2);
+        province = misc;
+    }
+
+    std::string line;
+    line.reserve(320);
+    addField(line, "QSO_DATE", date);
+    addField(line, "TIME_ON", time);
+    addField(line, "MODE", modeName ? modeName : "");
+    addField(line, "BAND", ADIF_getBandName(qso->nBandID));
+    addField(line, "FREQ", freq);
+    addField(line, "FREQ_RX", freqRx);
+    addField(line, "STATION_CALLSIGN", header->szMyCall);
+    addField(line, "CALL", qso->szLoggedCall);
+    addField(line, "RST_SENT", qso->szRstSent);
+    addField(line, "STX", stx);
+    addField(line, "RST_RCVD", rst);
+    addField(line, "SRX", srx);
+    if (gridSquare)
+        addField(line, "GRIDSQUARE", qso->szRcvd2);
+    addField(line, "IOTA", iota);
+    addField(line, "NAME", name);
+    addField(line, "PROVINCE", province);
+    addField(line, "TX_PWR", txPwr);
+    addField(line, "STATE", state);
+    addField(line, "VE_PROV", veProv);
+    addField(line, "ARRL_SECT", arrlSect);
+    addField(line, "CNTY", cnty);
+    addField(line, "OPERATOR", qso->szOperator);
+    if (qso->nEntityRef != 0)
+        addField(line, "DXCC", OUTPUT_format("%d", qso->nEntityRef));
+    if ((contest == QX_CONTEST_DXPEDITION_HF || contest == QX_CONTEST_DXPEDITION_VHF) && misc.empty() == false)
+        addField(line, "NOTES", misc);
+    line += "<EOR>\n";
+    file->Write(line);
+    return 0;
+}

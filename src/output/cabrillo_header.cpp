@@ -1,0 +1,437 @@
+#include "app/qx_app.h"
+#include "app/string_table_access.h"
+#include "foundation/settings_ids.h"
+#include "log/index/operating_time.h"
+#include "log/log_file.h"
+#include "log/log_header.h"
+#include "output/break_times.h"
+#include "output/cabrillo_writer.h"
+#include "output/output_file.h"
+#include "output/output_prompts.h"
+#include "output/output_text.h"
+#include "refdata/country_file.h"
+#include "refdata/country_resolver.h"
+#include "refdata/iota_tables.h"
+#include "rules/contest_ids.h"
+#include "rules/points_tally.h"
+#include "rules/rules_access.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+const char kInformationRequired[] = "INFORMATION REQUIRED, TO BE FILLED MANUALLY BEFORE SENDING LOG TO SPONSOR!!!";
+
+bool isIn(int id, std::initializer_list<int> ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+std::string text(const char* value) { return value ? value : ""; }
+
+std::string ask(unsigned titleId, const char* title, unsigned promptId, const char* prompt, const std::string& initial,
+                bool* ok = nullptr)
+{
+    std::string value = initial;
+    const bool answered = MAKELOG_askText(APP_string(titleId, title), APP_string(promptId, prompt), value);
+    if (ok)
+        *ok = answered;
+    return value;
+}
+
+std::string askSection(const std::string& xs1, bool* ok = nullptr)
+{
+    return ask(58767, "ARRL/RAC section", 58768, "Enter your ARRL/RAC section:", xs1, ok);
+}
+
+// The DOK prompt of German stations: "SPECIFIC: <dok>" on OK, nothing on Cancel.
+std::string dokLine()
+{
+    bool ok = false;
+    const std::string dok = ask(58251, "DOK", 58829, "Enter an optional DOK without hyphen or spaces :", "", &ok);
+    return ok ? "SPECIFIC: " + dok : std::string();
+}
+
+std::string ownPrefix()
+{
+    const tagCTY_ENTITY* own = RULES_getOwnStationInfo();
+    return own ? own->szPrefix : "";
+}
+
+std::string locationLine(const tagLOG_HEADER* h, int contest, int version, std::string& offTime)
+{
+    const std::string xs1 = h->szSentExchange;
+    const std::string prefix = ownPrefix();
+    const bool c3 = version == 3;
+    const bool dx = RULES_isOwnStationDx() != 0;
+
+    if (isIn(contest, {1, 2, 3, 5, 10, 11, 20, 21, 30, 31, 32, 33})) {
+        if (prefix == "F" || prefix == "TK")
+            return "REF-SECTION: " + xs1;
+        return prefix == "DL" ? dokLine() : std::string();
+    }
+    if (contest == 4) {
+        if (prefix == "K" || prefix == "VE") {
+            bool ok = false;
+            const std::string section = askSection(xs1, &ok);
+            return "ARRL-SECTION: " + (ok ? section : xs1);
+        }
+        return "ARRL-SECTION: DX";
+    }
+    if (contest == 100 || contest == 150)
+        return std::string(c3 ? "LOCATION" : "REF-SECTION") + ": " + (dx ? "DX" : xs1);
+    if (isIn(contest, {101, 102, 103, 104, 105, 106, 130, 131, 132, 133, 202})) {
+        const bool dxLine = dx || (contest == 202 && (xs1.empty() || std::isdigit((unsigned char)xs1[0])));
+        if (dxLine)
+            return c3 ? "LOCATION: DX" : "ARRL-SECTION: DX";
+        bool ok = false;
+        const std::string section =
+            contest == 102 ? ask(58922, "ARRL/RAC section or Mexican State", 58923,
+                                 "Enter your ARRL/RAC section or Mexican State:", xs1, &ok)
+                           : askSection(xs1, &ok);
+        return std::string(c3 ? "LOCATION: " : "ARRL-SECTION: ") + (ok ? section : xs1);
+    }
+    if (contest == 250) {
+        bool ok = false;
+        const std::string section = askSection(xs1, &ok);
+        return std::string(c3 ? "LOCATION: " : "ARRL-SECTION: ") + (ok ? section : "");
+    }
+    if (contest == 200 || contest == 201) {
+        if (prefix == "K" || prefix == "VE") {
+            bool ok = false;
+            const std::string state = ask(58820, "State / Province", 58821, "State or Province abbreviation: ", "", &ok);
+            return "LOCATION: " + (ok ? state : kInformationRequired);
+        }
+        return "LOCATION: DX";
+    }
+    if (isIn(contest, {300, 301, 303})) {
+        if (c3)
+            return dx ? "LOCATION: DX" : "LOCATION: " + xs1;
+        return dx ? "RDA-SECTION: DX" : "RDA-SECTION: " + xs1;
+    }
+    if (contest == 1000) {
+        if (dx)
+            return "LOCATION: NM";
+        bool ok = false;
+        std::string section = ask(58862, "ARI Section", 58863,
+                                  "Enter your 4-digit ARI section (NM if you are not a member):", "", &ok);
+        if (ok == false)
+            section = kInformationRequired;
+        if (std::atoi(section.c_str()) != 0)
+            section = OUTPUT_format("%04d", std::atoi(section.c_str()));
+        else if (section.empty())
+            section = "NM";
+        return "LOCATION: " + section;
+    }
+    if (contest == 1001 || contest == 3901)
+        return "LOCATION: " + xs1;
+    if (contest == 1002)
+        return "ARI-SECTION: " + (dx ? std::string("DX") : xs1);
+    if (contest == 1200)
+        return "URE-SECTION: " + (dx ? std::string("DX") : xs1);
+    if (contest == 1302 || contest == 1305) {
+        std::string club;
+        QxApp().GetSettingString(SECTION_StationInfo, KEY_StationInfo_RsgbClub, "", club);
+        bool ok = false;
+        club = ask(58112, "RSGB 80 m Club Championship", 58113,
+                   "RSGB club which you are affiliated to (nothing if none):", club, &ok);
+        if (ok)
+            QxApp().WriteSettingString(SECTION_StationInfo, KEY_StationInfo_RsgbClub, club.c_str());
+        return "CLUB: " + (ok && club.empty() == false ? club : std::string("CHECKLOG"));
+    }
+    if (isIn(contest, {1400, 1401, 1402, 1403, 1404, 1405, 1406, 3101}))
+        return prefix == "DL" ? dokLine() : std::string();
+    if (contest == 1500 || contest == 2900)
+        return dx ? "LOCATION: DX" : "LOCATION: " + xs1;
+    if (contest == 1601) {
+        // The own station's callsign stands for the own-station record's callsign text.
+        if (dx && RULES_getOwnStationInfo()) {
+            for (const char* c = h->szMyCall; *c; ++c)
+                if (std::isdigit((unsigned char)*c))
+                    return OUTPUT_format("SCC-AREA: %c", *c);
+        }
+        return std::string();
+    }
+    if (contest == 2406) {
+        const tagCTY_ENTITY* own = RULES_getOwnStationInfo();
+        const char* continent = own ? CTY_getContinentName(own->nContinent) : "";
+        return continent && continent[0] ? "ARRL-SECTION: " + std::string(continent) : std::string();
+    }
+    if (contest == 2700)
+        return "UBA-SECTION: " + (dx ? std::string("DX") : xs1);
+    if (contest == 3000) {
+        if (h->nCategoryId == 1 || h->nCategoryId == 2) {
+            const auto& prompts = MAKELOG_getPrompts();
+            std::string lines;
+            if (prompts.breakTimes && prompts.breakTimes(lines))
+                offTime = lines;
+        }
+        return std::string();
+    }
+    if (isIn(contest, {3500, 3501, 3600}) && c3) {
+        if (dx)
+            return "LOCATION: DX";
+        bool ok = false;
+        const std::string section = askSection(xs1, &ok);
+        return "LOCATION: " + (ok ? section : xs1);
+    }
+    return std::string();
+}
+
+std::string modeText(const tagLOG_HEADER* h, int contest, int version, const std::string& f)
+{
+    const std::string mixed = text(RULES_getModeCategoryText(RULES_findModeCategory(QX_MODECATEGORY_MIXED), 1));
+    if (version == 3)
+        return f;
+    if (h->nCategoryId == 1 || h->nCategoryId == 2) {
+        if (isIn(contest, {4, 102, 300, 301, 302, 303, 305, 600, 800, 900, 1000, 1002, 1100, 1300, 1301, 1302, 1303,
+                           1306, 1401, 1402, 1403, 1404, 1405, 1500, 1600, 2401, 2402, 2403, 2405, 2500, 2701, 2704,
+                           2900, 3000, 3200, 3300, 3400, 3700}))
+            return f;
+        if (contest == 304)
+            return RULES_isOwnStationDx() ? f : mixed;
+        if (isIn(contest, {2702, 2703, 2705, 2706}))
+            return mixed;
+        return std::string();
+    }
+    if (contest == 4 || contest == 102)
+        return mixed;
+    if (contest == 1300 || contest == 3000)
+        return f;
+    return std::string();
+}
+
+std::string cabrilloOperators(char* operators)
+{
+    std::string out;
+    for (char* c = operators; *c; ++c) {
+        char ch = char(std::toupper((unsigned char)*c));
+        if (std::isalnum((unsigned char)ch) == 0 && ch != '/' && ch != '-' && ch != '@')
+            ch = ' ';
+        if (ch == ' ' && out.empty() == false && out.back() == ' ')
+            continue;
+        out += ch;
+    }
+    std::strncpy(operators, out.c_str(), std::strlen(operators));
+    operators[out.size()] = '\0';
+    return out;
+}
+
+void removeAll(std::string& value, const std::string& what)
+{
+    for (size_t at = value.find(what); at != std::string::npos; at = value.find(what, at))
+        value.erase(at, what.size());
+}
+
+} // namespace
+
+void MAKELOG_writeCabrilloWrapped(COutputFile* file, const char* tag, const std::string& value)
+{
+    if (file == nullptr)
+        return;
+    const size_t room = 78 - std::strlen(tag);
+    std::string rest = value, out;
+    while (rest.size() > room) {
+        size_t cut = room;
+        for (size_t at = room; at >= 1; --at) {
+            if (rest[at] == ' ') {
+                cut = at;
+                break;
+            }
+        }
+        OUTPUT_appendf(out, "%s %s\n", tag, rest.substr(0, cut).c_str());
+        rest.erase(0, cut < rest.size() && rest[cut] == ' ' ? cut + 1 : cut);
+    }
+    OUTPUT_appendf(out, "%s %s\n", tag, rest.c_str());
+    file->Write(out);
+}
+
+void MAKELOG_writeCabrilloHeader(COutputFile* file, const tagCABRILLO_OPTIONS* options)
+{
+    if (file == nullptr)
+        return;
+    static const tagCABRILLO_OPTIONS kDefaults;
+    const tagCABRILLO_OPTIONS& o = options ? *options : kDefaults;
+    tagLOG_HEADER* h = LOG_getHeader();
+    const int contest = h->nContestId;
+    const int version = RULES_getCabrilloVersion();
+    const int categoryRow = RULES_findCategory(h->nCategoryId);
+
+    const std::string category = text(RULES_getCategoryText(categoryRow, 1));
+    std::string overlay = text(RULES_getOverlayText(RULES_findOverlay(h->nOverlayId), 1));
+
+    int pointBands = 0, pointBand = -1;
+    for (int band = 0; band < QX_BAND_COUNT; ++band) {
+        if (POINTS_getBandTotal(band) >= 1) {
+            ++pointBands;
+            pointBand = band;
+        }
+    }
+    std::string band;
+    if (pointBands != 1 || contest == QX_CONTEST_NAC_10 || contest == QX_CONTEST_STEW_PERRY)
+        band = "ALL";
+    else if (RULES_isLocatorContest())
+        band = "LIMITED";
+    else
+        band = std::string(RULES_getBandName(pointBand)) + "M";
+
+    const std::string power = text(RULES_getPowerClassText(RULES_findPowerClass(h->nPowerClassId), 1));
+    const std::string f = text(RULES_getModeCategoryText(RULES_findModeCategory(h->nModeCategoryId), 1));
+    const std::string mode = modeText(h, contest, version, f);
+
+    // The contest-kinds table names the sponsor's contest for every contest id; a name
+    // ending in "-" takes the mode.
+    std::string contestName;
+    if (contest == QX_CONTEST_IARU_FD_R1_RSGB) {
+        contestName = h->nModeCategoryId == QX_MODECATEGORY_CW ? "RSGB-NFD" : "RSGB-SSB-FD";
+    } else {
+        contestName = text(RULES_getDxpeditionText(RULES_findDxpeditionKind(contest), 1));
+        if (contestName.empty() == false && contestName.back() == '-')
+            contestName += f;
+    }
+
+    std::string workingConditions;
+    if (contest == QX_CONTEST_REF_HF || contest == QX_CONTEST_REF_160) {
+        const auto& prompts = MAKELOG_getPrompts();
+        if (prompts.workingConditions)
+            prompts.workingConditions(workingConditions);
+    }
+
+    std::string offTime;
+    const std::string location = locationLine(h, contest, version, offTime);
+
+    std::string iotaBlock;
+    if (contest == QX_CONTEST_IOTA) {
+        OUTPUT_appendf(iotaBlock, "CATEGORY-ASSISTED: %s\n", h->nCategoryId == 1 ? "UNASSISTED" : "ASSISTED");
+        overlay.clear();
+        const char* where = h->nOverlayId == QX_OVERLAY_DXPEDITION ? "DXPEDITION"
+                            : IOTA_getOwnReference()[0]             ? "NON-DXPEDITION"
+                                                                    : "WORLD";
+        OUTPUT_appendf(iotaBlock, "CATEGORY-LOCATION: %s\n", where);
+        const bool single = h->nCategoryId == 1 || h->nCategoryId == 2;
+        iotaBlock += single && OPTIME_getOnTimeMinutes() < 720 ? "CATEGORY-TIME: 12-HOURS\n"
+                                                                : "CATEGORY-TIME: 24-HOURS\n";
+        char name[256] = "";
+        IOTA_getName(h->szSentExchange, name, sizeof name);
+        std::string island = name;
+        const size_t bracket = island.find(']');
+        if (bracket != std::string::npos)
+            island = bracket + 2 <= island.size() ? island.substr(bracket + 2) : std::string();
+        for (char& c : island)
+            c = char(std::toupper((unsigned char)c));
+        OUTPUT_appendf(iotaBlock, "IOTA-ISLAND-NAME: %s\n", island.c_str());
+    }
+    if ((contest == QX_CONTEST_RSGB_CMW || contest == QX_CONTEST_RSGB_15_10) && h->nOverlayId == QX_OVERLAY_NONE)
+        overlay = text(RULES_getOverlayText(RULES_findOverlay(QX_OVERLAY_OPEN), 1));
+
+    std::string grid;
+    if (version == 3) {
+        grid = h->szMyGrid;
+        if (contest == QX_CONTEST_RDXC) {
+            while (grid.size() != 6) {
+                if (MAKELOG_askText(APP_string(58973, "Grid square"),
+                                    APP_string(58974, "Enter your 6-char Grid Square (required):"), grid)
+                    == false)
+                    break;
+            }
+        }
+    }
+
+    std::string out;
+    OUTPUT_appendf(out, "START-OF-LOG: %d.0\n", version);
+    OUTPUT_appendf(out, "CREATED-BY: Quoxtera %s\n", OUTPUT_versionText().c_str());
+    OUTPUT_appendf(out, "CONTEST: %s\n", contestName.c_str());
+    if (location.empty() == false)
+        out += location + "\n";
+    if (grid.empty() == false)
+        OUTPUT_appendf(out, "GRID-LOCATOR: %s\n", grid.c_str());
+    std::string myCall = h->szMyCall;
+    removeAll(myCall, "/QRP");
+    OUTPUT_appendf(out, "CALLSIGN: %s\n", myCall.c_str());
+    if (contest != QX_CONTEST_ARRL_FD) {
+        if (version == 3) {
+            if (o.bCheckLog)
+                out += "CATEGORY-OPERATOR: CHECKLOG\n";
+            else
+                OUTPUT_appendf(out, "CATEGORY-OPERATOR: %s\n", text(RULES_getCategoryText(categoryRow, 3)).c_str());
+            OUTPUT_appendf(out, "CATEGORY-TRANSMITTER: %s\n", text(RULES_getCategoryText(categoryRow, 6)).c_str());
+            if (iotaBlock.empty())
+                OUTPUT_appendf(out, "CATEGORY-ASSISTED: %s\n", text(RULES_getCategoryText(categoryRow, 4)).c_str());
+            OUTPUT_appendf(out, "CATEGORY-BAND: %s\n", band.c_str());
+            OUTPUT_appendf(out, "CATEGORY-POWER: %s\n", power.c_str());
+            OUTPUT_appendf(out, "CATEGORY-MODE: %s\n", mode.c_str());
+            if (contest == QX_CONTEST_IARU_HF && overlay == "HQ") {
+                out += "CATEGORY-STATION: HQ\n";
+            } else {
+                OUTPUT_appendf(out, "CATEGORY-STATION: %s\n", text(RULES_getCategoryText(categoryRow, 5)).c_str());
+                if (overlay.empty() == false) {
+                    if (h->nOverlayId == QX_OVERLAY_DXPEDITION)
+                        out += "CATEGORY-OVERLAY: EXPEDITION\n";
+                    else
+                        OUTPUT_appendf(out, "CATEGORY-OVERLAY: %s\n", overlay.c_str());
+                }
+            }
+            out += iotaBlock;
+        } else {
+            if (o.bCheckLog)
+                out += "CATEGORY: CHECKLOG\n";
+            else
+                OUTPUT_appendf(out, "CATEGORY: %s %s %s %s\n", category.c_str(), band.c_str(), power.c_str(),
+                               mode.c_str());
+            if (overlay.empty() == false)
+                OUTPUT_appendf(out, "CATEGORY-OVERLAY: %s\n", overlay.c_str());
+            out += iotaBlock;
+        }
+    }
+    OUTPUT_appendf(out, "CLAIMED-SCORE: %d\n", o.bZeroClaimedScore ? 0 : POINTS_getExtra());
+    out += offTime;
+    file->Write(out);
+
+    MAKELOG_writeCabrilloWrapped(file, "OPERATORS:", cabrilloOperators(h->szOperators));
+    if (o.bNoClub == 0 && h->szClub[0])
+        file->Write(OUTPUT_format("CLUB: %s\n", h->szClub));
+    MAKELOG_writeCabrilloWrapped(file, "NAME:", h->szName);
+    for (const char* address : {h->szAddress1, h->szAddress2, h->szAddress3})
+        if (address[0])
+            MAKELOG_writeCabrilloWrapped(file, "ADDRESS:", address);
+    if (version == 3) {
+        const std::pair<const char*, const char*> tags[] = {{"ADDRESS-CITY:", h->szCity},
+                                                            {"ADDRESS-STATE-PROVINCE:", h->szState},
+                                                            {"ADDRESS-POSTALCODE:", h->szPostalCode},
+                                                            {"ADDRESS-COUNTRY:", h->szCountry},
+                                                            {"EMAIL:", h->szEmail}};
+        for (const auto& [tag, value] : tags)
+            if (value[0])
+                MAKELOG_writeCabrilloWrapped(file, tag, value);
+        file->Write(o.bCertificate ? "CERTIFICATE: YES\n" : "CERTIFICATE: NO\n");
+    } else {
+        std::string place;
+        for (const char* part : {h->szCity, h->szState, h->szPostalCode, h->szCountry})
+            if (part[0])
+                place += std::string(part) + " - ";
+        if (place.size() > 3)
+            place.erase(place.size() - 3);
+        MAKELOG_writeCabrilloWrapped(file, "ADDRESS:", place);
+    }
+    MAKELOG_writeCabrilloWrapped(file, "SOAPBOX:", h->szSoapbox);
+
+    size_t start = 0;
+    for (size_t at = workingConditions.find('\n'); at != std::string::npos; at = workingConditions.find('\n', start)) {
+        const std::string line = workingConditions.substr(start, at - start);
+        MAKELOG_writeCabrilloWrapped(file, "RIG:", line.empty() ? line : line.substr(0, line.size() - 1));
+        start = at + 1;
+    }
+    if (start < workingConditions.size())
+        MAKELOG_writeCabrilloWrapped(file, "RIG:", workingConditions.substr(start));
+
+    if (contest == QX_CONTEST_ARRL_FD) {
+        MAKELOG_writeCabrilloWrapped(file, "REMARK:",
+                                     "This cabrillo-like file is acceptable for the ARRL FD log submission.");
+        MAKELOG_writeCabrilloWrapped(file, "REMARK:",
+                                     "As the file is not processed by a robot by the ARRL, you must also");
+        MAKELOG_writeCabrilloWrapped(file, "REMARK:",
+                                     "provide a Summary Sheet. See: http://www.arrl.org/field-day");
+        MAKELOG_writeCabrilloWrapped(file, "REMARK:", "GOTA station must send a separate LOG!");
+    }
+}

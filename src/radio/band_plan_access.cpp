@@ -1,0 +1,3 @@
+#include "radio/band_plan_access.h"
+
+void BANDPLAN_ensureDefaultPlan() {}

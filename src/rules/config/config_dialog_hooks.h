@@ -1,0 +1,19 @@
+// How the core reaches the contest configuration dialogs, which live in the UI: the UI
+// installs a runner for each at start; without one the core hears "not available".
+#pragma once
+#include <functional>
+#include <string>
+
+struct tagLOG_HEADER;
+
+// Runs the contest configuration dialog on the header's set-up: 1 OK (the header holds
+// what was chosen), 0 Cancel, -1 when no dialog is available.
+using ContestSettingsDialogRunner = std::function<int(tagLOG_HEADER* header)>;
+void CONTESTCFG_setDialogRunner(ContestSettingsDialogRunner runner);
+int CONTESTCFG_runDialog(tagLOG_HEADER* header);
+
+// Asks for the working conditions of a REF log; the text typed, empty when cancelled or
+// when no dialog is available.
+using WorkingConditionsRunner = std::function<std::string()>;
+void CONTESTCFG_setWorkingConditionsRunner(WorkingConditionsRunner runner);
+std::string CONTESTCFG_askWorkingConditions();
