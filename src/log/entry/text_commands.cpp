@@ -31,7 +31,7 @@
 #include "network/network_text_command_services.h"
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
-#include "output/output_text_command_services.h"
+#include "output/makelog.h"
 #include "platform/post_queue.h"
 #include "ports/ports_text_command_services.h"
 #include "radio/current_radio_minimal.h"
@@ -567,7 +567,7 @@ int dumpLog()
     std::string path = LOG_getFilePath();
     if (path.size() >= 4)
         path.resize(path.size() - 4);
-    MAKELOG_do(path.c_str(), 8);
+    MAKELOG_do(path, MAKELOG_DUMP, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     return 1;
 }
 
