@@ -11,9 +11,11 @@
 #include "log/log_header.h"
 #include "output/output_log_fixture.h"
 #include "output/output_text.h"
+#include "output/ui/adif_options_dlg.h"
 #include "output/ui/cabrillo_options_dlg.h"
 #include "output/ui/fields_options_dlg.h"
 #include "output/ui/log_output_configuration_dlg.h"
+#include "output/ui/logsearch_options_dlg.h"
 #include "output/ui/output_prompt_dialogs.h"
 #include "output/ui/ref_break_time_dlg.h"
 #include "platform/post_queue.h"
@@ -327,6 +329,52 @@ TEST_F(LogOutput, TheOffTimeDialogProposesTheLongestBreaks)
     EXPECT_EQ(focus, std::vector<std::string>{"1059"});
     EXPECT_EQ(dialog.OffTimeText(), "OFFTIME: 2025-11-28 0020 2025-11-28 0135\n"
                                     "OFFTIME: 2025-11-28 0135 2025-11-28 0320\n");
+}
+
+// A QSO range outside 1 to the QSO count is refused on the edit at fault; the LogSearch
+// range is checked even when it is not used, so an empty log cannot be exported.
+TEST(QsoRangeOptions, ABadRangeKeepsTheDialogOpenOnTheEditAtFault)
+{
+    qxtest::MessageBoxRecorder boxes;
+    struct Case {
+        bool logSearch;
+        int count;
+        const char* first;
+        const char* last;
+        const char* focus; // empty: accepted; "-": refused, the edits being disabled
+    };
+    for (const Case& c : {Case{false, 12, "10", "12", ""}, Case{false, 12, "0", "12", "1509"},
+                          Case{false, 12, "5", "13", "1510"}, Case{false, 12, "6", "5", "1510"},
+                          Case{true, 12, "1", "12", ""}, Case{true, 0, "1", "0", "-"}}) {
+        std::unique_ptr<QDialog> dialog;
+        if (c.logSearch) {
+            auto* d = new CLogSearchOptionsDlg;
+            d->nQsoCount = c.count;
+            dialog.reset(d);
+        } else {
+            auto* d = new CAdifOptionsDlg;
+            d->nQsoCount = c.count;
+            d->options.bRestrict = 1;
+            dialog.reset(d);
+        }
+        dialog->show();
+        settle(20);
+        const int firstId = c.logSearch ? CLogSearchOptionsDlg::IDC_FIRST : CAdifOptionsDlg::IDC_FIRST;
+        const int lastId = c.logSearch ? CLogSearchOptionsDlg::IDC_LAST : CAdifOptionsDlg::IDC_LAST;
+        dialog->findChild<QLineEdit*>(QString::number(firstId))->setText(QString::fromLatin1(c.first));
+        dialog->findChild<QLineEdit*>(QString::number(lastId))->setText(QString::fromLatin1(c.last));
+        boxes.boxes.clear();
+        clickOk(dialog.get());
+        const bool refused = *c.focus != 0;
+        EXPECT_EQ(dialog->isVisible(), refused) << c.first << "-" << c.last;
+        if (refused) {
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_EQ(boxes.boxes[0].text, "The QSO range must be between 1 and " + std::to_string(c.count) + ".");
+            QWidget* focus = dialog->focusWidget();
+            if (std::string(c.focus) != "-")
+                EXPECT_EQ(focus ? focus->objectName().toStdString() : "", c.focus);
+        }
+    }
 }
 
 } // namespace

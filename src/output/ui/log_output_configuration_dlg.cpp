@@ -108,6 +108,7 @@ CLogOutputConfigurationDlg::CLogOutputConfigurationDlg(std::vector<int>* exclude
     connect(box, &QDialogButtonBox::accepted, this, &CLogOutputConfigurationDlg::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     grid->addWidget(box, row, 0, 1, 3);
+    grid->setColumnStretch(1, 1);
     connect(m_comments, &QPlainTextEdit::textChanged, this, [this] {
         // The soapbox of the log header holds 1,023 characters.
         const QString text = m_comments->toPlainText();
