@@ -36,6 +36,7 @@
 #include "ports/ports_config.h"
 #include "scripting/script_runner_access.h"
 #include "app/ui/frame_text_commands.h"
+#include "app/ui/frame_output_commands.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -199,6 +200,7 @@ CQxFrame::CQxFrame(QWidget* parent)
     };
     h.networked = [] { return false; };
     h.networkPoll = [] { NETWORK_poll(); };
+    h.backup = [this] { FRAME_backupContest(*this); };
     h.showStatus = [this](int slot, const std::string& text) {
         SetStatusText(slot, text, 0);
         m_entry->update();
@@ -534,6 +536,8 @@ void CQxFrame::ShowSpotInStatus(const tagSPOT_NOTICE& spot)
 void CQxFrame::DoTextCommandAction(int kind)
 {
     switch (kind) {
+    case 1: FRAME_createLogFiles(*this); break;
+    case 2: FRAME_backupContest(*this); break;
     case 4: // CQ repeat on
     case 5: // CQ repeat off
         m_ticks.SetRepeatActive(kind == 4);
@@ -1267,6 +1271,15 @@ void CQxFrame::buildFileMenu(QMenu* menu)
 {
     menu->addAction(QStringLiteral("&Open..."), this, &CQxFrame::onFileOpen);
     menu->addAction(QStringLiteral("&Close"), this, [this] { CloseLog(); });
+    menu->addSeparator();
+    QAction* createLogFiles = menu->addAction(QStringLiteral("Create log files..."), this, [this] { FRAME_createLogFiles(*this); });
+    createLogFiles->setObjectName(QStringLiteral("32828"));
+    QAction* backup = menu->addAction(QStringLiteral("Backup contest"), this, [this] { FRAME_backupContest(*this); });
+    backup->setObjectName(QStringLiteral("32798"));
+    connect(menu, &QMenu::aboutToShow, this, [this, createLogFiles, backup] {
+        createLogFiles->setVisible(m_logOpen);
+        backup->setVisible(m_logOpen);
+    });
     menu->addSeparator();
     m_recentMenu = menu->addMenu(QStringLiteral("Recent files"));
     m_recent.ReadList();

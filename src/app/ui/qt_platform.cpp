@@ -3,6 +3,7 @@
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
 #include "platform/text_encoding.h"
+#include "output/ui/output_prompt_dialogs.h"
 #include "rules/ui/contest_settings_dlg.h"
 
 #include <QApplication>
@@ -64,6 +65,7 @@ void installPlatformHooks()
 {
     platform::setMessageBoxHandler(showMessageBox);
     CContestSettingsDlg::InstallRunners();
+    OUTPUT_installPromptDialogs();
 }
 
 } // namespace qxui

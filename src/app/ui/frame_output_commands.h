@@ -1,0 +1,18 @@
+// The File menu's log output commands: "Create log files..." (the options dialog, then
+// every chosen file written beside the log or where the user says) and "Backup contest"
+// (the backup copy and, when asked, a LogSearch file in the backup folder).
+#pragma once
+#include <string>
+
+class QWidget;
+
+namespace qxui {
+class CQxFrame;
+
+void FRAME_createLogFiles(CQxFrame& frame);
+void FRAME_backupContest(CQxFrame& frame);
+
+// The name proposed for the log files: the log file's name without a final ".qx4" in
+// any letter case.
+std::string FRAME_logFilesBaseName(const std::string& logFileName);
+} // namespace qxui

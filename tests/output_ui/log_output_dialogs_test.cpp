@@ -1,0 +1,380 @@
+// The road from the File menu to the log files: the real main window opens a CQ WW log
+// with the real country file, "Create log files..." runs the real options dialog, and the
+// files it writes are compared with the files checked in under tests/data/output.
+#include "app/app_settings.h"
+#include "app/frame_messages.h"
+#include "app/qx_app.h"
+#include "app/ui/frame_output_commands.h"
+#include "app/ui/main_frame.h"
+#include "foundation/windows/generic_string_dlg.h"
+#include "log/log_file.h"
+#include "log/log_header.h"
+#include "output/output_log_fixture.h"
+#include "output/output_text.h"
+#include "output/ui/adif_options_dlg.h"
+#include "output/ui/cabrillo_options_dlg.h"
+#include "output/ui/fields_options_dlg.h"
+#include "output/ui/log_output_configuration_dlg.h"
+#include "output/ui/logsearch_options_dlg.h"
+#include "output/ui/output_prompt_dialogs.h"
+#include "output/ui/ref_break_time_dlg.h"
+#include "platform/post_queue.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+using namespace outtest;
+
+void settle(int ms = 150)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Runs the actions on the modal dialogs as they come up, one action per dialog.
+void onModals(std::vector<std::function<void(QDialog*)>> actions)
+{
+    auto queue = std::make_shared<std::vector<std::function<void(QDialog*)>>>(std::move(actions));
+    auto next = std::make_shared<std::function<void(size_t)>>();
+    *next = [queue, next](size_t at) {
+        if (at == queue->size())
+            return;
+        QTimer::singleShot(60, [queue, next, at] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                ADD_FAILURE() << "no modal dialog for action " << at;
+                return;
+            }
+            (*next)(at + 1); // the action may open the next dialog and block
+            (*queue)[at](dialog);
+        });
+    };
+    (*next)(0);
+}
+
+void clickOk(QDialog* d) { d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click(); }
+
+std::vector<Qso> cqwwQsos()
+{
+    return {
+        {"DL1AB", 5, 0, 140255, "59914", 0, "F6ABC"},
+        {"K1ZZ", 7, 0, 210300, "59905", 3, "F6ABC"},
+        {"JA1XY", 3, 0, 70150, "59925", 10, "F8ZZZ", 70210},
+        {"DL1AB", 5, 0, 140260, "59914", 12},
+        {"F5XYZ", 5, 0, 140300, "59914", 15},
+        {"W1AW/QRP", 9, 0, 280250, "59905", 20, "", 0, "", "STN2", 0x1},
+        {"VK2AB", 1, 0, 18300, "59930", 95},
+        {"PY2AA", 2, 0, 35050, "59911", 200, "F6ABC"},
+        {"ZS6AB", 5, 0, 140270, "599", 201},
+    };
+}
+
+// The real main window over a data root of the test's own and a CQ WW log.
+struct LogOutput : ::testing::Test {
+    qxtest::TempDir dir;
+    qxtest::MessageBoxRecorder boxes;
+    std::unique_ptr<qxui::CQxFrame> frame;
+    std::string log;
+
+    void SetUp() override
+    {
+        setenv("XDG_DATA_HOME", (dir.path() + "xdg").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+        ASSERT_TRUE(QxApp().InitPaths("-n"));
+        platform::takePostedMessages();
+        qxtest::writeFile(QxApp().GetCountryFilesPath() + "cty.dat",
+                          qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
+        OUTPUT_setClock(fixedClock);
+        OUTPUT_installPromptDialogs();
+    }
+    void TearDown() override
+    {
+        if (frame)
+            frame->CloseLog();
+        frame.reset();
+        OUTPUT_setClock(nullptr);
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    void open(const Station& s, const std::vector<Qso>& qsos, const std::string& name = "CQWW.QX4")
+    {
+        log = dir.file(name);
+        qxtest::writeFile(log, logBytes(s, qsos));
+        frame = std::make_unique<qxui::CQxFrame>();
+        frame->show();
+        frame->SetLastLog(log);
+        platform::postMessage(QXM_START_LOG);
+        settle();
+        ASSERT_TRUE(frame->IsLogOpen());
+        ASSERT_EQ(LOG_getQsoCount(), int(qsos.size()));
+        // The claimed score is the one the summary computed last.
+        tagSUMMARY_CELL cell;
+        for (int row = 0; RULES_getSummaryCell(row, 0, &cell, 0) >= 0; ++row)
+            for (int column = 1; RULES_getSummaryCell(row, column, &cell, 0) >= 0; ++column) {
+            }
+        boxes.boxes.clear(); // what opening said is not the output's
+    }
+    QAction* menuCommand(const char* id)
+    {
+        return frame->menuBar()->findChild<QAction*>(QString::fromLatin1(id));
+    }
+    // Ticks exactly the wanted outputs of the options dialog.
+    static void choose(CLogOutputConfigurationDlg* d, std::initializer_list<int> wanted)
+    {
+        for (int id : {CLogOutputConfigurationDlg::IDC_CABRILLO, CLogOutputConfigurationDlg::IDC_ADIF,
+                       CLogOutputConfigurationDlg::IDC_TEXT, CLogOutputConfigurationDlg::IDC_CSV,
+                       CLogOutputConfigurationDlg::IDC_LOGSEARCH, CLogOutputConfigurationDlg::IDC_SUMMARY}) {
+            const bool on = std::find(wanted.begin(), wanted.end(), id) != wanted.end();
+            if (d->Check(id)->isChecked() != on)
+                d->Check(id)->click();
+        }
+    }
+    std::string written(const char* extension) { return qxtest::readFile(dir.file(std::string("CQWW") + extension)); }
+    bool exists(const char* extension) { return std::filesystem::exists(dir.file(std::string("CQWW") + extension)); }
+};
+
+std::string golden(const std::string& name) { return qxtest::readFile(std::string(QX_TEST_DATA) + "/output/" + name); }
+
+TEST_F(LogOutput, FileMenuWritesTheChosenFilesBesideTheLogAsTheDriverLaysThemOut)
+{
+    open(Station(), cqwwQsos());
+    QAction* command = menuCommand("32828");
+    ASSERT_NE(command, nullptr);
+    std::string location, name, status;
+    bool commentsWithoutCabrillo = true, submitWithoutCabrillo = true;
+    onModals({
+        [&](QDialog* dialog) {
+            auto* d = qobject_cast<CLogOutputConfigurationDlg*>(dialog);
+            ASSERT_NE(d, nullptr);
+            location = d->Edit(CLogOutputConfigurationDlg::IDC_LOCATION)->text().toStdString();
+            name = d->Edit(CLogOutputConfigurationDlg::IDC_FILE_NAME)->text().toStdString();
+            status = d->Edit(CLogOutputConfigurationDlg::IDC_SUBMISSION_STATUS)->text().toStdString();
+            choose(d, {CLogOutputConfigurationDlg::IDC_CABRILLO, CLogOutputConfigurationDlg::IDC_ADIF});
+            d->Check(CLogOutputConfigurationDlg::IDC_SCP_SUBMIT)->click();
+            d->Check(CLogOutputConfigurationDlg::IDC_CABRILLO)->click(); // off: no submission, no comments
+            commentsWithoutCabrillo = d->Comments()->isEnabled();
+            submitWithoutCabrillo = d->Check(CLogOutputConfigurationDlg::IDC_SCP_SUBMIT)->isChecked();
+            d->Check(CLogOutputConfigurationDlg::IDC_CABRILLO)->click();
+            d->grab().save(QStringLiteral("log_output_configuration.png"));
+            d->Button(CLogOutputConfigurationDlg::IDC_CABRILLO_OPTIONS)->click();
+        },
+        [&](QDialog* dialog) {
+            auto* d = qobject_cast<CCabrilloOptionsDlg*>(dialog);
+            ASSERT_NE(d, nullptr);
+            EXPECT_GT(d->Bands()->count(), 0);
+            d->Check(1686)->setChecked(true); // certificate
+            d->Check(1145)->setChecked(true); // remove /QRP
+            d->grab().save(QStringLiteral("cabrillo_options.png"));
+            clickOk(d);
+        },
+        [&](QDialog* dialog) { clickOk(dialog); },
+    });
+    command->trigger();
+    settle(50);
+
+    EXPECT_EQ(location + "/", dir.path());
+    EXPECT_EQ(name, "CQWW"); // ".QX4" goes whatever its case
+    EXPECT_EQ(status, "(not yet submitted)");
+    EXPECT_FALSE(commentsWithoutCabrillo);
+    EXPECT_FALSE(submitWithoutCabrillo);
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
+    EXPECT_EQ(written(".log"), golden("cqww_cw.log"));
+    EXPECT_EQ(written(".adi"), golden("cqww_cw.adi"));
+    for (const char* other : {".txt", ".csv", ".lgs", ".sum", ".DUMP"})
+        EXPECT_FALSE(exists(other)) << other;
+    // The choice and the Cabrillo options are kept for the next time.
+    for (const char* key : {"LogCabrillo", "LogAdif", "LogCabrilloCertificate", "LogCabrilloRemoveQrpExtension"})
+        EXPECT_EQ(APP_readSettingInt("Files", key, 0), 1) << key;
+    for (const char* key : {"LogText", "LogCsv", "LogLogSearch", "LogSummary", "LogCabrilloExcludeDupes"})
+        EXPECT_EQ(APP_readSettingInt("Files", key, 1), 0) << key;
+}
+
+TEST_F(LogOutput, CancelWritesNothingAndKeepsTheSettings)
+{
+    open(Station(), cqwwQsos());
+    APP_writeSettingInt("Files", "LogCabrillo", 1);
+    onModals({[&](QDialog* d) {
+        choose(qobject_cast<CLogOutputConfigurationDlg*>(d), {CLogOutputConfigurationDlg::IDC_ADIF});
+        d->reject();
+    }});
+    menuCommand("32828")->trigger();
+    settle(50);
+    for (const char* extension : {".log", ".adi", ".txt", ".csv", ".lgs"})
+        EXPECT_FALSE(exists(extension)) << extension;
+    EXPECT_EQ(APP_readSettingInt("Files", "LogCabrillo", 0), 1);
+    EXPECT_EQ(APP_readSettingInt("Files", "LogAdif", 0), 0);
+}
+
+// A US station is asked for its state while the header is written; the answer, or the
+// reminder when the question is refused, becomes the LOCATION line.
+TEST_F(LogOutput, TheStatePromptOfTheCabrilloHeaderIsAsked)
+{
+    Station s;
+    s.call = "K1AB";
+    open(s, cqwwQsos());
+    struct Case {
+        const char* answer; // null: cancelled
+        const char* line;
+    };
+    for (const Case& c : {Case{"MA", "LOCATION: MA\r\n"},
+                          Case{nullptr, "LOCATION: INFORMATION REQUIRED, TO BE FILLED MANUALLY BEFORE SENDING LOG TO "
+                                        "SPONSOR!!!\r\n"}}) {
+        std::string title;
+        onModals({[&](QDialog* d) {
+                      choose(qobject_cast<CLogOutputConfigurationDlg*>(d), {CLogOutputConfigurationDlg::IDC_CABRILLO});
+                      clickOk(d);
+                  },
+                  [&](QDialog* dialog) {
+                      auto* d = qobject_cast<CGenericStringDlg*>(dialog);
+                      ASSERT_NE(d, nullptr);
+                      title = d->windowTitle().toStdString();
+                      if (c.answer == nullptr)
+                          return d->reject();
+                      d->Edit()->setText(QString::fromLatin1(c.answer));
+                      clickOk(d);
+                  }});
+        menuCommand("32828")->trigger();
+        settle(50);
+        EXPECT_NE(title.find("State / Province"), std::string::npos) << title;
+        const std::string cabrillo = written(".log");
+        EXPECT_NE(cabrillo.find(c.line), std::string::npos) << cabrillo;
+        EXPECT_NE(cabrillo.find("END-OF-LOG:"), std::string::npos);
+    }
+}
+
+// The text file's fields are picked in the dialog, kept in the settings and written.
+TEST_F(LogOutput, TheTextFieldPickerChoosesTheColumnsOfTheTextFile)
+{
+    open(Station(), cqwwQsos());
+    std::vector<bool> buttons;
+    auto takeButtons = [&buttons](CFieldsOptionsDlg* d) {
+        for (int id : {CFieldsOptionsDlg::IDC_ADD, CFieldsOptionsDlg::IDC_REMOVE, CFieldsOptionsDlg::IDC_UP,
+                       CFieldsOptionsDlg::IDC_DOWN})
+            buttons.push_back(d->Button(id)->isEnabled());
+    };
+    onModals({
+        [&](QDialog* dialog) {
+            auto* d = qobject_cast<CLogOutputConfigurationDlg*>(dialog);
+            choose(d, {CLogOutputConfigurationDlg::IDC_TEXT});
+            d->Button(CLogOutputConfigurationDlg::IDC_TEXT_OPTIONS)->click();
+        },
+        [&](QDialog* dialog) {
+            auto* d = qobject_cast<CTextOptionsDlg*>(dialog);
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->Available()->count(), 49);
+            EXPECT_EQ(d->Chosen()->count(), 9); // the default list
+            d->Button(CFieldsOptionsDlg::IDC_REMOVE_ALL)->click();
+            takeButtons(d); // nothing selected anywhere
+            for (const char* field : {"QSO number", "Callsign", "Band"})
+                d->Available()->findItems(QString::fromLatin1(field), Qt::MatchExactly).front()->setSelected(true);
+            d->Button(CFieldsOptionsDlg::IDC_ADD)->click(); // in table order: number, band, callsign
+            d->Chosen()->setCurrentRow(2);
+            takeButtons(d); // the last item is current
+            d->Button(CFieldsOptionsDlg::IDC_UP)->click();
+            d->Button(CFieldsOptionsDlg::IDC_UP)->click();
+            takeButtons(d); // the first item is current
+            d->Chosen()->setCurrentRow(2);
+            d->Button(CFieldsOptionsDlg::IDC_REMOVE)->click(); // the band goes
+            d->Check(0)->setChecked(true); // don't tag empty fields
+            d->grab().save(QStringLiteral("text_options.png"));
+            clickOk(d);
+        },
+        [&](QDialog* dialog) { clickOk(dialog); },
+    });
+    menuCommand("32828")->trigger();
+    settle(50);
+    EXPECT_EQ(buttons, (std::vector<bool>{false, false, false, false, true, true, true, false, true, true, false, true}));
+    EXPECT_EQ(APP_readSetting("Files", "LogTextFields", ""), "17 0");
+    EXPECT_EQ(APP_readSettingInt("Files", "LogTextDontMarkEmptyFields", 0), 1);
+    const std::string text = written(".txt");
+    EXPECT_EQ(text.substr(0, 46), "DL1AB               1\r\nK1ZZ                2\r\n");
+}
+
+// The longest breaks of the log are proposed; placeholders left in a period are refused.
+TEST_F(LogOutput, TheOffTimeDialogProposesTheLongestBreaks)
+{
+    open(Station(), cqwwQsos());
+    CRefBreakTimeDlg dialog(frame.get());
+    std::vector<std::string> focus;
+    onModals({[&](QDialog* d) {
+        auto* b = qobject_cast<CRefBreakTimeDlg*>(d);
+        ASSERT_NE(b, nullptr);
+        b->grab().save(QStringLiteral("off_time.png"));
+        clickOk(b); // period 3 still holds "HH:MM"
+        focus.push_back(QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+        for (int field = 0; field < 4; ++field)
+            b->Edit(2, field)->clear();
+        clickOk(b);
+    }});
+    ASSERT_EQ(dialog.DoModal(), 1);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[0].text, "Total OFF time: 3 H 00 Min.");
+    EXPECT_EQ(boxes.boxes[1].text, "Invalid time");
+    EXPECT_EQ(focus, std::vector<std::string>{"1059"});
+    EXPECT_EQ(dialog.OffTimeText(), "OFFTIME: 2025-11-28 0020 2025-11-28 0135\n"
+                                    "OFFTIME: 2025-11-28 0135 2025-11-28 0320\n");
+}
+
+// A QSO range outside 1 to the QSO count is refused on the edit at fault; the LogSearch
+// range is checked even when it is not used, so an empty log cannot be exported.
+TEST(QsoRangeOptions, ABadRangeKeepsTheDialogOpenOnTheEditAtFault)
+{
+    qxtest::MessageBoxRecorder boxes;
+    struct Case {
+        bool logSearch;
+        int count;
+        const char* first;
+        const char* last;
+        const char* focus; // empty: accepted; "-": refused, the edits being disabled
+    };
+    for (const Case& c : {Case{false, 12, "10", "12", ""}, Case{false, 12, "0", "12", "1509"},
+                          Case{false, 12, "5", "13", "1510"}, Case{false, 12, "6", "5", "1510"},
+                          Case{true, 12, "1", "12", ""}, Case{true, 0, "1", "0", "-"}}) {
+        std::unique_ptr<QDialog> dialog;
+        if (c.logSearch) {
+            auto* d = new CLogSearchOptionsDlg;
+            d->nQsoCount = c.count;
+            dialog.reset(d);
+        } else {
+            auto* d = new CAdifOptionsDlg;
+            d->nQsoCount = c.count;
+            d->options.bRestrict = 1;
+            dialog.reset(d);
+        }
+        dialog->show();
+        settle(20);
+        const int firstId = c.logSearch ? CLogSearchOptionsDlg::IDC_FIRST : CAdifOptionsDlg::IDC_FIRST;
+        const int lastId = c.logSearch ? CLogSearchOptionsDlg::IDC_LAST : CAdifOptionsDlg::IDC_LAST;
+        dialog->findChild<QLineEdit*>(QString::number(firstId))->setText(QString::fromLatin1(c.first));
+        dialog->findChild<QLineEdit*>(QString::number(lastId))->setText(QString::fromLatin1(c.last));
+        boxes.boxes.clear();
+        clickOk(dialog.get());
+        const bool refused = *c.focus != 0;
+        EXPECT_EQ(dialog->isVisible(), refused) << c.first << "-" << c.last;
+        if (refused) {
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_EQ(boxes.boxes[0].text, "The QSO range must be between 1 and " + std::to_string(c.count) + ".");
+            QWidget* focus = dialog->focusWidget();
+            if (std::string(c.focus) != "-")
+                EXPECT_EQ(focus ? focus->objectName().toStdString() : "", c.focus);
+        }
+    }
+}
+
+} // namespace
