@@ -2,6 +2,8 @@
 // over a CQ WW log written by the test; what OK applies is read back from the file.
 #include "log_lifecycle/cqww_log_fixture.h"
 
+#include "app/frame_messages.h"
+#include "app/ui/main_frame.h"
 #include "log/entry/entry_keys.h"
 #include "log/index/operators.h"
 #include "log/log_recount.h"
@@ -10,6 +12,7 @@
 #include "log/ui/operator_login_dlg.h"
 #include "log/ui/operator_replace_dlg.h"
 #include "log/ui/time_shift_dlg.h"
+#include "platform/post_queue.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -56,6 +61,7 @@ struct LogDialogs : LifecycleTest {
         ASSERT_EQ(LOG_openLog(path(), 1), 1);
         for (auto [call, nick] : {std::pair{"F5ABC", "Bob"}, {"F5AXY", "Zed"}, {"DL1XX", "Hans"}, {"K1ZZ", ""}})
             OPERATOR_addOrUpdate(call, nick, nullptr, nullptr);
+        OPERATOR_saveFile();
         owner = std::make_unique<QWidget>();
     }
     void TearDown() override
@@ -292,6 +298,39 @@ TEST_F(LogDialogs, TimeShiftMovesTheRangeChosenAndRefusesABadOne)
         EXPECT_EQ(LOG_getQso(i)->lgmtTime, want) << i;
     }
     EXPECT_STREQ(LOG_getQso(1)->szTime, "23:00"); // one hour before 00:01, seconds dropped
+}
+
+TEST_F(LogDialogs, TheToolsMenuOfTheMainWindowRunsTheCorrection)
+{
+    LOG_openLog("", 1);
+    auto frame = std::make_unique<qxui::CQxFrame>();
+    frame->show();
+    frame->SetLastLog(path());
+    platform::postMessage(QXM_START_LOG);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 150)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(frame->IsLogOpen());
+    QAction* command = frame->menuBar()->findChild<QAction*>(QStringLiteral("cmd33391"));
+    ASSERT_NE(command, nullptr);
+    bool shown = false;
+    onModal<COperatorReplaceDlg>([&shown](COperatorReplaceDlg* d) {
+        shown = true;
+        d->First()->setText(QStringLiteral("1"));
+        d->LastButton()->click();
+        d->NewOperator()->setCurrentText(QStringLiteral("K1ZZ"));
+        d->Local()->setChecked(true);
+        clickOk(d);
+    });
+    command->trigger();
+    clock.restart();
+    while (!shown && clock.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(shown);
+    frame->CloseLog();
+    frame.reset();
+    EXPECT_EQ(operatorsOnDisk(), std::vector<std::string>(6, "K1ZZ"));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "foundation/last_error.h"
 #include "foundation/windows/qx_mem_dc.h"
 #include "keying/morse_entry_access.h"
+#include "log/ui/log_correction_commands.h"
 #include "log/log_accessors.h"
 #include "log/entry/entry_caret_access.h"
 #include "log/entry/entry_fields.h"
@@ -1242,6 +1243,8 @@ void CQxFrame::buildMenus()
     QAction* master = dataFiles->addAction(QStringLiteral("Master file..."), this, [this] { SCPUI_runMasterFileUpdate(this); });
     master->setObjectName(QStringLiteral("cmd33542"));
     m_logOnlyActions.push_back(master);
+    m_logOnlyActions.push_back(menuBar()->addMenu(QStringLiteral("&Tools"))->menuAction());
+    LOG_addCorrectionCommands(m_logOnlyActions.back()->menu());
     for (QAction* a : m_logOnlyActions)
         a->setVisible(false);
 }

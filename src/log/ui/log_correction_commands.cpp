@@ -1,5 +1,6 @@
 #include "log/ui/log_correction_commands.h"
 
+#include "app/frame_text_command_hooks.h"
 #include "log/index/operators.h"
 #include "log/log_file.h"
 #include "log/log_header.h"
@@ -8,8 +9,10 @@
 #include "log/ui/operator_login_dlg.h"
 #include "log/ui/operator_replace_dlg.h"
 #include "log/ui/time_shift_dlg.h"
+#include "platform/post_queue.h"
 
 #include <QComboBox>
+#include <QMenu>
 #include <QPointer>
 
 #include <algorithm>
@@ -96,5 +99,20 @@ void LOG_installOperatorLoginDialog(QWidget* parent)
         callsign = dialog.callsign;
         nickname = dialog.nickname;
         return true;
+    });
+}
+
+void LOG_addCorrectionCommands(QMenu* menu)
+{
+    const std::pair<int, const char*> commands[] = {{33348, "Time shifting..."},
+                                                    {33391, "Correcting Op. over a QSO range..."}};
+    for (const auto& [id, text] : commands) {
+        QAction* action = menu->addAction(QString::fromLatin1(text), menu,
+                                          [id] { platform::postMessage(QX_WM_COMMAND, uintptr_t(id)); });
+        action->setObjectName(QStringLiteral("cmd%1").arg(id));
+    }
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] {
+        if (QAction* shift = menu->findChild<QAction*>(QStringLiteral("cmd33348")))
+            shift->setEnabled(LOG_getQsoCount() > 0);
     });
 }

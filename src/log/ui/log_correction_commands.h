@@ -12,3 +12,8 @@ int LOG_shiftTimes(QWidget* parent);
 
 // Makes the operators module ask its log-in through the dialog, over this parent.
 void LOG_installOperatorLoginDialog(QWidget* parent);
+
+class QMenu;
+// Puts "Time shifting..." (enabled while the log holds a QSO) and "Correcting Op. over a
+// QSO range..." into the menu; each posts its command to the main window.
+void LOG_addCorrectionCommands(QMenu* menu);
