@@ -60,7 +60,6 @@ CProtocolAdvancedSettingsDlg::CProtocolAdvancedSettingsDlg(CProtocolAdvancedSett
         auto* box = new QVBoxLayout(group);
         auto* list = new QListWidget(group);
         list->setObjectName(QString::number(spec.listId));
-        list->setMinimumHeight(list->fontMetrics().height() * 12);
         box->addWidget(list);
         m_lists[spec.list] = list;
         auto* row = new QHBoxLayout;
@@ -115,7 +114,8 @@ CProtocolAdvancedSettingsDlg::CProtocolAdvancedSettingsDlg(CProtocolAdvancedSett
     const QString octet = QStringLiteral("(25[0-5]|2[0-4]\\d|1\\d\\d|[1-9]?\\d)");
     m_address->setValidator(new QRegularExpressionValidator(
         QRegularExpression(octet + QStringLiteral("(\\.") + octet + QStringLiteral("){3}")), m_address));
-    ext->addWidget(m_address, 1);
+    m_address->setFixedWidth(m_address->fontMetrics().horizontalAdvance(QStringLiteral("255.255.255.2550")) + 12);
+    ext->addWidget(m_address);
     QPushButton* addressDefault = makeButton(external, IDC_ADDRESS_DEFAULT, "Default");
     ext->addWidget(addressDefault);
     m_port = new QLineEdit(external);
@@ -125,6 +125,7 @@ CProtocolAdvancedSettingsDlg::CProtocolAdvancedSettingsDlg(CProtocolAdvancedSett
     ext->addWidget(m_port);
     QPushButton* portDefault = makeButton(external, IDC_PORT_DEFAULT, "Default");
     ext->addWidget(portDefault);
+    ext->addStretch();
     top->addWidget(external);
     connect(m_radioInfo, &QCheckBox::toggled, this, &CProtocolAdvancedSettingsDlg::enableRadioInfo);
     connect(addressDefault, &QPushButton::clicked, this, [this] {
@@ -160,6 +161,9 @@ CProtocolAdvancedSettingsDlg::CProtocolAdvancedSettingsDlg(CProtocolAdvancedSett
             row->setData(Qt::UserRole, item.messageClass);
             row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
         }
+    // Every class in view without scrolling.
+    for (QListWidget* list : m_lists)
+        list->setMinimumHeight(list->sizeHintForRow(0) * list->count() + 2 * list->frameWidth());
     press([this] { m.Current(); });
     m_bridgeHead->setChecked(m.bridgeHead != 0);
     m_radioInfo->setChecked(m.radioInfo != 0);
