@@ -38,8 +38,8 @@ void ENTRY_initColors(tagENTRY_COLORS& colors, const std::string& setting);
 struct tagENTRY_METRICS {
     int caretHeightBase = 0; // ascent - 2
     int lineHeight = 0;      // height + external leading
-    int charWidth = 0;       // width of "00000000" / 8
-    int halfCharWidth = 0;   // width of "00000000" / 16
+    int charWidth = 0;       // one character cell in whole pixels (the font is spaced to it)
+    int halfCharWidth = 0;   // half a cell
 };
 // The caret's top-left point in the client area.
 void ENTRY_caretPoint(const tagENTRY_CARET& caret, const tagENTRY_METRICS& metrics, int clientBottom, int visibleLines,

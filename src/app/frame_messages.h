@@ -93,6 +93,9 @@ enum : uint32_t {
     QXM_SCRIPT_EVENT = 0x8031,
     QXM_REBOOT = 0x8032,
     QXM_STOP_RECORDING = 0x8033,
+    // A formatted status text (not from the string table): wParam the slot; the text is
+    // kept by frame_status_text_access, so nothing travels with the message.
+    QXM_STATUS_TEXT = 0x8034,
 };
 
 // Script events of QXM_SCRIPT_EVENT that the log lifecycle posts.

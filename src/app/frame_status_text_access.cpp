@@ -19,7 +19,7 @@ void FRAME_setStatusText(int slot, const std::string& text)
         std::lock_guard lock(s_mutex);
         s_texts[size_t(slot)] = text;
     }
-    platform::postMessage(platform::WM_APP, QX_REFRESH_ENTRY);
+    platform::postMessage(QXM_STATUS_TEXT, uintptr_t(slot));
 }
 
 std::string FRAME_getStatusText(int slot)

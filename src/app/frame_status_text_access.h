@@ -1,8 +1,7 @@
-// Stand-in for a status-line text that is not in the string table (a text formatted with
-// a number, such as a socket error code): the main window shows string-table texts through
-// QXM_STATUS_STRING, but has no message for a formatted text yet. The text is kept per
-// slot for the window to show and an entry-line repaint is posted. Replace with the main
-// window's own formatted-status message.
+// Status-line texts that are not in the string table (a text formatted with a number,
+// such as a socket error code). Any thread may set one: the text is kept per slot and
+// QXM_STATUS_TEXT is posted, on which the main window shows the slot's text (string-table
+// texts go through QXM_STATUS_STRING instead).
 #pragma once
 #include <string>
 

@@ -2,6 +2,7 @@
 #include "app/qx_app.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/qt_platform.h"
+#include "refdata/ui/download_progress_wnd.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -30,6 +31,8 @@ int main(int argc, char** argv)
     // Files and LAN frames carry numbers in the C locale, whatever the desktop's.
     std::setlocale(LC_NUMERIC, "C");
     qxui::installPlatformHooks();
+    // Data-file downloads show their progress in a window of their own.
+    DOWNLOADUI_installProgressWindow();
 
     CQxApp& app = QxApp();
     if (!app.InitPaths(joinArguments(QApplication::arguments())))

@@ -8,6 +8,8 @@
 #include "log/log_header.h"
 #include "qtc/qtc_log_services.h"
 #include "refdata/country_resolver.h"
+#include "refdata/iota_tables.h"
+#include "refdata/mult_list.h"
 #include "refdata/secondary_country_files.h"
 #include "rules/call_area_tracker.h"
 #include "rules/contest_ids.h"
@@ -30,7 +32,7 @@ enum class When { Always, OwnDx, NotOwnDx, ModeCategory3, Category4 };
 enum class Part {
     Zone, Zone2, MiscInfo, Continent, Prefix, Grid, Word, CallArea, Foc, Rovers, RulesList,
     OblastFile, CisFile, EecFile, QtcStore,
-    // Reference lists read by the reference-data module when it joins the build.
+    // Reference lists: read before the own station is set up, whose rules may consult them.
     RdaList, IotaList, DokList, DokXmasList, EuList, DataList,
 };
 
@@ -178,13 +180,27 @@ void build(const Item& item, const tagLOG_HEADER& header)
     case Part::CisFile: CIS_load(); break;
     case Part::EecFile: EEC_load(); break;
     case Part::QtcStore: QTC_open(LOG_getFilePath().c_str(), header.nModeCategoryId); break;
+    case Part::RdaList: RDA_load(); break;
+    case Part::IotaList: IOTA_load(); break;
+    case Part::DokList: DOK_load(); break;
+    case Part::DokXmasList: DOKXMAS_load(); break;
+    case Part::EuList: EU_load(); break;
+    case Part::DataList: EXCHLIST_load(item.file); break;
+    }
+}
+
+bool isReferenceList(Part part)
+{
+    switch (part) {
     case Part::RdaList:
     case Part::IotaList:
     case Part::DokList:
     case Part::DokXmasList:
     case Part::EuList:
     case Part::DataList:
-        break; // the reference lists are not part of this build yet
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -213,6 +229,10 @@ int LOG_setUpContest(tagLOG_HEADER& header)
     const Count country = row ? row->country : Count::Band;
     if (!CTY_init(perMode(country), perBand(country), RULES_usesWaeCountries(), row ? row->countryFile : nullptr))
         return 0;
+    if (row)
+        for (const Item& item : row->items)
+            if (isReferenceList(item.part) && applies(item.when, header))
+                build(item, header);
     RULES_setupOwnStation();
 
     switch (header.nContestId) {
@@ -238,7 +258,7 @@ int LOG_setUpContest(tagLOG_HEADER& header)
                 build(item, header); // the rover store comes before the dupe sheet it registers
         DUPE_init(perMode(row->dupe), perBand(row->dupe));
         for (const Item& item : row->items)
-            if (item.part != Part::Rovers && applies(item.when, header))
+            if (item.part != Part::Rovers && !isReferenceList(item.part) && applies(item.when, header))
                 build(item, header);
     } else {
         DUPE_init(0, 1);
@@ -267,6 +287,12 @@ void LOG_freeContestTrackers()
     MULTLIST_free();
     ROVER_free();
     CIS_free();
+    IOTA_free();
+    RDA_free();
+    DOK_free();
+    DOKXMAS_free();
+    EXCHLIST_free();
+    EU_free();
     g_trackers = 0;
 }
 

@@ -18,6 +18,7 @@
 #include "log/log_recount.h"
 #include "log/log_state.h"
 #include "maps/maps_log_services.h"
+#include "network/network_transport.h"
 #include "network/sequence_id.h"
 #include "output/output_log_services.h"
 #include "platform/message_box.h"
@@ -25,9 +26,14 @@
 #include "ports/so2r_log_services.h"
 #include "qtc/qtc_log_services.h"
 #include "radio/radio_log_services.h"
+#include "refdata/callsign_exceptions.h"
+#include "refdata/callsign_patterns.h"
 #include "refdata/country_file.h"
+#include "refdata/exchange_db.h"
 #include "refdata/locator.h"
 #include "refdata/refdata_log_services.h"
+#include "refdata/scp/scp_files.h"
+#include "refdata/wanted_list.h"
 #include "rules/contest_ids.h"
 #include "rules/contest_settings_dialog_access.h"
 #include "rules/points_tally.h"
@@ -81,10 +87,13 @@ int64_t fileSize(const std::string& path)
 // having been started.
 void closeEverything()
 {
+    DTB_free();
+    NETWORK_closePorts(0);
     FCC_close();
     BANDPLAN_free();
     LOG_freeContestTrackers(); // dupe sheets, trackers, country data, secondary files, QTC store
     RULES_destroy();
+    SCP_close();
     RADIOSTATE_free();
     BANDMAP_free();
     SKED_free();
@@ -98,11 +107,13 @@ void closeEverything()
     SO2R_saveOperatingModes();
     TARGETS_clear();
     OPTIME_free();
+    WANTED_free();
     EXTRAINFO_free();
     ROTATORS_free();
     MARKERS_free();
     SEGMENTS_free();
     SUMMARY_reset();
+    CALLSIGN_free();
     MORSEMSG_reset();
     OPERATOR_clear();
     REPEAT_resetCqKeys();
@@ -111,6 +122,7 @@ void closeEverything()
     LUA_shutdown();
     CUSTOMVARS_free();
     LCR_free();
+    EXCEPTIONS_free();
     NCDXF_free();
     MYSPOTTERS_free();
     GRIDS_free();
@@ -142,6 +154,8 @@ void startLogBoundModules(const tagLOG_HEADER& header, const std::string& path)
 {
     SO2R_readSettings();
     GRIDS_load();
+    DTB_load(RULES_getExchangeDbName());
+    SCP_open();
     POINTS_init();
     ZORDER_load([](int slot) {
         LogRect rect;
@@ -150,6 +164,7 @@ void startLogBoundModules(const tagLOG_HEADER& header, const std::string& path)
     });
     BANDPLAN_load(header.byBandPlan);
     LUA_init();
+    NETWORK_openPorts(path.c_str(), 0);
     LONGDIST_reset();
     RADIOSTATE_reset();
     BANDMAP_init(path.c_str());
@@ -163,16 +178,19 @@ void startLogBoundModules(const tagLOG_HEADER& header, const std::string& path)
     WCY_open(path.c_str());
     DISTANCE_init();
     TARGETS_open(header.szTargetsPath);
+    WANTED_load();
     EXTRAINFO_load(path.c_str());
     ROTATORS_init();
     MARKERS_load();
     SEGMENTS_load();
+    CALLSIGN_load();
     MORSEMSG_init();
     QUICKQSL_init();
     OPERATOR_init(path);
     REPEAT_loadCqKeys();
     CUSTOMVARS_load();
     LCR_load(path.c_str());
+    EXCEPTIONS_load();
     NCDXF_init();
     MYSPOTTERS_init();
     SELFSPOT_reset();
@@ -360,6 +378,7 @@ int LOG_openLog(const std::string& path, int skipConfiguration)
     OPTIME_init(int(std::max<int64_t>(records, 0)));
     if (!LOG_loadQSOs())
         return fail();
+    CALLSIGN_checkLog();
     OPTIME_compute();
     SUMMARY_init();
 

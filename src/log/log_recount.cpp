@@ -13,10 +13,12 @@
 #include "log/log_versions.h"
 #include "cluster/cluster_log_services.h"
 #include "maps/maps_log_services.h"
+#include "network/protocol_messages.h"
 #include "network/sequence_id.h"
 #include "platform/post_queue.h"
 #include "radio/radio_log_services.h"
 #include "refdata/country_resolver.h"
+#include "refdata/exchange_db.h"
 #include "refdata/locator.h"
 #include "rules/call_area_tracker.h"
 #include "rules/contest_ids.h"
@@ -126,27 +128,28 @@ struct DupeWatch {
     std::vector<std::pair<int, bool>> qsos; // index, dupe before
 };
 
-std::string dupeKey(const char* call)
+// index: the QSO being added, changed or removed, left out; inserted: it was just put into
+// the QSO array at index and the sheets do not know yet that the later QSOs moved up.
+DupeWatch watchDupes(const char* callA, const char* callB, int index, bool inserted = false)
 {
-    char full[32] = {}, key[32] = {};
-    std::strncpy(full, call, sizeof full - 1);
-    TOOLS_removeCallsignSuffix(key, full);
-    return key;
-}
-
-DupeWatch watchDupes(const char* callA, const char* callB, int skip)
-{
+    // The calls are read as the dupe sheet read them when it filed the QSOs.
+    std::vector<int> found;
+    DUPE_listQsosWithKey(callA, found);
+    if (callB)
+        DUPE_listQsosWithKey(callB, found);
+    for (int& n : found)
+        if (inserted && n >= index)
+            ++n;
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
     DupeWatch w;
-    const std::string a = dupeKey(callA), b = callB ? dupeKey(callB) : a;
-    for (int i = 0; i < LOG_getQsoCount(); ++i) {
-        if (i == skip)
+    for (int i : found) {
+        if (i == index)
             continue;
         const tagQSO_v4* q = LOG_getQso(i);
-        if (q->szLoggedCall[0] == '\0')
+        if (!q || q->szLoggedCall[0] == '\0' || i >= LOG_getQsoCount())
             continue;
-        const std::string k = dupeKey(q->szLoggedCall);
-        if (k == a || k == b)
-            w.qsos.emplace_back(i, (q->dwFlags & QSO_FLAG_DUPE) != 0);
+        w.qsos.emplace_back(i, (q->dwFlags & QSO_FLAG_DUPE) != 0);
     }
     return w;
 }
@@ -204,14 +207,15 @@ void onChanged(tagQSO_v4* q, const tagQSO_v4* before, int index, bool deferTotal
             OPTIME_removeTime(old.lgmtTime, 0);
         OPTIME_addTime(q->lgmtTime, deferTotals ? 1 : 0);
     }
+    DTB_forgetQso(&old);
+    DTB_learnFromQso(q);
     SKED_markDoneByQso(q);
     PILEUP_onQsoLogged(q);
     if (before->szLoggedCall[0])
         BANDMAP_deleteSpotAtFreq(before->dwFrequency);
 }
 
-// Updates go to the other stations once the network joins the build; nothing is sent yet.
-void sendUpdate(const tagQSO_v4&, const tagQSO_v4&) {}
+void sendUpdate(const tagQSO_v4& before, const tagQSO_v4& after) { NETWORK_sendQso(&before, after, nullptr); }
 
 int nextSerialFor(const tagQSO_v4& at, int index, int band);
 
@@ -277,7 +281,7 @@ void LOG_onQsoAdded(tagQSO_v4* q, int index, int inserted, int loading, int band
         LOG_setStartTime(q->lgmtTime);
     DupeWatch watch;
     if (!loading)
-        watch = watchDupes(q->szLoggedCall, nullptr, index);
+        watch = watchDupes(q->szLoggedCall, nullptr, index, inserted != 0);
     CTY_onQsoAdded(index, q, inserted, loading);
     // The dupe sheet decides before the trackers, which leave dupes out: a QSO is filed the
     // same way whether it is added now or read again from the file. Its points need the
@@ -288,6 +292,7 @@ void LOG_onQsoAdded(tagQSO_v4* q, int index, int inserted, int loading, int band
     addToTrackers(q, index, inserted, loading);
     followDupes(watch);
     OPTIME_addTime(q->lgmtTime, deferTotals);
+    DTB_learnFromQso(q);
     SKED_markDoneByQso(q);
     PILEUP_onQsoLogged(q);
     (void)bandMap; // the spot store joins the build with the DX cluster
@@ -307,6 +312,7 @@ void LOG_onQsoRemoved(tagQSO_v4* q, int index)
     removeFromTrackers(q, index);
     DUPE_removeQso(q, index);
     OPTIME_removeTime(q->lgmtTime, 1);
+    DTB_forgetQso(q);
 }
 
 int LOG_addQso(tagQSO_v4* qso, int append, int local)

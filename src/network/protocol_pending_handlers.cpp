@@ -1,13 +1,15 @@
 // Handlers of the station admission, QSO exchange, time, remote-command and
 // frequency-swap messages. Each applies its token count, class and addressee rules, which
-// decide whether the frame is relayed; what the message asks this station to do (admit or
-// refuse a station, log a QSO, answer a request, set the clock or the radio) comes with
-// the modules that own it, so nothing is acted on here yet.
+// decide whether the frame is relayed. A remote command is run here as a text command and
+// answered by a gab line; what the other messages ask this station to do (admit or refuse
+// a station, log a QSO, set the clock or the radio) comes with the modules that own it.
+#include "log/entry/text_commands.h"
 #include "network/lan_frame.h"
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -17,6 +19,9 @@ bool inboundOff(unsigned messageClass)
 }
 
 bool isOwnName(const char* name) { return PROTOCOL_getOwnStationName() == name; }
+
+// When the station that runs a remote command answers the sender by a gab line.
+enum : int { kReplyNever = 1, kReplyIfDone = 2, kReplyIfNotDone = 3 };
 
 } // namespace
 
@@ -76,9 +81,24 @@ int PROTOCOL_receivedIHave(char**, int count)
     return count == 8 ? 1 : 0;
 }
 
-int PROTOCOL_receivedRemote(char**, int count)
+int PROTOCOL_receivedRemote(char** t, int count)
 {
-    return count == 5 ? 1 : 0;
+    if (count != 5)
+        return 0;
+    if ((*t[2] && !isOwnName(t[2])) || inboundOff(PROTOCOL_CLASS_REMOTE))
+        return 1;
+    const std::string command = t[3];
+    const bool done = LOG_processTextCommand(command.c_str(), nullptr, t[1]) != 0;
+    const int replyMode = PROTOCOL_toInt(t[4]);
+    const bool answer = replyMode == kReplyNever ? false
+                        : replyMode == kReplyIfDone ? done
+                        : replyMode == kReplyIfNotDone ? !done
+                                                       : true;
+    if (answer) {
+        const std::string text = "The command \"" + command + (done ? "\" was carried out." : "\" was NOT carried out.");
+        NETWORK_sendGab(text.c_str(), t[1]);
+    }
+    return 1;
 }
 
 int PROTOCOL_receivedInventory(char** t, int count)

@@ -13,6 +13,8 @@
 #include "rules/rules_access.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace qxui {
@@ -25,8 +27,10 @@ QColor CQxFrame::EntryColor(int index) const
 
 void CQxFrame::PaintEntryWindow(QPainter& dc, const QRect& r)
 {
-    // Cells are measured on the device painted on, so text and columns agree.
-    const int cw = std::max(1, dc.fontMetrics().horizontalAdvance(QStringLiteral("00000000")) / 8);
+    // Cells are measured on the device painted on, so text and columns agree; a cell is
+    // never narrower than a character, or the last character of a full column is cut.
+    const qreal advance = QFontMetricsF(dc.font(), dc.device()).horizontalAdvance(QStringLiteral("00000000")) / 8;
+    const int cw = std::max({1, m_metrics.charWidth, int(std::ceil(advance - 0.001))});
     const int lh = std::max(1, m_metrics.lineHeight);
     const int gap = m_metrics.halfCharWidth;
     const int lines = m_visibleLogLines;
@@ -91,7 +95,9 @@ void CQxFrame::PaintEntryWindow(QPainter& dc, const QRect& r)
                 colour = q->byGridCheck == 1 ? ENTRY_COLOR_GRID_WARNING : ENTRY_COLOR_GRID_ERROR;
             if (colour >= 0)
                 dc.setPen(EntryColor(colour));
-            dc.drawText(QRect(left, row.top(), right - left, row.height()), flags, fromLocal8(text));
+            // The clip reaches into the gap before the next column: a glyph's ink may pass
+            // its advance by a pixel.
+            dc.drawText(QRect(left, row.top(), right - left + gap, row.height()), flags, fromLocal8(text));
             if (colour >= 0)
                 dc.setPen(EntryColor(ENTRY_COLOR_TEXT));
         }

@@ -6,6 +6,8 @@
 #include "app/window_table.h"
 #include "app/zorder.h"
 #include "log/log_accessors.h"
+#include "refdata/ui/check_partial_wnd.h"
+#include "refdata/ui/np1_wnd.h"
 #include "log/log_file.h"
 #include "rules/rules_access.h"
 
@@ -48,7 +50,11 @@ void CQxFrame::ShowChildWindow(int index, int command, bool toggle)
         return;
     if (toggle)
         command = w->isVisible() ? SW_HIDE : SW_SHOW;
-    w->ShowInfoWindow(command);
+    // The N+1 search runs only while its window is shown.
+    if (index == QX_WND_NP1)
+        static_cast<CNp1Wnd*>(w)->OnShowWindowHook(command);
+    else
+        w->ShowInfoWindow(command);
 }
 
 bool CQxFrame::ToggleChildWindow(int index)
@@ -66,7 +72,7 @@ bool CQxFrame::ShowWindowByIndex(int index)
     CChildWnd* w = GetChildWindow(index);
     if (!w || !w->IsAvailable())
         return true;
-    w->ShowInfoWindow(SW_SHOW);
+    ShowChildWindow(index, SW_SHOW, false);
     return false;
 }
 
@@ -75,7 +81,7 @@ bool CQxFrame::HideWindowByIndex(int index)
     CChildWnd* w = GetChildWindow(index);
     if (!w || !w->IsAvailable())
         return true;
-    w->ShowInfoWindow(SW_HIDE);
+    ShowChildWindow(index, SW_HIDE, false);
     return false;
 }
 
@@ -122,6 +128,20 @@ void CQxFrame::CreateInformationWindows()
     context.bandCount = RULES_getBandCount();
     context.modeCount = RULES_getModeCount();
     auto create = [this](int index) {
+        if (index == QX_WND_CHECKPARTIAL || index == QX_WND_NP1) {
+            std::unique_ptr<CChildWnd> window;
+            if (index == QX_WND_CHECKPARTIAL) {
+                auto partial = std::make_unique<CCheckPartialWnd>();
+                partial->Create(m_entry);
+                window = std::move(partial);
+            } else {
+                auto np1 = std::make_unique<CNp1Wnd>();
+                np1->Create(m_entry);
+                window = std::move(np1);
+            }
+            m_windows[size_t(index)] = std::move(window);
+            return;
+        }
         const tagWINDOW_TABLE_ENTRY* e = WNDTABLE_get(index);
         auto window = std::make_unique<CChildWnd>();
         window->CreateInfoWindow(m_entry, e->settingsName, e->titleId, APP_string(unsigned(e->titleId), e->title), e->helpTopic,
@@ -141,8 +161,12 @@ void CQxFrame::CreateInformationWindows()
             if (index < 0)
                 break;
             CChildWnd* w = GetChildWindow(index);
-            if (w && w->IsAvailable())
-                w->ShowNoActivate();
+            if (w && w->IsAvailable()) {
+                if (index == QX_WND_NP1)
+                    static_cast<CNp1Wnd*>(w)->OnFrameHook();
+                else
+                    w->ShowNoActivate();
+            }
         }
     } else {
         if (header->byCreateDefaultWindows) {
@@ -201,6 +225,18 @@ bool CQxFrame::FindSnapEdges(int index, childwnd::SnapEdges& edges) const
     const QRect g = moving->geometry();
     edges = childwnd::findSnapEdges(childwnd::Rect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()}, others);
     return !others.empty();
+}
+
+int CQxFrame::GetCheckPartialCapacity() const
+{
+    auto* w = static_cast<CCheckPartialWnd*>(GetChildWindow(QX_WND_CHECKPARTIAL));
+    return w ? w->GetDisplayCapacity() : 0;
+}
+
+int CQxFrame::GetNp1Capacity() const
+{
+    auto* w = static_cast<CNp1Wnd*>(GetChildWindow(QX_WND_NP1));
+    return w ? w->GetDisplayCapacity() : 0;
 }
 
 } // namespace qxui

@@ -2,6 +2,7 @@
 
 #include "app/app_settings.h"
 #include "app/frame_messages.h"
+#include "app/frame_status_text_access.h"
 #include "app/language.h"
 #include "app/log_lifecycle_calls.h"
 #include "app/qx_app.h"
@@ -14,6 +15,7 @@
 #include "foundation/key_codes.h"
 #include "foundation/last_error.h"
 #include "foundation/windows/qx_mem_dc.h"
+#include "keying/morse_entry_access.h"
 #include "log/log_accessors.h"
 #include "log/entry/entry_caret_access.h"
 #include "log/entry/entry_fields.h"
@@ -23,10 +25,16 @@
 #include "log/entry/entry_window_link.h"
 #include "log/log_recount.h"
 #include "log/log_file.h"
+#include "maps/pileup_entry_access.h"
+#include "network/ether_network.h"
+#include "network/network_transport.h"
+#include "radio/current_radio_minimal.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "ports/amp_output_access.h"
 #include "ports/so2r_entry_access.h"
+#include "refdata/ui/country_files_dialogs.h"
+#include "refdata/ui/scp_file_dialogs.h"
 #include "ports/ports_config.h"
 #include "scripting/script_runner_access.h"
 #include "app/ui/frame_text_commands.h"
@@ -42,10 +50,13 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWheelEvent>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -197,6 +208,7 @@ CQxFrame::CQxFrame(QWidget* parent)
         m_entry->update();
     };
     h.networked = [] { return false; };
+    h.networkPoll = [] { NETWORK_poll(); };
     h.showStatus = [this](int slot, const std::string& text) {
         SetStatusText(slot, text, 0);
         m_entry->update();
@@ -296,6 +308,8 @@ void CQxFrame::setUpEntryLine()
 
 CQxFrame::~CQxFrame()
 {
+    delete m_udpNotifier;
+    m_udpNotifier = nullptr;
     FRAME_uninstallTextCommands();
     LOG_entryWindowLink() = tagENTRY_WINDOW_LINK{};
     platform::setPostWakeup({});
@@ -424,12 +438,19 @@ void CQxFrame::CreateEntryFont()
     m_entryFont.setStyleHint(QFont::TypeWriter);
     m_entryFont.setPointSize(std::max(1, m_fontSize));
     m_entryFont.setWeight(m_fontBold ? QFont::Bold : QFont::Normal);
+    // Columns, caret and text are laid out in whole pixels per character; a font whose
+    // advance has a fraction is spaced out to the next whole pixel, so a text of n
+    // characters always fits in n cells (rounding down cut the last character off).
+    const QFontMetricsF exact(m_entryFont);
+    const qreal advance = exact.horizontalAdvance(QStringLiteral("00000000")) / 8;
+    const int cell = std::max(1, int(std::ceil(advance - 0.001)));
+    if (cell > advance)
+        m_entryFont.setLetterSpacing(QFont::AbsoluteSpacing, cell - advance);
     const QFontMetrics metrics(m_entryFont);
     m_metrics.caretHeightBase = metrics.ascent() - 2;
     m_metrics.lineHeight = metrics.height() + metrics.leading();
-    const int eight = metrics.horizontalAdvance(QStringLiteral("00000000"));
-    m_metrics.charWidth = eight / 8;
-    m_metrics.halfCharWidth = eight / 16;
+    m_metrics.charWidth = cell;
+    m_metrics.halfCharWidth = cell / 2;
     if (m_entry && m_entry->hasFocus() && m_logOpen)
         UpdateCaretPos();
     if (m_entry)
@@ -746,6 +767,32 @@ void CQxFrame::closeEvent(QCloseEvent* event)
 
 // Posted messages.
 
+tagQSO_v4* CQxFrame::entryOfRadio(int radio) const
+{
+    if (radio == RADIO_getCurrentRadio())
+        return LOG_getCursorIndex() == LOG_getQsoCount() ? LOG_getQso(LOG_getCursorIndex()) : nullptr;
+    return LOG_getSecondaryEntryQso();
+}
+
+void CQxFrame::fillCallsign(int radio, const char* text)
+{
+    tagQSO_v4* q = entryOfRadio(radio);
+    const int index = LOG_getEntryFieldIndex(FIELD_CALLSIGN);
+    if (!q || index < 0)
+        return;
+    const size_t limit = size_t(std::min(LOG_getEntryField(index)->width, 13));
+    const std::string call = std::string(text).substr(0, limit);
+    std::memset(q->szLoggedCall, 0, sizeof q->szLoggedCall);
+    std::memcpy(q->szLoggedCall, call.data(), call.size());
+    q->abyCaret[index] = uint8_t(call.size());
+    q->dwGuessed |= 1u << FIELD_CALLSIGN;
+    RefreshAllWindows(false);
+    MORSE_setEntryCallsign(q->byRadio, q->szLoggedCall, int(call.size()));
+    PILEUP_sendRealTime();
+    LOG_updateCheckWindows(q, 0);
+    LOG_simulateSpaceKey(q);
+}
+
 void CQxFrame::DrainPostedMessages()
 {
     for (const platform::PostedMessage& m : platform::takePostedMessages())
@@ -781,6 +828,16 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
         }
         return;
     }
+    case QXM_STATUS_TEXT: {
+        const std::string text = FRAME_getStatusText(int(m.wParam));
+        SetStatusText(int(m.wParam), text, 0);
+        m_entry->update();
+        return;
+    }
+    case QXM_FILL_CALLSIGN:
+        if (m.lParam && m_logOpen)
+            fillCallsign((m.wParam & 2) ? 1 : 0, reinterpret_cast<const char*>(m.lParam));
+        break; // watchers still see it
     case QXM_UPDATE_TITLE:
         UpdateTitle();
         return;
@@ -867,7 +924,11 @@ QTimer* CQxFrame::timer(int id)
         connect(t, &QTimer::timeout, this, [this] { m_ticks.OnBackupTick(); });
         break;
     case QX_TIMER_FAST:
-        connect(t, &QTimer::timeout, this, [this] { m_ticks.OnFastTick(); });
+        connect(t, &QTimer::timeout, this, [this] {
+            m_ticks.OnFastTick();
+            // The poll may have closed the LAN (a fatal report) or a reload opened it anew.
+            SyncNetworkNotifier();
+        });
         break;
     case QX_TIMER_ENTRY_ACTION:
         connect(t, &QTimer::timeout, this, [] { LOG_onEntryActionTimer(); });
@@ -893,6 +954,30 @@ QTimer* CQxFrame::timer(int id)
         break;
     }
     return t;
+}
+
+void CQxFrame::SyncNetworkNotifier()
+{
+    CEtherNetwork* udp = NETWORK_getUdpTransport();
+    const int socket = udp && udp->IsOpen() ? udp->GetSocket() : -1;
+    if (udp == m_udpTransport && socket == m_udpSocket) {
+        if (m_udpNotifier)
+            m_udpNotifier->setEnabled(true);
+        return;
+    }
+    delete m_udpNotifier;
+    m_udpNotifier = nullptr;
+    m_udpTransport = udp;
+    m_udpSocket = socket;
+    if (socket < 0)
+        return;
+    // A frame is handled as soon as it arrives: a QSO must reach the other stations at
+    // once, not at the next 100 ms tick.
+    m_udpNotifier = new QSocketNotifier(qintptr(socket), QSocketNotifier::Read, this);
+    connect(m_udpNotifier, &QSocketNotifier::activated, this, [this] {
+        NETWORK_poll();
+        SyncNetworkNotifier();
+    });
 }
 
 bool CQxFrame::IsTimerRunning(int id) const
@@ -962,11 +1047,13 @@ int CQxFrame::OpenAndStartLog(int openFlag, int stationFlags)
     m_windowsMenu->menuAction()->setVisible(true);
     startLogTimers();
     m_logOpen = true;
-    m_optionsMenu->menuAction()->setVisible(true);
+    for (QAction* a : m_logOnlyActions)
+        a->setVisible(true);
     setUpEntryLine();
     m_entry->setFocus(Qt::OtherFocusReason);
     UpdateCaretPos();
     m_ticks.ResetCqRepeat();
+    SyncNetworkNotifier();
     m_entry->update();
     (void)stationFlags; // the entry's station flags come with the entry line
     return 0;
@@ -981,10 +1068,12 @@ bool CQxFrame::CloseLog()
     SaveLogAndNotifyClose();
     ReleaseLogMutex();
     LOGCALL_openLog("", 1);
+    SyncNetworkNotifier();
     m_logOpen = false;
     showCaret(false);
     m_windowsMenu->menuAction()->setVisible(false);
-    m_optionsMenu->menuAction()->setVisible(false);
+    for (QAction* a : m_logOnlyActions)
+        a->setVisible(false);
     m_lastFileName.clear();
     UpdateTitle();
     m_entry->update();
@@ -1162,7 +1251,17 @@ void CQxFrame::buildMenus()
     QMenu* windows = m_optionsMenu->addMenu(QStringLiteral("Windows"));
     QAction* layout = windows->addAction(QStringLiteral("Default layout..."), this, &CQxFrame::OnDefaultLayout);
     layout->setObjectName(QStringLiteral("cmd33288"));
-    m_optionsMenu->menuAction()->setVisible(false);
+    m_logOnlyActions.push_back(windows->menuAction());
+    // Without a log the data files offer only the country files.
+    QMenu* dataFiles = m_optionsMenu->addMenu(QStringLiteral("Data files"));
+    QAction* country = dataFiles->addAction(QStringLiteral("Country files..."), this,
+                                            [this] { COUNTRYUI_runCountryFilesDialog(this, m_logOpen); });
+    country->setObjectName(QStringLiteral("cmd33275"));
+    QAction* master = dataFiles->addAction(QStringLiteral("Master file..."), this, [this] { SCPUI_runMasterFileUpdate(this); });
+    master->setObjectName(QStringLiteral("cmd33542"));
+    m_logOnlyActions.push_back(master);
+    for (QAction* a : m_logOnlyActions)
+        a->setVisible(false);
 }
 
 void CQxFrame::UpdateWindowsMenu()

@@ -18,7 +18,11 @@
 #include <memory>
 #include <string>
 
+struct tagQSO_v4;
+class CEtherNetwork;
+class QAction;
 class QMenu;
+class QSocketNotifier;
 class QPainter;
 class QTimer;
 
@@ -53,6 +57,9 @@ public:
     void CloseInformationWindows();
     void SaveWindowLayout(CChildWnd* window);
     bool FindSnapEdges(int index, childwnd::SnapEdges& edges) const;
+    // Entries that fit in the check-partial and N+1 windows; 0 without the window.
+    int GetCheckPartialCapacity() const;
+    int GetNp1Capacity() const;
 
     // Logs.
     int OpenAndStartLog(int openFlag, int stationFlags);
@@ -149,6 +156,10 @@ public:
     // Timers.
     CFrameTicks& Ticks() { return m_ticks; }
     bool IsTimerRunning(int id) const;
+    // Follows the LAN's UDP socket (opened and closed with the log and by the network's
+    // own error handling) with a read notifier that runs the receive pump at once.
+    void SyncNetworkNotifier();
+    bool IsNetworkNotifierActive() const { return m_udpNotifier != nullptr; }
 
     // Placement.
     void SaveMainPlacement();
@@ -185,6 +196,10 @@ private:
     QTimer* timer(int id);
     void runHotKeyAction(const std::string& action, int code, int modifiers);
     void setUpEntryLine();
+    // The entry of a radio that a message may fill: the new-QSO line of the current
+    // radio, or the secondary entry of the other; null when there is none.
+    tagQSO_v4* entryOfRadio(int radio) const;
+    void fillCallsign(int radio, const char* text);
 
     CEntryWnd* m_entry = nullptr;
     std::array<std::unique_ptr<CChildWnd>, 31> m_windows;
@@ -192,6 +207,9 @@ private:
     CRecentFileListIni m_recent;
     CFrameTicks m_ticks;
     std::map<int, QTimer*> m_timers;
+    QSocketNotifier* m_udpNotifier = nullptr;
+    CEtherNetwork* m_udpTransport = nullptr;
+    int m_udpSocket = -1;
 
     // Defaults are in place before the window is built, so what creation reads stays.
     bool m_logOpen = false;
@@ -233,6 +251,7 @@ private:
     QMenu* m_recentMenu = nullptr;
     QMenu* m_windowsMenu = nullptr;
     QMenu* m_optionsMenu = nullptr;
+    std::vector<QAction*> m_logOnlyActions; // shown only while a log is open
 };
 
 // The client area: the entry line, the last log lines and three status lines are painted

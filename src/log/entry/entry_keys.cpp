@@ -1,6 +1,7 @@
 #include "log/entry/entry_keys.h"
 
 #include "app/frame_messages.h"
+#include "app/frame_window_access.h"
 #include "foundation/key_codes.h"
 #include "app/frame_text_command_hooks.h"
 #include "cluster/bandmap_entry_access.h"
@@ -28,6 +29,8 @@
 #include "refdata/exchange_db.h"
 #include "rules/rules_tables.h"
 #include "scripting/esm_script_access.h"
+#include "refdata/scp/scp_files.h"
+#include "refdata/scp/scp_search.h"
 #include "rules/rules_access.h"
 
 #include <algorithm>
@@ -856,10 +859,27 @@ void LOG_gotoQso(int number)
     LOG_updateCheckWindows(LOG_getQso(LOG_getCursorIndex()), 0);
 }
 
-void LOG_updateCheckWindows(tagQSO_v4*, int)
+void LOG_updateCheckWindows(tagQSO_v4* q, int clear)
 {
-    // The check-partial engine takes the callsign once it is built; its window is told now.
-    post(2);
+    if (q)
+        SCP_selectBandMode(q->nModeID, q->nBandID);
+    const bool databaseSearch = RULES_isVhfContest() && RULES_isLocatorContest();
+    const int capacity = FRAME_getCheckPartialCapacity();
+    if (!q || clear) {
+        SCP_requestNp1("", 1, 0);
+        if (databaseSearch)
+            DTB_searchPartial("", "", capacity);
+        else
+            SCP_startSearch("", capacity, 1);
+    } else {
+        const tagQSO_v4* saved = LOG_getSavedEntry();
+        SCP_requestNp1(q->szLoggedCall, 0, saved && saved->szLoggedCall[0] ? 1 : 0);
+        if (databaseSearch)
+            DTB_searchPartial(q->szLoggedCall, "", capacity);
+        else
+            SCP_startSearch(q->szLoggedCall, capacity, 0);
+    }
+    post(QX_WND_CHECKPARTIAL);
 }
 
 void LOG_initializeEntry(tagQSO_v4* q, int isNew)

@@ -380,6 +380,20 @@ int DUPE_countQsosWithCall(const char* call)
     return count;
 }
 
+void DUPE_listQsosWithKey(const char* call, std::vector<int>& out)
+{
+    if (!call || !*call)
+        return;
+    char key[kKeySize];
+    makeKey(call, key);
+    forEachSheet([&](CCheckLogData* sheet) {
+        if (!sheet->BeginEntries(key))
+            return;
+        while (const tagCHECK_ENTRY* e = sheet->GetNextEntry())
+            out.push_back(e->nQso);
+    });
+}
+
 int DUPE_getBandCount(int band)
 {
     if (g_rover)

@@ -6,6 +6,7 @@
 // the once-per-call QSO counts the summary and rate windows read.
 #pragma once
 #include <string>
+#include <vector>
 
 class CCheckDupe;
 class CCheckLogData;
@@ -29,6 +30,9 @@ int DUPE_isNewQso(const tagQSO_v4* qso);
 int DUPE_findQsoAnyLocation(const tagQSO_v4* qso);
 int DUPE_findFirstAnyBandMode(const tagQSO_v4* qso);
 int DUPE_countQsosWithCall(const char* call);
+// Appends the log indexes of every QSO filed under the call's dupe key, whatever its
+// sheet, band or mode: the only QSOs whose dupe mark a QSO of that call can move.
+void DUPE_listQsosWithKey(const char* call, std::vector<int>& out);
 
 int DUPE_getBandCount(int band);
 int DUPE_getModeCount(int mode);

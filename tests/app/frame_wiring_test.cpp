@@ -1,0 +1,262 @@
+// The subsystems the main window starts and feeds, driven on the real window: the
+// check-partial and N+1 windows while a call is typed, the LAN pump on a loopback
+// station, formatted status texts and the entry window's column cells.
+#include "app/app_settings.h"
+#include "app/frame_messages.h"
+#include "app/frame_status_text_access.h"
+#include "app/qx_app.h"
+#include "app/ui/main_frame.h"
+#include "log/entry/entry_fields.h"
+#include "log/entry/entry_keys.h"
+#include "log/log_file.h"
+#include "network/ether_network.h"
+#include "network/lan_frame.h"
+#include "network/network_trace.h"
+#include "network/network_transport.h"
+#include "platform/post_queue.h"
+#include "refdata/scp/scp_files.h"
+#include "refdata/scp/scp_search.h"
+#include "refdata/ui/check_partial_wnd.h"
+#include "refdata/ui/np1_wnd.h"
+#include "test_support.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFontMetricsF>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cstring>
+#include <netinet/in.h>
+#include <thread>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+void settle(int ms = 100)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+template <typename F>
+bool waitFor(F done, int ms = 2000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+int freeUdpPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) == 0)
+        port = ntohs(a.sin_port);
+    ::close(fd);
+    return port;
+}
+
+constexpr const char* kLoopbackBroadcast = "127.255.255.255";
+
+// The real main window on a CQ WW CW log with the real country file and MASTER.SCP, the
+// LAN on a loopback port, and the check-partial and N+1 windows shown.
+struct FrameWiring : ::testing::Test {
+    qxtest::TempDir dir;
+    qxtest::MessageBoxRecorder boxes;
+    std::string log;
+    int port = 0;
+    std::unique_ptr<qxui::CQxFrame> frame;
+
+    void SetUp() override
+    {
+        setenv("XDG_DATA_HOME", (dir.path() + "xdg").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+        ASSERT_TRUE(QxApp().InitPaths("-n"));
+        qxtest::writeFile(QxApp().GetCountryFilesPath() + "cty.dat", qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
+        qxtest::writeFile(QxApp().GetDatabasePath() + "MASTER.SCP", qxtest::readFile("/usr/share/hamradio-files/MASTER.SCP"));
+        APP_writeSetting("Options", "DefaultOpenedChildWnds", "2 12");
+        port = freeUdpPort();
+        ASSERT_NE(port, 0);
+        APP_writeSetting("Interfaces", "ETHERNET", (std::string("1 ") + kLoopbackBroadcast + " " + std::to_string(port)).c_str());
+        platform::takePostedMessages();
+        log = dir.file("cqww.qx4");
+        tagLOG_HEADER header{};
+        LOG_initHeader(&header);
+        header.byCreateDefaultWindows = 1;
+        std::strcpy(header.szMyCall, "F5XYZ");
+        std::strcpy(header.szStationName, "RUN");
+        header.nContestId = 200;
+        header.nModeCategoryId = 0;
+        LOG_saveHeader(&header, log.c_str());
+        frame = std::make_unique<qxui::CQxFrame>();
+        frame->show();
+        frame->SetLastLog(log);
+        ASSERT_EQ(frame->OpenAndStartLog(1, 0), 0);
+        settle(50);
+        // The log opener builds the check-partial stores and starts the LAN; where it does
+        // not (yet), the test does it as the opener would, after the rules are made.
+        if (!SCP_isOpen())
+            SCP_open();
+        if (!NETWORK_getUdpTransport()) {
+            NETWORK_openPorts(log.c_str(), 0);
+            frame->SyncNetworkNotifier();
+        }
+        ASSERT_TRUE(frame->IsLogOpen());
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        NETWORK_closePorts(0);
+        SCP_close();
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    QWidget* entry() { return reinterpret_cast<QWidget*>(frame->EntryWindow()); }
+    void type(const char* text) { QTest::keyClicks(entry(), QString::fromLatin1(text)); }
+    void key(Qt::Key k) { QTest::keyClick(entry(), k); }
+    CCheckPartialWnd* partial() { return dynamic_cast<CCheckPartialWnd*>(frame->GetChildWindow(QX_WND_CHECKPARTIAL)); }
+    CNp1Wnd* np1() { return dynamic_cast<CNp1Wnd*>(frame->GetChildWindow(QX_WND_NP1)); }
+    template <typename W>
+    static std::vector<std::string> shown(W* w)
+    {
+        w->grab(); // paints
+        std::vector<std::string> texts;
+        for (const auto& d : w->DrawnCells())
+            texts.push_back(d.text);
+        return texts;
+    }
+    static bool has(const std::vector<std::string>& texts, const std::string& text)
+    {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    }
+};
+
+} // namespace
+
+TEST_F(FrameWiring, TypingACallFillsBothListsFromTheLogAndTheMasterFileAndADoubleClickCopiesACall)
+{
+    ASSERT_NE(partial(), nullptr);
+    ASSERT_NE(np1(), nullptr);
+    ASSERT_TRUE(partial()->isVisible());
+    ASSERT_TRUE(np1()->isVisible());
+    settle(50);
+    partial()->grab();
+    np1()->grab();
+    EXPECT_GT(frame->GetCheckPartialCapacity(), 4);
+    EXPECT_GT(frame->GetNp1Capacity(), 4);
+
+    // A logged call that no master file knows.
+    type("DL1ABX");
+    key(Qt::Key_Space);
+    type("14");
+    key(Qt::Key_Return);
+    ASSERT_EQ(LOG_getQsoCount(), 1);
+
+    type("DL1AB");
+    settle(20);
+    const std::vector<std::string> partials = shown(partial());
+    ASSERT_FALSE(partials.empty());
+    EXPECT_EQ(partials[0], "DL1AB");
+    EXPECT_TRUE(has(partials, "DL1ABX")) << "from the log";
+    EXPECT_TRUE(has(partials, "DL1ABR")) << "from MASTER.SCP";
+    // The logged call is a dupe on this band and mode: italic, in the dupe colour.
+    for (const auto& d : partial()->DrawnCells())
+        if (d.text == "DL1ABX")
+            EXPECT_EQ(d.color, CCheckPartialWnd::COLOR_DUPE);
+
+    ASSERT_TRUE(waitFor([] { return SCP_isNp1Settled() != 0; }));
+    settle(20);
+    const std::vector<std::string> neighbours = shown(np1());
+    EXPECT_TRUE(has(neighbours, "DL1ABX")) << "one character added, from the log";
+    EXPECT_TRUE(has(neighbours, "DL1ABR")) << "one character added, from MASTER.SCP";
+
+    // A double click on a check-partial cell puts its call into the entry line.
+    const auto& cells = partial()->DrawnCells();
+    const int at = int(std::find_if(cells.begin(), cells.end(), [](const auto& d) { return d.text == "DL1ABR"; }) -
+                       cells.begin());
+    QTest::mouseDClick(partial(), Qt::LeftButton, Qt::NoModifier, partial()->CellOrigin(at) + QPoint(3, 3));
+    settle(20);
+    EXPECT_STREQ(LOG_getEntryQso(-1)->szLoggedCall, "DL1ABR");
+
+}
+
+TEST_F(FrameWiring, HidingTheNp1WindowStopsItsSearch)
+{
+    ASSERT_NE(np1(), nullptr);
+    EXPECT_TRUE(SCP_isNp1WindowActive());
+    EXPECT_FALSE(frame->HideWindowByIndex(QX_WND_NP1));
+    EXPECT_FALSE(SCP_isNp1WindowActive());
+    EXPECT_FALSE(frame->ToggleChildWindow(QX_WND_NP1));
+    EXPECT_TRUE(SCP_isNp1WindowActive());
+    EXPECT_TRUE(np1()->isVisible());
+}
+
+TEST_F(FrameWiring, AFrameFromAnotherStationIsHandledOnArrivalWithoutTheTick)
+{
+    ASSERT_TRUE(frame->IsNetworkNotifierActive());
+    // Our own HELLO comes back from the loopback broadcast first.
+    settle(100);
+    // With every timer stopped only the socket's notifier can run the pump.
+    for (QTimer* t : frame->findChildren<QTimer*>())
+        t->stop();
+    NETWORK_resetDropCounts();
+
+    CEtherNetwork far;
+    ASSERT_EQ(far.Open(kLoopbackBroadcast, port), 1);
+    for (const char* text : {"GAB: \"MULT\" \"\" \"hello\"", "GAB: \"MULT\" \"RUN\" \"qsy 14025\""}) {
+        const uint64_t before = NETWORK_getDropCounts().accepted;
+        std::string frameText = text;
+        PROTOCOL_seal(frameText);
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_EQ(far.SendFrame(frameText.c_str(), frameText.size() + 1), 1);
+        EXPECT_TRUE(waitFor([before] { return NETWORK_getDropCounts().accepted > before; }, 1000)) << text;
+        EXPECT_LT(clock.elapsed(), 100) << "well inside one tick";
+    }
+    EXPECT_EQ(NETWORK_getDropCounts().accepted, 2u);
+
+    // The notifier goes with its socket when the LAN stops.
+    NETWORK_closePorts(0);
+    frame->SyncNetworkNotifier();
+    EXPECT_FALSE(frame->IsNetworkNotifierActive());
+}
+
+TEST_F(FrameWiring, AFormattedStatusTextFromAnyThreadReachesTheStatusLine)
+{
+    std::thread worker([] { FRAME_setStatusText(QX_STATUS_SLOT_NETWORK, "Ethernet : error sending UDP protocol #101"); });
+    worker.join();
+    EXPECT_TRUE(waitFor([this] { return frame->StatusText(2) == "* Ethernet : error sending UDP protocol #101 *"; }))
+        << frame->StatusText(2);
+}
+
+TEST(FrameEntryCells, EveryEntryColumnHoldsItsWholeText)
+{
+    qxtest::TempDir dir;
+    qxtest::MessageBoxRecorder boxes;
+    setenv("XDG_DATA_HOME", (dir.path() + "xdg").c_str(), 1);
+    ASSERT_TRUE(QxApp().InitPaths("-n"));
+    // Any font size: a column of n characters is n cells, and n characters of the entry
+    // font fit in them.
+    for (const char* font : {"8 1", "9 0", "10 1", "11 1", "12 0", "14 1"}) {
+        APP_writeSetting("Options", "Font", font);
+        qxui::CQxFrame other;
+        const int cell = other.EntryMetrics().charWidth;
+        const QFontMetricsF metrics(other.EntryFont());
+        for (const char* text : {"   1", "20", "03:39", "DL1ABC", "59914", "WWWWWWWWWWWWW", "160"})
+            EXPECT_LE(metrics.horizontalAdvance(QString::fromLatin1(text)), std::strlen(text) * cell + 0.01)
+                << "font " << font << " text " << text;
+    }
+}

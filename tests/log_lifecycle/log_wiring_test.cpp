@@ -1,0 +1,262 @@
+// What opening a log starts for the other subsystems and what the QSO hooks feed them: the
+// contest's exchange database, its reference lists, the check-partial store, the LAN (a
+// peer on loopback hears the log's QSOs and runs remote commands here).
+#include "cqww_log_fixture.h"
+
+#include "log/entry/entry_keys.h"
+#include "log/entry/entry_store.h"
+#include "log/log_accessors.h"
+#include "log/log_contest_setup.h"
+#include "log/log_header.h"
+#include "log/log_recount.h"
+#include "network/ether_network.h"
+#include "network/lan_frame.h"
+#include "network/network_transport.h"
+#include "network/protocol.h"
+#include "refdata/exchange_db.h"
+#include "refdata/mult_list.h"
+#include "refdata/scp/scp_files.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace lifecycle;
+
+namespace {
+
+std::string dtbRecord(const std::string& call, const std::string& exchange)
+{
+    std::string r(DTB_RECORD_SIZE, ' ');
+    r.replace(0, call.size(), call);
+    r.replace(14, exchange.size(), exchange);
+    r[24] = '\r';
+    r[25] = '\n';
+    return r;
+}
+
+std::string lookup(const char* call, int kind)
+{
+    char out[DTB_EXCHANGE_LENGTH + 1] = {};
+    return DTB_lookup(call, out, kind) ? out : "";
+}
+
+int freeUdpPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) == 0)
+        port = ntohs(a.sin_port);
+    ::close(fd);
+    return port;
+}
+
+// Another station's computer on the loopback LAN.
+struct Peer {
+    CEtherNetwork udp;
+    explicit Peer(int port) { EXPECT_EQ(udp.Open("127.255.255.255", port), 1); }
+
+    void send(std::string text)
+    {
+        PROTOCOL_seal(text);
+        ASSERT_EQ(udp.SendFrame(text.c_str(), text.size() + 1), 1);
+    }
+    // The texts of the frames that arrive within the wait.
+    std::vector<std::string> receive(int milliseconds)
+    {
+        std::vector<std::string> texts;
+        char buffer[NETWORK_POLL_BUFFER], text[NETWORK_POLL_BUFFER];
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (std::chrono::steady_clock::now() < end) {
+            pollfd p {udp.GetSocket(), POLLIN, 0};
+            ::poll(&p, 1, 20);
+            while (size_t n = udp.ReceiveFrame(buffer, sizeof buffer)) {
+                buffer[std::min(n, sizeof buffer - 1)] = '\0';
+                texts.emplace_back(text, PROTOCOL_unseal(buffer, text));
+            }
+        }
+        return texts;
+    }
+    // The first received text that begins with the keyword, "" when none came.
+    std::string first(const std::string& keyword, int milliseconds = 500)
+    {
+        for (const std::string& t : receive(milliseconds))
+            if (t.compare(0, keyword.size(), keyword) == 0)
+                return t;
+        return "";
+    }
+};
+
+class WiringTest : public LifecycleTest {
+protected:
+    // The log's LAN on a loopback port of its own.
+    void enableLan()
+    {
+        port = freeUdpPort();
+        ASSERT_NE(port, 0);
+        const std::string line = "1 127.255.255.255 " + std::to_string(port);
+        QxApp().WriteSettingStringByName("Interfaces", "ETHERNET", line.c_str());
+    }
+    void pollLog(int milliseconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (std::chrono::steady_clock::now() < end) {
+            if (CEtherNetwork* udp = NETWORK_getUdpTransport()) {
+                pollfd p {udp->GetSocket(), POLLIN, 0};
+                ::poll(&p, 1, 20);
+            }
+            NETWORK_poll();
+        }
+    }
+    int port = 0;
+};
+
+} // namespace
+
+TEST_F(WiringTest, TheContestExchangeDatabaseLearnsTheLogAndFollowsItsChanges)
+{
+    qxtest::writeFile(QxApp().GetDatabasePath() + "CQWW.DTB", dtbRecord("DL1AB", "14") + dtbRecord("OK1XX", "15"));
+    qxtest::writeFile(path(), cqwwLog({{"DL1AB", 5, "15", kStart, 1}, {"K1ZZ", 5, "05", kStart + 60, 2},
+                                       {"JA1XY", 3, "25", kStart + 120, 3}}));
+    ASSERT_EQ(LOG_openLog(path(), 1), 1);
+    ASSERT_NE(DTB_get(), nullptr);
+    EXPECT_EQ(DTB_getTotalCount(), 2);
+    // The file's exchange stays; what the log says is learnt beside it.
+    EXPECT_EQ(lookup("DL1AB", 2), "14");
+    EXPECT_EQ(lookup("DL1AB", 1), "15");
+    EXPECT_EQ(lookup("K1ZZ", 1), "05");
+    EXPECT_EQ(lookup("OK1XX", 1), "");
+
+    // A changed call: the old call is forgotten, the new one learnt; a deleted QSO is forgotten.
+    LOG_changeQso(1, [](tagQSO_v4& q) { std::strcpy(q.szLoggedCall, "W1AW"); }, 1);
+    EXPECT_EQ(lookup("K1ZZ", 1), "");
+    EXPECT_EQ(lookup("W1AW", 1), "05");
+    LOG_deleteQso(2);
+    EXPECT_EQ(lookup("JA1XY", 1), "");
+    tagQSO_v4 added {};
+    std::strcpy(added.szLoggedCall, "VK2AB");
+    std::strcpy(added.szRcvd, "59930");
+    added.nBandID = 7;
+    added.lgmtTime = kStart + 600;
+    ASSERT_EQ(LOG_addQso(&added, 1, 1), 1);
+    EXPECT_EQ(lookup("VK2AB", 1), "30");
+
+    ASSERT_EQ(LOG_openLog("", 1), 1);
+    EXPECT_EQ(DTB_get(), nullptr);
+    EXPECT_EQ(lookup("DL1AB", 0), "");
+}
+
+TEST_F(WiringTest, TheCheckPartialStoreAndTheContestListsLiveWhileTheLogIsOpen)
+{
+    qxtest::writeFile(path(), cqwwLog(cqwwQsos(3)));
+    ASSERT_EQ(LOG_openLog(path(), 1), 1);
+    EXPECT_TRUE(SCP_isOpen());
+
+    // Each contest reads the lists it names when it is set up, and a new set-up or the
+    // closing of the log frees them (the open log's rule set stands in for the contest's).
+    const std::string folder = QxApp().GetCountryFilesPath();
+    qxtest::writeFile(folder + "DOK.DAT", "B22 Bamberg\n");
+    qxtest::writeFile(folder + "DOK_XMAS.DAT", "XMAS23 Weihnachten\n");
+    qxtest::writeFile(folder + "RDA.DAT", "MO-01 Moskva\n");
+    qxtest::writeFile(folder + "UFT.DAT", "123 Member\n");
+    const struct {
+        int contest;
+        void (*getName)(const char*, char*, int);
+        const char* key;
+        const char* name;
+    } cases[] = {
+        {1403, DOK_getName, "B22", "Bamberg"},
+        {1404, DOKXMAS_getName, "XMAS23", "Weihnachten"},
+        {301, RDA_getName, "MO01", "Moskva"},
+        {3200, EXCHLIST_getName, "123", "Member"},
+    };
+    tagLOG_HEADER header = *LOG_getHeader();
+    for (const auto& c : cases) {
+        header.nContestId = c.contest;
+        ASSERT_EQ(LOG_setUpContest(header), 1);
+        for (const auto& other : cases) {
+            char name[32] = {};
+            other.getName(other.key, name, 20);
+            EXPECT_STREQ(name, other.contest == c.contest ? other.name : "") << c.contest << " " << other.key;
+        }
+    }
+    ASSERT_EQ(LOG_openLog("", 1), 1);
+    EXPECT_FALSE(SCP_isOpen());
+    char name[32] = {};
+    EXCHLIST_getName("123", name, 20);
+    EXPECT_STREQ(name, "");
+}
+
+TEST_F(WiringTest, StoredAndChangedQsosReachAPeerUnlessTheChangeIsLocal)
+{
+    enableLan();
+    qxtest::writeFile(path(), cqwwLog(cqwwQsos(3)));
+    Peer peer(port);
+    ASSERT_EQ(LOG_openLog(path(), 1), 1);
+    ASSERT_NE(NETWORK_getUdpTransport(), nullptr);
+    EXPECT_NE(peer.first("HELLO:"), "");
+
+    tagQSO_v4* entry = LOG_getEntryQso(-1);
+    std::strcpy(entry->szLoggedCall, "DL1ABC");
+    std::strcpy(entry->szRstSent, "599");
+    std::strcpy(entry->szRcvd, "59914");
+    ASSERT_EQ(LOG_storeQso(0), -1);
+    const std::string add = peer.first("ADDQSO:");
+    EXPECT_NE(add.find("\"DL1ABC\""), std::string::npos) << add;
+
+    LOG_changeQso(0, [](tagQSO_v4& q) { std::strcpy(q.szLoggedCall, "OK1XX"); }, 0);
+    const std::string update = peer.first("UPDQSO:");
+    EXPECT_NE(update.find("\"OK1XX\""), std::string::npos) << update;
+    LOG_changeQso(1, [](tagQSO_v4& q) { std::strcpy(q.szLoggedCall, "OK2XX"); }, 1);
+    EXPECT_EQ(peer.first("UPDQSO:"), "");
+
+    // Closing the log stops the LAN.
+    ASSERT_EQ(LOG_openLog("", 1), 1);
+    EXPECT_EQ(NETWORK_getUdpTransport(), nullptr);
+}
+
+TEST_F(WiringTest, ARemoteCommandRunsHereAndIsAnsweredAsTheSenderAsked)
+{
+    enableLan();
+    qxtest::writeFile(path(), cqwwLog(cqwwQsos(3)));
+    Peer peer(port);
+    ASSERT_EQ(LOG_openLog(path(), 1), 1);
+    peer.receive(200);
+
+    // CW is a mode of this CW log; SSB is refused; the last one is for another station.
+    const struct {
+        const char* addressee;
+        const char* command;
+        int replyMode;
+        const char* answer; // "" none
+    } cases[] = {
+        {"STN1", "CW", 0, "The command \"CW\" was carried out."},
+        {"", "CW", 2, "The command \"CW\" was carried out."},
+        {"STN1", "CW", 3, ""},
+        {"STN1", "CW", 1, ""},
+        {"STN1", "SSB", 3, "The command \"SSB\" was NOT carried out."},
+        {"STN1", "SSB", 2, ""},
+        {"STN9", "CW", 0, ""},
+    };
+    for (const auto& c : cases) {
+        peer.send(std::string("REMOTE: \"MULT\" \"") + c.addressee + "\" \"" + c.command + "\" " +
+                  std::to_string(c.replyMode));
+        pollLog(150);
+        const std::string gab = peer.first("GAB:", 150);
+        const std::string expected = *c.answer ? std::string("GAB: \"STN1\" \"MULT\" \"") + c.answer + "\"" : "";
+        // The gab text escapes its double quotes.
+        std::string unescaped;
+        for (size_t i = 0; i < gab.size(); ++i)
+            if (!(gab[i] == '\\' && i + 1 < gab.size() && gab[i + 1] == '"'))
+                unescaped += gab[i];
+        EXPECT_EQ(unescaped, expected) << c.addressee << " " << c.command << " " << c.replyMode;
+    }
+}
