@@ -5,6 +5,7 @@
 #include "app/qx_app.h"
 #include "foundation/band_utils.h"
 #include "foundation/settings_ids.h"
+#include "foundation/system_services.h"
 #include "keying/cw_speed_access.h"
 #include "keying/morse_entry_access.h"
 #include "log/entry/entry_fields.h"
@@ -33,11 +34,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 
-extern char** environ;
 
 namespace {
 
@@ -84,19 +82,6 @@ struct SearchMemory {
     int first = -1;
 };
 SearchMemory g_search;
-
-// Opens a document or program through the desktop's opener; true when it reports success.
-bool shellOpen(const std::string& text)
-{
-    const char* argv[] = {"xdg-open", text.c_str(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
-        return false;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
-        return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 } // namespace
 
@@ -431,7 +416,7 @@ int LOG_executeEntryText()
     const tagQSO_v4* q = LOG_getKeyboardEntryQso();
     if (!q || !q->szLoggedCall[0])
         return 0;
-    return shellOpen(std::string(q->szLoggedCall, strnlen(q->szLoggedCall, sizeof q->szLoggedCall))) ? 1 : 0;
+    return TOOLS_openWithDesktop(std::string(q->szLoggedCall, strnlen(q->szLoggedCall, sizeof q->szLoggedCall))) ? 1 : 0;
 }
 
 void LOG_showPropagation()
