@@ -47,26 +47,26 @@ CProtocolAdvancedSettingsDlg::CProtocolAdvancedSettingsDlg(CProtocolAdvancedSett
 
     // The two class lists side by side, each with its three buttons.
     auto* lists = new QHBoxLayout;
-    struct ListSpec {
+    struct ListPanel {
         S::List list;
         const char* title;
         int listId, allId, noneId, invertId;
     };
-    for (const ListSpec& spec : {ListSpec{S::INBOUND, "Inbound protocol", D::IDC_INBOUND, D::IDC_IN_ALL,
+    for (const ListPanel& panel : {ListPanel{S::INBOUND, "Inbound protocol", D::IDC_INBOUND, D::IDC_IN_ALL,
                                           D::IDC_IN_NONE, D::IDC_IN_INVERT},
-                                 ListSpec{S::OUTBOUND, "Outbound protocol", D::IDC_OUTBOUND, D::IDC_OUT_ALL,
+                                 ListPanel{S::OUTBOUND, "Outbound protocol", D::IDC_OUTBOUND, D::IDC_OUT_ALL,
                                           D::IDC_OUT_NONE, D::IDC_OUT_INVERT}}) {
-        auto* group = new QGroupBox(QString::fromLatin1(spec.title), this);
+        auto* group = new QGroupBox(QString::fromLatin1(panel.title), this);
         auto* box = new QVBoxLayout(group);
         auto* list = new QListWidget(group);
-        list->setObjectName(QString::number(spec.listId));
+        list->setObjectName(QString::number(panel.listId));
         box->addWidget(list);
-        m_lists[spec.list] = list;
+        m_lists[panel.list] = list;
         auto* row = new QHBoxLayout;
-        const S::List which = spec.list;
-        QPushButton* all = makeButton(group, spec.allId, "All");
-        QPushButton* none = makeButton(group, spec.noneId, "None");
-        QPushButton* invert = makeButton(group, spec.invertId, "Invert");
+        const S::List which = panel.list;
+        QPushButton* all = makeButton(group, panel.allId, "All");
+        QPushButton* none = makeButton(group, panel.noneId, "None");
+        QPushButton* invert = makeButton(group, panel.invertId, "Invert");
         connect(all, &QPushButton::clicked, this, [this, which] { press([this, which] { m.TickAll(which); }); });
         connect(none, &QPushButton::clicked, this, [this, which] { press([this, which] { m.TickNone(which); }); });
         connect(invert, &QPushButton::clicked, this, [this, which] { press([this, which] { m.Invert(which); }); });

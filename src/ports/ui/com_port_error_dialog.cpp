@@ -10,12 +10,12 @@
 #include <QStyle>
 
 namespace {
-struct ButtonSpec {
+struct ButtonRow {
     int result;
     const char* text;
 };
 // In the order they stand, left to right.
-constexpr ButtonSpec kButtons[] = {
+constexpr ButtonRow kButtons[] = {
     {CComPortErrorDlg::RESULT_RETRY, "Retry opening this port"},
     {CComPortErrorDlg::RESULT_DISABLE_SESSION, "Disable this port only\nfor this logging session"},
     {CComPortErrorDlg::RESULT_DISABLE_PERMANENTLY, "Disable this port\npermanently"},
