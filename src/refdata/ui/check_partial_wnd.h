@@ -4,14 +4,11 @@
 // it is in the log and whether it would be a dupe on the current band and mode. A double
 // click puts a call into the entry line.
 #pragma once
-#include "foundation/windows/child_wnd.h"
-#include "foundation/windows/map_rect_to_ptr.h"
+#include "refdata/ui/scp_list_wnd.h"
 
-#include <QFont>
 #include <string>
-#include <vector>
 
-class CCheckPartialWnd : public CChildWnd {
+class CCheckPartialWnd : public CScpListWnd {
     Q_OBJECT
 public:
     enum : int {
@@ -39,40 +36,15 @@ public:
     // Makes the window from the main window's table entry of the check-partial window.
     bool Create(QWidget* parent);
 
-    void SetFontSize(int size) override;
     void RegisterColors() override;
     void OnCommand(int command);
 
-    // Cells that fit: columns × rows; 0 until the column width is known.
-    int GetDisplayCapacity() const;
-    bool IsShowExchange() const { return m_showExchange; }
-    int HitTest(int x, int y) const;
-    // What was drawn in each cell at the last paint (the tests read it): the text, its
-    // colour index and its font (0 window, 1 bold, 2 italic).
-    struct Drawn {
-        std::string text;
-        int color;
-        int font;
-    };
-    const std::vector<Drawn>& DrawnCells() const { return m_drawn; }
-    // The top-left corner of a drawn cell, for clicking it.
-    QPoint CellOrigin(int index) const;
-    void DoubleClickAt(int x, int y);
-
 protected:
-    void PaintClient(QPainter& painter, const QRect& client) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    int resultCount() const override;
+    bool result(int index, std::string& out) const override;
+    bool limitSearches() const override;
+    bool acceptsDoubleClick() const override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-
-private:
-    std::string exchangeFor(const std::string& call, struct tagQSO_v4& scratch) const;
-
-    QFont m_boldFont, m_italicFont;
-    bool m_showExchange = false;
-    int m_columnWidth = -1, m_columnGap = 0;
-    CMapRectToPtr m_hitMap;
-    std::vector<Drawn> m_drawn;
-    std::vector<QPoint> m_origins;
 };
 
 // The results the window shows: the check-partial engine's list, or the exchange
