@@ -77,24 +77,6 @@ void dropAllLinks()
     }
 }
 
-tagSERIAL_CONFIG linkSettings(const tagINTERFACES_CONFIG& config, int port)
-{
-    const int i = port - 1;
-    tagSERIAL_CONFIG sc{};
-    sc.transport = PORTS_isNetworkPort(port) ? SERIAL_TRANSPORT_NETWORK : SERIAL_TRANSPORT_LOCAL;
-    sc.deviceKind = DEVICE_KIND_NETWORK;
-    sc.port = port;
-    sc.baudRate = PORTS_getBaudRate(config.baudIndex[i]);
-    sc.dataBitsCode = config.dataBitsCode[i];
-    sc.parityCode = config.parityCode[i];
-    sc.stopBitsCode = config.stopBitsCode[i];
-    sc.dtrMode = config.dtrMode[i];
-    sc.rtsMode = config.rtsMode[i];
-    std::memcpy(sc.host, config.host[i], sizeof sc.host);
-    sc.tcpPort = config.tcpPort[i];
-    return sc;
-}
-
 // Opens the serial network links of the configuration into the link table. A port that
 // does not open and that the user disables leaves no entry: the next link takes it.
 void openSerialLinks(const tagINTERFACES_CONFIG& config)
@@ -108,7 +90,7 @@ void openSerialLinks(const tagINTERFACES_CONFIG& config)
         if (!link)
             continue;
         s_links[next] = link;
-        const tagSERIAL_CONFIG settings = linkSettings(config, port);
+        const tagSERIAL_CONFIG settings = PORTS_makeSerialConfig(config, port, DEVICE_KIND_NETWORK);
         for (;;) {
             if (link->Open(&settings, nullptr, 0)) {
                 ++next;

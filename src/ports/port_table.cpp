@@ -181,6 +181,24 @@ bool PORTS_isNetworkPort(int port)
     return port > LOCAL_PORT_COUNT;
 }
 
+tagSERIAL_CONFIG PORTS_makeSerialConfig(const tagINTERFACES_CONFIG& config, int port, int deviceKind)
+{
+    const int i = port - 1;
+    tagSERIAL_CONFIG sc{};
+    sc.transport = PORTS_isNetworkPort(port) ? SERIAL_TRANSPORT_NETWORK : SERIAL_TRANSPORT_LOCAL;
+    sc.deviceKind = deviceKind;
+    sc.port = port;
+    sc.baudRate = PORTS_getBaudRate(config.baudIndex[i]);
+    sc.dataBitsCode = config.dataBitsCode[i];
+    sc.parityCode = config.parityCode[i];
+    sc.stopBitsCode = config.stopBitsCode[i];
+    sc.dtrMode = config.dtrMode[i];
+    sc.rtsMode = config.rtsMode[i];
+    std::memcpy(sc.host, config.host[i], sizeof sc.host);
+    sc.tcpPort = config.tcpPort[i];
+    return sc;
+}
+
 std::string PORTS_getBaudText(int index)
 {
     return index >= 0 && index < BAUD_COUNT ? BAUD_TEXTS[index] : BAUD_TEXTS[0];

@@ -81,6 +81,9 @@ CSerial* PORTS_closePortObject(int index);
 // "COM%d" for 1..32, "NET%d" (number less 32) for 33..42. `text` holds at least 16 bytes.
 void PORTS_formatPortName(char* text, int port);
 bool PORTS_isNetworkPort(int port);
+// The record that opens a port (1..42) with its row of the port table, as a device of
+// the given kind.
+tagSERIAL_CONFIG PORTS_makeSerialConfig(const tagINTERFACES_CONFIG& config, int port, int deviceKind);
 
 std::string PORTS_getBaudText(int index);
 int PORTS_getBaudRate(int index); // the numeric value of the baud text

@@ -104,18 +104,7 @@ void PORTS_openOtherPorts()
         if (config.kind[i] != DEVICE_KIND_OTHER)
             continue;
         CSerial* serial = PORTS_createPortObject(i);
-        tagSERIAL_CONFIG sc{};
-        sc.transport = PORTS_isNetworkPort(port) ? SERIAL_TRANSPORT_NETWORK : SERIAL_TRANSPORT_LOCAL;
-        sc.deviceKind = DEVICE_KIND_OTHER;
-        sc.port = port;
-        sc.baudRate = PORTS_getBaudRate(config.baudIndex[i]);
-        sc.dataBitsCode = config.dataBitsCode[i];
-        sc.parityCode = config.parityCode[i];
-        sc.stopBitsCode = config.stopBitsCode[i];
-        sc.dtrMode = config.dtrMode[i];
-        sc.rtsMode = config.rtsMode[i];
-        std::memcpy(sc.host, config.host[i], sizeof sc.host);
-        sc.tcpPort = config.tcpPort[i];
+        const tagSERIAL_CONFIG sc = PORTS_makeSerialConfig(config, port, DEVICE_KIND_OTHER);
         for (;;) {
             if (serial->Open(&sc, nullptr, 1)) {
                 g_otherPorts.push_back(serial);
