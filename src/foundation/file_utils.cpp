@@ -39,11 +39,16 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// "# RELEASE dddd.dd.dd.dd" anywhere in the line: the 13 characters of the release.
-bool findRelease(const std::string& line, std::string& release)
+// "# RELEASE dddd.dd.dd.dd" anywhere in the line, the tag in any case when asked: the 13
+// characters of the release.
+bool findRelease(const std::string& line, std::string& release, bool tagInAnyCase)
 {
     static const char kTag[] = "# RELEASE ";
-    for (size_t at = line.find(kTag); at != std::string::npos; at = line.find(kTag, at + 1)) {
+    std::string searched = line;
+    if (tagInAnyCase)
+        std::transform(searched.begin(), searched.end(), searched.begin(),
+                       [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; });
+    for (size_t at = searched.find(kTag); at != std::string::npos; at = searched.find(kTag, at + 1)) {
         const std::string candidate = line.substr(at + sizeof kTag - 1, 13);
         static const char kShape[] = "dddd.dd.dd.dd";
         bool ok = candidate.size() == 13;
@@ -254,7 +259,7 @@ int TOOLS_checkLogFileExtension(const std::string& path, bool showMessage, bool 
     return 0;
 }
 
-bool TOOLS_readDataFileRelease(const std::string& path, tagDATA_FILE_RELEASE& out)
+bool TOOLS_readDataFileRelease(const std::string& path, tagDATA_FILE_RELEASE& out, bool tagInAnyCase)
 {
     out = {};
     FILE* f = std::fopen(path.c_str(), "r");
@@ -273,7 +278,7 @@ bool TOOLS_readDataFileRelease(const std::string& path, tagDATA_FILE_RELEASE& ou
             break;
         }
         std::string release;
-        if (line.size() > 22 && findRelease(line, release)) {
+        if (line.size() > 22 && findRelease(line, release, tagInAnyCase)) {
             std::memcpy(out.release, release.c_str(), release.size() + 1);
             found = true;
             break;

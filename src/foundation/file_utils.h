@@ -43,8 +43,10 @@ struct tagDATA_FILE_RELEASE {
     int32_t custom;  // the file says "# CUSTOM"
     char release[16];
 };
-// The release of a data file: its "# RELEASE yyyy.mm.dd.nn" line, else its date.
-bool TOOLS_readDataFileRelease(const std::string& path, tagDATA_FILE_RELEASE& out);
+// The release of a data file: its "# RELEASE yyyy.mm.dd.nn" line (the tag in any case when
+// asked), else its date; a "# CUSTOM" line before any release line marks the file custom
+// and leaves the date as its release.
+bool TOOLS_readDataFileRelease(const std::string& path, tagDATA_FILE_RELEASE& out, bool tagInAnyCase = false);
 // Appends "yyyy/mm/dd-hh:mm:ss: message\n" (UTC) to a text file.
 void TOOLS_appendToLogFile(const std::string& path, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Letters and digits of the text, '/' as '_', at most size - 1 characters.
