@@ -32,6 +32,7 @@
 #include "platform/message_box.h"
 #include "ports/amp_output_access.h"
 #include "refdata/ui/country_files_dialogs.h"
+#include "refdata/ui/exchanges_database_info_dlg.h"
 #include "refdata/ui/scp_file_dialogs.h"
 #include "ports/ports_config.h"
 #include "scripting/script_runner_access.h"
@@ -1239,6 +1240,10 @@ void CQxFrame::buildMenus()
     QAction* country = dataFiles->addAction(QStringLiteral("Country files..."), this,
                                             [this] { COUNTRYUI_runCountryFilesDialog(this, m_logOpen); });
     country->setObjectName(QStringLiteral("cmd33275"));
+    QAction* exchanges = dataFiles->addAction(QStringLiteral("Exchanges database..."), this,
+                                              [this] { DTBUI_runExchangesDatabaseDialog(this); });
+    exchanges->setObjectName(QStringLiteral("cmdExchangesDatabase"));
+    m_logOnlyActions.push_back(exchanges);
     QAction* master = dataFiles->addAction(QStringLiteral("Master file..."), this, [this] { SCPUI_runMasterFileUpdate(this); });
     master->setObjectName(QStringLiteral("cmd33542"));
     m_logOnlyActions.push_back(master);
