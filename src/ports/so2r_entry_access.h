@@ -11,3 +11,7 @@ int SO2R_isFootSwitchBoundToSecondary();
 int SO2R_getOperatingMode(int radio); // 0 Run, 1 S&P
 void SO2R_toggleOperatingMode(int radio);
 int SO2R_getEsmMode();
+// The frequency remembered when a callsign was typed in S&P: 0 while none is remembered,
+// else 2 (put the call in the band map) plus 1 (wipe the entry) by the settings.
+int SO2R_checkSpFrequencyMoved(int radio, unsigned frequency);
+void SO2R_noteSpFrequency(int radio, const char* callsign);

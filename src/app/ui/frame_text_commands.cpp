@@ -9,53 +9,14 @@
 #include "foundation/windows/generic_string_dlg.h"
 #include "log/entry/text_commands.h"
 #include "log/index/operators.h"
+#include "log/ui/log_correction_commands.h"
 
-#include <QComboBox>
-#include <QDialogButtonBox>
-#include <QFormLayout>
 #include <QGuiApplication>
-#include <QLineEdit>
 #include <QPointer>
 
 namespace {
 
 constexpr int kGenericStringUpperCase = 1;
-
-bool runLoginDialog(QWidget* parent, std::string& callsign, std::string& nickname)
-{
-    QDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("Operator login"));
-    auto* form = new QFormLayout(&dialog);
-    auto* calls = new QComboBox(&dialog);
-    calls->setEditable(true);
-    calls->lineEdit()->setMaxLength(7);
-    for (int i = 0; const tagOPERATOR* op = OPERATOR_getAt(i); ++i)
-        calls->addItem(QString::fromLatin1(op->szCallsign), i);
-    calls->setCurrentIndex(-1);
-    auto* nick = new QLineEdit(&dialog);
-    nick->setMaxLength(13);
-    form->addRow(QStringLiteral("Callsign:"), calls);
-    form->addRow(QStringLiteral("Nickname:"), nick);
-    QObject::connect(calls, &QComboBox::currentIndexChanged, &dialog, [calls, nick](int index) {
-        nick->clear();
-        if (const tagOPERATOR* op = OPERATOR_getAt(calls->itemData(index).toInt()); op && index >= 0)
-            nick->setText(QString::fromLatin1(op->szNickname));
-    });
-    QObject::connect(calls->lineEdit(), &QLineEdit::textEdited, calls->lineEdit(), [calls](const QString& text) {
-        const int at = calls->lineEdit()->cursorPosition();
-        calls->lineEdit()->setText(text.toUpper());
-        calls->lineEdit()->setCursorPosition(at);
-    });
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    form->addRow(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    callsign = qxui::toLocal8(calls->currentText().trimmed().toUpper());
-    nickname = qxui::toLocal8(nick->text().trimmed());
-    return true;
-}
 
 } // namespace
 
@@ -106,9 +67,7 @@ void FRAME_installTextCommands(qxui::CQxFrame& frame)
         value = dialog.GetText();
         return true;
     });
-    OPERATOR_setLoginDialog([self](std::string& callsign, std::string& nickname) {
-        return self && runLoginDialog(self.data(), callsign, nickname);
-    });
+    LOG_installOperatorLoginDialog(&frame);
     auto previous = frame.onPostedMessage;
     frame.onPostedMessage = [self, previous](const platform::PostedMessage& m) {
         if (CQxFrame* f = self.data()) {
@@ -118,6 +77,8 @@ void FRAME_installTextCommands(qxui::CQxFrame& frame)
                 switch (m.wParam) {
                 case 33372: OPERATOR_runLoginDialog(); break;
                 case 33373: LOG_editOperatorName(); break;
+                case 33391: LOG_replaceOperator(f); break;
+                case 33348: LOG_shiftTimes(f); break;
                 case 33123: REDEFKEYS_runEditor(f->GetLanguage() == 0, f); break;
                 default: break;
                 }

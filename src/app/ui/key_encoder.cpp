@@ -54,6 +54,22 @@ int virtualKeyOf(int key, bool keypad)
     return 0;
 }
 
+int shiftedKeypadDigit(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers m = event.modifiers();
+    if (!(m & Qt::KeypadModifier) || !(m & Qt::ShiftModifier) || (m & (Qt::ControlModifier | Qt::AltModifier)))
+        return 0;
+    static const KeyMap kDigits[] = {
+        {Qt::Key_Insert, '0'}, {Qt::Key_End, '1'},   {Qt::Key_Down, '2'}, {Qt::Key_PageDown, '3'},
+        {Qt::Key_Left, '4'},   {Qt::Key_Clear, '5'}, {Qt::Key_Right, '6'}, {Qt::Key_Home, '7'},
+        {Qt::Key_Up, '8'},     {Qt::Key_PageUp, '9'},
+    };
+    for (const KeyMap& k : kDigits)
+        if (k.qt == event.key())
+            return k.vk;
+    return 0;
+}
+
 tagENCODED_KEY encodeKey(const QKeyEvent& event)
 {
     tagENCODED_KEY out;

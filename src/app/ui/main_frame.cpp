@@ -16,10 +16,12 @@
 #include "foundation/last_error.h"
 #include "foundation/windows/qx_mem_dc.h"
 #include "keying/morse_entry_access.h"
+#include "log/ui/log_correction_commands.h"
 #include "log/log_accessors.h"
 #include "log/entry/entry_caret_access.h"
 #include "log/entry/entry_fields.h"
 #include "log/entry/entry_keys.h"
+#include "log/entry/entry_operations.h"
 #include "log/entry/entry_store.h"
 #include "log/entry/entry_window_link.h"
 #include "log/log_recount.h"
@@ -31,6 +33,7 @@
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "ports/amp_output_access.h"
+#include "ports/so2r_entry_access.h"
 #include "refdata/ui/country_files_dialogs.h"
 #include "refdata/ui/exchanges_database_info_dlg.h"
 #include "refdata/ui/scp_file_dialogs.h"
@@ -110,6 +113,14 @@ bool CEntryWnd::focusNextPrevChild(bool)
 
 void CEntryWnd::keyPressEvent(QKeyEvent* e)
 {
+    // With Shift bound to the secondary radio, a Shift-keypad digit types on that radio.
+    if (SO2R_isShiftBoundToSecondary()) {
+        if (const int digit = shiftedKeypadDigit(*e)) {
+            m_frame->RouteKey(digit, KEY_FOR_SECONDARY_RADIO);
+            e->accept();
+            return;
+        }
+    }
     const tagENCODED_KEY key = encodeKey(*e);
     if (key.code < 0) {
         QWidget::keyPressEvent(e);
@@ -240,6 +251,15 @@ CQxFrame::CQxFrame(QWidget* parent)
     link.scrollInMyLog = [this] { return m_scrollInMyLog; };
     link.stayInField = [this] { return m_stayInField; };
     link.shiftDown = [] { return bool(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier); };
+    link.startEntryTimer = [this](int ms) { timer(QX_TIMER_ENTRY_ACTION)->start(ms); };
+    link.killEntryTimer = [this] {
+        if (m_timers.count(QX_TIMER_ENTRY_ACTION))
+            m_timers[QX_TIMER_ENTRY_ACTION]->stop();
+    };
+    link.windowVisible = [this](int index) {
+        const CChildWnd* w = GetChildWindow(index);
+        return w && w->isVisible();
+    };
     m_creating = false;
 }
 
@@ -916,6 +936,9 @@ QTimer* CQxFrame::timer(int id)
             SyncNetworkNotifier();
         });
         break;
+    case QX_TIMER_ENTRY_ACTION:
+        connect(t, &QTimer::timeout, this, [] { LOG_onEntryActionTimer(); });
+        break;
     case QX_TIMER_PACKET_WATCHDOG:
         connect(t, &QTimer::timeout, this, [this] { OnPacketWatchdogTick(); });
         break;
@@ -1247,6 +1270,8 @@ void CQxFrame::buildMenus()
     QAction* master = dataFiles->addAction(QStringLiteral("Master file..."), this, [this] { SCPUI_runMasterFileUpdate(this); });
     master->setObjectName(QStringLiteral("cmd33542"));
     m_logOnlyActions.push_back(master);
+    m_logOnlyActions.push_back(menuBar()->addMenu(QStringLiteral("&Tools"))->menuAction());
+    LOG_addCorrectionCommands(m_logOnlyActions.back()->menu());
     for (QAction* a : m_logOnlyActions)
         a->setVisible(false);
 }

@@ -3,7 +3,9 @@
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
 #include "platform/text_encoding.h"
+#include "network/ui/protocol_advanced_settings_dlg.h"
 #include "output/ui/output_prompt_dialogs.h"
+#include "ports/ui/com_port_error_dialog.h"
 #include "rules/ui/contest_settings_dlg.h"
 
 #include <QApplication>
@@ -66,6 +68,8 @@ void installPlatformHooks()
     platform::setMessageBoxHandler(showMessageBox);
     CContestSettingsDlg::InstallRunners();
     OUTPUT_installPromptDialogs();
+    CComPortErrorDialog::Install();
+    CProtocolAdvancedSettingsDlg::Install();
 }
 
 } // namespace qxui

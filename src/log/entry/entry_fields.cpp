@@ -242,6 +242,12 @@ const char* statusText(tagQSO_v4& q)
         return RULES_findExchangeMultiplier(key) != nullptr ? question(ex) : buffer("%s", "");
     };
     const std::string prefixText(q.szPrefix, strnlen(q.szPrefix, sizeof q.szPrefix));
+    const std::string miscInfo(q.szMiscInfo, strnlen(q.szMiscInfo, sizeof q.szMiscInfo));
+    // Contests that mark the exchange only for QSOs with the home country.
+    auto homeExchange = [&]() {
+        if (!RULES_findHomeCountry(&q)) return buffer("%s", "");
+        return (f & 0x20) ? buffer("?") : (f & 0x8) ? question(exchangePart(q)) : buffer("%s", "");
+    };
     switch (id) {
     case 4:
     case 304:
@@ -253,6 +259,94 @@ const char* statusText(tagQSO_v4& q)
     case 101:
         if (dx) return (f & 0x20) ? buffer("?") : (f & 0x8) ? exchangeIfKnown() : buffer("%s", "");
         return prefixIf(0x4);
+    case 103:
+        if (dx) return (f & 0x20) ? buffer("?") : (f & 0x8) ? exchangeIfKnown() : buffer("%s", "");
+        return buffer("%c%c", c, (f & 0x20) ? '?' : (f & 0x8) ? m1 : ' ');
+    case 104: {
+        if (f & 0x20) return buffer("????");
+        char key[32];
+        std::snprintf(key, sizeof key, "%.*s", int(sizeof q.szRcvd), q.szRcvd);
+        return (f & 0x8) && RULES_findExchangeMultiplier(key) ? question(key) : buffer("%s", "");
+    }
+    case 105: {
+        if (f & 0x20) return buffer("????");
+        char key[32];
+        std::snprintf(key, sizeof key, "%.*s", int(sizeof q.szMiscInfo), q.szMiscInfo);
+        return (f & 0x8) && !RULES_findExchangeMultiplier(key) ? question(key) : buffer("%s", "");
+    }
+    case 500: case 1900:
+        if (!dx) return prefixIf(0x4);
+        return RULES_countsForPrefixMultiplier(&q) && (f & 0x40) ? question(prefixText) : buffer("%s", "");
+    case 600:
+        if (!dx) return prefixIf(0x4);
+        if (f & 0x20) return buffer("?");
+        return RULES_findHomeCountry(&q) && (f & 0x8) ? exchangeIfKnown() : buffer("%s", "");
+    case 700:
+        if (!dx) return buffer("%c%c", c, (f & 0x20) ? '?' : (f & 0x8) ? m1 : ' ');
+        return homeExchange();
+    case 701: case 702: case 1600: case 1601: case 2411: case 2413: case 2800: case 2801:
+        return homeExchange();
+    case 1000:
+        if (dx) return buffer("%c%c", c, (f & 0x20) ? '?' : (f & 0x8) ? m1 : ' ');
+        return prefixIf(0x4);
+    case 1300:
+        if (f & 0x400) return buffer("?");
+        return (f & 0x200) ? buffer("%c", m1) : buffer("%s", "");
+    case 1303:
+        if (f & 0x4) return prefixIf(0x4);
+        return buffer("%s", (f & 0x200) ? "HQ" : "");
+    case 1304:
+        if (f & 0x20) return buffer("?");
+        if (f & 0x8) return question(miscInfo);
+        return (f & 0x800) ? question(prefixText) : buffer("%s", "");
+    case 1402: case 1404: case 1405: case 2412: {
+        char second = (f & 0x8) ? m1 : ' ';
+        if (f & 0x20)
+            second = id != 2412 && exchangePart(q) == "NM" ? ' ' : '?';
+        return buffer("%c%c", mark(f, 0x40, 'P'), second);
+    }
+    case 1403:
+        return buffer("%c%c", c, (f & 0x20) ? (miscInfo == "NM" ? ' ' : '?') : mark(f, 0x8, 'D'));
+    case 1406:
+        if ((f & 0x20) && miscInfo != "NM") return buffer("?");
+        return buffer("%s", (f & 0x8) ? "D" : "");
+    case 1500:
+        if (dx && RULES_findHomeCountry(&q)) return (f & 0x20) ? buffer("?") : (f & 0x8) ? question(exchangePart(q)) : buffer("%s", "");
+        return prefixIf(0x4);
+    case 2000:
+        if (f & 0x4) return prefixIf(0x4);
+        if (f & 0x1008) return question(exchangePart(q));
+        if ((f & 0x2020) == 0x2020 && RULES_findHomeCountry(&q) && RULES_isHomeAreaQso(&q)) return buffer("?");
+        return buffer("%s", "");
+    case 2408: {
+        if (!(f & 0x8)) return buffer("%s", "");
+        char call[sizeof q.szLoggedCall + 1];
+        std::snprintf(call, sizeof call, "%.*s", int(sizeof q.szLoggedCall), q.szLoggedCall);
+        RULES_normaliseMultiplierText(call);
+        return buffer("%c", call[0]);
+    }
+    case 2700:
+        if (!dx) return prefixIf(0x4);
+        return buffer("%c%c%c", c, (f & 0x20) ? '?' : mark(f, 0x8, 'S'), mark(f, 0x40, 'P'));
+    case 2900:
+        if (f & 0x20) return buffer("?");
+        if (f & 0x8) return question(exchangePart(q));
+        return (f & 0x800) ? question(prefixText) : buffer("%s", "");
+    case 3301:
+        return RULES_findHomeCountry(&q) && (f & 0x20) ? buffer("?") : buffer("%s", "");
+    case 3500: case 3501: case 3600: {
+        if (f & 0x4) return prefixIf(0x4);
+        char key[16];
+        std::snprintf(key, sizeof key, "%.*s", int(sizeof q.szRcvd), q.szRcvd);
+        if ((f & 0x8) && RULES_findExchangeMultiplier(key)) return question(key);
+        return buffer("%s", (f & 0x20) ? "????" : "");
+    }
+    case 3900: case 3901: {
+        char second = (f & 0x20) ? '?' : mark(f, 0x8, 'S');
+        if ((f & 0x20) && id == 3901 && exchangePart(q) == "MIL")
+            second = ' ';
+        return buffer("%c%c%c", c, second, mark(f, 0x20000, '?'));
+    }
     case 201: case 1700: case 2405:
         return (f & 0x40) ? question(prefixText) : buffer("%s", "");
     case 305:

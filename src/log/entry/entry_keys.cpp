@@ -3,8 +3,14 @@
 #include "app/frame_messages.h"
 #include "app/frame_window_access.h"
 #include "foundation/key_codes.h"
+#include "app/frame_text_command_hooks.h"
+#include "cluster/bandmap_entry_access.h"
+#include "cluster/cluster_access.h"
+#include "foundation/band_utils.h"
+#include "foundation/radio_free_access.h"
 #include "keying/morse_entry_access.h"
 #include "log/entry/entry_fields.h"
+#include "log/entry/entry_operations.h"
 #include "log/entry/entry_store.h"
 #include "log/entry/entry_window_link.h"
 #include "log/entry/field_checks.h"
@@ -17,8 +23,12 @@
 #include "maps/pileup_entry_access.h"
 #include "platform/post_queue.h"
 #include "ports/so2r_entry_access.h"
+#include "log/index/dupe_sheet.h"
+#include "radio/radio_log_services.h"
 #include "refdata/country_resolver.h"
 #include "refdata/exchange_db.h"
+#include "rules/rules_tables.h"
+#include "scripting/esm_script_access.h"
 #include "refdata/scp/scp_files.h"
 #include "refdata/scp/scp_search.h"
 #include "rules/rules_access.h"
@@ -103,7 +113,16 @@ void enterKey(tagQSO_v4* q, int modifiers)
         return;
     }
     if (secondary) {
+        if (!q->dwFrequency) {
+            const int other = 1 - LOG_getActiveRadio();
+            uint32_t frequency = RADIO_getRxFrequency(other);
+            if (!frequency || !RADIO_hasCat(other) || TOOLS_getBandFromFrequency(frequency) != q->nBandID)
+                frequency = RULES_getDefaultCwFrequency(q->nBandID);
+            q->dwFrequency = frequency;
+        }
         q->szTime[0] = '\0';
+        if (SO2R_getEsmMode() && LUA_runScript(LUA_SCRIPT_ESM, 0) < 0)
+            return;
         LOG_normaliseExchange(q);
         const int failed = LOG_storeQso(1);
         if (failed >= 0) {
@@ -112,7 +131,14 @@ void enterKey(tagQSO_v4* q, int modifiers)
         }
         LOG_initQsoRecord(q, q->byRadio, INITQSO_CLEAR_ALL, q->nBandID, q->nModeID);
         PILEUP_sendRealTime();
+        LUA_resetQsoStatus();
         return;
+    }
+    if (SO2R_getEsmMode()) {
+        if ((modifiers & KEYMOD_SHIFT) && !SO2R_isShiftBoundToSecondary())
+            return;
+        if (onEntry() && LUA_runScript(LUA_SCRIPT_ESM, 0) < 0)
+            return;
     }
     const tagQSO_v4* saved = LOG_getSavedEntry();
     if (saved->nSerialSent == q->nSerialSent && std::strcmp(saved->szLoggedCall, q->szLoggedCall) != 0 &&
@@ -136,6 +162,7 @@ void enterKey(tagQSO_v4* q, int modifiers)
         PILEUP_sendRealTime();
         LOG_updateEntrySerials();
         g.keptField = 0;
+        LUA_resetQsoStatus();
     } else {
         g.keptField = q->byCurrentField;
         log.cursorIndex = myQsos ? LOG_findNextStationQso() : log.cursorIndex + 1;
@@ -345,9 +372,34 @@ bool plainKey(tagQSO_v4* q, int key, int modifiers, int simulated, const tagENTR
     }
 }
 
-bool altKey(tagQSO_v4* q, int key)
+bool altKey(tagQSO_v4* q, int key, bool& changed)
 {
+    if (key >= KEY_VIRTUAL + '1' && key <= KEY_VIRTUAL + '9') {
+        if (!onEntry() || LOG_isSecondaryEntryActive())
+            return false;
+        if (LOG_isWindowVisible(QX_WND_PARTNER)) {
+            LOG_takePartnerCall(key - (KEY_VIRTUAL + '1'), q);
+            changed = true;
+            if (q->szLoggedCall[0])
+                g.cwTriggered[LOG_getKeyboardRadio() & 1] = true;
+        }
+        return true;
+    }
     switch (key) {
+    case KEY_VIRTUAL + ' ':
+        if (PILEUP_getRealTime() && onEntry()) {
+            if (q->byStationFlags & 0x4)
+                LOG_takeRealTimeRunCall(q);
+            else
+                LOG_takeRealTimeSupportCall(0, q);
+            changed = true;
+            if (q->szLoggedCall[0])
+                g.cwTriggered[q->byRadio & 1] = true;
+        }
+        return true;
+    case KEY_VIRTUAL + 'V':
+        LOG_setCwSpeedFromEntry();
+        return true;
     case KEY_VIRTUAL + 8: // Backspace
         PILEUP_clear();
         return true;
@@ -356,10 +408,13 @@ bool altKey(tagQSO_v4* q, int key)
         if (onEntry() || q->byRadio != LOG_getActiveRadio()) {
             LOG_initQsoRecord(q, q->byRadio, INITQSO_CLEAR_ALL, q->nBandID, q->nModeID);
             LOG_updateCheckWindows(q, 0);
+            changed = true;
         }
         return true;
     case KEY_F1:
     case KEY_F1 + 1: {
+        if (!TOOLS_isRadioFree(q->byRadio))
+            return true;
         const int band = key == KEY_F1 ? RULES_getPrevBand(q->nBandID) : RULES_getNextBand(q->nBandID);
         if (band < 0)
             LOG_setStatusText(0, "Band change not allowed", 0);
@@ -367,17 +422,32 @@ bool altKey(tagQSO_v4* q, int key)
             LOG_changeEntryBand(q, band);
         return true;
     }
-    case KEY_VIRTUAL + 'W':
-    case KEY_F1 + 7:
-        LOG_initializeEntry(q, LOG_isEnteringNewQso());
-        return true;
     default:
         return false;
     }
 }
 
+void ctrlX(tagQSO_v4* q)
+{
+    if (LOG_isEnteringNewQso() && q->szLoggedCall[0]) {
+        if (LOG_executeEntryText()) {
+            LOG_initQsoRecord(q, q->byRadio, INITQSO_CLEAR_TEXTS, q->nBandID, q->nModeID);
+            LOG_clearStatusTexts(q->byRadio);
+            post(QX_REFRESH_ALL);
+        } else {
+            LOG_showFieldError(FIELD_CALLSIGN, LOG_isSecondaryEntryActive());
+        }
+        return;
+    }
+    std::string text;
+    if (FRAME_askString("Text command", "Enter a text command:", text, true) &&
+        !LOG_processTextCommand(text.c_str(), q, nullptr))
+        LOG_showFieldError(FIELD_CALLSIGN, LOG_isSecondaryEntryActive());
+}
+
 // Ctrl keys; a key that stands for a plain key comes back through plain.
-bool ctrlKey(tagQSO_v4* q, int key, int index, const tagENTRY_FIELD& field, char* text, bool& changed, int& plain)
+bool ctrlKey(tagQSO_v4* q, int key, bool shift, int index, const tagENTRY_FIELD& field, char* text, bool& changed,
+             int& plain)
 {
     switch (key) {
     case KEY_VIRTUAL + 'A': plain = KEY_HOME; return true;
@@ -391,14 +461,52 @@ bool ctrlKey(tagQSO_v4* q, int key, int index, const tagENTRY_FIELD& field, char
     case KEY_END: ctrlHomeEnd(q, false); return true;
     case KEY_VIRTUAL + 'G':
     case 263:
-        if (onEntry() && q->szLoggedCall[0] &&
-            std::all_of(q->szLoggedCall, q->szLoggedCall + std::strlen(q->szLoggedCall), [](char c) { return std::isdigit(uint8_t(c)); })) {
-            const int number = std::atoi(q->szLoggedCall);
-            q->szLoggedCall[0] = '\0';
-            LOG_setStatusText(2, "", 0);
-            q->abyCaret[LOG_getEntryFieldIndex(FIELD_CALLSIGN)] = 0;
-            LOG_gotoQso(number);
+        if (shift)
+            LOG_searchCallsign();
+        else
+            LOG_gotoQsoDialog();
+        return true;
+    case KEY_VIRTUAL + 13:
+    case KEY_VIRTUAL + 'J': {
+        DTB_learnFromQso(q);
+        BANDMAP_addLocalSpot(q, 1, 0, 0, 0);
+        const int clearing = BANDMAP_getLogFieldsClearing();
+        if ((clearing == 0 || (clearing == 2 && DUPE_findQso(q) >= 0)) && LOG_isEnteringNewQso()) {
+            LOG_initQsoRecord(q, q->byRadio, INITQSO_CLEAR_TEXTS, q->nBandID, q->nModeID);
+            changed = true;
         }
+        return true;
+    }
+    case KEY_VIRTUAL + ' ':
+        if (q->szLoggedCall[0]) {
+            if (!BANDMAP_grabSpotByCall(q->byRadio, q->szLoggedCall))
+                LOG_setStatusText(0, "Spot not found", 0);
+        } else {
+            BANDMAP_grabSpotAtRadio(q->byRadio);
+        }
+        PILEUP_sendRealTime();
+        return true;
+    case KEY_PAGE_UP:
+    case KEY_PAGE_DOWN:
+        LOG_jumpTwelveHours(key == KEY_PAGE_UP);
+        return true;
+    case KEY_UP:
+    case KEY_DOWN:
+        BANDMAP_grabNearestSpot(q->byRadio, key == KEY_DOWN, shift);
+        PILEUP_sendRealTime();
+        return true;
+    case KEY_VIRTUAL + 'P':
+        LOG_showPropagation();
+        return true;
+    case KEY_VIRTUAL + 'R': {
+        const int window = LOG_getKeyboardRadio() == 0 ? QX_WND_RADIO1 : QX_WND_RADIO2;
+        if (LOG_isWindowVisible(window))
+            FRAME_messageToChildWindow(window, 1, QX_WM_COMMAND, 33556);
+        return true;
+    }
+    case KEY_VIRTUAL + 'X':
+        ctrlX(q);
+        changed = true;
         return true;
     case KEY_VIRTUAL + 'K':
         if (text) {
@@ -424,6 +532,13 @@ bool ctrlKey(tagQSO_v4* q, int key, int index, const tagENTRY_FIELD& field, char
         changed = true;
         return true;
     default:
+        if (key >= KEY_VIRTUAL + '1' && key <= KEY_VIRTUAL + '9') {
+            if (onEntry()) {
+                LOG_swapPartnerCall(key - (KEY_VIRTUAL + '1'), q);
+                changed = true;
+            }
+            return true;
+        }
         return false;
     }
 }
@@ -619,10 +734,14 @@ void LOG_processEntryKey(tagQSO_v4* q, int key, int modifiers, int simulated)
     bool handled = false, changed = false, refreshed = false;
     const int group = modifiers & (KEYMOD_ALT | KEYMOD_CTRL);
     if (group == KEYMOD_ALT) {
-        handled = altKey(q, key);
+        if (key == KEY_VIRTUAL + 'W' || key == KEY_F1 + 7) {
+            LOG_processEntryKey(q, KEY_F1 + 10, 0, simulated);
+            return;
+        }
+        handled = altKey(q, key, changed);
     } else if (group == KEYMOD_CTRL) {
         int plain = 0;
-        handled = ctrlKey(q, key, index, field, editable ? text : nullptr, changed, plain);
+        handled = ctrlKey(q, key, modifiers & KEYMOD_SHIFT, index, field, editable ? text : nullptr, changed, plain);
         if (plain) {
             LOG_processEntryKey(q, plain, 0, simulated);
             return;
@@ -649,10 +768,22 @@ void LOG_processEntryKey(tagQSO_v4* q, int key, int modifiers, int simulated)
     // What follows a changed callsign.
     if (field.type == FIELD_CALLSIGN && changed && q->nModeID == 0 && !g.cwTriggered[LOG_getKeyboardRadio() & 1])
         LOG_checkCwAutoSend(q);
-    if (handled && changed && field.type == FIELD_CALLSIGN && LOG_getAutoGuessMode() == 1 && !simulated)
-        LOG_simulateSpaceKey(q);
-    if (handled && changed && field.type == FIELD_INFO && LOG_getAutoGuessMode() == 1)
+    const int guessMode = LOG_getAutoGuessMode();
+    if (guessMode == 1 && handled && changed && field.type == FIELD_CALLSIGN && !simulated) {
+        if (SO2R_getEsmMode() && SO2R_getOperatingMode(q->byRadio) != 0)
+            LOG_checkLeftField(q, FIELD_CALLSIGN, 1);
+        else
+            LOG_simulateSpaceKey(q);
+    }
+    if (guessMode == 1 && handled && changed && field.type == FIELD_INFO)
         post(9);
+    // The delayed guess (or check) waits for a pause in the typing of the callsign.
+    if ((guessMode == 2 || LOG_getCheckCallMode() == 3) && !simulated) {
+        if (handled && field.type == FIELD_CALLSIGN)
+            LOG_startEntryTimer(LOG_getAutoGuessTimeout());
+        else
+            LOG_killEntryTimer();
+    }
     if (handled && changed && field.type == FIELD_CALLSIGN && LOG_getCheckCallMode() == 2)
         LOG_showCallsignCheck(q, FIELD_CALLSIGN);
     if (!refreshed) {
@@ -809,6 +940,10 @@ int LOG_markCwAutoSent()
     g.cwTriggered[radio & 1] = true;
     return radio;
 }
+
+void LOG_setCwAutoSent(int radio) { g.cwTriggered[radio & 1] = true; }
+void LOG_clearCwAutoSent(int radio) { g.cwTriggered[radio & 1] = false; }
+int LOG_storePendingEdit() { return storePendingEdit() ? 1 : 0; }
 
 void LOG_onEntryInitialised(int radio)
 {

@@ -34,5 +34,10 @@ void LOG_restoreSavedEntry(int force);
 void LOG_changeEntryBand(tagQSO_v4* qso, int band);
 void LOG_checkCwAutoSend(tagQSO_v4* qso);
 int LOG_markCwAutoSent();
+// Sets or clears a radio's already-sent flag of automatic CW sending.
+void LOG_setCwAutoSent(int radio);
+void LOG_clearCwAutoSent(int radio);
+// Stores a pending edit of a logged QSO before the cursor leaves it; 0 when refused.
+int LOG_storePendingEdit();
 // A fresh entry record for radio: its automatic-sending flag and the number-field flag.
 void LOG_onEntryInitialised(int radio);

@@ -36,3 +36,21 @@ int LOG_getVisibleLines()
     auto& f = LOG_entryWindowLink().visibleLines;
     return f ? f() : 10;
 }
+
+void LOG_startEntryTimer(int ms)
+{
+    if (auto& f = LOG_entryWindowLink().startEntryTimer)
+        f(ms);
+}
+
+void LOG_killEntryTimer()
+{
+    if (auto& f = LOG_entryWindowLink().killEntryTimer)
+        f();
+}
+
+bool LOG_isWindowVisible(int index)
+{
+    auto& f = LOG_entryWindowLink().windowVisible;
+    return f && f(index);
+}

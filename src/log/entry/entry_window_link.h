@@ -15,6 +15,11 @@ struct tagENTRY_WINDOW_LINK {
     std::function<bool()> scrollInMyLog;
     std::function<bool()> stayInField;
     std::function<bool()> shiftDown;
+    // The delayed entry action (timer 14): start or restart with milliseconds, kill.
+    std::function<void(int ms)> startEntryTimer;
+    std::function<void()> killEntryTimer;
+    // Whether the information window of that index exists and is shown.
+    std::function<bool(int index)> windowVisible;
 };
 
 // The installed link; an empty link means there is no main window.
@@ -25,3 +30,6 @@ void LOG_setStatusText(int slot, const std::string& text, int kind);
 void LOG_clearStatusTexts(int radio);
 void LOG_repaintEntryWindow();
 int LOG_getVisibleLines();
+void LOG_startEntryTimer(int ms);
+void LOG_killEntryTimer();
+bool LOG_isWindowVisible(int index);

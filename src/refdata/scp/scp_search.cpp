@@ -132,9 +132,10 @@ void readSearchSettings()
 void searchThread()
 {
     // Typing must never wait for this thread, yet it must not starve either: it takes the
-    // result lock the window reads under and must end promptly when the log closes, so it
-    // runs at the lowest time-sharing priority rather than the idle class.
-    setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), 19);
+    // result lock the window reads under and must end promptly when the log closes. A
+    // lower time-sharing priority gives way to the UI without the idle class's starvation
+    // (an idle or nice-19 thread can wait hundreds of milliseconds on a busy machine).
+    setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), 5);
 
     State& s = state();
     std::unique_lock<std::mutex> lock(s.requestLock);

@@ -1,0 +1,38 @@
+// The entry operations behind the Ctrl and Alt keys and the menu commands: jumping in the
+// log by time, the Go to QSO and Search Callsign dialogs, taking calls from the pile-up
+// list, band, mode and frequency changes of an entry, the CW speed typed into the entry,
+// opening the typed text through the shell, and the delayed exchange guess (timer 14).
+#pragma once
+#include "log/qso_record.h"
+
+#include <cstdint>
+
+tagQSO_v4* LOG_getCurrentOrLastQso();
+tagQSO_v4* LOG_getCurrentOrLastLocatorQso();
+const tagQSO_v4* LOG_findLastStationQso();
+// Ctrl+PageUp (back 1) and Ctrl+PageDown (back 0): the QSO twelve hours away.
+void LOG_jumpTwelveHours(int back);
+void LOG_gotoQsoDialog();
+void LOG_searchCallsign();
+
+void LOG_takePartnerCall(int slot, tagQSO_v4* qso);
+void LOG_takeRealTimeRunCall(tagQSO_v4* qso);
+void LOG_takeRealTimeSupportCall(int slot, tagQSO_v4* qso);
+// kind 0 a list slot, 1 a support slot, 2 the run call.
+void LOG_applyToEntry(int kind, int slot);
+void LOG_takeFirstPartnerCall();
+// Ctrl+1..9: the call of pile-up slot and the typed call change places.
+void LOG_swapPartnerCall(int slot, tagQSO_v4* qso);
+
+void LOG_changeEntryMode(tagQSO_v4* qso, int radio, int mode, int noConvert);
+void LOG_changeEntryFrequency(int radio, uint32_t frequency, int mode);
+void LOG_copyPreviousCallToEntry();
+void LOG_renumberEntrySerials();
+void LOG_setCwSpeedFromEntry();
+int LOG_executeEntryText();
+void LOG_showPropagation();
+void LOG_triggerExchangeGuess(tagQSO_v4* qso);
+// Options/AutoGuessTimeout in milliseconds (1500 when unset).
+int LOG_getAutoGuessTimeout();
+// Timer 14 ran out: the delayed exchange guess or callsign check of the keyboard entry.
+void LOG_onEntryActionTimer();

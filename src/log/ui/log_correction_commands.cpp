@@ -1,0 +1,118 @@
+#include "log/ui/log_correction_commands.h"
+
+#include "app/frame_text_command_hooks.h"
+#include "log/index/operators.h"
+#include "log/log_file.h"
+#include "log/log_header.h"
+#include "log/log_recount.h"
+#include "log/qso_record.h"
+#include "log/ui/operator_login_dlg.h"
+#include "log/ui/operator_replace_dlg.h"
+#include "log/ui/time_shift_dlg.h"
+#include "platform/post_queue.h"
+
+#include <QComboBox>
+#include <QMenu>
+#include <QPointer>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+constexpr int kMaskBits = 32;
+
+uint32_t maskOf(const std::vector<int>& values)
+{
+    uint32_t mask = 0;
+    for (int v : values)
+        if (v >= 0 && v < kMaskBits)
+            mask |= 1u << v;
+    return mask;
+}
+
+std::string field(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
+} // namespace
+
+int LOG_replaceOperator(QWidget* parent)
+{
+    std::vector<int> bands, modes;
+    COperatorReplaceDlg dialog(&bands, &modes, parent);
+    if (dialog.DoModal() != 1)
+        return 0;
+    tagOPERATOR_CORRECTION c;
+    c.anyOperator = dialog.OldOperator()->currentIndex() == 0;
+    // "Not specified" stands for the QSOs without an operator, and for clearing it.
+    if (!c.anyOperator && dialog.OldOperator()->currentIndex() != 1)
+        c.oldOperator = dialog.oldOperator;
+    if (dialog.NewOperator()->currentIndex() != 0)
+        c.newOperator = dialog.newOperator;
+    c.first = dialog.first - 1;
+    c.last = dialog.last - 1;
+    c.bandMask = maskOf(bands);
+    c.modeMask = maskOf(modes);
+    c.local = dialog.local;
+    LOG_applyOperatorCorrection(c);
+    return 1;
+}
+
+int LOG_shiftTimes(QWidget* parent)
+{
+    std::vector<std::string> names, selected;
+    for (int i = 0; i < LOG_getQsoCount(); ++i) {
+        const tagQSO_v4& q = *LOG_getQso(i);
+        const std::string name = field(q.szStationName, sizeof q.szStationName);
+        if (q.lgmtTime != 0 && std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    }
+    CTimeShiftDlg dialog(LOG_getQsoCount(), &names, &selected, parent);
+    if (dialog.DoModal() != 1)
+        return 0;
+    tagTIME_SHIFT shift;
+    shift.seconds = int64_t(dialog.seconds) + 60 * int64_t(dialog.minutes) + 3600 * int64_t(dialog.hours) +
+                    86400 * int64_t(dialog.days);
+    if (dialog.direction == 1)
+        shift.seconds = -shift.seconds;
+    if (dialog.range == 1) {
+        shift.first = dialog.first - 1;
+        shift.last = dialog.last - 1;
+    }
+    if (dialog.stations == 1) {
+        const tagLOG_HEADER* header = LOG_getHeader();
+        shift.stations.push_back(header ? field(header->szStationName, sizeof header->szStationName) : std::string());
+    } else if (dialog.stations == 2) {
+        shift.stations = selected;
+    }
+    shift.local = dialog.local;
+    LOG_applyTimeShift(shift);
+    return 1;
+}
+
+void LOG_installOperatorLoginDialog(QWidget* parent)
+{
+    QPointer<QWidget> owner(parent);
+    OPERATOR_setLoginDialog([owner](std::string& callsign, std::string& nickname) {
+        if (!owner)
+            return false;
+        COperatorLoginDlg dialog(owner.data());
+        if (dialog.DoModal() != 1)
+            return false;
+        callsign = dialog.callsign;
+        nickname = dialog.nickname;
+        return true;
+    });
+}
+
+void LOG_addCorrectionCommands(QMenu* menu)
+{
+    const std::pair<int, const char*> commands[] = {{33348, "Time shifting..."},
+                                                    {33391, "Correcting Op. over a QSO range..."}};
+    for (const auto& [id, text] : commands) {
+        QAction* action = menu->addAction(QString::fromLatin1(text), menu,
+                                          [id] { platform::postMessage(QX_WM_COMMAND, uintptr_t(id)); });
+        action->setObjectName(QStringLiteral("cmd%1").arg(id));
+    }
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] {
+        if (QAction* shift = menu->findChild<QAction*>(QStringLiteral("cmd33348")))
+            shift->setEnabled(LOG_getQsoCount() > 0);
+    });
+}
