@@ -1,4 +1,5 @@
 #include "app/ui/main_frame.h"
+#include "refdata/ui/callsigns_syntax_report_dlg.h"
 
 #include "app/app_settings.h"
 #include "app/frame_messages.h"
@@ -1272,6 +1273,9 @@ void CQxFrame::buildMenus()
     m_logOnlyActions.push_back(master);
     m_logOnlyActions.push_back(menuBar()->addMenu(QStringLiteral("&Tools"))->menuAction());
     LOG_addCorrectionCommands(m_logOnlyActions.back()->menu());
+    QAction* syntax = m_logOnlyActions.back()->menu()->addAction(QStringLiteral("Callsigns syntax..."), this,
+                                                                  [this] { CALLSIGNUI_runSyntaxReport(this); });
+    syntax->setObjectName(QStringLiteral("cmdCallsignsSyntax"));
     for (QAction* a : m_logOnlyActions)
         a->setVisible(false);
 }
