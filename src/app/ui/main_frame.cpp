@@ -1,4 +1,5 @@
 #include "app/ui/main_frame.h"
+#include "refdata/ui/callsigns_syntax_report_dlg.h"
 
 #include "app/app_settings.h"
 #include "app/frame_messages.h"
@@ -35,6 +36,7 @@
 #include "ports/amp_output_access.h"
 #include "ports/so2r_entry_access.h"
 #include "refdata/ui/country_files_dialogs.h"
+#include "refdata/ui/exchanges_database_info_dlg.h"
 #include "refdata/ui/scp_file_dialogs.h"
 #include "ports/ports_config.h"
 #include "scripting/script_runner_access.h"
@@ -1262,11 +1264,18 @@ void CQxFrame::buildMenus()
     QAction* country = dataFiles->addAction(QStringLiteral("Country files..."), this,
                                             [this] { COUNTRYUI_runCountryFilesDialog(this, m_logOpen); });
     country->setObjectName(QStringLiteral("cmd33275"));
+    QAction* exchanges = dataFiles->addAction(QStringLiteral("Exchanges database..."), this,
+                                              [this] { DTBUI_runExchangesDatabaseDialog(this); });
+    exchanges->setObjectName(QStringLiteral("cmdExchangesDatabase"));
+    m_logOnlyActions.push_back(exchanges);
     QAction* master = dataFiles->addAction(QStringLiteral("Master file..."), this, [this] { SCPUI_runMasterFileUpdate(this); });
     master->setObjectName(QStringLiteral("cmd33542"));
     m_logOnlyActions.push_back(master);
     m_logOnlyActions.push_back(menuBar()->addMenu(QStringLiteral("&Tools"))->menuAction());
     LOG_addCorrectionCommands(m_logOnlyActions.back()->menu());
+    QAction* syntax = m_logOnlyActions.back()->menu()->addAction(QStringLiteral("Callsigns syntax..."), this,
+                                                                  [this] { CALLSIGNUI_runSyntaxReport(this); });
+    syntax->setObjectName(QStringLiteral("cmdCallsignsSyntax"));
     for (QAction* a : m_logOnlyActions)
         a->setVisible(false);
 }

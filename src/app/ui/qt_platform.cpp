@@ -1,5 +1,6 @@
 #include "app/ui/qt_platform.h"
 
+#include "foundation/system_services.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
 #include "platform/text_encoding.h"
@@ -9,6 +10,10 @@
 #include "rules/ui/contest_settings_dlg.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QUrl>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QMetaObject>
@@ -70,6 +75,19 @@ void installPlatformHooks()
     OUTPUT_installPromptDialogs();
     CComPortErrorDialog::Install();
     CProtocolAdvancedSettingsDlg::Install();
+
+    // The desktop's clipboard and default programs (web pages, help pages, documents).
+    tagDESKTOP_HOOKS desktop;
+    desktop.copyToClipboard = [](const std::string& text) {
+        QGuiApplication::clipboard()->setText(fromLocal8(text));
+        return true;
+    };
+    desktop.openAddress = [](const std::string& address) {
+        const QString text = fromLocal8(address);
+        const QUrl url = text.contains(QStringLiteral("://")) ? QUrl(text) : QUrl::fromLocalFile(text);
+        return QDesktopServices::openUrl(url);
+    };
+    TOOLS_setDesktopHooks(std::move(desktop));
 }
 
 } // namespace qxui
