@@ -37,6 +37,9 @@ private:
     platform::MessageBoxHandler m_previous;
 };
 
+// A UDP port of 127.0.0.1 that nobody uses right now (0 when none could be found).
+int freeUdpPort();
+
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 

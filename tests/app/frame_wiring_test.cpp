@@ -55,21 +55,6 @@ bool waitFor(F done, int ms = 2000)
     return done();
 }
 
-int freeUdpPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) == 0)
-        port = ntohs(a.sin_port);
-    ::close(fd);
-    return port;
-}
-
 constexpr const char* kLoopbackBroadcast = "127.255.255.255";
 
 // The real main window on a CQ WW CW log with the real country file and MASTER.SCP, the
@@ -89,7 +74,7 @@ struct FrameWiring : ::testing::Test {
         qxtest::writeFile(QxApp().GetCountryFilesPath() + "cty.dat", qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
         qxtest::writeFile(QxApp().GetDatabasePath() + "MASTER.SCP", qxtest::readFile("/usr/share/hamradio-files/MASTER.SCP"));
         APP_writeSetting("Options", "DefaultOpenedChildWnds", "2 12");
-        port = freeUdpPort();
+        port = qxtest::freeUdpPort();
         ASSERT_NE(port, 0);
         APP_writeSetting("Interfaces", "ETHERNET", (std::string("1 ") + kLoopbackBroadcast + " " + std::to_string(port)).c_str());
         platform::takePostedMessages();

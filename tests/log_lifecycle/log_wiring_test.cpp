@@ -44,21 +44,6 @@ std::string lookup(const char* call, int kind)
     return DTB_lookup(call, out, kind) ? out : "";
 }
 
-int freeUdpPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) == 0)
-        port = ntohs(a.sin_port);
-    ::close(fd);
-    return port;
-}
-
 // Another station's computer on the loopback LAN.
 struct Peer {
     CEtherNetwork udp;
@@ -100,7 +85,7 @@ protected:
     // The log's LAN on a loopback port of its own.
     void enableLan()
     {
-        port = freeUdpPort();
+        port = qxtest::freeUdpPort();
         ASSERT_NE(port, 0);
         const std::string line = "1 127.255.255.255 " + std::to_string(port);
         QxApp().WriteSettingStringByName("Interfaces", "ETHERNET", line.c_str());

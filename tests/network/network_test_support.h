@@ -1,4 +1,4 @@
-// Loopback helpers of the network tests: a free UDP port of this machine, waiting for a
+// Loopback helpers of the network tests: waiting for a
 // socket to become readable, and a fixture that opens this process's LAN on loopback
 // (broadcast 127.255.255.255) with its own settings file and station name.
 #pragma once
@@ -11,7 +11,6 @@ namespace qxtest {
 
 constexpr const char* kLoopbackBroadcast = "127.255.255.255";
 
-int freeUdpPort();
 // Sets the station name of the log header, where the LAN start reads it.
 void setStationName(const char* name);
 bool waitReadable(int fd, int milliseconds);
