@@ -4,7 +4,7 @@
 #include "foundation/band_utils.h"
 #include "foundation/file_utils.h"
 #include "foundation/settings_ids.h"
-#include "log/entry_state_pending.h"
+#include "log/entry/entry_keys.h"
 #include "log/index/mode_functions.h"
 #include "log/index/worked_trackers.h"
 #include "log/index/zone_tracker.h"

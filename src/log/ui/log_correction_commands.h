@@ -6,7 +6,6 @@ class QWidget;
 
 // "Correcting Op. over a QSO range...": 1 when the dialog ended with OK.
 int LOG_replaceOperator(QWidget* parent);
-inline int LOG_correctOperatorRange(QWidget* parent) { return LOG_replaceOperator(parent); }
 // "Time shifting...": 1 when the dialog ended with OK.
 int LOG_shiftTimes(QWidget* parent);
 

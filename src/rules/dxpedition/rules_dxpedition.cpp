@@ -1,7 +1,7 @@
 #include "rules/dxpedition/rules_dxpedition.h"
 
 #include "foundation/text_utils.h"
-#include "log/dxped_info_field_access.h"
+#include "log/entry/entry_fields.h"
 #include "log/index/dupe_sheet.h"
 #include "log/log_accessors.h"
 #include "rules/rules_access.h"
