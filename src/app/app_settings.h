@@ -2,6 +2,7 @@
 // reads and writes keys whose names it builds (window names, per-window sections).
 #pragma once
 #include "app/qx_app.h"
+#include "foundation/settings_store.h"
 
 #include <string>
 
@@ -15,7 +16,7 @@ inline std::string APP_readSetting(const char* section, const char* key, const c
 inline int APP_readSettingInt(const char* section, const char* key, int defaultValue)
 {
     const std::string text = APP_readSetting(section, key, std::to_string(defaultValue).c_str());
-    return std::atoi(text.c_str());
+    return SETTINGS_parseInt(text.c_str()); // the same leading-number reading as by id
 }
 
 // A null text deletes the key.
