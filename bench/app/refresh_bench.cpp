@@ -2,9 +2,9 @@
 // it), drained on the UI thread and the repaints run, with the default windows of a new
 // log open, and with every window open. Offscreen.
 #include "app/app_settings.h"
-#include "app/frame_messages.h"
 #include "app/qx_app.h"
 #include "app/ui/main_frame.h"
+#include "foundation/frame_messages.h"
 #include "log/log_file.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"

@@ -1,9 +1,9 @@
 // The entry line's two costs on a 50,000-QSO CQ WW CW log, in the real main window
 // offscreen: one key event up to the repainted entry window, and Enter up to the record
 // written in the log file (storing, recount, write, fresh entry line, repaint).
-#include "app/frame_messages.h"
 #include "app/qx_app.h"
 #include "app/ui/main_frame.h"
+#include "foundation/frame_messages.h"
 #include "log/log_file.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"

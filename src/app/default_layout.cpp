@@ -1,6 +1,6 @@
 #include "app/default_layout.h"
 
-#include "app/frame_messages.h"
+#include "foundation/frame_messages.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "app/entry_display.h"
 
-#include "app/string_table_access.h"
+#include "foundation/string_table.h"
 #include "foundation/windows/child_wnd_layout.h"
 
 #include <cstdio>

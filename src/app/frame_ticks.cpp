@@ -1,6 +1,6 @@
 #include "app/frame_ticks.h"
 
-#include "app/frame_messages.h"
+#include "foundation/frame_messages.h"
 #include "ports/port_status.h"
 
 namespace {

@@ -5,17 +5,6 @@
 #include <sstream>
 
 namespace {
-struct LanguageState {
-    int code = LANG_ENGLISH;
-    std::map<unsigned, std::string> table;
-};
-
-LanguageState& state()
-{
-    static LanguageState s;
-    return s;
-}
-
 std::string unescape(const std::string& text)
 {
     std::string out;
@@ -84,9 +73,7 @@ std::map<unsigned, std::string> LANG_parseTable(const std::string& text)
 
 bool LANG_select(int code, const std::string& folder)
 {
-    LanguageState& s = state();
-    s.table.clear();
-    s.code = LANG_ENGLISH;
+    STRINGS_setLanguage(LANG_ENGLISH, {});
     const std::string file = LANG_fileName(code);
     if (file.empty())
         return true;
@@ -95,22 +82,6 @@ bool LANG_select(int code, const std::string& folder)
         return false;
     std::ostringstream text;
     text << in.rdbuf();
-    s.table = LANG_parseTable(text.str());
-    s.code = code;
-    return true;
-}
-
-int LANG_getCurrentCode()
-{
-    return state().code;
-}
-
-bool LANG_lookup(unsigned id, std::string& out)
-{
-    const auto& table = state().table;
-    const auto it = table.find(id);
-    if (it == table.end())
-        return false;
-    out = it->second;
+    STRINGS_setLanguage(code, LANG_parseTable(text.str()));
     return true;
 }

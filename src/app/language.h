@@ -3,11 +3,10 @@
 // ("qxfra.lng", "qxdeu.lng", "qxesp.lng", "qxita.lng") in the program's folder. A loaded
 // table answers the ids it holds; every other id keeps its English text.
 #pragma once
+#include "foundation/string_table.h"
+
 #include <map>
 #include <string>
-
-// Language codes as Options/Language stores them.
-enum : int { LANG_FRENCH = 0, LANG_ENGLISH = 1, LANG_GERMAN = 2, LANG_SPANISH = 3, LANG_ITALIAN = 4 };
 
 // The default code for the system's language (ISO 639 name such as "de" or "de_AT").
 int LANG_defaultCode(const std::string& systemLanguage);
@@ -20,10 +19,7 @@ std::string LANG_fileName(int code);
 // is not a number. A later line for the same id wins.
 std::map<unsigned, std::string> LANG_parseTable(const std::string& text);
 
-// Puts the language of the code in place, its table read from the folder. English (and
-// any code without a table) needs no file. False, with English in place, when the file
-// cannot be read.
+// Puts the language of the code in place (hands it down to the string table), its table
+// read from the folder. English (and any code without a table) needs no file. False, with
+// English in place, when the file cannot be read.
 bool LANG_select(int code, const std::string& folder);
-int LANG_getCurrentCode();
-// The loaded table's text of the id; false when no table is loaded or it lacks the id.
-bool LANG_lookup(unsigned id, std::string& out);

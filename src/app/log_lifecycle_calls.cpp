@@ -1,6 +1,6 @@
 #include "app/log_lifecycle_calls.h"
 
-#include "app/frame_messages.h"
+#include "foundation/frame_messages.h"
 #include "log/entry/entry_store.h"
 #include "log/entry/field_checks.h"
 #include "log/log_file.h"

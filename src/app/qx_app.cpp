@@ -87,49 +87,18 @@ CQxApp& QxApp()
     return app;
 }
 
-std::string CQxApp::GetIniFileName() const
-{
-    const size_t slash = m_iniPath.rfind('/');
-    return slash == std::string::npos ? m_iniPath : m_iniPath.substr(slash + 1);
-}
+// The application object is the settings store from before main() on, so no layer ever
+// reads a store that start-up does not fill.
+[[maybe_unused]] const bool kAppInstalled = (QxApp(), true);
 
-std::string CQxApp::GetLogPathWithExtension(const std::string& extension) const
+CQxApp::CQxApp()
 {
-    if (m_logPath.size() < 3)
-        return m_logPath + extension;
-    return m_logPath.substr(0, m_logPath.size() - 3) + extension;
-}
-
-void CQxApp::SetLogPath(const std::string& path)
-{
-    m_logPath = path;
-    m_logFolder = folderOf(path);
-    m_logFileName = path.substr(m_logFolder.size());
-}
-
-bool CQxApp::SetDataRoot(const std::string& root)
-{
-    m_dataRoot = root;
-    if (m_dataRoot.empty() || m_dataRoot.back() != '/')
-        m_dataRoot += '/';
-    m_cfgPath = m_dataRoot + "cfg/";
-    m_countryFilesPath = m_dataRoot + "countryFiles/";
-    m_databasePath = m_dataRoot + "databases/";
-    m_opPath = m_dataRoot + "ops/";
-    m_scriptPath = m_dataRoot + "scripts/";
-    m_extraPath = m_dataRoot + "extras/";
-    m_iniPath = m_cfgPath + "qx.ini";
-    bool ok = platform::createFolderPath(m_dataRoot);
-    for (const std::string* folder : {&m_cfgPath, &m_countryFilesPath, &m_databasePath, &m_opPath, &m_scriptPath, &m_extraPath})
-        ok = platform::createFolderPath(*folder) && ok;
-    return ok;
+    SETTINGS_installStore(this);
 }
 
 bool CQxApp::InitPaths(const std::string& commandLine)
 {
-    m_programFile = platform::programFile();
-    m_appPath = folderOf(m_programFile);
-    m_documentsPath = platform::documentsFolder();
+    SetProgramFolders(platform::programFile(), platform::documentsFolder());
     m_dataRootBase = platform::applicationDataBase();
     m_dataRootFailed = !SetDataRoot(m_dataRootBase + "Quoxtera/");
 
@@ -197,9 +166,7 @@ void CQxApp::ParseCommandLine(std::string text)
             }
             path += ".qx4";
         }
-        m_logPath = path;
-        m_logFolder = folderOf(path);
-        m_logFileName = path.substr(m_logFolder.size());
+        SetLogPath(path);
         break;
     }
 }

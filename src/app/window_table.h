@@ -2,7 +2,7 @@
 // order they are created in, and which windows each WM_APP refresh code repaints.
 // Toolkit-free so the refresh protocol can be checked without a display.
 #pragma once
-#include "app/frame_messages.h"
+#include "foundation/frame_messages.h"
 
 #include <array>
 #include <cstdint>

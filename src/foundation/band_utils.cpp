@@ -1,12 +1,15 @@
 #include "foundation/band_utils.h"
 
-#include "log/index/mode_functions.h"
-#include "rules/rules_tables.h"
-
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+const char* const BAND_NAMES[BAND_COUNT] = {
+    "2KM", "160", "80", "40", "30", "20", "17", "15", "12", "10", "50", "70", "144", "222",
+    "432", "902", "1296", "2320", "3400", "5700", "10G", "24G", "47G", "76G", "122G", "134G",
+    "241G", "60"};
 
 namespace {
 
@@ -112,7 +115,7 @@ int TOOLS_getBandFromName(const char* text)
     if (!text)
         return -1;
     for (int band = 0; band < BAND_COUNT; ++band)
-        if (std::strcmp(RULES_getBandName(band), text) == 0)
+        if (std::strcmp(BAND_NAMES[band], text) == 0)
             return band;
     return -1;
 }
@@ -127,15 +130,6 @@ int TOOLS_getEditestBandCode(int band)
     case 20: return 5;
     default: return 0;
     }
-}
-
-void TOOLS_splitReport(const char* exchange, char* report, char* rest, int mode)
-{
-    const size_t length = std::strlen(exchange);
-    const size_t n = std::min(length, size_t(std::max(0, MODE_getDefaultRstLength(mode))));
-    std::memcpy(report, exchange, n);
-    report[n] = '\0';
-    std::memmove(rest, exchange + n, length - n + 1);
 }
 
 int TOOLS_isValidReport(const char* text, int mustContinue, int mode)

@@ -8,6 +8,9 @@
 constexpr int BAND_COUNT = 28;
 constexpr int BAND_60M = 27;
 
+// Band names by index, as files and text commands write them ("160", "10G", "60").
+extern const char* const BAND_NAMES[BAND_COUNT];
+
 // Band index of a frequency (100 Hz units), -1 when it lies in no band.
 int TOOLS_getBandFromFrequency(uint32_t frequency);
 // Inclusive band edges in 100 Hz units; 0 for an index outside 0 to 27.
@@ -18,9 +21,6 @@ int TOOLS_getBandFromName(const char* text);
 // The one-digit band code of the Editest export, 0 for bands it has no code for.
 int TOOLS_getEditestBandCode(int band);
 
-// Copies the mode's default-report length of characters of the exchange into report and
-// the rest into rest (both terminated). A shorter exchange goes wholly into the report.
-void TOOLS_splitReport(const char* exchange, char* report, char* rest, int mode);
 // 1 when the text begins with a well-formed report for the mode (with mustContinue, one
 // more character must follow it), else 0.
 int TOOLS_isValidReport(const char* text, int mustContinue, int mode);

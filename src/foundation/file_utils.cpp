@@ -1,8 +1,8 @@
 #include "foundation/file_utils.h"
 
-#include "app/string_table_access.h"
 #include "foundation/band_utils.h"
 #include "foundation/last_error.h"
+#include "foundation/string_table.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 

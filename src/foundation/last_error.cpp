@@ -1,6 +1,6 @@
 #include "foundation/last_error.h"
 
-#include "app/string_table_access.h"
+#include "foundation/string_table.h"
 #include "platform/message_box.h"
 
 #include <cerrno>

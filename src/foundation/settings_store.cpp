@@ -1,8 +1,9 @@
 #include "foundation/settings_store.h"
 
-#include "app/qx_app.h"
+#include "platform/data_folders.h"
 #include "platform/ini_store.h"
 
+#include <atomic>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -735,7 +736,7 @@ bool resolve(unsigned section, unsigned key, const char*& sectionName, const cha
 
 } // namespace
 
-int CQxApp::GetSettingStringByName(const char* section, const char* key, const char* defaultText, std::string& out) const
+int CQxSettings::GetSettingStringByName(const char* section, const char* key, const char* defaultText, std::string& out) const
 {
     if (!section || !key)
         return 0;
@@ -745,7 +746,7 @@ int CQxApp::GetSettingStringByName(const char* section, const char* key, const c
     return count;
 }
 
-int CQxApp::GetSettingString(unsigned section, unsigned key, const char* defaultText, std::string& out) const
+int CQxSettings::GetSettingString(unsigned section, unsigned key, const char* defaultText, std::string& out) const
 {
     const char *sectionName, *keyName;
     if (!resolve(section, key, sectionName, keyName))
@@ -753,7 +754,7 @@ int CQxApp::GetSettingString(unsigned section, unsigned key, const char* default
     return GetSettingStringByName(sectionName, keyName, defaultText, out);
 }
 
-int CQxApp::GetSettingBool(unsigned section, unsigned key, int defaultFlag, int& out) const
+int CQxSettings::GetSettingBool(unsigned section, unsigned key, int defaultFlag, int& out) const
 {
     const char *sectionName, *keyName;
     if (!resolve(section, key, sectionName, keyName))
@@ -764,7 +765,7 @@ int CQxApp::GetSettingBool(unsigned section, unsigned key, int defaultFlag, int&
     return count;
 }
 
-int CQxApp::GetSettingInt(unsigned section, unsigned key, int defaultValue, int& out) const
+int CQxSettings::GetSettingInt(unsigned section, unsigned key, int defaultValue, int& out) const
 {
     const char *sectionName, *keyName;
     if (!resolve(section, key, sectionName, keyName))
@@ -777,28 +778,96 @@ int CQxApp::GetSettingInt(unsigned section, unsigned key, int defaultValue, int&
     return count;
 }
 
-void CQxApp::WriteSettingStringByName(const char* section, const char* key, const char* text) const
+void CQxSettings::WriteSettingStringByName(const char* section, const char* key, const char* text) const
 {
     if (!section)
         return;
     platform::writeProfileString(section, key, text, GetIniPath());
 }
 
-void CQxApp::WriteSettingString(unsigned section, unsigned key, const char* text) const
+void CQxSettings::WriteSettingString(unsigned section, unsigned key, const char* text) const
 {
     const char *sectionName, *keyName;
     if (resolve(section, key, sectionName, keyName))
         WriteSettingStringByName(sectionName, keyName, text);
 }
 
-void CQxApp::WriteSettingBool(unsigned section, unsigned key, int flag) const
+void CQxSettings::WriteSettingBool(unsigned section, unsigned key, int flag) const
 {
     WriteSettingString(section, key, flag ? "1" : "0");
 }
 
-void CQxApp::WriteSettingInt(unsigned section, unsigned key, int value) const
+void CQxSettings::WriteSettingInt(unsigned section, unsigned key, int value) const
 {
     char text[16];
     std::snprintf(text, sizeof text, "%d", value);
     WriteSettingString(section, key, text);
+}
+
+namespace {
+std::atomic<CQxSettings*> g_installed {nullptr};
+
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+} // namespace
+
+CQxSettings& QxSettings()
+{
+    if (CQxSettings* store = g_installed.load(std::memory_order_acquire))
+        return *store;
+    static CQxSettings own;
+    return own;
+}
+
+void SETTINGS_installStore(CQxSettings* store)
+{
+    g_installed.store(store, std::memory_order_release);
+}
+
+std::string CQxSettings::GetIniFileName() const
+{
+    const size_t slash = m_iniPath.rfind('/');
+    return slash == std::string::npos ? m_iniPath : m_iniPath.substr(slash + 1);
+}
+
+std::string CQxSettings::GetLogPathWithExtension(const std::string& extension) const
+{
+    if (m_logPath.size() < 3)
+        return m_logPath + extension;
+    return m_logPath.substr(0, m_logPath.size() - 3) + extension;
+}
+
+void CQxSettings::SetLogPath(const std::string& path)
+{
+    m_logPath = path;
+    m_logFolder = folderOf(path);
+    m_logFileName = path.substr(m_logFolder.size());
+}
+
+void CQxSettings::SetProgramFolders(const std::string& programFile, const std::string& documentsPath)
+{
+    m_programFile = programFile;
+    m_appPath = folderOf(programFile);
+    m_documentsPath = documentsPath;
+}
+
+bool CQxSettings::SetDataRoot(const std::string& root)
+{
+    m_dataRoot = root;
+    if (m_dataRoot.empty() || m_dataRoot.back() != '/')
+        m_dataRoot += '/';
+    m_cfgPath = m_dataRoot + "cfg/";
+    m_countryFilesPath = m_dataRoot + "countryFiles/";
+    m_databasePath = m_dataRoot + "databases/";
+    m_opPath = m_dataRoot + "ops/";
+    m_scriptPath = m_dataRoot + "scripts/";
+    m_extraPath = m_dataRoot + "extras/";
+    m_iniPath = m_cfgPath + "qx.ini";
+    bool ok = platform::createFolderPath(m_dataRoot);
+    for (const std::string* folder : {&m_cfgPath, &m_countryFilesPath, &m_databasePath, &m_opPath, &m_scriptPath, &m_extraPath})
+        ok = platform::createFolderPath(*folder) && ok;
+    return ok;
 }

@@ -1,9 +1,8 @@
 #include "foundation/system_services.h"
 
-#include "app/qx_app.h"
-#include "app/string_table_access.h"
 #include "foundation/settings_store.h"
 #include "foundation/sortable_arrays.h"
+#include "foundation/string_table.h"
 #include "platform/message_box.h"
 
 #include <algorithm>
@@ -258,7 +257,7 @@ void TOOLS_showHelp(const char* topic)
     if (!topic || !*topic)
         return;
     int remote = 0;
-    QxApp().GetSettingBool(SECTION_Options, KEY_Options_RemoteHelp, 0, remote);
+    QxSettings().GetSettingBool(SECTION_Options, KEY_Options_RemoteHelp, 0, remote);
     if (remote) {
         if (!openAddress(std::string(TOOLS_ONLINE_HELP_BASE) + topic))
             errorBox(57857);
@@ -270,7 +269,7 @@ void TOOLS_showHelp(const char* topic)
     const std::string anchor = hash == std::string::npos ? "" : text.substr(hash);
     std::replace(page.begin(), page.end(), ':', '_');
     page += ".html";
-    const std::string folder = QxApp().GetAppPath() + "docs/en/";
+    const std::string folder = QxSettings().GetAppPath() + "docs/en/";
     struct stat st {};
     if (stat((folder + page).c_str(), &st) != 0) {
         errorBox(58618);

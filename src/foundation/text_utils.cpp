@@ -1,15 +1,17 @@
 #include "foundation/text_utils.h"
 
 #include "platform/text_encoding.h"
-#include "refdata/callsign_exceptions.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
 
 namespace {
+
+std::atomic<int (*)(const char*)> g_isException {nullptr};
 
 bool isDigit(char c)
 {
@@ -91,12 +93,17 @@ char* TOOLS_removeCallsignSuffix(char* out, const char* callsign)
     return out;
 }
 
+void TOOLS_setCallsignExceptionTest(int (*isException)(const char*))
+{
+    g_isException.store(isException, std::memory_order_release);
+}
+
 int TOOLS_isCallsign(const char* text)
 {
     const size_t length = std::strlen(text);
     if (length < 3)
         return 0;
-    if (CALLSIGN_isException(text))
+    if (int (*isException)(const char*) = g_isException.load(std::memory_order_acquire); isException && isException(text))
         return 1;
     int letters = 0, digits = 0, slashes = 0;
     size_t lastDigit = 0;

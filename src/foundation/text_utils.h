@@ -10,7 +10,11 @@
 void TOOLS_groupThousands(std::string& text);
 // Copies the call without one trailing /P, /M, /R, /A, /MM, /AM, /LH, /QRP or /digit.
 char* TOOLS_removeCallsignSuffix(char* out, const char* callsign);
+// 1 when the text has a callsign's shape, or the callsign exception list holds it.
 int TOOLS_isCallsign(const char* text);
+// The exception list's test, handed down by the list when it loads (the list lives with
+// the reference data); without one no call is an exception.
+void TOOLS_setCallsignExceptionTest(int (*isException)(const char*));
 int TOOLS_isMaritimeMobile(const char* text);
 int TOOLS_isMobile(const char* text);
 int TOOLS_isPrecedence(char c);

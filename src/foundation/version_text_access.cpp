@@ -1,7 +1,6 @@
 #include "foundation/version_text_access.h"
 
-#include "app/string_table_access.h"
-#include "log/log_file.h"
+#include "foundation/string_table.h"
 
 int TOOLS_getVersionText(std::string& out)
 {

@@ -1,8 +1,7 @@
 #include "log/exchange_guess.h"
 
-#include "app/frame_status_text_access.h"
-#include "app/frame_messages.h"
-#include "foundation/band_utils.h"
+#include "foundation/frame_messages.h"
+#include "foundation/frame_status_text_access.h"
 #include "log/entry/entry_fields.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/text_command_entry_pending.h"

@@ -1,7 +1,7 @@
 #include "log/log_accessors.h"
 
-#include "app/qx_app.h"
 #include "foundation/settings_ids.h"
+#include "foundation/settings_store.h"
 #include "log/log_file.h"
 #include "log/log_state.h"
 #include "rules/rules_access.h"
@@ -41,27 +41,27 @@ void writeHeader() { LOG_saveHeader(); }
 int readInt(unsigned section, unsigned key, int fallback)
 {
     int value = fallback;
-    QxApp().GetSettingInt(section, key, fallback, value);
+    QxSettings().GetSettingInt(section, key, fallback, value);
     return value;
 }
 
 int readBool(unsigned section, unsigned key, int fallback)
 {
     int value = fallback;
-    QxApp().GetSettingBool(section, key, fallback, value);
+    QxSettings().GetSettingBool(section, key, fallback, value);
     return value;
 }
 
 void setInt(int& mirror, unsigned section, unsigned key, int value)
 {
     mirror = value;
-    QxApp().WriteSettingInt(section, key, value);
+    QxSettings().WriteSettingInt(section, key, value);
 }
 
 void setBool(int& mirror, unsigned section, unsigned key, int flag)
 {
     mirror = flag ? 1 : 0;
-    QxApp().WriteSettingBool(section, key, mirror);
+    QxSettings().WriteSettingBool(section, key, mirror);
 }
 
 void recountShownBands()
@@ -250,9 +250,9 @@ uint16_t LOG_nextLogId()
                            std::chrono::steady_clock::now().time_since_epoch())
                            .count();
     int counter = int(ticks & 0xFFFF);
-    QxApp().GetSettingInt(SECTION_Log, KEY_Log_Counter, counter, counter);
+    QxSettings().GetSettingInt(SECTION_Log, KEY_Log_Counter, counter, counter);
     const uint16_t next = uint16_t(counter + 1);
-    QxApp().WriteSettingInt(SECTION_Log, KEY_Log_Counter, next);
+    QxSettings().WriteSettingInt(SECTION_Log, KEY_Log_Counter, next);
     return next;
 }
 

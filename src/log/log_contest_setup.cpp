@@ -1,6 +1,6 @@
 #include "log/log_contest_setup.h"
 
-#include "app/qx_app.h"
+#include "foundation/settings_store.h"
 #include "log/index/dupe_sheet.h"
 #include "log/index/worked_trackers.h"
 #include "log/index/zone_tracker.h"

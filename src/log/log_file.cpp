@@ -1,14 +1,14 @@
 #include "log/log_file.h"
 
-#include "app/qx_app.h"
 #include "foundation/last_error.h"
 #include "foundation/settings_ids.h"
-#include "platform/atomic_file.h"
-#include "log/log_state.h"
+#include "foundation/settings_store.h"
 #include "log/log_recount.h"
+#include "log/log_state.h"
 #include "log/log_versions.h"
 #include "log/progress_callback.h"
 #include "network/sequence_id.h"
+#include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "rules/rules_access.h"
 
@@ -163,10 +163,10 @@ void LOG_initHeader(tagLOG_HEADER* header)
 {
     std::memset(header, 0, sizeof *header);
     int speed = 34;
-    QxApp().GetSettingInt(SECTION_Options, KEY_Options_CwInitialSpeed, 34, speed);
+    QxSettings().GetSettingInt(SECTION_Options, KEY_Options_CwInitialSpeed, 34, speed);
     header->nCwSpeed = std::clamp(speed, kMinCwSpeed, kMaxCwSpeed);
     int tempo = 100;
-    QxApp().GetSettingInt(SECTION_Options, KEY_Options_SsbInitialTempo, 100, tempo);
+    QxSettings().GetSettingInt(SECTION_Options, KEY_Options_SsbInitialTempo, 100, tempo);
     header->nVoiceTempo = std::clamp(tempo, kMinVoiceTempo, kMaxVoiceTempo);
     header->nRateSheetBand = -1;
     header->nRateSheetMode = -1;

@@ -3,14 +3,12 @@
 // header followed by the records in log order; single records are rewritten in place,
 // and a lowest changed index lets one flush rewrite the tail after inserts and deletes.
 #pragma once
+#include "foundation/version_text_access.h"
 #include "log/log_header.h"
 #include "log/qso_record.h"
 
 #include <cstdint>
 #include <string>
-
-// The version text stamped on every header the program writes.
-constexpr char LOG_VERSION_TEXT[] = "4.60.0";
 
 tagLOG_HEADER* LOG_getHeader();
 // Fills a header with the defaults of a new log.

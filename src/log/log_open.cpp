@@ -1,11 +1,11 @@
 #include "log/log_open.h"
 
-#include "app/qx_app.h"
-#include "app/zorder.h"
 #include "audio/recorder_log_services.h"
 #include "cluster/cluster_log_services.h"
 #include "foundation/file_utils.h"
 #include "foundation/settings_ids.h"
+#include "foundation/settings_store.h"
+#include "foundation/zorder.h"
 #include "keying/cw_message_store.h"
 #include "keying/keying_log_services.h"
 #include "log/default_cw_messages.h"
@@ -243,11 +243,11 @@ int LOG_contestSettingsDialog(tagLOG_HEADER* header, int fromSettings)
     if (fromSettings) {
         for (const StationField& f : kStationFields) {
             std::string value;
-            QxApp().GetSettingString(SECTION_StationInfo, f.key, "", value);
+            QxSettings().GetSettingString(SECTION_StationInfo, f.key, "", value);
             copyField(f.target(edited), f.size, value, false);
         }
         int power = -1;
-        QxApp().GetSettingInt(SECTION_StationInfo, KEY_StationInfo_DefaultPowerClass, -1, power);
+        QxSettings().GetSettingInt(SECTION_StationInfo, KEY_StationInfo_DefaultPowerClass, -1, power);
         if (power >= 0 && power <= 2)
             edited.nPowerClassId = power;
     }
@@ -273,7 +273,7 @@ int LOG_contestSettingsDialog(tagLOG_HEADER* header, int fromSettings)
     *header = edited;
     for (const StationField& f : kStationFields) {
         char* value = f.target(edited);
-        QxApp().WriteSettingString(SECTION_StationInfo, f.key, field(value, f.size).c_str());
+        QxSettings().WriteSettingString(SECTION_StationInfo, f.key, field(value, f.size).c_str());
     }
     return 1;
 }
@@ -294,7 +294,7 @@ int LOG_openLog(const std::string& path, int skipConfiguration)
     log.stationFlags = 0;
     log.activeRadio = 0;
     if (!path.empty())
-        QxApp().SetLogPath(path);
+        QxSettings().SetLogPath(path);
 
     log.qsos.clear();
     log.pool.Clear();
@@ -305,14 +305,14 @@ int LOG_openLog(const std::string& path, int skipConfiguration)
     log.secondaryEntry.reset();
 
     if (path.empty()) {
-        QxApp().SetLogPath("");
+        QxSettings().SetLogPath("");
         return 1;
     }
     auto fail = [&log] {
         log.qsos.clear();
         log.pool.Clear();
         log.path.clear();
-        QxApp().SetLogPath("");
+        QxSettings().SetLogPath("");
         return 0;
     };
 
@@ -386,7 +386,7 @@ int LOG_openLog(const std::string& path, int skipConfiguration)
     const int year = yearOf(first && first->lgmtTime > 0 ? first->lgmtTime : nowUtc());
     const char* dxped = RULES_getDxpeditionText(RULES_findDxpeditionKind(header.nContestId), 1);
     const char* category = RULES_getModeCategoryText(RULES_findModeCategory(header.nModeCategoryId), 1);
-    LIBMP3_init(QxApp().GetLogPath().c_str(), QxApp().GetLogFileName().c_str(), header.szMyCall, year,
+    LIBMP3_init(QxSettings().GetLogPath().c_str(), QxSettings().GetLogFileName().c_str(), header.szMyCall, year,
                 dxped ? dxped : "", category ? category : "", field(header.szStationName, kStationNameSize).c_str());
 
     log.secondaryEntry = std::make_unique<tagQSO_v4>();

@@ -1,7 +1,7 @@
 #include "network/lan_frame.h"
 
-#include "app/frame_messages.h"
-#include "app/frame_status_text_access.h"
+#include "foundation/frame_messages.h"
+#include "foundation/frame_status_text_access.h"
 #include "network/network_trace.h"
 
 #include <climits>

@@ -1,7 +1,7 @@
 #include "network/network_transport.h"
 
-#include "app/frame_status_text_access.h"
 #include "cluster/cluster_access.h"
+#include "foundation/frame_status_text_access.h"
 #include "keying/morse_access.h"
 #include "keying/winkey_port_access.h"
 #include "network/ether_network.h"

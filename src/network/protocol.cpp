@@ -1,7 +1,7 @@
 #include "network/protocol.h"
 
-#include "app/qx_app.h"
 #include "foundation/settings_ids.h"
+#include "foundation/settings_store.h"
 #include "log/log_file.h"
 #include "network/lan_frame.h"
 #include "network/network_trace.h"
@@ -139,25 +139,25 @@ void PROTOCOL_loadSettings()
 {
     for (int list = 0; list < 2; ++list) {
         std::string text;
-        QxApp().GetSettingString(SECTION_Protocol, kSettingKeys[list], "", text);
+        QxSettings().GetSettingString(SECTION_Protocol, kSettingKeys[list], "", text);
         s_disabled[list] = parseClassList(text);
     }
     int flag = 0;
-    QxApp().GetSettingBool(SECTION_Protocol, KEY_Protocol_BridgeHead, 0, flag);
+    QxSettings().GetSettingBool(SECTION_Protocol, KEY_Protocol_BridgeHead, 0, flag);
     s_bridgeHead = flag ? 1 : 0;
 }
 
 void PROTOCOL_saveSettings()
 {
     for (int list = 0; list < 2; ++list)
-        QxApp().WriteSettingString(SECTION_Protocol, kSettingKeys[list], formatClassList(s_disabled[list]).c_str());
-    QxApp().WriteSettingBool(SECTION_Protocol, KEY_Protocol_BridgeHead, s_bridgeHead);
+        QxSettings().WriteSettingString(SECTION_Protocol, kSettingKeys[list], formatClassList(s_disabled[list]).c_str());
+    QxSettings().WriteSettingBool(SECTION_Protocol, KEY_Protocol_BridgeHead, s_bridgeHead);
 }
 
 void PROTOCOL_setBridgeHead(int flag)
 {
     s_bridgeHead = flag ? 1 : 0;
-    QxApp().WriteSettingBool(SECTION_Protocol, KEY_Protocol_BridgeHead, s_bridgeHead);
+    QxSettings().WriteSettingBool(SECTION_Protocol, KEY_Protocol_BridgeHead, s_bridgeHead);
 }
 
 int PROTOCOL_isClassDisabled(unsigned messageClass, int list)

@@ -1,8 +1,8 @@
 // Handlers of the LAN messages this module acts on. Every field from the frame is
 // checked before use: counts, fixed-width copies, and the ranges of indexes that the
 // receiving modules use to address their tables.
-#include "app/frame_messages.h"
 #include "cluster/cluster_access.h"
+#include "foundation/frame_messages.h"
 #include "log/log_accessors.h"
 #include "log/notes_operators_access.h"
 #include "log/qso_record.h"

@@ -1,6 +1,6 @@
 #include "output/adif_writer.h"
 
-#include "app/string_table_access.h"
+#include "foundation/string_table.h"
 #include "log/log_file.h"
 #include "log/log_header.h"
 #include "log/qso_record.h"

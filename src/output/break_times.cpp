@@ -1,7 +1,7 @@
 #include "output/break_times.h"
 
-#include "app/string_table_access.h"
 #include "foundation/regexp/reg_exp.h"
+#include "foundation/string_table.h"
 #include "log/log_file.h"
 #include "log/qso_record.h"
 #include "output/output_text.h"

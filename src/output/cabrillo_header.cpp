@@ -1,6 +1,6 @@
-#include "app/qx_app.h"
-#include "app/string_table_access.h"
 #include "foundation/settings_ids.h"
+#include "foundation/settings_store.h"
+#include "foundation/string_table.h"
 #include "log/index/operating_time.h"
 #include "log/log_file.h"
 #include "log/log_header.h"
@@ -132,12 +132,12 @@ std::string locationLine(const tagLOG_HEADER* h, int contest, int version, std::
         return "URE-SECTION: " + (dx ? std::string("DX") : xs1);
     if (contest == 1302 || contest == 1305) {
         std::string club;
-        QxApp().GetSettingString(SECTION_StationInfo, KEY_StationInfo_RsgbClub, "", club);
+        QxSettings().GetSettingString(SECTION_StationInfo, KEY_StationInfo_RsgbClub, "", club);
         bool ok = false;
         club = ask(58112, "RSGB 80 m Club Championship", 58113,
                    "RSGB club which you are affiliated to (nothing if none):", club, &ok);
         if (ok)
-            QxApp().WriteSettingString(SECTION_StationInfo, KEY_StationInfo_RsgbClub, club.c_str());
+            QxSettings().WriteSettingString(SECTION_StationInfo, KEY_StationInfo_RsgbClub, club.c_str());
         return "CLUB: " + (ok && club.empty() == false ? club : std::string("CHECKLOG"));
     }
     if (isIn(contest, {1400, 1401, 1402, 1403, 1404, 1405, 1406, 3101}))

@@ -1,4 +1,4 @@
-#include "app/string_table_access.h"
+#include "foundation/string_table.h"
 #include "log/log_header.h"
 #include "log/qso_record.h"
 #include "output/cabrillo_writer.h"

@@ -1,7 +1,7 @@
 #include "output/makelog.h"
 
-#include "app/string_table_access.h"
 #include "foundation/last_error.h"
+#include "foundation/string_table.h"
 #include "log/index/mode_functions.h"
 #include "log/log_file.h"
 #include "log/log_header.h"

@@ -1,8 +1,8 @@
 #include "output/output_fields.h"
 
-#include "app/qx_app.h"
-#include "app/string_table_access.h"
 #include "foundation/settings_ids.h"
+#include "foundation/settings_store.h"
+#include "foundation/string_table.h"
 #include "log/log_header.h"
 #include "log/qso_record.h"
 #include "output/output_file.h"
@@ -153,7 +153,7 @@ CountryData countryData(const tagQSO_v4* qso, const std::vector<int>& list)
 int operatingTechnique()
 {
     int technique = 0;
-    QxApp().GetSettingInt(SECTION_Operating, KEY_Operating_Technique, 0, technique);
+    QxSettings().GetSettingInt(SECTION_Operating, KEY_Operating_Technique, 0, technique);
     return technique;
 }
 

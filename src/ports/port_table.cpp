@@ -1,7 +1,7 @@
 #include "ports/ports_config.h"
 
-#include "app/qx_app.h"
 #include "foundation/settings_ids.h"
+#include "foundation/settings_store.h"
 #include "foundation/system_services.h"
 
 #include <algorithm>
@@ -126,7 +126,7 @@ tagLPT_SETTINGS g_lpt[LPT_COUNT];
 std::string readByName(const char* key, const char* defaultText)
 {
     std::string value;
-    QxApp().GetSettingStringByName(SECTION, key, defaultText, value);
+    QxSettings().GetSettingStringByName(SECTION, key, defaultText, value);
     return value;
 }
 
@@ -299,26 +299,26 @@ void PORTS_readConfig(tagINTERFACES_CONFIG* c)
                     "127.255.255.255", DEFAULT_UDP_PORT);
     {
         std::string value;
-        QxApp().GetSettingString(SECTION_ExtUdpMsg, KEY_ExtUdpMsg_Radio,
+        QxSettings().GetSettingString(SECTION_ExtUdpMsg, KEY_ExtUdpMsg_Radio,
                                  defaultAddressLine(DEFAULT_EXT_UDP_PORT).c_str(), value);
         readAddressLine(value, c->extUdpEnabled, c->extUdpAddress, sizeof c->extUdpAddress, 15, c->extUdpPort,
                         "255.255.255.255", DEFAULT_EXT_UDP_PORT);
     }
 
     int delay = 50;
-    QxApp().GetSettingInt(SECTION_Interfaces, KEY_Interfaces_PTTOnDelay, 50, delay);
+    QxSettings().GetSettingInt(SECTION_Interfaces, KEY_Interfaces_PTTOnDelay, 50, delay);
     c->pttOnDelay = std::clamp(delay, 0, PTT_DELAY_MAX);
     g_pttOnDelay.store(c->pttOnDelay);
 
     int flag = 0;
-    QxApp().GetSettingBool(SECTION_Interfaces, KEY_Interfaces_SoundCardVoiceKeyer, 0, flag);
+    QxSettings().GetSettingBool(SECTION_Interfaces, KEY_Interfaces_SoundCardVoiceKeyer, 0, flag);
     c->soundCardVoiceKeyer = flag;
     std::string device;
-    QxApp().GetSettingString(SECTION_Interfaces, KEY_Interfaces_SoundCardVoiceKeyerID, "0", device);
+    QxSettings().GetSettingString(SECTION_Interfaces, KEY_Interfaces_SoundCardVoiceKeyerID, "0", device);
     c->soundCardVoiceKeyerDevice = std::max(0, std::atoi(device.c_str()));
 
     int compensation = 0;
-    QxApp().GetSettingInt(SECTION_Interfaces, KEY_Interfaces_CwKeyingCompensation, 0, compensation);
+    QxSettings().GetSettingInt(SECTION_Interfaces, KEY_Interfaces_CwKeyingCompensation, 0, compensation);
     c->cwKeyingCompensation = std::clamp(compensation, -10, 20);
     g_cwKeyingCompensation.store(c->cwKeyingCompensation);
 
@@ -338,7 +338,7 @@ void PORTS_resetPort(int port)
 {
     char key[16];
     PORTS_formatPortName(key, port);
-    QxApp().WriteSettingStringByName(SECTION, key, PORTS_EMPTY_PORT_LINE);
+    QxSettings().WriteSettingStringByName(SECTION, key, PORTS_EMPTY_PORT_LINE);
 }
 
 int PORTS_defaultLptAddress(int index)
@@ -389,7 +389,7 @@ void PORTS_saveLptSettings()
         std::snprintf(text, sizeof text, "%d %d %d %d %d %d %d %d %d %d %d %d %d", s.baseAddress, s.dvkMessages,
                       s.dvkStop, s.bandData, s.bandRadio, s.activeRadio, s.cwPtt, s.extendedDvk, s.stereo, s.stereoPin,
                       s.headphones, s.bandCodeSet, s.code60m);
-        QxApp().WriteSettingStringByName(SECTION, key, text);
+        QxSettings().WriteSettingStringByName(SECTION, key, text);
     }
 }
 
@@ -406,19 +406,19 @@ int PORTS_getPttOnDelay()
 void PORTS_setPttOnDelay(int ms)
 {
     g_pttOnDelay.store(ms);
-    QxApp().WriteSettingInt(SECTION_Interfaces, KEY_Interfaces_PTTOnDelay, ms);
+    QxSettings().WriteSettingInt(SECTION_Interfaces, KEY_Interfaces_PTTOnDelay, ms);
 }
 
 int PORTS_getPttOffDelay()
 {
     int ms = 50;
-    QxApp().GetSettingInt(SECTION_Interfaces, KEY_Interfaces_PTTOffDelay, 50, ms);
+    QxSettings().GetSettingInt(SECTION_Interfaces, KEY_Interfaces_PTTOffDelay, 50, ms);
     return ms > PTT_DELAY_MAX ? PTT_DELAY_MAX : ms < 1 ? 0 : ms;
 }
 
 void PORTS_setPttOffDelay(int ms)
 {
-    QxApp().WriteSettingInt(SECTION_Interfaces, KEY_Interfaces_PTTOffDelay, ms);
+    QxSettings().WriteSettingInt(SECTION_Interfaces, KEY_Interfaces_PTTOffDelay, ms);
 }
 
 int PORTS_getCwKeyingCompensation()

@@ -1,7 +1,7 @@
 // The port module's life (start and stop around the device modules), the 42 port slots and
 // the ports of kind "Other interface...", which are opened only for their DTR and RTS lines.
-#include "app/qx_app.h"
 #include "foundation/settings_ids.h"
+#include "foundation/settings_store.h"
 #include "keying/morse_access.h"
 #include "ports/com_port_error_dlg.h"
 #include "ports/ports_config.h"
@@ -75,7 +75,7 @@ void PORTS_init()
     PORTS_setLptAddress(config.lpt1Enabled ? PORTS_getLptSettings(0)->baseAddress : 0);
     PORTS_resetLines();
     int disabled = 0;
-    QxApp().GetSettingBool(SECTION_Interfaces, KEY_Interfaces_PttDisabled, 0, disabled);
+    QxSettings().GetSettingBool(SECTION_Interfaces, KEY_Interfaces_PttDisabled, 0, disabled);
     g_pttDisabled = disabled != 0;
 }
 

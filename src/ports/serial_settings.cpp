@@ -1,7 +1,7 @@
 #include "ports/serial_settings.h"
 
-#include "app/qx_app.h"
 #include "foundation/file_utils.h"
+#include "foundation/settings_store.h"
 
 #include <cstdio>
 
@@ -11,7 +11,7 @@ std::string SERIAL_getDevicePath(int port)
     std::snprintf(key, sizeof key, "COM%d", port);
     std::snprintf(defaultPath, sizeof defaultPath, "/dev/ttyS%d", port - 1);
     std::string path;
-    QxApp().GetSettingStringByName("SerialDevices", key, defaultPath, path);
+    QxSettings().GetSettingStringByName("SerialDevices", key, defaultPath, path);
     return path.empty() ? std::string(defaultPath) : path;
 }
 
@@ -20,13 +20,13 @@ std::string SERIAL_readTraceSetting(int port)
     char key[16];
     std::snprintf(key, sizeof key, "COM%d", port);
     std::string value;
-    QxApp().GetSettingStringByName("Debug", key, "0", value);
+    QxSettings().GetSettingStringByName("Debug", key, "0", value);
     return value;
 }
 
 std::string SERIAL_traceFilePath(int port)
 {
-    return QxApp().GetCfgPath() + "COM" + std::to_string(port) + "_debug.txt";
+    return QxSettings().GetCfgPath() + "COM" + std::to_string(port) + "_debug.txt";
 }
 
 void SERIAL_appendTraceLine(const std::string& path, const std::string& line)

@@ -1,6 +1,7 @@
 #include "refdata/callsign_exceptions.h"
 
-#include "app/qx_app.h"
+#include "foundation/settings_store.h"
+#include "foundation/text_utils.h"
 #include "refdata/data_file_path.h"
 
 #include <cstdio>
@@ -25,7 +26,8 @@ ExceptionList g_exceptions;
 int EXCEPTIONS_load()
 {
     EXCEPTIONS_free();
-    const std::string path = REFDATA_findFile(QxApp().GetExtraPath(), "EXCEPTIONS.DAT");
+    TOOLS_setCallsignExceptionTest(CALLSIGN_isException);
+    const std::string path = REFDATA_findFile(QxSettings().GetExtraPath(), "EXCEPTIONS.DAT");
     FILE* file = std::fopen(path.c_str(), "r");
     if (!file)
         return -1;

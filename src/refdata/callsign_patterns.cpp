@@ -1,6 +1,6 @@
 #include "refdata/callsign_patterns.h"
 
-#include "app/qx_app.h"
+#include "foundation/settings_store.h"
 #include "foundation/text_utils.h"
 #include "log/log_accessors.h"
 #include "log/log_file.h"
@@ -137,7 +137,7 @@ std::string CALLSIGN_getClassText(int band, int mode)
 
 int CALLSIGN_load()
 {
-    const std::string path = REFDATA_findFile(QxApp().GetExtraPath(), "CALLSIGN.PAT");
+    const std::string path = REFDATA_findFile(QxSettings().GetExtraPath(), "CALLSIGN.PAT");
     FILE* file = std::fopen(path.c_str(), "r");
     if (!file)
         return 0;

@@ -1,8 +1,8 @@
 #include "refdata/country_resolver.h"
 
-#include "app/qx_app.h"
 #include "foundation/band_utils.h"
 #include "foundation/settings_ids.h"
+#include "foundation/settings_store.h"
 #include "log/index/check_log_data.h"
 #include "log/index/dupe_sheet.h"
 #include "log/index/qso_hour.h"
@@ -107,7 +107,7 @@ int CTY_init(int perMode, int perBand, int keepWae, const char* fileName)
     g_cty = std::make_unique<CCty>();
     g_stats.reset();
 
-    const std::string folder = QxApp().GetCountryFilesPath();
+    const std::string folder = QxSettings().GetCountryFilesPath();
     std::string path;
     if (fileName && *fileName) {
         path = REFDATA_findFile(folder, fileName);
@@ -115,7 +115,7 @@ int CTY_init(int perMode, int perBand, int keepWae, const char* fileName)
     } else {
         static const char* const kChoice[] = {"CTY_QX_MOD.DAT", "CTY_QX.DAT", "CTY.DAT"};
         int setting = 2;
-        QxApp().GetSettingInt(SECTION_DataFiles, KEY_DataFiles_CtyFile, 2, setting);
+        QxSettings().GetSettingInt(SECTION_DataFiles, KEY_DataFiles_CtyFile, 2, setting);
         int preferred = setting == 2 ? 0 : setting == 0 ? 2 : 1;
         int taken = preferred;
         while (taken < 2 && !REFDATA_fileExists(folder, kChoice[taken]))

@@ -1,9 +1,9 @@
 #include "refdata/exchange_db.h"
 
-#include "app/qx_app.h"
 #include "foundation/band_utils.h"
 #include "foundation/file_utils.h"
 #include "foundation/settings_ids.h"
+#include "foundation/settings_store.h"
 #include "log/entry/entry_keys.h"
 #include "log/index/mode_functions.h"
 #include "log/index/worked_trackers.h"
@@ -138,7 +138,7 @@ bool contestKeepsExchanges()
 int readCheckPartialInt(unsigned key, int fallback)
 {
     std::string text;
-    QxApp().GetSettingString(SECTION_CheckPartial, key, std::to_string(fallback).c_str(), text);
+    QxSettings().GetSettingString(SECTION_CheckPartial, key, std::to_string(fallback).c_str(), text);
     const int value = std::atoi(text.c_str());
     return std::clamp(value, 2, 3);
 }
@@ -146,7 +146,7 @@ int readCheckPartialInt(unsigned key, int fallback)
 int readCheckPartialBool(unsigned key)
 {
     int value = 0;
-    QxApp().GetSettingBool(SECTION_CheckPartial, key, 0, value);
+    QxSettings().GetSettingBool(SECTION_CheckPartial, key, 0, value);
     return value;
 }
 
@@ -206,7 +206,7 @@ void CExchangeData::Load(const char* name)
     if (!name || !*name)
         return;
     const std::string fileName = std::string(name) + ".DTB";
-    strPath = QxApp().GetDatabasePath() + fileName;
+    strPath = QxSettings().GetDatabasePath() + fileName;
     FILE* file = std::fopen(strPath.c_str(), "rb");
     if (!file) {
         strPath.clear();
@@ -572,7 +572,7 @@ int DTB_save()
     if (!g_db || !name || !*name)
         return -1;
     if (g_db->strPath.empty())
-        g_db->strPath = QxApp().GetDatabasePath() + name + ".DTB";
+        g_db->strPath = QxSettings().GetDatabasePath() + name + ".DTB";
     return g_db->Save(g_db->strPath, RULES_isLocatorContest());
 }
 

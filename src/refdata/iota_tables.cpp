@@ -1,7 +1,7 @@
 #include "refdata/iota_tables.h"
 
-#include "app/qx_app.h"
 #include "foundation/regexp/reg_exp.h"
+#include "foundation/settings_store.h"
 #include "log/log_file.h"
 #include "log/qso_record.h"
 #include "platform/message_box.h"
@@ -98,7 +98,7 @@ bool forEachLine(const std::string& path, F&& onLine)
     return true;
 }
 
-std::string countryFile(const char* name) { return REFDATA_findFile(QxApp().GetCountryFilesPath(), name); }
+std::string countryFile(const char* name) { return REFDATA_findFile(QxSettings().GetCountryFilesPath(), name); }
 
 void copyOut(const std::string& text, char* out, int len)
 {
@@ -339,7 +339,7 @@ void EU_load()
     g_eu.primary = std::make_unique<RefdataTable>();
     g_eu.wpx = std::make_unique<RefdataTable>();
     g_eu.callArea = std::make_unique<RefdataTable>();
-    const std::string folder = QxApp().GetCountryFilesPath();
+    const std::string folder = QxSettings().GetCountryFilesPath();
     if (!REFDATA_fileExists(folder, "EU.DAT")) {
         platform::messageBox("The European Union countries file EU.DAT\nis required for this contest.", "Quoxtera",
                              platform::MB_OK | platform::MB_ICONERROR);

@@ -1,6 +1,6 @@
 #include "refdata/mult_list.h"
 
-#include "app/qx_app.h"
+#include "foundation/settings_store.h"
 #include "refdata/data_file_path.h"
 
 #include <cctype>
@@ -55,7 +55,7 @@ CMultList::CMultList() : m_index(kBuckets) {}
 
 int CMultList::Load(const char* fileName, Filter filter, Normaliser normaliser)
 {
-    return LoadPath(REFDATA_findFile(QxApp().GetCountryFilesPath(), fileName ? fileName : ""), filter, normaliser);
+    return LoadPath(REFDATA_findFile(QxSettings().GetCountryFilesPath(), fileName ? fileName : ""), filter, normaliser);
 }
 
 int CMultList::LoadPath(const std::string& path, Filter filter, Normaliser normaliser)

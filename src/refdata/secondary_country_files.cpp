@@ -1,6 +1,6 @@
 #include "refdata/secondary_country_files.h"
 
-#include "app/qx_app.h"
+#include "foundation/settings_store.h"
 #include "platform/message_box.h"
 #include "refdata/country_file.h"
 #include "refdata/data_file_path.h"
@@ -21,7 +21,7 @@ struct RegionalFile {
     int load()
     {
         cty = std::make_unique<CCty>();
-        int count = cty->Load(REFDATA_findFile(QxApp().GetCountryFilesPath(), fileName), 0);
+        int count = cty->Load(REFDATA_findFile(QxSettings().GetCountryFilesPath(), fileName), 0);
         if (count > 0)
             return 1;
         if (count != -2) // a malformed file has been reported already

@@ -1,7 +1,7 @@
 #include "refdata/wanted_list.h"
 
-#include "app/qx_app.h"
 #include "foundation/band_utils.h"
+#include "foundation/settings_store.h"
 #include "log/index/zone_tracker.h"
 #include "log/qso_record.h"
 #include "refdata/country_file.h"
@@ -70,7 +70,7 @@ int WANTED_load()
     const char* name = RULES_getMultiplierFileId();
     if (!name || !*name)
         return 0;
-    const std::string path = REFDATA_findFile(QxApp().GetCfgPath(), name);
+    const std::string path = REFDATA_findFile(QxSettings().GetCfgPath(), name);
     FILE* file = std::fopen(path.c_str(), "r");
     if (!file)
         return 0;

@@ -1,6 +1,6 @@
 #include "rules/contest_kinds.h"
 
-#include "app/string_table_access.h"
+#include "foundation/string_table.h"
 #include "rules/contest_ids.h"
 
 #include <cstring>

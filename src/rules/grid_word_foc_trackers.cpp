@@ -1,8 +1,8 @@
 #include "rules/grid_word_foc_trackers.h"
 
-#include "foundation/band_utils.h"
 #include "log/index/band_mode_data.h"
 #include "log/index/check_log_data.h"
+#include "log/index/mode_functions.h"
 #include "log/qso_record.h"
 #include "refdata/country_file.h"
 #include "refdata/country_resolver.h"

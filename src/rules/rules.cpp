@@ -1,7 +1,7 @@
 #include "rules/rules.h"
 
-#include "app/qx_app.h"
 #include "foundation/band_utils.h"
+#include "foundation/settings_store.h"
 #include "log/index/mode_functions.h"
 #include "log/log_accessors.h"
 #include "log/log_file.h"
@@ -392,7 +392,7 @@ void CRules::LoadExchangeTableB(const char* const* list)
 
 int CRules::LoadAliasFile(const char* fileName)
 {
-    std::string path = QxApp().GetCountryFilesPath() + fileName;
+    std::string path = QxSettings().GetCountryFilesPath() + fileName;
     FILE* f = std::fopen(path.c_str(), "r");
     if (!f)
         return 1;

@@ -1,6 +1,7 @@
 #include "rules/rules_tables.h"
 
-#include "app/string_table_access.h"
+#include "foundation/band_utils.h"
+#include "foundation/string_table.h"
 #include "rules/current_rules.h"
 
 #include <cstdlib>
@@ -10,10 +11,7 @@
 
 namespace {
 
-const char* const kBandNames[QX_BAND_COUNT] = {
-    "2KM", "160", "80", "40", "30", "20", "17", "15", "12", "10", "50", "70", "144", "222",
-    "432", "902", "1296", "2320", "3400", "5700", "10G", "24G", "47G", "76G", "122G", "134G",
-    "241G", "60"};
+static_assert(QX_BAND_COUNT == BAND_COUNT, "the rules name every band the band table has");
 
 // Columns: CW; SSB; RTTY, PSK and PKT; FM; FT8 and FT4.
 const uint32_t kDefaultFrequencies[QX_BAND_COUNT][5] = {
@@ -266,7 +264,7 @@ const char* RULES_getBandName(int band)
         band = RULES_getDefaultBand();
     if (band < 0 || band >= QX_BAND_COUNT) // a rule set whose default band is out of range
         return "";
-    return kBandNames[band];
+    return BAND_NAMES[band];
 }
 
 uint32_t RULES_getDefaultFrequency(int band, int mode)

@@ -1,14 +1,14 @@
 #include "windows/summary_counts_access.h"
 
-#include "app/qx_app.h"
 #include "foundation/settings_ids.h"
+#include "foundation/settings_store.h"
 #include "log/index/dupe_sheet.h"
 
 namespace {
 bool withDupes()
 {
     int flag = 0;
-    QxApp().GetSettingBool(SECTION_Summary, KEY_Summary_IncludeDupesInQsoCount, 0, flag);
+    QxSettings().GetSettingBool(SECTION_Summary, KEY_Summary_IncludeDupesInQsoCount, 0, flag);
     return flag != 0;
 }
 } // namespace

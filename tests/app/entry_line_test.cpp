@@ -1,6 +1,6 @@
-#include "app/frame_messages.h"
 #include "app/qx_app.h"
 #include "app/ui/main_frame.h"
+#include "foundation/frame_messages.h"
 #include "log/entry/entry_fields.h"
 #include "log/entry/entry_keys.h"
 #include "log/log_file.h"

@@ -1,16 +1,16 @@
 // The main window's entry display, messages and small dialogs, driven on the real window.
 #include "app/app_settings.h"
-#include "app/frame_messages.h"
 #include "app/language.h"
 #include "app/qx_app.h"
 #include "app/ui/default_opened_child_wnds_dlg.h"
 #include "app/ui/main_frame.h"
+#include "foundation/frame_messages.h"
 #include "foundation/windows/band_selection_dlg.h"
 #include "log/log_accessors.h"
 #include "log/log_file.h"
-#include "rules/rules_access.h"
 #include "platform/post_queue.h"
 #include "ports/port_status.h"
+#include "rules/rules_access.h"
 #include "test_support.h"
 
 #include <QApplication>

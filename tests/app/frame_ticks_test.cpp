@@ -1,5 +1,5 @@
 #include "app/frame_ticks.h"
-#include "app/frame_messages.h"
+#include "foundation/frame_messages.h"
 #include "ports/port_status.h"
 
 #include <algorithm>

@@ -2,10 +2,10 @@
 // check-partial and N+1 windows while a call is typed, the LAN pump on a loopback
 // station, formatted status texts and the entry window's column cells.
 #include "app/app_settings.h"
-#include "app/frame_messages.h"
-#include "app/frame_status_text_access.h"
 #include "app/qx_app.h"
 #include "app/ui/main_frame.h"
+#include "foundation/frame_messages.h"
+#include "foundation/frame_status_text_access.h"
 #include "log/entry/entry_fields.h"
 #include "log/entry/entry_keys.h"
 #include "log/log_file.h"

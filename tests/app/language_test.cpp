@@ -1,5 +1,5 @@
 #include "app/language.h"
-#include "app/string_table_access.h"
+#include "foundation/string_table.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

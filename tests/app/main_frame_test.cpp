@@ -1,7 +1,7 @@
 #include "app/app_settings.h"
-#include "app/frame_messages.h"
 #include "app/qx_app.h"
 #include "app/ui/main_frame.h"
+#include "foundation/frame_messages.h"
 #include "log/log_file.h"
 #include "platform/post_queue.h"
 #include "test_support.h"

@@ -1,5 +1,5 @@
 #include "app/window_table.h"
-#include "app/zorder.h"
+#include "foundation/zorder.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

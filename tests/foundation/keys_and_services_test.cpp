@@ -1,4 +1,3 @@
-#include "app/qx_app.h"
 #include "foundation/key_codes.h"
 #include "foundation/settings_store.h"
 #include "foundation/sortable_arrays.h"
@@ -140,7 +139,7 @@ TEST(SystemServices, DesktopServicesGoThroughTheUiHooks)
     qxtest::TempDir dir;
     qxtest::MessageBoxRecorder boxes;
     SETTINGS_initNames();
-    QxApp().SetIniPath(dir.file("qx.ini"));
+    QxSettings().SetIniPath(dir.file("qx.ini"));
 
     TOOLS_setDesktopHooks({});
     EXPECT_EQ(TOOLS_openUrl("https://example.org/"), 1);
@@ -160,9 +159,9 @@ TEST(SystemServices, DesktopServicesGoThroughTheUiHooks)
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[1].text, "Unable to find a default browser or the documentation files.");
 
-    QxApp().WriteSettingBool(SECTION_Options, KEY_Options_RemoteHelp, 1);
+    QxSettings().WriteSettingBool(SECTION_Options, KEY_Options_RemoteHelp, 1);
     TOOLS_showHelp("Menu:Windows#Summary");
     EXPECT_EQ(opened.back(), std::string(TOOLS_ONLINE_HELP_BASE) + "Menu:Windows#Summary");
     TOOLS_setDesktopHooks({});
-    QxApp().SetIniPath("");
+    QxSettings().SetIniPath("");
 }

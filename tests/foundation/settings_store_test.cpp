@@ -1,4 +1,3 @@
-#include "app/qx_app.h"
 #include "foundation/settings_store.h"
 #include "platform/ini_store.h"
 #include "test_support.h"
@@ -12,9 +11,9 @@ protected:
     void SetUp() override
     {
         SETTINGS_initNames();
-        QxApp().SetIniPath(dir.file("qx.ini"));
+        QxSettings().SetIniPath(dir.file("qx.ini"));
     }
-    void TearDown() override { QxApp().SetIniPath(""); }
+    void TearDown() override { QxSettings().SetIniPath(""); }
 
     qxtest::TempDir dir;
 };
@@ -62,14 +61,14 @@ TEST_F(SettingsStore, BooleansAreFalseOnlyForTheTextZero)
         {"0", 1, 0}, {"1", 0, 1}, {"00", 0, 1}, {"yes", 0, 1}, {"", 0, 1}, {" 0 ", 1, 0}, {nullptr, 1, 1}, {nullptr, 0, 0},
     };
     for (const auto& c : cases) {
-        QxApp().WriteSettingString(SECTION_Options, KEY_Options_Popup, c.stored);
+        QxSettings().WriteSettingString(SECTION_Options, KEY_Options_Popup, c.stored);
         int out = -1;
-        QxApp().GetSettingBool(SECTION_Options, KEY_Options_Popup, c.defaultFlag, out);
+        QxSettings().GetSettingBool(SECTION_Options, KEY_Options_Popup, c.defaultFlag, out);
         EXPECT_EQ(out, c.expected) << (c.stored ? c.stored : "(absent)");
     }
-    QxApp().WriteSettingBool(SECTION_Options, KEY_Options_Popup, 7);
+    QxSettings().WriteSettingBool(SECTION_Options, KEY_Options_Popup, 7);
     std::string text;
-    QxApp().GetSettingString(SECTION_Options, KEY_Options_Popup, "", text);
+    QxSettings().GetSettingString(SECTION_Options, KEY_Options_Popup, "", text);
     EXPECT_EQ(text, "1");
 }
 
@@ -83,41 +82,41 @@ TEST_F(SettingsStore, IntegersReadTheLeadingNumber)
         {"-99999999999", -2147483647 - 1}, {nullptr, 1234},
     };
     for (const auto& c : cases) {
-        QxApp().WriteSettingString(SECTION_Bandmap, KEY_Bandmap_SpotBandwidth, c.stored);
+        QxSettings().WriteSettingString(SECTION_Bandmap, KEY_Bandmap_SpotBandwidth, c.stored);
         int out = -1;
-        QxApp().GetSettingInt(SECTION_Bandmap, KEY_Bandmap_SpotBandwidth, 1234, out);
+        QxSettings().GetSettingInt(SECTION_Bandmap, KEY_Bandmap_SpotBandwidth, 1234, out);
         EXPECT_EQ(out, c.expected) << (c.stored ? c.stored : "(absent)");
     }
-    QxApp().WriteSettingInt(SECTION_Bandmap, KEY_Bandmap_SpotBandwidth, -300);
+    QxSettings().WriteSettingInt(SECTION_Bandmap, KEY_Bandmap_SpotBandwidth, -300);
     int out = 0;
-    EXPECT_EQ(QxApp().GetSettingInt(SECTION_Bandmap, KEY_Bandmap_SpotBandwidth, 0, out), 4);
+    EXPECT_EQ(QxSettings().GetSettingInt(SECTION_Bandmap, KEY_Bandmap_SpotBandwidth, 0, out), 4);
     EXPECT_EQ(out, -300);
 }
 
 TEST_F(SettingsStore, StringsReadAtMost1022CharactersAndNullWritesDelete)
 {
     const std::string longText(1500, 'q');
-    QxApp().WriteSettingString(SECTION_Files, KEY_Files_LastFileName, longText.c_str());
+    QxSettings().WriteSettingString(SECTION_Files, KEY_Files_LastFileName, longText.c_str());
     std::string out;
-    EXPECT_EQ(QxApp().GetSettingString(SECTION_Files, KEY_Files_LastFileName, "", out), 1022);
+    EXPECT_EQ(QxSettings().GetSettingString(SECTION_Files, KEY_Files_LastFileName, "", out), 1022);
     EXPECT_EQ(out, longText.substr(0, 1022));
 
-    QxApp().WriteSettingString(SECTION_Files, KEY_Files_LastFileName, nullptr);
-    EXPECT_EQ(QxApp().GetSettingString(SECTION_Files, KEY_Files_LastFileName, "default", out), 7);
+    QxSettings().WriteSettingString(SECTION_Files, KEY_Files_LastFileName, nullptr);
+    EXPECT_EQ(QxSettings().GetSettingString(SECTION_Files, KEY_Files_LastFileName, "default", out), 7);
     EXPECT_EQ(out, "default");
 
-    QxApp().WriteSettingStringByName("RADIO1", "PollingRate", "100");
-    EXPECT_EQ(QxApp().GetSettingStringByName("radio1", "pollingrate", "", out), 3);
+    QxSettings().WriteSettingStringByName("RADIO1", "PollingRate", "100");
+    EXPECT_EQ(QxSettings().GetSettingStringByName("radio1", "pollingrate", "", out), 3);
     EXPECT_EQ(out, "100");
-    QxApp().WriteSettingStringByName("RADIO1", "PollingRate", nullptr);
-    EXPECT_EQ(QxApp().GetSettingStringByName("RADIO1", "PollingRate", "50", out), 2);
+    QxSettings().WriteSettingStringByName("RADIO1", "PollingRate", nullptr);
+    EXPECT_EQ(QxSettings().GetSettingStringByName("RADIO1", "PollingRate", "50", out), 2);
     EXPECT_EQ(out, "50");
 }
 
 TEST_F(SettingsStore, KeysOfUnnamedGroupsLiveInTheirUsersSections)
 {
-    QxApp().WriteSettingBool(SECTION_Options, KEY_Options_ExperimentalFeatures, 1);
-    QxApp().WriteSettingString(SECTION_QTC, KEY_QTC_RxCwF1Message, "QTC?");
+    QxSettings().WriteSettingBool(SECTION_Options, KEY_Options_ExperimentalFeatures, 1);
+    QxSettings().WriteSettingString(SECTION_QTC, KEY_QTC_RxCwF1Message, "QTC?");
     const std::string file = qxtest::readFile(dir.file("qx.ini"));
     EXPECT_EQ(file, "[Options]\nExperimentalFeatures=1\n[QTC]\nRxCwF1Message=QTC?\n");
 }
@@ -135,14 +134,14 @@ TEST_F(SettingsStore, UnresolvedIdsReadNothingAndWriteNothing)
     for (const auto& c : cases) {
         std::string text = "untouched";
         int flag = 5, number = 6;
-        EXPECT_EQ(QxApp().GetSettingString(c.section, c.key, "d", text), 0);
-        EXPECT_EQ(QxApp().GetSettingBool(c.section, c.key, 1, flag), 0);
-        EXPECT_EQ(QxApp().GetSettingInt(c.section, c.key, 1, number), 0);
+        EXPECT_EQ(QxSettings().GetSettingString(c.section, c.key, "d", text), 0);
+        EXPECT_EQ(QxSettings().GetSettingBool(c.section, c.key, 1, flag), 0);
+        EXPECT_EQ(QxSettings().GetSettingInt(c.section, c.key, 1, number), 0);
         EXPECT_EQ(text, "untouched");
         EXPECT_EQ(flag, 5);
         EXPECT_EQ(number, 6);
-        QxApp().WriteSettingString(c.section, c.key, "x");
-        QxApp().WriteSettingInt(c.section, c.key, 1);
+        QxSettings().WriteSettingString(c.section, c.key, "x");
+        QxSettings().WriteSettingInt(c.section, c.key, 1);
     }
     EXPECT_EQ(qxtest::readFile(dir.file("qx.ini")), "[Options]\nPopup=0\n");
 }

@@ -1,4 +1,4 @@
-#include "app/frame_text_command_hooks.h"
+#include "foundation/frame_text_command_hooks.h"
 #include "foundation/key_codes.h"
 #include "keying/cw_speed_access.h"
 #include "log/entry/entry_fields.h"

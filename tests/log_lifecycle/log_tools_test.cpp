@@ -1,7 +1,7 @@
 #include "cqww_log_fixture.h"
 
-#include "foundation/log_tools.h"
 #include "log/log_header.h"
+#include "log/log_tools.h"
 
 #include <unistd.h>
 

@@ -1,7 +1,7 @@
 #include "log/exchange_guess.h"
 
-#include "app/frame_status_text_access.h"
 #include "app/qx_app.h"
+#include "foundation/frame_status_text_access.h"
 #include "log/entry/entry_keys.h"
 #include "log/log_file.h"
 #include "log/log_header.h"

@@ -1,6 +1,6 @@
 #include "log/entry/text_commands.h"
 
-#include "app/frame_messages.h"
+#include "foundation/frame_messages.h"
 #include "foundation/system_privileges.h"
 #include "log/entry/entry_keys.h"
 #include "log/index/operators.h"

@@ -1,7 +1,7 @@
 // A CQ WW DX log opened from a written file, with the main window's side of the text
 // commands recorded: the operations asked of it and the messages posted to it.
 #pragma once
-#include "app/frame_text_command_hooks.h"
+#include "foundation/frame_text_command_hooks.h"
 #include "log_lifecycle/cqww_log_fixture.h"
 #include "platform/post_queue.h"
 

@@ -2,8 +2,8 @@
 // over a CQ WW log written by the test; what OK applies is read back from the file.
 #include "log_lifecycle/cqww_log_fixture.h"
 
-#include "app/frame_messages.h"
 #include "app/ui/main_frame.h"
+#include "foundation/frame_messages.h"
 #include "log/entry/entry_keys.h"
 #include "log/index/operators.h"
 #include "log/log_recount.h"

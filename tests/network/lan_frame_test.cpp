@@ -1,8 +1,8 @@
-#include "app/frame_messages.h"
-#include "app/frame_status_text_access.h"
-#include "app/string_table_access.h"
-#include "platform/post_queue.h"
+#include "foundation/frame_messages.h"
+#include "foundation/frame_status_text_access.h"
+#include "foundation/string_table.h"
 #include "network/lan_frame.h"
+#include "platform/post_queue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
-#include "app/frame_messages.h"
-#include "app/frame_status_text_access.h"
-#include "platform/post_queue.h"
 #include "app/qx_app.h"
+#include "foundation/frame_messages.h"
+#include "foundation/frame_status_text_access.h"
 #include "log/log_file.h"
 #include "network/ether_network.h"
 #include "network/lan_frame.h"
@@ -10,6 +9,7 @@
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
 #include "network_test_support.h"
+#include "platform/post_queue.h"
 
 #include <gtest/gtest.h>
 

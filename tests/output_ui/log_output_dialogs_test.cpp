@@ -2,10 +2,10 @@
 // with the real country file, "Create log files..." runs the real options dialog, and the
 // files it writes are compared with the files checked in under tests/data/output.
 #include "app/app_settings.h"
-#include "app/frame_messages.h"
 #include "app/qx_app.h"
 #include "app/ui/frame_output_commands.h"
 #include "app/ui/main_frame.h"
+#include "foundation/frame_messages.h"
 #include "foundation/windows/generic_string_dlg.h"
 #include "log/log_file.h"
 #include "log/log_header.h"

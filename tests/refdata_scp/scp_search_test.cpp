@@ -1,7 +1,7 @@
 #include "refdata/scp/scp_search.h"
 
-#include "app/frame_messages.h"
 #include "app/qx_app.h"
+#include "foundation/frame_messages.h"
 #include "foundation/settings_store.h"
 #include "log/log_accessors.h"
 #include "platform/ini_store.h"

@@ -1,6 +1,6 @@
-#include "app/frame_messages.h"
 #include "app/qx_app.h"
 #include "app/ui/main_frame.h"
+#include "foundation/frame_messages.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "log/index/dupe_sheet.h"

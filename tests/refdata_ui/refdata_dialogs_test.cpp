@@ -1,6 +1,6 @@
-#include "app/frame_messages.h"
 #include "app/qx_app.h"
 #include "app/ui/qt_platform.h"
+#include "foundation/frame_messages.h"
 #include "foundation/settings_store.h"
 #include "foundation/system_services.h"
 #include "log/log_state.h"

@@ -1,9 +1,9 @@
 #include "app/ui/default_opened_child_wnds_dlg.h"
 
-#include "app/string_table_access.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/qt_platform.h"
-#include "app/zorder.h"
+#include "foundation/string_table.h"
+#include "foundation/zorder.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

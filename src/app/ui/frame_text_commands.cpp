@@ -1,11 +1,11 @@
 #include "app/ui/frame_text_commands.h"
 
-#include "app/frame_text_command_hooks.h"
 #include "app/key_router.h"
 #include "app/redefined_keys.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/qt_platform.h"
 #include "app/ui/redefine_key_dlg.h"
+#include "foundation/frame_text_command_hooks.h"
 #include "foundation/windows/generic_string_dlg.h"
 #include "log/entry/text_commands.h"
 #include "log/index/operators.h"

@@ -1,14 +1,14 @@
 // The main window's information windows: creation from the window table, the refresh
 // protocol, showing and hiding, and their layouts in the log header.
 #include "app/app_settings.h"
-#include "app/string_table_access.h"
 #include "app/ui/main_frame.h"
 #include "app/window_table.h"
-#include "app/zorder.h"
+#include "foundation/string_table.h"
+#include "foundation/zorder.h"
 #include "log/log_accessors.h"
+#include "log/log_file.h"
 #include "refdata/ui/check_partial_wnd.h"
 #include "refdata/ui/np1_wnd.h"
-#include "log/log_file.h"
 #include "rules/rules_access.h"
 
 #include <QCoreApplication>

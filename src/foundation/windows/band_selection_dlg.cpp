@@ -1,7 +1,7 @@
 #include "foundation/windows/band_selection_dlg.h"
 
-#include "app/string_table_access.h"
 #include "app/ui/qt_platform.h"
+#include "foundation/string_table.h"
 #include "platform/message_box.h"
 
 #include <QDialogButtonBox>

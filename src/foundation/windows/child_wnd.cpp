@@ -1,12 +1,12 @@
 #include "foundation/windows/child_wnd.h"
 
 #include "app/app_settings.h"
-#include "app/string_table_access.h"
 #include "app/ui/qt_platform.h"
-#include "app/zorder.h"
+#include "foundation/string_table.h"
 #include "foundation/windows/band_selection_dlg.h"
 #include "foundation/windows/generic_string_dlg.h"
 #include "foundation/windows/qx_mem_dc.h"
+#include "foundation/zorder.h"
 #include "log/log_accessors.h"
 #include "platform/message_box.h"
 

@@ -1,7 +1,7 @@
 #include "foundation/windows/extended_dialog.h"
 
-#include "app/string_table_access.h"
 #include "app/ui/qt_platform.h"
+#include "foundation/string_table.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,13 +1,13 @@
 #include "log/entry/entry_fields.h"
 
-#include "app/qx_app.h"
 #include "foundation/settings_ids.h"
+#include "foundation/settings_store.h"
+#include "log/entry/entry_window_link.h"
 #include "log/index/mode_functions.h"
 #include "log/log_accessors.h"
 #include "log/log_file.h"
 #include "log/log_recount.h"
 #include "log/log_state.h"
-#include "log/entry/entry_window_link.h"
 #include "ports/so2r_entry_access.h"
 #include "refdata/country_file.h"
 #include "refdata/country_resolver.h"
@@ -581,13 +581,13 @@ void LOG_updateEntrySerials()
 int LOG_isDxpedInfoFieldShown()
 {
     int value = 1;
-    QxApp().GetSettingBool(SECTION_Options, KEY_Options_DxpedShowInfoField, 1, value);
+    QxSettings().GetSettingBool(SECTION_Options, KEY_Options_DxpedShowInfoField, 1, value);
     return value;
 }
 
 void LOG_setDxpedInfoFieldShown(int on)
 {
-    QxApp().WriteSettingBool(SECTION_Options, KEY_Options_DxpedShowInfoField, on ? 1 : 0);
+    QxSettings().WriteSettingBool(SECTION_Options, KEY_Options_DxpedShowInfoField, on ? 1 : 0);
     if (!on) {
         const int info = LOG_getEntryFieldIndex(FIELD_INFO);
         const int call = LOG_getEntryFieldIndex(FIELD_CALLSIGN);

@@ -1,10 +1,11 @@
 #include "log/entry/entry_operations.h"
 
-#include "app/frame_messages.h"
-#include "app/frame_text_command_hooks.h"
-#include "app/qx_app.h"
+#include "cluster/cluster_access.h"
 #include "foundation/band_utils.h"
+#include "foundation/frame_messages.h"
+#include "foundation/frame_text_command_hooks.h"
 #include "foundation/settings_ids.h"
+#include "foundation/settings_store.h"
 #include "foundation/system_services.h"
 #include "keying/cw_speed_access.h"
 #include "keying/morse_entry_access.h"
@@ -22,12 +23,11 @@
 #include "maps/pileup_entry_access.h"
 #include "maps/propagation_entry_access.h"
 #include "platform/post_queue.h"
+#include "ports/ports_text_command_services.h"
 #include "ports/so2r_entry_access.h"
 #include "radio/radio_text_command_services.h"
-#include "ports/ports_text_command_services.h"
 #include "refdata/country_resolver.h"
 #include "refdata/exchange_db.h"
-#include "cluster/cluster_access.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
 
@@ -431,7 +431,7 @@ void LOG_showPropagation()
 int LOG_getAutoGuessTimeout()
 {
     int ms = 1500;
-    QxApp().GetSettingInt(SECTION_Options, KEY_Options_AutoGuessTimeout, 1500, ms);
+    QxSettings().GetSettingInt(SECTION_Options, KEY_Options_AutoGuessTimeout, 1500, ms);
     return ms > 0 ? ms : 1500;
 }
 

@@ -1,12 +1,11 @@
 #include "log/entry/entry_store.h"
 
-#include "app/frame_messages.h"
-#include "app/qx_app.h"
 #include "cluster/cluster_log_services.h"
 #include "foundation/band_utils.h"
-#include "foundation/text_utils.h"
-#include "foundation/log_tools.h"
+#include "foundation/frame_messages.h"
 #include "foundation/settings_ids.h"
+#include "foundation/settings_store.h"
+#include "foundation/text_utils.h"
 #include "log/entry/entry_fields.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_window_link.h"
@@ -18,6 +17,7 @@
 #include "log/log_file.h"
 #include "log/log_recount.h"
 #include "log/log_state.h"
+#include "log/log_tools.h"
 #include "network/protocol_messages.h"
 #include "network/sequence_id.h"
 #include "platform/post_queue.h"
@@ -288,7 +288,7 @@ void LOG_initQsoRecord(tagQSO_v4* q, int radio, int flags, int band, int mode)
 void LOG_translateCutNumbers(char* text)
 {
     int disabled = 1;
-    QxApp().GetSettingBool(SECTION_Options, KEY_Options_DisableCwCutNumbersTranslation, 1, disabled);
+    QxSettings().GetSettingBool(SECTION_Options, KEY_Options_DisableCwCutNumbersTranslation, 1, disabled);
     if (disabled || !RULES_isExchangeRequired())
         return;
     static const char cut[] = "TAUV4E6GDN";
@@ -456,8 +456,8 @@ void LOG_setStationFlags(int flags)
     if (LOG_getCursorIndex() == LOG_getQsoCount()) {
         log.stationFlags = uint8_t(flags);
         int sticky = 0;
-        QxApp().GetSettingBool(SECTION_Options, KEY_Options_StationTypeSticky, 0, sticky);
+        QxSettings().GetSettingBool(SECTION_Options, KEY_Options_StationTypeSticky, 0, sticky);
         if (sticky)
-            QxApp().WriteSettingInt(SECTION_Options, KEY_Options_StationType, flags);
+            QxSettings().WriteSettingInt(SECTION_Options, KEY_Options_StationType, flags);
     }
 }

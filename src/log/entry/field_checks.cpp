@@ -1,7 +1,7 @@
 #include "log/entry/field_checks.h"
 
-#include "app/string_table_access.h"
 #include "foundation/band_utils.h"
+#include "foundation/string_table.h"
 #include "log/entry/entry_fields.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_window_link.h"
@@ -11,8 +11,8 @@
 #include "log/index/worked_trackers.h"
 #include "log/index/zone_tracker.h"
 #include "log/log_accessors.h"
-#include "log/log_recount.h"
 #include "log/log_file.h"
+#include "log/log_recount.h"
 #include "platform/post_queue.h"
 #include "refdata/callsign_patterns.h"
 #include "refdata/country_resolver.h"

@@ -1,28 +1,27 @@
 #include "log/entry/text_commands.h"
 
-#include "app/frame_messages.h"
-#include "app/frame_status_text_access.h"
-#include "app/frame_text_command_hooks.h"
-#include "app/qx_app.h"
 #include "audio/recorder_log_services.h"
 #include "cluster/cluster_text_command_services.h"
 #include "foundation/band_utils.h"
-#include "foundation/log_tools.h"
-#include "foundation/radio_free_access.h"
+#include "foundation/frame_messages.h"
+#include "foundation/frame_status_text_access.h"
+#include "foundation/frame_text_command_hooks.h"
 #include "foundation/regexp/reg_exp.h"
 #include "foundation/settings_ids.h"
+#include "foundation/settings_store.h"
 #include "foundation/system_privileges.h"
 #include "foundation/text_utils.h"
 #include "keying/keying_text_command_services.h"
-#include "log/entry/text_command_entry_pending.h"
 #include "log/entry/entry_fields.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_store.h"
+#include "log/entry/text_command_entry_pending.h"
 #include "log/index/mode_functions.h"
 #include "log/index/operators.h"
 #include "log/log_accessors.h"
 #include "log/log_file.h"
 #include "log/log_header.h"
+#include "log/log_tools.h"
 #include "log/log_versions.h"
 #include "log/notes_operators_access.h"
 #include "log/qso_record.h"
@@ -34,6 +33,7 @@
 #include "output/makelog.h"
 #include "platform/post_queue.h"
 #include "ports/ports_text_command_services.h"
+#include "ports/radio_free_access.h"
 #include "radio/current_radio_minimal.h"
 #include "radio/radio_log_services.h"
 #include "radio/radio_text_command_services.h"
@@ -877,13 +877,13 @@ int LOG_openCountdownTimer(unsigned hours, unsigned minutes, int start)
 
 void LOG_setCwAutoSendingEnabled(int flag)
 {
-    QxApp().WriteSettingBool(SECTION_Options, KEY_Options_CwAutoSendingEnabled, flag ? 1 : 0);
+    QxSettings().WriteSettingBool(SECTION_Options, KEY_Options_CwAutoSendingEnabled, flag ? 1 : 0);
     LOG_readOptionMirrors();
 }
 
 void LOG_setCwAutoSendingMode(int mode)
 {
-    QxApp().WriteSettingInt(SECTION_Options, KEY_Options_CwAutoSending, mode ? 1 : 0);
+    QxSettings().WriteSettingInt(SECTION_Options, KEY_Options_CwAutoSending, mode ? 1 : 0);
     LOG_readOptionMirrors();
     LOG_clearCwAutoSent(0);
     LOG_clearCwAutoSent(1);

@@ -8,6 +8,9 @@
 const char* MODE_getDefaultRst(int mode, int modeDefaultWanted);
 // The length of MODE_getDefaultRst(mode, 0): the report's share of the received text.
 int MODE_getDefaultRstLength(int mode);
+// Copies the mode's default-report length of characters of the exchange into report and
+// the rest into rest (both terminated). A shorter exchange goes wholly into the report.
+void TOOLS_splitReport(const char* exchange, char* report, char* rest, int mode);
 int MODE_isCw(int mode);
 int MODE_isPhone(int mode);
 int MODE_isDigital(int mode);

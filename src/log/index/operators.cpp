@@ -1,10 +1,10 @@
 #include "log/index/operators.h"
 
-#include "app/frame_messages.h"
-#include "app/qx_app.h"
 #include "foundation/file_utils.h"
+#include "foundation/frame_messages.h"
 #include "foundation/last_error.h"
 #include "foundation/regexp/reg_exp.h"
+#include "foundation/settings_store.h"
 #include "foundation/system_services.h"
 #include "keying/keying_text_command_services.h"
 #include "log/log_file.h"
@@ -101,7 +101,7 @@ void runScripts(const char* name)
 void openOperatorItem(const std::string& name)
 {
     const std::string stem = "op_" + name;
-    for (const std::string& folder : {st().generalFolder, QxApp().GetOpPath()}) {
+    for (const std::string& folder : {st().generalFolder, QxSettings().GetOpPath()}) {
         DIR* dir = opendir(folder.c_str());
         if (!dir)
             continue;
@@ -173,7 +173,7 @@ void OPERATOR_init(const std::string& logPath)
     const tagLOG_HEADER* h = LOG_getHeader();
     const std::string own = h ? folderName(std::string(h->szMyCall, strnlen(h->szMyCall, sizeof h->szMyCall)).c_str())
                               : std::string();
-    const std::string ops = QxApp().GetOpPath();
+    const std::string ops = QxSettings().GetOpPath();
     s.contestPattern = ops + "%s/" + own + "/" + std::to_string(h ? h->nContestId : 0) + "/";
     s.generalPattern = ops + "%s/";
     s.defaultContestFolder = s.contestFolder = fill(s.contestPattern, "default");

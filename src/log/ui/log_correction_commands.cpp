@@ -1,6 +1,6 @@
 #include "log/ui/log_correction_commands.h"
 
-#include "app/frame_text_command_hooks.h"
+#include "foundation/frame_text_command_hooks.h"
 #include "log/index/operators.h"
 #include "log/log_file.h"
 #include "log/log_header.h"

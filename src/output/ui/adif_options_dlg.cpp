@@ -1,6 +1,6 @@
 #include "output/ui/adif_options_dlg.h"
 
-#include "app/string_table_access.h"
+#include "foundation/string_table.h"
 #include "output/output_text.h"
 #include "platform/message_box.h"
 

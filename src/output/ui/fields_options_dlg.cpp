@@ -1,7 +1,7 @@
 #include "output/ui/fields_options_dlg.h"
 
-#include "app/string_table_access.h"
 #include "app/ui/qt_platform.h"
+#include "foundation/string_table.h"
 #include "output/output_fields.h"
 
 #include <QApplication>

@@ -1,13 +1,12 @@
 #include "refdata/scp/scp_files.h"
 
-#include "app/qx_app.h"
+#include "foundation/settings_store.h"
 #include "log/log_file.h"
 #include "log/progress_callback.h"
 #include "log/qso_record.h"
 #include "refdata/data_file_path.h"
 #include "refdata/scp/scp_release.h"
 #include "refdata/scp/scp_state.h"
-#include "rules/rules_access.h"
 #include "rules/rules_access.h"
 
 #include <sys/stat.h>
@@ -291,7 +290,7 @@ int readDta(FILE* f, tagSCP_FILE_ENTRY* entry, int isContest, long fileSize, CPr
 tagSCP_OPEN_PLAN SCP_planFromRules()
 {
     tagSCP_OPEN_PLAN plan;
-    plan.folder = QxApp().GetDatabasePath();
+    plan.folder = QxSettings().GetDatabasePath();
     plan.bandClass = RULES_getBandClassText();
     plan.contestFileId = RULES_getScpFileId();
     plan.vuhfLocatorContest = RULES_isLocatorContest() && !RULES_isHfLocatorContest();

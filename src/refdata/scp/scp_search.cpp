@@ -1,7 +1,6 @@
 #include "refdata/scp/scp_search.h"
 
-#include "app/frame_messages.h"
-#include "app/qx_app.h"
+#include "foundation/frame_messages.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "log/log_accessors.h"
@@ -38,7 +37,7 @@ int clampMinChars(int value)
 int readMinChars(unsigned key)
 {
     std::string text;
-    QxApp().GetSettingString(SECTION_CheckPartial, key, "3", text);
+    QxSettings().GetSettingString(SECTION_CheckPartial, key, "3", text);
     return clampMinChars(SETTINGS_parseInt(text.c_str()));
 }
 
@@ -116,16 +115,16 @@ void readSearchSettings()
 {
     State& s = state();
     int flag = 0;
-    QxApp().GetSettingBool(SECTION_NP1, KEY_NP1_LogOnlyChecked, 0, flag);
+    QxSettings().GetSettingBool(SECTION_NP1, KEY_NP1_LogOnlyChecked, 0, flag);
     s.np1LogOnly = flag;
-    QxApp().GetSettingBool(SECTION_NP1, KEY_NP1_LimitSearches, 0, flag);
+    QxSettings().GetSettingBool(SECTION_NP1, KEY_NP1_LimitSearches, 0, flag);
     s.np1LimitSearches = flag;
 
-    QxApp().GetSettingBool(SECTION_CheckPartial, KEY_CheckPartial_LogOnlyChecked, 0, flag);
+    QxSettings().GetSettingBool(SECTION_CheckPartial, KEY_CheckPartial_LogOnlyChecked, 0, flag);
     SCP_setLogOnly(flag);
     SCP_setMinChars(readMinChars(KEY_CheckPartial_MinChars));
     SCP_setMinCharsInLogOnly(readMinChars(KEY_CheckPartial_MinCharsInLogOnly));
-    QxApp().GetSettingBool(SECTION_CheckPartial, KEY_CheckPartial_LimitSearches, 0, flag);
+    QxSettings().GetSettingBool(SECTION_CheckPartial, KEY_CheckPartial_LimitSearches, 0, flag);
     SCP_setLimitSearches(flag);
 }
 
@@ -219,25 +218,25 @@ int SCP_isLogOnly() { return state().logOnly; }
 void SCP_setLogOnly(int on)
 {
     state().logOnly = on ? 1 : 0;
-    QxApp().WriteSettingBool(SECTION_CheckPartial, KEY_CheckPartial_LogOnlyChecked, state().logOnly);
+    QxSettings().WriteSettingBool(SECTION_CheckPartial, KEY_CheckPartial_LogOnlyChecked, state().logOnly);
 }
 int SCP_getMinChars() { return state().minChars; }
 void SCP_setMinChars(int count)
 {
     state().minChars = count;
-    QxApp().WriteSettingInt(SECTION_CheckPartial, KEY_CheckPartial_MinChars, count);
+    QxSettings().WriteSettingInt(SECTION_CheckPartial, KEY_CheckPartial_MinChars, count);
 }
 int SCP_getMinCharsInLogOnly() { return state().minCharsInLogOnly; }
 void SCP_setMinCharsInLogOnly(int count)
 {
     state().minCharsInLogOnly = count;
-    QxApp().WriteSettingInt(SECTION_CheckPartial, KEY_CheckPartial_MinCharsInLogOnly, count);
+    QxSettings().WriteSettingInt(SECTION_CheckPartial, KEY_CheckPartial_MinCharsInLogOnly, count);
 }
 int SCP_getLimitSearches() { return state().limitSearches; }
 void SCP_setLimitSearches(int on)
 {
     state().limitSearches = on ? 1 : 0;
-    QxApp().WriteSettingBool(SECTION_CheckPartial, KEY_CheckPartial_LimitSearches, state().limitSearches);
+    QxSettings().WriteSettingBool(SECTION_CheckPartial, KEY_CheckPartial_LimitSearches, state().limitSearches);
 }
 
 // ---- N+1 --------------------------------------------------------------------------
@@ -308,13 +307,13 @@ int SCP_isNp1LogOnly() { return state().np1LogOnly; }
 void SCP_setNp1LogOnly(int on)
 {
     state().np1LogOnly = on ? 1 : 0;
-    QxApp().WriteSettingBool(SECTION_NP1, KEY_NP1_LogOnlyChecked, on ? 1 : 0);
+    QxSettings().WriteSettingBool(SECTION_NP1, KEY_NP1_LogOnlyChecked, on ? 1 : 0);
 }
 int SCP_getNp1LimitSearches() { return state().np1LimitSearches; }
 void SCP_setNp1LimitSearches(int on)
 {
     state().np1LimitSearches = on ? 1 : 0;
-    QxApp().WriteSettingBool(SECTION_NP1, KEY_NP1_LimitSearches, on ? 1 : 0);
+    QxSettings().WriteSettingBool(SECTION_NP1, KEY_NP1_LimitSearches, on ? 1 : 0);
 }
 
 void SCP_clearNp1Results()

@@ -1,10 +1,10 @@
 #include "refdata/ui/check_partial_wnd.h"
 
-#include "app/frame_window_access.h"
 #include "app/qx_app.h"
-#include "app/string_table_access.h"
 #include "app/window_table.h"
+#include "foundation/frame_window_access.h"
 #include "foundation/settings_ids.h"
+#include "foundation/string_table.h"
 #include "log/entry/entry_keys.h"
 #include "refdata/exchange_db.h"
 #include "refdata/scp/scp_search.h"

@@ -1,9 +1,9 @@
 #include "refdata/ui/exchanges_database_info_dlg.h"
 
-#include "app/frame_messages.h"
 #include "app/qx_app.h"
-#include "app/string_table_access.h"
 #include "app/ui/qt_platform.h"
+#include "foundation/frame_messages.h"
+#include "foundation/string_table.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
 #include "refdata/download/download_http_file.h"

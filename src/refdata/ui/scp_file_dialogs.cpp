@@ -1,8 +1,8 @@
 #include "refdata/ui/scp_file_dialogs.h"
 
-#include "app/frame_messages.h"
 #include "app/qx_app.h"
 #include "app/ui/qt_platform.h"
+#include "foundation/frame_messages.h"
 #include "foundation/settings_ids.h"
 #include "foundation/windows/generic_string_dlg.h"
 #include "platform/message_box.h"
@@ -13,7 +13,6 @@
 #include "refdata/ui/country_files_dialogs.h"
 #include "refdata/ui/data_file_servers.h"
 #include "refdata/ui/download_progress_wnd.h"
-#include "rules/rules_access.h"
 #include "rules/rules_access.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,8 @@
 #include "rules/config/contest_settings_form.h"
 
-#include "app/qx_app.h"
-#include "app/string_table_access.h"
 #include "foundation/last_error.h"
 #include "foundation/settings_store.h"
+#include "foundation/string_table.h"
 #include "foundation/text_utils.h"
 #include "log/log_header.h"
 #include "platform/ini_store.h"
@@ -60,7 +59,7 @@ const char* keyName(unsigned key)
 std::string readProfile(int n, unsigned key)
 {
     std::string value;
-    QxApp().GetSettingStringByName(profileSection(n).c_str(), keyName(key), "", value);
+    QxSettings().GetSettingStringByName(profileSection(n).c_str(), keyName(key), "", value);
     return value;
 }
 
@@ -68,7 +67,7 @@ std::string readProfile(int n, unsigned key)
 // the user when the settings file refused it.
 bool writeProfile(const std::string& section, const char* key, const char* value, const char* function)
 {
-    const std::string path = QxApp().GetIniPath();
+    const std::string path = QxSettings().GetIniPath();
     if (platform::writeProfileString(section.c_str(), key, value, path))
         return true;
     CLastError error;
@@ -290,7 +289,7 @@ std::vector<std::pair<int, std::string>> CContestSettings::FillBandPlans()
         char section[32];
         std::snprintf(section, sizeof section, "BandPlan%d", n);
         std::string title;
-        QxApp().GetSettingStringByName(section, keyName(KEY_BandPlan_Title), "", title);
+        QxSettings().GetSettingStringByName(section, keyName(KEY_BandPlan_Title), "", title);
         if (title.empty()) {
             if (n != 0)
                 continue;

@@ -1,8 +1,8 @@
 #include "rules/hf/rules_hf_summary.h"
 
-#include "foundation/band_utils.h"
 #include "foundation/text_utils.h"
 #include "log/index/dupe_sheet.h"
+#include "log/index/mode_functions.h"
 #include "log/index/zone_tracker.h"
 #include "log/log_accessors.h"
 #include "log/log_header.h"

@@ -1,6 +1,6 @@
 #include "rules/hf/rules_wae.h"
 
-#include "app/language.h"
+#include "foundation/string_table.h"
 #include "log/index/mode_functions.h"
 #include "log/qso_record.h"
 #include "qtc/qtc_access.h"

@@ -1,7 +1,7 @@
 #include "rules/ui/contest_settings_dlg.h"
 
-#include "app/string_table_access.h"
 #include "app/ui/qt_platform.h"
+#include "foundation/string_table.h"
 #include "foundation/windows/generic_string_dlg.h"
 #include "log/log_header.h"
 #include "platform/message_box.h"

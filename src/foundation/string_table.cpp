@@ -1,6 +1,4 @@
-#include "app/string_table_access.h"
-
-#include "app/language.h"
+#include "foundation/string_table.h"
 
 namespace {
 struct StringEntry {
@@ -77,7 +75,39 @@ const StringEntry kStrings[] = {
     {58619, "Unable to open the distant URL.\n\nEnsure you are connected to Internet and verify that your browser is properly configured."},
     {58647, "\"%s\" does not appear to be a valid Quoxtera Binary file\nand cannot be loaded."},
 };
+struct LanguageState {
+    int code = LANG_ENGLISH;
+    std::map<unsigned, std::string> table;
+};
+
+LanguageState& language()
+{
+    static LanguageState s;
+    return s;
+}
 } // namespace
+
+void STRINGS_setLanguage(int code, std::map<unsigned, std::string> table)
+{
+    LanguageState& s = language();
+    s.code = code;
+    s.table = std::move(table);
+}
+
+int LANG_getCurrentCode()
+{
+    return language().code;
+}
+
+bool LANG_lookup(unsigned id, std::string& out)
+{
+    const auto& table = language().table;
+    const auto it = table.find(id);
+    if (it == table.end())
+        return false;
+    out = it->second;
+    return true;
+}
 
 bool APP_loadString(unsigned id, std::string& out)
 {

@@ -1,4 +1,4 @@
-#include "foundation/log_tools.h"
+#include "log/log_tools.h"
 
 #include "log/index/dupe_sheet.h"
 #include "log/log_file.h"

@@ -1,6 +1,6 @@
-#include "app/frame_status_text_access.h"
+#include "foundation/frame_status_text_access.h"
 
-#include "app/frame_messages.h"
+#include "foundation/frame_messages.h"
 
 #include <array>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "app/frame_text_command_hooks.h"
+#include "foundation/frame_text_command_hooks.h"
 
 #include "platform/post_queue.h"
 

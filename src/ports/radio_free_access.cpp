@@ -1,4 +1,4 @@
-#include "foundation/radio_free_access.h"
+#include "ports/radio_free_access.h"
 
 #include "ports/transmit_lines_access.h"
 

@@ -1,6 +1,6 @@
-#include "app/zorder.h"
+#include "foundation/zorder.h"
 
-#include "app/frame_messages.h"
+#include "foundation/frame_messages.h"
 
 #include <algorithm>
 #include <vector>

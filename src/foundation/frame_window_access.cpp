@@ -1,4 +1,4 @@
-#include "app/frame_window_access.h"
+#include "foundation/frame_window_access.h"
 
 namespace {
 // User-interface thread only: the window and the entry line both live there.
