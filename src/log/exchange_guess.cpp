@@ -3,6 +3,7 @@
 #include "app/frame_status_text_access.h"
 #include "app/frame_messages.h"
 #include "foundation/band_utils.h"
+#include "foundation/fixed_field.h"
 #include "log/entry/entry_fields.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/text_command_entry_pending.h"
@@ -46,9 +47,7 @@ struct Guess {
     bool found() const { return buffer[0] != '\0'; }
     void set(const char* text)
     {
-        std::memset(buffer, 0, sizeof buffer);
-        if (text)
-            std::strncpy(buffer, text, kBuffer - 1);
+        TOOLS_copyField(buffer, text);
     }
     const char* call() const { return qso->szLoggedCall; }
 
@@ -121,12 +120,6 @@ struct Guess {
 
 bool bit(const tagQSO_v4* q, int type) { return (q->dwGuessed >> type) & 1u; }
 
-template <size_t N> void copyField(char (&field)[N], const char* text, size_t limit = N - 1)
-{
-    std::memset(field, 0, N);
-    std::strncpy(field, text, std::min(limit, N - 1));
-}
-
 int earlierQso(const tagQSO_v4* q) { return DUPE_findFirstAnyBandMode(q); }
 
 void setCaret(tagQSO_v4* q, int type, int value)
@@ -143,14 +136,12 @@ void finalWrite(Guess& g, int type)
         const size_t length = strnlen(q->szRcvd, sizeof q->szRcvd);
         const size_t p = RULES_hasComplexExchange() ? 0
                                                     : std::min(size_t(MODE_getDefaultRstLength(q->nModeID)), length);
-        const size_t room = sizeof q->szRcvd - 1 - p;
-        std::memset(q->szRcvd + p, 0, sizeof q->szRcvd - p);
-        std::strncpy(q->szRcvd + p, g.buffer, room);
+        TOOLS_copyField(q->szRcvd + p, sizeof q->szRcvd - p, g.buffer);
         if (!bit(q, GUESS_FIELD_RCVD))
             setCaret(q, GUESS_FIELD_RCVD,
                      RULES_isExchangeRequired() ? int(p) + std::min(g.caretHint, int(std::strlen(g.buffer))) : 1);
     } else if (type == GUESS_FIELD_INFO) {
-        copyField(q->szMiscInfo, g.buffer);
+        TOOLS_copyField(q->szMiscInfo, g.buffer);
         if (!bit(q, GUESS_FIELD_INFO))
             setCaret(q, GUESS_FIELD_INFO, 0);
     }
@@ -166,8 +157,7 @@ std::string afterReport(const tagQSO_v4* q)
 void writeAfterReport(tagQSO_v4* q, const std::string& text)
 {
     const size_t n = std::min(size_t(MODE_getDefaultRstLength(q->nModeID)), strnlen(q->szRcvd, sizeof q->szRcvd));
-    std::memset(q->szRcvd + n, 0, sizeof q->szRcvd - n);
-    std::strncpy(q->szRcvd + n, text.c_str(), sizeof q->szRcvd - 1 - n);
+    TOOLS_copyField(q->szRcvd + n, sizeof q->szRcvd - n, text.c_str());
 }
 
 bool inList(int id, std::initializer_list<int> ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
@@ -188,9 +178,9 @@ void contest104(Guess& g)
     if (e >= 0) {
         const tagQSO_v4* prev = LOG_getQso(e);
         if (prev && !bit(q, 3) && !bit(q, 15) && !bit(q, 17)) {
-            copyField(q->szPrecedence, prev->szPrecedence, 1);
-            copyField(q->szMiscInfo, prev->szMiscInfo, 25);
-            copyField(q->szRcvd, prev->szRcvd, 10);
+            TOOLS_copyField(q->szPrecedence, prev->szPrecedence);
+            TOOLS_copyField(q->szMiscInfo, prev->szMiscInfo);
+            TOOLS_copyField(q->szRcvd, prev->szRcvd);
         }
         return;
     }
@@ -218,8 +208,8 @@ void contest105(Guess& g)
     if (e >= 0) {
         const tagQSO_v4* prev = LOG_getQso(e);
         if (prev && !bit(q, 3) && !bit(q, 15)) {
-            copyField(q->szRcvd, prev->szRcvd, 10);
-            copyField(q->szMiscInfo, prev->szMiscInfo, 25);
+            TOOLS_copyField(q->szRcvd, prev->szRcvd);
+            TOOLS_copyField(q->szMiscInfo, prev->szMiscInfo);
         }
         return;
     }
@@ -229,7 +219,7 @@ void contest105(Guess& g)
         g.set("DX");
     if (!bit(q, 3) && !bit(q, 15)) {
         std::memset(q->szRcvd, 0, sizeof q->szRcvd);
-        copyField(q->szMiscInfo, g.buffer, 25);
+        TOOLS_copyField(q->szMiscInfo, g.buffer);
     }
 }
 
@@ -244,8 +234,8 @@ bool contest3500(Guess& g)
         if (bit(q, 3) || bit(q, 15))
             return true;
         if (const tagQSO_v4* prev = LOG_getQso(e)) {
-            copyField(q->szMiscInfo, prev->szMiscInfo, 25);
-            copyField(q->szRcvd, prev->szRcvd, 10);
+            TOOLS_copyField(q->szMiscInfo, prev->szMiscInfo);
+            TOOLS_copyField(q->szRcvd, prev->szRcvd);
         }
         return false;
     }

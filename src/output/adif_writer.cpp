@@ -1,6 +1,7 @@
 #include "output/adif_writer.h"
 
 #include "app/string_table_access.h"
+#include "foundation/fixed_field.h"
 #include "log/log_file.h"
 #include "log/log_header.h"
 #include "log/qso_record.h"
@@ -169,8 +170,7 @@ int MAKELOG_writeAdifQso(COutputFile* file, const tagADIF_OPTIONS* options, cons
         txPwr.clear();
         if (qso->szRcvd[0]) {
             char copy[256];
-            std::strncpy(copy, qso->szRcvd, sizeof copy - 1);
-            copy[sizeof copy - 1] = '\0';
+            TOOLS_copyField(copy, qso->szRcvd);
             RULES_findExchangeMultiplier(copy);
             const std::string prefix = primaryPrefixOf(qso->szLoggedCall);
             if (prefix == "K")

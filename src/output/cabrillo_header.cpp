@@ -1,5 +1,6 @@
 #include "app/qx_app.h"
 #include "app/string_table_access.h"
+#include "foundation/fixed_field.h"
 #include "foundation/settings_ids.h"
 #include "log/index/operating_time.h"
 #include "log/log_file.h"
@@ -213,8 +214,7 @@ std::string cabrilloOperators(char* operators)
             continue;
         out += ch;
     }
-    std::strncpy(operators, out.c_str(), std::strlen(operators));
-    operators[out.size()] = '\0';
+    TOOLS_copyField(operators, std::strlen(operators) + 1, out.c_str());
     return out;
 }
 

@@ -1,4 +1,5 @@
 #include "app/string_table_access.h"
+#include "foundation/fixed_field.h"
 #include "log/log_header.h"
 #include "log/qso_record.h"
 #include "output/cabrillo_writer.h"
@@ -91,8 +92,7 @@ void removeFirst(std::string& value, const char* what)
 std::string exchangeMultiplier(const char* text)
 {
     char copy[256];
-    std::strncpy(copy, text, sizeof copy - 1);
-    copy[sizeof copy - 1] = '\0';
+    TOOLS_copyField(copy, text);
     RULES_findExchangeMultiplier(copy);
     return copy;
 }

@@ -2,6 +2,7 @@
 
 #include "app/qx_app.h"
 #include "foundation/band_utils.h"
+#include "foundation/fixed_field.h"
 #include "foundation/settings_ids.h"
 #include "log/index/check_log_data.h"
 #include "log/index/dupe_sheet.h"
@@ -38,8 +39,7 @@ int resolve(const char* callsign, tagCTY_ENTITY* out)
     if (!g_cty || !callsign)
         return 0;
     char call[kMaxCallsign + 1];
-    std::strncpy(call, callsign, kMaxCallsign);
-    call[kMaxCallsign] = 0;
+    TOOLS_copyField(call, callsign);
     if (RULES_usesCountyLookup()) {
         char location[kMaxCallsign + 1];
         ROVER_splitCallsign(call, call, location);

@@ -1,6 +1,7 @@
 #include "log/entry/entry_fields.h"
 
 #include "app/qx_app.h"
+#include "foundation/fixed_field.h"
 #include "foundation/settings_ids.h"
 #include "log/index/mode_functions.h"
 #include "log/log_accessors.h"
@@ -373,8 +374,7 @@ const char* statusText(tagQSO_v4& q)
 
 void copyText(char* to, size_t size, const char* text)
 {
-    std::memset(to, 0, size);
-    std::strncpy(to, text ? text : "", size - 1);
+    TOOLS_copyField(to, size, text);
 }
 
 } // namespace

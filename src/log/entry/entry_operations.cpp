@@ -4,6 +4,7 @@
 #include "app/frame_text_command_hooks.h"
 #include "app/qx_app.h"
 #include "foundation/band_utils.h"
+#include "foundation/fixed_field.h"
 #include "foundation/settings_ids.h"
 #include "foundation/system_services.h"
 #include "keying/cw_speed_access.h"
@@ -55,8 +56,7 @@ bool allDigits(const char* text)
 
 void setCallsign(tagQSO_v4* q, const char* call)
 {
-    std::memset(q->szLoggedCall, 0, sizeof q->szLoggedCall);
-    std::strncpy(q->szLoggedCall, call, sizeof q->szLoggedCall - 1);
+    TOOLS_copyField(q->szLoggedCall, call);
 }
 
 int callsignIndex() { return LOG_getEntryFieldIndex(FIELD_CALLSIGN); }
