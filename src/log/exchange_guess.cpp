@@ -304,7 +304,7 @@ void contest200Rtty(Guess& g, int force)
         if (!bit(q, 3)) {
             const int zone = FCC_getStateZone(g.buffer, 1);
             if (zone > 0) {
-                char text[8];
+                char text[12]; // room for any int
                 std::snprintf(text, sizeof text, "%02d", zone);
                 writeAfterReport(q, text);
             }
@@ -312,7 +312,7 @@ void contest200Rtty(Guess& g, int force)
     } else {
         g.area();
         if (!bit(q, 3) && q->nCqZone != 0) {
-            char text[8];
+            char text[12]; // room for any int
             std::snprintf(text, sizeof text, "%02d", q->nCqZone);
             writeAfterReport(q, text);
         }

@@ -132,7 +132,7 @@ int MAKELOG_writeAdifQso(COutputFile* file, const tagADIF_OPTIONS* options, cons
     std::string date, time;
     struct tm utc {};
     if (OUTPUT_utc(qso->lgmtTime, utc)) {
-        char text[16];
+        char text[40]; // room for any int the compiler cannot bound
         std::snprintf(text, sizeof text, "%04d%02d%02d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
         date = text;
         std::snprintf(text, sizeof text, "%02d%02d%02d", utc.tm_hour, utc.tm_min, utc.tm_sec);
