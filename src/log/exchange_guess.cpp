@@ -1,5 +1,6 @@
 #include "log/exchange_guess.h"
 
+#include "foundation/fixed_field.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
 #include "log/entry/entry_fields.h"
@@ -45,9 +46,7 @@ struct Guess {
     bool found() const { return buffer[0] != '\0'; }
     void set(const char* text)
     {
-        std::memset(buffer, 0, sizeof buffer);
-        if (text)
-            std::strncpy(buffer, text, kBuffer - 1);
+        TOOLS_copyField(buffer, text);
     }
     const char* call() const { return qso->szLoggedCall; }
 
@@ -120,12 +119,6 @@ struct Guess {
 
 bool bit(const tagQSO_v4* q, int type) { return (q->dwGuessed >> type) & 1u; }
 
-template <size_t N> void copyField(char (&field)[N], const char* text, size_t limit = N - 1)
-{
-    std::memset(field, 0, N);
-    std::strncpy(field, text, std::min(limit, N - 1));
-}
-
 int earlierQso(const tagQSO_v4* q) { return DUPE_findFirstAnyBandMode(q); }
 
 void setCaret(tagQSO_v4* q, int type, int value)
@@ -142,14 +135,12 @@ void finalWrite(Guess& g, int type)
         const size_t length = strnlen(q->szRcvd, sizeof q->szRcvd);
         const size_t p = RULES_hasComplexExchange() ? 0
                                                     : std::min(size_t(MODE_getDefaultRstLength(q->nModeID)), length);
-        const size_t room = sizeof q->szRcvd - 1 - p;
-        std::memset(q->szRcvd + p, 0, sizeof q->szRcvd - p);
-        std::strncpy(q->szRcvd + p, g.buffer, room);
+        TOOLS_copyField(q->szRcvd + p, sizeof q->szRcvd - p, g.buffer);
         if (!bit(q, GUESS_FIELD_RCVD))
             setCaret(q, GUESS_FIELD_RCVD,
                      RULES_isExchangeRequired() ? int(p) + std::min(g.caretHint, int(std::strlen(g.buffer))) : 1);
     } else if (type == GUESS_FIELD_INFO) {
-        copyField(q->szMiscInfo, g.buffer);
+        TOOLS_copyField(q->szMiscInfo, g.buffer);
         if (!bit(q, GUESS_FIELD_INFO))
             setCaret(q, GUESS_FIELD_INFO, 0);
     }
@@ -165,8 +156,7 @@ std::string afterReport(const tagQSO_v4* q)
 void writeAfterReport(tagQSO_v4* q, const std::string& text)
 {
     const size_t n = std::min(size_t(MODE_getDefaultRstLength(q->nModeID)), strnlen(q->szRcvd, sizeof q->szRcvd));
-    std::memset(q->szRcvd + n, 0, sizeof q->szRcvd - n);
-    std::strncpy(q->szRcvd + n, text.c_str(), sizeof q->szRcvd - 1 - n);
+    TOOLS_copyField(q->szRcvd + n, sizeof q->szRcvd - n, text.c_str());
 }
 
 bool inList(int id, std::initializer_list<int> ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
@@ -187,9 +177,9 @@ void contest104(Guess& g)
     if (e >= 0) {
         const tagQSO_v4* prev = LOG_getQso(e);
         if (prev && !bit(q, 3) && !bit(q, 15) && !bit(q, 17)) {
-            copyField(q->szPrecedence, prev->szPrecedence, 1);
-            copyField(q->szMiscInfo, prev->szMiscInfo, 25);
-            copyField(q->szRcvd, prev->szRcvd, 10);
+            TOOLS_copyField(q->szPrecedence, prev->szPrecedence);
+            TOOLS_copyField(q->szMiscInfo, prev->szMiscInfo);
+            TOOLS_copyField(q->szRcvd, prev->szRcvd);
         }
         return;
     }
@@ -217,8 +207,8 @@ void contest105(Guess& g)
     if (e >= 0) {
         const tagQSO_v4* prev = LOG_getQso(e);
         if (prev && !bit(q, 3) && !bit(q, 15)) {
-            copyField(q->szRcvd, prev->szRcvd, 10);
-            copyField(q->szMiscInfo, prev->szMiscInfo, 25);
+            TOOLS_copyField(q->szRcvd, prev->szRcvd);
+            TOOLS_copyField(q->szMiscInfo, prev->szMiscInfo);
         }
         return;
     }
@@ -228,7 +218,7 @@ void contest105(Guess& g)
         g.set("DX");
     if (!bit(q, 3) && !bit(q, 15)) {
         std::memset(q->szRcvd, 0, sizeof q->szRcvd);
-        copyField(q->szMiscInfo, g.buffer, 25);
+        TOOLS_copyField(q->szMiscInfo, g.buffer);
     }
 }
 
@@ -243,8 +233,8 @@ bool contest3500(Guess& g)
         if (bit(q, 3) || bit(q, 15))
             return true;
         if (const tagQSO_v4* prev = LOG_getQso(e)) {
-            copyField(q->szMiscInfo, prev->szMiscInfo, 25);
-            copyField(q->szRcvd, prev->szRcvd, 10);
+            TOOLS_copyField(q->szMiscInfo, prev->szMiscInfo);
+            TOOLS_copyField(q->szRcvd, prev->szRcvd);
         }
         return false;
     }
@@ -313,7 +303,7 @@ void contest200Rtty(Guess& g, int force)
         if (!bit(q, 3)) {
             const int zone = FCC_getStateZone(g.buffer, 1);
             if (zone > 0) {
-                char text[8];
+                char text[12]; // room for any int
                 std::snprintf(text, sizeof text, "%02d", zone);
                 writeAfterReport(q, text);
             }
@@ -321,7 +311,7 @@ void contest200Rtty(Guess& g, int force)
     } else {
         g.area();
         if (!bit(q, 3) && q->nCqZone != 0) {
-            char text[8];
+            char text[12]; // room for any int
             std::snprintf(text, sizeof text, "%02d", q->nCqZone);
             writeAfterReport(q, text);
         }

@@ -324,19 +324,19 @@ uint32_t LOG_trackersOfContest(int id, int modeCategory)
     if (in({one(1300), one(1303)}))
         return LOG_TRACK_MISC_INFO;
     if (id == QX_CONTEST_CQWW_DX)
-        return LOG_TRACK_ZONE | (modeCategory == QX_MODECATEGORY_RTTY ? LOG_TRACK_ZONE2 : 0);
+        return LOG_TRACK_ZONE | (modeCategory == QX_MODECATEGORY_RTTY ? int(LOG_TRACK_ZONE2) : 0);
     if (in({one(3900), one(3901)}))
         return LOG_TRACK_ZONE | LOG_TRACK_ZONE2;
     if (in({one(201), one(1700), one(2405)}))
         return LOG_TRACK_PREFIX;
     if (in({one(500), one(1900)}))
-        return isOwnDx() ? LOG_TRACK_PREFIX : 0;
+        return isOwnDx() ? int(LOG_TRACK_PREFIX) : 0;
     if (id == 2700)
-        return LOG_TRACK_ZONE | (isOwnDx() ? LOG_TRACK_PREFIX : 0);
+        return LOG_TRACK_ZONE | (isOwnDx() ? int(LOG_TRACK_PREFIX) : 0);
     if (in({one(1402), one(1404), one(1405), one(2410), one(2412)}))
         return LOG_TRACK_ZONE | LOG_TRACK_PREFIX;
     if (in({one(1304), one(2900)}))
-        return LOG_TRACK_ZONE | (isOwnDx() ? 0 : LOG_TRACK_CALL_AREA);
+        return LOG_TRACK_ZONE | (isOwnDx() ? 0 : int(LOG_TRACK_CALL_AREA));
     if (in({one(1400), one(1903), one(2406)}))
         return LOG_TRACK_CALL_AREA;
     if (id == 1601)

@@ -1,5 +1,6 @@
 #include "log/log_file.h"
 
+#include "foundation/fixed_field.h"
 #include "foundation/last_error.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
@@ -34,8 +35,7 @@ bool fileExists(const std::string& path)
 
 void stampVersion(tagLOG_HEADER& header)
 {
-    std::memset(header.szVersion, 0, sizeof header.szVersion);
-    std::strncpy(header.szVersion, LOG_VERSION_TEXT, sizeof header.szVersion - 1);
+    TOOLS_copyField(header.szVersion, LOG_VERSION_TEXT);
 }
 
 std::string textOf(const char* field, size_t width)

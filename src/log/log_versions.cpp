@@ -1,5 +1,6 @@
 #include "log/log_versions.h"
 
+#include "foundation/fixed_field.h"
 #include "platform/atomic_file.h"
 #include "log/log_file.h"
 #include "log/log_state.h"
@@ -142,8 +143,7 @@ tagQSO_v4 mapRecordV2(const uint8_t* data)
 
 void stampVersion(tagLOG_HEADER& h)
 {
-    std::memset(h.szVersion, 0, sizeof h.szVersion);
-    std::strncpy(h.szVersion, LOG_VERSION_TEXT, sizeof h.szVersion - 1);
+    TOOLS_copyField(h.szVersion, LOG_VERSION_TEXT);
 }
 
 void mapHeaderV3(const uint8_t* data, tagLOG_HEADER& h)
@@ -416,7 +416,7 @@ void appendReport(FILE* report, const tagQSO_v4& q, int64_t offset)
 int LOG_versionOfText(const char* text)
 {
     char v[10] = {};
-    std::strncpy(v, text, 9);
+    TOOLS_copyField(v, text);
     if (std::strncmp(v, "QX ", 3) == 0)
         return 4;
     const int value = std::atoi(v);

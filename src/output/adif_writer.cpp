@@ -1,5 +1,6 @@
 #include "output/adif_writer.h"
 
+#include "foundation/fixed_field.h"
 #include "foundation/string_table.h"
 #include "log/log_file.h"
 #include "log/log_header.h"
@@ -131,7 +132,7 @@ int MAKELOG_writeAdifQso(COutputFile* file, const tagADIF_OPTIONS* options, cons
     std::string date, time;
     struct tm utc {};
     if (OUTPUT_utc(qso->lgmtTime, utc)) {
-        char text[16];
+        char text[40]; // room for any int the compiler cannot bound
         std::snprintf(text, sizeof text, "%04d%02d%02d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
         date = text;
         std::snprintf(text, sizeof text, "%02d%02d%02d", utc.tm_hour, utc.tm_min, utc.tm_sec);
@@ -169,8 +170,7 @@ int MAKELOG_writeAdifQso(COutputFile* file, const tagADIF_OPTIONS* options, cons
         txPwr.clear();
         if (qso->szRcvd[0]) {
             char copy[256];
-            std::strncpy(copy, qso->szRcvd, sizeof copy - 1);
-            copy[sizeof copy - 1] = '\0';
+            TOOLS_copyField(copy, qso->szRcvd);
             RULES_findExchangeMultiplier(copy);
             const std::string prefix = primaryPrefixOf(qso->szLoggedCall);
             if (prefix == "K")

@@ -1,3 +1,4 @@
+#include "foundation/fixed_field.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
@@ -213,8 +214,7 @@ std::string cabrilloOperators(char* operators)
             continue;
         out += ch;
     }
-    std::strncpy(operators, out.c_str(), std::strlen(operators));
-    operators[out.size()] = '\0';
+    TOOLS_copyField(operators, std::strlen(operators) + 1, out.c_str());
     return out;
 }
 

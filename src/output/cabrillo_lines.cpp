@@ -1,3 +1,4 @@
+#include "foundation/fixed_field.h"
 #include "foundation/string_table.h"
 #include "log/log_header.h"
 #include "log/qso_record.h"
@@ -91,8 +92,7 @@ void removeFirst(std::string& value, const char* what)
 std::string exchangeMultiplier(const char* text)
 {
     char copy[256];
-    std::strncpy(copy, text, sizeof copy - 1);
-    copy[sizeof copy - 1] = '\0';
+    TOOLS_copyField(copy, text);
     RULES_findExchangeMultiplier(copy);
     return copy;
 }

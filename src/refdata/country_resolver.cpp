@@ -1,6 +1,7 @@
 #include "refdata/country_resolver.h"
 
 #include "foundation/band_utils.h"
+#include "foundation/fixed_field.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "log/index/check_log_data.h"
@@ -38,8 +39,7 @@ int resolve(const char* callsign, tagCTY_ENTITY* out)
     if (!g_cty || !callsign)
         return 0;
     char call[kMaxCallsign + 1];
-    std::strncpy(call, callsign, kMaxCallsign);
-    call[kMaxCallsign] = 0;
+    TOOLS_copyField(call, callsign);
     if (RULES_usesCountyLookup()) {
         char location[kMaxCallsign + 1];
         ROVER_splitCallsign(call, call, location);

@@ -1,5 +1,6 @@
 #include "refdata/iota_tables.h"
 
+#include "foundation/fixed_field.h"
 #include "foundation/regexp/reg_exp.h"
 #include "foundation/settings_store.h"
 #include "log/log_file.h"
@@ -198,8 +199,7 @@ void setOwnReference()
 {
     char own[16] = {};
     if (const tagLOG_HEADER* header = LOG_getHeader())
-        std::strncpy(own, header->szSentExchange, 7);
-    own[7] = 0;
+        TOOLS_copyField(own, 8, header->szSentExchange);
     if (std::strcmp(own, "DX") == 0) {
         own[0] = 0;
     } else if (own[0] && own[1] && own[2] == '-') {

@@ -1,5 +1,6 @@
 #include "refdata/secondary_country_files.h"
 
+#include "foundation/fixed_field.h"
 #include "foundation/settings_store.h"
 #include "platform/message_box.h"
 #include "refdata/country_file.h"
@@ -34,8 +35,7 @@ struct RegionalFile {
         if (!cty || !callsign)
             return 0;
         char call[kMaxCallsign + 1];
-        std::strncpy(call, callsign, kMaxCallsign);
-        call[kMaxCallsign] = 0;
+        TOOLS_copyField(call, callsign);
         return cty->Lookup(call, out, 1);
     }
 

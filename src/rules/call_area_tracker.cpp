@@ -1,5 +1,6 @@
 #include "rules/call_area_tracker.h"
 
+#include "foundation/fixed_field.h"
 #include "log/index/check_log_data.h"
 #include "log/log_file.h"
 #include "log/qso_record.h"
@@ -55,8 +56,7 @@ void buildMultipliers()
                 tagCTY_ENTITY found {};
                 if (CTY_lookupCallsign(area.c_str(), &found) && std::strcmp(found.szPrefix, e->szPrefix) == 0) {
                     tagCTY_ENTITY copy = *e;
-                    std::memset(copy.szPrefix, 0, sizeof copy.szPrefix);
-                    std::strncpy(copy.szPrefix, area.c_str(), kKeyLength);
+                    TOOLS_copyField(copy.szPrefix, area.c_str());
                     g_mults.push_back(copy);
                 }
             }

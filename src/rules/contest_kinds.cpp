@@ -1,5 +1,6 @@
 #include "rules/contest_kinds.h"
 
+#include "foundation/fixed_field.h"
 #include "foundation/string_table.h"
 #include "rules/contest_ids.h"
 
@@ -195,8 +196,7 @@ const char* RULES_getDxpeditionText(int row, int column)
         std::string text;
         if (k.stringId == 0 || !APP_loadString(k.stringId, text))
             text = k.text;
-        std::strncpy(buffer, text.c_str(), kTextBufferSize - 1);
-        buffer[kTextBufferSize - 1] = 0;
+        TOOLS_copyField(buffer, text.c_str());
         return buffer;
     }
     case 0: return k.name;

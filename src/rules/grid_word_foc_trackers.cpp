@@ -1,5 +1,6 @@
 #include "rules/grid_word_foc_trackers.h"
 
+#include "foundation/fixed_field.h"
 #include "log/index/band_mode_data.h"
 #include "log/index/check_log_data.h"
 #include "log/index/mode_functions.h"
@@ -99,7 +100,7 @@ int GRIDMULT_isNewSquareText(const char* locator, int mode, int band)
     if (!g_grid || !locator || !locator[0])
         return 0;
     char key[kMaxGridKey + 1] = {};
-    std::strncpy(key, locator, size_t(g_gridKeyLength));
+    TOOLS_copyField(key, size_t(g_gridKeyLength) + 1, locator);
     return g_grid->Find(key, mode, band) < 0 ? 1 : 0;
 }
 

@@ -1,6 +1,7 @@
 #include "rules/rules.h"
 
 #include "foundation/band_utils.h"
+#include "foundation/fixed_field.h"
 #include "foundation/settings_store.h"
 #include "log/index/mode_functions.h"
 #include "log/log_accessors.h"
@@ -95,8 +96,7 @@ void CRules::GetMultiplierText(const tagQSO_v4* qso, char* out)
     out[0] = 0;
     if (bLocatorContest) {
         if (std::strlen(qso->szRcvd2) >= 4) {
-            std::strncpy(out, qso->szRcvd2, 7);
-            out[7] = 0;
+            TOOLS_copyField(out, 8, qso->szRcvd2);
         }
         return;
     }

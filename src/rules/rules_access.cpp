@@ -1,5 +1,6 @@
 #include "rules/rules_access.h"
 
+#include "foundation/fixed_field.h"
 #include "log/index/mode_functions.h"
 #include "log/log_header.h"
 #include "log/qso_record.h"
@@ -62,7 +63,7 @@ int stepCyclic(int (*at)(int), int size, int position, int direction, int value)
 void scratchQso(tagQSO_v4& q, const char* call, tagCTY_ENTITY& e, bool& resolved)
 {
     std::memset(&q, 0, sizeof q);
-    std::strncpy(q.szLoggedCall, call ? call : "", 13);
+    TOOLS_copyField(q.szLoggedCall, call);
     std::strcpy(q.szRcvd, MODE_getDefaultRst(QX_MODE_CW, 0));
     resolved = CTY_lookupCallsign(q.szLoggedCall, &e) != 0;
     if (resolved) {

@@ -1,6 +1,7 @@
 #include "rules/rules_tables.h"
 
 #include "foundation/band_utils.h"
+#include "foundation/fixed_field.h"
 #include "foundation/string_table.h"
 #include "rules/current_rules.h"
 
@@ -241,8 +242,7 @@ const char* userText(const Row& row, char* buffer)
     std::string text;
     if (row.stringId == 0 || !APP_loadString(row.stringId, text))
         text = row.english;
-    std::strncpy(buffer, text.c_str(), kTextBufferSize - 1);
-    buffer[kTextBufferSize - 1] = 0;
+    TOOLS_copyField(buffer, kTextBufferSize, text.c_str());
     return buffer;
 }
 

@@ -120,8 +120,9 @@ TEST(EntryNotices, SpotAnnouncementFollowsTheOptions)
         std::string text;
         const bool shown = ENTRY_spotNoticeText(c.spot, c.options, "F6ABC", 5, 0, text);
         EXPECT_EQ(shown, c.text != nullptr) << row;
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(text, c.text) << row;
+        }
         ++row;
     }
     // With ImSpotted 2 a spot of the own call on another band stays quiet.

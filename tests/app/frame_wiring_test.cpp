@@ -158,9 +158,11 @@ TEST_F(FrameWiring, TypingACallFillsBothListsFromTheLogAndTheMasterFileAndADoubl
     EXPECT_TRUE(has(partials, "DL1ABX")) << "from the log";
     EXPECT_TRUE(has(partials, "DL1ABR")) << "from MASTER.SCP";
     // The logged call is a dupe on this band and mode: italic, in the dupe colour.
-    for (const auto& d : partial()->DrawnCells())
-        if (d.text == "DL1ABX")
+    for (const auto& d : partial()->DrawnCells()) {
+        if (d.text == "DL1ABX") {
             EXPECT_EQ(d.color, CCheckPartialWnd::COLOR_DUPE);
+        }
+    }
 
     ASSERT_TRUE(waitFor([] { return SCP_isNp1Settled() != 0; }));
     settle(20);

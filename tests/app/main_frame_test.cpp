@@ -160,9 +160,11 @@ TEST_F(Frame, ReopeningALogBringsBackTheWindowsThatWereOpenInTheirOrder)
 
     // The Windows menu ticks what is shown; "Close all windows" hides everything.
     frame.UpdateWindowsMenu();
-    for (QAction* a : frame.WindowsMenu()->actions())
-        if (a->data().isValid() && a->data().toInt() >= 0)
+    for (QAction* a : frame.WindowsMenu()->actions()) {
+        if (a->data().isValid() && a->data().toInt() >= 0) {
             EXPECT_EQ(a->isChecked(), visible(frame).count(a->data().toInt()) == 1) << a->text().toStdString();
+        }
+    }
     for (QAction* a : frame.WindowsMenu()->actions())
         if (a->text() == "Close all windows")
             a->trigger();

@@ -1,3 +1,4 @@
+#include "foundation/fixed_field.h"
 #include "foundation/text_utils.h"
 
 #include <cstring>
@@ -123,4 +124,35 @@ TEST(TextUtils, Values)
     EXPECT_EQ(bits, "10100101");
     TOOLS_formatBits(0x18001, 16, bits);
     EXPECT_EQ(bits, "1000000000000001");
+}
+
+// A record field is written whole: text cut to width-1, terminated, the rest zeros, whatever
+// the field held before; the source is read no further than the field can take.
+TEST(TextUtils, CopyField)
+{
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"DL1ABC", "DL1ABC"}, {"DL1ABCDE", "DL1ABCDE"}, {"DL1ABCDEF", "DL1ABCDE"}, {"", ""}, {nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        char field[9];
+        std::memset(field, 'x', sizeof field);
+        TOOLS_copyField(field, c.text);
+        const size_t length = std::strlen(c.expected);
+        EXPECT_EQ(std::string(field, length), c.expected) << (c.text ? c.text : "(null)");
+        for (size_t i = length; i < sizeof field; ++i)
+            EXPECT_EQ(field[i], '\0') << (c.text ? c.text : "(null)") << " byte " << i;
+    }
+
+    // An unterminated source as wide as the text part of the field, and a copy behind a kept
+    // prefix (a report before the received exchange).
+    const char source[5] = {'1', '4', 'A', 'B', 'C'};
+    char rcvd[8];
+    std::memset(rcvd, 'x', sizeof rcvd);
+    std::memcpy(rcvd, "59", 2);
+    TOOLS_copyField(rcvd + 2, sizeof rcvd - 2, source);
+    EXPECT_EQ(std::string(rcvd, sizeof rcvd), std::string("5914ABC\0", 8));
 }

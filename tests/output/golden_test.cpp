@@ -173,8 +173,9 @@ TEST_F(Golden, AdifReadBackByAnIndependentReader)
             EXPECT_EQ(r["UNIX_TIME"], std::to_string(q.lgmtTime));
             const uint32_t tx = q.dwRxFrequency ? q.dwRxFrequency : q.dwFrequency;
             EXPECT_EQ(r["FREQ_100HZ"], std::to_string(tx / 10 * 10)) << "MHz with 3 decimals: 1 kHz steps";
-            if (q.dwRxFrequency)
+            if (q.dwRxFrequency) {
                 EXPECT_EQ(r["FREQ_RX_100HZ"], std::to_string(q.dwFrequency / 10 * 10));
+            }
             const int rstLength = q.nModeID == 1 || q.nModeID == 3 ? 2 : 3;
             const std::string rcvd = q.szRcvd;
             EXPECT_EQ(r["RST_RCVD"], rcvd.substr(0, rstLength));

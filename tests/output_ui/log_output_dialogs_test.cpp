@@ -359,8 +359,8 @@ TEST(QsoRangeOptions, ABadRangeKeepsTheDialogOpenOnTheEditAtFault)
         }
         dialog->show();
         settle(20);
-        const int firstId = c.logSearch ? CLogSearchOptionsDlg::IDC_FIRST : CAdifOptionsDlg::IDC_FIRST;
-        const int lastId = c.logSearch ? CLogSearchOptionsDlg::IDC_LAST : CAdifOptionsDlg::IDC_LAST;
+        const int firstId = c.logSearch ? int(CLogSearchOptionsDlg::IDC_FIRST) : int(CAdifOptionsDlg::IDC_FIRST);
+        const int lastId = c.logSearch ? int(CLogSearchOptionsDlg::IDC_LAST) : int(CAdifOptionsDlg::IDC_LAST);
         dialog->findChild<QLineEdit*>(QString::number(firstId))->setText(QString::fromLatin1(c.first));
         dialog->findChild<QLineEdit*>(QString::number(lastId))->setText(QString::fromLatin1(c.last));
         boxes.boxes.clear();
@@ -371,8 +371,9 @@ TEST(QsoRangeOptions, ABadRangeKeepsTheDialogOpenOnTheEditAtFault)
             ASSERT_EQ(boxes.boxes.size(), 1u);
             EXPECT_EQ(boxes.boxes[0].text, "The QSO range must be between 1 and " + std::to_string(c.count) + ".");
             QWidget* focus = dialog->focusWidget();
-            if (std::string(c.focus) != "-")
+            if (std::string(c.focus) != "-") {
                 EXPECT_EQ(focus ? focus->objectName().toStdString() : "", c.focus);
+            }
         }
     }
 }

@@ -70,8 +70,6 @@ protected:
     uint32_t m_unique = 0;
 };
 
-const char* const kSmallFile = "Test Land: 1: 2: EU: 10.0: -20.0: -1.0: TL:\n TL;\n";
-
 } // namespace
 
 TEST_F(CountryResolver, CountryFileChoiceAndFallbackWarnings)

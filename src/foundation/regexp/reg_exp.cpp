@@ -1,14 +1,15 @@
 // CRegExp over the C-style module.
 #include "foundation/regexp/reg_exp.h"
 
+#include "foundation/fixed_field.h"
+
 #include <algorithm>
 #include <cstring>
 
 CRegExpException::CRegExpException(int code) : m_nCode(code)
 {
     std::string text = REGEXP_getErrorText(code);
-    std::strncpy(m_text, text.c_str(), sizeof m_text - 1);
-    m_text[sizeof m_text - 1] = '\0';
+    TOOLS_copyField(m_text, text.c_str());
 }
 
 CRegExp::CRegExp(const std::string& pattern)

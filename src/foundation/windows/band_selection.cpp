@@ -26,5 +26,5 @@ uint32_t BANDSEL_hiddenMask(const std::vector<tagBAND_CHOICE>& choices)
 
 bool BANDSEL_hidesEverything(uint32_t hiddenMask)
 {
-    return hiddenMask == RULES_getBandMask();
+    return hiddenMask == uint32_t(RULES_getBandMask());
 }

@@ -1,5 +1,6 @@
 #include "log/entry/entry_fields.h"
 
+#include "foundation/fixed_field.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "log/entry/entry_window_link.h"
@@ -373,8 +374,7 @@ const char* statusText(tagQSO_v4& q)
 
 void copyText(char* to, size_t size, const char* text)
 {
-    std::memset(to, 0, size);
-    std::strncpy(to, text ? text : "", size - 1);
+    TOOLS_copyField(to, size, text);
 }
 
 } // namespace

@@ -92,13 +92,6 @@ bool storePendingEdit()
 
 void keepField(tagQSO_v4* q) { g.keptField = q->byCurrentField; }
 
-void moveCursor(int index, int row, tagQSO_v4* from)
-{
-    keepField(from);
-    setCursor(index, row);
-    LOG_onCursorMoved(0);
-}
-
 void enterKey(tagQSO_v4* q, int modifiers)
 {
     const std::string text(q->szLoggedCall, strnlen(q->szLoggedCall, sizeof q->szLoggedCall));

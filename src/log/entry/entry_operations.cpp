@@ -2,6 +2,7 @@
 
 #include "cluster/cluster_access.h"
 #include "foundation/band_utils.h"
+#include "foundation/fixed_field.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_text_command_hooks.h"
 #include "foundation/settings_ids.h"
@@ -55,8 +56,7 @@ bool allDigits(const char* text)
 
 void setCallsign(tagQSO_v4* q, const char* call)
 {
-    std::memset(q->szLoggedCall, 0, sizeof q->szLoggedCall);
-    std::strncpy(q->szLoggedCall, call, sizeof q->szLoggedCall - 1);
+    TOOLS_copyField(q->szLoggedCall, call);
 }
 
 int callsignIndex() { return LOG_getEntryFieldIndex(FIELD_CALLSIGN); }

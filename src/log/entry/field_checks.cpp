@@ -136,7 +136,7 @@ std::string LOG_dupeText(int earlier, int64_t now)
         const time_t t = time_t(e->lgmtTime);
         struct tm utc {};
         gmtime_r(&t, &utc);
-        char date[16];
+        char date[40]; // room for any int the compiler cannot bound
         std::snprintf(date, sizeof date, "%4d-%02d-%02d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
         day = date;
     }

@@ -3,6 +3,7 @@
 #include "audio/recorder_log_services.h"
 #include "cluster/cluster_text_command_services.h"
 #include "foundation/band_utils.h"
+#include "foundation/fixed_field.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
 #include "foundation/frame_text_command_hooks.h"
@@ -909,7 +910,6 @@ void LOG_editOperatorName()
         return;
     value.resize(std::min<size_t>(value.size(), 4));
     LOG_setCurrentOperatorName(value);
-    std::memset(header->szSentExchange, 0, sizeof header->szSentExchange);
-    std::strncpy(header->szSentExchange, value.c_str(), 9);
+    TOOLS_copyField(header->szSentExchange, value.c_str());
     LOG_saveHeader();
 }

@@ -1,5 +1,6 @@
 #include "log/index/band_mode_data.h"
 
+#include "foundation/fixed_field.h"
 #include "foundation/text_utils.h"
 #include "log/index/check_log_data.h"
 #include "log/qso_record.h"
@@ -12,7 +13,7 @@ namespace {
 std::string callKey(const char* callsign)
 {
     char call[32] = {}, key[32] = {};
-    std::strncpy(call, callsign, sizeof call - 1);
+    TOOLS_copyField(call, callsign);
     TOOLS_removeCallsignSuffix(key, call);
     return key;
 }

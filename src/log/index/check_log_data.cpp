@@ -1,5 +1,7 @@
 #include "log/index/check_log_data.h"
 
+#include "foundation/fixed_field.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -15,8 +17,7 @@ tagCHECK_ENTRY makeEntry(int qso, int mode, int band, const char* station, uint1
     e.nQso = qso;
     e.nMode = mode;
     e.nBand = band;
-    std::strncpy(e.szStation, station ? station : "", 10);
-    e.szStation[10] = 0;
+    TOOLS_copyField(e.szStation, station);
     e.wLogId = logId;
     e.dwUniqueID = uniqueId;
     return e;

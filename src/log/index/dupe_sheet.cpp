@@ -1,5 +1,6 @@
 #include "log/index/dupe_sheet.h"
 
+#include "foundation/fixed_field.h"
 #include "foundation/text_utils.h"
 #include "log/index/check_log_data.h"
 #include "log/index/qso_hour.h"
@@ -45,7 +46,7 @@ std::string fieldText(const char* field, size_t size) { return std::string(field
 void makeKey(const char* callsign, char* key)
 {
     char call[kKeySize] = {};
-    std::strncpy(call, callsign, sizeof call - 1);
+    TOOLS_copyField(call, callsign);
     TOOLS_removeCallsignSuffix(key, call);
 }
 

@@ -108,7 +108,7 @@ void LOG_addCorrectionCommands(QMenu* menu)
                                                     {33391, "Correcting Op. over a QSO range..."}};
     for (const auto& [id, text] : commands) {
         QAction* action = menu->addAction(QString::fromLatin1(text), menu,
-                                          [id] { platform::postMessage(QX_WM_COMMAND, uintptr_t(id)); });
+                                          [command = id] { platform::postMessage(QX_WM_COMMAND, uintptr_t(command)); });
         action->setObjectName(QStringLiteral("cmd%1").arg(id));
     }
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] {

@@ -13,7 +13,7 @@ CLogSearchOptionsDlg::CLogSearchOptionsDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("LogSearch options"));
     auto* grid = new QGridLayout(this);
-    auto make = [this](auto* widget, int id) {
+    auto make = [](auto* widget, int id) {
         widget->setObjectName(QString::number(id));
         return widget;
     };

@@ -2,6 +2,7 @@
 
 #include "app/ui/main_frame.h"
 #include "app/ui/qt_platform.h"
+#include "foundation/fixed_field.h"
 #include "foundation/frame_messages.h"
 #include "log/entry/entry_keys.h"
 #include "log/exchange_guess.h"
@@ -139,7 +140,7 @@ void CScpListWnd::PaintClient(QPainter& p, const QRect& client)
     const tagQSO_v4* secondary = LOG_isSecondaryEntryActive() ? LOG_getSecondaryEntryQso() : nullptr;
     scratch.nBandID = secondary ? secondary->nBandID : LOG_getCurrentBandId();
     scratch.nModeID = secondary ? secondary->nModeID : LOG_getCurrentModeId();
-    std::strncpy(scratch.szRcvd, MODE_getDefaultRst(scratch.nModeID, 0), sizeof scratch.szRcvd - 1);
+    TOOLS_copyField(scratch.szRcvd, MODE_getDefaultRst(scratch.nModeID, 0));
     std::memcpy(scratch.szMyGrid, LOG_getHeader()->szMyGrid, sizeof scratch.szMyGrid);
 
     const int capacity = GetDisplayCapacity();
@@ -156,8 +157,7 @@ void CScpListWnd::PaintClient(QPainter& p, const QRect& client)
             m_origins.push_back(cell.topLeft());
             break;
         }
-        std::strncpy(scratch.szLoggedCall, entry.c_str(), 13);
-        scratch.szLoggedCall[13] = 0;
+        TOOLS_copyField(scratch.szLoggedCall, entry.c_str());
         int fontKind = 0;
         int colorIndex = m_palette.notWorked;
         const bool unique = i == 0 && !entry.empty() && entry[0] == '[';
