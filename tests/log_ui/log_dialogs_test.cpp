@@ -303,8 +303,8 @@ TEST_F(LogDialogs, TimeShiftMovesTheRangeChosenAndRefusesABadOne)
 TEST_F(LogDialogs, TheToolsMenuOfTheMainWindowRunsTheCorrection)
 {
     LOG_openLog("", 1);
-    auto frame = std::make_unique<qxui::CQxFrame>();
-    frame->show();
+    auto frame = qxtest::startQx(QxApp().GetDataRoot());
+    ASSERT_TRUE(frame);
     frame->SetLastLog(path());
     platform::postMessage(QXM_START_LOG);
     QElapsedTimer clock;
