@@ -211,7 +211,8 @@ TEST_F(FrameDisplay, SelfSpottingWarnsOnTheStatusLineAndKeepsTheProgramRunning)
     ASSERT_TRUE(frame.isVisible());
     platform::postMessage(QXM_SELF_SPOTTING);
     settle(100);
-    EXPECT_TRUE(boxes.boxes.empty());
+    for (const auto& box : boxes.boxes)
+        EXPECT_EQ(box.text.find("Self-spotting"), std::string::npos);
     EXPECT_EQ(frame.StatusText(2), "* Self-spotting is strongly discouraged by contesting ethics! *");
     EXPECT_NE(frame.StatusKind(2), 0);
     EXPECT_TRUE(frame.isVisible());

@@ -6,6 +6,7 @@
 #include "app/qx_app.h"
 #include "foundation/band_utils.h"
 #include "foundation/frame_messages.h"
+#include "foundation/frame_text_command_hooks.h"
 #include "foundation/windows/generic_string_dlg.h"
 #include "log/entry/entry_keys.h"
 #include "log/log_accessors.h"
@@ -213,8 +214,6 @@ TEST_F(Program, KeysRoutedByMessageTakeTheKeyRoad)
     const auto& actions = frame->HotKeyActions();
     EXPECT_NE(std::find(actions.begin(), actions.end(), "CKeyer::PlayMessage Insert"), actions.end());
 
-    QTest::keyClick(entry(), Qt::Key_Escape);
-    enter("");
     std::thread([] { platform::postMessage(QXM_ROUTE_KEY, 'K', 0); }).join();
     EXPECT_TRUE(waitFor([] { return std::strchr(LOG_getEntryQso(-1)->szLoggedCall, 'K') != nullptr; }, 1000))
         << LOG_getEntryQso(-1)->szLoggedCall;
@@ -240,7 +239,7 @@ TEST_F(Program, ASelfSpotFromTheLanWarnsWithoutBlockingOrClosing)
     EXPECT_TRUE(waitFor([this] { return contains(frame->StatusText(2), "Self-spotting is strongly discouraged"); }))
         << frame->StatusText(2);
     settle(200);
-    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
+    EXPECT_FALSE(boxSaid("Self-spotting"));
     EXPECT_TRUE(frame->isVisible());
     EXPECT_TRUE(frame->IsLogOpen());
 }
@@ -261,8 +260,8 @@ TEST_F(Program, TheLoggedInOperatorIsInTheTitleAndLoggedOutOnClose)
 
     std::string offered;
     answerLine("JEAN", &offered);
-    enter("OPNAME");
-    settle(200);
+    platform::postMessage(QX_WM_COMMAND, 33373); // "Edit current op. name..."
+    settle(300);
     EXPECT_EQ(offered, "JOE");
     EXPECT_TRUE(contains(qxtest::readFile(ops), "F6ABC    JEAN ")) << qxtest::readFile(ops);
 

@@ -13,6 +13,7 @@
 #include "log/ui/operator_replace_dlg.h"
 #include "log/ui/time_shift_dlg.h"
 #include "platform/post_queue.h"
+#include "ui_start.h"
 
 #include <QApplication>
 #include <QCheckBox>
