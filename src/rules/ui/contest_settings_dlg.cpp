@@ -184,7 +184,7 @@ void CContestSettingsDlg::build()
     auto label = [this](const char* caption, QWidget* buddy) {
         auto* l = new QLabel(QString::fromLatin1(caption), this);
         if (std::strchr(caption, '&'))
-            l->setBuddy(buddy);
+            l->setBuddy(buddy->focusProxy() ? buddy->focusProxy() : buddy);
         return l;
     };
     auto addRow = [&](const char* caption, QWidget* a, QWidget* b = nullptr, QWidget* c = nullptr) {
