@@ -3,10 +3,13 @@
 #include "foundation/frame_messages.h"
 #include "log/entry/entry_store.h"
 #include "log/entry/field_checks.h"
+#include "log/index/operators.h"
 #include "log/log_file.h"
 #include "log/log_open.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
+
+#include <cstring>
 
 int LOGCALL_openLog(const std::string& path, int openFlag)
 {
@@ -25,9 +28,14 @@ bool LOGCALL_storeEditedQso()
     return false;
 }
 
-void LOGCALL_logoutOperator() {}
+void LOGCALL_logoutOperator()
+{
+    if (OPERATOR_isInitialised())
+        OPERATOR_logout(0);
+}
 
 std::string LOGCALL_loggedOperator()
 {
-    return {};
+    const tagOPERATOR* op = OPERATOR_getLoggedOperator();
+    return op ? std::string(op->szCallsign, strnlen(op->szCallsign, sizeof op->szCallsign)) : std::string();
 }

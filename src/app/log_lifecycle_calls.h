@@ -1,7 +1,6 @@
-// The main window's calls into the log's life cycle (opening, closing, storing the QSO
-// being edited, logging the operator out). Opening and closing go to the log's opener;
-// the entry line's store and the operators are not part of the build yet: those calls
-// report "not available" rather than pretend.
+// The main window's calls into the log's life cycle: opening and closing (the log's
+// opener), storing the QSO being edited (the entry line's store), and the operator logged
+// in at this computer (the operators' module).
 #pragma once
 #include <string>
 
@@ -14,7 +13,8 @@ int LOGCALL_openLog(const std::string& path, int openFlag);
 // line. True when nothing is pending or it was stored; false when the store refused it.
 bool LOGCALL_storeEditedQso();
 
-// Logs the current operator out (runs the log-out scripts).
+// Logs the current operator out (tells the LAN, runs the log-out scripts); a log that is
+// closed keeps nobody logged in.
 void LOGCALL_logoutOperator();
 
 // The logged-in operator's callsign, empty when nobody is logged in.

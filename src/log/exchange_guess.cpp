@@ -5,7 +5,7 @@
 #include "foundation/frame_status_text_access.h"
 #include "log/entry/entry_fields.h"
 #include "log/entry/entry_keys.h"
-#include "log/entry/text_command_entry_pending.h"
+#include "log/entry/entry_operations.h"
 #include "log/index/dupe_sheet.h"
 #include "log/index/mode_functions.h"
 #include "log/log_accessors.h"

@@ -1,6 +1,11 @@
 #include "radio/radio_access.h"
 
+#include "radio/radio_none.h"
+
 void RADIO_openAll() {}
-void RADIO_closeAll() {}
+void RADIO_closeAll()
+{
+    RADIO_dropNoneDrivers();
+}
 void OMNIRIG_open() {}
 void OMNIRIG_close() {}

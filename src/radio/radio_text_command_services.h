@@ -1,6 +1,6 @@
-// Stand-ins for the radio orders that text commands give, until radio control is built:
-// there is no radio to tune, so no order reaches one and no VFO or split state exists.
-// Replace with the radio manager.
+// The radio orders that text commands give. Until radio control is built every radio is
+// the no-radio driver (radio_none.h): band-memory recall and the VFO choice go to it; the
+// other orders reach no radio and change nothing.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include "log/log_file.h"
 #include "platform/post_queue.h"
 #include "test_support.h"
+#include "ui_start.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -34,10 +35,10 @@ struct EntryLine : ::testing::Test {
 
     void SetUp() override
     {
-        setenv("XDG_DATA_HOME", (dir.path() + "xdg").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
-        ASSERT_TRUE(QxApp().InitPaths("-n"));
-        qxtest::writeFile(QxApp().GetCountryFilesPath() + "cty.dat", qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
+        const std::string root = dir.path() + "root/";
+        qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
+                          qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
         platform::takePostedMessages();
         log = dir.file("cqww.qx4");
         tagLOG_HEADER header{};
@@ -47,8 +48,8 @@ struct EntryLine : ::testing::Test {
         header.nContestId = 200;   // CQ WW DX
         header.nModeCategoryId = 0; // CW
         LOG_saveHeader(&header, log.c_str());
-        frame = std::make_unique<qxui::CQxFrame>();
-        frame->show();
+        frame = qxtest::startQx(root);
+        ASSERT_TRUE(frame);
         settle();
         frame->SetLastLog(log);
         platform::postMessage(QXM_START_LOG);

@@ -12,6 +12,7 @@
 #include "ports/port_status.h"
 #include "rules/rules_access.h"
 #include "test_support.h"
+#include "ui_start.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -46,16 +47,16 @@ void onModal(F action)
 struct FrameDisplay : ::testing::Test {
     qxtest::TempDir dir;
     qxtest::MessageBoxRecorder boxes;
+    std::string root = dir.path() + "root/";
     std::string log;
 
     void SetUp() override
     {
-        setenv("XDG_DATA_HOME", (dir.path() + "xdg").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
-        ASSERT_TRUE(QxApp().InitPaths("-n"));
         // A log opens only with a country file.
-        qxtest::writeFile(QxApp().GetCountryFilesPath() + "cty.dat", qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
-        APP_writeSetting("Options", "Language", "1");
+        qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
+                          qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
+        writeIni("[Options]\nLanguage=1\n");
         platform::takePostedMessages();
         PORTS_takeStatusTexts();
         log = dir.file("iaru.qx4");
@@ -72,9 +73,10 @@ struct FrameDisplay : ::testing::Test {
         LANG_select(LANG_ENGLISH, "");
         unsetenv("XDG_RUNTIME_DIR");
     }
+    std::unique_ptr<qxui::CQxFrame> start() { return qxtest::startQx(root); }
+    void writeIni(const std::string& text) { qxtest::writeFile(qxtest::dataFolder(root, "cfg/") + "qx.ini", text); }
     void open(qxui::CQxFrame& frame)
     {
-        frame.show();
         frame.SetLastLog(log);
         ASSERT_EQ(frame.OpenAndStartLog(1, 0), 0);
         settle(50);
@@ -94,21 +96,22 @@ struct WheelCounter : QObject {
 
 TEST_F(FrameDisplay, AMissingLanguageTableWarnsAndFallsBackToEnglishOnce)
 {
-    APP_writeSetting("Options", "Language", "2");
+    writeIni("[Options]\nLanguage=2\n");
     {
-        qxui::CQxFrame frame;
-        EXPECT_EQ(frame.GetLanguage(), LANG_ENGLISH);
+        auto window = start();
+        EXPECT_EQ(window->GetLanguage(), LANG_ENGLISH);
     }
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "Missing \"qxdeu.lng\" language file!\nUsing default english language.");
     EXPECT_EQ(APP_readSetting("Options", "Language", ""), "1");
-    qxui::CQxFrame again;
+    auto againWindow = start();
     EXPECT_EQ(boxes.boxes.size(), 1u);
 }
 
 TEST_F(FrameDisplay, StatusLinesOfBothWindowsAndTheirProducers)
 {
-    qxui::CQxFrame frame;
+    auto window = start();
+    qxui::CQxFrame& frame = *window;
     EXPECT_EQ(frame.StatusText(0), "* Quoxtera " + frame.GetVersionText() + " *");
     // No secondary-radio window without a log: its slots do nothing.
     frame.SetStatusText(5, "second", 1);
@@ -156,7 +159,8 @@ TEST_F(FrameDisplay, StatusLinesOfBothWindowsAndTheirProducers)
 
 TEST_F(FrameDisplay, TheWheelGoesToTheWindowActivatedLastButNeverToTheRecorder)
 {
-    qxui::CQxFrame frame;
+    auto window = start();
+    qxui::CQxFrame& frame = *window;
     open(frame);
     auto wheel = [&frame] {
         const QPoint at = frame.EntryWindow()->mapToGlobal(QPoint(5, 5));
@@ -180,7 +184,8 @@ TEST_F(FrameDisplay, TheWheelGoesToTheWindowActivatedLastButNeverToTheRecorder)
 
 TEST_F(FrameDisplay, PacketWatchdogWarnsUntilDataComesAgain)
 {
-    qxui::CQxFrame frame;
+    auto window = start();
+    qxui::CQxFrame& frame = *window;
     open(frame);
     frame.OnPacketWatchdogTick();
     EXPECT_EQ(frame.StatusText(2), "* Packet stream timed out *");
@@ -198,22 +203,26 @@ TEST_F(FrameDisplay, PacketWatchdogWarnsUntilDataComesAgain)
     EXPECT_FALSE(frame.IsTimerRunning(QX_TIMER_PACKET_WATCHDOG));
 }
 
-TEST_F(FrameDisplay, SelfSpottingEndsTheProgramAfterTheWarning)
+TEST_F(FrameDisplay, SelfSpottingWarnsOnTheStatusLineAndKeepsTheProgramRunning)
 {
-    qxui::CQxFrame frame;
+    auto window = start();
+    qxui::CQxFrame& frame = *window;
     open(frame);
     ASSERT_TRUE(frame.isVisible());
     platform::postMessage(QXM_SELF_SPOTTING);
     settle(100);
-    ASSERT_FALSE(boxes.boxes.empty());
-    EXPECT_EQ(boxes.boxes.back().text, "Self-spotting is strongly discouraged by contesting ethics!");
-    EXPECT_FALSE(frame.isVisible());
-    EXPECT_FALSE(frame.IsLogOpen() && frame.GetChildWindow(0));
+    for (const auto& box : boxes.boxes)
+        EXPECT_EQ(box.text.find("Self-spotting"), std::string::npos);
+    EXPECT_EQ(frame.StatusText(2), "* Self-spotting is strongly discouraged by contesting ethics! *");
+    EXPECT_NE(frame.StatusKind(2), 0);
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_TRUE(frame.IsLogOpen());
 }
 
 TEST_F(FrameDisplay, DefaultLayoutDialogEditsTheOpeningOrder)
 {
-    qxui::CQxFrame frame;
+    auto window = start();
+    qxui::CQxFrame& frame = *window;
     open(frame);
     APP_writeSetting("Options", "DefaultOpenedChildWnds", "7 31 x");
     std::vector<std::string> titles;
@@ -251,7 +260,8 @@ TEST_F(FrameDisplay, DefaultLayoutDialogEditsTheOpeningOrder)
 
 TEST_F(FrameDisplay, DisplayedBandsRefusesHidingEveryBand)
 {
-    qxui::CQxFrame frame;
+    auto window = start();
+    qxui::CQxFrame& frame = *window;
     open(frame);
     // The mask names bands by their index; the list shows the contest's bands in order.
     LOG_setHiddenBandsMask(1u << RULES_getBand(3));

@@ -19,6 +19,7 @@
 #include "refdata/ui/check_partial_wnd.h"
 #include "refdata/ui/np1_wnd.h"
 #include "test_support.h"
+#include "ui_start.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -68,15 +69,17 @@ struct FrameWiring : ::testing::Test {
 
     void SetUp() override
     {
-        setenv("XDG_DATA_HOME", (dir.path() + "xdg").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
-        ASSERT_TRUE(QxApp().InitPaths("-n"));
-        qxtest::writeFile(QxApp().GetCountryFilesPath() + "cty.dat", qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
-        qxtest::writeFile(QxApp().GetDatabasePath() + "MASTER.SCP", qxtest::readFile("/usr/share/hamradio-files/MASTER.SCP"));
-        APP_writeSetting("Options", "DefaultOpenedChildWnds", "2 12");
+        const std::string root = dir.path() + "root/";
+        qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
+                          qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
+        qxtest::writeFile(qxtest::dataFolder(root, "databases/") + "MASTER.SCP",
+                          qxtest::readFile("/usr/share/hamradio-files/MASTER.SCP"));
         port = qxtest::freeUdpPort();
         ASSERT_NE(port, 0);
-        APP_writeSetting("Interfaces", "ETHERNET", (std::string("1 ") + kLoopbackBroadcast + " " + std::to_string(port)).c_str());
+        qxtest::writeFile(qxtest::dataFolder(root, "cfg/") + "qx.ini",
+                          std::string("[Options]\nDefaultOpenedChildWnds=2 12\n[Interfaces]\nETHERNET=1 ") +
+                              kLoopbackBroadcast + " " + std::to_string(port) + "\n");
         platform::takePostedMessages();
         log = dir.file("cqww.qx4");
         tagLOG_HEADER header{};
@@ -87,19 +90,14 @@ struct FrameWiring : ::testing::Test {
         header.nContestId = 200;
         header.nModeCategoryId = 0;
         LOG_saveHeader(&header, log.c_str());
-        frame = std::make_unique<qxui::CQxFrame>();
-        frame->show();
+        frame = qxtest::startQx(root);
+        ASSERT_TRUE(frame);
         frame->SetLastLog(log);
         ASSERT_EQ(frame->OpenAndStartLog(1, 0), 0);
         settle(50);
-        // The log opener builds the check-partial stores and starts the LAN; where it does
-        // not (yet), the test does it as the opener would, after the rules are made.
-        if (!SCP_isOpen())
-            SCP_open();
-        if (!NETWORK_getUdpTransport()) {
-            NETWORK_openPorts(log.c_str(), 0);
-            frame->SyncNetworkNotifier();
-        }
+        // The log opener builds the check-partial stores and starts the LAN.
+        ASSERT_TRUE(SCP_isOpen());
+        ASSERT_NE(NETWORK_getUdpTransport(), nullptr);
         ASSERT_TRUE(frame->IsLogOpen());
     }
     void TearDown() override
@@ -233,15 +231,14 @@ TEST(FrameEntryCells, EveryEntryColumnHoldsItsWholeText)
 {
     qxtest::TempDir dir;
     qxtest::MessageBoxRecorder boxes;
-    setenv("XDG_DATA_HOME", (dir.path() + "xdg").c_str(), 1);
-    ASSERT_TRUE(QxApp().InitPaths("-n"));
+    const std::string root = dir.path() + "root/";
     // Any font size: a column of n characters is n cells, and n characters of the entry
     // font fit in them.
     for (const char* font : {"8 1", "9 0", "10 1", "11 1", "12 0", "14 1"}) {
-        APP_writeSetting("Options", "Font", font);
-        qxui::CQxFrame other;
-        const int cell = other.EntryMetrics().charWidth;
-        const QFontMetricsF metrics(other.EntryFont());
+        qxtest::writeFile(qxtest::dataFolder(root, "cfg/") + "qx.ini", std::string("[Options]\nFont=") + font + "\n");
+        auto other = qxtest::startQx(root);
+        const int cell = other->EntryMetrics().charWidth;
+        const QFontMetricsF metrics(other->EntryFont());
         for (const char* text : {"   1", "20", "03:39", "DL1ABC", "59914", "WWWWWWWWWWWWW", "160"})
             EXPECT_LE(metrics.horizontalAdvance(QString::fromLatin1(text)), std::strlen(text) * cell + 0.01)
                 << "font " << font << " text " << text;

@@ -5,6 +5,7 @@
 #include "log/log_file.h"
 #include "platform/post_queue.h"
 #include "test_support.h"
+#include "ui_start.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -27,13 +28,12 @@ void settle(int ms = 150)
 struct Frame : ::testing::Test {
     qxtest::TempDir dir;
     qxtest::MessageBoxRecorder boxes;
+    std::string root = dir.path() + "root/";
     std::string log;
 
     void SetUp() override
     {
-        setenv("XDG_DATA_HOME", (dir.path() + "xdg").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
-        ASSERT_TRUE(QxApp().InitPaths("-n"));
         platform::takePostedMessages(); // nothing left over from another test's window
         log = dir.file("cq ww.qx4");
         tagLOG_HEADER header{};
@@ -43,11 +43,12 @@ struct Frame : ::testing::Test {
         std::strcpy(header.szMyCall, "F5XYZ");
         std::strcpy(header.szStationName, "STN1");
         header.nContestId = 200;
-        qxtest::writeFile(QxApp().GetCountryFilesPath() + "cty.dat",
+        qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
                           qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
         LOG_saveHeader(&header, log.c_str());
     }
     void TearDown() override { unsetenv("XDG_RUNTIME_DIR"); }
+    std::unique_ptr<qxui::CQxFrame> start() { return qxtest::startQx(root); }
 
     void open(qxui::CQxFrame& frame)
     {
@@ -75,8 +76,8 @@ struct Frame : ::testing::Test {
 
 TEST_F(Frame, OpensALogWithTheDefaultWindowsAndRefreshesExactlyByCode)
 {
-    qxui::CQxFrame frame;
-    frame.show();
+    auto window = start();
+    qxui::CQxFrame& frame = *window;
     settle();
     EXPECT_EQ(frame.GetChildWindow(QX_WND_SUMMARY), nullptr);
     EXPECT_EQ(frame.windowTitle(), "QX");
@@ -123,12 +124,12 @@ TEST_F(Frame, OpensALogWithTheDefaultWindowsAndRefreshesExactlyByCode)
 
 TEST_F(Frame, ASecondProgramOnTheSameLogIsRefused)
 {
-    qxui::CQxFrame first;
-    first.show();
+    auto firstWindow = start();
+    qxui::CQxFrame& first = *firstWindow;
     open(first);
     ASSERT_TRUE(first.IsLogOpen());
-    qxui::CQxFrame second;
-    second.show();
+    auto secondWindow = start();
+    qxui::CQxFrame& second = *secondWindow;
     second.SetLastLog(log);
     EXPECT_EQ(second.OpenAndStartLog(1, 0), 1);
     EXPECT_FALSE(second.IsLogOpen());
@@ -139,8 +140,8 @@ TEST_F(Frame, ASecondProgramOnTheSameLogIsRefused)
 
 TEST_F(Frame, ReopeningALogBringsBackTheWindowsThatWereOpenInTheirOrder)
 {
-    qxui::CQxFrame frame;
-    frame.show();
+    auto window = start();
+    qxui::CQxFrame& frame = *window;
     open(frame);
     ASSERT_TRUE(frame.IsLogOpen());
     EXPECT_TRUE(frame.ToggleChildWindow(QX_WND_CHECKPARTIAL) == false);  // hides it
@@ -174,8 +175,8 @@ TEST_F(Frame, ReopeningALogBringsBackTheWindowsThatWereOpenInTheirOrder)
 
 TEST_F(Frame, ClearingTheLogKeepsItsHeader)
 {
-    qxui::CQxFrame frame;
-    frame.show();
+    auto window = start();
+    qxui::CQxFrame& frame = *window;
     open(frame);
     ASSERT_TRUE(frame.IsLogOpen());
     // Some bytes after the header stand for logged QSOs.
@@ -193,7 +194,8 @@ TEST_F(Frame, ClearingTheLogKeepsItsHeader)
 
 TEST_F(Frame, RebootIsAskedOfTheSystemAndARefusalIsReported)
 {
-    qxui::CQxFrame frame;
+    auto window = start();
+    qxui::CQxFrame& frame = *window;
     int asked = 0;
     frame.requestReboot = [&] {
         ++asked;

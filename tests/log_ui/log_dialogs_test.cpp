@@ -13,6 +13,7 @@
 #include "log/ui/operator_replace_dlg.h"
 #include "log/ui/time_shift_dlg.h"
 #include "platform/post_queue.h"
+#include "ui_start.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -303,8 +304,8 @@ TEST_F(LogDialogs, TimeShiftMovesTheRangeChosenAndRefusesABadOne)
 TEST_F(LogDialogs, TheToolsMenuOfTheMainWindowRunsTheCorrection)
 {
     LOG_openLog("", 1);
-    auto frame = std::make_unique<qxui::CQxFrame>();
-    frame->show();
+    auto frame = qxtest::startQx(QxApp().GetDataRoot());
+    ASSERT_TRUE(frame);
     frame->SetLastLog(path());
     platform::postMessage(QXM_START_LOG);
     QElapsedTimer clock;

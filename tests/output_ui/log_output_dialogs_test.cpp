@@ -20,6 +20,7 @@
 #include "output/ui/ref_break_time_dlg.h"
 #include "platform/post_queue.h"
 #include "test_support.h"
+#include "ui_start.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -91,18 +92,16 @@ struct LogOutput : ::testing::Test {
     qxtest::TempDir dir;
     qxtest::MessageBoxRecorder boxes;
     std::unique_ptr<qxui::CQxFrame> frame;
+    std::string root = dir.path() + "root/";
     std::string log;
 
     void SetUp() override
     {
-        setenv("XDG_DATA_HOME", (dir.path() + "xdg").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
-        ASSERT_TRUE(QxApp().InitPaths("-n"));
         platform::takePostedMessages();
-        qxtest::writeFile(QxApp().GetCountryFilesPath() + "cty.dat",
+        qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
                           qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
         OUTPUT_setClock(fixedClock);
-        OUTPUT_installPromptDialogs();
     }
     void TearDown() override
     {
@@ -116,8 +115,8 @@ struct LogOutput : ::testing::Test {
     {
         log = dir.file(name);
         qxtest::writeFile(log, logBytes(s, qsos));
-        frame = std::make_unique<qxui::CQxFrame>();
-        frame->show();
+        frame = qxtest::startQx(root);
+        ASSERT_TRUE(frame);
         frame->SetLastLog(log);
         platform::postMessage(QXM_START_LOG);
         settle();

@@ -15,6 +15,7 @@
 #include "refdata/ui/np1_wnd.h"
 #include "refdata/ui/scp_file_dialogs.h"
 #include "test_support.h"
+#include "ui_start.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -107,7 +108,8 @@ TEST_F(ScpWindows, Np1WindowStylesCallsAndPutsOneIntoTheEntryLine)
     put("MASTER.SCP", "DL1ABD\nDL1ABE\nDL1BAC\n");
     SCP_openWith(plan);
     logQso("DL1ABD", 5, 0); // 20 m CW
-    qxui::CQxFrame frame;
+    auto window = qxtest::startQx(QxApp().GetDataRoot());
+    qxui::CQxFrame& frame = *window;
     std::vector<std::pair<uintptr_t, std::string>> filled;
     frame.onPostedMessage = [&](const platform::PostedMessage& m) {
         if (m.message == QXM_FILL_CALLSIGN)

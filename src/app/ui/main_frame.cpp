@@ -877,10 +877,26 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
         }
         return;
     case QXM_SELF_SPOTTING:
-        platform::messageBox(APP_string(58408, "Self-spotting is strongly discouraged by contesting ethics!"), "Quoxtera",
-                             platform::MB_OK | platform::MB_ICONERROR);
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        // Any station on the LAN can send this: the warning must neither block the
+        // operator nor close the logger in the middle of a contest.
+        SetStatusText(4, APP_string(58408, "Self-spotting is strongly discouraged by contesting ethics!"), 1);
+        m_entry->update();
         return;
+    case QXM_ROUTE_KEY:
+        RouteKey(int(m.wParam), int(m.lParam));
+        return;
+    case QXM_RADIO1_FREQUENCY:
+    case QXM_RADIO2_FREQUENCY: {
+        const int radio = m.message == QXM_RADIO1_FREQUENCY ? 0 : 1;
+        if (!m_logOpen)
+            return;
+        if (m.wParam)
+            LOG_changeEntryFrequency(radio, uint32_t(m.wParam), int(m.lParam));
+        if (CChildWnd* w = GetChildWindow(radio ? QX_WND_RADIO2 : QX_WND_RADIO1))
+            w->update();
+        m_entry->update();
+        return;
+    }
     case QXM_SCRIPT_EVENT: {
         static const char* const scripts[] = {"microhamFsOn", "onMicrohamFsOn", "microhamFsOff", "onMicrohamFsOff",
                                               "otrspCrOn",    "onOtrspCrOn",    "otrspCrOff",    "onOtrspCrOff",

@@ -70,7 +70,10 @@ int showMessageBox(const std::string& text, const std::string& caption, unsigned
 
 void installPlatformHooks()
 {
-    platform::setMessageBoxHandler(showMessageBox);
+    // A handler already in place (a test's recorder) keeps answering; otherwise the boxes
+    // go to the screen.
+    if (platform::MessageBoxHandler previous = platform::setMessageBoxHandler(showMessageBox))
+        platform::setMessageBoxHandler(std::move(previous));
     CContestSettingsDlg::InstallRunners();
     OUTPUT_installPromptDialogs();
     CComPortErrorDialog::Install();

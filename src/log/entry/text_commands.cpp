@@ -15,8 +15,8 @@
 #include "keying/keying_text_command_services.h"
 #include "log/entry/entry_fields.h"
 #include "log/entry/entry_keys.h"
+#include "log/entry/entry_operations.h"
 #include "log/entry/entry_store.h"
-#include "log/entry/text_command_entry_pending.h"
 #include "log/index/mode_functions.h"
 #include "log/index/operators.h"
 #include "log/log_accessors.h"
@@ -905,11 +905,17 @@ void LOG_editOperatorName()
     tagLOG_HEADER* header = LOG_getHeader();
     if (!header)
         return;
-    std::string value = LOG_getCurrentOperatorName();
+    // The operator's name is the logged-in operator's nickname; with nobody logged in it
+    // lives only in the log header's sent text.
+    tagOPERATOR* op = OPERATOR_getLoggedOperator();
+    std::string value = op ? std::string(op->szNickname) : std::string(header->szSentExchange, strnlen(header->szSentExchange, sizeof header->szSentExchange));
     if (!FRAME_askString("Edit current operator name", "Current operator name:", value, true) || value.empty())
         return;
     value.resize(std::min<size_t>(value.size(), 4));
-    LOG_setCurrentOperatorName(value);
+    if (op) {
+        TOOLS_copyField(op->szNickname, value.c_str());
+        OPERATOR_saveFile();
+    }
     TOOLS_copyField(header->szSentExchange, value.c_str());
     LOG_saveHeader();
 }

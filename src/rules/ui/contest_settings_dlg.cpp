@@ -10,6 +10,7 @@
 #include "rules/contest_kinds.h"
 #include "rules/rules_tables.h"
 
+#include <cstring>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -178,8 +179,16 @@ void CContestSettingsDlg::build()
 
     auto* grid = new QGridLayout;
     int row = 0;
+    // The fields a new log always needs are reached from the keyboard by their labels'
+    // Alt+letter (the "&" of the caption).
+    auto label = [this](const char* caption, QWidget* buddy) {
+        auto* l = new QLabel(QString::fromLatin1(caption), this);
+        if (std::strchr(caption, '&'))
+            l->setBuddy(buddy->focusProxy() ? buddy->focusProxy() : buddy);
+        return l;
+    };
     auto addRow = [&](const char* caption, QWidget* a, QWidget* b = nullptr, QWidget* c = nullptr) {
-        grid->addWidget(new QLabel(QString::fromLatin1(caption), this), row, 0);
+        grid->addWidget(label(caption, a), row, 0);
         if (!b) {
             grid->addWidget(a, row, 1, 1, 3);
         } else {
@@ -199,7 +208,7 @@ void CContestSettingsDlg::build()
             h->addWidget(second);
         return box;
     };
-    addRow("Callsign:", Control(IDC_CS_CALLSIGN));
+    addRow("Ca&llsign:", Control(IDC_CS_CALLSIGN));
     addRow("Grid Square:", Control(IDC_CS_GRID));
     auto* exchanges = new QWidget(this);
     {
@@ -211,7 +220,8 @@ void CContestSettingsDlg::build()
         h->addWidget(makeButton(IDC_EXCHANGE_HELP, "?"));
         Control(IDC_EXCHANGE_HELP)->setMaximumWidth(28);
     }
-    addRow("Exchange (zone, ...):", exchanges);
+    exchanges->setFocusProxy(Control(IDC_CS_EXCHANGE));
+    addRow("E&xchange (zone, ...):", exchanges);
     addRow("DXCC Prefix:", pair(Control(1489), pair(new QLabel(QStringLiteral("WAZ zone:"), this), Control(1490))));
     addRow("ITU zone:", pair(Control(1491), pair(new QLabel(QStringLiteral("State/Province/Other:"), this),
                                                  Control(1492))));
@@ -231,14 +241,14 @@ void CContestSettingsDlg::build()
     auto* contestGrid = new QGridLayout;
     int crow = 0;
     auto addContestRow = [&](const char* caption, QWidget* w, QWidget* extra = nullptr) {
-        contestGrid->addWidget(new QLabel(QString::fromLatin1(caption), this), crow, 0);
+        contestGrid->addWidget(label(caption, w), crow, 0);
         contestGrid->addWidget(w, crow, 1);
         if (extra)
             contestGrid->addWidget(extra, crow, 2);
         ++crow;
     };
-    addContestRow("Contest:", Control(IDC_CS_CONTEST), makeButton(IDC_DAYS, "Days..."));
-    addContestRow("Mode:", Control(IDC_MODE));
+    addContestRow("Con&test:", Control(IDC_CS_CONTEST), makeButton(IDC_DAYS, "Days..."));
+    addContestRow("&Mode:", Control(IDC_MODE));
     addContestRow("Category:", Control(IDC_CATEGORY));
     addContestRow("Overlay:", Control(IDC_OVERLAY));
     addContestRow("Class:", Control(IDC_POWER_CLASS), makeButton(IDC_SET_DEFAULT, "Set Default"));

@@ -1,0 +1,48 @@
+#include "app/ui/program_start.h"
+
+#include "app/qx_app.h"
+#include "app/ui/main_frame.h"
+#include "app/ui/qt_platform.h"
+#include "foundation/settings_store.h"
+#include "log/ui/log_progress_wnd.h"
+#include "refdata/ui/download_progress_wnd.h"
+
+#include <clocale>
+
+namespace qxui {
+
+namespace {
+// Rebuilds the one command-line text the start-up grammar reads; arguments with blanks are
+// quoted so they come back as one value.
+std::string joinArguments(const QStringList& arguments)
+{
+    std::string line;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        std::string arg = toLocal8(arguments[i]);
+        if (!line.empty())
+            line += ' ';
+        line += arg.find(' ') != std::string::npos ? '"' + arg + '"' : arg;
+    }
+    return line;
+}
+} // namespace
+
+std::unique_ptr<CQxFrame> startProgram(const QStringList& arguments)
+{
+    // Files and LAN frames carry numbers in the C locale, whatever the desktop's.
+    std::setlocale(LC_NUMERIC, "C");
+    installPlatformHooks();
+    // Data-file downloads and a log's loading and repair show their progress in a window.
+    DOWNLOADUI_installProgressWindow();
+    LOGUI_installProgressWindow();
+    // Every setting read or written by id goes through the names; none may be touched
+    // before they exist.
+    SETTINGS_initNames();
+    if (!QxApp().InitPaths(joinArguments(arguments)))
+        return nullptr;
+    auto frame = std::make_unique<CQxFrame>();
+    frame->show();
+    return frame;
+}
+
+} // namespace qxui

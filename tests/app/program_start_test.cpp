@@ -1,0 +1,291 @@
+// The program as its start-up leaves it: the settings read and written by id, a band
+// typed with no radio, keys routed from other threads, a self-spot warning from the LAN,
+// the operator in the title and at closing, and the progress of a long log load. Every
+// test starts the program through its own start-up function with the test's data root.
+#include "app/app_settings.h"
+#include "app/qx_app.h"
+#include "foundation/band_utils.h"
+#include "foundation/frame_messages.h"
+#include "foundation/frame_text_command_hooks.h"
+#include "foundation/windows/generic_string_dlg.h"
+#include "log/entry/entry_keys.h"
+#include "log/log_accessors.h"
+#include "log/log_file.h"
+#include "network/ether_network.h"
+#include "network/lan_frame.h"
+#include "network/network_trace.h"
+#include "platform/post_queue.h"
+#include "rules/config/contest_settings_form.h"
+#include "rules/contest_ids.h"
+#include "rules/ui/contest_settings_dlg.h"
+#include "test_support.h"
+#include "ui_start.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+
+namespace {
+
+template <typename F>
+bool waitFor(F done, int ms = 3000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+void settle(int ms = 100)
+{
+    waitFor([] { return false; }, ms);
+}
+
+// Runs action on the next modal dialog of type T once it is up.
+template <typename T, typename F>
+void onModal(F action)
+{
+    QTimer::singleShot(50, [action] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "no modal dialog of the expected kind";
+            if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                other->reject();
+            return;
+        }
+        action(dialog);
+    });
+}
+
+void answerLine(const char* text, std::string* offered = nullptr)
+{
+    onModal<CGenericStringDlg>([text, offered](CGenericStringDlg* d) {
+        if (offered)
+            *offered = d->Edit()->text().toStdString();
+        d->Edit()->setText(QString::fromLatin1(text));
+        d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+}
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+struct Program : ::testing::Test {
+    qxtest::TempDir dir;
+    qxtest::MessageBoxRecorder boxes;
+    std::string root = dir.path() + "root/";
+    std::string log = dir.file("cqww.qx4");
+    std::unique_ptr<qxui::CQxFrame> frame;
+
+    void SetUp() override
+    {
+        setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+        platform::takePostedMessages();
+        qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
+                          qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    std::string iniPath() const { return root + "cfg/qx.ini"; }
+    std::string ini() const { return qxtest::readFile(iniPath()); }
+    void writeIni(const std::string& text) { qxtest::writeFile(qxtest::dataFolder(root, "cfg/") + "qx.ini", text); }
+    void writeCqwwLog()
+    {
+        tagLOG_HEADER header{};
+        LOG_initHeader(&header);
+        std::strcpy(header.szMyCall, "F5XYZ");
+        std::strcpy(header.szStationName, "STN1");
+        std::strcpy(header.szSentExchange, "14");
+        header.nContestId = QX_CONTEST_CQWW_DX;
+        header.nModeCategoryId = 0; // CW
+        LOG_saveHeader(&header, log.c_str());
+    }
+    // Starts the program on the log named on its command line, as a user does.
+    void startOnLog()
+    {
+        frame = qxtest::startQx(root, {QString::fromStdString(log)});
+        ASSERT_TRUE(frame);
+        ASSERT_TRUE(waitFor([this] { return frame->IsLogOpen(); }))
+            << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
+    }
+    QWidget* entry() { return reinterpret_cast<QWidget*>(frame->EntryWindow()); }
+    void type(const char* text) { QTest::keyClicks(entry(), QString::fromLatin1(text)); }
+    void enter(const char* text)
+    {
+        type(text);
+        QTest::keyClick(entry(), Qt::Key_Return);
+        settle(30);
+    }
+    bool boxSaid(const std::string& part) const
+    {
+        for (const auto& b : boxes.boxes)
+            if (contains(b.text, part))
+                return true;
+        return false;
+    }
+};
+
+} // namespace
+
+// The settings named by id work from the first start on: the log id counter, the choice of
+// country file and the station profiles of the contest configuration dialog.
+TEST_F(Program, SettingsByIdWorkInTheRealProgram)
+{
+    writeIni("[Log]\nCounter=41\n[DataFiles]\nCtyFile=0\n");
+    std::string offered;
+    bool dialogShown = false;
+    onModal<CContestSettingsDlg>([&](CContestSettingsDlg* d) {
+        dialogShown = true;
+        qobject_cast<QLineEdit*>(d->Control(IDC_CS_CALLSIGN))->setText("F5XYZ");
+        auto* contests = qobject_cast<QComboBox*>(d->Control(IDC_CS_CONTEST));
+        contests->setCurrentIndex(contests->findData(QX_CONTEST_CQWW_DX));
+        emit contests->activated(contests->currentIndex());
+        qobject_cast<QLineEdit*>(d->Control(IDC_CS_EXCHANGE))->setText("14");
+        auto* save1 = qobject_cast<QPushButton*>(d->Control(1104));
+        answerLine("Home");
+        QTest::mouseClick(save1, Qt::LeftButton);
+        answerLine("Portable", &offered);
+        QTest::mouseClick(save1, Qt::LeftButton, Qt::ShiftModifier);
+        d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    // A new log named on the command line: the dialog sets it up.
+    log = dir.file("new.qx4");
+    startOnLog();
+    ASSERT_TRUE(dialogShown);
+
+    EXPECT_EQ(LOG_getLogId(), 42);
+    EXPECT_TRUE(contains(ini(), "Counter=42")) << ini();
+    EXPECT_FALSE(boxSaid("not found")) << "CtyFile=0 asks for CTY.DAT, which is there";
+
+    EXPECT_EQ(offered, "Home");
+    EXPECT_FALSE(boxSaid("You need to create a station"));
+    EXPECT_EQ(APP_readSetting("StationInfo1", "StationInfoName", ""), "Portable");
+    EXPECT_EQ(APP_readSetting("StationInfo1", "Callsign", ""), "F5XYZ");
+    EXPECT_EQ(APP_readSetting("StationInfo", "Callsign", ""), "F5XYZ");
+    EXPECT_FALSE(contains(ini(), "\n=F5XYZ")) << "every profile line has its key name";
+}
+
+// With no radio a typed band moves the entry line to it, through the radio's band memory.
+TEST_F(Program, ATypedBandSelectsTheBandWithoutARadio)
+{
+    writeCqwwLog();
+    startOnLog();
+    struct Case {
+        const char* text;
+        const char* band;
+    };
+    for (const Case& c : {Case{"40M", "40"}, Case{"20", "20"}, Case{"40", "40"}, Case{"15M", "15"}}) {
+        enter(c.text);
+        EXPECT_TRUE(waitFor([&c] { return LOG_getEntryQso(-1)->nBandID == TOOLS_getBandFromName(c.band); }, 1000))
+            << c.text << " left band " << LOG_getEntryQso(-1)->nBandID;
+        EXPECT_STREQ(LOG_getEntryQso(-1)->szLoggedCall, "") << c.text;
+    }
+    // The band memory of radio 1 keeps the frequency it went to.
+    const int band40 = TOOLS_getBandFromName("40");
+    const std::string memory = APP_readSetting("RADIO1", ("B" + std::to_string(band40) + "M0").c_str(), "");
+    EXPECT_FALSE(memory.empty());
+    EXPECT_EQ(TOOLS_getBandFromFrequency(uint32_t(std::stoul(memory))), band40) << memory;
+}
+
+// Keys that other parts of the program route (message 0x801E) reach the key road: the
+// CW auto-send of the callsign presses Insert, and a key posted from another thread types.
+TEST_F(Program, KeysRoutedByMessageTakeTheKeyRoad)
+{
+    writeCqwwLog();
+    writeIni("[Options]\nCwAutoSendingEnabled=1\nCwAutoSending=0\n");
+    startOnLog();
+    type("DL1ABC");
+    settle(50);
+    const auto& actions = frame->HotKeyActions();
+    EXPECT_NE(std::find(actions.begin(), actions.end(), "CKeyer::PlayMessage Insert"), actions.end());
+
+    std::thread([] { platform::postMessage(QXM_ROUTE_KEY, 'K', 0); }).join();
+    EXPECT_TRUE(waitFor([] { return std::strchr(LOG_getEntryQso(-1)->szLoggedCall, 'K') != nullptr; }, 1000))
+        << LOG_getEntryQso(-1)->szLoggedCall;
+}
+
+// A SELFSPOT: frame from any station on the LAN warns on the status line; it neither
+// blocks on a message box nor closes the program.
+TEST_F(Program, ASelfSpotFromTheLanWarnsWithoutBlockingOrClosing)
+{
+    const int port = qxtest::freeUdpPort();
+    ASSERT_NE(port, 0);
+    writeIni("[Interfaces]\nETHERNET=1 127.255.255.255 " + std::to_string(port) + "\n");
+    writeCqwwLog();
+    startOnLog();
+    settle(100);
+    NETWORK_resetDropCounts();
+    CEtherNetwork far;
+    ASSERT_EQ(far.Open("127.255.255.255", port), 1);
+    std::string text = "SELFSPOT: \"FAR\" \"\"";
+    PROTOCOL_seal(text);
+    ASSERT_EQ(far.SendFrame(text.c_str(), text.size() + 1), 1);
+    ASSERT_TRUE(waitFor([] { return NETWORK_getDropCounts().accepted > 0; }));
+    EXPECT_TRUE(waitFor([this] { return contains(frame->StatusText(2), "Self-spotting is strongly discouraged"); }))
+        << frame->StatusText(2);
+    settle(200);
+    EXPECT_FALSE(boxSaid("Self-spotting"));
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(frame->IsLogOpen());
+}
+
+// The operator logged in at this computer shows in the title, is the operator whose name
+// the OPNAME command edits, and is logged out when the log closes.
+TEST_F(Program, TheLoggedInOperatorIsInTheTitleAndLoggedOutOnClose)
+{
+    writeCqwwLog();
+    const std::string ops = dir.file("cqww.ops");
+    qxtest::writeFile(ops, "#\n# VERSION 100\n#\nF6ABC    JOE            \"\" \"\"\n");
+    startOnLog();
+    EXPECT_EQ(frame->windowTitle().toStdString(), "QX - cqww.qx4 [STN1]");
+    enter("JOE"); // a nickname logs its operator in
+    EXPECT_TRUE(waitFor([this] { return frame->windowTitle().toStdString() == "QX - cqww.qx4 [STN1 op: F6ABC]"; }))
+        << frame->windowTitle().toStdString();
+    EXPECT_TRUE(contains(qxtest::readFile(ops), "\"STN1\" \"STN1\"")) << qxtest::readFile(ops);
+
+    std::string offered;
+    answerLine("JEAN", &offered);
+    platform::postMessage(QX_WM_COMMAND, 33373); // "Edit current op. name..."
+    settle(300);
+    EXPECT_EQ(offered, "JOE");
+    EXPECT_TRUE(contains(qxtest::readFile(ops), "F6ABC    JEAN ")) << qxtest::readFile(ops);
+
+    ASSERT_TRUE(frame->CloseLog());
+    EXPECT_TRUE(contains(qxtest::readFile(ops), "\"STN1\" \"\"")) << "logged out: " << qxtest::readFile(ops);
+}
+
+// Loading a long log shows the progress window (it keeps its place in the settings).
+TEST_F(Program, LoadingALongLogShowsItsProgress)
+{
+    writeCqwwLog();
+    startOnLog();
+    for (int i = 0; i < 60; ++i) {
+        char call[16];
+        std::snprintf(call, sizeof call, "DL%d%c%c%c", i % 10, 'A' + i / 26 % 26, 'A' + i % 26, 'Q');
+        type(call);
+        QTest::keyClick(entry(), Qt::Key_Space);
+        enter("14");
+    }
+    ASSERT_EQ(LOG_getQsoCount(), 60);
+    ASSERT_TRUE(frame->CloseLog());
+    EXPECT_FALSE(contains(ini(), "[Progress]"));
+    frame->SetLastLog(log);
+    ASSERT_EQ(frame->OpenAndStartLog(1, 0), 0);
+    EXPECT_EQ(LOG_getQsoCount(), 60);
+    EXPECT_TRUE(contains(ini(), "[Progress]")) << ini();
+}

@@ -1,0 +1,256 @@
+#!/usr/bin/env python3
+"""One contest through the real qx on an X display, driven as a user drives it.
+
+Starts qx with a new log name in a data folder of its own (-a), fills the contest
+configuration dialog for CQ WW CW, logs three QSOs (the second a dupe), changing band by
+typing "40M" before the third, creates the Cabrillo file from the File menu and exits; then checks the
+records of the .qx4 file and the QSO lines of the Cabrillo file. Exit code 77 (skipped)
+when Xvfb or xdotool is not installed.
+"""
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+HEADER_SIZE = 13944
+RECORD_SIZE = 544
+CTY = "/usr/share/hamradio-files/cty.dat"
+
+
+DRIVER = None
+
+
+def fail(message):
+    if DRIVER:
+        # The windows on the screen tell where the road stopped.
+        for window in DRIVER.run("search", "--onlyvisible", "--name", ".").splitlines():
+            print("window shown: " + DRIVER.run("getwindowname", window))
+    print("FAIL: " + message, flush=True)
+    sys.exit(1)
+
+
+class Display:
+    """An Xvfb server on a free display number."""
+
+    def __init__(self):
+        read, write = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        with os.fdopen(read, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    break
+                number += chunk
+        if not number.strip():
+            self.process.kill()
+            fail("Xvfb did not start")
+        self.name = ":" + number.decode().strip()
+
+    def close(self):
+        self.process.terminate()
+        try:
+            self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+
+
+class Driver:
+    def __init__(self, env):
+        self.env = env
+
+    def run(self, *args, timeout=30):
+        result = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True, timeout=timeout)
+        return result.stdout.strip()
+
+    def wait_window(self, title, timeout=30):
+        """The id of the first visible window whose title matches, waiting for it."""
+        try:
+            out = self.run("search", "--sync", "--onlyvisible", "--name", title, timeout=timeout)
+        except subprocess.TimeoutExpired:
+            fail("no window " + repr(title) + " within %d s" % timeout)
+        return out.splitlines()[0]
+
+    def wait_gone(self, title, timeout=30):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            if not self.run("search", "--onlyvisible", "--name", title):
+                return
+            time.sleep(0.1)
+        fail("window " + repr(title) + " still shown after %d s" % timeout)
+
+    def focus(self, window):
+        self.run("windowfocus", "--sync", window)
+
+    def type(self, text):
+        self.run("type", "--delay", "30", text)
+
+    def key(self, *keys):
+        self.run("key", "--delay", "60", *keys)
+
+    def click(self, window, x, y):
+        self.run("mousemove", "--window", window, str(x), str(y))
+        self.run("click", "1")
+
+
+def wait_for(condition, what, timeout=20):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        if condition():
+            return
+        time.sleep(0.1)
+    fail(what)
+
+
+def records(log_path):
+    data = open(log_path, "rb").read()
+    return [data[i:i + RECORD_SIZE] for i in range(HEADER_SIZE, len(data) - RECORD_SIZE + 1, RECORD_SIZE)]
+
+
+def text_at(record, offset, size):
+    return record[offset:offset + size].split(b"\0")[0].decode("latin-1")
+
+
+def main():
+    if len(sys.argv) != 2:
+        fail("usage: cqww_contest_e2e.py QX")
+    qx = os.path.abspath(sys.argv[1])
+    if not shutil.which("Xvfb") or not shutil.which("xdotool"):
+        print("SKIP: Xvfb or xdotool is not installed (scripts/setup installs them)")
+        sys.exit(77)
+    if not os.path.exists(CTY):
+        fail(CTY + " is missing (scripts/setup installs hamradio-files)")
+
+    work = tempfile.mkdtemp(prefix="qx-e2e-")
+    display = Display()
+    program = None
+    try:
+        root = os.path.join(work, "root")
+        os.makedirs(os.path.join(root, "countryFiles"))
+        os.makedirs(os.path.join(root, "cfg"))
+        shutil.copy(CTY, os.path.join(root, "countryFiles", "cty.dat"))
+        # The user's choices: the plain cty.dat the folder holds, and Cabrillo among the
+        # files "Create log files..." writes (the dialog remembers it from the last time).
+        with open(os.path.join(root, "cfg", "qx.ini"), "w") as ini:
+            ini.write("[DataFiles]\nCtyFile=0\n[Files]\nLogCabrillo=1\n")
+        env = dict(os.environ, DISPLAY=display.name, XDG_RUNTIME_DIR=work, HOME=work)
+        env.pop("QT_QPA_PLATFORM", None)
+        env["QT_QPA_PLATFORM"] = "xcb"
+        x = Driver(env)
+        global DRIVER
+        DRIVER = x
+
+        log_path = os.path.join(work, "test.qx4")
+        program = subprocess.Popen([qx, "-a", root, "test"], cwd=work, env=env,
+                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+
+        # A new log: the contest configuration dialog comes first.
+        dialog = x.wait_window("^Contest configuration")
+        x.focus(dialog)
+        time.sleep(0.3)  # the dialog's first paint and focus
+        x.type("F5XYZ")
+        x.key("alt+t")
+        x.type("CQ")  # the first CQ contest of the list: CQ World Wide DX (a blank would open the list)
+        x.key("alt+m")
+        x.type("CW")
+        x.key("alt+x")
+        x.type("14")
+        x.key("Return")
+        x.wait_gone("^Contest configuration")
+
+        main_window = x.wait_window("^QX - test.qx4")
+        x.focus(main_window)
+        wait_for(lambda: os.path.exists(log_path), "the log file was not created")
+        time.sleep(0.5)
+
+        def log_qso(call, zone):
+            before = len(records(log_path))
+            x.type(call)
+            x.key("space")
+            x.type(zone)
+            x.key("Return")
+            wait_for(lambda: len(records(log_path)) == before + 1, "QSO with %s was not stored" % call)
+
+        log_qso("DL1ABC", "14")
+        log_qso("DL1ABC", "14")  # a dupe: logged, worth nothing
+        x.type("40M")  # the band, with no radio attached
+        x.key("Return")
+        time.sleep(0.3)
+        log_qso("JA1ABC", "25")
+
+        # File > Create log files..., opened with the mouse on the menu bar.
+        x.click(main_window, 18, 10)
+        time.sleep(0.5)
+        x.key("Down", "Down", "Down", "Return")
+        output = x.wait_window("^Log file creation options", timeout=15)
+        x.focus(output)
+        time.sleep(0.3)
+        x.key("Return")
+        cabrillo_path = os.path.join(work, "test.log")
+        wait_for(lambda: os.path.exists(cabrillo_path) and "END-OF-LOG" in open(cabrillo_path, encoding="latin-1").read(),
+                 "the Cabrillo file was not written")
+
+        # File > Exit.
+        x.focus(main_window)
+        x.click(main_window, 18, 10)
+        time.sleep(0.5)
+        x.key("x")
+        try:
+            program.wait(20)
+        except subprocess.TimeoutExpired:
+            fail("qx did not exit")
+        if program.returncode != 0:
+            fail("qx exited with %d" % program.returncode)
+
+        # The records: calls, exchanges, bands, mode and the log id of this opening.
+        qsos = records(log_path)
+        if len(qsos) != 3:
+            fail("%d records instead of 3" % len(qsos))
+        calls = [text_at(q, 32, 14) for q in qsos]
+        received = [text_at(q, 50, 11) for q in qsos]
+        bands = [struct.unpack_from("<i", q, 4)[0] for q in qsos]
+        modes = [struct.unpack_from("<i", q, 8)[0] for q in qsos]
+        log_ids = {struct.unpack_from("<H", q, 154)[0] for q in qsos}
+        print("records", calls, received, bands, modes, log_ids)
+        if calls != ["DL1ABC", "DL1ABC", "JA1ABC"]:
+            fail("calls %r" % calls)
+        if not all(r.startswith("599") for r in received):
+            fail("received exchanges %r" % received)
+        if bands[0] != bands[1] or bands[2] == bands[0]:
+            fail("bands %r: the third QSO is not on the band typed" % bands)
+        if modes != [0, 0, 0]:
+            fail("modes %r instead of CW" % modes)
+        if len(log_ids) != 1:
+            fail("log ids %r" % log_ids)
+
+        lines = [l for l in open(cabrillo_path, encoding="latin-1").read().splitlines() if l.startswith("QSO:")]
+        print("\n".join(lines))
+        if len(lines) != 3:
+            fail("%d Cabrillo QSO lines instead of 3" % len(lines))
+        for line, call, rcvd, band in zip(lines, calls, ["14", "14", "25"], ["14", "14", "7"]):
+            fields = line.split()
+            # QSO: freq mo date time sent-call rst exch rcvd-call rst exch
+            if len(fields) < 11 or fields[2] != "CW" or not fields[1].startswith(band):
+                fail("Cabrillo line %r" % line)
+            if fields[5:7] != ["F5XYZ", "599"] or int(fields[7]) != 14 or fields[8:10] != [call, "599"] \
+                    or int(fields[10]) != int(rcvd):
+                fail("Cabrillo line %r" % line)
+        print("PASS")
+    finally:
+        if program and program.poll() is None:
+            program.kill()
+            program.wait()
+        if program and program.stdout:
+            print(program.stdout.read())
+        display.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
