@@ -74,6 +74,26 @@ const StringEntry kStrings[] = {
     {58618, "Unable to find a default browser or the documentation files."},
     {58619, "Unable to open the distant URL.\n\nEnsure you are connected to Internet and verify that your browser is properly configured."},
     {58647, "\"%s\" does not appear to be a valid Quoxtera Binary file\nand cannot be loaded."},
+    // What the station sends as its exchange, by contest (the "?" of the contest configuration).
+    {59300, "Send your CQ zone (1 to 40), for example 14.\nIn RTTY, stations in the USA and Canada also send "
+            "their state or province as the second exchange."},
+    {59301, "Send your CQ zone (1 to 40), for example 11."},
+    {59302, "A serial number is sent after the report (001, 002 ...): enter 001."},
+    {59303, "Send your continent (SA, NA, EU, AF, AS or OC), followed by M, Q or Y when the contest rules give "
+            "you that letter, for example SAM."},
+    {59304, "A serial number is sent after the report (001, 002 ...): enter 001."},
+    {59305, "Send your CQ zone (1 to 40), for example 11."},
+    {59306, "Send your ITU zone (1 to 90), for example 27.\nHeadquarters stations of IARU member societies send "
+            "their society's abbreviation instead, for example DARC."},
+    {59307, "Send your ITU zone (1 to 90), for example 29.\nTeam stations send their team's word (three letters "
+            "or more) instead."},
+    {59308, "A serial number is sent after the report (001, 002 ...): enter 001."},
+    {59309, "Stations in the USA and Canada send their state or province, for example CT or ON.\nOther stations "
+            "send their transmitter power, written in the Power box (for example 100 or KW): enter DX here."},
+    {59310, "Stations in the USA and Canada send their state or province, stations in Mexico their state.\n"
+            "Other stations send a serial number after the report: enter 001."},
+    {59311, "Stations in the USA and Canada send their ARRL or RAC section, for example CT.\nOther stations send "
+            "the report only: enter DX."},
 };
 struct LanguageState {
     int code = LANG_ENGLISH;

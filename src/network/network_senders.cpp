@@ -47,6 +47,8 @@ void NETWORK_sendFormatted(std::string& message)
 
 void NETWORK_sendHello()
 {
+    if (outboundOff(PROTOCOL_CLASS_SYSTEM))
+        return;
     std::string out;
     PROTOCOL_formatHello(out);
     send(out);
@@ -54,6 +56,8 @@ void NETWORK_sendHello()
 
 void NETWORK_sendViolation(int instanceId, const char* reason)
 {
+    if (outboundOff(PROTOCOL_CLASS_SYSTEM))
+        return;
     std::string out;
     PROTOCOL_formatViolation(out, instanceId, reason);
     send(out);

@@ -168,7 +168,6 @@ void NETWORK_openPorts(const char* logPath, int lanOnly)
         INTERLOCK_readSettings();
         OMNIRIG_open();
         RADIO_openAll();
-        NETSERIAL_open();
         WINKEYPORT_open();
         EZMASTER_open();
         PACKET_open(logPath);
@@ -205,7 +204,6 @@ void NETWORK_closePorts(int lanOnly)
         TXSTATE_close();
         INTERLOCK_resetSettings();
         OMNIRIG_close();
-        NETSERIAL_close();
         WINKEYPORT_close();
         EZMASTER_close();
         PACKET_closePorts(1);

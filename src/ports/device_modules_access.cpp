@@ -1,8 +1,6 @@
 #include "ports/device_modules_access.h"
 
 void MICROHAM_checkRouter() {}
-void NETSERIAL_open() {}
-void NETSERIAL_close() {}
 void EZMASTER_open() {}
 void EZMASTER_close() {}
 void AMP_open() {}

@@ -1,12 +1,10 @@
 // Stand-in for the device families on the station's ports that the ports subsystem will
-// provide (microHAM router and keyers, serial network bridge, EZMaster, amplifiers,
-// OTRSP): the LAN's start and stop of every port user open and close them in a fixed
-// order. None is built yet, so there is nothing to open. Replace with the real modules.
+// provide (microHAM router and keyers, EZMaster, amplifiers, OTRSP): the LAN's start
+// and stop of every port user open and close them in a fixed order. None is built yet,
+// so there is nothing to open. Replace with the real modules.
 #pragma once
 
 void MICROHAM_checkRouter();
-void NETSERIAL_open();
-void NETSERIAL_close();
 void EZMASTER_open();
 void EZMASTER_close();
 void AMP_open();

@@ -166,6 +166,28 @@ const Kind kKinds[] = {
     {QX_CONTEST_CQWW_VHF, 0, "CQ World Wide VHF", "CQ WW VHF", "CQ-VHF", "G"},
 };
 
+// The "?" beside the exchange in the contest configuration dialog: the string id that
+// says what this station sends, for the contests whose rules are built.
+struct Explanation {
+    int key;
+    const char* id; // column 5, as decimal text
+};
+
+const Explanation kExplanations[] = {
+    {QX_CONTEST_CQWW_DX, "59300"},     {QX_CONTEST_GACW_DX, "59301"}, {QX_CONTEST_CQM, "59302"},
+    {QX_CONTEST_CQMM_DX, "59303"},     {QX_CONTEST_CQWW_WPX, "59304"}, {QX_CONTEST_SA_10, "59305"},
+    {QX_CONTEST_IARU_HF, "59306"},     {QX_CONTEST_RRTC, "59307"},     {QX_CONTEST_WAEDC, "59308"},
+    {QX_CONTEST_ARRL_DX, "59309"},     {QX_CONTEST_ARRL_10, "59310"},  {QX_CONTEST_ARRL_160, "59311"},
+};
+
+const char* explanationOf(int key)
+{
+    for (const Explanation& e : kExplanations)
+        if (e.key == key)
+            return e.id;
+    return "";
+}
+
 constexpr int kRowCount = int(std::size(kKinds));
 constexpr size_t kTextBufferSize = 64;
 
@@ -202,6 +224,7 @@ const char* RULES_getDxpeditionText(int row, int column)
     case 0: return k.name;
     case 1: return k.log;
     case 4: return k.options;
+    case 5: return k.key == QX_CONTEST_KIND_HEADING ? "" : explanationOf(k.key);
     default: return "";
     }
 }

@@ -187,6 +187,22 @@ TEST_F(TextCommandTest, NamedCommandsPostTheirMenuCommandsAndActions)
     }
 }
 
+// A request the main window cannot carry out (its window or dialog is not built, or there
+// is no window) is not reported as done: the command answers 0, to a remote sender too.
+TEST_F(TextCommandTest, WhatTheWindowDidNotDoIsNotReportedAsDone)
+{
+    const char* const texts[] = {"CUTON", "CUTOFF", "SCROLLMYLOG", "RUNSP", "TIMER", "TIMER/2", "WWV",
+                                 "REPEAT", "TUNE", "RPTDELAY", "HIDEODX", "REMOTE", "CONVERTMP3", "TXTCMDTIP"};
+    for (int acts : {1, 0}) {
+        frameActs = acts;
+        for (const char* text : texts)
+            EXPECT_EQ(LOG_processTextCommand(text, nullptr, nullptr), acts) << text;
+    }
+    // RESTART closes the program only when the restart was taken.
+    EXPECT_EQ(LOG_processTextCommand("RESTART", nullptr, nullptr), 0);
+    EXPECT_TRUE(posted().empty());
+}
+
 TEST_F(TextCommandTest, AnOpenReportDialogTakesNoCommand)
 {
     FRAME_setTextCommandHandler([](int op, int64_t, int64_t, int64_t, int64_t) { return op == FRAMEOP_IS_REPORT_OPEN; });

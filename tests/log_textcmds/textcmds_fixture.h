@@ -22,11 +22,15 @@ protected:
         platform::takePostedMessages();
         FRAME_setTextCommandHandler([this](int op, int64_t a, int64_t b, int64_t c, int64_t d) -> int {
             ops.push_back({op, a, b, c, d});
-            if (op == FRAMEOP_GET_TEXT_COMMAND_TIPS)
-                return tipsOn;
-            if (op == FRAMEOP_IS_BLOCK_CARET)
-                return blockCaret;
-            return 0;
+            switch (op) {
+            case FRAMEOP_GET_TEXT_COMMAND_TIPS: return tipsOn;
+            case FRAMEOP_IS_BLOCK_CARET: return blockCaret;
+            case FRAMEOP_IS_REPORT_OPEN:
+            case FRAMEOP_IS_SHIFT_DOWN:
+            case FRAMEOP_IS_INTERLOCK_ENABLED:
+            case FRAMEOP_KEYBOARD_SWITCH: return 0;
+            default: return frameActs; // what the window was asked to do, it did
+            }
         });
     }
     void TearDown() override
@@ -49,6 +53,7 @@ protected:
     std::vector<Op> ops;
     int tipsOn = 1;
     int blockCaret = 0;
+    int frameActs = 1;
 };
 
 } // namespace textcmds

@@ -18,6 +18,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using qxtest::kLoopbackBroadcast;
 using qxtest::waitReadable;
@@ -156,6 +157,28 @@ TEST_F(LanTransport, OutboundClassSwitchedOffSendsNothing)
     NETWORK_sendTime(1700000000);
     EXPECT_EQ(textOf(mult.receive()), "TIME: \"RUN\" \"\" 1700000000");
     EXPECT_EQ(mult.drain(), 0);
+}
+
+// HELLO: and VIOLATION: are the System class: with it switched off outbound, a start of
+// the network and an answer to a newcomer leave nothing on the wire; with it on, both go.
+TEST_F(LanTransport, SystemClassSwitchedOffOutboundHoldsHelloAndViolation)
+{
+    FarStation mult(port);
+    for (bool off : {true, false}) {
+        SCOPED_TRACE(off ? "System class off" : "System class on");
+        PROTOCOL_getDisabledList(PROTOCOL_LIST_OUTBOUND) =
+            off ? std::vector<unsigned>{PROTOCOL_CLASS_SYSTEM} : std::vector<unsigned>{};
+        NETWORK_sendHello();
+        NETWORK_sendViolation(12345, "CONTEST");
+        NETWORK_sendTime(1700000000); // a class that stays on marks the end
+        std::vector<std::string> heard;
+        for (std::string frame = mult.receive(); !frame.empty(); frame = mult.receive(200))
+            heard.push_back(textOf(frame).substr(0, textOf(frame).find(':') + 1));
+        if (off)
+            EXPECT_EQ(heard, (std::vector<std::string>{"TIME:"}));
+        else
+            EXPECT_EQ(heard, (std::vector<std::string>{"HELLO:", "VIOLATION:", "TIME:"}));
+    }
 }
 
 TEST_F(LanTransport, SendFailureShowsOnTheStatusLine)

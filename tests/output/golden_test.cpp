@@ -127,6 +127,90 @@ TEST_F(Golden, DxpeditionLogWritesEveryFileAsLaidOut)
         expectGolden(base + ext, std::string("dxpedition") + ext);
 }
 
+// One small log of each built rule-set family outside CQ WW: the Cabrillo, ADIF and text
+// files, byte for byte. Each log holds the exchanges its sponsor asks for, a dupe or a
+// station that does not count where the family has one.
+struct FamilyLog {
+    const char* name;
+    int contest, modeCategory;
+    const char* sent;
+    std::vector<Qso> qsos;
+    const char* powerText = "";
+};
+
+std::vector<FamilyLog> familyLogs()
+{
+    return {
+        {"wpx", 201, 0, "001",
+         {{"DL1AB", 5, 0, 140255, "599012", 0},
+          {"K1ZZ", 7, 0, 210300, "599345", 3},
+          {"JA1XY", 3, 0, 70150, "5991022", 10},
+          {"DL1AB", 5, 0, 140260, "599012", 12},
+          {"4X4AA", 9, 0, 280250, "599007", 20},
+          {"OH2BH", 1, 0, 18300, "599088", 95}}},
+        {"sa10", 2412, 2, "14",
+         {{"PY2AA", 9, 0, 280255, "59911", 0},
+          {"LU1AA", 9, 1, 284500, "5913", 4},
+          {"DL1AB", 9, 0, 280300, "59914", 9},
+          {"K1ZZ", 9, 0, 280350, "59905", 15},
+          {"PY2AA", 9, 1, 285000, "5911", 30}}},
+        {"iaru", 4, 2, "27",
+         {{"DL1AB", 5, 0, 140255, "59928", 0},
+          {"DA0HQ", 5, 0, 140300, "599DARC", 2},
+          {"K1ZZ", 7, 1, 212000, "5908", 7},
+          {"JA1XY", 3, 0, 70150, "59945", 11},
+          {"DA0HQ", 7, 1, 212500, "59DARC", 14},
+          {"DL1AB", 5, 0, 140260, "59928", 40}}},
+        {"rrtc", 304, 2, "27",
+         {{"UA3AA", 3, 0, 70150, "59929", 0},
+          {"R3A", 5, 1, 142000, "59TMA", 5},
+          {"DL1AB", 7, 0, 210300, "59928", 9},
+          {"K1ZZ", 9, 0, 280250, "59908", 16}}},
+        {"wae", 1400, 0, "001",
+         {{"K1ZZ", 5, 0, 140255, "599001", 0},
+          {"JA1XY", 7, 0, 210300, "599012", 4},
+          {"VK2AB", 3, 0, 70150, "599007", 9},
+          {"DL1AB", 5, 0, 140260, "599033", 12},
+          {"PY2AA", 9, 0, 280250, "599100", 20}}},
+        {"arrl_dx", 101, 0, "DX",
+         {{"K1ZZ", 5, 0, 140255, "599CT", 0},
+          {"W6AA", 7, 0, 210300, "599CA", 4},
+          {"VE3AA", 3, 0, 70150, "599ON", 9},
+          {"K1ZZ", 7, 0, 210350, "599CT", 12},
+          {"DL1AB", 5, 0, 140260, "599100", 20}},
+         "100"},
+        {"arrl_10", 102, 2, "001",
+         {{"K1ZZ", 9, 0, 280255, "599CT", 0},
+          {"VE3AA", 9, 1, 284500, "59ON", 5},
+          {"XE1AA", 9, 0, 280300, "599DF", 9},
+          {"DL1AB", 9, 0, 280350, "599014", 15}}},
+        {"arrl_160", 103, 0, "DX",
+         {{"K1ZZ", 1, 0, 18255, "599CT", 0},
+          {"W1AW", 1, 0, 18260, "599EMA", 4},
+          {"VE3AA", 1, 0, 18300, "599ONE", 9},
+          {"K1ZZ", 1, 0, 18310, "599CT", 15}}},
+    };
+}
+
+TEST_F(Golden, EachRuleSetFamilyWritesItsCabrilloAdifAndTextFiles)
+{
+    for (const FamilyLog& f : familyLogs()) {
+        SCOPED_TRACE(f.name);
+        Station s;
+        s.contest = f.contest;
+        s.modeCategory = f.modeCategory;
+        s.sent = f.sent;
+        s.powerText = f.powerText;
+        open(s, f.qsos, std::string(f.name) + ".qx4");
+        const std::string base = dir.file(f.name);
+        writeAll(base, MAKELOG_CABRILLO | MAKELOG_ADIF | MAKELOG_TEXT);
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
+        for (const char* ext : {".log", ".adi", ".txt"})
+            expectGolden(base + ext, std::string(f.name) + ext);
+        LOG_openLog("", 1);
+    }
+}
+
 // The ADIF file read by a reader of the test's own, with its own parser, agrees with the
 // log on every QSO's call, band, mode, time, frequencies and exchange.
 TEST_F(Golden, AdifReadBackByAnIndependentReader)

@@ -34,6 +34,7 @@ struct Station {
     std::string call = "F5XYZ", grid = "JN18EU", sent = "14";
     int contest = 200, modeCategory = 0, category = 1, power = 0, overlay = 1;
     std::string operators = "f5xyz, f6abc; f8zzz";
+    std::string powerText = ""; // the Power box (ARRL DX stations outside W/VE send it)
     std::string name = "Jean Dupont", address = "12 rue des Ondes", city = "Paris", postal = "75001",
                 country = "France", email = "f5xyz@example.org", club = "Radio Club de Paris";
     std::string soapbox = "Good conditions on 20 and 15 metres, poor on 80; many thanks to all the stations who "
@@ -56,6 +57,7 @@ inline std::string header(const Station& s)
     text(h, 647, s.club);
     value<int32_t>(h, 9040, 30);
     text(h, 9076, "STN1");
+    text(h, 9087, s.powerText);
     value<int32_t>(h, 9096, s.power);
     text(h, 9100, s.soapbox);
     value<int32_t>(h, 10124, s.overlay);

@@ -186,7 +186,8 @@ TEST_F(ContestSettingsDialog, FormFollowsTheChosenContestAndMode)
         EXPECT_EQ(!dlg->Control(1018)->isHidden(), !c.exchange2) << c.contest;
         EXPECT_EQ(qobject_cast<QLabel*>(dlg->Control(1376))->text().toStdString(), c.powerLabel) << c.contest;
         EXPECT_EQ(dlg->Control(1555)->isEnabled(), c.days) << c.contest;
-        EXPECT_FALSE(dlg->Control(1404)->isEnabled()) << c.contest; // no kind has an explanation
+        // Of these, only CQ WW has its rules built and so its exchange explained.
+        EXPECT_EQ(dlg->Control(1404)->isEnabled(), c.contest == QX_CONTEST_CQWW_DX) << c.contest;
     }
     // Changing the mode alone adapts the form as well.
     choose(*dlg, IDC_CS_CONTEST, QX_CONTEST_CQWW_DX);
@@ -512,11 +513,22 @@ TEST_F(ContestSettingsDialog, F1OpensTheHelpTopic)
 {
     std::string topic;
     CExtendedDialog::GetHooks().showHelp = [&](const std::string& t) { topic = t; };
+    header.nContestId = QX_CONTEST_EU_SPRINT; // rules not built yet: no explanation
+    {
+        auto dlg = open();
+        EXPECT_NE(dlg->windowTitle().toStdString().find("Contest configuration"), std::string::npos);
+        QTest::keyClick(dlg->Control(IDC_CS_EXCHANGE), Qt::Key_F1); // no explanation: the help topic
+        EXPECT_EQ(topic, "Menu:File_new#Contest_Configuration");
+        EXPECT_TRUE(boxes.boxes.empty());
+    }
+    // CQ WW explains its exchange instead.
+    topic.clear();
+    header.nContestId = QX_CONTEST_CQWW_DX;
     auto dlg = open();
-    EXPECT_NE(dlg->windowTitle().toStdString().find("Contest configuration"), std::string::npos);
-    QTest::keyClick(dlg->Control(IDC_CS_EXCHANGE), Qt::Key_F1); // no explanation: the help topic
-    EXPECT_EQ(topic, "Menu:File_new#Contest_Configuration");
-    EXPECT_TRUE(boxes.boxes.empty());
+    QTest::keyClick(dlg->Control(IDC_CS_EXCHANGE), Qt::Key_F1);
+    EXPECT_EQ(topic, "");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text.rfind("Send your CQ zone", 0), 0u) << boxes.boxes[0].text;
     CExtendedDialog::GetHooks().showHelp = nullptr;
 }
 

@@ -7,12 +7,16 @@
 #include "platform/ini_store.h"
 #include "rules/config/config_dialog_hooks.h"
 #include "rules/config/contest_settings_form.h"
+#include "foundation/string_table.h"
 #include "rules/contest_ids.h"
+#include "rules/contest_kinds.h"
+#include "rules/rules_factory.h"
 #include "rules/rules_tables.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 
 namespace {
@@ -86,8 +90,46 @@ TEST_F(ContestSettingsForm, FlagsFollowTheOptionLettersOfTheContestKind)
         EXPECT_EQ(f.nExchange2Required, c.second) << c.contest << "/" << c.mode;
         EXPECT_EQ(f.nGridRequired, c.grid) << c.contest << "/" << c.mode;
         EXPECT_EQ(f.nExchangeShown, c.shown) << c.contest << "/" << c.mode;
-        EXPECT_EQ(f.nExplanationId, 0u) << c.contest; // the table has no explanations
+        EXPECT_EQ(f.nExplanationId, c.contest == QX_CONTEST_CQWW_DX ? 59300u : 0u) << c.contest;
     }
+}
+
+// Every contest whose rules are built and whose exchange the dialog shows has its "?":
+// a string that exists and says what the station sends. Contests still to come have none.
+TEST_F(ContestSettingsForm, EveryBuiltContestExplainsItsExchange)
+{
+    int explained = 0;
+    for (int row = 0; row < RULES_getDxpeditionRowCount(); ++row) {
+        const int contest = RULES_getDxpeditionKey(row);
+        if (contest == QX_CONTEST_KIND_HEADING)
+            continue;
+        const tagCONTEST_FORM_FLAGS f = CONTESTCFG_getFormFlags(contest, QX_MODECATEGORY_CW);
+        if (!RULES_isContestIdAvailable(contest) || !f.nExchangeShown) {
+            EXPECT_EQ(f.nExplanationId, 0u) << contest;
+            continue;
+        }
+        ASSERT_NE(f.nExplanationId, 0u) << contest;
+        std::string text;
+        ASSERT_TRUE(APP_loadString(f.nExplanationId, text)) << contest;
+        for (char& ch : text)
+            ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        EXPECT_NE(text.find("sen"), std::string::npos) << contest << ": " << text; // send, sent
+        ++explained;
+    }
+    // CQ WW, GACW, CQ-M, CQMM, WPX, SA 10 m, IARU HF, RRTC, WAE, ARRL DX, 10 m and 160 m.
+    EXPECT_EQ(explained, 12);
+    // The zone contests say which zone, the serial-number contests what to enter.
+    struct Case {
+        int contest;
+        const char* words;
+    } cases[] = {{QX_CONTEST_CQWW_DX, "CQ zone"}, {QX_CONTEST_SA_10, "CQ zone"}, {QX_CONTEST_IARU_HF, "ITU zone"},
+                 {QX_CONTEST_RRTC, "ITU zone"},   {QX_CONTEST_CQWW_WPX, "serial number"},
+                 {QX_CONTEST_WAEDC, "serial number"}, {QX_CONTEST_ARRL_DX, "power"},
+                 {QX_CONTEST_ARRL_160, "section"}};
+    for (const Case& c : cases)
+        EXPECT_NE(APP_string(CONTESTCFG_getFormFlags(c.contest, QX_MODECATEGORY_CW).nExplanationId, "").find(c.words),
+                  std::string::npos)
+            << c.contest;
 }
 
 TEST_F(ContestSettingsForm, PowerLabelRequiredPowerTextAndDurationByContest)
@@ -187,7 +229,9 @@ TEST_F(ContestSettingsForm, OkRefusesInOrderAndNamesTheControl)
         c.change(form);
         EXPECT_EQ(form.CheckForOk(), c.refused) << c.what;
     }
-    EXPECT_TRUE(boxes.boxes.empty()); // no square offered, no explanation to show
+    // No square offered; the one missing exchange that has an explanation (CQ WW) shows it.
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text.rfind("Send your CQ zone (1 to 40)", 0), 0u) << boxes.boxes[0].text;
 }
 
 TEST_F(ContestSettingsForm, FourCharacterSquareIsOfferedAsItsCentre)

@@ -1,15 +1,25 @@
 #include "app/ui/frame_text_commands.h"
 
+#include "app/app_settings.h"
 #include "app/key_router.h"
+#include "app/qx_app.h"
 #include "app/redefined_keys.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/qt_platform.h"
 #include "app/ui/redefine_key_dlg.h"
+#include "foundation/frame_messages.h"
 #include "foundation/frame_text_command_hooks.h"
+#include "foundation/string_table.h"
 #include "foundation/windows/generic_string_dlg.h"
+#include "log/entry/entry_keys.h"
+#include "log/entry/entry_store.h"
+#include "log/entry/entry_window_link.h"
 #include "log/entry/text_commands.h"
+#include "log/log_recount.h"
 #include "log/index/operators.h"
 #include "log/ui/log_correction_commands.h"
+#include "ports/ports_text_command_services.h"
+#include "rules/rules_access.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -17,8 +27,101 @@
 namespace {
 
 constexpr int kGenericStringUpperCase = 1;
+// The status line that tells why a request was not carried out (line 1: line 0 takes
+// "Error in field" when the entry line goes on with the text as a callsign).
+constexpr int kNotAvailableSlot = 2;
+// Bits of the entry's station flags that Alt+Y toggles.
+constexpr int kStationRun2 = 1;
+constexpr int kStationMult = 2;
+
+// A request whose window or dialog is not built yet: the operator reads why nothing
+// happened, and the request answers "not done", as the stand-ins of those subsystems do.
+int notAvailable(qxui::CQxFrame& frame, const char* what)
+{
+    frame.SetStatusText(kNotAvailableSlot, std::string(what) + " is not available in this version", 0);
+    frame.EntryWindow()->update();
+    return 0;
+}
+
+int doAction(qxui::CQxFrame& frame, int action)
+{
+    switch (action) {
+    case 6: return notAvailable(frame, "Sending a carrier");      // TUNE: the keyer
+    case 7: return notAvailable(frame, "The pass frequency");     // PASSFREQ: band plans
+    case 8: REDEFKEYS_runEditor(frame.GetLanguage() == 0, &frame); return 1;
+    case 9: return notAvailable(frame, "The split frequency");    // SPLIT: radio control
+    default: frame.DoTextCommandAction(action); return 1;
+    }
+}
+
+// The status message of a string-table id, on the slot given.
+int statusMessage(qxui::CQxFrame& frame, unsigned id, int slot)
+{
+    std::string text;
+    if (!APP_loadString(id, text))
+        return 0;
+    frame.SetStatusText(slot, text, 0);
+    frame.EntryWindow()->update();
+    return 1;
+}
 
 } // namespace
+
+namespace qxui {
+
+void CQxFrame::SetScrollInMyLog(bool on)
+{
+    m_scrollInMyLog = on;
+    APP_writeSetting("Options", "ScrollInMyLog", on ? "1" : "0");
+}
+
+void CQxFrame::SetCwCutNumbersTranslationDisabled(bool disabled)
+{
+    m_noCutNumbers = disabled;
+    APP_writeSetting("Options", "DisableCwCutNumbersTranslation", disabled ? "1" : "0");
+}
+
+void CQxFrame::SetSearchAndPounceEnabled(bool on)
+{
+    if (on == m_searchAndPounce)
+        return;
+    m_searchAndPounce = on;
+    APP_writeSetting("Options", "SearchAndPounceEnabled", on ? "1" : "0");
+    // Both entry lines start again in Run, whichever way the switch went.
+    tagQSO_v4* entry = m_logOpen ? LOG_getEntryQso(-1) : nullptr;
+    if (entry)
+        SO2R_setOperatingMode(entry, 0);
+    if (tagQSO_v4* secondary = m_logOpen ? LOG_getEntryQso(1 - LOG_getActiveRadio()) : nullptr)
+        if (secondary != entry)
+            SO2R_setOperatingMode(secondary, 0);
+    for (int index : {int(QX_WND_CLOCK), int(QX_WND_SECONDARYRADIO)})
+        if (CChildWnd* w = GetChildWindow(index))
+            w->update();
+    m_entry->update();
+}
+
+int CQxFrame::ToggleStationFlag()
+{
+    if (!m_logOpen)
+        return 0;
+    const bool two = RULES_isMultiTwoCategory() != 0;
+    const bool mult = RULES_isMultiSingleCategory() && RULES_hasCategoryOption(4);
+    if (!two && !mult)
+        return 0;
+    int flags = LOG_getEntryStationFlags();
+    if (flags & kStationRun2)
+        flags &= ~kStationRun2;
+    else if (flags & kStationMult)
+        flags &= ~kStationMult;
+    else
+        flags |= two ? kStationRun2 : kStationMult;
+    LOG_setStationFlags(flags);
+    UpdateCaretPos();
+    m_entry->update();
+    return 1;
+}
+
+} // namespace qxui
 
 void FRAME_installTextCommands(qxui::CQxFrame& frame)
 {
@@ -37,24 +140,38 @@ void FRAME_installTextCommands(qxui::CQxFrame& frame)
         if (!f)
             return 0;
         switch (op) {
-        case FRAMEOP_DO_ACTION:
-            if (a == 8)
-                REDEFKEYS_runEditor(f->GetLanguage() == 0, f);
-            else
-                f->DoTextCommandAction(int(a));
-            return 1;
+        case FRAMEOP_DO_ACTION: return doAction(*f, int(a));
+        case FRAMEOP_SET_SCROLL_IN_MY_LOG: f->SetScrollInMyLog(a != 0); return 1;
+        case FRAMEOP_SET_RUN_SP_SWITCHING: f->SetSearchAndPounceEnabled(a != 0); return 1;
+        case FRAMEOP_SET_CUT_NUMBERS_DISABLED: f->SetCwCutNumbersTranslationDisabled(a != 0); return 1;
         case FRAMEOP_SET_TEXT_COMMAND_TIPS: f->SetTextCommandTips(a != 0); return 1;
         case FRAMEOP_GET_TEXT_COMMAND_TIPS: return f->IsTextCommandTips() ? 1 : 0;
         case FRAMEOP_SET_ALWAYS_ON_TOP: f->SetAlwaysOnTop(a != 0, false); return 1;
+        case FRAMEOP_IS_BLOCK_CARET: return f->IsBlockCaret() ? 1 : 0;
+        case FRAMEOP_REQUEST_RESTART: QxApp().RequestRestart(); return 1;
         case FRAMEOP_WIZZ_WINDOW: return f->WizzWindow(int(a)) ? 1 : 0;
         case FRAMEOP_IS_INTERLOCK_ENABLED: return f->IsInterlockEnabled() ? 1 : 0;
         case FRAMEOP_REPAINT: f->EntryWindow()->update(); return 1;
+        case FRAMEOP_STATUS_MESSAGE: return statusMessage(*f, unsigned(a), int(b));
         case FRAMEOP_IS_SHIFT_DOWN:
             return (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) ? 1 : 0;
         case FRAMEOP_CHILD_MESSAGE:
             return f->MessageToChildWindow(int(a), b != 0, uint32_t(c), uintptr_t(d), 0);
-        default: // the windows and dialogs behind the other operations are not built yet
-            return 0;
+        // No report dialog is built, so none is ever open.
+        case FRAMEOP_IS_REPORT_OPEN: return 0;
+        // The windows and dialogs behind these belong to subsystems still to come.
+        case FRAMEOP_SET_HIDE_ODX: return notAvailable(*f, "The rate window");
+        case FRAMEOP_SET_DONT_MUTE_MIC:
+        case FRAMEOP_SET_DONT_MUTE_MIC_PLAYING: return notAvailable(*f, "The voice keyer");
+        case FRAMEOP_SHOW_REPEAT_SETTINGS: return notAvailable(*f, "The CQ repeat settings");
+        case FRAMEOP_SHOW_WWV:
+        case FRAMEOP_SHOW_WCY: return notAvailable(*f, "The solar window");
+        case FRAMEOP_SHOW_REMOTE_DIALOG: return notAvailable(*f, "The remote command dialog");
+        case FRAMEOP_RUN_CONVERT_MP3: return notAvailable(*f, "Converting recordings");
+        case FRAMEOP_COUNTDOWN_TIMER: return notAvailable(*f, "The countdown timer");
+        // The desktop, not the program, chooses the keyboard layout.
+        case FRAMEOP_KEYBOARD_SWITCH: return notAvailable(*f, "Switching the keyboard layout");
+        default: return 0;
         }
     });
     FRAME_setAskStringHandler([self](const std::string& title, const std::string& prompt, std::string& value,
@@ -67,6 +184,18 @@ void FRAME_installTextCommands(qxui::CQxFrame& frame)
         value = dialog.GetText();
         return true;
     });
+    // Hot-key actions built here; every action still reaches the frame's own list.
+    auto previousAction = frame.KeyRouter().runAction;
+    frame.KeyRouter().runAction = [self, previousAction](const std::string& action, int code, int modifiers) {
+        if (previousAction)
+            previousAction(action, code, modifiers);
+        if (CQxFrame* f = self.data())
+            if (action == "ToggleStationFlag")
+                f->ToggleStationFlag();
+    };
+    LOG_entryWindowLink().cutNumbersDisabled = [self] {
+        return self ? self->IsCwCutNumbersTranslationDisabled() : true;
+    };
     LOG_installOperatorLoginDialog(&frame);
     auto previous = frame.onPostedMessage;
     frame.onPostedMessage = [self, previous](const platform::PostedMessage& m) {

@@ -137,6 +137,14 @@ public:
 
     // Actions the text commands ask of the main window (CQ repeat, headers, Esc halt).
     void DoTextCommandAction(int kind);
+    // Switches the text commands (and later the Tools menu) set; each is saved at once.
+    void SetScrollInMyLog(bool on);
+    void SetCwCutNumbersTranslationDisabled(bool disabled);
+    void SetSearchAndPounceEnabled(bool on);
+    bool IsBlockCaret() const { return m_blockCaret; }
+    // Alt+Y, Ctrl+F3: the entry's Run 2 / Mult station flag in multi-operator categories;
+    // 1 when the flag changed.
+    int ToggleStationFlag();
 
     // The wheel goes to the window activated last; true when it was passed on.
     bool OnMouseWheel(class QWheelEvent* event);

@@ -287,8 +287,12 @@ void LOG_initQsoRecord(tagQSO_v4* q, int radio, int flags, int band, int mode)
 
 void LOG_translateCutNumbers(char* text)
 {
+    // The main window holds the switch while it exists; without it the saved option.
     int disabled = 1;
-    QxSettings().GetSettingBool(SECTION_Options, KEY_Options_DisableCwCutNumbersTranslation, 1, disabled);
+    if (const auto& fromWindow = LOG_entryWindowLink().cutNumbersDisabled)
+        disabled = fromWindow() ? 1 : 0;
+    else
+        QxSettings().GetSettingBool(SECTION_Options, KEY_Options_DisableCwCutNumbersTranslation, 1, disabled);
     if (disabled || !RULES_isExchangeRequired())
         return;
     static const char cut[] = "TAUV4E6GDN";

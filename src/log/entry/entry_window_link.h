@@ -13,6 +13,8 @@ struct tagENTRY_WINDOW_LINK {
     std::function<void()> repaint;
     std::function<int()> visibleLines;
     std::function<bool()> scrollInMyLog;
+    // The main window's "Disable CW cut numbers translation" switch.
+    std::function<bool()> cutNumbersDisabled;
     std::function<bool()> stayInField;
     std::function<bool()> shiftDown;
     // The delayed entry action (timer 14): start or restart with milliseconds, kill.

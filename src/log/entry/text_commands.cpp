@@ -484,6 +484,14 @@ int tryCountdown(const std::string& text)
 
 void postStatusString(unsigned id, int kind) { platform::postMessage(QXM_STATUS_STRING, id, kind); }
 
+// What the main window was asked to do, 1 when it did it: a window or dialog that is not
+// built (or no main window at all) answers 0, and the command is then not carried out,
+// for the operator and for a station that sent it as a remote command alike.
+int frameDoes(int op, int64_t a = 0, int64_t b = 0)
+{
+    return FRAME_textCommandOp(op, a, b) ? 1 : 0;
+}
+
 int setStationSupport(bool on)
 {
     const int flags = LOG_getEntryStationFlags();
@@ -521,8 +529,7 @@ int microphone(bool whenPlaying, int dontMute)
 {
     if (!MODE_isPhone(currentMode()))
         return 0;
-    FRAME_textCommandOp(whenPlaying ? FRAMEOP_SET_DONT_MUTE_MIC_PLAYING : FRAMEOP_SET_DONT_MUTE_MIC, dontMute);
-    return 1;
+    return frameDoes(whenPlaying ? FRAMEOP_SET_DONT_MUTE_MIC_PLAYING : FRAMEOP_SET_DONT_MUTE_MIC, dontMute);
 }
 
 int wizz()
@@ -627,26 +634,26 @@ int runCode(int code, const std::string& text, tagQSO_v4* qso)
     case 123: FRAME_messageToChildWindow(QX_WND_GAB, 1, QX_WM_COMMAND, 33534); return 1;
 
     // Actions of the main window.
-    case 39: FRAME_textCommandOp(FRAMEOP_DO_ACTION, 1); return 1;  // WRITELOG
-    case 40: FRAME_textCommandOp(FRAMEOP_DO_ACTION, 2); return 1;  // SAVELOG
-    case 42: FRAME_textCommandOp(FRAMEOP_DO_ACTION, 4); return 1;  // REPEAT
-    case 43: FRAME_textCommandOp(FRAMEOP_DO_ACTION, 5); return 1;  // NOREPEAT
-    case 44: FRAME_textCommandOp(FRAMEOP_DO_ACTION, 6); return 1;  // TUNE
-    case 36: FRAME_textCommandOp(FRAMEOP_DO_ACTION, 7); return 1;  // PASSFREQ
-    case 45: FRAME_textCommandOp(FRAMEOP_DO_ACTION, 8); return 1;  // DEFINEKEYS
-    case 46: FRAME_textCommandOp(FRAMEOP_DO_ACTION, 9); return 1;  // SPLIT
-    case 56: FRAME_textCommandOp(FRAMEOP_DO_ACTION, 10); return 1; // HEADERS
-    case 57: FRAME_textCommandOp(FRAMEOP_DO_ACTION, 11); return 1; // NOHEADERS
-    case 116: FRAME_textCommandOp(FRAMEOP_DO_ACTION, 12); return 1; // RPTESCONLY
-    case 117: FRAME_textCommandOp(FRAMEOP_DO_ACTION, 13); return 1; // NORPTESCONLY
-    case 90: FRAME_textCommandOp(FRAMEOP_SHOW_REPEAT_SETTINGS, 1); return 1; // RPTDELAY
+    case 39: return frameDoes(FRAMEOP_DO_ACTION, 1);  // WRITELOG
+    case 40: return frameDoes(FRAMEOP_DO_ACTION, 2);  // SAVELOG
+    case 42: return frameDoes(FRAMEOP_DO_ACTION, 4);  // REPEAT
+    case 43: return frameDoes(FRAMEOP_DO_ACTION, 5);  // NOREPEAT
+    case 44: return frameDoes(FRAMEOP_DO_ACTION, 6);  // TUNE
+    case 36: return frameDoes(FRAMEOP_DO_ACTION, 7);  // PASSFREQ
+    case 45: return frameDoes(FRAMEOP_DO_ACTION, 8);  // DEFINEKEYS
+    case 46: return frameDoes(FRAMEOP_DO_ACTION, 9);  // SPLIT
+    case 56: return frameDoes(FRAMEOP_DO_ACTION, 10); // HEADERS
+    case 57: return frameDoes(FRAMEOP_DO_ACTION, 11); // NOHEADERS
+    case 116: return frameDoes(FRAMEOP_DO_ACTION, 12); // RPTESCONLY
+    case 117: return frameDoes(FRAMEOP_DO_ACTION, 13); // NORPTESCONLY
+    case 90: return frameDoes(FRAMEOP_SHOW_REPEAT_SETTINGS, 1); // RPTDELAY
 
     // Switches.
-    case 102: case 103: FRAME_textCommandOp(FRAMEOP_SET_SCROLL_IN_MY_LOG, code == 102); return 1;
+    case 102: case 103: return frameDoes(FRAMEOP_SET_SCROLL_IN_MY_LOG, code == 102);
     case 128: case 129: QQSL_setAdaptativeMode(code == 128); return 1;
     case 96: case 97: SO2R_setEsmMode(code == 96, 0); return 1;
-    case 99: case 100: FRAME_textCommandOp(FRAMEOP_SET_RUN_SP_SWITCHING, code == 99); return 1;
-    case 108: case 109: FRAME_textCommandOp(FRAMEOP_SET_CUT_NUMBERS_DISABLED, code == 109); return 1;
+    case 99: case 100: return frameDoes(FRAMEOP_SET_RUN_SP_SWITCHING, code == 99);
+    case 108: case 109: return frameDoes(FRAMEOP_SET_CUT_NUMBERS_DISABLED, code == 109);
     case 28: case 29: MORSE_setNoSound(code == 29); return 1;
     case 30: case 31: return leadingZeros(code == 31);
     case 32: MORSE_setCutNumberMode(0); return 1;
@@ -662,12 +669,12 @@ int runCode(int code, const std::string& text, tagQSO_v4* qso)
     case 71: case 72: LOG_setCwAutoSendingEnabled(code == 71); return 1;
     case 73: case 74: LOG_setCwAutoSendingMode(code == 74); return 1;
     case 113: case 114: return workDupes(code == 113);
-    case 88: case 89: FRAME_textCommandOp(FRAMEOP_SET_TEXT_COMMAND_TIPS, code == 88); return 1;
+    case 88: case 89: return frameDoes(FRAMEOP_SET_TEXT_COMMAND_TIPS, code == 88);
     case 141: case 142: FREQOFFSET_setEnabled(code == 141); return 1;
-    case 104: case 105: FRAME_textCommandOp(FRAMEOP_SET_ALWAYS_ON_TOP, code == 104); return 1;
+    case 104: case 105: return frameDoes(FRAMEOP_SET_ALWAYS_ON_TOP, code == 104);
     case 63: case 64: SYNC_setEnabled(code == 63); return 1;
     case 110: case 111: PROTOCOL_setBridgeHead(code == 110); return 1;
-    case 150: case 151: FRAME_textCommandOp(FRAMEOP_SET_HIDE_ODX, code == 150); return 1;
+    case 150: case 151: return frameDoes(FRAMEOP_SET_HIDE_ODX, code == 150);
     case 144: case 145: {
         // The menu command toggles: "on" sends it only while the block caret is off.
         const bool block = FRAME_textCommandOp(FRAMEOP_IS_BLOCK_CARET) != 0;
@@ -755,8 +762,8 @@ int runCode(int code, const std::string& text, tagQSO_v4* qso)
         return 1;
     case 37: SKED_unlock(nullptr, 1); return 1;
     case 38: SKED_unlock(nullptr, 0); return 1;
-    case 17: FRAME_textCommandOp(FRAMEOP_SHOW_WWV); return 1;
-    case 18: FRAME_textCommandOp(FRAMEOP_SHOW_WCY); return 1;
+    case 17: return frameDoes(FRAMEOP_SHOW_WWV);
+    case 18: return frameDoes(FRAMEOP_SHOW_WCY);
     case 106:
         if (LIBMP3_isRecording())
             return 0;
@@ -775,9 +782,10 @@ int runCode(int code, const std::string& text, tagQSO_v4* qso)
     case 120: NETWORK_sendInventory("", "REQUEST", 0, 0, 1, -1, -1, 0, 0, ""); return 1;
     case 121: NETWORK_sendInventory("", "REQUEST", 0, 0, 1, -1, 1, -1, 0, ""); return 1;
     case 122: NETWORK_sendInventory("", "REQUEST", 0, 0, 0, 0, 1, -1, 0, ""); return 1;
-    case 13: FRAME_textCommandOp(FRAMEOP_SHOW_REMOTE_DIALOG); return 1;
+    case 13: return frameDoes(FRAMEOP_SHOW_REMOTE_DIALOG);
     case 75:
-        FRAME_textCommandOp(FRAMEOP_REQUEST_RESTART);
+        if (!frameDoes(FRAMEOP_REQUEST_RESTART))
+            return 0;
         platform::postMessage(QX_WM_CLOSE, 0, 0);
         return 1;
     case 83: return LOG_showKeyboardSwitch();
@@ -792,7 +800,7 @@ int runCode(int code, const std::string& text, tagQSO_v4* qso)
     case 136: return ncdxf();
     case 124: return reboot();
     case 66: return dumpLog();
-    case 98: FRAME_textCommandOp(FRAMEOP_RUN_CONVERT_MP3); return 1;
+    case 98: return frameDoes(FRAMEOP_RUN_CONVERT_MP3);
     case 152: FCC_downloadAgain(); return 1;
     case 68: return winkeySwap();
     case 76: TOOLS_writeWorkedBandsByCall(); return 1;
@@ -872,8 +880,7 @@ int LOG_openCountdownTimer(unsigned hours, unsigned minutes, int start)
         if (const tagQSO_v4* last = LOG_getQso(count - 1))
             if (last->lgmtTime > 0)
                 reference = last->lgmtTime / 60 * 60;
-    FRAME_textCommandOp(FRAMEOP_COUNTDOWN_TIMER, hours, minutes, start, reference);
-    return 1;
+    return FRAME_textCommandOp(FRAMEOP_COUNTDOWN_TIMER, hours, minutes, start, reference) ? 1 : 0;
 }
 
 void LOG_setCwAutoSendingEnabled(int flag)

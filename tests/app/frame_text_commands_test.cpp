@@ -1,0 +1,199 @@
+// What the text commands and the station-flag hot keys ask of the real main window:
+// each switch the window owns acts and is saved, a request whose window or dialog is not
+// built says so and answers "not done", and Alt+Y / Ctrl+F3 toggle the entry's station
+// flag in the multi-operator categories.
+#include "app/app_settings.h"
+#include "app/qx_app.h"
+#include "app/ui/main_frame.h"
+#include "foundation/frame_messages.h"
+#include "log/entry/entry_keys.h"
+#include "log/entry/text_commands.h"
+#include "log/log_file.h"
+#include "platform/post_queue.h"
+#include "test_support.h"
+#include "ui_start.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <cstring>
+
+namespace {
+void settle(int ms = 100)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+constexpr size_t kHeader = 13944, kRecord = 544;
+
+// The real main window on a CQ WW CW log of the test's own, typed into with key events.
+struct FrameTextCommands : ::testing::Test {
+    qxtest::TempDir dir;
+    qxtest::MessageBoxRecorder boxes;
+    std::string log;
+    std::unique_ptr<qxui::CQxFrame> frame;
+
+    std::string root;
+
+    void SetUp() override
+    {
+        root = dir.path() + "root/";
+        setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+        qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
+                          qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
+        platform::takePostedMessages();
+    }
+    // Starts the program on a CQ WW CW log of the given category named on its command
+    // line, as a user does.
+    void start(int category)
+    {
+        log = dir.file("cqww" + std::to_string(category) + ".qx4");
+        tagLOG_HEADER header{};
+        LOG_initHeader(&header);
+        std::strcpy(header.szMyCall, "F5XYZ");
+        std::strcpy(header.szStationName, "STN1");
+        header.nContestId = 200;    // CQ WW DX
+        header.nModeCategoryId = 0; // CW
+        header.nCategoryId = category;
+        LOG_saveHeader(&header, log.c_str());
+        frame = qxtest::startQx(root, {QString::fromStdString(log)});
+        ASSERT_TRUE(frame);
+        QElapsedTimer clock;
+        clock.start();
+        while (!frame->IsLogOpen() && clock.elapsed() < 5000)
+            settle(20);
+        ASSERT_TRUE(frame->IsLogOpen()) << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    QWidget* entry() { return reinterpret_cast<QWidget*>(frame->EntryWindow()); }
+    void type(const char* text) { QTest::keyClicks(entry(), QString::fromLatin1(text)); }
+    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(entry(), k, m); }
+    // A text command typed into the callsign field and sent with Enter.
+    void command(const char* text)
+    {
+        type(text);
+        key(Qt::Key_Return);
+        settle(20);
+    }
+    // Logs a QSO with the exchange typed after the guessed zone is cleared; the stored text.
+    std::string logWithExchange(const char* call, const char* exchange)
+    {
+        const int before = LOG_getQsoCount();
+        type(call);
+        key(Qt::Key_Space);
+        key(Qt::Key_K, Qt::ControlModifier);
+        type(exchange);
+        key(Qt::Key_Return);
+        settle(20);
+        EXPECT_EQ(LOG_getQsoCount(), before + 1) << call;
+        const std::string bytes = qxtest::readFile(log);
+        if (bytes.size() < kHeader + size_t(before + 1) * kRecord)
+            return {};
+        return std::string(bytes.c_str() + kHeader + size_t(before) * kRecord + 50);
+    }
+};
+} // namespace
+
+// CW cut numbers: "5N" is 59 once the translation is on, and stays as typed once it is off
+// again; the switch is the window's and is saved in the settings at once.
+TEST_F(FrameTextCommands, CutOnAndOffSwitchTheTranslationOfTheStoredExchange)
+{
+    start(1);
+    ASSERT_TRUE(frame->IsCwCutNumbersTranslationDisabled()); // the default
+    EXPECT_EQ(logWithExchange("dl1abc", "5N"), "5995N");
+
+    command("CUTON");
+    EXPECT_EQ(std::string(LOG_getEntryQso(-1)->szLoggedCall), "") << "taken as a command";
+    EXPECT_FALSE(frame->IsCwCutNumbersTranslationDisabled());
+    EXPECT_EQ(APP_readSettingInt("Options", "DisableCwCutNumbersTranslation", -1), 0);
+    EXPECT_EQ(logWithExchange("dl2xyz", "5N"), "59959");
+    EXPECT_EQ(logWithExchange("dl3xyz", "TA"), "59901");
+
+    command("CUTOFF");
+    EXPECT_TRUE(frame->IsCwCutNumbersTranslationDisabled());
+    EXPECT_EQ(APP_readSettingInt("Options", "DisableCwCutNumbersTranslation", -1), 1);
+    EXPECT_EQ(logWithExchange("dl4xyz", "5N"), "5995N");
+}
+
+// The other switches the window owns act and are saved.
+TEST_F(FrameTextCommands, ScrollInMyLogAndRunSpSwitchingActAndAreSaved)
+{
+    start(1);
+    struct Case {
+        const char* text;
+        bool (qxui::CQxFrame::*get)() const;
+        const char* key;
+        bool on;
+    };
+    const Case cases[] = {
+        {"SCROLLMYLOG", &qxui::CQxFrame::IsScrollInMyLog, "ScrollInMyLog", true},
+        {"NOMOVEINMYLOG", &qxui::CQxFrame::IsScrollInMyLog, "ScrollInMyLog", false},
+        {"RUNSP", &qxui::CQxFrame::IsSearchAndPounceEnabled, "SearchAndPounceEnabled", true},
+        {"RUNSPOFF", &qxui::CQxFrame::IsSearchAndPounceEnabled, "SearchAndPounceEnabled", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LOG_processTextCommand(c.text, nullptr, nullptr), 1) << c.text;
+        EXPECT_EQ((frame.get()->*c.get)(), c.on) << c.text;
+        EXPECT_EQ(APP_readSettingInt("Options", c.key, -1), c.on ? 1 : 0) << c.text;
+    }
+}
+
+// A request whose window or dialog is not built answers "not done" (so a remote station
+// hears so too) and tells the operator why, instead of reporting success.
+TEST_F(FrameTextCommands, RequestsOfWindowsNotBuiltAnswerNotAvailable)
+{
+    start(1);
+    for (const char* text : {"TIMER", "TIMER/1H30", "WWV", "WCY", "TUNE", "PASSFREQ", "SPLIT", "RPTDELAY", "HIDEODX",
+                             "REMOTE", "CONVERTMP3", "KEYBOARD"}) {
+        frame->SetStatusText(2, "", 0);
+        EXPECT_EQ(LOG_processTextCommand(text, nullptr, nullptr), 0) << text;
+        EXPECT_NE(frame->StatusText(1).find("is not available in this version"), std::string::npos) << text;
+    }
+    // The ones that are built still act: the headers and the CQ repeat's Escape switch.
+    EXPECT_EQ(LOG_processTextCommand("NOHEADERS", nullptr, nullptr), 1);
+    EXPECT_TRUE(frame->AreHeadersHidden());
+    EXPECT_EQ(LOG_processTextCommand("RPTESCONLY", nullptr, nullptr), 1);
+    EXPECT_TRUE(frame->IsHaltWithEsc());
+    EXPECT_EQ(LOG_processTextCommand("NORPTESCONLY", nullptr, nullptr), 1);
+    EXPECT_FALSE(frame->IsHaltWithEsc());
+}
+
+// Alt+Y and Ctrl+F3: Run 2 in a two-transmitter log, Mult in a single-transmitter log of
+// a contest with mult stations, nothing for a single operator.
+TEST_F(FrameTextCommands, StationFlagHotKeysToggleRun2OrMult)
+{
+    struct Case {
+        int category;
+        int flag; // the bit the key sets, 0 for none
+    };
+    for (const Case& c : {Case{4, 1}, Case{3, 2}, Case{1, 0}}) {
+        SCOPED_TRACE(c.category);
+        start(c.category);
+        for (Qt::Key k : {Qt::Key_Y, Qt::Key_F3}) {
+            const Qt::KeyboardModifiers m = k == Qt::Key_Y ? Qt::AltModifier : Qt::ControlModifier;
+            ASSERT_EQ(LOG_getEntryStationFlags(), 0);
+            key(k, m);
+            EXPECT_EQ(LOG_getEntryStationFlags(), c.flag);
+            key(k, m);
+            EXPECT_EQ(LOG_getEntryStationFlags(), 0);
+        }
+        // A QSO logged while the flag is on carries it.
+        if (c.flag) {
+            key(Qt::Key_Y, Qt::AltModifier);
+            logWithExchange("dl1abc", "14");
+            const std::string bytes = qxtest::readFile(log);
+            ASSERT_GE(bytes.size(), kHeader + kRecord);
+            EXPECT_EQ(uint8_t(bytes[kHeader + 108]), c.flag);
+        }
+        frame.reset();
+        platform::takePostedMessages();
+    }
+}
