@@ -4,7 +4,7 @@
 // one received QSO inserted in the middle of the log, and the time shift over all QSOs.
 #include "app/qx_app.h"
 #include "foundation/settings_ids.h"
-#include "log/entry/entry_keys.h"
+#include "log/entry/entry_store.h"
 #include "log/log_file.h"
 #include "log/log_open.h"
 #include "log/log_recount.h"
@@ -109,8 +109,9 @@ double microsSince(std::chrono::steady_clock::time_point t0)
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// Enter on a typed QSO through the entry line's key road, up to the record synced and a
-// fresh entry line.
+// A QSO stored from the entry line up to its record synced to the disk: the store of a
+// typed QSO (here the second radio's road, which appends a copy to the log: the count,
+// the recount, the write and its fdatasync).
 void BM_EnterToDurableRecord(benchmark::State& state)
 {
     session();
@@ -118,24 +119,40 @@ void BM_EnterToDurableRecord(benchmark::State& state)
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        char call[16];
-        std::snprintf(call, sizeof call, "W%dX%c%c", n % 10, 'A' + (n / 10) % 26, 'A' + (n / 260) % 26);
+        tagQSO_v4 q {};
+        LOG_initQsoRecord(&q, 0, INITQSO_CLEAR_ALL, -1, -1);
+        std::snprintf(q.szLoggedCall, sizeof q.szLoggedCall, "W%dX%c%c", n % 10, 'A' + (n / 10) % 26, 'A' + (n / 260) % 26);
+        std::strcpy(q.szRcvd, "59914");
+        std::strcpy(q.szTime, "12:00");
+        q.lgmtTime = kStart + 3 * kQsos + n;
         ++n;
-        for (const char* p = call; *p; ++p)
-            LOG_routeEntryKey(*p, 0);
-        for (const char* p = " 14"; *p; ++p)
-            LOG_routeEntryKey(*p, 0);
-        const int before = LOG_getQsoCount();
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
-        LOG_routeEntryKey('\r', 0);
+        const int stored = LOG_addQso(&q, 1, 1);
         micros.push_back(microsSince(t0));
-        if (LOG_getQsoCount() != before + 1)
-            state.SkipWithError("the QSO was not stored");
+        if (stored != 1) {
+            state.SkipWithError("not stored");
+            break;
+        }
     }
     percentiles(state, micros);
 }
 BENCHMARK(BM_EnterToDurableRecord)->Unit(benchmark::kMicrosecond)->Iterations(500);
+
+// Writing back the moved tail of a 50,000-QSO log from the middle on (half the records):
+// what the insert pays for being all or nothing and on the disk, without its recount.
+void BM_FlushHalfTheLog(benchmark::State& state)
+{
+    session();
+    for (auto _ : state) {
+        LOG_saveQso(LOG_getQsoCount() / 2, nullptr, 1);
+        if (LOG_flushQso() != 0) {
+            state.SkipWithError("not written");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_FlushHalfTheLog)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The disk alone: 544 bytes appended to a file beside the log and fdatasync'ed.
 void BM_RawAppendAndFdatasync(benchmark::State& state)
@@ -168,8 +185,10 @@ void BM_InsertReceivedQsoInTheMiddle(benchmark::State& state)
         std::strcpy(q.szStationName, "STN2");
         q.dwUniqueID = unique++;
         q.lgmtTime -= 1;
-        if (LOG_addQso(&q, 0, 0) != 1)
+        if (LOG_addQso(&q, 0, 0) != 1) {
             state.SkipWithError("not inserted");
+            break;
+        }
     }
     state.counters["qsos"] = LOG_getQsoCount();
 }
@@ -186,8 +205,10 @@ void BM_TimeShiftOverTheWholeLog(benchmark::State& state)
         shift.seconds = 60 * sign;
         shift.local = true;
         sign = -sign;
-        if (LOG_applyTimeShift(shift) < kQsos)
+        if (LOG_applyTimeShift(shift) < kQsos) {
             state.SkipWithError("not shifted");
+            break;
+        }
     }
     for (const auto& e : std::filesystem::directory_iterator(session().folder))
         if (e.path().filename().string().rfind("CQWW_", 0) == 0)
