@@ -4,6 +4,7 @@
 #include "foundation/last_error.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
+#include "log/log_journal.h"
 #include "log/log_recount.h"
 #include "log/log_state.h"
 #include "log/log_versions.h"
@@ -17,7 +18,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 constexpr int kMinCwSpeed = 12, kMaxCwSpeed = 60;
@@ -93,40 +98,17 @@ void setUpEntry()
     entry.byStationFlags = log.stationFlags;
 }
 
-enum class WriteResult { Written, Cancelled };
-
-// Opens the log for an in-place write, asking Retry/Cancel on failure.
-FILE* openForUpdate(const char* failure, const std::string& path)
+// Writes the regions all or nothing, asking Retry/Cancel on failure with the message of
+// the step that failed (opening or writing). True when written.
+bool writeWithRetry(const std::string& path, const std::vector<LogRegion>& regions, int64_t newSize,
+                    const char* openFailure, const char* writeFailure, unsigned buttons)
 {
     for (;;) {
-        if (FILE* f = std::fopen(path.c_str(), "r+b"))
-            return f;
-        if (LOG_showLastError(failure, path, platform::MB_RETRYCANCEL | platform::MB_ICONERROR) != platform::IDRETRY)
-            return nullptr;
-    }
-}
-
-bool seekWithRetry(FILE* f, int64_t offset, const char* failure, const std::string& path)
-{
-    for (;;) {
-        if (::fseeko(f, offset, SEEK_SET) == 0)
+        LogWriteStep step = LogWriteStep::Open;
+        if (LOG_writeDurably(path, regions, newSize, step))
             return true;
-        if (LOG_showLastError(failure, path, platform::MB_RETRYCANCEL | platform::MB_ICONERROR) != platform::IDRETRY)
-            return false;
-    }
-}
-
-// Writes one record at the current position; a short write is retried from the same
-// place at the user's wish.
-bool writeWithRetry(FILE* f, const tagQSO_v4& qso, int64_t offset, const char* failure, const std::string& path)
-{
-    for (;;) {
-        if (std::fwrite(&qso, 1, QSO_RECORD_SIZE, f) == QSO_RECORD_SIZE && std::fflush(f) == 0)
-            return true;
-        if (LOG_showLastError(failure, path, platform::MB_RETRYCANCEL | platform::MB_ICONERROR) != platform::IDRETRY)
-            return false;
-        std::clearerr(f);
-        if (::fseeko(f, offset, SEEK_SET) != 0)
+        const char* failure = step == LogWriteStep::Open ? openFailure : writeFailure;
+        if (LOG_showLastError(failure, path, buttons | platform::MB_ICONERROR) != platform::IDRETRY)
             return false;
     }
 }
@@ -301,14 +283,14 @@ void LOG_saveHeader(tagLOG_HEADER* header, const char* path)
         return;
     tagLOG_HEADER& h = header ? *header : log.header;
     stampVersion(h);
-    FILE* f = std::fopen(target.c_str(), fileExists(target) ? "r+b" : "wb");
-    if (!f) {
-        LOG_showLastError("[LOG_saveHeader]\nProblem opening file, cause:", target, platform::MB_OK | platform::MB_ICONERROR);
+    if (!fileExists(target)) {
+        // A new log comes into being whole.
+        if (!platform::writeFileAtomically(target, std::string_view(reinterpret_cast<const char*>(&h), LOG_HEADER_SIZE)))
+            LOG_showLastError("[LOG_saveHeader]\nProblem opening file, cause:", target, platform::MB_OK | platform::MB_ICONERROR);
         return;
     }
-    if (std::fwrite(&h, 1, LOG_HEADER_SIZE, f) != LOG_HEADER_SIZE || std::fflush(f) != 0)
-        LOG_showLastError("[LOG_saveHeader]\nProblem writing file, cause:", target, platform::MB_OK | platform::MB_ICONERROR);
-    std::fclose(f);
+    writeWithRetry(target, {{0, &h, LOG_HEADER_SIZE}}, -1, "[LOG_saveHeader]\nProblem opening file, cause:",
+                   "[LOG_saveHeader]\nProblem writing file, cause:", platform::MB_OK);
 }
 
 int LOG_saveLog()
@@ -316,6 +298,16 @@ int LOG_saveLog()
     LogState& log = logState();
     if (log.path.empty())
         return 0;
+    // The rewrite replaces the file by renaming: a log the user cannot write must stay
+    // as it is, so the right to write it is tried first.
+    if (fileExists(log.path)) {
+        const int fd = ::open(log.path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0) {
+            LOG_showLastError("[LOG_saveLog]\nProblem opening file, cause:", log.path, platform::MB_OK | platform::MB_ICONERROR);
+            return 0;
+        }
+        ::close(fd);
+    }
     stampVersion(log.header);
     CAtomicFile file;
     if (!file.Open(log.path)) {
@@ -334,42 +326,34 @@ int LOG_saveLog()
     return 1;
 }
 
-void LOG_saveQso(int index, const tagQSO_v4* qso, int defer)
+int LOG_saveQso(int index, const tagQSO_v4* qso, int defer)
 {
     LogState& log = logState();
     if (defer) {
         markChanged(index);
-        return;
+        return 1;
     }
     if (log.path.empty() || !qso || index < 0)
-        return;
+        return 0;
     const int count = LOG_getQsoCount();
-    bool flushAfter = false;
-    if (index < count) {
-        if (log.lowestChanged != -1 && index >= log.lowestChanged) {
-            // The flush writes this record with the others; if the user gives up, the
-            // record stays among the pending ones.
-            LOG_flushQso();
-            return;
-        }
-        flushAfter = log.lowestChanged != -1;
-    } else {
-        // A new record beyond the pending ones: the flush does not cover it, so it is
-        // written below whatever the flush did.
+    if (log.lowestChanged != -1) {
+        // Pending records go first, in one write with this one when it is among them, so
+        // a record never lands beside records the file does not hold yet.
+        if (index < count)
+            markChanged(index);
         LOG_flushQso();
+        if (log.lowestChanged != -1)
+            return 0;
+        if (index < count)
+            return 1;
     }
-
-    const int64_t offset = LOG_recordOffset(index);
-    bool written = false;
-    if (FILE* f = openForUpdate("[LOG_saveQso]\nProblem opening file, cause:", log.path)) {
-        written = seekWithRetry(f, offset, "[LOG_saveQso]\nProblem positioning file, cause:", log.path) &&
-                  writeWithRetry(f, *qso, offset, "[LOG_saveQso]\nProblem writing file, cause:", log.path);
-        std::fclose(f);
-    }
-    if (!written && index < count)
-        markChanged(index); // the next flush tries again
-    if (flushAfter)
-        LOG_flushQso();
+    if (writeWithRetry(log.path, {{LOG_recordOffset(index), qso, QSO_RECORD_SIZE}}, -1,
+                       "[LOG_saveQso]\nProblem opening file, cause:", "[LOG_saveQso]\nProblem writing file, cause:",
+                       platform::MB_RETRYCANCEL))
+        return 1;
+    if (index < count)
+        markChanged(index); // the memory keeps the change; the next flush tries again
+    return 0;
 }
 
 int LOG_flushQso()
@@ -378,27 +362,30 @@ int LOG_flushQso()
     if (log.lowestChanged == -1)
         return 1;
     const int count = LOG_getQsoCount();
-    if (log.lowestChanged >= count || log.path.empty()) {
+    if (log.path.empty()) {
         log.lowestChanged = -1;
         return 1;
     }
-    FILE* f = openForUpdate("[LOG_flushQso]\nProblem opening file, cause:", log.path);
-    if (!f)
-        return 1;
-    int64_t offset = LOG_recordOffset(log.lowestChanged);
-    if (!seekWithRetry(f, offset, "[LOG_flushQso]\nProblem positioning file, cause:", log.path)) {
-        std::fclose(f);
-        return 1;
-    }
-    for (int i = log.lowestChanged; i < count; ++i, offset += QSO_RECORD_SIZE) {
-        if (!writeWithRetry(f, *log.qsos[i], offset, "[LOG_flushQso]\nProblem writing file, cause:", log.path)) {
-            log.lowestChanged = i; // what was written is done; the rest stays pending
-            std::fclose(f);
+    if (log.lowestChanged >= count) {
+        // Only the end moved (the last QSOs were deleted): the file is cut after the last QSO.
+        if (!writeWithRetry(log.path, {}, LOG_recordOffset(count), "[LOG_flushQso]\nProblem opening file, cause:",
+                            "[LOG_flushQso]\nProblem writing file, cause:", platform::MB_RETRYCANCEL))
             return 1;
-        }
+        log.lowestChanged = -1;
+        return 1;
     }
+    // The whole tail in one write: an insert, a delete or a bulk change reaches the file
+    // completely or not at all. The file ends with the last QSO.
+    const int first = log.lowestChanged;
+    std::string tail;
+    tail.reserve(size_t(count - first) * QSO_RECORD_SIZE);
+    for (int i = first; i < count; ++i)
+        tail.append(reinterpret_cast<const char*>(log.qsos[size_t(i)]), QSO_RECORD_SIZE);
+    if (!writeWithRetry(log.path, {{LOG_recordOffset(first), tail.data(), tail.size()}}, LOG_recordOffset(count),
+                        "[LOG_flushQso]\nProblem opening file, cause:", "[LOG_flushQso]\nProblem writing file, cause:",
+                        platform::MB_RETRYCANCEL))
+        return 1; // the changes stay pending
     log.lowestChanged = -1;
-    std::fclose(f);
     return 0;
 }
 
@@ -432,6 +419,7 @@ void LOG_closeFile()
     LogState& log = logState();
     log.qsos.clear();
     log.pool.Clear();
+    LOG_releaseJournal(log.path);
     log.path.clear();
     log.cursorIndex = 0;
     log.lowestChanged = -1;

@@ -27,10 +27,13 @@ int LOG_loadQSOs();
 void LOG_saveHeader(tagLOG_HEADER* header = nullptr, const char* path = nullptr);
 // Rewrites the whole file: header, then every QSO (never the entry QSO). 1 when written.
 int LOG_saveLog();
-// Writes one record at its place in the file, or with defer only marks index as changed.
-void LOG_saveQso(int index, const tagQSO_v4* qso, int defer);
-// Writes every record from the lowest changed index to the last QSO: 0 when records
-// were written, 1 when nothing was pending or the user gave up (the index stays pending).
+// Writes one record at its place in the file and syncs it, or with defer only marks index
+// as changed. 1 when on the disk (or marked), 0 when the write failed and the user gave up
+// (the message was shown; a logged QSO stays marked as changed).
+int LOG_saveQso(int index, const tagQSO_v4* qso, int defer);
+// Writes every record from the lowest changed index to the last QSO, all or nothing, and
+// ends the file there: 0 when records were written, 1 when nothing was pending or the
+// user gave up (the index stays pending).
 int LOG_flushQso();
 
 // Number of logged QSOs (the entry QSO not counted).

@@ -15,6 +15,7 @@
 #include "log/log_accessors.h"
 #include "log/log_contest_setup.h"
 #include "log/log_file.h"
+#include "log/log_journal.h"
 #include "log/log_recount.h"
 #include "log/log_state.h"
 #include "maps/maps_log_services.h"
@@ -289,6 +290,7 @@ void LOG_respotRecentQsos()
 int LOG_openLog(const std::string& path, int skipConfiguration)
 {
     LogState& log = logState();
+    LOG_releaseJournal(log.path);
     log.headerSaveSuppressed = false;
     log.path = path;
     log.stationFlags = 0;
@@ -316,6 +318,8 @@ int LOG_openLog(const std::string& path, int skipConfiguration)
         return 0;
     };
 
+    // What a kill or a power cut left half done is settled before anything is read.
+    LOG_recoverLogFile(path);
     if (!LOG_loadHeader())
         return fail();
     tagLOG_HEADER& header = log.header;

@@ -321,10 +321,24 @@ int LOG_addQso(tagQSO_v4* qso, int append, int local)
     if (!qso || log.qsos.empty() || alreadyInLog(*qso))
         return 0;
     const int count = LOG_getQsoCount();
+    const int pendingBefore = log.lowestChanged;
     tagQSO_v4* record = log.pool.Allocate();
     *record = *qso;
+    // A QSO the file did not take leaves the log again, as if it had never come.
+    auto takeBack = [&](int at) {
+        const DupeWatch watch = watchDupes(record->szLoggedCall, nullptr, at);
+        LOG_onQsoRemoved(record, at);
+        log.qsos.erase(log.qsos.begin() + at);
+        log.pool.Release(record);
+        followDupes(watch, at);
+        log.lowestChanged = pendingBefore;
+        OPTIME_compute();
+        recomputeEntrySerials();
+        return -1;
+    };
     if (append) {
         log.qsos.insert(log.qsos.begin() + count, record);
+        const tagQSO_v4 given = *qso;
         if (local) {
             record->dwUniqueID = SYNC_registerQso(record->szStationName, record->wLogId, record, record->dwUniqueID);
             record->byEntryFlags |= QSO_ENTRY_LOCAL_UNIQUE_ID;
@@ -339,7 +353,13 @@ int LOG_addQso(tagQSO_v4* qso, int append, int local)
             qso->dwRxFrequency = record->dwRxFrequency;
         }
         LOG_onQsoAdded(record, count, 0, 0, 1, 0);
-        LOG_saveQso(count, record, 0);
+        if (!LOG_saveQso(count, record, 0)) {
+            // The caller keeps its record as it was, sequence number and all, to store it again.
+            const uint32_t unique = qso->dwUniqueID;
+            *qso = given;
+            qso->dwUniqueID = unique;
+            return takeBack(count);
+        }
         recomputeEntrySerials();
         if (log.cursorIndex == count) {
             ++log.cursorIndex;
@@ -353,8 +373,12 @@ int LOG_addQso(tagQSO_v4* qso, int append, int local)
         log.qsos.insert(log.qsos.begin() + at, record);
         SYNC_registerQso(record->szStationName, record->wLogId, record, record->dwUniqueID);
         LOG_onQsoAdded(record, at, 1, 0, 0, 0);
-        // Everything from here on moved: the next flush rewrites it.
+        // Everything from here on moved: the tail is rewritten in one write before the
+        // QSO counts as taken.
         LOG_saveQso(at, record, 1);
+        LOG_flushQso();
+        if (log.lowestChanged != -1)
+            return takeBack(at);
         recomputeEntrySerials();
         if (log.cursorIndex >= at)
             ++log.cursorIndex;
@@ -386,6 +410,9 @@ void LOG_deleteQso(int index)
     else
         std::memset(LOG_getSavedEntry(), 0, sizeof(tagQSO_v4));
     recomputeEntrySerials();
+    // The records after it moved down and the file ends one record earlier: one write.
+    LOG_saveQso(index, nullptr, 1);
+    LOG_flushQso();
     for (uintptr_t window : {kCheckCountryWindow, kCheckCallWindow, kGridMapWindow, kExtraInfoWindow})
         refresh(window);
 }

@@ -22,9 +22,10 @@ void LOG_onQsoRemoved(tagQSO_v4* qso, int index);
 
 // Adds a copy of the QSO: appended (a QSO stored here, or the newest received), or put
 // in time and sequence order (a QSO received that may be older). With local set the
-// given record receives the unique id. 1 added, 0 already in the log.
+// given record receives the unique id. 1 added and on the disk, 0 already in the log, -1
+// not added because the file could not be written (the message was shown).
 int LOG_addQso(tagQSO_v4* qso, int append, int local);
-// Takes the QSO out of everything and out of the log; the caller rewrites the file.
+// Takes the QSO out of everything and out of the log, and the file after it.
 void LOG_deleteQso(int index);
 // A change received from another station: the QSO with the new record's unique id and
 // station name whose time, band, mode and call are the old identity's is replaced.

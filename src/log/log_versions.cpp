@@ -37,15 +37,25 @@ size_t extensionDot(const std::string& path)
     return dot;
 }
 
+// The copy is complete on the disk before anything relies on it (a repair replaces the
+// log right after copying it away), and a copy cut short by a crash never appears.
 bool copyFile(const std::string& from, const std::string& to)
 {
-    std::error_code ec;
-    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) {
-        errno = ec.value();
+    FILE* in = std::fopen(from.c_str(), "rb");
+    if (!in)
+        return false;
+    std::string bytes;
+    char buffer[1 << 16];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        bytes.append(buffer, n);
+    const bool readFailed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (readFailed) {
+        errno = EIO;
         return false;
     }
-    return true;
+    return platform::writeFileAtomically(to, bytes);
 }
 
 // Little readers and writers over the bytes of an old record or header.

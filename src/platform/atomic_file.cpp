@@ -30,7 +30,18 @@ std::string folderOf(const std::string& path)
 }
 
 void keepErrno(int& saved) { saved = errno; }
+
+platform::DiskStepHook g_diskStepHook = nullptr;
 } // namespace
+
+namespace platform {
+void setDiskStepHook(DiskStepHook hook) { g_diskStepHook = hook; }
+void diskStep()
+{
+    if (g_diskStepHook)
+        g_diskStepHook();
+}
+} // namespace platform
 
 CAtomicFile::~CAtomicFile()
 {
@@ -73,7 +84,9 @@ bool CAtomicFile::Open(const std::string& target)
 
 bool CAtomicFile::Write(const void* data, size_t size)
 {
-    return m_file && std::fwrite(data, 1, size, m_file) == size;
+    const bool ok = m_file && std::fwrite(data, 1, size, m_file) == size;
+    platform::diskStep();
+    return ok;
 }
 
 bool CAtomicFile::Commit()
@@ -82,6 +95,7 @@ bool CAtomicFile::Commit()
         return false;
     int saved = 0;
     bool ok = std::fflush(m_file) == 0 && ::fsync(::fileno(m_file)) == 0;
+    platform::diskStep();
     if (!ok)
         keepErrno(saved);
     if (std::fclose(m_file) != 0 && ok) {
@@ -93,6 +107,8 @@ bool CAtomicFile::Commit()
         ok = false;
         keepErrno(saved);
     }
+    if (ok)
+        platform::diskStep();
     if (!ok) {
         errno = saved;
         return false; // the destructor removes the temporary file
@@ -103,6 +119,7 @@ bool CAtomicFile::Commit()
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
+        platform::diskStep();
     }
     return true;
 }

@@ -31,6 +31,13 @@ private:
 
 namespace platform {
 
+// Called after every write, sync, truncation and rename of a file that must survive a
+// crash (the log, its journal, atomic rewrites): a test that kills the process at each
+// of these steps in turn installs it. Null by default.
+using DiskStepHook = void (*)();
+void setDiskStepHook(DiskStepHook hook);
+void diskStep();
+
 // True when the file now holds the bytes. On failure the old file is untouched, no
 // temporary file is left, and errno tells why.
 bool writeFileAtomically(const std::string& path, std::string_view bytes);

@@ -56,8 +56,8 @@ TEST_F(LifecycleTest, ReceivedQsosLandInTimeAndSequenceOrderAndTheCursorFollows)
     EXPECT_EQ(LOG_addQso(&older, 0, 0), 0);
     EXPECT_EQ(LOG_getQsoCount(), 12);
 
-    // The insertion left the tail to the next flush; after it the file holds the order.
-    ASSERT_EQ(LOG_flushQso(), 0);
+    // Each insertion is on the disk when it returns: the file holds the order.
+    EXPECT_EQ(LOG_getLowestChangedIndex(), -1);
     const std::vector<std::string> inMemory = calls();
     ASSERT_EQ(LOG_openLog(path(), 1), 1);
     EXPECT_EQ(calls(), inMemory);

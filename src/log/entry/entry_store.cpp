@@ -197,7 +197,8 @@ int LOG_storeQso(int secondary)
     if (secondary) {
         tagQSO_v4 copy = *q;
         LOG_normaliseExchange(&copy);
-        LOG_addQso(&copy, 1, 1);
+        if (LOG_addQso(&copy, 1, 1) < 0)
+            return STOREQSO_NOT_WRITTEN;
         NETWORK_sendQso(nullptr, copy, nullptr);
     } else {
         if (q->dwUniqueID == 0) {
@@ -210,7 +211,13 @@ int LOG_storeQso(int secondary)
             const tagQSO_v4 before = *saved;
             LOG_normaliseExchange(q);
             LOG_onQsoChanged(q, &before, index);
-            LOG_saveQso(index, q, 0);
+            if (!LOG_saveQso(index, q, 0) && isNew) {
+                // Not on the disk: the QSO leaves every index again and stays on the entry
+                // line, to be stored once the disk takes it. (A changed logged QSO keeps
+                // its change in memory; the next flush writes it.)
+                LOG_onQsoRemoved(q, -1);
+                return STOREQSO_NOT_WRITTEN;
+            }
             BANDMAP_reclassifyBand(q->nBandID, q->nModeID);
             NETWORK_sendQso(&before, *q, nullptr);
         }

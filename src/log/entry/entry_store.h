@@ -5,8 +5,12 @@
 #pragma once
 #include "log/qso_record.h"
 
-// Stores the secondary entry QSO (1) or the QSO under the cursor (0). -1 when stored or
-// nothing had to be stored, else the type of the field that failed, nothing changed.
+// A new QSO the log file did not take (the write-error message was shown): it stays on the
+// entry line, counted nowhere.
+constexpr int STOREQSO_NOT_WRITTEN = 0;
+// Stores the secondary entry QSO (1) or the QSO under the cursor (0). -1 when stored (a
+// new QSO is on the disk when this returns) or nothing had to be stored,
+// STOREQSO_NOT_WRITTEN, else the type of the field that failed, nothing changed.
 int LOG_storeQso(int secondary);
 // -1 when the QSO may be stored, else the field type of the first problem. May rewrite a
 // time "HHMM" into "HH:MM".

@@ -3,6 +3,7 @@
 #include "foundation/band_utils.h"
 #include "foundation/string_table.h"
 #include "log/entry/entry_fields.h"
+#include "log/entry/entry_store.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_window_link.h"
 #include "log/exchange_guess.h"
@@ -231,6 +232,8 @@ void LOG_showCallsignCheck(tagQSO_v4* q, int fieldType)
 
 void LOG_showFieldError(int fieldType, int secondary)
 {
+    if (fieldType == STOREQSO_NOT_WRITTEN)
+        return; // no field is wrong: the write-error message said what happened
     tagQSO_v4* q = secondary ? LOG_getKeyboardEntryQso() : LOG_getQso(LOG_getCursorIndex());
     if (!q)
         return;

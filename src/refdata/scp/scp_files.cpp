@@ -20,6 +20,18 @@
 
 namespace scp {
 
+State::~State()
+{
+    if (!thread.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(requestLock);
+        stop = true;
+    }
+    requestSignal.notify_all();
+    thread.join();
+}
+
 State& state()
 {
     static State s;

@@ -30,6 +30,13 @@ struct FileSet {
 };
 
 struct State {
+    State() = default;
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    // The program may end with the files open (no log was closed): the search thread is
+    // stopped before the members it works on go.
+    ~State();
+
     bool open = false;
     std::unique_ptr<CNp1Buffer> logBuffer; // under logLock
     std::mutex logLock;

@@ -1,0 +1,219 @@
+// What crash safety costs on a 50,000-QSO CQ WW log opened as the program opens it, in a
+// folder under $TMPDIR (or /tmp): Enter up to the record synced to the disk (p50 and p99),
+// the disk's own cost of appending 544 bytes and syncing them (the floor under Enter),
+// one received QSO inserted in the middle of the log, and the time shift over all QSOs.
+#include "app/qx_app.h"
+#include "foundation/settings_ids.h"
+#include "log/entry/entry_store.h"
+#include "log/log_file.h"
+#include "log/log_open.h"
+#include "log/log_recount.h"
+#include "log/progress_callback.h"
+#include "platform/message_box.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kQsos = 50000;
+constexpr int64_t kStart = 1764288000;
+
+// Its own simple filling: the CQ WW records the entry line would have stored.
+void writeLog(const std::string& path)
+{
+    tagLOG_HEADER header {};
+    LOG_initHeader(&header);
+    std::strcpy(header.szVersion, LOG_VERSION_TEXT);
+    std::strcpy(header.szMyCall, "F5XYZ");
+    std::strcpy(header.szStationName, "STN1");
+    std::strcpy(header.aszRunMessages[0], "CQ TEST");
+    std::strcpy(header.aszRunMessages[1], "599 14");
+    header.nContestId = 200;
+    static const char* const prefixes[] = {"DL", "K", "G", "I", "JA", "VK", "UA", "EA", "ON", "PA"};
+    std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
+    for (int i = 0; i < kQsos; ++i) {
+        tagQSO_v4 q {};
+        q.nSerialSent = i + 1;
+        q.nBandID = 1 + (i % 5) * 2;
+        q.lgmtTime = kStart + int64_t(i) * 3;
+        std::snprintf(q.szTime, sizeof q.szTime, "%02d:%02d", int(q.lgmtTime / 3600 % 24), int(q.lgmtTime / 60 % 60));
+        std::snprintf(q.szLoggedCall, sizeof q.szLoggedCall, "%s%d%c%c%c", prefixes[i % 10], i % 10, 'A' + (i / 10) % 26,
+                      'A' + (i / 260) % 26, 'A' + (i / 6760) % 26);
+        std::strcpy(q.szRstSent, "599");
+        std::strcpy(q.szRcvd, "59914");
+        q.dwFrequency = 140250;
+        std::strcpy(q.szStationName, "STN1");
+        q.dwUniqueID = uint32_t(i + 1);
+        q.wLogId = 7;
+        bytes.append(reinterpret_cast<const char*>(&q), sizeof q);
+    }
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+struct Session {
+    std::string folder, log;
+    Session()
+    {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qx_bench_durable_XXXXXX";
+        folder = ::mkdtemp(pattern.data());
+        setenv("XDG_DATA_HOME", (folder + "/xdg").c_str(), 1);
+        platform::setMessageBoxHandler([](const std::string&, const std::string&, unsigned) { return platform::IDOK; });
+        QxApp().InitPaths("-n");
+        QxApp().WriteSettingInt(SECTION_DataFiles, KEY_DataFiles_CtyFile, 0);
+        std::filesystem::copy_file("/usr/share/hamradio-files/cty.dat", QxApp().GetCountryFilesPath() + "cty.dat",
+                                   std::filesystem::copy_options::overwrite_existing);
+        LOG_setProgressCallback(nullptr);
+        log = folder + "/CQWW.qx4";
+        writeLog(log);
+        LOG_openLog(log, 1);
+    }
+    ~Session()
+    {
+        LOG_openLog("", 1);
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+};
+
+Session& session()
+{
+    static Session s;
+    return s;
+}
+
+void percentiles(benchmark::State& state, std::vector<double>& micros)
+{
+    if (micros.empty())
+        return;
+    std::sort(micros.begin(), micros.end());
+    state.counters["p50_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+}
+
+double microsSince(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// A QSO stored from the entry line up to its record synced to the disk: the store of a
+// typed QSO (here the second radio's road, which appends a copy to the log: the count,
+// the recount, the write and its fdatasync).
+void BM_EnterToDurableRecord(benchmark::State& state)
+{
+    session();
+    std::vector<double> micros;
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tagQSO_v4 q {};
+        LOG_initQsoRecord(&q, 0, INITQSO_CLEAR_ALL, -1, -1);
+        std::snprintf(q.szLoggedCall, sizeof q.szLoggedCall, "W%dX%c%c", n % 10, 'A' + (n / 10) % 26, 'A' + (n / 260) % 26);
+        std::strcpy(q.szRcvd, "59914");
+        std::strcpy(q.szTime, "12:00");
+        q.lgmtTime = kStart + 3 * kQsos + n;
+        ++n;
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        const int stored = LOG_addQso(&q, 1, 1);
+        micros.push_back(microsSince(t0));
+        if (stored != 1) {
+            state.SkipWithError("not stored");
+            break;
+        }
+    }
+    percentiles(state, micros);
+}
+BENCHMARK(BM_EnterToDurableRecord)->Unit(benchmark::kMicrosecond)->Iterations(500);
+
+// Writing back the moved tail of a 50,000-QSO log from the middle on (half the records):
+// what the insert pays for being all or nothing and on the disk, without its recount.
+void BM_FlushHalfTheLog(benchmark::State& state)
+{
+    session();
+    for (auto _ : state) {
+        LOG_saveQso(LOG_getQsoCount() / 2, nullptr, 1);
+        if (LOG_flushQso() != 0) {
+            state.SkipWithError("not written");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_FlushHalfTheLog)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The disk alone: 544 bytes appended to a file beside the log and fdatasync'ed.
+void BM_RawAppendAndFdatasync(benchmark::State& state)
+{
+    const std::string path = session().folder + "/raw.bin";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    char record[544] = {};
+    std::vector<double> micros;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (::write(fd, record, sizeof record) != ssize_t(sizeof record) || ::fdatasync(fd) != 0)
+            state.SkipWithError("write failed");
+        micros.push_back(microsSince(t0));
+    }
+    ::close(fd);
+    ::unlink(path.c_str());
+    percentiles(state, micros);
+}
+BENCHMARK(BM_RawAppendAndFdatasync)->Unit(benchmark::kMicrosecond)->Iterations(500);
+
+// A QSO received from another station, older than half the log: inserted in time order,
+// the moved tail journaled, rewritten and synced before the call returns.
+void BM_InsertReceivedQsoInTheMiddle(benchmark::State& state)
+{
+    session();
+    uint32_t unique = 1;
+    for (auto _ : state) {
+        tagQSO_v4 q = *LOG_getQso(LOG_getQsoCount() / 2);
+        std::strcpy(q.szLoggedCall, "OK1RX");
+        std::strcpy(q.szStationName, "STN2");
+        q.dwUniqueID = unique++;
+        q.lgmtTime -= 1;
+        if (LOG_addQso(&q, 0, 0) != 1) {
+            state.SkipWithError("not inserted");
+            break;
+        }
+    }
+    state.counters["qsos"] = LOG_getQsoCount();
+}
+BENCHMARK(BM_InsertReceivedQsoInTheMiddle)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The time shift over every QSO: the dated copy, the recount of each QSO and one
+// journaled write of all records.
+void BM_TimeShiftOverTheWholeLog(benchmark::State& state)
+{
+    session();
+    int64_t sign = 1;
+    for (auto _ : state) {
+        tagTIME_SHIFT shift;
+        shift.seconds = 60 * sign;
+        shift.local = true;
+        sign = -sign;
+        if (LOG_applyTimeShift(shift) < kQsos) {
+            state.SkipWithError("not shifted");
+            break;
+        }
+    }
+    for (const auto& e : std::filesystem::directory_iterator(session().folder))
+        if (e.path().filename().string().rfind("CQWW_", 0) == 0)
+            std::filesystem::remove(e.path()); // the dated copies
+}
+BENCHMARK(BM_TimeShiftOverTheWholeLog)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace

@@ -1,0 +1,376 @@
+#include "log/log_journal.h"
+
+#include "log/log_header.h"
+#include "log/log_versions.h"
+#include "log/qso_record.h"
+#include "platform/atomic_file.h"
+#include "platform/message_box.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Journal layout: magic, old file size, number of pieces, then per piece its offset, its
+// length and the old bytes, and last a checksum of everything before it. A journal cut
+// short by a crash fails the checksum: the log was not touched yet, it is dropped.
+constexpr char kMagic[8] = {'Q', 'X', 'J', 'O', 'U', 'R', 'N', '1'};
+
+uint64_t checksum(const char* data, size_t size)
+{
+    uint64_t h = 14695981039346656037ull; // FNV-1a
+    for (size_t i = 0; i < size; ++i) {
+        h ^= uint8_t(data[i]);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+template <class T> void append(std::string& out, T value) { out.append(reinterpret_cast<const char*>(&value), sizeof value); }
+
+template <class T> bool take(const std::string& in, size_t& at, T& value)
+{
+    if (in.size() - at < sizeof value)
+        return false;
+    std::memcpy(&value, in.data() + at, sizeof value);
+    at += sizeof value;
+    return true;
+}
+
+struct Piece {
+    int64_t offset;
+    std::string bytes;
+};
+
+struct Journal {
+    int64_t oldSize = 0;
+    std::vector<Piece> pieces;
+};
+
+std::string encode(const Journal& j)
+{
+    std::string out(kMagic, sizeof kMagic);
+    append<int64_t>(out, j.oldSize);
+    append<uint32_t>(out, uint32_t(j.pieces.size()));
+    for (const Piece& p : j.pieces) {
+        append<int64_t>(out, p.offset);
+        append<uint64_t>(out, p.bytes.size());
+        out += p.bytes;
+    }
+    append<uint64_t>(out, checksum(out.data(), out.size()));
+    return out;
+}
+
+bool decode(const std::string& in, Journal& j)
+{
+    if (in.size() < sizeof kMagic + sizeof(uint64_t) || std::memcmp(in.data(), kMagic, sizeof kMagic) != 0)
+        return false;
+    uint64_t stored = 0;
+    std::memcpy(&stored, in.data() + in.size() - sizeof stored, sizeof stored);
+    if (stored != checksum(in.data(), in.size() - sizeof stored))
+        return false;
+    size_t at = sizeof kMagic;
+    uint32_t count = 0;
+    if (!take(in, at, j.oldSize) || !take(in, at, count))
+        return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        Piece p {};
+        uint64_t length = 0;
+        if (!take(in, at, p.offset) || !take(in, at, length) || in.size() - sizeof stored - at < length)
+            return false;
+        p.bytes.assign(in.data() + at, size_t(length));
+        at += size_t(length);
+        j.pieces.push_back(std::move(p));
+    }
+    return at + sizeof stored == in.size() && j.oldSize >= 0;
+}
+
+bool writeAll(int fd, const void* data, size_t size, int64_t offset)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, p, size, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            platform::diskStep();
+            return false;
+        }
+        p += n;
+        size -= size_t(n);
+        offset += n;
+        platform::diskStep();
+    }
+    return true;
+}
+
+bool readAll(int fd, char* data, size_t size, int64_t offset)
+{
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, data, size, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        data += n;
+        size -= size_t(n);
+        offset += n;
+    }
+    return true;
+}
+
+bool syncData(int fd)
+{
+    const bool ok = ::fdatasync(fd) == 0;
+    platform::diskStep();
+    return ok;
+}
+
+bool truncateTo(int fd, int64_t size)
+{
+    const bool ok = ::ftruncate(fd, off_t(size)) == 0;
+    platform::diskStep();
+    return ok;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void syncFolder(const std::string& path)
+{
+    const int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+        platform::diskStep();
+    }
+}
+
+// The file a rewrite replaces: the target of a symbolic link (as the atomic writer does).
+std::string resolved(const std::string& path)
+{
+    char buffer[PATH_MAX];
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::realpath(path.c_str(), buffer))
+        return buffer;
+    return path;
+}
+
+// Puts the old bytes back and the old size; true when that is on the disk.
+bool rollBack(int fd, const Journal& j)
+{
+    for (const Piece& p : j.pieces)
+        if (!writeAll(fd, p.bytes.data(), p.bytes.size(), p.offset))
+            return false;
+    return truncateTo(fd, j.oldSize) && syncData(fd);
+}
+
+// Empties the journal for good: a journal left whole would undo a finished write.
+bool clearJournal(int fd) { return truncateTo(fd, 0) && syncData(fd); }
+
+std::string readWhole(const std::string& path, bool& ok)
+{
+    std::string bytes;
+    ok = false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return bytes;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) {
+        bytes.resize(size_t(st.st_size));
+        ok = readAll(fd, bytes.data(), bytes.size(), 0);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// The atomic writer's temporary files of this log and of the files made from it (dated
+// copies, repair copies, a conversion's new log): the log's name without its extension at
+// the start, ".tmp" and six characters at the end. One program works on a folder at a time,
+// so nothing else is writing them.
+void removeStaleTemporaries(const std::string& target)
+{
+    const std::string file = resolved(target);
+    const std::string folder = folderOf(file);
+    const size_t slash = file.rfind('/');
+    std::string stem = slash == std::string::npos ? file : file.substr(slash + 1);
+    if (const size_t dot = stem.rfind('.'); dot != std::string::npos && dot > 0)
+        stem.erase(dot);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> stale;
+    constexpr size_t kSuffix = 10; // ".tmp" and six characters
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name.size() > stem.size() + kSuffix && name.compare(0, stem.size(), stem) == 0 &&
+            name.compare(name.size() - kSuffix, 4, ".tmp") == 0)
+            stale.push_back(folder + "/" + name);
+    }
+    ::closedir(dir);
+    for (const std::string& path : stale)
+        ::unlink(path.c_str());
+}
+
+void tell(const std::string& text)
+{
+    platform::messageBox(text, "Quoxtera", platform::MB_OK | platform::MB_ICONWARNING);
+}
+
+} // namespace
+
+std::string LOG_journalPath(const std::string& logPath) { return logPath + "-journal"; }
+
+bool LOG_writeDurably(const std::string& path, const std::vector<LogRegion>& regions, int64_t newSize,
+                      LogWriteStep& failedStep)
+{
+    failedStep = LogWriteStep::Open;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int saved = 0;
+    auto fail = [&](int error) {
+        ::close(fd);
+        errno = error;
+        return false;
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return fail(errno);
+    const int64_t oldSize = st.st_size;
+    int64_t end = oldSize;
+    for (const LogRegion& r : regions)
+        end = std::max(end, r.offset + int64_t(r.size));
+    if (newSize < 0)
+        newSize = end;
+
+    // What the write destroys: old bytes under the regions, and the old tail a shorter
+    // file drops.
+    Journal journal;
+    journal.oldSize = oldSize;
+    for (const LogRegion& r : regions) {
+        const int64_t stop = std::min(oldSize, r.offset + int64_t(r.size));
+        if (r.offset < stop)
+            journal.pieces.push_back({r.offset, std::string(size_t(stop - r.offset), '\0')});
+    }
+    if (newSize < oldSize)
+        journal.pieces.push_back({newSize, std::string(size_t(oldSize - newSize), '\0')});
+    for (Piece& p : journal.pieces)
+        if (!readAll(fd, p.bytes.data(), p.bytes.size(), p.offset))
+            return fail(errno);
+
+    failedStep = LogWriteStep::Write;
+    int jfd = -1;
+    const std::string journalPath = LOG_journalPath(path);
+    if (!journal.pieces.empty()) {
+        const bool existed = ::access(journalPath.c_str(), F_OK) == 0;
+        jfd = ::open(journalPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (jfd < 0)
+            return fail(errno);
+        const std::string bytes = encode(journal);
+        if (!writeAll(jfd, bytes.data(), bytes.size(), 0) || !syncData(jfd)) {
+            saved = errno;
+            clearJournal(jfd);
+            ::close(jfd);
+            return fail(saved);
+        }
+        if (!existed)
+            syncFolder(journalPath); // the journal's name must be on the disk before the log changes
+    }
+
+    bool ok = true;
+    for (const LogRegion& r : regions)
+        if (ok && !writeAll(fd, r.data, r.size, r.offset))
+            ok = false;
+    if (ok && newSize != end)
+        ok = truncateTo(fd, newSize);
+    if (ok)
+        ok = syncData(fd);
+    if (ok && jfd >= 0)
+        ok = clearJournal(jfd);
+    if (!ok) {
+        saved = errno;
+        // The file goes back to what it was; if even that fails the journal stays for
+        // the next open to finish the job.
+        if (jfd >= 0) {
+            if (rollBack(fd, journal))
+                clearJournal(jfd);
+        } else {
+            truncateTo(fd, oldSize);
+            syncData(fd);
+        }
+    }
+    if (jfd >= 0)
+        ::close(jfd);
+    if (!ok)
+        return fail(saved);
+    ::close(fd);
+    return true;
+}
+
+void LOG_recoverLogFile(const std::string& path)
+{
+    if (path.empty())
+        return;
+    removeStaleTemporaries(path);
+
+    const std::string journalPath = LOG_journalPath(path);
+    bool read = false;
+    const std::string bytes = readWhole(journalPath, read);
+    if (read) {
+        Journal journal;
+        if (!bytes.empty() && decode(bytes, journal)) {
+            const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+            const bool undone = fd >= 0 && rollBack(fd, journal);
+            if (fd >= 0)
+                ::close(fd);
+            if (!undone)
+                return; // kept for a later open that can write the log
+            tell("[LOG_loadQSOs]\nThe last change to the file was interrupted; the file is as it was before it.\n" + path);
+        }
+        ::unlink(journalPath.c_str());
+    }
+
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    char version[10] = {};
+    const bool current = ::fstat(fd, &st) == 0 && readAll(fd, version, sizeof version, 0) &&
+                         (version[9] = '\0', LOG_versionOfText(version) == 4);
+    const int64_t size = st.st_size;
+    if (current && size > int64_t(LOG_HEADER_SIZE)) {
+        const int64_t partial = (size - int64_t(LOG_HEADER_SIZE)) % int64_t(QSO_RECORD_SIZE);
+        if (partial != 0 && truncateTo(fd, size - partial) && syncData(fd))
+            tell("[LOG_loadQSOs]\nThe file ended with an incomplete QSO: " + std::to_string(partial) +
+                 " bytes were dropped.\n" + path);
+    }
+    ::close(fd);
+}
+
+void LOG_releaseJournal(const std::string& path)
+{
+    if (path.empty())
+        return;
+    const std::string journalPath = LOG_journalPath(path);
+    struct stat st {};
+    if (::stat(journalPath.c_str(), &st) == 0 && st.st_size == 0)
+        ::unlink(journalPath.c_str());
+}

@@ -1,0 +1,420 @@
+// The log file against kills, full disks and unwritable files: a child process is killed
+// at each write, sync, truncation and rename of an operation in turn, and the opener's
+// recovery must leave the file exactly as it was before the operation or exactly as the
+// finished operation leaves it (never a mix), and as it is after when the operation had
+// reported success.
+#include "cqww_log_fixture.h"
+
+#include "log/entry/entry_store.h"
+#include "log/log_journal.h"
+#include "log/log_recount.h"
+#include "log/log_state.h"
+#include "log/log_versions.h"
+#include "platform/atomic_file.h"
+
+#include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace lifecycle;
+
+namespace {
+
+constexpr char kAbsent[] = "<no file>";
+
+int g_killAt = 0, g_steps = 0;
+void countStep()
+{
+    if (++g_steps == g_killAt)
+        ::raise(SIGKILL);
+}
+
+std::string contentOf(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? qxtest::readFile(path) : std::string(kAbsent);
+}
+
+std::vector<std::string> leftovers(const std::string& folder)
+{
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        // An empty journal stays while its log is open; one with content is an unfinished write.
+        if (name.find(".tmp") != std::string::npos ||
+            (name.find("-journal") != std::string::npos && std::filesystem::file_size(e.path()) > 0))
+            out.push_back(name);
+    }
+    return out;
+}
+
+// Runs op in a child process killed after disk step killAt (0: never). Returns the wait
+// status; reported tells whether op said it had stored, steps how many steps it took.
+int runChild(const std::function<bool()>& op, int killAt, bool& reported, int& steps)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        ::alarm(20); // a child that hangs fails the test instead of stopping it
+        g_killAt = killAt;
+        g_steps = 0;
+        platform::setDiskStepHook(countStep);
+        const bool stored = op();
+        const int answer[2] = {stored ? 1 : 0, g_steps};
+        [[maybe_unused]] const ssize_t n = ::write(fds[1], answer, sizeof answer);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    int answer[2] = {0, 0};
+    reported = false;
+    if (::read(fds[0], answer, sizeof answer) == ssize_t(sizeof answer)) {
+        reported = answer[0] != 0;
+        steps = answer[1];
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
+}
+
+struct Operation {
+    const char* name;
+    std::string file;                    // the file the operation changes
+    std::function<void()> prepare;       // puts the starting files in place
+    std::function<bool()> run;           // in the child: true when it reported success
+};
+
+} // namespace
+
+TEST_F(LifecycleTest, EveryWriteOfTheLogIsAllOrNothingWhenTheProcessIsKilledAtAnyStep)
+{
+    qxtest::writeFile(path(), cqwwLog(cqwwQsos(16)));
+    ASSERT_EQ(LOG_openLog(path(), 1), 1);
+    const std::string logBytes = qxtest::readFile(path()); // as the open left it
+
+    // A log with one bad record for the repair, and a version-3 log for the conversion.
+    std::string bad = logBytes;
+    putValue<int32_t>(bad, kHeader + 7 * kRecord + 4, -1);
+    std::string v3(7268, '\0');
+    putText(v3, 0, "3.5");
+    putText(v3, 10, "F5XYZ");
+    putValue<int32_t>(v3, 356, 200);
+    for (int i = 0; i < 8; ++i) {
+        std::string r(292, '\0');
+        putValue<int32_t>(r, 4, 5);
+        putText(r, 12, "12:00");
+        putText(r, 24, "DL" + std::to_string(i) + "AB");
+        v3 += r;
+    }
+
+    auto restoreLog = [&] { qxtest::writeFile(path(), logBytes); };
+    const std::vector<Operation> operations = {
+        {"Enter stores a QSO", path(), restoreLog,
+         [] {
+             tagQSO_v4* entry = LOG_getQso(LOG_getQsoCount());
+             std::strcpy(entry->szLoggedCall, "OK1ABC");
+             std::strcpy(entry->szRstSent, "599");
+             std::strcpy(entry->szRcvd, "59915");
+             return LOG_storeQso(0) == -1;
+         }},
+        {"change in place", path(), restoreLog,
+         [] { return LOG_changeQso(11, [](tagQSO_v4& q) { std::strcpy(q.szLoggedCall, "JA1XYZ"); }, 1) == 1; }},
+        {"header save", path(), restoreLog,
+         [] {
+             std::strcpy(LOG_getHeader()->szName, "Changed name");
+             std::strcpy(LOG_getHeader()->szOperators, "F5XYZ F6ABC");
+             LOG_saveHeader();
+             return true;
+         }},
+        {"insert of a received older QSO", path(), restoreLog,
+         [] {
+             tagQSO_v4 q = *LOG_getQso(9);
+             std::strcpy(q.szLoggedCall, "VK3XX");
+             std::strcpy(q.szStationName, "STN2");
+             q.dwUniqueID = 1;
+             q.lgmtTime -= 30;
+             return LOG_addQso(&q, 0, 0) == 1;
+         }},
+        {"delete", path(), restoreLog,
+         [] {
+             LOG_deleteQso(5);
+             return LOG_getLowestChangedIndex() == -1;
+         }},
+        {"bulk time shift", path(), restoreLog,
+         [] {
+             tagTIME_SHIFT shift;
+             shift.seconds = 3600;
+             shift.local = true;
+             return LOG_applyTimeShift(shift) > 0 && LOG_getLowestChangedIndex() == -1;
+         }},
+        {"repair", dir.file("BAD.qx4"),
+         [&] {
+             qxtest::writeFile(dir.file("BAD.qx4"), bad);
+             for (const char* name : {"BAD_err.qx4", "BAD_err.txt"})
+                 std::filesystem::remove(dir.file(name));
+         },
+         [this] {
+             LOG_setFilePath(dir.file("BAD.qx4"));
+             return LOG_fixFile() == 1;
+         }},
+        {"version conversion", dir.file("OLD.qx4"),
+         [&] {
+             qxtest::writeFile(dir.file("OLD.V3"), v3);
+             std::filesystem::remove(dir.file("OLD.qx4"));
+         },
+         [this] {
+             LOG_setFilePath(dir.file("OLD.V3"));
+             boxes.answers = {platform::IDOK};
+             return LOG_convertVersion() == 1;
+         }},
+    };
+
+    // Each run starts without a journal, so each takes the same steps.
+    auto prepare = [](const Operation& op) {
+        std::filesystem::remove(LOG_journalPath(op.file));
+        op.prepare();
+    };
+    for (const Operation& op : operations) {
+        SCOPED_TRACE(op.name);
+        prepare(op);
+        const std::string before = contentOf(op.file);
+        bool reported = false;
+        int steps = 0;
+        const int status = runChild(op.run, 0, reported, steps);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_TRUE(reported);
+        const std::string after = contentOf(op.file);
+        ASSERT_NE(after, before);
+        ASSERT_GT(steps, 1);
+        EXPECT_TRUE(leftovers(dir.path()).empty());
+
+        for (int killAt = 1; killAt <= steps; ++killAt) {
+            SCOPED_TRACE("killed at step " + std::to_string(killAt) + " of " + std::to_string(steps));
+            prepare(op);
+            int unused = 0;
+            const int killed = runChild(op.run, killAt, reported, unused);
+            ASSERT_TRUE(WIFSIGNALED(killed) && WTERMSIG(killed) == SIGKILL);
+            // What the next opening does before it reads anything.
+            LOG_recoverLogFile(op.file);
+            const std::string now = contentOf(op.file);
+            EXPECT_TRUE(now == before || now == after) << "a mix of old and new, " << now.size() << " bytes";
+            if (reported) {
+                EXPECT_EQ(now, after);
+            }
+            EXPECT_EQ(leftovers(dir.path()), std::vector<std::string>{});
+        }
+    }
+
+}
+
+TEST_F(LifecycleTest, OpeningSettlesWhatACrashLeftBehind)
+{
+    const std::string log = cqwwLog(cqwwQsos(12));
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        int qsos;
+        const char* message; // the start of the message the user gets, empty for none
+    };
+    const std::string journal = LOG_journalPath(path());
+    const std::vector<Case> cases = {
+        {"a partial record at the end", [&] { qxtest::writeFile(path(), log + std::string(100, 'x')); }, 12,
+         "[LOG_loadQSOs]\nThe file ended with an incomplete QSO: 100 bytes were dropped.\n"},
+        {"a journal cut short: the log was not touched yet",
+         [&] {
+             qxtest::writeFile(path(), log);
+             qxtest::writeFile(journal, "QXJOURN1 and then nothing");
+         },
+         12, ""},
+        {"stale temporary files of rewrites and copies",
+         [&] {
+             qxtest::writeFile(path(), log);
+             qxtest::writeFile(dir.file("CQWW.qx4.tmpAbC123"), "half a log");
+             qxtest::writeFile(dir.file("CQWW_20251128000000.qx4.tmpXyZ789"), "half a copy");
+         },
+         12, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.damage();
+        boxes.boxes.clear();
+        ASSERT_EQ(LOG_openLog(path(), 1), 1);
+        EXPECT_EQ(LOG_getQsoCount(), c.qsos);
+        EXPECT_EQ(std::filesystem::file_size(path()), kHeader + kRecord * size_t(c.qsos));
+        EXPECT_EQ(leftovers(dir.path()), std::vector<std::string>{});
+        bool shown = false;
+        for (const auto& box : boxes.boxes)
+            shown = shown || (*c.message && box.text.rfind(c.message, 0) == 0);
+        EXPECT_EQ(shown, *c.message != '\0');
+        LOG_openLog("", 1);
+    }
+
+    // A whole journal: the write it announced did not finish, and the old bytes go back.
+    qxtest::writeFile(path(), log);
+    ASSERT_EQ(LOG_openLog(path(), 1), 1);
+    const std::string opened = qxtest::readFile(path());
+    std::string changed = opened;
+    ASSERT_EQ(LOG_changeQso(3, [](tagQSO_v4& q) { std::strcpy(q.szLoggedCall, "ZL1AA"); }, 1), 1);
+    // The journal of that change, as it stood before the record was written.
+    LogWriteStep step;
+    const std::string record = qxtest::readFile(path()).substr(kHeader + 3 * kRecord, kRecord);
+    LOG_openLog("", 1);
+    qxtest::writeFile(path(), opened);
+    int killAt = 0;
+    {
+        // Stop right after the journal is on the disk: the log is not changed yet, then
+        // change the log by hand as the interrupted write would have.
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            g_killAt = 2; // the journal written and synced
+            g_steps = 0;
+            platform::setDiskStepHook(countStep);
+            LOG_writeDurably(path(), {{int64_t(kHeader + 3 * kRecord), record.data(), kRecord}}, -1, step);
+            ::_exit(1);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        killAt = WIFSIGNALED(status) ? 1 : 0;
+    }
+    ASSERT_EQ(killAt, 1);
+    changed.replace(kHeader + 3 * kRecord, 200, record.substr(0, 200)); // the record torn
+    qxtest::writeFile(path(), changed);
+    boxes.boxes.clear();
+    ASSERT_EQ(LOG_openLog(path(), 1), 1);
+    EXPECT_EQ(qxtest::readFile(path()), opened);
+    EXPECT_EQ(LOG_getQsoCount(), 12);
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_EQ(boxes.boxes[0].text.rfind("[LOG_loadQSOs]\nThe last change to the file was interrupted", 0), 0u);
+}
+
+namespace {
+// A small file system of its own, to fill up or make read-only; empty when this process
+// may not mount one.
+struct SmallDisk {
+    std::string folder;
+    explicit SmallDisk(const std::string& at, const char* size) : folder(at)
+    {
+        std::filesystem::create_directories(at);
+        if (::mount("tmpfs", at.c_str(), "tmpfs", 0, size) != 0)
+            folder.clear();
+    }
+    ~SmallDisk()
+    {
+        if (!folder.empty())
+            ::umount2(folder.c_str(), MNT_DETACH);
+    }
+    bool readOnly(bool on) const
+    {
+        return ::mount("tmpfs", folder.c_str(), "tmpfs", MS_REMOUNT | (on ? MS_RDONLY : 0), nullptr) == 0;
+    }
+};
+
+// Fills the disk but for spare bytes.
+void fill(const std::string& file, size_t spare)
+{
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::string block(4096, 'f');
+    while (::write(fd, block.data(), block.size()) == ssize_t(block.size())) {
+    }
+    ::close(fd);
+    // Give back what the log may use.
+    const auto size = std::filesystem::file_size(file);
+    std::filesystem::resize_file(file, size > spare ? size - spare : 0);
+}
+} // namespace
+
+TEST_F(LifecycleTest, AFullOrReadOnlyDiskLosesNothingAndTheEntryLineKeepsTheQso)
+{
+    SmallDisk disk(dir.file("disk"), "size=256k");
+    if (disk.folder.empty())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    // Retry would go on for ever on a full disk: the user here gives up each time.
+    auto previous = platform::setMessageBoxHandler([this](const std::string& text, const std::string& caption, unsigned flags) {
+        boxes.boxes.push_back({text, caption, flags});
+        return (flags & platform::MB_TYPEMASK) == platform::MB_RETRYCANCEL ? platform::IDCANCEL : platform::defaultButton(flags);
+    });
+    const std::string log = disk.folder + "/CQWW.qx4";
+    // 102 QSOs: the last page of the file has no room for one more record.
+    qxtest::writeFile(log, cqwwLog(cqwwQsos(102)));
+    ASSERT_EQ(LOG_openLog(log, 1), 1);
+    const std::string onDisk = qxtest::readFile(log);
+    fill(disk.folder + "/filler", 0);
+
+    auto type = [](const char* call) {
+        tagQSO_v4* entry = LOG_getQso(LOG_getQsoCount());
+        std::strcpy(entry->szLoggedCall, call);
+        std::strcpy(entry->szRstSent, "599");
+        std::strcpy(entry->szRcvd, "59915");
+    };
+    auto wroteBox = [&](const char* start) {
+        for (const auto& box : boxes.boxes)
+            if (box.text.rfind(start, 0) == 0)
+                return true;
+        return false;
+    };
+    const std::string saveFailure = "[LOG_saveQso]\nProblem writing file, cause:";
+
+    type("OK1ABC");
+    boxes.boxes.clear();
+    EXPECT_EQ(LOG_storeQso(0), STOREQSO_NOT_WRITTEN);
+    EXPECT_TRUE(wroteBox(saveFailure.c_str()));
+    EXPECT_EQ(LOG_getQsoCount(), 102);
+    EXPECT_STREQ(LOG_getQso(102)->szLoggedCall, "OK1ABC"); // still on the entry line
+    EXPECT_EQ(qxtest::readFile(log), onDisk);
+
+    // A received QSO and a change: the file stays as it was; the insert is refused.
+    tagQSO_v4 received = *LOG_getQso(50);
+    std::strcpy(received.szStationName, "STN2");
+    received.dwUniqueID = 9;
+    received.lgmtTime -= 10;
+    EXPECT_EQ(LOG_addQso(&received, 0, 0), -1);
+    EXPECT_EQ(LOG_getQsoCount(), 102);
+    LOG_changeQso(10, [](tagQSO_v4& q) { std::strcpy(q.szLoggedCall, "JA1XYZ"); }, 1);
+    EXPECT_EQ(qxtest::readFile(log), onDisk);
+    EXPECT_EQ(LOG_getLowestChangedIndex(), 10); // kept in memory for the next flush
+
+    // Room again: the same Enter stores it, and the change goes with it.
+    std::filesystem::remove(disk.folder + "/filler");
+    EXPECT_EQ(LOG_storeQso(0), -1);
+    EXPECT_EQ(LOG_getLowestChangedIndex(), -1);
+    const std::string stored = qxtest::readFile(log);
+    ASSERT_EQ(stored.size(), onDisk.size() + kRecord);
+    EXPECT_EQ(stored.compare(kHeader + 102 * kRecord + 32, 6, "OK1ABC"), 0);
+    EXPECT_EQ(stored.compare(kHeader + 10 * kRecord + 32, 6, "JA1XYZ"), 0);
+
+    // A file that cannot be written at all.
+    ASSERT_TRUE(disk.readOnly(true));
+    type("OK2DEF");
+    boxes.boxes.clear();
+    EXPECT_EQ(LOG_storeQso(0), STOREQSO_NOT_WRITTEN);
+    EXPECT_TRUE(wroteBox("[LOG_saveQso]\nProblem opening file, cause:"));
+    EXPECT_STREQ(LOG_getQso(LOG_getQsoCount())->szLoggedCall, "OK2DEF");
+    EXPECT_EQ(LOG_saveLog(), 0);
+    EXPECT_EQ(qxtest::readFile(log), stored);
+    ASSERT_TRUE(disk.readOnly(false));
+    LOG_openLog("", 1);
+    platform::setMessageBoxHandler(std::move(previous));
+}
+
+TEST_F(LifecycleTest, TheProgramCanEndWithALogOpen)
+{
+    qxtest::writeFile(path(), cqwwLog(cqwwQsos(5)));
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(20);
+        LOG_openLog(path(), 1); // starts the check-partial search thread
+        std::exit(0);           // no close: static state goes with the thread still there
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
