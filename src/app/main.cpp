@@ -2,6 +2,7 @@
 #include "app/qx_app.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/qt_platform.h"
+#include "foundation/settings_store.h"
 #include "refdata/ui/download_progress_wnd.h"
 
 #include <QApplication>
@@ -34,6 +35,8 @@ int main(int argc, char** argv)
     // Data-file downloads show their progress in a window of their own.
     DOWNLOADUI_installProgressWindow();
 
+    // Settings read and written by id need their section and key names.
+    SETTINGS_initNames();
     CQxApp& app = QxApp();
     if (!app.InitPaths(joinArguments(QApplication::arguments())))
         return 1;
