@@ -1,21 +1,40 @@
 // The refresh path of the main window: WM_APP 0xFFFF posted (as every stored QSO posts
-// it), drained on the UI thread and the repaints run, with the default windows of a new
-// log open, and with every window open. Offscreen.
+// it), drained on the UI thread and the repaints run, on the realistic 50,000-QSO log with
+// the default windows of a new log open, and with every window open. Offscreen.
+// And the start of the program, cold: this program run again with --qx-start as main runs
+// qx, with a realistic 50,000-QSO log on its command line, the real cty.dat and MASTER.SCP
+// in its data root, from the fork up to the entry line of the opened log drawn.
 #include "app/app_settings.h"
 #include "app/qx_app.h"
 #include "app/ui/main_frame.h"
+#include "app/ui/program_start.h"
 #include "foundation/frame_messages.h"
+#include "foundation/settings_ids.h"
+#include "foundation/settings_store.h"
 #include "log/log_file.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
+#include "realistic_log.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 // One application, data root and log for the whole run, removed at exit.
@@ -33,8 +52,14 @@ struct Session {
         folder = ::mkdtemp(pattern);
         setenv("XDG_DATA_HOME", (folder + "/xdg").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-        platform::setMessageBoxHandler([](const std::string&, const std::string&, unsigned) { return platform::IDOK; });
+        platform::setMessageBoxHandler([](const std::string& text, const std::string&, unsigned) {
+            std::fprintf(stderr, "box: %s\n", text.c_str());
+            return platform::IDOK;
+        });
+        SETTINGS_initNames();
         QxApp().InitPaths("-n");
+        std::filesystem::copy_file(qxbench::kCtyDatPath, QxApp().GetCountryFilesPath() + "cty.dat",
+                                   std::filesystem::copy_options::overwrite_existing);
         log = folder + "/BENCH.qx4";
     }
     ~Session()
@@ -42,14 +67,16 @@ struct Session {
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
     }
-    // A new log, so the default windows (or the given list) open.
+    // The realistic 50,000-QSO log, its header asking for the default windows (or the
+    // given list) as a new log's does.
     void newLog(const char* defaultWindows)
     {
-        tagLOG_HEADER header{};
-        LOG_initHeader(&header);
+        qxbench::writeRealisticLog(log, qxbench::kLargeLog);
+        tagLOG_HEADER header = qxbench::realisticHeader();
         header.byCreateDefaultWindows = 1;
         LOG_saveHeader(&header, log.c_str());
         APP_writeSetting("Options", "DefaultOpenedChildWnds", defaultWindows);
+        QxApp().WriteSettingInt(SECTION_DataFiles, KEY_DataFiles_CtyFile, 0); // CTY.DAT
     }
 };
 
@@ -100,4 +127,136 @@ void BM_RefreshAllEveryWindowShown(benchmark::State& state)
     refresh(state, every.c_str());
 }
 BENCHMARK(BM_RefreshAllEveryWindowShown)->Unit(benchmark::kMicrosecond);
+
+// In the child: qx as main starts it, with the log on the command line; "ready" on
+// standard output once the log is open and the entry line has been drawn after it.
+int runStart(char* logPath)
+{
+    static int argc = 2;
+    static char name[] = "qx";
+    static char* argv[] = {name, logPath, nullptr};
+    QApplication application(argc, argv);
+    std::unique_ptr<qxui::CQxFrame> started = qxui::startProgram(QApplication::arguments());
+    if (!started)
+        return 1;
+    qxui::CQxFrame& frame = *started;
+    // Ready once the log is open and the repaint it asked for has been delivered (it may
+    // already have been, inside the open).
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!frame.IsLogOpen())
+            return;
+        QCoreApplication::sendPostedEvents();
+        if (frame.EntryPaintCount() > 0) {
+            std::fputs("ready\n", stdout);
+            std::fflush(stdout);
+            std::_Exit(0); // closing is not part of the start
+        }
+    });
+    poll.start(0);
+    return application.exec();
+}
+
+double minimum(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
+// A data root of its own for the start (the refresh cases change the settings of theirs):
+// the real cty.dat and MASTER.SCP in it, the log beside it, removed at exit.
+struct StartData {
+    std::string folder, log;
+    std::vector<std::string> environment;
+    StartData()
+    {
+        char pattern[] = "/tmp/qx_bench_start_XXXXXX";
+        folder = ::mkdtemp(pattern);
+        const std::string root = folder + "/xdg/Quoxtera/";
+        std::filesystem::create_directories(root + "countryFiles");
+        std::filesystem::create_directories(root + "databases");
+        std::filesystem::create_directories(root + "cfg");
+        std::ofstream(root + "cfg/qx.ini") << "[DataFiles]\nCtyFile=0\n"; // CTY.DAT
+        std::filesystem::copy_file(qxbench::kCtyDatPath, root + "countryFiles/cty.dat");
+        std::filesystem::copy_file(qxbench::kMasterScpPath, root + "databases/MASTER.SCP");
+        log = folder + "/CQWW50K.qx4";
+        qxbench::writeRealisticLog(log, qxbench::kLargeLog);
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0 && std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0)
+                environment.push_back(*e);
+        environment.push_back("XDG_DATA_HOME=" + folder + "/xdg");
+        environment.push_back("XDG_RUNTIME_DIR=" + folder);
+        environment.push_back("QT_QPA_PLATFORM=offscreen");
+    }
+    ~StartData()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+};
+
+// Seconds from the fork to "ready", or -1 (no answer within a minute: a message box, a
+// failed open).
+double timeStart(const StartData& data)
+{
+    std::vector<char*> envp;
+    for (const std::string& e : data.environment)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return -1;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], 1);
+        ::close(fds[0]);
+        ::execle("/proc/self/exe", "bench_app", "--qx-start", data.log.c_str(), nullptr, envp.data());
+        std::_Exit(127);
+    }
+    ::close(fds[1]);
+    std::string out;
+    pollfd p {fds[0], POLLIN, 0};
+    while (out.find('\n') == std::string::npos && ::poll(&p, 1, 60000) > 0) {
+        char buffer[64];
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        out.append(buffer, size_t(n));
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ::close(fds[0]);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return out.rfind("ready", 0) == 0 ? seconds : -1;
+}
+
+void BM_StartQxToEntryLineCold(benchmark::State& state)
+{
+    static StartData data;
+    for (auto _ : state) {
+        const double seconds = timeStart(data);
+        if (seconds < 0) {
+            state.SkipWithError("qx did not come up with the log open");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(BM_StartQxToEntryLineCold)
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->UseManualTime()
+    ->ComputeStatistics("min", minimum)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 } // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--qx-start") == 0)
+        return runStart(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,4 +1,4 @@
-// The entry line's two costs on a 50,000-QSO CQ WW CW log, in the real main window
+// The entry line's two costs on a realistic 50,000-QSO CQ WW CW log, in the real main window
 // offscreen: one key event up to the repainted entry window, and Enter up to the record
 // written in the log file (storing, recount, write, fresh entry line, repaint).
 #include "app/qx_app.h"
@@ -7,6 +7,7 @@
 #include "log/log_file.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
+#include "realistic_log.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -66,23 +68,9 @@ struct Session {
         header.nContestId = 200;
         header.nModeCategoryId = 0;
         LOG_saveHeader(&header, log.c_str());
-        static const char* const prefixes[] = {"DL", "K", "G", "I", "JA", "VK", "UA", "EA", "ON", "PA"};
+        const std::vector<tagQSO_v4> qsos = qxbench::realisticQsos(kQsos);
         std::ofstream out(log, std::ios::binary | std::ios::app);
-        for (int i = 0; i < kQsos; ++i) {
-            tagQSO_v4 q{};
-            q.nSerialSent = i + 1;
-            q.nBandID = 1 + (i % 5) * 2; // 160 to 15 m
-            std::snprintf(q.szTime, sizeof q.szTime, "%02d:%02d", (i / 60) % 24, i % 60);
-            q.lgmtTime = 1764547200 + int64_t(i) * 3;
-            std::snprintf(q.szLoggedCall, sizeof q.szLoggedCall, "%s%d%c%c%c", prefixes[i % 10], i % 10,
-                          'A' + (i / 10) % 26, 'A' + (i / 260) % 26, 'A' + (i / 6760) % 26);
-            std::strcpy(q.szRstSent, "599");
-            std::strcpy(q.szRcvd, "59914");
-            q.dwFrequency = 140250;
-            std::strcpy(q.szStationName, "STN1");
-            q.dwUniqueID = uint32_t(i + 1);
-            out.write(reinterpret_cast<const char*>(&q), sizeof q);
-        }
+        out.write(reinterpret_cast<const char*>(qsos.data()), std::streamsize(qsos.size() * sizeof(tagQSO_v4)));
     }
     QWidget* entry() { return reinterpret_cast<QWidget*>(frame->EntryWindow()); }
     void press(int key, const QString& text = QString())

@@ -1,5 +1,6 @@
-// Loading a 50,000-QSO log into memory (without the recount) and writing it whole.
+// Loading a realistic 50,000-QSO log into memory (without the recount) and writing it whole.
 #include "log/log_file.h"
+#include "realistic_log.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +14,7 @@
 namespace {
 constexpr int kQsos = 50000;
 
-// A log file of kQsos valid records in a folder of its own, removed at exit.
+// A realistic log file of kQsos records in a folder of its own, removed at exit.
 struct BenchLog {
     std::string folder, path;
     BenchLog()
@@ -21,27 +22,7 @@ struct BenchLog {
         char pattern[] = "/tmp/qx_bench_log_XXXXXX";
         folder = ::mkdtemp(pattern);
         path = folder + "/BENCH.qx4";
-        tagLOG_HEADER header {};
-        std::strcpy(header.szVersion, LOG_VERSION_TEXT);
-        std::strcpy(header.szMyCall, "F5XYZ");
-        std::strcpy(header.szStationName, "STN1");
-        FILE* f = std::fopen(path.c_str(), "wb");
-        std::fwrite(&header, sizeof header, 1, f);
-        for (int i = 0; i < kQsos; ++i) {
-            tagQSO_v4 q {};
-            q.nSerialSent = i + 1;
-            q.nBandID = 1 + i % 6;
-            q.nModeID = i % 2;
-            std::snprintf(q.szTime, sizeof q.szTime, "%02d:%02d", (i / 60) % 24, i % 60);
-            q.lgmtTime = 1700000000 + i * 20;
-            std::snprintf(q.szLoggedCall, sizeof q.szLoggedCall, "K%dABC", i);
-            std::strcpy(q.szRstSent, "599");
-            q.dwFrequency = 140000 + i % 500;
-            std::strcpy(q.szStationName, "STN1");
-            q.dwUniqueID = uint32_t(i + 1);
-            std::fwrite(&q, sizeof q, 1, f);
-        }
-        std::fclose(f);
+        qxbench::writeRealisticLog(path, kQsos);
     }
     ~BenchLog() { std::filesystem::remove_all(folder); }
 };

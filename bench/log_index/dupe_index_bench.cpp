@@ -1,8 +1,9 @@
-// The dupe sheet under a contest-sized log: 50,000 QSOs of MASTER.SCP calls added one by
+// The dupe sheet under a realistic 50,000-QSO log (bench/support), its QSOs added one by
 // one as a log loads, one QSO then inserted at index 0 (every index shifts), and the
 // dupe look-up the entry line makes while a call is typed.
 #include "log/index/dupe_sheet.h"
 #include "log/qso_record.h"
+#include "realistic_log.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,36 +15,9 @@
 namespace {
 
 constexpr int kQsos = 50000;
-const char* const kMasterScp = "/usr/share/hamradio-files/MASTER.SCP";
-
-// 50,000 QSOs over the calls of MASTER.SCP, on six bands and two modes, so that some
-// calls repeat (dupes and other-band QSOs) as in a real log.
-std::vector<tagQSO_v4> makeLog()
-{
-    std::vector<std::string> calls;
-    std::ifstream in(kMasterScp);
-    for (std::string line; std::getline(in, line);) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
-            line.pop_back();
-        if (!line.empty() && line[0] != '#')
-            calls.push_back(line.substr(0, 13));
-    }
-    if (calls.empty())
-        calls.push_back("K1ZZ");
-    std::vector<tagQSO_v4> log(kQsos);
-    for (int i = 0; i < kQsos; ++i) {
-        tagQSO_v4& q = log[size_t(i)];
-        std::memset(&q, 0, sizeof q);
-        std::strcpy(q.szLoggedCall, calls[size_t(i * 7) % calls.size()].c_str());
-        q.nBandID = 1 + i % 6;
-        q.nModeID = (i / 6) % 2;
-        std::memcpy(q.szTime, "12:00", 5);
-        q.lgmtTime = 1767268800 + i;
-        std::strcpy(q.szStationName, "RUN");
-        q.dwUniqueID = uint32_t(i + 1);
-    }
-    return log;
-}
+// The realistic log: MASTER.SCP calls, most worked once, the busy ones on several bands,
+// and a few dupes.
+std::vector<tagQSO_v4> makeLog() { return qxbench::realisticQsos(kQsos); }
 
 void loadLog(std::vector<tagQSO_v4>& log)
 {

@@ -1,83 +1,269 @@
-// Opening a 50,000-QSO CQ WW DX log from a cold start of the log module: the header, the
-// rule set, the real country file, every record read and counted into the country index,
-// the dupe sheet, the zone tracker, the points and the operating time.
+// Opening a realistic CQ WW DX log (bench/support) with the real country file: the header,
+// the rule set, every record read and counted into the country index, the dupe sheet, the
+// zone tracker, the points and the operating time; and reading the real MASTER.SCP into the
+// check-partial stores. Every case is repeated and reports its minimum and median:
+// - Warm: again in a process that has opened the same log before;
+// - Cold: the first time in a fresh process (this program run again with --qx-cold), which
+//   also reports the process's peak resident memory after it.
 #include "app/qx_app.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "log/log_file.h"
 #include "log/log_open.h"
 #include "log/progress_callback.h"
-#include "log_lifecycle/cqww_log_fixture.h"
+#include "realistic_log.h"
+#include "refdata/scp/scp_files.h"
 #include "test_support.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
-// A contest-like log: many distinct calls over about sixty entities, the big ones worked
-// most, each station on one to three bands.
-std::vector<lifecycle::Qso> contestQsos(int count)
-{
-    struct Entity {
-        const char* prefix;
-        const char* zone;
-        int weight;
-    };
-    static const Entity kEntities[] = {
-        {"K", "05", 40}, {"W", "04", 40}, {"DL", "14", 30}, {"I", "15", 20}, {"EA", "14", 15}, {"G", "14", 15},
-        {"JA", "25", 20}, {"UA", "16", 20}, {"UA9", "17", 8}, {"SP", "15", 12}, {"OK", "15", 10}, {"PA", "14", 10},
-        {"ON", "14", 8}, {"OH", "15", 6}, {"SM", "14", 8}, {"LY", "15", 5}, {"YL", "15", 4}, {"ES", "15", 4},
-        {"HA", "15", 6}, {"YO", "20", 5}, {"LZ", "20", 5}, {"S5", "15", 4}, {"9A", "15", 5}, {"UR", "16", 10},
-        {"VE", "04", 8}, {"PY", "11", 8}, {"LU", "13", 5}, {"CE", "12", 3}, {"ZS", "38", 2}, {"VK", "30", 4},
-        {"ZL", "32", 2}, {"BY", "24", 3}, {"HL", "25", 3}, {"VU", "22", 2}, {"4X", "20", 2}, {"EW", "16", 3},
-        {"OE", "15", 4}, {"HB", "14", 4}, {"LA", "14", 3}, {"OZ", "14", 3}, {"CT", "14", 3}, {"EI", "14", 2},
-        {"GM", "14", 3}, {"GW", "14", 2}, {"SV", "20", 3}, {"TA", "20", 2}, {"4Z", "20", 1}, {"A6", "21", 1},
-        {"XE", "06", 2}, {"KP4", "08", 1}, {"CO", "08", 1}, {"HK", "09", 1}, {"YV", "09", 1}, {"OA", "10", 1},
-        {"ZP", "11", 1}, {"CX", "13", 1}, {"5B", "20", 1}, {"9K", "21", 1}, {"UN", "17", 2}, {"4L", "21", 1},
-    };
-    static const int kBands[] = {1, 2, 3, 5, 7, 9};
-    int total = 0;
-    for (const Entity& e : kEntities)
-        total += e.weight;
-    std::vector<lifecycle::Qso> out;
-    uint32_t seed = 4711;
-    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
-    for (int i = 0; i < count; ++i) {
-        int pick = int(next() >> 8) % total;
-        const Entity* e = kEntities;
-        while (pick >= e->weight)
-            pick -= (e++)->weight;
-        std::string call = e->prefix;
-        call += char('0' + (next() >> 20) % 10);
-        for (int n = 0; n < 1 + int((next() >> 12) % 3); ++n)
-            call += char('A' + (next() >> 16) % 26);
-        out.push_back({call, kBands[(next() >> 9) % 6], e->zone, lifecycle::kStart + 2 * i, uint32_t(i + 1)});
-    }
-    return out;
-}
+using Clock = std::chrono::steady_clock;
 
-void BM_OpenCqwwLog50k(benchmark::State& state)
+double minimum(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
+// The data root (XDG_DATA_HOME) the parent sets up; a child inherits it.
+void initSettings()
 {
-    qxtest::TempDir dir;
-    setenv("XDG_DATA_HOME", (dir.path() + "xdg").c_str(), 1);
     SETTINGS_initNames();
     QxApp().InitPaths("-n");
-    QxApp().WriteSettingInt(SECTION_DataFiles, KEY_DataFiles_CtyFile, 0);
-    qxtest::writeFile(QxApp().GetCountryFilesPath() + "cty.dat", qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
     LOG_setProgressCallback(nullptr);
-    const std::string path = dir.file("CQWW50K.qx4");
-    qxtest::writeFile(path, lifecycle::cqwwLog(contestQsos(50000)));
+}
+
+// One data root with the real country file and MASTER.SCP, and the realistic logs of every
+// size, written once.
+struct Data {
+    qxtest::TempDir dir;
+    std::map<int, std::string> logs;
+    bool scpWritten = false;
+    Data()
+    {
+        setenv("XDG_DATA_HOME", (dir.path() + "xdg").c_str(), 1);
+        initSettings();
+        QxApp().WriteSettingInt(SECTION_DataFiles, KEY_DataFiles_CtyFile, 0); // CTY.DAT
+        qxtest::writeFile(QxApp().GetCountryFilesPath() + "cty.dat", qxtest::readFile(qxbench::kCtyDatPath));
+    }
+    const std::string& log(int qsos)
+    {
+        std::string& path = logs[qsos];
+        if (path.empty()) {
+            path = dir.file("CQWW" + std::to_string(qsos) + ".qx4");
+            qxbench::writeRealisticLog(path, qsos);
+        }
+        return path;
+    }
+    std::string scpFolder()
+    {
+        const std::string folder = dir.file("scp/");
+        if (!scpWritten) {
+            std::filesystem::create_directories(folder);
+            qxtest::writeFile(folder + "MASTER.SCP", qxtest::readFile(qxbench::kMasterScpPath));
+            scpWritten = true;
+        }
+        return folder;
+    }
+};
+
+Data& data()
+{
+    static Data d;
+    return d;
+}
+
+tagSCP_OPEN_PLAN masterOnlyPlan(const std::string& folder)
+{
+    tagSCP_OPEN_PLAN plan = SCP_planFromRules();
+    plan.folder = folder;
+    plan.contestFileId.clear();
+    return plan;
+}
+
+// What a child measures: one first open of the log, or one first read of MASTER.SCP.
+struct ChildResult {
+    double seconds = -1;
+    long peakKb = 0, baselineKb = 0;
+};
+
+// The peak resident size of this process image (VmHWM: unlike getrusage, not carried
+// over from the forked parent through exec).
+long peakRssKb()
+{
+    FILE* f = std::fopen("/proc/self/status", "r");
+    long kb = 0;
+    char line[256];
+    while (f && std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1)
+            break;
+    if (f)
+        std::fclose(f);
+    return kb;
+}
+
+// In the child: times the cost and prints "seconds peak-kB baseline-kB".
+int runChild(const std::string& what, const std::string& argument)
+{
+    initSettings();
+    const long baseline = peakRssKb();
+    const Clock::time_point start = Clock::now();
+    bool ok = false;
+    if (what == "open") {
+        ok = LOG_openLog(argument, 1) == 1 && LOG_getQsoCount() > 0;
+    } else if (what == "scp") {
+        SCP_openWith(masterOnlyPlan(argument));
+        ok = SCP_getMasterFile(-1, -1) && SCP_getMasterFile(-1, -1)->callsigns > 0;
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("%.9f %ld %ld\n", ok ? seconds : -1.0, peakRssKb(), baseline);
+    std::fflush(stdout);
+    std::_Exit(0); // the teardown is not part of the cost
+}
+
+ChildResult inChild(const std::string& what, const std::string& argument)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(fds[1], 1);
+        ::close(fds[0]);
+        ::execl("/proc/self/exe", "bench_log_open", "--qx-cold", what.c_str(), argument.c_str(), nullptr);
+        std::_Exit(127);
+    }
+    ::close(fds[1]);
+    std::string out;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        out.append(buffer, size_t(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ChildResult r;
+    if (std::sscanf(out.c_str(), "%lf %ld %ld", &r.seconds, &r.peakKb, &r.baselineKb) != 3)
+        r.seconds = -1;
+    return r;
+}
+
+void BM_OpenLogWarm(benchmark::State& state)
+{
+    const int qsos = int(state.range(0));
+    const std::string& path = data().log(qsos);
+    if (!LOG_openLog(path, 1)) { // the warm-up
+        state.SkipWithError("the log did not open");
+        return;
+    }
     for (auto _ : state) {
-        if (!LOG_openLog(path, 1))
-            state.SkipWithError("the log did not open");
         state.PauseTiming();
         LOG_openLog("", 1);
         state.ResumeTiming();
+        if (!LOG_openLog(path, 1))
+            state.SkipWithError("the log did not open");
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * 50000);
+    LOG_openLog("", 1);
+    state.SetItemsProcessed(int64_t(state.iterations()) * qsos);
 }
-BENCHMARK(BM_OpenCqwwLog50k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLogWarm)
+    ->Arg(qxbench::kSmallLog)
+    ->Arg(qxbench::kMediumLog)
+    ->Arg(qxbench::kLargeLog)
+    ->Arg(qxbench::kHugeLog)
+    ->Iterations(1)
+    ->Repetitions(9)
+    ->ComputeStatistics("min", minimum)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_OpenLogCold(benchmark::State& state)
+{
+    const int qsos = int(state.range(0));
+    const std::string path = data().log(qsos);
+    ChildResult r;
+    for (auto _ : state) {
+        r = inChild("open", path);
+        if (r.seconds < 0) {
+            state.SkipWithError("the log did not open in the child");
+            return;
+        }
+        state.SetIterationTime(r.seconds);
+    }
+    state.counters["peak_rss_MB"] = double(r.peakKb) / 1024;
+    state.counters["rss_before_open_MB"] = double(r.baselineKb) / 1024;
+}
+BENCHMARK(BM_OpenLogCold)
+    ->Arg(qxbench::kLargeLog)
+    ->Iterations(1)
+    ->Repetitions(9)
+    ->UseManualTime()
+    ->ComputeStatistics("min", minimum)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_LoadMasterScpWarm(benchmark::State& state)
+{
+    const tagSCP_OPEN_PLAN plan = masterOnlyPlan(data().scpFolder());
+    SCP_openWith(plan);
+    int calls = 0;
+    for (auto _ : state) {
+        SCP_openWith(plan);
+        state.PauseTiming();
+        calls = SCP_getMasterFile(-1, -1) ? SCP_getMasterFile(-1, -1)->callsigns : 0;
+        SCP_close();
+        state.ResumeTiming();
+    }
+    state.counters["calls"] = calls;
+}
+BENCHMARK(BM_LoadMasterScpWarm)
+    ->Iterations(1)
+    ->Repetitions(9)
+    ->ComputeStatistics("min", minimum)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_LoadMasterScpCold(benchmark::State& state)
+{
+    const std::string folder = data().scpFolder();
+    for (auto _ : state) {
+        const ChildResult r = inChild("scp", folder);
+        if (r.seconds < 0) {
+            state.SkipWithError("MASTER.SCP did not load in the child");
+            return;
+        }
+        state.SetIterationTime(r.seconds);
+    }
+}
+BENCHMARK(BM_LoadMasterScpCold)
+    ->Iterations(1)
+    ->Repetitions(9)
+    ->UseManualTime()
+    ->ComputeStatistics("min", minimum)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--qx-cold") == 0)
+        return runChild(argv[2], argv[3]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

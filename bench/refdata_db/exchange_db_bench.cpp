@@ -3,6 +3,7 @@
 // look-ups and the partial searches of the check-partial window.
 #include "app/qx_app.h"
 #include "foundation/settings_store.h"
+#include "realistic_log.h"
 #include "refdata/country_resolver.h"
 #include "refdata/exchange_db.h"
 #include "rules/current_rules.h"
@@ -34,13 +35,12 @@ struct Fixture {
         QxApp().SetDataRoot(root);
         std::filesystem::copy_file("/usr/share/hamradio-files/cty.dat", QxApp().GetCountryFilesPath() + "cty.dat");
 
-        static const char* const prefixes[] = {"K", "W", "N", "DL", "G", "F", "JA", "VE", "UA", "I", "EA", "PY"};
+        // Real calls: 50,000 of the installed MASTER.SCP, spread over the whole file.
+        const std::vector<std::string>& known = qxbench::masterScpCalls();
         std::mt19937 random(7);
         std::string bytes;
-        for (int i = 0; i < kCalls; ++i) {
-            char call[16];
-            std::snprintf(call, sizeof call, "%s%d%c%c%c", prefixes[i % 12], int(random() % 10), char('A' + i % 26),
-                          char('A' + (i / 26) % 26), char('A' + (i / 676) % 26));
+        for (int i = 0; i < kCalls && !known.empty(); ++i) {
+            const std::string& call = known[size_t(i) * known.size() / kCalls];
             calls.push_back(call);
             std::string record(DTB_RECORD_SIZE, '\0');
             record.replace(0, calls.back().size(), calls.back());

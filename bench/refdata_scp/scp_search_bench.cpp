@@ -3,6 +3,7 @@
 // the median and the 99th percentile of one keystroke in microseconds.
 #include "app/qx_app.h"
 #include "foundation/settings_store.h"
+#include "realistic_log.h"
 #include "refdata/scp/scp_files.h"
 #include "refdata/scp/scp_search.h"
 
@@ -55,15 +56,11 @@ struct Fixture {
         SCP_setNp1CapacityProvider([] { return 60; });
         SCP_setNp1WindowActive(1);
 
-        // A contest log of 50,000 QSOs: mostly known calls, many worked twice, some new.
+        // The calls of a realistic 50,000-QSO log.
+        for (const tagQSO_v4& q : qxbench::realisticQsos(qxbench::kLargeLog))
+            SCP_addLogCall(q.szLoggedCall);
         std::mt19937 random(20240115);
         std::uniform_int_distribution<size_t> pick(0, calls.size() - 1);
-        for (int i = 0; i < 50000; ++i) {
-            std::string call = calls[pick(random)];
-            if (i % 10 == 0)
-                call.back() = char('A' + i % 26);
-            SCP_addLogCall(call.c_str());
-        }
         for (int i = 0; i < 300; ++i)
             typed.push_back(calls[pick(random)]);
     }

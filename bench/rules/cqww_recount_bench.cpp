@@ -1,6 +1,6 @@
-// Recounting a 50,000-QSO CQ WW DX log from scratch, as the log does after opening or a
-// recount: every QSO through the country resolver, the zone tracker and the dupe sheet
-// (which sets its points), then the score summary read once. The country file is loaded
+// Recounting a realistic 50,000-QSO CQ WW DX log from scratch, as the log does after
+// opening or a recount: every QSO through the country resolver, the zone tracker and the
+// dupe sheet (which sets its points), then the score summary read once. The country file is loaded
 // once, outside the timing.
 #include "app/qx_app.h"
 #include "foundation/settings_store.h"
@@ -10,6 +10,7 @@
 #include "log/log_file.h"
 #include "log/log_state.h"
 #include "log/qso_record.h"
+#include "realistic_log.h"
 #include "refdata/country_resolver.h"
 #include "rules/contest_ids.h"
 #include "rules/points_tally.h"
@@ -25,37 +26,12 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <vector>
 
 namespace {
 
 constexpr int kQsos = 50000;
-constexpr int64_t kStart = 1767225600;
-
-std::vector<tagQSO_v4> makeLog()
-{
-    static const char* const prefixes[] = {"K", "W", "N", "VE", "DL", "F", "G", "I", "EA", "OH", "SM", "UA", "JA",
-                                           "VK", "ZL", "PY", "LU", "ZS", "UA9", "BY", "HL", "OK", "SP", "YO", "LZ"};
-    static const int bands[] = {1, 2, 3, 5, 7, 9};
-    std::mt19937 rng(17);
-    std::vector<tagQSO_v4> log(kQsos);
-    for (int i = 0; i < kQsos; ++i) {
-        tagQSO_v4& q = log[size_t(i)];
-        std::memset(&q, 0, sizeof q);
-        const char* p = prefixes[rng() % std::size(prefixes)];
-        std::snprintf(q.szLoggedCall, sizeof q.szLoggedCall, "%s%u%c%c%c", p, unsigned(rng() % 10),
-                      char('A' + rng() % 26), char('A' + rng() % 26), char('A' + rng() % 26));
-        std::snprintf(q.szRcvd, sizeof q.szRcvd, "599%02u", unsigned(1 + rng() % 40));
-        q.nBandID = bands[rng() % std::size(bands)];
-        const int minute = i * 2880 / kQsos;
-        std::snprintf(q.szTime, sizeof q.szTime, "%02d:%02d", (minute / 60) % 24, minute % 60);
-        q.lgmtTime = kStart + 60 * minute;
-        std::strcpy(q.szStationName, "RUN");
-        q.dwUniqueID = uint32_t(i + 1);
-    }
-    return log;
-}
+constexpr int64_t kStart = qxbench::kContestStart;
 
 void BM_RecountCqwwLog(benchmark::State& state)
 {
@@ -75,7 +51,7 @@ void BM_RecountCqwwLog(benchmark::State& state)
     CTY_init(0, 1, 1, nullptr);
     RULES_setupOwnStation();
 
-    const std::vector<tagQSO_v4> source = makeLog();
+    const std::vector<tagQSO_v4> source = qxbench::realisticQsos(kQsos);
     std::vector<tagQSO_v4> log = source;
     auto& qsos = logState().qsos;
     qsos.clear();

@@ -12,6 +12,7 @@
 #include "network/sequence_id.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
+#include "refdata/country_resolver.h"
 #include "rules/rules_access.h"
 
 #include <algorithm>
@@ -225,6 +226,11 @@ int LOG_loadQSOs()
     log.pool.Reserve(size_t(total) + 1); // one block for the whole log and its entry QSO
 
     int64_t loaded = 0;
+    CTY_beginAppending(size_t(total));
+    // Every way out of the read ends the country resolver's caching with it.
+    struct EndAppending {
+        ~EndAppending() { CTY_endAppending(); }
+    } endAppending;
     while (loaded < total) {
         const size_t want = size_t(std::min<int64_t>(kRecordsPerRead, total - loaded));
         // Records are read straight into their place in the QSO storage.

@@ -22,6 +22,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -31,6 +33,15 @@ constexpr uint32_t kUnknownCountry = QSO_FLAG_NO_COUNTRY | QSO_FLAG_NOT_COUNTED;
 std::unique_ptr<CCheckLogData> g_index;
 std::unique_ptr<CCty> g_cty;
 std::unique_ptr<CStatsDxcc> g_stats;
+
+// The resolution of each call met while a log is read: a contest log holds most stations
+// on several bands, and a resolution walks the prefix tables once per prefix length.
+struct Resolved {
+    int32_t entity;    // 1-based, 0 when the call resolves to none
+    int32_t continent; // as the alias's overrides give it
+};
+std::unordered_map<std::string, Resolved> g_appendCache;
+bool g_appending = false; // between CTY_beginAppending and CTY_endAppending
 
 // The callsign as the resolver reads it: 13 characters, a rover or county part cut off
 // when the contest writes calls that way.
@@ -45,6 +56,33 @@ int resolve(const char* callsign, tagCTY_ENTITY* out)
         ROVER_splitCallsign(call, call, location);
     }
     return g_cty->Lookup(call, out, 1);
+}
+
+// resolve() through the cache of the log being read; the fields a QSO takes from its
+// entity (prefix, continent, entity, ADIF number) come out the same.
+int resolveAppended(const char* callsign, tagCTY_ENTITY* out)
+{
+    if (!g_appending)
+        return resolve(callsign, out);
+    if (!g_cty || !callsign)
+        return 0;
+    char call[kMaxCallsign + 1];
+    TOOLS_copyField(call, callsign);
+    auto [it, added] = g_appendCache.try_emplace(call, Resolved {0, 0});
+    if (added) {
+        if (!resolve(call, out))
+            return 0;
+        it->second = Resolved {out->nEntity, out->nContinent};
+        return 1;
+    }
+    const tagCTY_ENTITY* entity = it->second.entity > 0 ? g_cty->GetEntity(it->second.entity - 1) : nullptr;
+    if (!entity) {
+        std::memset(out, 0, sizeof *out);
+        return 0;
+    }
+    *out = *entity;
+    out->nContinent = it->second.continent;
+    return 1;
 }
 
 const tagCTY_ENTITY* entityOf(const tagQSO_v4* qso)
@@ -106,6 +144,7 @@ int CTY_init(int perMode, int perBand, int keepWae, const char* fileName)
     g_index = makeIndex(perMode, perBand);
     g_cty = std::make_unique<CCty>();
     g_stats.reset();
+    CTY_endAppending();
 
     const std::string folder = QxSettings().GetCountryFilesPath();
     std::string path;
@@ -142,6 +181,7 @@ int CTY_init(int perMode, int perBand, int keepWae, const char* fileName)
 
 void CTY_free()
 {
+    CTY_endAppending();
     g_index.reset();
     g_cty.reset();
     g_stats.reset();
@@ -157,6 +197,20 @@ int CTY_resetIndex(int perMode, int perBand)
 }
 
 int CTY_lookupCallsign(const char* callsign, tagCTY_ENTITY* out) { return resolve(callsign, out); }
+
+void CTY_beginAppending(size_t qsos)
+{
+    g_appendCache.clear();
+    g_appending = true;
+    // A contest log holds about one distinct call for every two QSOs.
+    g_appendCache.reserve(qsos / 2 + 16);
+}
+
+void CTY_endAppending()
+{
+    g_appending = false;
+    std::unordered_map<std::string, Resolved>().swap(g_appendCache);
+}
 
 const tagCTY_ENTITY* CTY_getEntity(int number) { return g_cty ? g_cty->GetEntity(number - 1) : nullptr; }
 
@@ -192,7 +246,7 @@ int CTY_onQsoAdded(int index, tagQSO_v4* q, int inserted, int appending)
     q->dwFlags &= ~QSO_FLAG_NEW_COUNTRY;
 
     tagCTY_ENTITY e;
-    if (!resolve(q->szLoggedCall, &e)) {
+    if (!(appending ? resolveAppended(q->szLoggedCall, &e) : resolve(q->szLoggedCall, &e))) {
         q->dwFlags |= kUnknownCountry;
         q->nEntity = 0;
         q->nEntityRef = 0;

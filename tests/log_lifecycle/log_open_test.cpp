@@ -6,6 +6,7 @@
 #include "log/index/zone_tracker.h"
 #include "log/log_accessors.h"
 #include "log/log_recount.h"
+#include "realistic_log.h"
 #include "rules/current_rules.h"
 #include "rules/points_tally.h"
 
@@ -115,6 +116,49 @@ TEST_F(LifecycleTest, ChangesRecountLikeABruteForceAndReopeningGivesTheSameFlags
     EXPECT_EQ(after.points, before.points);
     EXPECT_EQ(after.counters, before.counters);
     expectRecountMatches();
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// A log as a contest leaves it: thousands of distinct calls from MASTER.SCP, the busy ones
+// on several bands, a few dupes. Opened cold and again, its flags, points and counters are
+// those of the brute-force recount, and the open leaves the records on disk as they were.
+TEST_F(LifecycleTest, ARealisticLogOpensToTheBruteForceRecount)
+{
+    qxbench::writeRealisticLog(path(), qxbench::kSmallLog);
+    const std::string onDisk = qxtest::readFile(path());
+    ASSERT_EQ(LOG_openLog(path(), 1), 1) << (boxes.boxes.empty() ? "" : boxes.boxes[0].text);
+    ASSERT_EQ(LOG_getQsoCount(), qxbench::kSmallLog);
+    expectRecountMatches();
+
+    // The dupe sheet: stations per band, and QSOs per band with the dupes.
+    std::map<int, std::set<std::string>> stations;
+    std::map<int, int> qsosPerBand;
+    int dupes = 0, distinctCountries = 0;
+    for (int i = 0; i < LOG_getQsoCount(); ++i) {
+        const tagQSO_v4& q = *LOG_getQso(i);
+        stations[q.nBandID].insert(q.szLoggedCall);
+        ++qsosPerBand[q.nBandID];
+        dupes += (q.dwFlags & 0x1) != 0;
+        distinctCountries += (q.dwFlags & 0x4) != 0;
+    }
+    for (int band : kCqwwBands) {
+        EXPECT_EQ(DUPE_getBandCount(band), int(stations[band].size())) << band;
+        EXPECT_EQ(DUPE_getBandCountWithDupes(band), qsosPerBand[band]) << band;
+    }
+    // The log is what it claims to be: some dupes, many countries, every band worked.
+    EXPECT_GT(dupes, 5);
+    EXPECT_GT(distinctCountries, 300);
+    EXPECT_EQ(stations.size(), std::size(kCqwwBands));
+
+    const Snapshot first = snapshot();
+    ASSERT_EQ(LOG_openLog("", 1), 1);
+    ASSERT_EQ(LOG_openLog(path(), 1), 1);
+    const Snapshot again = snapshot();
+    EXPECT_EQ(again.flags, first.flags);
+    EXPECT_EQ(again.points, first.points);
+    EXPECT_EQ(again.counters, first.counters);
+    ASSERT_EQ(LOG_openLog("", 1), 1);
+    EXPECT_EQ(qxtest::readFile(path()).substr(kHeader), onDisk.substr(kHeader));
     EXPECT_TRUE(boxes.boxes.empty());
 }
 

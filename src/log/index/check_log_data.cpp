@@ -38,7 +38,7 @@ size_t CCheckLogData::IdentityCounts::Probe(uint64_t id) const
 {
     const size_t mask = m_slots.size() - 1;
     size_t i = mix(id) & mask;
-    while (m_slots[i].count >= 0 && m_slots[i].id != id)
+    while (m_slots[i] != kNeverUsed && IdOf(m_slots[i]) != id)
         i = (i + 1) & mask;
     return i;
 }
@@ -46,31 +46,32 @@ size_t CCheckLogData::IdentityCounts::Probe(uint64_t id) const
 void CCheckLogData::IdentityCounts::Grow()
 {
     size_t live = 0;
-    for (const Slot& s : m_slots)
-        live += s.count > 0;
+    for (uint64_t s : m_slots)
+        live += s != kNeverUsed && CountOf(s) > 0;
     size_t size = 64;
     while (size < 2 * live + 2)
         size *= 2;
-    std::vector<Slot> old(size, Slot {0, -1});
+    std::vector<uint64_t> old(size, kNeverUsed);
     old.swap(m_slots);
     m_used = 0;
-    for (const Slot& s : old)
-        if (s.count > 0) {
-            m_slots[Probe(s.id)] = s;
+    for (uint64_t s : old)
+        if (s != kNeverUsed && CountOf(s) > 0) {
+            m_slots[Probe(IdOf(s))] = s;
             ++m_used;
         }
 }
 
 void CCheckLogData::IdentityCounts::Add(uint64_t id)
 {
+    id &= 0xFFFFFFFFFFFFull; // log id and unique id: 48 bits
     if (4 * (m_used + 1) > 3 * m_slots.size())
         Grow();
-    Slot& s = m_slots[Probe(id)];
-    if (s.count < 0) {
-        s = Slot {id, 1};
+    uint64_t& s = m_slots[Probe(id)];
+    if (s == kNeverUsed) {
+        s = id << 16 | 1;
         ++m_used;
-    } else {
-        ++s.count;
+    } else if (CountOf(s) < kStuck) {
+        ++s;
     }
 }
 
@@ -78,14 +79,18 @@ void CCheckLogData::IdentityCounts::Remove(uint64_t id)
 {
     if (m_slots.empty())
         return;
-    Slot& s = m_slots[Probe(id)];
-    if (s.count > 0)
-        --s.count;
+    id &= 0xFFFFFFFFFFFFull;
+    uint64_t& s = m_slots[Probe(id)];
+    if (s != kNeverUsed && CountOf(s) > 0 && CountOf(s) < kStuck)
+        --s;
 }
 
 bool CCheckLogData::IdentityCounts::Contains(uint64_t id) const
 {
-    return !m_slots.empty() && m_slots[Probe(id)].count > 0;
+    if (m_slots.empty())
+        return false;
+    const uint64_t s = m_slots[Probe(id & 0xFFFFFFFFFFFFull)];
+    return s != kNeverUsed && CountOf(s) > 0;
 }
 
 CCheckLogData::CCheckLogData() : m_map(HASH_BUCKETS), m_stats(2) {}

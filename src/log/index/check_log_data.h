@@ -103,13 +103,16 @@ private:
         bool Contains(uint64_t id) const;
 
     private:
-        struct Slot {
-            uint64_t id;
-            int32_t count; // -1: never used; 0: freed, may be reused
-        };
+        // One slot, 8 bytes: the 48-bit identity above a 16-bit count. A count that
+        // reaches kStuck stays there: the identity then always answers "look", which
+        // costs a walk and is never wrong.
+        static constexpr uint64_t kNeverUsed = ~uint64_t(0);
+        static constexpr uint64_t kStuck = 0xFFFE;
+        static uint64_t IdOf(uint64_t slot) { return slot >> 16; }
+        static uint64_t CountOf(uint64_t slot) { return slot & 0xFFFF; }
         size_t Probe(uint64_t id) const;
         void Grow();
-        std::vector<Slot> m_slots;
+        std::vector<uint64_t> m_slots;
         size_t m_used = 0; // slots ever taken since the last grow, freed ones included
     };
     struct KeyHash {

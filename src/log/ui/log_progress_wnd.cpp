@@ -3,6 +3,7 @@
 #include "foundation/windows/progress_wnd.h"
 #include "log/progress_callback.h"
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -21,13 +22,21 @@ public:
         if (!m_window)
             return true;
         m_window->Step();
-        m_window->PumpMessages(true);
+        // A load steps every few dozen records; running the event loop on each would cost
+        // more than reading the log. A few times a second keeps the bar moving and Esc heard.
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_lastPump >= kPumpInterval) {
+            m_lastPump = now;
+            m_window->PumpMessages(true);
+        }
         return !m_window->Cancelled();
     }
     void End() override { m_window.reset(); }
 
 private:
+    static constexpr std::chrono::milliseconds kPumpInterval {100};
     std::unique_ptr<CProgressWnd> m_window;
+    std::chrono::steady_clock::time_point m_lastPump {};
 };
 
 } // namespace

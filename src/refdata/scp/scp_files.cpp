@@ -211,13 +211,32 @@ void checkRelease(char* record, tagSCP_FILE_ENTRY* entry)
         SCP_parseReleaseRecord(record, entry->release);
 }
 
+// The file is read in one go and split here: a read and a position query per line cost
+// a system call each, more than the parsing of the 85,000 lines of a master file.
 int readScp(FILE* f, tagSCP_FILE_ENTRY* entry, int isContest, long fileSize, CProgressScope& progress)
 {
+    std::string text;
+    text.resize(size_t(std::max(0L, fileSize)) + 1);
+    size_t size = std::fread(text.data(), 1, text.size(), f);
+    // A file that grew since its size was taken is read to its end.
+    for (size_t got = size; got > 0 && size == text.size();) {
+        text.resize(text.size() * 2);
+        got = std::fread(text.data() + size, 1, text.size() - size, f);
+        size += got;
+    }
     int records = 0;
     char line[1023];
     long shownStep = 0;
-    while (std::fgets(line, sizeof line, f)) {
-        const long step = std::ftell(f) / 1600;
+    for (size_t at = 0; at < size;) {
+        // One line as a line buffer of this size holds it: up to and with its '\n', or
+        // the first 1022 bytes of a longer one.
+        const size_t room = std::min(size - at, sizeof line - 1);
+        const void* newline = std::memchr(text.data() + at, '\n', room);
+        const size_t length = newline ? size_t(static_cast<const char*>(newline) - (text.data() + at)) + 1 : room;
+        std::memcpy(line, text.data() + at, length);
+        line[length] = 0;
+        at += length;
+        const long step = long(at) / 1600;
         for (; shownStep < step; ++shownStep)
             progress.Step();
         const char first = line[0];
@@ -229,7 +248,6 @@ int readScp(FILE* f, tagSCP_FILE_ENTRY* entry, int isContest, long fileSize, CPr
         if (isStorableCall(line))
             isContest ? SCP_addContestCall(line) : SCP_addMasterCall(line);
     }
-    (void)fileSize;
     return records;
 }
 

@@ -1,0 +1,274 @@
+#include "realistic_log.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace qxbench {
+namespace {
+
+std::string readAll(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// CQ zone of a call after cty.dat: an exact-call line first, else the longest prefix. A
+// zone given in brackets after a prefix overrides its entity's.
+class ZoneTable {
+public:
+    ZoneTable()
+    {
+        const std::string text = readAll(kCtyDatPath);
+        size_t at = 0;
+        while (at < text.size()) {
+            const size_t headerEnd = text.find('\n', at);
+            if (headerEnd == std::string::npos)
+                break;
+            const std::string header = text.substr(at, headerEnd - at);
+            const size_t firstColon = header.find(':');
+            if (firstColon == std::string::npos) {
+                at = headerEnd + 1;
+                continue;
+            }
+            const int zone = std::atoi(header.c_str() + firstColon + 1);
+            const size_t end = text.find(';', headerEnd);
+            if (end == std::string::npos)
+                break;
+            std::string token;
+            for (size_t i = headerEnd + 1; i <= end; ++i) {
+                const char c = text[i];
+                if (c == ',' || c == ';') {
+                    addToken(token, zone);
+                    token.clear();
+                } else if (c != ' ' && c != '\r' && c != '\n' && c != '\t') {
+                    token += c;
+                }
+            }
+            at = end + 1;
+        }
+    }
+
+    int zoneOf(const std::string& call) const
+    {
+        if (auto it = m_exact.find(call); it != m_exact.end())
+            return it->second;
+        for (size_t length = std::min<size_t>(call.size(), 12); length > 0; --length)
+            if (auto it = m_prefixes.find(call.substr(0, length)); it != m_prefixes.end())
+                return it->second;
+        return 0;
+    }
+
+private:
+    void addToken(std::string token, int zone)
+    {
+        if (token.empty())
+            return;
+        if (const size_t open = token.find('('); open != std::string::npos)
+            zone = std::atoi(token.c_str() + open + 1);
+        token = token.substr(0, token.find_first_of("([<{~"));
+        if (token.empty())
+            return;
+        if (token[0] == '=')
+            m_exact.emplace(token.substr(1), zone);
+        else
+            m_prefixes.emplace(token, zone);
+    }
+
+    std::unordered_map<std::string, int> m_exact, m_prefixes;
+};
+
+const ZoneTable& zoneTable()
+{
+    static const ZoneTable table;
+    return table;
+}
+
+struct Band {
+    int id;
+    int segmentKhz, widthKhz;
+};
+constexpr Band kBands[] = {{1, 1800, 40}, {2, 3500, 60}, {3, 7000, 60}, {5, 14000, 70}, {7, 21000, 70}, {9, 28000, 100}};
+
+// How a European station spreads its QSOs over the bands at a UTC hour: the low bands at
+// night, the high bands by day.
+std::array<double, 6> bandWeights(int hour)
+{
+    const double day = std::max(0.0, std::cos(2 * M_PI * (hour - 12) / 24.0));
+    const double night = 1 - day;
+    return {2 + 8 * night, 6 + 14 * night, 22 + 8 * night, 25 + 10 * day, 8 + 22 * day, 2 + 20 * day};
+}
+
+// The QSO times in order: a rush in the first hours, more by day than at night, and the
+// operator's break in the second night.
+std::vector<int64_t> qsoTimes(int count, std::mt19937& random)
+{
+    constexpr int kMinutes = kContestSeconds / 60;
+    std::vector<double> cumulative(kMinutes);
+    double total = 0;
+    for (int m = 0; m < kMinutes; ++m) {
+        const double hour = (m % 1440) / 60.0;
+        double rate = 1 + std::exp(-m / 240.0) + 0.35 * std::cos(2 * M_PI * (hour - 13) / 24.0);
+        if (m >= 27 * 60 && m < 27 * 60 + 90)
+            rate = 0.05;
+        total += rate;
+        cumulative[size_t(m)] = total;
+    }
+    std::uniform_real_distribution<double> uniform(0, total);
+    std::vector<int64_t> times(static_cast<size_t>(count));
+    for (int64_t& t : times) {
+        const auto minute = std::upper_bound(cumulative.begin(), cumulative.end(), uniform(random)) - cumulative.begin();
+        t = kContestStart + 60 * std::min<int64_t>(minute, kMinutes - 1) + int64_t(random() % 60);
+    }
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+void copyText(char* field, size_t size, const std::string& text)
+{
+    std::memset(field, 0, size);
+    std::memcpy(field, text.data(), std::min(text.size(), size - 1));
+}
+
+} // namespace
+
+const std::vector<std::string>& masterScpCalls()
+{
+    static const std::vector<std::string> calls = [] {
+        std::vector<std::string> out;
+        std::istringstream in(readAll(kMasterScpPath));
+        for (std::string line; std::getline(in, line);) {
+            line = line.substr(0, line.find_first_of(" \t\r"));
+            if (!line.empty() && line[0] != '#' && line.size() <= 13)
+                out.push_back(line);
+        }
+        return out;
+    }();
+    return calls;
+}
+
+std::vector<tagQSO_v4> realisticQsos(int count, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    // The activity ranking: the MASTER.SCP calls in an order of the seed's, the n-th heard
+    // in proportion to (n + 40)^-0.85. Fifty thousand QSOs then hold about 29,000
+    // stations, two thirds of them worked once and the busiest on all six bands.
+    std::vector<const std::string*> ranked;
+    for (const std::string& call : masterScpCalls())
+        ranked.push_back(&call);
+    if (ranked.empty())
+        return {};
+    std::shuffle(ranked.begin(), ranked.end(), random);
+    std::vector<double> cumulative(ranked.size());
+    double total = 0;
+    for (size_t rank = 0; rank < ranked.size(); ++rank)
+        cumulative[rank] = total += std::pow(double(rank + 40), -0.85);
+    std::uniform_real_distribution<double> pick(0, total);
+    const ZoneTable& zones = zoneTable();
+
+    const std::vector<int64_t> times = qsoTimes(count, random);
+    std::unordered_set<std::string> worked;
+    std::vector<tagQSO_v4> qsos(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        tagQSO_v4& q = qsos[size_t(i)];
+        std::memset(&q, 0, sizeof q);
+        const int64_t time = times[size_t(i)];
+        const int hour = int((time / 3600) % 24);
+        std::string call;
+        int band = 0;
+        if (i >= 10 && random() % 200 == 0) {
+            // A dupe: a station of the last minutes called again on the same band.
+            const tagQSO_v4& before = qsos[size_t(i - 1 - int(random() % 10))];
+            call = before.szLoggedCall;
+            band = int(std::find_if(std::begin(kBands), std::end(kBands), [&](const Band& b) { return b.id == before.nBandID; })
+                       - std::begin(kBands));
+        } else {
+            const std::array<double, 6> weights = bandWeights(hour);
+            std::discrete_distribution<int> bandPick(weights.begin(), weights.end());
+            for (int attempt = 0; attempt < 50; ++attempt) {
+                const size_t rank = size_t(std::upper_bound(cumulative.begin(), cumulative.end(), pick(random)) - cumulative.begin());
+                call = *ranked[std::min(rank, ranked.size() - 1)];
+                band = bandPick(random);
+                // A station already in the log on that band is worked on another one, the
+                // likeliest at this hour first.
+                std::array<int, 6> order {0, 1, 2, 3, 4, 5};
+                std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return weights[size_t(a)] > weights[size_t(b)]; });
+                bool found = !worked.count(call + char('0' + band));
+                for (size_t k = 0; !found && k < order.size(); ++k)
+                    if (!worked.count(call + char('0' + order[k]))) {
+                        band = order[k];
+                        found = true;
+                    }
+                if (found)
+                    break;
+            }
+            worked.insert(call + char('0' + band));
+        }
+        const Band& b = kBands[band];
+        q.nSerialSent = 1;
+        q.nBandID = b.id;
+        q.nModeID = 0;
+        const time_t t = time_t(time);
+        std::tm utc {};
+        gmtime_r(&t, &utc);
+        std::snprintf(q.szTime, sizeof q.szTime, "%02d:%02d", utc.tm_hour, utc.tm_min);
+        q.lgmtTime = time;
+        copyText(q.szLoggedCall, sizeof q.szLoggedCall, call);
+        copyText(q.szRstSent, sizeof q.szRstSent, "599");
+        char received[16];
+        std::snprintf(received, sizeof received, "599%02d", std::clamp(zones.zoneOf(call), 0, 99));
+        copyText(q.szRcvd, sizeof q.szRcvd, received);
+        q.dwFrequency = uint32_t((b.segmentKhz + int(random() % unsigned(b.widthKhz))) * 10 + int(random() % 10));
+        copyText(q.szStationName, sizeof q.szStationName, "STN1");
+        q.dwUniqueID = uint32_t(i + 1);
+        q.wLogId = 7;
+    }
+    return qsos;
+}
+
+tagLOG_HEADER realisticHeader(const std::string& ownCall)
+{
+    tagLOG_HEADER h;
+    std::memset(&h, 0, sizeof h);
+    copyText(h.szVersion, sizeof h.szVersion, "4.60.0");
+    copyText(h.szMyCall, sizeof h.szMyCall, ownCall);
+    copyText(h.szMyGrid, sizeof h.szMyGrid, "JN18EU");
+    h.nModeCategoryId = 0; // CW
+    h.nCategoryId = 1;     // single operator
+    h.nContestId = 200;    // CQ WW DX
+    copyText(h.aszRunMessages[0], LOG_MESSAGE_SIZE, "CQ TEST");
+    copyText(h.aszRunMessages[1], LOG_MESSAGE_SIZE, "599 14");
+    h.nCwSpeed = 30;
+    copyText(h.szStationName, sizeof h.szStationName, "STN1");
+    return h;
+}
+
+std::string realisticLogFile(int count, uint32_t seed, const std::string& ownCall)
+{
+    const tagLOG_HEADER header = realisticHeader(ownCall);
+    const std::vector<tagQSO_v4> qsos = realisticQsos(count, seed);
+    std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
+    bytes.append(reinterpret_cast<const char*>(qsos.data()), qsos.size() * sizeof(tagQSO_v4));
+    return bytes;
+}
+
+bool writeRealisticLog(const std::string& path, int count, uint32_t seed, const std::string& ownCall)
+{
+    const std::string bytes = realisticLogFile(count, seed, ownCall);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    return bool(out.flush());
+}
+
+} // namespace qxbench

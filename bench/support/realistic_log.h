@@ -1,0 +1,47 @@
+// A contest log that looks like a real one, for benchmarks and tests: a CQ WW DX CW log of
+// a station in France, its calls drawn from the installed MASTER.SCP with a skewed activity
+// ranking (the big stations are worked on several bands, most calls once), the zone each
+// station sends taken from the installed cty.dat, 48 hours of QSOs on 160-10 m whose band
+// follows the time of day, and about 0.5 % dupes. The same seed and size give the same log.
+#pragma once
+#include "log/log_header.h"
+#include "log/qso_record.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qxbench {
+
+inline constexpr const char* kMasterScpPath = "/usr/share/hamradio-files/MASTER.SCP";
+inline constexpr const char* kCtyDatPath = "/usr/share/hamradio-files/cty.dat";
+// 2025-11-29 00:00 UTC, the start of a CQ WW DX CW weekend.
+inline constexpr int64_t kContestStart = 1764374400;
+inline constexpr int kContestSeconds = 48 * 3600;
+inline constexpr uint32_t kDefaultSeed = 20251129;
+
+// The sizes the benchmarks run.
+inline constexpr int kSmallLog = 5000;
+inline constexpr int kMediumLog = 10000;
+inline constexpr int kLargeLog = 50000;
+inline constexpr int kHugeLog = 100000;
+
+// The calls of the installed MASTER.SCP in file order (comments and blank lines left out).
+const std::vector<std::string>& masterScpCalls();
+
+// `count` QSOs in time order: band ids 1, 2, 3, 5, 7, 9 (160 to 10 m), CW, "599" sent,
+// "599" and the two-digit CQ zone received, a frequency in the band's CW segment, station
+// "STN1", unique ids 1..count.
+std::vector<tagQSO_v4> realisticQsos(int count, uint32_t seed = kDefaultSeed);
+
+// The header of the log above: CQ WW DX (200), CW, single operator, F5XYZ in JN18EU,
+// station "STN1", a Run message set so that opening it adds no default messages.
+tagLOG_HEADER realisticHeader(const std::string& ownCall = "F5XYZ");
+
+// The whole log file: the header, then the records.
+std::string realisticLogFile(int count, uint32_t seed = kDefaultSeed, const std::string& ownCall = "F5XYZ");
+// Writes that file; false when it could not be written.
+bool writeRealisticLog(const std::string& path, int count, uint32_t seed = kDefaultSeed,
+                       const std::string& ownCall = "F5XYZ");
+
+} // namespace qxbench
