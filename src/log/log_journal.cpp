@@ -150,6 +150,13 @@ bool writeAll(int fd, const void* data, size_t size, int64_t offset)
     return true;
 }
 
+// The disk starts on what was just written while the next part is put together, so the
+// sync at the end has less left to wait for. Only a hint: the sync is what counts.
+void startWriteBack(int fd, int64_t offset, size_t size)
+{
+    ::sync_file_range(fd, offset, int64_t(size), SYNC_FILE_RANGE_WRITE);
+}
+
 // Writes the regions, taken straight from the caller's memory: neighbouring regions
 // (the records of a tail) go out together, many per system call.
 bool writeRegions(int fd, const std::vector<LogRegion>& regions)
@@ -180,6 +187,7 @@ bool writeRegions(int fd, const std::vector<LogRegion>& regions)
                 return false;
             }
             platform::diskStep();
+            startWriteBack(fd, at, size_t(n));
             at += n;
             size_t done = size_t(n);
             while (first < vectors.size() && done >= vectors[first].iov_len) {
@@ -276,6 +284,7 @@ private:
         sum_.add(buffer().data(), used_);
         if (!writeAll(fd_, buffer().data(), used_, written_))
             return false;
+        startWriteBack(fd_, written_, used_);
         written_ += int64_t(used_);
         used_ = 0;
         return true;
@@ -349,7 +358,17 @@ bool rollBackFrom(int jfd, int fd)
 }
 
 // Empties the journal for good: a journal left whole would undo a finished write.
-bool clearJournal(int fd) { return truncateTo(fd, 0) && syncData(fd); }
+// Spoiling the magic is a small write in place, cheap to sync; once that is on the disk
+// the journal can undo nothing, and cutting it to nothing need not wait for the disk.
+bool clearJournal(int fd)
+{
+    static constexpr char kSpoilt[sizeof kMagic] = {};
+    if (writeAll(fd, kSpoilt, sizeof kSpoilt, 0) && syncData(fd)) {
+        truncateTo(fd, 0);
+        return true;
+    }
+    return truncateTo(fd, 0) && syncData(fd);
+}
 
 std::string readWhole(const std::string& path, bool& ok)
 {
