@@ -382,12 +382,13 @@ int LOG_flushQso()
     }
     // The whole tail in one write: an insert, a delete or a bulk change reaches the file
     // completely or not at all. The file ends with the last QSO.
+    // The records go out from where they live, without a copy of the tail.
     const int first = log.lowestChanged;
-    std::string tail;
-    tail.reserve(size_t(count - first) * QSO_RECORD_SIZE);
+    static std::vector<LogRegion> tail;
+    tail.clear();
     for (int i = first; i < count; ++i)
-        tail.append(reinterpret_cast<const char*>(log.qsos[size_t(i)]), QSO_RECORD_SIZE);
-    if (!writeWithRetry(log.path, {{LOG_recordOffset(first), tail.data(), tail.size()}}, LOG_recordOffset(count),
+        tail.push_back({LOG_recordOffset(i), log.qsos[size_t(i)], QSO_RECORD_SIZE});
+    if (!writeWithRetry(log.path, tail, LOG_recordOffset(count),
                         "[LOG_flushQso]\nProblem opening file, cause:", "[LOG_flushQso]\nProblem writing file, cause:",
                         platform::MB_RETRYCANCEL))
         return 1; // the changes stay pending

@@ -14,6 +14,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
@@ -21,19 +22,69 @@ namespace {
 // Journal layout: magic, old file size, number of pieces, then per piece its offset, its
 // length and the old bytes, and last a checksum of everything before it. A journal cut
 // short by a crash fails the checksum: the log was not touched yet, it is dropped.
-constexpr char kMagic[8] = {'Q', 'X', 'J', 'O', 'U', 'R', 'N', '1'};
+constexpr char kMagic[8] = {'Q', 'X', 'J', 'O', 'U', 'R', 'N', '2'};
+
+// A checksum fast enough for a journal of megabytes (an insert early in a long log moves
+// most of it): four independent lanes over 8-byte words. A change of any single word
+// always changes the sum.
+class Checksum {
+public:
+    void add(const char* data, size_t size)
+    {
+        total_ += size;
+        if (held_ > 0) {
+            const size_t take = std::min(kBlock - held_, size);
+            std::memcpy(block_ + held_, data, take);
+            held_ += take;
+            data += take;
+            size -= take;
+            if (held_ < kBlock)
+                return;
+            mix(block_);
+            held_ = 0;
+        }
+        for (; size >= kBlock; data += kBlock, size -= kBlock)
+            mix(data);
+        std::memcpy(block_, data, size);
+        held_ = size;
+    }
+    uint64_t value() const
+    {
+        uint64_t h = total_ * kPrime1;
+        for (uint64_t lane : lanes_)
+            h = rotate(h ^ (lane * kPrime2), 27) * kPrime1 + kPrime3;
+        for (size_t i = 0; i < held_; ++i)
+            h = rotate(h ^ (uint8_t(block_[i]) * kPrime3), 11) * kPrime1;
+        h ^= h >> 33;
+        h *= kPrime2;
+        return h ^ (h >> 29);
+    }
+
+private:
+    static constexpr size_t kBlock = 32;
+    static constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87ull, kPrime2 = 0xC2B2AE3D27D4EB4Full,
+                              kPrime3 = 0x165667B19E3779F9ull;
+    static uint64_t rotate(uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
+    void mix(const char* p)
+    {
+        for (int i = 0; i < 4; ++i) {
+            uint64_t word;
+            std::memcpy(&word, p + 8 * i, sizeof word);
+            lanes_[i] = rotate(lanes_[i] + word * kPrime2, 31) * kPrime1;
+        }
+    }
+    uint64_t lanes_[4] = {kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1};
+    char block_[kBlock] = {};
+    size_t held_ = 0;
+    uint64_t total_ = 0;
+};
 
 uint64_t checksum(const char* data, size_t size)
 {
-    uint64_t h = 14695981039346656037ull; // FNV-1a
-    for (size_t i = 0; i < size; ++i) {
-        h ^= uint8_t(data[i]);
-        h *= 1099511628211ull;
-    }
-    return h;
+    Checksum sum;
+    sum.add(data, size);
+    return sum.value();
 }
-
-template <class T> void append(std::string& out, T value) { out.append(reinterpret_cast<const char*>(&value), sizeof value); }
 
 template <class T> bool take(const std::string& in, size_t& at, T& value)
 {
@@ -53,20 +104,6 @@ struct Journal {
     int64_t oldSize = 0;
     std::vector<Piece> pieces;
 };
-
-std::string encode(const Journal& j)
-{
-    std::string out(kMagic, sizeof kMagic);
-    append<int64_t>(out, j.oldSize);
-    append<uint32_t>(out, uint32_t(j.pieces.size()));
-    for (const Piece& p : j.pieces) {
-        append<int64_t>(out, p.offset);
-        append<uint64_t>(out, p.bytes.size());
-        out += p.bytes;
-    }
-    append<uint64_t>(out, checksum(out.data(), out.size()));
-    return out;
-}
 
 bool decode(const std::string& in, Journal& j)
 {
@@ -113,6 +150,59 @@ bool writeAll(int fd, const void* data, size_t size, int64_t offset)
     return true;
 }
 
+// The disk starts on what was just written while the next part is put together, so the
+// sync at the end has less left to wait for. Only a hint: the sync is what counts.
+void startWriteBack(int fd, int64_t offset, size_t size)
+{
+    ::sync_file_range(fd, offset, int64_t(size), SYNC_FILE_RANGE_WRITE);
+}
+
+// Writes the regions, taken straight from the caller's memory: neighbouring regions
+// (the records of a tail) go out together, many per system call.
+bool writeRegions(int fd, const std::vector<LogRegion>& regions)
+{
+    thread_local std::vector<iovec> vectors;
+    size_t next = 0;
+    while (next < regions.size()) {
+        vectors.clear();
+        const int64_t offset = regions[next].offset;
+        int64_t end = offset;
+        while (next < regions.size() && regions[next].offset == end && vectors.size() < size_t(IOV_MAX)) {
+            if (regions[next].size > 0)
+                vectors.push_back({const_cast<void*>(regions[next].data), regions[next].size});
+            end += int64_t(regions[next].size);
+            ++next;
+        }
+        // Whatever a short write left is written from where it stopped.
+        size_t first = 0;
+        int64_t at = offset;
+        while (first < vectors.size()) {
+            const ssize_t n = ::pwritev(fd, vectors.data() + first, int(std::min(vectors.size() - first, size_t(IOV_MAX))), at);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                if (n == 0)
+                    errno = ENOSPC;
+                platform::diskStep();
+                return false;
+            }
+            platform::diskStep();
+            startWriteBack(fd, at, size_t(n));
+            at += n;
+            size_t done = size_t(n);
+            while (first < vectors.size() && done >= vectors[first].iov_len) {
+                done -= vectors[first].iov_len;
+                ++first;
+            }
+            if (done > 0) {
+                vectors[first].iov_base = static_cast<char*>(vectors[first].iov_base) + done;
+                vectors[first].iov_len -= done;
+            }
+        }
+    }
+    return true;
+}
+
 bool readAll(int fd, char* data, size_t size, int64_t offset)
 {
     while (size > 0) {
@@ -130,6 +220,80 @@ bool readAll(int fd, char* data, size_t size, int64_t offset)
     }
     return true;
 }
+
+// The journal is put together in a buffer kept from one write to the next and goes out
+// a slice at a time: the old bytes of a tail of megabytes pass through it without a
+// buffer of their size (fresh memory of that size costs more than the disk).
+class JournalWriter {
+public:
+    explicit JournalWriter(int fd) : fd_(fd)
+    {
+        if (buffer().empty())
+            buffer().resize(kSlice);
+    }
+    template <class T> bool put(T value) { return putBytes(reinterpret_cast<const char*>(&value), sizeof value); }
+    bool putBytes(const char* data, size_t size)
+    {
+        while (size > 0) {
+            const size_t n = std::min(size, kSlice - used_);
+            std::memcpy(buffer().data() + used_, data, n);
+            used_ += n;
+            data += n;
+            size -= n;
+            if (used_ == kSlice && !send())
+                return false;
+        }
+        return true;
+    }
+    // Copies size bytes of the log at offset into the journal.
+    bool putFrom(int logFd, int64_t offset, size_t size)
+    {
+        while (size > 0) {
+            const size_t n = std::min(size, kSlice - used_);
+            if (!readAll(logFd, buffer().data() + used_, n, offset))
+                return false;
+            used_ += n;
+            offset += int64_t(n);
+            size -= n;
+            if (used_ == kSlice && !send())
+                return false;
+        }
+        return true;
+    }
+    // The checksum of everything put, then all of it on its way to the file.
+    bool finish()
+    {
+        if (kSlice - used_ < sizeof(uint64_t) && !send())
+            return false;
+        sum_.add(buffer().data(), used_);
+        const uint64_t value = sum_.value();
+        std::memcpy(buffer().data() + used_, &value, sizeof value);
+        used_ += sizeof value;
+        return writeAll(fd_, buffer().data(), used_, written_);
+    }
+
+private:
+    static constexpr size_t kSlice = size_t(1) << 20;
+    static std::vector<char>& buffer()
+    {
+        thread_local std::vector<char> slice;
+        return slice;
+    }
+    bool send()
+    {
+        sum_.add(buffer().data(), used_);
+        if (!writeAll(fd_, buffer().data(), used_, written_))
+            return false;
+        startWriteBack(fd_, written_, used_);
+        written_ += int64_t(used_);
+        used_ = 0;
+        return true;
+    }
+    int fd_;
+    Checksum sum_;
+    size_t used_ = 0;
+    int64_t written_ = 0;
+};
 
 bool syncData(int fd)
 {
@@ -182,8 +346,29 @@ bool rollBack(int fd, const Journal& j)
     return truncateTo(fd, j.oldSize) && syncData(fd);
 }
 
+// Puts back what the journal open at jfd holds (a write that failed half way).
+bool rollBackFrom(int jfd, int fd)
+{
+    struct stat st {};
+    if (::fstat(jfd, &st) != 0)
+        return false;
+    std::string bytes(size_t(st.st_size), '\0');
+    Journal journal;
+    return readAll(jfd, bytes.data(), bytes.size(), 0) && decode(bytes, journal) && rollBack(fd, journal);
+}
+
 // Empties the journal for good: a journal left whole would undo a finished write.
-bool clearJournal(int fd) { return truncateTo(fd, 0) && syncData(fd); }
+// Spoiling the magic is a small write in place, cheap to sync; once that is on the disk
+// the journal can undo nothing, and cutting it to nothing need not wait for the disk.
+bool clearJournal(int fd)
+{
+    static constexpr char kSpoilt[sizeof kMagic] = {};
+    if (writeAll(fd, kSpoilt, sizeof kSpoilt, 0) && syncData(fd)) {
+        truncateTo(fd, 0);
+        return true;
+    }
+    return truncateTo(fd, 0) && syncData(fd);
+}
 
 std::string readWhole(const std::string& path, bool& ok)
 {
@@ -261,31 +446,39 @@ bool LOG_writeDurably(const std::string& path, const std::vector<LogRegion>& reg
     if (newSize < 0)
         newSize = end;
 
-    // What the write destroys: old bytes under the regions, and the old tail a shorter
-    // file drops.
-    Journal journal;
-    journal.oldSize = oldSize;
+    // What the write destroys: old bytes under the regions (neighbouring regions make
+    // one piece), and the old tail a shorter file drops.
+    struct Span {
+        int64_t offset, length;
+    };
+    std::vector<Span> spans;
     for (const LogRegion& r : regions) {
         const int64_t stop = std::min(oldSize, r.offset + int64_t(r.size));
-        if (r.offset < stop)
-            journal.pieces.push_back({r.offset, std::string(size_t(stop - r.offset), '\0')});
+        if (r.offset >= stop)
+            continue;
+        if (!spans.empty() && spans.back().offset + spans.back().length == r.offset)
+            spans.back().length += stop - r.offset;
+        else
+            spans.push_back({r.offset, stop - r.offset});
     }
     if (newSize < oldSize)
-        journal.pieces.push_back({newSize, std::string(size_t(oldSize - newSize), '\0')});
-    for (Piece& p : journal.pieces)
-        if (!readAll(fd, p.bytes.data(), p.bytes.size(), p.offset))
-            return fail(errno);
+        spans.push_back({newSize, oldSize - newSize});
 
     failedStep = LogWriteStep::Write;
     int jfd = -1;
     const std::string journalPath = LOG_journalPath(path);
-    if (!journal.pieces.empty()) {
+    if (!spans.empty()) {
         const bool existed = ::access(journalPath.c_str(), F_OK) == 0;
         jfd = ::open(journalPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (jfd < 0)
             return fail(errno);
-        const std::string bytes = encode(journal);
-        if (!writeAll(jfd, bytes.data(), bytes.size(), 0) || !syncData(jfd)) {
+        JournalWriter out(jfd);
+        bool written = out.putBytes(kMagic, sizeof kMagic) && out.put<int64_t>(oldSize) &&
+                       out.put<uint32_t>(uint32_t(spans.size()));
+        for (const Span& span : spans)
+            written = written && out.put<int64_t>(span.offset) && out.put<uint64_t>(uint64_t(span.length)) &&
+                      out.putFrom(fd, span.offset, size_t(span.length));
+        if (!written || !out.finish() || !syncData(jfd)) {
             saved = errno;
             clearJournal(jfd);
             ::close(jfd);
@@ -295,10 +488,7 @@ bool LOG_writeDurably(const std::string& path, const std::vector<LogRegion>& reg
             syncFolder(journalPath); // the journal's name must be on the disk before the log changes
     }
 
-    bool ok = true;
-    for (const LogRegion& r : regions)
-        if (ok && !writeAll(fd, r.data, r.size, r.offset))
-            ok = false;
+    bool ok = writeRegions(fd, regions);
     if (ok && newSize != end)
         ok = truncateTo(fd, newSize);
     if (ok)
@@ -310,7 +500,7 @@ bool LOG_writeDurably(const std::string& path, const std::vector<LogRegion>& reg
         // The file goes back to what it was; if even that fails the journal stays for
         // the next open to finish the job.
         if (jfd >= 0) {
-            if (rollBack(fd, journal))
+            if (rollBackFrom(jfd, fd))
                 clearJournal(jfd);
         } else {
             truncateTo(fd, oldSize);

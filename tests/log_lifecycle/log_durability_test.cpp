@@ -216,6 +216,60 @@ TEST_F(LifecycleTest, EveryWriteOfTheLogIsAllOrNothingWhenTheProcessIsKilledAtAn
 
 }
 
+// A long log: the tail an insert or a delete near the start moves is megabytes, written
+// in many system calls, and its journal in several slices.
+TEST_F(LifecycleTest, MovingALongTailIsAllOrNothingWhenTheProcessIsKilledAtAnyStep)
+{
+    qxtest::writeFile(path(), cqwwLog(cqwwQsos(2600)));
+    ASSERT_EQ(LOG_openLog(path(), 1), 1);
+    const std::string logBytes = qxtest::readFile(path());
+    const std::vector<Operation> operations = {
+        {"insert near the start", path(), {},
+         [] {
+             tagQSO_v4 q = *LOG_getQso(3);
+             std::strcpy(q.szLoggedCall, "VK3XX");
+             std::strcpy(q.szStationName, "STN2");
+             q.dwUniqueID = 1;
+             q.lgmtTime -= 30;
+             return LOG_addQso(&q, 0, 0) == 1;
+         }},
+        {"delete near the start", path(), {},
+         [] {
+             LOG_deleteQso(2);
+             return LOG_getLowestChangedIndex() == -1;
+         }},
+    };
+    for (const Operation& op : operations) {
+        SCOPED_TRACE(op.name);
+        auto prepare = [&] {
+            std::filesystem::remove(LOG_journalPath(op.file));
+            qxtest::writeFile(op.file, logBytes);
+        };
+        prepare();
+        bool reported = false;
+        int steps = 0;
+        ASSERT_EQ(runChild(op.run, 0, reported, steps), 0);
+        ASSERT_TRUE(reported);
+        const std::string after = contentOf(op.file);
+        ASSERT_NE(after, logBytes);
+        ASSERT_GT(steps, 8); // the journal in slices, the tail in several writes
+        for (int killAt = 1; killAt <= steps; ++killAt) {
+            SCOPED_TRACE("killed at step " + std::to_string(killAt) + " of " + std::to_string(steps));
+            prepare();
+            int unused = 0;
+            const int killed = runChild(op.run, killAt, reported, unused);
+            ASSERT_TRUE(WIFSIGNALED(killed) && WTERMSIG(killed) == SIGKILL);
+            LOG_recoverLogFile(op.file);
+            const std::string now = contentOf(op.file);
+            EXPECT_TRUE(now == logBytes || now == after) << "a mix of old and new, " << now.size() << " bytes";
+            if (reported) {
+                EXPECT_EQ(now, after);
+            }
+            EXPECT_EQ(leftovers(dir.path()), std::vector<std::string>{});
+        }
+    }
+}
+
 TEST_F(LifecycleTest, OpeningSettlesWhatACrashLeftBehind)
 {
     const std::string log = cqwwLog(cqwwQsos(12));

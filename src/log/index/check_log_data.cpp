@@ -315,6 +315,7 @@ void CCheckLogData::Take(Map::iterator it, size_t position)
     if (list.empty()) {
         if (m_foundList == &list) {
             m_foundList = nullptr;
+            m_foundKey = nullptr;
             if (m_cursor == Cursor::Found)
                 m_cursor = Cursor::None;
         }
@@ -404,6 +405,7 @@ int CCheckLogData::ScanFrom(const EntryList& list, size_t from, int mode, int ba
     }
     m_cursor = Cursor::None;
     m_foundList = nullptr;
+    m_foundKey = nullptr;
     return -1;
 }
 
@@ -412,11 +414,17 @@ int CCheckLogData::Find(const char* key, int mode, int band)
     auto it = Lookup(key);
     if (it == m_map.end())
         return -1;
-    return ScanFrom(it->second.entries, 0, mode, band);
+    const int qso = ScanFrom(it->second.entries, 0, mode, band);
+    if (qso >= 0)
+        m_foundKey = &it->first;
+    return qso;
 }
 
 int CCheckLogData::FindNext(const char* key, int mode, int band)
 {
+    // A walk goes on over the same key for every QSO it finds: no lookup each step.
+    if (m_cursor == Cursor::Found && m_foundList && m_foundKey && *m_foundKey == std::string_view(key ? key : ""))
+        return ScanFrom(*m_foundList, m_foundPos, mode, band);
     auto it = Lookup(key);
     if (it == m_map.end())
         return -1;

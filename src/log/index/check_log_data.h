@@ -147,6 +147,7 @@ private:
     int m_bandModeOnce[BANDS * MODES] {};
     Cursor m_cursor = Cursor::None;
     const EntryList* m_foundList = nullptr;
+    const std::string* m_foundKey = nullptr; // the key of m_foundList, for FindNext without a lookup
     size_t m_foundPos = 0;
     Map::iterator m_keyPos;
     const EntryList* m_entryList = nullptr;
