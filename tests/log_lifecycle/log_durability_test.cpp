@@ -13,6 +13,8 @@
 #include "platform/atomic_file.h"
 
 #include <csignal>
+#include <cstdio>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -121,6 +123,13 @@ TEST_F(LifecycleTest, EveryWriteOfTheLogIsAllOrNothingWhenTheProcessIsKilledAtAn
         {"Enter stores a QSO", path(), restoreLog,
          [] {
              tagQSO_v4* entry = LOG_getQso(LOG_getQsoCount());
+             // A time of its own, so that every run of the child writes the same bytes
+             // whatever the clock says.
+             entry->lgmtTime = LOG_getQso(LOG_getQsoCount() - 1)->lgmtTime + 60;
+             const time_t t = time_t(entry->lgmtTime);
+             struct tm utc {};
+             gmtime_r(&t, &utc);
+             std::snprintf(entry->szTime, sizeof entry->szTime, "%02d:%02d", utc.tm_hour, utc.tm_min);
              std::strcpy(entry->szLoggedCall, "OK1ABC");
              std::strcpy(entry->szRstSent, "599");
              std::strcpy(entry->szRcvd, "59915");

@@ -212,7 +212,8 @@ TEST_F(LogDialogs, OperatorCorrectionRefusesABadRangeOnTheFieldAtFaultAndCancelC
             d->Last()->setText(QString::fromLatin1(c.last));
             clickOk(d);
             EXPECT_TRUE(d->isVisible()) << c.first << ".." << c.last;
-            EXPECT_EQ(QApplication::focusWidget()->objectName().toInt(), c.focused) << c.first << ".." << c.last;
+            ASSERT_TRUE(d->focusWidget());
+            EXPECT_EQ(d->focusWidget()->objectName().toInt(), c.focused) << c.first << ".." << c.last;
             d->reject();
         });
         EXPECT_EQ(LOG_replaceOperator(owner.get()), 0);
@@ -268,13 +269,13 @@ TEST_F(LogDialogs, TimeShiftMovesTheRangeChosenAndRefusesABadOne)
         d->Edit(CTimeShiftDlg::IDC_FIRST)->setText(QStringLiteral("5"));
         d->Edit(CTimeShiftDlg::IDC_LAST)->setText(QStringLiteral("3"));
         clickOk(d);
-        EXPECT_EQ(QApplication::focusWidget(), d->Edit(CTimeShiftDlg::IDC_FIRST));
+        EXPECT_EQ(d->focusWidget(), d->Edit(CTimeShiftDlg::IDC_FIRST));
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].text, "The QSO range must be between 1 and 6.");
         d->Edit(CTimeShiftDlg::IDC_HOURS)->setText(QStringLiteral("24"));
         d->Edit(CTimeShiftDlg::IDC_FIRST)->setText(QStringLiteral("2"));
         clickOk(d);
-        EXPECT_EQ(QApplication::focusWidget(), d->Edit(CTimeShiftDlg::IDC_HOURS));
+        EXPECT_EQ(d->focusWidget(), d->Edit(CTimeShiftDlg::IDC_HOURS));
         d->reject();
     });
     const std::string before = qxtest::readFile(path());
