@@ -116,8 +116,10 @@ TEST_F(ContestSettingsForm, EveryBuiltContestExplainsItsExchange)
         EXPECT_NE(text.find("sen"), std::string::npos) << contest << ": " << text; // send, sent
         ++explained;
     }
-    // CQ WW, GACW, CQ-M, CQMM, WPX, SA 10 m, IARU HF, RRTC, WAE, ARRL DX, 10 m and 160 m.
-    EXPECT_EQ(explained, 12);
+    // CQ WW, GACW, CQ-M, CQMM, WPX, SA 10 m, IARU HF, RRTC, WAE, ARRL DX, 10 m and 160 m;
+    // Sweepstakes, Field Day, RTTY Roundup, NAQP, NA Sprint, NCCC Sprint, both RAC contests,
+    // LoTW, CQ 160 m and the Texas QSO party.
+    EXPECT_EQ(explained, 23);
     // The zone contests say which zone, the serial-number contests what to enter.
     struct Case {
         int contest;
