@@ -90,7 +90,8 @@ TEST_F(ContestSettingsForm, FlagsFollowTheOptionLettersOfTheContestKind)
         EXPECT_EQ(f.nExchange2Required, c.second) << c.contest << "/" << c.mode;
         EXPECT_EQ(f.nGridRequired, c.grid) << c.contest << "/" << c.mode;
         EXPECT_EQ(f.nExchangeShown, c.shown) << c.contest << "/" << c.mode;
-        EXPECT_EQ(f.nExplanationId, c.contest == QX_CONTEST_CQWW_DX ? 59300u : 0u) << c.contest;
+        const unsigned explanation = c.contest == QX_CONTEST_CQWW_DX ? 59300u : c.contest == QX_CONTEST_LOTW ? 59319u : 0u;
+        EXPECT_EQ(f.nExplanationId, explanation) << c.contest;
     }
 }
 
