@@ -94,6 +94,27 @@ const StringEntry kStrings[] = {
             "Other stations send a serial number after the report: enter 001."},
     {59311, "Stations in the USA and Canada send their ARRL or RAC section, for example CT.\nOther stations send "
             "the report only: enter DX."},
+    {59312, "Send your ARRL or RAC section, for example CT; write your check (the last two digits of the "
+            "year you were first licensed) in the Power box, for example 72.\nThe serial number is sent by the "
+            "program and the precedence follows from your category and power."},
+    {59313, "Send your ARRL or RAC section, for example EMA; your class (number of transmitters and letter, "
+            "for example 2A) is set in the Field Day settings.\nStations outside the USA and Canada send DX."},
+    {59314, "Stations in the USA and Canada send their state or province, for example CT or ON.\nOther "
+            "stations (and KH6/KL7 stations that choose to) send a serial number: enter DX."},
+    {59315, "Send your first name, for example BOB, and your state, province or DXCC prefix, for example CT; "
+            "North American stations outside the USA and Canada send their DXCC prefix, for example XE."},
+    {59316, "Send your first name, for example BOB, and your state, province or country, for example CT or DX; "
+            "the serial number is sent by the program."},
+    {59317, "Send your first name, for example BOB, and your state, province (MAR for the Maritimes) or DX; "
+            "the serial number is sent by the program."},
+    {59318, "Canadian stations send their province or territory, for example ON; RAC official stations send "
+            "RAC.\nOther stations send a serial number: enter 001."},
+    {59319, "Stations in the USA and Canada send their state or province, for example CT or ON.\nOther "
+            "stations send the report only: enter DX."},
+    {59320, "Stations in the USA and Canada send their state or province, for example CT or ON.\nOther "
+            "stations send their DXCC prefix, for example DL."},
+    {59321, "Stations in Texas send their county (three letters, for example BRA).\nOther stations send "
+            "their state or province, for example CT, or DX."},
 };
 struct LanguageState {
     int code = LANG_ENGLISH;

@@ -2,7 +2,10 @@
 
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
+#include "log/entry/entry_keys.h"
 #include "log/log_file.h"
+#include "log/qso_record.h"
+#include "rules/contest_ids.h"
 #include "log/log_state.h"
 #include "rules/rules_access.h"
 
@@ -303,4 +306,22 @@ int LOG_getShownBandCount()
     if (g_shownBandCount == -1)
         recountShownBands();
     return g_shownBandCount;
+}
+
+const char* LOG_getRoverLocation()
+{
+    static std::string location;
+    location.clear();
+    const LogState& log = logState();
+    if (log.header.nContestId != QX_CONTEST_QP_TX)
+        return location.c_str();
+    if (LOG_getQsoCount() == 0) {
+        location.assign(log.header.szSentExchange, strnlen(log.header.szSentExchange, 4));
+        return location.c_str();
+    }
+    const int cursor = LOG_getCursorIndex();
+    const tagQSO_v4* q = cursor >= 0 && cursor < LOG_getQsoCount() ? LOG_getQso(cursor) : LOG_getKeyboardEntryQso();
+    if (q)
+        location.assign(q->szLocation, strnlen(q->szLocation, 4));
+    return location.c_str();
 }

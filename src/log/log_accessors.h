@@ -10,6 +10,10 @@
 
 // Header fields.
 const char* LOG_getMyCallsign();
+// In a QSO party, this station's location: that of the QSO under the cursor (the QSO
+// being typed when the cursor stands after the log), or the sent exchange while the log
+// has no QSO; empty in other contests. At most 4 characters.
+const char* LOG_getRoverLocation();
 int LOG_getModeCategoryId();
 int LOG_getCategoryId();
 int LOG_getContestId();

@@ -198,6 +198,7 @@ bool isReferenceList(Part part)
     case Part::DokXmasList:
     case Part::EuList:
     case Part::DataList:
+    case Part::RulesList: // a QSO party's own station is placed by its county list
         return true;
     default:
         return false;

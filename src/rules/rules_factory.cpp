@@ -10,6 +10,8 @@
 #include "rules/hf/rules_iaru.h"
 #include "rules/hf/rules_wae.h"
 #include "rules/hf/rules_wpx.h"
+#include "rules/na/rules_na.h"
+#include "rules/na/rules_qso_party.h"
 #include "rules/qsy_state.h"
 #include "rules/rules.h"
 #include "rules/rules_access.h"
@@ -51,9 +53,9 @@ const Entry kFactory[] = {
     {QX_CONTEST_ARRL_DX, make<CRulesArrlDx>},
     {QX_CONTEST_ARRL_10, make<CRulesArrl10>},
     {QX_CONTEST_ARRL_160, make<CRulesArrl160>},
-    {QX_CONTEST_ARRL_SWEEPSTAKES, nullptr},
-    {QX_CONTEST_ARRL_FD, nullptr},
-    {QX_CONTEST_ARRL_RU, nullptr},
+    {QX_CONTEST_ARRL_SWEEPSTAKES, make<CRulesArrlSweepstakes>},
+    {QX_CONTEST_ARRL_FD, make<CRulesArrlFd>},
+    {QX_CONTEST_ARRL_RU, make<CRulesArrlRoundUp>},
     {QX_CONTEST_ARRL_UHF_AUG, nullptr},
     {QX_CONTEST_ARRL_VHF_JAN, nullptr},
     {QX_CONTEST_ARRL_VHF_JUN, nullptr},
@@ -61,7 +63,7 @@ const Entry kFactory[] = {
     {QX_CONTEST_REF_160, nullptr},
     {QX_CONTEST_CQWW_DX, make<CRulesCqwwDx>},
     {QX_CONTEST_CQWW_WPX, make<CRulesCqwwWpx>},
-    {QX_CONTEST_CQWW_160, nullptr},
+    {QX_CONTEST_CQWW_160, make<CRulesCqww160>},
     {QX_CONTEST_CQWW_VHF, nullptr},
     {QX_CONTEST_RDXC, nullptr},
     {QX_CONTEST_RDAC, nullptr},
@@ -109,7 +111,7 @@ const Entry kFactory[] = {
     {QX_CONTEST_SARTG, nullptr},
     {QX_CONTEST_NAC_10, nullptr},
     {QX_CONTEST_BALTIC_OPEN_VUSHF, nullptr},
-    {QX_CONTEST_QP_TX, nullptr},
+    {QX_CONTEST_QP_TX, make<CRulesQsoPartyTX>},
     {QX_CONTEST_EU_SPRINT, nullptr},
     {QX_CONTEST_UKDXC, nullptr},
     {QX_CONTEST_OKOMDXC, nullptr},
@@ -117,7 +119,7 @@ const Entry kFactory[] = {
     {QX_CONTEST_GACW_DX, make<CRulesGacwDx>},
     {QX_CONTEST_NINE_KCC_15, nullptr},
     {QX_CONTEST_FOC_MARATHON, nullptr},
-    {QX_CONTEST_LOTW, nullptr},
+    {QX_CONTEST_LOTW, make<CRulesLotw>},
     {QX_CONTEST_AP_SPRINT, nullptr},
     {QX_CONTEST_JARTS, nullptr},
     {QX_CONTEST_MARCONI_HF, nullptr},
@@ -138,8 +140,8 @@ const Entry kFactory[] = {
     {QX_CONTEST_ON_80M, nullptr},
     {QX_CONTEST_ON_6M, nullptr},
     {QX_CONTEST_ON_2M, nullptr},
-    {QX_CONTEST_RAC_DAY, nullptr},
-    {QX_CONTEST_RAC_WINTER, nullptr},
+    {QX_CONTEST_RAC_DAY, make<CRulesRacDay>},
+    {QX_CONTEST_RAC_WINTER, make<CRulesRacWinter>},
     {QX_CONTEST_PACC, nullptr},
     {QX_CONTEST_HELVETIA, nullptr},
     {QX_CONTEST_HELVETIA_VHF, nullptr},
@@ -151,9 +153,9 @@ const Entry kFactory[] = {
     {QX_CONTEST_AGCW_DTC, nullptr},
     {QX_CONTEST_HA_DX, nullptr},
     {QX_CONTEST_SMMC, nullptr},
-    {QX_CONTEST_NAQP, nullptr},
-    {QX_CONTEST_NA_SPRINT, nullptr},
-    {QX_CONTEST_NCCC_SPRINT, nullptr},
+    {QX_CONTEST_NAQP, make<CRulesNaqp>},
+    {QX_CONTEST_NA_SPRINT, make<CRulesNaSprint>},
+    {QX_CONTEST_NCCC_SPRINT, make<CRulesNcccSprint>},
     {QX_CONTEST_CQIR, nullptr},
     {QX_CONTEST_WAPC, nullptr},
     {QX_CONTEST_LABRE_DX, nullptr},

@@ -186,8 +186,10 @@ TEST_F(ContestSettingsDialog, FormFollowsTheChosenContestAndMode)
         EXPECT_EQ(!dlg->Control(1018)->isHidden(), !c.exchange2) << c.contest;
         EXPECT_EQ(qobject_cast<QLabel*>(dlg->Control(1376))->text().toStdString(), c.powerLabel) << c.contest;
         EXPECT_EQ(dlg->Control(1555)->isEnabled(), c.days) << c.contest;
-        // Of these, only CQ WW has its rules built and so its exchange explained.
-        EXPECT_EQ(dlg->Control(1404)->isEnabled(), c.contest == QX_CONTEST_CQWW_DX) << c.contest;
+        // Of these, the contests whose rules are built have their exchange explained.
+        const bool built = c.contest != QX_CONTEST_EU_SPRINT && c.contest != QX_CONTEST_STEW_PERRY &&
+                           c.contest != QX_CONTEST_DXPEDITION_HF && c.contest != QX_CONTEST_DXPEDITION_VHF;
+        EXPECT_EQ(dlg->Control(1404)->isEnabled(), built) << c.contest;
     }
     // Changing the mode alone adapts the form as well.
     choose(*dlg, IDC_CS_CONTEST, QX_CONTEST_CQWW_DX);

@@ -90,7 +90,8 @@ TEST_F(ContestSettingsForm, FlagsFollowTheOptionLettersOfTheContestKind)
         EXPECT_EQ(f.nExchange2Required, c.second) << c.contest << "/" << c.mode;
         EXPECT_EQ(f.nGridRequired, c.grid) << c.contest << "/" << c.mode;
         EXPECT_EQ(f.nExchangeShown, c.shown) << c.contest << "/" << c.mode;
-        EXPECT_EQ(f.nExplanationId, c.contest == QX_CONTEST_CQWW_DX ? 59300u : 0u) << c.contest;
+        const unsigned explanation = c.contest == QX_CONTEST_CQWW_DX ? 59300u : c.contest == QX_CONTEST_LOTW ? 59319u : 0u;
+        EXPECT_EQ(f.nExplanationId, explanation) << c.contest;
     }
 }
 
@@ -116,8 +117,10 @@ TEST_F(ContestSettingsForm, EveryBuiltContestExplainsItsExchange)
         EXPECT_NE(text.find("sen"), std::string::npos) << contest << ": " << text; // send, sent
         ++explained;
     }
-    // CQ WW, GACW, CQ-M, CQMM, WPX, SA 10 m, IARU HF, RRTC, WAE, ARRL DX, 10 m and 160 m.
-    EXPECT_EQ(explained, 12);
+    // CQ WW, GACW, CQ-M, CQMM, WPX, SA 10 m, IARU HF, RRTC, WAE, ARRL DX, 10 m and 160 m;
+    // Sweepstakes, Field Day, RTTY Roundup, NAQP, NA Sprint, NCCC Sprint, both RAC contests,
+    // LoTW, CQ 160 m and the Texas QSO party.
+    EXPECT_EQ(explained, 23);
     // The zone contests say which zone, the serial-number contests what to enter.
     struct Case {
         int contest;
