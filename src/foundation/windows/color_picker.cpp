@@ -16,8 +16,6 @@
 #include <QToolTip>
 #include <qdrawutil.h>
 
-using namespace colorpopup;
-
 namespace {
 // The system's edge metric the picker's drawing and the pop-up's margins are built on.
 constexpr int kEdge = 2;
@@ -169,17 +167,17 @@ CColorPopup::CColorPopup(const QPoint& at, uint32_t color, uint32_t defaultColor
     const QFontMetrics metrics(font());
     auto extent = [&metrics](const std::string& text) {
         if (text.empty())
-            return Size{};
+            return colorpopup::Size{};
         const QSize s = metrics.size(Qt::TextSingleLine, qxui::fromLocal8(text));
-        return Size{s.width(), s.height()};
+        return colorpopup::Size{s.width(), s.height()};
     };
     QScreen* screen = QGuiApplication::screenAt(button->mapToGlobal(button->rect().center()));
     if (!screen)
         screen = button->screen();
     const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 20, 1 << 20);
-    m_layout = computeLayout(at.x(), at.y(), kEdge, extent(m_defaultText), extent(m_customText),
-                             Rect{work.left(), work.top(), work.left() + work.width(), work.top() + work.height()});
-    m_chosen = chosenCell(m_initial, m_defaultColor, !m_defaultText.empty(), !m_customText.empty());
+    m_layout = colorpopup::computeLayout(at.x(), at.y(), kEdge, extent(m_defaultText), extent(m_customText),
+                             colorpopup::Rect{work.left(), work.top(), work.left() + work.width(), work.top() + work.height()});
+    m_chosen = colorpopup::chosenCell(m_initial, m_defaultColor, !m_defaultText.empty(), !m_customText.empty());
     setGeometry(pickerRect(m_layout.window));
     show();
     activateWindow();
@@ -190,9 +188,9 @@ CColorPopup::~CColorPopup() = default;
 
 QRect CColorPopup::CellRect(int index) const
 {
-    if (index == CELL_DEFAULT)
+    if (index == colorpopup::CELL_DEFAULT)
         return pickerRect(m_layout.defaultBox);
-    if (index == CELL_CUSTOM)
+    if (index == colorpopup::CELL_CUSTOM)
         return pickerRect(m_layout.customBox);
     if (index < 0 || index >= COLOR_PALETTE_SIZE)
         return QRect();
@@ -202,16 +200,16 @@ QRect CColorPopup::CellRect(int index) const
 void CColorPopup::SetHotCell(int index)
 {
     if (index >= COLOR_PALETTE_SIZE)
-        index = CELL_CUSTOM;
+        index = colorpopup::CELL_CUSTOM;
     const int before = m_hot;
     m_hot = index;
-    if (before != CELL_NONE)
+    if (before != colorpopup::CELL_NONE)
         update(CellRect(before));
-    if (m_hot != CELL_NONE)
+    if (m_hot != colorpopup::CELL_NONE)
         update(CellRect(m_hot));
-    if (m_hot == CELL_CUSTOM) {
+    if (m_hot == colorpopup::CELL_CUSTOM) {
         m_button->OnPopupSelChange(m_initial);
-    } else if (m_hot == CELL_DEFAULT) {
+    } else if (m_hot == colorpopup::CELL_DEFAULT) {
         m_current = m_defaultColor;
         m_button->OnPopupSelChange(m_current);
     } else if (m_hot >= 0) {
@@ -223,8 +221,8 @@ void CColorPopup::SetHotCell(int index)
 void CColorPopup::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    const int index = hitTest(m_layout, at.x(), at.y());
-    if (index != CELL_NONE && index != m_hot)
+    const int index = colorpopup::hitTest(m_layout, at.x(), at.y());
+    if (index != colorpopup::CELL_NONE && index != m_hot)
         SetHotCell(index);
 }
 
@@ -256,16 +254,16 @@ void CColorPopup::keyPressEvent(QKeyEvent* event)
         finish(Ending::Cancel);
         return;
     case Qt::Key_Down:
-        SetHotCell(arrowTarget(m_hot, Arrow::Down, hasDefault, hasCustom));
+        SetHotCell(colorpopup::arrowTarget(m_hot, colorpopup::Arrow::Down, hasDefault, hasCustom));
         return;
     case Qt::Key_Right:
-        SetHotCell(arrowTarget(m_hot, Arrow::Right, hasDefault, hasCustom));
+        SetHotCell(colorpopup::arrowTarget(m_hot, colorpopup::Arrow::Right, hasDefault, hasCustom));
         return;
     case Qt::Key_Up:
-        SetHotCell(arrowTarget(m_hot, Arrow::Up, hasDefault, hasCustom));
+        SetHotCell(colorpopup::arrowTarget(m_hot, colorpopup::Arrow::Up, hasDefault, hasCustom));
         return;
     case Qt::Key_Left:
-        SetHotCell(arrowTarget(m_hot, Arrow::Left, hasDefault, hasCustom));
+        SetHotCell(colorpopup::arrowTarget(m_hot, colorpopup::Arrow::Left, hasDefault, hasCustom));
         return;
     default:
         QWidget::keyPressEvent(event);
@@ -284,7 +282,7 @@ bool CColorPopup::event(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
-        const int index = hitTest(m_layout, help->pos().x(), help->pos().y());
+        const int index = colorpopup::hitTest(m_layout, help->pos().x(), help->pos().y());
         if (index >= 0)
             QToolTip::showText(help->globalPos(), qxui::fromLocal8(COLOR_paletteName(index)), this, CellRect(index));
         else
@@ -300,7 +298,7 @@ void CColorPopup::finish(Ending ending)
         return;
     if (ending == Ending::Cancel)
         m_current = m_initial;
-    if (ending == Ending::Ok && m_hot == CELL_CUSTOM) {
+    if (ending == Ending::Ok && m_hot == colorpopup::CELL_CUSTOM) {
         m_dialogOpen = true;
         hide();
         QColorDialog dialog(COLOR_toQColor(m_initial), m_button->window());
@@ -341,7 +339,7 @@ void CColorPopup::paintBox(QPainter& p, int index)
     const QPalette& pal = palette();
     const bool hot = m_hot == index, chosen = m_chosen == index;
     QRect area = box;
-    if (index == CELL_CUSTOM) {
+    if (index == colorpopup::CELL_CUSTOM) {
         area.setTop(box.top() + 2 * kEdge);
         p.fillRect(area, pal.button());
         p.setPen(pal.color(QPalette::Dark));
@@ -361,7 +359,7 @@ void CColorPopup::paintBox(QPainter& p, int index)
         qDrawShadeRect(&p, area, pal, true, 1);
     p.setPen(pal.color(QPalette::ButtonText));
     p.drawText(area, Qt::AlignCenter | Qt::TextSingleLine,
-               qxui::fromLocal8(index == CELL_CUSTOM ? m_customText : m_defaultText));
+               qxui::fromLocal8(index == colorpopup::CELL_CUSTOM ? m_customText : m_defaultText));
 }
 
 void CColorPopup::paintCell(QPainter& p, int index)
@@ -385,9 +383,9 @@ void CColorPopup::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), palette().button());
-    paintBox(p, CELL_DEFAULT);
+    paintBox(p, colorpopup::CELL_DEFAULT);
     for (int i = 0; i < COLOR_PALETTE_SIZE; ++i)
         paintCell(p, i);
-    paintBox(p, CELL_CUSTOM);
+    paintBox(p, colorpopup::CELL_CUSTOM);
     qDrawWinPanel(&p, rect(), palette(), false);
 }
