@@ -2,6 +2,7 @@
 
 #include "audio/recorder_log_services.h"
 #include "cluster/cluster_log_services.h"
+#include "foundation/color_names.h"
 #include "foundation/file_utils.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
@@ -88,6 +89,7 @@ int64_t fileSize(const std::string& path)
 // having been started.
 void closeEverything()
 {
+    COLOR_freeNameMap();
     DTB_free();
     NETWORK_closePorts(0);
     FCC_close();
@@ -330,6 +332,7 @@ int LOG_openLog(const std::string& path, int skipConfiguration)
     // The system clock is kept by the system's own time service: nothing is run here.
 
     LOG_setLogId(LOG_nextLogId());
+    COLOR_buildNameMap();
 
     if (!RULES_create(header.nContestId, header.nModeCategoryId))
         return fail();

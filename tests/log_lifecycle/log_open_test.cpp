@@ -1,5 +1,6 @@
 #include "cqww_log_fixture.h"
 
+#include "foundation/color_names.h"
 #include "foundation/settings_ids.h"
 #include "keying/cw_message_store.h"
 #include "log/index/dupe_sheet.h"
@@ -174,7 +175,13 @@ TEST_F(LifecycleTest, ClosingFreesEverythingBuiltOnTheLog)
     EXPECT_EQ(CTY_getEntityCount(), 0);
     EXPECT_EQ(DUPE_getBandCount(5), 0);
     EXPECT_EQ(MORSEMSG_getText(0, MORSEMSG_SET_RUN), "");
+    uint32_t color = 0;
+    EXPECT_EQ(COLOR_lookupName("RED", color), 0) << "the colour names go with the log";
     EXPECT_EQ(LOG_openLog("", 1), 1); // closing twice is harmless
+    // Each opening builds the colour names again for the marker and segment files.
+    ASSERT_EQ(LOG_openLog(path(), 1), 1);
+    EXPECT_NE(COLOR_lookupName("RED", color), 0);
+    EXPECT_EQ(color, 0x0000FFu);
 }
 
 TEST_F(LifecycleTest, ANewLogNeedsTheConfigurationDialogAndWritesNothingWithoutIt)

@@ -4,6 +4,7 @@
 #include "app/ui/qt_platform.h"
 #include "foundation/string_table.h"
 #include "foundation/windows/band_selection_dlg.h"
+#include "foundation/windows/color_picker.h"
 #include "foundation/windows/generic_string_dlg.h"
 #include "foundation/windows/qx_mem_dc.h"
 #include "foundation/zorder.h"
@@ -12,7 +13,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -34,11 +34,6 @@
 using childwnd::Rect;
 
 namespace {
-QColor toQColor(uint32_t c)
-{
-    return QColor(childwnd::red(c), childwnd::green(c), childwnd::blue(c));
-}
-
 QRect toQRect(const Rect& r)
 {
     return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
@@ -82,8 +77,8 @@ void drawGlyph(QPainter& p, const QRect& r, char kind, bool light, bool pressed,
     }
 }
 
-// The colour table editor: a name list, a colour chooser and the factory colours. Every
-// change shows at once; Cancel puts the old colours back.
+// The colour table editor: a name list, the colour picker and the factory colours. What
+// the picker previews shows in the window at once; Cancel puts the old colours back.
 class CChildWndColorsDlg : public QDialog {
 public:
     CChildWndColorsDlg(CChildWnd* owner) : QDialog(owner), m_owner(owner), m_saved(owner->Colors())
@@ -94,62 +89,68 @@ public:
         m_names = new QComboBox(this);
         for (const std::string& name : owner->ColorNames())
             m_names->addItem(qxui::fromLocal8(name));
-        m_pick = new QPushButton(qxui::fromLocal8(APP_string(58278, "More colors...")), this);
+        m_picker = new CColorPickerButton(this, 1380);
+        m_picker->setObjectName(QStringLiteral("colorPicker"));
+        m_picker->SetDefaultText(APP_string(58277, "Factory color").c_str());
+        m_picker->SetCustomText(APP_string(58278, "More colors...").c_str());
         auto* factory = new QPushButton(QStringLiteral("Factory colors"), this);
         row->addWidget(m_names);
-        row->addWidget(m_pick);
+        row->addWidget(m_picker);
         layout->addLayout(row);
         layout->addWidget(factory);
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
         layout->addWidget(buttons);
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        connect(m_names, &QComboBox::currentIndexChanged, this, [this] { showSwatch(); });
-        connect(m_pick, &QPushButton::clicked, this, [this] {
-            const int i = m_names->currentIndex();
-            if (i < 0)
-                return;
-            const QColor c = QColorDialog::getColor(toQColor(m_owner->Colors()[size_t(i)]), this);
-            if (c.isValid())
-                m_owner->ColorsForEdit()[size_t(i)] = childwnd::rgb(c.red(), c.green(), c.blue());
-            changed();
-        });
+        connect(m_names, &QComboBox::currentIndexChanged, this, [this] { loadPicker(); });
+        connect(m_picker, &CColorPickerButton::selChange, this, [this](uint32_t c, int) { take(c); });
+        connect(m_picker, &CColorPickerButton::selEndCancel, this, [this](uint32_t c, int) { take(c); });
         connect(factory, &QPushButton::clicked, this, [this] {
             m_owner->ColorsForEdit() = m_owner->FactoryColors();
-            changed();
+            m_owner->SetBackground(m_owner->FactoryColors()[0]);
+            loadPicker();
+            m_owner->update();
         });
-        showSwatch();
+        loadPicker();
     }
 
     void done(int result) override
     {
-        if (result == QDialog::Accepted)
+        if (result == QDialog::Accepted) {
             m_owner->SaveColors();
-        else
+        } else {
             m_owner->ColorsForEdit() = m_saved;
-        const uint32_t c0 = m_owner->Colors().empty() ? 0 : m_owner->Colors()[0];
-        m_owner->SetColor(childwnd::red(c0), childwnd::green(c0), childwnd::blue(c0), 0);
+            m_owner->SetBackground(m_saved[0]);
+        }
+        m_owner->update();
         QDialog::done(result);
     }
 
 private:
-    void changed()
-    {
-        const uint32_t c0 = m_owner->Colors()[0];
-        m_owner->SetColor(childwnd::red(c0), childwnd::green(c0), childwnd::blue(c0), 0);
-        showSwatch();
-    }
-    void showSwatch()
+    void loadPicker()
     {
         const int i = m_names->currentIndex();
-        if (i >= 0)
-            m_pick->setStyleSheet(QStringLiteral("background-color: %1").arg(toQColor(m_owner->Colors()[size_t(i)]).name()));
+        if (i < 0)
+            return;
+        m_picker->SetDefaultColor(m_owner->FactoryColors()[size_t(i)]);
+        m_picker->SetColor(m_owner->Colors()[size_t(i)]);
+    }
+    // The colour the picker previews or puts back becomes the selected colour at once.
+    void take(uint32_t color)
+    {
+        const int i = m_names->currentIndex();
+        if (i < 0)
+            return;
+        m_owner->ColorsForEdit()[size_t(i)] = color;
+        if (i == 0)
+            m_owner->SetBackground(color);
+        m_owner->repaint();
     }
 
     CChildWnd* m_owner;
     std::vector<uint32_t> m_saved;
     QComboBox* m_names;
-    QPushButton* m_pick;
+    CColorPickerButton* m_picker;
 };
 } // namespace
 
@@ -321,7 +322,7 @@ void CChildWnd::paintEvent(QPaintEvent* event)
 
 void CChildWnd::PaintClient(QPainter& p, const QRect& client)
 {
-    p.fillRect(client, toQColor(m_background));
+    p.fillRect(client, COLOR_toQColor(m_background));
 }
 
 void CChildWnd::drawCaption(QPainter& p)
@@ -333,7 +334,7 @@ void CChildWnd::drawCaption(QPainter& p)
         QPixmap image(caption.width(), h);
         QPainter ip(&image);
         for (int k = 0; k < h; ++k)
-            ip.fillRect(0, k, caption.width(), 1, toQColor(childwnd::gradientRow(m_titleColor, k, h)));
+            ip.fillRect(0, k, caption.width(), 1, COLOR_toQColor(childwnd::gradientRow(m_titleColor, k, h)));
         const bool light = childwnd::isLightCaption(m_titleColor);
         auto local = [&caption](const Rect& r) { return QRect(r.left - caption.left, r.top - caption.top, 13, 13); };
         int leftmost = caption.right;
@@ -621,7 +622,7 @@ void CChildWnd::AppendTitleBarColorMenu(QMenu& menu, bool noSeparator)
         QPixmap swatch(16, 16);
         QPainter p(&swatch);
         for (int k = 0; k < 16; ++k)
-            p.fillRect(0, k, 16, 1, toQColor(childwnd::gradientRow(i, k, 16)));
+            p.fillRect(0, k, 16, 1, COLOR_toQColor(childwnd::gradientRow(i, k, 16)));
         p.end();
         QAction* a = colors->addAction(QIcon(swatch), QString(), this, [this, i] { SetTitleColor(i); });
         a->setCheckable(true);

@@ -92,6 +92,8 @@ public:
     const std::vector<uint32_t>& FactoryColors() const { return m_factoryColors; }
     const std::vector<std::string>& ColorNames() const { return m_colorNames; }
     void SetColorsEditable(bool on) { m_colorsEditable = on; }
+    uint32_t Background() const { return m_background; }
+    void SetBackground(uint32_t color) { m_background = color; }
 
     // Fonts.
     int LoadFontSize(const char* defaultText);
