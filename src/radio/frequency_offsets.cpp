@@ -13,7 +13,7 @@ constexpr int kOffsetBands = 28;
 constexpr const char* kOffsetSection = "FrequencyOffset";
 uint32_t g_offsets[kOffsetBands][2] = {};
 
-bool inBand(uint32_t frequency)
+bool offsetFitsBand(uint32_t frequency)
 {
     const int band = TOOLS_getBandFromFrequency(frequency);
     return band >= 0 && band < kOffsetBands;
@@ -84,13 +84,13 @@ uint32_t FREQOFFSET_toLog(int radio, uint32_t radioFrequency)
     if (!offset)
         return radioFrequency;
     const uint32_t first = radioFrequency + offset;
-    if (inBand(first))
+    if (offsetFitsBand(first))
         return first;
     for (int other = 0; other < kOffsetBands; ++other) {
         if (other == band || !g_offsets[other][radio])
             continue;
         const uint32_t candidate = radioFrequency + g_offsets[other][radio];
-        if (inBand(candidate))
+        if (offsetFitsBand(candidate))
             return candidate;
     }
     return first;

@@ -29,14 +29,14 @@ int s_pttRadio = 0;
 // Port slots (index = port number less 1) on which a driver was registered.
 std::vector<int> s_registeredPorts;
 
-CRadioGeneric* slot(int radio)
+CRadioGeneric* radioSlot(int radio)
 {
     if (radio == -1)
         radio = s_currentRadio;
     return radio == 0 || radio == 1 ? s_radios[radio].get() : nullptr;
 }
 
-int resolved(int radio) { return radio == -1 ? s_currentRadio : radio; }
+int radioIndexOf(int radio) { return radio == -1 ? s_currentRadio : radio; }
 
 bool isTableModel(int id)
 {
@@ -130,7 +130,7 @@ void buildOnPort(const tagINTERFACES_CONFIG& config, int i, int r, int model, in
 } // namespace
 
 int RADIO_isOpen() { return s_isOpen; }
-CRadioGeneric* RADIO_getDriver(int radio) { return slot(radio); }
+CRadioGeneric* RADIO_getDriver(int radio) { return radioSlot(radio); }
 
 int RADIO_create(int radio, int modelId)
 {
@@ -232,7 +232,7 @@ void RADIO_closeAll()
 
 void RADIO_restoreBandMode(int band, int mode, int radio)
 {
-    if (CRadioGeneric* driver = slot(radio))
+    if (CRadioGeneric* driver = radioSlot(radio))
         driver->RestoreBandMemory(band, mode);
 }
 
@@ -300,150 +300,150 @@ int RADIO_getPttRadio() { return s_pttRadio; }
 // Getters: an empty slot answers as a radio that is not there.
 uint32_t RADIO_getFrequency(int radio)
 {
-    CRadioGeneric* d = slot(radio);
+    CRadioGeneric* d = radioSlot(radio);
     return d ? d->GetFrequency() : 0;
 }
 uint32_t RADIO_getCurrentVfoFrequency(int radio)
 {
-    CRadioGeneric* d = slot(radio);
+    CRadioGeneric* d = radioSlot(radio);
     return d ? d->GetVfoFrequency(d->GetVfo()) : 0;
 }
 uint32_t RADIO_getVfoFrequency(int radio, int vfo)
 {
-    CRadioGeneric* d = slot(radio);
+    CRadioGeneric* d = radioSlot(radio);
     return d ? d->GetVfoFrequency(vfo) : 0;
 }
 uint64_t RADIO_getFrequencyHz(int radio, int vfo)
 {
-    CRadioGeneric* d = slot(radio);
+    CRadioGeneric* d = radioSlot(radio);
     return d ? d->GetFrequencyHz(vfo & 1) : 0;
 }
 uint32_t RADIO_getRxFrequency(int radio)
 {
-    CRadioGeneric* d = slot(radio);
+    CRadioGeneric* d = radioSlot(radio);
     return d ? d->GetRxFrequency() : 0;
 }
 uint32_t RADIO_getTxFrequency(int radio)
 {
-    CRadioGeneric* d = slot(radio);
+    CRadioGeneric* d = radioSlot(radio);
     return d ? d->GetTxFrequency() : 0;
 }
 int RADIO_getBand(int radio)
 {
-    CRadioGeneric* d = slot(radio);
+    CRadioGeneric* d = radioSlot(radio);
     return d ? TOOLS_getBandFromFrequency(d->GetFrequency()) : 0;
 }
 int RADIO_getVfo(int radio)
 {
-    CRadioGeneric* d = slot(radio);
+    CRadioGeneric* d = radioSlot(radio);
     return d ? d->GetVfo() : 0;
 }
 int RADIO_getMode(int radio)
 {
-    CRadioGeneric* d = slot(radio);
+    CRadioGeneric* d = radioSlot(radio);
     return d ? d->GetMode() : 0;
 }
 int RADIO_isSplit(int radio)
 {
-    CRadioGeneric* d = slot(radio);
+    CRadioGeneric* d = radioSlot(radio);
     return d ? d->IsSplit() : 0;
 }
 int RADIO_getRitOffset(int radio)
 {
-    CRadioGeneric* d = slot(radio);
+    CRadioGeneric* d = radioSlot(radio);
     return d ? d->GetRitOffset() : 0;
 }
 int RADIO_isRitOn(int radio)
 {
-    CRadioGeneric* d = slot(radio);
+    CRadioGeneric* d = radioSlot(radio);
     return d ? d->IsRitOn() : 0;
 }
 int RADIO_hasRit(int radio)
 {
-    CRadioGeneric* d = slot(radio);
+    CRadioGeneric* d = radioSlot(radio);
     return d ? d->HasRit() : 0;
 }
 int RADIO_hasVfoB(int radio)
 {
-    CRadioGeneric* d = slot(radio);
+    CRadioGeneric* d = radioSlot(radio);
     return d ? d->HasVfoB() : 0;
 }
 int RADIO_hasCat(int radio)
 {
-    CRadioGeneric* d = slot(radio);
+    CRadioGeneric* d = radioSlot(radio);
     return d ? d->HasCat() : 0;
 }
 int RADIO_getProtocol(int radio)
 {
-    CRadioGeneric* d = slot(radio);
+    CRadioGeneric* d = radioSlot(radio);
     return d ? d->GetProtocol() : 0;
 }
 int RADIO_getModel(int radio)
 {
-    CRadioGeneric* d = slot(radio);
+    CRadioGeneric* d = radioSlot(radio);
     return d ? d->GetModel() : -1;
 }
 int RADIO_isVfoUnavailable(int radio, int vfo)
 {
-    CRadioGeneric* d = slot(radio);
+    CRadioGeneric* d = radioSlot(radio);
     return d ? d->IsVfoUnavailable(vfo) : vfo == 1;
 }
 
 // Setters: the driver's order, then the radio's state for the outside listeners.
 void RADIO_setFrequency(uint32_t frequency, int radio)
 {
-    if (CRadioGeneric* d = slot(radio))
+    if (CRadioGeneric* d = radioSlot(radio))
         d->SetFrequency(frequency);
-    EXTUDP_sendRadioInfo(resolved(radio), 1);
+    EXTUDP_sendRadioInfo(radioIndexOf(radio), 1);
 }
 void RADIO_setFrequencyAndMode(uint32_t frequency, int mode, int radio)
 {
-    if (CRadioGeneric* d = slot(radio))
+    if (CRadioGeneric* d = radioSlot(radio))
         d->SetFrequencyAndMode(frequency, mode);
-    EXTUDP_sendRadioInfo(resolved(radio), 1);
+    EXTUDP_sendRadioInfo(radioIndexOf(radio), 1);
 }
 void RADIO_setFrequencyAndSplit(uint32_t frequency, uint32_t transmitFrequency, int splitOn, int radio)
 {
-    if (CRadioGeneric* d = slot(radio))
+    if (CRadioGeneric* d = radioSlot(radio))
         d->SetFrequencyAndSplit(frequency, transmitFrequency, splitOn);
-    EXTUDP_sendRadioInfo(resolved(radio), 1);
+    EXTUDP_sendRadioInfo(radioIndexOf(radio), 1);
 }
 void RADIO_setMode(int mode, int band, int radio)
 {
-    if (CRadioGeneric* d = slot(radio))
+    if (CRadioGeneric* d = radioSlot(radio))
         d->SetMode(mode, band);
-    EXTUDP_sendRadioInfo(resolved(radio), 1);
+    EXTUDP_sendRadioInfo(radioIndexOf(radio), 1);
 }
 void RADIO_recallBandMemory(int band, int mode, int radio)
 {
-    if (CRadioGeneric* d = slot(radio))
+    if (CRadioGeneric* d = radioSlot(radio))
         d->RecallBandMemory(band, mode);
-    EXTUDP_sendRadioInfo(resolved(radio), 1);
+    EXTUDP_sendRadioInfo(radioIndexOf(radio), 1);
 }
 void RADIO_setSplit(uint32_t transmitFrequency, int radio)
 {
-    if (CRadioGeneric* d = slot(radio))
+    if (CRadioGeneric* d = radioSlot(radio))
         d->SetSplit(transmitFrequency);
-    EXTUDP_sendRadioInfo(resolved(radio), 1);
+    EXTUDP_sendRadioInfo(radioIndexOf(radio), 1);
 }
 void RADIO_selectVfo(int radio, int vfo)
 {
-    if (CRadioGeneric* d = slot(radio))
+    if (CRadioGeneric* d = radioSlot(radio))
         d->SelectVfo(vfo);
-    EXTUDP_sendRadioInfo(resolved(radio), 1);
+    EXTUDP_sendRadioInfo(radioIndexOf(radio), 1);
 }
 int RADIO_setOtherVfoFrequency(int radio, uint32_t frequency, int mode)
 {
-    CRadioGeneric* d = slot(radio);
+    CRadioGeneric* d = radioSlot(radio);
     if (!d)
         return 0;
     const int result = d->SetOtherVfoFrequency(frequency, mode);
-    EXTUDP_sendRadioInfo(resolved(radio), 1);
+    EXTUDP_sendRadioInfo(radioIndexOf(radio), 1);
     return result;
 }
 void RADIO_sendText(const char* bytes, int radio, int length)
 {
-    if (CRadioGeneric* d = slot(radio))
+    if (CRadioGeneric* d = radioSlot(radio))
         d->SendRaw(bytes, length);
-    EXTUDP_sendRadioInfo(resolved(radio), 1);
+    EXTUDP_sendRadioInfo(radioIndexOf(radio), 1);
 }

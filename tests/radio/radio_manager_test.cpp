@@ -22,9 +22,9 @@ public:
     {
         const int n = CRadioGeneric::Poll();
         char text[16] = {};
-        while (m_rxBuffer.GetLength() >= 11) {
-            m_rxBuffer.Read(text, 11);
-            if (text[0] == 'F' && text[10] == ';')
+        while (m_rxBuffer.GetLength() >= 10) {
+            m_rxBuffer.Read(text, 10);
+            if (text[0] == 'F' && text[9] == ';')
                 OnFrequencyReport(0, 0, uint32_t(std::strtoul(text + 1, nullptr, 10)), 0);
         }
         if (!IsPollHeld() && ++m_passes >= m_requestPeriod) {

@@ -4,6 +4,7 @@
 // offsets with their dialog and menu check mark.
 #include "app/ui/main_frame.h"
 #include "foundation/band_utils.h"
+#include "foundation/settings_store.h"
 #include "foundation/frame_messages.h"
 #include "log/entry/entry_keys.h"
 #include "log/log_file.h"
