@@ -20,7 +20,20 @@ namespace {
 constexpr int kModelOmniRig = 6000;
 constexpr int kModelIcomGeneric = 1000;
 
-std::unique_ptr<CRadioGeneric> s_radios[2];
+// Raw on purpose: a program that ends with the radios open must not run driver destructors
+// (which write the settings) after the settings store is gone.
+struct RadioSlots {
+    CRadioGeneric* driver[2] = {nullptr, nullptr};
+    CRadioGeneric*& operator[](int radio) { return driver[radio]; }
+};
+RadioSlots s_radios;
+
+void setSlot(int radio, CRadioGeneric* driver)
+{
+    CRadioGeneric* old = s_radios[radio];
+    s_radios[radio] = driver;
+    delete old;
+}
 int s_isOpen = 0;
 int s_currentRadio = 0;
 int s_dontPoll[2] = {0, 0};
@@ -33,7 +46,7 @@ CRadioGeneric* radioSlot(int radio)
 {
     if (radio == -1)
         radio = s_currentRadio;
-    return radio == 0 || radio == 1 ? s_radios[radio].get() : nullptr;
+    return radio == 0 || radio == 1 ? s_radios[radio] : nullptr;
 }
 
 int radioIndexOf(int radio) { return radio == -1 ? s_currentRadio : radio; }
@@ -113,7 +126,7 @@ void buildOnPort(const tagINTERFACES_CONFIG& config, int i, int r, int model, in
         return;
     tagSERIAL_CONFIG settings = PORTS_makeSerialConfig(config, i + 1, r == 0 ? DEVICE_KIND_RADIO1 : DEVICE_KIND_RADIO2);
     settings.port = portCode;
-    CRadioGeneric* driver = s_radios[r].get();
+    CRadioGeneric* driver = s_radios[r];
     if (!driver)
         return;
     const int opened = driver->Open(&settings, r);
@@ -122,7 +135,7 @@ void buildOnPort(const tagINTERFACES_CONFIG& config, int i, int r, int model, in
         s_registeredPorts.push_back(i);
     }
     if (!opened) {
-        s_radios[r].reset();
+        setSlot(r, nullptr);
         return;
     }
     restoreInitBand(r);
@@ -137,11 +150,10 @@ int RADIO_create(int radio, int modelId)
     radio &= 1;
     if (!isTableModel(modelId)) {
         // An unknown model keeps a plain driver that is never opened and reports nothing.
-        auto plain = std::unique_ptr<CRadioGeneric>(new (std::nothrow) CRadioGeneric);
-        s_radios[radio] = std::move(plain);
+        setSlot(radio, new (std::nothrow) CRadioGeneric);
         return 0;
     }
-    s_radios[radio] = makeDriver(modelId);
+    setSlot(radio, makeDriver(modelId).release());
     if (modelId == kModelIcomGeneric && s_radios[radio])
         s_radios[radio]->SetCivAddress(icomGenericAddress(radio));
     return 1;
@@ -151,8 +163,8 @@ void RADIO_openAll()
 {
     s_isOpen = 1;
     FREQOFFSET_load();
-    s_radios[0].reset();
-    s_radios[1].reset();
+    setSlot(0, nullptr);
+    setSlot(1, nullptr);
     s_registeredPorts.clear();
     tagINTERFACES_CONFIG config{};
     PORTS_readConfig(&config);
@@ -199,7 +211,7 @@ void RADIO_openAll()
             continue;
         tagSERIAL_CONFIG none{};
         if (!s_radios[r]->Open(&none, r))
-            s_radios[r].reset();
+            setSlot(r, nullptr);
     }
 
     RADIO_selectRadio(!s_radios[0] && s_radios[1] ? 1 : 0, 1);
@@ -226,8 +238,8 @@ void RADIO_closeAll()
     for (int i : s_registeredPorts)
         PORTS_setPortObject(i, nullptr);
     s_registeredPorts.clear();
-    s_radios[0].reset();
-    s_radios[1].reset();
+    setSlot(0, nullptr);
+    setSlot(1, nullptr);
 }
 
 void RADIO_restoreBandMode(int band, int mode, int radio)
@@ -239,7 +251,7 @@ void RADIO_restoreBandMode(int band, int mode, int radio)
 void RADIO_pollAll()
 {
     for (int r = 0; r < 2; ++r) {
-        CRadioGeneric* driver = s_radios[r].get();
+        CRadioGeneric* driver = s_radios[r];
         if (!driver)
             continue;
         const int code = driver->GetPortCode();
@@ -259,7 +271,7 @@ void RADIO_selectRadio(int radio, int updateOutputs)
         radio = 1 - s_currentRadio;
         s_currentRadio = radio;
         changed = true;
-        if (CRadioGeneric* driver = s_radios[radio].get(); driver && driver->GetProtocol() != 1)
+        if (CRadioGeneric* driver = s_radios[radio]; driver && driver->GetProtocol() != 1)
             RADIO_selectVfo(radio, driver->GetVfo());
     } else {
         radio &= 1;
