@@ -12,6 +12,7 @@
 #include "network/sequence_id.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
+#include "radio/radio_manager.h"
 #include "refdata/country_resolver.h"
 #include "rules/rules_access.h"
 
@@ -278,6 +279,9 @@ int LOG_loadQSOs()
 
     log.qsos.push_back(log.pool.Allocate()); // the entry QSO, all zero
     setUpEntry();
+    // The entry radio takes the stored frequency of the log's band and mode, without a CAT
+    // order: the rig is where the operator left it.
+    RADIO_restoreBandMode(log.currentBand, log.currentMode, -1);
     return 1;
 }
 

@@ -28,6 +28,7 @@
 #include "ports/so2r_log_services.h"
 #include "qtc/qtc_log_services.h"
 #include "radio/radio_log_services.h"
+#include "radio/radio_manager.h"
 #include "refdata/callsign_exceptions.h"
 #include "refdata/callsign_patterns.h"
 #include "refdata/country_file.h"

@@ -17,6 +17,7 @@
 #include "network/sequence_id.h"
 #include "platform/post_queue.h"
 #include "radio/radio_log_services.h"
+#include "radio/radio_manager.h"
 #include "refdata/country_resolver.h"
 #include "refdata/exchange_db.h"
 #include "refdata/locator.h"

@@ -16,7 +16,8 @@
 #include "ports/ports_config.h"
 #include "ports/serial.h"
 #include "ports/transmit_lines_access.h"
-#include "radio/radio_access.h"
+#include "radio/omnirig_access.h"
+#include "radio/radio_manager.h"
 
 #include <cstdio>
 #include <cstring>

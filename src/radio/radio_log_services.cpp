@@ -11,8 +11,3 @@ void MARKERS_load() { }
 void MARKERS_free() { }
 void SEGMENTS_load() { }
 void SEGMENTS_free() { }
-int RADIO_getBand(int) { return -1; }
-int RADIO_hasCat(int) { return 0; }
-int RADIO_isSplit(int) { return 0; }
-uint32_t RADIO_getRxFrequency(int) { return 0; }
-uint32_t RADIO_getTxFrequency(int) { return 0; }

@@ -5,6 +5,7 @@
 #include "log/entry/entry_keys.h"
 #include "log/index/operators.h"
 #include "log/log_accessors.h"
+#include "radio/radio_manager.h"
 #include "textcmds_fixture.h"
 
 #include <cstring>
@@ -79,10 +80,13 @@ TEST_F(TextCommandTest, BandsAndFrequenciesOnALoggedQso)
     const Case cases[] = {
         {"20", 0, 1, 5, 0},           {"40M", 1, 1, 3, 0},          {"14025", 0, 1, 5, 140250},
         {"14025.5", 0, 1, 5, 140255}, {"140255", 0, 1, 5, 140255},  {"7012.3", 0, 1, 3, 70123},
-        {"160", 0, 1, 1, 0},          {"160", 1, 0, -1, 0},         {"5000", 0, 0, -1, 0},
-        {"30", 0, 0, -1, 0},          {"20", 2, 0, -1, 0},          {"M", 0, 0, -1, 0},
+        {"160", 0, 1, 1, 0},          {"160", 1, 1, 5, 141600},     {"5000", 0, 0, -1, 0},
+        {"30", 0, 1, 5, 140300},      {"20", 2, 0, -1, 0},          {"M", 0, 0, -1, 0},
         {"14025M", 0, 0, -1, 0},
     };
+    // A number that is no frequency of its own completes radio 1's MHz: the radio starts
+    // on the contest's default band, 20 m.
+    ASSERT_EQ(RADIO_getRxFrequency(0) / 10000, 14u);
     LOG_gotoQso(1);
     ASSERT_FALSE(LOG_isEnteringNewQso());
     tagQSO_v4* q = LOG_getQso(0);

@@ -37,7 +37,9 @@
 #include "ports/amp_output_access.h"
 #include "ports/ports_config.h"
 #include "ports/so2r_entry_access.h"
-#include "radio/current_radio_minimal.h"
+#include "radio/frequency_offsets.h"
+#include "radio/radio_manager.h"
+#include "radio/ui/frequency_offsets_dlg.h"
 #include "refdata/ui/country_files_dialogs.h"
 #include "refdata/ui/exchanges_database_info_dlg.h"
 #include "refdata/ui/scp_file_dialogs.h"
@@ -292,6 +294,10 @@ void CQxFrame::runHotKeyAction(const std::string& action, int code, int modifier
     if (action == "Ctrl+Delete") {
         RouteKey(KEY_VIRTUAL + 'W', KEYMOD_ALT);
         RouteKey(KEY_VIRTUAL + 13, KEYMOD_CTRL);
+        return;
+    }
+    if (action.rfind("SwapRadios", 0) == 0) {
+        RADIO_selectRadio(-1, 1);
         return;
     }
     (void)code;
@@ -953,6 +959,9 @@ QTimer* CQxFrame::timer(int id)
             SyncNetworkNotifier();
         });
         break;
+    case QX_TIMER_RADIO_POLL:
+        connect(t, &QTimer::timeout, this, [] { RADIO_pollAll(); });
+        break;
     case QX_TIMER_ENTRY_ACTION:
         connect(t, &QTimer::timeout, this, [] { LOG_onEntryActionTimer(); });
         break;
@@ -1016,7 +1025,10 @@ void CQxFrame::startLogTimers()
         timer(QX_TIMER_BACKUP)->start(m_backupMinutes * 60000);
     timer(QX_TIMER_FAST)->start(100);
     timer(QX_TIMER_MINUTE)->start(60000);
-    // The 10 ms radio poll starts with the radio manager; without radios it would only spin.
+    // The 10 ms radio poll runs while the radio manager holds radios; without them it
+    // would only spin.
+    if (RADIO_isOpen())
+        timer(QX_TIMER_RADIO_POLL)->start(10);
 }
 
 void CQxFrame::killLogTimers()
@@ -1287,6 +1299,11 @@ void CQxFrame::buildMenus()
     QAction* master = dataFiles->addAction(QStringLiteral("Master file..."), this, [this] { SCPUI_runMasterFileUpdate(this); });
     master->setObjectName(QStringLiteral("cmd33542"));
     m_logOnlyActions.push_back(master);
+    QAction* offsets = m_optionsMenu->addAction(QStringLiteral("Frequency Offsets..."), this,
+                                                [this] { RADIOUI_runFrequencyOffsetsDialog(this); });
+    offsets->setObjectName(QStringLiteral("cmd33359"));
+    offsets->setCheckable(true);
+    connect(m_optionsMenu, &QMenu::aboutToShow, this, [offsets] { offsets->setChecked(FREQOFFSET_isEnabled() != 0); });
     m_logOnlyActions.push_back(menuBar()->addMenu(QStringLiteral("&Tools"))->menuAction());
     LOG_addCorrectionCommands(m_logOnlyActions.back()->menu());
     QAction* syntax = m_logOnlyActions.back()->menu()->addAction(QStringLiteral("Callsigns syntax..."), this,

@@ -17,6 +17,7 @@
 #include "log/index/dupe_sheet.h"
 #include "log/index/mode_functions.h"
 #include "log/log_accessors.h"
+#include "ports/ports_text_command_services.h"
 #include "log/log_file.h"
 #include "log/log_recount.h"
 #include "log/log_state.h"
@@ -25,6 +26,7 @@
 #include "ports/radio_free_access.h"
 #include "ports/so2r_entry_access.h"
 #include "radio/radio_log_services.h"
+#include "radio/radio_manager.h"
 #include "refdata/country_resolver.h"
 #include "refdata/exchange_db.h"
 #include "refdata/scp/scp_files.h"
@@ -902,8 +904,12 @@ void LOG_changeEntryBand(tagQSO_v4* q, int band)
     q->nBandID = band;
     if (q->byRadio == LOG_getActiveRadio())
         logState().currentBand = band;
-    if (LOG_isEnteringNewQso())
+    if (LOG_isEnteringNewQso()) {
         q->nSerialSent = LOG_getNextSerial(LOG_getCursorIndex(), band);
+        // The radio goes where it last was on that band, as a band switch on the rig would.
+        RADIO_recallBandMemory(band, LOG_getCurrentModeId(), q->byRadio);
+        PORTS_onBandChange(q->byRadio, band, 0);
+    }
     LOG_updateCheckWindows(q, 1);
     post(QX_REFRESH_ALL);
 }

@@ -26,7 +26,7 @@
 #include "platform/post_queue.h"
 #include "ports/ports_text_command_services.h"
 #include "ports/so2r_entry_access.h"
-#include "radio/radio_text_command_services.h"
+#include "radio/radio_manager.h"
 #include "refdata/country_resolver.h"
 #include "refdata/exchange_db.h"
 #include "rules/rules_access.h"

@@ -11,7 +11,7 @@
 #include "log/log_accessors.h"
 #include "log/log_file.h"
 #include "log/log_recount.h"
-#include "radio/current_radio_minimal.h"
+#include "radio/radio_manager.h"
 #include "refdata/country_file.h"
 #include "refdata/country_resolver.h"
 #include "refdata/exchange_db.h"

@@ -1,3 +1,0 @@
-#include "radio/current_radio_minimal.h"
-
-int RADIO_getCurrentRadio() { return 0; }
