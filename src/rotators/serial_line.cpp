@@ -1,0 +1,158 @@
+#include "rotators/serial_line.h"
+
+#include "rotators/rot_utils.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+bool rotBaudCode(int baud, speed_t& code)
+{
+    switch (baud) {
+    case 300: code = B300; return true;
+    case 600: code = B600; return true;
+    case 1200: code = B1200; return true;
+    case 2400: code = B2400; return true;
+    case 4800: code = B4800; return true;
+    case 9600: code = B9600; return true;
+    case 19200: code = B19200; return true;
+    case 38400: code = B38400; return true;
+    case 57600: code = B57600; return true;
+    case 115200: code = B115200; return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+CSerialLine::~CSerialLine()
+{
+    Close();
+}
+
+int CSerialLine::Open(int port, int baud, int byteSize, int parity, int stopBits, int rtsMode)
+{
+    if (m_open)
+        return 1;
+    speed_t speed{};
+    if (rtsMode != 0 || !rotBaudCode(baud, speed))
+        return 0;
+    const std::string device = ROT_comDevice(port);
+    int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    // Held by us alone, as the controller's port is never shared.
+    if (::ioctl(fd, TIOCEXCL) != 0) {
+        ::close(fd);
+        return 0;
+    }
+    termios tio{};
+    if (::tcgetattr(fd, &tio) != 0) {
+        ::close(fd);
+        return 0;
+    }
+    cfmakeraw(&tio);
+    cfsetspeed(&tio, speed);
+    static const tcflag_t sizes[] = {CS5, CS6, CS7, CS8};
+    if (byteSize >= 0 && byteSize <= 3)
+        tio.c_cflag = (tio.c_cflag & ~CSIZE) | sizes[byteSize];
+    if (parity >= 0 && parity <= 4) {
+        tio.c_cflag &= ~(PARENB | PARODD | CMSPAR);
+        if (parity == 1)
+            tio.c_cflag |= PARENB;
+        else if (parity == 2)
+            tio.c_cflag |= PARENB | PARODD;
+        else if (parity == 3)
+            tio.c_cflag |= PARENB | PARODD | CMSPAR;
+        else if (parity == 4)
+            tio.c_cflag |= PARENB | CMSPAR;
+    }
+    if (stopBits == 0)
+        tio.c_cflag &= ~CSTOPB;
+    else if (stopBits == 1 || stopBits == 2)
+        tio.c_cflag |= CSTOPB;
+    tio.c_cflag |= CLOCAL | CREAD;
+    tio.c_cflag &= ~CRTSCTS;
+    tio.c_iflag &= ~(IXON | IXOFF | IXANY);
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
+        ::close(fd);
+        return 0;
+    }
+    // RTS on where the device has modem lines; a pseudo-terminal has none.
+    int rts = TIOCM_RTS;
+    ::ioctl(fd, TIOCMBIS, &rts);
+    m_fd = fd;
+    m_open = 1;
+    return 1;
+}
+
+int CSerialLine::Close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_open = 0;
+    return 1;
+}
+
+int CSerialLine::Write(const void* bytes, int length)
+{
+    if (!m_open || length <= 0 || !bytes)
+        return 0;
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    for (int i = 0; i < length; ++i)
+        WriteByte(p[i]);
+    return length;
+}
+
+int CSerialLine::WriteByte(uint8_t byte)
+{
+    if (!m_open)
+        return 1;
+    for (;;) {
+        ssize_t n = ::write(m_fd, &byte, 1);
+        if (n == 1)
+            break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EAGAIN) {
+            // A byte that cannot go out within the wait is dropped; the next one is tried.
+            pollfd pfd{m_fd, POLLOUT, 0};
+            if (::poll(&pfd, 1, 1000) == 1 && (pfd.revents & POLLOUT)) {
+                [[maybe_unused]] ssize_t again = ::write(m_fd, &byte, 1);
+            }
+        }
+        break;
+    }
+    return 1;
+}
+
+int CSerialLine::GetQueuedCount()
+{
+    if (!m_open)
+        return 0;
+    int queued = 0;
+    if (::ioctl(m_fd, FIONREAD, &queued) != 0)
+        return 0;
+    return queued;
+}
+
+int CSerialLine::Read(void* buffer, int maximum)
+{
+    int queued = GetQueuedCount();
+    if (queued <= 0 || maximum <= 0)
+        return 0;
+    int want = queued < maximum ? queued : maximum;
+    ssize_t n;
+    do {
+        n = ::read(m_fd, buffer, want);
+    } while (n < 0 && errno == EINTR);
+    return n > 0 ? static_cast<int>(n) : 0;
+}

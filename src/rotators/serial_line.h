@@ -1,0 +1,35 @@
+// CSerialLine: one controller's serial port, used from the user-interface thread only
+// (the drivers' timer calls): writes wait a bounded time per byte, reads take only what
+// the device has already queued. There is no reader thread.
+#pragma once
+#include <cstdint>
+#include <string>
+
+class CSerialLine {
+public:
+    CSerialLine() = default;
+    ~CSerialLine();
+    CSerialLine(const CSerialLine&) = delete;
+    CSerialLine& operator=(const CSerialLine&) = delete;
+
+    // Opens COM port n (its device from ROT_comDevice) exclusively. Byte size index 0..3 =
+    // 5..8 bits; parity 0 none, 1 even, 2 odd, 3 mark, 4 space; stop bits 0 one, 1 one
+    // and a half (taken as two), 2 two; an index outside its list keeps the device's
+    // setting. RTS mode 0 holds RTS on without handshake; RTS mode 1 (toggle while
+    // sending) has no form on this system and is refused. 1 on success or when already
+    // open, 0 on failure.
+    int Open(int port, int baud, int byteSize, int parity, int stopBits, int rtsMode);
+    int Close();
+    // The length written, or 0 when not open or the length is not positive.
+    int Write(const void* bytes, int length);
+    // Writes one byte, waiting at most 1000 ms for room; always 1.
+    int WriteByte(uint8_t byte);
+    int GetQueuedCount();
+    // Reads min(queued, maximum) bytes; 0 when not open or nothing is queued.
+    int Read(void* buffer, int maximum);
+    bool IsOpen() const { return m_open != 0; }
+
+private:
+    int m_fd = -1;
+    int m_open = 0;
+};

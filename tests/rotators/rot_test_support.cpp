@@ -1,0 +1,161 @@
+#include "rot_test_support.h"
+
+#include "platform/ini_store.h"
+#include "rotators/rot_app.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+namespace rottest {
+
+RotStart::RotStart(const std::vector<std::string>& words)
+{
+    m_base = m_dir.path() + "appdata/";
+    ::mkdir(m_base.c_str(), 0777);
+    if (const char* old = std::getenv("XDG_DATA_HOME")) {
+        m_hadXdg = true;
+        m_oldXdg = old;
+    }
+    ::setenv("XDG_DATA_HOME", m_base.substr(0, m_base.size() - 1).c_str(), 1);
+    std::vector<const char*> argv{"qxRotators"};
+    for (const auto& w : words)
+        argv.push_back(w.c_str());
+    platform::clearProfileCache();
+    ROT_startUp(static_cast<int>(argv.size()), argv.data());
+}
+
+RotStart::~RotStart()
+{
+    if (m_hadXdg)
+        ::setenv("XDG_DATA_HOME", m_oldXdg.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+    platform::clearProfileCache();
+}
+
+std::string RotStart::ini() const
+{
+    return RotApp().IniPath();
+}
+
+void RecordingReadout::Update(int what, int value)
+{
+    m_host.readouts.push_back({what, value, m_host.tick});
+}
+
+std::unique_ptr<IRotatorReadout> RecordingHost::MakeReadout(int, const std::string&, CControllersMngGeneric&, int x,
+                                                            int y)
+{
+    readoutX = x;
+    readoutY = y;
+    auto r = std::make_unique<RecordingReadout>(*this, x, y);
+    readout = r.get();
+    return r;
+}
+
+std::vector<int> RecordingHost::positions() const
+{
+    std::vector<int> out;
+    for (const auto& r : readouts)
+        if (r.what == IRotatorReadout::UPDATE_POSITION)
+            out.push_back(r.value);
+    return out;
+}
+
+std::vector<int> RecordingHost::links() const
+{
+    std::vector<int> out;
+    for (const auto& r : readouts)
+        if (r.what == IRotatorReadout::UPDATE_LINK)
+            out.push_back(r.value);
+    return out;
+}
+
+std::vector<int> RecordingHost::statusHeadings() const
+{
+    std::vector<int> out;
+    for (const auto& s : statuses)
+        out.push_back(std::atoi(s.line.substr(s.line.rfind(' ') + 1).c_str()));
+    return out;
+}
+
+void sleepMs(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+bool pumpFor(CControllersMngGeneric& c, RecordingHost& host, int ms)
+{
+    return pump(c, host, [] { return false; }, ms);
+}
+
+PtyPair::PtyPair(const std::string& device) : m_device(device), m_peer(device + ".peer")
+{
+    std::string a = "pty,raw,echo=0,link=" + m_device;
+    std::string b = "pty,raw,echo=0,link=" + m_peer;
+    m_pid = ::fork();
+    if (m_pid == 0) {
+        ::execlp("socat", "socat", a.c_str(), b.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    struct stat st {};
+    for (int i = 0; i < 300 && (::stat(m_device.c_str(), &st) != 0 || ::stat(m_peer.c_str(), &st) != 0); ++i)
+        sleepMs(10);
+    m_fd = ::open(m_peer.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (m_fd >= 0) {
+        termios tio{};
+        ::tcgetattr(m_fd, &tio);
+        cfmakeraw(&tio);
+        ::tcsetattr(m_fd, TCSANOW, &tio);
+    }
+}
+
+PtyPair::~PtyPair()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGTERM);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+    ::unlink(m_device.c_str());
+    ::unlink(m_peer.c_str());
+}
+
+void PtyPair::send(const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(m_fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0)
+            done += static_cast<size_t>(n);
+        else
+            sleepMs(1);
+    }
+}
+
+std::string PtyPair::receive(size_t count, int ms)
+{
+    std::string out;
+    while (out.size() < count) {
+        pollfd pfd{m_fd, POLLIN, 0};
+        if (::poll(&pfd, 1, ms) <= 0)
+            break;
+        char buf[512];
+        ssize_t n = ::read(m_fd, buf, sizeof buf);
+        if (n <= 0)
+            break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    return out;
+}
+
+} // namespace rottest
