@@ -30,6 +30,7 @@ bool isBandMode(int band, int mode)
 
 CRadioGeneric::~CRadioGeneric()
 {
+    FlushBandMemory(true);
     if (m_opened) {
         char init[32];
         std::snprintf(init, sizeof init, "%d %d", TOOLS_getBandFromFrequency(m_vfoFreq[0]),
@@ -179,7 +180,8 @@ void CRadioGeneric::OnFrequencyReport(int vfo, int mode, uint32_t frequency, int
     const int band = TOOLS_getBandFromFrequency(frequency);
     if (isBandMode(band, mode)) {
         m_bandMemory[band][vfo][mode] = frequency;
-        SaveBandMemory(band, mode);
+        m_bandMemoryDirty[band][mode] = true;
+        FlushBandMemory(false);
     }
     const bool other = keepCurrent && vfo != m_currentVfo;
     PostFrequency(other ? 0 : frequency, mode);
@@ -198,6 +200,20 @@ void CRadioGeneric::SaveBandMemory(int band, int mode)
     std::snprintf(text, sizeof text, "%lu %lu", static_cast<unsigned long>(m_bandMemory[band][0][mode]),
                   static_cast<unsigned long>(m_bandMemory[band][1][mode]));
     QxSettings().WriteSettingStringByName(Section().c_str(), bandModeKey(band, mode).c_str(), text);
+}
+
+void CRadioGeneric::FlushBandMemory(bool force)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!force && now - m_lastBandMemoryFlush < kBandMemoryFlushInterval)
+        return;
+    m_lastBandMemoryFlush = now;
+    for (int band = 0; band < kBands; ++band)
+        for (int mode = 0; mode < kModes; ++mode)
+            if (m_bandMemoryDirty[band][mode]) {
+                m_bandMemoryDirty[band][mode] = false;
+                SaveBandMemory(band, mode);
+            }
 }
 
 void CRadioGeneric::LoadBandMemory(int band, int mode)

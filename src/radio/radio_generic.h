@@ -8,6 +8,7 @@
 #include "ports/serial.h"
 #include "ports/serial_config.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -56,6 +57,10 @@ public:
     // The one road by which a frequency read from the rig reaches the program.
     void OnFrequencyReport(int vfo, int mode, uint32_t frequency, int keepCurrent);
     void SaveBandMemory(int band, int mode);
+    // Writes the band memories changed by the rig's reports; unless forced, at most once
+    // every kBandMemoryFlushInterval, so a rig reporting while it is tuned does not put a
+    // settings-file write (and its sync) on the UI thread for every report.
+    void FlushBandMemory(bool force);
     void LoadBandMemory(int band, int mode);
     // The polling-rate gate: true holds this pass back.
     int IsPollHeld();
@@ -119,6 +124,9 @@ protected:
     uint32_t m_rxFreq = 0;
     int m_currentVfo = 0;
     uint32_t m_bandMemory[kBands][2][kModes] = {};
+    bool m_bandMemoryDirty[kBands][kModes] = {};
+    std::chrono::steady_clock::time_point m_lastBandMemoryFlush {};
+    static constexpr std::chrono::seconds kBandMemoryFlushInterval {2};
     CBuffer m_rxBuffer;
     int m_radio = 0;
     CSerial m_serial;

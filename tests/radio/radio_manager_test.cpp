@@ -7,6 +7,8 @@
 #include "radio/drivers/none/radio_none.h"
 #include "radio/radio_generic.h"
 
+#include <chrono>
+
 using namespace qxtest;
 
 namespace {
@@ -262,6 +264,25 @@ TEST_F(RadioManager, NoRadioDriverEchoesEveryOrder)
     messages = frequencyMessages();
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back().wParam, 35100u);
+}
+
+// A rig reporting while it is tuned: its band memory reaches the settings file at most
+// every couple of seconds, not on every report, and the last one is written at close.
+TEST_F(RadioManager, RigReportsWriteTheBandMemoryCoalescedAndTheLastOneAtClose)
+{
+    RADIO_openAll();
+    CRadioGeneric* radio = RADIO_getDriver(0);
+    ASSERT_TRUE(radio);
+    const int band = TOOLS_getBandFromFrequency(140000);
+    const std::string key = "B" + std::to_string(band) + "M0";
+    const auto start = std::chrono::steady_clock::now();
+    for (uint32_t f = 140000; f < 140500; f += 10)
+        radio->OnFrequencyReport(0, 0, f, 0);
+    if (std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) {
+        EXPECT_NE(setting("RADIO1", key.c_str()).substr(0, 7), "140490 ");
+    }
+    RADIO_closeAll();
+    EXPECT_EQ(setting("RADIO1", key.c_str()).substr(0, 7), "140490 ");
 }
 
 TEST_F(RadioManager, InitAndCwReverseAreSavedAtCloseAndTheBandComesBack)

@@ -22,12 +22,14 @@ int CRadioNone::SelectVfo(int vfo)
 {
     vfo = CRadioGeneric::SelectVfo(vfo);
     OnFrequencyReport(vfo, m_vfoMode[vfo], m_vfoFreq[vfo], 0);
+    FlushBandMemory(true); // the operator's own order, not a stream of rig reports
     return vfo;
 }
 
 void CRadioNone::SetFrequency(uint32_t frequency)
 {
     OnFrequencyReport(m_currentVfo, m_vfoMode[m_currentVfo], frequency, 0);
+    FlushBandMemory(true); // the operator's own order, not a stream of rig reports
     // Without split the radio listens and transmits where it was tuned; a stale receive
     // frequency would put the band map, the next-spot grab and split offsets elsewhere.
     if (!m_split)
@@ -45,6 +47,7 @@ void CRadioNone::RecallBandMemory(int band, int mode)
     SetFrequency(m_vfoFreq[m_currentVfo]);
     SetMode(mode, band);
     OnFrequencyReport(m_currentVfo, mode, m_vfoFreq[m_currentVfo], 0);
+    FlushBandMemory(true);
 }
 
 int CRadioNone::Poll()
