@@ -1,17 +1,64 @@
 #include "log/qso_pool.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <sys/mman.h>
+
+namespace {
+// From this size on a block is mapped directly: a whole log read into it would otherwise
+// take one page fault for every 4 KiB (the allocator hands large blocks out as fresh,
+// untouched mappings), which costs more than reading the file.
+constexpr size_t kMappedBlockBytes = size_t(4) << 20;
+constexpr size_t kHugePage = size_t(2) << 20;
+// A mapped block is used without constructing its records.
+static_assert(std::is_trivially_default_constructible_v<tagQSO_v4> && std::is_trivially_destructible_v<tagQSO_v4>);
+} // namespace
+
+CQsoPool::~CQsoPool() { Clear(); }
+
+CQsoPool::Block CQsoPool::NewBlock(size_t records)
+{
+    Block block;
+    block.size = records;
+    const size_t bytes = records * sizeof(tagQSO_v4);
+    if (bytes >= kMappedBlockBytes) {
+        const size_t mapped = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        void* memory = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory != MAP_FAILED) {
+            // Large pages where the system gives them, and every page mapped in one call
+            // rather than faulted in one by one as the file is read into it. Both are
+            // only hints: without them the block works the same.
+#ifdef MADV_HUGEPAGE
+            ::madvise(memory, mapped, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+            ::madvise(memory, mapped, MADV_POPULATE_WRITE);
+#endif
+            block.records = static_cast<tagQSO_v4*>(memory);
+            block.mappedBytes = mapped;
+            return block;
+        }
+    }
+    block.records = new tagQSO_v4[records];
+    return block;
+}
+
+void CQsoPool::FreeBlock(Block& block)
+{
+    if (block.mappedBytes)
+        ::munmap(block.records, block.mappedBytes);
+    else
+        delete[] block.records;
+    block.records = nullptr;
+}
 
 tagQSO_v4* CQsoPool::Reserve(size_t n)
 {
     if (m_blocks.empty() || m_blocks.back().size - m_blocks.back().used < n) {
-        Block block;
-        block.size = std::max(n, kBlockRecords);
-        block.records.reset(new tagQSO_v4[block.size]);
-        m_blocks.push_back(std::move(block));
+        m_blocks.push_back(NewBlock(std::max(n, kBlockRecords)));
     }
     Block& last = m_blocks.back();
-    return last.records.get() + last.used;
+    return last.records + last.used;
 }
 
 void CQsoPool::Commit(size_t n) { m_blocks.back().used += n; }
@@ -39,5 +86,7 @@ void CQsoPool::Release(tagQSO_v4* qso)
 void CQsoPool::Clear()
 {
     m_free.clear();
+    for (Block& block : m_blocks)
+        FreeBlock(block);
     m_blocks.clear();
 }

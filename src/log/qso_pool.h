@@ -6,11 +6,15 @@
 #include "log/qso_record.h"
 
 #include <cstddef>
-#include <memory>
 #include <vector>
 
 class CQsoPool {
 public:
+    CQsoPool() = default;
+    ~CQsoPool();
+    CQsoPool(const CQsoPool&) = delete;
+    CQsoPool& operator=(const CQsoPool&) = delete;
+
     // Room for n records side by side at the end of the storage, not yet in use and not
     // initialised; Commit(k) then takes the first k of them.
     tagQSO_v4* Reserve(size_t n);
@@ -25,9 +29,12 @@ public:
 private:
     static constexpr size_t kBlockRecords = 4096;
     struct Block {
-        std::unique_ptr<tagQSO_v4[]> records;
+        tagQSO_v4* records = nullptr;
         size_t size = 0, used = 0;
+        size_t mappedBytes = 0; // a block of a whole log is mapped on its own, 0 otherwise
     };
+    static Block NewBlock(size_t records);
+    static void FreeBlock(Block& block);
     std::vector<Block> m_blocks;
     std::vector<tagQSO_v4*> m_free;
 };

@@ -94,8 +94,10 @@ void CNp1Buffer::Add(const char* call)
     std::vector<char>& block = bucket.block;
     const uint32_t offset = uint32_t(block.size());
     try {
+        // A fixed step would copy the block again every few thousand calls, which grows
+        // with the square of the log: the step grows with the block.
         if (block.size() + length > block.capacity())
-            block.reserve(block.capacity() + length * size_t(bucket.growthCalls));
+            block.reserve(block.capacity() + std::max(length * size_t(bucket.growthCalls), block.capacity() / 2));
         block.insert(block.end(), call, call + length);
         for (size_t i = 0; i + 1 < length; ++i) {
             const int c1 = CharClass(uint8_t(call[i])), c2 = CharClass(uint8_t(call[i + 1]));
