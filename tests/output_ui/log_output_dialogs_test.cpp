@@ -316,7 +316,7 @@ TEST_F(LogOutput, TheOffTimeDialogProposesTheLongestBreaks)
         ASSERT_NE(b, nullptr);
         b->grab().save(QStringLiteral("off_time.png"));
         clickOk(b); // period 3 still holds "HH:MM"
-        focus.push_back(QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+        focus.push_back(b->focusWidget() ? b->focusWidget()->objectName().toStdString() : "");
         for (int field = 0; field < 4; ++field)
             b->Edit(2, field)->clear();
         clickOk(b);

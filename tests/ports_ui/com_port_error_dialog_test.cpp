@@ -74,7 +74,7 @@ TEST_F(ComPortErrorWindow, EachButtonGivesItsResult)
     onModal([](CComPortErrorDialog* d) {
         EXPECT_TRUE(d->Button(CComPortErrorDlg::RESULT_DISABLE_SESSION)->isDefault());
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : d, &enter);
+        QApplication::sendEvent(d->focusWidget() ? d->focusWidget() : d, &enter);
     });
     EXPECT_EQ(dlg.DoModal(), CComPortErrorDlg::RESULT_DISABLE_SESSION);
 }

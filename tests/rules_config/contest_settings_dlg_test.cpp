@@ -552,16 +552,16 @@ TEST_F(ContestSettingsDialog, TheKeyboardReachesContestModeAndExchangeByTheirLab
     auto dlg = open();
     dlg->activateWindow();
     QApplication::setActiveWindow(dlg.get());
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("F5XYZ"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
-    EXPECT_EQ(QApplication::focusWidget(), dlg->Control(IDC_CS_CONTEST));
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("CQ"));
+    QTest::keyClicks(dlg->focusWidget(), QStringLiteral("F5XYZ"));
+    QTest::keyClick(dlg->focusWidget(), Qt::Key_T, Qt::AltModifier);
+    EXPECT_EQ(dlg->focusWidget(), dlg->Control(IDC_CS_CONTEST));
+    QTest::keyClicks(dlg->focusWidget(), QStringLiteral("CQ"));
     EXPECT_EQ(combo(*dlg, IDC_CS_CONTEST)->currentData().toInt(), QX_CONTEST_CQWW_DX);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
-    EXPECT_EQ(QApplication::focusWidget(), dlg->Control(1010)); // the mode combo
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
-    EXPECT_EQ(QApplication::focusWidget(), dlg->Control(IDC_CS_EXCHANGE));
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("14"));
+    QTest::keyClick(dlg->focusWidget(), Qt::Key_M, Qt::AltModifier);
+    EXPECT_EQ(dlg->focusWidget(), dlg->Control(1010)); // the mode combo
+    QTest::keyClick(dlg->focusWidget(), Qt::Key_X, Qt::AltModifier);
+    EXPECT_EQ(dlg->focusWidget(), dlg->Control(IDC_CS_EXCHANGE));
+    QTest::keyClicks(dlg->focusWidget(), QStringLiteral("14"));
     EXPECT_EQ(edit(*dlg, IDC_CS_CALLSIGN)->text(), "F5XYZ");
     EXPECT_EQ(edit(*dlg, IDC_CS_EXCHANGE)->text(), "14");
 }
