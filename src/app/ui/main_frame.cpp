@@ -15,6 +15,7 @@
 #include "foundation/frame_status_text_access.h"
 #include "foundation/key_codes.h"
 #include "foundation/last_error.h"
+#include "foundation/settings_store.h"
 #include "foundation/string_table.h"
 #include "foundation/windows/qx_mem_dc.h"
 #include "foundation/zorder.h"
@@ -29,7 +30,9 @@
 #include "log/log_file.h"
 #include "log/log_recount.h"
 #include "log/ui/log_correction_commands.h"
+#include "maps/map_data.h"
 #include "maps/pileup_entry_access.h"
+#include "maps/ui/map_data_install.h"
 #include "network/ether_network.h"
 #include "network/network_transport.h"
 #include "platform/atomic_file.h"
@@ -329,6 +332,7 @@ CQxFrame::~CQxFrame()
     if (!LOG_getFilePath().empty())
         LOGCALL_openLog("", 1);
     CChildWnd::Context() = tagCHILDWND_CONTEXT{};
+    MAP_freeMapData();
 }
 
 void CQxFrame::preCreateWindow()
@@ -407,6 +411,11 @@ void CQxFrame::onCreate()
         }
         return position;
     };
+
+    // Both maps draw from the outline read here; a missing file is reported once and the
+    // maps then show only their background.
+    MAPUI_installMapData(QxSettings().GetCfgPath());
+    MAP_loadMapData();
 }
 
 void CQxFrame::selectLanguage()
