@@ -48,10 +48,10 @@ public:
     int GetCount() const { return int(m_reports.size()); }
     // At the reference time (the logged QSO the entry line shows, else now).
     const tagSolarData* GetLatest() const;
-    void GetLast48Hours(tagSolarSlot* slots) const;
+    void GetLast48Hours(tagSolarSlot* hours) const;
     // The same at a given UTC time.
     const tagSolarData* GetLatestAt(int64_t reference) const;
-    void GetLast48HoursAt(int64_t reference, tagSolarSlot* slots) const;
+    void GetLast48HoursAt(int64_t reference, tagSolarSlot* hours) const;
 
 private:
     int firstNotAfter(int64_t reference) const;
@@ -74,7 +74,7 @@ void WWV_add(const char* date, const char* hour, const char* station, const char
              const char* ssn, const char* comment);
 const tagSolarData* WWV_getLatest();
 const tagSolarData* WWV_getAt(int index);
-void WWV_getHourlyData(tagSolarSlot* slots);
+void WWV_getHourlyData(tagSolarSlot* hours);
 
 void WCY_open(const char* logPath);
 void WCY_load();
@@ -83,7 +83,7 @@ void WCY_add(const char* date, const char* hour, const char* station, const char
              const char* ssn, const char* comment);
 const tagSolarData* WCY_getLatest();
 const tagSolarData* WCY_getAt(int index);
-void WCY_getHourlyData(tagSolarSlot* slots);
+void WCY_getHourlyData(tagSolarSlot* hours);
 
 // The A chart's scale for the largest A in view: its maximum and number of divisions.
 void SOLAR_aScale(int largest, int& maximum, int& divisions);

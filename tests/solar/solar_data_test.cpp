@@ -226,3 +226,18 @@ TEST(SolarHolders, WithoutAStoreTheyAnswerNullAndDropReportsAndWithOneTheyPostTh
     EXPECT_NE(WWV_getAt(0), nullptr);
     WWV_free();
 }
+
+TEST(SolarStore, TheAChartScaleGrowsWithTheLargestA)
+{
+    struct Case {
+        int largest, maximum, divisions;
+    };
+    const Case cases[] = {{0, 25, 5}, {24, 25, 5}, {25, 50, 5}, {30, 50, 5}, {60, 75, 3},
+                          {124, 125, 5}, {125, 150, 3}, {250, 300, 4}, {400, 500, 5}};
+    for (const Case& c : cases) {
+        int maximum = 0, divisions = 0;
+        SOLAR_aScale(c.largest, maximum, divisions);
+        EXPECT_EQ(maximum, c.maximum) << "largest " << c.largest;
+        EXPECT_EQ(divisions, c.divisions) << "largest " << c.largest;
+    }
+}
