@@ -9,6 +9,8 @@ struct tagQSO_v4;
 void PACKET_open(const char* logPath);
 void PACKET_closePorts(int flag);
 void PACKET_sendLine(const char* line);
+// Asks the cluster for its last WWV (kind 0) or WCY (kind 1) reports.
+void PACKET_sendShowCommand(int kind, int count);
 void PACKET_processLine(const char* line, int fromNetwork);
 void BANDMAP_addLocalSpot(const tagQSO_v4* qso, int broadcast, int quiet, int useQsoFrequency, int keepTime);
 void SKIMMER_resetSentFreqs();

@@ -1,6 +1,6 @@
 // Minimal stand-in for the coordination and propagation services the log's opening,
 // closing and recount call, until their windows are built: no sked list, pile-up list,
-// propagation link, WWV or WCY store, rotators table or beacon list exists, so there is
+// propagation link, rotators table or beacon list exists, so there is
 // nothing to open, load, mark or free.
 #pragma once
 
@@ -14,13 +14,6 @@ void PILEUP_init();
 void PILEUP_onQsoLogged(const tagQSO_v4* qso);
 void HAMCAP_init();
 void HAMCAP_release();
-void WWV_open(const char* logPath);
-void WWV_load();
-void WWV_free();
-void WWV_clearMap();
-void WCY_open(const char* logPath);
-void WCY_load();
-void WCY_free();
 void ROTATORS_init();
 void ROTATORS_free();
 void NCDXF_init();

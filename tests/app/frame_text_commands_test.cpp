@@ -151,7 +151,7 @@ TEST_F(FrameTextCommands, ScrollInMyLogAndRunSpSwitchingActAndAreSaved)
 TEST_F(FrameTextCommands, RequestsOfWindowsNotBuiltAnswerNotAvailable)
 {
     start(1);
-    for (const char* text : {"TIMER", "TIMER/1H30", "WWV", "WCY", "TUNE", "PASSFREQ", "SPLIT", "RPTDELAY", "HIDEODX",
+    for (const char* text : {"TIMER", "TIMER/1H30", "TUNE", "PASSFREQ", "SPLIT", "RPTDELAY", "HIDEODX",
                              "REMOTE", "CONVERTMP3", "KEYBOARD"}) {
         frame->SetStatusText(2, "", 0);
         EXPECT_EQ(LOG_processTextCommand(text, nullptr, nullptr), 0) << text;

@@ -164,8 +164,8 @@ void FRAME_installTextCommands(qxui::CQxFrame& frame)
         case FRAMEOP_SET_DONT_MUTE_MIC:
         case FRAMEOP_SET_DONT_MUTE_MIC_PLAYING: return notAvailable(*f, "The voice keyer");
         case FRAMEOP_SHOW_REPEAT_SETTINGS: return notAvailable(*f, "The CQ repeat settings");
-        case FRAMEOP_SHOW_WWV:
-        case FRAMEOP_SHOW_WCY: return notAvailable(*f, "The solar window");
+        case FRAMEOP_SHOW_WWV: f->ShowWwv(); return 1;
+        case FRAMEOP_SHOW_WCY: f->ShowWcy(); return 1;
         case FRAMEOP_SHOW_REMOTE_DIALOG: return notAvailable(*f, "The remote command dialog");
         case FRAMEOP_RUN_CONVERT_MP3: return notAvailable(*f, "Converting recordings");
         case FRAMEOP_COUNTDOWN_TIMER: return notAvailable(*f, "The countdown timer");

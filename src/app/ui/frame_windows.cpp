@@ -7,6 +7,7 @@
 #include "foundation/zorder.h"
 #include "log/log_accessors.h"
 #include "log/log_file.h"
+#include "maps/ui/solar_wnd.h"
 #include "refdata/ui/check_partial_wnd.h"
 #include "refdata/ui/np1_wnd.h"
 #include "rules/rules_access.h"
@@ -142,6 +143,12 @@ void CQxFrame::CreateInformationWindows()
             m_windows[size_t(index)] = std::move(window);
             return;
         }
+        if (index == QX_WND_SOLAR) {
+            auto solar = std::make_unique<CSolarWnd>();
+            solar->Create(m_entry);
+            m_windows[size_t(index)] = std::move(solar);
+            return;
+        }
         const tagWINDOW_TABLE_ENTRY* e = WNDTABLE_get(index);
         auto window = std::make_unique<CChildWnd>();
         window->CreateInfoWindow(m_entry, e->settingsName, e->titleId, APP_string(unsigned(e->titleId), e->title), e->helpTopic,
@@ -225,6 +232,25 @@ bool CQxFrame::FindSnapEdges(int index, childwnd::SnapEdges& edges) const
     const QRect g = moving->geometry();
     edges = childwnd::findSnapEdges(childwnd::Rect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()}, others);
     return !others.empty();
+}
+
+void CQxFrame::ShowWwv()
+{
+    showSolar(CSolarWnd::CMD_WWV);
+}
+
+void CQxFrame::ShowWcy()
+{
+    showSolar(CSolarWnd::CMD_WCY);
+}
+
+void CQxFrame::showSolar(int command)
+{
+    CChildWnd* w = GetChildWindow(QX_WND_SOLAR);
+    if (!w)
+        return;
+    ShowChildWindow(QX_WND_SOLAR, SW_SHOW, false);
+    static_cast<CSolarWnd*>(w)->OnCommand(command);
 }
 
 int CQxFrame::GetCheckPartialCapacity() const

@@ -59,6 +59,9 @@ public:
     bool FindSnapEdges(int index, childwnd::SnapEdges& edges) const;
     // Entries that fit in the check-partial and N+1 windows; 0 without the window.
     int GetCheckPartialCapacity() const;
+    // The solar window shown with the WWV or the WCY reports.
+    void ShowWwv();
+    void ShowWcy();
     int GetNp1Capacity() const;
 
     // Logs.
@@ -188,6 +191,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void showSolar(int command);
     void preCreateWindow();
     void onCreate();
     void firstActivation();
