@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int kAsiaContinent = 5;
-constexpr int kBand160 = 1, kBand80 = 2, kBand10 = 9;
+constexpr int kAsianBand160 = 1, kAsianBand80 = 2, kAsianBand10 = 9;
 
 const std::set<std::string> kJapanPrefixes = {"JA", "JD/m", "JD/o"};
 // The answer of a found-or-not lookup that holds for any other side's entity.
@@ -26,9 +26,9 @@ bool isJapanese(const tagCTY_ENTITY* e) { return e && kJapanPrefixes.count(e->sz
 
 int asianBandPoints(int band, int on160)
 {
-    if (band == kBand160)
+    if (band == kAsianBand160)
         return on160;
-    return band == kBand80 || band == kBand10 ? 2 : 1;
+    return band == kAsianBand80 || band == kAsianBand10 ? 2 : 1;
 }
 
 bool isOwnCall(const tagQSO_v4* qso, const char* ownCall)
@@ -357,8 +357,8 @@ int CRulesKcj::ScoreOf() { return Total(MLTS) * Total(POINTS); }
 CRulesKcjTopband::CRulesKcjTopband()
 {
     ClearBands();
-    AppendBand(kBand160, 1);
-    nDefaultBand = kBand160;
+    AppendBand(kAsianBand160, 1);
+    nDefaultBand = kAsianBand160;
     strContestFileId = "KCJ_160M";
 }
 
