@@ -155,6 +155,25 @@ const StringEntry kStrings[] = {
             "stations send their DXCC prefix, for example DL."},
     {59321, "Stations in Texas send their county (three letters, for example BRA).\nOther stations send "
             "their state or province, for example CT, or DX."},
+    {59350, "Stations on an island send their IOTA reference, for example EU-005; stations elsewhere send "
+            "DX.\nThe serial number is sent by the program."},
+    {59351, "Send your age, for example 45."},
+    {59352, "Stations in Japan send their prefecture number (01 to 50), for example 13.\nOther stations send "
+            "their CQ zone, for example 14."},
+    {59353, "Stations in Japan send their district (two letters), for example TK.\nOther stations send their "
+            "CQ zone, for example 14."},
+    {59354, "Send your age, for example 45."},
+    {59355, "Send your age, for example 16."},
+    {59356, "Send the report and a serial number, for example 599 001: the serial number is sent by the "
+            "program."},
+    {59357, "Send the report and a serial number, for example 599 001: the serial number is sent by the "
+            "program."},
+    {59358, "Stations in China send their province (two letters), for example BJ.\nOther stations send a "
+            "serial number: enter 001."},
+    {59359, "Irish stations send their county (three letters, for example DUB), logged in the information "
+            "field.\nOther stations send a serial number: enter 001."},
+    {59360, "Brazilian stations send their state (two letters), for example SP.\nOther stations send their "
+            "continent, for example EU."},
 };
 struct LanguageState {
     int code = LANG_ENGLISH;

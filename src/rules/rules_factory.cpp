@@ -4,6 +4,7 @@
 #include "rules/contest_ids.h"
 #include "rules/contest_kinds.h"
 #include "rules/current_rules.h"
+#include "rules/asia/rules_asia.h"
 #include "rules/dxpedition/rules_dxpedition.h"
 #include "rules/hf/rules_arrl_dx.h"
 #include "rules/hf/rules_cqww.h"
@@ -74,11 +75,11 @@ const Entry kFactory[] = {
     {QX_CONTEST_YGDX, nullptr},
     {QX_CONTEST_DXPEDITION_HF, make<CRulesDxpeditionHf>},
     {QX_CONTEST_DXPEDITION_VHF, make<CRulesDxpeditionVhf>},
-    {QX_CONTEST_ALL_ASIAN, nullptr},
+    {QX_CONTEST_ALL_ASIAN, make<CRulesAllAsian>},
     {QX_CONTEST_SPDXC, nullptr},
-    {QX_CONTEST_JIDX, nullptr},
-    {QX_CONTEST_KCJ, nullptr},
-    {QX_CONTEST_KCJ_TOPBAND, nullptr},
+    {QX_CONTEST_JIDX, make<CRulesJidx>},
+    {QX_CONTEST_KCJ, make<CRulesKcj>},
+    {QX_CONTEST_KCJ_TOPBAND, make<CRulesKcjTopband>},
     {QX_CONTEST_YUDXC, nullptr},
     {QX_CONTEST_CQM, make<CRulesCqM>},
     {QX_CONTEST_ARI, nullptr},
@@ -86,7 +87,7 @@ const Entry kFactory[] = {
     {QX_CONTEST_ARI_40_80, nullptr},
     {QX_CONTEST_BALTIC, nullptr},
     {QX_CONTEST_KING_OF_SPAIN, nullptr},
-    {QX_CONTEST_IOTA, nullptr},
+    {QX_CONTEST_IOTA, make<CRulesIota>},
     {QX_CONTEST_RSGB_160, nullptr},
     {QX_CONTEST_RSGB_80_CC, nullptr},
     {QX_CONTEST_RSGB_CMW, nullptr},
@@ -103,7 +104,7 @@ const Entry kFactory[] = {
     {QX_CONTEST_YODXC, nullptr},
     {QX_CONTEST_EU_HF, nullptr},
     {QX_CONTEST_SCC, nullptr},
-    {QX_CONTEST_OCDXC, nullptr},
+    {QX_CONTEST_OCDXC, make<CRulesOcDx>},
     {QX_CONTEST_TOECC, nullptr},
     {QX_CONTEST_SAC, nullptr},
     {QX_CONTEST_NRAU_BALTIC, nullptr},
@@ -120,13 +121,13 @@ const Entry kFactory[] = {
     {QX_CONTEST_NINE_KCC_15, nullptr},
     {QX_CONTEST_FOC_MARATHON, nullptr},
     {QX_CONTEST_LOTW, make<CRulesLotw>},
-    {QX_CONTEST_AP_SPRINT, nullptr},
-    {QX_CONTEST_JARTS, nullptr},
+    {QX_CONTEST_AP_SPRINT, make<CRulesApSprint>},
+    {QX_CONTEST_JARTS, make<CRulesJarts>},
     {QX_CONTEST_MARCONI_HF, nullptr},
     {QX_CONTEST_OK1WC_MEMORIAL, nullptr},
     {QX_CONTEST_EU_DX, nullptr},
     {QX_CONTEST_CQMM_DX, make<CRulesCqmm>},
-    {QX_CONTEST_YOTA, nullptr},
+    {QX_CONTEST_YOTA, make<CRulesYota>},
     {QX_CONTEST_SA_10, make<CRulesSa10>},
     {QX_CONTEST_IG_RY, nullptr},
     {QX_CONTEST_MRAI, nullptr},
@@ -156,10 +157,10 @@ const Entry kFactory[] = {
     {QX_CONTEST_NAQP, make<CRulesNaqp>},
     {QX_CONTEST_NA_SPRINT, make<CRulesNaSprint>},
     {QX_CONTEST_NCCC_SPRINT, make<CRulesNcccSprint>},
-    {QX_CONTEST_CQIR, nullptr},
-    {QX_CONTEST_WAPC, nullptr},
-    {QX_CONTEST_LABRE_DX, nullptr},
-    {QX_CONTEST_CVA_DX, nullptr},
+    {QX_CONTEST_CQIR, make<CRulesCqIr>},
+    {QX_CONTEST_WAPC, make<CRulesWapc>},
+    {QX_CONTEST_LABRE_DX, make<CRulesLabreDx>},
+    {QX_CONTEST_CVA_DX, make<CRulesCvaDx>},
 };
 static_assert(std::size(kFactory) == 124);
 

@@ -119,8 +119,9 @@ TEST_F(ContestSettingsForm, EveryBuiltContestExplainsItsExchange)
     }
     // CQ WW, GACW, CQ-M, CQMM, WPX, SA 10 m, IARU HF, RRTC, WAE, ARRL DX, 10 m and 160 m;
     // Sweepstakes, Field Day, RTTY Roundup, NAQP, NA Sprint, NCCC Sprint, both RAC contests,
-    // LoTW, CQ 160 m and the Texas QSO party.
-    EXPECT_EQ(explained, 23);
+    // LoTW, CQ 160 m and the Texas QSO party; IOTA, All Asian, JIDX, KCJ, KCJ Topband, JARTS,
+    // YOTA, Oceania DX, the Asia Pacific Sprint, WAPC, LABRE DX, CVA DX and CQIR.
+    EXPECT_EQ(explained, 36);
     // The zone contests say which zone, the serial-number contests what to enter.
     struct Case {
         int contest;
