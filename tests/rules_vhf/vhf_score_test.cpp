@@ -7,6 +7,7 @@
 
 #include "log/log_accessors.h"
 #include "log/log_file.h"
+#include "log/log_recount.h"
 #include "rules/contest_ids.h"
 #include "rules/rules_access.h"
 
@@ -121,14 +122,15 @@ std::vector<ScoreCase> scoreCases()
          7,
          {{1, {}, 4}}},
 
-        // IARU VHF: 144 MHz only, kilometres.
-        //   OH1AA 461, LA1BB 335, OZ1CC 484: 1,280. Delete OZ1CC: 796.
+        // IARU VHF: 144 MHz only, kilometres, six-character locators only.
+        //   OH1AA 461, LA1BB 335, OZ1CC 484, SM6EE sent only JO59: no distance, 0: 1,280.
+        //   Delete OZ1CC: 796.
         {"IARU VHF",
          station("SM5XYZ", "JO89KJ", "", QX_CONTEST_IARU_VHF, 0),
          {{"OH1AA", B144, CW, f144, "599001", 0}, {"LA1BB", B144, CW, f144, "599002", 2},
-          {"OZ1CC", B144, CW, f144, "599003", 4}},
-         {locator(0, "KP20LE"), locator(1, "JO59"), locator(2, "JO65HQ")},
-         {461, 335, 484},
+          {"OZ1CC", B144, CW, f144, "599003", 4}, {"SM6EE", B144, CW, f144, "599004", 6}},
+         {locator(0, "KP20LE"), locator(1, "JO59LL"), locator(2, "JO65HQ"), locator(3, "JO59")},
+         {461, 335, 484, 0},
          1280,
          {{2, {}, 796}}},
 
@@ -137,7 +139,7 @@ std::vector<ScoreCase> scoreCases()
         // Points 16 x one square on each of five bands = 80. Delete the 2320 QSO: 8 x 4 = 32.
         // W2BB on 1296 edited to FN31: still one square there, 32.
         {"ARRL VHF January",
-         station("W1XYZ", "FN42", "", QX_CONTEST_ARRL_VHF_JAN, 2),
+         station("W1XYZ", "FN42HN", "", QX_CONTEST_ARRL_VHF_JAN, 2),
          {{"K1AA", B50, SSB, f50, "59", 0}, {"K1AA", B144, SSB, f144, "59", 2}, {"K1AA", B144, FM, f144, "59", 4},
           {"W2BB", B432, CW, f432, "599", 6}, {"W2BB", B1296, CW, f1296, "599", 8},
           {"W1CC", B2320, CW, f2320, "599", 10}},
@@ -149,7 +151,7 @@ std::vector<ScoreCase> scoreCases()
 
         // ARRL June: 2320 scores 4, 1296 3: 1 + 1 + 2 + 3 + 4 = 11 x 5 = 55.
         {"ARRL VHF June",
-         station("W1XYZ", "FN42", "", QX_CONTEST_ARRL_VHF_JUN, 2),
+         station("W1XYZ", "FN42HN", "", QX_CONTEST_ARRL_VHF_JUN, 2),
          {{"K1AA", B50, SSB, f50, "59", 0}, {"K1AA", B144, SSB, f144, "59", 2}, {"W2BB", B432, CW, f432, "599", 6},
           {"W2BB", B1296, CW, f1296, "599", 8}, {"W1CC", B2320, CW, f2320, "599", 10}},
          {locator(0, "FN31"), locator(1, "FN31"), locator(2, "FN20"), locator(3, "FN20"), locator(4, "FN42")},
@@ -159,7 +161,7 @@ std::vector<ScoreCase> scoreCases()
 
         // ARRL August UHF: 432 3, 1296 6, 2320 12: 21 x 3 squares = 63.
         {"ARRL UHF August",
-         station("W1XYZ", "FN42", "", QX_CONTEST_ARRL_UHF_AUG, 0),
+         station("W1XYZ", "FN42HN", "", QX_CONTEST_ARRL_UHF_AUG, 0),
          {{"W2BB", B432, CW, f432, "599", 6}, {"W2BB", B1296, CW, f1296, "599", 8},
           {"W1CC", B2320, CW, f2320, "599", 10}},
          {locator(0, "FN20"), locator(1, "FN20"), locator(2, "FN42")},
@@ -170,7 +172,7 @@ std::vector<ScoreCase> scoreCases()
         // CQ WW VHF: 50 MHz 1, 144 MHz 2. 50 K1AA FN31; 144 K1AA FN31, W2BB FN20: 5 x 3 squares = 15.
         // Delete W2BB: 3 x 2 = 6.
         {"CQ WW VHF",
-         station("W1XYZ", "FN42", "", QX_CONTEST_CQWW_VHF, 2),
+         station("W1XYZ", "FN42HN", "", QX_CONTEST_CQWW_VHF, 2),
          {{"K1AA", B50, SSB, f50, "59", 0}, {"K1AA", B144, SSB, f144, "59", 2}, {"W2BB", B144, FM, f144, "59", 4}},
          {locator(0, "FN31"), locator(1, "FN31"), locator(2, "FN20")},
          {1, 2, 2},
