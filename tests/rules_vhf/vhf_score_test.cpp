@@ -134,6 +134,59 @@ std::vector<ScoreCase> scoreCases()
          1280,
          {{2, {}, 796}}},
 
+        // NAC 10 m: mode rows CW, SSB, FM whatever the category; 500 a locator of each mode.
+        //   CW OH1AA 461 + 500; SSB LA1BB 335 + 500; FM OZ1CC 484 + 500: 2,780.
+        //   Delete LA1BB: 1,945.
+        {"NAC 10 m",
+         station("SM5XYZ", "JO89KJ", "", QX_CONTEST_NAC_10, 0),
+         {{"OH1AA", B10, CW, 281000, "599", 0}, {"LA1BB", B10, SSB, 285000, "59", 2},
+          {"OZ1CC", B10, FM, 295000, "59", 4}},
+         {locator(0, "KP20LE"), locator(1, "JO59"), locator(2, "JO65HQ")},
+         {461, 335, 484},
+         2780,
+         {{1, {}, 1945}}},
+
+        // Baltic Open: distance x band factor (432 x 2, 1296 x 4), 3 in the own locator; a
+        // Russian station in 2025 does not count.
+        //   144 OH1AA 461; 432 LA1BB 335 x 2 = 670; 1296 OZ1CC 484 x 4 = 1,936;
+        //   144 SM5DD in JO89KJ, the QSO's own locator: 3; 144 UA3AAA 0: 3,070.
+        //   Delete OZ1CC: 1,134.
+        {"Baltic Open",
+         station("SM5XYZ", "JO89KJ", "", QX_CONTEST_BALTIC_OPEN_VUSHF, 0),
+         {{"OH1AA", B144, CW, f144, "599001", 0}, {"LA1BB", B432, CW, f432, "599002", 2},
+          {"OZ1CC", B1296, CW, f1296, "599003", 4}, {"SM5DD", B144, CW, f144, "599004", 6},
+          {"UA3AAA", B144, CW, f144, "599005", 8}},
+         {locator(0, "KP20LE"), locator(1, "JO59LL"), locator(2, "JO65HQ"), locator(3, "JO89KJ"),
+          ownGrid(3, "JO89KJ"), locator(4, "KO85US")},
+         {461, 670, 1936, 3, 0},
+         3070,
+         {{2, {}, 1134}}},
+
+        // REF THF from France: French QSOs x 4, band factors 144 1, 432 3, 1296 5.
+        //   432 F6AA 484 x 3 x 4 = 5,808; 144 DL1AA 461; 1296 TK5AA 72 x 5 x 4 = 1,440: 7,709.
+        //   Delete F6AA: 1,901.
+        {"REF THF",
+         station("F5XYZ", "JO89KJ", "", QX_CONTEST_REF_THF, 0),
+         {{"F6AA", B432, CW, f432, "599001", 0}, {"DL1AA", B144, CW, f144, "599002", 2},
+          {"TK5AA", B1296, CW, f1296, "599003", 4}},
+         {locator(0, "JO65HQ"), locator(1, "KP20LE"), locator(2, "JO99BH")},
+         {5808, 461, 1440},
+         7709,
+         {{0, {}, 1901}}},
+
+        // Helvetia VHF: kilometres x the cantons (of Swiss stations) of every band.
+        //   144 HB9AA BE 461, HB9BB ZH 335; 432 HB9CC BE 484, DL1AA 72 (its ZH is no canton):
+        //   1,352 x (2 + 1) = 4,056. Delete HB9BB: 1,017 x 2 = 2,034.
+        {"Helvetia VHF",
+         station("HB9XYZ", "JO89KJ", "", QX_CONTEST_HELVETIA_VHF, 0),
+         {{"HB9AA", B144, CW, f144, "599001", 0, "", 0, "BE"}, {"HB9BB", B144, CW, f144, "599002", 2, "", 0, "ZH"},
+          {"HB9CC", B432, CW, f432, "599003", 4, "", 0, "BE"},
+          {"DL1AA", B432, CW, f432, "599004", 6, "", 0, "ZH"}},
+         {locator(0, "KP20LE"), locator(1, "JO59LL"), locator(2, "JO65HQ"), locator(3, "JO99BH")},
+         {461, 335, 484, 72},
+         4056,
+         {{1, {}, 2034}}},
+
         // ARRL January VHF, W1XYZ in FN42, mixed: 50 K1AA 1; 144 K1AA SSB 1; 144 K1AA FM a
         // dupe (the rover sheet merges modes) 0; 432 W2BB 2; 1296 W2BB 4; 2320 W1CC 8.
         // Points 16 x one square on each of five bands = 80. Delete the 2320 QSO: 8 x 4 = 32.
