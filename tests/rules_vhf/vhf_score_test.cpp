@@ -187,6 +187,18 @@ std::vector<ScoreCase> scoreCases()
          4056,
          {{1, {}, 2034}}},
 
+        // Stew Perry, W1XYZ in FN42: distances between the LL subsquares of 4-character
+        // squares; d / 500 + 1 points. K1AA in FN42 itself 1 km: 1; W2BB FN20 (FN42LL to
+        // FN20LL, about 400 km): 1; W9CC EN52 (about 1,473 km): 3. Score 5. Delete W2BB: 4.
+        {"Stew Perry",
+         station("W1XYZ", "FN42HN", "", QX_CONTEST_STEW_PERRY, 0),
+         {{"K1AA", B160, CW, 18200, "599", 0}, {"W2BB", B160, CW, 18210, "599", 2},
+          {"W9CC", B160, CW, 18220, "599", 4}},
+         {locator(0, "FN42"), locator(1, "FN20"), locator(2, "EN52")},
+         {1, 1, 3},
+         5,
+         {{1, {}, 4}}},
+
         // ARRL January VHF, W1XYZ in FN42, mixed: 50 K1AA 1; 144 K1AA SSB 1; 144 K1AA FM a
         // dupe (the rover sheet merges modes) 0; 432 W2BB 2; 1296 W2BB 4; 2320 W1CC 8.
         // Points 16 x one square on each of five bands = 80. Delete the 2320 QSO: 8 x 4 = 32.
