@@ -174,6 +174,17 @@ const StringEntry kStrings[] = {
             "field.\nOther stations send a serial number: enter 001."},
     {59360, "Brazilian stations send their state (two letters), for example SP.\nOther stations send their "
             "continent, for example EU."},
+    {59322, "Send the report, a serial number starting at 001 and your six-character locator, for example "
+            "JO89KJ."},
+    {59323, "Send the report, a serial number starting at 001 and your six-character locator, for example "
+            "JN18EU.\nA station that sends a fixed exchange instead of serial numbers enters it here."},
+    {59324, "French stations send the report, their department (for example 75 or 2A) and their locator.\n"
+            "Other stations send a serial number starting at 001 instead of the department."},
+    {59326, "Send the report and your six-character locator, for example JO89KJ; no serial number."},
+    {59327, "Send the report, a serial number starting at 001 and your locator.\nSwiss stations also send "
+            "their canton, for example BE."},
+    {59329, "Send the report and your four-character locator, for example KO85.\nRussian stations also send "
+            "their oblast, for example MO."},
 };
 struct LanguageState {
     int code = LANG_ENGLISH;

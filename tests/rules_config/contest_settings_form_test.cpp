@@ -90,7 +90,10 @@ TEST_F(ContestSettingsForm, FlagsFollowTheOptionLettersOfTheContestKind)
         EXPECT_EQ(f.nExchange2Required, c.second) << c.contest << "/" << c.mode;
         EXPECT_EQ(f.nGridRequired, c.grid) << c.contest << "/" << c.mode;
         EXPECT_EQ(f.nExchangeShown, c.shown) << c.contest << "/" << c.mode;
-        const unsigned explanation = c.contest == QX_CONTEST_CQWW_DX ? 59300u : c.contest == QX_CONTEST_LOTW ? 59319u : 0u;
+        const unsigned explanation = c.contest == QX_CONTEST_CQWW_DX  ? 59300u
+                                     : c.contest == QX_CONTEST_LOTW   ? 59319u
+                                     : c.contest == QX_CONTEST_IARU_VHF ? 59322u
+                                                                        : 0u;
         EXPECT_EQ(f.nExplanationId, explanation) << c.contest;
     }
 }
@@ -120,8 +123,10 @@ TEST_F(ContestSettingsForm, EveryBuiltContestExplainsItsExchange)
     // CQ WW, GACW, CQ-M, CQMM, WPX, SA 10 m, IARU HF, RRTC, WAE, ARRL DX, 10 m and 160 m;
     // Sweepstakes, Field Day, RTTY Roundup, NAQP, NA Sprint, NCCC Sprint, both RAC contests,
     // LoTW, CQ 160 m and the Texas QSO party; IOTA, All Asian, JIDX, KCJ, KCJ Topband, JARTS,
-    // YOTA, Oceania DX, the Asia Pacific Sprint, WAPC, LABRE DX, CVA DX and CQIR.
-    EXPECT_EQ(explained, 36);
+    // YOTA, Oceania DX, the Asia Pacific Sprint, WAPC, LABRE DX, CVA DX and CQIR; the 17
+    // locator contests whose exchange is shown (IARU, REF, European V/UHF, NAC, Baltic Open,
+    // Helvetia VHF, Russian 160).
+    EXPECT_EQ(explained, 53);
     // The zone contests say which zone, the serial-number contests what to enter.
     struct Case {
         int contest;
