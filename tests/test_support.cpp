@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <cstdlib>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -71,6 +72,17 @@ void writeFile(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+void expectGoldenFile(const std::string& written, const std::string& name)
+{
+    const std::string golden = std::string(QX_TEST_DATA) + "/output/" + name;
+    const std::string bytes = readFile(written);
+    if (std::getenv("QX_UPDATE_GOLDEN")) {
+        writeFile(golden, bytes);
+        return;
+    }
+    EXPECT_EQ(bytes, readFile(golden)) << name;
 }
 
 } // namespace qxtest

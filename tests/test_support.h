@@ -43,4 +43,9 @@ int freeUdpPort();
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 
+// Compares the written file byte for byte with tests/data/output/<name>; with
+// QX_UPDATE_GOLDEN=1 in the environment it rewrites the golden file instead (review the
+// difference before committing).
+void expectGoldenFile(const std::string& written, const std::string& name);
+
 } // namespace qxtest

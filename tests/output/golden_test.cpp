@@ -44,17 +44,6 @@ std::vector<Qso> dxpeditionQsos()
     };
 }
 
-std::string golden(const std::string& name) { return std::string(QX_TEST_DATA) + "/output/" + name; }
-
-void expectGolden(const std::string& written, const std::string& name)
-{
-    const std::string bytes = qxtest::readFile(written);
-    if (std::getenv("QX_UPDATE_GOLDEN")) {
-        qxtest::writeFile(golden(name), bytes);
-        return;
-    }
-    EXPECT_EQ(bytes, qxtest::readFile(golden(name))) << name;
-}
 
 // Runs a program and gives its standard output.
 std::string run(const std::string& command)
@@ -103,7 +92,7 @@ TEST_F(Golden, CqwwCwLogWritesEveryFileAsLaidOut)
     writeAll(base, kAllFiles);
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
     for (const char* ext : {".log", ".adi", ".txt", ".csv", ".lgs", ".DUMP", ".sum"})
-        expectGolden(base + ext, std::string("cqww_cw") + ext);
+        qxtest::expectGoldenFile(base + ext, std::string("cqww_cw") + ext);
     // Text mode: no bare LF anywhere.
     const std::string cabrillo = qxtest::readFile(base + ".log");
     for (size_t at = cabrillo.find('\n'); at != std::string::npos; at = cabrillo.find('\n', at + 1))
@@ -124,7 +113,7 @@ TEST_F(Golden, DxpeditionLogWritesEveryFileAsLaidOut)
     writeAll(base, kAllFiles & ~uint32_t(MAKELOG_CABRILLO));
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
     for (const char* ext : {".adi", ".txt", ".csv", ".lgs", ".DUMP"})
-        expectGolden(base + ext, std::string("dxpedition") + ext);
+        qxtest::expectGoldenFile(base + ext, std::string("dxpedition") + ext);
 }
 
 // One small log of each built rule-set family outside CQ WW: the Cabrillo, ADIF and text
@@ -206,7 +195,7 @@ TEST_F(Golden, EachRuleSetFamilyWritesItsCabrilloAdifAndTextFiles)
         writeAll(base, MAKELOG_CABRILLO | MAKELOG_ADIF | MAKELOG_TEXT);
         EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
         for (const char* ext : {".log", ".adi", ".txt"})
-            expectGolden(base + ext, std::string(f.name) + ext);
+            qxtest::expectGoldenFile(base + ext, std::string(f.name) + ext);
         LOG_openLog("", 1);
     }
 }

@@ -14,18 +14,6 @@ namespace {
 
 using namespace natest;
 
-std::string asiaGolden(const std::string& name) { return std::string(QX_TEST_DATA) + "/output/" + name; }
-
-void expectAsiaGolden(const std::string& written, const std::string& name)
-{
-    const std::string bytes = qxtest::readFile(written);
-    if (std::getenv("QX_UPDATE_GOLDEN")) {
-        qxtest::writeFile(asiaGolden(name), bytes);
-        return;
-    }
-    EXPECT_EQ(bytes, qxtest::readFile(asiaGolden(name))) << name;
-}
-
 struct AsiaFamilyLog {
     const char* name;
     int contest, modeCategory;
@@ -91,7 +79,7 @@ TEST_F(AsiaGolden, EachRuleSetWritesItsCabrilloAdifAndTextFiles)
                    nullptr, nullptr);
         EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
         for (const char* ext : {".log", ".adi", ".txt"})
-            expectAsiaGolden(base + ext, std::string(f.name) + ext);
+            qxtest::expectGoldenFile(base + ext, std::string(f.name) + ext);
         EXPECT_NE(qxtest::readFile(base + ".log").find("CLAIMED-SCORE: " + std::to_string(f.score) + "\r\n"),
                   std::string::npos);
         LOG_openLog("", 1);

@@ -14,17 +14,6 @@ namespace {
 
 using namespace natest;
 
-std::string golden(const std::string& name) { return std::string(QX_TEST_DATA) + "/output/" + name; }
-
-void expectGolden(const std::string& written, const std::string& name)
-{
-    const std::string bytes = qxtest::readFile(written);
-    if (std::getenv("QX_UPDATE_GOLDEN")) {
-        qxtest::writeFile(golden(name), bytes);
-        return;
-    }
-    EXPECT_EQ(bytes, qxtest::readFile(golden(name))) << name;
-}
 
 struct NaFamilyLog {
     const char* name;
@@ -116,7 +105,7 @@ TEST_F(NaGolden, EachRuleSetWritesItsCabrilloAdifAndTextFiles)
                    nullptr, nullptr);
         EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
         for (const char* ext : {".log", ".adi", ".txt"})
-            expectGolden(base + ext, std::string(f.name) + ext);
+            qxtest::expectGoldenFile(base + ext, std::string(f.name) + ext);
         EXPECT_NE(qxtest::readFile(base + ".log").find("CLAIMED-SCORE: " + std::to_string(f.score) + "\r\n"),
                   std::string::npos);
         LOG_openLog("", 1);

@@ -14,8 +14,6 @@ namespace {
 
 using namespace vhftest;
 
-std::string golden(const std::string& name) { return std::string(QX_TEST_DATA) + "/output/" + name; }
-
 using VhfGolden = VhfLog;
 
 TEST_F(VhfGolden, ArrlVhfLogWritesItsCabrilloFile)
@@ -42,11 +40,8 @@ TEST_F(VhfGolden, ArrlVhfLogWritesItsCabrilloFile)
     cabrillo.bCertificate = 1;
     MAKELOG_do(base, MAKELOG_CABRILLO, nullptr, nullptr, nullptr, &cabrillo, nullptr, nullptr, nullptr);
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
+    qxtest::expectGoldenFile(base + ".log", "arrl_vhf.log");
     const std::string bytes = qxtest::readFile(base + ".log");
-    if (std::getenv("QX_UPDATE_GOLDEN"))
-        qxtest::writeFile(golden("arrl_vhf.log"), bytes);
-    else
-        EXPECT_EQ(bytes, qxtest::readFile(golden("arrl_vhf.log")));
     EXPECT_NE(bytes.find("CLAIMED-SCORE: 32\r\n"), std::string::npos);
 }
 
