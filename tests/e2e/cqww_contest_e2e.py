@@ -182,7 +182,7 @@ def main():
         x.type("40M")  # the band, with no radio attached
         x.key("Return")
         time.sleep(0.3)
-        log_qso("JA1ABC", "25")
+        log_qso("K1ABC", "5")  # the guessed "05" is typed over, not into
 
         # File > Create log files..., opened with the mouse on the menu bar.
         x.click(main_window, 18, 10)
@@ -218,9 +218,9 @@ def main():
         modes = [struct.unpack_from("<i", q, 8)[0] for q in qsos]
         log_ids = {struct.unpack_from("<H", q, 154)[0] for q in qsos}
         print("records", calls, received, bands, modes, log_ids)
-        if calls != ["DL1ABC", "DL1ABC", "JA1ABC"]:
+        if calls != ["DL1ABC", "DL1ABC", "K1ABC"]:
             fail("calls %r" % calls)
-        if not all(r.startswith("599") for r in received):
+        if received != ["59914", "59914", "59905"]:
             fail("received exchanges %r" % received)
         if bands[0] != bands[1] or bands[2] == bands[0]:
             fail("bands %r: the third QSO is not on the band typed" % bands)
@@ -233,7 +233,7 @@ def main():
         print("\n".join(lines))
         if len(lines) != 3:
             fail("%d Cabrillo QSO lines instead of 3" % len(lines))
-        for line, call, rcvd, band in zip(lines, calls, ["14", "14", "25"], ["14", "14", "7"]):
+        for line, call, rcvd, band in zip(lines, calls, ["14", "14", "05"], ["14", "14", "7"]):
             fields = line.split()
             # QSO: freq mo date time sent-call rst exch rcvd-call rst exch
             if len(fields) < 11 or fields[2] != "CW" or not fields[1].startswith(band):

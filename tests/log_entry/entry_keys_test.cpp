@@ -253,3 +253,27 @@ TEST(EntryEditor, KeysEditTheTextAsTheFieldFlagsSay)
 }
 
 } // namespace
+
+// A guessed zone is typed over, not appended to: the Rcvd field overwrites from its caret,
+// which the guess leaves just after the report.
+TEST_F(EntryKeysTest, TypingOverAGuessedZoneReplacesIt)
+{
+    struct Case {
+        const char *call, *typed, *rcvd;
+    };
+    const Case cases[] = {
+        {"K1ABC", "5", "5995"},
+        {"W6XX", "3", "5993"},
+        {"DL1ZZ", "14", "59914"},
+        {"DL1ZZ", "15", "59915"},
+    };
+    for (const Case& c : cases) {
+        LOG_setAutoGuessMode(1);
+        LOG_initQsoRecord(entry(), 0, INITQSO_CLEAR_ALL, 5, 0);
+        LOG_gotoQso(kQsos + 1);
+        type(c.call);
+        type(" ");
+        type(c.typed);
+        EXPECT_STREQ(entry()->szRcvd, c.rcvd) << c.call << " " << c.typed;
+    }
+}

@@ -550,6 +550,20 @@ int widthFor(const tagQSO_v4* q, const tagENTRY_FIELD& field)
     return field.width;
 }
 
+// Where the guessed part of a field starts, npos when the field holds no untouched guess.
+size_t guessStart(const tagQSO_v4* q, const tagENTRY_FIELD& field)
+{
+    if (q->dwGuessed & (1u << field.type))
+        return std::string::npos;
+    if (field.type == FIELD_INFO)
+        return q->szMiscInfo[0] ? 0 : std::string::npos;
+    if (field.type != FIELD_RCVD || !RULES_isExchangeRequired())
+        return std::string::npos;
+    const size_t length = strnlen(q->szRcvd, sizeof q->szRcvd);
+    const size_t p = RULES_hasComplexExchange() ? 0 : std::min(size_t(MODE_getDefaultRstLength(q->nModeID)), length);
+    return p < length ? p : std::string::npos;
+}
+
 void afterTextChange(tagQSO_v4* q, const tagENTRY_FIELD& field, int key)
 {
     switch (field.type) {
@@ -746,9 +760,19 @@ void LOG_processEntryKey(tagQSO_v4* q, int key, int modifiers, int simulated)
     } else {
         int caret = -1;
         int edited = 0;
-        if (editable)
+        if (editable) {
+            // A guessed exchange that nobody has typed in yet is replaced by what the operator
+            // types: overwriting a guessed "05" with "5" would store zone 55.
+            const std::string before = text;
+            const size_t from = guessStart(q, field);
+            const bool overGuess = from != std::string::npos && q->abyCaret[index] >= from && q->abyCaret[index] < before.size();
+            if (overGuess)
+                text[q->abyCaret[index]] = '\0';
             caret = LOG_editFieldText(key, modifiers, text, q->abyCaret[index], widthFor(q, field), classWordFor(field),
                                       edited);
+            if (overGuess && (caret < 0 || !edited))
+                std::memcpy(text, before.c_str(), before.size() + 1);
+        }
         if (caret >= 0) {
             q->abyCaret[index] = uint8_t(caret);
             if (edited) {
