@@ -197,22 +197,15 @@ void FRAME_installTextCommands(qxui::CQxFrame& frame)
         return self ? self->IsCwCutNumbersTranslationDisabled() : true;
     };
     LOG_installOperatorLoginDialog(&frame);
+    frame.RegisterCommand(33372, [] { OPERATOR_runLoginDialog(); });
+    frame.RegisterCommand(33373, [] { LOG_editOperatorName(); });
+    frame.RegisterCommand(33391, [self] { if (self) LOG_replaceOperator(self.data()); });
+    frame.RegisterCommand(33348, [self] { if (self) LOG_shiftTimes(self.data()); });
+    frame.RegisterCommand(33123, [self] { if (self) REDEFKEYS_runEditor(self->GetLanguage() == 0, self.data()); });
     auto previous = frame.onPostedMessage;
     frame.onPostedMessage = [self, previous](const platform::PostedMessage& m) {
-        if (CQxFrame* f = self.data()) {
-            if (m.message == QX_WM_CLOSE) {
-                f->close();
-            } else if (m.message == QX_WM_COMMAND) {
-                switch (m.wParam) {
-                case 33372: OPERATOR_runLoginDialog(); break;
-                case 33373: LOG_editOperatorName(); break;
-                case 33391: LOG_replaceOperator(f); break;
-                case 33348: LOG_shiftTimes(f); break;
-                case 33123: REDEFKEYS_runEditor(f->GetLanguage() == 0, f); break;
-                default: break;
-                }
-            }
-        }
+        if (CQxFrame* f = self.data(); f && m.message == QX_WM_CLOSE)
+            f->close();
         if (previous)
             previous(m);
     };

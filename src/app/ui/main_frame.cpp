@@ -13,6 +13,7 @@
 #include "app/window_table.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
+#include "foundation/frame_text_command_hooks.h"
 #include "foundation/key_codes.h"
 #include "foundation/last_error.h"
 #include "foundation/settings_store.h"
@@ -29,7 +30,11 @@
 #include "log/log_accessors.h"
 #include "log/log_file.h"
 #include "log/log_recount.h"
+#include "log/log_header.h"
+#include "log/log_open.h"
 #include "log/ui/log_correction_commands.h"
+#include "log/ui/new_contest_file_dlg.h"
+#include "foundation/file_utils.h"
 #include "maps/map_data.h"
 #include "maps/pileup_entry_access.h"
 #include "maps/ui/map_data_install.h"
@@ -278,10 +283,7 @@ void CQxFrame::runHotKeyAction(const std::string& action, int code, int modifier
 {
     m_hotKeyActions.push_back(action);
     if (action.rfind("command ", 0) == 0) {
-        const int id = std::atoi(action.c_str() + 8);
-        auto it = m_commandWindows.find(id);
-        if (it != m_commandWindows.end())
-            ToggleChildWindow(it->second);
+        OnCommand(std::atoi(action.c_str() + 8));
         return;
     }
     if (action == "Esc") {
@@ -308,6 +310,19 @@ void CQxFrame::runHotKeyAction(const std::string& action, int code, int modifier
     // The keyer, SO2R, recorder and the other subsystems behind the remaining actions are
     // not built: the action is known by its name and does nothing else.
 }
+
+bool CQxFrame::OnCommand(int id)
+{
+    auto it = m_commands.find(id);
+    if (it == m_commands.end())
+        return false;
+    // A copy: the command may register or replace commands while it runs.
+    const std::function<void()> handler = it->second;
+    handler();
+    return true;
+}
+
+void CQxFrame::RegisterCommand(int id, std::function<void()> handler) { m_commands[id] = std::move(handler); }
 
 void CQxFrame::setUpEntryLine()
 {
@@ -936,6 +951,10 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
     case QXM_CLEAR_LOG_NOW:
         OnClearLogNow();
         return;
+    case QX_WM_COMMAND:
+        if (OnCommand(int(m.wParam)))
+            return;
+        break;
     case QXM_REBOOT:
         if (m_lastFileName.empty() && requestReboot && !requestReboot())
             platform::messageBox("The computer cannot be restarted: the system did not permit it.", "Quoxtera",
@@ -1185,6 +1204,35 @@ void CQxFrame::onFileOpen()
     SwitchToLog(fileNameOf(path), path, false, false);
 }
 
+void CQxFrame::OnFileNew()
+{
+    if (!LOGCALL_storeEditedQso())
+        return;
+    tagLOG_HEADER header;
+    LOG_initHeader(&header);
+    if (!LOG_contestSettingsDialog(&header, 1))
+        return;
+    std::string path;
+    if (!NEWLOG_chooseFile(this, header, path))
+        return;
+    if (m_logOpen && !CloseLog())
+        return;
+    if (!TOOLS_makePath(path, true)) {
+        CLastError error;
+        error.Show("[CQxFrame::OnFileNew]\nProblem creating folder, cause:", path.c_str(),
+                   platform::MB_OK | platform::MB_ICONERROR);
+        return;
+    }
+    // The set-up header makes the file: the log then opens as an existing one, quietly.
+    LOG_saveHeader(&header, path.c_str());
+    if (!TOOLS_fileExists(path))
+        return; // the writer told the user why
+    m_lastLogPath = path;
+    OpenAndStartLog(1, 0);
+}
+
+void CQxFrame::EditLogNameFormats(const tagLOG_HEADER* header) { NEWLOG_editNameFormats(this, header); }
+
 void CQxFrame::OnClearLogNow()
 {
     const std::string path = m_lastLogPath;
@@ -1277,17 +1325,17 @@ void CQxFrame::buildMenus()
         QAction* a = m_windowsMenu->addAction(text);
         a->setData(item.index);
         a->setObjectName(QStringLiteral("cmd%1").arg(item.id));
-        if (item.index >= 0)
-            m_commandWindows[item.id] = item.index;
         if (item.index >= 0) {
             a->setCheckable(true);
-            connect(a, &QAction::triggered, this, [this, item] { ToggleChildWindow(item.index); });
+            RegisterCommand(item.id, [this, index = item.index] { ToggleChildWindow(index); });
         } else if (item.index == -3) {
-            connect(a, &QAction::triggered, this, [this] {
+            RegisterCommand(item.id, [this] {
                 for (int i = QX_WND_COUNT - 1; i >= 0; --i)
                     ShowChildWindow(i, SW_HIDE, false);
             });
         }
+        if (item.index >= 0 || item.index == -3)
+            connect(a, &QAction::triggered, this, [this, id = item.id] { OnCommand(id); });
     }
     m_windowsMenu->menuAction()->setVisible(false);
 
@@ -1296,6 +1344,16 @@ void CQxFrame::buildMenus()
     QAction* layout = windows->addAction(QStringLiteral("Default layout..."), this, &CQxFrame::OnDefaultLayout);
     layout->setObjectName(QStringLiteral("cmd33288"));
     m_logOnlyActions.push_back(windows->menuAction());
+    QMenu* logOptions = m_optionsMenu->addMenu(QStringLiteral("Log"));
+    logOptions->addSeparator();
+    RegisterCommand(33432, [this] {
+        if (m_logOpen)
+            EditLogNameFormats(LOG_getHeader());
+    });
+    QAction* nameFormats = logOptions->addAction(QStringLiteral("New contest files properties..."), this,
+                                                 [this] { OnCommand(33432); });
+    nameFormats->setObjectName(QStringLiteral("cmd33432"));
+    m_logOnlyActions.push_back(logOptions->menuAction());
     // Without a log the data files offer only the country files.
     QMenu* dataFiles = m_optionsMenu->addMenu(QStringLiteral("Data files"));
     QAction* country = dataFiles->addAction(QStringLiteral("Country files..."), this,
@@ -1345,8 +1403,17 @@ void CQxFrame::UpdateWindowsMenu()
 
 void CQxFrame::buildFileMenu(QMenu* menu)
 {
-    menu->addAction(QStringLiteral("&Open..."), this, &CQxFrame::onFileOpen);
-    menu->addAction(QStringLiteral("&Close"), this, [this] { CloseLog(); });
+    RegisterCommand(57600, [this] { OnFileNew(); });
+    RegisterCommand(57601, [this] { onFileOpen(); });
+    RegisterCommand(57602, [this] { CloseLog(); });
+    auto command = [this, menu](const char* text, int id) {
+        QAction* a = menu->addAction(QString::fromLatin1(text), this, [this, id] { OnCommand(id); });
+        a->setObjectName(QString::number(id));
+        return a;
+    };
+    command("&New...", 57600);
+    command("&Open...", 57601);
+    command("&Close", 57602);
     menu->addSeparator();
     QAction* createLogFiles = menu->addAction(QStringLiteral("Create log files..."), this, [this] { FRAME_createLogFiles(*this); });
     createLogFiles->setObjectName(QStringLiteral("32828"));

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+struct tagLOG_HEADER;
 struct tagQSO_v4;
 class CEtherNetwork;
 class QAction;
@@ -73,6 +74,16 @@ public:
     void ReleaseLogMutex();
     void UpdateTitle();
     void OnClearLogNow();
+    // File > New: the contest set-up of a new header, its file name and folder, then the
+    // new log is created and opened.
+    void OnFileNew();
+    // The default folder and naming patterns of new contest files, shown for the header.
+    void EditLogNameFormats(const tagLOG_HEADER* header);
+
+    // The one road of every command id: menus, "command NNNNN" hot keys and posted
+    // WM_COMMAND ids. False when no command of that id is built.
+    bool OnCommand(int id);
+    void RegisterCommand(int id, std::function<void()> handler);
     bool IsLogOpen() const { return m_logOpen; }
     void SetLastLog(const std::string& path);
     const std::string& GetLastLogPath() const { return m_lastLogPath; }
@@ -258,7 +269,7 @@ private:
 
     CKeyRouter m_router;
     std::vector<std::string> m_hotKeyActions;
-    std::map<int, int> m_commandWindows; // Windows-menu command id -> window index
+    std::map<int, std::function<void()>> m_commands; // command id -> what it does
     QMenu* m_fileMenu = nullptr;
     QMenu* m_recentMenu = nullptr;
     QMenu* m_windowsMenu = nullptr;

@@ -1,0 +1,258 @@
+// File > New: the new log's contest set-up, the proposed file name and folder from the
+// naming settings, the refusals of the new-file dialog and the properties dialog, and the
+// log created and opened where the user said. The program starts as main() starts it.
+#include "app/app_settings.h"
+#include "foundation/drive_list.h"
+#include "foundation/key_codes.h"
+#include "log/log_file.h"
+#include "log/log_header.h"
+#include "log/ui/new_contest_file_dlg.h"
+#include "rules/config/contest_settings_form.h"
+#include "rules/contest_ids.h"
+#include "rules/ui/contest_settings_dlg.h"
+#include "test_support.h"
+#include "ui_start.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+template <typename F>
+bool waitFor(F done, int ms = 5000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+template <typename T, typename F>
+void onModal(F action)
+{
+    QTimer::singleShot(50, [action] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "no modal dialog of the expected kind";
+            if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                other->reject();
+            return;
+        }
+        action(dialog);
+    });
+}
+
+void fillCqww(CContestSettingsDlg* d)
+{
+    qobject_cast<QLineEdit*>(d->Control(IDC_CS_CALLSIGN))->setText("F5XYZ");
+    auto* contests = qobject_cast<QComboBox*>(d->Control(IDC_CS_CONTEST));
+    contests->setCurrentIndex(contests->findData(QX_CONTEST_CQWW_DX));
+    emit contests->activated(contests->currentIndex());
+    qobject_cast<QLineEdit*>(d->Control(IDC_CS_EXCHANGE))->setText("14");
+}
+
+struct NewContestFile : ::testing::Test {
+    qxtest::TempDir dir;
+    qxtest::MessageBoxRecorder boxes;
+    std::string root = dir.path() + "root/";
+    std::unique_ptr<qxui::CQxFrame> frame;
+
+    void SetUp() override
+    {
+        setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+        qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
+                          qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
+        qxtest::writeFile(qxtest::dataFolder(root, "cfg/") + "qx.ini",
+                          "[Files]\nLogDefaultDirectory=" + dir.path() + "contests\n");
+        frame = qxtest::startQx(root);
+        ASSERT_TRUE(frame);
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    static tagLOG_HEADER cqwwHeader()
+    {
+        tagLOG_HEADER h;
+        LOG_initHeader(&h);
+        std::strcpy(h.szMyCall, "F5XYZ/P");
+        std::strcpy(h.szStationName, "STN1");
+        h.nContestId = QX_CONTEST_CQWW_DX;
+        h.nModeCategoryId = 0;
+        return h;
+    }
+};
+
+} // namespace
+
+TEST_F(NewContestFile, NewCreatesTheLogInTheProposedFolderAndOpensIt)
+{
+    std::string proposedName, proposedLocation;
+    onModal<CContestSettingsDlg>([&](CContestSettingsDlg* d) {
+        fillCqww(d);
+        onModal<CNewContestFileDlg>([&](CNewContestFileDlg* n) {
+            proposedName = n->Edit(CNewContestFileDlg::IDC_FILE_NAME)->text().toStdString();
+            proposedLocation = n->Edit(CNewContestFileDlg::IDC_LOCATION)->text().toStdString();
+            n->Edit(CNewContestFileDlg::IDC_FILE_NAME)->setText("my-cqww"); // ".qx4" is added
+            n->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    frame->RouteKey(KEY_VIRTUAL + 'N', KEYMOD_CTRL); // Ctrl+N without a log: File > New
+    ASSERT_TRUE(waitFor([this] { return frame->IsLogOpen(); }))
+        << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
+
+    const std::string year = std::to_string(1900 + [] {
+        const std::time_t now = std::time(nullptr);
+        std::tm utc{};
+        gmtime_r(&now, &utc);
+        return utc.tm_year;
+    }());
+    EXPECT_EQ(proposedName, "CQ-WW-CW_" + year + "_STN1@F5XYZ.qx4");
+    EXPECT_EQ(proposedLocation, dir.path() + "contests/CQ-WW-CW_" + year + "@F5XYZ");
+    const std::string path = proposedLocation + "/my-cqww.qx4";
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_EQ(frame->GetLastLogPath(), path);
+    EXPECT_EQ(std::string(LOG_getHeader()->szMyCall), "F5XYZ");
+    EXPECT_EQ(LOG_getHeader()->nContestId, QX_CONTEST_CQWW_DX);
+}
+
+TEST_F(NewContestFile, CancellingTheSetUpCreatesNothing)
+{
+    onModal<CContestSettingsDlg>([](CContestSettingsDlg* d) { d->reject(); });
+    frame->OnCommand(57600);
+    EXPECT_FALSE(frame->IsLogOpen());
+    EXPECT_FALSE(fs::exists(dir.path() + "contests"));
+}
+
+TEST_F(NewContestFile, TheNewFileDialogRefusesWhatCannotBeALog)
+{
+    fs::create_directories(dir.path() + "here");
+    qxtest::writeFile(dir.path() + "here/taken.qx4", "");
+    CNewContestFileDlg dialog;
+    dialog.m_fileName = "x.qx4";
+    dialog.m_location = dir.path() + "here";
+    dialog.show();
+    QLineEdit* name = dialog.Edit(CNewContestFileDlg::IDC_FILE_NAME);
+    QLineEdit* location = dialog.Edit(CNewContestFileDlg::IDC_LOCATION);
+    EXPECT_EQ(name->text(), "x.qx4");
+
+    struct Case {
+        const char *name, *location;
+        int answer;
+        const char* box; // null: no box
+        bool accepted;
+    };
+    const std::string here = dir.path() + "here";
+    const Case cases[] = {
+        {"a:b", here.c_str(), 0, "Invalid file name. You can't use the characters \"*/:<>?\\|\"", false},
+        {"ok.qx4", "ab", 0, nullptr, false},
+        {"taken.qx4", here.c_str(), 0, "A Contest File already exists with that name.", false},
+        {"taken", here.c_str(), 0, nullptr, true}, // the name is checked as typed
+        {"net.qx4", "//server/logs", platform::IDNO, "Do you really want to use a network drive ?", false},
+        {"net.qx4", "//server/logs", platform::IDYES, "Do you really want to use a network drive ?", true},
+    };
+    for (const Case& c : cases) {
+        boxes.boxes.clear();
+        if (c.answer)
+            boxes.answers.push_back(c.answer);
+        dialog.show();
+        dialog.setResult(0);
+        name->setText(QString::fromLatin1(c.name));
+        location->setText(QString::fromStdString(c.location));
+        dialog.accept();
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.name << " in " << c.location;
+        if (c.box) {
+            ASSERT_EQ(boxes.boxes.size(), 1u) << c.name;
+            EXPECT_NE(boxes.boxes[0].text.find(c.box), std::string::npos) << boxes.boxes[0].text;
+        } else {
+            EXPECT_TRUE(boxes.boxes.empty()) << c.name << ": " << boxes.boxes[0].text;
+        }
+    }
+}
+
+TEST_F(NewContestFile, TheNetworkQuestionFollowsTheDriveOfTheLocation)
+{
+    const DriveProvider previous = DRIVES_setProvider([this] {
+        return std::vector<tagDRIVE>{{"/", DRIVE_FIXED}, {dir.path() + "share", DRIVE_REMOTE}};
+    });
+    fs::create_directories(dir.path() + "share");
+    CNewContestFileDlg dialog;
+    dialog.m_fileName = "a.qx4";
+    dialog.m_location = dir.path() + "share/not-yet";
+    dialog.show();
+    boxes.answers.push_back(platform::IDNO);
+    dialog.accept();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].flags, platform::MB_YESNO | platform::MB_ICONWARNING | platform::MB_DEFBUTTON2);
+    DRIVES_setProvider(previous);
+}
+
+TEST_F(NewContestFile, ThePropertiesDialogShowsSamplesAndRefusesABadFilePattern)
+{
+    const tagLOG_HEADER header = cqwwHeader();
+    CEditDefaultDirectoryForNewContestFilesDlg dialog(&header);
+    dialog.m_defaultFolder = dir.path();
+    dialog.m_filePattern = "%L";
+    dialog.m_folderPattern = "%l";
+    dialog.show();
+    using D = CEditDefaultDirectoryForNewContestFilesDlg;
+    EXPECT_EQ(dialog.Edit(D::IDC_FILE_SAMPLE)->text(), "F5XYZ_P.qx4");
+    EXPECT_EQ(dialog.Edit(D::IDC_FOLDER_SAMPLE)->text(), "F5XYZ-P");
+
+    QTest::keyClicks(dialog.Edit(D::IDC_FILE_PATTERN), "-%S");
+    EXPECT_EQ(dialog.Edit(D::IDC_FILE_SAMPLE)->text(), "F5XYZ_P-STN1.qx4") << "the sample follows the typing";
+    dialog.Button(D::IDC_FOLDER_DEFAULT)->click();
+    EXPECT_EQ(dialog.Edit(D::IDC_FOLDER_PATTERN)->text(), "%C-%M_%Y@%L");
+    EXPECT_EQ(dialog.Edit(D::IDC_FOLDER_SAMPLE)->text().left(9), "CQ-WW-CW_");
+
+    dialog.Edit(D::IDC_FILE_PATTERN)->setText("%C/%L");
+    dialog.accept();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].flags, platform::MB_OK | platform::MB_ICONERROR);
+    EXPECT_EQ(dialog.focusWidget(), dialog.Edit(D::IDC_FILE_PATTERN));
+    EXPECT_EQ(dialog.Edit(D::IDC_FILE_PATTERN)->selectedText(), "%C/%L");
+
+    dialog.Edit(D::IDC_FILE_PATTERN)->setText("%C");
+    dialog.Edit(D::IDC_FOLDER_PATTERN)->setText("%Y/%C");
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted) << "a sub-folder pattern may hold folders";
+    EXPECT_EQ(dialog.m_folderPattern, "%Y/%C");
+}
+
+TEST_F(NewContestFile, AdvancedEditsTheSettingsAndTheNamesAreProposedAgain)
+{
+    const tagLOG_HEADER header = cqwwHeader();
+    std::string second;
+    onModal<CNewContestFileDlg>([&](CNewContestFileDlg* n) {
+        onModal<CEditDefaultDirectoryForNewContestFilesDlg>([&](CEditDefaultDirectoryForNewContestFilesDlg* p) {
+            p->Edit(CEditDefaultDirectoryForNewContestFilesDlg::IDC_FILE_PATTERN)->setText("%l");
+            onModal<CNewContestFileDlg>([&](CNewContestFileDlg* again) {
+                second = again->Edit(CNewContestFileDlg::IDC_FILE_NAME)->text().toStdString();
+                again->reject();
+            });
+            p->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        n->Button(CNewContestFileDlg::IDC_ADVANCED)->click();
+    });
+    std::string path;
+    EXPECT_FALSE(NEWLOG_chooseFile(frame.get(), header, path));
+    EXPECT_EQ(second, "F5XYZ-P.qx4");
+    EXPECT_EQ(APP_readSetting("Files", "LogNameFormat", ""), "%l");
+}
