@@ -2,6 +2,7 @@
 
 #include "app/app_settings.h"
 #include "app/ui/qt_platform.h"
+#include "foundation/windows/dir_tree_ctrl.h"
 #include "log/log_file.h"
 #include "log/log_header.h"
 #include "output/output_fields.h"
@@ -13,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,9 +118,9 @@ CLogOutputConfigurationDlg::CLogOutputConfigurationDlg(std::vector<int>* exclude
         }
     });
     connect(browse, &QPushButton::clicked, this, [this] {
-        const QString folder = QFileDialog::getExistingDirectory(this, QString(), m_location->text());
-        if (!folder.isEmpty())
-            m_location->setText(folder);
+        std::string folder = m_location->text().toLocal8Bit().toStdString();
+        if (DIRTREE_chooseFolder(this, folder))
+            m_location->setText(QString::fromLocal8Bit(folder.c_str()));
     });
     connect(submit, &QCheckBox::clicked, this, &CLogOutputConfigurationDlg::enableControls);
 }
