@@ -185,6 +185,22 @@ const StringEntry kStrings[] = {
             "their canton, for example BE."},
     {59329, "Send the report and your four-character locator, for example KO85.\nRussian stations also send "
             "their oblast, for example MO."},
+    {59400, "French stations (France and the overseas departments and territories) send their department, for "
+            "example 75, 2A or FM.\nOther stations send a serial number: enter 001."},
+    {59401, "Swiss stations send their canton (two letters), for example BE.\nOther stations send a serial "
+            "number: enter 001."},
+    {59402, "Belgian stations send their UBA section (three letters, for example ATH), logged in the "
+            "information field.\nOther stations send a serial number: enter 001."},
+    {59403, "Spanish stations send their province, for example M, B or GC (SMR for the society's stations)."
+            "\nOther stations send a serial number: enter 001."},
+    {59404, "Dutch stations send their province (two letters), for example NH.\nOther stations send a serial "
+            "number: enter 001."},
+    {59405, "A serial number is sent after the report (001, 002 ...): enter 001.\nPortable stations sign "
+            "/P, /M, /MM or /AM after their call."},
+    {59406, "Send your four-character locator square, for example JN18."},
+    {59407, "Send the two-digit year of your first QSO with the station the memorial honours, for example 95."},
+    {59408, "A serial number is sent after the report (001, 002 ...): enter 001."},
+    {59409, "Send your ITU zone (1 to 90), for example 27."},
 };
 struct LanguageState {
     int code = LANG_ENGLISH;

@@ -13,6 +13,8 @@
 #include "refdata/country_file.h"
 #include "refdata/country_resolver.h"
 #include "refdata/iota_tables.h"
+#include "rules/config/config_dialog_hooks.h"
+#include "rules/config/contest_settings_form.h"
 #include "rules/contest_ids.h"
 #include "rules/points_tally.h"
 #include "rules/rules_access.h"
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -291,12 +294,11 @@ void MAKELOG_writeCabrilloHeader(COutputFile* file, const tagCABRILLO_OPTIONS* o
             contestName += f;
     }
 
-    std::string workingConditions;
-    if (contest == QX_CONTEST_REF_HF || contest == QX_CONTEST_REF_160) {
-        const auto& prompts = MAKELOG_getPrompts();
-        if (prompts.workingConditions)
-            prompts.workingConditions(workingConditions);
-    }
+    // The REF sponsor wants the station described: the working-conditions dialog is shown
+    // and each line of its text becomes a "RIG:" line.
+    std::vector<std::string> workingConditions;
+    if (contest == QX_CONTEST_REF_HF || contest == QX_CONTEST_REF_160)
+        workingConditions = CONTESTCFG_splitWorkingConditions(CONTESTCFG_askWorkingConditions());
 
     std::string offTime;
     const std::string location = locationLine(h, contest, version, offTime);
@@ -416,14 +418,8 @@ void MAKELOG_writeCabrilloHeader(COutputFile* file, const tagCABRILLO_OPTIONS* o
     }
     MAKELOG_writeCabrilloWrapped(file, "SOAPBOX:", h->szSoapbox);
 
-    size_t start = 0;
-    for (size_t at = workingConditions.find('\n'); at != std::string::npos; at = workingConditions.find('\n', start)) {
-        const std::string line = workingConditions.substr(start, at - start);
-        MAKELOG_writeCabrilloWrapped(file, "RIG:", line.empty() ? line : line.substr(0, line.size() - 1));
-        start = at + 1;
-    }
-    if (start < workingConditions.size())
-        MAKELOG_writeCabrilloWrapped(file, "RIG:", workingConditions.substr(start));
+    for (const std::string& line : workingConditions)
+        MAKELOG_writeCabrilloWrapped(file, "RIG:", line);
 
     if (contest == QX_CONTEST_ARRL_FD) {
         MAKELOG_writeCabrilloWrapped(file, "REMARK:",

@@ -1,7 +1,6 @@
 // The questions the log writers ask the user while they write (a section, a DOK, a club,
-// the working conditions, the off times). The UI installs the dialogs behind them; with
-// none installed every question is answered as if cancelled, which each writer handles
-// as its Cancel case.
+// the off times). The UI installs the dialogs behind them; with none installed every
+// question is answered as if cancelled, which each writer handles as its Cancel case.
 #pragma once
 #include <functional>
 #include <string>
@@ -9,8 +8,6 @@
 struct tagOUTPUT_PROMPTS {
     // One-line prompt: title, prompt text, value in and out; true on OK.
     std::function<bool(const std::string& title, const std::string& prompt, std::string& value)> askText;
-    // The working-conditions dialog: the multi-line text (lines end in CR LF); true on OK.
-    std::function<bool(std::string& text)> workingConditions;
     // The off-time dialog: the finished "OFFTIME:" lines; true on OK.
     std::function<bool(std::string& offTimeText)> breakTimes;
 };

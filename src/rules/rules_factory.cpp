@@ -17,6 +17,7 @@
 #include "rules/rules.h"
 #include "rules/rules_access.h"
 #include "rules/vhf/rules_vhf.h"
+#include "rules/west_eu/rules_west_eu.h"
 
 #include <cstdio>
 #include <memory>
@@ -29,6 +30,13 @@ template <class T>
 std::unique_ptr<CRules> make()
 {
     return std::make_unique<T>();
+}
+
+// A rule set that serves several contest ids and is told which one.
+template <class T, int Id>
+std::unique_ptr<CRules> makeFor()
+{
+    return std::make_unique<T>(Id);
 }
 
 struct Entry {
@@ -51,7 +59,7 @@ const Entry kFactory[] = {
     {QX_CONTEST_THF_EU_GRIDSQUARE_50_70, make<CRulesVhfEuGridsquare5070>},
     {QX_CONTEST_THF_EU_GRIDSQUARE_NO_DIST, make<CRulesVhfEuGridsquareNoDist>},
     {QX_CONTEST_THF_EU_GRIDSQUARE_NO_DIST_50_70, make<CRulesVhfEuGridsquareNoDist5070>},
-    {QX_CONTEST_REF_HF, nullptr},
+    {QX_CONTEST_REF_HF, make<CRulesRefHf>},
     {QX_CONTEST_ARRL_DX, make<CRulesArrlDx>},
     {QX_CONTEST_ARRL_10, make<CRulesArrl10>},
     {QX_CONTEST_ARRL_160, make<CRulesArrl160>},
@@ -62,7 +70,7 @@ const Entry kFactory[] = {
     {QX_CONTEST_ARRL_VHF_JAN, make<CRulesArrlVhfJan>},
     {QX_CONTEST_ARRL_VHF_JUN, make<CRulesArrlVhfJun>},
     {QX_CONTEST_ARRL_VHF_SEP, make<CRulesArrlVhfSep>},
-    {QX_CONTEST_REF_160, nullptr},
+    {QX_CONTEST_REF_160, make<CRulesRef160>},
     {QX_CONTEST_CQWW_DX, make<CRulesCqwwDx>},
     {QX_CONTEST_CQWW_WPX, make<CRulesCqwwWpx>},
     {QX_CONTEST_CQWW_160, make<CRulesCqww160>},
@@ -87,7 +95,7 @@ const Entry kFactory[] = {
     {QX_CONTEST_ARI_SEZIONI, nullptr},
     {QX_CONTEST_ARI_40_80, nullptr},
     {QX_CONTEST_BALTIC, nullptr},
-    {QX_CONTEST_KING_OF_SPAIN, nullptr},
+    {QX_CONTEST_KING_OF_SPAIN, make<CRulesKingOfSpain>},
     {QX_CONTEST_IOTA, make<CRulesIota>},
     {QX_CONTEST_RSGB_160, nullptr},
     {QX_CONTEST_RSGB_80_CC, nullptr},
@@ -106,7 +114,7 @@ const Entry kFactory[] = {
     {QX_CONTEST_EU_HF, nullptr},
     {QX_CONTEST_SCC, nullptr},
     {QX_CONTEST_OCDXC, make<CRulesOcDx>},
-    {QX_CONTEST_TOECC, nullptr},
+    {QX_CONTEST_TOECC, make<CRulesToec>},
     {QX_CONTEST_SAC, nullptr},
     {QX_CONTEST_NRAU_BALTIC, nullptr},
     {QX_CONTEST_NAC, make<CRulesNac>},
@@ -124,37 +132,37 @@ const Entry kFactory[] = {
     {QX_CONTEST_LOTW, make<CRulesLotw>},
     {QX_CONTEST_AP_SPRINT, make<CRulesApSprint>},
     {QX_CONTEST_JARTS, make<CRulesJarts>},
-    {QX_CONTEST_MARCONI_HF, nullptr},
+    {QX_CONTEST_MARCONI_HF, make<CRulesMarconiHf>},
     {QX_CONTEST_OK1WC_MEMORIAL, nullptr},
     {QX_CONTEST_EU_DX, nullptr},
     {QX_CONTEST_CQMM_DX, make<CRulesCqmm>},
     {QX_CONTEST_YOTA, make<CRulesYota>},
     {QX_CONTEST_SA_10, make<CRulesSa10>},
     {QX_CONTEST_IG_RY, nullptr},
-    {QX_CONTEST_MRAI, nullptr},
+    {QX_CONTEST_MRAI, make<CRulesMrai>},
     {QX_CONTEST_LZDX, nullptr},
     {QX_CONTEST_CROATIAN_CW, nullptr},
     {QX_CONTEST_CROATIAN_DX, nullptr},
-    {QX_CONTEST_UBADX, nullptr},
-    {QX_CONTEST_UBA_SPRING_80M, nullptr},
-    {QX_CONTEST_UBA_SPRING_6M, nullptr},
-    {QX_CONTEST_UBA_SPRING_2M, nullptr},
-    {QX_CONTEST_ON_80M, nullptr},
-    {QX_CONTEST_ON_6M, nullptr},
-    {QX_CONTEST_ON_2M, nullptr},
+    {QX_CONTEST_UBADX, make<CRulesUbaDx>},
+    {QX_CONTEST_UBA_SPRING_80M, makeFor<CRulesUbaSpring80m, QX_CONTEST_UBA_SPRING_80M>},
+    {QX_CONTEST_UBA_SPRING_6M, makeFor<CRulesUbaSpring6m, QX_CONTEST_UBA_SPRING_6M>},
+    {QX_CONTEST_UBA_SPRING_2M, makeFor<CRulesUbaSpring2m, QX_CONTEST_UBA_SPRING_2M>},
+    {QX_CONTEST_ON_80M, makeFor<CRulesUbaSpring80m, QX_CONTEST_ON_80M>},
+    {QX_CONTEST_ON_6M, makeFor<CRulesUbaSpring6m, QX_CONTEST_ON_6M>},
+    {QX_CONTEST_ON_2M, makeFor<CRulesUbaSpring2m, QX_CONTEST_ON_2M>},
     {QX_CONTEST_RAC_DAY, make<CRulesRacDay>},
     {QX_CONTEST_RAC_WINTER, make<CRulesRacWinter>},
-    {QX_CONTEST_PACC, nullptr},
-    {QX_CONTEST_HELVETIA, nullptr},
+    {QX_CONTEST_PACC, make<CRulesPacc>},
+    {QX_CONTEST_HELVETIA, make<CRulesHelvetia>},
     {QX_CONTEST_HELVETIA_VHF, make<CRulesHelvetiaVhf>},
-    {QX_CONTEST_IARU_FD_R1_GENERIC, nullptr},
-    {QX_CONTEST_IARU_FD_R1_DARC, nullptr},
-    {QX_CONTEST_IARU_FD_R1_RSGB, nullptr},
+    {QX_CONTEST_IARU_FD_R1_GENERIC, make<CRulesIaruFdR1>},
+    {QX_CONTEST_IARU_FD_R1_DARC, make<CRulesIaruFdR1Darc>},
+    {QX_CONTEST_IARU_FD_R1_RSGB, make<CRulesIaruFdR1Rsgb>},
     {QX_CONTEST_UFT_HF, nullptr},
     {QX_CONTEST_AGCW_HNY, nullptr},
     {QX_CONTEST_AGCW_DTC, nullptr},
     {QX_CONTEST_HA_DX, nullptr},
-    {QX_CONTEST_SMMC, nullptr},
+    {QX_CONTEST_SMMC, make<CRulesSamuelMorseMemorial>},
     {QX_CONTEST_NAQP, make<CRulesNaqp>},
     {QX_CONTEST_NA_SPRINT, make<CRulesNaSprint>},
     {QX_CONTEST_NCCC_SPRINT, make<CRulesNcccSprint>},

@@ -19,6 +19,7 @@
 #include "output/ui/output_prompt_dialogs.h"
 #include "output/ui/ref_break_time_dlg.h"
 #include "platform/post_queue.h"
+#include "rules/ui/contest_settings_dlg.h"
 #include "test_support.h"
 #include "ui_start.h"
 
@@ -254,6 +255,37 @@ TEST_F(LogOutput, TheStatePromptOfTheCabrilloHeaderIsAsked)
         const std::string cabrillo = written(".log");
         EXPECT_NE(cabrillo.find(c.line), std::string::npos) << cabrillo;
         EXPECT_NE(cabrillo.find("END-OF-LOG:"), std::string::npos);
+    }
+}
+
+// A REF log's Cabrillo header asks for the working conditions; each line typed into the
+// dialog becomes a "RIG:" line, and a cancelled dialog gives none.
+TEST_F(LogOutput, TheRefWorkingConditionsBecomeRigLines)
+{
+    Station s;
+    s.contest = 100; // REF HF
+    s.sent = "75";
+    open(s, {{"F6ABC", 5, 0, 140255, "59975", 0}, {"DL1AB", 5, 0, 140300, "599001", 3}}, "REF.QX4");
+    for (const bool typed : {true, false}) {
+        onModals({[&](QDialog* d) {
+                      choose(qobject_cast<CLogOutputConfigurationDlg*>(d), {CLogOutputConfigurationDlg::IDC_CABRILLO});
+                      clickOk(d);
+                  },
+                  [&](QDialog* dialog) {
+                      auto* d = qobject_cast<CWorkingCondxDlg*>(dialog);
+                      ASSERT_NE(d, nullptr);
+                      d->Edit()->setPlainText(QStringLiteral("TS-590 100 W\nDipole"));
+                      if (typed)
+                          d->accept();
+                      else
+                          d->reject();
+                  }});
+        menuCommand("32828")->trigger();
+        settle(50);
+        const std::string cabrillo = qxtest::readFile(dir.file("REF.log"));
+        EXPECT_NE(cabrillo.find("CONTEST: REF-CW\r\n"), std::string::npos) << cabrillo;
+        EXPECT_EQ(cabrillo.find("RIG: TS-590 100 W\r\nRIG: Dipole\r\n") != std::string::npos, typed) << cabrillo;
+        EXPECT_EQ(cabrillo.find("RIG:") != std::string::npos, typed);
     }
 }
 

@@ -4,10 +4,8 @@
 #include "foundation/windows/generic_string_dlg.h"
 #include "output/output_prompts.h"
 #include "output/ui/ref_break_time_dlg.h"
-#include "rules/ui/contest_settings_dlg.h"
 
 #include <QApplication>
-#include <QPlainTextEdit>
 
 namespace {
 
@@ -17,26 +15,6 @@ bool askText(const std::string& title, const std::string& prompt, std::string& v
     if (dialog.DoModal() != 1)
         return false;
     value = dialog.GetText();
-    return true;
-}
-
-// The header writer splits the text at CR LF.
-bool workingConditions(std::string& text)
-{
-    CWorkingCondxDlg dialog(QApplication::activeWindow());
-    std::string shown;
-    for (char c : text)
-        if (c != '\r')
-            shown += c;
-    dialog.Edit()->setPlainText(qxui::fromLocal8(shown));
-    if (dialog.DoModal() != 1)
-        return false;
-    text.clear();
-    for (char c : dialog.strText) {
-        if (c == '\n')
-            text += '\r';
-        text += c;
-    }
     return true;
 }
 
@@ -55,7 +33,6 @@ void OUTPUT_installPromptDialogs()
 {
     tagOUTPUT_PROMPTS prompts;
     prompts.askText = askText;
-    prompts.workingConditions = workingConditions;
     prompts.breakTimes = breakTimes;
     MAKELOG_setPrompts(std::move(prompts));
 }
