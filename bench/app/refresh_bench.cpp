@@ -153,7 +153,9 @@ int runStart(char* logPath)
             std::_Exit(0); // closing is not part of the start
         }
     });
-    poll.start(0);
+    // Not a zero timer: one always due would keep every pass of the event loop the open's
+    // progress window makes busy for its whole time slice, which qx itself never sees.
+    poll.start(1);
     return application.exec();
 }
 

@@ -414,6 +414,29 @@ void removeStaleTemporaries(const std::string& target)
         ::unlink(path.c_str());
 }
 
+// True when the regions hold the bytes the file already has there and its size stays:
+// such a write has nothing to make durable (a log opened and saved again unchanged). Only
+// while no journal holds old bytes: a failed write may have left its new bytes in the
+// page cache with the journal to undo them, and skipping would keep them.
+bool leavesFileAsItIs(int fd, const std::string& journalPath, const std::vector<LogRegion>& regions,
+                      int64_t oldSize, int64_t newSize)
+{
+    if (newSize != oldSize)
+        return false;
+    struct stat st {};
+    if (::stat(journalPath.c_str(), &st) == 0 && st.st_size != 0)
+        return false;
+    std::vector<char> old;
+    for (const LogRegion& r : regions) {
+        if (r.offset < 0 || r.offset + int64_t(r.size) > oldSize)
+            return false;
+        old.resize(r.size);
+        if (!readAll(fd, old.data(), r.size, r.offset) || std::memcmp(old.data(), r.data, r.size) != 0)
+            return false;
+    }
+    return true;
+}
+
 void tell(const std::string& text)
 {
     platform::messageBox(text, "Quoxtera", platform::MB_OK | platform::MB_ICONWARNING);
@@ -445,6 +468,11 @@ bool LOG_writeDurably(const std::string& path, const std::vector<LogRegion>& reg
         end = std::max(end, r.offset + int64_t(r.size));
     if (newSize < 0)
         newSize = end;
+    const std::string journalPath = LOG_journalPath(path);
+    if (leavesFileAsItIs(fd, journalPath, regions, oldSize, newSize)) {
+        ::close(fd);
+        return true;
+    }
 
     // What the write destroys: old bytes under the regions (neighbouring regions make
     // one piece), and the old tail a shorter file drops.
@@ -466,7 +494,6 @@ bool LOG_writeDurably(const std::string& path, const std::vector<LogRegion>& reg
 
     failedStep = LogWriteStep::Write;
     int jfd = -1;
-    const std::string journalPath = LOG_journalPath(path);
     if (!spans.empty()) {
         const bool existed = ::access(journalPath.c_str(), F_OK) == 0;
         jfd = ::open(journalPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

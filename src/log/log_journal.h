@@ -4,6 +4,7 @@
 // the tail moved by an insert or a delete) their old content goes to a journal beside the
 // log ("<log>-journal") and is synced first; the journal is emptied once the log is synced.
 // A journal found whole at open means the write did not finish: the old bytes go back.
+// A write that would leave the file byte for byte as it is touches and syncs nothing.
 // The file format of the log itself does not change.
 #pragma once
 #include <cstddef>

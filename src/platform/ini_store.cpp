@@ -331,7 +331,12 @@ bool writeProfileString(const char* section, const char* key, const char* value,
     }
     doc.reindex();
 
-    if (!writeFileAtomically(path, serialize(doc)))
+    // A value written again as it stands costs nothing: the start and every log opening
+    // write back settings they read, and each atomic replace is two syncs.
+    std::string text = serialize(doc);
+    if (current && text == serialize(*current))
+        return true;
+    if (!writeFileAtomically(path, text))
         return false;
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0)

@@ -2,7 +2,8 @@
 // semantics its code was written against. Section and key names compare without regard
 // to case; a value is returned without surrounding blanks and without one pair of
 // enclosing quotes; a missing file, section or key yields the caller's default; writing
-// a null value removes the key. Every write replaces the whole file atomically.
+// a null value removes the key. Every write that changes the file replaces it whole, atomically;
+// one that leaves it as it is does not touch it.
 //
 // Reads are served from a per-path cache of the parsed file, checked against the file's
 // modification time, size and inode on each call, so reading settings on a keystroke

@@ -539,8 +539,9 @@ void DTB_learnFromQso(const tagQSO_v4* qso)
         return;
     }
     // The record fields are read bounded: a record from a file may lack its NUL.
-    char bounded[32];
-    std::snprintf(bounded, sizeof bounded, "%.25s", text);
+    constexpr size_t kLearntLength = 25;
+    char bounded[kLearntLength + 1];
+    copyBounded(bounded, text, kLearntLength);
     char call[DTB_CALL_LENGTH + 1];
     copyBounded(call, qso->szLoggedCall, DTB_CALL_LENGTH);
     g_db->Learn(call, bounded);

@@ -310,7 +310,7 @@ TEST(CheckLogData, KeyAndEntryIterations)
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->nQso, 2);
     EXPECT_EQ(e->nBand, 3);
-    EXPECT_STREQ(e->szStation, "RUN");
+    EXPECT_EQ(index.StationName(e->nStation), "RUN");
     EXPECT_EQ(index.GetNextEntry()->nQso, 4);
     EXPECT_EQ(index.GetNextEntry(), nullptr);
 }
@@ -345,6 +345,7 @@ TEST(CheckLogData, AnEntryOfTheSameQsoIsReplacedNotCountedTwice)
     EXPECT_EQ(index.GetBandCountAll(3), 1);
     EXPECT_EQ(index.GetBandCount(5), 0);
     EXPECT_EQ(index.Find("EA8A", 1, 3), 0);
+    EXPECT_EQ(index.Remove("EA8A", 1, 3, "OTHERSTN", 1, 1), -1); // a station no entry has
     EXPECT_EQ(index.Remove("EA8A", 1, 3, "LONGSTATIO", 1, 1), 0);
     EXPECT_EQ(index.GetBandCountAll(3), 0);
 }

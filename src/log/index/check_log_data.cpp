@@ -1,26 +1,17 @@
 #include "log/index/check_log_data.h"
 
-#include "foundation/fixed_field.h"
-
 #include <algorithm>
 #include <cstring>
 
 namespace {
-bool sameIdentity(const tagCHECK_ENTRY& e, const char* station, uint16_t logId, uint32_t uniqueId)
+bool sameIdentity(const tagCHECK_ENTRY& e, uint32_t station, uint16_t logId, uint32_t uniqueId)
 {
-    return e.dwUniqueID == uniqueId && e.wLogId == logId && std::strncmp(e.szStation, station, 10) == 0;
+    return e.dwUniqueID == uniqueId && e.wLogId == logId && e.nStation == station;
 }
 
-tagCHECK_ENTRY makeEntry(int qso, int mode, int band, const char* station, uint16_t logId, uint32_t uniqueId)
+std::string_view checkStationText(const char* station)
 {
-    tagCHECK_ENTRY e {};
-    e.nQso = qso;
-    e.nMode = mode;
-    e.nBand = band;
-    TOOLS_copyField(e.szStation, station);
-    e.wLogId = logId;
-    e.dwUniqueID = uniqueId;
-    return e;
+    return station ? std::string_view(station, strnlen(station, 10)) : std::string_view();
 }
 
 uint64_t identityOf(const tagCHECK_ENTRY& e) { return uint64_t(e.wLogId) << 32 | e.dwUniqueID; }
@@ -94,6 +85,42 @@ bool CCheckLogData::IdentityCounts::Contains(uint64_t id) const
 }
 
 CCheckLogData::CCheckLogData() : m_map(HASH_BUCKETS), m_stats(2) {}
+
+uint32_t CCheckLogData::StationNumber(const char* station)
+{
+    const std::string_view text = checkStationText(station);
+    if (m_lastStation < m_stationNames.size() && m_stationNames[m_lastStation] == text)
+        return m_lastStation;
+    auto it = m_stationNumbers.find(text);
+    if (it == m_stationNumbers.end()) {
+        it = m_stationNumbers.emplace(std::string(text), uint32_t(m_stationNames.size())).first;
+        m_stationNames.emplace_back(text);
+    }
+    m_lastStation = it->second;
+    return m_lastStation;
+}
+
+int64_t CCheckLogData::KnownStationNumber(const char* station) const
+{
+    const std::string_view text = checkStationText(station);
+    if (m_lastStation < m_stationNames.size() && m_stationNames[m_lastStation] == text)
+        return m_lastStation;
+    const auto it = m_stationNumbers.find(text);
+    return it == m_stationNumbers.end() ? -1 : int64_t(it->second);
+}
+
+tagCHECK_ENTRY CCheckLogData::MakeEntry(int qso, int mode, int band, const char* station, uint16_t logId,
+                                        uint32_t uniqueId)
+{
+    tagCHECK_ENTRY e {};
+    e.nQso = qso;
+    e.nMode = mode;
+    e.nBand = band;
+    e.nStation = StationNumber(station);
+    e.wLogId = logId;
+    e.dwUniqueID = uniqueId;
+    return e;
+}
 
 CCheckLogData::~CCheckLogData() = default;
 
@@ -344,7 +371,7 @@ int CCheckLogData::Add(const char* key, const tagCHECK_ENTRY& entry, bool inOrde
         // twice: it is taken out, then the QSO is filed again.
         if (!keyList.hasCells || m_identities.Contains(identityOf(entry)))
             for (size_t i = 0; i < list.size(); ++i)
-                if (sameIdentity(list[i], entry.szStation, entry.wLogId, entry.dwUniqueID)) {
+                if (sameIdentity(list[i], entry.nStation, entry.wLogId, entry.dwUniqueID)) {
                     Take(it, i);
                     return Add(key, entry, inOrder);
                 }
@@ -368,13 +395,13 @@ int CCheckLogData::Insert(const char* key, int qso, int mode, int band, const ch
 {
     if (shiftFirst)
         OnQsoInserted(qso);
-    return Add(key ? key : "", makeEntry(qso, mode, band, station, logId, uniqueId), true);
+    return Add(key ? key : "", MakeEntry(qso, mode, band, station, logId, uniqueId), true);
 }
 
 int CCheckLogData::Append(const char* key, int qso, int mode, int band, const char* station, uint16_t logId,
                           uint32_t uniqueId)
 {
-    return Add(key ? key : "", makeEntry(qso, mode, band, station, logId, uniqueId), m_perBand == m_perMode);
+    return Add(key ? key : "", MakeEntry(qso, mode, band, station, logId, uniqueId), m_perBand == m_perMode);
 }
 
 int CCheckLogData::Remove(const char* key, int, int, const char* station, uint16_t logId, uint32_t uniqueId)
@@ -382,9 +409,12 @@ int CCheckLogData::Remove(const char* key, int, int, const char* station, uint16
     auto it = Lookup(key);
     if (it == m_map.end() || (it->second.hasCells && !m_identities.Contains(uint64_t(logId) << 32 | uniqueId)))
         return -1;
+    const int64_t number = KnownStationNumber(station);
+    if (number < 0)
+        return -1;
     EntryList& list = it->second.entries;
     for (size_t i = 0; i < list.size(); ++i) {
-        if (sameIdentity(list[i], station ? station : "", logId, uniqueId)) {
+        if (sameIdentity(list[i], uint32_t(number), logId, uniqueId)) {
             const int qso = list[i].nQso;
             Take(it, i);
             return qso;

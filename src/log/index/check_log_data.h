@@ -17,10 +17,13 @@ struct tagCHECK_ENTRY {
     int32_t nQso;
     int32_t nMode;      // mode index, or a locator-square number for locator-keyed sheets
     int32_t nBand;
-    char szStation[11];
-    uint16_t wLogId;
+    // The QSO's station name (at most 10 characters) as its number in the owning index: a
+    // station has a handful of names, and a log load files one entry per QSO and key.
+    uint32_t nStation;
     uint32_t dwUniqueID;
+    uint16_t wLogId;
 };
+static_assert(sizeof(tagCHECK_ENTRY) == 24);
 
 class CCheckLogData {
 public:
@@ -74,6 +77,8 @@ public:
                        uint32_t uniqueId, int shiftFirst);
 
     void ShiftIndexes(int from, int delta);
+    // The station name an entry's nStation stands for.
+    const std::string& StationName(uint32_t number) const { return m_stationNames[number]; }
     // Number of keys (for tests and the windows that show a total).
     int GetKeyCount() const { return int(m_map.size()); }
 
@@ -125,6 +130,11 @@ private:
     static constexpr size_t CELL_THRESHOLD = 12;
 
     bool Matches(const tagCHECK_ENTRY& e, int mode, int band) const;
+    // The number of a station name (its first 10 characters), given one when new; Known
+    // gives -1 for a name no entry ever had.
+    uint32_t StationNumber(const char* station);
+    int64_t KnownStationNumber(const char* station) const;
+    tagCHECK_ENTRY MakeEntry(int qso, int mode, int band, const char* station, uint16_t logId, uint32_t uniqueId);
     int CounterMode(int mode) const { return m_mergeModes ? 0 : mode; }
     void Bump(int* counters, int size, int index, int delta);
     void BumpBandMode(int* counters, int band, int mode, int delta);
@@ -156,6 +166,9 @@ private:
     int m_perBand = 1;
     Map m_map;
     IdentityCounts m_identities;
+    std::vector<std::string> m_stationNames;
+    std::unordered_map<std::string, uint32_t, KeyHash, std::equal_to<>> m_stationNumbers;
+    uint32_t m_lastStation = 0; // the number last asked for, valid while m_stationNames holds it
     CStatsData m_stats;
 };
 

@@ -16,17 +16,21 @@ public:
         m_window->BeginModal(title);
         m_window->SetRange(0, upper, 1);
         m_window->SetText(text);
+        m_steps = 0;
     }
     bool Step() override
     {
         if (!m_window)
             return true;
-        m_window->Step();
+        ++m_steps;
         // A load steps every few dozen records; running the event loop on each would cost
-        // more than reading the log. A few times a second keeps the bar moving and Esc heard.
+        // more than reading the log, and so would the bar's own repaint, which it does at
+        // once whenever its percentage changes. A few times a second keeps the bar moving
+        // and Esc heard.
         const auto now = std::chrono::steady_clock::now();
         if (now - m_lastPump >= kPumpInterval) {
             m_lastPump = now;
+            m_window->SetPos(m_steps);
             m_window->PumpMessages(true);
         }
         return !m_window->Cancelled();
@@ -37,6 +41,7 @@ private:
     static constexpr std::chrono::milliseconds kPumpInterval {100};
     std::unique_ptr<CProgressWnd> m_window;
     std::chrono::steady_clock::time_point m_lastPump {};
+    int m_steps = 0;
 };
 
 } // namespace
