@@ -125,8 +125,8 @@ TEST_F(ContestSettingsForm, EveryBuiltContestExplainsItsExchange)
     // LoTW, CQ 160 m and the Texas QSO party; IOTA, All Asian, JIDX, KCJ, KCJ Topband, JARTS,
     // YOTA, Oceania DX, the Asia Pacific Sprint, WAPC, LABRE DX, CVA DX and CQIR; the 17
     // locator contests whose exchange is shown (IARU, REF, European V/UHF, NAC, Baltic Open,
-    // Helvetia VHF, Russian 160).
-    EXPECT_EQ(explained, 53);
+    // Helvetia VHF, Russian 160); the 17 Italian, German, British and Irish contests.
+    EXPECT_EQ(explained, 70);
     // The zone contests say which zone, the serial-number contests what to enter.
     struct Case {
         int contest;
