@@ -24,7 +24,7 @@ const char* const kAriProvinces[] = {
     ":I0", "FR", "LT", "PG", "RI", "RM", "TR", "VT", "\n", ":IT9", "AG", "CL", "CT", "EN", "ME", "PA", "RG", "SR", "TP", "\n",
     ":IS0", "CA", "NU", "OR", "SS", "SU", ""};
 
-bool allDigits(const char* word)
+bool isAriSerialWord(const char* word)
 {
     if (!word || !word[0])
         return false;
@@ -103,7 +103,7 @@ int CRulesAri::ClassifyExchangeWord(const char* word)
     std::strncpy(text, word ? word : "", sizeof text - 1);
     if (FindExchangeMultiplier(text))
         return 3;
-    return allDigits(word) ? 3 : 0;
+    return isAriSerialWord(word) ? 3 : 0;
 }
 
 int CRulesAri::IsQsoValid(const tagQSO_v4* qso)
