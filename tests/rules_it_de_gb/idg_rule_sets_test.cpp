@@ -298,6 +298,24 @@ TEST_F(IdgLog, WagFilesEveryRealDokAsItsDistrictLetter)
     EXPECT_EQ(score(), 3 * valid * int(letters.size()));
 }
 
+// Commonwealth: a headquarters station the exchange database knows is valid inside the own
+// call area without sending HQ again, 5 points there; another station there is not valid.
+TEST_F(IdgLog, CommonwealthHeadquartersFromTheExchangeDatabase)
+{
+    std::string record(26, '\0');
+    record.replace(0, 5, "G4HQR");
+    record.replace(14, 2, "HQ");
+    qxtest::writeFile(QxApp().GetDatabasePath() + "RSGB_CMW.DTB", record);
+    openPatched(station("G3XYZ", "001", QX_CONTEST_RSGB_CMW, 0),
+                {{"G4HQR", B20, CW, 140250, "599001", 0}, {"G4DEF", B20, CW, 140300, "599002", 2},
+                 {"VE1ABC", B20, CW, 140350, "599003", 4}},
+                {});
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
+    EXPECT_EQ(points(), (std::vector<int> {5, 0, 10}));
+    // 15 points; bonus 20 m: VE1 1 (G4HQR sent no HQ, so no headquarters count) x 20: 35.
+    EXPECT_EQ(score(), 35);
+}
+
 TEST(WagLogCheck, TheTemplateCompilesWithTheProgramsPatterns)
 {
     const WagLcrTemplate& t = WAG_logCheck();
