@@ -174,6 +174,27 @@ const StringEntry kStrings[] = {
             "field.\nOther stations send a serial number: enter 001."},
     {59360, "Brazilian stations send their state (two letters), for example SP.\nOther stations send their "
             "continent, for example EU."},
+    {59380, "Italian stations send their province (two letters), for example MI.\nOther stations send a "
+            "serial number: enter 001."},
+    {59381, "Italian stations send their ARI section as the section list writes it, for example MI."},
+    {59382, "Italian stations send their province (two letters), for example RM."},
+    {59383, "German stations send their DOK, for example F12.\nOther stations send a serial number: enter 001."},
+    {59384, "German stations send their DOK (for example F12), or NM without one.\nOther stations send a serial "
+            "number: enter 001."},
+    {59385, "Send a serial number: enter 001; German stations also send their DOK, logged in the information "
+            "field.\nA German station taking part as a DX station enters DX."},
+    {59386, "Send a serial number: enter 001; stations of the H, S and W districts also send their DOK, logged "
+            "in the information field."},
+    {59387, "Send a serial number; AGCW members also send their member number, logged in the information "
+            "field.\nEnter your member number, or DX when you are not a member."},
+    {59388, "German stations send their district (the letters of the car registration), for example HH.\n"
+            "Other stations send DX."},
+    {59389, "UK stations send the report, a serial number and their district code, for example SK.\nOther "
+            "stations send the report and a serial number: enter 001."},
+    {59390, "Send the report and a serial number: enter 001."},
+    {59391, "Send the report and a serial number: enter 001; headquarters stations send HQ."},
+    {59392, "UK and Irish stations send the report, a serial number and their district code, for example SK "
+            "or DU.\nOther stations send the report and a serial number: enter 001."},
     {59322, "Send the report, a serial number starting at 001 and your six-character locator, for example "
             "JO89KJ."},
     {59323, "Send the report, a serial number starting at 001 and your six-character locator, for example "

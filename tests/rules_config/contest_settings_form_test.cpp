@@ -126,8 +126,9 @@ TEST_F(ContestSettingsForm, EveryBuiltContestExplainsItsExchange)
     // YOTA, Oceania DX, the Asia Pacific Sprint, WAPC, LABRE DX, CVA DX and CQIR; the 17
     // locator contests whose exchange is shown (IARU, REF, European V/UHF, NAC, Baltic Open,
     // Helvetia VHF, Russian 160); REF HF and 160 m, Helvetia, UBA DX, the six UBA spring and ON
-    // contests, King of Spain, PACC, the three R1 field days, TOEC, MRAI, Marconi HF and SMMC.
-    EXPECT_EQ(explained, 72);
+    // contests, King of Spain, PACC, the three R1 field days, TOEC, MRAI, Marconi HF and SMMC; the
+    // 17 Italian, German, British and Irish contests.
+    EXPECT_EQ(explained, 89);
     // The zone contests say which zone, the serial-number contests what to enter.
     struct Case {
         int contest;

@@ -4,7 +4,11 @@
 #include "log/index/mode_functions.h"
 #include "log/index/tracker_flags.h"
 #include "log/qso_record.h"
+#include "log/log_accessors.h"
+#include "rules/contest_ids.h"
 #include "rules/current_rules.h"
+#include "rules/mult_index_marks.h"
+#include "rules/points_tally.h"
 #include "rules/rules_access.h"
 
 #include <cstring>
@@ -16,6 +20,9 @@ constexpr int kKindReceived = 3;
 constexpr int kKindMiscInfo = 15;
 
 void hook9(char* text) { RULES_callHook9(text); }
+
+// RSGB 160 m gives 8 points to the first QSO of a district, the QSO this tracker marks.
+bool pointsFollowMark() { return LOG_getContestId() == QX_CONTEST_RSGB_160; }
 
 std::unique_ptr<CZone> g_zone;
 std::unique_ptr<CZone> g_zone2;
@@ -106,17 +113,33 @@ int CZone::AddQso(int index, tagQSO_v4* q, int insert, int append)
             q->dwFlags |= m_invalidBit;
         return 0;
     }
+    const int firstBefore = m_index->Find(key, q->nModeID, q->nBandID);
     TRACKER_file(m_index.get(), key, index, q, append != 0);
-    return TRACKER_flagAgain(m_index.get(), key, q->nModeID, q->nBandID, index, q, m_newBit, append != 0);
+    const int result = TRACKER_flagAgain(m_index.get(), key, q->nModeID, q->nBandID, index, q, m_newBit, append != 0);
+    // The QSO and the one that lost the mark score again where points hang on it; the dupe
+    // sheet scored the QSO before the tracker marked it.
+    if (pointsFollowMark()) {
+        POINTS_updateQso(q, POINTS_getQsoPoints(q));
+        if (firstBefore >= 0 && firstBefore != m_index->Find(key, q->nModeID, q->nBandID))
+            MULTINDEX_rescore(firstBefore, q);
+    }
+    return result;
 }
 
 // The dupe bit is not asked here: a QSO made a dupe after it was filed must still leave.
 void CZone::RemoveQso(tagQSO_v4* q, int index)
 {
     char key[kKeyBuffer] = {};
-    if (m_qualifies(q) && MakeKey(q, key, nullptr) && TRACKER_unfile(m_index.get(), key, q) >= 0) {
-        TRACKER_flagAgain(m_index.get(), key, q->nModeID, q->nBandID, -1, nullptr, m_newBit, false);
-        TRACKER_setNewBit(m_index.get(), q, m_newBit, false);
+    if (m_qualifies(q) && MakeKey(q, key, nullptr)) {
+        const int firstBefore = m_index->Find(key, q->nModeID, q->nBandID);
+        if (TRACKER_unfile(m_index.get(), key, q) >= 0) {
+            TRACKER_flagAgain(m_index.get(), key, q->nModeID, q->nBandID, -1, nullptr, m_newBit, false);
+            TRACKER_setNewBit(m_index.get(), q, m_newBit, false);
+            // The QSO that took the mark over scores again.
+            const int firstAfter = m_index->Find(key, q->nModeID, q->nBandID);
+            if (pointsFollowMark() && firstAfter >= 0 && firstAfter != firstBefore)
+                MULTINDEX_rescore(firstAfter, q);
+        }
     }
     m_index->OnQsoDeleted(index);
 }

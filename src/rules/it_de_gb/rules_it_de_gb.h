@@ -1,0 +1,301 @@
+// The Italian, German, British and Irish HF contests: ARI DX, ARI 40/80 m and ARI Sezioni;
+// WAG, DARC 10 m, DARC HSW, the DARC Xmas/Easter/RTTY short family, AGCW HNY and DTC;
+// RSGB 160 m, 80 m Club Championship, AFS, Commonwealth, 21/28 MHz and UK/EI DX. Most
+// split the world into the home society's stations and the rest; which side the own
+// station is on is decided in SetupOwnStation, once its call is resolved.
+#pragma once
+#include "rules/hf/rules_hf_summary.h"
+
+#include <map>
+#include <string>
+
+// The summary of these contests: the HF layout, with the averages, totals and score line
+// each contest words its own way.
+class CRulesIdgSummary : public CRulesHfSummary {
+public:
+    int GetSummaryCell(int row, int column, tagSUMMARY_CELL* cell, int labelLanguage) override;
+
+    // Summary-label keys beyond the HF ones.
+    enum IdgLabel : int { RTTY = 21, PRO = 24, DIST = 48, BONUS = 49, DOK = 52 };
+
+protected:
+    // The QSOs a band or mode row's average divides by (mode -1 in band rows).
+    virtual int AverageQsos(int band, int mode);
+    // The points a row's average divides.
+    virtual int AveragePoints(int band, int mode);
+    // The totals row's average.
+    virtual std::string TotalsAverage();
+    int Sum(int key) const;
+    int IsMixedLog() const { return HeaderModeCategory() == 2 ? 1 : 0; }
+    // The score line groups thousands.
+    int m_groupScore = 1;
+    // The average of a mixed log also divides by the RTTY column.
+    int m_rttyAverage = 0;
+
+    // The own station's sent exchange from the log header.
+    std::string SentExchange() const;
+    // The QSO's received information field as text.
+    static std::string MiscOf(const tagQSO_v4* qso);
+    // Copies the information field into out (the multiplier text of the information-field contests).
+    static void CopyMisc(const tagQSO_v4* qso, char* out);
+    // The information field's position when call and field are given.
+    const std::vector<unsigned>* MiscField(const tagQSO_v4* qso);
+    bool IsOwnCall(const tagQSO_v4* qso) const;
+    // A DOK: longer than one character, with a letter; "NM" (no member) is not one.
+    static bool IsDokSyntax(const char* text);
+    // A non-null answer for the found-or-not questions whose answer is not a map key.
+    Found Yes();
+
+private:
+    std::map<int, int> m_sums; // by label key; -AVG holds the QSOs behind the averages
+    std::string m_yes = "1";
+};
+
+// Italy.
+
+class CRulesAriBase : public CRulesIdgSummary {
+public:
+    void SetModes(int modeCategory) override;
+
+protected:
+    CRulesAriBase();
+    bool IsItalianOwn() const { return !bOwnStationDx; }
+    Found HomeOf(const tagCTY_ENTITY* entity);
+};
+
+class CRulesAri : public CRulesAriBase {
+public:
+    CRulesAri();
+    int ClassifyExchangeWord(const char* word) override;
+    void SetupOwnStation() override;
+    int IsCountryMultiplier(const tagQSO_v4* qso) override;
+    int CountryIsMultiplier(const tagCTY_ENTITY* entity) override;
+    Found FindHomeCountry(const tagQSO_v4* qso) override;
+    Found FindHomeCountryByEntity(const tagCTY_ENTITY* entity) override;
+    int IsQsoValid(const tagQSO_v4* qso) override;
+    int GetQsoPoints(const tagQSO_v4* qso) override;
+
+protected:
+    int ValueOf(int key, int band, int mode) override;
+    int ScoreOf() override;
+};
+
+class CRulesAri4080 : public CRulesAriBase {
+public:
+    CRulesAri4080();
+    int ClassifyExchangeWord(const char* word) override;
+    void SetupOwnStation() override;
+    int IsCountryMultiplier(const tagQSO_v4* qso) override;
+    int CountryIsMultiplier(const tagCTY_ENTITY* entity) override;
+    Found FindHomeCountry(const tagQSO_v4* qso) override;
+    Found FindHomeCountryByEntity(const tagCTY_ENTITY* entity) override;
+    int IsQsoValid(const tagQSO_v4* qso) override;
+    int GetQsoPoints(const tagQSO_v4* qso) override;
+
+protected:
+    int ValueOf(int key, int band, int mode) override;
+    int ScoreOf() override;
+};
+
+class CRulesAriSezioni : public CRulesAriBase {
+public:
+    CRulesAriSezioni();
+    int ClassifyExchangeWord(const char* word) override;
+    void SetupOwnStation() override;
+    int IsCountryMultiplier(const tagQSO_v4* qso) override;
+    int CountryIsMultiplier(const tagCTY_ENTITY* entity) override;
+    int IsQsoValid(const tagQSO_v4* qso) override;
+    int GetQsoPoints(const tagQSO_v4* qso) override;
+    const std::vector<unsigned>* GetExchangeFields(const tagQSO_v4* qso) override;
+    Found FindExchangeMultiplier(char* text) override;
+    int CheckExchangeValue(const tagQSO_v4* qso, const char* text, void* out) override;
+
+protected:
+    int ValueOf(int key, int band, int mode) override;
+    int AverageQsos(int band, int mode) override;
+    std::string TotalsAverage() override;
+    int ScoreOf() override;
+};
+
+// Germany.
+
+class CRulesWag : public CRulesIdgSummary {
+public:
+    CRulesWag();
+    void NormaliseMultiplierText(char* text) override;
+    void SetupOwnStation() override;
+    int IsCountryMultiplier(const tagQSO_v4* qso) override;
+    int CountryIsMultiplier(const tagCTY_ENTITY* entity) override;
+    Found FindHomeCountry(const tagQSO_v4* qso) override;
+    Found FindHomeCountryByEntity(const tagCTY_ENTITY* entity) override;
+    int IsQsoValid(const tagQSO_v4* qso) override;
+    int GetQsoPoints(const tagQSO_v4* qso) override;
+    Found FindExchangeMultiplier(char* text) override;
+
+protected:
+    int ScoreOf() override;
+};
+
+class CRulesDarc10 : public CRulesIdgSummary {
+public:
+    CRulesDarc10();
+    void GetMultiplierText(const tagQSO_v4* qso, char* out) override;
+    void SetupOwnStation() override;
+    int IsCountryMultiplier(const tagQSO_v4* qso) override;
+    int CountryIsMultiplier(const tagCTY_ENTITY* entity) override;
+    const std::vector<unsigned>* GetExchangeFields(const tagQSO_v4* qso) override;
+    Found FindExchangeMultiplier(char* text) override;
+    int CheckExchangeValue(const tagQSO_v4* qso, const char* text, void* out) override;
+
+protected:
+    int ValueOf(int key, int band, int mode) override;
+    int ScoreOf() override;
+};
+
+class CRulesDarcHsw : public CRulesIdgSummary {
+public:
+    CRulesDarcHsw();
+    ~CRulesDarcHsw() override;
+    void GetMultiplierText(const tagQSO_v4* qso, char* out) override;
+    void SetModes(int modeCategory) override;
+    Found FindHomeCountry(const tagQSO_v4* qso) override;
+    const std::vector<unsigned>* GetExchangeFields(const tagQSO_v4* qso) override;
+    Found FindExchangeMultiplier(char* text) override;
+    int CheckExchangeValue(const tagQSO_v4* qso, const char* text, void* out) override;
+
+    // The program-wide special texts (fixed keys and "DARC_HSW_DOK.DAT"); empty while no
+    // HSW rule set exists.
+    static int SpecialKeyCount();
+
+protected:
+    int ValueOf(int key, int band, int mode) override;
+    int ScoreOf() override;
+};
+
+class CRulesDarcXmas : public CRulesIdgSummary {
+public:
+    CRulesDarcXmas();
+    int ClassifyExchangeWord(const char* word) override;
+    void SetupOwnStation() override;
+    const std::vector<unsigned>* GetExchangeFields(const tagQSO_v4* qso) override;
+    Found FindExchangeMultiplier(char* text) override;
+    int CheckExchangeValue(const tagQSO_v4* qso, const char* text, void* out) override;
+
+protected:
+    int ValueOf(int key, int band, int mode) override;
+    int ScoreOf() override;
+};
+
+class CRulesAgcwDtc : public CRulesIdgSummary {
+public:
+    CRulesAgcwDtc();
+    void SetupOwnStation() override;
+    int IsQsoValid(const tagQSO_v4* qso) override;
+    int GetQsoPoints(const tagQSO_v4* qso) override;
+
+protected:
+    int ScoreOf() override;
+};
+
+class CRulesAgcwHny : public CRulesIdgSummary {
+public:
+    CRulesAgcwHny();
+    void GetMultiplierText(const tagQSO_v4* qso, char* out) override;
+    void SetupOwnStation() override;
+    int IsCountryMultiplier(const tagQSO_v4* qso) override;
+    Found FindHomeCountry(const tagQSO_v4* qso) override;
+    int IsQsoValid(const tagQSO_v4* qso) override;
+    const std::vector<unsigned>* GetExchangeFields(const tagQSO_v4* qso) override;
+    Found FindExchangeMultiplier(char* text) override;
+    int CheckExchangeValue(const tagQSO_v4* qso, const char* text, void* out) override;
+
+protected:
+    int ScoreOf() override;
+
+private:
+    std::string m_memberLetter;
+};
+
+// Britain and Ireland.
+
+class CRulesRsgb160 : public CRulesIdgSummary {
+public:
+    CRulesRsgb160();
+    void GetMultiplierText(const tagQSO_v4* qso, char* out) override;
+    void SetupOwnStation() override;
+    int IsCountryMultiplier(const tagQSO_v4* qso) override;
+    int CountryIsMultiplier(const tagCTY_ENTITY* entity) override;
+    int IsQsoValid(const tagQSO_v4* qso) override;
+    int GetQsoPoints(const tagQSO_v4* qso) override;
+
+protected:
+    int ValueOf(int key, int band, int mode) override;
+    int ScoreOf() override;
+};
+
+class CRulesRsgb80Cc : public CRulesIdgSummary {
+public:
+    CRulesRsgb80Cc();
+
+protected:
+    int ScoreOf() override;
+};
+
+class CRulesRsgbAfs : public CRulesRsgb80Cc {
+public:
+    CRulesRsgbAfs();
+};
+
+class CRulesRsgbCmw : public CRulesIdgSummary {
+public:
+    CRulesRsgbCmw();
+    ~CRulesRsgbCmw() override;
+    void SetupOwnStation() override;
+    int IsCountryMultiplier(const tagQSO_v4* qso) override;
+    int CountryIsMultiplier(const tagCTY_ENTITY* entity) override;
+    Found FindHomeCountry(const tagQSO_v4* qso) override;
+    Found FindHomeCountryByEntity(const tagCTY_ENTITY* entity) override;
+    int IsQsoValid(const tagQSO_v4* qso) override;
+    int GetQsoPoints(const tagQSO_v4* qso) override;
+
+    // The bonus of one band: per call area at most 3 QSOs, plus the headquarters, times 20.
+    static int BonusOfBand(int band);
+
+protected:
+    int ValueOf(int key, int band, int mode) override;
+    int AveragePoints(int band, int mode) override;
+    std::string TotalsAverage() override;
+    int ScoreOf() override;
+
+private:
+    std::unique_ptr<std::map<std::string, int>> m_ukPrefixes;
+};
+
+class CRulesRsgb1510 : public CRulesIdgSummary {
+public:
+    CRulesRsgb1510();
+    void GetMultiplierText(const tagQSO_v4* qso, char* out) override;
+    int IsCallAreaCountry(const char* countryPrefix) override;
+    void SetupOwnStation() override;
+    int IsCountryMultiplier(const tagQSO_v4* qso) override;
+    int CountryIsMultiplier(const tagCTY_ENTITY* entity) override;
+    int IsQsoValid(const tagQSO_v4* qso) override;
+    int GetQsoPoints(const tagQSO_v4* qso) override;
+
+protected:
+    int ValueOf(int key, int band, int mode) override;
+    int ScoreOf() override;
+};
+
+class CRulesUkEi : public CRulesIdgSummary {
+public:
+    CRulesUkEi();
+    int GetBandPointsFactor(int band) override;
+    void SetupOwnStation() override;
+    int GetQsoPoints(const tagQSO_v4* qso) override;
+    const std::vector<unsigned>* GetExchangeFields(const tagQSO_v4* qso) override;
+
+protected:
+    int ValueOf(int key, int band, int mode) override;
+    int ScoreOf() override;
+};
