@@ -173,9 +173,11 @@ public:
 
     std::vector<std::string> layoutNames() const
     {
-        std::vector<std::string> names = rulesNames();
+        // The loaded keymap's own name first: the rules names on the root window are what
+        // the last setxkbmap wrote, which a keymap loaded another way leaves behind.
+        std::vector<std::string> names = symbolsNames();
         if (names.empty())
-            names = symbolsNames();
+            names = rulesNames();
         return names;
     }
 
