@@ -342,6 +342,8 @@ void CContestSettingsDlg::ShowMembers()
 {
     for (const auto& [e, member] : m_texts)
         e->setText(text(m.*member));
+    // A callsign kept in lower case in the settings shows as it will be stored.
+    edit(IDC_CS_CALLSIGN)->setText(edit(IDC_CS_CALLSIGN)->text().toUpper());
     m_timeDistribution->setChecked(m.nTimeDistribution != 0);
 }
 
