@@ -421,7 +421,10 @@ TEST_F(ContestSettingsDialog, CoreRunsTheDialogOnALogHeader)
 {
     CContestSettingsDlg::InstallRunners();
     onModal<CContestSettingsDlg>([](CContestSettingsDlg* d) {
-        qobject_cast<QLineEdit*>(d->Control(IDC_CS_CALLSIGN))->setText("tm5x");
+        // Typed in lower case, the callsign field takes it in upper case.
+        auto* call = qobject_cast<QLineEdit*>(d->Control(IDC_CS_CALLSIGN));
+        call->clear();
+        QTest::keyClicks(call, "tm5x");
         qobject_cast<QLineEdit*>(d->Control(1013))->setText("F5XYZ F6ABC");
         auto* contests = qobject_cast<QComboBox*>(d->Control(IDC_CS_CONTEST));
         contests->setCurrentIndex(contests->findData(QX_CONTEST_EU_SPRINT));

@@ -11,6 +11,7 @@
 #include "foundation/frame_text_command_hooks.h"
 #include "foundation/string_table.h"
 #include "foundation/windows/generic_string_dlg.h"
+#include "foundation/windows/keyboard_switch_dlg.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_store.h"
 #include "log/entry/entry_window_link.h"
@@ -169,8 +170,11 @@ void FRAME_installTextCommands(qxui::CQxFrame& frame)
         case FRAMEOP_SHOW_REMOTE_DIALOG: return notAvailable(*f, "The remote command dialog");
         case FRAMEOP_RUN_CONVERT_MP3: return notAvailable(*f, "Converting recordings");
         case FRAMEOP_COUNTDOWN_TIMER: return notAvailable(*f, "The countdown timer");
-        // The desktop, not the program, chooses the keyboard layout.
-        case FRAMEOP_KEYBOARD_SWITCH: return notAvailable(*f, "Switching the keyboard layout");
+        case FRAMEOP_KEYBOARD_SWITCH: {
+            CKeyboardSwitchDlg chooser(f);
+            chooser.exec();
+            return 1;
+        }
         default: return 0;
         }
     });

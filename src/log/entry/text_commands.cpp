@@ -32,6 +32,7 @@
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
 #include "output/makelog.h"
+#include "platform/keyboard_layouts.h"
 #include "platform/post_queue.h"
 #include "ports/ports_text_command_services.h"
 #include "ports/radio_free_access.h"
@@ -47,6 +48,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <string>
 
 // Program order: the first row of a word wins a lookup, and the rows of the words that
@@ -897,13 +899,23 @@ void LOG_setCwAutoSendingMode(int mode)
     LOG_clearCwAutoSent(1);
 }
 
-int LOG_showKeyboardSwitch() { return FRAME_textCommandOp(FRAMEOP_KEYBOARD_SWITCH) ? 1 : 0; }
+int LOG_showKeyboardSwitch()
+{
+    if (platform::keyboardLayouts().size() <= 1)
+        return 0;
+    return FRAME_textCommandOp(FRAMEOP_KEYBOARD_SWITCH) ? 1 : 0;
+}
 
 int LOG_activateKeyboardLayout(const char* abbreviation)
 {
-    // The desktop, not the program, chooses the keyboard layout on Linux: no layout can be
-    // switched from here, so no language is ever reported as activated.
-    (void)abbreviation;
+    if (!abbreviation)
+        return 0;
+    const std::vector<platform::KeyboardLayout> layouts = platform::keyboardLayouts();
+    if (layouts.size() <= 1)
+        return 0;
+    for (size_t i = 0; i < layouts.size(); ++i)
+        if (strcasecmp(layouts[i].abbreviation.c_str(), abbreviation) == 0)
+            return platform::activateKeyboardLayout(int(i)) ? 1 : 0;
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/ui/qt_platform.h"
 #include "foundation/string_table.h"
+#include "foundation/windows/edit_controls.h"
 #include "foundation/windows/generic_string_dlg.h"
 #include "log/log_header.h"
 #include "platform/message_box.h"
@@ -52,7 +53,7 @@ constexpr int IDC_WORKING_CONDITIONS = 1095;
 const int kLoadButtons[CONTESTCFG_PROFILE_COUNT] = {1452, 1453, 1427, 1428, 1429};
 const int kSaveButtons[CONTESTCFG_PROFILE_COUNT] = {1104, 1105, 1434, 1435, 1436};
 
-// What the callsign and locator fields take: upper case only.
+// What the locator field takes: upper case only.
 class UpperCaseValidator : public QValidator {
 public:
     using QValidator::QValidator;
@@ -158,9 +159,9 @@ void CContestSettingsDlg::build()
         return b;
     };
     for (const TextField& f : kTextFields) {
-        auto* e = new QLineEdit(this);
+        QLineEdit* e = f.id == IDC_CS_CALLSIGN ? new CCallsignEdit(this) : new QLineEdit(this);
         e->setMaxLength(f.maxLength);
-        if (f.id == IDC_CS_CALLSIGN || f.id == IDC_CS_GRID)
+        if (f.id == IDC_CS_GRID)
             e->setValidator(new UpperCaseValidator(e));
         keep(f.id, e);
         m_texts[e] = f.member;
@@ -341,6 +342,8 @@ void CContestSettingsDlg::ShowMembers()
 {
     for (const auto& [e, member] : m_texts)
         e->setText(text(m.*member));
+    // A callsign kept in lower case in the settings shows as it will be stored.
+    edit(IDC_CS_CALLSIGN)->setText(edit(IDC_CS_CALLSIGN)->text().toUpper());
     m_timeDistribution->setChecked(m.nTimeDistribution != 0);
 }
 
