@@ -15,14 +15,14 @@ constexpr int kModelK4 = 5002;
 constexpr int kModelSdr1000 = 4000;
 constexpr int kProtocolKenwood = 3;
 constexpr int kProtocolElecraft = 5;
-constexpr int kProtocolFlex = 6;
+constexpr int kProtocolFlexSdr = 6;
 
 // Answer lengths, ";" included.
-constexpr size_t kIfLength = 38;
-constexpr size_t kVfoLength = 14;
+constexpr size_t kKenwoodIfLength = 38;
+constexpr size_t kKenwoodVfoLength = 14;
 // Commands after which the next "IF" answer still shows the old state.
-constexpr int kCommandSkip = 2;
-constexpr long kStepHoldMs = 1000;
+constexpr int kKenwoodCommandSkip = 2;
+constexpr long kKenwoodStepHoldMs = 1000;
 
 char kenwoodVfoLetter(int vfo) { return vfo ? 'B' : 'A'; }
 
@@ -95,7 +95,7 @@ void CRadioKenwood::MoveFrequency(int deltaHz)
     std::snprintf(text, sizeof text, "F%c%09u00;", kenwoodVfoLetter(m_currentVfo), unsigned(ToRadio(moved)));
     Send(text);
     OnFrequencyReport(m_currentVfo, m_vfoMode[m_currentVfo], moved, 0);
-    m_holdUntil = TOOLS_clock() + kStepHoldMs;
+    m_holdUntil = TOOLS_clock() + kKenwoodStepHoldMs;
 }
 
 int CRadioKenwood::SetOtherVfoFrequency(uint32_t frequency, int)
@@ -103,7 +103,7 @@ int CRadioKenwood::SetOtherVfoFrequency(uint32_t frequency, int)
     char text[32];
     std::snprintf(text, sizeof text, "F%c%09u00;", kenwoodVfoLetter(1 - m_currentVfo), unsigned(ToRadio(frequency)));
     Send(text);
-    m_answerSkip = kCommandSkip;
+    m_answerSkip = kKenwoodCommandSkip;
     return 1;
 }
 
@@ -113,7 +113,7 @@ void CRadioKenwood::SetMode(int mode, int band)
     std::snprintf(text, sizeof text, "MD%d;", GetModeDigit(band, mode));
     Send(text);
     m_vfoMode[m_currentVfo] = mode;
-    m_answerSkip = kCommandSkip;
+    m_answerSkip = kKenwoodCommandSkip;
 }
 
 void CRadioKenwood::SetSplit(uint32_t transmitFrequency)
@@ -130,7 +130,7 @@ void CRadioKenwood::SetSplit(uint32_t transmitFrequency)
         m_split = 1;
     }
     Send(text);
-    m_answerSkip = kCommandSkip;
+    m_answerSkip = kKenwoodCommandSkip;
 }
 
 int CRadioKenwood::SelectVfo(int vfo)
@@ -140,7 +140,7 @@ int CRadioKenwood::SelectVfo(int vfo)
         char text[32];
         std::snprintf(text, sizeof text, "FR%d;FT%d;", vfo, vfo);
         Send(text);
-        m_answerSkip = kCommandSkip;
+        m_answerSkip = kKenwoodCommandSkip;
     }
     return CRadioGeneric::SelectVfo(vfo);
 }
@@ -154,7 +154,7 @@ void CRadioKenwood::SetFrequency(uint32_t frequency)
     std::snprintf(text, sizeof text, "F%c%09u00;MD%d;", kenwoodVfoLetter(m_currentVfo), unsigned(ToRadio(frequency)),
                   GetModeDigit(TOOLS_getBandFromFrequency(frequency), LOG_getCurrentModeId()));
     Send(text);
-    m_answerSkip = kCommandSkip;
+    m_answerSkip = kKenwoodCommandSkip;
     OnFrequencyReport(m_currentVfo, m_vfoMode[m_currentVfo], frequency, 0);
     if (m_ritOn)
         ClearRit();
@@ -169,7 +169,7 @@ void CRadioKenwood::RecallBandMemory(int band, int mode)
     std::snprintf(text, sizeof text, "FR0;FT0;FA%09u00;FB%09u00;MD%d;", unsigned(ToRadio(m_vfoFreq[0])),
                   unsigned(ToRadio(m_vfoFreq[1])), GetModeDigit(band, mode));
     Send(text);
-    m_answerSkip = kCommandSkip;
+    m_answerSkip = kKenwoodCommandSkip;
 }
 
 int CRadioKenwood::Poll()
@@ -200,7 +200,7 @@ void CRadioKenwood::TakeAnswer()
 void CRadioKenwood::ParseAnswer(const std::string& answer)
 {
     const char* a = answer.c_str();
-    if (answer.size() == kIfLength && answer.compare(0, 2, "IF") == 0) {
+    if (answer.size() == kKenwoodIfLength && answer.compare(0, 2, "IF") == 0) {
         if (TOOLS_clock() < m_holdUntil)
             return;
         uint64_t hz = 0, units = 0;
@@ -231,7 +231,7 @@ void CRadioKenwood::ParseAnswer(const std::string& answer)
         OnFrequencyReport(vfo, mode, frequency, 0);
         return;
     }
-    if (answer.size() == kVfoLength && (answer.compare(0, 2, "FA") == 0 || answer.compare(0, 2, "FB") == 0)) {
+    if (answer.size() == kKenwoodVfoLength && (answer.compare(0, 2, "FA") == 0 || answer.compare(0, 2, "FB") == 0)) {
         uint64_t hz = 0, units = 0;
         if (!TEXTCAT_readDigits(a + 2, 11, &hz) || !TEXTCAT_readDigits(a + 2, 9, &units))
             return;
@@ -256,7 +256,7 @@ CRadioElecraftK2::CRadioElecraftK2()
 CRadioFlexSdr1000::CRadioFlexSdr1000()
 {
     m_model = kModelSdr1000;
-    m_protocol = kProtocolFlex;
+    m_protocol = kProtocolFlexSdr;
 }
 
 CRadioElecraftK3::CRadioElecraftK3()
@@ -302,7 +302,7 @@ int CRadioElecraftK3::SelectVfo(int vfo)
     if (m_currentVfo == 1)
         Send("FR0;FT0;");
     CRadioGeneric::SelectVfo(0);
-    m_answerSkip = kCommandSkip;
+    m_answerSkip = kKenwoodCommandSkip;
     return 0;
 }
 

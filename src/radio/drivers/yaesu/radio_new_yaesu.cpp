@@ -13,10 +13,10 @@ constexpr int kYaesuCommandSkip = 5;
 constexpr int kYaesuVfoSkip = 2;
 // Passes saved on the request counter after a complete chain.
 constexpr int kYaesuChainShortcut = 20;
-constexpr int kShortAnswer = 4;
+constexpr int kYaesuShortAnswer = 4;
 
 char yaesuVfoLetter(int vfo) { return vfo ? 'B' : 'A'; }
-bool isAnswer(const char* text, int length, const char* letters)
+bool isYaesuAnswer(const char* text, int length, const char* letters)
 {
     return length >= 2 && text[0] == letters[0] && text[1] == letters[1];
 }
@@ -196,25 +196,25 @@ void CRadioNewYaesuGeneric::Ask(const char* question)
 
 int CRadioNewYaesuGeneric::OnAnswer(const char* text, int length)
 {
-    if (isAnswer(text, length, "IF")) {
+    if (isYaesuAnswer(text, length, "IF")) {
         if (ParseIf(text, length, 0))
             return 1;
         Ask("OI;");
         return 0;
     }
-    if (isAnswer(text, length, "OI")) {
+    if (isYaesuAnswer(text, length, "OI")) {
         if (ParseIf(text, length, 1))
             return 1;
         Ask(m_chainWithoutFr ? "FT;" : "FR;");
         return 0;
     }
-    if (!m_chainWithoutFr && isAnswer(text, length, "FR")) {
+    if (!m_chainWithoutFr && isYaesuAnswer(text, length, "FR")) {
         if (ParseFr(text, length))
             return 1;
         Ask("FT;");
         return 0;
     }
-    if (!isAnswer(text, length, "FT") || ParseFt(text, length))
+    if (!isYaesuAnswer(text, length, "FT") || ParseFt(text, length))
         return 1;
 
     const int wasSplit = m_split;
@@ -275,7 +275,7 @@ void CRadioNewYaesuGeneric::EndChain()
 
 bool CRadioNewYaesuGeneric::ParseNumber(const char* text, int length, int* value)
 {
-    if (length != kShortAnswer || text[2] < '0' || text[2] > '9' || text[3] != ';')
+    if (length != kYaesuShortAnswer || text[2] < '0' || text[2] > '9' || text[3] != ';')
         return false;
     *value = text[2] - '0';
     return true;
@@ -351,15 +351,15 @@ CRadioFt891::CRadioFt891()
 
 int CRadioFt891::OnAnswer(const char* text, int length)
 {
-    if (isAnswer(text, length, "IF"))
+    if (isYaesuAnswer(text, length, "IF"))
         return CRadioNewYaesuGeneric::OnAnswer(text, length);
-    if (isAnswer(text, length, "OI")) {
+    if (isYaesuAnswer(text, length, "OI")) {
         if (ParseIf(text, length, 1))
             return 1;
         Ask("ST;");
         return 0;
     }
-    if (!isAnswer(text, length, "ST") || ParseSt(text, length))
+    if (!isYaesuAnswer(text, length, "ST") || ParseSt(text, length))
         return 1;
     const int wasSplit = m_split;
     m_ritVfo = 0;
@@ -373,7 +373,7 @@ int CRadioFt891::OnAnswer(const char* text, int length)
 
 int CRadioFt891::ParseSt(const char* text, int length)
 {
-    if (length != kShortAnswer)
+    if (length != kYaesuShortAnswer)
         return 1;
     m_splitValue = text[2] != '0';
     return 0;
@@ -409,31 +409,31 @@ int CRadioFt450::OnAnswer(const char* text, int length)
 {
     const int vsVfo = m_vsValue != 0 ? 1 : 0;
     const int ifVfo = Swapped() ? 1 - vsVfo : vsVfo;
-    if (isAnswer(text, length, "FT")) {
+    if (isYaesuAnswer(text, length, "FT")) {
         if (ParseFt(text, length))
             return 1;
         Ask("VS;");
         return 0;
     }
-    if (isAnswer(text, length, "VS")) {
+    if (isYaesuAnswer(text, length, "VS")) {
         if (ParseVs(text, length))
             return 1;
         Ask("TX;");
         return 0;
     }
-    if (isAnswer(text, length, "TX")) {
+    if (isYaesuAnswer(text, length, "TX")) {
         if (ParseTx(text, length))
             return 1;
         Ask("IF;");
         return 0;
     }
-    if (isAnswer(text, length, "IF")) {
+    if (isYaesuAnswer(text, length, "IF")) {
         if (ParseIf(text, length, ifVfo))
             return 1;
         Ask("OI;");
         return 0;
     }
-    if (!isAnswer(text, length, "OI") || ParseIf(text, length, 1 - ifVfo))
+    if (!isYaesuAnswer(text, length, "OI") || ParseIf(text, length, 1 - ifVfo))
         return 1;
     const int wasSplit = m_split;
     const int ftVfo = m_ftValue != 0 ? 1 : 0;
