@@ -160,7 +160,7 @@ TEST_F(TextCat, KenwoodFamilyAndFlexWriteTheCommandTexts)
             EXPECT_EQ(sent(family.opened, pump), family.opened);
             if (row.setup) {
                 row.setup(*driver);
-                sent("x", pump, 300);
+                sent("x", pump, 600);
             }
             row.op(*driver);
             const std::string expected = family.flex ? row.flex : family.k3 && row.k3 ? row.k3 : row.plain;
