@@ -6,6 +6,7 @@
 #include "log/log_recount.h"
 #include "ports/ports_config.h"
 #include "radio/drivers/none/radio_none.h"
+#include "radio/drivers/text_cat_drivers.h"
 #include "radio/frequency_offsets.h"
 #include "radio/radio_generic.h"
 #include "radio/radio_station_services.h"
@@ -65,8 +66,10 @@ bool isTableModel(int id)
 // The driver class of a model of the table. The CAT families not yet in the program
 // answer as the no-radio driver on their port: the program still follows what the
 // operator types, and sends nothing the rig could misread.
-std::unique_ptr<CRadioGeneric> makeDriver(int)
+std::unique_ptr<CRadioGeneric> makeDriver(int model)
 {
+    if (CRadioGeneric* textCat = RADIO_makeTextCatDriver(model))
+        return std::unique_ptr<CRadioGeneric>(textCat);
     return std::unique_ptr<CRadioGeneric>(new (std::nothrow) CRadioNone);
 }
 

@@ -1,0 +1,326 @@
+#include "radio/drivers/kenwood/radio_kenwood.h"
+
+#include "foundation/band_utils.h"
+#include "log/log_accessors.h"
+#include "radio/frequency_offsets.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+constexpr int kModelKenwood = 1;
+constexpr int kModelK2 = 5000;
+constexpr int kModelK3 = 5001;
+constexpr int kModelK4 = 5002;
+constexpr int kModelSdr1000 = 4000;
+constexpr int kProtocolKenwood = 3;
+constexpr int kProtocolElecraft = 5;
+constexpr int kProtocolFlexSdr = 6;
+
+// Answer lengths, ";" included.
+constexpr size_t kKenwoodIfLength = 38;
+constexpr size_t kKenwoodVfoLength = 14;
+// Commands after which the next "IF" answer still shows the old state.
+constexpr int kKenwoodCommandSkip = 2;
+constexpr long kKenwoodStepHoldMs = 1000;
+
+char kenwoodVfoLetter(int vfo) { return vfo ? 'B' : 'A'; }
+
+// The mode index of an "IF" answer's mode digit; CW also tells whether it is reversed.
+int kenwoodModeOfDigit(char digit, int* cwReverse)
+{
+    switch (digit) {
+    case '3':
+        *cwReverse = 0;
+        return 0;
+    case '7':
+        *cwReverse = 1;
+        return 0;
+    case '4':
+        return 3;
+    case '6':
+        return 2;
+    default:
+        return 1;
+    }
+}
+} // namespace
+
+CRadioKenwood::CRadioKenwood()
+{
+    m_model = kModelKenwood;
+    m_protocol = kProtocolKenwood;
+    m_vfoMode[0] = m_vfoMode[1] = 0;
+    m_hasVfoB = 1;
+    m_hasRit = 1;
+}
+
+uint32_t CRadioKenwood::ToRadio(uint32_t frequency) const { return FREQOFFSET_toRadio(m_radio, frequency); }
+uint32_t CRadioKenwood::ToLog(uint32_t frequency) const { return FREQOFFSET_toLog(m_radio, frequency); }
+
+int CRadioKenwood::GetModeDigit(int band, int mode) const
+{
+    switch (mode) {
+    case 0:
+        return m_cwReverse ? 7 : 3;
+    case 1:
+        return band < 4 ? 1 : 2;
+    case 2:
+        return 6;
+    case 3:
+        return 4;
+    case 4:
+    case 5:
+        return 3;
+    default:
+        return 2;
+    }
+}
+
+void CRadioKenwood::ClearRit() { Send("RC;"); }
+
+void CRadioKenwood::RitUpDown(int steps)
+{
+    std::string text;
+    for (int i = 0; i < (steps < 0 ? -steps : steps); ++i)
+        text += steps < 0 ? "RD;" : "RU;";
+    if (!text.empty())
+        Send(text.c_str());
+}
+
+void CRadioKenwood::MoveFrequency(int deltaHz)
+{
+    const uint32_t moved = uint32_t(int64_t(m_vfoFreq[m_currentVfo]) + deltaHz / 100);
+    char text[32];
+    std::snprintf(text, sizeof text, "F%c%09u00;", kenwoodVfoLetter(m_currentVfo), unsigned(ToRadio(moved)));
+    Send(text);
+    OnFrequencyReport(m_currentVfo, m_vfoMode[m_currentVfo], moved, 0);
+    m_holdUntil = TOOLS_clock() + kKenwoodStepHoldMs;
+}
+
+int CRadioKenwood::SetOtherVfoFrequency(uint32_t frequency, int)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "F%c%09u00;", kenwoodVfoLetter(1 - m_currentVfo), unsigned(ToRadio(frequency)));
+    Send(text);
+    m_answerSkip = kKenwoodCommandSkip;
+    return 1;
+}
+
+void CRadioKenwood::SetMode(int mode, int band)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "MD%d;", GetModeDigit(band, mode));
+    Send(text);
+    m_vfoMode[m_currentVfo] = mode;
+    m_answerSkip = kKenwoodCommandSkip;
+}
+
+void CRadioKenwood::SetSplit(uint32_t transmitFrequency)
+{
+    CRadioGeneric::SetSplit(transmitFrequency);
+    char text[48];
+    if (!transmitFrequency) {
+        std::snprintf(text, sizeof text, "FT%d;", m_currentVfo);
+        m_split = 0;
+    } else {
+        const int other = 1 - m_currentVfo;
+        std::snprintf(text, sizeof text, "F%c%09u00;FT%d;", kenwoodVfoLetter(other),
+                      unsigned(ToRadio(transmitFrequency)), other);
+        m_split = 1;
+    }
+    Send(text);
+    m_answerSkip = kKenwoodCommandSkip;
+}
+
+int CRadioKenwood::SelectVfo(int vfo)
+{
+    vfo = vfo < 0 ? 1 - m_currentVfo : vfo & 1;
+    if (vfo != m_currentVfo) {
+        char text[32];
+        std::snprintf(text, sizeof text, "FR%d;FT%d;", vfo, vfo);
+        Send(text);
+        m_answerSkip = kKenwoodCommandSkip;
+    }
+    return CRadioGeneric::SelectVfo(vfo);
+}
+
+uint64_t CRadioKenwood::GetFrequencyHz(int vfo) { return m_vfoHz[vfo & 1]; }
+
+void CRadioKenwood::SetFrequency(uint32_t frequency)
+{
+    CRadioGeneric::SetFrequency(frequency);
+    char text[48];
+    std::snprintf(text, sizeof text, "F%c%09u00;MD%d;", kenwoodVfoLetter(m_currentVfo), unsigned(ToRadio(frequency)),
+                  GetModeDigit(TOOLS_getBandFromFrequency(frequency), LOG_getCurrentModeId()));
+    Send(text);
+    m_answerSkip = kKenwoodCommandSkip;
+    OnFrequencyReport(m_currentVfo, m_vfoMode[m_currentVfo], frequency, 0);
+    if (m_ritOn)
+        ClearRit();
+}
+
+void CRadioKenwood::RecallBandMemory(int band, int mode)
+{
+    if (band < 0 || band >= kBands || mode < 0 || mode >= kModes)
+        return;
+    CRadioGeneric::RecallBandMemory(band, mode);
+    char text[80];
+    std::snprintf(text, sizeof text, "FR0;FT0;FA%09u00;FB%09u00;MD%d;", unsigned(ToRadio(m_vfoFreq[0])),
+                  unsigned(ToRadio(m_vfoFreq[1])), GetModeDigit(band, mode));
+    Send(text);
+    m_answerSkip = kKenwoodCommandSkip;
+}
+
+int CRadioKenwood::Poll()
+{
+    const int received = CRadioGeneric::Poll();
+    if (IsPollHeld())
+        return received;
+    const int c = m_requestCounter++;
+    if (c >= m_requestPeriod) {
+        m_requestCounter = 0;
+        m_rxBuffer.Clear();
+        CRadioGeneric::SendRaw("IF;", -1);
+        CRadioGeneric::SendRaw(m_currentVfo == 0 ? "FB;" : "FA;", -1);
+    }
+    TakeAnswer();
+    return received;
+}
+
+void CRadioKenwood::AfterOpen() { Send("FA;FB;"); }
+
+void CRadioKenwood::TakeAnswer()
+{
+    std::string answer;
+    if (TEXTCAT_takeAnswer(m_rxBuffer, &answer))
+        ParseAnswer(answer);
+}
+
+void CRadioKenwood::ParseAnswer(const std::string& answer)
+{
+    const char* a = answer.c_str();
+    if (answer.size() == kKenwoodIfLength && answer.compare(0, 2, "IF") == 0) {
+        if (TOOLS_clock() < m_holdUntil)
+            return;
+        uint64_t hz = 0, units = 0;
+        int rit = 0;
+        const bool ritOn = a[23] == '1';
+        if (!TEXTCAT_readDigits(a + 2, 11, &hz) || !TEXTCAT_readDigits(a + 2, 9, &units) ||
+            (ritOn && !TEXTCAT_readSigned(a + 18, 5, &rit)))
+            return;
+        const int vfo = a[30] == '1' ? 1 : 0;
+        m_vfoHz[vfo] = hz;
+        const uint32_t frequency = ToLog(uint32_t(units));
+        m_ritOn = ritOn;
+        m_ritOffset = ritOn ? rit : 0;
+        const int mode = kenwoodModeOfDigit(a[29], &m_cwReverse);
+        if (a[32] == '0') {
+            m_split = 0;
+            m_txFreq = frequency;
+        } else {
+            m_split = 1;
+        }
+        m_rxFreq = frequency;
+        if (m_answerSkip != 0 && --m_answerSkip != 0)
+            return;
+        if (!m_firstReport && frequency == m_vfoFreq[vfo] && mode == m_vfoMode[vfo] && vfo == m_currentVfo)
+            return;
+        m_firstReport = 0;
+        m_vfoMode[vfo] = mode;
+        OnFrequencyReport(vfo, mode, frequency, 0);
+        return;
+    }
+    if (answer.size() == kKenwoodVfoLength && (answer.compare(0, 2, "FA") == 0 || answer.compare(0, 2, "FB") == 0)) {
+        uint64_t hz = 0, units = 0;
+        if (!TEXTCAT_readDigits(a + 2, 11, &hz) || !TEXTCAT_readDigits(a + 2, 9, &units))
+            return;
+        const int vfo = a[1] == 'B' ? 1 : 0;
+        m_vfoHz[vfo] = hz;
+        m_vfoFreq[vfo] = ToLog(uint32_t(units));
+        if (!m_split)
+            m_txFreq = m_rxFreq;
+        else if (vfo != m_currentVfo)
+            m_txFreq = m_vfoFreq[vfo];
+        m_requestCounter = m_requestPeriod - m_requestShortcut;
+        ResetPollTimer();
+    }
+}
+
+CRadioElecraftK2::CRadioElecraftK2()
+{
+    m_model = kModelK2;
+    m_protocol = kProtocolElecraft;
+}
+
+CRadioFlexSdr1000::CRadioFlexSdr1000()
+{
+    m_model = kModelSdr1000;
+    m_protocol = kProtocolFlexSdr;
+}
+
+CRadioElecraftK3::CRadioElecraftK3()
+    : m_paced([this](const char* bytes, int length) { CRadioGeneric::SendRaw(bytes, length); })
+{
+    m_model = kModelK3;
+    m_protocol = kProtocolElecraft;
+    m_requestShortcut = 30;
+}
+
+// Commands still waiting for their gap go out before the port closes.
+CRadioElecraftK3::~CRadioElecraftK3() { m_paced.Flush(); }
+
+void CRadioElecraftK3::SendRaw(const char* bytes, int length)
+{
+    if (!bytes)
+        return;
+    if (length < 0)
+        length = int(std::strlen(bytes));
+    int start = 0;
+    for (int i = 0; i < length; ++i)
+        if (bytes[i] == ';') {
+            m_paced.Send(std::string(bytes + start, size_t(i + 1 - start)), kCommandGap);
+            start = i + 1;
+        }
+}
+
+int CRadioElecraftK3::SetOtherVfoFrequency(uint32_t frequency, int mode)
+{
+    CRadioKenwood::SetOtherVfoFrequency(frequency, mode);
+    char text[32];
+    std::snprintf(text, sizeof text, "MD$%d;", GetModeDigit(TOOLS_getBandFromFrequency(frequency), mode));
+    Send(text);
+    return 1;
+}
+
+int CRadioElecraftK3::SelectVfo(int vfo)
+{
+    if (vfo < 0)
+        vfo = 1 - m_currentVfo;
+    if (vfo != 0)
+        return 0;
+    if (m_currentVfo == 1)
+        Send("FR0;FT0;");
+    CRadioGeneric::SelectVfo(0);
+    m_answerSkip = kKenwoodCommandSkip;
+    return 0;
+}
+
+int CRadioElecraftK3::Poll()
+{
+    m_paced.Drain();
+    const int received = CRadioGeneric::Poll();
+    if (IsPollHeld())
+        return received;
+    if (++m_requestCounter >= m_requestPeriod) {
+        m_requestCounter = 0;
+        m_rxBuffer.Clear();
+        CRadioGeneric::SendRaw(m_currentVfo == 0 ? "FB;" : "FA;", -1);
+    } else if (m_requestCounter == m_requestPeriod - m_requestShortcut / 2) {
+        CRadioGeneric::SendRaw("IF;", -1);
+    }
+    TakeAnswer();
+    return received;
+}
+
+CRadioElecraftK4::CRadioElecraftK4() { m_model = kModelK4; }
