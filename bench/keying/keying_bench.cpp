@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -29,35 +30,38 @@ namespace {
 
 using BenchClock = std::chrono::steady_clock;
 
+// Edges go into a preallocated table: the keying thread never waits on the reader.
 class EdgeClock : public CSerialLineDriver {
 public:
+    EdgeClock() : m_cw(1 << 16) {}
     bool SetLine(int, Line line, bool) override
     {
         const auto now = BenchClock::now();
-        std::lock_guard lock(m_lock);
-        (line == LINE_DTR ? m_cw : m_ptt).push_back(now);
+        if (line == LINE_RTS) {
+            m_ptt.fetch_add(1, std::memory_order_release);
+            return true;
+        }
+        const size_t n = m_cwCount.load(std::memory_order_relaxed);
+        if (n < m_cw.size()) {
+            m_cw[n] = now;
+            m_cwCount.store(n + 1, std::memory_order_release);
+        }
         return true;
     }
     void clear()
     {
-        std::lock_guard lock(m_lock);
-        m_cw.clear();
-        m_ptt.clear();
+        m_cwCount.store(0);
+        m_ptt.store(0);
     }
-    size_t pttEdges()
+    size_t pttEdges() const { return m_ptt.load(std::memory_order_acquire); }
+    std::vector<BenchClock::time_point> cw() const
     {
-        std::lock_guard lock(m_lock);
-        return m_ptt.size();
-    }
-    std::vector<BenchClock::time_point> cw()
-    {
-        std::lock_guard lock(m_lock);
-        return m_cw;
+        return {m_cw.begin(), m_cw.begin() + long(m_cwCount.load(std::memory_order_acquire))};
     }
 
 private:
-    std::mutex m_lock;
-    std::vector<BenchClock::time_point> m_cw, m_ptt;
+    std::vector<BenchClock::time_point> m_cw;
+    std::atomic<size_t> m_cwCount{0}, m_ptt{0};
 };
 
 void BM_KeyEdgeJitter(benchmark::State& state)

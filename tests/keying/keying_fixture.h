@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -36,29 +37,41 @@ struct LineEdge {
     KeyClock::time_point at;
 };
 
+// The keying thread must never wait on the test: edges go into a preallocated table that
+// readers scan without a lock, up to the count published after each entry is written.
 class TimedLineRecorder : public CSerialLineDriver {
 public:
+    static constexpr size_t CAPACITY = 1 << 16;
+    TimedLineRecorder() : m_edges(CAPACITY) {}
     bool SetLine(int fd, Line line, bool on) override
     {
         const auto now = KeyClock::now();
-        std::lock_guard lock(m_lock);
-        m_edges.push_back({fd, line == LINE_DTR, on, now});
+        std::lock_guard lock(m_writeLock); // writers only: the keying and UI threads
+        const size_t n = m_count.load(std::memory_order_relaxed);
+        if (n < CAPACITY) {
+            m_edges[n] = {fd, line == LINE_DTR, on, now};
+            m_count.store(n + 1, std::memory_order_release);
+        }
         return true;
+    }
+    // The edges since the last take.
+    std::vector<LineEdge> peek() const
+    {
+        const size_t n = m_count.load(std::memory_order_acquire);
+        const size_t from = m_taken.load(std::memory_order_relaxed);
+        return std::vector<LineEdge>(m_edges.begin() + long(from), m_edges.begin() + long(n));
     }
     std::vector<LineEdge> take()
     {
-        std::lock_guard lock(m_lock);
-        return std::exchange(m_edges, {});
-    }
-    std::vector<LineEdge> peek()
-    {
-        std::lock_guard lock(m_lock);
-        return m_edges;
+        std::vector<LineEdge> out = peek();
+        m_taken.fetch_add(out.size());
+        return out;
     }
 
 private:
-    std::mutex m_lock;
+    std::mutex m_writeLock;
     std::vector<LineEdge> m_edges;
+    std::atomic<size_t> m_count{0}, m_taken{0};
 };
 
 // The edges of one line of one port with the repeated states dropped (a PTT off also puts
@@ -137,7 +150,7 @@ bool keyWaitFor(F done, int timeoutMs = 5000)
     while (KeyClock::now() < end) {
         if (done())
             return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return done();
 }

@@ -93,8 +93,9 @@ TEST_F(KeyingStation, CorrectionSendsTheFullCallOrOnlyTheChangedPart)
         MORSE_snapshotCall(0);
         std::string out;
         EXPECT_EQ(MORSE_buildCorrection(c.sent, 0, out), c.result);
-        if (c.result)
+        if (c.result) {
             EXPECT_EQ(out, c.out);
+        }
     }
 
     // On the air: the call keyed, then changed, then the correction code keys only the part.
@@ -162,7 +163,8 @@ TEST_F(KeyingStation, AScriptCallHoldsKeyingUntilReleasedAndNeverHoldsTheShutDow
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(decodeMorse(lineEdges(lines.peek(), fd1, true), 30), "E"); // held
     MORSE_releaseScriptWait();
-    EXPECT_EQ(decodeMorse(lineEdges(waitSent(fd1), fd1, true), 30), "ET");
+    // The wait shows on the air as a pause after the E.
+    EXPECT_EQ(decodeMorse(lineEdges(waitSent(fd1), fd1, true), 30), "E T");
 
     // A call the main window never answers: closing the ports still ends the thread.
     MORSE_sendText(0, text, 0);
