@@ -13,6 +13,7 @@
 #include "log/entry/entry_keys.h"
 #include "log/log_file.h"
 #include "log/log_header.h"
+#include "log/qso_record.h"
 #include "network/network_transport.h"
 #include "test_support.h"
 #include "ui_start.h"
@@ -26,6 +27,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 using namespace qxtest;
@@ -172,7 +174,27 @@ TEST_F(KeyingFrame, APostedScriptCallRunsAndReleasesTheKeyer)
     text += char(MORSE_CTL_SCRIPT_END);
     text += "T";
     frame->Keyer()->SendText(text, 0);
-    // The main window drains the keyer's message, runs the (missing) script and lets go.
-    EXPECT_EQ(sent(), "ET");
+    // The main window drains the keyer's message, runs the (missing) script and lets go;
+    // how long that took shows only as the length of the pause.
+    std::string keyed = sent();
+    keyed.erase(std::remove(keyed.begin(), keyed.end(), ' '), keyed.end());
+    EXPECT_EQ(keyed, "ET");
     EXPECT_EQ(MORSE_isWaitingForScript(), 0);
+}
+
+TEST_F(KeyingFrame, APhoneQsoHasNoBackEndAndCustomTextsWaitTogether)
+{
+    frame->Keyer()->SetMode(0);
+    tagQSO_v4* entry = LOG_getEntryQso(0);
+    ASSERT_NE(entry, nullptr);
+    entry->nModeID = 1; // SSB: the voice back-end is not built
+    frame->Keyer()->PlayMessage(KEYER_KEY_CUSTOM, 0, "CQ ");
+    frame->Keyer()->PlayMessage(KEYER_KEY_CUSTOM, 0, "TEST");
+    EXPECT_EQ(frame->Keyer()->GetBackEndKind(), KEYER_BACKEND_NONE);
+    EXPECT_EQ(frame->Keyer()->GetMode(), 1);
+    std::string pending;
+    frame->Keyer()->TakePendingText(pending);
+    EXPECT_EQ(pending, "CQ TEST");
+    uiWaitFor([] { return false; }, 300);
+    EXPECT_TRUE(lines.take().empty()); // nothing keyed
 }
