@@ -30,6 +30,7 @@ bool keyerIsDigital(int mode) { return mode == kKeyerModeRtty || (mode > kKeyerM
 
 CKeyer::CKeyer(tagKEYER_FRAME_LINK link) : m_link(std::move(link))
 {
+    VOICE_startAudio();
     int v = 0;
     QxSettings().GetSettingBool(SECTION_Options, KEY_Options_CwRemapKeysInKbdMode, 0, v);
     m_cwRemap = v ? 1 : 0;
@@ -38,7 +39,11 @@ CKeyer::CKeyer(tagKEYER_FRAME_LINK link) : m_link(std::move(link))
     m_digitalRemap = std::atoi(text.c_str()) ? 1 : 0;
 }
 
-CKeyer::~CKeyer() { DeleteBackEnd(); }
+CKeyer::~CKeyer()
+{
+    DeleteBackEnd();
+    VOICE_stopAudio();
+}
 
 CMorseKeyer* CKeyer::SetMode(int mode)
 {
@@ -116,7 +121,13 @@ void CKeyer::EditMessage(int key, int)
         m_morseKeyer->EditMessage(key);
 }
 
-void CKeyer::Reset() { m_mode = -1; }
+void CKeyer::Reset()
+{
+    m_mode = -1;
+    // The sound-card settings may have changed with the interfaces.
+    VOICE_stopAudio();
+    VOICE_startAudio();
+}
 
 int CKeyer::GetBackEndKind() const { return m_morseKeyer ? KEYER_BACKEND_CW : KEYER_BACKEND_NONE; }
 

@@ -54,6 +54,9 @@ std::string SO2R_getScenarioString(int, int, int, int) { return {}; }
 
 void QQSL_markLongSent() {}
 
+void VOICE_startAudio() {}
+void VOICE_stopAudio() {}
+
 int EXTRAINFO_lookup(const std::string&, std::string& value, int)
 {
     value.clear();

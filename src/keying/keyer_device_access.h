@@ -66,6 +66,11 @@ std::string SO2R_getScenarioString(int slot, int scenario, int mode, int otherRa
 // Quick QSL: the long end-of-QSO message was sent.
 void QQSL_markLongSent();
 
+// The voice keyer's audio side (sound card, audio library, operator folder), started with
+// the keyer facade and stopped with it.
+void VOICE_startAudio();
+void VOICE_stopAudio();
+
 // Extra-data files: the value of a file index for a callsign; 0 when no file is read.
 int EXTRAINFO_lookup(const std::string& callsign, std::string& value, int fileIndex);
 

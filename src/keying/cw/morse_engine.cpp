@@ -232,10 +232,11 @@ void morseHandleReset(int& noGap)
     MorseState& m = morse();
     m.resetRequest.store(0);
     m.callActive.store(0);
-    m.transmitting.store(0);
     noGap = 0;
     m.waitFlag.store(0);
-    PORTS_pttOff();
+    // Only the PTT this engine put on: an abort must not cut another keyer's transmission.
+    if (m.transmitting.exchange(0))
+        PORTS_pttOff();
     MORSE_resetTiming();
     std::lock_guard lock(m.bufferLock);
     if (!m.heldText.empty()) {
