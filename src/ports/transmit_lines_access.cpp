@@ -30,10 +30,11 @@ struct TxLineLists {
     bool pttDisabled = false;
 };
 
+// Never destroyed: the keying thread may still switch lines while the program exits.
 TxLineLists& txLines()
 {
-    static TxLineLists lists;
-    return lists;
+    static TxLineLists* lists = new TxLineLists;
+    return *lists;
 }
 
 std::atomic<int> g_lptAddress{0};

@@ -92,10 +92,12 @@ struct MorseState {
     bool wakeFlag = false;
 };
 
+// Never destroyed: a program that ends without closing its ports leaves the keying thread
+// running into the exit, and it must not find its locks gone.
 MorseState& morse()
 {
-    static MorseState state;
-    return state;
+    static MorseState* state = new MorseState;
+    return *state;
 }
 
 // The character table: patterns of '.', '-', ' ' (word space) and '^' (half gap).
