@@ -6,6 +6,8 @@
 #include "ports/serial.h"
 #include "radio/radio_manager.h"
 
+#include <pthread.h>
+
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -30,11 +32,21 @@ struct TxLineLists {
     bool pttDisabled = false;
 };
 
-// Never destroyed: the keying thread may still switch lines while the program exits.
+// Never destroyed: the keying thread may still switch lines while the program exits. A
+// forked child starts with empty lists (and a lock no thread of the parent holds).
+TxLineLists* g_txlLists = nullptr;
+
+void txlForkChild() { g_txlLists = new TxLineLists; }
+
 TxLineLists& txLines()
 {
-    static TxLineLists* lists = new TxLineLists;
-    return *lists;
+    static const bool made = [] {
+        g_txlLists = new TxLineLists;
+        pthread_atfork(nullptr, nullptr, txlForkChild);
+        return true;
+    }();
+    (void)made;
+    return *g_txlLists;
 }
 
 std::atomic<int> g_lptAddress{0};

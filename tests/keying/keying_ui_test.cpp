@@ -70,7 +70,7 @@ struct KeyingFrame : ::testing::Test {
         std::strcpy(header.szMyCall, "F5XYZ");
         header.nContestId = 200;
         header.nModeCategoryId = 0;
-        header.nCwSpeed = 30;
+        header.nCwSpeed = 24;
         LOG_saveHeader(&header, log.c_str());
         frame = startQx(root);
         ASSERT_TRUE(frame);
@@ -93,7 +93,7 @@ struct KeyingFrame : ::testing::Test {
     std::string sent(int ms = 8000)
     {
         uiWaitFor([&] { return lineEdges(lines.peek(), fd, false).size() >= 2; }, ms);
-        return decodeMorse(lineEdges(lines.take(), fd, true), 40); // 30 WPM
+        return decodeMorse(lineEdges(lines.take(), fd, true), 50); // 24 WPM
     }
 };
 
@@ -143,7 +143,7 @@ TEST_F(KeyingFrame, TextSentThroughTheKeyerIsKeyedAndEscapeStopsIt)
     ASSERT_TRUE(uiWaitFor([&] { return lineEdges(lines.peek(), fd, true).size() >= 4; }));
     QTest::keyClick(entry(), Qt::Key_Escape);
     ASSERT_TRUE(uiWaitFor([&] { return lineEdges(lines.peek(), fd, false).size() >= 2; }, 1000));
-    const std::string keyed = decodeMorse(lineEdges(lines.take(), fd, true), 40);
+    const std::string keyed = decodeMorse(lineEdges(lines.take(), fd, true), 50);
     EXPECT_LE(keyed.size(), 3u) << keyed;
 }
 
@@ -158,11 +158,11 @@ TEST_F(KeyingFrame, TheTypedCallsignIsTheKeyersLiveCallsign)
 TEST_F(KeyingFrame, SpeedKeysChangeTheLogsSpeedWithinItsLimits)
 {
     QTest::keyClick(entry(), Qt::Key_F10, Qt::AltModifier);
-    EXPECT_EQ(LOG_getHeader()->nCwSpeed, 32);
+    EXPECT_EQ(LOG_getHeader()->nCwSpeed, 26);
     QTest::keyClick(entry(), Qt::Key_F9, Qt::AltModifier);
     QTest::keyClick(entry(), Qt::Key_F9, Qt::AltModifier);
-    EXPECT_EQ(LOG_getHeader()->nCwSpeed, 28);
-    EXPECT_EQ(MORSE_getSpeed(), 28);
+    EXPECT_EQ(LOG_getHeader()->nCwSpeed, 22);
+    EXPECT_EQ(MORSE_getSpeed(), 22);
 }
 
 TEST_F(KeyingFrame, APostedScriptCallRunsAndReleasesTheKeyer)

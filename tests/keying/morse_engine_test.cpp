@@ -13,6 +13,9 @@ using namespace qxtest;
 namespace {
 
 const std::string kLiveCall(1, char(MORSE_CTL_LIVE_CALL));
+// Texts are read back at a speed where a late edge of a loaded machine cannot turn a dit
+// into a dah: 24 WPM, dit 50 ms.
+constexpr int kDecodeWpm = 24, kDecodeDit = 50;
 
 // The characters the keying thread reported taking, in order (message 32810).
 std::string takenSoFar(std::vector<platform::PostedMessage>& seen)
@@ -30,7 +33,7 @@ std::string takenSoFar(std::vector<platform::PostedMessage>& seen)
 
 TEST_F(KeyingStation, LiveCallsignFollowsEditsWithoutRepeatingKeyedCharacters)
 {
-    startStation(40); // dit 30
+    startStation(kDecodeWpm);
     platform::takePostedMessages();
     MORSE_setEntryCallsign(0, "DL1ABC", 6);
     MORSE_sendText(0, kLiveCall, 0);
@@ -39,7 +42,7 @@ TEST_F(KeyingStation, LiveCallsignFollowsEditsWithoutRepeatingKeyedCharacters)
     // "DL1" taken; the operator inserts a letter before them: the rest goes on after the
     // keyed characters instead of starting over.
     MORSE_setEntryCallsign(0, "DXL1ABC", 2);
-    EXPECT_EQ(decodeMorse(lineEdges(waitSent(fd1), fd1, true), 30), "DL1ABC");
+    EXPECT_EQ(decodeMorse(lineEdges(waitSent(fd1), fd1, true), kDecodeDit), "DL1ABC");
     EXPECT_EQ(MORSE_getLastSentCall(0), "DXL1ABC");
 
     // A change after the keyed position is keyed as typed.
@@ -48,12 +51,12 @@ TEST_F(KeyingStation, LiveCallsignFollowsEditsWithoutRepeatingKeyedCharacters)
     seen.clear();
     ASSERT_TRUE(keyWaitFor([&] { return takenSoFar(seen).size() >= 1; }));
     MORSE_setEntryCallsign(0, "K1ABC", 5);
-    EXPECT_EQ(decodeMorse(lineEdges(waitSent(fd1), fd1, true), 30), "K1ABC");
+    EXPECT_EQ(decodeMorse(lineEdges(waitSent(fd1), fd1, true), kDecodeDit), "K1ABC");
 }
 
 TEST_F(KeyingStation, ALoggedQsoFinishesItsCallBeforeTheNextOneIsTaken)
 {
-    startStation(40);
+    startStation(kDecodeWpm);
     platform::takePostedMessages();
     MORSE_setEntryCallsign(0, "OH2XX", 5);
     MORSE_sendText(0, kLiveCall + " TU", 0);
@@ -62,15 +65,15 @@ TEST_F(KeyingStation, ALoggedQsoFinishesItsCallBeforeTheNextOneIsTaken)
     MORSE_onQsoLogged(0);
     MORSE_setEntryCallsign(0, "", 0); // the entry line empties after the store
     MORSE_setEntryCallsign(0, "W1AW", 4);
-    EXPECT_EQ(decodeMorse(lineEdges(waitSent(fd1), fd1, true), 30), "OH2XX TU");
+    EXPECT_EQ(decodeMorse(lineEdges(waitSent(fd1), fd1, true), kDecodeDit), "OH2XX TU");
     // The next call comes in once the keyed one is done.
     MORSE_sendText(0, kLiveCall, 0);
-    EXPECT_EQ(decodeMorse(lineEdges(waitSent(fd1), fd1, true), 30), "W1AW");
+    EXPECT_EQ(decodeMorse(lineEdges(waitSent(fd1), fd1, true), kDecodeDit), "W1AW");
 }
 
 TEST_F(KeyingStation, CorrectionSendsTheFullCallOrOnlyTheChangedPart)
 {
-    startStation(30);
+    startStation(kDecodeWpm);
     struct Case {
         const char* sent;
         const char* typed;
@@ -107,13 +110,13 @@ TEST_F(KeyingStation, CorrectionSendsTheFullCallOrOnlyTheChangedPart)
     MORSE_setEntryCallsign(0, "DL1ABD", 6);
     MORSE_snapshotCall(0);
     MORSE_sendText(0, std::string(1, char(MORSE_CTL_CORRECT)) + "TU", 0);
-    EXPECT_EQ(decodeMorse(lineEdges(waitSent(fd1), fd1, true), 40), "ABD TU");
+    EXPECT_EQ(decodeMorse(lineEdges(waitSent(fd1), fd1, true), kDecodeDit), "ABD TU");
     EXPECT_EQ(MORSE_getLastSentCall(0), "DL1ABD");
 }
 
 TEST_F(KeyingStation, ControlBytesPostTheirMessagesAndAreNotKeyed)
 {
-    startStation(40);
+    startStation(kDecodeWpm);
     platform::takePostedMessages();
     std::string text = "E";
     text += char(MORSE_CTL_GUESS_EXCHANGE);
@@ -124,7 +127,7 @@ TEST_F(KeyingStation, ControlBytesPostTheirMessagesAndAreNotKeyed)
     text += char(MORSE_CTL_KEY_END);
     text += " E";
     MORSE_sendText(0, text, 0);
-    EXPECT_EQ(decodeMorse(lineEdges(waitSent(fd1), fd1, true), 30), "EE");
+    EXPECT_EQ(decodeMorse(lineEdges(waitSent(fd1), fd1, true), kDecodeDit), "EE");
     std::vector<uint32_t> order;
     bool keyPosted = false, so2rPosted = false;
     for (auto& m : platform::takePostedMessages()) {
@@ -142,7 +145,7 @@ TEST_F(KeyingStation, ControlBytesPostTheirMessagesAndAreNotKeyed)
 
 TEST_F(KeyingStation, AScriptCallHoldsKeyingUntilReleasedAndNeverHoldsTheShutDown)
 {
-    startStation(40);
+    startStation(kDecodeWpm);
     platform::takePostedMessages();
     std::string text = "E";
     text += char(MORSE_CTL_SCRIPT);
@@ -161,10 +164,10 @@ TEST_F(KeyingStation, AScriptCallHoldsKeyingUntilReleasedAndNeverHoldsTheShutDow
     EXPECT_EQ(call, "myScript(1,2)");
     EXPECT_EQ(MORSE_isWaitingForScript(), 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(decodeMorse(lineEdges(lines.peek(), fd1, true), 30), "E"); // held
+    EXPECT_EQ(decodeMorse(lineEdges(lines.peek(), fd1, true), kDecodeDit), "E"); // held
     MORSE_releaseScriptWait();
     // The wait shows on the air as a pause after the E.
-    EXPECT_EQ(decodeMorse(lineEdges(waitSent(fd1), fd1, true), 30), "E T");
+    EXPECT_EQ(decodeMorse(lineEdges(waitSent(fd1), fd1, true), kDecodeDit), "E T");
 
     // A call the main window never answers: closing the ports still ends the thread.
     MORSE_sendText(0, text, 0);

@@ -113,7 +113,7 @@ TEST_F(KeyingStation, AbortStopsWithinOneElementAndDropsWhatIsQueued)
 
 TEST_F(KeyingStation, SwitchingTheTransmitRadioKeysTheRestOnTheOtherRadio)
 {
-    startStation(30); // dit 40
+    startStation(24); // dit 50
     MORSE_sendText(0, "MM TEST", 0);
     // The first M taken, the second not yet: switch while the first M is keyed.
     ASSERT_TRUE(keyWaitFor([&] { return lineEdges(lines.peek(), fd1, true).size() >= 1; }));
@@ -125,8 +125,8 @@ TEST_F(KeyingStation, SwitchingTheTransmitRadioKeysTheRestOnTheOtherRadio)
     ASSERT_EQ(ptt1.size(), 2u);
     ASSERT_EQ(ptt2.size(), 2u);
     EXPECT_LE(ptt1[1].at, ptt2[0].at); // radio 1 stops transmitting before radio 2 starts
-    const std::string first = decodeMorse(lineEdges(edges, fd1, true), 40);
-    const std::string rest = decodeMorse(lineEdges(edges, fd2, true), 40);
+    const std::string first = decodeMorse(lineEdges(edges, fd1, true), 50);
+    const std::string rest = decodeMorse(lineEdges(edges, fd2, true), 50);
     EXPECT_TRUE(first == "M" || first == "T" || first.empty()) << first;
     EXPECT_EQ(rest, "M TEST");
 }

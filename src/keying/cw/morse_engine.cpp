@@ -93,11 +93,21 @@ struct MorseState {
 };
 
 // Never destroyed: a program that ends without closing its ports leaves the keying thread
-// running into the exit, and it must not find its locks gone.
+// running into the exit, and it must not find its locks gone. A forked child has no keying
+// thread (and may have copied a lock the thread held): it starts from a fresh state.
+MorseState* g_morseState = nullptr;
+
+void morseForkChild() { g_morseState = new MorseState; }
+
 MorseState& morse()
 {
-    static MorseState* state = new MorseState;
-    return *state;
+    static const bool made = [] {
+        g_morseState = new MorseState;
+        pthread_atfork(nullptr, nullptr, morseForkChild);
+        return true;
+    }();
+    (void)made;
+    return *g_morseState;
 }
 
 // The character table: patterns of '.', '-', ' ' (word space) and '^' (half gap).
