@@ -72,6 +72,12 @@ public:
     void StartCqRepeat(int key, int radio);
     void StopCqRepeat();      // countdown idle; the caller repaints the rate window
     void ResetCqRepeat();     // log start: idle, no key, not paused
+    // A message asked for a fresh pause: with the repeat on, the countdown starts again.
+    void RestartCqRepeatCountdown()
+    {
+        if (m_repeatActive)
+            m_countdown = m_interval;
+    }
 
 private:
     void SlowStep();

@@ -8,6 +8,8 @@ struct tagLOG_HEADER;
 
 constexpr int MORSEMSG_SET_RUN = 0;
 constexpr int MORSEMSG_SET_SP = 1;
+// The set that the operating mode (Run or S&P) of the radio argument selects.
+constexpr int MORSEMSG_SET_OF_RADIO = 2;
 
 // Binds the store to the open log's header; MORSEMSG_reset forgets it when the log closes.
 void MORSEMSG_init();
@@ -17,4 +19,7 @@ void MORSEMSG_reset();
 std::string MORSEMSG_getText(int slot, int set, int radio = -1);
 
 // Stores a text into a slot of a set of the bound header (nothing when none is bound).
-void MORSEMSG_setText(int slot, int set, const std::string& text);
+void MORSEMSG_setText(int slot, int set, const std::string& text, int radio = -1);
+
+// The text sent to a station already in the log ([Options] QsoB4), as it stands.
+std::string MORSEMSG_getQsoB4();

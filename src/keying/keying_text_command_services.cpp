@@ -1,15 +1,6 @@
 #include "keying/keying_text_command_services.h"
 
-void MORSE_setNoSound(int) {}
-void MORSE_setNoLeadingZeros(int) {}
 void RTTY_setNoLeadingZeros(int) {}
-void MORSE_setCutNumberMode(int) {}
-void MORSE_setCtSpace(int) {}
-void MORSE_setSmartCorrect(int) {}
-void MORSE_setNoCorrect(int) {}
-void MORSE_setSpeedBursts(int) {}
-void MORSE_setSpacedDigits(int) {}
-void MORSE_setWorkDupes(int) {}
 void RTTY_setWorkDupes(int) {}
 void QQSL_setAdaptativeMode(int) {}
 void MORSEMSG_load(const char*) {}

@@ -1,20 +1,11 @@
-// Stand-ins for the CW and RTTY keying switches that text commands set, until keying is
-// built: there is no keyer whose switch could change, so each call changes nothing; no
-// custom variable and no WinKey exist, so none is edited and the paddles are not swapped.
+// Stand-ins for the RTTY keying switches and the keying modules that text commands reach,
+// until they are built: there is no RTTY keyer whose switch could change, so each call
+// changes nothing; no custom variable and no WinKey exist, so none is edited and the
+// paddles are not swapped. The CW switches are the Morse engine's (keying/cw/morse_engine.h).
 // Replace with the keying modules.
 #pragma once
 
-void MORSE_setNoSound(int flag);
-void MORSE_setNoLeadingZeros(int flag);
 void RTTY_setNoLeadingZeros(int flag);
-// 0 not abbreviated, 1 half, 2 abbreviated, 3 pro, 4 custom.
-void MORSE_setCutNumberMode(int mode);
-void MORSE_setCtSpace(int flag);
-void MORSE_setSmartCorrect(int flag);
-void MORSE_setNoCorrect(int flag);
-void MORSE_setSpeedBursts(int flag);
-void MORSE_setSpacedDigits(int flag);
-void MORSE_setWorkDupes(int flag);
 void RTTY_setWorkDupes(int flag);
 void QQSL_setAdaptativeMode(int flag);
 // Loads a CW message file; null: a file dialog chooses it.

@@ -2,3 +2,4 @@
 
 void WINKEYPORT_open() {}
 void WINKEYPORT_close() {}
+int WINKEYPORT_isSpeedLocked() { return 0; }

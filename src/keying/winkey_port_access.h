@@ -5,3 +5,5 @@
 
 void WINKEYPORT_open();
 void WINKEYPORT_close();
+// 1 when an open WinKey port keeps its own speed (no independent speed, sync off).
+int WINKEYPORT_isSpeedLocked();

@@ -2,7 +2,7 @@
 
 #include "cluster/cluster_access.h"
 #include "foundation/frame_status_text_access.h"
-#include "keying/morse_access.h"
+#include "keying/cw/morse_engine.h"
 #include "keying/winkey_port_access.h"
 #include "network/ether_network.h"
 #include "network/lan_frame.h"
@@ -169,6 +169,7 @@ void NETWORK_openPorts(const char* logPath, int lanOnly)
         INTERLOCK_readSettings();
         OMNIRIG_open();
         RADIO_openAll();
+        PORTS_openOtherPorts();
         WINKEYPORT_open();
         EZMASTER_open();
         PACKET_open(logPath);
@@ -205,6 +206,7 @@ void NETWORK_closePorts(int lanOnly)
         TXSTATE_close();
         INTERLOCK_resetSettings();
         OMNIRIG_close();
+        PORTS_closeOtherPorts();
         WINKEYPORT_close();
         EZMASTER_close();
         PACKET_closePorts(1);

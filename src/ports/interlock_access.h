@@ -10,3 +10,11 @@ void INTERLOCK_resetSettings();
 int INTERLOCK_isEnabled();
 // Another station reports transmitting on band and mode with its priority.
 void INTERLOCK_onRemoteTransmit(const char* ownStation, const char* station, int band, int mode, int priority);
+// Another station of the network holds the transmit lock (never, until the interlock is
+// built); whether this station may transmit; whether tuning is blocked too.
+int INTERLOCK_isLocked();
+int INTERLOCK_canTransmit();
+int INTERLOCK_isBlockTune();
+// Shows the locked message in the entry window's status line: the string-table text of the
+// id, or "Locked: another station is transmitting" for 0.
+void INTERLOCK_showLockedMessage(unsigned messageId);

@@ -2,7 +2,7 @@
 // the ports of kind "Other interface...", which are opened only for their DTR and RTS lines.
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
-#include "keying/morse_access.h"
+#include "keying/cw/morse_engine.h"
 #include "ports/com_port_error_dlg.h"
 #include "ports/ports_config.h"
 #include "ports/serial.h"
@@ -90,6 +90,8 @@ void PORTS_shutdown()
     }
     PORTS_cwKeyUp();
     PORTS_pttOff();
+    // The radios close their ports next: no keying may reach them from here on.
+    PTT_clearLineLists();
     g_initialised = false;
 }
 

@@ -5,6 +5,7 @@
 #include "log/log_accessors.h"
 #include "log/log_recount.h"
 #include "ports/ports_config.h"
+#include "ports/transmit_lines_access.h"
 #include "radio/drivers/none/radio_none.h"
 #include "radio/drivers/text_cat_drivers.h"
 #include "radio/frequency_offsets.h"

@@ -1,9 +1,5 @@
 #include "radio/radio_station_services.h"
 
-int PTT_isPttOn() { return 0; }
-void PTT_setPttLines(int, int) {}
-void PTT_setCwLines(int, int) {}
-
 void EZMASTER_readSettings(tagEZMASTER_SETTINGS* settings)
 {
     if (settings)
@@ -18,7 +14,6 @@ void MULTIKEYER_init(int) {}
 void MULTIKEYER_stop() {}
 void MULTIKEYER_setTxRadio(int, int) {}
 
-void PORTS_setActiveRadio(int) {}
 void PORTS_setHeadphonesControl(int) {}
 void MICROHAM_setTxRadio(int, int) {}
 void OTRSP_setTxRadio(int, int) {}

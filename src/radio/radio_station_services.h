@@ -1,8 +1,7 @@
-// What the radio manager asks of the station devices that are not built yet: the serial
-// PTT and CW line roles, the EZMaster's CAT channels and radio choice, the Multi-Keyer,
-// the active-radio and headphone outputs, the microHAM and OTRSP transmit radio, the
-// exchange of the two entry lines' operating modes and the radio-information sender. Each
-// gives the answer of a station without that device: no line is keyed, no EZMaster
+// What the radio manager asks of the station devices that are not built yet: the EZMaster's
+// CAT channels and radio choice, the Multi-Keyer, the headphone outputs, the microHAM and
+// OTRSP transmit radio, the exchange of the two entry lines' operating modes and the
+// radio-information sender. Each gives the answer of a station without that device: no line is keyed, no EZMaster
 // channel carries CAT, nothing is sent. The modules that build these devices replace the
 // matching functions here and delete them from this file.
 #pragma once
@@ -12,10 +11,6 @@ struct tagEZMASTER_SETTINGS {
     int enableCatRadio2 = 0;
     int enableWinkey = 0;
 };
-
-int PTT_isPttOn();
-void PTT_setPttLines(int radio, int on);
-void PTT_setCwLines(int radio, int on);
 
 void EZMASTER_readSettings(tagEZMASTER_SETTINGS* settings);
 int EZMASTER_readChannel(int portCode, char* buffer, int maximum);
@@ -28,7 +23,6 @@ void MULTIKEYER_init(int handle);
 void MULTIKEYER_stop();
 void MULTIKEYER_setTxRadio(int radio, int reapply);
 
-void PORTS_setActiveRadio(int radio);
 void PORTS_setHeadphonesControl(int radio);
 void MICROHAM_setTxRadio(int radio, int reapply);
 void OTRSP_setTxRadio(int radio, int reapply);

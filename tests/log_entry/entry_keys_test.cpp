@@ -1,6 +1,6 @@
 #include "foundation/frame_text_command_hooks.h"
 #include "foundation/key_codes.h"
-#include "keying/cw_speed_access.h"
+#include "keying/cw/morse_engine.h"
 #include "log/entry/entry_fields.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_operations.h"

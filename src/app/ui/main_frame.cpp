@@ -20,7 +20,10 @@
 #include "foundation/string_table.h"
 #include "foundation/windows/qx_mem_dc.h"
 #include "foundation/zorder.h"
-#include "keying/morse_entry_access.h"
+#include "keying/cw/morse_engine.h"
+#include "keying/cw/morse_keyer.h"
+#include "keying/keyer.h"
+#include "keying/ui/morse_message_dlg.h"
 #include "log/entry/entry_caret_access.h"
 #include "log/entry/entry_fields.h"
 #include "log/entry/entry_keys.h"
@@ -45,6 +48,7 @@
 #include "ports/amp_output_access.h"
 #include "ports/ports_config.h"
 #include "ports/so2r_entry_access.h"
+#include "ports/transmit_lines_access.h"
 #include "radio/frequency_offsets.h"
 #include "radio/radio_manager.h"
 #include "radio/ui/frequency_offsets_dlg.h"
@@ -228,6 +232,33 @@ CQxFrame::CQxFrame(QWidget* parent)
         SetStatusText(slot, text, 0);
         m_entry->update();
     };
+    h.transmitting = [] { return PORTS_isTransmitting() != 0; };
+    h.keyerTxRadio = [this] {
+        const int radio = m_keyer ? m_keyer->GetTxRadio() : -1;
+        return radio < 0 ? RADIO_getCurrentRadio() : radio;
+    };
+    h.playMessage = [this](int key, int radio) {
+        if (m_keyer)
+            m_keyer->PlayMessage(key, radio);
+    };
+
+    tagKEYER_FRAME_LINK keyerLink;
+    keyerLink.restartCqRepeat = [this] {
+        m_ticks.RestartCqRepeatCountdown();
+        if (CChildWnd* w = GetChildWindow(QX_WND_RATE))
+            w->update();
+    };
+    keyerLink.pressEnter = [this] { RouteKey(13, 0); };
+    keyerLink.editMessage = [this](const std::string& title, std::string& text) {
+        CMorseMessageDlg dialog(this);
+        dialog.SetTitle(title);
+        dialog.m_text = text;
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        text = dialog.m_text;
+        return true;
+    };
+    m_keyer = std::make_unique<CKeyer>(std::move(keyerLink));
 
     m_router.runScript = [](int, int) { return 0; }; // no script binds keys yet
     m_router.logOpen = [this] { return m_logOpen; };
@@ -287,6 +318,9 @@ void CQxFrame::runHotKeyAction(const std::string& action, int code, int modifier
         return;
     }
     if (action == "Esc") {
+        MORSE_abort();
+        if (m_keyer)
+            m_keyer->Stop();
         const tagQSO_v4* entry = LOG_getEntryQso(-1);
         if (entry && LOG_getEntryField(entry->byCurrentField)->type == FIELD_CALLSIGN)
             LOG_markCwAutoSent();
@@ -305,10 +339,60 @@ void CQxFrame::runHotKeyAction(const std::string& action, int code, int modifier
         RADIO_selectRadio(-1, 1);
         return;
     }
-    (void)code;
+    if (action.rfind("CKeyer::PlayMessage", 0) == 0 || action.rfind("CKeyer::EditMessage", 0) == 0) {
+        const bool plus = code == '+' || code == '=' || code == KEY_NUMPAD_PLUS_CHAR || code == KEY_NUMPAD_PLUS ||
+                          code == KEY_EQUALS;
+        const int key = plus ? KEYER_KEY_PLUS : code;
+        if (!m_keyer || CMorseKeyer::GetMessageIndex(key) < 0)
+            return;
+        if (action[8] == 'P')
+            OnMessageKey(key, LOG_getKeyboardRadio());
+        else
+            m_keyer->EditMessage(key);
+        return;
+    }
+    if (action == "MORSE_speedUp" || action == "MORSE_speedDown") {
+        if (LOG_getCurrentModeId() != 0)
+            return;
+        action == "MORSE_speedUp" ? MORSE_speedUp() : MORSE_speedDown();
+        if (CChildWnd* w = GetChildWindow(QX_WND_RATE))
+            w->update();
+        return;
+    }
     (void)modifiers;
-    // The keyer, SO2R, recorder and the other subsystems behind the remaining actions are
-    // not built: the action is known by its name and does nothing else.
+    // The SO2R, recorder and the other subsystems behind the remaining actions are not
+    // built: the action is known by its name and does nothing else.
+}
+
+void CQxFrame::OnMessageKey(int key, int radio)
+{
+    m_ticks.StartCqRepeat(key, radio);
+    if (m_keyer)
+        m_keyer->PlayMessage(key, radio);
+}
+
+void CQxFrame::OnKeyerEvent()
+{
+    if (!m_keyer)
+        return;
+    std::string call;
+    m_keyer->TakeScriptCall(call);
+    bool release = true;
+    if (!call.empty()) {
+        std::string name = call, argument;
+        const size_t open = call.find('('), close = call.rfind(')');
+        if (open != std::string::npos && close != std::string::npos && close > open) {
+            name = call.substr(0, open);
+            argument = call.substr(open + 1, close - open - 1);
+        }
+        if (!name.empty() && name[0] == '@') {
+            name.erase(0, 1);
+            release = false;
+        }
+        LUA_runScriptFile(QxApp().GetScriptPath() + name + ".qxs", argument);
+    }
+    if (release)
+        m_keyer->ReleaseScriptWait();
 }
 
 bool CQxFrame::OnCommand(int id)
@@ -337,6 +421,7 @@ void CQxFrame::setUpEntryLine()
 
 CQxFrame::~CQxFrame()
 {
+    m_keyer.reset();
     delete m_udpNotifier;
     m_udpNotifier = nullptr;
     FRAME_uninstallTextCommands();
@@ -914,6 +999,36 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
         return;
     case QXM_ROUTE_KEY:
         RouteKey(int(m.wParam), int(m.lParam));
+        return;
+    case QXM_MESSAGE_KEY: {
+        const int key = int(m.wParam);
+        if (m_logOpen && CMorseKeyer::GetMessageIndex(key) >= 0 && key != KEYER_KEY_CUSTOM)
+            OnMessageKey(key, int(m.lParam));
+        return;
+    }
+    case QXM_KEYER_SEND_TEXT:
+        if (m_keyer && m.lParam) {
+            // Below 0x10000 the word is a string-table id, else the poster's lasting text.
+            const std::string text = uintptr_t(m.lParam) < 0x10000 ? APP_string(unsigned(m.lParam))
+                                                                   : std::string(reinterpret_cast<const char*>(m.lParam));
+            m_keyer->SendText(text, int(m.wParam));
+        }
+        return;
+    case QXM_SCRIPT_STEP:
+        OnKeyerEvent();
+        return;
+    case QXM_FEED_SPACE_CHAR:
+        if (m_logOpen)
+            LOG_routeEntryKey(' ', 0);
+        return;
+    case QXM_FEED_SPACE_KEY:
+        if (m_logOpen)
+            LOG_routeEntryKey(KEY_VIRTUAL + ' ', 0); // Space as a key, not a character
+        return;
+    case WM_KEYDOWN:
+        // A key press the keyer's message asked for.
+        if (m.lParam == 0xFFFF)
+            RouteKey(int(m.wParam) == VK_RETURN ? 13 : KEY_VIRTUAL + int(m.wParam), 0);
         return;
     case QXM_RADIO1_FREQUENCY:
     case QXM_RADIO2_FREQUENCY: {

@@ -21,6 +21,7 @@
 struct tagLOG_HEADER;
 struct tagQSO_v4;
 class CEtherNetwork;
+class CKeyer;
 class QAction;
 class QMenu;
 class QSocketNotifier;
@@ -122,6 +123,8 @@ public:
     // Keys: every key, whatever its source, takes this road.
     int RouteKey(int code, int modifiers);
     CKeyRouter& KeyRouter() { return m_router; }
+    // The keyer facade: every message the station sends goes through it.
+    CKeyer* Keyer() { return m_keyer.get(); }
     // The hot-key actions run so far, by name (the ones whose subsystems are not built
     // reach only this list).
     const std::vector<std::string>& HotKeyActions() const { return m_hotKeyActions; }
@@ -219,6 +222,10 @@ private:
     QTimer* timer(int id);
     void runHotKeyAction(const std::string& action, int code, int modifiers);
     void setUpEntryLine();
+    // A message key for a radio: the CQ repeat is armed for a CQ key, then the key plays.
+    void OnMessageKey(int key, int radio);
+    // The keyer reached a script call: run it, then let the keyer go on.
+    void OnKeyerEvent();
     // The entry of a radio that a message may fill: the new-QSO line of the current
     // radio, or the secondary entry of the other; null when there is none.
     tagQSO_v4* entryOfRadio(int radio) const;
@@ -268,6 +275,7 @@ private:
     bool m_textCommandTips = true, m_headphoneLatch = false, m_headphoneToggle = false, m_headphoneSplit = false;
 
     CKeyRouter m_router;
+    std::unique_ptr<CKeyer> m_keyer;
     std::vector<std::string> m_hotKeyActions;
     std::map<int, std::function<void()>> m_commands; // command id -> what it does
     QMenu* m_fileMenu = nullptr;

@@ -7,7 +7,7 @@
 #include "foundation/frame_text_command_hooks.h"
 #include "foundation/frame_window_access.h"
 #include "foundation/key_codes.h"
-#include "keying/morse_entry_access.h"
+#include "keying/cw/morse_engine.h"
 #include "log/entry/entry_fields.h"
 #include "log/entry/entry_operations.h"
 #include "log/entry/entry_store.h"

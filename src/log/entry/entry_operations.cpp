@@ -8,8 +8,8 @@
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "foundation/system_services.h"
-#include "keying/cw_speed_access.h"
-#include "keying/morse_entry_access.h"
+#include "keying/cw/morse_engine.h"
+#include "keying/winkey_port_access.h"
 #include "log/entry/entry_fields.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_store.h"
@@ -404,7 +404,7 @@ void LOG_setCwSpeedFromEntry()
         LOG_setStatusText(0, message, 1);
         return;
     }
-    MORSE_setSpeed(speed, 1);
+    MORSE_setSpeed(speed);
     if (fromCallsign)
         LOG_initQsoRecord(q, q->byRadio, INITQSO_CLEAR_TEXTS, q->nBandID, q->nModeID);
     LOG_clearStatusTexts(-1);

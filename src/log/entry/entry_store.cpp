@@ -6,6 +6,7 @@
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "foundation/text_utils.h"
+#include "keying/cw/morse_engine.h"
 #include "log/entry/entry_fields.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_window_link.h"
@@ -230,6 +231,8 @@ int LOG_storeQso(int secondary)
             RULES_rebuildQsyState();
         }
     }
+    if (isNew)
+        MORSE_onQsoLogged(q->byRadio);
     LOG_clearStatusTexts(q->byRadio);
     platform::postMessage(platform::WM_APP, QX_REFRESH_ALL, 0);
     return -1;

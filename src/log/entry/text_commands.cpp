@@ -12,6 +12,7 @@
 #include "foundation/settings_store.h"
 #include "foundation/system_privileges.h"
 #include "foundation/text_utils.h"
+#include "keying/cw/morse_engine.h"
 #include "keying/keying_text_command_services.h"
 #include "log/entry/entry_fields.h"
 #include "log/entry/entry_keys.h"

@@ -1,0 +1,194 @@
+#include "keying/keyer.h"
+
+#include "foundation/settings_ids.h"
+#include "foundation/settings_store.h"
+#include "keying/cw/morse_engine.h"
+#include "keying/cw/morse_keyer.h"
+#include "keying/keyer_device_access.h"
+#include "log/entry/entry_keys.h"
+#include "log/qso_record.h"
+#include "ports/interlock_access.h"
+#include "ports/so2r_entry_access.h"
+#include "ports/transmit_lines_access.h"
+#include "radio/radio_manager.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+constexpr int kKeyerModeCw = 0, kKeyerModeSsb = 1, kKeyerModeRtty = 2, kKeyerModeFm = 3, kKeyerModeLast = 7;
+constexpr auto kKeyerSwitchPause = std::chrono::milliseconds(100);
+constexpr int kKeyerAdvancedSo2r = 2;
+constexpr const char* kKeyerRttySection = "RTTY";
+constexpr const char* kKeyerRemapKey = "CwRemapKeysInKbdMode";
+
+bool keyerIsDigital(int mode) { return mode == kKeyerModeRtty || (mode > kKeyerModeFm && mode <= kKeyerModeLast); }
+
+} // namespace
+
+CKeyer::CKeyer(tagKEYER_FRAME_LINK link) : m_link(std::move(link))
+{
+    VOICE_startAudio();
+    int v = 0;
+    QxSettings().GetSettingBool(SECTION_Options, KEY_Options_CwRemapKeysInKbdMode, 0, v);
+    m_cwRemap = v ? 1 : 0;
+    std::string text;
+    QxSettings().GetSettingStringByName(kKeyerRttySection, kKeyerRemapKey, "0", text);
+    m_digitalRemap = std::atoi(text.c_str()) ? 1 : 0;
+}
+
+CKeyer::~CKeyer()
+{
+    DeleteBackEnd();
+    VOICE_stopAudio();
+}
+
+CMorseKeyer* CKeyer::SetMode(int mode)
+{
+    if (mode == m_mode)
+        return nullptr;
+    Stop();
+    std::this_thread::sleep_for(kKeyerSwitchPause);
+    DeleteBackEnd();
+    if (mode == kKeyerModeCw)
+        m_morseKeyer = std::make_unique<CMorseKeyer>(this);
+    m_mode = mode;
+    return m_morseKeyer.get();
+}
+
+void CKeyer::DeleteBackEnd()
+{
+    m_morseKeyer.reset();
+    m_mode = -1;
+}
+
+void CKeyer::PlayMessage(int key, int radio, const std::string& customText)
+{
+    if (INTERLOCK_isLocked()) {
+        INTERLOCK_showLockedMessage(0);
+        return;
+    }
+    if (m_link.clearMessageInterrupted)
+        m_link.clearMessageInterrupted();
+    if (const tagQSO_v4* entry = LOG_getEntryQso(radio))
+        SetMode(entry->nModeID);
+    const int otherRadio = radio != RADIO_getCurrentRadio() ? 1 : 0;
+    int txRadio = radio;
+    if (SO2R_getTechnique() == kKeyerAdvancedSo2r && m_mode == kKeyerModeCw && m_morseKeyer) {
+        const int slot = CMorseKeyer::GetMessageIndex(key);
+        const std::string text = slot == KEYER_SLOT_CUSTOM
+                                     ? customText
+                                     : SO2R_getScenarioString(slot, SO2R_getScenario(), kKeyerModeCw, otherRadio);
+        if (text.rfind("$TR2 ", 0) == 0)
+            txRadio = 1 - radio;
+    }
+    if (!PORTS_isTransmitting() && m_link.saveReceiveAudio)
+        m_link.saveReceiveAudio();
+    if (CMorseKeyer::GetMessageIndex(key) == KEYER_SLOT_CUSTOM) {
+        std::lock_guard lock(m_lock);
+        m_pendingText += customText;
+    }
+    if (m_morseKeyer)
+        m_morseKeyer->PlayMessage(key, txRadio, otherRadio, 0, nullptr);
+    m_lastTxRadio = txRadio;
+}
+
+void CKeyer::SendText(const std::string& text, int radio)
+{
+    if (m_morseKeyer)
+        m_morseKeyer->SendText(text, radio);
+}
+
+void CKeyer::Insert(const std::string& text)
+{
+    if (m_morseKeyer)
+        m_morseKeyer->Insert(text);
+}
+
+void CKeyer::Stop()
+{
+    if (m_morseKeyer)
+        MORSE_abort();
+}
+
+void CKeyer::EditMessage(int key, int)
+{
+    if (const tagQSO_v4* entry = LOG_getEntryQso(-1))
+        SetMode(entry->nModeID);
+    if (m_morseKeyer)
+        m_morseKeyer->EditMessage(key);
+}
+
+void CKeyer::Reset()
+{
+    m_mode = -1;
+    // The sound-card settings may have changed with the interfaces.
+    VOICE_stopAudio();
+    VOICE_startAudio();
+}
+
+int CKeyer::GetBackEndKind() const { return m_morseKeyer ? KEYER_BACKEND_CW : KEYER_BACKEND_NONE; }
+
+int CKeyer::GetRemapKeysInKbdMode(int mode) const
+{
+    if (mode == kKeyerModeCw)
+        return m_cwRemap;
+    return keyerIsDigital(mode) ? m_digitalRemap : 0;
+}
+
+void CKeyer::SetRemapKeysInKbdMode(int flag, int mode)
+{
+    if (mode == kKeyerModeCw) {
+        m_cwRemap = flag ? 1 : 0;
+        QxSettings().WriteSettingBool(SECTION_Options, KEY_Options_CwRemapKeysInKbdMode, m_cwRemap);
+    } else if (keyerIsDigital(mode)) {
+        m_digitalRemap = flag ? 1 : 0;
+        QxSettings().WriteSettingStringByName(kKeyerRttySection, kKeyerRemapKey, m_digitalRemap ? "1" : "0");
+    }
+}
+
+void CKeyer::SetKeyboardMode(int, int on) { m_keyboardMode = on; }
+
+void CKeyer::GetSendDisplayText(std::string& out)
+{
+    if (m_morseKeyer)
+        m_morseKeyer->GetDisplayText(out);
+}
+
+void CKeyer::TakeScriptCall(std::string& out)
+{
+    if (m_morseKeyer)
+        m_morseKeyer->TakeScriptCall(out);
+}
+
+void CKeyer::ReleaseScriptWait()
+{
+    if (!m_morseKeyer)
+        return;
+    const int kind = MORSE_getKeyerKind();
+    if (kind == MORSE_KEYER_SOFTWARE || kind == MORSE_KEYER_MULTIKEYER)
+        MORSE_releaseScriptWait();
+    else if (kind == MORSE_KEYER_WINKEY)
+        WINKEYPORT_releaseScriptWait();
+}
+
+void CKeyer::TakePendingText(std::string& out)
+{
+    std::lock_guard lock(m_lock);
+    out = std::move(m_pendingText);
+    m_pendingText.clear();
+}
+
+void CKeyer::RestartCqRepeat()
+{
+    if (m_link.restartCqRepeat)
+        m_link.restartCqRepeat();
+}
+
+void CKeyer::PressEnter()
+{
+    if (m_link.pressEnter)
+        m_link.pressEnter();
+}

@@ -1,0 +1,69 @@
+// CKeyer: the keyer facade, the one object through which the program sends messages. It
+// owns at most one back-end, chosen by the mode of the QSO on the transmitting radio: CW
+// (CMorseKeyer over the Morse engine), voice for SSB and FM, digital for RTTY and the other
+// data modes. The voice and digital back-ends are not built yet: in those modes the facade
+// has no back-end and does nothing. The main window owns it and hands it the few services
+// of its own that the keyer uses.
+#pragma once
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class CMorseKeyer;
+
+struct tagKEYER_FRAME_LINK {
+    std::function<void()> clearMessageInterrupted;
+    std::function<void()> saveReceiveAudio; // the SO2R receive-audio state to restore after sending
+    std::function<void()> restartCqRepeat;
+    std::function<void()> pressEnter;
+    // Runs the message edit box with the title and text; true and the edited text on OK.
+    std::function<bool(const std::string& title, std::string& text)> editMessage;
+};
+
+// Back-end kinds as other subsystems see them.
+enum : int { KEYER_BACKEND_NONE = 0, KEYER_BACKEND_VOICE = 1, KEYER_BACKEND_CW = 2, KEYER_BACKEND_DIGITAL = 3 };
+
+class CKeyer {
+public:
+    explicit CKeyer(tagKEYER_FRAME_LINK link = {});
+    ~CKeyer();
+    CKeyer(const CKeyer&) = delete;
+    CKeyer& operator=(const CKeyer&) = delete;
+
+    // The back-end of the mode; null when the mode has none. The same mode keeps it.
+    CMorseKeyer* SetMode(int mode);
+    void DeleteBackEnd();
+    void PlayMessage(int key, int radio, const std::string& customText = {});
+    void SendText(const std::string& text, int radio);
+    void Insert(const std::string& text);
+    void Stop();
+    void EditMessage(int key, int second = 0);
+    void Reset();
+    int GetBackEndKind() const;
+    int GetMode() const { return m_mode; }
+    int GetTxRadio() const { return m_lastTxRadio; }
+    int GetRemapKeysInKbdMode(int mode) const;
+    void SetRemapKeysInKbdMode(int flag, int mode);
+    void SetKeyboardMode(int radio, int on);
+    int GetKeyboardMode() const { return m_keyboardMode; }
+    void GetSendDisplayText(std::string& out);
+    void TakeScriptCall(std::string& out);
+    void ReleaseScriptWait();
+    void TakePendingText(std::string& out);
+    void RestartCqRepeat();
+    void PressEnter();
+
+    tagKEYER_FRAME_LINK& FrameLink() { return m_link; }
+
+private:
+    int m_keyboardMode = 0;
+    std::string m_pendingText; // m_lock
+    int m_digitalRemap = 0;
+    int m_lastTxRadio = -1;
+    int m_mode = -1;
+    std::unique_ptr<CMorseKeyer> m_morseKeyer;
+    int m_cwRemap = 0;
+    tagKEYER_FRAME_LINK m_link;
+    std::mutex m_lock;
+};

@@ -1,0 +1,76 @@
+#include "keying/keyer_device_access.h"
+
+#include "foundation/frame_messages.h"
+
+int WINKEYPORT_isOpen() { return 0; }
+int WINKEYPORT_isSending() { return 0; }
+int WINKEYPORT_isIndependentSpeed() { return 0; }
+int WINKEYPORT_isSyncSpeedOff() { return 0; }
+void WINKEYPORT_setEntryCallsign(int, const char*, int) {}
+void WINKEYPORT_deferCallsign(int) {}
+void WINKEYPORT_sendText(int, const std::string&, int) {}
+void WINKEYPORT_insertText(const std::string&) {}
+void WINKEYPORT_clear() {}
+void WINKEYPORT_tuneOn() {}
+void WINKEYPORT_sendPotSpeed() {}
+void WINKEYPORT_setSpeed(int) {}
+void WINKEYPORT_sendRatio() {}
+void WINKEYPORT_setCtSpace(int) {}
+void WINKEYPORT_getDisplayText(std::string& out) { out.clear(); }
+void WINKEYPORT_takeScriptCall(std::string& out) { out.clear(); }
+void WINKEYPORT_releaseScriptWait() {}
+
+int EZMASTER_isOpen() { return 0; }
+int EZMASTER_isTransmitting() { return 0; }
+int EZMASTER_getSelectedRadio() { return -1; }
+void EZMASTER_winkeySendText(int, const std::string&) {}
+void EZMASTER_winkeyClearBuffer() {}
+void EZMASTER_winkeyQsoLogged(int) {}
+void EZMASTER_winkeyPotSpeed() {}
+void EZMASTER_winkeyInsertText(const std::string&) {}
+void EZMASTER_winkeyTuneOn() {}
+void EZMASTER_winkeySetEntryCallsign(int, const char*, int) {}
+void EZMASTER_winkeySendRatio() {}
+void EZMASTER_winkeySetSpeed(int) {}
+void EZMASTER_winkeySetCtSpace(int) {}
+
+void MULTIKEYER_changeWeight(int) {}
+void MULTIKEYER_changeSpeed(int) {}
+void MULTIKEYER_addChar(char) {}
+void MULTIKEYER_abort() {}
+void MULTIKEYER_tune() {}
+
+int MICROHAM_isOpen() { return 0; }
+int MICROHAM_isTransmitting() { return 0; }
+void MICROHAM_send(const std::string&, int) {}
+int OTRSP_isOpen() { return 0; }
+int OTRSP_isTransmitting() { return 0; }
+int OTRSP_hasPttEvents() { return 0; }
+int OTRSP_getUsePttEvents() { return 0; }
+
+void SO2R_noteRunFrequency(int, const char*) {}
+int SO2R_getScenario() { return 0; }
+std::string SO2R_getScenarioString(int, int, int, int) { return {}; }
+
+void QQSL_markLongSent() {}
+
+void VOICE_startAudio() {}
+void VOICE_stopAudio() {}
+
+int EXTRAINFO_lookup(const std::string&, std::string& value, int)
+{
+    value.clear();
+    return 0;
+}
+
+int SO2R_postMessageAction(unsigned char byte, int post)
+{
+    int action = 0;
+    if (byte >= 0x81 && byte <= 0x87)
+        action = byte - 0x80;
+    else if (byte == 0x8A)
+        action = 9;
+    if (action && post)
+        platform::postMessage(QXM_SO2R_ACTION, uintptr_t(action), 0);
+    return action;
+}

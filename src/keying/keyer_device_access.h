@@ -1,0 +1,79 @@
+// What the Morse engine and the keyer facade ask of the keying devices and neighbours that
+// are not built yet: the WinKey port and the EZMaster's WinKeyer, the Multi-Keyer, the
+// microHAM and OTRSP links, the SO2R run memory and scenarios, quick QSL, the extra-data
+// files and the voice back-end. Each answers as a station without that device: nothing is
+// open, nothing sends, no value is found. The modules that build them replace the matching
+// functions here and delete them from this file.
+#pragma once
+#include <string>
+
+// WinKey port (the engine forwards every event; kind 11 of the port table).
+int WINKEYPORT_isOpen();
+int WINKEYPORT_isSending();
+int WINKEYPORT_isIndependentSpeed();
+int WINKEYPORT_isSyncSpeedOff();
+void WINKEYPORT_setEntryCallsign(int radio, const char* callsign, int caret);
+void WINKEYPORT_deferCallsign(int radio);
+void WINKEYPORT_sendText(int radio, const std::string& text, int addBlank);
+void WINKEYPORT_insertText(const std::string& text);
+void WINKEYPORT_clear();
+void WINKEYPORT_tuneOn();
+void WINKEYPORT_sendPotSpeed();
+void WINKEYPORT_setSpeed(int wpm);
+void WINKEYPORT_sendRatio();
+void WINKEYPORT_setCtSpace(int flag);
+void WINKEYPORT_getDisplayText(std::string& out);
+void WINKEYPORT_takeScriptCall(std::string& out);
+void WINKEYPORT_releaseScriptWait();
+
+// The EZMaster's WinKeyer and link.
+int EZMASTER_isOpen();
+int EZMASTER_isTransmitting();
+int EZMASTER_getSelectedRadio();
+void EZMASTER_winkeySendText(int radio, const std::string& text);
+void EZMASTER_winkeyClearBuffer();
+void EZMASTER_winkeyQsoLogged(int radio);
+void EZMASTER_winkeyPotSpeed();
+void EZMASTER_winkeyInsertText(const std::string& text);
+void EZMASTER_winkeyTuneOn();
+void EZMASTER_winkeySetEntryCallsign(int radio, const char* callsign, int caret);
+void EZMASTER_winkeySendRatio();
+void EZMASTER_winkeySetSpeed(int wpm);
+void EZMASTER_winkeySetCtSpace(int flag);
+
+// Multi-Keyer.
+void MULTIKEYER_changeWeight(int weight);
+void MULTIKEYER_changeSpeed(int wpm);
+void MULTIKEYER_addChar(char c);
+void MULTIKEYER_abort();
+void MULTIKEYER_tune();
+
+// microHAM and OTRSP links.
+int MICROHAM_isOpen();
+int MICROHAM_isTransmitting();
+void MICROHAM_send(const std::string& text, int length);
+int OTRSP_isOpen();
+int OTRSP_isTransmitting();
+int OTRSP_hasPttEvents();
+int OTRSP_getUsePttEvents();
+
+// SO2R: the run frequency noted when the entry callsign changes; the Advanced SO2R
+// scenario texts (none are read yet: every text is empty).
+void SO2R_noteRunFrequency(int radio, const char* callsign);
+int SO2R_getScenario();
+std::string SO2R_getScenarioString(int slot, int scenario, int mode, int otherRadio);
+
+// Quick QSL: the long end-of-QSO message was sent.
+void QQSL_markLongSent();
+
+// The voice keyer's audio side (sound card, audio library, operator folder), started with
+// the keyer facade and stopped with it.
+void VOICE_startAudio();
+void VOICE_stopAudio();
+
+// Extra-data files: the value of a file index for a callsign; 0 when no file is read.
+int EXTRAINFO_lookup(const std::string& callsign, std::string& value, int fileIndex);
+
+// For 0x81..0x87 the SO2R action 1..7, for 0x8A action 9 (0 for any other byte); with post
+// set the action goes to the main window as QXM_SO2R_ACTION.
+int SO2R_postMessageAction(unsigned char byte, int post);
