@@ -510,25 +510,27 @@ TEST_F(VhfScore, LocatorSquareDupeSheetsCountAStationAgainInAnotherSquareAndARov
     EXPECT_EQ(LOG_getQso(2)->dwFlags & QSO_FLAG_DUPE, QSO_FLAG_DUPE);
 }
 
-TEST_F(VhfScore, AQsoMarkedNotCountedScoresItsDistanceOnlyInIaruVhfAndCw)
+TEST_F(VhfScore, AQsoThatDoesNotCountScoresItsDistanceOnlyInIaruVhfAndCw)
 {
-    // OH1AA in KP20LE, 461 km from JO89KJ, asked again with the operator's "not counted"
-    // mark: IARU VHF and CW keep the kilometres, the others give nothing.
+    // OH1AA in KP20LE, 461 km from JO89KJ, and the station's own callsign from the same
+    // square: the rules refuse the second, the log marks it "does not count" (0x100), and
+    // only IARU VHF and CW still give it its kilometres.
     const struct {
         int contest, band;
         uint32_t frequency;
-        int marked;
+        int refused;
     } cases[] = {{QX_CONTEST_IARU_VHF, B144, f144, 461}, {QX_CONTEST_IARU_CW, B144, f144, 461},
                  {QX_CONTEST_IARU_UHF, B432, f432, 0},   {QX_CONTEST_IARU_R1_50MHZ, B50, f50, 0},
                  {QX_CONTEST_THF_EU, B144, f144, 0},     {QX_CONTEST_THF_EU_GRIDSQUARE_NO_DIST, B144, f144, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.contest);
-        openPatched(station("SM5XYZ", "JO89KJ", "", c.contest, 0), {{"OH1AA", c.band, CW, c.frequency, "599001", 0}},
-                    {locator(0, "KP20LE")});
-        tagQSO_v4 q = *LOG_getQso(0);
-        EXPECT_GT(RULES_getQsoPoints(&q), 0);
-        q.dwFlags |= QSO_FLAG_NOT_COUNTED;
-        EXPECT_EQ(RULES_getQsoPoints(&q), c.marked);
+        openPatched(station("SM5XYZ", "JO89KJ", "", c.contest, 0),
+                    {{"OH1AA", c.band, CW, c.frequency, "599001", 0}, {"SM5XYZ", c.band, CW, c.frequency, "599002", 2}},
+                    {locator(0, "KP20LE"), locator(1, "KP20LE")});
+        EXPECT_EQ(LOG_getQso(0)->dwFlags & QSO_FLAG_NOT_COUNTED, 0u);
+        EXPECT_EQ(LOG_getQso(1)->dwFlags & QSO_FLAG_NOT_COUNTED, QSO_FLAG_NOT_COUNTED);
+        const int first = c.contest == QX_CONTEST_THF_EU_GRIDSQUARE_NO_DIST ? 1 : 461;
+        EXPECT_EQ(points(), (std::vector<int>{first, c.refused}));
         LOG_openLog("", 1);
     }
 }
