@@ -10,6 +10,9 @@
 #include "log/log_recount.h"
 #include "rules/contest_ids.h"
 #include "rules/rules_access.h"
+#include "rules/rules_tables.h"
+#include "foundation/string_table.h"
+#include "app/qx_app.h"
 
 #include <cstring>
 
@@ -234,6 +237,107 @@ std::vector<ScoreCase> scoreCases()
          63,
          {}},
 
+        // IARU UHF: kilometres from 432 MHz up.
+        //   432 OH1AA 461, 1296 LA1BB 335, 2320 OZ1CC 484, 432 SM6EE 72: 1,352.
+        //   Delete LA1BB: 1,017.
+        {"IARU UHF",
+         station("SM5XYZ", "JO89KJ", "", QX_CONTEST_IARU_UHF, 0),
+         {{"OH1AA", B432, CW, f432, "599001", 0}, {"LA1BB", B1296, CW, f1296, "599002", 2},
+          {"OZ1CC", B2320, CW, f2320, "599003", 4}, {"SM6EE", B432, CW, f432, "599004", 6}},
+         {locator(0, "KP20LE"), locator(1, "JO59LL"), locator(2, "JO65HQ"), locator(3, "JO99BH")},
+         {461, 335, 484, 72},
+         1352,
+         {{1, {}, 1017}}},
+
+        // IARU CW: 144 MHz kilometres, OH1AA 461, LA1BB 335: 796. Delete OH1AA: 335.
+        {"IARU CW",
+         station("SM5XYZ", "JO89KJ", "", QX_CONTEST_IARU_CW, 0),
+         {{"OH1AA", B144, CW, f144, "599001", 0}, {"LA1BB", B144, CW, f144, "599002", 2}},
+         {locator(0, "KP20LE"), locator(1, "JO59LL")},
+         {461, 335},
+         796,
+         {{0, {}, 335}}},
+
+        // IARU 50 MHz: a 4-character square is measured to its subsquare nearest home:
+        // JO59 from JO89KJ is JO59XJ, 279 km (its LL would give 335).
+        //   OH1AA 461, LA1BB JO59 279, OZ1CC 484, SM6EE 72: 1,296. Delete OZ1CC: 812.
+        {"IARU 50 MHz",
+         station("SM5XYZ", "JO89KJ", "", QX_CONTEST_IARU_R1_50MHZ, 0),
+         {{"OH1AA", B50, CW, f50, "599001", 0}, {"LA1BB", B50, CW, f50, "599002", 2},
+          {"OZ1CC", B50, CW, f50, "599003", 4}, {"SM6EE", B50, CW, f50, "599004", 6}},
+         {locator(0, "KP20LE"), locator(1, "JO59"), locator(2, "JO65HQ"), locator(3, "JO99BH")},
+         {461, 279, 484, 72},
+         1296,
+         {{2, {}, 812}}},
+
+        // European grid squares with 50 and 70 MHz: band kilometres x band squares.
+        //   50: (461 + 335) x 2 (KP20, JO59) = 1,592; 70: 484 x 1; 144: (461 + 72) x 2 = 1,066:
+        //   3,142. Delete LA1BB: 461 + 484 + 1,066 = 2,011.
+        {"European grid squares 50/70",
+         station("SM5XYZ", "JO89KJ", "", QX_CONTEST_THF_EU_GRIDSQUARE_50_70, 0),
+         {{"OH1AA", B50, CW, f50, "599001", 0}, {"LA1BB", B50, CW, f50, "599002", 2},
+          {"OZ1CC", B70, CW, f70, "599003", 4}, {"OH1AA", B144, CW, f144, "599004", 6},
+          {"SM5DD", B144, CW, f144, "599005", 8}},
+         {locator(0, "KP20LE"), locator(1, "JO59"), locator(2, "JO65HQ"), locator(3, "KP20LE"), locator(4, "JO99BH")},
+         {461, 335, 484, 461, 72},
+         3142,
+         {{1, {}, 2011}}},
+
+        // The same log without distance: 50: 2 x 2; 70: 1 x 1; 144: 2 x 2: 9. Delete LA1BB: 6.
+        {"European grid squares 50/70, no distance",
+         station("SM5XYZ", "JO89KJ", "", QX_CONTEST_THF_EU_GRIDSQUARE_NO_DIST_50_70, 0),
+         {{"OH1AA", B50, CW, f50, "599001", 0}, {"LA1BB", B50, CW, f50, "599002", 2},
+          {"OZ1CC", B70, CW, f70, "599003", 4}, {"OH1AA", B144, CW, f144, "599004", 6},
+          {"SM5DD", B144, CW, f144, "599005", 8}},
+         {locator(0, "KP20LE"), locator(1, "JO59"), locator(2, "JO65HQ"), locator(3, "KP20LE"), locator(4, "JO99BH")},
+         {1, 1, 1, 1, 1},
+         9,
+         {{1, {}, 6}}},
+
+        // ARRL September: January's bands, June's points: 144 1, 222 2, 902 3, 10 GHz 4:
+        // 10 x one square on each of four bands = 40. Delete the 10 GHz QSO: 6 x 3 = 18.
+        {"ARRL VHF September",
+         station("W1XYZ", "FN42HN", "", QX_CONTEST_ARRL_VHF_SEP, 2),
+         {{"K1AA", B144, SSB, f144, "59", 0}, {"K1AA", B222, SSB, 2221000, "59", 2},
+          {"W2BB", B902, CW, 9031000, "599", 4}, {"W1CC", B10G, CW, 103681000, "599", 6}},
+         {locator(0, "FN31"), locator(1, "FN31"), locator(2, "FN20"), locator(3, "FN42")},
+         {1, 2, 3, 4},
+         40,
+         {{3, {}, 18}}},
+
+        // REF THF from outside France: French (and Corsican) QSOs score kilometres x band
+        // factor, the others nothing.
+        //   432 F6AA 484 x 3 = 1,452; 144 OZ1CC 0; 1296 TK5AA 72 x 5 = 360; 10 GHz F6BB 335 x 10
+        //   = 3,350: 5,162. Delete F6AA: 3,710.
+        {"REF THF from Germany",
+         station("DL5XYZ", "JO89KJ", "", QX_CONTEST_REF_THF, 0),
+         {{"F6AA", B432, CW, f432, "599001", 0}, {"OZ1CC", B144, CW, f144, "599002", 2},
+          {"TK5AA", B1296, CW, f1296, "599003", 4}, {"F6BB", B10G, CW, 103681000, "599004", 6}},
+         {locator(0, "JO65HQ"), locator(1, "KP20LE"), locator(2, "JO99BH"), locator(3, "JO59LL")},
+         {1452, 0, 360, 3350},
+         5162,
+         {{0, {}, 3710}}},
+
+        // Stew Perry at its 500 km steps, from FN01 (squares to squares): FN01 itself 1 km 1;
+        // EN71 500 km 2; EN41 999 km 2; EN68 1,000 km 3: 8. Delete the 500 km QSO: 6.
+        {"Stew Perry, 500 km steps",
+         station("W1XYZ", "FN01MM", "", QX_CONTEST_STEW_PERRY, 0),
+         {{"K1AA", B160, CW, 18200, "599", 0}, {"W2BB", B160, CW, 18210, "599", 2},
+          {"W9CC", B160, CW, 18220, "599", 4}, {"W0DD", B160, CW, 18230, "599", 6}},
+         {locator(0, "FN01"), locator(1, "EN71"), locator(2, "EN41"), locator(3, "EN68")},
+         {1, 2, 2, 3},
+         8,
+         {{1, {}, 6}}},
+
+        // Just short of the first step: FO07 to EP81 is 499 km, 1 point.
+        {"Stew Perry, 499 km",
+         station("VE1XYZ", "FO07MM", "", QX_CONTEST_STEW_PERRY, 0),
+         {{"VE2AA", B160, CW, 18200, "599", 0}},
+         {locator(0, "EP81")},
+         {1},
+         1,
+         {}},
+
         // CQ WW VHF: 50 MHz 1, 144 MHz 2. 50 K1AA FN31; 144 K1AA FN31, W2BB FN20: 5 x 3 squares = 15.
         // Delete W2BB: 3 x 2 = 6.
         {"CQ WW VHF",
@@ -263,6 +367,170 @@ TEST_F(VhfScore, EachRuleSetScoresItsLogAndRescoresOnDeleteAndEdit)
                 LOG_deleteQso(step.index);
             EXPECT_EQ(score(), step.score) << "after a change of QSO " << step.index << "\n" << table;
         }
+        LOG_openLog("", 1);
+    }
+}
+
+// The summary's every row, as the summary window shows it; n the row (0 the header).
+std::string summaryRow(const std::string& table, int n)
+{
+    size_t begin = 0;
+    for (int i = 0; i < n && begin != std::string::npos; ++i)
+        begin = table.find('|', begin) + 1;
+    return table.substr(begin, table.find('|', begin) - begin);
+}
+
+TEST_F(VhfScore, DistancesInMilesConvertEachBandsSumBeforeTheAverage)
+{
+    // 144: OH1AA 461 + LA1BB 335 = 796 km, 494.6 mi rounded 495, over 2 QSOs 247.5;
+    // 432: OZ1CC 484 km, 300.7 rounded 301; total 1,280 km, 795.4 rounded 795, over 3 265.0.
+    // The points (and so the score and AVG PTS) stay kilometres.
+    const std::vector<Qso> qsos = {{"OH1AA", B144, CW, f144, "599001", 0},
+                                   {"LA1BB", B144, CW, f144, "599002", 2},
+                                   {"OZ1CC", B432, CW, f432, "599003", 4}};
+    const std::vector<Patch> patches = {locator(0, "KP20LE"), locator(1, "JO59"), locator(2, "JO65HQ")};
+    const struct {
+        int miles;
+        const char *band144, *band432, *totals;
+    } cases[] = {{0, "398.0 398.0 ", "484.0 484.0 ", "426.7 426.7 "}, {1, "398.0 247.5 ", "484.0 301.0 ", "426.7 265.0 "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.miles);
+        LOG_setDistancesInMiles(c.miles);
+        openPatched(station("SM5XYZ", "JO89KJ", "", QX_CONTEST_THF_EU, 0), qsos, patches);
+        EXPECT_EQ(score(), 1280);
+        const std::string band144 = summaryRow(table, 1), band432 = summaryRow(table, 2);
+        EXPECT_EQ(band144.substr(band144.size() - std::strlen(c.band144)), c.band144) << table;
+        EXPECT_EQ(band432.substr(band432.size() - std::strlen(c.band432)), c.band432) << table;
+        EXPECT_NE(table.find(std::string(c.totals) + "|"), std::string::npos) << table;
+        LOG_openLog("", 1);
+    }
+    LOG_setDistancesInMiles(0);
+}
+
+TEST_F(VhfScore, RefDdfmScoresSquaresPlusDepartmentsTimesQsosInTheUsersLanguage)
+{
+    // F5XYZ in JN18EU, 50 MHz, one point a QSO: F6AA 75 JN18, F6BB 13 JN23, F6CC 75 JN18,
+    // TK5AA 2A JN41: squares {JN18, JN23, JN41} 3 + departments {75, 13, 2A} 3 = 6 x 4 QSOs = 24.
+    // Delete F6BB: (2 + 2) x 3 = 12.
+    const std::vector<Qso> qsos = {{"F6AA", B50, CW, f50, "59975", 0},
+                                   {"F6BB", B50, CW, f50, "59913", 2},
+                                   {"F6CC", B50, CW, f50, "59975", 4},
+                                   {"TK5AA", B50, CW, f50, "5992A", 6}};
+    const std::vector<Patch> patches = {locator(0, "JN18DQ"), locator(1, "JN23MK"), locator(2, "JN18CS"),
+                                        locator(3, "JN41")};
+    const Station own = station("F5XYZ", "JN18EU", "", QX_CONTEST_REF_DDFM_50MHZ, 0);
+
+    // The sponsor's French labels only for a French user, as the language stands when the
+    // rule set is made.
+    STRINGS_setLanguage(LANG_FRENCH, {});
+    openPatched(own, qsos, patches);
+    EXPECT_EQ(RULES_hasLocalizedSummary(), 1);
+    STRINGS_setLanguage(LANG_ENGLISH, {});
+    EXPECT_EQ(RULES_hasLocalizedSummary(), 1);
+    EXPECT_EQ(points(), (std::vector<int>{1, 1, 1, 1}));
+    EXPECT_EQ(score(), 24) << table;
+    LOG_deleteQso(1);
+    EXPECT_EQ(score(), 12) << table;
+    LOG_openLog("", 1);
+
+    // An empty log still shows the 50 MHz row, and scores 0.
+    openPatched(own, {}, {});
+    EXPECT_EQ(RULES_hasLocalizedSummary(), 0);
+    EXPECT_EQ(score(), 0);
+    EXPECT_EQ(summaryRow(table, 1), "50 0 0 0 0 0 0.0 ") << table;
+}
+
+TEST_F(VhfScore, Russian160CountsHomeStationsOblastsAndCountriesInBothModeRows)
+{
+    // The oblast file the user supplies: Moscow and the Antarctic bases.
+    qxtest::writeFile(QxApp().GetCountryFilesPath() + "CTY_OBL.DAT",
+                      "Moscow: 16: 29: EU: 55.75: -37.62: -3.0: MA:\n    UA3A;\n"
+                      "Antarctic bases: 29: 69: AN: -70.0: -10.0: 0.0: AN:\n    R1AN,RI1AN;\n");
+    // UA3XYZ in KN05, CW only; square to square, 10 points and one more each full 500 km:
+    //   0 UA3AAA KO85 1,580 km 13, home, oblast MA
+    //   1 R1ANF JO57 1,500 km 13: the South Shetlands, no home country, but this very
+    //     callsign is home, oblast AN
+    //   2 DL1AA JM63 1,499 km 12, not home
+    //   3 KC4AAA RB32 16,154 km 42: Antarctica is a home country, but of its entity only
+    //     callsigns beginning with R are home
+    //   4 RI1ANC FN42 6,938 km 23, home, oblast AN
+    //   5 UA3BBB/MM JO31 1,226 km 12: never home, no country
+    // Points 115; countries {UA, VP8/h, DL, CE9} 4, oblasts {MA, AN} 2: 6 x 115 = 690.
+    // Delete KC4AAA (RI1ANC keeps CE9): 73 x 6 = 438.
+    const std::vector<Qso> qsos = {{"UA3AAA", B160, CW, 18200, "599", 0},   {"R1ANF", B160, CW, 18210, "599", 2},
+                                   {"DL1AA", B160, CW, 18220, "599", 4},    {"KC4AAA", B160, CW, 18230, "599", 6},
+                                   {"RI1ANC", B160, CW, 18240, "599", 8},   {"UA3BBB/MM", B160, CW, 18250, "599", 10}};
+    const std::vector<Patch> patches = {locator(0, "KO85"), locator(1, "JO57"), locator(2, "JM63"),
+                                        locator(3, "RB32"), locator(4, "FN42"), locator(5, "JO31")};
+    openPatched(station("UA3XYZ", "KN05LL", "", QX_CONTEST_R_160, 0), qsos, patches);
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
+    EXPECT_EQ(points(), (std::vector<int>{13, 13, 12, 42, 23, 12}));
+    const char* const oblasts[] = {"MA", "AN", "", "", "AN", ""};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_STREQ(LOG_getQso(i)->szMiscInfo, oblasts[i]) << i;
+    EXPECT_EQ(score(), 690) << table;
+    EXPECT_EQ(summaryRow(table, 1), " CW 6 0 4 2 115 19.17 ") << table;
+    // A CW-only log shows its SSB row all the same.
+    EXPECT_EQ(summaryRow(table, 2), "SSB 0 0 0 0 0 0.00 ") << table;
+    LOG_deleteQso(3);
+    EXPECT_EQ(score(), 438) << table;
+}
+
+TEST_F(VhfScore, LocatorSquareDupeSheetsCountAStationAgainInAnotherSquareAndARoverAgainAtEachLocation)
+{
+    // ARRL January, a fixed station: K1AA/R counts again on 144 from another square, and
+    // on another band; in the same square and band it is a dupe whatever the mode.
+    //   144 FN31 1; 144 FN31 FM dupe 0; 144 FN32 1; 432 FN31 2: points 4 x squares
+    //   (144 FN31 FN32, 432 FN31) 3 = 12.
+    openPatched(station("W1XYZ", "FN42HN", "", QX_CONTEST_ARRL_VHF_JAN, 2),
+                {{"K1AA/R", B144, SSB, f144, "59", 0},
+                 {"K1AA/R", B144, FM, f144, "59", 2},
+                 {"K1AA/R", B144, SSB, f144, "59", 4},
+                 {"K1AA/R", B432, SSB, f432, "59", 6}},
+                {locator(0, "FN31"), locator(1, "FN31"), locator(2, "FN32"), locator(3, "FN31")});
+    EXPECT_EQ(points(), (std::vector<int>{1, 0, 1, 2}));
+    EXPECT_EQ(LOG_getQso(1)->dwFlags & QSO_FLAG_DUPE, QSO_FLAG_DUPE);
+    EXPECT_EQ(score(), 12) << table;
+    // Moving the dupe to a third square makes it count.
+    ASSERT_EQ(LOG_changeQso(1, [](tagQSO_v4& q) { setLocator(q, "FN33"); }, 1), 1);
+    EXPECT_EQ(points(), (std::vector<int>{1, 1, 1, 2}));
+    LOG_openLog("", 1);
+
+    // The operator a rover: each own square keeps its own sheet. W2BB in FN20 from FN42 1,
+    // from FN43 1, from FN43 again a dupe 0.
+    Station rover = station("W1XYZ", "FN42HN", "", QX_CONTEST_ARRL_VHF_JAN, 2);
+    rover.category = QX_CATEGORY_ROVER_STATION;
+    openPatched(rover,
+                {{"W2BB", B144, SSB, f144, "59", 0},
+                 {"W2BB", B144, SSB, f144, "59", 2},
+                 {"W2BB", B144, SSB, f144, "59", 4}},
+                {locator(0, "FN20"), ownGrid(0, "FN42HN"), locator(1, "FN20"), ownGrid(1, "FN43HA"),
+                 locator(2, "FN20"), ownGrid(2, "FN43HA")});
+    EXPECT_EQ(points(), (std::vector<int>{1, 1, 0}));
+    EXPECT_EQ(LOG_getQso(2)->dwFlags & QSO_FLAG_DUPE, QSO_FLAG_DUPE);
+}
+
+TEST_F(VhfScore, AQsoThatDoesNotCountScoresItsDistanceOnlyInIaruVhfAndCw)
+{
+    // OH1AA in KP20LE, 461 km from JO89KJ, and the station's own callsign from the same
+    // square: the rules refuse the second, the log marks it "does not count" (0x100), and
+    // only IARU VHF and CW still give it its kilometres.
+    const struct {
+        int contest, band;
+        uint32_t frequency;
+        int refused;
+    } cases[] = {{QX_CONTEST_IARU_VHF, B144, f144, 461}, {QX_CONTEST_IARU_CW, B144, f144, 461},
+                 {QX_CONTEST_IARU_UHF, B432, f432, 0},   {QX_CONTEST_IARU_R1_50MHZ, B50, f50, 0},
+                 {QX_CONTEST_THF_EU, B144, f144, 0},     {QX_CONTEST_THF_EU_GRIDSQUARE_NO_DIST, B144, f144, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.contest);
+        openPatched(station("SM5XYZ", "JO89KJ", "", c.contest, 0),
+                    {{"OH1AA", c.band, CW, c.frequency, "599001", 0}, {"SM5XYZ", c.band, CW, c.frequency, "599002", 2}},
+                    {locator(0, "KP20LE"), locator(1, "KP20LE")});
+        EXPECT_EQ(LOG_getQso(0)->dwFlags & QSO_FLAG_NOT_COUNTED, 0u);
+        EXPECT_EQ(LOG_getQso(1)->dwFlags & QSO_FLAG_NOT_COUNTED, QSO_FLAG_NOT_COUNTED);
+        const int first = c.contest == QX_CONTEST_THF_EU_GRIDSQUARE_NO_DIST ? 1 : 461;
+        EXPECT_EQ(points(), (std::vector<int>{first, c.refused}));
         LOG_openLog("", 1);
     }
 }

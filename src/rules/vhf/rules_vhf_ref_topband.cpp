@@ -177,7 +177,8 @@ CRulesVhf::Row CRulesRussian160::RowOf(int r)
 {
     const int mode = r == 1 ? QX_MODE_CW : QX_MODE_SSB;
     Row row;
-    row.name = mode == QX_MODE_CW ? " CW " : "SSB ";
+    // The cell adds the blank that ends " CW " and "SSB ".
+    row.name = mode == QX_MODE_CW ? " CW" : "SSB";
     row.q = SUMMARY_getModeQsoCount(mode);
     row.dupes = DUPE_getModeCountWithDupes(mode) - DUPE_getModeCount(mode);
     row.dxc = CTY_getCountOnMode(mode);
