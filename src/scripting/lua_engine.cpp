@@ -44,9 +44,14 @@ struct LuaEngineState {
     CLuaQxScript* script = nullptr;
     CLuaQxPacket* packet = nullptr;
     std::map<int, std::string> embeddedNames;
+    // Runs in progress on the state; a log closed or opened while one runs (a message
+    // box's event loop lets that happen) changes the state only once the runs ended.
+    int runDepth = 0;
+    bool pendingShutdown = false;
+    bool pendingInit = false;
 };
 
-LuaEngineState& engine()
+LuaEngineState& luaEngine()
 {
     static LuaEngineState state;
     return state;
@@ -98,13 +103,13 @@ int truncatedResult(double value)
     return int(value);
 }
 
-std::string fileNameOf(const std::string& path)
+std::string scriptFileNameOf(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool readWholeFile(const std::string& path, std::string& text)
+bool readScriptFile(const std::string& path, std::string& text)
 {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f)
@@ -119,7 +124,7 @@ bool readWholeFile(const std::string& path, std::string& text)
 
 // "chunk:line:text" as Lua reports a compile or run error of a chunk named chunk: the
 // line, or -1 when the text has none.
-int errorLine(const std::string& error, const std::string& chunk, std::string& rest)
+int scriptErrorLine(const std::string& error, const std::string& chunk, std::string& rest)
 {
     if (error.compare(0, chunk.size(), chunk) != 0 || error.size() <= chunk.size() || error[chunk.size()] != ':')
         return -1;
@@ -137,6 +142,26 @@ int statusBlockIndex()
 {
     return LOG_isSecondaryEntryActive() ? 1 : 0;
 }
+
+struct ScriptRunGuard {
+    ScriptRunGuard() { ++luaEngine().runDepth; }
+    ~ScriptRunGuard()
+    {
+        LuaEngineState& e = luaEngine();
+        if (--e.runDepth > 0)
+            return;
+        if (e.pendingShutdown) {
+            e.pendingShutdown = false;
+            LUA_shutdown();
+        }
+        if (e.pendingInit) {
+            e.pendingInit = false;
+            LUA_init();
+        }
+    }
+    ScriptRunGuard(const ScriptRunGuard&) = delete;
+    ScriptRunGuard& operator=(const ScriptRunGuard&) = delete;
+};
 
 } // namespace
 
@@ -168,12 +193,12 @@ std::string LUA_quoteString(const std::string& text)
 
 lua_State* LUA_getState()
 {
-    return engine().L;
+    return luaEngine().L;
 }
 
 std::string LUA_getRootScript()
 {
-    return engine().rootScript;
+    return luaEngine().rootScript;
 }
 
 const char* LUA_getApiVersion()
@@ -183,7 +208,11 @@ const char* LUA_getApiVersion()
 
 int LUA_init()
 {
-    LuaEngineState& e = engine();
+    LuaEngineState& e = luaEngine();
+    if (e.pendingShutdown) {
+        e.pendingInit = true;
+        return 0;
+    }
     if (e.L)
         return 0;
     lua_State* L = luaL_newstate();
@@ -219,9 +248,14 @@ int LUA_init()
 
 void LUA_shutdown()
 {
-    LuaEngineState& e = engine();
+    LuaEngineState& e = luaEngine();
     if (!e.L)
         return;
+    if (e.runDepth > 0) {
+        e.pendingShutdown = true;
+        e.pendingInit = false;
+        return;
+    }
     lua_gc(e.L, LUA_GCCOLLECT, 0);
     lua_close(e.L);
     e.L = nullptr;
@@ -249,13 +283,14 @@ void LUA_shutdown()
 int LUA_runScriptFile(const std::string& path, const char* argument, const char* from, int* out, int checkExists,
                       int root, int key, int modifiers)
 {
-    LuaEngineState& e = engine();
+    LuaEngineState& e = luaEngine();
     lua_State* L = e.L;
     if (!L)
         return 0;
     if (checkExists && !TOOLS_fileExists(path))
         return 0;
-    const std::string fileName = fileNameOf(path);
+    const ScriptRunGuard running;
+    const std::string fileName = scriptFileNameOf(path);
     const size_t dot = fileName.find_last_of('.');
     const std::string current = dot == std::string::npos ? fileName : fileName.substr(0, dot);
     std::string keyName;
@@ -275,7 +310,7 @@ int LUA_runScriptFile(const std::string& path, const char* argument, const char*
                        "; local qxRootScript = " + LUA_quoteString(e.rootScript) +
                        "; local qxKey = " + LUA_quoteString(keyName) +
                        "; local qxModifiers = " + std::to_string(keyModifiers) + ";\r\n";
-    if (!readWholeFile(path, text))
+    if (!readScriptFile(path, text))
         return 0;
 
     // The chunk is named after the file, so that Lua's messages read "name:line:".
@@ -289,7 +324,7 @@ int LUA_runScriptFile(const std::string& path, const char* argument, const char*
         const std::string error = raw ? raw : "";
         lua_settop(L, base);
         std::string rest;
-        const int line = errorLine(error, fileName, rest);
+        const int line = scriptErrorLine(error, fileName, rest);
         char number[16];
         std::string message = "File " + fileName + ":";
         if (line >= 1) {
@@ -327,12 +362,13 @@ std::string LUA_getEmbeddedScript(int id)
 
 int LUA_runEmbeddedScript(int id, const char* argument)
 {
-    lua_State* L = engine().L;
+    lua_State* L = luaEngine().L;
     if (!L)
         return 0;
     const std::string body = LUA_getEmbeddedScript(id);
     if (body.empty())
         return 0;
+    const ScriptRunGuard running;
     const std::string arg = argument && *argument ? argument : "nil";
     const std::string text = "local qxArgument = " + arg + "; local qxArg = " + arg + ";\r\n" + body;
     const int base = lua_gettop(L);
@@ -357,7 +393,7 @@ int LUA_runEmbeddedScript(int id, const char* argument)
 
 int LUA_runScript(int id, const char* argument)
 {
-    LuaEngineState& e = engine();
+    LuaEngineState& e = luaEngine();
     auto it = e.embeddedNames.find(id);
     if (!e.L || it == e.embeddedNames.end())
         return 0;
@@ -389,7 +425,7 @@ void LUA_showScriptError(const std::string& message, const char* path, int line)
 
 tagSCRIPT_QSO_STATUS* LUA_getQsoStatus(int secondary)
 {
-    CLuaQxQso* qso = engine().qso;
+    CLuaQxQso* qso = luaEngine().qso;
     return qso ? &qso->m_status[secondary ? 1 : 0] : nullptr;
 }
 
@@ -413,7 +449,7 @@ void LUA_setExchangeSent()
 
 void LUA_swapQsoStatus()
 {
-    if (CLuaQxQso* qso = engine().qso)
+    if (CLuaQxQso* qso = luaEngine().qso)
         std::swap(qso->m_status[0], qso->m_status[1]);
 }
 

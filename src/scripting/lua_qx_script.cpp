@@ -26,7 +26,7 @@ constexpr const char* kLabelFKey = "qxScript:AssignFKey";
 constexpr const char* kLabelArgument = "qxScript:AssignArgument";
 constexpr const char* kLabelTextCommand = "qxScript:AssignTextCommand";
 
-void checkCount(lua_State* L, const char* label, int low, int high)
+void checkScriptArgumentCount(lua_State* L, const char* label, int low, int high)
 {
     const int count = lua_gettop(L);
     if (count < low || count > high) {
@@ -138,7 +138,7 @@ int CLuaQxScript::Call(lua_State* L)
 
 int CLuaQxScript::AssignKeyCode(lua_State* L)
 {
-    checkCount(L, kLabelKeyCode, 2, 3);
+    checkScriptArgumentCount(L, kLabelKeyCode, 2, 3);
     int modifiers = optionalModifiers(L, lua_gettop(L));
     const int key = int(luaL_checknumber(L, 2));
     const char* name = luaL_checkstring(L, 1);
@@ -150,7 +150,7 @@ int CLuaQxScript::AssignKeyCode(lua_State* L)
 
 int CLuaQxScript::AssignKey(lua_State* L)
 {
-    checkCount(L, kLabelKey, 2, 3);
+    checkScriptArgumentCount(L, kLabelKey, 2, 3);
     int modifiers = optionalModifiers(L, lua_gettop(L));
     const char* text = luaL_checkstring(L, 2);
     const int key = static_cast<unsigned char>(text[0]);
@@ -163,7 +163,7 @@ int CLuaQxScript::AssignKey(lua_State* L)
 
 int CLuaQxScript::AssignFKey(lua_State* L)
 {
-    checkCount(L, kLabelFKey, 2, 3);
+    checkScriptArgumentCount(L, kLabelFKey, 2, 3);
     int modifiers = optionalModifiers(L, lua_gettop(L));
     const char* text = luaL_checkstring(L, 2);
     int key = 0;
@@ -190,7 +190,7 @@ int CLuaQxScript::AssignFKey(lua_State* L)
 
 int CLuaQxScript::AssignArgument(lua_State* L)
 {
-    checkCount(L, kLabelArgument, 2, 2);
+    checkScriptArgumentCount(L, kLabelArgument, 2, 2);
     const char* name = luaL_checkstring(L, 1);
     const char* text = luaL_checkstring(L, 2);
     try {
@@ -203,7 +203,7 @@ int CLuaQxScript::AssignArgument(lua_State* L)
 
 int CLuaQxScript::AssignTextCommand(lua_State* L)
 {
-    checkCount(L, kLabelTextCommand, 2, 2);
+    checkScriptArgumentCount(L, kLabelTextCommand, 2, 2);
     const char* textCommand = luaL_checkstring(L, 2);
     const char* name = luaL_checkstring(L, 1);
     assignSafely(name, 0, 0, "", textCommand, 3);

@@ -50,7 +50,7 @@ struct ScriptBindingStore {
     }
 };
 
-ScriptBindingStore& store()
+ScriptBindingStore& scriptBindings()
 {
     static ScriptBindingStore bindings;
     return bindings;
@@ -69,7 +69,7 @@ std::string bindingKeyName(const char* prefix, int n)
 // Takes the key and the text command away from every binding but the one at skip.
 bool releaseTaken(unsigned key, unsigned mods, const std::string& textCommand, size_t skip)
 {
-    ScriptBindingStore& s = store();
+    ScriptBindingStore& s = scriptBindings();
     bool changed = false;
     for (size_t i = 0; i < s.size(); ++i) {
         if (i == skip)
@@ -91,12 +91,12 @@ bool releaseTaken(unsigned key, unsigned mods, const std::string& textCommand, s
 
 int SCRIPTS_getCount()
 {
-    return int(store().size());
+    return int(scriptBindings().size());
 }
 
 void SCRIPTS_load()
 {
-    ScriptBindingStore& s = store();
+    ScriptBindingStore& s = scriptBindings();
     s.clear();
     const CQxSettings& settings = QxSettings();
     bool missing = false;
@@ -127,7 +127,7 @@ void SCRIPTS_load()
 void SCRIPTS_save()
 {
     SCRIPTS_compact();
-    ScriptBindingStore& s = store();
+    ScriptBindingStore& s = scriptBindings();
     // The section is written whole, in one write: a script that assigns a key must not
     // wait for one file write per key of every binding.
     std::vector<std::pair<std::string, std::string>> keys;
@@ -158,7 +158,7 @@ void SCRIPTS_save()
 
 int SCRIPTS_runForKey(int key, int modifiers)
 {
-    const ScriptBindingStore& s = store();
+    const ScriptBindingStore& s = scriptBindings();
     const size_t count = s.size();
     for (size_t i = 0; i < count; ++i) {
         if (s.keys[i] != unsigned(key) || s.modifiers[i] != unsigned(modifiers) || s.names[i].empty())
@@ -187,7 +187,7 @@ bool SCRIPTS_runForTextCommand(const char* text, const char* from)
         // station too) cannot turn into Lua code.
         typedArgument = LUA_quoteString(typed.substr(slash + 1));
     }
-    const ScriptBindingStore& s = store();
+    const ScriptBindingStore& s = scriptBindings();
     if (command.empty() || s.size() == 0 || !LUA_getState())
         return false;
     for (size_t i = 0; i < s.size(); ++i) {
@@ -205,7 +205,7 @@ bool SCRIPTS_runForTextCommand(const char* text, const char* from)
 
 int SCRIPTS_findByName(const std::string& name)
 {
-    const ScriptBindingStore& s = store();
+    const ScriptBindingStore& s = scriptBindings();
     for (size_t i = s.size(); i-- > 0;)
         if (strcasecmp(s.names[i].c_str(), name.c_str()) == 0)
             return int(i);
@@ -214,7 +214,7 @@ int SCRIPTS_findByName(const std::string& name)
 
 void SCRIPTS_getBinding(int index, std::string& argument, int& key, int& modifiers, std::string& textCommand)
 {
-    const ScriptBindingStore& s = store();
+    const ScriptBindingStore& s = scriptBindings();
     const size_t i = size_t(index);
     argument = s.arguments.at(i);
     key = int(s.keys.at(i));
@@ -224,13 +224,13 @@ void SCRIPTS_getBinding(int index, std::string& argument, int& key, int& modifie
 
 std::string SCRIPTS_getName(int index)
 {
-    return store().names.at(size_t(index));
+    return scriptBindings().names.at(size_t(index));
 }
 
 bool SCRIPTS_addBinding(const std::string& name, int key, int modifiers, const std::string& argument,
                         const std::string& textCommand)
 {
-    ScriptBindingStore& s = store();
+    ScriptBindingStore& s = scriptBindings();
     const bool changed = releaseTaken(unsigned(key), unsigned(modifiers), textCommand, s.size());
     s.append(name, unsigned(key), unsigned(modifiers), argument, textCommand);
     SCRIPTS_compact();
@@ -240,7 +240,7 @@ bool SCRIPTS_addBinding(const std::string& name, int key, int modifiers, const s
 bool SCRIPTS_updateBinding(int index, int key, int modifiers, const std::string& argument,
                            const std::string& textCommand, int keepMask)
 {
-    ScriptBindingStore& s = store();
+    ScriptBindingStore& s = scriptBindings();
     if (index < 0 || size_t(index) >= s.size())
         return false;
     const size_t i = size_t(index);
@@ -258,7 +258,7 @@ bool SCRIPTS_updateBinding(int index, int key, int modifiers, const std::string&
 
 int SCRIPTS_renameBinding(int index, const std::string& name)
 {
-    ScriptBindingStore& s = store();
+    ScriptBindingStore& s = scriptBindings();
     if (index < 0 || size_t(index) >= s.size())
         return 1;
     s.names[size_t(index)] = name;
@@ -267,7 +267,7 @@ int SCRIPTS_renameBinding(int index, const std::string& name)
 
 int SCRIPTS_deleteBinding(int index)
 {
-    ScriptBindingStore& s = store();
+    ScriptBindingStore& s = scriptBindings();
     if (index < 0 || size_t(index) >= s.size())
         return 1;
     s.erase(size_t(index));
@@ -276,7 +276,7 @@ int SCRIPTS_deleteBinding(int index)
 
 bool SCRIPTS_compact()
 {
-    ScriptBindingStore& s = store();
+    ScriptBindingStore& s = scriptBindings();
     bool removed = false;
     for (size_t i = s.size(); i-- > 0;) {
         if (s.keys[i] == 0 && s.modifiers[i] == 0 && s.textCommands[i].empty()) {

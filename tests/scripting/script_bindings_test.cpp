@@ -65,6 +65,7 @@ TEST_F(BindingsTest, AKeyOrCommandBelongsToOneBindingAndEmptyOnesVanish)
 {
     for (const char* name : {"first", "second", "third", "fourth"})
         writeScript(name, "return 0");
+    QxSettings().WriteSettingStringByName("Neighbour", "Kept", "yes");
     EXPECT_FALSE(SCRIPTS_addBinding("first", 368, 4, "\"arg\"", ""));
     EXPECT_FALSE(SCRIPTS_addBinding("third", 0, 0, "", "HELLO"));
     EXPECT_FALSE(SCRIPTS_addBinding("fourth", 0, 0, "\"only\"", ""));
@@ -78,6 +79,9 @@ TEST_F(BindingsTest, AKeyOrCommandBelongsToOneBindingAndEmptyOnesVanish)
     EXPECT_EQ(binding(0), std::make_tuple(std::string("second"), 368, 4, std::string(), std::string("HELLO")));
     SCRIPTS_save();
     EXPECT_EQ(sectionKeys(), (std::vector<std::string>{"Key0=368 4", "Argument0=", "Script0=second", "TextCmd0=HELLO"}));
+    std::string kept;
+    QxSettings().GetSettingStringByName("Neighbour", "Kept", "", kept);
+    EXPECT_EQ(kept, "yes") << "the other sections stay as they were";
 
     // Update: the keep mask keeps what it names; others lose what the binding takes.
     EXPECT_FALSE(SCRIPTS_addBinding("first", 369, 0, "1", "BYE"));

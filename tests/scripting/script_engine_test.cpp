@@ -224,3 +224,22 @@ TEST_F(ScriptTest, StatusBlocksFollowTheEntryLine)
     LUA_saveQsoCallsign();
     EXPECT_EQ(LUA_runScriptFile(scriptFile("t")), 0);
 }
+
+// A log closed and opened again while a script runs (a message box lets the event loop
+// run): the running script finishes on its state, then the new log gets a fresh one.
+TEST_F(ScriptTest, ALogChangeDuringARunWaitsForTheRunToEnd)
+{
+    const std::string log = path();
+    auto previous = platform::setMessageBoxHandler([log](const std::string&, const std::string&, unsigned) {
+        LOG_openLog("", 1);
+        LOG_openLog(log, 1);
+        return platform::IDOK;
+    });
+    writeScript("reopen", "before = 1\nprint('reopen')\nafter = QX_MODE_SSB + 1\nreturn after");
+    EXPECT_EQ(LUA_runScriptFile(scriptFile("reopen")), 2);
+    platform::setMessageBoxHandler(previous);
+    ASSERT_NE(LUA_getState(), nullptr);
+    EXPECT_EQ(globalText("before"), "nil") << "a fresh state for the log opened again";
+    EXPECT_EQ(globalText("QX_MODE_SSB"), "1");
+    EXPECT_EQ(CLuaQx::LiveObjects(), 17);
+}

@@ -74,6 +74,7 @@ struct ScriptKeysUi : ::testing::Test {
             settleEvents(20);
         ASSERT_TRUE(frame->IsLogOpen()) << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
         ASSERT_NE(LUA_getState(), nullptr);
+        boxes.boxes.clear(); // start-up notices
     }
     void TearDown() override
     {
@@ -155,11 +156,13 @@ TEST_F(ScriptKeysUi, TextCommandsTypedInTheCallsignFieldRunTheirScript)
     settleEvents(20);
     EXPECT_EQ(global("helloArg"), "bound") << "the binding's own argument";
 
+    // Words the program knows keep their own meaning beside the bindings.
     lua("helloArg = 'untouched'");
-    type("hello");
+    type("CUTON");
     key(Qt::Key_Return);
     settleEvents(20);
-    EXPECT_EQ(global("helloArg"), "untouched") << "commands match in their own case";
+    EXPECT_EQ(global("helloArg"), "untouched");
+    EXPECT_FALSE(frame->IsCwCutNumbersTranslationDisabled());
     EXPECT_EQ(LOG_getQsoCount(), start);
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.back().text;
 }
