@@ -282,3 +282,19 @@ void TOOLS_formatBits(unsigned value, int bitCount, std::string& out)
     for (int bit = bitCount - 1; bit >= 0; --bit)
         out += (value >> bit) & 1 ? '1' : '0';
 }
+
+void TOOLS_quoteIniValue(std::string& value)
+{
+    if (!value.empty() && value.front() == '"')
+        value.insert(value.begin(), '\\');
+    if (value.size() > 2 && value.back() == '"')
+        value.insert(value.end() - 1, '\\');
+}
+
+void TOOLS_unquoteIniValue(std::string& value)
+{
+    if (value.size() >= 2 && value[0] == '\\' && value[1] == '"')
+        value.erase(0, 1);
+    if (value.size() >= 2 && value.compare(value.size() - 2, 2, "\\\"") == 0)
+        value.erase(value.size() - 2, 1);
+}

@@ -42,3 +42,8 @@ uint32_t TOOLS_getShadedColor(uint32_t colour);
 int TOOLS_normalizeAzimuth(int angle);
 // The low 8 or 16 bits as '0'/'1' characters, most significant first.
 void TOOLS_formatBits(unsigned value, int bitCount, std::string& out);
+// The INI reader strips one pair of enclosing double quotes from a value: these protect
+// them. Quote puts a backslash before a leading '"' and turns a trailing '"' (of a value
+// longer than 2 characters) into '\"'; unquote undoes both.
+void TOOLS_quoteIniValue(std::string& value);
+void TOOLS_unquoteIniValue(std::string& value);

@@ -44,7 +44,7 @@
 #include "rules/qsy_state.h"
 #include "rules/rules_access.h"
 #include "rules/rules_factory.h"
-#include "scripting/lua_log_services.h"
+#include "scripting/lua_engine.h"
 #include "windows/windows_log_services.h"
 
 #include <chrono>

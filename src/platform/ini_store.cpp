@@ -346,6 +346,42 @@ bool writeProfileString(const char* section, const char* key, const char* value,
     return true;
 }
 
+bool writeProfileSection(const char* section, const std::vector<std::pair<std::string, std::string>>& keys,
+                         const std::string& path)
+{
+    if (!section)
+        return false;
+    std::lock_guard lock(cacheMutex);
+    const auto current = load(path);
+    Document doc = current ? *current : Document{};
+    if (doc.sections.empty())
+        doc.sections.emplace_back();
+    const auto found = doc.index.find(std::string_view(section));
+    size_t at = doc.sections.size();
+    if (found != doc.index.end()) {
+        at = found->second;
+        doc.sections.erase(doc.sections.begin() + std::ptrdiff_t(at));
+    }
+    if (!keys.empty()) {
+        Section fresh;
+        fresh.header = std::string("[") + section + "]";
+        fresh.name = section;
+        for (const auto& [key, value] : keys)
+            fresh.lines.push_back(parseLine(key + "=" + oneLine(value.c_str())));
+        doc.sections.insert(doc.sections.begin() + std::ptrdiff_t(at), std::move(fresh));
+    }
+    doc.reindex();
+
+    if (!writeFileAtomically(path, serialize(doc)))
+        return false;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0)
+        cache[path] = CachedFile{Identity::of(st), std::make_shared<const Document>(std::move(doc))};
+    else
+        cache.erase(path);
+    return true;
+}
+
 std::vector<std::string> getProfileSectionNames(const std::string& path)
 {
     std::lock_guard lock(cacheMutex);

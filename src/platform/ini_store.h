@@ -29,6 +29,11 @@ int getProfileString(const char* section, const char* key, const char* defaultTe
 // file and the cache then keep what they held).
 bool writeProfileString(const char* section, const char* key, const char* value, const std::string& path);
 
+// Replaces the whole section with these keys, in this order, in one write (an empty list
+// removes the section). Returns false when the file could not be written.
+bool writeProfileSection(const char* section, const std::vector<std::pair<std::string, std::string>>& keys,
+                         const std::string& path);
+
 // The section names of the file in file order (empty when the file is missing).
 std::vector<std::string> getProfileSectionNames(const std::string& path);
 

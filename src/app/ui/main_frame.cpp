@@ -55,7 +55,8 @@
 #include "refdata/ui/country_files_dialogs.h"
 #include "refdata/ui/exchanges_database_info_dlg.h"
 #include "refdata/ui/scp_file_dialogs.h"
-#include "scripting/script_runner_access.h"
+#include "scripting/lua_engine.h"
+#include "scripting/script_bindings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -260,7 +261,10 @@ CQxFrame::CQxFrame(QWidget* parent)
     };
     m_keyer = std::make_unique<CKeyer>(std::move(keyerLink));
 
-    m_router.runScript = [](int, int) { return 0; }; // no script binds keys yet
+    // Script bindings do not depend on the log: they are read once, with the window.
+    SCRIPTS_load();
+    m_router.runScript = [](int code, int modifiers) { return SCRIPTS_runForKey(code, modifiers); };
+    h.runScriptForKey = [](int code, int modifiers) { return SCRIPTS_runForKey(code, modifiers); };
     m_router.logOpen = [this] { return m_logOpen; };
     m_router.runAction = [this](const std::string& action, int code, int modifiers) {
         runHotKeyAction(action, code, modifiers);
@@ -1047,9 +1051,12 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
                                               "otrspCrOn",    "onOtrspCrOn",    "otrspCrOff",    "onOtrspCrOff",
                                               "otrspCrEvent", "onOtrspCrEvent", "onFileOpen",    "onFileClose"};
         if (m.wParam < std::size(scripts))
-            LUA_runScriptFile(QxApp().GetScriptPath() + scripts[m.wParam] + ".qxs", std::to_string(m.lParam));
+            LUA_runScriptFile(QxApp().GetScriptPath() + scripts[m.wParam] + ".qxs", std::to_string(m.lParam).c_str());
         break; // watchers still see it
     }
+    case QXM_SCRIPT_STEP:
+        SCRIPTS_onKeyerScriptStep();
+        return;
     case QXM_BACKUP_OFF:
         if (QTimer* t = timer(QX_TIMER_BACKUP))
             t->stop();

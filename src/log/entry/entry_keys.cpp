@@ -33,7 +33,7 @@
 #include "refdata/scp/scp_search.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
-#include "scripting/esm_script_access.h"
+#include "scripting/lua_engine.h"
 
 #include <algorithm>
 #include <cctype>
@@ -116,7 +116,7 @@ void enterKey(tagQSO_v4* q, int modifiers)
             q->dwFrequency = frequency;
         }
         q->szTime[0] = '\0';
-        if (SO2R_getEsmMode() && LUA_runScript(LUA_SCRIPT_ESM, 0) < 0)
+        if (SO2R_getEsmMode() && LUA_runScript(LUA_SCRIPT_ESM, nullptr) < 0)
             return;
         LOG_normaliseExchange(q);
         const int failed = LOG_storeQso(1);
@@ -132,7 +132,7 @@ void enterKey(tagQSO_v4* q, int modifiers)
     if (SO2R_getEsmMode()) {
         if ((modifiers & KEYMOD_SHIFT) && !SO2R_isShiftBoundToSecondary())
             return;
-        if (onEntry() && LUA_runScript(LUA_SCRIPT_ESM, 0) < 0)
+        if (onEntry() && LUA_runScript(LUA_SCRIPT_ESM, nullptr) < 0)
             return;
     }
     const tagQSO_v4* saved = LOG_getSavedEntry();

@@ -43,7 +43,7 @@
 #include "refdata/refdata_text_command_services.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
-#include "scripting/scripting_text_command_services.h"
+#include "scripting/script_bindings.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -14,7 +14,7 @@
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
 #include "rules/rules_tables.h"
-#include "scripting/script_runner_access.h"
+#include "scripting/lua_engine.h"
 
 #include <cctype>
 #include <cstdio>
@@ -91,8 +91,8 @@ void runScripts(const char* name)
 {
     const bool in = st().logged != nullptr;
     const std::string file = std::string(name) + ".qxs";
-    LUA_runScriptFile((in ? st().generalFolder : st().defaultGeneralFolder) + file, "");
-    LUA_runScriptFile((in ? st().contestFolder : st().defaultContestFolder) + file, "");
+    LUA_runScriptFile((in ? st().generalFolder : st().defaultGeneralFolder) + file);
+    LUA_runScriptFile((in ? st().contestFolder : st().defaultContestFolder) + file);
 }
 
 // The operator's own item "op_<name>" (any extension) in the operator's folder or the ops

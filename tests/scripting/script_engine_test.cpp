@@ -1,0 +1,245 @@
+// The engine on a real log: a fresh state per log with its objects and constants, the
+// runs of script files (results, prefix locals, error reports with the file's own line
+// numbers), print, embedded scripts and the status blocks.
+#include "script_fixture.h"
+
+#include "log/entry/entry_keys.h"
+#include "scripting/lua_binder.h"
+#include "scripting/script_constants.h"
+
+#include <regex>
+#include <sstream>
+
+using scripttest::ScriptTest;
+
+namespace {
+
+const char* const kGlobalObjects[] = {"qxApp",   "qxKeyer",  "qxQso",       "qxContest", "qxOp",
+                                      "qxRadio", "qxRadioInactive", "qxRadioPrimary", "qxRadioSecondary",
+                                      "qxRadio1", "qxRadio2", "qxMicroham", "qxOtrsp",  "qxStatus",
+                                      "qxGab",   "qxScript", "qxPacket"};
+
+} // namespace
+
+// Every log gets its own state: the 17 objects and every constant of the script, and a
+// global a script set is gone after the log is opened again.
+TEST_F(ScriptTest, OpeningALogGivesAFreshStateWithTheObjectsAndConstants)
+{
+    lua_State* L = LUA_getState();
+    for (const char* name : kGlobalObjects) {
+        lua_getfield(L, LUA_GLOBALSINDEX, name);
+        EXPECT_EQ(lua_type(L, -1), LUA_TUSERDATA) << name;
+        lua_pop(L, 1);
+    }
+    EXPECT_EQ(CLuaQx::LiveObjects(), 17);
+
+    // Each line of the constants text defines its global with its value.
+    std::istringstream text(SCRIPTCONST_buildText());
+    std::string line;
+    int defined = 0;
+    const std::regex assignment(R"(^(QX_\w+) = (-?\d+);\r$)");
+    while (std::getline(text, line)) {
+        std::smatch m;
+        if (!std::regex_match(line, m, assignment))
+            continue;
+        lua_getfield(L, LUA_GLOBALSINDEX, m[1].str().c_str());
+        EXPECT_TRUE(lua_isnumber(L, -1)) << m[1];
+        EXPECT_EQ(lua_tonumber(L, -1), std::stod(m[2].str())) << m[1];
+        lua_pop(L, 1);
+        ++defined;
+    }
+    EXPECT_EQ(defined, 321);
+    EXPECT_EQ(SCRIPTCONST_getCount(), 321);
+    const struct {
+        const char* name;
+        int value;
+    } spot[] = {{"QX_RADIO_IC746Pro", 17761}, {"QX_RADIO_IC746", 1746},     {"QX_RADIO_UNKNOWN", -1},
+                {"QX_LUA_IGNORE_KEY", -1},   {"QX_RADIO_MAX", 2},          {"QX_RADIO_VFO_NUM", 2},
+                {"QX_RADIO_1", 0},           {"QX_RADIO_2", 1},            {"QX_OVERLAY_NONE", 1},
+                {"QX_CATEGORY_SINGLE_OP", 1}, {"QX_WND_NCDXF", 30},        {"QX_CONTEST_CVA_DX", 3901},
+                {"QX_KEY_CTRL", 4},          {"QX_QSY_STATUS_MULT_FORBIDDEN", 6}};
+    for (const auto& c : spot)
+        EXPECT_EQ(globalText(c.name), std::to_string(c.value)) << c.name;
+    EXPECT_EQ(globalText("QX_CONTEST_DARC_HSW_ID"), "nil") << "not among the published contests";
+
+    EXPECT_EQ(lua("leftOver = 42; QX_MODE_CW = 99"), "");
+    ASSERT_EQ(LOG_openLog("", 1), 1);
+    EXPECT_EQ(LUA_getState(), nullptr);
+    EXPECT_EQ(CLuaQx::LiveObjects(), 0);
+    ASSERT_EQ(LOG_openLog(path(), 1), 1);
+    ASSERT_NE(LUA_getState(), nullptr);
+    EXPECT_EQ(globalText("leftOver"), "nil");
+    EXPECT_EQ(globalText("QX_MODE_CW"), "0");
+    EXPECT_EQ(LUA_init(), 0) << "a second start leaves the state alone";
+}
+
+// Results: one number truncated toward zero; no value or two give 0 (out -1); an error
+// gives -1 (out 0) and a report naming the file and the line in the file.
+TEST_F(ScriptTest, ResultsAndErrorReportsCountLinesOfTheFile)
+{
+    struct Case {
+        const char* text;
+        int result, out;
+        const char* box; // the report's start, empty for none
+    };
+    const Case cases[] = {
+        {"return 1.9", 1, 1, ""},
+        {"return -0.5", 0, 0, ""},
+        {"return -1", -1, -1, ""},
+        {"x = 1", 0, -1, ""},
+        {"return 1, 2", 0, -1, ""},
+        {"return 'abc'", 0, 0, ""},
+        {"a = 1\nb = 2\n\n\nerror('boom: really')", -1, 0, "File t.qxs:5: boom: really"},
+        {"a = 1\r\nb = 2\r\n\r\n\r\nerror('crlf')", -1, 0, "File t.qxs:5: crlf"},
+        {"\n\nreturn +", -1, 0, "File t.qxs:3: unexpected symbol"},
+        {"error({})", -1, 0, "File t.qxs:"},
+    };
+    for (const Case& c : cases) {
+        writeScript("t", c.text);
+        boxes.boxes.clear();
+        int out = 77;
+        EXPECT_EQ(LUA_runScriptFile(scriptFile("t"), nullptr, nullptr, &out), c.result) << c.text;
+        EXPECT_EQ(out, c.out) << c.text;
+        if (*c.box) {
+            ASSERT_EQ(boxes.boxes.size(), 1u) << c.text;
+            EXPECT_EQ(boxes.boxes[0].text.rfind(c.box, 0), 0u) << boxes.boxes[0].text;
+            EXPECT_EQ(boxes.boxes[0].caption, "Script Error");
+        } else {
+            EXPECT_TRUE(boxes.boxes.empty()) << c.text << ": " << lastBox();
+        }
+    }
+    // The state stays usable, and what ran before the error stays done.
+    EXPECT_EQ(globalText("b"), "2");
+    EXPECT_EQ(lua("assert(QX_MODE_SSB == 1)"), "");
+
+    // A missing file: 0 at once, no report; out unchanged.
+    boxes.boxes.clear();
+    int out = 77;
+    EXPECT_EQ(LUA_runScriptFile(scriptFile("nothere"), nullptr, nullptr, &out, 0), 0);
+    EXPECT_EQ(out, 77);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// The prefix: an argument is Lua source (a bare word is a variable, an invalid one is an
+// error on line 0); the names, the from station and the key reach the script as the
+// texts they are, whatever characters they hold.
+TEST_F(ScriptTest, PrefixLocalsReachTheScript)
+{
+    writeScript("show", "shown = {arg = qxArgument, arg2 = qxArg, from = qxFrom, current = qxCurrentScript,\n"
+                        "  root = qxRootScript, key = qxKey, mods = qxModifiers}\n");
+    auto field = [&](const char* name) {
+        EXPECT_EQ(lua(std::string("value = tostring(shown.") + name + ")"), "");
+        return globalText("value");
+    };
+    LUA_runScriptFile(scriptFile("show"), "\"foo\"", "STN\"2\nx", nullptr, 1, 1, 368, 4);
+    EXPECT_EQ(field("arg"), "foo");
+    EXPECT_EQ(field("arg2"), "foo");
+    EXPECT_EQ(field("from"), "STN\"2\nx");
+    EXPECT_EQ(field("current"), "show");
+    EXPECT_EQ(field("root"), "show");
+    EXPECT_EQ(field("key"), "F1");
+    EXPECT_EQ(field("mods"), "4");
+
+    LUA_runScriptFile(scriptFile("show"), "foo", nullptr, nullptr, 1, 1, '\\', 0);
+    EXPECT_EQ(field("arg"), "nil") << "a bare word is a (nil) variable";
+    EXPECT_EQ(field("from"), "nil");
+    EXPECT_EQ(field("key"), "\\");
+    LUA_runScriptFile(scriptFile("show"), "14025", nullptr, nullptr, 1, 1, '"', 0);
+    EXPECT_EQ(field("arg"), "14025");
+    EXPECT_EQ(field("key"), "\"");
+
+    // Not a root run: the root name stays, no key.
+    LUA_runScriptFile(scriptFile("show"), nullptr, nullptr, nullptr, 1, 0, 368, 0);
+    EXPECT_EQ(field("root"), "show");
+    EXPECT_EQ(field("key"), "");
+
+    boxes.boxes.clear();
+    EXPECT_EQ(LUA_runScriptFile(scriptFile("show"), "(", nullptr), -1);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text.rfind("File show.qxs:0:", 0), 0u) << boxes.boxes[0].text;
+}
+
+// print takes exactly one value; nil prints an empty line.
+TEST_F(ScriptTest, PrintShowsOneValue)
+{
+    EXPECT_EQ(lua("print('hello')"), "");
+    EXPECT_EQ(lua("print(12)"), "");
+    EXPECT_EQ(lua("print(nil)"), "");
+    ASSERT_EQ(boxes.boxes.size(), 3u);
+    EXPECT_EQ(boxes.boxes[0].text, "hello");
+    EXPECT_EQ(boxes.boxes[1].text, "12");
+    EXPECT_EQ(boxes.boxes[2].text, "");
+    EXPECT_EQ(lua("print('a', 'b')"), "[print] Bad number of arguments");
+    EXPECT_EQ(lua("print()"), "[print] Bad number of arguments");
+}
+
+// "esm" by id: a user file answering non-zero replaces the embedded script; a syntax
+// error in it swallows the key (-1). Names of embedded scripts are found in any case.
+TEST_F(ScriptTest, ScriptByIdPrefersTheUserFile)
+{
+    EXPECT_EQ(LUA_runScript(LUA_SCRIPT_ESM, nullptr), 0) << "no file, nothing embedded yet";
+    writeScript("esm", "ran = (ran or 0) + 1; return -1");
+    EXPECT_EQ(LUA_runScript(LUA_SCRIPT_ESM, nullptr), -1);
+    writeScript("esm", "ran = (ran or 0) + 1; return 0");
+    EXPECT_EQ(LUA_runScript(LUA_SCRIPT_ESM, nullptr), 0);
+    EXPECT_EQ(globalText("ran"), "2");
+    writeScript("esm", "return (");
+    EXPECT_EQ(LUA_runScript(LUA_SCRIPT_ESM, nullptr), -1);
+    EXPECT_EQ(LUA_getRootScript(), "esm");
+    EXPECT_EQ(LUA_runScript(12345, nullptr), 0);
+    EXPECT_EQ(LUA_findScript("ESM"), 1);
+    EXPECT_EQ(LUA_findScript("Constants"), 1);
+    EXPECT_EQ(LUA_findScript("esm2"), 0);
+    EXPECT_STREQ(LUA_getApiVersion(), "1.11.0");
+}
+
+// The status blocks of the two entry lines: the callsign moves to "previous" on save,
+// the exchange flag sets and resets, swap exchanges the blocks; nothing without a log.
+TEST_F(ScriptTest, StatusBlocksFollowTheEntryLine)
+{
+    tagQSO_v4* entry = LOG_getEntryQso(-1);
+    ASSERT_NE(entry, nullptr);
+    std::strcpy(entry->szLoggedCall, "DL1ABC");
+    LUA_saveQsoCallsign();
+    std::strcpy(entry->szLoggedCall, "OH2XYZ");
+    LUA_saveQsoCallsign();
+    LUA_setExchangeSent();
+    tagSCRIPT_QSO_STATUS* primary = LUA_getQsoStatus(0);
+    ASSERT_NE(primary, nullptr);
+    EXPECT_STREQ(primary->szCallsign, "OH2XYZ");
+    EXPECT_STREQ(primary->szPreviousCallsign, "DL1ABC");
+    EXPECT_EQ(primary->nExchangeSent, 1);
+    LUA_swapQsoStatus();
+    EXPECT_STREQ(LUA_getQsoStatus(1)->szCallsign, "OH2XYZ");
+    EXPECT_STREQ(primary->szCallsign, "");
+    LUA_swapQsoStatus();
+    LUA_resetExchangeSent();
+    EXPECT_EQ(primary->nExchangeSent, 0);
+    LUA_resetQsoStatus();
+    EXPECT_STREQ(primary->szPreviousCallsign, "");
+
+    ASSERT_EQ(LOG_openLog("", 1), 1);
+    EXPECT_EQ(LUA_getQsoStatus(0), nullptr);
+    LUA_resetQsoStatus();
+    LUA_saveQsoCallsign();
+    EXPECT_EQ(LUA_runScriptFile(scriptFile("t")), 0);
+}
+
+// A log closed and opened again while a script runs (a message box lets the event loop
+// run): the running script finishes on its state, then the new log gets a fresh one.
+TEST_F(ScriptTest, ALogChangeDuringARunWaitsForTheRunToEnd)
+{
+    const std::string log = path();
+    auto previous = platform::setMessageBoxHandler([log](const std::string&, const std::string&, unsigned) {
+        LOG_openLog("", 1);
+        LOG_openLog(log, 1);
+        return platform::IDOK;
+    });
+    writeScript("reopen", "before = 1\nprint('reopen')\nafter = QX_MODE_SSB + 1\nreturn after");
+    EXPECT_EQ(LUA_runScriptFile(scriptFile("reopen")), 2);
+    platform::setMessageBoxHandler(previous);
+    ASSERT_NE(LUA_getState(), nullptr);
+    EXPECT_EQ(globalText("before"), "nil") << "a fresh state for the log opened again";
+    EXPECT_EQ(globalText("QX_MODE_SSB"), "1");
+    EXPECT_EQ(CLuaQx::LiveObjects(), 17);
+}
