@@ -307,16 +307,3 @@ bool SCRIPTS_runKeyerCall(const std::string& call)
     return goOn;
 }
 
-tagKEYER_SCRIPT_LINK& SCRIPTS_keyerLink()
-{
-    static tagKEYER_SCRIPT_LINK link;
-    return link;
-}
-
-void SCRIPTS_onKeyerScriptStep()
-{
-    tagKEYER_SCRIPT_LINK& link = SCRIPTS_keyerLink();
-    const std::string call = link.takeScriptCall ? link.takeScriptCall() : std::string();
-    if (SCRIPTS_runKeyerCall(call) && link.releaseScriptWait)
-        link.releaseScriptWait();
-}

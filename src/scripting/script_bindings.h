@@ -32,12 +32,3 @@ bool SCRIPTS_compact();
 // True when the keyer may go on.
 bool SCRIPTS_runKeyerCall(const std::string& call);
 
-// The keyer's side of those steps, installed by the keyer: the next queued call, and the
-// release of its wait.
-struct tagKEYER_SCRIPT_LINK {
-    std::string (*takeScriptCall)() = nullptr;
-    void (*releaseScriptWait)() = nullptr;
-};
-tagKEYER_SCRIPT_LINK& SCRIPTS_keyerLink();
-// The frame's handling of the keyer's step message.
-void SCRIPTS_onKeyerScriptStep();

@@ -187,7 +187,7 @@ def main():
         # File > Create log files..., opened with the mouse on the menu bar.
         x.click(main_window, 18, 10)
         time.sleep(0.5)
-        x.key("Down", "Down", "Down", "Return")
+        x.key("Down", "Down", "Down", "Down", "Return")
         output = x.wait_window("^Log file creation options", timeout=15)
         x.focus(output)
         time.sleep(0.3)

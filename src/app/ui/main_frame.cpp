@@ -381,21 +381,7 @@ void CQxFrame::OnKeyerEvent()
         return;
     std::string call;
     m_keyer->TakeScriptCall(call);
-    bool release = true;
-    if (!call.empty()) {
-        std::string name = call, argument;
-        const size_t open = call.find('('), close = call.rfind(')');
-        if (open != std::string::npos && close != std::string::npos && close > open) {
-            name = call.substr(0, open);
-            argument = call.substr(open + 1, close - open - 1);
-        }
-        if (!name.empty() && name[0] == '@') {
-            name.erase(0, 1);
-            release = false;
-        }
-        LUA_runScriptFile(QxApp().GetScriptPath() + name + ".qxs", argument);
-    }
-    if (release)
+    if (SCRIPTS_runKeyerCall(call))
         m_keyer->ReleaseScriptWait();
 }
 
@@ -1054,9 +1040,6 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
             LUA_runScriptFile(QxApp().GetScriptPath() + scripts[m.wParam] + ".qxs", std::to_string(m.lParam).c_str());
         break; // watchers still see it
     }
-    case QXM_SCRIPT_STEP:
-        SCRIPTS_onKeyerScriptStep();
-        return;
     case QXM_BACKUP_OFF:
         if (QTimer* t = timer(QX_TIMER_BACKUP))
             t->stop();
