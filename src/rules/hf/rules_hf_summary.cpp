@@ -90,7 +90,9 @@ int CRulesHfSummary::RowPoints(int band, int mode)
 
 int CRulesHfSummary::TotalOf(int, int sum) { return sum; }
 
-int CRulesHfSummary::QsosOfRow(int band, int mode)
+std::string CRulesHfSummary::TotalsAverage() { return Average(Total(POINTS), Total(-AVG)); }
+
+int CRulesHfSummary::AverageQsos(int band, int mode)
 {
     if (m_mixedAverage)
         return SUMMARY_getQsoCount(band, QX_MODE_CW) + SUMMARY_getQsoCount(band, QX_MODE_SSB);
@@ -121,9 +123,9 @@ int CRulesHfSummary::GetSummaryCell(int row, int column, tagSUMMARY_CELL* cell, 
         } else if (key == MODE) {
             cell->text = mode == QX_MODE_CW ? " CW " : "SSB ";
         } else if (key == AVG) {
-            const int qsos = QsosOfRow(band, mode);
+            const int qsos = AverageQsos(band, mode);
             m_totals[-AVG] += qsos;
-            cell->text = Average(RowPoints(band, mode), qsos);
+            cell->text = Average(AveragePoints(band, mode), qsos);
         } else {
             const int value = ValueOf(key, band, mode);
             m_totals[key] += value;
@@ -138,7 +140,7 @@ int CRulesHfSummary::GetSummaryCell(int row, int column, tagSUMMARY_CELL* cell, 
         if (key == BAND || key == MODE) {
             cell->text = std::string(RULES_getSummaryLabel(TOTAL, labelLanguage)) + " ";
         } else if (key == AVG) {
-            cell->text = Average(Total(POINTS), Total(-AVG));
+            cell->text = TotalsAverage();
         } else {
             // The totals row replaces the sum by the column's total, which the score reads.
             m_totals[key] = TotalOf(key, Total(key));
@@ -151,7 +153,8 @@ int CRulesHfSummary::GetSummaryCell(int row, int column, tagSUMMARY_CELL* cell, 
         const int score = ScoreOf();
         POINTS_setExtra(score);
         std::string text = std::to_string(score);
-        TOOLS_groupThousands(text);
+        if (m_groupScore)
+            TOOLS_groupThousands(text);
         cell->text = std::string(RULES_getSummaryLabel(SCORE, labelLanguage)) + " " + text;
         cell->x = nSummaryWidth;
         cell->flags = SUMMARY_SCORE;

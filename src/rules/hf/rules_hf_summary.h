@@ -31,11 +31,18 @@ protected:
     int m_alwaysCurrent = 0;
     // The average divides by the CW and SSB columns' QSOs.
     int m_mixedAverage = 0;
+    // The score line groups thousands.
+    int m_groupScore = 1;
 
     // A cell of a data row: mode is -1 in band rows.
     virtual int ValueOf(int key, int band, int mode);
-    // Points the row's average divides.
+    // Points of the row (its POINTS column).
     virtual int RowPoints(int band, int mode);
+    // The QSOs and the points a row's average divides (mode -1 in band rows), and the
+    // totals row's average.
+    virtual int AverageQsos(int band, int mode);
+    virtual int AveragePoints(int band, int mode) { return RowPoints(band, mode); }
+    virtual std::string TotalsAverage();
     // The totals-row value of a column whose band rows add up to sum.
     virtual int TotalOf(int key, int sum);
     virtual int ScoreOf() = 0;
@@ -53,6 +60,5 @@ protected:
     void SetColumns(std::initializer_list<unsigned> keys);
 
 private:
-    int QsosOfRow(int band, int mode);
     std::map<int, int> m_totals; // by label key; -AVG holds the QSOs behind the averages
 };

@@ -13,22 +13,14 @@
 // each contest words its own way.
 class CRulesIdgSummary : public CRulesHfSummary {
 public:
-    int GetSummaryCell(int row, int column, tagSUMMARY_CELL* cell, int labelLanguage) override;
-
     // Summary-label keys beyond the HF ones.
     enum IdgLabel : int { RTTY = 21, PRO = 24, DIST = 48, BONUS = 49, DOK = 52 };
 
 protected:
-    // The QSOs a band or mode row's average divides by (mode -1 in band rows).
-    virtual int AverageQsos(int band, int mode);
-    // The points a row's average divides.
-    virtual int AveragePoints(int band, int mode);
-    // The totals row's average.
-    virtual std::string TotalsAverage();
-    int Sum(int key) const;
+    // A mixed log's average also counts the RTTY column when asked.
+    int AverageQsos(int band, int mode) override;
+    int Sum(int key) const { return Total(key); }
     int IsMixedLog() const { return HeaderModeCategory() == 2 ? 1 : 0; }
-    // The score line groups thousands.
-    int m_groupScore = 1;
     // The average of a mixed log also divides by the RTTY column.
     int m_rttyAverage = 0;
 
@@ -47,7 +39,6 @@ protected:
     Found Yes();
 
 private:
-    std::map<int, int> m_sums; // by label key; -AVG holds the QSOs behind the averages
     std::string m_yes = "1";
 };
 
