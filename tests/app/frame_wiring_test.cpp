@@ -19,6 +19,7 @@
 #include "refdata/ui/check_partial_wnd.h"
 #include "refdata/ui/np1_wnd.h"
 #include "test_support.h"
+#include "ui_wait.h"
 #include "ui_start.h"
 
 #include <QCoreApplication>
@@ -38,23 +39,8 @@
 
 namespace {
 
-void settle(int ms = 100)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-template <typename F>
-bool waitFor(F done, int ms = 2000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
+using qxtest::waitFor;
+using qxtest::settle;
 
 constexpr const char* kLoopbackBroadcast = "127.255.255.255";
 

@@ -12,6 +12,7 @@
 #include "rules/ui/contest_settings_dlg.h"
 #include "test_support.h"
 #include "ui_start.h"
+#include "ui_wait.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -28,32 +29,10 @@
 
 namespace {
 
+using qxtest::waitFor;
+using qxtest::onModal;
+
 namespace fs = std::filesystem;
-
-template <typename F>
-bool waitFor(F done, int ms = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
-
-template <typename T, typename F>
-void onModal(F action)
-{
-    QTimer::singleShot(50, [action] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            ADD_FAILURE() << "no modal dialog of the expected kind";
-            if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                other->reject();
-            return;
-        }
-        action(dialog);
-    });
-}
 
 void fillCqww(CContestSettingsDlg* d)
 {

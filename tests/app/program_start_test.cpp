@@ -20,6 +20,7 @@
 #include "rules/ui/contest_settings_dlg.h"
 #include "test_support.h"
 #include "ui_start.h"
+#include "ui_wait.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -36,36 +37,9 @@
 
 namespace {
 
-template <typename F>
-bool waitFor(F done, int ms = 3000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
-
-void settle(int ms = 100)
-{
-    waitFor([] { return false; }, ms);
-}
-
-// Runs action on the next modal dialog of type T once it is up.
-template <typename T, typename F>
-void onModal(F action)
-{
-    QTimer::singleShot(50, [action] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            ADD_FAILURE() << "no modal dialog of the expected kind";
-            if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                other->reject();
-            return;
-        }
-        action(dialog);
-    });
-}
+using qxtest::waitFor;
+using qxtest::settle;
+using qxtest::onModal;
 
 void answerLine(const char* text, std::string* offered = nullptr)
 {

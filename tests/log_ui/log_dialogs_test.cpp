@@ -14,6 +14,7 @@
 #include "log/ui/time_shift_dlg.h"
 #include "platform/post_queue.h"
 #include "ui_start.h"
+#include "ui_wait.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,20 +38,7 @@ using namespace lifecycle;
 
 namespace {
 
-// Runs the action on the modal dialog once it is up.
-template <class Dialog> void onModal(std::function<void(Dialog*)> action)
-{
-    QTimer::singleShot(50, [action] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            ADD_FAILURE() << "the dialog is not up";
-            if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                other->reject();
-            return;
-        }
-        action(dialog);
-    });
-}
+using qxtest::onModal;
 
 void clickOk(QDialog* d) { d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click(); }
 

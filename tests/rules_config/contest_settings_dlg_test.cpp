@@ -14,6 +14,7 @@
 #include "rules/rules_tables.h"
 #include "rules/ui/contest_settings_dlg.h"
 #include "test_support.h"
+#include "ui_wait.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -32,21 +33,7 @@
 
 namespace {
 
-// Runs action on the next modal dialog once it is up.
-template <typename T, typename F>
-void onModal(F action)
-{
-    QTimer::singleShot(50, [action] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            ADD_FAILURE() << "no modal dialog of the expected kind";
-            if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                other->reject();
-            return;
-        }
-        action(dialog);
-    });
-}
+using qxtest::onModal;
 
 // Answers the next one-line input dialog with a text, or cancels it (null).
 void answerLine(const char* text, std::string* offered = nullptr)
