@@ -17,42 +17,44 @@ constexpr int kProtocolKenwood = 3;
 constexpr int kProtocolElecraft = 5;
 constexpr int kProtocolFlexSdr = 6;
 
-// Answer lengths, ";" included.
-constexpr size_t kKenwoodIfLength = 38;
-constexpr size_t kKenwoodVfoLength = 14;
+// "IF" answers: 38 characters, the frequency at 2, the RIT offset at 18, the RIT flag at 23,
+// the mode at 29, the VFO at 30, split at 32; "FA"/"FB" answers 14.
+constexpr CRadioKenwood::tagDIALECT kKenwoodDialect{"", 1, 38, 14, 18, 23, 29, 30, 32};
 // Commands after which the next "IF" answer still shows the old state.
 constexpr int kKenwoodCommandSkip = 2;
 constexpr long kKenwoodStepHoldMs = 1000;
 
 char kenwoodVfoLetter(int vfo) { return vfo ? 'B' : 'A'; }
 
-// The mode index of an "IF" answer's mode digit; CW also tells whether it is reversed.
-int kenwoodModeOfDigit(char digit, int* cwReverse)
-{
-    switch (digit) {
-    case '3':
-        *cwReverse = 0;
-        return 0;
-    case '7':
-        *cwReverse = 1;
-        return 0;
-    case '4':
-        return 3;
-    case '6':
-        return 2;
-    default:
-        return 1;
-    }
-}
 } // namespace
 
-CRadioKenwood::CRadioKenwood()
+CRadioKenwood::CRadioKenwood() : CRadioKenwood(kKenwoodDialect) {}
+
+CRadioKenwood::CRadioKenwood(const tagDIALECT& dialect) : m_dialect(dialect)
 {
     m_model = kModelKenwood;
     m_protocol = kProtocolKenwood;
     m_vfoMode[0] = m_vfoMode[1] = 0;
     m_hasVfoB = 1;
     m_hasRit = 1;
+}
+
+int CRadioKenwood::ModeOfValue(int value, int* cwReverse) const
+{
+    switch (value) {
+    case 3:
+        *cwReverse = 0;
+        return 0;
+    case 7:
+        *cwReverse = 1;
+        return 0;
+    case 4:
+        return 3;
+    case 6:
+        return 2;
+    default:
+        return 1;
+    }
 }
 
 uint32_t CRadioKenwood::ToRadio(uint32_t frequency) const { return FREQOFFSET_toRadio(m_radio, frequency); }
@@ -77,13 +79,13 @@ int CRadioKenwood::GetModeDigit(int band, int mode) const
     }
 }
 
-void CRadioKenwood::ClearRit() { Send("RC;"); }
+void CRadioKenwood::ClearRit() { Send(Command("RC;").c_str()); }
 
 void CRadioKenwood::RitUpDown(int steps)
 {
     std::string text;
     for (int i = 0; i < (steps < 0 ? -steps : steps); ++i)
-        text += steps < 0 ? "RD;" : "RU;";
+        text += Command(steps < 0 ? "RD;" : "RU;");
     if (!text.empty())
         Send(text.c_str());
 }
@@ -92,7 +94,8 @@ void CRadioKenwood::MoveFrequency(int deltaHz)
 {
     const uint32_t moved = uint32_t(int64_t(m_vfoFreq[m_currentVfo]) + deltaHz / 100);
     char text[32];
-    std::snprintf(text, sizeof text, "F%c%09u00;", kenwoodVfoLetter(m_currentVfo), unsigned(ToRadio(moved)));
+    std::snprintf(text, sizeof text, "%sF%c%09u00;", m_dialect.prefix, kenwoodVfoLetter(m_currentVfo),
+                  unsigned(ToRadio(moved)));
     Send(text);
     OnFrequencyReport(m_currentVfo, m_vfoMode[m_currentVfo], moved, 0);
     m_holdUntil = TOOLS_clock() + kKenwoodStepHoldMs;
@@ -101,7 +104,8 @@ void CRadioKenwood::MoveFrequency(int deltaHz)
 int CRadioKenwood::SetOtherVfoFrequency(uint32_t frequency, int)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "F%c%09u00;", kenwoodVfoLetter(1 - m_currentVfo), unsigned(ToRadio(frequency)));
+    std::snprintf(text, sizeof text, "%sF%c%09u00;", m_dialect.prefix, kenwoodVfoLetter(1 - m_currentVfo),
+                  unsigned(ToRadio(frequency)));
     Send(text);
     m_answerSkip = kKenwoodCommandSkip;
     return 1;
@@ -110,7 +114,7 @@ int CRadioKenwood::SetOtherVfoFrequency(uint32_t frequency, int)
 void CRadioKenwood::SetMode(int mode, int band)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "MD%d;", GetModeDigit(band, mode));
+    std::snprintf(text, sizeof text, "%sMD%0*d;", m_dialect.prefix, m_dialect.modeWidth, GetModeDigit(band, mode));
     Send(text);
     m_vfoMode[m_currentVfo] = mode;
     m_answerSkip = kKenwoodCommandSkip;
@@ -125,7 +129,7 @@ void CRadioKenwood::SetSplit(uint32_t transmitFrequency)
         m_split = 0;
     } else {
         const int other = 1 - m_currentVfo;
-        std::snprintf(text, sizeof text, "F%c%09u00;FT%d;", kenwoodVfoLetter(other),
+        std::snprintf(text, sizeof text, "%sF%c%09u00;FT%d;", m_dialect.prefix, kenwoodVfoLetter(other),
                       unsigned(ToRadio(transmitFrequency)), other);
         m_split = 1;
     }
@@ -151,7 +155,8 @@ void CRadioKenwood::SetFrequency(uint32_t frequency)
 {
     CRadioGeneric::SetFrequency(frequency);
     char text[48];
-    std::snprintf(text, sizeof text, "F%c%09u00;MD%d;", kenwoodVfoLetter(m_currentVfo), unsigned(ToRadio(frequency)),
+    std::snprintf(text, sizeof text, "%sF%c%09u00;%sMD%0*d;", m_dialect.prefix, kenwoodVfoLetter(m_currentVfo),
+                  unsigned(ToRadio(frequency)), m_dialect.prefix, m_dialect.modeWidth,
                   GetModeDigit(TOOLS_getBandFromFrequency(frequency), LOG_getCurrentModeId()));
     Send(text);
     m_answerSkip = kKenwoodCommandSkip;
@@ -165,9 +170,10 @@ void CRadioKenwood::RecallBandMemory(int band, int mode)
     if (band < 0 || band >= kBands || mode < 0 || mode >= kModes)
         return;
     CRadioGeneric::RecallBandMemory(band, mode);
-    char text[80];
-    std::snprintf(text, sizeof text, "FR0;FT0;FA%09u00;FB%09u00;MD%d;", unsigned(ToRadio(m_vfoFreq[0])),
-                  unsigned(ToRadio(m_vfoFreq[1])), GetModeDigit(band, mode));
+    char text[96];
+    const char* p = m_dialect.prefix;
+    std::snprintf(text, sizeof text, "FR0;FT0;%sFA%09u00;%sFB%09u00;%sMD%0*d;", p, unsigned(ToRadio(m_vfoFreq[0])), p,
+                  unsigned(ToRadio(m_vfoFreq[1])), p, m_dialect.modeWidth, GetModeDigit(band, mode));
     Send(text);
     m_answerSkip = kKenwoodCommandSkip;
 }
@@ -181,14 +187,14 @@ int CRadioKenwood::Poll()
     if (c >= m_requestPeriod) {
         m_requestCounter = 0;
         m_rxBuffer.Clear();
-        CRadioGeneric::SendRaw("IF;", -1);
-        CRadioGeneric::SendRaw(m_currentVfo == 0 ? "FB;" : "FA;", -1);
+        CRadioGeneric::SendRaw(Command("IF;").c_str(), -1);
+        CRadioGeneric::SendRaw(Command(m_currentVfo == 0 ? "FB;" : "FA;").c_str(), -1);
     }
     TakeAnswer();
     return received;
 }
 
-void CRadioKenwood::AfterOpen() { Send("FA;FB;"); }
+void CRadioKenwood::AfterOpen() { Send((Command("FA;") + Command("FB;")).c_str()); }
 
 void CRadioKenwood::TakeAnswer()
 {
@@ -200,22 +206,32 @@ void CRadioKenwood::TakeAnswer()
 void CRadioKenwood::ParseAnswer(const std::string& answer)
 {
     const char* a = answer.c_str();
-    if (answer.size() == kKenwoodIfLength && answer.compare(0, 2, "IF") == 0) {
+    const tagDIALECT& d = m_dialect;
+    const size_t at = std::strlen(d.prefix); // the command letters follow the prefix
+    if (a[0] == '?') {
+        OnRefusedRequest();
+        return;
+    }
+    auto is = [&](size_t length, const char* name) {
+        return answer.size() == length && answer.compare(0, at, d.prefix) == 0 && answer.compare(at, 2, name) == 0;
+    };
+    if (is(d.statusLength, "IF")) {
         if (TOOLS_clock() < m_holdUntil)
             return;
-        uint64_t hz = 0, units = 0;
+        uint64_t hz = 0, units = 0, modeValue = 0;
         int rit = 0;
-        const bool ritOn = a[23] == '1';
-        if (!TEXTCAT_readDigits(a + 2, 11, &hz) || !TEXTCAT_readDigits(a + 2, 9, &units) ||
-            (ritOn && !TEXTCAT_readSigned(a + 18, 5, &rit)))
+        const bool ritOn = a[d.ritOnAt] == '1';
+        if (!TEXTCAT_readDigits(a + at + 2, 11, &hz) || !TEXTCAT_readDigits(a + at + 2, 9, &units) ||
+            !TEXTCAT_readDigits(a + d.modeAt, size_t(d.modeWidth), &modeValue) ||
+            (ritOn && !TEXTCAT_readSigned(a + d.ritAt, 5, &rit)))
             return;
-        const int vfo = a[30] == '1' ? 1 : 0;
+        const int vfo = a[d.vfoAt] == '1' ? 1 : 0;
         m_vfoHz[vfo] = hz;
         const uint32_t frequency = ToLog(uint32_t(units));
         m_ritOn = ritOn;
         m_ritOffset = ritOn ? rit : 0;
-        const int mode = kenwoodModeOfDigit(a[29], &m_cwReverse);
-        if (a[32] == '0') {
+        const int mode = ModeOfValue(int(modeValue), &m_cwReverse);
+        if (a[d.splitAt] == '0') {
             m_split = 0;
             m_txFreq = frequency;
         } else {
@@ -231,13 +247,15 @@ void CRadioKenwood::ParseAnswer(const std::string& answer)
         OnFrequencyReport(vfo, mode, frequency, 0);
         return;
     }
-    if (answer.size() == kKenwoodVfoLength && (answer.compare(0, 2, "FA") == 0 || answer.compare(0, 2, "FB") == 0)) {
+    if (is(d.vfoLength, "FA") || is(d.vfoLength, "FB")) {
         uint64_t hz = 0, units = 0;
-        if (!TEXTCAT_readDigits(a + 2, 11, &hz) || !TEXTCAT_readDigits(a + 2, 9, &units))
+        if (!TEXTCAT_readDigits(a + at + 2, 11, &hz) || !TEXTCAT_readDigits(a + at + 2, 9, &units))
             return;
-        const int vfo = a[1] == 'B' ? 1 : 0;
+        const int vfo = a[at + 1] == 'B' ? 1 : 0;
         m_vfoHz[vfo] = hz;
         m_vfoFreq[vfo] = ToLog(uint32_t(units));
+        if (vfo == 1)
+            m_vfoBNotReported = 0;
         if (!m_split)
             m_txFreq = m_rxFreq;
         else if (vfo != m_currentVfo)

@@ -11,6 +11,16 @@
 
 class CRadioKenwood : public CRadioGeneric {
 public:
+    // What sets a dialect of these commands apart: the prefix of the frequency, mode, RIT
+    // and status commands ("ZZ" on the Flex 6000), the width of the mode value, and where
+    // the fields of the status ("IF") answer stand.
+    struct tagDIALECT {
+        const char* prefix;
+        int modeWidth;
+        size_t statusLength, vfoLength; // ";" included
+        int ritAt, ritOnAt, modeAt, vfoAt, splitAt;
+    };
+
     CRadioKenwood();
 
     void ClearRit() override;
@@ -26,10 +36,16 @@ public:
     int Poll() override;
     void AfterOpen() override;
 
-    // The "MD" digit of a mode on a band (band -1: outside every band).
-    int GetModeDigit(int band, int mode) const;
+    // The "MD" value of a mode on a band (band -1: outside every band).
+    virtual int GetModeDigit(int band, int mode) const;
 
 protected:
+    explicit CRadioKenwood(const tagDIALECT& dialect);
+    // The mode index of the status answer's mode value; CW also tells whether it is reversed.
+    virtual int ModeOfValue(int value, int* cwReverse) const;
+    // A "?" answer: the rig refused a request.
+    virtual void OnRefusedRequest() {}
+
     // Takes one answer from the receive buffer and parses it.
     void TakeAnswer();
     void ParseAnswer(const std::string& answer);
@@ -41,6 +57,10 @@ protected:
     int m_requestShortcut = 20;
     long m_holdUntil = 0;
     int m_firstReport = 1;
+
+private:
+    std::string Command(const char* name) const { return std::string(m_dialect.prefix) + name; }
+    tagDIALECT m_dialect;
 };
 
 class CRadioElecraftK2 : public CRadioKenwood {
