@@ -222,7 +222,7 @@ void CRadioKenwood::ParseAnswer(const std::string& answer)
         int rit = 0;
         const bool ritOn = a[d.ritOnAt] == '1';
         if (!TEXTCAT_readDigits(a + at + 2, 11, &hz) || !TEXTCAT_readDigits(a + at + 2, 9, &units) ||
-            !TEXTCAT_readDigits(a + d.modeAt, size_t(d.modeWidth), &modeValue) ||
+            !TEXTCAT_readDigits(a + d.modeAt, d.modeWidth, &modeValue) ||
             (ritOn && !TEXTCAT_readSigned(a + d.ritAt, 5, &rit)))
             return;
         const int vfo = a[d.vfoAt] == '1' ? 1 : 0;
