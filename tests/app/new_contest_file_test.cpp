@@ -6,6 +6,7 @@
 #include "foundation/key_codes.h"
 #include "log/log_file.h"
 #include "log/log_header.h"
+#include "foundation/windows/dir_tree_ctrl.h"
 #include "log/ui/new_contest_file_dlg.h"
 #include "rules/config/contest_settings_form.h"
 #include "rules/contest_ids.h"
@@ -234,4 +235,34 @@ TEST_F(NewContestFile, AdvancedEditsTheSettingsAndTheNamesAreProposedAgain)
     EXPECT_FALSE(NEWLOG_chooseFile(frame.get(), header, path));
     EXPECT_EQ(second, "F5XYZ-P.qx4");
     EXPECT_EQ(APP_readSetting("Files", "LogNameFormat", ""), "%l");
+}
+
+TEST_F(NewContestFile, BrowseKeepsAFolderStillToBeMadeBehindTheChosenOne)
+{
+    fs::create_directories(dir.path() + "here");
+    fs::create_directories(dir.path() + "other");
+    CNewContestFileDlg dialog;
+    dialog.m_fileName = "a.qx4";
+    dialog.m_location = dir.path() + "here/new-contest";
+    dialog.show();
+    QPushButton* browse = dialog.Button(CNewContestFileDlg::IDC_BROWSE);
+    QLineEdit* location = dialog.Edit(CNewContestFileDlg::IDC_LOCATION);
+
+    std::string started;
+    onModal<CDirTreeDlg>([&](CDirTreeDlg* d) {
+        started = d->Tree()->GetSelectedPath();
+        d->accept();
+    });
+    browse->click();
+    EXPECT_EQ(started, dir.path() + "here");
+    EXPECT_EQ(location->text().toStdString(), dir.path() + "here/new-contest") << "OK at once: the name once";
+
+    location->setText(QString::fromStdString(dir.path() + "here"));
+    onModal<CDirTreeDlg>([&](CDirTreeDlg* d) {
+        d->m_folderPath.clear();
+        d->Tree()->Initialize(dir.path() + "other");
+        d->accept();
+    });
+    browse->click();
+    EXPECT_EQ(location->text().toStdString(), dir.path() + "other") << "an existing folder keeps nothing aside";
 }

@@ -121,10 +121,14 @@ void CNewContestFileDlg::OnBrowse()
 {
     std::string text = toLocal(m_locationEdit->text());
     // A folder still to be made keeps its name behind the folder chosen for it.
+    // The chooser starts at the folder that holds it, so that OK on the first folder shown
+    // does not give the name twice.
     std::string kept;
-    if (!TOOLS_isDirectory(text, 0))
-        TOOLS_getFileName(text, kept);
     std::string chosen = text;
+    if (!TOOLS_isDirectory(text, 0)) {
+        TOOLS_getFileName(text, kept);
+        TOOLS_getFolder(text, chosen);
+    }
     if (DIRTREE_chooseFolder(this, chosen)) {
         m_location = kept.empty() ? chosen : joinFolder(chosen, kept);
         m_locationEdit->setText(fromLocal(m_location));
