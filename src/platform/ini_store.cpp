@@ -284,6 +284,24 @@ int getProfileString(const char* section, const char* key, const char* defaultTe
     return copyOut(fallback, buffer, size);
 }
 
+// Writes the document in place of the file and keeps it as the cached reading. Writing
+// again what the file holds costs nothing: the start and every log opening write back
+// settings they read, and each atomic replace is two syncs. Call with cacheMutex held.
+static bool storeDocument(const std::string& path, Document doc, const Document* current)
+{
+    std::string text = serialize(doc);
+    if (current && text == serialize(*current))
+        return true;
+    if (!writeFileAtomically(path, text))
+        return false;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0)
+        cache[path] = CachedFile{Identity::of(st), std::make_shared<const Document>(std::move(doc))};
+    else
+        cache.erase(path);
+    return true;
+}
+
 bool writeProfileString(const char* section, const char* key, const char* value, const std::string& path)
 {
     if (!section)
@@ -331,19 +349,7 @@ bool writeProfileString(const char* section, const char* key, const char* value,
     }
     doc.reindex();
 
-    // A value written again as it stands costs nothing: the start and every log opening
-    // write back settings they read, and each atomic replace is two syncs.
-    std::string text = serialize(doc);
-    if (current && text == serialize(*current))
-        return true;
-    if (!writeFileAtomically(path, text))
-        return false;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0)
-        cache[path] = CachedFile{Identity::of(st), std::make_shared<const Document>(std::move(doc))};
-    else
-        cache.erase(path);
-    return true;
+    return storeDocument(path, std::move(doc), current.get());
 }
 
 bool writeProfileSection(const char* section, const std::vector<std::pair<std::string, std::string>>& keys,
@@ -371,15 +377,7 @@ bool writeProfileSection(const char* section, const std::vector<std::pair<std::s
         doc.sections.insert(doc.sections.begin() + std::ptrdiff_t(at), std::move(fresh));
     }
     doc.reindex();
-
-    if (!writeFileAtomically(path, serialize(doc)))
-        return false;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0)
-        cache[path] = CachedFile{Identity::of(st), std::make_shared<const Document>(std::move(doc))};
-    else
-        cache.erase(path);
-    return true;
+    return storeDocument(path, std::move(doc), current.get());
 }
 
 std::vector<std::string> getProfileSectionNames(const std::string& path)

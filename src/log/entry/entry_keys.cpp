@@ -763,11 +763,12 @@ void LOG_processEntryKey(tagQSO_v4* q, int key, int modifiers, int simulated)
         if (editable) {
             // A guessed exchange that nobody has typed in yet is replaced by what the operator
             // types: overwriting a guessed "05" with "5" would store zone 55.
-            const std::string before = text;
             const size_t from = guessStart(q, field);
-            const bool overGuess = from != std::string::npos && q->abyCaret[index] >= from && q->abyCaret[index] < before.size();
+            const size_t caretAt = q->abyCaret[index];
+            const bool overGuess = from != std::string::npos && caretAt >= from && caretAt < std::strlen(text);
+            const std::string before = overGuess ? std::string(text) : std::string();
             if (overGuess)
-                text[q->abyCaret[index]] = '\0';
+                text[caretAt] = '\0';
             caret = LOG_editFieldText(key, modifiers, text, q->abyCaret[index], widthFor(q, field), classWordFor(field),
                                       edited);
             if (overGuess && (caret < 0 || !edited))
