@@ -184,6 +184,9 @@ public:
     int nInfoTitleId2 = 58160;
     int nZoneKind = 0;
     int bScpUsesDoesNotCount = 0;
+    // A QSO's points depend on whether the zone tracker marks it the first of its zone
+    // (RSGB 160 m's districts): the tracker has it scored again when the mark moves.
+    int bPointsFollowZoneMark = 0;
     int nLcrDownloadKind = 0;
     tagLOG_HEADER* pHeader = nullptr;
     int bAgeExchange = 0;

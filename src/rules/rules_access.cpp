@@ -375,6 +375,8 @@ int RULES_isCallExcludedFromScp(const char* call)
     return RULES_isQsoValid(&q) ? 0 : 1;
 }
 
+int RULES_pointsFollowZoneMark() { return R() && R()->bPointsFollowZoneMark ? 1 : 0; }
+
 int RULES_checkExchangeValue(const char* call, const char* exchange, void* out)
 {
     if (!R())

@@ -170,4 +170,6 @@ int RULES_isOwnCall(const tagQSO_v4* qso);
 
 // Questions about a callsign that is not in the log.
 int RULES_isCallExcludedFromScp(const char* call);
+// 1 when QSO points hang on the zone tracker's first-of-zone mark.
+int RULES_pointsFollowZoneMark();
 int RULES_checkExchangeValue(const char* call, const char* exchange, void* out);

@@ -4,8 +4,6 @@
 #include "log/index/mode_functions.h"
 #include "log/index/tracker_flags.h"
 #include "log/qso_record.h"
-#include "log/log_accessors.h"
-#include "rules/contest_ids.h"
 #include "rules/current_rules.h"
 #include "rules/mult_index_marks.h"
 #include "rules/points_tally.h"
@@ -21,8 +19,9 @@ constexpr int kKindMiscInfo = 15;
 
 void hook9(char* text) { RULES_callHook9(text); }
 
-// RSGB 160 m gives 8 points to the first QSO of a district, the QSO this tracker marks.
-bool pointsFollowMark() { return LOG_getContestId() == QX_CONTEST_RSGB_160; }
+// Where points hang on the first-of-zone mark (RSGB 160 m's districts), the QSOs the mark
+// moves between score again.
+bool pointsFollowMark() { return RULES_pointsFollowZoneMark() != 0; }
 
 std::unique_ptr<CZone> g_zone;
 std::unique_ptr<CZone> g_zone2;
@@ -113,12 +112,13 @@ int CZone::AddQso(int index, tagQSO_v4* q, int insert, int append)
             q->dwFlags |= m_invalidBit;
         return 0;
     }
-    const int firstBefore = m_index->Find(key, q->nModeID, q->nBandID);
+    const bool rescore = pointsFollowMark();
+    const int firstBefore = rescore ? m_index->Find(key, q->nModeID, q->nBandID) : -1;
     TRACKER_file(m_index.get(), key, index, q, append != 0);
     const int result = TRACKER_flagAgain(m_index.get(), key, q->nModeID, q->nBandID, index, q, m_newBit, append != 0);
     // The QSO and the one that lost the mark score again where points hang on it; the dupe
     // sheet scored the QSO before the tracker marked it.
-    if (pointsFollowMark()) {
+    if (rescore) {
         POINTS_updateQso(q, POINTS_getQsoPoints(q));
         if (firstBefore >= 0 && firstBefore != m_index->Find(key, q->nModeID, q->nBandID))
             MULTINDEX_rescore(firstBefore, q);
@@ -131,13 +131,14 @@ void CZone::RemoveQso(tagQSO_v4* q, int index)
 {
     char key[kKeyBuffer] = {};
     if (m_qualifies(q) && MakeKey(q, key, nullptr)) {
-        const int firstBefore = m_index->Find(key, q->nModeID, q->nBandID);
+        const bool rescore = pointsFollowMark();
+        const int firstBefore = rescore ? m_index->Find(key, q->nModeID, q->nBandID) : -1;
         if (TRACKER_unfile(m_index.get(), key, q) >= 0) {
             TRACKER_flagAgain(m_index.get(), key, q->nModeID, q->nBandID, -1, nullptr, m_newBit, false);
             TRACKER_setNewBit(m_index.get(), q, m_newBit, false);
             // The QSO that took the mark over scores again.
-            const int firstAfter = m_index->Find(key, q->nModeID, q->nBandID);
-            if (pointsFollowMark() && firstAfter >= 0 && firstAfter != firstBefore)
+            const int firstAfter = rescore ? m_index->Find(key, q->nModeID, q->nBandID) : -1;
+            if (firstAfter >= 0 && firstAfter != firstBefore)
                 MULTINDEX_rescore(firstAfter, q);
         }
     }

@@ -61,6 +61,7 @@ CRulesRsgb160::CRulesRsgb160()
     cMultMarker1 = 'D';
     strExchangeDbName = "RSGB";
     strContestFileId = "RSGB_160_M";
+    bPointsFollowZoneMark = 1;
     bSelfSpotPermitted = 1;
     nEntryFieldKindA = 15;
     m_modeRows = 1;
