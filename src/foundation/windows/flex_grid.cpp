@@ -1,5 +1,6 @@
 #include "foundation/windows/flex_grid.h"
 
+#include "foundation/windows/edit_controls.h"
 #include "foundation/windows/static_controls.h"
 
 #include <QApplication>
@@ -8,7 +9,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
-#include <QValidator>
 
 #include <cstdio>
 
@@ -16,17 +16,6 @@ namespace {
 
 constexpr int kTwipsPerInch = 1440;
 constexpr int kIdealRectMargin = 6;
-
-// ES_UPPERCASE: typed and pasted letters alike come out upper case.
-class FlexGridUpperCaseValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
 
 QColor flexGridButtonFace() { return QApplication::palette().color(QPalette::Active, QPalette::Button); }
 
@@ -38,7 +27,7 @@ QColor flexGridButtonFace() { return QApplication::palette().color(QPalette::Act
 CEditGrid::CEditGrid(CQXFlexGrid* grid) : QLineEdit(grid->viewport()), m_grid(grid)
 {
     setObjectName(QStringLiteral("CEditGrid"));
-    setValidator(new FlexGridUpperCaseValidator(this));
+    setValidator(new CUpperCaseValidator(this));
     setFrame(false);
     setGeometry(10, 10, 90, 1);
     hide();
