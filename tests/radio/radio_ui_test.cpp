@@ -6,6 +6,7 @@
 #include "foundation/band_utils.h"
 #include "foundation/settings_store.h"
 #include "foundation/frame_messages.h"
+#include "foundation/windows/flex_grid.h"
 #include "log/entry/entry_keys.h"
 #include "log/log_file.h"
 #include "platform/post_queue.h"
@@ -152,7 +153,7 @@ TEST_F(RadioFrame, FrequencyOffsetsConvertDialogEditsAndMenuCheckMark)
 
     {
         CFrequencyOffsetsDlg dialog(frame.get());
-        EXPECT_EQ(dialog.Grid()->horizontalHeaderItem(1)->text(), QStringLiteral(" RADIO 1"));
+        EXPECT_EQ(dialog.Grid()->GetTextMatrix(0, 1), QStringLiteral(" RADIO 1"));
         // Rows by default CW frequency: 60 m comes between 80 m and 40 m.
         for (int row = 1; row < 28; ++row)
             EXPECT_LE(RULES_getDefaultFrequency(dialog.BandOfRow(row - 1), 0),
@@ -162,10 +163,13 @@ TEST_F(RadioFrame, FrequencyOffsetsConvertDialogEditsAndMenuCheckMark)
             if (dialog.BandOfRow(row) == band2m)
                 row2m = row;
         ASSERT_GE(row2m, 0);
-        EXPECT_EQ(dialog.Grid()->item(row2m, 1)->text(), QStringLiteral("0.0"));
-        dialog.Grid()->item(row2m, 1)->setText(QStringLiteral("116000"));
-        dialog.Grid()->item(row2m, 2)->setText(QStringLiteral("0.05"));
-        dialog.Grid()->item(0, 2)->setText(QString());
+        EXPECT_EQ(dialog.Grid()->GetTextMatrix(row2m + 1, 1), QStringLiteral("0.0"));
+        EXPECT_TRUE(dialog.Grid()->IsCellMarked(1, row2m + 1));
+        EXPECT_TRUE(dialog.Grid()->IsCellMarked(2, row2m + 1));
+        EXPECT_FALSE(dialog.Grid()->IsCellMarked(0, row2m + 1));
+        dialog.Grid()->SetTextMatrix(row2m + 1, 1, QStringLiteral("116000"));
+        dialog.Grid()->SetTextMatrix(row2m + 1, 2, QStringLiteral("0.05"));
+        dialog.Grid()->SetTextMatrix(1, 2, QString());
         dialog.EnableBox()->setChecked(false);
         EXPECT_FALSE(dialog.Grid()->isEnabled());
         dialog.EnableBox()->setChecked(true);

@@ -269,3 +269,9 @@ void CDoubleSpinButtonCtrl::OnDeltaPos(int delta)
     m_value = EDIT_spinStep(qxui::toLocal8(edit->text()), delta, m_step, m_minimum, m_maximum);
     edit->setText(QString::fromStdString(EDIT_formatSpinValue(m_format, m_value)));
 }
+
+QValidator::State CUpperCaseValidator::validate(QString& input, int&) const
+{
+    input = input.toUpper();
+    return Acceptable;
+}

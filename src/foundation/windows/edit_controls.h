@@ -5,6 +5,7 @@
 // step a decimal value in the edit made just before them.
 #pragma once
 #include <QLineEdit>
+#include <QValidator>
 #include <QPointer>
 #include <QWidget>
 #include <optional>
@@ -14,6 +15,13 @@ struct tagEDIT_FIELD;
 struct tagEDIT_PASTE;
 class QMenu;
 class QToolButton;
+
+// The upper-case style of an edit box: typed and pasted letters alike come out upper case.
+class CUpperCaseValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override;
+};
 
 // The filtering base: the key filter decides each typed character, the paste filter the
 // text a paste leaves; text the program sets (setText) goes in unfiltered.

@@ -1,13 +1,13 @@
 #include "radio/ui/frequency_offsets_dlg.h"
 
 #include "foundation/settings_store.h"
+#include "foundation/windows/flex_grid.h"
 #include "radio/frequency_offsets.h"
 #include "rules/rules_tables.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QHeaderView>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -44,20 +44,21 @@ CFrequencyOffsetsDlg::CFrequencyOffsetsDlg(QWidget* parent) : QDialog(parent)
     std::stable_sort(std::begin(m_bands), std::end(m_bands),
                      [](int a, int b) { return RULES_getDefaultFrequency(a, 0) < RULES_getDefaultFrequency(b, 0); });
 
-    m_grid = new QTableWidget(kOffsetDialogBands, 3, this);
-    m_grid->setHorizontalHeaderLabels({QString(), QStringLiteral(" RADIO 1"), QStringLiteral(" RADIO 2")});
-    m_grid->verticalHeader()->setVisible(false);
+    m_grid = new CQXFlexGrid(this);
+    m_grid->SetRows(kOffsetDialogBands + 1);
+    m_grid->SetCols(3);
+    m_grid->SetTextMatrix(0, 1, QStringLiteral(" RADIO 1"));
+    m_grid->SetTextMatrix(0, 2, QStringLiteral(" RADIO 2"));
     for (int row = 0; row < kOffsetDialogBands; ++row) {
         const int band = m_bands[row];
         char text[32];
         const char* name = RULES_getBandName(band);
         std::snprintf(text, sizeof text, "%5s  ", name ? name : "");
-        auto* nameItem = new QTableWidgetItem(QString::fromLatin1(text));
-        nameItem->setFlags(nameItem->flags() & ~Qt::ItemIsEditable);
-        m_grid->setItem(row, 0, nameItem);
+        m_grid->SetTextMatrix(row + 1, 0, QString::fromLatin1(text));
         for (int radio = 0; radio < 2; ++radio) {
             std::snprintf(text, sizeof text, "%1.1f", double(storedOffset(radio, band)) / 10.0);
-            m_grid->setItem(row, radio + 1, new QTableWidgetItem(QString::fromLatin1(text)));
+            m_grid->SetTextMatrix(row + 1, radio + 1, QString::fromLatin1(text));
+            m_grid->SetCellMark(radio + 1, row + 1, true);
         }
     }
     m_enable = new QCheckBox(QStringLiteral("Enable Frequency Offsets"), this);
@@ -78,10 +79,9 @@ void CFrequencyOffsetsDlg::accept()
 {
     for (int row = 0; row < kOffsetDialogBands; ++row) {
         for (int radio = 0; radio < 2; ++radio) {
-            const QTableWidgetItem* item = m_grid->item(row, radio + 1);
             char key[16], value[24];
             std::snprintf(value, sizeof value, "%lu",
-                          static_cast<unsigned long>(offsetOfText(item ? item->text() : QString())));
+                          static_cast<unsigned long>(offsetOfText(m_grid->GetTextMatrix(row + 1, radio + 1))));
             QxSettings().WriteSettingStringByName("FrequencyOffset",
                                                   FREQOFFSET_keyName(radio, m_bands[row], key, sizeof key), value);
         }

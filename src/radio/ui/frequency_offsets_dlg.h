@@ -5,14 +5,15 @@
 #include <QDialog>
 
 class QCheckBox;
-class QTableWidget;
+class CQXFlexGrid;
 
 class CFrequencyOffsetsDlg : public QDialog {
 public:
     enum { IDD = 417 };
     explicit CFrequencyOffsetsDlg(QWidget* parent = nullptr);
 
-    QTableWidget* Grid() const { return m_grid; }
+    // Row 0 holds the titles and column 0 the band names; row r + 1 is band BandOfRow(r).
+    CQXFlexGrid* Grid() const { return m_grid; }
     QCheckBox* EnableBox() const { return m_enable; }
     // The band shown in a row: bands in the order of their default CW frequency.
     int BandOfRow(int row) const { return m_bands[row]; }
@@ -20,7 +21,7 @@ public:
     void accept() override;
 
 private:
-    QTableWidget* m_grid = nullptr;
+    CQXFlexGrid* m_grid = nullptr;
     QCheckBox* m_enable = nullptr;
     int m_bands[28] = {};
 };

@@ -53,16 +53,6 @@ constexpr int IDC_WORKING_CONDITIONS = 1095;
 const int kLoadButtons[CONTESTCFG_PROFILE_COUNT] = {1452, 1453, 1427, 1428, 1429};
 const int kSaveButtons[CONTESTCFG_PROFILE_COUNT] = {1104, 1105, 1434, 1435, 1436};
 
-// What the locator field takes: upper case only.
-class UpperCaseValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
 
 struct TextField {
     int id;
@@ -162,7 +152,7 @@ void CContestSettingsDlg::build()
         QLineEdit* e = f.id == IDC_CS_CALLSIGN ? new CCallsignEdit(this) : new QLineEdit(this);
         e->setMaxLength(f.maxLength);
         if (f.id == IDC_CS_GRID)
-            e->setValidator(new UpperCaseValidator(e));
+            e->setValidator(new CUpperCaseValidator(e));
         keep(f.id, e);
         m_texts[e] = f.member;
     }
