@@ -1,7 +1,7 @@
 #include "hf_contest_log.h"
 
 #include "app/language.h"
-#include "qtc/qtc_access.h"
+#include "qtc/qtc_store.h"
 
 namespace {
 
