@@ -10,7 +10,9 @@
 #include "log/progress_callback.h"
 #include "log/qso_record.h"
 #include "qtc/qtc_messages.h"
+#include "rules/contest_ids.h"
 #include "rules/current_rules.h"
+#include "rules/rules.h"
 #include "windows/stats_data.h"
 
 #include <algorithm>
@@ -32,6 +34,16 @@ constexpr int kLinesPerProgressStep = 50;
 constexpr int kMaxSendableTo = 10;
 constexpr size_t kCallChars = sizeof(tagQTC_LINE::szStationCall) - 1;
 
+// The WAE rules judge a QSO by its callsign and its country alone (against the own
+// station, fixed while the rule set lives): their verdict is kept per QSO with those two,
+// so the sendable counts asked on every keystroke and every spot do not ask the rules
+// again for QSOs that did not change.
+struct QtcVerdict {
+    char call[sizeof(tagQSO_v4::szLoggedCall)];
+    int32_t entity;
+    int8_t valid; // -1: not known yet
+};
+
 struct QtcStore {
     std::vector<std::unique_ptr<tagQTC_LINE>> lines;
     std::unordered_map<std::string, int> index; // normalised callsign -> first line of its block
@@ -45,6 +57,8 @@ struct QtcStore {
     int lastQsoCount = 0;
     int modeCategory = 0;
     tagQTC_LINE buffer {};
+    std::vector<QtcVerdict> verdicts;
+    const CRules* verdictRules = nullptr;
 };
 
 QtcStore& qtcStore()
@@ -182,6 +196,8 @@ void QTC_open(const char* logPath, int modeCategory)
     s.lastFound = 0;
     s.lastQsoCount = 0;
     s.stats = std::make_unique<CStatsData>(RULES_getContestDays());
+    s.verdicts.clear();
+    s.verdictRules = nullptr;
     s.modeCategory = modeCategory;
     QTC_loadMessages(modeCategory);
     QTC_saveMessages(modeCategory);
@@ -195,6 +211,8 @@ void QTC_close()
         return;
     qtcFreeLines();
     s.stats.reset();
+    s.verdicts.clear();
+    s.verdictRules = nullptr;
     s.open = false;
     LOG_releaseJournal(s.path);
 }
@@ -382,6 +400,17 @@ int qtcCountSendable(const char* correspondent, int cap)
         return 0;
     const std::string other = correspondent ? qtcNormalized(correspondent) : std::string();
     const int count = LOG_getQsoCount();
+    CRules* rules = RULES_getCurrent();
+    if (!rules)
+        return 0; // no rule set: no QSO counts
+    QtcStore& s = qtcStore();
+    const bool remember = LOG_getContestId() == QX_CONTEST_WAEDC;
+    if (s.verdictRules != rules || !remember) {
+        s.verdicts.clear();
+        s.verdictRules = rules;
+    }
+    if (remember && s.verdicts.size() < size_t(count))
+        s.verdicts.resize(size_t(count), QtcVerdict {{}, 0, -1});
     int n = 0;
     for (int i = first; i < count; ++i) {
         const tagQSO_v4* q = LOG_getQso(i);
@@ -391,7 +420,19 @@ int qtcCountSendable(const char* correspondent, int cap)
         if (correspondent && std::strncmp(q->szLoggedCall, other.c_str(), other.size()) == 0 &&
             qtcNormalized(q->szLoggedCall) == other)
             continue;
-        if (RULES_isQsoValid(q) && ++n == cap)
+        int valid;
+        if (remember) {
+            QtcVerdict& v = s.verdicts[size_t(i)];
+            if (v.valid < 0 || v.entity != q->nEntity || std::memcmp(v.call, q->szLoggedCall, sizeof v.call) != 0) {
+                std::memcpy(v.call, q->szLoggedCall, sizeof v.call);
+                v.entity = q->nEntity;
+                v.valid = rules->IsQsoValid(q) ? 1 : 0;
+            }
+            valid = v.valid;
+        } else {
+            valid = rules->IsQsoValid(q);
+        }
+        if (valid && ++n == cap)
             return n;
     }
     return n;

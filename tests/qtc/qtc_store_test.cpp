@@ -329,3 +329,17 @@ TEST_F(QtcTest, TheFirstUnsentQsoIsSoughtFromFiveHundredBeforeTheLastFound)
     EXPECT_EQ(QTC_findFirstUnsentQso(), 100); // found from 400, the search reaches back again
     EXPECT_EQ(QTC_countSendable(), 52);
 }
+
+// The counts follow every change of a QSO: a new call, a new country, a deletion.
+TEST_F(QtcTest, SendableCountsFollowChangedQsos)
+{
+    open(waeStation(), mixedQsos());
+    ASSERT_EQ(QTC_countSendable(), 6);
+    LOG_changeQso(1, [](tagQSO_v4& q) { std::strcpy(q.szLoggedCall, "W1XX"); }, 1);
+    EXPECT_EQ(QTC_countSendable(), 5);
+    LOG_changeQso(4, [](tagQSO_v4& q) { std::strcpy(q.szLoggedCall, "DL4XX"); }, 1);
+    EXPECT_EQ(QTC_countSendable(), 6);
+    LOG_deleteQso(7);
+    EXPECT_EQ(QTC_countSendable(), 5);
+    EXPECT_EQ(QTC_countSendableTo("OH2BH"), 3);
+}
