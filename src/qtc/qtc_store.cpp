@@ -70,11 +70,19 @@ QtcStore& qtcStore()
 // A text field of the record as a string: up to its NUL or its size.
 template <size_t N> std::string qtcField(const char (&text)[N]) { return std::string(text, strnlen(text, N)); }
 
+// Copies at most the callsign's characters of a record into a zeroed buffer of one more.
+void qtcCopyCall(char* out, const char* callsign)
+{
+    std::memset(out, 0, kCallChars + 1);
+    if (callsign)
+        std::memcpy(out, callsign, strnlen(callsign, kCallChars));
+}
+
 // The callsign as the index knows it: at most 13 characters, without a portable suffix.
 std::string qtcNormalized(const char* callsign)
 {
-    char buffer[kCallChars + 1] = {};
-    std::strncpy(buffer, callsign ? callsign : "", kCallChars);
+    char buffer[kCallChars + 1];
+    qtcCopyCall(buffer, callsign);
     TOOLS_removeCallsignSuffix(buffer, buffer);
     return buffer;
 }
@@ -107,8 +115,7 @@ void qtcCountBand(const tagQTC_LINE& line, int delta)
 
 void qtcSetStationCall(tagQTC_LINE& line, const char* callsign)
 {
-    std::memset(line.szStationCall, 0, sizeof line.szStationCall);
-    std::strncpy(line.szStationCall, callsign ? callsign : "", kCallChars);
+    qtcCopyCall(line.szStationCall, callsign);
 }
 
 // The leading decimal digits of the series text.
