@@ -3,7 +3,12 @@
 #include "log/progress_callback.h"
 #include "qtc_fixture.h"
 
+#include "platform/atomic_file.h"
+
+#include <csignal>
 #include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace qtctest;
 
@@ -342,4 +347,68 @@ TEST_F(QtcTest, SendableCountsFollowChangedQsos)
     LOG_deleteQso(7);
     EXPECT_EQ(QTC_countSendable(), 5);
     EXPECT_EQ(QTC_countSendableTo("OH2BH"), 3);
+}
+
+namespace {
+
+int g_killAt = 0;
+int g_steps = 0;
+void killAtStep()
+{
+    if (++g_steps == g_killAt)
+        ::raise(SIGKILL);
+}
+
+} // namespace
+
+// A store killed at any write or sync of the file: the next load finds the file as it was
+// before the store or as the store leaves it, never a mix.
+TEST_F(QtcTest, AStoreKilledAtAnyDiskStepLeavesTheOldFileOrTheNewOne)
+{
+    open(waeStation(), fewQsos());
+    QTC_storeLine("OH2BH", 2, qtcLine("0010", "DL1AA", "001"));
+    const std::string before = qtcFile();
+    const tagQTC_LINE replaced = withCall(qtcLine("0011", "F5AA", "002"), "OH2BH");
+    const tagQTC_LINE fresh = withCall(qtcLine("0012", "I2AA", "003"), "SM5AAA");
+    std::string blank(QTC_LINE_SIZE, '\0');
+    std::memcpy(blank.data() + 12, "SM5AAA", 6);
+    std::string newBlock;
+    for (int row = 0; row < 10; ++row)
+        newBlock += row == 4 ? bytesOf(fresh) : blank;
+    struct Store {
+        const char* correspondent;
+        int row;
+        tagQTC_LINE line;
+        std::string after;
+    } stores[] = {
+        {"OH2BH", 2, replaced, std::string(before).replace(2 * QTC_LINE_SIZE, QTC_LINE_SIZE, bytesOf(replaced))},
+        {"SM5AAA", 4, fresh, before + newBlock},
+    };
+    for (const Store& store : stores) {
+        SCOPED_TRACE(store.correspondent);
+        for (int killAt = 1; killAt < 50; ++killAt) {
+            QTC_reload(); // back to the starting file, in the child too
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::alarm(20);
+                g_killAt = killAt;
+                platform::setDiskStepHook(killAtStep);
+                QTC_storeLine(store.correspondent, store.row, store.line);
+                ::_exit(0);
+            }
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            QTC_reload(); // puts back what an unfinished store overwrote
+            const std::string now = qtcFile();
+            EXPECT_TRUE(now == before || now == store.after) << "killed at step " << killAt;
+            const std::string journal = qtcPath() + "-journal";
+            EXPECT_TRUE(!std::filesystem::exists(journal) || std::filesystem::file_size(journal) == 0) << killAt;
+            if (!WIFSIGNALED(status)) {
+                EXPECT_EQ(now, store.after);
+                break;
+            }
+            qxtest::writeFile(qtcPath(), before);
+        }
+        qxtest::writeFile(qtcPath(), before);
+    }
 }
