@@ -6,7 +6,7 @@
 #include "log/index/zone_tracker.h"
 #include "log/log_file.h"
 #include "log/log_header.h"
-#include "qtc/qtc_log_services.h"
+#include "qtc/qtc_store.h"
 #include "refdata/country_resolver.h"
 #include "refdata/iota_tables.h"
 #include "refdata/mult_list.h"
@@ -31,7 +31,7 @@ enum class When { Always, OwnDx, NotOwnDx, ModeCategory3, Category4 };
 
 enum class Part {
     Zone, Zone2, MiscInfo, Continent, Prefix, Grid, Word, CallArea, Foc, Rovers, RulesList,
-    OblastFile, CisFile, EecFile, QtcStore,
+    OblastFile, CisFile, EecFile,
     // Reference lists: read before the own station is set up, whose rules may consult them.
     RdaList, IotaList, DokList, DokXmasList, EuList, DataList,
 };
@@ -96,7 +96,7 @@ const std::vector<Row>& setupTable()
         {{one(1304)}, C::Band, C::ModeBand, {{P::Zone, C::Band}, {P::CallArea, C::Band, When::NotOwnDx}}},
         {{one(1306), one(2413), one(3500)}, C::Band, C::Band, {{P::Zone, C::Band}}},
         {{one(1406)}, C::Band, C::Band, {{P::Zone, C::Band}, {P::DokList}}},
-        {{one(1400)}, C::Band, C::Band, {{P::CallArea, C::Band}, {P::QtcStore}}},
+        {{one(1400)}, C::Band, C::Band, {{P::CallArea, C::Band}}},
         {{one(1401)}, C::MixedBand, C::MixedBand, {{P::Zone, C::MixedBand}, {P::DokList}}},
         {{one(1402), one(1404), one(1405)}, C::Band, C::ModeBand,
          {{P::Zone, C::ModeBand}, {P::Prefix, C::ModeBand}, {P::DokXmasList}}},
@@ -179,7 +179,6 @@ void build(const Item& item, const tagLOG_HEADER& header)
     case Part::OblastFile: OBL_load(); break;
     case Part::CisFile: CIS_load(); break;
     case Part::EecFile: EEC_load(); break;
-    case Part::QtcStore: QTC_open(LOG_getFilePath().c_str(), header.nModeCategoryId); break;
     case Part::RdaList: RDA_load(); break;
     case Part::IotaList: IOTA_load(); break;
     case Part::DokList: DOK_load(); break;
@@ -264,6 +263,8 @@ int LOG_setUpContest(tagLOG_HEADER& header)
     } else {
         DUPE_init(0, 1);
     }
+    // Every log has its QTC store, and so its QTC file, whatever the contest.
+    QTC_open(LOG_getFilePath().c_str(), header.nModeCategoryId);
     g_trackers = LOG_trackersOfContest(header.nContestId, header.nModeCategoryId);
     return 1;
 }

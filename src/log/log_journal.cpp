@@ -542,28 +542,35 @@ bool LOG_writeDurably(const std::string& path, const std::vector<LogRegion>& reg
     return true;
 }
 
+bool LOG_recoverJournal(const std::string& path, const char* caller)
+{
+    const std::string journalPath = LOG_journalPath(path);
+    bool read = false;
+    const std::string bytes = readWhole(journalPath, read);
+    if (!read)
+        return true;
+    Journal journal;
+    if (!bytes.empty() && decode(bytes, journal)) {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        const bool undone = fd >= 0 && rollBack(fd, journal);
+        if (fd >= 0)
+            ::close(fd);
+        if (!undone)
+            return false;
+        tell(std::string("[") + caller +
+             "]\nThe last change to the file was interrupted; the file is as it was before it.\n" + path);
+    }
+    ::unlink(journalPath.c_str());
+    return true;
+}
+
 void LOG_recoverLogFile(const std::string& path)
 {
     if (path.empty())
         return;
     removeStaleTemporaries(path);
-
-    const std::string journalPath = LOG_journalPath(path);
-    bool read = false;
-    const std::string bytes = readWhole(journalPath, read);
-    if (read) {
-        Journal journal;
-        if (!bytes.empty() && decode(bytes, journal)) {
-            const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-            const bool undone = fd >= 0 && rollBack(fd, journal);
-            if (fd >= 0)
-                ::close(fd);
-            if (!undone)
-                return; // kept for a later open that can write the log
-            tell("[LOG_loadQSOs]\nThe last change to the file was interrupted; the file is as it was before it.\n" + path);
-        }
-        ::unlink(journalPath.c_str());
-    }
+    if (!LOG_recoverJournal(path, "LOG_loadQSOs"))
+        return; // kept for a later open that can write the log
 
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0)

@@ -33,5 +33,10 @@ std::string LOG_journalPath(const std::string& logPath);
 // user is told how many bytes were dropped).
 void LOG_recoverLogFile(const std::string& path);
 
+// The journal part of the recovery, for any file written through LOG_writeDurably: what
+// an unfinished write overwrote goes back (the user is told, the caller's name first) and
+// the journal goes. False when the file could not be put back: the journal stays.
+bool LOG_recoverJournal(const std::string& path, const char* caller);
+
 // When the log is closed: its empty journal goes.
 void LOG_releaseJournal(const std::string& path);

@@ -27,7 +27,7 @@
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
 #include "ports/so2r_log_services.h"
-#include "qtc/qtc_log_services.h"
+#include "qtc/qtc_store.h"
 #include "radio/radio_log_services.h"
 #include "radio/radio_manager.h"
 #include "refdata/callsign_exceptions.h"

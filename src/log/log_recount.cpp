@@ -16,6 +16,7 @@
 #include "network/protocol_messages.h"
 #include "network/sequence_id.h"
 #include "platform/post_queue.h"
+#include "qtc/qtc_store.h"
 #include "radio/radio_log_services.h"
 #include "radio/radio_manager.h"
 #include "refdata/country_resolver.h"
@@ -498,6 +499,39 @@ int LOG_applyOperatorCorrection(const tagOPERATOR_CORRECTION& c)
     }, c.local ? 1 : 0);
 }
 
+namespace {
+
+bool ofShiftedStation(const tagTIME_SHIFT& s, const char* station, size_t size)
+{
+    return s.stations.empty() || std::find(s.stations.begin(), s.stations.end(), text(station, size)) != s.stations.end();
+}
+
+// The QTC lines of the shifted stations exchanged from..to move with the QSOs: each is
+// stored again in its row (and sent unless local), then the store is read back.
+void shiftQtcLines(const tagTIME_SHIFT& s, int64_t from, int64_t to)
+{
+    int changed = 0;
+    for (int i = 0; i < QTC_getLineCount(); ++i) {
+        tagQTC_LINE line = *QTC_getRecord(i);
+        if (line.lgmtTime < from || line.lgmtTime > to ||
+            !ofShiftedStation(s, line.szStationName, sizeof line.szStationName))
+            continue;
+        line.lgmtTime += s.seconds;
+        // The block's first record names the correspondent in files of every age.
+        const int row = i % QTC_LINES_PER_BLOCK;
+        const tagQTC_LINE& head = *QTC_getRecord(i - row);
+        const std::string correspondent = text(head.szStationCall, sizeof head.szStationCall);
+        QTC_storeLine(correspondent.c_str(), row, line);
+        if (!s.local)
+            NETWORK_sendQtc(correspondent.c_str(), row, line);
+        ++changed;
+    }
+    if (changed > 0)
+        QTC_reload();
+}
+
+} // namespace
+
 int LOG_applyTimeShift(const tagTIME_SHIFT& s)
 {
     if (s.seconds == 0)
@@ -505,24 +539,34 @@ int LOG_applyTimeShift(const tagTIME_SHIFT& s)
     LOG_saveDatedCopy(0);
     const int count = LOG_getQsoCount();
     const int last = s.last < 0 ? count - 1 : std::min(s.last, count - 1);
+    // The QTC window is taken from the QSOs' times before they move.
+    constexpr int64_t kWholeLogMargin = 2 * 86400;
+    const int first = std::max(s.first, 0);
+    const bool withQtc = s.qtc && QTC_getLineCount() > 0 && first <= last;
+    int64_t qtcFrom = withQtc ? LOG_getQso(first)->lgmtTime : 0, qtcTo = withQtc ? LOG_getQso(last)->lgmtTime : 0;
+    if (s.first <= 0 && s.last < 0) {
+        qtcFrom -= kWholeLogMargin;
+        qtcTo += kWholeLogMargin;
+    }
     std::vector<int> selected;
     for (int i = std::max(s.first, 0); i <= last; ++i) {
         const tagQSO_v4& q = *LOG_getQso(i);
         if (q.lgmtTime <= 0)
             continue;
-        if (!s.stations.empty() &&
-            std::find(s.stations.begin(), s.stations.end(), text(q.szStationName, sizeof q.szStationName)) ==
-                s.stations.end())
+        if (!ofShiftedStation(s, q.szStationName, sizeof q.szStationName))
             continue;
         selected.push_back(i);
     }
-    return LOG_changeQsos(selected, [&s](tagQSO_v4& q) {
+    const int changed = LOG_changeQsos(selected, [&s](tagQSO_v4& q) {
         q.lgmtTime += s.seconds;
         const time_t t = time_t(q.lgmtTime);
         std::tm utc {};
         gmtime_r(&t, &utc);
         std::snprintf(q.szTime, sizeof q.szTime, "%02d:%02d", utc.tm_hour, utc.tm_min);
     }, s.local ? 1 : 0);
+    if (withQtc)
+        shiftQtcLines(s, qtcFrom, qtcTo);
+    return changed;
 }
 
 void LOG_setQsoQtcNumber(int index, int number)

@@ -54,12 +54,15 @@ struct tagOPERATOR_CORRECTION {
 int LOG_applyOperatorCorrection(const tagOPERATOR_CORRECTION& correction);
 
 // The time shift: QSOs first..last that have a time (and, when stations is not empty, of
-// those stations) are moved by seconds; a dated copy of the log is made first.
+// those stations) are moved by seconds; a dated copy of the log is made first. With qtc,
+// the QTC lines of those stations exchanged between the first and the last QSO of the range
+// (two days more each way for the whole log) move too.
 struct tagTIME_SHIFT {
     int64_t seconds = 0;
     int first = 0, last = -1;
     std::vector<std::string> stations;
     bool local = false;
+    bool qtc = false;
 };
 int LOG_applyTimeShift(const tagTIME_SHIFT& shift);
 

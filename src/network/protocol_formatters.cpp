@@ -10,7 +10,7 @@
 #include "network/network_pending_services.h"
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
-#include "qtc/qtc_access.h"
+#include "qtc/qtc_line.h"
 
 #include <charconv>
 #include <chrono>
@@ -407,16 +407,16 @@ void PROTOCOL_formatQtc(std::string& out, const char* correspondent, int lineNum
     Message(out, "QTC:")
         .sender()
         .empty()
-        .n(uint64_t(l.time))
-        .n(l.freq)
-        .n(l.flags ? 1 : 0)
+        .n(uint64_t(l.lgmtTime))
+        .n(uint32_t(l.nFrequency))
+        .n(l.nSent ? 1 : 0)
         .n(lineNumber)
         .q(correspondent)
         .q(field(l.szSeries, sizeof l.szSeries - 1).c_str())
         .q(field(l.szQtcTime, sizeof l.szQtcTime - 1).c_str())
-        .q(field(l.szRelayedCall, sizeof l.szRelayedCall - 1).c_str())
-        .q(field(l.szRelayedSerial, sizeof l.szRelayedSerial - 1).c_str())
-        .q(field(l.szText, sizeof l.szText - 1).c_str())
+        .q(field(l.szQtcCall, sizeof l.szQtcCall - 1).c_str())
+        .q(field(l.szQtcSerial, sizeof l.szQtcSerial - 1).c_str())
+        .q(field(l.szStationName, sizeof l.szStationName - 1).c_str())
         .seal();
 }
 

@@ -13,7 +13,7 @@
 #include "network/protocol_messages.h"
 #include "platform/post_queue.h"
 #include "ports/interlock_access.h"
-#include "qtc/qtc_access.h"
+#include "qtc/qtc_store.h"
 #include "rules/rules_access.h"
 
 #include <chrono>
@@ -288,16 +288,16 @@ int PROTOCOL_receivedQtc(char** t, int count)
     if (lineNumber < 0 || lineNumber >= QTC_LINES_PER_BLOCK)
         return 0;
     tagQTC_LINE line{};
-    line.time = int64_t(PROTOCOL_toTime(t[3]));
-    line.freq = PROTOCOL_toUInt(t[4]);
-    line.flags = PROTOCOL_toInt(t[5]) != 0 ? 1 : 0;
-    PROTOCOL_copyField(line.szCall, sizeof line.szCall - 1, t[7]);
+    line.lgmtTime = int64_t(PROTOCOL_toTime(t[3]));
+    line.nFrequency = int32_t(PROTOCOL_toUInt(t[4]));
+    line.nSent = PROTOCOL_toInt(t[5]) != 0 ? 1 : 0;
+    PROTOCOL_copyField(line.szStationCall, sizeof line.szStationCall - 1, t[7]);
     PROTOCOL_copyField(line.szSeries, sizeof line.szSeries - 1, t[8]);
     PROTOCOL_copyField(line.szQtcTime, sizeof line.szQtcTime - 1, t[9]);
-    PROTOCOL_copyField(line.szRelayedCall, sizeof line.szRelayedCall - 1, t[10]);
-    PROTOCOL_copyField(line.szRelayedSerial, sizeof line.szRelayedSerial - 1, t[11]);
-    PROTOCOL_copyField(line.szText, sizeof line.szText - 1, t[12]);
-    QTC_storeLine(line.szCall, lineNumber, line);
+    PROTOCOL_copyField(line.szQtcCall, sizeof line.szQtcCall - 1, t[10]);
+    PROTOCOL_copyField(line.szQtcSerial, sizeof line.szQtcSerial - 1, t[11]);
+    PROTOCOL_copyField(line.szStationName, sizeof line.szStationName - 1, t[12]);
+    QTC_storeLine(line.szStationCall, lineNumber, line);
     if (RULES_isOwnStationDx() || LOG_getModeCategoryId() == kModeCategoryRtty)
         QTC_raiseSerial(PROTOCOL_toInt(line.szSeries));
     platform::postMessage(platform::WM_APP, QX_WND_SUMMARY);

@@ -6,7 +6,7 @@
 #include "output/output_file.h"
 #include "output/output_text.h"
 #include "platform/message_box.h"
-#include "qtc/qtc_output_access.h"
+#include "qtc/qtc_line.h"
 #include "refdata/country_file.h"
 #include "refdata/country_resolver.h"
 #include "refdata/iota_tables.h"
@@ -375,9 +375,10 @@ int MAKELOG_writeCabrilloQtc(COutputFile* file, const tagQTC_LINE* q, const std:
         return 0;
     const char* mode = header->nModeCategoryId == 1 ? "PH" : header->nModeCategoryId == 3 ? "RY" : "CW";
     struct tm utc {};
-    if (q->time == 0 || std::strlen(q->szQtcTime) != 4 || OUTPUT_utc(q->time, utc) == false) {
+    if (q->lgmtTime == 0 || strnlen(q->szQtcTime, sizeof q->szQtcTime) != 4 ||
+        OUTPUT_utc(q->lgmtTime, utc) == false) {
         const std::string format = APP_string(57950, "Date/time error in QTC %s (%s).\n\nExport aborted.");
-        platform::messageBox(OUTPUT_format(format.c_str(), series.c_str(), q->szCall), "Quoxtera",
+        platform::messageBox(OUTPUT_format(format.c_str(), series.c_str(), q->szStationCall), "Quoxtera",
                              platform::MB_ICONERROR);
         return 1;
     }
@@ -385,14 +386,15 @@ int MAKELOG_writeCabrilloQtc(COutputFile* file, const tagQTC_LINE* q, const std:
     const size_t slash = series.find('/');
     if (slash != std::string::npos)
         seriesText += series.substr(slash);
-    const bool sent = q->flags == 0;
-    const char* sender = sent ? header->szMyCall : q->szCall;
-    const char* receiver = sent ? q->szCall : header->szMyCall;
+    // A line this station transmitted names it as the sender; a received one, the correspondent.
+    const bool sent = q->nSent != 0;
+    const char* sender = sent ? header->szMyCall : q->szStationCall;
+    const char* receiver = sent ? q->szStationCall : header->szMyCall;
     file->Write(OUTPUT_format(
-        "QTC: %5s %2s %10s %4s %-13s %-6s     %-13s %4s %-13s %4s\n", OUTPUT_format("%5d", int(q->freq / 10)).c_str(),
-        mode, OUTPUT_format("%04d-%02d-%02d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday).c_str(),
+        "QTC: %5s %2s %10s %4s %-13s %-6s     %-13s %4s %-13s %4s\n",
+        OUTPUT_format("%5d", int(q->nFrequency / 10)).c_str(), mode, OUTPUT_format("%04d-%02d-%02d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday).c_str(),
         OUTPUT_format("%02d%02d", utc.tm_hour, utc.tm_min).c_str(), sender, seriesText.c_str(), receiver, q->szQtcTime,
-        q->szRelayedCall, q->szRelayedSerial));
+        q->szQtcCall, q->szQtcSerial));
     return 0;
 }
 

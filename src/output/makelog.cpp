@@ -16,7 +16,7 @@
 #include "output/reg1test_access.h"
 #include "output/scp_submit.h"
 #include "platform/message_box.h"
-#include "qtc/qtc_output_access.h"
+#include "qtc/qtc_store.h"
 #include "rules/contest_ids.h"
 
 #include <minizip/zip.h>
@@ -127,13 +127,13 @@ void mergedPass(const Outputs& o, const tagLOG_HEADER* header)
         const tagQTC_LINE* line = l < lineCount ? QTC_getRecord(l) : nullptr;
         if (qso == nullptr && line == nullptr)
             break;
-        if (qso && (line == nullptr || qso->lgmtTime <= line->time)) {
+        if (qso && (line == nullptr || qso->lgmtTime <= line->lgmtTime)) {
             if (writeQso(o, qso, q, header, false))
                 break;
             ++q;
         } else {
             if (line->szSeries[0])
-                lastSeries = std::string(line->szSeries).substr(0, 255);
+                lastSeries = std::string(line->szSeries, strnlen(line->szSeries, sizeof line->szSeries));
             if (MAKELOG_writeCabrilloQtc(o.cabrillo, line, lastSeries, header))
                 break;
             ++l;

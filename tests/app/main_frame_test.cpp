@@ -182,6 +182,7 @@ TEST_F(Frame, ClearingTheLogKeepsItsHeader)
     // Some bytes after the header stand for logged QSOs.
     frame.CloseLog();
     qxtest::writeFile(log, qxtest::readFile(log) + std::string(544 * 2, 'Q'));
+    qxtest::writeFile(log + ".qtc", std::string(112 * 10, 'Q'));
     const std::string header = qxtest::readFile(log).substr(0, LOG_HEADER_SIZE);
     frame.SetLastLog(log);
     ASSERT_EQ(frame.OpenAndStartLog(1, 0), 0);
@@ -190,6 +191,9 @@ TEST_F(Frame, ClearingTheLogKeepsItsHeader)
     EXPECT_TRUE(frame.IsLogOpen());
     const std::string after = qxtest::readFile(log);
     EXPECT_EQ(after.size(), size_t(LOG_HEADER_SIZE));
+    // Its QTC lines are gone with the QSOs: the reopened log starts an empty QTC file.
+    EXPECT_TRUE(std::filesystem::exists(log + ".qtc"));
+    EXPECT_EQ(qxtest::readFile(log + ".qtc"), "");
 }
 
 TEST_F(Frame, RebootIsAskedOfTheSystemAndARefusalIsReported)

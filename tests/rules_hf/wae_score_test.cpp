@@ -1,7 +1,7 @@
 #include "hf_contest_log.h"
 
 #include "app/language.h"
-#include "qtc/qtc_access.h"
+#include "qtc/qtc_store.h"
 
 namespace {
 
@@ -125,6 +125,48 @@ TEST_F(HfScore, WaeWeighsMultipliersByBand)
     remove(2);
     EXPECT_EQ(g0->nPoints, 1);
     EXPECT_EQ(scoreLine(), "TOTAL SCORE : 44");
+}
+
+// The same log with QTCs: every used QTC line counts one point on its band, in the QTC
+// column and in POINTS. 3 lines on 20 m and 1 on 80 m (a free line counts nothing):
+// POINTS 4 + 4 = 8, score 8 x 9 = 72. A used line replaced by a free one leaves 7 x 9.
+TEST_F(HfScore, WaeCountsQtcLinesAsPointsOfTheirBand)
+{
+    open(QX_CONTEST_WAEDC, 0, {"K1ABC"}, kWae);
+    QTC_open(dir.file("WAE.qx4").c_str(), 0);
+    add("DL1AA", B80, "599001");
+    add("DL2AA", B80, "599002");
+    add("F5AA", B40, "599003");
+    add("G3AA", B20, "599000");
+    add("G4AA", B20, "599");
+    add("VE3AA", B20, "599010");
+    auto line = [](const char* time, const char* call, int32_t frequency) {
+        tagQTC_LINE l {};
+        l.lgmtTime = kStart + 36000;
+        l.nFrequency = frequency;
+        l.nSent = 1;
+        std::strcpy(l.szQtcTime, time);
+        std::strcpy(l.szQtcCall, call);
+        std::strcpy(l.szQtcSerial, "001");
+        return l;
+    };
+    QTC_storeLine("DL1AA", 0, line("1000", "W1AA", 140250));
+    QTC_storeLine("DL1AA", 1, line("1001", "W2AA", 140260));
+    QTC_storeLine("DL1AA", 2, line("", "", 140270));
+    QTC_storeLine("G3AA", 0, line("1002", "W3AA", 140280));
+    QTC_storeLine("F5AA", 0, line("1003", "W4AA", 35250));
+    EXPECT_EQ(QTC_getBandCount(B20), 3);
+    EXPECT_EQ(QTC_getBandCount(B80), 1);
+    EXPECT_EQ(scoreLine(), "TOTAL SCORE : 72");
+    // Rows 80, 40, 20, 15, 10, totals; columns BAND QSO DUP MLTS QTC POINTS AVG.
+    EXPECT_EQ(cellText(3, 4), "3 ");
+    EXPECT_EQ(cellText(3, 5), "4 "); // G3AA 1 + 3 QTCs
+    EXPECT_EQ(cellText(1, 5), "3 ");
+    EXPECT_EQ(cellText(6, 4), "4 ");
+    EXPECT_EQ(cellText(6, 5), "8 ");
+    QTC_storeLine("G3AA", 0, line("", "", 140280));
+    EXPECT_EQ(scoreLine(), "TOTAL SCORE : 63");
+    QTC_close();
 }
 
 } // namespace

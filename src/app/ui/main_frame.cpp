@@ -49,6 +49,7 @@
 #include "ports/ports_config.h"
 #include "ports/so2r_entry_access.h"
 #include "ports/transmit_lines_access.h"
+#include "qtc/qtc_store.h"
 #include "radio/frequency_offsets.h"
 #include "radio/radio_manager.h"
 #include "radio/ui/frequency_offsets_dlg.h"
@@ -1360,8 +1361,7 @@ void CQxFrame::OnClearLogNow()
                    platform::MB_OK | platform::MB_ICONERROR);
         return;
     }
-    std::error_code ec;
-    std::filesystem::remove(path + ".qtc", ec);
+    QTC_deleteFile(path.c_str());
     m_lastLogPath = path;
     OpenAndStartLog(1, 0);
 }

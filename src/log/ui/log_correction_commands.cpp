@@ -83,6 +83,7 @@ int LOG_shiftTimes(QWidget* parent)
         shift.stations = selected;
     }
     shift.local = dialog.local;
+    shift.qtc = dialog.applyToQtc;
     LOG_applyTimeShift(shift);
     return 1;
 }

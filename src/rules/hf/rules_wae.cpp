@@ -3,7 +3,7 @@
 #include "foundation/string_table.h"
 #include "log/index/mode_functions.h"
 #include "log/qso_record.h"
-#include "qtc/qtc_access.h"
+#include "qtc/qtc_store.h"
 #include "refdata/country_resolver.h"
 #include "rules/call_area_tracker.h"
 #include "rules/points_tally.h"
