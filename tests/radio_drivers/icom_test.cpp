@@ -50,6 +50,17 @@ protected:
             driver->SetCivTransceive(transceive);
         return driver;
     }
+    // Opened in CI-V transceive: the VFO select and the menu item written and confirmed.
+    std::unique_ptr<CRadioGeneric> openTransceiving(int model, int address, const char* select, const char* item)
+    {
+        auto driver = openIcom(model, 1);
+        const std::string opening = toRig(address, select) + " " + toRig(address, item);
+        EXPECT_EQ(wrote(opening), opening);
+        ok(*driver, address);
+        ok(*driver, address);
+        frequencyMessages();
+        return driver;
+    }
     // What the driver wrote, as hex, waiting for the bytes of `expected`.
     std::string wrote(const std::string& expected = "") { return civHex(sent(civBytes(expected))); }
     // The radio's frame reaches the driver's port, then one poll pass.
@@ -326,12 +337,7 @@ TEST_F(Icom, RepliesOfTheWrongLengthOrNotInBcdAreDropped)
 
 TEST_F(Icom, TransceiveFramesKeepTheDriverCurrentWithoutRequests)
 {
-    auto rig = openIcom(17300, 1);
-    EXPECT_EQ(wrote(toRig(k7300, "07 00") + " " + toRig(k7300, "1A 05 00 71 01")),
-              toRig(k7300, "07 00") + " " + toRig(k7300, "1A 05 00 71 01"));
-    ok(*rig, k7300);
-    ok(*rig, k7300);
-    frequencyMessages();
+    auto rig = openTransceiving(17300, k7300, "07 00", "1A 05 00 71 01");
     // Asked until the first frequency reply, then never again.
     quietPasses(*rig, 50);
     rig->Poll();
@@ -565,12 +571,7 @@ TEST_F(Icom, NewerDriverRunsItsSevenStepStatusChainOneReplyAtATime)
 
 TEST_F(Icom, NewerDriverAppliesTransceiveFramesAfterTheBandQuery)
 {
-    auto rig = openIcom(17610, 1);
-    EXPECT_EQ(wrote(toRig(k7610, "07 D0") + " " + toRig(k7610, "1A 05 01 12 01")),
-              toRig(k7610, "07 D0") + " " + toRig(k7610, "1A 05 01 12 01"));
-    ok(*rig, k7610);
-    ok(*rig, k7610);
-    frequencyMessages();
+    auto rig = openTransceiving(17610, k7610, "07 D0", "1A 05 01 12 01");
     // A frequency on the sub band: VFO B after 07 D2 and 0F, kept as the other VFO; frames
     // buffered behind it are dropped.
     from(*rig, toAll(k7610, "00 00 50 02 14 00") + " " + toAll(k7610, "01 03 01"));

@@ -7,20 +7,15 @@
 #include "foundation/band_utils.h"
 #include "log/entry/entry_keys.h"
 #include "log/log_accessors.h"
-#include "log/log_file.h"
-#include "platform/post_queue.h"
-#include "ports/serial_config.h"
 #include "radio/drivers/icom/icom_models.h"
 #include "radio/radio_manager.h"
-#include "test_support.h"
-#include "ui_start.h"
+#include "radio_frame_start.h"
 #include "ui_wait.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 bool received(qxtest::CivBus& bus, const std::string& frame)
@@ -39,24 +34,7 @@ TEST(IcomInTheFrame, DialChangesMoveTheEntryLineAndATypedFrequencyTunesTheRadio)
     bus.SetFrequency(0, 7025000);
     bus.SetMode(0x03);
 
-    const std::string root = dir.path() + "root/";
-    setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
-    qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
-                      qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
-    qxtest::writeFile(qxtest::dataFolder(root, "cfg/") + "qx.ini",
-                      "[SerialDevices]\nCOM7=" + bus.Device() + "\n[Interfaces]\nCOM7=" + std::to_string(DEVICE_KIND_RADIO1) +
-                          " 9600 3 0 0 0 0 4 4 0 0 0 \"-empty-\" 7000\nRADIO1=17300\n");
-    const std::string log = dir.file("mixed.qx4");
-    tagLOG_HEADER header{};
-    LOG_initHeader(&header);
-    std::strcpy(header.szMyCall, "F5XYZ");
-    std::strcpy(header.szStationName, "STN1");
-    header.nContestId = 200;    // CQ WW DX
-    header.nModeCategoryId = 2; // mixed
-    LOG_saveHeader(&header, log.c_str());
-    platform::takePostedMessages();
-
-    auto frame = qxtest::startQx(root, {QString::fromStdString(log)});
+    auto frame = qxtest::startWithRadio(dir, bus.Device(), 17300);
     ASSERT_TRUE(frame);
     ASSERT_TRUE(qxtest::waitFor([&] { return frame->IsLogOpen(); }))
         << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
