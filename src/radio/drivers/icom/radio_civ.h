@@ -1,6 +1,6 @@
 // What both Icom CI-V drivers share: the command queue that keeps one command on the bus
-// until the radio's OK (written again after kConfirmPasses quiet passes, dropped with
-// everything behind it after kRetriesBeforeDrop more), the frame loop of the 10 ms poll,
+// until the radio's OK (written again every kConfirmPasses passes without it, and after the
+// twelfth time dropped with everything queued behind it), the frame loop of the 10 ms poll,
 // the counter of quiet passes towards the next status request, and the frequency, mode,
 // VFO and split orders. The older driver (CRadioIcomGeneric) and the newer two-VFO one
 // (CRadioNewIcomGeneric) differ in what they ask and how they read the answers.
@@ -15,7 +15,8 @@ class CRadioCivDriver : public CRadioGeneric {
 public:
     // Poll passes (10 ms) a command waits for its OK before it is written again.
     static constexpr int kConfirmPasses = 30;
-    // Timeouts after which the queue gives up: the command is written 13 times in all.
+    // Retransmissions after which the next timeout gives up: the command is written 13
+    // times in all.
     static constexpr int kRetriesBeforeDrop = 10;
     // The model id and protocol family of the generic Icom radio.
     static constexpr int kModelIcomGeneric = 1000;
