@@ -6,6 +6,7 @@
 #include "log/log_recount.h"
 #include "ports/ports_config.h"
 #include "ports/transmit_lines_access.h"
+#include "radio/drivers/icom/icom_models.h"
 #include "radio/drivers/none/radio_none.h"
 #include "radio/drivers/text_cat_drivers.h"
 #include "radio/frequency_offsets.h"
@@ -71,6 +72,8 @@ std::unique_ptr<CRadioGeneric> makeDriver(int model)
 {
     if (CRadioGeneric* textCat = RADIO_makeTextCatDriver(model))
         return std::unique_ptr<CRadioGeneric>(textCat);
+    if (CRadioGeneric* icom = RADIO_makeIcomDriver(model))
+        return std::unique_ptr<CRadioGeneric>(icom);
     return std::unique_ptr<CRadioGeneric>(new (std::nothrow) CRadioNone);
 }
 

@@ -95,9 +95,11 @@ protected:
         ASSERT_TRUE(waitFor([&] { return port->ReadDataWaiting() >= before + int(text.size()); }));
     }
     // A driver of a model id, made by the factory the radio manager uses, and opened.
-    std::unique_ptr<CRadioGeneric> openModel(int model)
+    std::unique_ptr<CRadioGeneric> openModel(int model) { return openMade(RADIO_makeTextCatDriver(model), model); }
+    // A driver a family's factory made for `model`, opened on the test's port.
+    std::unique_ptr<CRadioGeneric> openMade(CRadioGeneric* made, int model)
     {
-        std::unique_ptr<CRadioGeneric> driver(RADIO_makeTextCatDriver(model));
+        std::unique_ptr<CRadioGeneric> driver(made);
         EXPECT_NE(driver, nullptr) << model;
         if (!driver)
             return driver;

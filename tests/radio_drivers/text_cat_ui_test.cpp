@@ -7,13 +7,9 @@
 #include "foundation/band_utils.h"
 #include "log/entry/entry_keys.h"
 #include "log/log_accessors.h"
-#include "log/log_file.h"
-#include "platform/post_queue.h"
-#include "ports/serial_config.h"
 #include "radio/drivers/kenwood/radio_kenwood.h"
 #include "radio/radio_manager.h"
-#include "test_support.h"
-#include "ui_start.h"
+#include "radio_frame_start.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,7 +20,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -125,24 +120,7 @@ TEST(KenwoodInTheFrame, RigAnswersMoveTheEntryLineAndATypedFrequencyTunesTheRig)
     KenwoodRig rig(pty.b);
     rig.SetIf(kenwoodIfAnswer(7025000, '3'));
 
-    const std::string root = dir.path() + "root/";
-    setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
-    qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
-                      qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
-    qxtest::writeFile(qxtest::dataFolder(root, "cfg/") + "qx.ini",
-                      "[SerialDevices]\nCOM7=" + pty.a + "\n[Interfaces]\nCOM7=" + std::to_string(DEVICE_KIND_RADIO1) +
-                          " 9600 3 0 0 0 0 4 4 0 0 0 \"-empty-\" 7000\nRADIO1=1\n");
-    const std::string log = dir.file("mixed.qx4");
-    tagLOG_HEADER header{};
-    LOG_initHeader(&header);
-    std::strcpy(header.szMyCall, "F5XYZ");
-    std::strcpy(header.szStationName, "STN1");
-    header.nContestId = 200;    // CQ WW DX
-    header.nModeCategoryId = 2; // mixed
-    LOG_saveHeader(&header, log.c_str());
-    platform::takePostedMessages();
-
-    auto frame = qxtest::startQx(root, {QString::fromStdString(log)});
+    auto frame = qxtest::startWithRadio(dir, pty.a, 1);
     ASSERT_TRUE(frame);
     ASSERT_TRUE(settleUntil([&] { return frame->IsLogOpen(); }))
         << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
