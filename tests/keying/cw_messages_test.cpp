@@ -11,6 +11,7 @@
 #include "keying/messages/quick_qsl.h"
 #include "log/entry/entry_fields.h"
 #include "log/entry/entry_keys.h"
+#include "log/default_cw_messages.h"
 #include "log/entry/entry_store.h"
 #include "log/log_header.h"
 #include "log/log_recount.h"
@@ -433,4 +434,41 @@ TEST_F(CwMessages, QuickQslChoosesByTheInstantRateTimeAndCount)
     EXPECT_EQ(QQSL_getReferenceTime(), 0);
     EXPECT_EQ(QQSL_isAdaptive(), 1);
     QQSL_setAdaptive(0);
+}
+
+TEST_F(CwMessages, DefaultExchangeMessagesOfAllAsianAndCroatian)
+{
+    // The log is CQ WW: the rules answer "not DX" for the home-or-DX choice.
+    const std::pair<int, const char*> cases[] = {{500, "$AGE"}, {2411, "$AGE"}, {2601, "$COUNTY"}};
+    for (const auto& [contest, word] : cases) {
+        LOG_getHeader()->nContestId = contest;
+        LOG_setDefaultRunMessages();
+        EXPECT_EQ(MORSEMSG_getText(1, MORSEMSG_SET_RUN), std::string("$SETEXCHSENT ++$RST-- ") + word) << contest;
+        EXPECT_EQ(MORSEMSG_getText(2, MORSEMSG_SET_RUN), word) << contest;
+    }
+}
+
+TEST_F(LifecycleTest, ANewAgcwDtcLogGetsTheExchangeOfItsAreaAndASerialOutsideIt)
+{
+    const struct {
+        int contest;
+        const char *call, *sent, *f2, *f3;
+    } cases[] = {
+        // Outside the home area AGCW DTC has no district to send: a serial stands in.
+        {3301, "F5XYZ", "DX", "$SETEXCHSENT ++$RST-- $SERIAL", "$RAWSERIAL"},
+        {3301, "DL1XYZ", "B01", "$SETEXCHSENT ++$RST-- $LDK", "$LDK"},
+    };
+    for (const auto& c : cases) {
+        std::string header = cqwwHeader(c.call);
+        putValue<int32_t>(header, 388, c.contest);
+        putText(header, 31, c.sent);
+        putText(header, 2263, std::string(2 * 121, '\0')); // no Run F1 and F2: defaults
+        const std::string file = path(std::to_string(c.contest) + c.call + ".qx4");
+        qxtest::writeFile(file, header);
+        ASSERT_EQ(LOG_openLog(file, 1), 1) << c.contest << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
+        EXPECT_EQ(MORSEMSG_getText(1, MORSEMSG_SET_RUN), c.f2) << c.contest << " " << c.call;
+        EXPECT_EQ(MORSEMSG_getText(2, MORSEMSG_SET_RUN), c.f3) << c.contest << " " << c.call;
+        EXPECT_EQ(std::string(qxtest::readFile(file).data() + 2263 + 121), c.f2);
+        LOG_openLog("", 1);
+    }
 }
