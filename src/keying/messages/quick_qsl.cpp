@@ -139,7 +139,10 @@ int QQSL_getRateClass()
     return result;
 }
 
-std::string QQSL_chooseByTime(int modeClass)
+// The choice shared by time and count: the long text without a callsign in the entry or
+// with the feature off; otherwise `shortNow` (given the rate class) says whether the short
+// text still serves, and when it does not the reference moves.
+static std::string qqslChoose(int modeClass, bool (*shortNow)(QqslState& s, int rateClass))
 {
     QqslState& s = qqsl();
     if (modeClass < 0 || modeClass > 2)
@@ -147,26 +150,29 @@ std::string QQSL_chooseByTime(int modeClass)
     QQSL_noteQsoCount();
     if (!qqslEntryHasCall() || !s.adaptive)
         return s.messages[modeClass][1];
-    const int64_t now = qqslNow();
-    if (s.refTime.load() + s.time[QQSL_getRateClass()] >= now)
-        return s.messages[modeClass][0];
-    s.refTime.store(now);
-    return s.messages[modeClass][1];
+    return s.messages[modeClass][shortNow(s, QQSL_getRateClass()) ? 0 : 1];
+}
+
+std::string QQSL_chooseByTime(int modeClass)
+{
+    return qqslChoose(modeClass, [](QqslState& s, int rateClass) {
+        const int64_t now = qqslNow();
+        if (s.refTime.load() + s.time[rateClass] >= now)
+            return true;
+        s.refTime.store(now);
+        return false;
+    });
 }
 
 std::string QQSL_chooseByCount(int modeClass)
 {
-    QqslState& s = qqsl();
-    if (modeClass < 0 || modeClass > 2)
-        return {};
-    QQSL_noteQsoCount();
-    if (!qqslEntryHasCall() || !s.adaptive)
-        return s.messages[modeClass][1];
-    const int count = LOG_getQsoCount();
-    if (count - s.refCount.load() < s.count[QQSL_getRateClass()])
-        return s.messages[modeClass][0];
-    s.refCount.store(count);
-    return s.messages[modeClass][1];
+    return qqslChoose(modeClass, [](QqslState& s, int rateClass) {
+        const int count = LOG_getQsoCount();
+        if (count - s.refCount.load() < s.count[rateClass])
+            return true;
+        s.refCount.store(count);
+        return false;
+    });
 }
 
 std::string QQSL_getSsbPlusMessage()
@@ -211,5 +217,10 @@ std::string QQSL_getMessage(int modeClass, int isLong)
 int QQSL_getSsbMethod() { return qqsl().ssbMethod; }
 int64_t QQSL_getReferenceTime() { return qqsl().refTime.load(); }
 int QQSL_getReferenceCount() { return qqsl().refCount.load(); }
+
+unsigned QQSL_getMessageKey(int modeClass, int isLong)
+{
+    return modeClass >= 0 && modeClass <= 2 ? kQqslMessageKeys[modeClass][isLong ? 1 : 0] : 0;
+}
 
 void QQSL_setClock(std::function<int64_t()> clock) { qqsl().clock = std::move(clock); }

@@ -31,6 +31,8 @@ int QQSL_getInstantRateQsoCount();
 std::string QQSL_getDefaultMessage(int modeClass, int isLong);
 std::string QQSL_getMessage(int modeClass, int isLong);
 int QQSL_getSsbMethod();
+// The settings key of a class's short or long text (0 for an unknown class).
+unsigned QQSL_getMessageKey(int modeClass, int isLong);
 // 0..5: the threshold row the current instant rate reaches.
 int QQSL_getRateClass();
 int64_t QQSL_getReferenceTime();

@@ -26,10 +26,6 @@ constexpr int kQqslRateMax = 999, kQqslStepMax = 300, kQqslInstantMax = 15;
 // Control ids of the rows: rate, time, count; row 0 is "by default".
 constexpr int kQqslRowIds[QQSL_THRESHOLDS][3] = {{0, 1478, 1480},     {1482, 1483, 1502}, {1490, 1492, 1504},
                                                  {1494, 1496, 1506}, {1498, 1500, 1508}, {1510, 1512, 1514}};
-const unsigned kQqslMessageKeys[3][2] = {
-    {KEY_IntelligentQuickQsl_CwShortMessage, KEY_IntelligentQuickQsl_CwLongMessage},
-    {KEY_IntelligentQuickQsl_SsbShortMessage, KEY_IntelligentQuickQsl_SsbLongMessage},
-    {KEY_IntelligentQuickQsl_DigitalShortMessage, KEY_IntelligentQuickQsl_DigitalLongMessage}};
 
 QLineEdit* qqslNumberBox(QWidget* parent, int id, int value)
 {
@@ -156,7 +152,7 @@ void CIntelligentQuickQslDlg::accept()
     const CQxSettings& s = QxSettings();
     for (int c = 0; c < 3; ++c)
         for (int l = 0; l < 2; ++l)
-            s.WriteSettingString(SECTION_IntelligentQuickQsl, kQqslMessageKeys[c][l],
+            s.WriteSettingString(SECTION_IntelligentQuickQsl, QQSL_getMessageKey(c, l),
                                  qxui::toLocal8(m_messages[size_t(c)][size_t(l)]->text()).c_str());
     s.WriteSettingInt(SECTION_IntelligentQuickQsl, KEY_IntelligentQuickQsl_ActiveSsbSo1r, m_ssbMethod->currentIndex());
     char text[96];
