@@ -15,6 +15,7 @@
 #include "keying/ui/morse_message_dlg.h"
 #include "keying/ui/quick_qsl_dlg.h"
 #include "platform/message_box.h"
+#include "scripting/lua_engine.h"
 #include "keying_fixture.h"
 #include "log/entry/entry_keys.h"
 #include "log/log_file.h"
@@ -39,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <lua.h>
 #include <cstring>
 
 using namespace qxtest;
@@ -357,4 +359,20 @@ TEST_F(KeyingFrame, LoadmsgsReadsTheChosenStandardMessagesFile)
     EXPECT_EQ(MORSEMSG_getText(0, MORSEMSG_SET_RUN), "CQ FROM FILE");
     EXPECT_EQ(MORSEMSG_getQsoB4(), "B4");
     EXPECT_EQ(std::string(readFile(log).data() + 2263), "CQ FROM FILE");
+}
+
+TEST_F(KeyingFrame, AScriptItemOfAMessageRunsItsScriptWhenKeyingReachesIt)
+{
+    writeFile(dataFolder(dir.path() + "root/", "scripts/") + "mark.qxs", "markArg = qxArgument\n");
+    MORSEMSG_setText(3, MORSEMSG_SET_RUN, "e #mark('a b') t");
+    QTest::keyClick(entry(), Qt::Key_F4);
+    std::string keyed = sent();
+    keyed.erase(std::remove(keyed.begin(), keyed.end(), ' '), keyed.end());
+    EXPECT_EQ(keyed, "ET");
+    lua_State* L = LUA_getState();
+    ASSERT_NE(L, nullptr);
+    lua_getfield(L, LUA_GLOBALSINDEX, "markArg");
+    EXPECT_STREQ(lua_tostring(L, -1), "A B"); // the quoted blank stayed inside the item
+    lua_pop(L, 1);
+    EXPECT_EQ(MORSE_isWaitingForScript(), 0);
 }
