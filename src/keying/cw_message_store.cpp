@@ -159,8 +159,11 @@ int msgImportLog(std::FILE* f)
     // unread byte is ever taken for a message.
     auto other = std::make_unique<tagLOG_HEADER>();
     std::memset(other.get(), 0, sizeof(tagLOG_HEADER));
-    if (std::fread(other.get(), 1, sizeof(tagLOG_HEADER), f) != sizeof(tagLOG_HEADER))
+    if (std::fread(other.get(), 1, sizeof(tagLOG_HEADER), f) != sizeof(tagLOG_HEADER)) {
+        platform::messageBox("[MORSEMSG_load]\nThis file is too short to be a log: no message was imported.",
+                             "Quoxtera", platform::MB_OK | platform::MB_ICONERROR);
         return 1;
+    }
     if (other->nContestId != LOG_getContestId() &&
         platform::messageBox("The contest related to this file doesn't match with the current contest.\n\n"
                              "Do you want to import these messages anyway?",

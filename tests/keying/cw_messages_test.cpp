@@ -3,6 +3,7 @@
 // (the expander hands back the bytes it would queue).
 #include "../log_lifecycle/cqww_log_fixture.h"
 
+#include "keying_fixture.h"
 #include "keying/cw/morse_engine.h"
 #include "keying/cw/morse_keyer.h"
 #include "keying/cw_message_store.h"
@@ -16,7 +17,9 @@
 #include "log/log_header.h"
 #include "log/log_recount.h"
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 using namespace lifecycle;
 
@@ -189,12 +192,13 @@ TEST_F(CwMessages, AnotherLogsSetsAreImportedAfterTheQuestionAndAShortFileIsRefu
     EXPECT_EQ(MORSEMSG_getText(8, MORSEMSG_SET_SP), "OTHER SP PLUS");
     EXPECT_EQ(std::string(qxtest::readFile(path()).data() + 2263 + 4 * 121), "OTHER F5");
 
-    // A file shorter than a header holds no sets: nothing is imported, nothing asked.
+    // A file shorter than a header holds no sets: nothing is imported, and the user is told.
     const std::string shortFile = dir.file("short.qx4");
     qxtest::writeFile(shortFile, cqwwHeader().substr(0, 3000));
     boxes.boxes.clear();
     EXPECT_EQ(MORSEMSG_load(shortFile.c_str()), 1);
-    EXPECT_TRUE(boxes.boxes.empty());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "[MORSEMSG_load]\nThis file is too short to be a log: no message was imported.");
     EXPECT_EQ(MORSEMSG_getText(4, MORSEMSG_SET_RUN), "OTHER F5");
 }
 
@@ -471,4 +475,27 @@ TEST_F(LifecycleTest, ANewAgcwDtcLogGetsTheExchangeOfItsAreaAndASerialOutsideIt)
         EXPECT_EQ(std::string(qxtest::readFile(file).data() + 2263 + 121), c.f2);
         LOG_openLog("", 1);
     }
+}
+
+TEST_F(CwMessages, TheQsoB4TextIsReadWholeByAKeyingThreadWhileTheUiChangesIt)
+{
+    const std::string a = "QSO B4 $MYCALL", b = "WORKED BEFORE " + std::string(200, 'X');
+    MORSEMSG_setQsoB4(a);
+    std::atomic<bool> stop{false};
+    std::atomic<int> torn{0}, reads{0};
+    std::thread keying([&] {
+        std::string out;
+        while (!stop.load()) {
+            MORSEMSG_getQsoB4(&out);
+            if (out != "QSO B4 F5XYZ" && out != b)
+                ++torn;
+            ++reads;
+        }
+    });
+    for (int i = 0; i < 200; ++i)
+        MORSEMSG_setQsoB4(i % 2 ? a : b);
+    qxtest::keyWaitFor([&] { return reads.load() > 100; }, 2000);
+    stop.store(true);
+    keying.join();
+    EXPECT_EQ(torn.load(), 0);
 }
