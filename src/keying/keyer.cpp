@@ -24,12 +24,16 @@ constexpr int kKeyerAdvancedSo2r = 2;
 constexpr const char* kKeyerRttySection = "RTTY";
 constexpr const char* kKeyerRemapKey = "CwRemapKeysInKbdMode";
 
+// The facade the main window owns; UI thread only.
+CKeyer* g_liveKeyer = nullptr;
+
 bool keyerIsDigital(int mode) { return mode == kKeyerModeRtty || (mode > kKeyerModeFm && mode <= kKeyerModeLast); }
 
 } // namespace
 
 CKeyer::CKeyer(tagKEYER_FRAME_LINK link) : m_link(std::move(link))
 {
+    g_liveKeyer = this;
     VOICE_startAudio();
     int v = 0;
     QxSettings().GetSettingBool(SECTION_Options, KEY_Options_CwRemapKeysInKbdMode, 0, v);
@@ -41,6 +45,8 @@ CKeyer::CKeyer(tagKEYER_FRAME_LINK link) : m_link(std::move(link))
 
 CKeyer::~CKeyer()
 {
+    if (g_liveKeyer == this)
+        g_liveKeyer = nullptr;
     DeleteBackEnd();
     VOICE_stopAudio();
 }
@@ -191,4 +197,12 @@ void CKeyer::PressEnter()
 {
     if (m_link.pressEnter)
         m_link.pressEnter();
+}
+
+void CKeyer::OnOperatorChanged() {}
+
+void KEYER_onOperatorChanged()
+{
+    if (g_liveKeyer)
+        g_liveKeyer->OnOperatorChanged();
 }

@@ -24,6 +24,9 @@ struct tagKEYER_FRAME_LINK {
 // Back-end kinds as other subsystems see them.
 enum : int { KEYER_BACKEND_NONE = 0, KEYER_BACKEND_VOICE = 1, KEYER_BACKEND_CW = 2, KEYER_BACKEND_DIGITAL = 3 };
 
+// The operator who logged in changed: the live keyer facade learns it.
+void KEYER_onOperatorChanged();
+
 class CKeyer {
 public:
     explicit CKeyer(tagKEYER_FRAME_LINK link = {});
@@ -53,6 +56,9 @@ public:
     void TakePendingText(std::string& out);
     void RestartCqRepeat();
     void PressEnter();
+    // The voice back-end keeps its messages per operator; CW and the digital modes keep
+    // none, and the voice back-end is not built, so nothing changes yet.
+    void OnOperatorChanged();
 
     tagKEYER_FRAME_LINK& FrameLink() { return m_link; }
 

@@ -1,10 +1,11 @@
 // What the Morse engine and the keyer facade ask of the keying devices and neighbours that
 // are not built yet: the WinKey port and the EZMaster's WinKeyer, the Multi-Keyer, the
-// microHAM and OTRSP links, the SO2R run memory and scenarios, quick QSL, the extra-data
+// microHAM and OTRSP links, the SO2R run memory and scenarios, the extra-data
 // files and the voice back-end. Each answers as a station without that device: nothing is
 // open, nothing sends, no value is found. The modules that build them replace the matching
 // functions here and delete them from this file.
 #pragma once
+#include <cstdint>
 #include <string>
 
 // WinKey port (the engine forwards every event; kind 11 of the port table).
@@ -63,9 +64,6 @@ void SO2R_noteRunFrequency(int radio, const char* callsign);
 int SO2R_getScenario();
 std::string SO2R_getScenarioString(int slot, int scenario, int mode, int otherRadio);
 
-// Quick QSL: the long end-of-QSO message was sent.
-void QQSL_markLongSent();
-
 // The voice keyer's audio side (sound card, audio library, operator folder), started with
 // the keyer facade and stopped with it.
 void VOICE_startAudio();
@@ -73,6 +71,14 @@ void VOICE_stopAudio();
 
 // Extra-data files: the value of a file index for a callsign; 0 when no file is read.
 int EXTRAINFO_lookup(const std::string& callsign, std::string& value, int fileIndex);
+
+// Extra-data files: the index of the file that defines the variable (a "$" token), or -1;
+// no file is read yet, so none does.
+int EXTRAINFO_findVariable(const std::string& token);
+
+// Networked stations: the radio-1 frequency (100 Hz) of a station on that band and mode;
+// the network status records are not kept yet, so 0 (none).
+uint32_t STATUS_getStationFreqOnBandMode(int band, int mode);
 
 // For 0x81..0x87 the SO2R action 1..7, for 0x8A action 9 (0 for any other byte); with post
 // set the action goes to the main window as QXM_SO2R_ACTION.

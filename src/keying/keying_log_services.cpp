@@ -2,6 +2,3 @@
 
 void REPEAT_loadCqKeys() { }
 void REPEAT_resetCqKeys() { }
-void CUSTOMVARS_load() { }
-void CUSTOMVARS_free() { }
-void QUICKQSL_init() { }

@@ -83,7 +83,8 @@ void setOtherMessages(int contest, bool dx)
         run(F2, isRtty() ? "$SETEXCHSENT $RST" : "$SETEXCHSENT ++$RST--");
         run(F3, "$LOGGEDCALL ?");
         return;
-    case 500: case 2411: case 2601: first = dx ? "$ZONE" : "$COUNTY"; break;
+    case 500: case 2411: first = "$AGE"; break;
+    case 2601: first = dx ? "$ZONE" : "$COUNTY"; break;
     case 600: case 1000: case 1200: case 2800: case 2801: case 2900: case 3800:
         first = dx ? "$SERIAL" : "$PROVINCE";
         break;
@@ -115,9 +116,8 @@ void setOtherMessages(int contest, bool dx)
     case 3200: first = dx ? "NM" : "$MEMBER"; break;
     case 3300: first = dx ? "$SERIAL" : "$SERIAL/$MEMBER"; break;
     case 3301:
-        if (dx)
-            return; // no exchange macro for a DX station: the slots stay as they are
-        first = "$LDK";
+        // A station outside the home area has no district to give: it sends a serial.
+        first = dx ? "$SERIAL" : "$LDK";
         break;
     case 3500: {
         const std::string text = dx ? "$SETEXCHSENT $MYNAME" : "$SETEXCHSENT $MYNAME $STATE";

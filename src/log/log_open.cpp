@@ -9,6 +9,8 @@
 #include "foundation/zorder.h"
 #include "keying/cw_message_store.h"
 #include "keying/keying_log_services.h"
+#include "keying/messages/custom_variables.h"
+#include "keying/messages/quick_qsl.h"
 #include "log/default_cw_messages.h"
 #include "log/index/operating_time.h"
 #include "log/index/operators.h"
@@ -190,10 +192,10 @@ void startLogBoundModules(const tagLOG_HEADER& header, const std::string& path)
     SEGMENTS_load();
     CALLSIGN_load();
     MORSEMSG_init();
-    QUICKQSL_init();
+    QQSL_init();
     OPERATOR_init(path);
     REPEAT_loadCqKeys();
-    CUSTOMVARS_load();
+    CUSTOMVARS_init();
     LCR_load(path.c_str());
     EXCEPTIONS_load();
     NCDXF_init();

@@ -303,7 +303,12 @@ bool SCRIPTS_runKeyerCall(const std::string& call)
         name.erase(0, 1);
         goOn = false;
     }
-    LUA_runScriptFile(scriptPath(name), argument.empty() ? nullptr : argument.c_str(), nullptr, nullptr, 1, 1, 0, 0);
+    // Stored messages are kept in upper case: a script named in one is found whatever the
+    // case of its file name.
+    std::string path = scriptPath(name);
+    if (!TOOLS_fileExists(path))
+        TOOLS_findFileNoCase(QxSettings().GetScriptPath(), name + ".qxs", path);
+    LUA_runScriptFile(path, argument.empty() ? nullptr : argument.c_str(), nullptr, nullptr, 1, 1, 0, 0);
     return goOn;
 }
 

@@ -8,7 +8,14 @@
 #include "keying/cw/morse_keyer.h"
 #include "keying/cw_message_store.h"
 #include "keying/keyer.h"
+#include "foundation/windows/generic_string_dlg.h"
+#include "keying/messages/custom_variables.h"
+#include "keying/messages/quick_qsl.h"
+#include "keying/ui/custom_variables_dlg.h"
 #include "keying/ui/morse_message_dlg.h"
+#include "keying/ui/quick_qsl_dlg.h"
+#include "platform/message_box.h"
+#include "scripting/lua_engine.h"
 #include "keying_fixture.h"
 #include "log/entry/entry_keys.h"
 #include "log/log_file.h"
@@ -18,7 +25,12 @@
 #include "test_support.h"
 #include "ui_start.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QTabWidget>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -28,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <lua.h>
 #include <cstring>
 
 using namespace qxtest;
@@ -197,4 +210,169 @@ TEST_F(KeyingFrame, APhoneQsoHasNoBackEndAndCustomTextsWaitTogether)
     EXPECT_EQ(pending, "CQ TEST");
     uiWaitFor([] { return false; }, 300);
     EXPECT_TRUE(lines.take().empty()); // nothing keyed
+}
+
+TEST_F(KeyingFrame, F1KeysTheExpandedMessageAndCrStoresTheQsoAtOnce)
+{
+    // The new log got the contest's default messages, saved in its header.
+    EXPECT_EQ(MORSEMSG_getText(0, MORSEMSG_SET_RUN), "$RSTEXCHSENT CQ $MYCALL $MYCALL ++TEST--");
+    EXPECT_EQ(MORSEMSG_getText(1, MORSEMSG_SET_RUN), "$SETEXCHSENT ++$RST-- $ZONE");
+    EXPECT_EQ(MORSEMSG_getText(0, MORSEMSG_SET_SP), "DE $MYCALL");
+    EXPECT_EQ(std::string(readFile(log).data() + 2263 + 8 * 121), "$CORRECT ++TU-- $CR $MYCALL");
+
+    MORSEMSG_setText(0, MORSEMSG_SET_RUN, "test $mycall");
+    QTest::keyClick(entry(), Qt::Key_F1);
+    EXPECT_EQ(sent(), "TEST F5XYZ");
+
+    // "$CR" stores the QSO while the message is expanded, before anything is keyed; the
+    // tokens after it read the new entry, so "$LOGGED" names the QSO just stored.
+    MORSEMSG_setText(1, MORSEMSG_SET_RUN, "tu $CR $LOGGED");
+    QTest::keyClicks(entry(), "dl1abc");
+    QTest::keyClick(entry(), Qt::Key_Space);
+    ASSERT_EQ(LOG_getQsoCount(), 0);
+    QTest::keyClick(entry(), Qt::Key_F2);
+    ASSERT_EQ(LOG_getQsoCount(), 1);
+    EXPECT_STREQ(LOG_getQso(0)->szLoggedCall, "DL1ABC");
+    EXPECT_EQ(LOG_getEntryQso(0)->szLoggedCall[0], 0);
+    EXPECT_EQ(sent(), "TU DL1ABC");
+}
+
+TEST_F(KeyingFrame, TheCustomVariablesDialogNamesDeletesAndCancelRestores)
+{
+    auto* command = frame->findChild<QAction*>("cmd33419");
+    ASSERT_NE(command, nullptr);
+    // A double click on the first label names it; the value is typed in its box.
+    auto rename = [&](const char* typed, int answer) {
+        QTimer::singleShot(0, [&, typed, answer] {
+            auto* dialog = qobject_cast<CCustomVariablesDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            boxes.answers = {answer};
+            QTimer::singleShot(0, [typed] {
+                auto* ask = qobject_cast<CGenericStringDlg*>(QApplication::activeModalWidget());
+                ASSERT_NE(ask, nullptr);
+                ask->Edit()->setText(QString::fromLatin1(typed));
+                static_cast<QDialog*>(ask)->accept();
+            });
+            QTest::mouseDClick(dialog->NameLabel(0), Qt::LeftButton);
+        });
+    };
+    std::string label, readOnly;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CCustomVariablesDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->NameLabel(0)->text().toStdString(), "Not defined");
+        EXPECT_TRUE(dialog->ValueBox(0)->isReadOnly());
+        rename(" my var ", platform::IDYES);
+        QTimer::singleShot(50, [&, dialog] {
+            label = dialog->NameLabel(0)->text().toStdString();
+            EXPECT_FALSE(dialog->ValueBox(0)->isReadOnly());
+            QTest::keyClicks(dialog->ValueBox(0), "john");
+            dialog->OkButton()->click();
+        });
+    });
+    command->trigger();
+    EXPECT_EQ(label, "$MYVAR");
+    std::string value;
+    QxSettings().GetSettingStringByName("CustomVariables", "Name0", "", value);
+    EXPECT_EQ(value, "$MYVAR");
+    QxSettings().GetSettingStringByName("CustomVariables", "Value0", "", value);
+    EXPECT_EQ(value, "JOHN");
+    MORSEMSG_setText(0, MORSEMSG_SET_RUN, "$MYVAR");
+    QTest::keyClick(entry(), Qt::Key_F1);
+    EXPECT_EQ(sent(), "JOHN");
+
+    // Deleting asks first; Cancel then takes back what the dialog changed.
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CCustomVariablesDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        rename("", platform::IDYES);
+        QTimer::singleShot(50, [&, dialog] {
+            label = dialog->NameLabel(0)->text().toStdString();
+            dialog->reject();
+        });
+    });
+    const size_t before = boxes.boxes.size();
+    command->trigger();
+    ASSERT_EQ(boxes.boxes.size(), before + 1);
+    EXPECT_EQ(boxes.boxes.back().text, "Do you really want to delete this variable?");
+    EXPECT_EQ(label, "Not defined");
+    EXPECT_EQ(CUSTOMVARS_names()[0], "$MYVAR");
+    EXPECT_EQ(CUSTOMVARS_values()[0], "JOHN");
+}
+
+TEST_F(KeyingFrame, TheQuickQslDialogRefusesValuesOutOfRangeAndReloadsOnOk)
+{
+    auto* command = frame->findChild<QAction*>("cmd33302");
+    ASSERT_NE(command, nullptr);
+    bool stayedOpen = false;
+    int page = -1;
+    bool rowsEnabled = true;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CIntelligentQuickQslDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        page = dialog->Pages()->currentIndex();
+        rowsEnabled = dialog->TimeBox(1)->isEnabled();
+        dialog->TimeBox(0)->setText("0");
+        dialog->OkButton()->click();
+        stayedOpen = dialog->isVisible();
+        dialog->TimeBox(0)->setText("15");
+        dialog->AdaptiveBox()->setChecked(true);
+        dialog->RateBox(3)->setText("1000");
+        dialog->OkButton()->click();
+        stayedOpen = stayedOpen && dialog->isVisible();
+        dialog->RateBox(3)->setText("200");
+        QTest::keyClicks(dialog->MessageBox(QQSL_CLASS_CW, 0), "r");
+        dialog->OkButton()->click();
+    });
+    const size_t before = boxes.boxes.size();
+    command->trigger();
+    EXPECT_EQ(page, 0); // a CW entry shows the CW page first
+    EXPECT_FALSE(rowsEnabled);
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(boxes.boxes.size(), before + 2);
+    EXPECT_EQ(boxes.boxes[before].text, "Enter an integer between 1 and 300.");
+    EXPECT_EQ(boxes.boxes[before + 1].text, "Enter an integer between 0 and 999.");
+    std::string value;
+    QxSettings().GetSettingStringByName("IntelligentQuickQsl", "QsltTime", "", value);
+    EXPECT_EQ(value, "15 20 30 40 50 60");
+    QxSettings().GetSettingStringByName("IntelligentQuickQsl", "QslRate", "", value);
+    EXPECT_EQ(value, "0 60 120 200 240 300");
+    QxSettings().GetSettingStringByName("IntelligentQuickQsl", "CwShortMessage", "", value);
+    EXPECT_EQ(value, "EER");
+    EXPECT_EQ(QQSL_getThreshold(0, QQSL_KIND_TIME), 15);
+    EXPECT_EQ(QQSL_isAdaptive(), 1);
+    EXPECT_EQ(QQSL_getMessage(QQSL_CLASS_CW, 0), "EER");
+}
+
+TEST_F(KeyingFrame, LoadmsgsReadsTheChosenStandardMessagesFile)
+{
+    const std::string file = dir.file("run.smsg");
+    writeFile(file, "#\n[RUN]\nF1 CQ FROM FILE\n[MISC]\nQSOB4 B4\n");
+    QTimer::singleShot(0, [&] {
+        auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        chooser->selectFile(QString::fromStdString(file));
+        static_cast<QDialog*>(chooser)->accept();
+    });
+    QTest::keyClicks(entry(), "loadmsgs");
+    QTest::keyClick(entry(), Qt::Key_Return);
+    EXPECT_EQ(MORSEMSG_getText(0, MORSEMSG_SET_RUN), "CQ FROM FILE");
+    EXPECT_EQ(MORSEMSG_getQsoB4(), "B4");
+    EXPECT_EQ(std::string(readFile(log).data() + 2263), "CQ FROM FILE");
+}
+
+TEST_F(KeyingFrame, AScriptItemOfAMessageRunsItsScriptWhenKeyingReachesIt)
+{
+    writeFile(dataFolder(dir.path() + "root/", "scripts/") + "mark.qxs", "markArg = qxArgument\n");
+    MORSEMSG_setText(3, MORSEMSG_SET_RUN, "e #mark('a b') t");
+    QTest::keyClick(entry(), Qt::Key_F4);
+    std::string keyed = sent();
+    keyed.erase(std::remove(keyed.begin(), keyed.end(), ' '), keyed.end());
+    EXPECT_EQ(keyed, "ET");
+    lua_State* L = LUA_getState();
+    ASSERT_NE(L, nullptr);
+    lua_getfield(L, LUA_GLOBALSINDEX, "markArg");
+    EXPECT_STREQ(lua_tostring(L, -1), "A B"); // the quoted blank stayed inside the item
+    lua_pop(L, 1);
+    EXPECT_EQ(MORSE_isWaitingForScript(), 0);
 }

@@ -23,6 +23,7 @@
 #include "keying/cw/morse_engine.h"
 #include "keying/cw/morse_keyer.h"
 #include "keying/keyer.h"
+#include "keying/ui/keying_commands.h"
 #include "keying/ui/morse_message_dlg.h"
 #include "log/entry/entry_caret_access.h"
 #include "log/entry/entry_fields.h"
@@ -413,6 +414,7 @@ void CQxFrame::setUpEntryLine()
 CQxFrame::~CQxFrame()
 {
     m_keyer.reset();
+    KEYINGUI_uninstall();
     delete m_udpNotifier;
     m_udpNotifier = nullptr;
     FRAME_uninstallTextCommands();
@@ -1481,6 +1483,11 @@ void CQxFrame::buildMenus()
     QAction* syntax = m_logOnlyActions.back()->menu()->addAction(QStringLiteral("Callsigns syntax..."), this,
                                                                   [this] { CALLSIGNUI_runSyntaxReport(this); });
     syntax->setObjectName(QStringLiteral("cmdCallsignsSyntax"));
+    for (QAction* a : KEYINGUI_installCommands(
+             this, [this](int id, std::function<void()> handler) { RegisterCommand(id, std::move(handler)); },
+             [this](int id) { OnCommand(id); }, m_optionsMenu, m_logOnlyActions.back()->menu()))
+        if (a->parent() != m_logOnlyActions.back()->menu())
+            m_logOnlyActions.push_back(a);
     for (QAction* a : m_logOnlyActions)
         a->setVisible(false);
 }

@@ -6,6 +6,7 @@
 #include "foundation/settings_store.h"
 #include "keying/cw_message_store.h"
 #include "keying/keyer_device_access.h"
+#include "keying/messages/quick_qsl.h"
 #include "log/entry/entry_keys.h"
 #include "log/index/dupe_sheet.h"
 #include "log/log_file.h"
@@ -692,7 +693,7 @@ MorseDupeAnswer morseDupeAnswer(const std::string& text, int radio)
     const tagQSO_v4* entry = LOG_getEntryQso(radio & 1);
     a.dupe = entry && DUPE_isDupeBefore(entry, LOG_getCurrentQsoIndex());
     if (a.dupe)
-        a.qsoB4 = MORSEMSG_getQsoB4();
+        MORSEMSG_getQsoB4(&a.qsoB4);
     return a;
 }
 

@@ -53,18 +53,6 @@ std::string CMorseKeyer::FormatFrequency(uint32_t frequency)
     return s.substr(0, s.size() - 2) + "R" + s.back();
 }
 
-void CMorseKeyer::PlayMessage(int key, int radio, int, int, std::string* output)
-{
-    if (GetMessageIndex(key) != KEYER_SLOT_CUSTOM || !m_keyer)
-        return;
-    std::string text;
-    m_keyer->TakePendingText(text);
-    if (output)
-        *output += text;
-    else if (!text.empty())
-        MORSE_sendText(radio, text, 1);
-}
-
 void CMorseKeyer::EditMessage(int key)
 {
     std::string name;

@@ -1,7 +1,8 @@
-// CMorseKeyer: the CW back-end of the keyer facade. A thin object over the Morse engine:
-// it forwards free and inserted text, the display text and the script calls, maps message
-// keys to message slots and names, writes frequencies the CW way and edits the stored
-// text of a message key. The engine and its thread live on without it.
+// CMorseKeyer: the CW back-end of the keyer facade, over the Morse engine: it forwards free
+// and inserted text, the display text and the script calls, maps message keys to message
+// slots and names, expands the stored messages (cw/cw_message_macros.cpp), writes
+// frequencies the CW way and edits the stored text of a message key. The engine and its
+// thread live on without it.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -31,9 +32,12 @@ public:
     static int GetMessageIndex(int key, std::string* name = nullptr);
     // 14,025.0 kHz gives "14025", 7,012.5 kHz "7012R5" (frequency in 100 Hz units).
     static std::string FormatFrequency(uint32_t frequency);
-    // Plays a message key. The stored messages need the macro expander, which is not built
-    // yet: only the CUSTOM key, whose text the caller gives, is sent (as it stands).
-    void PlayMessage(int key, int radio, int otherRadio, int nested, std::string* output);
+    // Plays a message key (or, key -1, the given text): expands its text and queues the
+    // result for keying; with a text, the result goes back into it instead (key -1: the
+    // expanded text replaces it; a key: its expansion is appended to it).
+    void PlayMessage(int key, int radio, int otherRadio, int nested, std::string* text);
+    // The expansion alone: what PlayMessage queues or hands back.
+    std::string ExpandMessage(int key, int radio, int otherRadio, int nested, const std::string* text);
     // Edits the stored text of the key in the set the current radio's operating mode picks;
     // OK stores it and writes the log header.
     void EditMessage(int key);

@@ -1,6 +1,7 @@
 #include "keying/ui/morse_message_dlg.h"
 
 #include "app/ui/qt_platform.h"
+#include "keying/ui/upper_case_edit.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -25,14 +26,7 @@ CMorseMessageDlg::CMorseMessageDlg(QWidget* parent) : QDialog(parent)
     layout->addWidget(m_validate);
     connect(m_validate, &QPushButton::clicked, this, &CMorseMessageDlg::accept);
     // Messages are keyed as typed: the box holds upper case only.
-    connect(m_edit, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper == text)
-            return;
-        const int caret = m_edit->cursorPosition();
-        m_edit->setText(upper.left(MAX_TEXT));
-        m_edit->setCursorPosition(caret);
-    });
+    KEYINGUI_makeUpperCase(m_edit, MAX_TEXT);
 }
 
 void CMorseMessageDlg::showEvent(QShowEvent* event)

@@ -249,6 +249,17 @@ void LOG_applyToEntry(int kind, int slot)
     LOG_triggerExchangeGuess(q);
 }
 
+void LOG_grabPartnerToEntry()
+{
+    for (int slot = 0; slot <= 8; ++slot) {
+        const char* call = PILEUP_getRealTimeSupportCall(slot);
+        if (call && *call) {
+            LOG_applyToEntry(1, slot);
+            return;
+        }
+    }
+}
+
 void LOG_takeFirstPartnerCall()
 {
     const int slot = PILEUP_getFirstUsed();

@@ -21,6 +21,9 @@ void LOG_takeRealTimeSupportCall(int slot, tagQSO_v4* qso);
 // kind 0 a list slot, 1 a support slot, 2 the run call.
 void LOG_applyToEntry(int kind, int slot);
 void LOG_takeFirstPartnerCall();
+// The real-time support partner of the pile-up list into the keyboard entry, when the
+// secondary entry has the keyboard or the cursor is on the new QSO.
+void LOG_grabPartnerToEntry();
 // Ctrl+1..9: the call of pile-up slot and the typed call change places.
 void LOG_swapPartnerCall(int slot, tagQSO_v4* qso);
 

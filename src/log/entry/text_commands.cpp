@@ -13,7 +13,10 @@
 #include "foundation/system_privileges.h"
 #include "foundation/text_utils.h"
 #include "keying/cw/morse_engine.h"
+#include "keying/cw_message_store.h"
 #include "keying/keying_text_command_services.h"
+#include "keying/messages/custom_variables.h"
+#include "keying/messages/quick_qsl.h"
 #include "log/entry/entry_fields.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_operations.h"
@@ -653,7 +656,7 @@ int runCode(int code, const std::string& text, tagQSO_v4* qso)
 
     // Switches.
     case 102: case 103: return frameDoes(FRAMEOP_SET_SCROLL_IN_MY_LOG, code == 102);
-    case 128: case 129: QQSL_setAdaptativeMode(code == 128); return 1;
+    case 128: case 129: QQSL_setAdaptive(code == 128); return 1;
     case 96: case 97: SO2R_setEsmMode(code == 96, 0); return 1;
     case 99: case 100: return frameDoes(FRAMEOP_SET_RUN_SP_SWITCHING, code == 99);
     case 108: case 109: return frameDoes(FRAMEOP_SET_CUT_NUMBERS_DISABLED, code == 109);

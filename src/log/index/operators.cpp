@@ -6,7 +6,7 @@
 #include "foundation/regexp/reg_exp.h"
 #include "foundation/settings_store.h"
 #include "foundation/system_services.h"
-#include "keying/keying_text_command_services.h"
+#include "keying/keyer.h"
 #include "log/log_file.h"
 #include "log/log_header.h"
 #include "network/protocol_messages.h"

@@ -1,0 +1,71 @@
+#include "keying/ui/keying_commands.h"
+
+#include "app/ui/qt_platform.h"
+#include "keying/cw_message_store.h"
+#include "keying/messages/custom_variables.h"
+#include "keying/messages/quick_qsl.h"
+#include "keying/ui/custom_variables_dlg.h"
+#include "keying/ui/quick_qsl_dlg.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QMenu>
+#include <QPointer>
+#include <QStringList>
+
+namespace {
+constexpr int kKeyingCustomVariablesCmd = 33419, kKeyingQuickQslCmd = 33302;
+
+// "text|pattern|text|pattern||" becomes Qt's "text;;text" (the patterns are in the texts).
+QString keyingQtFilter(const std::string& filter)
+{
+    const QStringList parts = qxui::fromLocal8(filter).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    QStringList texts;
+    for (int i = 0; i < parts.size(); i += 2)
+        texts << parts[i];
+    return texts.join(QStringLiteral(";;"));
+}
+} // namespace
+
+std::vector<QAction*> KEYINGUI_installCommands(QWidget* frame, const KeyingCommandRegistrar& registerCommand,
+                                               const KeyingCommandRunner& runCommand, QMenu* options, QMenu* tools)
+{
+    QPointer<QWidget> parent(frame);
+    CUSTOMVARS_setDialogRunner([parent](CustomVarArray& names, CustomVarArray& values, int focus) {
+        CCustomVariablesDlg dialog(names, values, focus, parent.data());
+        return dialog.DoModal() == 1;
+    });
+    MORSEMSG_setFileChooser([parent](const std::string& folder, const std::string& filter, std::string& path) {
+        QFileDialog dialog(parent.data(), QString(), qxui::fromLocal8(folder), keyingQtFilter(filter));
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setOption(QFileDialog::ReadOnly, false);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return false;
+        path = qxui::toLocal8(dialog.selectedFiles().first());
+        return true;
+    });
+    registerCommand(kKeyingCustomVariablesCmd, [] { CUSTOMVARS_editDialog(-1); });
+    registerCommand(kKeyingQuickQslCmd, [parent] {
+        CIntelligentQuickQslDlg dialog(parent.data());
+        if (dialog.DoModal() == 1)
+            QQSL_load();
+    });
+    std::vector<QAction*> actions;
+    QAction* variables = options->addAction(QStringLiteral("Custom variables..."), frame,
+                                            [runCommand] { runCommand(kKeyingCustomVariablesCmd); });
+    variables->setObjectName(QStringLiteral("cmd%1").arg(kKeyingCustomVariablesCmd));
+    actions.push_back(variables);
+    QAction* quickQsl = tools->addAction(QStringLiteral("Intelligent Quick QSL..."), frame,
+                                         [runCommand] { runCommand(kKeyingQuickQslCmd); });
+    quickQsl->setObjectName(QStringLiteral("cmd%1").arg(kKeyingQuickQslCmd));
+    quickQsl->setCheckable(true);
+    QObject::connect(tools, &QMenu::aboutToShow, quickQsl, [quickQsl] { quickQsl->setChecked(QQSL_isAdaptive() != 0); });
+    actions.push_back(quickQsl);
+    return actions;
+}
+
+void KEYINGUI_uninstall()
+{
+    CUSTOMVARS_setDialogRunner({});
+    MORSEMSG_setFileChooser({});
+}

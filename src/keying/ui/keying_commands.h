@@ -1,0 +1,20 @@
+// The keying's share of the main window: the menu commands "Custom variables..." (33419)
+// and "Intelligent Quick QSL..." (33302), reached from the menus and the text commands
+// VARIABLES and QUICKQSL, and the dialogs the toolkit-free keying modules ask for (the
+// custom-variables dialog, the Open dialog of LOADMSGS).
+#pragma once
+#include <functional>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+using KeyingCommandRegistrar = std::function<void(int id, std::function<void()> handler)>;
+using KeyingCommandRunner = std::function<void(int id)>;
+
+// Adds the commands to the menus and returns their actions (shown only while a log is open).
+std::vector<QAction*> KEYINGUI_installCommands(QWidget* frame, const KeyingCommandRegistrar& registerCommand,
+                                               const KeyingCommandRunner& runCommand, QMenu* options, QMenu* tools);
+// The window goes: the modules ask no dialog of it any more.
+void KEYINGUI_uninstall();
