@@ -14,6 +14,7 @@
 #include "rules/rules_factory.h"
 #include "rules/rules_access.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -204,6 +205,18 @@ TEST_F(CeEuRuleSets, CroatianDxTakesNothingWhileCroatiaIsUnknown)
     openPatched(station("DL1XYZ", "28", QX_CONTEST_CROATIAN_DX, 0), {}, {});
     EXPECT_EQ(RULES_checkExchangeValue("9A1AA", "ZG", nullptr), 0);
     EXPECT_EQ(RULES_checkExchangeValue("F5ABC", "27", nullptr), 0);
+}
+
+// Without the oblast file a Ukrainian DX log opens with a message and scores the same.
+TEST_F(CeEuRuleSets, UkrainianDxOpensWithoutTheOblastFile)
+{
+    std::remove((QxApp().GetCountryFilesPath() + "CTY_OBL.DAT").c_str());
+    // UR5ABC KI 10, DL2ABC 1: 11 x (2 countries + 1 oblast) = 33.
+    openPatched(station("DL1XYZ", "001", QX_CONTEST_UKDXC, 0),
+                {{"UR5ABC", B20, CW, 140250, "599KI", 0}, {"DL2ABC", B20, CW, 140300, "599001", 2}}, {});
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes.front().text.find("CTY_OBL.DAT"), std::string::npos);
+    EXPECT_EQ(score(), 33);
 }
 
 // The OK1WC Memorial's key: the last letter or digit of the call, its suffix left out.
