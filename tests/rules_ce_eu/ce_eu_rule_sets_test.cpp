@@ -6,6 +6,8 @@
 
 #include "foundation/regexp/reg_exp.h"
 #include "log/log_accessors.h"
+#include "log/log_file.h"
+#include "log/log_header.h"
 #include "log/qso_record.h"
 #include "refdata/country_resolver.h"
 #include "rules/ce_eu/ce_eu_log_check.h"
@@ -170,6 +172,40 @@ TEST_F(CeEuRuleSets, ExchangeTablesFollowTheOwnSide)
         openPatched(c.own, {}, {});
         for (const auto& [text, found] : c.values)
             EXPECT_EQ(isExchangeMultiplier(text), found) << text;
+        LOG_openLog("", 1);
+    }
+}
+
+// Setting the own station up again after the call changed swaps the side and, in LZ DX and
+// Croatian DX, the exchange table.
+TEST_F(CeEuRuleSets, SetupOwnStationDecidesTheSideAgain)
+{
+    const struct {
+        Station own;
+        const char* otherCall;
+        const char* sideValue; // taken only from the other side's stations
+    } cases[] = {
+        {station("LZ1XYZ", "SO", QX_CONTEST_LZDX, 0), "DL1XYZ", "SO"},
+        {station("9A1XYZ", "ZG", QX_CONTEST_CROATIAN_DX, 0), "DL1XYZ", "ZG"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.own.call);
+        openPatched(c.own, {}, {});
+        ASSERT_EQ(RULES_isOwnStationDx(), 0);
+        EXPECT_FALSE(isExchangeMultiplier(c.sideValue));
+        tagLOG_HEADER* header = LOG_getHeader();
+        std::memset(header->szMyCall, 0, sizeof header->szMyCall);
+        std::strcpy(header->szMyCall, c.otherCall);
+        RULES_setupOwnStation();
+        EXPECT_EQ(RULES_isOwnStationDx(), 1);
+        EXPECT_TRUE(isExchangeMultiplier(c.sideValue));
+        EXPECT_TRUE(isExchangeMultiplier("28"));
+        std::memset(header->szMyCall, 0, sizeof header->szMyCall);
+        std::strcpy(header->szMyCall, c.own.call.c_str());
+        RULES_setupOwnStation();
+        EXPECT_EQ(RULES_isOwnStationDx(), 0);
+        EXPECT_FALSE(isExchangeMultiplier(c.sideValue));
+        EXPECT_EQ(RULES_getCountryWindowTitleId(), 57669);
         LOG_openLog("", 1);
     }
 }

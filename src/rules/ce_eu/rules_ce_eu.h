@@ -31,6 +31,9 @@ protected:
     // The worked entity is the own station's (equal primary prefixes).
     bool SameEntity(const tagCTY_ENTITY* entity) const;
     bool SameContinent(const tagCTY_ENTITY* entity) const;
+    // FindHomeCountryByEntity of the QSO's entity; not found for an unknown entity or a
+    // "/MM" call.
+    Found HomeOfNonMaritime(const tagQSO_v4* qso);
     // Replaces exchange table A (SetupOwnStation may swap it when it runs again).
     void ReplaceExchangeTableA(const char* const* list);
     // A non-null answer for the found-or-not questions whose answer is not a map key.

@@ -106,6 +106,12 @@ bool CRulesCeEu::SameContinent(const tagCTY_ENTITY* entity) const
 
 CRules::Found CRulesCeEu::Yes() { return &m_yes; }
 
+CRules::Found CRulesCeEu::HomeOfNonMaritime(const tagQSO_v4* qso)
+{
+    const tagCTY_ENTITY* e = EntityOf(qso);
+    return e && !IsMaritimeMobileCall(qso->szLoggedCall) ? FindHomeCountryByEntity(e) : nullptr;
+}
+
 int CRulesCeEu::ValueOf(int key, int band, int mode)
 {
     switch (key) {
@@ -292,11 +298,7 @@ CRules::Found CRulesSpdxc::FindHomeCountryByEntity(const tagCTY_ENTITY* entity)
     return bOwnStationDx ? CRulesCeEu::FindHomeCountryByEntity(entity) : nullptr;
 }
 
-CRules::Found CRulesSpdxc::FindHomeCountry(const tagQSO_v4* qso)
-{
-    const tagCTY_ENTITY* e = EntityOf(qso);
-    return e && !IsMaritimeMobileCall(qso->szLoggedCall) ? FindHomeCountryByEntity(e) : nullptr;
-}
+CRules::Found CRulesSpdxc::FindHomeCountry(const tagQSO_v4* qso) { return HomeOfNonMaritime(qso); }
 
 int CRulesSpdxc::IsQsoValid(const tagQSO_v4* qso)
 {

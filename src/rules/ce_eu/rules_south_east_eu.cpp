@@ -112,11 +112,7 @@ CRules::Found CRulesYodxc::FindHomeCountryByEntity(const tagCTY_ENTITY* entity)
     return bOwnStationDx ? CRulesCeEu::FindHomeCountryByEntity(entity) : nullptr;
 }
 
-CRules::Found CRulesYodxc::FindHomeCountry(const tagQSO_v4* qso)
-{
-    const tagCTY_ENTITY* e = EntityOf(qso);
-    return e && !IsMaritimeMobileCall(qso->szLoggedCall) ? FindHomeCountryByEntity(e) : nullptr;
-}
+CRules::Found CRulesYodxc::FindHomeCountry(const tagQSO_v4* qso) { return HomeOfNonMaritime(qso); }
 
 // QSOs between YO stations do not count; the entities excluded since 2022 still do.
 int CRulesYodxc::IsQsoValid(const tagQSO_v4* qso)
