@@ -229,6 +229,22 @@ const StringEntry kStrings[] = {
     {59407, "Send the two-digit year of your first QSO with the station the memorial honours, for example 95."},
     {59408, "A serial number is sent after the report (001, 002 ...): enter 001."},
     {59409, "Send your ITU zone (1 to 90), for example 27."},
+    {59440, "Czech and Slovak stations send their district (three letters), for example APA.\nOther stations "
+            "send a serial number: enter 001."},
+    {59441, "Polish stations send their province (one letter), for example B.\nOther stations send a serial "
+            "number: enter 001."},
+    {59442, "Hungarian stations send their county (two letters), for example BP.\nOther stations send a serial "
+            "number: enter 001."},
+    {59443, "Bulgarian stations send their district (two letters), for example SO.\nOther stations send their "
+            "ITU zone, for example 28."},
+    {59444, "Romanian stations send their county (two letters), for example BU.\nOther stations send a serial "
+            "number: enter 001."},
+    {59445, "Serbian stations send their district (three letters), for example BGD.\nOther stations send a "
+            "serial number: enter 001."},
+    {59446, "Croatian stations send their county (two letters), for example ZG.\nOther stations send their ITU "
+            "zone, for example 28."},
+    {59447, "Ukrainian stations send their oblast (two letters), for example KI.\nOther stations send a serial "
+            "number: enter 001."},
 };
 struct LanguageState {
     int code = LANG_ENGLISH;

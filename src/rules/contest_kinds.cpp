@@ -85,7 +85,7 @@ const Kind kKinds[] = {
     {QX_CONTEST_RAEM, 0, "RAEM contest", "RAEM", "RAEM", "Z"},
     {QX_CONTEST_YGDX, 0, "Yuri Gagarin International DX", "YGDX", "GAGARIN-CUP", "Z"},
     {QX_CONTEST_CQM, 0, "CQ-M International DX", "CQ-M", "CQ-M", "Z"},
-    {QX_CONTEST_UKDXC, 0, "Ukrainian DX contest", "UR DX", "UR-DX", "Z"},
+    {QX_CONTEST_UKDXC, 0, "Ukrainian DX contest", "UR DX", "UKRAINIAN-DX", "Z"},
 
     {H, 0, "--- European HF contests ---", "--- European HF contests ---", "", ""},
     {QX_CONTEST_REF_HF, 0, "REF contest (HF)", "REF", "REF-", "Z"},
@@ -128,7 +128,7 @@ const Kind kKinds[] = {
     {QX_CONTEST_HA_DX, 0, "HA DX contest", "HA DX", "HA-DX", "Z"},
     {QX_CONTEST_SMMC, 0, "Samuel Morse Memorial", "SMMC", "SMMC", "Z"},
     {QX_CONTEST_LZDX, 0, "LZ DX contest", "LZ DX", "LZ-DX", "Z"},
-    {QX_CONTEST_YODXC, 0, "YO DX contest", "YO DX", "YODX", "Z"},
+    {QX_CONTEST_YODXC, 0, "YO DX contest", "YO DX", "YO-DX-HF", "Z"},
     {QX_CONTEST_YUDXC, 0, "YU DX contest", "YU DX", "YUDX", "Z"},
     {QX_CONTEST_CROATIAN_CW, 0, "Croatian CW contest", "Croatian CW", "9A-CW", "Z"},
     {QX_CONTEST_CROATIAN_DX, 0, "Croatian DX contest", "Croatian DX", "9A-DX", "Z"},
@@ -205,6 +205,10 @@ const Explanation kExplanations[] = {
     {QX_CONTEST_IARU_FD_R1_GENERIC, "59405"}, {QX_CONTEST_IARU_FD_R1_DARC, "59405"},
     {QX_CONTEST_IARU_FD_R1_RSGB, "59405"}, {QX_CONTEST_TOECC, "59406"}, {QX_CONTEST_MRAI, "59407"},
     {QX_CONTEST_MARCONI_HF, "59408"}, {QX_CONTEST_SMMC, "59409"},
+    {QX_CONTEST_OKOMDXC, "59440"}, {QX_CONTEST_OK1WC_MEMORIAL, "59408"}, {QX_CONTEST_SPDXC, "59441"},
+    {QX_CONTEST_HA_DX, "59442"}, {QX_CONTEST_LZDX, "59443"}, {QX_CONTEST_YODXC, "59444"},
+    {QX_CONTEST_YUDXC, "59445"}, {QX_CONTEST_CROATIAN_CW, "59408"}, {QX_CONTEST_CROATIAN_DX, "59446"},
+    {QX_CONTEST_UKDXC, "59447"},
 };
 
 const char* explanationOf(int key)

@@ -14,17 +14,6 @@
 
 namespace {
 
-const char* const kItuZones[] = {
-    "01", "02", "03", "04", "05", "06", "07", "08", "09", "\t", "10", "\n",
-    "11", "12", "13", "14", "15", "16", "17", "18", "19", "\t", "20", "\n",
-    "21", "22", "23", "24", "25", "26", "27", "28", "29", "\t", "30", "\n",
-    "31", "32", "33", "34", "35", "36", "37", "38", "39", "\t", "40", "\n",
-    "41", "42", "43", "44", "45", "46", "47", "48", "49", "\t", "50", "\n", "\r",
-    "51", "52", "53", "54", "55", "56", "57", "58", "59", "\t", "60", "\n",
-    "61", "62", "63", "64", "65", "66", "67", "68", "69", "\t", "70", "\n",
-    "71", "72", "73", "74", "75", "76", "77", "78", "79", "\t", "80", "\n",
-    "81", "82", "83", "84", "85", "86", "87", "88", "89", "\t", "90", ""};
-
 const std::string kEveryone = "*";
 
 bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
@@ -59,7 +48,7 @@ int zonePoints(const tagQSO_v4* qso, const tagCTY_ENTITY& e, const tagCTY_ENTITY
 CRulesIaruHf::CRulesIaruHf()
 {
     SetBandSet(0);
-    LoadExchangeTableA(kItuZones);
+    LoadExchangeTableA(kHfItuZoneTable);
     bWaeCountries = 1;
     nZoneWndTitleId = 57767;
     nMultTitleId[1] = 57973;
@@ -188,7 +177,7 @@ CRulesRrtc::CRulesRrtc()
     AppendBand(5, 1);
     AppendBand(7, 0);
     AppendBand(9, 0);
-    LoadExchangeTableA(kItuZones);
+    LoadExchangeTableA(kHfItuZoneTable);
     nZoneWndTitleId = 57767;
     nMultTitleId[1] = 57973;
     nNewMultTextId = 57770;
