@@ -229,6 +229,17 @@ const StringEntry kStrings[] = {
     {59407, "Send the two-digit year of your first QSO with the station the memorial honours, for example 95."},
     {59408, "A serial number is sent after the report (001, 002 ...): enter 001."},
     {59409, "Send your ITU zone (1 to 90), for example 27."},
+    {59440, "Send the report and a serial number with your province (two letters, for example HA): enter "
+            "the province.\nThe province of each station worked is logged in the information field."},
+    {59441, "Russian stations send their oblast (two letters), for example MA.\nOther stations send a serial "
+            "number: enter 001."},
+    {59442, "Russian stations send their RDA district, for example MO-01.\nOther stations send a serial "
+            "number: enter 001."},
+    {59443, "Stations in the CIS countries send their CIS area as the area list names it.\nOther stations "
+            "send a serial number: enter 001."},
+    {59444, "Send a serial number and your position in whole degrees, latitude N or S and longitude O (east) "
+            "or W, for example 55N37O: enter the position.\nThe position of each station worked is logged in "
+            "the information field."},
 };
 struct LanguageState {
     int code = LANG_ENGLISH;
