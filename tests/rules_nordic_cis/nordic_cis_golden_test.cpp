@@ -10,32 +10,29 @@ namespace {
 
 using namespace nctest;
 
-struct NordicCisFamilyLog {
-    const char* name;
-    int contest, modeCategory;
-    const char* call;
-    const char* sent;
-    std::vector<Qso> qsos;
-    int score;
-};
-
-std::vector<NordicCisFamilyLog> nordicCisFamilyLogs()
+std::vector<RescoreCase> nordicCisFamilyLogs()
 {
     return {
-        // OH1AA 3 and 1, SM5CC 1 and 3, DL1ABC 0: 8 x 4 prefixes = 32.
-        {"sac", QX_CONTEST_SAC, 0, "K1XYZ", "001",
+        // 8 points x 4 prefixes = 32.
+        {"sac",
+         station("K1XYZ", "001", QX_CONTEST_SAC, 0),
          {{"OH1AA", B40, CW, 70255, "599001", 0},
           {"OH1AA", B20, CW, 140250, "599002", 4},
           {"SM5CC", B20, CW, 140300, "599003", 9},
           {"SM5CC", B40, CW, 70300, "599004", 12},
           {"DL1ABC", B20, CW, 140350, "599005", 15}},
-         32},
-        // UA3ABC MA 10, UA9ABC SV 10, K1ABC 5: 25 x (3 countries + 2 oblasts) = 125.
-        {"rdxc", QX_CONTEST_RDXC, 0, "DL1XYZ", "001",
+         {3, 1, 1, 3, 0},
+         32,
+         {}},
+        // 25 points x (3 countries + 2 oblasts) = 125.
+        {"rdxc",
+         station("DL1XYZ", "001", QX_CONTEST_RDXC, 0),
          {{"UA3ABC", B20, CW, 140255, "599MA", 0},
           {"UA9ABC", B20, CW, 140300, "599SV", 4},
           {"K1ABC", B15, CW, 210250, "599002", 9}},
-         125},
+         {10, 10, 5},
+         125,
+         {}},
     };
 }
 
@@ -43,14 +40,10 @@ using NordicCisGolden = NordicCisLog;
 
 TEST_F(NordicCisGolden, EachLogWritesItsCabrilloFile)
 {
-    for (const NordicCisFamilyLog& f : nordicCisFamilyLogs()) {
+    for (const RescoreCase& f : nordicCisFamilyLogs()) {
         SCOPED_TRACE(f.name);
-        Station s;
-        s.call = f.call;
-        s.sent = f.sent;
-        s.contest = f.contest;
-        s.modeCategory = f.modeCategory;
-        openPatched(s, f.qsos, {}, std::string(f.name) + ".qx4");
+        openPatched(f.own, f.qsos, {}, std::string(f.name) + ".qx4");
+        EXPECT_EQ(points(), f.points);
         EXPECT_EQ(score(), f.score);
         const std::string base = dir.file(f.name);
         tagCABRILLO_OPTIONS cabrillo;

@@ -22,48 +22,13 @@ namespace {
 
 using namespace nctest;
 
-struct Step {
-    int index;
-    std::function<void(tagQSO_v4&)> edit; // empty: delete
-    int score;
-};
-
-std::function<void(tagQSO_v4&)> received(const char* text)
-{
-    return [text](tagQSO_v4& q) {
-        std::memset(q.szRcvd, 0, sizeof q.szRcvd);
-        std::strncpy(q.szRcvd, text, sizeof q.szRcvd - 1);
-    };
-}
-
-std::function<void(tagQSO_v4&)> misc(const char* text)
-{
-    return [text](tagQSO_v4& q) {
-        std::memset(q.szMiscInfo, 0, sizeof q.szMiscInfo);
-        std::strncpy(q.szMiscInfo, text, sizeof q.szMiscInfo - 1);
-    };
-}
-
-std::function<void(tagQSO_v4&)> call(const char* text)
-{
-    return [text](tagQSO_v4& q) {
-        std::memset(q.szLoggedCall, 0, sizeof q.szLoggedCall);
-        std::strncpy(q.szLoggedCall, text, sizeof q.szLoggedCall - 1);
-    };
-}
-
-struct ScoreCase {
-    const char* name;
-    Station own;
-    std::vector<Qso> qsos;
-    std::vector<int> points;
-    int score;
-    std::vector<Step> steps;
-};
+std::function<void(tagQSO_v4&)> received(const char* text) { return changeField(&tagQSO_v4::szRcvd, text); }
+std::function<void(tagQSO_v4&)> misc(const char* text) { return changeField(&tagQSO_v4::szMiscInfo, text); }
+std::function<void(tagQSO_v4&)> call(const char* text) { return changeField(&tagQSO_v4::szLoggedCall, text); }
 
 using NordicCisScore = NordicCisLog;
 
-std::vector<ScoreCase> scoreCases()
+std::vector<RescoreCase> scoreCases()
 {
     return {
         // ES1XYZ, Baltic mixed: an ES, LY or YL station scores 1 in Europe and 2 elsewhere.
@@ -322,24 +287,7 @@ std::vector<ScoreCase> scoreCases()
     };
 }
 
-TEST_F(NordicCisScore, EachRuleSetScoresItsLogAndRescoresOnDeleteAndEdit)
-{
-    for (const ScoreCase& c : scoreCases()) {
-        SCOPED_TRACE(c.name);
-        openPatched(c.own, c.qsos, {});
-        EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
-        EXPECT_EQ(points(), c.points);
-        EXPECT_EQ(score(), c.score) << scoreText;
-        for (const Step& step : c.steps) {
-            if (step.edit)
-                ASSERT_EQ(LOG_changeQso(step.index, step.edit, 1), 1);
-            else
-                LOG_deleteQso(step.index);
-            EXPECT_EQ(score(), step.score) << "after a change of QSO " << step.index;
-        }
-        LOG_openLog("", 1);
-    }
-}
+TEST_F(NordicCisScore, EachRuleSetScoresItsLogAndRescoresOnDeleteAndEdit) { expectRescored(scoreCases()); }
 
 // RAEM marks a QSO whose coordinates are missing or out of range, and takes the mark off
 // once they are given.
@@ -457,6 +405,31 @@ TEST_F(NordicCisScore, FactoryMakesEachContest)
         EXPECT_STREQ(RULES_getExchangeDbName(), c.exchangeDb);
         EXPECT_STREQ(RULES_getScpFileId(), c.fileId);
         EXPECT_EQ(RULES_getCabrilloVersion(), c.cabrillo);
+        LOG_openLog("", 1);
+    }
+}
+
+// The operating rules that follow the entry category: the ten-minute rule of the
+// multi-single stations, RDXC's band changes of the multi-two ones and its self-spots.
+TEST_F(NordicCisScore, CategoryRules)
+{
+    const struct {
+        int contest, category;
+        int qsySeconds, qsyPerHour, qsyCounter, selfSpotCw, selfSpotSsb;
+    } cases[] = {
+        {QX_CONTEST_SAC, 1, 0, 0, 0, 0, 0},        {QX_CONTEST_SAC, 3, 600, 0, 0, 0, 0},
+        {QX_CONTEST_RDXC, 1, 0, 0, 1, 0, 1},       {QX_CONTEST_RDXC, 3, 600, 0, 1, 0, 1},
+        {QX_CONTEST_RDXC, 4, 0, 8, 1, 0, 1},       {QX_CONTEST_RDAC, 3, 600, 0, 0, 0, 0},
+        {QX_CONTEST_CIS, 3, 0, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.contest) + " category " + std::to_string(c.category));
+        openPatched(station("DL1XYZ", "001", c.contest, 0, c.category), {}, {});
+        EXPECT_EQ(RULES_getQsyRuleSeconds(), c.qsySeconds);
+        EXPECT_EQ(RULES_getQsyLimitPerHour(), c.qsyPerHour);
+        EXPECT_EQ(RULES_hasQsyCounter(), c.qsyCounter);
+        EXPECT_EQ(RULES_isSelfSpotPermittedForMode(QX_MODE_CW), c.selfSpotCw);
+        EXPECT_EQ(RULES_isSelfSpotPermittedForMode(QX_MODE_SSB), c.selfSpotSsb);
         LOG_openLog("", 1);
     }
 }
