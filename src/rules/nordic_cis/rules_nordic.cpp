@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kEuropeContinent = 1;
+constexpr int kNordicEuropeContinent = 1;
 
 // The provinces of the NRAU countries, grouped by country.
 const char* const kNrauProvinces[] = {
@@ -36,16 +36,9 @@ const char* const kNrauProvinces[] = {
     ":YL", "JE", "JP", "KG", "KV", "LI", "LM", "LU", "MD", "OE", "PR", "\n",
     ":YL", "RE", "RR", "SD", "TS", "TU", "VE", "VK", "VR", ""};
 
-bool prefixIn(const tagCTY_ENTITY* e, const std::set<std::string>& prefixes)
+bool nordicPrefixIn(const tagCTY_ENTITY* e, const std::set<std::string>& prefixes)
 {
     return e && e->szPrefix[0] && prefixes.count(e->szPrefix) != 0;
-}
-
-void copyMiscInfo(const tagQSO_v4* qso, char* out)
-{
-    const size_t n = strnlen(qso->szMiscInfo, sizeof qso->szMiscInfo);
-    std::memcpy(out, qso->szMiscInfo, n);
-    out[n] = 0;
 }
 
 } // namespace
@@ -73,7 +66,10 @@ bool CRulesNordicCisSummary::SameEntity(const tagCTY_ENTITY* entity, const tagCT
     return entity && entity->szPrefix[0] && std::strcmp(entity->szPrefix, other.szPrefix) == 0;
 }
 
-bool CRulesNordicCisSummary::InEurope(const tagCTY_ENTITY& entity) { return entity.nContinent == kEuropeContinent; }
+bool CRulesNordicCisSummary::InEurope(const tagCTY_ENTITY& entity)
+{
+    return entity.nContinent == kNordicEuropeContinent;
+}
 
 // Baltic.
 
@@ -97,7 +93,7 @@ CRulesBaltic::CRulesBaltic()
 void CRulesBaltic::SetupOwnStation()
 {
     CRulesNordicCisSummary::SetupOwnStation();
-    bOwnStationDx = prefixIn(&ownStation, mapHomeCountries) ? 0 : 1;
+    bOwnStationDx = nordicPrefixIn(&ownStation, mapHomeCountries) ? 0 : 1;
 }
 
 int CRulesBaltic::IsCountryMultiplier(const tagQSO_v4*) { return 1; }
@@ -111,7 +107,7 @@ int CRulesBaltic::GetQsoPoints(const tagQSO_v4* qso)
         return 0;
     const tagCTY_ENTITY* e = EntityOf(qso);
     if (bOwnStationDx) {
-        if (!prefixIn(e, mapHomeCountries))
+        if (!nordicPrefixIn(e, mapHomeCountries))
             return 1;
         return InEurope(ownStation) ? 10 : 20;
     }
@@ -144,7 +140,7 @@ CRulesNrauBaltic::CRulesNrauBaltic()
     SetColumns({BAND, QSO, DUP, NC_PRO, POINTS, AVG});
 }
 
-void CRulesNrauBaltic::GetMultiplierText(const tagQSO_v4* qso, char* out) { copyMiscInfo(qso, out); }
+void CRulesNrauBaltic::GetMultiplierText(const tagQSO_v4* qso, char* out) { CopyMisc(qso, out); }
 int CRulesNrauBaltic::IsCountryMultiplier(const tagQSO_v4*) { return 0; }
 int CRulesNrauBaltic::CountryIsMultiplier(const tagCTY_ENTITY*) { return 0; }
 
@@ -156,7 +152,7 @@ int CRulesNrauBaltic::IsQsoValid(const tagQSO_v4* qso)
     if (std::strncmp(qso->szLoggedCall, szOwnCall, sizeof szOwnCall) == 0)
         return 0;
     const tagCTY_ENTITY* e = EntityOf(qso);
-    return prefixIn(e, mapHomeCountries) ? 1 : 0;
+    return nordicPrefixIn(e, mapHomeCountries) ? 1 : 0;
 }
 
 int CRulesNrauBaltic::GetQsoPoints(const tagQSO_v4* qso) { return ScoresNothing(qso) ? 0 : 2; }
@@ -184,7 +180,7 @@ bool CRulesSac::IsScandinavian(const tagCTY_ENTITY* entity)
 {
     static const std::set<std::string> kScandinavia = {"JW", "JX", "LA", "OH", "OH0", "OJ0",
                                                        "OX", "OY", "OZ", "SM", "TF"};
-    return prefixIn(entity, kScandinavia);
+    return nordicPrefixIn(entity, kScandinavia);
 }
 
 void CRulesSac::GetMultiplierText(const tagQSO_v4* qso, char* out)

@@ -43,7 +43,7 @@ bool raemInRange(int latitude, int longitude)
     return latitude >= -89 && latitude <= 89 && longitude >= -179 && longitude <= 179;
 }
 
-bool sameContinent(const tagCTY_ENTITY* e, const tagCTY_ENTITY& own) { return e->nContinent == own.nContinent; }
+bool russianSameContinent(const tagCTY_ENTITY* e, const tagCTY_ENTITY& own) { return e->nContinent == own.nContinent; }
 
 } // namespace
 
@@ -114,14 +114,14 @@ int CRulesRdxc::GetQsoPoints(const tagQSO_v4* qso)
     const bool home = FindHomeCountry(qso) != nullptr;
     if (!bOwnStationDx) {
         if (home)
-            return sameContinent(e, ownStation) ? 2 : 5;
-        return sameContinent(e, ownStation) ? 3 : 5;
+            return russianSameContinent(e, ownStation) ? 2 : 5;
+        return russianSameContinent(e, ownStation) ? 3 : 5;
     }
     if (home)
         return 10;
     if (SameEntity(e, ownStation))
         return 2;
-    return sameContinent(e, ownStation) ? 3 : 5;
+    return russianSameContinent(e, ownStation) ? 3 : 5;
 }
 
 const std::vector<unsigned>* CRulesRdxc::GetExchangeFields(const tagQSO_v4* qso)
@@ -204,10 +204,10 @@ int CRulesRdac::GetQsoPoints(const tagQSO_v4* qso)
     if (bOwnStationDx)
         return home ? 10 : 0;
     if (!home)
-        return sameContinent(e, ownStation) ? 3 : 5;
+        return russianSameContinent(e, ownStation) ? 3 : 5;
     if (IsPortableCall(qso->szLoggedCall))
         return 10;
-    return sameContinent(e, ownStation) ? 1 : 2;
+    return russianSameContinent(e, ownStation) ? 1 : 2;
 }
 
 // The list keeps its districts without the dash ("MO-01" is the key "MO01").
@@ -281,7 +281,7 @@ int CRulesCis::GetQsoPoints(const tagQSO_v4* qso)
         return 5;
     if (SameEntity(e, ownStation))
         return 1;
-    return sameContinent(e, ownStation) ? 2 : 3;
+    return russianSameContinent(e, ownStation) ? 2 : 3;
 }
 
 CRules::Found CRulesCis::FindExchangeMultiplier(char* text) { return CIS_isKnownPrefix(text) ? Yes() : nullptr; }
@@ -303,7 +303,8 @@ CRulesRaem::CRulesRaem() : m_coordinates(kRaemPattern)
     nInfoTitleId = 58754;
     m_groups = m_coordinates.GetGroupCount();
     if (pHeader) {
-        const std::string sent(pHeader->szSentExchange, strnlen(pHeader->szSentExchange, sizeof pHeader->szSentExchange));
+        const char* field = pHeader->szSentExchange;
+        const std::string sent(field, strnlen(field, sizeof pHeader->szSentExchange));
         m_ownValid = ReadPosition(sent.c_str(), &m_ownLatitude, &m_ownLongitude) ? 1 : 0;
     }
     m_polar = m_ownValid && std::abs(m_ownLatitude) > kRaemPolarLatitude ? 1 : 0;
