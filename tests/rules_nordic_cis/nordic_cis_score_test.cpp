@@ -342,6 +342,10 @@ TEST_F(NordicCisScore, OwnStationSides)
         EXPECT_EQ(RULES_getMultiplierTitleId(1), c.districtTitle);
         LOG_openLog("", 1);
     }
+    // SARTG's second multiplier is the call area.
+    openPatched(station("DL1XYZ", "001", QX_CONTEST_SARTG, 3), {}, {});
+    EXPECT_EQ(RULES_getMultiplierTitleId(7), 58667);
+    EXPECT_EQ(RULES_usesCallAreasOfAllCountries(), 1);
 }
 
 // The factory makes each contest with its bands, its summary's columns and rows, and what
