@@ -245,6 +245,17 @@ const StringEntry kStrings[] = {
             "zone, for example 28."},
     {59447, "Ukrainian stations send their oblast (two letters), for example KI.\nOther stations send a serial "
             "number: enter 001."},
+    {59450, "Send the report and a serial number with your province (two letters, for example HA): enter "
+            "the province.\nThe province of each station worked is logged in the information field."},
+    {59451, "Russian stations send their oblast (two letters), for example MA.\nOther stations send a serial "
+            "number: enter 001."},
+    {59452, "Russian stations send their RDA district, for example MO-01.\nOther stations send a serial "
+            "number: enter 001."},
+    {59453, "Stations in the CIS countries send their CIS area as the area list names it.\nOther stations "
+            "send a serial number: enter 001."},
+    {59454, "Send a serial number and your position in whole degrees, latitude N or S and longitude O (east) "
+            "or W, for example 55N37O: enter the position.\nThe position of each station worked is logged in "
+            "the information field."},
 };
 struct LanguageState {
     int code = LANG_ENGLISH;

@@ -15,6 +15,7 @@
 #include "rules/it_de_gb/rules_it_de_gb.h"
 #include "rules/na/rules_na.h"
 #include "rules/na/rules_qso_party.h"
+#include "rules/nordic_cis/rules_nordic_cis.h"
 #include "rules/qsy_state.h"
 #include "rules/rules.h"
 #include "rules/rules_access.h"
@@ -77,12 +78,12 @@ const Entry kFactory[] = {
     {QX_CONTEST_CQWW_WPX, make<CRulesCqwwWpx>},
     {QX_CONTEST_CQWW_160, make<CRulesCqww160>},
     {QX_CONTEST_CQWW_VHF, make<CRulesCqwwVhf>},
-    {QX_CONTEST_RDXC, nullptr},
-    {QX_CONTEST_RDAC, nullptr},
-    {QX_CONTEST_CIS, nullptr},
+    {QX_CONTEST_RDXC, make<CRulesRdxc>},
+    {QX_CONTEST_RDAC, make<CRulesRdac>},
+    {QX_CONTEST_CIS, make<CRulesCis>},
     {QX_CONTEST_R_160, make<CRulesRussian160>},
     {QX_CONTEST_RRTC, make<CRulesRrtc>},
-    {QX_CONTEST_RAEM, nullptr},
+    {QX_CONTEST_RAEM, make<CRulesRaem>},
     {QX_CONTEST_YGDX, nullptr},
     {QX_CONTEST_DXPEDITION_HF, make<CRulesDxpeditionHf>},
     {QX_CONTEST_DXPEDITION_VHF, make<CRulesDxpeditionVhf>},
@@ -96,7 +97,7 @@ const Entry kFactory[] = {
     {QX_CONTEST_ARI, make<CRulesAri>},
     {QX_CONTEST_ARI_SEZIONI, make<CRulesAriSezioni>},
     {QX_CONTEST_ARI_40_80, make<CRulesAri4080>},
-    {QX_CONTEST_BALTIC, nullptr},
+    {QX_CONTEST_BALTIC, make<CRulesBaltic>},
     {QX_CONTEST_KING_OF_SPAIN, make<CRulesKingOfSpain>},
     {QX_CONTEST_IOTA, make<CRulesIota>},
     {QX_CONTEST_RSGB_160, make<CRulesRsgb160>},
@@ -117,10 +118,10 @@ const Entry kFactory[] = {
     {QX_CONTEST_SCC, nullptr},
     {QX_CONTEST_OCDXC, make<CRulesOcDx>},
     {QX_CONTEST_TOECC, make<CRulesToec>},
-    {QX_CONTEST_SAC, nullptr},
-    {QX_CONTEST_NRAU_BALTIC, nullptr},
+    {QX_CONTEST_SAC, make<CRulesSac>},
+    {QX_CONTEST_NRAU_BALTIC, make<CRulesNrauBaltic>},
     {QX_CONTEST_NAC, make<CRulesNac>},
-    {QX_CONTEST_SARTG, nullptr},
+    {QX_CONTEST_SARTG, make<CRulesSartg>},
     {QX_CONTEST_NAC_10, make<CRulesNac10>},
     {QX_CONTEST_BALTIC_OPEN_VUSHF, make<CRulesBalticOpenVUSHF>},
     {QX_CONTEST_QP_TX, make<CRulesQsoPartyTX>},

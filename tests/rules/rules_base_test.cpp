@@ -27,12 +27,12 @@ TEST(RulesFactory, RefusesUnknownIdsAndIdsWithoutRulesNamingThem)
 {
     qxtest::MessageBoxRecorder boxes;
     RULES_destroy();
-    EXPECT_EQ(RULES_create(QX_CONTEST_RDXC, 0), 0); // the Russian family is not built yet
+    EXPECT_EQ(RULES_create(QX_CONTEST_YGDX, 0), 0); // its family is not built yet
     EXPECT_EQ(RULES_getCurrent(), nullptr);
     EXPECT_EQ(RULES_create(4242, 0), 0);
     EXPECT_EQ(RULES_getCurrent(), nullptr);
     ASSERT_EQ(boxes.boxes.size(), 2u);
-    EXPECT_NE(boxes.boxes[0].text.find("RDXC (id 300)"), std::string::npos);
+    EXPECT_NE(boxes.boxes[0].text.find("YGDX (id 306)"), std::string::npos);
     EXPECT_NE(boxes.boxes[1].text.find("4242"), std::string::npos);
 }
 

@@ -26,26 +26,11 @@ Station station(const char* call, const char* sent, int contest, int modeCategor
     return s;
 }
 
-struct Step {
-    int index;
-    std::function<void(tagQSO_v4&)> edit; // empty: delete
-    int score;
-};
-
 void setCall(tagQSO_v4& q, const char* call)
 {
     std::memset(q.szLoggedCall, 0, sizeof q.szLoggedCall);
     std::strncpy(q.szLoggedCall, call, sizeof q.szLoggedCall - 1);
 }
-
-struct ScoreCase {
-    const char* name;
-    Station own;
-    std::vector<Qso> qsos;
-    std::vector<int> points;
-    int score;
-    std::vector<Step> steps;
-};
 
 constexpr int64_t kBefore2022 = 1561248000; // 2019-06-23 00:00 UTC, before the JIDX exclusion
 
@@ -64,7 +49,7 @@ protected:
     }
 };
 
-std::vector<ScoreCase> scoreCases()
+std::vector<RescoreCase> scoreCases()
 {
     return {
         // JA1XYZ, All Asian CW, age exchange:
@@ -342,21 +327,7 @@ std::vector<ScoreCase> scoreCases()
 
 TEST_F(AsiaScore, EachRuleSetScoresItsLogAndRescoresOnDeleteAndEdit)
 {
-    for (const ScoreCase& c : scoreCases()) {
-        SCOPED_TRACE(c.name);
-        openPatched(c.own, c.qsos, {});
-        EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
-        EXPECT_EQ(points(), c.points);
-        EXPECT_EQ(score(), c.score) << scoreText;
-        for (const Step& step : c.steps) {
-            if (step.edit)
-                ASSERT_EQ(LOG_changeQso(step.index, step.edit, 1), 1);
-            else
-                LOG_deleteQso(step.index);
-            EXPECT_EQ(score(), step.score) << "after a change of QSO " << step.index;
-        }
-        LOG_openLog("", 1);
-    }
+    expectRescored(scoreCases());
 }
 
 // A mixed IOTA log shows the references of each mode in their own column, totals included.

@@ -127,8 +127,9 @@ TEST_F(ContestSettingsForm, EveryBuiltContestExplainsItsExchange)
     // locator contests whose exchange is shown (IARU, REF, European V/UHF, NAC, Baltic Open,
     // Helvetia VHF, Russian 160); REF HF and 160 m, Helvetia, UBA DX, the six UBA spring and ON
     // contests, King of Spain, PACC, the three R1 field days, TOEC, MRAI, Marconi HF and SMMC; the
-    // 17 Italian, German, British and Irish contests; the 10 Central and South-East European ones.
-    EXPECT_EQ(explained, 99);
+    // 17 Italian, German, British and Irish contests; the 10 Central and South-East European ones;
+    // Baltic, NRAU Baltic, SAC, SARTG, RDXC, RDAC, CIS DX and RAEM.
+    EXPECT_EQ(explained, 107);
     // The zone contests say which zone, the serial-number contests what to enter.
     struct Case {
         int contest;

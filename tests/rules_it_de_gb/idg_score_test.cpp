@@ -13,23 +13,8 @@ namespace {
 
 using namespace idgtest;
 
-struct Step {
-    int index;
-    std::function<void(tagQSO_v4&)> edit; // empty: delete
-    int score;
-};
 
-struct ScoreCase {
-    const char* name;
-    Station own;
-    std::vector<Qso> qsos;
-    std::vector<int> points;
-    int score;
-    std::vector<Step> steps;
-};
-
-
-std::vector<ScoreCase> italianCases()
+std::vector<RescoreCase> italianCases()
 {
     return {
         // I2XYZ, ARI DX CW: Italians score 1 on their continent, 3 beyond, nothing with Italy.
@@ -103,7 +88,7 @@ std::vector<ScoreCase> italianCases()
     };
 }
 
-std::vector<ScoreCase> germanCases()
+std::vector<RescoreCase> germanCases()
 {
     return {
         // G3XYZ, WAG CW: 3 a QSO with Germany; the DOK's letter is the district.
@@ -212,7 +197,7 @@ std::vector<ScoreCase> germanCases()
     };
 }
 
-std::vector<ScoreCase> britishCases()
+std::vector<RescoreCase> britishCases()
 {
     return {
         // G3XYZ, RSGB 160 m mixed, districts in the information field: 8 for the first QSO of a
@@ -322,24 +307,7 @@ std::vector<ScoreCase> britishCases()
 
 class IdgScoreRun : public IdgLog {
 protected:
-    void run(const std::vector<ScoreCase>& cases)
-    {
-        for (const ScoreCase& c : cases) {
-            SCOPED_TRACE(c.name);
-            openPatched(c.own, c.qsos, {});
-            EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
-            EXPECT_EQ(points(), c.points);
-            EXPECT_EQ(score(), c.score) << scoreText;
-            for (const Step& step : c.steps) {
-                if (step.edit)
-                    ASSERT_EQ(LOG_changeQso(step.index, step.edit, 1), 1);
-                else
-                    LOG_deleteQso(step.index);
-                EXPECT_EQ(score(), step.score) << "after a change of QSO " << step.index;
-            }
-            LOG_openLog("", 1);
-        }
-    }
+    void run(const std::vector<RescoreCase>& cases) { expectRescored(cases); }
 };
 
 TEST_F(IdgScoreRun, ItalianRuleSetsScoreAndRescore) { run(italianCases()); }

@@ -9,6 +9,7 @@
 #include "log/qso_record.h"
 #include "rules/points_tally.h"
 
+#include <cstring>
 #include <functional>
 
 namespace natest {
@@ -30,6 +31,34 @@ struct Patch {
 inline Patch precedence(int qso, const char* p) { return {qso, 71, p}; }
 inline Patch fieldDayClass(const char* c) { return {-1, 68, c}; }
 inline Patch dated(int qso, int64_t time) { return {qso, 24, "", time}; }
+
+// A change to a stored QSO, as a score test makes it through LOG_changeQso: one text field
+// set to the text (&tagQSO_v4::szRcvd, szMiscInfo, szLoggedCall ...).
+template <size_t N>
+std::function<void(tagQSO_v4&)> changeField(char (tagQSO_v4::*field)[N], const char* text)
+{
+    return [field, text](tagQSO_v4& q) {
+        std::memset(q.*field, 0, N);
+        std::strncpy(q.*field, text, N - 1);
+    };
+}
+
+// A small log of one rule set: the points of each QSO, the score, and the score after each
+// step (a change, or with no change a delete) of the QSO at its index.
+struct RescoreStep {
+    int index;
+    std::function<void(tagQSO_v4&)> edit; // empty: delete
+    int score;
+};
+
+struct RescoreCase {
+    const char* name;
+    Station own;
+    std::vector<Qso> qsos;
+    std::vector<int> points;
+    int score;
+    std::vector<RescoreStep> steps;
+};
 
 constexpr int64_t k2019 = 1561248000; // 2019-06-23 00:00 UTC
 constexpr int64_t k2021 = 1624406400; // 2021-06-23 00:00 UTC
@@ -80,6 +109,25 @@ protected:
                 if (r == row && c == column)
                     found = cell.text;
         return found;
+    }
+    // Opens each case's log and checks its points and score, and the score after each step.
+    void expectRescored(const std::vector<RescoreCase>& cases)
+    {
+        for (const RescoreCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            openPatched(c.own, c.qsos, {});
+            EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
+            EXPECT_EQ(points(), c.points);
+            EXPECT_EQ(score(), c.score) << scoreText;
+            for (const RescoreStep& step : c.steps) {
+                if (step.edit)
+                    ASSERT_EQ(LOG_changeQso(step.index, step.edit, 1), 1);
+                else
+                    LOG_deleteQso(step.index);
+                EXPECT_EQ(score(), step.score) << "after a change of QSO " << step.index;
+            }
+            LOG_openLog("", 1);
+        }
     }
     std::vector<int> points()
     {

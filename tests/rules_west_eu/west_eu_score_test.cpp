@@ -18,33 +18,15 @@ namespace {
 
 using namespace westeutest;
 
-struct Step {
-    int index;
-    std::function<void(tagQSO_v4&)> edit; // empty: delete
-    int score;
-};
-
 void setCall(tagQSO_v4& q, const char* call)
 {
     std::memset(q.szLoggedCall, 0, sizeof q.szLoggedCall);
     std::strncpy(q.szLoggedCall, call, sizeof q.szLoggedCall - 1);
 }
 
-std::function<void(tagQSO_v4&)> received(const char* text)
-{
-    return [text](tagQSO_v4& q) {
-        std::memset(q.szRcvd, 0, sizeof q.szRcvd);
-        std::strncpy(q.szRcvd, text, sizeof q.szRcvd - 1);
-    };
-}
+std::function<void(tagQSO_v4&)> received(const char* text) { return changeField(&tagQSO_v4::szRcvd, text); }
 
-std::function<void(tagQSO_v4&)> misc(const char* text)
-{
-    return [text](tagQSO_v4& q) {
-        std::memset(q.szMiscInfo, 0, sizeof q.szMiscInfo);
-        std::strncpy(q.szMiscInfo, text, sizeof q.szMiscInfo - 1);
-    };
-}
+std::function<void(tagQSO_v4&)> misc(const char* text) { return changeField(&tagQSO_v4::szMiscInfo, text); }
 
 bool isExchangeMultiplier(const char* text)
 {
@@ -53,18 +35,9 @@ bool isExchangeMultiplier(const char* text)
     return RULES_findExchangeMultiplier(key) != nullptr;
 }
 
-struct ScoreCase {
-    const char* name;
-    Station own;
-    std::vector<Qso> qsos;
-    std::vector<int> points;
-    int score;
-    std::vector<Step> steps;
-};
-
 using WestEuScore = WestEuLog;
 
-std::vector<ScoreCase> scoreCases()
+std::vector<RescoreCase> scoreCases()
 {
     return {
         // F5XYZ (75), REF CW: French stations 6 on the own continent and 15 on another, others 1 and 2.
@@ -380,21 +353,7 @@ std::vector<ScoreCase> scoreCases()
 
 TEST_F(WestEuScore, EachRuleSetScoresItsLogAndRescoresOnDeleteAndEdit)
 {
-    for (const ScoreCase& c : scoreCases()) {
-        SCOPED_TRACE(c.name);
-        openPatched(c.own, c.qsos, {});
-        EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
-        EXPECT_EQ(points(), c.points);
-        EXPECT_EQ(score(), c.score) << scoreText;
-        for (const Step& step : c.steps) {
-            if (step.edit)
-                ASSERT_EQ(LOG_changeQso(step.index, step.edit, 1), 1);
-            else
-                LOG_deleteQso(step.index);
-            EXPECT_EQ(score(), step.score) << "after a change of QSO " << step.index;
-        }
-        LOG_openLog("", 1);
-    }
+    expectRescored(scoreCases());
 }
 
 // Which side of a contest the own station is on, and what follows from it.

@@ -37,6 +37,8 @@ public:
     std::string GetSubstring(int start, int count) const;
     // The start offset of group 'index', -1 when it took no part or there is no such group.
     int GetGroupStart(int index) const;
+    // 1 + the number of groups of the pattern (group 0 is the whole match).
+    int GetGroupCount() const { return REGEXP_getGroupCount(m_program.get()); }
     void ResetGroups();
     static void ThrowIfError(int code);
 

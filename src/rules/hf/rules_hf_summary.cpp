@@ -31,6 +31,13 @@ void CRulesHfSummary::ReceivedExchangeOf(const tagQSO_v4* qso, char* out)
     TOOLS_splitReport(exchange, report, out, qso->nModeID);
 }
 
+void CRulesHfSummary::CopyMisc(const tagQSO_v4* qso, char* out)
+{
+    const size_t n = strnlen(qso->szMiscInfo, sizeof qso->szMiscInfo);
+    std::memcpy(out, qso->szMiscInfo, n);
+    out[n] = 0;
+}
+
 const std::vector<unsigned>* CRulesHfSummary::ReceivedExchangeField(const tagQSO_v4* qso, bool when)
 {
     aExchangeFields.clear();

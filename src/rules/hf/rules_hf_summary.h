@@ -22,6 +22,9 @@ public:
 
     // The received exchange after the report of the QSO's mode (out holds 16 bytes).
     static void ReceivedExchangeOf(const tagQSO_v4* qso, char* out);
+    // Copies the information field into out (the multiplier text of the information-field
+    // contests; out holds 26 bytes).
+    static void CopyMisc(const tagQSO_v4* qso, char* out);
 
 protected:
     // Rows of the summary. Band rows: one per contest band. Mode rows: CW and SSB of the

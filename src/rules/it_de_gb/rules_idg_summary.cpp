@@ -28,13 +28,6 @@ std::string CRulesIdgSummary::MiscOf(const tagQSO_v4* qso)
     return std::string(qso->szMiscInfo, strnlen(qso->szMiscInfo, sizeof qso->szMiscInfo));
 }
 
-void CRulesIdgSummary::CopyMisc(const tagQSO_v4* qso, char* out)
-{
-    const size_t n = strnlen(qso->szMiscInfo, sizeof qso->szMiscInfo);
-    std::memcpy(out, qso->szMiscInfo, n);
-    out[n] = 0;
-}
-
 const std::vector<unsigned>* CRulesIdgSummary::MiscField(const tagQSO_v4* qso)
 {
     aExchangeFields.clear();

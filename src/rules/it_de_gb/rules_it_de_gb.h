@@ -28,8 +28,6 @@ protected:
     std::string SentExchange() const;
     // The QSO's received information field as text.
     static std::string MiscOf(const tagQSO_v4* qso);
-    // Copies the information field into out (the multiplier text of the information-field contests).
-    static void CopyMisc(const tagQSO_v4* qso, char* out);
     // The information field's position when call and field are given.
     const std::vector<unsigned>* MiscField(const tagQSO_v4* qso);
     bool IsOwnCall(const tagQSO_v4* qso) const;

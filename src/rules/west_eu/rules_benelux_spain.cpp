@@ -44,13 +44,6 @@ bool hasNoSection(const tagQSO_v4* qso)
     return std::strncmp(qso->szMiscInfo, kNoSection, sizeof qso->szMiscInfo) == 0;
 }
 
-void copyMiscInfo(const tagQSO_v4* qso, char* out)
-{
-    const size_t n = strnlen(qso->szMiscInfo, sizeof qso->szMiscInfo);
-    std::memcpy(out, qso->szMiscInfo, n);
-    out[n] = 0;
-}
-
 bool prefixIs(const tagCTY_ENTITY* e, const char* prefix) { return e && std::strcmp(e->szPrefix, prefix) == 0; }
 
 // The answer of the own side's home tests.
@@ -80,7 +73,7 @@ CRulesUbaDx::CRulesUbaDx()
     nEntryFieldKindA = 15;
 }
 
-void CRulesUbaDx::GetMultiplierText(const tagQSO_v4* qso, char* out) { copyMiscInfo(qso, out); }
+void CRulesUbaDx::GetMultiplierText(const tagQSO_v4* qso, char* out) { CopyMisc(qso, out); }
 
 void CRulesUbaDx::SetupOwnStation()
 {
@@ -204,7 +197,7 @@ bool CRulesUbaSpring::IsOnContest() const
     return m_contestId >= QX_CONTEST_ON_80M && m_contestId <= QX_CONTEST_ON_2M;
 }
 
-void CRulesUbaSpring::GetMultiplierText(const tagQSO_v4* qso, char* out) { copyMiscInfo(qso, out); }
+void CRulesUbaSpring::GetMultiplierText(const tagQSO_v4* qso, char* out) { CopyMisc(qso, out); }
 
 void CRulesUbaSpring::SetupOwnStation()
 {

@@ -1,7 +1,9 @@
-// Recounting a realistic 50,000-QSO CQ WW DX log from scratch, as the log does after
-// opening or a recount: every QSO through the country resolver, the zone tracker and the
-// dupe sheet (which sets its points), then the score summary read once. The country file is loaded
-// once, outside the timing.
+// Recounting a realistic 50,000-QSO log from scratch, as the log does after opening or a
+// recount: every QSO through the country resolver, the dupe sheet (which sets its points)
+// and the contest's tracker, then the score summary read once. CQ WW DX counts zones; SAC
+// counts prefixes (for a station outside Scandinavia) or countries (for one inside) and
+// resolves every call again for its points. The country file is loaded once, outside the
+// timing.
 #include "app/qx_app.h"
 #include "foundation/settings_store.h"
 #include "log/index/dupe_sheet.h"
@@ -14,6 +16,7 @@
 #include "refdata/country_resolver.h"
 #include "rules/contest_ids.h"
 #include "rules/points_tally.h"
+#include "rules/prefix_tracker.h"
 #include "rules/rules.h"
 #include "rules/rules_access.h"
 #include "rules/rules_factory.h"
@@ -33,7 +36,10 @@ namespace {
 constexpr int kQsos = 50000;
 constexpr int64_t kStart = qxbench::kContestStart;
 
-void BM_RecountCqwwLog(benchmark::State& state)
+// The contest's own tracker beside the country index and the dupe sheet.
+enum class Tracker { Zone, Prefix };
+
+void recountLog(benchmark::State& state, int contest, const char* ownCall, Tracker tracker)
 {
     const auto root = std::filesystem::temp_directory_path() / ("qx_rules_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(root);
@@ -42,13 +48,13 @@ void BM_RecountCqwwLog(benchmark::State& state)
     std::filesystem::copy_file("/usr/share/hamradio-files/cty.dat", QxApp().GetCountryFilesPath() + "cty.dat",
                                std::filesystem::copy_options::overwrite_existing);
     tagLOG_HEADER* h = LOG_getHeader();
-    std::strcpy(h->szMyCall, "DL1ABC");
+    std::strcpy(h->szMyCall, ownCall);
     h->nModeCategoryId = 0;
     h->nCategoryId = 1;
-    h->nContestId = QX_CONTEST_CQWW_DX;
+    h->nContestId = contest;
     LOG_setStartTime(kStart);
-    RULES_create(QX_CONTEST_CQWW_DX, 0);
-    CTY_init(0, 1, 1, nullptr);
+    RULES_create(contest, 0);
+    CTY_init(0, 1, RULES_usesWaeCountries(), nullptr);
     RULES_setupOwnStation();
 
     const std::vector<tagQSO_v4> source = qxbench::realisticQsos(kQsos);
@@ -66,12 +72,18 @@ void BM_RecountCqwwLog(benchmark::State& state)
         CTY_resetIndex(0, 1); // the country file stays loaded, as it does for a recount
         POINTS_init();
         DUPE_init(0, 1);
-        ZONE_init(0, 1);
+        if (tracker == Tracker::Zone)
+            ZONE_init(0, 1);
+        else
+            PREFIX_init(0, 1);
         for (int i = 0; i < kQsos; ++i) {
             tagQSO_v4* q = &log[size_t(i)];
             CTY_onQsoAdded(i, q, 0, 1);
-            ZONE_addQso(i, q, 0, 1);
             DUPE_addQso(i, q, 0, 1);
+            if (tracker == Tracker::Zone)
+                ZONE_addQso(i, q, 0, 1);
+            else
+                PREFIX_addQso(i, q, 0);
         }
         tagSUMMARY_CELL cell;
         for (int row = 0; RULES_getSummaryCell(row, 0, &cell, 0) >= 0; ++row)
@@ -84,11 +96,21 @@ void BM_RecountCqwwLog(benchmark::State& state)
     qsos.clear();
     DUPE_free();
     ZONE_free();
+    PREFIX_free();
     POINTS_free();
     CTY_free();
     RULES_destroy();
     std::filesystem::remove_all(root);
 }
+
+void BM_RecountCqwwLog(benchmark::State& state) { recountLog(state, QX_CONTEST_CQWW_DX, "DL1ABC", Tracker::Zone); }
 BENCHMARK(BM_RecountCqwwLog)->Unit(benchmark::kMillisecond);
+
+// A station outside Scandinavia (most of the log's QSOs do not count) and one inside.
+void BM_RecountSacLog(benchmark::State& state)
+{
+    recountLog(state, QX_CONTEST_SAC, state.range(0) ? "OH2XYZ" : "DL1ABC", Tracker::Prefix);
+}
+BENCHMARK(BM_RecountSacLog)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
