@@ -1,4 +1,5 @@
 #include "log/log_open.h"
+#include "log/qso_corrections.h"
 
 #include "audio/recorder_log_services.h"
 #include "cluster/cluster_log_services.h"
@@ -371,6 +372,7 @@ int LOG_openLog(const std::string& path, int skipConfiguration)
     const int usKind = usDatabaseKind(header.nContestId, header.nModeCategoryId, RULES_isOwnStationDx() != 0);
     if (usKind >= 0)
         FCC_open(usKind);
+    LOG_askPowerIfNeeded(header);
 
     if (isNew) {
         LOG_setDefaultRunMessages();

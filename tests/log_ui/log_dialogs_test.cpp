@@ -12,6 +12,12 @@
 #include "log/ui/operator_login_dlg.h"
 #include "log/ui/operator_replace_dlg.h"
 #include "log/ui/time_shift_dlg.h"
+#include "log/ui/qso_correction_dlgs.h"
+#include "log/qso_corrections.h"
+#include "log/entry/entry_operations.h"
+#include "foundation/band_utils.h"
+#include "foundation/key_codes.h"
+#include "log/log_header.h"
 #include "platform/post_queue.h"
 #include "ui_start.h"
 #include "ui_wait.h"
@@ -39,6 +45,7 @@ using namespace lifecycle;
 namespace {
 
 using qxtest::onModal;
+using qxtest::waitFor;
 
 void clickOk(QDialog* d) { d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click(); }
 
@@ -78,6 +85,25 @@ struct LogDialogs : LifecycleTest {
             c.local = true;
             LOG_applyOperatorCorrection(c);
         }
+    }
+    // The program started as main starts it, with the test's log opened by the frame.
+    std::unique_ptr<qxui::CQxFrame> startWithLog()
+    {
+        LOG_openLog("", 1);
+        auto frame = qxtest::startQx(QxApp().GetDataRoot());
+        if (!frame)
+            return frame;
+        frame->SetLastLog(path());
+        platform::postMessage(QXM_START_LOG);
+        waitFor([&] { return frame->IsLogOpen(); }, 3000);
+        return frame;
+    }
+    const tagQSO_v4 recordOnDisk(int index)
+    {
+        const std::string bytes = qxtest::readFile(path());
+        tagQSO_v4 q {};
+        std::memcpy(&q, bytes.data() + kHeader + kRecord * size_t(index), sizeof q);
+        return q;
     }
     std::unique_ptr<QWidget> owner;
 };
@@ -321,6 +347,168 @@ TEST_F(LogDialogs, TheToolsMenuOfTheMainWindowRunsTheCorrection)
     frame->CloseLog();
     frame.reset();
     EXPECT_EQ(operatorsOnDisk(), std::vector<std::string>(6, "K1ZZ"));
+}
+
+TEST_F(LogDialogs, AltFCorrectsTimeFrequencyAndOperatorOfTheQsoUnderTheCursor)
+{
+    auto frame = startWithLog();
+    ASSERT_TRUE(frame && frame->IsLogOpen());
+    LOG_gotoQso(2);
+    const tagQSO_v4 before = *LOG_getQso(1);
+    const double khz = before.dwFrequency / 10.0;
+    const int64_t minuteLater = before.lgmtTime + 60;
+    const tagQSO_DATE_TIME later = LOG_splitQsoTime(minuteLater);
+    const double offBand = khz < 10000 ? khz + 7000 : khz - 7000;
+    bool shown = false;
+    onModal<CSetQsoDateTimeDlg>([&](CSetQsoDateTimeDlg* d) {
+        shown = true;
+        const tagQSO_DATE_TIME was = LOG_splitQsoTime(before.lgmtTime);
+        EXPECT_EQ(d->Edit(IDC_QSODT_MINUTE)->text().toInt(), was.minute);
+        EXPECT_EQ(d->Edit(IDC_QSODT_FREQUENCY)->text(), QString::asprintf("%1.1f", khz));
+        EXPECT_FALSE(d->Qsx()->isChecked());
+        EXPECT_FALSE(d->Swap()->isEnabled());
+        EXPECT_FALSE(d->MoreGroup()->isVisible());
+        EXPECT_EQ(d->Operator()->itemText(0), QStringLiteral("Not specified"));
+        EXPECT_EQ(d->Operator()->currentIndex(), 0); // the fixture's QSOs carry no operator
+
+        // Another band is refused, for the frequency and for a QSX frequency alike.
+        d->Edit(IDC_QSODT_FREQUENCY)->setText(QString::asprintf("%1.1f", offBand));
+        clickOk(d);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, "The Frequency is not on the QSO band");
+        EXPECT_EQ(d->focusWidget(), d->Edit(IDC_QSODT_FREQUENCY));
+        d->Edit(IDC_QSODT_FREQUENCY)->setText(QString::asprintf("%1.1f", khz + 5));
+        d->Qsx()->click();
+        EXPECT_TRUE(d->Edit(IDC_QSODT_QSX_FREQUENCY)->isEnabled());
+        d->Edit(IDC_QSODT_QSX_FREQUENCY)->setText(QString::asprintf("%1.1f", offBand));
+        clickOk(d);
+        ASSERT_EQ(boxes.boxes.size(), 2u);
+        EXPECT_EQ(boxes.boxes[1].text, "QSX Frequency is not the QSO band");
+        d->Qsx()->click(); // QSX off again: its value no longer matters
+        EXPECT_FALSE(d->Swap()->isEnabled());
+
+        d->Edit(IDC_QSODT_MINUTE)->setText(QString::number(later.minute));
+        d->Edit(IDC_QSODT_HOUR)->setText(QString::number(later.hour));
+        d->Edit(IDC_QSODT_DAY)->setText(QString::number(later.day));
+        d->Operator()->setCurrentText(QStringLiteral("K1ZZ"));
+        clickOk(d);
+    });
+    frame->RouteKey(KEY_VIRTUAL + 'F', KEYMOD_ALT);
+    EXPECT_TRUE(shown);
+    const tagQSO_v4 after = recordOnDisk(1);
+    EXPECT_EQ(after.lgmtTime, minuteLater - later.second + LOG_splitQsoTime(before.lgmtTime).second);
+    EXPECT_EQ(after.szTime, QString::asprintf("%02d:%02d", later.hour, later.minute).toStdString());
+    EXPECT_EQ(after.dwFrequency, before.dwFrequency + 50);
+    EXPECT_EQ(after.dwRxFrequency, 0u);
+    EXPECT_STREQ(after.szOperator, "K1ZZ");
+
+    // "Not specified" clears the operator; a QSO without a time shows the current one.
+    LOG_changeQso(1, [](tagQSO_v4& q) { q.lgmtTime = 0; }, 1);
+    onModal<CSetQsoDateTimeDlg>([&](CSetQsoDateTimeDlg* d) {
+        const tagQSO_DATE_TIME now = LOG_splitQsoTime(0);
+        EXPECT_EQ(d->Edit(IDC_QSODT_YEAR)->text().toInt(), now.year);
+        EXPECT_EQ(d->Edit(IDC_QSODT_HOUR)->text().toInt(), now.hour);
+        EXPECT_EQ(d->Operator()->currentText(), QStringLiteral("K1ZZ"));
+        d->Operator()->setCurrentIndex(0);
+        clickOk(d);
+    });
+    frame->RouteKey(KEY_VIRTUAL + 'F', KEYMOD_ALT);
+    EXPECT_STREQ(recordOnDisk(1).szOperator, "");
+    EXPECT_LE(std::abs(recordOnDisk(1).lgmtTime - TOOLS_getUtcTime()), 5);
+    frame->CloseLog();
+}
+
+TEST_F(LogDialogs, GotoQsoEndsOnItsKeysAndTakesOnlyDigitsAndLetters)
+{
+    auto frame = startWithLog();
+    ASSERT_TRUE(frame && frame->IsLogOpen());
+    const struct {
+        std::function<void(CGotoQsoDlg*)> type;
+        int cursor;
+    } cases[] = {
+        {[](CGotoQsoDlg* d) {
+             EXPECT_EQ(d->focusWidget(), d->Button(CGotoQsoDlg::IDC_END));
+             QTest::keyClick(d->focusWidget(), Qt::Key_End);
+         },
+         6},
+        {[](CGotoQsoDlg* d) {
+             QTest::keyClicks(d->focusWidget(), QStringLiteral("#3"));
+             EXPECT_EQ(d->Target()->text(), QStringLiteral("3")); // "#" dropped, the digit went to the edit
+             QTest::keyClick(d->Target(), Qt::Key_Return);
+         },
+         2},
+        {[](CGotoQsoDlg* d) { QTest::keyClick(d->focusWidget(), Qt::Key_Home); }, 0},
+        {[](CGotoQsoDlg* d) { d->reject(); }, 0}, // cancelled: the first QSO
+    };
+    for (const auto& c : cases) {
+        LOG_gotoQso(4);
+        bool shown = false;
+        onModal<CGotoQsoDlg>([&](CGotoQsoDlg* d) {
+            shown = true;
+            c.type(d);
+        });
+        frame->RouteKey(KEY_VIRTUAL + 'G', KEYMOD_CTRL);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(LOG_getCursorIndex(), c.cursor);
+    }
+    frame->CloseLog();
+}
+
+TEST_F(LogDialogs, SerialNumberSentIsEditedOnTheQsoUnderTheCursor)
+{
+    auto frame = startWithLog();
+    ASSERT_TRUE(frame && frame->IsLogOpen());
+    LOG_gotoQso(3);
+    onModal<CEditSerialNumberSentDlg>([this](CEditSerialNumberSentDlg* d) {
+        EXPECT_EQ(d->Edit()->text(), QStringLiteral("1"));
+        for (const char* bad : {"0", "100000"}) {
+            d->Edit()->setText(QString::fromLatin1(bad));
+            clickOk(d);
+            EXPECT_TRUE(d->isVisible());
+        }
+        ASSERT_EQ(boxes.boxes.size(), 2u);
+        EXPECT_EQ(boxes.boxes[1].text, "Please enter an integer between 1 and 99999.");
+        d->Edit()->setText(QStringLiteral("1234"));
+        clickOk(d);
+    });
+    EXPECT_TRUE(frame->OnCommand(33042));
+    EXPECT_EQ(recordOnDisk(2).nSerialSent, 1234);
+    EXPECT_EQ(recordOnDisk(1).nSerialSent, 1);
+    frame->CloseLog();
+}
+
+TEST_F(LogDialogs, AnArrlDxLogOfAStationAbroadAsksThePowerUntilItIsGiven)
+{
+    std::string header = cqwwHeader("F5XYZ");
+    putValue<int32_t>(header, 388, 101); // ARRL DX
+    qxtest::writeFile(path(), cqwwLog(cqwwQsos(3), header));
+    int shown = 0;
+    std::function<void()> answer;
+    answer = [&] {
+        onModal<CPowerDlg>([&](CPowerDlg* d) {
+            ++shown;
+            if (shown == 1) {
+                d->reject(); // Escape: asked again
+                answer();
+                return;
+            }
+            if (shown == 2) {
+                clickOk(d); // an empty text does not close it
+                EXPECT_TRUE(d->isVisible());
+                answer();
+                QTest::keyClicks(d->Edit(), QStringLiteral("100W"));
+                return;
+            }
+            clickOk(d);
+        });
+    };
+    answer();
+    auto frame = startWithLog();
+    ASSERT_TRUE(frame && frame->IsLogOpen());
+    EXPECT_EQ(shown, 3);
+    EXPECT_STREQ(LOG_getHeader()->szPower, "100W");
+    EXPECT_STREQ(qxtest::readFile(path()).c_str() + 9087, "100W");
+    frame->CloseLog();
 }
 
 } // namespace

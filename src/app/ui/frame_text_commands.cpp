@@ -201,6 +201,9 @@ void FRAME_installTextCommands(qxui::CQxFrame& frame)
         return self ? self->IsCwCutNumbersTranslationDisabled() : true;
     };
     LOG_installOperatorLoginDialog(&frame);
+    LOG_installCorrectionDialogs(&frame);
+    frame.RegisterCommand(32861, [self] { if (self) LOG_editQsoDateTime(self.data()); });
+    frame.RegisterCommand(33042, [self] { if (self) LOG_editSerialNumberSent(self.data()); });
     frame.RegisterCommand(33372, [] { OPERATOR_runLoginDialog(); });
     frame.RegisterCommand(33373, [] { LOG_editOperatorName(); });
     frame.RegisterCommand(33391, [self] { if (self) LOG_replaceOperator(self.data()); });
@@ -221,4 +224,5 @@ void FRAME_uninstallTextCommands()
     FRAME_setTextCommandHandler(nullptr);
     FRAME_setAskStringHandler(nullptr);
     OPERATOR_setLoginDialog(nullptr);
+    LOG_uninstallCorrectionDialogs();
 }

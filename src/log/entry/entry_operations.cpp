@@ -39,6 +39,14 @@
 
 
 namespace {
+std::function<bool(std::string&)>& gotoQsoAsker()
+{
+    static std::function<bool(std::string&)> asker;
+    return asker;
+}
+} // namespace
+
+namespace {
 
 void post(uintptr_t code) { platform::postMessage(platform::WM_APP, code, 0); }
 int count() { return LOG_getQsoCount(); }
@@ -146,6 +154,8 @@ void LOG_jumpTwelveHours(int back)
     LOG_gotoQso(probe + 1);
 }
 
+void LOG_setGotoQsoAsker(std::function<bool(std::string& target)> asker) { gotoQsoAsker() = std::move(asker); }
+
 void LOG_gotoQsoDialog()
 {
     tagQSO_v4* q = LOG_getQso(LOG_getCursorIndex());
@@ -160,7 +170,7 @@ void LOG_gotoQsoDialog()
     }
     std::string text;
     int number = 1;
-    if (FRAME_askString("Go to QSO", "QSO number (START, END):", text, true)) {
+    if (gotoQsoAsker() && gotoQsoAsker()(text)) {
         if (text == "START" || text == "FIRST")
             number = 1;
         else if (text == "END" || text == "LAST")

@@ -6,6 +6,8 @@
 #include "log/qso_record.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 tagQSO_v4* LOG_getCurrentOrLastQso();
 tagQSO_v4* LOG_getCurrentOrLastLocatorQso();
@@ -13,6 +15,9 @@ const tagQSO_v4* LOG_findLastStationQso();
 // Ctrl+PageUp (back 1) and Ctrl+PageDown (back 0): the QSO twelve hours away.
 void LOG_jumpTwelveHours(int back);
 void LOG_gotoQsoDialog();
+// How the Go to QSO dialog asks: true with "START", "END" or a QSO number in target,
+// false when cancelled.
+void LOG_setGotoQsoAsker(std::function<bool(std::string& target)> asker);
 void LOG_searchCallsign();
 
 void LOG_takePartnerCall(int slot, tagQSO_v4* qso);

@@ -1,15 +1,20 @@
 #include "log/ui/log_correction_commands.h"
 
+#include "foundation/frame_messages.h"
 #include "foundation/frame_text_command_hooks.h"
+#include "log/entry/entry_operations.h"
 #include "log/index/operators.h"
 #include "log/log_file.h"
 #include "log/log_header.h"
 #include "log/log_recount.h"
+#include "log/qso_corrections.h"
 #include "log/qso_record.h"
 #include "log/ui/operator_login_dlg.h"
 #include "log/ui/operator_replace_dlg.h"
+#include "log/ui/qso_correction_dlgs.h"
 #include "log/ui/time_shift_dlg.h"
 #include "platform/post_queue.h"
+#include "radio/radio_manager.h"
 
 #include <QComboBox>
 #include <QMenu>
@@ -86,6 +91,66 @@ int LOG_shiftTimes(QWidget* parent)
     shift.qtc = dialog.applyToQtc;
     LOG_applyTimeShift(shift);
     return 1;
+}
+
+int LOG_editQsoDateTime(QWidget* parent)
+{
+    const int index = LOG_getCursorIndex();
+    if (index < 0 || index >= LOG_getQsoCount())
+        return 0;
+    const tagQSO_v4 q = *LOG_getQso(index);
+    // A QSO logged without a frequency shows what its radio's VFO reads now.
+    const bool noFrequency = q.dwFrequency == 0;
+    const double khz = (noFrequency ? RADIO_getFrequency(q.byRadio) : q.dwFrequency) / 10.0;
+    const double qsxKhz = noFrequency ? 0.0 : q.dwRxFrequency / 10.0;
+    CSetQsoDateTimeDlg dialog(noFrequency, q.lgmtTime, khz, qsxKhz, field(q.szOperator, sizeof q.szOperator),
+                              field(q.szStationName, sizeof q.szStationName), parent);
+    if (dialog.DoModal() != 1)
+        return 0;
+    return LOG_applyQsoDateTime(index, dialog.time, dialog.frequencyKhz, dialog.qsx, dialog.qsxKhz, dialog.op);
+}
+
+int LOG_editSerialNumberSent(QWidget* parent)
+{
+    const int index = LOG_getCursorIndex();
+    const tagQSO_v4* q = LOG_getQso(index);
+    if (!q)
+        return 0;
+    CEditSerialNumberSentDlg dialog(unsigned(std::max(q->nSerialSent, 0)), parent);
+    if (dialog.DoModal() != 1)
+        return 0;
+    const int changed = LOG_applySerialSent(index, int(dialog.serial));
+    platform::postMessage(platform::WM_APP, QX_REFRESH_ENTRY, 0);
+    return changed;
+}
+
+void LOG_installCorrectionDialogs(QWidget* parent)
+{
+    QPointer<QWidget> owner(parent);
+    LOG_setGotoQsoAsker([owner](std::string& target) {
+        if (!owner)
+            return false;
+        CGotoQsoDlg dialog(owner.data());
+        if (dialog.DoModal() != 1)
+            return false;
+        target = dialog.target;
+        return true;
+    });
+    LOG_setPowerAsker([owner](std::string& power) {
+        if (!owner)
+            return -1;
+        CPowerDlg dialog(owner.data());
+        if (dialog.exec() != QDialog::Accepted)
+            return 0;
+        power = dialog.power;
+        return 1;
+    });
+}
+
+void LOG_uninstallCorrectionDialogs()
+{
+    LOG_setGotoQsoAsker(nullptr);
+    LOG_setPowerAsker(nullptr);
 }
 
 void LOG_installOperatorLoginDialog(QWidget* parent)

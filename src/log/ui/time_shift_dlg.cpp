@@ -4,6 +4,7 @@
 #include "log/log_accessors.h"
 #include "log/log_file.h"
 #include "log/log_header.h"
+#include "log/qso_corrections.h"
 #include "log/ui/qso_range_fields.h"
 #include "network/ui/stations_names_selection_dlg.h"
 #include "platform/message_box.h"
@@ -159,8 +160,7 @@ void CTimeShiftDlg::accept()
     for (const auto& [id, top] : limits) {
         const int value = Edit(id)->text().toInt();
         if (value < 0 || value > top) {
-            platform::messageBox("Please enter an integer between 0 and " + std::to_string(top) + ".", "Quoxtera",
-                                 platform::MB_ICONERROR);
+            platform::messageBox(LOG_rangeRefusal(id, 0, top).message, "Quoxtera", platform::MB_ICONERROR);
             Edit(id)->setFocus();
             Edit(id)->selectAll();
             return;
