@@ -16,7 +16,7 @@
 #include "network/protocol_messages.h"
 #include "network/sequence_id.h"
 #include "platform/post_queue.h"
-#include "radio/radio_log_services.h"
+#include "radio/radio_state.h"
 #include "radio/radio_manager.h"
 #include "refdata/country_resolver.h"
 #include "refdata/exchange_db.h"
