@@ -110,7 +110,12 @@ void PASSFREQ_load()
                     continue;
                 ftTaken = true;
             }
-            const uint32_t stored = passFreqStored(band, mode);
+            uint32_t stored = passFreqStored(band, mode);
+            if (!stored && passFreqFtMode(mode)) {
+                const int other = mode == 6 ? 7 : 6;
+                if (RULES_isContestMode(other))
+                    stored = passFreqStored(band, other);
+            }
             PASSFREQ_add(mode, band, stored ? int64_t(stored) : -1);
         }
     }
@@ -135,8 +140,8 @@ void PASSFREQ_setFrequency(int band, int mode, uint32_t frequency)
         list[size_t(p)] = frequency;
     const std::string value = std::to_string(frequency);
     QxSettings().WriteSettingStringByName(kPassFreqSection, passFreqKey(band, mode).c_str(), value.c_str());
-    // The list FT8 and FT4 share reads the first of their keys: both keys follow it, so the
-    // next opening reads what was set last whichever of them the contest lists first.
+    // The list FT8 and FT4 share reads the first of their keys that holds a value: both keys
+    // follow a change, so the next opening reads what was set last.
     if (passFreqFtMode(mode)) {
         const int other = mode == 6 ? 7 : 6;
         if (RULES_isContestMode(other))
