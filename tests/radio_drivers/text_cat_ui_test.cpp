@@ -12,12 +12,19 @@
 #include "ports/serial_config.h"
 #include "radio/drivers/kenwood/radio_kenwood.h"
 #include "radio/radio_manager.h"
+#include "radio/radio_state.h"
+#include "radio/split_frequency.h"
+#include "radio/ui/split_frequency_dlg.h"
+#include "foundation/frame_messages.h"
+#include "foundation/windows/edit_controls.h"
 #include "test_support.h"
 #include "ui_start.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -107,11 +114,21 @@ private:
     std::thread m_thread;
 };
 
-std::string kenwoodIfAnswer(unsigned long long hz, char mode)
+std::string kenwoodIfAnswer(unsigned long long hz, char mode, char split = '0')
 {
     char text[64];
-    std::snprintf(text, sizeof text, "IF%011llu     +0000000000%c0000000;", hz, mode);
+    std::snprintf(text, sizeof text, "IF%011llu     +0000000000%c00%c0000;", hz, mode, split);
     return text;
+}
+
+// What the driver sent since `from`, without the poll's own requests.
+std::string ordersSince(const std::string& received, size_t from)
+{
+    std::string orders = received.substr(from);
+    for (const char* poll : {"IF;", "FA;", "FB;"})
+        for (size_t at; (at = orders.find(poll)) != std::string::npos;)
+            orders.erase(at, 3);
+    return orders;
 }
 
 } // namespace
@@ -164,6 +181,105 @@ TEST(KenwoodInTheFrame, RigAnswersMoveTheEntryLineAndATypedFrequencyTunesTheRig)
     QTest::keyClick(entry, Qt::Key_Return);
     EXPECT_TRUE(settleUntil([&] { return rig.Received().find("FA00014010000;MD3;") != std::string::npos; }))
         << rig.Received();
+    frame.reset();
+    unsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST(KenwoodInTheFrame, SplitTextReachesTheRigAndAltF5KeepsTheOtherVfo)
+{
+    qxtest::TempDir dir;
+    qxtest::MessageBoxRecorder boxes;
+    qxtest::PtyPair pty(dir);
+    ASSERT_TRUE(pty.ok());
+    KenwoodRig rig(pty.b);
+    rig.SetIf(kenwoodIfAnswer(14025000, '3'));
+
+    const std::string root = dir.path() + "root/";
+    setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+    qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
+                      qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
+    qxtest::writeFile(qxtest::dataFolder(root, "cfg/") + "qx.ini",
+                      "[SerialDevices]\nCOM7=" + pty.a + "\n[Interfaces]\nCOM7=" + std::to_string(DEVICE_KIND_RADIO1) +
+                          " 9600 3 0 0 0 0 4 4 0 0 0 \"-empty-\" 7000\nRADIO1=1\n");
+    const std::string log = dir.file("cw.qx4");
+    tagLOG_HEADER header{};
+    LOG_initHeader(&header);
+    std::strcpy(header.szMyCall, "F5XYZ");
+    std::strcpy(header.szStationName, "STN1");
+    header.nContestId = 200;    // CQ WW DX
+    header.nModeCategoryId = 0; // CW
+    LOG_saveHeader(&header, log.c_str());
+    platform::takePostedMessages();
+
+    auto frame = qxtest::startQx(root, {QString::fromStdString(log)});
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(settleUntil([&] { return frame->IsLogOpen(); }))
+        << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
+    const int band20 = TOOLS_getBandFromFrequency(140250);
+    ASSERT_TRUE(settleUntil([&] { return RADIO_getRxFrequency(0) == 140250u && LOG_getCurrentBandId() == band20; }));
+
+    // Through the dialog: "+2" on 14,025.0 kHz is split on 14,027.0 kHz.
+    size_t mark = rig.Received().size();
+    QTimer::singleShot(50, [] {
+        auto* d = qobject_cast<CSplitFrequencyDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        QTest::keyClicks(d->Edit(), QStringLiteral("+2"));
+        EXPECT_EQ(d->Edit()->text().toStdString(), "+2");
+        QTest::keyClick(d->Edit(), Qt::Key_Return);
+    });
+    RADIOUI_runSplitFrequencyCommand(frame.get());
+    EXPECT_TRUE(settleUntil([&] { return ordersSince(rig.Received(), mark) == "FB00014027000;FT1;"; }, 2000))
+        << ordersSince(rig.Received(), mark);
+
+    struct Case {
+        const char* text;
+        const char* sent;
+    } cases[] = {
+        {"-1.5", "FB00014023500;FT1;"},
+        {"30", "FB00014030000;FT1;"},
+        {"14030", "FB00014030000;FT1;"},
+        {"21030", ""}, // another band
+        {"", "FT0;"},
+        {"0", "FT0;"},
+    };
+    for (const Case& c : cases) {
+        mark = rig.Received().size();
+        platform::takePostedMessages();
+        const int applied = RADIO_applySplitText(c.text);
+        bool repaint13 = false, repaint14 = false;
+        for (const auto& m : platform::takePostedMessages()) {
+            repaint13 = repaint13 || (m.message == platform::WM_APP && m.wParam == QX_WND_RADIO1);
+            repaint14 = repaint14 || (m.message == platform::WM_APP && m.wParam == QX_WND_RADIO2);
+        }
+        EXPECT_EQ(applied, *c.sent ? 1 : 0) << c.text;
+        EXPECT_EQ(repaint13 && repaint14, applied == 1) << c.text;
+        if (*c.sent)
+            EXPECT_TRUE(settleUntil([&] { return ordersSince(rig.Received(), mark) == c.sent; }, 2000))
+                << c.text << ": " << ordersSince(rig.Received(), mark);
+        else
+            settleUntil([] { return false; }, 150);
+        EXPECT_EQ(ordersSince(rig.Received(), mark), c.sent) << c.text;
+    }
+
+    // Alt+F5 in split keeps the other VFO's frequency; Alt+F4 brings both back.
+    rig.SetIf(kenwoodIfAnswer(14025000, '3', '1'));
+    ASSERT_TRUE(settleUntil([&] { return RADIO_isSplit(0) == 1 && RADIO_getVfoFrequency(0, 1) == 140300u; }));
+    auto* entry = reinterpret_cast<QWidget*>(frame->EntryWindow());
+    QTest::keyClick(entry, Qt::Key_F5, Qt::AltModifier);
+    settleUntil([] { return false; }, 20);
+    EXPECT_EQ(RADIOSTATE_getFrequency(0), 140250u);
+    EXPECT_EQ(RADIOSTATE_getSplitFrequency(0), 140300u);
+    rig.SetIf(kenwoodIfAnswer(7010000, '3'));
+    ASSERT_TRUE(settleUntil([&] { return LOG_getCurrentBandId() == TOOLS_getBandFromFrequency(70100); }));
+    // 999.9 on 7,010 kHz is 7,999.9 kHz: outside 40 m, nothing happens.
+    mark = rig.Received().size();
+    EXPECT_EQ(RADIO_applySplitText("999.9"), 0);
+    mark = rig.Received().size();
+    QTest::keyClick(entry, Qt::Key_F4, Qt::AltModifier);
+    EXPECT_TRUE(settleUntil([&] {
+        const std::string sent = ordersSince(rig.Received(), mark);
+        return sent.find("FA00014025000;") != std::string::npos && sent.find("FB00014030000;FT1;") != std::string::npos;
+    }, 2000)) << ordersSince(rig.Received(), mark);
     frame.reset();
     unsetenv("XDG_RUNTIME_DIR");
 }
