@@ -312,3 +312,10 @@ int64_t BANDPLAN_khzTextToUnits(const char* text)
         return 0;
     return int64_t(khz * 10.0);
 }
+
+std::string BANDPLAN_khzText(uint32_t units)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", double(units) / 10.0);
+    return text;
+}

@@ -73,6 +73,8 @@ void BANDPLAN_select(int n);
 int BANDPLAN_getModeOfFrequency(uint32_t frequency);
 int BANDPLAN_isFilter();
 
+// A frequency (100 Hz units) shown in kHz with one decimal: "14025.0".
+std::string BANDPLAN_khzText(uint32_t units);
 // A frequency typed in kHz ("14025.5", "+2", "-1.5") in 100 Hz units, truncated toward
 // zero; text that does not begin with a number is 0.
 int64_t BANDPLAN_khzTextToUnits(const char* text);

@@ -86,12 +86,17 @@ struct RadioFrame : ::testing::Test {
                           qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
         platform::takePostedMessages();
         log = dir.file("cqww.qx4");
+        writeHeader(0);
+    }
+    void writeHeader(int bandPlan)
+    {
         tagLOG_HEADER header{};
         LOG_initHeader(&header);
         std::strcpy(header.szMyCall, "F5XYZ");
         std::strcpy(header.szStationName, "STN1");
         header.nContestId = 200;    // CQ WW DX
         header.nModeCategoryId = 0; // CW
+        header.byBandPlan = uint8_t(bandPlan);
         LOG_saveHeader(&header, log.c_str());
     }
     void start()
@@ -305,14 +310,7 @@ TEST_F(RadioFrame, TheLogsBandPlanAnswersFromTheOpening)
 {
     qxtest::writeFile(qxtest::dataFolder(root, "cfg/") + "qx.ini",
                       "[BandPlan2]\nTitle=Narrow\nB05=140000-140300\n");
-    tagLOG_HEADER header{};
-    LOG_initHeader(&header);
-    std::strcpy(header.szMyCall, "F5XYZ");
-    std::strcpy(header.szStationName, "STN1");
-    header.nContestId = 200;
-    header.nModeCategoryId = 0;
-    header.byBandPlan = 2;
-    LOG_saveHeader(&header, log.c_str());
+    writeHeader(2);
     start();
     EXPECT_EQ(BANDPLAN_getModeOfFrequency(140200), 0);
     EXPECT_EQ(BANDPLAN_getModeOfFrequency(140500), -1);

@@ -131,95 +131,87 @@ std::string ordersSince(const std::string& received, size_t from)
     return orders;
 }
 
-} // namespace
-
-TEST(KenwoodInTheFrame, RigAnswersMoveTheEntryLineAndATypedFrequencyTunesTheRig)
-{
+// The real main window on a CQ WW log with the Kenwood rig on COM7.
+struct KenwoodInTheFrame : ::testing::Test {
     qxtest::TempDir dir;
     qxtest::MessageBoxRecorder boxes;
-    qxtest::PtyPair pty(dir);
-    ASSERT_TRUE(pty.ok());
-    KenwoodRig rig(pty.b);
-    rig.SetIf(kenwoodIfAnswer(7025000, '3'));
+    std::unique_ptr<qxtest::PtyPair> pty;
+    std::unique_ptr<KenwoodRig> rig;
+    std::unique_ptr<qxui::CQxFrame> frame;
 
-    const std::string root = dir.path() + "root/";
-    setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
-    qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
-                      qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
-    qxtest::writeFile(qxtest::dataFolder(root, "cfg/") + "qx.ini",
-                      "[SerialDevices]\nCOM7=" + pty.a + "\n[Interfaces]\nCOM7=" + std::to_string(DEVICE_KIND_RADIO1) +
-                          " 9600 3 0 0 0 0 4 4 0 0 0 \"-empty-\" 7000\nRADIO1=1\n");
-    const std::string log = dir.file("mixed.qx4");
-    tagLOG_HEADER header{};
-    LOG_initHeader(&header);
-    std::strcpy(header.szMyCall, "F5XYZ");
-    std::strcpy(header.szStationName, "STN1");
-    header.nContestId = 200;    // CQ WW DX
-    header.nModeCategoryId = 2; // mixed
-    LOG_saveHeader(&header, log.c_str());
-    platform::takePostedMessages();
+    void start(int modeCategory, const std::string& ifAnswer)
+    {
+        pty = std::make_unique<qxtest::PtyPair>(dir);
+        ASSERT_TRUE(pty->ok());
+        rig = std::make_unique<KenwoodRig>(pty->b);
+        rig->SetIf(ifAnswer);
+        const std::string root = dir.path() + "root/";
+        setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+        qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
+                          qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
+        qxtest::writeFile(qxtest::dataFolder(root, "cfg/") + "qx.ini",
+                          "[SerialDevices]\nCOM7=" + pty->a + "\n[Interfaces]\nCOM7=" +
+                              std::to_string(DEVICE_KIND_RADIO1) +
+                              " 9600 3 0 0 0 0 4 4 0 0 0 \"-empty-\" 7000\nRADIO1=1\n");
+        const std::string log = dir.file("cqww.qx4");
+        tagLOG_HEADER header{};
+        LOG_initHeader(&header);
+        std::strcpy(header.szMyCall, "F5XYZ");
+        std::strcpy(header.szStationName, "STN1");
+        header.nContestId = 200; // CQ WW DX
+        header.nModeCategoryId = modeCategory;
+        LOG_saveHeader(&header, log.c_str());
+        platform::takePostedMessages();
 
-    auto frame = qxtest::startQx(root, {QString::fromStdString(log)});
-    ASSERT_TRUE(frame);
-    ASSERT_TRUE(settleUntil([&] { return frame->IsLogOpen(); }))
-        << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
-    ASSERT_NE(dynamic_cast<CRadioKenwood*>(RADIO_getDriver(0)), nullptr);
+        frame = qxtest::startQx(root, {QString::fromStdString(log)});
+        ASSERT_TRUE(frame);
+        ASSERT_TRUE(settleUntil([&] { return frame->IsLogOpen(); }))
+            << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
+        ASSERT_NE(dynamic_cast<CRadioKenwood*>(RADIO_getDriver(0)), nullptr);
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        rig.reset();
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+};
 
+} // namespace
+
+TEST_F(KenwoodInTheFrame, RigAnswersMoveTheEntryLineAndATypedFrequencyTunesTheRig)
+{
+    start(2, kenwoodIfAnswer(7025000, '3')); // mixed
+    if (HasFatalFailure())
+        return;
     const int band40 = TOOLS_getBandFromFrequency(70250);
     const int band15 = TOOLS_getBandFromFrequency(210250);
     EXPECT_TRUE(settleUntil([&] { return RADIO_getFrequency(0) == 70250u; })) << RADIO_getFrequency(0);
     EXPECT_TRUE(settleUntil([&] { return LOG_getEntryQso(0)->nBandID == band40 && LOG_getEntryQso(0)->nModeID == 0; }));
 
-    rig.SetIf(kenwoodIfAnswer(21025000, '2'));
+    rig->SetIf(kenwoodIfAnswer(21025000, '2'));
     EXPECT_TRUE(settleUntil([&] { return LOG_getEntryQso(0)->nBandID == band15 && LOG_getEntryQso(0)->nModeID == 1; }))
         << LOG_getEntryQso(0)->nBandID << " " << LOG_getEntryQso(0)->nModeID;
-    rig.SetIf(kenwoodIfAnswer(21025000, '3'));
+    rig->SetIf(kenwoodIfAnswer(21025000, '3'));
     EXPECT_TRUE(settleUntil([&] { return LOG_getEntryQso(0)->nModeID == 0; }));
 
     auto* entry = reinterpret_cast<QWidget*>(frame->EntryWindow());
     QTest::keyClicks(entry, QStringLiteral("14010"));
     QTest::keyClick(entry, Qt::Key_Return);
-    EXPECT_TRUE(settleUntil([&] { return rig.Received().find("FA00014010000;MD3;") != std::string::npos; }))
-        << rig.Received();
-    frame.reset();
-    unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_TRUE(settleUntil([&] { return rig->Received().find("FA00014010000;MD3;") != std::string::npos; }))
+        << rig->Received();
 }
 
-TEST(KenwoodInTheFrame, SplitTextReachesTheRigAndAltF5KeepsTheOtherVfo)
+TEST_F(KenwoodInTheFrame, SplitTextReachesTheRigAndAltF5KeepsTheOtherVfo)
 {
-    qxtest::TempDir dir;
-    qxtest::MessageBoxRecorder boxes;
-    qxtest::PtyPair pty(dir);
-    ASSERT_TRUE(pty.ok());
-    KenwoodRig rig(pty.b);
-    rig.SetIf(kenwoodIfAnswer(14025000, '3'));
-
-    const std::string root = dir.path() + "root/";
-    setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
-    qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
-                      qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
-    qxtest::writeFile(qxtest::dataFolder(root, "cfg/") + "qx.ini",
-                      "[SerialDevices]\nCOM7=" + pty.a + "\n[Interfaces]\nCOM7=" + std::to_string(DEVICE_KIND_RADIO1) +
-                          " 9600 3 0 0 0 0 4 4 0 0 0 \"-empty-\" 7000\nRADIO1=1\n");
-    const std::string log = dir.file("cw.qx4");
-    tagLOG_HEADER header{};
-    LOG_initHeader(&header);
-    std::strcpy(header.szMyCall, "F5XYZ");
-    std::strcpy(header.szStationName, "STN1");
-    header.nContestId = 200;    // CQ WW DX
-    header.nModeCategoryId = 0; // CW
-    LOG_saveHeader(&header, log.c_str());
-    platform::takePostedMessages();
-
-    auto frame = qxtest::startQx(root, {QString::fromStdString(log)});
-    ASSERT_TRUE(frame);
-    ASSERT_TRUE(settleUntil([&] { return frame->IsLogOpen(); }))
-        << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
+    start(0, kenwoodIfAnswer(14025000, '3')); // CW
+    if (HasFatalFailure())
+        return;
     const int band20 = TOOLS_getBandFromFrequency(140250);
     ASSERT_TRUE(settleUntil([&] { return RADIO_getRxFrequency(0) == 140250u && LOG_getCurrentBandId() == band20; }));
 
     // Through the dialog: "+2" on 14,025.0 kHz is split on 14,027.0 kHz.
-    size_t mark = rig.Received().size();
+    size_t mark = rig->Received().size();
     QTimer::singleShot(50, [] {
         auto* d = qobject_cast<CSplitFrequencyDlg*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
@@ -228,8 +220,8 @@ TEST(KenwoodInTheFrame, SplitTextReachesTheRigAndAltF5KeepsTheOtherVfo)
         QTest::keyClick(d->Edit(), Qt::Key_Return);
     });
     RADIOUI_runSplitFrequencyCommand(frame.get());
-    EXPECT_TRUE(settleUntil([&] { return ordersSince(rig.Received(), mark) == "FB00014027000;FT1;"; }, 2000))
-        << ordersSince(rig.Received(), mark);
+    EXPECT_TRUE(settleUntil([&] { return ordersSince(rig->Received(), mark) == "FB00014027000;FT1;"; }, 2000))
+        << ordersSince(rig->Received(), mark);
 
     struct Case {
         const char* text;
@@ -243,7 +235,7 @@ TEST(KenwoodInTheFrame, SplitTextReachesTheRigAndAltF5KeepsTheOtherVfo)
         {"0", "FT0;"},
     };
     for (const Case& c : cases) {
-        mark = rig.Received().size();
+        mark = rig->Received().size();
         platform::takePostedMessages();
         const int applied = RADIO_applySplitText(c.text);
         bool repaint13 = false, repaint14 = false;
@@ -254,32 +246,30 @@ TEST(KenwoodInTheFrame, SplitTextReachesTheRigAndAltF5KeepsTheOtherVfo)
         EXPECT_EQ(applied, *c.sent ? 1 : 0) << c.text;
         EXPECT_EQ(repaint13 && repaint14, applied == 1) << c.text;
         if (*c.sent)
-            EXPECT_TRUE(settleUntil([&] { return ordersSince(rig.Received(), mark) == c.sent; }, 2000))
-                << c.text << ": " << ordersSince(rig.Received(), mark);
+            EXPECT_TRUE(settleUntil([&] { return ordersSince(rig->Received(), mark) == c.sent; }, 2000))
+                << c.text << ": " << ordersSince(rig->Received(), mark);
         else
             settleUntil([] { return false; }, 150);
-        EXPECT_EQ(ordersSince(rig.Received(), mark), c.sent) << c.text;
+        EXPECT_EQ(ordersSince(rig->Received(), mark), c.sent) << c.text;
     }
 
     // Alt+F5 in split keeps the other VFO's frequency; Alt+F4 brings both back.
-    rig.SetIf(kenwoodIfAnswer(14025000, '3', '1'));
+    rig->SetIf(kenwoodIfAnswer(14025000, '3', '1'));
     ASSERT_TRUE(settleUntil([&] { return RADIO_isSplit(0) == 1 && RADIO_getVfoFrequency(0, 1) == 140300u; }));
     auto* entry = reinterpret_cast<QWidget*>(frame->EntryWindow());
     QTest::keyClick(entry, Qt::Key_F5, Qt::AltModifier);
     settleUntil([] { return false; }, 20);
     EXPECT_EQ(RADIOSTATE_getFrequency(0), 140250u);
     EXPECT_EQ(RADIOSTATE_getSplitFrequency(0), 140300u);
-    rig.SetIf(kenwoodIfAnswer(7010000, '3'));
+    rig->SetIf(kenwoodIfAnswer(7010000, '3'));
     ASSERT_TRUE(settleUntil([&] { return LOG_getCurrentBandId() == TOOLS_getBandFromFrequency(70100); }));
     // 999.9 on 7,010 kHz is 7,999.9 kHz: outside 40 m, nothing happens.
-    mark = rig.Received().size();
+    mark = rig->Received().size();
     EXPECT_EQ(RADIO_applySplitText("999.9"), 0);
-    mark = rig.Received().size();
+    mark = rig->Received().size();
     QTest::keyClick(entry, Qt::Key_F4, Qt::AltModifier);
     EXPECT_TRUE(settleUntil([&] {
-        const std::string sent = ordersSince(rig.Received(), mark);
+        const std::string sent = ordersSince(rig->Received(), mark);
         return sent.find("FA00014025000;") != std::string::npos && sent.find("FB00014030000;FT1;") != std::string::npos;
-    }, 2000)) << ordersSince(rig.Received(), mark);
-    frame.reset();
-    unsetenv("XDG_RUNTIME_DIR");
+    }, 2000)) << ordersSince(rig->Received(), mark);
 }

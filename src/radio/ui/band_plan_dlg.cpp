@@ -52,12 +52,7 @@ private:
     Qt::KeyboardModifiers m_modifiers;
 };
 
-QString bandPlanKhz(uint32_t units)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", double(units) / 10.0);
-    return QString::fromLatin1(text);
-}
+QString bandPlanKhz(uint32_t units) { return QString::fromLatin1(BANDPLAN_khzText(units).c_str()); }
 
 // The band of a typed kHz text, -1 when it lies in none (or reads as nothing).
 int bandPlanBandOf(int64_t units)

@@ -2,6 +2,7 @@
 
 #include "foundation/windows/edit_controls.h"
 #include "log/entry/entry_keys.h"
+#include "radio/band_plan.h"
 #include "radio/pass_freq.h"
 #include "radio/radio_manager.h"
 
@@ -11,18 +12,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cstdio>
 
 namespace {
 constexpr int kPassFreqEditLength = 11;
 constexpr int kPassFreqRefreshMs = 1000;
 
-QString passFreqKhz(uint32_t units)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", double(units) / 10.0);
-    return QString::fromLatin1(text);
-}
+QString passFreqKhz(uint32_t units) { return QString::fromLatin1(BANDPLAN_khzText(units).c_str()); }
 } // namespace
 
 CPassFreqDlg::CPassFreqDlg(QWidget* parent) : CExtendedDialog(IDD, parent)
@@ -80,7 +75,7 @@ void RADIOUI_runPassFrequencyCommand(QWidget* parent)
         return;
     const int mode = entry->nModeID;
     CPassFreqDlg dialog(parent);
-    dialog.SetText(passFreqKhz(PASSFREQ_getFrequency(entry->nBandID, mode)).toStdString());
+    dialog.SetText(BANDPLAN_khzText(PASSFREQ_getFrequency(entry->nBandID, mode)));
     if (dialog.DoModal() == 1)
         PASSFREQ_applyText(dialog.GetText().c_str(), mode);
 }
