@@ -63,24 +63,6 @@ std::string bandPlanBandKey(int band)
     return key;
 }
 
-// One "B%02d" line: eight "low-high" entries separated by blanks, in mode order.
-void readBandPlanLine(CBandPlan& plan, const std::string& line)
-{
-    size_t at = 0;
-    for (int mode = 0; mode < BANDPLAN_MODES && at < line.size(); ++mode) {
-        const size_t blank = line.find(' ', at);
-        const std::string entry = line.substr(at, blank == std::string::npos ? std::string::npos : blank - at);
-        at = blank == std::string::npos ? line.size() : blank + 1;
-        const size_t dash = entry.find('-');
-        if (dash == std::string::npos)
-            continue;
-        const unsigned long low = std::strtoul(entry.c_str(), nullptr, 10);
-        const unsigned long high = std::strtoul(entry.c_str() + dash + 1, nullptr, 10);
-        if (low != 0 && high != 0)
-            plan.SetSegment(uint32_t(low), uint32_t(high), mode);
-    }
-}
-
 // The mode whose section header the word is ("[CW]" ... "[FT4]", any case), else -1.
 int modeDatSectionMode(const std::string& upperWord)
 {
@@ -120,7 +102,7 @@ int CBandPlan::Load(int n)
     for (int band = BANDPLAN_BANDS - 1; band >= 0; --band) {
         const std::string line = readBandPlanKey(n, bandPlanBandKey(band).c_str(), "");
         if (!line.empty()) {
-            readBandPlanLine(*this, line);
+            ReadBandLine(line);
         } else if (band == kPlan60mBand && n == 0) {
             for (const BandPlanBuiltIn& s : kBandPlan60m)
                 SetSegment(s.low, s.high, s.mode);
@@ -169,10 +151,16 @@ int CBandPlan::LoadModeDat()
     std::ifstream file(path);
     if (!file)
         return 1;
+    ReadModeDat(file);
+    return 0;
+}
+
+void CBandPlan::ReadModeDat(std::istream& in)
+{
     // Ranges before the first section header belong to no mode and are skipped.
     int mode = -1;
     std::string line;
-    while (std::getline(file, line)) {
+    while (std::getline(in, line)) {
         if (line.size() > kModeDatLineLength)
             line.resize(kModeDatLineLength);
         if (line.empty() || line[0] == '#' || line[0] == '\r')
@@ -197,7 +185,23 @@ int CBandPlan::LoadModeDat()
         if (low > 0 && high > 0 && low <= high && high <= int64_t(UINT32_MAX))
             SetSegment(uint32_t(low), uint32_t(high), mode);
     }
-    return 0;
+}
+
+void CBandPlan::ReadBandLine(const std::string& line)
+{
+    size_t at = 0;
+    for (int mode = 0; mode < BANDPLAN_MODES && at < line.size(); ++mode) {
+        const size_t blank = line.find(' ', at);
+        const std::string entry = line.substr(at, blank == std::string::npos ? std::string::npos : blank - at);
+        at = blank == std::string::npos ? line.size() : blank + 1;
+        const size_t dash = entry.find('-');
+        if (dash == std::string::npos)
+            continue;
+        const unsigned long low = std::strtoul(entry.c_str(), nullptr, 10);
+        const unsigned long high = std::strtoul(entry.c_str() + dash + 1, nullptr, 10);
+        if (low != 0 && high != 0 && low <= UINT32_MAX && high <= UINT32_MAX)
+            SetSegment(uint32_t(low), uint32_t(high), mode);
+    }
 }
 
 void CBandPlan::CreateDefaultPlan()

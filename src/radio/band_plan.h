@@ -6,6 +6,7 @@
 // which mode a frequency belongs to, for the contest's bands and modes only.
 #pragma once
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 
@@ -30,6 +31,10 @@ public:
     void Save(int n) const;
     // The segments of MODE.DAT; 1 (segments left empty) when the file cannot be read.
     int LoadModeDat();
+    // The ranges of a MODE.DAT text; LoadModeDat reads the file through it.
+    void ReadModeDat(std::istream& in);
+    // One settings line "B%02d": eight "low-high" entries in mode order.
+    void ReadBandLine(const std::string& line);
     // Plan 0 from MODE.DAT or the built-in segments, titled "Default", saved.
     void CreateDefaultPlan();
 
