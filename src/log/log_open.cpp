@@ -31,8 +31,11 @@
 #include "platform/post_queue.h"
 #include "ports/so2r_log_services.h"
 #include "qtc/qtc_store.h"
+#include "radio/band_plan.h"
+#include "radio/pass_freq.h"
 #include "radio/radio_log_services.h"
 #include "radio/radio_manager.h"
+#include "radio/radio_state.h"
 #include "refdata/callsign_exceptions.h"
 #include "refdata/callsign_patterns.h"
 #include "refdata/country_file.h"
@@ -98,7 +101,7 @@ void closeEverything()
     DTB_free();
     NETWORK_closePorts(0);
     FCC_close();
-    BANDPLAN_free();
+    BANDPLAN_unloadCurrentPlan();
     LOG_freeContestTrackers(); // dupe sheets, trackers, country data, secondary files, QTC store
     RULES_destroy();
     SCP_close();
@@ -170,7 +173,7 @@ void startLogBoundModules(const tagLOG_HEADER& header, const std::string& path)
         uint8_t state = 0;
         return LOG_getWindowLayout(slot, rect, state);
     });
-    BANDPLAN_load(header.byBandPlan);
+    BANDPLAN_loadCurrentPlan(header.byBandPlan);
     LUA_init();
     NETWORK_openPorts(path.c_str(), 0);
     LONGDIST_reset();

@@ -29,6 +29,12 @@ std::vector<PostedMessage> takePostedMessages()
     return taken;
 }
 
+void discardPostedMessages(uint32_t first, uint32_t last)
+{
+    std::lock_guard lock(queueMutex);
+    std::erase_if(queue, [&](const PostedMessage& m) { return m.message >= first && m.message <= last; });
+}
+
 void setPostWakeup(std::function<void()> wakeup)
 {
     std::lock_guard lock(queueMutex);

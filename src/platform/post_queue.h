@@ -25,6 +25,10 @@ void postMessage(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0);
 // Takes every message posted so far, in posting order.
 std::vector<PostedMessage> takePostedMessages();
 
+// Removes the messages numbered first to last (inclusive) that wait in the queue; the
+// rest keep their order.
+void discardPostedMessages(uint32_t first, uint32_t last);
+
 // Called (from the posting thread) after each post; the UI uses it to schedule a drain.
 void setPostWakeup(std::function<void()> wakeup);
 

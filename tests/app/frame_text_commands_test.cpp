@@ -10,10 +10,15 @@
 #include "log/entry/text_commands.h"
 #include "log/log_file.h"
 #include "platform/post_queue.h"
+#include "radio/ui/pass_freq_dlg.h"
+#include "radio/ui/split_frequency_dlg.h"
 #include "test_support.h"
 #include "ui_start.h"
+#include "ui_wait.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -151,7 +156,7 @@ TEST_F(FrameTextCommands, ScrollInMyLogAndRunSpSwitchingActAndAreSaved)
 TEST_F(FrameTextCommands, RequestsOfWindowsNotBuiltAnswerNotAvailable)
 {
     start(1);
-    for (const char* text : {"TIMER", "TIMER/1H30", "TUNE", "PASSFREQ", "SPLIT", "RPTDELAY", "HIDEODX",
+    for (const char* text : {"TIMER", "TIMER/1H30", "TUNE", "RPTDELAY", "HIDEODX",
                              "REMOTE", "CONVERTMP3"}) {
         frame->SetStatusText(2, "", 0);
         EXPECT_EQ(LOG_processTextCommand(text, nullptr, nullptr), 0) << text;
@@ -164,6 +169,39 @@ TEST_F(FrameTextCommands, RequestsOfWindowsNotBuiltAnswerNotAvailable)
     EXPECT_TRUE(frame->IsHaltWithEsc());
     EXPECT_EQ(LOG_processTextCommand("NORPTESCONLY", nullptr, nullptr), 1);
     EXPECT_FALSE(frame->IsHaltWithEsc());
+}
+
+// PASSFREQ and SPLIT open their dialogs, as the '-' key does for the split.
+TEST_F(FrameTextCommands, PassAndSplitFrequencyCommandsOpenTheirDialogs)
+{
+    start(1);
+    for (const char* text : {"PASSFREQ", "SPLIT"}) {
+        const bool wantSplit = std::string(text) == "SPLIT";
+        bool right = false, seen = false;
+        QTimer::singleShot(50, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            seen = modal != nullptr;
+            right = wantSplit ? dynamic_cast<CSplitFrequencyDlg*>(modal) != nullptr
+                              : dynamic_cast<CPassFreqDlg*>(modal) != nullptr;
+            if (auto* d = qobject_cast<QDialog*>(modal))
+                d->reject();
+        });
+        EXPECT_EQ(LOG_processTextCommand(text, nullptr, nullptr), 1) << text;
+        EXPECT_TRUE(seen && right) << text;
+    }
+    // The key's command is posted: its dialog comes up when the main window drains the queue.
+    bool split = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&split] {
+        if (auto* d = dynamic_cast<CSplitFrequencyDlg*>(QApplication::activeModalWidget())) {
+            split = true;
+            d->reject();
+        }
+    });
+    poll.start(20);
+    key(Qt::Key_Minus, Qt::NoModifier);
+    qxtest::waitFor([&split] { return split; }, 3000);
+    EXPECT_TRUE(split);
 }
 
 // Alt+Y and Ctrl+F3: Run 2 in a two-transmitter log, Mult in a single-transmitter log of

@@ -14,12 +14,28 @@
 #include "radio/frequency_offsets.h"
 #include "radio/radio_manager.h"
 #include "radio/ui/frequency_offsets_dlg.h"
+#include "radio/ui/pass_freq_dlg.h"
+#include "keying/cw/morse_engine.h"
+#include "log/entry/entry_run_frequency.h"
+#include "platform/ini_store.h"
+#include "radio/band_plan.h"
+#include "radio/pass_freq.h"
+#include "radio/radio_state.h"
+#include "radio/ui/band_plan_dlg.h"
+#include "foundation/windows/edit_controls.h"
+#include "foundation/windows/generic_string_dlg.h"
+#include "ui_wait.h"
 #include "rules/rules_tables.h"
 #include "test_support.h"
 #include "ui_start.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMenu>
@@ -71,12 +87,17 @@ struct RadioFrame : ::testing::Test {
                           qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
         platform::takePostedMessages();
         log = dir.file("cqww.qx4");
+        writeHeader(0);
+    }
+    void writeHeader(int bandPlan)
+    {
         tagLOG_HEADER header{};
         LOG_initHeader(&header);
         std::strcpy(header.szMyCall, "F5XYZ");
         std::strcpy(header.szStationName, "STN1");
         header.nContestId = 200;    // CQ WW DX
         header.nModeCategoryId = 0; // CW
+        header.byBandPlan = uint8_t(bandPlan);
         LOG_saveHeader(&header, log.c_str());
     }
     void start()
@@ -227,4 +248,222 @@ TEST_F(RadioFrame, FrequencyOffsetsConvertDialogEditsAndMenuCheckMark)
     FREQOFFSET_setEnabled(1);
     emit options->aboutToShow();
     EXPECT_TRUE(item->isChecked());
+}
+
+TEST_F(RadioFrame, AltF5RemembersTheRunFrequencyAndAltF4ComesBack)
+{
+    start();
+    EXPECT_EQ(RADIOSTATE_getFrequency(0), 0u);
+    const int band20 = TOOLS_getBandFromFrequency(140250);
+    const int band15 = TOOLS_getBandFromFrequency(210300);
+    command("14025");
+    ASSERT_TRUE(settleUntil([&] { return LOG_getEntryQso(-1)->nBandID == band20; }));
+    const int speed = MORSE_getSpeed();
+    QTest::keyClick(entry(), Qt::Key_F5, Qt::AltModifier);
+    settle(20);
+    EXPECT_EQ(RADIOSTATE_getFrequency(0), 140250u);
+    EXPECT_EQ(RADIOSTATE_getBand(0), band20);
+    EXPECT_EQ(RADIOSTATE_getMode(0), 0);
+    EXPECT_EQ(RADIOSTATE_getCwSpeed(0), speed);
+    EXPECT_EQ(RADIOSTATE_getSplitFrequency(0), 0u);
+    EXPECT_EQ(LOG_getRunFrequency(), 140250u);
+
+    // Outside the contest's bands: the run frequency stays, the band is the new one.
+    RADIO_setFrequency(501000, 0);
+    QTest::keyClick(entry(), Qt::Key_F5, Qt::AltModifier);
+    settle(20);
+    EXPECT_EQ(RADIOSTATE_getFrequency(0), 140250u);
+    EXPECT_EQ(RADIOSTATE_getBand(0), TOOLS_getBandFromFrequency(501000));
+    // Alt+Shift+F5 is for the secondary entry line only.
+    RADIO_setFrequency(70100, 0);
+    QTest::keyClick(entry(), Qt::Key_F5, Qt::AltModifier | Qt::ShiftModifier);
+    settle(20);
+    EXPECT_EQ(RADIOSTATE_getBand(0), TOOLS_getBandFromFrequency(501000));
+
+    command("21030");
+    ASSERT_TRUE(settleUntil([&] { return LOG_getEntryQso(-1)->nBandID == band15; }));
+    MORSE_setSpeed(speed + 4);
+    QTest::keyClicks(entry(), QStringLiteral("DL1AB"));
+    settle(20);
+    ASSERT_STREQ(LOG_getEntryQso(-1)->szLoggedCall, "DL1AB");
+    QTest::keyClick(entry(), Qt::Key_F4, Qt::AltModifier);
+    settle(20);
+    EXPECT_EQ(RADIO_getFrequency(0), 140250u);
+    EXPECT_EQ(LOG_getEntryQso(-1)->nBandID, band20);
+    EXPECT_EQ(MORSE_getSpeed(), speed);
+    EXPECT_STREQ(LOG_getEntryQso(-1)->szLoggedCall, "");
+
+    // The RUNFREQ text command takes the same road.
+    command("21030");
+    ASSERT_TRUE(settleUntil([&] { return LOG_getEntryQso(-1)->nBandID == band15; }));
+    command("RUNFREQ");
+    EXPECT_TRUE(settleUntil([&] { return RADIO_getFrequency(0) == 140250u; })) << RADIO_getFrequency(0);
+
+    // Every log opening starts without a run frequency.
+    frame.reset();
+    start();
+    EXPECT_EQ(RADIOSTATE_getFrequency(0), 0u);
+    EXPECT_EQ(RADIOSTATE_getMode(0), -1);
+    command("21030");
+    QTest::keyClick(entry(), Qt::Key_F4, Qt::AltModifier);
+    settle(20);
+    EXPECT_EQ(RADIO_getFrequency(0), 210300u);
+}
+
+TEST_F(RadioFrame, TheLogsBandPlanAnswersFromTheOpening)
+{
+    qxtest::writeFile(qxtest::dataFolder(root, "cfg/") + "qx.ini",
+                      "[BandPlan2]\nTitle=Narrow\nB05=140000-140300\n");
+    writeHeader(2);
+    start();
+    EXPECT_EQ(BANDPLAN_getModeOfFrequency(140200), 0);
+    EXPECT_EQ(BANDPLAN_getModeOfFrequency(140500), -1);
+    EXPECT_EQ(BANDPLAN_getModeOfFrequency(70100), -1);
+}
+
+TEST_F(RadioFrame, PassFrequencyDialogShowsTheRadioAndStoresUnderTheBandTyped)
+{
+    start();
+    command("14025");
+    ASSERT_TRUE(settleUntil([&] { return LOG_getEntryQso(-1)->nBandID == 5; }));
+    qxtest::onModal<CPassFreqDlg>([&](CPassFreqDlg* d) {
+        EXPECT_EQ(d->Edit()->text(), QStringLiteral("14090.0"));
+        EXPECT_EQ(d->RadioButton()->text(), QStringLiteral("14025.0"));
+        EXPECT_TRUE(d->RefreshTimer()->isActive());
+        EXPECT_EQ(d->RefreshTimer()->interval(), 1000);
+        RADIO_setFrequency(140300, 0);
+        EXPECT_TRUE(qxtest::waitFor([&] { return d->RadioButton()->text() == QStringLiteral("14030.0"); }, 2500));
+        d->Edit()->setText(QStringLiteral("21025"));
+        d->accept();
+    });
+    RADIOUI_runPassFrequencyCommand(frame.get());
+    EXPECT_EQ(iniValue("PassFreq", "B7M0"), "210250");
+    EXPECT_EQ(PASSFREQ_getFrequency(7, 0), 210250u);
+
+    // The button takes the radio's frequency and closes the dialog as OK.
+    qxtest::onModal<CPassFreqDlg>([&](CPassFreqDlg* d) { QTest::mouseClick(d->RadioButton(), Qt::LeftButton); });
+    RADIOUI_runPassFrequencyCommand(frame.get());
+    EXPECT_EQ(PASSFREQ_getFrequency(5, 0), 140300u);
+
+    qxtest::onModal<CPassFreqDlg>([&](CPassFreqDlg* d) {
+        d->Edit()->setText(QStringLiteral("50100"));
+        d->accept();
+    });
+    RADIOUI_runPassFrequencyCommand(frame.get());
+    EXPECT_EQ(frame->StatusText(0), "* Invalid frequency *");
+    EXPECT_EQ(iniValue("PassFreq", "B10M0"), "");
+}
+
+TEST_F(RadioFrame, BandPlanDialogEditsSavesRenamesAndDeletesPlans)
+{
+    start();
+    CBandPlanDlg dialog(frame.get());
+    dialog.SetEditedPlan(0);
+    dialog.show();
+    settle(20);
+    // Bands by their lower edge: 60 m between 80 m and 40 m; the first band is current.
+    QComboBox* bands = dialog.BandCombo();
+    ASSERT_EQ(bands->count(), 28);
+    EXPECT_EQ(bands->itemData(bands->findText(QStringLiteral("60"))).toInt() , BAND_60M);
+    EXPECT_EQ(bands->findText(QStringLiteral("60")), bands->findText(QStringLiteral("80")) + 1);
+    EXPECT_EQ(dialog.CurrentBand(), 0);
+    EXPECT_EQ(dialog.PlanLabel()->text(), QStringLiteral("Band plan: Default"));
+    EXPECT_EQ(dialog.LoadButton(5)->text(), QStringLiteral("Band plan 5"));
+    EXPECT_FALSE(dialog.LoadButton(5)->isEnabled());
+    EXPECT_TRUE(dialog.SaveButton(5)->isEnabled());
+
+    bands->setCurrentIndex(bands->findData(5));
+    EXPECT_EQ(dialog.LowEdit(0)->text(), QStringLiteral("14000.0"));
+    EXPECT_EQ(dialog.HighEdit(0)->text(), QStringLiteral("14100.0"));
+    EXPECT_FALSE(dialog.ModeBox(3)->isChecked());
+    EXPECT_FALSE(dialog.LowEdit(3)->isEnabled());
+    // Ticking a mode fills the band's edges.
+    dialog.ModeBox(0)->click();
+    EXPECT_TRUE(dialog.LowEdit(0)->text().isEmpty());
+    dialog.ModeBox(0)->click();
+    EXPECT_EQ(dialog.LowEdit(0)->text(), QStringLiteral("14000.0"));
+    EXPECT_EQ(dialog.HighEdit(0)->text(), QStringLiteral("14350.0"));
+
+    // 7000-7300 on 20 m: refused, the band stays and the low entry is to fix.
+    dialog.LowEdit(0)->setText(QStringLiteral("7000"));
+    dialog.HighEdit(0)->setText(QStringLiteral("7300"));
+    const size_t shown = boxes.boxes.size();
+    bands->setCurrentIndex(bands->findData(7));
+    ASSERT_EQ(boxes.boxes.size(), shown + 1) << boxes.boxes.back().text;
+    EXPECT_EQ(boxes.boxes.back().text, "The low frequency of the CW segment is not in the band.");
+    EXPECT_EQ(bands->currentData().toInt(), 5);
+    EXPECT_EQ(dialog.focusWidget(), dialog.LowEdit(0));
+    EXPECT_EQ(dialog.LowEdit(0)->selectedText(), QStringLiteral("7000"));
+    dialog.LowEdit(0)->setText(QStringLiteral("14000"));
+    dialog.HighEdit(0)->setText(QStringLiteral("7300"));
+    QTest::mouseClick(dialog.SaveButton(0), Qt::LeftButton);
+    EXPECT_EQ(boxes.boxes.back().text, "The high frequency of the CW segment is not in the band.");
+    EXPECT_EQ(dialog.focusWidget(), dialog.HighEdit(0));
+    dialog.LowEdit(0)->setText(QStringLiteral("14100"));
+    dialog.HighEdit(0)->setText(QStringLiteral("14050"));
+    QTest::mouseClick(dialog.SaveButton(0), Qt::LeftButton);
+    EXPECT_EQ(boxes.boxes.back().text,
+              "The low frequency of the CW segment is higher than the high frequency of this segment.");
+    EXPECT_EQ(dialog.focusWidget(), dialog.LowEdit(0));
+    dialog.LowEdit(0)->setText(QStringLiteral("14000"));
+    dialog.HighEdit(0)->setText(QStringLiteral("14060.5"));
+
+    // A new number asks for a name: cancelled, nothing is saved.
+    const std::string before = qxtest::readFile(QxSettings().GetIniPath());
+    qxtest::onModal<CGenericStringDlg>([](CGenericStringDlg* d) { d->reject(); });
+    QTest::mouseClick(dialog.SaveButton(3), Qt::LeftButton);
+    EXPECT_EQ(qxtest::readFile(QxSettings().GetIniPath()), before);
+    qxtest::onModal<CGenericStringDlg>([](CGenericStringDlg* d) {
+        EXPECT_EQ(d->windowTitle().left(21), QStringLiteral("Set band plan name..."));
+        d->Edit()->setText(QStringLiteral("Sprint"));
+        static_cast<QDialog*>(d)->accept();
+    });
+    QTest::mouseClick(dialog.SaveButton(3), Qt::LeftButton);
+    EXPECT_EQ(iniValue("BandPlan3", "Title"), "Sprint");
+    EXPECT_EQ(iniValue("BandPlan3", "B05").substr(0, 14), "140000-140605 ");
+    EXPECT_EQ(iniValue("BandPlan0", "B05").substr(0, 14), "140000-141000 ");
+    EXPECT_TRUE(dialog.LoadButton(3)->isEnabled());
+    EXPECT_EQ(dialog.LoadButton(3)->text(), QStringLiteral("Sprint"));
+    EXPECT_EQ(dialog.PlanLabel()->text(), QStringLiteral("Band plan: Sprint"));
+
+    // Shift-click: Default is protected, a plan never saved cannot be renamed.
+    const size_t boxCount = boxes.boxes.size();
+    QTest::mouseClick(dialog.SaveButton(0), Qt::LeftButton, Qt::ShiftModifier);
+    settle(80);
+    EXPECT_EQ(boxes.boxes.size(), boxCount);
+    EXPECT_EQ(iniValue("BandPlan0", "Title"), "Default");
+    QTest::mouseClick(dialog.SaveButton(5), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(boxes.boxes.back().text, "You need to create a band plan by saving it before renaming.");
+    qxtest::onModal<CGenericStringDlg>([](CGenericStringDlg* d) {
+        EXPECT_EQ(d->Edit()->text(), QStringLiteral("Sprint"));
+        d->Edit()->setText(QStringLiteral("Sprint 2"));
+        static_cast<QDialog*>(d)->accept();
+    });
+    QTest::mouseClick(dialog.SaveButton(3), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(iniValue("BandPlan3", "Title"), "Sprint 2");
+    EXPECT_EQ(dialog.SaveButton(3)->text(), QStringLiteral("Sprint 2"));
+
+    // Deleting the edited plan: the question, then plan 0 is shown.
+    boxes.answers.push_back(platform::IDYES);
+    qxtest::onModal<CGenericStringDlg>([](CGenericStringDlg* d) {
+        d->Edit()->clear();
+        static_cast<QDialog*>(d)->accept();
+    });
+    QTest::mouseClick(dialog.SaveButton(3), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(boxes.boxes.back().text, "Do you really want to delete this band plan ?");
+    EXPECT_EQ(iniValue("BandPlan3", "Title"), "");
+    EXPECT_EQ(iniValue("BandPlan3", "B05"), "");
+    EXPECT_EQ(dialog.GetEditedPlan(), 0);
+    EXPECT_EQ(dialog.PlanLabel()->text(), QStringLiteral("Band plan: Default"));
+    EXPECT_FALSE(dialog.LoadButton(3)->isEnabled());
+    EXPECT_EQ(dialog.LoadButton(3)->text(), QStringLiteral("Band plan 3"));
+
+    // OK saves the edited plan and answers whether it is for the log.
+    bands->setCurrentIndex(bands->findData(5));
+    dialog.FilterBox()->click();
+    dialog.UseForLogBox()->setChecked(true);
+    dialog.accept();
+    EXPECT_TRUE(dialog.IsUseForCurrentLog());
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    EXPECT_EQ(iniValue("BandPlan0", "BandPlanAsFilter"), "1");
 }

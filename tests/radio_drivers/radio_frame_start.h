@@ -1,5 +1,5 @@
-// The radio drivers' main-window tests: the program started as main does, on a mixed CQ WW
-// DX log, with radio 1 of a model on COM7, the pseudo-terminal the test's rig sits behind.
+// The radio drivers' main-window tests: the program started as main does, on a CQ WW DX log
+// (mixed unless said otherwise), with radio 1 of a model on COM7, the pseudo-terminal the test's rig sits behind.
 #pragma once
 #include "log/log_file.h"
 #include "platform/post_queue.h"
@@ -13,7 +13,8 @@
 namespace qxtest {
 
 // The caller unsets XDG_RUNTIME_DIR when it is done.
-inline std::unique_ptr<qxui::CQxFrame> startWithRadio(const TempDir& dir, const std::string& device, int model)
+inline std::unique_ptr<qxui::CQxFrame> startWithRadio(const TempDir& dir, const std::string& device, int model,
+                                                      int modeCategory = 2)
 {
     const std::string root = dir.path() + "root/";
     setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
@@ -27,7 +28,7 @@ inline std::unique_ptr<qxui::CQxFrame> startWithRadio(const TempDir& dir, const 
     std::strcpy(header.szMyCall, "F5XYZ");
     std::strcpy(header.szStationName, "STN1");
     header.nContestId = 200;    // CQ WW DX
-    header.nModeCategoryId = 2; // mixed
+    header.nModeCategoryId = modeCategory;
     LOG_saveHeader(&header, log.c_str());
     platform::takePostedMessages();
     return startQx(root, {QString::fromStdString(log)});

@@ -9,11 +9,18 @@
 #include "log/log_accessors.h"
 #include "radio/drivers/kenwood/radio_kenwood.h"
 #include "radio/radio_manager.h"
+#include "radio/radio_state.h"
+#include "radio/split_frequency.h"
+#include "radio/ui/split_frequency_dlg.h"
+#include "foundation/frame_messages.h"
+#include "foundation/windows/edit_controls.h"
 #include "radio_frame_start.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -102,46 +109,144 @@ private:
     std::thread m_thread;
 };
 
-std::string kenwoodIfAnswer(unsigned long long hz, char mode)
+std::string kenwoodIfAnswer(unsigned long long hz, char mode, char split = '0')
 {
     char text[64];
-    std::snprintf(text, sizeof text, "IF%011llu     +0000000000%c0000000;", hz, mode);
+    std::snprintf(text, sizeof text, "IF%011llu     +0000000000%c00%c0000;", hz, mode, split);
     return text;
 }
 
-} // namespace
-
-TEST(KenwoodInTheFrame, RigAnswersMoveTheEntryLineAndATypedFrequencyTunesTheRig)
+// What the driver sent since `from`, without the poll's own requests.
+std::string ordersSince(const std::string& received, size_t from)
 {
+    std::string orders = received.substr(from);
+    for (const char* poll : {"IF;", "FA;", "FB;"})
+        for (size_t at; (at = orders.find(poll)) != std::string::npos;)
+            orders.erase(at, 3);
+    return orders;
+}
+
+// The real main window on a CQ WW log with the Kenwood rig on COM7.
+struct KenwoodInTheFrame : ::testing::Test {
     qxtest::TempDir dir;
     qxtest::MessageBoxRecorder boxes;
-    qxtest::PtyPair pty(dir);
-    ASSERT_TRUE(pty.ok());
-    KenwoodRig rig(pty.b);
-    rig.SetIf(kenwoodIfAnswer(7025000, '3'));
+    std::unique_ptr<qxtest::PtyPair> pty;
+    std::unique_ptr<KenwoodRig> rig;
+    std::unique_ptr<qxui::CQxFrame> frame;
 
-    auto frame = qxtest::startWithRadio(dir, pty.a, 1);
-    ASSERT_TRUE(frame);
-    ASSERT_TRUE(settleUntil([&] { return frame->IsLogOpen(); }))
-        << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
-    ASSERT_NE(dynamic_cast<CRadioKenwood*>(RADIO_getDriver(0)), nullptr);
+    void start(int modeCategory, const std::string& ifAnswer)
+    {
+        pty = std::make_unique<qxtest::PtyPair>(dir);
+        ASSERT_TRUE(pty->ok());
+        rig = std::make_unique<KenwoodRig>(pty->b);
+        rig->SetIf(ifAnswer);
+        frame = qxtest::startWithRadio(dir, pty->a, 1, modeCategory);
+        ASSERT_TRUE(frame);
+        ASSERT_TRUE(settleUntil([&] { return frame->IsLogOpen(); }))
+            << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
+        ASSERT_NE(dynamic_cast<CRadioKenwood*>(RADIO_getDriver(0)), nullptr);
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        rig.reset();
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+};
 
+} // namespace
+
+TEST_F(KenwoodInTheFrame, RigAnswersMoveTheEntryLineAndATypedFrequencyTunesTheRig)
+{
+    start(2, kenwoodIfAnswer(7025000, '3')); // mixed
+    if (HasFatalFailure())
+        return;
     const int band40 = TOOLS_getBandFromFrequency(70250);
     const int band15 = TOOLS_getBandFromFrequency(210250);
     EXPECT_TRUE(settleUntil([&] { return RADIO_getFrequency(0) == 70250u; })) << RADIO_getFrequency(0);
     EXPECT_TRUE(settleUntil([&] { return LOG_getEntryQso(0)->nBandID == band40 && LOG_getEntryQso(0)->nModeID == 0; }));
 
-    rig.SetIf(kenwoodIfAnswer(21025000, '2'));
+    rig->SetIf(kenwoodIfAnswer(21025000, '2'));
     EXPECT_TRUE(settleUntil([&] { return LOG_getEntryQso(0)->nBandID == band15 && LOG_getEntryQso(0)->nModeID == 1; }))
         << LOG_getEntryQso(0)->nBandID << " " << LOG_getEntryQso(0)->nModeID;
-    rig.SetIf(kenwoodIfAnswer(21025000, '3'));
+    rig->SetIf(kenwoodIfAnswer(21025000, '3'));
     EXPECT_TRUE(settleUntil([&] { return LOG_getEntryQso(0)->nModeID == 0; }));
 
     auto* entry = reinterpret_cast<QWidget*>(frame->EntryWindow());
     QTest::keyClicks(entry, QStringLiteral("14010"));
     QTest::keyClick(entry, Qt::Key_Return);
-    EXPECT_TRUE(settleUntil([&] { return rig.Received().find("FA00014010000;MD3;") != std::string::npos; }))
-        << rig.Received();
-    frame.reset();
-    unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_TRUE(settleUntil([&] { return rig->Received().find("FA00014010000;MD3;") != std::string::npos; }))
+        << rig->Received();
+}
+
+TEST_F(KenwoodInTheFrame, SplitTextReachesTheRigAndAltF5KeepsTheOtherVfo)
+{
+    start(0, kenwoodIfAnswer(14025000, '3')); // CW
+    if (HasFatalFailure())
+        return;
+    const int band20 = TOOLS_getBandFromFrequency(140250);
+    ASSERT_TRUE(settleUntil([&] { return RADIO_getRxFrequency(0) == 140250u && LOG_getCurrentBandId() == band20; }));
+
+    // Through the dialog: "+2" on 14,025.0 kHz is split on 14,027.0 kHz.
+    size_t mark = rig->Received().size();
+    QTimer::singleShot(50, [] {
+        auto* d = qobject_cast<CSplitFrequencyDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        QTest::keyClicks(d->Edit(), QStringLiteral("+2"));
+        EXPECT_EQ(d->Edit()->text().toStdString(), "+2");
+        QTest::keyClick(d->Edit(), Qt::Key_Return);
+    });
+    RADIOUI_runSplitFrequencyCommand(frame.get());
+    EXPECT_TRUE(settleUntil([&] { return ordersSince(rig->Received(), mark) == "FB00014027000;FT1;"; }, 2000))
+        << ordersSince(rig->Received(), mark);
+
+    struct Case {
+        const char* text;
+        const char* sent;
+    } cases[] = {
+        {"-1.5", "FB00014023500;FT1;"},
+        {"30", "FB00014030000;FT1;"},
+        {"14030", "FB00014030000;FT1;"},
+        {"21030", ""}, // another band
+        {"", "FT0;"},
+        {"0", "FT0;"},
+    };
+    for (const Case& c : cases) {
+        mark = rig->Received().size();
+        platform::takePostedMessages();
+        const int applied = RADIO_applySplitText(c.text);
+        bool repaint13 = false, repaint14 = false;
+        for (const auto& m : platform::takePostedMessages()) {
+            repaint13 = repaint13 || (m.message == platform::WM_APP && m.wParam == QX_WND_RADIO1);
+            repaint14 = repaint14 || (m.message == platform::WM_APP && m.wParam == QX_WND_RADIO2);
+        }
+        EXPECT_EQ(applied, *c.sent ? 1 : 0) << c.text;
+        EXPECT_EQ(repaint13 && repaint14, applied == 1) << c.text;
+        if (*c.sent)
+            EXPECT_TRUE(settleUntil([&] { return ordersSince(rig->Received(), mark) == c.sent; }, 2000))
+                << c.text << ": " << ordersSince(rig->Received(), mark);
+        else
+            settleUntil([] { return false; }, 150);
+        EXPECT_EQ(ordersSince(rig->Received(), mark), c.sent) << c.text;
+    }
+
+    // Alt+F5 in split keeps the other VFO's frequency; Alt+F4 brings both back.
+    rig->SetIf(kenwoodIfAnswer(14025000, '3', '1'));
+    ASSERT_TRUE(settleUntil([&] { return RADIO_isSplit(0) == 1 && RADIO_getVfoFrequency(0, 1) == 140300u; }));
+    auto* entry = reinterpret_cast<QWidget*>(frame->EntryWindow());
+    QTest::keyClick(entry, Qt::Key_F5, Qt::AltModifier);
+    settleUntil([] { return false; }, 20);
+    EXPECT_EQ(RADIOSTATE_getFrequency(0), 140250u);
+    EXPECT_EQ(RADIOSTATE_getSplitFrequency(0), 140300u);
+    rig->SetIf(kenwoodIfAnswer(7010000, '3'));
+    ASSERT_TRUE(settleUntil([&] { return LOG_getCurrentBandId() == TOOLS_getBandFromFrequency(70100); }));
+    // 999.9 on 7,010 kHz is 7,999.9 kHz: outside 40 m, nothing happens.
+    mark = rig->Received().size();
+    EXPECT_EQ(RADIO_applySplitText("999.9"), 0);
+    mark = rig->Received().size();
+    QTest::keyClick(entry, Qt::Key_F4, Qt::AltModifier);
+    EXPECT_TRUE(settleUntil([&] {
+        const std::string sent = ordersSince(rig->Received(), mark);
+        return sent.find("FA00014025000;") != std::string::npos && sent.find("FB00014030000;FT1;") != std::string::npos;
+    }, 2000)) << ordersSince(rig->Received(), mark);
 }

@@ -12,6 +12,7 @@
 #include "rules/contest_ids.h"
 #include "rules/contest_kinds.h"
 #include "rules/rules_tables.h"
+#include "radio/ui/band_plan_dlg.h"
 #include "rules/ui/contest_settings_dlg.h"
 #include "test_support.h"
 #include "ui_wait.h"
@@ -133,7 +134,7 @@ TEST_F(ContestSettingsDialog, ContestListHoldsEveryKindInOrderAndSelectsTheLogsC
     EXPECT_EQ(combo(*dlg, 1009)->count(), 3);
     EXPECT_EQ(edit(*dlg, IDC_CS_CALLSIGN)->text(), "F5XYZ");
     EXPECT_FALSE(dlg->Control(1144)->isEnabled()); // "This month only"
-    EXPECT_FALSE(dlg->Control(1455)->isEnabled()); // band plans cannot be edited yet
+    EXPECT_TRUE(dlg->Control(1455)->isEnabled()); // "Setup..." edits the band plans
 
     // A contest the list does not have selects its first row.
     header.nContestId = 55555;
@@ -263,10 +264,11 @@ TEST_F(ContestSettingsDialog, StationProfilesSaveLoadRenameAndDelete)
     EXPECT_EQ(save5->text(), "Station 5");
     EXPECT_FALSE(load1->isEnabled());
 
-    // Cancelling the name prompt writes nothing.
+    // Cancelling the name prompt writes nothing (the default band plan was made on opening).
+    const std::string before = ini();
     answerLine(nullptr);
     click(save1);
-    EXPECT_EQ(ini(), "");
+    EXPECT_EQ(ini(), before);
 
     edit(*dlg, 1004)->setText(" Jean ");
     edit(*dlg, 1023)->setText("France");
@@ -351,6 +353,41 @@ TEST_F(ContestSettingsDialog, SetDefaultBandPlansAndTimeDistribution)
     EXPECT_EQ(out.byBandPlan, 3);
     EXPECT_EQ(out.nPowerClassId, QX_POWERCLASS_LOW);
     EXPECT_EQ(out.nTimeDistribution, 1);
+}
+
+TEST_F(ContestSettingsDialog, SetupEditsTheBandPlansAndTheNewPlanIsChosen)
+{
+    qxtest::writeFile(QxApp().GetIniPath(), "[BandPlan3]\nTitle=SO2R\nB05=140000-140200\n");
+    platform::clearProfileCache();
+    header.byBandPlan = 3;
+    auto dlg = open();
+    QComboBox* plans = combo(*dlg, 1454);
+    ASSERT_EQ(plans->count(), 2);
+    EXPECT_EQ(plans->currentData().toInt(), 3);
+
+    // The plan selected is the one shown; saved under a new number and kept for the log.
+    onModal<CBandPlanDlg>([](CBandPlanDlg* d) {
+        EXPECT_EQ(d->PlanLabel()->text(), QStringLiteral("Band plan: SO2R"));
+        answerLine("Run");
+        QTest::mouseClick(d->SaveButton(5), Qt::LeftButton);
+        d->UseForLogBox()->setChecked(true);
+        d->accept();
+    });
+    click(dlg->Control(1455));
+    EXPECT_EQ(read("BandPlan5", "Title"), "Run");
+    EXPECT_EQ(read("BandPlan5", "B05").substr(0, 14), "140000-140200 ");
+    ASSERT_EQ(plans->count(), 3);
+    EXPECT_EQ(plans->currentData().toInt(), 5);
+    EXPECT_EQ(plans->currentText(), QStringLiteral("Run"));
+
+    // Cancel keeps the choice.
+    onModal<CBandPlanDlg>([](CBandPlanDlg* d) { d->reject(); });
+    click(dlg->Control(1455));
+    EXPECT_EQ(plans->currentData().toInt(), 5);
+    clickOk(*dlg);
+    tagLOG_HEADER out = header;
+    dlg->m.ToHeader(out);
+    EXPECT_EQ(out.byBandPlan, 5);
 }
 
 TEST_F(ContestSettingsDialog, DurationDialogTakesOneToFifteen)

@@ -20,6 +20,8 @@
 #include "log/index/operators.h"
 #include "log/ui/log_correction_commands.h"
 #include "ports/ports_text_command_services.h"
+#include "radio/ui/pass_freq_dlg.h"
+#include "radio/ui/split_frequency_dlg.h"
 #include "rules/rules_access.h"
 
 #include <QGuiApplication>
@@ -48,9 +50,9 @@ int doAction(qxui::CQxFrame& frame, int action)
 {
     switch (action) {
     case 6: return notAvailable(frame, "Sending a carrier");      // TUNE: the keyer
-    case 7: return notAvailable(frame, "The pass frequency");     // PASSFREQ: band plans
+    case 7: RADIOUI_runPassFrequencyCommand(&frame); return 1;  // PASSFREQ
     case 8: REDEFKEYS_runEditor(frame.GetLanguage() == 0, &frame); return 1;
-    case 9: return notAvailable(frame, "The split frequency");    // SPLIT: radio control
+    case 9: RADIOUI_runSplitFrequencyCommand(&frame); return 1;  // SPLIT
     default: frame.DoTextCommandAction(action); return 1;
     }
 }
@@ -202,6 +204,8 @@ void FRAME_installTextCommands(qxui::CQxFrame& frame)
     };
     LOG_installOperatorLoginDialog(&frame);
     LOG_installCorrectionDialogs(&frame);
+    frame.RegisterCommand(32938, [self] { if (self) RADIOUI_runPassFrequencyCommand(self.data()); });
+    frame.RegisterCommand(32939, [self] { if (self) RADIOUI_runSplitFrequencyCommand(self.data()); });
     frame.RegisterCommand(32861, [self] { if (self) LOG_editQsoDateTime(self.data()); });
     frame.RegisterCommand(33042, [self] { if (self) LOG_editSerialNumberSent(self.data()); });
     frame.RegisterCommand(33372, [] { OPERATOR_runLoginDialog(); });

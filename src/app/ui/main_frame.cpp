@@ -29,6 +29,7 @@
 #include "log/entry/entry_fields.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_operations.h"
+#include "log/entry/entry_run_frequency.h"
 #include "log/entry/entry_store.h"
 #include "log/entry/entry_window_link.h"
 #include "log/log_accessors.h"
@@ -280,6 +281,17 @@ CQxFrame::CQxFrame(QWidget* parent)
     };
     m_router.haltWithEsc = [this] { return m_haltWithEsc; };
     FRAME_installTextCommands(*this);
+    // The run frequency: Alt+F5 remembers where the keyboard radio is, Alt+F4 goes back.
+    RegisterCommand(33049, [this] {
+        if (!m_logOpen)
+            return;
+        LOG_qsyToRunFrequency();
+        RefreshAllWindows(false);
+    });
+    RegisterCommand(33280, [this] {
+        if (m_logOpen)
+            LOG_refreshRadioWindows();
+    });
 
     tagENTRY_WINDOW_LINK& link = LOG_entryWindowLink();
     link.setStatusText = [this](int slot, const std::string& text, int kind) {
@@ -320,6 +332,10 @@ void CQxFrame::runHotKeyAction(const std::string& action, int code, int modifier
 {
     m_hotKeyActions.push_back(action);
     if (action.rfind("command ", 0) == 0) {
+        // The Alt+Shift variants act for the secondary entry line only.
+        if (action.size() > 10 && action.compare(action.size() - 10, 10, " secondary") == 0 &&
+            !LOG_isSecondaryEntryActive())
+            return;
         OnCommand(std::atoi(action.c_str() + 8));
         return;
     }

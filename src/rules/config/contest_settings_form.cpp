@@ -7,7 +7,7 @@
 #include "log/log_header.h"
 #include "platform/ini_store.h"
 #include "platform/message_box.h"
-#include "radio/band_plan_access.h"
+#include "radio/band_plan.h"
 #include "refdata/locator.h"
 #include "rules/contest_ids.h"
 #include "rules/contest_kinds.h"
@@ -286,15 +286,11 @@ std::vector<std::pair<int, std::string>> CContestSettings::FillBandPlans()
     std::vector<std::pair<int, std::string>> plans;
     bool selected = false;
     for (int n = 0; n < CONTESTCFG_BAND_PLAN_COUNT; ++n) {
-        char section[32];
-        std::snprintf(section, sizeof section, "BandPlan%d", n);
-        std::string title;
-        QxSettings().GetSettingStringByName(section, keyName(KEY_BandPlan_Title), "", title);
+        std::string title = BANDPLAN_readTitle(n);
         if (title.empty()) {
             if (n != 0)
                 continue;
-            BANDPLAN_ensureDefaultPlan();
-            title = APP_string(58496, "Default");
+            title = BANDPLAN_caption(0); // makes the default plan when it is missing
         }
         plans.emplace_back(n, title);
         selected = selected || n == nBandPlan;

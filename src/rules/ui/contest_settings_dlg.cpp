@@ -6,6 +6,7 @@
 #include "foundation/windows/generic_string_dlg.h"
 #include "log/log_header.h"
 #include "platform/message_box.h"
+#include "radio/ui/band_plan_dlg.h"
 #include "rules/config/config_dialog_hooks.h"
 #include "rules/contest_ids.h"
 #include "rules/contest_kinds.h"
@@ -293,6 +294,7 @@ void CContestSettingsDlg::build()
     connect(qobject_cast<QPushButton*>(Control(IDC_SET_DEFAULT)), &QPushButton::clicked, this,
             [this] { OnBnClickedSetDefault(); });
     connect(qobject_cast<QPushButton*>(Control(IDC_DAYS)), &QPushButton::clicked, this, [this] { OnBnClickedDays(); });
+    connect(qobject_cast<QPushButton*>(Control(IDC_SETUP)), &QPushButton::clicked, this, [this] { OnBnClickedSetup(); });
     connect(m_timeDistribution, &QCheckBox::clicked, this, [this](bool on) { OnBnClickedTimeDistribution(on); });
     Control(IDC_CS_EXCHANGE)->installEventFilter(this);
 }
@@ -309,8 +311,6 @@ void CContestSettingsDlg::showEvent(QShowEvent* event)
 void CContestSettingsDlg::OnInitDialog()
 {
     Control(IDC_THIS_MONTH_ONLY)->setEnabled(false);
-    // Editing band plans comes with radio control; the plans already named are listed.
-    Control(IDC_SETUP)->setEnabled(false);
     fillTable(combo(IDC_CS_CONTEST), RULES_getDxpeditionKey, RULES_getDxpeditionText);
     fillTable(combo(IDC_MODE), RULES_getModeCategoryKey, RULES_getModeCategoryText);
     fillTable(combo(IDC_CATEGORY), RULES_getCategoryKey, RULES_getCategoryText);
@@ -426,6 +426,20 @@ void CContestSettingsDlg::OnRenameStation(int n)
 void CContestSettingsDlg::OnBnClickedSetDefault()
 {
     m.SetDefaultPowerClass(selectedKey(combo(IDC_POWER_CLASS)));
+}
+
+void CContestSettingsDlg::OnBnClickedSetup()
+{
+    QComboBox* plans = combo(IDC_BAND_PLAN);
+    CBandPlanDlg dialog(this);
+    dialog.SetEditedPlan(plans->currentIndex() >= 0 ? selectedKey(plans) : m.nBandPlan);
+    if (dialog.DoModal() != 1)
+        return;
+    if (dialog.IsUseForCurrentLog())
+        m.nBandPlan = dialog.GetEditedPlan();
+    else if (plans->currentIndex() >= 0)
+        m.nBandPlan = selectedKey(plans);
+    FillBandPlans();
 }
 
 void CContestSettingsDlg::OnBnClickedDays()

@@ -50,6 +50,7 @@ private:
     void OnRenameStation(int n);
     void OnBnClickedSetDefault();
     void OnBnClickedDays();
+    void OnBnClickedSetup();
     void OnBnClickedExchangeHelp();
     void OnBnClickedTimeDistribution(bool checked);
 

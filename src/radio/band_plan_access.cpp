@@ -1,3 +1,0 @@
-#include "radio/band_plan_access.h"
-
-void BANDPLAN_ensureDefaultPlan() {}
