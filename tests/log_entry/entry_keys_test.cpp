@@ -103,17 +103,25 @@ TEST_F(EntryKeysTest, GoToQsoTakesDigitsFromTheCallsignOrTheDialog)
     const Case cases[] = {
         {"12", nullptr, 11}, {"", "START", 0}, {"", "LAST", kQsos}, {"", "5", 4}, {"", nullptr, 0},
     };
+    int asks = 0;
+    const char* answer = nullptr;
+    LOG_setGotoQsoAsker([&](std::string& target) {
+        ++asks;
+        if (!answer)
+            return false;
+        target = answer;
+        return true;
+    });
     for (const Case& c : cases) {
         LOG_gotoQso(kQsos + 1);
         type(c.typed);
-        answers.clear();
-        if (c.answer)
-            answers.push_back(c.answer);
-        asked.clear();
+        answer = c.answer;
+        asks = 0;
         ctrl(KEY_VIRTUAL + 'G');
         EXPECT_EQ(LOG_getCursorIndex(), c.index) << c.typed << "/" << (c.answer ? c.answer : "cancel");
-        EXPECT_EQ(asked.size(), c.typed[0] ? 0u : 1u);
+        EXPECT_EQ(asks, c.typed[0] ? 0 : 1);
     }
+    LOG_setGotoQsoAsker(nullptr);
 }
 
 TEST_F(EntryKeysTest, SearchCallsignFindsEarlierQsosAndReportsMisses)
