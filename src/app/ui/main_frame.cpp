@@ -35,6 +35,10 @@
 #include "log/log_recount.h"
 #include "log/log_header.h"
 #include "log/log_open.h"
+#include "log/housekeeping/archive.h"
+#include "log/housekeeping/backup.h"
+#include "log/ui/archive_dlg.h"
+#include "log/ui/automatic_backup_dlg.h"
 #include "log/ui/log_correction_commands.h"
 #include "log/ui/new_contest_file_dlg.h"
 #include "foundation/file_utils.h"
@@ -229,6 +233,13 @@ CQxFrame::CQxFrame(QWidget* parent)
     h.networked = [] { return false; };
     h.networkPoll = [] { NETWORK_poll(); };
     h.backup = [this] { FRAME_backupContest(*this); };
+    // A long compression pumps the timers: they must neither read the LAN nor write the log.
+    h.archiveBusy = [] { return ARCHIVE_isBusy() != 0; };
+    RegisterCommand(33562, [this] {
+        if (m_logOpen)
+            ARCHIVE_run();
+    });
+    RegisterCommand(32799, [this] { OnAutomaticBackupSettings(); });
     h.showStatus = [this](int slot, const std::string& text) {
         SetStatusText(slot, text, 0);
         m_entry->update();
@@ -411,6 +422,7 @@ void CQxFrame::setUpEntryLine()
 
 CQxFrame::~CQxFrame()
 {
+    BACKUP_waitForWriter();
     m_keyer.reset();
     delete m_udpNotifier;
     m_udpNotifier = nullptr;
@@ -870,6 +882,7 @@ void CQxFrame::closeEvent(QCloseEvent* event)
         return;
     }
     killLogTimers();
+    BACKUP_waitForWriter();
     CloseInformationWindows();
     SaveLogAndNotifyClose();
     ReleaseLogMutex();
@@ -1040,6 +1053,9 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
             LUA_runScriptFile(QxApp().GetScriptPath() + scripts[m.wParam] + ".qxs", std::to_string(m.lParam).c_str());
         break; // watchers still see it
     }
+    case QXM_BACKUP_FAILED:
+        BACKUP_onWriteFailed();
+        return;
     case QXM_BACKUP_OFF:
         if (QTimer* t = timer(QX_TIMER_BACKUP))
             t->stop();
@@ -1232,6 +1248,7 @@ bool CQxFrame::CloseLog()
     if (!LOGCALL_storeEditedQso())
         return false;
     killLogTimers();
+    BACKUP_waitForWriter();
     CloseInformationWindows();
     SaveLogAndNotifyClose();
     ReleaseLogMutex();
@@ -1334,6 +1351,19 @@ void CQxFrame::OnFileNew()
         return; // the writer told the user why
     m_lastLogPath = path;
     OpenAndStartLog(1, 0);
+}
+
+void CQxFrame::OnAutomaticBackupSettings()
+{
+    int minutes = m_backupMinutes;
+    if (BACKUP_editSettings(this, minutes))
+        m_backupMinutes = minutes;
+    if (!m_logOpen || m_backupMinutes < 1) {
+        if (QTimer* t = timer(QX_TIMER_BACKUP))
+            t->stop();
+    } else {
+        timer(QX_TIMER_BACKUP)->start(m_backupMinutes * 60000);
+    }
 }
 
 void CQxFrame::EditLogNameFormats(const tagLOG_HEADER* header) { NEWLOG_editNameFormats(this, header); }
