@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <sys/resource.h>
@@ -189,33 +190,42 @@ TEST_F(BackupTest, AFileThatCannotBeWrittenIsAskedAboutAndTheOtherIsStillWritten
     }
 }
 
+// Run by the next test in a process of its own (a fork would not do: the sanitizers'
+// threads make a forked child unable to start the writer).
+TEST_F(BackupTest, DISABLED_ChildBacksUpUnderAFileSizeLimit)
+{
+    const char* log = std::getenv("QX_BACKUP_CHILD_LOG");
+    const char* backup = std::getenv("QX_BACKUP_CHILD_BACKUP");
+    if (!log || !backup)
+        GTEST_SKIP();
+    ASSERT_EQ(LOG_openLog(log, 1), 1);
+    // Files may not grow past 40,000 bytes from here on: the copy stops half-way.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit {40000, 40000};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    platform::takePostedMessages();
+    ASSERT_EQ(BACKUP_start(backup, nullptr), 1);
+    BACKUP_waitForWriter();
+    EXPECT_EQ(messages(QXM_BACKUP_FAILED).size(), 1u);
+    qxtest::writeFile(std::string(backup) + ".ran", "ran");
+}
+
 TEST_F(BackupTest, AWriteThatFailsHalfWayKeepsTheLastGoodBackup)
 {
-    qxtest::writeFile(path(), cqwwLog(cqwwQsos(200)));
-    ASSERT_EQ(LOG_openLog(path(), 1), 1);
+    qxtest::writeFile(path(), cqwwLog(cqwwQsos(200))); // 122,744 bytes
     const std::string backup = dir.file("CQWW.qx4.bak");
     const std::string good = "the last good backup";
     qxtest::writeFile(backup, good);
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Files may not grow past 40,000 bytes: the copy (122,744 bytes) stops half-way.
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit {40000, 40000};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        platform::takePostedMessages();
-        const int started = BACKUP_start(backup.c_str(), nullptr);
-        BACKUP_waitForWriter();
-        int failed = 0;
-        for (const auto& m : platform::takePostedMessages())
-            failed += m.message == QXM_BACKUP_FAILED;
-        _exit(started == 1 && failed == 1 ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    const std::string command = "QX_BACKUP_CHILD_LOG='" + path() + "' QX_BACKUP_CHILD_BACKUP='" + backup + "' '" +
+                                self + "' --gtest_also_run_disabled_tests "
+                                       "--gtest_filter=BackupTest.DISABLED_ChildBacksUpUnderAFileSizeLimit >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the writer did not report the failed write";
+    EXPECT_EQ(qxtest::readFile(backup + ".ran"), "ran") << "the child did not run";
     EXPECT_EQ(qxtest::readFile(backup), good);
     for (const auto& entry : fs::directory_iterator(dir.path()))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
