@@ -42,9 +42,9 @@ std::string ARCHIVE_zipPath(const std::string& logPath, int64_t utcNow);
 // The log file name without its extension; empty when it has none (or only a leading dot).
 std::string ARCHIVE_logName();
 
-// The ZIP writer (minizip): a file added in chunks, stored or deflated by its name, with
-// the progress hook called after every chunk (at most 1 MiB apart). The archive is
-// written under a temporary name and takes its own name when closed.
+// The ZIP writer (minizip): a file added in chunks, stored or deflated by its entry name,
+// with the progress hook called after every chunk (at most 1 MiB of data apart). The
+// archive is written under a temporary name and takes its own name when closed.
 class CZipWriter {
 public:
     CZipWriter() = default;
@@ -82,7 +82,8 @@ void ARCHIVE_showZipError(const CZipWriter& zip, int code, const std::string& fi
 
 // The files of the log folder whose names begin with the log name (any name when
 // extended) and end in "." and the extension (of any case), in the order the folder lists
-// them, and whose name holds the pattern (after the escaped log name unless extended).
+// them, in whose name the pattern is found: right after the log name at the start, or
+// anywhere when extended. A pattern that does not compile takes no file and says so.
 // With zip null only tests: 1 when one is found. Otherwise adds each under its entry name;
 // 1 after the error box of the first that fails. 0 otherwise.
 int ARCHIVE_addMatchingFiles(CZipWriter* zip, const std::string& pattern, const std::string& extension,
