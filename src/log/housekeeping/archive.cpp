@@ -53,8 +53,8 @@ namespace {
 
 // Stored data moves fast; deflating a chunk of this size stays well under the pause the
 // progress window may take between two repaints.
-constexpr size_t kStoredChunk = 1 << 20;
-constexpr size_t kDeflatedChunk = 1 << 18;
+constexpr size_t kArchiveStoredChunk = 1 << 20;
+constexpr size_t kArchiveDeflatedChunk = 1 << 18;
 
 std::atomic<int> g_archiveAddingFile {0};
 
@@ -217,7 +217,7 @@ int CZipWriter::AddFile(const std::string& path, const std::string& entryName)
         std::fclose(in);
         return result;
     }
-    const size_t chunk = stored ? kStoredChunk : kDeflatedChunk;
+    const size_t chunk = stored ? kArchiveStoredChunk : kArchiveDeflatedChunk;
     std::unique_ptr<char[]> buffer(new char[chunk]);
     size_t n;
     while (result == ZIP_OK && (n = std::fread(buffer.get(), 1, chunk, in)) > 0) {

@@ -26,7 +26,7 @@
 namespace {
 
 constexpr unsigned kBackupCompletedId = 58617;
-constexpr intptr_t kNoticeStatusSlot = 4;
+constexpr intptr_t kBackupNoticeSlot = 4;
 
 // One file's copy: the bytes exactly as the backup file holds them.
 struct tagBACKUP_SNAPSHOT {
@@ -162,7 +162,7 @@ void BACKUP_writerThread(tagBACKUP_JOB job)
             reportBackupFailure(job.qtc.path);
     }
     if (job.notify && logWritten && qtcWritten)
-        platform::postMessage(QXM_STATUS_STRING, kBackupCompletedId, kNoticeStatusSlot);
+        platform::postMessage(QXM_STATUS_STRING, kBackupCompletedId, kBackupNoticeSlot);
     job = tagBACKUP_JOB {};
     state.running.store(false, std::memory_order_release);
 }
