@@ -96,6 +96,9 @@ enum : uint32_t {
     // A formatted status text (not from the string table): wParam the slot; the text is
     // kept by frame_status_text_access, so nothing travels with the message.
     QXM_STATUS_TEXT = 0x8034,
+    // The backup writer could not write a file: the main window asks whether the
+    // automatic backups are to be turned off (the writer keeps the file names).
+    QXM_BACKUP_FAILED = 0x8035,
 };
 
 // Script events of QXM_SCRIPT_EVENT that the log lifecycle posts.

@@ -97,6 +97,7 @@ const StringEntry kStrings[] = {
     {58574, "Rotators"},
     {58614, "Checkcall warning"},
     {58615, "Checkcall error"},
+    {58617, "Backup completed"},
     {58620, "[Alt+H for help]"},
     {58722, "%s is already used by another instance of Quoxtera!"},
     {58734, "Contest Recorder"},

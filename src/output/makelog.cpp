@@ -2,6 +2,7 @@
 
 #include "foundation/last_error.h"
 #include "foundation/string_table.h"
+#include "log/housekeeping/archive.h"
 #include "log/index/mode_functions.h"
 #include "log/log_file.h"
 #include "log/log_header.h"
@@ -149,39 +150,16 @@ void zipLogSearch(const std::string& basePath, const std::string& written)
     const std::string archive = basePath + ".LGS" + ".ZIP";
     const std::string inner = written.substr(written.find_last_of('/') + 1);
     std::string problem;
-    errno = 0;
-    zipFile zip = zipOpen64(archive.c_str(), APPEND_STATUS_CREATE);
-    if (zip == nullptr) {
-        problem = "Cannot create the archive " + archive + ": " + std::strerror(errno ? errno : EIO);
+    CZipWriter zip;
+    if (!zip.Create(archive)) {
+        problem = "Cannot create the archive " + archive + ": " + zip.ErrorText(ZIP_ERRNO);
     } else {
-        zip_fileinfo info {};
-        struct tm now {};
-        OUTPUT_utc(OUTPUT_now(), now);
-        info.tmz_date = {uInt(now.tm_sec), uInt(now.tm_min), uInt(now.tm_hour), uInt(now.tm_mday), uInt(now.tm_mon),
-                         uInt(now.tm_year + 1900)};
-        int result = zipOpenNewFileInZip64(zip, inner.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                           Z_DEFAULT_COMPRESSION, 1);
-        FILE* in = result == ZIP_OK ? std::fopen(written.c_str(), "rb") : nullptr;
-        if (result != ZIP_OK) {
-            problem = "Cannot add " + inner + " to the archive (error " + std::to_string(result) + ")";
-        } else if (in == nullptr) {
-            problem = "Cannot read " + written + ": " + std::strerror(errno);
-        } else {
-            char buffer[1 << 15];
-            size_t n;
-            while (result == ZIP_OK && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-                result = zipWriteInFileInZip(zip, buffer, unsigned(n));
-            if (std::ferror(in))
-                problem = "Cannot read " + written;
-            std::fclose(in);
-            if (result == ZIP_OK)
-                result = zipCloseFileInZip(zip);
-            if (result != ZIP_OK && problem.empty())
-                problem = "Cannot write the archive " + archive + " (error " + std::to_string(result) + ")";
-        }
-        const int closed = zipClose(zip, nullptr);
+        const int added = zip.AddFile(written, inner);
+        if (added != ZIP_OK)
+            problem = "Cannot add " + inner + " to the archive: " + zip.ErrorText(added);
+        const int closed = zip.Close();
         if (closed != ZIP_OK && problem.empty())
-            problem = "Cannot close the archive " + archive + " (error " + std::to_string(closed) + ")";
+            problem = "Cannot write the archive " + archive + ": " + zip.ErrorText(closed);
     }
     if (problem.empty()) {
         std::remove(written.c_str());

@@ -6,7 +6,7 @@
 #include "foundation/file_utils.h"
 #include "foundation/frame_messages.h"
 #include "foundation/string_table.h"
-#include "log/backup_access.h"
+#include "log/housekeeping/backup.h"
 #include "log/log_accessors.h"
 #include "log/log_file.h"
 #include "log/log_header.h"
@@ -138,9 +138,7 @@ void FRAME_backupContest(CQxFrame& frame)
 {
     if (!frame.IsLogOpen())
         return;
-    std::string folder = APP_readSetting("Files", "BackupPath", "a:");
-    if (folder.empty() || folder.back() != '/')
-        folder += '/';
+    const std::string folder = BACKUP_getFolder();
     std::string stamp;
     if (APP_readSettingInt("Options", "OneFilePerBackup", 0)) {
         const time_t now = time(nullptr);

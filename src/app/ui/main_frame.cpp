@@ -37,6 +37,10 @@
 #include "log/log_recount.h"
 #include "log/log_header.h"
 #include "log/log_open.h"
+#include "log/housekeeping/archive.h"
+#include "log/housekeeping/backup.h"
+#include "log/ui/archive_dlg.h"
+#include "log/ui/automatic_backup_dlg.h"
 #include "log/ui/log_correction_commands.h"
 #include "log/ui/new_contest_file_dlg.h"
 #include "foundation/file_utils.h"
@@ -232,6 +236,13 @@ CQxFrame::CQxFrame(QWidget* parent)
     h.networked = [] { return false; };
     h.networkPoll = [] { NETWORK_poll(); };
     h.backup = [this] { FRAME_backupContest(*this); };
+    // A long compression pumps the timers: they must neither read the LAN nor write the log.
+    h.archiveBusy = [] { return ARCHIVE_isBusy() != 0; };
+    RegisterCommand(33562, [this] {
+        if (m_logOpen)
+            ARCHIVE_run();
+    });
+    RegisterCommand(32799, [this] { OnAutomaticBackupSettings(); });
     h.showStatus = [this](int slot, const std::string& text) {
         SetStatusText(slot, text, 0);
         m_entry->update();
@@ -429,6 +440,7 @@ void CQxFrame::setUpEntryLine()
 
 CQxFrame::~CQxFrame()
 {
+    BACKUP_waitForWriter();
     m_keyer.reset();
     KEYINGUI_uninstall();
     delete m_udpNotifier;
@@ -889,6 +901,7 @@ void CQxFrame::closeEvent(QCloseEvent* event)
         return;
     }
     killLogTimers();
+    BACKUP_waitForWriter();
     CloseInformationWindows();
     SaveLogAndNotifyClose();
     ReleaseLogMutex();
@@ -1059,6 +1072,9 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
             LUA_runScriptFile(QxApp().GetScriptPath() + scripts[m.wParam] + ".qxs", std::to_string(m.lParam).c_str());
         break; // watchers still see it
     }
+    case QXM_BACKUP_FAILED:
+        BACKUP_onWriteFailed();
+        return;
     case QXM_BACKUP_OFF:
         if (QTimer* t = timer(QX_TIMER_BACKUP))
             t->stop();
@@ -1251,6 +1267,7 @@ bool CQxFrame::CloseLog()
     if (!LOGCALL_storeEditedQso())
         return false;
     killLogTimers();
+    BACKUP_waitForWriter();
     CloseInformationWindows();
     SaveLogAndNotifyClose();
     ReleaseLogMutex();
@@ -1353,6 +1370,19 @@ void CQxFrame::OnFileNew()
         return; // the writer told the user why
     m_lastLogPath = path;
     OpenAndStartLog(1, 0);
+}
+
+void CQxFrame::OnAutomaticBackupSettings()
+{
+    int minutes = m_backupMinutes;
+    if (BACKUP_editSettings(this, minutes))
+        m_backupMinutes = minutes;
+    if (!m_logOpen || m_backupMinutes < 1) {
+        if (QTimer* t = timer(QX_TIMER_BACKUP))
+            t->stop();
+    } else {
+        timer(QX_TIMER_BACKUP)->start(m_backupMinutes * 60000);
+    }
 }
 
 void CQxFrame::EditLogNameFormats(const tagLOG_HEADER* header) { NEWLOG_editNameFormats(this, header); }

@@ -80,6 +80,8 @@ public:
     void OnFileNew();
     // The default folder and naming patterns of new contest files, shown for the header.
     void EditLogNameFormats(const tagLOG_HEADER* header);
+    // "Automatic backup...": the settings dialog, then the backup timer restarted or stopped.
+    void OnAutomaticBackupSettings();
 
     // The one road of every command id: menus, "command NNNNN" hot keys and posted
     // WM_COMMAND ids. False when no command of that id is built.
