@@ -2,7 +2,7 @@
 """ARCHIVE through the real qx on an X display: a CQ WW log with its notes beside it is
 opened from the command line, ARCHIVE typed into the callsign field brings up the archive
 dialog, Enter takes the remembered file types, and the dated ZIP file appears in the log
-folder with the log and the notes under the log's name; its path is on the X clipboard
+folder with the log, its QTC file and the notes under the log's name; its path is on the X clipboard
 (read with xclip while qx owns it) and unzip accepts the archive. Uses the display and
 xdotool driver of the CQ WW end-to-end test. Exit code 77 (skipped) without
 Xvfb/xdotool/xclip/unzip.
@@ -91,7 +91,7 @@ def main():
         test = subprocess.run(["unzip", "-t", archive], capture_output=True, text=True)
         listing = subprocess.run(["unzip", "-Z1", archive], capture_output=True, text=True).stdout.split()
         print(test.stdout)
-        if test.returncode != 0 or sorted(listing) != ["CQWW/CQWW.not", "CQWW/CQWW.qx4"]:
+        if test.returncode != 0 or sorted(listing) != ["CQWW/CQWW.not", "CQWW/CQWW.qx4", "CQWW/CQWW.qx4.qtc"]:
             e2e.fail("the archive: %r" % listing)
         program.terminate()
         program.wait(20)

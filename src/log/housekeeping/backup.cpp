@@ -10,7 +10,7 @@
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
-#include "qtc/qtc_output_access.h"
+#include "qtc/qtc_store.h"
 
 #include <algorithm>
 #include <atomic>
