@@ -5,6 +5,9 @@
 // - Warm: again in a process that has opened the same log before;
 // - Cold: the first time in a fresh process (this program run again with --qx-cold), which
 //   also reports the process's peak resident memory after it.
+// To profile one cold open by hand: `bench_log_open --qx-write-log 50000 FILE` writes the
+// log, and `bench_log_open --qx-cold open FILE` (XDG_DATA_HOME naming a data root with
+// the country file) opens it once.
 #include "app/qx_app.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
@@ -260,6 +263,8 @@ int main(int argc, char** argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "--qx-cold") == 0)
         return runChild(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "--qx-write-log") == 0)
+        return qxbench::writeRealisticLog(argv[3], std::atoi(argv[2])) ? 0 : 1;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

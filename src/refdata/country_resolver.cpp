@@ -109,13 +109,13 @@ void setMark(tagQSO_v4* q, bool on)
         g_index->RemoveStats(hourOf(q), day, q->nBandID, q->nModeID, 1);
 }
 
-// Marks the first QSO of the entity on the band and mode and clears the others; the
-// QSO at `index` may not stand in the log yet, so it is passed along.
-int remark(const char* prefix, int mode, int band, int index, tagQSO_v4* qso, bool firstOnly)
+// Marks the first QSO of the entity on the band and mode (n, as Find gave it) and clears
+// the others; the QSO at `index` may not stand in the log yet, so it is passed along.
+int remarkFrom(int n, const char* prefix, int mode, int band, int index, tagQSO_v4* qso, bool firstOnly)
 {
     int result = 0;
     bool first = true;
-    for (int n = g_index->Find(prefix, mode, band); n >= 0; n = g_index->FindNext(prefix, mode, band)) {
+    for (; n >= 0; n = g_index->FindNext(prefix, mode, band)) {
         tagQSO_v4* q = n == index ? qso : LOG_getQso(n);
         if (first) {
             setMark(q, true);
@@ -128,6 +128,12 @@ int remark(const char* prefix, int mode, int band, int index, tagQSO_v4* qso, bo
         }
     }
     return result;
+}
+
+// remarkFrom the entity's first QSO on the band and mode.
+int remark(const char* prefix, int mode, int band, int index, tagQSO_v4* qso, bool firstOnly)
+{
+    return remarkFrom(g_index->Find(prefix, mode, band), prefix, mode, band, index, qso, firstOnly);
 }
 
 std::unique_ptr<CCheckLogData> makeIndex(int perMode, int perBand)
@@ -266,8 +272,9 @@ int CTY_onQsoAdded(int index, tagQSO_v4* q, int inserted, int appending)
         return 0;
 
     if (appending) {
-        g_index->Append(e.szPrefix, index, q->nModeID, q->nBandID, q->szStationName, q->wLogId, q->dwUniqueID);
-        return remark(e.szPrefix, q->nModeID, q->nBandID, index, q, true);
+        const int first = g_index->AppendAndFind(e.szPrefix, index, q->nModeID, q->nBandID, q->szStationName,
+                                                 q->wLogId, q->dwUniqueID);
+        return remarkFrom(first, e.szPrefix, q->nModeID, q->nBandID, index, q, true);
     }
     // A QSO that loses its mark to this one may lose the points the mark gave it.
     const int before = g_index->Find(e.szPrefix, q->nModeID, q->nBandID);

@@ -355,7 +355,7 @@ void CCheckLogData::Take(Map::iterator it, size_t position)
     }
 }
 
-int CCheckLogData::Add(const char* key, const tagCHECK_ENTRY& entry, bool inOrder)
+CCheckLogData::Map::iterator CCheckLogData::Add(const char* key, const tagCHECK_ENTRY& entry, bool inOrder)
 {
     auto it = Lookup(key);
     if (it == m_map.end()) {
@@ -387,7 +387,7 @@ int CCheckLogData::Add(const char* key, const tagCHECK_ENTRY& entry, bool inOrde
         }
     }
     Place(keyList, entry, position);
-    return 0;
+    return it;
 }
 
 int CCheckLogData::Insert(const char* key, int qso, int mode, int band, const char* station, uint16_t logId,
@@ -395,13 +395,22 @@ int CCheckLogData::Insert(const char* key, int qso, int mode, int band, const ch
 {
     if (shiftFirst)
         OnQsoInserted(qso);
-    return Add(key ? key : "", MakeEntry(qso, mode, band, station, logId, uniqueId), true);
+    Add(key ? key : "", MakeEntry(qso, mode, band, station, logId, uniqueId), true);
+    return 0;
 }
 
 int CCheckLogData::Append(const char* key, int qso, int mode, int band, const char* station, uint16_t logId,
                           uint32_t uniqueId)
 {
-    return Add(key ? key : "", MakeEntry(qso, mode, band, station, logId, uniqueId), m_perBand == m_perMode);
+    Add(key ? key : "", MakeEntry(qso, mode, band, station, logId, uniqueId), m_perBand == m_perMode);
+    return 0;
+}
+
+int CCheckLogData::AppendAndFind(const char* key, int qso, int mode, int band, const char* station, uint16_t logId,
+                                 uint32_t uniqueId)
+{
+    return FindIn(Add(key ? key : "", MakeEntry(qso, mode, band, station, logId, uniqueId), m_perBand == m_perMode),
+                  mode, band);
 }
 
 int CCheckLogData::Remove(const char* key, int, int, const char* station, uint16_t logId, uint32_t uniqueId)
@@ -439,9 +448,10 @@ int CCheckLogData::ScanFrom(const EntryList& list, size_t from, int mode, int ba
     return -1;
 }
 
-int CCheckLogData::Find(const char* key, int mode, int band)
+int CCheckLogData::Find(const char* key, int mode, int band) { return FindIn(Lookup(key), mode, band); }
+
+int CCheckLogData::FindIn(Map::iterator it, int mode, int band)
 {
-    auto it = Lookup(key);
     if (it == m_map.end())
         return -1;
     const int qso = ScanFrom(it->second.entries, 0, mode, band);

@@ -50,6 +50,10 @@ public:
     // Log loading: QSOs arrive in index order.
     virtual int Append(const char* key, int qso, int mode, int band, const char* station, uint16_t logId,
                        uint32_t uniqueId);
+    // Append, then Find(key, mode, band) from the same look-up of the key: the QSO index of
+    // the key's first entry on the QSO's mode and band, the cursor left as Find leaves it.
+    int AppendAndFind(const char* key, int qso, int mode, int band, const char* station, uint16_t logId,
+                      uint32_t uniqueId);
     virtual int GetBandModeCountAll(int band, int mode);
     // Next key with an entry on (mode, band) as the flags match them (mode -1: any key);
     // copies the whole key and gives 1, or 0 when the keys run out.
@@ -144,7 +148,8 @@ private:
     static void CountCell(KeyList& list, int band, int mode, int delta);
     void Place(KeyList& list, const tagCHECK_ENTRY& entry, size_t position);
     void Take(Map::iterator it, size_t position);
-    int Add(const char* key, const tagCHECK_ENTRY& entry, bool inOrder);
+    Map::iterator Add(const char* key, const tagCHECK_ENTRY& entry, bool inOrder);
+    int FindIn(Map::iterator it, int mode, int band);
     int ScanFrom(const EntryList& list, size_t from, int mode, int band);
     Map::iterator Lookup(const char* key) { return m_map.find(std::string_view(key ? key : "")); }
 

@@ -238,8 +238,9 @@ int DUPE_addQso(int index, tagQSO_v4* q, int insert, int append)
     const int modeKey = modeKeyOf(q);
     int result = 0;
     if (append) {
-        sheet->Append(key, index, modeKey, q->nBandID, q->szStationName, q->wLogId, q->dwUniqueID);
-        const int first = sheet->Find(key, modeKey, q->nBandID); // the dupe-before test, key already made
+        // The dupe-before test from the same look-up of the key.
+        const int first = sheet->AppendAndFind(key, index, modeKey, q->nBandID, q->szStationName, q->wLogId,
+                                               q->dwUniqueID);
         if (first >= 0 && first < index) {
             setDupe(q, true);
             result = 1;
