@@ -27,7 +27,9 @@ size_t mix(uint64_t x)
 
 void CCheckLogData::IdentityFilter::Reset(size_t identities)
 {
-    size_t words = 64;
+    // Room for some thousands of identities from the start: a load fills a small filter
+    // again and again, and each time the long lists are read to make it anew.
+    size_t words = 1024;
     while (words * 64 < 2 * kBitsPerIdentity * identities)
         words *= 2;
     m_words.assign(words, 0);
