@@ -44,8 +44,14 @@ std::string fieldText(const char* field, size_t size) { return std::string(field
 
 void makeKey(const char* callsign, char* key)
 {
-    char call[kKeySize] = {};
+    char call[kKeySize];
     TOOLS_copyField(call, callsign);
+    // Only an ending after a slash is cut: a call without one is its own key (the usual
+    // case, and one per QSO of a log load).
+    if (!std::memchr(call, '/', kKeySize)) {
+        std::memcpy(key, call, kKeySize);
+        return;
+    }
     TOOLS_removeCallsignSuffix(key, call);
 }
 
