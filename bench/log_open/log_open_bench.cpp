@@ -14,6 +14,7 @@
 #include "log/log_file.h"
 #include "log/log_open.h"
 #include "log/progress_callback.h"
+#include "bench_stats.h"
 #include "realistic_log.h"
 #include "refdata/scp/scp_files.h"
 #include "test_support.h"
@@ -37,8 +38,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double minimum(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
 // The data root (XDG_DATA_HOME) the parent sets up; a child inherits it.
 void initSettings()
@@ -186,9 +185,7 @@ BENCHMARK(BM_OpenLogWarm)
     ->Arg(qxbench::kLargeLog)
     ->Arg(qxbench::kHugeLog)
     ->Iterations(1)
-    ->Repetitions(9)
-    ->ComputeStatistics("min", minimum)
-    ->ReportAggregatesOnly(true)
+    ->Apply(qxbench::repeatForMinAndMedian)
     ->Unit(benchmark::kMillisecond);
 
 void BM_OpenLogCold(benchmark::State& state)
@@ -210,10 +207,8 @@ void BM_OpenLogCold(benchmark::State& state)
 BENCHMARK(BM_OpenLogCold)
     ->Arg(qxbench::kLargeLog)
     ->Iterations(1)
-    ->Repetitions(9)
+    ->Apply(qxbench::repeatForMinAndMedian)
     ->UseManualTime()
-    ->ComputeStatistics("min", minimum)
-    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
 void BM_LoadMasterScpWarm(benchmark::State& state)
@@ -232,9 +227,7 @@ void BM_LoadMasterScpWarm(benchmark::State& state)
 }
 BENCHMARK(BM_LoadMasterScpWarm)
     ->Iterations(1)
-    ->Repetitions(9)
-    ->ComputeStatistics("min", minimum)
-    ->ReportAggregatesOnly(true)
+    ->Apply(qxbench::repeatForMinAndMedian)
     ->Unit(benchmark::kMillisecond);
 
 void BM_LoadMasterScpCold(benchmark::State& state)
@@ -251,10 +244,8 @@ void BM_LoadMasterScpCold(benchmark::State& state)
 }
 BENCHMARK(BM_LoadMasterScpCold)
     ->Iterations(1)
-    ->Repetitions(9)
+    ->Apply(qxbench::repeatForMinAndMedian)
     ->UseManualTime()
-    ->ComputeStatistics("min", minimum)
-    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
