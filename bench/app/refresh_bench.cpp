@@ -14,6 +14,7 @@
 #include "log/log_file.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
+#include "bench_stats.h"
 #include "realistic_log.h"
 
 #include <QApplication>
@@ -159,8 +160,6 @@ int runStart(char* logPath)
     return application.exec();
 }
 
-double minimum(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
-
 // A data root of its own for the start (the refresh cases change the settings of theirs):
 // the real cty.dat and MASTER.SCP in it, the log beside it, removed at exit.
 struct StartData {
@@ -244,10 +243,8 @@ void BM_StartQxToEntryLineCold(benchmark::State& state)
 }
 BENCHMARK(BM_StartQxToEntryLineCold)
     ->Iterations(1)
-    ->Repetitions(7)
+    ->Apply(qxbench::repeatForMinAndMedian)
     ->UseManualTime()
-    ->ComputeStatistics("min", minimum)
-    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 } // namespace
 

@@ -1,5 +1,6 @@
-// What crash safety costs on a 50,000-QSO CQ WW log opened as the program opens it, in a
-// folder under $TMPDIR (or /tmp): Enter up to the record synced to the disk (p50 and p99),
+// What crash safety costs on the realistic 50,000-QSO CQ WW log (bench/support) opened as
+// the program opens it, in a folder under $TMPDIR (or /tmp): Enter up to the record
+// synced to the disk (p50 and p99),
 // the disk's own cost of appending 544 bytes and syncing them (the floor under Enter),
 // one received QSO inserted in the middle of the log, and the time shift over all QSOs.
 #include "app/qx_app.h"
@@ -10,6 +11,7 @@
 #include "log/log_recount.h"
 #include "log/progress_callback.h"
 #include "platform/message_box.h"
+#include "realistic_log.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,42 +28,9 @@
 
 namespace {
 
-constexpr int kQsos = 50000;
-constexpr int64_t kStart = 1764288000;
-
-// Its own simple filling: the CQ WW records the entry line would have stored.
-void writeLog(const std::string& path)
-{
-    tagLOG_HEADER header {};
-    LOG_initHeader(&header);
-    std::strcpy(header.szVersion, LOG_VERSION_TEXT);
-    std::strcpy(header.szMyCall, "F5XYZ");
-    std::strcpy(header.szStationName, "STN1");
-    std::strcpy(header.aszRunMessages[0], "CQ TEST");
-    std::strcpy(header.aszRunMessages[1], "599 14");
-    header.nContestId = 200;
-    static const char* const prefixes[] = {"DL", "K", "G", "I", "JA", "VK", "UA", "EA", "ON", "PA"};
-    std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
-    for (int i = 0; i < kQsos; ++i) {
-        tagQSO_v4 q {};
-        q.nSerialSent = i + 1;
-        q.nBandID = 1 + (i % 5) * 2;
-        q.lgmtTime = kStart + int64_t(i) * 3;
-        std::snprintf(q.szTime, sizeof q.szTime, "%02d:%02d", int(q.lgmtTime / 3600 % 24), int(q.lgmtTime / 60 % 60));
-        std::snprintf(q.szLoggedCall, sizeof q.szLoggedCall, "%s%d%c%c%c", prefixes[i % 10], i % 10, 'A' + (i / 10) % 26,
-                      'A' + (i / 260) % 26, 'A' + (i / 6760) % 26);
-        std::strcpy(q.szRstSent, "599");
-        std::strcpy(q.szRcvd, "59914");
-        q.dwFrequency = 140250;
-        std::strcpy(q.szStationName, "STN1");
-        q.dwUniqueID = uint32_t(i + 1);
-        q.wLogId = 7;
-        bytes.append(reinterpret_cast<const char*>(&q), sizeof q);
-    }
-    FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
+constexpr int kQsos = qxbench::kLargeLog;
+// Typed QSOs come after the realistic log's last one.
+constexpr int64_t kStart = qxbench::kContestStart + qxbench::kContestSeconds;
 
 struct Session {
     std::string folder, log;
@@ -78,7 +47,7 @@ struct Session {
                                    std::filesystem::copy_options::overwrite_existing);
         LOG_setProgressCallback(nullptr);
         log = folder + "/CQWW.qx4";
-        writeLog(log);
+        qxbench::writeRealisticLog(log, kQsos);
         LOG_openLog(log, 1);
     }
     ~Session()
@@ -124,7 +93,7 @@ void BM_EnterToDurableRecord(benchmark::State& state)
         std::snprintf(q.szLoggedCall, sizeof q.szLoggedCall, "W%dX%c%c", n % 10, 'A' + (n / 10) % 26, 'A' + (n / 260) % 26);
         std::strcpy(q.szRcvd, "59914");
         std::strcpy(q.szTime, "12:00");
-        q.lgmtTime = kStart + 3 * kQsos + n;
+        q.lgmtTime = kStart + n;
         ++n;
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();

@@ -1,4 +1,5 @@
 // Loading a realistic 50,000-QSO log into memory (without the recount) and writing it whole.
+#include "bench_stats.h"
 #include "log/log_file.h"
 #include "realistic_log.h"
 
@@ -33,7 +34,7 @@ BenchLog& benchLog()
     return log;
 }
 
-void BM_LoadLog(benchmark::State& state)
+void BM_LoadLogWarm(benchmark::State& state)
 {
     const std::string& path = benchLog().path;
     for (auto _ : state) {
@@ -46,11 +47,11 @@ void BM_LoadLog(benchmark::State& state)
     state.counters["qsos"] = LOG_getQsoCount();
     LOG_closeFile();
 }
-BENCHMARK(BM_LoadLog)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLogWarm)->Apply(qxbench::repeatForMinAndMedian)->Unit(benchmark::kMillisecond);
 
 // The floor of the load: the same bytes read into memory from the same allocator, nothing
 // done per record.
-void BM_ReadFileOnly(benchmark::State& state)
+void BM_ReadFileOnlyWarm(benchmark::State& state)
 {
     const std::string& path = benchLog().path;
     const size_t size = size_t(LOG_recordOffset(kQsos));
@@ -64,7 +65,7 @@ void BM_ReadFileOnly(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
 }
-BENCHMARK(BM_ReadFileOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFileOnlyWarm)->Apply(qxbench::repeatForMinAndMedian)->Unit(benchmark::kMillisecond);
 
 void BM_SaveLog(benchmark::State& state)
 {

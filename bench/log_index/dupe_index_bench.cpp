@@ -1,6 +1,7 @@
 // The dupe sheet under a realistic 50,000-QSO log (bench/support), its QSOs added one by
 // one as a log loads, one QSO then inserted at index 0 (every index shifts), and the
 // dupe look-up the entry line makes while a call is typed.
+#include "bench_stats.h"
 #include "log/index/dupe_sheet.h"
 #include "log/qso_record.h"
 #include "realistic_log.h"
@@ -26,7 +27,7 @@ void loadLog(std::vector<tagQSO_v4>& log)
         DUPE_addQso(i, &log[size_t(i)], 0, 1);
 }
 
-void BM_Load50000Qsos(benchmark::State& state)
+void BM_Load50000QsosWarm(benchmark::State& state)
 {
     std::vector<tagQSO_v4> log = makeLog();
     for (auto _ : state) {
@@ -40,7 +41,7 @@ void BM_Load50000Qsos(benchmark::State& state)
         benchmark::Counter(double(kQsos), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
                            benchmark::Counter::kIs1000);
 }
-BENCHMARK(BM_Load50000Qsos)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load50000QsosWarm)->Apply(qxbench::repeatForMinAndMedian)->Unit(benchmark::kMillisecond);
 
 void BM_InsertAtIndex0Of50000(benchmark::State& state)
 {

@@ -5,12 +5,16 @@
 // - Warm: again in a process that has opened the same log before;
 // - Cold: the first time in a fresh process (this program run again with --qx-cold), which
 //   also reports the process's peak resident memory after it.
+// To profile one cold open by hand: `bench_log_open --qx-write-log 50000 FILE` writes the
+// log, and `bench_log_open --qx-cold open FILE` (XDG_DATA_HOME naming a data root with
+// the country file) opens it once.
 #include "app/qx_app.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "log/log_file.h"
 #include "log/log_open.h"
 #include "log/progress_callback.h"
+#include "bench_stats.h"
 #include "realistic_log.h"
 #include "refdata/scp/scp_files.h"
 #include "test_support.h"
@@ -34,8 +38,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double minimum(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
 // The data root (XDG_DATA_HOME) the parent sets up; a child inherits it.
 void initSettings()
@@ -183,9 +185,7 @@ BENCHMARK(BM_OpenLogWarm)
     ->Arg(qxbench::kLargeLog)
     ->Arg(qxbench::kHugeLog)
     ->Iterations(1)
-    ->Repetitions(9)
-    ->ComputeStatistics("min", minimum)
-    ->ReportAggregatesOnly(true)
+    ->Apply(qxbench::repeatForMinAndMedian)
     ->Unit(benchmark::kMillisecond);
 
 void BM_OpenLogCold(benchmark::State& state)
@@ -207,10 +207,8 @@ void BM_OpenLogCold(benchmark::State& state)
 BENCHMARK(BM_OpenLogCold)
     ->Arg(qxbench::kLargeLog)
     ->Iterations(1)
-    ->Repetitions(9)
+    ->Apply(qxbench::repeatForMinAndMedian)
     ->UseManualTime()
-    ->ComputeStatistics("min", minimum)
-    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
 void BM_LoadMasterScpWarm(benchmark::State& state)
@@ -229,9 +227,7 @@ void BM_LoadMasterScpWarm(benchmark::State& state)
 }
 BENCHMARK(BM_LoadMasterScpWarm)
     ->Iterations(1)
-    ->Repetitions(9)
-    ->ComputeStatistics("min", minimum)
-    ->ReportAggregatesOnly(true)
+    ->Apply(qxbench::repeatForMinAndMedian)
     ->Unit(benchmark::kMillisecond);
 
 void BM_LoadMasterScpCold(benchmark::State& state)
@@ -248,10 +244,8 @@ void BM_LoadMasterScpCold(benchmark::State& state)
 }
 BENCHMARK(BM_LoadMasterScpCold)
     ->Iterations(1)
-    ->Repetitions(9)
+    ->Apply(qxbench::repeatForMinAndMedian)
     ->UseManualTime()
-    ->ComputeStatistics("min", minimum)
-    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -260,6 +254,8 @@ int main(int argc, char** argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "--qx-cold") == 0)
         return runChild(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "--qx-write-log") == 0)
+        return qxbench::writeRealisticLog(argv[3], std::atoi(argv[2])) ? 0 : 1;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -1,5 +1,6 @@
 // Callsign resolution over every call of MASTER.SCP against the real country file, and
 // the time to load that file.
+#include "bench_stats.h"
 #include "refdata/country_file.h"
 
 #include <benchmark/benchmark.h>
@@ -27,14 +28,14 @@ std::vector<std::string> loadCalls()
     return calls;
 }
 
-void BM_LoadCountryFile(benchmark::State& state)
+void BM_LoadCountryFileWarm(benchmark::State& state)
 {
     for (auto _ : state) {
         CCty cty;
         benchmark::DoNotOptimize(cty.Load(kCty, 1));
     }
 }
-BENCHMARK(BM_LoadCountryFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadCountryFileWarm)->Apply(qxbench::repeatForMinAndMedian)->Unit(benchmark::kMillisecond);
 
 void BM_ResolveMasterScp(benchmark::State& state)
 {

@@ -2,6 +2,7 @@
 // with a rule set checking each exchange against the real country file), then exact
 // look-ups and the partial searches of the check-partial window.
 #include "app/qx_app.h"
+#include "bench_stats.h"
 #include "foundation/settings_store.h"
 #include "realistic_log.h"
 #include "refdata/country_resolver.h"
@@ -59,7 +60,7 @@ Fixture& fixture()
     return f;
 }
 
-void BM_LoadWithoutRuleSet(benchmark::State& state)
+void BM_LoadWithoutRuleSetWarm(benchmark::State& state)
 {
     fixture();
     for (auto _ : state) {
@@ -69,9 +70,9 @@ void BM_LoadWithoutRuleSet(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kCalls);
 }
-BENCHMARK(BM_LoadWithoutRuleSet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadWithoutRuleSetWarm)->Apply(qxbench::repeatForMinAndMedian)->Unit(benchmark::kMillisecond);
 
-void BM_LoadCheckedByRuleSet(benchmark::State& state)
+void BM_LoadCheckedByRuleSetWarm(benchmark::State& state)
 {
     fixture();
     RULES_setCurrent(std::make_unique<CRules>());
@@ -85,7 +86,7 @@ void BM_LoadCheckedByRuleSet(benchmark::State& state)
     RULES_destroy();
     state.SetItemsProcessed(state.iterations() * kCalls);
 }
-BENCHMARK(BM_LoadCheckedByRuleSet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadCheckedByRuleSetWarm)->Apply(qxbench::repeatForMinAndMedian)->Unit(benchmark::kMillisecond);
 
 void BM_ExactLookup(benchmark::State& state)
 {

@@ -109,11 +109,78 @@ CCty::CCty() = default;
 
 CCty::~CCty() = default;
 
+uint64_t CCty::AliasTable::Hash(std::string_view text)
+{
+    uint64_t h = 0xcbf29ce484222325ULL; // FNV-1a, then mixed: aliases are short texts
+    for (char c : text)
+        h = (h ^ uint8_t(c)) * 0x100000001b3ULL;
+    h ^= h >> 29;
+    h *= 0xbf58476d1ce4e5b9ULL;
+    return h ^ (h >> 32);
+}
+
+void CCty::AliasTable::Clear()
+{
+    std::vector<uint64_t>().swap(m_slots);
+    m_used = 0;
+}
+
+int64_t CCty::AliasTable::Find(std::string_view text, const CCty& owner) const
+{
+    if (m_slots.empty())
+        return -1;
+    const uint64_t hash = Hash(text) >> 32;
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
+        const uint64_t slot = m_slots[i];
+        if (slot == 0)
+            return -1;
+        if (slot >> 32 == hash) {
+            const uint32_t alias = uint32_t(slot) - 1;
+            if (owner.TextOf(owner.m_prefixes[alias]) == text)
+                return alias;
+        }
+    }
+}
+
+void CCty::AliasTable::Insert(uint32_t alias, std::string_view text, bool replace, const CCty& owner)
+{
+    if (2 * (m_used + 1) > m_slots.size()) {
+        std::vector<uint64_t> old(std::max<size_t>(1024, m_slots.size() * 2), 0);
+        old.swap(m_slots);
+        const size_t mask = m_slots.size() - 1;
+        for (uint64_t slot : old) {
+            if (slot == 0)
+                continue;
+            size_t i = size_t(slot >> 32) & mask;
+            while (m_slots[i] != 0)
+                i = (i + 1) & mask;
+            m_slots[i] = slot;
+        }
+    }
+    const uint64_t hash = Hash(text) >> 32;
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
+        uint64_t& slot = m_slots[i];
+        if (slot == 0) {
+            slot = hash << 32 | (uint64_t(alias) + 1);
+            ++m_used;
+            return;
+        }
+        if (slot >> 32 == hash && owner.TextOf(owner.m_prefixes[uint32_t(slot) - 1]) == text) {
+            if (replace)
+                slot = hash << 32 | (uint64_t(alias) + 1);
+            return;
+        }
+    }
+}
+
 void CCty::Clear()
 {
-    m_exact.clear();
-    m_prefix.clear();
+    m_exact.Clear();
+    m_prefix.Clear();
     m_prefixes.clear();
+    m_aliasText.clear();
     m_entities.clear();
     m_longestPrefix = 0;
 }
@@ -187,15 +254,15 @@ void CCty::ApplyOverrides(std::string_view s, tagCTY_ENTITY* e)
     }
 }
 
-void CCty::InsertPrefix(std::unique_ptr<tagCTY_PREFIX> p)
+void CCty::InsertPrefix(const tagCTY_PREFIX& p)
 {
-    const tagCTY_PREFIX* raw = p.get();
-    std::string_view key = raw->szText;
-    m_prefixes.push_back(std::move(p));
-    if (raw->bExact) {
-        m_exact.emplace(key, raw); // the first in file order stays ahead
+    const uint32_t alias = uint32_t(m_prefixes.size());
+    m_prefixes.push_back(p);
+    const std::string_view key = TextOf(p);
+    if (p.bExact) {
+        m_exact.Insert(alias, key, false, *this); // the first in file order stays ahead
     } else {
-        m_prefix[key] = raw; // the one added last stands first
+        m_prefix.Insert(alias, key, true, *this); // the one added last stands first
         m_longestPrefix = std::max(m_longestPrefix, key.size());
     }
 }
@@ -204,11 +271,11 @@ const tagCTY_PREFIX* CCty::FindEntry(std::string_view text) const
 {
     if (text.empty())
         return nullptr;
-    if (auto it = m_exact.find(text); it != m_exact.end())
-        return it->second;
+    if (const int64_t alias = m_exact.Find(text, *this); alias >= 0)
+        return &m_prefixes[size_t(alias)];
     for (size_t n = std::min(text.size(), m_longestPrefix); n > 0; --n)
-        if (auto it = m_prefix.find(text.substr(0, n)); it != m_prefix.end())
-            return it->second;
+        if (const int64_t alias = m_prefix.Find(text.substr(0, n), *this); alias >= 0)
+            return &m_prefixes[size_t(alias)];
     return nullptr;
 }
 
@@ -222,10 +289,10 @@ int CCty::FindPrefix(std::string_view text, tagCTY_ENTITY* out, std::string* mat
         return 0;
     *out = *m_entities[p->nEntityIndex];
     if (matched)
-        *matched = p->szText;
-    if (!p->szOverrides.empty())
-        ApplyOverrides(p->szOverrides, out);
-    return static_cast<int>(p->szText.size());
+        *matched = TextOf(*p);
+    if (p->nOverridesLength != 0)
+        ApplyOverrides(OverridesOf(*p), out);
+    return static_cast<int>(p->nTextLength);
 }
 
 void CCty::SetPrefixFields(std::string_view callsign, std::string_view token, tagCTY_ENTITY* e)
@@ -502,21 +569,23 @@ int CCty::Load(const std::string& path, int keepWae)
                     c = static_cast<char>(c - 'a' + 'A');
             if (alias.empty() || alias.starts_with("=VER"))
                 continue;
-            auto p = std::make_unique<tagCTY_PREFIX>();
-            p->nEntityIndex = entityIndex;
-            p->bExact = alias.front() == '=';
+            tagCTY_PREFIX p {};
+            p.nEntityIndex = entityIndex;
+            p.bExact = alias.front() == '=';
             std::string_view proper = alias;
-            if (p->bExact)
+            if (p.bExact)
                 proper.remove_prefix(1);
+            std::string_view overridden;
             size_t ov = proper.find_first_of("([<{~");
             if (ov != std::string_view::npos) {
-                p->szOverrides.assign(proper.substr(ov));
+                overridden = proper.substr(ov);
                 proper = proper.substr(0, ov);
             }
-            p->szText.assign(proper);
-            if (p->szText.empty())
+            // An alias longer than any the tables can hold is a broken line: it cannot
+            // match a callsign anyway.
+            if (proper.empty() || proper.size() > UINT16_MAX || overridden.size() > UINT16_MAX)
                 continue;
-            std::string shared = p->szText.substr(0, kMaxCallsign);
+            std::string shared(proper.substr(0, kMaxCallsign));
             if (primary == "OE" && sharedWith4U1V.count(shared))
                 continue;
             if (primary == "GM" && sharedWithGMs.count(shared))
@@ -525,7 +594,12 @@ int CCty::Load(const std::string& path, int keepWae)
                 sharedWith4U1V.insert(shared);
             else if (primary == "GM/s")
                 sharedWithGMs.insert(shared);
-            InsertPrefix(std::move(p));
+            p.nText = uint32_t(m_aliasText.size());
+            p.nTextLength = uint16_t(proper.size());
+            p.nOverridesLength = uint16_t(overridden.size());
+            m_aliasText.append(proper);
+            m_aliasText.append(overridden);
+            InsertPrefix(p);
         }
     }
 

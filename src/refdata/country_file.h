@@ -33,14 +33,15 @@ static_assert(offsetof(tagCTY_ENTITY, nEntity) == 88);
 static_assert(offsetof(tagCTY_ENTITY, szWpxPrefix) == 92);
 static_assert(offsetof(tagCTY_ENTITY, nAdif) == 112);
 
-// One alias of the file.
+// One alias of the file; its text (without its leading "=") and then its overrides (from
+// the first override character to the end) lie in the file's alias text.
 struct tagCTY_PREFIX {
-    std::string szText;      // without its leading "=" and without its overrides
-    std::string szOverrides; // from the first override character to the end; empty when none
+    uint32_t nText;          // where the text starts in the alias text
+    uint16_t nTextLength;
+    uint16_t nOverridesLength; // 0 when none; the overrides follow the text
     int32_t nEntityIndex;    // 0-based index into the entity array
     int32_t bExact;          // the alias is a whole callsign ("=" in the file)
 };
-
 class CCty {
 public:
     CCty();
@@ -72,17 +73,40 @@ public:
     static void SetPrefixFields(std::string_view callsign, std::string_view token, tagCTY_ENTITY* entity);
 
 private:
-    void InsertPrefix(std::unique_ptr<tagCTY_PREFIX> prefix);
+    // Aliases by their text: open addressing over the alias array, each slot the text's
+    // hash above the alias number + 1 (0: free), so that a miss (most of a resolution's
+    // look-ups) reads no text.
+    class AliasTable {
+    public:
+        // Files the alias under its text; an alias already there stays unless replace.
+        void Insert(uint32_t alias, std::string_view text, bool replace, const CCty& owner);
+        // The alias number, or -1.
+        int64_t Find(std::string_view text, const CCty& owner) const;
+        void Clear();
+
+    private:
+        static uint64_t Hash(std::string_view text);
+        std::vector<uint64_t> m_slots;
+        size_t m_used = 0;
+    };
+
+    void InsertPrefix(const tagCTY_PREFIX& prefix);
     void Clear();
     const tagCTY_PREFIX* FindEntry(std::string_view text) const;
     int ResolveTokens(std::string_view callsign, tagCTY_ENTITY* out) const;
+    std::string_view TextOf(const tagCTY_PREFIX& p) const { return std::string_view(m_aliasText).substr(p.nText, p.nTextLength); }
+    std::string_view OverridesOf(const tagCTY_PREFIX& p) const
+    {
+        return std::string_view(m_aliasText).substr(p.nText + p.nTextLength, p.nOverridesLength);
+    }
 
     // The first alias that matches a text is the longest one, and at equal length an
     // exact alias before a prefix alias: two hashed tables give that order without
     // walking the aliases (exact: first in file order; prefix: the last one added).
-    std::vector<std::unique_ptr<tagCTY_PREFIX>> m_prefixes;
-    std::unordered_map<std::string_view, const tagCTY_PREFIX*> m_exact;
-    std::unordered_map<std::string_view, const tagCTY_PREFIX*> m_prefix;
+    std::vector<tagCTY_PREFIX> m_prefixes;
+    std::string m_aliasText;
+    AliasTable m_exact;
+    AliasTable m_prefix;
     size_t m_longestPrefix = 0;
 
     std::vector<std::unique_ptr<tagCTY_ENTITY>> m_entities;

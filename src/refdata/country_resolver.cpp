@@ -18,12 +18,14 @@
 #include "rules/mult_index_marks.h"
 #include "windows/stats_dxcc.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -35,12 +37,65 @@ std::unique_ptr<CCty> g_cty;
 std::unique_ptr<CStatsDxcc> g_stats;
 
 // The resolution of each call met while a log is read: a contest log holds most stations
-// on several bands, and a resolution walks the prefix tables once per prefix length.
-struct Resolved {
-    int32_t entity;    // 1-based, 0 when the call resolves to none
-    int32_t continent; // as the alias's overrides give it
+// on several bands, and a resolution walks the prefix tables once per prefix length. Open
+// addressing over slots that hold the call itself: no allocation per call, one slot read
+// per look-up.
+class CResolvedCalls {
+public:
+    struct Slot {
+        char call[kMaxCallsign + 1]; // empty: a free slot
+        int8_t continent;            // as the alias's overrides give it
+        int32_t entity;              // 1-based, 0 when the call resolves to none
+    };
+    // Room for that many calls before the table grows.
+    void Reset(size_t calls)
+    {
+        size_t size = 1024;
+        while (size * 7 < calls * 10)
+            size *= 2;
+        m_slots.assign(size, Slot {});
+        m_used = 0;
+    }
+    void Free()
+    {
+        std::vector<Slot>().swap(m_slots);
+        m_used = 0;
+    }
+    // The call's slot; a free one (the call written into it) when the call is new.
+    Slot& Find(std::string_view call, bool& added)
+    {
+        if (m_slots.empty() || 10 * (m_used + 1) > 7 * m_slots.size())
+            Grow();
+        Slot& slot = Probe(m_slots, call);
+        added = slot.call[0] == '\0';
+        if (added) {
+            std::memcpy(slot.call, call.data(), call.size());
+            slot.call[call.size()] = '\0';
+            ++m_used;
+        }
+        return slot;
+    }
+
+private:
+    static Slot& Probe(std::vector<Slot>& slots, std::string_view call)
+    {
+        const size_t mask = slots.size() - 1;
+        for (size_t i = std::hash<std::string_view> {}(call) & mask;; i = (i + 1) & mask)
+            if (slots[i].call[0] == '\0' || call == slots[i].call)
+                return slots[i];
+    }
+    void Grow()
+    {
+        std::vector<Slot> old(std::max<size_t>(1024, m_slots.size() * 2), Slot {});
+        old.swap(m_slots);
+        for (const Slot& s : old)
+            if (s.call[0] != '\0')
+                Probe(m_slots, s.call) = s;
+    }
+    std::vector<Slot> m_slots;
+    size_t m_used = 0;
 };
-std::unordered_map<std::string, Resolved> g_appendCache;
+CResolvedCalls g_appendCache;
 bool g_appending = false; // between CTY_beginAppending and CTY_endAppending
 
 // The callsign as the resolver reads it: 13 characters, a rover or county part cut off
@@ -68,20 +123,26 @@ int resolveAppended(const char* callsign, tagCTY_ENTITY* out)
         return 0;
     char call[kMaxCallsign + 1];
     TOOLS_copyField(call, callsign);
-    auto [it, added] = g_appendCache.try_emplace(call, Resolved {0, 0});
+    if (call[0] == '\0')
+        return resolve(call, out);
+    bool added = false;
+    CResolvedCalls::Slot& slot = g_appendCache.Find(call, added);
     if (added) {
+        slot.entity = 0;
+        slot.continent = 0;
         if (!resolve(call, out))
             return 0;
-        it->second = Resolved {out->nEntity, out->nContinent};
+        slot.entity = out->nEntity;
+        slot.continent = int8_t(out->nContinent);
         return 1;
     }
-    const tagCTY_ENTITY* entity = it->second.entity > 0 ? g_cty->GetEntity(it->second.entity - 1) : nullptr;
+    const tagCTY_ENTITY* entity = slot.entity > 0 ? g_cty->GetEntity(slot.entity - 1) : nullptr;
     if (!entity) {
         std::memset(out, 0, sizeof *out);
         return 0;
     }
     *out = *entity;
-    out->nContinent = it->second.continent;
+    out->nContinent = slot.continent;
     return 1;
 }
 
@@ -109,13 +170,13 @@ void setMark(tagQSO_v4* q, bool on)
         g_index->RemoveStats(hourOf(q), day, q->nBandID, q->nModeID, 1);
 }
 
-// Marks the first QSO of the entity on the band and mode and clears the others; the
-// QSO at `index` may not stand in the log yet, so it is passed along.
-int remark(const char* prefix, int mode, int band, int index, tagQSO_v4* qso, bool firstOnly)
+// Marks the first QSO of the entity on the band and mode (n, as Find gave it) and clears
+// the others; the QSO at `index` may not stand in the log yet, so it is passed along.
+int remarkFrom(int n, const char* prefix, int mode, int band, int index, tagQSO_v4* qso, bool firstOnly)
 {
     int result = 0;
     bool first = true;
-    for (int n = g_index->Find(prefix, mode, band); n >= 0; n = g_index->FindNext(prefix, mode, band)) {
+    for (; n >= 0; n = g_index->FindNext(prefix, mode, band)) {
         tagQSO_v4* q = n == index ? qso : LOG_getQso(n);
         if (first) {
             setMark(q, true);
@@ -128,6 +189,12 @@ int remark(const char* prefix, int mode, int band, int index, tagQSO_v4* qso, bo
         }
     }
     return result;
+}
+
+// remarkFrom the entity's first QSO on the band and mode.
+int remark(const char* prefix, int mode, int band, int index, tagQSO_v4* qso, bool firstOnly)
+{
+    return remarkFrom(g_index->Find(prefix, mode, band), prefix, mode, band, index, qso, firstOnly);
 }
 
 std::unique_ptr<CCheckLogData> makeIndex(int perMode, int perBand)
@@ -200,16 +267,15 @@ int CTY_lookupCallsign(const char* callsign, tagCTY_ENTITY* out) { return resolv
 
 void CTY_beginAppending(size_t qsos)
 {
-    g_appendCache.clear();
     g_appending = true;
     // A contest log holds about one distinct call for every two QSOs.
-    g_appendCache.reserve(qsos / 2 + 16);
+    g_appendCache.Reset(qsos / 2 + 16);
 }
 
 void CTY_endAppending()
 {
     g_appending = false;
-    std::unordered_map<std::string, Resolved>().swap(g_appendCache);
+    g_appendCache.Free();
 }
 
 const tagCTY_ENTITY* CTY_getEntity(int number) { return g_cty ? g_cty->GetEntity(number - 1) : nullptr; }
@@ -266,8 +332,9 @@ int CTY_onQsoAdded(int index, tagQSO_v4* q, int inserted, int appending)
         return 0;
 
     if (appending) {
-        g_index->Append(e.szPrefix, index, q->nModeID, q->nBandID, q->szStationName, q->wLogId, q->dwUniqueID);
-        return remark(e.szPrefix, q->nModeID, q->nBandID, index, q, true);
+        const int first = g_index->AppendAndFind(e.szPrefix, index, q->nModeID, q->nBandID, q->szStationName,
+                                                 q->wLogId, q->dwUniqueID);
+        return remarkFrom(first, e.szPrefix, q->nModeID, q->nBandID, index, q, true);
     }
     // A QSO that loses its mark to this one may lose the points the mark gave it.
     const int before = g_index->Find(e.szPrefix, q->nModeID, q->nBandID);

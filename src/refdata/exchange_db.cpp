@@ -183,7 +183,7 @@ CExchangeData::CExchangeData()
     for (auto& band : aWorked)
         for (auto& list : band)
             list.SetUnique(1);
-    m_table.reserve(1699);
+    m_newest.reserve(1699);
 }
 
 CExchangeData::~CExchangeData() = default;
@@ -261,27 +261,54 @@ tagDBENTRY* CExchangeData::AddEntry(const char* callsign, const char* fileExchan
     copyBounded(entry.szCallsign, callsign, DTB_CALL_LENGTH);
     copyBounded(entry.szFileExchange, fileExchange, DTB_EXCHANGE_LENGTH);
     m_entries.push_back(entry);
-    auto it = std::prev(m_entries.end());
-    m_table[it->szCallsign].push_back(it);
+    const EntryIt it = std::prev(m_entries.end());
+    auto [at, added] = m_newest.try_emplace(std::string_view(it->szCallsign), it);
+    if (!added) {
+        m_older[it->szCallsign].push_back(at->second);
+        SetNewest(at, it);
+    }
     return &*it;
+}
+
+// Makes the entry the call's newest, its key then viewing that entry's callsign.
+void CExchangeData::SetNewest(std::unordered_map<std::string_view, EntryIt>::iterator at, EntryIt entry)
+{
+    auto node = m_newest.extract(at);
+    node.key() = std::string_view(entry->szCallsign);
+    node.mapped() = entry;
+    m_newest.insert(std::move(node));
 }
 
 tagDBENTRY* CExchangeData::FindEntry(const char* callsign) const
 {
     if (!callsign || std::strlen(callsign) < 2)
         return nullptr;
-    auto it = m_table.find(callsign);
-    if (it == m_table.end() || it->second.empty())
-        return nullptr;
-    return &*it->second.back();
+    auto it = m_newest.find(std::string_view(callsign));
+    return it == m_newest.end() ? nullptr : &*it->second;
 }
 
 void CExchangeData::RemoveEntry(tagDBENTRY* entry)
 {
-    auto it = m_table.find(entry->szCallsign);
-    if (it == m_table.end())
+    auto at = m_newest.find(std::string_view(entry->szCallsign));
+    if (at == m_newest.end())
         return;
-    auto& list = it->second;
+    auto older = m_older.find(entry->szCallsign);
+    if (&*at->second == entry) {
+        const EntryIt gone = at->second;
+        if (older != m_older.end()) {
+            SetNewest(at, older->second.back());
+            older->second.pop_back();
+            if (older->second.empty())
+                m_older.erase(older);
+        } else {
+            m_newest.erase(at);
+        }
+        m_entries.erase(gone);
+        return;
+    }
+    if (older == m_older.end())
+        return;
+    auto& list = older->second;
     for (size_t i = 0; i < list.size(); ++i) {
         if (&*list[i] == entry) {
             m_entries.erase(list[i]);
@@ -290,7 +317,7 @@ void CExchangeData::RemoveEntry(tagDBENTRY* entry)
         }
     }
     if (list.empty())
-        m_table.erase(it);
+        m_older.erase(older);
 }
 
 int CExchangeData::Lookup(const char* callsign, char* out, int kind) const

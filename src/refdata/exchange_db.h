@@ -11,6 +11,7 @@
 #include <ctime>
 #include <list>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -70,8 +71,12 @@ private:
     // Records the rule set or the cleaning refused, kept only to be written back: each as
     // the 26 bytes it is written with.
     std::vector<std::array<char, DTB_RECORD_SIZE>> m_otherRecords;
-    // Callsign to its entries, newest last.
-    std::unordered_map<std::string, std::vector<EntryIt>> m_table;
+    // Callsign to its newest entry, the key viewing that entry's own callsign (one node a
+    // call, no copy of the text); the older entries of a call the file holds more than
+    // once, oldest first, apart.
+    std::unordered_map<std::string_view, EntryIt> m_newest;
+    std::unordered_map<std::string, std::vector<EntryIt>> m_older;
+    void SetNewest(std::unordered_map<std::string_view, EntryIt>::iterator at, EntryIt entry);
 };
 
 // 1 when the pattern occurs in the text, '?' matching any one character.

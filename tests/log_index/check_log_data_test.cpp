@@ -350,6 +350,31 @@ TEST(CheckLogData, AnEntryOfTheSameQsoIsReplacedNotCountedTwice)
     EXPECT_EQ(index.GetBandCountAll(3), 0);
 }
 
+// A load of thousands of entries under a few keys (long lists, whose identities the index
+// keeps in a filter it remakes as it fills): a QSO whose identity comes again, late in a
+// long list, replaces its first entry; identities the filter never saw are not found.
+TEST(CheckLogData, ARepeatedIdentityInALongLoadIsReplacedAndUnknownOnesAreNotFound)
+{
+    CCheckLogData index;
+    index.Init(1, 1, 2, 0);
+    const char* const keys[] = {"K", "DL", "JA"};
+    constexpr int kQsos = 30000;
+    for (int i = 0; i < kQsos; ++i)
+        index.Append(keys[i % 3], i, 0, 1 + i % 5, "STN1", 7, uint32_t(i + 1));
+    EXPECT_EQ(index.GetBandCountAll(1) + index.GetBandCountAll(2) + index.GetBandCountAll(3) +
+                  index.GetBandCountAll(4) + index.GetBandCountAll(5),
+              kQsos);
+    // QSO 4 (band 5, "DL") is read again as QSO 30000 on band 2.
+    index.Append("DL", kQsos, 0, 2, "STN1", 7, 5);
+    EXPECT_EQ(index.GetBandCountAll(5), kQsos / 5 - 1);
+    EXPECT_EQ(index.GetBandCountAll(2), kQsos / 5 + 1);
+    EXPECT_EQ(index.Remove("DL", 0, 5, "STN1", 7, 5), kQsos);
+    for (uint32_t id : {uint32_t(kQsos + 100), uint32_t(kQsos + 7777)})
+        EXPECT_EQ(index.Remove("K", 0, 1, "STN1", 7, id), -1);
+    EXPECT_EQ(index.Remove("K", 0, 1, "STN1", 8, 1), -1); // another log id
+    EXPECT_EQ(index.Remove("K", 0, 1, "STN1", 7, 1), 0);
+}
+
 TEST(CheckLogData, StatisticsFollowTheContestDays)
 {
     CCheckLogData index;

@@ -146,6 +146,19 @@ TEST_F(LifecycleTest, ARealisticLogOpensToTheBruteForceRecount)
         EXPECT_EQ(DUPE_getBandCount(band), int(stations[band].size())) << band;
         EXPECT_EQ(DUPE_getBandCountWithDupes(band), qsosPerBand[band]) << band;
     }
+    // Each QSO's entity as the resolver gives it for the call alone (the read resolves
+    // each distinct call once and hands the later QSOs of the call the same answer).
+    for (int i = 0; i < LOG_getQsoCount(); ++i) {
+        const tagQSO_v4& q = *LOG_getQso(i);
+        tagCTY_ENTITY e {};
+        if (!CTY_lookupCallsign(q.szLoggedCall, &e)) {
+            EXPECT_EQ(q.nEntity, 0) << "QSO " << i << " " << q.szLoggedCall;
+            continue;
+        }
+        EXPECT_EQ(q.nEntity, e.nEntity) << "QSO " << i << " " << q.szLoggedCall;
+        EXPECT_EQ(q.byContinent, e.nContinent) << "QSO " << i << " " << q.szLoggedCall;
+        EXPECT_EQ(q.nEntityRef, e.nAdif) << "QSO " << i << " " << q.szLoggedCall;
+    }
     // The log is what it claims to be: some dupes, many countries, every band worked.
     EXPECT_GT(dupes, 5);
     EXPECT_GT(distinctCountries, 300);

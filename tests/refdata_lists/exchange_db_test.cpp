@@ -173,6 +173,31 @@ TEST_F(ExchangeDb, LearnForgetAndLookupKinds)
     EXPECT_EQ(db.Entries().size(), 4u);
 }
 
+// A call the file holds three times answers with its last record; the records go one by
+// one, the newest first or an older one, and the call answers with the newest left.
+TEST_F(ExchangeDb, ACallTheFileHoldsSeveralTimesAnswersWithItsNewestRecordLeft)
+{
+    putDatabase(record("K1ABC", "5") + record("W1AW", "05") + record("K1ABC", "6") + record("K1ABC", "7"));
+    ASSERT_EQ(DTB_load("TEST"), 1);
+    CExchangeData& db = *DTB_get();
+    EXPECT_EQ(lookup("K1ABC"), "7");
+    std::vector<tagDBENTRY*> records;
+    for (const tagDBENTRY& e : db.Entries())
+        if (std::strcmp(e.szCallsign, "K1ABC") == 0)
+            records.push_back(const_cast<tagDBENTRY*>(&e));
+    ASSERT_EQ(records.size(), 3u);
+    db.RemoveEntry(records[1]); // an older one: the newest still answers
+    EXPECT_EQ(lookup("K1ABC"), "7");
+    db.RemoveEntry(records[2]);
+    EXPECT_EQ(lookup("K1ABC"), "5");
+    db.Learn("K1ABC", "9");
+    EXPECT_EQ(lookup("K1ABC", 1), "9");
+    db.RemoveEntry(records[0]);
+    EXPECT_EQ(lookup("K1ABC"), "-");
+    EXPECT_EQ(lookup("W1AW"), "05");
+    EXPECT_EQ(db.Entries().size(), 1u);
+}
+
 TEST_F(ExchangeDb, LogQsosTeachTheFieldTheContestExchanges)
 {
     tagQSO_v4 q {};

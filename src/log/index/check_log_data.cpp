@@ -25,63 +25,54 @@ size_t mix(uint64_t x)
 }
 } // namespace
 
-size_t CCheckLogData::IdentityCounts::Probe(uint64_t id) const
+void CCheckLogData::IdentityFilter::Reset(size_t identities)
 {
-    const size_t mask = m_slots.size() - 1;
-    size_t i = mix(id) & mask;
-    while (m_slots[i] != kNeverUsed && IdOf(m_slots[i]) != id)
-        i = (i + 1) & mask;
-    return i;
+    // Room for some thousands of identities from the start: a load fills a small filter
+    // again and again, and each time the long lists are read to make it anew.
+    size_t words = 1024;
+    while (words * 64 < 2 * kBitsPerIdentity * identities)
+        words *= 2;
+    m_words.assign(words, 0);
+    m_added = 0;
 }
 
-void CCheckLogData::IdentityCounts::Grow()
+void CCheckLogData::IdentityFilter::Add(uint64_t id)
 {
-    size_t live = 0;
-    for (uint64_t s : m_slots)
-        live += s != kNeverUsed && CountOf(s) > 0;
-    size_t size = 64;
-    while (size < 2 * live + 2)
-        size *= 2;
-    std::vector<uint64_t> old(size, kNeverUsed);
-    old.swap(m_slots);
-    m_used = 0;
-    for (uint64_t s : old)
-        if (s != kNeverUsed && CountOf(s) > 0) {
-            m_slots[Probe(IdOf(s))] = s;
-            ++m_used;
-        }
+    const size_t mask = m_words.size() * 64 - 1;
+    const size_t h = mix(id);
+    for (size_t bit : {h & mask, (h >> 32) & mask})
+        m_words[bit / 64] |= uint64_t(1) << (bit % 64);
+    ++m_added;
 }
 
-void CCheckLogData::IdentityCounts::Add(uint64_t id)
+bool CCheckLogData::IdentityFilter::MayContain(uint64_t id) const
 {
-    id &= 0xFFFFFFFFFFFFull; // log id and unique id: 48 bits
-    if (4 * (m_used + 1) > 3 * m_slots.size())
-        Grow();
-    uint64_t& s = m_slots[Probe(id)];
-    if (s == kNeverUsed) {
-        s = id << 16 | 1;
-        ++m_used;
-    } else if (CountOf(s) < kStuck) {
-        ++s;
-    }
-}
-
-void CCheckLogData::IdentityCounts::Remove(uint64_t id)
-{
-    if (m_slots.empty())
-        return;
-    id &= 0xFFFFFFFFFFFFull;
-    uint64_t& s = m_slots[Probe(id)];
-    if (s != kNeverUsed && CountOf(s) > 0 && CountOf(s) < kStuck)
-        --s;
-}
-
-bool CCheckLogData::IdentityCounts::Contains(uint64_t id) const
-{
-    if (m_slots.empty())
+    if (m_words.empty())
         return false;
-    const uint64_t s = m_slots[Probe(id & 0xFFFFFFFFFFFFull)];
-    return s != kNeverUsed && CountOf(s) > 0;
+    const size_t mask = m_words.size() * 64 - 1;
+    const size_t h = mix(id);
+    for (size_t bit : {h & mask, (h >> 32) & mask})
+        if (!(m_words[bit / 64] >> (bit % 64) & 1))
+            return false;
+    return true;
+}
+
+// Adds an identity of a long list's entry; a full filter is made again, larger, from the
+// entries the long lists hold now (which also drops the bits of entries gone).
+void CCheckLogData::NoteIdentity(uint64_t id)
+{
+    if (m_identities.Full()) {
+        size_t held = 1;
+        for (const auto& [text, list] : m_map)
+            if (list.HasCells())
+                held += list.entries.size();
+        m_identities.Reset(held);
+        for (const auto& [text, list] : m_map)
+            if (list.HasCells())
+                for (const tagCHECK_ENTRY& x : list.entries)
+                    m_identities.Add(identityOf(x));
+    }
+    m_identities.Add(id);
 }
 
 CCheckLogData::CCheckLogData() : m_map(HASH_BUCKETS), m_stats(2) {}
@@ -198,8 +189,8 @@ bool CCheckLogData::Matches(const tagCHECK_ENTRY& e, int mode, int band) const
 void CCheckLogData::Tally(const KeyList& list, int band, int mode, int& sameBand, int& sameMode) const
 {
     sameBand = sameMode = 0;
-    if (list.hasCells) {
-        for (const Cell& c : list.cells) {
+    if (list.HasCells()) {
+        for (const Cell& c : *list.cells) {
             if (c.nBand == band && (!m_perMode || c.nMode == mode))
                 sameBand += c.nCount;
             if (c.nMode == mode && (!m_perBand || c.nBand == band))
@@ -217,19 +208,20 @@ void CCheckLogData::Tally(const KeyList& list, int band, int mode, int& sameBand
 
 void CCheckLogData::CountCell(KeyList& list, int band, int mode, int delta)
 {
-    for (size_t i = 0; i < list.cells.size(); ++i) {
-        Cell& c = list.cells[i];
+    std::vector<Cell>& cells = *list.cells;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        Cell& c = cells[i];
         if (c.nBand == band && c.nMode == mode) {
             c.nCount += delta;
             if (c.nCount <= 0) {
-                c = list.cells.back();
-                list.cells.pop_back();
+                c = cells.back();
+                cells.pop_back();
             }
             return;
         }
     }
     if (delta > 0)
-        list.cells.push_back(Cell {band, mode, delta});
+        cells.push_back(Cell {band, mode, delta});
 }
 
 // Files the entry at `position` of its key's list (log order) and keeps the counters.
@@ -273,14 +265,14 @@ void CCheckLogData::Place(KeyList& keyList, const tagCHECK_ENTRY& entry, size_t 
     if (position == list.size() && !list.empty() && list.back().nQso > entry.nQso)
         keyList.sorted = false;
     list.insert(list.begin() + std::ptrdiff_t(position), entry);
-    if (keyList.hasCells) {
+    if (keyList.HasCells()) {
         CountCell(keyList, b, m, 1);
-        m_identities.Add(identityOf(entry));
+        NoteIdentity(identityOf(entry));
     } else if (list.size() >= CELL_THRESHOLD) {
-        keyList.hasCells = true;
+        keyList.cells = std::make_unique<std::vector<Cell>>();
         for (const tagCHECK_ENTRY& x : list) {
             CountCell(keyList, x.nBand, x.nMode, 1);
-            m_identities.Add(identityOf(x));
+            NoteIdentity(identityOf(x));
         }
     }
     if (m_foundList == &list && position < m_foundPos)
@@ -331,10 +323,8 @@ void CCheckLogData::Take(Map::iterator it, size_t position)
     BumpBandMode(m_bandModeAll, b, cm, -1);
 
     list.erase(list.begin() + std::ptrdiff_t(position));
-    if (keyList.hasCells) {
+    if (keyList.HasCells())
         CountCell(keyList, b, m, -1);
-        m_identities.Remove(identityOf(e));
-    }
     if (m_foundList == &list && position < m_foundPos)
         --m_foundPos;
     if (m_entryList == &list && position < m_entryPos)
@@ -355,7 +345,7 @@ void CCheckLogData::Take(Map::iterator it, size_t position)
     }
 }
 
-int CCheckLogData::Add(const char* key, const tagCHECK_ENTRY& entry, bool inOrder)
+CCheckLogData::Map::iterator CCheckLogData::Add(const char* key, const tagCHECK_ENTRY& entry, bool inOrder)
 {
     auto it = Lookup(key);
     if (it == m_map.end()) {
@@ -369,7 +359,7 @@ int CCheckLogData::Add(const char* key, const tagCHECK_ENTRY& entry, bool inOrde
     if (inOrder) {
         // An entry of the same QSO the owner failed to take out first would be counted
         // twice: it is taken out, then the QSO is filed again.
-        if (!keyList.hasCells || m_identities.Contains(identityOf(entry)))
+        if (!keyList.HasCells() || m_identities.MayContain(identityOf(entry)))
             for (size_t i = 0; i < list.size(); ++i)
                 if (sameIdentity(list[i], entry.nStation, entry.wLogId, entry.dwUniqueID)) {
                     Take(it, i);
@@ -387,7 +377,7 @@ int CCheckLogData::Add(const char* key, const tagCHECK_ENTRY& entry, bool inOrde
         }
     }
     Place(keyList, entry, position);
-    return 0;
+    return it;
 }
 
 int CCheckLogData::Insert(const char* key, int qso, int mode, int band, const char* station, uint16_t logId,
@@ -395,19 +385,28 @@ int CCheckLogData::Insert(const char* key, int qso, int mode, int band, const ch
 {
     if (shiftFirst)
         OnQsoInserted(qso);
-    return Add(key ? key : "", MakeEntry(qso, mode, band, station, logId, uniqueId), true);
+    Add(key ? key : "", MakeEntry(qso, mode, band, station, logId, uniqueId), true);
+    return 0;
 }
 
 int CCheckLogData::Append(const char* key, int qso, int mode, int band, const char* station, uint16_t logId,
                           uint32_t uniqueId)
 {
-    return Add(key ? key : "", MakeEntry(qso, mode, band, station, logId, uniqueId), m_perBand == m_perMode);
+    Add(key ? key : "", MakeEntry(qso, mode, band, station, logId, uniqueId), m_perBand == m_perMode);
+    return 0;
+}
+
+int CCheckLogData::AppendAndFind(const char* key, int qso, int mode, int band, const char* station, uint16_t logId,
+                                 uint32_t uniqueId)
+{
+    return FindIn(Add(key ? key : "", MakeEntry(qso, mode, band, station, logId, uniqueId), m_perBand == m_perMode),
+                  mode, band);
 }
 
 int CCheckLogData::Remove(const char* key, int, int, const char* station, uint16_t logId, uint32_t uniqueId)
 {
     auto it = Lookup(key);
-    if (it == m_map.end() || (it->second.hasCells && !m_identities.Contains(uint64_t(logId) << 32 | uniqueId)))
+    if (it == m_map.end() || (it->second.HasCells() && !m_identities.MayContain(uint64_t(logId) << 32 | uniqueId)))
         return -1;
     const int64_t number = KnownStationNumber(station);
     if (number < 0)
@@ -439,9 +438,10 @@ int CCheckLogData::ScanFrom(const EntryList& list, size_t from, int mode, int ba
     return -1;
 }
 
-int CCheckLogData::Find(const char* key, int mode, int band)
+int CCheckLogData::Find(const char* key, int mode, int band) { return FindIn(Lookup(key), mode, band); }
+
+int CCheckLogData::FindIn(Map::iterator it, int mode, int band)
 {
-    auto it = Lookup(key);
     if (it == m_map.end())
         return -1;
     const int qso = ScanFrom(it->second.entries, 0, mode, band);

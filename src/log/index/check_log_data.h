@@ -8,6 +8,7 @@
 #include "windows/stats_data.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -50,6 +51,10 @@ public:
     // Log loading: QSOs arrive in index order.
     virtual int Append(const char* key, int qso, int mode, int band, const char* station, uint16_t logId,
                        uint32_t uniqueId);
+    // Append, then Find(key, mode, band) from the same look-up of the key: the QSO index of
+    // the key's first entry on the QSO's mode and band, the cursor left as Find leaves it.
+    int AppendAndFind(const char* key, int qso, int mode, int band, const char* station, uint16_t logId,
+                      uint32_t uniqueId);
     virtual int GetBandModeCountAll(int band, int mode);
     // Next key with an entry on (mode, band) as the flags match them (mode -1: any key);
     // copies the whole key and gives 1, or 0 when the keys run out.
@@ -93,32 +98,31 @@ private:
     };
     struct KeyList {
         EntryList entries; // log order
-        std::vector<Cell> cells; // kept once the list is long (see CELL_THRESHOLD)
-        bool hasCells = false; // cells kept and identities counted
+        // Kept once the list is long (see CELL_THRESHOLD), its identities then in the
+        // filter; behind a pointer because most keys (a dupe sheet's calls) never need them.
+        std::unique_ptr<std::vector<Cell>> cells;
         bool sorted = true; // entries in ascending QSO index (false only after an out-of-order append)
+        bool HasCells() const { return cells != nullptr; }
     };
-    // How many entries of long lists (those with cells) carry each identity (log id and
-    // unique id; the station is left out, so a hit only means "look"): a new entry whose
-    // identity no entry carries needs no walk of its list for a replacement. Open
-    // addressing, no per-entry allocation, because a log load files one entry per QSO.
-    class IdentityCounts {
+    // Which identities (log id and unique id; the station is left out, so a hit only means
+    // "look") the entries of long lists (those with cells) may carry: a new entry whose
+    // identity the filter has not seen needs no walk of its list for a replacement. Two
+    // bits an identity, no per-entry allocation, because a log load files one entry per
+    // QSO. Bits are not cleared when entries leave: a stale bit costs a walk and is never
+    // wrong. The owner makes it again, larger, from the long lists when it fills.
+    class IdentityFilter {
     public:
         void Add(uint64_t id);
-        void Remove(uint64_t id);
-        bool Contains(uint64_t id) const;
+        bool MayContain(uint64_t id) const;
+        bool Full() const { return m_added * kBitsPerIdentity >= m_words.size() * 64; }
+        // Empties it, sized for that many identities.
+        void Reset(size_t identities);
 
     private:
-        // One slot, 8 bytes: the 48-bit identity above a 16-bit count. A count that
-        // reaches kStuck stays there: the identity then always answers "look", which
-        // costs a walk and is never wrong.
-        static constexpr uint64_t kNeverUsed = ~uint64_t(0);
-        static constexpr uint64_t kStuck = 0xFFFE;
-        static uint64_t IdOf(uint64_t slot) { return slot >> 16; }
-        static uint64_t CountOf(uint64_t slot) { return slot & 0xFFFF; }
-        size_t Probe(uint64_t id) const;
-        void Grow();
-        std::vector<uint64_t> m_slots;
-        size_t m_used = 0; // slots ever taken since the last grow, freed ones included
+        // Bits per identity held when the filter counts as full (twice that when made).
+        static constexpr size_t kBitsPerIdentity = 16;
+        std::vector<uint64_t> m_words;
+        size_t m_added = 0;
     };
     struct KeyHash {
         using is_transparent = void;
@@ -142,9 +146,11 @@ private:
     int ReadBandMode(const int* counters, int band, int mode) const;
     void Tally(const KeyList& list, int band, int mode, int& sameBand, int& sameMode) const;
     static void CountCell(KeyList& list, int band, int mode, int delta);
+    void NoteIdentity(uint64_t id);
     void Place(KeyList& list, const tagCHECK_ENTRY& entry, size_t position);
     void Take(Map::iterator it, size_t position);
-    int Add(const char* key, const tagCHECK_ENTRY& entry, bool inOrder);
+    Map::iterator Add(const char* key, const tagCHECK_ENTRY& entry, bool inOrder);
+    int FindIn(Map::iterator it, int mode, int band);
     int ScanFrom(const EntryList& list, size_t from, int mode, int band);
     Map::iterator Lookup(const char* key) { return m_map.find(std::string_view(key ? key : "")); }
 
@@ -165,7 +171,7 @@ private:
     int m_perMode = 1;
     int m_perBand = 1;
     Map m_map;
-    IdentityCounts m_identities;
+    IdentityFilter m_identities;
     std::vector<std::string> m_stationNames;
     std::unordered_map<std::string, uint32_t, KeyHash, std::equal_to<>> m_stationNumbers;
     uint32_t m_lastStation = 0; // the number last asked for, valid while m_stationNames holds it

@@ -44,8 +44,14 @@ std::string fieldText(const char* field, size_t size) { return std::string(field
 
 void makeKey(const char* callsign, char* key)
 {
-    char call[kKeySize] = {};
+    char call[kKeySize];
     TOOLS_copyField(call, callsign);
+    // Only an ending after a slash is cut: a call without one is its own key (the usual
+    // case, and one per QSO of a log load).
+    if (!std::memchr(call, '/', kKeySize)) {
+        std::memcpy(key, call, kKeySize);
+        return;
+    }
     TOOLS_removeCallsignSuffix(key, call);
 }
 
@@ -238,8 +244,9 @@ int DUPE_addQso(int index, tagQSO_v4* q, int insert, int append)
     const int modeKey = modeKeyOf(q);
     int result = 0;
     if (append) {
-        sheet->Append(key, index, modeKey, q->nBandID, q->szStationName, q->wLogId, q->dwUniqueID);
-        const int first = sheet->Find(key, modeKey, q->nBandID); // the dupe-before test, key already made
+        // The dupe-before test from the same look-up of the key.
+        const int first = sheet->AppendAndFind(key, index, modeKey, q->nBandID, q->szStationName, q->wLogId,
+                                               q->dwUniqueID);
         if (first >= 0 && first < index) {
             setDupe(q, true);
             result = 1;

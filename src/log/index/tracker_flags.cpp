@@ -18,12 +18,14 @@ void TRACKER_setNewBit(CCheckLogData* index, tagQSO_v4* q, uint32_t bit, bool on
     }
 }
 
-int TRACKER_flagAgain(CCheckLogData* index, const char* key, int mode, int band, int qsoIndex, tagQSO_v4* qso,
-                      uint32_t bit, bool firstOnly)
+namespace {
+// TRACKER_flagAgain's walk from n, the key's first QSO on (mode, band) as Find gave it.
+int trackerFlagFrom(CCheckLogData* index, int n, const char* key, int mode, int band, int qsoIndex, tagQSO_v4* qso,
+                    uint32_t bit, bool firstOnly)
 {
     int result = 0;
     bool first = true;
-    for (int n = index->Find(key, mode, band); n >= 0; n = index->FindNext(key, mode, band)) {
+    for (; n >= 0; n = index->FindNext(key, mode, band)) {
         tagQSO_v4* q = n == qsoIndex && qso ? qso : LOG_getQso(n);
         if (!q)
             continue;
@@ -38,6 +40,24 @@ int TRACKER_flagAgain(CCheckLogData* index, const char* key, int mode, int band,
         }
     }
     return result;
+}
+} // namespace
+
+int TRACKER_flagAgain(CCheckLogData* index, const char* key, int mode, int band, int qsoIndex, tagQSO_v4* qso,
+                      uint32_t bit, bool firstOnly)
+{
+    return trackerFlagFrom(index, index->Find(key, mode, band), key, mode, band, qsoIndex, qso, bit, firstOnly);
+}
+
+int TRACKER_fileAndFlag(CCheckLogData* index, const char* key, int qsoIndex, tagQSO_v4* q, uint32_t bit, bool append)
+{
+    if (!append) {
+        TRACKER_file(index, key, qsoIndex, q, false);
+        return TRACKER_flagAgain(index, key, q->nModeID, q->nBandID, qsoIndex, q, bit, false);
+    }
+    const int first =
+        index->AppendAndFind(key, qsoIndex, q->nModeID, q->nBandID, q->szStationName, q->wLogId, q->dwUniqueID);
+    return trackerFlagFrom(index, first, key, q->nModeID, q->nBandID, qsoIndex, q, bit, true);
 }
 
 void TRACKER_file(CCheckLogData* index, const char* key, int qsoIndex, const tagQSO_v4* q, bool append)

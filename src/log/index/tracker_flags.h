@@ -29,6 +29,10 @@ int TRACKER_flagAgain(CCheckLogData* index, const char* key, int mode, int band,
                       uint32_t bit, bool firstOnly);
 // Files the QSO under the key (Append while loading, else Insert without shift).
 void TRACKER_file(CCheckLogData* index, const char* key, int qsoIndex, const tagQSO_v4* qso, bool append);
+// TRACKER_file, then TRACKER_flagAgain on the QSO's mode and band (firstOnly while
+// loading), a load finding the key's first QSO in the same look-up that files it.
+int TRACKER_fileAndFlag(CCheckLogData* index, const char* key, int qsoIndex, tagQSO_v4* qso, uint32_t bit,
+                        bool append);
 // Takes the QSO's entry out; its index or -1.
 int TRACKER_unfile(CCheckLogData* index, const char* key, const tagQSO_v4* qso);
 // The number of QSOs Find and FindNext reach.

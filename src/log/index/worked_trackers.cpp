@@ -255,8 +255,7 @@ int MULTLIST_addQso(int index, tagQSO_v4* q, int insert, int append)
         q->dwFlags |= QSO_FLAG_NOT_IN_LIST;
         return 0;
     }
-    TRACKER_file(g_list.get(), key, index, q, append != 0);
-    return TRACKER_flagAgain(g_list.get(), key, q->nModeID, q->nBandID, index, q, QSO_FLAG_NEW_LIST_VALUE, append != 0);
+    return TRACKER_fileAndFlag(g_list.get(), key, index, q, QSO_FLAG_NEW_LIST_VALUE, append != 0);
 }
 
 // The dupe bit is not asked here: a QSO made a dupe after it was filed must still leave.
@@ -363,9 +362,7 @@ int CONTINENT_addQso(int index, tagQSO_v4* q, int insert, int append)
     const std::string code = continentOf(q);
     if (code.empty())
         return 0;
-    TRACKER_file(g_continent.get(), code.c_str(), index, q, append != 0);
-    return TRACKER_flagAgain(g_continent.get(), code.c_str(), q->nModeID, q->nBandID, index, q,
-                             QSO_FLAG_NEW_CONTINENT, append != 0);
+    return TRACKER_fileAndFlag(g_continent.get(), code.c_str(), index, q, QSO_FLAG_NEW_CONTINENT, append != 0);
 }
 
 void CONTINENT_removeQso(tagQSO_v4* q, int index)

@@ -114,8 +114,7 @@ int CZone::AddQso(int index, tagQSO_v4* q, int insert, int append)
     }
     const bool rescore = pointsFollowMark();
     const int firstBefore = rescore ? m_index->Find(key, q->nModeID, q->nBandID) : -1;
-    TRACKER_file(m_index.get(), key, index, q, append != 0);
-    const int result = TRACKER_flagAgain(m_index.get(), key, q->nModeID, q->nBandID, index, q, m_newBit, append != 0);
+    const int result = TRACKER_fileAndFlag(m_index.get(), key, index, q, m_newBit, append != 0);
     // The QSO and the one that lost the mark score again where points hang on it; the dupe
     // sheet scored the QSO before the tracker marked it.
     if (rescore) {
