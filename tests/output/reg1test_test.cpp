@@ -2,7 +2,7 @@
 // for byte against files under tests/data/output (QX_UPDATE_GOLDEN=1 rewrites them; review
 // the difference before committing); the station-data question answered through the
 // output prompts; the per-band settings; and the check-partial submission step.
-#include "../rules_vhf/vhf_log_fixture.h"
+#include "reg1test_log.h"
 
 #include "foundation/settings_ids.h"
 #include "log/log_header.h"
@@ -18,23 +18,9 @@
 namespace {
 
 using namespace vhftest;
+using namespace reg1testlog;
 
-constexpr uint32_t f50 = 501000, f144 = 1443000, f432 = 4322000;
-
-Station vhfStation(int contest)
-{
-    Station s;
-    s.call = "SM5XYZ";
-    s.grid = "JO89KJ";
-    s.sent = "";
-    s.contest = contest;
-    s.category = 1;
-    s.power = 1;
-    s.overlay = 2;
-    s.operators = "sm5xyz, sm6abc; sm7def";
-    s.soapbox = "Good conditions on two metres, aurora on Sunday evening.";
-    return s;
-}
+constexpr uint32_t f50 = 501000;
 
 class Reg1Test : public VhfLog {
 protected:
@@ -92,28 +78,13 @@ void typeStation(tagREG1TEST_STATION& s)
     s.altitude = 45;
 }
 
-// European V/UHF (20): QSOs on 144 and 432 MHz, CW and phone, a dupe, a QSO with the
-// station's own call (does not count), one without a locator, a received text that ends
-// in a word. The rules give kilometres times the band factor (1 on both bands):
-//   144: OH1AA KP20LE 461, LA1BB JO59LL 335, OH1AA again a dupe (0), SM5XYZ does not
-//        count (0), SM6EE without a locator (0): CQSOs 4 (only the dupe left out),
-//        [QSORecords;5], 796 points, 2 squares, longest OH1AA 461 km.
-//   432: OZ1CC JO65HQ 484, LA1BB JO59LL 335 (59N: RST 59N, number 000): 819 points.
-//   Claimed score 796 + 819 = 1615.
-std::vector<Qso> thfQsos()
-{
-    return {
-        {"OH1AA", B144, CW, f144, "599001", 0},   {"LA1BB", B144, SSB, f144, "59002", 3},
-        {"OZ1CC", B432, CW, f432, "599TEST", 6},  {"OH1AA", B144, CW, f144, "599001", 9},
-        {"SM5XYZ", B144, CW, f144, "599004", 12}, {"LA1BB", B432, SSB, f432, "59N", 15},
-        {"SM6EE", B144, FM, f144, "59005", 18},
-    };
-}
-
 std::vector<Patch> thfLocators()
 {
-    return {locator(0, "KP20LE"), locator(1, "JO59LL"), locator(2, "JO65HQ"), locator(3, "KP20LE"),
-            locator(4, "KP20LE"), locator(5, "JO59LL")};
+    std::vector<Patch> patches;
+    const std::vector<std::string> texts = thfLocatorTexts();
+    for (size_t i = 0; i < texts.size(); ++i)
+        patches.push_back(locator(int(i), texts[i].c_str()));
+    return patches;
 }
 
 TEST_F(Reg1Test, EuropeanVuhfLogWritesOneFilePerBandAsLaidOut)

@@ -10,6 +10,7 @@
 #include "log/log_file.h"
 #include "log/log_header.h"
 #include "output/output_log_fixture.h"
+#include "output/reg1test_log.h"
 #include "output/output_text.h"
 #include "output/ui/adif_options_dlg.h"
 #include "output/ui/cabrillo_options_dlg.h"
@@ -422,22 +423,8 @@ TEST(QsoRangeOptions, ABadRangeKeepsTheDialogOpenOnTheEditAtFault)
 // submission box tells the user that submission is not available and stamps no time.
 TEST_F(LogOutput, Reg1TestFilesAreWrittenPerBandWithTheStationDataAsked)
 {
-    Station s;
-    s.call = "SM5XYZ";
-    s.grid = "JO89KJ";
-    s.sent = "";
-    s.contest = QX_CONTEST_THF_EU;
-    s.category = 1;
-    s.power = 1;
-    s.overlay = 2;
-    s.operators = "sm5xyz, sm6abc; sm7def";
-    s.soapbox = "Good conditions on two metres, aurora on Sunday evening.";
-    open(s,
-         {{"OH1AA", 12, 0, 1443000, "599001", 0}, {"LA1BB", 12, 1, 1443000, "59002", 3},
-          {"OZ1CC", 14, 0, 4322000, "599TEST", 6}, {"OH1AA", 12, 0, 1443000, "599001", 9},
-          {"SM5XYZ", 12, 0, 1443000, "599004", 12}, {"LA1BB", 14, 1, 4322000, "59N", 15},
-          {"SM6EE", 12, 3, 1443000, "59005", 18}},
-         "THF.QX4", {"KP20LE", "JO59LL", "JO65HQ", "KP20LE", "KP20LE", "JO59LL"});
+    open(reg1testlog::vhfStation(QX_CONTEST_THF_EU), reg1testlog::thfQsos(), "THF.QX4",
+         reg1testlog::thfLocatorTexts());
     APP_writeSetting("StationInfo", "SPowe_435 MHz", "300");
     APP_writeSetting("StationInfo", "SAntH_435 MHz", "15");
     APP_writeSetting("StationInfo", "SAntHAsl", "30");
