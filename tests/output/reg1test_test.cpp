@@ -123,6 +123,8 @@ TEST_F(Reg1Test, EuropeanVuhfLogWritesOneFilePerBandAsLaidOut)
     EXPECT_EQ(setting("SAnte_145 MHz"), "2 x 17 el.");
     EXPECT_EQ(setting("SPowe_435 MHz"), "300");
     EXPECT_EQ(setting("SAntHAsl"), "45");
+    const std::string ini = qxtest::readFile(QxSettings().GetIniPath());
+    EXPECT_NE(ini.find("SPowe_145 MHz=750"), std::string::npos) << ini;
     const std::string bytes = qxtest::readFile(base + ".145_MHz.EDI");
     for (size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1))
         ASSERT_EQ(bytes[at - 1], '\r');
@@ -188,6 +190,35 @@ TEST_F(Reg1Test, IaruVhfLogWritesItsSectionOperatorsAndWrappedRemarks)
     EXPECT_NE(bytes.find("\r\n" + std::string(68, 'x') + "\r\n" + std::string(68, 'x') + "\r\n"
                          + std::string(64, 'x') + "\r\n[QSORecords;3]"),
               std::string::npos);
+}
+
+// The operator list becomes ";"-separated callsigns cut into lines of at most 68
+// characters at a separator, hard at 68 without one.
+TEST_F(Reg1Test, OperatorLinesAreCutAtSeparators)
+{
+    std::string many; // 12 calls of 6 and their separators: 83 characters
+    for (int i = 0; i < 12; ++i)
+        many += (i ? ", " : "") + std::string("SM5A") + char('A' + i) + "A";
+    const std::string noSeparator(100, 'K');
+    const struct {
+        std::string operators, lines;
+    } cases[] = {
+        {" SM5XYZ", "MOpe1=;SM5XYZ\r\nMOpe2=\r\n"},
+        {many, "MOpe1=SM5AAA;SM5ABA;SM5ACA;SM5ADA;SM5AEA;SM5AFA;SM5AGA;SM5AHA;SM5AIA\r\n"
+               "MOpe2=SM5AJA;SM5AKA;SM5ALA\r\nSTXEq="},
+        {noSeparator, "MOpe1=" + noSeparator.substr(0, 68) + "\r\nMOpe2=" + noSeparator.substr(68) + "\r\nSTXEq="},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.operators);
+        Station s = vhfStation(QX_CONTEST_IARU_VHF);
+        s.operators = c.operators;
+        openPatched(s, {{"OH1AA", B144, CW, f144, "599001", 0}}, {locator(0, "KP20LE")}, "ops.qx4");
+        answers = {typeStation};
+        write(dir.file("ops"));
+        const std::string bytes = qxtest::readFile(dir.file("ops.145_MHz.EDI"));
+        EXPECT_NE(bytes.find("RHBBS=f5xyz@example.org\r\n" + c.lines), std::string::npos) << bytes;
+        LOG_openLog("", 1);
+    }
 }
 
 // DXpedition VHF: the 50 and 144 MHz files in the contest's band order (the 144 MHz QSO
@@ -311,11 +342,17 @@ TEST_F(Reg1Test, ReceivedReportNumberAndExchangeByModeAndContest)
 // The submission call has no implementation on this system: the user is told so, and the
 // last-submission time stays; a double accepting the log stamps it (the program never
 // links one).
-int32_t acceptingDouble(int32_t version, const char* client, const uint32_t*, const char* cabrillo, char*, int32_t length)
+std::string& acceptingDoubleSaw()
 {
     static std::string seen;
-    seen = std::to_string(version) + "|" + client + "|" + cabrillo + "|" + std::to_string(length);
-    return seen == "2|Quoxtera|START-OF-LOG: 3.0\r\n|1023" ? CABSUBMIT_ACCEPTED : 500;
+    return seen;
+}
+
+// Accepts the one log it expects; refuses anything else with status 500 and no reason.
+int32_t acceptingDouble(int32_t version, const char* client, const uint32_t*, const char* cabrillo, char*, int32_t length)
+{
+    acceptingDoubleSaw() = std::to_string(version) + "|" + client + "|" + cabrillo + "|" + std::to_string(length);
+    return acceptingDoubleSaw() == "2|Quoxtera|START-OF-LOG: 3.0\r\n|1023" ? CABSUBMIT_ACCEPTED : 500;
 }
 
 TEST_F(Reg1Test, CheckPartialSubmissionSaysItIsNotAvailable)
@@ -341,6 +378,17 @@ TEST_F(Reg1Test, CheckPartialSubmissionSaysItIsNotAvailable)
     CABSUBMIT_setFunction(ours);
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
     EXPECT_EQ(LOG_getHeader()->lgmtLastSubmission, fixedClock());
+
+    // An empty Cabrillo file is still sent, as an empty text.
+    LOG_getHeader()->lgmtLastSubmission = 0;
+    qxtest::writeFile(base + ".log", "");
+    CABSUBMIT_setFunction(acceptingDouble);
+    MAKELOG_scpSubmit(base);
+    CABSUBMIT_setFunction(ours);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "[MAKELOG_scpSubmit]\nProblem submitting log to Super Check Database:\n500: ");
+    EXPECT_EQ(LOG_getHeader()->lgmtLastSubmission, 0);
+    EXPECT_EQ(acceptingDoubleSaw(), "2|Quoxtera||1023");
 }
 
 } // namespace
