@@ -14,7 +14,7 @@
 #include "output/output_fields.h"
 #include "output/output_file.h"
 #include "output/output_text.h"
-#include "output/reg1test_access.h"
+#include "output/reg1test_writer.h"
 #include "output/scp_submit.h"
 #include "platform/message_box.h"
 #include "qtc/qtc_store.h"

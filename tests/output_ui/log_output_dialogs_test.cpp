@@ -10,6 +10,7 @@
 #include "log/log_file.h"
 #include "log/log_header.h"
 #include "output/output_log_fixture.h"
+#include "output/reg1test_log.h"
 #include "output/output_text.h"
 #include "output/ui/adif_options_dlg.h"
 #include "output/ui/cabrillo_options_dlg.h"
@@ -18,7 +19,9 @@
 #include "output/ui/logsearch_options_dlg.h"
 #include "output/ui/output_prompt_dialogs.h"
 #include "output/ui/ref_break_time_dlg.h"
+#include "output/ui/reg1test_dlgs.h"
 #include "platform/post_queue.h"
+#include "rules/contest_ids.h"
 #include "rules/ui/contest_settings_dlg.h"
 #include "test_support.h"
 #include "ui_start.h"
@@ -112,10 +115,15 @@ struct LogOutput : ::testing::Test {
         OUTPUT_setClock(nullptr);
         unsetenv("XDG_RUNTIME_DIR");
     }
-    void open(const Station& s, const std::vector<Qso>& qsos, const std::string& name = "CQWW.QX4")
+    // locators: the received locator of each QSO, in log order (none when shorter).
+    void open(const Station& s, const std::vector<Qso>& qsos, const std::string& name = "CQWW.QX4",
+              const std::vector<std::string>& locators = {})
     {
         log = dir.file(name);
-        qxtest::writeFile(log, logBytes(s, qsos));
+        std::string bytes = logBytes(s, qsos);
+        for (size_t i = 0; i < locators.size(); ++i)
+            text(bytes, kHeader + i * kRecord + 61, locators[i]);
+        qxtest::writeFile(log, bytes);
         frame = qxtest::startQx(root);
         ASSERT_TRUE(frame);
         frame->SetLastLog(log);
@@ -407,6 +415,84 @@ TEST(QsoRangeOptions, ABadRangeKeepsTheDialogOpenOnTheEditAtFault)
             }
         }
     }
+}
+
+// A European V/UHF log: "Create log files..." with REG1TEST and its options chosen asks
+// the station data once per band (answered through the dialog's runner), writes the two
+// band files the writer's golden files hold, with the claimed score set to 0; the ticked
+// submission box tells the user that submission is not available and stamps no time.
+TEST_F(LogOutput, Reg1TestFilesAreWrittenPerBandWithTheStationDataAsked)
+{
+    open(reg1testlog::vhfStation(QX_CONTEST_THF_EU), reg1testlog::thfQsos(), "THF.QX4",
+         reg1testlog::thfLocatorTexts());
+    APP_writeSetting("StationInfo", "SPowe_435 MHz", "300");
+    APP_writeSetting("StationInfo", "SAntH_435 MHz", "15");
+    APP_writeSetting("StationInfo", "SAntHAsl", "30");
+
+    std::vector<std::string> labels;
+    int refusedHeight = 0;
+    CReg1TestSettingDlg::Runner previous = CReg1TestSettingDlg::SetRunner([&](CReg1TestSettingDlg& d) {
+        labels.push_back(d.BandLabel()->text().toStdString());
+        using D = CReg1TestSettingDlg;
+        if (labels.size() == 1) {
+            const std::pair<int, const char*> typed[] = {
+                {D::IDC_CONTEST_NAME, "European V/UHF Contest"}, {D::IDC_STATION_ADDRESS1, "Hill top"},
+                {D::IDC_STATION_ADDRESS2, "Uppsala"}, {D::IDC_PHONE, "+46 18 123456"}, {D::IDC_OWNER_CALL, "SM5XYZ"},
+                {D::IDC_POWER, "750"}, {D::IDC_RECEIVER, "IC-9700"}, {D::IDC_TRANSMITTER, "IC-9700 + PA"},
+                {D::IDC_ANTENNAS, "2 x 17 el."}, {D::IDC_ALTITUDE, "45"}, {D::IDC_ANTENNA_HEIGHT, "101"}};
+            for (const auto& [id, text] : typed)
+                d.Edit(id)->setText(QString::fromLatin1(text));
+            d.accept(); // refused: the height is out of range
+            refusedHeight = d.result() == QDialog::Accepted ? 0 : 1;
+            d.Edit(D::IDC_ANTENNA_HEIGHT)->setText(QStringLiteral("12"));
+        }
+        d.accept();
+        return d.result() == QDialog::Accepted ? 1 : 2;
+    });
+    bool zeroOffered = true;
+    onModals({
+        [&](QDialog* dialog) {
+            auto* d = qobject_cast<CLogOutputConfigurationDlg*>(dialog);
+            ASSERT_NE(d, nullptr);
+            choose(d, {CLogOutputConfigurationDlg::IDC_CABRILLO});
+            ASSERT_TRUE(d->Check(CLogOutputConfigurationDlg::IDC_REG1TEST)->isEnabled());
+            if (!d->Check(CLogOutputConfigurationDlg::IDC_REG1TEST)->isChecked())
+                d->Check(CLogOutputConfigurationDlg::IDC_REG1TEST)->click();
+            d->Check(CLogOutputConfigurationDlg::IDC_SCP_SUBMIT)->click();
+            d->Button(CLogOutputConfigurationDlg::IDC_REG1TEST_OPTIONS)->click();
+        },
+        [&](QDialog* dialog) {
+            auto* d = qobject_cast<CReg1TestOptionsDlg*>(dialog);
+            ASSERT_NE(d, nullptr);
+            zeroOffered = d->Check(CReg1TestOptionsDlg::IDC_ZERO_SCORE)->isChecked();
+            d->Check(CReg1TestOptionsDlg::IDC_ZERO_SCORE)->setChecked(true);
+            d->grab().save(QStringLiteral("reg1test_options.png"));
+            clickOk(d);
+        },
+        [&](QDialog* dialog) { clickOk(dialog); },
+    });
+    menuCommand("32828")->trigger();
+    settle(50);
+    CReg1TestSettingDlg::SetRunner(previous);
+
+    EXPECT_FALSE(zeroOffered) << "not kept from one dialog to the next";
+    EXPECT_EQ(labels, (std::vector<std::string>{"Band: 145 MHz", "Band: 435 MHz"}));
+    EXPECT_EQ(refusedHeight, 1);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[0].text, "[MAKELOG_scpSubmit]\nProblem submitting log to Super Check Database:\n"
+                                   "Submission to the check-partial database is not available on this system");
+    EXPECT_EQ(boxes.boxes[1].text, "Please enter an integer between 0 and 100.");
+    EXPECT_EQ(LOG_getHeader()->lgmtLastSubmission, 0);
+    std::string band145 = golden("thf_eu.145_MHz.EDI"), band435 = golden("thf_eu.435_MHz.EDI");
+    for (auto [file, points] : {std::pair{&band145, "CQSOP=796\r"}, std::pair{&band435, "CQSOP=819\r"}}) {
+        file->replace(file->find(points), std::strlen(points), "CQSOP=0\r");
+        file->replace(file->find("CToSc=1615\r"), 11, "CToSc=0\r");
+        // The Cabrillo header, written first, leaves the operator list in its own form.
+        file->replace(file->find("sm5xyz;sm6abc;sm7def"), 20, "SM5XYZ;SM6ABC;SM7DEF");
+    }
+    EXPECT_EQ(qxtest::readFile(dir.file("THF.145_MHz.EDI")), band145);
+    EXPECT_EQ(qxtest::readFile(dir.file("THF.435_MHz.EDI")), band435);
+    EXPECT_EQ(APP_readSetting("StationInfo", "SAntHAsl", ""), "45");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "output/ui/cabrillo_options_dlg.h"
 #include "output/ui/fields_options_dlg.h"
 #include "output/ui/logsearch_options_dlg.h"
+#include "output/ui/reg1test_dlgs.h"
 #include "rules/rules_access.h"
 
 #include <QCheckBox>
@@ -263,7 +264,17 @@ void CLogOutputConfigurationDlg::runOptions(int id)
             logSearch = dialog.options;
         break;
     }
-    default: // the REG1TEST writer has no options dialog of its own yet
+    case IDC_REG1TEST_OPTIONS: {
+        CReg1TestOptionsDlg dialog(this);
+        dialog.bIgnoreMode = reg1test.bIgnoreMode;
+        dialog.bZeroClaimedScore = reg1test.bZeroClaimedScore;
+        if (dialog.DoModal() == 1) {
+            reg1test.bIgnoreMode = dialog.bIgnoreMode;
+            reg1test.bZeroClaimedScore = dialog.bZeroClaimedScore;
+        }
+        break;
+    }
+    default:
         break;
     }
 }

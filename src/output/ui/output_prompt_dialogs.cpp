@@ -4,6 +4,7 @@
 #include "foundation/windows/generic_string_dlg.h"
 #include "output/output_prompts.h"
 #include "output/ui/ref_break_time_dlg.h"
+#include "output/ui/reg1test_dlgs.h"
 
 #include <QApplication>
 
@@ -34,5 +35,6 @@ void OUTPUT_installPromptDialogs()
     tagOUTPUT_PROMPTS prompts;
     prompts.askText = askText;
     prompts.breakTimes = breakTimes;
+    prompts.reg1testStation = OUTPUT_askReg1TestStation;
     MAKELOG_setPrompts(std::move(prompts));
 }
