@@ -1,5 +1,7 @@
 #include "rigctld_peers.h"
 
+#include "../ports/serial_peers.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -10,11 +12,20 @@
 
 namespace qxtest {
 
-RigctldServer::RigctldServer(const TempDir& dir, int port) : m_log(dir.file("rigctld.log")), m_port(port) {}
+RigctldServer::RigctldServer(const TempDir& dir, int port)
+    : m_log(dir.file("rigctld.log")), m_port(port), m_process(std::make_unique<ChildProcess>())
+{
+}
+
+RigctldServer::~RigctldServer() = default;
+
+void RigctldServer::Stop() { m_process->Stop(); }
+
+int freeRigctldPort() { return freeLoopbackPort(); }
 
 bool RigctldServer::Start()
 {
-    if (!m_process.Start({"rigctld", "-m", "1", "-T", "127.0.0.1", "-t", std::to_string(m_port)}, m_log))
+    if (!m_process->Start({"rigctld", "-m", "1", "-T", "127.0.0.1", "-t", std::to_string(m_port)}, m_log))
         return false;
     return waitFor([&] { return loopbackPortOpen(m_port); }, 5000);
 }

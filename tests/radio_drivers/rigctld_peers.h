@@ -2,22 +2,25 @@
 // rigctl as the independent client that reads and sets that rig, and a scripted fake server
 // for the replies a real one never sends. Each is stopped by its test.
 #pragma once
-#include "../ports/serial_peers.h"
+#include "test_support.h"
 
 #include <atomic>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <thread>
 
 namespace qxtest {
 
+class ChildProcess;
+
 // rigctld -m 1 (the dummy rig) listening on 127.0.0.1:port.
 class RigctldServer {
 public:
     RigctldServer(const TempDir& dir, int port);
+    ~RigctldServer();
     bool Start();
-    void Stop() { m_process.Stop(); }
+    void Stop();
     int port() const { return m_port; }
     // Runs rigctl -m 2 against this server; its output, lines joined by '\n'.
     std::string Rigctl(const std::string& arguments) const;
@@ -28,8 +31,11 @@ public:
 private:
     std::string m_log;
     int m_port;
-    ChildProcess m_process;
+    std::unique_ptr<ChildProcess> m_process;
 };
+
+// A TCP port on 127.0.0.1 that was free a moment ago.
+int freeRigctldPort();
 
 // A TCP server on 127.0.0.1 that answers each received line with what `answer` returns
 // ("" answers nothing); one client at a time, the next accepted when it goes.

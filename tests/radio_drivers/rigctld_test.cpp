@@ -3,6 +3,7 @@
 // fake server whose replies do not parse.
 #include "../radio/radio_test_fixture.h"
 #include "rigctld_peers.h"
+#include "../ports/serial_peers.h"
 
 #include "foundation/frame_status_text_access.h"
 #include "radio/drivers/rigctld/omnirig_link.h"
@@ -65,7 +66,7 @@ protected:
 
 TEST_F(Rigctld, FollowsTheRigAndItsOrdersReachIt)
 {
-    RigctldServer server(dir, freeLoopbackPort());
+    RigctldServer server(dir, freeRigctldPort());
     ASSERT_TRUE(server.Start());
     // The dummy starts on 2 m FM: a known state first.
     server.Rigctl("V VFOA S 0 VFOA F 14025000 M CW 500 J 0 U RIT 0");
@@ -128,7 +129,7 @@ TEST_F(Rigctld, FollowsTheRigAndItsOrdersReachIt)
 
 TEST_F(Rigctld, FrequencyOffsetGoesToTheRig)
 {
-    RigctldServer server(dir, freeLoopbackPort());
+    RigctldServer server(dir, freeRigctldPort());
     ASSERT_TRUE(server.Start());
     server.Rigctl("V VFOA S 0 VFOA F 14024000 M USB 2400");
     QxApp().WriteSettingStringByName("FrequencyOffset", "R0B5", "10");
@@ -144,9 +145,9 @@ TEST_F(Rigctld, FrequencyOffsetGoesToTheRig)
 
 TEST_F(Rigctld, TwoRadiosOnTwoServers)
 {
-    RigctldServer one(dir, freeLoopbackPort());
+    RigctldServer one(dir, freeRigctldPort());
     ASSERT_TRUE(one.Start());
-    RigctldServer two(dir, freeLoopbackPort());
+    RigctldServer two(dir, freeRigctldPort());
     ASSERT_TRUE(two.Start());
     one.Rigctl("V VFOA S 0 VFOA F 14025000 M CW 500");
     two.Rigctl("V VFOA S 0 VFOA F 21300000 M USB 2400");
@@ -161,7 +162,7 @@ TEST_F(Rigctld, TwoRadiosOnTwoServers)
 
 TEST_F(Rigctld, AbsentOrLostServerReportsNothingAndIsRetried)
 {
-    const int port = freeLoopbackPort();
+    const int port = freeRigctldPort();
     useRigctld(0, port);
     startPorts();
     ASSERT_TRUE(pollUntil([&] { return status().find("not available") != std::string::npos; })) << status();

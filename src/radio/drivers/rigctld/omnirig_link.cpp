@@ -153,9 +153,9 @@ public:
             m_stop = true;
         }
         m_wake.notify_all();
+        // The worker closes its own socket on the way out.
         if (m_thread.joinable())
             m_thread.join();
-        closeSocket();
     }
 
     bool ReadCache(tagOMNIRIG_CACHE* out)
