@@ -232,6 +232,29 @@ TEST_F(Rigctld, MalformedRepliesAreDropped)
     EXPECT_TRUE(pollUntil([&] { return sawFrequency(0, 140250, 0); }, 8000)) << status();
 }
 
+TEST_F(Rigctld, WhatTheServerCannotDoIsNotAskedAgain)
+{
+    std::atomic<int> vfoAsked{0};
+    FakeRigctld fake([&](const std::string& line) -> std::string {
+        if (line == "+\\dump_caps")
+            return "dump_caps:\nCan set Frequency:\tY\nCan get Mode:\tY\nCan get VFO:\tY\nRPRT 0\n";
+        if (line == "+v") {
+            ++vfoAsked;
+            return "get_vfo:\nRPRT -11\n";
+        }
+        return dummyRigctldReply(line, "14025000", "USB");
+    });
+    useRigctld(0, fake.port());
+    startPorts();
+    ASSERT_TRUE(pollUntil([&] { return sawFrequency(0, 140250, 1); })) << status();
+    pollUntil([&] { return false; }, 500);
+    EXPECT_EQ(vfoAsked.load(), 1);
+    tagOMNIRIG_CACHE c;
+    ASSERT_TRUE(OMNIRIG_readCache(1, &c));
+    EXPECT_FALSE(OMNIRIG_hasVfoState(c));
+    EXPECT_FALSE(c.readable & omnirig::kVfoMask);
+}
+
 TEST_F(Rigctld, ModeTable)
 {
     struct Row {

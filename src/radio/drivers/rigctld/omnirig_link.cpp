@@ -36,6 +36,9 @@ constexpr auto kPollPeriod = std::chrono::milliseconds(100);
 constexpr int kConnectTimeoutMs = 2000;
 constexpr int kAnswerTimeoutMs = 1500;
 constexpr size_t kMaxLine = 1024;
+// rigctld's answers for a command the rig or its backend cannot do.
+constexpr int kRigctldNotImplemented = -4;
+constexpr int kRigctldNotAvailable = -11;
 
 // One table between the mode bits and rigctld's mode names: the first name the rig lists is
 // the one sent, every name is understood when read.
@@ -291,17 +294,18 @@ private:
                 pollfd p{fd, POLLOUT, 0};
                 const auto deadline = Clock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
                 rc = -1;
-                errno = ETIMEDOUT;
+                int failure = ETIMEDOUT;
                 while (!Stopping() && Clock::now() < deadline) {
                     if (::poll(&p, 1, 100) > 0) {
                         int soError = 0;
                         socklen_t len = sizeof soError;
                         ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len);
                         rc = soError ? -1 : 0;
-                        errno = soError;
+                        failure = soError;
                         break;
                     }
                 }
+                errno = failure;
             }
             if (rc == 0) {
                 int one = 1;
@@ -497,6 +501,21 @@ private:
         }
     }
 
+    // Asks one value when the rig reads `bits`; false only when the connection failed. What
+    // the server says it cannot do goes into `refused` and is not asked again.
+    bool Query(const tagOMNIRIG_CACHE& c, uint32_t bits, const char* command, RigctldReply* r, uint32_t* refused)
+    {
+        r->code = -1;
+        r->lines.clear();
+        if (!(c.readable & bits))
+            return true;
+        if (!Ask(command, r))
+            return false;
+        if (r->code == kRigctldNotImplemented || r->code == kRigctldNotAvailable)
+            *refused |= bits;
+        return true;
+    }
+
     // Reads every value the rig can give; a value that does not parse leaves the cache as it was.
     bool PollOnce()
     {
@@ -508,56 +527,47 @@ private:
             c = m_cache;
         }
         RigctldReply r;
-        uint32_t hz = 0;
+        uint32_t hz = 0, refused = 0;
         int value = 0;
-        if (!Ask("f", &r))
+        if (!Query(c, kFreq, "f", &r, &refused))
             return false;
         if (r.code == 0 && parseRigctldHz(r.Value("Frequency"), &hz))
             c.frequency = hz;
-        if (c.readable & kModeMask) {
-            if (!Ask("m", &r))
+        if (!Query(c, kModeMask, "m", &r, &refused))
+            return false;
+        if (r.code == 0)
+            c.mode = OMNIRIG_modeBitOfName(r.Value("Mode"));
+        if (!Query(c, kVfoMask, "v", &r, &refused))
+            return false;
+        if (const int vfo = r.code == 0 ? rigctldVfoOfName(r.Value("VFO")) : -1; vfo >= 0)
+            c.vfoB = vfo == 1;
+        if (!Query(c, kSplitMask, "s", &r, &refused))
+            return false;
+        if (r.code == 0 && parseRigctldInt(r.Value("Split"), &value)) {
+            c.split = value != 0;
+            const int tx = rigctldVfoOfName(r.Value("TX VFO"));
+            c.rxOnB = c.vfoB;
+            c.txOnB = c.split && tx >= 0 ? tx == 1 : c.vfoB;
+        }
+        for (int vfo = 0; vfo < 2; ++vfo) {
+            if (!Query(c, kFreqA | kFreqB, vfo ? "\\get_vfo_info VFOB" : "\\get_vfo_info VFOA", &r, &refused))
                 return false;
-            if (r.code == 0)
-                c.mode = OMNIRIG_modeBitOfName(r.Value("Mode"));
+            if (r.code == 0 && parseRigctldHz(r.Value("Freq"), &hz))
+                (vfo ? c.frequencyB : c.frequencyA) = hz;
         }
-        if (c.readable & kVfoMask) {
-            if (!Ask("v", &r))
-                return false;
-            const int vfo = r.code == 0 ? rigctldVfoOfName(r.Value("VFO")) : -1;
-            if (vfo >= 0)
-                c.vfoB = vfo == 1;
-        }
-        if (c.readable & kSplitMask) {
-            if (!Ask("s", &r))
-                return false;
-            if (r.code == 0 && parseRigctldInt(r.Value("Split"), &value)) {
-                c.split = value != 0;
-                const int tx = rigctldVfoOfName(r.Value("TX VFO"));
-                c.rxOnB = c.vfoB;
-                c.txOnB = c.split && tx >= 0 ? tx == 1 : c.vfoB;
-            }
-        }
-        if (c.readable & kFreqA) {
-            for (int vfo = 0; vfo < 2; ++vfo) {
-                if (!Ask(vfo ? "\\get_vfo_info VFOB" : "\\get_vfo_info VFOA", &r))
-                    return false;
-                if (r.code == 0 && parseRigctldHz(r.Value("Freq"), &hz))
-                    (vfo ? c.frequencyB : c.frequencyA) = hz;
-            }
-        }
-        if (c.readable & kRitOffset) {
-            if (!Ask("j", &r))
-                return false;
-            if (r.code == 0 && parseRigctldInt(r.Value("RIT"), &value))
-                c.ritOffset = value;
-        }
-        if (c.readable & kRitMask) {
-            if (!Ask("u RIT", &r))
-                return false;
-            if (r.code == 0 && !r.lines.empty() && parseRigctldInt(r.lines.back(), &value))
-                c.ritOn = value != 0;
-        }
+        if (!Query(c, kRitOffset, "j", &r, &refused))
+            return false;
+        if (r.code == 0 && parseRigctldInt(r.Value("RIT"), &value))
+            c.ritOffset = value;
+        if (!Query(c, kRitMask, "u RIT", &r, &refused))
+            return false;
+        if (r.code == 0 && !r.lines.empty() && parseRigctldInt(r.lines.back(), &value))
+            c.ritOn = value != 0;
+        // The combined receive/transmit state needs both the VFO and the split.
+        if (refused & (kVfoMask | kSplitMask))
+            refused |= kVfoRxTxMask;
         std::lock_guard lock(m_mutex);
+        m_cache.readable &= ~refused;
         c.readable = m_cache.readable;
         c.writable = m_cache.writable;
         m_cache = c;
