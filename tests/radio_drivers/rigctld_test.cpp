@@ -184,9 +184,13 @@ TEST_F(Rigctld, AbsentOrLostServerReportsNothingAndIsRetried)
     pollUntil([&] { return false; }, 300);
     EXPECT_TRUE(seen.empty());
 
+    // An order given while the rig is away is not kept for its return.
+    RADIO_getDriver(0)->SetFrequency(140250);
     ASSERT_TRUE(server.Start());
     server.Rigctl("V VFOA S 0 VFOA F 3525000 M CW 500");
     EXPECT_TRUE(pollUntil([&] { return sawFrequency(0, 35250, 0); }, 8000)) << status();
+    pollUntil([&] { return false; }, 300);
+    EXPECT_EQ(server.Rigctl("f"), "3525000");
 }
 
 TEST_F(Rigctld, MalformedRepliesAreDropped)

@@ -27,15 +27,14 @@
 #include <vector>
 
 namespace {
-using namespace omnirig;
-using Clock = std::chrono::steady_clock;
+using RigctldClock = std::chrono::steady_clock;
 
-constexpr int kModelRigctld = 6000;
-constexpr auto kRetryPeriod = std::chrono::seconds(3);
-constexpr auto kPollPeriod = std::chrono::milliseconds(100);
-constexpr int kConnectTimeoutMs = 2000;
-constexpr int kAnswerTimeoutMs = 1500;
-constexpr size_t kMaxLine = 1024;
+constexpr int kRigctldModel = 6000;
+constexpr auto kRigctldRetryPeriod = std::chrono::seconds(3);
+constexpr auto kRigctldPollPeriod = std::chrono::milliseconds(100);
+constexpr int kRigctldConnectTimeoutMs = 2000;
+constexpr int kRigctldAnswerTimeoutMs = 1500;
+constexpr size_t kRigctldMaxLine = 1024;
 // rigctld's answers for a command the rig or its backend cannot do.
 constexpr int kRigctldNotImplemented = -4;
 constexpr int kRigctldNotAvailable = -11;
@@ -49,13 +48,13 @@ struct RigctldModeName {
 constexpr RigctldModeName kRigctldModes[] = {
     // The program's normal CW is the lower bit: it goes to Hamlib's normal CW, and its
     // reverse CW to Hamlib's reverse.
-    {kCwLower, {"CW", nullptr, nullptr}},
-    {kCwUpper, {"CWR", nullptr, nullptr}},
-    {kSsbUpper, {"USB", nullptr, nullptr}},
-    {kSsbLower, {"LSB", nullptr, nullptr}},
-    {kDataUpper, {"RTTYR", "PKTUSB", nullptr}},
-    {kDataLower, {"RTTY", "PKTLSB", nullptr}},
-    {kFm, {"FM", "PKTFM", "WFM"}},
+    {omnirig::kCwLower, {"CW", nullptr, nullptr}},
+    {omnirig::kCwUpper, {"CWR", nullptr, nullptr}},
+    {omnirig::kSsbUpper, {"USB", nullptr, nullptr}},
+    {omnirig::kSsbLower, {"LSB", nullptr, nullptr}},
+    {omnirig::kDataUpper, {"RTTYR", "PKTUSB", nullptr}},
+    {omnirig::kDataLower, {"RTTY", "PKTLSB", nullptr}},
+    {omnirig::kFm, {"FM", "PKTFM", "WFM"}},
 };
 
 // A reply of the extended response form: the echo line, "Key: value" lines (or bare
@@ -143,13 +142,13 @@ struct RigctldCaps {
     std::vector<std::string> modes;
 };
 
-class RigWorker {
+class RigctldWorker {
 public:
-    RigWorker(int rig, std::string host, int port) : m_rig(rig), m_host(std::move(host)), m_port(port)
+    RigctldWorker(int rig, std::string host, int port) : m_rig(rig), m_host(std::move(host)), m_port(port)
     {
         m_thread = std::thread([this] { Run(); });
     }
-    ~RigWorker()
+    ~RigctldWorker()
     {
         {
             std::lock_guard lock(m_mutex);
@@ -173,11 +172,14 @@ public:
         return m_cache;
     }
     bool Connected() const { return m_connected.load(); }
-    // An order: server command lines carried out in turn.
+    // An order: server command lines carried out in turn. A rig without its server takes
+    // no orders: they would tune it long after the operator gave them.
     void Queue(std::vector<std::string> lines)
     {
         {
             std::lock_guard lock(m_mutex);
+            if (!m_valid)
+                return;
             m_orders.push_back(std::move(lines));
             ++m_queued;
         }
@@ -220,7 +222,7 @@ private:
             if (!Connect(&error)) {
                 SetState(false, Describe("not available (" + error + "); retrying"), !reportedDown);
                 reportedDown = true;
-                WaitFor(kRetryPeriod, false);
+                WaitFor(kRigctldRetryPeriod, false);
                 continue;
             }
             reportedDown = false;
@@ -229,17 +231,19 @@ private:
             while (alive && !Stopping()) {
                 alive = RunOrders() && PollOnce();
                 if (alive)
-                    WaitFor(kPollPeriod, true);
+                    WaitFor(kRigctldPollPeriod, true);
             }
             closeSocket();
             {
                 std::lock_guard lock(m_mutex);
                 m_valid = false;
+                m_orders.clear();
+                m_polledThrough = m_queued;
             }
             if (!Stopping()) {
                 SetState(false, Describe("connection lost; retrying"), true);
                 reportedDown = true;
-                WaitFor(kRetryPeriod, false);
+                WaitFor(kRigctldRetryPeriod, false);
             }
         }
         m_connected = false;
@@ -265,7 +269,7 @@ private:
         return m_stop;
     }
     // Sleeps up to `period`; an order (when wanted) or the stop ends it early.
-    void WaitFor(Clock::duration period, bool ordersWake)
+    void WaitFor(RigctldClock::duration period, bool ordersWake)
     {
         std::unique_lock lock(m_mutex);
         m_wake.wait_for(lock, period, [&] { return m_stop || (ordersWake && (!m_orders.empty() || m_capsWanted)); });
@@ -292,10 +296,10 @@ private:
             int rc = ::connect(fd, a->ai_addr, a->ai_addrlen);
             if (rc != 0 && errno == EINPROGRESS) {
                 pollfd p{fd, POLLOUT, 0};
-                const auto deadline = Clock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
+                const auto deadline = RigctldClock::now() + std::chrono::milliseconds(kRigctldConnectTimeoutMs);
                 rc = -1;
                 int failure = ETIMEDOUT;
-                while (!Stopping() && Clock::now() < deadline) {
+                while (!Stopping() && RigctldClock::now() < deadline) {
                     if (::poll(&p, 1, 100) > 0) {
                         int soError = 0;
                         socklen_t len = sizeof soError;
@@ -340,7 +344,7 @@ private:
             }
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
                 pollfd p{m_fd, POLLOUT, 0};
-                if (::poll(&p, 1, kAnswerTimeoutMs) <= 0)
+                if (::poll(&p, 1, kRigctldAnswerTimeoutMs) <= 0)
                     return false;
                 continue;
             }
@@ -350,7 +354,7 @@ private:
         }
         reply->code = -1;
         reply->lines.clear();
-        const auto deadline = Clock::now() + std::chrono::milliseconds(kAnswerTimeoutMs);
+        const auto deadline = RigctldClock::now() + std::chrono::milliseconds(kRigctldAnswerTimeoutMs);
         for (;;) {
             for (size_t end; (end = m_pending.find('\n')) != std::string::npos;) {
                 std::string l = RigctldReply::trimRigctld(m_pending.substr(0, end));
@@ -363,11 +367,11 @@ private:
                 if (reply->lines.size() < 512)
                     reply->lines.push_back(std::move(l));
             }
-            if (m_pending.size() > kMaxLine)
+            if (m_pending.size() > kRigctldMaxLine)
                 m_pending.clear(); // an endless line is nothing the link can use
             if (Stopping())
                 return false;
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - RigctldClock::now()).count();
             if (left <= 0)
                 return false;
             pollfd p{m_fd, POLLIN, 0};
@@ -432,35 +436,35 @@ private:
         uint32_t hz = 0;
         caps.vfoInfo = r.code == 0 && parseRigctldHz(r.Value("Freq"), &hz);
 
-        uint32_t readable = kFreq, writable = caps.setFreq ? kFreq : 0;
+        uint32_t readable = omnirig::kFreq, writable = caps.setFreq ? omnirig::kFreq : 0;
         if (caps.vfoInfo) {
-            readable |= kFreqA | kFreqB;
+            readable |= omnirig::kFreqA | omnirig::kFreqB;
             if (caps.setFreq && caps.setVfo)
-                writable |= kFreqA | kFreqB;
+                writable |= omnirig::kFreqA | omnirig::kFreqB;
         }
         if (caps.getMode)
-            readable |= kModeMask;
+            readable |= omnirig::kModeMask;
         if (caps.setMode)
             for (const auto& m : kRigctldModes)
                 for (const char* name : m.names)
                     if (name && (caps.modes.empty() || std::find(caps.modes.begin(), caps.modes.end(), name) != caps.modes.end()))
                         writable |= m.bit;
         if (caps.getVfo)
-            readable |= kVfoMask;
+            readable |= omnirig::kVfoMask;
         if (caps.setVfo)
-            writable |= kVfoMask;
+            writable |= omnirig::kVfoMask;
         if (caps.getSplit)
-            readable |= kSplitMask;
+            readable |= omnirig::kSplitMask;
         if (caps.setSplit)
-            writable |= kSplitMask;
+            writable |= omnirig::kSplitMask;
         if (caps.getVfo && caps.getSplit)
-            readable |= kVfoRxTxMask;
+            readable |= omnirig::kVfoRxTxMask;
         if (caps.setVfo && caps.setSplit)
-            writable |= kVfoRxTxMask;
+            writable |= omnirig::kVfoRxTxMask;
         if (caps.getRit)
-            readable |= kRitOffset;
+            readable |= omnirig::kRitOffset;
         if (caps.getRitFunc)
-            readable |= kRitMask;
+            readable |= omnirig::kRitMask;
         std::lock_guard lock(m_mutex);
         m_modes = caps.modes;
         m_cache.readable = readable;
@@ -529,19 +533,19 @@ private:
         RigctldReply r;
         uint32_t hz = 0, refused = 0;
         int value = 0;
-        if (!Query(c, kFreq, "f", &r, &refused))
+        if (!Query(c, omnirig::kFreq, "f", &r, &refused))
             return false;
         if (r.code == 0 && parseRigctldHz(r.Value("Frequency"), &hz))
             c.frequency = hz;
-        if (!Query(c, kModeMask, "m", &r, &refused))
+        if (!Query(c, omnirig::kModeMask, "m", &r, &refused))
             return false;
         if (r.code == 0)
             c.mode = OMNIRIG_modeBitOfName(r.Value("Mode"));
-        if (!Query(c, kVfoMask, "v", &r, &refused))
+        if (!Query(c, omnirig::kVfoMask, "v", &r, &refused))
             return false;
         if (const int vfo = r.code == 0 ? rigctldVfoOfName(r.Value("VFO")) : -1; vfo >= 0)
             c.vfoB = vfo == 1;
-        if (!Query(c, kSplitMask, "s", &r, &refused))
+        if (!Query(c, omnirig::kSplitMask, "s", &r, &refused))
             return false;
         if (r.code == 0 && parseRigctldInt(r.Value("Split"), &value)) {
             c.split = value != 0;
@@ -550,22 +554,22 @@ private:
             c.txOnB = c.split && tx >= 0 ? tx == 1 : c.vfoB;
         }
         for (int vfo = 0; vfo < 2; ++vfo) {
-            if (!Query(c, kFreqA | kFreqB, vfo ? "\\get_vfo_info VFOB" : "\\get_vfo_info VFOA", &r, &refused))
+            if (!Query(c, omnirig::kFreqA | omnirig::kFreqB, vfo ? "\\get_vfo_info VFOB" : "\\get_vfo_info VFOA", &r, &refused))
                 return false;
             if (r.code == 0 && parseRigctldHz(r.Value("Freq"), &hz))
                 (vfo ? c.frequencyB : c.frequencyA) = hz;
         }
-        if (!Query(c, kRitOffset, "j", &r, &refused))
+        if (!Query(c, omnirig::kRitOffset, "j", &r, &refused))
             return false;
         if (r.code == 0 && parseRigctldInt(r.Value("RIT"), &value))
             c.ritOffset = value;
-        if (!Query(c, kRitMask, "u RIT", &r, &refused))
+        if (!Query(c, omnirig::kRitMask, "u RIT", &r, &refused))
             return false;
         if (r.code == 0 && !r.lines.empty() && parseRigctldInt(r.lines.back(), &value))
             c.ritOn = value != 0;
         // The combined receive/transmit state needs both the VFO and the split.
-        if (refused & (kVfoMask | kSplitMask))
-            refused |= kVfoRxTxMask;
+        if (refused & (omnirig::kVfoMask | omnirig::kSplitMask))
+            refused |= omnirig::kVfoRxTxMask;
         std::lock_guard lock(m_mutex);
         m_cache.readable &= ~refused;
         c.readable = m_cache.readable;
@@ -598,16 +602,16 @@ private:
     std::thread m_thread;
 };
 
-std::unique_ptr<RigWorker> s_rigWorkers[2];
+std::unique_ptr<RigctldWorker> s_rigWorkers[2];
 OmniRigDialogHandler s_rigctldDialog;
 
-RigWorker* rigctldWorker(int rig) { return rig == 1 || rig == 2 ? s_rigWorkers[rig - 1].get() : nullptr; }
+RigctldWorker* rigctldWorker(int rig) { return rig == 1 || rig == 2 ? s_rigWorkers[rig - 1].get() : nullptr; }
 
 std::string rigctldSection(int rig) { return "RADIO" + std::to_string(rig); }
 
 uint32_t rigctldWritable(int rig)
 {
-    RigWorker* w = rigctldWorker(rig);
+    RigctldWorker* w = rigctldWorker(rig);
     return w ? w->Cache().writable : 0;
 }
 
@@ -615,7 +619,7 @@ std::string rigctldSetFreq(uint32_t hz) { return "F " + std::to_string(hz); }
 
 void rigctldStart(int rig)
 {
-    s_rigWorkers[rig - 1] = std::make_unique<RigWorker>(rig, OMNIRIG_getHost(rig), OMNIRIG_getPort(rig));
+    s_rigWorkers[rig - 1] = std::make_unique<RigctldWorker>(rig, OMNIRIG_getHost(rig), OMNIRIG_getPort(rig));
 }
 } // namespace
 
@@ -634,7 +638,7 @@ void OMNIRIG_connect()
     tagINTERFACES_CONFIG config{};
     PORTS_readConfig(&config);
     for (int r = 0; r < 2; ++r)
-        if (config.radioModel[r] == kModelRigctld)
+        if (config.radioModel[r] == kRigctldModel)
             rigctldStart(r + 1);
 }
 
@@ -646,19 +650,19 @@ void OMNIRIG_disconnect()
 
 void OMNIRIG_readCapabilities(int rig)
 {
-    if (RigWorker* w = rigctldWorker(rig))
+    if (RigctldWorker* w = rigctldWorker(rig))
         w->AskCapabilities();
 }
 
 void OMNIRIG_readAll(int rig)
 {
-    if (RigWorker* w = rigctldWorker(rig))
+    if (RigctldWorker* w = rigctldWorker(rig))
         w->Wake();
 }
 
 bool OMNIRIG_readCache(int rig, tagOMNIRIG_CACHE* out)
 {
-    RigWorker* w = rigctldWorker(rig);
+    RigctldWorker* w = rigctldWorker(rig);
     if (!w) {
         *out = tagOMNIRIG_CACHE{};
         return false;
@@ -668,41 +672,41 @@ bool OMNIRIG_readCache(int rig, tagOMNIRIG_CACHE* out)
 
 int OMNIRIG_isConnected(int rig)
 {
-    RigWorker* w = rigctldWorker(rig);
+    RigctldWorker* w = rigctldWorker(rig);
     return w && w->Connected();
 }
 
 uint32_t OMNIRIG_getVfoAFrequency(const tagOMNIRIG_CACHE& c)
 {
-    if (c.readable & kFreqA)
+    if (c.readable & omnirig::kFreqA)
         return c.frequencyA;
-    return (c.readable & kFreq) ? c.frequency : 0;
+    return (c.readable & omnirig::kFreq) ? c.frequency : 0;
 }
-uint32_t OMNIRIG_getVfoBFrequency(const tagOMNIRIG_CACHE& c) { return (c.readable & kFreqB) ? c.frequencyB : 0; }
-int OMNIRIG_getRitOffset(const tagOMNIRIG_CACHE& c) { return (c.readable & kRitOffset) ? c.ritOffset : 0; }
-int OMNIRIG_isRitOn(const tagOMNIRIG_CACHE& c) { return (c.readable & kRitMask) ? c.ritOn : 0; }
-int OMNIRIG_canSetVfoB(const tagOMNIRIG_CACHE& c) { return (c.writable & kFreqB) != 0; }
-int OMNIRIG_canReadRit(const tagOMNIRIG_CACHE& c) { return (c.readable & kRitMask) != 0; }
-int OMNIRIG_hasVfoState(const tagOMNIRIG_CACHE& c) { return (c.readable & kVfoRxTxMask) != 0; }
+uint32_t OMNIRIG_getVfoBFrequency(const tagOMNIRIG_CACHE& c) { return (c.readable & omnirig::kFreqB) ? c.frequencyB : 0; }
+int OMNIRIG_getRitOffset(const tagOMNIRIG_CACHE& c) { return (c.readable & omnirig::kRitOffset) ? c.ritOffset : 0; }
+int OMNIRIG_isRitOn(const tagOMNIRIG_CACHE& c) { return (c.readable & omnirig::kRitMask) ? c.ritOn : 0; }
+int OMNIRIG_canSetVfoB(const tagOMNIRIG_CACHE& c) { return (c.writable & omnirig::kFreqB) != 0; }
+int OMNIRIG_canReadRit(const tagOMNIRIG_CACHE& c) { return (c.readable & omnirig::kRitMask) != 0; }
+int OMNIRIG_hasVfoState(const tagOMNIRIG_CACHE& c) { return (c.readable & omnirig::kVfoRxTxMask) != 0; }
 
 void OMNIRIG_setFrequency(int rig, uint32_t hz)
 {
-    RigWorker* w = rigctldWorker(rig);
+    RigctldWorker* w = rigctldWorker(rig);
     if (!w)
         return;
     const tagOMNIRIG_CACHE c = w->Cache();
-    if (c.writable & kFreq)
+    if (c.writable & omnirig::kFreq)
         w->Queue({rigctldSetFreq(hz)});
 }
 
 void OMNIRIG_setMode(int rig, uint32_t modeBit)
 {
     const uint32_t writable = rigctldWritable(rig);
-    if (modeBit == kCwLower && !(writable & kCwLower))
-        modeBit = kCwUpper;
+    if (modeBit == omnirig::kCwLower && !(writable & omnirig::kCwLower))
+        modeBit = omnirig::kCwUpper;
     if (!(writable & modeBit))
         return;
-    RigWorker* w = rigctldWorker(rig);
+    RigctldWorker* w = rigctldWorker(rig);
     const std::string name = w ? w->ModeName(modeBit) : std::string();
     if (!name.empty())
         w->Queue({"M " + name + " 0"});
@@ -710,28 +714,28 @@ void OMNIRIG_setMode(int rig, uint32_t modeBit)
 
 void OMNIRIG_setSplitOff(int rig)
 {
-    RigWorker* w = rigctldWorker(rig);
+    RigctldWorker* w = rigctldWorker(rig);
     if (!w)
         return;
     const tagOMNIRIG_CACHE c = w->Cache();
-    if (c.writable & kSplitOn)
+    if (c.writable & omnirig::kSplitOn)
         w->Queue({std::string("S 0 ") + rigctldVfoName(c.vfoB)});
 }
 
 void OMNIRIG_setSplitFrequencies(int rig, uint32_t rxHz, uint32_t txHz)
 {
-    RigWorker* w = rigctldWorker(rig);
+    RigctldWorker* w = rigctldWorker(rig);
     if (!w)
         return;
     const tagOMNIRIG_CACHE c = w->Cache();
-    if (!(c.writable & kFreq) || !(c.writable & kSplitOn))
+    if (!(c.writable & omnirig::kFreq) || !(c.writable & omnirig::kSplitOn))
         return;
     const char* own = rigctldVfoName(c.vfoB);
     const char* other = rigctldVfoName(!c.vfoB);
     // The transmit VFO is tuned by selecting it: the server's split-frequency command does
     // not reach the other VFO on every backend.
     std::vector<std::string> lines{rigctldSetFreq(rxHz)};
-    if (c.writable & kVfoMask) {
+    if (c.writable & omnirig::kVfoMask) {
         lines.push_back(std::string("V ") + other);
         lines.push_back(rigctldSetFreq(txHz));
         lines.push_back(std::string("V ") + own);
@@ -742,11 +746,11 @@ void OMNIRIG_setSplitFrequencies(int rig, uint32_t rxHz, uint32_t txHz)
 
 int OMNIRIG_setOtherVfoFrequency(int rig, uint32_t hz)
 {
-    RigWorker* w = rigctldWorker(rig);
+    RigctldWorker* w = rigctldWorker(rig);
     if (!w)
         return 0;
     const tagOMNIRIG_CACHE c = w->Cache();
-    if ((!c.vfoB && (c.writable & kFreqB)) || (c.vfoB && (c.writable & kFreqA))) {
+    if ((!c.vfoB && (c.writable & omnirig::kFreqB)) || (c.vfoB && (c.writable & omnirig::kFreqA))) {
         const char* own = rigctldVfoName(c.vfoB);
         const char* other = rigctldVfoName(!c.vfoB);
         w->Queue({std::string("V ") + other, rigctldSetFreq(hz), std::string("V ") + own});
@@ -757,18 +761,18 @@ int OMNIRIG_setOtherVfoFrequency(int rig, uint32_t hz)
 
 void OMNIRIG_selectVfo(int rig, int b)
 {
-    RigWorker* w = rigctldWorker(rig);
+    RigctldWorker* w = rigctldWorker(rig);
     if (!w)
         return;
     const tagOMNIRIG_CACHE c = w->Cache();
     const char* vfo = rigctldVfoName(b != 0);
-    if (c.writable & kVfoRxTxMask) {
+    if (c.writable & omnirig::kVfoRxTxMask) {
         // Split keeps transmitting on the VFO not listened to.
         std::vector<std::string> lines{std::string("V ") + vfo};
         if (c.split)
             lines.push_back(std::string("S 1 ") + rigctldVfoName(b == 0));
         w->Queue(std::move(lines));
-    } else if (c.writable & kVfoMask) {
+    } else if (c.writable & omnirig::kVfoMask) {
         w->Queue({std::string("V ") + vfo});
     }
 }
@@ -814,7 +818,7 @@ void OMNIRIG_setServer(int rig, const std::string& host, int port)
 
 std::string OMNIRIG_getStateText(int rig)
 {
-    RigWorker* w = rigctldWorker(rig);
+    RigctldWorker* w = rigctldWorker(rig);
     if (!w)
         return "Radio " + std::to_string(rig) + ": not a Hamlib rigctld radio";
     const std::string text = w->StateText();

@@ -5,7 +5,7 @@
 
 namespace {
 constexpr int kModelOmniRigDriver = 6000;
-constexpr int kModeCw = 0, kModeSsb = 1, kModeRtty = 2, kModeFm = 3, kModePsk = 4, kModePkt = 5;
+constexpr int kOmniRigModeCw = 0, kOmniRigModeSsb = 1, kOmniRigModeRtty = 2, kOmniRigModeFm = 3, kOmniRigModePsk = 4, kOmniRigModePkt = 5;
 } // namespace
 
 CRadioOmniRig::CRadioOmniRig() { m_model = kModelOmniRigDriver; }
@@ -30,15 +30,15 @@ int CRadioOmniRig::Open(const tagSERIAL_CONFIG* settings, int radio)
 uint32_t CRadioOmniRig::ModeBitOf(int mode, int band) const
 {
     switch (mode) {
-    case kModeCw:
+    case kOmniRigModeCw:
         return m_cwReverse ? omnirig::kCwUpper : omnirig::kCwLower;
-    case kModeSsb:
+    case kOmniRigModeSsb:
         return band < 4 ? omnirig::kSsbLower : omnirig::kSsbUpper;
-    case kModeRtty:
-    case kModePsk:
-    case kModePkt:
+    case kOmniRigModeRtty:
+    case kOmniRigModePsk:
+    case kOmniRigModePkt:
         return m_driverWord ? omnirig::kDataUpper : omnirig::kDataLower;
-    case kModeFm:
+    case kOmniRigModeFm:
         return omnirig::kFm;
     default:
         return omnirig::kSsbUpper;
@@ -50,20 +50,20 @@ int CRadioOmniRig::ModeOfBit(uint32_t bit)
     switch (bit) {
     case omnirig::kCwUpper:
         m_cwReverse = 1;
-        return kModeCw;
+        return kOmniRigModeCw;
     case omnirig::kCwLower:
         m_cwReverse = 0;
-        return kModeCw;
+        return kOmniRigModeCw;
     case omnirig::kDataUpper:
         m_driverWord = 1;
-        return kModeRtty;
+        return kOmniRigModeRtty;
     case omnirig::kDataLower:
         m_driverWord = 0;
-        return kModeRtty;
+        return kOmniRigModeRtty;
     case omnirig::kFm:
-        return kModeFm;
+        return kOmniRigModeFm;
     default:
-        return kModeSsb;
+        return kOmniRigModeSsb;
     }
 }
 
