@@ -220,10 +220,16 @@ private:
         while (!Stopping()) {
             std::string error;
             if (!Connect(&error)) {
+                if (Stopping())
+                    break; // a stop cuts the attempt short: nothing to report
                 SetState(false, Describe("not available (" + error + "); retrying"), !reportedDown);
                 reportedDown = true;
                 WaitFor(kRigctldRetryPeriod, false);
                 continue;
+            }
+            if (Stopping()) {
+                closeSocket();
+                break;
             }
             reportedDown = false;
             SetState(true, Describe("connected"), true);
