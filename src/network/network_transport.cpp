@@ -16,7 +16,7 @@
 #include "ports/ports_config.h"
 #include "ports/serial.h"
 #include "ports/transmit_lines_access.h"
-#include "radio/omnirig_access.h"
+#include "radio/drivers/rigctld/omnirig_link.h"
 #include "radio/radio_manager.h"
 
 #include <cstdio>
@@ -167,7 +167,7 @@ void NETWORK_openPorts(const char* logPath, int lanOnly)
         PORTS_init();
         TXSTATE_init();
         INTERLOCK_readSettings();
-        OMNIRIG_open();
+        OMNIRIG_connect();
         RADIO_openAll();
         PORTS_openOtherPorts();
         WINKEYPORT_open();
@@ -205,7 +205,7 @@ void NETWORK_closePorts(int lanOnly)
         RADIO_closeAll();
         TXSTATE_close();
         INTERLOCK_resetSettings();
-        OMNIRIG_close();
+        OMNIRIG_disconnect();
         PORTS_closeOtherPorts();
         WINKEYPORT_close();
         EZMASTER_close();

@@ -104,7 +104,7 @@ constexpr RadioModel RADIO_MODELS[] = {
     {"FTDX-5000", 2500, 0x58A0},
     {"FTDX-9000", 2900, 0x58A4},
     {"FTX-1", 2001, 0x58A4},
-    {"OmniRig", 6000, 0x58A4},
+    {"Hamlib rigctld", 6000, 0x58A4},
     {"Flex SDR-1000", 4000, 0x7824},
     {"Flex 6000 series", 4001, 0xF824},
     {"Tentec Jupiter", 3002, 0xD824},

@@ -8,6 +8,7 @@
 #include "ports/transmit_lines_access.h"
 #include "radio/drivers/icom/icom_models.h"
 #include "radio/drivers/none/radio_none.h"
+#include "radio/drivers/rigctld/radio_omnirig.h"
 #include "radio/drivers/text_cat_drivers.h"
 #include "radio/frequency_offsets.h"
 #include "radio/radio_generic.h"
@@ -74,6 +75,8 @@ std::unique_ptr<CRadioGeneric> makeDriver(int model)
         return std::unique_ptr<CRadioGeneric>(textCat);
     if (CRadioGeneric* icom = RADIO_makeIcomDriver(model))
         return std::unique_ptr<CRadioGeneric>(icom);
+    if (model == kModelOmniRig)
+        return std::unique_ptr<CRadioGeneric>(new (std::nothrow) CRadioOmniRig);
     return std::unique_ptr<CRadioGeneric>(new (std::nothrow) CRadioNone);
 }
 

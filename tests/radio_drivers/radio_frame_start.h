@@ -12,16 +12,17 @@
 
 namespace qxtest {
 
-// The caller unsets XDG_RUNTIME_DIR when it is done.
+// The caller unsets XDG_RUNTIME_DIR when it is done. `moreSettings` are further sections of
+// the settings file.
 inline std::unique_ptr<qxui::CQxFrame> startWithRadio(const TempDir& dir, const std::string& device, int model,
-                                                      int modeCategory = 2)
+                                                      int modeCategory = 2, const std::string& moreSettings = "")
 {
     const std::string root = dir.path() + "root/";
     setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
     writeFile(dataFolder(root, "countryFiles/") + "cty.dat", readFile("/usr/share/hamradio-files/cty.dat"));
     writeFile(dataFolder(root, "cfg/") + "qx.ini",
               "[SerialDevices]\nCOM7=" + device + "\n[Interfaces]\nCOM7=" + std::to_string(DEVICE_KIND_RADIO1) +
-                  " 9600 3 0 0 0 0 4 4 0 0 0 \"-empty-\" 7000\nRADIO1=" + std::to_string(model) + "\n");
+                  " 9600 3 0 0 0 0 4 4 0 0 0 \"-empty-\" 7000\nRADIO1=" + std::to_string(model) + "\n" + moreSettings);
     const std::string log = dir.file("mixed.qx4");
     tagLOG_HEADER header{};
     LOG_initHeader(&header);

@@ -7,6 +7,7 @@
 #include "network/ui/protocol_advanced_settings_dlg.h"
 #include "output/ui/output_prompt_dialogs.h"
 #include "ports/ui/com_port_error_dialog.h"
+#include "radio/ui/rigctld_dlg.h"
 #include "rules/ui/contest_settings_dlg.h"
 
 #include <QApplication>
@@ -78,6 +79,7 @@ void installPlatformHooks()
     OUTPUT_installPromptDialogs();
     CComPortErrorDialog::Install();
     CProtocolAdvancedSettingsDlg::Install();
+    CRigctldDlg::Install();
 
     // The desktop's clipboard and default programs (web pages, help pages, documents).
     tagDESKTOP_HOOKS desktop;

@@ -1,0 +1,80 @@
+// A model 6000 radio in the real main window: the port start connects radio 1 to the
+// rigctld its settings name, the dummy rig's changes made with rigctl move the entry line
+// (through the frequency offset of the entry line's band), a frequency typed in the entry
+// line reaches the rig, and the server's dialog moves the link to another server.
+#include "app/ui/main_frame.h"
+#include "foundation/band_utils.h"
+#include "log/entry/entry_keys.h"
+#include "log/log_accessors.h"
+#include "radio/drivers/rigctld/omnirig_link.h"
+#include "radio/drivers/rigctld/radio_omnirig.h"
+#include "radio/radio_manager.h"
+#include "radio/ui/rigctld_dlg.h"
+#include "radio_frame_start.h"
+#include "rigctld_peers.h"
+#include "ui_wait.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+TEST(RigctldInTheFrame, RigChangesMoveTheEntryLineAndATypedFrequencyTunesTheRig)
+{
+    qxtest::TempDir dir;
+    qxtest::MessageBoxRecorder boxes;
+    qxtest::RigctldServer server(dir, qxtest::freeRigctldPort());
+    ASSERT_TRUE(server.Start());
+    server.Rigctl("V VFOA S 0 VFOA F 7025000 M CW 500");
+
+    // 20 m runs through a transverter 1 kHz below the log's frequency.
+    auto frame = qxtest::startWithRadio(dir, "/dev/null", 6000, 2,
+                                        "[RADIO1]\nRigctldPort=" + std::to_string(server.port()) +
+                                            "\n[FrequencyOffset]\nIsEnabled=1\nR0B5=10\n");
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(qxtest::waitFor([&] { return frame->IsLogOpen(); }))
+        << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
+    ASSERT_NE(dynamic_cast<CRadioOmniRig*>(RADIO_getDriver(0)), nullptr);
+
+    const int band40 = TOOLS_getBandFromFrequency(70250);
+    const int band20 = TOOLS_getBandFromFrequency(140250);
+    EXPECT_TRUE(qxtest::waitFor(
+        [&] { return LOG_getEntryQso(0)->nBandID == band40 && LOG_getEntryQso(0)->nModeID == 0; }));
+
+    server.Rigctl("F 14024000 M USB 2400");
+    EXPECT_TRUE(qxtest::waitFor(
+        [&] { return LOG_getEntryQso(0)->nBandID == band20 && LOG_getEntryQso(0)->nModeID == 1; }));
+    server.Rigctl("F 14026000");
+    EXPECT_TRUE(qxtest::waitFor([&] { return RADIO_getFrequency(0) == 140270u; })) << RADIO_getFrequency(0);
+
+    auto* entry = reinterpret_cast<QWidget*>(frame->EntryWindow());
+    QTest::keyClicks(entry, QStringLiteral("14010"));
+    QTest::keyClick(entry, Qt::Key_Return);
+    EXPECT_TRUE(qxtest::waitFor([&] { return server.Rigctl("f") == "14009000"; })) << server.Rigctl("f");
+    EXPECT_EQ(RADIO_getFrequency(0), 140100u);
+
+    // The server's dialog: its state, then a server that is not there.
+    const int nobody = qxtest::freeRigctldPort();
+    bool seenConnected = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<CRigctldDlg*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        seenConnected = d->State()->text().contains(QStringLiteral("connected"));
+        d->Port()->setValue(nobody);
+        d->accept();
+    });
+    OMNIRIG_showDialog(1, 1);
+    EXPECT_TRUE(seenConnected);
+    EXPECT_TRUE(qxtest::waitFor([&] {
+        return OMNIRIG_getStateText(1).find(std::to_string(nobody) + " not available") != std::string::npos;
+    })) << OMNIRIG_getStateText(1);
+    server.Rigctl("F 14030000");
+    qxtest::settle(300);
+    EXPECT_EQ(RADIO_getFrequency(0), 140100u);
+    frame.reset();
+    unsetenv("XDG_RUNTIME_DIR");
+}
