@@ -4,7 +4,6 @@
 #include "foundation/last_error.h"
 #include "foundation/string_table.h"
 #include "log/housekeeping/log_file_check.h"
-#include "log/log_journal.h"
 #include "log/qso_record.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
@@ -16,14 +15,6 @@
 
 namespace {
 
-std::string cleanLogFormatted(unsigned id, const char* fallback, const std::string& text)
-{
-    const std::string format = APP_string(id, fallback);
-    std::vector<char> out(format.size() + text.size() + 32);
-    std::snprintf(out.data(), out.size(), format.c_str(), text.c_str());
-    return out.data();
-}
-
 std::string cleanLogCountLine(unsigned id, const char* fallback, int count)
 {
     const std::string format = APP_string(id, fallback);
@@ -34,7 +25,7 @@ std::string cleanLogCountLine(unsigned id, const char* fallback, int count)
 
 void cleanLogReportOpenError(const std::string& path)
 {
-    platform::messageBox(cleanLogFormatted(57880, "Error opening file %s.\n\nOperation canceled!", path), "Quoxtera",
+    platform::messageBox(HOUSEKEEPING_formatText(57880, "Error opening file %s.\n\nOperation canceled!", path), "Quoxtera",
                          platform::MB_OK | platform::MB_ICONERROR);
 }
 
@@ -50,24 +41,9 @@ bool LOG_cleanLogFile(const std::string& path, const tagCLEANLOG_CHOICES& choice
     counts = {};
     if (!choices.Any())
         return false;
-    // What a killed write of this log overwrote is put back first: the rewrite must start
-    // from the log as it was, and no journal may be replayed over its result later.
-    if (!LOG_recoverJournal(path, "LOG_cleanLogFile")) {
-        const CLastError error;
-        error.Show("[LOG_cleanLogFile]\nProblem opening file, cause:", path.c_str(),
-                   platform::MB_OK | platform::MB_ICONERROR);
-        return false;
-    }
     tagLOG_HEADER header;
-    const int read = HOUSEKEEPING_readLogHeader(path, header);
-    if (read < 0) {
-        cleanLogReportOpenError(path);
+    if (!HOUSEKEEPING_prepareRewrite(path, "LOG_cleanLogFile", header, [&path] { cleanLogReportOpenError(path); }))
         return false;
-    }
-    if (read == 0) {
-        HOUSEKEEPING_reportNotCurrentLog(path);
-        return false;
-    }
     // The old file is kept whole before anything else happens; without that copy the log
     // is not touched (an older ".BAK" of the same name must never stand in for it).
     if (!TOOLS_copyFileToBackup(path, nullptr, false))

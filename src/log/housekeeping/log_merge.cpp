@@ -5,7 +5,6 @@
 #include "foundation/string_table.h"
 #include "log/housekeeping/log_file_check.h"
 #include "log/log_header.h"
-#include "log/log_journal.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "rules/rules_tables.h"
@@ -271,22 +270,12 @@ bool CLogMerge::Run(const std::vector<std::string>& files, const std::function<v
     if (files.empty())
         return false;
     const std::string& master = files.front();
-    // The master keeps its header: it must be a log of this version, and whatever a killed
-    // write of it overwrote goes back before it is copied and read.
-    if (!LOG_recoverJournal(master, "CMergeDlg::OnOK")) {
-        mergeShowError("[CMergeDlg::OnOK]\nProblem opening file, cause:", master);
-        return false;
-    }
+    // The master keeps its header: it must be a log of this version.
     tagLOG_HEADER header;
-    const int read = HOUSEKEEPING_readLogHeader(master, header);
-    if (read < 0) {
-        mergeShowError("[CMergeDlg::OnOK]\nProblem opening file, cause:", master);
+    if (!HOUSEKEEPING_prepareRewrite(master, "CMergeDlg::OnOK", header, [&master] {
+            mergeShowError("[CMergeDlg::OnOK]\nProblem opening file, cause:", master);
+        }))
         return false;
-    }
-    if (read == 0) {
-        HOUSEKEEPING_reportNotCurrentLog(master);
-        return false;
-    }
     if (!TOOLS_copyFileToBackup(master, nullptr, false))
         return false;
     m_conflictsPath = ConflictsPath(master);
@@ -314,10 +303,8 @@ bool CLogMerge::Run(const std::vector<std::string>& files, const std::function<v
         return true;
     if (!SaveMergeConflicts(m_conflictsPath))
         return false;
-    const std::string format = APP_string(
-        32801, "Merging log reveals one or more conflicts,\n which were consigned in the file\n%s");
-    std::vector<char> message(format.size() + m_conflictsPath.size() + 1);
-    std::snprintf(message.data(), message.size(), format.c_str(), m_conflictsPath.c_str());
-    platform::messageBox(message.data(), "Quoxtera", platform::MB_OK);
+    const std::string message = HOUSEKEEPING_formatText(
+        32801, "Merging log reveals one or more conflicts,\n which were consigned in the file\n%s", m_conflictsPath);
+    platform::messageBox(message, "Quoxtera", platform::MB_OK);
     return true;
 }

@@ -30,14 +30,6 @@ QStringList mergeDlgOpenFiles(QWidget* parent, const QString& folder, const QStr
     return QFileDialog::getOpenFileNames(parent, QString(), folder, filter);
 }
 
-std::string mergeDlgFormatted(unsigned id, const char* fallback, const std::string& text)
-{
-    const std::string format = APP_string(id, fallback);
-    std::vector<char> out(format.size() + text.size() + 1);
-    std::snprintf(out.data(), out.size(), format.c_str(), text.c_str());
-    return out.data();
-}
-
 } // namespace
 
 CMergeDlg::ChooseFiles& CMergeDlg::ChooseFilesHook()
@@ -109,7 +101,7 @@ CMergeDlg::Take CMergeDlg::takeFile(const std::string& path, const char* caller,
                                  platform::MB_OK | platform::MB_ICONERROR);
             return Take::Stop;
         }
-        const std::string question = mergeDlgFormatted(
+        const std::string question = HOUSEKEEPING_formatText(
             58715,
             "Unable to merge %s because the rules are different from the other files.\n\n Do you want to skip this file?",
             path);
@@ -244,7 +236,7 @@ void CMergeDlg::OnOK()
     std::string masterName;
     TOOLS_getFileName(files.front(), masterName);
     CProgressWnd progress;
-    progress.Create(this, mergeDlgFormatted(58874, "Merging logs (%s)", masterName), false, false);
+    progress.Create(this, HOUSEKEEPING_formatText(58874, "Merging logs (%s)", masterName), false, false);
     progress.SetRange(0, count + 2, 1);
     progress.SetText(APP_string(57628, "In progress..."));
     const bool merged = m_merge.Run(files, [&progress] {
