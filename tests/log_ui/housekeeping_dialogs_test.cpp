@@ -280,6 +280,16 @@ TEST_F(Housekeeping, MergeListDropsRemoveAndMaster)
     dialog.List()->clearSelection();
     EXPECT_FALSE(remove->isEnabled());
     EXPECT_FALSE(master->isEnabled());
+    // A first dropped file of another contest ends the drop with its message.
+    std::string other = lifecycle::cqwwHeader();
+    lifecycle::putValue<int32_t>(other, offsetof(tagLOG_HEADER, nContestId), 100);
+    const std::string x = path("X.qx4"), d = path("D.qx4");
+    qxtest::writeFile(x, logOf({{"DL1AB"}}, other));
+    qxtest::writeFile(d, logOf({{"DL1AB"}}));
+    dialog.OnDropFiles({x, d});
+    EXPECT_EQ(dialog.List()->count(), 2);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Unable to merge files for which rules are different");
 }
 
 // OK merges into the first file under the progress window and ends the dialog with the
