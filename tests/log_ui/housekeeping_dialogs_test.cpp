@@ -2,7 +2,7 @@
 // their report, the typed confirmation of clearing and the CLEARLOG command through it
 // in the main window started as main does, and the merge dialog's list (Add, drop,
 // Remove, Master) and its merge under a progress window.
-#include "log_housekeeping/housekeeping_fixture.h"
+#include "log/housekeeping_fixture.h"
 
 #include "app/ui/main_frame.h"
 #include "foundation/windows/list_controls.h"
