@@ -174,21 +174,24 @@ void TOOLS_copyFileRange(const std::string& source, const std::string& destinati
     std::fclose(in);
 }
 
+std::string TOOLS_getBackupPath(const std::string& file)
+{
+    // Only the file name's own extension goes: a dot in a folder name is part of the folder.
+    const size_t slash = file.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = file.rfind('.');
+    if (dot == std::string::npos || dot <= nameStart)
+        return file + ".BAK";
+    return file.substr(0, dot) + ".BAK";
+}
+
 bool TOOLS_copyFileToBackup(const std::string& file, const char* backup, bool keepExtension)
 {
     std::string target;
-    if (backup && *backup) {
+    if (backup && *backup)
         target = backup;
-    } else {
-        target = file;
-        if (!keepExtension) {
-            const size_t dot = target.rfind('.');
-            if (dot == std::string::npos)
-                return false;
-            target.erase(dot);
-        }
-        target += ".BAK";
-    }
+    else
+        target = keepExtension ? file + ".BAK" : TOOLS_getBackupPath(file);
     std::ifstream in(file, std::ios::binary);
     bool ok = bool(in);
     std::ostringstream bytes;

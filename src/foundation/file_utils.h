@@ -28,8 +28,11 @@ void TOOLS_createDirectoryPath(const std::string& path);
 bool TOOLS_makePath(const std::string& path, bool lastIsFile);
 // Copies count bytes from offset of the source into a new destination file.
 void TOOLS_copyFileRange(const std::string& source, const std::string& destination, long offset, long count);
-// Copies the file onto the backup path, or onto the path with ".BAK" in place of its
-// extension (appended with keepExtension); tells the user and returns false on failure.
+// The file's ".BAK" copy: its name's extension replaced by ".BAK" (appended to a name
+// without one; a dot in a folder name is not an extension).
+std::string TOOLS_getBackupPath(const std::string& file);
+// Copies the file onto the backup path, or onto its ".BAK" path (".BAK" appended to the
+// whole name with keepExtension); tells the user and returns false on failure.
 bool TOOLS_copyFileToBackup(const std::string& file, const char* backup, bool keepExtension);
 // 0 when the name may be used as a file name; -1 for an empty or too long name, the
 // offending character's code, or -2 to -6 and 42 - c / 33 - c for device names.

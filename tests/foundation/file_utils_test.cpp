@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sys/stat.h>
 
 TEST(FileUtils, PathsAndExtensions)
@@ -101,6 +103,31 @@ TEST(FileUtils, BackupCopies)
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "[TOOLS_copyFileToBackup]\nProblem making backup file, cause:\nNo such file or directory\n\n" +
                                        dir.file("missing.qx4"));
+}
+
+// Only the file name's extension makes way for ".BAK": a dot in a folder name stays, and a
+// name without an extension gets ".BAK" added rather than no copy at all.
+TEST(FileUtils, BackupPathReplacesTheFileNamesExtensionOnly)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/logs/cq.qx4", "/logs/cq.BAK"},
+        {"/logs/2025.cqww/cq.qx4", "/logs/2025.cqww/cq.BAK"},
+        {"/logs/2025.cqww/cq", "/logs/2025.cqww/cq.BAK"},
+        {"/logs/cq.ww.qx4", "/logs/cq.ww.BAK"},
+        {"/logs/.hidden", "/logs/.hidden.BAK"},
+        {"cq.qx4", "cq.BAK"},
+    };
+    for (const auto& [file, backup] : cases)
+        EXPECT_EQ(TOOLS_getBackupPath(file), backup) << file;
+
+    qxtest::TempDir dir;
+    qxtest::MessageBoxRecorder boxes;
+    std::filesystem::create_directories(dir.file("2025.cqww"));
+    qxtest::writeFile(dir.file("2025.cqww/cq"), "log bytes");
+    EXPECT_TRUE(TOOLS_copyFileToBackup(dir.file("2025.cqww/cq"), nullptr, false));
+    EXPECT_EQ(qxtest::readFile(dir.file("2025.cqww/cq.BAK")), "log bytes");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("2025.BAK")));
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST(FileUtils, DataFileReleaseAndLogLines)

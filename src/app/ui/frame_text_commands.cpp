@@ -214,6 +214,7 @@ void FRAME_installTextCommands(qxui::CQxFrame& frame)
     frame.RegisterCommand(33348, [self] { if (self) LOG_shiftTimes(self.data()); });
     frame.RegisterCommand(33123, [self] { if (self) REDEFKEYS_runEditor(self->GetLanguage() == 0, self.data()); });
     frame.RegisterCommand(33389, [] { LOG_showKeyboardSwitch(); }); // "Switch keyboard..."
+    frame.RegisterCommand(32921, [self] { if (self) self->OnDeleteAllQso(); }); // "Delete all QSO..."
     auto previous = frame.onPostedMessage;
     frame.onPostedMessage = [self, previous](const platform::PostedMessage& m) {
         if (CQxFrame* f = self.data(); f && m.message == QX_WM_CLOSE)

@@ -42,6 +42,7 @@
 #include "log/ui/archive_dlg.h"
 #include "log/ui/automatic_backup_dlg.h"
 #include "log/ui/log_correction_commands.h"
+#include "log/ui/log_cleaning_dlgs.h"
 #include "log/ui/new_contest_file_dlg.h"
 #include "foundation/file_utils.h"
 #include "maps/map_data.h"
@@ -1253,12 +1254,15 @@ int CQxFrame::OpenAndStartLog(int openFlag, int stationFlags)
     for (QAction* a : m_logOnlyActions)
         a->setVisible(true);
     setUpEntryLine();
+    // Given flags (a cleared log has no last QSO to take them from) win over the entry
+    // line's own.
+    if (stationFlags & 0xFF)
+        LOG_setStationFlags(stationFlags & 0xFF);
     m_entry->setFocus(Qt::OtherFocusReason);
     UpdateCaretPos();
     m_ticks.ResetCqRepeat();
     SyncNetworkNotifier();
     m_entry->update();
-    (void)stationFlags; // the entry's station flags come with the entry line
     return 0;
 }
 
@@ -1387,9 +1391,16 @@ void CQxFrame::OnAutomaticBackupSettings()
 
 void CQxFrame::EditLogNameFormats(const tagLOG_HEADER* header) { NEWLOG_editNameFormats(this, header); }
 
+void CQxFrame::OnDeleteAllQso()
+{
+    if (m_logOpen && LOG_confirmClearLog(this))
+        OnClearLogNow();
+}
+
 void CQxFrame::OnClearLogNow()
 {
     const std::string path = m_lastLogPath;
+    const int stationFlags = m_logOpen ? LOG_getEntryStationFlags() : 0;
     if (!CloseLog())
         return;
     // The header is read, then written alone to a temporary file that replaces the log:
@@ -1411,7 +1422,7 @@ void CQxFrame::OnClearLogNow()
     }
     QTC_deleteFile(path.c_str());
     m_lastLogPath = path;
-    OpenAndStartLog(1, 0);
+    OpenAndStartLog(1, stationFlags);
 }
 
 void CQxFrame::UpdateTitle()

@@ -74,7 +74,11 @@ public:
     int AcquireLogMutex();
     void ReleaseLogMutex();
     void UpdateTitle();
+    // Empties the log file but for its header and opens it again with the entry's station
+    // flags kept.
     void OnClearLogNow();
+    // "Delete all QSO...": the typed confirmation, then the clearing.
+    void OnDeleteAllQso();
     // File > New: the contest set-up of a new header, its file name and folder, then the
     // new log is created and opened.
     void OnFileNew();
