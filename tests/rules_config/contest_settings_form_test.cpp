@@ -128,8 +128,9 @@ TEST_F(ContestSettingsForm, EveryBuiltContestExplainsItsExchange)
     // Helvetia VHF, Russian 160); REF HF and 160 m, Helvetia, UBA DX, the six UBA spring and ON
     // contests, King of Spain, PACC, the three R1 field days, TOEC, MRAI, Marconi HF and SMMC; the
     // 17 Italian, German, British and Irish contests; the 10 Central and South-East European ones;
-    // Baltic, NRAU Baltic, SAC, SARTG, RDXC, RDAC, CIS DX and RAEM.
-    EXPECT_EQ(explained, 107);
+    // Baltic, NRAU Baltic, SAC, SARTG, RDXC, RDAC, CIS DX and RAEM; EU DX, EU Sprint, EU HF, SCC,
+    // IG-RY, 9KCC15, FOC Marathon, UFT HF and YGDX.
+    EXPECT_EQ(explained, 116);
     // The zone contests say which zone, the serial-number contests what to enter.
     struct Case {
         int contest;
