@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int kEuClubEurope = 1;
-constexpr unsigned kQsoFieldMiscInfo = 123; // offset of the information field in the QSO record
+constexpr unsigned kEuSprintNameField = 123; // offset of the information field in the QSO record
 
 // The regions of the EU countries, one group a country under its prefix.
 const char* const kEuRegions[] = {
@@ -82,7 +82,7 @@ bool euYearDigitsOnly(const char* text)
     return true;
 }
 
-void copyCode(char* out, size_t size, const char* code)
+void sccCopyArea(char* out, size_t size, const char* code)
 {
     const size_t n = strnlen(code, size - 1);
     std::memcpy(out, code, n);
@@ -257,7 +257,7 @@ const std::vector<unsigned>* CRulesEuSprint::GetExchangeFields(const tagQSO_v4* 
 {
     aExchangeFields.clear();
     if (qso && qso->szLoggedCall[0] && qso->szMiscInfo[0])
-        aExchangeFields.push_back(kQsoFieldMiscInfo);
+        aExchangeFields.push_back(kEuSprintNameField);
     return &aExchangeFields;
 }
 
@@ -408,11 +408,11 @@ void CRulesScc::SetupOwnStation()
             ownStation.nContinent = kEuClubEurope;
             bOwnStationDx = 0;
         } else if (OBL_lookupCallsign(szOwnCall, &area)) {
-            copyCode(szOwnArea, sizeof szOwnArea, area.szPrefix);
+            sccCopyArea(szOwnArea, sizeof szOwnArea, area.szPrefix);
         }
     } else if (std::strcmp(ownStation.szPrefix, "LU") == 0) {
         if (CTY_lookupLuProvince(szOwnCall, &area))
-            copyCode(szOwnArea, sizeof szOwnArea, area.szPrefix);
+            sccCopyArea(szOwnArea, sizeof szOwnArea, area.szPrefix);
     }
 }
 
