@@ -2,8 +2,9 @@
 // recount: every QSO through the country resolver, the dupe sheet (which sets its points)
 // and the contest's tracker, then the score summary read once. CQ WW DX counts zones; SAC
 // counts prefixes (for a station outside Scandinavia) or countries (for one inside) and
-// resolves every call again for its points. The country file is loaded once, outside the
-// timing.
+// resolves every call again for its points; SCC RTTY counts years and call areas and
+// resolves every call again, with the oblast and province look-ups of the Russian and
+// Argentine stations. The country file is loaded once, outside the timing.
 #include "app/qx_app.h"
 #include "foundation/settings_store.h"
 #include "log/index/dupe_sheet.h"
@@ -14,6 +15,8 @@
 #include "log/qso_record.h"
 #include "realistic_log.h"
 #include "refdata/country_resolver.h"
+#include "refdata/secondary_country_files.h"
+#include "rules/call_area_tracker.h"
 #include "rules/contest_ids.h"
 #include "rules/points_tally.h"
 #include "rules/prefix_tracker.h"
@@ -37,7 +40,7 @@ constexpr int kQsos = 50000;
 constexpr int64_t kStart = qxbench::kContestStart;
 
 // The contest's own tracker beside the country index and the dupe sheet.
-enum class Tracker { Zone, Prefix };
+enum class Tracker { Zone, Prefix, ZoneAndCallArea };
 
 void recountLog(benchmark::State& state, int contest, const char* ownCall, Tracker tracker)
 {
@@ -47,6 +50,14 @@ void recountLog(benchmark::State& state, int contest, const char* ownCall, Track
     QxApp().SetDataRoot(root.string());
     std::filesystem::copy_file("/usr/share/hamradio-files/cty.dat", QxApp().GetCountryFilesPath() + "cty.dat",
                                std::filesystem::copy_options::overwrite_existing);
+    // The oblasts and provinces SCC reads, small and in the country-file format.
+    std::ofstream(QxApp().GetCountryFilesPath() + "CTY_OBL.DAT")
+        << "Chelyabinsk: 17: 30: AS: 55.15: -61.40: -5.0: CB:\n    UA9A,RA9A,RK9A;\n"
+           "Novosibirsk: 18: 31: AS: 55.03: -82.92: -7.0: NS:\n    UA9O,RA9O,RK9O;\n"
+           "Omsk: 18: 31: AS: 54.98: -73.37: -6.0: OM:\n    UA9M,RA9M,RK9M;\n";
+    std::ofstream(QxApp().GetCountryFilesPath() + "CTY_LUPROV.DAT")
+        << "Buenos Aires: 13: 14: SA: -34.60: 58.38: 3.0: BA:\n    LU1A,LU2A,LU3A;\n"
+           "Cordoba: 13: 14: SA: -31.42: 64.18: 3.0: CO:\n    LU1H,LU2H,LU3H;\n";
     tagLOG_HEADER* h = LOG_getHeader();
     std::strcpy(h->szMyCall, ownCall);
     h->nModeCategoryId = 0;
@@ -72,18 +83,22 @@ void recountLog(benchmark::State& state, int contest, const char* ownCall, Track
         CTY_resetIndex(0, 1); // the country file stays loaded, as it does for a recount
         POINTS_init();
         DUPE_init(0, 1);
-        if (tracker == Tracker::Zone)
-            ZONE_init(0, 1);
-        else
+        if (tracker == Tracker::Prefix)
             PREFIX_init(0, 1);
+        else
+            ZONE_init(0, 1);
+        if (tracker == Tracker::ZoneAndCallArea)
+            CALLAREA_init(0, 1);
         for (int i = 0; i < kQsos; ++i) {
             tagQSO_v4* q = &log[size_t(i)];
             CTY_onQsoAdded(i, q, 0, 1);
             DUPE_addQso(i, q, 0, 1);
-            if (tracker == Tracker::Zone)
-                ZONE_addQso(i, q, 0, 1);
-            else
+            if (tracker == Tracker::Prefix)
                 PREFIX_addQso(i, q, 0);
+            else
+                ZONE_addQso(i, q, 0, 1);
+            if (tracker == Tracker::ZoneAndCallArea)
+                CALLAREA_addQso(i, q, 0);
         }
         tagSUMMARY_CELL cell;
         for (int row = 0; RULES_getSummaryCell(row, 0, &cell, 0) >= 0; ++row)
@@ -97,6 +112,9 @@ void recountLog(benchmark::State& state, int contest, const char* ownCall, Track
     DUPE_free();
     ZONE_free();
     PREFIX_free();
+    CALLAREA_free();
+    OBL_free();
+    LUPROV_free();
     POINTS_free();
     CTY_free();
     RULES_destroy();
@@ -112,5 +130,12 @@ void BM_RecountSacLog(benchmark::State& state)
     recountLog(state, QX_CONTEST_SAC, state.range(0) ? "OH2XYZ" : "DL1ABC", Tracker::Prefix);
 }
 BENCHMARK(BM_RecountSacLog)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// An Asiatic Russian station, whose QSOs with other UA9 stations look their oblasts up.
+void BM_RecountSccLog(benchmark::State& state)
+{
+    recountLog(state, QX_CONTEST_SCC, "UA9OXY", Tracker::ZoneAndCallArea);
+}
+BENCHMARK(BM_RecountSccLog)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/qx_app.h"
 #include "foundation/settings_store.h"
 #include "rules/contest_ids.h"
+#include "rules/contest_kinds.h"
 #include "rules/rules.h"
 #include "rules/rules_access.h"
 #include "rules/rules_factory.h"
@@ -23,17 +24,27 @@ PlainRules* installPlain()
     return raw;
 }
 
-TEST(RulesFactory, RefusesUnknownIdsAndIdsWithoutRulesNamingThem)
+TEST(RulesFactory, RefusesUnknownIdsAndHasRulesForEveryContest)
 {
     qxtest::MessageBoxRecorder boxes;
     RULES_destroy();
-    EXPECT_EQ(RULES_create(QX_CONTEST_YGDX, 0), 0); // its family is not built yet
-    EXPECT_EQ(RULES_getCurrent(), nullptr);
     EXPECT_EQ(RULES_create(4242, 0), 0);
     EXPECT_EQ(RULES_getCurrent(), nullptr);
-    ASSERT_EQ(boxes.boxes.size(), 2u);
-    EXPECT_NE(boxes.boxes[0].text.find("YGDX (id 306)"), std::string::npos);
-    EXPECT_NE(boxes.boxes[1].text.find("4242"), std::string::npos);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find("4242"), std::string::npos);
+    // Every contest the configuration dialog lists has its rule set.
+    int contests = 0;
+    for (int row = 0; row < RULES_getDxpeditionRowCount(); ++row) {
+        const int id = RULES_getDxpeditionKey(row);
+        if (id == QX_CONTEST_KIND_HEADING)
+            continue;
+        EXPECT_EQ(RULES_isContestIdAvailable(id), 1) << id;
+        ++contests;
+    }
+    EXPECT_EQ(contests, 124);
+    ASSERT_EQ(RULES_create(QX_CONTEST_YGDX, 0), 1);
+    EXPECT_NE(RULES_getCurrent(), nullptr);
+    RULES_destroy();
 }
 
 TEST(RulesFactory, MakesTheRuleSetWithModesAndRecountsBands)

@@ -174,10 +174,8 @@ TEST_F(ContestSettingsDialog, FormFollowsTheChosenContestAndMode)
         EXPECT_EQ(!dlg->Control(1018)->isHidden(), !c.exchange2) << c.contest;
         EXPECT_EQ(qobject_cast<QLabel*>(dlg->Control(1376))->text().toStdString(), c.powerLabel) << c.contest;
         EXPECT_EQ(dlg->Control(1555)->isEnabled(), c.days) << c.contest;
-        // Of these, the contests whose rules are built have their exchange explained.
-        const bool built = c.contest != QX_CONTEST_EU_SPRINT && c.contest != QX_CONTEST_STEW_PERRY &&
-                           c.contest != QX_CONTEST_DXPEDITION_HF && c.contest != QX_CONTEST_DXPEDITION_VHF;
-        EXPECT_EQ(dlg->Control(1404)->isEnabled(), built) << c.contest;
+        // Of these, the contests whose exchange is shown have it explained.
+        EXPECT_EQ(dlg->Control(1404)->isEnabled(), c.exchange) << c.contest;
     }
     // Changing the mode alone adapts the form as well.
     choose(*dlg, IDC_CS_CONTEST, QX_CONTEST_CQWW_DX);
@@ -542,7 +540,7 @@ TEST_F(ContestSettingsDialog, F1OpensTheHelpTopic)
 {
     std::string topic;
     CExtendedDialog::GetHooks().showHelp = [&](const std::string& t) { topic = t; };
-    header.nContestId = QX_CONTEST_EU_SPRINT; // rules not built yet: no explanation
+    header.nContestId = QX_CONTEST_DXPEDITION_HF; // no exchange: no explanation
     {
         auto dlg = open();
         EXPECT_NE(dlg->windowTitle().toStdString().find("Contest configuration"), std::string::npos);

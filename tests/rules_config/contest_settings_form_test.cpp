@@ -93,6 +93,7 @@ TEST_F(ContestSettingsForm, FlagsFollowTheOptionLettersOfTheContestKind)
         const unsigned explanation = c.contest == QX_CONTEST_CQWW_DX  ? 59300u
                                      : c.contest == QX_CONTEST_LOTW   ? 59319u
                                      : c.contest == QX_CONTEST_IARU_VHF ? 59322u
+                                     : c.contest == QX_CONTEST_EU_SPRINT ? 59461u
                                                                         : 0u;
         EXPECT_EQ(f.nExplanationId, explanation) << c.contest;
     }
@@ -128,8 +129,9 @@ TEST_F(ContestSettingsForm, EveryBuiltContestExplainsItsExchange)
     // Helvetia VHF, Russian 160); REF HF and 160 m, Helvetia, UBA DX, the six UBA spring and ON
     // contests, King of Spain, PACC, the three R1 field days, TOEC, MRAI, Marconi HF and SMMC; the
     // 17 Italian, German, British and Irish contests; the 10 Central and South-East European ones;
-    // Baltic, NRAU Baltic, SAC, SARTG, RDXC, RDAC, CIS DX and RAEM.
-    EXPECT_EQ(explained, 107);
+    // Baltic, NRAU Baltic, SAC, SARTG, RDXC, RDAC, CIS DX and RAEM; EU DX, EU Sprint, EU HF, SCC,
+    // IG-RY, 9KCC15, FOC Marathon, UFT HF and YGDX.
+    EXPECT_EQ(explained, 116);
     // The zone contests say which zone, the serial-number contests what to enter.
     struct Case {
         int contest;
@@ -241,9 +243,12 @@ TEST_F(ContestSettingsForm, OkRefusesInOrderAndNamesTheControl)
         c.change(form);
         EXPECT_EQ(form.CheckForOk(), c.refused) << c.what;
     }
-    // No square offered; the one missing exchange that has an explanation (CQ WW) shows it.
-    ASSERT_EQ(boxes.boxes.size(), 1u);
+    // No square offered; the missing exchanges that have an explanation (CQ WW, EU Sprint's
+    // two) show it.
+    ASSERT_EQ(boxes.boxes.size(), 3u);
     EXPECT_EQ(boxes.boxes[0].text.rfind("Send your CQ zone (1 to 40)", 0), 0u) << boxes.boxes[0].text;
+    for (size_t i : {1u, 2u})
+        EXPECT_EQ(boxes.boxes[i].text.rfind("Send a serial number and your name", 0), 0u) << boxes.boxes[i].text;
 }
 
 TEST_F(ContestSettingsForm, FourCharacterSquareIsOfferedAsItsCentre)
