@@ -153,7 +153,7 @@ bool NETWORK_sendNote(const char* text)
     std::time_t when = entry->lgmtTime > 0 ? std::time_t(entry->lgmtTime) : std::time(nullptr);
     std::tm utc{};
     gmtime_r(&when, &utc);
-    char date[16], time[8], key[64];
+    char date[64], time[32], key[64];
     std::snprintf(date, sizeof date, "%04d-%02d-%02d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
     std::snprintf(time, sizeof time, "%02d:%02d", utc.tm_hour, utc.tm_min);
     const std::string station(entry->szStationName, strnlen(entry->szStationName, sizeof entry->szStationName));

@@ -154,17 +154,17 @@ TEST_F(Notes, AnEditRewritesTheFileFromTheListAndKeepsWhatItDidNotShow)
 {
     const std::string original = fixture();
     qxtest::writeFile(notesPath(), original);
-    whileShown = [this] {
+    whileShown = [this, &original] {
         // A note arriving from the LAN while the report is open.
         NOTE_save("STN2", 2, "2025-11-28", "00:01", 2, 0, "G3ABC", "arrived meanwhile", "STN1@7@2", nullptr, nullptr);
         NOTE_setText(*NOTE_getNote(1), "edited\ntext");
         NOTE_saveFile();
+        EXPECT_EQ(qxtest::readFile(notesPath() + ".BAK").substr(0, original.size()), original);
         NOTE_setText(*NOTE_getNote(0), "edited again");
         NOTE_saveFile();
     };
     NOTE_loadFile(nullptr);
     ASSERT_EQ(reports, 1);
-    EXPECT_EQ(qxtest::readFile(notesPath() + ".BAK").substr(0, original.size()), original);
     const std::string expected =
         kHeader +
         "STN1@7@1                         VERYLONGNA     1 2025-11-28 00:00  160 CW   ZS6AB        : edited again\n"

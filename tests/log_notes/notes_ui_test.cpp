@@ -165,8 +165,9 @@ TEST_F(NotesProgram, AltNWritesTheNoteHereAndOnTheOtherStation)
 
     // The entry line is empty: the note goes to this station's last QSO.
     writeNote("big signal");
-    LOG_gotoQso(1);
-    settle(30);
+    QTest::keyClick(entry(), Qt::Key_Up);
+    QTest::keyClick(entry(), Qt::Key_Up);
+    ASSERT_EQ(LOG_getCursorIndex(), 0);
     writeNote("asked for a sked");
 
     char line[2][200];

@@ -39,8 +39,9 @@ constexpr size_t kKeyWidth = 31, kWriterWidth = 10, kDateWidth = 10, kTimeWidth 
 constexpr size_t kMaxLine = 255;
 // The file's notes: key (its station name, log id, unique id), writing station, QSO number,
 // date, time, band, mode, callsign and text. The mode may hold digits (FT8) and a callsign
-// as wide as its field may touch the colon.
-constexpr const char* kNotePattern = "((.*)@(\\d+)@(\\d+))\\b+(\\g+)\\b+(\\d+)\\b+(\\d\\d\\d\\d[-/]\\d\\d[-/]\\d\\d)\\b"
+// as wide as its field may touch the colon. The key is the line's first word: a text that
+// holds a whole note line of its own cannot pass for the line's note.
+constexpr const char* kNotePattern = "^\\b*((\\B*)@(\\d+)@(\\d+))\\b+(\\g+)\\b+(\\d+)\\b+(\\d\\d\\d\\d[-/]\\d\\d[-/]\\d\\d)\\b"
                                      "(\\d\\d:\\d\\d)\\b+(\\m+)\\b+(\\m+)\\b+(\\h+)\\b*:\\b(.*)\\b*";
 
 struct State {
