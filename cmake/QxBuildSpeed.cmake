@@ -18,7 +18,7 @@ option(QX_DEBUG_INFO "Debug information in optimised builds" ON)
 set(QX_UNITY_ALONE
   foundation/file_utils.cpp foundation/settings_store.cpp
   log/entry/entry_operations.cpp log/entry/entry_store.cpp log/entry/field_checks.cpp
-  log/log_tools.cpp log/log_versions.cpp
+  log/log_tools.cpp log/log_versions.cpp log/housekeeping/qso_notes.cpp
   output/cabrillo_header.cpp output/cabrillo_lines.cpp
   refdata/callsign_patterns.cpp refdata/country_resolver.cpp refdata/iota_tables.cpp
   refdata/mult_list.cpp refdata/secondary_country_files.cpp refdata/wanted_list.cpp

@@ -13,6 +13,7 @@
 #include "keying/messages/custom_variables.h"
 #include "keying/messages/quick_qsl.h"
 #include "log/default_cw_messages.h"
+#include "log/housekeeping/qso_notes.h"
 #include "log/index/operating_time.h"
 #include "log/index/operators.h"
 #include "log/index/worked_trackers.h"
@@ -177,6 +178,7 @@ void startLogBoundModules(const tagLOG_HEADER& header, const std::string& path)
     LUA_init();
     NETWORK_openPorts(path.c_str(), 0);
     LONGDIST_reset();
+    NOTE_setFilePath(path);
     RADIOSTATE_reset();
     BANDMAP_init(path.c_str());
     PILEUP_init();

@@ -1,6 +1,8 @@
 // Senders of the LAN messages: the class rule, then the formatter, then the broadcast as
 // this station's own message.
-#include "log/notes_operators_access.h"
+#include "log/housekeeping/qso_notes.h"
+#include "log/entry/entry_keys.h"
+#include "log/log_file.h"
 #include "log/qso_record.h"
 #include "network/lan_frame.h"
 #include "network/network_transport.h"
@@ -8,6 +10,9 @@
 #include "network/protocol_messages.h"
 #include "ports/interlock_access.h"
 
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -124,12 +129,38 @@ void NETWORK_sendGab(const char* text, const char* addressee)
 void NETWORK_sendNote(const char* key, int number, const char* date, const char* time, int band, int mode,
                       const char* callsign, const char* text)
 {
-    NOTE_save(PROTOCOL_getOwnStationName().c_str(), number, date, time, band, mode, callsign, text, key, 0, 0);
+    NOTE_save(PROTOCOL_getOwnStationName().c_str(), number, date, time, band, mode, callsign, text, key, nullptr, nullptr);
     if (outboundOff(PROTOCOL_CLASS_NOTE))
         return;
     std::string out;
     PROTOCOL_formatNote(out, key, number, date, time, band, mode, callsign, text);
     send(out);
+}
+
+bool NETWORK_sendNote(const char* text)
+{
+    const tagQSO_v4* entry = LOG_getEntryQso(-1);
+    if (!entry)
+        return false;
+    int index = LOG_getCursorIndex();
+    if (!entry->szLoggedCall[0]) {
+        index = LOG_findPreviousStationQso();
+        entry = LOG_getQso(index);
+    }
+    // A note needs a QSO: an empty entry line with no QSO of this station before it has none.
+    if (!entry || !entry->szLoggedCall[0])
+        return false;
+    std::time_t when = entry->lgmtTime > 0 ? std::time_t(entry->lgmtTime) : std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&when, &utc);
+    char date[64], time[32], key[64];
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
+    std::snprintf(time, sizeof time, "%02d:%02d", utc.tm_hour, utc.tm_min);
+    const std::string station(entry->szStationName, strnlen(entry->szStationName, sizeof entry->szStationName));
+    std::snprintf(key, sizeof key, "%s@%u@%u", station.c_str(), unsigned(entry->wLogId), unsigned(entry->dwUniqueID));
+    const std::string callsign(entry->szLoggedCall, strnlen(entry->szLoggedCall, sizeof entry->szLoggedCall));
+    NETWORK_sendNote(key, index + 1, date, time, entry->nBandID, entry->nModeID, callsign.c_str(), text ? text : "");
+    return true;
 }
 
 void NETWORK_sendPacket(const char* line)

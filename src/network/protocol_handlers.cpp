@@ -4,7 +4,8 @@
 #include "cluster/cluster_access.h"
 #include "foundation/frame_messages.h"
 #include "log/log_accessors.h"
-#include "log/notes_operators_access.h"
+#include "log/housekeeping/qso_notes.h"
+#include "log/index/operators.h"
 #include "log/qso_record.h"
 #include "maps/maps_access.h"
 #include "network/lan_frame.h"
@@ -69,7 +70,7 @@ int PROTOCOL_receivedNote(char** t, int count)
     PROTOCOL_copyField(date, 14, t[5]);
     PROTOCOL_copyField(time, 9, t[6]);
     PROTOCOL_copyField(callsign, 13, t[9]);
-    NOTE_save(sender, PROTOCOL_toInt(t[4]), date, time, band, mode, callsign, t[10], key, 0, 0);
+    NOTE_save(sender, PROTOCOL_toInt(t[4]), date, time, band, mode, callsign, t[10], key, nullptr, nullptr);
     return 1;
 }
 

@@ -83,6 +83,9 @@ void NETWORK_sendSummaryScore(int id, const std::vector<std::string>& cells, int
 void NETWORK_sendGab(const char* text, const char* addressee);
 void NETWORK_sendNote(const char* key, int number, const char* date, const char* time, int band, int mode,
                       const char* callsign, const char* text);
+// A note on the QSO under the entry cursor (on an empty entry, this station's previous
+// QSO): saved here and sent. False, with nothing written, when there is no such QSO.
+bool NETWORK_sendNote(const char* text);
 void NETWORK_sendPacket(const char* line);
 void NETWORK_sendReceivedPacket(const char* line);
 void NETWORK_sendPileupAdd(int band, int mode, uint32_t freq, const char* callsign);

@@ -18,7 +18,9 @@
 #include "log/entry/text_commands.h"
 #include "log/log_recount.h"
 #include "log/index/operators.h"
+#include "log/housekeeping/qso_notes.h"
 #include "log/ui/log_correction_commands.h"
+#include "log/ui/notes_dlgs.h"
 #include "ports/ports_text_command_services.h"
 #include "radio/ui/pass_freq_dlg.h"
 #include "radio/ui/split_frequency_dlg.h"
@@ -101,6 +103,24 @@ void CQxFrame::SetSearchAndPounceEnabled(bool on)
         if (CChildWnd* w = GetChildWindow(index))
             w->update();
     m_entry->update();
+}
+
+void CQxFrame::OnWriteNote()
+{
+    if (m_logOpen)
+        NOTEUI_writeNote(this);
+}
+
+void CQxFrame::OnOpenNotes()
+{
+    if (m_logOpen)
+        NOTE_loadFile(nullptr);
+}
+
+void CQxFrame::OnOpenOtherNotes()
+{
+    if (m_logOpen)
+        NOTEUI_openOtherNotes(this);
 }
 
 int CQxFrame::ToggleStationFlag()
@@ -215,6 +235,10 @@ void FRAME_installTextCommands(qxui::CQxFrame& frame)
     frame.RegisterCommand(33123, [self] { if (self) REDEFKEYS_runEditor(self->GetLanguage() == 0, self.data()); });
     frame.RegisterCommand(33389, [] { LOG_showKeyboardSwitch(); }); // "Switch keyboard..."
     frame.RegisterCommand(32921, [self] { if (self) self->OnDeleteAllQso(); }); // "Delete all QSO..."
+    NOTEUI_install(&frame);
+    frame.RegisterCommand(32814, [self] { if (self) self->OnWriteNote(); });
+    frame.RegisterCommand(33521, [self] { if (self) self->OnOpenNotes(); });
+    frame.RegisterCommand(33522, [self] { if (self) self->OnOpenOtherNotes(); });
     auto previous = frame.onPostedMessage;
     frame.onPostedMessage = [self, previous](const platform::PostedMessage& m) {
         if (CQxFrame* f = self.data(); f && m.message == QX_WM_CLOSE)
@@ -230,4 +254,5 @@ void FRAME_uninstallTextCommands()
     FRAME_setAskStringHandler(nullptr);
     OPERATOR_setLoginDialog(nullptr);
     LOG_uninstallCorrectionDialogs();
+    NOTEUI_uninstall();
 }

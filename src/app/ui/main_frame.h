@@ -79,6 +79,11 @@ public:
     void OnClearLogNow();
     // "Delete all QSO...": the typed confirmation, then the clearing.
     void OnDeleteAllQso();
+    // QSO notes: write one on the entry cursor's QSO (Alt+N), open the log's notes or
+    // another notes file.
+    void OnWriteNote();
+    void OnOpenNotes();
+    void OnOpenOtherNotes();
     // File > New: the contest set-up of a new header, its file name and folder, then the
     // new log is created and opened.
     void OnFileNew();

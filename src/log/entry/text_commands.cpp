@@ -28,7 +28,7 @@
 #include "log/log_header.h"
 #include "log/log_tools.h"
 #include "log/log_versions.h"
-#include "log/notes_operators_access.h"
+#include "log/housekeeping/qso_notes.h"
 #include "log/qso_record.h"
 #include "maps/maps_access.h"
 #include "maps/maps_text_command_services.h"
