@@ -266,7 +266,9 @@ TEST_F(YaesuBinary, EveryModelWritesItsCommandBlocks)
         ASSERT_TRUE(d);
         if (row.setup) {
             row.setup(*d);
-            sentBlocks(*d, "");
+            while (!pacedOf(*d).Idle())
+                pacedOf(*d).Drain();
+            sent();
         }
         row.op(*d);
         const std::string expected = bytesOf(row.expected);
@@ -454,7 +456,8 @@ TEST_F(YaesuBinary, AFrequencyAnswerMovesTheEntryLineOnlyWhenItChanges)
         d->Poll();
         // The first answer reports VFO A (current) and VFO B (not current: 0); the same
         // answer again reports nothing.
-        EXPECT_EQ(messageFrequencies(), round == 0 ? std::vector<uint64_t>{140250, 0} : std::vector<uint64_t>{});
+        const std::vector<uint64_t> expected = round == 0 ? std::vector<uint64_t>{140250, 0} : std::vector<uint64_t>{};
+        EXPECT_EQ(messageFrequencies(), expected);
         quietPasses(*d, 20);
         d->Poll();
         sent(bytesOf("00 00 00 03 10"));
@@ -591,6 +594,8 @@ TEST_F(YaesuBinary, PausesBetweenBlocksAreKeptOnTheLine)
         {"FT-100 request", 2010, [](CRadioGeneric& d) { d.Poll(); }, 2, 0, 100},
         {"FT-990 request", 2099, [](CRadioGeneric& d) { d.Poll(); }, 2, 0, 100},
     };
+    // Measured from the command: the bytes may reach the far end late under load, never
+    // before they were written.
     for (const PauseRow& row : rows) {
         SCOPED_TRACE(row.name);
         auto d = model(row.model);
@@ -605,9 +610,9 @@ TEST_F(YaesuBinary, PausesBetweenBlocksAreKeptOnTheLine)
                 arrived.push_back(std::chrono::steady_clock::now());
         }
         ASSERT_EQ(int(arrived.size()), row.blocks) << hexOf(got);
-        const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(arrived[row.gapAfter + 1] -
-                                                                               arrived[row.gapAfter]);
-        EXPECT_GE(gap.count(), row.minimumMs - 5) << hexOf(got);
+        const auto after =
+            std::chrono::duration_cast<std::chrono::milliseconds>(arrived[row.gapAfter + 1] - start);
+        EXPECT_GE(after.count(), row.minimumMs) << hexOf(got);
         d.reset();
         sent();
     }

@@ -10,7 +10,7 @@
 #include <new>
 
 namespace {
-constexpr int kCw = 0, kSsb = 1, kRtty = 2, kFm = 3, kPsk = 4, kPkt = 5, kFt8 = 6, kFt4 = 7;
+constexpr int kTenTecCw = 0, kTenTecSsb = 1, kTenTecRtty = 2, kTenTecFm = 3, kTenTecPsk = 4, kTenTecPkt = 5, kTenTecFt8 = 6, kTenTecFt4 = 7;
 constexpr int kOrionLineLimit = 1023;
 
 // The decimal digits of `text` from `at` to its end as a number; false when there are none,
@@ -92,18 +92,18 @@ void CRadioTentecGeneric::RunSender()
 int CRadioTentecGeneric::OrionModeDigit(int mode, int band) const
 {
     switch (mode) {
-    case kCw:
+    case kTenTecCw:
         return m_cwReverse ? 3 : 2;
-    case kSsb:
-        return band >= 0 && band < 4 ? 1 : 0;
-    case kRtty:
-    case kPsk:
-    case kPkt:
+    case kTenTecSsb:
+        return band < 4 ? 1 : 0;
+    case kTenTecRtty:
+    case kTenTecPsk:
+    case kTenTecPkt:
         return 6;
-    case kFm:
+    case kTenTecFm:
         return 5;
-    case kFt8:
-    case kFt4:
+    case kTenTecFt8:
+    case kTenTecFt4:
         return 0;
     default:
         return -1;
@@ -115,16 +115,16 @@ int CRadioTentecGeneric::OrionMode(int digit)
     switch (digit) {
     case 2:
         m_cwReverse = 0;
-        return kCw;
+        return kTenTecCw;
     case 3:
         m_cwReverse = 1;
-        return kCw;
+        return kTenTecCw;
     case 5:
-        return kFm;
+        return kTenTecFm;
     case 6:
-        return kPsk;
+        return kTenTecPsk;
     default:
-        return kSsb;
+        return kTenTecSsb;
     }
 }
 
@@ -333,7 +333,7 @@ CRadioTentecJupiter::CRadioTentecJupiter()
 {
     m_model = 3002;
     m_protocol = 4;
-    m_vfoMode[0] = m_vfoMode[1] = kSsb;
+    m_vfoMode[0] = m_vfoMode[1] = kTenTecSsb;
 }
 
 CRadioTentecJupiter::~CRadioTentecJupiter() { m_paced.Flush(); }
@@ -350,24 +350,24 @@ void CRadioTentecJupiter::SendRaw(const char* bytes, int length)
 int CRadioTentecJupiter::JupiterModeDigit(int mode, int band) const
 {
     switch (mode) {
-    case kSsb:
-        return band >= 0 && band < 4 ? 2 : 1;
-    case kFm:
+    case kTenTecSsb:
+        return band < 4 ? 2 : 1;
+    case kTenTecFm:
         return 4;
-    case kFt8:
-    case kFt4:
+    case kTenTecFt8:
+    case kTenTecFt4:
         return 1;
-    case kCw:
-    case kRtty:
-    case kPsk:
-    case kPkt:
+    case kTenTecCw:
+    case kTenTecRtty:
+    case kTenTecPsk:
+    case kTenTecPkt:
         return 3;
     default:
         return -1;
     }
 }
 
-int CRadioTentecJupiter::JupiterMode(int digit) const { return digit == 3 ? kCw : digit == 4 ? kFm : kSsb; }
+int CRadioTentecJupiter::JupiterMode(int digit) const { return digit == 3 ? kTenTecCw : digit == 4 ? kTenTecFm : kTenTecSsb; }
 
 bool CRadioTentecJupiter::SendFrequency(char letter, uint32_t frequency)
 {
@@ -396,7 +396,7 @@ void CRadioTentecJupiter::SetMode(int mode, int band)
         return;
     int other = JupiterModeDigit(m_vfoMode[1], TOOLS_getBandFromFrequency(m_vfoFreq[1]));
     if (other < 0)
-        other = JupiterModeDigit(kSsb, TOOLS_getBandFromFrequency(m_vfoFreq[1]));
+        other = JupiterModeDigit(kTenTecSsb, TOOLS_getBandFromFrequency(m_vfoFreq[1]));
     const char block[5] = {'*', 'M', char('0' + digit), char('0' + other), '\r'};
     SendRaw(block, 5);
     m_vfoMode[m_currentVfo] = mode;
@@ -425,7 +425,7 @@ void CRadioTentecJupiter::ParseStatus(const uint8_t* a, Parsed parsed[2], int* s
         parsed[vfo].valid = true;
         parsed[vfo].hz = hz;
         parsed[vfo].frequency = FREQOFFSET_toLog(m_radio, hz / 100);
-        parsed[vfo].mode = m_vfoMode[vfo] >= 0 ? m_vfoMode[vfo] : kSsb;
+        parsed[vfo].mode = m_vfoMode[vfo] >= 0 ? m_vfoMode[vfo] : kTenTecSsb;
     }
     const uint8_t* m = a + 12;
     if (m[0] == 'M') {
@@ -493,7 +493,7 @@ CRadioTentecOmni7::CRadioTentecOmni7()
     m_hasSplitQuery = true;
 }
 
-int CRadioTentecOmni7::JupiterMode(int digit) const { return digit == 5 ? kCw : CRadioTentecJupiter::JupiterMode(digit); }
+int CRadioTentecOmni7::JupiterMode(int digit) const { return digit == 5 ? kTenTecCw : CRadioTentecJupiter::JupiterMode(digit); }
 
 void CRadioTentecOmni7::SetSplit(uint32_t transmitFrequency)
 {
