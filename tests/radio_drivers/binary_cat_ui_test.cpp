@@ -11,20 +11,35 @@
 #include "radio/drivers/yaesu_binary/radio_yaesu.h"
 #include "radio/radio_manager.h"
 #include "radio_frame_start.h"
-#include "ui_wait.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <mutex>
 #include <thread>
 
 namespace {
+
+// Runs the event loop (the frame's 10 ms poll) until `done` holds.
+template <class F> bool settleUntil(F done, int ms = 5000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
 
 // A fake radio on a pty: bytes in, a reply function, bytes out, on its own thread.
 class FakeRig {
@@ -138,12 +153,12 @@ TEST(BinaryCatInTheFrame, Ft1000DialMovesTheEntryLineAndATypedFrequencyTunesTheR
 
     auto frame = qxtest::startWithRadio(dir, pty.a, 2100);
     ASSERT_TRUE(frame);
-    ASSERT_TRUE(qxtest::waitFor([&] { return frame->IsLogOpen(); }))
+    ASSERT_TRUE(settleUntil([&] { return frame->IsLogOpen(); }))
         << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
     ASSERT_NE(dynamic_cast<CRadioFt1000*>(RADIO_getDriver(0)), nullptr);
 
-    EXPECT_TRUE(qxtest::waitFor([&] { return RADIO_getFrequency(0) == 70250u; })) << RADIO_getFrequency(0);
-    EXPECT_TRUE(qxtest::waitFor([&] {
+    EXPECT_TRUE(settleUntil([&] { return RADIO_getFrequency(0) == 70250u; })) << RADIO_getFrequency(0);
+    EXPECT_TRUE(settleUntil([&] {
         return LOG_getEntryQso(0)->nBandID == TOOLS_getBandFromFrequency(70250) && LOG_getEntryQso(0)->nModeID == 0;
     }));
 
@@ -153,7 +168,7 @@ TEST(BinaryCatInTheFrame, Ft1000DialMovesTheEntryLineAndATypedFrequencyTunesTheR
         state.hz = 21025000;
         state.modeCode = 1;
     }
-    EXPECT_TRUE(qxtest::waitFor([&] {
+    EXPECT_TRUE(settleUntil([&] {
         return LOG_getEntryQso(0)->nBandID == TOOLS_getBandFromFrequency(210250) && LOG_getEntryQso(0)->nModeID == 1;
     })) << LOG_getEntryQso(0)->nBandID;
 
@@ -161,11 +176,11 @@ TEST(BinaryCatInTheFrame, Ft1000DialMovesTheEntryLineAndATypedFrequencyTunesTheR
     auto* entry = reinterpret_cast<QWidget*>(frame->EntryWindow());
     QTest::keyClicks(entry, QStringLiteral("14010"));
     QTest::keyClick(entry, Qt::Key_Return);
-    EXPECT_TRUE(qxtest::waitFor([&] {
+    EXPECT_TRUE(settleUntil([&] {
         std::lock_guard guard(rig.lock);
         return state.hz == 14010000u;
     }));
-    EXPECT_TRUE(qxtest::waitFor([&] { return LOG_getEntryQso(0)->nBandID == TOOLS_getBandFromFrequency(140100); }));
+    EXPECT_TRUE(settleUntil([&] { return LOG_getEntryQso(0)->nBandID == TOOLS_getBandFromFrequency(140100); }));
     frame.reset();
     unsetenv("XDG_RUNTIME_DIR");
 }
@@ -205,12 +220,12 @@ TEST(BinaryCatInTheFrame, OrionDialMovesTheEntryLineAndATypedFrequencyTunesTheRa
 
     auto frame = qxtest::startWithRadio(dir, pty.a, 3000);
     ASSERT_TRUE(frame);
-    ASSERT_TRUE(qxtest::waitFor([&] { return frame->IsLogOpen(); }))
+    ASSERT_TRUE(settleUntil([&] { return frame->IsLogOpen(); }))
         << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
     ASSERT_NE(dynamic_cast<CRadioTentecOrion*>(RADIO_getDriver(0)), nullptr);
 
-    EXPECT_TRUE(qxtest::waitFor([&] { return RADIO_getFrequency(0) == 70250u; })) << RADIO_getFrequency(0);
-    EXPECT_TRUE(qxtest::waitFor([&] {
+    EXPECT_TRUE(settleUntil([&] { return RADIO_getFrequency(0) == 70250u; })) << RADIO_getFrequency(0);
+    EXPECT_TRUE(settleUntil([&] {
         return LOG_getEntryQso(0)->nBandID == TOOLS_getBandFromFrequency(70250) && LOG_getEntryQso(0)->nModeID == 0;
     }));
 
@@ -219,23 +234,23 @@ TEST(BinaryCatInTheFrame, OrionDialMovesTheEntryLineAndATypedFrequencyTunesTheRa
         state.hz = 21025000;
         state.modeCode = 0; // USB
     }
-    EXPECT_TRUE(qxtest::waitFor([&] {
+    EXPECT_TRUE(settleUntil([&] {
         return LOG_getEntryQso(0)->nBandID == TOOLS_getBandFromFrequency(210250) && LOG_getEntryQso(0)->nModeID == 1;
     })) << LOG_getEntryQso(0)->nBandID;
 
     auto* entry = reinterpret_cast<QWidget*>(frame->EntryWindow());
     QTest::keyClicks(entry, QStringLiteral("14010"));
     QTest::keyClick(entry, Qt::Key_Return);
-    EXPECT_TRUE(qxtest::waitFor([&] {
+    EXPECT_TRUE(settleUntil([&] {
         std::lock_guard guard(rig.lock);
         return state.hz == 14010000u;
     }));
     // The filter read was answered and its value written back.
-    EXPECT_TRUE(qxtest::waitFor([&] {
+    EXPECT_TRUE(settleUntil([&] {
         std::lock_guard guard(rig.lock);
         return std::find(state.received.begin(), state.received.end(), "*RMF2400") != state.received.end();
     }));
-    EXPECT_TRUE(qxtest::waitFor([&] { return LOG_getEntryQso(0)->nBandID == TOOLS_getBandFromFrequency(140100); }));
+    EXPECT_TRUE(settleUntil([&] { return LOG_getEntryQso(0)->nBandID == TOOLS_getBandFromFrequency(140100); }));
     frame.reset();
     unsetenv("XDG_RUNTIME_DIR");
 }

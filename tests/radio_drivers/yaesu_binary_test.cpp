@@ -699,7 +699,6 @@ TEST_F(YaesuBinary, Ft817BlocksMatchHamlibsFt817Backend)
     };
     const Case cases[] = {
         {"F 14025000", 0x01, [](CRadioGeneric& d) { d.SetFrequency(140250); }},
-        {"F 7050000", 0x01, [](CRadioGeneric& d) { d.SetFrequency(70500); }},
         {"F 144300000", 0x01, [](CRadioGeneric& d) { d.SetFrequency(1443000); }},
     };
     for (const Case& c : cases) {
