@@ -240,7 +240,7 @@ void CRadioYaesuGeneric::SendFlagsRequest()
 bool CRadioYaesuGeneric::PollStart()
 {
     m_paced.Drain();
-    CRadioGeneric::Poll();
+    m_received = CRadioGeneric::Poll();
     if (IsPollHeld())
         return false;
     const int counter = m_requestCounter++;
@@ -319,10 +319,10 @@ void CRadioFt100::RequestStatus()
 int CRadioFt100::Poll()
 {
     if (!PollStart())
-        return 0;
+        return m_received;
     uint8_t a[40];
     if (!Take(a, 40))
-        return 0;
+        return m_received;
     Record records[2];
     for (int vfo = 0; vfo < 2; ++vfo) {
         const uint8_t* r = a + 16 * vfo;
@@ -338,7 +338,7 @@ int CRadioFt100::Poll()
     SplitFrequencies(bit(flags[0], 0), bit(flags[0], 7), records);
     ReportAsCurrent(records[m_currentVfo].frequency, records[m_currentVfo].mode);
     EndAnswer();
-    return 0;
+    return m_received;
 }
 
 // ---- FT-757GX II -----------------------------------------------------------------------
@@ -350,17 +350,17 @@ void CRadioFt757GxII::RequestStatus() { SendBlock(0x00, 0x00, 0x00, 0x00, 0x10);
 int CRadioFt757GxII::Poll()
 {
     if (!PollStart())
-        return 0;
+        return m_received;
     uint8_t a[75];
     if (!Take(a, 75))
-        return 0;
+        return m_received;
     Record records[2];
     for (int vfo = 0; vfo < 2; ++vfo) {
         const uint8_t* r = a + 10 + 5 * vfo;
         uint32_t count = 0;
         if (!YAESU_readBcd(r, 4, false, &count)) {
             DropAnswer();
-            return 0;
+            return m_received;
         }
         const int code = r[4];
         const int mode = code <= 1 ? kSsb : code <= 3 ? kCw : code <= 5 ? kFm : m_vfoMode[vfo];
@@ -375,7 +375,7 @@ int CRadioFt757GxII::Poll()
     m_txFreq = records[0].frequency;
     m_rxFreq = records[m_currentVfo].frequency;
     EndAnswer();
-    return 0;
+    return m_received;
 }
 
 // ---- FT-817, FT-857, FT-897 ------------------------------------------------------------
@@ -441,11 +441,11 @@ void CRadioFt897::SetSplit(uint32_t transmitFrequency)
 int CRadioFt897::Poll()
 {
     if (!PollStart())
-        return 0;
+        return m_received;
     if (m_requestPhase == 1) {
         uint8_t status = 0;
         if (!Take(&status, 1))
-            return 0;
+            return m_received;
         int vfo = 0;
         if (status == 0xFF) {
             m_split = 0;
@@ -462,15 +462,15 @@ int CRadioFt897::Poll()
         if (status == 0xFF)
             m_rxFreq = m_keptFrequency;
         EndAnswer();
-        return 0;
+        return m_received;
     }
     uint8_t a[5];
     if (!Take(a, 5))
-        return 0;
+        return m_received;
     uint32_t count = 0;
     if (!YAESU_readBcd(a, 4, true, &count)) {
         DropAnswer();
-        return 0;
+        return m_received;
     }
     const int code = a[4] & 0x0F;
     const int mode = code <= 1 ? kSsb : code <= 3 ? kCw : m_vfoMode[0];
@@ -481,7 +481,7 @@ int CRadioFt897::Poll()
     m_vfoHz[0] = record.hz;
     m_rxBuffer.Clear();
     SendFlagsRequest();
-    return 0;
+    return m_received;
 }
 
 // ---- FT-847 ----------------------------------------------------------------------------
@@ -527,14 +527,14 @@ void CRadioFt847::Request()
 int CRadioFt847::Poll()
 {
     if (!PollStart())
-        return 0;
+        return m_received;
     uint8_t a[5];
     if (!Take(a, 5))
-        return 0;
+        return m_received;
     uint32_t count = 0;
     if (!YAESU_readBcd(a, 4, true, &count)) {
         DropAnswer();
-        return 0;
+        return m_received;
     }
     const int code = a[4] & 0x0F;
     const int mode = code <= 1 ? kSsb : code <= 3 ? kCw : m_vfoMode[0];
@@ -542,7 +542,7 @@ int CRadioFt847::Poll()
     ReportVfo(0, record);
     m_txFreq = m_rxFreq = record.frequency;
     EndAnswer();
-    return 0;
+    return m_received;
 }
 
 // ---- FT-900 ----------------------------------------------------------------------------
@@ -572,11 +572,11 @@ void CRadioFt900::SetMode(int mode, int band)
 int CRadioFt900::Poll()
 {
     if (!PollStart())
-        return 0;
+        return m_received;
     if (m_requestState == 1) {
         uint8_t a[18];
         if (!Take(a, 18))
-            return 0;
+            return m_received;
         for (int vfo = 0; vfo < 2; ++vfo) {
             const uint8_t* r = a + 9 * vfo;
             const int code = r[6];
@@ -592,13 +592,13 @@ int CRadioFt900::Poll()
         m_rxBuffer.Clear();
         SendBlock(m_flagsRequest);
         m_requestState = 2;
-        return 0;
+        return m_received;
     }
     if (m_requestState != 2)
-        return 0;
+        return m_received;
     uint8_t f[5];
     if (!Take(f, 5))
-        return 0;
+        return m_received;
     const int vfo = bit(f[0], 6);
     const int split = bit(f[0], 2);
     if (vfo != m_currentVfo || split != m_split) {
@@ -609,7 +609,7 @@ int CRadioFt900::Poll()
     m_rxFreq = m_parsed[m_currentVfo].frequency;
     m_requestState = 0;
     EndAnswer();
-    return 0;
+    return m_received;
 }
 
 // ---- FT-920 ----------------------------------------------------------------------------
@@ -650,10 +650,10 @@ int CRadioFt920::SelectVfo(int vfo)
 int CRadioFt920::Poll()
 {
     if (!PollStart())
-        return 0;
+        return m_received;
     uint8_t a[33];
     if (!Take(a, 33))
-        return 0;
+        return m_received;
     Record records[2];
     for (int vfo = 0; vfo < 2; ++vfo) {
         const uint8_t* r = a + 14 * vfo;
@@ -677,7 +677,7 @@ int CRadioFt920::Poll()
     m_txFreq = records[bit(flags, 0)].frequency;
     m_ritVfo = bit(flags, 1);
     EndAnswer();
-    return 0;
+    return m_received;
 }
 
 // ---- FT-990 ----------------------------------------------------------------------------
@@ -709,10 +709,10 @@ void CRadioFt990::SetFrequencyAndMode(uint32_t frequency, int mode)
 int CRadioFt990::Poll()
 {
     if (!PollStart())
-        return 0;
+        return m_received;
     uint8_t a[37];
     if (!Take(a, 37))
-        return 0;
+        return m_received;
     Record records[2];
     for (int vfo = 0; vfo < 2; ++vfo) {
         const uint8_t* r = a + 16 * vfo;
@@ -734,7 +734,7 @@ int CRadioFt990::Poll()
     m_vfoHz[1] = records[1].hz;
     ReportAsCurrent(records[m_currentVfo].frequency, records[m_currentVfo].mode);
     EndAnswer();
-    return 0;
+    return m_received;
 }
 
 // ---- FT-1000 ---------------------------------------------------------------------------
@@ -776,11 +776,11 @@ int CRadioFt1000::SetOtherVfoFrequency(uint32_t frequency, int mode)
 int CRadioFt1000::Poll()
 {
     if (!PollStart())
-        return 0;
+        return m_received;
     if (m_requestPhase == 1) {
         const int waiting = m_rxBuffer.GetLength();
         if (waiting < 5)
-            return 0;
+            return m_received;
         uint8_t f[8];
         m_rxBuffer.Read(f, waiting < 8 ? waiting : 8);
         m_split = bit(f[0], 0);
@@ -790,11 +790,11 @@ int CRadioFt1000::Poll()
         m_txFreq = m_parsed[m_split ? 1 : 0].frequency;
         m_rxFreq = m_parsed[0].frequency;
         EndAnswer();
-        return 0;
+        return m_received;
     }
     uint8_t a[32];
     if (!Take(a, 32))
-        return 0;
+        return m_received;
     for (int vfo = 0; vfo < 2; ++vfo) {
         const uint8_t* r = a + 16 * vfo;
         static constexpr int kCodes[7] = {kSsb, kSsb, kCw, -1, kFm, kRtty, kPkt};
@@ -812,7 +812,7 @@ int CRadioFt1000::Poll()
     ReportVfo(1, m_parsed[1]);
     m_rxBuffer.Clear();
     SendFlagsRequest();
-    return 0;
+    return m_received;
 }
 
 // ---- FT-1000MP -------------------------------------------------------------------------
@@ -858,11 +858,11 @@ void CRadioFt1000mp::SetSplit(uint32_t transmitFrequency)
 int CRadioFt1000mp::Poll()
 {
     if (!PollStart())
-        return 0;
+        return m_received;
     if (m_requestPhase == 1) {
         uint8_t f[6];
         if (!Take(f, 6))
-            return 0;
+            return m_received;
         const int key = (f[0] & 3) * 16 + (f[5] & 3);
         const bool high = bit(f[0], 7);
         m_split = 0;
@@ -898,15 +898,15 @@ int CRadioFt1000mp::Poll()
         m_rxFreq = m_parsed[m_rxVfo].frequency;
         m_txFreq = m_parsed[m_txVfo].frequency;
         EndAnswer();
-        return 0;
+        return m_received;
     }
     const int waiting = m_rxBuffer.GetLength();
     if (waiting < 32)
-        return 0;
+        return m_received;
     if (waiting > 32) {
         // More than one pair of records: not an answer this driver can place.
         DropAnswer();
-        return 0;
+        return m_received;
     }
     uint8_t a[32];
     m_rxBuffer.Read(a, 32);
@@ -916,7 +916,7 @@ int CRadioFt1000mp::Poll()
         const uint32_t count = (be32(r + 1) >> 4) & 0xFFFFFF;
         if (count < 10000 || count > 3000000) {
             DropAnswer();
-            return 0;
+            return m_received;
         }
         static constexpr int kCodes[8] = {kSsb, kSsb, kCw, kSsb, kFm, kRtty, kPkt, -1};
         const int code = kCodes[r[7] & 7];
@@ -937,5 +937,5 @@ int CRadioFt1000mp::Poll()
         ReportVfo(vfo, records[vfo]);
     }
     SendFlagsRequest();
-    return 0;
+    return m_received;
 }

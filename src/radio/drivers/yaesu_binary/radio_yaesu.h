@@ -88,6 +88,8 @@ protected:
     // Takes `count` bytes from the front of the receive buffer; false when fewer wait.
     bool Take(uint8_t* out, int count);
 
+    // The bytes the last pass received (what Poll answers).
+    int m_received = 0;
     int m_requestPhase = 0;
     int m_selectVfoBAfterSplit = 0;
     int m_requestCounter = 100;
