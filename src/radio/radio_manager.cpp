@@ -9,7 +9,9 @@
 #include "radio/drivers/icom/icom_models.h"
 #include "radio/drivers/none/radio_none.h"
 #include "radio/drivers/rigctld/radio_omnirig.h"
+#include "radio/drivers/tentec/radio_tentec.h"
 #include "radio/drivers/text_cat_drivers.h"
+#include "radio/drivers/yaesu_binary/radio_yaesu.h"
 #include "radio/frequency_offsets.h"
 #include "radio/radio_generic.h"
 #include "radio/radio_station_services.h"
@@ -66,15 +68,18 @@ bool isTableModel(int id)
     }
 }
 
-// The driver class of a model of the table. The CAT families not yet in the program
-// answer as the no-radio driver on their port: the program still follows what the
-// operator types, and sends nothing the rig could misread.
+// The driver class of a model of the table; the "Dummy" model is the no-radio driver on
+// its port: the program still follows what the operator types and sends nothing.
 std::unique_ptr<CRadioGeneric> makeDriver(int model)
 {
     if (CRadioGeneric* textCat = RADIO_makeTextCatDriver(model))
         return std::unique_ptr<CRadioGeneric>(textCat);
     if (CRadioGeneric* icom = RADIO_makeIcomDriver(model))
         return std::unique_ptr<CRadioGeneric>(icom);
+    if (CRadioGeneric* yaesu = RADIO_makeYaesuBinaryDriver(model))
+        return std::unique_ptr<CRadioGeneric>(yaesu);
+    if (CRadioGeneric* tentec = RADIO_makeTentecDriver(model))
+        return std::unique_ptr<CRadioGeneric>(tentec);
     if (model == kModelOmniRig)
         return std::unique_ptr<CRadioGeneric>(new (std::nothrow) CRadioOmniRig);
     return std::unique_ptr<CRadioGeneric>(new (std::nothrow) CRadioNone);
