@@ -329,3 +329,22 @@ TEST_F(WinkeyProtocol, InsertAndAbort)
     EXPECT_EQ(queue("K"), Bytes{});
     EXPECT_EQ(next(), Bytes{});
 }
+
+TEST_F(WinkeyProtocol, ACorrectionPointSendsTheCallTakenAtMessageStartWhenItChanged)
+{
+    // The Morse engine keeps the entry line's call of the message start; it runs here
+    // without a port, as the program runs it with a WinKey.
+    MORSE_init();
+    MORSE_setEntryCallsign(0, "DL1ABD", 6);
+    MORSE_snapshotCall(0);
+    WINKEY_setEntryCallsign(0, "DL1ABC", 6);
+    const std::string text = kLive + " TU " + char(MORSE_CTL_CORRECT);
+    std::string sent;
+    Bytes first = queue(text);
+    sent.append(first.begin() + 1, first.end());
+    for (const Bytes& b : drain())
+        sent.append(b.begin(), b.end());
+    MORSE_stopThread();
+    EXPECT_EQ(sent, std::string("DL1ABC TU DL1ABD \x02") + '\0');
+    EXPECT_EQ(MORSE_getLastSentCall(0), "DL1ABC");
+}

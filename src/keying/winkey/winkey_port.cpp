@@ -27,7 +27,7 @@ constexpr int kWinkeyStatusSlot = 4;
 constexpr int kWinkeyReadChunk = 255, kWinkeyNextBytes = 256, kWinkeySetupBytes = 128, kWinkeyQueueBytes = 16;
 constexpr int kWinkeyBreakInSteps = 25, kWinkeyBreakInStepMs = 20;
 constexpr int kWinkeyOpenSteps = 100, kWinkeyOpenStepMs = 10;
-constexpr int kWinkeyDeviceWaitSteps = 100, kWinkeyDeviceWaitMs = 10;
+constexpr int kWinkeyPortWaitSteps = 100, kWinkeyPortWaitMs = 10;
 constexpr int kWinkeyRadioPauseMs = 50, kWinkeyBufferedSpeedPauseMs = 10;
 
 struct WinkeyPort {
@@ -51,8 +51,8 @@ void wpSleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)
 template <class Pred>
 void wpWaitWhile(Pred busy)
 {
-    for (int i = 0; i < kWinkeyDeviceWaitSteps && busy(); ++i)
-        wpSleep(kWinkeyDeviceWaitMs);
+    for (int i = 0; i < kWinkeyPortWaitSteps && busy(); ++i)
+        wpSleep(kWinkeyPortWaitMs);
 }
 
 void wpWriteSetSpeed(int speed)
@@ -401,6 +401,7 @@ void WINKEYPORT_getDisplayText(std::string& out) { WINKEY_getDisplayText(out); }
 void WINKEYPORT_releaseWait() { WINKEY_releaseWait(); }
 int WINKEYPORT_isOpen() { return wp().port.load() ? 1 : 0; }
 int WINKEYPORT_isSending() { return WINKEYPORT_isOpen() && WINKEY_isSending() ? 1 : 0; }
+int WINKEYPORT_isTransmitting() { return WINKEYPORT_isSending(); }
 int WINKEYPORT_isIndependentSpeed() { return WINKEY_getIndependentSpeed(); }
 int WINKEYPORT_isSyncSpeedOff() { return WINKEY_readSyncSpeedMode() == 0 ? 1 : 0; }
 int WINKEYPORT_isSpeedLocked()

@@ -33,6 +33,8 @@ void WINKEYPORT_getDisplayText(std::string& out);
 void WINKEYPORT_releaseWait();
 int WINKEYPORT_isOpen();
 int WINKEYPORT_isSending();
+// The transmit state the WinKey stands for: a message is being keyed (0 while closed).
+int WINKEYPORT_isTransmitting();
 int WINKEYPORT_isIndependentSpeed();
 int WINKEYPORT_isSyncSpeedOff();
 // 1 when an open WinKey keeps its own speed: independent speed off and the speed set only

@@ -109,3 +109,17 @@ int WINKEY_getPotMinWpm();
 int WINKEY_getPotMaxWpm();
 int WINKEY_getCtSpace();
 void WINKEY_setCtSpace(int flag);
+
+// The names under which the EZMaster link, whose box carries a WinKeyer behind one of its
+// channels, reaches the same operations.
+inline int WINKEY_buildNextText(uint8_t* out, int capacity) { return WINKEY_nextBytes(out, capacity); }
+inline int WINKEY_buildWeight(uint8_t* out, int capacity) { return WINKEY_buildRatio(out, capacity); }
+inline int WINKEY_getCurrentSpeed() { return WINKEY_getSpeed(); }
+inline int WINKEY_getKeyerSpeed() { return WINKEY_getProgramSpeed(); }
+// The entry callsign of a radio with the entry line's edit position.
+inline void WINKEY_setCallsign(int radio, const std::string& text, int editPosition)
+{
+    WINKEY_setEntryCallsign(radio, text, editPosition);
+}
+// A QSO of the radio was logged: its next callsign waits until the current one is sent.
+inline void WINKEY_markCallChanged(int radio) { WINKEY_deferCallsign(radio); }
