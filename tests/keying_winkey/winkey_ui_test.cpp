@@ -107,11 +107,18 @@ TEST_F(WinkeyFrame, TheKeyersTextGoesToTheChipAndEscapeClearsIt)
     chip->holdEchoes(true);
     chip->take();
     frame->Keyer()->SendText("TEST TEST", 0);
-    ASSERT_TRUE(uiWaitFor([&] { return WINKEYPORT_isSending() != 0; }));
+    std::vector<uint8_t> got;
+    auto gotAfterT = [&](uint8_t b) {
+        const auto more = chip->take();
+        got.insert(got.end(), more.begin(), more.end());
+        const auto t = std::find(got.begin(), got.end(), uint8_t('T'));
+        return t != got.end() && std::find(t, got.end(), b) != got.end();
+    };
+    ASSERT_TRUE(uiWaitFor([&] { return gotAfterT('T'); }));
     QTest::keyClick(entry(), Qt::Key_Escape);
     EXPECT_TRUE(uiWaitFor([&] { return WINKEYPORT_isSending() == 0; }));
-    const auto got = chip->take();
-    EXPECT_NE(std::find(got.begin() + 1, got.end(), uint8_t(0x0A)), got.end());
+    // The chip's buffer is cleared after the character it was keying.
+    EXPECT_TRUE(uiWaitFor([&] { return gotAfterT(0x0A); }));
     std::string shown;
     WINKEYPORT_getDisplayText(shown);
     EXPECT_EQ(shown, "");
