@@ -177,7 +177,7 @@ void CKeyer::ReleaseScriptWait()
     if (kind == MORSE_KEYER_SOFTWARE || kind == MORSE_KEYER_MULTIKEYER)
         MORSE_releaseScriptWait();
     else if (kind == MORSE_KEYER_WINKEY)
-        WINKEYPORT_releaseScriptWait();
+        WINKEYPORT_releaseWait();
 }
 
 void CKeyer::TakePendingText(std::string& out)

@@ -2,24 +2,6 @@
 
 #include "foundation/frame_messages.h"
 
-int WINKEYPORT_isOpen() { return 0; }
-int WINKEYPORT_isSending() { return 0; }
-int WINKEYPORT_isIndependentSpeed() { return 0; }
-int WINKEYPORT_isSyncSpeedOff() { return 0; }
-void WINKEYPORT_setEntryCallsign(int, const char*, int) {}
-void WINKEYPORT_deferCallsign(int) {}
-void WINKEYPORT_sendText(int, const std::string&, int) {}
-void WINKEYPORT_insertText(const std::string&) {}
-void WINKEYPORT_clear() {}
-void WINKEYPORT_tuneOn() {}
-void WINKEYPORT_sendPotSpeed() {}
-void WINKEYPORT_setSpeed(int) {}
-void WINKEYPORT_sendRatio() {}
-void WINKEYPORT_setCtSpace(int) {}
-void WINKEYPORT_getDisplayText(std::string& out) { out.clear(); }
-void WINKEYPORT_takeScriptCall(std::string& out) { out.clear(); }
-void WINKEYPORT_releaseScriptWait() {}
-
 int EZMASTER_isOpen() { return 0; }
 int EZMASTER_isTransmitting() { return 0; }
 int EZMASTER_getSelectedRadio() { return -1; }

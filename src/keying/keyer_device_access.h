@@ -1,31 +1,16 @@
 // What the Morse engine and the keyer facade ask of the keying devices and neighbours that
-// are not built yet: the WinKey port and the EZMaster's WinKeyer, the Multi-Keyer, the
+// are not built yet: the EZMaster's WinKeyer, the Multi-Keyer, the
 // microHAM and OTRSP links, the SO2R run memory and scenarios, the extra-data
 // files and the voice back-end. Each answers as a station without that device: nothing is
 // open, nothing sends, no value is found. The modules that build them replace the matching
 // functions here and delete them from this file.
 #pragma once
+#include "keying/winkey/winkey_port.h"
+
 #include <cstdint>
 #include <string>
 
-// WinKey port (the engine forwards every event; kind 11 of the port table).
-int WINKEYPORT_isOpen();
-int WINKEYPORT_isSending();
-int WINKEYPORT_isIndependentSpeed();
-int WINKEYPORT_isSyncSpeedOff();
-void WINKEYPORT_setEntryCallsign(int radio, const char* callsign, int caret);
-void WINKEYPORT_deferCallsign(int radio);
-void WINKEYPORT_sendText(int radio, const std::string& text, int addBlank);
-void WINKEYPORT_insertText(const std::string& text);
-void WINKEYPORT_clear();
-void WINKEYPORT_tuneOn();
-void WINKEYPORT_sendPotSpeed();
-void WINKEYPORT_setSpeed(int wpm);
-void WINKEYPORT_sendRatio();
-void WINKEYPORT_setCtSpace(int flag);
-void WINKEYPORT_getDisplayText(std::string& out);
-void WINKEYPORT_takeScriptCall(std::string& out);
-void WINKEYPORT_releaseScriptWait();
+// The WinKey port is keying/winkey/winkey_port.h.
 
 // The EZMaster's WinKeyer and link.
 int EZMASTER_isOpen();

@@ -2,6 +2,3 @@
 
 void RTTY_setNoLeadingZeros(int) {}
 void RTTY_setWorkDupes(int) {}
-int WINKEY_getSwapPaddles() { return 0; }
-void WINKEY_setSwapPaddles(int) {}
-void WINKEYPORT_sendSetup() {}

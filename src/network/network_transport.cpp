@@ -3,7 +3,7 @@
 #include "cluster/cluster_access.h"
 #include "foundation/frame_status_text_access.h"
 #include "keying/cw/morse_engine.h"
-#include "keying/winkey_port_access.h"
+#include "keying/winkey/winkey_port.h"
 #include "network/ether_network.h"
 #include "network/lan_frame.h"
 #include "network/network_pending_services.h"

@@ -19,6 +19,8 @@ std::string CComPortErrorDlg::FormatMessage() const
         std::snprintf(text, sizeof text, "Unable to open %s - Alpha amplifier - radio%d!", name, m_extra);
     else if (m_messageId == MSG_UNABLE_TO_OPEN_RADIO)
         std::snprintf(text, sizeof text, "Unable to open %s - Radio%d!", name, m_extra);
+    else if (m_messageId == MSG_UNABLE_TO_OPEN_WINKEY)
+        std::snprintf(text, sizeof text, "Unable to open %s - WinKey!", name);
     else if (m_messageId == MSG_UNABLE_TO_OPEN_NETWORK)
         std::snprintf(text, sizeof text, "Unable to open %s - Network!", name);
     else

@@ -193,9 +193,17 @@ void CSerialComPort::ReaderThread()
 {
     using namespace std::chrono_literals;
     while (!m_stop.load()) {
-        std::this_thread::sleep_for(5ms);
-        if (!m_notify.load())
-            std::this_thread::sleep_for(50ms);
+        if (m_callback) {
+            // A callback port answers as soon as data comes (the WinKey's next character
+            // goes out from here); its callback takes what waits, so this does not spin.
+            pollfd wait{m_fd, POLLIN, 0};
+            poll(&wait, 1, 5);
+        } else {
+            std::this_thread::sleep_for(5ms);
+            // A disarmed port waits for its owner.
+            if (!m_notify.load())
+                std::this_thread::sleep_for(50ms);
+        }
         if (m_stop.load())
             break;
         const int n = ReadDataWaiting();

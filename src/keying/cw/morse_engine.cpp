@@ -919,7 +919,7 @@ void MORSE_takeScriptCall(std::string& out)
     MorseState& m = morse();
     const int kind = m.keyerKind.load();
     if (kind == MORSE_KEYER_WINKEY) {
-        WINKEYPORT_takeScriptCall(out);
+        WINKEYPORT_takeQueuedCommand(out);
         return;
     }
     if (kind == MORSE_KEYER_EZMASTER)
@@ -1261,7 +1261,7 @@ void MORSE_setCtSpace(int flag)
         m.ctSpace.store(flag ? 1 : 0);
     }
     morseWriteBool(KEY_Options_CwCtSpace, flag);
-    WINKEYPORT_setCtSpace(flag);
+    WINKEYPORT_sendMode();
     EZMASTER_winkeySetCtSpace(flag);
 }
 

@@ -6,6 +6,11 @@
 #include "keying/messages/quick_qsl.h"
 #include "keying/ui/custom_variables_dlg.h"
 #include "keying/ui/quick_qsl_dlg.h"
+#include "keying/ui/winkey_properties_dlg.h"
+#include "keying/winkey/winkey_port.h"
+#include "keying/winkey/winkey_protocol.h"
+#include "ports/ports_text_command_services.h"
+#include "scripting/script_bindings.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -14,7 +19,7 @@
 #include <QStringList>
 
 namespace {
-constexpr int kKeyingCustomVariablesCmd = 33419, kKeyingQuickQslCmd = 33302;
+constexpr int kKeyingCustomVariablesCmd = 33419, kKeyingQuickQslCmd = 33302, kKeyingWinkeyCmd = 33108;
 
 // "text|pattern|text|pattern||" becomes Qt's "text;;text" (the patterns are in the texts).
 QString keyingQtFilter(const std::string& filter)
@@ -50,7 +55,26 @@ std::vector<QAction*> KEYINGUI_installCommands(QWidget* frame, const KeyingComma
         if (dialog.DoModal() == 1)
             QQSL_load();
     });
+    registerCommand(kKeyingWinkeyCmd, [parent] {
+        CWinkeyPropertiesDlg dialog(parent.data());
+        if (dialog.DoModal() != 1)
+            return;
+        WINKEYPORT_sendSetup();
+        EZMASTER_winkeyLoadDefaults();
+    });
+    // A command item of a message the UI thread starts runs here at once, as the main
+    // window runs a posted one: the UI thread cannot answer a post while the sender waits.
+    WINKEY_setCommandHandler([] {
+        std::string call;
+        WINKEY_takeQueuedCommand(call);
+        if (SCRIPTS_runKeyerCall(call))
+            WINKEY_releaseWait();
+    });
     std::vector<QAction*> actions;
+    // With or without a log: not among the log-only actions.
+    QAction* winkey = options->addAction(QStringLiteral("WinKey configuration..."), frame,
+                                         [runCommand] { runCommand(kKeyingWinkeyCmd); });
+    winkey->setObjectName(QStringLiteral("cmd%1").arg(kKeyingWinkeyCmd));
     QAction* variables = options->addAction(QStringLiteral("Custom variables..."), frame,
                                             [runCommand] { runCommand(kKeyingCustomVariablesCmd); });
     variables->setObjectName(QStringLiteral("cmd%1").arg(kKeyingCustomVariablesCmd));
@@ -68,4 +92,5 @@ void KEYINGUI_uninstall()
 {
     CUSTOMVARS_setDialogRunner({});
     MORSEMSG_setFileChooser({});
+    WINKEY_setCommandHandler({});
 }

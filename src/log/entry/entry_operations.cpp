@@ -9,7 +9,7 @@
 #include "foundation/settings_store.h"
 #include "foundation/system_services.h"
 #include "keying/cw/morse_engine.h"
-#include "keying/winkey_port_access.h"
+#include "keying/winkey/winkey_port.h"
 #include "log/entry/entry_fields.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_store.h"
