@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -100,6 +101,10 @@ TEST_F(LcrFrame, LinkedReportOpensFromTheMenuAndWorksWithTheEntryLine)
     bool ran = false;
     onModal<CLcrReportDlg>([&](CLcrReportDlg* d) {
         ran = true;
+        // The report closes whatever fails below, so that the test never hangs on it.
+        const std::unique_ptr<CLcrReportDlg, void (*)(CLcrReportDlg*)> closer(d, [](CLcrReportDlg* dlg) {
+            QTimer::singleShot(0, dlg, &QDialog::reject);
+        });
         EXPECT_TRUE(CGenericReportDlg::IsReportOpen());
         QTreeWidget* list = d->List();
         ASSERT_EQ(list->topLevelItemCount(), 5);
@@ -146,10 +151,11 @@ TEST_F(LcrFrame, LinkedReportOpensFromTheMenuAndWorksWithTheEntryLine)
         EXPECT_EQ(opened, std::vector<std::string> {"file://" + dir.file("cqww.lcr")});
 
         // Save over the linked file asks first.
+        const size_t before = boxes.boxes.size();
         boxes.answers = {platform::IDNO};
         d->OnBnClickedSaveLCR();
-        ASSERT_EQ(boxes.boxes.size(), 1u);
-        EXPECT_EQ(boxes.boxes[0].text,
+        ASSERT_EQ(boxes.boxes.size(), before + 1);
+        EXPECT_EQ(boxes.boxes.back().text,
                   "An LCR file is already attached to this contest log.\n\nDo you want to replace it?");
 
         // The picture refuses a window partly off the screen.
@@ -161,7 +167,6 @@ TEST_F(LcrFrame, LinkedReportOpensFromTheMenuAndWorksWithTheEntryLine)
         d->resize(d->width(), 300);
         EXPECT_TRUE(d->CopyPictureToClipboard());
         EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("image/png")));
-        QTest::keyClick(list, Qt::Key_Escape);
     });
     linked->trigger();
     EXPECT_TRUE(ran);
@@ -170,13 +175,14 @@ TEST_F(LcrFrame, LinkedReportOpensFromTheMenuAndWorksWithTheEntryLine)
 
 TEST_F(LcrFrame, SaveLinksAnotherReportAndAnEmptyReportCannotBeCopied)
 {
+    const size_t before = boxes.boxes.size();
     writeFile(dir.file("other.txt"), readFile(kData + "cqww.txt"));
     writeFile(dir.file("nothing.txt"), "no line of this file is known\r\n");
     {
         CLcrReportDlg d(dir.file("other.txt"), "", "", frame.get());
         ASSERT_EQ(d.List()->topLevelItemCount(), 5);
         d.OnBnClickedSaveLCR();
-        EXPECT_TRUE(boxes.boxes.empty()) << "nothing linked yet: no question";
+        EXPECT_EQ(boxes.boxes.size(), before) << "nothing linked yet: no question";
         EXPECT_EQ(readFile(dir.file("cqww.lcr")), readFile(kData + "cqww.txt"));
     }
     {
