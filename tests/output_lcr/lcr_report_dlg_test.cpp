@@ -2,6 +2,7 @@
 // in the viewer over a real log; copy gives text and SYLK, keys typed in the report reach
 // the entry line, double-clicks move to the QSO, Save links a file after confirmation,
 // Open hands the report to the desktop, and the picture refuses a window off-screen.
+#include "foundation/frame_text_command_hooks.h"
 #include "foundation/system_services.h"
 #include "log/entry/entry_keys.h"
 #include "log/log_file.h"
@@ -105,7 +106,7 @@ TEST_F(LcrFrame, LinkedReportOpensFromTheMenuAndWorksWithTheEntryLine)
         const std::unique_ptr<CLcrReportDlg, void (*)(CLcrReportDlg*)> closer(d, [](CLcrReportDlg* dlg) {
             QTimer::singleShot(0, dlg, &QDialog::reject);
         });
-        EXPECT_TRUE(CGenericReportDlg::IsReportOpen());
+        EXPECT_EQ(FRAME_textCommandOp(FRAMEOP_IS_REPORT_OPEN), 1) << "the main window knows a report is open";
         QTreeWidget* list = d->List();
         ASSERT_EQ(list->topLevelItemCount(), 5);
         EXPECT_EQ(list->topLevelItem(1)->text(6).toStdString(), "DL1ABC");
@@ -170,7 +171,7 @@ TEST_F(LcrFrame, LinkedReportOpensFromTheMenuAndWorksWithTheEntryLine)
     });
     linked->trigger();
     EXPECT_TRUE(ran);
-    EXPECT_FALSE(CGenericReportDlg::IsReportOpen());
+    EXPECT_EQ(FRAME_textCommandOp(FRAMEOP_IS_REPORT_OPEN), 0);
 }
 
 TEST_F(LcrFrame, SaveLinksAnotherReportAndAnEmptyReportCannotBeCopied)
