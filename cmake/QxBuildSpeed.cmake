@@ -25,7 +25,9 @@ set(QX_UNITY_ALONE
   rules/rules_tables.cpp network/protocol_pending_handlers.cpp
   log/ui/operator_replace_dlg.cpp
   rules/hf/rules_hf_summary.cpp rules/hf/rules_iaru.cpp rules/hf/rules_wae.cpp
-  rules/hf/rules_wpx.cpp rules/prefix_tracker.cpp rules/west_eu/rules_field_day_memorial.cpp)
+  rules/hf/rules_wpx.cpp rules/prefix_tracker.cpp rules/west_eu/rules_field_day_memorial.cpp
+  output/log_check/lcr_load.cpp output/log_check/lcr_report.cpp output/log_check/lcr_rule_templates.cpp
+  output/log_check/lcr_template.cpp output/ui/lcr_report_dlg.cpp refdata/ui/generic_report_dlg.cpp)
 
 if(NOT QX_DEBUG_INFO)
   foreach(config RELWITHDEBINFO DEBUG)

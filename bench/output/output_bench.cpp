@@ -1,11 +1,14 @@
 // Writing the Cabrillo file and the ADIF file of an open realistic 50,000-QSO CQ WW DX log,
-// each on its own; the log is opened once with the real country file.
+// each on its own, and reading a 2,000-row log-check report against it; the log is opened
+// once with the real country file.
 #include "app/qx_app.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "log/log_file.h"
 #include "log/log_open.h"
 #include "log/progress_callback.h"
+#include "log/qso_record.h"
+#include "output/log_check/lcr_report.h"
 #include "output/makelog.h"
 #include "output/output_text.h"
 #include "realistic_log.h"
@@ -13,7 +16,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -55,6 +60,47 @@ void write(benchmark::State& state, uint32_t flags)
     state.SetItemsProcessed(int64_t(state.iterations()) * 50000);
 }
 
+// The sponsor's report: every 25th QSO of the log, rows taken alternately from the second
+// and the first half so that each row's search wraps around the log.
+std::string reportOf2000Rows()
+{
+    std::string report = "*********** Unique Calls ***********\n\n";
+    const int count = LOG_getQsoCount();
+    for (int k = 0; k < 2000; ++k) {
+        const int index = ((k % 2 ? k / 2 : 1000 + k / 2) * 25) % count;
+        const tagQSO_v4* q = LOG_getQso(index);
+        const std::time_t when = std::time_t(q->lgmtTime);
+        std::tm t {};
+        gmtime_r(&when, &t);
+        char line[160];
+        std::snprintf(line, sizeof line, " %u CW %04d-%02d-%02d %02d%02d F5XYZ 599 14 %s 599 15 0 x\n",
+                      unsigned(q->dwFrequency / 10), t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min,
+                      q->szLoggedCall);
+        report += line;
+    }
+    return report + "\n";
+}
+
+void BM_LcrParse2000RowsAgainst50k(benchmark::State& state)
+{
+    OpenLog& log = bigLog();
+    if (log.open == false) {
+        state.SkipWithError("the log did not open");
+        return;
+    }
+    const std::string path = log.dir.file("report.txt");
+    qxtest::writeFile(path, reportOf2000Rows());
+    double linked = 0;
+    for (auto _ : state) {
+        CLcrReport report;
+        report.Parse(path);
+        linked = 0;
+        for (uint32_t n : report.RowQsos())
+            linked += n != 0;
+    }
+    state.counters["rows_linked"] = linked;
+}
+
 void BM_Cabrillo50k(benchmark::State& state) { write(state, MAKELOG_CABRILLO); }
 void BM_Adif50k(benchmark::State& state) { write(state, MAKELOG_ADIF); }
 
@@ -62,3 +108,4 @@ void BM_Adif50k(benchmark::State& state) { write(state, MAKELOG_ADIF); }
 
 BENCHMARK(BM_Cabrillo50k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Adif50k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LcrParse2000RowsAgainst50k)->Unit(benchmark::kMillisecond);

@@ -28,6 +28,8 @@
 #include "network/network_transport.h"
 #include "network/sequence_id.h"
 #include "output/output_log_services.h"
+#include "output/log_check/lcr_load.h"
+#include "output/log_check/lcr_template.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
 #include "ports/so2r_log_services.h"

@@ -271,9 +271,13 @@ TEST_F(RefdataDialogs, SyntaxReportListsTheBadCallsAndCopiesThem)
                              "1\t2\t2024-03-05\t14:08\t 40  SSB\tDL12AB\tTwo digits after the prefix\n"
                              "2\t4\t2024-03-05\t15:07\t 20   CW\tQA1X\tQ prefix\n";
     EXPECT_EQ(d.ListText(), text);
+    // The copy starts at the first column after the row number, lines end in CR LF.
     QApplication::clipboard()->clear();
     QTest::keyClick(d.List(), Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(qxui::toLocal8(QApplication::clipboard()->text()), text);
+    EXPECT_EQ(qxui::toLocal8(QApplication::clipboard()->text()),
+              "QSO #\tDate\tTime\tBand\tCallsign\tRemark\r\n"
+              "2\t2024-03-05\t14:08\t 40  SSB\tDL12AB\tTwo digits after the prefix\r\n"
+              "4\t2024-03-05\t15:07\t 20   CW\tQA1X\tQ prefix\r\n");
 
     // "Open in Notepad": a text file handed to the desktop, never a program by name.
     std::vector<std::string> opened;

@@ -24,6 +24,7 @@
 #include "ports/ports_text_command_services.h"
 #include "radio/ui/pass_freq_dlg.h"
 #include "radio/ui/split_frequency_dlg.h"
+#include "refdata/ui/generic_report_dlg.h"
 #include "rules/rules_access.h"
 
 #include <QGuiApplication>
@@ -180,8 +181,7 @@ void FRAME_installTextCommands(qxui::CQxFrame& frame)
             return (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) ? 1 : 0;
         case FRAMEOP_CHILD_MESSAGE:
             return f->MessageToChildWindow(int(a), b != 0, uint32_t(c), uintptr_t(d), 0);
-        // No report dialog is built, so none is ever open.
-        case FRAMEOP_IS_REPORT_OPEN: return 0;
+        case FRAMEOP_IS_REPORT_OPEN: return CGenericReportDlg::IsReportOpen() ? 1 : 0;
         // The windows and dialogs behind these belong to subsystems still to come.
         case FRAMEOP_SET_HIDE_ODX: return notAvailable(*f, "The rate window");
         case FRAMEOP_SET_DONT_MUTE_MIC:

@@ -52,6 +52,7 @@
 #include "network/network_transport.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
+#include "output/ui/lcr_report_dlg.h"
 #include "ports/amp_output_access.h"
 #include "ports/ports_config.h"
 #include "ports/so2r_entry_access.h"
@@ -1540,6 +1541,7 @@ void CQxFrame::buildMenus()
     QAction* syntax = m_logOnlyActions.back()->menu()->addAction(QStringLiteral("Callsigns syntax..."), this,
                                                                   [this] { CALLSIGNUI_runSyntaxReport(this); });
     syntax->setObjectName(QStringLiteral("cmdCallsignsSyntax"));
+    LCRUI_addCheckLogCommands(m_logOnlyActions.back()->menu(), this);
     for (QAction* a : KEYINGUI_installCommands(
              this, [this](int id, std::function<void()> handler) { RegisterCommand(id, std::move(handler)); },
              [this](int id) { OnCommand(id); }, m_optionsMenu, m_logOnlyActions.back()->menu()))

@@ -1,28 +1,69 @@
 #include "refdata/ui/generic_report_dlg.h"
 
 #include "app/qx_app.h"
+#include "app/ui/key_encoder.h"
 #include "app/ui/qt_platform.h"
+#include "foundation/frame_messages.h"
 #include "foundation/system_services.h"
 #include "platform/message_box.h"
+#include "platform/post_queue.h"
 
+#include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
-#include <QKeyEvent>
 #include <QTreeWidget>
+#include <QUrl>
+#include <QUrlQuery>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 
 namespace {
+
 constexpr const char* kPlacementKey = "WindowPlacement";
+std::atomic<int> g_openReports {0};
+
+// SYLK as the spreadsheets of the desktop take it from the clipboard.
+const QString kSylkMime = QStringLiteral("application/x-openoffice-sylk;windows_formatname=\"Sylk\"");
+
+std::string trimRight(std::string text)
+{
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.pop_back();
+    return text;
 }
+
+// A cell's text inside a SYLK record: a ';' would end the record, so it is doubled.
+std::string sylkText(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        out += c;
+        if (c == ';')
+            out += ';';
+    }
+    return out;
+}
+
+std::string sylkCell(int row, int column, const std::string& text)
+{
+    return "C;Y" + std::to_string(row) + ";X" + std::to_string(column) + ";K\"" + sylkText(text) + "\"\r\n";
+}
+
+} // namespace
 
 CGenericReportDlg::CGenericReportDlg(int templateId, const char* settingsSection, QWidget* parent)
     : CExtendedDialog(templateId, parent), m_section(settingsSection ? settingsSection : "")
@@ -49,7 +90,11 @@ CGenericReportDlg::CGenericReportDlg(int templateId, const char* settingsSection
     m_buttonRow->addWidget(copy);
     m_buttonRow->addStretch(1);
     layout->addLayout(m_buttonRow);
+    // Wheel turns anywhere in the dialog scroll the list.
+    m_list->viewport()->installEventFilter(this);
 }
+
+CGenericReportDlg::~CGenericReportDlg() = default;
 
 std::string CGenericReportDlg::ListText() const
 {
@@ -74,11 +119,20 @@ std::string CGenericReportDlg::ListText() const
 
 bool CGenericReportDlg::OnOpenInNotepad(std::string* pathOut)
 {
+    if (!m_reportFile.empty()) {
+        if (pathOut)
+            *pathOut = m_reportFile;
+        const bool ok = TOOLS_openWithDesktop("file://" + m_reportFile);
+        if (!ok)
+            platform::messageBox("Unable to run Notepad.", "Quoxtera", platform::MB_OK | platform::MB_ICONERROR);
+        m_list->setFocus();
+        return ok;
+    }
     // The file outlives the dialog: the desktop's program opens it after we return.
     std::error_code error;
-    std::string path = (std::filesystem::temp_directory_path(error) / "qx_report_XXXXXX.txt").string();
+    std::string path = (std::filesystem::temp_directory_path(error) / "QX_XXXXXX.txt").string();
     if (error)
-        path = "/tmp/qx_report_XXXXXX.txt";
+        path = "/tmp/QX_XXXXXX.txt";
     const int fd = mkstemps(path.data(), 4);
     bool ok = fd >= 0;
     if (ok) {
@@ -99,25 +153,145 @@ bool CGenericReportDlg::OnOpenInNotepad(std::string* pathOut)
     return false;
 }
 
-void CGenericReportDlg::OnCopy()
+void CGenericReportDlg::OnCopy() { CopyToClipboard(); }
+
+void CGenericReportDlg::OnRefresh() { }
+
+void CGenericReportDlg::BuildCopyTexts(std::string& plain, std::string& sylk) const
 {
-    QGuiApplication::clipboard()->setText(qxui::fromLocal8(ListText()));
+    plain.clear();
+    sylk.clear();
+    const int columns = m_list->columnCount();
+    if (m_firstCopiedColumn < 0 || columns <= 0 || m_list->topLevelItemCount() == 0)
+        return;
+    sylk = "ID;Quoxtera\r\n";
+    std::string line;
+    for (int c = m_firstCopiedColumn, n = 1; c < columns; ++c, ++n) {
+        const std::string title = qxui::toLocal8(m_list->headerItem()->text(c)).substr(0, 256);
+        if (c > m_firstCopiedColumn)
+            line += '\t';
+        line += title;
+        sylk += sylkCell(1, n, title) + "F;P0;FG0C\r\n";
+    }
+    plain += trimRight(line) + "\r\n";
+    for (int r = 0; r < m_list->topLevelItemCount(); ++r) {
+        const QTreeWidgetItem* item = m_list->topLevelItem(r);
+        line.clear();
+        for (int c = m_firstCopiedColumn, n = 1; c < columns; ++c, ++n) {
+            const std::string text = qxui::toLocal8(item->text(c));
+            if (c > m_firstCopiedColumn)
+                line += '\t';
+            line += text;
+            sylk += sylkCell(r + 2, n, text);
+        }
+        plain += trimRight(line) + "\r\n";
+    }
+    sylk += "E\r\n";
 }
+
+void CGenericReportDlg::CopyToClipboard()
+{
+    std::string plain, sylk;
+    BuildCopyTexts(plain, sylk);
+    if (plain.empty())
+        return;
+    auto* data = new QMimeData;
+    data->setText(qxui::fromLocal8(plain));
+    data->setData(kSylkMime, QByteArray::fromStdString(sylk));
+    QGuiApplication::clipboard()->setMimeData(data);
+    m_list->setFocus();
+}
+
+bool CGenericReportDlg::CopyPictureToClipboard()
+{
+    const QRect frame = frameGeometry();
+    auto visible = [](const QPoint& p) {
+        const QScreen* screen = QGuiApplication::screenAt(p);
+        return screen && screen->availableGeometry().contains(p);
+    };
+    if (!visible(frame.topLeft()) || !visible(frame.bottomRight())) {
+        platform::messageBox("Unable to copy to clipboard.\n\nThe window must be fully visible.", "Quoxtera",
+                             platform::MB_OK | platform::MB_ICONERROR);
+        return false;
+    }
+    const QImage image = grab().toImage();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    const bool encoded = image.save(&buffer, "PNG");
+    auto* data = new QMimeData;
+    if (encoded)
+        data->setData(QStringLiteral("image/png"), png);
+    data->setImageData(image);
+    QGuiApplication::clipboard()->setMimeData(data);
+    return true;
+}
+
+void CGenericReportDlg::LookupCallsignOnWeb(const std::string& callsign)
+{
+    std::string on;
+    QxApp().GetSettingStringByName("Options", "PrivateFeatures", "0", on);
+    if (on != "1" || callsign.empty())
+        return;
+    // The hosts are ours to set; the paths and query keys are the services' own.
+    std::string callbook, cluster;
+    QxApp().GetSettingStringByName("Options", "CallbookLookupHost", "https://www.qrz.com", callbook);
+    QxApp().GetSettingStringByName("Options", "ClusterSearchHost", "https://www.dxsummit.fi", cluster);
+    QUrl first(qxui::fromLocal8(callbook));
+    first.setPath(QStringLiteral("/db"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("tquery"), qxui::fromLocal8(callsign));
+    first.setQuery(query);
+    QUrl second(qxui::fromLocal8(cluster));
+    second.setPath(QStringLiteral("/search.php"));
+    second.setQuery(QStringLiteral("s=") + QString::fromLatin1(QUrl::toPercentEncoding(qxui::fromLocal8(callsign))) +
+                    QStringLiteral("&x=2&y=4"));
+    ShellOpen(first.toString(QUrl::FullyEncoded).toStdString(), false);
+    ShellOpen(second.toString(QUrl::FullyEncoded).toStdString(), false);
+    // The browser takes the foreground; the report comes back over the main window.
+    if (QWidget* main = parentWidget() ? parentWidget()->window() : nullptr)
+        main->raise();
+    raise();
+    activateWindow();
+    m_list->setFocus();
+}
+
+bool CGenericReportDlg::ShellOpen(const std::string& target, bool htmlBrowser)
+{
+    std::string address = target;
+    if (address.size() >= 2 && address.front() == '"' && address.back() == '"')
+        address = address.substr(1, address.size() - 2);
+    if (!address.empty() && address[0] == '/')
+        address = "file://" + address;
+    (void)htmlBrowser; // the desktop opens pages in the browser it registered for them
+    const bool ok = TOOLS_openWithDesktop(address);
+    m_list->setFocus();
+    return ok;
+}
+
+int CGenericReportDlg::DoModal()
+{
+    ++g_openReports;
+    const int result = CExtendedDialog::DoModal();
+    --g_openReports;
+    return result;
+}
+
+bool CGenericReportDlg::IsReportOpen() { return g_openReports.load() > 0; }
 
 void CGenericReportDlg::showEvent(QShowEvent* event)
 {
-    if (!m_placed && !m_section.empty()) {
+    if (!m_placed) {
         m_placed = true;
-        std::string text;
-        QxApp().GetSettingStringByName(m_section.c_str(), kPlacementKey, "", text);
-        int x = 0, y = 0, w = 0, h = 0;
-        if (std::sscanf(text.c_str(), "%d,%d,%d,%d", &x, &y, &w, &h) == 4 && w > 0 && h > 0) {
-            const QRect wanted(x, y, w, h);
-            // A place on a screen no longer attached is dropped, the size is kept.
-            const QScreen* screen = QGuiApplication::screenAt(wanted.center());
-            resize(w, h);
-            if (screen)
-                move(x, y);
+        // The dialog grows and shrinks only vertically, up to the desktop's height.
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        setMinimumSize(width(), height());
+        setMaximumSize(width(), screen ? std::max(height(), screen->availableGeometry().height()) : QWIDGETSIZE_MAX);
+        if (!m_section.empty()) {
+            std::string text;
+            QxApp().GetSettingStringByName(m_section.c_str(), kPlacementKey, "", text);
+            if (!text.empty())
+                restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(text)));
         }
     }
     CExtendedDialog::showEvent(event);
@@ -125,17 +299,20 @@ void CGenericReportDlg::showEvent(QShowEvent* event)
 
 void CGenericReportDlg::done(int result)
 {
-    if (!m_section.empty() && isVisible()) {
-        const QRect r = geometry();
-        char text[64];
-        std::snprintf(text, sizeof text, "%d,%d,%d,%d", r.x(), r.y(), r.width(), r.height());
-        QxApp().WriteSettingStringByName(m_section.c_str(), kPlacementKey, text);
-    }
+    if (!m_section.empty() && isVisible())
+        QxApp().WriteSettingStringByName(m_section.c_str(), kPlacementKey, saveGeometry().toBase64().toStdString().c_str());
     CExtendedDialog::done(result);
 }
 
 bool CGenericReportDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Wheel && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if ((widget == this || isAncestorOf(widget)) && widget != m_list->viewport()) {
+            QCoreApplication::sendEvent(m_list->viewport(), event);
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         if ((widget == this || isAncestorOf(widget)) && HandleReportKey(static_cast<QKeyEvent*>(event)))
@@ -147,15 +324,64 @@ bool CGenericReportDlg::eventFilter(QObject* watched, QEvent* event)
 bool CGenericReportDlg::HandleReportKey(QKeyEvent* key)
 {
     const auto mods = key->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
-    if (mods != Qt::ControlModifier)
+    const int k = key->key();
+    auto post = [&] {
+        const qxui::tagENCODED_KEY code = qxui::encodeKey(*key);
+        if (code.code >= 0)
+            platform::postMessage(QXM_ROUTE_KEY, uintptr_t(code.code), code.modifiers);
+        return true;
+    };
+    if (k == Qt::Key_Shift || k == Qt::Key_Control || k == Qt::Key_Alt || k == Qt::Key_Meta || k == Qt::Key_AltGr)
         return false;
-    if (key->key() == Qt::Key_O) {
-        OnOpenInNotepad();
-        return true;
+    if (mods == Qt::ControlModifier) {
+        switch (k) {
+        case Qt::Key_C: CopyToClipboard(); return true;
+        case Qt::Key_O: OnOpenInNotepad(); return true;
+        case Qt::Key_P: CopyPictureToClipboard(); return true;
+        case Qt::Key_R: OnRefresh(); return true;
+        case Qt::Key_F1:
+        case Qt::Key_F2: return post();
+        default: return false;
+        }
     }
-    if (key->key() == Qt::Key_C) {
-        OnCopy();
-        return true;
+    if (mods == Qt::AltModifier) {
+        if (k == Qt::Key_F || k == Qt::Key_Y || k == Qt::Key_F1 || k == Qt::Key_F2)
+            return post();
+        return false;
     }
+    if (mods == (Qt::ControlModifier | Qt::AltModifier)) {
+        switch (k) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_B:
+        case Qt::Key_C:
+        case Qt::Key_E:
+        case Qt::Key_V: return post();
+        default: return false;
+        }
+    }
+    if (mods == Qt::NoModifier) {
+        if (k == Qt::Key_F5) {
+            OnRefresh();
+            return true;
+        }
+        // Help, the Insert key and '+' stay with the dialog; Escape closes it.
+        if (k == Qt::Key_F1 || k == Qt::Key_F2 || k == Qt::Key_Insert || k == Qt::Key_Escape || key->text() == "+")
+            return false;
+        const bool navigation = (k >= Qt::Key_Home && k <= Qt::Key_PageDown) || k == Qt::Key_Delete ||
+                                k == Qt::Key_Tab || k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space ||
+                                k == Qt::Key_Select || k == Qt::Key_Print || k == Qt::Key_Execute || k == Qt::Key_Help;
+        const bool character = !key->text().isEmpty() && key->text().at(0).unicode() >= 0x20;
+        if (navigation || character)
+            return post();
+    }
+    // Shift with a character stays in the dialog.
     return false;
 }

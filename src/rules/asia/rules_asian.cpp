@@ -1,4 +1,8 @@
 #include "foundation/fixed_field.h"
+
+#include "output/log_check/lcr_rule_templates.h"
+#include "output/log_check/lcr_template.h"
+#include "rules/asia/asia_log_check.h"
 #include "log/index/zone_tracker.h"
 #include "log/qso_record.h"
 #include "refdata/country_file.h"
@@ -73,6 +77,7 @@ CRulesAllAsian::CRulesAllAsian()
     nCountryWndTitleId = 57669;
     dwMultKinds = 1;
     SetColumns({BAND, QSO, DUP, DXC, POINTS, AVG});
+    LCR_addTemplate(ASIA_allAsianLogCheck());
 }
 
 void CRulesAllAsian::SetupOwnStation()

@@ -1,4 +1,8 @@
 #include "foundation/fixed_field.h"
+
+#include "output/log_check/lcr_rule_templates.h"
+#include "output/log_check/lcr_template.h"
+#include "rules/asia/asia_log_check.h"
 #include "log/index/tracker_flags.h"
 #include "log/index/worked_trackers.h"
 #include "log/qso_record.h"
@@ -63,6 +67,7 @@ CRulesIota::CRulesIota()
     } else {
         SetColumns({BAND, QSO, DUP, ASIA_IOTA, POINTS, AVG});
     }
+    LCR_addTemplate(ASIA_iotaLogCheck());
 }
 
 void CRulesIota::GetMultiplierText(const tagQSO_v4* qso, char* out)

@@ -1,4 +1,8 @@
 #include "log/index/zone_tracker.h"
+
+#include "output/log_check/lcr_rule_templates.h"
+#include "output/log_check/lcr_template.h"
+#include "rules/ce_eu/ce_eu_log_check.h"
 #include "log/qso_record.h"
 #include "refdata/country_resolver.h"
 #include "rules/ce_eu/rules_ce_eu.h"
@@ -158,6 +162,7 @@ CRulesOkOmDx::CRulesOkOmDx()
     bQsyCounter = 1;
     bExcludeEntities2022 = 1;
     SetColumns({BAND, QSO, DUP, DIST, DXC, POINTS, AVG});
+    LCR_addTemplate(CEEU_okOmLogCheck());
 }
 
 int CRulesOkOmDx::GetQsyLimitPerHour() { return HeaderCategory() == QX_CATEGORY_MULTI_TWO ? 8 : 0; }
@@ -402,6 +407,7 @@ CRulesLzDx::CRulesLzDx()
         bQsyRulePerMode = 1;
     }
     SetMixedOrPlainColumns({BAND, CW, SSB, MLTS, POINTS, AVG}, {BAND, QSO, DUP, MLTS, POINTS, AVG});
+    LCR_addTemplate(CEEU_lzLogCheck());
 }
 
 void CRulesLzDx::SetupOwnStation()

@@ -1,4 +1,8 @@
 #include "log/qso_record.h"
+
+#include "output/log_check/lcr_rule_templates.h"
+#include "output/log_check/lcr_template.h"
+#include "rules/ce_eu/ce_eu_log_check.h"
 #include "refdata/country_resolver.h"
 #include "rules/ce_eu/rules_ce_eu.h"
 #include "rules/rules_tables.h"
@@ -169,6 +173,7 @@ CRulesYudxc::CRulesYudxc()
         SetColumns({BAND, CW, SSB, DUP, DXC, CTY, POINTS, AVG});
     else
         SetColumns({BAND, QSO, DUP, DXC, CTY, POINTS, AVG});
+    LCR_addTemplate(CEEU_yuLogCheck());
 }
 
 void CRulesYudxc::SetupOwnStation()
@@ -223,6 +228,7 @@ CRulesCroatianCw::CRulesCroatianCw()
     bSearchWorkedMults = 0;
     bSerialNumbers = 1;
     SetColumns({BAND, QSO, DUP, DXC, POINTS, AVG});
+    LCR_addTemplate(CEEU_croatianCwLogCheck());
 }
 
 void CRulesCroatianCw::SetupOwnStation()

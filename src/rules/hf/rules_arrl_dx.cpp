@@ -1,5 +1,8 @@
 #include "rules/hf/rules_arrl_dx.h"
 
+#include "output/log_check/lcr_rule_templates.h"
+#include "output/log_check/lcr_template.h"
+
 #include "log/index/zone_tracker.h"
 #include "log/log_header.h"
 #include "log/qso_record.h"
@@ -74,6 +77,7 @@ CRulesArrlDx::CRulesArrlDx()
     nMinOffTime = 30;
     nCabrilloVersion = 3;
     bSelfSpotPermitted = 1;
+    LCR_buildArrlDxTemplate();
 }
 
 int CRulesArrlDx::GetQsyLimitPerHour()
@@ -182,6 +186,7 @@ CRulesArrl10::CRulesArrl10()
     bSelfSpotPermitted = 1;
     m_modeRows = 1;
     SetColumns({MODE, QSO, DUP, DXC, MLTS, POINTS, AVG});
+    LCR_buildArrl10Template();
 }
 
 void CRulesArrl10::SetupOwnStation()
@@ -243,6 +248,7 @@ CRulesArrl160::CRulesArrl160()
     bSelfSpotPermitted = 1;
     m_alwaysCurrent = 1;
     SetColumns({BAND, QSO, DUP, DXC, SECT, POINTS, AVG});
+    LCR_buildArrl160Template();
 }
 
 void CRulesArrl160::SetupOwnStation()

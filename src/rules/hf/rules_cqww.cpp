@@ -1,5 +1,8 @@
 #include "rules/hf/rules_cqww.h"
 
+#include "output/log_check/lcr_rule_templates.h"
+#include "output/log_check/lcr_template.h"
+
 #include "log/index/mode_functions.h"
 #include "log/log_header.h"
 #include "log/qso_record.h"
@@ -77,6 +80,7 @@ CRulesCqwwDx::CRulesCqwwDx()
     } else {
         SetColumns({BAND, QSO, CQ, DXC, DUP, POINTS, AVG});
     }
+    LCR_buildCqwwTemplate(bRtty != 0);
 }
 
 int CRulesCqwwDx::ClassifyExchangeWord(const char* word)
@@ -148,6 +152,7 @@ CRulesGacwDx::CRulesGacwDx()
     dwCategoryOptions = 5;
     strContestFileId = "GACW";
     nSummaryRows = nBandCount + 3;
+    LCR_free(); // GACW reports are not read
 }
 
 int CRulesGacwDx::GetQsoPoints(const tagQSO_v4* qso)
@@ -177,6 +182,7 @@ CRulesCqM::CRulesCqM()
         SetColumns({BAND, CW, SSB, P150C, POINTS, AVG});
     else
         SetColumns({BAND, QSO, DUP, P150C, POINTS, AVG});
+    LCR_buildCqmTemplate();
 }
 
 void CRulesCqM::SetupOwnStation()

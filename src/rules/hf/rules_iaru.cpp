@@ -1,5 +1,8 @@
 #include "rules/hf/rules_iaru.h"
 
+#include "output/log_check/lcr_rule_templates.h"
+#include "output/log_check/lcr_template.h"
+
 #include "foundation/text_utils.h"
 #include "log/log_accessors.h"
 #include "log/log_header.h"
@@ -83,6 +86,7 @@ CRulesIaruHf::CRulesIaruHf()
     mapHqParentPrefixes["OH0"] = "OH";
     mapHqParentPrefixes["TA1"] = "TA";
     mapHqParentPrefixes["UA9"] = "UA";
+    LCR_buildIaruHfTemplate();
 }
 
 int CRulesIaruHf::IsValidExchangeWord(char* word, const tagQSO_v4* qso)

@@ -1,5 +1,8 @@
 #include "rules/hf/rules_wae.h"
 
+#include "output/log_check/lcr_rule_templates.h"
+#include "output/log_check/lcr_template.h"
+
 #include "foundation/string_table.h"
 #include "log/index/mode_functions.h"
 #include "log/qso_record.h"
@@ -46,6 +49,7 @@ CRulesWaedc::CRulesWaedc()
     bLocalizedSummary = LANG_getCurrentCode() == LANG_GERMAN ? 1 : 0;
     strContestFileId = "WAE";
     nLcrDownloadKind = 4;
+    LCR_buildWaeTemplate();
 }
 
 int CRulesWaedc::IsAcross(int continent) const { return (continent == EU) == (bOwnStationDx != 0) ? 1 : 0; }

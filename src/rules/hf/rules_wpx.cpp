@@ -1,5 +1,8 @@
 #include "rules/hf/rules_wpx.h"
 
+#include "output/log_check/lcr_rule_templates.h"
+#include "output/log_check/lcr_template.h"
+
 #include "log/index/zone_tracker.h"
 #include "log/qso_record.h"
 #include "refdata/country_resolver.h"
@@ -33,6 +36,7 @@ CRulesCqwwWpx::CRulesCqwwWpx()
     nMinOffTime = 60;
     nCabrilloVersion = 3;
     SetColumns({BAND, QSO, DUP, PFX, POINTS, AVG});
+    LCR_buildWpxTemplate();
 }
 
 int CRulesCqwwWpx::GetQsyLimitPerHour()

@@ -1,4 +1,8 @@
 #include "foundation/settings_store.h"
+
+#include "output/log_check/lcr_rule_templates.h"
+#include "output/log_check/lcr_template.h"
+#include "rules/it_de_gb/wag_log_check.h"
 #include "foundation/string_table.h"
 #include "log/index/mode_functions.h"
 #include "log/index/zone_tracker.h"
@@ -135,6 +139,7 @@ CRulesWag::CRulesWag()
         nQsyRuleSeconds = 600;
     nLcrDownloadKind = 4;
     m_mixedAverage = IsMixedLog();
+    LCR_addTemplate(WAG_logCheck());
 }
 
 void CRulesWag::SetupOwnStation()

@@ -1,4 +1,8 @@
 #include "log/index/zone_tracker.h"
+
+#include "output/log_check/lcr_rule_templates.h"
+#include "output/log_check/lcr_template.h"
+#include "rules/nordic_cis/nordic_cis_log_check.h"
 #include "log/qso_record.h"
 #include "refdata/country_resolver.h"
 #include "rules/call_area_tracker.h"
@@ -174,6 +178,7 @@ CRulesSac::CRulesSac()
     bCallAreaMults = 1;
     bExcludeEntities2022 = 1;
     SetColumns({BAND, QSO, DUP, MLTS, POINTS, AVG});
+    LCR_addTemplate(NORDICCIS_sacLogCheck());
 }
 
 bool CRulesSac::IsScandinavian(const tagCTY_ENTITY* entity)

@@ -1,4 +1,8 @@
 #include "log/index/tracker_flags.h"
+
+#include "output/log_check/lcr_rule_templates.h"
+#include "output/log_check/lcr_template.h"
+#include "rules/nordic_cis/nordic_cis_log_check.h"
 #include "log/log_header.h"
 #include "log/qso_record.h"
 #include "refdata/country_resolver.h"
@@ -158,6 +162,7 @@ CRulesRdac::CRulesRdac()
     } else {
         SetColumns({BAND, QSO, DUP, DXC, NC_RDA, POINTS, AVG});
     }
+    LCR_addTemplate(NORDICCIS_russianLogCheck());
 }
 
 void CRulesRdac::SetupOwnStation()
@@ -310,6 +315,7 @@ CRulesRaem::CRulesRaem() : m_coordinates(kRaemPattern)
     m_polar = m_ownValid && std::abs(m_ownLatitude) > kRaemPolarLatitude ? 1 : 0;
     SetColumns({BAND, QSO, DUP, POINTS, AVG});
     WidenSummaryColumn(AVG, 7);
+    LCR_addTemplate(NORDICCIS_russianLogCheck());
 }
 
 bool CRulesRaem::ReadPosition(const char* text, int* latitude, int* longitude)

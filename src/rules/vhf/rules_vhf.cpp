@@ -1,5 +1,9 @@
 #include "rules/vhf/rules_vhf.h"
 
+#include "output/log_check/lcr_rule_templates.h"
+#include "output/log_check/lcr_template.h"
+#include "rules/vhf/vhf_log_check.h"
+
 #include "foundation/text_utils.h"
 #include "log/index/dupe_sheet.h"
 #include "log/log_accessors.h"
@@ -33,6 +37,7 @@ CRulesVhf::CRulesVhf()
     strExchangeDbName = "VHF";
     nSpotInfoWidth = 6;
     bVhfLogOutput = 1;
+    LCR_addTemplate(VHF_logCheckTemplate());
 }
 
 void CRulesVhf::Columns(std::initializer_list<unsigned> keys)

@@ -1,4 +1,8 @@
 #include "foundation/text_utils.h"
+
+#include "output/log_check/lcr_rule_templates.h"
+#include "output/log_check/lcr_template.h"
+#include "rules/vhf/vhf_log_check.h"
 #include "log/index/dupe_sheet.h"
 #include "log/index/zone_tracker.h"
 #include "log/log_accessors.h"
@@ -371,6 +375,8 @@ CRulesStewPerry::CRulesStewPerry()
     bVhfLogOutput = 0;
     nMinOffTime = 30;
     m_totalsFlags = SUMMARY_TOTALS | SUMMARY_LINE_TOP;
+    LCR_free();
+    LCR_addTemplate(VHF_stewPerryLogCheckTemplate());
 }
 
 int CRulesStewPerry::GetQsoPoints(const tagQSO_v4* qso) { return NotCounted(qso) ? 0 : qso->nDistance / 500 + 1; }

@@ -1,4 +1,8 @@
 #include "foundation/fixed_field.h"
+
+#include "output/log_check/lcr_rule_templates.h"
+#include "output/log_check/lcr_template.h"
+#include "rules/west_eu/west_eu_log_check.h"
 #include "foundation/string_table.h"
 #include "log/index/zone_tracker.h"
 #include "log/log_header.h"
@@ -268,6 +272,7 @@ CRulesKingOfSpain::CRulesKingOfSpain()
     strExchangeDbName = "KOS";
     strContestFileId = "KOS";
     SetColumns({BAND, QSO, DUP, DXC, WEU_PRO, POINTS, AVG});
+    LCR_addTemplate(WESTEU_kingOfSpainLogCheck());
 }
 
 void CRulesKingOfSpain::SetupOwnStation()

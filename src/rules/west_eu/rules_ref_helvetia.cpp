@@ -1,4 +1,8 @@
 #include "foundation/string_table.h"
+
+#include "output/log_check/lcr_rule_templates.h"
+#include "output/log_check/lcr_template.h"
+#include "rules/west_eu/west_eu_log_check.h"
 #include "log/index/zone_tracker.h"
 #include "log/log_header.h"
 #include "log/qso_record.h"
@@ -52,6 +56,7 @@ CRulesRefHf::CRulesRefHf()
     strContestFileId = "REFHF";
     nLcrDownloadKind = 4;
     SetColumns({BAND, QSO, DUP, DXC, WEU_DPT, POINTS, AVG});
+    LCR_addTemplate(WESTEU_refLogCheck());
 }
 
 void CRulesRefHf::SetupOwnStation()
