@@ -6,6 +6,7 @@ int WINKEYPORT_isOpen() { return 0; }
 int WINKEYPORT_isSending() { return 0; }
 int WINKEYPORT_isIndependentSpeed() { return 0; }
 int WINKEYPORT_isSyncSpeedOff() { return 0; }
+int WINKEYPORT_isTransmitting() { return 0; }
 void WINKEYPORT_setEntryCallsign(int, const char*, int) {}
 void WINKEYPORT_deferCallsign(int) {}
 void WINKEYPORT_sendText(int, const std::string&, int) {}
@@ -39,6 +40,7 @@ void MULTIKEYER_changeSpeed(int) {}
 void MULTIKEYER_addChar(char) {}
 void MULTIKEYER_abort() {}
 void MULTIKEYER_tune() {}
+void MULTIKEYER_selectRadio(int, int) {}
 
 int MICROHAM_isOpen() { return 0; }
 int MICROHAM_isTransmitting() { return 0; }

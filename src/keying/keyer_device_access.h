@@ -13,6 +13,7 @@ int WINKEYPORT_isOpen();
 int WINKEYPORT_isSending();
 int WINKEYPORT_isIndependentSpeed();
 int WINKEYPORT_isSyncSpeedOff();
+int WINKEYPORT_isTransmitting(); // the WinKey's reported transmit state
 void WINKEYPORT_setEntryCallsign(int radio, const char* callsign, int caret);
 void WINKEYPORT_deferCallsign(int radio);
 void WINKEYPORT_sendText(int radio, const std::string& text, int addBlank);
@@ -48,6 +49,8 @@ void MULTIKEYER_changeSpeed(int wpm);
 void MULTIKEYER_addChar(char c);
 void MULTIKEYER_abort();
 void MULTIKEYER_tune();
+// The band outputs of a radio side (0 or 1) for a band index.
+void MULTIKEYER_selectRadio(int radio, int band);
 
 // microHAM and OTRSP links.
 int MICROHAM_isOpen();
