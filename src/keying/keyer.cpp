@@ -7,11 +7,12 @@
 #include "keying/keyer_device_access.h"
 #include "log/entry/entry_keys.h"
 #include "log/qso_record.h"
-#include "ports/interlock_access.h"
+#include "ports/transmit/interlock.h"
 #include "ports/so2r_entry_access.h"
-#include "ports/transmit_lines_access.h"
+#include "ports/transmit/transmit_lines.h"
 #include "radio/radio_manager.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -26,6 +27,8 @@ constexpr const char* kKeyerRemapKey = "CwRemapKeysInKbdMode";
 
 // The facade the main window owns; UI thread only.
 CKeyer* g_liveKeyer = nullptr;
+// The live facade's back-end kind, read by the keying thread's transmit question.
+std::atomic<int> g_liveBackEndKind{KEYER_BACKEND_NONE};
 
 bool keyerIsDigital(int mode) { return mode == kKeyerModeRtty || (mode > kKeyerModeFm && mode <= kKeyerModeLast); }
 
@@ -34,6 +37,7 @@ bool keyerIsDigital(int mode) { return mode == kKeyerModeRtty || (mode > kKeyerM
 CKeyer::CKeyer(tagKEYER_FRAME_LINK link) : m_link(std::move(link))
 {
     g_liveKeyer = this;
+    g_liveBackEndKind.store(KEYER_BACKEND_NONE);
     VOICE_startAudio();
     int v = 0;
     QxSettings().GetSettingBool(SECTION_Options, KEY_Options_CwRemapKeysInKbdMode, 0, v);
@@ -45,9 +49,9 @@ CKeyer::CKeyer(tagKEYER_FRAME_LINK link) : m_link(std::move(link))
 
 CKeyer::~CKeyer()
 {
+    DeleteBackEnd();
     if (g_liveKeyer == this)
         g_liveKeyer = nullptr;
-    DeleteBackEnd();
     VOICE_stopAudio();
 }
 
@@ -61,6 +65,8 @@ CMorseKeyer* CKeyer::SetMode(int mode)
     if (mode == kKeyerModeCw)
         m_morseKeyer = std::make_unique<CMorseKeyer>(this);
     m_mode = mode;
+    if (g_liveKeyer == this)
+        g_liveBackEndKind.store(GetBackEndKind());
     return m_morseKeyer.get();
 }
 
@@ -68,6 +74,8 @@ void CKeyer::DeleteBackEnd()
 {
     m_morseKeyer.reset();
     m_mode = -1;
+    if (g_liveKeyer == this)
+        g_liveBackEndKind.store(KEYER_BACKEND_NONE);
 }
 
 void CKeyer::PlayMessage(int key, int radio, const std::string& customText)
@@ -206,3 +214,7 @@ void KEYER_onOperatorChanged()
     if (g_liveKeyer)
         g_liveKeyer->OnOperatorChanged();
 }
+
+CKeyer* KEYER_getLive() { return g_liveKeyer; }
+int KEYER_getLiveBackEndKind() { return g_liveBackEndKind.load(); }
+int KEYER_isDigitalTransmitting() { return 0; }

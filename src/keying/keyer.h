@@ -27,6 +27,14 @@ enum : int { KEYER_BACKEND_NONE = 0, KEYER_BACKEND_VOICE = 1, KEYER_BACKEND_CW =
 // The operator who logged in changed: the live keyer facade learns it.
 void KEYER_onOperatorChanged();
 
+class CKeyer;
+// The facade the main window owns, null without one (UI thread).
+CKeyer* KEYER_getLive();
+// The live facade's back-end kind, for any thread; KEYER_BACKEND_NONE without a facade.
+int KEYER_getLiveBackEndKind();
+// The digital back-end's transmit state; there is no digital back-end yet, so 0.
+int KEYER_isDigitalTransmitting();
+
 class CKeyer {
 public:
     explicit CKeyer(tagKEYER_FRAME_LINK link = {});

@@ -21,6 +21,7 @@ void MULTIKEYER_changeSpeed(int) {}
 void MULTIKEYER_addChar(char) {}
 void MULTIKEYER_abort() {}
 void MULTIKEYER_tune() {}
+void MULTIKEYER_selectRadio(int, int) {}
 
 int MICROHAM_isOpen() { return 0; }
 int MICROHAM_isTransmitting() { return 0; }

@@ -33,6 +33,8 @@ void MULTIKEYER_changeSpeed(int wpm);
 void MULTIKEYER_addChar(char c);
 void MULTIKEYER_abort();
 void MULTIKEYER_tune();
+// The band outputs of a radio side (0 or 1) for a band index.
+void MULTIKEYER_selectRadio(int radio, int band);
 
 // microHAM and OTRSP links.
 int MICROHAM_isOpen();

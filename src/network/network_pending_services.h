@@ -28,11 +28,18 @@ struct tagNETSTATION_STATUS {
 
 void STATUS_updateStation(const tagNETSTATION_STATUS& record, int keepTxFields);
 tagNETSTATION_STATUS* STATUS_findStation(const char* name);
+// The station records: this station's own, how many there are, record i (null out of
+// range). The list holds no station yet.
+tagNETSTATION_STATUS* STATUS_getOwnRecord();
+int STATUS_getCount();
+tagNETSTATION_STATUS* STATUS_getByIndex(int index);
 
 void GAB_addMessage(const char* from, const char* text, const char* to, int fromCluster);
 
 void TXSTATE_init();
 void TXSTATE_close();
+// The last transmit state this station sent to the network; nothing is sent yet, so 0.
+int TXSTATE_isTransmitting();
 
 void EXTUDP_open(const tagINTERFACES_CONFIG& config);
 void EXTUDP_close();

@@ -8,7 +8,7 @@
 #include "network/network_transport.h"
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
-#include "ports/interlock_access.h"
+#include "ports/transmit/interlock.h"
 
 #include <cstdio>
 #include <cstring>

@@ -12,10 +12,11 @@
 #include "network/protocol_messages.h"
 #include "ports/com_port_error_dlg.h"
 #include "ports/device_modules_access.h"
-#include "ports/interlock_access.h"
+#include "ports/transmit/amp_output.h"
+#include "ports/transmit/interlock.h"
 #include "ports/ports_config.h"
 #include "ports/serial.h"
-#include "ports/transmit_lines_access.h"
+#include "ports/transmit/transmit_lines.h"
 #include "radio/drivers/rigctld/omnirig_link.h"
 #include "radio/radio_manager.h"
 

@@ -6,7 +6,7 @@
 #include "ports/com_port_error_dlg.h"
 #include "ports/ports_config.h"
 #include "ports/serial.h"
-#include "ports/transmit_lines_access.h"
+#include "ports/transmit/transmit_lines.h"
 
 #include <algorithm>
 #include <chrono>
@@ -92,6 +92,7 @@ void PORTS_shutdown()
     PORTS_pttOff();
     // The radios close their ports next: no keying may reach them from here on.
     PTT_clearLineLists();
+    PORTS_releaseLpt();
     g_initialised = false;
 }
 

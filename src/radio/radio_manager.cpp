@@ -5,7 +5,7 @@
 #include "log/log_accessors.h"
 #include "log/log_recount.h"
 #include "ports/ports_config.h"
-#include "ports/transmit_lines_access.h"
+#include "ports/transmit/transmit_lines.h"
 #include "radio/drivers/icom/icom_models.h"
 #include "radio/drivers/none/radio_none.h"
 #include "radio/drivers/rigctld/radio_omnirig.h"

@@ -14,7 +14,6 @@ void MULTIKEYER_init(int) {}
 void MULTIKEYER_stop() {}
 void MULTIKEYER_setTxRadio(int, int) {}
 
-void PORTS_setHeadphonesControl(int) {}
 void MICROHAM_setTxRadio(int, int) {}
 void OTRSP_setTxRadio(int, int) {}
 void SO2R_swapOperatingModes() {}

@@ -1,5 +1,5 @@
 // What the radio manager asks of the station devices that are not built yet: the EZMaster's
-// CAT channels and radio choice, the Multi-Keyer, the headphone outputs, the microHAM and
+// CAT channels and radio choice, the Multi-Keyer, the microHAM and
 // OTRSP transmit radio, the exchange of the two entry lines' operating modes and the
 // radio-information sender. Each gives the answer of a station without that device: no line is keyed, no EZMaster
 // channel carries CAT, nothing is sent. The modules that build these devices replace the
@@ -23,7 +23,6 @@ void MULTIKEYER_init(int handle);
 void MULTIKEYER_stop();
 void MULTIKEYER_setTxRadio(int radio, int reapply);
 
-void PORTS_setHeadphonesControl(int radio);
 void MICROHAM_setTxRadio(int radio, int reapply);
 void OTRSP_setTxRadio(int radio, int reapply);
 void SO2R_swapOperatingModes();

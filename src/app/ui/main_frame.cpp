@@ -53,10 +53,12 @@
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "output/ui/lcr_report_dlg.h"
-#include "ports/amp_output_access.h"
+#include "ports/transmit/amp_output.h"
+#include "ports/transmit/interlock.h"
+#include "ports/ui/interlock_setup_dlg.h"
 #include "ports/ports_config.h"
 #include "ports/so2r_entry_access.h"
-#include "ports/transmit_lines_access.h"
+#include "ports/transmit/transmit_lines.h"
 #include "qtc/qtc_store.h"
 #include "radio/frequency_offsets.h"
 #include "radio/radio_manager.h"
@@ -250,6 +252,9 @@ CQxFrame::CQxFrame(QWidget* parent)
         m_entry->update();
     };
     h.transmitting = [] { return PORTS_isTransmitting() != 0; };
+    h.interlockOnTimer = [] { INTERLOCK_onTimer(); };
+    h.interlockLocked = [] { return INTERLOCK_isLocked() != 0; };
+    h.interlockMessage = [](const std::string& text) { INTERLOCK_showLockedText(text); };
     h.keyerTxRadio = [this] {
         const int radio = m_keyer ? m_keyer->GetTxRadio() : -1;
         return radio < 0 ? RADIO_getCurrentRadio() : radio;
@@ -1536,6 +1541,21 @@ void CQxFrame::buildMenus()
     offsets->setObjectName(QStringLiteral("cmd33359"));
     offsets->setCheckable(true);
     connect(m_optionsMenu, &QMenu::aboutToShow, this, [offsets] { offsets->setChecked(FREQOFFSET_isEnabled() != 0); });
+    RegisterCommand(33644, [this] {
+        if (!m_logOpen)
+            return;
+        const int wasEnabled = INTERLOCK_isEnabled();
+        CInterlockSetupDlg dialog(this);
+        dialog.DoModal();
+        // The status window shows the interlock's state in its rows.
+        if (INTERLOCK_isEnabled() != wasEnabled)
+            if (CChildWnd* w = GetChildWindow(QX_WND_STATUS))
+                w->update();
+    });
+    QAction* interlock = m_optionsMenu->addAction(QStringLiteral("Interlock configuration..."), this,
+                                                  [this] { OnCommand(33644); });
+    interlock->setObjectName(QStringLiteral("cmd33644"));
+    m_logOnlyActions.push_back(interlock);
     m_logOnlyActions.push_back(menuBar()->addMenu(QStringLiteral("&Tools"))->menuAction());
     LOG_addCorrectionCommands(m_logOnlyActions.back()->menu());
     QAction* syntax = m_logOnlyActions.back()->menu()->addAction(QStringLiteral("Callsigns syntax..."), this,

@@ -12,9 +12,9 @@
 #include "log/log_file.h"
 #include "log/log_header.h"
 #include "platform/post_queue.h"
-#include "ports/interlock_access.h"
+#include "ports/transmit/interlock.h"
 #include "ports/ports_config.h"
-#include "ports/transmit_lines_access.h"
+#include "ports/transmit/transmit_lines.h"
 #include "radio/radio_station_services.h"
 
 #include <pthread.h>

@@ -1,3 +1,0 @@
-#include "ports/amp_output_access.h"
-
-void AMP_drainPorts() {}
