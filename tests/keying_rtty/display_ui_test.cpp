@@ -188,7 +188,7 @@ TEST_F(RttyDisplayUi, APaintMarksTheCallsignsAndAClickHandsTheMarkedCallToTheRtt
     EXPECT_EQ(owner->clicked.back(), "TEST");
 
     // The RTTY window shows its own context menu: the display leaves the event to it.
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, cell(0, 4));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, cell(0, 4), display->mapToGlobal(cell(0, 4)));
     QCoreApplication::sendEvent(display, &menu);
     EXPECT_FALSE(menu.isAccepted());
 }
