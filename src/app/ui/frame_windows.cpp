@@ -5,6 +5,7 @@
 #include "app/window_table.h"
 #include "foundation/string_table.h"
 #include "foundation/zorder.h"
+#include "keying/rtty/rtty_display_text.h"
 #include "log/log_accessors.h"
 #include "log/log_file.h"
 #include "maps/ui/solar_wnd.h"
@@ -156,6 +157,9 @@ void CQxFrame::CreateInformationWindows()
                                  e->vScroll, e->hScroll);
         m_windows[size_t(index)] = std::move(window);
     };
+    // The RTTY displays' letters/figures table and patterns, before any RTTY window.
+    RTTY_buildShiftTable();
+    RTTY_compilePatterns();
     for (int index : WNDTABLE_creationOrderFirst())
         create(index);
     for (int index : WNDTABLE_creationOrderSecond())
@@ -202,6 +206,7 @@ void CQxFrame::CloseInformationWindows()
         close(index);
     for (int index : WNDTABLE_creationOrderSecond())
         close(index);
+    RTTY_freePatterns();
     if (any)
         LOG_saveHeader();
 }
