@@ -13,7 +13,7 @@
 #include "log/index/dupe_sheet.h"
 #include "platform/post_queue.h"
 #include "ports/ports_config.h"
-#include "ports/transmit_lines_access.h"
+#include "ports/transmit/transmit_lines.h"
 #include "radio/radio_station_services.h"
 
 #include <algorithm>

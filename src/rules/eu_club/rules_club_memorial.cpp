@@ -2,8 +2,10 @@
 #include "foundation/text_utils.h"
 #include "log/log_header.h"
 #include "log/qso_record.h"
+#include "output/log_check/lcr_rule_templates.h"
 #include "refdata/country_resolver.h"
 #include "refdata/mult_list.h"
+#include "rules/eu_club/eu_club_log_check.h"
 #include "rules/eu_club/rules_eu_club.h"
 #include "rules/grid_word_foc_trackers.h"
 #include "rules/rules_tables.h"
@@ -190,6 +192,7 @@ CRulesYgdx::CRulesYgdx()
     strContestFileId = "YGDX";
     nCabrilloVersion = 3;
     SetColumns({BAND, QSO, DUP, ITU, POINTS, AVG});
+    LCR_addTemplate(EUCLUB_ygdxLogCheck());
 }
 
 int CRulesYgdx::GetBandMultiplierWeight(int band, int)

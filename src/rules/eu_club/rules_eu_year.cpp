@@ -3,9 +3,11 @@
 #include "log/index/zone_tracker.h"
 #include "log/log_header.h"
 #include "log/qso_record.h"
+#include "output/log_check/lcr_rule_templates.h"
 #include "refdata/country_resolver.h"
 #include "refdata/iota_tables.h"
 #include "refdata/secondary_country_files.h"
+#include "rules/eu_club/eu_club_log_check.h"
 #include "rules/eu_club/rules_eu_club.h"
 #include "rules/rules_tables.h"
 
@@ -289,6 +291,7 @@ CRulesEuHf::CRulesEuHf()
     } else {
         SetColumns({BAND, QSO, DUP, YRS, POINTS, AVG});
     }
+    LCR_addTemplate(EUCLUB_euHfLogCheck());
 }
 
 int CRulesEuHf::GetQsyLimitPerHour() { return 10; }
