@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 namespace {
 
 using namespace outtest;
@@ -195,3 +197,55 @@ TEST_F(LcrReportTest, CallAndBandRowTakesTimeAndOperatorFromTheQso)
 }
 
 } // namespace
+
+// The North-American sponsors' reports: each rule set builds its template, and a line of
+// each section becomes a row with the call, the fields the line gives and its remark.
+TEST_F(LcrReportTest, NorthAmericanReportsFillTheirColumns)
+{
+    struct Case {
+        int contest;
+        const char* sent;
+        std::vector<Qso> qsos;
+        const char* report;
+        std::vector<std::string> titles;
+        std::vector<Row> rows;
+    };
+    const std::vector<Case> cases = {
+        {QX_CONTEST_ARRL_SWEEPSTAKES, "A 72 CT",
+         {{"K1AR", 5, 0, 140100, "12 A 72 CT", 30, ""}, {"W1AW", 5, 0, 140200, "1 A 72 CT", 40, ""},
+          {"N2IC", 3, 0, 70100, "5 B 81 CO", 50, ""}},
+         "sweepstakes.txt",
+         {"", "", "Callsign", "No.", "P", "Exch", "Exch 2", "Remark"},
+         {{{"", "1", "K1AR", "12", "", "", "", "Unique call. Not in any other log"}, 1},
+          {{"", "2", "W1AW", "", "", "", "", "Busted call. The correct call is W1AX"}, 2},
+          {{"", "3", "W1AW", "2", "A", "72", "CT", "Should be A 72 ME"}, 2},
+          {{"", "4", "K1AR", "1", "", "", "", "QSO not found in log"}, 1},
+          {{"", "5", "N2IC", "3", "", "", "", "Dupe or invalid"}, 3}}},
+        {QX_CONTEST_NAQP, "JOHN CT",
+         {{"K1AR", 5, 0, 140100, "BOB MA", 30, ""}, {"N2IC", 3, 0, 70100, "STEV CO", 40, ""},
+          {"W1AW", 3, 0, 70200, "HIRAM CT", 50, ""}},
+         "naqp.txt",
+         {"", "", "Time", "Band", "Callsign", "Remark"},
+         {{{"", "1", "0030", "20", "K1AR", "Unique"}, 1},
+          {{"", "2", "0040", "40", "N2IC", "Name should be STEVE"}, 2},
+          {{"", "3", "0050", "40", "W1AW", "Not in log"}, 3}}},
+        {QX_CONTEST_NA_SPRINT, "1 JOHN CT",
+         {{"K1AR", 5, 0, 140100, "1 BOB MA", 30, ""}, {"N2IC", 3, 0, 70100, "2 STEVE CO", 40, ""}},
+         "nasprint.txt",
+         {"", "", "Callsign", "No.", "Exch", "Exch 2", "Remark"},
+         {{{"", "1", "K1AR", "1", "", "", "Busted call"}, 1},
+          {{"", "2", "N2IC", "2", "STEVE", "CO", "Should be STEVE CA"}, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        Station s;
+        s.call = "W1XYZ";
+        s.sent = c.sent;
+        s.contest = c.contest;
+        open(s, c.qsos);
+        ASSERT_TRUE(LCR_hasSections());
+        const CLcrReport r = parse(c.report);
+        EXPECT_EQ(titles(r), c.titles);
+        EXPECT_EQ(rowsOf(r), c.rows);
+    }
+}

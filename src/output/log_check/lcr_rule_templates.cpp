@@ -276,3 +276,53 @@ void LCR_buildArrl160Template()
               {groups(R"(^(\h+) : ([A-Z]+) (.*)$)", {{1, 11}, {2, 14}, {3, 27}})}, "^$");
     addSingle("CROSS CHECK RESULTS", kTitle, nullptr, {groups(R"(^(\h+) (QSO.*)\.$)", {{1, 11}, {2, 25}})}, "^$");
 }
+
+void LCR_buildSweepstakesTemplate()
+{
+    setLayout({{2, 11}, {3, 13}, {4, 17}, {5, 14}, {6, 15}, {7, 25}});
+    auto* unique = new CLcrSectionMultiLine(2, 0);
+    unique->AddLine(0, groups(R"(^(\h+) is a (unique call\.)  Received QSO# = (\d+)\.$)", {{1, 11}, {2, 30}, {3, 13}}));
+    unique->AddLine(1, groups(R"(^(.*)\.$)", {{1, 28}}));
+    LCR_addMultiLineSection(unique);
+    auto* busted = new CLcrSectionMultiLine(1, 0);
+    busted->AddLine(0, groups(R"(^(\h+) is a (busted call\.) ( The correct call is \h+)\.$)", {{1, 11}, {2, 30}, {3, 28}}));
+    LCR_addMultiLineSection(busted);
+    addSingle("EXCHANGE CHECK RESULTS", kTitle, nullptr,
+              {groups(R"(^QSO #(\d+) (\h+) : ([A-Z]) (\d+) ([A-Za-z]+) (should be.*)$)",
+                      {{1, 20}, {2, 11}, {3, 17}, {4, 14}, {5, 15}, {6, 27}})},
+              "^$");
+    addSingle("CROSS CHECK RESULTS", kTitle, nullptr,
+              {groups(R"(^QSO #(\d+): Received QSO# (\d+) (should be.*) (\h+)$)", {{1, 20}, {2, 13}, {3, 27}, {4, 11}}),
+               groups(R"(^QSO #(\d+): (QSO not found in log) of (\h+)$)", {{1, 20}, {2, 25}, {3, 11}})},
+              "^$");
+    addSingle("DUPE CHECK RESULTS", kTitle, nullptr,
+              {groups(R"(^QSO #(\d+) (\h+) is a (dupe or invalid)\.$)", {{1, 20}, {2, 11}, {3, 27}})}, "^$");
+}
+
+void LCR_buildNaqpTemplate()
+{
+    setLayout({{2, 10}, {3, 4}, {4, 11}, {5, 18}, {6, 25}});
+    addSingle("^CALLSIGN CHECK RESULTS$", LCR_LINE_GROUPS, nullptr,
+              {groups(R"(^\b?([0-9]+) meters (\i+) is a (busted call.  The correct call is \i+)\.$)", {{1, 4}, {2, 11}, {3, 27}}),
+               groups(R"(^\b?([0-9]+) meters (\i+) is (unique)\.)", {{1, 4}, {2, 11}, {3, 27}})},
+              "^You had");
+    addSingle("^EXCHANGE CHECK RESULTS$", LCR_LINE_GROUPS, nullptr, {groups(R"(^(\i+) : (.*)$)", {{1, 11}, {2, 27}})},
+              "^There (were|was)");
+    addSingle("^CROSS CHECK RESULTS$", LCR_LINE_GROUPS, nullptr,
+              {groups(R"(^\b?([0-9]+) meters (\i+) (.*)\.$)", {{1, 4}, {2, 11}, {3, 27}})}, "^You had");
+}
+
+void LCR_buildNaSprintTemplate()
+{
+    setLayout({{2, 11}, {3, 13}, {4, 14}, {5, 15}, {6, 25}});
+    addSingle("CALLSIGN CHECK RESULTS", kTitle, nullptr,
+              {groups(R"(^QSO #(\d+) (\h+) is a (.*)$)", {{1, 20}, {2, 11}, {3, 27}})}, "^Number of");
+    addSingle("EXCHANGE CHECK RESULTS", kTitle, nullptr,
+              {groups(R"(^QSO #(\d+) (\h+) : ([A-Z]+) ([A-Za-z]+) (should be.*)$)",
+                      {{1, 20}, {2, 11}, {3, 14}, {4, 15}, {5, 27}})},
+              "^Number of bad");
+    addSingle("CROSS CHECK RESULTS", kTitle, nullptr,
+              {groups(R"(^QSO #(\d+): Received QSO# (\d+) (should be.*) (\h+)$)", {{1, 20}, {2, 13}, {3, 27}, {4, 11}}),
+               groups(R"(^QSO #(\d+): (QSO not found in log of (\h+))$)", {{1, 20}, {2, 27}, {3, 11}})},
+              "^There was");
+}

@@ -23,3 +23,6 @@ void LCR_buildWaeTemplate();
 void LCR_buildArrlDxTemplate();
 void LCR_buildArrl10Template();
 void LCR_buildArrl160Template();
+void LCR_buildSweepstakesTemplate();
+void LCR_buildNaqpTemplate();
+void LCR_buildNaSprintTemplate();

@@ -1,6 +1,7 @@
 #include "log/index/zone_tracker.h"
 #include "log/log_header.h"
 #include "log/qso_record.h"
+#include "output/log_check/lcr_rule_templates.h"
 #include "refdata/country_resolver.h"
 #include "rules/na/rules_na.h"
 #include "rules/rules_access.h"
@@ -62,6 +63,7 @@ CRulesArrlSweepstakes::CRulesArrlSweepstakes()
     nMinOffTime = 30;
     bSelfSpotPermitted = 1;
     SetColumns({BAND, QSO, DUP, SECT, POINTS});
+    LCR_buildSweepstakesTemplate();
 }
 
 int CRulesArrlSweepstakes::GetFieldCharClass(int entryFieldKind) { return entryFieldKind == 15 ? 0x2100 : 0; }

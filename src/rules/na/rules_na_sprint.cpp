@@ -1,6 +1,7 @@
 #include "foundation/text_utils.h"
 #include "log/index/zone_tracker.h"
 #include "log/qso_record.h"
+#include "output/log_check/lcr_rule_templates.h"
 #include "refdata/country_resolver.h"
 #include "rules/na/rules_na.h"
 #include "rules/rules_access.h"
@@ -110,6 +111,7 @@ CRulesNaqp::CRulesNaqp()
     nMinOffTime = 30;
     nLcrDownloadKind = 6;
     SetColumns({BAND, QSO, DUP, MLTS, POINTS, AVG});
+    LCR_buildNaqpTemplate();
 }
 
 int CRulesNaqp::ClassifyExchangeWord(const char* word) { return naqpClassify(*this, word ? word : ""); }
@@ -171,6 +173,7 @@ CRulesNaSprint::CRulesNaSprint()
     bQsyCounter = 0;
     strContestFileId = "NA_SPRINT";
     SetColumns({BAND, QSO, DUP, SP, DXC, POINTS});
+    LCR_buildNaSprintTemplate();
 }
 
 // A serial number is a number even when the alias file happens to hold it.
