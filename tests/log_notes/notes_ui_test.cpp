@@ -276,7 +276,8 @@ TEST_F(NotesProgram, OpenADifferentNotesFileReadsTheChosenFile)
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* chooser = qobject_cast<QFileDialog*>(modal); chooser && !chosen) {
             chosen = true;
-            chooser->selectFile(QString::fromStdString(other));
+            // Typed as a user types it: selectFile leaves a focused name box as it is.
+            chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(other));
             static_cast<QDialog*>(chooser)->accept();
         } else if (auto* report = qobject_cast<CNotesReportDlg*>(modal)) {
             if (report->List()->topLevelItemCount() == 1)
