@@ -242,8 +242,9 @@ TEST_F(KeyingFrame, TheCustomVariablesDialogNamesDeletesAndCancelRestores)
     auto* command = frame->findChild<QAction*>("cmd33419");
     ASSERT_NE(command, nullptr);
     // A double click on the first label names it; the value is typed in its box.
-    auto rename = [&](const char* typed, int answer) {
-        QTimer::singleShot(0, [&, typed, answer] {
+    // `then` runs once the double click's own dialog and question are answered and gone.
+    auto rename = [&](const char* typed, int answer, std::function<void(CCustomVariablesDlg*)> then) {
+        QTimer::singleShot(0, [&, typed, answer, then] {
             auto* dialog = qobject_cast<CCustomVariablesDlg*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             boxes.answers = {answer};
@@ -254,6 +255,7 @@ TEST_F(KeyingFrame, TheCustomVariablesDialogNamesDeletesAndCancelRestores)
                 static_cast<QDialog*>(ask)->accept();
             });
             QTest::mouseDClick(dialog->NameLabel(0), Qt::LeftButton);
+            then(dialog);
         });
     };
     std::string label, readOnly;
@@ -262,12 +264,11 @@ TEST_F(KeyingFrame, TheCustomVariablesDialogNamesDeletesAndCancelRestores)
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->NameLabel(0)->text().toStdString(), "Not defined");
         EXPECT_TRUE(dialog->ValueBox(0)->isReadOnly());
-        rename(" my var ", platform::IDYES);
-        QTimer::singleShot(50, [&, dialog] {
-            label = dialog->NameLabel(0)->text().toStdString();
-            EXPECT_FALSE(dialog->ValueBox(0)->isReadOnly());
-            QTest::keyClicks(dialog->ValueBox(0), "john");
-            dialog->OkButton()->click();
+        rename(" my var ", platform::IDYES, [&](CCustomVariablesDlg* shown) {
+            label = shown->NameLabel(0)->text().toStdString();
+            EXPECT_FALSE(shown->ValueBox(0)->isReadOnly());
+            QTest::keyClicks(shown->ValueBox(0), "john");
+            shown->OkButton()->click();
         });
     });
     command->trigger();
@@ -285,10 +286,9 @@ TEST_F(KeyingFrame, TheCustomVariablesDialogNamesDeletesAndCancelRestores)
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<CCustomVariablesDlg*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        rename("", platform::IDYES);
-        QTimer::singleShot(50, [&, dialog] {
-            label = dialog->NameLabel(0)->text().toStdString();
-            dialog->reject();
+        rename("", platform::IDYES, [&](CCustomVariablesDlg* shown) {
+            label = shown->NameLabel(0)->text().toStdString();
+            shown->reject();
         });
     });
     const size_t before = boxes.boxes.size();

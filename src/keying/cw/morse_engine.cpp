@@ -7,13 +7,14 @@
 #include "keying/cw_message_store.h"
 #include "keying/keyer_device_access.h"
 #include "keying/messages/quick_qsl.h"
+#include "keying/send_buffer_text.h"
 #include "log/entry/entry_keys.h"
 #include "log/index/dupe_sheet.h"
 #include "log/log_file.h"
 #include "log/log_header.h"
 #include "platform/post_queue.h"
-#include "ports/transmit/interlock.h"
 #include "ports/ports_config.h"
+#include "ports/transmit/interlock.h"
 #include "ports/transmit/transmit_lines.h"
 #include "radio/radio_station_services.h"
 
@@ -308,24 +309,6 @@ int morseBuildCorrectionLocked(const std::string& sentCall, int radio, std::stri
     return 1;
 }
 
-// Cuts the buffer after the next `closing` byte; false (buffer untouched) when none.
-bool morseCutAfter(std::string& buffer, unsigned char closing, std::string* before = nullptr)
-{
-    const size_t end = buffer.find(char(closing));
-    if (end == std::string::npos)
-        return false;
-    if (before)
-        *before = buffer.substr(0, end);
-    buffer.erase(0, end + 1);
-    return true;
-}
-
-void morseDropLeadingBlank(std::string& buffer)
-{
-    if (!buffer.empty() && buffer[0] == ' ')
-        buffer.erase(0, 1);
-}
-
 void morseControlByte(unsigned char c, int& noGap)
 {
     MorseState& m = morse();
@@ -374,7 +357,7 @@ void morseControlByte(unsigned char c, int& noGap)
     case MORSE_CTL_EXTRA: {
         std::lock_guard lock(m.bufferLock);
         int n = 0;
-        if (std::sscanf(m.sendBuffer.c_str(), "%d", &n) != 1 || !morseCutAfter(m.sendBuffer, MORSE_CTL_EXTRA_END))
+        if (std::sscanf(m.sendBuffer.c_str(), "%d", &n) != 1 || !KEYBUF_cutAfter(m.sendBuffer, MORSE_CTL_EXTRA_END))
             return;
         std::string callsign;
         {
@@ -394,14 +377,14 @@ void morseControlByte(unsigned char c, int& noGap)
             return;
         if (kind == MORSE_KEYER_SOFTWARE)
             morsePost(WM_KEYDOWN, uintptr_t(key), kMorseKeyFromKeyer);
-        morseCutAfter(m.sendBuffer, MORSE_CTL_KEY_END);
-        morseDropLeadingBlank(m.sendBuffer);
+        KEYBUF_cutAfter(m.sendBuffer, MORSE_CTL_KEY_END);
+        KEYBUF_dropLeadingBlank(m.sendBuffer);
         return;
     }
     case MORSE_CTL_MICROHAM: {
         std::lock_guard lock(m.bufferLock);
         std::string command;
-        if (morseCutAfter(m.sendBuffer, MORSE_CTL_MICROHAM_END, &command))
+        if (KEYBUF_cutAfter(m.sendBuffer, MORSE_CTL_MICROHAM_END, &command))
             MICROHAM_send(command + "\r", -1);
         return;
     }
@@ -417,14 +400,14 @@ void morseControlByte(unsigned char c, int& noGap)
         {
             std::lock_guard lock(m.bufferLock);
             std::string call;
-            if (!morseCutAfter(m.sendBuffer, MORSE_CTL_SCRIPT_END, &call))
+            if (!KEYBUF_cutAfter(m.sendBuffer, MORSE_CTL_SCRIPT_END, &call))
                 return;
             {
                 std::lock_guard script(m.scriptLock);
                 m.scriptCalls.push_back(call);
             }
             m.waitFlag.store(call.empty() || call[0] != '@' ? 1 : 0);
-            morseDropLeadingBlank(m.sendBuffer);
+            KEYBUF_dropLeadingBlank(m.sendBuffer);
         }
         morsePost(kMorseScriptMsg, 0, 0);
         // The stop and the abort end the wait too: a script call that never comes back

@@ -8,6 +8,7 @@
 #include "keying/cw_message_store.h"
 #include "keying/keyer_device_access.h"
 #include "keying/messages/quick_qsl.h"
+#include "keying/send_buffer_text.h"
 #include "keying/winkey/winkey_port.h"
 #include "log/entry/entry_keys.h"
 #include "log/index/dupe_sheet.h"
@@ -108,23 +109,6 @@ void wkPotRange(int& low, int& high)
     high = std::max(a, b);
 }
 
-bool wkCutAfter(std::string& buffer, unsigned char closing, std::string* before = nullptr)
-{
-    const size_t end = buffer.find(char(closing));
-    if (end == std::string::npos)
-        return false;
-    if (before)
-        *before = buffer.substr(0, end);
-    buffer.erase(0, end + 1);
-    return true;
-}
-
-void wkDropLeadingBlank(std::string& buffer)
-{
-    if (!buffer.empty() && buffer[0] == ' ')
-        buffer.erase(0, 1);
-}
-
 // The answer of a text that holds the dupe check, on the caller's (UI) thread.
 void wkTakeDupeAnswer(const std::string& text, int radio, bool& asked, bool& dupe, std::string& qsoB4)
 {
@@ -162,14 +146,14 @@ void wkCommandItem(WinkeyState& s)
     {
         std::lock_guard lock(s.sendLock);
         std::string command;
-        if (!wkCutAfter(s.sendBuffer, MORSE_CTL_SCRIPT_END, &command))
+        if (!KEYBUF_cutAfter(s.sendBuffer, MORSE_CTL_SCRIPT_END, &command))
             return;
         {
             std::lock_guard commands(s.commandLock);
             s.commands.push_back(command);
         }
         s.wait.store(command.empty() || command[0] != '@' ? 1 : 0);
-        wkDropLeadingBlank(s.sendBuffer);
+        KEYBUF_dropLeadingBlank(s.sendBuffer);
         wkCopyDisplayLocked(s);
     }
     if (s.inStart.load()) {
@@ -704,7 +688,7 @@ int WINKEY_nextBytes(uint8_t* out, int capacity)
             std::lock_guard lock(s.sendLock);
             std::string& b = s.sendBuffer;
             if (!s.dupeAnswer) {
-                wkDropLeadingBlank(b);
+                KEYBUF_dropLeadingBlank(b);
             } else {
                 char so2r = 0;
                 for (size_t i = b.size(); i-- > 0;) {
@@ -746,8 +730,8 @@ int WINKEY_nextBytes(uint8_t* out, int capacity)
             std::string& b = s.sendBuffer;
             if (std::sscanf(b.c_str(), "%d %d", &key, &second) == 2 && b.find(char(MORSE_CTL_KEY_END)) != std::string::npos) {
                 wkPost(WM_KEYDOWN, uintptr_t(key), kWinkeyKeyFromKeyer);
-                wkCutAfter(b, MORSE_CTL_KEY_END);
-                wkDropLeadingBlank(b);
+                KEYBUF_cutAfter(b, MORSE_CTL_KEY_END);
+                KEYBUF_dropLeadingBlank(b);
                 wkCopyDisplayLocked(s);
             }
             continue;
@@ -755,7 +739,7 @@ int WINKEY_nextBytes(uint8_t* out, int capacity)
         case MORSE_CTL_MICROHAM: {
             std::lock_guard lock(s.sendLock);
             std::string command;
-            if (wkCutAfter(s.sendBuffer, MORSE_CTL_MICROHAM_END, &command)) {
+            if (KEYBUF_cutAfter(s.sendBuffer, MORSE_CTL_MICROHAM_END, &command)) {
                 MICROHAM_send(command + "\r", -1);
                 wkCopyDisplayLocked(s);
             }
@@ -765,7 +749,7 @@ int WINKEY_nextBytes(uint8_t* out, int capacity)
             std::lock_guard lock(s.sendLock);
             std::string& b = s.sendBuffer;
             int file = 0;
-            if (std::sscanf(b.c_str(), "%d", &file) != 1 || !wkCutAfter(b, MORSE_CTL_EXTRA_END))
+            if (std::sscanf(b.c_str(), "%d", &file) != 1 || !KEYBUF_cutAfter(b, MORSE_CTL_EXTRA_END))
                 continue;
             std::string callsign;
             {
