@@ -3,6 +3,8 @@
 // file; NOTES shows the report, whose double click moves the entry cursor and whose Alt+N
 // edits a note into the rewritten file; "Open a different notes file..." reads any file.
 #include "foundation/frame_text_command_hooks.h"
+#include "foundation/settings_store.h"
+#include "foundation/system_services.h"
 #include "foundation/windows/generic_string_dlg.h"
 #include "log/entry/entry_keys.h"
 #include "log/housekeeping/qso_notes.h"
@@ -225,6 +227,17 @@ TEST_F(NotesProgram, NotesShowsTheReportWhoseRowsMoveTheCursorAndEditTheNote)
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
         EXPECT_EQ(LOG_getCursorIndex(), 0);
+        // With Ctrl held it also looks the call up on the web (a private feature).
+        std::vector<std::string> opened;
+        TOOLS_setDesktopHooks({nullptr, [&opened](const std::string& address) {
+                                   opened.push_back(address);
+                                   return true;
+                               }});
+        QxSettings().WriteSettingStringByName("Options", "PrivateFeatures", "1");
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, r.center());
+        TOOLS_setDesktopHooks({});
+        ASSERT_EQ(opened.size(), 2u);
+        EXPECT_NE(opened[0].find("/db?tquery=DL1ABC"), std::string::npos) << opened[0];
 
         // Alt+N edits the selected note; an empty text changes nothing.
         list->setCurrentItem(list->topLevelItem(1));

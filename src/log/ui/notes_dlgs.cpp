@@ -24,6 +24,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -171,10 +172,11 @@ void CNotesReportDlg::OnRowActivated(int row, Qt::KeyboardModifiers modifiers)
     if (QTreeWidgetItem* item = List()->topLevelItem(row))
         List()->scrollToItem(item);
     LOG_gotoQso(NOTE_getQsoNumber(*note));
-    // Ctrl+Alt stores the QSO as Enter would; Ctrl alone looks the call up on the web,
-    // which the report base does not offer yet.
+    // Ctrl+Alt stores the QSO as Enter would; Ctrl alone looks the call up on the web.
     if ((modifiers & Qt::ControlModifier) && (modifiers & Qt::AltModifier))
         platform::postMessage(QXM_ROUTE_KEY, kNoteEnterKey, 0);
+    else if (modifiers & Qt::ControlModifier)
+        LookupCallsignOnWeb(std::string(note->szCallsign, strnlen(note->szCallsign, sizeof note->szCallsign)));
 }
 
 void CNotesReportDlg::EditSelectedNote()
