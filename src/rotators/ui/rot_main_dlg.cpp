@@ -375,7 +375,8 @@ void CQxRotatorsDlg::OnCancel()
     if (m_quitRequested)
         return;
     m_quitRequested = true;
-    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    // exit, not quit: quit would first ask every window to close, and the readouts refuse.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
 }
 
 void CQxRotatorsDlg::closeEvent(QCloseEvent* event)
