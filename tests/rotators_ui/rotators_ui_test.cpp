@@ -5,6 +5,7 @@
 #include "test_support.h"
 #include "ui_wait.h"
 
+#include "platform/companion_link.h"
 #include "platform/ini_store.h"
 #include "rotators/rot_app.h"
 #include "rotators/ui/angle_dlgs.h"
@@ -330,6 +331,19 @@ TEST_F(RotUi, MinimisingHidesTheReadoutsAndClosingEndsTheProgram)
     QTest::keyClick(dlg.get(), Qt::Key_Escape);
     EXPECT_TRUE(dlg->QuitRequested());
     EXPECT_TRUE(dlg->isVisible()); // the program ends when its event loop does
+    dlg.reset();
+
+    // Started by the logger: minimised from the start, its readouts hidden with it.
+    ::setenv(platform::COMPANION_START_MINIMIZED_ENV, "1", 1);
+    start();
+    ::unsetenv(platform::COMPANION_START_MINIMIZED_ENV);
+    qxtest::settle(50);
+    EXPECT_TRUE(dlg->isMinimized());
+    ASSERT_EQ(dlg->Readouts().size(), 1u);
+    EXPECT_FALSE(dlg->Readouts()[0]->isVisible());
+    // The close box ends the program too.
+    dlg->close();
+    EXPECT_TRUE(dlg->QuitRequested());
 }
 
 TEST_F(RotUi, AngleDialogsRefuseValuesOutOfRange)

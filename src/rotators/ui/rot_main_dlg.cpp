@@ -300,7 +300,7 @@ std::unique_ptr<IRotatorReadout> CQxRotatorsDlg::MakeReadout(int controller, con
 void CQxRotatorsDlg::ShowControllerWindows(QWidget* after)
 {
     for (CRotatorDlg* r : Readouts()) {
-        if (after && !r->isVisible())
+        if (after && !r->isVisible() && !isMinimized() && !m_hiddenInTray)
             r->show();
         r->StackBehind(after);
     }
@@ -395,7 +395,7 @@ void CQxRotatorsDlg::changeEvent(QEvent* event)
             if (m_tray)
                 HideIntoTray();
         }
-    } else if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    } else if (event->type() == QEvent::ActivationChange && isActiveWindow() && !isMinimized()) {
         ShowControllerWindows(this);
     }
 }
