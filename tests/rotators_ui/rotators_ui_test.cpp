@@ -302,6 +302,8 @@ TEST_F(RotUi, ReadoutShowsTheHeadingAndTurnsTheController)
 
     const QImage picture = readout->grab().toImage();
     EXPECT_EQ(picture.pixelColor(picture.width() / 2, 6), QColor(0, 0, 0));
+    const QImage pane = dlg->Display()->viewport()->grab().toImage();
+    EXPECT_EQ(pane.pixelColor(pane.width() - 3, 3), QColor(255, 255, 255));
 
     // Without replies the link is lost after 3 s.
     ASSERT_TRUE(qxtest::waitFor([&] { return readout->AngleText() == QStringLiteral("---.-"); }, 5000));
