@@ -1,0 +1,82 @@
+// The "Statistics" information window (the rate sheet): hour-by-hour bar charts of the
+// contest on three tabs: Log (one data kind per hour, "By time" or "Overall"), Targets
+// (the log against the loaded targets file) and Continents (a pie of the QSOs by
+// continent). Each tab copies as an image or as a text table with a SYLK sheet; the menu
+// also loads and exports targets files.
+#pragma once
+#include "foundation/windows/child_wnd.h"
+
+#include <string>
+#include <vector>
+
+class QMenu;
+class QTabBar;
+
+class CRateSheetWnd : public CChildWnd {
+    Q_OBJECT
+public:
+    enum : int {
+        TAB_LOG = 0,
+        TAB_TARGETS = 1,
+        TAB_CONTINENTS = 2,
+        CMD_COPY_IMAGE = 32964,
+        CMD_COPY_TEXT = 33131,
+        CMD_BY_TIME = 32958,
+        CMD_OVERALL = 32959,
+        CMD_DEFAULTS = 32963,
+        CMD_LOAD_TARGETS = 33147,
+        CMD_EXPORT_TARGETS = 33144,
+        CMD_OVERALL_DIFFERENCE = 33157,
+        CMD_HOURLY_COMPARISON = 33158,
+        CMD_FIRST_MULT_KIND = 12014,
+    };
+
+    CRateSheetWnd() = default;
+    ~CRateSheetWnd() override;
+    bool Create(QWidget* parent);
+
+    void SetFontSize(int size) override;
+    void RegisterColors() override;
+    virtual void SelectTab(int index);
+    int CurrentTab() const { return m_tab; }
+    int TabCount() const;
+
+    void OnCommand(int command);
+    void BuildMenu(QMenu& menu);
+    // The command of a data kind (0 to 22).
+    static int KindCommand(int kind);
+
+    // The text table and the SYLK sheet of the current tab (what "Copy as text" puts).
+    void BuildCopy(std::string& text, std::string& sylk);
+    int LogKind() const { return m_data; }
+    int TargetsKind() const { return m_objectives; }
+    bool IsKiloPoints() const { return m_kilo; }
+    // Export through the dialogs (file, then "Targets file data").
+    void OnExport();
+
+protected:
+    void PaintClient(QPainter& painter, const QRect& client) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Series {
+        std::vector<int> values; // one per slot, -1 where nothing is drawn
+        std::vector<int> second; // the targets of the hourly comparison
+        int maximum = 0, minimum = 0, maxSlot = -1;
+        bool decimal = false;
+    };
+    Series logSeries();
+    Series targetsSeries();
+    std::string titleBlock() const;
+    void paintChart(QPainter& p, const QRect& area, const Series& s, bool comparison);
+    void paintContinents(QPainter& p, const QRect& area);
+    void saveOptions();
+    void layoutTabs();
+
+    QTabBar* m_tabs = nullptr;
+    int m_tab = 0;
+    int m_data = 0, m_display = 0, m_objectives = 0, m_objectivesDisplay = 0;
+    int m_slots = 48;
+    bool m_kilo = false;
+};
