@@ -48,7 +48,7 @@ struct SummaryWindow : ::testing::Test {
     std::string root, log;
     int port = 0;
 
-    void start(bool networkFlag)
+    void start(bool networkFlag, int category = 1)
     {
         root = dir.path() + "root/";
         setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
@@ -60,6 +60,7 @@ struct SummaryWindow : ::testing::Test {
         platform::takePostedMessages();
         std::string header = lifecycle::cqwwHeader();
         lifecycle::putValue<int32_t>(header, 9072, networkFlag ? 1 : 0);
+        lifecycle::putValue<int32_t>(header, 384, category);
         log = dir.file("cqww.qx4");
         qxtest::writeFile(log, lifecycle::cqwwLog(lifecycle::cqwwQsos(60), header));
         frame = qxtest::startQx(root, {QString::fromStdString(log)});
@@ -143,12 +144,12 @@ TEST_F(SummaryWindow, CopyAsTextPutsTheThreeForms)
 
 TEST_F(SummaryWindow, TheBroadcastMenuIsGreyedOffTheNetwork)
 {
-    start(false);
+    start(false, 3); // multi-single, without the network flag
     QMenu menu;
     window()->BuildMenu(menu);
     QAction* enable = menuAction(menu, CSummaryWnd::CMD_BROADCAST_ENABLE);
     ASSERT_NE(enable, nullptr);
-    EXPECT_FALSE(enable->parentWidget()->isEnabled());
+    EXPECT_FALSE(qobject_cast<QMenu*>(enable->parent())->isEnabled());
 }
 
 TEST_F(SummaryWindow, Timer20DrivesPacedFramesHeardOnLoopback)
@@ -160,7 +161,7 @@ TEST_F(SummaryWindow, Timer20DrivesPacedFramesHeardOnLoopback)
     QMenu menu;
     w->BuildMenu(menu);
     QAction* enable = menuAction(menu, CSummaryWnd::CMD_BROADCAST_ENABLE);
-    ASSERT_TRUE(enable->parentWidget()->isEnabled());
+    ASSERT_TRUE(qobject_cast<QMenu*>(enable->parent())->isEnabled());
     EXPECT_FALSE(menuAction(menu, CSummaryWnd::CMD_SEND_NOW)->isEnabled());
 
     // "Periodicity..." takes 1 to 60 minutes and nothing else.
