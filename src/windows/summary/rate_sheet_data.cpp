@@ -18,13 +18,13 @@
 
 namespace {
 
-constexpr int kMultKinds = 9;
+constexpr int kRateSheetMultKinds = 9;
 
-using HourFn = int (*)(int, int, int);
+using RateHourFn = int (*)(int, int, int);
 
 // Trackers that keep only the hourly rows: the running count is their sum.
-template <HourFn In>
-int cumulative(int hour, int band, int mode)
+template <RateHourFn In>
+int rateCumulative(int hour, int band, int mode)
 {
     int sum = 0;
     for (int row = 0; row <= hour; ++row)
@@ -32,51 +32,51 @@ int cumulative(int hour, int band, int mode)
     return sum;
 }
 
-struct MultTracker {
-    HourFn inHour;
-    HourFn upToHour;
+struct RateMultTracker {
+    RateHourFn inHour;
+    RateHourFn upToHour;
 };
 
 // Bit k of the contest's multiplier kinds and its tracker.
-const MultTracker kTrackers[kMultKinds] = {
+const RateMultTracker kRateTrackers[kRateSheetMultKinds] = {
     {CTY_getNewCountryHourCount, CTY_getNewCountryCumulative},
-    {ZONE_getStatsInHour, cumulative<ZONE_getStatsInHour>},
-    {ZONE2_getStatsInHour, cumulative<ZONE2_getStatsInHour>},
+    {ZONE_getStatsInHour, rateCumulative<ZONE_getStatsInHour>},
+    {ZONE2_getStatsInHour, rateCumulative<ZONE2_getStatsInHour>},
     {PREFIX_getStatsHour, PREFIX_getStatsCumulative},
     {HQMULT_getStatsHour, HQMULT_getStatsCumulative},
     {GRIDMULT_getStatsHour, GRIDMULT_getStatsCumulative},
-    {MISCINFO_getStatsInHour, cumulative<MISCINFO_getStatsInHour>},
+    {MISCINFO_getStatsInHour, rateCumulative<MISCINFO_getStatsInHour>},
     {CALLAREA_getStatsHour, CALLAREA_getStatsCumulative},
-    {MULTLIST_getStatsInHour, cumulative<MULTLIST_getStatsInHour>},
+    {MULTLIST_getStatsInHour, rateCumulative<MULTLIST_getStatsInHour>},
 };
 
-int mults(bool upTo, int hour, int band, int mode)
+int rateMults(bool upTo, int hour, int band, int mode)
 {
     const int kinds = RULES_getMultiplierKinds();
     if (kinds == 0)
         return 1;
     int sum = 0;
-    for (int k = 0; k < kMultKinds; ++k)
+    for (int k = 0; k < kRateSheetMultKinds; ++k)
         if (kinds & (1 << k))
-            sum += upTo ? kTrackers[k].upToHour(hour, band, mode) : kTrackers[k].inHour(hour, band, mode);
+            sum += upTo ? kRateTrackers[k].upToHour(hour, band, mode) : kRateTrackers[k].inHour(hour, band, mode);
     return sum;
 }
 
-bool isWae() { return LOG_getContestId() == QX_CONTEST_WAEDC; }
+bool rateIsWae() { return LOG_getContestId() == QX_CONTEST_WAEDC; }
 
-int pointsUpTo(int hour, int band, int mode)
+int ratePointsUpTo(int hour, int band, int mode)
 {
     if (hour < 0)
         return 0;
     int points = POINTS_getStatsA(hour, band, mode);
-    if (isWae())
+    if (rateIsWae())
         points += QTC_getStatsA(hour, band, mode);
-    return points * mults(true, hour, band, mode);
+    return points * rateMults(true, hour, band, mode);
 }
 
-int ratio(int value, int qsos, int scale) { return qsos > 0 ? int(int64_t(value) * scale / qsos) : 0; }
+int rateRatio(int rateValue, int qsos, int scale) { return qsos > 0 ? int(int64_t(rateValue) * scale / qsos) : 0; }
 
-int value(bool upTo, int kind, int hour, int band, int mode)
+int rateValue(bool upTo, int kind, int hour, int band, int mode)
 {
     auto qsos = [&] { return upTo ? DUPE_getStatsCountUpToHour(hour, band, mode) : DUPE_getStatsCountInHour(hour, band, mode); };
     auto dupes = [&] { return upTo ? DUPE_getDupeCountUpToHour(hour, band, mode) : DUPE_getDupeCountInHour(hour, band, mode); };
@@ -91,21 +91,21 @@ int value(bool upTo, int kind, int hour, int band, int mode)
     case RATESHEET_QSO_QTC: return qsos() + qtcs();
     case RATESHEET_QSO_QTC_NODUPES: return qsos() - dupes() + qtcs();
     case RATESHEET_QTC: return qtcs();
-    case RATESHEET_MULTS: return mults(upTo, hour, band, mode);
+    case RATESHEET_MULTS: return rateMults(upTo, hour, band, mode);
     case RATESHEET_QSO_POINTS: return points();
     case RATESHEET_POINTS:
-        return upTo ? pointsUpTo(hour, band, mode) : pointsUpTo(hour, band, mode) - pointsUpTo(hour - 1, band, mode);
-    case RATESHEET_AVG_POINTS: return ratio(points(), qsos(), RATESHEET_averageScale());
+        return upTo ? ratePointsUpTo(hour, band, mode) : ratePointsUpTo(hour, band, mode) - ratePointsUpTo(hour - 1, band, mode);
+    case RATESHEET_AVG_POINTS: return rateRatio(points(), qsos(), RATESHEET_averageScale());
     case RATESHEET_KM: return km();
-    case RATESHEET_AVG_KM: return ratio(km(), qsos(), 1);
+    case RATESHEET_AVG_KM: return rateRatio(km(), qsos(), 1);
     case RATESHEET_MILES: return miles();
-    case RATESHEET_AVG_MILES: return ratio(miles(), qsos(), 1);
+    case RATESHEET_AVG_MILES: return rateRatio(miles(), qsos(), 1);
     default: break;
     }
     const int k = kind - RATESHEET_FIRST_MULT_KIND;
-    if (k < 0 || k >= kMultKinds)
+    if (k < 0 || k >= kRateSheetMultKinds)
         return 0;
-    return upTo ? kTrackers[k].upToHour(hour, band, mode) : kTrackers[k].inHour(hour, band, mode);
+    return upTo ? kRateTrackers[k].upToHour(hour, band, mode) : kRateTrackers[k].inHour(hour, band, mode);
 }
 
 } // namespace
@@ -128,8 +128,8 @@ bool RATESHEET_isKindAvailable(int kind)
 
 int RATESHEET_averageScale() { return RULES_isLocatorContest() ? 1 : 100; }
 
-int RATESHEET_getValueInHour(int kind, int hour, int band, int mode) { return value(false, kind, hour, band, mode); }
-int RATESHEET_getValueUpToHour(int kind, int hour, int band, int mode) { return value(true, kind, hour, band, mode); }
+int RATESHEET_getValueInHour(int kind, int hour, int band, int mode) { return rateValue(false, kind, hour, band, mode); }
+int RATESHEET_getValueUpToHour(int kind, int hour, int band, int mode) { return rateValue(true, kind, hour, band, mode); }
 
 int RATESHEET_lastHourWithQso(int slotCount, int band, int mode)
 {

@@ -14,7 +14,7 @@
 
 namespace {
 
-struct State {
+struct SummaryState {
     tagSUMMARY_TIMER_HOOKS hooks;
     bool enabled = false;
     int period = 300;
@@ -24,44 +24,44 @@ struct State {
     std::deque<std::function<void()>> frames;
 };
 
-State& state()
+SummaryState& summaryState()
 {
-    static State s;
+    static SummaryState s;
     return s;
 }
 
 // The network flag of the header: the station distributes its time on the LAN.
-bool networkFlag()
+bool summaryNetworkFlag()
 {
     const tagLOG_HEADER* h = LOG_getHeader();
     return h && h->nTimeDistribution != 0;
 }
 
-void startTimer()
+void summaryStartTimer()
 {
-    if (state().hooks.startPeriodic)
-        state().hooks.startPeriodic(state().period * 1000);
+    if (summaryState().hooks.startPeriodic)
+        summaryState().hooks.startPeriodic(summaryState().period * 1000);
 }
 
-void killTimer()
+void summaryKillTimer()
 {
-    if (state().hooks.killPeriodic)
-        state().hooks.killPeriodic();
+    if (summaryState().hooks.killPeriodic)
+        summaryState().hooks.killPeriodic();
 }
 
 } // namespace
 
-void SUMMARY_setTimerHooks(tagSUMMARY_TIMER_HOOKS hooks) { state().hooks = std::move(hooks); }
+void SUMMARY_setTimerHooks(tagSUMMARY_TIMER_HOOKS hooks) { summaryState().hooks = std::move(hooks); }
 
 void SUMMARY_init()
 {
-    State& s = state();
+    SummaryState& s = summaryState();
     int flag = 0;
     QxSettings().GetSettingBool(SECTION_Summary, KEY_Summary_BroadcastEnabled, 0, flag);
     s.enabled = flag != 0;
     QxSettings().GetSettingInt(SECTION_Summary, KEY_Summary_BroadcastPeriod, 300, s.period);
-    if (s.enabled && s.period > 0 && networkFlag()) {
-        startTimer();
+    if (s.enabled && s.period > 0 && summaryNetworkFlag()) {
+        summaryStartTimer();
         SUMMARY_broadcast();
     }
     flag = 0;
@@ -71,14 +71,14 @@ void SUMMARY_init()
 
 void SUMMARY_reset()
 {
-    state().columns = 0;
+    summaryState().columns = 0;
     // Frames of the log that closes are not sent under the next one.
-    state().frames.clear();
+    summaryState().frames.clear();
 }
 
 void SUMMARY_broadcast()
 {
-    State& s = state();
+    SummaryState& s = summaryState();
     if (!RULES_getCurrent())
         return;
     const std::vector<int>* cols = RULES_getSummaryColumns();
@@ -130,7 +130,7 @@ void SUMMARY_broadcast()
 
 bool SUMMARY_sendNextFrame()
 {
-    State& s = state();
+    SummaryState& s = summaryState();
     if (s.frames.empty())
         return false;
     std::function<void()> frame = std::move(s.frames.front());
@@ -143,32 +143,32 @@ bool SUMMARY_sendNextFrame()
     return true;
 }
 
-int SUMMARY_getPendingFrames() { return int(state().frames.size()); }
-int SUMMARY_getLastId() { return state().lastId; }
+int SUMMARY_getPendingFrames() { return int(summaryState().frames.size()); }
+int SUMMARY_getLastId() { return summaryState().lastId; }
 
 void SUMMARY_setBroadcastEnabled(bool on)
 {
-    State& s = state();
+    SummaryState& s = summaryState();
     s.enabled = on;
     QxSettings().WriteSettingBool(SECTION_Summary, KEY_Summary_BroadcastEnabled, on ? 1 : 0);
     if (on) {
         SUMMARY_broadcast();
         if (s.period > 0)
-            startTimer();
+            summaryStartTimer();
     } else {
-        killTimer();
+        summaryKillTimer();
     }
 }
 
 void SUMMARY_setBroadcastPeriod(int seconds)
 {
-    State& s = state();
+    SummaryState& s = summaryState();
     s.period = seconds;
     QxSettings().WriteSettingInt(SECTION_Summary, KEY_Summary_BroadcastPeriod, seconds);
-    killTimer();
+    summaryKillTimer();
     if (s.enabled && s.period > 0) {
         SUMMARY_broadcast();
-        startTimer();
+        summaryStartTimer();
     }
 }
 
@@ -177,8 +177,8 @@ void SUMMARY_setIncludeDupes(bool on)
     QxSettings().WriteSettingBool(SECTION_Summary, KEY_Summary_IncludeDupesInQsoCount, on ? 1 : 0);
 }
 
-bool SUMMARY_isBroadcastEnabled() { return state().enabled; }
-int SUMMARY_getBroadcastPeriod() { return state().period; }
+bool SUMMARY_isBroadcastEnabled() { return summaryState().enabled; }
+int SUMMARY_getBroadcastPeriod() { return summaryState().period; }
 
 bool SUMMARY_getIncludeDupes()
 {

@@ -17,9 +17,9 @@
 namespace {
 
 // The maker's address on the closing line.
-constexpr char kWebAddress[] = "https://quoxtera.example.org";
+constexpr char kSummaryWebAddress[] = "https://quoxtera.example.org";
 
-std::string format(const char* pattern, ...)
+std::string sheetFormat(const char* pattern, ...)
 {
     char buffer[2048];
     va_list args;
@@ -29,18 +29,18 @@ std::string format(const char* pattern, ...)
     return buffer;
 }
 
-std::string fieldText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+std::string sheetField(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
-const char* orEmpty(const char* text) { return text ? text : ""; }
+const char* sheetOrEmpty(const char* text) { return text ? text : ""; }
 
-const char* labelOf(int key, int column) { return orEmpty(RULES_getSummaryLabelText(RULES_findSummaryLabel(key), column)); }
+const char* sheetLabel(int key, int column) { return sheetOrEmpty(RULES_getSummaryLabelText(RULES_findSummaryLabel(key), column)); }
 
-void labelLine(std::string& out, int key, int column, const std::string& value)
+void sheetLabelLine(std::string& out, int key, int column, const std::string& value)
 {
-    out += format("%-15s : %s\r\n", labelOf(key, column), value.c_str());
+    out += sheetFormat("%-15s : %s\r\n", sheetLabel(key, column), value.c_str());
 }
 
-std::string bandCategoryText(int column)
+std::string sheetBandCategory(int column)
 {
     int bandsWithPoints = 0, band = -1;
     for (int position = 0; position < RULES_getBandCount(); ++position) {
@@ -51,8 +51,8 @@ std::string bandCategoryText(int column)
         }
     }
     if (bandsWithPoints != 1)
-        return orEmpty(RULES_getBandCategoryText(RULES_findBandCategory(0), column));
-    std::string text = orEmpty(RULES_getBandCategoryText(RULES_findBandCategory(1), column));
+        return sheetOrEmpty(RULES_getBandCategoryText(RULES_findBandCategory(0), column));
+    std::string text = sheetOrEmpty(RULES_getBandCategoryText(RULES_findBandCategory(1), column));
     text += " ";
     text += RULES_getBandName(band);
     if (!RULES_isLocatorContest())
@@ -60,7 +60,7 @@ std::string bandCategoryText(int column)
     return text;
 }
 
-void appendTable(std::string& out, int column, int& boldStart, int& boldEnd)
+void sheetAppendTable(std::string& out, int column, int& boldStart, int& boldEnd)
 {
     const int width = RULES_getSummaryWidth();
     const std::string dashes(size_t(width > 0 ? width : 0), '-');
@@ -80,7 +80,7 @@ void appendTable(std::string& out, int column, int& boldStart, int& boldEnd)
             const int length = int(cell.text.size());
             // The final score stands in the middle of its width.
             const int field = (cell.flags & SUMMARY_SCORE) ? (cellWidth + length) / 2 : cellWidth;
-            line += format("%*s", field > 0 ? field : 0, cell.text.c_str());
+            line += sheetFormat("%*s", field > 0 ? field : 0, cell.text.c_str());
             left = cell.x;
         }
         if (rowFlags & SUMMARY_TOTALS)
@@ -96,7 +96,7 @@ void appendTable(std::string& out, int column, int& boldStart, int& boldEnd)
     }
 }
 
-void appendFarthest(std::string& out, int column)
+void sheetAppendFarthest(std::string& out, int column)
 {
     const bool miles = LOG_getDistancesInMiles() != 0;
     for (int position = 0; position < RULES_getBandCount(); ++position) {
@@ -104,13 +104,13 @@ void appendFarthest(std::string& out, int column)
         const tagQSO_v4* qso = LOG_getQso(LASTQSO_getFarthestForBand(band));
         if (!qso)
             continue;
-        const std::string label = format(labelOf(116, column), RULES_getBandName(band));
-        const std::string call = fieldText(qso->szLoggedCall, sizeof qso->szLoggedCall);
+        const std::string label = sheetFormat(sheetLabel(116, column), RULES_getBandName(band));
+        const std::string call = sheetField(qso->szLoggedCall, sizeof qso->szLoggedCall);
         if (miles)
-            out += format("%-15s : %d mi (%s)\r\n", label.c_str(), int(qso->nDistance * 0.621371192237334 + 0.5),
+            out += sheetFormat("%-15s : %d mi (%s)\r\n", label.c_str(), int(qso->nDistance * 0.621371192237334 + 0.5),
                           call.c_str());
         else
-            out += format("%-15s : %d km (%s)\r\n", label.c_str(), int(qso->nDistance), call.c_str());
+            out += sheetFormat("%-15s : %d km (%s)\r\n", label.c_str(), int(qso->nDistance), call.c_str());
     }
     out += "\r\n";
 }
@@ -137,30 +137,33 @@ void SUMMARY_buildTextForm(std::string& out, int column, int& boldStart, int& bo
     const tagLOG_HEADER* h = LOG_getHeader();
     if (!h)
         return;
-    labelLine(out, 101, column, orEmpty(RULES_getDxpeditionText(RULES_findDxpeditionKind(h->nContestId), column)));
-    labelLine(out, 102, column, fieldText(h->szMyCall, sizeof h->szMyCall));
-    labelLine(out, 103, column, orEmpty(RULES_getModeCategoryText(RULES_findModeCategory(h->nModeCategoryId), column)));
-    labelLine(out, 104, column, orEmpty(RULES_getCategoryText(RULES_findCategory(h->nCategoryId), column)));
-    labelLine(out, 105, column, orEmpty(RULES_getOverlayText(RULES_findOverlay(h->nOverlayId), column)));
-    labelLine(out, 106, column, bandCategoryText(column));
-    labelLine(out, 107, column, orEmpty(RULES_getPowerClassText(RULES_findPowerClass(h->nPowerClassId), column)));
-    labelLine(out, 108, column, fieldText(h->szSentExchange, sizeof h->szSentExchange));
-    labelLine(out, 109, column, fieldText(h->szMyGrid, sizeof h->szMyGrid));
+    sheetLabelLine(out, 101, column, sheetOrEmpty(RULES_getDxpeditionText(RULES_findDxpeditionKind(h->nContestId), column)));
+    sheetLabelLine(out, 102, column, sheetField(h->szMyCall, sizeof h->szMyCall));
+    sheetLabelLine(out, 103, column, sheetOrEmpty(RULES_getModeCategoryText(RULES_findModeCategory(h->nModeCategoryId), column)));
+    sheetLabelLine(out, 104, column, sheetOrEmpty(RULES_getCategoryText(RULES_findCategory(h->nCategoryId), column)));
+    sheetLabelLine(out, 105, column, sheetOrEmpty(RULES_getOverlayText(RULES_findOverlay(h->nOverlayId), column)));
+    sheetLabelLine(out, 106, column, sheetBandCategory(column));
+    sheetLabelLine(out, 107, column, sheetOrEmpty(RULES_getPowerClassText(RULES_findPowerClass(h->nPowerClassId), column)));
+    sheetLabelLine(out, 108, column, sheetField(h->szSentExchange, sizeof h->szSentExchange));
+    sheetLabelLine(out, 109, column, sheetField(h->szMyGrid, sizeof h->szMyGrid));
     const int minutes = OPTIME_getOnTimeMinutes();
-    out += format("%-15s : %dh%02d\r\n", labelOf(110, column), minutes / 60, minutes % 60);
+    out += sheetFormat("%-15s : %dh%02d\r\n", sheetLabel(110, column), minutes / 60, minutes % 60);
     out += "\r\n";
-    appendTable(out, column, boldStart, boldEnd);
-    out += labelOf(SUMMARY_getIncludeDupes() ? 114 : 115, column);
+    sheetAppendTable(out, column, boldStart, boldEnd);
+    out += sheetLabel(SUMMARY_getIncludeDupes() ? 114 : 115, column);
     out += "\r\n\r\n\r\n";
     if (RULES_isVhfContest())
-        appendFarthest(out, column);
-    labelLine(out, 111, column, fieldText(h->szOperators, sizeof h->szOperators));
-    labelLine(out, 112, column, fieldText(h->szSoapbox, sizeof h->szSoapbox));
+        sheetAppendFarthest(out, column);
+    sheetLabelLine(out, 111, column, sheetField(h->szOperators, sizeof h->szOperators));
+    sheetLabelLine(out, 112, column, sheetField(h->szSoapbox, sizeof h->szSoapbox));
+    out += "\r\n\r\n" + SUMMARY_poweredByLine(column) + "\r\n";
+}
+
+std::string SUMMARY_poweredByLine(int column)
+{
     std::string version;
     TOOLS_getVersionText(version);
-    out += "\r\n\r\n";
-    out += format(labelOf(113, column), version.c_str(), kWebAddress);
-    out += "\r\n";
+    return sheetFormat(sheetLabel(113, column), version.c_str(), kSummaryWebAddress);
 }
 
 bool SUMMARY_buildText(std::string& text)

@@ -22,7 +22,7 @@
 
 namespace {
 
-const tagTARGETS_KEYWORD kKeywords[] = {
+const tagTARGETS_KEYWORD kTargetsKeywords[] = {
     {0, "QSO"},        {0, "QSOS"},
     {1, "QSONODUPES"}, {1, "QSOSNODUPES"},
     {2, "DUPES"},      {2, "DUPE"},
@@ -40,18 +40,18 @@ const tagTARGETS_KEYWORD kKeywords[] = {
     {-1, ""},
 };
 
-struct KindText {
+struct TargetsKindText {
     int id;
     const char* text;
 };
-const KindText kKindTexts[TARGETS_KIND_COUNT] = {
+const TargetsKindText kTargetsKindTexts[TARGETS_KIND_COUNT] = {
     {57951, "QSOs (with dupes)"}, {57952, "QSOs (without dupes)"}, {57953, "Dupes"},
     {58177, "QSO + QTC (w/dupes)"}, {58178, "QSO + QTC (w/o dupes)"}, {57986, "QTC"},
     {57954, "Multipliers"}, {57955, "QSO Points"}, {57956, "Points"}, {57957, "Avg. points/QSO"},
     {57958, "Kilometers"}, {57959, "Avg. km/QSO"}, {58625, "Miles"}, {58626, "Avg. mi/QSO"},
 };
 
-struct Plan {
+struct TargetsPlan {
     std::array<std::vector<int>, TARGETS_KIND_COUNT> rows;
     std::string path, title;
     int slotCount = 48;
@@ -59,24 +59,24 @@ struct Plan {
     int last = 47;
 };
 
-Plan& plan()
+TargetsPlan& targetsPlan()
 {
-    static Plan p;
+    static TargetsPlan p;
     return p;
 }
 
-bool validKind(int kind) { return kind >= 0 && kind < TARGETS_KIND_COUNT; }
+bool targetsValidKind(int kind) { return kind >= 0 && kind < TARGETS_KIND_COUNT; }
 
-int findKeyword(const std::string& word)
+int targetsFindKeyword(const std::string& word)
 {
-    for (const tagTARGETS_KEYWORD* k = kKeywords; k->kind >= 0; ++k)
+    for (const tagTARGETS_KEYWORD* k = kTargetsKeywords; k->kind >= 0; ++k)
         if (strcasecmp(k->name, word.c_str()) == 0)
             return k->kind;
     return -1;
 }
 
 // All digits, at least one, and no more than the limit.
-bool readNumber(const std::string& text, int limit, int& out)
+bool targetsReadNumber(const std::string& text, int limit, int& out)
 {
     if (text.empty() || text.size() > 9)
         return false;
@@ -88,10 +88,10 @@ bool readNumber(const std::string& text, int limit, int& out)
 }
 
 // Averages outside locator contests hold one decimal point and are kept in hundredths.
-bool readValue(int kind, const std::string& text, int& out)
+bool targetsReadValue(int kind, const std::string& text, int& out)
 {
     if (kind != RATESHEET_AVG_POINTS || RULES_isLocatorContest())
-        return readNumber(text, INT_MAX, out);
+        return targetsReadNumber(text, INT_MAX, out);
     int digits = 0, points = 0;
     for (char c : text) {
         if (c == '.')
@@ -110,7 +110,7 @@ bool readValue(int kind, const std::string& text, int& out)
     return true;
 }
 
-std::vector<std::string> tokens(const std::string& line, std::vector<size_t>* ends = nullptr)
+std::vector<std::string> targetsTokens(const std::string& line, std::vector<size_t>* ends = nullptr)
 {
     std::vector<std::string> out;
     size_t i = 0;
@@ -130,23 +130,23 @@ std::vector<std::string> tokens(const std::string& line, std::vector<size_t>* en
 }
 
 // One line of the file; false on an error.
-bool readLine(const std::string& line, bool& endSeen)
+bool targetsReadLine(const std::string& line, bool& endSeen)
 {
-    Plan& p = plan();
+    TargetsPlan& p = targetsPlan();
     std::vector<size_t> ends;
-    const std::vector<std::string> t = tokens(line, &ends);
+    const std::vector<std::string> t = targetsTokens(line, &ends);
     if (t.empty())
         return true;
     int n = 0;
     if (strcasecmp(t[0].c_str(), "START") == 0) {
-        if (t.size() < 2 || !readNumber(t[1], p.slotCount - 1, n))
+        if (t.size() < 2 || !targetsReadNumber(t[1], p.slotCount - 1, n))
             return false;
         p.first = n;
         return true;
     }
     if (strcasecmp(t[0].c_str(), "END") == 0) {
         // An END of 0 would leave no last slot.
-        if (t.size() < 2 || !readNumber(t[1], p.slotCount, n) || n == 0)
+        if (t.size() < 2 || !targetsReadNumber(t[1], p.slotCount, n) || n == 0)
             return false;
         p.last = n - 1;
         endSeen = true;
@@ -161,26 +161,26 @@ bool readLine(const std::string& line, bool& endSeen)
         return true;
     }
     int slot = 0;
-    if (!readNumber(t[0], p.slotCount - 1, slot))
+    if (!targetsReadNumber(t[0], p.slotCount - 1, slot))
         return false;
     for (size_t i = 1; i < t.size(); i += 2) {
-        const int kind = findKeyword(t[i]);
+        const int kind = targetsFindKeyword(t[i]);
         int value = 0;
-        if (kind < 0 || i + 1 >= t.size() || !readValue(kind, t[i + 1], value))
+        if (kind < 0 || i + 1 >= t.size() || !targetsReadValue(kind, t[i + 1], value))
             return false;
         TARGETS_set(slot, kind, value);
     }
     return true;
 }
 
-void completeRow(std::vector<int>& r, int first, int last)
+void targetsCompleteRow(std::vector<int>& r, int first, int last)
 {
     const int count = int(r.size());
     for (int s = 0; s < first && s < count; ++s)
         r[size_t(s)] = 0;
     for (int s = last + 1; s < count; ++s)
         r[size_t(s)] = r[size_t(s - 1)];
-    // Gaps of the plan are filled in a straight line to the next planned total.
+    // Gaps of the targetsPlan are filled in a straight line to the next planned total.
     for (int a = first; a <= last && a < count;) {
         if (r[size_t(a)] > 0) {
             ++a;
@@ -191,7 +191,7 @@ void completeRow(std::vector<int>& r, int first, int last)
             ++b;
         const int lo = a == first ? 0 : r[size_t(a - 1)];
         if (b > last || b >= count) {
-            // The plan stops here: its last total holds to the end, as after END, so no
+            // The targetsPlan stops here: its last total holds to the end, as after END, so no
             // hourly target turns negative.
             for (int s = a; s < count; ++s)
                 r[size_t(s)] = lo;
@@ -204,8 +204,8 @@ void completeRow(std::vector<int>& r, int first, int last)
     }
 }
 
-std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* pattern, ...)
+std::string targetsFormat(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+std::string targetsFormat(const char* pattern, ...)
 {
     char buffer[512];
     va_list args;
@@ -217,18 +217,18 @@ std::string format(const char* pattern, ...)
 
 } // namespace
 
-const tagTARGETS_KEYWORD* TARGETS_keywords() { return kKeywords; }
+const tagTARGETS_KEYWORD* TARGETS_keywords() { return kTargetsKeywords; }
 
 const char* TARGETS_rowName(int kind)
 {
-    for (const tagTARGETS_KEYWORD* k = kKeywords; k->kind >= 0; ++k)
+    for (const tagTARGETS_KEYWORD* k = kTargetsKeywords; k->kind >= 0; ++k)
         if (k->kind == kind)
             return k->name;
     return nullptr;
 }
 
-int TARGETS_kindTextId(int kind) { return validKind(kind) ? kKindTexts[kind].id : 0; }
-const char* TARGETS_kindText(int kind) { return validKind(kind) ? kKindTexts[kind].text : ""; }
+int TARGETS_kindTextId(int kind) { return targetsValidKind(kind) ? kTargetsKindTexts[kind].id : 0; }
+const char* TARGETS_kindText(int kind) { return targetsValidKind(kind) ? kTargetsKindTexts[kind].text : ""; }
 
 void TARGETS_clear()
 {
@@ -237,7 +237,7 @@ void TARGETS_clear()
 
 void TARGETS_open(const char* path)
 {
-    Plan& p = plan();
+    TargetsPlan& p = targetsPlan();
     p.slotCount = RATESHEET_slotCount();
     p.first = 0;
     p.last = p.slotCount - 1;
@@ -247,7 +247,7 @@ void TARGETS_open(const char* path)
 
 void TARGETS_reset()
 {
-    Plan& p = plan();
+    TargetsPlan& p = targetsPlan();
     for (auto& row : p.rows)
         row.clear();
     p.first = 0;
@@ -261,7 +261,7 @@ void TARGETS_loadFile(const std::string& path)
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return;
-    Plan& p = plan();
+    TargetsPlan& p = targetsPlan();
     TARGETS_reset();
     bool endSeen = false;
     std::string line;
@@ -270,7 +270,7 @@ void TARGETS_loadFile(const std::string& path)
         ++number;
         if (line.empty() || line[0] == '\r' || line[0] == '\n' || line[0] == '#')
             continue;
-        if (readLine(line, endSeen))
+        if (targetsReadLine(line, endSeen))
             continue;
         char text[1024];
         std::snprintf(text, sizeof text,
@@ -283,26 +283,26 @@ void TARGETS_loadFile(const std::string& path)
     }
     for (auto& row : p.rows)
         if (!row.empty())
-            completeRow(row, p.first, p.last);
+            targetsCompleteRow(row, p.first, p.last);
     p.path = path;
     if (path != LOG_getTargetsPath())
         LOG_setTargetsPath(path.c_str());
 }
 
-bool TARGETS_hasRow(int kind) { return validKind(kind) && !plan().rows[size_t(kind)].empty(); }
+bool TARGETS_hasRow(int kind) { return targetsValidKind(kind) && !targetsPlan().rows[size_t(kind)].empty(); }
 
 int TARGETS_get(int slot, int kind)
 {
     if (!TARGETS_hasRow(kind))
         return -1;
-    const std::vector<int>& row = plan().rows[size_t(kind)];
+    const std::vector<int>& row = targetsPlan().rows[size_t(kind)];
     return slot >= 0 && slot < int(row.size()) ? row[size_t(slot)] : -1;
 }
 
 void TARGETS_set(int slot, int kind, int value)
 {
-    Plan& p = plan();
-    if (!validKind(kind) || slot < 0 || slot >= p.slotCount)
+    TargetsPlan& p = targetsPlan();
+    if (!targetsValidKind(kind) || slot < 0 || slot >= p.slotCount)
         return;
     std::vector<int>& row = p.rows[size_t(kind)];
     if (row.empty())
@@ -329,11 +329,11 @@ int TARGETS_getValue(int slot, int kind)
     return int(int64_t(x1 - x0) * m / (q1 - q0));
 }
 
-const std::string& TARGETS_getTitle() { return plan().title; }
-const std::string& TARGETS_getPath() { return plan().path; }
-int TARGETS_getSlotCount() { return plan().slotCount; }
-int TARGETS_getFirstSlot() { return plan().first; }
-int TARGETS_getLastSlot() { return plan().last; }
+const std::string& TARGETS_getTitle() { return targetsPlan().title; }
+const std::string& TARGETS_getPath() { return targetsPlan().path; }
+int TARGETS_getSlotCount() { return targetsPlan().slotCount; }
+int TARGETS_getFirstSlot() { return targetsPlan().first; }
+int TARGETS_getLastSlot() { return targetsPlan().last; }
 
 bool TARGETS_findQsoHours(int& first, int& last)
 {
@@ -361,30 +361,30 @@ void TARGETS_exportKinds(std::vector<int>& kinds, std::vector<int>& checked)
 std::string TARGETS_buildExport(const std::string& title, int start, int end, const std::vector<int>& kinds)
 {
     std::string out = "#\r\n# Targets file generated by Quoxtera\r\n#\r\n";
-    out += format("# VERSION %d\r\n#\r\n", TARGETS_FILE_VERSION);
+    out += targetsFormat("# VERSION %d\r\n#\r\n", TARGETS_FILE_VERSION);
     if (!title.empty())
         out += "TITLE " + title + "\r\n";
     if (start != 0)
-        out += format("START = %d\r\n", start);
+        out += targetsFormat("START = %d\r\n", start);
     if (end < TARGETS_getSlotCount())
-        out += format("END = %d\r\n", end);
+        out += targetsFormat("END = %d\r\n", end);
     const bool locator = RULES_isLocatorContest() != 0;
     for (int h = start; h < end; ++h) {
-        out += format("%2d", h);
+        out += targetsFormat("%2d", h);
         for (int kind : kinds) {
             const int v = RATESHEET_getValueUpToHour(kind, h, -1, -1);
             std::string text;
             if (kind <= 5)
-                text = format("%6d", v);
+                text = targetsFormat("%6d", v);
             else if (kind == 6)
-                text = format("%4d", v);
+                text = targetsFormat("%4d", v);
             else if (kind == 7 || kind == 8)
-                text = format("%8d", v);
+                text = targetsFormat("%8d", v);
             else if (kind == 9)
-                text = locator ? format("%d", v) : format("%.2f", v / 100.0);
+                text = locator ? targetsFormat("%d", v) : targetsFormat("%.2f", v / 100.0);
             else
-                text = format("%5d", v);
-            out += format(" %s = %s", TARGETS_rowName(kind), text.c_str());
+                text = targetsFormat("%5d", v);
+            out += targetsFormat(" %s = %s", TARGETS_rowName(kind), text.c_str());
         }
         out += "\r\n";
     }

@@ -5,7 +5,6 @@
 #include "foundation/frame_messages.h"
 #include "foundation/settings_ids.h"
 #include "foundation/string_table.h"
-#include "foundation/version_text_access.h"
 #include "log/log_accessors.h"
 #include "platform/text_encoding.h"
 #include "refdata/country_resolver.h"
@@ -13,6 +12,7 @@
 #include "rules/current_rules.h"
 #include "rules/rules_access.h"
 #include "windows/summary/rate_sheet_data.h"
+#include "windows/summary/summary_text.h"
 #include "windows/summary/targets_file.h"
 #include "windows/ui/targets_objectives_data_dlg.h"
 
@@ -34,25 +34,24 @@
 namespace {
 
 enum : int {
-    COLOR_BACKGROUND = 0,
-    COLOR_TEXT,
-    COLOR_SHADOW,
-    COLOR_AXIS,
-    COLOR_MARK,
-    COLOR_DEFAULT_DATA,
-    COLOR_DATA1,
+    RATESHEET_COLOR_BACKGROUND = 0,
+    RATESHEET_COLOR_TEXT,
+    RATESHEET_COLOR_SHADOW,
+    RATESHEET_COLOR_AXIS,
+    RATESHEET_COLOR_MARK,
+    RATESHEET_COLOR_DEFAULT_DATA,
+    RATESHEET_COLOR_DATA1,
 };
 
-const char* const kKindCommandTexts[14] = {
+const char* const kRateKindTexts[14] = {
     "QSO with dupes", "QSO without dupes", "Dupes", "QSO + QTC w/ dupes", "QSO + QTC w/o dupes", "QTC",
     "Multipliers", "QSO points", "Points", "Avg. points per QSO", "Kilometers", "Avg. km per QSO", "Miles",
     "Avg. mi per QSO"};
-const int kKindCommands[14] = {33082, 33083, 33084, 33223, 33224, 33091, 33085,
+const int kRateKindCommands[14] = {33082, 33083, 33084, 33223, 33224, 33091, 33085,
                                33086, 33087, 33088, 33089, 33090, 33357, 33358};
-const char* const kSylkFormat = "application/x-openoffice-sylk;windows_formatname=\"Sylk\"";
-constexpr char kWebAddress[] = "https://quoxtera.example.org";
+const char* const kRateSylkFormat = "application/x-openoffice-sylk;windows_formatname=\"Sylk\"";
 
-std::string format(const char* pattern, ...)
+std::string rateFormat(const char* pattern, ...)
 {
     char buffer[1024];
     va_list args;
@@ -62,16 +61,16 @@ std::string format(const char* pattern, ...)
     return buffer;
 }
 
-int readSetting(unsigned key)
+int rateReadSetting(unsigned key)
 {
     std::string text;
     QxApp().GetSettingString(SECTION_RateSheet, key, "0", text);
     return std::atoi(text.c_str());
 }
 
-QString toQt(const std::string& text) { return QString::fromStdString(platform::cp1252ToUtf8(text)); }
+QString rateQt(const std::string& text) { return QString::fromStdString(platform::cp1252ToUtf8(text)); }
 
-std::string kindTitle(int kind)
+std::string rateKindTitle(int kind)
 {
     if (kind < TARGETS_KIND_COUNT)
         return APP_string(unsigned(TARGETS_kindTextId(kind)), TARGETS_kindText(kind));
@@ -80,7 +79,7 @@ std::string kindTitle(int kind)
 }
 
 // The two y-axis steps of a maximum: the labelled one and the minor one.
-void axisSteps(int maximum, int& labelled, int& minor)
+void rateAxisSteps(int maximum, int& labelled, int& minor)
 {
     int v = std::max(maximum, 1), s = 1;
     while (v > 100) {
@@ -97,7 +96,7 @@ CRateSheetWnd::~CRateSheetWnd() = default;
 
 int CRateSheetWnd::KindCommand(int kind)
 {
-    return kind < 14 ? kKindCommands[kind] : CMD_FIRST_MULT_KIND + kind - RATESHEET_FIRST_MULT_KIND;
+    return kind < 14 ? kRateKindCommands[kind] : CMD_FIRST_MULT_KIND + kind - RATESHEET_FIRST_MULT_KIND;
 }
 
 bool CRateSheetWnd::Create(QWidget* parent)
@@ -108,14 +107,14 @@ bool CRateSheetWnd::Create(QWidget* parent)
                           e->helpTopic, childwnd::Rect{e->left, e->top, e->right, e->bottom}, QX_WND_RATESHEET,
                           e->titleBar, e->resizable, e->vScroll, e->hScroll))
         return false;
-    m_data = readSetting(KEY_RateSheet_Data);
+    m_data = rateReadSetting(KEY_RateSheet_Data);
     if (m_data < 0 || m_data >= RATESHEET_KIND_COUNT || !RATESHEET_isKindAvailable(m_data))
         m_data = 0;
-    m_display = readSetting(KEY_RateSheet_Display) == 1 ? 1 : 0;
-    m_objectives = readSetting(KEY_RateSheet_Objectives);
+    m_display = rateReadSetting(KEY_RateSheet_Display) == 1 ? 1 : 0;
+    m_objectives = rateReadSetting(KEY_RateSheet_Objectives);
     if (m_objectives < 0 || m_objectives >= TARGETS_KIND_COUNT || !RATESHEET_isKindAvailable(m_objectives))
         m_objectives = 0;
-    m_objectivesDisplay = readSetting(KEY_RateSheet_ObjectivesDisplay) == 1 ? 1 : 0;
+    m_objectivesDisplay = rateReadSetting(KEY_RateSheet_ObjectivesDisplay) == 1 ? 1 : 0;
     m_slots = RATESHEET_slotCount();
     m_tabs = new QTabBar(this);
     m_tabs->setShape(QTabBar::RoundedSouth);
@@ -126,7 +125,7 @@ bool CRateSheetWnd::Create(QWidget* parent)
     const int contest = LOG_getContestId();
     const bool noTargets = contest == QX_CONTEST_DXPEDITION_HF || contest == QX_CONTEST_DXPEDITION_VHF;
     m_tabs->setTabEnabled(TAB_TARGETS, !noTargets);
-    int tab = std::clamp(readSetting(KEY_RateSheet_Tab), 0, 2);
+    int tab = std::clamp(rateReadSetting(KEY_RateSheet_Tab), 0, 2);
     if (tab >= TabCount() || (tab == TAB_TARGETS && noTargets))
         tab = TAB_LOG;
     m_tab = -1;
@@ -163,15 +162,15 @@ void CRateSheetWnd::RegisterColors()
     static const uint32_t data[12] = {0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF,
                                       0xFF00FF, 0x808000, 0x808080, 0x800000, 0x008000, 0x000080};
     auto rgb = [](uint32_t c) { return childwnd::rgb(int(c >> 16), int((c >> 8) & 0xFF), int(c & 0xFF)); };
-    RegisterColor(COLOR_BACKGROUND, rgb(0x000000), 58267, "Background");
-    RegisterColor(COLOR_TEXT, rgb(0x00FFFF), 58269, "Text");
-    RegisterColor(COLOR_SHADOW, rgb(0xAA0000), 58386, "Shadow");
-    RegisterColor(COLOR_AXIS, rgb(0xFFFFFF), 58360, "Axis");
-    RegisterColor(COLOR_MARK, rgb(0x606060), 58400, "Mark line");
-    RegisterColor(COLOR_DEFAULT_DATA, rgb(0xFFFF00), 58387, "Default data");
+    RegisterColor(RATESHEET_COLOR_BACKGROUND, rgb(0x000000), 58267, "Background");
+    RegisterColor(RATESHEET_COLOR_TEXT, rgb(0x00FFFF), 58269, "Text");
+    RegisterColor(RATESHEET_COLOR_SHADOW, rgb(0xAA0000), 58386, "Shadow");
+    RegisterColor(RATESHEET_COLOR_AXIS, rgb(0xFFFFFF), 58360, "Axis");
+    RegisterColor(RATESHEET_COLOR_MARK, rgb(0x606060), 58400, "Mark line");
+    RegisterColor(RATESHEET_COLOR_DEFAULT_DATA, rgb(0xFFFF00), 58387, "Default data");
     for (int i = 0; i < 12; ++i) {
         const std::string name = "Data " + std::to_string(i + 1);
-        RegisterColor(COLOR_DATA1 + i, rgb(data[i]), 58388 + i, name.c_str());
+        RegisterColor(RATESHEET_COLOR_DATA1 + i, rgb(data[i]), 58388 + i, name.c_str());
     }
     LoadColors();
 }
@@ -201,7 +200,7 @@ void CRateSheetWnd::layoutTabs()
     m_tabs->setGeometry(c.left(), c.bottom() - h + 1, c.width(), h);
 }
 
-static QColor slotColor(const CChildWnd& w, int slot)
+static QColor rateColor(const CChildWnd& w, int slot)
 {
     const uint32_t c = w.Colors().size() > size_t(slot) ? w.Colors()[size_t(slot)] : 0;
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
@@ -283,13 +282,13 @@ std::string CRateSheetWnd::titleBlock() const
         const std::string display = m_objectivesDisplay == 0 ? APP_string(58098, "Overall difference")
                                                              : APP_string(58099, "Hourly comparison");
         return call + " - " + APP_string(58085, "Targets tracking") + "\n" + TARGETS_getTitle() + "\n" +
-               kindTitle(m_objectives) + " - " + display;
+               rateKindTitle(m_objectives) + " - " + display;
     }
     const std::string bands = APP_string(57775, "All bands"), modes = APP_string(57777, "All modes");
     if (m_tab == TAB_CONTINENTS)
         return call + " - " + APP_string(58116, "Continents") + "\n" + bands + " - " + modes + "\n" +
                "QSOs (with dupes)";
-    std::string data = kindTitle(m_data);
+    std::string data = rateKindTitle(m_data);
     if (m_kilo)
         data += " (kPts)";
     const std::string display = m_display == 0 ? APP_string(57780, "By time") : APP_string(57779, "Overall");
@@ -300,15 +299,15 @@ void CRateSheetWnd::PaintClient(QPainter& p, const QRect& client)
 {
     const int tabHeight = m_tabs ? m_tabs->height() : 0;
     const QRect area(client.left(), client.top(), client.width(), client.height() - tabHeight);
-    p.fillRect(client, slotColor(*this, COLOR_BACKGROUND));
+    p.fillRect(client, rateColor(*this, RATESHEET_COLOR_BACKGROUND));
     p.setFont(ContentFont());
-    p.setPen(slotColor(*this, COLOR_TEXT));
+    p.setPen(rateColor(*this, RATESHEET_COLOR_TEXT));
     Series s;
     if (m_tab == TAB_LOG)
         s = logSeries();
     else if (m_tab == TAB_TARGETS)
         s = targetsSeries();
-    const QStringList lines = toQt(titleBlock()).split(QLatin1Char('\n'));
+    const QStringList lines = rateQt(titleBlock()).split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i)
         p.drawText(area.left() + 4, area.top() + 2 + i * LineHeight(), area.width() - 8, LineHeight(),
                    Qt::AlignLeft | Qt::AlignVCenter, lines[i]);
@@ -329,14 +328,14 @@ void CRateSheetWnd::paintChart(QPainter& p, const QRect& area, const Series& s, 
     const int slotWidth = (xEnd - x0) / m_slots;
     int labelled = 0, minor = 0;
     const int low = s.minimum < 0 ? s.minimum : 0;
-    axisSteps(std::max(s.maximum - low, 1), labelled, minor);
+    rateAxisSteps(std::max(s.maximum - low, 1), labelled, minor);
     const int floor = low < 0 ? -((-low + labelled - 1) / labelled + 1) * labelled : 0;
     const int range = std::max(s.maximum - floor, 1);
     const int minorCount = std::max((range + minor - 1) / minor, 1);
     const double pixelsPerMinor = double(yAxis - y0) / minorCount;
     auto yOf = [&](int v) { return yAxis - int(((int64_t(v - floor) * pixelsPerMinor * 1000 / minor + 500) / 1000) + 0.5); };
     // Axes.
-    p.setPen(slotColor(*this, COLOR_AXIS));
+    p.setPen(rateColor(*this, RATESHEET_COLOR_AXIS));
     p.drawLine(x0, yAxis, xEnd, yAxis);
     p.drawLine(xEnd, yAxis, xEnd - 4, yAxis - 3);
     p.drawLine(xEnd, yAxis, xEnd - 4, yAxis + 3);
@@ -346,13 +345,13 @@ void CRateSheetWnd::paintChart(QPainter& p, const QRect& area, const Series& s, 
     for (int v = floor; v <= floor + minorCount * minor; v += minor) {
         const int y = yOf(v);
         if ((v - floor) % labelled == 0) {
-            p.setPen(slotColor(*this, COLOR_MARK));
+            p.setPen(rateColor(*this, RATESHEET_COLOR_MARK));
             p.drawLine(x0 + 1, y, xEnd, y);
-            p.setPen(slotColor(*this, COLOR_TEXT));
-            const std::string text = s.decimal ? format("%.2f", v / 100.0) : format("%d", v);
-            p.drawText(area.left(), y - lh / 2, x0 - area.left() - 4, lh, Qt::AlignRight | Qt::AlignVCenter, toQt(text));
+            p.setPen(rateColor(*this, RATESHEET_COLOR_TEXT));
+            const std::string text = s.decimal ? rateFormat("%.2f", v / 100.0) : rateFormat("%d", v);
+            p.drawText(area.left(), y - lh / 2, x0 - area.left() - 4, lh, Qt::AlignRight | Qt::AlignVCenter, rateQt(text));
         } else {
-            p.setPen(slotColor(*this, COLOR_AXIS));
+            p.setPen(rateColor(*this, RATESHEET_COLOR_AXIS));
             p.drawLine(x0 - 3, y, x0, y);
         }
     }
@@ -362,15 +361,15 @@ void CRateSheetWnd::paintChart(QPainter& p, const QRect& area, const Series& s, 
         every *= 2;
     for (int h = 0; h < m_slots; ++h) {
         const int x = x0 + h * slotWidth;
-        p.setPen(slotColor(*this, COLOR_AXIS));
+        p.setPen(rateColor(*this, RATESHEET_COLOR_AXIS));
         p.drawLine(x, yAxis, x, yAxis + 3);
         if (h % every)
             continue;
         p.save();
         p.translate(x + slotWidth / 2 + lh / 2, yAxis + 5);
         p.rotate(90);
-        p.setPen(slotColor(*this, COLOR_TEXT));
-        p.drawText(0, 0, 30, lh, Qt::AlignLeft | Qt::AlignVCenter, toQt(format("%02d", h % 24)));
+        p.setPen(rateColor(*this, RATESHEET_COLOR_TEXT));
+        p.drawText(0, 0, 30, lh, Qt::AlignLeft | Qt::AlignVCenter, rateQt(rateFormat("%02d", h % 24)));
         p.restore();
     }
     const int barWidth = slotWidth <= 4 ? 1 : slotWidth - 4;
@@ -378,9 +377,9 @@ void CRateSheetWnd::paintChart(QPainter& p, const QRect& area, const Series& s, 
         const int x = x0 + h * slotWidth + (slotWidth - barWidth) / 2;
         const int top = std::min(yOf(v), yOf(0)), bottom = std::max(yOf(v), yOf(0));
         if (shadow && slotWidth > 8) {
-            p.fillRect(x + 1, top - 1, width, bottom - top, slotColor(*this, COLOR_SHADOW));
+            p.fillRect(x + 1, top - 1, width, bottom - top, rateColor(*this, RATESHEET_COLOR_SHADOW));
             if (slotWidth > 10)
-                p.fillRect(x + 2, top - 2, width, bottom - top, slotColor(*this, COLOR_SHADOW));
+                p.fillRect(x + 2, top - 2, width, bottom - top, rateColor(*this, RATESHEET_COLOR_SHADOW));
         }
         p.fillRect(x, top, width, bottom - top, color);
     };
@@ -391,36 +390,36 @@ void CRateSheetWnd::paintChart(QPainter& p, const QRect& area, const Series& s, 
                 continue;
             if (m_tab == TAB_TARGETS && (v == -1 && s.values[size_t(h)] == -1) && TARGETS_get(h, m_objectives) < 0)
                 continue;
-            const QColor color = m_tab == TAB_TARGETS ? slotColor(*this, v >= 0 ? COLOR_DATA1 + 2 : COLOR_DATA1 + 1)
-                                                      : slotColor(*this, COLOR_DEFAULT_DATA);
+            const QColor color = m_tab == TAB_TARGETS ? rateColor(*this, v >= 0 ? RATESHEET_COLOR_DATA1 + 2 : RATESHEET_COLOR_DATA1 + 1)
+                                                      : rateColor(*this, RATESHEET_COLOR_DEFAULT_DATA);
             bar(h, v, color, barWidth, true);
         } else {
             const int t = s.second[size_t(h)];
             if (t < 0)
                 continue;
-            const QColor logColor = slotColor(*this, COLOR_DATA1 + 6), targetColor = slotColor(*this, COLOR_DATA1 + 5);
+            const QColor logColor = rateColor(*this, RATESHEET_COLOR_DATA1 + 6), targetColor = rateColor(*this, RATESHEET_COLOR_DATA1 + 5);
             const bool logLarger = v >= t;
             bar(h, logLarger ? v : t, logLarger ? logColor : targetColor, barWidth, true);
             bar(h, logLarger ? t : v, logLarger ? targetColor : logColor, std::max(barWidth - 1, 1), false);
         }
     }
     if (s.maxSlot >= 0) {
-        p.setPen(slotColor(*this, COLOR_TEXT));
+        p.setPen(rateColor(*this, RATESHEET_COLOR_TEXT));
         const int x = x0 + s.maxSlot * slotWidth + slotWidth / 2;
-        const std::string text = s.decimal ? format("%.2f", s.maximum / 100.0) : format("%d", s.maximum);
-        p.drawText(x - 5 * cw, yOf(s.maximum) - lh - 2, 10 * cw, lh, Qt::AlignCenter, toQt(text));
+        const std::string text = s.decimal ? rateFormat("%.2f", s.maximum / 100.0) : rateFormat("%d", s.maximum);
+        p.drawText(x - 5 * cw, yOf(s.maximum) - lh - 2, 10 * cw, lh, Qt::AlignCenter, rateQt(text));
     }
     if (comparison) {
         const int lx = xEnd + 10;
-        const QColor frame = slotColor(*this, COLOR_AXIS);
+        const QColor frame = rateColor(*this, RATESHEET_COLOR_AXIS);
         const char* names[2] = {"Log", "Targets"};
-        const int colors[2] = {COLOR_DATA1 + 6, COLOR_DATA1 + 5};
+        const int colors[2] = {RATESHEET_COLOR_DATA1 + 6, RATESHEET_COLOR_DATA1 + 5};
         for (int i = 0; i < 2; ++i) {
             const int y = y0 + i * (lh + 4);
-            p.fillRect(lx, y, cw, lh - 2, slotColor(*this, colors[i]));
+            p.fillRect(lx, y, cw, lh - 2, rateColor(*this, colors[i]));
             p.setPen(frame);
             p.drawRect(lx, y, cw, lh - 2);
-            p.setPen(slotColor(*this, COLOR_TEXT));
+            p.setPen(rateColor(*this, RATESHEET_COLOR_TEXT));
             p.drawText(lx + cw + 4, y, 7 * cw, lh, Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(names[i]));
         }
     }
@@ -442,7 +441,7 @@ void CRateSheetWnd::paintContinents(QPainter& p, const QRect& area)
         if (count <= 0)
             continue;
         const int span = int((int64_t(count) * 360 * 2 + total) / (2 * total));
-        const QColor color = slotColor(*this, COLOR_DATA1 + g % 12);
+        const QColor color = rateColor(*this, RATESHEET_COLOR_DATA1 + g % 12);
         p.setPen(Qt::NoPen);
         p.setBrush(color);
         p.drawPie(pie, angle * 16, span * 16);
@@ -453,16 +452,16 @@ void CRateSheetWnd::paintContinents(QPainter& p, const QRect& area)
             const int r = side * 3 / 10;
             const int x = centre.x() + int(r * std::cos(middle)), y = centre.y() - int(r * std::sin(middle));
             const int share = count * 100 / total;
-            const std::string label = code + (share < 1 ? " [<1%]" : format(" [%d%%]", share));
+            const std::string label = code + (share < 1 ? " [<1%]" : rateFormat(" [%d%%]", share));
             const int lightness = ((std::min({color.red(), color.green(), color.blue()}) +
                                     std::max({color.red(), color.green(), color.blue()})) * 16 + 17) / 34;
             p.setPen(lightness < 100 ? Qt::white : Qt::black);
-            p.drawText(x - 5 * cw, y - lh / 2, 10 * cw, lh, Qt::AlignCenter, toQt(label));
+            p.drawText(x - 5 * cw, y - lh / 2, 10 * cw, lh, Qt::AlignCenter, rateQt(label));
         }
         const int ly = draw.top() + legendRow++ * (lh + 4);
         p.fillRect(draw.right() + 10, ly, cw, lh - 2, color);
-        p.setPen(slotColor(*this, COLOR_TEXT));
-        p.drawText(draw.right() + 12 + cw, ly, 3 * cw, lh, Qt::AlignLeft | Qt::AlignVCenter, toQt(code));
+        p.setPen(rateColor(*this, RATESHEET_COLOR_TEXT));
+        p.drawText(draw.right() + 12 + cw, ly, 3 * cw, lh, Qt::AlignLeft | Qt::AlignVCenter, rateQt(code));
         angle += span;
     }
     p.setBrush(Qt::NoBrush);
@@ -476,13 +475,13 @@ void CRateSheetWnd::BuildCopy(std::string& text, std::string& sylk)
     text = title + "\r\n\r\n";
     sylk = "ID;Quoxtera\r\n";
     std::string header, rows, totals, headerCells;
-    auto cellText = [](int row, int column, const std::string& t) { return format("C;Y%d;X%d;K\"%s\"\r\n", row, column, t.c_str()); };
-    auto cellInt = [](int row, int column, int v) { return format("C;Y%d;X%d;K%d\r\n", row, column, v); };
-    auto cellHundredths = [](int row, int column, int v) { return format("C;Y%d;X%d;K%.2f\r\n", row, column, v / 100.0); };
+    auto cellText = [](int row, int column, const std::string& t) { return rateFormat("C;Y%d;X%d;K\"%s\"\r\n", row, column, t.c_str()); };
+    auto cellInt = [](int row, int column, int v) { return rateFormat("C;Y%d;X%d;K%d\r\n", row, column, v); };
+    auto cellHundredths = [](int row, int column, int v) { return rateFormat("C;Y%d;X%d;K%.2f\r\n", row, column, v / 100.0); };
     auto number = [](int v, bool decimal) {
         if (v == 0)
             return std::string("          |");
-        return decimal ? format(" %8.2f |", v / 100.0) : format(" %8d |", v);
+        return decimal ? rateFormat(" %8.2f |", v / 100.0) : rateFormat(" %8d |", v);
     };
     int row = 2;
     if (m_tab == TAB_CONTINENTS) {
@@ -493,11 +492,11 @@ void CRateSheetWnd::BuildCopy(std::string& text, std::string& sylk)
         headerCells += cellText(1, 1, "");
         for (int g = 0; g < groups; ++g) {
             const std::string code = g == 0 ? "??" : CTY_getContinentName(g);
-            header += format("   %2s   |", code.c_str());
+            header += rateFormat("   %2s   |", code.c_str());
             headerCells += cellText(1, g + 2, code);
             const int count = CTY_getContinentQsoCount(g, -1, -1);
             if (count > 0 && total > 0) {
-                line += format(" %5.1f%% |", count * 100.0 / total);
+                line += rateFormat(" %5.1f%% |", count * 100.0 / total);
                 sylk += cellHundredths(2, g + 2, count * 10000 / total);
             } else {
                 line += "        |";
@@ -507,7 +506,7 @@ void CRateSheetWnd::BuildCopy(std::string& text, std::string& sylk)
     } else {
         const Series s = m_tab == TAB_LOG ? logSeries() : targetsSeries();
         const bool comparison = m_tab == TAB_TARGETS && m_objectivesDisplay == 1;
-        header = comparison ? format("| Hr | %8.8s | %8.8s |", "Log", "Targets") : std::string("| Hr |          |");
+        header = comparison ? rateFormat("| Hr | %8.8s | %8.8s |", "Log", "Targets") : std::string("| Hr |          |");
         headerCells += cellText(1, 1, "Hr");
         int sum = 0;
         for (int h = 0; h < m_slots; ++h) {
@@ -517,7 +516,7 @@ void CRateSheetWnd::BuildCopy(std::string& text, std::string& sylk)
                 break;
             if (m_tab == TAB_TARGETS && m_objectivesDisplay == 0 && h > RATESHEET_lastHourWithQso(m_slots, -1, -1))
                 break;
-            rows += format("| %02d |", h % 24);
+            rows += rateFormat("| %02d |", h % 24);
             sylk += cellInt(row, 1, h);
             if (!hasTarget) {
                 rows += comparison ? "          |          |" : "          |";
@@ -535,7 +534,7 @@ void CRateSheetWnd::BuildCopy(std::string& text, std::string& sylk)
         }
         const bool average = m_data == 9 || m_data == 11 || m_data == 13;
         if (m_tab == TAB_LOG && m_display == 0 && !average) {
-            totals = "|    |" + format(" %8d |", sum);
+            totals = "|    |" + rateFormat(" %8d |", sum);
             sylk += cellInt(row, 2, sum);
         }
     }
@@ -543,9 +542,7 @@ void CRateSheetWnd::BuildCopy(std::string& text, std::string& sylk)
     text += header + "\r\n" + dashes + "\r\n" + rows + dashes + "\r\n";
     if (!totals.empty())
         text += totals + "\r\n";
-    std::string version;
-    TOOLS_getVersionText(version);
-    text += "\r\n" + format("Powered by Quoxtera %-10s %25s", version.c_str(), kWebAddress) + "\r\n";
+    text += "\r\n" + SUMMARY_poweredByLine(0) + "\r\n";
     sylk += headerCells + "E\r\n";
 }
 
@@ -589,8 +586,8 @@ void CRateSheetWnd::OnCommand(int command)
         std::string text, sylk;
         BuildCopy(text, sylk);
         auto* data = new QMimeData;
-        data->setText(toQt(text));
-        data->setData(QString::fromLatin1(kSylkFormat), QByteArray::fromStdString(sylk));
+        data->setText(rateQt(text));
+        data->setData(QString::fromLatin1(kRateSylkFormat), QByteArray::fromStdString(sylk));
         QApplication::clipboard()->setMimeData(data);
         return;
     }
@@ -645,13 +642,13 @@ void CRateSheetWnd::BuildMenu(QMenu& menu)
     QMenu* data = menu.addMenu(QStringLiteral("Displayed data"));
     const int current = m_tab == TAB_TARGETS ? m_objectives : m_data;
     for (int kind = 0; kind < 14; ++kind)
-        add(*data, QString::fromLatin1(kKindCommandTexts[kind]), kKindCommands[kind], kind == current,
+        add(*data, QString::fromLatin1(kRateKindTexts[kind]), kRateKindCommands[kind], kind == current,
             RATESHEET_isKindAvailable(kind) && (m_tab != TAB_TARGETS || TARGETS_hasRow(kind)));
     if (m_tab == TAB_LOG && RULES_getMultiplierKinds()) {
         data->addSeparator();
         for (int kind = RATESHEET_FIRST_MULT_KIND; kind < RATESHEET_KIND_COUNT; ++kind)
             if (RATESHEET_isKindAvailable(kind))
-                add(*data, toQt(kindTitle(kind)), KindCommand(kind), kind == current, true);
+                add(*data, rateQt(rateKindTitle(kind)), KindCommand(kind), kind == current, true);
     }
     QMenu* display = menu.addMenu(QStringLiteral("Display"));
     if (m_tab == TAB_LOG) {

@@ -24,26 +24,26 @@
 namespace {
 
 enum : int {
-    COLOR_BACKGROUND = 0,
-    COLOR_TEXT,
-    COLOR_QSO_BACK,
-    COLOR_QSO_TEXT,
-    COLOR_HEADER_BACK,
-    COLOR_HEADER_TEXT,
-    COLOR_SCORE_BACK,
-    COLOR_SCORE_TEXT,
-    COLOR_LINE,
+    SUMMARY_COLOR_BACKGROUND = 0,
+    SUMMARY_COLOR_TEXT,
+    SUMMARY_COLOR_QSO_BACK,
+    SUMMARY_COLOR_QSO_TEXT,
+    SUMMARY_COLOR_HEADER_BACK,
+    SUMMARY_COLOR_HEADER_TEXT,
+    SUMMARY_COLOR_SCORE_BACK,
+    SUMMARY_COLOR_SCORE_TEXT,
+    SUMMARY_COLOR_LINE,
 };
 
-QColor colorOf(const CChildWnd& w, int slot)
+QColor summaryColor(const CChildWnd& w, int slot)
 {
     const uint32_t c = w.Colors().size() > size_t(slot) ? w.Colors()[size_t(slot)] : 0;
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
-QString toQt(const std::string& text) { return QString::fromStdString(platform::cp1252ToUtf8(text)); }
+QString summaryQt(const std::string& text) { return QString::fromStdString(platform::cp1252ToUtf8(text)); }
 
-bool isHiddenBand(int result)
+bool summaryHiddenBand(int result)
 {
     if (result < 0 || result >= QX_BAND_COUNT)
         return false;
@@ -71,15 +71,15 @@ bool CSummaryWnd::Create(QWidget* parent)
 
 void CSummaryWnd::RegisterColors()
 {
-    RegisterColor(COLOR_BACKGROUND, childwnd::rgb(177, 234, 253), 58267, "Background");
-    RegisterColor(COLOR_TEXT, childwnd::rgb(0, 0, 0), 58269, "Text");
-    RegisterColor(COLOR_QSO_BACK, childwnd::rgb(0, 0, 160), 58327, "QSO band/mode background");
-    RegisterColor(COLOR_QSO_TEXT, childwnd::rgb(255, 255, 255), 58328, "QSO band/mode text");
-    RegisterColor(COLOR_HEADER_BACK, childwnd::rgb(200, 200, 200), 58329, "Header/footer background");
-    RegisterColor(COLOR_HEADER_TEXT, childwnd::rgb(0, 0, 0), 58330, "Header/footer text");
-    RegisterColor(COLOR_SCORE_BACK, childwnd::rgb(200, 200, 200), 58331, "Final score background");
-    RegisterColor(COLOR_SCORE_TEXT, childwnd::rgb(0, 0, 255), 58332, "Final score text");
-    RegisterColor(COLOR_LINE, childwnd::rgb(0, 0, 0), 58274, "Line");
+    RegisterColor(SUMMARY_COLOR_BACKGROUND, childwnd::rgb(177, 234, 253), 58267, "Background");
+    RegisterColor(SUMMARY_COLOR_TEXT, childwnd::rgb(0, 0, 0), 58269, "Text");
+    RegisterColor(SUMMARY_COLOR_QSO_BACK, childwnd::rgb(0, 0, 160), 58327, "QSO band/mode background");
+    RegisterColor(SUMMARY_COLOR_QSO_TEXT, childwnd::rgb(255, 255, 255), 58328, "QSO band/mode text");
+    RegisterColor(SUMMARY_COLOR_HEADER_BACK, childwnd::rgb(200, 200, 200), 58329, "Header/footer background");
+    RegisterColor(SUMMARY_COLOR_HEADER_TEXT, childwnd::rgb(0, 0, 0), 58330, "Header/footer text");
+    RegisterColor(SUMMARY_COLOR_SCORE_BACK, childwnd::rgb(200, 200, 200), 58331, "Final score background");
+    RegisterColor(SUMMARY_COLOR_SCORE_TEXT, childwnd::rgb(0, 0, 255), 58332, "Final score text");
+    RegisterColor(SUMMARY_COLOR_LINE, childwnd::rgb(0, 0, 0), 58274, "Line");
     LoadColors();
 }
 
@@ -109,7 +109,7 @@ void CSummaryWnd::UpdateTitle()
 
 void CSummaryWnd::PaintClient(QPainter& painter, const QRect& client)
 {
-    painter.fillRect(client, colorOf(*this, COLOR_BACKGROUND));
+    painter.fillRect(client, summaryColor(*this, SUMMARY_COLOR_BACKGROUND));
     PaintTable(painter, client);
 }
 
@@ -136,7 +136,7 @@ void CSummaryWnd::PaintTable(QPainter& p, const QRect& client)
             const int result = RULES_getSummaryCell(row, c, &cell, -1);
             if (result < 0)
                 break;
-            hidden = hidden || isHiddenBand(result);
+            hidden = hidden || summaryHiddenBand(result);
             cells.push_back({cell, (cell.flags & SUMMARY_SCORE) ? 0 : left});
             left = cell.x;
         }
@@ -148,24 +148,24 @@ void CSummaryWnd::PaintTable(QPainter& p, const QRect& client)
             const QRect r(d.left * cw, y, (d.cell.x - d.left) * cw, lh);
             const unsigned f = d.cell.flags;
             int align = Qt::AlignRight | Qt::AlignVCenter;
-            QColor text = colorOf(*this, COLOR_TEXT);
+            QColor text = summaryColor(*this, SUMMARY_COLOR_TEXT);
             p.setFont(ContentFont());
             if (f & (SUMMARY_HEADER | SUMMARY_TOTALS)) {
-                p.fillRect(r, colorOf(*this, COLOR_HEADER_BACK));
-                text = colorOf(*this, COLOR_HEADER_TEXT);
+                p.fillRect(r, summaryColor(*this, SUMMARY_COLOR_HEADER_BACK));
+                text = summaryColor(*this, SUMMARY_COLOR_HEADER_TEXT);
             } else if (f & SUMMARY_BAND_ROW) {
                 const bool current = f & SUMMARY_CURRENT_BAND;
-                p.fillRect(r, colorOf(*this, current ? COLOR_QSO_BACK : COLOR_BACKGROUND));
-                text = colorOf(*this, current ? COLOR_QSO_TEXT : COLOR_TEXT);
+                p.fillRect(r, summaryColor(*this, current ? SUMMARY_COLOR_QSO_BACK : SUMMARY_COLOR_BACKGROUND));
+                text = summaryColor(*this, current ? SUMMARY_COLOR_QSO_TEXT : SUMMARY_COLOR_TEXT);
             } else if (f & SUMMARY_SCORE) {
-                p.fillRect(r, colorOf(*this, COLOR_SCORE_BACK));
-                text = colorOf(*this, COLOR_SCORE_TEXT);
+                p.fillRect(r, summaryColor(*this, SUMMARY_COLOR_SCORE_BACK));
+                text = summaryColor(*this, SUMMARY_COLOR_SCORE_TEXT);
                 align = Qt::AlignCenter;
                 p.setFont(bold);
             }
             p.setPen(text);
-            p.drawText(r, align, toQt(d.cell.text));
-            p.setPen(colorOf(*this, COLOR_LINE));
+            p.drawText(r, align, summaryQt(d.cell.text));
+            p.setPen(summaryColor(*this, SUMMARY_COLOR_LINE));
             if (f & SUMMARY_LINE_TOP)
                 p.drawLine(r.left(), r.top(), r.right(), r.top());
             if (f & SUMMARY_LINE_BOTTOM)
@@ -191,10 +191,10 @@ void CSummaryWnd::CopyAsText(int column)
     int boldStart = 0, boldEnd = 0;
     BuildText(text, column, boldStart, boldEnd);
     auto* data = new QMimeData;
-    data->setText(toQt(text));
+    data->setText(summaryQt(text));
     // Programs on this desktop read the HTML document itself, without the offsets block.
     const std::string html = SUMMARY_buildClipboardHtml(text);
-    data->setHtml(toQt(html.substr(html.find("<html>"))));
+    data->setHtml(summaryQt(html.substr(html.find("<html>"))));
     data->setData(QStringLiteral("text/rtf"), QByteArray::fromStdString(SUMMARY_buildClipboardRtf(text, boldStart, boldEnd)));
     QApplication::clipboard()->setMimeData(data);
 }
@@ -253,7 +253,7 @@ void CSummaryWnd::BuildMenu(QMenu& menu)
         static const char* const names[] = {"French", "English", "German", "Spanish", "Italian"};
         const int code = LANG_getCurrentCode();
         const std::string language = code >= 0 && code < 5 ? names[code] : "English";
-        add(menu, toQt("Copy as text (in " + language + ")"), CMD_COPY_TEXT_LOCAL, false, false,
+        add(menu, summaryQt("Copy as text (in " + language + ")"), CMD_COPY_TEXT_LOCAL, false, false,
             RULES_hasLocalizedSummary() != 0);
         add(menu, QStringLiteral("Copy as text (in English)"), CMD_COPY_TEXT_ENGLISH, false, false, true);
     }
