@@ -7,6 +7,9 @@
 #include "platform/post_queue.h"
 #include "test_support.h"
 #include "ui_start.h"
+#include "ui_wait.h"
+#include "windows/summary/rate_sheet_data.h"
+#include "windows/summary/targets_file.h"
 #include "windows/ui/rate_sheet_wnd.h"
 
 #include <QAction>
@@ -14,9 +17,14 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -40,29 +48,78 @@ QAction* findAction(QMenu& menu, int command)
     return nullptr;
 }
 
-TEST(RateSheetWindow, TabsDrawAndCopyAsTextWithSylk)
-{
+// The program started on a CQ WW log of the given QSOs, with its statistics window shown
+// through the Windows menu.
+struct Sheet {
     qxtest::TempDir dir;
     qxtest::MessageBoxRecorder boxes;
-    const std::string root = dir.path() + "root/";
-    setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
-    qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
-                      qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
-    platform::takePostedMessages();
-    const std::string log = dir.file("cqww.qx4");
-    qxtest::writeFile(log, lifecycle::cqwwLog(lifecycle::cqwwQsos(300)));
-    auto frame = qxtest::startQx(root, {QString::fromStdString(log)});
-    ASSERT_TRUE(frame);
-    QElapsedTimer clock;
-    clock.start();
-    while (!frame->IsLogOpen() && clock.elapsed() < 5000)
-        pump(20);
-    ASSERT_TRUE(frame->IsLogOpen());
-    auto* w = static_cast<CRateSheetWnd*>(frame->GetChildWindow(QX_WND_RATESHEET));
+    std::unique_ptr<qxui::CQxFrame> frame;
+    CRateSheetWnd* w = nullptr;
+
+    explicit Sheet(const std::vector<lifecycle::Qso>& qsos)
+    {
+        const std::string root = dir.path() + "root/";
+        setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+        qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
+                          qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
+        platform::takePostedMessages();
+        const std::string log = dir.file("cqww.qx4");
+        qxtest::writeFile(log, lifecycle::cqwwLog(qsos));
+        frame = qxtest::startQx(root, {QString::fromStdString(log)});
+        if (!frame)
+            return;
+        QElapsedTimer clock;
+        clock.start();
+        while (!frame->IsLogOpen() && clock.elapsed() < 10000)
+            pump(20);
+        w = static_cast<CRateSheetWnd*>(frame->GetChildWindow(QX_WND_RATESHEET));
+        if (w && !w->isVisible())
+            frame->OnCommand(32786); // Windows > Statistics
+        pump();
+    }
+    ~Sheet()
+    {
+        frame.reset();
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    void command(int id)
+    {
+        QMenu menu;
+        w->BuildMenu(menu);
+        QAction* a = findAction(menu, id);
+        ASSERT_NE(a, nullptr) << id;
+        ASSERT_TRUE(a->isEnabled()) << id;
+        a->trigger();
+        pump(30);
+    }
+    bool enabled(int id)
+    {
+        QMenu menu;
+        w->BuildMenu(menu);
+        QAction* a = findAction(menu, id);
+        return a && a->isEnabled();
+    }
+    std::string copyText()
+    {
+        command(CRateSheetWnd::CMD_COPY_TEXT);
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        return data ? data->text().toStdString() : std::string();
+    }
+    std::string sylk()
+    {
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        return data ? data->data(QStringLiteral("application/x-openoffice-sylk;windows_formatname=\"Sylk\"")).toStdString()
+                    : std::string();
+    }
+    void save(const char* name) { w->grab().save(QString::fromLatin1(name)); }
+};
+
+TEST(RateSheetWindow, TabsDrawAndCopyAsTextWithSylk)
+{
+    Sheet sheet(lifecycle::cqwwQsos(300));
+    ASSERT_TRUE(sheet.frame && sheet.frame->IsLogOpen());
+    CRateSheetWnd* w = sheet.w;
     ASSERT_NE(w, nullptr);
-    if (!w->isVisible())
-        frame->OnCommand(32786); // Windows > Statistics
-    pump();
     ASSERT_TRUE(w->isVisible());
     EXPECT_EQ(w->TabCount(), 3);
     for (int tab = 0; tab < 3; ++tab) {
@@ -70,7 +127,7 @@ TEST(RateSheetWindow, TabsDrawAndCopyAsTextWithSylk)
         pump(50);
         const QImage image = w->grab().toImage();
         ASSERT_FALSE(image.isNull());
-        image.save(QString::fromStdString(dir.file("ratesheet" + std::to_string(tab) + ".png")));
+        image.save(QString::fromStdString("ratesheet" + std::to_string(tab) + ".png"));
     }
     w->SelectTab(CRateSheetWnd::TAB_LOG);
     QMenu menu;
@@ -78,17 +135,136 @@ TEST(RateSheetWindow, TabsDrawAndCopyAsTextWithSylk)
     EXPECT_TRUE(findAction(menu, CRateSheetWnd::KindCommand(0))->isChecked());
     EXPECT_FALSE(findAction(menu, CRateSheetWnd::KindCommand(5))->isEnabled()); // QTC outside WAE
     EXPECT_FALSE(findAction(menu, CRateSheetWnd::KindCommand(10))->isEnabled()); // km outside locator contests
-    findAction(menu, CRateSheetWnd::CMD_COPY_TEXT)->trigger();
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    ASSERT_NE(data, nullptr);
-    const std::string text = data->text().toStdString();
+    const std::string text = sheet.copyText();
     EXPECT_NE(text.find("| Hr |          |\r\n-----------------\r\n| 00 |       60 |\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("|    |      300 |\r\n"), std::string::npos) << text;
-    const QByteArray sylk = data->data(QStringLiteral("application/x-openoffice-sylk;windows_formatname=\"Sylk\""));
-    EXPECT_TRUE(sylk.startsWith("ID;Quoxtera\r\nC;Y2;X1;K0\r\nC;Y2;X2;K60\r\n")) << sylk.left(80).toStdString();
-    EXPECT_TRUE(sylk.endsWith("C;Y1;X1;K\"Hr\"\r\nE\r\n"));
-    frame.reset();
-    unsetenv("XDG_RUNTIME_DIR");
+    const std::string sylk = sheet.sylk();
+    EXPECT_EQ(sylk.rfind("ID;Quoxtera\r\nC;Y2;X1;K0\r\nC;Y2;X2;K60\r\n", 0), 0u) << sylk.substr(0, 80);
+    const std::string end = "C;Y1;X1;K\"Hr\"\r\nE\r\n";
+    EXPECT_TRUE(sylk.size() > end.size() && sylk.substr(sylk.size() - end.size()) == end) << sylk;
+}
+
+// "All (detailed)" bands: stacked bars with a legend, and a table with a column per band,
+// the row totals and the column totals; the same breakdown on the Continents tab gives
+// one 100 % bar and one table row per band. Points grey every breakdown.
+TEST(RateSheetWindow, BandBreakdownsOnLogAndContinentsTabs)
+{
+    Sheet sheet(lifecycle::cqwwQsos(300));
+    ASSERT_NE(sheet.w, nullptr);
+    sheet.command(32952); // Band > All (detailed)
+    EXPECT_EQ(sheet.w->LogBandChoice(), CRateSheetWnd::CHOICE_DETAILED);
+    sheet.save("ratesheet_bands.png");
+    std::string text = sheet.copyText();
+    EXPECT_NE(text.find("F5XYZ\r\nBy band - All modes\r\nQSOs (with dupes) - By time\r\n"), std::string::npos) << text;
+    // Six contest bands, each a column, then the row total.
+    const size_t header = text.find("| Hr |");
+    ASSERT_NE(header, std::string::npos);
+    const std::string first = text.substr(header, text.find("\r\n", header) - header);
+    EXPECT_EQ(first.size(), 6u + 6 * 11 + 11) << first;
+    EXPECT_NE(first.find("   Total  |"), std::string::npos) << first;
+    EXPECT_NE(text.find(" 60 |\r\n| 01 |"), std::string::npos) << text; // hour 0 row total
+    EXPECT_NE(text.find("      300 |\r\n\r\nPowered by"), std::string::npos) << text; // grand total
+    std::string sylk = sheet.sylk();
+    EXPECT_NE(sylk.find("C;Y3;X1;K\"00\"\r\n"), std::string::npos) << sylk.substr(0, 200);
+    EXPECT_NE(sylk.find("C;Y1;X8;K\"TOTAL\"\r\n"), std::string::npos);
+
+    // Kinds over the whole log only: choosing Points resets and greys the breakdowns.
+    if (sheet.enabled(CRateSheetWnd::KindCommand(8))) {
+        sheet.command(CRateSheetWnd::KindCommand(8));
+        EXPECT_EQ(sheet.w->LogBandChoice(), CRateSheetWnd::CHOICE_TOTAL);
+        EXPECT_FALSE(sheet.enabled(32952));
+        EXPECT_FALSE(sheet.enabled(CRateSheetWnd::CMD_FIRST_BAND + 9));
+        EXPECT_TRUE(sheet.enabled(32951));
+    }
+
+    sheet.w->SelectTab(CRateSheetWnd::TAB_CONTINENTS);
+    sheet.command(CRateSheetWnd::CMD_CONTINENT_BAND + 1); // Band > Detailed
+    sheet.save("ratesheet_continent_bands.png");
+    text = sheet.copyText();
+    EXPECT_NE(text.find("| Band |   ??   |   EU   |"), std::string::npos) << text;
+    // One row per contest band, the shares of each adding to 100 %.
+    size_t rows = 0;
+    for (size_t at = text.find("\r\n| "); at != std::string::npos; at = text.find("\r\n| ", at + 2))
+        ++rows;
+    EXPECT_EQ(rows, 7u) << text; // the header and six bands
+    EXPECT_FALSE(sheet.enabled(CRateSheetWnd::CMD_CONTINENT_TIME));
+}
+
+// "Overall" for a band without a QSO draws no bar and lists no hour.
+TEST(RateSheetWindow, OverallForABandWithoutQsoIsEmpty)
+{
+    std::vector<lifecycle::Qso> qsos;
+    for (const lifecycle::Qso& q : lifecycle::cqwwQsos(200))
+        if (q.band != 9)
+            qsos.push_back(q);
+    Sheet sheet(qsos);
+    ASSERT_NE(sheet.w, nullptr);
+    sheet.command(CRateSheetWnd::CMD_OVERALL);
+    sheet.command(CRateSheetWnd::CMD_FIRST_BAND + 9); // 10 m
+    EXPECT_EQ(sheet.w->LogBandChoice(), CRateSheetWnd::CHOICE_ONE);
+    const std::string text = sheet.copyText();
+    EXPECT_NE(text.find("All modes\r\nQSOs (with dupes) - Overall\r\n\r\n| Hr |          |\r\n-----------------\r\n"
+                        "-----------------\r\n\r\n"),
+              std::string::npos)
+        << text;
+    sheet.command(CRateSheetWnd::CMD_FIRST_BAND + 7); // 15 m has QSOs
+    EXPECT_NE(sheet.copyText().find("| 00 |"), std::string::npos);
+}
+
+// A score past a million shows in thousands with " (kPts)" in the title.
+TEST(RateSheetWindow, PointsPastAMillionInKiloPoints)
+{
+    std::vector<lifecycle::Qso> qsos = lifecycle::cqwwQsos(4000);
+    for (size_t i = 0; i < qsos.size(); ++i) {
+        // Every call new, so that no QSO is a dupe.
+        std::string suffix;
+        for (size_t n = i; suffix.size() < 3; n /= 26)
+            suffix += char('A' + n % 26);
+        qsos[i].call = qsos[i].call.substr(0, qsos[i].call.find_first_of("0123456789") + 1) + suffix;
+        qsos[i].time = lifecycle::kStart + 30 * int64_t(i);
+    }
+    Sheet sheet(qsos);
+    ASSERT_NE(sheet.w, nullptr);
+    ASSERT_TRUE(sheet.enabled(CRateSheetWnd::KindCommand(8)));
+    sheet.command(CRateSheetWnd::KindCommand(8));
+    sheet.command(CRateSheetWnd::CMD_OVERALL);
+    const int last = RATESHEET_lastHourWithQso(48, -1, -1);
+    const int score = RATESHEET_getValueUpToHour(8, last, -1, -1);
+    ASSERT_GE(score, 1000000);
+    const std::string text = sheet.copyText();
+    EXPECT_TRUE(sheet.w->IsKiloPoints());
+    EXPECT_NE(text.find("Points (kPts) - Overall"), std::string::npos) << text;
+    char row[40];
+    std::snprintf(row, sizeof row, "| %02d | %8d |\r\n", last % 24, score / 1000);
+    EXPECT_NE(text.find(row), std::string::npos) << row << text;
+    sheet.save("ratesheet_kpts.png");
+}
+
+// "Load a targets file..." opens in the name "*.obf" with "obf" as the default extension
+// and loads the chosen plan.
+TEST(RateSheetWindow, LoadTargetsFileThroughTheDialog)
+{
+    Sheet sheet(lifecycle::cqwwQsos(300));
+    ASSERT_NE(sheet.w, nullptr);
+    const std::string plan = sheet.dir.file("plan.obf");
+    qxtest::writeFile(plan, "TITLE My plan\n0 QSO 50\n1 QSO 110\n2 QSO 170\n3 QSO 230\n");
+    QString name, suffix;
+    qxtest::onModal<QFileDialog>([&](QFileDialog* d) {
+        suffix = d->defaultSuffix();
+        auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name = edit ? edit->text() : QString();
+        if (edit)
+            edit->setText(QString::fromStdString(plan));
+        static_cast<QDialog*>(d)->accept();
+    });
+    sheet.command(CRateSheetWnd::CMD_LOAD_TARGETS);
+    EXPECT_EQ(suffix.toStdString(), "obf");
+    EXPECT_EQ(name.toStdString(), "*.obf");
+    EXPECT_EQ(TARGETS_getTitle(), "My plan");
+    sheet.w->SelectTab(CRateSheetWnd::TAB_TARGETS);
+    sheet.command(CRateSheetWnd::CMD_HOURLY_COMPARISON);
+    sheet.save("ratesheet_targets.png");
+    EXPECT_NE(sheet.copyText().find("| Hr |      Log |  Targets |\r\n"), std::string::npos);
 }
 
 } // namespace

@@ -107,7 +107,7 @@ TEST_F(SummaryWindow, TheWindowsMenuShowsTheTableFittedWithoutHiddenBands)
     const int rows = RULES_getSummaryRowCount();
     EXPECT_EQ(w->ClientRect().height(), rows * w->LineHeight());
     EXPECT_EQ(w->ClientRect().width(), RULES_getSummaryWidth() * w->CharWidth());
-    w->grab().save(QString::fromStdString(dir.file("summary.png")));
+    w->grab().save(QStringLiteral("summary.png"));
 
     LOG_setHiddenBandsMask(1u << 1); // the second band of the contest, 80 m
     w->FitToContent(0, 0);

@@ -6,11 +6,13 @@
 #include "foundation/settings_ids.h"
 #include "foundation/string_table.h"
 #include "log/log_accessors.h"
+#include "log/log_file.h"
 #include "platform/text_encoding.h"
 #include "refdata/country_resolver.h"
 #include "rules/contest_ids.h"
 #include "rules/current_rules.h"
 #include "rules/rules_access.h"
+#include "rules/rules_tables.h"
 #include "windows/summary/rate_sheet_data.h"
 #include "windows/summary/summary_text.h"
 #include "windows/summary/targets_file.h"
@@ -19,8 +21,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -90,6 +91,31 @@ void rateAxisSteps(int maximum, int& labelled, int& minor)
     minor = v > 50 ? 2 * s : s;
 }
 
+bool rateIsAverage(int kind) { return kind == 9 || kind == 11 || kind == 13; }
+
+// Lightness of a colour as the colour dialogs give it (0..240).
+int rateLightness(const QColor& c)
+{
+    return ((std::min({c.red(), c.green(), c.blue()}) + std::max({c.red(), c.green(), c.blue()})) * 16 + 17) / 34;
+}
+
+std::string rateBandName(int band) { return band < 0 ? std::string() : RULES_getBandName(band); }
+std::string rateModeName(int mode) { return mode < 0 ? std::string() : RULES_getModeTextOf(mode, 0); }
+
+// A band or mode choice other than "Detailed" as the band or mode it stands for (-1 all).
+int rateResolve(int choice, int stored, bool band)
+{
+    switch (choice) {
+    case CRateSheetWnd::CHOICE_CURRENT: return band ? LOG_getEntryBandId() : LOG_getEntryModeId();
+    case CRateSheetWnd::CHOICE_QSO: return band ? LOG_getCurrentBandId() : LOG_getCurrentModeId();
+    case CRateSheetWnd::CHOICE_ONE:
+        if (band ? RULES_isContestBand(stored) : RULES_isContestMode(stored))
+            return stored;
+        return band ? LOG_getEntryBandId() : LOG_getEntryModeId();
+    default: return -1;
+    }
+}
+
 } // namespace
 
 CRateSheetWnd::~CRateSheetWnd() = default;
@@ -115,6 +141,20 @@ bool CRateSheetWnd::Create(QWidget* parent)
     if (m_objectives < 0 || m_objectives >= TARGETS_KIND_COUNT || !RATESHEET_isKindAvailable(m_objectives))
         m_objectives = 0;
     m_objectivesDisplay = rateReadSetting(KEY_RateSheet_ObjectivesDisplay) == 1 ? 1 : 0;
+    auto choice = [](unsigned key) {
+        const int v = rateReadSetting(key);
+        return v >= CHOICE_TOTAL && v <= CHOICE_ONE ? v : CHOICE_TOTAL;
+    };
+    m_band = choice(KEY_RateSheet_Band);
+    m_mode = choice(KEY_RateSheet_Mode);
+    m_continentBand = choice(KEY_RateSheet_ContinentBand);
+    m_continentMode = choice(KEY_RateSheet_ContinentMode);
+    if (tagLOG_HEADER* h = LOG_getHeader()) {
+        h->nRateSheetBand = rateResolve(CHOICE_ONE, h->nRateSheetBand, true);
+        h->nRateSheetMode = rateResolve(CHOICE_ONE, h->nRateSheetMode, false);
+        h->nRateSheetBand2 = rateResolve(CHOICE_ONE, h->nRateSheetBand2, true);
+        h->nRateSheetMode2 = rateResolve(CHOICE_ONE, h->nRateSheetMode2, false);
+    }
     m_slots = RATESHEET_slotCount();
     m_tabs = new QTabBar(this);
     m_tabs->setShape(QTabBar::RoundedSouth);
@@ -206,25 +246,68 @@ static QColor rateColor(const CChildWnd& w, int slot)
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
+CRateSheetWnd::Breakdown CRateSheetWnd::breakdown(bool continents) const
+{
+    Breakdown b;
+    const int bandChoice = continents ? m_continentBand : m_band, modeChoice = continents ? m_continentMode : m_mode;
+    const tagLOG_HEADER* h = LOG_getHeader();
+    const int storedBand = h ? (continents ? h->nRateSheetBand2 : h->nRateSheetBand) : -1;
+    const int storedMode = h ? (continents ? h->nRateSheetMode2 : h->nRateSheetMode) : -1;
+    b.bandDetailed = bandChoice == CHOICE_DETAILED;
+    b.modeDetailed = modeChoice == CHOICE_DETAILED;
+    b.band = rateResolve(bandChoice, storedBand, true);
+    b.mode = rateResolve(modeChoice, storedMode, false);
+    b.bandText = bandChoice == CHOICE_TOTAL      ? APP_string(57775, "All bands")
+                 : bandChoice == CHOICE_DETAILED ? APP_string(57776, "By band")
+                                                 : rateBandName(b.band);
+    b.modeText = modeChoice == CHOICE_TOTAL      ? APP_string(57777, "All modes")
+                 : modeChoice == CHOICE_DETAILED ? APP_string(57778, "By mode")
+                                                 : rateModeName(b.mode);
+    std::vector<int> bands{b.band}, modes{b.mode};
+    if (b.bandDetailed) {
+        bands.clear();
+        for (int i = 0; i < RULES_getBandCount(); ++i)
+            bands.push_back(RULES_getBand(i));
+    }
+    if (b.modeDetailed) {
+        modes.clear();
+        for (int i = 0; i < RULES_getModeCount(); ++i)
+            modes.push_back(RULES_getMode(i));
+    }
+    for (int band : bands)
+        for (int mode : modes)
+            b.columns.push_back(Column{band, mode, rateBandName(band), rateModeName(mode)});
+    return b;
+}
+
 CRateSheetWnd::Series CRateSheetWnd::logSeries()
 {
     Series s;
     s.values.assign(size_t(m_slots), -1);
     const int kind = m_data;
-    const bool average = kind == 9 || kind == 11 || kind == 13;
-    const int last = RATESHEET_lastHourWithQso(m_slots, -1, -1);
+    const bool average = rateIsAverage(kind);
+    const Breakdown b = breakdown(false);
+    const int last = RATESHEET_lastHourWithQso(m_slots, b.band, b.mode);
+    if (b.Detailed())
+        s.parts.assign(b.columns.size(), std::vector<int>(size_t(m_slots), 0));
     for (int h = 0; h < m_slots; ++h) {
         if (m_display == 1 && h > last)
             break;
-        const int v = m_display == 0 ? RATESHEET_getValueInHour(kind, h, -1, -1)
-                                     : RATESHEET_getValueUpToHour(kind, h, -1, -1);
+        int v = 0;
+        for (size_t c = 0; c < b.columns.size(); ++c) {
+            const Column& col = b.columns[c];
+            const int part = m_display == 0 ? RATESHEET_getValueInHour(kind, h, col.band, col.mode)
+                                            : RATESHEET_getValueUpToHour(kind, h, col.band, col.mode);
+            if (b.Detailed())
+                s.parts[c][size_t(h)] = part;
+            v += part;
+        }
         s.values[size_t(h)] = v;
-        if (m_display == 0 || average ? v > s.maximum : true) {
-            if (m_display == 0 || average || h == last) {
-                s.maximum = std::max(s.maximum, v);
-                if (v == s.maximum)
-                    s.maxSlot = h;
-            }
+        // "Overall" scales to the running value at the last hour, averages to their peak.
+        const bool candidate = m_display == 0 || average || h == last;
+        if (candidate && v > s.maximum) {
+            s.maximum = v;
+            s.maxSlot = h;
         }
     }
     s.decimal = kind == 9 && !RULES_isLocatorContest();
@@ -232,6 +315,9 @@ CRateSheetWnd::Series CRateSheetWnd::logSeries()
     if (m_kilo) {
         for (int& v : s.values)
             if (v > 0)
+                v /= 1000;
+        for (auto& part : s.parts)
+            for (int& v : part)
                 v /= 1000;
         s.maximum /= 1000;
     }
@@ -284,7 +370,9 @@ std::string CRateSheetWnd::titleBlock() const
         return call + " - " + APP_string(58085, "Targets tracking") + "\n" + TARGETS_getTitle() + "\n" +
                rateKindTitle(m_objectives) + " - " + display;
     }
-    const std::string bands = APP_string(57775, "All bands"), modes = APP_string(57777, "All modes");
+    const Breakdown b = breakdown(m_tab == TAB_CONTINENTS);
+    const std::string& bands = b.bandText;
+    const std::string& modes = b.modeText;
     if (m_tab == TAB_CONTINENTS)
         return call + " - " + APP_string(58116, "Continents") + "\n" + bands + " - " + modes + "\n" +
                "QSOs (with dupes)";
@@ -297,6 +385,7 @@ std::string CRateSheetWnd::titleBlock() const
 
 void CRateSheetWnd::PaintClient(QPainter& p, const QRect& client)
 {
+    m_slots = RATESHEET_slotCount();
     const int tabHeight = m_tabs ? m_tabs->height() : 0;
     const QRect area(client.left(), client.top(), client.width(), client.height() - tabHeight);
     p.fillRect(client, rateColor(*this, RATESHEET_COLOR_BACKGROUND));
@@ -320,7 +409,9 @@ void CRateSheetWnd::PaintClient(QPainter& p, const QRect& client)
 void CRateSheetWnd::paintChart(QPainter& p, const QRect& area, const Series& s, bool comparison)
 {
     const int cw = CharWidth(), lh = LineHeight();
-    const int legend = comparison ? 7 * cw + 45 : 10;
+    const bool stacked = m_tab == TAB_LOG && !s.parts.empty();
+    const Breakdown b = stacked ? breakdown(false) : Breakdown();
+    const int legend = comparison ? 7 * cw + 45 : stacked ? (b.bandDetailed && b.modeDetailed ? 9 : 4) * cw + 45 : 10;
     const int x0 = area.left() + 6 * cw + 14, y0 = area.top() + 4 * lh + 5;
     const int yAxis = area.bottom() - 40, xEnd = area.right() - legend;
     if (xEnd <= x0 + m_slots || yAxis <= y0 + 10)
@@ -365,24 +456,28 @@ void CRateSheetWnd::paintChart(QPainter& p, const QRect& area, const Series& s, 
         p.drawLine(x, yAxis, x, yAxis + 3);
         if (h % every)
             continue;
+        // Read upwards, ending just under the axis.
         p.save();
-        p.translate(x + slotWidth / 2 + lh / 2, yAxis + 5);
-        p.rotate(90);
+        p.translate(x + slotWidth / 2 - lh / 2, yAxis + 35);
+        p.rotate(-90);
         p.setPen(rateColor(*this, RATESHEET_COLOR_TEXT));
-        p.drawText(0, 0, 30, lh, Qt::AlignLeft | Qt::AlignVCenter, rateQt(rateFormat("%02d", h % 24)));
+        p.drawText(0, 0, 30, lh, Qt::AlignRight | Qt::AlignVCenter, rateQt(rateFormat("%02d", h % 24)));
         p.restore();
     }
     const int barWidth = slotWidth <= 4 ? 1 : slotWidth - 4;
-    auto bar = [&](int h, int v, const QColor& color, int width, bool shadow) {
+    // A bar (or a segment of a stacked bar) from value lo to value hi.
+    auto segment = [&](int h, int lo, int hi, const QColor& color, int width, bool shadow) {
         const int x = x0 + h * slotWidth + (slotWidth - barWidth) / 2;
-        const int top = std::min(yOf(v), yOf(0)), bottom = std::max(yOf(v), yOf(0));
+        const int top = std::min(yOf(hi), yOf(lo)), bottom = std::max(yOf(hi), yOf(lo));
         if (shadow && slotWidth > 8) {
             p.fillRect(x + 1, top - 1, width, bottom - top, rateColor(*this, RATESHEET_COLOR_SHADOW));
             if (slotWidth > 10)
                 p.fillRect(x + 2, top - 2, width, bottom - top, rateColor(*this, RATESHEET_COLOR_SHADOW));
         }
-        p.fillRect(x, top, width, bottom - top, color);
+        if (color.isValid())
+            p.fillRect(x, top, width, bottom - top, color);
     };
+    auto bar = [&](int h, int v, const QColor& color, int width, bool shadow) { segment(h, 0, v, color, width, shadow); };
     for (int h = 0; h < m_slots; ++h) {
         const int v = s.values[size_t(h)];
         if (!comparison) {
@@ -390,6 +485,16 @@ void CRateSheetWnd::paintChart(QPainter& p, const QRect& area, const Series& s, 
                 continue;
             if (m_tab == TAB_TARGETS && (v == -1 && s.values[size_t(h)] == -1) && TARGETS_get(h, m_objectives) < 0)
                 continue;
+            if (stacked) {
+                segment(h, 0, v, QColor(), barWidth, true);
+                int base = 0;
+                for (size_t c = 0; c < s.parts.size(); ++c) {
+                    const int part = s.parts[c][size_t(h)];
+                    segment(h, base, base + part, rateColor(*this, RATESHEET_COLOR_DATA1 + int(c % 12)), barWidth, false);
+                    base += part;
+                }
+                continue;
+            }
             const QColor color = m_tab == TAB_TARGETS ? rateColor(*this, v >= 0 ? RATESHEET_COLOR_DATA1 + 2 : RATESHEET_COLOR_DATA1 + 1)
                                                       : rateColor(*this, RATESHEET_COLOR_DEFAULT_DATA);
             bar(h, v, color, barWidth, true);
@@ -409,43 +514,107 @@ void CRateSheetWnd::paintChart(QPainter& p, const QRect& area, const Series& s, 
         const std::string text = s.decimal ? rateFormat("%.2f", s.maximum / 100.0) : rateFormat("%d", s.maximum);
         p.drawText(x - 5 * cw, yOf(s.maximum) - lh - 2, 10 * cw, lh, Qt::AlignCenter, rateQt(text));
     }
-    if (comparison) {
-        const int lx = xEnd + 10;
-        const QColor frame = rateColor(*this, RATESHEET_COLOR_AXIS);
-        const char* names[2] = {"Log", "Targets"};
-        const int colors[2] = {RATESHEET_COLOR_DATA1 + 6, RATESHEET_COLOR_DATA1 + 5};
-        for (int i = 0; i < 2; ++i) {
-            const int y = y0 + i * (lh + 4);
-            p.fillRect(lx, y, cw, lh - 2, rateColor(*this, colors[i]));
-            p.setPen(frame);
-            p.drawRect(lx, y, cw, lh - 2);
-            p.setPen(rateColor(*this, RATESHEET_COLOR_TEXT));
-            p.drawText(lx + cw + 4, y, 7 * cw, lh, Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(names[i]));
+    if (comparison)
+        paintLegend(p, xEnd + 10, y0,
+                    {{RATESHEET_COLOR_DATA1 + 6, APP_string(58100, "Log")}, {RATESHEET_COLOR_DATA1 + 5, APP_string(58101, "Targets")}});
+    if (stacked) {
+        std::vector<std::pair<int, std::string>> entries;
+        for (size_t c = 0; c < b.columns.size(); ++c) {
+            const Column& col = b.columns[c];
+            const std::string name = b.bandDetailed && b.modeDetailed ? col.bandName + " " + col.modeName
+                                     : b.bandDetailed                 ? col.bandName
+                                                                      : col.modeName;
+            entries.emplace_back(RATESHEET_COLOR_DATA1 + int(c % 12), name);
         }
+        paintLegend(p, xEnd + 10, y0, entries);
+    }
+}
+
+void CRateSheetWnd::paintLegend(QPainter& p, int x, int y, const std::vector<std::pair<int, std::string>>& entries)
+{
+    const int cw = CharWidth(), lh = LineHeight();
+    // The box frame stands out against the background.
+    const QColor frame = rateLightness(rateColor(*this, RATESHEET_COLOR_BACKGROUND)) < 100 ? Qt::white : Qt::black;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const int top = y + int(i) * (lh + 2);
+        p.fillRect(x, top + 2, cw, lh - 4, rateColor(*this, entries[i].first));
+        p.setPen(frame);
+        p.drawRect(x, top + 2, cw, lh - 4);
+        p.setPen(rateColor(*this, RATESHEET_COLOR_TEXT));
+        p.drawText(x + cw + 4, top, 10 * cw, lh, Qt::AlignLeft | Qt::AlignVCenter, rateQt(entries[i].second));
     }
 }
 
 void CRateSheetWnd::paintContinents(QPainter& p, const QRect& area)
 {
     const int lh = LineHeight(), cw = CharWidth();
-    const int total = CTY_getTotalQsoCount(-1, -1);
     const int groups = RULES_usesCountryOverrides() ? 8 : 7;
-    const QRect draw = area.adjusted(4, 4 * lh + 5, -(2 * cw + 45), -4);
+    const Breakdown b = breakdown(true);
+    auto groupCode = [](int g) { return g == 0 ? std::string("??") : std::string(CTY_getContinentName(g)); };
+    auto groupColor = [this](int g) { return rateColor(*this, RATESHEET_COLOR_DATA1 + g % 12); };
+    const int legendWidth = 2 * cw + 45;
+    std::vector<std::pair<int, std::string>> legend;
+    if (b.Detailed()) {
+        // One 100 % bar per column, in every second of 2 n + 1 parts of the width.
+        const int x0 = area.left() + 4, y0 = area.top() + 4 * lh + 5, yAxis = area.bottom() - 40;
+        const int xEnd = area.right() - legendWidth;
+        const int n = int(b.columns.size());
+        const int part = (xEnd - x0) / (2 * n + 1);
+        const int height = yAxis - y0;
+        if (part < 1 || height < 10)
+            return;
+        std::vector<bool> shown(size_t(groups), false);
+        p.setPen(rateColor(*this, RATESHEET_COLOR_AXIS));
+        p.drawLine(x0, yAxis, xEnd, yAxis);
+        for (int c = 0; c < n; ++c) {
+            const Column& col = b.columns[size_t(c)];
+            const int x = x0 + (2 * c + 1) * part;
+            p.setPen(rateColor(*this, RATESHEET_COLOR_TEXT));
+            const std::string label = col.bandName + "\n" + col.modeName;
+            p.drawText(x - part / 2, yAxis + 4, 2 * part, 2 * lh, Qt::AlignHCenter | Qt::AlignTop, rateQt(label));
+            const int total = CTY_getTotalQsoCount(col.band, col.mode);
+            if (total <= 0)
+                continue;
+            auto heightOf = [&](int count) { return int((int64_t(count) * height * 1000 / total + 500) / 1000); };
+            if (part > 8) {
+                p.fillRect(x + 1, y0 - 1, part, height, rateColor(*this, RATESHEET_COLOR_SHADOW));
+                if (part > 10)
+                    p.fillRect(x + 2, y0 - 2, part, height, rateColor(*this, RATESHEET_COLOR_SHADOW));
+            }
+            int below = 0;
+            for (int g = 0; g < groups; ++g) {
+                const int count = CTY_getContinentQsoCount(g, col.band, col.mode);
+                if (count <= 0)
+                    continue;
+                shown[size_t(g)] = true;
+                const int bottom = yAxis - heightOf(below), top = yAxis - heightOf(below + count);
+                p.fillRect(x, top, part, bottom - top, groupColor(g));
+                below += count;
+            }
+        }
+        for (int g = 0; g < groups; ++g)
+            if (shown[size_t(g)])
+                legend.emplace_back(RATESHEET_COLOR_DATA1 + g % 12, groupCode(g));
+        paintLegend(p, xEnd + 10, y0, legend);
+        return;
+    }
+    const int total = CTY_getTotalQsoCount(b.band, b.mode);
+    const QRect draw = area.adjusted(4, 4 * lh + 5, -legendWidth, -4);
     const int side = std::min(draw.width(), draw.height());
     if (side <= 10 || total <= 0)
         return;
     const QRect pie(draw.left() + (draw.width() - side) / 2, draw.top() + (draw.height() - side) / 2, side, side);
-    int angle = 0, legendRow = 0;
+    int angle = 0;
     for (int g = 0; g < groups; ++g) {
-        const int count = CTY_getContinentQsoCount(g, -1, -1);
+        const int count = CTY_getContinentQsoCount(g, b.band, b.mode);
         if (count <= 0)
             continue;
         const int span = int((int64_t(count) * 360 * 2 + total) / (2 * total));
-        const QColor color = rateColor(*this, RATESHEET_COLOR_DATA1 + g % 12);
+        const QColor color = groupColor(g);
         p.setPen(Qt::NoPen);
         p.setBrush(color);
         p.drawPie(pie, angle * 16, span * 16);
-        const std::string code = g == 0 ? "??" : CTY_getContinentName(g);
+        const std::string code = groupCode(g);
         if (span > 25) {
             const double middle = (angle + span / 2.0) * 3.14159265358979 / 180.0;
             const QPoint centre = pie.center();
@@ -453,89 +622,90 @@ void CRateSheetWnd::paintContinents(QPainter& p, const QRect& area)
             const int x = centre.x() + int(r * std::cos(middle)), y = centre.y() - int(r * std::sin(middle));
             const int share = count * 100 / total;
             const std::string label = code + (share < 1 ? " [<1%]" : rateFormat(" [%d%%]", share));
-            const int lightness = ((std::min({color.red(), color.green(), color.blue()}) +
-                                    std::max({color.red(), color.green(), color.blue()})) * 16 + 17) / 34;
-            p.setPen(lightness < 100 ? Qt::white : Qt::black);
+            p.setPen(rateLightness(color) < 100 ? Qt::white : Qt::black);
             p.drawText(x - 5 * cw, y - lh / 2, 10 * cw, lh, Qt::AlignCenter, rateQt(label));
         }
-        const int ly = draw.top() + legendRow++ * (lh + 4);
-        p.fillRect(draw.right() + 10, ly, cw, lh - 2, color);
-        p.setPen(rateColor(*this, RATESHEET_COLOR_TEXT));
-        p.drawText(draw.right() + 12 + cw, ly, 3 * cw, lh, Qt::AlignLeft | Qt::AlignVCenter, rateQt(code));
+        legend.emplace_back(RATESHEET_COLOR_DATA1 + g % 12, code);
         angle += span;
     }
     p.setBrush(Qt::NoBrush);
+    // The legend stands evenly down the right edge.
+    const int x = draw.right() + 10;
+    for (size_t i = 0; i < legend.size(); ++i) {
+        const int y = draw.top() + int(i) * draw.height() / int(legend.size());
+        paintLegend(p, x, y, {legend[i]});
+    }
 }
+
+namespace {
+
+std::string rateCellText(int row, int column, const std::string& t) { return rateFormat("C;Y%d;X%d;K\"%s\"\r\n", row, column, t.c_str()); }
+std::string rateCellInt(int row, int column, int v) { return rateFormat("C;Y%d;X%d;K%d\r\n", row, column, v); }
+std::string rateCellHundredths(int row, int column, int v) { return rateFormat("C;Y%d;X%d;K%.2f\r\n", row, column, v / 100.0); }
+std::string rateCellValue(int row, int column, int v, bool decimal)
+{
+    return decimal ? rateCellHundredths(row, column, v) : rateCellInt(row, column, v);
+}
+// A table cell: blank for 0.
+std::string rateNumber(int v, bool decimal)
+{
+    if (v == 0)
+        return "          |";
+    return decimal ? rateFormat(" %8.2f |", v / 100.0) : rateFormat(" %8d |", v);
+}
+
+} // namespace
 
 void CRateSheetWnd::BuildCopy(std::string& text, std::string& sylk)
 {
+    m_slots = RATESHEET_slotCount();
     std::string title = titleBlock();
     for (size_t at = title.find('\n'); at != std::string::npos; at = title.find('\n', at + 2))
         title.replace(at, 1, "\r\n");
     text = title + "\r\n\r\n";
     sylk = "ID;Quoxtera\r\n";
     std::string header, rows, totals, headerCells;
-    auto cellText = [](int row, int column, const std::string& t) { return rateFormat("C;Y%d;X%d;K\"%s\"\r\n", row, column, t.c_str()); };
-    auto cellInt = [](int row, int column, int v) { return rateFormat("C;Y%d;X%d;K%d\r\n", row, column, v); };
-    auto cellHundredths = [](int row, int column, int v) { return rateFormat("C;Y%d;X%d;K%.2f\r\n", row, column, v / 100.0); };
-    auto number = [](int v, bool decimal) {
-        if (v == 0)
-            return std::string("          |");
-        return decimal ? rateFormat(" %8.2f |", v / 100.0) : rateFormat(" %8d |", v);
-    };
     int row = 2;
     if (m_tab == TAB_CONTINENTS) {
-        const int groups = RULES_usesCountryOverrides() ? 8 : 7;
-        const int total = CTY_getTotalQsoCount(-1, -1);
-        header = "|";
-        std::string line = "|";
-        headerCells += cellText(1, 1, "");
-        for (int g = 0; g < groups; ++g) {
-            const std::string code = g == 0 ? "??" : CTY_getContinentName(g);
-            header += rateFormat("   %2s   |", code.c_str());
-            headerCells += cellText(1, g + 2, code);
-            const int count = CTY_getContinentQsoCount(g, -1, -1);
-            if (count > 0 && total > 0) {
-                line += rateFormat(" %5.1f%% |", count * 100.0 / total);
-                sylk += cellHundredths(2, g + 2, count * 10000 / total);
-            } else {
-                line += "        |";
-            }
-        }
-        rows = line + "\r\n";
+        copyContinents(header, rows, sylk, headerCells);
     } else {
         const Series s = m_tab == TAB_LOG ? logSeries() : targetsSeries();
+        if (!s.parts.empty()) {
+            copyLogDetailed(breakdown(false), s, text, sylk);
+            return;
+        }
         const bool comparison = m_tab == TAB_TARGETS && m_objectivesDisplay == 1;
-        header = comparison ? rateFormat("| Hr | %8.8s | %8.8s |", "Log", "Targets") : std::string("| Hr |          |");
-        headerCells += cellText(1, 1, "Hr");
+        header = comparison ? rateFormat("| Hr | %8.8s | %8.8s |", APP_string(58100, "Log").c_str(), APP_string(58101, "Targets").c_str())
+                            : std::string("| Hr |          |");
+        headerCells += rateCellText(1, 1, "Hr");
+        const int last = RATESHEET_lastHourWithQso(m_slots, -1, -1);
         int sum = 0;
         for (int h = 0; h < m_slots; ++h) {
             const int v = s.values[size_t(h)];
             const bool hasTarget = m_tab != TAB_TARGETS || (comparison ? s.second[size_t(h)] >= 0 : TARGETS_get(h, m_objectives) >= 0);
             if (m_tab == TAB_LOG && v < 0)
                 break;
-            if (m_tab == TAB_TARGETS && m_objectivesDisplay == 0 && h > RATESHEET_lastHourWithQso(m_slots, -1, -1))
+            if (m_tab == TAB_TARGETS && m_objectivesDisplay == 0 && h > last)
                 break;
             rows += rateFormat("| %02d |", h % 24);
-            sylk += cellInt(row, 1, h);
+            sylk += rateCellInt(row, 1, h);
             if (!hasTarget) {
                 rows += comparison ? "          |          |" : "          |";
             } else {
-                rows += number(v, s.decimal);
-                sylk += s.decimal ? cellHundredths(row, 2, v) : cellInt(row, 2, v);
+                rows += rateNumber(v, s.decimal);
+                sylk += rateCellValue(row, 2, v, s.decimal);
                 if (comparison) {
-                    rows += number(s.second[size_t(h)], s.decimal);
-                    sylk += s.decimal ? cellHundredths(row, 3, s.second[size_t(h)]) : cellInt(row, 3, s.second[size_t(h)]);
+                    rows += rateNumber(s.second[size_t(h)], s.decimal);
+                    sylk += rateCellValue(row, 3, s.second[size_t(h)], s.decimal);
                 }
                 sum += v;
             }
             rows += "\r\n";
             ++row;
         }
-        const bool average = m_data == 9 || m_data == 11 || m_data == 13;
-        if (m_tab == TAB_LOG && m_display == 0 && !average) {
+        if (m_tab == TAB_LOG && m_display == 0 && !rateIsAverage(m_data)) {
             totals = "|    |" + rateFormat(" %8d |", sum);
-            sylk += cellInt(row, 2, sum);
+            sylk += rateCellInt(row, 2, sum);
         }
     }
     const std::string dashes(header.size(), '-');
@@ -546,18 +716,104 @@ void CRateSheetWnd::BuildCopy(std::string& text, std::string& sylk)
     sylk += headerCells + "E\r\n";
 }
 
+void CRateSheetWnd::copyLogDetailed(const Breakdown& b, const Series& s, std::string& text, std::string& sylk)
+{
+    const size_t n = b.columns.size();
+    const bool modeLine = std::any_of(b.columns.begin(), b.columns.end(), [](const Column& c) { return c.mode >= 0; });
+    std::string header = "| Hr |", header2 = "|    |", headerCells = rateCellText(1, 1, "Hr");
+    for (size_t c = 0; c < n; ++c) {
+        header += rateFormat(" %8s |", b.columns[c].bandName.c_str());
+        header2 += rateFormat(" %8s |", b.columns[c].modeName.c_str());
+        headerCells += rateCellText(1, int(c) + 2, b.columns[c].bandName);
+        if (modeLine)
+            headerCells += rateCellText(2, int(c) + 2, b.columns[c].modeName);
+    }
+    header += "   Total  |";
+    header2 += "          |";
+    headerCells += rateCellText(1, int(n) + 2, "TOTAL");
+    std::string rows;
+    std::vector<int> columnTotals(n, 0);
+    int row = 3;
+    for (int h = 0; h < m_slots && s.values[size_t(h)] >= 0; ++h, ++row) {
+        rows += rateFormat("| %02d |", h % 24);
+        sylk += rateCellText(row, 1, rateFormat("%02d", h % 24));
+        for (size_t c = 0; c < n; ++c) {
+            const int v = s.parts[c][size_t(h)];
+            rows += rateNumber(v, s.decimal);
+            sylk += rateCellValue(row, int(c) + 2, v, s.decimal);
+            columnTotals[c] += v;
+        }
+        rows += rateNumber(s.values[size_t(h)], s.decimal) + "\r\n";
+        sylk += rateCellValue(row, int(n) + 2, s.values[size_t(h)], s.decimal);
+    }
+    const std::string dashes(header.size(), '-');
+    text += header + "\r\n";
+    if (modeLine)
+        text += header2 + "\r\n";
+    text += dashes + "\r\n" + rows + dashes + "\r\n";
+    if (m_display == 0 && !rateIsAverage(m_data)) {
+        std::string totals = "|    |";
+        int grand = 0;
+        for (size_t c = 0; c < n; ++c) {
+            totals += rateNumber(columnTotals[c], false);
+            sylk += rateCellInt(row, int(c) + 2, columnTotals[c]);
+            grand += columnTotals[c];
+        }
+        totals += rateNumber(grand, false);
+        sylk += rateCellInt(row, int(n) + 2, grand);
+        text += totals + "\r\n";
+    }
+    text += "\r\n" + SUMMARY_poweredByLine(0) + "\r\n";
+    sylk += headerCells + "E\r\n";
+}
+
+void CRateSheetWnd::copyContinents(std::string& header, std::string& rows, std::string& sylk, std::string& headerCells)
+{
+    const int groups = RULES_usesCountryOverrides() ? 8 : 7;
+    const Breakdown b = breakdown(true);
+    const bool both = b.bandDetailed && b.modeDetailed;
+    header = both ? "| Band / Mode |" : b.bandDetailed ? "| Band |" : b.modeDetailed ? "| Mode |" : "|";
+    if (b.Detailed())
+        headerCells += rateCellText(1, 1, both ? "Band / Mode" : b.bandDetailed ? "Band" : "Mode");
+    for (int g = 0; g < groups; ++g) {
+        const std::string code = g == 0 ? "??" : CTY_getContinentName(g);
+        header += rateFormat("   %2s   |", code.c_str());
+        headerCells += rateCellText(1, g + 2, code);
+    }
+    int row = 2;
+    for (const Column& col : b.columns) {
+        std::string line = "|";
+        if (both) {
+            line = rateFormat("| %4s   %4s |", col.bandName.c_str(), col.modeName.c_str());
+            sylk += rateCellText(row, 1, col.bandName + " " + col.modeName);
+        } else if (b.Detailed()) {
+            const std::string& name = b.bandDetailed ? col.bandName : col.modeName;
+            line = rateFormat("| %4s |", name.c_str());
+            sylk += rateCellText(row, 1, name);
+        }
+        const int total = CTY_getTotalQsoCount(col.band, col.mode);
+        for (int g = 0; g < groups; ++g) {
+            const int count = CTY_getContinentQsoCount(g, col.band, col.mode);
+            if (count > 0 && total > 0) {
+                line += rateFormat(" %5.1f%% |", count * 100.0 / total);
+                sylk += rateCellHundredths(row, g + 2, int((int64_t(count) * 10000 + total / 2) / total));
+            } else {
+                line += "        |";
+            }
+        }
+        rows += line + "\r\n";
+        ++row;
+    }
+}
+
 void CRateSheetWnd::OnExport()
 {
     int first = 0, last = 0;
     if (!TARGETS_findQsoHours(first, last))
         return;
-    const QString path = QFileDialog::getSaveFileName(this, QString(), QString(),
-                                                      QStringLiteral("Targets files (*.obf)"));
-    if (path.isEmpty())
+    const std::string file = TARGETS_exportPathDialog(this);
+    if (file.empty())
         return;
-    std::string file = path.toStdString();
-    if (QFileInfo(path).suffix().isEmpty())
-        file += ".obf";
     std::vector<int> kinds, checked;
     TARGETS_exportKinds(kinds, checked);
     CObjectivesDataDlg dialog(TARGETS_getSlotCount(), kinds, checked, this);
@@ -569,10 +825,23 @@ void CRateSheetWnd::OnExport()
 
 void CRateSheetWnd::saveOptions()
 {
-    QxApp().WriteSettingInt(SECTION_RateSheet, KEY_RateSheet_Data, m_data);
-    QxApp().WriteSettingInt(SECTION_RateSheet, KEY_RateSheet_Display, m_display);
-    QxApp().WriteSettingInt(SECTION_RateSheet, KEY_RateSheet_Objectives, m_objectives);
-    QxApp().WriteSettingInt(SECTION_RateSheet, KEY_RateSheet_ObjectivesDisplay, m_objectivesDisplay);
+    CQxApp& app = QxApp();
+    if (m_tab == TAB_CONTINENTS) {
+        app.WriteSettingInt(SECTION_RateSheet, KEY_RateSheet_ContinentData, 0);
+        app.WriteSettingInt(SECTION_RateSheet, KEY_RateSheet_ContinentBand, m_continentBand);
+        app.WriteSettingInt(SECTION_RateSheet, KEY_RateSheet_ContinentMode, m_continentMode);
+    } else if (m_tab == TAB_TARGETS) {
+        app.WriteSettingInt(SECTION_RateSheet, KEY_RateSheet_Objectives, m_objectives);
+        app.WriteSettingInt(SECTION_RateSheet, KEY_RateSheet_ObjectivesDisplay, m_objectivesDisplay);
+        return;
+    } else {
+        app.WriteSettingInt(SECTION_RateSheet, KEY_RateSheet_Data, m_data);
+        app.WriteSettingInt(SECTION_RateSheet, KEY_RateSheet_Band, m_band);
+        app.WriteSettingInt(SECTION_RateSheet, KEY_RateSheet_Mode, m_mode);
+        app.WriteSettingInt(SECTION_RateSheet, KEY_RateSheet_Display, m_display);
+    }
+    if (LOG_getHeader())
+        LOG_saveHeader();
 }
 
 void CRateSheetWnd::OnCommand(int command)
@@ -596,30 +865,56 @@ void CRateSheetWnd::OnCommand(int command)
     case CMD_DEFAULTS:
         m_display = 0;
         m_data = 0;
+        m_band = m_mode = CHOICE_TOTAL;
         break;
+    case CMD_CONTINENT_QSO:
+    case CMD_CONTINENT_TIME: return;
     case CMD_OVERALL_DIFFERENCE:
     case CMD_HOURLY_COMPARISON: m_objectivesDisplay = command == CMD_HOURLY_COMPARISON ? 1 : 0; break;
-    case CMD_LOAD_TARGETS: {
-        const QString folder = QFileInfo(QString::fromStdString(TARGETS_getPath())).absolutePath();
-        const QString path = QFileDialog::getOpenFileName(this, QString(), TARGETS_getPath().empty() ? QString() : folder,
-                                                          QStringLiteral("Targets files (*.obf)"));
-        if (!path.isEmpty()) {
-            TARGETS_loadFile(path.toStdString());
-            if (m_tab == TAB_TARGETS)
-                update();
-        }
+    case CMD_LOAD_TARGETS:
+        if (TARGETS_loadDialog(this) && m_tab == TAB_TARGETS)
+            update();
         return;
-    }
     case CMD_EXPORT_TARGETS: OnExport(); return;
-    default:
-        for (int kind = 0; kind < RATESHEET_KIND_COUNT; ++kind)
-            if (command == KindCommand(kind)) {
-                if (m_tab == TAB_TARGETS)
-                    m_objectives = kind;
-                else
-                    m_data = kind;
-            }
+    default: {
+        tagLOG_HEADER* h = LOG_getHeader();
+        if (command >= CMD_BAND_TOTAL && command < CMD_BAND_TOTAL + 4)
+            m_band = command - CMD_BAND_TOTAL;
+        else if (command == CMD_MODE_TOTAL)
+            m_mode = CHOICE_TOTAL;
+        else if (command >= CMD_MODE_DETAILED && command < CMD_MODE_DETAILED + 3)
+            m_mode = CHOICE_DETAILED + command - CMD_MODE_DETAILED;
+        else if (command >= CMD_CONTINENT_BAND && command < CMD_CONTINENT_BAND + 4)
+            m_continentBand = command - CMD_CONTINENT_BAND;
+        else if (command >= CMD_CONTINENT_MODE && command < CMD_CONTINENT_MODE + 4)
+            m_continentMode = command - CMD_CONTINENT_MODE;
+        else if (h && command >= CMD_FIRST_BAND && command < CMD_FIRST_BAND + QX_BAND_COUNT) {
+            m_band = CHOICE_ONE;
+            h->nRateSheetBand = command - CMD_FIRST_BAND;
+        } else if (h && command >= CMD_FIRST_MODE && command < CMD_FIRST_MODE + QX_MODE_COUNT) {
+            m_mode = CHOICE_ONE;
+            h->nRateSheetMode = command - CMD_FIRST_MODE;
+        } else if (h && command >= CMD_FIRST_CONTINENT_BAND && command < CMD_FIRST_CONTINENT_BAND + QX_BAND_COUNT) {
+            m_continentBand = CHOICE_ONE;
+            h->nRateSheetBand2 = command - CMD_FIRST_CONTINENT_BAND;
+        } else if (h && command >= CMD_FIRST_CONTINENT_MODE && command < CMD_FIRST_CONTINENT_MODE + QX_MODE_COUNT) {
+            m_continentMode = CHOICE_ONE;
+            h->nRateSheetMode2 = command - CMD_FIRST_CONTINENT_MODE;
+        } else {
+            for (int kind = 0; kind < RATESHEET_KIND_COUNT; ++kind)
+                if (command == KindCommand(kind)) {
+                    if (m_tab == TAB_TARGETS) {
+                        m_objectives = kind;
+                    } else {
+                        m_data = kind;
+                        // These kinds only make sense over the whole log.
+                        if (kind == 8 || rateIsAverage(kind))
+                            m_band = m_mode = CHOICE_TOTAL;
+                    }
+                }
+        }
         break;
+    }
     }
     saveOptions();
     update();
@@ -627,18 +922,42 @@ void CRateSheetWnd::OnCommand(int command)
 
 void CRateSheetWnd::BuildMenu(QMenu& menu)
 {
-    auto add = [this](QMenu& into, const QString& text, int command, bool checked, bool enabled) {
+    auto add = [this](QMenu& into, const QString& text, int command, bool checked, bool enabled, bool checkable = true) {
         QAction* a = into.addAction(text, this, [this, command] { OnCommand(command); });
         a->setData(command);
-        a->setCheckable(true);
+        a->setCheckable(checkable);
         a->setChecked(checked);
         a->setEnabled(enabled);
     };
-    add(menu, QStringLiteral("Copy as image"), CMD_COPY_IMAGE, false, true);
-    add(menu, QStringLiteral("Copy as text"), CMD_COPY_TEXT, false, true);
-    if (m_tab == TAB_CONTINENTS)
-        return;
+    // The Band and Mode popups: four choices, then the contest's bands or modes.
+    auto addChoices = [&](const QString& title, const int (&commands)[4], const char* const (&texts)[4], int choice,
+                          bool band, int firstCommand, int stored, bool enabled) {
+        QMenu* sub = menu.addMenu(title);
+        for (int i = 0; i < 4; ++i)
+            add(*sub, QString::fromLatin1(texts[i]), commands[i], choice == i, enabled || i == 0);
+        const int count = band ? RULES_getBandCount() : RULES_getModeCount();
+        for (int i = 0; i < count; ++i) {
+            const int id = band ? RULES_getBand(i) : RULES_getMode(i);
+            add(*sub, rateQt(band ? rateBandName(id) : rateModeName(id)), firstCommand + id,
+                choice == CHOICE_ONE && stored == id, enabled);
+        }
+    };
+    add(menu, QStringLiteral("Copy as image"), CMD_COPY_IMAGE, false, true, false);
+    add(menu, QStringLiteral("Copy as text"), CMD_COPY_TEXT, false, true, false);
     menu.addSeparator();
+    const tagLOG_HEADER* h = LOG_getHeader();
+    if (m_tab == TAB_CONTINENTS) {
+        QMenu* data = menu.addMenu(QStringLiteral("Displayed data"));
+        add(*data, QStringLiteral("QSO (with dupes)"), CMD_CONTINENT_QSO, true, true);
+        add(*data, QStringLiteral("Time"), CMD_CONTINENT_TIME, false, false);
+        static const char* const texts[4] = {"All", "Detailed", "Current", "According to QSO"};
+        const int bands[4] = {33172, 33173, 33174, 33175}, modes[4] = {33176, 33177, 33178, 33179};
+        addChoices(QStringLiteral("Band"), bands, texts, m_continentBand, true, CMD_FIRST_CONTINENT_BAND,
+                   h ? h->nRateSheetBand2 : -1, true);
+        addChoices(QStringLiteral("Mode"), modes, texts, m_continentMode, false, CMD_FIRST_CONTINENT_MODE,
+                   h ? h->nRateSheetMode2 : -1, true);
+        return;
+    }
     QMenu* data = menu.addMenu(QStringLiteral("Displayed data"));
     const int current = m_tab == TAB_TARGETS ? m_objectives : m_data;
     for (int kind = 0; kind < 14; ++kind)
@@ -650,23 +969,27 @@ void CRateSheetWnd::BuildMenu(QMenu& menu)
             if (RATESHEET_isKindAvailable(kind))
                 add(*data, rateQt(rateKindTitle(kind)), KindCommand(kind), kind == current, true);
     }
+    if (m_tab == TAB_LOG) {
+        const bool breakdowns = m_data != 8 && !rateIsAverage(m_data);
+        static const char* const texts[4] = {"All (total)", "All (detailed)", "Current", "According to QSO"};
+        const int bands[4] = {32951, 32952, 32953, 32954}, modes[4] = {32955, 32960, 32961, 32962};
+        addChoices(QStringLiteral("Band"), bands, texts, m_band, true, CMD_FIRST_BAND, h ? h->nRateSheetBand : -1,
+                   breakdowns);
+        addChoices(QStringLiteral("Mode"), modes, texts, m_mode, false, CMD_FIRST_MODE, h ? h->nRateSheetMode : -1,
+                   breakdowns);
+    }
     QMenu* display = menu.addMenu(QStringLiteral("Display"));
     if (m_tab == TAB_LOG) {
         add(*display, QStringLiteral("By time"), CMD_BY_TIME, m_display == 0, true);
         add(*display, QStringLiteral("Overall"), CMD_OVERALL, m_display == 1, true);
-        add(menu, QStringLiteral("Default options"), CMD_DEFAULTS, false, true);
+        add(menu, QStringLiteral("Default options"), CMD_DEFAULTS, false, true, false);
     } else {
         add(*display, QStringLiteral("Overall difference"), CMD_OVERALL_DIFFERENCE, m_objectivesDisplay == 0, true);
         add(*display, QStringLiteral("Hourly comparison"), CMD_HOURLY_COMPARISON, m_objectivesDisplay == 1, true);
     }
     menu.addSeparator();
-    add(menu, QStringLiteral("Load a targets file..."), CMD_LOAD_TARGETS, false, true);
-    add(menu, QStringLiteral("Export a targets file..."), CMD_EXPORT_TARGETS, false, true);
-    for (QAction* a : menu.actions())
-        if (!a->menu() && (a->data().toInt() == CMD_COPY_IMAGE || a->data().toInt() == CMD_COPY_TEXT ||
-                           a->data().toInt() == CMD_LOAD_TARGETS || a->data().toInt() == CMD_EXPORT_TARGETS ||
-                           a->data().toInt() == CMD_DEFAULTS))
-            a->setCheckable(false);
+    add(menu, QStringLiteral("Load a targets file..."), CMD_LOAD_TARGETS, false, true, false);
+    add(menu, QStringLiteral("Export a targets file..."), CMD_EXPORT_TARGETS, false, true, false);
 }
 
 void CRateSheetWnd::contextMenuEvent(QContextMenuEvent* event)

@@ -1,10 +1,13 @@
 #include "windows/ui/targets_objectives_data_dlg.h"
 
+#include "app/ui/qt_platform.h"
 #include "foundation/string_table.h"
 #include "platform/message_box.h"
 #include "windows/summary/targets_file.h"
 
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -106,4 +109,39 @@ void CObjectivesDataDlg::accept()
     m_end = end;
     m_checked = chosen;
     CExtendedDialog::accept();
+}
+
+namespace {
+
+QString targetsFilter()
+{
+    std::string filter = APP_string(58084, "Targets files (*.obf)|*.obf|");
+    return qxui::fromLocal8(filter.substr(0, filter.find('|')));
+}
+
+} // namespace
+
+bool TARGETS_loadDialog(QWidget* parent)
+{
+    QString folder;
+    if (!TARGETS_getPath().empty())
+        folder = QFileInfo(qxui::fromLocal8(TARGETS_getPath())).absolutePath();
+    QFileDialog dialog(parent, QString(), folder, targetsFilter());
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QStringLiteral("obf"));
+    dialog.selectFile(QStringLiteral("*.obf"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    TARGETS_loadFile(qxui::toLocal8(dialog.selectedFiles().first()));
+    return true;
+}
+
+std::string TARGETS_exportPathDialog(QWidget* parent)
+{
+    QFileDialog dialog(parent, QString(), QString(), targetsFilter());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("obf"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::string();
+    return qxui::toLocal8(dialog.selectedFiles().first());
 }

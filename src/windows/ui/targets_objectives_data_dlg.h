@@ -7,6 +7,7 @@
 #include <vector>
 
 class QLabel;
+class QWidget;
 class QLineEdit;
 class QListWidget;
 
@@ -40,3 +41,11 @@ private:
     QLineEdit* m_endEdit = nullptr;
     QListWidget* m_list = nullptr;
 };
+
+// "Load a targets file...": the file-open dialog (initial name "*.obf", in the folder of
+// the current targets file when there is one); loads the chosen file. True when a file
+// was chosen.
+bool TARGETS_loadDialog(QWidget* parent);
+// The file-save dialog of the export (default extension "obf", overwrite prompt); an
+// empty path when cancelled.
+std::string TARGETS_exportPathDialog(QWidget* parent);
