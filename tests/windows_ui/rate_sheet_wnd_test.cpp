@@ -238,6 +238,12 @@ TEST(RateSheetWindow, PointsPastAMillionInKiloPoints)
     std::snprintf(row, sizeof row, "| %02d | %8d |\r\n", last % 24, score / 1000);
     EXPECT_NE(text.find(row), std::string::npos) << row << text;
     sheet.save("ratesheet_kpts.png");
+    // Average points per QSO are kept in hundredths and shown with two decimals.
+    sheet.command(CRateSheetWnd::KindCommand(9));
+    const int average = RATESHEET_getValueUpToHour(9, last, -1, -1);
+    std::snprintf(row, sizeof row, "| %02d | %8.2f |\r\n", last % 24, average / 100.0);
+    EXPECT_NE(sheet.copyText().find(row), std::string::npos) << row;
+    EXPECT_EQ(sheet.sylk().find("K" + std::to_string(average) + "\r\n"), std::string::npos);
 }
 
 // "Load a targets file..." opens in the name "*.obf" with "obf" as the default extension

@@ -158,6 +158,7 @@ bool CRateSheetWnd::Create(QWidget* parent)
     m_slots = RATESHEET_slotCount();
     m_tabs = new QTabBar(this);
     m_tabs->setShape(QTabBar::RoundedSouth);
+    m_tabs->setFocusPolicy(Qt::NoFocus);
     m_tabs->addTab(QStringLiteral("Log"));
     m_tabs->addTab(QStringLiteral("Targets"));
     if (!RULES_isVhfDisplay())
@@ -173,7 +174,8 @@ bool CRateSheetWnd::Create(QWidget* parent)
     connect(m_tabs, &QTabBar::tabBarClicked, this, [this](int index) {
         if (index < 0 || !m_tabs->isTabEnabled(index))
             return;
-        show();
+        // The tabs never keep the focus: typing goes on in the main window.
+        ShowNoActivate();
         SelectTab(index);
         QxApp().WriteSettingInt(SECTION_RateSheet, KEY_RateSheet_Tab, index);
     });
