@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -56,15 +57,20 @@ struct Sheet {
     std::unique_ptr<qxui::CQxFrame> frame;
     CRateSheetWnd* w = nullptr;
 
-    explicit Sheet(const std::vector<lifecycle::Qso>& qsos)
+    explicit Sheet(const std::vector<lifecycle::Qso>& qsos, int contest = 0, const std::string& ini = "")
     {
         const std::string root = dir.path() + "root/";
+        if (!ini.empty())
+            qxtest::writeFile(qxtest::dataFolder(root, "cfg/") + "qx.ini", ini);
+        std::string header = lifecycle::cqwwHeader();
+        if (contest)
+            std::memcpy(header.data() + 388, &contest, sizeof contest);
         setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
         qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
                           qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
         platform::takePostedMessages();
         const std::string log = dir.file("cqww.qx4");
-        qxtest::writeFile(log, lifecycle::cqwwLog(qsos));
+        qxtest::writeFile(log, lifecycle::cqwwLog(qsos, header));
         frame = qxtest::startQx(root, {QString::fromStdString(log)});
         if (!frame)
             return;
@@ -271,6 +277,26 @@ TEST(RateSheetWindow, LoadTargetsFileThroughTheDialog)
     sheet.command(CRateSheetWnd::CMD_HOURLY_COMPARISON);
     sheet.save("ratesheet_targets.png");
     EXPECT_NE(sheet.copyText().find("| Hr |      Log |  Targets |\r\n"), std::string::npos);
+}
+
+// A V/UHF contest has no Continents tab (a stored one opens the Log tab) and offers the
+// distances; an HF DXpedition has no Targets tab and no points.
+TEST(RateSheetWindow, TabsAndKindsFollowTheContest)
+{
+    {
+        Sheet sheet({}, 1, "[RateSheet]\nTab=2\n"); // IARU V/UHF
+        ASSERT_NE(sheet.w, nullptr);
+        EXPECT_EQ(sheet.w->TabCount(), 2);
+        EXPECT_EQ(sheet.w->CurrentTab(), CRateSheetWnd::TAB_LOG);
+        EXPECT_TRUE(sheet.enabled(CRateSheetWnd::KindCommand(10)));
+        EXPECT_FALSE(sheet.enabled(CRateSheetWnd::KindCommand(3)));
+    }
+    Sheet sheet({}, 400, "[RateSheet]\nTab=1\nData=8\n");
+    ASSERT_NE(sheet.w, nullptr);
+    EXPECT_EQ(sheet.w->CurrentTab(), CRateSheetWnd::TAB_LOG);
+    EXPECT_EQ(sheet.w->LogKind(), 0); // points are not counted: the stored kind falls back
+    for (int kind : {7, 8, 9})
+        EXPECT_FALSE(sheet.enabled(CRateSheetWnd::KindCommand(kind))) << kind;
 }
 
 } // namespace
