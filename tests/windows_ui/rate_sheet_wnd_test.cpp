@@ -136,6 +136,19 @@ TEST(RateSheetWindow, TabsDrawAndCopyAsTextWithSylk)
         image.save(QString::fromStdString("ratesheet" + std::to_string(tab) + ".png"));
     }
     w->SelectTab(CRateSheetWnd::TAB_LOG);
+    // A colour changed in the colours dialog shows at the next paint.
+    auto countOf = [w](QRgb rgb) {
+        const QImage image = w->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixel(x, y) == rgb;
+        return n;
+    };
+    EXPECT_EQ(countOf(qRgb(0x12, 0x34, 0x56)), 0);
+    w->SetColor(0x12, 0x34, 0x56, 5); // "Default data"
+    pump(30);
+    EXPECT_GT(countOf(qRgb(0x12, 0x34, 0x56)), 1000);
     QMenu menu;
     w->BuildMenu(menu);
     EXPECT_TRUE(findAction(menu, CRateSheetWnd::KindCommand(0))->isChecked());
