@@ -287,6 +287,12 @@ TEST(RateSheetWindow, LoadTargetsFileThroughTheDialog)
     EXPECT_EQ(name.toStdString(), "*.obf");
     EXPECT_EQ(TARGETS_getTitle(), "My plan");
     sheet.w->SelectTab(CRateSheetWnd::TAB_TARGETS);
+    pump(30);
+    sheet.save("ratesheet_difference.png");
+    // The differences stop at the last hour with a QSO (hour 4: 300 QSOs, the plan's last 230).
+    const std::string difference = sheet.copyText();
+    EXPECT_NE(difference.find("| 00 |       10 |\r\n| 01 |       10 |"), std::string::npos) << difference;
+    EXPECT_NE(difference.find("| 04 |       70 |\r\n-----"), std::string::npos) << difference;
     sheet.command(CRateSheetWnd::CMD_HOURLY_COMPARISON);
     sheet.save("ratesheet_targets.png");
     EXPECT_NE(sheet.copyText().find("| Hr |      Log |  Targets |\r\n"), std::string::npos);

@@ -343,6 +343,7 @@ CRateSheetWnd::Series CRateSheetWnd::targetsSeries()
                 continue;
             const int d = RATESHEET_getValueUpToHour(kind, h, -1, -1) - target;
             s.values[size_t(h)] = d;
+            s.second[size_t(h)] = target; // marks the slots that get a bar
             s.maximum = std::max(s.maximum, d);
             s.minimum = std::min(s.minimum, d);
         }
@@ -485,7 +486,7 @@ void CRateSheetWnd::paintChart(QPainter& p, const QRect& area, const Series& s, 
         if (!comparison) {
             if (v < 0 && m_tab == TAB_LOG)
                 continue;
-            if (m_tab == TAB_TARGETS && (v == -1 && s.values[size_t(h)] == -1) && TARGETS_get(h, m_objectives) < 0)
+            if (m_tab == TAB_TARGETS && s.second[size_t(h)] < 0)
                 continue;
             if (stacked) {
                 segment(h, 0, v, QColor(), barWidth, true);
@@ -684,7 +685,7 @@ void CRateSheetWnd::BuildCopy(std::string& text, std::string& sylk)
         int sum = 0;
         for (int h = 0; h < m_slots; ++h) {
             const int v = s.values[size_t(h)];
-            const bool hasTarget = m_tab != TAB_TARGETS || (comparison ? s.second[size_t(h)] >= 0 : TARGETS_get(h, m_objectives) >= 0);
+            const bool hasTarget = m_tab != TAB_TARGETS || s.second[size_t(h)] >= 0;
             if (m_tab == TAB_LOG && v < 0)
                 break;
             if (m_tab == TAB_TARGETS && m_objectivesDisplay == 0 && h > last)
