@@ -8,6 +8,8 @@
 #include "keying/rtty/rtty_display_text.h"
 #include "log/log_accessors.h"
 #include "log/log_file.h"
+#include "maps/ncdxf.h"
+#include "maps/ui/ncdxf_wnd.h"
 #include "maps/ui/solar_wnd.h"
 #include "refdata/ui/check_partial_wnd.h"
 #include "refdata/ui/np1_wnd.h"
@@ -26,6 +28,10 @@ CChildWnd* CQxFrame::GetChildWindow(int index) const
 
 void CQxFrame::OnApp(uintptr_t wParam, intptr_t lParam)
 {
+    // The beacon refresh thread's results are taken over here, on this thread, before
+    // anything paints them.
+    if (wParam == QX_WND_NCDXF)
+        NCDXF_applyStatusResult();
     const tagREFRESH_ACTION action = WNDTABLE_refreshAction(wParam, lParam);
     if (action.entry)
         m_entry->update();
@@ -162,6 +168,12 @@ void CQxFrame::CreateInformationWindows()
             auto solar = std::make_unique<CSolarWnd>();
             solar->Create(m_entry);
             m_windows[size_t(index)] = std::move(solar);
+            return;
+        }
+        if (index == QX_WND_NCDXF) {
+            auto beacons = std::make_unique<CNcdxfWnd>();
+            beacons->Create(m_entry);
+            m_windows[size_t(index)] = std::move(beacons);
             return;
         }
         const tagWINDOW_TABLE_ENTRY* e = WNDTABLE_get(index);

@@ -31,7 +31,7 @@
 #include "log/housekeeping/qso_notes.h"
 #include "log/qso_record.h"
 #include "maps/maps_access.h"
-#include "maps/maps_text_command_services.h"
+#include "maps/ncdxf.h"
 #include "network/network_text_command_services.h"
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
