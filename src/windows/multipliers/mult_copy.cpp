@@ -25,16 +25,6 @@ namespace mult {
 
 namespace {
 
-std::string format(const char* pattern, ...)
-{
-    char buffer[512];
-    va_list args;
-    va_start(args, pattern);
-    std::vsnprintf(buffer, sizeof buffer, pattern, args);
-    va_end(args);
-    return buffer;
-}
-
 struct Column {
     int band;
     int mode; // -1: every contest mode
@@ -50,10 +40,10 @@ std::vector<Column> columns(bool perMode)
         const char* name = b.bandNames[n].c_str();
         if (perMode) {
             for (size_t m = 0; m < b.modes.size(); ++m)
-                cols.push_back({b.bands[n], b.modes[m], format("| %3s%c ", name, b.modeLetters[m]),
-                                format("%3s%c", name, b.modeLetters[m])});
+                cols.push_back({b.bands[n], b.modes[m], MULT_format("| %3s%c ", name, b.modeLetters[m]),
+                                MULT_format("%3s%c", name, b.modeLetters[m])});
         } else {
-            cols.push_back({b.bands[n], -1, format("| %4s ", name), name});
+            cols.push_back({b.bands[n], -1, MULT_format("| %4s ", name), name});
         }
     }
     return cols;
@@ -118,18 +108,18 @@ public:
             if (marks) {
                 line += v > 0 ? "|    X " : "|      ";
                 if (v > 0)
-                    records += format("C;Y%d;X%d;K\"%c\"\r\n", m_row, m_first + int(n), 'X');
+                    records += MULT_format("C;Y%d;X%d;K\"%c\"\r\n", m_row, m_first + int(n), 'X');
             } else if (v > 0) {
-                line += format("| %4d ", v);
-                records += format("C;Y%d;X%d;K%d\r\n", m_row, m_first + int(n), v);
+                line += MULT_format("| %4d ", v);
+                records += MULT_format("C;Y%d;X%d;K%d\r\n", m_row, m_first + int(n), v);
             } else {
                 line += "|      ";
             }
             total += v;
         }
         if (total > 0) {
-            line += format("| %5d", total);
-            records += format("C;Y%d;X%d;K%d\r\n", m_row, m_first + int(counts.size()), total);
+            line += MULT_format("| %5d", total);
+            records += MULT_format("C;Y%d;X%d;K%d\r\n", m_row, m_first + int(counts.size()), total);
         } else {
             line += "|";
         }
@@ -148,7 +138,7 @@ public:
         int grand = 0;
         for (size_t n = 0; n < m_totals.size(); ++n) {
             if (m_totals[n] > 0) {
-                line += format("| %4d ", m_totals[n]);
+                line += MULT_format("| %4d ", m_totals[n]);
                 m_sylk.NumberCell(m_row, m_first + int(n), m_totals[n]);
             } else {
                 line += "|      ";
@@ -156,7 +146,7 @@ public:
             grand += m_totals[n];
         }
         if (grand > 0) {
-            line += format("| %5d", grand);
+            line += MULT_format("| %5d", grand);
             m_sylk.NumberCell(m_row, m_first + int(m_totals.size()), grand);
         } else {
             line += "|";
@@ -195,7 +185,7 @@ void entitiesTable(Copy& out, CSylk& sylk, int& row, const Display& d, bool call
                 return callArea ? CALLAREA_countQsos(e, mode, band, 0) : CTY_countEntityQsos(e->szPrefix, mode, band, 0);
             }));
         const std::string continent = CTY_getContinentName(e->nContinent);
-        t.Row(format("%-5s | %2s ", e->szPrefix, continent.c_str()),
+        t.Row(MULT_format("%-5s | %2s ", e->szPrefix, continent.c_str()),
               [e, continent](CSylk& s, int r) {
                   s.TextCell(r, 1, e->szPrefix);
                   s.TextCell(r, 2, continent);
@@ -219,7 +209,7 @@ void prefixesTable(Copy& out, CSylk& sylk, int& row, const Display& d)
         for (const Column& c : t.Columns())
             counts.push_back(countColumn(
                 c, [&prefix](int mode, int band) { return PREFIX_countPrefix(prefix.c_str(), mode, band); }));
-        t.Row(format("%-7s ", prefix.c_str()), [&prefix](CSylk& s, int r) { s.TextCell(r, 1, prefix); }, counts,
+        t.Row(MULT_format("%-7s ", prefix.c_str()), [&prefix](CSylk& s, int r) { s.TextCell(r, 1, prefix); }, counts,
               d.hideCleanSweeps, d.hideNeverWorked);
     }
     t.Totals("        ");
@@ -239,7 +229,7 @@ void hqTable(Copy& out, CSylk& sylk, int& row, const Display& d)
         std::vector<int> marks;
         for (const Column& c : t.Columns())
             marks.push_back(HQMULT_isNewText(item.key.c_str(), 0, c.band) == 0 ? 1 : 0);
-        t.Row(format("%-14s | %-14s ", call.c_str(), key.c_str()),
+        t.Row(MULT_format("%-14s | %-14s ", call.c_str(), key.c_str()),
               [call, key](CSylk& s, int r) {
                   s.TextCell(r, 1, call);
                   s.TextCell(r, 2, key);
@@ -260,7 +250,7 @@ void iotaTable(Copy& out, CSylk& sylk, int& row)
         for (const Column& c : t.Columns())
             counts.push_back(countColumn(
                 c, [&ref](int mode, int band) { return MISCINFO_countQsos(ref.c_str(), mode, band, 0); }));
-        t.Row(format(" %s-%s ", head.c_str(), rest.c_str()),
+        t.Row(MULT_format(" %s-%s ", head.c_str(), rest.c_str()),
               [head, rest](CSylk& s, int r) { s.TextCell(r, 1, head + "-" + rest); }, counts, false, false);
     }
     t.Totals("        ");
@@ -270,10 +260,10 @@ void iotaTable(Copy& out, CSylk& sylk, int& row)
 
 void CSylk::TextCell(int row, int col, const std::string& text)
 {
-    m_out += format("C;Y%d;X%d;K\"", row, col) + text + "\"\r\n";
+    m_out += MULT_format("C;Y%d;X%d;K\"", row, col) + text + "\"\r\n";
 }
 
-void CSylk::NumberCell(int row, int col, int value) { m_out += format("C;Y%d;X%d;K%d\r\n", row, col, value); }
+void CSylk::NumberCell(int row, int col, int value) { m_out += MULT_format("C;Y%d;X%d;K%d\r\n", row, col, value); }
 
 std::string MULT_footerLine()
 {
@@ -281,7 +271,7 @@ std::string MULT_footerLine()
     const std::string pattern = label && label[0] ? label : "Powered by Quoxtera %-10s %25s";
     std::string version;
     TOOLS_getVersionText(version);
-    return format(pattern.c_str(), version.c_str(), APP_string(57781, "https://quoxtera.example/").c_str());
+    return MULT_format(pattern.c_str(), version.c_str(), APP_string(57781, "https://quoxtera.example/").c_str());
 }
 
 bool MULT_buildCopy(const std::string& title, const Display& d, bool callArea, Copy& out)

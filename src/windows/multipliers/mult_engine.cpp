@@ -2,6 +2,9 @@
 
 #include "foundation/string_table.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 namespace mult {
 
 namespace {
@@ -213,6 +216,16 @@ Output CMultEngine::Finish()
 {
     m_out.lines = m_lines;
     return std::move(m_out);
+}
+
+std::string MULT_format(const char* pattern, ...)
+{
+    char buffer[512];
+    va_list args;
+    va_start(args, pattern);
+    std::vsnprintf(buffer, sizeof buffer, pattern, args);
+    va_end(args);
+    return buffer;
 }
 
 std::vector<int> MULT_continentOrder(int ownContinent, int positions, const std::function<bool(int)>& counts)

@@ -147,6 +147,9 @@ private:
     bool m_lastPassEmpty = true;
 };
 
+// printf-style formatting into a string (texts of up to 511 characters).
+std::string MULT_format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+
 // The continent order of the window: the own continent first, then the others in index
 // order, each only when it counts (-1 otherwise). An unknown own continent starts at Europe.
 std::vector<int> MULT_continentOrder(int ownContinent, int positions, const std::function<bool(int)>& counts);

@@ -28,16 +28,6 @@ namespace mult {
 
 namespace {
 
-std::string format(const char* pattern, ...)
-{
-    char buffer[512];
-    va_list args;
-    va_start(args, pattern);
-    std::vsnprintf(buffer, sizeof buffer, pattern, args);
-    va_end(args);
-    return buffer;
-}
-
 using Entities = std::vector<const tagCTY_ENTITY*>;
 
 Entities countryItems(bool callAreas)
@@ -91,12 +81,12 @@ Section countrySection(const Entities& items, bool callAreas, bool singleColumn,
         s.atMostOnce = [&items](int i, int m, int b) { return CTY_isWorkedAtMostOnce(items[size_t(i)], m, b) != 0; };
     }
     if (singleColumn && singleColumnForm()) {
-        s.label = [&items](int i) { return format("%5s", items[size_t(i)]->szPrefix); };
+        s.label = [&items](int i) { return MULT_format("%5s", items[size_t(i)]->szPrefix); };
         const Display d = engine.display();
         const Bands& b = engine.bands();
         s.single = [nw = s.notWorked, once = s.atMostOnce, d, &b](int i) { return singleColour(nw, once, true, d, b, i); };
     } else {
-        s.label = [&items](int i) { return format("%5s :", items[size_t(i)]->szPrefix); };
+        s.label = [&items](int i) { return MULT_format("%5s :", items[size_t(i)]->szPrefix); };
         s.advance = 8;
     }
     return s;
@@ -108,7 +98,7 @@ Section prefixSection(const std::vector<std::string>& keys, const char* labelFor
 {
     Section s;
     s.count = int(keys.size());
-    s.label = [&keys, labelFormat](int i) { return format(labelFormat, keys[size_t(i)].c_str()); };
+    s.label = [&keys, labelFormat](int i) { return MULT_format(labelFormat, keys[size_t(i)].c_str()); };
     s.perMode = perMode;
     s.slotCount = slots(engine.bands(), perMode);
     s.notWorked = [&keys](int i, int m, int b) { return PREFIX_isNewPrefixText(keys[size_t(i)].c_str(), m, b) != 0; };
@@ -135,7 +125,7 @@ Section zoneSection(const std::vector<std::string>& items, const std::string& la
 {
     Section s;
     s.count = int(items.size());
-    s.label = [&items, labelFormat](int i) { return format(labelFormat.c_str(), items[size_t(i)].c_str()); };
+    s.label = [&items, labelFormat](int i) { return MULT_format(labelFormat.c_str(), items[size_t(i)].c_str()); };
     s.perMode = RULES_isMixedMode() && ZONE_isZonePerMode();
     s.slotCount = slots(engine.bands(), s.perMode);
     s.notWorked = [&items](int i, int m, int b) { return ZONE_isNotWorked(items[size_t(i)].c_str(), m, b) != 0; };
@@ -187,7 +177,7 @@ void paintCis(CMultEngine& e, const View& v)
             cis.push_back(c);
     Section s;
     s.count = int(cis.size());
-    s.label = [&cis](int i) { return format("%5s :", cis[size_t(i)]->szPrefix); };
+    s.label = [&cis](int i) { return MULT_format("%5s :", cis[size_t(i)]->szPrefix); };
     s.advance = 8;
     s.perMode = a.perMode;
     s.slotCount = a.slotCount;
@@ -234,7 +224,7 @@ void paintHqStations(CMultEngine& e)
         const tagQSO_v4* q = LOG_getQso(items[size_t(i)].firstQso);
         std::string key = "(" + items[size_t(i)].key + ")";
         std::replace(key.begin(), key.end(), '_', ' ');
-        return format("%12s %-12s :", q ? q->szLoggedCall : "", key.c_str());
+        return MULT_format("%12s %-12s :", q ? q->szLoggedCall : "", key.c_str());
     };
     s.advance = 28;
     s.slotCount = e.bands().shownBandCount;
@@ -271,7 +261,7 @@ void paintIota(CMultEngine& e, const View& v)
         const int start = e.col();
         const bool visible = e.Visible();
         if (visible)
-            e.Put(e.col(), format("%s-%s:", head.c_str(), rest.c_str()), MULTIPLIERS);
+            e.Put(e.col(), MULT_format("%s-%s:", head.c_str(), rest.c_str()), MULTIPLIERS);
         e.col() += 8;
         for (size_t n = 0; n < b.bands.size(); ++n) {
             const int band = b.bands[n];
@@ -297,7 +287,7 @@ void paintIota(CMultEngine& e, const View& v)
 void MULT_paintDigitGrid(CMultEngine& e, const std::vector<std::string>& prefixes)
 {
     const int width = int(longest(prefixes));
-    const std::string cellFormat = format(" %%-%ds", width);
+    const std::string cellFormat = MULT_format(" %%-%ds", width);
     const int rowWidth = 10 * (width + 1);
     size_t next = 0;
     while (next < prefixes.size()) {
@@ -308,7 +298,7 @@ void MULT_paintDigitGrid(CMultEngine& e, const std::vector<std::string>& prefixe
             // A prefix without a final digit has no row of its own digits: it takes a row
             // of one cell, so every prefix is shown once and the grid ends.
             if (visible)
-                e.Put(e.col(), format(cellFormat.c_str(), head.c_str()), WORKED);
+                e.Put(e.col(), MULT_format(cellFormat.c_str(), head.c_str()), WORKED);
             ++next;
         } else {
             const std::string stem = head.substr(0, head.size() - 1);
@@ -320,7 +310,7 @@ void MULT_paintDigitGrid(CMultEngine& e, const std::vector<std::string>& prefixe
                     ++next;
                 }
                 if (visible)
-                    e.Put(start + (digit - '0') * (width + 1), format(cellFormat.c_str(), cell.c_str()), c);
+                    e.Put(start + (digit - '0') * (width + 1), MULT_format(cellFormat.c_str(), cell.c_str()), c);
             }
         }
         e.col() = start + rowWidth;
@@ -350,9 +340,9 @@ void paintListAndEntities(CMultEngine& e, bool home)
         return MULTLIST_isWorkedAtMostOnce(keys[size_t(i)].c_str(), m, b) != 0;
     };
     if (cells) {
-        s.label = [&keys](int i) { return format("%5s :", keys[size_t(i)].c_str()); };
+        s.label = [&keys](int i) { return MULT_format("%5s :", keys[size_t(i)].c_str()); };
     } else {
-        s.label = [&keys](int i) { return format("%5s  ", keys[size_t(i)].c_str()); };
+        s.label = [&keys](int i) { return MULT_format("%5s  ", keys[size_t(i)].c_str()); };
         const Display d = e.display();
         const Bands& b = e.bands();
         s.single = [nw = s.notWorked, d, &b](int i) { return singleColour(nw, nullptr, false, d, b, i); };
@@ -369,7 +359,7 @@ void paintListAndEntities(CMultEngine& e, bool home)
     d.slotCount = s.slotCount;
     d.workedOnly = true;
     if (!cells) {
-        d.label = [&items](int i) { return format("%5s  ", items[size_t(i)]->szPrefix); };
+        d.label = [&items](int i) { return MULT_format("%5s  ", items[size_t(i)]->szPrefix); };
         d.advance = -1;
         d.single = [](int) { return WORKED; };
     }
@@ -412,7 +402,7 @@ void paintHeadquartersAndEntities(CMultEngine& e, const View& v)
     const std::vector<std::string> hq = MULT_workedMiscInfo(255);
     Section s;
     s.count = int(hq.size());
-    s.label = [&hq](int i) { return format("%12s :", hq[size_t(i)].c_str()); };
+    s.label = [&hq](int i) { return MULT_format("%12s :", hq[size_t(i)].c_str()); };
     s.advance = 15;
     s.slotCount = e.bands().shownBandCount;
     s.notWorked = [&hq](int i, int m, int b) { return MISCINFO_isNotWorked(hq[size_t(i)].c_str(), m, b) != 0; };
@@ -457,7 +447,7 @@ void paintGridSquares(CMultEngine& e)
     MULT_sortText(squares);
     Section s;
     s.count = int(squares.size());
-    s.label = [&squares](int i) { return format("%4s :", squares[size_t(i)].c_str()); };
+    s.label = [&squares](int i) { return MULT_format("%4s :", squares[size_t(i)].c_str()); };
     s.advance = 7;
     s.orange = false;
     s.perMode = RULES_isMixedMode() && GRIDMULT_isPerMode();
@@ -484,7 +474,7 @@ void paintZones(CMultEngine& e, bool secondList)
     }
     MULT_sortZones(items);
     const int w = int(longest(items));
-    const std::string label = secondList ? format("%%0%ds :", w) : format("%%%ds :", w + 1);
+    const std::string label = secondList ? MULT_format("%%0%ds :", w) : MULT_format("%%%ds :", w + 1);
     e.Run(zoneSection(items, label, e));
 }
 
@@ -493,7 +483,7 @@ void paintDokSection(CMultEngine& e)
     e.HeaderBar(58253, APP_string(58253, "DOK"));
     std::vector<std::string> zones = workedZones(-1, -1);
     MULT_sortZones(zones);
-    e.Run(zoneSection(zones, format("%%%ds :", int(longest(zones)) + 1), e));
+    e.Run(zoneSection(zones, MULT_format("%%%ds :", int(longest(zones)) + 1), e));
     if (e.LastPassEmpty())
         e.BlankLines(1);
 }
