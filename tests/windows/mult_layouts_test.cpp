@@ -13,6 +13,7 @@
 #include "windows/multipliers/mult_copy.h"
 #include "windows/multipliers/mult_layouts.h"
 #include "windows/multipliers/zone_view.h"
+#include "windows/mult_log_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,72 +21,10 @@
 #include <cstring>
 
 using namespace mult;
+using multtest::MultLog;
+using multtest::Q;
 
 namespace {
-
-struct Q {
-    const char* call;
-    int band;
-    const char* exchange;
-    int mode = 0;
-};
-
-class MultLog : public ::testing::Test {
-protected:
-    qxtest::TempDir dir;
-    qxtest::MessageBoxRecorder boxes;
-    void SetUp() override
-    {
-        SETTINGS_initNames();
-        setenv("XDG_DATA_HOME", (dir.path() + "xdg").c_str(), 1);
-        ASSERT_TRUE(QxApp().InitPaths("-n"));
-        QxApp().WriteSettingInt(SECTION_DataFiles, KEY_DataFiles_CtyFile, 0);
-        qxtest::writeFile(QxApp().GetCountryFilesPath() + "cty.dat",
-                          qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
-    }
-    void TearDown() override { LOG_openLog("", 1); }
-
-    void open(int contest, int modeCategory, const std::vector<Q>& qsos, uint32_t hiddenBands = 0,
-              const char* own = "F5XYZ", const char* sent = "14")
-    {
-        tagLOG_HEADER h = qxbench::realisticHeader(own);
-        h.nContestId = contest;
-        h.nModeCategoryId = modeCategory;
-        h.dwHiddenBands = hiddenBands;
-        std::strncpy(h.szSentExchange, sent, sizeof h.szSentExchange - 1);
-        std::string bytes(reinterpret_cast<const char*>(&h), sizeof h);
-        static const uint32_t kFrequency[] = {0, 18200, 35200, 70200, 0, 140200, 0, 210200, 0, 280200};
-        uint32_t unique = 1;
-        for (const Q& q : qsos) {
-            tagQSO_v4 r {};
-            std::strncpy(r.szLoggedCall, q.call, sizeof r.szLoggedCall - 1);
-            r.nBandID = q.band;
-            r.nModeID = q.mode;
-            r.lgmtTime = qxbench::kContestStart + 60 * int64_t(unique);
-            std::snprintf(r.szTime, sizeof r.szTime, "00:%02u", unique % 60);
-            std::strcpy(r.szRstSent, q.mode == 1 ? "59" : "599");
-            std::snprintf(r.szRcvd, sizeof r.szRcvd, "%s%s", q.mode == 1 ? "59" : "599", q.exchange);
-            r.dwFrequency = q.band < 10 ? kFrequency[q.band] : 0;
-            std::strcpy(r.szStationName, "STN1");
-            r.wLogId = 7;
-            r.dwUniqueID = unique++;
-            bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
-        }
-        const std::string path = dir.file("test.qx4");
-        qxtest::writeFile(path, bytes);
-        ASSERT_EQ(LOG_openLog(path, 1), 1) << (boxes.boxes.empty() ? "" : boxes.boxes[0].text);
-    }
-
-    static View view(Display d = {}, int height = 2000, int scroll = 0)
-    {
-        View v;
-        v.metrics = {8, 10, 640, height, scroll};
-        v.display = d;
-        v.continentOrder = MULT_currentContinentOrder();
-        v.callArea = MULT_usesCallAreas();
-        return v;
-    }
-};
 
 std::vector<std::string> lines(const std::string& text)
 {

@@ -474,8 +474,14 @@ void paintZones(CMultEngine& e, bool secondList)
     }
     MULT_sortZones(items);
     const int w = int(longest(items));
-    const std::string label = secondList ? MULT_format("%%0%ds :", w) : MULT_format("%%%ds :", w + 1);
-    e.Run(zoneSection(items, label, e));
+    Section s = zoneSection(items, MULT_format("%%%ds :", w + 1), e);
+    if (secondList)
+        // Keys right-aligned in the longest key's width, padded with "0" (7 shows as 07).
+        s.label = [&items, w](int i) {
+            const std::string& key = items[size_t(i)];
+            return std::string(size_t(std::max(0, w - int(key.size()))), '0') + key + " :";
+        };
+    e.Run(s);
 }
 
 void paintDokSection(CMultEngine& e)
