@@ -201,3 +201,63 @@ TEST_F(MultLog, PaintAndCopyOfAFiftyThousandQsoLogStayFast)
     RecordProperty("paint_ms", std::to_string(paintMs));
     EXPECT_LT(paintMs, 50.0); // goal 5 ms in an optimised build; a loose bound for -O0 tests
 }
+
+TEST_F(MultLog, CopyVariantsByContest)
+{
+    Copy c;
+    // HQ table: callsign, key with blanks for underscores, an X per band.
+    open(4, 0, {{"DA0HQ", 5, "DARC"}, {"F5XX", 5, "27"}, {"DA0HQ", 3, "DARC"}}, 0, "DL1ABC", "28");
+    ASSERT_TRUE(MULT_buildCopy("HQ", Display {}, false, c));
+    std::vector<std::string> l = lines(c.text);
+    EXPECT_EQ(l[2], "   CALLSIGN    |       HQ       |  160 |   80 |   40 |   20 |   15 |   10 | TOTAL ");
+    EXPECT_EQ(l[4], "DA0HQ          | DARC DL        |      |      |    X |    X |      |      |     2");
+    EXPECT_EQ(l[6], "TOTAL          |                |      |      |    1 |    1 |      |      |     2");
+    EXPECT_NE(c.sylk.find("C;Y2;X1;K\"DA0HQ\"\r\nC;Y2;X2;K\"DARC DL\"\r\nC;Y2;X5;K\"X\"\r\nC;Y2;X6;K\"X\"\r\nC;Y2;X9;K2\r\n"),
+              std::string::npos);
+    // Hide clean sweeps leaves the row out but not its QSOs out of the totals.
+    open(4, 0, {{"DA0HQ", 1, "DARC"}, {"DA0HQ", 2, "DARC"}, {"DA0HQ", 3, "DARC"}, {"DA0HQ", 5, "DARC"},
+                {"DA0HQ", 7, "DARC"}, {"DA0HQ", 9, "DARC"}},
+         0, "DL1ABC", "28");
+    ASSERT_TRUE(MULT_buildCopy("HQ", Display {true, false, 0, false}, false, c));
+    l = lines(c.text);
+    EXPECT_EQ(l[4], std::string(l[3].size(), '='));
+    EXPECT_EQ(l[5], "TOTAL          |                |    1 |    1 |    1 |    1 |    1 |    1 |     6");
+
+    // IOTA table: references as EU-115, no first header cell.
+    open(1300, 0, {{"EI2AA", 5, "001", 0, "", "EU115"}, {"EI2AA", 3, "003", 0, "", "EU115"}}, 0, "DL1XYZ", "DX");
+    ASSERT_TRUE(MULT_buildCopy("IOTA", Display {}, false, c));
+    l = lines(c.text);
+    EXPECT_EQ(l[2].substr(0, 15), "  IOTA  |   80 ");
+    EXPECT_EQ(l[4].substr(0, 29), " EU-115 |      |    1 |    1 ");
+    EXPECT_EQ(c.sylk.rfind("ID;Quoxtera\r\nC;Y1;X2;K\"80\"\r\nF;FG0C\r\n", 0), 0u);
+    EXPECT_NE(c.sylk.find("C;Y2;X1;K\"EU-115\"\r\n"), std::string::npos);
+
+    // CQ-M: the prefix table, two empty lines, then the country table two rows further down.
+    countryFile("CTY_CQM.DAT", qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
+    open(2410, 0, {{"PY1ABC", 3, "SA"}, {"DL1ABC", 5, "EU"}}, 0, "F5XYZ", "EU");
+    ASSERT_TRUE(MULT_buildCopy("CQ-M", Display {false, true, 0, false}, false, c));
+    l = lines(c.text);
+    EXPECT_EQ(l[2].substr(0, 8), " PREFIX ");
+    EXPECT_EQ(l[4].substr(0, 8), "PY1     ");
+    EXPECT_EQ(l[7], "");
+    EXPECT_EQ(l[8], "");
+    EXPECT_EQ(l[9].substr(0, 11), " DXCC | CT ");
+    // Prefix table rows 1 (header), 2 (PY1), 3 (totals); the country header on row 6.
+    EXPECT_NE(c.sylk.find("C;Y3;X1;K\"TOTAL\""), std::string::npos);
+    EXPECT_NE(c.sylk.find("C;Y6;X1;K\"DXCC\""), std::string::npos);
+    EXPECT_NE(c.sylk.find("C;Y7;X1;K\"DL\"\r\nC;Y7;X2;K\"EU\"\r\n"), std::string::npos);
+}
+
+TEST_F(MultLog, AMixedModeCopyHasAColumnPerBandAndMode)
+{
+    countryFile("DOK.DAT", "B20 Berlin\nF12 Frankfurt\n");
+    open(1403, 2, {{"DL2ABC", 9, "001", 0, "", "B20"}, {"F5ABC", 9, "003"}, {"DL2ABC", 9, "004", 1, "", "B20"}}, 0,
+         "DL1XYZ", "F12");
+    Copy c;
+    ASSERT_TRUE(MULT_buildCopy("DARC", Display {false, true, 0, false}, false, c));
+    const std::vector<std::string> l = lines(c.text);
+    EXPECT_EQ(l[2], " DXCC | CT |  10C |  10S | TOTAL ");
+    EXPECT_EQ(l[4], "DL    | EU |    1 |    1 |     2");
+    EXPECT_EQ(l[5], "F     | EU |    1 |      |     1");
+    EXPECT_NE(c.sylk.find("C;Y1;X3;K\" 10C\"\r\nF;FG0C\r\nC;Y1;X4;K\" 10S\"\r\nF;FG0C\r\n"), std::string::npos);
+}
