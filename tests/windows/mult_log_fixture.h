@@ -31,6 +31,38 @@ struct Q {
     const char* misc = "";
 };
 
+// The bytes of a log of that contest: the header, then one record per QSO, a minute apart.
+inline std::string logBytes(int contest, int modeCategory, const std::vector<Q>& qsos, uint32_t hiddenBands = 0,
+                            const char* own = "F5XYZ", const char* sent = "14")
+{
+    tagLOG_HEADER h = qxbench::realisticHeader(own);
+    h.nContestId = contest;
+    h.nModeCategoryId = modeCategory;
+    h.dwHiddenBands = hiddenBands;
+    std::strncpy(h.szSentExchange, sent, sizeof h.szSentExchange - 1);
+    std::string bytes(reinterpret_cast<const char*>(&h), sizeof h);
+    static const uint32_t kFrequency[] = {0, 18200, 35200, 70200, 0, 140200, 0, 210200, 0, 280200};
+    uint32_t unique = 1;
+    for (const Q& q : qsos) {
+        tagQSO_v4 r {};
+        std::strncpy(r.szLoggedCall, q.call, sizeof r.szLoggedCall - 1);
+        r.nBandID = q.band;
+        r.nModeID = q.mode;
+        r.lgmtTime = qxbench::kContestStart + 60 * int64_t(unique);
+        std::snprintf(r.szTime, sizeof r.szTime, "00:%02u", unique % 60);
+        std::strcpy(r.szRstSent, q.mode == 1 ? "59" : "599");
+        std::snprintf(r.szRcvd, sizeof r.szRcvd, "%s%s", q.mode == 1 ? "59" : "599", q.exchange);
+        std::strncpy(r.szRcvd2, q.rcvd2, sizeof r.szRcvd2 - 1);
+        std::strncpy(r.szMiscInfo, q.misc, sizeof r.szMiscInfo - 1);
+        r.dwFrequency = q.band < 10 ? kFrequency[q.band] + (q.mode == 1 ? 1500 : 0) : 0;
+        std::strcpy(r.szStationName, "STN1");
+        r.wLogId = 7;
+        r.dwUniqueID = unique++;
+        bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+    return bytes;
+}
+
 class MultLog : public ::testing::Test {
 protected:
     qxtest::TempDir dir;
@@ -53,37 +85,13 @@ protected:
     void open(int contest, int modeCategory, const std::vector<Q>& qsos, uint32_t hiddenBands = 0,
               const char* own = "F5XYZ", const char* sent = "14")
     {
-        tagLOG_HEADER h = qxbench::realisticHeader(own);
-        h.nContestId = contest;
-        h.nModeCategoryId = modeCategory;
-        h.dwHiddenBands = hiddenBands;
-        std::strncpy(h.szSentExchange, sent, sizeof h.szSentExchange - 1);
-        std::string bytes(reinterpret_cast<const char*>(&h), sizeof h);
-        static const uint32_t kFrequency[] = {0, 18200, 35200, 70200, 0, 140200, 0, 210200, 0, 280200};
-        uint32_t unique = 1;
-        for (const Q& q : qsos) {
-            tagQSO_v4 r {};
-            std::strncpy(r.szLoggedCall, q.call, sizeof r.szLoggedCall - 1);
-            r.nBandID = q.band;
-            r.nModeID = q.mode;
-            r.lgmtTime = qxbench::kContestStart + 60 * int64_t(unique);
-            std::snprintf(r.szTime, sizeof r.szTime, "00:%02u", unique % 60);
-            std::strcpy(r.szRstSent, q.mode == 1 ? "59" : "599");
-            std::snprintf(r.szRcvd, sizeof r.szRcvd, "%s%s", q.mode == 1 ? "59" : "599", q.exchange);
-            std::strncpy(r.szRcvd2, q.rcvd2, sizeof r.szRcvd2 - 1);
-            std::strncpy(r.szMiscInfo, q.misc, sizeof r.szMiscInfo - 1);
-            r.dwFrequency = q.band < 10 ? kFrequency[q.band] + (q.mode == 1 ? 1500 : 0) : 0;
-            std::strcpy(r.szStationName, "STN1");
-            r.wLogId = 7;
-            r.dwUniqueID = unique++;
-            bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
-        }
+        const std::string bytes = logBytes(contest, modeCategory, qsos, hiddenBands, own, sent);
         const std::string path = dir.file("test.qx4");
         qxtest::writeFile(path, bytes);
         ASSERT_EQ(LOG_openLog(path, 1), 1) << (boxes.boxes.empty() ? "" : boxes.boxes[0].text);
     }
 
-    static View view(Display d = {}, int height = 2000, int scroll = 0)
+    static View view(mult::Display d = {}, int height = 2000, int scroll = 0)
     {
         View v;
         v.metrics = {8, 10, 640, height, scroll};

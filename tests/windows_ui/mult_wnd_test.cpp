@@ -11,6 +11,10 @@
 #include "windows/ui/mult_clipboard.h"
 #include "windows/ui/mult_wnd.h"
 #include "windows/ui/zone_wnd.h"
+#include "windows/mult_contest_cases.h"
+#include "realistic_log.h"
+
+#include <cctype>
 
 #include <QApplication>
 #include <QClipboard>
@@ -186,4 +190,111 @@ TEST_F(MultWindow, TheZoneWindowCountsTheWorkedZonesAndSwitchesDisplays)
     z->OnCommand(CZoneWnd::CMD_ALPHABETICAL);
     z->OnCommand(CZoneWnd::CMD_MARKS);
     EXPECT_FALSE(z->GetMarks() && z->GetAlphabetical());
+}
+
+namespace {
+
+// The program started on one contest's log, as a user would with a log file.
+struct ContestWindow : ::testing::Test {
+    qxtest::TempDir dir;
+    qxtest::MessageBoxRecorder boxes;
+    std::unique_ptr<qxui::CQxFrame> frame;
+
+    void SetUp() override { setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1); }
+    void TearDown() override
+    {
+        frame.reset();
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    bool start(const std::string& root, const std::string& log)
+    {
+        frame = qxtest::startQx(root, {QString::fromStdString(log)});
+        if (!frame)
+            return false;
+        QElapsedTimer clock;
+        clock.start();
+        while (!frame->IsLogOpen() && clock.elapsed() < 5000)
+            settle(20);
+        return frame->IsLogOpen();
+    }
+};
+
+std::string slug(const char* name)
+{
+    std::string s;
+    for (const char* p = name; *p; ++p)
+        s += std::isalnum(static_cast<unsigned char>(*p)) ? char(std::tolower(static_cast<unsigned char>(*p))) : '_';
+    return s;
+}
+
+} // namespace
+
+TEST_F(ContestWindow, EachLayoutIsDrawnInTheRealWindow)
+{
+    for (const multtest::LayoutCase& c : multtest::layoutCases()) {
+        SCOPED_TRACE(c.name);
+        const std::string root = dir.path() + slug(c.name) + "/";
+        const std::string folder = qxtest::dataFolder(root, "countryFiles/");
+        qxtest::writeFile(folder + "cty.dat", qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
+        for (const auto& [name, text] : c.files)
+            qxtest::writeFile(folder + name, text);
+        const std::string log = dir.file(slug(c.name) + ".qx4");
+        qxtest::writeFile(log, multtest::logBytes(c.contest, c.modeCategory, c.qsos, 0, c.own, c.sent));
+        platform::takePostedMessages();
+        ASSERT_TRUE(start(root, log)) << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
+        auto* w = static_cast<CMultWnd*>(frame->GetChildWindow(QX_WND_MULT));
+        ASSERT_NE(w, nullptr);
+        QTest::keyClick(reinterpret_cast<QWidget*>(frame->EntryWindow()), Qt::Key_M, Qt::AltModifier);
+        settle();
+        ASSERT_TRUE(w->isVisible());
+        w->resize(640, 360);
+        w->repaint();
+        settle(50);
+        ASSERT_GE(w->Bookmarks().size(), c.bars.size());
+        for (size_t n = 0; n < c.bars.size(); ++n)
+            EXPECT_EQ(w->Bookmarks()[n].text, c.bars[n]);
+        const QImage picture = w->grab().toImage();
+        EXPECT_TRUE(picture.save(QString::fromStdString("uitest_mult_" + slug(c.name) + ".png")));
+        // Something besides the background was drawn.
+        int colours = 0;
+        QRgb last = 0;
+        for (int y = 40; y < picture.height(); y += 7)
+            for (int x = 4; x < picture.width() - 20; x += 5)
+                if (picture.pixel(x, y) != last) {
+                    last = picture.pixel(x, y);
+                    ++colours;
+                }
+        EXPECT_GT(colours, 10);
+        frame.reset();
+    }
+}
+
+TEST_F(ContestWindow, PaintOfFiftyThousandQsosScrolledToTheMiddle)
+{
+    const std::string root = dir.path() + "root/";
+    qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
+                      qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
+    const std::string log = dir.file("big.qx4");
+    ASSERT_TRUE(qxbench::writeRealisticLog(log, qxbench::kLargeLog));
+    ASSERT_TRUE(start(root, log));
+    auto* w = static_cast<CMultWnd*>(frame->GetChildWindow(QX_WND_MULT));
+    frame->ShowWindowByIndex(QX_WND_MULT);
+    w->resize(640, 480);
+    w->repaint();
+    settle(50);
+    w->OnCommand(CMultWnd::CMD_GOTO_MARK + 3);
+    w->repaint();
+    QElapsedTimer clock;
+    clock.start();
+    const int runs = 50;
+    for (int n = 0; n < runs; ++n)
+        w->repaint();
+    const double paintMs = double(clock.nsecsElapsed()) / 1e6 / runs;
+    clock.restart();
+    w->OnCopyAsText();
+    const double copyMs = double(clock.nsecsElapsed()) / 1e6;
+    std::printf("multipliers window paint, 50,000 QSOs, scrolled to %d of %d: %.2f ms; copy as text: %.2f ms\n",
+                w->ScrollPos(), w->LineCount() * w->LineHeight(), paintMs, copyMs);
+    EXPECT_GT(w->ScrollPos(), 0);
+    EXPECT_LT(paintMs, 50.0);
 }

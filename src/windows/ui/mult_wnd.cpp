@@ -86,10 +86,10 @@ int CMultWnd::FitToContent(int notify, int)
 void CMultWnd::SetFontSize(int size)
 {
     if (size > 0) {
-        CreateContentFont("", size, 400, 1);
+        CreateContentFont("", size, 400, 0);
         SaveFontSize(size);
     } else {
-        CreateContentFont("", LoadFontSize("8 0"), 400, 1);
+        CreateContentFont("", LoadFontSize("8 0"), 400, 0);
     }
     m_lineCount = 0;
     setSizeSteps(8, LineHeight());

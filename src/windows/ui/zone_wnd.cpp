@@ -66,10 +66,10 @@ int CZoneWnd::FitToContent(int notify, int)
 void CZoneWnd::SetFontSize(int size)
 {
     if (size > 0) {
-        CreateContentFont("", size, 400, 1);
+        CreateContentFont("", size, 400, 0);
         SaveFontSize(size);
     } else {
-        CreateContentFont("", LoadFontSize("8 0"), 400, 1);
+        CreateContentFont("", LoadFontSize("8 0"), 400, 0);
     }
     m_bold = ContentFont();
     m_bold.setWeight(QFont::ExtraBold);
