@@ -8,6 +8,7 @@
 #include "log/log_open.h"
 #include "log/qso_record.h"
 #include "realistic_log.h"
+#include "rules/contest_ids.h"
 #include "rules/rules_access.h"
 #include "test_support.h"
 #include "windows/multipliers/mult_copy.h"
@@ -260,4 +261,61 @@ TEST_F(MultLog, AMixedModeCopyHasAColumnPerBandAndMode)
     EXPECT_EQ(l[4], "DL    | EU |    1 |    1 |     2");
     EXPECT_EQ(l[5], "F     | EU |    1 |      |     1");
     EXPECT_NE(c.sylk.find("C;Y1;X3;K\" 10C\"\r\nF;FG0C\r\nC;Y1;X4;K\" 10S\"\r\nF;FG0C\r\n"), std::string::npos);
+}
+
+TEST_F(MultLog, ZoneMarksAlphabeticalAndTheOnceWorkedMark)
+{
+    // RAC: the provinces under their call-area marks.
+    open(QX_CONTEST_RAC_DAY, 0, {{"VE3AAA", 5, "ON"}, {"VE7RAC", 3, "BC"}, {"VE7ABC", 3, "BC"}}, 0, "VE3XYZ", "ON");
+    zone::Source s;
+    ASSERT_GE(s.Width(true), 1);
+    const zone::Compact marks = zone::ZONEVIEW_compact(s, true, false, 0, 5, false);
+    std::vector<std::string> bold, plain;
+    for (const zone::CompactCell& c : marks.cells)
+        (c.bold ? bold : plain).push_back(c.text);
+    ASSERT_FALSE(bold.empty());
+    EXPECT_EQ(bold[0], "VE1");
+    EXPECT_EQ(plain[0], "NS");
+    EXPECT_EQ(marks.total, int(plain.size()));
+    const zone::Compact without = zone::ZONEVIEW_compact(s, false, false, 0, 5, false);
+    for (const zone::CompactCell& c : without.cells)
+        EXPECT_FALSE(c.bold) << c.text;
+    // Alphabetical: the sorted names, ten to a line.
+    const zone::Compact sorted = zone::ZONEVIEW_compact(s, false, true, 0, 5, false);
+    EXPECT_EQ(sorted.longestLine, 10);
+    for (size_t n = 1; n < sorted.cells.size(); ++n)
+        EXPECT_LE(sorted.cells[n - 1].text, sorted.cells[n].text);
+    for (const zone::CompactCell& c : sorted.cells)
+        EXPECT_LT(c.cell, 10);
+    // BC twice on 40 m, ON once on 20 m: orange only where one QSO gives the cell, and only
+    // with private features.
+    auto cellOf = [](const zone::Grid& g, const std::string& name, size_t row) {
+        for (const auto& block : g.blocks)
+            for (const zone::GridColumn& c : block)
+                if (c.name == name)
+                    return int(c.cells[row]);
+        return -1;
+    };
+    const zone::Grid plainGrid = zone::ZONEVIEW_grid(s, zone::ALL_BANDS, false, 0, 5, false);
+    const zone::Grid privateGrid = zone::ZONEVIEW_grid(s, zone::ALL_BANDS, false, 0, 5, true);
+    size_t row40 = 0, row20 = 0;
+    for (size_t r = 0; r < plainGrid.rows.size(); ++r) {
+        row40 = plainGrid.rows[r].band == 3 ? r : row40;
+        row20 = plainGrid.rows[r].band == 5 ? r : row20;
+    }
+    EXPECT_EQ(cellOf(plainGrid, "ON", row20), 1);
+    EXPECT_EQ(cellOf(privateGrid, "ON", row20), 2);
+    EXPECT_EQ(cellOf(privateGrid, "BC", row40), 1);
+    EXPECT_EQ(cellOf(privateGrid, "BC", row20), 0);
+}
+
+TEST_F(MultLog, ZoneCopyOfAnEmptyLogHasEmptyCellsAndTotals)
+{
+    open(200, 0, {});
+    mult::Copy copy;
+    ASSERT_TRUE(zone::ZONEVIEW_copy(zone::Source {}, "Worked zones", zone::ALL_BANDS, 0, 5, copy));
+    const std::vector<std::string> l = lines(copy.text);
+    EXPECT_EQ(l[4], "01 |      |      |      |      |      |      |");
+    EXPECT_EQ(l[4 + 40 + 1], "   |      |      |      |      |      |      |");
+    EXPECT_EQ(copy.sylk.find("K0"), std::string::npos);
 }

@@ -298,3 +298,96 @@ TEST_F(ContestWindow, PaintOfFiftyThousandQsosScrolledToTheMiddle)
     EXPECT_GT(w->ScrollPos(), 0);
     EXPECT_LT(paintMs, 50.0);
 }
+
+TEST_F(ContestWindow, StoredSettingsAreReadAsTheWindowsTakeThem)
+{
+    struct Case {
+        int contest;
+        const char* stored;
+        int order;
+    } cases[] = {{QX_CONTEST_CQWW_DX, "7", 1}, {QX_CONTEST_CQWW_DX, "-2", 0}, {QX_CONTEST_CQWW_DX, "abc", 0},
+                 {QX_CONTEST_CQWW_WPX, "1", 0}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const std::string root = dir.path() + "root" + std::to_string(n) + "/";
+        qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
+                          qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
+        qxtest::writeFile(qxtest::dataFolder(root, "cfg/") + "qx.ini",
+                          std::string("[Mult]\r\nDisplayOrder=") + c.stored + "\r\nHideNeverWorked=1\r\n[Zone]\r\nDisplay=2\r\n");
+        const std::string log = dir.file("log" + std::to_string(n++) + ".qx4");
+        qxtest::writeFile(log, multtest::logBytes(c.contest, 0, {{"DL1AB", 5, "14"}}, 0, "F5XYZ", "14"));
+        ASSERT_TRUE(start(root, log));
+        auto* w = static_cast<CMultWnd*>(frame->GetChildWindow(QX_WND_MULT));
+        EXPECT_EQ(w->GetDisplay().order, c.order);
+        EXPECT_EQ(w->GetDisplay().hideNeverWorked, c.contest != QX_CONTEST_CQWW_WPX);
+        std::string stored;
+        QxApp().GetSettingString(SECTION_Mult, KEY_Mult_DisplayOrder, "", stored);
+        EXPECT_EQ(stored, c.stored); // the forced values are held in memory only
+        // "All modes" is not a display of CQ WW: the zone window opens by QSO and says so.
+        auto* z = static_cast<CZoneWnd*>(frame->GetChildWindow(QX_WND_ZONE));
+        EXPECT_EQ(z->GetDisplay(), 0);
+        if (c.contest == QX_CONTEST_CQWW_DX) {
+            QxApp().GetSettingString(SECTION_Zone, KEY_Zone_Display, "", stored);
+            EXPECT_EQ(stored, "0");
+        }
+        frame.reset();
+    }
+}
+
+TEST_F(ContestWindow, ShiftWheelWithoutTwoBookmarksGoesToTheTopOrTheEnd)
+{
+    std::string counties;
+    for (char a = 'A'; a <= 'E'; ++a)
+        for (char b = 'A'; b <= 'F'; ++b)
+            counties += std::string("C") + a + b + " County\n";
+    const std::vector<multtest::LayoutCase> cases = {
+        {"HQ stations", QX_CONTEST_IARU_HF, 0, "DL1ABC", "28",
+         {{"DA0HQ", 5, "DARC"}, {"GB7HQ", 5, "RSGB"}, {"TM0HQ", 5, "REF"}, {"EF4HQ", 5, "URE"},
+          {"OL9HQ", 5, "CRC"}, {"II9HQ", 5, "ARI"}, {"W1AW", 5, "ARRL"}, {"9A1HQ", 5, "HRS"}},
+         {}, mult::Layout::HqStations, {}, {}},
+        {"Texas counties", QX_CONTEST_QP_TX, 0, "N5XYZ", "BRA",
+         {{"DL1ABC", 5, "DX"}, {"K5ABC", 3, "CAA"}, {"F5AA", 5, "DX"}, {"G4AA", 5, "DX"}, {"I1AA", 5, "DX"},
+          {"EA1AA", 5, "DX"}, {"OH1AA", 5, "DX"}, {"SM5AA", 5, "DX"}, {"ON4AA", 5, "DX"}, {"PA3AA", 5, "DX"},
+          {"HB9AA", 5, "DX"}, {"OE1AA", 5, "DX"}, {"OK1AA", 5, "DX"}, {"SP1AA", 5, "DX"}},
+         {{"TX_CNTY.DAT", counties + "BRA Brazos\n"}}, mult::Layout::ListAndEntities, {"DXCC entities"}, {}},
+    };
+    for (const multtest::LayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string root = dir.path() + slug(c.name) + "/";
+        const std::string folder = qxtest::dataFolder(root, "countryFiles/");
+        qxtest::writeFile(folder + "cty.dat", qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
+        for (const auto& [name, text] : c.files)
+            qxtest::writeFile(folder + name, text);
+        const std::string log = dir.file(slug(c.name) + ".qx4");
+        qxtest::writeFile(log, multtest::logBytes(c.contest, c.modeCategory, c.qsos, 0, c.own, c.sent));
+        ASSERT_TRUE(start(root, log));
+        auto* w = static_cast<CMultWnd*>(frame->GetChildWindow(QX_WND_MULT));
+        frame->ShowWindowByIndex(QX_WND_MULT);
+        w->resize(300, 70); // shorter than the content
+        w->repaint();
+        settle(50);
+        ASSERT_GT(w->ScrollLimit(), 0);
+        EXPECT_EQ(w->Bookmarks().size(), c.contest == QX_CONTEST_IARU_HF ? 0u : 1u);
+        QMenu menu;
+        w->BuildMenu(menu);
+        bool gotoMark = false;
+        for (QAction* a : menu.actions())
+            gotoMark = gotoMark || a->text() == QStringLiteral("Goto mark");
+        EXPECT_EQ(gotoMark, !w->Bookmarks().empty());
+        // The one bookmark lies between the top and the end: the jump passes it by.
+        if (!w->Bookmarks().empty()) {
+            EXPECT_GT(w->Bookmarks()[0].position, 0);
+            EXPECT_LT(w->Bookmarks()[0].position, w->ScrollLimit());
+        }
+        QWheelEvent down(QPointF(20, 40), w->mapToGlobal(QPointF(20, 40)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                         Qt::ShiftModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &down);
+        EXPECT_EQ(w->ScrollPos(), w->ScrollLimit());
+        QWheelEvent up(QPointF(20, 40), w->mapToGlobal(QPointF(20, 40)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                       Qt::ShiftModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &up);
+        EXPECT_EQ(w->ScrollPos(), 0);
+        frame.reset();
+    }
+}
