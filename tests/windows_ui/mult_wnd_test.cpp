@@ -247,6 +247,8 @@ TEST_F(ContestWindow, EachLayoutIsDrawnInTheRealWindow)
         QTest::keyClick(reinterpret_cast<QWidget*>(frame->EntryWindow()), Qt::Key_M, Qt::AltModifier);
         settle();
         ASSERT_TRUE(w->isVisible());
+        if (c.contest == QX_CONTEST_CQWW_WPX)
+            EXPECT_EQ(w->GetTitle(), "Worked prefixes");
         w->resize(640, 360);
         w->repaint();
         settle(50);
