@@ -247,8 +247,9 @@ TEST_F(ContestWindow, EachLayoutIsDrawnInTheRealWindow)
         QTest::keyClick(reinterpret_cast<QWidget*>(frame->EntryWindow()), Qt::Key_M, Qt::AltModifier);
         settle();
         ASSERT_TRUE(w->isVisible());
-        if (c.contest == QX_CONTEST_CQWW_WPX)
+        if (c.contest == QX_CONTEST_CQWW_WPX) {
             EXPECT_EQ(w->GetTitle(), "Worked prefixes");
+        }
         w->resize(640, 360);
         w->repaint();
         settle(50);
