@@ -319,3 +319,24 @@ TEST_F(MultLog, ZoneCopyOfAnEmptyLogHasEmptyCellsAndTotals)
     EXPECT_EQ(l[4 + 40 + 1], "   |      |      |      |      |      |      |");
     EXPECT_EQ(copy.sylk.find("K0"), std::string::npos);
 }
+
+TEST_F(MultLog, EachZoneWindowReadsItsOwnTrackerAndTable)
+{
+    // CQ WW RTTY: zones in the first window, US states and Canadian provinces in the second.
+    open(QX_CONTEST_CQWW_DX, 3,
+         {{"K1AR", 5, "05", 2, "MA", "MA"}, {"VE3AA", 5, "04", 2, "ON", "ON"}, {"DL1AB", 3, "14", 2}}, 0, "F5XYZ", "14");
+    const zone::Source first {1}, second {2};
+    EXPECT_EQ(first.TitleId(), 57666);
+    EXPECT_EQ(second.TitleId(), 57668);
+    const zone::Compact zones = zone::ZONEVIEW_compact(first, false, false, 2, 5, false);
+    const zone::Compact states = zone::ZONEVIEW_compact(second, false, false, 2, 5, false);
+    EXPECT_EQ(zones.total, 40);
+    EXPECT_EQ(zones.worked, 2);
+    EXPECT_GT(states.total, 50);
+    EXPECT_EQ(states.worked, 2);
+    std::vector<std::string> worked;
+    for (const zone::CompactCell& c : states.cells)
+        if (c.colour == zone::WORKED)
+            worked.push_back(c.text);
+    EXPECT_EQ(worked, (std::vector<std::string> {"MA", "ON"}));
+}
