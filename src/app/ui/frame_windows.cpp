@@ -14,8 +14,10 @@
 #include "refdata/ui/check_partial_wnd.h"
 #include "refdata/ui/np1_wnd.h"
 #include "rules/rules_access.h"
+#include "windows/ui/mult_wnd.h"
 #include "windows/ui/rate_sheet_wnd.h"
 #include "windows/ui/summary_wnd.h"
+#include "windows/ui/zone_wnd.h"
 
 #include <QCoreApplication>
 
@@ -162,6 +164,18 @@ void CQxFrame::CreateInformationWindows()
             auto rateSheet = std::make_unique<CRateSheetWnd>();
             rateSheet->Create(m_entry);
             m_windows[size_t(index)] = std::move(rateSheet);
+            return;
+        }
+        if (index == QX_WND_MULT) {
+            auto mult = std::make_unique<CMultWnd>();
+            mult->Create(m_entry);
+            m_windows[size_t(index)] = std::move(mult);
+            return;
+        }
+        if (index == QX_WND_ZONE || index == QX_WND_ZONE2) {
+            auto zone = std::make_unique<CZoneWnd>();
+            zone->Create(m_entry, index);
+            m_windows[size_t(index)] = std::move(zone);
             return;
         }
         if (index == QX_WND_SOLAR) {
