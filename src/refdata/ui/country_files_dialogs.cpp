@@ -9,7 +9,7 @@
 #include "refdata/data_file_path.h"
 #include "refdata/download/download_http_file.h"
 #include "refdata/scp/scp_release.h"
-#include "refdata/ui/data_file_servers.h"
+#include "refdata/data_file_servers.h"
 #include "refdata/ui/download_progress_wnd.h"
 
 #include <QCheckBox>

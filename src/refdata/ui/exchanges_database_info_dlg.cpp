@@ -9,7 +9,7 @@
 #include "refdata/download/download_http_file.h"
 #include "refdata/exchange_db.h"
 #include "refdata/ui/country_files_dialogs.h"
-#include "refdata/ui/data_file_servers.h"
+#include "refdata/data_file_servers.h"
 #include "refdata/ui/download_progress_wnd.h"
 #include "rules/rules_access.h"
 

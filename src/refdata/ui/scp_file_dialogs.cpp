@@ -11,7 +11,7 @@
 #include "refdata/download/download_http_file.h"
 #include "refdata/scp/scp_files.h"
 #include "refdata/ui/country_files_dialogs.h"
-#include "refdata/ui/data_file_servers.h"
+#include "refdata/data_file_servers.h"
 #include "refdata/ui/download_progress_wnd.h"
 #include "rules/rules_access.h"
 
