@@ -24,10 +24,10 @@
 
 namespace {
 
-constexpr size_t kLineLength = 1023;
-constexpr size_t kKeyLength = 15;
-constexpr size_t kValueLength = 79;
-constexpr const char* kDelimiters = " =\t";
+constexpr size_t kExtraLineLength = 1023;
+constexpr size_t kExtraKeyLength = 15;
+constexpr size_t kExtraValueLength = 79;
+constexpr const char* kExtraDelimiters = " =\t";
 
 struct ExtraSet {
     std::vector<std::unique_ptr<CExtraData>> files;
@@ -35,16 +35,16 @@ struct ExtraSet {
 };
 
 // Guards the set: the keyers look values up on their own threads.
-std::mutex g_lock;
-std::unique_ptr<ExtraSet> g_set;
+std::mutex g_extraLock;
+std::unique_ptr<ExtraSet> g_extraSet;
 // The rest is the user-interface thread's.
-std::string g_listPath;
-std::string g_lastCall;
-std::atomic<int> g_automaticRefresh{0};
+std::string g_extraListPath;
+std::string g_extraLastCall;
+std::atomic<int> g_extraAutomaticRefresh{0};
 
-std::string upperKey(const std::string& text)
+std::string extraKey(const std::string& text)
 {
-    std::string key = text.substr(0, kKeyLength);
+    std::string key = text.substr(0, kExtraKeyLength);
     for (char& c : key)
         c = char(std::toupper(static_cast<unsigned char>(c)));
     return key;
@@ -52,34 +52,34 @@ std::string upperKey(const std::string& text)
 
 // A line as the program reads it: at most 1,023 characters, made Windows-1252 when the
 // file is UTF-8.
-std::string readableLine(const char* data, size_t length, bool utf8)
+std::string extraLine(const char* data, size_t length, bool utf8)
 {
-    length = std::min(length, kLineLength);
+    length = std::min(length, kExtraLineLength);
     if (!utf8)
         return std::string(data, length);
-    char buffer[kLineLength + 1];
+    char buffer[kExtraLineLength + 1];
     std::memcpy(buffer, data, length);
     buffer[length] = '\0';
     TOOLS_utf8ToAnsi(buffer, int(sizeof buffer));
     return buffer;
 }
 
-void trimTrailingBlanks(std::string& text)
+void trimExtraBlanks(std::string& text)
 {
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
         text.pop_back();
 }
 
-const std::string& notFoundText()
+const std::string& extraNotFoundText()
 {
     static const std::string text = [] {
         std::string t = "<< " + APP_string(58492, "Extra data file not found !") + " >>";
-        return t.substr(0, kValueLength);
+        return t.substr(0, kExtraValueLength);
     }();
     return text;
 }
 
-int lookupIn(const ExtraSet* set, const std::string& callsign, std::string& value, int index)
+int extraLookupIn(const ExtraSet* set, const std::string& callsign, std::string& value, int index)
 {
     value.clear();
     if (!set || index < 0 || size_t(index) >= set->files.size())
@@ -87,7 +87,7 @@ int lookupIn(const ExtraSet* set, const std::string& callsign, std::string& valu
     return set->files[size_t(index)]->Lookup(callsign, value);
 }
 
-std::vector<std::string> readListFile(const std::string& path)
+std::vector<std::string> readExtraListFile(const std::string& path)
 {
     std::vector<std::string> paths;
     std::ifstream in(path, std::ios::binary);
@@ -132,7 +132,7 @@ int CExtraData::Load(const std::string& name, int fromListFile)
             pos += bytes[pos] == '\r' && pos + 1 < bytes.size() && bytes[pos + 1] == '\n' ? 2 : 1;
         if (end == start)
             continue;
-        const std::string line = readableLine(bytes.data() + start, end - start, m_utf8 != 0);
+        const std::string line = extraLine(bytes.data() + start, end - start, m_utf8 != 0);
         if (line.empty())
             continue;
         if (line[0] == '#' || line[0] == '!') {
@@ -149,10 +149,10 @@ int CExtraData::Load(const std::string& name, int fromListFile)
             }
             continue;
         }
-        const size_t d = line.find_first_of(kDelimiters);
+        const size_t d = line.find_first_of(kExtraDelimiters);
         if (d == std::string::npos || d == 0 || d + 1 >= line.size())
             continue;
-        const std::string key = upperKey(line.substr(0, d));
+        const std::string key = extraKey(line.substr(0, d));
         const std::string value = line.substr(d + 1);
         if (key == "TITLE") {
             m_title = value;
@@ -166,8 +166,8 @@ int CExtraData::Load(const std::string& name, int fromListFile)
     }
     if (!titled)
         m_title = name;
-    trimTrailingBlanks(m_title);
-    trimTrailingBlanks(m_variable);
+    trimExtraBlanks(m_title);
+    trimExtraBlanks(m_variable);
     return 0;
 }
 
@@ -176,29 +176,29 @@ int CExtraData::Lookup(const std::string& key, std::string& out) const
     out.clear();
     if (key.empty())
         return 0;
-    const auto it = m_index.find(upperKey(key));
+    const auto it = m_index.find(extraKey(key));
     if (it == m_index.end())
         return 0;
     const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
-    char buffer[kLineLength];
+    char buffer[kExtraLineLength];
     const ssize_t got = fd >= 0 ? ::pread(fd, buffer, sizeof buffer, off_t(it->second)) : -1;
     if (fd >= 0)
         ::close(fd);
     if (got < 0) {
-        out = notFoundText();
+        out = extraNotFoundText();
         return 1;
     }
     size_t length = 0;
     while (length < size_t(got) && buffer[length] != '\r' && buffer[length] != '\n')
         ++length;
-    const std::string line = readableLine(buffer, length, m_utf8 != 0);
-    size_t at = line.find_first_of(kDelimiters);
+    const std::string line = extraLine(buffer, length, m_utf8 != 0);
+    size_t at = line.find_first_of(kExtraDelimiters);
     if (at == std::string::npos)
         return 0;
     ++at;
     while (at < line.size() && (line[at] == ' ' || line[at] == '\t'))
         ++at;
-    out = line.substr(at, kValueLength);
+    out = line.substr(at, kExtraValueLength);
     return 0;
 }
 
@@ -216,12 +216,12 @@ void EXTRAINFO_load(const char* logPath)
             set->files.push_back(std::move(file));
     }
     if (logPath) {
-        g_listPath = logPath;
-        TOOLS_truncateExtension(g_listPath);
-        g_listPath += "xdl";
+        g_extraListPath = logPath;
+        TOOLS_truncateExtension(g_extraListPath);
+        g_extraListPath += "xdl";
     }
-    if (!g_listPath.empty()) {
-        for (const std::string& path : readListFile(g_listPath)) {
+    if (!g_extraListPath.empty()) {
+        for (const std::string& path : readExtraListFile(g_extraListPath)) {
             auto file = std::make_unique<CExtraData>();
             if (file->Load(path, 1) == 0)
                 set->files.push_back(std::move(file));
@@ -229,12 +229,12 @@ void EXTRAINFO_load(const char* logPath)
     }
     int automatic = 0;
     QxSettings().GetSettingBool(SECTION_ExtraInfo, KEY_ExtraInfo_AutomaticRefresh, 0, automatic);
-    g_automaticRefresh = automatic;
+    g_extraAutomaticRefresh = automatic;
     set->results.resize(set->files.size());
-    g_lastCall.clear();
+    g_extraLastCall.clear();
     {
-        std::lock_guard lock(g_lock);
-        g_set.swap(set);
+        std::lock_guard lock(g_extraLock);
+        g_extraSet.swap(set);
     }
     // The old set, if any, goes here, where no look-up can reach it any more.
 }
@@ -243,74 +243,74 @@ void EXTRAINFO_free()
 {
     std::unique_ptr<ExtraSet> old;
     {
-        std::lock_guard lock(g_lock);
-        old.swap(g_set);
+        std::lock_guard lock(g_extraLock);
+        old.swap(g_extraSet);
     }
-    g_lastCall.clear();
+    g_extraLastCall.clear();
 }
 
 int EXTRAINFO_getFileCount()
 {
-    std::lock_guard lock(g_lock);
-    return g_set ? int(g_set->files.size()) : 0;
+    std::lock_guard lock(g_extraLock);
+    return g_extraSet ? int(g_extraSet->files.size()) : 0;
 }
 
 namespace {
 template <typename F>
-auto fileMember(int index, F get) -> decltype(get(std::declval<const CExtraData&>()))
+auto extraFileMember(int index, F get) -> decltype(get(std::declval<const CExtraData&>()))
 {
-    std::lock_guard lock(g_lock);
-    if (!g_set || index < 0 || size_t(index) >= g_set->files.size())
+    std::lock_guard lock(g_extraLock);
+    if (!g_extraSet || index < 0 || size_t(index) >= g_extraSet->files.size())
         return {};
-    return get(*g_set->files[size_t(index)]);
+    return get(*g_extraSet->files[size_t(index)]);
 }
 } // namespace
 
 std::string EXTRAINFO_getTitle(int index)
 {
-    return fileMember(index, [](const CExtraData& d) { return d.GetTitle(); });
+    return extraFileMember(index, [](const CExtraData& d) { return d.GetTitle(); });
 }
 
 std::string EXTRAINFO_getVariable(int index)
 {
-    return fileMember(index, [](const CExtraData& d) { return d.GetVariable(); });
+    return extraFileMember(index, [](const CExtraData& d) { return d.GetVariable(); });
 }
 
 std::string EXTRAINFO_getPath(int index)
 {
-    return fileMember(index, [](const CExtraData& d) { return d.GetPath(); });
+    return extraFileMember(index, [](const CExtraData& d) { return d.GetPath(); });
 }
 
 int EXTRAINFO_isFromListFile(int index)
 {
-    return fileMember(index, [](const CExtraData& d) { return d.IsFromListFile(); });
+    return extraFileMember(index, [](const CExtraData& d) { return d.IsFromListFile(); });
 }
 
 const tagEXTRAINFO_RESULT* EXTRAINFO_getResult(int index)
 {
-    std::lock_guard lock(g_lock);
-    if (!g_set || index < 0 || size_t(index) >= g_set->results.size())
+    std::lock_guard lock(g_extraLock);
+    if (!g_extraSet || index < 0 || size_t(index) >= g_extraSet->results.size())
         return nullptr;
-    return &g_set->results[size_t(index)];
+    return &g_extraSet->results[size_t(index)];
 }
 
-std::string EXTRAINFO_getLastCallsign() { return g_lastCall; }
+std::string EXTRAINFO_getLastCallsign() { return g_extraLastCall; }
 
-std::string EXTRAINFO_getListFilePath() { return g_listPath; }
+std::string EXTRAINFO_getListFilePath() { return g_extraListPath; }
 
 int EXTRAINFO_lookup(const std::string& callsign, std::string& value, int index)
 {
-    std::lock_guard lock(g_lock);
-    return lookupIn(g_set.get(), callsign, value, index);
+    std::lock_guard lock(g_extraLock);
+    return extraLookupIn(g_extraSet.get(), callsign, value, index);
 }
 
 int EXTRAINFO_findVariable(const std::string& token)
 {
-    std::lock_guard lock(g_lock);
-    if (!g_set)
+    std::lock_guard lock(g_extraLock);
+    if (!g_extraSet)
         return -1;
-    for (int i = int(g_set->files.size()) - 1; i >= 0; --i) {
-        const std::string& variable = g_set->files[size_t(i)]->GetVariable();
+    for (int i = int(g_extraSet->files.size()) - 1; i >= 0; --i) {
+        const std::string& variable = g_extraSet->files[size_t(i)]->GetVariable();
         if (!variable.empty() && strcasecmp(variable.c_str(), token.c_str()) == 0)
             return i;
     }
@@ -321,25 +321,25 @@ void EXTRAINFO_refresh()
 {
     const tagQSO_v4* q = LOG_getCurrentOrLastQso();
     const std::string call = q ? std::string(q->szLoggedCall, strnlen(q->szLoggedCall, sizeof q->szLoggedCall)) : "";
-    if (call == g_lastCall)
+    if (call == g_extraLastCall)
         return;
-    g_lastCall = call;
-    std::lock_guard lock(g_lock);
-    if (!g_set)
+    g_extraLastCall = call;
+    std::lock_guard lock(g_extraLock);
+    if (!g_extraSet)
         return;
-    for (int i = int(g_set->files.size()) - 1; i >= 0; --i) {
-        tagEXTRAINFO_RESULT& result = g_set->results[size_t(i)];
+    for (int i = int(g_extraSet->files.size()) - 1; i >= 0; --i) {
+        tagEXTRAINFO_RESULT& result = g_extraSet->results[size_t(i)];
         std::string text;
-        result.nError = lookupIn(g_set.get(), call, text, i);
+        result.nError = extraLookupIn(g_extraSet.get(), call, text, i);
         result.text = text;
     }
 }
 
-int EXTRAINFO_getAutomaticRefresh() { return g_automaticRefresh; }
+int EXTRAINFO_getAutomaticRefresh() { return g_extraAutomaticRefresh; }
 
 void EXTRAINFO_setAutomaticRefresh(int flag)
 {
-    g_automaticRefresh = flag ? 1 : 0;
+    g_extraAutomaticRefresh = flag ? 1 : 0;
     QxSettings().WriteSettingBool(SECTION_ExtraInfo, KEY_ExtraInfo_AutomaticRefresh, flag ? 1 : 0);
 }
 

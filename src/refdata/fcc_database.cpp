@@ -21,13 +21,13 @@
 
 namespace {
 
-constexpr int kRows = 64;
-constexpr uint32_t kRowMask = 0x3F;
+constexpr int kFccRows = 64;
+constexpr uint32_t kFccRowMask = 0x3F;
 // Far beyond any real block; a larger size is damage.
-constexpr int32_t kMaxBlockSize = 1 << 20;
+constexpr int32_t kFccMaxBlockSize = 1 << 20;
 
 // Code, CQ zone, ITU zone, section text.
-const char* const kTable[kRows][4] = {
+const char* const kFccTable[kFccRows][4] = {
     {"???", "??", "??", "???"}, {"CT", "05", "08", "CT"},   {"NY", "05", "08", "?NY"}, {"DE", "05", "08", "DE"},
     {"AL", "04", "08", "AL"},   {"AR", "04", "07", "AR"},   {"CA", "03", "06", "CA?"}, {"AZ", "03", "06", "AZ"},
     {"MI", "04", "08", "MI"},   {"IL", "04", "08", "IL"},   {"CO", "04", "07", "CO"},  {"MA", "05", "08", "?MA"},
@@ -46,7 +46,7 @@ const char* const kTable[kRows][4] = {
     {"BC", "03", "02", "BC"},   {"NT", "01", "03", "TER"},  {"YT", "01", "02", "TER"}, {"NU", "02", "04", "TER"},
 };
 
-struct Fcc {
+struct FccState {
     std::vector<uint32_t> keys; // the first key of each block
     std::vector<uint32_t> block;
     int32_t blockSize = 0;
@@ -56,19 +56,19 @@ struct Fcc {
     bool loaded = false;
 };
 
-Fcc& fcc()
+FccState& fcc()
 {
-    static Fcc f;
+    static FccState f;
     return f;
 }
 
-bool isLetter(char c) { return c >= 'A' && c <= 'Z'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool fccIsLetter(char c) { return c >= 'A' && c <= 'Z'; }
+bool fccIsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string databaseFile(const char* name) { return REFDATA_findFile(QxSettings().GetDatabasePath(), name); }
+std::string fccFile(const char* name) { return REFDATA_findFile(QxSettings().GetDatabasePath(), name); }
 
 // A temporary file of the databases folder with the prefix; empty when none can be made.
-std::string makeTemporary(const char* prefix)
+std::string fccTemporary(const char* prefix)
 {
     std::string name = QxSettings().GetDatabasePath() + prefix + "XXXXXX";
     const int fd = ::mkstemp(name.data());
@@ -95,13 +95,13 @@ uint32_t FCC_makeKey(const char* call)
     }
     size_t at = 1;
     uint32_t l = 0;
-    if (!isDigit(call[at])) {
-        if (!isLetter(call[at]))
+    if (!fccIsDigit(call[at])) {
+        if (!fccIsLetter(call[at]))
             return 0;
         l = uint32_t(call[at] - 64);
         ++at;
     }
-    if (!isDigit(call[at]))
+    if (!fccIsDigit(call[at]))
         return 0;
     const uint32_t d = uint32_t(call[at] - '0');
     ++at;
@@ -111,7 +111,7 @@ uint32_t FCC_makeKey(const char* call)
     if (suffix < 1 || suffix > 3)
         return 0;
     for (size_t i = 0; i < suffix; ++i)
-        if (!isLetter(call[at + i]))
+        if (!fccIsLetter(call[at + i]))
             return 0;
     const uint32_t s1 = uint32_t(call[at] - 65);
     const uint32_t s2 = suffix > 1 ? uint32_t(call[at + 1] - 64) : 0;
@@ -122,15 +122,15 @@ uint32_t FCC_makeKey(const char* call)
 int FCC_load(int kind)
 {
     FCC_free();
-    Fcc& f = fcc();
+    FccState& f = fcc();
     f.kind = kind >= 0 && kind <= 3 ? kind : 0;
     std::string index;
-    if (!REFDATA_readWholeFile(databaseFile("FCC.IDX"), index))
+    if (!REFDATA_readWholeFile(fccFile("FCC.IDX"), index))
         return 0;
     CBinaryReader in(index);
     uint32_t count = 0;
     int32_t blockSize = 0;
-    if (!in.U32(count) || !in.I32(blockSize) || blockSize <= 0 || blockSize > kMaxBlockSize)
+    if (!in.U32(count) || !in.I32(blockSize) || blockSize <= 0 || blockSize > kFccMaxBlockSize)
         return 0;
     count &= 0xFFFF;
     if (size_t(count) * 4 > in.Left())
@@ -138,7 +138,7 @@ int FCC_load(int kind)
     std::vector<uint32_t> keys(count);
     for (uint32_t& key : keys)
         in.U32(key);
-    const int fd = ::open(databaseFile("FCC.DTA").c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(fccFile("FCC.DTA").c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return 0;
     struct stat st {};
@@ -158,7 +158,7 @@ int FCC_load(int kind)
 
 void FCC_free()
 {
-    Fcc& f = fcc();
+    FccState& f = fcc();
     if (f.fd >= 0)
         ::close(f.fd);
     f.fd = -1;
@@ -177,7 +177,7 @@ int FCC_getLastRow() { return fcc().lastRow; }
 
 const char* FCC_lookup(const char* callsign)
 {
-    Fcc& f = fcc();
+    FccState& f = fcc();
     if (!f.loaded)
         return "";
     const uint32_t key = FCC_makeKey(callsign);
@@ -189,7 +189,7 @@ const char* FCC_lookup(const char* callsign)
     int lo = 0, hi = int(f.keys.size()) - 1;
     while (hi >= lo) {
         const int mid = (lo + hi) / 2;
-        const uint32_t first = f.keys[size_t(mid)] & ~kRowMask;
+        const uint32_t first = f.keys[size_t(mid)] & ~kFccRowMask;
         if (key < first)
             hi = mid - 1;
         else if (key > first)
@@ -208,9 +208,9 @@ const char* FCC_lookup(const char* callsign)
     const size_t entries = size_t(got) / 4;
     for (size_t i = 0; i < entries; ++i) {
         const uint32_t entry = le32toh(f.block[i]);
-        if ((entry & ~kRowMask) == key) {
-            f.lastRow = int(entry & kRowMask);
-            return kTable[f.lastRow][f.kind];
+        if ((entry & ~kFccRowMask) == key) {
+            f.lastRow = int(entry & kFccRowMask);
+            return kFccTable[f.lastRow][f.kind];
         }
     }
     return "";
@@ -220,7 +220,7 @@ const char* FCC_getTableText(const char* code, int kind)
 {
     if (!code || kind < 0 || kind > 3)
         return nullptr;
-    for (const auto& row : kTable)
+    for (const auto& row : kFccTable)
         if (std::strcmp(row[0], code) == 0)
             return row[kind];
     return nullptr;
@@ -243,8 +243,8 @@ int FCC_download()
     }
     const std::string dataUrl = server + "/baseFcc/fcc.dta";
     const std::string indexUrl = server + "/baseFcc/fcc.idx";
-    const std::string dataTarget = databaseFile("fcc.dta");
-    const std::string indexTarget = databaseFile("fcc.idx");
+    const std::string dataTarget = fccFile("fcc.dta");
+    const std::string indexTarget = fccFile("fcc.idx");
     CDownloadHttpFile downloader;
     if (!downloader.IsUpdateNeeded(dataUrl.c_str(), dataTarget.c_str(), 0))
         return 0;
@@ -256,8 +256,8 @@ int FCC_download()
         return 0;
     // Both files arrive beside the installed pair and replace it only when both came
     // whole: a half-replaced pair would answer with another database's rows.
-    const std::string dataTemp = makeTemporary("FCD");
-    const std::string indexTemp = makeTemporary("FCI");
+    const std::string dataTemp = fccTemporary("FCD");
+    const std::string indexTemp = fccTemporary("FCI");
     int replaced = 0;
     if (!dataTemp.empty() && !indexTemp.empty() && downloader.Download(dataUrl.c_str(), dataTemp.c_str(), 1, 0, 0) &&
         downloader.Download(indexUrl.c_str(), indexTemp.c_str(), 1, 0, 0)) {

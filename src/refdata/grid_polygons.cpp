@@ -19,14 +19,14 @@
 
 namespace {
 
-constexpr const char* kFileName = "GRIDS.DTA";
-constexpr int kVersion = 100;
-constexpr int kFieldUnits = 480;
-constexpr int kSquareUnits = 48;
+constexpr const char* kGridsFileName = "GRIDS.DTA";
+constexpr int kGridsVersion = 100;
+constexpr int kGridFieldUnits = 480;
+constexpr int kGridSquareUnits = 48;
 // A field moved 360 degrees east.
-constexpr int kWrapShift = 18 * kFieldUnits;
+constexpr int kGridWrapShift = 18 * kGridFieldUnits;
 
-struct Grids {
+struct GridsState {
     bool loaded = false;
     std::string release;
     // In file order, so that listings come out the same on every run.
@@ -35,24 +35,24 @@ struct Grids {
     std::unordered_set<std::string> accepted, rejected;
 };
 
-Grids& grids()
+GridsState& grids()
 {
-    static Grids g;
+    static GridsState g;
     return g;
 }
 
-bool readBox(CBinaryReader& in, tagGRID_BOX& box)
+bool readGridBox(CBinaryReader& in, tagGRID_BOX& box)
 {
     return in.I16(box.xmin) && in.I16(box.ymin) && in.I16(box.xmax) && in.I16(box.ymax);
 }
 
 // One polygon; false when the file ends inside it. A polygon without edges (or with a
 // negative count) is read and dropped.
-bool readPolygon(CBinaryReader& in, std::vector<tagGRID_POLYGON>& out)
+bool readGridPolygon(CBinaryReader& in, std::vector<tagGRID_POLYGON>& out)
 {
     tagGRID_POLYGON polygon;
     int16_t count = 0;
-    if (!readBox(in, polygon.box) || !in.I16(count))
+    if (!readGridBox(in, polygon.box) || !in.I16(count))
         return false;
     if (count <= 0)
         return true;
@@ -67,13 +67,13 @@ bool readPolygon(CBinaryReader& in, std::vector<tagGRID_POLYGON>& out)
 }
 
 // The whole file into g; false for a foreign, damaged or truncated file.
-bool parse(const std::string& bytes, Grids& g)
+bool parseGrids(const std::string& bytes, GridsState& g)
 {
     CBinaryReader in(bytes);
     char magic[8];
     int16_t version = 0;
     char release[16];
-    if (!in.Bytes(magic, 8) || std::memcmp(magic, "GRID\0\0\0\0", 8) != 0 || !in.I16(version) || version != kVersion ||
+    if (!in.Bytes(magic, 8) || std::memcmp(magic, "GRID\0\0\0\0", 8) != 0 || !in.I16(version) || version != kGridsVersion ||
         !in.Bytes(release, 16))
         return false;
     g.release.assign(release, strnlen(release, sizeof release));
@@ -94,7 +94,7 @@ bool parse(const std::string& bytes, Grids& g)
             return false;
         entity->wrap = wrap == 1;
         for (tagGRID_BOX& box : entity->box)
-            if (!readBox(in, box))
+            if (!readGridBox(in, box))
                 return false;
         for (int16_t& count : counts)
             if (!in.I16(count) || count < 0)
@@ -106,7 +106,7 @@ bool parse(const std::string& bytes, Grids& g)
                 return false;
             entity->polygons[level].reserve(size_t(counts[level]));
             for (int i = 0; i < counts[level]; ++i)
-                if (!readPolygon(in, entity->polygons[level]))
+                if (!readGridPolygon(in, entity->polygons[level]))
                     return false;
         }
         g.byKey[entity->key] = entity.get();
@@ -114,12 +114,12 @@ bool parse(const std::string& bytes, Grids& g)
     }
 }
 
-bool inside(const tagGRID_BOX& box, int x, int y)
+bool insideGridBox(const tagGRID_BOX& box, int x, int y)
 {
     return x >= box.xmin && x <= box.xmax && y >= box.ymin && y <= box.ymax;
 }
 
-bool isWellFormed(const char* grid, size_t length)
+bool isGridWellFormed(const char* grid, size_t length)
 {
     return (length == 2 && LOCATOR_isValidField(grid)) || (length == 4 && LOCATOR_isValidSquare(grid)) ||
            (length == 6 && LOCATOR_isValidSubsquare(grid));
@@ -130,9 +130,9 @@ int checkGrid(const char* call, const char* gridText, size_t gridSize, int entit
     const std::string grid(gridText, strnlen(gridText, gridSize));
     if (!RULES_isLocatorContest() || !call[0] || grid.empty())
         return GRIDS_ACCEPTED;
-    if (grid.size() % 2 != 0 || grid.size() > 6 || !isWellFormed(grid.c_str(), grid.size()))
+    if (grid.size() % 2 != 0 || grid.size() > 6 || !isGridWellFormed(grid.c_str(), grid.size()))
         return GRIDS_MALFORMED;
-    Grids& g = grids();
+    GridsState& g = grids();
     if (RULES_isMaritimeMobile(call) || !g.loaded)
         return GRIDS_ACCEPTED;
     const tagCTY_ENTITY* entity = CTY_getEntity(entityNumber);
@@ -161,10 +161,10 @@ void GRIDS_load()
 {
     GRIDS_free();
     std::string bytes;
-    if (!REFDATA_readWholeFile(REFDATA_findFile(QxSettings().GetExtraPath(), kFileName), bytes))
+    if (!REFDATA_readWholeFile(REFDATA_findFile(QxSettings().GetExtraPath(), kGridsFileName), bytes))
         return;
-    Grids& g = grids();
-    if (!parse(bytes, g)) {
+    GridsState& g = grids();
+    if (!parseGrids(bytes, g)) {
         GRIDS_free();
         return;
     }
@@ -173,7 +173,7 @@ void GRIDS_load()
 
 void GRIDS_free()
 {
-    Grids& g = grids();
+    GridsState& g = grids();
     g.loaded = false;
     g.release.clear();
     g.byKey.clear();
@@ -189,20 +189,20 @@ std::string GRIDS_getInfoText() { return grids().loaded ? grids().release : std:
 void GRIDS_gridToPoint(const char* grid, int wrap, int* x, int* y)
 {
     const size_t length = std::strlen(grid);
-    int px = (grid[0] - 'A') * kFieldUnits;
+    int px = (grid[0] - 'A') * kGridFieldUnits;
     if (wrap && grid[0] >= 'A' && grid[0] <= 'I')
-        px = (grid[0] - '/') * kFieldUnits;
-    int py = (grid[1] - 'A') * kFieldUnits;
+        px = (grid[0] - '/') * kGridFieldUnits;
+    int py = (grid[1] - 'A') * kGridFieldUnits;
     if (length < 4) {
-        *x = px + kFieldUnits / 2;
-        *y = py + kFieldUnits / 2;
+        *x = px + kGridFieldUnits / 2;
+        *y = py + kGridFieldUnits / 2;
         return;
     }
-    px += (grid[2] - '0') * kSquareUnits;
-    py += (grid[3] - '0') * kSquareUnits;
+    px += (grid[2] - '0') * kGridSquareUnits;
+    py += (grid[3] - '0') * kGridSquareUnits;
     if (length < 6) {
-        *x = px + kSquareUnits / 2;
-        *y = py + kSquareUnits / 2;
+        *x = px + kGridSquareUnits / 2;
+        *y = py + kGridSquareUnits / 2;
         return;
     }
     *x = px + (grid[4] - 'A') * 2 + 1;
@@ -221,10 +221,10 @@ int GRIDS_entityContains(const tagGRID_ENTITY* entity, const char* grid, const t
         p = *point;
     else
         GRIDS_gridToPoint(grid, entity->wrap, &p.x, &p.y);
-    if (!inside(entity->box[level], p.x, p.y))
+    if (!insideGridBox(entity->box[level], p.x, p.y))
         return 0;
     for (const tagGRID_POLYGON& polygon : entity->polygons[level]) {
-        if (!inside(polygon.box, p.x, p.y))
+        if (!insideGridBox(polygon.box, p.x, p.y))
             continue;
         int crossings = 0;
         for (const tagGRID_EDGE& e : polygon.edges)
@@ -238,7 +238,7 @@ int GRIDS_entityContains(const tagGRID_ENTITY* entity, const char* grid, const t
 
 const tagGRID_ENTITY* GRIDS_findEntity(const char* prefix)
 {
-    const Grids& g = grids();
+    const GridsState& g = grids();
     const auto it = g.byKey.find(prefix ? prefix : "");
     return it == g.byKey.end() ? nullptr : it->second;
 }
@@ -262,14 +262,14 @@ int GRIDS_checkCallGrid(const char* callsign, const char* grid)
 
 void GRIDS_findEntitiesOfGrid(const char* grid, std::string& out)
 {
-    const Grids& g = grids();
-    if (!grid || !g.loaded || !isWellFormed(grid, std::strlen(grid)))
+    const GridsState& g = grids();
+    if (!grid || !g.loaded || !isGridWellFormed(grid, std::strlen(grid)))
         return;
     tagGRID_POINT plain{}, moved{};
     GRIDS_gridToPoint(grid, 0, &plain.x, &plain.y);
     moved = plain;
     if (grid[0] >= 'A' && grid[0] <= 'I')
-        moved.x += kWrapShift;
+        moved.x += kGridWrapShift;
     for (const auto& entity : g.entities) {
         if (!GRIDS_entityContains(entity.get(), grid, entity->wrap ? &moved : &plain))
             continue;
@@ -284,8 +284,8 @@ int GRIDS_download()
     const std::string server = DATAFILES_makerServer();
     if (server.empty())
         return 0;
-    const std::string url = server + "/files/extras/" + kFileName;
-    const std::string path = REFDATA_findFile(QxSettings().GetExtraPath(), kFileName);
+    const std::string url = server + "/files/extras/" + kGridsFileName;
+    const std::string path = REFDATA_findFile(QxSettings().GetExtraPath(), kGridsFileName);
     CDownloadHttpFile downloader;
     if (!downloader.IsUpdateNeeded(url.c_str(), path.c_str(), 0))
         return 0;
