@@ -7,6 +7,8 @@
 #include "../ui_start.h"
 #include "../ui_wait.h"
 #include "foundation/windows/list_controls.h"
+#include "log/entry/entry_fields.h"
+#include "log/entry/entry_keys.h"
 #include "log/log_accessors.h"
 #include "platform/post_queue.h"
 #include "refdata/extra_data.h"
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -123,6 +126,32 @@ TEST_F(GridsProgram, DownloadFromTheMenuThenReloadChecksTheLogAgain)
     EXPECT_EQ(info, "Download completed");
     EXPECT_EQ(GRIDS_getInfoText(), "2026.12.12.01");
     EXPECT_EQ(qxtest::readFile(root + "extras/GRIDS.DTA"), gridsFile(moved, "2026.12.12.01"));
+}
+
+TEST_F(GridsProgram, TheEntryLineChecksTheLocatorAsItIsTyped)
+{
+    qxtest::writeFile(qxtest::dataFolder(root, "extras/") + "GRIDS.DTA", gridsFile(sampleEntities()));
+    start("");
+    QWidget* entry = reinterpret_cast<QWidget*>(frame->EntryWindow());
+    tagQSO_v4* q = LOG_getEntryQso(-1);
+    QTest::keyClicks(entry, QStringLiteral("dl1abc"));
+    for (int i = 0; i < 6 && LOG_getEntryField(q->byCurrentField)->type != FIELD_LOCATOR; ++i)
+        QTest::keyClick(entry, Qt::Key_Space);
+    ASSERT_EQ(LOG_getEntryField(q->byCurrentField)->type, FIELD_LOCATOR);
+    struct Step {
+        const char* keys;
+        int result;
+    } steps[] = {{"j", 2}, {"n", 1}, {"1", 2}, {"8", 1}, {"\b\b\bo62", 0}, {"qm", 0}, {"\b\b\b\b\b\bjn18eu", 1}};
+    for (const Step& step : steps) {
+        for (const char* k = step.keys; *k; ++k) {
+            if (*k == '\b') {
+                QTest::keyClick(entry, Qt::Key_Backspace);
+            } else {
+                QTest::keyClicks(entry, QString(QChar(*k)));
+            }
+        }
+        EXPECT_EQ(q->byGridCheck, step.result) << step.keys << " -> " << q->szRcvd2;
+    }
 }
 
 TEST_F(GridsProgram, NoFileShowsNotFound)
