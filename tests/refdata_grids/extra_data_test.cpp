@@ -2,6 +2,7 @@
 // titles and variables, Windows-1252 and UTF-8), the load order of the settings' files and
 // the log's list file, a file gone after loading, and look-ups from another thread while
 // the files are loaded again.
+#include "../output/output_log_fixture.h"
 #include "app/qx_app.h"
 #include "foundation/settings_store.h"
 #include "refdata/extra_data.h"
@@ -179,6 +180,34 @@ TEST_F(ExtraData, LookupsOnAnotherThreadDuringReloads)
         EXTRAINFO_load(nullptr);
         EXTRAINFO_refresh();
     }
+    stop = true;
+    keyer.join();
+    EXPECT_GT(found.load(), 0);
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+// The same during whole log reloads, as the keyer's thread meets them when the operator
+// reopens the log in the middle of a message.
+class ExtraDataLog : public outtest::OutputTest {};
+
+TEST_F(ExtraDataLog, KeyerLookupsDuringLogReloads)
+{
+    qxtest::writeFile(QxApp().GetExtraPath() + "names.xdt", "# VARIABLE $NAME\nK1ABC John\n");
+    QxApp().WriteSettingStringByName("ExtraInfo", "File0", "names.xdt");
+    open(outtest::Station{}, {}, "RELOAD.qx4");
+    ASSERT_EQ(EXTRAINFO_getFileCount(), 1);
+    std::atomic<bool> stop{false};
+    std::atomic<int> found{0}, wrong{0};
+    std::thread keyer([&] {
+        while (!stop) {
+            std::string value;
+            const int n = EXTRAINFO_findVariable("$NAME");
+            if (n >= 0 && EXTRAINFO_lookup("K1ABC", value, n) == 0 && !value.empty())
+                ++(value == "John" ? found : wrong);
+        }
+    });
+    for (int i = 0; i < 10; ++i)
+        ASSERT_EQ(LOG_openLog(dir.file("RELOAD.qx4"), 1), 1);
     stop = true;
     keyer.join();
     EXPECT_GT(found.load(), 0);
