@@ -50,6 +50,18 @@ void CCountryFilesReloadLogWarningDlg::accept()
     CExtendedDialog::accept();
 }
 
+bool COUNTRYUI_askReloadNow(QWidget* parent)
+{
+    int reloadNow = 0;
+    return g_askReloadLog(parent, reloadNow) && reloadNow;
+}
+
+void COUNTRYUI_postLogReload()
+{
+    QCoreApplication::processEvents();
+    platform::postMessage(QXM_RELOAD_LOG, 1, 1);
+}
+
 std::string COUNTRYUI_releaseLine(const std::string& path)
 {
     tagDATA_FILE_RELEASE release{};
@@ -184,7 +196,6 @@ void COUNTRYUI_runCountryFilesDialog(QWidget* parent, bool logOpen)
     dialog.m_logOpen = logOpen ? 1 : 0;
     dialog.DoModal();
     if (dialog.m_reloadNow) {
-        QCoreApplication::processEvents();
-        platform::postMessage(QXM_RELOAD_LOG, 1, 1);
+        COUNTRYUI_postLogReload();
     }
 }

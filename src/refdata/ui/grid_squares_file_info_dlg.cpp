@@ -1,15 +1,12 @@
 #include "refdata/ui/grid_squares_file_info_dlg.h"
 
 #include "app/ui/qt_platform.h"
-#include "foundation/frame_messages.h"
 #include "platform/message_box.h"
-#include "platform/post_queue.h"
 #include "refdata/data_file_servers.h"
 #include "refdata/grid_polygons.h"
 #include "refdata/ui/country_files_dialogs.h"
 #include "refdata/ui/download_progress_wnd.h"
 
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -80,8 +77,7 @@ void CGridSquaresFileInfoDlg::OnBnClickedDownload()
     SetInfoText("Download completed");
     ShowRelease();
     m_ok->setFocus();
-    int reloadNow = 0;
-    if (g_askReloadLog(this, reloadNow) && reloadNow) {
+    if (COUNTRYUI_askReloadNow(this)) {
         m_reload = 1;
         accept();
     }
@@ -91,7 +87,6 @@ void GRIDSUI_runGridSquaresDialog(QWidget* parent)
 {
     CGridSquaresFileInfoDlg dialog(parent);
     if (dialog.DoModal() == platform::IDOK && dialog.m_reload) {
-        QCoreApplication::processEvents();
-        platform::postMessage(QXM_RELOAD_LOG, 1, 1);
+        COUNTRYUI_postLogReload();
     }
 }
