@@ -44,8 +44,10 @@
 #include "refdata/callsign_patterns.h"
 #include "refdata/country_file.h"
 #include "refdata/exchange_db.h"
+#include "refdata/extra_data.h"
+#include "refdata/fcc_database.h"
+#include "refdata/grid_polygons.h"
 #include "refdata/locator.h"
-#include "refdata/refdata_log_services.h"
 #include "refdata/scp/scp_files.h"
 #include "refdata/wanted_list.h"
 #include "rules/contest_ids.h"
@@ -105,7 +107,7 @@ void closeEverything()
     COLOR_freeNameMap();
     DTB_free();
     NETWORK_closePorts(0);
-    FCC_close();
+    FCC_free();
     BANDPLAN_unloadCurrentPlan();
     LOG_freeContestTrackers(); // dupe sheets, trackers, country data, secondary files, QTC store
     RULES_destroy();
@@ -379,7 +381,7 @@ int LOG_openLog(const std::string& path, int skipConfiguration)
 
     const int usKind = usDatabaseKind(header.nContestId, header.nModeCategoryId, RULES_isOwnStationDx() != 0);
     if (usKind >= 0)
-        FCC_open(usKind);
+        FCC_load(usKind);
     LOG_askPowerIfNeeded(header);
 
     if (isNew) {

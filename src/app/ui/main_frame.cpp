@@ -65,6 +65,7 @@
 #include "radio/ui/frequency_offsets_dlg.h"
 #include "refdata/ui/country_files_dialogs.h"
 #include "refdata/ui/exchanges_database_info_dlg.h"
+#include "refdata/ui/grid_squares_file_info_dlg.h"
 #include "refdata/ui/scp_file_dialogs.h"
 #include "scripting/lua_engine.h"
 #include "scripting/script_bindings.h"
@@ -1550,6 +1551,10 @@ void CQxFrame::buildMenus()
     QAction* master = dataFiles->addAction(QStringLiteral("Master file..."), this, [this] { SCPUI_runMasterFileUpdate(this); });
     master->setObjectName(QStringLiteral("cmd33542"));
     m_logOnlyActions.push_back(master);
+    QAction* grids = dataFiles->addAction(QStringLiteral("Grid squares checking..."), this,
+                                          [this] { GRIDSUI_runGridSquaresDialog(this); });
+    grids->setObjectName(QStringLiteral("cmd33642"));
+    m_logOnlyActions.push_back(grids);
     QAction* offsets = m_optionsMenu->addAction(QStringLiteral("Frequency Offsets..."), this,
                                                 [this] { RADIOUI_runFrequencyOffsetsDialog(this); });
     offsets->setObjectName(QStringLiteral("cmd33359"));

@@ -1,12 +1,12 @@
-#include "refdata/ui/data_file_servers.h"
+#include "refdata/data_file_servers.h"
 
-#include "app/qx_app.h"
+#include "foundation/settings_store.h"
 
 namespace {
 std::string baseUrl(const char* key)
 {
     std::string url;
-    QxApp().GetSettingStringByName("DataFiles", key, "", url);
+    QxSettings().GetSettingStringByName("DataFiles", key, "", url);
     while (!url.empty() && url.back() == '/')
         url.pop_back();
     return url;
@@ -15,3 +15,4 @@ std::string baseUrl(const char* key)
 
 std::string DATAFILES_makerServer() { return baseUrl("MakerServer"); }
 std::string DATAFILES_scpServer() { return baseUrl("ScpServer"); }
+std::string DATAFILES_fccServer() { return baseUrl("FccServer"); }
