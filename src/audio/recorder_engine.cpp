@@ -381,13 +381,15 @@ int LIBMP3_onStartRecording(uint32_t driver, int channels, int samplesPerSecond,
         LIBMP3_showMmError("LIBMP3_onStartRecording: waveInOpen", error.text);
         return LIBMP3_ERR_DEVICE_OPEN;
     }
+    // Recording is on before the device starts, so that its first blocks are kept.
+    s.recordCallback(1, 0, 0);
+    s.recording.store(true);
     if (!s.capture.start(error)) {
+        s.recording.store(false);
         abandonStart(existed);
         LIBMP3_showMmError("LIBMP3_onStartRecording: waveInAddBuffer", error.text);
         return LIBMP3_ERR_DEVICE_START;
     }
-    s.recordCallback(1, 0, 0);
-    s.recording.store(true);
     return LIBMP3_STARTED;
 }
 
