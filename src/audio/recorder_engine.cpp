@@ -23,8 +23,6 @@ constexpr int kCaptureRingSeconds = 4; // how long the encoder may fall behind b
 std::mutex clockMutex;
 std::function<int64_t()> injectedClock;
 
-int noCallback(int, int, int) { return 0; }
-
 bool fileExists(const std::string& path)
 {
     struct stat st {};
@@ -118,6 +116,8 @@ std::string formatStep(const char* format, int code)
 }
 
 } // namespace
+
+int LIBMP3_ignoreEvent(int, int, int) { return 0; }
 
 tagLIBMP3_STATE& LIBMP3_state()
 {
@@ -372,7 +372,7 @@ int LIBMP3_onStartRecording(uint32_t driver, int channels, int samplesPerSecond,
     LIBMP3_writeTimeSync(s.tag, LIBMP3_SYNC_START, 0);
 
     // The device.
-    s.recordCallback = callback ? callback : LIBMP3_CALLBACK(noCallback);
+    s.recordCallback = callback ? callback : LIBMP3_CALLBACK(LIBMP3_ignoreEvent);
     const platform::audio::PcmFormat format{s.captureChannels, samplesPerSecond, 16};
     platform::audio::AudioError error;
     if (!s.capture.open(device, format, kCaptureBlockBytes, pcmBytesPerSecond * kCaptureRingSeconds, onCapturedBlock,

@@ -4,6 +4,7 @@
 // their names and layout, writes records in place, decodes MPEG frame headers and reads
 // the whole set back into a time-ordered list.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -21,8 +21,6 @@ constexpr int kPlayBuffers = 20;       // output buffers kept queued
 constexpr size_t kBufferSlack = 1280;  // output buffer room beyond 128 bytes' worth of PCM
 constexpr int kEndOfSet = LIBMP3_MAX_FILES;
 
-int noCallback(int, int, int) { return 0; }
-
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // Makes the station's recordings the selected ones when it is not already; false when no
@@ -254,7 +252,7 @@ int LIBMP3_startPlaying(const char* label, int64_t time, LIBMP3_CALLBACK callbac
 {
     tagLIBMP3_STATE& s = LIBMP3_state();
     LIBMP3_stopPlaying();
-    s.playCallback = callback ? callback : LIBMP3_CALLBACK(noCallback);
+    s.playCallback = callback ? callback : LIBMP3_CALLBACK(LIBMP3_ignoreEvent);
     std::string outputName;
     QxSettings().GetSettingString(SECTION_MP3, KEY_MP3_OutDeviceName, "", outputName);
     const int device = TOOLS_findWaveOutDevice(outputName.c_str());

@@ -58,5 +58,7 @@ tagLIBMP3_STATE& LIBMP3_state();
 int64_t LIBMP3_now();
 // The file's length (0 when it cannot be read).
 int64_t LIBMP3_fileLength(int fd);
+// The callback that stands in when none is given: does nothing.
+int LIBMP3_ignoreEvent(int code, int value, int reserved);
 // A box from the UI thread, or queued for it from any other thread.
 void LIBMP3_reportError(const std::string& text, bool onUiThread);
