@@ -356,10 +356,12 @@ bool LIBMP3_findLogOfStation(std::string& logFileName, const char* folder, const
                              const char* titleCategory, int year, const char* album, const char* performer)
 {
     std::string dir = folder ? folder : "";
-    if (!dir.empty() && dir.back() != '/')
+    if (dir.empty())
+        return false; // no log open: no folder to look in
+    if (dir.back() != '/')
         dir += '/';
     std::vector<std::string> names;
-    if (DIR* d = opendir(dir.empty() ? "." : dir.c_str())) {
+    if (DIR* d = opendir(dir.c_str())) {
         while (const dirent* e = readdir(d)) {
             const std::string name = e->d_name;
             // "<log>-NNN.mp3"

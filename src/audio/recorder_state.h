@@ -14,6 +14,14 @@
 #include <vector>
 
 struct tagLIBMP3_STATE {
+    ~tagLIBMP3_STATE()
+    {
+        // A program that ends without closing its log still waits for the player's thread.
+        stopRequest.store(true);
+        if (playThread.joinable())
+            playThread.join();
+    }
+
     bool initialised = false;
     std::string folder, ownLogFileName;
     std::string performer, titleKind, titleCategory, album;

@@ -2,6 +2,7 @@
 // continued and rotated, marks, the closing mark, level events, failed starts, the stop.
 #include "recorder_test_support.h"
 
+#include <cmath>
 #include <dirent.h>
 
 using namespace qxtest;
@@ -19,16 +20,35 @@ protected:
             closedir(d);
         }
     }
-    // mpg123 decodes the whole file without a complaint; returns the PCM bytes.
-    int64_t decodedBytes(const std::string& path)
+    // mpg123 decodes the whole file without a complaint; returns the PCM.
+    std::vector<int16_t> decoded(const std::string& path)
     {
         const std::string raw = path + ".raw";
         const auto [status, out] = runCommand("mpg123 -q -s '" + path + "' > '" + raw + "'");
         EXPECT_EQ(status, 0) << out;
         EXPECT_EQ(out.find("rror"), std::string::npos) << out;
-        const int64_t size = fileSize(raw);
+        const std::string bytes = readFile(raw);
         unlink(raw.c_str());
-        return size;
+        std::vector<int16_t> pcm(bytes.size() / 2);
+        std::memcpy(pcm.data(), bytes.data(), pcm.size() * 2);
+        return pcm;
+    }
+    // Runs of tone (true) and silence in quarter-N windows (N = rate / 16 samples, mono).
+    static std::vector<std::pair<bool, int>> toneRuns(const std::vector<int16_t>& pcm, int rate)
+    {
+        const size_t window = size_t(rate / 64);
+        std::vector<std::pair<bool, int>> runs;
+        for (size_t at = 0; at + window <= pcm.size(); at += window) {
+            double sum = 0;
+            for (size_t i = at; i < at + window; ++i)
+                sum += double(pcm[i]) * pcm[i];
+            const bool tone = std::sqrt(sum / double(window)) > 5000;
+            if (!runs.empty() && runs.back().first == tone)
+                ++runs.back().second;
+            else
+                runs.emplace_back(tone, 1);
+        }
+        return runs;
     }
 };
 
@@ -62,7 +82,7 @@ TEST_F(RecorderEngineTest, RecordsMarksContinuesAndRotates)
     EXPECT_EQ(r0[2].time, t0 + 320); // the closing mark ends the audio
     EXPECT_EQ(r0[2].kind, 2u);
     EXPECT_EQ(int64_t(r0[2].offset), fileSize(mp3(0)) - tag0.tagEnd);
-    EXPECT_NEAR(double(decodedBytes(mp3(0))), 320.0 * 32000, 0.2 * 32000);
+    EXPECT_NEAR(double(decoded(mp3(0)).size()), 320.0 * 16000, 0.2 * 16000);
 
     // Events: started, the levels of the tone (12,000 >> 8 in both bytes), stopping, stopped.
     const std::vector<int> codes = recordEvents.codes();
@@ -91,7 +111,20 @@ TEST_F(RecorderEngineTest, RecordsMarksContinuesAndRotates)
     EXPECT_EQ(r1[3].time, t0 + 335);
     EXPECT_EQ(int64_t(r1[3].offset), fileSize(mp3(1)) - tag1.tagEnd);
     EXPECT_EQ(fileSize(mp3(2)), -1);
-    EXPECT_NEAR(double(decodedBytes(mp3(1))), 16.0 * 32000, 0.3 * 32000);
+    const std::vector<int16_t> pcm = decoded(mp3(1));
+    EXPECT_NEAR(double(pcm.size()), 16.0 * 16000, 0.3 * 16000);
+    // The marker between the two runs is the break sign: long, short, short, short, long
+    // (tones of 3N and N in quarters of N, each give or take a window at its edges).
+    const std::vector<std::pair<bool, int>> runs = toneRuns(pcm, 16000);
+    const int sign[] = {12, 4, 4, 4, 4, 4, 4, 4, 12};
+    bool found = false;
+    for (size_t i = 0; i + std::size(sign) <= runs.size() && !found; ++i) {
+        bool match = runs[i].first;
+        for (size_t k = 0; k < std::size(sign) && match; ++k)
+            match = std::abs(runs[i + k].second - sign[k]) <= 1;
+        found = match;
+    }
+    EXPECT_TRUE(found);
     EXPECT_TRUE(boxes.boxes.empty());
 }
 

@@ -201,6 +201,12 @@ TEST_F(RecorderPlayerTest, AnotherStationsRecordingsAndTheAudioOfAMoment)
     EXPECT_EQ(LIBMP3_getPlayedLogName(), "Other.qx4");
     EXPECT_FALSE(LIBMP3_locateAudio("OTHER", t0 + 10, path, position, bytesPerSecond)); // after the closing mark
     EXPECT_FALSE(LIBMP3_locateAudio("NOBODY", t0 + 4, path, position, bytesPerSecond));
+    tickingClock();
+    const auto events = play("OTHER", t0 + 4);
+    EXPECT_EQ(codesOf(events), (std::vector<int>{1, 4, 2}));
+    EXPECT_EQ(events[1], std::make_pair(4, int(t0 + 4)));
+    EXPECT_NEAR(double(audio->playedBytes()), 6.0 * 32000, 0.3 * 32000);
+    useBlockClock();
 
     // The next recording of this station is still this station's.
     ASSERT_TRUE(LIBMP3_locateAudio("OTHER", t0 + 4, path, position, bytesPerSecond));

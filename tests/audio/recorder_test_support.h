@@ -111,8 +111,13 @@ protected:
     {
         SETTINGS_initNames();
         QxSettings().SetIniPath(dir.file("qx.ini"));
-        LIBMP3_setClock([this] { return kRecorderEpoch + int64_t(blocks.load() * 128 / std::max(pcmBytesPerSecond.load(), 1)); });
+        useBlockClock();
         init();
+    }
+    // The records' clock: the epoch plus the audio encoded so far.
+    void useBlockClock()
+    {
+        LIBMP3_setClock([this] { return kRecorderEpoch + int64_t(blocks.load() * 128 / std::max(pcmBytesPerSecond.load(), 1)); });
     }
     void TearDown() override
     {
