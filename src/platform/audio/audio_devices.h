@@ -65,7 +65,7 @@ public:
 std::shared_ptr<AudioDriver> installDriver(std::shared_ptr<AudioDriver> driver);
 std::shared_ptr<AudioDriver> currentDriver();
 // Makes PortAudio list the devices again (a device plugged in since, or a changed ALSA
-// configuration). Only while no stream is open.
+// configuration); does nothing while a stream is open.
 void refreshDevices();
 
 // Device names with trailing blanks removed.

@@ -10,6 +10,7 @@ namespace {
 std::mutex paMutex;
 bool paReady = false;
 PaError paInitError = paNoError;
+int openStreams = 0; // under paMutex: PortAudio is not restarted under an open stream
 
 bool ensureInitialised(AudioError* error)
 {
@@ -52,10 +53,17 @@ std::vector<std::string> namesOf(bool input)
 
 class PaStreamHolder : public DeviceStream {
 public:
+    PaStreamHolder()
+    {
+        std::lock_guard lock(paMutex);
+        ++openStreams;
+    }
     ~PaStreamHolder() override
     {
         if (m_stream)
             Pa_CloseStream(m_stream);
+        std::lock_guard lock(paMutex);
+        --openStreams;
     }
     bool start(AudioError& error) override { return check(Pa_StartStream(m_stream), error); }
     bool stop(AudioError& error) override
@@ -145,6 +153,8 @@ std::shared_ptr<AudioDriver> makePortAudioDriver() { return std::make_shared<Por
 void refreshPortAudio()
 {
     std::lock_guard lock(paMutex);
+    if (openStreams > 0)
+        return;
     if (paReady)
         Pa_Terminate();
     paReady = false;
