@@ -1,7 +1,7 @@
 #include "log/log_open.h"
 #include "log/qso_corrections.h"
 
-#include "audio/recorder_log_services.h"
+#include "audio/recorder_engine.h"
 #include "cluster/cluster_log_services.h"
 #include "foundation/color_names.h"
 #include "foundation/file_utils.h"
@@ -412,8 +412,8 @@ int LOG_openLog(const std::string& path, int skipConfiguration)
     const int year = yearOf(first && first->lgmtTime > 0 ? first->lgmtTime : nowUtc());
     const char* dxped = RULES_getDxpeditionText(RULES_findDxpeditionKind(header.nContestId), 1);
     const char* category = RULES_getModeCategoryText(RULES_findModeCategory(header.nModeCategoryId), 1);
-    LIBMP3_init(QxSettings().GetLogPath().c_str(), QxSettings().GetLogFileName().c_str(), header.szMyCall, year,
-                dxped ? dxped : "", category ? category : "", field(header.szStationName, kStationNameSize).c_str());
+    LIBMP3_init(QxSettings().GetLogPath().c_str(), QxSettings().GetLogFileName().c_str(), header.szMyCall,
+                dxped ? dxped : "", category ? category : "", field(header.szStationName, kStationNameSize).c_str(), year);
 
     log.secondaryEntry = std::make_unique<tagQSO_v4>();
     std::memset(log.secondaryEntry.get(), 0, sizeof(tagQSO_v4));

@@ -11,6 +11,7 @@
 #include "app/ui/key_encoder.h"
 #include "app/ui/qt_platform.h"
 #include "app/window_table.h"
+#include "audio/recorder_engine.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
 #include "foundation/frame_text_command_hooks.h"
@@ -1093,6 +1094,9 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
     }
     case QXM_BACKUP_FAILED:
         BACKUP_onWriteFailed();
+        return;
+    case QXM_RECORDER_ERROR:
+        LIBMP3_showPendingErrors();
         return;
     case QXM_BACKUP_OFF:
         if (QTimer* t = timer(QX_TIMER_BACKUP))

@@ -1,6 +1,6 @@
 #include "log/entry/text_commands.h"
 
-#include "audio/recorder_log_services.h"
+#include "audio/recorder_engine.h"
 #include "cluster/cluster_text_command_services.h"
 #include "foundation/band_utils.h"
 #include "foundation/fixed_field.h"
