@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest/QTest>
 
 namespace {
@@ -324,6 +325,12 @@ TEST_F(RotUi, GridKeysMoveAmongTheEditFields)
         const QRect cell = grid.visualRect(grid.model()->index(row, 0));
         EXPECT_EQ(grid.EditCell(0, row)->isVisible(), area.contains(cell)) << row;
     }
+
+    // The scroll bar moves the editors with their rows.
+    grid.verticalScrollBar()->setValue(0);
+    EXPECT_TRUE(grid.EditCell(0, 0)->isVisible());
+    EXPECT_FALSE(grid.EditCell(0, 9)->isVisible());
+    EXPECT_EQ(grid.EditCell(0, 0)->geometry(), grid.visualRect(grid.model()->index(0, 0)));
 
     // A disabled grid greys its empty area and every editor.
     grid.setEnabled(false);

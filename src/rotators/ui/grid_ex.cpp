@@ -30,6 +30,8 @@ CQxGridEx::CQxGridEx(QWidget* parent) : QTableWidget(parent)
     setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Editors follow every scroll, whether by keys, wheel or the scroll bar.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { RepositionCells(); });
     PaintBackground();
 }
 
