@@ -3,6 +3,7 @@
 #include "platform/message_box.h"
 #include "rotators/rot_app.h"
 #include "rotators/ui/angle_dlgs.h"
+#include "rotators/ui/rot_ui_helpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,10 +31,6 @@ const Column kColumns[] = {
 };
 constexpr int kUnlistedBand = 5; // "20 m"
 
-QString qs(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 } // namespace
 
@@ -59,7 +56,7 @@ void CAntennaGrid::Load(int controller, int rotator)
         RotApp().GetProfileString(section.c_str(), ("Antenna" + std::to_string(row + 1)).c_str(), "", value);
         ROT_ANTENNA antenna;
         ROT_parseAntenna(value.c_str(), antenna);
-        SetEditCell(ROT_COL_NAME, row, 0, qs(antenna.name), QString::fromLatin1(kColumns[0].tooltip));
+        SetEditCell(ROT_COL_NAME, row, 0, rotText(antenna.name), QString::fromLatin1(kColumns[0].tooltip));
         SetComboCell(ROT_COL_BAND, row, QString::fromLatin1(kColumns[1].tooltip));
         QComboBox* band = ComboCell(ROT_COL_BAND, row);
         int selected = -1, twenty = -1;
@@ -71,9 +68,9 @@ void CAntennaGrid::Load(int controller, int rotator)
                 twenty = band->count() - 1;
         }
         band->setCurrentIndex(selected >= 0 ? selected : twenty);
-        SetStaticCell(ROT_COL_OFFSET, row, CELL_AS_GIVEN, qs(ROT_offsetText(antenna.offset)),
+        SetStaticCell(ROT_COL_OFFSET, row, CELL_AS_GIVEN, rotText(ROT_offsetText(antenna.offset)),
                       QString::fromLatin1(kColumns[2].tooltip));
-        SetStaticCell(ROT_COL_RANGE, row, CELL_AS_GIVEN, qs(ROT_rangeText(antenna.rangeStart, antenna.rangeStop)),
+        SetStaticCell(ROT_COL_RANGE, row, CELL_AS_GIVEN, rotText(ROT_rangeText(antenna.rangeStart, antenna.rangeStop)),
                       QString::fromLatin1(kColumns[3].tooltip));
         SetCheckCell(ROT_COL_BIDIRECT, row, antenna.bidirectional != 0, QString::fromLatin1(kColumns[4].tooltip));
     }
@@ -163,7 +160,7 @@ bool CAntennaGrid::OnCellPressed(int column, int row)
         dialog.stop = stop;
         if (dialog.exec() == QDialog::Accepted) {
             const bool none = dialog.start == dialog.stop || (dialog.start == 0 && dialog.stop == 360);
-            cell->setText(none ? QString() : qs(ROT_rangeText(dialog.start, dialog.stop)));
+            cell->setText(none ? QString() : rotText(ROT_rangeText(dialog.start, dialog.stop)));
             viewport()->update();
         }
         return true;

@@ -6,6 +6,7 @@
 #include "rotators/rot_app.h"
 #include "rotators/ui/angle_dlgs.h"
 #include "rotators/ui/antenna_grid.h"
+#include "rotators/ui/rot_ui_helpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,10 +35,6 @@ void warn(const std::string& text, const char* caption)
     platform::messageBox(text, caption, platform::MB_OK | platform::MB_ICONWARNING);
 }
 
-QString qs(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 const char* kindWord(int kind)
 {
@@ -55,13 +52,6 @@ std::string formatted(const char* format, const char* word)
     return text;
 }
 
-QDialogButtonBox* okCancel(QDialog* dialog)
-{
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
-}
 
 } // namespace
 
@@ -127,7 +117,7 @@ void CRotatorFields::Load()
     const char* s = section.c_str();
     std::string text;
     app.GetProfileString(s, "RotatorName", "", text);
-    name->setText(qs(text));
+    name->setText(rotText(text));
     const int affected = app.GetProfileInt(s, "AffectedGroup", 0);
     show->setChecked(app.GetProfileInt(s, "ShowController", 1) != 0);
     const int start = app.GetProfileInt(s, "RotationLimitsStart", -1);
@@ -138,7 +128,7 @@ void CRotatorFields::Load()
         limits->setChecked(true);
     }
     for (int g = 0; g <= kGroups; ++g)
-        group->addItem(qs(ROT_groupDisplayName(g)));
+        group->addItem(rotText(ROT_groupDisplayName(g)));
     group->setCurrentIndex(affected >= 0 && affected <= kGroups ? affected : 0);
     limitsText->setEnabled(limits->isChecked());
     if (ROT_isAngleValid(globalOffset))
@@ -270,7 +260,7 @@ CConfigStdDlg::CConfigStdDlg(int controller, int model, QWidget* parent)
     grid->addWidget(m_ports, row, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addWidget(okCancel(this));
+    layout->addWidget(rotOkCancel(this));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     m_fields->Load();
@@ -328,14 +318,14 @@ CConfigRciSeDlg::CConfigRciSeDlg(int controller, QWidget* parent) : QDialog(pare
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(columns);
-    layout->addWidget(okCancel(this));
+    layout->addWidget(rotOkCancel(this));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     m_elevation->Load();
     m_azimuth->Load();
     std::string name;
     RotApp().GetProfileString(ROT_controllerSection(controller).c_str(), "ControllerName", "", name);
-    m_name->setText(qs(name));
+    m_name->setText(rotText(name));
     m_azActive->setChecked(RotApp().GetProfileInt(ROT_controllerRotatorSection(controller, 1).c_str(), "IsActive", 1));
     m_elActive->setChecked(RotApp().GetProfileInt(ROT_controllerRotatorSection(controller, 2).c_str(), "IsActive", 1));
     for (QCheckBox* box : {m_azActive, m_elActive, m_azimuth->limits, m_elevation->limits})

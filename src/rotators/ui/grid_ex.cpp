@@ -1,5 +1,6 @@
 #include "rotators/ui/grid_ex.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -30,8 +31,6 @@ CQxGridEx::CQxGridEx(QWidget* parent) : QTableWidget(parent)
     setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Editors follow every scroll, whether by keys, wheel or the scroll bar.
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { RepositionCells(); });
     PaintBackground();
 }
 
@@ -198,10 +197,21 @@ void CQxGridEx::RepositionCells()
                 cell.holder->setGeometry(rect);
                 cell.holder->show();
             } else {
+                // Hiding the focused editor would pass the focus on to another cell, and the
+                // view would scroll back to that one: the grid keeps the focus instead.
+                if (cell.holder->isAncestorOf(QApplication::focusWidget()) || cell.holder->hasFocus())
+                    setFocus(Qt::OtherFocusReason);
                 cell.holder->hide();
             }
         }
     }
+}
+
+void CQxGridEx::scrollContentsBy(int dx, int dy)
+{
+    // Editors follow every scroll, whether by keys, wheel or the scroll bar.
+    QTableWidget::scrollContentsBy(dx, dy);
+    RepositionCells();
 }
 
 void CQxGridEx::updateEditorGeometries()

@@ -54,6 +54,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void updateEditorGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent* event) override;
     // A press on a cell's editor, before the editor sees it; true when taken.
     virtual bool OnCellPressed(int column, int row) { return false; }

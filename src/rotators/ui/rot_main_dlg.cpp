@@ -7,6 +7,7 @@
 #include "rotators/rot_app.h"
 #include "rotators/ui/config_dlgs.h"
 #include "rotators/ui/rot_display.h"
+#include "rotators/ui/rot_ui_helpers.h"
 #include "rotators/ui/rotator_dlg.h"
 #include "rotators/ui/small_dlgs.h"
 
@@ -30,7 +31,6 @@ namespace qxrot {
 namespace {
 
 const char* const kProgram = "qxRotators";
-constexpr int kDefaultPort = 9871;
 constexpr int kPaneLines = 20;
 
 struct AddItem {
@@ -58,10 +58,6 @@ int modelOfAddCommand(int id)
     return id == ID_ROT_ADD_RC2800PA ? ROT_MODEL_M2_RC2800PA : 0;
 }
 
-QString fromText(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 // The program's icon: a compass rose with a beam.
 QIcon programIcon()
@@ -198,8 +194,8 @@ void CQxRotatorsDlg::BuildMenu()
     for (size_t i = 0; i < m_active.size(); ++i) {
         std::string name;
         ROT_getControllerName(m_active[i], name);
-        add(edit, fromText(name), ID_ROT_EDIT_FIRST + int(i));
-        add(remove, fromText(name), ID_ROT_DELETE_FIRST + int(i));
+        add(edit, rotText(name), ID_ROT_EDIT_FIRST + int(i));
+        add(remove, rotText(name), ID_ROT_DELETE_FIRST + int(i));
     }
     edit->setEnabled(!m_active.empty());
     remove->setEnabled(!m_active.empty());
@@ -287,7 +283,7 @@ void CQxRotatorsDlg::OnNetworkProperties()
     const CQxRotatorsApp& app = RotApp();
     CQuoxteraNetworkPropertiesDlg dialog(this);
     app.GetProfileString("Network Settings", "BroadcastIPAddress", "127.255.255.255", dialog.address);
-    dialog.port = app.GetProfileInt("Network Settings", "PortNumber", kDefaultPort);
+    dialog.port = app.GetProfileInt("Network Settings", "PortNumber", ROT_DEFAULT_LAN_PORT);
     app.GetProfileString("Network Settings", "ApplicationID", "ROTATOR", dialog.applicationId);
     dialog.disabled = app.GetProfileInt("Network Settings", "NetworkDisabled", 1);
     if (dialog.exec() != QDialog::Accepted)
@@ -390,7 +386,7 @@ void CQxRotatorsDlg::InitNetwork()
     const CQxRotatorsApp& app = RotApp();
     std::string address;
     app.GetProfileString("Network Settings", "BroadcastIPAddress", "", address);
-    const int port = app.GetProfileInt("Network Settings", "PortNumber", kDefaultPort);
+    const int port = app.GetProfileInt("Network Settings", "PortNumber", ROT_DEFAULT_LAN_PORT);
     app.GetProfileString("Network Settings", "ApplicationID", "ROTATOR", m_appId);
     const int disabled = app.GetProfileInt("Network Settings", "NetworkDisabled", 1);
     delete m_lanNotifier;

@@ -3,6 +3,7 @@
 #include "platform/message_box.h"
 #include "rotators/antenna_table.h"
 #include "rotators/rot_app.h"
+#include "rotators/ui/rot_ui_helpers.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -18,17 +19,8 @@ namespace qxrot {
 
 namespace {
 
-constexpr int kDefaultPort = 9871;
-const char* const kDefaultAddress = "127.255.255.255";
 const char* const kDefaultAppId = "ROTATOR";
 
-QDialogButtonBox* okCancel(QDialog* dialog)
-{
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
-}
 
 } // namespace
 
@@ -49,7 +41,7 @@ CRotatorsGroupsConfigurationDlg::CRotatorsGroupsConfigurationDlg(QWidget* parent
     }
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addWidget(okCancel(this));
+    layout->addWidget(rotOkCancel(this));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -87,7 +79,7 @@ CQuoxteraNetworkPropertiesDlg::CQuoxteraNetworkPropertiesDlg(QWidget* parent) : 
     rows->addRow(QStringLiteral("Application ID:"), m_appId);
     rows->addRow(QStringLiteral("Broadcast Address:"), m_address);
     rows->addRow(QStringLiteral("Port:"), m_port);
-    auto* buttons = okCancel(this);
+    auto* buttons = rotOkCancel(this);
     buttons->addButton(m_default, QDialogButtonBox::ResetRole);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(rows);
@@ -118,7 +110,7 @@ int CQuoxteraNetworkPropertiesDlg::exec()
 void CQuoxteraNetworkPropertiesDlg::OnDefault()
 {
     m_address->setText(QString::fromStdString(ROT_defaultBroadcastAddress(m_address->text().toStdString())));
-    m_port->setText(QString::number(kDefaultPort));
+    m_port->setText(QString::number(ROT_DEFAULT_LAN_PORT));
     m_appId->setText(QString::fromLatin1(kDefaultAppId));
     m_disabled->setChecked(false);
     EnableEdits();
