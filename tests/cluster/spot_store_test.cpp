@@ -148,16 +148,12 @@ TEST_F(ClusterTest, ClassificationFollowsTheLogAndReclassifiesOnStore)
     EXPECT_EQ(BANDMAP_getBandStats(B20)->nMult1, 0);
     EXPECT_EQ(BANDMAP_getBandStats(B20)->nNewQso, 1);
 
-    // A spot of the stored call is a dupe; deleting the QSO makes it a new QSO again.
-    ASSERT_TRUE(cluster(140270, "ZL2BB"));
-    EXPECT_EQ(find("ZL2BB")->bNewQso, 0);
-    int stored = -1;
-    for (int i = 0; i < LOG_getQsoCount(); ++i)
-        if (std::strcmp(LOG_getQso(i)->szLoggedCall, "ZL2BB") == 0)
-            stored = i;
-    ASSERT_GE(stored, 0);
-    LOG_deleteQso(stored);
-    EXPECT_EQ(find("ZL2BB")->bNewQso, 1);
+    // Deleting the QSOs of a worked call on the band makes its spot a new QSO again.
+    ASSERT_EQ(find(worked.c_str())->bNewQso, 0);
+    for (int i = LOG_getQsoCount() - 1; i >= 0; --i)
+        if (LOG_getQso(i)->nBandID == B20 && worked == LOG_getQso(i)->szLoggedCall)
+            LOG_deleteQso(i);
+    EXPECT_EQ(find(worked.c_str())->bNewQso, 1);
 }
 
 TEST_F(ClusterTest, AgeingByOriginAndDeletion)
