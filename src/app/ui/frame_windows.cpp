@@ -8,6 +8,7 @@
 #include "keying/rtty/rtty_display_text.h"
 #include "log/log_accessors.h"
 #include "log/log_file.h"
+#include "cluster/ui/dx_cluster_ann_wnd.h"
 #include "maps/ui/solar_wnd.h"
 #include "refdata/ui/check_partial_wnd.h"
 #include "refdata/ui/np1_wnd.h"
@@ -142,6 +143,12 @@ void CQxFrame::CreateInformationWindows()
                 window = std::move(np1);
             }
             m_windows[size_t(index)] = std::move(window);
+            return;
+        }
+        if (index == QX_WND_DXCLUSTERANN) {
+            auto announcements = std::make_unique<CDxClusterAnnWnd>();
+            announcements->Create(m_entry);
+            m_windows[size_t(index)] = std::move(announcements);
             return;
         }
         if (index == QX_WND_SOLAR) {

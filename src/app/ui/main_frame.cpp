@@ -14,6 +14,7 @@
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
 #include "cluster/spot_store.h"
+#include "cluster/ui/partial_spot_dlg.h"
 #include "foundation/frame_text_command_hooks.h"
 #include "foundation/key_codes.h"
 #include "foundation/last_error.h"
@@ -243,6 +244,7 @@ CQxFrame::CQxFrame(QWidget* parent)
     h.networkPoll = [] { NETWORK_poll(); };
     h.ageSpots = [] { BANDMAP_ageSpots(); };
     BANDMAP_setGrabHandler([this](uintptr_t bits, tagBANDMAP_SPOT* spot) { OnGrabSpot(bits, spot); });
+    PARTIALSPOT_install(this);
     h.backup = [this] { FRAME_backupContest(*this); };
     // A long compression pumps the timers: they must neither read the LAN nor write the log.
     h.archiveBusy = [] { return ARCHIVE_isBusy() != 0; };
@@ -453,6 +455,7 @@ CQxFrame::~CQxFrame()
 {
     BACKUP_waitForWriter();
     BANDMAP_setGrabHandler({});
+    BANDMAP_setSpotChooser({});
     m_keyer.reset();
     KEYINGUI_uninstall();
     delete m_udpNotifier;
