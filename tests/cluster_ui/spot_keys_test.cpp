@@ -1,0 +1,183 @@
+// The entry line's spot keys on the real main window: Ctrl+Enter spots the typed call at
+// the radio's frequency, Ctrl+Up/Down grab the next spot, Ctrl+Space grabs by partial call
+// (several matches go through the partial-spot dialog), and the announcements window of
+// the window table lists, scrolls and grabs the spots.
+#include "cluster/announcements.h"
+#include "cluster/spot_store.h"
+#include "cluster/ui/dx_cluster_ann_wnd.h"
+#include "cluster/ui/partial_spot_dlg.h"
+#include "foundation/frame_messages.h"
+#include "log/entry/entry_keys.h"
+#include "log/log_file.h"
+#include "log/log_header.h"
+#include "platform/post_queue.h"
+#include "radio/radio_manager.h"
+#include "test_support.h"
+#include "ui_start.h"
+#include "ui_wait.h"
+
+#include <QListWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+struct SpotKeys : ::testing::Test {
+    qxtest::TempDir dir;
+    qxtest::MessageBoxRecorder boxes;
+    std::string log;
+    std::unique_ptr<qxui::CQxFrame> frame;
+    void SetUp() override
+    {
+        setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+        const std::string root = dir.path() + "root/";
+        qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
+                          qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
+        platform::takePostedMessages();
+        log = dir.file("cqww.qx4");
+        tagLOG_HEADER header{};
+        LOG_initHeader(&header);
+        std::strcpy(header.szMyCall, "F5XYZ");
+        std::strcpy(header.szStationName, "STN1");
+        header.nContestId = 200;
+        header.nModeCategoryId = 0;
+        LOG_saveHeader(&header, log.c_str());
+        frame = qxtest::startQx(root);
+        ASSERT_TRUE(frame);
+        qxtest::settle();
+        frame->SetLastLog(log);
+        platform::postMessage(QXM_START_LOG);
+        qxtest::settle(300);
+        ASSERT_TRUE(frame->IsLogOpen());
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    QWidget* entry() { return reinterpret_cast<QWidget*>(frame->EntryWindow()); }
+    void type(const char* text) { QTest::keyClicks(entry(), QString::fromLatin1(text)); }
+    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(entry(), k, m); }
+    void tune(const char* khz)
+    {
+        type(khz);
+        key(Qt::Key_Return);
+        qxtest::settle(50);
+    }
+    std::string call() { return LOG_getEntryQso(-1)->szLoggedCall; }
+    void clearCall()
+    {
+        tagQSO_v4* q = LOG_getEntryQso(-1);
+        std::memset(q->szLoggedCall, 0, sizeof q->szLoggedCall);
+        std::memset(q->abyCaret, 0, sizeof q->abyCaret);
+        entry()->update();
+    }
+    static tagBANDMAP_SPOT* find(const char* c)
+    {
+        for (const auto& s : BANDMAP_getBandList(5))
+            if (std::strcmp(s->szCall, c) == 0)
+                return s.get();
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(SpotKeys, EntryLineKeysSpotAndGrabEndToEnd)
+{
+    tune("14025");
+    ASSERT_EQ(RADIO_getTxFrequency(0), 140250u);
+    type("ja1abc");
+    key(Qt::Key_Return, Qt::ControlModifier); // Insert into BandMap
+    tagBANDMAP_SPOT* spot = find("JA1ABC");
+    ASSERT_NE(spot, nullptr);
+    EXPECT_EQ(spot->dwFrequency, 140250u);
+    EXPECT_EQ(spot->nOrigin, SPOT_ORIGIN_LOCAL);
+    EXPECT_EQ(call(), ""); // LogFieldsClearing 0: the entry is cleared
+    EXPECT_NE(qxtest::readFile(dir.file("cqww.dxc")).find("JA1ABC"), std::string::npos);
+
+    // Ctrl+Space on an empty call takes the spot at the radio's frequency.
+    key(Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(call(), "JA1ABC");
+    clearCall();
+
+    // Next and previous spot.
+    ASSERT_TRUE(BANDMAP_addSpot(140300, 0, 0, "VK2ZZ", "", "DL1ZZ", "1200z", 0));
+    tune("14028");
+    key(Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(call(), "VK2ZZ");
+    EXPECT_EQ(RADIO_getTxFrequency(0), 140300u);
+    EXPECT_TRUE(LOG_getEntryQso(-1)->byEntryFlags & QSO_ENTRY_FROM_SPOT);
+    key(Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(call(), "JA1ABC");
+    EXPECT_EQ(RADIO_getTxFrequency(0), 140250u);
+
+    // A partial call matching two spots opens the partial-spot dialog; Down, Enter.
+    ASSERT_TRUE(BANDMAP_addSpot(140100, 0, 0, "ZL2AB", "", "DL1ZZ", "1200z", 0));
+    ASSERT_TRUE(BANDMAP_addSpot(140150, 0, 0, "ZL2AC", "", "DL1ZZ", "1200z", 0));
+    clearCall();
+    type("zl2");
+    ASSERT_EQ(call(), "ZL2");
+    QStringList lines;
+    qxtest::onModal<CPartialSpotDlg>([&lines](CPartialSpotDlg* d) {
+        for (int i = 0; i < d->List()->count(); ++i)
+            lines << d->List()->item(i)->text();
+        QTest::keyClick(d, Qt::Key_Down);
+        QTest::keyClick(d, Qt::Key_Return);
+    });
+    key(Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(lines, QStringList({"ZL2AB - 20 CW", "ZL2AC - 20 CW"}));
+    EXPECT_EQ(call(), "ZL2AC");
+}
+
+TEST_F(SpotKeys, AnnouncementsWindowListsScrollsAndGrabs)
+{
+    ASSERT_FALSE(frame->ShowWindowByIndex(QX_WND_DXCLUSTERANN)); // false: shown
+    auto* w = dynamic_cast<CDxClusterAnnWnd*>(frame->GetChildWindow(QX_WND_DXCLUSTERANN));
+    ASSERT_NE(w, nullptr);
+    const char* calls[] = {"JA1AA", "VK2AA", "ZS6AA", "PY2AA", "W6AA", "LU1AA"};
+    uint32_t f = 140010;
+    for (const char* c : calls)
+        ASSERT_TRUE(BANDMAP_addSpot(f += 20, 0, 0, c, "CW 20 dB 25 WPM CQ V", "W3LPL-#", "1200z", 0));
+    ASSERT_TRUE(BANDMAP_addSpot(140400, 0, 0, "JA2AA", "", "F5XYZ", "1201z", 0));
+    qxtest::settle(100);
+    w->repaint();
+    ASSERT_GE(w->VisibleSpots().size(), 3u);
+    // Newest at the bottom.
+    EXPECT_STREQ(w->VisibleSpots()[0]->szCall, "JA2AA");
+    EXPECT_EQ(w->RowText(w->VisibleSpots()[0]).substr(0, 24), " 14040.0 ~JA2AA         ");
+    // Pinned local spots take the bottom rows whatever their arrival.
+    ASSERT_TRUE(BANDMAP_addSpot(140500, 0, 0, "JA3AA", "", "DL1ZZ", "1202z", 0));
+    w->OnCommand(CDxClusterAnnWnd::CMD_PIN_LOCAL);
+    w->repaint();
+    EXPECT_STREQ(w->VisibleSpots()[0]->szCall, "JA2AA");
+    w->OnCommand(CDxClusterAnnWnd::CMD_PIN_LOCAL);
+    // Scrolling back two rows names the hidden lines in the title; a new spot keeps the view.
+    w->ScrollBack(2);
+    w->repaint();
+    EXPECT_EQ(w->GetTitle(), "DX-Cluster announcements [+ 2 lines]");
+    ASSERT_TRUE(BANDMAP_addSpot(140600, 0, 0, "ZL1AA", "", "DL1ZZ", "1203z", 0));
+    w->repaint();
+    EXPECT_EQ(w->GetTitle(), "DX-Cluster announcements [+ 3 lines]");
+    w->ScrollToEnd();
+    w->repaint();
+    EXPECT_EQ(w->GetTitle(), "DX-Cluster announcements");
+    EXPECT_TRUE(w->grab().save(QStringLiteral(QX_TEST_OUTPUT "/announcements.png"), "PNG"));
+    // A double click grabs to the current radio; Ctrl deletes without asking.
+    tagBANDMAP_SPOT* zl = w->VisibleSpots()[0];
+    ASSERT_STREQ(zl->szCall, "ZL1AA");
+    w->GrabSpot(zl, Qt::NoModifier);
+    EXPECT_EQ(call(), "ZL1AA");
+    EXPECT_EQ(RADIO_getTxFrequency(0), 140600u);
+    const size_t asked = boxes.boxes.size();
+    w->GrabSpot(zl, Qt::ControlModifier);
+    EXPECT_EQ(BANDMAP_isSpot(zl), 0);
+    EXPECT_EQ(boxes.boxes.size(), asked);
+    // Toggling logging off keeps the next cluster spot out of the spot file.
+    w->OnCommand(CDxClusterAnnWnd::CMD_LOGGING);
+    ASSERT_TRUE(BANDMAP_addSpot(140700, 0, 0, "KH6AA", "", "DL1ZZ", "1204z", 0));
+    EXPECT_EQ(qxtest::readFile(dir.file("cqww.dxc")).find("KH6AA"), std::string::npos);
+    w->OnCommand(CDxClusterAnnWnd::CMD_LOGGING);
+}
