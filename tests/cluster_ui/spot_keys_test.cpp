@@ -4,7 +4,11 @@
 // the window table lists, scrolls and grabs the spots.
 #include "cluster/announcements.h"
 #include "cluster/spot_store.h"
+#include "cluster/ui/dx_cluster_ann_dlgs.h"
 #include "cluster/ui/dx_cluster_ann_wnd.h"
+#include "foundation/settings_store.h"
+#include "foundation/windows/generic_string_dlg.h"
+#include "log/log_accessors.h"
 #include "cluster/ui/partial_spot_dlg.h"
 #include "foundation/frame_messages.h"
 #include "log/entry/entry_keys.h"
@@ -16,6 +20,8 @@
 #include "ui_start.h"
 #include "ui_wait.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -180,4 +186,88 @@ TEST_F(SpotKeys, AnnouncementsWindowListsScrollsAndGrabs)
     ASSERT_TRUE(BANDMAP_addSpot(140700, 0, 0, "KH6AA", "", "DL1ZZ", "1204z", 0));
     EXPECT_EQ(qxtest::readFile(dir.file("cqww.dxc")).find("KH6AA"), std::string::npos);
     w->OnCommand(CDxClusterAnnWnd::CMD_LOGGING);
+}
+
+TEST_F(SpotKeys, AnnouncementsDialogsFilterPreviewAndEdit)
+{
+    key(Qt::Key_A, Qt::AltModifier); // Windows > DX-Cluster announcements
+    qxtest::settle(50);
+    auto* w = dynamic_cast<CDxClusterAnnWnd*>(frame->GetChildWindow(QX_WND_DXCLUSTERANN));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->isVisible());
+    ASSERT_TRUE(BANDMAP_addSpot(70100, 0, 0, "JA1AA", "QSX UP 2 PSE", "DL1ZZ", "1200z", 0));
+    ASSERT_TRUE(BANDMAP_addSpot(140100, 0, 0, "VK2AA", "TU", "DL1ZZ", "1201z", 0));
+    w->repaint();
+    ASSERT_EQ(w->VisibleSpots().size(), 2u);
+
+    // Displayed bands: 40 m unchecked hides its spots (the entry is on another band).
+    qxtest::onModal<CDxClusterAnnBandsDlg>([](CDxClusterAnnBandsDlg* d) {
+        d->FollowBox()->setChecked(false);
+        for (int i = 0; i < d->BandList()->count(); ++i)
+            if (d->BandList()->item(i)->text() == "40")
+                d->BandList()->item(i)->setCheckState(Qt::Unchecked);
+        d->accept();
+    });
+    w->OnCommand(CDxClusterAnnWnd::CMD_BANDS);
+    EXPECT_EQ(LOG_getAnnouncementBands(), 1u << 3);
+    w->repaint();
+    ASSERT_EQ(w->VisibleSpots().size(), 1u);
+    EXPECT_STREQ(w->VisibleSpots()[0]->szCall, "VK2AA");
+    qxtest::onModal<CDxClusterAnnBandsDlg>([](CDxClusterAnnBandsDlg* d) {
+        QTest::keyClick(d, Qt::Key_A, Qt::ControlModifier); // all checked
+        d->accept();
+    });
+    w->OnCommand(CDxClusterAnnWnd::CMD_BANDS);
+    EXPECT_EQ(LOG_getAnnouncementBands(), 0u);
+    w->repaint();
+    ASSERT_EQ(w->VisibleSpots().size(), 2u);
+
+    // A long comment is cut to "..." and shown whole in the tooltip; a short one stays.
+    const tagBANDMAP_SPOT* ja = w->VisibleSpots()[1];
+    EXPECT_NE(w->RowText(ja).find(" 1200z ... "), std::string::npos);
+    EXPECT_NE(w->RowText(w->VisibleSpots()[0]).find(" 1201z TU "), std::string::npos);
+    bool tip = false;
+    for (int x = 0; x < w->width() && !tip; ++x)
+        tip = w->ToolTipTextAt(x, w->ClientRect().bottom() - w->LineHeight() - w->LineHeight() / 2) == "QSX UP 2 PSE";
+    EXPECT_TRUE(tip);
+
+    // Display options apply at each click; Cancel takes them back, OK keeps and saves.
+    qxtest::onModal<CDxClusterAnnDisplayOptionsDlg>([w](CDxClusterAnnDisplayOptionsDlg* d) {
+        d->CheckBox(CDxClusterAnnDisplayOptionsDlg::SPOTTER)->click();
+        EXPECT_EQ(w->GetOptions().spotter, 0);
+        d->CheckBox(CDxClusterAnnDisplayOptionsDlg::COMMENTS)->click();
+        EXPECT_FALSE(d->CheckBox(CDxClusterAnnDisplayOptionsDlg::CUT_COMMENTS)->isEnabled());
+        d->reject();
+    });
+    w->OnCommand(CDxClusterAnnWnd::CMD_DISPLAY_OPTIONS);
+    EXPECT_EQ(w->GetOptions().spotter, 1);
+    EXPECT_EQ(w->GetOptions().comments, 1);
+    qxtest::onModal<CDxClusterAnnDisplayOptionsDlg>([](CDxClusterAnnDisplayOptionsDlg* d) {
+        QTest::keyClick(d, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier); // none
+        EXPECT_TRUE(d->CheckBox(CDxClusterAnnDisplayOptionsDlg::CUT_COMMENTS)->isChecked());
+        d->accept();
+    });
+    w->OnCommand(CDxClusterAnnWnd::CMD_DISPLAY_OPTIONS);
+    EXPECT_EQ(w->RowText(w->VisibleSpots()[0]), " 14010.0 VK2AA          ");
+    int spotter = 1;
+    QxSettings().GetSettingBool(SECTION_DxClusterAnn, KEY_DxClusterAnn_DisplaySpotter, 1, spotter);
+    EXPECT_EQ(spotter, 0);
+
+    // Modify...: a new call for the spot, at its frequency, spotted by the own station.
+    w->SetContextSpot(w->VisibleSpots()[0]);
+    qxtest::onModal<CGenericStringDlg>([](CGenericStringDlg* d) {
+        d->Edit()->setText("VK3ZZ");
+        QTest::keyClick(d->Edit(), Qt::Key_Return);
+    });
+    w->OnCommand(CDxClusterAnnWnd::CMD_MODIFY);
+    tagBANDMAP_SPOT* edited = find("VK3ZZ");
+    ASSERT_NE(edited, nullptr);
+    EXPECT_EQ(edited->dwFrequency, 140100u);
+    EXPECT_STREQ(edited->szSpotter, "F5XYZ");
+    EXPECT_EQ(find("VK2AA"), nullptr);
+    // Delete asks first.
+    w->SetContextSpot(edited);
+    boxes.answers = {platform::IDOK};
+    w->OnCommand(CDxClusterAnnWnd::CMD_DELETE);
+    EXPECT_EQ(find("VK3ZZ"), nullptr);
 }

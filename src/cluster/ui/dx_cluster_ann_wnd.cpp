@@ -2,6 +2,7 @@
 
 #include "cluster/announcements.h"
 #include "cluster/spot_store.h"
+#include "cluster/ui/dx_cluster_ann_dlgs.h"
 #include "foundation/frame_messages.h"
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <cstring>
@@ -239,23 +241,88 @@ void CDxClusterAnnWnd::PaintClient(QPainter& p, const QRect& client)
         m_back = std::max(0, m_back + count - m_filteredCount);
     m_back = std::min(m_back, std::max(0, count - 1));
     m_filteredCount = count;
+    const int lh = std::max(1, LineHeight());
+    const int visible = std::max(1, client.height() / lh);
+    // The scroll bar was moved: its position names the oldest row shown.
+    // (Setting the bar does not notify the base, so a change of the position it reports
+    // since the last paint is the user's.)
+    const int bar = ScrollPosition(Qt::Vertical);
+    if (m_barSeen >= 0 && bar != m_barSeen)
+        m_back = std::clamp(count - visible - bar / lh, 0, std::max(0, count - 1));
+    m_barSeen = bar;
     p.fillRect(client, toColor(Colors().size() > 0 ? Colors()[0] : 0xFFFFFF));
     p.setFont(ContentFont());
     m_rows.clear();
-    const int lh = std::max(1, LineHeight());
+    m_marks.clear();
+    const QFontMetrics metrics(ContentFont());
+    const bool sun = m_options.sun && !RULES_isVhfDisplay();
     int y = client.bottom() + 1 - lh;
     for (int i = m_back; i < count && y >= client.top(); ++i, y -= lh) {
         tagBANDMAP_SPOT* s = spots[size_t(i)];
         m_rows.push_back(s);
         if (s == m_context)
             p.fillRect(QRect(client.left(), y, client.width(), lh), toColor(TOOLS_getShadedColor(Colors()[0])));
+        int x = client.left() + 4;
+        if (sun) {
+            drawSunState(p, QRect(x, y + 1, lh - 2, lh - 2), s->nSunState);
+            x += lh - 2 + 2;
+        }
         p.setPen(toColor(Colors()[size_t(ColorSlot(s))]));
-        p.drawText(QRect(client.left() + 4, y, client.width() - 4, lh), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::fromLatin1(RowText(s).c_str()));
+        const QString text = QString::fromLatin1(RowText(s).c_str());
+        p.drawText(QRect(x, y, client.right() - x, lh), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        const int mark = m_options.comments && m_options.cutComments && std::strlen(s->szComment) >= 4
+                             ? text.indexOf(QStringLiteral(" ..."))
+                             : -1;
+        if (mark >= 0)
+            m_marks.push_back({QRect(x + metrics.horizontalAdvance(text.left(mark)), y, metrics.horizontalAdvance(QStringLiteral(" ....")), lh), s});
     }
-    const int visible = std::max(1, client.height() / lh);
     SetScrollBar(Qt::Vertical, count * lh, std::max(0, count - visible - m_back) * lh, lh);
     updateTitle();
+}
+
+void CDxClusterAnnWnd::drawSunState(QPainter& p, const QRect& r, int state)
+{
+    // Day, night, and the half hour and quarter hour before sunrise and sunset.
+    static const QColor kColors[] = {QColor(255, 215, 0), QColor(25, 25, 112), QColor(255, 160, 64),
+                                     QColor(255, 120, 0), QColor(200, 120, 160), QColor(160, 60, 120)};
+    if (state < 0 || state > 5)
+        return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kColors[state]);
+    p.drawEllipse(r);
+    p.restore();
+}
+
+std::string CDxClusterAnnWnd::ToolTipTextAt(int x, int y) const
+{
+    for (const Mark& m : m_marks)
+        if (m.rect.contains(x, y) && DXANN_contains(m.spot))
+            return m.spot->szComment;
+    return {};
+}
+
+void CDxClusterAnnWnd::mouseMoveEvent(QMouseEvent* event)
+{
+    CChildWnd::mouseMoveEvent(event);
+    const QPoint at = event->position().toPoint();
+    tagBANDMAP_SPOT* spot = spotAt(at.y());
+    if (spot != m_hover) {
+        m_hover = spot;
+        platform::postMessage(QXM_GRIDMAP_FLASH, 0, reinterpret_cast<intptr_t>(spot));
+    }
+    const std::string tip = ToolTipTextAt(at.x(), at.y());
+    if (tip.empty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(event->globalPosition().toPoint(), QString::fromLatin1(tip.c_str()), this);
+}
+
+void CDxClusterAnnWnd::OnMouseLeft()
+{
+    m_hover = nullptr;
+    platform::postMessage(QXM_GRIDMAP_FLASH, 0, 0);
 }
 
 tagBANDMAP_SPOT* CDxClusterAnnWnd::spotAt(int y) const
@@ -364,6 +431,16 @@ void CDxClusterAnnWnd::OnCommand(int command)
     case CMD_QUALITY_ALL: m_filter.Parse("VQB?"); SaveOptions(); break;
     case CMD_QUALITY_NONE: m_filter.Parse("----"); SaveOptions(); break;
     case CMD_LOGGING: DXANN_setLoggingDisabled(!DXANN_isLoggingDisabled()); break;
+    case CMD_BANDS: {
+        CDxClusterAnnBandsDlg dialog(this, this);
+        dialog.exec();
+        break;
+    }
+    case CMD_DISPLAY_OPTIONS: {
+        CDxClusterAnnDisplayOptionsDlg dialog(this, this);
+        dialog.exec();
+        break;
+    }
     default: break;
     }
     update();
@@ -396,6 +473,7 @@ void CDxClusterAnnWnd::BuildMenu(QMenu& menu)
     add(menu, CMD_MULT_ONLY, "Multipliers only", true, m_options.multOnly);
     add(menu, CMD_LOCAL_ONLY, "Local spots only", true, m_options.localOnly);
     add(menu, CMD_PIN_LOCAL, "Pin local spots", true, m_options.pinLocal);
+    add(menu, CMD_BANDS, "Displayed bands...", true);
     QMenu* quality = menu.addMenu("Spot quality");
     quality->setEnabled(m_filter.IsActive() != 0);
     add(*quality, CMD_QUALITY_V, "V - Valid", true, m_filter.GetV());
@@ -405,6 +483,7 @@ void CDxClusterAnnWnd::BuildMenu(QMenu& menu)
     quality->addSeparator();
     add(*quality, CMD_QUALITY_ALL, "All", true);
     add(*quality, CMD_QUALITY_NONE, "None", true);
+    add(menu, CMD_DISPLAY_OPTIONS, "Display options...", true);
     menu.addSeparator();
     add(menu, CMD_LOGGING, "Incoming spots logging", true, DXANN_isLoggingDisabled() ? 0 : 1);
     BuildContextMenu(menu);

@@ -7,6 +7,8 @@
 #include "cluster/spot_quality_filter.h"
 #include "foundation/windows/child_wnd.h"
 
+#include <QRect>
+
 #include <string>
 #include <vector>
 
@@ -67,17 +69,30 @@ public:
     // Right-click target (tests set it before a command).
     void SetContextSpot(tagBANDMAP_SPOT* spot) { m_context = spot; }
     void GrabSpot(tagBANDMAP_SPOT* spot, Qt::KeyboardModifiers modifiers);
+    // The full comment under a "..." mark drawn at the last paint; empty elsewhere.
+    std::string ToolTipTextAt(int x, int y) const;
+    void OnMouseLeft() override;
 
 protected:
     void PaintClient(QPainter& painter, const QRect& client) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     tagBANDMAP_SPOT* spotAt(int y) const;
     void toggle(int& option);
     void updateTitle();
+    static void drawSunState(QPainter& p, const QRect& r, int state);
+
+    struct Mark {
+        QRect rect;
+        tagBANDMAP_SPOT* spot;
+    };
+    std::vector<Mark> m_marks;
+    tagBANDMAP_SPOT* m_hover = nullptr;
+    int m_barSeen = -1;
 
     Options m_options;
     CSpotQualityFilter m_filter;
