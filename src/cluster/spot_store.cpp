@@ -314,6 +314,8 @@ void classifyLocator(tagBANDMAP_SPOT* spot, tagQSO_v4& q)
     std::memset(trial.szRcvd2, 0, sizeof trial.szRcvd2);
     copyText(trial.szRcvd2, 10, forDistance.c_str());
     LOCATOR_updateQsoDistance(&trial);
+    q.nDistance = trial.nDistance; // the points of a locator contest are its kilometres
+    q.nAzimuth = trial.nAzimuth;
     spot->nHeading = trial.nAzimuth;
     spot->nHeading2 = trial.nDistance;
 }

@@ -243,3 +243,30 @@ TEST_F(ClusterTest, LanBandmapFramesAddAndDeleteLocalSpots)
     EXPECT_EQ(dispatch("BANDMAP: \"MULT\" \"\" 140250 0 \"\" -1"), 1);
     EXPECT_EQ(find("DL1ABC"), nullptr);
 }
+
+TEST_F(ClusterTest, CommentSearches)
+{
+    struct Case {
+        const char* comment;
+        const char* locator;
+    } cases[] = {
+        {"JO31 TNX", "JO31"},
+        {"kn05ab 599", "KN05AB"},
+        {"FN31,5NN", "FN31"},
+        {"JN18EU<ES>JO31AA", "JO31AA"}, // the first one is the spotter's
+        {"JN18<TR>JO31", "JO31"},
+        {"QSX IN JO31AA", ""},
+        {"PSE TO KN05", ""},
+        {">JO31AA UP", ""},
+        {"TNX QSO", ""},
+        {"FN31X", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BANDMAP_findLocatorInComment(c.comment), c.locator) << c.comment;
+    // Only the first 30 characters are searched.
+    EXPECT_EQ(BANDMAP_findLocatorInComment("123456789012345678901234567890 JO31"), "");
+    EXPECT_EQ(BANDMAP_findIotaInComment("IOTA EU-005 QRV"), "EU005"); // the log's own form
+    EXPECT_EQ(BANDMAP_findIotaInComment("OC 42"), "OC042");
+    EXPECT_EQ(BANDMAP_findIotaInComment("EU-0055"), "");
+    EXPECT_EQ(BANDMAP_findIotaInComment("NO ISLAND"), "");
+}
