@@ -1,6 +1,9 @@
 #include "cluster_fixture.h"
 
+#include "foundation/settings_store.h"
+
 #include <ctime>
+#include <filesystem>
 #include <sstream>
 
 using namespace clustertest;
@@ -123,4 +126,42 @@ TEST_F(ClusterTest, AnOldFileIsConvertedAndLoaded)
         EXPECT_EQ(find("VK2AA")->dwFrequency, 70123u);
         EXPECT_EQ(find("VK2AA")->nOrigin, SPOT_ORIGIN_LOCAL);
     }
+}
+
+TEST_F(ClusterTest, AFileThatCannotBeOpenedAsksRetryOrCancel)
+{
+    std::filesystem::create_directory(dxcPath()); // no file can be opened there
+    boxes.answers = {platform::IDRETRY, platform::IDCANCEL};
+    ASSERT_TRUE(cluster(140250, "JA1AA")); // the spot is kept all the same
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text.rfind("[BANDMAP_saveSpot]\nProblem opening file, cause:\n" + dxcPath(), 0), 0u)
+        << boxes.boxes[0].text;
+    EXPECT_EQ(boxes.boxes[0].flags & platform::MB_TYPEMASK, unsigned(platform::MB_RETRYCANCEL));
+    ASSERT_TRUE(cluster(140300, "JA2AA")); // Retry: tried again, Cancel
+    EXPECT_EQ(boxes.boxes.size(), 2u);
+    ASSERT_TRUE(cluster(140350, "JA3AA")); // writing stopped: no box
+    EXPECT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(BANDMAP_getBandList(B20).size(), 3u);
+    // The next opening of the log writes again.
+    std::filesystem::remove(dxcPath());
+    reopen();
+    ASSERT_TRUE(cluster(140400, "JA4AA"));
+    EXPECT_NE(qxtest::readFile(dxcPath()).find("JA4AA"), std::string::npos);
+}
+
+TEST_F(ClusterTest, SpotBandwidthSettingIsReadAndWritten)
+{
+    BANDMAP_setSpotBandwidth(-1, 800);
+    BANDMAP_setSpotBandwidth(0, 300);
+    BANDMAP_setSpotBandwidth(6, 100);
+    BANDMAP_saveSpotBandwidth();
+    std::string text;
+    QxSettings().GetSettingString(SECTION_Bandmap, KEY_Bandmap_SpotBandwidth, "", text);
+    EXPECT_EQ(text, "800 300 800 800 800 800 800 100 800"); // the INI store trims the last blank
+    QxSettings().WriteSettingString(SECTION_Bandmap, KEY_Bandmap_SpotBandwidth, "600 200 900 1 2 3 4 5 6 7 8");
+    reopen();
+    EXPECT_EQ(BANDMAP_getSpotBandwidth(-1), 600);
+    EXPECT_EQ(BANDMAP_getSpotBandwidth(0), 200);
+    EXPECT_EQ(BANDMAP_getSpotBandwidth(1), 900);
+    EXPECT_EQ(BANDMAP_getSpotBandwidth(7), 6); // numbers beyond the eighth mode are ignored
 }
