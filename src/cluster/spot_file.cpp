@@ -22,7 +22,6 @@ constexpr int kVersion = 110;
 constexpr int kOldVersion = 100;
 constexpr long kTailBytes = 50000;
 constexpr int kOpenTries = 6;
-constexpr int kModeCount = 8;
 
 bool g_writeStopped = false;
 
@@ -56,7 +55,7 @@ const char* modeText(int mode)
 
 int modeFromText(const char* text)
 {
-    for (int mode = 0; mode < kModeCount; ++mode)
+    for (int mode = 0; mode < QX_MODE_COUNT; ++mode)
         if (std::strcmp(modeText(mode), text) == 0)
             return mode;
     return 0;

@@ -51,7 +51,6 @@
 namespace {
 
 constexpr int kModeRows = 9;           // default row, then modes 0 to 7
-constexpr int kModeCount = 8;
 constexpr int kMultGridSquares = 0x20; // RULES_getMultiplierKinds
 
 enum Pattern {
@@ -127,7 +126,7 @@ CRegExp* pattern(int index)
     return s.patterns[size_t(index)].get();
 }
 
-int modeRow(int mode) { return mode >= 0 && mode < kModeCount ? mode + 1 : 0; }
+int modeRow(int mode) { return mode >= 0 && mode < QX_MODE_COUNT ? mode + 1 : 0; }
 
 int tolerance(int mode) { return S().bandwidth[modeRow(mode)] / 200; }
 
@@ -663,7 +662,7 @@ int BANDMAP_addSpot(uint32_t frequency, uint32_t qsxFrequency, int mode, const c
                     const char* spotter, const char* timeText, int64_t time)
 {
     const int band = TOOLS_getBandFromFrequency(frequency);
-    if (band < 0 || !RULES_isContestBand(band) || mode < 0 || mode >= kModeCount || !call || !call[0])
+    if (band < 0 || !RULES_isContestBand(band) || mode < 0 || mode >= QX_MODE_COUNT || !call || !call[0])
         return 0;
     if (qsxFrequency && TOOLS_getBandFromFrequency(qsxFrequency) != band)
         qsxFrequency = 0;
@@ -731,7 +730,7 @@ int BANDMAP_addSpot(uint32_t frequency, uint32_t qsxFrequency, int mode, const c
 void BANDMAP_addLocalSpot(const tagQSO_v4* qso, int broadcast, int quiet, int useQsoFrequency, int keepTime)
 {
     // The mode indexes the bandwidth table: -1 (the default row) is the deletion's mode.
-    if (!qso || qso->nModeID < -1 || qso->nModeID >= kModeCount)
+    if (!qso || qso->nModeID < -1 || qso->nModeID >= QX_MODE_COUNT)
         return;
     uint32_t f = 0, qsx = 0;
     if (useQsoFrequency) {
@@ -921,7 +920,7 @@ void BANDMAP_setSpotBandwidth(int mode, int hz)
     if (mode == -1) {
         for (int& b : S().bandwidth)
             b = hz;
-    } else if (mode >= 0 && mode < kModeCount) {
+    } else if (mode >= 0 && mode < QX_MODE_COUNT) {
         S().bandwidth[mode + 1] = hz;
     }
 }
