@@ -463,13 +463,12 @@ void classify(tagBANDMAP_SPOT* spot)
             BANDMAP_updateSpotDaylight(spot);
             if (!RULES_usesVhfPrefix()) {
                 int distance = 0, bearing = 0;
-                if (LOCATOR_qsoDistanceAndBearing(&entity, &distance, &bearing, &q))
+                if (LOCATOR_qsoDistanceAndBearing(&entity, &distance, &bearing, &q)) {
                     spot->nHeading = bearing;
-                else
-                    spot->nHeading = 0;
-                spot->nHeading2 = spot->nHeading >= 180 ? spot->nHeading - 180 : spot->nHeading + 180;
-                if (spot->nHeading == 0 && !spot->nHeading2)
-                    spot->nHeading2 = 0;
+                    spot->nHeading2 = bearing >= 180 ? bearing - 180 : bearing + 180;
+                } else {
+                    spot->nHeading = spot->nHeading2 = 0;
+                }
             }
         } else {
             spot->nSunrise = spot->nSunset = 0;

@@ -377,8 +377,12 @@ void LOG_takeSpotIntoEntry(const char* callsign, uint32_t frequency, uint32_t qs
     q->dwFrequency = frequency;
     if (active)
         logState().currentBand = band;
-    if (fill)
+    if (fill) {
         afterTake(q);
+        // On to the field after the call, as Space would (the exchange guess runs there).
+        if (active)
+            LOG_simulateSpaceKey(q);
+    }
     LOG_repaintEntryWindow();
     post(QX_REFRESH_ALL);
 }
