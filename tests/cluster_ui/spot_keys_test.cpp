@@ -271,3 +271,65 @@ TEST_F(SpotKeys, AnnouncementsDialogsFilterPreviewAndEdit)
     w->OnCommand(CDxClusterAnnWnd::CMD_DELETE);
     EXPECT_EQ(find("VK3ZZ"), nullptr);
 }
+
+TEST_F(SpotKeys, AnnouncementsFiltersColoursAndGrabBits)
+{
+    key(Qt::Key_A, Qt::AltModifier);
+    auto* w = dynamic_cast<CDxClusterAnnWnd*>(frame->GetChildWindow(QX_WND_DXCLUSTERANN));
+    ASSERT_NE(w, nullptr);
+    tagBANDMAP_SPOT s {};
+    std::strcpy(s.szCall, "JA1AA");
+    s.nBand = 5;
+    s.nOrigin = SPOT_ORIGIN_CLUSTER;
+    struct Case {
+        int newQso, mult1, mult2, mult3;
+        bool shownMultOnly, shownAll;
+        int slot;
+    } cases[] = {
+        {1, 0, 0, 0, false, true, 1}, // only a new QSO: "Not worked"
+        {0, 0, 0, 0, false, false, 1}, // a dupe is never shown
+        {1, 1, 0, 0, true, true, 2},
+        {1, 0, 0, 1, true, true, 2},
+        {1, 0, 1, 0, true, true, 3},
+        {1, 1, 1, 0, true, true, 4},
+        {1, 0, 1, 1, true, true, 4},
+    };
+    for (const Case& c : cases) {
+        s.bNewQso = c.newQso;
+        s.bMult1 = c.mult1;
+        s.bMult2 = c.mult2;
+        s.bMult3 = c.mult3;
+        w->GetOptions().multOnly = 1;
+        EXPECT_EQ(w->Passes(&s), c.shownMultOnly);
+        w->GetOptions().multOnly = 0;
+        EXPECT_EQ(w->Passes(&s), c.shownAll);
+        EXPECT_EQ(CDxClusterAnnWnd::ColorSlot(&s), c.slot);
+    }
+    // Local spots only; the quality filter.
+    w->GetOptions().localOnly = 1;
+    EXPECT_FALSE(w->Passes(&s));
+    s.nOrigin = SPOT_ORIGIN_LOCAL;
+    EXPECT_TRUE(w->Passes(&s));
+    w->GetOptions().localOnly = 0;
+    s.cQuality = 'B';
+    w->OnCommand(CDxClusterAnnWnd::CMD_QUALITY_B);
+    EXPECT_FALSE(w->Passes(&s));
+    w->OnCommand(CDxClusterAnnWnd::CMD_QUALITY_ALL);
+    EXPECT_TRUE(w->Passes(&s));
+    std::string saved;
+    QxSettings().GetSettingString(SECTION_DxClusterAnn, KEY_DxClusterAnn_SpotQualityFilter, "", saved);
+    EXPECT_EQ(saved, "VQB?");
+
+    // The grab message's bits from the window.
+    std::vector<uintptr_t> bits;
+    BANDMAP_setGrabHandler([&bits](uintptr_t b, tagBANDMAP_SPOT*) { bits.push_back(b); });
+    ASSERT_TRUE(BANDMAP_addSpot(140100, 0, 0, "ZL1AA", "", "W3LPL-#", "1200z", 0));
+    tagBANDMAP_SPOT* zl = find("ZL1AA");
+    w->GrabSpot(zl, Qt::NoModifier);
+    w->SetContextSpot(zl);
+    w->OnCommand(CDxClusterAnnWnd::CMD_SECONDARY_RADIO);
+    w->OnCommand(CDxClusterAnnWnd::CMD_SUB_VFO);
+    EXPECT_EQ(bits, std::vector<uintptr_t>({GRAB_RADIO1 | GRAB_FROM_CLUSTER, GRAB_RADIO2 | GRAB_FROM_CLUSTER,
+                                            GRAB_SUB_VFO | GRAB_RADIO1}));
+    BANDMAP_setGrabHandler({});
+}
