@@ -5,7 +5,10 @@
 #include "log/log_file.h"
 #include "network/lan_frame.h"
 #include "network/protocol.h"
+#include "foundation/sun_state.h"
 #include "radio/radio_manager.h"
+#include "refdata/country_file.h"
+#include "refdata/country_resolver.h"
 
 using namespace clustertest;
 using Strings = std::vector<std::string>;
@@ -269,4 +272,27 @@ TEST_F(ClusterTest, CommentSearches)
     EXPECT_EQ(BANDMAP_findIotaInComment("OC 42"), "OC042");
     EXPECT_EQ(BANDMAP_findIotaInComment("EU-0055"), "");
     EXPECT_EQ(BANDMAP_findIotaInComment("NO ISLAND"), "");
+}
+
+TEST_F(ClusterTest, SunTimesOfAPolarStationAreUnknownNotGarbage)
+{
+    // Svalbard has no sunrise in polar night and no sunset under the midnight sun: the
+    // sun time is then "--:--", which a spot keeps as 0 (unknown).
+    ASSERT_TRUE(cluster(140200, "JW5X"));
+    ASSERT_TRUE(cluster(140300, "EA8AA"));
+    for (const char* call : {"JW5X", "EA8AA"}) {
+        tagCTY_ENTITY e {};
+        ASSERT_TRUE(CTY_lookupCallsign(call, &e));
+        char rise[8], set[8];
+        SUN_formatTime(e.dLatitude, -e.dLongitude, SUN_SUNRISE, rise);
+        SUN_formatTime(e.dLatitude, -e.dLongitude, SUN_SUNSET, set);
+        const tagBANDMAP_SPOT* s = find(call);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->nSunrise == 0, rise[0] == '-') << call << " " << rise;
+        EXPECT_EQ(s->nSunset == 0, set[0] == '-') << call << " " << set;
+        EXPECT_GE(s->nSunrise, 0);
+        EXPECT_LT(s->nSunrise, 24 * 60);
+        EXPECT_GE(s->nSunset, 0);
+        EXPECT_LT(s->nSunset, 24 * 60);
+    }
 }
