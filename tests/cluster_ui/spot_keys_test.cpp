@@ -23,10 +23,12 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -329,6 +331,26 @@ TEST_F(SpotKeys, AnnouncementsFiltersColoursAndGrabBits)
     w->SetContextSpot(zl);
     w->OnCommand(CDxClusterAnnWnd::CMD_SECONDARY_RADIO);
     w->OnCommand(CDxClusterAnnWnd::CMD_SUB_VFO);
+    // The menu on a spot: Modify and Delete on, Propagation greyed (no such program here).
+    QMenu menu;
+    w->BuildMenu(menu);
+    std::map<QString, QAction*> items;
+    for (QAction* a : menu.actions())
+        items[a->text()] = a;
+    ASSERT_TRUE(items.count("Modify...") && items.count("Delete") && items.count("Propagation"));
+    EXPECT_TRUE(items["Modify..."]->isEnabled());
+    EXPECT_TRUE(items["Delete"]->isEnabled());
+    EXPECT_FALSE(items["Propagation"]->isEnabled());
+    EXPECT_TRUE(items["Spot quality"]->isEnabled());
+    EXPECT_TRUE(items["Incoming spots logging"]->isChecked());
+    w->SetContextSpot(nullptr);
+    QMenu plain;
+    w->BuildMenu(plain);
+    for (QAction* a : plain.actions()) {
+        if (a->text() == "Modify...") {
+            EXPECT_FALSE(a->isEnabled());
+        }
+    }
     EXPECT_EQ(bits, std::vector<uintptr_t>({GRAB_RADIO1 | GRAB_FROM_CLUSTER, GRAB_RADIO2 | GRAB_FROM_CLUSTER,
                                             GRAB_SUB_VFO | GRAB_RADIO1}));
     BANDMAP_setGrabHandler({});

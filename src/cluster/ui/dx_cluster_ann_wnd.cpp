@@ -9,6 +9,7 @@
 #include "foundation/text_utils.h"
 #include "log/entry/entry_keys.h"
 #include "log/log_accessors.h"
+#include "maps/propagation_entry_access.h"
 #include "ports/so2r_entry_access.h"
 #include "radio/radio_manager.h"
 #include "rules/rules_access.h"
@@ -415,6 +416,10 @@ void CDxClusterAnnWnd::OnCommand(int command)
                              spot);
         }
         break;
+    case CMD_PROPAGATION:
+        if (spot && HAMCAP_isReady())
+            HAMCAP_showStation(spot->szCall, spot->nBand, 0);
+        break;
     case CMD_MODIFY:
         BANDMAP_editSpot(spot);
         break;
@@ -464,8 +469,8 @@ void CDxClusterAnnWnd::BuildMenu(QMenu& menu)
     const int technique = SO2R_getTechnique();
     add(menu, CMD_SECONDARY_RADIO, "Pass frequency to the secondary radio", onSpot && (technique == 1 || technique == 2));
     add(menu, CMD_NON_ACTIVE_RADIO, "Pass frequency to the non-active radio", onSpot && technique == 2);
-    // The outside propagation program has no Linux build: the item stays greyed.
-    add(menu, CMD_PROPAGATION, "Propagation", false);
+    add(menu, CMD_PROPAGATION, "Propagation",
+        onSpot && !RULES_isLocatorContest() && HAMCAP_isReady() && HAMCAP_bandIndex(m_context->nBand) >= 0);
     menu.addSeparator();
     add(menu, CMD_MODIFY, "Modify...", onSpot);
     add(menu, CMD_DELETE, "Delete", onSpot);
