@@ -55,7 +55,8 @@
 #include "rules/rules_access.h"
 #include "rules/rules_factory.h"
 #include "scripting/lua_engine.h"
-#include "windows/windows_log_services.h"
+#include "windows/summary/summary_broadcast.h"
+#include "windows/summary/targets_file.h"
 
 #include <chrono>
 #include <cstring>
@@ -193,7 +194,6 @@ void startLogBoundModules(const tagLOG_HEADER& header, const std::string& path)
     WWV_open(path.c_str());
     WCY_open(path.c_str());
     DISTANCE_init();
-    TARGETS_open(header.szTargetsPath);
     WANTED_load();
     EXTRAINFO_load(path.c_str());
     ROTATORS_init();
@@ -401,6 +401,9 @@ int LOG_openLog(const std::string& path, int skipConfiguration)
         return fail();
     CALLSIGN_checkLog();
     OPTIME_compute();
+    // The plan is read once the rule set exists: its days give the hour slots and its
+    // kind tells how averages are written.
+    TARGETS_open(header.szTargetsPath);
     SUMMARY_init();
 
     const tagQSO_v4* first = LOG_getQsoCount() > 0 ? LOG_getQso(0) : nullptr;

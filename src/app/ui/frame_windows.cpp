@@ -13,6 +13,8 @@
 #include "refdata/ui/check_partial_wnd.h"
 #include "refdata/ui/np1_wnd.h"
 #include "rules/rules_access.h"
+#include "windows/ui/rate_sheet_wnd.h"
+#include "windows/ui/summary_wnd.h"
 
 #include <QCoreApplication>
 
@@ -149,6 +151,18 @@ void CQxFrame::CreateInformationWindows()
             auto announcements = std::make_unique<CDxClusterAnnWnd>();
             announcements->Create(m_entry);
             m_windows[size_t(index)] = std::move(announcements);
+            return;
+        }
+        if (index == QX_WND_SUMMARY) {
+            auto summary = std::make_unique<CSummaryWnd>();
+            summary->Create(m_entry);
+            m_windows[size_t(index)] = std::move(summary);
+            return;
+        }
+        if (index == QX_WND_RATESHEET) {
+            auto rateSheet = std::make_unique<CRateSheetWnd>();
+            rateSheet->Create(m_entry);
+            m_windows[size_t(index)] = std::move(rateSheet);
             return;
         }
         if (index == QX_WND_SOLAR) {

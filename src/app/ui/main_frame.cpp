@@ -70,6 +70,7 @@
 #include "refdata/ui/scp_file_dialogs.h"
 #include "scripting/lua_engine.h"
 #include "scripting/script_bindings.h"
+#include "windows/summary/summary_broadcast.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -340,6 +341,15 @@ CQxFrame::CQxFrame(QWidget* parent)
         if (m_timers.count(QX_TIMER_ENTRY_ACTION))
             m_timers[QX_TIMER_ENTRY_ACTION]->stop();
     };
+    tagSUMMARY_TIMER_HOOKS summaryHooks;
+    summaryHooks.startPeriodic = [this](int ms) { timer(QX_TIMER_SUMMARY)->start(ms); };
+    summaryHooks.killPeriodic = [this] {
+        if (m_timers.count(QX_TIMER_SUMMARY))
+            m_timers[QX_TIMER_SUMMARY]->stop();
+    };
+    // The frames of one broadcast keep their spacing without the window thread waiting.
+    summaryHooks.schedulePace = [this](int ms) { QTimer::singleShot(ms, this, [] { SUMMARY_sendNextFrame(); }); };
+    SUMMARY_setTimerHooks(summaryHooks);
     link.windowVisible = [this](int index) {
         const CChildWnd* w = GetChildWindow(index);
         return w && w->isVisible();
@@ -462,6 +472,7 @@ CQxFrame::~CQxFrame()
     m_udpNotifier = nullptr;
     FRAME_uninstallTextCommands();
     LOG_entryWindowLink() = tagENTRY_WINDOW_LINK{};
+    SUMMARY_setTimerHooks({});
     platform::setPostWakeup({});
     for (auto& w : m_windows)
         w.reset();
@@ -1172,6 +1183,9 @@ QTimer* CQxFrame::timer(int id)
         break;
     case QX_TIMER_PACKET_WATCHDOG:
         connect(t, &QTimer::timeout, this, [this] { OnPacketWatchdogTick(); });
+        break;
+    case QX_TIMER_SUMMARY:
+        connect(t, &QTimer::timeout, this, [] { SUMMARY_broadcast(); });
         break;
     case QX_TIMER_FLASH:
         connect(t, &QTimer::timeout, this, [this] {
