@@ -2,7 +2,8 @@
 #include "log/qso_corrections.h"
 
 #include "audio/recorder_engine.h"
-#include "cluster/cluster_log_services.h"
+#include "cluster/cluster_access.h"
+#include "cluster/spot_store.h"
 #include "foundation/color_names.h"
 #include "foundation/file_utils.h"
 #include "foundation/settings_ids.h"

@@ -3,6 +3,7 @@
 #include "app/app_settings.h"
 #include "app/ui/main_frame.h"
 #include "app/window_table.h"
+#include "cluster/ui/dx_cluster_ann_wnd.h"
 #include "foundation/string_table.h"
 #include "foundation/zorder.h"
 #include "keying/rtty/rtty_display_text.h"
@@ -152,6 +153,12 @@ void CQxFrame::CreateInformationWindows()
                 window = std::move(np1);
             }
             m_windows[size_t(index)] = std::move(window);
+            return;
+        }
+        if (index == QX_WND_DXCLUSTERANN) {
+            auto announcements = std::make_unique<CDxClusterAnnWnd>();
+            announcements->Create(m_entry);
+            m_windows[size_t(index)] = std::move(announcements);
             return;
         }
         if (index == QX_WND_SUMMARY) {

@@ -14,6 +14,8 @@
 #include "audio/recorder_engine.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
+#include "cluster/spot_store.h"
+#include "cluster/ui/partial_spot_dlg.h"
 #include "foundation/frame_text_command_hooks.h"
 #include "foundation/key_codes.h"
 #include "foundation/last_error.h"
@@ -90,6 +92,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <filesystem>
 #include <fstream>
 
@@ -242,6 +245,9 @@ CQxFrame::CQxFrame(QWidget* parent)
     };
     h.networked = [] { return false; };
     h.networkPoll = [] { NETWORK_poll(); };
+    h.ageSpots = [] { BANDMAP_ageSpots(); };
+    BANDMAP_setGrabHandler([this](uintptr_t bits, tagBANDMAP_SPOT* spot) { OnGrabSpot(bits, spot); });
+    PARTIALSPOT_install(this);
     h.backup = [this] { FRAME_backupContest(*this); };
     // A long compression pumps the timers: they must neither read the LAN nor write the log.
     h.archiveBusy = [] { return ARCHIVE_isBusy() != 0; };
@@ -460,6 +466,8 @@ void CQxFrame::setUpEntryLine()
 CQxFrame::~CQxFrame()
 {
     BACKUP_waitForWriter();
+    BANDMAP_setGrabHandler({});
+    BANDMAP_setSpotChooser({});
     m_keyer.reset();
     KEYINGUI_uninstall();
     delete m_udpNotifier;
@@ -955,6 +963,28 @@ void CQxFrame::fillCallsign(int radio, const char* text)
     PILEUP_sendRealTime();
     LOG_updateCheckWindows(q, 0);
     LOG_simulateSpaceKey(q);
+}
+
+void CQxFrame::OnGrabSpot(uintptr_t bits, tagBANDMAP_SPOT* spot)
+{
+    if (!spot || !(bits & (GRAB_RADIO1 | GRAB_RADIO2)))
+        return;
+    const int radio = (bits & GRAB_RADIO2) ? 1 : 0;
+    // A copy: the receiver may change the store, and the record may be another window's.
+    tagBANDMAP_SPOT s = *spot;
+    if ((bits & GRAB_RANDOMIZE) && s.nMode == 0) {
+        static std::mt19937 random(std::random_device {}());
+        const int step = std::uniform_int_distribution<int>(-1, 1)(random);
+        uint32_t& f = s.dwQsxFrequency ? s.dwQsxFrequency : s.dwFrequency;
+        f = uint32_t(int64_t(f) + step);
+    }
+    if (bits & GRAB_SUB_VFO) {
+        RADIO_setOtherVfoFrequency(radio, s.dwFrequency, s.nMode);
+        return;
+    }
+    LOG_takeSpotIntoEntry(s.szCall, s.dwFrequency, s.dwQsxFrequency, s.nMode, s.szLocator, s.szCommentExchange,
+                          bits);
+    RefreshAllWindows(false);
 }
 
 void CQxFrame::DrainPostedMessages()

@@ -20,6 +20,7 @@
 
 struct tagLOG_HEADER;
 struct tagQSO_v4;
+struct tagBANDMAP_SPOT;
 class CEtherNetwork;
 class CKeyer;
 class QAction;
@@ -43,6 +44,8 @@ public:
     // Messages the frame does not handle itself go here (tests watch them).
     std::function<void(const platform::PostedMessage&)> onPostedMessage;
     void OnMessage(const platform::PostedMessage& m);
+    // Message 32777: a spot (or a record holding only a frequency) taken onto a radio.
+    void OnGrabSpot(uintptr_t bits, tagBANDMAP_SPOT* spot);
 
     // Information windows.
     CChildWnd* GetChildWindow(int index) const;

@@ -1,6 +1,6 @@
 #include "log/entry/entry_keys.h"
 
-#include "cluster/bandmap_entry_access.h"
+#include "cluster/spot_store.h"
 #include "cluster/cluster_access.h"
 #include "foundation/band_utils.h"
 #include "foundation/frame_messages.h"
@@ -488,7 +488,10 @@ bool ctrlKey(tagQSO_v4* q, int key, bool shift, int index, const tagENTRY_FIELD&
         return true;
     case KEY_UP:
     case KEY_DOWN:
-        BANDMAP_grabNearestSpot(q->byRadio, key == KEY_DOWN, shift);
+        if (key == KEY_DOWN)
+            BANDMAP_grabNextSpotUp(q->byRadio, shift);
+        else
+            BANDMAP_grabNextSpotDown(q->byRadio, shift);
         PILEUP_sendRealTime();
         return true;
     case KEY_VIRTUAL + 'P':
