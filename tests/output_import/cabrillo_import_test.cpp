@@ -35,17 +35,6 @@ std::vector<std::string> linesOf(const std::string& text, const std::string& pre
     return lines;
 }
 
-std::vector<tagQSO_v4> recordsOf(const std::string& bytes)
-{
-    std::vector<tagQSO_v4> records;
-    for (size_t at = LOG_HEADER_SIZE; at + QSO_RECORD_SIZE <= bytes.size(); at += QSO_RECORD_SIZE) {
-        tagQSO_v4 q;
-        std::memcpy(&q, bytes.data() + at, sizeof q);
-        records.push_back(q);
-    }
-    return records;
-}
-
 tagLOG_HEADER headerOf(const std::string& bytes)
 {
     tagLOG_HEADER h {};

@@ -49,17 +49,6 @@ std::string dta(uint8_t kind, uint8_t mode = 1)
     return d;
 }
 
-std::vector<tagQSO_v4> recordsOf(const std::string& bytes)
-{
-    std::vector<tagQSO_v4> records;
-    for (size_t at = LOG_HEADER_SIZE; at + QSO_RECORD_SIZE <= bytes.size(); at += QSO_RECORD_SIZE) {
-        tagQSO_v4 q;
-        std::memcpy(&q, bytes.data() + at, sizeof q);
-        records.push_back(q);
-    }
-    return records;
-}
-
 class EditestTest : public ImportTest {
 protected:
     std::vector<tagQSO_v4> import(const std::vector<Bin>& records, int kind = -1)

@@ -1,11 +1,14 @@
 // The importers' tests: the output tests' data root (real country file, own settings,
 // message boxes recorded), the files a test writes, and what an import left in the folder.
 #pragma once
+#include "log/log_header.h"
+#include "log/qso_record.h"
 #include "output/output_log_fixture.h"
 #include "rules/config/config_dialog_hooks.h"
 
 #include <filesystem>
 #include <set>
+#include <vector>
 
 namespace importtest {
 
@@ -33,6 +36,18 @@ protected:
         return dir.file(name);
     }
 };
+
+// The QSO records of a log file's bytes.
+inline std::vector<tagQSO_v4> recordsOf(const std::string& bytes)
+{
+    std::vector<tagQSO_v4> records;
+    for (size_t at = LOG_HEADER_SIZE; at + QSO_RECORD_SIZE <= bytes.size(); at += QSO_RECORD_SIZE) {
+        tagQSO_v4 q;
+        std::memcpy(&q, bytes.data() + at, sizeof q);
+        records.push_back(q);
+    }
+    return records;
+}
 
 inline std::string dataFile(const std::string& name)
 {

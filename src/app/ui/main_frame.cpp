@@ -82,7 +82,6 @@
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QMimeData>
-#include <QUrl>
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
@@ -1465,12 +1464,8 @@ void CQxFrame::dragEnterEvent(QDragEnterEvent* event)
 
 void CQxFrame::dropEvent(QDropEvent* event)
 {
-    std::vector<std::string> paths;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            paths.push_back(toLocal8(url.toLocalFile()));
     event->acceptProposedAction();
-    OnDropFiles(paths);
+    OnDropFiles(localPathsOf(event->mimeData()));
 }
 
 void CQxFrame::OnDeleteAllQso()

@@ -21,12 +21,12 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <strings.h>
 
 using qxui::fromLocal8;
+using qxui::localPathsOf;
 using qxui::toLocal8;
 
 namespace {
@@ -206,12 +206,8 @@ void CImportFileDlg::dragEnterEvent(QDragEnterEvent* event)
 
 void CImportFileDlg::dropEvent(QDropEvent* event)
 {
-    std::vector<std::string> paths;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            paths.push_back(toLocal8(url.toLocalFile()));
     event->acceptProposedAction();
-    OnDropFiles(paths);
+    OnDropFiles(localPathsOf(event->mimeData()));
 }
 
 void CImportFileDlg::OnOK()
