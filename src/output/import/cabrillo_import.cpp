@@ -486,7 +486,7 @@ void CCabrilloImport::qtc(const std::string& value)
     int64_t seconds = 0;
     if (timeOf(w[2], w[3], seconds, hhmm))
         line.lgmtTime = seconds;
-    const uint32_t frequency = uint32_t(std::atoi(w[0].c_str())) * 10u;
+    const uint32_t frequency = uint32_t(std::strtoul(w[0].c_str(), nullptr, 10)) * 10u;
     line.nFrequency = int32_t(frequency >= kLowestFrequency ? frequency : 0);
     const std::string& sender = w[4];
     const std::string& series = w[5];

@@ -17,6 +17,7 @@
 #include "rules/contest_ids.h"
 #include "rules/rules_tables.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,7 +70,14 @@ std::vector<std::string> tokensOf(std::string_view bytes)
     return tokens;
 }
 
-int numberAt(const std::string& text, size_t at) { return at < text.size() ? std::atoi(text.c_str() + at) : 0; }
+// The number at a position of a token, kept within what a date or a time can be made of.
+int numberAt(const std::string& text, size_t at)
+{
+    if (at >= text.size())
+        return 0;
+    const long value = std::strtol(text.c_str() + at, nullptr, 10);
+    return int(std::clamp(value, -100000L, 100000L));
+}
 
 template <size_t N> std::string fieldText(const char (&field)[N]) { return std::string(field, strnlen(field, N)); }
 
@@ -282,8 +290,10 @@ int IMPORT_Qx2Editest(const std::string& logPath, const std::string& binPath)
         struct tm utc {};
         if (OUTPUT_utc(q.lgmtTime, utc))
             std::snprintf(date, sizeof date, "%02d-%02d-%02d", utc.tm_mday, utc.tm_mon + 1, utc.tm_year % 100);
-        char report[sizeof q.szRcvd] = {}, rest[sizeof q.szRcvd] = {};
-        TOOLS_splitReport(q.szRcvd, report, rest, q.nModeID);
+        // A record of a damaged file may hold its texts without their NUL.
+        const std::string received = fieldText(q.szRcvd);
+        char report[sizeof q.szRcvd + 1] = {}, rest[sizeof q.szRcvd + 1] = {};
+        TOOLS_splitReport(received.c_str(), report, rest, q.nModeID);
         char record[EDITEST_RECORD_SIZE];
         char* at = record;
         putField(at, kDateWidth, date), at += kDateWidth;
