@@ -19,11 +19,13 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -132,6 +134,39 @@ TEST_F(ImportDialogs, TargetFollowsTheSourceUntilEdited)
     choices = {q(dir.file("chosen.qx4"))};
     button(&dialog, CImportFileDlg::IDC_BROWSE_TARGET)->click();
     EXPECT_EQ(dialog.TargetEdit()->text(), q(dir.file("chosen.qx4")));
+}
+
+// The system's file dialog behind Browse: it starts in the field's folder, and a name
+// typed without an extension takes the filter's.
+TEST_F(ImportDialogs, BrowseOpensTheFileDialogInTheFieldsFolder)
+{
+    IMPORTUI_chooseFileHook() = previousHook;
+    fs::create_directories(dir.file("logs"));
+    CImportFileDlg dialog;
+    dialog.m_kind = CImportFileDlg::KIND_CABRILLO;
+    dialog.m_source = dir.file("in.log");
+    dialog.m_target = dir.file("logs/old.qx4");
+    dialog.show();
+    std::string startedIn;
+    QTimer poll; // the file dialog takes a while to come up
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!files || !files->isVisible())
+            return;
+        if (startedIn.empty())
+            startedIn = files->directory().absolutePath().toStdString();
+        if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(QStringLiteral("new"));
+        QMetaObject::invokeMethod(files, "accept"); // again on the next tick until it is taken
+    });
+    poll.start(20);
+    QTimer::singleShot(10000, [] {
+        if (auto* stuck = QApplication::activeModalWidget())
+            stuck->close();
+    });
+    button(&dialog, CImportFileDlg::IDC_BROWSE_TARGET)->click();
+    EXPECT_EQ(startedIn, dir.file("logs"));
+    EXPECT_EQ(dialog.TargetEdit()->text(), q(dir.file("logs/new.qx4")));
 }
 
 TEST_F(ImportDialogs, DropsTakeTheFirstFileOfTheKind)

@@ -33,11 +33,23 @@ namespace {
 
 constexpr char kLogFilter[] = "QX version 4 (*.qx4);;QX previous versions (*.qxb)";
 
+// The system's file dialog: a name typed without an extension takes the filter's first
+// one; a file that need not exist is not asked about (the caller asks before it writes).
 QString chooseFileWithDialog(QWidget* parent, const QString& folder, const QString& filter, bool mustExist)
 {
-    return mustExist ? QFileDialog::getOpenFileName(parent, QString(), folder, filter)
-                     : QFileDialog::getSaveFileName(parent, QString(), folder, filter, nullptr,
-                                                    QFileDialog::DontConfirmOverwrite);
+    QFileDialog dialog(parent, QString(), folder, filter);
+    dialog.setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    const qsizetype star = filter.indexOf(QStringLiteral("*."));
+    if (star >= 0) {
+        qsizetype end = star + 2;
+        while (end < filter.size() && filter[end].isLetterOrNumber())
+            ++end;
+        dialog.setDefaultSuffix(filter.mid(star + 2, end - star - 2));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
 }
 
 // Asks for a file starting where the field points and puts the choice into it; true
