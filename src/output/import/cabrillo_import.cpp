@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr unsigned kErrorStyle = platform::MB_OK | platform::MB_ICONERROR;
 constexpr size_t kLineLength = 254;
 constexpr int kNoKey = -1;
 constexpr uint32_t kLowestFrequency = 18000; // 1.8 MHz: below it the word names a band
@@ -158,7 +157,7 @@ private:
     bool writeHeader();
     Step fail(const std::string& text)
     {
-        platform::messageBox(text, "Quoxtera", kErrorStyle);
+        platform::messageBox(text, "Quoxtera", IMPORT_ERROR_STYLE);
         return Step::Stop;
     }
     Step unknownValue(const std::string& tag, const std::string& value)
@@ -196,13 +195,13 @@ int CCabrilloImport::Run()
     std::FILE* in = std::fopen(m_source.c_str(), "rb");
     if (!in) {
         const std::string format = APP_string(57878, "Error opening Cabrillo file %s.\n\nImport canceled!");
-        platform::messageBox(OUTPUT_format(format.c_str(), m_source.c_str()), "Quoxtera", kErrorStyle);
+        platform::messageBox(OUTPUT_format(format.c_str(), m_source.c_str()), "Quoxtera", IMPORT_ERROR_STYLE);
         return 0;
     }
     if (!m_out.Open(m_target)) {
         std::fclose(in);
         const std::string format = APP_string(57879, "Error creating Quoxtera file %s.\n\nImport canceled!");
-        platform::messageBox(OUTPUT_format(format.c_str(), m_given.c_str()), "Quoxtera", kErrorStyle);
+        platform::messageBox(OUTPUT_format(format.c_str(), m_given.c_str()), "Quoxtera", IMPORT_ERROR_STYLE);
         return 0;
     }
 
@@ -230,7 +229,7 @@ int CCabrilloImport::Run()
 
     if (!stopped && m_version < 2) {
         const std::string format = APP_string(58936, "%s is not a Cabrillo file.");
-        platform::messageBox(OUTPUT_format(format.c_str(), m_source.c_str()), "Quoxtera", kErrorStyle);
+        platform::messageBox(OUTPUT_format(format.c_str(), m_source.c_str()), "Quoxtera", IMPORT_ERROR_STYLE);
         stopped = true;
     }
     // A header with no QSO line still makes a log: the empty log of that station.
@@ -240,7 +239,7 @@ int CCabrilloImport::Run()
         return 0; // the unfinished file goes with m_out
     if (m_writeFailed || !m_out.Commit()) {
         const CLastError error;
-        error.Show("[IMPORT_cabrillo2Qx]\nProblem writing file, cause:", m_target.c_str(), kErrorStyle);
+        error.Show("[IMPORT_cabrillo2Qx]\nProblem writing file, cause:", m_target.c_str(), IMPORT_ERROR_STYLE);
         return 0;
     }
     const std::string qtcPath = m_target + ".qtc";
@@ -250,7 +249,7 @@ int CCabrilloImport::Run()
         std::filesystem::remove(qtcPath, ignored);
     } else if (!m_qtcs.Write(qtcPath)) {
         const CLastError error;
-        error.Show("[IMPORT_cabrillo2Qx]\nProblem opening file, cause:", qtcPath.c_str(), kErrorStyle);
+        error.Show("[IMPORT_cabrillo2Qx]\nProblem opening file, cause:", qtcPath.c_str(), IMPORT_ERROR_STYLE);
     }
     return 1;
 }

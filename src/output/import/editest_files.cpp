@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr unsigned kErrorStyle = platform::MB_OK | platform::MB_ICONERROR;
 constexpr int kBandCodeCount = 6;
 constexpr size_t kBandCodeAt = 59;
 constexpr uint8_t kFiller = 0x7F;
@@ -182,7 +181,7 @@ int IMPORT_editest2Qx(const std::string& binPath, const std::string& given)
     std::FILE* bin = std::fopen(binPath.c_str(), "rb");
     if (!bin) {
         const CLastError error;
-        error.Show("[IMPORT_editest2Qx]\nProblem opening file, cause:", binPath.c_str(), kErrorStyle);
+        error.Show("[IMPORT_editest2Qx]\nProblem opening file, cause:", binPath.c_str(), IMPORT_ERROR_STYLE);
         return 0;
     }
     const int64_t size = IMPORT_fileSize(bin);
@@ -191,7 +190,7 @@ int IMPORT_editest2Qx(const std::string& binPath, const std::string& given)
     const CLastError readError;
     std::fclose(bin);
     if (!readOk) {
-        readError.Show("[IMPORT_editest2Qx]\nProblem reading file, cause:", binPath.c_str(), kErrorStyle);
+        readError.Show("[IMPORT_editest2Qx]\nProblem reading file, cause:", binPath.c_str(), IMPORT_ERROR_STYLE);
         return 0;
     }
     // Written beside the target and renamed into place at the end: a failure leaves
@@ -199,7 +198,7 @@ int IMPORT_editest2Qx(const std::string& binPath, const std::string& given)
     CAtomicFile out;
     if (!out.Open(logPath)) {
         const CLastError error;
-        error.Show("[IMPORT_editest2Qx]\nProblem opening file, cause:", given.c_str(), kErrorStyle);
+        error.Show("[IMPORT_editest2Qx]\nProblem opening file, cause:", given.c_str(), IMPORT_ERROR_STYLE);
         return 0;
     }
 
@@ -213,7 +212,7 @@ int IMPORT_editest2Qx(const std::string& binPath, const std::string& given)
             if (header.nContestId == 0) {
                 platform::messageBox(
                     APP_string(57631, "Import not possible:\nThis contest is not supported by QX!"), "Quoxtera",
-                    kErrorStyle);
+                    IMPORT_ERROR_STYLE);
                 return 0;
             }
             header.nModeCategoryId = station[212] == 0 ? QX_MODECATEGORY_PHONE : QX_MODECATEGORY_CW;
@@ -248,7 +247,7 @@ int IMPORT_editest2Qx(const std::string& binPath, const std::string& given)
     }
     if (!written || !out.Commit()) {
         const CLastError error;
-        error.Show("[IMPORT_editest2Qx]\nProblem writing file, cause:", logPath.c_str(), kErrorStyle);
+        error.Show("[IMPORT_editest2Qx]\nProblem writing file, cause:", logPath.c_str(), IMPORT_ERROR_STYLE);
         return 0;
     }
     return 1;
@@ -265,7 +264,7 @@ int IMPORT_Qx2Editest(const std::string& logPath, const std::string& binPath)
     std::FILE* in = std::fopen(logPath.c_str(), "rb");
     if (!in) {
         const CLastError error;
-        error.Show("[IMPORT_Qx2Editest]\nProblem opening file, cause:", logPath.c_str(), kErrorStyle);
+        error.Show("[IMPORT_Qx2Editest]\nProblem opening file, cause:", logPath.c_str(), IMPORT_ERROR_STYLE);
         return 0;
     }
     const int64_t count = IMPORT_recordCountOfLog(IMPORT_fileSize(in), logPath);
@@ -276,7 +275,7 @@ int IMPORT_Qx2Editest(const std::string& logPath, const std::string& binPath)
     CAtomicFile out;
     if (!out.Open(binPath)) {
         const CLastError error;
-        error.Show("[IMPORT_Qx2Editest]\nProblem opening file, cause:", binPath.c_str(), kErrorStyle);
+        error.Show("[IMPORT_Qx2Editest]\nProblem opening file, cause:", binPath.c_str(), IMPORT_ERROR_STYLE);
         std::fclose(in);
         return 0;
     }
@@ -315,7 +314,7 @@ int IMPORT_Qx2Editest(const std::string& logPath, const std::string& binPath)
         const CLastError error;
         error.Show(readFailed ? "[IMPORT_Qx2Editest]\nProblem reading file, cause:"
                               : "[IMPORT_Qx2Editest]\nProblem writing file, cause:",
-                   (readFailed ? logPath : binPath).c_str(), kErrorStyle);
+                   (readFailed ? logPath : binPath).c_str(), IMPORT_ERROR_STYLE);
         return 0;
     }
     return 1;

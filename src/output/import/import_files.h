@@ -2,9 +2,14 @@
 // asked before a target is written, the ".qx4" naming of an imported log, and the
 // number of records a log file holds.
 #pragma once
+#include "platform/message_box.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
+
+// The style of the importers' and exports' error boxes.
+constexpr unsigned IMPORT_ERROR_STYLE = platform::MB_OK | platform::MB_ICONERROR;
 
 // The path of the log an import creates: ".qx4" appended unless the lower-cased path
 // already contains it.

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr char kOpenFailure[] = "[EXPORT_Qx4toQx3]\nProblem opening file, cause:";
-constexpr unsigned kErrorStyle = platform::MB_OK | platform::MB_ICONERROR;
 constexpr int kOldMessageCount = 11;
 constexpr size_t kOldMessageStride = 61;
 constexpr int kOldWindowSlots = 30;
@@ -143,7 +142,7 @@ int EXPORT_Qx4toQx3(const std::string& source, const std::string& target)
     std::FILE* in = std::fopen(source.c_str(), "rb");
     if (!in) {
         const CLastError error;
-        error.Show(kOpenFailure, source.c_str(), kErrorStyle);
+        error.Show(kOpenFailure, source.c_str(), IMPORT_ERROR_STYLE);
         return 0;
     }
     const int64_t count = IMPORT_recordCountOfLog(IMPORT_fileSize(in), source);
@@ -154,7 +153,7 @@ int EXPORT_Qx4toQx3(const std::string& source, const std::string& target)
     CAtomicFile out;
     if (!out.Open(target)) {
         const CLastError error;
-        error.Show(kOpenFailure, target.c_str(), kErrorStyle);
+        error.Show(kOpenFailure, target.c_str(), IMPORT_ERROR_STYLE);
         std::fclose(in);
         return 0;
     }
@@ -180,7 +179,7 @@ int EXPORT_Qx4toQx3(const std::string& source, const std::string& target)
         const CLastError error;
         error.Show(readFailed ? "[EXPORT_Qx4toQx3]\nProblem reading file, cause:"
                               : "[EXPORT_Qx4toQx3]\nProblem writing file, cause:",
-                   (readFailed ? source : target).c_str(), kErrorStyle);
+                   (readFailed ? source : target).c_str(), IMPORT_ERROR_STYLE);
         return 0;
     }
     return 1;
