@@ -366,6 +366,38 @@ TEST_F(CabrilloImportTest, BadQsoLineAsksAndKeepsItsNumber)
     EXPECT_EQ(files(), std::set<std::string>{"in.log"});
 }
 
+// A file of another logger: its CONTEST names no DXpedition kind, one QSO line lacks its
+// words (asked about, left out) and a QTC line lacks its words (skipped).
+TEST_F(CabrilloImportTest, OtherLoggersFileWithUnknownContestAndBadLines)
+{
+    const ImportContestChooser previous = IMPORT_setContestChooser([](const std::string&) {
+        return int(QX_CONTEST_DXPEDITION_HF);
+    });
+    boxes.answers = {platform::IDYES};
+    ASSERT_EQ(import(dataFile("unknown_contest.log")), 1);
+    IMPORT_setContestChooser(previous);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Bad format of QSO #2 (line 8).\n\nContinue to import omitting this QSO?");
+    EXPECT_EQ(files(), (std::set<std::string>{"in.log", "NEW.qx4"})); // no QTC file
+    const std::string bytes = qxtest::readFile(dir.file("NEW.qx4"));
+    const tagLOG_HEADER h = headerOf(bytes);
+    EXPECT_EQ(h.nContestId, QX_CONTEST_DXPEDITION_HF);
+    EXPECT_EQ(h.nModeCategoryId, QX_MODECATEGORY_PHONE);
+    EXPECT_EQ(h.nCategoryId, QX_CATEGORY_MULTI_MULTI);
+    const std::vector<tagQSO_v4> q = recordsOf(bytes);
+    ASSERT_EQ(q.size(), 2u);
+    EXPECT_STREQ(q[1].szLoggedCall, "W1AW");
+    EXPECT_EQ(q[1].nSerialSent, 2);
+
+    // A failed import over an existing log leaves that log as it was.
+    boxes.boxes.clear();
+    EXPECT_EQ(import(dataFile("no_start_of_log.log")), 0);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, dir.file("in.log") + " is not a Cabrillo file.");
+    EXPECT_EQ(files(), (std::set<std::string>{"in.log", "NEW.qx4"}));
+    EXPECT_EQ(qxtest::readFile(dir.file("NEW.qx4")), bytes);
+}
+
 TEST_F(CabrilloImportTest, StationDialogCancelledLeavesNothing)
 {
     CONTESTCFG_setDialogRunner([](tagLOG_HEADER*) { return 0; });
