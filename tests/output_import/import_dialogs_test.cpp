@@ -324,6 +324,7 @@ TEST_F(ImportFromFrame, DroppedCabrilloFileGoesToTheImportDialog)
     EXPECT_EQ(target, dir.file("FIELD.qx4"));
     EXPECT_FALSE(frame->IsLogOpen());
     EXPECT_FALSE(fs::exists(dir.file("FIELD.qx4")));
+    EXPECT_EQ(frame->GetLastLogPath(), dir.file("CQWW.qx4")); // the next start opens no Cabrillo file
 
     // A dropped log opens; any other file is ignored.
     const size_t asked = boxes.boxes.size();

@@ -1446,7 +1446,8 @@ void CQxFrame::OnDropFiles(const std::vector<std::string>& paths)
     activateWindow();
     raise();
     if (cabrillo) {
-        m_lastLogPath = path;
+        // The dropped file is handed on, not made the last log: the next start would try
+        // to open a Cabrillo file as a log.
         ImportLog(CImportFileDlg::KIND_CABRILLO, path);
         return;
     }
