@@ -55,6 +55,8 @@
 #include "network/network_transport.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
+#include "output/import/import_files.h"
+#include "output/ui/import_export_dlgs.h"
 #include "output/ui/lcr_report_dlg.h"
 #include "ports/transmit/amp_output.h"
 #include "ports/transmit/interlock.h"
@@ -76,12 +78,15 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QMimeData>
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
@@ -95,6 +100,7 @@
 #include <random>
 #include <filesystem>
 #include <fstream>
+#include <strings.h>
 
 namespace qxui {
 
@@ -1446,6 +1452,72 @@ void CQxFrame::OnAutomaticBackupSettings()
 
 void CQxFrame::EditLogNameFormats(const tagLOG_HEADER* header) { NEWLOG_editNameFormats(this, header); }
 
+void CQxFrame::ImportLog(int kind, const std::string& droppedPath)
+{
+    if (m_logOpen) {
+        if (platform::messageBox(APP_string(58651, "It is mandatory to close the current opened log file\nin order to "
+                                                   "import a file.\nDo you want to close it now?"),
+                                 "Quoxtera", platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
+            return;
+        if (!CloseLog())
+            return;
+    }
+    CImportFileDlg dialog(this);
+    dialog.m_kind = kind;
+    if (droppedPath.empty()) {
+        const size_t slash = m_lastLogPath.rfind('/');
+        dialog.m_source = dialog.m_target = slash == std::string::npos ? m_lastLogPath : m_lastLogPath.substr(0, slash);
+    } else {
+        dialog.m_source = droppedPath;
+        const size_t dot = droppedPath.rfind('.');
+        dialog.m_target = (dot == std::string::npos ? droppedPath + "." : droppedPath.substr(0, dot + 1)) + "qx4";
+    }
+    if (dialog.DoModal() != 1)
+        return;
+    const int imported = IMPORTUI_runImport(this, kind, dialog.m_source, dialog.m_target);
+    if (!imported || !dialog.m_loadAfterImport)
+        return;
+    m_lastLogPath = IMPORT_logPathOf(dialog.m_target);
+    CloseInformationWindows();
+    OpenAndStartLog(1, 0);
+}
+
+void CQxFrame::OnDropFiles(const std::vector<std::string>& paths)
+{
+    if (paths.empty() || !LOGCALL_storeEditedQso())
+        return;
+    const std::string& path = paths.front();
+    const bool log = TOOLS_checkLogFileExtension(path, false, false) != 0;
+    const size_t dot = path.rfind('.');
+    const bool cabrillo = !log && dot != std::string::npos && strcasecmp(path.c_str() + dot + 1, "log") == 0;
+    if (!log && !cabrillo)
+        return;
+    activateWindow();
+    raise();
+    if (cabrillo) {
+        // The dropped file is handed on, not made the last log: the next start would try
+        // to open a Cabrillo file as a log.
+        ImportLog(CImportFileDlg::KIND_CABRILLO, path);
+        return;
+    }
+    if (m_logOpen && platform::messageBox("Do you really want to close the current log?", "Quoxtera",
+                                          platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
+        return;
+    SwitchToLog(fileNameOf(path), path, false, false);
+}
+
+void CQxFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CQxFrame::dropEvent(QDropEvent* event)
+{
+    event->acceptProposedAction();
+    OnDropFiles(localPathsOf(event->mimeData()));
+}
+
 void CQxFrame::OnDeleteAllQso()
 {
     if (m_logOpen && LOG_confirmClearLog(this))
@@ -1658,12 +1730,35 @@ void CQxFrame::buildFileMenu(QMenu* menu)
     command("&New...", 57600);
     command("&Open...", 57601);
     command("&Close", 57602);
+    RegisterCommand(32855, [this] { ImportLog(CImportFileDlg::KIND_CABRILLO); });
+    RegisterCommand(32785, [this] { ImportLog(CImportFileDlg::KIND_EDITEST); });
+    auto logFolder = [this] {
+        const size_t slash = m_lastLogPath.rfind('/');
+        return slash == std::string::npos ? m_lastLogPath : m_lastLogPath.substr(0, slash);
+    };
+    RegisterCommand(33274, [this, logFolder] { IMPORTUI_exportOlderVersion(this, CExportFileDlg::KIND_V2, logFolder()); });
+    RegisterCommand(33427, [this, logFolder] { IMPORTUI_exportOlderVersion(this, CExportFileDlg::KIND_V3, logFolder()); });
+    RegisterCommand(32793, [this, logFolder] { IMPORTUI_exportEditest(this, logFolder()); });
+    QMenu* importMenu = menu->addMenu(QStringLiteral("Import"));
+    QMenu* exportMenu = menu->addMenu(QStringLiteral("Export"));
+    auto subCommand = [this](QMenu* sub, const char* text, int id) {
+        QAction* a = sub->addAction(QString::fromLatin1(text), this, [this, id] { OnCommand(id); });
+        a->setObjectName(QString::number(id));
+        return a;
+    };
+    subCommand(importMenu, "Cabrillo...", 32855);
+    subCommand(importMenu, "Editest...", 32785);
+    // Version 2 is offered only beside an open log, as the menu without a log leaves it out.
+    QAction* exportV2 = subCommand(exportMenu, "QX version 2...", 33274);
+    subCommand(exportMenu, "QX version 3...", 33427);
+    subCommand(exportMenu, "Editest...", 32793);
     menu->addSeparator();
     QAction* createLogFiles = menu->addAction(QStringLiteral("Create log files..."), this, [this] { FRAME_createLogFiles(*this); });
     createLogFiles->setObjectName(QStringLiteral("32828"));
     QAction* backup = menu->addAction(QStringLiteral("Backup contest"), this, [this] { FRAME_backupContest(*this); });
     backup->setObjectName(QStringLiteral("32798"));
-    connect(menu, &QMenu::aboutToShow, this, [this, createLogFiles, backup] {
+    connect(menu, &QMenu::aboutToShow, this, [this, createLogFiles, backup, exportV2] {
+        exportV2->setVisible(m_logOpen);
         createLogFiles->setVisible(m_logOpen);
         backup->setVisible(m_logOpen);
     });

@@ -94,6 +94,11 @@ public:
     void EditLogNameFormats(const tagLOG_HEADER* header);
     // "Automatic backup...": the settings dialog, then the backup timer restarted or stopped.
     void OnAutomaticBackupSettings();
+    // Import of another program's log (kind 1 Editest, 2 Cabrillo) into a new log, the open
+    // log closed first; a dropped file is the source. The new log opens when asked.
+    void ImportLog(int kind, const std::string& droppedPath = std::string());
+    // Files dropped on the window: the first one, a log to open or a Cabrillo file to import.
+    void OnDropFiles(const std::vector<std::string>& paths);
 
     // The one road of every command id: menus, "command NNNNN" hot keys and posted
     // WM_COMMAND ids. False when no command of that id is built.
@@ -217,6 +222,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void showSolar(int command);
