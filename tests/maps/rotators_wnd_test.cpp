@@ -6,6 +6,7 @@
 #include "app/qx_app.h"
 #include "app/ui/main_frame.h"
 #include "foundation/frame_messages.h"
+#include "foundation/key_codes.h"
 #include "foundation/settings_ids.h"
 #include "foundation/windows/folder_tab_ctrl.h"
 #include "log_lifecycle/cqww_log_fixture.h"
@@ -15,10 +16,15 @@
 #include "network/lan_frame.h"
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
+#include "log/entry/entry_keys.h"
+#include "log/qso_record.h"
 #include "platform/companion_link.h"
 #include "platform/post_queue.h"
 #include "pty_pair.h"
 #include "radio/radio_manager.h"
+#include "refdata/country_file.h"
+#include "refdata/country_resolver.h"
+#include "refdata/locator.h"
 #include "test_support.h"
 #include "ui_start.h"
 
@@ -30,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <sys/socket.h>
@@ -196,15 +203,21 @@ struct RotatorsWindow : ::testing::Test {
         }
         return out;
     }
-    // Colour counts over one row's name and heading columns in a grab of the window.
+    // Pixels of one row's name and heading columns, in a grab of the window, drawn in a
+    // colour (the text is smoothed: a pixel counts within 60 of it on every channel).
     int pixelsOf(CRotatorsWnd* w, int row, QColor color)
     {
         const QImage image = w->grab().toImage();
         const QRect arrows = w->Buttons()[size_t(row)].area;
         int n = 0;
         for (int y = arrows.top(); y <= arrows.bottom(); ++y)
-            for (int x = w->ClientRect().left(); x < arrows.left(); ++x)
-                n += QColor(image.pixel(x, y)) == color ? 1 : 0;
+            for (int x = w->ClientRect().left(); x < arrows.left(); ++x) {
+                const QColor c(image.pixel(x, y));
+                n += std::abs(c.red() - color.red()) < 60 && std::abs(c.green() - color.green()) < 60 &&
+                             std::abs(c.blue() - color.blue()) < 60
+                         ? 1
+                         : 0;
+            }
         return n;
     }
 };
@@ -245,7 +258,7 @@ TEST_F(RotatorsWindow, ReportsFillTheTabsAgeAndTheArrowsSendOrders)
     QTest::mouseRelease(w, Qt::LeftButton, {}, w->Buttons()[1].button[2].center());
     std::vector<std::string> heard = orders(500);
     ASSERT_EQ(heard.size(), 1u);
-    EXPECT_NE(heard[0].find("\"\" ROTATOR \"Tower\" 95"), std::string::npos) << heard[0];
+    EXPECT_NE(heard[0].find("\"\" \"ROTATOR\" \"Tower\" 95"), std::string::npos) << heard[0];
     // Pressed on one arrow, released over another: nothing.
     QTest::mousePress(w, Qt::LeftButton, {}, w->Buttons()[1].button[0].center());
     QTest::mouseRelease(w, Qt::LeftButton, {}, w->Buttons()[1].button[1].center());
@@ -257,13 +270,13 @@ TEST_F(RotatorsWindow, ReportsFillTheTabsAgeAndTheArrowsSendOrders)
     QTest::mouseClick(w, Qt::LeftButton, {}, w->Buttons()[0].button[0].center());
     heard = orders(500);
     ASSERT_EQ(heard.size(), 1u);
-    EXPECT_NE(heard[0].find("\"\" ANTENNA \"Beam20\" 55"), std::string::npos) << heard[0];
+    EXPECT_NE(heard[0].find("\"\" \"ANTENNA\" \"Beam20\" 55"), std::string::npos) << heard[0];
     report("Stack", "Tower", "Beam20", kBand20, 350, 330);
     ASSERT_TRUE(settleUntil([w, this] { rowNames(w); return w->Buttons()[0].entry.nAntennaHeading == 350; }, 3000));
     QTest::mouseClick(w, Qt::LeftButton, {}, w->Buttons()[0].button[3].center());
     heard = orders(500);
     ASSERT_EQ(heard.size(), 1u);
-    EXPECT_NE(heard[0].find("\"\" ANTENNA \"Beam20\" 35"), std::string::npos) << heard[0];
+    EXPECT_NE(heard[0].find("\"\" \"ANTENNA\" \"Beam20\" 35"), std::string::npos) << heard[0];
 
     // The main window's slower step ages the entries (one step in 1.2 s); after 16 steps
     // without a report the row turns red with "----", after 32 it leaves.
@@ -307,6 +320,50 @@ TEST_F(RotatorsWindow, TheSortOrderIsKeptAndTheTabIsRead)
     int order = -1;
     QxApp().GetSettingInt(SECTION_Rotators, KEY_Rotators_DisplayOrder, -1, order);
     EXPECT_EQ(order, 0);
+}
+
+TEST_F(RotatorsWindow, CtrlF12AndAltF12TurnTheAntennasTowardsTheStation)
+{
+    start();
+    auto type = [this](const std::string& text) {
+        for (char c : text)
+            frame->RouteKey(c, 0);
+    };
+    struct Case {
+        const char* typed;
+        int modifiers, presses;
+        int bearing; // -1: the country's bearing (short path), -2: its long path
+        const char* path;
+    } cases[] = {
+        {"270", KEYMOD_CTRL, 1, 270, "SP"},
+        {"270", KEYMOD_CTRL, 2, 90, "LP"},  // a second press within 250 ms: the long path
+        {"100", KEYMOD_ALT, 1, 280, "LP"},  // Alt+F12: the long path at once
+        {"JA1ABC", KEYMOD_CTRL, 1, -1, "SP"},
+        {"JA1ABC", KEYMOD_ALT, 1, -2, "LP"},
+    };
+    tagCTY_ENTITY japan{};
+    ASSERT_NE(CTY_lookupCallsign("JA1ABC", &japan), 0);
+    int distance = 0, shortPath = 0;
+    LOCATOR_qsoDistanceAndBearing(&japan, &distance, &shortPath, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " " + std::to_string(c.modifiers) + " x" + std::to_string(c.presses));
+        orders(50);
+        type(c.typed);
+        for (int i = 0; i < c.presses; ++i)
+            frame->RouteKey(KEY_F12, c.modifiers);
+        const std::vector<std::string> heard = orders(700);
+        ASSERT_EQ(heard.size(), 1u);
+        const int bearing = c.bearing == -1 ? shortPath : c.bearing == -2 ? (shortPath + 180) % 360 : c.bearing;
+        EXPECT_NE(heard[0].find("\"AUTO\" " + std::to_string(kBand20) + " " + std::to_string(bearing)), std::string::npos)
+            << heard[0];
+        EXPECT_EQ(frame->StatusText(2), "* Pointing Antenna to " + std::to_string(bearing) + "\xb0 (" + c.path + ") *");
+        // A typed bearing is a command, not a call: the field is emptied; a call stays.
+        const tagQSO_v4* entry = LOG_getKeyboardEntryQso();
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(std::string(entry->szLoggedCall), c.bearing >= 0 ? "" : c.typed);
+        if (c.bearing < 0)
+            frame->RouteKey(KEY_VIRTUAL + 'W', KEYMOD_ALT); // wipe the entry
+    }
 }
 
 struct RotatorsProgram : RotatorsWindow {
