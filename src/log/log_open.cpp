@@ -26,6 +26,7 @@
 #include "log/log_state.h"
 #include "maps/maps_log_services.h"
 #include "maps/ncdxf.h"
+#include "maps/rotator_table.h"
 #include "maps/solar_data.h"
 #include "network/network_transport.h"
 #include "network/sequence_id.h"

@@ -13,5 +13,3 @@ void PILEUP_replace(const char*, const char*, int, int, uint32_t, int) {}
 void PILEUP_setAt(int, const char*, int, int, uint32_t, int) {}
 void PILEUP_onRealTimeRun(const char*, int, int, uint32_t) {}
 void PILEUP_onRealTimeSupport(const char*, int, int, int, uint32_t) {}
-
-void ROTATORS_update(const char*, const char*, const char*, int, int, int) {}

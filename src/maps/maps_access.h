@@ -1,5 +1,5 @@
-// Minimal stand-in for the coordination lists the LAN keeps in step (skeds, pile-up,
-// rotators) until their windows are built: the sked record, and entry points that keep
+// Minimal stand-in for the coordination lists the LAN keeps in step (skeds, pile-up)
+// until their windows are built: the sked record, and entry points that keep
 // nothing yet.
 #pragma once
 #include <cstddef>
@@ -31,6 +31,3 @@ void PILEUP_replace(const char* callsign, const char* newCallsign, int band, int
 void PILEUP_setAt(int slot, const char* callsign, int band, int mode, uint32_t freq, int fromNetwork);
 void PILEUP_onRealTimeRun(const char* callsign, int band, int mode, uint32_t freq);
 void PILEUP_onRealTimeSupport(const char* callsign, int slot, int band, int mode, uint32_t freq);
-
-void ROTATORS_update(const char* group, const char* rotator, const char* antenna, int bandRow, int antennaHeading,
-                     int rotatorHeading);

@@ -8,5 +8,3 @@ void PILEUP_init() { }
 void PILEUP_onQsoLogged(const tagQSO_v4*) { }
 void HAMCAP_init() { }
 void HAMCAP_release() { }
-void ROTATORS_init() { }
-void ROTATORS_free() { }

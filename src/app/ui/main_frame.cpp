@@ -50,6 +50,7 @@
 #include "foundation/file_utils.h"
 #include "maps/map_data.h"
 #include "maps/pileup_entry_access.h"
+#include "maps/rotator_table.h"
 #include "maps/ui/map_data_install.h"
 #include "network/ether_network.h"
 #include "network/network_transport.h"
@@ -254,6 +255,7 @@ CQxFrame::CQxFrame(QWidget* parent)
     h.ageSpots = [] { BANDMAP_ageSpots(); };
     BANDMAP_setGrabHandler([this](uintptr_t bits, tagBANDMAP_SPOT* spot) { OnGrabSpot(bits, spot); });
     PARTIALSPOT_install(this);
+    h.rotatorsAge = [] { ROTATORS_age(); };
     h.backup = [this] { FRAME_backupContest(*this); };
     // A long compression pumps the timers: they must neither read the LAN nor write the log.
     h.archiveBusy = [] { return ARCHIVE_isBusy() != 0; };
@@ -415,6 +417,14 @@ void CQxFrame::runHotKeyAction(const std::string& action, int code, int modifier
             m_keyer->EditMessage(key);
         return;
     }
+    if (action == "CQxFrame::PointAntenna") {
+        PointAntennaByPress();
+        return;
+    }
+    if (action == "CQxFrame::PointAntenna long path") {
+        PointAntenna(true);
+        return;
+    }
     if (action == "MORSE_speedUp" || action == "MORSE_speedDown") {
         if (LOG_getCurrentModeId() != 0)
             return;
@@ -571,6 +581,8 @@ void CQxFrame::onCreate()
     // maps then show only their background.
     MAPUI_installMapData(QxSettings().GetCfgPath());
     MAP_loadMapData();
+    if (ROTATORS_getStartStop())
+        ROTATORS_startProgram();
 }
 
 void CQxFrame::selectLanguage()
@@ -939,6 +951,8 @@ void CQxFrame::closeEvent(QCloseEvent* event)
     CloseInformationWindows();
     SaveLogAndNotifyClose();
     ReleaseLogMutex();
+    if (ROTATORS_getStartStop())
+        ROTATORS_stopProgram();
     saveOptions();
     event->accept();
 }
@@ -1197,6 +1211,9 @@ QTimer* CQxFrame::timer(int id)
         break;
     case QX_TIMER_SUMMARY:
         connect(t, &QTimer::timeout, this, [] { SUMMARY_broadcast(); });
+        break;
+    case QX_TIMER_ANTENNA:
+        connect(t, &QTimer::timeout, this, [this] { OnAntennaTimer(); });
         break;
     case QX_TIMER_FLASH:
         connect(t, &QTimer::timeout, this, [this] {

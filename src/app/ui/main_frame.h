@@ -139,6 +139,12 @@ public:
     void PaintEntryWindow(QPainter& dc, const QRect& client);
     QColor EntryColor(int index) const;
 
+    // The antenna command: Ctrl+F12 by press (a second press within 250 ms asks for the
+    // long path), Alt+F12 at once with the long path.
+    void PointAntennaByPress();
+    void PointAntenna(bool longPath);
+    void OnAntennaTimer();
+
     // Keys: every key, whatever its source, takes this road.
     int RouteKey(int code, int modifiers);
     CKeyRouter& KeyRouter() { return m_router; }
@@ -298,6 +304,7 @@ private:
     CKeyRouter m_router;
     std::unique_ptr<CKeyer> m_keyer;
     std::vector<std::string> m_hotKeyActions;
+    int m_antennaPresses = 0;
     std::map<int, std::function<void()>> m_commands; // command id -> what it does
     QMenu* m_fileMenu = nullptr;
     QMenu* m_recentMenu = nullptr;
