@@ -8,6 +8,7 @@
 #include "log/index/operators.h"
 #include "log/qso_record.h"
 #include "maps/maps_access.h"
+#include "maps/pileup.h"
 #include "network/lan_frame.h"
 #include "network/network_pending_services.h"
 #include "network/protocol.h"

@@ -46,7 +46,7 @@
 #include "log/ui/new_contest_file_dlg.h"
 #include "foundation/file_utils.h"
 #include "maps/map_data.h"
-#include "maps/pileup_entry_access.h"
+#include "maps/pileup.h"
 #include "maps/ui/map_data_install.h"
 #include "network/ether_network.h"
 #include "network/network_transport.h"
