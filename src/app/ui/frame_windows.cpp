@@ -11,6 +11,7 @@
 #include "log/log_file.h"
 #include "maps/ncdxf.h"
 #include "maps/ui/ncdxf_wnd.h"
+#include "maps/ui/pileup_wnd.h"
 #include "maps/ui/rotators_wnd.h"
 #include "maps/ui/solar_wnd.h"
 #include "refdata/ui/check_partial_wnd.h"
@@ -190,6 +191,12 @@ void CQxFrame::CreateInformationWindows()
             auto solar = std::make_unique<CSolarWnd>();
             solar->Create(m_entry);
             m_windows[size_t(index)] = std::move(solar);
+            return;
+        }
+        if (index == QX_WND_PARTNER) {
+            auto partner = std::make_unique<CPileUpWnd>();
+            partner->Create(m_entry);
+            m_windows[size_t(index)] = std::move(partner);
             return;
         }
         if (index == QX_WND_NCDXF) {

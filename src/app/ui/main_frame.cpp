@@ -49,7 +49,7 @@
 #include "log/ui/new_contest_file_dlg.h"
 #include "foundation/file_utils.h"
 #include "maps/map_data.h"
-#include "maps/pileup_entry_access.h"
+#include "maps/pileup.h"
 #include "maps/rotator_table.h"
 #include "maps/ui/map_data_install.h"
 #include "network/ether_network.h"

@@ -21,7 +21,7 @@
 #include "log/log_file.h"
 #include "log/log_recount.h"
 #include "log/log_state.h"
-#include "maps/pileup_entry_access.h"
+#include "maps/pileup.h"
 #include "platform/post_queue.h"
 #include "ports/radio_free_access.h"
 #include "ports/so2r_entry_access.h"

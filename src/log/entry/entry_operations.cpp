@@ -21,7 +21,7 @@
 #include "log/log_file.h"
 #include "log/log_recount.h"
 #include "log/log_state.h"
-#include "maps/pileup_entry_access.h"
+#include "maps/pileup.h"
 #include "maps/propagation_entry_access.h"
 #include "platform/post_queue.h"
 #include "ports/ports_text_command_services.h"
@@ -229,7 +229,7 @@ void LOG_takeRealTimeRunCall(tagQSO_v4* q)
     if (!q)
         return;
     takeCall(q, PILEUP_getRealTimeRunCall());
-    PILEUP_clearRealTimeRunCall();
+    PILEUP_clearRealTimeRun();
     afterTake(q);
 }
 
@@ -238,7 +238,7 @@ void LOG_takeRealTimeSupportCall(int slot, tagQSO_v4* q)
     if (!q)
         return;
     takeCall(q, PILEUP_getRealTimeSupportCall(slot));
-    PILEUP_clearRealTimeSupportCall(slot);
+    PILEUP_clearRealTimeSupport(slot);
     afterTake(q);
 }
 
