@@ -52,7 +52,9 @@
 #include "network/network_transport.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
+#include "output/ui/bad_exchanges_report_dlg.h"
 #include "output/ui/lcr_report_dlg.h"
+#include "output/ui/qsy_rules_report_dlg.h"
 #include "ports/transmit/amp_output.h"
 #include "ports/transmit/interlock.h"
 #include "ports/ui/interlock_setup_dlg.h"
@@ -1580,7 +1582,9 @@ void CQxFrame::buildMenus()
     QAction* syntax = m_logOnlyActions.back()->menu()->addAction(QStringLiteral("Callsigns syntax..."), this,
                                                                   [this] { CALLSIGNUI_runSyntaxReport(this); });
     syntax->setObjectName(QStringLiteral("cmdCallsignsSyntax"));
-    LCRUI_addCheckLogCommands(m_logOnlyActions.back()->menu(), this);
+    QMenu* checkLog = LCRUI_addCheckLogCommands(m_logOnlyActions.back()->menu(), this);
+    BADEXCHUI_addCheckLogCommand(checkLog, this);
+    QSYRULESUI_addCheckLogCommands(checkLog, this);
     for (QAction* a : KEYINGUI_installCommands(
              this, [this](int id, std::function<void()> handler) { RegisterCommand(id, std::move(handler)); },
              [this](int id) { OnCommand(id); }, m_optionsMenu, m_logOnlyActions.back()->menu()))
