@@ -1,10 +1,9 @@
 #include "output/log_check/lcr_load.h"
 
-#include "output/log_check/check_report_file.h"
-
 #include "foundation/last_error.h"
 #include "foundation/regexp/reg_exp.h"
 #include "foundation/system_services.h"
+#include "output/log_check/check_report_file.h"
 #include "output/log_check/lcr_template.h"
 #include "platform/message_box.h"
 #include "refdata/download/download_http_file.h"
@@ -35,7 +34,6 @@ bool readLine(std::istream& in, std::string& line)
         line.resize(cr);
     return true;
 }
-
 
 // Opens the input and a fresh temporary output; false after the message on failure.
 bool openPair(const char* function, const char* path, std::ifstream& in, std::ofstream& out, std::string& temp)
