@@ -31,7 +31,7 @@
 #include "maps/solar_data.h"
 #include "network/network_transport.h"
 #include "network/sequence_id.h"
-#include "output/output_log_services.h"
+#include "output/log_check/qsy_wizard_rank.h"
 #include "output/log_check/lcr_load.h"
 #include "output/log_check/lcr_template.h"
 #include "platform/message_box.h"
@@ -195,7 +195,7 @@ void startLogBoundModules(const tagLOG_HEADER& header, const std::string& path)
     SKED_open(path.c_str());
     SYNC_init(field(header.szStationName, sizeof header.szStationName), LOG_getLogId());
     HAMCAP_init();
-    QSYREPORT_reset();
+    QSYWIZ_reset();
     WWV_open(path.c_str());
     WCY_open(path.c_str());
     DISTANCE_init();

@@ -58,7 +58,9 @@
 #include "platform/message_box.h"
 #include "output/import/import_files.h"
 #include "output/ui/import_export_dlgs.h"
+#include "output/ui/bad_exchanges_report_dlg.h"
 #include "output/ui/lcr_report_dlg.h"
+#include "output/ui/qsy_rules_report_dlg.h"
 #include "ports/transmit/amp_output.h"
 #include "ports/transmit/interlock.h"
 #include "ports/ui/interlock_setup_dlg.h"
@@ -1703,7 +1705,9 @@ void CQxFrame::buildMenus()
     QAction* syntax = m_logOnlyActions.back()->menu()->addAction(QStringLiteral("Callsigns syntax..."), this,
                                                                   [this] { CALLSIGNUI_runSyntaxReport(this); });
     syntax->setObjectName(QStringLiteral("cmdCallsignsSyntax"));
-    LCRUI_addCheckLogCommands(m_logOnlyActions.back()->menu(), this);
+    QMenu* checkLog = LCRUI_addCheckLogCommands(m_logOnlyActions.back()->menu(), this);
+    BADEXCHUI_addCheckLogCommand(checkLog, this);
+    QSYRULESUI_addCheckLogCommands(checkLog, this);
     for (QAction* a : KEYINGUI_installCommands(
              this, [this](int id, std::function<void()> handler) { RegisterCommand(id, std::move(handler)); },
              [this](int id) { OnCommand(id); }, m_optionsMenu, m_logOnlyActions.back()->menu()))
