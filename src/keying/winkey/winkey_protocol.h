@@ -110,6 +110,20 @@ int WINKEY_getPotMaxWpm();
 int WINKEY_getCtSpace();
 void WINKEY_setCtSpace(int flag);
 
+// What a WinKeyer sends back and the speed the program sets, handled alike on every link
+// that carries one (its own serial port, the EZMaster's WinKey channel): `write` puts the
+// bytes on that link. programSpeed is the speed the link last set for the program.
+using WinkeyWrite = std::function<void(const uint8_t* bytes, int count)>;
+// A speed-pot byte (0x80..0xBF).
+void WINKEY_onPotByte(uint8_t byte, int programSpeed, int breakIn, const WinkeyWrite& write);
+// A status byte whose paddle break-in bit is set: the message being sent stops, the
+// speed goes back, and the main window hears QXM_TX_ABORTED.
+void WINKEY_onPaddleBreakIn(int programSpeed, const WinkeyWrite& write);
+// The abort sequence; in sync-speed mode 1 the program's speed goes back on the chip.
+void WINKEY_writeClear(int programSpeed, const WinkeyWrite& write);
+// The program changes the speed to wpm.
+void WINKEY_writeSpeed(int wpm, int breakIn, const WinkeyWrite& write);
+
 // The names under which the EZMaster link, whose box carries a WinKeyer behind one of its
 // channels, reaches the same operations.
 inline int WINKEY_buildNextText(uint8_t* out, int capacity) { return WINKEY_nextBytes(out, capacity); }

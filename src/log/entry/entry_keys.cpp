@@ -24,7 +24,7 @@
 #include "maps/pileup_entry_access.h"
 #include "platform/post_queue.h"
 #include "ports/radio_free_access.h"
-#include "ports/so2r_entry_access.h"
+#include "ports/so2r/so2r_operating.h"
 #include "radio/radio_log_services.h"
 #include "radio/radio_manager.h"
 #include "refdata/country_resolver.h"
