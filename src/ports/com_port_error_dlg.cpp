@@ -44,6 +44,20 @@ int CComPortErrorDlg::DoModal()
     }
 }
 
+bool CComPortErrorDlg::AskRetry(unsigned messageId, int port, int extra)
+{
+    CComPortErrorDlg dialog;
+    dialog.m_messageId = messageId;
+    dialog.m_port = port;
+    dialog.m_extra = extra;
+    const int choice = dialog.DoModal();
+    if (choice == RESULT_RETRY)
+        return true;
+    if (choice == RESULT_DISABLE_PERMANENTLY)
+        PORTS_resetPort(port);
+    return false;
+}
+
 CComPortErrorDlg::Handler CComPortErrorDlg::SetHandler(Handler handler)
 {
     return std::exchange(g_handler, std::move(handler));

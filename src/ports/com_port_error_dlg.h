@@ -28,6 +28,11 @@ public:
     std::string FormatMessage() const;
     int DoModal();
 
+    // What every opener does with a port that did not open: the dialog; true to retry;
+    // otherwise the port stays unused (its line reset first when disabled permanently) and
+    // the caller closes its port object.
+    static bool AskRetry(unsigned messageId, int port, int extra = 0);
+
     using Handler = std::function<int(const CComPortErrorDlg& dialog)>;
     // Returns the previous handler.
     static Handler SetHandler(Handler handler);

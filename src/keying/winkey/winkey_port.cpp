@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int kWinkeyStatusSlot = 4;
-constexpr int kWinkeyReadChunk = 255, kWinkeyNextBytes = 256, kWinkeySetupBytes = 128, kWinkeyQueueBytes = 16;
+constexpr int kWinkeyReadChunk = 255, kWinkeySetupBytes = 128, kWinkeyQueueBytes = 16;
 constexpr int kWinkeyBreakInSteps = 25, kWinkeyBreakInStepMs = 20;
 constexpr int kWinkeyOpenSteps = 100, kWinkeyOpenStepMs = 10;
 constexpr int kWinkeyPortWaitSteps = 100, kWinkeyPortWaitMs = 10;
@@ -83,14 +83,8 @@ void WINKEYPORT_open()
                 break;
             }
             p.port.store(opened);
-            CComPortErrorDlg dialog;
-            dialog.m_messageId = CComPortErrorDlg::MSG_UNABLE_TO_OPEN_WINKEY;
-            dialog.m_port = port;
-            const int choice = dialog.DoModal();
-            if (choice == CComPortErrorDlg::RESULT_RETRY)
+            if (CComPortErrorDlg::AskRetry(CComPortErrorDlg::MSG_UNABLE_TO_OPEN_WINKEY, port))
                 continue;
-            if (choice == CComPortErrorDlg::RESULT_DISABLE_PERMANENTLY)
-                PORTS_resetPort(port);
             PORTS_closePortObject(i);
             break;
         }
@@ -198,22 +192,9 @@ void WINKEYPORT_onReceive()
     }
     uint8_t bytes[kWinkeyReadChunk];
     const int n = port->ReadData(bytes, kWinkeyReadChunk);
-    for (int i = 0; i < n; ++i) {
-        const uint8_t byte = bytes[i];
-        if ((byte & 0xC0) == 0x80) {
-            WINKEY_onPotByte(byte, p.syncSpeed.load(), p.breakIn.load(), wpWrite);
-        } else if ((byte & 0xC0) == 0xC0) {
-            p.breakIn.store(byte & 0x02);
-            if (byte & 0x02)
-                WINKEY_onPaddleBreakIn(p.syncSpeed.load(), wpWrite);
-        } else if (byte != 0x00) {
-            // An echoed character: the chip wants the next one. The rest of this read was
-            // sent before that character and is stale.
-            uint8_t out[kWinkeyNextBytes];
-            WINKEYPORT_write(out, WINKEY_nextBytes(out, kWinkeyNextBytes));
-            return;
-        }
-    }
+    for (int i = 0; i < n; ++i)
+        if (WINKEY_onChipByte(bytes[i], p.syncSpeed.load(), p.breakIn, wpWrite))
+            return; // the rest of this read was sent before the echoed character
 }
 
 void WINKEYPORT_sendText(int radio, const std::string& text, int join)

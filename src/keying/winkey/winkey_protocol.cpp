@@ -1003,9 +1003,7 @@ void wkWriteSetSpeed(int speed, const WinkeyWrite& write)
     write(b, WINKEY_buildSetSpeed(b, sizeof b, speed));
 }
 
-} // namespace
-
-void WINKEY_onPotByte(uint8_t byte, int programSpeed, int breakIn, const WinkeyWrite& write)
+void wkOnPotByte(uint8_t byte, int programSpeed, int breakIn, const WinkeyWrite& write)
 {
     const int speed = (byte & 0x3F) + WINKEY_getPotMinimum();
     if (WINKEY_getIndependentSpeed()) {
@@ -1031,7 +1029,7 @@ void WINKEY_onPotByte(uint8_t byte, int programSpeed, int breakIn, const WinkeyW
     write(b, n);
 }
 
-void WINKEY_onPaddleBreakIn(int programSpeed, const WinkeyWrite& write)
+void wkOnPaddleBreakIn(int programSpeed, const WinkeyWrite& write)
 {
     if (WINKEY_isSending()) {
         uint8_t b[4];
@@ -1042,6 +1040,24 @@ void WINKEY_onPaddleBreakIn(int programSpeed, const WinkeyWrite& write)
             write(b, WINKEY_buildPotSpeed(b, sizeof b));
     }
     platform::postMessage(QXM_TX_ABORTED, 0, 0);
+}
+
+} // namespace
+
+int WINKEY_onChipByte(uint8_t byte, int programSpeed, std::atomic<int>& breakIn, const WinkeyWrite& write)
+{
+    if ((byte & 0xC0) == 0x80) {
+        wkOnPotByte(byte, programSpeed, breakIn.load(), write);
+    } else if ((byte & 0xC0) == 0xC0) {
+        breakIn.store(byte & 0x02);
+        if (byte & 0x02)
+            wkOnPaddleBreakIn(programSpeed, write);
+    } else if (byte != 0x00) {
+        uint8_t out[256];
+        write(out, WINKEY_nextBytes(out, sizeof out));
+        return 1;
+    }
+    return 0;
 }
 
 void WINKEY_writeClear(int programSpeed, const WinkeyWrite& write)

@@ -14,6 +14,7 @@
 // on the caller of WINKEY_queueText. Locks, in this order: the send lock first; the
 // display, command, call and extra-data locks inside it or alone.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -114,11 +115,11 @@ void WINKEY_setCtSpace(int flag);
 // that carries one (its own serial port, the EZMaster's WinKey channel): `write` puts the
 // bytes on that link. programSpeed is the speed the link last set for the program.
 using WinkeyWrite = std::function<void(const uint8_t* bytes, int count)>;
-// A speed-pot byte (0x80..0xBF).
-void WINKEY_onPotByte(uint8_t byte, int programSpeed, int breakIn, const WinkeyWrite& write);
-// A status byte whose paddle break-in bit is set: the message being sent stops, the
-// speed goes back, and the main window hears QXM_TX_ABORTED.
-void WINKEY_onPaddleBreakIn(int programSpeed, const WinkeyWrite& write);
+// One byte the running chip sent: a speed-pot byte; a status byte, whose paddle break-in
+// bit is kept in breakIn (set: the message being sent stops, the speed goes back and the
+// main window hears QXM_TX_ABORTED); or an echoed character, for which the message's next
+// bytes go out. Returns 1 after an echo: the rest of what came with it is stale.
+int WINKEY_onChipByte(uint8_t byte, int programSpeed, std::atomic<int>& breakIn, const WinkeyWrite& write);
 // The abort sequence; in sync-speed mode 1 the program's speed goes back on the chip.
 void WINKEY_writeClear(int programSpeed, const WinkeyWrite& write);
 // The program changes the speed to wpm.

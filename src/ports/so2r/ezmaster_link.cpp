@@ -35,7 +35,7 @@ constexpr int kEzSelectWaitSteps = 100, kEzSelectWaitMs = 10;   // radio selecti
 constexpr int kEzBreakInSteps = 50, kEzBreakInStepMs = 10;      // CW text: 500 ms of break-in at most
 constexpr int kEzTxWaitSteps = 100, kEzTxWaitMs = 10, kEzSwitchPauseMs = 100;
 constexpr int kEzCalibratePauseMs = 100;
-constexpr int kEzSetupBytes = 128, kEzQueueBytes = 16, kEzNextBytes = 256;
+constexpr int kEzSetupBytes = 128, kEzQueueBytes = 16;
 constexpr uint8_t kEzWinkeyEcho = 0x55;
 constexpr const char* kEzMatrixPrefix = "Matrix";
 constexpr unsigned kEzEntryKeys[EZMASTER_ENTRIES] = {KEY_EZMaster_CatRadio1SerialCfg,
@@ -212,21 +212,9 @@ void ezOnWinkey(const uint8_t* content, int n)
     }
     if (state != EZMASTER_LINK_WINKEY_OPEN)
         return;
-    for (int i = 0; i < n; ++i) {
-        const uint8_t byte = content[i];
-        if ((byte & 0xC0) == 0x80) {
-            WINKEY_onPotByte(byte, l.programSpeed.load(), l.breakIn.load(), ezWinkeyWrite);
-        } else if ((byte & 0xC0) == 0xC0) {
-            l.breakIn.store(byte & 0x02);
-            if (byte & 0x02)
-                WINKEY_onPaddleBreakIn(l.programSpeed.load(), ezWinkeyWrite);
-        } else if (byte != 0x00) {
-            // An echoed character: the chip wants the next one; the rest is stale.
-            uint8_t out[kEzNextBytes];
-            EZMASTER_sendWinkey(out, WINKEY_buildNextText(out, kEzNextBytes));
+    for (int i = 0; i < n; ++i)
+        if (WINKEY_onChipByte(content[i], l.programSpeed.load(), l.breakIn, ezWinkeyWrite))
             return;
-        }
-    }
 }
 
 void ezOnData(uint8_t channel, const uint8_t* content, int n)
@@ -293,14 +281,8 @@ bool ezOpenPort(int port)
         if (serial->Open(&sc, [] { EZMASTER_onReceive(); }))
             return true;
         l.port.store(nullptr);
-        CComPortErrorDlg dialog;
-        dialog.m_messageId = CComPortErrorDlg::MSG_UNABLE_TO_OPEN_EZMASTER;
-        dialog.m_port = port;
-        const int choice = dialog.DoModal();
-        if (choice == CComPortErrorDlg::RESULT_RETRY)
+        if (CComPortErrorDlg::AskRetry(CComPortErrorDlg::MSG_UNABLE_TO_OPEN_EZMASTER, port))
             continue;
-        if (choice == CComPortErrorDlg::RESULT_DISABLE_PERMANENTLY)
-            PORTS_resetPort(port);
         PORTS_closePortObject(i);
         return false;
     }
