@@ -7,6 +7,7 @@
 #include "foundation/frame_status_text_access.h"
 #include "foundation/settings_store.h"
 #include "keying/winkey/winkey_protocol.h"
+#include "log/entry/entry_keys.h"
 #include "network/network_transport.h"
 #include "platform/post_queue.h"
 #include "ports/com_port_error_dlg.h"
@@ -337,6 +338,14 @@ TEST_F(EzmasterLink, BandOutputsSelectionTransmissionAndAudio)
     // The footswitch, and the device's toggle event swapping the radios on the UI thread.
     tell("frame FF 15 01");
     EXPECT_TRUE(waitFor([] { return EZMASTER_isFootSwitch2Pressed() == 1; }));
+    // Bound to the secondary radio (any technique), it moves the keyboard there.
+    EXPECT_EQ(LOG_isSecondaryEntryActive(), 0);
+    SO2R_setFootSwitchBinding(1);
+    EXPECT_EQ(LOG_isSecondaryEntryActive(), 1);
+    tell("frame FF 15 00");
+    EXPECT_TRUE(waitFor([] { return EZMASTER_isFootSwitch2Pressed() == 0; }));
+    EXPECT_EQ(LOG_isSecondaryEntryActive(), 0);
+    SO2R_setFootSwitchBinding(0);
     tell("frame FF 09 07");
     EXPECT_TRUE(waitFor([&] { return posted(QXM_SO2R_ACTION, SO2R_ACTION_SWAP_RADIOS) == 1; }));
 }

@@ -10,9 +10,8 @@
 #include "ports/so2r/so2r_operating.h"
 #include "test_support.h"
 #include "ui_start.h"
+#include "ui_wait.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -20,13 +19,7 @@
 
 namespace {
 
-void settle(int ms = 100)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using qxtest::settle;
 
 struct So2rFrame : ::testing::Test {
     qxtest::TempDir dir;
@@ -50,12 +43,16 @@ struct So2rFrame : ::testing::Test {
         LOG_saveHeader(&header, log.c_str());
         frame = qxtest::startQx(root);
         ASSERT_TRUE(frame);
-        frame->activateWindow(); // the options are read at the first activation
+        // Keys go to the entry line of the active window, as when the operator types.
+        frame->activateWindow();
+        ASSERT_TRUE(qxtest::waitFor([&] { return frame->isActiveWindow(); }));
         settle();
         frame->SetLastLog(log);
         platform::postMessage(QXM_START_LOG);
         settle(300);
         ASSERT_TRUE(frame->IsLogOpen());
+        reinterpret_cast<QWidget*>(frame->EntryWindow())->setFocus();
+        settle();
     }
     void TearDown() override
     {
@@ -99,7 +96,7 @@ TEST_F(So2rFrame, CtrlTabSwitchesTheKeyboardRadioBetweenRunAndSp)
     EXPECT_EQ(SO2R_getOperatingMode(0), SO2R_MODE_RUN) << "switching the option sets both entries to Run";
 }
 
-TEST_F(So2rFrame, So2rActionsSetTheHeadphoneState)
+TEST_F(So2rFrame, So2rActionsAndScenarioMessages)
 {
     struct Case {
         int action;
@@ -114,4 +111,10 @@ TEST_F(So2rFrame, So2rActionsSetTheHeadphoneState)
     platform::postMessage(QXM_SO2R_ACTION, 5, 0);
     settle(50);
     EXPECT_FALSE(frame->IsHeadphoneLatch());
+
+    // The secondary-radio window's scenario buttons.
+    platform::postMessage(QXM_SO2R_SCENARIO, 3, 0);
+    settle(50);
+    EXPECT_EQ(SO2R_getScenario(), 3);
+    EXPECT_EQ(SO2R_getDefaultScenario(), 3);
 }

@@ -1186,6 +1186,11 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
     case QXM_SO2R_ACTION:
         OnSo2rAction(int(m.wParam));
         return;
+    case QXM_SO2R_SCENARIO:
+        SO2R_setScenario(int(m.wParam));
+        if (CChildWnd* w = GetChildWindow(QX_WND_SECONDARYRADIO))
+            w->update();
+        return;
     case QXM_SET_OPERATING_MODE:
         // From the secondary-radio window: wParam the radio, lParam Run (0) or S&P (1).
         if (m_logOpen) {

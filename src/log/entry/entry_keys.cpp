@@ -679,7 +679,8 @@ int LOG_isSecondaryEntryActive()
 {
     if (g.bindOn) return 1;
     if (g.bindOff) return 0;
-    return shiftDown() && SO2R_isShiftBoundToSecondary();
+    return (shiftDown() && SO2R_isShiftBoundToSecondary()) ||
+           (EZMASTER_isFootSwitch2Pressed() && SO2R_isFootSwitchBoundToSecondary());
 }
 
 void LOG_setSecondaryEntryBinding(int forcedOn, int forcedOff)
