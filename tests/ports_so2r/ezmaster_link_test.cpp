@@ -377,6 +377,17 @@ TEST_F(EzmasterLink, WinkeySpeedBreakInAndMessages)
     Lines next = take(1);
     ASSERT_EQ(next.size(), 1u);
     EXPECT_EQ(next[0].rfind("FE F8 FE F8 ", 0), 0u) << next[0];
+    // A speed change while the message goes: direct, and in sync-speed mode 1 also
+    // buffered for the rest of the message (speed plus the message's offset).
+    ASSERT_EQ(WINKEY_isSending(), 1);
+    EZMASTER_winkeySetSpeed(28);
+    if (WINKEY_readSyncSpeedMode() == 1) {
+        char buffered[8];
+        std::snprintf(buffered, sizeof buffered, "1C %02X", 28 + WINKEY_getSpeedOffset());
+        EXPECT_EQ(take(2), Lines({wk("02 1C"), wk(buffered)}));
+    } else {
+        EXPECT_EQ(take(1), Lines{wk("02 1C")});
+    }
     EZMASTER_winkeyClearBuffer();
     take(1);
 
