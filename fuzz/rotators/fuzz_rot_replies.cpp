@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the serial controllers' reply parsers and to the antenna-value
-// tokenizer of qxRotators.ini.
+// Feeds arbitrary bytes to the serial controllers' reply parsers, to the antenna-value
+// tokenizer of qxRotators.ini and to the handling of a text received from the LAN.
+#include "rotators/controller_list.h"
 #include "rotators/rot_utils.h"
 #include "rotators/serial_controllers.h"
 
@@ -25,6 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (n < 0 || n > ROT_MAX_WORDS || words[n] != nullptr)
         __builtin_trap();
     ROT_ANTENNA antenna;
-    ROT_parseAntenna(std::string(data, data + length).c_str(), antenna);
+    const std::string text(data, data + length);
+    ROT_parseAntenna(text.c_str(), antenna);
+    ROT_onNetworkText({}, text.c_str());
     return 0;
 }

@@ -647,6 +647,7 @@ enum SettingsId : unsigned short {
     KEY_Archive_FileList = 8501,
     SECTION_NCDXF = 8600,
     KEY_NCDXF_LastDownload = 8601,
+    KEY_NCDXF_BaseAddress = 8602,
     SECTION_ExtUdpMsg = 8700,
     KEY_ExtUdpMsg_Radio = 8701,
     SECTION_Progress = 8800,

@@ -654,6 +654,7 @@ const NamedId kNames[] = {
     {KEY_Archive_FileList, "FileList"},
     {SECTION_NCDXF, "NCDXF"},
     {KEY_NCDXF_LastDownload, "LastDownload"},
+    {KEY_NCDXF_BaseAddress, "BaseAddress"},
     {SECTION_ExtUdpMsg, "ExtUdpMsg"},
     {KEY_ExtUdpMsg_Radio, "Radio"},
     {SECTION_Progress, "Progress"},

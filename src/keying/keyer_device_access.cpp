@@ -18,12 +18,4 @@ int OTRSP_getUsePttEvents() { return 0; }
 void VOICE_startAudio() {}
 void VOICE_stopAudio() {}
 
-int EXTRAINFO_lookup(const std::string&, std::string& value, int)
-{
-    value.clear();
-    return 0;
-}
-
-int EXTRAINFO_findVariable(const std::string&) { return -1; }
-
 uint32_t STATUS_getStationFreqOnBandMode(int, int) { return 0; }

@@ -24,6 +24,7 @@
 #include "log/log_recount.h"
 #include "log/log_state.h"
 #include "maps/maps_log_services.h"
+#include "maps/ncdxf.h"
 #include "maps/solar_data.h"
 #include "network/network_transport.h"
 #include "network/sequence_id.h"
@@ -43,8 +44,10 @@
 #include "refdata/callsign_patterns.h"
 #include "refdata/country_file.h"
 #include "refdata/exchange_db.h"
+#include "refdata/extra_data.h"
+#include "refdata/fcc_database.h"
+#include "refdata/grid_polygons.h"
 #include "refdata/locator.h"
-#include "refdata/refdata_log_services.h"
 #include "refdata/scp/scp_files.h"
 #include "refdata/wanted_list.h"
 #include "rules/contest_ids.h"
@@ -54,7 +57,8 @@
 #include "rules/rules_access.h"
 #include "rules/rules_factory.h"
 #include "scripting/lua_engine.h"
-#include "windows/windows_log_services.h"
+#include "windows/summary/summary_broadcast.h"
+#include "windows/summary/targets_file.h"
 
 #include <chrono>
 #include <cstring>
@@ -103,7 +107,7 @@ void closeEverything()
     COLOR_freeNameMap();
     DTB_free();
     NETWORK_closePorts(0);
-    FCC_close();
+    FCC_free();
     BANDPLAN_unloadCurrentPlan();
     LOG_freeContestTrackers(); // dupe sheets, trackers, country data, secondary files, QTC store
     RULES_destroy();
@@ -192,7 +196,6 @@ void startLogBoundModules(const tagLOG_HEADER& header, const std::string& path)
     WWV_open(path.c_str());
     WCY_open(path.c_str());
     DISTANCE_init();
-    TARGETS_open(header.szTargetsPath);
     WANTED_load();
     EXTRAINFO_load(path.c_str());
     ROTATORS_init();
@@ -378,7 +381,7 @@ int LOG_openLog(const std::string& path, int skipConfiguration)
 
     const int usKind = usDatabaseKind(header.nContestId, header.nModeCategoryId, RULES_isOwnStationDx() != 0);
     if (usKind >= 0)
-        FCC_open(usKind);
+        FCC_load(usKind);
     LOG_askPowerIfNeeded(header);
 
     if (isNew) {
@@ -400,6 +403,9 @@ int LOG_openLog(const std::string& path, int skipConfiguration)
         return fail();
     CALLSIGN_checkLog();
     OPTIME_compute();
+    // The plan is read once the rule set exists: its days give the hour slots and its
+    // kind tells how averages are written.
+    TARGETS_open(header.szTargetsPath);
     SUMMARY_init();
 
     const tagQSO_v4* first = LOG_getQsoCount() > 0 ? LOG_getQso(0) : nullptr;

@@ -23,6 +23,7 @@
 #include "refdata/country_resolver.h"
 #include "refdata/exchange_db.h"
 #include "refdata/locator.h"
+#include "refdata/scp/scp_files.h"
 #include "rules/call_area_tracker.h"
 #include "rules/contest_ids.h"
 #include "rules/grid_word_foc_trackers.h"
@@ -199,6 +200,12 @@ void onChanged(tagQSO_v4* q, const tagQSO_v4* before, int index, bool deferTotal
     }
     DUPE_removeQso(&old, -1);
     DUPE_addQso(index, q, 0, 0);
+    // The check-partial store lists the log's calls; a change that keeps the call (a time
+    // shift, a corrected exchange) leaves it alone rather than blanking and appending it.
+    if (std::strncmp(old.szLoggedCall, q->szLoggedCall, sizeof q->szLoggedCall) != 0) {
+        SCP_removeLogCall(old.szLoggedCall);
+        SCP_addLogCall(q->szLoggedCall);
+    }
     if (!miscFirst) {
         removeFromTrackers(&old, -1);
         addToTrackers(q, index, 0, 0);
@@ -292,6 +299,7 @@ void LOG_onQsoAdded(tagQSO_v4* q, int index, int inserted, int loading, int band
     if (has(LOG_getContestTrackers(), LOG_TRACK_DISTANCE))
         LOCATOR_updateQsoDistance(q);
     DUPE_addQso(index, q, inserted, loading);
+    SCP_addLogCall(q->szLoggedCall);
     addToTrackers(q, index, inserted, loading);
     followDupes(watch);
     OPTIME_addTime(q->lgmtTime, deferTotals);
@@ -314,6 +322,7 @@ void LOG_onQsoRemoved(tagQSO_v4* q, int index)
     CTY_onQsoRemoved(q, index);
     removeFromTrackers(q, index);
     DUPE_removeQso(q, index);
+    SCP_removeLogCall(q->szLoggedCall);
     OPTIME_removeTime(q->lgmtTime, 1);
     DTB_forgetQso(q);
 }

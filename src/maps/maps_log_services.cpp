@@ -10,5 +10,3 @@ void HAMCAP_init() { }
 void HAMCAP_release() { }
 void ROTATORS_init() { }
 void ROTATORS_free() { }
-void NCDXF_init() { }
-void NCDXF_free() { }

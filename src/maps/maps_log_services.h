@@ -1,6 +1,6 @@
 // Minimal stand-in for the coordination and propagation services the log's opening,
 // closing and recount call, until their windows are built: no sked list, pile-up list,
-// propagation link, rotators table or beacon list exists, so there is
+// propagation link or rotators table exists, so there is
 // nothing to open, load, mark or free.
 #pragma once
 
@@ -16,5 +16,3 @@ void HAMCAP_init();
 void HAMCAP_release();
 void ROTATORS_init();
 void ROTATORS_free();
-void NCDXF_init();
-void NCDXF_free();

@@ -60,11 +60,16 @@ int CEtherNetwork::CreateBroadcastSocket(int port, const char* localAddress)
     return 1;
 }
 
-int CEtherNetwork::Open(const char* destination, int port)
+int CEtherNetwork::OpenQuietly(const char* destination, int port)
 {
     m_destination = destination ? destination : "";
     m_port = port;
-    if (CreateBroadcastSocket(port))
+    return CreateBroadcastSocket(port);
+}
+
+int CEtherNetwork::Open(const char* destination, int port)
+{
+    if (OpenQuietly(destination, port))
         return 1;
     char text[64];
     std::snprintf(text, sizeof text, "Error opening UDP socket\n#%d", m_lastError);

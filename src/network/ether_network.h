@@ -16,6 +16,9 @@ public:
     // Stores the destination and port and opens the socket; on failure shows
     // "Error opening UDP socket\n#%d" with the error number and returns 0.
     int Open(const char* destination, int port);
+    // The same without the message box, for callers that report the error their own way
+    // (GetLastError).
+    int OpenQuietly(const char* destination, int port);
     // Creates and binds the socket (localAddress null = every local address); 1 or 0, the
     // error number kept for GetLastError.
     int CreateBroadcastSocket(int port, const char* localAddress = nullptr);

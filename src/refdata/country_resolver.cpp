@@ -171,23 +171,24 @@ void setMark(tagQSO_v4* q, bool on)
 }
 
 // Marks the first QSO of the entity on the band and mode (n, as Find gave it) and clears
-// the others; the QSO at `index` may not stand in the log yet, so it is passed along.
+// the mark of the QSO at `index` when it is not the first; that QSO may not stand in the
+// log yet, so it is passed along. Only the first QSO of an entity carries the mark, and one
+// filing or removal moves it at most to or from the QSO after the first: clearing that one
+// leaves every QSO as a walk over all of them would, without walking a busy entity's
+// thousands of QSOs on every change.
 int remarkFrom(int n, const char* prefix, int mode, int band, int index, tagQSO_v4* qso, bool firstOnly)
 {
-    int result = 0;
-    bool first = true;
-    for (; n >= 0; n = g_index->FindNext(prefix, mode, band)) {
-        tagQSO_v4* q = n == index ? qso : LOG_getQso(n);
-        if (first) {
-            setMark(q, true);
-            result = index >= 0 && n < index ? 1 : 0;
-            first = false;
-            if (firstOnly)
-                break;
-        } else {
-            setMark(q, false);
-        }
-    }
+    if (n < 0)
+        return 0;
+    setMark(n == index ? qso : LOG_getQso(n), true);
+    const int result = index >= 0 && n < index ? 1 : 0;
+    if (firstOnly)
+        return result;
+    const int second = g_index->FindNext(prefix, mode, band);
+    if (second >= 0)
+        setMark(second == index ? qso : LOG_getQso(second), false);
+    if (qso && index != n)
+        setMark(qso, false);
     return result;
 }
 

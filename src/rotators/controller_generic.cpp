@@ -1,5 +1,6 @@
 #include "rotators/controller_generic.h"
 
+#include "rotators/qxcom.h"
 #include "rotators/rot_app.h"
 
 #include <cstdio>

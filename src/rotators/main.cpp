@@ -1,18 +1,18 @@
-// qxRotators: the rotator controller. Its main dialog comes later; for now it settles its
-// folders and configuration file, shows that it has nothing to drive yet, and exits when
-// the window closes.
-#include "rotators/rot_app.h"
+// qxRotators: the rotator controller. It drives the station's rotator controllers on
+// serial ports and obeys the logger's azimuth orders on the LAN.
+#include "rotators/ui/rot_main_dlg.h"
+#include "rotators/ui/rot_program.h"
 
 #include <QApplication>
-#include <QLabel>
+#include <clocale>
 
 int main(int argc, char** argv)
 {
-    ROT_startUp(argc, argv);
     QApplication app(argc, argv);
-    QLabel label(QStringLiteral("qxRotators: no rotator interface is configured."));
-    label.setWindowTitle(QStringLiteral("qxRotators"));
-    label.setMargin(16);
-    label.show();
-    return app.exec();
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setQuitOnLastWindowClosed(false);
+    auto dialog = qxrot::startProgram(QApplication::arguments());
+    const int result = QApplication::exec();
+    dialog.reset();
+    return result;
 }

@@ -1,5 +1,6 @@
 #include "rotators/rot_utils.h"
 
+#include "network/lan_frame.h"
 #include "platform/ini_store.h"
 #include "rotators/rot_app.h"
 
@@ -27,11 +28,6 @@ const RotBand kRotBands[28] = {
     {"", 1200000000},    {"", 1450000000},     {"", 2410000000u},      {"60 m", 53515},
 };
 
-bool rotIsOctal(char c)
-{
-    return c >= '0' && c <= '7';
-}
-
 bool rotPathExists(const std::string& path)
 {
     struct stat st {};
@@ -40,81 +36,16 @@ bool rotPathExists(const std::string& path)
 
 } // namespace
 
+// The configuration file's quoted words follow the logger's LAN token rules: one
+// tokenizer for both.
 char* ROT_unquote(char* text)
 {
-    char* in = text;
-    char* out = text;
-    while (*in && *in != '"') {
-        if (*in != '\\') {
-            *out++ = *in++;
-            continue;
-        }
-        ++in;
-        if (!*in)
-            return nullptr;
-        char c = *in++;
-        switch (c) {
-        case 'a': *out++ = 7; break;
-        case 'b': *out++ = 8; break;
-        case 'f': *out++ = 12; break;
-        case 'n': *out++ = 10; break;
-        case 'r': *out++ = 13; break;
-        case 't': *out++ = 9; break;
-        case 'v': *out++ = 11; break;
-        case 'x': {
-            int value = 0;
-            while (std::isxdigit(static_cast<unsigned char>(*in))) {
-                char h = *in++;
-                value = value * 16 + (std::isdigit(static_cast<unsigned char>(h)) ? h - '0' : (std::tolower(h) - 'a' + 10));
-            }
-            *out++ = static_cast<char>(value);
-            break;
-        }
-        default:
-            if (rotIsOctal(c)) {
-                int value = c - '0';
-                for (int i = 0; i < 2 && rotIsOctal(*in); ++i)
-                    value = value * 8 + (*in++ - '0');
-                *out++ = static_cast<char>(value);
-            } else {
-                *out++ = c;
-            }
-        }
-    }
-    char* after = *in == '"' ? in + 1 : in;
-    *out = '\0';
-    return after;
+    return PROTOCOL_unquote(text);
 }
 
 int ROT_tokenize(char* line, char** words)
 {
-    int count = 0;
-    char* p = line;
-    while (count < ROT_MAX_WORDS) {
-        while (*p && std::isspace(static_cast<unsigned char>(*p)))
-            ++p;
-        if (!*p)
-            break;
-        if (*p == '"') {
-            char* word = p + 1;
-            char* after = ROT_unquote(word);
-            if (!after) {
-                words[0] = nullptr;
-                return 0;
-            }
-            words[count++] = word;
-            p = after;
-            // The word was terminated where its text ended; the scan goes on after the quote.
-            continue;
-        }
-        words[count++] = p;
-        while (*p && !std::isspace(static_cast<unsigned char>(*p)))
-            ++p;
-        if (*p)
-            *p++ = '\0';
-    }
-    words[count] = nullptr;
-    return count;
+    return PROTOCOL_tokenize(words, line);
 }
 
 bool ROT_parseAntenna(const char* text, ROT_ANTENNA& antenna)
@@ -300,24 +231,3 @@ void ROT_enumComPorts(std::vector<unsigned>& list)
     list.erase(std::unique(list.begin(), list.end()), list.end());
 }
 
-std::string QXCOM_esc(const std::string& text)
-{
-    std::string out;
-    for (unsigned char c : text) {
-        char piece[5];
-        if (c == '"' || c == '\\') {
-            piece[0] = '\\';
-            piece[1] = static_cast<char>(c);
-            piece[2] = '\0';
-        } else if (c >= 0x80) {
-            std::snprintf(piece, sizeof piece, "\\%03o", c);
-        } else {
-            piece[0] = static_cast<char>(c);
-            piece[1] = '\0';
-        }
-        if (out.size() + std::strlen(piece) > 1023)
-            break;
-        out += piece;
-    }
-    return out;
-}

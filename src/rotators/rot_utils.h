@@ -55,8 +55,3 @@ std::string ROT_comDevice(int port);
 // The numbers of the COM ports whose device exists, ascending.
 void ROT_enumComPorts(std::vector<unsigned>& list);
 int ROT_compareUInt(const void* a, const void* b);
-
-// Escapes a text for use between double quotes, as the logger's protocol does: '"' and
-// '\' get a backslash, bytes 0x80 and above a backslash and three octal digits. The
-// result is cut to fit a buffer of 1024 bytes.
-std::string QXCOM_esc(const std::string& text);

@@ -1,21 +1,17 @@
 #include "windows/summary_counts_access.h"
 
-#include "foundation/settings_ids.h"
-#include "foundation/settings_store.h"
 #include "log/index/dupe_sheet.h"
+#include "windows/summary/summary_broadcast.h"
 
-namespace {
-bool withDupes()
+int SUMMARY_getBandQsoCount(int band)
 {
-    int flag = 0;
-    QxSettings().GetSettingBool(SECTION_Summary, KEY_Summary_IncludeDupesInQsoCount, 0, flag);
-    return flag != 0;
+    return SUMMARY_getIncludeDupes() ? DUPE_getBandCountWithDupes(band) : DUPE_getBandCount(band);
 }
-} // namespace
-
-int SUMMARY_getBandQsoCount(int band) { return withDupes() ? DUPE_getBandCountWithDupes(band) : DUPE_getBandCount(band); }
-int SUMMARY_getModeQsoCount(int mode) { return withDupes() ? DUPE_getModeCountWithDupes(mode) : DUPE_getModeCount(mode); }
+int SUMMARY_getModeQsoCount(int mode)
+{
+    return SUMMARY_getIncludeDupes() ? DUPE_getModeCountWithDupes(mode) : DUPE_getModeCount(mode);
+}
 int SUMMARY_getQsoCount(int band, int mode)
 {
-    return withDupes() ? DUPE_getBandModeCountWithDupes(band, mode) : DUPE_getBandModeCount(band, mode);
+    return SUMMARY_getIncludeDupes() ? DUPE_getBandModeCountWithDupes(band, mode) : DUPE_getBandModeCount(band, mode);
 }

@@ -1,6 +1,6 @@
-// Minimal service of the score-summary window for the rule sets' summaries until the
-// window lands: the QSO counts a summary shows per band, per mode and per band and
-// mode, dupes included when the option IncludeDupesInQsoCount is set.
+// The QSO counts a score summary shows per band, per mode and per band and mode, dupes
+// included when the summary's option IncludeDupesInQsoCount is set; every rule set's
+// summary builder reads them.
 #pragma once
 
 int SUMMARY_getBandQsoCount(int band);

@@ -24,7 +24,7 @@ TEST(SettingsNames, TableHoldsEveryIdWithItsName)
 {
     SETTINGS_initNames();
     SETTINGS_initNames(); // a second call changes nothing
-    EXPECT_EQ(SETTINGS_getNameCount(), 653u);
+    EXPECT_EQ(SETTINGS_getNameCount(), 654u);
     const struct {
         unsigned id;
         const char* name;

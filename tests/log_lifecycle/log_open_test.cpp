@@ -176,6 +176,55 @@ TEST_F(LifecycleTest, ARealisticLogOpensToTheBruteForceRecount)
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+// Changes that move marks inside busy countries and zones: the busy stations' QSOs are
+// moved to other bands and calls, some of the first QSOs of their entities go and come
+// back, and a time shift moves a range. After each step the marks, points and counters
+// are those of the brute-force recount.
+TEST_F(LifecycleTest, ChangesOnARealisticLogKeepTheBruteForceRecount)
+{
+    qxbench::writeRealisticLog(path(), qxbench::kSmallLog);
+    ASSERT_EQ(LOG_openLog(path(), 1), 1) << (boxes.boxes.empty() ? "" : boxes.boxes[0].text);
+    const int count = LOG_getQsoCount();
+
+    // Every 37th QSO takes the call of the QSO 500 later and every 53rd changes band:
+    // first QSOs of an entity on a band become later ones and the other way round.
+    for (int i = 0; i < count; i += 37) {
+        const std::string call = LOG_getQso((i + 500) % count)->szLoggedCall;
+        LOG_changeQso(i, [&call](tagQSO_v4& q) { std::strcpy(q.szLoggedCall, call.c_str()); }, 1);
+    }
+    for (int i = 11; i < count; i += 53)
+        LOG_changeQso(i, [](tagQSO_v4& q) { q.nBandID = q.nBandID == 9 ? 1 : q.nBandID == 7 ? 9 : 7; }, 1);
+    expectRecountMatches();
+
+    // The QSOs that hold a new-country mark on 20 m go, then come back from another station.
+    std::vector<tagQSO_v4> gone;
+    for (int i = LOG_getQsoCount() - 1; i >= 0 && gone.size() < 40; --i) {
+        const tagQSO_v4& q = *LOG_getQso(i);
+        if (q.nBandID == 5 && (q.dwFlags & 0x4)) {
+            gone.push_back(q);
+            LOG_deleteQso(i);
+        }
+    }
+    ASSERT_EQ(gone.size(), 40u);
+    expectRecountMatches();
+    uint32_t unique = 1;
+    for (tagQSO_v4 q : gone) {
+        std::strcpy(q.szStationName, "STN2");
+        q.dwUniqueID = unique++;
+        ASSERT_EQ(LOG_addQso(&q, 0, 0), 1);
+    }
+    expectRecountMatches();
+
+    tagTIME_SHIFT shift;
+    shift.seconds = 3600;
+    shift.first = 1000;
+    shift.last = 1999;
+    shift.local = true;
+    EXPECT_EQ(LOG_applyTimeShift(shift), 1000);
+    expectRecountMatches();
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
 TEST_F(LifecycleTest, ClosingFreesEverythingBuiltOnTheLog)
 {
     qxtest::writeFile(path(), cqwwLog(cqwwQsos(20)));

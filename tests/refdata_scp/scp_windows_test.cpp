@@ -79,7 +79,8 @@ struct ScpWindows : ::testing::Test {
         logState().qsos.insert(logState().qsos.end() - 1, q);
         const int index = int(logState().qsos.size()) - 2;
         logState().cursorIndex = index + 1;
-        DUPE_addQso(index, q, 0, 1); // files the call with the check-partial store too
+        DUPE_addQso(index, q, 0, 1);
+        SCP_addLogCall(call); // as the log road files each QSO it adds
     }
 };
 

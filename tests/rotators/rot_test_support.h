@@ -3,6 +3,7 @@
 // pseudo-terminal pairs (socat) whose far end plays a controller.
 #pragma once
 #include "rotators/controller_generic.h"
+#include "pty_pair.h"
 #include "test_support.h"
 
 #include <string>
@@ -74,23 +75,6 @@ public:
     int readoutX = -1, readoutY = -1;
     int64_t now = 100000;
     int tick = 0;
-};
-
-// A socat pseudo-terminal pair: `device` is the end a controller opens (by its COM
-// mapping), the test holds the other as the controller's side.
-class PtyPair {
-public:
-    explicit PtyPair(const std::string& device);
-    ~PtyPair();
-    const std::string& device() const { return m_device; }
-    void send(const std::string& bytes);
-    // Everything received until `count` bytes are in or `ms` pass with nothing new.
-    std::string receive(size_t count = 1 << 20, int ms = 150);
-
-private:
-    std::string m_device, m_peer;
-    pid_t m_pid = -1;
-    int m_fd = -1;
 };
 
 // Calls ReadReplies (one timer tick) until pred holds or timeoutMs pass; true when it held.

@@ -2,6 +2,7 @@
 #include "rot_test_support.h"
 
 #include "rotators/rot_app.h"
+#include "rotators/qxcom.h"
 #include "rotators/rot_utils.h"
 
 #include <algorithm>

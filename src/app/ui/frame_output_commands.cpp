@@ -15,7 +15,7 @@
 #include "output/ui/log_output_configuration_dlg.h"
 #include "platform/message_box.h"
 #include "rules/contest_ids.h"
-#include "windows/summary_text_access.h"
+#include "windows/summary/summary_text.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -107,13 +107,8 @@ void FRAME_createLogFiles(CQxFrame& frame)
         if (on)
             flags |= flag;
     std::string summaryText;
-    if (dialog.bSummary) {
-        if (SUMMARY_buildText(summaryText))
-            flags |= MAKELOG_SUMMARY;
-        else
-            platform::messageBox("The summary sheet is not available in this version; no .sum file is written.",
-                                 "Quoxtera", platform::MB_ICONERROR);
-    }
+    if (dialog.bSummary && SUMMARY_buildText(summaryText))
+        flags |= MAKELOG_SUMMARY;
 
     std::string base = dialog.strLocation;
     if (base.empty() || base.back() != '/')

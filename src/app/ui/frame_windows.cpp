@@ -8,10 +8,16 @@
 #include "keying/rtty/rtty_display_text.h"
 #include "log/log_accessors.h"
 #include "log/log_file.h"
+#include "maps/ncdxf.h"
+#include "maps/ui/ncdxf_wnd.h"
 #include "maps/ui/solar_wnd.h"
 #include "refdata/ui/check_partial_wnd.h"
 #include "refdata/ui/np1_wnd.h"
 #include "rules/rules_access.h"
+#include "windows/ui/mult_wnd.h"
+#include "windows/ui/rate_sheet_wnd.h"
+#include "windows/ui/summary_wnd.h"
+#include "windows/ui/zone_wnd.h"
 
 #include <QCoreApplication>
 
@@ -24,6 +30,10 @@ CChildWnd* CQxFrame::GetChildWindow(int index) const
 
 void CQxFrame::OnApp(uintptr_t wParam, intptr_t lParam)
 {
+    // The beacon refresh thread's results are taken over here, on this thread, before
+    // anything paints them.
+    if (wParam == QX_WND_NCDXF)
+        NCDXF_applyStatusResult();
     const tagREFRESH_ACTION action = WNDTABLE_refreshAction(wParam, lParam);
     if (action.entry)
         m_entry->update();
@@ -144,10 +154,40 @@ void CQxFrame::CreateInformationWindows()
             m_windows[size_t(index)] = std::move(window);
             return;
         }
+        if (index == QX_WND_SUMMARY) {
+            auto summary = std::make_unique<CSummaryWnd>();
+            summary->Create(m_entry);
+            m_windows[size_t(index)] = std::move(summary);
+            return;
+        }
+        if (index == QX_WND_RATESHEET) {
+            auto rateSheet = std::make_unique<CRateSheetWnd>();
+            rateSheet->Create(m_entry);
+            m_windows[size_t(index)] = std::move(rateSheet);
+            return;
+        }
+        if (index == QX_WND_MULT) {
+            auto mult = std::make_unique<CMultWnd>();
+            mult->Create(m_entry);
+            m_windows[size_t(index)] = std::move(mult);
+            return;
+        }
+        if (index == QX_WND_ZONE || index == QX_WND_ZONE2) {
+            auto zone = std::make_unique<CZoneWnd>();
+            zone->Create(m_entry, index);
+            m_windows[size_t(index)] = std::move(zone);
+            return;
+        }
         if (index == QX_WND_SOLAR) {
             auto solar = std::make_unique<CSolarWnd>();
             solar->Create(m_entry);
             m_windows[size_t(index)] = std::move(solar);
+            return;
+        }
+        if (index == QX_WND_NCDXF) {
+            auto beacons = std::make_unique<CNcdxfWnd>();
+            beacons->Create(m_entry);
+            m_windows[size_t(index)] = std::move(beacons);
             return;
         }
         const tagWINDOW_TABLE_ENTRY* e = WNDTABLE_get(index);

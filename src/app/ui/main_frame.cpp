@@ -67,9 +67,11 @@
 #include "radio/ui/frequency_offsets_dlg.h"
 #include "refdata/ui/country_files_dialogs.h"
 #include "refdata/ui/exchanges_database_info_dlg.h"
+#include "refdata/ui/grid_squares_file_info_dlg.h"
 #include "refdata/ui/scp_file_dialogs.h"
 #include "scripting/lua_engine.h"
 #include "scripting/script_bindings.h"
+#include "windows/summary/summary_broadcast.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -337,6 +339,15 @@ CQxFrame::CQxFrame(QWidget* parent)
         if (m_timers.count(QX_TIMER_ENTRY_ACTION))
             m_timers[QX_TIMER_ENTRY_ACTION]->stop();
     };
+    tagSUMMARY_TIMER_HOOKS summaryHooks;
+    summaryHooks.startPeriodic = [this](int ms) { timer(QX_TIMER_SUMMARY)->start(ms); };
+    summaryHooks.killPeriodic = [this] {
+        if (m_timers.count(QX_TIMER_SUMMARY))
+            m_timers[QX_TIMER_SUMMARY]->stop();
+    };
+    // The frames of one broadcast keep their spacing without the window thread waiting.
+    summaryHooks.schedulePace = [this](int ms) { QTimer::singleShot(ms, this, [] { SUMMARY_sendNextFrame(); }); };
+    SUMMARY_setTimerHooks(summaryHooks);
     link.windowVisible = [this](int index) {
         const CChildWnd* w = GetChildWindow(index);
         return w && w->isVisible();
@@ -547,6 +558,7 @@ CQxFrame::~CQxFrame()
     m_udpNotifier = nullptr;
     FRAME_uninstallTextCommands();
     LOG_entryWindowLink() = tagENTRY_WINDOW_LINK{};
+    SUMMARY_setTimerHooks({});
     platform::setPostWakeup({});
     for (auto& w : m_windows)
         w.reset();
@@ -1253,6 +1265,9 @@ QTimer* CQxFrame::timer(int id)
     case QX_TIMER_PACKET_WATCHDOG:
         connect(t, &QTimer::timeout, this, [this] { OnPacketWatchdogTick(); });
         break;
+    case QX_TIMER_SUMMARY:
+        connect(t, &QTimer::timeout, this, [] { SUMMARY_broadcast(); });
+        break;
     case QX_TIMER_FLASH:
         connect(t, &QTimer::timeout, this, [this] {
             if (isMinimized() || !QApplication::activeWindow())
@@ -1646,6 +1661,10 @@ void CQxFrame::buildMenus()
     QAction* master = dataFiles->addAction(QStringLiteral("Master file..."), this, [this] { SCPUI_runMasterFileUpdate(this); });
     master->setObjectName(QStringLiteral("cmd33542"));
     m_logOnlyActions.push_back(master);
+    QAction* grids = dataFiles->addAction(QStringLiteral("Grid squares checking..."), this,
+                                          [this] { GRIDSUI_runGridSquaresDialog(this); });
+    grids->setObjectName(QStringLiteral("cmd33642"));
+    m_logOnlyActions.push_back(grids);
     QAction* offsets = m_optionsMenu->addAction(QStringLiteral("Frequency Offsets..."), this,
                                                 [this] { RADIOUI_runFrequencyOffsetsDialog(this); });
     offsets->setObjectName(QStringLiteral("cmd33359"));

@@ -29,6 +29,7 @@
 #include "radio/radio_manager.h"
 #include "refdata/country_resolver.h"
 #include "refdata/exchange_db.h"
+#include "refdata/grid_polygons.h"
 #include "refdata/scp/scp_files.h"
 #include "refdata/scp/scp_search.h"
 #include "rules/rules_access.h"
@@ -579,6 +580,7 @@ void afterTextChange(tagQSO_v4* q, const tagENTRY_FIELD& field, int key)
         }
         if (LOG_getCheckCallAutoRefresh())
             post(21);
+        GRIDS_checkQsoGrid(q);
         if (key == '/' && RULES_isPortableContest() && LOG_getRemapSlashToPortable())
             platform::postMessage(QXM_ROUTE_KEY, 'P', 0);
         break;
@@ -592,6 +594,7 @@ void afterTextChange(tagQSO_v4* q, const tagENTRY_FIELD& field, int key)
             LOG_updateCheckWindows(q, 0);
         if (LOG_getGridSquareMapAutoRefresh())
             post(1);
+        GRIDS_checkQsoGrid(q);
         break;
     default:
         break;

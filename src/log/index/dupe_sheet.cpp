@@ -8,10 +8,8 @@
 #include "log/index/worked_trackers.h"
 #include "log/log_file.h"
 #include "log/qso_record.h"
-#include "refdata/scp/scp_files.h"
 #include "rules/current_rules.h"
 #include "rules/points_tally.h"
-#include "rules/rules_access.h"
 #include "rules/rules_access.h"
 #include "windows/stats_data.h"
 
@@ -233,7 +231,6 @@ int DUPE_addQso(int index, tagQSO_v4* q, int insert, int append)
     g_moduleStats->Add(hour, day, q->nBandID, q->nModeID, 1);
     char key[kKeySize];
     makeKey(q->szLoggedCall, key);
-    SCP_addLogCall(q->szLoggedCall);
     q->nPoints = 0;
     // A stored dupe mark is not counted in any statistics yet.
     q->dwFlags &= ~QSO_FLAG_DUPE;
@@ -267,7 +264,6 @@ void DUPE_removeQso(tagQSO_v4* q, int index)
         return;
     char key[kKeySize];
     makeKey(q->szLoggedCall, key);
-    SCP_removeLogCall(q->szLoggedCall);
     CCheckLogData* sheet = sheetOf(q);
     const int modeKey = modeKeyOf(q);
     const int removed = sheet->Remove(key, modeKey, q->nBandID, q->szStationName, q->wLogId, q->dwUniqueID);

@@ -20,25 +20,29 @@ void TRACKER_setNewBit(CCheckLogData* index, tagQSO_v4* q, uint32_t bit, bool on
 
 namespace {
 // TRACKER_flagAgain's walk from n, the key's first QSO on (mode, band) as Find gave it.
+// Only the first QSO of a key carries the bit, and one filing or removal moves it at most
+// to or from the QSO after the first: the first, the one after it and the QSO at hand are
+// all a change needs to visit, so a busy key's QSOs are not walked on every change.
 int trackerFlagFrom(CCheckLogData* index, int n, const char* key, int mode, int band, int qsoIndex, tagQSO_v4* qso,
                     uint32_t bit, bool firstOnly)
 {
-    int result = 0;
-    bool first = true;
-    for (; n >= 0; n = index->FindNext(key, mode, band)) {
-        tagQSO_v4* q = n == qsoIndex && qso ? qso : LOG_getQso(n);
-        if (!q)
-            continue;
-        if (first) {
-            result = qsoIndex >= 0 && n < qsoIndex ? 1 : 0;
-            TRACKER_setNewBit(index, q, bit, true);
-            first = false;
-            if (firstOnly)
-                break;
-        } else {
-            TRACKER_setNewBit(index, q, bit, false);
-        }
+    auto at = [&](int i) { return i == qsoIndex && qso ? qso : LOG_getQso(i); };
+    // A filed QSO that has left the log is passed over, as the first of the key too.
+    for (; n >= 0 && !at(n); n = index->FindNext(key, mode, band)) {
     }
+    if (n < 0)
+        return 0;
+    TRACKER_setNewBit(index, at(n), bit, true);
+    const int result = qsoIndex >= 0 && n < qsoIndex ? 1 : 0;
+    if (firstOnly)
+        return result;
+    int second = index->FindNext(key, mode, band);
+    for (; second >= 0 && !at(second); second = index->FindNext(key, mode, band)) {
+    }
+    if (second >= 0)
+        TRACKER_setNewBit(index, at(second), bit, false);
+    if (qso && qsoIndex != n)
+        TRACKER_setNewBit(index, qso, bit, false);
     return result;
 }
 } // namespace

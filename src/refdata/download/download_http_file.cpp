@@ -49,6 +49,7 @@ std::string noProxyList()
 struct Transfer {
     std::string url, target;
     bool probe = false; // stop after the first block: only the size is wanted
+    long totalTimeoutMs = 0;
 
     std::atomic<long> status{0};
     std::atomic<long long> contentLength{-1};
@@ -124,6 +125,8 @@ void run(Transfer& t)
     curl_easy_setopt(curl, CURLOPT_URL, t.url.c_str());
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kTimeoutMs);
+    if (t.totalTimeoutMs > 0)
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, t.totalTimeoutMs);
     // A server that sends nothing for the receive time-out ends the transfer.
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kTimeoutMs / 1000);
@@ -279,6 +282,7 @@ int CDownloadHttpFile::Download(const char* url, const char* path, int direct, i
     Transfer t;
     t.url = url ? url : "";
     const std::string finalPath = path ? path : "";
+    t.totalTimeoutMs = m_totalTimeoutMs;
     if (direct)
         t.target = finalPath;
     else
@@ -318,6 +322,10 @@ int CDownloadHttpFile::Download(const char* url, const char* path, int direct, i
             }
             if (t.done)
                 break;
+            if (m_cancel && m_cancel->load()) {
+                t.cancel = true;
+                cancelled = true;
+            }
             considerWindow();
             if (window) {
                 stepWindow();

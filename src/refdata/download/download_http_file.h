@@ -4,6 +4,7 @@
 // "Downloading error!" with its cause. The transfer itself runs on a worker thread; the
 // calling thread waits and keeps the progress window alive. No state between calls.
 #pragma once
+#include <atomic>
 #include <string>
 
 class CDownloadHttpFile {
@@ -21,4 +22,14 @@ public:
 
     // The text of an HTTP status as the failure message shows it.
     static std::string StatusText(long status);
+
+    // For downloads on a worker thread of the caller's: a flag that, once set, cancels the
+    // transfer under way, and a limit in ms on a whole transfer (0: none, only the
+    // connect and no-data time-outs).
+    void SetCancelFlag(const std::atomic<bool>* cancel) { m_cancel = cancel; }
+    void SetTotalTimeout(long milliseconds) { m_totalTimeoutMs = milliseconds; }
+
+private:
+    const std::atomic<bool>* m_cancel = nullptr;
+    long m_totalTimeoutMs = 0;
 };

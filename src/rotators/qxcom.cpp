@@ -1,0 +1,95 @@
+#include "rotators/qxcom.h"
+
+#include "network/ether_network.h"
+#include "network/lan_frame.h"
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<CEtherNetwork> s_link;
+QXCOM_DELIVER s_deliver;
+
+constexpr size_t kEscapedMax = 1023;
+
+} // namespace
+
+void QXCOM_close()
+{
+    s_link.reset();
+    s_deliver = nullptr;
+}
+
+int QXCOM_init(QXCOM_DELIVER deliver, const char* address, int port, int* errorNumber)
+{
+    QXCOM_close();
+    auto link = std::make_unique<CEtherNetwork>();
+    if (!link->OpenQuietly(address ? address : "", port)) {
+        if (errorNumber)
+            *errorNumber = link->GetLastError();
+        return 0;
+    }
+    s_link = std::move(link);
+    s_deliver = std::move(deliver);
+    return 1;
+}
+
+int QXCOM_socket()
+{
+    return s_link ? s_link->GetSocket() : -1;
+}
+
+int QXCOM_poll()
+{
+    int delivered = 0;
+    char frame[LAN_MAX_FRAME + 1];
+    char text[LAN_MAX_FRAME + 1];
+    // The delivery may restart the link; the loop then ends with the old socket.
+    CEtherNetwork* link = s_link.get();
+    while (link && link == s_link.get() && link->ReceiveFrame(frame, sizeof frame) > 0) {
+        if (!PROTOCOL_isFrameWellFormed(frame))
+            continue;
+        PROTOCOL_unseal(frame, text);
+        ++delivered;
+        if (s_deliver) {
+            QXCOM_DELIVER deliver = s_deliver;
+            deliver(text);
+        }
+    }
+    return delivered;
+}
+
+int QXCOM_hasNoAddress()
+{
+    return s_link && s_link->GetDestination().empty() ? 1 : 0;
+}
+
+int QXCOM_send(const char* text)
+{
+    if (!s_link || !text || s_link->GetDestination().empty())
+        return 0;
+    std::string frame(text);
+    PROTOCOL_seal(frame);
+    // The datagram carries the frame and its NUL, as the logger's do.
+    return s_link->SendFrame(frame.c_str(), frame.size() + 1);
+}
+
+int QXCOM_parse(char** tokens, char* text)
+{
+    return PROTOCOL_tokenize(tokens, text);
+}
+
+std::string QXCOM_esc(const std::string& text)
+{
+    size_t take = 0, length = 0;
+    for (unsigned char c : text) {
+        const size_t piece = (c == '"' || c == '\\') ? 2 : c >= 0x80 ? 4 : 1;
+        if (c == 0 || length + piece > kEscapedMax)
+            break;
+        length += piece;
+        ++take;
+    }
+    std::string out;
+    PROTOCOL_escape(out, text.substr(0, take).c_str());
+    return out;
+}
