@@ -36,7 +36,7 @@
 #include "output/log_check/lcr_template.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
-#include "ports/so2r_log_services.h"
+#include "ports/so2r/so2r_operating.h"
 #include "qtc/qtc_store.h"
 #include "radio/band_plan.h"
 #include "radio/pass_freq.h"

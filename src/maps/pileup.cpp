@@ -8,7 +8,7 @@
 #include "log/qso_record.h"
 #include "network/protocol_messages.h"
 #include "platform/post_queue.h"
-#include "ports/so2r_entry_access.h"
+#include "ports/so2r/so2r_operating.h"
 
 #include <algorithm>
 #include <array>

@@ -65,11 +65,13 @@
 #include "ports/transmit/interlock.h"
 #include "ports/ui/interlock_setup_dlg.h"
 #include "ports/ports_config.h"
-#include "ports/so2r_entry_access.h"
+#include "ports/so2r/ezmaster_link.h"
+#include "ports/so2r/so2r_operating.h"
 #include "ports/transmit/transmit_lines.h"
 #include "qtc/qtc_store.h"
 #include "radio/frequency_offsets.h"
 #include "radio/radio_manager.h"
+#include "rules/rules_tables.h"
 #include "radio/ui/frequency_offsets_dlg.h"
 #include "refdata/ui/country_files_dialogs.h"
 #include "refdata/ui/exchanges_database_info_dlg.h"
@@ -104,6 +106,7 @@
 #include <filesystem>
 #include <fstream>
 #include <strings.h>
+#include <thread>
 
 namespace qxui {
 
@@ -435,9 +438,99 @@ void CQxFrame::runHotKeyAction(const std::string& action, int code, int modifier
             w->update();
         return;
     }
-    (void)modifiers;
-    // The SO2R, recorder and the other subsystems behind the remaining actions are not
-    // built: the action is known by its name and does nothing else.
+    if (action == "SO2R_toggleOperatingMode") {
+        if (!m_logOpen)
+            return;
+        if (SO2R_toggleOperatingMode(LOG_getKeyboardRadio()) == SO2R_MODE_SP) {
+            m_ticks.StopCqRepeat();
+            if (CChildWnd* w = GetChildWindow(QX_WND_RATE))
+                w->update();
+        }
+        // Ctrl+Shift+Tab acts for the secondary entry line: the clock shows the primary's.
+        const bool secondary = (modifiers & KEYMOD_SHIFT) != 0;
+        for (int index : {int(QX_WND_CLOCK), int(QX_WND_SECONDARYRADIO)})
+            if (index != QX_WND_CLOCK || !secondary)
+                if (CChildWnd* w = GetChildWindow(index))
+                    w->update();
+        m_entry->update();
+        return;
+    }
+    // The recorder and the other subsystems behind the remaining actions are not built:
+    // the action is known by its name and does nothing else.
+}
+
+void CQxFrame::syncSo2rOptions()
+{
+    SO2R_setSearchAndPounceOption(m_searchAndPounce ? 1 : 0);
+    EZMASTER_setHeadphoneFlags(m_headphoneLatch, m_headphoneSplit, m_headphoneToggle);
+}
+
+void CQxFrame::OnSo2rAction(int action)
+{
+    const int c = RADIO_getCurrentRadio() == 1 ? 1 : 0;
+    auto refresh = [this] {
+        for (int index : {int(QX_WND_RATE), int(QX_WND_SECONDARYRADIO)})
+            if (CChildWnd* w = GetChildWindow(index))
+                w->update();
+    };
+    auto sendCq = [this, c] {
+        if (!OnCommand(33006) && m_logOpen)
+            OnMessageKey(KEYER_KEY_F1, c);
+    };
+    switch (action) {
+    case 1: // the primary radio
+        EZMASTER_setAudioRouting(c == 1 ? EZMASTER_AUDIO_RADIO2 : EZMASTER_AUDIO_RADIO1);
+        m_headphoneSplit = m_headphoneToggle = false;
+        break;
+    case 2: // both radios
+        EZMASTER_setAudioRouting(EZMASTER_AUDIO_SPLIT1);
+        m_headphoneSplit = true;
+        m_headphoneToggle = false;
+        break;
+    case 3: // the other radio
+        EZMASTER_setAudioRouting(c == 0 ? EZMASTER_AUDIO_RADIO2 : EZMASTER_AUDIO_RADIO1);
+        m_headphoneSplit = false;
+        m_headphoneToggle = true;
+        break;
+    case 4: // stereo with the other radio
+        EZMASTER_setAudioRouting(EZMASTER_AUDIO_SPLIT2);
+        m_headphoneSplit = true;
+        m_headphoneToggle = false;
+        break;
+    case 5:
+        m_headphoneLatch = false;
+        m_router.ClearOperatorTypedFlag();
+        break;
+    case 6:
+        if (m_router.OperatorTyped()) {
+            if (LOG_getCurrentModeId() == QX_MODE_SSB)
+                RADIO_selectRadio(c, 1);
+            return;
+        }
+        if (!EZMASTER_isOpen())
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        RADIO_selectRadio(-1, 1);
+        sendCq();
+        return;
+    case 7: sendCq(); return;
+    case 8: OnCommand(33140); return;
+    case 9: OnCommand(33137); return;
+    case 10:
+        m_headphoneToggle = false;
+        syncSo2rOptions();
+        OnCommand(33138);
+        return;
+    case 11:
+        m_headphoneSplit = false;
+        syncSo2rOptions();
+        OnCommand(33139);
+        return;
+    case 12: RADIO_selectRadio(c, 1); return;
+    case SO2R_ACTION_SWAP_RADIOS: RADIO_selectRadio(-1, 1); return;
+    default: return;
+    }
+    syncSo2rOptions();
+    refresh();
 }
 
 void CQxFrame::OnMessageKey(int key, int radio)
@@ -500,6 +593,7 @@ CQxFrame::~CQxFrame()
         LOGCALL_openLog("", 1);
     CChildWnd::Context() = tagCHILDWND_CONTEXT{};
     MAP_freeMapData();
+    SO2R_setSearchAndPounceOption(-1);
 }
 
 void CQxFrame::preCreateWindow()
@@ -884,6 +978,7 @@ void CQxFrame::readOptions()
     m_headphoneLatch = false;
     m_headphoneSplit = false;
     m_headphoneToggle = readBool("So2r", "HeadphoneToggle", "0");
+    syncSo2rOptions();
 }
 
 void CQxFrame::saveOptions()
@@ -1155,6 +1250,21 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
             t->stop();
         m_backupMinutes = 0;
         APP_writeSettingInt("Options", "AutomaticBackup", 0);
+        return;
+    case QXM_SO2R_ACTION:
+        OnSo2rAction(int(m.wParam));
+        return;
+    case QXM_SO2R_SCENARIO:
+        SO2R_setScenario(int(m.wParam));
+        if (CChildWnd* w = GetChildWindow(QX_WND_SECONDARYRADIO))
+            w->update();
+        return;
+    case QXM_SET_OPERATING_MODE:
+        // From the secondary-radio window: wParam the radio, lParam Run (0) or S&P (1).
+        if (m_logOpen) {
+            SO2R_setOperatingMode(entryOfRadio(int(m.wParam)), int(m.lParam));
+            m_entry->update();
+        }
         return;
     case QXM_TX_ABORTED:
         if (m_ticks.IsCqRepeatRunning()) {

@@ -253,6 +253,9 @@ private:
     void OnMessageKey(int key, int radio);
     // The keyer reached a script call: run it, then let the keyer go on.
     void OnKeyerEvent();
+    // An SO2R action (QXM_SO2R_ACTION) and the headphone settings handed to the SO2R devices.
+    void OnSo2rAction(int action);
+    void syncSo2rOptions();
     // The entry of a radio that a message may fill: the new-QSO line of the current
     // radio, or the secondary entry of the other; null when there is none.
     tagQSO_v4* entryOfRadio(int radio) const;

@@ -25,7 +25,7 @@
 #include "maps/propagation_entry_access.h"
 #include "platform/post_queue.h"
 #include "ports/ports_text_command_services.h"
-#include "ports/so2r_entry_access.h"
+#include "ports/so2r/so2r_operating.h"
 #include "radio/radio_manager.h"
 #include "refdata/country_resolver.h"
 #include "refdata/exchange_db.h"
@@ -412,8 +412,8 @@ void LOG_changeEntryFrequency(int radio, uint32_t frequency, int mode)
     if (!onEntry() && active)
         return;
     const int r = radio < 0 ? LOG_getActiveRadio() : radio;
-    const int moved = SO2R_checkSpFrequencyMoved(r, frequency);
-    SO2R_noteSpFrequency(r, nullptr);
+    const int moved = SO2R_checkRunFrequencyMoved(r, frequency);
+    SO2R_noteRunFrequency(r, nullptr);
     if (moved & 2) {
         DTB_learnFromQso(q);
         BANDMAP_addLocalSpot(q, 1, 0, 0, 0);

@@ -9,7 +9,7 @@
 #include "foundation/windows/color_picker.h"
 #include "foundation/windows/folder_tab_ctrl.h"
 #include "network/protocol_messages.h"
-#include "ports/so2r_entry_access.h"
+#include "ports/so2r/so2r_operating.h"
 #include "radio/radio_manager.h"
 
 #include <QContextMenuEvent>
