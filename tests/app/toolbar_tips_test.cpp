@@ -161,6 +161,11 @@ TEST_F(ToolbarTips, MenuItemsShowTheirTextCommandsBesideThem)
     EXPECT_EQ(tip->pos().y(), file->mapToGlobal(file->actionGeometry(fileOpen).topLeft()).y());
     savePicture(file, tip, "menu_tip.png");
 
+    // The pointer leaving a menu driven by the mouse takes the tip away.
+    QTest::mouseMove(&frame, frame.rect().bottomRight() - QPoint(5, 5));
+    settle(20);
+    EXPECT_FALSE(tip->isVisible());
+
     // A submenu item hides it and the next tip waits again.
     QAction* recent = submenu(file, "Recent files");
     ASSERT_NE(recent, nullptr);

@@ -27,7 +27,7 @@ struct tagTOOL_BUTTON {
     const char* mark; // drawn on a window picture when not null
     const char* text;
 };
-constexpr auto kNone = QStyle::SP_CustomBase;
+constexpr auto kNoStandardIcon = QStyle::SP_CustomBase;
 
 // Resource 195: without a log only new and open make sense.
 const tagTOOL_BUTTON kButtonsWithoutLog[] = {
@@ -39,17 +39,17 @@ const tagTOOL_BUTTON kButtonsWithLog[] = {
     {57600, QStyle::SP_FileIcon, nullptr, "New"},
     {57601, QStyle::SP_DialogOpenButton, nullptr, "Open"},
     {57602, QStyle::SP_DialogCloseButton, nullptr, "Close"},
-    {0, kNone, nullptr, nullptr},
+    {0, kNoStandardIcon, nullptr, nullptr},
     {32828, QStyle::SP_FileDialogDetailedView, nullptr, "Create log files"},
     {32798, QStyle::SP_DialogSaveButton, nullptr, "Backup contest"},
-    {0, kNone, nullptr, nullptr},
-    {32784, kNone, "P", "Check partials"},
-    {32863, kNone, "N1", "N + 1"},
-    {32822, kNone, "M", "Check multipliers"},
-    {0, kNone, nullptr, nullptr},
-    {33282, kNone, "S", "Summary"},
-    {32797, kNone, "R", "Rate"},
-    {32805, kNone, "G", "Gab"},
+    {0, kNoStandardIcon, nullptr, nullptr},
+    {32784, kNoStandardIcon, "P", "Check partials"},
+    {32863, kNoStandardIcon, "N1", "N + 1"},
+    {32822, kNoStandardIcon, "M", "Check multipliers"},
+    {0, kNoStandardIcon, nullptr, nullptr},
+    {33282, kNoStandardIcon, "S", "Summary"},
+    {32797, kNoStandardIcon, "R", "Rate"},
+    {32805, kNoStandardIcon, "G", "Gab"},
 };
 
 QIcon windowPicture(const char* mark)
