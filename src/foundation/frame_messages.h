@@ -99,6 +99,9 @@ enum : uint32_t {
     // The backup writer could not write a file: the main window asks whether the
     // automatic backups are to be turned off (the writer keeps the file names).
     QXM_BACKUP_FAILED = 0x8035,
+    // The contest recorder's or player's thread met an error: the main window shows the
+    // boxes they queued (LIBMP3_showPendingErrors).
+    QXM_RECORDER_ERROR = 0x8036,
 };
 
 // Script events of QXM_SCRIPT_EVENT that the log lifecycle posts.

@@ -3,6 +3,7 @@
 #include "foundation/settings_store.h"
 #include "foundation/sortable_arrays.h"
 #include "foundation/string_table.h"
+#include "platform/audio/audio_devices.h"
 #include "platform/message_box.h"
 
 #include <algorithm>
@@ -131,6 +132,25 @@ void TOOLS_getComPortsFromNames(const std::vector<std::string>& names, CSortable
         if (number > 0 && number <= UINT_MAX)
             out.push_back(unsigned(number));
     }
+}
+
+int TOOLS_findWaveInDevice(const char* name)
+{
+    return platform::audio::findInputDevice(name ? name : "");
+}
+
+int TOOLS_findWaveOutDevice(const char* name)
+{
+    return platform::audio::findOutputDevice(name ? name : "");
+}
+
+int TOOLS_getWaveInForWaveOut(int outputDevice)
+{
+    const std::vector<std::string> outputs = platform::audio::outputDeviceNames();
+    if (outputDevice < 0 || size_t(outputDevice) >= outputs.size())
+        return 0;
+    const int input = platform::audio::findInputDevice(outputs[size_t(outputDevice)]);
+    return input < 0 ? 0 : input;
 }
 
 void TOOLS_getComPorts(CSortableUIntArray& out)

@@ -29,6 +29,14 @@ void TOOLS_getComPortsFromNames(const std::vector<std::string>& names, CSortable
 // This computer's serial ports: port n stands for /dev/ttyS<n-1>.
 void TOOLS_getComPorts(CSortableUIntArray& out);
 
+// Sound devices of the audio layer by name (trailing blanks removed on both sides): the
+// index of the first input or output device with that name, -1 when none.
+int TOOLS_findWaveInDevice(const char* name);
+int TOOLS_findWaveOutDevice(const char* name);
+// The first input device named as the output device; 0 when the output device does not
+// exist or no input device has its name.
+int TOOLS_getWaveInForWaveOut(int outputDevice);
+
 // True when a running process's executable name contains the name (ignoring case), and
 // also when the process list cannot be read.
 bool TOOLS_isProcessRunning(const char* name);

@@ -38,14 +38,6 @@ std::string SO2R_getScenarioString(int, int, int, int) { return {}; }
 void VOICE_startAudio() {}
 void VOICE_stopAudio() {}
 
-int EXTRAINFO_lookup(const std::string&, std::string& value, int)
-{
-    value.clear();
-    return 0;
-}
-
-int EXTRAINFO_findVariable(const std::string&) { return -1; }
-
 uint32_t STATUS_getStationFreqOnBandMode(int, int) { return 0; }
 
 int SO2R_postMessageAction(unsigned char byte, int post)

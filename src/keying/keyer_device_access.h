@@ -1,7 +1,7 @@
 // What the Morse engine and the keyer facade ask of the keying devices and neighbours that
 // are not built yet: the EZMaster's WinKeyer, the Multi-Keyer, the
-// microHAM and OTRSP links, the SO2R run memory and scenarios, the extra-data
-// files and the voice back-end. Each answers as a station without that device: nothing is
+// microHAM and OTRSP links, the SO2R run memory and scenarios and the voice
+// back-end. Each answers as a station without that device: nothing is
 // open, nothing sends, no value is found. The modules that build them replace the matching
 // functions here and delete them from this file.
 #pragma once
@@ -55,13 +55,6 @@ std::string SO2R_getScenarioString(int slot, int scenario, int mode, int otherRa
 // the keyer facade and stopped with it.
 void VOICE_startAudio();
 void VOICE_stopAudio();
-
-// Extra-data files: the value of a file index for a callsign; 0 when no file is read.
-int EXTRAINFO_lookup(const std::string& callsign, std::string& value, int fileIndex);
-
-// Extra-data files: the index of the file that defines the variable (a "$" token), or -1;
-// no file is read yet, so none does.
-int EXTRAINFO_findVariable(const std::string& token);
 
 // Networked stations: the radio-1 frequency (100 Hz) of a station on that band and mode;
 // the network status records are not kept yet, so 0 (none).

@@ -14,6 +14,7 @@
 #include "platform/message_box.h"
 #include "radio/radio_manager.h"
 #include "refdata/country_resolver.h"
+#include "refdata/grid_polygons.h"
 #include "rules/rules_access.h"
 
 #include <algorithm>
@@ -269,6 +270,8 @@ int LOG_loadQSOs()
             log.qsos.push_back(qso);
             // Counted into every tracker as it is read; the operating-time totals once at the end.
             LOG_onQsoAdded(qso, log.cursorIndex, 0, 1, 0, 1);
+            // After the count, which gave the QSO its entity.
+            GRIDS_checkQsoGrid(qso);
             ++log.cursorIndex;
         }
         if (got < want)

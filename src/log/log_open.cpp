@@ -1,8 +1,9 @@
 #include "log/log_open.h"
 #include "log/qso_corrections.h"
 
-#include "audio/recorder_log_services.h"
-#include "cluster/cluster_log_services.h"
+#include "audio/recorder_engine.h"
+#include "cluster/cluster_access.h"
+#include "cluster/spot_store.h"
 #include "foundation/color_names.h"
 #include "foundation/file_utils.h"
 #include "foundation/settings_ids.h"
@@ -44,8 +45,10 @@
 #include "refdata/callsign_patterns.h"
 #include "refdata/country_file.h"
 #include "refdata/exchange_db.h"
+#include "refdata/extra_data.h"
+#include "refdata/fcc_database.h"
+#include "refdata/grid_polygons.h"
 #include "refdata/locator.h"
-#include "refdata/refdata_log_services.h"
 #include "refdata/scp/scp_files.h"
 #include "refdata/wanted_list.h"
 #include "rules/contest_ids.h"
@@ -105,7 +108,7 @@ void closeEverything()
     COLOR_freeNameMap();
     DTB_free();
     NETWORK_closePorts(0);
-    FCC_close();
+    FCC_free();
     BANDPLAN_unloadCurrentPlan();
     LOG_freeContestTrackers(); // dupe sheets, trackers, country data, secondary files, QTC store
     RULES_destroy();
@@ -379,7 +382,7 @@ int LOG_openLog(const std::string& path, int skipConfiguration)
 
     const int usKind = usDatabaseKind(header.nContestId, header.nModeCategoryId, RULES_isOwnStationDx() != 0);
     if (usKind >= 0)
-        FCC_open(usKind);
+        FCC_load(usKind);
     LOG_askPowerIfNeeded(header);
 
     if (isNew) {
@@ -410,8 +413,8 @@ int LOG_openLog(const std::string& path, int skipConfiguration)
     const int year = yearOf(first && first->lgmtTime > 0 ? first->lgmtTime : nowUtc());
     const char* dxped = RULES_getDxpeditionText(RULES_findDxpeditionKind(header.nContestId), 1);
     const char* category = RULES_getModeCategoryText(RULES_findModeCategory(header.nModeCategoryId), 1);
-    LIBMP3_init(QxSettings().GetLogPath().c_str(), QxSettings().GetLogFileName().c_str(), header.szMyCall, year,
-                dxped ? dxped : "", category ? category : "", field(header.szStationName, kStationNameSize).c_str());
+    LIBMP3_init(QxSettings().GetLogPath().c_str(), QxSettings().GetLogFileName().c_str(), header.szMyCall,
+                dxped ? dxped : "", category ? category : "", field(header.szStationName, kStationNameSize).c_str(), year);
 
     log.secondaryEntry = std::make_unique<tagQSO_v4>();
     std::memset(log.secondaryEntry.get(), 0, sizeof(tagQSO_v4));

@@ -11,7 +11,7 @@
 #include "log/log_file.h"
 #include "log/log_state.h"
 #include "log/log_versions.h"
-#include "cluster/cluster_log_services.h"
+#include "cluster/spot_store.h"
 #include "maps/maps_log_services.h"
 #include "network/protocol_messages.h"
 #include "network/sequence_id.h"
@@ -397,7 +397,7 @@ int LOG_addQso(tagQSO_v4* qso, int append, int local)
         RULES_rebuildQsyState();
     }
     refresh(kRefreshOftenChanging);
-    BANDMAP_reclassifyBand(record->nBandID, record->nModeID);
+    BANDMAP_reclassifyBand(record->nModeID, record->nBandID);
     return 1;
 }
 
@@ -408,6 +408,7 @@ void LOG_deleteQso(int index)
     if (index < 0 || index >= count)
         return;
     tagQSO_v4* q = log.qsos[size_t(index)];
+    const int band = q->nBandID, mode = q->nModeID;
     const DupeWatch watch = watchDupes(q->szLoggedCall, nullptr, index);
     LOG_onQsoRemoved(q, index);
     OPTIME_compute();
@@ -427,6 +428,7 @@ void LOG_deleteQso(int index)
     LOG_flushQso();
     for (uintptr_t window : {kCheckCountryWindow, kCheckCallWindow, kGridMapWindow, kExtraInfoWindow})
         refresh(window);
+    BANDMAP_reclassifyBand(mode, band);
 }
 
 void LOG_applyRemoteUpdate(const tagQSO_v4* old, const tagQSO_v4* updated)
@@ -459,12 +461,16 @@ int LOG_changeQso(int index, const std::function<void(tagQSO_v4&)>& change, int 
     LOG_saveQso(index, q, 0);
     if (!local)
         sendUpdate(before, *q);
+    BANDMAP_reclassifyBand(q->nModeID, before.nBandID);
+    if (q->nBandID != before.nBandID)
+        BANDMAP_reclassifyBand(q->nModeID, q->nBandID);
     return 1;
 }
 
 int LOG_changeQsos(const std::vector<int>& indexes, const std::function<void(tagQSO_v4&)>& change, int local)
 {
     int changed = 0;
+    uint32_t bands = 0; // the spots of each band touched are reclassified once
     const int count = LOG_getQsoCount();
     for (int index : indexes) {
         if (index < 0 || index >= count)
@@ -476,8 +482,14 @@ int LOG_changeQsos(const std::vector<int>& indexes, const std::function<void(tag
         LOG_saveQso(index, q, 1);
         if (!local)
             sendUpdate(before, *q);
+        for (int band : {before.nBandID, q->nBandID})
+            if (band >= 0 && band < 32)
+                bands |= 1u << band;
         ++changed;
     }
+    for (int band = 0; band < 32; ++band)
+        if (bands & (1u << band))
+            BANDMAP_reclassifyBand(0, band);
     if (changed > 0) {
         OPTIME_compute();
         RULES_rebuildQsyState();

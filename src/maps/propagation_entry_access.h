@@ -4,3 +4,7 @@
 #pragma once
 
 void HAMCAP_showStation(const char* callsign, int band, int wait);
+// Whether the program is running and answers: no such program runs on Linux, so 0.
+int HAMCAP_isReady();
+// The program's index of a band, -1 for a band it does not know (all, without it).
+int HAMCAP_bandIndex(int band);

@@ -14,7 +14,7 @@
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "refdata/country_resolver.h"
-#include "refdata/grid_check_pending.h"
+#include "refdata/grid_polygons.h"
 #include "rules/prefix_tracker.h"
 #include "rules/rules_access.h"
 

@@ -21,6 +21,13 @@ bool ROT_limitsContain(int start, int stop, int angle)
     return ROT_isInRange(start, stop, angle, false);
 }
 
+int ROT_applyLimits(int start, int stop, int target)
+{
+    if (stop != -1 && start < stop && !ROT_limitsContain(start, stop, target))
+        return std::abs(target - start) < std::abs(target - stop) ? start : stop;
+    return target;
+}
+
 CControllersMngGeneric::CControllersMngGeneric(int controller, IRotatorHost& host)
     : m_host(host), m_controller(controller)
 {
@@ -34,14 +41,19 @@ CControllersMngGeneric::~CControllersMngGeneric()
         m_port->Close();
         m_port.reset();
     }
-    if (m_readout) {
-        int x = 0, y = 0;
-        m_readout->GetPlace(x, y);
-        char place[32];
-        std::snprintf(place, sizeof place, "%d,%d", x, y);
-        RotApp().WriteProfileString(ROT_controllerRotatorSection(m_controller, 1).c_str(), "Position", place);
-        m_readout.reset();
-    }
+    SaveAndDropReadout(1, m_readout);
+}
+
+void CControllersMngGeneric::SaveAndDropReadout(int r, std::unique_ptr<IRotatorReadout>& readout)
+{
+    if (!readout)
+        return;
+    int x = 0, y = 0;
+    readout->GetPlace(x, y);
+    char place[32];
+    std::snprintf(place, sizeof place, "%d,%d", x, y);
+    RotApp().WriteProfileString(ROT_controllerRotatorSection(m_controller, r).c_str(), "Position", place);
+    readout.reset();
 }
 
 void CControllersMngGeneric::SetRetryPeriod(int period)
@@ -51,36 +63,65 @@ void CControllersMngGeneric::SetRetryPeriod(int period)
     m_retryCountdown = period;
 }
 
-void CControllersMngGeneric::LoadSettings()
+void CControllersMngGeneric::LoadRotator(int r, ROT_ROTATOR_SETTINGS& settings)
 {
     const CQxRotatorsApp& app = RotApp();
-    const std::string section = ROT_controllerRotatorSection(m_controller, 1);
+    const std::string section = ROT_controllerRotatorSection(m_controller, r);
     const char* s = section.c_str();
-    m_showReadout = app.GetProfileInt(s, "ShowController", 1);
-    std::string place;
-    app.GetProfileString(s, "Position", "0 0", place);
-    app.GetProfileString(s, "RotatorName", "", m_rotatorName);
-    m_comPort = app.GetProfileInt(s, "ComPort", 0);
+    settings.active = app.GetProfileInt(s, "IsActive", 1);
+    settings.show = app.GetProfileInt(s, "ShowController", 1);
+    app.GetProfileString(s, "Position", "0 0", settings.place);
+    app.GetProfileString(s, "RotatorName", "", settings.name);
+    settings.comPort = app.GetProfileInt(s, "ComPort", 0);
     int group = app.GetProfileInt(s, "AffectedGroup", 0);
-    m_groupName = group == 0 ? std::string() : ROT_groupDisplayName(group);
-    m_limitStart = app.GetProfileInt(s, "RotationLimitsStart", -1);
-    m_limitStop = app.GetProfileInt(s, "RotationLimitsStop", -1);
-    m_globalOffset = app.GetProfileInt(s, "GlobalOffset", ROT_noOffset);
+    settings.groupName = group == 0 ? std::string() : ROT_groupDisplayName(group);
+    settings.limitStart = app.GetProfileInt(s, "RotationLimitsStart", -1);
+    settings.limitStop = app.GetProfileInt(s, "RotationLimitsStop", -1);
+    settings.globalOffset = app.GetProfileInt(s, "GlobalOffset", ROT_noOffset);
     for (int i = 0; i < ANTENNAS; ++i) {
         std::string value;
         app.GetProfileString(s, ("Antenna" + std::to_string(i + 1)).c_str(), "", value);
-        ROT_parseAntenna(value.c_str(), m_antennas[i]);
+        ROT_parseAntenna(value.c_str(), settings.antennas[i]);
     }
-    if (m_showReadout) {
-        int x = 0, y = 0, width = 0, height = 0;
-        m_host.MaxTrackSize(width, height);
-        if (std::sscanf(place.c_str(), "%d,%d", &x, &y) != 2 || x < 0 || y < 0 || x + 30 > width - 12 ||
-            y + 20 > height - 12)
-            x = y = 0;
-        m_readout = m_host.MakeReadout(m_controller, m_rotatorName, *this, x, y);
-        if (m_readout)
-            m_readout->SetGlobalOffset(ROT_validAngleOrZero(m_globalOffset));
-    }
+}
+
+void CControllersMngGeneric::CheckRotatorName(const std::string& name)
+{
+    // The logger drops the reports of such a rotator without a word: say it here.
+    if (name.size() > ROT_MAX_ROTATOR_NAME)
+        m_host.LogText(0, "\n" + name + ": rotator names of more than 12 characters are not shown by the logger");
+}
+
+std::unique_ptr<IRotatorReadout> CControllersMngGeneric::MakeRotatorReadout(const ROT_ROTATOR_SETTINGS& settings)
+{
+    if (!settings.show)
+        return nullptr;
+    int x = 0, y = 0, width = 0, height = 0;
+    m_host.MaxTrackSize(width, height);
+    if (std::sscanf(settings.place.c_str(), "%d,%d", &x, &y) != 2 || x < 0 || y < 0 || x + 30 > width - 12 ||
+        y + 20 > height - 12)
+        x = y = 0;
+    auto readout = m_host.MakeReadout(m_controller, settings.name, *this, x, y);
+    if (readout)
+        readout->SetGlobalOffset(ROT_validAngleOrZero(settings.globalOffset));
+    return readout;
+}
+
+void CControllersMngGeneric::LoadSettings()
+{
+    ROT_ROTATOR_SETTINGS settings;
+    LoadRotator(1, settings);
+    CheckRotatorName(settings.name);
+    m_showReadout = settings.show;
+    m_rotatorName = settings.name;
+    m_comPort = settings.comPort;
+    m_groupName = settings.groupName;
+    m_limitStart = settings.limitStart;
+    m_limitStop = settings.limitStop;
+    m_globalOffset = settings.globalOffset;
+    for (int i = 0; i < ANTENNAS; ++i)
+        m_antennas[i] = settings.antennas[i];
+    m_readout = MakeRotatorReadout(settings);
 }
 
 void CControllersMngGeneric::OpenPort(bool quiet)
@@ -143,11 +184,18 @@ int CControllersMngGeneric::IsRefreshDue(int arm)
 
 void CControllersMngGeneric::SendStatus(int controller, int position)
 {
-    const int global = ROT_validAngleOrZero(m_globalOffset);
+    SendStatusLines(m_antennas, m_groupName, m_rotatorName, m_globalOffset, position);
+}
+
+void CControllersMngGeneric::SendStatusLines(const ROT_ANTENNA* antennas, const std::string& groupName,
+                                             const std::string& rotatorName, int globalOffset, int position)
+{
+    const int global = ROT_validAngleOrZero(globalOffset);
     const int rotatorHeading = ROT_normalizeAngle(position + global);
-    const std::string group = QXCOM_esc(m_groupName);
-    const std::string rotator = QXCOM_esc(m_rotatorName);
-    for (const ROT_ANTENNA& antenna : m_antennas) {
+    const std::string group = QXCOM_esc(groupName);
+    const std::string rotator = QXCOM_esc(rotatorName);
+    for (int i = 0; i < ANTENNAS; ++i) {
+        const ROT_ANTENNA& antenna = antennas[i];
         if (antenna.name.empty())
             continue;
         int heading = ROT_normalizeAngle(position + ROT_validAngleOrZero(antenna.offset) + global);
@@ -202,8 +250,7 @@ int CControllersMngGeneric::OnNetworkOrder(ROT_ORDER order)
     }
     if (!found)
         return 0;
-    if (m_limitStop != -1 && m_limitStart < m_limitStop && !ROT_limitsContain(m_limitStart, m_limitStop, d))
-        d = std::abs(d - m_limitStart) < std::abs(d - m_limitStop) ? m_limitStart : m_limitStop;
+    d = ROT_applyLimits(m_limitStart, m_limitStop, d);
     char text[300];
     std::snprintf(text, sizeof text, "\nSet %s rotator to: %03d", m_rotatorName.c_str(), d);
     m_host.LogText(0, text);

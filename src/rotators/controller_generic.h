@@ -48,6 +48,23 @@ public:
     virtual int64_t Now();
 };
 
+// One rotator's entries of section "Controller%dRotator%d".
+struct ROT_ROTATOR_SETTINGS {
+    int active = 1; // IsActive: read for the two-rotator RCI SE only
+    int show = 1;
+    std::string place;  // "x,y" of its readout window
+    std::string name;
+    std::string groupName; // the display name of its group, empty for none
+    int comPort = 0;
+    int limitStart = -1;
+    int limitStop = -1;
+    int globalOffset = ROT_noOffset;
+    ROT_ANTENNA antennas[10];
+};
+
+// The logger refuses READAZIMUTH: reports whose rotator name is longer than this.
+constexpr size_t ROT_MAX_ROTATOR_NAME = 12;
+
 // An azimuth order as the main dialog hands it to every controller.
 struct ROT_ORDER {
     enum { KIND_AUTO = 1, KIND_GROUP = 2, KIND_ROTATOR = 3, KIND_ANTENNA = 4, KIND_ALL = 5 };
@@ -104,6 +121,18 @@ public:
     int GlobalOffset() const { return m_globalOffset; }
 
 protected:
+    // Reads rotator r of this controller.
+    void LoadRotator(int r, ROT_ROTATOR_SETTINGS& settings);
+    // A rotator name the logger would refuse is reported in the log pane.
+    void CheckRotatorName(const std::string& name);
+    // The readout of a rotator to be shown, placed from its saved place; null when not shown.
+    std::unique_ptr<IRotatorReadout> MakeRotatorReadout(const ROT_ROTATOR_SETTINGS& settings);
+    // Writes a readout's place to rotator r's section and destroys it.
+    void SaveAndDropReadout(int r, std::unique_ptr<IRotatorReadout>& readout);
+    // One status line per named antenna of a rotator at a position in whole degrees.
+    void SendStatusLines(const ROT_ANTENNA* antennas, const std::string& group, const std::string& rotator,
+                         int globalOffset, int position);
+
     // The reply-handling skeleton of the serial drivers, built on the hooks below.
     void ReadSerialReplies();
     void SetRetryPeriod(int period);
@@ -153,6 +182,9 @@ protected:
 // Whether an angle (0..359) lies within rotation limits start..stop. Limits that span the
 // whole scale up to 360 are taken as written; others as ROT_isInRange takes them.
 bool ROT_limitsContain(int start, int stop, int angle);
+// A target outside limits start..stop becomes the nearer limit (the stop limit on a tie);
+// limits that are not set, or whose start is not below their stop, leave it alone.
+int ROT_applyLimits(int start, int stop, int target);
 
 // Hands an order to every controller, as the main dialog does: an AUTO order goes first
 // in mode 1 (only antennas whose bearing range holds the angle) and, when no controller

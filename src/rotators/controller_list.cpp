@@ -1,6 +1,7 @@
 #include "rotators/controller_list.h"
 
 #include "rotators/qxcom.h"
+#include "rotators/rci_se.h"
 #include "rotators/rot_app.h"
 #include "rotators/serial_controllers.h"
 
@@ -69,13 +70,7 @@ std::unique_ptr<CControllersMngGeneric> ROT_makeController(int model, int n, IRo
     case ROT_MODEL_M2_RC2800PX: return std::make_unique<CControllersMngM2Rc2800Px>(n, host);
     case ROT_MODEL_M2_RC2800PA: return std::make_unique<CControllersMngM2Rc2800Pa>(n, host);
     case ROT_MODEL_K3NG: return std::make_unique<CControllersMngK3ng>(n, host);
-    case ROT_MODEL_RCI_SE: {
-        // Its interface is driven through a Windows program that has no Linux build.
-        std::string name;
-        ROT_getControllerName(n, name);
-        host.LogText(0, "\n" + name + ": EA4TX - RCI SE controllers are not available on this system");
-        return nullptr;
-    }
+    case ROT_MODEL_RCI_SE: return std::make_unique<CControllersMngRciSe>(n, host);
     default: return nullptr;
     }
 }

@@ -32,8 +32,7 @@ void ROT_saveActiveControllers(const std::vector<int>& list);
 // Removes [Controller%d] and its rotator sections 1 to 9.
 void ROT_deleteControllerSections(int n);
 
-// The controller of a model, or null for a model this system cannot drive (the host's
-// log pane then says why) or that is not 1 to 8.
+// The controller of a model, or null for a model that is not 1 to 8.
 std::unique_ptr<CControllersMngGeneric> ROT_makeController(int model, int n, IRotatorHost& host);
 
 // A received text: SETAZIMUTH: orders with exactly six tokens and a known kind word go

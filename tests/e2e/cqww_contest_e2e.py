@@ -184,10 +184,11 @@ def main():
         time.sleep(0.3)
         log_qso("K1ABC", "5")  # the guessed "05" is typed over, not into
 
-        # File > Create log files..., opened with the mouse on the menu bar.
+        # File > Create log files..., opened with the mouse on the menu bar: below New...,
+        # Open..., Close and the Import and Export submenus.
         x.click(main_window, 18, 10)
         time.sleep(0.5)
-        x.key("Down", "Down", "Down", "Down", "Return")
+        x.key("Down", "Down", "Down", "Down", "Down", "Down", "Return")
         output = x.wait_window("^Log file creation options", timeout=15)
         x.focus(output)
         time.sleep(0.3)

@@ -110,7 +110,6 @@ TEST_F(LogTest, MembersAreReadFromTheirFileOffsets)
     EXPECT_STREQ(q.szMiscInfo2, "MISC2");
     EXPECT_STREQ(q.szOperator, "F6OPR");
     EXPECT_EQ(q.nEntityRef, 230);
-    EXPECT_EQ(q.byGridCheck, 2);
     EXPECT_EQ(q.abyCaret[0], 4);
     EXPECT_EQ(q.abyCaret[16], 8);
     EXPECT_EQ(q.dwGuessed, 0x24u);
@@ -121,6 +120,7 @@ TEST_F(LogTest, MembersAreReadFromTheirFileOffsets)
     // Kept by the trackers and the callsign checks, given again after the load.
     EXPECT_EQ(q.nPoints, 0);
     EXPECT_EQ(q.byCallCheck, 0);
+    EXPECT_EQ(q.byGridCheck, 0) << "no locators in this contest: nothing to refuse";
 }
 
 TEST_F(LogTest, LogWrittenAfterLoadingIsByteIdentical)
@@ -130,6 +130,7 @@ TEST_F(LogTest, LogWrittenAfterLoadingIsByteIdentical)
     ASSERT_TRUE(open(path()));
     LOG_getQso(1)->nPoints = 33; // what the trackers would give it again
     LOG_getQso(1)->byCallCheck = 9;
+    LOG_getQso(1)->byGridCheck = 2;
     ASSERT_TRUE(LOG_saveLog());
     EXPECT_EQ(qxtest::readFile(path()), bytes);
     EXPECT_TRUE(boxes.boxes.empty());

@@ -49,15 +49,17 @@ std::string RotStart::ini() const
 void RecordingReadout::Update(int what, int value)
 {
     m_host.readouts.push_back({what, value, m_host.tick});
+    updates.push_back({what, value, m_host.tick});
 }
 
-std::unique_ptr<IRotatorReadout> RecordingHost::MakeReadout(int, const std::string&, CControllersMngGeneric&, int x,
-                                                            int y)
+std::unique_ptr<IRotatorReadout> RecordingHost::MakeReadout(int, const std::string& name, CControllersMngGeneric&,
+                                                            int x, int y)
 {
     readoutX = x;
     readoutY = y;
-    auto r = std::make_unique<RecordingReadout>(*this, x, y);
+    auto r = std::make_unique<RecordingReadout>(*this, name, x, y);
     readout = r.get();
+    made.push_back(r.get());
     return r;
 }
 

@@ -38,13 +38,15 @@ class RecordingHost;
 
 class RecordingReadout : public IRotatorReadout {
 public:
-    explicit RecordingReadout(RecordingHost& host, int x, int y) : m_host(host), x(x), y(y) {}
+    RecordingReadout(RecordingHost& host, const std::string& name, int x, int y) : m_host(host), name(name), x(x), y(y) {}
     void Update(int what, int value) override;
     void SetGlobalOffset(int offset) override { globalOffset = offset; }
     void GetPlace(int& px, int& py) override { px = x; py = y; }
     void StackBehind(const void*) override {}
 
     RecordingHost& m_host;
+    std::string name;
+    std::vector<ReadoutRecord> updates; // this readout's own
     int x, y;
     int globalOffset = -12345;
 };
@@ -71,7 +73,8 @@ public:
     std::vector<std::string> logs;
     std::vector<StatusRecord> statuses;
     std::vector<ReadoutRecord> readouts;
-    RecordingReadout* readout = nullptr;
+    RecordingReadout* readout = nullptr; // the last made
+    std::vector<RecordingReadout*> made;
     int readoutX = -1, readoutY = -1;
     int64_t now = 100000;
     int tick = 0;

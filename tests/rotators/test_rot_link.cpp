@@ -63,13 +63,13 @@ TEST(RotLink, ModelsAndDeletedSections)
     EXPECT_EQ(ini.find("Controller2"), std::string::npos) << ini;
     EXPECT_NE(ini.find("[Controller3Rotator1]"), std::string::npos);
 
-    // A model this system cannot drive says so in the log pane; an unknown one makes nothing.
+    // The RCI SE is made, and says that it finds no ARSWIN; an unknown model makes nothing.
     rottest::RecordingHost host;
-    EXPECT_EQ(ROT_makeController(ROT_MODEL_RCI_SE, 1, host), nullptr);
-    ASSERT_EQ(host.logs.size(), 1u);
-    EXPECT_NE(host.logs[0].find("not available"), std::string::npos);
+    EXPECT_NE(ROT_makeController(ROT_MODEL_RCI_SE, 1, host), nullptr);
+    ASSERT_EQ(host.logs.size(), 2u);
+    EXPECT_EQ(host.logs[0], "\nARSWIN: can't establish DDE connection with ");
     EXPECT_EQ(ROT_makeController(9, 1, host), nullptr);
-    EXPECT_EQ(host.logs.size(), 1u);
+    EXPECT_EQ(host.logs.size(), 2u);
 }
 
 TEST(RotLink, ReceivedTextsReachTheControllersAsTheirKindSays)

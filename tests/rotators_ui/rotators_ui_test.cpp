@@ -1,9 +1,7 @@
 // qxRotators' windows as the program starts them: the main dialog with its controller
 // list, menus and places, the log pane, the readout windows driving a controller on a
 // pseudo-terminal, the angle dialogs, minimising and closing.
-#include "pty_pair.h"
-#include "test_support.h"
-#include "ui_wait.h"
+#include "rot_ui_fixture.h"
 
 #include "platform/companion_link.h"
 #include "platform/ini_store.h"
@@ -29,87 +27,11 @@
 namespace {
 
 using qxrot::CQxRotatorsDlg;
+using rotui::RotUi;
+using rotui::arrives;
 
 constexpr uint32_t kBrightGreen = qxrot::ROT_RGB(96, 255, 96);
 constexpr uint32_t kDimGreen = qxrot::ROT_RGB(80, 144, 80);
-
-// Waits, with the program's timers running, until the controller's side has received
-// `bytes`.
-bool arrives(rottest::PtyPair& pty, const char* bytes, int ms)
-{
-    bool seen = false; // the wait asks once more at its end: the bytes are consumed only once
-    return qxtest::waitFor([&] { return seen = seen || pty.waitFor(bytes, 5); }, ms);
-}
-
-class RotUi : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        root = dir.path() + "root/";
-        ::mkdir(root.c_str(), 0777);
-        ::mkdir((root + "cfg").c_str(), 0777);
-        const std::string runtime = dir.path() + "run";
-        ::mkdir(runtime.c_str(), 0700);
-        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        ini = root + "cfg/qxRotators.ini";
-        platform::clearProfileCache();
-    }
-    void TearDown() override
-    {
-        dlg.reset();
-        platform::clearProfileCache();
-    }
-    void start()
-    {
-        platform::clearProfileCache();
-        dlg = qxrot::startProgram({QStringLiteral("qxRotators"), QStringLiteral("-a"), QString::fromStdString(root)});
-    }
-    // A Yaesu controller n named `name` on COM<port> played by a pty.
-    std::string yaesu(int n, const char* name, int port, const std::string& keys = {})
-    {
-        const std::string s = std::to_string(n);
-        return "[Ports]\nCOM" + std::to_string(port) + "=" + dir.file(std::string("tty") + name) + "\n[Controller" + s +
-               "]\nControllerName=" + name + "\nControllerModelID=2\n[Controller" + s + "Rotator1]\nRotatorName=" +
-               name + "\nComPort=" + std::to_string(port) + "\nAntenna1=\"Yagi\" 5 0 -1 -1 0\n" + keys;
-    }
-    std::string saved()
-    {
-        return qxtest::readFile(ini);
-    }
-    QMenu* menu(QMenu* parent, const QString& title)
-    {
-        for (QAction* a : parent->actions())
-            if (a->menu() && a->text() == title)
-                return a->menu();
-        return nullptr;
-    }
-    QMenu* controllersMenu()
-    {
-        for (QAction* a : dlg->MenuBar()->actions())
-            if (a->text() == QStringLiteral("&Controllers"))
-                return a->menu();
-        return nullptr;
-    }
-    QStringList texts(QMenu* m)
-    {
-        QStringList out;
-        for (QAction* a : m->actions())
-            out << a->text();
-        return out;
-    }
-    std::string logText()
-    {
-        std::string all;
-        for (int i = 0; i < dlg->Display()->LinesInUse(); ++i)
-            all += dlg->Display()->LineText(i) + "\n";
-        return all;
-    }
-
-    qxtest::TempDir dir;
-    qxtest::MessageBoxRecorder boxes;
-    std::string root, ini;
-    std::unique_ptr<CQxRotatorsDlg> dlg;
-};
 
 TEST_F(RotUi, ControllerListMenusAndPlacesSavedAtExit)
 {

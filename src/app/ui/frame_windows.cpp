@@ -3,6 +3,7 @@
 #include "app/app_settings.h"
 #include "app/ui/main_frame.h"
 #include "app/window_table.h"
+#include "cluster/ui/dx_cluster_ann_wnd.h"
 #include "foundation/string_table.h"
 #include "foundation/zorder.h"
 #include "keying/rtty/rtty_display_text.h"
@@ -14,8 +15,10 @@
 #include "refdata/ui/check_partial_wnd.h"
 #include "refdata/ui/np1_wnd.h"
 #include "rules/rules_access.h"
+#include "windows/ui/mult_wnd.h"
 #include "windows/ui/rate_sheet_wnd.h"
 #include "windows/ui/summary_wnd.h"
+#include "windows/ui/zone_wnd.h"
 
 #include <QCoreApplication>
 
@@ -152,6 +155,12 @@ void CQxFrame::CreateInformationWindows()
             m_windows[size_t(index)] = std::move(window);
             return;
         }
+        if (index == QX_WND_DXCLUSTERANN) {
+            auto announcements = std::make_unique<CDxClusterAnnWnd>();
+            announcements->Create(m_entry);
+            m_windows[size_t(index)] = std::move(announcements);
+            return;
+        }
         if (index == QX_WND_SUMMARY) {
             auto summary = std::make_unique<CSummaryWnd>();
             summary->Create(m_entry);
@@ -162,6 +171,18 @@ void CQxFrame::CreateInformationWindows()
             auto rateSheet = std::make_unique<CRateSheetWnd>();
             rateSheet->Create(m_entry);
             m_windows[size_t(index)] = std::move(rateSheet);
+            return;
+        }
+        if (index == QX_WND_MULT) {
+            auto mult = std::make_unique<CMultWnd>();
+            mult->Create(m_entry);
+            m_windows[size_t(index)] = std::move(mult);
+            return;
+        }
+        if (index == QX_WND_ZONE || index == QX_WND_ZONE2) {
+            auto zone = std::make_unique<CZoneWnd>();
+            zone->Create(m_entry, index);
+            m_windows[size_t(index)] = std::move(zone);
             return;
         }
         if (index == QX_WND_SOLAR) {

@@ -11,8 +11,11 @@
 #include "app/ui/key_encoder.h"
 #include "app/ui/qt_platform.h"
 #include "app/window_table.h"
+#include "audio/recorder_engine.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
+#include "cluster/spot_store.h"
+#include "cluster/ui/partial_spot_dlg.h"
 #include "foundation/frame_text_command_hooks.h"
 #include "foundation/key_codes.h"
 #include "foundation/last_error.h"
@@ -52,6 +55,8 @@
 #include "network/network_transport.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
+#include "output/import/import_files.h"
+#include "output/ui/import_export_dlgs.h"
 #include "output/ui/lcr_report_dlg.h"
 #include "ports/transmit/amp_output.h"
 #include "ports/transmit/interlock.h"
@@ -65,6 +70,7 @@
 #include "radio/ui/frequency_offsets_dlg.h"
 #include "refdata/ui/country_files_dialogs.h"
 #include "refdata/ui/exchanges_database_info_dlg.h"
+#include "refdata/ui/grid_squares_file_info_dlg.h"
 #include "refdata/ui/scp_file_dialogs.h"
 #include "scripting/lua_engine.h"
 #include "scripting/script_bindings.h"
@@ -72,12 +78,15 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QMimeData>
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
@@ -88,8 +97,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <filesystem>
 #include <fstream>
+#include <strings.h>
 
 namespace qxui {
 
@@ -240,6 +251,9 @@ CQxFrame::CQxFrame(QWidget* parent)
     };
     h.networked = [] { return false; };
     h.networkPoll = [] { NETWORK_poll(); };
+    h.ageSpots = [] { BANDMAP_ageSpots(); };
+    BANDMAP_setGrabHandler([this](uintptr_t bits, tagBANDMAP_SPOT* spot) { OnGrabSpot(bits, spot); });
+    PARTIALSPOT_install(this);
     h.backup = [this] { FRAME_backupContest(*this); };
     // A long compression pumps the timers: they must neither read the LAN nor write the log.
     h.archiveBusy = [] { return ARCHIVE_isBusy() != 0; };
@@ -458,6 +472,8 @@ void CQxFrame::setUpEntryLine()
 CQxFrame::~CQxFrame()
 {
     BACKUP_waitForWriter();
+    BANDMAP_setGrabHandler({});
+    BANDMAP_setSpotChooser({});
     m_keyer.reset();
     KEYINGUI_uninstall();
     delete m_udpNotifier;
@@ -956,6 +972,28 @@ void CQxFrame::fillCallsign(int radio, const char* text)
     LOG_simulateSpaceKey(q);
 }
 
+void CQxFrame::OnGrabSpot(uintptr_t bits, tagBANDMAP_SPOT* spot)
+{
+    if (!spot || !(bits & (GRAB_RADIO1 | GRAB_RADIO2)))
+        return;
+    const int radio = (bits & GRAB_RADIO2) ? 1 : 0;
+    // A copy: the receiver may change the store, and the record may be another window's.
+    tagBANDMAP_SPOT s = *spot;
+    if ((bits & GRAB_RANDOMIZE) && s.nMode == 0) {
+        static std::mt19937 random(std::random_device {}());
+        const int step = std::uniform_int_distribution<int>(-1, 1)(random);
+        uint32_t& f = s.dwQsxFrequency ? s.dwQsxFrequency : s.dwFrequency;
+        f = uint32_t(int64_t(f) + step);
+    }
+    if (bits & GRAB_SUB_VFO) {
+        RADIO_setOtherVfoFrequency(radio, s.dwFrequency, s.nMode);
+        return;
+    }
+    LOG_takeSpotIntoEntry(s.szCall, s.dwFrequency, s.dwQsxFrequency, s.nMode, s.szLocator, s.szCommentExchange,
+                          bits);
+    RefreshAllWindows(false);
+}
+
 void CQxFrame::DrainPostedMessages()
 {
     for (const platform::PostedMessage& m : platform::takePostedMessages())
@@ -1093,6 +1131,9 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
     }
     case QXM_BACKUP_FAILED:
         BACKUP_onWriteFailed();
+        return;
+    case QXM_RECORDER_ERROR:
+        LIBMP3_showPendingErrors();
         return;
     case QXM_BACKUP_OFF:
         if (QTimer* t = timer(QX_TIMER_BACKUP))
@@ -1414,6 +1455,72 @@ void CQxFrame::OnAutomaticBackupSettings()
 
 void CQxFrame::EditLogNameFormats(const tagLOG_HEADER* header) { NEWLOG_editNameFormats(this, header); }
 
+void CQxFrame::ImportLog(int kind, const std::string& droppedPath)
+{
+    if (m_logOpen) {
+        if (platform::messageBox(APP_string(58651, "It is mandatory to close the current opened log file\nin order to "
+                                                   "import a file.\nDo you want to close it now?"),
+                                 "Quoxtera", platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
+            return;
+        if (!CloseLog())
+            return;
+    }
+    CImportFileDlg dialog(this);
+    dialog.m_kind = kind;
+    if (droppedPath.empty()) {
+        const size_t slash = m_lastLogPath.rfind('/');
+        dialog.m_source = dialog.m_target = slash == std::string::npos ? m_lastLogPath : m_lastLogPath.substr(0, slash);
+    } else {
+        dialog.m_source = droppedPath;
+        const size_t dot = droppedPath.rfind('.');
+        dialog.m_target = (dot == std::string::npos ? droppedPath + "." : droppedPath.substr(0, dot + 1)) + "qx4";
+    }
+    if (dialog.DoModal() != 1)
+        return;
+    const int imported = IMPORTUI_runImport(this, kind, dialog.m_source, dialog.m_target);
+    if (!imported || !dialog.m_loadAfterImport)
+        return;
+    m_lastLogPath = IMPORT_logPathOf(dialog.m_target);
+    CloseInformationWindows();
+    OpenAndStartLog(1, 0);
+}
+
+void CQxFrame::OnDropFiles(const std::vector<std::string>& paths)
+{
+    if (paths.empty() || !LOGCALL_storeEditedQso())
+        return;
+    const std::string& path = paths.front();
+    const bool log = TOOLS_checkLogFileExtension(path, false, false) != 0;
+    const size_t dot = path.rfind('.');
+    const bool cabrillo = !log && dot != std::string::npos && strcasecmp(path.c_str() + dot + 1, "log") == 0;
+    if (!log && !cabrillo)
+        return;
+    activateWindow();
+    raise();
+    if (cabrillo) {
+        // The dropped file is handed on, not made the last log: the next start would try
+        // to open a Cabrillo file as a log.
+        ImportLog(CImportFileDlg::KIND_CABRILLO, path);
+        return;
+    }
+    if (m_logOpen && platform::messageBox("Do you really want to close the current log?", "Quoxtera",
+                                          platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
+        return;
+    SwitchToLog(fileNameOf(path), path, false, false);
+}
+
+void CQxFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CQxFrame::dropEvent(QDropEvent* event)
+{
+    event->acceptProposedAction();
+    OnDropFiles(localPathsOf(event->mimeData()));
+}
+
 void CQxFrame::OnDeleteAllQso()
 {
     if (m_logOpen && LOG_confirmClearLog(this))
@@ -1553,6 +1660,10 @@ void CQxFrame::buildMenus()
     QAction* master = dataFiles->addAction(QStringLiteral("Master file..."), this, [this] { SCPUI_runMasterFileUpdate(this); });
     master->setObjectName(QStringLiteral("cmd33542"));
     m_logOnlyActions.push_back(master);
+    QAction* grids = dataFiles->addAction(QStringLiteral("Grid squares checking..."), this,
+                                          [this] { GRIDSUI_runGridSquaresDialog(this); });
+    grids->setObjectName(QStringLiteral("cmd33642"));
+    m_logOnlyActions.push_back(grids);
     QAction* offsets = m_optionsMenu->addAction(QStringLiteral("Frequency Offsets..."), this,
                                                 [this] { RADIOUI_runFrequencyOffsetsDialog(this); });
     offsets->setObjectName(QStringLiteral("cmd33359"));
@@ -1622,12 +1733,35 @@ void CQxFrame::buildFileMenu(QMenu* menu)
     command("&New...", 57600);
     command("&Open...", 57601);
     command("&Close", 57602);
+    RegisterCommand(32855, [this] { ImportLog(CImportFileDlg::KIND_CABRILLO); });
+    RegisterCommand(32785, [this] { ImportLog(CImportFileDlg::KIND_EDITEST); });
+    auto logFolder = [this] {
+        const size_t slash = m_lastLogPath.rfind('/');
+        return slash == std::string::npos ? m_lastLogPath : m_lastLogPath.substr(0, slash);
+    };
+    RegisterCommand(33274, [this, logFolder] { IMPORTUI_exportOlderVersion(this, CExportFileDlg::KIND_V2, logFolder()); });
+    RegisterCommand(33427, [this, logFolder] { IMPORTUI_exportOlderVersion(this, CExportFileDlg::KIND_V3, logFolder()); });
+    RegisterCommand(32793, [this, logFolder] { IMPORTUI_exportEditest(this, logFolder()); });
+    QMenu* importMenu = menu->addMenu(QStringLiteral("Import"));
+    QMenu* exportMenu = menu->addMenu(QStringLiteral("Export"));
+    auto subCommand = [this](QMenu* sub, const char* text, int id) {
+        QAction* a = sub->addAction(QString::fromLatin1(text), this, [this, id] { OnCommand(id); });
+        a->setObjectName(QString::number(id));
+        return a;
+    };
+    subCommand(importMenu, "Cabrillo...", 32855);
+    subCommand(importMenu, "Editest...", 32785);
+    // Version 2 is offered only beside an open log, as the menu without a log leaves it out.
+    QAction* exportV2 = subCommand(exportMenu, "QX version 2...", 33274);
+    subCommand(exportMenu, "QX version 3...", 33427);
+    subCommand(exportMenu, "Editest...", 32793);
     menu->addSeparator();
     QAction* createLogFiles = menu->addAction(QStringLiteral("Create log files..."), this, [this] { FRAME_createLogFiles(*this); });
     createLogFiles->setObjectName(QStringLiteral("32828"));
     QAction* backup = menu->addAction(QStringLiteral("Backup contest"), this, [this] { FRAME_backupContest(*this); });
     backup->setObjectName(QStringLiteral("32798"));
-    connect(menu, &QMenu::aboutToShow, this, [this, createLogFiles, backup] {
+    connect(menu, &QMenu::aboutToShow, this, [this, createLogFiles, backup, exportV2] {
+        exportV2->setVisible(m_logOpen);
         createLogFiles->setVisible(m_logOpen);
         backup->setVisible(m_logOpen);
     });

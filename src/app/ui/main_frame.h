@@ -21,6 +21,7 @@
 
 struct tagLOG_HEADER;
 struct tagQSO_v4;
+struct tagBANDMAP_SPOT;
 class CEtherNetwork;
 class CKeyer;
 class CMenuTipper;
@@ -45,6 +46,8 @@ public:
     // Messages the frame does not handle itself go here (tests watch them).
     std::function<void(const platform::PostedMessage&)> onPostedMessage;
     void OnMessage(const platform::PostedMessage& m);
+    // Message 32777: a spot (or a record holding only a frequency) taken onto a radio.
+    void OnGrabSpot(uintptr_t bits, tagBANDMAP_SPOT* spot);
 
     // Information windows.
     CChildWnd* GetChildWindow(int index) const;
@@ -93,6 +96,11 @@ public:
     void EditLogNameFormats(const tagLOG_HEADER* header);
     // "Automatic backup...": the settings dialog, then the backup timer restarted or stopped.
     void OnAutomaticBackupSettings();
+    // Import of another program's log (kind 1 Editest, 2 Cabrillo) into a new log, the open
+    // log closed first; a dropped file is the source. The new log opens when asked.
+    void ImportLog(int kind, const std::string& droppedPath = std::string());
+    // Files dropped on the window: the first one, a log to open or a Cabrillo file to import.
+    void OnDropFiles(const std::vector<std::string>& paths);
 
     // The one road of every command id: menus, "command NNNNN" hot keys and posted
     // WM_COMMAND ids. False when no command of that id is built.
@@ -222,6 +230,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void showSolar(int command);

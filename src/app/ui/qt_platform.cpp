@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QMetaObject>
+#include <QMimeData>
 
 namespace qxui {
 
@@ -29,6 +30,15 @@ QString fromLocal8(const std::string& text)
 std::string toLocal8(const QString& text)
 {
     return platform::utf8ToCp1252(text.toStdString());
+}
+
+std::vector<std::string> localPathsOf(const QMimeData* data)
+{
+    std::vector<std::string> paths;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            paths.push_back(toLocal8(url.toLocalFile()));
+    return paths;
 }
 
 namespace {

@@ -269,6 +269,10 @@ void CChildWnd::SetScrollBar(Qt::Orientation bar, int maximum, int position, int
 {
     QScrollBar* sb = bar == Qt::Vertical ? m_vBar : m_hBar;
     (bar == Qt::Vertical ? m_lineStepY : m_lineStepX) = lineStep;
+    // The position set here is the one the next paint scrolls by (the bar's signal is
+    // blocked below, so it would not report it).
+    int& scroll = bar == Qt::Vertical ? m_scrollY : m_scrollX;
+    scroll = position;
     if (!sb)
         return;
     const int page = bar == Qt::Vertical ? ClientRect().height() : ClientRect().width();
@@ -277,6 +281,7 @@ void CChildWnd::SetScrollBar(Qt::Orientation bar, int maximum, int position, int
     sb->setSingleStep(lineStep);
     sb->setRange(0, std::max(0, maximum + 1 - page));
     sb->setValue(position);
+    scroll = sb->value();
     sb->setVisible(page < maximum + 1);
 }
 

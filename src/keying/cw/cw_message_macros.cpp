@@ -21,6 +21,7 @@
 #include "log/qso_record.h"
 #include "ports/so2r_entry_access.h"
 #include "radio/radio_manager.h"
+#include "refdata/extra_data.h"
 #include "scripting/lua_engine.h"
 
 #include <algorithm>

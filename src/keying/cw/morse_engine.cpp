@@ -17,6 +17,7 @@
 #include "ports/transmit/interlock.h"
 #include "ports/transmit/transmit_lines.h"
 #include "radio/radio_station_services.h"
+#include "refdata/extra_data.h"
 
 #include <pthread.h>
 #include <sched.h>
@@ -365,7 +366,7 @@ void morseControlByte(unsigned char c, int& noGap)
             callsign = m.lastSentCall[tx].empty() ? m.callToSend[tx] : m.lastSentCall[tx];
         }
         std::string value;
-        if (EXTRAINFO_lookup(callsign, value, n) && !value.empty())
+        if (EXTRAINFO_lookup(callsign, value, n) == 0 && !value.empty())
             m.sendBuffer = value + (m.sendBuffer.empty() ? "" : " ") + m.sendBuffer;
         return;
     }

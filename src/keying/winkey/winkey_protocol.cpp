@@ -16,6 +16,7 @@
 #include "ports/ports_config.h"
 #include "ports/transmit/transmit_lines.h"
 #include "radio/radio_station_services.h"
+#include "refdata/extra_data.h"
 
 #include <algorithm>
 #include <atomic>
@@ -757,7 +758,7 @@ int WINKEY_nextBytes(uint8_t* out, int capacity)
                 callsign = s.sentCall[r].empty() ? s.entryCall[r] : s.sentCall[r];
             }
             std::string value;
-            if (EXTRAINFO_lookup(callsign, value, file) && !value.empty())
+            if (EXTRAINFO_lookup(callsign, value, file) == 0 && !value.empty())
                 b = b.empty() ? value : value + " " + b;
             wkCopyDisplayLocked(s);
             continue;

@@ -1,6 +1,6 @@
 #include "log/entry/entry_keys.h"
 
-#include "cluster/bandmap_entry_access.h"
+#include "cluster/spot_store.h"
 #include "cluster/cluster_access.h"
 #include "foundation/band_utils.h"
 #include "foundation/frame_messages.h"
@@ -29,6 +29,7 @@
 #include "radio/radio_manager.h"
 #include "refdata/country_resolver.h"
 #include "refdata/exchange_db.h"
+#include "refdata/grid_polygons.h"
 #include "refdata/scp/scp_files.h"
 #include "refdata/scp/scp_search.h"
 #include "rules/rules_access.h"
@@ -487,7 +488,10 @@ bool ctrlKey(tagQSO_v4* q, int key, bool shift, int index, const tagENTRY_FIELD&
         return true;
     case KEY_UP:
     case KEY_DOWN:
-        BANDMAP_grabNearestSpot(q->byRadio, key == KEY_DOWN, shift);
+        if (key == KEY_DOWN)
+            BANDMAP_grabNextSpotUp(q->byRadio, shift);
+        else
+            BANDMAP_grabNextSpotDown(q->byRadio, shift);
         PILEUP_sendRealTime();
         return true;
     case KEY_VIRTUAL + 'P':
@@ -579,6 +583,7 @@ void afterTextChange(tagQSO_v4* q, const tagENTRY_FIELD& field, int key)
         }
         if (LOG_getCheckCallAutoRefresh())
             post(21);
+        GRIDS_checkQsoGrid(q);
         if (key == '/' && RULES_isPortableContest() && LOG_getRemapSlashToPortable())
             platform::postMessage(QXM_ROUTE_KEY, 'P', 0);
         break;
@@ -592,6 +597,7 @@ void afterTextChange(tagQSO_v4* q, const tagENTRY_FIELD& field, int key)
             LOG_updateCheckWindows(q, 0);
         if (LOG_getGridSquareMapAutoRefresh())
             post(1);
+        GRIDS_checkQsoGrid(q);
         break;
     default:
         break;

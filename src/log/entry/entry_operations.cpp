@@ -1,6 +1,6 @@
 #include "log/entry/entry_operations.h"
 
-#include "cluster/cluster_access.h"
+#include "cluster/spot_store.h"
 #include "foundation/band_utils.h"
 #include "foundation/fixed_field.h"
 #include "foundation/frame_messages.h"
@@ -332,6 +332,58 @@ void LOG_changeEntryMode(tagQSO_v4* q, int radio, int mode, int noConvert)
     LOG_updateCheckWindows(q, 1);
     if (radio < 0 || LOG_isActiveRadio(radio))
         LOG_setCurrentModeId(mode);
+    post(QX_REFRESH_ALL);
+}
+
+void LOG_takeSpotIntoEntry(const char* callsign, uint32_t frequency, uint32_t qsxFrequency, int mode,
+                           const char* firstText, const char* secondText, uintptr_t flags)
+{
+    const int radio = (flags & 0x02) ? 1 : 0;
+    const int band = TOOLS_getBandFromFrequency(frequency);
+    if (!onEntry() || band < 0 || !RULES_isContestBand(band))
+        return;
+    const bool active = LOG_isActiveRadio(radio) != 0;
+    tagQSO_v4* q = active ? LOG_getQso(count()) : LOG_getSecondaryEntryQso();
+    if (!q)
+        return;
+    LOG_initQsoRecord(q, radio, INITQSO_CLEAR_TEXTS | INITQSO_CLEAR_TIME, band, q->nModeID);
+    if (flags & 0x80)
+        q->byEntryFlags |= QSO_ENTRY_FROM_SPOT;
+    const bool fill = !BANDMAP_getDontFillCallsign() || (flags & 0x04);
+    if (fill && callsign) {
+        setCallsign(q, callsign);
+        if (const int index = callsignIndex(); index >= 0)
+            q->abyCaret[index] = uint8_t(std::strlen(q->szLoggedCall));
+        if (firstText && firstText[0]) {
+            TOOLS_copyField(q->szRcvd2, firstText);
+            q->dwGuessed |= 0x80;
+        }
+        if (secondText && secondText[0] && (flags & 0x08)) {
+            std::snprintf(q->szRcvd, sizeof q->szRcvd, "%s%s", MODE_getDefaultRst(q->nModeID, 0), secondText);
+            q->dwGuessed |= 0x8;
+        } else if (secondText && secondText[0] && (flags & 0x10)) {
+            TOOLS_copyField(q->szMiscInfo, secondText);
+            q->dwGuessed |= 0x8000;
+        }
+    }
+    if (mode >= 0 && mode != q->nModeID && RULES_isContestMode(mode))
+        LOG_changeEntryMode(q, radio, mode, 0);
+    if (!(flags & 0x04)) {
+        if (qsxFrequency && TOOLS_getBandFromFrequency(qsxFrequency) == band)
+            RADIO_setFrequencyAndSplit(qsxFrequency, frequency, 1, radio);
+        else
+            RADIO_setFrequencyAndMode(frequency, q->nModeID, radio);
+    }
+    q->dwFrequency = frequency;
+    if (active)
+        logState().currentBand = band;
+    if (fill) {
+        afterTake(q);
+        // On to the field after the call, as Space would (the exchange guess runs there).
+        if (active)
+            LOG_simulateSpaceKey(q);
+    }
+    LOG_repaintEntryWindow();
     post(QX_REFRESH_ALL);
 }
 

@@ -32,6 +32,13 @@ void LOG_grabPartnerToEntry();
 // Ctrl+1..9: the call of pile-up slot and the typed call change places.
 void LOG_swapPartnerCall(int slot, tagQSO_v4* qso);
 
+// A spot taken from a band map or the cluster announcements into the entry of a radio.
+// Flags: 0x02 radio 2 (else radio 1); 0x04 the spot lies at the radio's own frequency (the
+// radio is not tuned again, the call always filled); 0x08 the second text is a received
+// exchange, 0x10 misc information; 0x80 the spot came from the cluster or a skimmer.
+// firstText is a locator, secondText the exchange found in the spot's comment.
+void LOG_takeSpotIntoEntry(const char* callsign, uint32_t frequency, uint32_t qsxFrequency, int mode,
+                           const char* firstText, const char* secondText, uintptr_t flags);
 void LOG_changeEntryMode(tagQSO_v4* qso, int radio, int mode, int noConvert);
 void LOG_changeEntryFrequency(int radio, uint32_t frequency, int mode);
 void LOG_copyPreviousCallToEntry();

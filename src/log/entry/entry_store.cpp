@@ -1,6 +1,6 @@
 #include "log/entry/entry_store.h"
 
-#include "cluster/cluster_log_services.h"
+#include "cluster/spot_store.h"
 #include "foundation/band_utils.h"
 #include "foundation/frame_messages.h"
 #include "foundation/settings_ids.h"
@@ -219,7 +219,7 @@ int LOG_storeQso(int secondary)
                 LOG_onQsoRemoved(q, -1);
                 return STOREQSO_NOT_WRITTEN;
             }
-            BANDMAP_reclassifyBand(q->nBandID, q->nModeID);
+            BANDMAP_reclassifyBand(q->nModeID, q->nBandID);
             NETWORK_sendQso(&before, *q, nullptr);
         }
     }

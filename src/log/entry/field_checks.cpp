@@ -17,6 +17,7 @@
 #include "platform/post_queue.h"
 #include "refdata/callsign_patterns.h"
 #include "refdata/country_resolver.h"
+#include "refdata/grid_polygons.h"
 #include "refdata/locator.h"
 #include "rules/call_area_tracker.h"
 #include "rules/current_rules.h"
@@ -93,6 +94,7 @@ void leaveCallsign(tagQSO_v4* q, int afterSpace, std::string& message)
     if (RULES_isLocatorContest()) {
         if (!q->szRcvd2[0] || (!(q->dwGuessed & (1u << FIELD_LOCATOR)) && onEntry)) {
             LOCATOR_updateQsoDistance(q);
+            GRIDS_checkQsoGrid(q);
             post(1);
         }
         if (id == 303 && RULES_findHomeCountry(q) && ZONE_isNewZone(q))

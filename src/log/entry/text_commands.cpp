@@ -1,6 +1,6 @@
 #include "log/entry/text_commands.h"
 
-#include "audio/recorder_log_services.h"
+#include "audio/recorder_engine.h"
 #include "cluster/cluster_text_command_services.h"
 #include "foundation/band_utils.h"
 #include "foundation/fixed_field.h"
@@ -43,7 +43,7 @@
 #include "radio/radio_manager.h"
 #include "radio/radio_log_services.h"
 #include "radio/frequency_offsets.h"
-#include "refdata/refdata_text_command_services.h"
+#include "refdata/fcc_database.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
 #include "scripting/script_bindings.h"
@@ -807,7 +807,7 @@ int runCode(int code, const std::string& text, tagQSO_v4* qso)
     case 124: return reboot();
     case 66: return dumpLog();
     case 98: return frameDoes(FRAMEOP_RUN_CONVERT_MP3);
-    case 152: FCC_downloadAgain(); return 1;
+    case 152: FCC_download(); return 1;
     case 68: return winkeySwap();
     case 76: TOOLS_writeWorkedBandsByCall(); return 1;
     case 78: case 79: return 0; // PTTOFF, PTTON

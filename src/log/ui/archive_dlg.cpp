@@ -1,7 +1,7 @@
 #include "log/ui/archive_dlg.h"
 
 #include "app/ui/qt_platform.h"
-#include "audio/recorder_log_services.h"
+#include "audio/recorder_engine.h"
 #include "foundation/file_utils.h"
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"

@@ -169,12 +169,8 @@ void CMergeDlg::dragEnterEvent(QDragEnterEvent* event)
 
 void CMergeDlg::dropEvent(QDropEvent* event)
 {
-    std::vector<std::string> paths;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            paths.push_back(qxui::toLocal8(url.toLocalFile()));
     event->acceptProposedAction();
-    OnDropFiles(paths);
+    OnDropFiles(qxui::localPathsOf(event->mimeData()));
 }
 
 void CMergeDlg::onSelectionChanged()

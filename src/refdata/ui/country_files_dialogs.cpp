@@ -9,7 +9,7 @@
 #include "refdata/data_file_path.h"
 #include "refdata/download/download_http_file.h"
 #include "refdata/scp/scp_release.h"
-#include "refdata/ui/data_file_servers.h"
+#include "refdata/data_file_servers.h"
 #include "refdata/ui/download_progress_wnd.h"
 
 #include <QCheckBox>
@@ -48,6 +48,18 @@ void CCountryFilesReloadLogWarningDlg::accept()
 {
     m_reloadNow = m_check->isChecked() ? 1 : 0;
     CExtendedDialog::accept();
+}
+
+bool COUNTRYUI_askReloadNow(QWidget* parent)
+{
+    int reloadNow = 0;
+    return g_askReloadLog(parent, reloadNow) && reloadNow;
+}
+
+void COUNTRYUI_postLogReload()
+{
+    QCoreApplication::processEvents();
+    platform::postMessage(QXM_RELOAD_LOG, 1, 1);
 }
 
 std::string COUNTRYUI_releaseLine(const std::string& path)
@@ -184,7 +196,6 @@ void COUNTRYUI_runCountryFilesDialog(QWidget* parent, bool logOpen)
     dialog.m_logOpen = logOpen ? 1 : 0;
     dialog.DoModal();
     if (dialog.m_reloadNow) {
-        QCoreApplication::processEvents();
-        platform::postMessage(QXM_RELOAD_LOG, 1, 1);
+        COUNTRYUI_postLogReload();
     }
 }

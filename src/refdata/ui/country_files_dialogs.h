@@ -61,6 +61,13 @@ private:
 
 // The "Installed release: ..." line of a data file's release.
 std::string COUNTRYUI_releaseLine(const std::string& path);
+// After a data file came in: the reload question; true when it was left with OK and
+// "Reload log now." checked.
+bool COUNTRYUI_askReloadNow(QWidget* parent);
+// Lets the pending messages through, then asks the main window to reopen the log so that
+// the contest reads its data files anew.
+void COUNTRYUI_postLogReload();
+
 // Runs the country-file dialog from the main window: afterwards, when the user asked for
 // it, the log is reloaded.
 void COUNTRYUI_runCountryFilesDialog(QWidget* parent, bool logOpen);

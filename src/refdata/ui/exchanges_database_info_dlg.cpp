@@ -2,18 +2,15 @@
 
 #include "app/qx_app.h"
 #include "app/ui/qt_platform.h"
-#include "foundation/frame_messages.h"
 #include "foundation/string_table.h"
 #include "platform/message_box.h"
-#include "platform/post_queue.h"
 #include "refdata/download/download_http_file.h"
 #include "refdata/exchange_db.h"
 #include "refdata/ui/country_files_dialogs.h"
-#include "refdata/ui/data_file_servers.h"
+#include "refdata/data_file_servers.h"
 #include "refdata/ui/download_progress_wnd.h"
 #include "rules/rules_access.h"
 
-#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -128,8 +125,7 @@ void CExchangesDatabaseInfoDlg::OnBnClickedDownload()
         return;
     }
     SetInfoText(APP_string(59103, "Download completed"));
-    int reloadNow = 0;
-    if (g_askReloadLog(this, reloadNow) && reloadNow) {
+    if (COUNTRYUI_askReloadNow(this)) {
         m_reload = 1;
         accept();
     }
@@ -139,7 +135,6 @@ void DTBUI_runExchangesDatabaseDialog(QWidget* parent)
 {
     CExchangesDatabaseInfoDlg dialog(parent);
     if (dialog.DoModal() == platform::IDOK && dialog.m_reload) {
-        QCoreApplication::processEvents();
-        platform::postMessage(QXM_RELOAD_LOG, 1, 1);
+        COUNTRYUI_postLogReload();
     }
 }

@@ -2,20 +2,17 @@
 
 #include "app/qx_app.h"
 #include "app/ui/qt_platform.h"
-#include "foundation/frame_messages.h"
 #include "foundation/settings_ids.h"
 #include "foundation/windows/generic_string_dlg.h"
 #include "platform/message_box.h"
-#include "platform/post_queue.h"
 #include "refdata/data_file_path.h"
 #include "refdata/download/download_http_file.h"
 #include "refdata/scp/scp_files.h"
 #include "refdata/ui/country_files_dialogs.h"
-#include "refdata/ui/data_file_servers.h"
+#include "refdata/data_file_servers.h"
 #include "refdata/ui/download_progress_wnd.h"
 #include "rules/rules_access.h"
 
-#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -362,8 +359,7 @@ void CMasterFileUpdateDlg::OnDownload(bool ctrlHeld)
         }
     }
     m_info->setText(QStringLiteral("Download completed"));
-    int reloadNow = 0;
-    if (g_askReloadLog(this, reloadNow) && reloadNow) {
+    if (COUNTRYUI_askReloadNow(this)) {
         m_reload = 1;
         accept();
     }
@@ -374,8 +370,7 @@ void SCPUI_runUsedFilesDialog(QWidget* parent)
     CNp1FilesListDlg dialog(parent);
     dialog.DoModal();
     if (dialog.m_reload) {
-        QCoreApplication::processEvents();
-        platform::postMessage(QXM_RELOAD_LOG, 1, 1);
+        COUNTRYUI_postLogReload();
     }
 }
 
@@ -383,7 +378,6 @@ void SCPUI_runMasterFileUpdate(QWidget* parent)
 {
     CMasterFileUpdateDlg dialog(parent);
     if (dialog.DoModal() == platform::IDOK && dialog.m_reload) {
-        QCoreApplication::processEvents();
-        platform::postMessage(QXM_RELOAD_LOG, 1, 1);
+        COUNTRYUI_postLogReload();
     }
 }

@@ -5,8 +5,11 @@
 #include "rotators/controller_list.h"
 #include "rotators/qxcom.h"
 #include "rotators/rot_app.h"
+#include "rotators/ui/config_dlgs.h"
 #include "rotators/ui/rot_display.h"
+#include "rotators/ui/rot_ui_helpers.h"
 #include "rotators/ui/rotator_dlg.h"
+#include "rotators/ui/small_dlgs.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -28,7 +31,6 @@ namespace qxrot {
 namespace {
 
 const char* const kProgram = "qxRotators";
-constexpr int kDefaultPort = 9871;
 constexpr int kPaneLines = 20;
 
 struct AddItem {
@@ -56,10 +58,6 @@ int modelOfAddCommand(int id)
     return id == ID_ROT_ADD_RC2800PA ? ROT_MODEL_M2_RC2800PA : 0;
 }
 
-QString fromText(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
 
 // The program's icon: a compass rose with a beam.
 QIcon programIcon()
@@ -196,8 +194,8 @@ void CQxRotatorsDlg::BuildMenu()
     for (size_t i = 0; i < m_active.size(); ++i) {
         std::string name;
         ROT_getControllerName(m_active[i], name);
-        add(edit, fromText(name), ID_ROT_EDIT_FIRST + int(i));
-        add(remove, fromText(name), ID_ROT_DELETE_FIRST + int(i));
+        add(edit, rotText(name), ID_ROT_EDIT_FIRST + int(i));
+        add(remove, rotText(name), ID_ROT_DELETE_FIRST + int(i));
     }
     edit->setEnabled(!m_active.empty());
     remove->setEnabled(!m_active.empty());
@@ -214,13 +212,12 @@ void CQxRotatorsDlg::BuildMenu()
 
 void CQxRotatorsDlg::OnCommand(int id)
 {
-    if (modelOfAddCommand(id) != 0) {
-        // The controller configuration dialogs are not part of the program yet: an Add
-        // opens nothing and changes nothing, as a cancelled dialog would.
+    if (const int model = modelOfAddCommand(id)) {
+        OnAdd(model);
         return;
     }
     if (id >= ID_ROT_EDIT_FIRST && id <= ID_ROT_EDIT_FIRST + 100) {
-        // Likewise for Edit: its dialog would re-make the controllers on OK only.
+        OnEdit(id - ID_ROT_EDIT_FIRST);
         return;
     }
     if (id >= ID_ROT_DELETE_FIRST && id <= ID_ROT_DELETE_FIRST + 100) {
@@ -231,11 +228,72 @@ void CQxRotatorsDlg::OnCommand(int id)
     case ID_ROT_INITIALIZE: CreateControllers(); break;
     case ID_ROT_TRAY_OPEN: RestoreFromTray(); break;
     case ID_ROT_EXIT: OnCancel(); break;
-    case ID_ROT_GROUPS:   // the groups, network and about dialogs come with the
-    case ID_ROT_NETWORK:  // configuration dialogs; until then these open nothing
-    case ID_ROT_ABOUT:
+    case ID_ROT_GROUPS: {
+        // The controllers take the new names when they are next made.
+        CRotatorsGroupsConfigurationDlg dialog(this);
+        dialog.exec();
+        break;
+    }
+    case ID_ROT_NETWORK: OnNetworkProperties(); break;
+    case ID_ROT_ABOUT: {
+        CAboutDlg dialog(this);
+        dialog.exec();
+        break;
+    }
     default: break;
     }
+}
+
+bool CQxRotatorsDlg::RunConfigDialog(int model, int n)
+{
+    if (model == ROT_MODEL_RCI_SE) {
+        CConfigRciSeDlg dialog(n, this);
+        return dialog.exec() == QDialog::Accepted;
+    }
+    if (model >= ROT_MODEL_YAESU && model <= ROT_MODEL_K3NG) {
+        CConfigStdDlg dialog(n, model, this);
+        return dialog.exec() == QDialog::Accepted;
+    }
+    return false;
+}
+
+void CQxRotatorsDlg::OnAdd(int model)
+{
+    if (!RunConfigDialog(model, m_nextNumber))
+        return;
+    m_active.push_back(m_nextNumber++);
+    ROT_saveActiveControllers(m_active);
+    CreateControllers();
+    BuildMenu();
+}
+
+void CQxRotatorsDlg::OnEdit(int index)
+{
+    if (index < 0 || index >= int(m_active.size()))
+        return; // an invalid index: nothing to edit
+    const int n = m_active[size_t(index)];
+    if (!RunConfigDialog(ROT_getControllerModel(n), n))
+        return;
+    CreateControllers();
+    BuildMenu();
+}
+
+void CQxRotatorsDlg::OnNetworkProperties()
+{
+    const CQxRotatorsApp& app = RotApp();
+    CQuoxteraNetworkPropertiesDlg dialog(this);
+    app.GetProfileString("Network Settings", "BroadcastIPAddress", "127.255.255.255", dialog.address);
+    dialog.port = app.GetProfileInt("Network Settings", "PortNumber", ROT_DEFAULT_LAN_PORT);
+    app.GetProfileString("Network Settings", "ApplicationID", "ROTATOR", dialog.applicationId);
+    dialog.disabled = app.GetProfileInt("Network Settings", "NetworkDisabled", 1);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    app.WriteProfileString("Network Settings", "BroadcastIPAddress", dialog.address.c_str());
+    app.WriteProfileInt("Network Settings", "PortNumber", dialog.port);
+    app.WriteProfileString("Network Settings", "ApplicationID", dialog.applicationId.c_str());
+    app.WriteProfileString("Network Settings", "NetworkDisabled", dialog.disabled ? "1" : "0");
+    InitNetwork();
+    CreateControllers();
 }
 
 void CQxRotatorsDlg::OnDelete(int index)
@@ -328,7 +386,7 @@ void CQxRotatorsDlg::InitNetwork()
     const CQxRotatorsApp& app = RotApp();
     std::string address;
     app.GetProfileString("Network Settings", "BroadcastIPAddress", "", address);
-    const int port = app.GetProfileInt("Network Settings", "PortNumber", kDefaultPort);
+    const int port = app.GetProfileInt("Network Settings", "PortNumber", ROT_DEFAULT_LAN_PORT);
     app.GetProfileString("Network Settings", "ApplicationID", "ROTATOR", m_appId);
     const int disabled = app.GetProfileInt("Network Settings", "NetworkDisabled", 1);
     delete m_lanNotifier;

@@ -101,6 +101,11 @@ private:
     void HideIntoTray();
     void RestoreFromTray();
     void OnDelete(int index);
+    void OnAdd(int model);
+    void OnEdit(int index);
+    void OnNetworkProperties();
+    // The configuration dialog of a model for controller n; true when it was accepted.
+    bool RunConfigDialog(int model, int n);
     void StartCompanionSocket();
 
     std::string m_appId;

@@ -1,0 +1,108 @@
+// The contest recorder at 44.1 kHz stereo, 128 kbit/s, with the real encoder and files:
+// - EncodeSpeed: a minute of tone taken as fast as the engine encodes it; seconds of audio
+//   per second of processor time (goal: 20 or more on one core);
+// - RingWaitWhileUiBusy: a card delivering 10 ms chunks on its own schedule for 5 s while
+//   the UI thread spins on the recorder's file lock and the processor; the longest any
+//   audio waited in the capture ring (ms) and the bytes dropped (goal: none on 2 cores).
+#include "audio/recorder_engine.h"
+#include "audio/recorder_state.h"
+#include "fake_audio_driver.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr int kRate = 44100, kChannels = 2, kBitRate = 128000;
+constexpr double kPcmBytesPerSecond = 2.0 * kChannels * kRate;
+
+double processSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+struct Folder {
+    std::string path;
+    Folder()
+    {
+        char name[] = "/tmp/qx_audio_bench_XXXXXX";
+        path = mkdtemp(name);
+        path += '/';
+        LIBMP3_init(path.c_str(), "Bench.qx4", "F6XYZ", "", "CW", "RUN1", 2026);
+    }
+    ~Folder()
+    {
+        LIBMP3_shutdown();
+        std::filesystem::remove_all(path);
+    }
+};
+
+void BM_EncodeSpeed(benchmark::State& state)
+{
+    qxtest::FakeAudio audio;
+    const double seconds = 60;
+    double audioSeconds = 0, cpu = 0;
+    for (auto _ : state) {
+        Folder folder;
+        std::atomic<uint64_t> blocks{0};
+        audio->source = qxtest::toneSource(seconds, 1000, 440);
+        const double before = processSeconds();
+        if (LIBMP3_onStartRecording(0, kChannels, kRate, kBitRate, 690, [&](int code, int, int) {
+                blocks += code == 3;
+                return 0;
+            }) != 0) {
+            state.SkipWithError("the recording did not start");
+            return;
+        }
+        const uint64_t wanted = uint64_t(seconds * kPcmBytesPerSecond) / 128;
+        while (blocks.load() < wanted)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        LIBMP3_onStopRecording();
+        cpu += processSeconds() - before;
+        audioSeconds += seconds;
+    }
+    state.counters["audio_s_per_cpu_s"] = audioSeconds / cpu;
+}
+BENCHMARK(BM_EncodeSpeed)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_RingWaitWhileUiBusy(benchmark::State& state)
+{
+    qxtest::FakeAudio audio;
+    audio->pace = 1;
+    audio->chunkFrames = kRate / 100;
+    size_t maxWaiting = 0;
+    uint64_t dropped = 0;
+    for (auto _ : state) {
+        Folder folder;
+        audio->source = qxtest::toneSource(3600, 1000, 440);
+        if (LIBMP3_onStartRecording(0, kChannels, kRate, kBitRate, 690, nullptr) != 0) {
+            state.SkipWithError("the recording did not start");
+            return;
+        }
+        // The UI thread: asks the file size (the recorder's lock) and burns the processor.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        volatile uint64_t sink = 0;
+        while (std::chrono::steady_clock::now() < end) {
+            sink = sink + LIBMP3_getRecordingFileSize();
+            for (int i = 0; i < 20000; ++i)
+                sink = sink + uint64_t(i);
+        }
+        maxWaiting = std::max(maxWaiting, LIBMP3_state().capture.maxWaitingBytes());
+        dropped += LIBMP3_state().capture.droppedBytes();
+        LIBMP3_onStopRecording();
+    }
+    state.counters["max_wait_ms"] = double(maxWaiting) / kPcmBytesPerSecond * 1000;
+    state.counters["dropped_bytes"] = double(dropped);
+}
+BENCHMARK(BM_RingWaitWhileUiBusy)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+} // namespace
