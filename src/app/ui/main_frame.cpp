@@ -639,6 +639,7 @@ void CQxFrame::onCreate()
         m_version = "unknown";
     selectLanguage();
     buildMenus();
+    setUpToolBarAndTips();
     int size = 0, bold = 0;
     if (std::sscanf(APP_readSetting("Options", "Font", "10 1").c_str(), "%d %d", &size, &bold) == 2) {
         m_fontSize = size;
@@ -1438,6 +1439,7 @@ int CQxFrame::OpenAndStartLog(int openFlag, int stationFlags)
     rebuildRecentMenu();
     UpdateTitle();
     CreateInformationWindows();
+    CreateToolBar(140);
     m_windowsMenu->menuAction()->setVisible(true);
     startLogTimers();
     m_logOpen = true;
@@ -1472,6 +1474,7 @@ bool CQxFrame::CloseLog()
     m_windowsMenu->menuAction()->setVisible(false);
     for (QAction* a : m_logOnlyActions)
         a->setVisible(false);
+    CreateToolBar(195);
     m_lastFileName.clear();
     UpdateTitle();
     m_entry->update();
@@ -1898,7 +1901,7 @@ void CQxFrame::buildFileMenu(QMenu* menu)
     m_recent.ReadList();
     rebuildRecentMenu();
     menu->addSeparator();
-    menu->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
+    menu->addAction(QStringLiteral("E&xit"), this, &QWidget::close)->setObjectName(QStringLiteral("cmd32777"));
 }
 
 void CQxFrame::rebuildRecentMenu()

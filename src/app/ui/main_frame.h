@@ -9,6 +9,7 @@
 #include "app/log_instance_lock.h"
 #include "app/recent_file_list.h"
 #include "foundation/windows/child_wnd.h"
+#include "foundation/windows/toolbar_ex.h"
 #include "platform/post_queue.h"
 
 #include <QFont>
@@ -23,6 +24,7 @@ struct tagQSO_v4;
 struct tagBANDMAP_SPOT;
 class CEtherNetwork;
 class CKeyer;
+class CMenuTipper;
 class QAction;
 class QMenu;
 class QSocketNotifier;
@@ -33,7 +35,7 @@ namespace qxui {
 
 class CEntryWnd;
 
-class CQxFrame : public QMainWindow {
+class CQxFrame : public QMainWindow, public CToolBarExParent {
     Q_OBJECT
 public:
     explicit CQxFrame(QWidget* parent = nullptr);
@@ -219,6 +221,12 @@ public:
     // and returns false when it is not permitted (tests replace it).
     std::function<bool()> requestReboot;
 
+    // The toolbar (resource 195 without a log, 140 with one) and the menus' text-command tips.
+    void CreateToolBar(int resourceId);
+    CToolBarEx* ToolBar() const { return m_toolBar; }
+    CMenuTipper* MenuTipper() const { return m_menuTipper; }
+    QAction* MenuCommand(unsigned id) const; // the menu item running the command id, or null
+
     QMenu* WindowsMenu() const { return m_windowsMenu; }
     QMenu* OptionsMenu() const { return m_optionsMenu; }
     void UpdateWindowsMenu();
@@ -242,6 +250,8 @@ private:
     void showCaret(bool on);
     void buildMenus();
     void buildFileMenu(QMenu* menu);
+    void setUpToolBarAndTips();
+    void updateToolBar();
     void rebuildRecentMenu();
     void startLogTimers();
     void killLogTimers();
@@ -314,6 +324,8 @@ private:
     QMenu* m_windowsMenu = nullptr;
     QMenu* m_optionsMenu = nullptr;
     std::vector<QAction*> m_logOnlyActions; // shown only while a log is open
+    CToolBarEx* m_toolBar = nullptr;
+    CMenuTipper* m_menuTipper = nullptr;
 };
 
 // The client area: the entry line, the last log lines and three status lines are painted
