@@ -73,9 +73,15 @@ struct InterfacesDialog : ::testing::Test {
         }
     }
     static void pressOk(QDialog* d) { d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click(); }
-    std::string portLine(const char* key)
+    // The value of a key of a section of qx.ini, as the file holds it.
+    std::string portLine(const char* key, const char* section = "Interfaces")
     {
         std::string text = qxtest::readFile(ini());
+        const size_t start = text.find(std::string("[") + section + "]");
+        const size_t end = text.find("\n[", start + 1);
+        if (start == std::string::npos)
+            return "";
+        text = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         const std::string needle = std::string("\n") + key + "=";
         const size_t at = text.find(needle);
         if (at == std::string::npos)
@@ -156,7 +162,8 @@ TEST_F(InterfacesDialog, ShowsStoredPortsAndWritesAPortThatThenOpens)
     // The port module opens the new line's port on the pseudo-terminal.
     PORTS_openOtherPorts();
     CSerial* port = PORTS_getPortObject(4);
-    EXPECT_NE(port, nullptr);
+    ASSERT_NE(port, nullptr);
+    EXPECT_TRUE(port->IsOpen());
     PORTS_closeOtherPorts();
     EXPECT_TRUE(boxes.boxes.empty());
 }
@@ -245,7 +252,7 @@ TEST_F(InterfacesDialog, EzmasterChannelQuestionAndCivControls)
         EXPECT_FALSE(d->isVisible());
     });
     menuItem(*frame)->trigger();
-    EXPECT_EQ(portLine("EnableCatRadio1"), "0");
+    EXPECT_EQ(portLine("EnableCatRadio1", "EZMaster"), "0");
     EXPECT_EQ(portLine("RADIO2"), "2991");
     EXPECT_EQ(portLine("RADIO2DontPoll"), "1");
     EXPECT_EQ(portLine("RADIO2UseCIVTransceive"), "0");

@@ -1,5 +1,6 @@
 #include "ports/ui/interfaces_setup_dlg.h"
 
+#include "app/ui/qt_platform.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "foundation/system_services.h"
@@ -37,18 +38,18 @@ const int CInterfaceSetupDlg::ROW_CONFIGURE_IDS[ROWS] = {1122, 1123, 1124, 1125,
 
 namespace {
 
-constexpr const char* SECTION = "Interfaces";
-constexpr int OMNIRIG_MODEL_ID = 6000;
-constexpr int PAGE_STEP = 11;
-constexpr int POLLING_STEPS = 10;
-constexpr int PTT_DELAY_MAX = 1000, COMPENSATION_MIN = -10, COMPENSATION_MAX = 20;
-constexpr int BROADCAST_MAX_CHARS = 15;
+constexpr const char* IFACE_SECTION = "Interfaces";
+constexpr int IFACE_OMNIRIG_MODEL_ID = 6000;
+constexpr int IFACE_PAGE_STEP = 11;
+constexpr int IFACE_POLLING_STEPS = 10;
+constexpr int IFACE_PTT_DELAY_MAX = 1000, IFACE_COMPENSATION_MIN = -10, IFACE_COMPENSATION_MAX = 20;
+constexpr int IFACE_BROADCAST_MAX_CHARS = 15;
 
-struct KindItem {
+struct IfaceKindItem {
     int kind;
     const char* text;
 };
-constexpr KindItem KIND_ITEMS[] = {
+constexpr IfaceKindItem IFACE_KIND_ITEMS[] = {
     {DEVICE_KIND_RADIO1, "Radio 1"},
     {DEVICE_KIND_RADIO2, "Radio 2"},
     {DEVICE_KIND_MULTIKEYER, "W5XD Multi-Keyer"},
@@ -64,9 +65,9 @@ constexpr KindItem KIND_ITEMS[] = {
     {DEVICE_KIND_OTHER, "Other interface..."},
 };
 
-constexpr const char* LINE_SHORT[LINE_MODE_COUNT] = {"HS", "PTT", "CW", "ON", "OFF", "RS", "ST", "RX"};
+constexpr const char* IFACE_LINE_SHORT[LINE_MODE_COUNT] = {"HS", "PTT", "CW", "ON", "OFF", "RS", "ST", "RX"};
 
-int modelIndexOfId(int id)
+int ifaceModelIndexOfId(int id)
 {
     for (int i = 0; *PORTS_getRadioModelName(i); ++i)
         if (PORTS_getRadioModelId(i) == id)
@@ -74,16 +75,16 @@ int modelIndexOfId(int id)
     return 0;
 }
 
-bool error(const char* text)
+bool ifaceRefuse(const char* text)
 {
     platform::messageBox(text, "Quoxtera", platform::MB_ICONERROR);
     return false;
 }
 
-constexpr const char* NO_RADIO_TYPE = "You must select a radio type.";
+constexpr const char* IFACE_NO_RADIO_TYPE = "You must select a radio type.";
 
 // Four groups of one to three digits, each 0..255.
-bool isValidIpText(const std::string& text)
+bool ifaceIsValidIpText(const std::string& text)
 {
     if (text.size() < 7)
         return false;
@@ -106,17 +107,13 @@ bool isValidIpText(const std::string& text)
     return dots == 3 && digits > 0;
 }
 
-QString text8(const std::string& s)
-{
-    return QString::fromLatin1(s.data(), static_cast<int>(s.size()));
-}
 
 } // namespace
 
 std::string CInterfaceSetupDlg::FormatSummary(const tagINTERFACES_CONFIG& c, int i)
 {
     static constexpr char PARITY_LETTERS[] = "NEOMS";
-    auto lineShort = [](int mode) { return mode >= 0 && mode < LINE_MODE_COUNT ? LINE_SHORT[mode] : "--"; };
+    auto lineShort = [](int mode) { return mode >= 0 && mode < LINE_MODE_COUNT ? IFACE_LINE_SHORT[mode] : "--"; };
     char text[96];
     std::snprintf(text, sizeof text, "%s %s-%c-%s %s %s", PORTS_getBaudText(c.baudIndex[i]).c_str(),
                   PORTS_getDataBitsText(c.dataBitsCode[i]).c_str(),
@@ -163,7 +160,7 @@ CInterfaceSetupDlg::CInterfaceSetupDlg(QWidget* parent)
         named(check, ROW_CHECK_IDS[r]);
         auto* kind = new QComboBox(ports);
         named(kind, ROW_KIND_IDS[r]);
-        for (const KindItem& item : KIND_ITEMS)
+        for (const IfaceKindItem& item : IFACE_KIND_ITEMS)
             kind->addItem(QString::fromLatin1(item.text), item.kind);
         auto* summary = new QLineEdit(ports);
         named(summary, ROW_SUMMARY_IDS[r]);
@@ -193,7 +190,7 @@ CInterfaceSetupDlg::CInterfaceSetupDlg(QWidget* parent)
     named(m_scroll, IDC_SCROLL);
     m_scroll->setRange(0, MAX_OFFSET);
     m_scroll->setSingleStep(1);
-    m_scroll->setPageStep(PAGE_STEP);
+    m_scroll->setPageStep(IFACE_PAGE_STEP);
     m_scroll->setFixedWidth(style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     grid->addWidget(m_scroll, 0, 4, ROWS, 1);
     connect(m_scroll, &QScrollBar::valueChanged, this, [this](int value) {
@@ -238,9 +235,9 @@ CInterfaceSetupDlg::CInterfaceSetupDlg(QWidget* parent)
     auto* lanGrid = new QGridLayout(lan);
     auto* lanOn = new QCheckBox(QStringLiteral("Enable local network"), lan);
     named(lanOn, IDC_LAN);
-    auto* broadcast = new QLineEdit(text8(c.broadcastAddress), lan);
+    auto* broadcast = new QLineEdit(qxui::fromLocal8(c.broadcastAddress), lan);
     named(broadcast, IDC_BROADCAST);
-    broadcast->setMaxLength(BROADCAST_MAX_CHARS);
+    broadcast->setMaxLength(IFACE_BROADCAST_MAX_CHARS);
     auto* broadcastDefault = new QPushButton(QStringLiteral("Default"), lan);
     named(broadcastDefault, IDC_BROADCAST_DEFAULT);
     broadcastDefault->setAutoDefault(false);
@@ -272,7 +269,7 @@ CInterfaceSetupDlg::CInterfaceSetupDlg(QWidget* parent)
     connect(broadcastDefault, &QPushButton::clicked, this, [broadcast] {
         std::string address;
         TOOLS_getBroadcastAddress(address);
-        broadcast->setText(text8(address));
+        broadcast->setText(qxui::fromLocal8(address));
     });
     connect(udpDefault, &QPushButton::clicked, this, [udp] { udp->setText(QString::number(DEFAULT_UDP_PORT)); });
 
@@ -293,7 +290,7 @@ CInterfaceSetupDlg::CInterfaceSetupDlg(QWidget* parent)
     auto* device = new QComboBox(voice);
     named(device, IDC_SOUND_DEVICE);
     for (const std::string& name : platform::audio::outputDeviceNames())
-        device->addItem(text8(name));
+        device->addItem(qxui::fromLocal8(name));
     device->setCurrentIndex(std::min(device->count() - 1, c.soundCardVoiceKeyerDevice));
     auto* mutePlaying = new QCheckBox(QStringLiteral("Mute the microphone input when the DVK is playing"), voice);
     named(mutePlaying, IDC_MUTE_PLAYING);
@@ -328,7 +325,7 @@ CInterfaceSetupDlg::CInterfaceSetupDlg(QWidget* parent)
         named(model, modelIds[r]);
         for (int i = 0; *PORTS_getRadioModelName(i); ++i)
             model->addItem(QString::fromLatin1(PORTS_getRadioModelName(i)), PORTS_getRadioModelId(i));
-        model->setCurrentIndex(modelIndexOfId(c.radioModel[r]));
+        model->setCurrentIndex(ifaceModelIndexOfId(c.radioModel[r]));
         auto* dontPoll = new QCheckBox(QStringLiteral("Don't poll"), radios);
         named(dontPoll, pollIds[r]);
         dontPoll->setChecked(c.dontPoll[r] != 0);
@@ -338,14 +335,14 @@ CInterfaceSetupDlg::CInterfaceSetupDlg(QWidget* parent)
         auto* rate = new QComboBox(radios);
         named(rate, rateIds[r]);
         rate->addItem(QStringLiteral("Auto"));
-        for (int step = 1; step <= POLLING_STEPS; ++step)
+        for (int step = 1; step <= IFACE_POLLING_STEPS; ++step)
             rate->addItem(QString::number(step * 100));
         char section[16];
         std::snprintf(section, sizeof section, "RADIO%d", r + 1);
         std::string stored;
         QxSettings().GetSettingStringByName(section, "PollingRate", "0", stored);
         const int position = std::atoi(stored.c_str()) / 100;
-        rate->setCurrentIndex(position < 0 || position > POLLING_STEPS ? 0 : position);
+        rate->setCurrentIndex(position < 0 || position > IFACE_POLLING_STEPS ? 0 : position);
         radioGrid->addWidget(new QLabel(QString::asprintf("Radio %d:", r + 1), radios), r * 2, 0);
         radioGrid->addWidget(model, r * 2, 1);
         radioGrid->addWidget(dontPoll, r * 2, 2);
@@ -411,7 +408,7 @@ void CInterfaceSetupDlg::showRows()
         kind->setCurrentIndex(std::max(0, kind->findData(m_config->kind[i])));
         kind->setEnabled(used);
         Edit(ROW_SUMMARY_IDS[r])->setEnabled(used);
-        Edit(ROW_SUMMARY_IDS[r])->setText(text8(FormatSummary(*m_config, i)));
+        Edit(ROW_SUMMARY_IDS[r])->setText(qxui::fromLocal8(FormatSummary(*m_config, i)));
         Button(ROW_CONFIGURE_IDS[r])->setEnabled(used);
     }
     m_showing = false;
@@ -423,7 +420,7 @@ void CInterfaceSetupDlg::storeKinds()
         const int i = m_offset + r;
         QComboBox* kind = List(ROW_KIND_IDS[r]);
         m_config->kind[i] = kind->isEnabled() ? kind->currentData().toInt() : DEVICE_KIND_NONE;
-        Edit(ROW_SUMMARY_IDS[r])->setText(text8(FormatSummary(*m_config, i)));
+        Edit(ROW_SUMMARY_IDS[r])->setText(qxui::fromLocal8(FormatSummary(*m_config, i)));
     }
     updateAdvanced();
 }
@@ -464,7 +461,7 @@ void CInterfaceSetupDlg::configurePort(int row)
                                PORTS_isNetworkPort(port), this);
     if (dialog.DoModal() == platform::IDOK)
         for (int r = 0; r < ROWS; ++r)
-            Edit(ROW_SUMMARY_IDS[r])->setText(text8(FormatSummary(*m_config, m_offset + r)));
+            Edit(ROW_SUMMARY_IDS[r])->setText(qxui::fromLocal8(FormatSummary(*m_config, m_offset + r)));
 }
 
 void CInterfaceSetupDlg::configureLpt()
@@ -499,8 +496,8 @@ bool CInterfaceSetupDlg::transferFields()
     };
     tagINTERFACES_CONFIG& c = *m_config;
     int ptt = 0, compensation = 0, udp = 0;
-    if (!number(IDC_PTT_DELAY, 0, PTT_DELAY_MAX, ptt) ||
-        !number(IDC_COMPENSATION, COMPENSATION_MIN, COMPENSATION_MAX, compensation))
+    if (!number(IDC_PTT_DELAY, 0, IFACE_PTT_DELAY_MAX, ptt) ||
+        !number(IDC_COMPENSATION, IFACE_COMPENSATION_MIN, IFACE_COMPENSATION_MAX, compensation))
         return false;
     // An empty port would be stored as 0, which no socket can take.
     if (Edit(IDC_UDP_PORT)->text().trimmed().isEmpty()) {
@@ -512,9 +509,9 @@ bool CInterfaceSetupDlg::transferFields()
     c.pttOnDelay = ptt;
     c.cwKeyingCompensation = compensation;
     c.udpPort = udp;
-    const QByteArray broadcast = Edit(IDC_BROADCAST)->text().toLatin1().left(BROADCAST_MAX_CHARS);
+    const std::string broadcast = qxui::toLocal8(Edit(IDC_BROADCAST)->text()).substr(0, IFACE_BROADCAST_MAX_CHARS);
     std::memset(c.broadcastAddress, 0, sizeof c.broadcastAddress);
-    std::memcpy(c.broadcastAddress, broadcast.constData(), static_cast<size_t>(broadcast.size()));
+    std::memcpy(c.broadcastAddress, broadcast.data(), broadcast.size());
     c.lanEnabled = Check(IDC_LAN)->isChecked();
     c.lpt1Enabled = Check(IDC_LPT)->isChecked();
     c.soundCardVoiceKeyer = Check(IDC_SOUND_CARD)->isChecked();
@@ -535,13 +532,13 @@ bool CInterfaceSetupDlg::checkConfiguration()
     int count[DEVICE_KIND_OTRSP + 1] = {};
     for (int i = 0; i < PORT_COUNT; ++i) {
         const int kind = c.kind[i];
-        if ((kind == DEVICE_KIND_RADIO1 && c.radioModel[0] == OMNIRIG_MODEL_ID) ||
-            (kind == DEVICE_KIND_RADIO2 && c.radioModel[1] == OMNIRIG_MODEL_ID)) {
+        if ((kind == DEVICE_KIND_RADIO1 && c.radioModel[0] == IFACE_OMNIRIG_MODEL_ID) ||
+            (kind == DEVICE_KIND_RADIO2 && c.radioModel[1] == IFACE_OMNIRIG_MODEL_ID)) {
             char text[160];
             std::snprintf(text, sizeof text,
                           "OmniRig COM Ports are managed by OmniRig itself:\nPlease disable Radio %d on COM%d.",
                           kind == DEVICE_KIND_RADIO1 ? 1 : 2, i + 1);
-            return error(text);
+            return ifaceRefuse(text);
         }
         if (kind >= 0 && kind <= DEVICE_KIND_OTRSP)
             ++count[kind];
@@ -549,29 +546,29 @@ bool CInterfaceSetupDlg::checkConfiguration()
     const bool model1 = c.radioModel[0] != 0, model2 = c.radioModel[1] != 0;
     const int radio1 = count[DEVICE_KIND_RADIO1], radio2 = count[DEVICE_KIND_RADIO2];
     if ((radio1 && !model1) || (radio2 && !model2))
-        return error(NO_RADIO_TYPE);
+        return ifaceRefuse(IFACE_NO_RADIO_TYPE);
     const int multiKeyer = count[DEVICE_KIND_MULTIKEYER];
     if (multiKeyer > 1)
-        return error("Only one Multi-Keyer is supported at once.");
+        return ifaceRefuse("Only one Multi-Keyer is supported at once.");
     if (multiKeyer == 1 && radio1 && radio2)
-        return error("One radio should be controlled through the Multi-Keyer.");
+        return ifaceRefuse("One radio should be controlled through the Multi-Keyer.");
     if (multiKeyer == 1 && ((!model1 && !model2) || (model1 != model2 && (radio1 || radio2))))
-        return error(NO_RADIO_TYPE);
+        return ifaceRefuse(IFACE_NO_RADIO_TYPE);
     const int winkey = count[DEVICE_KIND_WINKEY], ezmaster = count[DEVICE_KIND_EZMASTER];
     if (winkey > 1)
-        return error("It is not possible to use more than one WinKey interface.");
+        return ifaceRefuse("It is not possible to use more than one WinKey interface.");
     if (ezmaster > 1)
-        return error("It is not possible to use more than one EZMaster interface.");
+        return ifaceRefuse("It is not possible to use more than one EZMaster interface.");
     if (winkey && ezmaster)
-        return error("It not possible to simultaneously use a WinKey interface\nand an EZMaster interface.");
+        return ifaceRefuse("It not possible to simultaneously use a WinKey interface\nand an EZMaster interface.");
     if (count[DEVICE_KIND_MK2R] > 1)
-        return error("Only one MK2R is supported at once.");
+        return ifaceRefuse("Only one MK2R is supported at once.");
     if (count[DEVICE_KIND_MICROKEYER] > 1)
-        return error("Only one MK/MKII/MKIII is supported at once.");
+        return ifaceRefuse("Only one MK/MKII/MKIII is supported at once.");
     if (count[DEVICE_KIND_OTRSP] > 1)
-        return error("Only one OTRSP Compatible Device is supported at once.");
+        return ifaceRefuse("Only one OTRSP Compatible Device is supported at once.");
     if (multiKeyer + ezmaster + count[DEVICE_KIND_MK2R] + count[DEVICE_KIND_MICROKEYER] + count[DEVICE_KIND_OTRSP] > 1)
-        return error("It not possible to mix different SO2R interfaces.");
+        return ifaceRefuse("It not possible to mix different SO2R interfaces.");
 
     if (ezmaster) {
         tagEZMASTER_CONFIG ez;
@@ -600,17 +597,17 @@ bool CInterfaceSetupDlg::checkConfiguration()
             QxSettings().WriteSettingInt(SECTION_EZMaster, ch.key, 0);
         }
         if ((ez.enableCatRadio1 && !model1) || (ez.enableCatRadio2 && !model2))
-            return error(NO_RADIO_TYPE);
+            return ifaceRefuse(IFACE_NO_RADIO_TYPE);
     }
     if (radio1 > 1 || radio2 > 1)
-        return error("The same radio cannot be connected to more than one port.");
+        return ifaceRefuse("The same radio cannot be connected to more than one port.");
     if (count[DEVICE_KIND_PACKET_TNC] > 1)
-        return error("It is not possible to connect more than one TNC.");
+        return ifaceRefuse("It is not possible to connect more than one TNC.");
 
     const std::string broadcast = c.broadcastAddress;
     // With the network on, an empty address would be stored as a line that no longer reads back.
-    if ((!broadcast.empty() || c.lanEnabled) && !isValidIpText(broadcast))
-        return error("Invalid IP address!");
+    if ((!broadcast.empty() || c.lanEnabled) && !ifaceIsValidIpText(broadcast))
+        return ifaceRefuse("Invalid IP address!");
     if (!broadcast.empty() && broadcast.substr(broadcast.rfind('.') + 1) != "255") {
         char text[256];
         std::snprintf(text, sizeof text, "IP broadcast addresses normally end with 255.\nDo you confirm the usage of %s?",
@@ -643,27 +640,27 @@ void CInterfaceSetupDlg::writeConfiguration()
                       PORTS_getBaudText(c.baudIndex[i]).c_str(), c.dataBitsCode[i], c.parityCode[i], c.stopBitsCode[i],
                       0, 0, c.dtrMode[i], c.rtsMode[i], c.lineRadio[i], c.host[i][0] ? c.host[i] : "-empty-",
                       c.tcpPort[i]);
-        settings.WriteSettingStringByName(SECTION, key, line);
+        settings.WriteSettingStringByName(IFACE_SECTION, key, line);
     }
-    settings.WriteSettingStringByName(SECTION, "LPT1", c.lpt1Enabled ? "1" : "0");
+    settings.WriteSettingStringByName(IFACE_SECTION, "LPT1", c.lpt1Enabled ? "1" : "0");
     PORTS_setPttOnDelay(c.pttOnDelay);
     settings.WriteSettingInt(SECTION_Interfaces, KEY_Interfaces_CwKeyingCompensation, c.cwKeyingCompensation);
     char line[320];
     std::snprintf(line, sizeof line, "%d %s %d", c.lanEnabled, c.broadcastAddress, c.udpPort);
-    settings.WriteSettingStringByName(SECTION, "ETHERNET", line);
+    settings.WriteSettingStringByName(IFACE_SECTION, "ETHERNET", line);
     std::snprintf(line, sizeof line, "%d %s %d", c.extUdpEnabled, c.extUdpAddress, c.extUdpPort);
     settings.WriteSettingStringByName("ExtUdpMsg", "Radio", line);
     for (int r = 0; r < 2; ++r) {
         char key[32];
         std::snprintf(key, sizeof key, "RADIO%d", r + 1);
-        settings.WriteSettingStringByName(SECTION, key, std::to_string(c.radioModel[r]).c_str());
+        settings.WriteSettingStringByName(IFACE_SECTION, key, std::to_string(c.radioModel[r]).c_str());
         std::snprintf(key, sizeof key, "%s%dDontPoll", "RADIO", r + 1);
-        settings.WriteSettingStringByName(SECTION, key, c.dontPoll[r] ? "1" : "0");
+        settings.WriteSettingStringByName(IFACE_SECTION, key, c.dontPoll[r] ? "1" : "0");
         std::snprintf(key, sizeof key, "%s%dUseCIVTransceive", "RADIO", r + 1);
-        settings.WriteSettingStringByName(SECTION, key, c.useCivTransceive[r] ? "1" : "0");
+        settings.WriteSettingStringByName(IFACE_SECTION, key, c.useCivTransceive[r] ? "1" : "0");
     }
-    settings.WriteSettingStringByName(SECTION, "SoundCardVoiceKeyer", c.soundCardVoiceKeyer ? "1" : "0");
-    settings.WriteSettingStringByName(SECTION, "SoundCardVoiceKeyerID",
+    settings.WriteSettingStringByName(IFACE_SECTION, "SoundCardVoiceKeyer", c.soundCardVoiceKeyer ? "1" : "0");
+    settings.WriteSettingStringByName(IFACE_SECTION, "SoundCardVoiceKeyerID",
                                       std::to_string(c.soundCardVoiceKeyerDevice).c_str());
     settings.WriteSettingString(SECTION_VoiceKeyer, KEY_VoiceKeyer_DontMuteMic,
                                 Check(IDC_MUTE_NOT_PLAYING)->isChecked() ? "0" : "1");

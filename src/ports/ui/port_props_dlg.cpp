@@ -1,5 +1,6 @@
 #include "ports/ui/port_props_dlg.h"
 
+#include "app/ui/qt_platform.h"
 #include "foundation/system_services.h"
 #include "platform/message_box.h"
 #include "ports/transmit/transmit_lines.h"
@@ -23,10 +24,10 @@
 
 namespace {
 
-constexpr int MAX_TCP_PORT = 65535;
-constexpr int MIN_LPT_ADDRESS = 0x200, MAX_LPT_ADDRESS = 0xFFFF;
+constexpr int PROPS_MAX_TCP_PORT = 65535;
+constexpr int PROPS_MIN_LPT_ADDRESS = 0x200, PROPS_MAX_LPT_ADDRESS = 0xFFFF;
 
-CComPortPropertyDlg::HostResolver& hostResolver()
+CComPortPropertyDlg::HostResolver& propsHostResolver()
 {
     static CComPortPropertyDlg::HostResolver resolver = [](const std::string& host) {
         return TOOLS_isHostResolvable(host.c_str()) != 0;
@@ -34,12 +35,8 @@ CComPortPropertyDlg::HostResolver& hostResolver()
     return resolver;
 }
 
-QString text8(const std::string& s)
-{
-    return QString::fromLatin1(s.data(), static_cast<int>(s.size()));
-}
 
-QDialogButtonBox* okCancel(QDialog* dialog)
+QDialogButtonBox* propsOkCancel(QDialog* dialog)
 {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
@@ -53,8 +50,8 @@ QDialogButtonBox* okCancel(QDialog* dialog)
 
 CComPortPropertyDlg::HostResolver CComPortPropertyDlg::SetHostResolver(HostResolver resolver)
 {
-    HostResolver previous = hostResolver();
-    hostResolver() = std::move(resolver);
+    HostResolver previous = propsHostResolver();
+    propsHostResolver() = std::move(resolver);
     return previous;
 }
 
@@ -81,7 +78,7 @@ CComPortPropertyDlg::CComPortPropertyDlg(tagINTERFACES_CONFIG* config, int index
         g->addWidget(about, 0, 0, 1, 2);
         auto* hostLabel = new QLabel(QStringLiteral("Remote Host: "), group);
         hostLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_host = new QLineEdit(text8(config->host[index]), group);
+        m_host = new QLineEdit(qxui::fromLocal8(config->host[index]), group);
         m_host->setMaxLength(SERIAL_HOST_SIZE - 1);
         g->addWidget(hostLabel, 1, 0);
         g->addWidget(m_host, 1, 1);
@@ -98,7 +95,7 @@ CComPortPropertyDlg::CComPortPropertyDlg(tagINTERFACES_CONFIG* config, int index
         auto* c = new QComboBox(this);
         c->setObjectName(QString::number(id));
         for (int i = 0; i < count; ++i)
-            c->addItem(text8(textOf(i)));
+            c->addItem(qxui::fromLocal8(textOf(i)));
         c->setCurrentIndex(selected >= 0 && selected < count ? selected : 0);
         form->addRow(QString::fromLatin1(label), c);
         return c;
@@ -133,13 +130,13 @@ CComPortPropertyDlg::CComPortPropertyDlg(tagINTERFACES_CONFIG* config, int index
         else if (kind == DEVICE_KIND_OTRSP)
             buttonText = "OTRSP device default settings";
     }
-    m_recommended = new QPushButton(text8(buttonText), this);
+    m_recommended = new QPushButton(qxui::fromLocal8(buttonText), this);
     m_recommended->setObjectName(QString::number(IDC_RECOMMENDED));
     m_recommended->setAutoDefault(false);
     m_recommended->setEnabled(settingsWord > 0);
     connect(m_recommended, &QPushButton::clicked, this, [this] { applyRecommended(); });
     layout->addWidget(m_recommended);
-    layout->addWidget(okCancel(this));
+    layout->addWidget(propsOkCancel(this));
 
     connect(dtr, &QComboBox::currentIndexChanged, this, [this] { updateActiveWith(); });
     connect(rts, &QComboBox::currentIndexChanged, this, [this] { updateActiveWith(); });
@@ -179,15 +176,15 @@ void CComPortPropertyDlg::accept()
     std::string host;
     long tcpPort = 0;
     if (m_host) {
-        host = m_host->text().toLatin1().toStdString().substr(0, SERIAL_HOST_SIZE - 1);
-        if (!hostResolver()(host))
+        host = qxui::toLocal8(m_host->text()).substr(0, SERIAL_HOST_SIZE - 1);
+        if (!propsHostResolver()(host))
             platform::messageBox("Invalid Remote Host: must be a Fully Qualified Domain Name,\nor an IP address (IPv4 "
                                  "or IPv6). ",
                                  "Quoxtera", platform::MB_ICONERROR);
         bool ok = false;
         tcpPort = m_tcpPort->text().toLong(&ok);
         // Refused before anything is stored, so that Cancel afterwards leaves the port as it was.
-        if (!ok || tcpPort < 1 || tcpPort > MAX_TCP_PORT) {
+        if (!ok || tcpPort < 1 || tcpPort > PROPS_MAX_TCP_PORT) {
             platform::messageBox("Invalid TCP Port number, must be between 1 and 65535 (inclusive).", "Quoxtera",
                                  platform::MB_ICONERROR);
             return;
@@ -220,7 +217,7 @@ CLptPropertyDlg::CLptPropertyDlg(int lptNumber, const std::string& addressText, 
     SetCaption(caption);
     auto* layout = new QVBoxLayout(this);
     auto* row = new QFormLayout;
-    m_address = new QLineEdit(text8(addressText), this);
+    m_address = new QLineEdit(qxui::fromLocal8(addressText), this);
     m_address->setObjectName(QString::number(IDC_ADDRESS));
     m_address->setMaxLength(4);
     row->addRow(QStringLiteral("Port address (hex):"), m_address);
@@ -263,7 +260,7 @@ CLptPropertyDlg::CLptPropertyDlg(int lptNumber, const std::string& addressText, 
     QCheckBox* stereo = check(layout, IDC_STEREO, "Stereo RX audio", settings.stereo);
     pair(layout, IDC_PIN9, "Pin 9", IDC_PIN5, "Pin 5", settings.stereoPin);
     check(layout, IDC_HEADPHONES, "Headphones Control (pin 4)", settings.headphones);
-    layout->addWidget(okCancel(this));
+    layout->addWidget(propsOkCancel(this));
 
     connect(m_pinsMapping, &QPushButton::clicked, this, [this] {
         CBandDataDlg dialog(m_settings.code60m, this);
@@ -299,8 +296,8 @@ void CLptPropertyDlg::accept()
 {
     unsigned address = 0;
     const QByteArray text = m_address->text().toLatin1();
-    if (std::sscanf(text.constData(), "%x", &address) != 1 || address < MIN_LPT_ADDRESS ||
-        address > MAX_LPT_ADDRESS) {
+    if (std::sscanf(text.constData(), "%x", &address) != 1 || address < PROPS_MIN_LPT_ADDRESS ||
+        address > PROPS_MAX_LPT_ADDRESS) {
         platform::messageBox("The address of the port is not correct", "Quoxtera", platform::MB_OK);
         return;
     }
@@ -329,15 +326,15 @@ void CLptPropertyDlg::accept()
 
 namespace {
 
-constexpr int BAND_60 = 27;
-constexpr const char* YAESU_LABELS[] = {"160m", "80m", "40m", "30m", "20m", "17m", "15m", "12m", "10m", "50", "144", "432"};
-constexpr int YAESU_BANDS[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14};
-constexpr const char* VHF_LABELS[] = {"50",   "70",   "144",  "222", "432", "902", "1296", "2320",
+constexpr int PROPS_BAND_60 = 27;
+constexpr const char* PROPS_YAESU_LABELS[] = {"160m", "80m", "40m", "30m", "20m", "17m", "15m", "12m", "10m", "50", "144", "432"};
+constexpr int PROPS_YAESU_BANDS[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14};
+constexpr const char* PROPS_VHF_LABELS[] = {"50",   "70",   "144",  "222", "432", "902", "1296", "2320",
                                       "3400", "5700", "10G",  "24G", "47G", "76G", "122G"};
-constexpr int VHF_FIRST_BAND = 10;
+constexpr int PROPS_VHF_FIRST_BAND = 10;
 
 // D7 (pin 9), D6 (pin 8), D5 (pin 7), D0 (pin 2): the code's bits 3 to 0.
-QString levels(int code)
+QString propsPinLevels(int code)
 {
     return QString::asprintf("%c %c %c %c", code & 8 ? 'H' : 'L', code & 4 ? 'H' : 'L', code & 2 ? 'H' : 'L',
                              code & 1 ? 'H' : 'L');
@@ -349,13 +346,13 @@ CBandDataDlg::CBandDataDlg(int code60m, QWidget* parent) : CExtendedDialog(IDD, 
 {
     SetCaption("Band Data");
     QString yaesu = QStringLiteral("Yaesu       9 8 7 2\n");
-    for (size_t i = 0; i < std::size(YAESU_BANDS); ++i)
-        yaesu += QString::asprintf("%-10s  ", YAESU_LABELS[i]) + levels(PORTS_getBandDataCode(0, 0, YAESU_BANDS[i])) +
+    for (size_t i = 0; i < std::size(PROPS_YAESU_BANDS); ++i)
+        yaesu += QString::asprintf("%-10s  ", PROPS_YAESU_LABELS[i]) + propsPinLevels(PORTS_getBandDataCode(0, 0, PROPS_YAESU_BANDS[i])) +
                  QLatin1Char('\n');
     QString vhf = QStringLiteral("VHF+        9 8 7 2\n");
-    for (size_t i = 0; i < std::size(VHF_LABELS); ++i)
-        vhf += QString::asprintf("%-10s  ", VHF_LABELS[i]) +
-               levels(PORTS_getBandDataCode(1, 0, VHF_FIRST_BAND + static_cast<int>(i))) + QLatin1Char('\n');
+    for (size_t i = 0; i < std::size(PROPS_VHF_LABELS); ++i)
+        vhf += QString::asprintf("%-10s  ", PROPS_VHF_LABELS[i]) +
+               propsPinLevels(PORTS_getBandDataCode(1, 0, PROPS_VHF_FIRST_BAND + static_cast<int>(i))) + QLatin1Char('\n');
     m_table = yaesu + vhf;
 
     auto* layout = new QVBoxLayout(this);
@@ -371,7 +368,7 @@ CBandDataDlg::CBandDataDlg(int code60m, QWidget* parent) : CExtendedDialog(IDD, 
     m_list = new QComboBox(this);
     m_list->setObjectName(QString::number(IDC_60M));
     for (int choice = 0; choice < 3; ++choice)
-        m_list->addItem(levels(PORTS_getBandDataCode(0, choice, BAND_60)) +
+        m_list->addItem(propsPinLevels(PORTS_getBandDataCode(0, choice, PROPS_BAND_60)) +
                         (choice == 0 ? QStringLiteral(" (40m)") : choice == 1 ? QStringLiteral(" (50)") : QString()));
     m_list->setCurrentIndex(code60m >= 0 && code60m <= 2 ? code60m : 0);
     row->addRow(QStringLiteral("Nonstandard\n60m"), m_list);
@@ -385,7 +382,7 @@ CBandDataDlg::CBandDataDlg(int code60m, QWidget* parent) : CExtendedDialog(IDD, 
                                this);
     warning->setWordWrap(true);
     layout->addWidget(warning);
-    layout->addWidget(okCancel(this));
+    layout->addWidget(propsOkCancel(this));
 }
 
 int CBandDataDlg::Choice() const
