@@ -207,18 +207,29 @@ TEST_F(InterfacesDialog, ChecksRefuseImpossibleSetUpsBeforeWriting)
             EXPECT_EQ(boxes.boxes.back().text, c.message);
             EXPECT_TRUE(d->isVisible()) << c.message;
         }
-        // Accepted without a question.
+        // The address needs no question; the MK2R's own voice keyer against the sound card's does.
         for (int r = 2; r < D::ROWS; ++r)
-            setRow(d, r, DEVICE_KIND_NONE);
+            setRow(d, r, r == 2 ? DEVICE_KIND_MK2R : DEVICE_KIND_NONE);
         d->Edit(D::IDC_BROADCAST)->setText(QStringLiteral("10.0.0.255"));
+        d->Check(D::IDC_SOUND_CARD)->setChecked(true);
+        boxes.boxes.clear();
+        boxes.answers = {platform::IDNO};
+        pressOk(d);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text.substr(0, 60), "It is not possible to select the Sound Card Voice Keyer when");
+        EXPECT_TRUE(d->isVisible());
         EXPECT_EQ(qxtest::readFile(ini()), before) << "nothing written while a check fails";
         boxes.boxes.clear();
+        boxes.answers = {platform::IDYES};
         pressOk(d);
-        EXPECT_TRUE(boxes.boxes.empty());
+        EXPECT_EQ(boxes.boxes.size(), 1u);
         EXPECT_FALSE(d->isVisible());
     });
     menuItem(*frame)->trigger();
     EXPECT_EQ(portLine("ETHERNET"), "0 10.0.0.255 9871");
+    EXPECT_EQ(portLine("NET1"), "15 9600 3 0 0 0 0 0 0 0 0 0 \"-empty-\" 7000");
+    EXPECT_EQ(portLine("SoundCardVoiceKeyer"), "1");
+    EXPECT_EQ(portLine("EnableDVK", "MK2R"), "0");
 }
 
 TEST_F(InterfacesDialog, EzmasterChannelQuestionAndCivControls)
