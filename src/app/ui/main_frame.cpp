@@ -63,6 +63,7 @@
 #include "output/ui/qsy_rules_report_dlg.h"
 #include "ports/transmit/amp_output.h"
 #include "ports/transmit/interlock.h"
+#include "ports/ui/interfaces_setup_dlg.h"
 #include "ports/ui/interlock_setup_dlg.h"
 #include "ports/ports_config.h"
 #include "ports/so2r/ezmaster_link.h"
@@ -1798,6 +1799,9 @@ void CQxFrame::buildMenus()
     offsets->setObjectName(QStringLiteral("cmd33359"));
     offsets->setCheckable(true);
     connect(m_optionsMenu, &QMenu::aboutToShow, this, [offsets] { offsets->setChecked(FREQOFFSET_isEnabled() != 0); });
+    RegisterCommand(32868, [this] { CInterfaceSetupDlg(this).DoModal(); });
+    m_optionsMenu->addAction(QStringLiteral("Configure interfaces..."), this, [this] { OnCommand(32868); })
+        ->setObjectName(QStringLiteral("cmd32868"));
     RegisterCommand(33644, [this] {
         if (!m_logOpen)
             return;
