@@ -180,7 +180,7 @@ TEST(RateFigures, CursorOnAnOldQsoComputesAsOfItsTime)
     EXPECT_EQ(f.lastHour, 30);
     EXPECT_EQ(f.last10, 60);
     EXPECT_EQ(f.sinceHour, 30);
-    EXPECT_EQ(f.bucketCount[0], 1); // the QSO under the cursor once
+    EXPECT_EQ(f.bucketCount[0], 16); // ages 0 to 15 minutes, the QSO under the cursor once
     // The off-time timer follows the log's newest QSO, not the cursor.
     EXPECT_EQ(f.sinceLastQso, 1800 - 29 * 60);
 }

@@ -220,8 +220,16 @@ void RATE_compute(const tagRATE_INPUT& in, tagRATE_FIGURES& out)
             st.started = true;
             st.band = q->nBandID;
             st.mode = q->nModeID;
-            if (q->lgmtTime < windowStart)
+            if (q->lgmtTime < windowStart) {
                 st.done = true;
+                // Before the window a stream not met yet can count nothing more: its first
+                // QSO would only set its reference.
+                bool finished = true;
+                for (int k = 0; k < out.counters; ++k)
+                    finished = finished && (streams[k].done || !streams[k].started);
+                if (finished)
+                    break;
+            }
         }
     }
 
@@ -233,6 +241,9 @@ void RATE_compute(const tagRATE_INPUT& in, tagRATE_FIGURES& out)
             int band = 0, mode = 0;
             int64_t oldest = -1;
         } streams[2];
+        // Single operators without SO2R have no second stream to look for.
+        const bool twoStreams = in.category == QX_CATEGORY_MULTI_SINGLE || in.category == QX_CATEGORY_MULTI_TWO || in.so2r;
+        streams[1].done = !twoStreams;
         for (int i = cursor; i >= 0 && !(streams[0].done && streams[1].done); --i) {
             const tagQSO_v4* q = at(i);
             if (!rateTimed(q) || !counted(*q))
