@@ -274,6 +274,22 @@ TEST(RateFigures, LastBandChangeTimesByBothMethods)
     EXPECT_EQ(f.lastChange[1], -1);
 }
 
+TEST(RateFigures, WarningLevelsAndOffTimeBar)
+{
+    // With a limit of 4: 2 plain, 3 and 4 warning, 5 error.
+    EXPECT_EQ(RATE_bandChangeLevel(2, 4), 0);
+    EXPECT_EQ(RATE_bandChangeLevel(3, 4), 1);
+    EXPECT_EQ(RATE_bandChangeLevel(4, 4), 1);
+    EXPECT_EQ(RATE_bandChangeLevel(5, 4), 2);
+    bool full = false;
+    EXPECT_EQ(RATE_offTimeColumns(150, 300, 200, full), 100);
+    EXPECT_FALSE(full);
+    EXPECT_EQ(RATE_offTimeColumns(300, 300, 200, full), 200);
+    EXPECT_TRUE(full); // at the alarm the whole bar takes the end colour
+    EXPECT_EQ(RATE_offTimeColumns(-1, 300, 200, full), 0);
+    EXPECT_FALSE(full);
+}
+
 TEST(RateFigures, TimeTexts)
 {
     struct M {

@@ -275,6 +275,21 @@ void RATE_compute(const tagRATE_INPUT& in, tagRATE_FIGURES& out)
     }
 }
 
+int RATE_bandChangeLevel(int count, int limit)
+{
+    if (count > limit)
+        return 2;
+    return count >= limit - 1 ? 1 : 0;
+}
+
+int RATE_offTimeColumns(int64_t elapsed, int alarm, int width, bool& full)
+{
+    full = alarm <= 0 || elapsed >= alarm;
+    if (full)
+        return width;
+    return elapsed > 0 ? int(int64_t(width) * elapsed / alarm) : 0;
+}
+
 std::string CRateWnd_formatMinutes(int minutes)
 {
     if (minutes <= 0)

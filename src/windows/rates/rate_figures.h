@@ -74,6 +74,12 @@ bool RATE_lastChangeCountsModes(int modeCategory);
 
 void RATE_compute(const tagRATE_INPUT& in, tagRATE_FIGURES& out);
 
+// A band-change count against the hourly limit: 0 plain, 1 warning (L - 1 or L), 2 error.
+int RATE_bandChangeLevel(int count, int limit);
+// Columns of a bar `width` wide painted for the time since the last QSO; the whole width,
+// in the end colour, from the alarm on (full set then).
+int RATE_offTimeColumns(int64_t elapsed, int alarm, int width, bool& full);
+
 // "2 h 05 min", "5 min", "Over 100 h".
 std::string CRateWnd_formatMinutes(int minutes);
 // "1 h 02 min 05 sec", "1 min 05 sec", "5 sec", "Over 100 h".

@@ -274,11 +274,11 @@ void CRateWnd::onTimer()
 void CRateWnd::paintOffTimeBar(QPainter& p, const QRect& bar, int64_t elapsed)
 {
     const QColor start = rateColor(*this, RATE_COLOR_TIMER_START), end = rateColor(*this, RATE_COLOR_TIMER_END);
-    const int alarm = OffTimeAlarm();
-    if (elapsed >= alarm) {
+    bool full = false;
+    const int filled = RATE_offTimeColumns(elapsed, OffTimeAlarm(), bar.width(), full);
+    if (full) {
         p.fillRect(bar, end);
-    } else if (elapsed > 0) {
-        const int filled = int(int64_t(bar.width()) * elapsed / alarm);
+    } else {
         for (int x = 0; x < filled; ++x) {
             p.setPen(rateMix(start, end, bar.width() > 1 ? double(x) / (bar.width() - 1) : 1.0));
             p.drawLine(bar.left() + x, bar.top(), bar.left() + x, bar.bottom());
@@ -459,8 +459,8 @@ void CRateWnd::PaintClient(QPainter& p, const QRect& client)
                 label = rateFormat(58108, "Band chg Run %d:", s + 1);
             char value[64];
             std::snprintf(value, sizeof value, APP_string(58110, "%d of %d allowed").c_str(), f.bandChanges[s], limit);
-            const int n = f.bandChanges[s];
-            line(label, value, n > limit ? RATE_COLOR_ERROR : n >= limit - 1 ? RATE_COLOR_WARNING : RATE_COLOR_DATA);
+            static const int levelColors[3] = {RATE_COLOR_DATA, RATE_COLOR_WARNING, RATE_COLOR_ERROR};
+            line(label, value, levelColors[RATE_bandChangeLevel(f.bandChanges[s], limit)]);
         }
         y += h - h / 2;
     }
