@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr int64_t kHour = 3600;
+constexpr int64_t kFiguresHour = 3600;
 
-std::string rateFormat(const char* format, double value, bool whole)
+std::string figuresFormat(const char* format, double value, bool whole)
 {
     char text[64];
     if (whole)
@@ -21,10 +21,10 @@ std::string rateFormat(const char* format, double value, bool whole)
     return text;
 }
 
-bool rateTimed(const tagQSO_v4* q) { return q && q->lgmtTime > 0; }
+bool figuresTimed(const tagQSO_v4* q) { return q && q->lgmtTime > 0; }
 
 // Which band-change stream (0 or 1) a QSO belongs to; -1 when it is left out.
-int rateCounterStream(const tagQSO_v4& q, const tagRATE_INPUT& in)
+int figuresCounterStream(const tagQSO_v4& q, const tagRATE_INPUT& in)
 {
     const bool multStation = (q.byStationFlags & 2) != 0;
     if (in.runMultSplit)
@@ -36,7 +36,7 @@ int rateCounterStream(const tagQSO_v4& q, const tagRATE_INPUT& in)
     return 0;
 }
 
-int rateLastChangeStream(const tagQSO_v4& q, const tagRATE_INPUT& in)
+int figuresLastChangeStream(const tagQSO_v4& q, const tagRATE_INPUT& in)
 {
     switch (in.category) {
     case QX_CATEGORY_MULTI_SINGLE: return (q.byStationFlags & 2) ? 1 : 0;
@@ -88,17 +88,17 @@ void RATE_compute(const tagRATE_INPUT& in, tagRATE_FIGURES& out)
 
     // The reference point: the QSO under the cursor, or now with the QSO before it.
     const tagQSO_v4* current = at(cursor);
-    if (rateTimed(current) || cursor == 0) {
-        out.refTime = rateTimed(current) ? current->lgmtTime : in.now;
-        out.lastTime = rateTimed(current) ? current->lgmtTime : 0;
+    if (figuresTimed(current) || cursor == 0) {
+        out.refTime = figuresTimed(current) ? current->lgmtTime : in.now;
+        out.lastTime = figuresTimed(current) ? current->lgmtTime : 0;
     } else {
         out.refTime = in.now;
         const tagQSO_v4* previous = at(cursor - 1);
         out.lastTime = previous ? previous->lgmtTime : 0;
     }
     const int64_t N = out.refTime, T = out.lastTime;
-    const int64_t hourTop = N - ((N % kHour) + kHour) % kHour;
-    out.hourOfRef = int(((N / kHour) % 24 + 24) % 24);
+    const int64_t hourTop = N - ((N % kFiguresHour) + kFiguresHour) % kFiguresHour;
+    out.hourOfRef = int(((N / kFiguresHour) % 24 + 24) % 24);
     const int64_t graphSpan = int64_t(shift + RATE_BUCKETS) * 60;
 
     // One walk for the rate lines and the graph; the QSO under the cursor is counted once.
@@ -108,7 +108,7 @@ void RATE_compute(const tagRATE_INPUT& in, tagRATE_FIGURES& out)
     int64_t t11 = -1, t101 = -1;
     for (int i = cursor; i >= 0; --i) {
         const tagQSO_v4* q = at(i);
-        if (!rateTimed(q) || !counted(*q) || !passes(*q))
+        if (!figuresTimed(q) || !counted(*q) || !passes(*q))
             continue;
         const int64_t t = q->lgmtTime;
         ++seen;
@@ -120,7 +120,7 @@ void RATE_compute(const tagRATE_INPUT& in, tagRATE_FIGURES& out)
             t11 = t;
         if (seen == 101)
             t101 = t;
-        if (T - t <= kHour) {
+        if (T - t <= kFiguresHour) {
             ++lastHourCount;
             lastHourPts += q->nPoints;
         }
@@ -137,7 +137,7 @@ void RATE_compute(const tagRATE_INPUT& in, tagRATE_FIGURES& out)
             }
         }
         // Older QSOs can change nothing more once every figure has its answer.
-        if (seen > 101 && T - t > kHour && t < hourTop && age >= graphSpan)
+        if (seen > 101 && T - t > kFiguresHour && t < hourTop && age >= graphSpan)
             break;
     }
 
@@ -148,10 +148,10 @@ void RATE_compute(const tagRATE_INPUT& in, tagRATE_FIGURES& out)
             return 0;
         const int64_t span = T - tn;
         switch (in.unit) {
-        case RATE_UNIT_QSO: return span <= 0 ? sameRate : double(int64_t(n) * kHour / span);
+        case RATE_UNIT_QSO: return span <= 0 ? sameRate : double(int64_t(n) * kFiguresHour / span);
         case RATE_UNIT_POINTS_PER_QSO: return pointsSum / n;
         default: {
-            const double v = span <= 0 ? pointsSum * 60 : pointsSum * kHour / double(span);
+            const double v = span <= 0 ? pointsSum * 60 : pointsSum * kFiguresHour / double(span);
             return in.unit == RATE_UNIT_SCORE ? v * in.multTotal : v;
         }
         }
@@ -188,7 +188,7 @@ void RATE_compute(const tagRATE_INPUT& in, tagRATE_FIGURES& out)
     // Time since the newest timed QSO of the whole log.
     for (int i = in.count - 1; i >= 0; --i) {
         const tagQSO_v4* q = at(i);
-        if (rateTimed(q) && counted(*q) && passes(*q)) {
+        if (figuresTimed(q) && counted(*q) && passes(*q)) {
             const int64_t e = in.now - q->lgmtTime;
             out.sinceLastQso = e < 0 ? 0 : e;
             break;
@@ -198,16 +198,16 @@ void RATE_compute(const tagRATE_INPUT& in, tagRATE_FIGURES& out)
     // Band changes: every band and mode count, from the QSO under the cursor back.
     out.counters = RATE_counterCount(in.qsyLimit, in.category, in.runMultSplit);
     if (out.counters > 0) {
-        const int64_t windowStart = in.qsyCounterFromHour ? hourTop : N - kHour;
+        const int64_t windowStart = in.qsyCounterFromHour ? hourTop : N - kFiguresHour;
         struct Stream {
             bool started = false, done = false;
             int band = 0, mode = 0;
         } streams[2];
         for (int i = cursor; i >= 0 && !(streams[0].done && (out.counters < 2 || streams[1].done)); --i) {
             const tagQSO_v4* q = at(i);
-            if (!rateTimed(q) || !counted(*q))
+            if (!figuresTimed(q) || !counted(*q))
                 continue;
-            const int s = rateCounterStream(*q, in);
+            const int s = figuresCounterStream(*q, in);
             if (s < 0 || s >= out.counters || streams[s].done)
                 continue;
             Stream& st = streams[s];
@@ -246,9 +246,9 @@ void RATE_compute(const tagRATE_INPUT& in, tagRATE_FIGURES& out)
         streams[1].done = !twoStreams;
         for (int i = cursor; i >= 0 && !(streams[0].done && streams[1].done); --i) {
             const tagQSO_v4* q = at(i);
-            if (!rateTimed(q) || !counted(*q))
+            if (!figuresTimed(q) || !counted(*q))
                 continue;
-            const int s = rateLastChangeStream(*q, in);
+            const int s = figuresLastChangeStream(*q, in);
             if (s >= streamsShown || streams[s].done)
                 continue;
             Stream& st = streams[s];
@@ -313,9 +313,9 @@ std::string CRateWnd_formatSeconds(int64_t seconds)
 {
     if (seconds < 0)
         seconds = 0;
-    if (seconds > 99 * kHour)
+    if (seconds > 99 * kFiguresHour)
         return APP_string(58105, "Over 100 h");
-    const int h = int(seconds / kHour), m = int(seconds / 60 % 60), s = int(seconds % 60);
+    const int h = int(seconds / kFiguresHour), m = int(seconds / 60 % 60), s = int(seconds % 60);
     std::string text;
     char part[32];
     if (h > 0) {
@@ -337,9 +337,9 @@ std::string RATE_formatRate(double value, int unit)
 {
     std::string number;
     switch (unit) {
-    case RATE_UNIT_QSO: number = rateFormat("%d", value, true); break;
-    case RATE_UNIT_POINTS_PER_QSO: number = rateFormat("%.2f", value, false); break;
-    default: number = rateFormat("%.0f", value, false); break;
+    case RATE_UNIT_QSO: number = figuresFormat("%d", value, true); break;
+    case RATE_UNIT_POINTS_PER_QSO: number = figuresFormat("%.2f", value, false); break;
+    default: number = figuresFormat("%.0f", value, false); break;
     }
     TOOLS_groupThousands(number);
     switch (unit) {
@@ -358,7 +358,7 @@ std::string RATE_formatMinMax(double value, int unit, bool max)
                                       {"Min: %s Pts/Q", "Max: %s Pts/Q"},
                                       {"Min: %s Pts/h", "Max: %s Pts/h"}};
     const int u = unit < 0 ? 0 : unit > 3 ? 3 : unit;
-    std::string number = u == RATE_UNIT_POINTS_PER_QSO ? rateFormat("%.2f", value, false) : rateFormat("%d", value, true);
+    std::string number = u == RATE_UNIT_POINTS_PER_QSO ? figuresFormat("%.2f", value, false) : figuresFormat("%d", value, true);
     TOOLS_groupThousands(number);
     char text[96];
     std::snprintf(text, sizeof text, APP_string(ids[u][max ? 1 : 0], texts[u][max ? 1 : 0]).c_str(), number.c_str());

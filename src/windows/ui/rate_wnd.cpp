@@ -51,26 +51,26 @@ enum : int {
     RATE_COLOR_ERROR = 17,
 };
 
-constexpr int kShiftValues[5] = {5, 10, 15, 20, 30};
-constexpr int kAlarmSeconds[8] = {60, 120, 180, 240, 300, 600, 1200, 1800};
-constexpr int kMaxTimedOffSeconds = 360000;
+constexpr int kRateWndShiftValues[5] = {5, 10, 15, 20, 30};
+constexpr int kRateWndAlarmSeconds[8] = {60, 120, 180, 240, 300, 600, 1200, 1800};
+constexpr int kRateWndMaxTimedOff = 360000;
 
-QColor rateColor(const CChildWnd& w, int slot)
+QColor rateWndColor(const CChildWnd& w, int slot)
 {
     const uint32_t c = w.Colors().size() > size_t(slot) ? w.Colors()[size_t(slot)] : 0;
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
-QString rateQt(const std::string& text) { return QString::fromStdString(platform::cp1252ToUtf8(text)); }
+QString rateWndQt(const std::string& text) { return QString::fromStdString(platform::cp1252ToUtf8(text)); }
 
-std::string rateFormat(unsigned id, const char* fallback, int value)
+std::string rateWndFormat(unsigned id, const char* fallback, int value)
 {
     char text[128];
     std::snprintf(text, sizeof text, APP_string(id, fallback).c_str(), value);
     return text;
 }
 
-QColor rateMix(const QColor& a, const QColor& b, double f)
+QColor rateWndMix(const QColor& a, const QColor& b, double f)
 {
     return QColor(int(a.red() + (b.red() - a.red()) * f), int(a.green() + (b.green() - a.green()) * f),
                   int(a.blue() + (b.blue() - a.blue()) * f));
@@ -251,7 +251,7 @@ void CRateWnd::onTimer()
     if (!PaneShown(CMD_OFFTIME_TIMER) || m_offTimeBar.isEmpty())
         return;
     // Beyond 100 hours the bar no longer moves: the timer rests until the next show.
-    if (m_figures.sinceLastQso > kMaxTimedOffSeconds) {
+    if (m_figures.sinceLastQso > kRateWndMaxTimedOff) {
         m_timer->stop();
         return;
     }
@@ -273,19 +273,19 @@ void CRateWnd::onTimer()
 
 void CRateWnd::paintOffTimeBar(QPainter& p, const QRect& bar, int64_t elapsed)
 {
-    const QColor start = rateColor(*this, RATE_COLOR_TIMER_START), end = rateColor(*this, RATE_COLOR_TIMER_END);
+    const QColor start = rateWndColor(*this, RATE_COLOR_TIMER_START), end = rateWndColor(*this, RATE_COLOR_TIMER_END);
     bool full = false;
     const int filled = RATE_offTimeColumns(elapsed, OffTimeAlarm(), bar.width(), full);
     if (full) {
         p.fillRect(bar, end);
     } else {
         for (int x = 0; x < filled; ++x) {
-            p.setPen(rateMix(start, end, bar.width() > 1 ? double(x) / (bar.width() - 1) : 1.0));
+            p.setPen(rateWndMix(start, end, bar.width() > 1 ? double(x) / (bar.width() - 1) : 1.0));
             p.drawLine(bar.left() + x, bar.top(), bar.left() + x, bar.bottom());
         }
     }
-    p.setPen(rateColor(*this, RATE_COLOR_DATA));
-    p.drawText(bar, Qt::AlignCenter, rateQt(elapsed < 0 ? std::string("-") : CRateWnd_formatSeconds(elapsed)));
+    p.setPen(rateWndColor(*this, RATE_COLOR_DATA));
+    p.drawText(bar, Qt::AlignCenter, rateWndQt(elapsed < 0 ? std::string("-") : CRateWnd_formatSeconds(elapsed)));
 }
 
 void CRateWnd::paintEvent(QPaintEvent* event)
@@ -294,7 +294,7 @@ void CRateWnd::paintEvent(QPaintEvent* event)
     if (!m_offTimeBar.isEmpty() && m_offTimeBar.contains(event->rect())) {
         QPainter p(this);
         p.setFont(ContentFont());
-        p.fillRect(m_offTimeBar, rateColor(*this, RATE_COLOR_BACKGROUND));
+        p.fillRect(m_offTimeBar, rateWndColor(*this, RATE_COLOR_BACKGROUND));
         paintOffTimeBar(p, m_offTimeBar, m_figures.sinceLastQso);
         return;
     }
@@ -315,28 +315,31 @@ void CRateWnd::PaintClient(QPainter& p, const QRect& client)
     const tagRATE_INPUT in = RATE_inputFromLog(m_options, mults, now());
     RATE_compute(in, m_figures);
     const tagRATE_FIGURES& f = m_figures;
+    // A QSO after a long break brings the off-time timer back.
+    if (m_timer && isVisible() && !m_timer->isActive() && f.sinceLastQso >= 0 && f.sinceLastQso <= kRateWndMaxTimedOff)
+        m_timer->start();
 
-    p.fillRect(client, rateColor(*this, RATE_COLOR_BACKGROUND));
+    p.fillRect(client, rateWndColor(*this, RATE_COLOR_BACKGROUND));
     p.setFont(ContentFont());
     const int h = LineHeight(), W = client.width();
     int y = client.top() + 2;
     auto line = [&](const std::string& label, const std::string& value, int valueColor = RATE_COLOR_DATA) {
         const QRect r(client.left() + 5, y, W - 10, h);
-        p.setPen(rateColor(*this, RATE_COLOR_TEXT));
-        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, rateQt(label));
-        p.setPen(rateColor(*this, valueColor));
-        p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, rateQt(value));
+        p.setPen(rateWndColor(*this, RATE_COLOR_TEXT));
+        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, rateWndQt(label));
+        p.setPen(rateWndColor(*this, valueColor));
+        p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, rateWndQt(value));
         y += h;
     };
     auto centred = [&](const std::string& text, int color) {
-        p.setPen(rateColor(*this, color));
-        p.drawText(QRect(client.left() + 5, y, W - 10, h), Qt::AlignCenter, rateQt(text));
+        p.setPen(rateWndColor(*this, color));
+        p.drawText(QRect(client.left() + 5, y, W - 10, h), Qt::AlignCenter, rateWndQt(text));
         y += h;
     };
     auto separator = [&] {
-        p.setPen(rateColor(*this, RATE_COLOR_SPLIT_TOP));
+        p.setPen(rateWndColor(*this, RATE_COLOR_SPLIT_TOP));
         p.drawLine(client.left() + 2, y + 1, client.right() - 2, y + 1);
-        p.setPen(rateColor(*this, RATE_COLOR_SPLIT_BOTTOM));
+        p.setPen(rateWndColor(*this, RATE_COLOR_SPLIT_BOTTOM));
         p.drawLine(client.left() + 2, y + 2, client.right() - 2, y + 2);
     };
 
@@ -353,8 +356,8 @@ void CRateWnd::PaintClient(QPainter& p, const QRect& client)
     line(APP_string(57640, "10 last QSO:"), RATE_formatRate(f.last10, m_options.unit));
     line(APP_string(57639, "100 last QSO:"), RATE_formatRate(f.last100, m_options.unit));
     {
-        std::string count = rateFormat(57991, "%d QSO", f.sinceHour);
-        line(rateFormat(57990, "Since %02d00z:", f.hourOfRef), count);
+        std::string count = rateWndFormat(57991, "%d QSO", f.sinceHour);
+        line(rateWndFormat(57990, "Since %02d00z:", f.hourOfRef), count);
     }
 
     // Bars of the graph and the continents: the oldest minute on the left.
@@ -369,13 +372,13 @@ void CRateWnd::PaintClient(QPainter& p, const QRect& client)
 
     if (PaneShown(CMD_INSTANT)) {
         separator();
-        centred(rateFormat(57803, "- %d last minutes -", RATE_BUCKETS), RATE_COLOR_TEXT);
+        centred(rateWndFormat(57803, "- %d last minutes -", RATE_BUCKETS), RATE_COLOR_TEXT);
         const int top = y;
         if (f.maxValue > 0)
             for (int k = 0; k < RATE_BUCKETS; ++k) {
                 const int height = int(barHeight * f.bucketValue[k] / f.maxValue);
                 const int color = k == f.maxBucket ? RATE_COLOR_MAX : k == f.minBucket ? RATE_COLOR_MIN : RATE_COLOR_INSTANT;
-                p.fillRect(barRect(k, top, height), rateColor(*this, color));
+                p.fillRect(barRect(k, top, height), rateWndColor(*this, color));
             }
         y += 3 * h;
         // The text of the bucket further back on the left.
@@ -383,12 +386,12 @@ void CRateWnd::PaintClient(QPainter& p, const QRect& client)
         const std::string maxText = RATE_formatMinMax(f.maxValue, m_options.unit, true);
         const bool minLeft = f.minBucket > f.maxBucket;
         const QRect r(client.left() + 5, y, W - 10, h);
-        p.setPen(rateColor(*this, minLeft ? RATE_COLOR_MIN : RATE_COLOR_MAX));
-        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, rateQt(minLeft ? minText : maxText));
-        p.setPen(rateColor(*this, minLeft ? RATE_COLOR_MAX : RATE_COLOR_MIN));
-        p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, rateQt(minLeft ? maxText : minText));
+        p.setPen(rateWndColor(*this, minLeft ? RATE_COLOR_MIN : RATE_COLOR_MAX));
+        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, rateWndQt(minLeft ? minText : maxText));
+        p.setPen(rateWndColor(*this, minLeft ? RATE_COLOR_MAX : RATE_COLOR_MIN));
+        p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, rateWndQt(minLeft ? maxText : minText));
         y += h;
-        centred(rateFormat(57805, "Moving graph computed on %d mins", m_options.shiftTime), RATE_COLOR_TEXT);
+        centred(rateWndFormat(57805, "Moving graph computed on %d mins", m_options.shiftTime), RATE_COLOR_TEXT);
     }
 
     const int continents = RULES_usesCountryOverrides() ? 7 : 6;
@@ -410,19 +413,19 @@ void CRateWnd::PaintClient(QPainter& p, const QRect& client)
                 const int segment = (count * barHeight * 1000 / total + 500) / 1000;
                 last = c == 7 ? RATE_COLOR_WARNING : RATE_COLOR_CONTINENT_FIRST + c - 1;
                 const QRect full = barRect(k, top, barHeight);
-                p.fillRect(QRect(full.left(), bottom - segment, full.width(), segment), rateColor(*this, last));
+                p.fillRect(QRect(full.left(), bottom - segment, full.width(), segment), rateWndColor(*this, last));
                 bottom -= segment;
             }
             const QRect full = barRect(k, top, barHeight);
             if (bottom > top)
-                p.fillRect(QRect(full.left(), top, full.width(), bottom - top), rateColor(*this, last));
+                p.fillRect(QRect(full.left(), top, full.width(), bottom - top), rateWndColor(*this, last));
         }
         y += 3 * h;
         const int slot = (W - 10) / continents;
         for (int c = 1; c <= continents; ++c) {
-            p.setPen(rateColor(*this, c == 7 ? RATE_COLOR_WARNING : RATE_COLOR_CONTINENT_FIRST + c - 1));
+            p.setPen(rateWndColor(*this, c == 7 ? RATE_COLOR_WARNING : RATE_COLOR_CONTINENT_FIRST + c - 1));
             const char* name = CTY_getContinentName(c);
-            p.drawText(QRect(client.left() + 5 + (c - 1) * slot, y, slot, h), Qt::AlignCenter, rateQt(name ? name : ""));
+            p.drawText(QRect(client.left() + 5 + (c - 1) * slot, y, slot, h), Qt::AlignCenter, rateWndQt(name ? name : ""));
         }
         y += h;
     }
@@ -456,7 +459,7 @@ void CRateWnd::PaintClient(QPainter& p, const QRect& client)
             else if (in.runMultSplit)
                 label = s == 0 ? APP_string(58857, "Band chg Run:") : APP_string(58858, "Band chg Mult:");
             else
-                label = rateFormat(58108, "Band chg Run %d:", s + 1);
+                label = rateWndFormat(58108, "Band chg Run %d:", s + 1);
             char value[64];
             std::snprintf(value, sizeof value, APP_string(58110, "%d of %d allowed").c_str(), f.bandChanges[s], limit);
             static const int levelColors[3] = {RATE_COLOR_DATA, RATE_COLOR_WARNING, RATE_COLOR_ERROR};
@@ -499,9 +502,9 @@ void CRateWnd::PaintClient(QPainter& p, const QRect& client)
         auto toMiles = [](int km) { return int(km * 0.621371192237334 + 0.5); };
         const int averageKm = rounded(km, qsos);
         if (miles)
-            line(APP_string(58623, "Average mi:"), rateFormat(58624, "%d mi", toMiles(averageKm)));
+            line(APP_string(58623, "Average mi:"), rateWndFormat(58624, "%d mi", toMiles(averageKm)));
         else
-            line(APP_string(57642, "Average km:"), rateFormat(57825, "%d km", averageKm));
+            line(APP_string(57642, "Average km:"), rateWndFormat(57825, "%d km", averageKm));
         const int grids = RULES_hasGridMultipliers() && hour >= 0 ? RATESHEET_getValueUpToHour(RATESHEET_MULTS, hour, band, -1) : 1;
         char avg[64];
         std::snprintf(avg, sizeof avg, APP_string(57824, "%.0f Pts").c_str(), double(int64_t(grids) * rounded(points, qsos)));
@@ -565,8 +568,8 @@ void CRateWnd::PaintClient(QPainter& p, const QRect& client)
     std::snprintf(switches, sizeof switches, "    %c%c%c", state.headphoneLatch ? 'L' : ' ', state.headphoneToggle ? 'T' : ' ',
                   state.headphoneSplit ? 'S' : ' ');
     const QRect r(client.left() + 5, y, W - 10, h);
-    p.setPen(rateColor(*this, RATE_COLOR_DATA));
-    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, rateQt(std::string(status) + switches));
+    p.setPen(rateWndColor(*this, RATE_COLOR_DATA));
+    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, rateWndQt(std::string(status) + switches));
     if (state.cqRepeat)
         p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("REPEAT"));
 }
@@ -631,10 +634,10 @@ void CRateWnd::OnCommand(int command)
     }
     default:
         if (command >= CMD_SHIFT_FIRST && command < CMD_SHIFT_FIRST + 5) {
-            m_options.shiftTime = kShiftValues[command - CMD_SHIFT_FIRST];
+            m_options.shiftTime = kRateWndShiftValues[command - CMD_SHIFT_FIRST];
             APP_writeSettingInt("Rate", "ShiftTime", m_options.shiftTime);
         } else if (command >= CMD_ALARM_FIRST && command < CMD_ALARM_FIRST + 8) {
-            const int alarm = kAlarmSeconds[command - CMD_ALARM_FIRST];
+            const int alarm = kRateWndAlarmSeconds[command - CMD_ALARM_FIRST];
             if (alarm != OffTimeAlarm())
                 APP_writeSettingInt("Rate", "OffTimeAlarm", alarm);
         } else {
@@ -668,7 +671,7 @@ void CRateWnd::BuildMenu(QMenu& menu)
         const bool one = seconds ? minutes < 120 : minutes < 2;
         if (one)
             return QString::fromStdString(APP_string(58104, "Other (1 min)..."));
-        return QString::fromStdString(rateFormat(58103, "Other (%d mins)...", value));
+        return QString::fromStdString(rateWndFormat(58103, "Other (%d mins)...", value));
     };
     add(menu, QStringLiteral("Copy as image"), CMD_COPY_IMAGE, false, false, true);
     menu.addSeparator();
@@ -695,17 +698,17 @@ void CRateWnd::BuildMenu(QMenu& menu)
     QMenu* shift = menu.addMenu(QStringLiteral("Moving graph period"));
     shift->setEnabled(PaneShown(CMD_INSTANT) || PaneShown(CMD_CONTINENTS));
     for (int i = 0; i < 5; ++i)
-        add(*shift, QStringLiteral("%1 mins").arg(kShiftValues[i]), CMD_SHIFT_FIRST + i, true,
-            m_options.shiftTime == kShiftValues[i], true);
+        add(*shift, QStringLiteral("%1 mins").arg(kRateWndShiftValues[i]), CMD_SHIFT_FIRST + i, true,
+            m_options.shiftTime == kRateWndShiftValues[i], true);
     QMenu* alarm = menu.addMenu(QStringLiteral("Off-time alarm"));
     alarm->setEnabled(m_offTimer);
     const int alarmNow = OffTimeAlarm();
     bool alarmFixed = false;
     for (int i = 0; i < 8; ++i) {
-        const int m = kAlarmSeconds[i] / 60;
+        const int m = kRateWndAlarmSeconds[i] / 60;
         add(*alarm, m == 1 ? QStringLiteral("1 min") : QStringLiteral("%1 mins").arg(m), CMD_ALARM_FIRST + i, true,
-            alarmNow == kAlarmSeconds[i], true);
-        alarmFixed = alarmFixed || alarmNow == kAlarmSeconds[i];
+            alarmNow == kRateWndAlarmSeconds[i], true);
+        alarmFixed = alarmFixed || alarmNow == kRateWndAlarmSeconds[i];
     }
     add(*alarm, alarmFixed ? QStringLiteral("Other...") : other(alarmNow, true), CMD_ALARM_OTHER, true, !alarmFixed, true);
     QMenu* threshold = menu.addMenu(QStringLiteral("Off-time calculation threshold"));
