@@ -10,6 +10,7 @@
 #include "log/log_accessors.h"
 #include "log_lifecycle/cqww_log_fixture.h"
 #include "platform/post_queue.h"
+#include "refdata/extra_data.h"
 #include "rules/rules_access.h"
 #include "test_support.h"
 #include "ui_start.h"
@@ -253,4 +254,30 @@ TEST_F(InfoWindows, ExtraInformationWithoutFiles)
     w->BuildMenu(forced);
     EXPECT_TRUE(findAction(forced, QStringLiteral("Automatically"))->isChecked());
     EXPECT_FALSE(findAction(forced, QStringLiteral("Pressing the space bar"))->isEnabled());
+}
+
+TEST_F(InfoWindows, ExtraInformationWithTwoFiles)
+{
+    CExtraInfoWnd* w = extra();
+    ASSERT_NE(w, nullptr);
+    const std::string a = dir.file("members.xdt"), b = dir.file("names.xdt");
+    qxtest::writeFile(a, "TITLE Members\nVARIABLE $MBR\nLU1AA 1234\n");
+    qxtest::writeFile(b, "TITLE Names\nDL1AB Hans\n");
+    qxtest::writeFile(dir.file("cqww.xdl"), EXTRAINFO_formatListFile({a, b}));
+    frame->ShowWindowByIndex(QX_WND_EXTRAINFO);
+    w->OnCommand(CExtraInfoWnd::CMD_RELOAD);
+    settle();
+    const auto lines = w->CurrentLines();
+    const size_t extraLines = frame->ArePrivateFeaturesEnabled() ? 4 : 0;
+    ASSERT_EQ(lines.size(), 4u + extraLines);
+    EXPECT_EQ(w->ClientRect().height(), int(lines.size()) * w->LineHeight());
+    // The last QSO (LU1AA) is looked up: found in the first file, not in the second.
+    EXPECT_EQ(lines[0].kind, EXTRAINFO_LINE_HEADING);
+    EXPECT_EQ(lines[0].text, w->ShowsVariables() ? "Members (MBR)" : "Members");
+    EXPECT_EQ(lines[1].kind, EXTRAINFO_LINE_MARKED);
+    EXPECT_EQ(lines[1].text, "1234");
+    EXPECT_EQ(lines[2].text, "Names");
+    EXPECT_EQ(lines[3].kind, EXTRAINFO_LINE_NORMAL);
+    w->repaint();
+    w->grab().save(QStringLiteral("uitest_extra_info_window.png"));
 }
