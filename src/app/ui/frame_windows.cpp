@@ -17,7 +17,10 @@
 #include "refdata/ui/check_partial_wnd.h"
 #include "refdata/ui/np1_wnd.h"
 #include "rules/rules_access.h"
+#include "windows/ui/clock_wnd.h"
+#include "windows/ui/extra_info_wnd.h"
 #include "windows/ui/mult_wnd.h"
+#include "windows/ui/rate_wnd.h"
 #include "windows/ui/rate_sheet_wnd.h"
 #include "windows/ui/summary_wnd.h"
 #include "windows/ui/zone_wnd.h"
@@ -175,6 +178,28 @@ void CQxFrame::CreateInformationWindows()
             m_windows[size_t(index)] = std::move(rateSheet);
             return;
         }
+        if (index == QX_WND_RATE) {
+            auto rate = std::make_unique<CRateWnd>();
+            rate->SetFrameState([this] {
+                return tagRATE_FRAME_STATE {IsHeadphoneLatch(), IsHeadphoneToggle(), IsHeadphoneSplit(),
+                                            m_ticks.IsCqRepeatRunning()};
+            });
+            rate->Create(m_entry);
+            m_windows[size_t(index)] = std::move(rate);
+            return;
+        }
+        if (index == QX_WND_CLOCK) {
+            auto clock = std::make_unique<CClockWnd>();
+            clock->Create(m_entry);
+            m_windows[size_t(index)] = std::move(clock);
+            return;
+        }
+        if (index == QX_WND_EXTRAINFO) {
+            auto extra = std::make_unique<CExtraInfoWnd>();
+            extra->Create(m_entry);
+            m_windows[size_t(index)] = std::move(extra);
+            return;
+        }
         if (index == QX_WND_MULT) {
             auto mult = std::make_unique<CMultWnd>();
             mult->Create(m_entry);
@@ -218,6 +243,8 @@ void CQxFrame::CreateInformationWindows()
                                  e->vScroll, e->hScroll);
         m_windows[size_t(index)] = std::move(window);
     };
+    // The rate window's band-change counters restart at the top of the hour.
+    m_ticks.Hooks().hasHourlyQsyLimit = [] { return RULES_getQsyLimitPerHour() > 0; };
     // The RTTY displays' letters/figures table and patterns, before any RTTY window.
     RTTY_buildShiftTable();
     RTTY_compilePatterns();
