@@ -130,7 +130,8 @@ TEST_F(BandFiles, FilesStopAtTheFirstEmptyKeyAndOnlyContestBandsAreKept)
     key("Segments", 0, "a.txt");
     SEGMENTS_load();
     EXPECT_TRUE(SEGMENTS_getList(5).empty());
-    ASSERT_EQ(SEGMENTS_getList(topBand).size(), 1u);
+    // With File0 set, File1 (the same file) is read after it.
+    ASSERT_EQ(SEGMENTS_getList(topBand).size(), 2u);
     EXPECT_EQ(SEGMENTS_getList(topBand)[0].low, 18100u);
 }
 
