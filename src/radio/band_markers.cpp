@@ -123,6 +123,15 @@ void MARKERS_free()
         list.clear();
 }
 
+int MARKERS_contains(const void* pointer)
+{
+    for (const auto& list : g_lists)
+        for (const auto& marker : list)
+            if (marker.get() == pointer)
+                return 1;
+    return 0;
+}
+
 const BandmapList& MARKERS_getList(int band)
 {
     static const BandmapList empty;

@@ -17,5 +17,7 @@ void MARKERS_load();
 int MARKERS_loadFile(const std::string& fileName);
 // Deletes every marker: pointers handed out before become invalid.
 void MARKERS_free();
+// 1 when the pointer is one of the loaded markers.
+int MARKERS_contains(const void* pointer);
 // The list of a band index 0..27, in file order; an empty list for other indexes.
 const BandmapList& MARKERS_getList(int band);

@@ -12,6 +12,7 @@
 #include "maps/ncdxf.h"
 #include "maps/ui/ncdxf_wnd.h"
 #include "maps/ui/solar_wnd.h"
+#include "radio/ui/radio_wnd.h"
 #include "refdata/ui/check_partial_wnd.h"
 #include "refdata/ui/np1_wnd.h"
 #include "rules/rules_access.h"
@@ -189,6 +190,12 @@ void CQxFrame::CreateInformationWindows()
             auto solar = std::make_unique<CSolarWnd>();
             solar->Create(m_entry);
             m_windows[size_t(index)] = std::move(solar);
+            return;
+        }
+        if (index == QX_WND_RADIO1 || index == QX_WND_RADIO2) {
+            auto radio = std::make_unique<CRadioWnd>();
+            radio->Create(m_entry, index);
+            m_windows[size_t(index)] = std::move(radio);
             return;
         }
         if (index == QX_WND_NCDXF) {

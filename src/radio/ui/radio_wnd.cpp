@@ -300,8 +300,6 @@ std::string CRadioWnd::spotText(const tagBANDMAP_SPOT& s) const
 
 // Painting.
 
-QRect CRadioWnd::bandMapRect(const QRect& client) const { return client; }
-
 void CRadioWnd::PaintClient(QPainter& p, const QRect& client)
 {
     p.save();
@@ -673,7 +671,7 @@ void CRadioWnd::OnClick(int x, int y)
     update();
 }
 
-void CRadioWnd::grab(tagBANDMAP_SPOT* spot, uintptr_t extra)
+void CRadioWnd::grabSpot(tagBANDMAP_SPOT* spot, uintptr_t extra)
 {
     uintptr_t bits = radioBit(m_radio) | extra;
     if (!isOwnLabel(spot)) {
@@ -721,7 +719,7 @@ void CRadioWnd::OnDoubleClick(int x, int y, Qt::KeyboardModifiers modifiers)
             BANDMAP_sendGrab(radioBit(m_radio) | GRAB_SUB_VFO, spot);
         return;
     }
-    grab(spot, 0);
+    grabSpot(spot, 0);
 }
 
 void CRadioWnd::OnWheel(int delta)

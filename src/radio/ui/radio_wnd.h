@@ -80,7 +80,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    QRect bandMapRect(const QRect& client) const;
     void paintBandMap(QPainter& p, const QRect& r);
     void drawPointer(QPainter& p, int x, int y, const QColor* pen, tagBANDMAP_SPOT* label);
     void drawSpots(QPainter& p, const QRect& r, int x0, int band, uint32_t f, uint32_t other, int ascent);
@@ -88,7 +87,7 @@ private:
     int drawFooterCounts(QPainter& p, const QRect& r, int band);
     void drawFooter(QPainter& p, const QRect& r, int band);
     void paintReadout(QPainter& p, const QRect& client);
-    void grab(tagBANDMAP_SPOT* spot, uintptr_t extra);
+    void grabSpot(tagBANDMAP_SPOT* spot, uintptr_t extra);
     QColor color(int index) const;
 
     int m_radio = 0;
