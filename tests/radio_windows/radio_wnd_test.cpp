@@ -20,12 +20,15 @@
 #include "ui_wait.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -220,4 +223,45 @@ TEST_F(RadioWindows, ReadoutFieldsSelectTheVfoAndTheSecondWindowUsesRadio2)
     ASSERT_NE(w2, nullptr);
     EXPECT_EQ(w2->GetRadio(), 1);
     EXPECT_EQ(w2->GetSettingsSection(), "RADIO2");
+}
+
+TEST_F(RadioWindows, FiveHundredSpotsInViewAreEachPlacedOnce)
+{
+    tune("14125");
+    for (int i = 0; i < 500; ++i) {
+        char call[16];
+        std::snprintf(call, sizeof call, "K%d%c%c%c", i % 10, 'A' + (i / 10) % 26, 'A' + (i / 260) % 26, 'A' + i % 7);
+        ASSERT_TRUE(BANDMAP_addSpot(140000 + uint32_t(i) * 5, 0, 0, call, "", "DL1ZZ", "1200z", 0)) << call;
+    }
+    CRadioWnd* w = showRadio1();
+    ASSERT_NE(w, nullptr);
+    w->SetScale(2);
+    QElapsedTimer timer;
+    timer.start();
+    constexpr int kPaints = 20;
+    for (int i = 0; i < kPaints; ++i)
+        w->grab();
+    const double msPerPaint = double(timer.nsecsElapsed()) / 1e6 / kPaints;
+    RecordProperty("paint_ms", std::to_string(msPerPaint));
+    std::printf("band map paint with 500 spots: %.2f ms\n", msPerPaint);
+    paint(w, "radio1_500_spots.png");
+    // Labels stack down from the lowest frequency in view; each lies in the window and
+    // belongs to one spot of the visible range.
+    ASSERT_GT(w->VisibleLow(), 0u);
+    std::set<const void*> labelled;
+    for (const CMapRectToPtr* map : {&w->PrimaryHotSpots(), &w->SecondaryHotSpots()})
+        for (const auto& e : map->Entries()) {
+            const auto* s = static_cast<const tagBANDMAP_SPOT*>(e.value);
+            if (s->nOrigin == SPOT_ORIGIN_MARKER)
+                continue;
+            EXPECT_TRUE(labelled.insert(s).second);
+            EXPECT_LT(e.rect.top, w->ClientRect().height());
+            EXPECT_TRUE(s->dwFrequency >= w->VisibleLow() && s->dwFrequency <= w->VisibleHigh());
+        }
+    EXPECT_GT(labelled.size(), 20u);
+    const tagBANDMAP_SPOT* first = nullptr;
+    for (const auto& s : BANDMAP_getBandList(5))
+        if (!first && s->dwFrequency >= w->VisibleLow())
+            first = s.get();
+    EXPECT_TRUE(labelled.count(first));
 }

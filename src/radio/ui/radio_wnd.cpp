@@ -448,7 +448,9 @@ void CRadioWnd::drawPointer(QPainter& p, int x, int y, const QColor* pen, tagBAN
 void CRadioWnd::drawSpots(QPainter& p, const QRect& r, int x0, int band, uint32_t f, uint32_t g, int ascent)
 {
     int row = 0;
-    const int right = r.left() + r.width();
+    const int right = r.left() + r.width(), bottom = r.top() + r.height();
+    const std::array<QFontMetrics, 5> metrics {QFontMetrics(m_fonts[0]), QFontMetrics(m_fonts[1]), QFontMetrics(m_fonts[2]),
+                                               QFontMetrics(m_fonts[3]), QFontMetrics(m_fonts[4])};
     for (const auto& owned : BANDMAP_getBandList(band)) {
         tagBANDMAP_SPOT* spot = owned.get();
         const uint32_t F = spot->dwFrequency;
@@ -478,10 +480,17 @@ void CRadioWnd::drawSpots(QPainter& p, const QRect& r, int x0, int band, uint32_
         } else {
             font = 3;
         }
-        p.setFont(m_fonts[size_t(font)]);
+        // A label pushed below the window can be neither seen nor clicked: only its leader
+        // line is drawn, so that a crowded band costs one pass and few texts.
+        if (L.top >= bottom)
+            continue;
         const QString text = qxui::fromLocal8(spotText(*spot));
-        const QFontMetrics metrics(m_fonts[size_t(font)]);
-        const int width = metrics.horizontalAdvance(text);
+        const int width = metrics[size_t(font)].horizontalAdvance(text);
+        if (L.left + width > right)
+            m_secondary.SetAt(L, spot);
+        else
+            m_primary.SetAt(L, spot);
+        p.setFont(m_fonts[size_t(font)]);
         const QRect textRect(QPoint(L.left, L.top), QPoint(L.right - 1, L.bottom - 1));
         if (spot == m_highlighted)
             p.fillRect(QRect(L.left, L.top, width, L.bottom - L.top), qcolor(TOOLS_getShadedColor(Colors()[0])));
@@ -491,10 +500,6 @@ void CRadioWnd::drawSpots(QPainter& p, const QRect& r, int x0, int band, uint32_
             p.fillRect(QRect(L.left, L.top, width, L.bottom - L.top), color(13));
         p.setPen(qcolor(SpotColor(*spot)));
         p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
-        if (L.left + width > right)
-            m_secondary.SetAt(L, spot);
-        else
-            m_primary.SetAt(L, spot);
     }
 }
 
