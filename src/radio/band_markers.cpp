@@ -18,7 +18,7 @@ namespace {
 constexpr uint32_t kMarkerGreen = COLOR_rgb(0, 255, 0);
 constexpr uint32_t kMarkerBlack = COLOR_rgb(0, 0, 0);
 
-std::array<BandmapList, BAND_COUNT> g_lists;
+std::array<BandmapList, BAND_COUNT> g_markerLists;
 
 struct MarkerReader {
     CRegExp six{"\\<[A-R][A-R]\\d\\d[A-X][A-X]\\>"};
@@ -90,7 +90,7 @@ struct MarkerReader {
                 marker->nHeading = LOCATOR_bearing(homeLatitude, homeLongitude, latitude, longitude);
             }
         }
-        g_lists[size_t(band)].push_back(std::move(marker));
+        g_markerLists[size_t(band)].push_back(std::move(marker));
     }
 };
 
@@ -119,13 +119,13 @@ void MARKERS_load()
 
 void MARKERS_free()
 {
-    for (auto& list : g_lists)
+    for (auto& list : g_markerLists)
         list.clear();
 }
 
 int MARKERS_contains(const void* pointer)
 {
-    for (const auto& list : g_lists)
+    for (const auto& list : g_markerLists)
         for (const auto& marker : list)
             if (marker.get() == pointer)
                 return 1;
@@ -135,5 +135,5 @@ int MARKERS_contains(const void* pointer)
 const BandmapList& MARKERS_getList(int band)
 {
     static const BandmapList empty;
-    return band >= 0 && band < BAND_COUNT ? g_lists[size_t(band)] : empty;
+    return band >= 0 && band < BAND_COUNT ? g_markerLists[size_t(band)] : empty;
 }

@@ -13,10 +13,10 @@ namespace {
 
 constexpr uint32_t kSegmentYellow = COLOR_rgb(255, 255, 0);
 
-std::array<SegmentList, BAND_COUNT> g_lists;
-std::array<SegmentList, BAND_COUNT> g_work;
+std::array<SegmentList, BAND_COUNT> g_segmentLists;
+std::array<SegmentList, BAND_COUNT> g_segmentWork;
 
-int contestBandOf(uint32_t frequency)
+int segmentContestBand(uint32_t frequency)
 {
     const int band = TOOLS_getBandFromFrequency(frequency);
     return band >= 0 && band < BAND_COUNT && RULES_isContestBand(band) ? band : -1;
@@ -41,31 +41,31 @@ void readSegmentLine(const char* line, uint32_t colour)
     tagBAND_SEGMENT_RANGE segment;
     if (!BANDFILES_khzToUnits(lowText.c_str(), segment.low) || !BANDFILES_khzToUnits(highText.c_str(), segment.high))
         return;
-    const int band = contestBandOf(segment.low);
-    if (band < 0 || contestBandOf(segment.high) != band || segment.low >= segment.high)
+    const int band = segmentContestBand(segment.low);
+    if (band < 0 || segmentContestBand(segment.high) != band || segment.low >= segment.high)
         return;
     segment.span = segment.high - segment.low;
     segment.colour = colour;
     name.resize(std::min<size_t>(name.size(), 30));
     std::memcpy(segment.name, name.data(), name.size());
-    g_work[size_t(band)].push_back(segment);
+    g_segmentWork[size_t(band)].push_back(segment);
 }
 
-bool overlaps(const tagBAND_SEGMENT_RANGE& s, const tagBAND_SEGMENT_RANGE& other)
+bool segmentsOverlap(const tagBAND_SEGMENT_RANGE& s, const tagBAND_SEGMENT_RANGE& other)
 {
     return (s.low > other.low && s.low < other.high) || (s.high > other.low && s.high < other.high) ||
            (s.low == other.low && s.high == other.high);
 }
 
 // Widest first (equal spans keep their file order); each range's column is one more than
-// that of the nearest earlier range it overlaps.
-void orderBand(SegmentList& work, SegmentList& list)
+// that of the nearest earlier range it segmentsOverlap.
+void orderSegmentBand(SegmentList& work, SegmentList& list)
 {
     std::stable_sort(work.begin(), work.end(),
                      [](const tagBAND_SEGMENT_RANGE& a, const tagBAND_SEGMENT_RANGE& b) { return a.span > b.span; });
     for (size_t i = 1; i < work.size(); ++i) {
         for (size_t j = i; j-- > 0;) {
-            if (overlaps(work[i], work[j])) {
+            if (segmentsOverlap(work[i], work[j])) {
                 work[i].column = work[j].column + 1;
                 break;
             }
@@ -95,20 +95,20 @@ int SEGMENTS_loadFile(const std::string& fileName)
 void SEGMENTS_load()
 {
     BANDFILES_forEachFile("Segments", [](const std::string& name) { SEGMENTS_loadFile(name); });
-    for (size_t band = 0; band < g_lists.size(); ++band)
-        orderBand(g_work[band], g_lists[band]);
+    for (size_t band = 0; band < g_segmentLists.size(); ++band)
+        orderSegmentBand(g_segmentWork[band], g_segmentLists[band]);
 }
 
 void SEGMENTS_free()
 {
-    for (auto& list : g_lists)
+    for (auto& list : g_segmentLists)
         list.clear();
-    for (auto& work : g_work)
+    for (auto& work : g_segmentWork)
         work.clear();
 }
 
 const SegmentList& SEGMENTS_getList(int band)
 {
     static const SegmentList empty;
-    return band >= 0 && band < BAND_COUNT ? g_lists[size_t(band)] : empty;
+    return band >= 0 && band < BAND_COUNT ? g_segmentLists[size_t(band)] : empty;
 }

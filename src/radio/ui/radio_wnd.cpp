@@ -51,7 +51,7 @@ void installFontSubstitutes()
     (void)done;
 }
 
-QFont makeFont(const char* face, int points, int weight, bool italic)
+QFont radioWndFont(const char* face, int points, int weight, bool italic)
 {
     QFont font(QString::fromLatin1(face));
     font.setPointSize(points);
@@ -60,12 +60,12 @@ QFont makeFont(const char* face, int points, int weight, bool italic)
     return font;
 }
 
-struct BoolKey {
+struct RadioDisplayKey {
     int tagBANDMAP_VIEW_OPTIONS::*member;
     const char* key;
     const char* factory;
 };
-const BoolKey kBandMapKeys[] = {
+const RadioDisplayKey kBandMapKeys[] = {
     {&tagBANDMAP_VIEW_OPTIONS::displayExchange, "DisplayExchange", "0"},
     {&tagBANDMAP_VIEW_OPTIONS::displaySpotQuality, "DisplaySpotQuality", "0"},
     {&tagBANDMAP_VIEW_OPTIONS::displayHeading, "DisplayHeading", "0"},
@@ -81,13 +81,13 @@ const BoolKey kBandMapKeys[] = {
 const int kScaleCommands[][2] = {{32895, 2},  {32896, 4},  {32897, 8},  {32898, 16}, {32901, 24},
                                  {33379, 32}, {33376, 40}, {33377, 50}, {33378, 60}};
 
-QColor qcolor(uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+QColor bandMapColor(uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
-bool isOwnLabel(const tagBANDMAP_SPOT* s) { return s->nOrigin == 4 || s->nOrigin == 6 || s->nOrigin == SPOT_ORIGIN_MARKER; }
+bool isRadioWndLabel(const tagBANDMAP_SPOT* s) { return s->nOrigin == 4 || s->nOrigin == 6 || s->nOrigin == SPOT_ORIGIN_MARKER; }
 
-uintptr_t radioBit(int radio) { return radio == 1 ? GRAB_RADIO2 : GRAB_RADIO1; }
+uintptr_t radioGrabBit(int radio) { return radio == 1 ? GRAB_RADIO2 : GRAB_RADIO1; }
 
-int nowMinutes()
+int utcMinuteOfDay()
 {
     const std::time_t now = std::time(nullptr);
     std::tm utc {};
@@ -95,7 +95,7 @@ int nowMinutes()
     return utc.tm_hour * 60 + utc.tm_min;
 }
 
-std::string headingText(int bearing, int distance)
+std::string markerHeadingText(int bearing, int distance)
 {
     char text[48];
     if (LOG_getDistancesInMiles())
@@ -105,7 +105,7 @@ std::string headingText(int bearing, int distance)
     return text;
 }
 
-void trimLineBreaks(std::string& text)
+void trimTrailingLineBreaks(std::string& text)
 {
     while (!text.empty() && text.back() == '\n')
         text.pop_back();
@@ -129,8 +129,8 @@ bool CRadioWnd::Create(QWidget* parent, int index)
                                      e->helpTopic, childwnd::Rect {e->left, e->top, e->right, e->bottom}, index,
                                      e->titleBar, e->resizable, e->vScroll, e->hScroll);
     SetFontSize(0);
-    m_labelFont = makeFont("Arial black", 6, 400, false);
-    m_digitFont = makeFont("Digital Readout Upright", 14, 800, false);
+    m_labelFont = radioWndFont("Arial black", 6, 400, false);
+    m_digitFont = radioWndFont("Digital Readout Upright", 14, 800, false);
     const QFontMetrics digits(m_digitFont), labels(m_labelFont);
     m_box = tagVFO_RECT {5, 5, digits.horizontalAdvance(QStringLiteral("99999.999.9 ")) +
                                    labels.horizontalAdvance(QStringLiteral(" VFO A")) + 10,
@@ -158,11 +158,11 @@ void CRadioWnd::SetFontSize(int size)
     const bool serif = IsSerif();
     const char* sans = serif ? "times new roman" : "arial";
     const char* mono = serif ? "courier new" : "andale mono";
-    m_fonts[0] = makeFont(sans, points, 400, false);
-    m_fonts[1] = makeFont(mono, points, 400, false);
-    m_fonts[2] = makeFont(mono, points, 400, true);
-    m_fonts[3] = makeFont(mono, points, 800, false);
-    m_fonts[4] = makeFont(mono, points, 800, true);
+    m_fonts[0] = radioWndFont(sans, points, 400, false);
+    m_fonts[1] = radioWndFont(mono, points, 400, false);
+    m_fonts[2] = radioWndFont(mono, points, 400, true);
+    m_fonts[3] = radioWndFont(mono, points, 800, false);
+    m_fonts[4] = radioWndFont(mono, points, 800, true);
 }
 
 void CRadioWnd::RegisterColors()
@@ -201,7 +201,7 @@ void CRadioWnd::RegisterColors()
 QColor CRadioWnd::color(int index) const
 {
     const auto& colors = Colors();
-    return qcolor(index >= 0 && size_t(index) < colors.size() ? colors[size_t(index)] : 0);
+    return bandMapColor(index >= 0 && size_t(index) < colors.size() ? colors[size_t(index)] : 0);
 }
 
 // Settings.
@@ -217,7 +217,7 @@ void CRadioWnd::ReadSettings()
     std::string scale;
     QxSettings().GetSettingStringByName(section.c_str(), "VerticalScale", "8", scale);
     m_options.scale = std::clamp(std::atoi(scale.c_str()), 2, 60);
-    for (const BoolKey& k : kBandMapKeys)
+    for (const RadioDisplayKey& k : kBandMapKeys)
         m_options.*(k.member) = readBool(k.key, k.factory);
     m_options.displayQtc = m_qtcContest ? readBool("DisplayQtc", "0") : 0;
     m_displayTimeAndSpotter = readBool("DisplayTimeAndSpotter", "1");
@@ -235,7 +235,7 @@ void CRadioWnd::SaveSettings() const
         QxSettings().WriteSettingStringByName(section.c_str(), key, std::to_string(value).c_str());
     };
     write("VerticalScale", m_options.scale);
-    for (const BoolKey& k : kBandMapKeys)
+    for (const RadioDisplayKey& k : kBandMapKeys)
         write(k.key, m_options.*(k.member) ? 1 : 0);
     if (m_qtcContest)
         write("DisplayQtc", m_options.displayQtc ? 1 : 0);
@@ -260,7 +260,7 @@ uint32_t CRadioWnd::SpotColor(const tagBANDMAP_SPOT& spot) const
     return index < colors.size() ? colors[index] : 0;
 }
 
-int CRadioWnd::SpotAgeMinutes(const tagBANDMAP_SPOT& spot) const { return BANDMAP_spotAgeMinutes(spot.szTime, nowMinutes()); }
+int CRadioWnd::SpotAgeMinutes(const tagBANDMAP_SPOT& spot) const { return BANDMAP_spotAgeMinutes(spot.szTime, utcMinuteOfDay()); }
 
 std::string CRadioWnd::spotText(const tagBANDMAP_SPOT& s) const
 {
@@ -373,7 +373,7 @@ void CRadioWnd::paintBandMap(QPainter& p, const QRect& r)
                 continue;
             const int y1 = BANDMAP_yOf(seg.low, f, yc, s), y2 = BANDMAP_yOf(seg.high, f, yc, s);
             const childwnd::Rect bar {x0 + 1 + 4 * seg.column, y1, x0 + 5 + 4 * seg.column, y2};
-            p.fillRect(QRect(QPoint(bar.left, bar.top), QPoint(bar.right - 1, bar.bottom - 1)), qcolor(seg.colour));
+            p.fillRect(QRect(QPoint(bar.left, bar.top), QPoint(bar.right - 1, bar.bottom - 1)), bandMapColor(seg.colour));
             m_segmentHotSpots.SetAt(bar, const_cast<tagBAND_SEGMENT_RANGE*>(&seg));
         }
     }
@@ -412,7 +412,7 @@ void CRadioWnd::paintBandMap(QPainter& p, const QRect& r)
 
 void CRadioWnd::drawPointer(QPainter& p, int x, int y, const QColor* pen, tagBANDMAP_SPOT* label)
 {
-    QColor line = pen ? *pen : label && label->nOrigin == SPOT_ORIGIN_MARKER ? qcolor(uint32_t(label->nSunrise)) : color(7);
+    QColor line = pen ? *pen : label && label->nOrigin == SPOT_ORIGIN_MARKER ? bandMapColor(uint32_t(label->nSunrise)) : color(7);
     p.setPen(line);
     const int h = std::max(LineHeight() - 7, 7);
     for (int i = 1; i <= h; ++i)
@@ -426,7 +426,7 @@ void CRadioWnd::drawPointer(QPainter& p, int x, int y, const QColor* pen, tagBAN
         box = color(12);
     } else if (label->nOrigin == SPOT_ORIGIN_MARKER) {
         text = label->szCall;
-        box = qcolor(uint32_t(label->nSunrise));
+        box = bandMapColor(uint32_t(label->nSunrise));
     }
     if (text.empty())
         return;
@@ -435,7 +435,7 @@ void CRadioWnd::drawPointer(QPainter& p, int x, int y, const QColor* pen, tagBAN
     const int cx = metrics.horizontalAdvance(shown), cy = metrics.height();
     const QRect frame(QPoint(x - h - cx - 6, y - h), QPoint(x - h - 2 - 1, y + h - 1));
     p.fillRect(frame, box);
-    p.setPen(label->nOrigin == SPOT_ORIGIN_MARKER ? qcolor(uint32_t(label->nSunset)) : color(1));
+    p.setPen(label->nOrigin == SPOT_ORIGIN_MARKER ? bandMapColor(uint32_t(label->nSunset)) : color(1));
     const QRect textRect(QPoint(frame.left(), y - cy / 2), QPoint(frame.right(), y + cy / 2 - 1));
     p.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, shown);
     const childwnd::Rect hot {textRect.left(), textRect.top(), textRect.right() + 1, textRect.bottom() + 1};
@@ -493,12 +493,12 @@ void CRadioWnd::drawSpots(QPainter& p, const QRect& r, int x0, int band, uint32_
         p.setFont(m_fonts[size_t(font)]);
         const QRect textRect(QPoint(L.left, L.top), QPoint(L.right - 1, L.bottom - 1));
         if (spot == m_highlighted)
-            p.fillRect(QRect(L.left, L.top, width, L.bottom - L.top), qcolor(TOOLS_getShadedColor(Colors()[0])));
+            p.fillRect(QRect(L.left, L.top, width, L.bottom - L.top), bandMapColor(TOOLS_getShadedColor(Colors()[0])));
         else if (atRadio)
             p.fillRect(QRect(L.left, L.top, width, L.bottom - L.top), color(12));
         else if (atOther)
             p.fillRect(QRect(L.left, L.top, width, L.bottom - L.top), color(13));
-        p.setPen(qcolor(SpotColor(*spot)));
+        p.setPen(bandMapColor(SpotColor(*spot)));
         p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
     }
 }
@@ -678,8 +678,8 @@ void CRadioWnd::OnClick(int x, int y)
 
 void CRadioWnd::grabSpot(tagBANDMAP_SPOT* spot, uintptr_t extra)
 {
-    uintptr_t bits = radioBit(m_radio) | extra;
-    if (!isOwnLabel(spot)) {
+    uintptr_t bits = radioGrabBit(m_radio) | extra;
+    if (!isRadioWndLabel(spot)) {
         bits |= BANDMAP_getGrabFlagsForContest();
         if (BANDMAP_getRandomizeFrequency())
             bits |= GRAB_RANDOMIZE;
@@ -706,7 +706,7 @@ void CRadioWnd::OnDoubleClick(int x, int y, Qt::KeyboardModifiers modifiers)
     tagBANDMAP_SPOT* spot = HitTest(x, y, kind);
     if (!spot)
         return;
-    const bool own = isOwnLabel(spot);
+    const bool own = isRadioWndLabel(spot);
     if (!own && !BANDMAP_isSpot(spot))
         return;
     if (modifiers & Qt::ControlModifier) {
@@ -721,7 +721,7 @@ void CRadioWnd::OnDoubleClick(int x, int y, Qt::KeyboardModifiers modifiers)
     if (modifiers & Qt::AltModifier) {
         // The sub VFO takes the spot's frequency, as the menu's pass command does.
         if (RADIO_hasVfoB(m_radio))
-            BANDMAP_sendGrab(radioBit(m_radio) | GRAB_SUB_VFO, spot);
+            BANDMAP_sendGrab(radioGrabBit(m_radio) | GRAB_SUB_VFO, spot);
         return;
     }
     grabSpot(spot, 0);
@@ -789,8 +789,8 @@ std::string CRadioWnd::ToolTipTextAt(int x, int y) const
         if (s->szComment[0])
             text += std::string(s->szComment) + "\n";
         if (s->nHeading && s->nHeading2)
-            text += headingText(s->nHeading, s->nHeading2);
-        trimLineBreaks(text);
+            text += markerHeadingText(s->nHeading, s->nHeading2);
+        trimTrailingLineBreaks(text);
         return text;
     }
     char line[128];
@@ -826,13 +826,13 @@ std::string CRadioWnd::ToolTipTextAt(int x, int y) const
         text += std::string(s->szComment) + "\n";
     if (s->nHeading || s->nHeading2) {
         if (RULES_usesVhfPrefix()) {
-            text += headingText(s->nHeading, s->nHeading2);
+            text += markerHeadingText(s->nHeading, s->nHeading2);
         } else {
             std::snprintf(line, sizeof line, "Az %d\xB0 Lp %d\xB0", s->nHeading, s->nHeading2);
             text += line;
         }
     }
-    trimLineBreaks(text);
+    trimTrailingLineBreaks(text);
     return text;
 }
 
