@@ -219,6 +219,23 @@ TEST_F(RadioWindows, ReadoutFieldsSelectTheVfoAndTheSecondWindowUsesRadio2)
     paint(w, "radio1_readout_narrow.png");
     EXPECT_GT(w->Readout().vfoB.top, w->Readout().vfoA.bottom);
 
+    // A display option of the menu flips, is saved in RADIO1 and narrows the scale labels.
+    QMenu menu;
+    w->BuildMenu(menu);
+    QAction* khz = nullptr;
+    for (QAction* a : menu.actions())
+        if (a->data().toInt() == 33197)
+            khz = a;
+    ASSERT_NE(khz, nullptr);
+    EXPECT_FALSE(khz->isChecked());
+    khz->trigger();
+    EXPECT_EQ(w->Options().displayKhz, 1);
+    std::string text;
+    QxSettings().GetSettingStringByName("RADIO1", "DisplayKhz", "", text);
+    EXPECT_EQ(text, "1");
+    QxSettings().GetSettingStringByName("RADIO1", "DisplayRit", "", text);
+    EXPECT_EQ(text, "1");
+
     auto* w2 = dynamic_cast<CRadioWnd*>(frame->GetChildWindow(QX_WND_RADIO2));
     ASSERT_NE(w2, nullptr);
     EXPECT_EQ(w2->GetRadio(), 1);

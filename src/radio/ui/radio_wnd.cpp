@@ -135,6 +135,8 @@ bool CRadioWnd::Create(QWidget* parent, int index)
     m_box = tagVFO_RECT {5, 5, digits.horizontalAdvance(QStringLiteral("99999.999.9 ")) +
                                    labels.horizontalAdvance(QStringLiteral(" VFO A")) + 10,
                          5 + 2 * labels.height()};
+    // Never narrower than one readout field.
+    setMinimumSize(m_box.right + (width() - ClientRect().width()) + 10, 200);
     ReadSettings();
     m_toolTipCreated = m_toolTip.Create(this);
     BANDMAP_setSpotCollector(index, [this](const char* text, std::vector<tagBANDMAP_SPOT*>& out) {
@@ -174,23 +176,23 @@ void CRadioWnd::RegisterColors()
     };
     const Entry entries[] = {
         {0xFDEAB1, 58267, "Background"},
-        {0x000000, 58268, "Text"},
+        {0x000000, 58269, "Text"},
         {0x000000, 58270, "Not worked"},
         {0x00A000, 57652, "New country"},
         {0xC00000, RULES_getNewMultiplierTextId(), "New zone"},
         {0x0000FF, 58338, "New double mult"},
-        {0x808080, 58269, "Dupe"},
-        {0x000000, 58271, "Line"},
-        {0xFDEAB1, 58272, "Comments background"},
-        {0x000000, 58273, "Comments text"},
-        {0x5A5A64, 58274, "VFO area background"},
-        {0x000000, 58275, "VFO text"},
-        {0x64DCDC, 58276, "Active VFO background"},
-        {0xC8C8C8, 58277, "Non-active VFO background"},
-        {0x0000FF, 58278, "Active VFO 3D effect top-left"},
-        {0x008080, 58279, "Non-active VFO 3D effect top-left"},
-        {0x000000, 58280, "VFO 3D effect bottom-right"},
-        {0x2068FF, 58281, "RIT LED"},
+        {0x808080, 0, "Dupe"},
+        {0x000000, 0, "Line"},
+        {0xFDEAB1, 0, "Comments background"},
+        {0x000000, 0, "Comments text"},
+        {0x5A5A64, 0, "VFO area background"},
+        {0x000000, 0, "VFO text"},
+        {0x64DCDC, 0, "Active VFO background"},
+        {0xC8C8C8, 0, "Non-active VFO background"},
+        {0x0000FF, 0, "Active VFO 3D effect top-left"},
+        {0x008080, 0, "Non-active VFO 3D effect top-left"},
+        {0x000000, 0, "VFO 3D effect bottom-right"},
+        {0x2068FF, 0, "RIT LED"},
     };
     int index = 0;
     for (const Entry& e : entries)
