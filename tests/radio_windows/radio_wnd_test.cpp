@@ -178,6 +178,19 @@ TEST_F(RadioWindows, BandMapPlacesSpotsSegmentsAndMarkersAndGrabsByDoubleClick)
     EXPECT_EQ(find("VK2ZZ"), nullptr);
     EXPECT_EQ(boxes.boxes.size(), boxesBefore);
 
+    // A posted grab takes a live spot; one of a spot deleted since is dropped.
+    tagBANDMAP_SPOT* k1ar = find("K1AR");
+    ASSERT_NE(k1ar, nullptr);
+    platform::postMessage(QXM_GRAB_SPOT, GRAB_RADIO1, intptr_t(k1ar));
+    qxtest::settle(50);
+    EXPECT_STREQ(LOG_getEntryQso(-1)->szLoggedCall, "K1AR");
+    BANDMAP_deleteSpot(k1ar, 1);
+    std::memset(LOG_getEntryQso(-1)->szLoggedCall, 0, sizeof LOG_getEntryQso(-1)->szLoggedCall);
+    platform::postMessage(QXM_GRAB_SPOT, GRAB_RADIO1, intptr_t(k1ar));
+    qxtest::settle(50);
+    EXPECT_STREQ(LOG_getEntryQso(-1)->szLoggedCall, "");
+    EXPECT_EQ(RADIO_getRxFrequency(0), 140250u);
+
     // The wheel toward the user zooms in by one step (scale 8 -> 10), saved in RADIO1.
     w->OnWheel(-60);
     w->OnWheel(-60);
