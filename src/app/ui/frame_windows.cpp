@@ -14,6 +14,7 @@
 #include "maps/ui/pileup_wnd.h"
 #include "maps/ui/rotators_wnd.h"
 #include "maps/ui/solar_wnd.h"
+#include "radio/ui/radio_wnd.h"
 #include "refdata/ui/check_partial_wnd.h"
 #include "refdata/ui/np1_wnd.h"
 #include "rules/rules_access.h"
@@ -222,6 +223,12 @@ void CQxFrame::CreateInformationWindows()
             auto partner = std::make_unique<CPileUpWnd>();
             partner->Create(m_entry);
             m_windows[size_t(index)] = std::move(partner);
+            return;
+        }
+        if (index == QX_WND_RADIO1 || index == QX_WND_RADIO2) {
+            auto radio = std::make_unique<CRadioWnd>();
+            radio->Create(m_entry, index);
+            m_windows[size_t(index)] = std::move(radio);
             return;
         }
         if (index == QX_WND_NCDXF) {

@@ -70,6 +70,7 @@
 #include "ports/so2r/so2r_operating.h"
 #include "ports/transmit/transmit_lines.h"
 #include "qtc/qtc_store.h"
+#include "radio/band_markers.h"
 #include "radio/frequency_offsets.h"
 #include "radio/radio_manager.h"
 #include "rules/rules_tables.h"
@@ -259,6 +260,11 @@ CQxFrame::CQxFrame(QWidget* parent)
     h.networked = [] { return false; };
     h.networkPoll = [] { NETWORK_poll(); };
     h.ageSpots = [] { BANDMAP_ageSpots(); };
+    h.refreshRadioWindows = [this] {
+        for (int index : {int(QX_WND_RADIO1), int(QX_WND_RADIO2)})
+            if (CChildWnd* w = GetChildWindow(index))
+                w->update();
+    };
     BANDMAP_setGrabHandler([this](uintptr_t bits, tagBANDMAP_SPOT* spot) { OnGrabSpot(bits, spot); });
     PARTIALSPOT_install(this);
     h.rotatorsAge = [] { ROTATORS_age(); };
@@ -1118,6 +1124,14 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
     case platform::WM_APP:
         OnApp(m.wParam, m.lParam);
         return;
+    case QXM_GRAB_SPOT: {
+        // A posted grab may outlive its spot: only a record still held by the store or the
+        // markers is taken.
+        auto* spot = reinterpret_cast<tagBANDMAP_SPOT*>(m.lParam);
+        if (m_logOpen && spot && (BANDMAP_isSpot(spot) || MARKERS_contains(spot)))
+            OnGrabSpot(uintptr_t(m.wParam), spot);
+        return;
+    }
     case QXM_START_LOG:
         OpenAndStartLog(1, 0);
         return;
