@@ -23,10 +23,11 @@ public:
     enum : int { IDD = 468, IDC_AUTOSTART = 1144 };
     explicit CContestRecorderStartRecordDlg(QWidget* parent);
     QCheckBox* AutoStartBox() const { return m_box; }
+    // Stores the box into the log header's auto-start byte and saves the header.
+    void accept() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void accept() override;
 
 private:
     QCheckBox* m_box = nullptr;
@@ -89,8 +90,7 @@ public:
     ~CConfigureMp3Dlg() override;
 
     QPushButton* OkButton() const { return m_ok; }
-
-protected:
+    // Validates the rotation size (1 to 5000) and writes the [MP3] keys.
     void accept() override;
 
 private:
