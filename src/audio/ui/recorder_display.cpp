@@ -10,11 +10,12 @@
 
 namespace {
 
-std::string padTo(std::string s, size_t width)
+// Appends the text cut or padded with blanks to the width.
+void appendPadded(std::string& out, const std::string& text, size_t width)
 {
-    if (s.size() < width)
-        s.append(width - s.size(), ' ');
-    return s;
+    const size_t n = std::min(text.size(), width);
+    out.append(text, 0, n);
+    out.append(width - n, ' ');
 }
 
 // Label and ": <value><unit>", the label cut to fit 12 characters.
@@ -38,14 +39,15 @@ std::string RECORDER_lcdText(const std::string& text)
     size_t begin = 0;
     while (begin < text.size()) {
         const size_t cut = text.find('\n', begin);
-        const std::string piece = text.substr(begin, cut == std::string::npos ? std::string::npos : cut - begin);
-        out += padTo(piece.substr(0, RECORDER_LCD_CHARS), RECORDER_LCD_CHARS);
+        appendPadded(out, text.substr(begin, cut == std::string::npos ? std::string::npos : cut - begin),
+                     RECORDER_LCD_CHARS);
         if (cut == std::string::npos)
             break;
         begin = cut + 1;
     }
-    out = padTo(out, RECORDER_LCD_CHARS * RECORDER_LCD_LINES);
-    return out.substr(0, RECORDER_LCD_CHARS * RECORDER_LCD_LINES);
+    const size_t total = RECORDER_LCD_CHARS * RECORDER_LCD_LINES;
+    out.resize(total, ' ');
+    return out;
 }
 
 std::string RECORDER_scrollName(const std::string& name, int& offset, int& direction)
