@@ -49,7 +49,7 @@ TEST(RecorderDisplay, SizeAndFreeUnits)
         EXPECT_EQ(RECORDER_freeLine(c.bytes), c.free) << c.bytes;
     }
     // Too long for 12 characters: the label is cut and ends with ".".
-    EXPECT_EQ(RECORDER_sizeLine(123456ull << 20), "S.: 123456MB");
+    EXPECT_EQ(RECORDER_sizeLine(12345ull << 30), "Si.: 12345GB");
     EXPECT_EQ(RECORDER_fileNamePart("/logs/cqww-001.mp3"), "cqww-001.mp3");
     EXPECT_EQ(RECORDER_fileNamePart("cqww-001.mp3"), "???");
 }

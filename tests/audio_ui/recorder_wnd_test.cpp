@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -40,6 +41,7 @@ struct RecorderWindow : ::testing::Test {
     qxtest::FakeAudio audio;
     std::unique_ptr<qxui::CQxFrame> frame;
     std::string root, log;
+    size_t startupBoxes = 0; // the boxes of start-up (the country file's notice)
 
     void SetUp() override { audio->source = qxtest::toneSource(40); }
     void TearDown() override
@@ -75,10 +77,18 @@ struct RecorderWindow : ::testing::Test {
         frame = qxtest::startQx(root, {QString::fromStdString(log)});
         ASSERT_TRUE(frame);
         ASSERT_TRUE(qxtest::waitFor([this] { return frame->IsLogOpen(); }));
+        startupBoxes = boxes.boxes.size();
     }
     CContestRecorderWnd* window() { return CContestRecorderWnd::Instance(); }
     QWidget* entry() { return reinterpret_cast<QWidget*>(frame->EntryWindow()); }
     void altGr(Qt::Key key) { QTest::keyClick(entry(), key, Qt::ControlModifier | Qt::AltModifier); }
+    std::string boxTexts()
+    {
+        std::string out;
+        for (const auto& b : boxes.boxes)
+            out += b.text + " | ";
+        return out;
+    }
     uint8_t savedAutoStart() { return uint8_t(qxtest::readFile(log).at(kAutoStartByte)); }
 
     // AltGr+O through the start dialog, its box as given.
@@ -147,7 +157,7 @@ TEST_F(RecorderWindow, RecordButtonAndAltGrOGoThroughTheDialogsAndTheAutoStartBy
     altGr(Qt::Key_O);
     qxtest::settle(300);
     EXPECT_TRUE(window()->IsRecording());
-    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(boxes.boxes.size(), startupBoxes) << boxTexts();
 }
 
 TEST_F(RecorderWindow, StopsThatSkipTheDialogLeaveTheByteAndTheArchiveStopsRecording)
@@ -177,7 +187,7 @@ TEST_F(RecorderWindow, OpeningALogWithTheByteCountsDownAndRecords)
 TEST_F(RecorderWindow, RefusingTheCountdownClearsTheByte)
 {
     qxtest::onModal<CContestRecorderAutoRecordStartingDlg>([](CContestRecorderAutoRecordStartingDlg* d) {
-        EXPECT_GT(d->Ticks(), 0);
+        EXPECT_EQ(d->Progress()->maximum(), 100);
         d->reject();
     });
     start(1);
@@ -239,7 +249,7 @@ TEST_F(RecorderWindow, Mp3PreferencesFromTheOptionsMenu)
     const std::string before = qxtest::readFile(root + "cfg/qx.ini");
     command->trigger();
     qxtest::settle(300);
-    EXPECT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes.size(), startupBoxes + 2) << boxTexts();
     EXPECT_EQ(qxtest::readFile(root + "cfg/qx.ini"), before);
 
     // OK writes every key.
@@ -273,8 +283,9 @@ TEST_F(RecorderWindow, Mp3PreferencesFromTheOptionsMenu)
 
 TEST_F(RecorderWindow, AltGrUpPlaysTheQsoAboveAndShowsItsCall)
 {
-    // The recording runs from 80 s to 120 s after the first QSO; QSOs every 60 s.
-    LIBMP3_setClock([] { return lifecycle::kStart + 80; });
+    // The recording runs from 80 s to 120 s after the first QSO (the clock runs with the
+    // audio captured); QSOs every 60 s.
+    LIBMP3_setClock([this] { return lifecycle::kStart + 80 + int64_t(audio->sourceFrames() / 16000); });
     start(0);
     startRecording(false);
     ASSERT_TRUE(qxtest::waitFor([this] { return audio->sourceFrames() >= 40u * 16000u; }, 10000));
@@ -289,7 +300,8 @@ TEST_F(RecorderWindow, AltGrUpPlaysTheQsoAboveAndShowsItsCall)
     for (int i = 0; i < 3; ++i)
         QTest::keyClick(entry(), Qt::Key_Up);
     altGr(Qt::Key_Return);
-    ASSERT_TRUE(qxtest::waitFor([this] { return window()->PlayPosition() >= lifecycle::kStart + 90; }));
+    ASSERT_TRUE(qxtest::waitFor([this] { return window()->PlayPosition() >= lifecycle::kStart + 90; }))
+        << window()->LcdText() << " / " << frame->HotKeyActions().back() << " / " << window()->PlayPosition();
     ASSERT_TRUE(qxtest::waitFor([this] { return !LIBMP3_isPlaying(); }, 10000));
     qxtest::settle(200);
     const int64_t position = window()->PlayPosition();

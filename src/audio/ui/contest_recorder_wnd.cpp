@@ -61,16 +61,16 @@ int postRecordEvent(int code, int value, int)
     return 0;
 }
 
-int64_t nowMs()
+int64_t recorderNowMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
-QString qtext(const std::string& s) { return QString::fromLocal8Bit(s.c_str()); }
+QString recorderText(const std::string& s) { return QString::fromLocal8Bit(s.c_str()); }
 
 // Our own button faces: record (a dot, a square while recording), the jumps and play.
-QIcon buttonIcon(int button, bool active)
+QIcon recorderButtonIcon(int button, bool active)
 {
     QPixmap pixmap(16, 12);
     pixmap.fill(Qt::transparent);
@@ -123,11 +123,11 @@ QIcon buttonIcon(int button, bool active)
     return QIcon(pixmap);
 }
 
-struct MenuItem {
+struct RecorderMenuItem {
     int id;
     const char* text;
 };
-constexpr MenuItem kMenuItems[] = {
+constexpr RecorderMenuItem kMenuItems[] = {
     {CContestRecorderWnd::ID_PLAY_QSO, "Play QSO\tAltGr+Enter"},
     {CContestRecorderWnd::ID_PREVIOUS_QSO, "Move to Previous QSO\tAltGr+Up"},
     {CContestRecorderWnd::ID_NEXT_QSO, "Move to Next QSO\tAltGr+Down"},
@@ -140,9 +140,9 @@ constexpr MenuItem kMenuItems[] = {
     {CContestRecorderWnd::ID_FORWARD30, "Forward 30s\tAltGr+PgDown"},
 };
 
-const char* menuText(int id)
+const char* recorderMenuText(int id)
 {
-    for (const MenuItem& m : kMenuItems)
+    for (const RecorderMenuItem& m : kMenuItems)
         if (m.id == id)
             return m.text;
     return "";
@@ -151,11 +151,11 @@ const char* menuText(int id)
 // A menu item's text as a tooltip: "Play/Pause (AltGr+Space)".
 QString tooltipFromMenu(int id)
 {
-    std::string text = menuText(id);
+    std::string text = recorderMenuText(id);
     const size_t tab = text.find('\t');
     if (tab != std::string::npos)
         text = text.substr(0, tab) + " (" + text.substr(tab + 1) + ")";
-    return qtext(text);
+    return recorderText(text);
 }
 
 } // namespace
@@ -232,7 +232,7 @@ void CContestRecorderWnd::SetFontSize(int size)
         button->setFocusPolicy(Qt::NoFocus);
         button->setAutoRaise(false);
         const bool active = b == BTN_RECORD ? m_recording : b == BTN_PLAY && m_playing;
-        button->setIcon(buttonIcon(b, active));
+        button->setIcon(recorderButtonIcon(b, active));
         static constexpr int tipIds[BTN_COUNT] = {0, ID_REWIND30, ID_REWIND5, ID_PLAY_PAUSE, ID_FORWARD5, ID_FORWARD30};
         if (b != BTN_RECORD)
             button->setToolTip(tooltipFromMenu(tipIds[b]));
@@ -260,7 +260,7 @@ void CContestRecorderWnd::SetFontSize(int size)
 void CContestRecorderWnd::SetRecordTooltip()
 {
     if (QToolButton* b = m_buttons[BTN_RECORD])
-        b->setToolTip(qtext(m_recording ? APP_string(58808, "Stop Recording (AltGr+O)")
+        b->setToolTip(recorderText(m_recording ? APP_string(58808, "Stop Recording (AltGr+O)")
                                         : APP_string(58807, "Start Recording (AltGr+O)")));
 }
 
@@ -325,22 +325,22 @@ void CContestRecorderWnd::FillContextMenu(QMenu& menu)
 {
     const int channels = LIBMP3_getPlayedChannels();
     auto add = [&](int id, const char* text, std::function<void()> action) {
-        QAction* a = menu.addAction(qtext(text), this, std::move(action));
+        QAction* a = menu.addAction(recorderText(text), this, std::move(action));
         a->setObjectName(QStringLiteral("cmd%1").arg(id));
         return a;
     };
     auto playQso = [] { platform::postMessage(QXM_ROUTE_KEY, KEY_VIRTUAL + 13, KEYMOD_ALT | KEYMOD_CTRL); };
-    add(ID_PLAY_QSO, menuText(ID_PLAY_QSO), playQso)->setEnabled(!m_recording);
-    add(ID_PREVIOUS_QSO, menuText(ID_PREVIOUS_QSO), [playQso] {
+    add(ID_PLAY_QSO, recorderMenuText(ID_PLAY_QSO), playQso)->setEnabled(!m_recording);
+    add(ID_PREVIOUS_QSO, recorderMenuText(ID_PREVIOUS_QSO), [playQso] {
         platform::postMessage(QXM_ROUTE_KEY, KEY_UP, 0);
         playQso();
     })->setEnabled(!m_recording);
-    add(ID_NEXT_QSO, menuText(ID_NEXT_QSO), [playQso] {
+    add(ID_NEXT_QSO, recorderMenuText(ID_NEXT_QSO), [playQso] {
         platform::postMessage(QXM_ROUTE_KEY, KEY_DOWN, 0);
         playQso();
     })->setEnabled(!m_recording);
     // Extracting a QSO's audio belongs to the recording tools, not built yet.
-    add(ID_EXTRACT_QSO, menuText(ID_EXTRACT_QSO), [] {})->setEnabled(false);
+    add(ID_EXTRACT_QSO, recorderMenuText(ID_EXTRACT_QSO), [] {})->setEnabled(false);
     menu.addSeparator();
     static constexpr std::pair<int, int> playItems[] = {{ID_PLAY_PAUSE, BTN_PLAY},
                                                         {ID_REWIND30, BTN_REWIND30},
@@ -348,7 +348,7 @@ void CContestRecorderWnd::FillContextMenu(QMenu& menu)
                                                         {ID_FORWARD5, BTN_FORWARD5},
                                                         {ID_FORWARD30, BTN_FORWARD30}};
     for (const auto& [id, button] : playItems)
-        add(id, menuText(id), [this, id = id] {
+        add(id, recorderMenuText(id), [this, id = id] {
             switch (id) {
             case ID_PLAY_PAUSE: PlayPause(); break;
             case ID_REWIND30: Rewind30(); break;
@@ -359,10 +359,10 @@ void CContestRecorderWnd::FillContextMenu(QMenu& menu)
         })->setEnabled(m_buttons[size_t(button)] && m_buttons[size_t(button)]->isEnabled());
     menu.addSeparator();
     QMenu* played = menu.addMenu(QStringLiteral("Played Channels"));
-    static constexpr MenuItem channelItems[] = {
+    static constexpr RecorderMenuItem channelItems[] = {
         {ID_STEREO, "Stereo\tAltGr+V"}, {ID_LEFT_ONLY, "Left Only\tAltGr+C"}, {ID_RIGHT_ONLY, "Right Only\tAltGr+B"}};
     for (int i = 0; i < 3; ++i) {
-        QAction* a = played->addAction(qtext(channelItems[i].text), this, [this, i] { SetPlayedChannels(i); });
+        QAction* a = played->addAction(recorderText(channelItems[i].text), this, [this, i] { SetPlayedChannels(i); });
         a->setObjectName(QStringLiteral("cmd%1").arg(channelItems[i].id));
         a->setCheckable(true);
         a->setChecked(channels == i);
@@ -619,7 +619,7 @@ void CContestRecorderWnd::OnRecordProgress(int code, int value)
     case 1:
         for (int b = BTN_REWIND30; b < BTN_COUNT; ++b)
             m_buttons[size_t(b)]->setEnabled(false);
-        m_buttons[BTN_RECORD]->setIcon(buttonIcon(BTN_RECORD, true));
+        m_buttons[BTN_RECORD]->setIcon(recorderButtonIcon(BTN_RECORD, true));
         m_scrollOffset = 0;
         m_displayCycle = 0;
         m_scrollDirection = 1;
@@ -628,7 +628,7 @@ void CContestRecorderWnd::OnRecordProgress(int code, int value)
     case 2:
         for (int b = BTN_REWIND30; b < BTN_COUNT; ++b)
             m_buttons[size_t(b)]->setEnabled(true);
-        m_buttons[BTN_RECORD]->setIcon(buttonIcon(BTN_RECORD, false));
+        m_buttons[BTN_RECORD]->setIcon(recorderButtonIcon(BTN_RECORD, false));
         m_leftLevel = m_rightLevel = 0;
         SetRecordTooltip();
         update(MeterRect());
@@ -636,7 +636,7 @@ void CContestRecorderWnd::OnRecordProgress(int code, int value)
     case 3: {
         m_leftPeak = std::max(m_leftPeak, value & 0xFF);
         m_rightPeak = std::max(m_rightPeak, (value >> 8) & 0xFF);
-        const int64_t now = nowMs();
+        const int64_t now = recorderNowMs();
         if (now - m_lastMeterUpdate >= 100) {
             m_leftLevel = m_leftPeak;
             m_rightLevel = m_rightPeak;
@@ -656,12 +656,12 @@ void CContestRecorderWnd::OnPlayProgress(int code, int value)
     switch (code) {
     case 1:
         m_playing = true;
-        m_buttons[BTN_PLAY]->setIcon(buttonIcon(BTN_PLAY, true));
+        m_buttons[BTN_PLAY]->setIcon(recorderButtonIcon(BTN_PLAY, true));
         m_buttons[BTN_RECORD]->setEnabled(false);
         break;
     case 2:
         m_playing = false;
-        m_buttons[BTN_PLAY]->setIcon(buttonIcon(BTN_PLAY, false));
+        m_buttons[BTN_PLAY]->setIcon(recorderButtonIcon(BTN_PLAY, false));
         m_buttons[BTN_RECORD]->setEnabled(true);
         m_leftLevel = m_rightLevel = 0;
         update(MeterRect());

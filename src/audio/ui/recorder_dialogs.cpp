@@ -29,10 +29,10 @@
 
 namespace {
 
-QString text(const std::string& s) { return QString::fromLocal8Bit(s.c_str()); }
+QString mp3Text(const std::string& s) { return QString::fromLocal8Bit(s.c_str()); }
 
 // A warning icon beside the dialog's question, as the confirmations show it.
-QHBoxLayout* warningRow(QDialog* dialog, QLayout* content)
+QHBoxLayout* recorderWarningRow(QDialog* dialog, QLayout* content)
 {
     auto* row = new QHBoxLayout;
     auto* icon = new QLabel(dialog);
@@ -43,7 +43,7 @@ QHBoxLayout* warningRow(QDialog* dialog, QLayout* content)
     return row;
 }
 
-QDialogButtonBox* okCancel(QDialog* dialog)
+QDialogButtonBox* recorderOkCancel(QDialog* dialog)
 {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
@@ -59,7 +59,7 @@ void saveAutoStart(uint8_t flag)
     }
 }
 
-std::string setting(unsigned key, const char* defaultText)
+std::string mp3Setting(unsigned key, const char* defaultText)
 {
     std::string out;
     QxSettings().GetSettingString(SECTION_MP3, key, defaultText, out);
@@ -68,7 +68,7 @@ std::string setting(unsigned key, const char* defaultText)
 
 // The format entries that follow the codec's driver entry, up to the next driver.
 template <typename F>
-void forEachFormat(const LIBMP3_CODEC_LIST& list, const std::string& codec, F each)
+void mp3ForEachFormat(const LIBMP3_CODEC_LIST& list, const std::string& codec, F each)
 {
     bool inCodec = false;
     for (const tagLIBMP3_DRIVER_FORMAT_DETAILS& e : list) {
@@ -85,7 +85,7 @@ void forEachFormat(const LIBMP3_CODEC_LIST& list, const std::string& codec, F ea
 
 // Fills a combo with the values, selects the current one (else the first, which then
 // becomes current).
-void fillCombo(QComboBox* combo, const std::vector<uint32_t>& values, uint32_t& current, const char* format,
+void mp3FillCombo(QComboBox* combo, const std::vector<uint32_t>& values, uint32_t& current, const char* format,
                uint32_t (*shown)(uint32_t))
 {
     combo->blockSignals(true);
@@ -122,8 +122,8 @@ CContestRecorderStartRecordDlg::CContestRecorderStartRecordDlg(QWidget* parent) 
     m_box->setChecked(header && header->byAutoStartRecording);
     content->addWidget(m_box);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(warningRow(this, content));
-    layout->addWidget(okCancel(this));
+    layout->addLayout(recorderWarningRow(this, content));
+    layout->addWidget(recorderOkCancel(this));
 }
 
 bool CContestRecorderStartRecordDlg::eventFilter(QObject* watched, QEvent* event)
@@ -159,11 +159,11 @@ CContestRecorderStopRecordingDlg::CContestRecorderStopRecordingDlg(QWidget* pare
     m_warning->setObjectName(QString::number(IDC_WARNING));
     const tagLOG_HEADER* header = LOG_getHeader();
     if (header && header->byAutoStartRecording)
-        m_warning->setText(text(APP_string(58775, "The Autostart Recording function will be disabled!")));
+        m_warning->setText(mp3Text(APP_string(58775, "The Autostart Recording function will be disabled!")));
     content->addWidget(m_warning);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(warningRow(this, content));
-    layout->addWidget(okCancel(this));
+    layout->addLayout(recorderWarningRow(this, content));
+    layout->addWidget(recorderOkCancel(this));
 }
 
 std::string CContestRecorderStopRecordingDlg::WarningText() const { return m_warning->text().toStdString(); }
@@ -215,7 +215,7 @@ uint32_t MP3CFG_megabytesPerDay(uint32_t byteRate) { return uint32_t(byteRate * 
 std::vector<uint32_t> MP3CFG_sampleRates(const LIBMP3_CODEC_LIST& list, const std::string& codec, int channels)
 {
     std::vector<uint32_t> rates;
-    forEachFormat(list, codec, [&](const tagLIBMP3_DRIVER_FORMAT_DETAILS& f) {
+    mp3ForEachFormat(list, codec, [&](const tagLIBMP3_DRIVER_FORMAT_DETAILS& f) {
         if (f.channels == channels && std::find(rates.begin(), rates.end(), f.samplesPerSecond) == rates.end())
             rates.push_back(f.samplesPerSecond);
     });
@@ -227,7 +227,7 @@ std::vector<uint32_t> MP3CFG_byteRates(const LIBMP3_CODEC_LIST& list, const std:
                                        uint32_t sampleRate)
 {
     std::vector<uint32_t> rates;
-    forEachFormat(list, codec, [&](const tagLIBMP3_DRIVER_FORMAT_DETAILS& f) {
+    mp3ForEachFormat(list, codec, [&](const tagLIBMP3_DRIVER_FORMAT_DETAILS& f) {
         if (f.channels == channels && f.samplesPerSecond == sampleRate &&
             std::find(rates.begin(), rates.end(), f.bytesPerSecond) == rates.end())
             rates.push_back(f.bytesPerSecond);
@@ -240,15 +240,15 @@ CConfigureMp3Dlg::CConfigureMp3Dlg(QWidget* parent) : CExtendedDialog(IDD, paren
 {
     SetCaption("MP3 Preferences Configuration");
     SetHelpTopic("Menu:Options#MP3_Configuration");
-    m_recorder = setting(KEY_MP3_InDeviceName, "");
-    m_player = setting(KEY_MP3_OutDeviceName, "");
-    m_codec = setting(KEY_MP3_AcmDriverID, "0");
-    const bool mono = setting(KEY_MP3_Channels, "0") == "1";
-    m_sampleRate = uint32_t(std::strtoul(setting(KEY_MP3_SamplesPerSec, "0").c_str(), nullptr, 10));
-    m_byteRate = uint32_t(std::strtoul(setting(KEY_MP3_AvgBytePerSec, "0").c_str(), nullptr, 10));
+    m_recorder = mp3Setting(KEY_MP3_InDeviceName, "");
+    m_player = mp3Setting(KEY_MP3_OutDeviceName, "");
+    m_codec = mp3Setting(KEY_MP3_AcmDriverID, "0");
+    const bool mono = mp3Setting(KEY_MP3_Channels, "0") == "1";
+    m_sampleRate = uint32_t(std::strtoul(mp3Setting(KEY_MP3_SamplesPerSec, "0").c_str(), nullptr, 10));
+    m_byteRate = uint32_t(std::strtoul(mp3Setting(KEY_MP3_AvgBytePerSec, "0").c_str(), nullptr, 10));
     int rotate = 1;
     QxSettings().GetSettingBool(SECTION_MP3, KEY_MP3_IsRotate, 1, rotate);
-    const std::string rotateSize = setting(KEY_MP3_RotateSize, "690");
+    const std::string rotateSize = mp3Setting(KEY_MP3_RotateSize, "690");
     LIBMP3_enumMp3Codecs(m_codecs, LIBMP3_WAVE_FORMAT_PCM, LIBMP3_WAVE_FORMAT_MPEGLAYER3);
 
     auto* layout = new QVBoxLayout(this);
@@ -306,15 +306,15 @@ CConfigureMp3Dlg::CConfigureMp3Dlg(QWidget* parent) : CExtendedDialog(IDD, paren
     help->setEnabled(false);
     grid->addWidget(help, 7, 1);
     layout->addWidget(recorderGroup);
-    auto* buttons = okCancel(this);
+    auto* buttons = recorderOkCancel(this);
     m_ok = buttons->button(QDialogButtonBox::Ok);
     layout->addWidget(buttons);
 
     bool complete = true;
     auto fillDevices = [&](QComboBox* combo, const std::vector<std::string>& names, std::string& current) {
         for (const std::string& name : names)
-            combo->addItem(text(name));
-        const int found = combo->findText(text(current));
+            combo->addItem(mp3Text(name));
+        const int found = combo->findText(mp3Text(current));
         combo->setCurrentIndex(found >= 0 ? found : 0);
         if (names.empty())
             complete = false;
@@ -329,7 +329,7 @@ CConfigureMp3Dlg::CConfigureMp3Dlg(QWidget* parent) : CExtendedDialog(IDD, paren
         if (e.driver != 0) {
             if (m_codec.empty())
                 m_codec = e.driverName;
-            m_codecCombo->addItem(text(e.driverName), QVariant::fromValue(e.driver));
+            m_codecCombo->addItem(mp3Text(e.driverName), QVariant::fromValue(e.driver));
             if (m_codec == e.driverName)
                 selected = m_codecCombo->count() - 1;
         }
@@ -374,14 +374,14 @@ int CConfigureMp3Dlg::channels() const { return m_mono->isChecked() ? 1 : 2; }
 
 void CConfigureMp3Dlg::fillSampleRates()
 {
-    fillCombo(m_sampleCombo, MP3CFG_sampleRates(m_codecs, m_codec, channels()), m_sampleRate, "%d Hz",
+    mp3FillCombo(m_sampleCombo, MP3CFG_sampleRates(m_codecs, m_codec, channels()), m_sampleRate, "%d Hz",
               [](uint32_t v) { return v; });
     fillBitRates();
 }
 
 void CConfigureMp3Dlg::fillBitRates()
 {
-    fillCombo(m_bitCombo, MP3CFG_byteRates(m_codecs, m_codec, channels(), m_sampleRate), m_byteRate, "%d kBit/s",
+    mp3FillCombo(m_bitCombo, MP3CFG_byteRates(m_codecs, m_codec, channels(), m_sampleRate), m_byteRate, "%d kBit/s",
               [](uint32_t v) { return v * 8 / 1000; });
     showByteRates();
 }
