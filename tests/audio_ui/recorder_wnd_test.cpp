@@ -51,10 +51,20 @@ struct RecorderWindow : ::testing::Test {
     }
 
     // The MP3 keys of a complete configuration: the encoder's first mono format.
-    static std::string mp3Settings()
+    static std::string mp3Settings(bool largest = false)
     {
         LIBMP3_CODEC_LIST list;
         LIBMP3_enumMp3Codecs(list, LIBMP3_WAVE_FORMAT_PCM, LIBMP3_WAVE_FORMAT_MPEGLAYER3);
+        if (largest) {
+            const tagLIBMP3_DRIVER_FORMAT_DETAILS* best = nullptr;
+            for (const auto& e : list)
+                if (e.driver == 0 && (!best || e.bytesPerSecond > best->bytesPerSecond))
+                    best = &e;
+            return "[MP3]\nAcmDriverID=" + std::string(list.front().driverName) +
+                   "\nChannels=" + std::to_string(best->channels) + "\nSamplesPerSec=" +
+                   std::to_string(best->samplesPerSecond) + "\nAvgBytePerSec=" + std::to_string(best->bytesPerSecond) +
+                   "\nRotateSize=1\n";
+        }
         for (const auto& e : list)
             if (e.driver == 0 && e.channels == 1 && e.samplesPerSecond == 16000)
                 return "[MP3]\nAcmDriverID=" + std::string(list.front().driverName) +
@@ -62,13 +72,13 @@ struct RecorderWindow : ::testing::Test {
         return "";
     }
 
-    void start(uint8_t autoStart, bool settings = true, int qsos = 6)
+    void start(uint8_t autoStart, bool settings = true, int qsos = 6, bool largest = false)
     {
         root = dir.path() + "root/";
         setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
         qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
                           qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
-        qxtest::writeFile(qxtest::dataFolder(root, "cfg/") + "qx.ini", settings ? mp3Settings() : "");
+        qxtest::writeFile(qxtest::dataFolder(root, "cfg/") + "qx.ini", settings ? mp3Settings(largest) : "");
         platform::takePostedMessages();
         std::string header = lifecycle::cqwwHeader();
         lifecycle::putValue<uint8_t>(header, kAutoStartByte, autoStart);
@@ -173,6 +183,27 @@ TEST_F(RecorderWindow, StopsThatSkipTheDialogLeaveTheByteAndTheArchiveStopsRecor
     startRecording(true);
     frame.reset();
     EXPECT_EQ(savedAutoStart(), 1);
+}
+
+TEST_F(RecorderWindow, AnEngineErrorShowsOnTheLcdAndRotationStartsTheNextFile)
+{
+    start(0, true, 6, true);
+    audio->captureOpenError = {-9996, "Invalid device"};
+    qxtest::onModal<CContestRecorderStartRecordDlg>([](CContestRecorderStartRecordDlg* d) { d->accept(); });
+    altGr(Qt::Key_O);
+    ASSERT_TRUE(qxtest::waitFor([this] { return window()->LcdText().rfind("MP3 error", 0) == 0; }));
+    EXPECT_EQ(window()->LcdText().substr(12, 12), "Error " + std::to_string(LIBMP3_ERR_DEVICE_OPEN) + "     ");
+    EXPECT_FALSE(window()->IsRecording());
+    EXPECT_EQ(boxes.boxes.size(), startupBoxes + 1) << boxTexts(); // the engine's own box
+    audio->captureOpenError = {};
+
+    // A file of 1 MiB and more (the largest format, 60 s of audio) moves on to the next.
+    audio->source = qxtest::toneSource(60);
+    startRecording(false);
+    ASSERT_TRUE(qxtest::waitFor([this] { return window()->LcdText().substr(12, 12) == "cqww-001.mp3"; }, 8000))
+        << window()->LcdText();
+    EXPECT_TRUE(window()->IsRecording());
+    EXPECT_GE(qxtest::readFile(dir.file("cqww-000.mp3")).size(), size_t(1) << 20);
 }
 
 TEST_F(RecorderWindow, OpeningALogWithTheByteCountsDownAndRecords)
