@@ -3,6 +3,7 @@
 #include "app/app_settings.h"
 #include "app/ui/main_frame.h"
 #include "app/window_table.h"
+#include "audio/ui/contest_recorder_wnd.h"
 #include "cluster/ui/dx_cluster_ann_wnd.h"
 #include "foundation/string_table.h"
 #include "foundation/zorder.h"
@@ -217,6 +218,12 @@ void CQxFrame::CreateInformationWindows()
             auto solar = std::make_unique<CSolarWnd>();
             solar->Create(m_entry);
             m_windows[size_t(index)] = std::move(solar);
+            return;
+        }
+        if (index == QX_WND_CONTESTRECORDER) {
+            auto recorder = std::make_unique<CContestRecorderWnd>();
+            recorder->Create(m_entry);
+            m_windows[size_t(index)] = std::move(recorder);
             return;
         }
         if (index == QX_WND_PARTNER) {
