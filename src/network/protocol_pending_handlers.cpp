@@ -56,29 +56,9 @@ int PROTOCOL_receivedFatalError(char** t, int count)
     return 0;
 }
 
-int PROTOCOL_receivedAddQso(char**, int count)
-{
-    return count == 24 ? 1 : 0;
-}
-
-int PROTOCOL_receivedUpdQso(char**, int count)
-{
-    return count == 28 ? 1 : 0;
-}
-
 int PROTOCOL_receivedTime(char**, int count)
 {
     return count == 4 ? 1 : 0;
-}
-
-int PROTOCOL_receivedNeedQso(char**, int count)
-{
-    return count == 6 ? 1 : 0;
-}
-
-int PROTOCOL_receivedIHave(char**, int count)
-{
-    return count == 8 ? 1 : 0;
 }
 
 int PROTOCOL_receivedRemote(char** t, int count)

@@ -53,6 +53,7 @@
 #include "maps/rotator_table.h"
 #include "maps/ui/map_data_install.h"
 #include "network/ether_network.h"
+#include "network/log_sync.h"
 #include "network/network_transport.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
@@ -251,6 +252,7 @@ CQxFrame::CQxFrame(QWidget* parent)
         m_entry->update();
     };
     h.networked = [] { return false; };
+    h.syncOnTimer = [] { SYNC_onTimer(); };
     h.networkPoll = [] { NETWORK_poll(); };
     h.ageSpots = [] { BANDMAP_ageSpots(); };
     BANDMAP_setGrabHandler([this](uintptr_t bits, tagBANDMAP_SPOT* spot) { OnGrabSpot(bits, spot); });
