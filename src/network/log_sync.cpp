@@ -23,7 +23,7 @@ constexpr int64_t kAskedPerRequest = 50;     // an answer carries at most this m
 constexpr size_t kRunListLimit = 49;         // characters of one announcement's run list
 constexpr size_t kReceivedRunListLimit = 255;
 
-struct State {
+struct SyncState {
     bool enabled = false;
     std::vector<std::string> listA, listB;
     int posA = -1, posB = -1;
@@ -35,27 +35,21 @@ struct State {
     std::function<int64_t()> clock;
 };
 
-State& state()
+SyncState& syncState()
 {
-    static State s;
+    static SyncState s;
     return s;
 }
 
-int64_t now()
+int64_t syncNow()
 {
-    State& s = state();
+    SyncState& s = syncState();
     if (s.clock)
         return s.clock();
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-std::string stationOf(const std::string& key)
-{
-    const size_t at = key.rfind('@');
-    return at == std::string::npos ? key : key.substr(0, at);
-}
-
-void announce(const std::string& key, char kind, int& continuation)
+void announceKey(const std::string& key, char kind, int& continuation)
 {
     std::string text;
     const int next = SYNC_buildRunList(key.c_str(), std::max(continuation, 1), text);
@@ -73,11 +67,11 @@ void announce(const std::string& key, char kind, int& continuation)
 
 } // namespace
 
-void SYNC_setClock(std::function<int64_t()> clock) { state().clock = std::move(clock); }
+void SYNC_setClock(std::function<int64_t()> clock) { syncState().clock = std::move(clock); }
 
 void SYNC_startLog()
 {
-    State& s = state();
+    SyncState& s = syncState();
     int disabled = 1;
     QxSettings().GetSettingBool(SECTION_Options, KEY_Options_SynLogsDisabled, 1, disabled);
     s.enabled = !disabled;
@@ -91,7 +85,7 @@ void SYNC_startLog()
 
 void SYNC_stopLog()
 {
-    State& s = state();
+    SyncState& s = syncState();
     s.listA.clear();
     s.listB.clear();
     s.posA = s.posB = -1;
@@ -99,11 +93,11 @@ void SYNC_stopLog()
     s.history.clear();
 }
 
-int SYNC_isEnabled() { return state().enabled ? 1 : 0; }
+int SYNC_isEnabled() { return syncState().enabled ? 1 : 0; }
 
 void SYNC_setEnabled(int on)
 {
-    State& s = state();
+    SyncState& s = syncState();
     QxSettings().WriteSettingBool(SECTION_Options, KEY_Options_SynLogsDisabled, on ? 0 : 1);
     const bool was = s.enabled;
     s.enabled = on != 0;
@@ -115,7 +109,7 @@ void SYNC_setEnabled(int on)
 
 void SYNC_restartCycle()
 {
-    State& s = state();
+    SyncState& s = syncState();
     s.posA = 0;
     s.contA = 0;
 }
@@ -157,7 +151,7 @@ int SYNC_buildRunList(const char* key, int continuation, std::string& text)
 
 void SYNC_onTimer()
 {
-    State& s = state();
+    SyncState& s = syncState();
     if (!s.enabled)
         return;
     if (s.posB < 0) {
@@ -172,7 +166,7 @@ void SYNC_onTimer()
         for (const tagSYNC_KEY_INFO& k : keys) {
             if (k.key == own || !k.maxNumber)
                 continue;
-            if (stationOf(k.key) != ownStation)
+            if (SYNC_stationOfKey(k.key) != ownStation)
                 s.listB.push_back(k.key);
             else if (k.isLocal)
                 s.listA.push_back(k.key);
@@ -188,7 +182,7 @@ void SYNC_onTimer()
         return;
     }
     if (s.posA >= 0 && size_t(s.posA) < s.listA.size()) {
-        announce(s.listA[size_t(s.posA)], 'O', s.contA);
+        announceKey(s.listA[size_t(s.posA)], 'O', s.contA);
         if (s.contA < 1) {
             ++s.posA;
             s.contA = 0;
@@ -197,7 +191,7 @@ void SYNC_onTimer()
         return;
     }
     if (size_t(s.posB) < s.listB.size()) {
-        announce(s.listB[size_t(s.posB)], 'E', s.contB);
+        announceKey(s.listB[size_t(s.posB)], 'E', s.contB);
         if (s.contB < 1) {
             ++s.posB;
             s.contB = 0;
@@ -216,17 +210,17 @@ void SYNC_onTimer()
 
 int SYNC_noteAnnouncer(const char* announcer, const char* key)
 {
-    State& s = state();
+    SyncState& s = syncState();
     if (!s.enabled)
         return 1;
     auto& map = s.announcers[key ? key : ""];
-    const auto [it, fresh] = map.try_emplace(announcer ? announcer : "", now());
-    return now() - it->second < kRelayWait ? 1 : 0;
+    const auto [it, fresh] = map.try_emplace(announcer ? announcer : "", syncNow());
+    return syncNow() - it->second < kRelayWait ? 1 : 0;
 }
 
 void SYNC_forgetAnnouncers(const char* key)
 {
-    State& s = state();
+    SyncState& s = syncState();
     if (!s.enabled)
         return;
     const auto it = s.announcers.find(key ? key : "");
@@ -237,8 +231,8 @@ void SYNC_forgetAnnouncers(const char* key)
 void SYNC_onAnnouncement(const char* announcer, const char* key, int64_t firstNumber, int firstHeld,
                          const char* runList)
 {
-    State& s = state();
-    const int64_t t = now();
+    SyncState& s = syncState();
+    const int64_t t = syncNow();
     while (!s.history.empty() && t - s.history.front().first > kRequestWindow)
         s.history.pop_front();
     int64_t total = 0;

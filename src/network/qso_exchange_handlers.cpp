@@ -25,18 +25,8 @@ namespace {
 constexpr int64_t kMaxUniqueId = 1000000;
 constexpr int kMaxAnswered = 50;
 
-bool inboundOff(unsigned messageClass)
-{
-    return PROTOCOL_isClassDisabled(messageClass, PROTOCOL_LIST_INBOUND) != 0;
-}
-
-bool outboundOff(unsigned messageClass)
-{
-    return PROTOCOL_isClassDisabled(messageClass, PROTOCOL_LIST_OUTBOUND) != 0;
-}
-
 // A text field from a frame: cut to its width, control bytes blanked.
-void textField(char* field, size_t width, const char* text)
+void frameTextField(char* field, size_t width, const char* text)
 {
     PROTOCOL_copyField(field, width, text);
     for (char* p = field; *p; ++p)
@@ -45,12 +35,12 @@ void textField(char* field, size_t width, const char* text)
 }
 
 template <size_t N>
-void textField(char (&field)[N], const char* text)
+void frameTextField(char (&field)[N], const char* text)
 {
-    textField(field, N - 1, text);
+    frameTextField(field, N - 1, text);
 }
 
-void setTimeText(tagQSO_v4& q)
+void setQsoTimeText(tagQSO_v4& q)
 {
     const std::time_t t = std::time_t(q.lgmtTime);
     std::tm utc{};
@@ -60,11 +50,11 @@ void setTimeText(tagQSO_v4& q)
 
 // The QSO from its tokens: t[0] the station name, then time, frequency, mode; band when
 // given (ADDQSO) or derived (UPDQSO); then radio byte .. log id.
-bool readQso(char** t, bool withBand, tagQSO_v4& q)
+bool readFrameQso(char** t, bool withBand, tagQSO_v4& q)
 {
     std::memset(&q, 0, sizeof q);
     int i = 0;
-    textField(q.szStationName, t[i++]);
+    frameTextField(q.szStationName, t[i++]);
     q.lgmtTime = int64_t(PROTOCOL_toTime(t[i++]));
     q.dwFrequency = PROTOCOL_toUInt(t[i++]);
     q.nModeID = PROTOCOL_toInt(t[i++]);
@@ -74,33 +64,27 @@ bool readQso(char** t, bool withBand, tagQSO_v4& q)
     q.byStationFlags = uint8_t(PROTOCOL_toInt(t[i++]));
     const int64_t unique = PROTOCOL_toInt(t[i++]);
     q.nSerialSent = PROTOCOL_toInt(t[i++]);
-    textField(q.szLoggedCall, t[i++]);
-    textField(q.szRstSent, t[i++]);
-    textField(q.szRcvd, t[i++]);
-    textField(q.szRcvd2, t[i++]);
-    textField(q.szMiscInfo, t[i++]);
-    textField(q.szMiscInfo2, t[i++]);
+    frameTextField(q.szLoggedCall, t[i++]);
+    frameTextField(q.szRstSent, t[i++]);
+    frameTextField(q.szRcvd, t[i++]);
+    frameTextField(q.szRcvd2, t[i++]);
+    frameTextField(q.szMiscInfo, t[i++]);
+    frameTextField(q.szMiscInfo2, t[i++]);
     q.wQtcNumber = uint16_t(PROTOCOL_toInt(t[i++]));
-    textField(q.szLocation, t[i++]);
-    textField(q.szPrecedence, t[i++]);
-    textField(q.szOperator, t[i++]);
+    frameTextField(q.szLocation, t[i++]);
+    frameTextField(q.szPrecedence, t[i++]);
+    frameTextField(q.szOperator, t[i++]);
     q.wLogId = uint16_t(PROTOCOL_toInt(t[i++]));
     if (unique < 1 || unique > kMaxUniqueId)
         return false;
     q.dwUniqueID = uint32_t(unique);
-    setTimeText(q);
+    setQsoTimeText(q);
     q.byCurrentField = uint8_t(LOG_getEntryFieldIndex(2));
     return true;
 }
 
-std::string stationOf(const char* key)
-{
-    const char* at = std::strrchr(key, '@');
-    return at ? std::string(key, size_t(at - key)) : std::string(key);
-}
-
 // A number from a frame, as a sequence number: negative and huge ones find nothing.
-int64_t sequenceNumber(const char* token)
+int64_t frameSequenceNumber(const char* token)
 {
     return PROTOCOL_toInt(token);
 }
@@ -114,10 +98,10 @@ int PROTOCOL_receivedAddQso(char** t, int count)
     const bool answer = *t[2] != 0;
     if (answer && !PROTOCOL_isForThisStation(t[2]))
         return 1;
-    if (inboundOff(answer ? PROTOCOL_CLASS_SYNC : PROTOCOL_CLASS_QSO))
+    if (PROTOCOL_isClassDisabled(answer ? PROTOCOL_CLASS_SYNC : PROTOCOL_CLASS_QSO, PROTOCOL_LIST_INBOUND))
         return 1;
     tagQSO_v4 q;
-    if (!readQso(t + 3, true, q))
+    if (!readFrameQso(t + 3, true, q))
         return 0;
     GRIDS_checkQsoGrid(&q);
     LOG_addQso(&q, answer ? 0 : 1, 0);
@@ -128,16 +112,16 @@ int PROTOCOL_receivedUpdQso(char** t, int count)
 {
     if (count != 28)
         return 0;
-    if (inboundOff(PROTOCOL_CLASS_QSO))
+    if (PROTOCOL_isClassDisabled(PROTOCOL_CLASS_QSO, PROTOCOL_LIST_INBOUND))
         return 1;
     tagQSO_v4 old{};
     old.lgmtTime = int64_t(PROTOCOL_toTime(t[4]));
     old.dwFrequency = PROTOCOL_toUInt(t[5]);
     old.nModeID = PROTOCOL_toInt(t[6]);
     old.nBandID = TOOLS_getBandFromFrequency(old.dwFrequency);
-    textField(old.szLoggedCall, t[7]);
+    frameTextField(old.szLoggedCall, t[7]);
     tagQSO_v4 q;
-    if (!readQso(t + 8, false, q))
+    if (!readFrameQso(t + 8, false, q))
         return 0;
     GRIDS_checkQsoGrid(&q);
     LOG_applyRemoteUpdate(&old, &q);
@@ -148,11 +132,11 @@ int PROTOCOL_receivedNeedQso(char** t, int count)
 {
     if (count != 6)
         return 0;
-    int64_t first = sequenceNumber(t[4]);
-    int64_t last = sequenceNumber(t[5]);
+    int64_t first = frameSequenceNumber(t[4]);
+    int64_t last = frameSequenceNumber(t[5]);
     if (last < first)
         return 1;
-    if (!PROTOCOL_isForThisStation(t[2]) || !*t[2] || !SYNC_isEnabled() || outboundOff(PROTOCOL_CLASS_SYNC))
+    if (!PROTOCOL_isForThisStation(t[2]) || !*t[2] || !SYNC_isEnabled() || PROTOCOL_isClassDisabled(PROTOCOL_CLASS_SYNC, PROTOCOL_LIST_OUTBOUND))
         return 1;
     const std::vector<const tagQSO_v4*>* qsos = SYNC_getSequence(t[3]);
     if (!qsos)
@@ -174,19 +158,19 @@ int PROTOCOL_receivedIHave(char** t, int count)
 {
     if (count != 8)
         return 0;
-    if (inboundOff(PROTOCOL_CLASS_SYNC) || !SYNC_isEnabled())
+    if (PROTOCOL_isClassDisabled(PROTOCOL_CLASS_SYNC, PROTOCOL_LIST_INBOUND) || !SYNC_isEnabled())
         return 1;
     if (std::strcmp(t[0], "IHAVEWAN:") == 0 && !PROTOCOL_isBridgeHead())
         return 1;
     const std::string announcer = t[1];
     const std::string key = t[3];
     const char kind = t[4][0];
-    const int64_t first = sequenceNumber(t[5]);
+    const int64_t first = frameSequenceNumber(t[5]);
     const bool firstHeld = PROTOCOL_toInt(t[6]) > 0;
     // The run list is read from at most 255 characters.
     const std::string runs(t[7], strnlen(t[7], 255));
     const bool own = key == SYNC_getOwnKey() ||
-                     (stationOf(key.c_str()) == PROTOCOL_getOwnStationName() && SYNC_findStationKey(key.c_str()));
+                     (SYNC_stationOfKey(key) == PROTOCOL_getOwnStationName() && SYNC_findStationKey(key.c_str()));
     if (own) {
         // Push what the announcer lacks of this station's log.
         const std::vector<const tagQSO_v4*>* qsos = SYNC_getSequence(key.c_str());

@@ -11,7 +11,7 @@
 
 namespace {
 
-struct Sequence {
+struct SyncSequence {
     uint32_t count = 0;
     uint32_t maxNumber = 0;
     int isLocal = 0;
@@ -19,19 +19,19 @@ struct Sequence {
 };
 
 // Ordered, so that announcements walk the keys in a stable order.
-std::map<std::string, Sequence, std::less<>> g_sequences;
+std::map<std::string, SyncSequence, std::less<>> g_sequences;
 // A log holds long runs of QSOs of one station: its entry is looked up once per run.
-Sequence* g_lastUsed = nullptr;
+SyncSequence* g_lastUsed = nullptr;
 std::string g_lastKey;
 // Where each registered record sits, so that a record leaving the log empties its slot.
-std::unordered_map<const tagQSO_v4*, std::pair<Sequence*, uint32_t>> g_slots;
+std::unordered_map<const tagQSO_v4*, std::pair<SyncSequence*, uint32_t>> g_slots;
 
 std::string g_ownStation;
 std::string g_ownKey;
 uint16_t g_ownLogId = 0;
 bool g_errorShown = false;
 
-Sequence& sequenceOf(const std::string& key)
+SyncSequence& sequenceOf(const std::string& key)
 {
     if (g_lastUsed && g_lastKey == key)
         return *g_lastUsed;
@@ -57,6 +57,12 @@ std::string SYNC_makeKey(const char* stationName, uint16_t logId)
     return std::string(stationName ? stationName : "") + "@" + std::to_string(logId);
 }
 
+std::string SYNC_stationOfKey(const std::string& key)
+{
+    const size_t at = key.rfind('@');
+    return at == std::string::npos ? key : key.substr(0, at);
+}
+
 void SYNC_init(const std::string& ownStationName, uint16_t logId)
 {
     SYNC_free();
@@ -79,7 +85,7 @@ void SYNC_free()
 uint32_t SYNC_registerQso(const char* stationName, uint16_t logId, const tagQSO_v4* qso, uint32_t sequence)
 {
     const char* name = stationName ? stationName : "";
-    Sequence& s = sequenceOf(SYNC_makeKey(name, logId));
+    SyncSequence& s = sequenceOf(SYNC_makeKey(name, logId));
     ++s.count;
     if (sequence != 0) {
         if (sequence != s.count && logId == g_ownLogId && g_ownStation == name)
@@ -108,7 +114,7 @@ void SYNC_forgetQso(const tagQSO_v4* qso)
     const auto it = g_slots.find(qso);
     if (it == g_slots.end())
         return;
-    Sequence& s = *it->second.first;
+    SyncSequence& s = *it->second.first;
     if (it->second.second < s.qsos.size() && s.qsos[it->second.second] == qso) {
         s.qsos[it->second.second] = nullptr;
         if (s.count)

@@ -26,7 +26,8 @@ void SYNC_forgetQso(const tagQSO_v4* qso);
 // The highest number registered for a station and log id; 0 when none.
 uint32_t SYNC_getLastSequence(const char* stationName, uint16_t logId);
 
-// The key "%s@%d" of a station and log id.
+// The key "%s@%d" of a station and log id, and the station part of a key (before its last "@").
+std::string SYNC_stationOfKey(const std::string& key);
 std::string SYNC_makeKey(const char* stationName, uint16_t logId);
 // logId < 0: name is the key itself. Null when unknown, or the number is out of the array.
 const tagQSO_v4* SYNC_findQso(const char* name, int64_t number, int logId);

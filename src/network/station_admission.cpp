@@ -26,12 +26,7 @@ SyncDateDialog& syncDateDialog()
     return dialog;
 }
 
-bool inboundOff(unsigned messageClass)
-{
-    return PROTOCOL_isClassDisabled(messageClass, PROTOCOL_LIST_INBOUND) != 0;
-}
-
-std::string format(const std::string& pattern, const char* value)
+std::string withName(const std::string& pattern, const char* value)
 {
     std::string out;
     const size_t at = pattern.find("%s");
@@ -50,17 +45,17 @@ std::string reporterOf(const char* token)
     return name;
 }
 
-void refuse(const std::string& reporter, const std::string& error)
+void refuseThisStation(const std::string& reporter, const std::string& error)
 {
     const std::string message =
-        format(APP_string(57707, "%s detected a network error.\nFor safety, the network is now disabled.\n\nError:\n"),
+        withName(APP_string(57707, "%s detected a network error.\nFor safety, the network is now disabled.\n\nError:\n"),
                reporter.c_str()) +
         error;
     NETWORK_closePorts(1);
     platform::messageBox(message, "", platform::MB_OK | platform::MB_ICONERROR);
 }
 
-const char* textOr(const char* text) { return text ? text : ""; }
+const char* orEmpty(const char* text) { return text ? text : ""; }
 
 } // namespace
 
@@ -70,7 +65,7 @@ int PROTOCOL_receivedHello(char** t, int count)
 {
     if (count != 9)
         return 0;
-    if (inboundOff(PROTOCOL_CLASS_SYSTEM))
+    if (PROTOCOL_isClassDisabled(PROTOCOL_CLASS_SYSTEM, PROTOCOL_LIST_INBOUND))
         return 1;
     const int instance = PROTOCOL_toInt(t[3]);
     const int version = PROTOCOL_toInt(t[4]);
@@ -113,7 +108,7 @@ int PROTOCOL_receivedViolation(char** t, int count)
 {
     if (count != 5)
         return 0;
-    if (PROTOCOL_toInt(t[3]) != PROTOCOL_getInstanceId() || inboundOff(PROTOCOL_CLASS_SYSTEM))
+    if (PROTOCOL_toInt(t[3]) != PROTOCOL_getInstanceId() || PROTOCOL_isClassDisabled(PROTOCOL_CLASS_SYSTEM, PROTOCOL_LIST_INBOUND))
         return 1;
     const std::string reporter = reporterOf(t[1]);
     const std::string reason = t[4];
@@ -122,7 +117,7 @@ int PROTOCOL_receivedViolation(char** t, int count)
             return 0;
         NETWORK_closePorts(1);
         SYNC_setEnabled(0);
-        const std::string text = format(
+        const std::string text = withName(
             APP_string(58552, "This log is 20 days older or newer than the log hosted by %s on the network."),
             reporter.c_str());
         const tagSYNCDATE_CHOICE choice = syncDateDialog() ? syncDateDialog()(text) : tagSYNCDATE_CHOICE{};
@@ -139,24 +134,24 @@ int PROTOCOL_receivedViolation(char** t, int count)
     if (reason == "PROTOCOL VERSION")
         error = APP_string(57706, "Bad protocol network version.");
     else if (reason == "MASTER")
-        error = format(APP_string(57703, "The machine %s is already configured to synchronize\n the clocks on the network. "
+        error = withName(APP_string(57703, "The machine %s is already configured to synchronize\n the clocks on the network. "
                                          "Please remove the tick from\n\"Enable time distribution across the network\" "
                                          "in the contest configuration window."),
                        reporter.c_str());
     else if (reason == "STATION NAME")
-        error = format(APP_string(57704, "A station having the name %s is already on the network."),
+        error = withName(APP_string(57704, "A station having the name %s is already on the network."),
                        PROTOCOL_getOwnStationName().c_str());
     else if (reason == "CONTESTID")
-        error = format(APP_string(57705, "The other computers in the network are not configured\nto manage the "
+        error = withName(APP_string(57705, "The other computers in the network are not configured\nto manage the "
                                          "contest \"%s\"."),
-                       textOr(RULES_getDxpeditionText(RULES_findDxpeditionKind(LOG_getContestId()), -1)));
+                       orEmpty(RULES_getDxpeditionText(RULES_findDxpeditionKind(LOG_getContestId()), -1)));
     else if (reason == "MODECATEGORYID")
-        error = format(APP_string(58322, "The other computers in the network are not configured\nto manage this "
+        error = withName(APP_string(58322, "The other computers in the network are not configured\nto manage this "
                                          "contest in mode %s..."),
-                       textOr(RULES_getModeCategoryText(RULES_findModeCategory(LOG_getModeCategoryId()), -1)));
+                       orEmpty(RULES_getModeCategoryText(RULES_findModeCategory(LOG_getModeCategoryId()), -1)));
     else
         error = "Unknown error in PROTOCOL_receivedViolation";
-    refuse(reporter, error);
+    refuseThisStation(reporter, error);
     return 0;
 }
 
@@ -164,7 +159,7 @@ int PROTOCOL_receivedFatalError(char** t, int count)
 {
     if (count != 4)
         return 0;
-    if (!*t[2] || PROTOCOL_getOwnStationName() != t[2] || inboundOff(PROTOCOL_CLASS_SYSTEM))
+    if (!*t[2] || PROTOCOL_getOwnStationName() != t[2] || PROTOCOL_isClassDisabled(PROTOCOL_CLASS_SYSTEM, PROTOCOL_LIST_INBOUND))
         return 1;
     const std::string error =
         std::strcmp(t[3], "UNIQUEID") == 0
@@ -172,6 +167,6 @@ int PROTOCOL_receivedFatalError(char** t, int count)
                                 "is already a station having the same name on the network or\nthat you have "
                                 "re-initialized your LOG during the contest.")
             : std::string("Received unknown errorID in PROTOCOL_receivedFatalError");
-    refuse(std::string(t[1], strnlen(t[1], PROTOCOL_STATION_NAME_WIDTH)), error);
+    refuseThisStation(std::string(t[1], strnlen(t[1], PROTOCOL_STATION_NAME_WIDTH)), error);
     return 0;
 }
