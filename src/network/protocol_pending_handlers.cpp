@@ -1,8 +1,8 @@
-// Handlers of the time, remote-command, inventory and frequency-swap messages. Each
-// applies its token count, class and addressee rules, which decide whether the frame is
-// relayed. A remote command is run here as a text command and answered by a gab line;
-// setting the clock or the radio comes with the modules that own them. Admission and the
-// QSO messages have their own files.
+// Handlers of the remote-command, inventory and frequency-swap messages. Each applies its
+// token count, class and addressee rules, which decide whether the frame is relayed. A
+// remote command is run here as a text command and answered by a gab line; setting the
+// radio comes with the module that owns it. Admission, time and the QSO messages have
+// their own files.
 #include "log/entry/text_commands.h"
 #include "network/lan_frame.h"
 #include "network/protocol.h"
@@ -24,11 +24,6 @@ bool isOwnName(const char* name) { return PROTOCOL_getOwnStationName() == name; 
 enum : int { kReplyNever = 1, kReplyIfDone = 2, kReplyIfNotDone = 3 };
 
 } // namespace
-
-int PROTOCOL_receivedTime(char**, int count)
-{
-    return count == 4 ? 1 : 0;
-}
 
 int PROTOCOL_receivedRemote(char** t, int count)
 {

@@ -17,6 +17,9 @@
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
 #include "network/sequence_id.h"
+#include "network/time_distribution.h"
+#include "log/log_header.h"
+#include "platform/message_box.h"
 
 #include <gtest/gtest.h>
 
@@ -249,6 +252,46 @@ TEST_F(QsoExchange, ANewcomerIsJudgedInOrderAndAnsweredWithTheReason)
     EXPECT_EQ(boxes.boxes.back().text, "STN2 detected a network error.\nFor safety, the network is now disabled.\n\n"
                                        "Error:\nA station having the name STN1 is already on the network.");
     EXPECT_TRUE(!NETWORK_getUdpTransport() || !NETWORK_getUdpTransport()->IsOpen());
+}
+
+TEST_F(QsoExchange, TheDistributorsTimeSetsTheClockOrIsRefusedOnce)
+{
+    // The distributor sends its UTC time.
+    EXPECT_EQ(NETWORK_isTimeDistributor(), 0);
+    LOG_getHeader()->nTimeDistribution = 1;
+    EXPECT_EQ(NETWORK_isTimeDistributor(), 1);
+    heard(30);
+    NETWORK_sendCurrentTime();
+    const auto sent = starting(heard(150), "TIME: \"STN1\" \"\" ");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NEAR(double(std::stoll(sent[0].substr(sent[0].rfind(' ') + 1))), double(std::time(nullptr)), 5.0);
+    LOG_getHeader()->nTimeDistribution = 0;
+
+    std::vector<std::tm> set;
+    int refuse = 0;
+    NETWORK_setClockSetter([&](const std::tm& utc, int ms) {
+        set.push_back(utc);
+        EXPECT_EQ(ms, 0);
+        return refuse;
+    });
+    // After 2038: read as 64 bits.
+    EXPECT_EQ(dispatch("TIME: \"STN2\" \"\" 4102444800"), 1);
+    ASSERT_EQ(set.size(), 1u);
+    EXPECT_EQ(set[0].tm_year, 200);
+    EXPECT_EQ(set[0].tm_mon, 0);
+    EXPECT_EQ(set[0].tm_mday, 1);
+
+    // Refused: asked once; after No the time is ignored and still relayed.
+    refuse = 1;
+    boxes.answers.push_back(platform::IDNO);
+    EXPECT_EQ(dispatch("TIME: \"STN2\" \"\" 1764288000"), 1);
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(PROTOCOL_isTimeRefused(), 1);
+    EXPECT_EQ(dispatch("TIME: \"STN2\" \"\" 1764288001"), 1);
+    EXPECT_EQ(set.size(), 2u);
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    PROTOCOL_setTimeRefused(0);
+    NETWORK_setClockSetter({});
 }
 
 } // namespace
