@@ -7,13 +7,22 @@
 #include "log/log_file.h"
 #include "log/log_header.h"
 #include "log/qso_record.h"
+#include "network/ether_network.h"
+#include "network/lan_frame.h"
+#include "network/log_sync.h"
+#include "network/network_transport.h"
+#include "network/protocol.h"
+#include "network/ui/sync_date_error_dlg.h"
 #include "platform/post_queue.h"
 #include "rules/contest_ids.h"
 #include "test_support.h"
 #include "ui_start.h"
 #include "ui_wait.h"
 
+#include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -61,12 +70,13 @@ struct SharedLog : ::testing::Test {
     std::string otherLog = other.file("cqww.qx4");
     QProcess second;
     std::string ini;
+    int port = 0;
 
     void SetUp() override
     {
         setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
         platform::takePostedMessages();
-        const int port = qxtest::freeUdpPort();
+        port = qxtest::freeUdpPort();
         ASSERT_NE(port, 0);
         ini = "[DataFiles]\nCtyFile=0\n[Options]\nSynLogsDisabled=0\n[Interfaces]\nETHERNET=1 127.255.255.255 " +
               std::to_string(port) + "\n";
@@ -170,6 +180,48 @@ TEST_F(SharedLog, AStationThatStartsLaterGetsTheMissedQsosBySynchronisation)
     settle(3000);
     EXPECT_EQ(loggedQsos(otherLog), here) << "no QSO twice";
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.back().text;
+}
+
+TEST_F(SharedLog, ALogTwentyDaysApartAsksWhetherToKeepTheNetwork)
+{
+    startHere();
+    logQso("DL1ABC");
+    ASSERT_EQ(SYNC_isEnabled(), 1);
+    CEtherNetwork far;
+    ASSERT_EQ(far.Open("127.255.255.255", port), 1);
+    const auto violation = [&] {
+        std::string text = "VIOLATION: \"FAR*\" \"\" " + std::to_string(PROTOCOL_getInstanceId()) + " \"SYNCDATE\"";
+        PROTOCOL_seal(text);
+        ASSERT_EQ(far.SendFrame(text.c_str(), text.size() + 1), 1);
+    };
+
+    bool shown = false;
+    qxtest::onModal<CSyncDateErrorDlg>([&](CSyncDateErrorDlg* d) {
+        shown = true;
+        EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("1488"))->text().toStdString(),
+                  "This log is 20 days older or newer than the log hosted by FAR on the network.");
+        EXPECT_TRUE(d->DisableNetwork()->isChecked());
+        EXPECT_TRUE(d->DisableSync()->isChecked());
+        EXPECT_FALSE(d->DisableSync()->isEnabled());
+        EXPECT_FALSE(NETWORK_getUdpTransport() && NETWORK_getUdpTransport()->IsOpen()) << "closed while asking";
+        d->DisableNetwork()->click();
+        EXPECT_TRUE(d->DisableSync()->isEnabled());
+        EXPECT_TRUE(d->DisableSync()->isChecked());
+        d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    violation();
+    ASSERT_TRUE(waitFor([&] { return shown; }, 5000));
+    settle(200);
+    // The network is kept: the UDP side reopens; synchronisation stays off as ticked.
+    EXPECT_TRUE(NETWORK_getUdpTransport() && NETWORK_getUdpTransport()->IsOpen());
+    EXPECT_EQ(SYNC_isEnabled(), 0);
+    EXPECT_EQ(NETWORK_isSyncDateAccepted(), 1);
+
+    // The same refusal again is not asked (any dialog would fail the test).
+    violation();
+    settle(500);
+    EXPECT_TRUE(NETWORK_getUdpTransport() && NETWORK_getUdpTransport()->IsOpen());
+    NETWORK_setSyncDateAccepted(0);
 }
 
 } // namespace
