@@ -294,4 +294,57 @@ TEST_F(QsoExchange, TheDistributorsTimeSetsTheClockOrIsRefusedOnce)
     NETWORK_setClockSetter({});
 }
 
+TEST_F(QsoExchange, TheSlowStepAnnouncesEveryKeyAndTheRequestsAreCapped)
+{
+    heard(30);
+    // The log file's QSOs carry this station's name under an earlier log id, numbered
+    // elsewhere: announced as another's log ('E'). The first step starts the cycle.
+    SYNC_onTimer();
+    EXPECT_TRUE(starting(heard(100), "IHAVE:").empty());
+    SYNC_onTimer();
+    auto announced = starting(heard(150), "IHAVE:");
+    ASSERT_EQ(announced.size(), 1u);
+    EXPECT_EQ(announced[0], "IHAVE: \"STN1\" \"\" \"STN1@7\" E 1 1 60");
+    // Nine silent steps end the cycle; then it starts again.
+    for (int i = 0; i < 10; ++i)
+        SYNC_onTimer();
+    EXPECT_TRUE(starting(heard(100), "IHAVE:").empty());
+    SYNC_onTimer();
+    EXPECT_EQ(starting(heard(150), "IHAVE:").size(), 1u);
+
+    // Held runs of 50 with one number lacking between them: each request counts 50, and
+    // the requests of 10 s stop at 500 QSOs.
+    int64_t clock = 1000000;
+    SYNC_setClock([&] { return clock; });
+    std::string runs = "50";
+    for (int i = 0; i < 14; ++i)
+        runs += "-1-50";
+    EXPECT_EQ(dispatch("IHAVE: \"STN4\" \"\" \"STN4@2\" O 1 1 " + runs), 1);
+    EXPECT_EQ(starting(heard(200), "NEEDQSO:").size(), 10u);
+    EXPECT_EQ(dispatch("IHAVE: \"STN4\" \"\" \"STN4@2\" O 1 1 " + runs), 1);
+    EXPECT_TRUE(starting(heard(150), "NEEDQSO:").empty());
+    clock += 11;
+    EXPECT_EQ(dispatch("IHAVE: \"STN4\" \"\" \"STN4@2\" O 1 1 " + runs), 1);
+    EXPECT_EQ(starting(heard(200), "NEEDQSO:").size(), 10u);
+
+    // A relay's announcement is acted on once the same relay has announced the key for
+    // 180 s without the owner; the owner's own announcement restarts that wait.
+    clock += 11;
+    EXPECT_EQ(dispatch("IHAVE: \"STN3\" \"\" \"STN5@1\" E 1 1 3"), 1);
+    clock += 179;
+    EXPECT_EQ(dispatch("IHAVE: \"STN3\" \"\" \"STN5@1\" E 1 1 3"), 1);
+    EXPECT_TRUE(starting(heard(150), "NEEDQSO:").empty());
+    clock += 1;
+    EXPECT_EQ(dispatch("IHAVE: \"STN3\" \"\" \"STN5@1\" E 1 1 3"), 1);
+    announced = starting(heard(150), "NEEDQSO:");
+    ASSERT_EQ(announced.size(), 1u);
+    EXPECT_EQ(announced[0], "NEEDQSO: \"STN1\" \"STN3\" \"STN5@1\" 1 3");
+    EXPECT_EQ(dispatch("IHAVE: \"STN5\" \"\" \"STN5@1\" O 1 1 3"), 1);
+    heard(100);
+    clock += 11;
+    EXPECT_EQ(dispatch("IHAVE: \"STN3\" \"\" \"STN5@1\" E 1 1 3"), 1);
+    EXPECT_TRUE(starting(heard(150), "NEEDQSO:").empty());
+    SYNC_setClock({});
+}
+
 } // namespace
