@@ -224,4 +224,43 @@ TEST_F(SharedLog, ALogTwentyDaysApartAsksWhetherToKeepTheNetwork)
     NETWORK_setSyncDateAccepted(0);
 }
 
+TEST_F(SharedLog, AFarStationWrittenApartAgreesOnEveryByte)
+{
+    startHere();
+    // The far station: python, from the frame rules alone.
+    QProcess far;
+    far.setProcessChannelMode(QProcess::SeparateChannels);
+    far.start(QStringLiteral("python3"), {QStringLiteral(QX_FAR_STATION), QString::number(port), QStringLiteral("3")});
+    ASSERT_TRUE(far.waitForStarted(5000));
+    ASSERT_TRUE(waitFor([&] { return far.canReadLine(); }, 5000));
+    EXPECT_EQ(far.readLine().trimmed().toStdString(), "READY");
+
+    // Its QSO, heard twice, is logged once with its quoted fields whole.
+    ASSERT_TRUE(waitFor([&] { return LOG_getQsoCount() == 1; }, 3000));
+    settle(300);
+    ASSERT_EQ(LOG_getQsoCount(), 1);
+    const tagQSO_v4& q = *LOG_getQso(0);
+    EXPECT_STREQ(q.szLoggedCall, "EA8XX");
+    EXPECT_STREQ(q.szStationName, "FAR");
+    EXPECT_STREQ(q.szMiscInfo, "Caf\xE9 \"x\" \\y");
+    EXPECT_STREQ(q.szOperator, "OP1");
+    EXPECT_EQ(q.dwUniqueID, 1u);
+    EXPECT_EQ(q.wLogId, 5);
+
+    // A QSO typed here, as the far station reads it.
+    QTest::keyClicks(entry(), QStringLiteral("DL1ABC"));
+    QTest::keyClick(entry(), Qt::Key_Space);
+    QTest::keyClicks(entry(), QStringLiteral("14"));
+    QTest::keyClick(entry(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return far.state() == QProcess::NotRunning; }, 10000));
+    const std::string heard = far.readAllStandardOutput().toStdString();
+    EXPECT_EQ(heard.find("BAD"), std::string::npos) << heard;
+    const tagQSO_v4& mine = *LOG_getQso(1);
+    const std::string expected = "[\"ADDQSO:\", \"STN1\", \"\", \"STN1\", \"" + std::to_string(mine.lgmtTime) + "\", \"" +
+                                 std::to_string(mine.dwFrequency) + "\", \"0\", \"" + std::to_string(mine.nBandID) +
+                                 "\", \"0\", \"0\", \"0\", \"1\", \"" + std::to_string(mine.nSerialSent) +
+                                 "\", \"DL1ABC\", \"" + mine.szRstSent + "\", \"" + mine.szRcvd + "\"";
+    EXPECT_NE(heard.find(expected), std::string::npos) << expected << "\n" << heard;
+}
+
 } // namespace
