@@ -3,7 +3,6 @@
 #include "foundation/band_utils.h"
 #include "foundation/frame_text_command_hooks.h"
 #include "foundation/string_table.h"
-#include "foundation/system_services.h"
 #include "log/log_accessors.h"
 #include "log/log_file.h"
 #include "log/log_header.h"
@@ -36,14 +35,15 @@ int PROTOCOL_receivedTime(char** t, int count)
 {
     if (count != 4)
         return 0;
-    if (PROTOCOL_isClassDisabled(PROTOCOL_CLASS_TIME, PROTOCOL_LIST_INBOUND) || PROTOCOL_isTimeRefused())
+    if (PROTOCOL_isClassDisabled(PROTOCOL_CLASS_TIME, PROTOCOL_LIST_INBOUND) || PROTOCOL_isTimeRefused() ||
+        !clockSetter())
         return 1;
     // 64-bit: a 32-bit read wraps in 2038.
     const std::time_t when = std::time_t(int64_t(PROTOCOL_toTime(t[3])));
     std::tm utc{};
     if (!gmtime_r(&when, &utc))
         return 1;
-    const int refused = clockSetter() ? clockSetter()(utc, 0) : TOOLS_setSystemTime(utc, 0);
+    const int refused = clockSetter()(utc, 0);
     if (refused) {
         const std::string question = APP_string(
             58867, "Time sync frames have been received from the network,\nbut the current Windows user doesn't have\n"

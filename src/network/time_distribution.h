@@ -11,7 +11,8 @@ int NETWORK_isTimeDistributor();
 // Sends TIME: with the current UTC time.
 void NETWORK_sendCurrentTime();
 
-// Sets the system clock from broken-down UTC: 0 set, non-zero refused. Tests inject it;
-// without one the machine's clock is set (which needs CAP_SYS_TIME).
+// Sets the system clock from broken-down UTC: 0 set, non-zero refused (setting it needs
+// CAP_SYS_TIME). The program's main installs the real one; without one TIME: is relayed
+// and the clock left alone, so that no test in this process can move the machine's clock.
 using ClockSetter = std::function<int(const std::tm& utc, int milliseconds)>;
 void NETWORK_setClockSetter(ClockSetter setter);

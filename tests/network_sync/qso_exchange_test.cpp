@@ -267,6 +267,11 @@ TEST_F(QsoExchange, TheDistributorsTimeSetsTheClockOrIsRefusedOnce)
     EXPECT_NEAR(double(std::stoll(sent[0].substr(sent[0].rfind(' ') + 1))), double(std::time(nullptr)), 5.0);
     LOG_getHeader()->nTimeDistribution = 0;
 
+    // Without a setter (only the program's main installs the real one) the time is relayed
+    // and the clock left alone.
+    EXPECT_EQ(dispatch("TIME: \"STN2\" \"\" 1764288000"), 1);
+    EXPECT_TRUE(boxes.boxes.empty());
+
     std::vector<std::tm> set;
     int refuse = 0;
     NETWORK_setClockSetter([&](const std::tm& utc, int ms) {
