@@ -340,6 +340,7 @@ int LOG_addQso(tagQSO_v4* qso, int append, int local)
     auto takeBack = [&](int at) {
         const DupeWatch watch = watchDupes(record->szLoggedCall, nullptr, at);
         LOG_onQsoRemoved(record, at);
+        SYNC_forgetQso(record);
         log.qsos.erase(log.qsos.begin() + at);
         log.pool.Release(record);
         followDupes(watch, at);
@@ -411,6 +412,7 @@ void LOG_deleteQso(int index)
     const int band = q->nBandID, mode = q->nModeID;
     const DupeWatch watch = watchDupes(q->szLoggedCall, nullptr, index);
     LOG_onQsoRemoved(q, index);
+    SYNC_forgetQso(q);
     OPTIME_compute();
     log.qsos.erase(log.qsos.begin() + index);
     log.pool.Release(q);

@@ -55,7 +55,9 @@
 #include "maps/rotator_table.h"
 #include "maps/ui/map_data_install.h"
 #include "network/ether_network.h"
+#include "network/log_sync.h"
 #include "network/network_transport.h"
+#include "network/time_distribution.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "output/import/import_files.h"
@@ -259,7 +261,9 @@ CQxFrame::CQxFrame(QWidget* parent)
         m_status[2].clear();
         m_entry->update();
     };
-    h.networked = [] { return false; };
+    h.networked = [] { return NETWORK_isTimeDistributor() != 0; };
+    h.sendTime = [] { NETWORK_sendCurrentTime(); };
+    h.syncOnTimer = [] { SYNC_onTimer(); };
     h.networkPoll = [] { NETWORK_poll(); };
     h.ageSpots = [] { BANDMAP_ageSpots(); };
     h.refreshRadioWindows = [this] {
