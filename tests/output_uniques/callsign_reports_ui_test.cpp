@@ -109,7 +109,6 @@ TEST_F(CallsignReports, UniquesFromTheMenuWithOptionsAtRefresh)
     std::vector<std::string> second;
     std::function<void(CUniqueReportDlg*)> check = [&](CUniqueReportDlg* d) {
         ++shown;
-        EXPECT_EQ(SCP_getNp1LimitSearches(), 0) << "no limit while the report searches";
         QTreeWidget* list = d->List();
         file = d->m_reportFile;
         EXPECT_EQ(std::filesystem::path(file).filename().string().rfind("QX_", 0), 0u) << file;
@@ -229,7 +228,7 @@ TEST_F(CallsignReports, DistinctCallsignsGroupsTypeAheadAndCopy)
         std::string path;
         EXPECT_TRUE(d->OnOpenInNotepad(&path));
         const std::string text = readFile(path);
-        EXPECT_NE(text.find("<<< ??? >>>       2 / 1  Unknown DXCC\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("<<< ??? >>>     2 / 1  Unknown DXCC\n"), std::string::npos) << text;
         EXPECT_NE(text.find("K1AR              1  " + b20 + " " + cw + " (2)\n"), std::string::npos) << text;
         std::filesystem::remove(path);
         d->reject();

@@ -203,7 +203,7 @@ bool CDistinctReportDlg::HandleReportKey(QKeyEvent* key)
         m_typeAhead->start();
         return true;
     }
-    const QTreeWidgetItem* topItem = list->itemAt(0, 0);
+    QTreeWidgetItem* topItem = list->itemAt(0, 0);
     const int top = topItem ? list->indexOfTopLevelItem(topItem) : 0;
     const int page = std::max(1, list->viewport()->height() / std::max(1, list->sizeHintForRow(0)) - 1);
     switch (k) {
