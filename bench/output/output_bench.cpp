@@ -1,6 +1,7 @@
 // Writing the Cabrillo file and the ADIF file of an open realistic 50,000-QSO CQ WW DX log,
-// each on its own, and reading a 2,000-row log-check report against it; the log is opened
-// once with the real country file.
+// each on its own, reading a 2,000-row log-check report against it, and the callsign
+// checks (uniques against the log and the full MASTER.SCP, distinct callsigns); the log is
+// opened once with the real country file.
 #include "app/qx_app.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
@@ -8,10 +9,14 @@
 #include "log/log_open.h"
 #include "log/progress_callback.h"
 #include "log/qso_record.h"
+#include "output/log_check/distinct_calls.h"
 #include "output/log_check/lcr_report.h"
+#include "output/log_check/uniques_report.h"
 #include "output/makelog.h"
 #include "output/output_text.h"
 #include "realistic_log.h"
+#include "refdata/scp/scp_files.h"
+#include "refdata/scp/scp_search.h"
 #include "test_support.h"
 
 #include <benchmark/benchmark.h>
@@ -37,7 +42,11 @@ struct OpenLog {
         qxbench::writeRealisticLog(dir.file("BIG.qx4"), qxbench::kLargeLog);
         open = LOG_openLog(dir.file("BIG.qx4"), 1) == 1 && LOG_getQsoCount() == 50000;
     }
-    ~OpenLog() { LOG_openLog("", 1); }
+    ~OpenLog()
+    {
+        SCP_close();
+        LOG_openLog("", 1);
+    }
 };
 
 OpenLog& bigLog()
@@ -101,6 +110,52 @@ void BM_LcrParse2000RowsAgainst50k(benchmark::State& state)
     state.counters["rows_linked"] = linked;
 }
 
+// The check-partial stores as the program builds them when a log starts: the master file,
+// then the log's calls.
+bool openCheckPartial()
+{
+    OpenLog& log = bigLog();
+    if (!log.open)
+        return false;
+    static bool built = false;
+    if (!built) {
+        built = true;
+        qxtest::writeFile(QxSettings().GetDatabasePath() + "MASTER.SCP",
+                          qxtest::readFile("/usr/share/hamradio-files/MASTER.SCP"));
+        SCP_open();
+        for (int i = 0; i < LOG_getQsoCount(); ++i)
+            SCP_addLogCall(LOG_getQso(i)->szLoggedCall);
+        SCP_setNp1LimitSearches(0);
+    }
+    return SCP_getMasterFileCount() > 0;
+}
+
+// Arg: the hide flag.
+void BM_Uniques50k(benchmark::State& state)
+{
+    if (!openCheckPartial()) {
+        state.SkipWithError("the log or the master file did not open");
+        return;
+    }
+    tagUNIQUES_ROWS rows;
+    for (auto _ : state)
+        UNIQUES_build(int(state.range(0)), UNIQUES_SEARCH_BOTH, nullptr, rows, [] {});
+    UNIQUES_clear();
+    state.counters["uniques"] = double(rows.size());
+}
+
+void BM_DistinctCallsigns50k(benchmark::State& state)
+{
+    if (!bigLog().open) {
+        state.SkipWithError("the log did not open");
+        return;
+    }
+    tagDISTINCT_CALLS calls;
+    for (auto _ : state)
+        DISTINCT_count(calls, [] {});
+    state.counters["distinct"] = double(calls.byCallsign.size());
+}
+
 void BM_Cabrillo50k(benchmark::State& state) { write(state, MAKELOG_CABRILLO); }
 void BM_Adif50k(benchmark::State& state) { write(state, MAKELOG_ADIF); }
 
@@ -109,3 +164,5 @@ void BM_Adif50k(benchmark::State& state) { write(state, MAKELOG_ADIF); }
 BENCHMARK(BM_Cabrillo50k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Adif50k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LcrParse2000RowsAgainst50k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Uniques50k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DistinctCallsigns50k)->Unit(benchmark::kMillisecond);
