@@ -2,6 +2,7 @@
 // report with its options taking effect at F5 and the search limit put back, the
 // distinct callsigns report with its groups, type-ahead and copy, and the syntax check
 // that drops a corrected callsign at Refresh.
+#include "foundation/frame_messages.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "foundation/system_services.h"
@@ -12,6 +13,7 @@
 #include "output/output_log_fixture.h"
 #include "output/ui/distinct_calls_report_dlg.h"
 #include "output/ui/uniques_report_dlg.h"
+#include "platform/post_queue.h"
 #include "refdata/scp/scp_files.h"
 #include "refdata/scp/scp_search.h"
 #include "refdata/ui/callsigns_syntax_report_dlg.h"
@@ -253,6 +255,14 @@ TEST_F(CallsignReports, SyntaxCheckFromTheMenuDropsACorrectedCall)
             EXPECT_EQ(row(list, 0), (std::vector<std::string>{"1", "2025-11-28", "00:00", RULES_getBandName(k20),
                                                               "DL12AB", "Two digits after the prefix"}));
             EXPECT_EQ(readFile(d->m_reportFile).substr(0, 6), "    1 ");
+            // Ctrl+Alt on a row: the entry line goes to its QSO and the main window gets an Enter.
+            platform::takePostedMessages();
+            d->OnRowActivated(1, Qt::ControlModifier | Qt::AltModifier);
+            EXPECT_EQ(LOG_getCurrentQsoIndex(), 2);
+            int enters = 0;
+            for (const platform::PostedMessage& m : platform::takePostedMessages())
+                enters += m.message == uint32_t(QXM_ROUTE_KEY) && m.wParam == 13u;
+            EXPECT_EQ(enters, 1);
             std::strcpy(LOG_getQso(0)->szLoggedCall, "DL1AB");
             onModal<CCallsignsSyntaxReportDlg>(check);
             QTest::keyClick(list, Qt::Key_F5);
