@@ -1,5 +1,4 @@
 #include "app/ui/main_frame.h"
-#include "refdata/ui/callsigns_syntax_report_dlg.h"
 
 #include "app/app_settings.h"
 #include "app/language.h"
@@ -65,6 +64,7 @@
 #include "output/ui/bad_exchanges_report_dlg.h"
 #include "output/ui/lcr_report_dlg.h"
 #include "output/ui/qsy_rules_report_dlg.h"
+#include "output/ui/uniques_report_dlg.h"
 #include "ports/transmit/amp_output.h"
 #include "ports/transmit/interlock.h"
 #include "ports/ui/interfaces_setup_dlg.h"
@@ -1917,12 +1917,10 @@ void CQxFrame::buildMenus()
     m_logOnlyActions.push_back(interlock);
     m_logOnlyActions.push_back(menuBar()->addMenu(QStringLiteral("&Tools"))->menuAction());
     LOG_addCorrectionCommands(m_logOnlyActions.back()->menu());
-    QAction* syntax = m_logOnlyActions.back()->menu()->addAction(QStringLiteral("Callsigns syntax..."), this,
-                                                                  [this] { CALLSIGNUI_runSyntaxReport(this); });
-    syntax->setObjectName(QStringLiteral("cmdCallsignsSyntax"));
     QMenu* checkLog = LCRUI_addCheckLogCommands(m_logOnlyActions.back()->menu(), this);
     BADEXCHUI_addCheckLogCommand(checkLog, this);
     QSYRULESUI_addCheckLogCommands(checkLog, this);
+    UNIQUESUI_addCheckLogCommands(checkLog, this);
     for (QAction* a : KEYINGUI_installCommands(
              this, [this](int id, std::function<void()> handler) { RegisterCommand(id, std::move(handler)); },
              [this](int id) { OnCommand(id); }, m_optionsMenu, m_logOnlyActions.back()->menu()))
