@@ -10,6 +10,7 @@ struct tagEZMASTER_SETTINGS {
     int enableCatRadio1 = 0;
     int enableCatRadio2 = 0;
     int enableWinkey = 0;
+    int enableTnc = 0;
 };
 
 void EZMASTER_readSettings(tagEZMASTER_SETTINGS* settings);

@@ -14,6 +14,7 @@
 #include "audio/recorder_engine.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
+#include "cluster/packet_stream.h"
 #include "cluster/spot_store.h"
 #include "cluster/ui/partial_spot_dlg.h"
 #include "foundation/frame_text_command_hooks.h"
@@ -251,6 +252,7 @@ CQxFrame::CQxFrame(QWidget* parent)
     };
     h.networked = [] { return false; };
     h.networkPoll = [] { NETWORK_poll(); };
+    h.packetOnTimer = [] { PACKET_onTimer(); };
     h.ageSpots = [] { BANDMAP_ageSpots(); };
     BANDMAP_setGrabHandler([this](uintptr_t bits, tagBANDMAP_SPOT* spot) { OnGrabSpot(bits, spot); });
     PARTIALSPOT_install(this);
@@ -764,6 +766,8 @@ bool CQxFrame::OnMouseWheel(QWheelEvent* event)
     return true;
 }
 
+void CQxFrame::SetPacketTimeout(int seconds) { PACKET_setTimeoutAlarm(seconds / 60); }
+
 void CQxFrame::OnPacketWatchdogTick()
 {
     if (QTimer* t = timer(QX_TIMER_PACKET_WATCHDOG))
@@ -1061,8 +1065,8 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
     case QXM_PACKET_WATCHDOG:
         if (QTimer* t = timer(QX_TIMER_PACKET_WATCHDOG))
             t->stop();
-        if (m_packetTimeout)
-            timer(QX_TIMER_PACKET_WATCHDOG)->start(m_packetTimeout * 1000);
+        if (const int minutes = PACKET_getTimeoutAlarm())
+            timer(QX_TIMER_PACKET_WATCHDOG)->start(minutes * 60 * 1000);
         if (m_packetTimedOut) {
             SetStatusText(4, "", 0);
             m_entry->update();
@@ -1070,9 +1074,21 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
         }
         return;
     case QXM_SELF_SPOTTING:
-        // Any station on the LAN can send this: the warning must neither block the
-        // operator nor close the logger in the middle of a contest.
-        SetStatusText(4, APP_string(58408, "Self-spotting is strongly discouraged by contesting ethics!"), 1);
+        if (m.wParam == 1) {
+            // Typed here: the operator is warned and the program closes.
+            platform::messageBox(APP_string(58408, "Self-spotting is strongly discouraged by contesting ethics!"),
+                                 "Quoxtera", platform::MB_OK | platform::MB_ICONWARNING);
+            close();
+            return;
+        }
+        // From another station of the LAN (anyone can send it): the warning names the
+        // sender and neither blocks the operator nor closes the logger.
+        {
+            const std::string text = FRAME_getStatusText(4);
+            SetStatusText(4, text.empty() ? APP_string(58408, "Self-spotting is strongly discouraged by contesting ethics!")
+                                          : text,
+                          1);
+        }
         m_entry->update();
         return;
     case QXM_ROUTE_KEY:

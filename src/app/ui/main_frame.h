@@ -186,9 +186,10 @@ public:
     bool OnMouseWheel(class QWheelEvent* event);
 
     // Packet-stream watchdog: the cluster gives its time-out in seconds (0 = off).
-    void SetPacketTimeout(int seconds) { m_packetTimeout = seconds; }
     bool IsPacketStreamTimedOut() const { return m_packetTimedOut; }
     void OnPacketWatchdogTick();
+    // The stream time-out alarm period, in seconds (whole minutes are kept).
+    void SetPacketTimeout(int seconds);
 
     // The title-bar flash for a new gab message.
     void StartFlashing();
@@ -284,7 +285,6 @@ private:
     QPoint m_caretPos;
     std::array<std::string, 3> m_status, m_secondaryStatus;
     std::array<int, 3> m_statusKind{}, m_secondaryKind{};
-    int m_packetTimeout = 0;
     bool m_packetTimedOut = false;
     bool m_alwaysOnTop = false;
     // Options read at first activation and written back when the window goes.
