@@ -29,21 +29,21 @@ void PACKET_writePorts(const std::string& text);
 
 namespace {
 
-enum Slot {
+enum PacketSlot {
     P_SPOT = 0, P_SPOT_LIST, P_WWV1, P_WWV2, P_WWV_LIST, P_WCY, P_WCY_LIST1, P_WCY_LIST2, P_TALK, P_TALK_LOWER,
     P_TALK_OUT, P_SELFSPOT, P_ANNOUNCE, P_QSX, P_FT, P_COUNT
 };
 
-std::array<std::unique_ptr<CRegExp>, P_COUNT> s_patterns;
-std::string s_pendingLine;
+std::array<std::unique_ptr<CRegExp>, P_COUNT> s_packetPatterns;
+std::string s_packetPendingLine;
 
 // Sizes the talk and announcement texts are held to.
-constexpr size_t kSenderMax = 87;
-constexpr size_t kTextMax = 1023;
+constexpr size_t kPacketSenderMax = 87;
+constexpr size_t kPacketTextMax = 1023;
 
 // The own call as literal pattern text: a call typed with a character the dialect gives a
 // meaning must not change what the pattern matches.
-std::string escapeForPattern(const std::string& text)
+std::string packetEscapeForPattern(const std::string& text)
 {
     static const char kSpecial[] = "^$.[()|?+*\\";
     std::string out;
@@ -55,17 +55,17 @@ std::string escapeForPattern(const std::string& text)
     return out;
 }
 
-CRegExp* pattern(int slot) { return s_patterns[size_t(slot)].get(); }
+CRegExp* packetPattern(int slot) { return s_packetPatterns[size_t(slot)].get(); }
 
-bool match(int slot, const std::string& line)
+bool packetMatch(int slot, const std::string& line)
 {
-    CRegExp* p = pattern(slot);
+    CRegExp* p = packetPattern(slot);
     return p && p->Match(line);
 }
 
-std::string group(int slot, int index) { return pattern(slot)->GetGroup(index); }
+std::string packetGroup(int slot, int index) { return packetPattern(slot)->GetGroup(index); }
 
-std::string trimmed(const std::string& text)
+std::string packetTrimmed(const std::string& text)
 {
     const size_t first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos)
@@ -74,16 +74,16 @@ std::string trimmed(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
-bool beginsWith(const std::string& text, const char* word) { return text.rfind(word, 0) == 0; }
+bool packetBeginsWith(const std::string& text, const char* word) { return text.rfind(word, 0) == 0; }
 
-void classify(const std::string& line)
+void packetClassify(const std::string& line)
 {
     if (PACKET_spotFromLine(line) || PACKET_processWcy(line) || PACKET_processWwv(line) || PACKET_processTalk(line))
         return;
     PACKET_processAllLocal(line);
 }
 
-void utcHourText(char* out, size_t size)
+void packetUtcHourText(char* out, size_t size)
 {
     const std::time_t now = std::time_t(TOOLS_getUtcTime());
     std::tm utc{};
@@ -99,7 +99,7 @@ void PACKET_compilePatterns()
     std::string lower = own;
     for (char& c : lower)
         c = char(std::tolower(static_cast<unsigned char>(c)));
-    const std::string OWN = escapeForPattern(own), low = escapeForPattern(lower);
+    const std::string OWN = packetEscapeForPattern(own), low = packetEscapeForPattern(lower);
     const std::string texts[P_COUNT] = {
         "DX de (\\j+):\\b*(\\e+)\\b+(\\i+) (.*) (\\d\\d\\d\\dZ)",
         "(\\e+)\\b+(\\i+)\\b+(\\j+)\\b+(\\d\\d\\d\\dZ)\\b+(.*)<(\\j+)>",
@@ -120,24 +120,24 @@ void PACKET_compilePatterns()
     };
     for (int i = 0; i < P_COUNT; ++i) {
         try {
-            s_patterns[size_t(i)] = std::make_unique<CRegExp>(texts[i]);
+            s_packetPatterns[size_t(i)] = std::make_unique<CRegExp>(texts[i]);
         } catch (const CRegExpException&) {
-            s_patterns[size_t(i)].reset();
+            s_packetPatterns[size_t(i)].reset();
         }
     }
     // Without an own call the own-call patterns would match every talk line of anyone.
     if (own.empty())
         for (int slot : {P_TALK, P_TALK_LOWER, P_SELFSPOT, P_ANNOUNCE})
-            s_patterns[size_t(slot)].reset();
+            s_packetPatterns[size_t(slot)].reset();
 }
 
 void PACKET_freePatterns()
 {
-    for (auto& p : s_patterns)
+    for (auto& p : s_packetPatterns)
         p.reset();
 }
 
-void PACKET_resetPendingLine() { s_pendingLine.clear(); }
+void PACKET_resetPendingLine() { s_packetPendingLine.clear(); }
 
 void PACKET_processLine(const char* text)
 {
@@ -155,19 +155,19 @@ void PACKET_processLine(const char* text)
     for (;;) {
         const size_t lf = chunk.find('\n', start);
         const size_t end = lf == std::string::npos ? chunk.size() : lf;
-        s_pendingLine.append(chunk, start, end - start);
+        s_packetPendingLine.append(chunk, start, end - start);
         // A line longer than the cap is classified in pieces: memory stays bounded.
-        while (s_pendingLine.size() >= PACKET_PENDING_LIMIT) {
-            const std::string piece = s_pendingLine.substr(0, PACKET_PENDING_LIMIT);
-            s_pendingLine.erase(0, PACKET_PENDING_LIMIT);
-            classify(piece);
+        while (s_packetPendingLine.size() >= PACKET_PENDING_LIMIT) {
+            const std::string piece = s_packetPendingLine.substr(0, PACKET_PENDING_LIMIT);
+            s_packetPendingLine.erase(0, PACKET_PENDING_LIMIT);
+            packetClassify(piece);
         }
         if (lf == std::string::npos)
             break;
-        if (!s_pendingLine.empty()) {
-            const std::string line = std::move(s_pendingLine);
-            s_pendingLine.clear();
-            classify(line);
+        if (!s_packetPendingLine.empty()) {
+            const std::string line = std::move(s_packetPendingLine);
+            s_packetPendingLine.clear();
+            packetClassify(line);
         }
         start = lf + 1;
     }
@@ -178,19 +178,19 @@ int PACKET_spotFromLine(const std::string& line)
     if (line.size() < 71 || line.size() > 84)
         return 0;
     std::string spotter, freqText, call, comment, timeText;
-    if (match(P_SPOT, line)) {
-        spotter = group(P_SPOT, 1);
-        freqText = group(P_SPOT, 2);
-        call = group(P_SPOT, 3);
-        comment = group(P_SPOT, 4);
-        timeText = group(P_SPOT, 5);
-    } else if (match(P_SPOT_LIST, line)) {
-        freqText = group(P_SPOT_LIST, 1);
-        call = group(P_SPOT_LIST, 2);
-        std::string date = group(P_SPOT_LIST, 3);
-        timeText = group(P_SPOT_LIST, 4);
-        comment = group(P_SPOT_LIST, 5);
-        spotter = group(P_SPOT_LIST, 6);
+    if (packetMatch(P_SPOT, line)) {
+        spotter = packetGroup(P_SPOT, 1);
+        freqText = packetGroup(P_SPOT, 2);
+        call = packetGroup(P_SPOT, 3);
+        comment = packetGroup(P_SPOT, 4);
+        timeText = packetGroup(P_SPOT, 5);
+    } else if (packetMatch(P_SPOT_LIST, line)) {
+        freqText = packetGroup(P_SPOT_LIST, 1);
+        call = packetGroup(P_SPOT_LIST, 2);
+        std::string date = packetGroup(P_SPOT_LIST, 3);
+        timeText = packetGroup(P_SPOT_LIST, 4);
+        comment = packetGroup(P_SPOT_LIST, 5);
+        spotter = packetGroup(P_SPOT_LIST, 6);
         const int hours = (timeText[0] - '0') * 10 + (timeText[1] - '0');
         const int minutes = (timeText[2] - '0') * 10 + (timeText[3] - '0');
         if (hours > 23 || minutes > 59)
@@ -213,22 +213,22 @@ int PACKET_spotFromLine(const std::string& line)
     const auto frequency = uint32_t(std::strtod(freqText.c_str(), nullptr) * 10.0);
     if (frequency == 0)
         return 0;
-    comment = trimmed(comment);
+    comment = packetTrimmed(comment);
     const bool allModes = RULES_getLogHeaderValue() == QX_MODECATEGORY_ALL;
     int mode = -1;
     bool skimmerChecks = false;
     if (spotter.size() >= 2 && spotter.compare(spotter.size() - 2, 2, "-#") == 0) {
-        if (beginsWith(comment, "CW")) {
+        if (packetBeginsWith(comment, "CW")) {
             if (allModes) {
                 mode = QX_MODE_CW;
                 skimmerChecks = true;
             } else if (comment.find("BCN") != std::string::npos || comment.find("BEACON") != std::string::npos) {
                 return 1;
             }
-        } else if (beginsWith(comment, "RTTY")) {
+        } else if (packetBeginsWith(comment, "RTTY")) {
             mode = QX_MODE_RTTY;
             skimmerChecks = true;
-        } else if (beginsWith(comment, "PSK")) {
+        } else if (packetBeginsWith(comment, "PSK")) {
             mode = QX_MODE_PSK;
             skimmerChecks = true;
         }
@@ -239,15 +239,15 @@ int PACKET_spotFromLine(const std::string& line)
         if (!RULES_isContestMode(mode))
             return 1;
     } else {
-        if (match(P_FT, comment) && !allModes)
+        if (packetMatch(P_FT, comment) && !allModes)
             return 1;
         mode = BANDPLAN_getModeOfFrequency(frequency);
         if (mode == -1)
             return 1;
     }
     uint32_t qsx = 0;
-    if (!comment.empty() && match(P_QSX, comment)) {
-        const double khz = std::strtod(group(P_QSX, 2).c_str(), nullptr);
+    if (!comment.empty() && packetMatch(P_QSX, comment)) {
+        const double khz = std::strtod(packetGroup(P_QSX, 2).c_str(), nullptr);
         if (khz > 0) {
             qsx = uint32_t(khz * 10.0);
             if (qsx < 10000)
@@ -263,47 +263,47 @@ int PACKET_processWcy(const std::string& line)
     if (line.size() >= 85)
         return 0;
     std::string date, hour, origin, k, expK, a, r, sfi, words;
-    if (match(P_WCY, line)) {
-        origin = group(P_WCY, 1);
-        hour = group(P_WCY, 2);
-        k = group(P_WCY, 3);
-        expK = group(P_WCY, 4);
-        a = group(P_WCY, 5);
-        r = group(P_WCY, 6);
-        sfi = group(P_WCY, 7);
-        words = "ExpK=" + expK + " " + group(P_WCY, 8);
+    if (packetMatch(P_WCY, line)) {
+        origin = packetGroup(P_WCY, 1);
+        hour = packetGroup(P_WCY, 2);
+        k = packetGroup(P_WCY, 3);
+        expK = packetGroup(P_WCY, 4);
+        a = packetGroup(P_WCY, 5);
+        r = packetGroup(P_WCY, 6);
+        sfi = packetGroup(P_WCY, 7);
+        words = "ExpK=" + expK + " " + packetGroup(P_WCY, 8);
     } else {
         int slot = -1;
-        if (match(P_WCY_LIST1, line)) {
+        if (packetMatch(P_WCY_LIST1, line)) {
             slot = P_WCY_LIST1;
-            date = group(slot, 1);
-            hour = group(slot, 2);
-            sfi = group(slot, 3);
-            a = group(slot, 4);
-            k = group(slot, 5);
-            expK = group(slot, 6);
-            r = group(slot, 7);
-        } else if (match(P_WCY_LIST2, line)) {
+            date = packetGroup(slot, 1);
+            hour = packetGroup(slot, 2);
+            sfi = packetGroup(slot, 3);
+            a = packetGroup(slot, 4);
+            k = packetGroup(slot, 5);
+            expK = packetGroup(slot, 6);
+            r = packetGroup(slot, 7);
+        } else if (packetMatch(P_WCY_LIST2, line)) {
             slot = P_WCY_LIST2;
-            date = group(slot, 1);
-            hour = group(slot, 2);
-            k = group(slot, 3);
-            expK = group(slot, 4);
-            a = group(slot, 5);
-            r = group(slot, 6);
-            sfi = group(slot, 7);
+            date = packetGroup(slot, 1);
+            hour = packetGroup(slot, 2);
+            k = packetGroup(slot, 3);
+            expK = packetGroup(slot, 4);
+            a = packetGroup(slot, 5);
+            r = packetGroup(slot, 6);
+            sfi = packetGroup(slot, 7);
         } else {
             return 0;
         }
-        origin = group(slot, 9);
+        origin = packetGroup(slot, 9);
         char sa[88] = "", gmf[88] = "", au[88] = "";
-        if (std::sscanf(group(slot, 8).c_str(), "%87s %87s %87s", sa, gmf, au) < 3)
+        if (std::sscanf(packetGroup(slot, 8).c_str(), "%87s %87s %87s", sa, gmf, au) < 3)
             return 0;
         words = "ExpK=" + expK + " SA=" + sa + " GMF=" + gmf + " Au=" + au;
     }
     if (hour.empty()) {
         char text[8];
-        utcHourText(text, sizeof text);
+        packetUtcHourText(text, sizeof text);
         hour = text;
     }
     WCY_add(date.c_str(), hour.c_str(), origin.c_str(), sfi.c_str(), a.c_str(), k.c_str(), r.c_str(), words.c_str());
@@ -315,36 +315,36 @@ int PACKET_processWwv(const std::string& line)
     if (line.size() > 84)
         return 0;
     std::string date, hour, origin, sfi, second, a, k, r, forecast;
-    if (match(P_WWV1, line)) {
-        origin = group(P_WWV1, 1);
-        hour = group(P_WWV1, 2);
-        sfi = group(P_WWV1, 3);
-        a = group(P_WWV1, 4);
-        k = group(P_WWV1, 5);
-        r = group(P_WWV1, 6);
-        forecast = group(P_WWV1, 7);
-    } else if (match(P_WWV2, line)) {
-        origin = group(P_WWV2, 1);
-        sfi = group(P_WWV2, 2);
-        a = group(P_WWV2, 3);
-        k = group(P_WWV2, 4);
-        r = group(P_WWV2, 5);
-        forecast = group(P_WWV2, 6);
-        hour = group(P_WWV2, 7);
-    } else if (match(P_WWV_LIST, line)) {
-        date = group(P_WWV_LIST, 1);
-        hour = group(P_WWV_LIST, 2);
-        sfi = group(P_WWV_LIST, 3);
-        second = group(P_WWV_LIST, 4);
-        a = group(P_WWV_LIST, 5);
-        k = group(P_WWV_LIST, 6);
-        r = group(P_WWV_LIST, 7);
-        forecast = group(P_WWV_LIST, 8);
-        origin = group(P_WWV_LIST, 9);
+    if (packetMatch(P_WWV1, line)) {
+        origin = packetGroup(P_WWV1, 1);
+        hour = packetGroup(P_WWV1, 2);
+        sfi = packetGroup(P_WWV1, 3);
+        a = packetGroup(P_WWV1, 4);
+        k = packetGroup(P_WWV1, 5);
+        r = packetGroup(P_WWV1, 6);
+        forecast = packetGroup(P_WWV1, 7);
+    } else if (packetMatch(P_WWV2, line)) {
+        origin = packetGroup(P_WWV2, 1);
+        sfi = packetGroup(P_WWV2, 2);
+        a = packetGroup(P_WWV2, 3);
+        k = packetGroup(P_WWV2, 4);
+        r = packetGroup(P_WWV2, 5);
+        forecast = packetGroup(P_WWV2, 6);
+        hour = packetGroup(P_WWV2, 7);
+    } else if (packetMatch(P_WWV_LIST, line)) {
+        date = packetGroup(P_WWV_LIST, 1);
+        hour = packetGroup(P_WWV_LIST, 2);
+        sfi = packetGroup(P_WWV_LIST, 3);
+        second = packetGroup(P_WWV_LIST, 4);
+        a = packetGroup(P_WWV_LIST, 5);
+        k = packetGroup(P_WWV_LIST, 6);
+        r = packetGroup(P_WWV_LIST, 7);
+        forecast = packetGroup(P_WWV_LIST, 8);
+        origin = packetGroup(P_WWV_LIST, 9);
     } else {
         return 0;
     }
-    forecast = trimmed(forecast);
+    forecast = packetTrimmed(forecast);
     int rValue = std::atoi(r.c_str());
     if (rValue == 0 && std::atoi(second.c_str()) != 0)
         rValue = std::atoi(second.c_str());
@@ -357,31 +357,31 @@ int PACKET_processWwv(const std::string& line)
 int PACKET_processTalk(const std::string& line)
 {
     std::string sender, message;
-    if (match(P_TALK, line)) {
-        sender = group(P_TALK, 1);
-        message = group(P_TALK, 3);
-    } else if (match(P_TALK_LOWER, line)) {
-        sender = group(P_TALK_LOWER, 1);
-        message = group(P_TALK_LOWER, 2);
+    if (packetMatch(P_TALK, line)) {
+        sender = packetGroup(P_TALK, 1);
+        message = packetGroup(P_TALK, 3);
+    } else if (packetMatch(P_TALK_LOWER, line)) {
+        sender = packetGroup(P_TALK_LOWER, 1);
+        message = packetGroup(P_TALK_LOWER, 2);
     }
     if (sender.empty())
         return 0;
-    sender.resize(std::min(sender.size(), kSenderMax));
-    message.resize(std::min(message.size(), kTextMax));
+    sender.resize(std::min(sender.size(), kPacketSenderMax));
+    message.resize(std::min(message.size(), kPacketTextMax));
     GAB_addMessage(sender.c_str(), message.c_str(), "", 1);
     return 1;
 }
 
 int PACKET_processAllLocal(const std::string& line)
 {
-    if (!match(P_ANNOUNCE, line))
+    if (!packetMatch(P_ANNOUNCE, line))
         return 0;
-    std::string sender = group(P_ANNOUNCE, 2);
+    std::string sender = packetGroup(P_ANNOUNCE, 2);
     if (sender.empty())
         return 0;
-    sender.resize(std::min(sender.size(), kSenderMax));
-    std::string text = "[" + group(P_ANNOUNCE, 1) + "] " + group(P_ANNOUNCE, 3);
-    text.resize(std::min(text.size(), kTextMax));
+    sender.resize(std::min(sender.size(), kPacketSenderMax));
+    std::string text = "[" + packetGroup(P_ANNOUNCE, 1) + "] " + packetGroup(P_ANNOUNCE, 3);
+    text.resize(std::min(text.size(), kPacketTextMax));
     GAB_addMessage(sender.c_str(), text.c_str(), "", 1);
     return 1;
 }
@@ -394,7 +394,7 @@ int PACKET_sendLine(const char* text, const char* lanSender)
     std::string upper = line;
     for (char& c : upper)
         c = char(std::toupper(static_cast<unsigned char>(c)));
-    if (!RULES_isSelfSpotPermitted() && match(P_SELFSPOT, upper)) {
+    if (!RULES_isSelfSpotPermitted() && packetMatch(P_SELFSPOT, upper)) {
         std::string from;
         if (lanSender) {
             from = lanSender;
@@ -418,14 +418,14 @@ int PACKET_sendLine(const char* text, const char* lanSender)
             platform::postMessage(WM_APP_SELFSPOT_ALERT, 1);
         return 0;
     }
-    if (match(P_TALK_OUT, upper)) {
-        const int toStart = pattern(P_TALK_OUT)->GetGroupStart(1);
-        const int msgStart = pattern(P_TALK_OUT)->GetGroupStart(2);
-        const std::string to = line.substr(size_t(toStart), group(P_TALK_OUT, 1).size());
-        const std::string message = line.substr(size_t(msgStart), group(P_TALK_OUT, 2).size());
+    if (packetMatch(P_TALK_OUT, upper)) {
+        const int toStart = packetPattern(P_TALK_OUT)->GetGroupStart(1);
+        const int msgStart = packetPattern(P_TALK_OUT)->GetGroupStart(2);
+        const std::string to = line.substr(size_t(toStart), packetGroup(P_TALK_OUT, 1).size());
+        const std::string message = line.substr(size_t(msgStart), packetGroup(P_TALK_OUT, 2).size());
         if (!message.empty()) {
             std::string echo = to + ": " + message;
-            echo.resize(std::min(echo.size(), kTextMax));
+            echo.resize(std::min(echo.size(), kPacketTextMax));
             GAB_addMessage(LOG_getMyCallsign(), echo.c_str(), "", 1);
         }
     }

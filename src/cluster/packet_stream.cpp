@@ -23,19 +23,19 @@
 
 namespace {
 
-bool s_open = false;
-std::array<CSerial*, PORT_COUNT> s_ports{};
-int s_ezmasterChannel = 0;
-std::deque<std::string> s_traffic;
-std::string s_pendingTraffic;
-std::string s_fileName;
-int s_clusterType = 0, s_spotsCount = 0, s_solarCount = 0;
-int s_noLogging = 0;
+bool s_packetOpen = false;
+std::array<CSerial*, PORT_COUNT> s_packetPorts{};
+int s_packetEzChannel = 0;
+std::deque<std::string> s_packetTraffic;
+std::string s_packetPendingTraffic;
+std::string s_packetFileName;
+int s_packetClusterType = 0, s_packetSpotsCount = 0, s_packetSolarCount = 0;
+int s_packetNoLogging = 0;
 // Set when the packet log could not be opened and the operator chose Cancel: off until the
 // next start, the stored setting untouched.
-bool s_logFailed = false;
-std::string s_localSkimmers;
-int s_timeoutMinutes = 0;
+bool s_packetLogFailed = false;
+std::string s_packetLocalSkimmers;
+int s_packetTimeoutMinutes = 0;
 
 constexpr unsigned char kOemToAnsi[128] = {
     0xC7, 0xFC, 0xE9, 0xE2, 0xE4, 0xE0, 0xE5, 0xE7, 0xEA, 0xEB, 0xE8, 0xEF, 0xEE, 0xEC, 0xC4, 0xC5,
@@ -59,7 +59,7 @@ constexpr unsigned char kAnsiToOem[128] = {
     0x3F, 0xA4, 0x95, 0xA2, 0x93, 0x3F, 0x94, 0xF6, 0x3F, 0x97, 0xA3, 0x96, 0x81, 0x3F, 0x3F, 0x98,
 };
 
-void convert(std::string& text, const unsigned char (&table)[128])
+void packetConvert(std::string& text, const unsigned char (&table)[128])
 {
     for (char& c : text) {
         const auto b = static_cast<unsigned char>(c);
@@ -68,14 +68,14 @@ void convert(std::string& text, const unsigned char (&table)[128])
     }
 }
 
-int settingInt(unsigned section, unsigned key, int fallback)
+int packetSettingInt(unsigned section, unsigned key, int fallback)
 {
     int value = fallback;
     QxSettings().GetSettingInt(section, key, fallback, value);
     return value;
 }
 
-void trimTrailing(std::string& text)
+void packetTrimTrailing(std::string& text)
 {
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
         text.pop_back();
@@ -83,7 +83,7 @@ void trimTrailing(std::string& text)
 
 // A chunk as read from a port: NULs dropped (the text travels on as a C string), then
 // into the program's character set, parsed and shared with the other stations.
-void takeChunk(const char* bytes, int count)
+void packetTakeChunk(const char* bytes, int count)
 {
     std::string text;
     text.reserve(size_t(count));
@@ -97,43 +97,43 @@ void takeChunk(const char* bytes, int count)
     NETWORK_sendReceivedPacket(text.c_str());
 }
 
-void closeConfiguredPorts()
+void packetClosePortObjects()
 {
     auto config = std::make_unique<tagINTERFACES_CONFIG>();
     PORTS_readConfig(config.get());
     for (int n = 1; n <= PORT_COUNT; ++n)
         if (config->kind[n - 1] == DEVICE_KIND_PACKET_TNC)
             PORTS_closePortObject(n - 1);
-    s_ports.fill(nullptr);
+    s_packetPorts.fill(nullptr);
 }
 
 } // namespace
 
-void PACKET_oemToAnsi(std::string& text) { convert(text, kOemToAnsi); }
-void PACKET_ansiToOem(std::string& text) { convert(text, kAnsiToOem); }
+void PACKET_oemToAnsi(std::string& text) { packetConvert(text, kOemToAnsi); }
+void PACKET_ansiToOem(std::string& text) { packetConvert(text, kAnsiToOem); }
 
 void PACKET_open(const char* logPath)
 {
-    s_open = true;
+    s_packetOpen = true;
     PACKET_openPorts();
     if (logPath && *logPath)
         PACKET_setFileName(logPath);
     PACKET_compilePatterns();
-    s_clusterType = settingInt(SECTION_DxCluster, KEY_DxCluster_DxClusterType, 0) > 0 ? 1 : 0;
-    s_spotsCount = std::max(0, settingInt(SECTION_DxCluster, KEY_DxCluster_DxClusterSpotsCount, 0));
-    s_solarCount = std::max(0, settingInt(SECTION_DxCluster, KEY_DxCluster_DxClusterSolarInfosCount, 0));
+    s_packetClusterType = packetSettingInt(SECTION_DxCluster, KEY_DxCluster_DxClusterType, 0) > 0 ? 1 : 0;
+    s_packetSpotsCount = std::max(0, packetSettingInt(SECTION_DxCluster, KEY_DxCluster_DxClusterSpotsCount, 0));
+    s_packetSolarCount = std::max(0, packetSettingInt(SECTION_DxCluster, KEY_DxCluster_DxClusterSolarInfosCount, 0));
     int flag = 0;
     QxSettings().GetSettingBool(SECTION_Packet, KEY_Packet_NoLogging, 0, flag);
-    s_noLogging = flag ? 1 : 0;
-    QxSettings().GetSettingString(SECTION_DxCluster, KEY_DxCluster_LocalSkimmers, "", s_localSkimmers);
+    s_packetNoLogging = flag ? 1 : 0;
+    QxSettings().GetSettingString(SECTION_DxCluster, KEY_DxCluster_LocalSkimmers, "", s_packetLocalSkimmers);
 }
 
 void PACKET_openPorts()
 {
     auto config = std::make_unique<tagINTERFACES_CONFIG>();
     PORTS_readConfig(config.get());
-    s_ezmasterChannel = 0;
-    s_ports.fill(nullptr);
+    s_packetEzChannel = 0;
+    s_packetPorts.fill(nullptr);
     size_t next = 0;
     for (int n = 1; n <= PORT_COUNT; ++n) {
         const int kind = config->kind[n - 1];
@@ -144,7 +144,7 @@ void PACKET_openPorts()
             const tagSERIAL_CONFIG settings = PORTS_makeSerialConfig(*config, n, DEVICE_KIND_PACKET_TNC);
             for (;;) {
                 if (port->Open(&settings, nullptr, 0)) {
-                    s_ports[next++] = port;
+                    s_packetPorts[next++] = port;
                     break;
                 }
                 CComPortErrorDlg dialog;
@@ -162,7 +162,7 @@ void PACKET_openPorts()
             tagEZMASTER_SETTINGS ez;
             EZMASTER_readSettings(&ez);
             if (ez.enableTnc)
-                s_ezmasterChannel = PACKET_EZMASTER_CHANNEL;
+                s_packetEzChannel = PACKET_EZMASTER_CHANNEL;
         }
     }
     PACKET_resetPendingLine();
@@ -170,21 +170,21 @@ void PACKET_openPorts()
 
 void PACKET_closePorts(int clearTraffic)
 {
-    if (!s_open)
+    if (!s_packetOpen)
         return;
-    closeConfiguredPorts();
+    packetClosePortObjects();
     if (clearTraffic)
         PACKET_clearTraffic();
     PACKET_freePatterns();
-    s_open = false;
+    s_packetOpen = false;
 }
 
-int PACKET_isOpen() { return s_open ? 1 : 0; }
+int PACKET_isOpen() { return s_packetOpen ? 1 : 0; }
 
 int PACKET_getPortCount()
 {
     int count = 0;
-    while (count < PORT_COUNT && s_ports[size_t(count)])
+    while (count < PORT_COUNT && s_packetPorts[size_t(count)])
         ++count;
     return count;
 }
@@ -192,21 +192,21 @@ int PACKET_getPortCount()
 void PACKET_onTimer()
 {
     char buffer[PACKET_READ_SIZE];
-    if (s_ezmasterChannel) {
+    if (s_packetEzChannel) {
         for (;;) {
-            const int count = EZMASTER_readChannel(s_ezmasterChannel, buffer, PACKET_READ_SIZE);
+            const int count = EZMASTER_readChannel(s_packetEzChannel, buffer, PACKET_READ_SIZE);
             if (count <= 0)
                 break;
-            takeChunk(buffer, count);
+            packetTakeChunk(buffer, count);
         }
         return;
     }
-    for (CSerial* port : s_ports) {
+    for (CSerial* port : s_packetPorts) {
         if (!port)
             break;
         const int count = port->ReadData(buffer, PACKET_READ_SIZE);
         if (count > 0)
-            takeChunk(buffer, count);
+            packetTakeChunk(buffer, count);
     }
 }
 
@@ -216,66 +216,66 @@ void PACKET_appendTraffic(const std::string& text)
     for (;;) {
         const size_t lf = text.find('\n', start);
         const size_t end = lf == std::string::npos ? text.size() : lf;
-        s_pendingTraffic.append(text, start, end - start);
+        s_packetPendingTraffic.append(text, start, end - start);
         // A stream that never sends a line feed must not grow the pending text without end.
-        while (s_pendingTraffic.size() >= PACKET_PENDING_LIMIT) {
-            s_traffic.push_back(s_pendingTraffic.substr(0, PACKET_PENDING_LIMIT));
-            s_pendingTraffic.erase(0, PACKET_PENDING_LIMIT);
+        while (s_packetPendingTraffic.size() >= PACKET_PENDING_LIMIT) {
+            s_packetTraffic.push_back(s_packetPendingTraffic.substr(0, PACKET_PENDING_LIMIT));
+            s_packetPendingTraffic.erase(0, PACKET_PENDING_LIMIT);
         }
         if (lf == std::string::npos)
             break;
-        s_traffic.push_back(std::move(s_pendingTraffic));
-        s_pendingTraffic.clear();
+        s_packetTraffic.push_back(std::move(s_packetPendingTraffic));
+        s_packetPendingTraffic.clear();
         start = lf + 1;
     }
-    while (s_traffic.size() > size_t(PACKET_TRAFFIC_LIMIT))
-        s_traffic.pop_front();
+    while (s_packetTraffic.size() > size_t(PACKET_TRAFFIC_LIMIT))
+        s_packetTraffic.pop_front();
 }
 
 const char* PACKET_getTrafficLine(int index)
 {
-    if (index < 0 || size_t(index) >= s_traffic.size())
+    if (index < 0 || size_t(index) >= s_packetTraffic.size())
         return nullptr;
-    return s_traffic[size_t(index)].c_str();
+    return s_packetTraffic[size_t(index)].c_str();
 }
 
-int PACKET_getLastTrafficIndex() { return int(s_traffic.size()) - 1; }
-const std::string& PACKET_getPendingTraffic() { return s_pendingTraffic; }
+int PACKET_getLastTrafficIndex() { return int(s_packetTraffic.size()) - 1; }
+const std::string& PACKET_getPendingTraffic() { return s_packetPendingTraffic; }
 
 void PACKET_clearTraffic()
 {
-    s_traffic.clear();
-    s_pendingTraffic.clear();
+    s_packetTraffic.clear();
+    s_packetPendingTraffic.clear();
 }
 
 void PACKET_setFileName(const char* logPath)
 {
     std::string name = logPath ? logPath : "";
     TOOLS_truncateExtension(name);
-    s_fileName = name + "pkt";
+    s_packetFileName = name + "pkt";
 }
 
-const std::string& PACKET_getFileName() { return s_fileName; }
+const std::string& PACKET_getFileName() { return s_packetFileName; }
 
 void PACKET_saveText(const char* text, int force)
 {
-    if ((!force && (s_noLogging || s_logFailed)) || s_fileName.empty())
+    if ((!force && (s_packetNoLogging || s_packetLogFailed)) || s_packetFileName.empty())
         return;
     FILE* file = nullptr;
     for (int attempt = 0; attempt < 6; ++attempt) {
         if (attempt)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        file = std::fopen(s_fileName.c_str(), "a");
+        file = std::fopen(s_packetFileName.c_str(), "a");
         if (file)
             break;
     }
     if (!file) {
         CLastError error;
-        s_logFailed = true;
+        s_packetLogFailed = true;
         const std::string first = "[PACKET_saveText]\nProblem opening file, cause:";
-        if (error.Show(first.c_str(), s_fileName.c_str(), platform::MB_RETRYCANCEL | platform::MB_ICONERROR) ==
+        if (error.Show(first.c_str(), s_packetFileName.c_str(), platform::MB_RETRYCANCEL | platform::MB_ICONERROR) ==
             platform::IDRETRY)
-            s_logFailed = false;
+            s_packetLogFailed = false;
         return;
     }
     std::fseek(file, 0, SEEK_END);
@@ -287,16 +287,16 @@ void PACKET_saveText(const char* text, int force)
 
 void PACKET_loadText()
 {
-    if (s_fileName.empty())
+    if (s_packetFileName.empty())
         return;
-    FILE* file = std::fopen(s_fileName.c_str(), "r");
+    FILE* file = std::fopen(s_packetFileName.c_str(), "r");
     if (!file)
         return;
     std::fseek(file, 0, SEEK_END);
     const long size = std::ftell(file);
     const bool tail = size > PACKET_RELOAD_BYTES;
     std::fseek(file, tail ? size - PACKET_RELOAD_BYTES : 0, SEEK_SET);
-    s_traffic.clear();
+    s_packetTraffic.clear();
     char buffer[256];
     bool skipFirst = tail;
     while (std::fgets(buffer, sizeof buffer, file)) {
@@ -310,42 +310,42 @@ void PACKET_loadText()
         if (buffer[0] == '\n' || buffer[0] == '\r' || buffer[0] == '#' || buffer[0] == '!')
             continue;
         buffer[std::strcspn(buffer, "\r\n")] = '\0';
-        s_traffic.emplace_back(buffer);
-        if (s_traffic.size() > size_t(PACKET_TRAFFIC_LIMIT))
-            s_traffic.pop_front();
+        s_packetTraffic.emplace_back(buffer);
+        if (s_packetTraffic.size() > size_t(PACKET_TRAFFIC_LIMIT))
+            s_packetTraffic.pop_front();
     }
     std::fclose(file);
 }
 
-int PACKET_getClusterType() { return s_clusterType; }
+int PACKET_getClusterType() { return s_packetClusterType; }
 void PACKET_setClusterType(int type)
 {
-    s_clusterType = type > 0 ? 1 : 0;
-    QxSettings().WriteSettingInt(SECTION_DxCluster, KEY_DxCluster_DxClusterType, s_clusterType);
+    s_packetClusterType = type > 0 ? 1 : 0;
+    QxSettings().WriteSettingInt(SECTION_DxCluster, KEY_DxCluster_DxClusterType, s_packetClusterType);
 }
-int PACKET_getSpotsCount() { return s_spotsCount; }
+int PACKET_getSpotsCount() { return s_packetSpotsCount; }
 void PACKET_setSpotsCount(int count)
 {
-    s_spotsCount = std::max(0, count);
-    QxSettings().WriteSettingInt(SECTION_DxCluster, KEY_DxCluster_DxClusterSpotsCount, s_spotsCount);
+    s_packetSpotsCount = std::max(0, count);
+    QxSettings().WriteSettingInt(SECTION_DxCluster, KEY_DxCluster_DxClusterSpotsCount, s_packetSpotsCount);
 }
-int PACKET_getSolarInfosCount() { return s_solarCount; }
+int PACKET_getSolarInfosCount() { return s_packetSolarCount; }
 void PACKET_setSolarInfosCount(int count)
 {
-    s_solarCount = std::max(0, count);
-    QxSettings().WriteSettingInt(SECTION_DxCluster, KEY_DxCluster_DxClusterSolarInfosCount, s_solarCount);
+    s_packetSolarCount = std::max(0, count);
+    QxSettings().WriteSettingInt(SECTION_DxCluster, KEY_DxCluster_DxClusterSolarInfosCount, s_packetSolarCount);
 }
-int PACKET_isLoggingDisabled() { return s_noLogging; }
+int PACKET_isLoggingDisabled() { return s_packetNoLogging; }
 void PACKET_setLoggingDisabled(int flag)
 {
-    s_noLogging = flag ? 1 : 0;
-    QxSettings().WriteSettingBool(SECTION_Packet, KEY_Packet_NoLogging, s_noLogging);
+    s_packetNoLogging = flag ? 1 : 0;
+    QxSettings().WriteSettingBool(SECTION_Packet, KEY_Packet_NoLogging, s_packetNoLogging);
 }
 
 std::string PACKET_getLocalSkimmers()
 {
-    if (s_open)
-        return s_localSkimmers;
+    if (s_packetOpen)
+        return s_packetLocalSkimmers;
     std::string text;
     QxSettings().GetSettingString(SECTION_DxCluster, KEY_DxCluster_LocalSkimmers, "", text);
     return text;
@@ -353,31 +353,31 @@ std::string PACKET_getLocalSkimmers()
 
 void PACKET_setLocalSkimmers(const char* text)
 {
-    s_localSkimmers = text ? text : "";
-    QxSettings().WriteSettingString(SECTION_DxCluster, KEY_DxCluster_LocalSkimmers, s_localSkimmers.c_str());
+    s_packetLocalSkimmers = text ? text : "";
+    QxSettings().WriteSettingString(SECTION_DxCluster, KEY_DxCluster_LocalSkimmers, s_packetLocalSkimmers.c_str());
 }
 
-int PACKET_getTimeoutAlarm() { return s_timeoutMinutes; }
+int PACKET_getTimeoutAlarm() { return s_packetTimeoutMinutes; }
 void PACKET_setTimeoutAlarm(int minutes)
 {
-    s_timeoutMinutes = std::max(0, minutes);
+    s_packetTimeoutMinutes = std::max(0, minutes);
     platform::postMessage(QXM_PACKET_WATCHDOG);
 }
 
 void PACKET_sendShowCommand(int kind, int count)
 {
     if (kind < 0)
-        kind = settingInt(SECTION_Solar, KEY_Solar_DataType, 0);
+        kind = packetSettingInt(SECTION_Solar, KEY_Solar_DataType, 0);
     const char* word = kind == 0 ? "WWV" : kind == 1 ? "WCY" : "";
     if (count < 1)
-        count = s_solarCount;
+        count = s_packetSolarCount;
     char text[64];
     if (count < 1)
         std::snprintf(text, sizeof text, "SH/%s", word);
     else
-        std::snprintf(text, sizeof text, s_clusterType ? "SH/%s %d" : "SH/%s/%d", word, count);
+        std::snprintf(text, sizeof text, s_packetClusterType ? "SH/%s %d" : "SH/%s/%d", word, count);
     std::string line = text;
-    trimTrailing(line);
+    packetTrimTrailing(line);
     line += '\r';
     if (PACKET_sendLine(line.c_str()))
         NETWORK_sendPacket(line.c_str());
@@ -387,11 +387,11 @@ void PACKET_writePorts(const std::string& text)
 {
     std::string oem = text;
     PACKET_ansiToOem(oem);
-    if (s_ezmasterChannel) {
-        EZMASTER_writeChannel(s_ezmasterChannel, oem.data(), int(oem.size()));
+    if (s_packetEzChannel) {
+        EZMASTER_writeChannel(s_packetEzChannel, oem.data(), int(oem.size()));
         return;
     }
-    for (CSerial* port : s_ports) {
+    for (CSerial* port : s_packetPorts) {
         if (!port)
             break;
         port->SendData(oem.data(), int(oem.size()));

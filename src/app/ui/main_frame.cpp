@@ -16,6 +16,7 @@
 #include "foundation/frame_status_text_access.h"
 #include "cluster/packet_stream.h"
 #include "cluster/spot_store.h"
+#include "cluster/ui/packet_dlg.h"
 #include "cluster/ui/partial_spot_dlg.h"
 #include "foundation/frame_text_command_hooks.h"
 #include "foundation/key_codes.h"
@@ -256,6 +257,7 @@ CQxFrame::CQxFrame(QWidget* parent)
     h.ageSpots = [] { BANDMAP_ageSpots(); };
     BANDMAP_setGrabHandler([this](uintptr_t bits, tagBANDMAP_SPOT* spot) { OnGrabSpot(bits, spot); });
     PARTIALSPOT_install(this);
+    m_packetDlg = new CPacketDlg(this);
     h.backup = [this] { FRAME_backupContest(*this); };
     // A long compression pumps the timers: they must neither read the LAN nor write the log.
     h.archiveBusy = [] { return ARCHIVE_isBusy() != 0; };
@@ -390,6 +392,17 @@ void CQxFrame::runHotKeyAction(const std::string& action, int code, int modifier
         const tagQSO_v4* entry = LOG_getEntryQso(-1);
         if (entry && LOG_getEntryField(entry->byCurrentField)->type == FIELD_CALLSIGN)
             LOG_markCwAutoSent();
+        return;
+    }
+    if (action == "Alt+T") {
+        // The hot key brings a visible terminal's command line the focus.
+        if (m_packetDlg->isVisible())
+            QMetaObject::invokeMethod(m_packetDlg, [dlg = m_packetDlg] {
+                dlg->activateWindow();
+                dlg->FocusEntry();
+            }, Qt::QueuedConnection);
+        else
+            m_packetDlg->ShowTerminal(true);
         return;
     }
     if (action == "store without ESM") {
@@ -1702,6 +1715,9 @@ void CQxFrame::buildMenus()
     QAction* syntax = m_logOnlyActions.back()->menu()->addAction(QStringLiteral("Callsigns syntax..."), this,
                                                                   [this] { CALLSIGNUI_runSyntaxReport(this); });
     syntax->setObjectName(QStringLiteral("cmdCallsignsSyntax"));
+    QAction* terminal = m_logOnlyActions.back()->menu()->addAction(
+        QStringLiteral("DX-Cluster\tAlt+T"), this, [this] { m_packetDlg->ShowTerminal(!m_packetDlg->isVisible()); });
+    terminal->setObjectName(QStringLiteral("cmdDxClusterTerminal"));
     LCRUI_addCheckLogCommands(m_logOnlyActions.back()->menu(), this);
     for (QAction* a : KEYINGUI_installCommands(
              this, [this](int id, std::function<void()> handler) { RegisterCommand(id, std::move(handler)); },

@@ -23,6 +23,7 @@ struct tagQSO_v4;
 struct tagBANDMAP_SPOT;
 class CEtherNetwork;
 class CKeyer;
+class CPacketDlg;
 class QAction;
 class QMenu;
 class QSocketNotifier;
@@ -190,6 +191,7 @@ public:
     void OnPacketWatchdogTick();
     // The stream time-out alarm period, in seconds (whole minutes are kept).
     void SetPacketTimeout(int seconds);
+    CPacketDlg* PacketTerminal() const { return m_packetDlg; }
 
     // The title-bar flash for a new gab message.
     void StartFlashing();
@@ -297,6 +299,7 @@ private:
 
     CKeyRouter m_router;
     std::unique_ptr<CKeyer> m_keyer;
+    CPacketDlg* m_packetDlg = nullptr; // the DX-cluster terminal, owned as a child
     std::vector<std::string> m_hotKeyActions;
     std::map<int, std::function<void()>> m_commands; // command id -> what it does
     QMenu* m_fileMenu = nullptr;

@@ -15,13 +15,13 @@
 
 namespace {
 
-QColor toColor(uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+QColor packetWndColor(uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
-struct TimeoutItem {
+struct PacketTimeoutItem {
     int command, minutes;
     const char* text;
 };
-constexpr TimeoutItem kTimeouts[] = {{CPacketWnd::CMD_TIMEOUT_OFF, 0, "Disable"},
+constexpr PacketTimeoutItem kPacketTimeouts[] = {{CPacketWnd::CMD_TIMEOUT_OFF, 0, "Disable"},
                                      {CPacketWnd::CMD_TIMEOUT_3, 3, "3 minutes"},
                                      {CPacketWnd::CMD_TIMEOUT_5, 5, "5 minutes"},
                                      {CPacketWnd::CMD_TIMEOUT_10, 10, "10 minutes"},
@@ -51,7 +51,11 @@ void CPacketWnd::RegisterColors()
 
 void CPacketWnd::SetFontSize(int size)
 {
-    ApplyFontSize(size ? size : LoadFontSize("10 0"));
+    if (size == 0)
+        size = LoadFontSize("10 0");
+    else
+        SaveFontSize(size);
+    CreateContentFont("", size, 400, 0);
     m_updateBar = true;
     update();
 }
@@ -117,9 +121,9 @@ void CPacketWnd::PaintClient(QPainter& p, const QRect& client)
         m_lastIndex = newest;
         m_updateBar = true;
     }
-    p.fillRect(client, toColor(Colors().size() > 0 ? Colors()[0] : 0));
+    p.fillRect(client, packetWndColor(Colors().size() > 0 ? Colors()[0] : 0));
     p.setFont(ContentFont());
-    p.setPen(toColor(Colors().size() > 1 ? Colors()[1] : 0xFFFFFF));
+    p.setPen(packetWndColor(Colors().size() > 1 ? Colors()[1] : 0xFFFFFF));
     const std::string& pending = PACKET_getPendingTraffic();
     int y = client.bottom() + 1 - lh;
     for (int index = m_scrollPos; index >= 0 && y + lh > client.top(); --index) {
@@ -171,7 +175,7 @@ void CPacketWnd::BuildMenu(QMenu& menu)
 {
     QMenu* timeout = menu.addMenu("Timeout alarm");
     const int current = PACKET_getTimeoutAlarm();
-    for (const TimeoutItem& item : kTimeouts) {
+    for (const PacketTimeoutItem& item : kPacketTimeouts) {
         QAction* a = timeout->addAction(item.text);
         a->setCheckable(true);
         a->setChecked(item.minutes == current);
@@ -186,7 +190,7 @@ void CPacketWnd::BuildMenu(QMenu& menu)
 
 void CPacketWnd::OnCommand(int command)
 {
-    for (const TimeoutItem& item : kTimeouts)
+    for (const PacketTimeoutItem& item : kPacketTimeouts)
         if (item.command == command) {
             QxSettings().WriteSettingInt(SECTION_Packet, KEY_Packet_TimeOut, item.minutes);
             PACKET_setTimeoutAlarm(item.minutes);
