@@ -4,7 +4,6 @@
 #include "cluster/spot_store.h"
 #include "foundation/band_utils.h"
 #include "foundation/frame_messages.h"
-#include "foundation/frame_status_text_access.h"
 #include "foundation/regexp/reg_exp.h"
 #include "log/log_accessors.h"
 #include "log/log_file.h"
@@ -36,6 +35,8 @@ enum PacketSlot {
 
 std::array<std::unique_ptr<CRegExp>, P_COUNT> s_packetPatterns;
 std::string s_packetPendingLine;
+// The station named by the last self-spot report from the LAN.
+std::string s_packetLanSelfSpotSender;
 
 // Sizes the talk and announcement texts are held to.
 constexpr size_t kPacketSenderMax = 87;
@@ -443,6 +444,8 @@ std::string PACKET_selfSpotWarning(const char* sender)
 
 void PACKET_reportLanSelfSpot(const char* sender)
 {
-    FRAME_setStatusText(4, PACKET_selfSpotWarning(sender ? sender : ""));
+    s_packetLanSelfSpotSender = sender ? sender : "";
     platform::postMessage(WM_APP_SELFSPOT_ALERT, 0);
 }
+
+const std::string& PACKET_getLanSelfSpotSender() { return s_packetLanSelfSpotSender; }

@@ -75,6 +75,7 @@ int PACKET_sendLine(const char* text, const char* lanSender = nullptr);
 // Another station reported (SELFSPOT:) that a self-spot was typed there: the warning here
 // names it, nothing is closed.
 void PACKET_reportLanSelfSpot(const char* sender);
+const std::string& PACKET_getLanSelfSpotSender();
 // The warning of a self-spot, naming the station it came from when it came over the LAN.
 std::string PACKET_selfSpotWarning(const char* sender);
 

@@ -9,6 +9,9 @@
 #include "foundation/settings_store.h"
 #include "log/log_file.h"
 #include "log/log_header.h"
+#include "network/ether_network.h"
+#include "network/lan_frame.h"
+#include "cluster/spot_store.h"
 #include "platform/post_queue.h"
 #include "test_support.h"
 #include "ui_start.h"
@@ -33,6 +36,7 @@ struct PacketUi : ::testing::Test {
     std::unique_ptr<qxtest::PtyPair> pty;
     std::unique_ptr<qxui::CQxFrame> frame;
     int peer = -1;
+    int lanPort = 0;
     void SetUp() override
     {
         setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
@@ -54,6 +58,9 @@ struct PacketUi : ::testing::Test {
         QTest::qWait(100);
         QxApp().WriteSettingStringByName("SerialDevices", "COM3", pty->a.c_str());
         QxApp().WriteSettingStringByName("Interfaces", "COM3", "2 9600 3 0 0 0 0 0 0 0 0 0 \"-empty-\" 7000");
+        lanPort = qxtest::freeUdpPort();
+        ASSERT_NE(lanPort, 0);
+        QxApp().WriteSettingStringByName("Interfaces", "ETHERNET", ("1 127.255.255.255 " + std::to_string(lanPort)).c_str());
         frame->SetLastLog(log);
         platform::postMessage(QXM_START_LOG);
         QTest::qWait(300);
@@ -246,6 +253,46 @@ TEST_F(PacketUi, PacketWindowShowsPendingTextFollowsAndHoldsWithItsCount)
     EXPECT_EQ(PACKET_isLoggingDisabled(), 1);
     w->OnCommand(CPacketWnd::CMD_LOGGING);
     EXPECT_EQ(PACKET_isLoggingDisabled(), 0);
+}
+
+// A far station of the LAN: the cluster text it shares (RCVDPKT:) is shown and parsed here;
+// the lines it asks this station to send (SENDPKT:) go to the TNC, except a self-spot of
+// this station's call, which is refused with the sender named and closes nothing; its
+// SELFSPOT: names it on the status line.
+TEST_F(PacketUi, FarStationSharesTextAndSendsThroughThisStationsTnc)
+{
+    CEtherNetwork far;
+    ASSERT_EQ(far.Open("127.255.255.255", lanPort), 1);
+    auto send = [&](std::string text) {
+        PROTOCOL_seal(text);
+        ASSERT_EQ(far.SendFrame(text.c_str(), text.size() + 1), 1);
+    };
+    const std::string spot =
+        "DX de DL1ZZ:     14031.0  JA3ABC       CQ                                  1234Z";
+    send("RCVDPKT: \"FAR\" \"\" \"" + spot + "\n\"");
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const int last = PACKET_getLastTrafficIndex();
+        return last >= 0 && spot == PACKET_getTrafficLine(last);
+    }, 3000));
+    bool found = false;
+    for (const auto& s : BANDMAP_getBandList(5))
+        found = found || std::strcmp(s->szCall, "JA3ABC") == 0;
+    EXPECT_TRUE(found);
+
+    send("SENDPKT: \"FAR\" \"\" \"SH/DX\r\"");
+    std::string sent;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (sent += wire(6, 10)) == "SH/DX\r"; }, 3000)) << sent;
+    send("SENDPKT: \"FAR\" \"\" \"DX 14025 F5XYZ\r\"");
+    QTest::qWait(300);
+    EXPECT_EQ(wire(1, 300), "");
+    EXPECT_NE(frame->StatusText(2).find("(from FAR)"), std::string::npos) << frame->StatusText(2);
+    send("SELFSPOT: \"RUN2\" \"\"");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->StatusText(2).find("(from RUN2)") != std::string::npos; }, 3000))
+        << frame->StatusText(2);
+    for (const auto& box : boxes.boxes)
+        EXPECT_EQ(box.text.find("Self-spotting"), std::string::npos);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(frame->IsLogOpen());
 }
 
 } // namespace

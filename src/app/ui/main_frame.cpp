@@ -1096,12 +1096,7 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
         }
         // From another station of the LAN (anyone can send it): the warning names the
         // sender and neither blocks the operator nor closes the logger.
-        {
-            const std::string text = FRAME_getStatusText(4);
-            SetStatusText(4, text.empty() ? APP_string(58408, "Self-spotting is strongly discouraged by contesting ethics!")
-                                          : text,
-                          1);
-        }
+        SetStatusText(4, PACKET_selfSpotWarning(PACKET_getLanSelfSpotSender().c_str()), 1);
         m_entry->update();
         return;
     case QXM_ROUTE_KEY:
