@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -128,6 +129,21 @@ TEST_F(PacketUi, TerminalSendsCommandsKeepsHistoryAndRunsButtonsAndMacros)
     QTest::keyClick(dlg->CommandLine(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(wire(1), "\x03");
     EXPECT_EQ(dlg->History()[1], "\x03");
+
+    // The options menu sets the syntax and the count the buttons use.
+    auto* menu = frame->findChild<QMenu*>("menuDxCluster");
+    ASSERT_NE(menu, nullptr);
+    auto trigger = [menu](const char* sub, const char* item) {
+        for (QMenu* m : menu->findChildren<QMenu*>())
+            if (m->title() == sub)
+                for (QAction* a : m->actions())
+                    if (a->text() == item)
+                        a->trigger();
+    };
+    trigger("Syntax", "DX Spider");
+    trigger("Spots count", "20");
+    dlg->Button(CPacketDlg::IDC_SHDX)->click();
+    EXPECT_EQ(wire(12), "SH/DX 20\r");
 
     // SH/DX and band buttons in both syntaxes with the spots count.
     struct Case {

@@ -1669,6 +1669,7 @@ void CQxFrame::buildMenus()
                                                  [this] { OnCommand(33432); });
     nameFormats->setObjectName(QStringLiteral("cmd33432"));
     m_logOnlyActions.push_back(logOptions->menuAction());
+    m_logOnlyActions.push_back(PACKETUI_addClusterMenu(m_optionsMenu)->menuAction());
     // Without a log the data files offer only the country files.
     QMenu* dataFiles = m_optionsMenu->addMenu(QStringLiteral("Data files"));
     QAction* country = dataFiles->addAction(QStringLiteral("Country files..."), this,

@@ -5,6 +5,7 @@
 #include "foundation/key_codes.h"
 #include "foundation/settings_store.h"
 #include "foundation/system_services.h"
+#include "foundation/windows/generic_string_dlg.h"
 #include "network/protocol_messages.h"
 #include "platform/post_queue.h"
 
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -386,4 +388,44 @@ void CPacketDlg::reject()
 {
     // Escape and the close button only hide the terminal.
     ShowTerminal(false);
+}
+
+QMenu* PACKETUI_addClusterMenu(QMenu* parent)
+{
+    QMenu* cluster = parent->addMenu(QStringLiteral("DX cluster"));
+    cluster->setObjectName(QStringLiteral("menuDxCluster"));
+    QMenu* shortcuts = cluster->addMenu(QStringLiteral("DX cluster window shortcuts"));
+    struct Choice {
+        const char* text;
+        int value;
+    };
+    auto addChoices = [shortcuts](const char* title, std::initializer_list<Choice> choices, int (*get)(),
+                                  void (*set)(int)) {
+        QMenu* menu = shortcuts->addMenu(QString::fromLatin1(title));
+        for (const Choice& c : choices) {
+            QAction* a = menu->addAction(QString::fromLatin1(c.text), [set, value = c.value] { set(value); });
+            a->setCheckable(true);
+            a->setData(c.value);
+        }
+        QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, get] {
+            for (QAction* a : menu->actions())
+                a->setChecked(a->data().toInt() == get());
+        });
+    };
+    addChoices("Syntax", {{"DXNet, AK1A, AR cluster, etc...", 0}, {"DX Spider", 1}}, PACKET_getClusterType,
+               PACKET_setClusterType);
+    addChoices("Spots count", {{"By default", 0}, {"10", 10}, {"20", 20}, {"50", 50}, {"100", 100}},
+               PACKET_getSpotsCount, PACKET_setSpotsCount);
+    addChoices("Solar infos count", {{"By default", 0}, {"5", 5}, {"10", 10}, {"20", 20}, {"50", 50}},
+               PACKET_getSolarInfosCount, PACKET_setSolarInfosCount);
+    QAction* skimmers = cluster->addAction(QStringLiteral("Additional local skimmers..."), [parent] {
+        CGenericStringDlg dialog("Additional local skimmers", PACKET_getLocalSkimmers(),
+                                 "Enter the callsigns of additional local skimmers with their \"-#\" extensions, and "
+                                 "separated with commas.",
+                                 0, parent);
+        if (dialog.DoModal() == 1)
+            PACKET_setLocalSkimmers(dialog.GetText().c_str());
+    });
+    skimmers->setObjectName(QStringLiteral("cmdLocalSkimmers"));
+    return cluster;
 }

@@ -81,3 +81,8 @@ private:
     QWidget* m_owner;
     bool m_positionReady = false;
 };
+
+class QMenu;
+// Adds "DX cluster" to a menu: the terminal's shortcuts (command syntax, spots count, solar
+// infos count) and "Additional local skimmers...".
+QMenu* PACKETUI_addClusterMenu(QMenu* parent);
