@@ -1,5 +1,6 @@
 // Writing the Cabrillo file and the ADIF file of an open realistic 50,000-QSO CQ WW DX log,
-// each on its own, and reading a 2,000-row log-check report against it; the log is opened
+// each on its own, reading a 2,000-row log-check report against it, and the log checks
+// (bad exchanges, the three QSY-rule checks); the log is opened
 // once with the real country file.
 #include "app/qx_app.h"
 #include "foundation/settings_ids.h"
@@ -8,7 +9,9 @@
 #include "log/log_open.h"
 #include "log/progress_callback.h"
 #include "log/qso_record.h"
+#include "output/log_check/bad_exchanges_check.h"
 #include "output/log_check/lcr_report.h"
+#include "output/log_check/qsy_rules_check.h"
 #include "output/makelog.h"
 #include "output/output_text.h"
 #include "realistic_log.h"
@@ -19,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 
 namespace {
 
@@ -101,6 +105,36 @@ void BM_LcrParse2000RowsAgainst50k(benchmark::State& state)
     state.counters["rows_linked"] = linked;
 }
 
+// The log checks of Tools > Check log over the whole log, without their dialogs.
+void check(benchmark::State& state, const std::function<size_t()>& run)
+{
+    if (bigLog().open == false) {
+        state.SkipWithError("the log did not open");
+        return;
+    }
+    size_t findings = 0;
+    for (auto _ : state)
+        findings = run();
+    state.counters["findings"] = double(findings);
+}
+
+void BM_BadExchanges50k(benchmark::State& state)
+{
+    check(state, [] { return BADEXCH_checkLog(false).size(); });
+}
+void BM_QsyMinTime50k(benchmark::State& state)
+{
+    check(state, [] { return QSYRULES_checkLog(QSYRULES_MIN_TIME).size(); });
+}
+void BM_QsyPerHour50k(benchmark::State& state)
+{
+    check(state, [] { return QSYRULES_checkLog(QSYRULES_PER_HOUR).size(); });
+}
+void BM_QsyMultStation50k(benchmark::State& state)
+{
+    check(state, [] { return QSYRULES_checkLog(QSYRULES_MULT_STATION).size(); });
+}
+
 void BM_Cabrillo50k(benchmark::State& state) { write(state, MAKELOG_CABRILLO); }
 void BM_Adif50k(benchmark::State& state) { write(state, MAKELOG_ADIF); }
 
@@ -109,3 +143,7 @@ void BM_Adif50k(benchmark::State& state) { write(state, MAKELOG_ADIF); }
 BENCHMARK(BM_Cabrillo50k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Adif50k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LcrParse2000RowsAgainst50k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BadExchanges50k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QsyMinTime50k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QsyPerHour50k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QsyMultStation50k)->Unit(benchmark::kMillisecond);

@@ -10,7 +10,7 @@
 #include "ports/com_port_error_dlg.h"
 #include "ports/ports_config.h"
 #include "ports/serial.h"
-#include "radio/radio_station_services.h"
+#include "ports/so2r/ezmaster_link.h"
 
 #include <algorithm>
 #include <array>
@@ -147,22 +147,16 @@ void PACKET_openPorts()
                     s_packetPorts[next++] = port;
                     break;
                 }
-                CComPortErrorDlg dialog;
-                dialog.m_messageId = CComPortErrorDlg::MSG_UNABLE_TO_OPEN_TNC;
-                dialog.m_port = n;
-                const int choice = dialog.DoModal();
-                if (choice == CComPortErrorDlg::RESULT_RETRY)
+                if (CComPortErrorDlg::AskRetry(CComPortErrorDlg::MSG_UNABLE_TO_OPEN_TNC, n))
                     continue;
-                if (choice == CComPortErrorDlg::RESULT_DISABLE_PERMANENTLY)
-                    PORTS_resetPort(n);
                 PORTS_closePortObject(n - 1);
                 break;
             }
         } else if (kind == DEVICE_KIND_EZMASTER) {
-            tagEZMASTER_SETTINGS ez;
+            tagEZMASTER_CONFIG ez;
             EZMASTER_readSettings(&ez);
             if (ez.enableTnc)
-                s_packetEzChannel = PACKET_EZMASTER_CHANNEL;
+                s_packetEzChannel = EZMASTER_PORT_TNC;
         }
     }
     PACKET_resetPendingLine();

@@ -9,7 +9,6 @@
 constexpr int PACKET_TRAFFIC_LIMIT = 65535;
 constexpr long PACKET_RELOAD_BYTES = 5242800;
 constexpr int PACKET_READ_SIZE = 255;
-constexpr int PACKET_EZMASTER_CHANNEL = 202;
 // A stream without line feeds is cut into lines of this length.
 constexpr size_t PACKET_PENDING_LIMIT = 4096;
 

@@ -22,7 +22,7 @@
 #include "log/qso_record.h"
 #include "network/protocol_messages.h"
 #include "platform/message_box.h"
-#include "ports/so2r_entry_access.h"
+#include "ports/so2r/so2r_operating.h"
 #include "qtc/qtc_store.h"
 #include "radio/radio_manager.h"
 #include "refdata/country_file.h"

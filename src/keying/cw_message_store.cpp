@@ -10,7 +10,7 @@
 #include "log/log_file.h"
 #include "log/log_header.h"
 #include "platform/message_box.h"
-#include "ports/so2r_entry_access.h"
+#include "ports/so2r/so2r_operating.h"
 
 #include <algorithm>
 #include <cctype>

@@ -8,7 +8,7 @@
 #include "log/entry/entry_keys.h"
 #include "log/qso_record.h"
 #include "ports/transmit/interlock.h"
-#include "ports/so2r_entry_access.h"
+#include "ports/so2r/so2r_operating.h"
 #include "ports/transmit/transmit_lines.h"
 #include "radio/radio_manager.h"
 

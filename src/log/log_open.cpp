@@ -25,16 +25,18 @@
 #include "log/log_recount.h"
 #include "log/log_state.h"
 #include "maps/maps_log_services.h"
+#include "maps/pileup.h"
 #include "maps/ncdxf.h"
+#include "maps/rotator_table.h"
 #include "maps/solar_data.h"
 #include "network/network_transport.h"
 #include "network/sequence_id.h"
-#include "output/output_log_services.h"
+#include "output/log_check/qsy_wizard_rank.h"
 #include "output/log_check/lcr_load.h"
 #include "output/log_check/lcr_template.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
-#include "ports/so2r_log_services.h"
+#include "ports/so2r/so2r_operating.h"
 #include "qtc/qtc_store.h"
 #include "radio/band_plan.h"
 #include "radio/pass_freq.h"
@@ -193,7 +195,7 @@ void startLogBoundModules(const tagLOG_HEADER& header, const std::string& path)
     SKED_open(path.c_str());
     SYNC_init(field(header.szStationName, sizeof header.szStationName), LOG_getLogId());
     HAMCAP_init();
-    QSYREPORT_reset();
+    QSYWIZ_reset();
     WWV_open(path.c_str());
     WCY_open(path.c_str());
     DISTANCE_init();

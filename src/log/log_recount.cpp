@@ -13,6 +13,7 @@
 #include "log/log_versions.h"
 #include "cluster/spot_store.h"
 #include "maps/maps_log_services.h"
+#include "maps/pileup.h"
 #include "network/protocol_messages.h"
 #include "network/sequence_id.h"
 #include "platform/post_queue.h"

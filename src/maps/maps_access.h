@@ -1,5 +1,5 @@
-// Minimal stand-in for the coordination lists the LAN keeps in step (skeds, pile-up,
-// rotators) until their windows are built: the sked record, and entry points that keep
+// Minimal stand-in for the coordination lists the LAN keeps in step (skeds) until their
+// windows are built: the sked record, and entry points that keep
 // nothing yet.
 #pragma once
 #include <cstddef>
@@ -24,13 +24,3 @@ void SKED_delete(const tagSKED& sked, int);
 void SKED_lock(const char* station, int fromNetwork);
 void SKED_unlock(const char* station, int fromNetwork);
 
-void PILEUP_add(const char* callsign, int band, int mode, uint32_t freq, int fromNetwork);
-void PILEUP_clear(int band, int mode, int fromNetwork);
-void PILEUP_removeCall(const char* callsign, int band, int mode, int fromNetwork);
-void PILEUP_replace(const char* callsign, const char* newCallsign, int band, int mode, uint32_t freq, int fromNetwork);
-void PILEUP_setAt(int slot, const char* callsign, int band, int mode, uint32_t freq, int fromNetwork);
-void PILEUP_onRealTimeRun(const char* callsign, int band, int mode, uint32_t freq);
-void PILEUP_onRealTimeSupport(const char* callsign, int slot, int band, int mode, uint32_t freq);
-
-void ROTATORS_update(const char* group, const char* rotator, const char* antenna, int bandRow, int antennaHeading,
-                     int rotatorHeading);

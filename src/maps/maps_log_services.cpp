@@ -4,9 +4,5 @@ void SKED_open(const char*) { }
 void SKED_load() { }
 void SKED_free() { }
 void SKED_markDoneByQso(const tagQSO_v4*) { }
-void PILEUP_init() { }
-void PILEUP_onQsoLogged(const tagQSO_v4*) { }
 void HAMCAP_init() { }
 void HAMCAP_release() { }
-void ROTATORS_init() { }
-void ROTATORS_free() { }

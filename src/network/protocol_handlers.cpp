@@ -9,6 +9,8 @@
 #include "log/index/operators.h"
 #include "log/qso_record.h"
 #include "maps/maps_access.h"
+#include "maps/pileup.h"
+#include "maps/rotator_table.h"
 #include "network/lan_frame.h"
 #include "network/network_pending_services.h"
 #include "network/protocol.h"

@@ -1,12 +1,18 @@
 #include "platform/companion_link.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace platform {
 
@@ -70,6 +76,58 @@ bool companionRequestQuit(const char* program)
     const ssize_t sent = ::send(fd, kQuitRequest, sizeof kQuitRequest - 1, MSG_NOSIGNAL);
     ::close(fd);
     return sent == ssize_t(sizeof kQuitRequest - 1);
+}
+
+bool companionStart(const std::string& programFile)
+{
+    // Everything the children need is made before the fork: after it only calls that are
+    // safe in a copy of a threaded process run.
+    char minimized[64];
+    std::snprintf(minimized, sizeof minimized, "%s=1", COMPANION_START_MINIMIZED_ENV);
+    std::vector<char*> env;
+    const size_t nameLength = std::strlen(COMPANION_START_MINIMIZED_ENV);
+    for (char** e = environ; e && *e; ++e)
+        if (std::strncmp(*e, COMPANION_START_MINIMIZED_ENV, nameLength) != 0 || (*e)[nameLength] != '=')
+            env.push_back(*e);
+    env.push_back(minimized);
+    env.push_back(nullptr);
+    std::string file = programFile;
+    char* argv[] = {file.data(), nullptr};
+    // The grandchild reports a failed exec through the pipe; a successful exec closes it.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return false;
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(report[0]);
+        ::close(report[1]);
+        return false;
+    }
+    if (child == 0) {
+        ::close(report[0]);
+        ::setsid();
+        const pid_t grandchild = ::fork();
+        if (grandchild == 0) {
+            // The logger's files and sockets (its log lock among them) must not live on
+            // in the companion.
+            ::close_range(3, ~0u, CLOSE_RANGE_CLOEXEC);
+            ::execve(argv[0], argv, env.data());
+            const int error = errno;
+            (void)!::write(report[1], &error, sizeof error);
+            ::_exit(127);
+        }
+        ::_exit(grandchild < 0 ? 1 : 0);
+    }
+    ::close(report[1]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    int error = 0;
+    ssize_t got;
+    while ((got = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    ::close(report[0]);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && got == 0;
 }
 
 int companionListen(const char* program)

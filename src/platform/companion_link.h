@@ -18,6 +18,10 @@ std::string companionSocketPath(const char* program);
 // was delivered.
 bool companionIsRunning(const char* program);
 bool companionRequestQuit(const char* program);
+// Starts the program file detached from this process (its own session, not this
+// program's child), with COMPANION_START_MINIMIZED_ENV in its environment: true when it
+// was started, false when it could not be run.
+bool companionStart(const std::string& programFile);
 
 // The program's side. Listens on the socket (a stale socket file left by a crash is
 // replaced; one a running instance answers on is left alone): the listening descriptor,

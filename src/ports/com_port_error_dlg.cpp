@@ -23,6 +23,8 @@ std::string CComPortErrorDlg::FormatMessage() const
         std::snprintf(text, sizeof text, "Unable to open %s - WinKey!", name);
     else if (m_messageId == MSG_UNABLE_TO_OPEN_TNC)
         std::snprintf(text, sizeof text, "Unable to open %s - TNC!", name);
+    else if (m_messageId == MSG_UNABLE_TO_OPEN_EZMASTER)
+        std::snprintf(text, sizeof text, "Unable to open %s - EZMaster!", name);
     else if (m_messageId == MSG_UNABLE_TO_OPEN_NETWORK)
         std::snprintf(text, sizeof text, "Unable to open %s - Network!", name);
     else
@@ -42,6 +44,20 @@ int CComPortErrorDlg::DoModal()
     case platform::IDRETRY: return RESULT_RETRY;
     default: return RESULT_DISABLE_SESSION;
     }
+}
+
+bool CComPortErrorDlg::AskRetry(unsigned messageId, int port, int extra)
+{
+    CComPortErrorDlg dialog;
+    dialog.m_messageId = messageId;
+    dialog.m_port = port;
+    dialog.m_extra = extra;
+    const int choice = dialog.DoModal();
+    if (choice == RESULT_RETRY)
+        return true;
+    if (choice == RESULT_DISABLE_PERMANENTLY)
+        PORTS_resetPort(port);
+    return false;
 }
 
 CComPortErrorDlg::Handler CComPortErrorDlg::SetHandler(Handler handler)

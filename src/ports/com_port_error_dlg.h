@@ -13,7 +13,7 @@ public:
     enum Result { RESULT_DISABLE_SESSION = 1, RESULT_DISABLE_PERMANENTLY = 2, RESULT_RETRY = 1556 };
     enum : unsigned { MSG_UNABLE_TO_OPEN = 58701, MSG_UNABLE_TO_OPEN_AMP = 58699, MSG_UNABLE_TO_OPEN_NETWORK = 58704,
                       MSG_UNABLE_TO_OPEN_RADIO = 58705, MSG_UNABLE_TO_OPEN_WINKEY = 58706,
-                      MSG_UNABLE_TO_OPEN_TNC = 58702 };
+                      MSG_UNABLE_TO_OPEN_TNC = 58702, MSG_UNABLE_TO_OPEN_EZMASTER = 58700 };
 
     static constexpr const char* CAPTION = "COM port opening error";
     static constexpr const char* ADVICE =
@@ -27,6 +27,11 @@ public:
     // The message line, from the message id with the port's name and the further number.
     std::string FormatMessage() const;
     int DoModal();
+
+    // What every opener does with a port that did not open: the dialog; true to retry;
+    // otherwise the port stays unused (its line reset first when disabled permanently) and
+    // the caller closes its port object.
+    static bool AskRetry(unsigned messageId, int port, int extra = 0);
 
     using Handler = std::function<int(const CComPortErrorDlg& dialog)>;
     // Returns the previous handler.

@@ -113,14 +113,8 @@ void PORTS_openOtherPorts()
                 g_otherPorts.push_back(serial);
                 break;
             }
-            CComPortErrorDlg dialog;
-            dialog.m_messageId = CComPortErrorDlg::MSG_UNABLE_TO_OPEN;
-            dialog.m_port = port;
-            const int choice = dialog.DoModal();
-            if (choice == CComPortErrorDlg::RESULT_RETRY)
+            if (CComPortErrorDlg::AskRetry(CComPortErrorDlg::MSG_UNABLE_TO_OPEN, port))
                 continue;
-            if (choice == CComPortErrorDlg::RESULT_DISABLE_PERMANENTLY)
-                PORTS_resetPort(port);
             PORTS_closePortObject(i);
             break;
         }

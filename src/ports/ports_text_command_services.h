@@ -1,12 +1,7 @@
-// Stand-ins for the station-interface services that text commands call, until the SO2R
-// devices are built: there is no device whose ESM mode or operating mode could follow, so
-// each call changes nothing. Replace with those modules. The band outputs are built
-// (PORTS_onBandChange of the transmit lines).
+// What text commands and the entry line ask of the station interfaces: the transmit lines
+// and band outputs, the operating technique with Run/S&P and ESM, and the EZMaster's
+// WinKeyer (whose set-up follows the WinKey options).
 #pragma once
+#include "ports/so2r/ezmaster_link.h"
+#include "ports/so2r/so2r_operating.h"
 #include "ports/transmit/transmit_lines.h"
-
-struct tagQSO_v4;
-void SO2R_setEsmMode(int flag, int noSave);
-// 0 Run, 1 S&P, for the radio of the entry QSO.
-void SO2R_setOperatingMode(tagQSO_v4* qso, int mode);
-void EZMASTER_winkeyLoadDefaults();

@@ -196,7 +196,7 @@ void RADIO_openAll()
             if (ezMasterSeen)
                 continue; // a further EZMaster carries no radio
             ezMasterSeen = true;
-            tagEZMASTER_SETTINGS ez;
+            tagEZMASTER_CONFIG ez;
             EZMASTER_readSettings(&ez);
             if (ez.enableCatRadio1)
                 buildOnPort(config, i, 0, interfacesModel(0), CRadioGeneric::kEzMasterRadio1, true);

@@ -93,6 +93,7 @@ void CQxFrame::SetSearchAndPounceEnabled(bool on)
         return;
     m_searchAndPounce = on;
     APP_writeSetting("Options", "SearchAndPounceEnabled", on ? "1" : "0");
+    syncSo2rOptions();
     // Both entry lines start again in Run, whichever way the switch went.
     tagQSO_v4* entry = m_logOpen ? LOG_getEntryQso(-1) : nullptr;
     if (entry)

@@ -12,6 +12,8 @@
 #include "log/log_file.h"
 #include "maps/ncdxf.h"
 #include "maps/ui/ncdxf_wnd.h"
+#include "maps/ui/pileup_wnd.h"
+#include "maps/ui/rotators_wnd.h"
 #include "maps/ui/solar_wnd.h"
 #include "refdata/ui/check_partial_wnd.h"
 #include "refdata/ui/np1_wnd.h"
@@ -198,10 +200,22 @@ void CQxFrame::CreateInformationWindows()
             m_windows[size_t(index)] = std::move(solar);
             return;
         }
+        if (index == QX_WND_PARTNER) {
+            auto partner = std::make_unique<CPileUpWnd>();
+            partner->Create(m_entry);
+            m_windows[size_t(index)] = std::move(partner);
+            return;
+        }
         if (index == QX_WND_NCDXF) {
             auto beacons = std::make_unique<CNcdxfWnd>();
             beacons->Create(m_entry);
             m_windows[size_t(index)] = std::move(beacons);
+            return;
+        }
+        if (index == QX_WND_ROTATORS) {
+            auto rotators = std::make_unique<CRotatorsWnd>();
+            rotators->Create(m_entry);
+            m_windows[size_t(index)] = std::move(rotators);
             return;
         }
         const tagWINDOW_TABLE_ENTRY* e = WNDTABLE_get(index);

@@ -51,7 +51,8 @@
 #include "log/ui/new_contest_file_dlg.h"
 #include "foundation/file_utils.h"
 #include "maps/map_data.h"
-#include "maps/pileup_entry_access.h"
+#include "maps/pileup.h"
+#include "maps/rotator_table.h"
 #include "maps/ui/map_data_install.h"
 #include "network/ether_network.h"
 #include "network/network_transport.h"
@@ -59,16 +60,21 @@
 #include "platform/message_box.h"
 #include "output/import/import_files.h"
 #include "output/ui/import_export_dlgs.h"
+#include "output/ui/bad_exchanges_report_dlg.h"
 #include "output/ui/lcr_report_dlg.h"
+#include "output/ui/qsy_rules_report_dlg.h"
 #include "ports/transmit/amp_output.h"
 #include "ports/transmit/interlock.h"
+#include "ports/ui/interfaces_setup_dlg.h"
 #include "ports/ui/interlock_setup_dlg.h"
 #include "ports/ports_config.h"
-#include "ports/so2r_entry_access.h"
+#include "ports/so2r/ezmaster_link.h"
+#include "ports/so2r/so2r_operating.h"
 #include "ports/transmit/transmit_lines.h"
 #include "qtc/qtc_store.h"
 #include "radio/frequency_offsets.h"
 #include "radio/radio_manager.h"
+#include "rules/rules_tables.h"
 #include "radio/ui/frequency_offsets_dlg.h"
 #include "refdata/ui/country_files_dialogs.h"
 #include "refdata/ui/exchanges_database_info_dlg.h"
@@ -103,6 +109,7 @@
 #include <filesystem>
 #include <fstream>
 #include <strings.h>
+#include <thread>
 
 namespace qxui {
 
@@ -258,6 +265,7 @@ CQxFrame::CQxFrame(QWidget* parent)
     BANDMAP_setGrabHandler([this](uintptr_t bits, tagBANDMAP_SPOT* spot) { OnGrabSpot(bits, spot); });
     PARTIALSPOT_install(this);
     m_packetDlg = new CPacketDlg(this);
+    h.rotatorsAge = [] { ROTATORS_age(); };
     h.backup = [this] { FRAME_backupContest(*this); };
     // A long compression pumps the timers: they must neither read the LAN nor write the log.
     h.archiveBusy = [] { return ARCHIVE_isBusy() != 0; };
@@ -430,6 +438,14 @@ void CQxFrame::runHotKeyAction(const std::string& action, int code, int modifier
             m_keyer->EditMessage(key);
         return;
     }
+    if (action == "CQxFrame::PointAntenna") {
+        PointAntennaByPress();
+        return;
+    }
+    if (action == "CQxFrame::PointAntenna long path") {
+        PointAntenna(true);
+        return;
+    }
     if (action == "MORSE_speedUp" || action == "MORSE_speedDown") {
         if (LOG_getCurrentModeId() != 0)
             return;
@@ -438,9 +454,99 @@ void CQxFrame::runHotKeyAction(const std::string& action, int code, int modifier
             w->update();
         return;
     }
-    (void)modifiers;
-    // The SO2R, recorder and the other subsystems behind the remaining actions are not
-    // built: the action is known by its name and does nothing else.
+    if (action == "SO2R_toggleOperatingMode") {
+        if (!m_logOpen)
+            return;
+        if (SO2R_toggleOperatingMode(LOG_getKeyboardRadio()) == SO2R_MODE_SP) {
+            m_ticks.StopCqRepeat();
+            if (CChildWnd* w = GetChildWindow(QX_WND_RATE))
+                w->update();
+        }
+        // Ctrl+Shift+Tab acts for the secondary entry line: the clock shows the primary's.
+        const bool secondary = (modifiers & KEYMOD_SHIFT) != 0;
+        for (int index : {int(QX_WND_CLOCK), int(QX_WND_SECONDARYRADIO)})
+            if (index != QX_WND_CLOCK || !secondary)
+                if (CChildWnd* w = GetChildWindow(index))
+                    w->update();
+        m_entry->update();
+        return;
+    }
+    // The recorder and the other subsystems behind the remaining actions are not built:
+    // the action is known by its name and does nothing else.
+}
+
+void CQxFrame::syncSo2rOptions()
+{
+    SO2R_setSearchAndPounceOption(m_searchAndPounce ? 1 : 0);
+    EZMASTER_setHeadphoneFlags(m_headphoneLatch, m_headphoneSplit, m_headphoneToggle);
+}
+
+void CQxFrame::OnSo2rAction(int action)
+{
+    const int c = RADIO_getCurrentRadio() == 1 ? 1 : 0;
+    auto refresh = [this] {
+        for (int index : {int(QX_WND_RATE), int(QX_WND_SECONDARYRADIO)})
+            if (CChildWnd* w = GetChildWindow(index))
+                w->update();
+    };
+    auto sendCq = [this, c] {
+        if (!OnCommand(33006) && m_logOpen)
+            OnMessageKey(KEYER_KEY_F1, c);
+    };
+    switch (action) {
+    case 1: // the primary radio
+        EZMASTER_setAudioRouting(c == 1 ? EZMASTER_AUDIO_RADIO2 : EZMASTER_AUDIO_RADIO1);
+        m_headphoneSplit = m_headphoneToggle = false;
+        break;
+    case 2: // both radios
+        EZMASTER_setAudioRouting(EZMASTER_AUDIO_SPLIT1);
+        m_headphoneSplit = true;
+        m_headphoneToggle = false;
+        break;
+    case 3: // the other radio
+        EZMASTER_setAudioRouting(c == 0 ? EZMASTER_AUDIO_RADIO2 : EZMASTER_AUDIO_RADIO1);
+        m_headphoneSplit = false;
+        m_headphoneToggle = true;
+        break;
+    case 4: // stereo with the other radio
+        EZMASTER_setAudioRouting(EZMASTER_AUDIO_SPLIT2);
+        m_headphoneSplit = true;
+        m_headphoneToggle = false;
+        break;
+    case 5:
+        m_headphoneLatch = false;
+        m_router.ClearOperatorTypedFlag();
+        break;
+    case 6:
+        if (m_router.OperatorTyped()) {
+            if (LOG_getCurrentModeId() == QX_MODE_SSB)
+                RADIO_selectRadio(c, 1);
+            return;
+        }
+        if (!EZMASTER_isOpen())
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        RADIO_selectRadio(-1, 1);
+        sendCq();
+        return;
+    case 7: sendCq(); return;
+    case 8: OnCommand(33140); return;
+    case 9: OnCommand(33137); return;
+    case 10:
+        m_headphoneToggle = false;
+        syncSo2rOptions();
+        OnCommand(33138);
+        return;
+    case 11:
+        m_headphoneSplit = false;
+        syncSo2rOptions();
+        OnCommand(33139);
+        return;
+    case 12: RADIO_selectRadio(c, 1); return;
+    case SO2R_ACTION_SWAP_RADIOS: RADIO_selectRadio(-1, 1); return;
+    default: return;
+    }
+    syncSo2rOptions();
+    refresh();
 }
 
 void CQxFrame::OnMessageKey(int key, int radio)
@@ -503,6 +609,7 @@ CQxFrame::~CQxFrame()
         LOGCALL_openLog("", 1);
     CChildWnd::Context() = tagCHILDWND_CONTEXT{};
     MAP_freeMapData();
+    SO2R_setSearchAndPounceOption(-1);
 }
 
 void CQxFrame::preCreateWindow()
@@ -548,6 +655,7 @@ void CQxFrame::onCreate()
         m_version = "unknown";
     selectLanguage();
     buildMenus();
+    setUpToolBarAndTips();
     int size = 0, bold = 0;
     if (std::sscanf(APP_readSetting("Options", "Font", "10 1").c_str(), "%d %d", &size, &bold) == 2) {
         m_fontSize = size;
@@ -586,6 +694,8 @@ void CQxFrame::onCreate()
     // maps then show only their background.
     MAPUI_installMapData(QxSettings().GetCfgPath());
     MAP_loadMapData();
+    if (ROTATORS_getStartStop())
+        ROTATORS_startProgram();
 }
 
 void CQxFrame::selectLanguage()
@@ -887,6 +997,7 @@ void CQxFrame::readOptions()
     m_headphoneLatch = false;
     m_headphoneSplit = false;
     m_headphoneToggle = readBool("So2r", "HeadphoneToggle", "0");
+    syncSo2rOptions();
 }
 
 void CQxFrame::saveOptions()
@@ -956,6 +1067,8 @@ void CQxFrame::closeEvent(QCloseEvent* event)
     CloseInformationWindows();
     SaveLogAndNotifyClose();
     ReleaseLogMutex();
+    if (ROTATORS_getStartStop())
+        ROTATORS_stopProgram();
     saveOptions();
     event->accept();
 }
@@ -1164,6 +1277,21 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
         m_backupMinutes = 0;
         APP_writeSettingInt("Options", "AutomaticBackup", 0);
         return;
+    case QXM_SO2R_ACTION:
+        OnSo2rAction(int(m.wParam));
+        return;
+    case QXM_SO2R_SCENARIO:
+        SO2R_setScenario(int(m.wParam));
+        if (CChildWnd* w = GetChildWindow(QX_WND_SECONDARYRADIO))
+            w->update();
+        return;
+    case QXM_SET_OPERATING_MODE:
+        // From the secondary-radio window: wParam the radio, lParam Run (0) or S&P (1).
+        if (m_logOpen) {
+            SO2R_setOperatingMode(entryOfRadio(int(m.wParam)), int(m.lParam));
+            m_entry->update();
+        }
+        return;
     case QXM_TX_ABORTED:
         if (m_ticks.IsCqRepeatRunning()) {
             m_ticks.StopCqRepeat();
@@ -1221,6 +1349,9 @@ QTimer* CQxFrame::timer(int id)
         break;
     case QX_TIMER_SUMMARY:
         connect(t, &QTimer::timeout, this, [] { SUMMARY_broadcast(); });
+        break;
+    case QX_TIMER_ANTENNA:
+        connect(t, &QTimer::timeout, this, [this] { OnAntennaTimer(); });
         break;
     case QX_TIMER_FLASH:
         connect(t, &QTimer::timeout, this, [this] {
@@ -1333,6 +1464,7 @@ int CQxFrame::OpenAndStartLog(int openFlag, int stationFlags)
     rebuildRecentMenu();
     UpdateTitle();
     CreateInformationWindows();
+    CreateToolBar(140);
     m_windowsMenu->menuAction()->setVisible(true);
     startLogTimers();
     m_logOpen = true;
@@ -1367,6 +1499,7 @@ bool CQxFrame::CloseLog()
     m_windowsMenu->menuAction()->setVisible(false);
     for (QAction* a : m_logOnlyActions)
         a->setVisible(false);
+    CreateToolBar(195);
     m_lastFileName.clear();
     UpdateTitle();
     m_entry->update();
@@ -1691,6 +1824,9 @@ void CQxFrame::buildMenus()
     offsets->setObjectName(QStringLiteral("cmd33359"));
     offsets->setCheckable(true);
     connect(m_optionsMenu, &QMenu::aboutToShow, this, [offsets] { offsets->setChecked(FREQOFFSET_isEnabled() != 0); });
+    RegisterCommand(32868, [this] { CInterfaceSetupDlg(this).DoModal(); });
+    m_optionsMenu->addAction(QStringLiteral("Configure interfaces..."), this, [this] { OnCommand(32868); })
+        ->setObjectName(QStringLiteral("cmd32868"));
     RegisterCommand(33644, [this] {
         if (!m_logOpen)
             return;
@@ -1714,7 +1850,9 @@ void CQxFrame::buildMenus()
     QAction* terminal = m_logOnlyActions.back()->menu()->addAction(
         QStringLiteral("DX-Cluster\tAlt+T"), this, [this] { m_packetDlg->ShowTerminal(!m_packetDlg->isVisible()); });
     terminal->setObjectName(QStringLiteral("cmdDxClusterTerminal"));
-    LCRUI_addCheckLogCommands(m_logOnlyActions.back()->menu(), this);
+    QMenu* checkLog = LCRUI_addCheckLogCommands(m_logOnlyActions.back()->menu(), this);
+    BADEXCHUI_addCheckLogCommand(checkLog, this);
+    QSYRULESUI_addCheckLogCommands(checkLog, this);
     for (QAction* a : KEYINGUI_installCommands(
              this, [this](int id, std::function<void()> handler) { RegisterCommand(id, std::move(handler)); },
              [this](int id) { OnCommand(id); }, m_optionsMenu, m_logOnlyActions.back()->menu()))
@@ -1795,7 +1933,7 @@ void CQxFrame::buildFileMenu(QMenu* menu)
     m_recent.ReadList();
     rebuildRecentMenu();
     menu->addSeparator();
-    menu->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
+    menu->addAction(QStringLiteral("E&xit"), this, &QWidget::close)->setObjectName(QStringLiteral("cmd32777"));
 }
 
 void CQxFrame::rebuildRecentMenu()

@@ -9,6 +9,7 @@
 #include "app/log_instance_lock.h"
 #include "app/recent_file_list.h"
 #include "foundation/windows/child_wnd.h"
+#include "foundation/windows/toolbar_ex.h"
 #include "platform/post_queue.h"
 
 #include <QFont>
@@ -24,6 +25,7 @@ struct tagBANDMAP_SPOT;
 class CEtherNetwork;
 class CKeyer;
 class CPacketDlg;
+class CMenuTipper;
 class QAction;
 class QMenu;
 class QSocketNotifier;
@@ -34,7 +36,7 @@ namespace qxui {
 
 class CEntryWnd;
 
-class CQxFrame : public QMainWindow {
+class CQxFrame : public QMainWindow, public CToolBarExParent {
     Q_OBJECT
 public:
     explicit CQxFrame(QWidget* parent = nullptr);
@@ -140,6 +142,12 @@ public:
     void PaintEntryWindow(QPainter& dc, const QRect& client);
     QColor EntryColor(int index) const;
 
+    // The antenna command: Ctrl+F12 by press (a second press within 250 ms asks for the
+    // long path), Alt+F12 at once with the long path.
+    void PointAntennaByPress();
+    void PointAntenna(bool longPath);
+    void OnAntennaTimer();
+
     // Keys: every key, whatever its source, takes this road.
     int RouteKey(int code, int modifiers);
     CKeyRouter& KeyRouter() { return m_router; }
@@ -216,6 +224,12 @@ public:
     // and returns false when it is not permitted (tests replace it).
     std::function<bool()> requestReboot;
 
+    // The toolbar (resource 195 without a log, 140 with one) and the menus' text-command tips.
+    void CreateToolBar(int resourceId);
+    CToolBarEx* ToolBar() const { return m_toolBar; }
+    CMenuTipper* MenuTipper() const { return m_menuTipper; }
+    QAction* MenuCommand(unsigned id) const; // the menu item running the command id, or null
+
     QMenu* WindowsMenu() const { return m_windowsMenu; }
     QMenu* OptionsMenu() const { return m_optionsMenu; }
     void UpdateWindowsMenu();
@@ -239,6 +253,8 @@ private:
     void showCaret(bool on);
     void buildMenus();
     void buildFileMenu(QMenu* menu);
+    void setUpToolBarAndTips();
+    void updateToolBar();
     void rebuildRecentMenu();
     void startLogTimers();
     void killLogTimers();
@@ -250,6 +266,9 @@ private:
     void OnMessageKey(int key, int radio);
     // The keyer reached a script call: run it, then let the keyer go on.
     void OnKeyerEvent();
+    // An SO2R action (QXM_SO2R_ACTION) and the headphone settings handed to the SO2R devices.
+    void OnSo2rAction(int action);
+    void syncSo2rOptions();
     // The entry of a radio that a message may fill: the new-QSO line of the current
     // radio, or the secondary entry of the other; null when there is none.
     tagQSO_v4* entryOfRadio(int radio) const;
@@ -301,12 +320,15 @@ private:
     std::unique_ptr<CKeyer> m_keyer;
     CPacketDlg* m_packetDlg = nullptr; // the DX-cluster terminal, owned as a child
     std::vector<std::string> m_hotKeyActions;
+    int m_antennaPresses = 0;
     std::map<int, std::function<void()>> m_commands; // command id -> what it does
     QMenu* m_fileMenu = nullptr;
     QMenu* m_recentMenu = nullptr;
     QMenu* m_windowsMenu = nullptr;
     QMenu* m_optionsMenu = nullptr;
     std::vector<QAction*> m_logOnlyActions; // shown only while a log is open
+    CToolBarEx* m_toolBar = nullptr;
+    CMenuTipper* m_menuTipper = nullptr;
 };
 
 // The client area: the entry line, the last log lines and three status lines are painted

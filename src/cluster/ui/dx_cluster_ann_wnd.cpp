@@ -10,7 +10,7 @@
 #include "log/entry/entry_keys.h"
 #include "log/log_accessors.h"
 #include "maps/propagation_entry_access.h"
-#include "ports/so2r_entry_access.h"
+#include "ports/so2r/so2r_operating.h"
 #include "radio/radio_manager.h"
 #include "rules/rules_access.h"
 

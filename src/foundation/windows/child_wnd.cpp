@@ -6,6 +6,7 @@
 #include "foundation/windows/band_selection_dlg.h"
 #include "foundation/windows/color_picker.h"
 #include "foundation/windows/generic_string_dlg.h"
+#include "foundation/windows/menu_tipper.h"
 #include "foundation/windows/qx_mem_dc.h"
 #include "foundation/zorder.h"
 #include "log/log_accessors.h"
@@ -170,6 +171,7 @@ CChildWnd::CChildWnd() : QWidget(nullptr)
     m_shakeTimer = new QTimer(this);
     m_shakeTimer->setInterval(15);
     connect(m_shakeTimer, &QTimer::timeout, this, [this] { shakeStep(); });
+    m_menuTipper = new CMenuTipper(this);
 }
 
 CChildWnd::~CChildWnd() = default;
@@ -695,6 +697,7 @@ QAction* CChildWnd::TrackContextMenu(QMenu& menu, const QPoint& globalPos)
 {
     if (m_popup)
         focusMainWindow();
+    m_menuTipper->Watch(&menu);
     return menu.exec(globalPos);
 }
 
@@ -955,9 +958,7 @@ void CChildWnd::contextMenuEvent(QContextMenuEvent* event)
     QMenu menu(this);
     BuildContextMenu(menu);
     AppendHelpMenuItem(menu);
-    if (m_popup)
-        focusMainWindow();
-    menu.exec(event->globalPos());
+    TrackContextMenu(menu, event->globalPos());
 }
 
 void CChildWnd::moveEvent(QMoveEvent* event)

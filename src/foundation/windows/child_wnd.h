@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class CMenuTipper;
 class QMenu;
 class QScrollBar;
 class QTimer;
@@ -116,7 +117,9 @@ public:
     // Runs the band choice over the log's hidden bands and refits the band windows.
     void OnBands();
     // A pop-up window first gives the focus to the main window, so typing reaches the entry.
+    // The menu shows the text-command tips of its items.
     QAction* TrackContextMenu(QMenu& menu, const QPoint& globalPos);
+    CMenuTipper* MenuTipper() const { return m_menuTipper; }
     void AppendSingleClickMenuItem(QMenu& menu);
     bool CopyImageToClipboard(bool clientOnly);
 
@@ -216,6 +219,7 @@ private:
 
     QTimer* m_hoverTimer = nullptr;
     QTimer* m_shakeTimer = nullptr;
+    CMenuTipper* m_menuTipper = nullptr;
     QPixmap m_captionImage;
     childwnd::Rect m_captionCache;
 };

@@ -19,7 +19,7 @@
 #include "log/log_file.h"
 #include "log/log_header.h"
 #include "log/qso_record.h"
-#include "ports/so2r_entry_access.h"
+#include "ports/so2r/so2r_operating.h"
 #include "radio/radio_manager.h"
 #include "refdata/extra_data.h"
 #include "scripting/lua_engine.h"

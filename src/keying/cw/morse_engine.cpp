@@ -227,7 +227,7 @@ int morseKeyerKindFromPorts()
 {
     auto config = std::make_unique<tagINTERFACES_CONFIG>();
     PORTS_readConfig(config.get());
-    tagEZMASTER_SETTINGS ez;
+    tagEZMASTER_CONFIG ez;
     EZMASTER_readSettings(&ez);
     int kind = MORSE_KEYER_SOFTWARE;
     for (int i = 0; i < PORT_COUNT; ++i) {
@@ -1010,7 +1010,7 @@ void MORSE_setWeight(int weight, int save)
     morse().weight.store(weight);
     MULTIKEYER_changeWeight(weight);
     WINKEYPORT_sendRatio();
-    EZMASTER_winkeySendRatio();
+    EZMASTER_winkeyWeight();
     MORSE_resetTiming();
     if (save)
         QxSettings().WriteSettingInt(SECTION_Options, KEY_Options_CwWeight, weight);
@@ -1029,7 +1029,7 @@ void MORSE_setCarrier(int mode)
     morse().tuneMode.store(mode);
     if (mode) {
         WINKEYPORT_tuneOn();
-        EZMASTER_winkeyTuneOn();
+        EZMASTER_winkeyTune();
     } else {
         WINKEYPORT_clear();
         EZMASTER_winkeyClearBuffer();
@@ -1064,7 +1064,7 @@ void MORSE_setEntryCallsign(int radio, const char* callsign, int caret)
 {
     const std::string call = callsign ? callsign : "";
     WINKEYPORT_setEntryCallsign(radio, call.c_str(), caret);
-    EZMASTER_winkeySetEntryCallsign(radio, call.c_str(), caret);
+    EZMASTER_winkeySetCallsign(radio, call.c_str(), caret);
     SO2R_noteRunFrequency(radio, call.c_str());
     MorseState& m = morse();
     if (!m.threadExists.load())
@@ -1085,7 +1085,7 @@ void MORSE_setEntryCallsign(int radio, const char* callsign, int caret)
 void MORSE_onQsoLogged(int radio)
 {
     WINKEYPORT_deferCallsign(radio);
-    EZMASTER_winkeyQsoLogged(radio);
+    EZMASTER_winkeyMarkCallChanged(radio);
     MorseState& m = morse();
     if (!m.threadExists.load())
         return;
@@ -1246,7 +1246,7 @@ void MORSE_setCtSpace(int flag)
     }
     morseWriteBool(KEY_Options_CwCtSpace, flag);
     WINKEYPORT_sendMode();
-    EZMASTER_winkeySetCtSpace(flag);
+    EZMASTER_winkeyMode();
 }
 
 int MORSE_getSmartCorrect() { return morse().smartCorrect.load(); }

@@ -22,9 +22,8 @@
 
 namespace {
 
-constexpr uint32_t kWinkeyStoppedMsg = QXM_TX_ABORTED; // 32806
 constexpr int kWinkeyStatusSlot = 4;
-constexpr int kWinkeyReadChunk = 255, kWinkeyNextBytes = 256, kWinkeySetupBytes = 128, kWinkeyQueueBytes = 16;
+constexpr int kWinkeyReadChunk = 255, kWinkeySetupBytes = 128, kWinkeyQueueBytes = 16;
 constexpr int kWinkeyBreakInSteps = 25, kWinkeyBreakInStepMs = 20;
 constexpr int kWinkeyOpenSteps = 100, kWinkeyOpenStepMs = 10;
 constexpr int kWinkeyPortWaitSteps = 100, kWinkeyPortWaitMs = 10;
@@ -55,57 +54,7 @@ void wpWaitWhile(Pred busy)
         wpSleep(kWinkeyPortWaitMs);
 }
 
-void wpWriteSetSpeed(int speed)
-{
-    uint8_t b[2];
-    const int n = WINKEY_buildSetSpeed(b, sizeof b, speed);
-    WINKEYPORT_write(b, n);
-}
-
-// A pot byte: the speed from the pot's own range, as the last set-up sent it.
-void wpOnPot(uint8_t byte)
-{
-    WinkeyPort& p = wp();
-    const int speed = (byte & 0x3F) + WINKEY_getPotMinimum();
-    if (WINKEY_getIndependentSpeed()) {
-        WINKEY_onPotSpeed(speed);
-        return;
-    }
-    if (WINKEY_readSyncSpeedMode() == 1) {
-        // The program's commands own the speed: put it back on the chip.
-        if (WINKEY_isSending()) {
-            const uint8_t b[2] = {0x1C, uint8_t(WINKEY_getSpeed())};
-            WINKEYPORT_write(b, 2);
-        } else {
-            wpWriteSetSpeed(p.syncSpeed.load());
-        }
-        return;
-    }
-    uint8_t b[4];
-    int n = WINKEY_buildSetSpeed(b, sizeof b, speed);
-    if (WINKEY_isSending() && !p.breakIn.load()) {
-        WINKEYPORT_write(b, n);
-        n = WINKEY_buildBufferedSpeed(speed + WINKEY_getSpeedOffset(), b, sizeof b);
-    }
-    WINKEYPORT_write(b, n);
-}
-
-void wpOnStatus(uint8_t byte)
-{
-    WinkeyPort& p = wp();
-    p.breakIn.store(byte & 0x02);
-    if (!(byte & 0x02))
-        return;
-    if (WINKEY_isSending()) {
-        uint8_t b[4];
-        WINKEYPORT_write(b, WINKEY_abort(b, sizeof b, 1));
-        if (!WINKEY_getIndependentSpeed() && WINKEY_readSyncSpeedMode() == 1)
-            wpWriteSetSpeed(p.syncSpeed.load());
-        else
-            WINKEYPORT_write(b, WINKEY_buildPotSpeed(b, sizeof b));
-    }
-    platform::postMessage(kWinkeyStoppedMsg, 0, 0);
-}
+void wpWrite(const uint8_t* bytes, int count) { WINKEYPORT_write(bytes, count); }
 
 } // namespace
 
@@ -134,14 +83,8 @@ void WINKEYPORT_open()
                 break;
             }
             p.port.store(opened);
-            CComPortErrorDlg dialog;
-            dialog.m_messageId = CComPortErrorDlg::MSG_UNABLE_TO_OPEN_WINKEY;
-            dialog.m_port = port;
-            const int choice = dialog.DoModal();
-            if (choice == CComPortErrorDlg::RESULT_RETRY)
+            if (CComPortErrorDlg::AskRetry(CComPortErrorDlg::MSG_UNABLE_TO_OPEN_WINKEY, port))
                 continue;
-            if (choice == CComPortErrorDlg::RESULT_DISABLE_PERMANENTLY)
-                PORTS_resetPort(port);
             PORTS_closePortObject(i);
             break;
         }
@@ -249,20 +192,9 @@ void WINKEYPORT_onReceive()
     }
     uint8_t bytes[kWinkeyReadChunk];
     const int n = port->ReadData(bytes, kWinkeyReadChunk);
-    for (int i = 0; i < n; ++i) {
-        const uint8_t byte = bytes[i];
-        if ((byte & 0xC0) == 0x80) {
-            wpOnPot(byte);
-        } else if ((byte & 0xC0) == 0xC0) {
-            wpOnStatus(byte);
-        } else if (byte != 0x00) {
-            // An echoed character: the chip wants the next one. The rest of this read was
-            // sent before that character and is stale.
-            uint8_t out[kWinkeyNextBytes];
-            WINKEYPORT_write(out, WINKEY_nextBytes(out, kWinkeyNextBytes));
-            return;
-        }
-    }
+    for (int i = 0; i < n; ++i)
+        if (WINKEY_onChipByte(bytes[i], p.syncSpeed.load(), p.breakIn, wpWrite))
+            return; // the rest of this read was sent before the echoed character
 }
 
 void WINKEYPORT_sendText(int radio, const std::string& text, int join)
@@ -311,10 +243,7 @@ void WINKEYPORT_clear()
     WinkeyPort& p = wp();
     if (!p.port.load())
         return;
-    uint8_t b[4];
-    WINKEYPORT_write(b, WINKEY_abort(b, sizeof b, 1));
-    if (!WINKEY_getIndependentSpeed() && WINKEY_readSyncSpeedMode() == 1)
-        wpWriteSetSpeed(p.syncSpeed.load());
+    WINKEY_writeClear(p.syncSpeed.load(), wpWrite);
     p.breakIn.store(0);
 }
 
@@ -344,20 +273,7 @@ void WINKEYPORT_setSpeed(int wpm)
     if (!p.port.load())
         return;
     p.syncSpeed.store(wpm);
-    const uint8_t direct[2] = {0x02, uint8_t(wpm)};
-    const bool busy = WINKEY_isSending() || p.breakIn.load();
-    if (!busy) {
-        WINKEYPORT_write(direct, 2);
-        return;
-    }
-    uint8_t b[2];
-    if (WINKEY_getIndependentSpeed()) {
-        WINKEYPORT_write(b, WINKEY_buildBufferedSpeed(wpm + WINKEY_getSpeedOffset(), b, sizeof b));
-        return;
-    }
-    WINKEYPORT_write(direct, 2);
-    if (!p.breakIn.load() && WINKEY_readSyncSpeedMode() == 1)
-        WINKEYPORT_write(b, WINKEY_buildBufferedSpeed(wpm + WINKEY_getSpeedOffset(), b, sizeof b));
+    WINKEY_writeSpeed(wpm, p.breakIn.load(), wpWrite);
 }
 
 void WINKEYPORT_sendSetup()

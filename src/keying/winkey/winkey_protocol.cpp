@@ -993,3 +993,95 @@ void WINKEY_setCtSpace(int flag)
     // Through the Morse engine, which keeps the flag for its own timing and writes it.
     MORSE_setCtSpace(flag);
 }
+
+// Shared handling of the chip's replies and of speed changes.
+
+namespace {
+
+void wkWriteSetSpeed(int speed, const WinkeyWrite& write)
+{
+    uint8_t b[2];
+    write(b, WINKEY_buildSetSpeed(b, sizeof b, speed));
+}
+
+void wkOnPotByte(uint8_t byte, int programSpeed, int breakIn, const WinkeyWrite& write)
+{
+    const int speed = (byte & 0x3F) + WINKEY_getPotMinimum();
+    if (WINKEY_getIndependentSpeed()) {
+        WINKEY_onPotSpeed(speed);
+        return;
+    }
+    if (WINKEY_readSyncSpeedMode() == 1) {
+        // The program's commands own the speed: put it back on the chip.
+        if (WINKEY_isSending()) {
+            const uint8_t b[2] = {0x1C, uint8_t(WINKEY_getSpeed())};
+            write(b, 2);
+        } else {
+            wkWriteSetSpeed(programSpeed, write);
+        }
+        return;
+    }
+    uint8_t b[4];
+    int n = WINKEY_buildSetSpeed(b, sizeof b, speed);
+    if (WINKEY_isSending() && !breakIn) {
+        write(b, n);
+        n = WINKEY_buildBufferedSpeed(speed + WINKEY_getSpeedOffset(), b, sizeof b);
+    }
+    write(b, n);
+}
+
+void wkOnPaddleBreakIn(int programSpeed, const WinkeyWrite& write)
+{
+    if (WINKEY_isSending()) {
+        uint8_t b[4];
+        write(b, WINKEY_abort(b, sizeof b, 1));
+        if (!WINKEY_getIndependentSpeed() && WINKEY_readSyncSpeedMode() == 1)
+            wkWriteSetSpeed(programSpeed, write);
+        else
+            write(b, WINKEY_buildPotSpeed(b, sizeof b));
+    }
+    platform::postMessage(QXM_TX_ABORTED, 0, 0);
+}
+
+} // namespace
+
+int WINKEY_onChipByte(uint8_t byte, int programSpeed, std::atomic<int>& breakIn, const WinkeyWrite& write)
+{
+    if ((byte & 0xC0) == 0x80) {
+        wkOnPotByte(byte, programSpeed, breakIn.load(), write);
+    } else if ((byte & 0xC0) == 0xC0) {
+        breakIn.store(byte & 0x02);
+        if (byte & 0x02)
+            wkOnPaddleBreakIn(programSpeed, write);
+    } else if (byte != 0x00) {
+        uint8_t out[256];
+        write(out, WINKEY_nextBytes(out, sizeof out));
+        return 1;
+    }
+    return 0;
+}
+
+void WINKEY_writeClear(int programSpeed, const WinkeyWrite& write)
+{
+    uint8_t b[4];
+    write(b, WINKEY_abort(b, sizeof b, 1));
+    if (!WINKEY_getIndependentSpeed() && WINKEY_readSyncSpeedMode() == 1)
+        wkWriteSetSpeed(programSpeed, write);
+}
+
+void WINKEY_writeSpeed(int wpm, int breakIn, const WinkeyWrite& write)
+{
+    const uint8_t direct[2] = {0x02, uint8_t(wpm)};
+    if (!WINKEY_isSending() && !breakIn) {
+        write(direct, 2);
+        return;
+    }
+    uint8_t b[2];
+    if (WINKEY_getIndependentSpeed()) {
+        write(b, WINKEY_buildBufferedSpeed(wpm + WINKEY_getSpeedOffset(), b, sizeof b));
+        return;
+    }
+    write(direct, 2);
+    if (!breakIn && WINKEY_readSyncSpeedMode() == 1)
+        write(b, WINKEY_buildBufferedSpeed(wpm + WINKEY_getSpeedOffset(), b, sizeof b));
+}

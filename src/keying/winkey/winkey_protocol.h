@@ -14,6 +14,7 @@
 // on the caller of WINKEY_queueText. Locks, in this order: the send lock first; the
 // display, command, call and extra-data locks inside it or alone.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -109,6 +110,20 @@ int WINKEY_getPotMinWpm();
 int WINKEY_getPotMaxWpm();
 int WINKEY_getCtSpace();
 void WINKEY_setCtSpace(int flag);
+
+// What a WinKeyer sends back and the speed the program sets, handled alike on every link
+// that carries one (its own serial port, the EZMaster's WinKey channel): `write` puts the
+// bytes on that link. programSpeed is the speed the link last set for the program.
+using WinkeyWrite = std::function<void(const uint8_t* bytes, int count)>;
+// One byte the running chip sent: a speed-pot byte; a status byte, whose paddle break-in
+// bit is kept in breakIn (set: the message being sent stops, the speed goes back and the
+// main window hears QXM_TX_ABORTED); or an echoed character, for which the message's next
+// bytes go out. Returns 1 after an echo: the rest of what came with it is stale.
+int WINKEY_onChipByte(uint8_t byte, int programSpeed, std::atomic<int>& breakIn, const WinkeyWrite& write);
+// The abort sequence; in sync-speed mode 1 the program's speed goes back on the chip.
+void WINKEY_writeClear(int programSpeed, const WinkeyWrite& write);
+// The program changes the speed to wpm.
+void WINKEY_writeSpeed(int wpm, int breakIn, const WinkeyWrite& write);
 
 // The names under which the EZMaster link, whose box carries a WinKeyer behind one of its
 // channels, reaches the same operations.

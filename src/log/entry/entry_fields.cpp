@@ -9,7 +9,7 @@
 #include "log/log_file.h"
 #include "log/log_recount.h"
 #include "log/log_state.h"
-#include "ports/so2r_entry_access.h"
+#include "ports/so2r/so2r_operating.h"
 #include "refdata/country_file.h"
 #include "refdata/country_resolver.h"
 #include "rules/contest_ids.h"

@@ -21,10 +21,10 @@
 #include "log/log_file.h"
 #include "log/log_recount.h"
 #include "log/log_state.h"
-#include "maps/pileup_entry_access.h"
+#include "maps/pileup.h"
 #include "platform/post_queue.h"
 #include "ports/radio_free_access.h"
-#include "ports/so2r_entry_access.h"
+#include "ports/so2r/so2r_operating.h"
 #include "radio/radio_log_services.h"
 #include "radio/radio_manager.h"
 #include "refdata/country_resolver.h"
@@ -685,7 +685,8 @@ int LOG_isSecondaryEntryActive()
 {
     if (g.bindOn) return 1;
     if (g.bindOff) return 0;
-    return shiftDown() && SO2R_isShiftBoundToSecondary();
+    return (shiftDown() && SO2R_isShiftBoundToSecondary()) ||
+           (EZMASTER_isFootSwitch2Pressed() && SO2R_isFootSwitchBoundToSecondary());
 }
 
 void LOG_setSecondaryEntryBinding(int forcedOn, int forcedOff)

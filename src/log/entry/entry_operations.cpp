@@ -21,11 +21,11 @@
 #include "log/log_file.h"
 #include "log/log_recount.h"
 #include "log/log_state.h"
-#include "maps/pileup_entry_access.h"
+#include "maps/pileup.h"
 #include "maps/propagation_entry_access.h"
 #include "platform/post_queue.h"
 #include "ports/ports_text_command_services.h"
-#include "ports/so2r_entry_access.h"
+#include "ports/so2r/so2r_operating.h"
 #include "radio/radio_manager.h"
 #include "refdata/country_resolver.h"
 #include "refdata/exchange_db.h"
@@ -229,7 +229,7 @@ void LOG_takeRealTimeRunCall(tagQSO_v4* q)
     if (!q)
         return;
     takeCall(q, PILEUP_getRealTimeRunCall());
-    PILEUP_clearRealTimeRunCall();
+    PILEUP_clearRealTimeRun();
     afterTake(q);
 }
 
@@ -238,7 +238,7 @@ void LOG_takeRealTimeSupportCall(int slot, tagQSO_v4* q)
     if (!q)
         return;
     takeCall(q, PILEUP_getRealTimeSupportCall(slot));
-    PILEUP_clearRealTimeSupportCall(slot);
+    PILEUP_clearRealTimeSupport(slot);
     afterTake(q);
 }
 
@@ -412,8 +412,8 @@ void LOG_changeEntryFrequency(int radio, uint32_t frequency, int mode)
     if (!onEntry() && active)
         return;
     const int r = radio < 0 ? LOG_getActiveRadio() : radio;
-    const int moved = SO2R_checkSpFrequencyMoved(r, frequency);
-    SO2R_noteSpFrequency(r, nullptr);
+    const int moved = SO2R_checkRunFrequencyMoved(r, frequency);
+    SO2R_noteRunFrequency(r, nullptr);
     if (moved & 2) {
         DTB_learnFromQso(q);
         BANDMAP_addLocalSpot(q, 1, 0, 0, 0);

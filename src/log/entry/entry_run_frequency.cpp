@@ -9,7 +9,7 @@
 #include "log/entry/entry_window_link.h"
 #include "platform/post_queue.h"
 #include "ports/ports_text_command_services.h"
-#include "ports/so2r_entry_access.h"
+#include "ports/so2r/so2r_operating.h"
 #include "radio/radio_manager.h"
 #include "radio/radio_state.h"
 #include "rules/rules_access.h"

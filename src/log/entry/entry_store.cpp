@@ -22,7 +22,7 @@
 #include "network/protocol_messages.h"
 #include "network/sequence_id.h"
 #include "platform/post_queue.h"
-#include "ports/so2r_entry_access.h"
+#include "ports/so2r/so2r_operating.h"
 #include "refdata/country_file.h"
 #include "refdata/country_resolver.h"
 #include "refdata/locator.h"

@@ -3,6 +3,7 @@
 #include "foundation/last_error.h"
 #include "foundation/regexp/reg_exp.h"
 #include "foundation/system_services.h"
+#include "output/log_check/check_report_file.h"
 #include "output/log_check/lcr_template.h"
 #include "platform/message_box.h"
 #include "refdata/download/download_http_file.h"
@@ -34,46 +35,19 @@ bool readLine(std::istream& in, std::string& line)
     return true;
 }
 
-std::string tempFolder()
-{
-    const char* folder = std::getenv("TMPDIR");
-    return folder && *folder ? std::string(folder) : std::string("/tmp");
-}
-
-// A new, unique file in the temporary folder made exclusively; its path, or empty (errno
-// set) on failure.
-std::string makeTempFile(const char* suffix)
-{
-    const std::string s = suffix ? suffix : "";
-    std::string path = tempFolder() + "/QX_XXXXXX" + s;
-    const int fd = mkstemps(path.data(), int(s.size()));
-    if (fd < 0)
-        return {};
-    ::close(fd);
-    return path;
-}
-
-void showOpenError(const char* function, const std::string& path)
-{
-    CLastError error;
-    error.FormatText();
-    error.Show((std::string("[") + function + "]\nProblem opening file, cause:").c_str(), path.c_str(),
-               platform::MB_OK | platform::MB_ICONERROR);
-}
-
 // Opens the input and a fresh temporary output; false after the message on failure.
 bool openPair(const char* function, const char* path, std::ifstream& in, std::ofstream& out, std::string& temp)
 {
     in.open(path ? path : "", std::ios::binary);
     if (!in) {
-        showOpenError(function, path ? path : "");
+        CHECKFILE_showOpenError(function, path ? path : "");
         return false;
     }
-    temp = makeTempFile(nullptr);
+    temp = CHECKFILE_makeTemp(nullptr);
     if (!temp.empty())
         out.open(temp, std::ios::binary | std::ios::trunc);
     if (temp.empty() || !out) {
-        showOpenError(function, temp.empty() ? tempFolder() + "/QX_XXXXXX" : temp);
+        CHECKFILE_showOpenError(function, temp.empty() ? CHECKFILE_tempFolder() + "/QX_XXXXXX" : temp);
         if (!temp.empty())
             std::remove(temp.c_str());
         return false;
@@ -85,7 +59,7 @@ bool finish(std::ofstream& out, const std::string& temp, const char* function)
 {
     out.close();
     if (!out) {
-        showOpenError(function, temp);
+        CHECKFILE_showOpenError(function, temp);
         std::remove(temp.c_str());
         return false;
     }
@@ -210,7 +184,7 @@ void LCR_loadFile(const char* path, const char* sourceUrl)
         const int cause = errno;
         if (!file.empty() && std::filesystem::exists(file, ec)) {
             errno = cause;
-            showOpenError("LCR_loadFile", file);
+            CHECKFILE_showOpenError("LCR_loadFile", file);
         } else {
             platform::messageBox("No LCR file linked to this log", "Quoxtera", platform::MB_OK | platform::MB_ICONERROR);
         }
@@ -245,7 +219,7 @@ void LCR_downloadReport(const char* url)
     if (!LCR_isReportUrl(address))
         return;
     // A file of our own, made exclusively: no other program's file is overwritten.
-    const std::string target = makeTempFile(".htm");
+    const std::string target = CHECKFILE_makeTemp(".htm");
     CDownloadHttpFile download;
     if (!target.empty() && download.Download(address.c_str(), target.c_str(), 1, 0, 0)) {
         LCR_loadFile(target.c_str(), address.c_str());

@@ -46,15 +46,8 @@ void AMP_open()
                 g_amps.push_back({serial, radio});
                 break;
             }
-            CComPortErrorDlg dialog;
-            dialog.m_messageId = CComPortErrorDlg::MSG_UNABLE_TO_OPEN_AMP;
-            dialog.m_port = port;
-            dialog.m_extra = radio + 1;
-            const int choice = dialog.DoModal();
-            if (choice == CComPortErrorDlg::RESULT_RETRY)
+            if (CComPortErrorDlg::AskRetry(CComPortErrorDlg::MSG_UNABLE_TO_OPEN_AMP, port, radio + 1))
                 continue;
-            if (choice == CComPortErrorDlg::RESULT_DISABLE_PERMANENTLY)
-                PORTS_resetPort(port);
             PORTS_closePortObject(i);
             break;
         }

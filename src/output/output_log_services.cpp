@@ -1,3 +1,0 @@
-#include "output/output_log_services.h"
-
-void QSYREPORT_reset() { }
