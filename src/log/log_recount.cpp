@@ -18,7 +18,6 @@
 #include "network/sequence_id.h"
 #include "platform/post_queue.h"
 #include "qtc/qtc_store.h"
-#include "radio/radio_log_services.h"
 #include "radio/radio_state.h"
 #include "radio/radio_manager.h"
 #include "refdata/country_resolver.h"

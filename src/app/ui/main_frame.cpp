@@ -12,6 +12,8 @@
 #include "app/ui/qt_platform.h"
 #include "app/window_table.h"
 #include "audio/recorder_engine.h"
+#include "audio/ui/contest_recorder_wnd.h"
+#include "audio/ui/recorder_dialogs.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
 #include "cluster/packet_stream.h"
@@ -72,6 +74,7 @@
 #include "ports/so2r/so2r_operating.h"
 #include "ports/transmit/transmit_lines.h"
 #include "qtc/qtc_store.h"
+#include "radio/band_markers.h"
 #include "radio/frequency_offsets.h"
 #include "radio/radio_manager.h"
 #include "rules/rules_tables.h"
@@ -262,6 +265,11 @@ CQxFrame::CQxFrame(QWidget* parent)
     h.networkPoll = [] { NETWORK_poll(); };
     h.packetOnTimer = [] { PACKET_onTimer(); };
     h.ageSpots = [] { BANDMAP_ageSpots(); };
+    h.refreshRadioWindows = [this] {
+        for (int index : {int(QX_WND_RADIO1), int(QX_WND_RADIO2)})
+            if (CChildWnd* w = GetChildWindow(index))
+                w->update();
+    };
     BANDMAP_setGrabHandler([this](uintptr_t bits, tagBANDMAP_SPOT* spot) { OnGrabSpot(bits, spot); });
     PARTIALSPOT_install(this);
     m_packetDlg = new CPacketDlg(this);
@@ -274,6 +282,14 @@ CQxFrame::CQxFrame(QWidget* parent)
             ARCHIVE_run();
     });
     RegisterCommand(32799, [this] { OnAutomaticBackupSettings(); });
+    ARCHIVE_stopRecordingHook() = [] {
+        CContestRecorderWnd* w = CContestRecorderWnd::Instance();
+        return w ? w->StopRecording(false) : 1;
+    };
+    RegisterCommand(33396, [this] {
+        CConfigureMp3Dlg dialog(this);
+        dialog.DoModal();
+    });
     h.showStatus = [this](int slot, const std::string& text) {
         SetStatusText(slot, text, 0);
         m_entry->update();
@@ -471,8 +487,65 @@ void CQxFrame::runHotKeyAction(const std::string& action, int code, int modifier
         m_entry->update();
         return;
     }
-    // The recorder and the other subsystems behind the remaining actions are not built:
-    // the action is known by its name and does nothing else.
+    if (action == "CContestRecorderWnd::PlayAt" || action.rfind("recorder ", 0) == 0) {
+        OnRecorderAction(action);
+        return;
+    }
+    // The subsystems behind the remaining actions are not built: the action is known by
+    // its name and does nothing else.
+}
+
+void CQxFrame::OnRecorderAction(const std::string& action)
+{
+    CContestRecorderWnd* w = CContestRecorderWnd::Instance();
+    if (!w || !m_logOpen)
+        return;
+    if (action == "recorder record") {
+        if (w->CanShow())
+            ShowChildWindow(QX_WND_CONTESTRECORDER, SW_SHOW, false);
+        platform::postMessage(QXM_RECORDER_AUTOSTART, 0, 0);
+        return;
+    }
+    if (action == "recorder previous QSO" || action == "recorder next QSO") {
+        RouteKey(action == "recorder next QSO" ? KEY_DOWN : KEY_UP, 0);
+        w->PlayQso(LOG_getCursorIndex());
+        return;
+    }
+    static const std::pair<const char*, void (CContestRecorderWnd::*)()> simple[] = {
+        {"recorder play/pause", &CContestRecorderWnd::PlayPause},
+        {"recorder rewind 30 s", &CContestRecorderWnd::Rewind30},
+        {"recorder rewind 5 s", &CContestRecorderWnd::Rewind5},
+        {"recorder forward 5 s", &CContestRecorderWnd::Forward5},
+        {"recorder forward 30 s", &CContestRecorderWnd::Forward30},
+    };
+    for (const auto& [name, method] : simple)
+        if (action == name) {
+            (w->*method)();
+            return;
+        }
+    if (action == "recorder stereo")
+        w->SetPlayedChannels(0);
+    else if (action == "recorder left channel")
+        w->SetPlayedChannels(1);
+    else if (action == "recorder right channel")
+        w->SetPlayedChannels(2);
+    else if (action == "CContestRecorderWnd::PlayAt")
+        w->PlayQso(LOG_getCursorIndex());
+    // "recorder extract QSO" belongs to the recording tools.
+}
+
+void CQxFrame::OfferRecorderAutoStart()
+{
+    tagLOG_HEADER* header = LOG_getHeader();
+    if (!header || !header->byAutoStartRecording || !CContestRecorderWnd::Instance())
+        return;
+    CContestRecorderAutoRecordStartingDlg dialog(this);
+    if (dialog.DoModal() == 1) {
+        platform::postMessage(QXM_RECORDER_AUTOSTART, 1, 0);
+    } else {
+        header->byAutoStartRecording = 0;
+        LOG_saveHeader();
+    }
 }
 
 void CQxFrame::syncSo2rOptions()
@@ -1135,6 +1208,14 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
     case platform::WM_APP:
         OnApp(m.wParam, m.lParam);
         return;
+    case QXM_GRAB_SPOT: {
+        // A posted grab may outlive its spot: only a record still held by the store or the
+        // markers is taken.
+        auto* spot = reinterpret_cast<tagBANDMAP_SPOT*>(m.lParam);
+        if (m_logOpen && spot && (BANDMAP_isSpot(spot) || MARKERS_contains(spot)))
+            OnGrabSpot(uintptr_t(m.wParam), spot);
+        return;
+    }
     case QXM_START_LOG:
         OpenAndStartLog(1, 0);
         return;
@@ -1270,6 +1351,16 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
         return;
     case QXM_RECORDER_ERROR:
         LIBMP3_showPendingErrors();
+        return;
+    case QXM_RECORDER_PLAY:
+    case QXM_RECORDER_RECORD:
+    case QXM_RECORDER_AUTOSTART:
+        if (CContestRecorderWnd* w = CContestRecorderWnd::Instance())
+            w->OnMessage(m);
+        return;
+    case QXM_STOP_RECORDING:
+        if (CContestRecorderWnd* w = CContestRecorderWnd::Instance())
+            w->StopRecording(false);
         return;
     case QXM_BACKUP_OFF:
         if (QTimer* t = timer(QX_TIMER_BACKUP))
@@ -1480,6 +1571,7 @@ int CQxFrame::OpenAndStartLog(int openFlag, int stationFlags)
     m_ticks.ResetCqRepeat();
     SyncNetworkNotifier();
     m_entry->update();
+    OfferRecorderAutoStart();
     return 0;
 }
 
@@ -1804,6 +1896,8 @@ void CQxFrame::buildMenus()
     m_logOnlyActions.push_back(logOptions->menuAction());
     m_logOnlyActions.push_back(PACKETUI_addClusterMenu(m_optionsMenu)->menuAction());
     // Without a log the data files offer only the country files.
+    m_optionsMenu->addAction(QStringLiteral("MP3 configuration..."), this, [this] { OnCommand(33396); })
+        ->setObjectName(QStringLiteral("cmd33396"));
     QMenu* dataFiles = m_optionsMenu->addMenu(QStringLiteral("Data files"));
     QAction* country = dataFiles->addAction(QStringLiteral("Country files..."), this,
                                             [this] { COUNTRYUI_runCountryFilesDialog(this, m_logOpen); });

@@ -261,6 +261,9 @@ private:
     void onFileOpen();
     QTimer* timer(int id);
     void runHotKeyAction(const std::string& action, int code, int modifiers);
+    void OnRecorderAction(const std::string& action);
+    // After a log opened with the auto-start byte set: the countdown, then the recording.
+    void OfferRecorderAutoStart();
     void setUpEntryLine();
     // A message key for a radio: the CQ repeat is armed for a CQ key, then the key plays.
     void OnMessageKey(int key, int radio);
