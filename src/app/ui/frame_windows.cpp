@@ -5,6 +5,7 @@
 #include "app/window_table.h"
 #include "audio/ui/contest_recorder_wnd.h"
 #include "cluster/ui/dx_cluster_ann_wnd.h"
+#include "cluster/ui/packet_wnd.h"
 #include "foundation/string_table.h"
 #include "foundation/zorder.h"
 #include "keying/rtty/rtty_display_text.h"
@@ -160,6 +161,12 @@ void CQxFrame::CreateInformationWindows()
                 window = std::move(np1);
             }
             m_windows[size_t(index)] = std::move(window);
+            return;
+        }
+        if (index == QX_WND_PACKETCLUSTER) {
+            auto packet = std::make_unique<CPacketWnd>();
+            packet->Create(m_entry);
+            m_windows[size_t(index)] = std::move(packet);
             return;
         }
         if (index == QX_WND_DXCLUSTERANN) {

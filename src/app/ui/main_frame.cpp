@@ -15,7 +15,9 @@
 #include "audio/ui/recorder_dialogs.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
+#include "cluster/packet_stream.h"
 #include "cluster/spot_store.h"
+#include "cluster/ui/packet_dlg.h"
 #include "cluster/ui/partial_spot_dlg.h"
 #include "foundation/frame_text_command_hooks.h"
 #include "foundation/key_codes.h"
@@ -265,6 +267,7 @@ CQxFrame::CQxFrame(QWidget* parent)
     h.sendTime = [] { NETWORK_sendCurrentTime(); };
     h.syncOnTimer = [] { SYNC_onTimer(); };
     h.networkPoll = [] { NETWORK_poll(); };
+    h.packetOnTimer = [] { PACKET_onTimer(); };
     h.ageSpots = [] { BANDMAP_ageSpots(); };
     h.refreshRadioWindows = [this] {
         for (int index : {int(QX_WND_RADIO1), int(QX_WND_RADIO2)})
@@ -273,6 +276,7 @@ CQxFrame::CQxFrame(QWidget* parent)
     };
     BANDMAP_setGrabHandler([this](uintptr_t bits, tagBANDMAP_SPOT* spot) { OnGrabSpot(bits, spot); });
     PARTIALSPOT_install(this);
+    m_packetDlg = new CPacketDlg(this);
     h.rotatorsAge = [] { ROTATORS_age(); };
     h.backup = [this] { FRAME_backupContest(*this); };
     // A long compression pumps the timers: they must neither read the LAN nor write the log.
@@ -416,6 +420,17 @@ void CQxFrame::runHotKeyAction(const std::string& action, int code, int modifier
         const tagQSO_v4* entry = LOG_getEntryQso(-1);
         if (entry && LOG_getEntryField(entry->byCurrentField)->type == FIELD_CALLSIGN)
             LOG_markCwAutoSent();
+        return;
+    }
+    if (action == "Alt+T") {
+        // The hot key brings a visible terminal's command line the focus.
+        if (m_packetDlg->isVisible())
+            QMetaObject::invokeMethod(m_packetDlg, [dlg = m_packetDlg] {
+                dlg->activateWindow();
+                dlg->FocusEntry();
+            }, Qt::QueuedConnection);
+        else
+            m_packetDlg->ShowTerminal(true);
         return;
     }
     if (action == "store without ESM") {
@@ -951,6 +966,8 @@ bool CQxFrame::OnMouseWheel(QWheelEvent* event)
     return true;
 }
 
+void CQxFrame::SetPacketTimeout(int seconds) { PACKET_setTimeoutAlarm(seconds / 60); }
+
 void CQxFrame::OnPacketWatchdogTick()
 {
     if (QTimer* t = timer(QX_TIMER_PACKET_WATCHDOG))
@@ -1259,8 +1276,8 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
     case QXM_PACKET_WATCHDOG:
         if (QTimer* t = timer(QX_TIMER_PACKET_WATCHDOG))
             t->stop();
-        if (m_packetTimeout)
-            timer(QX_TIMER_PACKET_WATCHDOG)->start(m_packetTimeout * 1000);
+        if (const int minutes = PACKET_getTimeoutAlarm())
+            timer(QX_TIMER_PACKET_WATCHDOG)->start(minutes * 60 * 1000);
         if (m_packetTimedOut) {
             SetStatusText(4, "", 0);
             m_entry->update();
@@ -1268,9 +1285,16 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
         }
         return;
     case QXM_SELF_SPOTTING:
-        // Any station on the LAN can send this: the warning must neither block the
-        // operator nor close the logger in the middle of a contest.
-        SetStatusText(4, APP_string(58408, "Self-spotting is strongly discouraged by contesting ethics!"), 1);
+        if (m.wParam == 1) {
+            // Typed here: the operator is warned and the program closes.
+            platform::messageBox(APP_string(58408, "Self-spotting is strongly discouraged by contesting ethics!"),
+                                 "Quoxtera", platform::MB_OK | platform::MB_ICONWARNING);
+            close();
+            return;
+        }
+        // From another station of the LAN (anyone can send it): the warning names the
+        // sender and neither blocks the operator nor closes the logger.
+        SetStatusText(4, PACKET_selfSpotWarning(PACKET_getLanSelfSpotSender().c_str()), 1);
         m_entry->update();
         return;
     case QXM_ROUTE_KEY:
@@ -1874,6 +1898,7 @@ void CQxFrame::buildMenus()
                                                  [this] { OnCommand(33432); });
     nameFormats->setObjectName(QStringLiteral("cmd33432"));
     m_logOnlyActions.push_back(logOptions->menuAction());
+    m_logOnlyActions.push_back(PACKETUI_addClusterMenu(m_optionsMenu)->menuAction());
     // Without a log the data files offer only the country files.
     m_optionsMenu->addAction(QStringLiteral("MP3 configuration..."), this, [this] { OnCommand(33396); })
         ->setObjectName(QStringLiteral("cmd33396"));
@@ -1917,6 +1942,9 @@ void CQxFrame::buildMenus()
     m_logOnlyActions.push_back(interlock);
     m_logOnlyActions.push_back(menuBar()->addMenu(QStringLiteral("&Tools"))->menuAction());
     LOG_addCorrectionCommands(m_logOnlyActions.back()->menu());
+    QAction* terminal = m_logOnlyActions.back()->menu()->addAction(
+        QStringLiteral("DX-Cluster\tAlt+T"), this, [this] { m_packetDlg->ShowTerminal(!m_packetDlg->isVisible()); });
+    terminal->setObjectName(QStringLiteral("cmdDxClusterTerminal"));
     QMenu* checkLog = LCRUI_addCheckLogCommands(m_logOnlyActions.back()->menu(), this);
     BADEXCHUI_addCheckLogCommand(checkLog, this);
     QSYRULESUI_addCheckLogCommands(checkLog, this);
