@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -175,7 +176,10 @@ TEST_F(ExtraData, LookupsOnAnotherThreadDuringReloads)
             (void)variable;
         }
     });
-    for (int i = 0; i < 50; ++i) {
+    // On a loaded machine the keyer's thread may not run during the first reloads: the
+    // reloads go on until it has found the value at least once.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int i = 0; i < 50 || (found == 0 && std::chrono::steady_clock::now() < end); ++i) {
         EXTRAINFO_free();
         EXTRAINFO_load(nullptr);
         EXTRAINFO_refresh();
