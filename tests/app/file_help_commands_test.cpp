@@ -10,6 +10,7 @@
 #include "foundation/settings_store.h"
 #include "foundation/system_services.h"
 #include "foundation/web_addresses.h"
+#include "log/ui/merge_dlg.h"
 #include "log_lifecycle/cqww_log_fixture.h"
 #include "platform/message_box.h"
 #include "test_support.h"
@@ -38,6 +39,8 @@ struct FileHelpCommands : ::testing::Test {
     std::unique_ptr<qxui::CQxFrame> frame;
     std::vector<std::string> opened, copied;
     bool shift = false;
+    std::function<bool()> savedShift = qxui::FILECMD_shiftHeldHook();
+    std::function<std::string(qxui::CQxFrame*, const std::string&)> savedClean = qxui::FILECMD_chooseLogToCleanHook();
 
     void SetUp() override
     {
@@ -54,8 +57,9 @@ struct FileHelpCommands : ::testing::Test {
         qxtest::writeFile(qxtest::dataFolder(root, "cfg/") + "qx.ini", ini);
         frame = qxtest::startQx(root, withLog ? QStringList{QString::fromStdString(log)} : QStringList{QStringLiteral("-n")});
         ASSERT_TRUE(frame);
-        if (withLog)
+        if (withLog) {
             ASSERT_TRUE(waitFor([&] { return frame->IsLogOpen(); }));
+        }
         boxes.boxes.clear();
         tagDESKTOP_HOOKS hooks;
         hooks.openAddress = [this](const std::string& a) { opened.push_back(a); return true; };
@@ -67,6 +71,8 @@ struct FileHelpCommands : ::testing::Test {
     {
         frame.reset();
         QxApp().CancelRestart();
+        qxui::FILECMD_shiftHeldHook() = savedShift;
+        qxui::FILECMD_chooseLogToCleanHook() = savedClean;
         unsetenv("XDG_RUNTIME_DIR");
     }
     QAction* item(int id) const { return frame->findChild<QAction*>(QStringLiteral("cmd%1").arg(id)); }
@@ -98,7 +104,7 @@ TEST_F(FileHelpCommands, TheFileMenuDiffersWithAndWithoutALog)
     EXPECT_EQ(visibleFileItems(), (std::vector<std::string>{"&New...", "&Open...", "&Close", "Import", "Export",
                                                              "Merge logs...", "Clean log...", "Explore", "Recent files",
                                                              "&Quit"}));
-    QMenu* explore = item(33439)->parentWidget() ? qobject_cast<QMenu*>(item(33439)->parentWidget()) : nullptr;
+    auto* explore = qobject_cast<QMenu*>(item(33439)->parent());
     ASSERT_TRUE(explore);
     emit explore->aboutToShow();
     EXPECT_FALSE(item(33447)->isVisible());
@@ -111,9 +117,32 @@ TEST_F(FileHelpCommands, TheFileMenuDiffersWithAndWithoutALog)
                                         "Backup contest", "Archive...", "Update exchanges database with this log...",
                                         "Explore", "Recent files", "&Quit"}));
     EXPECT_TRUE(item(33539)->isEnabled()) << "CQ WW keeps an exchange database";
-    emit qobject_cast<QMenu*>(item(33447)->parentWidget())->aboutToShow();
+    emit qobject_cast<QMenu*>(item(33447)->parent())->aboutToShow();
     EXPECT_TRUE(item(33447)->isVisible());
     EXPECT_EQ(item(33629)->text().toStdString(), "Current op. directory");
+}
+
+TEST_F(FileHelpCommands, MergeAndCleanWithoutALogStartFromTheLastLog)
+{
+    start("[Files]\nPath=" + log + "\n", false);
+    bool merged = false;
+    onModal<CMergeDlg>([&](CMergeDlg* d) {
+        merged = true;
+        d->reject();
+    });
+    item(32862)->trigger();
+    EXPECT_TRUE(merged);
+    EXPECT_FALSE(frame->IsLogOpen());
+
+    std::string folder = "none";
+    qxui::FILECMD_chooseLogToCleanHook() = [&](qxui::CQxFrame*, const std::string& f) {
+        folder = f;
+        return std::string(); // cancelled
+    };
+    item(32883)->trigger();
+    EXPECT_EQ(folder, dir.path() + "contest");
+    EXPECT_FALSE(frame->IsLogOpen());
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(FileHelpCommands, ExploreOpensTheFolderOrWithShiftCopiesItsPath)
