@@ -176,7 +176,8 @@ TEST_F(FileHelpCommands, UpdateExchangesDatabaseCreatesThenBacksUpAndRewritesThe
     boxes.answers = {platform::IDOK};
     item(33539)->trigger();
     ASSERT_TRUE(fs::exists(dtb));
-    EXPECT_EQ(frame->StatusText(2).substr(0, 17), "CQWW.DTB updated ");
+    EXPECT_EQ(frame->StatusText(2).rfind("* CQWW.DTB updated (", 0), 0u) << frame->StatusText(2);
+    EXPECT_EQ(frame->StatusText(2).find("(0 records"), std::string::npos) << "the log's exchanges are written";
 
     // Now the file exists: the question names the backup, No ends, Yes copies then writes.
     boxes.boxes.clear();

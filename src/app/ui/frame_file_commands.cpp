@@ -25,23 +25,20 @@ namespace qxui {
 
 namespace {
 
-std::string folderOf(const std::string& path)
+// The folder part of a path, or the whole path when it names no folder.
+std::string logFolderOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(0, slash);
 }
 
-std::string nameOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+std::string fileNameFrom(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 // The log folder is the process's current folder while a log is open; file dialogs may
 // move it.
 void enterLogFolder(CQxFrame& frame)
 {
-    const std::string folder = folderOf(frame.GetLastLogPath());
+    const std::string folder = logFolderOf(frame.GetLastLogPath());
     if (!folder.empty() && folder != frame.GetLastLogPath())
         if (chdir(folder.c_str()) != 0) {
             // The folder went away: the next file dialog starts elsewhere, nothing more.
@@ -52,7 +49,7 @@ void openChosenLog(CQxFrame& frame, const std::string& path)
 {
     frame.SetLastLog(path);
     enterLogFolder(frame);
-    frame.SwitchToLog(nameOf(path), path, false, false);
+    frame.SwitchToLog(fileNameFrom(path), path, false, false);
 }
 
 QAction* addCommand(CQxFrame& frame, QMenu* menu, const char* text, int id)
@@ -75,7 +72,7 @@ void runClean(CQxFrame& frame)
     // A last path naming a file starts in its folder; otherwise the path is a folder itself.
     const std::string& last = frame.GetLastLogPath();
     const std::string folder =
-        last.find('/') != std::string::npos && last.find('.') != std::string::npos ? folderOf(last) : last;
+        last.find('/') != std::string::npos && last.find('.') != std::string::npos ? logFolderOf(last) : last;
     const std::string path = FILECMD_chooseLogToCleanHook()(&frame, folder);
     if (path.empty())
         return;
@@ -148,7 +145,7 @@ void FILECMD_updateExchangeDatabase(CQxFrame& frame)
     if (written < 0)
         std::snprintf(text, sizeof text, "Unable to update database");
     else
-        std::snprintf(text, sizeof text, "%s updated (%d records written)", nameOf(DTB_getPath()).c_str(), written);
+        std::snprintf(text, sizeof text, "%s updated (%d records written)", fileNameFrom(DTB_getPath()).c_str(), written);
     frame.SetStatusText(4, text, 0);
     if (frame.EntryWindow())
         frame.EntryWindow()->update();
@@ -176,7 +173,7 @@ void FILECMD_addCommands(CQxFrame& frame, QMenu* menu)
     QMenu* explore = menu->addMenu(QStringLiteral("Explore"));
     frame.RegisterCommand(33447, [&frame] {
         if (frame.IsLogOpen())
-            FILECMD_exploreFolder(folderOf(frame.GetLastLogPath()));
+            FILECMD_exploreFolder(logFolderOf(frame.GetLastLogPath()));
     });
     frame.RegisterCommand(33629, [&frame] {
         if (frame.IsLogOpen())
