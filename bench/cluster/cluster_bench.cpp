@@ -1,9 +1,11 @@
 // The spot store on a realistic 50,000-QSO CQ WW log (bench/support) opened as the program
 // opens it with the real country file: 20,000 cluster spots added over every band with
 // their classification (goal: under 50 us a spot), the reclassification of a band that
-// holds 2,000 spots (it follows every Enter; goal: under 10 ms), and reading a full spot
-// file when the log opens.
+// holds 2,000 spots (it follows every Enter; goal: under 10 ms), reading a full spot
+// file when the log opens, the cluster parser over 100,000 mixed lines in 255-byte chunks
+// (goal: a chunk well under 1 ms) and the reload of a 6 MB packet log.
 #include "app/qx_app.h"
+#include "cluster/packet_stream.h"
 #include "cluster/spot_store.h"
 #include "foundation/band_utils.h"
 #include "foundation/settings_ids.h"
@@ -18,6 +20,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -113,6 +116,78 @@ void BM_LoadFullSpotFile(benchmark::State& state)
     state.counters["spots"] = double(BANDMAP_getBandList(5).size());
 }
 BENCHMARK(BM_LoadFullSpotFile)->Unit(benchmark::kMillisecond);
+
+// Cluster text as a node sends it: spots, announcements, WWV, chatter.
+std::string clusterText(int lines)
+{
+    const auto& calls = cqwwLog().calls;
+    std::string text;
+    char line[128];
+    for (int i = 0; i < lines; ++i) {
+        const int band = kBands[i % 6];
+        const double khz = double(kLow[band] + uint32_t((i / 6) % 2000) * 5 + 1) / 10.0;
+        switch (i % 4) {
+        case 0:
+        case 1:
+            std::snprintf(line, sizeof line, "DX de %-9s %8.1f  %-13s%-30s %04dZ\r\n", "DL1ZZ:", khz,
+                          calls[size_t(i) % calls.size()].c_str(), i % 8 ? "CQ" : "CW 21 dB 25 WPM CQ", 1200);
+            break;
+        case 2:
+            std::snprintf(line, sizeof line, "ALL de N2CALL: contest traffic number %d\r\n", i);
+            break;
+        default:
+            std::snprintf(line, sizeof line, "WWV de W1AW <18>:   SFI=150, A=7, K=2, No Storms\r\n");
+        }
+        text += line;
+    }
+    return text;
+}
+
+void BM_ParseClusterLines(benchmark::State& state)
+{
+    if (!cqwwLog().opened) {
+        state.SkipWithError("log not opened");
+        return;
+    }
+    constexpr int kLines = 100000;
+    const std::string text = clusterText(kLines);
+    PACKET_setLoggingDisabled(1);
+    size_t chunks = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        BANDMAP_reload();
+        state.ResumeTiming();
+        for (size_t at = 0; at < text.size(); at += PACKET_READ_SIZE) {
+            PACKET_processLine(text.substr(at, PACKET_READ_SIZE).c_str());
+            ++chunks;
+        }
+    }
+    PACKET_setLoggingDisabled(0);
+    state.counters["per_line"] =
+        benchmark::Counter(double(kLines), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_chunk"] =
+        benchmark::Counter(double(chunks) / double(state.iterations()),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ParseClusterLines)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_ReloadPacketLog6MB(benchmark::State& state)
+{
+    if (!cqwwLog().opened) {
+        state.SkipWithError("log not opened");
+        return;
+    }
+    {
+        std::ofstream out(PACKET_getFileName(), std::ios::binary | std::ios::trunc);
+        const std::string row(99, 'a');
+        for (int i = 0; i < 60000; ++i)
+            out << "line " << i << " " << row << "\n";
+    }
+    for (auto _ : state)
+        PACKET_loadText();
+    state.counters["lines"] = double(PACKET_getLastTrafficIndex() + 1);
+}
+BENCHMARK(BM_ReloadPacketLog6MB)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,7 +1,7 @@
 // Writing the Cabrillo file and the ADIF file of an open realistic 50,000-QSO CQ WW DX log,
-// each on its own, reading a 2,000-row log-check report against it, and the log checks
-// (bad exchanges, the three QSY-rule checks); the log is opened
-// once with the real country file.
+// each on its own, reading a 2,000-row log-check report against it, the log checks (bad
+// exchanges, the three QSY-rule checks) and the callsign checks (uniques against the log and
+// the full MASTER.SCP, distinct callsigns); the log is opened once with the real country file.
 #include "app/qx_app.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
@@ -10,11 +10,15 @@
 #include "log/progress_callback.h"
 #include "log/qso_record.h"
 #include "output/log_check/bad_exchanges_check.h"
+#include "output/log_check/distinct_calls.h"
 #include "output/log_check/lcr_report.h"
 #include "output/log_check/qsy_rules_check.h"
+#include "output/log_check/uniques_report.h"
 #include "output/makelog.h"
 #include "output/output_text.h"
 #include "realistic_log.h"
+#include "refdata/scp/scp_files.h"
+#include "refdata/scp/scp_search.h"
 #include "test_support.h"
 
 #include <benchmark/benchmark.h>
@@ -41,7 +45,11 @@ struct OpenLog {
         qxbench::writeRealisticLog(dir.file("BIG.qx4"), qxbench::kLargeLog);
         open = LOG_openLog(dir.file("BIG.qx4"), 1) == 1 && LOG_getQsoCount() == 50000;
     }
-    ~OpenLog() { LOG_openLog("", 1); }
+    ~OpenLog()
+    {
+        SCP_close();
+        LOG_openLog("", 1);
+    }
 };
 
 OpenLog& bigLog()
@@ -135,6 +143,52 @@ void BM_QsyMultStation50k(benchmark::State& state)
     check(state, [] { return QSYRULES_checkLog(QSYRULES_MULT_STATION).size(); });
 }
 
+// The check-partial stores as the program builds them when a log starts: the master file,
+// then the log's calls.
+bool openCheckPartial()
+{
+    OpenLog& log = bigLog();
+    if (!log.open)
+        return false;
+    static bool built = false;
+    if (!built) {
+        built = true;
+        qxtest::writeFile(QxSettings().GetDatabasePath() + "MASTER.SCP",
+                          qxtest::readFile("/usr/share/hamradio-files/MASTER.SCP"));
+        SCP_open();
+        for (int i = 0; i < LOG_getQsoCount(); ++i)
+            SCP_addLogCall(LOG_getQso(i)->szLoggedCall);
+        SCP_setNp1LimitSearches(0);
+    }
+    return SCP_getMasterFileCount() > 0;
+}
+
+// Arg: the hide flag.
+void BM_Uniques50k(benchmark::State& state)
+{
+    if (!openCheckPartial()) {
+        state.SkipWithError("the log or the master file did not open");
+        return;
+    }
+    tagUNIQUES_ROWS rows;
+    for (auto _ : state)
+        UNIQUES_build(int(state.range(0)), UNIQUES_SEARCH_BOTH, nullptr, rows, [] {});
+    UNIQUES_clear();
+    state.counters["uniques"] = double(rows.size());
+}
+
+void BM_DistinctCallsigns50k(benchmark::State& state)
+{
+    if (!bigLog().open) {
+        state.SkipWithError("the log did not open");
+        return;
+    }
+    tagDISTINCT_CALLS calls;
+    for (auto _ : state)
+        DISTINCT_count(calls, [] {});
+    state.counters["distinct"] = double(calls.byCallsign.size());
+}
+
 void BM_Cabrillo50k(benchmark::State& state) { write(state, MAKELOG_CABRILLO); }
 void BM_Adif50k(benchmark::State& state) { write(state, MAKELOG_ADIF); }
 
@@ -147,3 +201,5 @@ BENCHMARK(BM_BadExchanges50k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QsyMinTime50k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QsyPerHour50k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QsyMultStation50k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Uniques50k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DistinctCallsigns50k)->Unit(benchmark::kMillisecond);

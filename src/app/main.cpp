@@ -4,6 +4,8 @@
 #include "app/ui/main_frame.h"
 #include "app/ui/program_start.h"
 #include "app/ui/qt_platform.h"
+#include "foundation/system_services.h"
+#include "network/time_distribution.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -28,6 +30,9 @@ void onTerminationSignal(int)
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    // Only the real program sets the machine's clock from the distributor's time: tests that
+    // start the program in their own process never touch it.
+    NETWORK_setClockSetter([](const std::tm& utc, int milliseconds) { return TOOLS_setSystemTime(utc, milliseconds); });
     int result = 0;
     std::unique_ptr<QSocketNotifier> signalNotifier;
     if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {

@@ -1,21 +1,6 @@
 #include "cluster/cluster_access.h"
 
 #include "cluster/spotters_db.h"
-#include "foundation/settings_store.h"
-
-void PACKET_open(const char*) {}
-void PACKET_closePorts(int) {}
-void PACKET_sendLine(const char*) {}
-void PACKET_sendShowCommand(int, int) {}
-void PACKET_processLine(const char*, int) {}
-void PACKET_loadText() {}
-
-std::string PACKET_getLocalSkimmers()
-{
-    std::string text;
-    QxSettings().GetSettingString(SECTION_DxCluster, KEY_DxCluster_LocalSkimmers, "", text);
-    return text;
-}
 
 void SKIMMER_resetSentFreqs() {}
 void SKIMMER_clearClients() {}

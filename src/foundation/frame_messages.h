@@ -83,6 +83,10 @@ enum : uint32_t {
     QXM_QTC_ACTION = 0x8024,
     QXM_UPDATE_TITLE = 0x8025,
     QXM_TX_ABORTED = 0x8026,
+    // The contest recorder's engine events (wParam code, lParam value) from its threads,
+    // and its record toggle (wParam 1: without the confirmation dialogs).
+    QXM_RECORDER_PLAY = 0x8027,
+    QXM_RECORDER_RECORD = 0x8028,
     QXM_RECORDER_AUTOSTART = 0x8029, // to the contest-recorder window
     QXM_TO_MODAL_DIALOG = 0x802A,
     QXM_XFER_SEND_EVENT = 0x802B,

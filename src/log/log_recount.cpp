@@ -18,7 +18,6 @@
 #include "network/sequence_id.h"
 #include "platform/post_queue.h"
 #include "qtc/qtc_store.h"
-#include "radio/radio_log_services.h"
 #include "radio/radio_state.h"
 #include "radio/radio_manager.h"
 #include "refdata/country_resolver.h"
@@ -341,6 +340,7 @@ int LOG_addQso(tagQSO_v4* qso, int append, int local)
     auto takeBack = [&](int at) {
         const DupeWatch watch = watchDupes(record->szLoggedCall, nullptr, at);
         LOG_onQsoRemoved(record, at);
+        SYNC_forgetQso(record);
         log.qsos.erase(log.qsos.begin() + at);
         log.pool.Release(record);
         followDupes(watch, at);
@@ -412,6 +412,7 @@ void LOG_deleteQso(int index)
     const int band = q->nBandID, mode = q->nModeID;
     const DupeWatch watch = watchDupes(q->szLoggedCall, nullptr, index);
     LOG_onQsoRemoved(q, index);
+    SYNC_forgetQso(q);
     OPTIME_compute();
     log.qsos.erase(log.qsos.begin() + index);
     log.pool.Release(q);

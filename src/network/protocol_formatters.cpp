@@ -109,16 +109,16 @@ void qsoTail(Message& m, const tagQSO_v4& q)
         .n(int(q.byStationFlags))
         .n(int32_t(q.dwUniqueID))
         .n(q.nSerialSent)
-        .r(field(q.szLoggedCall, sizeof q.szLoggedCall - 1).c_str())
-        .r(field(q.szRstSent, sizeof q.szRstSent - 1).c_str())
-        .r(field(q.szRcvd, sizeof q.szRcvd - 1).c_str())
-        .r(field(q.szRcvd2, sizeof q.szRcvd2 - 1).c_str())
-        .r(field(q.szMiscInfo, sizeof q.szMiscInfo - 1).c_str())
-        .r(field(q.szMiscInfo2, sizeof q.szMiscInfo2 - 1).c_str())
+        .q(field(q.szLoggedCall, sizeof q.szLoggedCall - 1).c_str())
+        .q(field(q.szRstSent, sizeof q.szRstSent - 1).c_str())
+        .q(field(q.szRcvd, sizeof q.szRcvd - 1).c_str())
+        .q(field(q.szRcvd2, sizeof q.szRcvd2 - 1).c_str())
+        .q(field(q.szMiscInfo, sizeof q.szMiscInfo - 1).c_str())
+        .q(field(q.szMiscInfo2, sizeof q.szMiscInfo2 - 1).c_str())
         .n(int(q.wQtcNumber))
-        .r(field(q.szLocation, sizeof q.szLocation - 1).c_str())
-        .r(field(q.szPrecedence, sizeof q.szPrecedence - 1).c_str())
-        .r(field(q.szOperator, sizeof q.szOperator - 1).c_str())
+        .q(field(q.szLocation, sizeof q.szLocation - 1).c_str())
+        .q(field(q.szPrecedence, sizeof q.szPrecedence - 1).c_str())
+        .q(field(q.szOperator, sizeof q.szOperator - 1).c_str())
         .n(int(q.wLogId));
 }
 
@@ -144,8 +144,8 @@ void PROTOCOL_formatUpdQso(std::string& out, const tagQSO_v4& before, const tagQ
     Message m(out, "UPDQSO:");
     m.sender().empty().sender();
     qsoFields(m, before);
-    m.r(field(before.szLoggedCall, sizeof before.szLoggedCall - 1).c_str());
-    m.r(field(q.szStationName, sizeof q.szStationName - 1).c_str());
+    m.q(field(before.szLoggedCall, sizeof before.szLoggedCall - 1).c_str());
+    m.q(field(q.szStationName, sizeof q.szStationName - 1).c_str());
     qsoFields(m, q);
     qsoTail(m, q);
     m.seal();

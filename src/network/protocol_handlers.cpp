@@ -82,7 +82,7 @@ int PROTOCOL_receivedSendPkt(char** t, int count)
     if (count != 4)
         return 0;
     if (!inboundOff(PROTOCOL_CLASS_PACKET_OUT))
-        PACKET_sendLine(t[3]);
+        PACKET_sendLine(t[3], t[1]);
     return 1;
 }
 
@@ -91,7 +91,7 @@ int PROTOCOL_receivedRcvdPkt(char** t, int count)
     if (count != 4)
         return 0;
     if (!inboundOff(PROTOCOL_CLASS_PACKET_IN))
-        PACKET_processLine(t[3], 1);
+        PACKET_processLine(t[3]);
     return 1;
 }
 
@@ -313,7 +313,7 @@ int PROTOCOL_receivedSelfSpot(char** t, int count)
     if (count != 3)
         return 0;
     if (!inboundOff(PROTOCOL_CLASS_SYSTEM))
-        platform::postMessage(WM_APP_SELFSPOT_ALERT);
+        PACKET_reportLanSelfSpot(t[1]);
     return 1;
 }
 

@@ -1,8 +1,8 @@
-// Handlers of the station admission, QSO exchange, time, remote-command and
-// frequency-swap messages. Each applies its token count, class and addressee rules, which
-// decide whether the frame is relayed. A remote command is run here as a text command and
-// answered by a gab line; what the other messages ask this station to do (admit or refuse
-// a station, log a QSO, set the clock or the radio) comes with the modules that own it.
+// Handlers of the remote-command, inventory and frequency-swap messages. Each applies its
+// token count, class and addressee rules, which decide whether the frame is relayed. A
+// remote command is run here as a text command and answered by a gab line; setting the
+// radio comes with the module that owns it. Admission, time and the QSO messages have
+// their own files.
 #include "log/entry/text_commands.h"
 #include "network/lan_frame.h"
 #include "network/protocol.h"
@@ -24,62 +24,6 @@ bool isOwnName(const char* name) { return PROTOCOL_getOwnStationName() == name; 
 enum : int { kReplyNever = 1, kReplyIfDone = 2, kReplyIfNotDone = 3 };
 
 } // namespace
-
-int PROTOCOL_receivedHello(char** t, int count)
-{
-    if (count != 9)
-        return 0;
-    if (inboundOff(PROTOCOL_CLASS_SYSTEM))
-        return 1;
-    // This station's own HELLO back from the network.
-    if (PROTOCOL_toInt(t[3]) == PROTOCOL_getInstanceId())
-        return 0;
-    return 1;
-}
-
-int PROTOCOL_receivedViolation(char** t, int count)
-{
-    if (count != 5)
-        return 0;
-    if (PROTOCOL_toInt(t[3]) != PROTOCOL_getInstanceId() || inboundOff(PROTOCOL_CLASS_SYSTEM))
-        return 1;
-    // A violation of this station is never relayed.
-    return 0;
-}
-
-int PROTOCOL_receivedFatalError(char** t, int count)
-{
-    if (count != 4)
-        return 0;
-    if (!*t[2] || !isOwnName(t[2]) || inboundOff(PROTOCOL_CLASS_SYSTEM))
-        return 1;
-    return 0;
-}
-
-int PROTOCOL_receivedAddQso(char**, int count)
-{
-    return count == 24 ? 1 : 0;
-}
-
-int PROTOCOL_receivedUpdQso(char**, int count)
-{
-    return count == 28 ? 1 : 0;
-}
-
-int PROTOCOL_receivedTime(char**, int count)
-{
-    return count == 4 ? 1 : 0;
-}
-
-int PROTOCOL_receivedNeedQso(char**, int count)
-{
-    return count == 6 ? 1 : 0;
-}
-
-int PROTOCOL_receivedIHave(char**, int count)
-{
-    return count == 8 ? 1 : 0;
-}
 
 int PROTOCOL_receivedRemote(char** t, int count)
 {

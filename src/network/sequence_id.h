@@ -1,20 +1,51 @@
 // Sequence ids of logged QSOs for log synchronisation: each station numbers its QSOs
 // 1, 2, 3 ... within a log id. The log registers every QSO it loads or stores here; a
-// QSO without a number gets the next one of its station. The rest of synchronisation
-// (requests, finding a QSO by its key) belongs to the network subsystem.
+// QSO without a number gets the next one of its station. Per key "station@logId" the
+// registry keeps the QSOs by number, which the synchronisation (network/log_sync.h)
+// announces, requests and answers from.
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct tagQSO_v4;
 
-// Starts numbering for a log: forgets every station's numbers.
+// Starts numbering for a log: forgets every station's numbers, makes the own key and
+// reads whether synchronisation is on.
 void SYNC_init(const std::string& ownStationName, uint16_t logId);
 void SYNC_free();
 
 // Records the QSO under its station and sequence number and returns that number; with
-// number 0 it gives the station's next number (one above the highest registered).
+// number 0 it gives the station's next number (one above the highest registered). A
+// number already held keeps its first QSO. A gap or a duplicate in this station's own
+// numbering is reported once per log opening and stops the own announcements.
 uint32_t SYNC_registerQso(const char* stationName, uint16_t logId, const tagQSO_v4* qso, uint32_t sequence);
+// The log takes a record out (deleted, or not written): its slot empties.
+void SYNC_forgetQso(const tagQSO_v4* qso);
 
 // The highest number registered for a station and log id; 0 when none.
 uint32_t SYNC_getLastSequence(const char* stationName, uint16_t logId);
+
+// The key "%s@%d" of a station and log id, and the station part of a key (before its last "@").
+std::string SYNC_stationOfKey(const std::string& key);
+std::string SYNC_makeKey(const char* stationName, uint16_t logId);
+// logId < 0: name is the key itself. Null when unknown, or the number is out of the array.
+const tagQSO_v4* SYNC_findQso(const char* name, int64_t number, int logId);
+// The key's locally-numbered mark; 0 when the key is unknown.
+int SYNC_findStationKey(const char* key);
+// The key's QSOs by number (slot 0 never used, empty slots null); null when unknown.
+const std::vector<const tagQSO_v4*>* SYNC_getSequence(const char* key);
+const std::string& SYNC_getOwnKey();
+const std::string& SYNC_getOwnStation();
+
+struct tagSYNC_KEY_INFO {
+    std::string key;
+    uint32_t count = 0;
+    uint32_t maxNumber = 0;
+    int isLocal = 0;
+};
+// Every key, in key order.
+std::vector<tagSYNC_KEY_INFO> SYNC_listKeys();
+
+// The own numbering was found broken in this log opening.
+int SYNC_isErrorShown();

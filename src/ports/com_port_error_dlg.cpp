@@ -21,6 +21,8 @@ std::string CComPortErrorDlg::FormatMessage() const
         std::snprintf(text, sizeof text, "Unable to open %s - Radio%d!", name, m_extra);
     else if (m_messageId == MSG_UNABLE_TO_OPEN_WINKEY)
         std::snprintf(text, sizeof text, "Unable to open %s - WinKey!", name);
+    else if (m_messageId == MSG_UNABLE_TO_OPEN_TNC)
+        std::snprintf(text, sizeof text, "Unable to open %s - TNC!", name);
     else if (m_messageId == MSG_UNABLE_TO_OPEN_EZMASTER)
         std::snprintf(text, sizeof text, "Unable to open %s - EZMaster!", name);
     else if (m_messageId == MSG_UNABLE_TO_OPEN_NETWORK)

@@ -1,4 +1,5 @@
 #include "cluster_fixture.h"
+#include "cluster/packet_stream.h"
 
 #include "foundation/settings_store.h"
 #include "log/entry/entry_store.h"
@@ -60,7 +61,8 @@ TEST_F(ClusterTest, SpotsArePlacedReplacedAndDroppedByTolerance)
 
 TEST_F(ClusterTest, OriginQualityAndCleanTexts)
 {
-    QxSettings().WriteSettingString(SECTION_DxCluster, KEY_DxCluster_LocalSkimmers, "OH6BG-# DL8LAS-#");
+    // Through the cluster module: while the log is open it holds the value read at opening.
+    PACKET_setLocalSkimmers("OH6BG-# DL8LAS-#");
     struct Case {
         const char* call;
         const char* spotter;

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -122,7 +123,10 @@ TEST_F(SpotKeys, EntryLineKeysSpotAndGrabEndToEnd)
     EXPECT_EQ(call(), "JA1ABC");
     EXPECT_EQ(RADIO_getTxFrequency(0), 140250u);
 
-    // A partial call matching two spots opens the partial-spot dialog; Down, Enter.
+    // A partial call matching two spots opens the partial-spot dialog; Down, Enter. The
+    // band map (Windows > Radio 1) offers the spots of its visible range.
+    frame->menuBar()->findChild<QAction*>(QStringLiteral("cmd32869"))->trigger();
+    qxtest::settle(50);
     ASSERT_TRUE(BANDMAP_addSpot(140100, 0, 0, "ZL2AB", "", "DL1ZZ", "1200z", 0));
     ASSERT_TRUE(BANDMAP_addSpot(140150, 0, 0, "ZL2AC", "", "DL1ZZ", "1200z", 0));
     clearCall();

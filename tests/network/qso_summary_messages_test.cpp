@@ -63,10 +63,11 @@ protected:
 TEST_F(QsoMessages, AddQsoCarriesTheRecordFieldsInWireOrder)
 {
     const tagQSO_v4 q = sampleQso();
-    // Fields written raw travel as the 8-bit byte (0xE9 as 0x7F 0x69); the entry flag of a
-    // locally numbered unique id (bit 2) is not sent.
+    // Text fields are escaped like every quoted field (0xE9 as \351, so a '"' or a high
+    // byte in an exchange cannot break the frame); the entry flag of a locally numbered
+    // unique id (bit 2) is not sent.
     const std::string fields = " \"MULT\" 1700000123 140255 0 5 1 2 2 42 15 \"DL1ABC\" \"599\" \"599015\" \"JN18\" "
-                               "\"Caf\xE9\" \"M2\" 7 \"NY\" \"A\" \"F5ABC\" 65535";
+                               "\"Caf\\351\" \"M2\" 7 \"NY\" \"A\" \"F5ABC\" 65535";
     struct Case {
         const char* addressee;
         std::string text;
@@ -79,7 +80,7 @@ TEST_F(QsoMessages, AddQsoCarriesTheRecordFieldsInWireOrder)
         std::string frame;
         PROTOCOL_formatAddQso(frame, q, c.addressee);
         EXPECT_EQ(textOf(frame), c.text);
-        EXPECT_NE(frame.find("\x7F\x69"), std::string::npos);
+        EXPECT_EQ(frame.find("\x7F\x69"), std::string::npos);
         // A peer takes it: 24 tokens, one checksum byte.
         EXPECT_EQ(NETWORK_checkChecksum(frame.c_str()), 1);
         PROTOCOL_setOwnStationName("S2");
@@ -98,7 +99,7 @@ TEST_F(QsoMessages, UpdQsoCarriesTheOldIdentityAndTheNewQso)
     std::string frame;
     PROTOCOL_formatUpdQso(frame, before, sampleQso());
     EXPECT_EQ(textOf(frame), "UPDQSO: \"RUN\" \"\" \"RUN\" 1700000100 140200 1 \"DL1ABD\" \"MULT\" 1700000123 140255 0 "
-                             "1 2 2 42 15 \"DL1ABC\" \"599\" \"599015\" \"JN18\" \"Caf\xE9\" \"M2\" 7 \"NY\" \"A\" "
+                             "1 2 2 42 15 \"DL1ABC\" \"599\" \"599015\" \"JN18\" \"Caf\\351\" \"M2\" 7 \"NY\" \"A\" "
                              "\"F5ABC\" 65535");
     PROTOCOL_setOwnStationName("S2");
     EXPECT_EQ(PROTOCOL_dispatch(frame.c_str(), 0), 1); // 28 tokens

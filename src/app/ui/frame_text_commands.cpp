@@ -26,6 +26,7 @@
 #include "radio/ui/split_frequency_dlg.h"
 #include "refdata/ui/generic_report_dlg.h"
 #include "rules/rules_access.h"
+#include "windows/ui/rate_wnd.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -184,7 +185,12 @@ void FRAME_installTextCommands(qxui::CQxFrame& frame)
             return f->MessageToChildWindow(int(a), b != 0, uint32_t(c), uintptr_t(d), 0);
         case FRAMEOP_IS_REPORT_OPEN: return CGenericReportDlg::IsReportOpen() ? 1 : 0;
         // The windows and dialogs behind these belong to subsystems still to come.
-        case FRAMEOP_SET_HIDE_ODX: return notAvailable(*f, "The rate window");
+        case FRAMEOP_SET_HIDE_ODX:
+            if (auto* rate = dynamic_cast<CRateWnd*>(f->GetChildWindow(QX_WND_RATE))) {
+                rate->SetHideOdx(a != 0);
+                return 1;
+            }
+            return 0;
         case FRAMEOP_SET_DONT_MUTE_MIC:
         case FRAMEOP_SET_DONT_MUTE_MIC_PLAYING: return notAvailable(*f, "The voice keyer");
         case FRAMEOP_SHOW_REPEAT_SETTINGS: return notAvailable(*f, "The CQ repeat settings");

@@ -80,7 +80,6 @@ void giveCommandIds(QMenu* menu)
         }
         static const std::pair<const char*, unsigned> named[] = {
             {"cmdExchangesDatabase", 33546},
-            {"cmdCallsignsSyntax", 33462},
         };
         QString name = a->objectName();
         for (const auto& [text, id] : named)

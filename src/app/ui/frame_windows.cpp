@@ -3,7 +3,9 @@
 #include "app/app_settings.h"
 #include "app/ui/main_frame.h"
 #include "app/window_table.h"
+#include "audio/ui/contest_recorder_wnd.h"
 #include "cluster/ui/dx_cluster_ann_wnd.h"
+#include "cluster/ui/packet_wnd.h"
 #include "foundation/string_table.h"
 #include "foundation/zorder.h"
 #include "keying/rtty/rtty_display_text.h"
@@ -14,10 +16,14 @@
 #include "maps/ui/pileup_wnd.h"
 #include "maps/ui/rotators_wnd.h"
 #include "maps/ui/solar_wnd.h"
+#include "radio/ui/radio_wnd.h"
 #include "refdata/ui/check_partial_wnd.h"
 #include "refdata/ui/np1_wnd.h"
 #include "rules/rules_access.h"
+#include "windows/ui/clock_wnd.h"
+#include "windows/ui/extra_info_wnd.h"
 #include "windows/ui/mult_wnd.h"
+#include "windows/ui/rate_wnd.h"
 #include "windows/ui/rate_sheet_wnd.h"
 #include "windows/ui/summary_wnd.h"
 #include "windows/ui/zone_wnd.h"
@@ -157,6 +163,12 @@ void CQxFrame::CreateInformationWindows()
             m_windows[size_t(index)] = std::move(window);
             return;
         }
+        if (index == QX_WND_PACKETCLUSTER) {
+            auto packet = std::make_unique<CPacketWnd>();
+            packet->Create(m_entry);
+            m_windows[size_t(index)] = std::move(packet);
+            return;
+        }
         if (index == QX_WND_DXCLUSTERANN) {
             auto announcements = std::make_unique<CDxClusterAnnWnd>();
             announcements->Create(m_entry);
@@ -173,6 +185,28 @@ void CQxFrame::CreateInformationWindows()
             auto rateSheet = std::make_unique<CRateSheetWnd>();
             rateSheet->Create(m_entry);
             m_windows[size_t(index)] = std::move(rateSheet);
+            return;
+        }
+        if (index == QX_WND_RATE) {
+            auto rate = std::make_unique<CRateWnd>();
+            rate->SetFrameState([this] {
+                return tagRATE_FRAME_STATE {IsHeadphoneLatch(), IsHeadphoneToggle(), IsHeadphoneSplit(),
+                                            m_ticks.IsCqRepeatRunning()};
+            });
+            rate->Create(m_entry);
+            m_windows[size_t(index)] = std::move(rate);
+            return;
+        }
+        if (index == QX_WND_CLOCK) {
+            auto clock = std::make_unique<CClockWnd>();
+            clock->Create(m_entry);
+            m_windows[size_t(index)] = std::move(clock);
+            return;
+        }
+        if (index == QX_WND_EXTRAINFO) {
+            auto extra = std::make_unique<CExtraInfoWnd>();
+            extra->Create(m_entry);
+            m_windows[size_t(index)] = std::move(extra);
             return;
         }
         if (index == QX_WND_MULT) {
@@ -193,10 +227,22 @@ void CQxFrame::CreateInformationWindows()
             m_windows[size_t(index)] = std::move(solar);
             return;
         }
+        if (index == QX_WND_CONTESTRECORDER) {
+            auto recorder = std::make_unique<CContestRecorderWnd>();
+            recorder->Create(m_entry);
+            m_windows[size_t(index)] = std::move(recorder);
+            return;
+        }
         if (index == QX_WND_PARTNER) {
             auto partner = std::make_unique<CPileUpWnd>();
             partner->Create(m_entry);
             m_windows[size_t(index)] = std::move(partner);
+            return;
+        }
+        if (index == QX_WND_RADIO1 || index == QX_WND_RADIO2) {
+            auto radio = std::make_unique<CRadioWnd>();
+            radio->Create(m_entry, index);
+            m_windows[size_t(index)] = std::move(radio);
             return;
         }
         if (index == QX_WND_NCDXF) {
@@ -218,6 +264,8 @@ void CQxFrame::CreateInformationWindows()
                                  e->vScroll, e->hScroll);
         m_windows[size_t(index)] = std::move(window);
     };
+    // The rate window's band-change counters restart at the top of the hour.
+    m_ticks.Hooks().hasHourlyQsyLimit = [] { return RULES_getQsyLimitPerHour() > 0; };
     // The RTTY displays' letters/figures table and patterns, before any RTTY window.
     RTTY_buildShiftTable();
     RTTY_compilePatterns();

@@ -1,5 +1,4 @@
 #include "app/ui/main_frame.h"
-#include "refdata/ui/callsigns_syntax_report_dlg.h"
 
 #include "app/app_settings.h"
 #include "app/language.h"
@@ -15,9 +14,13 @@
 #include "app/ui/qt_platform.h"
 #include "app/window_table.h"
 #include "audio/recorder_engine.h"
+#include "audio/ui/contest_recorder_wnd.h"
+#include "audio/ui/recorder_dialogs.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
+#include "cluster/packet_stream.h"
 #include "cluster/spot_store.h"
+#include "cluster/ui/packet_dlg.h"
 #include "cluster/ui/partial_spot_dlg.h"
 #include "foundation/frame_text_command_hooks.h"
 #include "foundation/key_codes.h"
@@ -56,7 +59,9 @@
 #include "maps/rotator_table.h"
 #include "maps/ui/map_data_install.h"
 #include "network/ether_network.h"
+#include "network/log_sync.h"
 #include "network/network_transport.h"
+#include "network/time_distribution.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "output/import/import_files.h"
@@ -64,14 +69,17 @@
 #include "output/ui/bad_exchanges_report_dlg.h"
 #include "output/ui/lcr_report_dlg.h"
 #include "output/ui/qsy_rules_report_dlg.h"
+#include "output/ui/uniques_report_dlg.h"
 #include "ports/transmit/amp_output.h"
 #include "ports/transmit/interlock.h"
+#include "ports/ui/interfaces_setup_dlg.h"
 #include "ports/ui/interlock_setup_dlg.h"
 #include "ports/ports_config.h"
 #include "ports/so2r/ezmaster_link.h"
 #include "ports/so2r/so2r_operating.h"
 #include "ports/transmit/transmit_lines.h"
 #include "qtc/qtc_store.h"
+#include "radio/band_markers.h"
 #include "radio/frequency_offsets.h"
 #include "radio/radio_manager.h"
 #include "rules/rules_tables.h"
@@ -258,11 +266,20 @@ CQxFrame::CQxFrame(QWidget* parent)
         m_status[2].clear();
         m_entry->update();
     };
-    h.networked = [] { return false; };
+    h.networked = [] { return NETWORK_isTimeDistributor() != 0; };
+    h.sendTime = [] { NETWORK_sendCurrentTime(); };
+    h.syncOnTimer = [] { SYNC_onTimer(); };
     h.networkPoll = [] { NETWORK_poll(); };
+    h.packetOnTimer = [] { PACKET_onTimer(); };
     h.ageSpots = [] { BANDMAP_ageSpots(); };
+    h.refreshRadioWindows = [this] {
+        for (int index : {int(QX_WND_RADIO1), int(QX_WND_RADIO2)})
+            if (CChildWnd* w = GetChildWindow(index))
+                w->update();
+    };
     BANDMAP_setGrabHandler([this](uintptr_t bits, tagBANDMAP_SPOT* spot) { OnGrabSpot(bits, spot); });
     PARTIALSPOT_install(this);
+    m_packetDlg = new CPacketDlg(this);
     h.rotatorsAge = [] { ROTATORS_age(); };
     h.backup = [this] { FRAME_backupContest(*this); };
     // A long compression pumps the timers: they must neither read the LAN nor write the log.
@@ -272,6 +289,14 @@ CQxFrame::CQxFrame(QWidget* parent)
             ARCHIVE_run();
     });
     RegisterCommand(32799, [this] { OnAutomaticBackupSettings(); });
+    ARCHIVE_stopRecordingHook() = [] {
+        CContestRecorderWnd* w = CContestRecorderWnd::Instance();
+        return w ? w->StopRecording(false) : 1;
+    };
+    RegisterCommand(33396, [this] {
+        CConfigureMp3Dlg dialog(this);
+        dialog.DoModal();
+    });
     h.showStatus = [this](int slot, const std::string& text) {
         SetStatusText(slot, text, 0);
         m_entry->update();
@@ -400,6 +425,17 @@ void CQxFrame::runHotKeyAction(const std::string& action, int code, int modifier
             LOG_markCwAutoSent();
         return;
     }
+    if (action == "Alt+T") {
+        // The hot key brings a visible terminal's command line the focus.
+        if (m_packetDlg->isVisible())
+            QMetaObject::invokeMethod(m_packetDlg, [dlg = m_packetDlg] {
+                dlg->activateWindow();
+                dlg->FocusEntry();
+            }, Qt::QueuedConnection);
+        else
+            m_packetDlg->ShowTerminal(true);
+        return;
+    }
     if (action == "store without ESM") {
         RouteKey(13, 0);
         return;
@@ -458,8 +494,65 @@ void CQxFrame::runHotKeyAction(const std::string& action, int code, int modifier
         m_entry->update();
         return;
     }
-    // The recorder and the other subsystems behind the remaining actions are not built:
-    // the action is known by its name and does nothing else.
+    if (action == "CContestRecorderWnd::PlayAt" || action.rfind("recorder ", 0) == 0) {
+        OnRecorderAction(action);
+        return;
+    }
+    // The subsystems behind the remaining actions are not built: the action is known by
+    // its name and does nothing else.
+}
+
+void CQxFrame::OnRecorderAction(const std::string& action)
+{
+    CContestRecorderWnd* w = CContestRecorderWnd::Instance();
+    if (!w || !m_logOpen)
+        return;
+    if (action == "recorder record") {
+        if (w->CanShow())
+            ShowChildWindow(QX_WND_CONTESTRECORDER, SW_SHOW, false);
+        platform::postMessage(QXM_RECORDER_AUTOSTART, 0, 0);
+        return;
+    }
+    if (action == "recorder previous QSO" || action == "recorder next QSO") {
+        RouteKey(action == "recorder next QSO" ? KEY_DOWN : KEY_UP, 0);
+        w->PlayQso(LOG_getCursorIndex());
+        return;
+    }
+    static const std::pair<const char*, void (CContestRecorderWnd::*)()> simple[] = {
+        {"recorder play/pause", &CContestRecorderWnd::PlayPause},
+        {"recorder rewind 30 s", &CContestRecorderWnd::Rewind30},
+        {"recorder rewind 5 s", &CContestRecorderWnd::Rewind5},
+        {"recorder forward 5 s", &CContestRecorderWnd::Forward5},
+        {"recorder forward 30 s", &CContestRecorderWnd::Forward30},
+    };
+    for (const auto& [name, method] : simple)
+        if (action == name) {
+            (w->*method)();
+            return;
+        }
+    if (action == "recorder stereo")
+        w->SetPlayedChannels(0);
+    else if (action == "recorder left channel")
+        w->SetPlayedChannels(1);
+    else if (action == "recorder right channel")
+        w->SetPlayedChannels(2);
+    else if (action == "CContestRecorderWnd::PlayAt")
+        w->PlayQso(LOG_getCursorIndex());
+    // "recorder extract QSO" belongs to the recording tools.
+}
+
+void CQxFrame::OfferRecorderAutoStart()
+{
+    tagLOG_HEADER* header = LOG_getHeader();
+    if (!header || !header->byAutoStartRecording || !CContestRecorderWnd::Instance())
+        return;
+    CContestRecorderAutoRecordStartingDlg dialog(this);
+    if (dialog.DoModal() == 1) {
+        platform::postMessage(QXM_RECORDER_AUTOSTART, 1, 0);
+    } else {
+        header->byAutoStartRecording = 0;
+        LOG_saveHeader();
+    }
 }
 
 void CQxFrame::syncSo2rOptions()
@@ -877,6 +970,8 @@ bool CQxFrame::OnMouseWheel(QWheelEvent* event)
     return true;
 }
 
+void CQxFrame::SetPacketTimeout(int seconds) { PACKET_setTimeoutAlarm(seconds / 60); }
+
 void CQxFrame::OnPacketWatchdogTick()
 {
     if (QTimer* t = timer(QX_TIMER_PACKET_WATCHDOG))
@@ -1121,6 +1216,14 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
     case platform::WM_APP:
         OnApp(m.wParam, m.lParam);
         return;
+    case QXM_GRAB_SPOT: {
+        // A posted grab may outlive its spot: only a record still held by the store or the
+        // markers is taken.
+        auto* spot = reinterpret_cast<tagBANDMAP_SPOT*>(m.lParam);
+        if (m_logOpen && spot && (BANDMAP_isSpot(spot) || MARKERS_contains(spot)))
+            OnGrabSpot(uintptr_t(m.wParam), spot);
+        return;
+    }
     case QXM_START_LOG:
         OpenAndStartLog(1, 0);
         return;
@@ -1177,8 +1280,8 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
     case QXM_PACKET_WATCHDOG:
         if (QTimer* t = timer(QX_TIMER_PACKET_WATCHDOG))
             t->stop();
-        if (m_packetTimeout)
-            timer(QX_TIMER_PACKET_WATCHDOG)->start(m_packetTimeout * 1000);
+        if (const int minutes = PACKET_getTimeoutAlarm())
+            timer(QX_TIMER_PACKET_WATCHDOG)->start(minutes * 60 * 1000);
         if (m_packetTimedOut) {
             SetStatusText(4, "", 0);
             m_entry->update();
@@ -1186,9 +1289,16 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
         }
         return;
     case QXM_SELF_SPOTTING:
-        // Any station on the LAN can send this: the warning must neither block the
-        // operator nor close the logger in the middle of a contest.
-        SetStatusText(4, APP_string(58408, "Self-spotting is strongly discouraged by contesting ethics!"), 1);
+        if (m.wParam == 1) {
+            // Typed here: the operator is warned and the program closes.
+            platform::messageBox(APP_string(58408, "Self-spotting is strongly discouraged by contesting ethics!"),
+                                 "Quoxtera", platform::MB_OK | platform::MB_ICONWARNING);
+            close();
+            return;
+        }
+        // From another station of the LAN (anyone can send it): the warning names the
+        // sender and neither blocks the operator nor closes the logger.
+        SetStatusText(4, PACKET_selfSpotWarning(PACKET_getLanSelfSpotSender().c_str()), 1);
         m_entry->update();
         return;
     case QXM_ROUTE_KEY:
@@ -1249,6 +1359,16 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
         return;
     case QXM_RECORDER_ERROR:
         LIBMP3_showPendingErrors();
+        return;
+    case QXM_RECORDER_PLAY:
+    case QXM_RECORDER_RECORD:
+    case QXM_RECORDER_AUTOSTART:
+        if (CContestRecorderWnd* w = CContestRecorderWnd::Instance())
+            w->OnMessage(m);
+        return;
+    case QXM_STOP_RECORDING:
+        if (CContestRecorderWnd* w = CContestRecorderWnd::Instance())
+            w->StopRecording(false);
         return;
     case QXM_BACKUP_OFF:
         if (QTimer* t = timer(QX_TIMER_BACKUP))
@@ -1459,6 +1579,7 @@ int CQxFrame::OpenAndStartLog(int openFlag, int stationFlags)
     m_ticks.ResetCqRepeat();
     SyncNetworkNotifier();
     m_entry->update();
+    OfferRecorderAutoStart();
     return 0;
 }
 
@@ -1781,7 +1902,10 @@ void CQxFrame::buildMenus()
                                                  [this] { OnCommand(33432); });
     nameFormats->setObjectName(QStringLiteral("cmd33432"));
     m_logOnlyActions.push_back(logOptions->menuAction());
+    m_logOnlyActions.push_back(PACKETUI_addClusterMenu(m_optionsMenu)->menuAction());
     // Without a log the data files offer only the country files.
+    m_optionsMenu->addAction(QStringLiteral("MP3 configuration..."), this, [this] { OnCommand(33396); })
+        ->setObjectName(QStringLiteral("cmd33396"));
     QMenu* dataFiles = m_optionsMenu->addMenu(QStringLiteral("Data files"));
     QAction* country = dataFiles->addAction(QStringLiteral("Country files..."), this,
                                             [this] { COUNTRYUI_runCountryFilesDialog(this, m_logOpen); });
@@ -1802,6 +1926,9 @@ void CQxFrame::buildMenus()
     offsets->setObjectName(QStringLiteral("cmd33359"));
     offsets->setCheckable(true);
     connect(m_optionsMenu, &QMenu::aboutToShow, this, [offsets] { offsets->setChecked(FREQOFFSET_isEnabled() != 0); });
+    RegisterCommand(32868, [this] { CInterfaceSetupDlg(this).DoModal(); });
+    m_optionsMenu->addAction(QStringLiteral("Configure interfaces..."), this, [this] { OnCommand(32868); })
+        ->setObjectName(QStringLiteral("cmd32868"));
     RegisterCommand(33644, [this] {
         if (!m_logOpen)
             return;
@@ -1820,12 +1947,13 @@ void CQxFrame::buildMenus()
     LANGCMD_addCommand(*this, m_optionsMenu);
     m_logOnlyActions.push_back(menuBar()->addMenu(QStringLiteral("&Tools"))->menuAction());
     LOG_addCorrectionCommands(m_logOnlyActions.back()->menu());
-    QAction* syntax = m_logOnlyActions.back()->menu()->addAction(QStringLiteral("Callsigns syntax..."), this,
-                                                                  [this] { CALLSIGNUI_runSyntaxReport(this); });
-    syntax->setObjectName(QStringLiteral("cmdCallsignsSyntax"));
+    QAction* terminal = m_logOnlyActions.back()->menu()->addAction(
+        QStringLiteral("DX-Cluster\tAlt+T"), this, [this] { m_packetDlg->ShowTerminal(!m_packetDlg->isVisible()); });
+    terminal->setObjectName(QStringLiteral("cmdDxClusterTerminal"));
     QMenu* checkLog = LCRUI_addCheckLogCommands(m_logOnlyActions.back()->menu(), this);
     BADEXCHUI_addCheckLogCommand(checkLog, this);
     QSYRULESUI_addCheckLogCommands(checkLog, this);
+    UNIQUESUI_addCheckLogCommands(checkLog, this);
     for (QAction* a : KEYINGUI_installCommands(
              this, [this](int id, std::function<void()> handler) { RegisterCommand(id, std::move(handler)); },
              [this](int id) { OnCommand(id); }, m_optionsMenu, m_logOnlyActions.back()->menu()))

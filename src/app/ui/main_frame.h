@@ -24,6 +24,7 @@ struct tagQSO_v4;
 struct tagBANDMAP_SPOT;
 class CEtherNetwork;
 class CKeyer;
+class CPacketDlg;
 class CMenuTipper;
 class QAction;
 class QMenu;
@@ -196,9 +197,11 @@ public:
     bool OnMouseWheel(class QWheelEvent* event);
 
     // Packet-stream watchdog: the cluster gives its time-out in seconds (0 = off).
-    void SetPacketTimeout(int seconds) { m_packetTimeout = seconds; }
     bool IsPacketStreamTimedOut() const { return m_packetTimedOut; }
     void OnPacketWatchdogTick();
+    // The stream time-out alarm period, in seconds (whole minutes are kept).
+    void SetPacketTimeout(int seconds);
+    CPacketDlg* PacketTerminal() const { return m_packetDlg; }
 
     // The title-bar flash for a new gab message.
     void StartFlashing();
@@ -260,6 +263,9 @@ private:
     void onFileOpen();
     QTimer* timer(int id);
     void runHotKeyAction(const std::string& action, int code, int modifiers);
+    void OnRecorderAction(const std::string& action);
+    // After a log opened with the auto-start byte set: the countdown, then the recording.
+    void OfferRecorderAutoStart();
     void setUpEntryLine();
     // A message key for a radio: the CQ repeat is armed for a CQ key, then the key plays.
     void OnMessageKey(int key, int radio);
@@ -305,7 +311,6 @@ private:
     QPoint m_caretPos;
     std::array<std::string, 3> m_status, m_secondaryStatus;
     std::array<int, 3> m_statusKind{}, m_secondaryKind{};
-    int m_packetTimeout = 0;
     bool m_packetTimedOut = false;
     bool m_alwaysOnTop = false;
     // Options read at first activation and written back when the window goes.
@@ -318,6 +323,7 @@ private:
 
     CKeyRouter m_router;
     std::unique_ptr<CKeyer> m_keyer;
+    CPacketDlg* m_packetDlg = nullptr; // the DX-cluster terminal, owned as a child
     std::vector<std::string> m_hotKeyActions;
     int m_antennaPresses = 0;
     std::map<int, std::function<void()>> m_commands; // command id -> what it does

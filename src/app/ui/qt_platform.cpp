@@ -5,6 +5,7 @@
 #include "platform/post_queue.h"
 #include "platform/text_encoding.h"
 #include "network/ui/protocol_advanced_settings_dlg.h"
+#include "network/ui/sync_date_error_dlg.h"
 #include "output/ui/output_prompt_dialogs.h"
 #include "ports/ui/com_port_error_dialog.h"
 #include "radio/ui/rigctld_dlg.h"
@@ -89,6 +90,7 @@ void installPlatformHooks()
     OUTPUT_installPromptDialogs();
     CComPortErrorDialog::Install();
     CProtocolAdvancedSettingsDlg::Install();
+    CSyncDateErrorDlg::Install();
     CRigctldDlg::Install();
 
     // The desktop's clipboard and default programs (web pages, help pages, documents).

@@ -25,7 +25,6 @@
 #include "platform/post_queue.h"
 #include "ports/radio_free_access.h"
 #include "ports/so2r/so2r_operating.h"
-#include "radio/radio_log_services.h"
 #include "radio/radio_manager.h"
 #include "refdata/country_resolver.h"
 #include "refdata/exchange_db.h"

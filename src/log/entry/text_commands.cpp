@@ -41,7 +41,6 @@
 #include "ports/ports_text_command_services.h"
 #include "ports/radio_free_access.h"
 #include "radio/radio_manager.h"
-#include "radio/radio_log_services.h"
 #include "radio/frequency_offsets.h"
 #include "refdata/fcc_database.h"
 #include "rules/rules_access.h"

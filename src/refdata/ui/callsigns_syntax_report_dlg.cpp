@@ -1,12 +1,15 @@
 #include "refdata/ui/callsigns_syntax_report_dlg.h"
 
 #include "app/ui/qt_platform.h"
+#include "foundation/frame_messages.h"
 #include "log/entry/entry_keys.h"
 #include "log/log_file.h"
 #include "log/qso_record.h"
 #include "refdata/callsign_patterns.h"
+#include "platform/post_queue.h"
 #include "rules/rules_tables.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QKeyEvent>
@@ -42,7 +45,9 @@ CCallsignsSyntaxReportDlg::CCallsignsSyntaxReportDlg(QWidget* parent)
     }
     list->setColumnHidden(0, true);
     connect(list, &QTreeWidget::itemDoubleClicked, this,
-            [this, list](QTreeWidgetItem* item, int) { OnRowActivated(list->indexOfTopLevelItem(item)); });
+            [this, list](QTreeWidgetItem* item, int) {
+                OnRowActivated(list->indexOfTopLevelItem(item), QGuiApplication::keyboardModifiers());
+            });
 
     auto* refresh = new QPushButton(QStringLiteral("Refresh\n[Ctrl+R / F5]"), this);
     refresh->setObjectName(QString::number(IDC_REFRESH));
@@ -76,13 +81,19 @@ void CCallsignsSyntaxReportDlg::FillList()
     }
 }
 
-void CCallsignsSyntaxReportDlg::OnRowActivated(int row)
+void CCallsignsSyntaxReportDlg::OnRowActivated(int row, Qt::KeyboardModifiers modifiers)
 {
     if (row < 0 || row >= int(m_qsoNumbers.size()))
         return;
     const int number = std::atoi(m_qsoNumbers[size_t(row)].c_str());
     if (number > 0)
         LOG_gotoQso(number);
+    if (!(modifiers & Qt::ControlModifier))
+        return;
+    if (modifiers & Qt::AltModifier)
+        platform::postMessage(QXM_ROUTE_KEY, 13, 0); // Enter on the QSO the entry line now shows
+    else if (row < int(m_callsigns.size()))
+        LookupCallsignOnWeb(m_callsigns[size_t(row)]);
 }
 
 void CCallsignsSyntaxReportDlg::showEvent(QShowEvent* event)

@@ -20,8 +20,9 @@ public:
 
     // Puts the lists into the list view (done when the dialog is shown).
     void FillList();
-    // What a double-click on the row does.
-    void OnRowActivated(int row);
+    // What a double-click on the row does: the entry line goes to the QSO; then Ctrl looks
+    // the callsign up on the web, Ctrl+Alt gives the main window an Enter instead.
+    void OnRowActivated(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,0 +1,290 @@
+#include "network/log_sync.h"
+
+#include "foundation/settings_ids.h"
+#include "foundation/settings_store.h"
+#include "network/protocol_messages.h"
+#include "network/sequence_id.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <vector>
+
+namespace {
+
+constexpr int64_t kRelayWait = 180;          // s an 'E' announcement waits for the owner
+constexpr int64_t kRequestWindow = 10;       // s of request history
+constexpr int64_t kRequestCap = 500;         // QSOs asked within the window
+constexpr int64_t kAskedPerRequest = 50;     // an answer carries at most this many
+constexpr size_t kRunListLimit = 49;         // characters of one announcement's run list
+constexpr size_t kReceivedRunListLimit = 255;
+
+struct SyncState {
+    bool enabled = false;
+    std::vector<std::string> listA, listB;
+    int posA = -1, posB = -1;
+    int contA = 0, contB = 0;
+    int interleave = 0;
+    int idle = 0;
+    std::map<std::string, std::map<std::string, int64_t>, std::less<>> announcers;
+    std::deque<std::pair<int64_t, int64_t>> history;
+    std::function<int64_t()> clock;
+};
+
+SyncState& syncState()
+{
+    static SyncState s;
+    return s;
+}
+
+int64_t syncNow()
+{
+    SyncState& s = syncState();
+    if (s.clock)
+        return s.clock();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+void announceKey(const std::string& key, char kind, int& continuation)
+{
+    std::string text;
+    const int next = SYNC_buildRunList(key.c_str(), std::max(continuation, 1), text);
+    continuation = next;
+    if (next < 0)
+        return;
+    // text: "start state runs"
+    long long first = 0;
+    int held = 0;
+    char runs[kReceivedRunListLimit + 1] = "";
+    if (std::sscanf(text.c_str(), "%lld %d %255s", &first, &held, runs) != 3)
+        return;
+    NETWORK_sendIHave("", key.c_str(), kind, int(first), held, runs);
+}
+
+} // namespace
+
+void SYNC_setClock(std::function<int64_t()> clock) { syncState().clock = std::move(clock); }
+
+void SYNC_startLog()
+{
+    SyncState& s = syncState();
+    int disabled = 1;
+    QxSettings().GetSettingBool(SECTION_Options, KEY_Options_SynLogsDisabled, 1, disabled);
+    s.enabled = !disabled;
+    s.listA.clear();
+    s.listB.clear();
+    s.posA = s.posB = -1;
+    s.contA = s.contB = 0;
+    s.announcers.clear();
+    s.history.clear();
+}
+
+void SYNC_stopLog()
+{
+    SyncState& s = syncState();
+    s.listA.clear();
+    s.listB.clear();
+    s.posA = s.posB = -1;
+    s.announcers.clear();
+    s.history.clear();
+}
+
+int SYNC_isEnabled() { return syncState().enabled ? 1 : 0; }
+
+void SYNC_setEnabled(int on)
+{
+    SyncState& s = syncState();
+    QxSettings().WriteSettingBool(SECTION_Options, KEY_Options_SynLogsDisabled, on ? 0 : 1);
+    const bool was = s.enabled;
+    s.enabled = on != 0;
+    if (s.enabled && !was) {
+        s.posA = s.posB = -1;
+        s.contA = s.contB = 0;
+    }
+}
+
+void SYNC_restartCycle()
+{
+    SyncState& s = syncState();
+    s.posA = 0;
+    s.contA = 0;
+}
+
+int SYNC_buildRunList(const char* key, int continuation, std::string& text)
+{
+    const std::vector<const tagQSO_v4*>* qsos = SYNC_getSequence(key);
+    if (!qsos || qsos->size() <= 1)
+        return -1;
+    bool any = false;
+    for (const tagSYNC_KEY_INFO& info : SYNC_listKeys())
+        if (info.key == key)
+            any = info.count > 0;
+    if (!any)
+        return -1;
+    const size_t n = qsos->size();
+    size_t start = size_t(std::max(continuation, 1));
+    if (start >= n)
+        start = n - 1;
+    bool held = (*qsos)[start] != nullptr;
+    text = std::to_string(start) + (held ? " 1 " : " 0 ");
+    int run = 1;
+    for (size_t i = start + 1; i < n; ++i) {
+        const bool here = (*qsos)[i] != nullptr;
+        if (here == held) {
+            ++run;
+            continue;
+        }
+        text += std::to_string(run);
+        if (text.size() > kRunListLimit)
+            return int(i);
+        text += '-';
+        held = here;
+        run = 1;
+    }
+    text += std::to_string(run);
+    return 0;
+}
+
+void SYNC_onTimer()
+{
+    SyncState& s = syncState();
+    if (!s.enabled)
+        return;
+    if (s.posB < 0) {
+        s.listA.clear();
+        s.listB.clear();
+        const std::string& own = SYNC_getOwnKey();
+        const std::string& ownStation = SYNC_getOwnStation();
+        const std::vector<tagSYNC_KEY_INFO> keys = SYNC_listKeys();
+        for (const tagSYNC_KEY_INFO& k : keys)
+            if (k.key == own && !SYNC_isErrorShown() && k.maxNumber)
+                s.listA.push_back(k.key);
+        for (const tagSYNC_KEY_INFO& k : keys) {
+            if (k.key == own || !k.maxNumber)
+                continue;
+            if (SYNC_stationOfKey(k.key) != ownStation)
+                s.listB.push_back(k.key);
+            else if (k.isLocal)
+                s.listA.push_back(k.key);
+            else
+                s.listB.push_back(k.key);
+        }
+        if (s.listA.empty() && s.listB.empty())
+            NETWORK_sendIHave("", own.c_str(), 'O', 0, 1, "0");
+        s.posA = s.posB = 0;
+        s.contA = s.contB = 0;
+        s.interleave = 0;
+        s.idle = 9;
+        return;
+    }
+    if (s.posA >= 0 && size_t(s.posA) < s.listA.size()) {
+        announceKey(s.listA[size_t(s.posA)], 'O', s.contA);
+        if (s.contA < 1) {
+            ++s.posA;
+            s.contA = 0;
+        }
+        s.interleave = 0;
+        return;
+    }
+    if (size_t(s.posB) < s.listB.size()) {
+        announceKey(s.listB[size_t(s.posB)], 'E', s.contB);
+        if (s.contB < 1) {
+            ++s.posB;
+            s.contB = 0;
+        }
+        if (s.interleave == 0)
+            s.interleave = 9;
+        if (--s.interleave == 0) {
+            s.posA = 0;
+            s.contA = 0;
+        }
+        return;
+    }
+    if (s.idle-- <= 1)
+        s.posA = s.posB = -1;
+}
+
+int SYNC_noteAnnouncer(const char* announcer, const char* key)
+{
+    SyncState& s = syncState();
+    if (!s.enabled)
+        return 1;
+    auto& map = s.announcers[key ? key : ""];
+    const auto [it, fresh] = map.try_emplace(announcer ? announcer : "", syncNow());
+    return syncNow() - it->second < kRelayWait ? 1 : 0;
+}
+
+void SYNC_forgetAnnouncers(const char* key)
+{
+    SyncState& s = syncState();
+    if (!s.enabled)
+        return;
+    const auto it = s.announcers.find(key ? key : "");
+    if (it != s.announcers.end())
+        it->second.clear();
+}
+
+void SYNC_onAnnouncement(const char* announcer, const char* key, int64_t firstNumber, int firstHeld,
+                         const char* runList)
+{
+    SyncState& s = syncState();
+    const int64_t t = syncNow();
+    while (!s.history.empty() && t - s.history.front().first > kRequestWindow)
+        s.history.pop_front();
+    int64_t total = 0;
+    for (const auto& entry : s.history)
+        total += entry.second;
+    int64_t asked = 0;
+    const std::vector<const tagQSO_v4*>* local = SYNC_getSequence(key);
+    const int64_t size = local ? int64_t(local->size()) : 0;
+    auto request = [&](int64_t a, int64_t b) {
+        NETWORK_sendNeedQso(announcer, key, int(a), int(b));
+        const int64_t n = std::min(b - a + 1, kAskedPerRequest);
+        asked += n;
+        total += n;
+    };
+    // A copy of at most 255 characters, as the field it is read into.
+    const std::string runs(runList ? runList : "", strnlen(runList ? runList : "", kReceivedRunListLimit));
+    int64_t start = std::max<int64_t>(firstNumber, 0);
+    bool held = firstHeld != 0;
+    size_t p = 0;
+    while (p <= runs.size() && total < kRequestCap) {
+        const size_t dash = runs.find('-', p);
+        const std::string token = runs.substr(p, dash == std::string::npos ? std::string::npos : dash - p);
+        const int64_t length = std::clamp<int64_t>(std::atoll(token.c_str()), 0, 1000000);
+        const int64_t last = start + length - 1;
+        if (held && length > 0) {
+            const int64_t from = std::max<int64_t>(start, 1);
+            if (local && size - 1 >= from) {
+                const int64_t end = std::min(last, size - 1);
+                int64_t gap = -1;
+                for (int64_t n = from; n <= end && total < kRequestCap; ++n) {
+                    if (!(*local)[size_t(n)]) {
+                        if (gap < 0)
+                            gap = n;
+                    } else if (gap >= 0) {
+                        request(gap, n - 1);
+                        gap = -1;
+                    }
+                }
+                if (gap >= 0 && total < kRequestCap)
+                    request(gap, end);
+                if (last > size - 1 && total < kRequestCap)
+                    request(size, last);
+            } else if (last >= from) {
+                request(from, last);
+            }
+        }
+        start = last + 1;
+        held = !held;
+        if (dash == std::string::npos)
+            break;
+        p = dash + 1;
+    }
+    if (asked)
+        s.history.emplace_back(t, asked);
+}

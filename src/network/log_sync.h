@@ -1,0 +1,35 @@
+// Log synchronisation: each computer announces, per sequence key, which numbers it holds
+// (IHAVE, run-length coded), asks for what another's announcement shows it lacks
+// (NEEDQSO), and the holders answer with addressed ADDQSO. One announcement per slow
+// step of the main window; user-interface thread only.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// Called by SYNC_init / SYNC_free: reads [Options] SynLogsDisabled, empties the lists,
+// the announcer maps and the request history.
+void SYNC_startLog();
+void SYNC_stopLog();
+
+int SYNC_isEnabled();
+// Writes [Options] SynLogsDisabled as the inverse; switching on restarts the cycle.
+void SYNC_setEnabled(int on);
+void SYNC_restartCycle();
+// One announcement step: at most one IHAVE.
+void SYNC_onTimer();
+
+// 1: ignore this relayed announcement (synchronisation off, or the announcer has not yet
+// announced the key alone for 180 s).
+int SYNC_noteAnnouncer(const char* announcer, const char* key);
+void SYNC_forgetAnnouncers(const char* key);
+void SYNC_onAnnouncement(const char* announcer, const char* key, int64_t firstNumber, int firstHeld,
+                         const char* runList);
+
+// The run list of a key's array from start number continuation (at least 1): the text
+// "start state runs" in text; returns the continuation for the next announcement, 0 when
+// complete, -1 when the key is not announced.
+int SYNC_buildRunList(const char* key, int continuation, std::string& text);
+
+// Test seam: the UTC clock, in seconds.
+void SYNC_setClock(std::function<int64_t()> clock);

@@ -1,0 +1,213 @@
+// Handlers of the QSO messages: a received ADDQSO or UPDQSO goes into the log as if typed
+// here; NEEDQSO and IHAVE are answered from the sequence registry and drive the requests
+// of log synchronisation. Numbers from frames are bounded before they index anything.
+#include "foundation/band_utils.h"
+#include "log/entry/entry_fields.h"
+#include "log/log_recount.h"
+#include "log/qso_record.h"
+#include "network/lan_frame.h"
+#include "network/log_sync.h"
+#include "network/protocol.h"
+#include "network/protocol_messages.h"
+#include "network/sequence_id.h"
+#include "refdata/grid_polygons.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+namespace {
+
+// Unique ids beyond any real log: such a QSO is dropped, such a number finds nothing.
+constexpr int64_t kMaxUniqueId = 1000000;
+constexpr int kMaxAnswered = 50;
+
+// A text field from a frame: cut to its width, control bytes blanked.
+void frameTextField(char* field, size_t width, const char* text)
+{
+    PROTOCOL_copyField(field, width, text);
+    for (char* p = field; *p; ++p)
+        if (static_cast<unsigned char>(*p) < 0x20)
+            *p = ' ';
+}
+
+template <size_t N>
+void frameTextField(char (&field)[N], const char* text)
+{
+    frameTextField(field, N - 1, text);
+}
+
+void setQsoTimeText(tagQSO_v4& q)
+{
+    const std::time_t t = std::time_t(q.lgmtTime);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    std::snprintf(q.szTime, sizeof q.szTime, "%02u:%02u", unsigned(utc.tm_hour) % 24u, unsigned(utc.tm_min) % 60u);
+}
+
+// The QSO from its tokens: t[0] the station name, then time, frequency, mode; band when
+// given (ADDQSO) or derived (UPDQSO); then radio byte .. log id.
+bool readFrameQso(char** t, bool withBand, tagQSO_v4& q)
+{
+    std::memset(&q, 0, sizeof q);
+    int i = 0;
+    frameTextField(q.szStationName, t[i++]);
+    q.lgmtTime = int64_t(PROTOCOL_toTime(t[i++]));
+    q.dwFrequency = PROTOCOL_toUInt(t[i++]);
+    q.nModeID = PROTOCOL_toInt(t[i++]);
+    q.nBandID = withBand ? PROTOCOL_toInt(t[i++]) : TOOLS_getBandFromFrequency(q.dwFrequency);
+    q.byRadio = uint8_t(PROTOCOL_toInt(t[i++]));
+    q.byEntryFlags = uint8_t(PROTOCOL_toInt(t[i++]) & ~QSO_ENTRY_LOCAL_UNIQUE_ID);
+    q.byStationFlags = uint8_t(PROTOCOL_toInt(t[i++]));
+    const int64_t unique = PROTOCOL_toInt(t[i++]);
+    q.nSerialSent = PROTOCOL_toInt(t[i++]);
+    frameTextField(q.szLoggedCall, t[i++]);
+    frameTextField(q.szRstSent, t[i++]);
+    frameTextField(q.szRcvd, t[i++]);
+    frameTextField(q.szRcvd2, t[i++]);
+    frameTextField(q.szMiscInfo, t[i++]);
+    frameTextField(q.szMiscInfo2, t[i++]);
+    q.wQtcNumber = uint16_t(PROTOCOL_toInt(t[i++]));
+    frameTextField(q.szLocation, t[i++]);
+    frameTextField(q.szPrecedence, t[i++]);
+    frameTextField(q.szOperator, t[i++]);
+    q.wLogId = uint16_t(PROTOCOL_toInt(t[i++]));
+    if (unique < 1 || unique > kMaxUniqueId)
+        return false;
+    q.dwUniqueID = uint32_t(unique);
+    setQsoTimeText(q);
+    q.byCurrentField = uint8_t(LOG_getEntryFieldIndex(2));
+    return true;
+}
+
+// A number from a frame, as a sequence number: negative and huge ones find nothing.
+int64_t frameSequenceNumber(const char* token)
+{
+    return PROTOCOL_toInt(token);
+}
+
+} // namespace
+
+int PROTOCOL_receivedAddQso(char** t, int count)
+{
+    if (count != 24)
+        return 0;
+    const bool answer = *t[2] != 0;
+    if (answer && !PROTOCOL_isForThisStation(t[2]))
+        return 1;
+    if (PROTOCOL_isClassDisabled(answer ? PROTOCOL_CLASS_SYNC : PROTOCOL_CLASS_QSO, PROTOCOL_LIST_INBOUND))
+        return 1;
+    tagQSO_v4 q;
+    if (!readFrameQso(t + 3, true, q))
+        return 0;
+    GRIDS_checkQsoGrid(&q);
+    LOG_addQso(&q, answer ? 0 : 1, 0);
+    return 1;
+}
+
+int PROTOCOL_receivedUpdQso(char** t, int count)
+{
+    if (count != 28)
+        return 0;
+    if (PROTOCOL_isClassDisabled(PROTOCOL_CLASS_QSO, PROTOCOL_LIST_INBOUND))
+        return 1;
+    tagQSO_v4 old{};
+    old.lgmtTime = int64_t(PROTOCOL_toTime(t[4]));
+    old.dwFrequency = PROTOCOL_toUInt(t[5]);
+    old.nModeID = PROTOCOL_toInt(t[6]);
+    old.nBandID = TOOLS_getBandFromFrequency(old.dwFrequency);
+    frameTextField(old.szLoggedCall, t[7]);
+    tagQSO_v4 q;
+    if (!readFrameQso(t + 8, false, q))
+        return 0;
+    GRIDS_checkQsoGrid(&q);
+    LOG_applyRemoteUpdate(&old, &q);
+    return 1;
+}
+
+int PROTOCOL_receivedNeedQso(char** t, int count)
+{
+    if (count != 6)
+        return 0;
+    int64_t first = frameSequenceNumber(t[4]);
+    int64_t last = frameSequenceNumber(t[5]);
+    if (last < first)
+        return 1;
+    if (!PROTOCOL_isForThisStation(t[2]) || !*t[2] || !SYNC_isEnabled() || PROTOCOL_isClassDisabled(PROTOCOL_CLASS_SYNC, PROTOCOL_LIST_OUTBOUND))
+        return 1;
+    const std::vector<const tagQSO_v4*>* qsos = SYNC_getSequence(t[3]);
+    if (!qsos)
+        return 1;
+    first = std::max<int64_t>(first, 1);
+    last = std::min<int64_t>(last, int64_t(qsos->size()) - 1);
+    const std::string asker = t[1];
+    int sent = 0;
+    for (int64_t n = first; n <= last && sent < kMaxAnswered; ++n) {
+        if (const tagQSO_v4* q = SYNC_findQso(t[3], n, -1)) {
+            NETWORK_sendQso(nullptr, *q, asker.c_str());
+            ++sent;
+        }
+    }
+    return 1;
+}
+
+int PROTOCOL_receivedIHave(char** t, int count)
+{
+    if (count != 8)
+        return 0;
+    if (PROTOCOL_isClassDisabled(PROTOCOL_CLASS_SYNC, PROTOCOL_LIST_INBOUND) || !SYNC_isEnabled())
+        return 1;
+    if (std::strcmp(t[0], "IHAVEWAN:") == 0 && !PROTOCOL_isBridgeHead())
+        return 1;
+    const std::string announcer = t[1];
+    const std::string key = t[3];
+    const char kind = t[4][0];
+    const int64_t first = frameSequenceNumber(t[5]);
+    const bool firstHeld = PROTOCOL_toInt(t[6]) > 0;
+    // The run list is read from at most 255 characters.
+    const std::string runs(t[7], strnlen(t[7], 255));
+    const bool own = key == SYNC_getOwnKey() ||
+                     (SYNC_stationOfKey(key) == PROTOCOL_getOwnStationName() && SYNC_findStationKey(key.c_str()));
+    if (own) {
+        // Push what the announcer lacks of this station's log.
+        const std::vector<const tagQSO_v4*>* qsos = SYNC_getSequence(key.c_str());
+        if (!qsos)
+            return 1;
+        const int64_t size = int64_t(qsos->size());
+        int64_t start = first;
+        bool held = firstHeld;
+        int sent = 0;
+        size_t p = 0;
+        while (sent < kMaxAnswered && start < size) {
+            const size_t dash = runs.find('-', p);
+            const int64_t length =
+                std::clamp<int64_t>(std::atoll(runs.substr(p, dash == std::string::npos ? dash : dash - p).c_str()), 0,
+                                    kMaxUniqueId);
+            if (!held) {
+                const int64_t end = std::min(start + length - 1, size - 1);
+                for (int64_t n = std::max<int64_t>(start, 1); n <= end && sent < kMaxAnswered; ++n) {
+                    if (const tagQSO_v4* q = SYNC_findQso(key.c_str(), n, -1)) {
+                        NETWORK_sendQso(nullptr, *q, announcer.c_str());
+                        ++sent;
+                    }
+                }
+            }
+            start += length;
+            held = !held;
+            if (dash == std::string::npos)
+                break;
+            p = dash + 1;
+        }
+        return 1;
+    }
+    if (kind == 'O')
+        SYNC_forgetAnnouncers(key.c_str());
+    else if (SYNC_noteAnnouncer(announcer.c_str(), key.c_str()))
+        return 1;
+    if (SYNC_isEnabled())
+        SYNC_onAnnouncement(announcer.c_str(), key.c_str(), first, firstHeld ? 1 : 0, runs.c_str());
+    return 1;
+}

@@ -1,0 +1,929 @@
+#include "radio/ui/radio_wnd.h"
+
+#include "app/ui/qt_platform.h"
+#include "app/window_table.h"
+#include "cluster/spot_store.h"
+#include "foundation/band_utils.h"
+#include "foundation/frame_messages.h"
+#include "foundation/settings_store.h"
+#include "foundation/string_table.h"
+#include "foundation/text_utils.h"
+#include "log/log_accessors.h"
+#include "network/network_pending_services.h"
+#include "platform/post_queue.h"
+#include "radio/band_markers.h"
+#include "radio/band_segments.h"
+#include "radio/radio_manager.h"
+#include "radio/radio_state.h"
+#include "rules/contest_ids.h"
+#include "rules/rules_access.h"
+#include "rules/rules_tables.h"
+
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+// The faces the radio window asks for by their usual names, mapped once to what a Linux
+// desktop has.
+void installFontSubstitutes()
+{
+    static const bool done = [] {
+        QFont::insertSubstitutions(QStringLiteral("Digital Readout Upright"),
+                                   {QStringLiteral("DSEG7 Classic"), QStringLiteral("DejaVu Sans Mono")});
+        QFont::insertSubstitutions(QStringLiteral("andale mono"),
+                                   {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
+        QFont::insertSubstitutions(QStringLiteral("arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+        QFont::insertSubstitutions(QStringLiteral("Arial black"),
+                                   {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+        return true;
+    }();
+    (void)done;
+}
+
+QFont radioWndFont(const char* face, int points, int weight, bool italic)
+{
+    QFont font(QString::fromLatin1(face));
+    font.setPointSize(points);
+    font.setWeight(QFont::Weight(weight));
+    font.setItalic(italic);
+    return font;
+}
+
+struct RadioDisplayKey {
+    int tagBANDMAP_VIEW_OPTIONS::*member;
+    const char* key;
+    const char* factory;
+};
+const RadioDisplayKey kBandMapKeys[] = {
+    {&tagBANDMAP_VIEW_OPTIONS::displayExchange, "DisplayExchange", "0"},
+    {&tagBANDMAP_VIEW_OPTIONS::displaySpotQuality, "DisplaySpotQuality", "0"},
+    {&tagBANDMAP_VIEW_OPTIONS::displayHeading, "DisplayHeading", "0"},
+    {&tagBANDMAP_VIEW_OPTIONS::displayLp, "DisplayLp", "0"},
+    {&tagBANDMAP_VIEW_OPTIONS::displaySun, "DisplaySun", "0"},
+    {&tagBANDMAP_VIEW_OPTIONS::displayKhz, "DisplayKhz", "0"},
+    {&tagBANDMAP_VIEW_OPTIONS::displayCqCursor, "DisplayCqCursor", "1"},
+    {&tagBANDMAP_VIEW_OPTIONS::displayQsyCursor, "DisplayQsyCursor", "0"},
+    {&tagBANDMAP_VIEW_OPTIONS::displayMarkers, "DisplayMarkers", "1"},
+    {&tagBANDMAP_VIEW_OPTIONS::displaySegments, "DisplaySegments", "1"},
+};
+
+const int kScaleCommands[][2] = {{32895, 2},  {32896, 4},  {32897, 8},  {32898, 16}, {32901, 24},
+                                 {33379, 32}, {33376, 40}, {33377, 50}, {33378, 60}};
+
+QColor bandMapColor(uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+bool isRadioWndLabel(const tagBANDMAP_SPOT* s) { return s->nOrigin == 4 || s->nOrigin == 6 || s->nOrigin == SPOT_ORIGIN_MARKER; }
+
+uintptr_t radioGrabBit(int radio) { return radio == 1 ? GRAB_RADIO2 : GRAB_RADIO1; }
+
+int utcMinuteOfDay()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc {};
+    gmtime_r(&now, &utc);
+    return utc.tm_hour * 60 + utc.tm_min;
+}
+
+std::string markerHeadingText(int bearing, int distance)
+{
+    char text[48];
+    if (LOG_getDistancesInMiles())
+        std::snprintf(text, sizeof text, "Az %d\xB0 %d mi", bearing, int(distance * 0.621371192237334 + 0.5));
+    else
+        std::snprintf(text, sizeof text, "Az %d\xB0 %d km", bearing, distance);
+    return text;
+}
+
+void trimTrailingLineBreaks(std::string& text)
+{
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+}
+
+} // namespace
+
+CRadioWnd::~CRadioWnd() { BANDMAP_setSpotCollector(GetIndex(), {}); }
+
+bool CRadioWnd::Create(QWidget* parent, int index)
+{
+    installFontSubstitutes();
+    m_radio = index == QX_WND_RADIO2 ? 1 : 0;
+    m_qtcContest = LOG_getContestId() == QX_CONTEST_WAEDC;
+    m_cqLabel.nOrigin = 4;
+    m_qsyLabel.nOrigin = 6;
+    SetBackground(childwnd::rgb(0xB1, 0xEA, 0xFD));
+    setSizeSteps(8, 8);
+    const tagWINDOW_TABLE_ENTRY* e = WNDTABLE_get(index);
+    const bool ok = CreateInfoWindow(parent, e->settingsName, e->titleId, APP_string(unsigned(e->titleId), e->title),
+                                     e->helpTopic, childwnd::Rect {e->left, e->top, e->right, e->bottom}, index,
+                                     e->titleBar, e->resizable, e->vScroll, e->hScroll);
+    SetFontSize(0);
+    m_labelFont = radioWndFont("Arial black", 6, 400, false);
+    m_digitFont = radioWndFont("Digital Readout Upright", 14, 800, false);
+    const QFontMetrics digits(m_digitFont), labels(m_labelFont);
+    m_box = tagVFO_RECT {5, 5, digits.horizontalAdvance(QStringLiteral("99999.999.9 ")) +
+                                   labels.horizontalAdvance(QStringLiteral(" VFO A")) + 10,
+                         5 + 2 * labels.height()};
+    // Never narrower than one readout field.
+    setMinimumSize(m_box.right + (width() - ClientRect().width()) + 10, 200);
+    ReadSettings();
+    m_toolTipCreated = m_toolTip.Create(this);
+    BANDMAP_setSpotCollector(index, [this](const char* text, std::vector<tagBANDMAP_SPOT*>& out) {
+        if (isVisible())
+            BANDMAP_collectSpotsMatching(m_radio, m_visibleLow, m_visibleHigh, text, out);
+    });
+    return ok;
+}
+
+std::string CRadioWnd::GetSettingsSection() const { return "RADIO" + std::to_string(GetIndex() == QX_WND_RADIO2 ? 2 : 1); }
+
+void CRadioWnd::SetFontSize(int size)
+{
+    if (size) {
+        CreateContentFont("", size, 800, 0);
+        SaveFontSize(size);
+    } else {
+        CreateContentFont("", LoadFontSize("8 0"), 800, 0);
+    }
+    const int points = GetFontSize();
+    const bool serif = IsSerif();
+    const char* sans = serif ? "times new roman" : "arial";
+    const char* mono = serif ? "courier new" : "andale mono";
+    m_fonts[0] = radioWndFont(sans, points, 400, false);
+    m_fonts[1] = radioWndFont(mono, points, 400, false);
+    m_fonts[2] = radioWndFont(mono, points, 400, true);
+    m_fonts[3] = radioWndFont(mono, points, 800, false);
+    m_fonts[4] = radioWndFont(mono, points, 800, true);
+}
+
+void CRadioWnd::RegisterColors()
+{
+    struct Entry {
+        uint32_t colour;
+        int id;
+        const char* name;
+    };
+    const Entry entries[] = {
+        {0xFDEAB1, 58267, "Background"},
+        {0x000000, 58269, "Text"},
+        {0x000000, 58270, "Not worked"},
+        {0x00A000, 57652, "New country"},
+        {0xC00000, RULES_getNewMultiplierTextId(), "New zone"},
+        {0x0000FF, 58338, "New double mult"},
+        {0x808080, 0, "Dupe"},
+        {0x000000, 0, "Line"},
+        {0xFDEAB1, 0, "Comments background"},
+        {0x000000, 0, "Comments text"},
+        {0x5A5A64, 0, "VFO area background"},
+        {0x000000, 0, "VFO text"},
+        {0x64DCDC, 0, "Active VFO background"},
+        {0xC8C8C8, 0, "Non-active VFO background"},
+        {0x0000FF, 0, "Active VFO 3D effect top-left"},
+        {0x008080, 0, "Non-active VFO 3D effect top-left"},
+        {0x000000, 0, "VFO 3D effect bottom-right"},
+        {0x2068FF, 0, "RIT LED"},
+    };
+    int index = 0;
+    for (const Entry& e : entries)
+        RegisterColor(index++, e.colour, e.id, e.name);
+    LoadColors();
+}
+
+QColor CRadioWnd::color(int index) const
+{
+    const auto& colors = Colors();
+    return bandMapColor(index >= 0 && size_t(index) < colors.size() ? colors[size_t(index)] : 0);
+}
+
+// Settings.
+
+void CRadioWnd::ReadSettings()
+{
+    const std::string section = GetSettingsSection();
+    auto readBool = [&section](const char* key, const char* factory) {
+        std::string text;
+        QxSettings().GetSettingStringByName(section.c_str(), key, factory, text);
+        return text == "0" ? 0 : 1;
+    };
+    std::string scale;
+    QxSettings().GetSettingStringByName(section.c_str(), "VerticalScale", "8", scale);
+    m_options.scale = std::clamp(std::atoi(scale.c_str()), 2, 60);
+    for (const RadioDisplayKey& k : kBandMapKeys)
+        m_options.*(k.member) = readBool(k.key, k.factory);
+    m_options.displayQtc = m_qtcContest ? readBool("DisplayQtc", "0") : 0;
+    m_displayTimeAndSpotter = readBool("DisplayTimeAndSpotter", "1");
+    m_displayComments = readBool("DisplayComments", "1");
+    m_displayRit = readBool("DisplayRit", "1");
+    // The second heading field holds a distance in these contests.
+    if (RULES_usesVhfPrefix())
+        m_options.displayLp = 0;
+}
+
+void CRadioWnd::SaveSettings() const
+{
+    const std::string section = GetSettingsSection();
+    auto write = [&section](const char* key, int value) {
+        QxSettings().WriteSettingStringByName(section.c_str(), key, std::to_string(value).c_str());
+    };
+    write("VerticalScale", m_options.scale);
+    for (const RadioDisplayKey& k : kBandMapKeys)
+        write(k.key, m_options.*(k.member) ? 1 : 0);
+    if (m_qtcContest)
+        write("DisplayQtc", m_options.displayQtc ? 1 : 0);
+    write("DisplayRit", m_displayRit ? 1 : 0);
+    write("DisplayTimeAndSpotter", m_displayTimeAndSpotter ? 1 : 0);
+    write("DisplayComments", m_displayComments ? 1 : 0);
+}
+
+void CRadioWnd::SetScale(int value)
+{
+    m_options.scale = value;
+    SaveSettings();
+    update();
+}
+
+// Spots.
+
+uint32_t CRadioWnd::SpotColor(const tagBANDMAP_SPOT& spot) const
+{
+    const auto& colors = Colors();
+    const size_t index = size_t(BANDMAP_spotColorIndex(spot));
+    return index < colors.size() ? colors[index] : 0;
+}
+
+int CRadioWnd::SpotAgeMinutes(const tagBANDMAP_SPOT& spot) const { return BANDMAP_spotAgeMinutes(spot.szTime, utcMinuteOfDay()); }
+
+std::string CRadioWnd::spotText(const tagBANDMAP_SPOT& s) const
+{
+    std::string text = s.nOrigin == SPOT_ORIGIN_LOCAL ? "~" : s.nOrigin == SPOT_ORIGIN_SKIMMER ? "#" : "";
+    if (s.dwQsxFrequency)
+        text += "*";
+    text += s.szCall;
+    char part[64];
+    if (m_options.displayHeading && (s.nHeading || s.nHeading2)) {
+        if (RULES_usesVhfPrefix()) {
+            if (LOG_getDistancesInMiles())
+                std::snprintf(part, sizeof part, " %d\xB0 %d mi", s.nHeading, int(s.nHeading2 * 0.621371192237334 + 0.5));
+            else
+                std::snprintf(part, sizeof part, " %d\xB0 %d km", s.nHeading, s.nHeading2);
+        } else if (m_options.displayLp) {
+            std::snprintf(part, sizeof part, " %d\xB0/%d\xB0", s.nHeading, s.nHeading2);
+        } else {
+            std::snprintf(part, sizeof part, " %d\xB0", s.nHeading);
+        }
+        text += part;
+    }
+    if (m_qtcContest) {
+        if (m_options.displayQtc && s.nQtcCount) {
+            std::snprintf(part, sizeof part, " %d", s.nQtcCount);
+            text += part;
+        }
+    } else if (m_options.displayExchange && s.szExchange[0]) {
+        text += " ";
+        text += std::string(s.szExchange, strnlen(s.szExchange, sizeof s.szExchange));
+    }
+    if (m_options.displaySpotQuality && s.cQuality) {
+        text += " ";
+        text += s.cQuality;
+    }
+    return text;
+}
+
+// Painting.
+
+void CRadioWnd::PaintClient(QPainter& p, const QRect& client)
+{
+    p.save();
+    p.translate(client.topLeft());
+    const QRect r(0, 0, client.width(), client.height());
+    paintBandMap(p, r);
+    paintReadout(p, r);
+    p.restore();
+}
+
+void CRadioWnd::paintBandMap(QPainter& p, const QRect& r)
+{
+    p.setFont(m_fonts[0]);
+    const QFontMetrics metrics(m_fonts[0]);
+    const int ascent = metrics.ascent();
+    const int d = metrics.horizontalAdvance(QLatin1Char('0'));
+    const uint32_t f = RADIO_getRxFrequency(m_radio);
+    m_visibleLow = m_visibleHigh = 0;
+    m_primary.RemoveAll();
+    m_secondary.RemoveAll();
+    m_segmentHotSpots.RemoveAll();
+    m_footerSpot = nullptr;
+    p.fillRect(r, color(0));
+    if (f == 0)
+        return;
+
+    const int s = m_options.scale;
+    const int w = m_options.displayKhz ? 4 * d : RULES_isLocatorContest() ? 9 * d : 6 * d;
+    const int x0 = r.left() + 15 + w;
+    const int top = r.top(), bottom = r.top() + r.height();
+    const int yc = top + (bottom - top) / 2;
+    p.setPen(color(7));
+    p.drawLine(x0, top, x0, bottom);
+    p.setPen(color(12));
+    p.drawLine(r.left(), yc, r.left() + r.width(), yc);
+
+    const tagBANDMAP_SCALE scale = BANDMAP_computeScale(f, yc, top, bottom, s);
+    const int h = LineHeight();
+    for (const tagBANDMAP_TICK& t : scale.ticks) {
+        p.setPen(color(7));
+        p.drawLine(x0, t.y, x0 - t.length, t.y);
+        if (t.length == 15) {
+            p.setPen(color(1));
+            p.drawText(QRect(0, t.y - h / 2 - 1, w, h + 2), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                       QString::fromStdString(BANDMAP_tickLabel(t.khz, m_options.displayKhz)));
+        }
+    }
+    const uint32_t low = scale.visibleLow, high = scale.visibleHigh;
+    int band = TOOLS_getBandFromFrequency(low);
+    if (band < 0)
+        band = TOOLS_getBandFromFrequency(high);
+    if (band < 0)
+        band = TOOLS_getBandFromFrequency(f);
+    if (band >= 0) {
+        m_visibleLow = low;
+        m_visibleHigh = high;
+    }
+    auto inView = [&](uint32_t q) {
+        const int y = BANDMAP_yOf(q, f, yc, s);
+        return q != 0 && low < q && q < high && top < y && y < bottom;
+    };
+
+    if (band >= 0 && m_options.displayMarkers) {
+        for (const auto& marker : MARKERS_getList(band))
+            if (inView(marker->dwFrequency))
+                drawPointer(p, x0, BANDMAP_yOf(marker->dwFrequency, f, yc, s), nullptr, marker.get());
+    }
+    if (band >= 0 && m_options.displaySegments) {
+        for (const tagBAND_SEGMENT_RANGE& seg : SEGMENTS_getList(band)) {
+            if (seg.column < 0 || seg.column > 4 || !seg.low || !seg.high || seg.low > high || seg.high < low)
+                continue;
+            const int y1 = BANDMAP_yOf(seg.low, f, yc, s), y2 = BANDMAP_yOf(seg.high, f, yc, s);
+            const childwnd::Rect bar {x0 + 1 + 4 * seg.column, y1, x0 + 5 + 4 * seg.column, y2};
+            p.fillRect(QRect(QPoint(bar.left, bar.top), QPoint(bar.right - 1, bar.bottom - 1)), bandMapColor(seg.colour));
+            m_segmentHotSpots.SetAt(bar, const_cast<tagBAND_SEGMENT_RANGE*>(&seg));
+        }
+    }
+    const QColor active = color(12), other = color(13);
+    if (m_options.displayCqCursor) {
+        if (const tagRADIO_STATUS* status = RADIOSTATE_get(m_radio); status && inView(status->frequency)) {
+            drawPointer(p, x0, BANDMAP_yOf(status->frequency, f, yc, s), &active, &m_cqLabel);
+            m_cqLabel.dwFrequency = status->frequency;
+            m_cqLabel.dwQsxFrequency = status->splitFrequency;
+            m_cqLabel.nMode = status->mode;
+        }
+    }
+    if (m_options.displayQsyCursor) {
+        if (const tagNETSTATION_STATUS* own = STATUS_getOwnRecord(); own && inView(own->passFreq)) {
+            drawPointer(p, x0, BANDMAP_yOf(own->passFreq, f, yc, s), &active, &m_qsyLabel);
+            m_qsyLabel.dwFrequency = own->passFreq;
+            m_qsyLabel.dwQsxFrequency = 0;
+            m_qsyLabel.nMode = own->mode;
+        }
+    }
+    const int o = RADIO_getVfo(m_radio) == 1 ? 0 : 1;
+    uint32_t g = 0;
+    if (!RADIO_isVfoUnavailable(m_radio, o)) {
+        g = RADIO_getVfoFrequency(m_radio, o);
+        const int y = BANDMAP_yOf(g, f, yc, s);
+        if (g != 0 && low < g && g < high && g != f && y != 0 && top < y && y < bottom)
+            drawPointer(p, x0, y, &other, nullptr);
+    }
+    drawPointer(p, x0, yc, &active, nullptr);
+    if (band >= 0) {
+        drawSpots(p, r, x0, band, f, g, ascent);
+        p.setFont(m_fonts[0]);
+        drawFooter(p, r, band);
+    }
+}
+
+void CRadioWnd::drawPointer(QPainter& p, int x, int y, const QColor* pen, tagBANDMAP_SPOT* label)
+{
+    QColor line = pen ? *pen : label && label->nOrigin == SPOT_ORIGIN_MARKER ? bandMapColor(uint32_t(label->nSunrise)) : color(7);
+    p.setPen(line);
+    const int h = std::max(LineHeight() - 7, 7);
+    for (int i = 1; i <= h; ++i)
+        p.drawLine(x - 2 - i, y - i, x - 2 - i, y + i - 1);
+    if (!label)
+        return;
+    std::string text;
+    QColor box;
+    if (label->nOrigin == 4 || label->nOrigin == 6) {
+        text = label->nOrigin == 4 ? "CQ" : "QSY";
+        box = color(12);
+    } else if (label->nOrigin == SPOT_ORIGIN_MARKER) {
+        text = label->szCall;
+        box = bandMapColor(uint32_t(label->nSunrise));
+    }
+    if (text.empty())
+        return;
+    const QFontMetrics metrics(p.font());
+    const QString shown = qxui::fromLocal8(text);
+    const int cx = metrics.horizontalAdvance(shown), cy = metrics.height();
+    const QRect frame(QPoint(x - h - cx - 6, y - h), QPoint(x - h - 2 - 1, y + h - 1));
+    p.fillRect(frame, box);
+    p.setPen(label->nOrigin == SPOT_ORIGIN_MARKER ? bandMapColor(uint32_t(label->nSunset)) : color(1));
+    const QRect textRect(QPoint(frame.left(), y - cy / 2), QPoint(frame.right(), y + cy / 2 - 1));
+    p.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, shown);
+    const childwnd::Rect hot {textRect.left(), textRect.top(), textRect.right() + 1, textRect.bottom() + 1};
+    if (label->nOrigin == SPOT_ORIGIN_MARKER && hot.left < 0)
+        m_secondary.SetAt(hot, label);
+    else
+        m_primary.SetAt(hot, label);
+}
+
+void CRadioWnd::drawSpots(QPainter& p, const QRect& r, int x0, int band, uint32_t f, uint32_t g, int ascent)
+{
+    int row = 0;
+    const int right = r.left() + r.width(), bottom = r.top() + r.height();
+    const std::array<QFontMetrics, 5> metrics {QFontMetrics(m_fonts[0]), QFontMetrics(m_fonts[1]), QFontMetrics(m_fonts[2]),
+                                               QFontMetrics(m_fonts[3]), QFontMetrics(m_fonts[4])};
+    for (const auto& owned : BANDMAP_getBandList(band)) {
+        tagBANDMAP_SPOT* spot = owned.get();
+        const uint32_t F = spot->dwFrequency;
+        if (F < m_visibleLow)
+            continue;
+        if (F > m_visibleHigh)
+            break;
+        const int y = BANDMAP_yOf(F, f, r.top() + (r.height()) / 2, m_options.scale);
+        const int labelRow = BANDMAP_nextLabelRow(y, row, ascent);
+        p.setPen(color(7));
+        p.drawLine(x0, y, x0 + 21, labelRow);
+        row = labelRow;
+        childwnd::Rect L {x0 + 23, row - ascent / 2 - 1, right, row + ascent / 2 + 1};
+        const uint32_t tolerance = uint32_t(std::max(0, BANDMAP_getSpotBandwidth(spot->nMode)) / 200);
+        const bool multiplier = spot->bMult1 || spot->bMult2 || spot->bMult3;
+        int font;
+        bool atRadio = false, atOther = false;
+        if ((F > f ? F - f : f - F) <= tolerance) {
+            atRadio = true;
+            m_footerSpot = spot;
+            font = spot->bNewQso ? 3 : 4;
+        } else if (g && (F > g ? F - g : g - F) <= tolerance) {
+            atOther = true;
+            font = spot->bNewQso ? 3 : 4;
+        } else if (!multiplier) {
+            font = spot->bNewQso ? 1 : 2;
+        } else {
+            font = 3;
+        }
+        // A label pushed below the window can be neither seen nor clicked: only its leader
+        // line is drawn, so that a crowded band costs one pass and few texts.
+        if (L.top >= bottom)
+            continue;
+        const QString text = qxui::fromLocal8(spotText(*spot));
+        const int width = metrics[size_t(font)].horizontalAdvance(text);
+        if (L.left + width > right)
+            m_secondary.SetAt(L, spot);
+        else
+            m_primary.SetAt(L, spot);
+        p.setFont(m_fonts[size_t(font)]);
+        const QRect textRect(QPoint(L.left, L.top), QPoint(L.right - 1, L.bottom - 1));
+        if (spot == m_highlighted)
+            p.fillRect(QRect(L.left, L.top, width, L.bottom - L.top), bandMapColor(TOOLS_getShadedColor(Colors()[0])));
+        else if (atRadio)
+            p.fillRect(QRect(L.left, L.top, width, L.bottom - L.top), color(12));
+        else if (atOther)
+            p.fillRect(QRect(L.left, L.top, width, L.bottom - L.top), color(13));
+        p.setPen(bandMapColor(SpotColor(*spot)));
+        p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    }
+}
+
+int CRadioWnd::drawFooterCounts(QPainter& p, const QRect& r, int band)
+{
+    const QFontMetrics metrics(m_fonts[0]);
+    const int lineHeight = metrics.height() + metrics.leading();
+    int bottom = r.top() + r.height();
+    const tagSPOT_BAND_STATS* stats = BANDMAP_getBandStats(band);
+    const int contest = LOG_getContestId();
+    if (!RULES_isLocatorContest() && contest != QX_CONTEST_DXPEDITION_HF) {
+        const QRect line(r.left(), bottom - lineHeight, r.width(), lineHeight);
+        p.fillRect(line, color(8));
+        if (stats && stats->nPoints > 0) {
+            std::string points = std::to_string(stats->nPoints);
+            TOOLS_groupThousands(points);
+            p.setPen(color(9));
+            p.drawText(line, Qt::AlignCenter | Qt::TextSingleLine, QString::fromStdString(points + " Points"));
+        }
+        bottom -= lineHeight;
+    }
+    const QRect line(r.left(), bottom - lineHeight, r.width(), lineHeight);
+    p.fillRect(line, color(8));
+    if (stats) {
+        const int cells = stats->nMult3 ? 5 : 4;
+        char text[5][32] = {};
+        if (stats->nSpots)
+            std::snprintf(text[0], sizeof text[0], "%dS", stats->nSpots);
+        if (stats->nNewQso)
+            std::snprintf(text[1], sizeof text[1], "%dN", stats->nNewQso);
+        if (stats->nMult1)
+            std::snprintf(text[2], sizeof text[2], BANDMAP_firstMultFormat(), stats->nMult1);
+        if (stats->nMult2)
+            std::snprintf(text[3], sizeof text[3], "%d%c", stats->nMult2, char(RULES_getMultMarker1()));
+        if (stats->nMult3)
+            std::snprintf(text[4], sizeof text[4], "%dH", stats->nMult3);
+        const int colours[5] = {9, 2, 3, 4, 3};
+        const int fonts[5] = {1, 1, 3, 3, 3};
+        for (int i = 0; i < cells; ++i) {
+            if (!text[i][0])
+                continue;
+            const QRect cell(r.left() + r.width() * i / cells, line.top(), r.width() / cells, lineHeight);
+            p.setFont(m_fonts[size_t(fonts[i])]);
+            p.setPen(color(colours[i]));
+            p.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine, QString::fromLatin1(text[i]));
+        }
+        p.setFont(m_fonts[0]);
+    }
+    return line.top();
+}
+
+void CRadioWnd::drawFooter(QPainter& p, const QRect& r, int band)
+{
+    const QFontMetrics metrics(m_fonts[0]);
+    const int lineHeight = metrics.height() + metrics.leading();
+    const int countsTop = drawFooterCounts(p, r, band);
+    int y = countsTop;
+    p.setPen(color(9));
+    const tagBANDMAP_SPOT* spot = m_footerSpot;
+    if (m_displayComments) {
+        y -= lineHeight;
+        const QRect line(r.left(), y, r.width(), lineHeight);
+        p.fillRect(line, color(8));
+        if (spot)
+            p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                       qxui::fromLocal8(std::string(" ") + spot->szComment));
+    }
+    if (m_displayTimeAndSpotter) {
+        y -= lineHeight;
+        const QRect line(r.left(), y, r.width(), lineHeight);
+        p.fillRect(line, color(8));
+        if (spot) {
+            const char* mode = RULES_getModeTextOf(spot->nMode, -1);
+            char text[96];
+            const int age = SpotAgeMinutes(*spot);
+            if (age < 0)
+                std::snprintf(text, sizeof text, " <%s> %s", spot->szSpotter, mode ? mode : "");
+            else
+                std::snprintf(text, sizeof text, " %d Min <%s> %s", age, spot->szSpotter, mode ? mode : "");
+            p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, qxui::fromLocal8(text));
+        }
+    }
+    p.setPen(color(7));
+    p.drawLine(r.left(), countsTop - 1, r.left() + r.width(), countsTop - 1);
+}
+
+void CRadioWnd::paintReadout(QPainter& p, const QRect& client)
+{
+    const bool showRit = RADIO_hasRit(m_radio) && m_displayRit;
+    m_readout = VFO_layout(m_box, client.top(), client.left() + client.width(), showRit);
+    p.fillRect(QRect(client.left(), client.top(), client.width(), m_readout.areaBottom - client.top()), color(10));
+    auto qrect = [](const tagVFO_RECT& v) { return QRect(v.left, v.top, v.Width(), v.Height()); };
+    auto frame = [&](const tagVFO_RECT& v, const QColor& topLeft) {
+        p.setPen(topLeft);
+        p.drawLine(v.left, v.top, v.right - 1, v.top);
+        p.drawLine(v.left, v.top, v.left, v.bottom - 1);
+        p.setPen(color(16));
+        p.drawLine(v.left, v.bottom - 1, v.right - 1, v.bottom - 1);
+        p.drawLine(v.right - 1, v.top, v.right - 1, v.bottom - 1);
+    };
+    const int current = RADIO_getVfo(m_radio);
+    const QFontMetrics labels(m_labelFont);
+    for (int v = 0; v < 2; ++v) {
+        const tagVFO_RECT& field = v == 0 ? m_readout.vfoA : m_readout.vfoB;
+        p.fillRect(qrect(field), color(v == current && RADIO_isCurrent(m_radio) ? 12 : 13));
+        frame(field, color(v == current ? 14 : 15));
+        p.setFont(m_labelFont);
+        p.setPen(color(11));
+        p.drawText(QRect(field.left, field.bottom - labels.height(), field.Width(), labels.height()),
+                   Qt::AlignLeft | Qt::TextSingleLine, QString::fromLatin1(v == 0 ? " VFO A" : " VFO B"));
+        if (v != current && RADIO_isSplit(m_radio))
+            p.drawText(QRect(field.left, field.top, field.Width(), labels.height()), Qt::AlignLeft | Qt::TextSingleLine,
+                       QStringLiteral(" SPLIT"));
+        const std::string text =
+            VFO_frequencyText(RADIO_getVfoFrequency(m_radio, v), RADIO_isVfoUnavailable(m_radio, v) != 0);
+        if (!text.empty()) {
+            p.setFont(m_digitFont);
+            p.drawText(QRect(field.left, field.top + 2, field.Width(), field.Height() - 2),
+                       Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, QString::fromLatin1(text.c_str()));
+        }
+    }
+    if (showRit) {
+        const tagVFO_RECT& field = m_readout.rit;
+        const bool on = RADIO_isRitOn(m_radio);
+        const int offset = RADIO_getRitOffset(m_radio);
+        p.fillRect(qrect(field), color(on ? 12 : 13));
+        frame(field, color(15));
+        p.setFont(m_labelFont);
+        p.setPen(color(11));
+        p.drawText(QRect(field.left, field.bottom - labels.height(), field.Width(), labels.height()),
+                   Qt::AlignLeft | Qt::TextSingleLine, QStringLiteral(" RIT"));
+        QRect value(field.left + labels.horizontalAdvance(QStringLiteral(" RIT")), field.top + 2, 0, field.Height() - 2);
+        value.setRight(field.right - 1);
+        const int w6 = QFontMetrics(m_digitFont).horizontalAdvance(QStringLiteral("000000"));
+        const int d = value.height() - (value.width() - w6) / 2;
+        value.adjust(-d, 0, d, 0);
+        const int led = VFO_ritLedSide(on, offset);
+        if (led) {
+            const int side = value.height();
+            QRect square = led > 0 ? QRect(value.right() + 1 - side, value.top(), side, side)
+                                   : QRect(value.left(), value.top(), side, side);
+            p.fillRect(square.adjusted(5, 5, -5, -5), color(17));
+        }
+        p.setFont(m_digitFont);
+        p.drawText(value, Qt::AlignCenter | Qt::TextSingleLine, QString::fromLatin1(VFO_ritText(on, offset).c_str()));
+    }
+}
+
+// Mouse.
+
+tagBANDMAP_SPOT* CRadioWnd::HitTest(int x, int y, HitKind& kind) const
+{
+    void* value = nullptr;
+    if (m_primary.Lookup(x, y, value)) {
+        kind = HIT_PRIMARY;
+        return static_cast<tagBANDMAP_SPOT*>(value);
+    }
+    if (m_secondary.Lookup(x, y, value)) {
+        kind = HIT_SECONDARY;
+        return static_cast<tagBANDMAP_SPOT*>(value);
+    }
+    kind = HIT_NONE;
+    return nullptr;
+}
+
+void CRadioWnd::OnClick(int x, int y)
+{
+    if (m_readout.vfoA.Contains(x, y) && !RADIO_isVfoUnavailable(m_radio, 0))
+        RADIO_selectVfo(m_radio, 0);
+    else if (m_readout.vfoB.Contains(x, y) && !RADIO_isVfoUnavailable(m_radio, 1))
+        RADIO_selectVfo(m_radio, 1);
+    else
+        return;
+    update();
+}
+
+void CRadioWnd::grabSpot(tagBANDMAP_SPOT* spot, uintptr_t extra)
+{
+    uintptr_t bits = radioGrabBit(m_radio) | extra;
+    if (!isRadioWndLabel(spot)) {
+        bits |= BANDMAP_getGrabFlagsForContest();
+        if (BANDMAP_getRandomizeFrequency())
+            bits |= GRAB_RANDOMIZE;
+        if (spot->nOrigin == SPOT_ORIGIN_CLUSTER || spot->nOrigin == SPOT_ORIGIN_SKIMMER)
+            bits |= GRAB_FROM_CLUSTER;
+        m_lastGrabbed = spot;
+    }
+    BANDMAP_sendGrab(bits, spot);
+}
+
+void CRadioWnd::OnDoubleClick(int x, int y, Qt::KeyboardModifiers modifiers)
+{
+    for (int v = 0; v < 2; ++v) {
+        const tagVFO_RECT& field = v == 0 ? m_readout.vfoA : m_readout.vfoB;
+        if (field.Contains(x, y) && !RADIO_isVfoUnavailable(m_radio, v)) {
+            RADIO_selectRadio(m_radio, 1);
+            RADIO_selectVfo(m_radio, v);
+            platform::postMessage(platform::WM_APP, QX_WND_RADIO1, 0);
+            platform::postMessage(platform::WM_APP, QX_WND_RADIO2, 0);
+            return;
+        }
+    }
+    HitKind kind;
+    tagBANDMAP_SPOT* spot = HitTest(x, y, kind);
+    if (!spot)
+        return;
+    const bool own = isRadioWndLabel(spot);
+    if (!own && !BANDMAP_isSpot(spot))
+        return;
+    if (modifiers & Qt::ControlModifier) {
+        if (own)
+            return;
+        if (spot == m_lastGrabbed)
+            m_lastGrabbed = nullptr;
+        BANDMAP_deleteSpot(spot, 1);
+        update();
+        return;
+    }
+    if (modifiers & Qt::AltModifier) {
+        // The sub VFO takes the spot's frequency, as the menu's pass command does.
+        if (RADIO_hasVfoB(m_radio))
+            BANDMAP_sendGrab(radioGrabBit(m_radio) | GRAB_SUB_VFO, spot);
+        return;
+    }
+    grabSpot(spot, 0);
+}
+
+void CRadioWnd::OnWheel(int delta)
+{
+    m_wheel += delta;
+    const int steps = m_wheel / -120;
+    if (steps == 0)
+        return;
+    m_wheel = 0;
+    const int n = std::clamp(steps + m_options.scale / 2, 1, 30);
+    SetScale(2 * n);
+}
+
+void CRadioWnd::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint at = event->pos() - ClientRect().topLeft();
+    if (event->button() == Qt::LeftButton && ClientRect().contains(event->pos()))
+        OnClick(at.x(), at.y());
+    CChildWnd::mousePressEvent(event);
+}
+
+void CRadioWnd::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QPoint at = event->pos() - ClientRect().topLeft();
+    if (event->button() == Qt::LeftButton && ClientRect().contains(event->pos()))
+        OnDoubleClick(at.x(), at.y(), event->modifiers());
+    CChildWnd::mouseDoubleClickEvent(event);
+}
+
+void CRadioWnd::wheelEvent(QWheelEvent* event)
+{
+    if (event->modifiers() & Qt::ControlModifier) {
+        CChildWnd::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    OnWheel(event->angleDelta().y());
+}
+
+// Tooltips.
+
+std::string CRadioWnd::ToolTipTextAt(int x, int y) const
+{
+    std::string hide;
+    QxSettings().GetSettingStringByName("Bandmap", "HideTooltips", "0", hide);
+    if (hide != "0")
+        return {};
+    HitKind kind;
+    const tagBANDMAP_SPOT* s = HitTest(x, y, kind);
+    if (!s) {
+        void* value = nullptr;
+        if (m_segmentHotSpots.Lookup(x, y, value))
+            return static_cast<const tagBAND_SEGMENT_RANGE*>(value)->name;
+        return {};
+    }
+    if (s->nOrigin == 4 || s->nOrigin == 6)
+        return {};
+    std::string text;
+    if (s->nOrigin == SPOT_ORIGIN_MARKER) {
+        if (kind == HIT_SECONDARY)
+            text += std::string(s->szCall) + "\n";
+        if (s->szComment[0])
+            text += std::string(s->szComment) + "\n";
+        if (s->nHeading && s->nHeading2)
+            text += markerHeadingText(s->nHeading, s->nHeading2);
+        trimTrailingLineBreaks(text);
+        return text;
+    }
+    char line[128];
+    if (kind == HIT_SECONDARY) {
+        if (s->szExchange[0])
+            std::snprintf(line, sizeof line, "DX : %s (%.14s)\n", s->szCall, s->szExchange);
+        else
+            std::snprintf(line, sizeof line, "DX : %s\n", s->szCall);
+        text += line;
+    }
+    if (s->dwQsxFrequency) {
+        std::snprintf(line, sizeof line, "QSX %.1f\n", s->dwQsxFrequency / 10.0);
+        text += line;
+    }
+    text += s->bNewQso ? APP_string(unsigned(BANDMAP_getNewQsoLabelId()), "New QSO")
+                       : APP_string(58007, "Dupe or invalid QSO");
+    text += "\n";
+    if (s->bMult1)
+        text += APP_string(unsigned(BANDMAP_getNewMultLabelId())) + "\n";
+    if (s->bMult2)
+        text += APP_string(unsigned(BANDMAP_getSecondMultLabelId())) + "\n";
+    if (s->bMult3)
+        text += APP_string(unsigned(BANDMAP_getNewHqLabelId())) + "\n";
+    const char* mode = RULES_getModeTextOf(s->nMode, -1);
+    text += std::string(mode ? mode : "") + "\n";
+    const int age = SpotAgeMinutes(*s);
+    if (age < 0)
+        std::snprintf(line, sizeof line, "<%s>\n", s->szSpotter);
+    else
+        std::snprintf(line, sizeof line, "%d Min <%s>\n", age, s->szSpotter);
+    text += line;
+    if (s->szComment[0])
+        text += std::string(s->szComment) + "\n";
+    if (s->nHeading || s->nHeading2) {
+        if (RULES_usesVhfPrefix()) {
+            text += markerHeadingText(s->nHeading, s->nHeading2);
+        } else {
+            std::snprintf(line, sizeof line, "Az %d\xB0 Lp %d\xB0", s->nHeading, s->nHeading2);
+            text += line;
+        }
+    }
+    trimTrailingLineBreaks(text);
+    return text;
+}
+
+void CRadioWnd::ShowToolTipAt(int x, int y)
+{
+    const std::string text = ToolTipTextAt(x, y);
+    if (text.empty() || !m_toolTipCreated) {
+        OnMouseLeft();
+        return;
+    }
+    m_toolTip.SetText(text);
+    const QPoint at = ClientRect().topLeft() + QPoint(x, y);
+    m_toolTip.ShowAt(at.x(), at.y(), 0);
+}
+
+void CRadioWnd::OnMouseLeft()
+{
+    if (m_toolTip.IsShown())
+        m_toolTip.Hide();
+}
+
+// Context menu: the scale, the display options, markers and segments.
+
+void CRadioWnd::BuildMenu(QMenu& menu)
+{
+    auto* scale = menu.addMenu(QStringLiteral("Scale (%1:1)").arg(m_options.scale / 2));
+    for (const auto& entry : kScaleCommands) {
+        const int value = entry[1];
+        QAction* a = scale->addAction(QStringLiteral("%1:1").arg(value / 2), this, [this, value] { SetScale(value); });
+        a->setData(entry[0]);
+        a->setCheckable(true);
+        a->setChecked(m_options.scale == value);
+    }
+    auto toggle = [this, &menu](QMenu* into, const char* text, int command, int& flag, bool enabled = true) {
+        QAction* a = (into ? into : &menu)->addAction(QString::fromLatin1(text), this, [this, &flag] {
+            flag = !flag;
+            SaveSettings();
+            update();
+        });
+        a->setData(command);
+        a->setCheckable(true);
+        a->setEnabled(enabled);
+        a->setChecked(enabled && flag);
+        return a;
+    };
+    toggle(nullptr, "kHz only", 33197, m_options.displayKhz);
+    toggle(nullptr, "Heading", 33260, m_options.displayHeading);
+    toggle(nullptr, "Long path", 33261, m_options.displayLp, m_options.displayHeading && !RULES_usesVhfPrefix());
+    toggle(nullptr, "Exchange", 33149, m_options.displayExchange);
+    toggle(nullptr, "Spot quality", 33584, m_options.displaySpotQuality, LOG_getModeCategoryId() != 1);
+    if (m_qtcContest)
+        toggle(nullptr, "Potential QTC", 33237, m_options.displayQtc);
+    toggle(nullptr, "CQ cursor", 33336, m_options.displayCqCursor);
+    toggle(nullptr, "QSY cursor", 33337, m_options.displayQsyCursor);
+    toggle(nullptr, "Time and spotter", 32902, m_displayTimeAndSpotter);
+    toggle(nullptr, "Comments", 32903, m_displayComments);
+    toggle(nullptr, "RIT", 33537, m_displayRit, RADIO_hasRit(m_radio) != 0);
+    auto reload = [](void (*freeAll)(), void (*load)()) {
+        freeAll();
+        load();
+        platform::postMessage(platform::WM_APP, QX_WND_RADIO1, 0);
+        platform::postMessage(platform::WM_APP, QX_WND_RADIO2, 0);
+    };
+    QMenu* markers = menu.addMenu(QStringLiteral("Markers"));
+    toggle(markers, "Display", 33345, m_options.displayMarkers);
+    markers->addAction(QStringLiteral("Reload"), this, [reload] { reload(MARKERS_free, MARKERS_load); });
+    QMenu* segments = menu.addMenu(QStringLiteral("Segments"));
+    toggle(segments, "Display", 33346, m_options.displaySegments);
+    segments->addAction(QStringLiteral("Reload"), this, [reload] { reload(SEGMENTS_free, SEGMENTS_load); });
+    menu.addSeparator();
+    BuildContextMenu(menu);
+}
+
+void CRadioWnd::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!ClientRect().contains(event->pos())) {
+        CChildWnd::contextMenuEvent(event);
+        return;
+    }
+    const QPoint at = event->pos() - ClientRect().topLeft();
+    HitKind kind;
+    tagBANDMAP_SPOT* spot = HitTest(at.x(), at.y(), kind);
+    m_highlighted = spot && BANDMAP_isSpot(spot) ? spot : nullptr;
+    if (m_highlighted)
+        update();
+    QMenu menu(this);
+    BuildMenu(menu);
+    AppendHelpMenuItem(menu);
+    TrackContextMenu(menu, event->globalPos());
+    m_highlighted = nullptr;
+    update();
+}

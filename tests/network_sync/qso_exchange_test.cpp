@@ -1,0 +1,355 @@
+// The QSO messages on a real opened log with its LAN on loopback, against a far station
+// (a raw carrier in this process): a received ADDQSO is logged once, counted and bounded;
+// UPDQSO replaces the right QSO; NEEDQSO is answered with at most 50 QSOs; IHAVE asks for
+// exactly the gaps it shows; admission refuses a newcomer with the reason word.
+#include "app/qx_app.h"
+#include "foundation/settings_ids.h"
+#include "log/log_accessors.h"
+#include "log/log_file.h"
+#include "log/log_open.h"
+#include "log/log_recount.h"
+#include "log/qso_record.h"
+#include "log_lifecycle/cqww_log_fixture.h"
+#include "network/ether_network.h"
+#include "network/lan_frame.h"
+#include "network/log_sync.h"
+#include "network/network_transport.h"
+#include "network/protocol.h"
+#include "network/protocol_messages.h"
+#include "network/sequence_id.h"
+#include "network/time_distribution.h"
+#include "log/log_header.h"
+#include "platform/message_box.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+std::string sealed(std::string text)
+{
+    PROTOCOL_seal(text);
+    return text;
+}
+
+std::string textOf(const char* frame)
+{
+    char out[LAN_MAX_FRAME + 1];
+    return std::string(out, PROTOCOL_unseal(frame, out));
+}
+
+class QsoExchange : public lifecycle::LifecycleTest {
+protected:
+    void SetUp() override
+    {
+        LifecycleTest::SetUp();
+        port = qxtest::freeUdpPort();
+        ASSERT_NE(port, 0);
+        const std::string ethernet = "1 127.255.255.255 " + std::to_string(port);
+        QxApp().WriteSettingStringByName("Interfaces", "ETHERNET", ethernet.c_str());
+        QxApp().WriteSettingBool(SECTION_Options, KEY_Options_SynLogsDisabled, 0);
+        qxtest::writeFile(path(), lifecycle::cqwwLog(lifecycle::cqwwQsos(60)));
+        ASSERT_EQ(LOG_openLog(path(), 1), 1);
+        ASSERT_TRUE(NETWORK_getUdpTransport() && NETWORK_getUdpTransport()->IsOpen());
+        ASSERT_EQ(SYNC_isEnabled(), 1);
+        ASSERT_EQ(far.Open("127.255.255.255", port), 1);
+        heard(200); // this station's HELLO
+    }
+    void TearDown() override
+    {
+        far.Close();
+        LifecycleTest::TearDown();
+    }
+    // Frames this station sends, as the far station hears them, for the given time.
+    std::vector<std::string> heard(int ms = 300)
+    {
+        std::vector<std::string> out;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        char buffer[LAN_MAX_FRAME + 2];
+        while (std::chrono::steady_clock::now() < end) {
+            NETWORK_poll();
+            while (size_t n = far.ReceiveFrame(buffer, sizeof buffer))
+                if (n)
+                    out.push_back(textOf(buffer));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return out;
+    }
+    static std::vector<std::string> starting(const std::vector<std::string>& frames, const std::string& head)
+    {
+        std::vector<std::string> out;
+        for (const std::string& f : frames)
+            if (f.rfind(head, 0) == 0)
+                out.push_back(f);
+        return out;
+    }
+    static std::string addQso(const char* sender, const char* addressee, const char* station, int unique,
+                              const char* call, const char* misc = "", int logId = 3)
+    {
+        return std::string("ADDQSO: \"") + sender + "\" \"" + addressee + "\" \"" + station + "\" " +
+               std::to_string(lifecycle::kStart + 7200 + unique) + " 140250 0 5 0 0 0 " + std::to_string(unique) +
+               " 1 \"" + call + "\" \"599\" \"59905\" \"\" \"" + misc + "\" \"\" 0 \"\" \"\" \"OP\" " +
+               std::to_string(logId);
+    }
+    int dispatch(const std::string& text) { return PROTOCOL_dispatch(sealed(text).c_str(), 0); }
+    const tagQSO_v4* find(const char* call)
+    {
+        for (int i = LOG_getQsoCount() - 1; i >= 0; --i)
+            if (std::strcmp(LOG_getQso(i)->szLoggedCall, call) == 0)
+                return LOG_getQso(i);
+        return nullptr;
+    }
+
+    int port = 0;
+    CEtherNetwork far;
+};
+
+TEST_F(QsoExchange, AReceivedQsoIsLoggedOnceCountedAndBounded)
+{
+    const int before = LOG_getQsoCount();
+    EXPECT_EQ(dispatch(addQso("STN2", "", "STN2", 1, "W1AW")), 1);
+    EXPECT_EQ(dispatch(addQso("STN2", "", "STN2", 1, "W1AW")), 1); // heard again
+    ASSERT_EQ(LOG_getQsoCount(), before + 1);
+    const tagQSO_v4* q = find("W1AW");
+    ASSERT_TRUE(q);
+    EXPECT_STREQ(q->szStationName, "STN2");
+    EXPECT_EQ(q->dwUniqueID, 1u);
+    EXPECT_EQ(q->wLogId, 3);
+    EXPECT_STREQ(q->szOperator, "OP");
+    EXPECT_GT(q->nPoints, 0) << "scored as if typed here";
+    EXPECT_EQ(SYNC_findQso("STN2@3", 1, -1), q);
+
+    // Unique ids outside 1 .. 1,000,000 are dropped; control bytes become blanks; a quote,
+    // a backslash and a high byte in a text field come through whole.
+    EXPECT_EQ(dispatch(addQso("STN2", "", "STN2", 0, "K0ZERO")), 0);
+    EXPECT_EQ(dispatch(addQso("STN2", "", "STN2", 1000001, "K0HUGE")), 0);
+    EXPECT_FALSE(find("K0ZERO"));
+    EXPECT_FALSE(find("K0HUGE"));
+    tagQSO_v4 sample = *q;
+    sample.dwUniqueID = 2;
+    std::strcpy(sample.szLoggedCall, "DL2XX");
+    std::strcpy(sample.szMiscInfo, "a\"b\\c\xE9\x01z");
+    std::string frame;
+    PROTOCOL_setOwnStationName("STN2");
+    PROTOCOL_formatAddQso(frame, sample, nullptr);
+    PROTOCOL_setOwnStationName("STN1");
+    EXPECT_EQ(PROTOCOL_dispatch(frame.c_str(), 0), 1);
+    ASSERT_TRUE(find("DL2XX"));
+    EXPECT_STREQ(find("DL2XX")->szMiscInfo, "a\"b\\c\xE9 z");
+
+    // Addressed to another station: relayed, not logged.
+    EXPECT_EQ(dispatch(addQso("STN2", "STN3", "STN2", 9, "JA9XX")), 1);
+    EXPECT_FALSE(find("JA9XX"));
+
+    // An edit replaces the QSO with that unique id and old identity.
+    const std::string upd = "UPDQSO: \"STN2\" \"\" \"STN2\" " + std::to_string(lifecycle::kStart + 7201) +
+                            " 140250 0 \"W1AW\" \"STN2\" " + std::to_string(lifecycle::kStart + 7201) +
+                            " 140250 0 0 0 0 1 1 \"W1AWX\" \"599\" \"59905\" \"\" \"\" \"\" 0 \"\" \"\" \"OP\" 3";
+    EXPECT_EQ(dispatch(upd), 1);
+    EXPECT_FALSE(find("W1AW"));
+    ASSERT_TRUE(find("W1AWX"));
+    EXPECT_EQ(LOG_getQsoCount(), before + 2);
+}
+
+TEST_F(QsoExchange, ARequestIsAnsweredWithAtMostFiftyQsos)
+{
+    heard(50);
+    // The log file's 60 QSOs of STN1 under log id 7.
+    EXPECT_EQ(dispatch("NEEDQSO: \"STN2\" \"STN1\" \"STN1@7\" 1 60"), 1);
+    const auto answers = starting(heard(), "ADDQSO: \"STN1\" \"STN2\" \"STN1\"");
+    ASSERT_EQ(answers.size(), 50u);
+    EXPECT_NE(answers.front().find(" 1 1 \""), std::string::npos) << answers.front();
+
+    struct Case {
+        const char* request;
+        size_t answered;
+    } cases[] = {
+        {"NEEDQSO: \"STN2\" \"STN1\" \"STN1@7\" 5 4", 0},          // last below first
+        {"NEEDQSO: \"STN2\" \"STN1\" \"STN1@7\" -5 2", 2},         // negatives find nothing
+        {"NEEDQSO: \"STN2\" \"STN1\" \"STN1@7\" 59 99999999", 2},  // clamped to the array
+        {"NEEDQSO: \"STN2\" \"STN3\" \"STN1@7\" 1 5", 0},          // asked of another station
+        {"NEEDQSO: \"STN2\" \"STN1\" \"NOBODY@1\" 1 5", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dispatch(c.request), 1) << c.request;
+        EXPECT_EQ(starting(heard(150), "ADDQSO:").size(), c.answered) << c.request;
+    }
+}
+
+TEST_F(QsoExchange, AnAnnouncementAsksForExactlyTheGapsItShows)
+{
+    dispatch(addQso("STN2", "", "STN2", 1, "W1AW"));
+    dispatch(addQso("STN2", "", "STN2", 5, "W5AW"));
+    heard(50);
+    EXPECT_EQ(dispatch("IHAVE: \"STN2\" \"\" \"STN2@3\" O 1 1 10"), 1);
+    const auto asked = starting(heard(), "NEEDQSO:");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], "NEEDQSO: \"STN1\" \"STN2\" \"STN2@3\" 2 4");
+    EXPECT_EQ(asked[1], "NEEDQSO: \"STN1\" \"STN2\" \"STN2@3\" 6 10");
+
+    // A relay's announcement waits until the relay has announced the key alone for 180 s.
+    EXPECT_EQ(dispatch("IHAVE: \"STN3\" \"\" \"STN2@3\" E 1 1 10"), 1);
+    EXPECT_TRUE(starting(heard(), "NEEDQSO:").empty());
+}
+
+TEST_F(QsoExchange, AnnouncementsOfTheOwnLogPushWhatTheAnnouncerLacks)
+{
+    // The log file's QSOs were numbered under log id 7 elsewhere; this opening numbers its
+    // own from 1: a QSO stored here is own key number 1.
+    tagQSO_v4 q = *LOG_getQso(0);
+    q.wLogId = LOG_getLogId();
+    q.dwUniqueID = 0;
+    std::strcpy(q.szLoggedCall, "OH1XX");
+    ASSERT_EQ(LOG_addQso(&q, 1, 1), 1);
+    EXPECT_EQ(q.dwUniqueID, 1u);
+    heard(50);
+    const std::string own = SYNC_getOwnKey();
+    EXPECT_EQ(dispatch("IHAVE: \"STN2\" \"\" \"" + own + "\" O 0 1 0"), 1);
+    EXPECT_TRUE(starting(heard(), "ADDQSO:").empty());
+    EXPECT_EQ(dispatch("IHAVE: \"STN2\" \"\" \"" + own + "\" O 0 0 10"), 1);
+    const auto pushed = starting(heard(), "ADDQSO: \"STN1\" \"STN2\"");
+    ASSERT_EQ(pushed.size(), 1u);
+    EXPECT_NE(pushed[0].find("\"OH1XX\""), std::string::npos);
+}
+
+TEST_F(QsoExchange, ANewcomerIsJudgedInOrderAndAnsweredWithTheReason)
+{
+    const std::string first = std::to_string(uint32_t(LOG_getStartTime()));
+    const std::string late = std::to_string(uint32_t(LOG_getStartTime()) + 1728001);
+    const std::string edge = std::to_string(uint32_t(LOG_getStartTime()) + 1728000);
+    const std::string contest = std::to_string(LOG_getContestId());
+    struct Case {
+        std::string hello;
+        const char* reason; // null: admitted
+    } cases[] = {
+        {"HELLO: \"STN2\" \"\" 1 130 \"SLAVE\" " + contest + " 0 " + first, "PROTOCOL VERSION"},
+        {"HELLO: \"STN1\" \"\" 1 131 \"SLAVE\" " + contest + " 0 " + first, "STATION NAME"},
+        {"HELLO: \"STN2\" \"\" 1 131 \"SLAVE\" 9999 0 " + first, "CONTESTID"},
+        {"HELLO: \"STN2\" \"\" 1 131 \"SLAVE\" " + contest + " 0 " + late, "SYNCDATE"},
+        {"HELLO: \"STN2\" \"\" 1 131 \"SLAVE\" " + contest + " 0 " + edge, nullptr},
+        {"HELLO: \"STN2\" \"\" 1 0 \"SLAVE\" 0 0 0", nullptr}, // zeros are not checked
+        {"HELLO: \"STN1\" \"\" 1 130 \"SLAVE\" 9999 0 " + late, "PROTOCOL VERSION"}, // the first check wins
+    };
+    for (const Case& c : cases) {
+        heard(30);
+        EXPECT_EQ(dispatch(c.hello), 1) << c.hello; // relayed either way
+        const auto answers = starting(heard(150), "VIOLATION:");
+        if (!c.reason) {
+            EXPECT_TRUE(answers.empty()) << c.hello;
+            continue;
+        }
+        ASSERT_EQ(answers.size(), 1u) << c.hello;
+        EXPECT_EQ(answers[0], std::string("VIOLATION: \"STN1*\" \"\" 1 \"") + c.reason + "\"");
+    }
+
+    // Refused itself, this station shows the reason and closes its UDP side.
+    EXPECT_EQ(dispatch("VIOLATION: \"STN2*\" \"\" " + std::to_string(PROTOCOL_getInstanceId()) + " \"STATION NAME\""),
+              0);
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_EQ(boxes.boxes.back().text, "STN2 detected a network error.\nFor safety, the network is now disabled.\n\n"
+                                       "Error:\nA station having the name STN1 is already on the network.");
+    EXPECT_TRUE(!NETWORK_getUdpTransport() || !NETWORK_getUdpTransport()->IsOpen());
+}
+
+TEST_F(QsoExchange, TheDistributorsTimeSetsTheClockOrIsRefusedOnce)
+{
+    // The distributor sends its UTC time.
+    EXPECT_EQ(NETWORK_isTimeDistributor(), 0);
+    LOG_getHeader()->nTimeDistribution = 1;
+    EXPECT_EQ(NETWORK_isTimeDistributor(), 1);
+    heard(30);
+    NETWORK_sendCurrentTime();
+    const auto sent = starting(heard(150), "TIME: \"STN1\" \"\" ");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NEAR(double(std::stoll(sent[0].substr(sent[0].rfind(' ') + 1))), double(std::time(nullptr)), 5.0);
+    LOG_getHeader()->nTimeDistribution = 0;
+
+    // Without a setter (only the program's main installs the real one) the time is relayed
+    // and the clock left alone.
+    EXPECT_EQ(dispatch("TIME: \"STN2\" \"\" 1764288000"), 1);
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    std::vector<std::tm> set;
+    int refuse = 0;
+    NETWORK_setClockSetter([&](const std::tm& utc, int ms) {
+        set.push_back(utc);
+        EXPECT_EQ(ms, 0);
+        return refuse;
+    });
+    // After 2038: read as 64 bits.
+    EXPECT_EQ(dispatch("TIME: \"STN2\" \"\" 4102444800"), 1);
+    ASSERT_EQ(set.size(), 1u);
+    EXPECT_EQ(set[0].tm_year, 200);
+    EXPECT_EQ(set[0].tm_mon, 0);
+    EXPECT_EQ(set[0].tm_mday, 1);
+
+    // Refused: asked once; after No the time is ignored and still relayed.
+    refuse = 1;
+    boxes.answers.push_back(platform::IDNO);
+    EXPECT_EQ(dispatch("TIME: \"STN2\" \"\" 1764288000"), 1);
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(PROTOCOL_isTimeRefused(), 1);
+    EXPECT_EQ(dispatch("TIME: \"STN2\" \"\" 1764288001"), 1);
+    EXPECT_EQ(set.size(), 2u);
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    PROTOCOL_setTimeRefused(0);
+    NETWORK_setClockSetter({});
+}
+
+TEST_F(QsoExchange, TheSlowStepAnnouncesEveryKeyAndTheRequestsAreCapped)
+{
+    heard(30);
+    // The log file's QSOs carry this station's name under an earlier log id, numbered
+    // elsewhere: announced as another's log ('E'). The first step starts the cycle.
+    SYNC_onTimer();
+    EXPECT_TRUE(starting(heard(100), "IHAVE:").empty());
+    SYNC_onTimer();
+    auto announced = starting(heard(150), "IHAVE:");
+    ASSERT_EQ(announced.size(), 1u);
+    EXPECT_EQ(announced[0], "IHAVE: \"STN1\" \"\" \"STN1@7\" E 1 1 60");
+    // Nine silent steps end the cycle; then it starts again.
+    for (int i = 0; i < 10; ++i)
+        SYNC_onTimer();
+    EXPECT_TRUE(starting(heard(100), "IHAVE:").empty());
+    SYNC_onTimer();
+    EXPECT_EQ(starting(heard(150), "IHAVE:").size(), 1u);
+
+    // Held runs of 50 with one number lacking between them: each request counts 50, and
+    // the requests of 10 s stop at 500 QSOs.
+    int64_t clock = 1000000;
+    SYNC_setClock([&] { return clock; });
+    std::string runs = "50";
+    for (int i = 0; i < 14; ++i)
+        runs += "-1-50";
+    EXPECT_EQ(dispatch("IHAVE: \"STN4\" \"\" \"STN4@2\" O 1 1 " + runs), 1);
+    EXPECT_EQ(starting(heard(200), "NEEDQSO:").size(), 10u);
+    EXPECT_EQ(dispatch("IHAVE: \"STN4\" \"\" \"STN4@2\" O 1 1 " + runs), 1);
+    EXPECT_TRUE(starting(heard(150), "NEEDQSO:").empty());
+    clock += 11;
+    EXPECT_EQ(dispatch("IHAVE: \"STN4\" \"\" \"STN4@2\" O 1 1 " + runs), 1);
+    EXPECT_EQ(starting(heard(200), "NEEDQSO:").size(), 10u);
+
+    // A relay's announcement is acted on once the same relay has announced the key for
+    // 180 s without the owner; the owner's own announcement restarts that wait.
+    clock += 11;
+    EXPECT_EQ(dispatch("IHAVE: \"STN3\" \"\" \"STN5@1\" E 1 1 3"), 1);
+    clock += 179;
+    EXPECT_EQ(dispatch("IHAVE: \"STN3\" \"\" \"STN5@1\" E 1 1 3"), 1);
+    EXPECT_TRUE(starting(heard(150), "NEEDQSO:").empty());
+    clock += 1;
+    EXPECT_EQ(dispatch("IHAVE: \"STN3\" \"\" \"STN5@1\" E 1 1 3"), 1);
+    announced = starting(heard(150), "NEEDQSO:");
+    ASSERT_EQ(announced.size(), 1u);
+    EXPECT_EQ(announced[0], "NEEDQSO: \"STN1\" \"STN3\" \"STN5@1\" 1 3");
+    EXPECT_EQ(dispatch("IHAVE: \"STN5\" \"\" \"STN5@1\" O 1 1 3"), 1);
+    heard(100);
+    clock += 11;
+    EXPECT_EQ(dispatch("IHAVE: \"STN3\" \"\" \"STN5@1\" E 1 1 3"), 1);
+    EXPECT_TRUE(starting(heard(150), "NEEDQSO:").empty());
+    SYNC_setClock({});
+}
+
+} // namespace

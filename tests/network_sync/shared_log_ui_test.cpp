@@ -1,0 +1,266 @@
+// The shared log in the started program: a second qx, a separate process with its own
+// data root and log, linked over the loopback LAN. A QSO typed here reaches the other
+// log file at once; a station that starts after QSOs were logged gets them by log
+// synchronisation (IHAVE, NEEDQSO, addressed ADDQSO).
+#include "foundation/settings_store.h"
+#include "log/log_accessors.h"
+#include "log/log_file.h"
+#include "log/log_header.h"
+#include "log/qso_record.h"
+#include "network/ether_network.h"
+#include "network/lan_frame.h"
+#include "network/log_sync.h"
+#include "network/network_transport.h"
+#include "network/protocol.h"
+#include "network/ui/sync_date_error_dlg.h"
+#include "platform/post_queue.h"
+#include "rules/contest_ids.h"
+#include "test_support.h"
+#include "ui_start.h"
+#include "ui_wait.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using qxtest::settle;
+using qxtest::waitFor;
+
+// The QSOs of a log file, read from its records, as "station@logId#number call".
+std::vector<std::string> loggedQsos(const std::string& path)
+{
+    const std::string bytes = qxtest::readFile(path);
+    std::vector<std::string> out;
+    const size_t headerSize = LOG_recordOffset(0);
+    for (size_t at = headerSize; at + QSO_RECORD_SIZE <= bytes.size(); at += QSO_RECORD_SIZE) {
+        tagQSO_v4 q;
+        std::memcpy(&q, bytes.data() + at, sizeof q);
+        if (!q.szLoggedCall[0])
+            continue;
+        out.push_back(std::string(q.szStationName, strnlen(q.szStationName, sizeof q.szStationName)) + "@" +
+                      std::to_string(q.wLogId) + "#" + std::to_string(q.dwUniqueID) + " " +
+                      std::string(q.szLoggedCall, strnlen(q.szLoggedCall, sizeof q.szLoggedCall)));
+    }
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const std::string& l : lines)
+        out += l + "\n";
+    return out;
+}
+
+struct SharedLog : ::testing::Test {
+    qxtest::TempDir dir;
+    qxtest::MessageBoxRecorder boxes;
+    std::string root = dir.path() + "root/";
+    std::string log = dir.file("cqww.qx4");
+    std::unique_ptr<qxui::CQxFrame> frame;
+    qxtest::TempDir other;
+    std::string otherRoot = other.path() + "root/";
+    std::string otherLog = other.file("cqww.qx4");
+    QProcess second;
+    std::string ini;
+    int port = 0;
+
+    void SetUp() override
+    {
+        setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+        platform::takePostedMessages();
+        port = qxtest::freeUdpPort();
+        ASSERT_NE(port, 0);
+        ini = "[DataFiles]\nCtyFile=0\n[Options]\nSynLogsDisabled=0\n[Interfaces]\nETHERNET=1 127.255.255.255 " +
+              std::to_string(port) + "\n";
+        prepareRoot(root);
+        writeLog(log, "STN1");
+        prepareRoot(otherRoot);
+        writeLog(otherLog, "STN2");
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        if (second.state() != QProcess::NotRunning) {
+            second.terminate();
+            if (!second.waitForFinished(5000)) {
+                second.kill();
+                second.waitForFinished(5000);
+            }
+        }
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    void prepareRoot(const std::string& at)
+    {
+        qxtest::writeFile(qxtest::dataFolder(at, "countryFiles/") + "cty.dat",
+                          qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
+        qxtest::writeFile(qxtest::dataFolder(at, "cfg/") + "qx.ini", ini);
+    }
+    static void writeLog(const std::string& path, const char* station)
+    {
+        tagLOG_HEADER header{};
+        LOG_initHeader(&header);
+        std::strcpy(header.szMyCall, "F5XYZ");
+        std::strcpy(header.szStationName, station);
+        std::strcpy(header.szSentExchange, "14");
+        header.nContestId = QX_CONTEST_CQWW_DX;
+        header.nModeCategoryId = 0;
+        LOG_saveHeader(&header, path.c_str());
+    }
+    void startOther()
+    {
+        second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        second.setProcessEnvironment(env);
+        second.start(QStringLiteral(QX_PROGRAM),
+                     {QStringLiteral("-a"), QString::fromStdString(otherRoot), QString::fromStdString(otherLog)});
+        ASSERT_TRUE(second.waitForStarted(5000));
+        // Opening its log takes the log id from its settings' counter; its LAN starts right after.
+        ASSERT_TRUE(waitFor([&] {
+            return second.state() == QProcess::Running &&
+                   qxtest::readFile(otherRoot + "cfg/qx.ini").find("Counter=") != std::string::npos;
+        }, 30000));
+        settle(1500);
+    }
+    void startHere()
+    {
+        frame = qxtest::startQx(root, {QString::fromStdString(log)});
+        ASSERT_TRUE(frame);
+        ASSERT_TRUE(waitFor([this] { return frame->IsLogOpen(); }))
+            << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
+    }
+    QWidget* entry() { return reinterpret_cast<QWidget*>(frame->EntryWindow()); }
+    void logQso(const char* call)
+    {
+        QTest::keyClicks(entry(), QString::fromLatin1(call));
+        QTest::keyClick(entry(), Qt::Key_Space);
+        QTest::keyClicks(entry(), QStringLiteral("14"));
+        QTest::keyClick(entry(), Qt::Key_Return);
+        settle(30);
+    }
+};
+
+TEST_F(SharedLog, AQsoTypedHereIsInTheOtherStationsLogFile)
+{
+    startOther();
+    startHere();
+    logQso("DL1ABC");
+    logQso("K1ZZ");
+    ASSERT_EQ(LOG_getQsoCount(), 2);
+    const std::vector<std::string> here = loggedQsos(log);
+    ASSERT_EQ(here.size(), 2u) << joined(here);
+    EXPECT_TRUE(waitFor([&] { return loggedQsos(otherLog) == here; }, 5000))
+        << "here:\n" << joined(here) << "there:\n" << joined(loggedQsos(otherLog));
+    // Heard again (a relay, a second link), the same QSO is not logged twice.
+    settle(500);
+    EXPECT_EQ(loggedQsos(otherLog), here);
+}
+
+TEST_F(SharedLog, AStationThatStartsLaterGetsTheMissedQsosBySynchronisation)
+{
+    startHere();
+    logQso("DL1ABC");
+    logQso("K1ZZ");
+    logQso("JA1XY");
+    const std::vector<std::string> here = loggedQsos(log);
+    ASSERT_EQ(here.size(), 3u) << joined(here);
+
+    startOther();
+    // The next announcement of this log shows the other station numbers 1 to 3 it lacks.
+    EXPECT_TRUE(waitFor([&] { return loggedQsos(otherLog) == here; }, 20000))
+        << "here:\n" << joined(here) << "there:\n" << joined(loggedQsos(otherLog));
+    settle(3000);
+    EXPECT_EQ(loggedQsos(otherLog), here) << "no QSO twice";
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.back().text;
+}
+
+TEST_F(SharedLog, ALogTwentyDaysApartAsksWhetherToKeepTheNetwork)
+{
+    startHere();
+    logQso("DL1ABC");
+    ASSERT_EQ(SYNC_isEnabled(), 1);
+    CEtherNetwork far;
+    ASSERT_EQ(far.Open("127.255.255.255", port), 1);
+    const auto violation = [&] {
+        std::string text = "VIOLATION: \"FAR*\" \"\" " + std::to_string(PROTOCOL_getInstanceId()) + " \"SYNCDATE\"";
+        PROTOCOL_seal(text);
+        ASSERT_EQ(far.SendFrame(text.c_str(), text.size() + 1), 1);
+    };
+
+    bool shown = false;
+    qxtest::onModal<CSyncDateErrorDlg>([&](CSyncDateErrorDlg* d) {
+        shown = true;
+        EXPECT_EQ(d->findChild<QLabel*>(QStringLiteral("1488"))->text().toStdString(),
+                  "This log is 20 days older or newer than the log hosted by FAR on the network.");
+        EXPECT_TRUE(d->DisableNetwork()->isChecked());
+        EXPECT_TRUE(d->DisableSync()->isChecked());
+        EXPECT_FALSE(d->DisableSync()->isEnabled());
+        EXPECT_FALSE(NETWORK_getUdpTransport() && NETWORK_getUdpTransport()->IsOpen()) << "closed while asking";
+        d->DisableNetwork()->click();
+        EXPECT_TRUE(d->DisableSync()->isEnabled());
+        EXPECT_TRUE(d->DisableSync()->isChecked());
+        d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    violation();
+    ASSERT_TRUE(waitFor([&] { return shown; }, 5000));
+    settle(200);
+    // The network is kept: the UDP side reopens; synchronisation stays off as ticked.
+    EXPECT_TRUE(NETWORK_getUdpTransport() && NETWORK_getUdpTransport()->IsOpen());
+    EXPECT_EQ(SYNC_isEnabled(), 0);
+    EXPECT_EQ(NETWORK_isSyncDateAccepted(), 1);
+
+    // The same refusal again is not asked (any dialog would fail the test).
+    violation();
+    settle(500);
+    EXPECT_TRUE(NETWORK_getUdpTransport() && NETWORK_getUdpTransport()->IsOpen());
+    NETWORK_setSyncDateAccepted(0);
+}
+
+TEST_F(SharedLog, AFarStationWrittenApartAgreesOnEveryByte)
+{
+    startHere();
+    // The far station: python, from the frame rules alone.
+    QProcess far;
+    far.setProcessChannelMode(QProcess::SeparateChannels);
+    far.start(QStringLiteral("python3"), {QStringLiteral(QX_FAR_STATION), QString::number(port), QStringLiteral("3")});
+    ASSERT_TRUE(far.waitForStarted(5000));
+    ASSERT_TRUE(waitFor([&] { return far.canReadLine(); }, 5000));
+    EXPECT_EQ(far.readLine().trimmed().toStdString(), "READY");
+
+    // Its QSO, heard twice, is logged once with its quoted fields whole.
+    ASSERT_TRUE(waitFor([&] { return LOG_getQsoCount() == 1; }, 3000));
+    settle(300);
+    ASSERT_EQ(LOG_getQsoCount(), 1);
+    const tagQSO_v4& q = *LOG_getQso(0);
+    EXPECT_STREQ(q.szLoggedCall, "EA8XX");
+    EXPECT_STREQ(q.szStationName, "FAR");
+    EXPECT_STREQ(q.szMiscInfo, "Caf\xE9 \"x\" \\y");
+    EXPECT_STREQ(q.szOperator, "OP1");
+    EXPECT_EQ(q.dwUniqueID, 1u);
+    EXPECT_EQ(q.wLogId, 5);
+
+    // A QSO typed here, as the far station reads it.
+    QTest::keyClicks(entry(), QStringLiteral("DL1ABC"));
+    QTest::keyClick(entry(), Qt::Key_Space);
+    QTest::keyClicks(entry(), QStringLiteral("14"));
+    QTest::keyClick(entry(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return far.state() == QProcess::NotRunning; }, 10000));
+    const std::string heard = far.readAllStandardOutput().toStdString();
+    EXPECT_EQ(heard.find("BAD"), std::string::npos) << heard;
+    const tagQSO_v4& mine = *LOG_getQso(1);
+    const std::string expected = "[\"ADDQSO:\", \"STN1\", \"\", \"STN1\", \"" + std::to_string(mine.lgmtTime) + "\", \"" +
+                                 std::to_string(mine.dwFrequency) + "\", \"0\", \"" + std::to_string(mine.nBandID) +
+                                 "\", \"0\", \"0\", \"0\", \"1\", \"" + std::to_string(mine.nSerialSent) +
+                                 "\", \"DL1ABC\", \"" + mine.szRstSent + "\", \"" + mine.szRcvd + "\"";
+    EXPECT_NE(heard.find(expected), std::string::npos) << expected << "\n" << heard;
+}
+
+} // namespace

@@ -1,0 +1,297 @@
+// The radio windows in the real main window: Windows > Radio 1 shows window 13 with the
+// readout over the band map of the entry's frequency; spots, segments and markers from
+// the test's extras folder are placed on the scale (asserted through the hit areas), a
+// double click grabs a spot into the entry line, Ctrl+double-click deletes it, the wheel
+// zooms, tooltips name markers and segments, and the display keys go to RADIO1.
+#include "cluster/spot_store.h"
+#include "foundation/frame_messages.h"
+#include "foundation/settings_store.h"
+#include "log/entry/entry_keys.h"
+#include "log/log_accessors.h"
+#include "log/log_file.h"
+#include "log/log_header.h"
+#include "platform/post_queue.h"
+#include "radio/band_markers.h"
+#include "radio/band_segments.h"
+#include "radio/radio_manager.h"
+#include "radio/ui/radio_wnd.h"
+#include "test_support.h"
+#include "ui_start.h"
+#include "ui_wait.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+namespace {
+
+struct RadioWindows : ::testing::Test {
+    qxtest::TempDir dir;
+    qxtest::MessageBoxRecorder boxes;
+    std::unique_ptr<qxui::CQxFrame> frame;
+    std::string root;
+    void SetUp() override
+    {
+        setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+        root = dir.path() + "root/";
+        qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
+                          qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
+        const std::string extras = qxtest::dataFolder(root, "extras/");
+        qxtest::writeFile(extras + "SEGMENTS.TXT", "# COLOR blue\n14000 - 14060\tCW only\n14020 - 14030\tinner\n");
+        qxtest::writeFile(extras + "markers.txt", "# BACKGROUND red\n14027.5 DXPED JO60\n");
+        qxtest::writeFile(qxtest::dataFolder(root, "cfg/") + "qx.ini",
+                          "[Segments]\nFile0=segments.txt\n[Markers]\nFile0=markers.txt\n");
+        platform::takePostedMessages();
+        const std::string log = dir.file("cqww.qx4");
+        tagLOG_HEADER header {};
+        LOG_initHeader(&header);
+        std::strcpy(header.szMyCall, "F5XYZ");
+        std::strcpy(header.szStationName, "STN1");
+        header.nContestId = 200;
+        header.nModeCategoryId = 0;
+        LOG_saveHeader(&header, log.c_str());
+        frame = qxtest::startQx(root);
+        ASSERT_TRUE(frame);
+        qxtest::settle();
+        frame->SetLastLog(log);
+        platform::postMessage(QXM_START_LOG);
+        qxtest::settle(300);
+        ASSERT_TRUE(frame->IsLogOpen());
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    QWidget* entry() { return reinterpret_cast<QWidget*>(frame->EntryWindow()); }
+    void tune(const char* khz)
+    {
+        QTest::keyClicks(entry(), QString::fromLatin1(khz));
+        QTest::keyClick(entry(), Qt::Key_Return);
+        qxtest::settle(50);
+    }
+    CRadioWnd* showRadio1()
+    {
+        QAction* item = frame->menuBar()->findChild<QAction*>(QStringLiteral("cmd32869"));
+        EXPECT_NE(item, nullptr);
+        if (item)
+            item->trigger();
+        qxtest::settle(50);
+        auto* w = dynamic_cast<CRadioWnd*>(frame->GetChildWindow(QX_WND_RADIO1));
+        EXPECT_NE(w, nullptr);
+        if (w) {
+            EXPECT_TRUE(w->isVisible());
+            w->resize(420, 520);
+        }
+        return w;
+    }
+    // Paints the window and keeps the picture with the test's output.
+    void paint(CRadioWnd* w, const char* name)
+    {
+        const QPixmap picture = w->grab();
+        picture.save(QString::fromStdString(dir.path() + "../" + name));
+    }
+    static QPoint centreOf(const CMapRectToPtr& map, const void* value)
+    {
+        for (const auto& e : map.Entries())
+            if (e.value == value)
+                return QPoint((e.rect.left + e.rect.right) / 2, (e.rect.top + e.rect.bottom) / 2);
+        return QPoint(-1, -1);
+    }
+    static tagBANDMAP_SPOT* find(const char* call)
+    {
+        for (const auto& s : BANDMAP_getBandList(5))
+            if (std::strcmp(s->szCall, call) == 0)
+                return s.get();
+        return nullptr;
+    }
+    QPoint global(CRadioWnd* w, QPoint client) { return client + w->ClientRect().topLeft(); }
+};
+
+} // namespace
+
+TEST_F(RadioWindows, BandMapPlacesSpotsSegmentsAndMarkersAndGrabsByDoubleClick)
+{
+    // The log opener loaded both files (names in any case).
+    ASSERT_EQ(SEGMENTS_getList(5).size(), 2u);
+    ASSERT_EQ(MARKERS_getList(5).size(), 1u);
+    tune("14025");
+    ASSERT_EQ(RADIO_getRxFrequency(0), 140250u);
+    ASSERT_TRUE(BANDMAP_addSpot(140300, 0, 0, "JA1ABC", "up 2", "DL1ZZ", "1200z", 0));
+    ASSERT_TRUE(BANDMAP_addSpot(140200, 0, 0, "VK2ZZ", "", "DL1ZZ", "1200z", 0));
+    ASSERT_TRUE(BANDMAP_addSpot(140250, 0, 0, "K1AR", "cq", "W3LPL", "1200z", 0));
+    CRadioWnd* w = showRadio1();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->GetSettingsSection(), "RADIO1");
+    paint(w, "radio1_band_map.png");
+
+    // Scale 8 pixels per kHz: the visible range holds the band's piece around 14025.
+    EXPECT_GT(w->VisibleLow(), 0u);
+    EXPECT_LT(w->VisibleLow(), 140200u);
+    EXPECT_GT(w->VisibleHigh(), 140300u);
+    const QPoint ja = centreOf(w->PrimaryHotSpots(), find("JA1ABC"));
+    const QPoint vk = centreOf(w->PrimaryHotSpots(), find("VK2ZZ"));
+    const QPoint k1 = centreOf(w->PrimaryHotSpots(), find("K1AR"));
+    ASSERT_GE(ja.y(), 0);
+    ASSERT_GE(vk.y(), 0);
+    ASSERT_GE(k1.y(), 0);
+    // Higher frequencies lower down, 5 kHz = 40 pixels either side of the radio.
+    EXPECT_LT(vk.y(), k1.y());
+    EXPECT_LT(k1.y(), ja.y());
+    EXPECT_NEAR(ja.y() - vk.y(), 80, 3);
+    EXPECT_EQ(w->FooterSpot(), find("K1AR"));
+    // The marker's label and both segment bars (the narrower one in column 1).
+    const QPoint marker = centreOf(w->PrimaryHotSpots(), MARKERS_getList(5)[0].get());
+    ASSERT_GE(marker.y(), 0);
+    EXPECT_NEAR(marker.y(), k1.y() + 20, 3);
+    EXPECT_LT(marker.x(), vk.x());
+    EXPECT_EQ(w->SegmentHotSpots().GetCount(), 2u);
+    EXPECT_EQ(w->ToolTipTextAt(marker.x(), marker.y()).substr(0, 5), "JO60\n");
+    const QPoint inner = centreOf(w->SegmentHotSpots(), &SEGMENTS_getList(5)[1]);
+    EXPECT_EQ(w->ToolTipTextAt(inner.x(), inner.y()), "inner");
+    const std::string tip = w->ToolTipTextAt(ja.x(), ja.y());
+    EXPECT_NE(tip.find("New QSO\n"), std::string::npos) << tip;
+    EXPECT_NE(tip.find("<DL1ZZ>\n"), std::string::npos) << tip;
+    EXPECT_NE(tip.find("up 2"), std::string::npos) << tip;
+
+    // A double click grabs the spot into the entry line and tunes there.
+    QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, global(w, ja));
+    qxtest::settle(50);
+    EXPECT_STREQ(LOG_getEntryQso(-1)->szLoggedCall, "JA1ABC");
+    EXPECT_EQ(RADIO_getRxFrequency(0), 140300u);
+    EXPECT_EQ(w->LastGrabbed(), find("JA1ABC"));
+
+    // Ctrl+double-click deletes a spot without a question; a marker is never deleted.
+    paint(w, "radio1_after_grab.png");
+    const QPoint vk2 = centreOf(w->PrimaryHotSpots(), find("VK2ZZ"));
+    ASSERT_GE(vk2.y(), 0);
+    const size_t boxesBefore = boxes.boxes.size();
+    QTest::mouseDClick(w, Qt::LeftButton, Qt::ControlModifier, global(w, vk2));
+    qxtest::settle(50);
+    EXPECT_EQ(find("VK2ZZ"), nullptr);
+    EXPECT_EQ(boxes.boxes.size(), boxesBefore);
+
+    // A posted grab takes a live spot; one of a spot deleted since is dropped.
+    tagBANDMAP_SPOT* k1ar = find("K1AR");
+    ASSERT_NE(k1ar, nullptr);
+    platform::postMessage(QXM_GRAB_SPOT, GRAB_RADIO1, intptr_t(k1ar));
+    qxtest::settle(50);
+    EXPECT_STREQ(LOG_getEntryQso(-1)->szLoggedCall, "K1AR");
+    BANDMAP_deleteSpot(k1ar, 1);
+    std::memset(LOG_getEntryQso(-1)->szLoggedCall, 0, sizeof LOG_getEntryQso(-1)->szLoggedCall);
+    platform::postMessage(QXM_GRAB_SPOT, GRAB_RADIO1, intptr_t(k1ar));
+    qxtest::settle(50);
+    EXPECT_STREQ(LOG_getEntryQso(-1)->szLoggedCall, "");
+    EXPECT_EQ(RADIO_getRxFrequency(0), 140250u);
+
+    // The wheel toward the user zooms in by one step (scale 8 -> 10), saved in RADIO1.
+    w->OnWheel(-60);
+    w->OnWheel(-60);
+    EXPECT_EQ(w->Options().scale, 10);
+    std::string scale;
+    QxSettings().GetSettingStringByName("RADIO1", "VerticalScale", "", scale);
+    EXPECT_EQ(scale, "10");
+    w->OnWheel(120 * 40);
+    EXPECT_EQ(w->Options().scale, 2);
+
+    // Markers reload after the file changed: the Reload command of the window.
+    qxtest::writeFile(root + "extras/markers.txt", "14026 A\n14027 B\n");
+    QMenu menu;
+    w->BuildMenu(menu);
+    QAction* reload = nullptr;
+    for (QAction* a : menu.actions())
+        if (a->menu() && a->text() == "Markers")
+            for (QAction* b : a->menu()->actions())
+                if (b->text() == "Reload")
+                    reload = b;
+    ASSERT_NE(reload, nullptr);
+    reload->trigger();
+    qxtest::settle(50);
+    EXPECT_EQ(MARKERS_getList(5).size(), 2u);
+}
+
+TEST_F(RadioWindows, ReadoutFieldsSelectTheVfoAndTheSecondWindowUsesRadio2)
+{
+    tune("14025");
+    CRadioWnd* w = showRadio1();
+    ASSERT_NE(w, nullptr);
+    paint(w, "radio1_readout.png");
+    const tagVFO_LAYOUT& r = w->Readout();
+    EXPECT_GT(r.vfoA.Width(), 50);
+    // Wide enough for both fields across.
+    EXPECT_EQ(r.vfoB.top, r.vfoA.top);
+    EXPECT_GT(r.vfoB.left, r.vfoA.right);
+    w->resize(r.vfoA.Width() + 60, 400);
+    paint(w, "radio1_readout_narrow.png");
+    EXPECT_GT(w->Readout().vfoB.top, w->Readout().vfoA.bottom);
+
+    // A display option of the menu flips, is saved in RADIO1 and narrows the scale labels.
+    QMenu menu;
+    w->BuildMenu(menu);
+    QAction* khz = nullptr;
+    for (QAction* a : menu.actions())
+        if (a->data().toInt() == 33197)
+            khz = a;
+    ASSERT_NE(khz, nullptr);
+    EXPECT_FALSE(khz->isChecked());
+    khz->trigger();
+    EXPECT_EQ(w->Options().displayKhz, 1);
+    std::string text;
+    QxSettings().GetSettingStringByName("RADIO1", "DisplayKhz", "", text);
+    EXPECT_EQ(text, "1");
+    QxSettings().GetSettingStringByName("RADIO1", "DisplayRit", "", text);
+    EXPECT_EQ(text, "1");
+
+    auto* w2 = dynamic_cast<CRadioWnd*>(frame->GetChildWindow(QX_WND_RADIO2));
+    ASSERT_NE(w2, nullptr);
+    EXPECT_EQ(w2->GetRadio(), 1);
+    EXPECT_EQ(w2->GetSettingsSection(), "RADIO2");
+}
+
+TEST_F(RadioWindows, FiveHundredSpotsInViewAreEachPlacedOnce)
+{
+    tune("14125");
+    for (int i = 0; i < 500; ++i) {
+        char call[16];
+        std::snprintf(call, sizeof call, "K%d%c%c%c", i % 10, 'A' + (i / 10) % 26, 'A' + (i / 260) % 26, 'A' + i % 7);
+        ASSERT_TRUE(BANDMAP_addSpot(140000 + uint32_t(i) * 5, 0, 0, call, "", "DL1ZZ", "1200z", 0)) << call;
+    }
+    CRadioWnd* w = showRadio1();
+    ASSERT_NE(w, nullptr);
+    w->SetScale(2);
+    QElapsedTimer timer;
+    timer.start();
+    constexpr int kPaints = 20;
+    for (int i = 0; i < kPaints; ++i)
+        w->grab();
+    const double msPerPaint = double(timer.nsecsElapsed()) / 1e6 / kPaints;
+    RecordProperty("paint_ms", std::to_string(msPerPaint));
+    std::printf("band map paint with 500 spots: %.2f ms\n", msPerPaint);
+    paint(w, "radio1_500_spots.png");
+    // Labels stack down from the lowest frequency in view; each lies in the window and
+    // belongs to one spot of the visible range.
+    ASSERT_GT(w->VisibleLow(), 0u);
+    std::set<const void*> labelled;
+    for (const CMapRectToPtr* map : {&w->PrimaryHotSpots(), &w->SecondaryHotSpots()})
+        for (const auto& e : map->Entries()) {
+            const auto* s = static_cast<const tagBANDMAP_SPOT*>(e.value);
+            if (s->nOrigin == SPOT_ORIGIN_MARKER)
+                continue;
+            EXPECT_TRUE(labelled.insert(s).second);
+            EXPECT_LT(e.rect.top, w->ClientRect().height());
+            EXPECT_TRUE(s->dwFrequency >= w->VisibleLow() && s->dwFrequency <= w->VisibleHigh());
+        }
+    EXPECT_GT(labelled.size(), 20u);
+    const tagBANDMAP_SPOT* first = nullptr;
+    for (const auto& s : BANDMAP_getBandList(5))
+        if (!first && s->dwFrequency >= w->VisibleLow())
+            first = s.get();
+    EXPECT_TRUE(labelled.count(first));
+}

@@ -1,0 +1,283 @@
+// The rate, clock and extra-information windows in the real main window on a CQ WW log:
+// Alt+R and Alt+X show them; the rate window's figures follow the log, every pane toggles,
+// writes its key and refits the window, "Other..." is renamed for an odd minimum off-time,
+// HIDEODX reaches the window; the clock's width and menu; the extra-information window's
+// "no file" line and fixed height. A picture of the rate window with every pane is saved.
+#include "app/app_settings.h"
+#include "app/ui/main_frame.h"
+#include "foundation/frame_messages.h"
+#include "log/entry/text_commands.h"
+#include "log/log_accessors.h"
+#include "log_lifecycle/cqww_log_fixture.h"
+#include "platform/post_queue.h"
+#include "refdata/extra_data.h"
+#include "rules/rules_access.h"
+#include "test_support.h"
+#include "ui_start.h"
+#include "windows/ui/clock_wnd.h"
+#include "windows/ui/extra_info_wnd.h"
+#include "windows/ui/rate_wnd.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+void settle(int ms = 100)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+QAction* findAction(QMenu& menu, const QString& text)
+{
+    for (QAction* a : menu.actions()) {
+        if (a->text() == text)
+            return a;
+        if (a->menu())
+            if (QAction* inner = findAction(*a->menu(), text))
+                return inner;
+    }
+    return nullptr;
+}
+
+QAction* findCommand(QMenu& menu, int command)
+{
+    for (QAction* a : menu.actions()) {
+        if (a->data().toInt() == command && !a->menu())
+            return a;
+        if (a->menu())
+            if (QAction* inner = findCommand(*a->menu(), command))
+                return inner;
+    }
+    return nullptr;
+}
+
+struct InfoWindows : ::testing::Test {
+    qxtest::TempDir dir;
+    qxtest::MessageBoxRecorder boxes;
+    std::unique_ptr<qxui::CQxFrame> frame;
+    std::string root;
+
+    void SetUp() override
+    {
+        root = dir.path() + "root/";
+        setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+        qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
+                          qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
+        platform::takePostedMessages();
+        const std::string log = dir.file("cqww.qx4");
+        const int64_t t = lifecycle::kStart;
+        std::string bytes = lifecycle::cqwwHeader();
+        // Twelve QSOs two minutes apart, changing band every third QSO.
+        const char* calls[] = {"DL1AB", "K1AR", "JA1XYZ", "DL2CD", "W1AW", "VK2XX",
+                               "G3ABC", "PY2AA", "ZS6AB", "OH2BH", "UA3AA", "LU1AA"};
+        const int bands[] = {5, 5, 5, 3, 3, 3, 5, 5, 5, 7, 7, 7};
+        for (int i = 0; i < 12; ++i)
+            bytes += lifecycle::record({calls[i], bands[i], "14", t + 120 * i, uint32_t(i + 1)});
+        qxtest::writeFile(log, bytes);
+        frame = qxtest::startQx(root, {QString::fromStdString(log)});
+        ASSERT_TRUE(frame);
+        QElapsedTimer clock;
+        clock.start();
+        while (!frame->IsLogOpen() && clock.elapsed() < 5000)
+            settle(20);
+        ASSERT_TRUE(frame->IsLogOpen()) << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    QWidget* entry() { return reinterpret_cast<QWidget*>(frame->EntryWindow()); }
+    CRateWnd* rate() { return dynamic_cast<CRateWnd*>(frame->GetChildWindow(QX_WND_RATE)); }
+    CClockWnd* clockWnd() { return dynamic_cast<CClockWnd*>(frame->GetChildWindow(QX_WND_CLOCK)); }
+    CExtraInfoWnd* extra() { return dynamic_cast<CExtraInfoWnd*>(frame->GetChildWindow(QX_WND_EXTRAINFO)); }
+};
+
+} // namespace
+
+TEST_F(InfoWindows, RateWindowFiguresPanesAndMenu)
+{
+    CRateWnd* w = rate();
+    ASSERT_NE(w, nullptr);
+    const int64_t last = lifecycle::kStart + 120 * 11;
+    w->SetClock([last] { return last + 90; });
+    QTest::keyClick(entry(), Qt::Key_R, Qt::AltModifier);
+    settle();
+    if (!w->isVisible()) // Alt+R toggles: the window may have been open from the start
+        QTest::keyClick(entry(), Qt::Key_R, Qt::AltModifier);
+    settle();
+    ASSERT_TRUE(w->isVisible());
+    w->repaint();
+    const tagRATE_FIGURES& f = w->Figures();
+    EXPECT_EQ(f.lastTime, last);
+    EXPECT_EQ(f.lastHour, 12);
+    EXPECT_EQ(f.last10, 36000 / (120 * 10));
+    EXPECT_EQ(f.sinceLastQso, 90);
+    // Single operator under CQ WW: one band-change counter, when the rules set a limit.
+    EXPECT_EQ(f.counters, RULES_getQsyLimitPerHour() > 0 ? 1 : 0);
+    EXPECT_EQ(f.lastChange[0], 120 * 2); // the last three QSOs on 10 m
+    w->grab().save(QStringLiteral("uitest_rate_window.png"));
+
+    // Every pane toggles, writes its key and refits the window.
+    struct Pane {
+        int command;
+        const char* key;
+    } panes[] = {{CRateWnd::CMD_INSTANT, "InstantRateDisplay"},
+                 {CRateWnd::CMD_CONTINENTS, "InstantContinentDisplay"},
+                 {CRateWnd::CMD_OFFTIME_TIMER, "OffTimeTimerDisplay"},
+                 {CRateWnd::CMD_TIME_ON_OFF, "TimeOnTimeOffDisplay"},
+                 {CRateWnd::CMD_LAST_CHANGES, "LastBandChangesElapsedTimeDisplay"},
+                 {CRateWnd::CMD_RATIOS, "QsoMultRatiosDisplay"}};
+    for (const Pane& p : panes) {
+        const int before = w->height();
+        ASSERT_TRUE(w->PaneShown(p.command)) << p.key;
+        w->OnCommand(p.command);
+        EXPECT_EQ(APP_readSetting("Rate", p.key, "?"), "0") << p.key;
+        EXPECT_FALSE(w->PaneShown(p.command)) << p.key;
+        EXPECT_LT(w->height(), before) << p.key;
+        w->OnCommand(p.command);
+        EXPECT_EQ(APP_readSetting("Rate", p.key, "?"), "1") << p.key;
+        EXPECT_EQ(w->height(), before) << p.key;
+    }
+    // Distance data is for locator contests only.
+    EXPECT_FALSE(w->PaneShown(CRateWnd::CMD_DISTANCES));
+
+    // Units and filters are written as numbers; the graph period too.
+    w->OnCommand(CRateWnd::CMD_UNIT_POINTS_QSO);
+    EXPECT_EQ(APP_readSetting("Rate", "Unit", ""), "2");
+    w->OnCommand(CRateWnd::CMD_SHIFT_FIRST + 4);
+    EXPECT_EQ(APP_readSetting("Rate", "ShiftTime", ""), "30");
+    w->OnCommand(CRateWnd::CMD_FILTER_QSO);
+    EXPECT_EQ(APP_readSetting("Rate", "BandModeDisplay", ""), "2");
+
+    // An odd minimum off-time renames the threshold's "Other..." and checks it.
+    w->askMinutes = [](int mode, int) { return mode == COffThresholdDlg::MODE_THRESHOLD ? 37 : 7; };
+    w->OnCommand(CRateWnd::CMD_MINOFF_OTHER);
+    EXPECT_EQ(LOG_getMinOffTime(), 37);
+    w->OnCommand(CRateWnd::CMD_ALARM_OTHER);
+    EXPECT_EQ(w->OffTimeAlarm(), 420);
+    QMenu menu;
+    w->BuildMenu(menu);
+    QAction* other = findCommand(menu, CRateWnd::CMD_MINOFF_OTHER);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->text(), QStringLiteral("Other (37 mins)..."));
+    EXPECT_TRUE(other->isChecked());
+    EXPECT_EQ(findCommand(menu, CRateWnd::CMD_ALARM_OTHER)->text(), QStringLiteral("Other (7 mins)..."));
+    EXPECT_FALSE(findCommand(menu, CRateWnd::CMD_DISTANCES)->isEnabled());
+    w->OnCommand(CRateWnd::kMinOffCommands[5]);
+    EXPECT_EQ(LOG_getMinOffTime(), 30);
+
+    // HIDEODX from the entry line reaches the window.
+    EXPECT_NE(LOG_processTextCommand("HIDEODX", nullptr, ""), 0);
+    EXPECT_EQ(APP_readSetting("Rate", "HideOdx", ""), "1");
+    EXPECT_NE(LOG_processTextCommand("SHOWODX", nullptr, ""), 0);
+    EXPECT_EQ(APP_readSetting("Rate", "HideOdx", ""), "0");
+}
+
+TEST_F(InfoWindows, OffTimeDialogAcceptsOneTo120Minutes)
+{
+    COffThresholdDlg dialog;
+    for (const char* bad : {"0", "121", "abc", ""}) {
+        dialog.Edit()->setText(QString::fromLatin1(bad));
+        EXPECT_FALSE(dialog.Accept()) << bad;
+    }
+    dialog.Edit()->setText(QStringLiteral("45"));
+    EXPECT_TRUE(dialog.Accept());
+    EXPECT_EQ(dialog.m_minutes, 45);
+}
+
+TEST_F(InfoWindows, ClockWidthMenuAndTimeColumn)
+{
+    CClockWnd* w = clockWnd();
+    ASSERT_NE(w, nullptr);
+    const int64_t noon = lifecycle::kStart - lifecycle::kStart % 86400 + 12 * 3600;
+    w->SetClock([noon] { return noon + 59 * 60 + 30; });
+    frame->ShowWindowByIndex(QX_WND_CLOCK);
+    settle();
+    ASSERT_TRUE(w->isVisible());
+    w->repaint();
+    EXPECT_EQ(w->TimeState(), CLOCK_TIME_NEAR_HOUR);
+    EXPECT_EQ(w->ClientRect().width(), CLOCK_widthChars(w->LayoutInput()) * w->CharWidth() + 6);
+    EXPECT_EQ(CLOCK_widthChars(w->LayoutInput()), 43);
+    QMenu menu;
+    w->BuildMenu(menu);
+    QAction* wizz = findAction(menu, QStringLiteral("Wizz at 00"));
+    ASSERT_NE(wizz, nullptr);
+    EXPECT_FALSE(wizz->isChecked());
+    wizz->trigger();
+    EXPECT_TRUE(w->IsWizz());
+    EXPECT_EQ(APP_readSetting("Clock", "Wizz", ""), "1");
+    w->grab().save(QStringLiteral("uitest_clock_window.png"));
+    findAction(menu, QStringLiteral("Close"))->trigger();
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(InfoWindows, ExtraInformationWithoutFiles)
+{
+    CExtraInfoWnd* w = extra();
+    ASSERT_NE(w, nullptr);
+    QTest::keyClick(entry(), Qt::Key_X, Qt::AltModifier);
+    settle();
+    if (!w->isVisible())
+        QTest::keyClick(entry(), Qt::Key_X, Qt::AltModifier);
+    settle();
+    ASSERT_TRUE(w->isVisible());
+    const auto lines = w->CurrentLines();
+    ASSERT_EQ(lines.size(), frame->ArePrivateFeaturesEnabled() ? 5u : 1u);
+    EXPECT_EQ(lines[0].text, "<< No extra data file ! >>");
+    EXPECT_EQ(w->ClientRect().height(), int(lines.size()) * w->LineHeight());
+    // Only the width may change.
+    const int height = w->height();
+    w->resize(w->width() + 40, height + 50);
+    settle(30);
+    EXPECT_EQ(w->height(), height);
+
+    QMenu menu;
+    w->BuildMenu(menu);
+    QAction* variables = findAction(menu, QStringLiteral("Variables"));
+    ASSERT_NE(variables, nullptr);
+    variables->trigger();
+    EXPECT_TRUE(w->ShowsVariables());
+    EXPECT_EQ(APP_readSetting("ExtraInfo", "DisplayVariable", ""), "1");
+    // AutoGuessMode 1 forces the automatic refresh in the menu.
+    LOG_setAutoGuessMode(1);
+    QMenu forced;
+    w->BuildMenu(forced);
+    EXPECT_TRUE(findAction(forced, QStringLiteral("Automatically"))->isChecked());
+    EXPECT_FALSE(findAction(forced, QStringLiteral("Pressing the space bar"))->isEnabled());
+}
+
+TEST_F(InfoWindows, ExtraInformationWithTwoFiles)
+{
+    CExtraInfoWnd* w = extra();
+    ASSERT_NE(w, nullptr);
+    const std::string a = dir.file("members.xdt"), b = dir.file("names.xdt");
+    qxtest::writeFile(a, "TITLE Members\nVARIABLE $MBR\nLU1AA 1234\n");
+    qxtest::writeFile(b, "TITLE Names\nDL1AB Hans\n");
+    qxtest::writeFile(dir.file("cqww.xdl"), EXTRAINFO_formatListFile({a, b}));
+    frame->ShowWindowByIndex(QX_WND_EXTRAINFO);
+    w->OnCommand(CExtraInfoWnd::CMD_RELOAD);
+    settle();
+    const auto lines = w->CurrentLines();
+    const size_t extraLines = frame->ArePrivateFeaturesEnabled() ? 4 : 0;
+    ASSERT_EQ(lines.size(), 4u + extraLines);
+    EXPECT_EQ(w->ClientRect().height(), int(lines.size()) * w->LineHeight());
+    // The last QSO (LU1AA) is looked up: found in the first file, not in the second.
+    EXPECT_EQ(lines[0].kind, EXTRAINFO_LINE_HEADING);
+    EXPECT_EQ(lines[0].text, w->ShowsVariables() ? "Members (MBR)" : "Members");
+    EXPECT_EQ(lines[1].kind, EXTRAINFO_LINE_MARKED);
+    EXPECT_EQ(lines[1].text, "1234");
+    EXPECT_EQ(lines[2].text, "Names");
+    EXPECT_EQ(lines[3].kind, EXTRAINFO_LINE_NORMAL);
+    w->repaint();
+    w->grab().save(QStringLiteral("uitest_extra_info_window.png"));
+}
