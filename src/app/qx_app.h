@@ -13,6 +13,7 @@ public:
     CQxApp();
 
     void RequestRestart() { m_restart = true; }
+    void CancelRestart() { m_restart = false; }
     bool IsRestartRequested() const { return m_restart; }
     bool IsNoAutoLoad() const { return m_noAutoLoad; }
 

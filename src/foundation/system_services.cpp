@@ -3,6 +3,7 @@
 #include "foundation/settings_store.h"
 #include "foundation/sortable_arrays.h"
 #include "foundation/string_table.h"
+#include "foundation/web_addresses.h"
 #include "platform/audio/audio_devices.h"
 #include "platform/message_box.h"
 
@@ -22,7 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-const char* const TOOLS_ONLINE_HELP_BASE = "https://quoxtera.example/docs/";
+const char* const TOOLS_ONLINE_HELP_BASE = QX_URL_ONLINE_HELP;
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 Starts qx with a new log name in a data folder of its own (-a), fills the contest
 configuration dialog for CQ WW CW, logs three QSOs (the second a dupe), changing band by
-typing "40M" before the third, creates the Cabrillo file from the File menu and exits; then checks the
+typing "40M" before the third, creates the Cabrillo file from the File menu and quits; then checks the
 records of the .qx4 file and the QSO lines of the Cabrillo file. Exit code 77 (skipped)
 when Xvfb or xdotool is not installed.
 """
@@ -197,11 +197,11 @@ def main():
         wait_for(lambda: os.path.exists(cabrillo_path) and "END-OF-LOG" in open(cabrillo_path, encoding="latin-1").read(),
                  "the Cabrillo file was not written")
 
-        # File > Exit.
+        # File > Quit.
         x.focus(main_window)
         x.click(main_window, 18, 10)
         time.sleep(0.5)
-        x.key("x")
+        x.key("q")
         try:
             program.wait(20)
         except subprocess.TimeoutExpired:

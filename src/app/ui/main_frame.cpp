@@ -5,6 +5,9 @@
 #include "app/log_lifecycle_calls.h"
 #include "app/qx_app.h"
 #include "app/ui/default_opened_child_wnds_dlg.h"
+#include "app/ui/choose_language_dlg.h"
+#include "app/ui/frame_file_commands.h"
+#include "app/ui/help_commands.h"
 #include "app/ui/frame_output_commands.h"
 #include "app/ui/frame_text_commands.h"
 #include "app/ui/key_encoder.h"
@@ -932,6 +935,7 @@ void CQxFrame::DoTextCommandAction(int kind)
     switch (kind) {
     case 1: FRAME_createLogFiles(*this); break;
     case 2: FRAME_backupContest(*this); break;
+    case 3: FILECMD_updateExchangeDatabase(*this); break;
     case 4: // CQ repeat on
     case 5: // CQ repeat off
         m_ticks.SetRepeatActive(kind == 4);
@@ -1940,6 +1944,7 @@ void CQxFrame::buildMenus()
                                                   [this] { OnCommand(33644); });
     interlock->setObjectName(QStringLiteral("cmd33644"));
     m_logOnlyActions.push_back(interlock);
+    LANGCMD_addCommand(*this, m_optionsMenu);
     m_logOnlyActions.push_back(menuBar()->addMenu(QStringLiteral("&Tools"))->menuAction());
     LOG_addCorrectionCommands(m_logOnlyActions.back()->menu());
     QAction* terminal = m_logOnlyActions.back()->menu()->addAction(
@@ -1956,6 +1961,7 @@ void CQxFrame::buildMenus()
             m_logOnlyActions.push_back(a);
     for (QAction* a : m_logOnlyActions)
         a->setVisible(false);
+    HELPCMD_addHelpMenu(*this, menuBar());
 }
 
 void CQxFrame::UpdateWindowsMenu()
@@ -2024,12 +2030,14 @@ void CQxFrame::buildFileMenu(QMenu* menu)
         createLogFiles->setVisible(m_logOpen);
         backup->setVisible(m_logOpen);
     });
+    FILECMD_addCommands(*this, menu);
     menu->addSeparator();
     m_recentMenu = menu->addMenu(QStringLiteral("Recent files"));
     m_recent.ReadList();
     rebuildRecentMenu();
     menu->addSeparator();
-    menu->addAction(QStringLiteral("E&xit"), this, &QWidget::close)->setObjectName(QStringLiteral("cmd32777"));
+    RegisterCommand(32777, [this] { close(); }); // the close may be refused
+    command("&Quit", 32777)->setObjectName(QStringLiteral("cmd32777"));
 }
 
 void CQxFrame::rebuildRecentMenu()

@@ -160,6 +160,7 @@ public:
 
     // Language code in use (Options/Language).
     int GetLanguage() const { return m_language; }
+    void SetLanguage(int code) { m_language = code; }
     const std::string& GetVersionText() const { return m_version; }
 
     // Options read at first activation.
@@ -172,6 +173,7 @@ public:
     int GetVisibleLogLines() const { return m_visibleLogLines; }
     bool IsStayInField() const { return m_stayInField; }
     bool IsRemoteHelp() const { return m_remoteHelp; }
+    void SetRemoteHelp(bool on) { m_remoteHelp = on; }
     bool IsScrollInMyLog() const { return m_scrollInMyLog; }
     bool IsTextCommandTips() const { return m_textCommandTips; }
     void SetTextCommandTips(bool on) { m_textCommandTips = on; }

@@ -1,0 +1,120 @@
+#include "app/ui/choose_language_dlg.h"
+
+#include "app/app_settings.h"
+#include "app/qx_app.h"
+#include "app/ui/main_frame.h"
+#include "platform/message_box.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QMenu>
+#include <QGridLayout>
+#include <QRadioButton>
+
+#include <cstdio>
+
+namespace qxui {
+
+CChooseLanguageDlg::CChooseLanguageDlg(QWidget* parent) : CExtendedDialog(272, parent)
+{
+    setWindowTitle(QStringLiteral("Select language..."));
+    SetHelpTopic("Menu:Options#Language");
+    auto* grid = new QGridLayout(this);
+    const char* names[5] = {"English", "French", "German", "Spanish", "Italian"};
+    for (int i = 0; i < 5; ++i) {
+        m_buttons[i] = new QRadioButton(QString::fromLatin1(names[i]), this);
+        m_buttons[i]->setObjectName(QStringLiteral("radio%1").arg(IDC_ENGLISH + i));
+        // English, French and German on the left, Spanish and Italian on the right.
+        grid->addWidget(m_buttons[i], i < 3 ? i : i - 3, i < 3 ? 0 : 1);
+    }
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    grid->addWidget(box, 3, 0, 1, 2);
+    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+}
+
+QRadioButton* CChooseLanguageDlg::Button(int position) const
+{
+    return position >= 0 && position < 5 ? m_buttons[position] : nullptr;
+}
+
+void CChooseLanguageDlg::setVisible(bool visible)
+{
+    if (visible)
+        for (int i = 0; i < 5; ++i)
+            m_buttons[i]->setChecked(i == m_position);
+    CExtendedDialog::setVisible(visible);
+}
+
+void CChooseLanguageDlg::accept()
+{
+    m_position = -1;
+    for (int i = 0; i < 5; ++i)
+        if (m_buttons[i]->isChecked())
+            m_position = i;
+    CExtendedDialog::accept();
+}
+
+int LANGCMD_codeToPosition(int code)
+{
+    switch (code) {
+    case 0: return 1;
+    case 2: return 2;
+    case 3: return 3;
+    case 4: return 4;
+    default: return 0;
+    }
+}
+
+int LANGCMD_positionToCode(int position)
+{
+    switch (position) {
+    case 1: return 0;
+    case 2: return 2;
+    case 3: return 3;
+    case 4: return 4;
+    default: return 1;
+    }
+}
+
+const char* LANGCMD_restartText(int code)
+{
+    static const char* const texts[5] = {
+        "Cette modification ne prendra effet qu'après avoir redémarré le logiciel !\nVoulez-vous redémarrer Quoxtera "
+        "maintenant ?",
+        "This change will take effect after restarting the program!\nDo you want to restart Quoxtera now?",
+        "Diese Änderung wird erst nach dem Neustart des Programms wirksam!\nMöchten Sie Quoxtera jetzt neu starten?",
+        "Este cambio se efectuará en el próximo arranque del programa.\n¿Quiere reinciar Quoxtera ahora?",
+        "Questo cambiamento avrà effetto dopo aver riavviato il programma!\nSi vuole riavviare Quoxtera ora?",
+    };
+    return code >= 0 && code < 5 ? texts[code] : texts[1];
+}
+
+void LANGCMD_chooseLanguage(CQxFrame& frame)
+{
+    CChooseLanguageDlg dialog(&frame);
+    dialog.m_position = LANGCMD_codeToPosition(frame.GetLanguage());
+    if (dialog.DoModal() != platform::IDOK)
+        return;
+    const int code = LANGCMD_positionToCode(dialog.m_position);
+    const int old = frame.GetLanguage();
+    if (code == old)
+        return;
+    const std::string text = std::string(LANGCMD_restartText(old)) + "\n\n" + LANGCMD_restartText(code);
+    frame.SetLanguage(code);
+    APP_writeSettingInt("Options", "Language", code);
+    if (platform::messageBox(text, "Quoxtera", platform::MB_ICONWARNING | platform::MB_YESNO) != platform::IDYES)
+        return;
+    QxApp().RequestRestart();
+    // A refused close keeps the program running: it must not restart at a later quit.
+    if (!frame.close())
+        QxApp().CancelRestart();
+}
+
+void LANGCMD_addCommand(CQxFrame& frame, QMenu* options)
+{
+    frame.RegisterCommand(33040, [&frame] { LANGCMD_chooseLanguage(frame); });
+    QAction* a = options->addAction(QStringLiteral("Language..."), &frame, [&frame] { frame.OnCommand(33040); });
+    a->setObjectName(QStringLiteral("cmd33040"));
+}
+
+} // namespace qxui

@@ -1,0 +1,101 @@
+#include "app/ui/help_commands.h"
+
+#include "app/app_settings.h"
+#include "app/ui/main_frame.h"
+#include "app/ui/qt_platform.h"
+#include "foundation/system_services.h"
+#include "foundation/web_addresses.h"
+#include "platform/message_box.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+namespace qxui {
+
+const char* const HELPCMD_COMMAND_LINE_TEXT = "Usage:\n\n"
+                                              "qx[.exe] [{-a|--alternate-appdata} IniFileDirectory]\n"
+                                              "[{-i|--alternate-ini} IniFile.ini] [{-n|--noautoload}]\n"
+                                              "[LogFile[.qx4]]";
+
+CAboutQxDlg::CAboutQxDlg(QWidget* parent, const std::string& version) : CExtendedDialog(166, parent)
+{
+    setWindowTitle(QStringLiteral("About QX..."));
+    SetHelpTopic("Menu:Help#About");
+    auto* layout = new QVBoxLayout(this);
+    const QString texts[6] = {
+        QStringLiteral("Quoxtera for Linux version %1\nA contest logger for amateur-radio operators").arg(fromLocal8(version)),
+        QString(),
+        QStringLiteral("<a href=\"%1\" style=\"color:#ff0000\">%1</a>").arg(QString::fromLatin1(QX_URL_HOME)),
+        QStringLiteral("Free software: see the licence that comes with the program."),
+        QStringLiteral("Reference data: country files and the master callsign file by their authors."),
+        QStringLiteral("Report problems on the project's repository page."),
+    };
+    for (int i = 0; i < 6; ++i) {
+        if (i == 1)
+            continue; // 1044 is not a text of this box
+        m_texts[i] = new QLabel(texts[i], this);
+        m_texts[i]->setObjectName(QStringLiteral("text%1").arg(IDC_VERSION + i));
+        layout->addWidget(m_texts[i]);
+    }
+    // The link opens through the program's own road, with its message when that fails.
+    m_texts[2]->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(m_texts[2], &QLabel::linkActivated, this, [](const QString& link) { TOOLS_openUrl(toLocal8(link).c_str()); });
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    layout->addWidget(box);
+    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+}
+
+QLabel* CAboutQxDlg::Control(int id) const
+{
+    return id >= IDC_VERSION && id < IDC_VERSION + 6 ? m_texts[id - IDC_VERSION] : nullptr;
+}
+
+void HELPCMD_addHelpMenu(CQxFrame& frame, QMenuBar* bar)
+{
+    QMenu* menu = bar->addMenu(QStringLiteral("&Help"));
+    auto add = [&frame, menu](const char* text, int id, std::function<void()> action) {
+        frame.RegisterCommand(id, std::move(action));
+        QAction* a = menu->addAction(QString::fromLatin1(text), &frame, [&frame, id] { frame.OnCommand(id); });
+        a->setObjectName(QStringLiteral("cmd%1").arg(id));
+        return a;
+    };
+    QAction* remote = add("Use online documentation", 33018, [&frame] {
+        frame.SetRemoteHelp(!frame.IsRemoteHelp());
+        APP_writeSetting("Options", "RemoteHelp", frame.IsRemoteHelp() ? "1" : "0");
+    });
+    add("Reference manual\tAlt+H", 33017, [] { TOOLS_showHelp("Main_Page"); });
+    QAction* tips = add("Display text command tips for menu items", 33392, [&frame] {
+        frame.SetTextCommandTips(!frame.IsTextCommandTips());
+        APP_writeSetting("Options", "TextCommandTips", frame.IsTextCommandTips() ? "1" : "0");
+    });
+    add("Command line arguments...", 33620, [] {
+        platform::messageBox(HELPCMD_COMMAND_LINE_TEXT, "Quoxtera", platform::MB_OK | platform::MB_ICONINFORMATION);
+    });
+    menu->addSeparator();
+    add("Quoxtera home page", 33354, [] { TOOLS_openUrl(QX_URL_HOME); });
+    add("Documentation wiki home page", 33353, [] { TOOLS_openUrl(QX_URL_WIKI); });
+    add("Quoxtera repository home page", 33355, [] { TOOLS_openUrl(QX_URL_REPOSITORY); });
+    menu->addSeparator();
+    // No update service exists: the item stays greyed.
+    QAction* updates = menu->addAction(QStringLiteral("Check for Quoxtera updates..."));
+    updates->setObjectName(QStringLiteral("cmd33554"));
+    updates->setEnabled(false);
+    menu->addSeparator();
+    add("About Quoxtera...", 32775, [&frame] {
+        CAboutQxDlg dialog(&frame, frame.GetVersionText());
+        dialog.DoModal();
+    });
+    remote->setCheckable(true);
+    tips->setCheckable(true);
+    QObject::connect(menu, &QMenu::aboutToShow, &frame, [&frame, remote, tips, updates] {
+        remote->setChecked(frame.IsRemoteHelp());
+        tips->setChecked(frame.IsTextCommandTips());
+        updates->setEnabled(false);
+    });
+}
+
+} // namespace qxui
