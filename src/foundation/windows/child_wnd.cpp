@@ -693,6 +693,22 @@ void CChildWnd::OnBands()
     update();
 }
 
+void CChildWnd::TrackOwnContextMenu(QContextMenuEvent* event, const std::function<void(QMenu&)>& ownItems)
+{
+    if (!ClientRect().contains(event->pos())) {
+        CChildWnd::contextMenuEvent(event);
+        return;
+    }
+    QMenu menu(this);
+    if (ownItems) {
+        ownItems(menu);
+        menu.addSeparator();
+    }
+    BuildContextMenu(menu);
+    AppendHelpMenuItem(menu);
+    TrackContextMenu(menu, event->globalPos());
+}
+
 QAction* CChildWnd::TrackContextMenu(QMenu& menu, const QPoint& globalPos)
 {
     if (m_popup)

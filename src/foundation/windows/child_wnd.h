@@ -119,6 +119,9 @@ public:
     // A pop-up window first gives the focus to the main window, so typing reaches the entry.
     // The menu shows the text-command tips of its items.
     QAction* TrackContextMenu(QMenu& menu, const QPoint& globalPos);
+    // The right click of a window with menu items of its own: over the client area the
+    // window's items (when any), then the base items and Help; elsewhere the base menu.
+    void TrackOwnContextMenu(QContextMenuEvent* event, const std::function<void(QMenu&)>& ownItems);
     CMenuTipper* MenuTipper() const { return m_menuTipper; }
     void AppendSingleClickMenuItem(QMenu& menu);
     bool CopyImageToClipboard(bool clientOnly);

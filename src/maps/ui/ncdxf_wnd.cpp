@@ -265,12 +265,5 @@ void CNcdxfWnd::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CNcdxfWnd::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (!ClientRect().contains(event->pos())) {
-        CChildWnd::contextMenuEvent(event);
-        return;
-    }
-    QMenu menu(this);
-    BuildContextMenu(menu);
-    AppendHelpMenuItem(menu);
-    TrackContextMenu(menu, event->globalPos());
+    TrackOwnContextMenu(event, nullptr);
 }

@@ -328,16 +328,7 @@ void CRotatorsWnd::BuildMenu(QMenu& menu)
 
 void CRotatorsWnd::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (!ClientRect().contains(event->pos())) {
-        CChildWnd::contextMenuEvent(event);
-        return;
-    }
-    QMenu menu(this);
-    BuildMenu(menu);
-    menu.addSeparator();
-    BuildContextMenu(menu);
-    AppendHelpMenuItem(menu);
-    TrackContextMenu(menu, event->globalPos());
+    TrackOwnContextMenu(event, [this](QMenu& menu) { BuildMenu(menu); });
 }
 
 void CRotatorsWnd::OnCommand(int command)

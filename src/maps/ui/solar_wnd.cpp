@@ -327,16 +327,7 @@ void CSolarWnd::BuildMenu(QMenu& menu)
 
 void CSolarWnd::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (!ClientRect().contains(event->pos())) {
-        CChildWnd::contextMenuEvent(event);
-        return;
-    }
-    QMenu menu(this);
-    BuildMenu(menu);
-    menu.addSeparator();
-    BuildContextMenu(menu);
-    AppendHelpMenuItem(menu);
-    TrackContextMenu(menu, event->globalPos());
+    TrackOwnContextMenu(event, [this](QMenu& menu) { BuildMenu(menu); });
 }
 
 void CSolarWnd::OnCommand(int command)
