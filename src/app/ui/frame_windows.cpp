@@ -20,6 +20,8 @@
 #include "refdata/ui/check_partial_wnd.h"
 #include "refdata/ui/np1_wnd.h"
 #include "rules/rules_access.h"
+#include "windows/ui/check_call_wnd.h"
+#include "windows/ui/check_country_wnd.h"
 #include "windows/ui/clock_wnd.h"
 #include "windows/ui/extra_info_wnd.h"
 #include "windows/ui/mult_wnd.h"
@@ -207,6 +209,18 @@ void CQxFrame::CreateInformationWindows()
             auto extra = std::make_unique<CExtraInfoWnd>();
             extra->Create(m_entry);
             m_windows[size_t(index)] = std::move(extra);
+            return;
+        }
+        if (index == QX_WND_CHECKCALL) {
+            auto checkCall = std::make_unique<CCheckCallWnd>();
+            checkCall->Create(m_entry);
+            m_windows[size_t(index)] = std::move(checkCall);
+            return;
+        }
+        if (index == QX_WND_CHECKCOUNTRY) {
+            auto checkCountry = std::make_unique<CCheckCountryWnd>();
+            checkCountry->Create(m_entry);
+            m_windows[size_t(index)] = std::move(checkCountry);
             return;
         }
         if (index == QX_WND_MULT) {
