@@ -606,6 +606,8 @@ int DTB_save()
 
 void DTB_searchPartial(const char* callsign, const char* exchange, int visibleLines)
 {
+    // A typed search shows the match list again in place of the worked-multiplier lists.
+    g_showsPartialMatches = 0;
     g_partialList.clear();
     if (!g_db)
         return;

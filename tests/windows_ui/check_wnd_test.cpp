@@ -14,6 +14,7 @@
 #include "windows/mult_log_fixture.h"
 #include "windows/ui/check_call_wnd.h"
 #include "windows/ui/check_country_wnd.h"
+#include "refdata/ui/check_partial_wnd.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +22,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -226,4 +229,37 @@ TEST_F(CheckWindows, CheckCountryIaruAndLocatorPictures)
     ASSERT_NE(charts, nullptr);
     EXPECT_FALSE(charts->isEnabled());
     w->grab().save(QStringLiteral("uitest_check_country_vhf.png"));
+}
+
+TEST_F(CheckWindows, CheckPartialShowsTheWorkedMultiplierBandLists)
+{
+    // A V/UHF locator contest: Shift+F10 searches the log for the typed locator's square
+    // and the check-partial window lists the calls band by band.
+    start(1, 0, {{"DL1AB", 12, "001", 0, "JO31AB"}, {"OK1KKK", 12, "002", 0, "JN79AA"}, {"DL2CD", 12, "003", 0, "JO31CD"}},
+          "F5XYZ", "001");
+    auto* w = dynamic_cast<CCheckPartialWnd*>(frame->GetChildWindow(QX_WND_CHECKPARTIAL));
+    ASSERT_NE(w, nullptr);
+    type("JO31");
+    QTest::keyClick(entry(), Qt::Key_F10, Qt::ShiftModifier);
+    settle();
+    ASSERT_TRUE(w->isVisible());
+    ASSERT_TRUE(CCheckPartialWnd::IsBandListMode());
+    w->repaint();
+    const std::vector<std::string>& lines = w->BandListLines();
+    auto has = [&lines](const std::string& text) { return std::find(lines.begin(), lines.end(), text) != lines.end(); };
+    EXPECT_TRUE(has("144 : DL1AB (JO31AB) DL2CD (JO31CD)")) << (lines.empty() ? "" : lines[0]);
+    for (const std::string& l : lines)
+        EXPECT_EQ(l.find("OK1KKK"), std::string::npos) << l;
+    w->grab().save(QStringLiteral("uitest_check_partial_band_lists.png"));
+    // The list settings are greyed and a double click leaves the entry line alone.
+    QMenu menu;
+    w->BuildMenu(menu);
+    QAction* logOnly = findAction(menu.actions(), QStringLiteral("In log only"));
+    ASSERT_NE(logOnly, nullptr);
+    EXPECT_FALSE(logOnly->isEnabled());
+    QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, w->ClientRect().topLeft() + QPoint(8, 4));
+    settle();
+    // Typing again brings the match list back.
+    type("A");
+    EXPECT_FALSE(CCheckPartialWnd::IsBandListMode());
 }

@@ -129,7 +129,7 @@ bool CCheckPartialWnd::limitSearches() const
 // The exchange database's band lists are not calls to put into the entry line.
 bool CCheckPartialWnd::acceptsDoubleClick() const
 {
-    return !(databaseList() && DTB_hasPartialMatches());
+    return !IsBandListMode();
 }
 
 void CCheckPartialWnd::BuildMenu(QMenu& menu)
@@ -159,7 +159,7 @@ void CCheckPartialWnd::contextMenuEvent(QContextMenuEvent* event)
     TrackOwnContextMenu(event, [this](QMenu& menu) { BuildMenu(menu); });
 }
 
-bool CCheckPartialWnd::IsBandListMode() { return databaseList() && DTB_hasPartialMatches(); }
+bool CCheckPartialWnd::IsBandListMode() { return DTB_hasPartialMatches() != 0; }
 
 void CCheckPartialWnd::PaintClient(QPainter& p, const QRect& client)
 {
