@@ -1,6 +1,7 @@
 #include "windows/check/check_call_grid.h"
 
 #include "foundation/band_utils.h"
+#include "foundation/fixed_field.h"
 #include "foundation/string_table.h"
 #include "log/entry/entry_fields.h"
 #include "log/index/dupe_sheet.h"
@@ -45,8 +46,6 @@ std::vector<int> shownBands()
     return bands;
 }
 
-std::string field(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
-
 // Puts the dupe index's per-band and per-mode settings back however the look-ups end.
 struct DupeCountingPerBandAndMode {
     int band = DUPE_isDupePerBand(), mode = DUPE_isDupePerMode();
@@ -73,7 +72,7 @@ Grid CHECKCALL_build(const tagQSO_v4* qso, int currentBand, int currentMode)
         std::memcpy(probe.szMyGrid, qso->szMyGrid, sizeof probe.szMyGrid);
         std::memcpy(probe.szRcvd2, qso->szRcvd2, sizeof probe.szRcvd2);
         probe.szLoggedCall[sizeof probe.szLoggedCall - 1] = 0;
-        g.call = field(probe.szLoggedCall, sizeof probe.szLoggedCall);
+        g.call = TOOLS_fieldText(probe.szLoggedCall);
     }
     const std::vector<int> modes = contestModes();
     const std::vector<int> bands = shownBands();
@@ -144,11 +143,11 @@ std::string CHECKCALL_tooltip(int qsoIndex, int64_t now)
     }
     char line[256];
     std::snprintf(line, sizeof line, APP_string(58016, "QSO #%d at %sz %s").c_str(), qsoIndex + 1,
-                  field(q->szTime, sizeof q->szTime).c_str(), day.c_str());
+                  TOOLS_fieldText(q->szTime).c_str(), day.c_str());
     std::string text = line;
 
     char report[16] = {}, rest[16] = {};
-    const std::string received = field(q->szRcvd, sizeof q->szRcvd);
+    const std::string received = TOOLS_fieldText(q->szRcvd);
     TOOLS_splitReport(received.c_str(), report, rest, q->nModeID);
     std::string exchange = report;
     if (rest[0])
@@ -158,16 +157,16 @@ std::string CHECKCALL_tooltip(int qsoIndex, int64_t now)
         if (!f || f->type <= 0)
             break;
         if (f->type == 7)
-            exchange += " " + field(q->szRcvd2, sizeof q->szRcvd2);
+            exchange += " " + TOOLS_fieldText(q->szRcvd2);
         else if (f->type == 15)
-            exchange += " " + field(q->szMiscInfo, sizeof q->szMiscInfo);
+            exchange += " " + TOOLS_fieldText(q->szMiscInfo);
     }
     std::snprintf(line, sizeof line, APP_string(58017, "Received: %s").c_str(), exchange.c_str());
     text += "\n";
     text += line;
     if (RULES_usesSerialNumbers()) {
         std::snprintf(line, sizeof line, APP_string(58018, "Sent: %s %03d").c_str(),
-                      field(q->szRstSent, sizeof q->szRstSent).c_str(), q->nSerialSent);
+                      TOOLS_fieldText(q->szRstSent).c_str(), q->nSerialSent);
         text += "\n";
         text += line;
     }

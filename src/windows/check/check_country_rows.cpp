@@ -1,5 +1,6 @@
 #include "windows/check/check_country_rows.h"
 
+#include "foundation/fixed_field.h"
 #include "foundation/string_table.h"
 #include "foundation/sun_state.h"
 #include "log/index/dupe_sheet.h"
@@ -36,8 +37,7 @@ namespace checkcountry {
 
 namespace {
 
-std::string field(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
-#define FIELD(q, member) field((q).member, sizeof (q).member)
+#define FIELD(q, member) TOOLS_fieldText((q).member)
 
 std::string format(const char* pattern, ...)
 {
@@ -607,7 +607,7 @@ void Builder::paintBandModeMisc()
 void Builder::entityRow(const tagCTY_ENTITY* e)
 {
     if (e)
-        row(format(" %s: %s", field(e->szPrefix, sizeof e->szPrefix).c_str(), field(e->szName, sizeof e->szName).c_str()),
+        row(format(" %s: %s", TOOLS_fieldText(e->szPrefix).c_str(), TOOLS_fieldText(e->szName).c_str()),
             STYLE_FOOTER_ROW);
     else
         row("", STYLE_FOOTER_ROW);
@@ -832,8 +832,8 @@ void Builder::footer(const tagCTY_ENTITY* e)
     // Row A: the entity and its local time.
     const size_t rowA = m_content.rows.size();
     if (e) {
-        std::string name = format(" %s: %s", field(e->szPrefix, sizeof e->szPrefix).c_str(),
-                                  field(e->szName, sizeof e->szName).c_str());
+        std::string name = format(" %s: %s", TOOLS_fieldText(e->szPrefix).c_str(),
+                                  TOOLS_fieldText(e->szName).c_str());
         name = name.substr(0, 29);
         const int64_t local = m_env.now - int64_t(std::lround(offset * 3600.0));
         const int64_t minuteOfDay = ((local / 60) % 1440 + 1440) % 1440;
