@@ -235,7 +235,11 @@ TEST_F(CheckWindows, CheckPartialShowsTheWorkedMultiplierBandLists)
 {
     // A V/UHF locator contest: Shift+F10 searches the log for the typed locator's square
     // and the check-partial window lists the calls band by band.
-    start(1, 0, {{"DL1AB", 12, "001", 0, "JO31AB"}, {"OK1KKK", 12, "002", 0, "JN79AA"}, {"DL2CD", 12, "003", 0, "JO31CD"}},
+    start(1, 0,
+          {{"DL1AB", 12, "001", 0, "JO31AB"}, {"OK1KKK", 12, "002", 0, "JN79AA"}, {"DL2CD", 12, "003", 0, "JO31CD"},
+           {"DL3EF", 12, "004", 0, "JO32EF"}, {"DL4GH", 12, "005", 0, "JO32GH"}, {"DL5IJ", 12, "006", 0, "JO32IJ"},
+           {"DL6KL", 12, "007", 0, "JO32KL"}, {"DL7MN", 12, "008", 0, "JO32MN"}, {"DL8OP", 12, "009", 0, "JO32OP"},
+           {"DL9QR", 12, "010", 0, "JO32QR"}},
           "F5XYZ", "001");
     auto* w = dynamic_cast<CCheckPartialWnd*>(frame->GetChildWindow(QX_WND_CHECKPARTIAL));
     ASSERT_NE(w, nullptr);
@@ -251,6 +255,18 @@ TEST_F(CheckWindows, CheckPartialShowsTheWorkedMultiplierBandLists)
     for (const std::string& l : lines)
         EXPECT_EQ(l.find("OK1KKK"), std::string::npos) << l;
     w->grab().save(QStringLiteral("uitest_check_partial_band_lists.png"));
+    // More calls than cells: the last cell of the line counts the ones not shown.
+    type("\b2");
+    QTest::keyClick(entry(), Qt::Key_F10, Qt::ShiftModifier);
+    settle();
+    w->repaint();
+    ASSERT_FALSE(w->BandListLines().empty());
+    const std::string line = w->BandListLines()[0];
+    const size_t more = line.rfind(" [+");
+    ASSERT_NE(more, std::string::npos) << line;
+    const int notShown = std::atoi(line.c_str() + more + 3);
+    const int shown = int(std::count(line.begin(), line.end(), '(')) ;
+    EXPECT_EQ(shown + notShown, 7) << line;
     // The list settings are greyed and a double click leaves the entry line alone.
     QMenu menu;
     w->BuildMenu(menu);
