@@ -246,3 +246,40 @@ TEST_F(CheckWindows, SunChartsGeometryAndTimes)
     EXPECT_EQ(checkcountry::CHECKCTRY_sunMinutes("0630z"), 390);
     EXPECT_EQ(checkcountry::CHECKCTRY_sunMinutes("--:--"), 0);
 }
+
+TEST_F(CheckWindows, RowsOfFurtherLayouts)
+{
+    checkcountry::Environment env;
+    env.sunCharts = false;
+    env.now = qxbench::kContestStart + 3600;
+    struct Case {
+        int contest;
+        std::vector<Q> qsos;
+        const char* call;
+        int band;
+        const char* received;
+        const char* expected; // a row that must be drawn
+    };
+    const Case cases[] = {
+        // ARRL DX from a DX station: the first look-up counts the own call too.
+        {101, {{"F5XYZ", 5, "MA"}, {"K1AR", 7, "MA"}}, "F5XYZ", 5, "MA", "    1  20 00:01 F5XYZ         599MA"},
+        // DXpedition log: the date column.
+        {400, {{"DL1AB", 5, ""}}, "DL1AB", 5, "", "    1  20 2025-11-29 00:01 DL1AB         599"},
+        // WPX: the prefix multiplier's QSO, with the sent serial.
+        {201, {{"DL9XY", 5, "001"}}, "DL9AB", 5, "001", "    0  20 00:01 DL9XY         599001"},
+        // Field Day: the column header.
+        {105, {{"W1AW", 5, "3A"}}, "K1AR", 5, "", "       SSB        CW         DIGI          "},
+    };
+    for (const Case& c : cases) {
+        open(c.contest, 0, c.qsos, 0, "F5XYZ", "14");
+        tagQSO_v4 p = probe(c.call, c.band, 0, c.received);
+        const std::vector<std::string> rows = texts(checkcountry::CHECKCTRY_build(&p, env));
+        EXPECT_NE(std::find(rows.begin(), rows.end(), std::string(c.expected)), rows.end())
+            << c.contest << ": " << (rows.empty() ? "" : rows[0] + " | " + (rows.size() > 1 ? rows[1] : ""));
+    }
+    // Single-band contests are three lines high (plus the sun charts).
+    open(202, 0, {{"DL1AB", 1, "14"}});
+    int width = 0, lines = 0;
+    checkcountry::CHECKCTRY_size(202, true, width, lines);
+    EXPECT_EQ(lines, 5);
+}
