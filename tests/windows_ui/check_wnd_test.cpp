@@ -142,6 +142,13 @@ TEST_F(CheckWindows, CheckCallFollowsTheEntryLine)
     QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, w->ClientRect().topLeft() + mark);
     settle();
     EXPECT_EQ(LOG_getCursorIndex(), 0);
+    // F9 toggles the window as its menu item does.
+    QTest::keyClick(entry(), Qt::Key_F9);
+    settle();
+    EXPECT_FALSE(w->isVisible());
+    QTest::keyClick(entry(), Qt::Key_F9);
+    settle();
+    EXPECT_TRUE(w->isVisible());
 }
 
 TEST_F(CheckWindows, CheckCountryCqwwRowsAndSunCharts)
