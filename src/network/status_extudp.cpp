@@ -31,9 +31,14 @@ constexpr int kModeSsb = 1;
 
 std::string s_stationName;
 std::unique_ptr<CExtUdpMsgSender> s_senders[2];
+// Both senders share one destination: a bad address or network is told once per start.
+bool s_errorShown = false;
 
 void showSocketError(int code)
 {
+    if (s_errorShown)
+        return;
+    s_errorShown = true;
     char text[96];
     std::snprintf(text, sizeof text, "Error opening external UDP msg socket\n#%d", code);
     platform::messageBox(text);
@@ -150,6 +155,7 @@ void EXTUDP_open(const tagINTERFACES_CONFIG& config)
     const tagLOG_HEADER* header = LOG_getHeader();
     s_stationName.assign(header->szStationName, strnlen(header->szStationName, sizeof header->szStationName));
     EXTUDP_close();
+    s_errorShown = false;
     if (!config.extUdpEnabled)
         return;
     for (int radio = 0; radio < 2; ++radio)

@@ -560,7 +560,7 @@ void CStatusWnd::OnCommand(int command)
     case CMD_REMOTE_COMMAND:
         if (!name.empty()) {
             CGenericStringDlg dialog(format(58902, "Remote command to %s...", name), "",
-                                     format(58903, "Remote command to send to %s:", name), STRING_UPPER, this);
+                                     format(58903, "Remote command to send to %s:", name), smallwnd::STRING_UPPER, this);
             dialog.SetMaxLength(kMaxRemoteCommand);
             if (dialog.DoModal() == 1) {
                 std::string text = dialog.GetText().substr(0, kMaxRemoteCommand);
