@@ -117,8 +117,9 @@ TEST_F(StatusWindow, TheWindowShowsEveryStationAndItsCellsAndMenuAct)
     std::vector<int> kinds;
     for (const tagSTATUS_COLUMN& c : w->Columns())
         kinds.push_back(c.kind);
-    EXPECT_EQ(kinds, (std::vector<int>{STATUSCOL_STATION, STATUSCOL_BAND, STATUSCOL_MODE, STATUSCOL_TYPE,
-                                       STATUSCOL_RADIO, STATUSCOL_PASS, STATUSCOL_OP}));
+    // CQ WW CW, multi-single: several bands, one mode, the multi-single QSY rule.
+    EXPECT_EQ(kinds, (std::vector<int>{STATUSCOL_STATION, STATUSCOL_BAND, STATUSCOL_TYPE, STATUSCOL_RADIO,
+                                       STATUSCOL_QSY, STATUSCOL_PASS, STATUSCOL_OP}));
     w->repaint();
     w->grab().save(QString::fromStdString(dir.file("status.png")));
     w->grab().save(QStringLiteral("uitest_status_window.png"));
@@ -145,12 +146,14 @@ TEST_F(StatusWindow, TheWindowShowsEveryStationAndItsCellsAndMenuAct)
     settle(100);
     int pings = 0;
     bool swapped = false;
+    std::string all;
     for (const std::string& s : heard("")) {
-        pings += s.rfind("INVENTORY: \"RUN\" S2 REQUEST", 0) == 0;
+        all += s + "\n";
+        pings += s.rfind("INVENTORY: \"RUN\" \"S2\" \"REQUEST\" ", 0) == 0;
         swapped |= s.rfind("XSWAP: \"RUN\" \"S2\" 0 70250 0 0", 0) == 0;
     }
-    EXPECT_EQ(pings, 1);
-    EXPECT_TRUE(swapped);
+    EXPECT_EQ(pings, 1) << all;
+    EXPECT_TRUE(swapped) << all;
     ASSERT_FALSE(boxes.boxes.empty());
     EXPECT_EQ(boxes.boxes.back().text, "Confirm the frequency swap with S2?");
 
