@@ -11,8 +11,10 @@
 #include "network/protocol.h"
 #include "network/status_list.h"
 #include "network/ui/status_wnd.h"
+#include "ports/transmit/interlock.h"
 #include "radio/radio_manager.h"
 #include "rules/contest_ids.h"
+#include "rules/qsy_state.h"
 #include "test_support.h"
 #include "ui_start.h"
 #include "ui_wait.h"
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -112,7 +115,8 @@ TEST_F(StatusWindow, TheWindowShowsEveryStationAndItsCellsAndMenuAct)
     send("STATUS: \"MULT\" \"\" 2 3 0 0 70250 0 0 1 0 \"DL1AB\"");
     send("STATUS: \"S2\" \"\" 4 5 1 0 142100 1 0 1 142300 \"\"");
     ASSERT_TRUE(waitFor([] { return STATUS_getCount() == 3; }, 5000)) << STATUS_getCount();
-    ASSERT_TRUE(waitFor([w] { return w->NameCells().size() == 2; }));
+    w->repaint();
+    ASSERT_EQ(w->NameCells().size(), 2u) << "our own name is no target";
     EXPECT_EQ(w->GetTitle(), "Status [3]");
     std::vector<int> kinds;
     for (const tagSTATUS_COLUMN& c : w->Columns())
@@ -120,7 +124,21 @@ TEST_F(StatusWindow, TheWindowShowsEveryStationAndItsCellsAndMenuAct)
     // CQ WW CW, multi-single: several bands, one mode, the multi-single QSY rule.
     EXPECT_EQ(kinds, (std::vector<int>{STATUSCOL_STATION, STATUSCOL_BAND, STATUSCOL_TYPE, STATUSCOL_RADIO,
                                        STATUSCOL_QSY, STATUSCOL_PASS, STATUSCOL_OP}));
+
+    // The QSY rule: the run station logged a minute ago on 20 m (its ten minutes run), the
+    // multiplier station twelve minutes ago on 40 m (free to move); support shows nothing.
+    const int64_t now = int64_t(std::time(nullptr));
+    RULES_registerQsyChange(now - 60, 0, 5, 0);
+    RULES_registerQsyChange(now - 720, 2, 3, 0);
+    // The interlock's lamps: S2 transmits.
+    INTERLOCK_setEnabled(1);
+    w->BuildColumns();
+    send("TXSTATE: \"S2\" 1 5 0 3");
+    ASSERT_TRUE(waitFor([] { return STATUS_findStation("S2")->isTransmitting == 1; }));
     w->repaint();
+    EXPECT_EQ(STATUS_getOwnRecord()->qsyStatus, QX_QSY_STATUS_TIMER_RUN);
+    EXPECT_EQ(STATUS_findStation("MULT")->qsyStatus, QX_QSY_STATUS_MULT_OK);
+    EXPECT_EQ(STATUS_findStation("S2")->qsyStatus, QX_QSY_STATUS_NONE);
     w->grab().save(QString::fromStdString(dir.file("status.png")));
     w->grab().save(QStringLiteral("uitest_status_window.png"));
 
