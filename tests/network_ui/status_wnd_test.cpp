@@ -141,15 +141,25 @@ TEST_F(StatusWindow, TheWindowShowsEveryStationAndItsCellsAndMenuAct)
     EXPECT_EQ(STATUS_findStation("S2")->qsyStatus, QX_QSY_STATUS_NONE);
     w->grab().save(QString::fromStdString(dir.file("status.png")));
     w->grab().save(QStringLiteral("uitest_status_window.png"));
+    // A station that only moves within its band keeps the QSY state; one that changes band
+    // has it rebuilt from the log (which holds no QSO here).
+    send("STATUS: \"MULT\" \"\" 2 3 0 0 70300 0 0 1 0 \"DL1AB\"");
+    ASSERT_TRUE(waitFor([] { return STATUS_findStation("MULT")->radio[0].freq == 70300; }));
+    w->repaint();
+    EXPECT_EQ(STATUS_getOwnRecord()->qsyStatus, QX_QSY_STATUS_TIMER_RUN);
+    send("STATUS: \"MULT\" \"\" 2 2 0 0 35300 0 0 1 0 \"DL1AB\"");
+    ASSERT_TRUE(waitFor([] { return STATUS_findStation("MULT")->band == 2; }));
+    w->repaint();
+    EXPECT_EQ(STATUS_getOwnRecord()->qsyStatus, QX_QSY_STATUS_NONE);
 
     // A double-click on MULT's frequency tunes this station's radio there.
     QRect freqCell;
     for (const auto& [rect, f] : w->FrequencyCells())
-        if (f == 70250)
+        if (f == 35300)
             freqCell = rect;
     ASSERT_FALSE(freqCell.isNull());
     QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, freqCell.center());
-    EXPECT_TRUE(waitFor([] { return RADIO_getRxFrequency(0) == 70250; }, 2000)) << RADIO_getRxFrequency(0);
+    EXPECT_TRUE(waitFor([] { return RADIO_getRxFrequency(0) == 35300; }, 2000)) << RADIO_getRxFrequency(0);
 
     // Ping and swap target the station under the click; our own row is no target.
     heard("");
@@ -168,7 +178,7 @@ TEST_F(StatusWindow, TheWindowShowsEveryStationAndItsCellsAndMenuAct)
     for (const std::string& s : heard("")) {
         all += s + "\n";
         pings += s.rfind("INVENTORY: \"RUN\" \"S2\" \"REQUEST\" ", 0) == 0;
-        swapped |= s.rfind("XSWAP: \"RUN\" \"S2\" 0 70250 0 0", 0) == 0;
+        swapped |= s.rfind("XSWAP: \"RUN\" \"S2\" 0 35300 0 0", 0) == 0;
     }
     EXPECT_EQ(pings, 1) << all;
     EXPECT_TRUE(swapped) << all;
@@ -180,10 +190,10 @@ TEST_F(StatusWindow, TheWindowShowsEveryStationAndItsCellsAndMenuAct)
     EXPECT_FALSE(command(ownMenu, CStatusWnd::CMD_PING)->isEnabled());
     EXPECT_FALSE(command(ownMenu, CStatusWnd::CMD_REMOTE_COMMAND)->isEnabled());
 
-    // Sorting by frequency puts MULT (7 MHz) first and is kept in the settings.
+    // Sorting by frequency puts S2 (14 MHz) last and is kept in the settings.
     command(menu, CStatusWnd::CMD_SORT_BY_FREQUENCY)->trigger();
     EXPECT_EQ(STATUS_getSortOrder(), STATUS_SORT_BY_FREQUENCY);
-    EXPECT_STREQ(STATUS_getByIndex(2)->szName, "S2") << "14 MHz after both 7 MHz stations";
+    EXPECT_STREQ(STATUS_getByIndex(2)->szName, "S2") << "14 MHz after both 3.5 MHz stations";
     // Pass freq. off: the column goes.
     command(menu, CStatusWnd::CMD_PASS_FREQ)->trigger();
     for (const tagSTATUS_COLUMN& c : w->Columns())
