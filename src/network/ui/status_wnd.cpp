@@ -11,6 +11,7 @@
 #include "foundation/windows/generic_string_dlg.h"
 #include "foundation/windows/small_window_rules.h"
 #include "log/entry/entry_operations.h"
+#include "log/index/operators.h"
 #include "log/log_file.h"
 #include "log/log_header.h"
 #include "network/protocol.h"
@@ -56,14 +57,7 @@ constexpr int kMaxRemoteCommand = 13;
 
 bool isMultiOperatorCategory()
 {
-    switch (LOG_getHeader()->nCategoryId) {
-    case QX_CATEGORY_MULTI_SINGLE:
-    case QX_CATEGORY_MULTI_TWO:
-    case QX_CATEGORY_MULTI_MULTI:
-    case QX_CATEGORY_MULTI_DISTRIBUTED:
-    case QX_CATEGORY_MULTI_EXPLORER: return true;
-    default: return false;
-    }
+    return OPERATOR_isMultiOperatorCategory(LOG_getHeader()->nCategoryId) != 0;
 }
 
 std::string format(unsigned id, const char* fallback, const std::string& name)
