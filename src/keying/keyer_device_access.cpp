@@ -18,4 +18,3 @@ int OTRSP_getUsePttEvents() { return 0; }
 void VOICE_startAudio() {}
 void VOICE_stopAudio() {}
 
-uint32_t STATUS_getStationFreqOnBandMode(int, int) { return 0; }

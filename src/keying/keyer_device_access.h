@@ -37,6 +37,3 @@ int OTRSP_getUsePttEvents();
 void VOICE_startAudio();
 void VOICE_stopAudio();
 
-// Networked stations: the radio-1 frequency (100 Hz) of a station on that band and mode;
-// the network status records are not kept yet, so 0 (none).
-uint32_t STATUS_getStationFreqOnBandMode(int band, int mode);

@@ -32,6 +32,7 @@
 #include "network/network_transport.h"
 #include "network/protocol_messages.h"
 #include "network/sequence_id.h"
+#include "network/status_list.h"
 #include "output/log_check/qsy_wizard_rank.h"
 #include "output/log_check/lcr_load.h"
 #include "output/log_check/lcr_template.h"
@@ -121,6 +122,7 @@ void closeEverything()
     BANDMAP_free();
     SKED_free();
     PASSFREQ_reset();
+    STATUS_free();
     SYNC_free();
     POINTS_free();
     HAMCAP_release();
@@ -195,6 +197,7 @@ void startLogBoundModules(const tagLOG_HEADER& header, const std::string& path)
     PILEUP_init();
     PASSFREQ_load();
     SKED_open(path.c_str());
+    STATUS_init(path);
     SYNC_init(field(header.szStationName, sizeof header.szStationName), LOG_getLogId());
     HAMCAP_init();
     QSYWIZ_reset();

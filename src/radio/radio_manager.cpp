@@ -14,6 +14,7 @@
 #include "radio/drivers/yaesu_binary/radio_yaesu.h"
 #include "radio/frequency_offsets.h"
 #include "radio/radio_generic.h"
+#include "network/status_extudp.h"
 #include "radio/radio_station_services.h"
 
 #include <cstdio>

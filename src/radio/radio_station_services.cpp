@@ -7,4 +7,3 @@ void MULTIKEYER_setTxRadio(int, int) {}
 void MICROHAM_setTxRadio(int, int) {}
 void OTRSP_setTxRadio(int, int) {}
 
-void EXTUDP_sendRadioInfo(int, int) {}

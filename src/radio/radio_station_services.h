@@ -1,5 +1,5 @@
 // What the radio manager asks of the station devices that are not built yet: the
-// Multi-Keyer, the microHAM and OTRSP transmit radio and the radio-information sender.
+// Multi-Keyer and the microHAM and OTRSP transmit radio.
 // Each gives the answer of a station without that device: no line is keyed, nothing is
 // sent. The modules that build these devices replace the
 // matching functions here and delete them from this file.
@@ -18,4 +18,3 @@ void MULTIKEYER_setTxRadio(int radio, int reapply);
 void MICROHAM_setTxRadio(int radio, int reapply);
 void OTRSP_setTxRadio(int radio, int reapply);
 
-void EXTUDP_sendRadioInfo(int radio, int force);

@@ -15,6 +15,7 @@
 #include "maps/ui/ncdxf_wnd.h"
 #include "maps/ui/pileup_wnd.h"
 #include "maps/ui/rotators_wnd.h"
+#include "network/ui/status_wnd.h"
 #include "maps/ui/solar_wnd.h"
 #include "radio/ui/radio_wnd.h"
 #include "refdata/ui/check_partial_wnd.h"
@@ -286,6 +287,12 @@ void CQxFrame::CreateInformationWindows()
             auto beacons = std::make_unique<CNcdxfWnd>();
             beacons->Create(m_entry);
             m_windows[size_t(index)] = std::move(beacons);
+            return;
+        }
+        if (index == QX_WND_STATUS) {
+            auto status = std::make_unique<CStatusWnd>();
+            status->Create(m_entry);
+            m_windows[size_t(index)] = std::move(status);
             return;
         }
         if (index == QX_WND_ROTATORS) {

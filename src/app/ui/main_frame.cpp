@@ -61,6 +61,8 @@
 #include "network/ether_network.h"
 #include "network/log_sync.h"
 #include "network/network_transport.h"
+#include "network/status_list.h"
+#include "network/status_txstate.h"
 #include "network/time_distribution.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
@@ -270,6 +272,8 @@ CQxFrame::CQxFrame(QWidget* parent)
     h.networked = [] { return NETWORK_isTimeDistributor() != 0; };
     h.sendTime = [] { NETWORK_sendCurrentTime(); };
     h.syncOnTimer = [] { SYNC_onTimer(); };
+    h.statusOnTimer = [] { STATUS_onTimer(); };
+    h.txStateOnTimer = [] { TXSTATE_onTimer(); };
     h.networkPoll = [] { NETWORK_poll(); };
     h.packetOnTimer = [] { PACKET_onTimer(); };
     h.ageSpots = [] { BANDMAP_ageSpots(); };

@@ -14,6 +14,7 @@
 #include "ports/transmit/amp_output.h"
 #include "ports/transmit/lpt_driver.h"
 #include "radio/radio_manager.h"
+#include "network/status_extudp.h"
 #include "radio/radio_station_services.h"
 #include "rules/rules_tables.h"
 #include "scripting/lua_engine.h"
