@@ -26,10 +26,10 @@
 
 namespace {
 
-constexpr int kSpeedStep = 4;
-constexpr int kIdleSleepMs = 10, kProbeSleepMs = 1;
-constexpr int kReadyProbes = 1001;
-constexpr intptr_t kKeyFromKeyer = 0xFFFF; // the main window takes WM_KEYDOWN from keyers by this mark
+constexpr int kMkSpeedStep = 4;
+constexpr int kMkIdleSleepMs = 10, kMkProbeSleepMs = 1;
+constexpr int kMkReadyProbes = 1001;
+constexpr intptr_t kMkKeyFromKeyer = 0xFFFF; // the main window takes WM_KEYDOWN from keyers by this mark
 
 struct MultiKeyerState {
     std::mutex portLock; // every byte and probe on the lines
@@ -55,7 +55,7 @@ MultiKeyerState& mk()
 
 // Port lock held. A command whose byte went unanswered is dropped whole: the keyer would
 // read its remaining groups as another value.
-bool sendLocked(const MultiKeyerBytes& bytes)
+bool mkSendLocked(const MultiKeyerBytes& bytes)
 {
     for (uint8_t b : bytes)
         if (MULTIKEYER_sendByte(b) < 0)
@@ -63,17 +63,17 @@ bool sendLocked(const MultiKeyerBytes& bytes)
     return true;
 }
 
-void sendCommand(const MultiKeyerBytes& bytes)
+void mkSendCommand(const MultiKeyerBytes& bytes)
 {
     std::lock_guard lock(mk().portLock);
-    sendLocked(bytes);
+    mkSendLocked(bytes);
 }
 
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void mkSleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // "yes" (case ignored) in a [MultiKeyer] key, which is written back so that it shows in
 // the file.
-bool readYes(unsigned key)
+bool mkReadYes(unsigned key)
 {
     std::string value;
     QxSettings().GetSettingString(SECTION_MultiKeyer, key, "no", value);
@@ -82,7 +82,7 @@ bool readYes(unsigned key)
 }
 
 // The keyer answers a character with the units of its own speed when its knob moved.
-void takeCharacterAnswer(int answer)
+void mkTakeCharacterAnswer(int answer)
 {
     MultiKeyerState& s = mk();
     const int speed = s.keyerSpeed.load();
@@ -100,10 +100,10 @@ void takeCharacterAnswer(int answer)
 
 // Probes until the keyer takes another character, within the probe bound; a stop or an
 // abort ends the wait at once.
-void waitReady()
+void mkWaitReady()
 {
     MultiKeyerState& s = mk();
-    for (int i = 0; i < kReadyProbes; ++i) {
+    for (int i = 0; i < kMkReadyProbes; ++i) {
         if (s.stop.load() || s.abortRequest.load())
             return;
         {
@@ -111,41 +111,41 @@ void waitReady()
             if (MULTIKEYER_probeReady(s.fd.load()))
                 return;
         }
-        sleepMs(kProbeSleepMs);
+        mkSleep(kMkProbeSleepMs);
     }
 }
 
-void sendCharacter(unsigned char c, bool& speedDue)
+void mkSendCharacter(unsigned char c, bool& speedDue)
 {
     MultiKeyerState& s = mk();
     if (speedDue) {
         speedDue = false;
-        waitReady();
+        mkWaitReady();
         const MultiKeyerBytes change = MULTIKEYER_encodeBufferedSpeed(s.keyerSpeed.load());
         if (!change.empty())
-            sendCommand(change);
+            mkSendCommand(change);
     }
-    waitReady();
+    mkWaitReady();
     if (s.abortRequest.load() || s.stop.load())
         return;
     std::lock_guard lock(s.portLock);
     MULTIKEYER_sendByte(MULTIKEYER_charCode(c));
 }
 
-void handOverSo2rAction()
+void mkHandOverSo2r()
 {
     if (const int action = mk().pendingSo2r.exchange(0))
         SO2R_postMessageAction((unsigned char)action, 1);
 }
 
-void serveAbort()
+void mkServeAbort()
 {
     MultiKeyerState& s = mk();
     {
         std::lock_guard lock(s.portLock);
-        sendLocked(MULTIKEYER_encodeCommand(MULTIKEYER_CMD_ABORT));
+        mkSendLocked(MULTIKEYER_encodeCommand(MULTIKEYER_CMD_ABORT));
         if (s.tune.exchange(0))
-            sendLocked(MULTIKEYER_encodeCommand(MULTIKEYER_CMD_PTT_OFF));
+            mkSendLocked(MULTIKEYER_encodeCommand(MULTIKEYER_CMD_PTT_OFF));
     }
     {
         std::lock_guard lock(s.textLock);
@@ -154,13 +154,13 @@ void serveAbort()
     s.abortRequest.store(0);
 }
 
-void endMessage(bool& speedDue)
+void mkEndMessage(bool& speedDue)
 {
     MultiKeyerState& s = mk();
-    sendCommand(MULTIKEYER_encodeCommand(MULTIKEYER_CMD_PTT_OFF));
+    mkSendCommand(MULTIKEYER_encodeCommand(MULTIKEYER_CMD_PTT_OFF));
     s.sending.store(0);
     speedDue = false;
-    handOverSo2rAction();
+    mkHandOverSo2r();
     MULTIKEYER_restoreSpeed();
     if (SO2R_getTechnique() != SO2R_TECHNIQUE_ADVANCED)
         MULTIKEYER_sendMode();
@@ -169,22 +169,22 @@ void endMessage(bool& speedDue)
         MULTIKEYER_setTxRadio(radio, 1);
 }
 
-void startMessage()
+void mkStartMessage()
 {
     MultiKeyerState& s = mk();
     s.sending.store(1);
     {
         std::lock_guard lock(s.portLock);
-        sendLocked(MULTIKEYER_encodeCommand(MULTIKEYER_CMD_PTT_ON));
-        sendLocked(MULTIKEYER_encodeCommand(MULTIKEYER_CMD_MESSAGE_START));
-        sendLocked(MULTIKEYER_encodeCommand(s.latch.load() ? MULTIKEYER_CMD_HEADPHONE_LATCH
+        mkSendLocked(MULTIKEYER_encodeCommand(MULTIKEYER_CMD_PTT_ON));
+        mkSendLocked(MULTIKEYER_encodeCommand(MULTIKEYER_CMD_MESSAGE_START));
+        mkSendLocked(MULTIKEYER_encodeCommand(s.latch.load() ? MULTIKEYER_CMD_HEADPHONE_LATCH
                                                            : MULTIKEYER_CMD_UNLATCHED_START));
     }
-    sleepMs(s.pttDelay.load());
+    mkSleep(s.pttDelay.load());
 }
 
 // Control bytes of the CW send stream and the "&" pairs; any other character is sent.
-void takeCharacter(unsigned char c, bool& speedDue)
+void mkTakeCharacter(unsigned char c, bool& speedDue)
 {
     MultiKeyerState& s = mk();
     switch (c) {
@@ -207,14 +207,14 @@ void takeCharacter(unsigned char c, bool& speedDue)
         std::lock_guard lock(s.textLock);
         int key = 0, second = 0;
         if (std::sscanf(s.text.c_str(), "%d %d", &key, &second) == 2 && KEYBUF_cutAfter(s.text, MORSE_CTL_KEY_END)) {
-            platform::postMessage(WM_KEYDOWN, uintptr_t(key), kKeyFromKeyer);
+            platform::postMessage(WM_KEYDOWN, uintptr_t(key), kMkKeyFromKeyer);
             KEYBUF_dropLeadingBlank(s.text);
         }
         return;
     }
     case '+':
     case '-':
-        s.keyerSpeed.fetch_add(c == '+' ? kSpeedStep : -kSpeedStep);
+        s.keyerSpeed.fetch_add(c == '+' ? kMkSpeedStep : -kMkSpeedStep);
         speedDue = true;
         return;
     case '&': {
@@ -235,16 +235,16 @@ void takeCharacter(unsigned char c, bool& speedDue)
         s.pendingSo2r.store(c);
         return;
     }
-    sendCharacter(c, speedDue);
+    mkSendCharacter(c, speedDue);
 }
 
-void sendThread()
+void mkSendThread()
 {
     MultiKeyerState& s = mk();
     bool speedDue = false; // a "+" or "-" waits for the next character
     while (!s.stop.load()) {
         if (s.abortRequest.load()) {
-            serveAbort();
+            mkServeAbort();
             continue;
         }
         unsigned char c = 0;
@@ -261,13 +261,13 @@ void sendThread()
                     busy = MULTIKEYER_probeBusy(s.fd.load());
                 }
                 if (!busy)
-                    endMessage(speedDue);
+                    mkEndMessage(speedDue);
             }
-            sleepMs(kIdleSleepMs);
+            mkSleep(kMkIdleSleepMs);
             continue;
         }
         if (!s.sending.load())
-            startMessage();
+            mkStartMessage();
         {
             std::lock_guard lock(s.textLock);
             if (s.text.empty())
@@ -278,24 +278,24 @@ void sendThread()
         if (c < 0x80)
             c = (unsigned char)std::toupper(c);
         if (s.pendingSo2r.load()) {
-            handOverSo2rAction();
+            mkHandOverSo2r();
             if (c == ' ')
                 continue;
         }
         if (s.abortRequest.load())
             continue;
-        takeCharacter(c, speedDue);
+        mkTakeCharacter(c, speedDue);
     }
     // A transmitter must not stay keyed by a keyer the program no longer drives.
     const bool sending = s.sending.exchange(0) != 0, tuning = s.tune.exchange(0) != 0;
     if (sending || tuning) {
         std::lock_guard lock(s.portLock);
-        sendLocked(MULTIKEYER_encodeCommand(MULTIKEYER_CMD_ABORT));
-        sendLocked(MULTIKEYER_encodeCommand(MULTIKEYER_CMD_PTT_OFF));
+        mkSendLocked(MULTIKEYER_encodeCommand(MULTIKEYER_CMD_ABORT));
+        mkSendLocked(MULTIKEYER_encodeCommand(MULTIKEYER_CMD_PTT_OFF));
     }
 }
 
-int bandOfRadio(int radio) { return TOOLS_getBandFromFrequency(RADIO_getRxFrequency(radio)); }
+int mkBandOfRadio(int radio) { return TOOLS_getBandFromFrequency(RADIO_getRxFrequency(radio)); }
 
 } // namespace
 
@@ -309,14 +309,14 @@ void MULTIKEYER_init(int handle)
     s.keyerSpeed.store(MORSE_getSpeed());
     s.weight.store(MULTIKEYER_WEIGHT_NORMAL);
     s.pttDelay.store(PORTS_getPttOnDelay());
-    s.autoLetterSpace.store(readYes(KEY_MultiKeyer_CwAutoLtrSpace) ? 1 : 0);
-    s.sidetonePaddles.store(readYes(KEY_MultiKeyer_CwSidetonePaddles) ? 0 : 1);
-    s.sidetoneSent.store(readYes(KEY_MultiKeyer_CwSidetoneMachineSent) ? 0 : 1);
+    s.autoLetterSpace.store(mkReadYes(KEY_MultiKeyer_CwAutoLtrSpace) ? 1 : 0);
+    s.sidetonePaddles.store(mkReadYes(KEY_MultiKeyer_CwSidetonePaddles) ? 0 : 1);
+    s.sidetoneSent.store(mkReadYes(KEY_MultiKeyer_CwSidetoneMachineSent) ? 0 : 1);
     {
         std::lock_guard lock(s.portLock);
-        sendLocked(MULTIKEYER_encodeConstant());
+        mkSendLocked(MULTIKEYER_encodeConstant());
         MULTIKEYER_setSpeed(s.keyerSpeed.load());
-        sendLocked(MULTIKEYER_encodePttLead(s.pttDelay.load()));
+        mkSendLocked(MULTIKEYER_encodePttLead(s.pttDelay.load()));
     }
     {
         std::lock_guard lock(s.textLock);
@@ -329,13 +329,13 @@ void MULTIKEYER_init(int handle)
     s.pendingSo2r.store(0);
     s.stop.store(0);
     s.active.store(1);
-    s.sender = std::thread(sendThread);
+    s.sender = std::thread(mkSendThread);
 
     MULTIKEYER_setTxRadio(RADIO_getCurrentRadio(), 1);
     s.band[0].store(-1);
     s.band[1].store(-1);
-    MULTIKEYER_setBandOutput(0, bandOfRadio(0));
-    MULTIKEYER_setBandOutput(1, bandOfRadio(1));
+    MULTIKEYER_setBandOutput(0, mkBandOfRadio(0));
+    MULTIKEYER_setBandOutput(1, mkBandOfRadio(1));
     MULTIKEYER_setHeadphoneLatch(s.frameLatch.load());
     s.split.store(s.frameSplit.load());
     s.toggle.store(s.frameToggle.load());
@@ -376,9 +376,9 @@ void MULTIKEYER_tune()
     MultiKeyerState& s = mk();
     if (!s.active.load())
         return;
-    sendCommand(MULTIKEYER_encodeCommand(MULTIKEYER_CMD_PTT_ON));
-    sleepMs(s.pttDelay.load());
-    sendCommand(MULTIKEYER_encodeCommand(MULTIKEYER_CMD_SWITCH, MULTIKEYER_GROUP_TUNE, 1));
+    mkSendCommand(MULTIKEYER_encodeCommand(MULTIKEYER_CMD_PTT_ON));
+    mkSleep(s.pttDelay.load());
+    mkSendCommand(MULTIKEYER_encodeCommand(MULTIKEYER_CMD_SWITCH, MULTIKEYER_GROUP_TUNE, 1));
     s.tune.store(1);
 }
 
@@ -426,7 +426,7 @@ void MULTIKEYER_setBandOutput(int radio, int band)
         return;
     const MultiKeyerBytes bytes = MULTIKEYER_encodeBandOutput(radio, band);
     if (!bytes.empty())
-        sendCommand(bytes);
+        mkSendCommand(bytes);
 }
 
 void MULTIKEYER_setHeadphoneLatch(int on)
@@ -435,7 +435,7 @@ void MULTIKEYER_setHeadphoneLatch(int on)
     if (!s.active.load())
         return;
     s.latch.store(on ? 1 : 0);
-    sendCommand(MULTIKEYER_encodeCommand(MULTIKEYER_CMD_HEADPHONE_LATCH));
+    mkSendCommand(MULTIKEYER_encodeCommand(MULTIKEYER_CMD_HEADPHONE_LATCH));
 }
 
 void MULTIKEYER_setHeadphoneSplit(int on)
@@ -453,7 +453,7 @@ void MULTIKEYER_setHeadphoneToggle(int on)
     if (!s.active.load())
         return;
     s.toggle.store(on ? 1 : 0);
-    sendCommand(MULTIKEYER_encodeCommand(MULTIKEYER_CMD_SWITCH, on ? MULTIKEYER_GROUP_TOGGLE : 0, 1));
+    mkSendCommand(MULTIKEYER_encodeCommand(MULTIKEYER_CMD_SWITCH, on ? MULTIKEYER_GROUP_TOGGLE : 0, 1));
 }
 
 void MULTIKEYER_sendMode()
@@ -461,7 +461,7 @@ void MULTIKEYER_sendMode()
     MultiKeyerState& s = mk();
     if (!s.active.load())
         return;
-    sendCommand(MULTIKEYER_encodeMode(MULTIKEYER_modeBits(s.autoLetterSpace.load(), s.split.load(), s.txRadio.load(),
+    mkSendCommand(MULTIKEYER_encodeMode(MULTIKEYER_modeBits(s.autoLetterSpace.load(), s.split.load(), s.txRadio.load(),
                                                           s.sidetonePaddles.load(), s.sidetoneSent.load())));
 }
 
@@ -473,14 +473,14 @@ void MULTIKEYER_setHeadphoneFlags(int latch, int split, int toggle)
     s.frameToggle.store(toggle ? 1 : 0);
 }
 
-void MULTIKEYER_setSpeed(int wpm) { sendLocked(MULTIKEYER_encodeSpeed(wpm)); }
+void MULTIKEYER_setSpeed(int wpm) { mkSendLocked(MULTIKEYER_encodeSpeed(wpm)); }
 
-void MULTIKEYER_setWeight(int weight) { sendLocked(MULTIKEYER_encodeWeight(weight, mk().keyerSpeed.load())); }
+void MULTIKEYER_setWeight(int weight) { mkSendLocked(MULTIKEYER_encodeWeight(weight, mk().keyerSpeed.load())); }
 
 int MULTIKEYER_sendByte(uint8_t byte)
 {
     const int answer = MULTIKEYER_clockByte(mk().fd.load(), byte);
     if (byte < 0x80 && answer > 0)
-        takeCharacterAnswer(answer);
+        mkTakeCharacterAnswer(answer);
     return answer;
 }

@@ -6,18 +6,18 @@
 
 namespace {
 
-constexpr int kGroupBits = 5, kGroupMask = 0x1F;
-constexpr int kSpeedGroups = 5, kWeightGroups = 2, kBufferedSpeedGroups = 2, kPttLeadGroups = 3;
-constexpr int kConstantGroups = 4, kOneGroup = 1;
-constexpr int kConstant = 0x1040;
-constexpr int kBufferedSpeedLimit = 128, kBufferedSpeedBase = 0x300;
-constexpr int kWeightLimit = 31, kPttLeadMax = 255, kPttLeadLow = 0x1F;
-constexpr int kBandFirst = 1, kBandLast = 9, kBandRadio1 = 0x10; // "160" .. "10"
+constexpr int kMkGroupBits = 5, kMkGroupMask = 0x1F;
+constexpr int kMkSpeedGroups = 5, kMkWeightGroups = 2, kMkBufferedSpeedGroups = 2, kMkPttLeadGroups = 3;
+constexpr int kMkConstantGroups = 4, kMkOneGroup = 1;
+constexpr int kMkConstant = 0x1040;
+constexpr int kMkBufferedSpeedLimit = 128, kMkBufferedSpeedBase = 0x300;
+constexpr int kMkWeightLimit = 31, kMkPttLeadMax = 255, kMkPttLeadLow = 0x1F;
+constexpr int kMkBandFirst = 1, kMkBandLast = 9, kMkBandRadio1 = 0x10; // "160" .. "10"
 
-int unitsOf(int wpm) { return MULTIKEYER_TIME_BASE / std::clamp(wpm, MULTIKEYER_MIN_WPM, MULTIKEYER_MAX_WPM); }
+int mkUnitsOf(int wpm) { return MULTIKEYER_TIME_BASE / std::clamp(wpm, MULTIKEYER_MIN_WPM, MULTIKEYER_MAX_WPM); }
 
 // Letters and digits: element i is bit i (1 a dah), one 1 bit above the last element.
-constexpr uint8_t morseCode(const char* elements)
+constexpr uint8_t mkMorseCode(const char* elements)
 {
     int code = 0, i = 0;
     for (; elements[i]; ++i)
@@ -26,19 +26,19 @@ constexpr uint8_t morseCode(const char* elements)
     return uint8_t(code | 1 << i);
 }
 
-constexpr const char* kLetters[26] = {".-", "-...", "-.-.", "-..", ".", "..-.", "--.", "....", "..", ".---",
+constexpr const char* kMkLetters[26] = {".-", "-...", "-.-.", "-..", ".", "..-.", "--.", "....", "..", ".---",
                                       "-.-", ".-..", "--", "-.", "---", ".--.", "--.-", ".-.", "...", "-",
                                       "..-", "...-", ".--", "-..-", "-.--", "--.."};
-constexpr const char* kDigits[10] = {"-----", ".----", "..---", "...--", "....-",
+constexpr const char* kMkDigits[10] = {"-----", ".----", "..---", "...--", "....-",
                                      ".....", "-....", "--...", "---..", "----."};
 
-constexpr std::array<uint8_t, 128> buildTable()
+constexpr std::array<uint8_t, 128> mkBuildTable()
 {
     std::array<uint8_t, 128> t{};
     for (int i = 0; i < 26; ++i)
-        t['A' + i] = t['a' + i] = morseCode(kLetters[i]);
+        t['A' + i] = t['a' + i] = mkMorseCode(kMkLetters[i]);
     for (int i = 0; i < 10; ++i)
-        t['0' + i] = morseCode(kDigits[i]);
+        t['0' + i] = mkMorseCode(kMkDigits[i]);
     t[0x09] = 0x2A;
     t[0x1B] = 0x68;
     t['#'] = 0x2D;
@@ -60,12 +60,12 @@ constexpr std::array<uint8_t, 128> buildTable()
     return t;
 }
 
-constexpr std::array<uint8_t, 128> kCharCodes = buildTable();
+constexpr std::array<uint8_t, 128> kMkCharCodes = mkBuildTable();
 
-struct Prosign {
+struct MkProsign {
     char first, second, stands;
 };
-constexpr Prosign kProsigns[] = {{'S', 'K', '['}, {'V', 'A', '['}, {'A', 'R', '@'}, {'A', 'S', ']'},
+constexpr MkProsign kMkProsigns[] = {{'S', 'K', '['}, {'V', 'A', '['}, {'A', 'R', '@'}, {'A', 'S', ']'},
                                  {'A', 'A', '+'}, {'B', 'T', '-'}, {'K', 'N', '#'}};
 
 } // namespace
@@ -74,56 +74,56 @@ MultiKeyerBytes MULTIKEYER_encodeCommand(uint8_t command, int value, int groups)
 {
     MultiKeyerBytes out;
     out.reserve(size_t(groups) + 1);
-    for (int i = 0; i < groups; ++i, value >>= kGroupBits)
-        out.push_back(uint8_t(MULTIKEYER_DATA + (value & kGroupMask)));
+    for (int i = 0; i < groups; ++i, value >>= kMkGroupBits)
+        out.push_back(uint8_t(MULTIKEYER_DATA + (value & kMkGroupMask)));
     out.push_back(command);
     return out;
 }
 
 MultiKeyerBytes MULTIKEYER_encodeSpeed(int wpm)
 {
-    const int t = unitsOf(wpm);
+    const int t = mkUnitsOf(wpm);
     const int value = ((t % 256) << 17) + ((4 * t) % (1 << 17));
-    return MULTIKEYER_encodeCommand(MULTIKEYER_CMD_SPEED, value, kSpeedGroups);
+    return MULTIKEYER_encodeCommand(MULTIKEYER_CMD_SPEED, value, kMkSpeedGroups);
 }
 
 MultiKeyerBytes MULTIKEYER_encodeWeight(int weight, int keyerWpm)
 {
     const int t = MULTIKEYER_TIME_BASE / (keyerWpm ? keyerWpm : MULTIKEYER_DEFAULT_WPM);
-    const int d = std::clamp(t * (weight - MULTIKEYER_WEIGHT_NORMAL) / MULTIKEYER_WEIGHT_NORMAL, -kWeightLimit,
-                             kWeightLimit);
-    return MULTIKEYER_encodeCommand(MULTIKEYER_CMD_WEIGHT, int(int16_t(4 * d)), kWeightGroups);
+    const int d = std::clamp(t * (weight - MULTIKEYER_WEIGHT_NORMAL) / MULTIKEYER_WEIGHT_NORMAL, -kMkWeightLimit,
+                             kMkWeightLimit);
+    return MULTIKEYER_encodeCommand(MULTIKEYER_CMD_WEIGHT, int(int16_t(4 * d)), kMkWeightGroups);
 }
 
 MultiKeyerBytes MULTIKEYER_encodeBufferedSpeed(int wpm)
 {
-    const int t = unitsOf(wpm);
-    if (t >= kBufferedSpeedLimit)
+    const int t = mkUnitsOf(wpm);
+    if (t >= kMkBufferedSpeedLimit)
         return {};
-    return MULTIKEYER_encodeCommand(MULTIKEYER_CMD_BUFFERED_SPEED, t + kBufferedSpeedBase, kBufferedSpeedGroups);
+    return MULTIKEYER_encodeCommand(MULTIKEYER_CMD_BUFFERED_SPEED, t + kMkBufferedSpeedBase, kMkBufferedSpeedGroups);
 }
 
 MultiKeyerBytes MULTIKEYER_encodePttLead(int delayMs)
 {
-    const int p = std::clamp(2 * delayMs, 0, kPttLeadMax);
-    return MULTIKEYER_encodeCommand(MULTIKEYER_CMD_PTT_LEAD, p * 128 + kPttLeadLow, kPttLeadGroups);
+    const int p = std::clamp(2 * delayMs, 0, kMkPttLeadMax);
+    return MULTIKEYER_encodeCommand(MULTIKEYER_CMD_PTT_LEAD, p * 128 + kMkPttLeadLow, kMkPttLeadGroups);
 }
 
 MultiKeyerBytes MULTIKEYER_encodeConstant()
 {
-    return MULTIKEYER_encodeCommand(MULTIKEYER_CMD_CONSTANT, kConstant, kConstantGroups);
+    return MULTIKEYER_encodeCommand(MULTIKEYER_CMD_CONSTANT, kMkConstant, kMkConstantGroups);
 }
 
 MultiKeyerBytes MULTIKEYER_encodeBandOutput(int radio, int band)
 {
-    if (band < kBandFirst || band > kBandLast)
+    if (band < kMkBandFirst || band > kMkBandLast)
         return {};
-    return MULTIKEYER_encodeCommand(MULTIKEYER_CMD_BAND_OUTPUT, band + (radio == 0 ? kBandRadio1 : 0), kOneGroup);
+    return MULTIKEYER_encodeCommand(MULTIKEYER_CMD_BAND_OUTPUT, band + (radio == 0 ? kMkBandRadio1 : 0), kMkOneGroup);
 }
 
 MultiKeyerBytes MULTIKEYER_encodeMode(int modeBits)
 {
-    return MULTIKEYER_encodeCommand(MULTIKEYER_CMD_MODE, modeBits, kOneGroup);
+    return MULTIKEYER_encodeCommand(MULTIKEYER_CMD_MODE, modeBits, kMkOneGroup);
 }
 
 int MULTIKEYER_modeBits(int autoLetterSpace, int headphoneSplit, int txRadio, int sidetonePaddles, int sidetoneSent)
@@ -134,12 +134,12 @@ int MULTIKEYER_modeBits(int autoLetterSpace, int headphoneSplit, int txRadio, in
            (sidetoneSent ? MULTIKEYER_MODE_SIDETONE_SENT : 0);
 }
 
-uint8_t MULTIKEYER_charCode(unsigned char c) { return kCharCodes[c & 0x7F]; }
+uint8_t MULTIKEYER_charCode(unsigned char c) { return kMkCharCodes[c & 0x7F]; }
 
 char MULTIKEYER_prosignOf(char first, char second)
 {
     const char a = char(std::toupper((unsigned char)first)), b = char(std::toupper((unsigned char)second));
-    for (const Prosign& p : kProsigns)
+    for (const MkProsign& p : kMkProsigns)
         if (p.first == a && p.second == b)
             return p.stands;
     return 0;

@@ -7,28 +7,28 @@
 
 namespace {
 
-constexpr int kAnswerCtsOff = 1, kAnswerDsrOff = 2;
-constexpr int kBitsPerByte = 8;
+constexpr int kMkAnswerCtsOff = 1, kMkAnswerDsrOff = 2;
+constexpr int kMkBitsPerByte = 8;
 
-struct LineState {
+struct MkLineState {
     bool rts, dtr;
     int inputsOff;
 };
-constexpr LineState kStates[4] = {{true, true, 0}, {true, false, 1}, {false, true, 1}, {false, false, 2}};
+constexpr MkLineState kMkStates[4] = {{true, true, 0}, {true, false, 1}, {false, true, 1}, {false, false, 2}};
 
-int answerOf(int inputs)
+int mkAnswerOf(int inputs)
 {
-    return (inputs & CSerialLineDriver::INPUT_DSR ? 0 : kAnswerDsrOff) |
-           (inputs & CSerialLineDriver::INPUT_CTS ? 0 : kAnswerCtsOff);
+    return (inputs & CSerialLineDriver::INPUT_DSR ? 0 : kMkAnswerDsrOff) |
+           (inputs & CSerialLineDriver::INPUT_CTS ? 0 : kMkAnswerCtsOff);
 }
 
-int inputsOffOf(int answer) { return (answer & kAnswerCtsOff ? 1 : 0) + (answer & kAnswerDsrOff ? 1 : 0); }
+int mkInputsOffOf(int answer) { return (answer & kMkAnswerCtsOff ? 1 : 0) + (answer & kMkAnswerDsrOff ? 1 : 0); }
 
 } // namespace
 
 int MULTIKEYER_lineStep(int fd, int state, bool wait)
 {
-    const LineState& s = kStates[state & 3];
+    const MkLineState& s = kMkStates[state & 3];
     CSerialLineDriver& lines = SERIAL_lineDriver();
     lines.SetLine(fd, CSerialLineDriver::LINE_RTS, s.rts);
     lines.SetLine(fd, CSerialLineDriver::LINE_DTR, s.dtr);
@@ -40,8 +40,8 @@ int MULTIKEYER_lineStep(int fd, int state, bool wait)
     for (;;) {
         const int inputs = lines.GetInputs(fd);
         if (inputs >= 0) {
-            const int answer = answerOf(inputs);
-            if (inputsOffOf(answer) == s.inputsOff)
+            const int answer = mkAnswerOf(inputs);
+            if (mkInputsOffOf(answer) == s.inputsOff)
                 return answer;
         }
         if (std::chrono::steady_clock::now() - start > limit)
@@ -57,14 +57,14 @@ int MULTIKEYER_clockByte(int fd, uint8_t byte)
     if (MULTIKEYER_lineStep(fd, MULTIKEYER_LINE_IDLE, true) < 0)
         return -1;
     int answer = 0;
-    for (int i = 0; i < kBitsPerByte; ++i) {
+    for (int i = 0; i < kMkBitsPerByte; ++i) {
         if (i > 0 && MULTIKEYER_lineStep(fd, MULTIKEYER_LINE_BETWEEN, true) < 0)
             return -1;
         const bool one = byte & (0x80 >> i);
         const int got = MULTIKEYER_lineStep(fd, one ? MULTIKEYER_LINE_BIT1 : MULTIKEYER_LINE_BIT0, true);
         if (got < 0)
             return -1;
-        answer = answer << 1 | (got & kAnswerCtsOff ? 1 : 0);
+        answer = answer << 1 | (got & kMkAnswerCtsOff ? 1 : 0);
     }
     MULTIKEYER_lineStep(fd, MULTIKEYER_LINE_IDLE, false);
     return answer;
@@ -75,7 +75,7 @@ int MULTIKEYER_probeBusy(int fd)
     if (MULTIKEYER_lineStep(fd, MULTIKEYER_LINE_IDLE, true) < 0)
         return 0;
     const int got = MULTIKEYER_lineStep(fd, MULTIKEYER_LINE_BIT1, true);
-    return got > 0 && (got & kAnswerCtsOff) ? 1 : 0;
+    return got > 0 && (got & kMkAnswerCtsOff) ? 1 : 0;
 }
 
 int MULTIKEYER_probeReady(int fd)
@@ -84,5 +84,5 @@ int MULTIKEYER_probeReady(int fd)
         if (MULTIKEYER_lineStep(fd, state, true) < 0)
             return 0;
     const int got = MULTIKEYER_lineStep(fd, MULTIKEYER_LINE_BIT1, true);
-    return got >= 0 && !(got & kAnswerCtsOff) ? 1 : 0;
+    return got >= 0 && !(got & kMkAnswerCtsOff) ? 1 : 0;
 }
