@@ -2,6 +2,7 @@
 // 1's CAT line on a pseudo-terminal, a simulated keyer answers on its modem lines, and the
 // message keys of a CQ WW CW log reach it through the Morse engine.
 #include "app/ui/main_frame.h"
+#include "foundation/frame_messages.h"
 #include "keying/cw/morse_engine.h"
 #include "keying/multikeyer/multikeyer.h"
 #include "log/log_file.h"
@@ -9,6 +10,7 @@
 #include "multikeyer_sim.h"
 #include "network/network_transport.h"
 #include "platform/message_box.h"
+#include "platform/post_queue.h"
 #include "test_support.h"
 #include "ui_start.h"
 #include "../ports/serial_peers.h"
@@ -87,8 +89,29 @@ TEST_F(MultiKeyerFrame, OpeningTheLogStartsTheKeyerAndF1KeysTheCqMessageOnIt)
     QTest::keyClick(entry(), Qt::Key_F1);
     ASSERT_TRUE(uiWaitFor([&] { return SimMultiKeyer::textOf(keyer.events()).find("F5XYZ") != std::string::npos; }));
     ASSERT_TRUE(uiWaitFor([&] { return SimMultiKeyer::bytesOf(keyer.events()).find("C9") != std::string::npos; }));
+    // The keyer falls quiet once the message is over (PTT off, speed and mode sent again).
+    size_t seen = 0;
+    QElapsedTimer still;
+    still.start();
+    ASSERT_TRUE(uiWaitFor([&] {
+        const size_t n = keyer.events().size();
+        if (n != seen) {
+            seen = n;
+            still.restart();
+        }
+        return still.elapsed() > 400;
+    }));
     const std::vector<int> events = keyer.take();
+    EXPECT_EQ(SimMultiKeyer::bytesOf(events).substr(SimMultiKeyer::bytesOf(events).size() - 5), "E7 C6");
     EXPECT_EQ(SimMultiKeyer::bytesOf(events).rfind("C8 C5 CF", 0), 0u) << SimMultiKeyer::bytesOf(events);
+
+    // The SO2R receive actions of a message switch the keyer's headphones: both radios
+    // (split in the mode byte), the other radio (split off, toggle on), the primary radio.
+    for (int action : {2, 3, 1})
+        platform::postMessage(QXM_SO2R_ACTION, uintptr_t(action), 0);
+    const std::string headphones = "EF C6 E7 C6 E8 CE E0 CE";
+    EXPECT_TRUE(uiWaitFor([&] { return SimMultiKeyer::bytesOf(keyer.events()) == headphones; }));
+    EXPECT_EQ(keyer.takeBytes(), headphones);
 
     // Closing the log stops the ports and with them the keyer's send thread.
     frame->CloseLog();
