@@ -2,6 +2,7 @@
 
 #include "foundation/band_utils.h"
 #include "foundation/settings_store.h"
+#include "keying/multikeyer/multikeyer.h"
 #include "log/log_accessors.h"
 #include "log/log_recount.h"
 #include "ports/ports_config.h"

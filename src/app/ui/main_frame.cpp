@@ -32,6 +32,7 @@
 #include "keying/cw/morse_engine.h"
 #include "keying/cw/morse_keyer.h"
 #include "keying/keyer.h"
+#include "keying/multikeyer/multikeyer.h"
 #include "keying/ui/keying_commands.h"
 #include "keying/ui/morse_message_dlg.h"
 #include "log/entry/entry_caret_access.h"
@@ -564,6 +565,7 @@ void CQxFrame::syncSo2rOptions()
 {
     SO2R_setSearchAndPounceOption(m_searchAndPounce ? 1 : 0);
     EZMASTER_setHeadphoneFlags(m_headphoneLatch, m_headphoneSplit, m_headphoneToggle);
+    MULTIKEYER_setHeadphoneFlags(m_headphoneLatch, m_headphoneSplit, m_headphoneToggle);
 }
 
 void CQxFrame::OnSo2rAction(int action)
@@ -581,20 +583,28 @@ void CQxFrame::OnSo2rAction(int action)
     switch (action) {
     case 1: // the primary radio
         EZMASTER_setAudioRouting(c == 1 ? EZMASTER_AUDIO_RADIO2 : EZMASTER_AUDIO_RADIO1);
+        if (m_headphoneSplit)
+            MULTIKEYER_setHeadphoneSplit(0);
+        MULTIKEYER_setHeadphoneToggle(0);
         m_headphoneSplit = m_headphoneToggle = false;
         break;
     case 2: // both radios
         EZMASTER_setAudioRouting(EZMASTER_AUDIO_SPLIT1);
+        MULTIKEYER_setHeadphoneSplit(1);
         m_headphoneSplit = true;
         m_headphoneToggle = false;
         break;
     case 3: // the other radio
         EZMASTER_setAudioRouting(c == 0 ? EZMASTER_AUDIO_RADIO2 : EZMASTER_AUDIO_RADIO1);
+        if (m_headphoneSplit)
+            MULTIKEYER_setHeadphoneSplit(0);
+        MULTIKEYER_setHeadphoneToggle(1);
         m_headphoneSplit = false;
         m_headphoneToggle = true;
         break;
     case 4: // stereo with the other radio
         EZMASTER_setAudioRouting(EZMASTER_AUDIO_SPLIT2);
+        MULTIKEYER_setHeadphoneToggle(1);
         m_headphoneSplit = true;
         m_headphoneToggle = false;
         break;

@@ -457,7 +457,7 @@ int PORTS_getBandDataCode(int codeSet, int code60m, int band)
 
 void PORTS_onBandChange(int radio, int band, int script)
 {
-    MULTIKEYER_selectRadio(radio, band);
+    MULTIKEYER_setBandOutput(radio, band);
     EZMASTER_setBandOutputs(radio, band);
     MICROHAM_setBandOutputs(radio, band);
     AMP_sendFrequency(radio, RADIO_getRxFrequency(radio));
