@@ -1905,63 +1905,6 @@ void CQxFrame::buildMenus()
     m_windowsMenu->menuAction()->setVisible(false);
 
     m_optionsMenu = menuBar()->addMenu(QStringLiteral("&Options"));
-    QMenu* windows = m_optionsMenu->addMenu(QStringLiteral("Windows"));
-    QAction* layout = windows->addAction(QStringLiteral("Default layout..."), this, &CQxFrame::OnDefaultLayout);
-    layout->setObjectName(QStringLiteral("cmd33288"));
-    m_logOnlyActions.push_back(windows->menuAction());
-    QMenu* logOptions = m_optionsMenu->addMenu(QStringLiteral("Log"));
-    logOptions->addSeparator();
-    RegisterCommand(33432, [this] {
-        if (m_logOpen)
-            EditLogNameFormats(LOG_getHeader());
-    });
-    QAction* nameFormats = logOptions->addAction(QStringLiteral("New contest files properties..."), this,
-                                                 [this] { OnCommand(33432); });
-    nameFormats->setObjectName(QStringLiteral("cmd33432"));
-    m_logOnlyActions.push_back(logOptions->menuAction());
-    m_logOnlyActions.push_back(PACKETUI_addClusterMenu(m_optionsMenu)->menuAction());
-    // Without a log the data files offer only the country files.
-    m_optionsMenu->addAction(QStringLiteral("MP3 configuration..."), this, [this] { OnCommand(33396); })
-        ->setObjectName(QStringLiteral("cmd33396"));
-    QMenu* dataFiles = m_optionsMenu->addMenu(QStringLiteral("Data files"));
-    QAction* country = dataFiles->addAction(QStringLiteral("Country files..."), this,
-                                            [this] { COUNTRYUI_runCountryFilesDialog(this, m_logOpen); });
-    country->setObjectName(QStringLiteral("cmd33275"));
-    QAction* exchanges = dataFiles->addAction(QStringLiteral("Exchanges database..."), this,
-                                              [this] { DTBUI_runExchangesDatabaseDialog(this); });
-    exchanges->setObjectName(QStringLiteral("cmdExchangesDatabase"));
-    m_logOnlyActions.push_back(exchanges);
-    QAction* master = dataFiles->addAction(QStringLiteral("Master file..."), this, [this] { SCPUI_runMasterFileUpdate(this); });
-    master->setObjectName(QStringLiteral("cmd33542"));
-    m_logOnlyActions.push_back(master);
-    QAction* grids = dataFiles->addAction(QStringLiteral("Grid squares checking..."), this,
-                                          [this] { GRIDSUI_runGridSquaresDialog(this); });
-    grids->setObjectName(QStringLiteral("cmd33642"));
-    m_logOnlyActions.push_back(grids);
-    QAction* offsets = m_optionsMenu->addAction(QStringLiteral("Frequency Offsets..."), this,
-                                                [this] { RADIOUI_runFrequencyOffsetsDialog(this); });
-    offsets->setObjectName(QStringLiteral("cmd33359"));
-    offsets->setCheckable(true);
-    connect(m_optionsMenu, &QMenu::aboutToShow, this, [offsets] { offsets->setChecked(FREQOFFSET_isEnabled() != 0); });
-    RegisterCommand(32868, [this] { CInterfaceSetupDlg(this).DoModal(); });
-    m_optionsMenu->addAction(QStringLiteral("Configure interfaces..."), this, [this] { OnCommand(32868); })
-        ->setObjectName(QStringLiteral("cmd32868"));
-    RegisterCommand(33644, [this] {
-        if (!m_logOpen)
-            return;
-        const int wasEnabled = INTERLOCK_isEnabled();
-        CInterlockSetupDlg dialog(this);
-        dialog.DoModal();
-        // The status window shows the interlock's state in its rows.
-        if (INTERLOCK_isEnabled() != wasEnabled)
-            if (CChildWnd* w = GetChildWindow(QX_WND_STATUS))
-                w->update();
-    });
-    QAction* interlock = m_optionsMenu->addAction(QStringLiteral("Interlock configuration..."), this,
-                                                  [this] { OnCommand(33644); });
-    interlock->setObjectName(QStringLiteral("cmd33644"));
-    m_logOnlyActions.push_back(interlock);
-    LANGCMD_addCommand(*this, m_optionsMenu);
     m_logOnlyActions.push_back(menuBar()->addMenu(QStringLiteral("&Tools"))->menuAction());
     LOG_addCorrectionCommands(m_logOnlyActions.back()->menu());
     QAction* terminal = m_logOnlyActions.back()->menu()->addAction(
@@ -1971,11 +1914,12 @@ void CQxFrame::buildMenus()
     BADEXCHUI_addCheckLogCommand(checkLog, this);
     QSYRULESUI_addCheckLogCommands(checkLog, this);
     UNIQUESUI_addCheckLogCommands(checkLog, this);
-    for (QAction* a : KEYINGUI_installCommands(
-             this, [this](int id, std::function<void()> handler) { RegisterCommand(id, std::move(handler)); },
-             [this](int id) { OnCommand(id); }, m_optionsMenu, m_logOnlyActions.back()->menu()))
-        if (a->parent() != m_logOnlyActions.back()->menu())
-            m_logOnlyActions.push_back(a);
+    // The keying's option items take their places in the Options menu's builder.
+    QMenu keyingOptions;
+    KEYINGUI_installCommands(
+        this, [this](int id, std::function<void()> handler) { RegisterCommand(id, std::move(handler)); },
+        [this](int id) { OnCommand(id); }, &keyingOptions, m_logOnlyActions.back()->menu());
+    buildOptionsMenu(&keyingOptions);
     for (QAction* a : m_logOnlyActions)
         a->setVisible(false);
     HELPCMD_addHelpMenu(*this, menuBar());
