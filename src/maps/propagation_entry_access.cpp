@@ -7,7 +7,7 @@
 #include <string>
 
 namespace {
-int readNumber(unsigned key, const char* defaultText)
+int hamcapNumber(unsigned key, const char* defaultText)
 {
     std::string text;
     QxSettings().GetSettingString(SECTION_HamCap, key, defaultText, text);
@@ -23,11 +23,11 @@ int HAMCAP_bandIndex(int) { return -1; }
 
 void HAMCAP_setInBackground(int flag) { QxSettings().WriteSettingString(SECTION_HamCap, KEY_HamCap_InBackground, flag ? "1" : "0"); }
 
-int HAMCAP_getTab() { return readNumber(KEY_HamCap_Tab, "1"); }
+int HAMCAP_getTab() { return hamcapNumber(KEY_HamCap_Tab, "1"); }
 
 void HAMCAP_setTab(int tab) { QxSettings().WriteSettingInt(SECTION_HamCap, KEY_HamCap_Tab, tab); }
 
-int HAMCAP_getIndexPassing() { return readNumber(KEY_HamCap_IndexPassing, "1"); }
+int HAMCAP_getIndexPassing() { return hamcapNumber(KEY_HamCap_IndexPassing, "1"); }
 
 void HAMCAP_setIndexPassing(int kind)
 {

@@ -68,43 +68,43 @@ namespace {
 
 // Which of the two menus shows an item: both, only the one with a log (128), only the one
 // without (145).
-enum Where { kBoth, kLog, kNoLog };
+enum OptionWhere { kOptBoth, kOptLog, kOptNoLog };
 
-constexpr int kFieldQsoNumber = 12;
-constexpr int kModeCw = 0;
-constexpr int kModeRtty = 2;
-constexpr int kMinFont = 8, kMaxFont = 24;
-constexpr int kMinSpeed = 12, kMaxSpeed = 60;
-constexpr int kHelpCommand = 16000;
-constexpr const char* kDxTelnet = "qxDxTelnet";
+constexpr int kOptFieldQsoNumber = 12;
+constexpr int kOptModeCw = 0;
+constexpr int kOptModeRtty = 2;
+constexpr int kOptMinFont = 8, kOptMaxFont = 24;
+constexpr int kOptMinSpeed = 12, kOptMaxSpeed = 60;
+constexpr int kOptHelpCommand = 16000;
+constexpr const char* kOptDxTelnet = "qxDxTelnet";
 
-std::string readText(const char* section, const char* key, const char* defaultText)
+std::string optionText(const char* section, const char* key, const char* defaultText)
 {
     return APP_readSetting(section, key, defaultText);
 }
 
-bool readBool(const char* section, const char* key, const char* defaultText)
+bool optionBool(const char* section, const char* key, const char* defaultText)
 {
-    return readText(section, key, defaultText) != "0";
+    return optionText(section, key, defaultText) != "0";
 }
 
-int readNumber(const char* section, const char* key, const char* defaultText)
+int optionNumber(const char* section, const char* key, const char* defaultText)
 {
-    return std::atoi(readText(section, key, defaultText).c_str());
+    return std::atoi(optionText(section, key, defaultText).c_str());
 }
 
-void tick(QAction* a, bool on)
+void tickOption(QAction* a, bool on)
 {
     a->setCheckable(true);
     a->setChecked(on);
 }
 
-bool isDxpedition() { return LOG_getContestId() == QX_CONTEST_DXPEDITION_HF || LOG_getContestId() == QX_CONTEST_DXPEDITION_VHF; }
+bool isDxpeditionContest() { return LOG_getContestId() == QX_CONTEST_DXPEDITION_HF || LOG_getContestId() == QX_CONTEST_DXPEDITION_VHF; }
 
 // The entry colours, edited in place so that a trial shows at once; Cancel puts them back.
-class CEntryColorsDlg : public QDialog {
+class COptionsEntryColorsDlg : public QDialog {
 public:
-    CEntryColorsDlg(qxui::CQxFrame* frame, std::vector<uint32_t>& live, const std::vector<uint32_t>& defaults,
+    COptionsEntryColorsDlg(qxui::CQxFrame* frame, std::vector<uint32_t>& live, const std::vector<uint32_t>& defaults,
                     const std::vector<int>& names, std::function<void(int, uint32_t)> set)
         : QDialog(frame), m_live(live), m_defaults(defaults), m_set(std::move(set))
     {
@@ -240,7 +240,7 @@ pid_t DXTELNET_findWindow()
             continue;
         std::ifstream comm(std::string("/proc/") + e->d_name + "/comm");
         std::string name;
-        if (std::getline(comm, name) && name == kDxTelnet) {
+        if (std::getline(comm, name) && name == kOptDxTelnet) {
             found = pid_t(pid);
             break;
         }
@@ -254,7 +254,7 @@ std::string DXTELNET_programFile()
     std::string folder = QxApp().GetAppPath();
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
-    const std::string file = folder + kDxTelnet;
+    const std::string file = folder + kOptDxTelnet;
     const QFileInfo info(qxui::fromLocal8(file));
     return info.isFile() && info.isExecutable() ? file : std::string();
 }
@@ -277,11 +277,11 @@ int CQxFrame::SetWorkDupes(int value, int mode)
 {
     if (mode < 0)
         mode = LOG_getCurrentModeId();
-    if (mode == kModeCw) {
+    if (mode == kOptModeCw) {
         MORSE_setWorkDupes(value);
         return 1;
     }
-    if (mode == kModeRtty) {
+    if (mode == kOptModeRtty) {
         RTTY_setWorkDupes(value);
         return 1;
     }
@@ -290,7 +290,7 @@ int CQxFrame::SetWorkDupes(int value, int mode)
 
 void CQxFrame::setEntryFontSize(int size)
 {
-    if (size == m_fontSize || size < kMinFont || size > kMaxFont)
+    if (size == m_fontSize || size < kOptMinFont || size > kOptMaxFont)
         return;
     m_fontSize = size;
     CreateEntryFont();
@@ -299,7 +299,7 @@ void CQxFrame::setEntryFontSize(int size)
 
 void CQxFrame::setPlacementMode(bool floating)
 {
-    if (readBool("Options", "Popup", "0") == floating)
+    if (optionBool("Options", "Popup", "0") == floating)
         return;
     APP_writeSetting("Options", "Popup", floating ? "1" : "0");
     if (!m_logOpen)
@@ -318,7 +318,7 @@ void CQxFrame::onEntryColors()
     if (m_colors.current.empty())
         return;
     const std::vector<uint32_t> saved = m_colors.current;
-    CEntryColorsDlg dialog(this, m_colors.current, m_colors.defaults, m_colors.nameIds, [this](int index, uint32_t c) {
+    COptionsEntryColorsDlg dialog(this, m_colors.current, m_colors.defaults, m_colors.nameIds, [this](int index, uint32_t c) {
         m_colors.current[size_t(index)] = c;
         if (index == 0)
             m_colors.background = c;
@@ -365,8 +365,8 @@ QMenu* CQxFrame::EntryContextMenu()
     m_entryContextMenu->clear();
     m_entryContextMenu->addActions(m_optionsMenu->actions());
     m_entryContextMenu->addSeparator();
-    QAction* help = m_entryContextMenu->addAction(QStringLiteral("Help"), this, [this] { OnCommand(kHelpCommand); });
-    help->setObjectName(QStringLiteral("cmd%1").arg(kHelpCommand));
+    QAction* help = m_entryContextMenu->addAction(QStringLiteral("Help"), this, [this] { OnCommand(kOptHelpCommand); });
+    help->setObjectName(QStringLiteral("cmd%1").arg(kOptHelpCommand));
     return m_entryContextMenu;
 }
 
@@ -381,10 +381,10 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
     QMenu* const top = m_optionsMenu;
     const auto visibleIn = [this](int where) {
         const bool log = m_logOpen || m_optionsContext;
-        return where == kBoth || (where == kLog) == log;
+        return where == kOptBoth || (where == kOptLog) == log;
     };
-    const auto cw = [this] { return !m_logOpen || LOG_getCurrentModeId() == kModeCw; };
-    const auto rtty = [this] { return !m_logOpen || LOG_getCurrentModeId() == kModeRtty; };
+    const auto cw = [this] { return !m_logOpen || LOG_getCurrentModeId() == kOptModeCw; };
+    const auto rtty = [this] { return !m_logOpen || LOG_getCurrentModeId() == kOptModeRtty; };
     const auto watch = [this](QMenu* menu) {
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { updateOptionsMenu(menu); });
     };
@@ -420,67 +420,67 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
     const auto command = [this](int id, std::function<void()> f) { RegisterCommand(id, std::move(f)); };
 
     // General.
-    QMenu* startup = popup(top, "Load contest at startup", kBoth);
+    QMenu* startup = popup(top, "Load contest at startup", kOptBoth);
     command(32791, [] { APP_writeSetting("Options", "StartNow", "1"); });
     command(32790, [] { APP_writeSetting("Options", "StartNow", "0"); });
-    item(startup, 32791, "Enabled", kBoth, [](QAction* a) { tick(a, readText("Options", "StartNow", "0") != "0"); });
-    item(startup, 32790, "Disabled", kBoth, [](QAction* a) { tick(a, readText("Options", "StartNow", "0") == "0"); });
-    item(top, 32799, "Automatic backup...", kBoth, [this](QAction* a) { tick(a, m_backupMinutes != 0); });
+    item(startup, 32791, "Enabled", kOptBoth, [](QAction* a) { tickOption(a, optionText("Options", "StartNow", "0") != "0"); });
+    item(startup, 32790, "Disabled", kOptBoth, [](QAction* a) { tickOption(a, optionText("Options", "StartNow", "0") == "0"); });
+    item(top, 32799, "Automatic backup...", kOptBoth, [this](QAction* a) { tickOption(a, m_backupMinutes != 0); });
     command(32949, [this] {
         if (m_logOpen)
             SYNC_setEnabled(SYNC_isEnabled() ? 0 : 1);
         else
-            SYNC_setEnabled(readBool("Options", "SynLogsDisabled", "1") ? 1 : 0);
+            SYNC_setEnabled(optionBool("Options", "SynLogsDisabled", "1") ? 1 : 0);
     });
-    item(top, 32949, "Disable log synchronization on network", kBoth, [this](QAction* a) {
-        tick(a, m_logOpen ? !SYNC_isEnabled() : readBool("Options", "SynLogsDisabled", "1"));
+    item(top, 32949, "Disable log synchronization on network", kOptBoth, [this](QAction* a) {
+        tickOption(a, m_logOpen ? !SYNC_isEnabled() : optionBool("Options", "SynLogsDisabled", "1"));
     });
     top->addSeparator();
 
     // CW.
-    QMenu* cwMenu = popup(top, "CW", kBoth, cw);
-    command(32858, [] { MORSE_setNoSound(readBool("Options", "CwNoSound", "0") ? 0 : 1); });
-    item(cwMenu, 32858, "No sound", kBoth, [cw](QAction* a) {
-        tick(a, readBool("Options", "CwNoSound", "0"));
+    QMenu* cwMenu = popup(top, "CW", kOptBoth, cw);
+    command(32858, [] { MORSE_setNoSound(optionBool("Options", "CwNoSound", "0") ? 0 : 1); });
+    item(cwMenu, 32858, "No sound", kOptBoth, [cw](QAction* a) {
+        tickOption(a, optionBool("Options", "CwNoSound", "0"));
         a->setEnabled(cw());
     });
     command(33327, [this] {
-        const int shown = std::clamp(readNumber("Options", "CwInitialSpeed", "34"), kMinSpeed, kMaxSpeed);
+        const int shown = std::clamp(optionNumber("Options", "CwInitialSpeed", "34"), kOptMinSpeed, kOptMaxSpeed);
         char prompt[128];
         std::snprintf(prompt, sizeof prompt,
-                      APP_string(58564, "Enter the initial CW speed (between %d and %d WPM):").c_str(), kMinSpeed,
-                      kMaxSpeed);
+                      APP_string(58564, "Enter the initial CW speed (between %d and %d WPM):").c_str(), kOptMinSpeed,
+                      kOptMaxSpeed);
         CGenericStringDlg dialog(APP_string(58563, "Initial CW speed"), std::to_string(shown), prompt,
                                  smallwnd::STRING_DIGITS, this);
         if (dialog.DoModal() != 1)
             return;
         const int speed = std::atoi(dialog.GetText().c_str());
-        if (speed >= kMinSpeed && speed <= kMaxSpeed && speed != shown)
+        if (speed >= kOptMinSpeed && speed <= kOptMaxSpeed && speed != shown)
             APP_writeSettingInt("Options", "CwInitialSpeed", speed);
     });
-    item(cwMenu, 33327, "Initial speed...", kBoth);
+    item(cwMenu, 33327, "Initial speed...", kOptBoth);
     cwMenu->addSeparator();
     // The standard messages' editor belongs to the keyer; its item lights up once it registers.
-    item(cwMenu, 32842, "Modify standard messages...", kBoth,
-         [this](QAction* a) { a->setEnabled(m_logOpen && LOG_getCurrentModeId() == kModeCw); });
-    item(cwMenu, 33015, "Modify additional messages...\tAlt+C", kBoth);
-    item(cwMenu, 33364, "Modify WAE messages...", kLog, [this](QAction* a) {
-        a->setEnabled(m_logOpen && LOG_getCurrentModeId() == kModeCw && LOG_getContestId() == QX_CONTEST_WAEDC);
+    item(cwMenu, 32842, "Modify standard messages...", kOptBoth,
+         [this](QAction* a) { a->setEnabled(m_logOpen && LOG_getCurrentModeId() == kOptModeCw); });
+    item(cwMenu, 33015, "Modify additional messages...\tAlt+C", kOptBoth);
+    item(cwMenu, 33364, "Modify WAE messages...", kOptLog, [this](QAction* a) {
+        a->setEnabled(m_logOpen && LOG_getCurrentModeId() == kOptModeCw && LOG_getContestId() == QX_CONTEST_WAEDC);
     });
-    item(cwMenu, 33419, "Custom variables...", kBoth);
+    item(cwMenu, 33419, "Custom variables...", kOptBoth);
     cwMenu->addSeparator();
-    QMenu* serial = popup(cwMenu, "Serial number", kBoth, cw);
+    QMenu* serial = popup(cwMenu, "Serial number", kOptBoth, cw);
     const auto cwItem = [&](QMenu* menu, int id, const char* text, int where, std::function<bool()> ticked) {
         return item(menu, id, text, where, [cw, ticked](QAction* a) {
             if (ticked)
-                tick(a, ticked());
+                tickOption(a, ticked());
             a->setEnabled(cw());
         });
     };
-    command(32929, [] { MORSE_setNoLeadingZeros(readBool("Options", "CwNoLeadingZeros", "0") ? 0 : 1); });
-    cwItem(serial, 32929, "Leading zeros", kBoth, [] { return !readBool("Options", "CwNoLeadingZeros", "0"); });
-    command(33561, [] { MORSE_setSpacedDigits(readBool("Options", "CwSpacedDigits", "0") ? 0 : 1); });
-    cwItem(serial, 33561, "Spaced Digits", kBoth, [] { return readBool("Options", "CwSpacedDigits", "0"); });
+    command(32929, [] { MORSE_setNoLeadingZeros(optionBool("Options", "CwNoLeadingZeros", "0") ? 0 : 1); });
+    cwItem(serial, 32929, "Leading zeros", kOptBoth, [] { return !optionBool("Options", "CwNoLeadingZeros", "0"); });
+    command(33561, [] { MORSE_setSpacedDigits(optionBool("Options", "CwSpacedDigits", "0") ? 0 : 1); });
+    cwItem(serial, 33561, "Spaced Digits", kOptBoth, [] { return optionBool("Options", "CwSpacedDigits", "0"); });
     serial->addSeparator();
     const struct {
         int id;
@@ -493,7 +493,7 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
                     {33271, "Custom", 4}};
     for (const auto& m : cutModes) {
         command(m.id, [mode = m.mode] { MORSE_setCutNumberMode(mode); });
-        cwItem(serial, m.id, m.text, kBoth, [mode = m.mode] { return readNumber("Options", "CwAbbrevMode", "1") == mode; });
+        cwItem(serial, m.id, m.text, kOptBoth, [mode = m.mode] { return optionNumber("Options", "CwAbbrevMode", "1") == mode; });
     }
     serial->addSeparator();
     command(33272, [this] {
@@ -516,17 +516,17 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
         MORSE_setCustomTable(updated);
         MORSE_setCustomLzOnly(dialog.m_lzOnly ? 1 : 0);
     });
-    cwItem(serial, 33272, "Custom table...", kBoth, {});
-    QMenu* correction = popup(cwMenu, "Correction", kBoth, cw);
-    command(33206, [] { MORSE_setNoCorrect(readText("Options", "CwNoCorrect", "0") == "0" ? 1 : 0); });
-    cwItem(correction, 33206, "Disable", kBoth, [] { return readText("Options", "CwNoCorrect", "0") != "0"; });
-    command(33205, [] { MORSE_setSmartCorrect(readText("Options", "CwSmartCorrect", "0") == "0" ? 1 : 0); });
-    item(correction, 33205, "Smart correction", kBoth, [this](QAction* a) {
-        tick(a, readText("Options", "CwSmartCorrect", "0") != "0");
-        a->setEnabled(!m_logOpen || (LOG_getCurrentModeId() == kModeCw && !MORSE_getNoCorrect()));
+    cwItem(serial, 33272, "Custom table...", kOptBoth, {});
+    QMenu* correction = popup(cwMenu, "Correction", kOptBoth, cw);
+    command(33206, [] { MORSE_setNoCorrect(optionText("Options", "CwNoCorrect", "0") == "0" ? 1 : 0); });
+    cwItem(correction, 33206, "Disable", kOptBoth, [] { return optionText("Options", "CwNoCorrect", "0") != "0"; });
+    command(33205, [] { MORSE_setSmartCorrect(optionText("Options", "CwSmartCorrect", "0") == "0" ? 1 : 0); });
+    item(correction, 33205, "Smart correction", kOptBoth, [this](QAction* a) {
+        tickOption(a, optionText("Options", "CwSmartCorrect", "0") != "0");
+        a->setEnabled(!m_logOpen || (LOG_getCurrentModeId() == kOptModeCw && !MORSE_getNoCorrect()));
     });
-    command(33104, [] { MORSE_setCtSpace(readText("Options", "CwCtSpace", "0") == "0" ? 1 : 0); });
-    cwItem(cwMenu, 33104, "Shortened spaces (CT spaces)", kBoth, [] { return readText("Options", "CwCtSpace", "0") == "1"; });
+    command(33104, [] { MORSE_setCtSpace(optionText("Options", "CwCtSpace", "0") == "0" ? 1 : 0); });
+    cwItem(cwMenu, 33104, "Shortened spaces (CT spaces)", kOptBoth, [] { return optionText("Options", "CwCtSpace", "0") == "1"; });
     command(33273, [this] {
         CCwAutoSendingDlg dialog(this);
         dialog.m_enabled = LOG_getCwAutoSendingEnabled() != 0;
@@ -536,55 +536,55 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
         LOG_setCwAutoSendingMode(dialog.m_mode);
         LOG_setCwAutoSendingEnabled(dialog.m_enabled ? 1 : 0);
     });
-    const auto autoSendingTicked = [] { return readBool("Options", "CwAutoSendingEnabled", "0"); };
-    cwItem(cwMenu, 33273, "Auto sending...", kLog, autoSendingTicked);
-    QMenu* autoSending = popup(cwMenu, "Auto sending", kNoLog, cw);
-    cwItem(autoSending, 33273, "Settings...", kNoLog, autoSendingTicked);
-    item(autoSending, 33393, "Enabled", kNoLog); // no command: grey, as it always was
+    const auto autoSendingTicked = [] { return optionBool("Options", "CwAutoSendingEnabled", "0"); };
+    cwItem(cwMenu, 33273, "Auto sending...", kOptLog, autoSendingTicked);
+    QMenu* autoSending = popup(cwMenu, "Auto sending", kOptNoLog, cw);
+    cwItem(autoSending, 33273, "Settings...", kOptNoLog, autoSendingTicked);
+    item(autoSending, 33393, "Enabled", kOptNoLog); // no command: grey, as it always was
     command(33413, [this] {
         if (m_keyer)
-            m_keyer->SetRemapKeysInKbdMode(m_keyer->GetRemapKeysInKbdMode(kModeCw) ? 0 : 1, kModeCw);
+            m_keyer->SetRemapKeysInKbdMode(m_keyer->GetRemapKeysInKbdMode(kOptModeCw) ? 0 : 1, kOptModeCw);
     });
-    cwItem(cwMenu, 33413, "Remap keys in keyboard mode", kLog,
-           [this] { return m_keyer && m_keyer->GetRemapKeysInKbdMode(kModeCw); });
-    command(33501, [this] { SetWorkDupes(MORSE_getWorkDupes() ? 0 : 1, kModeCw); });
+    cwItem(cwMenu, 33413, "Remap keys in keyboard mode", kOptLog,
+           [this] { return m_keyer && m_keyer->GetRemapKeysInKbdMode(kOptModeCw); });
+    command(33501, [this] { SetWorkDupes(MORSE_getWorkDupes() ? 0 : 1, kOptModeCw); });
     // Ticked by what the keyer does: its default for a missing key is to work dupes.
-    cwItem(cwMenu, 33501, "Work dupes", kBoth, [] { return MORSE_getWorkDupes() != 0; });
+    cwItem(cwMenu, 33501, "Work dupes", kOptBoth, [] { return MORSE_getWorkDupes() != 0; });
     command(33518, [] { MORSE_setSpeedBursts(MORSE_getSpeedBursts() ? 0 : 1); });
-    cwItem(cwMenu, 33518, "Speed bursts", kBoth, [] { return readBool("Options", "CwSpeedBursts", "1"); });
+    cwItem(cwMenu, 33518, "Speed bursts", kOptBoth, [] { return optionBool("Options", "CwSpeedBursts", "1"); });
 
     // RTTY: usable only beside a log in RTTY.
-    QMenu* rttyMenu = popup(top, "RTTY", kBoth, [this] { return m_logOpen && LOG_getCurrentModeId() == kModeRtty; });
-    item(rttyMenu, 33333, "Modify standard messages...", kBoth);
-    item(rttyMenu, 33334, "Modify additional messages...\tAlt+C", kBoth);
-    item(rttyMenu, 33365, "Modify WAE messages...", kBoth, [this](QAction* a) {
-        a->setEnabled(m_logOpen && LOG_getCurrentModeId() == kModeRtty && LOG_getContestId() == QX_CONTEST_WAEDC);
+    QMenu* rttyMenu = popup(top, "RTTY", kOptBoth, [this] { return m_logOpen && LOG_getCurrentModeId() == kOptModeRtty; });
+    item(rttyMenu, 33333, "Modify standard messages...", kOptBoth);
+    item(rttyMenu, 33334, "Modify additional messages...\tAlt+C", kOptBoth);
+    item(rttyMenu, 33365, "Modify WAE messages...", kOptBoth, [this](QAction* a) {
+        a->setEnabled(m_logOpen && LOG_getCurrentModeId() == kOptModeRtty && LOG_getContestId() == QX_CONTEST_WAEDC);
     });
-    item(rttyMenu, 33419, "Custom variables...", kBoth);
+    item(rttyMenu, 33419, "Custom variables...", kOptBoth);
     rttyMenu->addSeparator();
-    QMenu* rttySerial = popup(rttyMenu, "Serial number", kBoth, rtty);
-    command(33417, [] { RTTY_setNoLeadingZeros(readBool("RTTY", "RttyNoLeadingZeros", "0") ? 0 : 1); });
-    item(rttySerial, 33417, "Leading zeros", kBoth, [rtty](QAction* a) {
-        tick(a, !readBool("RTTY", "RttyNoLeadingZeros", "0"));
+    QMenu* rttySerial = popup(rttyMenu, "Serial number", kOptBoth, rtty);
+    command(33417, [] { RTTY_setNoLeadingZeros(optionBool("RTTY", "RttyNoLeadingZeros", "0") ? 0 : 1); });
+    item(rttySerial, 33417, "Leading zeros", kOptBoth, [rtty](QAction* a) {
+        tickOption(a, !optionBool("RTTY", "RttyNoLeadingZeros", "0"));
         a->setEnabled(rtty());
     });
     command(33414, [this] {
         if (m_keyer)
-            m_keyer->SetRemapKeysInKbdMode(m_keyer->GetRemapKeysInKbdMode(kModeRtty) ? 0 : 1, kModeRtty);
+            m_keyer->SetRemapKeysInKbdMode(m_keyer->GetRemapKeysInKbdMode(kOptModeRtty) ? 0 : 1, kOptModeRtty);
     });
-    item(rttyMenu, 33414, "Remap keys in keyboard mode", kLog, [this, rtty](QAction* a) {
-        tick(a, m_keyer && m_keyer->GetRemapKeysInKbdMode(kModeRtty));
+    item(rttyMenu, 33414, "Remap keys in keyboard mode", kOptLog, [this, rtty](QAction* a) {
+        tickOption(a, m_keyer && m_keyer->GetRemapKeysInKbdMode(kOptModeRtty));
         a->setEnabled(rtty());
     });
-    command(33500, [this] { SetWorkDupes(readBool("RTTY", "WorkDupes", "0") ? 0 : 1, kModeRtty); });
-    item(rttyMenu, 33500, "Work dupes", kBoth, [rtty](QAction* a) {
-        tick(a, readBool("RTTY", "WorkDupes", "0"));
+    command(33500, [this] { SetWorkDupes(optionBool("RTTY", "WorkDupes", "0") ? 0 : 1, kOptModeRtty); });
+    item(rttyMenu, 33500, "Work dupes", kOptBoth, [rtty](QAction* a) {
+        tickOption(a, optionBool("RTTY", "WorkDupes", "0"));
         a->setEnabled(rtty());
     });
     top->addSeparator();
 
     // Without a log: the key redefinition has no command of its own here.
-    item(top, 32800, "Redefine keyboard keys...", kNoLog);
+    item(top, 32800, "Redefine keyboard keys...", kOptNoLog);
     top->addSeparator();
 
     // Devices.
@@ -606,18 +606,18 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
         }
         m_entry->update();
     });
-    item(top, 32868, "Configure interfaces...", kBoth);
-    item(top, 33108, "WinKey configuration...", kBoth);
+    item(top, 32868, "Configure interfaces...", kOptBoth);
+    item(top, 33108, "WinKey configuration...", kOptBoth);
     // The SO2R devices', RTTY and script editor's dialogs register their commands (and call
     // RestartPorts after OK where the ports change) as they are built.
-    item(top, 33112, "EZMaster configuration...", kBoth);
-    item(top, 33335, "MK/MKII/MKIII/MK2R/u2R configuration...", kLog);
-    item(top, 33477, "OTRSP configuration...", kLog);
-    item(top, 33257, "RTTY configuration...", kLog);
+    item(top, 33112, "EZMaster configuration...", kOptBoth);
+    item(top, 33335, "MK/MKII/MKIII/MK2R/u2R configuration...", kOptLog);
+    item(top, 33477, "OTRSP configuration...", kOptLog);
+    item(top, 33257, "RTTY configuration...", kOptLog);
     command(33359, [this] { RADIOUI_runFrequencyOffsetsDialog(this); });
-    item(top, 33359, "Frequency Offsets...", kLog, [](QAction* a) { tick(a, FREQOFFSET_isEnabled() != 0); });
-    item(top, 33396, "MP3 configuration...", kLog, [](QAction* a) { a->setEnabled(!LIBMP3_isRecording()); });
-    item(top, 33452, "Script Editor configuration...", kLog);
+    item(top, 33359, "Frequency Offsets...", kOptLog, [](QAction* a) { tickOption(a, FREQOFFSET_isEnabled() != 0); });
+    item(top, 33396, "MP3 configuration...", kOptLog, [](QAction* a) { a->setEnabled(!LIBMP3_isRecording()); });
+    item(top, 33452, "Script Editor configuration...", kOptLog);
     command(33644, [this] {
         const int wasEnabled = INTERLOCK_isEnabled();
         CInterlockSetupDlg dialog(this);
@@ -629,12 +629,12 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
                 status->update();
             }
     });
-    item(top, 33644, "Interlock configuration...", kLog);
+    item(top, 33644, "Interlock configuration...", kOptLog);
     top->addSeparator();
 
     // Log display.
-    QMenu* logMenu = popup(top, "Log", kBoth);
-    QMenu* fonts = popup(logMenu, "Fonts", kBoth);
+    QMenu* logMenu = popup(top, "Log", kOptBoth);
+    QMenu* fonts = popup(logMenu, "Fonts", kOptBoth);
     const struct {
         int id;
         const char* text;
@@ -643,51 +643,51 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
                  {33326, "Extra large", 14}, {33566, "XXL", 18},    {33568, "XXXL", 24}};
     for (const auto& s : sizes) {
         command(s.id, [this, size = s.size] { setEntryFontSize(size); });
-        item(fonts, s.id, s.text, kBoth, [this, size = s.size](QAction* a) { tick(a, m_fontSize == size); });
+        item(fonts, s.id, s.text, kOptBoth, [this, size = s.size](QAction* a) { tickOption(a, m_fontSize == size); });
     }
     command(33573, [this] {
         char prompt[128];
-        std::snprintf(prompt, sizeof prompt, APP_string(58527, "Enter font size between %d and %d:").c_str(), kMinFont,
-                      kMaxFont);
+        std::snprintf(prompt, sizeof prompt, APP_string(58527, "Enter font size between %d and %d:").c_str(), kOptMinFont,
+                      kOptMaxFont);
         CGenericStringDlg dialog(APP_string(58526, "Set font size"), std::to_string(m_fontSize), prompt,
                                  smallwnd::STRING_DIGITS, this);
         if (dialog.DoModal() == 1)
             setEntryFontSize(std::atoi(dialog.GetText().c_str()));
     });
-    item(fonts, 33573, "Other...", kBoth);
+    item(fonts, 33573, "Other...", kOptBoth);
     fonts->addSeparator();
     command(33574, [this] { setEntryFontSize(m_fontSize - 1); });
-    item(fonts, 33574, "Smaller", kBoth);
+    item(fonts, 33574, "Smaller", kOptBoth);
     command(33576, [this] { setEntryFontSize(m_fontSize + 1); });
-    item(fonts, 33576, "Larger", kBoth);
+    item(fonts, 33576, "Larger", kOptBoth);
     fonts->addSeparator();
     command(32813, [this] {
         m_fontBold = !m_fontBold;
         CreateEntryFont();
         m_entry->update();
     });
-    item(fonts, 32813, "Bold characters", kBoth, [this](QAction* a) { tick(a, m_fontBold); });
-    QMenu* headers = popup(logMenu, "Headers", kBoth);
+    item(fonts, 32813, "Bold characters", kOptBoth, [this](QAction* a) { tickOption(a, m_fontBold); });
+    QMenu* headers = popup(logMenu, "Headers", kOptBoth);
     command(33204, [this] {
         m_hideHeaders = !m_hideHeaders;
         m_entry->update();
     });
-    item(headers, 33204, "Hide", kBoth, [this](QAction* a) { tick(a, m_hideHeaders); });
+    item(headers, 33204, "Hide", kOptBoth, [this](QAction* a) { tickOption(a, m_hideHeaders); });
     headers->addSeparator();
     command(33235, [this] {
         m_headersLeftAlign = true;
         m_entry->update();
     });
-    item(headers, 33235, "Left aligned", kBoth, [this](QAction* a) {
-        tick(a, m_headersLeftAlign);
+    item(headers, 33235, "Left aligned", kOptBoth, [this](QAction* a) {
+        tickOption(a, m_headersLeftAlign);
         a->setEnabled(!m_hideHeaders);
     });
     command(33236, [this] {
         m_headersLeftAlign = false;
         m_entry->update();
     });
-    item(headers, 33236, "Centered", kBoth, [this](QAction* a) {
-        tick(a, !m_headersLeftAlign);
+    item(headers, 33236, "Centered", kOptBoth, [this](QAction* a) {
+        tickOption(a, !m_headersLeftAlign);
         a->setEnabled(!m_hideHeaders);
     });
     command(33347, [this] {
@@ -695,8 +695,8 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
         UpdateCaretPos();
         m_entry->update();
     });
-    item(logMenu, 33347, "Hide QSO numbers", kLog, [this](QAction* a) {
-        const bool field = m_logOpen && LOG_findEntryFieldByType(kFieldQsoNumber) != nullptr;
+    item(logMenu, 33347, "Hide QSO numbers", kOptLog, [this](QAction* a) {
+        const bool field = m_logOpen && LOG_findEntryFieldByType(kOptFieldQsoNumber) != nullptr;
         a->setCheckable(field);
         a->setChecked(field && m_hideQsoNumbers);
         a->setEnabled(field);
@@ -706,41 +706,41 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
         UpdateCaretPos();
         m_entry->update();
     });
-    item(logMenu, 33513, "Align exchanges", kLog, [this](QAction* a) { tick(a, m_alignExchanges); });
+    item(logMenu, 33513, "Align exchanges", kOptLog, [this](QAction* a) { tickOption(a, m_alignExchanges); });
     command(33362, [this] {
         m_stayInField = !m_stayInField;
         APP_writeSetting("Options", "StayInField", m_stayInField ? "1" : "0");
     });
-    item(logMenu, 33362, "Stay in field when moving up and down in the log", kLog,
-         [this](QAction* a) { tick(a, m_stayInField); });
+    item(logMenu, 33362, "Stay in field when moving up and down in the log", kOptLog,
+         [this](QAction* a) { tickOption(a, m_stayInField); });
     command(33627, [this] { onBlockCaret(); });
-    item(logMenu, 33627, "Block cursor", kBoth, [this](QAction* a) { tick(a, m_blockCaret); });
+    item(logMenu, 33627, "Block cursor", kOptBoth, [this](QAction* a) { tickOption(a, m_blockCaret); });
     command(33258, [this] { onEntryColors(); });
-    item(logMenu, 33258, "Colors...", kBoth);
+    item(logMenu, 33258, "Colors...", kOptBoth);
     logMenu->addSeparator();
     command(33432, [this] {
         if (m_logOpen)
             EditLogNameFormats(LOG_getHeader());
     });
-    item(logMenu, 33432, "New contest files properties...", kLog);
+    item(logMenu, 33432, "New contest files properties...", kOptLog);
 
     // DXpedition information field.
     // The menu without a log names it differently.
-    QMenu* const dxpedMenus[] = {popup(top, "DXPedition Info field", kLog), popup(top, "DXPedition options", kNoLog)};
+    QMenu* const dxpedMenus[] = {popup(top, "DXPedition Info field", kOptLog), popup(top, "DXPedition options", kOptNoLog)};
     for (QMenu* menu : dxpedMenus) {
-        item(menu, 33250, "Show an Info field (name, QTH, ...)", kBoth, [this](QAction* a) {
-            tick(a, LOG_isDxpedInfoFieldShown() != 0);
-            a->setEnabled(m_logOpen && isDxpedition());
+        item(menu, 33250, "Show an Info field (name, QTH, ...)", kOptBoth, [this](QAction* a) {
+            tickOption(a, LOG_isDxpedInfoFieldShown() != 0);
+            a->setEnabled(m_logOpen && isDxpeditionContest());
             // The entry window's menu leaves it out where it never applies.
-            if (m_optionsContext && !(m_logOpen && isDxpedition()))
+            if (m_optionsContext && !(m_logOpen && isDxpeditionContest()))
                 a->setVisible(false);
         });
         menu->addSeparator();
         const char* keys[] = {"Space Bar can access the field", "> or < can access the field", "TAB can access the field"};
         for (int key = 0; key < 3; ++key)
-            item(menu, 33253 + key, keys[key], kBoth, [this, key](QAction* a) {
-                tick(a, LOG_getDxpedInfoSwitchingKey() == key);
-                a->setEnabled(m_logOpen && isDxpedition() && LOG_isDxpedInfoFieldShown());
+            item(menu, 33253 + key, keys[key], kOptBoth, [this, key](QAction* a) {
+                tickOption(a, LOG_getDxpedInfoSwitchingKey() == key);
+                a->setEnabled(m_logOpen && isDxpeditionContest() && LOG_isDxpedInfoFieldShown());
             });
     }
     command(33250, [] { LOG_setDxpedInfoFieldShown(LOG_isDxpedInfoFieldShown() ? 0 : 1); });
@@ -748,26 +748,26 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
         command(33253 + key, [key] { LOG_setDxpedInfoSwitchingKey(key); });
 
     // Spot warnings: members written when the window goes.
-    QMenu* spots = popup(top, "Spots warnings", kLog);
+    QMenu* spots = popup(top, "Spots warnings", kOptLog);
     command(32996, [this] { m_showSpotActivated = !m_showSpotActivated; });
-    item(spots, 32996, "Enabled", kBoth, [this](QAction* a) { tick(a, m_showSpotActivated); });
+    item(spots, 32996, "Enabled", kOptBoth, [this](QAction* a) { tickOption(a, m_showSpotActivated); });
     spots->addSeparator();
     const auto spotItem = [&](int id, const char* text, bool CQxFrame::* member) {
         command(id, [this, member] { this->*member = !(this->*member); });
-        item(spots, id, text, kBoth, [this, member](QAction* a) {
-            tick(a, this->*member);
+        item(spots, id, text, kOptBoth, [this, member](QAction* a) {
+            tickOption(a, this->*member);
             a->setEnabled(m_showSpotActivated);
         });
     };
     spotItem(32997, "Current band only", &CQxFrame::m_showSpotThisBandOnly);
     spotItem(32998, "Multipliers only", &CQxFrame::m_showSpotMultOnly);
     spotItem(33234, "Hide dupes and invalid QSO", &CQxFrame::m_showSpotHideDupes);
-    QMenu* spotted = popup(spots, "Warn when I'm spotted", kBoth);
+    QMenu* spotted = popup(spots, "Warn when I'm spotted", kOptBoth);
     const char* spottedTexts[] = {"Never", "Always", "Current band/mode only"};
     for (int value = 0; value < 3; ++value) {
         command(33366 + value, [this, value] { m_imSpotted = value; });
-        item(spotted, 33366 + value, spottedTexts[value], kBoth, [this, value](QAction* a) {
-            tick(a, m_imSpotted == value);
+        item(spotted, 33366 + value, spottedTexts[value], kOptBoth, [this, value](QAction* a) {
+            tickOption(a, m_imSpotted == value);
             a->setEnabled(m_showSpotActivated);
         });
     }
@@ -816,10 +816,10 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
             ::kill(pid, SIGTERM);
     });
     command(33301, [] {
-        APP_writeSetting("Options", "StartStopQxDxTelnet", readBool("Options", "StartStopQxDxTelnet", "0") ? "0" : "1");
+        APP_writeSetting("Options", "StartStopQxDxTelnet", optionBool("Options", "StartStopQxDxTelnet", "0") ? "0" : "1");
     });
-    for (int where : {kLog, kNoLog}) {
-        const bool log = where == kLog;
+    for (int where : {kOptLog, kOptNoLog}) {
+        const bool log = where == kOptLog;
         QMenu* telnet = cluster->addMenu(QString::fromLatin1(log ? "Local qxDxTelnet" : "qxDxTelnet"));
         telnet->setObjectName(QStringLiteral("menuDxTelnet%1").arg(log ? 128 : 145));
         watch(telnet);
@@ -827,25 +827,25 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
         m_optionRules.emplace_back(cluster, [telnetAction, where, visibleIn] { telnetAction->setVisible(visibleIn(where)); });
         if (skimmers) // before the skimmers, as the menus list them
             cluster->insertAction(skimmers, telnetAction);
-        item(telnet, 33303, log ? "Start" : "Start locally", kBoth, [](QAction* a) { a->setEnabled(!DXTELNET_findWindow()); });
-        item(telnet, 33304, log ? "Stop" : "Stop locally", kBoth, [](QAction* a) { a->setEnabled(DXTELNET_findWindow() != 0); });
-        item(telnet, 33301, log ? "Start/stop automatically" : "Start/stop locally automatically", kBoth,
-             [](QAction* a) { tick(a, readBool("Options", "StartStopQxDxTelnet", "0")); });
+        item(telnet, 33303, log ? "Start" : "Start locally", kOptBoth, [](QAction* a) { a->setEnabled(!DXTELNET_findWindow()); });
+        item(telnet, 33304, log ? "Stop" : "Stop locally", kOptBoth, [](QAction* a) { a->setEnabled(DXTELNET_findWindow() != 0); });
+        item(telnet, 33301, log ? "Start/stop automatically" : "Start/stop locally automatically", kOptBoth,
+             [](QAction* a) { tickOption(a, optionBool("Options", "StartStopQxDxTelnet", "0")); });
     }
     watch(cluster);
 
     // HamCAP: its settings only; the program itself does not run here.
     const auto usable = [this] { return !m_logOpen || !RULES_isLocatorContest(); };
-    QMenu* hamcap = popup(top, "HamCAP", kBoth, usable);
+    QMenu* hamcap = popup(top, "HamCAP", kOptBoth, usable);
     const auto hamcapItem = [&](QMenu* menu, int id, const char* text, std::function<bool()> ticked) {
-        item(menu, id, text, kBoth, [usable, ticked](QAction* a) {
-            tick(a, ticked());
+        item(menu, id, text, kOptBoth, [usable, ticked](QAction* a) {
+            tickOption(a, ticked());
             a->setEnabled(usable());
         });
     };
-    command(33052, [] { HAMCAP_setInBackground(readText("HamCap", "InBackground", "0") == "0" ? 1 : 0); });
-    hamcapItem(hamcap, 33052, "In background", [] { return readText("HamCap", "InBackground", "0") == "1"; });
-    QMenu* tabs = popup(hamcap, "Tab", kBoth, usable);
+    command(33052, [] { HAMCAP_setInBackground(optionText("HamCap", "InBackground", "0") == "0" ? 1 : 0); });
+    hamcapItem(hamcap, 33052, "In background", [] { return optionText("HamCap", "InBackground", "0") == "1"; });
+    QMenu* tabs = popup(hamcap, "Tab", kOptBoth, usable);
     hamcap->insertSeparator(tabs->menuAction());
     const char* tabTexts[] = {"Parameters", "Charts", "Map", "Settings", "Antennas"};
     for (int tab = 0; tab < 5; ++tab) {
@@ -854,9 +854,9 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
             if (tab < 4)
                 OnApp(QX_WND_QSYWIZARD, 0);
         });
-        hamcapItem(tabs, 33053 + tab, tabTexts[tab], [tab] { return readNumber("HamCap", "Tab", "1") == tab; });
+        hamcapItem(tabs, 33053 + tab, tabTexts[tab], [tab] { return optionNumber("HamCap", "Tab", "1") == tab; });
     }
-    QMenu* passing = popup(hamcap, "Solar indexes passing", kBoth, usable);
+    QMenu* passing = popup(hamcap, "Solar indexes passing", kOptBoth, usable);
     const struct {
         int id;
         const char* text;
@@ -864,40 +864,40 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
     } kinds[] = {{33076, "None", 0}, {33077, "WWV only", 2}, {33078, "WCY only", 3}, {33081, "All", 1}};
     for (const auto& k : kinds) {
         command(k.id, [kind = k.kind] { HAMCAP_setIndexPassing(kind); });
-        hamcapItem(passing, k.id, k.text, [kind = k.kind] { return readNumber("HamCap", "IndexPassing", "1") == kind; });
+        hamcapItem(passing, k.id, k.text, [kind = k.kind] { return optionNumber("HamCap", "IndexPassing", "1") == kind; });
     }
     passing->addSeparator();
-    QMenu* priority = popup(passing, "Priority", kBoth, [this] {
-        return (m_logOpen ? HAMCAP_getIndexPassing() : readNumber("HamCap", "IndexPassing", "1")) == 1;
+    QMenu* priority = popup(passing, "Priority", kOptBoth, [this] {
+        return (m_logOpen ? HAMCAP_getIndexPassing() : optionNumber("HamCap", "IndexPassing", "1")) == 1;
     });
     const char* priorityTexts[] = {"WWV", "WCY"};
     for (int p = 0; p < 2; ++p) {
         command(33079 + p, [p] { HAMCAP_setIndexPriority(p); });
-        item(priority, 33079 + p, priorityTexts[p], kBoth,
-             [p](QAction* a) { tick(a, readNumber("HamCap", "IndexPriority", "0") == p); });
+        item(priority, 33079 + p, priorityTexts[p], kOptBoth,
+             [p](QAction* a) { tickOption(a, optionNumber("HamCap", "IndexPriority", "0") == p); });
     }
 
     // WAEDC.
-    QMenu* wae = popup(top, "WAEDC", kLog);
+    QMenu* wae = popup(top, "WAEDC", kOptLog);
     command(33230, [] { LOG_setWaeSecondWarning(LOG_getWaeSecondWarning() ? 0 : 1); });
-    item(wae, 33230, "Show additional information on QTC traffic", kBoth, [this](QAction* a) {
+    item(wae, 33230, "Show additional information on QTC traffic", kOptBoth, [this](QAction* a) {
         const bool waedc = m_logOpen && LOG_getContestId() == QX_CONTEST_WAEDC;
-        tick(a, LOG_getWaeSecondWarning() != 0);
+        tickOption(a, LOG_getWaeSecondWarning() != 0);
         a->setEnabled(waedc);
         if (m_optionsContext && !waedc)
             a->setVisible(false);
     });
 
     // Data files: the reference files' dialogs post the log's reload themselves after a change.
-    QMenu* dataFiles = popup(top, "Data files", kBoth);
+    QMenu* dataFiles = popup(top, "Data files", kOptBoth);
     command(33275, [this] { COUNTRYUI_runCountryFilesDialog(this, m_logOpen); });
-    item(dataFiles, 33275, "Country files...", kBoth);
+    item(dataFiles, 33275, "Country files...", kOptBoth);
     command(33542, [this] { SCPUI_runMasterFileUpdate(this); });
-    item(dataFiles, 33542, "Master file...", kLog);
+    item(dataFiles, 33542, "Master file...", kOptLog);
     command(33546, [this] { DTBUI_runExchangesDatabaseDialog(this); });
-    item(dataFiles, 33546, "Exchanges database...", kLog);
+    item(dataFiles, 33546, "Exchanges database...", kOptLog);
     command(33642, [this] { GRIDSUI_runGridSquaresDialog(this); });
-    item(dataFiles, 33642, "Grid squares checking...", kLog);
+    item(dataFiles, 33642, "Grid squares checking...", kOptLog);
     const struct {
         int id;
         unsigned title;
@@ -935,7 +935,7 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
                 f.after();
         });
         item(dataFiles, f.id, f.id == 33286 ? "Default extra data files..." : f.id == 33341 ? "Markers files..." : "Segments files...",
-             kLog);
+             kOptLog);
     }
     command(33292, [this] {
         CBandPlanDlg dialog(this);
@@ -945,32 +945,32 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
         if (dialog.DoModal() == 1 && m_logOpen && dialog.IsUseForCurrentLog())
             LOG_setBandPlan(uint8_t(dialog.GetEditedPlan()));
     });
-    item(top, 33292, "Band plans...", kBoth);
+    item(top, 33292, "Band plans...", kOptBoth);
     command(33356, [this] {
         LOG_setDistancesInMiles(LOG_getDistancesInMiles() ? 0 : 1);
         m_entry->update();
         RefreshAllWindows(false);
     });
-    item(top, 33356, "Distances in miles", kBoth, [](QAction* a) { tick(a, LOG_getDistancesInMiles() != 0); });
+    item(top, 33356, "Distances in miles", kOptBoth, [](QAction* a) { tickOption(a, LOG_getDistancesInMiles() != 0); });
     top->addSeparator();
 
     // Windows, then the toolbar (its item goes in after this submenu) and the language.
-    QMenu* windows = popup(top, "Windows", kBoth);
+    QMenu* windows = popup(top, "Windows", kOptBoth);
     command(32859, [this] { setPlacementMode(false); });
-    item(windows, 32859, "Included in the main window", kBoth,
-         [](QAction* a) { tick(a, readText("Options", "Popup", "0") == "0"); });
+    item(windows, 32859, "Included in the main window", kOptBoth,
+         [](QAction* a) { tickOption(a, optionText("Options", "Popup", "0") == "0"); });
     command(32860, [this] { setPlacementMode(true); });
-    item(windows, 32860, "Floating", kBoth, [](QAction* a) { tick(a, readText("Options", "Popup", "0") != "0"); });
+    item(windows, 32860, "Floating", kOptBoth, [](QAction* a) { tickOption(a, optionText("Options", "Popup", "0") != "0"); });
     windows->addSeparator();
     command(33482, [this] { SetAlwaysOnTop(!m_alwaysOnTop, false); });
-    item(windows, 33482, "Always on top", kBoth, [this](QAction* a) { tick(a, m_alwaysOnTop); });
+    item(windows, 33482, "Always on top", kOptBoth, [this](QAction* a) { tickOption(a, m_alwaysOnTop); });
     windows->addSeparator();
     command(33288, [this] { OnDefaultLayout(); });
-    item(windows, 33288, "Default layout...", kLog);
+    item(windows, 33288, "Default layout...", kOptLog);
     command(33040, [this] { LANGCMD_chooseLanguage(*this); });
-    item(top, 33040, "Language...", kBoth);
+    item(top, 33040, "Language...", kOptBoth);
 
-    command(kHelpCommand, [] { TOOLS_showHelp("Menu:Options"); });
+    command(kOptHelpCommand, [] { TOOLS_showHelp("Menu:Options"); });
 
     // The keying module's own option items: their commands are run from the items above.
     if (keyingOptions)
