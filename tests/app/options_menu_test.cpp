@@ -12,6 +12,7 @@
 #include "foundation/windows/color_picker.h"
 #include "foundation/windows/generic_string_dlg.h"
 #include "keying/cw/morse_engine.h"
+#include "keying/cw_message_store.h"
 #include "log/entry/entry_fields.h"
 #include "log/log_accessors.h"
 #include "log/log_file.h"
@@ -389,4 +390,20 @@ TEST_F(OptionsMenu, GeneralItemsWithAndWithoutLog)
     choose(33356);
     EXPECT_EQ(LOG_getDistancesInMiles() != 0, !miles);
     EXPECT_EQ(open(32949)->isChecked(), !SYNC_isEnabled());
+}
+
+TEST_F(OptionsMenu, StandardMessagesAreWrittenIntoTheLogHeader)
+{
+    start();
+    openLog(200);
+    qxtest::onModal<CSetCwMessagesDlg>([](CSetCwMessagesDlg* d) {
+        d->TextEdit(MORSEMSG_SET_SP, 0)->setText(QStringLiteral("dl1abc TEST"));
+        static_cast<QDialog*>(d)->accept();
+    });
+    choose(32842);
+    EXPECT_EQ(MORSEMSG_getText(0, MORSEMSG_SET_SP), "DL1ABC TEST");
+    const std::string bytes = qxtest::readFile(LOG_getFilePath());
+    EXPECT_NE(bytes.find("DL1ABC TEST"), std::string::npos);
+    // RTTY's editor opens only beside a log in RTTY.
+    EXPECT_FALSE(qobject_cast<QMenu*>(open(33333)->parent())->menuAction()->isEnabled());
 }
