@@ -14,6 +14,8 @@
 #include "keying/cw/morse_engine.h"
 #include "keying/cw_message_store.h"
 #include "log/entry/entry_fields.h"
+#include "log/ui/automatic_backup_dlg.h"
+#include "ports/ui/interfaces_setup_dlg.h"
 #include "log/log_accessors.h"
 #include "log/log_file.h"
 #include "log/log_header.h"
@@ -27,6 +29,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -406,4 +410,44 @@ TEST_F(OptionsMenu, StandardMessagesAreWrittenIntoTheLogHeader)
     EXPECT_NE(bytes.find("DL1ABC TEST"), std::string::npos);
     // RTTY's editor opens only beside a log in RTTY.
     EXPECT_FALSE(qobject_cast<QMenu*>(open(33333)->parent())->menuAction()->isEnabled());
+}
+
+TEST_F(OptionsMenu, BackupPeriodWithoutLogWaitsForTheLogAndReachesTheSettingsAtClose)
+{
+    start();
+    qxtest::onModal<CAutomaticBackupDlg>([](CAutomaticBackupDlg* d) {
+        d->Radio(CAutomaticBackupDlg::IDC_ENABLE)->click();
+        d->Period()->setValue(5);
+        static_cast<QDialog*>(d)->accept();
+    });
+    choose(32799);
+    EXPECT_FALSE(frame->IsTimerRunning(QX_TIMER_BACKUP));
+    EXPECT_TRUE(open(32799)->isChecked());
+    openLog(200);
+    EXPECT_TRUE(frame->IsTimerRunning(QX_TIMER_BACKUP));
+    frame->close();
+    frame.reset();
+    EXPECT_EQ(APP_readSetting("Options", "AutomaticBackup", ""), "5");
+}
+
+TEST_F(OptionsMenu, InterfacesConfirmedHideTheRadioWindowsWithoutCatOnlyBesideALog)
+{
+    start();
+    qxtest::onModal<CInterfaceSetupDlg>([](CInterfaceSetupDlg* d) { static_cast<QDialog*>(d)->accept(); });
+    choose(32868);
+    qxtest::settle(100);
+    openLog(200);
+    frame->ShowChildWindow(QX_WND_RADIO1, SW_SHOW, false);
+    ASSERT_TRUE(frame->GetChildWindow(QX_WND_RADIO1));
+    ASSERT_TRUE(frame->GetChildWindow(QX_WND_RADIO1)->isVisible());
+    // Cancel changes nothing; OK restarts the ports and hides a radio window without CAT.
+    qxtest::onModal<CInterfaceSetupDlg>([](CInterfaceSetupDlg* d) { static_cast<QDialog*>(d)->reject(); });
+    choose(32868);
+    qxtest::settle(100);
+    EXPECT_TRUE(frame->GetChildWindow(QX_WND_RADIO1)->isVisible());
+    qxtest::onModal<CInterfaceSetupDlg>([](CInterfaceSetupDlg* d) { static_cast<QDialog*>(d)->accept(); });
+    choose(32868);
+    qxtest::settle(100);
+    EXPECT_FALSE(frame->GetChildWindow(QX_WND_RADIO1)->isVisible());
+    EXPECT_TRUE(frame->IsLogOpen());
 }
