@@ -433,9 +433,10 @@ TEST_F(OptionsMenu, BackupPeriodWithoutLogWaitsForTheLogAndReachesTheSettingsAtC
 TEST_F(OptionsMenu, InterfacesConfirmedHideTheRadioWindowsWithoutCatOnlyBesideALog)
 {
     start();
+    // SETUP posts the command id: the same dialog opens.
     qxtest::onModal<CInterfaceSetupDlg>([](CInterfaceSetupDlg* d) { static_cast<QDialog*>(d)->accept(); });
-    choose(32868);
-    qxtest::settle(100);
+    platform::postMessage(QX_WM_COMMAND, 32868, 0);
+    qxtest::settle(200);
     openLog(200);
     frame->ShowChildWindow(QX_WND_RADIO1, SW_SHOW, false);
     ASSERT_TRUE(frame->GetChildWindow(QX_WND_RADIO1));

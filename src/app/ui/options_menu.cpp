@@ -622,9 +622,14 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
     // RTTY: usable only beside a log in RTTY.
     QMenu* rttyMenu = popup(top, "RTTY", kOptBoth, [this] { return m_logOpen && LOG_getCurrentModeId() == kOptModeRtty; });
     item(rttyMenu, 33333, "Modify standard messages...", kOptBoth);
-    item(rttyMenu, 33334, "Modify additional messages...\tAlt+C", kOptBoth);
+    // The RTTY items run the CW items' commands, and are grey while those are not built.
+    command(33334, [this] { OnCommand(33015); });
+    item(rttyMenu, 33334, "Modify additional messages...\tAlt+C", kOptBoth,
+         [this](QAction* a) { a->setEnabled(m_commands.count(33015) != 0); });
+    command(33365, [this] { OnCommand(33364); });
     item(rttyMenu, 33365, "Modify WAE messages...", kOptBoth, [this](QAction* a) {
-        a->setEnabled(m_logOpen && LOG_getCurrentModeId() == kOptModeRtty && LOG_getContestId() == QX_CONTEST_WAEDC);
+        a->setEnabled(m_commands.count(33364) && m_logOpen && LOG_getCurrentModeId() == kOptModeRtty &&
+                      LOG_getContestId() == QX_CONTEST_WAEDC);
     });
     item(rttyMenu, 33419, "Custom variables...", kOptBoth);
     rttyMenu->addSeparator();
