@@ -436,6 +436,11 @@ void CEntryWnd::contextMenuEvent(QContextMenuEvent* event)
 void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
 {
     QMenu* const top = m_optionsMenu;
+    // Items other subsystems put into the menu before it is built: an item this builder
+    // makes again gives way to it; any other one joins the device dialogs.
+    const QList<QAction*> foreign = top->actions();
+    for (QAction* a : foreign)
+        top->removeAction(a);
     const auto visibleIn = [this](int where) {
         const bool log = m_logOpen || m_optionsContext;
         return where == kOptBoth || (where == kOptLog) == log;
@@ -701,7 +706,7 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
             }
     });
     item(top, 33644, "Interlock configuration...", kOptLog);
-    top->addSeparator();
+    QAction* const devicesEnd = top->addSeparator();
 
     // Log display.
     QMenu* logMenu = popup(top, "Log", kOptBoth);
@@ -1046,6 +1051,15 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
     // The keying module's own option items: their commands are run from the items above.
     if (keyingOptions)
         keyingOptions->clear();
+    for (QAction* a : foreign) {
+        bool known = false;
+        for (QAction* mine : findChildren<QAction*>(a->objectName()))
+            known |= mine != a && !a->objectName().isEmpty();
+        if (known)
+            a->deleteLater();
+        else
+            top->insertAction(devicesEnd, a);
+    }
 }
 
 } // namespace qxui
