@@ -452,3 +452,20 @@ TEST_F(OptionsMenu, InterfacesConfirmedHideTheRadioWindowsWithoutCatOnlyBesideAL
     EXPECT_FALSE(frame->GetChildWindow(QX_WND_RADIO1)->isVisible());
     EXPECT_TRUE(frame->IsLogOpen());
 }
+
+TEST_F(OptionsMenu, LocatorContestsGreyHamcap)
+{
+    start();
+    const struct {
+        int contest;
+        bool hamcap;
+    } cases[] = {{200, true}, {201, true}, {250, false}};
+    for (const auto& c : cases) {
+        openLog(c.contest);
+        EXPECT_EQ(open(33052)->isEnabled(), c.hamcap) << c.contest;
+        EXPECT_EQ(qobject_cast<QMenu*>(find(33052)->parent())->menuAction()->isEnabled(), c.hamcap) << c.contest;
+        ASSERT_TRUE(frame->CloseLog());
+    }
+    // Without a log HamCAP's settings are always at hand.
+    EXPECT_TRUE(open(33052)->isEnabled());
+}
