@@ -203,6 +203,7 @@ TEST_F(OptionsMenu, EntryWindowMenuLeavesOutForeignContestItems)
         // The main menu keeps both, greyed where they do not apply.
         EXPECT_TRUE(open(33230)->isVisible());
         EXPECT_EQ(find(33230)->isEnabled(), contest == 1400);
+        EXPECT_EQ(qobject_cast<QMenu*>(find(33230)->parent())->menuAction()->isEnabled(), contest == 1400);
         EXPECT_EQ(open(33253)->isEnabled(), contest == 400 && LOG_isDxpedInfoFieldShown());
         ASSERT_TRUE(frame->CloseLog());
     }

@@ -802,7 +802,10 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
 
     // DXpedition information field.
     // The menu without a log names it differently.
-    QMenu* const dxpedMenus[] = {popup(top, "DXPedition Info field", kOptLog), popup(top, "DXPedition options", kOptNoLog)};
+    // Greyed by their first item's rule, as every popup whose first item has one.
+    const auto dxpedition = [this] { return m_logOpen && isDxpeditionContest(); };
+    QMenu* const dxpedMenus[] = {popup(top, "DXPedition Info field", kOptLog, dxpedition),
+                                 popup(top, "DXPedition options", kOptNoLog, dxpedition)};
     for (QMenu* menu : dxpedMenus) {
         item(menu, 33250, "Show an Info field (name, QTH, ...)", kOptBoth, [this](QAction* a) {
             tickOption(a, LOG_isDxpedInfoFieldShown() != 0);
@@ -838,7 +841,7 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
     spotItem(32997, "Current band only", &CQxFrame::m_showSpotThisBandOnly);
     spotItem(32998, "Multipliers only", &CQxFrame::m_showSpotMultOnly);
     spotItem(33234, "Hide dupes and invalid QSO", &CQxFrame::m_showSpotHideDupes);
-    QMenu* spotted = popup(spots, "Warn when I'm spotted", kOptBoth);
+    QMenu* spotted = popup(spots, "Warn when I'm spotted", kOptBoth, [this] { return m_showSpotActivated; });
     const char* spottedTexts[] = {"Never", "Always", "Current band/mode only"};
     for (int value = 0; value < 3; ++value) {
         command(33366 + value, [this, value] { m_imSpotted = value; });
@@ -899,6 +902,7 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
         QMenu* telnet = cluster->addMenu(QString::fromLatin1(log ? "Local qxDxTelnet" : "qxDxTelnet"));
         telnet->setObjectName(QStringLiteral("menuDxTelnet%1").arg(log ? 128 : 145));
         watch(telnet);
+        // Not greyed with its first item "Start" while the program runs: "Stop" must stay reachable.
         QAction* telnetAction = telnet->menuAction();
         m_optionRules.emplace_back(cluster, [telnetAction, where, visibleIn] { telnetAction->setVisible(visibleIn(where)); });
         if (skimmers) // before the skimmers, as the menus list them
@@ -954,7 +958,7 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
     }
 
     // WAEDC.
-    QMenu* wae = popup(top, "WAEDC", kOptLog);
+    QMenu* wae = popup(top, "WAEDC", kOptLog, [this] { return m_logOpen && LOG_getContestId() == QX_CONTEST_WAEDC; });
     command(33230, [] { LOG_setWaeSecondWarning(LOG_getWaeSecondWarning() ? 0 : 1); });
     item(wae, 33230, "Show additional information on QTC traffic", kOptBoth, [this](QAction* a) {
         const bool waedc = m_logOpen && LOG_getContestId() == QX_CONTEST_WAEDC;
