@@ -2,6 +2,7 @@
 // protocol, showing and hiding, and their layouts in the log header.
 #include "app/app_settings.h"
 #include "app/ui/main_frame.h"
+#include "qtc/ui/qtc_frame_commands.h"
 #include "app/window_table.h"
 #include "audio/ui/contest_recorder_wnd.h"
 #include "cluster/ui/dx_cluster_ann_wnd.h"
@@ -316,6 +317,8 @@ void CQxFrame::CloseInformationWindows()
     for (int index : WNDTABLE_creationOrderSecond())
         close(index);
     RTTY_freePatterns();
+    if (m_qtc)
+        m_qtc->OnLogClosed();
     if (any)
         LOG_saveHeader();
 }
