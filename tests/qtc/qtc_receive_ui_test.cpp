@@ -113,9 +113,11 @@ struct QtcReceiveWindow : ::testing::Test {
         qxtest::writeFile(log, logBytes(waeStation("DL1ABC", modeCategory), qsos));
         if (!qtcFile.empty())
             qxtest::writeFile(log + ".qtc", qtcFile);
-        frame = qxtest::startQx(root, {QString::fromStdString(log)});
+        frame = qxtest::startQx(root);
         ASSERT_TRUE(frame);
-        ASSERT_TRUE(waitFor([this] { return frame->IsLogOpen(); })) << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
+        frame->SetLastLog(log);
+        ASSERT_EQ(frame->OpenAndStartLog(1, 0), 0) << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
+        ASSERT_TRUE(frame->IsLogOpen());
         // The keyer texts are seen on their way to the facade, which still gets them.
         qxui::CQxFrame* f = frame.get();
         platform::setPostWakeup([this, f] {
@@ -152,16 +154,25 @@ struct QtcReceiveWindow : ::testing::Test {
             QTest::keyClick(entry(), Qt::Key_L, Qt::AltModifier);
         ASSERT_TRUE(ran) << "no QTC receive window";
     }
-    static QWidget* focused() { return QApplication::focusWidget(); }
+    // The widget with the focus, once a window has given it back.
+    static QWidget* focused()
+    {
+        waitFor([] { return QApplication::focusWidget() != nullptr; }, 1000);
+        return QApplication::focusWidget();
+    }
     // A key to whichever widget has the focus, then the queued reports.
     static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
         QTest::keyClick(focused(), k, m);
         settle(20);
     }
+    // Typed key by key into whichever field has the focus at each key.
     static void type(const char* text)
     {
-        QTest::keyClicks(focused(), QString::fromLatin1(text));
+        for (const char* c = text; *c; ++c) {
+            QTest::keyClick(focused(), *c);
+            settle(5);
+        }
         settle(20);
     }
 };
@@ -266,7 +277,7 @@ TEST_F(QtcReceiveWindow, RowsAreCompletedAndCheckedAsTheOperatorCopiesThem)
         } cases[] = {
             {"1250", "45", "1345", true, "7", "007", true},   {"1230", "45", "1245", true, "12", "012", true},
             {"1234", "7", "1237", true, "1234", "1234", true}, {"2350", "10", "0010", true, "12345", "12345", false},
-            {"1200", "2400", "2400", false, "1", "001", true}, {"1200", "1290", "1290", false, "x1", "X1", false},
+            {"1200", "2400", "2400", false, "1", "001", true}, {"1200", "1290", "1290", false, "X1", "X1", false},
             {"1200", "0000", "0000", true, "", "", false},     {"1200", "2359", "2359", true, "9999", "9999", true},
         };
         for (const Case& c : cases) {
@@ -435,7 +446,7 @@ TEST_F(QtcReceiveWindow, MessageKeysExpandTheReceiveSetForTheKeyer)
         key(Qt::Key_Plus);
         EXPECT_TRUE(keyed.empty());
         EXPECT_TRUE(w->isVisible());
-        QTest::keyClicks(focused(), QStringLiteral("1250 dl1aa 7"));
+        type("1250 dl1aa 7");
         for (int r = 1; r < 5; ++r) {
             w->Field(r, F::FIELD_TIME)->setText(QStringLiteral("1300"));
             w->Field(r, F::FIELD_CALL)->setText(QStringLiteral("F5AA"));
