@@ -121,7 +121,7 @@ struct QtcReceiveWindow : ::testing::Test {
         // The keyer texts are seen on their way to the facade, which still gets them.
         qxui::CQxFrame* f = frame.get();
         platform::setPostWakeup([this, f] {
-            QMetaObject::invokeMethod(qApp, [this, f] {
+            QMetaObject::invokeMethod(f, [this, f] {
                 for (const platform::PostedMessage& m : platform::takePostedMessages()) {
                     if (m.message == QXM_KEYER_SEND_TEXT && uintptr_t(m.lParam) >= 0x10000)
                         keyed.emplace_back(reinterpret_cast<const char*>(m.lParam));
@@ -473,7 +473,8 @@ TEST_F(QtcReceiveWindow, TheRttyWindowIsModelessFilledByPicksAndMovedByTheEntryL
     EXPECT_EQ(frame->GetQtcReceiveDialogState(), 1);
     // A series header picked from the RTTY screen opens the window for the last QSO.
     platform::postMessage(QXM_QTC_ACTION, 6, reinterpret_cast<intptr_t>("7/3"));
-    ASSERT_TRUE(waitFor([this] { return frame->GetQtcReceiveDialogState() == 2; }));
+    ASSERT_TRUE(waitFor([this] { return frame->GetQtcReceiveDialogState() == 2; }))
+;
     CQtcReceiveDlg* w = frame->QtcCommands()->ModelessReceiveDlg();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(modalWindow(), nullptr);
@@ -530,21 +531,21 @@ TEST_F(QtcReceiveWindow, TheChooseCountDialogTakesItsKeys)
         CQtcChooseTxCountDlg d(frame.get());
         d.m_available = c.available;
         int result = 0;
+        auto target = [&d]() -> QWidget* { return QApplication::focusWidget() ? QApplication::focusWidget() : &d; };
         QTimer::singleShot(0, [&] {
             waitFor([&] { return d.isVisible(); });
             if (c.available == 3) {
                 for (int n = 1; n <= 10; ++n)
                     EXPECT_EQ(d.Button(n)->isEnabled(), n <= 3) << n;
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_7); // more than available: nothing
+                QTest::keyClick(target(), Qt::Key_7); // more than available: nothing
                 EXPECT_TRUE(d.isVisible());
             } else {
                 EXPECT_EQ(d.windowTitle().toStdString().rfind("No more QTC available...", 0), 0u);
-                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &d, Qt::Key_5);
-                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &d, Qt::Key_Return);
+                QTest::keyClick(target(), Qt::Key_5);
+                QTest::keyClick(target(), Qt::Key_Return);
                 EXPECT_TRUE(d.isVisible());
             }
-            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &d;
-            QTest::keyClick(target, c.key);
+            QTest::keyClick(target(), c.key);
             if (d.isVisible())
                 d.done(9);
         });

@@ -473,8 +473,11 @@ void CQtcReceiveDlg::colourSeries()
         setRowColour(r, r - m_seriesStart < n ? QTC_COLOR_GROUP : QTC_COLOR_WHITE);
 }
 
-void CQtcReceiveDlg::focusRemembered()
+void CQtcReceiveDlg::focusRemembered(bool afterDialog)
 {
+    // A dialog of its own that closed may leave no window active.
+    if (afterDialog && isVisible() && !isActiveWindow())
+        activateWindow();
     if (m_remembered)
         m_remembered->setFocus(Qt::OtherFocusReason);
 }
@@ -599,7 +602,7 @@ void CQtcReceiveDlg::keyboardMode()
         QTCUI_receiveHooks().keyboardMode(this, m_hasQso ? m_qso.byRadio : 0);
     else
         QApplication::beep(); // no keyboard sending window in this build
-    focusRemembered();
+    focusRemembered(true);
 }
 
 // Messages.
@@ -920,7 +923,7 @@ void CQtcReceiveDlg::changeCallsign()
             m_callChanged = true;
         }
     }
-    focusRemembered();
+    focusRemembered(true);
 }
 
 void CQtcReceiveDlg::editMessages()
@@ -931,7 +934,7 @@ void CQtcReceiveDlg::editMessages()
         platform::messageBox("The WAE messages editor is not available.", "Quoxtera",
                              platform::MB_OK | platform::MB_ICONINFORMATION);
     setCaptions();
-    focusRemembered();
+    focusRemembered(true);
 }
 
 // Picks from the RTTY window and the entry line.

@@ -122,7 +122,7 @@ private:
     void changeCallsign();
     void editMessages();
     void keyboardMode();
-    void focusRemembered();
+    void focusRemembered(bool afterDialog = false);
     void moveRow(int step);
     bool anyModified() const;
     int fieldKind(const CEditQtc* field) const;
