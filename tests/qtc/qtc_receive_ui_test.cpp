@@ -482,7 +482,11 @@ TEST_F(QtcReceiveWindow, TheRttyWindowIsModelessFilledByPicksAndMovedByTheEntryL
     EXPECT_TRUE(w->Field(0, F::FIELD_CALL)->isReadOnly());
     EXPECT_EQ(w->GetSeriesStartRow(), 1);
     EXPECT_EQ(w->Field(1, F::FIELD_GRNUM)->text(), QStringLiteral("7/3"));
+    // Then the display sends the focus to the series: its three rows take their colour.
+    platform::postMessage(QXM_QTC_ACTION, 5, 0);
     ASSERT_TRUE(waitFor([w] { return w->GetCurrentRow() == 1; }));
+    for (int r = 1; r < 5; ++r)
+        EXPECT_EQ(w->Field(r, F::FIELD_CALL)->GetNormalBkColor(), r < 4 ? QTC_COLOR_GROUP : QTC_COLOR_WHITE) << r;
     w->Field(0, F::FIELD_CALL)->setFocus();
     settle(30);
     EXPECT_EQ(w->GetCurrentRow(), 1);
@@ -553,4 +557,37 @@ TEST_F(QtcReceiveWindow, TheChooseCountDialogTakesItsKeys)
         EXPECT_EQ(result, c.result) << c.available << " " << c.key;
         EXPECT_EQ(d.m_chosen, c.chosen) << c.available << " " << c.key;
     }
+}
+
+TEST_F(QtcReceiveWindow, InPhoneOnlyCrAndPlusActAndPlusFinishesTheReception)
+{
+    start(1, {{"W1AW", B20, 1, k20m, "5934", 10}});
+    withWindow([this](CQtcReceiveDlg* w) {
+        for (int i = 0; i < CQtcReceiveDlg::MESSAGES; ++i)
+            EXPECT_EQ(w->MessageButton(i)->isEnabled(), i == 13 || i == 14) << i;
+        keyed.clear();
+        type("1/1");
+        key(Qt::Key_F1);
+        EXPECT_EQ(focused(), w->Field(0, F::FIELD_GRNUM));
+        // CR walks the row: the time, then the callsign and the serial as they are empty.
+        key(Qt::Key_Return);
+        EXPECT_EQ(focused(), w->Field(0, F::FIELD_TIME));
+        type("1250");
+        key(Qt::Key_Return);
+        EXPECT_EQ(focused(), w->Field(0, F::FIELD_CALL));
+        type("dl1aa");
+        key(Qt::Key_Return);
+        type("7");
+        key(Qt::Key_Return); // the row is checked and the next row's time is next
+        EXPECT_EQ(w->Field(0, F::FIELD_SERIAL)->text(), QStringLiteral("007"));
+        EXPECT_EQ(focused(), w->Field(1, F::FIELD_TIME));
+        key(Qt::Key_Plus);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_TRUE(w->IsFinished());
+        EXPECT_TRUE(keyed.empty()); // nothing is keyed in phone
+    });
+    const std::string file = qxtest::readFile(log + ".qtc");
+    EXPECT_EQ(textAt(file, 0, 26), "1/1");
+    EXPECT_EQ(textAt(file, 0, 41), "DL1AA");
+    EXPECT_TRUE(boxes.boxes.empty());
 }

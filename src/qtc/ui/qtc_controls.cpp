@@ -20,19 +20,19 @@
 
 namespace {
 
-constexpr int kEnter = 13, kEscape = 27, kTab = 9, kPlus = '+';
-constexpr int kTabKey = int(KEY_VIRTUAL) + VK_TAB, kEscapeKey = int(KEY_VIRTUAL) + VK_ESCAPE;
-constexpr int kAltK = KEY_VIRTUAL + 'K', kAltL = KEY_VIRTUAL + 'L';
-constexpr int kF9 = KEY_F1 + 8, kF10 = KEY_F1 + 9;
+constexpr int kEditEnter = 13, kEditEscape = 27, kEditTab = 9, kEditPlus = '+';
+constexpr int kEditTabKey = int(KEY_VIRTUAL) + VK_TAB, kEditEscapeKey = int(KEY_VIRTUAL) + VK_ESCAPE;
+constexpr int kEditAltK = KEY_VIRTUAL + 'K', kEditAltL = KEY_VIRTUAL + 'L';
+constexpr int kEditF9 = KEY_F1 + 8, kEditF10 = KEY_F1 + 9;
 
-bool isFunctionKey(int code) { return code >= KEY_F1 && code <= KEY_F12; }
+bool isQtcFunctionKey(int code) { return code >= KEY_F1 && code <= KEY_F12; }
 
-uint32_t systemColor(QPalette::ColorRole role)
+uint32_t qtcSystemColor(QPalette::ColorRole role)
 {
     return COLOR_fromQColor(QApplication::palette().color(role));
 }
 
-void paintColors(QWidget* w, uint32_t text, uint32_t background)
+void paintQtcColors(QWidget* w, uint32_t text, uint32_t background)
 {
     QPalette p = w->palette();
     for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -54,10 +54,10 @@ tagQTC_KEY QTC_translateKey(const QKeyEvent& event)
     if (key.code < 0)
         return key;
     // The QTC windows take Tab and Esc as key-downs, never as characters.
-    if (key.code == kTab)
-        key.code = kTabKey;
-    else if (key.code == kEscape)
-        key.code = kEscapeKey;
+    if (key.code == kEditTab)
+        key.code = kEditTabKey;
+    else if (key.code == kEditEscape)
+        key.code = kEditEscapeKey;
     uint32_t code = uint32_t(key.code), mask = uint32_t(key.modifiers);
     REDEFKEYS_translate(&code, &mask);
     key.code = int(code);
@@ -76,9 +76,9 @@ QFont QTC_fieldFont(int height, bool bold)
 
 // CEditQtc.
 
-CEditQtc::CEditQtc(QWidget* parent) : QLineEdit(parent), m_textColor(systemColor(QPalette::Text))
+CEditQtc::CEditQtc(QWidget* parent) : QLineEdit(parent), m_textColor(qtcSystemColor(QPalette::Text))
 {
-    m_bkColor = systemColor(QPalette::Base);
+    m_bkColor = qtcSystemColor(QPalette::Base);
     RecreateBrush();
 }
 
@@ -111,7 +111,7 @@ void CEditQtc::SetNormalBkColor(uint32_t color)
 
 void CEditQtc::SetFieldFont(const QFont& font) { setFont(font); }
 
-void CEditQtc::RecreateBrush() { paintColors(this, m_textColor, m_bkColor); }
+void CEditQtc::RecreateBrush() { paintQtcColors(this, m_textColor, m_bkColor); }
 
 void CEditQtc::post(std::function<void(CQtcFieldOwner*)> call)
 {
@@ -182,7 +182,7 @@ bool CEditQtc::takeKey(const tagQTC_KEY& key)
     const int code = key.code;
     switch (key.modifiers & (KEYMOD_ALT | KEYMOD_CTRL)) {
     case 0: {
-        if (code == kTab || code == kTabKey) {
+        if (code == kEditTab || code == kEditTabKey) {
             moveTo(m_tab);
             return true;
         }
@@ -190,8 +190,8 @@ bool CEditQtc::takeKey(const tagQTC_KEY& key)
             moveTo(m_space);
             return true;
         }
-        if (code == kEnter || code == kEscape || code == kEscapeKey || code == kPlus || code == KEY_INSERT ||
-            isFunctionKey(code)) {
+        if (code == kEditEnter || code == kEditEscape || code == kEditEscapeKey || code == kEditPlus || code == KEY_INSERT ||
+            isQtcFunctionKey(code)) {
             post([code](CQtcFieldOwner* owner) { owner->OnQtcKey(code, 0); });
             return true;
         }
@@ -238,10 +238,10 @@ bool CEditQtc::takeKey(const tagQTC_KEY& key)
         case KEY_UP: moveTo(m_up); return true;
         case KEY_RIGHT: moveTo(m_right); return true;
         case KEY_DOWN: moveTo(m_down); return true;
-        case kAltK:
-        case kAltL:
-        case kF9:
-        case kF10: post([code](CQtcFieldOwner* owner) { owner->OnQtcKey(code, KEYMOD_ALT); }); return true;
+        case kEditAltK:
+        case kEditAltL:
+        case kEditF9:
+        case kEditF10: post([code](CQtcFieldOwner* owner) { owner->OnQtcKey(code, KEYMOD_ALT); }); return true;
         default: return false;
         }
     case KEYMOD_CTRL: {
@@ -296,7 +296,7 @@ bool CEditQtc::takeKey(const tagQTC_KEY& key)
 // CStaticQtc.
 
 CStaticQtc::CStaticQtc(QWidget* parent)
-    : QLabel(parent), m_textColor(systemColor(QPalette::WindowText)), m_bkColor(systemColor(QPalette::Button))
+    : QLabel(parent), m_textColor(qtcSystemColor(QPalette::WindowText)), m_bkColor(qtcSystemColor(QPalette::Button))
 {
     setAutoFillBackground(true);
     RecreateBrush();
@@ -323,7 +323,7 @@ void CStaticQtc::SetHandCursor(bool on) { setCursor(on ? Qt::PointingHandCursor 
 void CStaticQtc::RecreateBrush()
 {
     const bool clickable = clickMessage || !openOnClick.empty();
-    paintColors(this, clickable && m_visited ? QTC_COLOR_VISITED : m_textColor, m_bkColor);
+    paintQtcColors(this, clickable && m_visited ? QTC_COLOR_VISITED : m_textColor, m_bkColor);
 }
 
 void CStaticQtc::mouseReleaseEvent(QMouseEvent* event)

@@ -22,11 +22,11 @@
 #include <ctime>
 
 namespace {
-constexpr int kReceiveQtc = 33046;
-constexpr int kWorkedGridSquares = 32782;
-constexpr int kEnter = 13;
+constexpr int kCmdReceiveQtc = 33046;
+constexpr int kCmdWorkedGridSquares = 32782;
+constexpr int kCmdEnter = 13;
 
-bool isRttyWaeLog()
+bool isQtcRttyWaeLog()
 {
     const tagLOG_HEADER* header = LOG_getHeader();
     return header && LOG_getContestId() == QX_CONTEST_WAEDC && header->nModeCategoryId == QX_MODECATEGORY_RTTY;
@@ -37,10 +37,10 @@ CQtcCommands::CQtcCommands(qxui::CQxFrame& frame, QMenuBar* menuBar) : m_frame(f
 {
     QMenu* commands = menuBar->addMenu(QStringLiteral("&Commands"));
     m_menuAction = commands->menuAction();
-    m_receive = commands->addAction(QStringLiteral("Receive QTC...\tAlt+L"), &frame, [this] { m_frame.OnCommand(kReceiveQtc); });
+    m_receive = commands->addAction(QStringLiteral("Receive QTC...\tAlt+L"), &frame, [this] { m_frame.OnCommand(kCmdReceiveQtc); });
     m_receive->setObjectName(QStringLiteral("cmd33046"));
     m_menuAction->setVisible(false);
-    frame.RegisterCommand(kReceiveQtc, [this] { OnReceiveQtc(); });
+    frame.RegisterCommand(kCmdReceiveQtc, [this] { OnReceiveQtc(); });
 }
 
 CQtcCommands::~CQtcCommands() = default;
@@ -58,7 +58,7 @@ void CQtcCommands::OnLogOpened()
     const bool possible = IsReceivingPossible();
     m_receive->setVisible(possible);
     m_menuAction->setVisible(possible);
-    if (isRttyWaeLog() && !m_modeless)
+    if (isQtcRttyWaeLog() && !m_modeless)
         m_modeless = std::make_unique<CQtcReceiveDlg>(&m_frame, &m_frame);
 }
 
@@ -80,9 +80,9 @@ void CQtcCommands::OnAltL()
     if (!m_frame.IsLogOpen())
         return;
     if (RULES_isLocatorContest())
-        m_frame.OnCommand(kWorkedGridSquares);
+        m_frame.OnCommand(kCmdWorkedGridSquares);
     else if (IsReceivingPossible())
-        m_frame.OnCommand(kReceiveQtc);
+        m_frame.OnCommand(kCmdReceiveQtc);
 }
 
 void CQtcCommands::OnReceiveQtc()
@@ -130,7 +130,7 @@ void CQtcCommands::OnReceiveQtc()
         std::snprintf(entry->szTime, sizeof entry->szTime, "%02d:%02d", utc.tm_hour, utc.tm_min);
         entry->lgmtTime = dialog.GetStartTime();
     }
-    m_frame.RouteKey(kEnter, 0);
+    m_frame.RouteKey(kCmdEnter, 0);
 }
 
 void CQtcCommands::OnQtcAction(uintptr_t what, intptr_t value)
@@ -141,7 +141,7 @@ void CQtcCommands::OnQtcAction(uintptr_t what, intptr_t value)
         if (what != CQtcReceiveDlg::PICK_SERIES)
             return;
         // The window opens at once; when it is refused (no callsign) the series is dropped.
-        m_frame.OnCommand(kReceiveQtc);
+        m_frame.OnCommand(kCmdReceiveQtc);
         if (!m_modeless || !m_modeless->isVisible())
             return;
     }

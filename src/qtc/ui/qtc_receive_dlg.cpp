@@ -44,31 +44,31 @@
 
 namespace {
 
-constexpr int kFontHeight = 14;
+constexpr int kRxFontHeight = 14;
 // Received lines go out on the LAN this far apart, so the other stations' receivers keep up.
-constexpr int kLanSpacingMs = 40;
+constexpr int kRxLanSpacingMs = 40;
 // The recording of a row is played from this long before the row's time.
-constexpr int64_t kReplayLeadSeconds = 30;
-constexpr int kModeCw = QX_MODE_CW, kModePhone = QX_MODE_SSB, kModeRtty = QX_MODE_RTTY;
-constexpr int kCrIndex = 13, kPlusIndex = 14, kInsIndex = 12;
+constexpr int64_t kRxReplayLeadSeconds = 30;
+constexpr int kRxModeCw = QX_MODE_CW, kRxModePhone = QX_MODE_SSB, kRxModeRtty = QX_MODE_RTTY;
+constexpr int kRxCrIndex = 13, kRxPlusIndex = 14, kRxInsIndex = 12;
 
 // The button of each receive message: its control id and caption template.
-struct MessageButton {
+struct RxMessageButton {
     int id;
     const char* caption;
 };
-constexpr MessageButton kMessageButtons[CQtcReceiveDlg::MESSAGES] = {
+constexpr RxMessageButton kRxMessageButtons[CQtcReceiveDlg::MESSAGES] = {
     {1723, "F1 ... %s"},  {1724, "F2 ... %s"},  {1729, "F3 ... %s"},  {1730, "F4 ... %s"},  {1725, "F5 ... %s"},
     {1726, "F6 ... %s"},  {1727, "F7 ... %s"},  {1737, "F8 ... %s"},  {1736, "F9 ... %s"},  {1733, "F10 ... %s"},
     {1731, "F11 ... %s"}, {1732, "F12 ... %s"}, {1734, "INS ... %s"}, {1735, "CR ... %s"},  {1728, "+    ... %s"},
 };
 
-constexpr const char* kHelpText = "Space: change field (Time, Callsign, Serial)\nTab: same as space + Gr/Num\n"
+constexpr const char* kRxHelpText = "Space: change field (Time, Callsign, Serial)\nTab: same as space + Gr/Num\n"
                                   "Alt+Arrows: change line or column\nAlt+K: enter keyboard mode (CW or RTTY)\n"
                                   "Alt+F9 && Alt+F10: change speed (CW)\nEsc/Alt+L: exit without saving\n"
                                   "Ctrl-Enter: save without confirmation";
 
-std::string replaceAll(std::string text, const std::string& from, const std::string& to)
+std::string rxReplaceAll(std::string text, const std::string& from, const std::string& to)
 {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
@@ -76,13 +76,13 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 }
 
 // The number after "/" of a gr/num text; 0 without one.
-int seriesLength(const std::string& series)
+int rxSeriesLength(const std::string& series)
 {
     const size_t slash = series.find('/');
     return slash == std::string::npos ? 0 : std::atoi(series.c_str() + slash + 1);
 }
 
-bool allDigits(const std::string& s)
+bool rxAllDigits(const std::string& s)
 {
     if (s.empty())
         return false;
@@ -92,7 +92,7 @@ bool allDigits(const std::string& s)
     return true;
 }
 
-void copyField(char* to, size_t size, const std::string& from)
+void rxCopyField(char* to, size_t size, const std::string& from)
 {
     std::strncpy(to, from.c_str(), size - 1);
 }
@@ -153,7 +153,7 @@ void CQtcReceiveDlg::build()
         for (int f = 0; f < 4; ++f) {
             auto* field = new CEditQtc(this);
             field->setObjectName(QString::number(firstIds[f] + 4 * r));
-            field->SetFieldFont(QTC_fieldFont(kFontHeight, false));
+            field->SetFieldFont(QTC_fieldFont(kRxFontHeight, false));
             field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QLatin1Char('W')) * widths[f] + 8);
             connect(field, &QLineEdit::textEdited, this, [this] { m_modified = true; });
             row.field[size_t(f)] = field;
@@ -176,14 +176,14 @@ void CQtcReceiveDlg::build()
     connect(stationButton, &QPushButton::clicked, this, &CQtcReceiveDlg::changeCallsign);
     m_correspondent = new QLabel(this);
     m_correspondent->setObjectName(QString::number(IDC_CORRESPONDENT));
-    m_correspondent->setFont(QTC_fieldFont(kFontHeight, true));
+    m_correspondent->setFont(QTC_fieldFont(kRxFontHeight, true));
     station->addWidget(stationButton);
     station->addWidget(m_correspondent, 1);
     side->addLayout(station);
     auto* messages = new QGridLayout;
     for (int i = 0; i < MESSAGES; ++i) {
         auto* b = new QPushButton(this);
-        b->setObjectName(QString::number(kMessageButtons[i].id));
+        b->setObjectName(QString::number(kRxMessageButtons[i].id));
         b->setAutoDefault(false);
         b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QPushButton::clicked, this, [this, i] { onMessageButton(i); });
@@ -363,8 +363,8 @@ void CQtcReceiveDlg::initDialog()
             row.field[FIELD_GRNUM]->setEnabled(false);
         }
         const std::string series = text(r, FIELD_GRNUM);
-        if (!series.empty() && received + seriesLength(series) <= ROWS && seriesLength(series) > 0)
-            received += seriesLength(series);
+        if (!series.empty() && received + rxSeriesLength(series) <= ROWS && rxSeriesLength(series) > 0)
+            received += rxSeriesLength(series);
         if (line.szQtcTime[0] && row.sent) {
             // A line this station sent to the correspondent: shown, never edited.
             for (CEditQtc* field : row.field) {
@@ -399,7 +399,7 @@ void CQtcReceiveDlg::initDialog()
     static const uint32_t samples[] = {QTC_COLOR_RECEIVED, QTC_COLOR_GROUP, QTC_COLOR_FOCUS, QTC_COLOR_ERROR};
     for (int i = 0; i < 4; ++i)
         m_samples[size_t(i)]->SetBkColor(samples[i]);
-    m_helpText->setText(QString::fromLatin1(kHelpText).replace(QStringLiteral("&&"), QStringLiteral("&")));
+    m_helpText->setText(QString::fromLatin1(kRxHelpText).replace(QStringLiteral("&&"), QStringLiteral("&")));
 }
 
 void CQtcReceiveDlg::setRowColour(int row, uint32_t colour)
@@ -428,18 +428,18 @@ void CQtcReceiveDlg::setCaptions()
     for (int i = 0; i < MESSAGES; ++i) {
         QPushButton* b = m_buttons[size_t(i)];
         if (!m_templatesTaken)
-            m_templates[size_t(i)] = kMessageButtons[i].caption;
+            m_templates[size_t(i)] = kRxMessageButtons[i].caption;
         const int index = QTC_clampMessageIndex(QTC_SET_RECEIVE, i);
         std::string label = QTC_getMessageLabel(QTC_SET_RECEIVE, index);
-        label = replaceAll(replaceAll(label, "$QTC", "gr/nr"), " & ", " && ");
+        label = rxReplaceAll(rxReplaceAll(label, "$QTC", "gr/nr"), " & ", " && ");
         std::string caption = m_templates[size_t(i)];
         const size_t at = caption.find("%s");
         if (at != std::string::npos)
             caption.replace(at, 2, label);
         b->setText(qxui::fromLocal8(caption));
         bool enabled = !QTC_getMessageText(QTC_SET_RECEIVE, index).empty();
-        if (m_mode == kModePhone)
-            enabled = i == kCrIndex || i == kPlusIndex;
+        if (m_mode == kRxModePhone)
+            enabled = i == kRxCrIndex || i == kRxPlusIndex;
         b->setEnabled(enabled);
     }
     m_templatesTaken = true;
@@ -467,7 +467,7 @@ void CQtcReceiveDlg::OnQtcFieldFocus(CEditQtc* field, int row)
 
 void CQtcReceiveDlg::colourSeries()
 {
-    int n = seriesLength(text(m_seriesStart, FIELD_GRNUM));
+    int n = rxSeriesLength(text(m_seriesStart, FIELD_GRNUM));
     n = std::max(0, std::min(n, ROWS - m_seriesStart));
     for (int r = m_seriesStart; r < ROWS; ++r)
         setRowColour(r, r - m_seriesStart < n ? QTC_COLOR_GROUP : QTC_COLOR_WHITE);
@@ -520,7 +520,7 @@ bool CQtcReceiveDlg::eventFilter(QObject* watched, QEvent* event)
                 if (label.empty())
                     label.assign(m_qso.szStationName, strnlen(m_qso.szStationName, sizeof m_qso.szStationName));
                 if (CContestRecorderWnd* recorder = CContestRecorderWnd::Instance())
-                    recorder->PlayAt(label.c_str(), m_rows[size_t(r)].time - kReplayLeadSeconds);
+                    recorder->PlayAt(label.c_str(), m_rows[size_t(r)].time - kRxReplayLeadSeconds);
             } else {
                 platform::postMessage(QXM_ROUTE_KEY, uintptr_t(k.code), k.modifiers);
             }
@@ -543,7 +543,7 @@ void CQtcReceiveDlg::OnQtcKey(int code, int flags)
         return;
     if (flags & KEYMOD_ALT) {
         if (code == KEY_F1 + 8 || code == KEY_F1 + 9) {
-            if (m_mode == kModeCw) {
+            if (m_mode == kRxModeCw) {
                 if (code == KEY_F1 + 8)
                     MORSE_speedDown();
                 else
@@ -557,11 +557,11 @@ void CQtcReceiveDlg::OnQtcKey(int code, int flags)
         return;
     }
     if (code == 13)
-        onMessageButton(kCrIndex);
+        onMessageButton(kRxCrIndex);
     else if (code == '+')
-        onMessageButton(kPlusIndex);
+        onMessageButton(kRxPlusIndex);
     else if (code == KEY_INSERT)
-        onMessageButton(kInsIndex);
+        onMessageButton(kRxInsIndex);
     else if (code >= KEY_F1 && code <= KEY_F12)
         onMessageButton(code - KEY_F1);
     else if (code == 27 || code == int(KEY_VIRTUAL) + VK_ESCAPE)
@@ -570,7 +570,7 @@ void CQtcReceiveDlg::OnQtcKey(int code, int flags)
 
 void CQtcReceiveDlg::escape()
 {
-    if ((m_mode == kModeCw || m_mode == kModeRtty) && PORTS_isTransmitting()) {
+    if ((m_mode == kRxModeCw || m_mode == kRxModeRtty) && PORTS_isTransmitting()) {
         platform::postMessage(QXM_ROUTE_KEY, 27, 0); // stops the sending
         return;
     }
@@ -596,7 +596,7 @@ void CQtcReceiveDlg::closeEvent(QCloseEvent* event)
 
 void CQtcReceiveDlg::keyboardMode()
 {
-    if (m_mode != kModeCw && m_mode != kModeRtty)
+    if (m_mode != kRxModeCw && m_mode != kRxModeRtty)
         return;
     if (QTCUI_receiveHooks().keyboardMode)
         QTCUI_receiveHooks().keyboardMode(this, m_hasQso ? m_qso.byRadio : 0);
@@ -609,22 +609,22 @@ void CQtcReceiveDlg::keyboardMode()
 
 void CQtcReceiveDlg::onMessageButton(int index)
 {
-    const bool keyed = m_mode == kModeCw || m_mode == kModeRtty;
-    if (index < kCrIndex) {
+    const bool keyed = m_mode == kRxModeCw || m_mode == kRxModeRtty;
+    if (index < kRxCrIndex) {
         if (keyed)
             sendMessage(index);
         focusRemembered();
-    } else if (index == kCrIndex) {
+    } else if (index == kRxCrIndex) {
         if (keyed)
             sendMessage(index);
-        else if (m_mode == kModePhone)
+        else if (m_mode == kRxModePhone)
             advance();
-    } else if (index == kPlusIndex) {
+    } else if (index == kRxPlusIndex) {
         if (!CheckSeries())
             return;
         if (keyed)
             sendMessage(index);
-        else if (m_mode == kModePhone)
+        else if (m_mode == kRxModePhone)
             saveAndClose(true);
     }
 }
@@ -664,9 +664,9 @@ std::string CQtcReceiveDlg::serialText(bool raw) const
         return {};
     char plain[16];
     std::snprintf(plain, sizeof plain, "%03d", source->nSerialSent);
-    if (m_mode == kModeRtty)
+    if (m_mode == kRxModeRtty)
         return plain;
-    if (m_mode != kModeCw)
+    if (m_mode != kRxModeCw)
         return {};
     std::string text = raw ? std::string(plain) : MORSE_formatSerial(source->nSerialSent);
     if (!raw)
@@ -763,7 +763,7 @@ int CQtcReceiveDlg::CheckRow(int r)
     if (!TOOLS_isCallsign(text(r, FIELD_CALL).c_str()))
         fail(FIELD_CALL);
     const std::string serial = text(r, FIELD_SERIAL);
-    if (serial.size() > 4 || !allDigits(serial)) {
+    if (serial.size() > 4 || !rxAllDigits(serial)) {
         fail(FIELD_SERIAL);
     } else if (serial.size() <= 2) {
         char padded[8];
@@ -820,17 +820,17 @@ void CQtcReceiveDlg::storeLines()
         line.lgmtTime = row.time;
         line.nFrequency = row.frequency;
         line.nSent = row.sent;
-        copyField(line.szStationName, sizeof line.szStationName, row.station);
-        copyField(line.szSeries, sizeof line.szSeries, text(r, FIELD_GRNUM));
-        copyField(line.szQtcTime, sizeof line.szQtcTime, text(r, FIELD_TIME));
-        copyField(line.szQtcCall, sizeof line.szQtcCall, text(r, FIELD_CALL));
-        copyField(line.szQtcSerial, sizeof line.szQtcSerial, text(r, FIELD_SERIAL));
+        rxCopyField(line.szStationName, sizeof line.szStationName, row.station);
+        rxCopyField(line.szSeries, sizeof line.szSeries, text(r, FIELD_GRNUM));
+        rxCopyField(line.szQtcTime, sizeof line.szQtcTime, text(r, FIELD_TIME));
+        rxCopyField(line.szQtcCall, sizeof line.szQtcCall, text(r, FIELD_CALL));
+        rxCopyField(line.szQtcSerial, sizeof line.szQtcSerial, text(r, FIELD_SERIAL));
         if (!line.szQtcTime[0] && (line.szQtcCall[0] || line.szQtcSerial[0]))
             std::strcpy(line.szQtcTime, "*");
         QTC_storeLine(m_call.c_str(), r, line);
         if (line.szQtcTime[0]) {
             // Spaced on the event loop rather than by waiting on it.
-            QTimer::singleShot(kLanSpacingMs * sent++, qApp,
+            QTimer::singleShot(kRxLanSpacingMs * sent++, qApp,
                                [call = m_call, r, line] { NETWORK_sendQtc(call.c_str(), r, line); });
         }
     }
@@ -974,10 +974,17 @@ void CQtcReceiveDlg::OnQtcPick(uintptr_t what, intptr_t value)
             Field(m_currentRow, field)->setModified(true);
         }
         break;
-    case PICK_SERIES_FOCUS:
+    case PICK_SERIES_FOCUS: {
+        // Through the series text to its first time: the series takes its colours and the
+        // row becomes current, also while another window has the keyboard.
+        CEditQtc* time = Field(m_seriesStart, FIELD_TIME);
         Field(m_seriesStart, FIELD_GRNUM)->setFocus(Qt::OtherFocusReason);
-        Field(m_seriesStart, FIELD_TIME)->setFocus(Qt::OtherFocusReason);
+        time->setFocus(Qt::OtherFocusReason);
+        colourSeries();
+        m_remembered = time;
+        setCurrentRow(m_seriesStart);
         break;
+    }
     case PICK_SERIES:
         if (pickText) {
             Field(m_seriesStart, FIELD_GRNUM)->setText(qxui::fromLocal8(pickText));

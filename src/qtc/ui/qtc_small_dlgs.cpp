@@ -13,9 +13,9 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kCallsignLength = 14;
+constexpr int kChangeCallsignLength = 14;
 // Counts 1 and 2 have buttons of their own ids; 3 to 10 follow from 1103.
-constexpr int kButtonIds[10] = {1289, 1290, 1103, 1104, 1105, 1106, 1107, 1108, 1109, 1110};
+constexpr int kChooseButtonIds[10] = {1289, 1290, 1103, 1104, 1105, 1106, 1107, 1108, 1109, 1110};
 } // namespace
 
 // CQtcChangeCallsignDlg.
@@ -24,7 +24,7 @@ CQtcChangeCallsignDlg::CQtcChangeCallsignDlg(QWidget* parent) : QDialog(parent),
 {
     setWindowTitle(QStringLiteral("Modify callsign:"));
     m_edit->setObjectName(QString::number(IDC_CALLSIGN));
-    m_edit->setMaxLength(kCallsignLength);
+    m_edit->setMaxLength(kChangeCallsignLength);
     connect(m_edit, &QLineEdit::textEdited, this, [this](const QString& text) {
         const int caret = m_edit->cursorPosition();
         m_edit->setText(text.toUpper());
@@ -41,11 +41,11 @@ CQtcChangeCallsignDlg::CQtcChangeCallsignDlg(QWidget* parent) : QDialog(parent),
 
 int CQtcChangeCallsignDlg::DoModal()
 {
-    m_edit->setText(qxui::fromLocal8(m_callsign.substr(0, kCallsignLength)));
+    m_edit->setText(qxui::fromLocal8(m_callsign.substr(0, kChangeCallsignLength)));
     m_edit->selectAll();
     if (exec() != QDialog::Accepted)
         return 2;
-    m_callsign = qxui::toLocal8(m_edit->text().toUpper()).substr(0, kCallsignLength);
+    m_callsign = qxui::toLocal8(m_edit->text().toUpper()).substr(0, kChangeCallsignLength);
     return 1;
 }
 
@@ -59,7 +59,7 @@ CQtcChooseTxCountDlg::CQtcChooseTxCountDlg(QWidget* parent) : CExtendedDialog(ID
     auto* grid = new QGridLayout;
     for (int i = 0; i < 10; ++i) {
         auto* b = new QPushButton(QString::number(i + 1), this);
-        b->setObjectName(QString::number(kButtonIds[i]));
+        b->setObjectName(QString::number(kChooseButtonIds[i]));
         b->setAutoDefault(true);
         connect(b, &QPushButton::clicked, this, [this, i] { choose(i + 1); });
         grid->addWidget(b, 0, i);
@@ -72,7 +72,7 @@ CQtcChooseTxCountDlg::CQtcChooseTxCountDlg(QWidget* parent) : CExtendedDialog(ID
                                  this));
 }
 
-int CQtcChooseTxCountDlg::ButtonId(int count) { return count >= 1 && count <= 10 ? kButtonIds[count - 1] : 0; }
+int CQtcChooseTxCountDlg::ButtonId(int count) { return count >= 1 && count <= 10 ? kChooseButtonIds[count - 1] : 0; }
 
 QPushButton* CQtcChooseTxCountDlg::Button(int count) const
 {
