@@ -5,6 +5,7 @@
 // small QTC dialogs and the two controls' edge cases.
 #include "app/ui/main_frame.h"
 #include "foundation/frame_messages.h"
+#include "foundation/windows/color_picker.h"
 #include "qtc/qtc_messages.h"
 #include "qtc/qtc_store.h"
 #include "qtc/ui/qtc_controls.h"
@@ -33,6 +34,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -590,4 +592,39 @@ TEST_F(QtcReceiveWindow, InPhoneOnlyCrAndPlusActAndPlusFinishesTheReception)
     EXPECT_EQ(textAt(file, 0, 26), "1/1");
     EXPECT_EQ(textAt(file, 0, 41), "DL1AA");
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(QtcReceiveWindow, AColouredTextReportsItsClicksAndTheCallsignDialogKeepsFourteenCharacters)
+{
+    start(0, kCwQsos);
+    QWidget toggled;
+    CStaticQtc cell;
+    cell.setText(QStringLiteral("1200"));
+    cell.resize(60, 20);
+    std::vector<std::tuple<int, uintptr_t, intptr_t>> reports;
+    cell.clickTarget = [&](int message, uintptr_t wParam, intptr_t lParam) { reports.emplace_back(message, wParam, lParam); };
+    QTest::mouseClick(&cell, Qt::LeftButton);
+    EXPECT_TRUE(reports.empty()); // no message id: no report
+    cell.clickMessage = 0x8024;
+    cell.clickWParam = 3;
+    cell.clickLParam = 7;
+    cell.toggledWindow = &toggled;
+    QTest::mouseClick(&cell, Qt::LeftButton);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], std::make_tuple(0x8024, uintptr_t(3), intptr_t(7)));
+    EXPECT_TRUE(toggled.isVisible());
+    EXPECT_EQ(cell.SetBkColor(QTC_COLOR_GROUP), COLOR_fromQColor(QApplication::palette().color(QPalette::Button)));
+    EXPECT_EQ(cell.palette().color(QPalette::Window), COLOR_toQColor(QTC_COLOR_GROUP));
+
+    CQtcChangeCallsignDlg dialog(frame.get());
+    dialog.m_callsign = "W1AW";
+    qxtest::onModal<CQtcChangeCallsignDlg>([](CQtcChangeCallsignDlg* d) {
+        auto* edit = d->findChild<QLineEdit*>(QStringLiteral("1001"));
+        EXPECT_EQ(edit->text(), QStringLiteral("W1AW"));
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("ab1cdefghijklmnopq"));
+        d->findChild<QPushButton*>(QStringLiteral("1"))->click();
+    });
+    ASSERT_EQ(dialog.DoModal(), 1);
+    EXPECT_EQ(dialog.m_callsign, "AB1CDEFGHIJKLM");
 }
