@@ -5,6 +5,8 @@
 // small QTC dialogs and the two controls' edge cases.
 #include "app/ui/main_frame.h"
 #include "foundation/frame_messages.h"
+#include "foundation/settings_ids.h"
+#include "foundation/settings_store.h"
 #include "foundation/windows/color_picker.h"
 #include "qtc/qtc_messages.h"
 #include "qtc/qtc_store.h"
@@ -202,7 +204,15 @@ TEST_F(QtcReceiveWindow, AltLOpensForThePreviousQsoFromTheCommandsMenuAndRefuses
         key(Qt::Key_L, Qt::AltModifier); // nothing typed: it closes without a question
         EXPECT_FALSE(w->isVisible());
     });
+    // The close box closes it the same way; its place is kept for the next opening.
+    withWindow([](CQtcReceiveDlg* w) {
+        w->close();
+        EXPECT_FALSE(w->isVisible());
+    });
     EXPECT_TRUE(boxes.boxes.empty());
+    std::string position;
+    QxSettings().GetSettingString(SECTION_Position, KEY_Position_QtcReceiveDlg, "", position);
+    EXPECT_EQ(position.size(), 9u) << position; // "%04d %04d"
     // Typed in the entry line: the callsign of the QSO being entered.
     QTest::keyClicks(entry(), QStringLiteral("OH2BH"));
     QTest::keyClick(entry(), Qt::Key_L, Qt::AltModifier);

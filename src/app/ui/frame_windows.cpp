@@ -2,7 +2,6 @@
 // protocol, showing and hiding, and their layouts in the log header.
 #include "app/app_settings.h"
 #include "app/ui/main_frame.h"
-#include "qtc/ui/qtc_frame_commands.h"
 #include "app/window_table.h"
 #include "audio/ui/contest_recorder_wnd.h"
 #include "cluster/ui/dx_cluster_ann_wnd.h"
@@ -17,6 +16,7 @@
 #include "maps/ui/pileup_wnd.h"
 #include "maps/ui/rotators_wnd.h"
 #include "maps/ui/solar_wnd.h"
+#include "qtc/ui/qtc_frame_commands.h"
 #include "radio/ui/radio_wnd.h"
 #include "refdata/ui/check_partial_wnd.h"
 #include "refdata/ui/np1_wnd.h"
