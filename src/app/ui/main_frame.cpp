@@ -82,6 +82,7 @@
 #include "ports/so2r/so2r_operating.h"
 #include "ports/transmit/transmit_lines.h"
 #include "qtc/qtc_store.h"
+#include "qtc/ui/qtc_frame_commands.h"
 #include "radio/band_markers.h"
 #include "radio/frequency_offsets.h"
 #include "radio/radio_manager.h"
@@ -399,6 +400,7 @@ CQxFrame::CQxFrame(QWidget* parent)
     // The frames of one broadcast keep their spacing without the window thread waiting.
     summaryHooks.schedulePace = [this](int ms) { QTimer::singleShot(ms, this, [] { SUMMARY_sendNextFrame(); }); };
     SUMMARY_setTimerHooks(summaryHooks);
+    link.qtcReceiveDialogState = [this] { return GetQtcReceiveDialogState(); };
     link.windowVisible = [this](int index) {
         const CChildWnd* w = GetChildWindow(index);
         return w && w->isVisible();
@@ -414,6 +416,11 @@ int CQxFrame::RouteKey(int code, int modifiers)
 void CQxFrame::runHotKeyAction(const std::string& action, int code, int modifiers)
 {
     m_hotKeyActions.push_back(action);
+    if (action == "command 33046 when QTC receiving") {
+        if (m_qtc->IsReceivingPossible())
+            OnCommand(33046);
+        return;
+    }
     if (action.rfind("command ", 0) == 0) {
         // The Alt+Shift variants act for the secondary entry line only.
         if (action.size() > 10 && action.compare(action.size() - 10, 10, " secondary") == 0 &&
@@ -429,6 +436,10 @@ void CQxFrame::runHotKeyAction(const std::string& action, int code, int modifier
         const tagQSO_v4* entry = LOG_getEntryQso(-1);
         if (entry && LOG_getEntryField(entry->byCurrentField)->type == FIELD_CALLSIGN)
             LOG_markCwAutoSent();
+        return;
+    }
+    if (action == "Alt+L") {
+        m_qtc->OnAltL();
         return;
     }
     if (action == "Alt+T") {
@@ -1219,6 +1230,8 @@ void CQxFrame::OnGrabSpot(uintptr_t bits, tagBANDMAP_SPOT* spot)
     RefreshAllWindows(false);
 }
 
+int CQxFrame::GetQtcReceiveDialogState() const { return m_qtc ? m_qtc->GetReceiveDialogState() : 0; }
+
 void CQxFrame::DrainPostedMessages()
 {
     for (const platform::PostedMessage& m : platform::takePostedMessages())
@@ -1325,6 +1338,10 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
             OnMessageKey(key, int(m.lParam));
         return;
     }
+    case QXM_QTC_ACTION:
+        if (m_logOpen)
+            m_qtc->OnQtcAction(m.wParam, m.lParam);
+        return;
     case QXM_KEYER_SEND_TEXT:
         if (m_keyer && m.lParam) {
             // Below 0x10000 the word is a string-table id, else the poster's lasting text.
@@ -1584,6 +1601,7 @@ int CQxFrame::OpenAndStartLog(int openFlag, int stationFlags)
     m_logOpen = true;
     for (QAction* a : m_logOnlyActions)
         a->setVisible(true);
+    m_qtc->OnLogOpened();
     setUpEntryLine();
     // Given flags (a cleared log has no last QSO to take them from) win over the entry
     // line's own.
@@ -1846,6 +1864,7 @@ void CQxFrame::buildMenus()
 {
     m_fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
     buildFileMenu(m_fileMenu);
+    m_qtc = std::make_unique<CQtcCommands>(*this, menuBar());
     m_windowsMenu = menuBar()->addMenu(QStringLiteral("&Windows"));
     connect(m_windowsMenu, &QMenu::aboutToShow, this, &CQxFrame::UpdateWindowsMenu);
     struct Item {

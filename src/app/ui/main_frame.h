@@ -25,6 +25,7 @@ struct tagBANDMAP_SPOT;
 class CEtherNetwork;
 class CKeyer;
 class CPacketDlg;
+class CQtcCommands;
 class CMenuTipper;
 class QAction;
 class QMenu;
@@ -156,6 +157,10 @@ public:
     CKeyRouter& KeyRouter() { return m_router; }
     // The keyer facade: every message the station sends goes through it.
     CKeyer* Keyer() { return m_keyer.get(); }
+    // The QTC commands; GetQtcReceiveDialogState: 0 no modeless QTC receive window, 1 one
+    // without its window, 2 its window open.
+    CQtcCommands* QtcCommands() const { return m_qtc.get(); }
+    int GetQtcReceiveDialogState() const;
     // The hot-key actions run so far, by name (the ones whose subsystems are not built
     // reach only this list).
     const std::vector<std::string>& HotKeyActions() const { return m_hotKeyActions; }
@@ -343,6 +348,7 @@ private:
 
     CKeyRouter m_router;
     std::unique_ptr<CKeyer> m_keyer;
+    std::unique_ptr<CQtcCommands> m_qtc;
     CPacketDlg* m_packetDlg = nullptr; // the DX-cluster terminal, owned as a child
     std::vector<std::string> m_hotKeyActions;
     int m_antennaPresses = 0;
