@@ -53,7 +53,7 @@ int notAvailable(qxui::CQxFrame& frame, const char* what)
 int doAction(qxui::CQxFrame& frame, int action)
 {
     switch (action) {
-    case 6: return notAvailable(frame, "Sending a carrier");      // TUNE: the keyer
+    case 6: frame.OnCommand(32867); return 1;                      // TUNE: "Carrier"
     case 7: RADIOUI_runPassFrequencyCommand(&frame); return 1;  // PASSFREQ
     case 8: REDEFKEYS_runEditor(frame.GetLanguage() == 0, &frame); return 1;
     case 9: RADIOUI_runSplitFrequencyCommand(&frame); return 1;  // SPLIT
@@ -198,7 +198,7 @@ void FRAME_installTextCommands(qxui::CQxFrame& frame)
         case FRAMEOP_SHOW_WCY: f->ShowWcy(); return 1;
         case FRAMEOP_SHOW_REMOTE_DIALOG: return notAvailable(*f, "The remote command dialog");
         case FRAMEOP_RUN_CONVERT_MP3: return notAvailable(*f, "Converting recordings");
-        case FRAMEOP_COUNTDOWN_TIMER: return notAvailable(*f, "The countdown timer");
+        case FRAMEOP_COUNTDOWN_TIMER: return f->ShowCountdownTimer(int(a), int(b), c != 0, d);
         case FRAMEOP_KEYBOARD_SWITCH: {
             CKeyboardSwitchDlg chooser(f);
             chooser.exec();

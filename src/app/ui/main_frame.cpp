@@ -1864,7 +1864,14 @@ void CQxFrame::buildMenus()
 {
     m_fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
     buildFileMenu(m_fileMenu);
-    m_qtc = std::make_unique<CQtcCommands>(*this, menuBar());
+    const auto logMenu = [this](const char* title) {
+        QMenu* menu = menuBar()->addMenu(QString::fromLatin1(title));
+        m_logOnlyActions.push_back(menu->menuAction());
+        return menu;
+    };
+    buildEditMenu(logMenu("&Edit"));
+    m_qtc = std::make_unique<CQtcCommands>(*this);
+    buildCommandsMenu(logMenu("&Commands"));
     m_windowsMenu = menuBar()->addMenu(QStringLiteral("&Windows"));
     connect(m_windowsMenu, &QMenu::aboutToShow, this, &CQxFrame::UpdateWindowsMenu);
     struct Item {
@@ -1923,21 +1930,15 @@ void CQxFrame::buildMenus()
     }
     m_windowsMenu->menuAction()->setVisible(false);
 
+    buildMessagesMenu(logMenu("&Messages"));
     m_optionsMenu = menuBar()->addMenu(QStringLiteral("&Options"));
-    m_logOnlyActions.push_back(menuBar()->addMenu(QStringLiteral("&Tools"))->menuAction());
-    LOG_addCorrectionCommands(m_logOnlyActions.back()->menu());
-    QAction* terminal = m_logOnlyActions.back()->menu()->addAction(
-        QStringLiteral("DX-Cluster\tAlt+T"), this, [this] { m_packetDlg->ShowTerminal(!m_packetDlg->isVisible()); });
-    terminal->setObjectName(QStringLiteral("cmdDxClusterTerminal"));
-    QMenu* checkLog = LCRUI_addCheckLogCommands(m_logOnlyActions.back()->menu(), this);
-    BADEXCHUI_addCheckLogCommand(checkLog, this);
-    QSYRULESUI_addCheckLogCommands(checkLog, this);
-    UNIQUESUI_addCheckLogCommands(checkLog, this);
+    QMenu* tools = logMenu("&Tools");
     // The keying's option items take their places in the Options menu's builder.
     QMenu keyingOptions;
     KEYINGUI_installCommands(
         this, [this](int id, std::function<void()> handler) { RegisterCommand(id, std::move(handler)); },
-        [this](int id) { OnCommand(id); }, &keyingOptions, m_logOnlyActions.back()->menu());
+        [this](int id) { OnCommand(id); }, &keyingOptions, tools);
+    buildToolsMenu(tools);
     buildOptionsMenu(&keyingOptions);
     for (QAction* a : m_logOnlyActions)
         a->setVisible(false);

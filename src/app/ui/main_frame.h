@@ -111,6 +111,14 @@ public:
     // WM_COMMAND ids. False when no command of that id is built.
     bool OnCommand(int id);
     void RegisterCommand(int id, std::function<void()> handler);
+    bool HasCommand(int id) const;
+    // Station type of the entry QSO (Commands > Station type) and its sticky flag.
+    void SetStationType(int flags);
+    void SetStationTypeSticky(bool on);
+    // Edit > "Delete QSO": Ctrl held deletes without asking.
+    void DeleteCurrentQso(bool ctrlHeld);
+    // The countdown to the end of an off time (Tools > "Countdown timer...", TIMER).
+    int ShowCountdownTimer(int hours, int minutes, bool autoStart, int64_t baseTime);
     bool IsLogOpen() const { return m_logOpen; }
     void SetLastLog(const std::string& path);
     const std::string& GetLastLogPath() const { return m_lastLogPath; }
@@ -275,6 +283,12 @@ private:
     void buildFileMenu(QMenu* menu);
     // options_menu.cpp: the Options menu for both menus, its update rules and commands.
     void buildOptionsMenu(QMenu* keyingOptions);
+    QAction* addMenuItem(QMenu* menu, int id, const char* text, std::function<void(QAction*)> rule = {});
+    void repaintRadioWindows();
+    void buildCommandsMenu(QMenu* menu);
+    void buildEditMenu(QMenu* menu);
+    void buildMessagesMenu(QMenu* menu);
+    void buildToolsMenu(QMenu* menu);
     void updateOptionsMenu(QMenu* menu);
     void setEntryFontSize(int size);
     void setPlacementMode(bool floating);

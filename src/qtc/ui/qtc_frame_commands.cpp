@@ -33,14 +33,17 @@ bool isQtcRttyWaeLog()
 }
 } // namespace
 
-CQtcCommands::CQtcCommands(qxui::CQxFrame& frame, QMenuBar* menuBar) : m_frame(frame)
+CQtcCommands::CQtcCommands(qxui::CQxFrame& frame) : m_frame(frame)
 {
-    QMenu* commands = menuBar->addMenu(QStringLiteral("&Commands"));
-    m_menuAction = commands->menuAction();
-    m_receive = commands->addAction(QStringLiteral("Receive QTC...\tAlt+L"), &frame, [this] { m_frame.OnCommand(kCmdReceiveQtc); });
-    m_receive->setObjectName(QStringLiteral("cmd33046"));
-    m_menuAction->setVisible(false);
     frame.RegisterCommand(kCmdReceiveQtc, [this] { OnReceiveQtc(); });
+}
+
+void CQtcCommands::AddMenuItems(QMenu* commands)
+{
+    m_menuAction = commands->menuAction();
+    m_receive = commands->addAction(QStringLiteral("Receive QTC...\tAlt+L"), &m_frame, [this] { m_frame.OnCommand(kCmdReceiveQtc); });
+    m_receive->setObjectName(QStringLiteral("cmd33046"));
+    m_receive->setVisible(false);
 }
 
 CQtcCommands::~CQtcCommands() = default;
@@ -55,9 +58,8 @@ bool CQtcCommands::IsReceivingPossible() const
 
 void CQtcCommands::OnLogOpened()
 {
-    const bool possible = IsReceivingPossible();
-    m_receive->setVisible(possible);
-    m_menuAction->setVisible(possible);
+    if (m_receive)
+        m_receive->setVisible(IsReceivingPossible());
     if (isQtcRttyWaeLog() && !m_modeless)
         m_modeless = std::make_unique<CQtcReceiveDlg>(&m_frame, &m_frame);
 }
@@ -65,7 +67,8 @@ void CQtcCommands::OnLogOpened()
 void CQtcCommands::OnLogClosed()
 {
     m_modeless.reset();
-    m_menuAction->setVisible(false);
+    if (m_receive)
+        m_receive->setVisible(false);
 }
 
 int CQtcCommands::GetReceiveDialogState() const

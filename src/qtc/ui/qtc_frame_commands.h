@@ -1,12 +1,12 @@
-// The main window's QTC commands: "Receive QTC..." (command 33046, Alt+L) in the Commands
-// menu of the logs that can receive QTCs, the modeless receive window an RTTY WAE log
+// The main window's QTC commands: "Receive QTC..." (command 33046, Alt+L), put into the
+// Commands menu by its builder and shown in the logs that can receive QTCs, the modeless receive window an RTTY WAE log
 // keeps, and the QTC action message (0x8024) from the RTTY window and the entry line.
 #pragma once
 #include <cstdint>
 #include <memory>
 
 class QAction;
-class QMenuBar;
+class QMenu;
 class CQtcReceiveDlg;
 namespace qxui {
 class CQxFrame;
@@ -14,7 +14,9 @@ class CQxFrame;
 
 class CQtcCommands {
 public:
-    CQtcCommands(qxui::CQxFrame& frame, QMenuBar* menuBar);
+    explicit CQtcCommands(qxui::CQxFrame& frame);
+    // The QTC items at their place in the Commands menu.
+    void AddMenuItems(QMenu* commands);
     ~CQtcCommands();
     CQtcCommands(const CQtcCommands&) = delete;
     CQtcCommands& operator=(const CQtcCommands&) = delete;
