@@ -244,11 +244,11 @@ TEST_F(OperatingMenus, CountdownFromTheToolsMenuAndTheTimerCommand)
         qxtest::waitFor([d] { return d->IsRunning(); }, 1000);
         seen = true;
         EXPECT_TRUE(d->IsRunning());
-        EXPECT_EQ(d->EndTime(), lastMinute + 30 * 60);
+        EXPECT_EQ(d->EndTime(), lastMinute + 90 * 60);
         boxes.answers = {platform::IDYES};
         d->reject();
     });
-    EXPECT_EQ(LOG_openCountdownTimer(0, 30, 1), 1);
+    EXPECT_EQ(LOG_processTextCommand("TIMER/1H30", nullptr, nullptr), 1);
     EXPECT_TRUE(seen);
     EXPECT_EQ(LOG_openCountdownTimer(49, 0, 1), 0);
 }

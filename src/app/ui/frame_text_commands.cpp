@@ -53,7 +53,7 @@ int notAvailable(qxui::CQxFrame& frame, const char* what)
 int doAction(qxui::CQxFrame& frame, int action)
 {
     switch (action) {
-    case 6: frame.OnCommand(32867); return 1;                      // TUNE: "Carrier"
+    case 6: frame.OnCommand(32867); return 0; // TUNE: "Carrier", whose dialog the keyer has yet to bring
     case 7: RADIOUI_runPassFrequencyCommand(&frame); return 1;  // PASSFREQ
     case 8: REDEFKEYS_runEditor(frame.GetLanguage() == 0, &frame); return 1;
     case 9: RADIOUI_runSplitFrequencyCommand(&frame); return 1;  // SPLIT
