@@ -13,6 +13,8 @@
 #include "network/log_sync.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
+#include "ports/transmit/transmit_lines.h"
+#include "radio/radio_manager.h"
 #include "test_support.h"
 #include "ui_start.h"
 #include "ui_wait.h"
@@ -348,4 +350,15 @@ TEST_F(OperatingMenus, StationTypeSetsTheEntryFlagsAndTheStickySetting)
     choose(33317);
     EXPECT_NE(frame->IsStationTypeSticky(), sticky);
     EXPECT_EQ(open(33317)->isChecked(), !sticky);
+}
+
+TEST_F(OperatingMenus, FrequencySwapGivesUpOnAKeyedRadioAndSwapsOtherwise)
+{
+    const int current = RADIO_getCurrentRadio();
+    PORTS_pttOn(current);
+    EXPECT_FALSE(frame->SwapFrequencyOnBothRadios());
+    EXPECT_EQ(RADIO_getCurrentRadio(), current);
+    PORTS_pttOff();
+    EXPECT_TRUE(frame->SwapFrequencyOnBothRadios());
+    EXPECT_NE(RADIO_getCurrentRadio(), current);
 }

@@ -16,6 +16,7 @@
 #include "log/log_accessors.h"
 #include "log/log_file.h"
 #include "maps/propagation_entry_access.h"
+#include "ports/radio_free_access.h"
 #include "ports/so2r/so2r_operating.h"
 #include "ports/transmit/interlock.h"
 #include "qtc/ui/qtc_frame_commands.h"
@@ -29,12 +30,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace {
 
 constexpr int kModeCw = 0, kModeSsb = 1, kModeRtty = 2, kModeFm = 3;
 constexpr int kKeyF1 = 368, kKeyF2 = 369, kKeyF3 = 370, kKeyInsert = 301, kKeyPlus = 43, kKeyEnter = 13;
 constexpr int kModAlt = 2, kModCtrl = 4;
+constexpr int kKeyEscape = 27;
+constexpr int kRadioFreeTries = 1000;
 
 bool isPhoneMode(int mode) { return mode == kModeSsb || mode == kModeFm; }
 bool isCwOrRtty() { return LOG_getCurrentModeId() == kModeCw || LOG_getCurrentModeId() == kModeRtty; }
@@ -82,6 +86,45 @@ void CQxFrame::SetStationTypeSticky(bool on)
     APP_writeSetting("Options", "StationTypeSticky", on ? "1" : "0");
     if (on)
         LOG_setStationFlags(LOG_getEntryStationFlags());
+}
+
+bool CQxFrame::SwapFrequencyOnBothRadios()
+{
+    RouteKey(kKeyEscape, 0);
+    // Nothing is retuned under a keyed radio: wait up to a second, then give up.
+    for (int tries = 0; !TOOLS_isRadioFree(-1); ++tries) {
+        if (tries >= kRadioFreeTries)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    struct Snapshot {
+        int vfo;
+        bool split;
+        uint32_t frequency[2];
+        int mode;
+    } radios[2];
+    for (int r = 0; r < 2; ++r) {
+        const tagQSO_v4* entry = LOG_getEntryQso(r);
+        radios[r] = {RADIO_getVfo(r) ? 1 : 0, RADIO_isSplit(r) != 0,
+                     {RADIO_getVfoFrequency(r, 0), RADIO_getVfoFrequency(r, 1)},
+                     entry ? entry->nModeID : RADIO_getMode(r)};
+    }
+    const bool direct = RADIO_getProtocol(0) == 1 || RADIO_getProtocol(1) == 1;
+    for (int r = 0; r < 2; ++r) {
+        const Snapshot& own = radios[r];
+        const Snapshot& other = radios[1 - r];
+        const uint32_t otherUnselected = other.frequency[1 - other.vfo];
+        if (direct || !RADIO_setOtherVfoFrequency(r, otherUnselected, own.mode)) {
+            RADIO_selectVfo(r, 1 - other.vfo);
+            RADIO_setFrequencyAndMode(otherUnselected, other.mode, r);
+        }
+        RADIO_selectVfo(r, other.vfo);
+        RADIO_setFrequencyAndMode(other.frequency[other.vfo], other.mode, r);
+        RADIO_setSplit(other.split ? otherUnselected : 0, r);
+    }
+    RADIO_selectRadio(-1, 1); // the typed callsign goes with the current radio
+    repaintRadioWindows();
+    return true;
 }
 
 void CQxFrame::buildCommandsMenu(QMenu* menu)
@@ -245,6 +288,7 @@ void CQxFrame::buildCommandsMenu(QMenu* menu)
     addMenuItem(menu, 33280, "Set run frequency\tAlt+F5");
     RegisterCommand(33050, [] { LOG_showPropagation(); });
     addMenuItem(menu, 33050, "Propagation forecast\tCtrl+P", [](QAction* a) { a->setEnabled(HAMCAP_isReady() != 0); });
+    RegisterCommand(33239, [this] { SwapFrequencyOnBothRadios(); });
     addMenuItem(menu, 33239, "Swap the frequency on both radios\tCtrl+S",
                 [](QAction* a) { a->setEnabled(SO2R_getTechnique() != 0); });
     addMenuItem(menu, 33278, "Remote command...", [](QAction* a) { a->setEnabled(STATUS_getCount() > 1); });

@@ -236,7 +236,11 @@ void FRAME_installTextCommands(qxui::CQxFrame& frame)
     frame.RegisterCommand(32861, [self] { if (self) LOG_editQsoDateTime(self.data()); });
     frame.RegisterCommand(33042, [self] { if (self) LOG_editSerialNumberSent(self.data()); });
     frame.RegisterCommand(33372, [] { OPERATOR_runLoginDialog(); });
-    frame.RegisterCommand(33373, [] { LOG_editOperatorName(); });
+    frame.RegisterCommand(33373, [self] {
+        LOG_editOperatorName();
+        if (self)
+            self->RouteKey(343, 0);
+    });
     frame.RegisterCommand(33391, [self] { if (self) LOG_replaceOperator(self.data()); });
     frame.RegisterCommand(33348, [self] { if (self) LOG_shiftTimes(self.data()); });
     frame.RegisterCommand(33123, [self] { if (self) REDEFKEYS_runEditor(self->GetLanguage() == 0, self.data()); });

@@ -115,6 +115,8 @@ public:
     // Station type of the entry QSO (Commands > Station type) and its sticky flag.
     void SetStationType(int flags);
     void SetStationTypeSticky(bool on);
+    // Commands > "Swap the frequency on both radios"; false when a radio stayed busy.
+    bool SwapFrequencyOnBothRadios();
     // Edit > "Delete QSO": Ctrl held deletes without asking.
     void DeleteCurrentQso(bool ctrlHeld);
     // The countdown to the end of an off time (Tools > "Countdown timer...", TIMER).
