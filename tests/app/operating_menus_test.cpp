@@ -5,6 +5,8 @@
 #include "app/ui/commands_menu.h"
 #include "app/ui/main_frame.h"
 #include "foundation/frame_messages.h"
+#include "foundation/frame_text_command_hooks.h"
+#include "keying/cw/morse_engine.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/text_commands.h"
 #include "log/log_accessors.h"
@@ -361,4 +363,23 @@ TEST_F(OperatingMenus, FrequencySwapGivesUpOnAKeyedRadioAndSwapsOtherwise)
     PORTS_pttOff();
     EXPECT_TRUE(frame->SwapFrequencyOnBothRadios());
     EXPECT_NE(RADIO_getCurrentRadio(), current);
+}
+
+TEST_F(OperatingMenus, CwWeightTakesADecimalAndKeepsTheOldOneForNoNumber)
+{
+    std::string typed, shown;
+    FRAME_setAskStringHandler([&](const std::string&, const std::string&, std::string& value, bool) {
+        shown = value;
+        value = typed;
+        return true;
+    });
+    MORSE_setWeight(30, 0);
+    const std::pair<const char*, int> cases[] = {{"3.5", 35}, {"abc", 35}, {"0", 35}, {"2.8", 28}};
+    for (const auto& [text, weight] : cases) {
+        typed = text;
+        choose(33048);
+        EXPECT_EQ(MORSE_getWeight(), weight) << text;
+    }
+    EXPECT_EQ(shown, "3.5");
+    FRAME_setAskStringHandler(nullptr);
 }

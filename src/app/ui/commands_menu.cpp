@@ -6,9 +6,11 @@
 #include "cluster/cluster_text_command_services.h"
 #include "cluster/ui/packet_dlg.h"
 #include "foundation/frame_messages.h"
+#include "foundation/frame_text_command_hooks.h"
 #include "foundation/windows/child_wnd.h"
 #include "keying/cw/morse_engine.h"
 #include "keying/keyer.h"
+#include "keying/winkey/winkey_port.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_operations.h"
 #include "log/entry/entry_run_frequency.h"
@@ -29,20 +31,22 @@
 #include <QMenu>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 
 namespace {
 
-constexpr int kModeCw = 0, kModeSsb = 1, kModeRtty = 2, kModeFm = 3;
-constexpr int kKeyF1 = 368, kKeyF2 = 369, kKeyF3 = 370, kKeyInsert = 301, kKeyPlus = 43, kKeyEnter = 13;
-constexpr int kModAlt = 2, kModCtrl = 4;
-constexpr int kKeyEscape = 27;
+constexpr int kCmdModeCw = 0, kCmdModeSsb = 1, kCmdModeRtty = 2, kCmdModeFm = 3;
+constexpr int kCmdKeyF1 = 368, kCmdKeyF2 = 369, kCmdKeyF3 = 370, kCmdKeyInsert = 301, kCmdKeyPlus = 43, kCmdKeyEnter = 13;
+constexpr int kCmdModAlt = 2, kCmdModCtrl = 4;
+constexpr int kCmdKeyEscape = 27;
 constexpr int kRadioFreeTries = 1000;
 
-bool isPhoneMode(int mode) { return mode == kModeSsb || mode == kModeFm; }
-bool isCwOrRtty() { return LOG_getCurrentModeId() == kModeCw || LOG_getCurrentModeId() == kModeRtty; }
-bool bothRadiosHaveCat() { return RADIO_hasCat(0) && RADIO_hasCat(1); }
+bool cmdIsPhoneMode(int mode) { return mode == kCmdModeSsb || mode == kCmdModeFm; }
+bool cmdIsCwOrRtty() { return LOG_getCurrentModeId() == kCmdModeCw || LOG_getCurrentModeId() == kCmdModeRtty; }
+bool cmdBothRadiosHaveCat() { return RADIO_hasCat(0) && RADIO_hasCat(1); }
 
 } // namespace
 
@@ -90,7 +94,7 @@ void CQxFrame::SetStationTypeSticky(bool on)
 
 bool CQxFrame::SwapFrequencyOnBothRadios()
 {
-    RouteKey(kKeyEscape, 0);
+    RouteKey(kCmdKeyEscape, 0);
     // Nothing is retuned under a keyed radio: wait up to a second, then give up.
     for (int tries = 0; !TOOLS_isRadioFree(-1); ++tries) {
         if (tries >= kRadioFreeTries)
@@ -138,38 +142,38 @@ void CQxFrame::buildCommandsMenu(QMenu* menu)
     QMenu* messages = menu->addMenu(QStringLiteral("CW/RTTY messages"));
     connect(menu, &QMenu::aboutToShow, this, [this, messages] {
         const int mode = LOG_getCurrentModeId();
-        messages->menuAction()->setEnabled(!m_logOpen || mode == kModeCw || mode == kModeRtty);
+        messages->menuAction()->setEnabled(!m_logOpen || mode == kCmdModeCw || mode == kCmdModeRtty);
     });
     static const char* const messageTexts[] = {"CQ\tF1", "RST + exchange\tF2", "Exchange\tF3", "My callsign\tF4",
                                                "His callsign\tF5", "Custom message 1\tF6", "Custom message 2\tF7"};
     for (int i = 0; i < 7; ++i) {
         RegisterCommand(33006 + i, [this, i] {
             if (m_keyer)
-                m_keyer->PlayMessage(kKeyF1 + i, LOG_getKeyboardRadio());
+                m_keyer->PlayMessage(kCmdKeyF1 + i, LOG_getKeyboardRadio());
         });
         addMenuItem(messages, 33006 + i, messageTexts[i]);
     }
     RegisterCommand(33013, [this] {
         if (m_keyer)
-            m_keyer->PlayMessage(isPhoneMode(LOG_getCurrentModeId()) ? kKeyF2 : kKeyInsert, LOG_getKeyboardRadio());
+            m_keyer->PlayMessage(cmdIsPhoneMode(LOG_getCurrentModeId()) ? kCmdKeyF2 : kCmdKeyInsert, LOG_getKeyboardRadio());
     });
     addMenuItem(messages, 33013, "Make QSO\tInsert");
     RegisterCommand(33014, [this] {
         if (!m_keyer)
             return;
-        if (isPhoneMode(LOG_getCurrentModeId())) {
-            m_keyer->PlayMessage(kKeyF3, LOG_getKeyboardRadio());
-            RouteKey(kKeyEnter, 0);
+        if (cmdIsPhoneMode(LOG_getCurrentModeId())) {
+            m_keyer->PlayMessage(kCmdKeyF3, LOG_getKeyboardRadio());
+            RouteKey(kCmdKeyEnter, 0);
         } else {
-            m_keyer->PlayMessage(kKeyPlus, LOG_getKeyboardRadio());
+            m_keyer->PlayMessage(kCmdKeyPlus, LOG_getKeyboardRadio());
         }
     });
     addMenuItem(messages, 33014, "Thanks and validate\t+");
     addMenuItem(messages, 33015, "Additional messages...\tAlt+C");
 
     QMenu* qsy = menu->addMenu(QStringLiteral("QSY"));
-    RegisterCommand(32779, [] { LOG_routeEntryKey(kKeyF1, kModAlt); });
-    RegisterCommand(32776, [] { LOG_routeEntryKey(kKeyF2, kModAlt); });
+    RegisterCommand(32779, [] { LOG_routeEntryKey(kCmdKeyF1, kCmdModAlt); });
+    RegisterCommand(32776, [] { LOG_routeEntryKey(kCmdKeyF2, kCmdModAlt); });
     addMenuItem(qsy, 32779, "Next lower band\tAlt+F1");
     addMenuItem(qsy, 32776, "Next higher band\tAlt+F2");
 
@@ -182,18 +186,18 @@ void CQxFrame::buildCommandsMenu(QMenu* menu)
     addMenuItem(radio, 32884, "Radio 1", [tick](QAction* a) { tick(a, RADIO_isCurrent(0) != 0); });
     addMenuItem(radio, 32885, "Radio 2", [tick](QAction* a) {
         tick(a, RADIO_isCurrent(1) != 0);
-        a->setEnabled(bothRadiosHaveCat());
+        a->setEnabled(cmdBothRadiosHaveCat());
     });
-    RegisterCommand(32904, [this] { RouteKey(256 + 0xBF, kModAlt); }); // Alt+slash
-    addMenuItem(radio, 32904, "Swap radios\t*", [](QAction* a) { a->setEnabled(bothRadiosHaveCat()); });
+    RegisterCommand(32904, [this] { RouteKey(256 + 0xBF, kCmdModAlt); }); // Alt+slash
+    addMenuItem(radio, 32904, "Swap radios\t*", [](QAction* a) { a->setEnabled(cmdBothRadiosHaveCat()); });
 
-    RegisterCommand(32905, [this] { RouteKey(256 + 13, kModCtrl); });
+    RegisterCommand(32905, [this] { RouteKey(256 + 13, kCmdModCtrl); });
     addMenuItem(menu, 32905, "Insert into BandMap\tCtrl+Enter");
     addMenuItem(menu, 32906, "Spot...\tAlt+F3", [](QAction* a) {
         const tagQSO_v4* entry = LOG_getEntryQso(-1);
         a->setEnabled(!(entry && !entry->szLoggedCall[0] && LOG_getCurrentQsoIndex() <= 0));
     });
-    addMenuItem(menu, 32856, "Keyboard mode\tAlt+K", [](QAction* a) { a->setEnabled(isCwOrRtty()); });
+    addMenuItem(menu, 32856, "Keyboard mode\tAlt+K", [](QAction* a) { a->setEnabled(cmdIsCwOrRtty()); });
     RegisterCommand(32867, [this] {
         if (INTERLOCK_isBlockTune() && !INTERLOCK_canTransmit()) {
             INTERLOCK_showLockedMessage(0);
@@ -264,10 +268,14 @@ void CQxFrame::buildCommandsMenu(QMenu* menu)
     addMenuItem(menu, 33016, "Copy-paste the previous QSO\tAlt+Up", [](QAction* a) {
         a->setEnabled(LOG_getCurrentQsoIndex() == LOG_getQsoCount() && LOG_getQsoCount() > 0);
     });
+    RegisterCommand(33022, [this] {
+        LOG_setCwSpeedFromEntry();
+        m_entry->update();
+    });
     addMenuItem(menu, 33022, "CW Speed...\tAlt+V", [](QAction* a) {
         const tagQSO_v4* entry = LOG_getEntryQso(-1);
         char text[64] = "CW speed...\tAlt+V";
-        if (LOG_getCurrentModeId() != kModeCw) {
+        if (LOG_getCurrentModeId() != kCmdModeCw || WINKEYPORT_isSpeedLocked()) {
             a->setEnabled(false);
         } else if (entry && LOG_getCurrentQsoIndex() == LOG_getQsoCount() && entry->szLoggedCall[0] &&
                    std::strspn(entry->szLoggedCall, "0123456789") == std::strlen(entry->szLoggedCall) && std::atoi(entry->szLoggedCall) > 0) {
@@ -275,7 +283,19 @@ void CQxFrame::buildCommandsMenu(QMenu* menu)
         }
         a->setText(QString::fromLatin1(text));
     });
-    addMenuItem(menu, 33048, "CW weight...", [](QAction* a) { a->setEnabled(LOG_getCurrentModeId() == kModeCw); });
+    RegisterCommand(33048, [] {
+        char text[16];
+        std::snprintf(text, sizeof text, "%1.1f", MORSE_getWeight() / 10.0);
+        std::string value = text;
+        if (!FRAME_askString("CW weight", "Weight:", value, false))
+            return;
+        // A weight of 0 or text that is no number would key elements of no length: kept as it was.
+        char* end = nullptr;
+        const int weight = int(std::strtod(value.c_str(), &end) * 10);
+        if (end != value.c_str() && weight > 0)
+            MORSE_setWeight(weight, 1);
+    });
+    addMenuItem(menu, 33048, "CW weight...", [](QAction* a) { a->setEnabled(LOG_getCurrentModeId() == kCmdModeCw); });
     m_qtc->AddMenuItems(menu);
     addMenuItem(menu, 33049, "QSY to run frequency\tAlt+F4", [](QAction* a) {
         const uint32_t f = LOG_getRunFrequency();

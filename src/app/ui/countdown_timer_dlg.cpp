@@ -22,12 +22,12 @@
 
 namespace {
 
-constexpr int kTickMs = 250;
-constexpr int kMaxHours = 48;
-constexpr int kMaxMinutes = 59;
-constexpr int kLargeFontPixels = 64;
+constexpr int kCountdownTickMs = 250;
+constexpr int kCountdownMaxHours = 48;
+constexpr int kCountdownMaxMinutes = 59;
+constexpr int kCountdownFontPixels = 64;
 
-std::string formatTime(const char* format, const std::tm& t)
+std::string countdownFormat(const char* format, const std::tm& t)
 {
     char buffer[128];
     const size_t n = std::strftime(buffer, sizeof buffer, format, &t);
@@ -36,17 +36,17 @@ std::string formatTime(const char* format, const std::tm& t)
 
 // The UTC or local part of the end-time line: "Today" when the weekday names of the end
 // time and of now agree, else the end time's weekday.
-std::string endPart(const std::tm& end, const std::tm& now, unsigned todayId, const char* today, unsigned dayId,
+std::string countdownEndPart(const std::tm& end, const std::tm& now, unsigned todayId, const char* today, unsigned dayId,
                     const char* day)
 {
-    if (formatTime("%A", end) == formatTime("%A", now))
-        return APP_string(todayId, today) + " " + formatTime("%H:%M", end);
-    return APP_string(dayId, day) + " " + formatTime("%A %H:%M", end);
+    if (countdownFormat("%A", end) == countdownFormat("%A", now))
+        return APP_string(todayId, today) + " " + countdownFormat("%H:%M", end);
+    return APP_string(dayId, day) + " " + countdownFormat("%A %H:%M", end);
 }
 
 // An integer edit read as the dialog reads it: empty counts as 0, other text must be a
 // whole number in range.
-bool readNumber(const QLineEdit* edit, int maximum, int& value)
+bool countdownReadNumber(const QLineEdit* edit, int maximum, int& value)
 {
     const QString text = edit->text().trimmed();
     if (text.isEmpty()) {
@@ -104,7 +104,7 @@ CCountdownTimerDlg::CCountdownTimerDlg(QWidget* parent) : QDialog(parent)
     m_remaining->setObjectName(QStringLiteral("1775"));
     m_remaining->setAlignment(Qt::AlignCenter);
     QFont large = font();
-    large.setPixelSize(kLargeFontPixels);
+    large.setPixelSize(kCountdownFontPixels);
     m_remaining->setFont(large);
     layout->addWidget(m_remaining);
     m_endLine = new QLabel(this);
@@ -112,7 +112,7 @@ CCountdownTimerDlg::CCountdownTimerDlg(QWidget* parent) : QDialog(parent)
     m_endLine->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_endLine);
     m_timer = new QTimer(this);
-    m_timer->setInterval(kTickMs);
+    m_timer->setInterval(kCountdownTickMs);
     connect(m_timer, &QTimer::timeout, this, &CCountdownTimerDlg::OnTick);
     connect(m_start, &QPushButton::clicked, this, &CCountdownTimerDlg::OnStart);
     connect(m_stop, &QPushButton::clicked, this, &CCountdownTimerDlg::OnStop);
@@ -142,12 +142,12 @@ void CCountdownTimerDlg::showEvent(QShowEvent* event)
 bool CCountdownTimerDlg::readControls()
 {
     int hours = 0, minutes = 0;
-    if (!readNumber(m_hoursEdit, kMaxHours, hours)) {
+    if (!countdownReadNumber(m_hoursEdit, kCountdownMaxHours, hours)) {
         m_hoursEdit->setFocus(Qt::OtherFocusReason);
         m_hoursEdit->selectAll();
         return false;
     }
-    if (!readNumber(m_minutesEdit, kMaxMinutes, minutes)) {
+    if (!countdownReadNumber(m_minutesEdit, kCountdownMaxMinutes, minutes)) {
         m_minutesEdit->setFocus(Qt::OtherFocusReason);
         m_minutesEdit->selectAll();
         return false;
@@ -190,9 +190,9 @@ std::string CCountdownTimerDlg::EndTimeLine(int64_t end, int64_t now)
     gmtime_r(&nowT, &nowUtc);
     localtime_r(&endT, &endLocal);
     localtime_r(&nowT, &nowLocal);
-    const std::string utc = endPart(endUtc, nowUtc, 59041, "End time UTC: Today", 59040, "End time UTC:");
+    const std::string utc = countdownEndPart(endUtc, nowUtc, 59041, "End time UTC: Today", 59040, "End time UTC:");
     const std::string local =
-        endPart(endLocal, nowLocal, 59043, "End time local (PC): Today", 59042, "End time local (PC):");
+        countdownEndPart(endLocal, nowLocal, 59043, "End time local (PC): Today", 59042, "End time local (PC):");
     return utc + " - " + local;
 }
 

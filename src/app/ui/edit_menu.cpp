@@ -5,6 +5,7 @@
 #include "app/ui/main_frame.h"
 #include "foundation/file_utils.h"
 #include "log/entry/entry_keys.h"
+#include "log/entry/entry_operations.h"
 #include "log/exchange_guess.h"
 #include "log/log_accessors.h"
 #include "log/log_file.h"
@@ -23,11 +24,11 @@
 #include <cstring>
 
 namespace {
-constexpr int kKeyAltW = 343;
-constexpr int kModAlt = 2;
+constexpr int kEditKeyAltW = 343;
+constexpr int kEditModAlt = 2;
 
 // The callsign field holds only digits forming a number of at least 1.
-int numberTyped(const tagQSO_v4* entry)
+int editNumberTyped(const tagQSO_v4* entry)
 {
     if (!entry || !entry->szLoggedCall[0] || std::strspn(entry->szLoggedCall, "0123456789") != std::strlen(entry->szLoggedCall))
         return 0;
@@ -81,7 +82,7 @@ void CQxFrame::buildEditMenu(QMenu* menu)
         a->setEnabled(entry && saved && std::memcmp(entry, saved, sizeof(tagQSO_v4)) != 0 && entry->lgmtTime != 0 &&
                       saved->lgmtTime != 0);
     });
-    RegisterCommand(32796, [this] { RouteKey(kKeyAltW, kModAlt); });
+    RegisterCommand(32796, [this] { RouteKey(kEditKeyAltW, kEditModAlt); });
     addMenuItem(menu, 32796, "Initialize QSO\tF11");
     menu->addSeparator();
     addMenuItem(menu, 32861, "Edit Date, Time, Freq. and Op. of QSO...\tAlt+F");
@@ -93,8 +94,10 @@ void CQxFrame::buildEditMenu(QMenu* menu)
                 [](QAction* a) { a->setEnabled(LOG_getCurrentQsoIndex() != LOG_getQsoCount()); });
     addMenuItem(menu, 32921, "Delete all QSO...");
     menu->addSeparator();
+    RegisterCommand(33020, [] { LOG_gotoQsoDialog(); });
+    RegisterCommand(33519, [] { LOG_searchCallsign(); });
     addMenuItem(menu, 33020, "Go to QSO...\tCtrl+G", [](QAction* a) {
-        const int n = LOG_getCurrentQsoIndex() == LOG_getQsoCount() ? numberTyped(LOG_getEntryQso(-1)) : 0;
+        const int n = LOG_getCurrentQsoIndex() == LOG_getQsoCount() ? editNumberTyped(LOG_getEntryQso(-1)) : 0;
         a->setText(n > 0 ? QStringLiteral("Goto QSO #%1\tCtrl+G").arg(n) : QStringLiteral("Goto QSO...\tCtrl+G"));
     });
     addMenuItem(menu, 33519, "Go to callsign...\tShift+Ctrl+G", [](QAction* a) {

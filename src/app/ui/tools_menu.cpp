@@ -25,13 +25,13 @@
 
 namespace {
 
-constexpr int kCmdQuickQsl = 33302;
+constexpr int kToolsQuickQsl = 33302;
 
 // The contests whose rate sheet keeps no targets.
-bool targetsRefused() { return LOG_getContestId() == 400 || LOG_getContestId() == 410; }
+bool toolsTargetsRefused() { return LOG_getContestId() == 400 || LOG_getContestId() == 410; }
 
 // Puts the actions of a menu into the order of their command ids; the others follow.
-void orderActions(QMenu* menu, std::initializer_list<int> ids)
+void toolsOrderActions(QMenu* menu, std::initializer_list<int> ids)
 {
     std::vector<QAction*> ordered;
     for (int id : ids)
@@ -76,7 +76,7 @@ void CQxFrame::buildToolsMenu(QMenu* menu)
         a->setChecked(on);
     };
     // The keying put its quick-QSL item in first; it goes after the CQ repeat.
-    QAction* quickQsl = menu->findChild<QAction*>(QStringLiteral("cmd%1").arg(kCmdQuickQsl));
+    QAction* quickQsl = menu->findChild<QAction*>(QStringLiteral("cmd%1").arg(kToolsQuickQsl));
     if (quickQsl)
         menu->removeAction(quickQsl);
     addMenuItem(menu, 33122, "Automatic CQ repeat...", [this, tick](QAction* a) { tick(a, m_ticks.IsRepeatActive()); });
@@ -146,9 +146,9 @@ void CQxFrame::buildToolsMenu(QMenu* menu)
                 sheet->OnCommand(id);
         });
     addMenuItem(menu, CRateSheetWnd::CMD_LOAD_TARGETS, "Load a targets file...",
-                [](QAction* a) { a->setEnabled(!targetsRefused()); });
+                [](QAction* a) { a->setEnabled(!toolsTargetsRefused()); });
     addMenuItem(menu, CRateSheetWnd::CMD_EXPORT_TARGETS, "Export a target file...",
-                [](QAction* a) { a->setEnabled(!targetsRefused()); });
+                [](QAction* a) { a->setEnabled(!toolsTargetsRefused()); });
 
     QMenu* checkLog = LCRUI_addCheckLogCommands(menu, this);
     BADEXCHUI_addCheckLogCommand(checkLog, this);
@@ -157,7 +157,7 @@ void CQxFrame::buildToolsMenu(QMenu* menu)
     addMenuItem(checkLog, 33521, "Open the notes linked to the current log",
                 [](QAction* a) { a->setEnabled(TOOLS_fileExists(NOTE_getFilePath()) != 0); });
     addMenuItem(checkLog, 33522, "Open a different notes file...");
-    orderActions(checkLog, {33340, 33241, 33242, 33390, 33243, 33339, 33462, 33521, 33522, 33543, 33544, 33545});
+    toolsOrderActions(checkLog, {33340, 33241, 33242, 33390, 33243, 33339, 33462, 33521, 33522, 33543, 33544, 33545});
 
     menu->addSeparator();
     LOG_addCorrectionCommands(menu);
