@@ -14,6 +14,7 @@
 #include "output/ui/lcr_report_dlg.h"
 #include "output/ui/qsy_rules_report_dlg.h"
 #include "output/ui/uniques_report_dlg.h"
+#include "platform/keyboard_layouts.h"
 #include "ports/so2r/so2r_operating.h"
 #include "refdata/callsign_patterns.h"
 #include "rules/contest_ids.h"
@@ -134,7 +135,8 @@ void CQxFrame::buildToolsMenu(QMenu* menu)
         tick(a, LOG_getRemapSlashToPortable() != 0);
         a->setEnabled(!m_logOpen || RULES_isPortableContest());
     });
-    addMenuItem(entry, 33389, "Switch keyboard...");
+    addMenuItem(entry, 33389, "Switch keyboard...",
+                [](QAction* a) { a->setEnabled(platform::keyboardLayouts().size() > 1); });
 
     menu->addSeparator();
     RegisterCommand(33618, [] { LOG_openCountdownTimer(1, 0, 0); });
