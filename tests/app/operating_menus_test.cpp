@@ -17,6 +17,8 @@
 #include "platform/post_queue.h"
 #include "ports/transmit/transmit_lines.h"
 #include "radio/radio_manager.h"
+#include "rules/rules_access.h"
+#include "rules/rules_tables.h"
 #include "test_support.h"
 #include "ui_start.h"
 #include "ui_wait.h"
@@ -40,6 +42,7 @@ struct OperatingMenus : ::testing::Test {
     qxtest::MessageBoxRecorder boxes;
     std::string log;
     std::unique_ptr<qxui::CQxFrame> frame;
+    int category = 0; // the log's operator category
 
     void SetUp() override
     {
@@ -56,6 +59,7 @@ struct OperatingMenus : ::testing::Test {
         std::strcpy(header.szStationName, "STN1");
         header.nContestId = 200;    // CQ WW DX
         header.nModeCategoryId = 0; // CW
+        header.nCategoryId = category;
         LOG_saveHeader(&header, log.c_str());
         frame = qxtest::startQx(root);
         ASSERT_TRUE(frame);
@@ -111,6 +115,10 @@ struct OperatingMenus : ::testing::Test {
                 return a->menu();
         return nullptr;
     }
+};
+
+struct OperatingMenusMultiTwo : OperatingMenus {
+    OperatingMenusMultiTwo() { category = QX_CATEGORY_MULTI_TWO; }
 };
 
 struct Clock {
@@ -382,4 +390,20 @@ TEST_F(OperatingMenus, CwWeightTakesADecimalAndKeepsTheOldOneForNoNumber)
     }
     EXPECT_EQ(shown, "3.5");
     FRAME_setAskStringHandler(nullptr);
+}
+
+TEST_F(OperatingMenusMultiTwo, StationTypesFollowTheCategoryAndTheToggleSetsRun2)
+{
+    ASSERT_TRUE(RULES_isMultiTwoCategory());
+    const bool o2 = RULES_hasCategoryOption(2) != 0;
+    EXPECT_EQ(open(32924)->isEnabled(), !o2);
+    EXPECT_EQ(open(32925)->isEnabled(), o2);
+    EXPECT_EQ(open(32926)->isEnabled(), o2);
+    EXPECT_FALSE(open(32927)->isEnabled()) << "Mult is not a two-transmitter type";
+    EXPECT_FALSE(open(32924)->isChecked()) << "Run is not ticked in a two-transmitter category";
+    EXPECT_TRUE(open(32925)->isChecked());
+    choose(33624);
+    EXPECT_EQ(LOG_getEntryStationFlags() & STATIONFLAG_RUN2, STATIONFLAG_RUN2);
+    EXPECT_TRUE(open(32926)->isChecked());
+    EXPECT_FALSE(open(32925)->isChecked());
 }
