@@ -42,7 +42,8 @@ struct OperatingMenus : ::testing::Test {
     qxtest::MessageBoxRecorder boxes;
     std::string log;
     std::unique_ptr<qxui::CQxFrame> frame;
-    int category = 0; // the log's operator category
+    int category = 0;   // the log's operator category
+    int contest = 200;  // CQ WW DX
 
     void SetUp() override
     {
@@ -57,7 +58,7 @@ struct OperatingMenus : ::testing::Test {
         LOG_initHeader(&header);
         std::strcpy(header.szMyCall, "F5XYZ");
         std::strcpy(header.szStationName, "STN1");
-        header.nContestId = 200;    // CQ WW DX
+        header.nContestId = contest;
         header.nModeCategoryId = 0; // CW
         header.nCategoryId = category;
         LOG_saveHeader(&header, log.c_str());
@@ -119,6 +120,10 @@ struct OperatingMenus : ::testing::Test {
 
 struct OperatingMenusMultiTwo : OperatingMenus {
     OperatingMenusMultiTwo() { category = QX_CATEGORY_MULTI_TWO; }
+};
+
+struct OperatingMenusContest400 : OperatingMenus {
+    OperatingMenusContest400() { contest = 400; }
 };
 
 struct Clock {
@@ -406,4 +411,10 @@ TEST_F(OperatingMenusMultiTwo, StationTypesFollowTheCategoryAndTheToggleSetsRun2
     EXPECT_EQ(LOG_getEntryStationFlags() & STATIONFLAG_RUN2, STATIONFLAG_RUN2);
     EXPECT_TRUE(open(32926)->isChecked());
     EXPECT_FALSE(open(32925)->isChecked());
+}
+
+TEST_F(OperatingMenusContest400, TargetsAreGreyed)
+{
+    EXPECT_FALSE(open(33147)->isEnabled());
+    EXPECT_FALSE(open(33144)->isEnabled());
 }
