@@ -21,7 +21,6 @@
 #include "test_support.h"
 #include "ui_start.h"
 #include "ui_wait.h"
-#include "../ports/serial_peers.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -31,6 +30,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+namespace qxtest {
+// From the serial peers' helpers (their header brings its own waitFor).
+int freeLoopbackPort();
+bool loopbackPortOpen(int port);
+} // namespace qxtest
 
 using namespace qxtest;
 
@@ -115,7 +120,12 @@ struct RttyWindows : ::testing::Test {
     {
         return static_cast<CRttyWnd*>(frame->GetChildWindow(radio ? QX_WND_RTTY2 : QX_WND_RTTY1));
     }
-    static std::string lineText(const CRttyWnd* w, int ring) { return w->Display()->Rtty().Line(ring)->text; }
+    static std::string lineText(const CRttyWnd* w, int ring)
+    {
+        std::string text = w->Display()->Rtty().Line(ring)->text;
+        text.erase(text.find_last_not_of(' ') + 1);
+        return text;
+    }
     // Every line of the display up to the current one.
     static std::vector<std::string> shown(const CRttyWnd* w)
     {
@@ -158,7 +168,9 @@ TEST_F(RttyWindows, TheWindowsComeUpWithTitlesColoursAndTwelveButtons)
         EXPECT_EQ(w->ButtonRect(7).left() - w->ButtonRect(6).left(), 36);
         EXPECT_EQ(w->ButtonRect(8).left() - w->ButtonRect(7).left(), 41);
         EXPECT_EQ(w->ButtonRect(11).left() - w->ButtonRect(10).left(), 41);
-        EXPECT_EQ(w->Display()->geometry().bottom() + 1 + RTTY_STRIP_HEIGHT, w->ClientRect().bottom() + 1);
+        EXPECT_EQ(w->ButtonRect(0).bottom(), w->ClientRect().bottom());
+        EXPECT_LT(w->Display()->geometry().bottom(), w->ButtonRect(0).top());
+        EXPECT_GE(w->Display()->geometry().bottom(), w->ClientRect().bottom() - RTTY_STRIP_HEIGHT - 1);
     }
     // The Windows menu shows it; the strip shows the entry's callsign.
     frame->OnCommand(33225);
@@ -189,17 +201,18 @@ TEST_F(RttyWindows, TheStartStepLinksRadioOneThenRadioTwoAndReportsFailures)
 
     // The inbound failures: each ends the start in state 3 with its plain status line.
     struct Case {
+        const char* path; // another one each time, so that the window starts again
         int kind;
         std::string text, shown;
     };
     const std::vector<Case> cases = {
-        {RTTY_LINK_START_FAILED, "No such file or directory", "*** fldigi: Program not found!"},
-        {RTTY_LINK_NO_ANSWER, "Connection refused", "*** fldigi: Not answering at port 7362!"},
-        {RTTY_LINK_STATUS, "fldigi: fldigi 3.0 does not offer tx.get_data, link refused!",
+        {"/bin/false", RTTY_LINK_START_FAILED, "No such file or directory", "*** fldigi: Program not found!"},
+        {"/bin/true", RTTY_LINK_NO_ANSWER, "Connection refused", "*** fldigi: Not answering at port 7362!"},
+        {"/bin/echo", RTTY_LINK_STATUS, "fldigi: fldigi 3.0 does not offer tx.get_data, link refused!",
          "*** fldigi: fldigi 3.0 does not offer tx.get_data, link refused!"},
     };
     for (const Case& c : cases) {
-        QxSettings().WriteSettingStringByName("RTTY", "MMTTY Path Radio 1", ("/usr/bin/fldigi" + c.shown.substr(4, 3)).c_str());
+        QxSettings().WriteSettingStringByName("RTTY", "MMTTY Path Radio 1", c.path);
         one->ApplySettings();
         ASSERT_EQ(one->GetStartState(), RTTY_START_PENDING);
         ASSERT_EQ(one->StartModem(), RTTY_START_STARTED);

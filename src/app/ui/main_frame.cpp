@@ -36,6 +36,10 @@
 #include "keying/ui/morse_message_dlg.h"
 #include "log/entry/entry_caret_access.h"
 #include "log/entry/entry_fields.h"
+#include "log/index/mode_functions.h"
+#include "keying/rtty/rtty_settings.h"
+#include "keying/rtty/ui/rtty_setup_dlg.h"
+#include "keying/rtty/ui/rtty_wnd.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_operations.h"
 #include "log/entry/entry_run_frequency.h"
@@ -1182,6 +1186,36 @@ void CQxFrame::fillCallsign(int radio, const char* text)
     LOG_simulateSpaceKey(q);
 }
 
+void CQxFrame::fillEntryField(int radio, int type, const char* text)
+{
+    tagQSO_v4* q = entryOfRadio(radio);
+    if (!q)
+        return;
+    std::string value(text);
+    if (type == FIELD_RCVD) {
+        // The report stays; the word takes the exchange's place after it.
+        const size_t rst = size_t(std::max(0, MODE_getDefaultRstLength(q->nModeID)));
+        const size_t length = strnlen(q->szRcvd, sizeof q->szRcvd);
+        value = std::string(q->szRcvd, std::min(rst, length)) + value;
+    }
+    const size_t limit = type == FIELD_RCVD   ? sizeof q->szRcvd - 1
+                         : type == FIELD_INFO ? std::min<size_t>(25, sizeof q->szMiscInfo - 1)
+                                              : sizeof q->szMiscInfo2 - 1;
+    value.erase(std::min(value.size(), limit));
+    // A field the contest's layout does not show takes nothing.
+    const int index = LOG_getEntryFieldIndex(type);
+    if (index < 0)
+        return;
+    if (type == FIELD_INFO2) {
+        std::snprintf(q->szMiscInfo2, sizeof q->szMiscInfo2, "%s", value.c_str());
+        q->abyCaret[index] = uint8_t(value.size());
+    } else {
+        LOG_setEntryFieldValue(q, type, value.c_str(), int(value.size()));
+    }
+    LOG_updateCheckWindows(q, 0);
+    RefreshAllWindows(false);
+}
+
 void CQxFrame::OnGrabSpot(uintptr_t bits, tagBANDMAP_SPOT* spot)
 {
     if (!spot || !(bits & (GRAB_RADIO1 | GRAB_RADIO2)))
@@ -1257,6 +1291,20 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
         if (m.lParam && m_logOpen)
             fillCallsign((m.wParam & 2) ? 1 : 0, reinterpret_cast<const char*>(m.lParam));
         break; // watchers still see it
+    case QXM_FILL_EXCHANGE:
+    case QXM_FILL_MISC_INFO:
+    case QXM_FILL_MISC_INFO2:
+        if (m.lParam && m_logOpen)
+            fillEntryField((m.wParam & 2) ? 1 : 0,
+                           m.message == QXM_FILL_EXCHANGE    ? FIELD_RCVD
+                           : m.message == QXM_FILL_MISC_INFO ? FIELD_INFO
+                                                             : FIELD_INFO2,
+                           reinterpret_cast<const char*>(m.lParam));
+        break; // watchers still see it
+    case QXM_ADD_PARTNER:
+        if (m.lParam && m_logOpen)
+            PILEUP_insert(reinterpret_cast<const char*>(m.lParam), 0);
+        break;
     case QXM_UPDATE_TITLE:
         UpdateTitle();
         return;
@@ -1929,6 +1977,17 @@ void CQxFrame::buildMenus()
     RegisterCommand(32868, [this] { CInterfaceSetupDlg(this).DoModal(); });
     m_optionsMenu->addAction(QStringLiteral("Configure interfaces..."), this, [this] { OnCommand(32868); })
         ->setObjectName(QStringLiteral("cmd32868"));
+    RegisterCommand(33257, [this] {
+        CRttySetupDlg dialog(this);
+        if (dialog.DoModal() != 1)
+            return;
+        for (int index : {int(QX_WND_RTTY1), int(QX_WND_RTTY2)})
+            if (auto* w = static_cast<CRttyWnd*>(GetChildWindow(index)))
+                w->ApplySettings();
+        RTTY_loadSettings();
+    });
+    m_optionsMenu->addAction(QStringLiteral("RTTY configuration..."), this, [this] { OnCommand(33257); })
+        ->setObjectName(QStringLiteral("cmd33257"));
     RegisterCommand(33644, [this] {
         if (!m_logOpen)
             return;

@@ -35,8 +35,6 @@ public:
     QCheckBox* FavourBox() const { return m_favour; }
 
     void OnBrowse(int radio);
-
-protected:
     void accept() override;
 
 private:
