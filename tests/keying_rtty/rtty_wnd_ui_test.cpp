@@ -10,6 +10,7 @@
 #include "foundation/key_codes.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
+#include "log/entry/entry_fields.h"
 #include "log/entry/entry_keys.h"
 #include "log/log_accessors.h"
 #include "maps/pileup.h"
@@ -374,6 +375,11 @@ TEST_F(RttyWindows, ClickedWordsFillTheEntryAndAMiddleClickFeedsThePartnerList)
     EXPECT_STREQ(q->szRcvd, "59914") << "the leading 599 is cut, the report stays";
     EXPECT_TRUE(has(taken(), QXM_TX_ABORTED, 0, 0));
     w->OnTextClicked("05");
+    EXPECT_STREQ(q->szRcvd, "59905");
+    // A state of W/VE is CQ WW RTTY's second exchange: the misc-info field.
+    ASSERT_GE(LOG_getEntryFieldIndex(FIELD_INFO), 0);
+    w->OnTextClicked("MA");
+    EXPECT_STREQ(q->szMiscInfo, "MA");
     EXPECT_STREQ(q->szRcvd, "59905");
 
     // In WAE a QTC header goes to the QTC receive window when there is one.
