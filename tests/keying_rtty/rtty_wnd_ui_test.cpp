@@ -222,6 +222,16 @@ TEST_F(RttyWindows, TheStartStepLinksRadioOneThenRadioTwoAndReportsFailures)
         EXPECT_EQ(one->GetStartState(), RTTY_START_DONE);
         EXPECT_TRUE(hasLine(one, c.shown)) << c.shown;
     }
+    // No path and no fldigi installed: only an fldigi already running could answer.
+    CRttyWnd::DefaultProgram() = dir.file("no-fldigi");
+    QxSettings().WriteSettingStringByName("RTTY", "MMTTY Path Radio 1", "");
+    one->ApplySettings();
+    ASSERT_EQ(one->StartModem(), RTTY_START_STARTED);
+    EXPECT_EQ(programs.back(), "");
+    one->OnModemEvent({RTTY_LINK_NO_ANSWER, 0, "Connection refused"});
+    EXPECT_EQ(one->GetStartState(), RTTY_START_DONE);
+    EXPECT_TRUE(hasLine(one, "*** fldigi: Path to the program not set!"));
+    CRttyWnd::DefaultProgram() = "/usr/bin/fldigi";
 }
 
 TEST_F(RttyWindows, NothingStartsWithoutRunOrOutsideRttyAndSettingsRestartOnlyOnChange)

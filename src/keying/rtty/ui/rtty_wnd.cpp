@@ -82,6 +82,12 @@ QColor rttyColor(const CChildWnd& w, int index) { return COLOR_toQColor(w.Colors
 
 void CRttyWnd::SetLinkFactory(LinkFactory factory) { g_linkFactory = std::move(factory); }
 
+std::string& CRttyWnd::DefaultProgram()
+{
+    static std::string program = FLDIGI_DEFAULT_PROGRAM;
+    return program;
+}
+
 std::function<int()>& CRttyWnd::QtcReceiveState()
 {
     static std::function<int()> state;
@@ -292,8 +298,9 @@ int CRttyWnd::StartModem()
     CloseModem(true);
     // An fldigi that already answers at the port is used; else the one named, or the
     // system's.
-    std::string program = m_settings.path.empty() ? FLDIGI_DEFAULT_PROGRAM : m_settings.path;
+    std::string program = m_settings.path.empty() ? DefaultProgram() : m_settings.path;
     const bool startable = ::access(program.c_str(), X_OK) == 0;
+    m_missingProgram = !startable;
     char line[512];
     std::snprintf(line, sizeof line, APP_string(58263, "fldigi: Trying to connect to %s...").c_str(),
                   (program + " (port " + std::to_string(m_settings.port) + ")").c_str());
@@ -323,7 +330,6 @@ int CRttyWnd::StartModem()
         std::lock_guard lock(m_linkLock);
         m_link = std::move(link);
     }
-    m_missingProgram = !startable;
     return m_startState;
 }
 

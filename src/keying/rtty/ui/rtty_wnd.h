@@ -35,6 +35,8 @@ public:
     using LinkFactory = std::function<std::unique_ptr<CRttyModemLink>(int radio, const tagRTTY_MODEM_SETTINGS& settings,
                                                                       const std::string& program)>;
     static void SetLinkFactory(LinkFactory factory);
+    // The fldigi started for an empty path (the system's, /usr/bin/fldigi).
+    static std::string& DefaultProgram();
     // The QTC receive window's state (0 none, 1 created without a window, 2 open); unset
     // while there is no QTC receive window in the program.
     static std::function<int()>& QtcReceiveState();
