@@ -27,10 +27,13 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QContextMenuEvent>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 
 namespace qxtest {
 // From the serial peers' helpers (their header brings its own waitFor).
@@ -370,6 +373,43 @@ TEST_F(RttyWindows, ButtonsPostTheirKeysAndAClickActivatesTheRadio)
     EXPECT_EQ(RADIO_getCurrentRadio(), 1);
     SO2R_setTechnique(0);
     RADIO_selectRadio(0, 1);
+}
+
+TEST_F(RttyWindows, TheContextMenuOffersInvertActivateAndStreamLogging)
+{
+    start(3);
+    CRttyWnd* w = window(0);
+    frame->OnCommand(33225);
+    ASSERT_TRUE(waitFor([&] { return w->isVisible(); }));
+    SO2R_setTechnique(0);
+    struct Item {
+        bool enabled, checked;
+    };
+    std::map<std::string, Item> items;
+    QTimer::singleShot(50, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            for (QAction* a : popup->actions())
+                items[a->text().toStdString()] = {a->isEnabled(), a->isChecked()};
+            popup->close();
+        }
+    });
+    // A right press on the display opens the window's menu.
+    const QPoint at(10, 10);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, w->Display()->mapToGlobal(at));
+    QCoreApplication::sendEvent(w->Display(), &menu);
+    ASSERT_TRUE(items.count("Invert"));
+    EXPECT_FALSE(items["Invert"].enabled) << "no selection";
+    EXPECT_FALSE(items["Activate radio on click in the window"].enabled) << "no SO2R technique";
+    EXPECT_TRUE(items.count("Stream logging"));
+    EXPECT_FALSE(items["Stream logging"].checked);
+    // Its commands.
+    w->OnActivateOnClick();
+    EXPECT_EQ(RTTY_getActivateOnClick(), 1);
+    int saved = 0;
+    QxSettings().GetSettingInt(SECTION_RTTY, KEY_RTTY_ActivateRadioOnClick, 0, saved);
+    EXPECT_EQ(saved, 1);
+    w->OnActivateOnClick();
+    EXPECT_EQ(RTTY_getActivateOnClick(), 0);
 }
 
 TEST_F(RttyWindows, ClickedWordsFillTheEntryAndAMiddleClickFeedsThePartnerList)
