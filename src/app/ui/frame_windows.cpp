@@ -9,6 +9,8 @@
 #include "foundation/string_table.h"
 #include "foundation/zorder.h"
 #include "keying/rtty/rtty_display_text.h"
+#include "keying/rtty/rtty_settings.h"
+#include "keying/rtty/ui/rtty_wnd.h"
 #include "log/log_accessors.h"
 #include "log/log_file.h"
 #include "maps/ncdxf.h"
@@ -58,14 +60,14 @@ void CQxFrame::OnApp(uintptr_t wParam, intptr_t lParam)
     for (int index : action.windows)
         if (CChildWnd* w = GetChildWindow(index))
             w->update();
-    // The secondary radio's status area and the RTTY text come with those windows; until
-    // then they repaint as a whole.
+    // The secondary radio's status area comes with that window; until then it repaints as
+    // a whole.
     if (action.secondaryStatus)
         if (CChildWnd* w = GetChildWindow(QX_WND_SECONDARYRADIO))
             w->update();
     if (action.rttyAppend >= 0)
-        if (CChildWnd* w = GetChildWindow(action.rttyAppend))
-            w->update();
+        if (auto* w = static_cast<CRttyWnd*>(GetChildWindow(action.rttyAppend)))
+            w->InvalidateEntryStrip();
 }
 
 void CQxFrame::RefreshAllWindows(bool frequentOnly)
@@ -290,6 +292,12 @@ void CQxFrame::CreateInformationWindows()
             m_windows[size_t(index)] = std::move(beacons);
             return;
         }
+        if (index == QX_WND_RTTY1 || index == QX_WND_RTTY2) {
+            auto rtty = std::make_unique<CRttyWnd>();
+            rtty->Create(m_entry, index);
+            m_windows[size_t(index)] = std::move(rtty);
+            return;
+        }
         if (index == QX_WND_STATUS) {
             auto status = std::make_unique<CStatusWnd>();
             status->Create(m_entry);
@@ -314,6 +322,17 @@ void CQxFrame::CreateInformationWindows()
     // The RTTY displays' letters/figures table and patterns, before any RTTY window.
     RTTY_buildShiftTable();
     RTTY_compilePatterns();
+    RTTY_loadSettings();
+    // The slower step starts radio 1's modem, and radio 2's once radio 1's has answered
+    // or has nothing to start.
+    m_ticks.Hooks().rtty1SlowTick = [this] {
+        auto* w = static_cast<CRttyWnd*>(GetChildWindow(QX_WND_RTTY1));
+        return w ? w->StartModem() : -1;
+    };
+    m_ticks.Hooks().rtty2SlowTick = [this] {
+        if (auto* w = static_cast<CRttyWnd*>(GetChildWindow(QX_WND_RTTY2)))
+            w->StartModem();
+    };
     for (int index : WNDTABLE_creationOrderFirst())
         create(index);
     for (int index : WNDTABLE_creationOrderSecond())

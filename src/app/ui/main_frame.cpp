@@ -33,6 +33,9 @@
 #include "keying/cw/morse_keyer.h"
 #include "keying/keyer.h"
 #include "keying/multikeyer/multikeyer.h"
+#include "keying/rtty/rtty_settings.h"
+#include "keying/rtty/ui/rtty_setup_dlg.h"
+#include "keying/rtty/ui/rtty_wnd.h"
 #include "keying/ui/keying_commands.h"
 #include "keying/ui/morse_message_dlg.h"
 #include "log/entry/entry_caret_access.h"
@@ -42,6 +45,7 @@
 #include "log/entry/entry_run_frequency.h"
 #include "log/entry/entry_store.h"
 #include "log/entry/entry_window_link.h"
+#include "log/index/mode_functions.h"
 #include "log/log_accessors.h"
 #include "log/log_file.h"
 #include "log/log_recount.h"
@@ -401,6 +405,8 @@ CQxFrame::CQxFrame(QWidget* parent)
     summaryHooks.schedulePace = [this](int ms) { QTimer::singleShot(ms, this, [] { SUMMARY_sendNextFrame(); }); };
     SUMMARY_setTimerHooks(summaryHooks);
     link.qtcReceiveDialogState = [this] { return GetQtcReceiveDialogState(); };
+    // Words clicked in the RTTY windows fill the QTC receive window while it is there.
+    CRttyWnd::QtcReceiveState() = [this] { return GetQtcReceiveDialogState(); };
     link.windowVisible = [this](int index) {
         const CChildWnd* w = GetChildWindow(index);
         return w && w->isVisible();
@@ -699,6 +705,7 @@ void CQxFrame::setUpEntryLine()
 CQxFrame::~CQxFrame()
 {
     BACKUP_waitForWriter();
+    CRttyWnd::QtcReceiveState() = {};
     BANDMAP_setGrabHandler({});
     BANDMAP_setSpotChooser({});
     m_keyer.reset();
@@ -1208,6 +1215,36 @@ void CQxFrame::fillCallsign(int radio, const char* text)
     LOG_simulateSpaceKey(q);
 }
 
+void CQxFrame::fillEntryField(int radio, int type, const char* text)
+{
+    tagQSO_v4* q = entryOfRadio(radio);
+    if (!q)
+        return;
+    std::string value(text);
+    if (type == FIELD_RCVD) {
+        // The report stays; the word takes the exchange's place after it.
+        const size_t rst = size_t(std::max(0, MODE_getDefaultRstLength(q->nModeID)));
+        const size_t length = strnlen(q->szRcvd, sizeof q->szRcvd);
+        value = std::string(q->szRcvd, std::min(rst, length)) + value;
+    }
+    const size_t limit = type == FIELD_RCVD   ? sizeof q->szRcvd - 1
+                         : type == FIELD_INFO ? std::min<size_t>(25, sizeof q->szMiscInfo - 1)
+                                              : sizeof q->szMiscInfo2 - 1;
+    value.erase(std::min(value.size(), limit));
+    // A field the contest's layout does not show takes nothing.
+    const int index = LOG_getEntryFieldIndex(type);
+    if (index < 0)
+        return;
+    if (type == FIELD_INFO2) {
+        std::snprintf(q->szMiscInfo2, sizeof q->szMiscInfo2, "%s", value.c_str());
+        q->abyCaret[index] = uint8_t(value.size());
+    } else {
+        LOG_setEntryFieldValue(q, type, value.c_str(), int(value.size()));
+    }
+    LOG_updateCheckWindows(q, 0);
+    RefreshAllWindows(false);
+}
+
 void CQxFrame::OnGrabSpot(uintptr_t bits, tagBANDMAP_SPOT* spot)
 {
     if (!spot || !(bits & (GRAB_RADIO1 | GRAB_RADIO2)))
@@ -1285,6 +1322,20 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
         if (m.lParam && m_logOpen)
             fillCallsign((m.wParam & 2) ? 1 : 0, reinterpret_cast<const char*>(m.lParam));
         break; // watchers still see it
+    case QXM_FILL_EXCHANGE:
+    case QXM_FILL_MISC_INFO:
+    case QXM_FILL_MISC_INFO2:
+        if (m.lParam && m_logOpen)
+            fillEntryField((m.wParam & 2) ? 1 : 0,
+                           m.message == QXM_FILL_EXCHANGE    ? FIELD_RCVD
+                           : m.message == QXM_FILL_MISC_INFO ? FIELD_INFO
+                                                             : FIELD_INFO2,
+                           reinterpret_cast<const char*>(m.lParam));
+        break; // watchers still see it
+    case QXM_ADD_PARTNER:
+        if (m.lParam && m_logOpen)
+            PILEUP_insert(reinterpret_cast<const char*>(m.lParam), 0);
+        break;
     case QXM_UPDATE_TITLE:
         UpdateTitle();
         return;
@@ -1924,6 +1975,15 @@ void CQxFrame::buildMenus()
     m_windowsMenu->menuAction()->setVisible(false);
 
     m_optionsMenu = menuBar()->addMenu(QStringLiteral("&Options"));
+    RegisterCommand(33257, [this] {
+        CRttySetupDlg dialog(this);
+        if (dialog.DoModal() != 1)
+            return;
+        for (int index : {int(QX_WND_RTTY1), int(QX_WND_RTTY2)})
+            if (auto* w = static_cast<CRttyWnd*>(GetChildWindow(index)))
+                w->ApplySettings();
+        RTTY_loadSettings();
+    });
     m_logOnlyActions.push_back(menuBar()->addMenu(QStringLiteral("&Tools"))->menuAction());
     LOG_addCorrectionCommands(m_logOnlyActions.back()->menu());
     QAction* terminal = m_logOnlyActions.back()->menu()->addAction(
