@@ -65,6 +65,7 @@
 #include "network/status_list.h"
 #include "network/status_txstate.h"
 #include "network/time_distribution.h"
+#include "network/ui/gab_frame_commands.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "output/import/import_files.h"
@@ -1976,6 +1977,8 @@ void CQxFrame::buildMenus()
              [this](int id) { OnCommand(id); }, m_optionsMenu, m_logOnlyActions.back()->menu()))
         if (a->parent() != m_logOnlyActions.back()->menu())
             m_logOnlyActions.push_back(a);
+    for (QAction* a : GABUI_installCommands(*this, menuBar()))
+        m_logOnlyActions.push_back(a);
     for (QAction* a : m_logOnlyActions)
         a->setVisible(false);
     HELPCMD_addHelpMenu(*this, menuBar());

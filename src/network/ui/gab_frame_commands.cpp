@@ -1,0 +1,123 @@
+#include "network/ui/gab_frame_commands.h"
+
+#include "app/ui/main_frame.h"
+#include "app/ui/qt_platform.h"
+#include "cluster/ui/packet_dlg.h"
+#include "foundation/frame_messages.h"
+#include "foundation/windows/extended_dialog.h"
+#include "network/gab_store.h"
+#include "network/status_list.h"
+#include "network/ui/gab_dlg.h"
+#include "network/ui/gab_wnd.h"
+#include "network/ui/remote_command_dlg.h"
+#include "network/ui/status_wnd.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+namespace {
+
+enum : int { kCmdSendGab = 32807, kCmdReplyGab = 33092, kCmdWriteNote = 32814, kCmdRemoteCommand = 33278 };
+
+QMenu* gabMenuNamed(QMenuBar* bar, const QString& title)
+{
+    for (QAction* a : bar->actions())
+        if (a->menu() && a->text() == title)
+            return a->menu();
+    return bar->addMenu(title);
+}
+
+QAction* gabAddCommand(qxui::CQxFrame& frame, QMenu* menu, const char* text, int id)
+{
+    QAction* a = menu->addAction(QString::fromLatin1(text), &frame, [&frame, id] { frame.OnCommand(id); });
+    a->setObjectName(QStringLiteral("cmd%1").arg(id));
+    return a;
+}
+
+void gabReplyToLast()
+{
+    const tagGAB* record = GAB_findLastReplyable();
+    if (!record)
+        return;
+    if (record->kind == GAB_KIND_PRIVATE_RECEIVED)
+        GAB_grabSender(record);
+    else if (record->kind == GAB_KIND_TALK_RECEIVED)
+        GAB_replyByTalk(record);
+}
+
+} // namespace
+
+void GABUI_showGabWindow(qxui::CQxFrame& frame)
+{
+    auto* gab = dynamic_cast<CGabWnd*>(frame.GetChildWindow(QX_WND_GAB));
+    if (!gab)
+        return;
+    const QWidget* active = QApplication::activeWindow();
+    const bool activate = active && (active == &frame || active == frame.PacketTerminal());
+    gab->ShowGab(activate);
+    platform::postMessage(platform::WM_APP, QX_WND_GAB, 0);
+}
+
+std::vector<QAction*> GABUI_installCommands(qxui::CQxFrame& frame, QMenuBar* bar)
+{
+    QMenu* messages = bar->addMenu(QStringLiteral("&Messages"));
+    gabAddCommand(frame, messages, "Send a gab...\tAlt+G", kCmdSendGab);
+    QAction* reply = gabAddCommand(frame, messages, "Reply to the the last private gab...\tAlt+P", kCmdReplyGab);
+    gabAddCommand(frame, messages, "Write a note regarding this QSO...\tAlt+N", kCmdWriteNote);
+    QObject::connect(messages, &QMenu::aboutToShow, &frame, [reply] { reply->setEnabled(GAB_findLastReplyable() != nullptr); });
+
+    QMenu* commands = gabMenuNamed(bar, QStringLiteral("&Commands"));
+    QAction* remote = gabAddCommand(frame, commands, "Remote command...", kCmdRemoteCommand);
+    QObject::connect(commands, &QMenu::aboutToShow, &frame, [remote] { remote->setEnabled(STATUS_getCount() > 1); });
+
+    frame.RegisterCommand(kCmdSendGab, [&frame] {
+        if (frame.IsLogOpen())
+            GABUI_sendGab(&frame, std::string());
+    });
+    frame.RegisterCommand(kCmdReplyGab, [&frame] {
+        if (frame.IsLogOpen())
+            gabReplyToLast();
+    });
+    frame.RegisterCommand(kCmdRemoteCommand, [&frame] {
+        if (frame.IsLogOpen())
+            REMOTEUI_sendRemoteCommand(&frame);
+    });
+    CStatusWnd::SendGabHook() = [&frame](const std::string& station) { GABUI_sendGab(&frame, station); };
+
+    tagGAB_HOOKS& hooks = GAB_hooks();
+    hooks.isMainMinimized = [&frame] { return frame.isMinimized(); };
+    hooks.showNewLine = [&frame](bool shake) {
+        GABUI_showGabWindow(frame);
+        if (shake)
+            frame.WizzWindow(QX_WND_GAB);
+    };
+    hooks.startFlashing = [&frame] { frame.StartFlashing(); };
+    hooks.stopFlashing = [&frame] { frame.StopFlashing(); };
+    hooks.sendGabTo = [&frame](const std::string& station) { GABUI_sendGab(&frame, station); };
+    // The one-line cluster dialog: the talk command to the line's sender, completed here.
+    hooks.editTalkLine = [&frame](std::string& line) {
+        CExtendedDialog dialog(0, &frame);
+        dialog.SetCaption("Spot");
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* edit = new QLineEdit(qxui::fromLocal8(line), &dialog);
+        edit->setObjectName(QStringLiteral("talkLine"));
+        edit->setMinimumWidth(360);
+        edit->deselect();
+        edit->end(false);
+        auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        QObject::connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        layout->addWidget(edit);
+        layout->addWidget(box);
+        if (dialog.DoModal() != 1)
+            return false;
+        line = qxui::toLocal8(edit->text().trimmed());
+        return !line.empty();
+    };
+    return {messages->menuAction(), commands->menuAction()};
+}
