@@ -241,9 +241,9 @@ void CGabWnd::ShowGab(bool activate)
     const bool wasVisible = isVisible();
     ShowInfoWindow(activate ? SW_SHOW : SW_SHOWNOACTIVATE);
     if (!wasVisible)
-        m_popupTimer->start(POPUP_TIMER_MS);
+        m_popupTimer->start(m_popupMs);
     else if (m_popupTimer->isActive())
-        m_popupTimer->start(POPUP_TIMER_MS);
+        m_popupTimer->start(m_popupMs);
     if (m_focusBefore)
         m_focusBefore->setFocus();
 }

@@ -29,6 +29,8 @@ public:
     // Shows the window for a new line: activated or not; a pop-up hides after 15 s.
     void ShowGab(bool activate);
     bool IsPopupTimerRunning() const;
+    // How long a pop-up stays (tests shorten it).
+    void SetPopupInterval(int ms) { m_popupMs = ms; }
 
     void OnCommand(int command);
     void BuildMenu(QMenu& menu);
@@ -66,5 +68,6 @@ private:
     int m_wheel = 0;
     int m_barSeen = -1;
     QTimer* m_popupTimer = nullptr;
+    int m_popupMs = POPUP_TIMER_MS;
     QPointer<QWidget> m_focusBefore;
 };
