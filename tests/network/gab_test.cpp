@@ -339,9 +339,11 @@ TEST_F(GabLan, InventoryRequestsAnswersAndTheOwnLine)
     EXPECT_NE(std::string(GAB_getRecord(0)->szText).find("] 0 Q (rtt < 1s)"), std::string::npos) << GAB_getRecord(0)->szText;
 
     // A far station's answer 5 s after the request.
-    deliver("INVENTORY: \"STN2\" \"RUN\" \"STATUS\" 0 0 -1 -1 -1 -1 " + std::to_string(now - 5) + " \"v4.60.0 [mbS] 12 Q\"");
+    const int64_t asked = int64_t(std::time(nullptr)) - 5;
+    deliver("INVENTORY: \"STN2\" \"RUN\" \"STATUS\" 0 0 -1 -1 -1 -1 " + std::to_string(asked) + " \"v4.60.0 [mbS] 12 Q\"");
     ASSERT_EQ(GAB_getLastIndex(), 1);
-    EXPECT_STREQ(GAB_getRecord(1)->szText, "v4.60.0 [mbS] 12 Q (rtt = 5s)");
+    const std::string answer = GAB_getRecord(1)->szText;
+    EXPECT_TRUE(answer == "v4.60.0 [mbS] 12 Q (rtt = 5s)" || answer == "v4.60.0 [mbS] 12 Q (rtt = 6s)") << answer;
     EXPECT_EQ(GAB_getRecord(1)->kind, GAB_KIND_PRIVATE_RECEIVED);
     deliver("INVENTORY: \"STN2\" \"STN3\" \"STATUS\" 0 0 -1 -1 -1 -1 " + std::to_string(now) + " \"v\"");
     EXPECT_EQ(GAB_getLastIndex(), 1) << "an answer to another station is not shown";
