@@ -182,7 +182,8 @@ TEST_F(GabWindow, TheChatDialogSendsAndTheRepliesPresetTheAddressee)
         d->Text()->setText(QStringLiteral("/me hello"));
         d->accept();
     });
-    frame->findChild<QAction*>(QStringLiteral("cmd32807"))->trigger();
+    ASSERT_NE(frame->findChild<QAction*>(QStringLiteral("cmd32807")), nullptr) << "Messages > Send a gab...";
+    QTest::keyClick(reinterpret_cast<QWidget*>(frame->EntryWindow()), Qt::Key_G, Qt::AltModifier);
     std::vector<std::string> gabs = heard("GAB:");
     ASSERT_EQ(gabs.size(), 1u);
     EXPECT_EQ(gabs[0], "GAB: \"RUN\" \"\" \"* RUN HELLO *\"");
@@ -215,7 +216,7 @@ TEST_F(GabWindow, TheChatDialogSendsAndTheRepliesPresetTheAddressee)
         preset = d->Addressee()->currentText().toStdString();
         d->reject();
     });
-    frame->OnCommand(33092);
+    QTest::keyClick(reinterpret_cast<QWidget*>(frame->EntryWindow()), Qt::Key_P, Qt::AltModifier);
     EXPECT_EQ(preset, "MULT");
     CGabWnd* w = gab();
     ASSERT_TRUE(waitFor([w] { return w->isVisible(); }));
