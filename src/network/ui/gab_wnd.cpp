@@ -49,8 +49,7 @@ CGabWnd::CGabWnd()
 
 bool CGabWnd::Create(QWidget* parent)
 {
-    m_viewIndex = -1;
-    m_lastIndex = -1;
+    m_list = childwnd::LineListView{};
     const bool ok = CreateInfoWindow(parent, "Gab", 57647, APP_string(57647, "Gab"), "Menu:Windows#Gab",
                                      childwnd::Rect{0, 30, 500, 300}, QX_WND_GAB, true, true, true, false);
     QxSettings().GetSettingBool(SECTION_Gab, KEY_Gab_DisplayTime, 0, m_showTime);
@@ -81,14 +80,10 @@ void CGabWnd::SetFontSize(int size)
     update();
 }
 
-int CGabWnd::rangeStart() const { return std::min(m_lastIndex, m_visibleLines - 1); }
-
 void CGabWnd::setViewIndex(int index)
 {
-    index = std::clamp(index, rangeStart(), std::max(rangeStart(), m_lastIndex));
-    if (index == m_viewIndex)
+    if (!m_list.scrollTo(index))
         return;
-    m_viewIndex = index;
     m_scrollDirty = true;
     update();
 }
@@ -96,13 +91,13 @@ void CGabWnd::setViewIndex(int index)
 void CGabWnd::ScrollBy(int lines)
 {
     followStore();
-    setViewIndex(m_viewIndex + lines);
+    setViewIndex(m_list.view + lines);
 }
 
 void CGabWnd::ScrollToEnd()
 {
     followStore();
-    m_viewIndex = m_lastIndex;
+    m_list.toEnd();
     m_scrollDirty = true;
     update();
     CChildWnd::ScrollToEnd();
@@ -111,28 +106,13 @@ void CGabWnd::ScrollToEnd()
 // New lines since the last paint: a view at the newest line follows them.
 void CGabWnd::followStore()
 {
-    const int last = GAB_getLastIndex();
-    if (last == m_lastIndex)
-        return;
-    if (m_viewIndex == m_lastIndex || last < m_lastIndex)
-        m_viewIndex = last;
-    m_lastIndex = last;
-    m_viewIndex = std::min(m_viewIndex, m_lastIndex);
-    m_scrollDirty = true;
+    if (m_list.follow(GAB_getLastIndex()))
+        m_scrollDirty = true;
 }
 
 std::string CGabWnd::TitleText() const
 {
-    std::string title = APP_string(57647, "Gab");
-    const int newer = m_lastIndex - m_viewIndex;
-    if (newer == 1) {
-        title += " " + APP_string(58037, "[+ 1 line]");
-    } else if (newer > 1) {
-        char text[64];
-        std::snprintf(text, sizeof text, APP_string(58038, "[+ %d lines]").c_str(), newer);
-        title += std::string(" ") + text;
-    }
-    return title;
+    return APP_string(57647, "Gab") + m_list.newerLinesText();
 }
 
 std::string CGabWnd::LineText(const tagGAB& r) const
@@ -157,24 +137,24 @@ std::string CGabWnd::LineText(const tagGAB& r) const
 int CGabWnd::IndexAt(int y) const
 {
     const int lh = std::max(1, LineHeight());
-    return m_viewIndex - (ClientRect().height() - y) / lh;
+    return m_list.view - (ClientRect().height() - y) / lh;
 }
 
 void CGabWnd::PaintClient(QPainter& p, const QRect& client)
 {
     const int lh = std::max(1, LineHeight());
-    m_visibleLines = std::max(1, client.height() / lh);
+    m_list.fit = std::max(1, client.height() / lh);
     // The scroll bar was moved by the operator: its position names the top line shown.
     const int bar = ScrollPosition(Qt::Vertical);
-    if (m_barSeen >= 0 && bar != m_barSeen && m_lastIndex >= 0)
-        m_viewIndex = std::clamp(bar / lh + m_visibleLines - 1, rangeStart(), m_lastIndex);
+    if (m_barSeen >= 0 && bar != m_barSeen)
+        m_list.fromBar(bar, lh);
     followStore();
     const std::vector<uint32_t>& colors = Colors();
     auto color = [&colors](int slot) { return gabColor(size_t(slot) < colors.size() ? colors[size_t(slot)] : 0xFFFFFF); };
     p.fillRect(client, color(0));
     p.setFont(ContentFont());
     int y = client.bottom() + 1 - lh;
-    for (int index = m_viewIndex; index >= 0 && y + lh > client.top(); --index, y -= lh) {
+    for (int index = m_list.view; index >= 0 && y + lh > client.top(); --index, y -= lh) {
         const tagGAB* r = GAB_getRecord(index);
         if (!r)
             continue;
@@ -184,13 +164,13 @@ void CGabWnd::PaintClient(QPainter& p, const QRect& client)
     }
     if (m_scrollDirty) {
         m_scrollDirty = false;
-        SetScrollBar(Qt::Vertical, std::max(0, m_lastIndex + 1) * lh, std::max(0, m_viewIndex + 1 - m_visibleLines) * lh, lh);
+        SetScrollBar(Qt::Vertical, m_list.barMaximum(lh), m_list.barPosition(lh), lh);
     }
     m_barSeen = ScrollPosition(Qt::Vertical);
     const std::string title = TitleText();
     if (title != GetTitle())
         SetTitle(title);
-    SetScrollToEndShown(m_viewIndex < m_lastIndex);
+    SetScrollToEndShown(m_list.view < m_list.last);
 }
 
 void CGabWnd::wheelEvent(QWheelEvent* event)
@@ -201,15 +181,11 @@ void CGabWnd::wheelEvent(QWheelEvent* event)
     const int delta = event->angleDelta().y();
     followStore();
     if (event->modifiers() & Qt::ShiftModifier) {
-        setViewIndex(delta > 0 ? rangeStart() : m_lastIndex);
+        setViewIndex(delta > 0 ? m_list.rangeStart() : m_list.last);
         return;
     }
-    m_wheel += delta;
-    const int notches = m_wheel / 120;
-    if (!notches)
-        return;
-    m_wheel -= notches * 120;
-    ScrollBy(-notches * std::max(1, QApplication::wheelScrollLines()));
+    if (const int lines = childwnd::LineListView::wheelLines(m_wheel, delta, QApplication::wheelScrollLines()))
+        ScrollBy(lines);
 }
 
 void CGabWnd::resizeEvent(QResizeEvent* event)
@@ -305,7 +281,7 @@ void CGabWnd::OnCommand(int command)
         break;
     case CMD_CLEAR:
         GAB_free();
-        m_viewIndex = m_lastIndex = -1;
+        m_list.view = m_list.last = -1;
         m_scrollDirty = true;
         break;
     case CMD_TASKBAR_FLASHING: GAB_setTaskbarFlashing(GAB_getTaskbarFlashing() ? 0 : 1); return;

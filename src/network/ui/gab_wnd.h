@@ -5,6 +5,7 @@
 // answers the line's sender by gab or, for cluster talk, by talk.
 #pragma once
 #include "foundation/windows/child_wnd.h"
+#include "foundation/windows/line_list_view.h"
 
 #include <QPointer>
 #include <string>
@@ -36,9 +37,9 @@ public:
     void BuildMenu(QMenu& menu);
     // Moves the view by lines (negative: back to older lines), within the range.
     void ScrollBy(int lines);
-    int ViewIndex() const { return m_viewIndex; }
-    int LastIndex() const { return m_lastIndex; }
-    int VisibleLines() const { return m_visibleLines; }
+    int ViewIndex() const { return m_list.view; }
+    int LastIndex() const { return m_list.last; }
+    int VisibleLines() const { return m_list.fit; }
     std::string TitleText() const;
     // The text a record is drawn with under the current options.
     std::string LineText(const tagGAB& record) const;
@@ -54,14 +55,12 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    int rangeStart() const;
     void setViewIndex(int index);
     void followStore();
     void onPopupTimer();
 
-    int m_viewIndex = -1;
-    int m_lastIndex = -1;
-    int m_visibleLines = 1;
+    // viewIndex, lastIndex and visibleLines.
+    childwnd::LineListView m_list;
     bool m_scrollDirty = true;
     int m_showTime = 0;
     int m_showSeconds = 0;
