@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -87,21 +88,38 @@ std::vector<QAction*> GABUI_installCommands(qxui::CQxFrame& frame, QMenuBar* bar
         if (frame.IsLogOpen())
             REMOTEUI_sendRemoteCommand(&frame);
     });
-    CStatusWnd::SendGabHook() = [&frame](const std::string& station) { GABUI_sendGab(&frame, station); };
-
-    tagGAB_HOOKS& hooks = GAB_hooks();
-    hooks.isMainMinimized = [&frame] { return frame.isMinimized(); };
-    hooks.showNewLine = [&frame](bool shake) {
-        GABUI_showGabWindow(frame);
-        if (shake)
-            frame.WizzWindow(QX_WND_GAB);
+    // The hooks outlive a main window that tests make and destroy one after another.
+    const QPointer<qxui::CQxFrame> self(&frame);
+    CStatusWnd::SendGabHook() = [self](const std::string& station) {
+        if (self)
+            GABUI_sendGab(self, station);
     };
-    hooks.startFlashing = [&frame] { frame.StartFlashing(); };
-    hooks.stopFlashing = [&frame] { frame.StopFlashing(); };
-    hooks.sendGabTo = [&frame](const std::string& station) { GABUI_sendGab(&frame, station); };
+    tagGAB_HOOKS& hooks = GAB_hooks();
+    hooks.isMainMinimized = [self] { return self && self->isMinimized(); };
+    hooks.showNewLine = [self](bool shake) {
+        if (!self)
+            return;
+        GABUI_showGabWindow(*self);
+        if (shake)
+            self->WizzWindow(QX_WND_GAB);
+    };
+    hooks.startFlashing = [self] {
+        if (self)
+            self->StartFlashing();
+    };
+    hooks.stopFlashing = [self] {
+        if (self)
+            self->StopFlashing();
+    };
+    hooks.sendGabTo = [self](const std::string& station) {
+        if (self)
+            GABUI_sendGab(self, station);
+    };
     // The one-line cluster dialog: the talk command to the line's sender, completed here.
-    hooks.editTalkLine = [&frame](std::string& line) {
-        CExtendedDialog dialog(0, &frame);
+    hooks.editTalkLine = [self](std::string& line) {
+        if (!self)
+            return false;
+        CExtendedDialog dialog(0, self);
         dialog.SetCaption("Spot");
         auto* layout = new QVBoxLayout(&dialog);
         auto* edit = new QLineEdit(qxui::fromLocal8(line), &dialog);
