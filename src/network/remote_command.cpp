@@ -25,35 +25,35 @@
 
 namespace {
 
-bool inboundOff(unsigned messageClass)
+bool remoteInboundOff(unsigned messageClass)
 {
     return PROTOCOL_isClassDisabled(messageClass, PROTOCOL_LIST_INBOUND) != 0;
 }
 
-bool outboundOff(unsigned messageClass)
+bool remoteOutboundOff(unsigned messageClass)
 {
     return PROTOCOL_isClassDisabled(messageClass, PROTOCOL_LIST_OUTBOUND) != 0;
 }
 
-bool isOwnName(const char* name) { return PROTOCOL_getOwnStationName() == name; }
+bool remoteIsOwnName(const char* name) { return PROTOCOL_getOwnStationName() == name; }
 
 // When the station that runs a remote command answers the sender by a gab line.
-enum : int { kReplyNever = 1, kReplyIfDone = 2, kReplyIfNotDone = 3 };
+enum : int { kRemoteReplyNever = 1, kRemoteReplyIfDone = 2, kRemoteReplyIfNotDone = 3 };
 
-std::string resolved(const std::string& path)
+std::string remoteResolved(const std::string& path)
 {
     char out[PATH_MAX];
     return !path.empty() && ::realpath(path.c_str(), out) ? std::string(out) : std::string();
 }
 
-bool isInside(const std::string& path, const std::string& folder)
+bool remoteIsInside(const std::string& path, const std::string& folder)
 {
-    const std::string base = resolved(folder);
+    const std::string base = remoteResolved(folder);
     return !base.empty() && path.size() > base.size() && path.compare(0, base.size(), base) == 0 &&
            (base.back() == '/' || path[base.size()] == '/');
 }
 
-bool hasDotDot(const std::string& path)
+bool remoteHasDotDot(const std::string& path)
 {
     for (size_t start = 0;;) {
         const size_t end = path.find('/', start);
@@ -70,13 +70,13 @@ bool hasDotDot(const std::string& path)
 
 bool REMOTE_isPathAllowed(const std::string& path)
 {
-    if (hasDotDot(path))
+    if (remoteHasDotDot(path))
         return false;
-    const std::string real = resolved(path);
+    const std::string real = remoteResolved(path);
     // A file that is not there is never opened by the command either.
     if (real.empty())
         return true;
-    return isInside(real, QxSettings().GetDataRoot()) || isInside(real, QxSettings().GetLogPath());
+    return remoteIsInside(real, QxSettings().GetDataRoot()) || remoteIsInside(real, QxSettings().GetLogPath());
 }
 
 std::string REMOTE_refusal(const std::string& command)
@@ -105,14 +105,14 @@ int PROTOCOL_receivedRemote(char** t, int count)
 {
     if (count != 5)
         return 0;
-    if ((*t[2] && !isOwnName(t[2])) || inboundOff(PROTOCOL_CLASS_REMOTE))
+    if ((*t[2] && !remoteIsOwnName(t[2])) || remoteInboundOff(PROTOCOL_CLASS_REMOTE))
         return 1;
     std::string command = t[3];
     const bool done = REMOTE_refusal(command).empty() && LOG_processTextCommand(command.c_str(), nullptr, t[1]) != 0;
     const int replyMode = PROTOCOL_toInt(t[4]);
-    const bool answer = replyMode == kReplyNever ? false
-                        : replyMode == kReplyIfDone ? done
-                        : replyMode == kReplyIfNotDone ? !done
+    const bool answer = replyMode == kRemoteReplyNever ? false
+                        : replyMode == kRemoteReplyIfDone ? done
+                        : replyMode == kRemoteReplyIfNotDone ? !done
                                                        : true;
     if (answer) {
         // The answer quotes the command as this station could read it.
@@ -155,10 +155,10 @@ int PROTOCOL_receivedInventory(char** t, int count)
         return 0;
     const uint64_t time = std::strtoull(t[10], nullptr, 10);
     if (std::strcmp(t[3], "REQUEST") == 0) {
-        if (outboundOff(PROTOCOL_CLASS_INVENTORY))
+        if (remoteOutboundOff(PROTOCOL_CLASS_INVENTORY))
             return 1;
         if (*t[2]) {
-            if (!isOwnName(t[2]))
+            if (!remoteIsOwnName(t[2]))
                 return 1;
         } else {
             // The selectors pick which stations answer by their distance in bridges (C1)
@@ -173,7 +173,7 @@ int PROTOCOL_receivedInventory(char** t, int count)
         return 1;
     }
     if (std::strcmp(t[3], "STATUS") == 0) {
-        if (!isOwnName(t[2]) || inboundOff(PROTOCOL_CLASS_INVENTORY))
+        if (!remoteIsOwnName(t[2]) || remoteInboundOff(PROTOCOL_CLASS_INVENTORY))
             return 1;
         const long rtt = long(int64_t(std::time(nullptr)) - int64_t(time));
         char rttText[64];
