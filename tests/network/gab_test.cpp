@@ -2,6 +2,7 @@
 // lines; and on the loopback LAN with a far station: GAB: lines, REMOTE: with its reply
 // modes and refusals, INVENTORY: requests, answers and the own line of the asker.
 #include "app/qx_app.h"
+#include "cluster/packet_stream.h"
 #include "foundation/settings_store.h"
 #include "log/log_file.h"
 #include "log/log_header.h"
@@ -206,6 +207,20 @@ TEST_F(GabStore, TheLastReplyableLine)
     };
     GAB_replyByTalk(GAB_getRecord(2));
     EXPECT_EQ(offered, "t DL1AB ");
+}
+
+TEST_F(GabStore, ClusterTalkAndAnnouncementsLandInTheStore)
+{
+    PACKET_compilePatterns();
+    PACKET_processLine("F5XYZ de DL1AB: <1234Z> hello there\n");
+    PACKET_processLine("LOCAL de ON4XX: skeds with F5XYZ please\n");
+    EXPECT_EQ(PACKET_sendLine("t dl1ab tnx\r"), 1);
+    PACKET_freePatterns();
+    ASSERT_EQ(gabRows().size(), 3u);
+    const std::vector<GabRow> rows = gabRows();
+    EXPECT_EQ(rows[0], (GabRow{GAB_KIND_TALK_RECEIVED, rows[0].time, "DL1AB", "", "hello there"}));
+    EXPECT_EQ(rows[1], (GabRow{GAB_KIND_ANNOUNCEMENT, rows[0].time, "ON4XX", "", "[LOCAL] skeds with F5XYZ please"}));
+    EXPECT_EQ(rows[2], (GabRow{GAB_KIND_TALK_SENT, rows[0].time, "F5XYZ", "", "dl1ab: tnx"}));
 }
 
 TEST_F(GabStore, AnUnwritableFileIsReportedAndTheLineKept)
