@@ -211,11 +211,16 @@ TEST_F(GabStore, TheLastReplyableLine)
 
 TEST_F(GabStore, ClusterTalkAndAnnouncementsLandInTheStore)
 {
+    // Not the cluster's packet log, which an earlier test may have left in a folder gone.
+    const int noLogging = PACKET_isLoggingDisabled();
+    PACKET_setLoggingDisabled(1);
     PACKET_compilePatterns();
     PACKET_processLine("F5XYZ de DL1AB: <1234Z> hello there\n");
     PACKET_processLine("LOCAL de ON4XX: skeds with F5XYZ please\n");
     EXPECT_EQ(PACKET_sendLine("t dl1ab tnx\r"), 1);
     PACKET_freePatterns();
+    PACKET_setLoggingDisabled(noLogging);
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
     ASSERT_EQ(gabRows().size(), 3u);
     const std::vector<GabRow> rows = gabRows();
     EXPECT_EQ(rows[0], (GabRow{GAB_KIND_TALK_RECEIVED, rows[0].time, "DL1AB", "", "hello there"}));
