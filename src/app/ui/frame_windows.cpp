@@ -6,6 +6,7 @@
 #include "audio/ui/contest_recorder_wnd.h"
 #include "cluster/ui/dx_cluster_ann_wnd.h"
 #include "cluster/ui/packet_wnd.h"
+#include "foundation/frame_text_command_hooks.h"
 #include "foundation/string_table.h"
 #include "foundation/zorder.h"
 #include "keying/rtty/rtty_display_text.h"
@@ -17,6 +18,7 @@
 #include "maps/ui/ncdxf_wnd.h"
 #include "maps/ui/pileup_wnd.h"
 #include "maps/ui/rotators_wnd.h"
+#include "network/ui/gab_wnd.h"
 #include "network/ui/status_wnd.h"
 #include "maps/ui/solar_wnd.h"
 #include "qtc/ui/qtc_frame_commands.h"
@@ -140,6 +142,14 @@ int CQxFrame::MessageToChildWindow(int index, bool post, uint32_t message, uintp
     CChildWnd* w = GetChildWindow(index);
     if (!w)
         return 0;
+    // The gab window's menu commands come as text commands too (CLEARGAB).
+    if (auto* gab = dynamic_cast<CGabWnd*>(w); gab && message == QX_WM_COMMAND) {
+        if (post)
+            QMetaObject::invokeMethod(gab, [gab, wParam] { gab->OnCommand(int(wParam)); }, Qt::QueuedConnection);
+        else
+            gab->OnCommand(int(wParam));
+        return 1;
+    }
     // The only message every window answers is the fit-to-content request.
     if (message != QXM_BAND_DISPLAY_CHANGED)
         return 0;
@@ -296,6 +306,12 @@ void CQxFrame::CreateInformationWindows()
             auto rtty = std::make_unique<CRttyWnd>();
             rtty->Create(m_entry, index);
             m_windows[size_t(index)] = std::move(rtty);
+            return;
+        }
+        if (index == QX_WND_GAB) {
+            auto gab = std::make_unique<CGabWnd>();
+            gab->Create(m_entry);
+            m_windows[size_t(index)] = std::move(gab);
             return;
         }
         if (index == QX_WND_STATUS) {

@@ -69,6 +69,7 @@
 #include "network/status_list.h"
 #include "network/status_txstate.h"
 #include "network/time_distribution.h"
+#include "network/ui/gab_frame_commands.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "output/import/import_files.h"
@@ -1999,6 +2000,8 @@ void CQxFrame::buildMenus()
         this, [this](int id, std::function<void()> handler) { RegisterCommand(id, std::move(handler)); },
         [this](int id) { OnCommand(id); }, &keyingOptions, m_logOnlyActions.back()->menu());
     buildOptionsMenu(&keyingOptions);
+    for (QAction* a : GABUI_installCommands(*this, menuBar()))
+        m_logOnlyActions.push_back(a);
     for (QAction* a : m_logOnlyActions)
         a->setVisible(false);
     HELPCMD_addHelpMenu(*this, menuBar());
