@@ -1,6 +1,5 @@
 // What the Morse engine and the keyer facade ask of the keying devices and neighbours that
-// are not built yet: the Multi-Keyer, the microHAM and OTRSP links and the voice
-// back-end. Each answers as a station without that device: nothing is
+// are not built yet: the Multi-Keyer and the voice back-end. Each answers as a station without that device: nothing is
 // open, nothing sends, no value is found. The modules that build them replace the matching
 // functions here and delete them from this file.
 #pragma once
@@ -8,6 +7,9 @@
 // The EZMaster's WinKeyer, the SO2R run memory, scenarios and message actions.
 #include "ports/so2r/ezmaster_link.h"
 #include "ports/so2r/so2r_operating.h"
+// The microHAM and OTRSP links.
+#include "ports/so2r/microham_link.h"
+#include "ports/so2r/otrsp_link.h"
 
 #include <cstdint>
 #include <string>
@@ -22,15 +24,6 @@ void MULTIKEYER_abort();
 void MULTIKEYER_tune();
 // The band outputs of a radio side (0 or 1) for a band index.
 void MULTIKEYER_selectRadio(int radio, int band);
-
-// microHAM and OTRSP links.
-int MICROHAM_isOpen();
-int MICROHAM_isTransmitting();
-void MICROHAM_send(const std::string& text, int length);
-int OTRSP_isOpen();
-int OTRSP_isTransmitting();
-int OTRSP_hasPttEvents();
-int OTRSP_getUsePttEvents();
 
 // The voice keyer's audio side (sound card, audio library, operator folder), started with
 // the keyer facade and stopped with it.

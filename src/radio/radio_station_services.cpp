@@ -4,7 +4,4 @@ void MULTIKEYER_init(int) {}
 void MULTIKEYER_stop() {}
 void MULTIKEYER_setTxRadio(int, int) {}
 
-void MICROHAM_setTxRadio(int, int) {}
-void OTRSP_setTxRadio(int, int) {}
-
 void EXTUDP_sendRadioInfo(int, int) {}
