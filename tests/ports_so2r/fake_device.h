@@ -4,6 +4,7 @@
 // as the program does it, with the device's port line in the port table.
 #pragma once
 #include "app/qx_app.h"
+#include "foundation/frame_messages.h"
 #include "foundation/settings_store.h"
 #include "network/network_transport.h"
 #include "platform/post_queue.h"
@@ -19,6 +20,8 @@
 namespace qxtest {
 
 using Lines = std::vector<std::string>;
+// Script events posted to the main window: (script, argument).
+using Events = std::vector<std::pair<uintptr_t, intptr_t>>;
 
 struct FakeDeviceTest : ::testing::Test {
     TempDir dir;
@@ -28,6 +31,8 @@ struct FakeDeviceTest : ::testing::Test {
     int controlFd = -1;
     size_t seen = 0; // record lines taken so far
     bool opened = false;
+    Events scripts;     // script events posted and not yet taken
+    int refreshes = 0;  // secondary-radio window refreshes (WM_APP 22) posted
 
     // The device on COM5 with this port-table line.
     void setUpPort(const char* portLine)
@@ -93,6 +98,25 @@ struct FakeDeviceTest : ::testing::Test {
             got.push_back(lines[i]);
         seen = lines.size();
         return got;
+    }
+    // Takes the posted messages: script events and secondary-radio refreshes are kept.
+    void collect()
+    {
+        for (const auto& m : platform::takePostedMessages()) {
+            if (m.message == QXM_SCRIPT_EVENT)
+                scripts.emplace_back(m.wParam, m.lParam);
+            if (m.message == platform::WM_APP && m.wParam == 22)
+                ++refreshes;
+        }
+    }
+    // The script events once `count` of them came (0: after a short while), taken.
+    Events waitScripts(size_t count)
+    {
+        waitFor([&] {
+            collect();
+            return count && scripts.size() >= count;
+        }, count ? 3000 : 200);
+        return std::exchange(scripts, {});
     }
     // Nothing more arrives within a short while.
     Lines quiet(int ms = 300)

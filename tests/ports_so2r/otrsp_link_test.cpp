@@ -20,7 +20,6 @@ namespace {
 const char* kOtrspLine = "17 9600 3 0 0 0 0 0 0 0 0 0 \"-empty-\" 7000";
 const char* kAllSupported = "NAME,FW,ERX,ETX,ECR0,ECR1,ECR2,ECR3,ECR4,ECR5,ECR6,ECR7,ECR8,ECR9";
 
-using Events = std::vector<std::pair<uintptr_t, intptr_t>>;
 // What a box that supports everything receives at open: 14 queries, 12 enabling commands,
 // 4 outputs, the transmit radio and the receive audio.
 constexpr size_t kOpenLines = 32;
@@ -55,9 +54,6 @@ Lines operator+(Lines a, const Lines& b)
 }
 
 struct OtrspLink : FakeDeviceTest {
-    Events scripts;
-    int refreshes = 0;
-
     void SetUp() override { setUpPort(kOtrspLine); }
     void set(const char* key, const char* value) { QxApp().WriteSettingStringByName("OTRSP", key, value); }
     void start(std::vector<std::string> options = {})
@@ -65,23 +61,6 @@ struct OtrspLink : FakeDeviceTest {
         std::vector<std::string> arguments{"otrsp", pty.b, record, control};
         arguments.insert(arguments.end(), options.begin(), options.end());
         startDevice("fake_line_device.py", arguments);
-    }
-    void collect()
-    {
-        for (const auto& m : platform::takePostedMessages()) {
-            if (m.message == QXM_SCRIPT_EVENT)
-                scripts.emplace_back(m.wParam, m.lParam);
-            if (m.message == platform::WM_APP && m.wParam == 22)
-                ++refreshes;
-        }
-    }
-    Events waitScripts(size_t count)
-    {
-        waitFor([&] {
-            collect();
-            return scripts.size() >= count;
-        }, count ? 3000 : 200);
-        return std::exchange(scripts, {});
     }
     // Radio 2's then radio 1's auxiliary outputs with no matrix set.
     Lines noOutputs() { return {"AUX20", "AUX40", "AUX10", "AUX30"}; }
@@ -188,7 +167,11 @@ TEST_F(OtrspLink, ContactEventsBecomeTransmitStateAndScripts)
     start({"--supports", kAllSupported});
     open();
     take(kOpenLines);
-    collect();
+    // The box's "$TX1" after the switch at open refreshes once.
+    EXPECT_TRUE(waitFor([&] {
+        collect();
+        return refreshes == 1;
+    }));
     scripts.clear();
     refreshes = 0;
 

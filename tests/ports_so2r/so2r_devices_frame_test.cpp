@@ -8,10 +8,10 @@
 #include "platform/post_queue.h"
 #include "ports/so2r/microham_link.h"
 #include "ports/so2r/otrsp_link.h"
+#include "ports/so2r/so2r_lines.h"
 #include "scripting/lua_engine.h"
 #include "test_support.h"
 #include "ui_start.h"
-#include "ui_wait.h"
 #include "../ports/serial_peers.h"
 
 #include <QTest>
@@ -28,8 +28,6 @@ extern "C" {
 }
 
 namespace {
-
-using qxtest::settle;
 
 // One fake device with its pseudo-terminal pair, record file and cue FIFO.
 struct Fake {
@@ -128,7 +126,7 @@ TEST(So2rDevicesFrame, OpeningALogStartsTheDevicesAndTheirEventsRunScripts)
         frame->SetLastLog(log);
         platform::postMessage(QXM_START_LOG);
         ASSERT_TRUE(QTest::qWaitFor([&] { return frame->IsLogOpen(); }, 10000));
-        settle(300);
+        QTest::qWait(300);
         EXPECT_EQ(MICROHAM_isOpen(), 1);
         EXPECT_EQ(MICROHAM_getDeviceType(), MICROHAM_MODEL_MK2R_PLUS);
         EXPECT_EQ(OTRSP_getQueryState(), OTRSP_QUERY_DONE);
@@ -136,7 +134,7 @@ TEST(So2rDevicesFrame, OpeningALogStartsTheDevicesAndTheirEventsRunScripts)
         // Both found, in the order they opened, on the status line of slot 4 (line 2).
         EXPECT_TRUE(mk2r.received("I1"));
         EXPECT_TRUE(otrsp.received("ECR31"));
-        EXPECT_EQ(frame->StatusText(2), "OTRSP Compatible Device Detected: Fake SO2R Box");
+        EXPECT_EQ(frame->StatusText(2), "* OTRSP Compatible Device Detected: Fake SO2R Box *");
 
         // The footswitch and the contact run their scripts on the main window.
         mk2r.tell("send H01");

@@ -40,7 +40,7 @@ struct MhLink {
     std::string firmware, lastBank;
     int footSwitch[2] = {0, 0};
     tagSO2R_RX_MEMORY rx;
-    int bandMask[MICROHAM_BANDS][2] = {};
+    int bandMask[SO2R_MASK_BANDS][2] = {};
     int lastMask[2] = {kMhUnsent, kMhUnsent};
 };
 
@@ -153,17 +153,7 @@ void mhReset(MhLink& l)
 void mhReadBandTable(MhLink& l)
 {
     std::lock_guard lock(l.lock);
-    for (int band = 0; band < MICROHAM_BANDS; ++band) {
-        char key[64];
-        std::snprintf(key, sizeof key, "%s@%s", kMhAccessoryPrefix, BAND_NAMES[band]);
-        std::string text;
-        QxSettings().GetSettingStringByName("EZMaster", key, "0 0", text);
-        int m1 = 0, m2 = 0;
-        if (std::sscanf(text.c_str(), "%d %d", &m1, &m2) != 2)
-            m1 = m2 = 0;
-        l.bandMask[band][0] = m1;
-        l.bandMask[band][1] = m2;
-    }
+    SO2R_readMaskTable(kMhAccessoryPrefix, l.bandMask);
     l.lastMask[0] = l.lastMask[1] = kMhUnsent;
 }
 
@@ -207,10 +197,7 @@ int mhClose(MhLink& l)
 
 int mhSend(MhLink& l, const std::string& text, int length)
 {
-    std::string bytes = text.substr(0, text.find('\0'));
-    if (length >= 0 && size_t(length) < bytes.size())
-        bytes.resize(size_t(length));
-    return l.port.Send(bytes);
+    return l.port.Send(SO2R_commandText(text, length));
 }
 
 bool mhDvkReady(MhLink& l) { return l.port.IsOpen() && l.dvkEnabled.load(); }
@@ -328,7 +315,7 @@ void MICROHAM_setRx(int what, int value)
 void MICROHAM_setBandOutputs(int radio, int band)
 {
     MhLink& l = mk2r();
-    if (!l.port.IsOpen() || band < 0 || band >= MICROHAM_BANDS || (radio != 0 && radio != 1))
+    if (!l.port.IsOpen() || band < 0 || band >= SO2R_MASK_BANDS || (radio != 0 && radio != 1))
         return;
     int mask;
     {

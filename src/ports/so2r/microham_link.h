@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <string>
 
-constexpr int MICROHAM_BANDS = 28;
 // Initialisation states.
 enum : int { MICROHAM_INIT_IDLE = 0, MICROHAM_INIT_WAITING = 1, MICROHAM_INIT_DONE = 2 };
 

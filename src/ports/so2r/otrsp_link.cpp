@@ -42,7 +42,7 @@ struct OtLink {
     std::string name, firmware, initString;
     uint8_t lastContact[OTRSP_CONTACTS] = {};
     tagSO2R_RX_MEMORY rx;
-    int auxMask[OTRSP_BANDS][2] = {};
+    int auxMask[SO2R_MASK_BANDS][2] = {};
     int lastBand[2] = {kOtNoBand, kOtNoBand};
 };
 
@@ -52,7 +52,7 @@ OtLink& otLink()
     return *link;
 }
 
-bool startsWith(const std::string& line, const std::string& prefix) { return line.rfind(prefix, 0) == 0; }
+bool otStartsWith(const std::string& line, const std::string& prefix) { return line.rfind(prefix, 0) == 0; }
 
 void otPause(int ms)
 {
@@ -96,8 +96,8 @@ void otOnQueryAnswer(OtLink& l, int state, const std::string& line)
 {
     if (state == OTRSP_QUERY_NAME) {
         std::string name;
-        if (!startsWith(line, "?NAME")) {
-            name = startsWith(line, "NAME") ? line.substr(4) : line;
+        if (!otStartsWith(line, "?NAME")) {
+            name = otStartsWith(line, "NAME") ? line.substr(4) : line;
             std::lock_guard lock(l.lock);
             l.name = name;
         }
@@ -107,23 +107,23 @@ void otOnQueryAnswer(OtLink& l, int state, const std::string& line)
         l.queryState.store(OTRSP_QUERY_FW);
         otCommand("?FW\r", kOtFwPauseMs);
     } else if (state == OTRSP_QUERY_FW) {
-        if (!startsWith(line, "?FW")) {
+        if (!otStartsWith(line, "?FW")) {
             std::lock_guard lock(l.lock);
             l.firmware = line.size() > 2 ? line.substr(2) : std::string();
         }
         l.queryState.store(OTRSP_QUERY_ERX);
         otCommand("?ERX\r", kOtQueryPauseMs);
     } else if (state == OTRSP_QUERY_ERX) {
-        l.rxEvents.store(!startsWith(line, "?ERX"));
+        l.rxEvents.store(!otStartsWith(line, "?ERX"));
         l.queryState.store(OTRSP_QUERY_ETX);
         otCommand("?ETX\r", kOtQueryPauseMs);
     } else if (state == OTRSP_QUERY_ETX) {
-        l.txEvents.store(!startsWith(line, "?ETX"));
+        l.txEvents.store(!otStartsWith(line, "?ETX"));
         l.queryState.store(OTRSP_QUERY_ECR0);
         otCommand("?ECR0\r", kOtQueryPauseMs);
     } else {
         const int k = state - OTRSP_QUERY_ECR0;
-        l.contacts[size_t(k)].store(!startsWith(line, "?ECR" + std::to_string(k)));
+        l.contacts[size_t(k)].store(!otStartsWith(line, "?ECR" + std::to_string(k)));
         const int next = state + 1;
         l.queryState.store(next);
         if (next < OTRSP_QUERY_END)
@@ -218,17 +218,7 @@ void otReadSettings(OtLink& l)
 void otReadAuxTable(OtLink& l)
 {
     std::lock_guard lock(l.lock);
-    for (int band = 0; band < OTRSP_BANDS; ++band) {
-        char key[64];
-        std::snprintf(key, sizeof key, "%s@%s", kOtAuxPrefix, BAND_NAMES[band]);
-        std::string text;
-        QxSettings().GetSettingStringByName("EZMaster", key, "0 0", text);
-        int m1 = 0, m2 = 0;
-        if (std::sscanf(text.c_str(), "%d %d", &m1, &m2) != 2)
-            m1 = m2 = 0;
-        l.auxMask[band][0] = m1;
-        l.auxMask[band][1] = m2;
-    }
+    SO2R_readMaskTable(kOtAuxPrefix, l.auxMask);
     l.lastBand[0] = l.lastBand[1] = kOtNoBand;
 }
 
@@ -303,9 +293,7 @@ std::string OTRSP_getFirmwareVersion() { return textOf(otLink().firmware); }
 int OTRSP_send(const std::string& text, int length)
 {
     OtLink& l = otLink();
-    std::string bytes = text.substr(0, text.find('\0'));
-    if (length >= 0 && size_t(length) < bytes.size())
-        bytes.resize(size_t(length));
+    const std::string bytes = SO2R_commandText(text, length);
     const int delay = l.sendDelay.load();
     return delay > 0 && !l.noPauses.load() ? l.port.SendSlowly(bytes, delay) : l.port.Send(bytes);
 }
@@ -357,7 +345,7 @@ void OTRSP_setRx(int what, int value)
 void OTRSP_setBandOutputs(int radio, int band)
 {
     OtLink& l = otLink();
-    if (!l.port.IsOpen() || band < 0 || band >= OTRSP_BANDS || (radio != 0 && radio != 1))
+    if (!l.port.IsOpen() || band < 0 || band >= SO2R_MASK_BANDS || (radio != 0 && radio != 1))
         return;
     int mask;
     {

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <string>
 
-constexpr int OTRSP_BANDS = 28;
 constexpr int OTRSP_CONTACTS = 10;
 // Query states: 1 "?NAME" sent, 2 "?FW", 3 "?ERX", 4 "?ETX", 5..14 "?ECR0".."?ECR9",
 // 16 initialised, 0 idle or failed.

@@ -1,13 +1,39 @@
 #include "ports/so2r/so2r_line_port.h"
 
+#include "foundation/band_utils.h"
+#include "foundation/settings_store.h"
 #include "ports/com_port_error_dlg.h"
 #include "ports/ports_config.h"
 #include "ports/serial.h"
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <thread>
 #include <vector>
+
+void SO2R_readMaskTable(const char* prefix, int table[SO2R_MASK_BANDS][2])
+{
+    for (int band = 0; band < SO2R_MASK_BANDS; ++band) {
+        char key[64];
+        std::snprintf(key, sizeof key, "%s@%s", prefix, BAND_NAMES[band]);
+        std::string text;
+        QxSettings().GetSettingStringByName("EZMaster", key, "0 0", text);
+        int m1 = 0, m2 = 0;
+        if (std::sscanf(text.c_str(), "%d %d", &m1, &m2) != 2)
+            m1 = m2 = 0;
+        table[band][0] = m1;
+        table[band][1] = m2;
+    }
+}
+
+std::string SO2R_commandText(const std::string& text, int length)
+{
+    std::string bytes = text.substr(0, text.find('\0'));
+    if (length >= 0 && size_t(length) < bytes.size())
+        bytes.resize(size_t(length));
+    return bytes;
+}
 
 CSo2rLinePort::OpenResult CSo2rLinePort::Open(int kind, unsigned messageId, std::function<void()> onData)
 {

@@ -15,6 +15,13 @@
 
 class CSerial;
 
+constexpr int SO2R_MASK_BANDS = 28;
+// The band-output masks of both radios per band index, from the keys "<prefix>@<band>" of
+// section EZMaster ("%d %d", radio 1 then radio 2; anything else reads 0 0).
+void SO2R_readMaskTable(const char* prefix, int table[SO2R_MASK_BANDS][2]);
+// A caller's text as a command: up to its first zero, cut to `length` unless that is -1.
+std::string SO2R_commandText(const std::string& text, int length);
+
 class CSo2rLinePort {
 public:
     enum OpenResult { OPEN_NONE = 0, OPEN_OK = 1, OPEN_DISABLED_PERMANENTLY = 2 };

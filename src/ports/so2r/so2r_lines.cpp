@@ -7,13 +7,13 @@
 
 namespace {
 
-constexpr int kMaskBits = 16;
-constexpr int kContacts = 10;
+constexpr int kSo2rMaskBits = 16;
+constexpr int kSo2rContacts = 10;
 
-bool startsWith(const std::string& line, const char* prefix) { return line.rfind(prefix, 0) == 0; }
+bool lineStartsWith(const std::string& line, const char* prefix) { return line.rfind(prefix, 0) == 0; }
 
 // The character at i, or 0 past the end: a short line reads as "not pressed".
-char at(const std::string& line, size_t i) { return i < line.size() ? line[i] : '\0'; }
+char lineAt(const std::string& line, size_t i) { return i < line.size() ? line[i] : '\0'; }
 
 } // namespace
 
@@ -42,7 +42,7 @@ tagMICROHAM_LINE MICROHAM_parseLine(const std::string& line, int family, bool in
     tagMICROHAM_LINE r;
     const bool mk2r = family == MICROHAM_FAMILY_MK2R;
     if (initialising) {
-        if (startsWith(line, "VS")) {
+        if (lineStartsWith(line, "VS")) {
             r.kind = MHLINE_MODEL;
             const std::string code = line.substr(2, 2);
             if (mk2r)
@@ -51,33 +51,33 @@ tagMICROHAM_LINE MICROHAM_parseLine(const std::string& line, int family, bool in
             else
                 r.model = code == "MK" ? MICROKEYER_MODEL_MK : code == "M2" ? MICROKEYER_MODEL_MKII
                         : code == "M3" ? MICROKEYER_MODEL_MKIII : 0;
-        } else if (startsWith(line, "VF")) {
+        } else if (lineStartsWith(line, "VF")) {
             r.kind = MHLINE_FIRMWARE;
             r.firmware = line.substr(2);
             if (!r.firmware.empty() && r.firmware[0] == '0')
                 r.firmware.erase(0, 1);
-        } else if (startsWith(line, "C1")) {
+        } else if (lineStartsWith(line, "C1")) {
             r.kind = MHLINE_HANDSHAKE;
         }
         return r;
     }
-    if (startsWith(line, "P")) {
+    if (lineStartsWith(line, "P")) {
         r.kind = MHLINE_PTT;
-        const bool first = at(line, 1) == '1';
-        const bool second = mk2r && at(line, 2) == '1';
+        const bool first = lineAt(line, 1) == '1';
+        const bool second = mk2r && lineAt(line, 2) == '1';
         r.transmitting = first || second;
         if (mk2r && r.transmitting)
             r.txRadio = first ? 0 : 1;
-    } else if (mk2r && startsWith(line, "FT")) {
-        const char c = at(line, 2);
+    } else if (mk2r && lineStartsWith(line, "FT")) {
+        const char c = lineAt(line, 2);
         if (c == '1' || c == '2') {
             r.kind = MHLINE_TX_RADIO;
             r.txRadio = c == '1' ? 0 : 1;
         }
-    } else if (startsWith(line, "H")) {
+    } else if (lineStartsWith(line, "H")) {
         r.kind = MHLINE_FOOTSWITCH;
-        r.footSwitch[0] = at(line, 1) == '1';
-        r.footSwitch[1] = mk2r && at(line, 2) == '1';
+        r.footSwitch[0] = lineAt(line, 1) == '1';
+        r.footSwitch[1] = mk2r && lineAt(line, 2) == '1';
     }
     return r;
 }
@@ -105,7 +105,7 @@ int MICROHAM_footSwitchEvents(int family, const tagMICROHAM_LINE& line, int prev
 std::string MICROHAM_accessoryCommand(int radio, int mask)
 {
     std::string text = radio ? "AM2" : "AM1";
-    for (int bit = 0; bit < kMaskBits; ++bit)
+    for (int bit = 0; bit < kSo2rMaskBits; ++bit)
         text += (mask >> bit) & 1 ? '1' : '0';
     return text + "\r";
 }
@@ -145,8 +145,8 @@ std::string SO2R_formatString(unsigned id, const char* fallback, const std::stri
 tagOTRSP_LINE OTRSP_parseEventLine(const std::string& line)
 {
     tagOTRSP_LINE r;
-    if (startsWith(line, "$CR")) {
-        const char k = at(line, 3);
+    if (lineStartsWith(line, "$CR")) {
+        const char k = lineAt(line, 3);
         if (k < '0' || k > '9' || line.size() < 5)
             return r;
         // The value's low 8 bits: digits taken modulo 256 never overflow.
@@ -160,9 +160,9 @@ tagOTRSP_LINE OTRSP_parseEventLine(const std::string& line)
         r.kind = OTRSP_LINE_CONTACT;
         r.contact = k - '0';
         r.value = int((negative ? 0x100 - v : v) & 0xFF);
-    } else if (startsWith(line, "$RX") || startsWith(line, "RX")) {
+    } else if (lineStartsWith(line, "$RX") || lineStartsWith(line, "RX")) {
         r.kind = OTRSP_LINE_RX;
-    } else if (startsWith(line, "$TX") || startsWith(line, "TX")) {
+    } else if (lineStartsWith(line, "$TX") || lineStartsWith(line, "TX")) {
         const size_t c = line[0] == '$' ? 3 : 2;
         if (c >= line.size())
             return r;
@@ -172,9 +172,9 @@ tagOTRSP_LINE OTRSP_parseEventLine(const std::string& line)
     return r;
 }
 
-int OTRSP_contactEvents(int contact, int value, uint8_t last[kContacts], tagSO2R_SCRIPT_EVENT out[4])
+int OTRSP_contactEvents(int contact, int value, uint8_t last[kSo2rContacts], tagSO2R_SCRIPT_EVENT out[4])
 {
-    if (contact < 0 || contact >= kContacts || value == last[contact])
+    if (contact < 0 || contact >= kSo2rContacts || value == last[contact])
         return 0;
     int n = 0;
     if (value == 0 || value == 1) {
