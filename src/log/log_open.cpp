@@ -30,6 +30,7 @@
 #include "maps/rotator_table.h"
 #include "maps/solar_data.h"
 #include "network/network_transport.h"
+#include "network/protocol_messages.h"
 #include "network/sequence_id.h"
 #include "output/log_check/qsy_wizard_rank.h"
 #include "output/log_check/lcr_load.h"
@@ -405,6 +406,10 @@ int LOG_openLog(const std::string& path, int skipConfiguration)
     OPTIME_init(int(std::max<int64_t>(records, 0)));
     if (!LOG_loadQSOs())
         return fail();
+    // The greeting sent when the ports opened could not name the first QSO's time yet; the
+    // other stations judge the 20-day distance by it, so greet again now that it is known.
+    if (LOG_getQsoCount() > 0)
+        NETWORK_sendHello();
     CALLSIGN_checkLog();
     OPTIME_compute();
     // The plan is read once the rule set exists: its days give the hour slots and its

@@ -19,7 +19,12 @@
 #include "radio/ui/radio_wnd.h"
 #include "refdata/ui/check_partial_wnd.h"
 #include "refdata/ui/np1_wnd.h"
+#include "log/entry/entry_keys.h"
+#include "log/qso_record.h"
+#include "refdata/exchange_db.h"
 #include "rules/rules_access.h"
+#include "windows/ui/check_call_wnd.h"
+#include "windows/ui/check_country_wnd.h"
 #include "windows/ui/clock_wnd.h"
 #include "windows/ui/extra_info_wnd.h"
 #include "windows/ui/mult_wnd.h"
@@ -29,6 +34,8 @@
 #include "windows/ui/zone_wnd.h"
 
 #include <QCoreApplication>
+
+#include <cstring>
 
 namespace qxui {
 
@@ -139,6 +146,24 @@ int CQxFrame::MessageToChildWindow(int index, bool post, uint32_t message, uintp
     return w->FitToContent(int(wParam), int(lParam));
 }
 
+void CQxFrame::SearchWorkedMultipliers()
+{
+    CChildWnd* w = GetChildWindow(QX_WND_CHECKPARTIAL);
+    if (!w || !RULES_canSearchWorkedMultipliers())
+        return;
+    w->ShowInfoWindow(SW_SHOW);
+    const tagQSO_v4* q = LOG_getEntryQso(-1);
+    if (!q)
+        return;
+    // A locator of four characters or more in a V/UHF contest, else the callsign.
+    const bool vhf = RULES_isVhfContest() != 0;
+    const size_t locator = strnlen(q->szRcvd2, sizeof q->szRcvd2);
+    const std::string text = vhf && locator >= 4 ? std::string(q->szRcvd2, locator)
+                                                 : std::string(q->szLoggedCall, strnlen(q->szLoggedCall, sizeof q->szLoggedCall));
+    DTB_searchWorkedMultipliers(text.c_str(), RULES_isLocatorContest() ? 1 : 0);
+    w->update();
+}
+
 void CQxFrame::CreateInformationWindows()
 {
     tagCHILDWND_CONTEXT& context = CChildWnd::Context();
@@ -207,6 +232,18 @@ void CQxFrame::CreateInformationWindows()
             auto extra = std::make_unique<CExtraInfoWnd>();
             extra->Create(m_entry);
             m_windows[size_t(index)] = std::move(extra);
+            return;
+        }
+        if (index == QX_WND_CHECKCALL) {
+            auto checkCall = std::make_unique<CCheckCallWnd>();
+            checkCall->Create(m_entry);
+            m_windows[size_t(index)] = std::move(checkCall);
+            return;
+        }
+        if (index == QX_WND_CHECKCOUNTRY) {
+            auto checkCountry = std::make_unique<CCheckCountryWnd>();
+            checkCountry->Create(m_entry);
+            m_windows[size_t(index)] = std::move(checkCountry);
             return;
         }
         if (index == QX_WND_MULT) {

@@ -90,6 +90,7 @@
 #include "refdata/ui/exchanges_database_info_dlg.h"
 #include "refdata/ui/grid_squares_file_info_dlg.h"
 #include "refdata/ui/scp_file_dialogs.h"
+#include "rules/rules_access.h"
 #include "scripting/lua_engine.h"
 #include "scripting/script_bindings.h"
 #include "windows/summary/summary_broadcast.h"
@@ -1884,13 +1885,15 @@ void CQxFrame::buildMenus()
         if (item.index >= 0) {
             a->setCheckable(true);
             RegisterCommand(item.id, [this, index = item.index] { ToggleChildWindow(index); });
+        } else if (item.index == -2) {
+            RegisterCommand(item.id, [this] { SearchWorkedMultipliers(); });
         } else if (item.index == -3) {
             RegisterCommand(item.id, [this] {
                 for (int i = QX_WND_COUNT - 1; i >= 0; --i)
                     ShowChildWindow(i, SW_HIDE, false);
             });
         }
-        if (item.index >= 0 || item.index == -3)
+        if (item.index >= 0 || item.index == -2 || item.index == -3)
             connect(a, &QAction::triggered, this, [this, id = item.id] { OnCommand(id); });
     }
     m_windowsMenu->menuAction()->setVisible(false);
@@ -1976,8 +1979,8 @@ void CQxFrame::UpdateWindowsMenu()
 {
     for (QAction* a : m_windowsMenu->actions()) {
         const int index = a->data().isValid() ? a->data().toInt() : -1;
-        if (index == -2) // the search needs the contest rules
-            a->setEnabled(false);
+        if (index == -2)
+            a->setEnabled(IsLogOpen() && RULES_canSearchWorkedMultipliers());
         if (index < 0)
             continue;
         CChildWnd* w = GetChildWindow(index);
