@@ -84,6 +84,8 @@
 #include "ports/ui/interlock_setup_dlg.h"
 #include "ports/ports_config.h"
 #include "ports/so2r/ezmaster_link.h"
+#include "ports/so2r/microham_link.h"
+#include "ports/so2r/otrsp_link.h"
 #include "ports/so2r/so2r_operating.h"
 #include "ports/transmit/transmit_lines.h"
 #include "qtc/qtc_store.h"
@@ -598,6 +600,12 @@ void CQxFrame::OnSo2rAction(int action)
         if (!OnCommand(33006) && m_logOpen)
             OnMessageKey(KEYER_KEY_F1, c);
     };
+    // The line-protocol SO2R devices take the receive focus of actions 1 to 4.
+    static const int focusOfAction[] = {0, 1, 3, 2, 4};
+    if (action >= 1 && action <= 4) {
+        MICROHAM_setRx(1, focusOfAction[action]);
+        OTRSP_setRx(1, focusOfAction[action]);
+    }
     switch (action) {
     case 1: // the primary radio
         EZMASTER_setAudioRouting(c == 1 ? EZMASTER_AUDIO_RADIO2 : EZMASTER_AUDIO_RADIO1);
