@@ -90,6 +90,7 @@
 #include "refdata/ui/scp_file_dialogs.h"
 #include "scripting/lua_engine.h"
 #include "scripting/script_bindings.h"
+#include "scripting/ui/script_ui_hooks_qt.h"
 #include "windows/summary/summary_broadcast.h"
 
 #include <QApplication>
@@ -397,6 +398,7 @@ CQxFrame::CQxFrame(QWidget* parent)
         const CChildWnd* w = GetChildWindow(index);
         return w && w->isVisible();
     };
+    SCRIPTUI_install(*this);
     m_creating = false;
 }
 
@@ -680,6 +682,7 @@ CQxFrame::~CQxFrame()
     delete m_udpNotifier;
     m_udpNotifier = nullptr;
     FRAME_uninstallTextCommands();
+    SCRIPTUI_uninstall();
     LOG_entryWindowLink() = tagENTRY_WINDOW_LINK{};
     SUMMARY_setTimerHooks({});
     platform::setPostWakeup({});
