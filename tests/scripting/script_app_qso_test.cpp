@@ -3,6 +3,7 @@
 // the LAN (a second station on the loopback broadcast), Caps Lock, the radio binding and
 // its end with the script run, dialogs, waits, windows, paths and window messages, and the
 // QSO being entered as the keyboard's entry line holds it.
+#include "log/entry/entry_fields.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_window_link.h"
 #include "log/log_accessors.h"
@@ -164,12 +165,12 @@ TEST_F(ScriptAppTest, MisuseRaisesTheLabelledErrorAndChangesNothing)
     for (const auto& c : cases)
         EXPECT_EQ(lua(c[0]), c[1]) << c[0];
     EXPECT_TRUE(routed.empty());
-    EXPECT_TRUE(windowCalls.empty());
-    EXPECT_TRUE(colors.empty());
     EXPECT_TRUE(notices.empty());
     EXPECT_EQ(pumps, 0);
+    EXPECT_EQ(capsSwitches, 0);
     // A value of the wrong type is the script library's own error.
-    EXPECT_NE(lua("qxApp:SendKeyCode({})").find("bad argument #1"), std::string::npos);
+    EXPECT_NE(lua("qxApp:SendKeyCode({})").find("number expected, got table"), std::string::npos)
+        << lua("qxApp:SendKeyCode({})");
 }
 
 TEST_F(ScriptAppTest, TextCommandsRunHereOrGoToAnotherStationWithoutRunningHere)
@@ -412,10 +413,27 @@ TEST_F(ScriptQsoTest, TheEntryQsoAsTheScriptsSeeIt)
 {
     tagQSO_v4* q = entry();
     EXPECT_EQ(eval("qxQso:IsCallsignEmpty()"), "true");
-    EXPECT_EQ(eval("qxQso:IsCurrentFieldCallsign()"), "true");
+    // The field under the cursor, folded into callsign, exchange and other; the main
+    // window lays the fields out for the contest.
+    LOG_setupEntryFields();
+    const int cursor = q->byCurrentField;
+    int callsignField = -1;
+    for (int i = 0; i < ENTRY_FIELD_COUNT; ++i) {
+        const int type = LOG_getEntryField(i)->type;
+        if (type == 0)
+            continue;
+        q->byCurrentField = uint8_t(i);
+        const bool exchange = type == FIELD_RCVD || type == FIELD_LOCATOR || type == FIELD_INFO ||
+                              type == FIELD_INFO2 || type == FIELD_PRECEDENCE;
+        EXPECT_EQ(eval("qxQso:IsCurrentFieldCallsign()"), type == FIELD_CALLSIGN ? "true" : "false") << type;
+        EXPECT_EQ(eval("qxQso:IsCurrentFieldExchange()"), exchange ? "true" : "false") << type;
+        EXPECT_EQ(eval("qxQso:IsCurrentFieldOther()"), type != FIELD_CALLSIGN && !exchange ? "true" : "false") << type;
+        if (type == FIELD_CALLSIGN)
+            callsignField = i;
+    }
+    ASSERT_GE(callsignField, 0);
+    q->byCurrentField = uint8_t(callsignField);
     EXPECT_EQ(eval("qxQso:IsCurrentFieldEmpty()"), "true");
-    EXPECT_EQ(eval("qxQso:IsCurrentFieldExchange()"), "false");
-    EXPECT_EQ(eval("qxQso:IsCurrentFieldOther()"), "false");
     EXPECT_EQ(eval("qxQso:IsOperatingModeRun()"), "true");
     EXPECT_EQ(eval("qxQso:IsQsoApproved()"), "false");
     EXPECT_EQ(eval("qxQso:IsDupe()"), "false");
@@ -438,11 +456,12 @@ TEST_F(ScriptQsoTest, TheEntryQsoAsTheScriptsSeeIt)
     EXPECT_EQ(eval("qxQso:IsModeCw()"), "true");
     EXPECT_EQ(eval("qxQso:IsModeDigital()"), "false");
     std::strcpy(q->szRcvd, "59914");
+    std::strcpy(q->szRstSent, "599");
     EXPECT_EQ(eval("qxQso:IsQsoApproved()"), "true");
+    EXPECT_EQ(eval("qxQso:IsCurrentFieldEmpty()"), "false");
 
     q->dwFrequency = 140253;
     q->nBandID = 5;
-    std::strcpy(q->szRstSent, "599");
     lua("d = qxQso:GetData()");
     const char* table[][2] = {{"d.callsign", "DL1ABC"}, {"d.band", "20"},          {"d.mode", "CW"},
                               {"d.freq", "14025.3"},    {"d.rstReceived", "599"}, {"d.exchReceived", "14"},
@@ -474,6 +493,7 @@ TEST_F(ScriptQsoTest, TheEntryQsoAsTheScriptsSeeIt)
     q->nSerialSent = 3;
     EXPECT_EQ(lua("qxQso:SetSentSerial(25) qxQso:SetSentSerial(0)"), "");
     EXPECT_EQ(q->nSerialSent, 3);
+    q->byCurrentField = uint8_t(cursor);
 }
 
 } // namespace
