@@ -105,7 +105,7 @@ TEST_F(ScriptAppUi, InputBoxAndSelfClosingNoticeAreTheRealDialogs)
 {
     qxtest::onModal<CGenericStringDlg>([](CGenericStringDlg* d) {
         QTest::keyClicks(d->Edit(), QStringLiteral("4x2"));
-        d->accept();
+        QTest::keyClick(d->Edit(), Qt::Key_Return);
     });
     lua("got = qxApp:InputInteger()");
     EXPECT_EQ(global("got"), "42") << "the box takes digits only";
@@ -114,7 +114,7 @@ TEST_F(ScriptAppUi, InputBoxAndSelfClosingNoticeAreTheRealDialogs)
     EXPECT_EQ(global("got"), "nil");
     qxtest::onModal<CGenericStringDlg>([](CGenericStringDlg* d) {
         QTest::keyClicks(d->Edit(), QStringLiteral("dl"));
-        d->accept();
+        QTest::keyClick(d->Edit(), Qt::Key_Return);
     });
     lua("got = qxApp:InputUpperText()");
     EXPECT_EQ(global("got"), "DL");
@@ -163,9 +163,38 @@ TEST_F(ScriptAppSsbUi, TheQsoObjectReadsTheEntryLineOfAnSsbLog)
     EXPECT_EQ(global("empty"), "false");
     key(Qt::Key_Space);
     settleEvents(20);
+    // The zone is proposed after the report ("5914"); wiped, the report alone is no exchange.
     lua("exchange = qxQso:IsCurrentFieldExchange() nothing = qxQso:IsExchangeEmpty()");
     EXPECT_EQ(global("exchange"), "true");
-    EXPECT_EQ(global("nothing"), "true");
+    EXPECT_EQ(global("nothing"), "false") << LOG_getEntryQso(-1)->szRcvd;
+    key(Qt::Key_K, Qt::ControlModifier);
+    settleEvents(20);
+    lua("nothing = qxQso:IsExchangeEmpty() fieldEmpty = qxQso:IsCurrentFieldEmpty()");
+    EXPECT_EQ(global("nothing"), "true") << LOG_getEntryQso(-1)->szRcvd;
+    EXPECT_EQ(global("fieldEmpty"), "true") << LOG_getEntryQso(-1)->szRcvd;
+}
+
+struct ScriptAppWpxUi : ScriptAppUi {
+    void prepare() override
+    {
+        ScriptAppUi::prepare();
+        contestId = 201; // CQ WPX: serial numbers
+    }
+};
+
+TEST_F(ScriptAppWpxUi, SetSentSerialChangesTheEntryLineAndRepaintsIt)
+{
+    type("DL1ABC");
+    settleEvents(50);
+    const int paints = frame->EntryPaintCount();
+    lua("qxQso:SetSentSerial(0)");
+    EXPECT_NE(LOG_getEntryQso(-1)->nSerialSent, 0);
+    lua("qxQso:SetSentSerial(25.9)");
+    EXPECT_EQ(LOG_getEntryQso(-1)->nSerialSent, 25);
+    settleEvents(50);
+    EXPECT_GT(frame->EntryPaintCount(), paints);
+    lua("serial = qxQso:GetData().serialSent");
+    EXPECT_EQ(global("serial"), "25");
 }
 
 } // namespace

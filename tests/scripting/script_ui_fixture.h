@@ -1,4 +1,5 @@
-// The real main window as the program starts it, with a CQ WW log (CW, or SSB) open and
+// The real main window as the program starts it, with a CQ WW log (CW or SSB; another
+// contest when asked) open and
 // the test's scripts and [ScriptKeys] bindings written before start-up; helpers to type
 // into the entry window and to run Lua on the engine's state.
 #pragma once
@@ -42,6 +43,7 @@ protected:
     std::map<std::string, std::string> scripts;
     std::vector<std::pair<std::string, std::string>> bindings;
     int modeCategory = 0;
+    int contestId = 200; // CQ WW DX
     virtual void prepare() {}
 
     void SetUp() override
@@ -56,7 +58,7 @@ protected:
             qxtest::writeFile(folder + name + ".qxs", text);
         const std::string ini = qxtest::dataFolder(root, "cfg/") + "qx.ini";
         for (const auto& [key, value] : bindings)
-            platform::writeProfileString("ScriptKeys", key, value, ini);
+            platform::writeProfileString("ScriptKeys", key.c_str(), value.c_str(), ini);
         platform::takePostedMessages();
 
         const std::string log = dir.file("cqww.qx4");
@@ -64,7 +66,7 @@ protected:
         LOG_initHeader(&header);
         std::strcpy(header.szMyCall, "F5XYZ");
         std::strcpy(header.szStationName, "STN1");
-        header.nContestId = 200;
+        header.nContestId = contestId;
         header.nModeCategoryId = modeCategory;
         header.nCategoryId = 1;
         LOG_saveHeader(&header, log.c_str());
