@@ -1,12 +1,5 @@
 #include "keying/keyer_device_access.h"
 
-void MULTIKEYER_changeWeight(int) {}
-void MULTIKEYER_changeSpeed(int) {}
-void MULTIKEYER_addChar(char) {}
-void MULTIKEYER_abort() {}
-void MULTIKEYER_tune() {}
-void MULTIKEYER_selectRadio(int, int) {}
-
 int MICROHAM_isOpen() { return 0; }
 int MICROHAM_isTransmitting() { return 0; }
 void MICROHAM_send(const std::string&, int) {}
@@ -18,4 +11,3 @@ int OTRSP_getUsePttEvents() { return 0; }
 void VOICE_startAudio() {}
 void VOICE_stopAudio() {}
 
-uint32_t STATUS_getStationFreqOnBandMode(int, int) { return 0; }
