@@ -102,6 +102,7 @@
 #include "rules/rules_access.h"
 #include "scripting/lua_engine.h"
 #include "scripting/script_bindings.h"
+#include "scripting/ui/script_ui_hooks_qt.h"
 #include "windows/summary/summary_broadcast.h"
 
 #include <QApplication>
@@ -414,6 +415,7 @@ CQxFrame::CQxFrame(QWidget* parent)
         const CChildWnd* w = GetChildWindow(index);
         return w && w->isVisible();
     };
+    SCRIPTUI_install(*this);
     m_creating = false;
 }
 
@@ -722,6 +724,7 @@ CQxFrame::~CQxFrame()
     delete m_udpNotifier;
     m_udpNotifier = nullptr;
     FRAME_uninstallTextCommands();
+    SCRIPTUI_uninstall();
     LOG_entryWindowLink() = tagENTRY_WINDOW_LINK{};
     SUMMARY_setTimerHooks({});
     platform::setPostWakeup({});
