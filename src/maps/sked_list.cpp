@@ -392,6 +392,24 @@ void SKED_save()
     }
 }
 
+int64_t SKED_makeTimeToday(int64_t now, int hour, int minute, int keepToday, int plus24)
+{
+    constexpr int64_t kDay = 86400;
+    const time_t seconds = time_t(now);
+    struct tm utc {};
+    gmtime_r(&seconds, &utc);
+    const bool earlier = hour * 60 + minute < utc.tm_hour * 60 + utc.tm_min;
+    utc.tm_hour = hour;
+    utc.tm_min = minute;
+    utc.tm_sec = 0;
+    int64_t time = TOOLS_makeTime(utc);
+    if (earlier && !keepToday)
+        time += kDay;
+    if (plus24)
+        time += kDay;
+    return time;
+}
+
 void SKED_setUtcClock(std::function<int64_t()> clock) { S().clock = std::move(clock); }
 
 int64_t SKED_getUtcTime() { return S().clock ? S().clock() : TOOLS_getUtcTime(); }

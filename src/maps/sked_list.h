@@ -79,6 +79,11 @@ int SKED_getCount();
 tagSKED* SKED_getAt(int index);
 void SKED_save();
 
+// The time of a sked typed as hour and minute: on today's UTC date of now, a day later
+// when that is earlier than now's hour and minute (unless keepToday), and one more day
+// with plus24.
+int64_t SKED_makeTimeToday(int64_t now, int hour, int minute, int keepToday, int plus24);
+
 // The UTC clock the time states and the dialogs read (tests set their own; null restores
 // the system clock).
 void SKED_setUtcClock(std::function<int64_t()> clock);

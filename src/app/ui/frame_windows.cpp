@@ -18,6 +18,7 @@
 #include "maps/ui/ncdxf_wnd.h"
 #include "maps/ui/pileup_wnd.h"
 #include "maps/ui/rotators_wnd.h"
+#include "maps/ui/sked_wnd.h"
 #include "network/ui/gab_wnd.h"
 #include "network/ui/status_wnd.h"
 #include "maps/ui/solar_wnd.h"
@@ -288,6 +289,12 @@ void CQxFrame::CreateInformationWindows()
             auto partner = std::make_unique<CPileUpWnd>();
             partner->Create(m_entry);
             m_windows[size_t(index)] = std::move(partner);
+            return;
+        }
+        if (index == QX_WND_SKED) {
+            auto skeds = std::make_unique<CSkedWnd>();
+            skeds->Create(m_entry);
+            m_windows[size_t(index)] = std::move(skeds);
             return;
         }
         if (index == QX_WND_RADIO1 || index == QX_WND_RADIO2) {

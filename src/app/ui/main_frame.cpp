@@ -62,7 +62,10 @@
 #include "maps/map_data.h"
 #include "maps/pileup.h"
 #include "maps/rotator_table.h"
+#include "maps/sked_list.h"
 #include "maps/ui/map_data_install.h"
+#include "maps/ui/sked_frame_commands.h"
+#include "maps/ui/sked_wnd.h"
 #include "network/ether_network.h"
 #include "network/log_sync.h"
 #include "network/network_transport.h"
@@ -294,6 +297,7 @@ CQxFrame::CQxFrame(QWidget* parent)
     };
     BANDMAP_setGrabHandler([this](uintptr_t bits, tagBANDMAP_SPOT* spot) { OnGrabSpot(bits, spot); });
     PARTIALSPOT_install(this);
+    SKEDUI_installCommands(*this);
     m_packetDlg = new CPacketDlg(this);
     h.rotatorsAge = [] { ROTATORS_age(); };
     h.backup = [this] { FRAME_backupContest(*this); };
@@ -949,6 +953,15 @@ void CQxFrame::ClearStatusTexts(bool entryWindow)
         lines[size_t(i)].clear();
         kinds[size_t(i)] = 0;
     }
+}
+
+void CQxFrame::ShowSked(const tagSKED* sked)
+{
+    auto* w = static_cast<CSkedWnd*>(GetChildWindow(QX_WND_SKED));
+    if (isMinimized() || !sked || !w)
+        return;
+    w->ShowInfoWindow(SW_SHOW);
+    w->ShowSked(*sked);
 }
 
 void CQxFrame::ShowSkedReminder(uint32_t frequency, const std::string& callsign, int64_t time)
@@ -1666,6 +1679,7 @@ int CQxFrame::OpenAndStartLog(int openFlag, int stationFlags)
         a->setVisible(true);
     m_qtc->OnLogOpened();
     setUpEntryLine();
+    SKED_alertDue();
     // Given flags (a cleared log has no last QSO to take them from) win over the entry
     // line's own.
     if (stationFlags & 0xFF)

@@ -22,6 +22,7 @@
 struct tagLOG_HEADER;
 struct tagQSO_v4;
 struct tagBANDMAP_SPOT;
+struct tagSKED;
 class CEtherNetwork;
 class CKeyer;
 class CPacketDlg;
@@ -139,6 +140,8 @@ public:
         return (secondary ? m_secondaryStatus : m_status)[size_t(line)];
     }
     int StatusKind(int line) const { return m_statusKind[size_t(line)]; }
+    // The due sked: unless minimised, the Skeds window shown and scrolled to it.
+    void ShowSked(const tagSKED* sked);
     // The sked reminder (frequency in 100 Hz units, UTC time) and the spot announcement.
     void ShowSkedReminder(uint32_t frequency, const std::string& callsign, int64_t time);
     void ShowSpotInStatus(const tagSPOT_NOTICE& spot);
