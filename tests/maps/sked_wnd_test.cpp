@@ -19,15 +19,18 @@
 #include "network/lan_frame.h"
 #include "network/network_transport.h"
 #include "network/protocol.h"
+#include "network/status_list.h"
 #include "test_support.h"
 #include "ui_start.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -357,4 +360,45 @@ TEST_F(SkedProgram, TheWindowScrollsAndShowsTheDueSkedOnTop)
     EXPECT_STREQ(window()->SkedAt(40, 2)->callsign, "K30A");
     EXPECT_EQ(window()->ScrollPosition(Qt::Vertical), 30 * window()->LineHeight());
     EXPECT_EQ(frame->StatusText(2), "* SKED 14013.0 K30A 19:30z *");
+}
+
+TEST_F(SkedProgram, PassAStationTakesAFrequencyTheOtherStationReports)
+{
+    send("STATUS: \"FAR\" \"\" 0 5 0 0 140250 0 0 1 140300 \"OP\"");
+    send("STATUS: \"S40\" \"\" 0 3 0 0 70250 0 0 1 0 \"\"");
+    ASSERT_TRUE(waitFor([] { return STATUS_findStation("FAR") && STATUS_findStation("S40"); }));
+    QTest::keyClicks(entry(), QStringLiteral("DL1ABC"));
+    now = kNow + 25; // the sked starts at the current minute
+    int runs = 0;
+    SKEDUI_setDialogRunner([&](CSkedDlg& d) {
+        ++runs;
+        d.show();
+        EXPECT_EQ(d.windowTitle().toStdString().rfind("Pass a station", 0), 0u);
+        EXPECT_FALSE(d.TimeEdit()->isEnabled());
+        EXPECT_FALSE(d.Plus24()->isEnabled());
+        EXPECT_TRUE(d.FrequenciesGroup()->isVisible());
+        EXPECT_EQ(d.BandFilterCombo()->itemText(0), QStringLiteral("All"));
+        EXPECT_GE(d.StationCombo()->findText(QStringLiteral("S40")), 0);
+        // Only the 20 m stations under the 20 m filter.
+        d.BandFilterCombo()->setCurrentIndex(d.BandFilterCombo()->findText(QStringLiteral("20")));
+        EXPECT_LT(d.StationCombo()->findText(QStringLiteral("S40")), 0);
+        d.StationCombo()->setCurrentIndex(d.StationCombo()->findText(QStringLiteral("FAR")));
+        EXPECT_EQ(d.FrequencyButton(0)->text(), QStringLiteral("QSY freq. = 14030.0"));
+        EXPECT_EQ(d.FrequencyButton(1)->text(), QStringLiteral("Radio 1 = 14025.0"));
+        EXPECT_EQ(d.FrequencyButton(2)->text(), QStringLiteral("-----"));
+        EXPECT_FALSE(d.FrequencyButton(2)->isEnabled());
+        d.FrequencyButton(0)->click();
+        EXPECT_EQ(d.FrequencyEdit()->text(), QStringLiteral("14030.0"));
+        d.accept();
+        return d.result();
+    });
+    QTest::keyClick(entry(), Qt::Key_D, Qt::AltModifier);
+    settle();
+    ASSERT_EQ(runs, 1);
+    ASSERT_EQ(SKED_getCount(), 1);
+    EXPECT_EQ(SKED_getAt(0)->time, kNow);
+    EXPECT_EQ(SKED_getAt(0)->frequency, 140300u);
+    // Due at once: the reminder shows here, and the far station gets the sked.
+    EXPECT_EQ(frame->StatusText(2), "* SKED 14030.0 DL1ABC 18:00z *");
+    EXPECT_TRUE(hears("ADDSKED: \"STN1\" \"\" " + std::to_string(kNow) + " 140300 5 0 \"DL1ABC\""));
 }
