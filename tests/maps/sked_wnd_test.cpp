@@ -20,6 +20,7 @@
 #include "network/network_transport.h"
 #include "network/protocol.h"
 #include "network/status_list.h"
+#include "rules/contest_ids.h"
 #include "test_support.h"
 #include "ui_start.h"
 
@@ -66,6 +67,7 @@ struct SkedProgram : ::testing::Test {
     std::string root, log;
     std::vector<std::string> heard; // texts this station sent that the far station received
     int64_t now = kNow;
+    std::string header = lifecycle::cqwwHeader();
 
     void SetUp() override
     {
@@ -78,7 +80,7 @@ struct SkedProgram : ::testing::Test {
         qxtest::writeFile(qxtest::dataFolder(root, "cfg/") + "qx.ini",
                           "[DataFiles]\nCtyFile=0\n[Interfaces]\nETHERNET=1 127.255.255.255 " + std::to_string(port) + "\n");
         log = dir.file("cqww.qx4");
-        qxtest::writeFile(log, lifecycle::cqwwLog({}));
+        qxtest::writeFile(log, lifecycle::cqwwLog({}, header));
         far = std::make_unique<CEtherNetwork>();
         ASSERT_EQ(far->Open("127.255.255.255", port), 1);
         SKED_setUtcClock([this] { return now; });
@@ -401,4 +403,32 @@ TEST_F(SkedProgram, PassAStationTakesAFrequencyTheOtherStationReports)
     // Due at once: the reminder shows here, and the far station gets the sked.
     EXPECT_EQ(frame->StatusText(2), "* SKED 14030.0 DL1ABC 18:00z *");
     EXPECT_TRUE(hears("ADDSKED: \"STN1\" \"\" " + std::to_string(kNow) + " 140300 5 0 \"DL1ABC\""));
+}
+
+namespace {
+// The IARU VHF contest: locators are exchanged.
+struct SkedLocatorProgram : SkedProgram {
+    SkedLocatorProgram()
+    {
+        lifecycle::putValue<int32_t>(header, 388, QX_CONTEST_IARU_VHF);
+    }
+};
+} // namespace
+
+TEST_F(SkedLocatorProgram, ADoubleClickPassesTheNotesLocator)
+{
+    send("ADDSKED: \"FAR\" \"\" " + std::to_string(kNow + 3600) + " 1443000 12 0 \"OK1KIR\" \"big gun jn79fx<\"");
+    send("ADDSKED: \"FAR\" \"\" " + std::to_string(kNow + 7200) + " 1443100 12 0 \"OK2A\" \"in jn89, 6 el\"");
+    ASSERT_TRUE(waitFor([&] { return rows().size() == 2; }));
+    // The wider frequency column of the locator contests.
+    EXPECT_EQ(rows()[0], " 19:00     144300.0   CW OK1KIR         big gun jn79fx<");
+    QTest::mouseDClick(window(), Qt::LeftButton, Qt::NoModifier, rowPoint(0));
+    settle();
+    EXPECT_STREQ(LOG_getKeyboardEntryQso()->szLoggedCall, "OK1KIR");
+    EXPECT_STREQ(LOG_getKeyboardEntryQso()->szRcvd2, "JN79FX");
+    EXPECT_STREQ(SKED_getAt(0)->note, "BIG GUN JN79FX<");
+    QTest::mouseDClick(window(), Qt::LeftButton, Qt::NoModifier, rowPoint(1));
+    settle();
+    EXPECT_STREQ(LOG_getKeyboardEntryQso()->szLoggedCall, "OK2A");
+    EXPECT_STREQ(LOG_getKeyboardEntryQso()->szRcvd2, "JN89");
 }
