@@ -161,8 +161,11 @@ void SKED_load()
     if (!file)
         return;
     char line[kMaxLine + 1];
+    bool tail = false; // the rest of a line longer than the reader takes is no line of its own
     while (std::fgets(line, sizeof line, file)) {
-        if (line[0] == '\r' || line[0] == '\n')
+        const bool wasTail = tail;
+        tail = !std::strchr(line, '\n');
+        if (wasTail || line[0] == '\r' || line[0] == '\n')
             continue;
         if (line[0] == '#')
             continue; // the header, its version line included: every version reads alike

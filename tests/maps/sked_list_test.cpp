@@ -145,11 +145,14 @@ TEST_F(SkedLan, TheFileHoldsEverySkedAndReadsBack)
     // mode (CW), a note with one quote (none), a malformed line (skipped), a long call.
     qxtest::writeFile(path, qxtest::readFile(path) + "\n0 2026/12/13 01:30 70100 XYZ G4AAA \"unclosed\n"
                                                      "garbage line\n"
-                                                     "0 2026/12/13 02:00 70100 RTTY ABCDEFGHIJKLMNOPQ\n");
+                                                     "0 2026/12/13 02:00 70100 RTTY ABCDEFGHIJKLMNOPQ\n"
+                                                     "0 2026/12/13 03:00 70100 CW LONG \"" + std::string(250, 'x') +
+                                                     " 0 2026/12/13 04:00 70100 CW TAIL\"\n");
     SKED_free();
     SKED_open(log.c_str());
     SKED_load();
-    ASSERT_EQ(calls(), (std::vector<std::string>{"DL1ABC", "K1ZZ*", "G4AAA", "ABCDEFGHIJKLM"}));
+    // A line longer than 255 characters is cut there: its tail is no sked of its own.
+    ASSERT_EQ(calls(), (std::vector<std::string>{"DL1ABC", "K1ZZ*", "G4AAA", "ABCDEFGHIJKLM", "LONG"}));
     const tagSKED* first = SKED_getAt(0);
     EXPECT_EQ(first->time, now + 3600);
     EXPECT_EQ(first->frequency, 140255u);

@@ -198,7 +198,13 @@ void CSkedWnd::ShowSked(const tagSKED& sked)
 tagSKED* CSkedWnd::SkedAt(int x, int y) const
 {
     void* value = nullptr;
-    return m_hits.Lookup(x, y, value) ? static_cast<tagSKED*>(value) : nullptr;
+    if (!m_hits.Lookup(x, y, value))
+        return nullptr;
+    // The rows are those of the last paint: the list may have been closed since.
+    for (int i = 0; i < SKED_getCount(); ++i)
+        if (SKED_getAt(i) == value)
+            return SKED_getAt(i);
+    return nullptr;
 }
 
 void CSkedWnd::grab(tagSKED& sked, bool subVfo)
