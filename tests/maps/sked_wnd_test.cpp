@@ -431,4 +431,16 @@ TEST_F(SkedLocatorProgram, ADoubleClickPassesTheNotesLocator)
     settle();
     EXPECT_STREQ(LOG_getKeyboardEntryQso()->szLoggedCall, "OK2A");
     EXPECT_STREQ(LOG_getKeyboardEntryQso()->szRcvd2, "JN89");
+
+    // Taking a sked here starts its note with the locator and the bearing, "???" while the
+    // entry has none yet.
+    QString note;
+    SKEDUI_setDialogRunner([&](CSkedDlg& d) {
+        d.show();
+        note = d.CommentsEdit()->text();
+        return 2;
+    });
+    QTest::keyClick(entry(), Qt::Key_E, Qt::AltModifier);
+    settle();
+    EXPECT_EQ(note.toStdString(), "[JN89 - ???]");
 }
