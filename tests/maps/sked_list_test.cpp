@@ -261,3 +261,21 @@ TEST_F(SkedLan, TheReminderComesOnceAtTheTransitionForOpenSkeds)
     SKED_update(old, moved, 0);
     EXPECT_EQ(alerts.back(), "SOON");
 }
+
+TEST(SkedTime, ATypedTimeLandsTodayTomorrowOrADayLater)
+{
+    const int64_t six = kNoon - 6 * 3600; // 06:00 UTC
+    const struct {
+        int hour, minute, keepToday, plus24;
+        int64_t expected;
+    } cases[] = {
+        {5, 0, 0, 0, six - 3600 + 86400},         // earlier than now: tomorrow
+        {5, 0, 0, 1, six - 3600 + 2 * 86400},     // and one more day
+        {5, 55, 1, 0, six - 300},                 // a due sked modified a little earlier stays today
+        {6, 0, 0, 0, six},                        // the current minute is not earlier
+        {23, 59, 0, 0, six + 18 * 3600 - 60},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SKED_makeTimeToday(six + 30, c.hour, c.minute, c.keepToday, c.plus24), c.expected)
+            << c.hour << ":" << c.minute;
+}
