@@ -490,6 +490,8 @@ void BM_Rejoin(benchmark::State& state)
         state.counters["loop_cpu_ms"] = cpu;
         state.counters["ui_wall_ms"] = ours.uiWallMs();
         state.counters["ui_cpu_ms"] = ours.uiCpuMs();
+        // The synchronisation's own share: all but the log's inserts of what came back.
+        state.counters["ui_sync_only_ms"] = ours.uiWallMs() - Cost::total(ours.addQso.wall);
         state.counters["far_frames"] = double(far.framesSent);
         ours.timer.report(state, "slow_step");
         ours.ihave.report(state, "ihave");
