@@ -33,6 +33,9 @@
 #include "keying/cw/morse_keyer.h"
 #include "keying/keyer.h"
 #include "keying/multikeyer/multikeyer.h"
+#include "keying/rtty/rtty_settings.h"
+#include "keying/rtty/ui/rtty_setup_dlg.h"
+#include "keying/rtty/ui/rtty_wnd.h"
 #include "keying/ui/keying_commands.h"
 #include "keying/ui/morse_message_dlg.h"
 #include "log/entry/entry_caret_access.h"
@@ -42,6 +45,7 @@
 #include "log/entry/entry_run_frequency.h"
 #include "log/entry/entry_store.h"
 #include "log/entry/entry_window_link.h"
+#include "log/index/mode_functions.h"
 #include "log/log_accessors.h"
 #include "log/log_file.h"
 #include "log/log_recount.h"
@@ -65,6 +69,7 @@
 #include "network/status_list.h"
 #include "network/status_txstate.h"
 #include "network/time_distribution.h"
+#include "network/ui/gab_frame_commands.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "output/import/import_files.h"
@@ -79,9 +84,12 @@
 #include "ports/ui/interlock_setup_dlg.h"
 #include "ports/ports_config.h"
 #include "ports/so2r/ezmaster_link.h"
+#include "ports/so2r/microham_link.h"
+#include "ports/so2r/otrsp_link.h"
 #include "ports/so2r/so2r_operating.h"
 #include "ports/transmit/transmit_lines.h"
 #include "qtc/qtc_store.h"
+#include "qtc/ui/qtc_frame_commands.h"
 #include "radio/band_markers.h"
 #include "radio/frequency_offsets.h"
 #include "radio/radio_manager.h"
@@ -94,6 +102,7 @@
 #include "rules/rules_access.h"
 #include "scripting/lua_engine.h"
 #include "scripting/script_bindings.h"
+#include "scripting/ui/script_ui_hooks_qt.h"
 #include "windows/summary/summary_broadcast.h"
 
 #include <QApplication>
@@ -399,10 +408,14 @@ CQxFrame::CQxFrame(QWidget* parent)
     // The frames of one broadcast keep their spacing without the window thread waiting.
     summaryHooks.schedulePace = [this](int ms) { QTimer::singleShot(ms, this, [] { SUMMARY_sendNextFrame(); }); };
     SUMMARY_setTimerHooks(summaryHooks);
+    link.qtcReceiveDialogState = [this] { return GetQtcReceiveDialogState(); };
+    // Words clicked in the RTTY windows fill the QTC receive window while it is there.
+    CRttyWnd::QtcReceiveState() = [this] { return GetQtcReceiveDialogState(); };
     link.windowVisible = [this](int index) {
         const CChildWnd* w = GetChildWindow(index);
         return w && w->isVisible();
     };
+    SCRIPTUI_install(*this);
     m_creating = false;
 }
 
@@ -414,6 +427,11 @@ int CQxFrame::RouteKey(int code, int modifiers)
 void CQxFrame::runHotKeyAction(const std::string& action, int code, int modifiers)
 {
     m_hotKeyActions.push_back(action);
+    if (action == "command 33046 when QTC receiving") {
+        if (m_qtc->IsReceivingPossible())
+            OnCommand(33046);
+        return;
+    }
     if (action.rfind("command ", 0) == 0) {
         // The Alt+Shift variants act for the secondary entry line only.
         if (action.size() > 10 && action.compare(action.size() - 10, 10, " secondary") == 0 &&
@@ -429,6 +447,10 @@ void CQxFrame::runHotKeyAction(const std::string& action, int code, int modifier
         const tagQSO_v4* entry = LOG_getEntryQso(-1);
         if (entry && LOG_getEntryField(entry->byCurrentField)->type == FIELD_CALLSIGN)
             LOG_markCwAutoSent();
+        return;
+    }
+    if (action == "Alt+L") {
+        m_qtc->OnAltL();
         return;
     }
     if (action == "Alt+T") {
@@ -580,6 +602,12 @@ void CQxFrame::OnSo2rAction(int action)
         if (!OnCommand(33006) && m_logOpen)
             OnMessageKey(KEYER_KEY_F1, c);
     };
+    // The line-protocol SO2R devices take the receive focus of actions 1 to 4.
+    static const int focusOfAction[] = {0, 1, 3, 2, 4};
+    if (action >= 1 && action <= 4) {
+        MICROHAM_setRx(1, focusOfAction[action]);
+        OTRSP_setRx(1, focusOfAction[action]);
+    }
     switch (action) {
     case 1: // the primary radio
         EZMASTER_setAudioRouting(c == 1 ? EZMASTER_AUDIO_RADIO2 : EZMASTER_AUDIO_RADIO1);
@@ -688,6 +716,7 @@ void CQxFrame::setUpEntryLine()
 CQxFrame::~CQxFrame()
 {
     BACKUP_waitForWriter();
+    CRttyWnd::QtcReceiveState() = {};
     BANDMAP_setGrabHandler({});
     BANDMAP_setSpotChooser({});
     m_keyer.reset();
@@ -695,6 +724,7 @@ CQxFrame::~CQxFrame()
     delete m_udpNotifier;
     m_udpNotifier = nullptr;
     FRAME_uninstallTextCommands();
+    SCRIPTUI_uninstall();
     LOG_entryWindowLink() = tagENTRY_WINDOW_LINK{};
     SUMMARY_setTimerHooks({});
     platform::setPostWakeup({});
@@ -1197,6 +1227,36 @@ void CQxFrame::fillCallsign(int radio, const char* text)
     LOG_simulateSpaceKey(q);
 }
 
+void CQxFrame::fillEntryField(int radio, int type, const char* text)
+{
+    tagQSO_v4* q = entryOfRadio(radio);
+    if (!q)
+        return;
+    std::string value(text);
+    if (type == FIELD_RCVD) {
+        // The report stays; the word takes the exchange's place after it.
+        const size_t rst = size_t(std::max(0, MODE_getDefaultRstLength(q->nModeID)));
+        const size_t length = strnlen(q->szRcvd, sizeof q->szRcvd);
+        value = std::string(q->szRcvd, std::min(rst, length)) + value;
+    }
+    const size_t limit = type == FIELD_RCVD   ? sizeof q->szRcvd - 1
+                         : type == FIELD_INFO ? std::min<size_t>(25, sizeof q->szMiscInfo - 1)
+                                              : sizeof q->szMiscInfo2 - 1;
+    value.erase(std::min(value.size(), limit));
+    // A field the contest's layout does not show takes nothing.
+    const int index = LOG_getEntryFieldIndex(type);
+    if (index < 0)
+        return;
+    if (type == FIELD_INFO2) {
+        std::snprintf(q->szMiscInfo2, sizeof q->szMiscInfo2, "%s", value.c_str());
+        q->abyCaret[index] = uint8_t(value.size());
+    } else {
+        LOG_setEntryFieldValue(q, type, value.c_str(), int(value.size()));
+    }
+    LOG_updateCheckWindows(q, 0);
+    RefreshAllWindows(false);
+}
+
 void CQxFrame::OnGrabSpot(uintptr_t bits, tagBANDMAP_SPOT* spot)
 {
     if (!spot || !(bits & (GRAB_RADIO1 | GRAB_RADIO2)))
@@ -1218,6 +1278,8 @@ void CQxFrame::OnGrabSpot(uintptr_t bits, tagBANDMAP_SPOT* spot)
                           bits);
     RefreshAllWindows(false);
 }
+
+int CQxFrame::GetQtcReceiveDialogState() const { return m_qtc ? m_qtc->GetReceiveDialogState() : 0; }
 
 void CQxFrame::DrainPostedMessages()
 {
@@ -1272,6 +1334,20 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
         if (m.lParam && m_logOpen)
             fillCallsign((m.wParam & 2) ? 1 : 0, reinterpret_cast<const char*>(m.lParam));
         break; // watchers still see it
+    case QXM_FILL_EXCHANGE:
+    case QXM_FILL_MISC_INFO:
+    case QXM_FILL_MISC_INFO2:
+        if (m.lParam && m_logOpen)
+            fillEntryField((m.wParam & 2) ? 1 : 0,
+                           m.message == QXM_FILL_EXCHANGE    ? FIELD_RCVD
+                           : m.message == QXM_FILL_MISC_INFO ? FIELD_INFO
+                                                             : FIELD_INFO2,
+                           reinterpret_cast<const char*>(m.lParam));
+        break; // watchers still see it
+    case QXM_ADD_PARTNER:
+        if (m.lParam && m_logOpen)
+            PILEUP_insert(reinterpret_cast<const char*>(m.lParam), 0);
+        break;
     case QXM_UPDATE_TITLE:
         UpdateTitle();
         return;
@@ -1325,6 +1401,10 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
             OnMessageKey(key, int(m.lParam));
         return;
     }
+    case QXM_QTC_ACTION:
+        if (m_logOpen)
+            m_qtc->OnQtcAction(m.wParam, m.lParam);
+        return;
     case QXM_KEYER_SEND_TEXT:
         if (m_keyer && m.lParam) {
             // Below 0x10000 the word is a string-table id, else the poster's lasting text.
@@ -1584,6 +1664,7 @@ int CQxFrame::OpenAndStartLog(int openFlag, int stationFlags)
     m_logOpen = true;
     for (QAction* a : m_logOnlyActions)
         a->setVisible(true);
+    m_qtc->OnLogOpened();
     setUpEntryLine();
     // Given flags (a cleared log has no last QSO to take them from) win over the entry
     // line's own.
@@ -1846,6 +1927,7 @@ void CQxFrame::buildMenus()
 {
     m_fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
     buildFileMenu(m_fileMenu);
+    m_qtc = std::make_unique<CQtcCommands>(*this, menuBar());
     m_windowsMenu = menuBar()->addMenu(QStringLiteral("&Windows"));
     connect(m_windowsMenu, &QMenu::aboutToShow, this, &CQxFrame::UpdateWindowsMenu);
     struct Item {
@@ -1905,63 +1987,15 @@ void CQxFrame::buildMenus()
     m_windowsMenu->menuAction()->setVisible(false);
 
     m_optionsMenu = menuBar()->addMenu(QStringLiteral("&Options"));
-    QMenu* windows = m_optionsMenu->addMenu(QStringLiteral("Windows"));
-    QAction* layout = windows->addAction(QStringLiteral("Default layout..."), this, &CQxFrame::OnDefaultLayout);
-    layout->setObjectName(QStringLiteral("cmd33288"));
-    m_logOnlyActions.push_back(windows->menuAction());
-    QMenu* logOptions = m_optionsMenu->addMenu(QStringLiteral("Log"));
-    logOptions->addSeparator();
-    RegisterCommand(33432, [this] {
-        if (m_logOpen)
-            EditLogNameFormats(LOG_getHeader());
-    });
-    QAction* nameFormats = logOptions->addAction(QStringLiteral("New contest files properties..."), this,
-                                                 [this] { OnCommand(33432); });
-    nameFormats->setObjectName(QStringLiteral("cmd33432"));
-    m_logOnlyActions.push_back(logOptions->menuAction());
-    m_logOnlyActions.push_back(PACKETUI_addClusterMenu(m_optionsMenu)->menuAction());
-    // Without a log the data files offer only the country files.
-    m_optionsMenu->addAction(QStringLiteral("MP3 configuration..."), this, [this] { OnCommand(33396); })
-        ->setObjectName(QStringLiteral("cmd33396"));
-    QMenu* dataFiles = m_optionsMenu->addMenu(QStringLiteral("Data files"));
-    QAction* country = dataFiles->addAction(QStringLiteral("Country files..."), this,
-                                            [this] { COUNTRYUI_runCountryFilesDialog(this, m_logOpen); });
-    country->setObjectName(QStringLiteral("cmd33275"));
-    QAction* exchanges = dataFiles->addAction(QStringLiteral("Exchanges database..."), this,
-                                              [this] { DTBUI_runExchangesDatabaseDialog(this); });
-    exchanges->setObjectName(QStringLiteral("cmdExchangesDatabase"));
-    m_logOnlyActions.push_back(exchanges);
-    QAction* master = dataFiles->addAction(QStringLiteral("Master file..."), this, [this] { SCPUI_runMasterFileUpdate(this); });
-    master->setObjectName(QStringLiteral("cmd33542"));
-    m_logOnlyActions.push_back(master);
-    QAction* grids = dataFiles->addAction(QStringLiteral("Grid squares checking..."), this,
-                                          [this] { GRIDSUI_runGridSquaresDialog(this); });
-    grids->setObjectName(QStringLiteral("cmd33642"));
-    m_logOnlyActions.push_back(grids);
-    QAction* offsets = m_optionsMenu->addAction(QStringLiteral("Frequency Offsets..."), this,
-                                                [this] { RADIOUI_runFrequencyOffsetsDialog(this); });
-    offsets->setObjectName(QStringLiteral("cmd33359"));
-    offsets->setCheckable(true);
-    connect(m_optionsMenu, &QMenu::aboutToShow, this, [offsets] { offsets->setChecked(FREQOFFSET_isEnabled() != 0); });
-    RegisterCommand(32868, [this] { CInterfaceSetupDlg(this).DoModal(); });
-    m_optionsMenu->addAction(QStringLiteral("Configure interfaces..."), this, [this] { OnCommand(32868); })
-        ->setObjectName(QStringLiteral("cmd32868"));
-    RegisterCommand(33644, [this] {
-        if (!m_logOpen)
+    RegisterCommand(33257, [this] {
+        CRttySetupDlg dialog(this);
+        if (dialog.DoModal() != 1)
             return;
-        const int wasEnabled = INTERLOCK_isEnabled();
-        CInterlockSetupDlg dialog(this);
-        dialog.DoModal();
-        // The status window shows the interlock's state in its rows.
-        if (INTERLOCK_isEnabled() != wasEnabled)
-            if (CChildWnd* w = GetChildWindow(QX_WND_STATUS))
-                w->update();
+        for (int index : {int(QX_WND_RTTY1), int(QX_WND_RTTY2)})
+            if (auto* w = static_cast<CRttyWnd*>(GetChildWindow(index)))
+                w->ApplySettings();
+        RTTY_loadSettings();
     });
-    QAction* interlock = m_optionsMenu->addAction(QStringLiteral("Interlock configuration..."), this,
-                                                  [this] { OnCommand(33644); });
-    interlock->setObjectName(QStringLiteral("cmd33644"));
-    m_logOnlyActions.push_back(interlock);
-    LANGCMD_addCommand(*this, m_optionsMenu);
     m_logOnlyActions.push_back(menuBar()->addMenu(QStringLiteral("&Tools"))->menuAction());
     LOG_addCorrectionCommands(m_logOnlyActions.back()->menu());
     QAction* terminal = m_logOnlyActions.back()->menu()->addAction(
@@ -1971,11 +2005,14 @@ void CQxFrame::buildMenus()
     BADEXCHUI_addCheckLogCommand(checkLog, this);
     QSYRULESUI_addCheckLogCommands(checkLog, this);
     UNIQUESUI_addCheckLogCommands(checkLog, this);
-    for (QAction* a : KEYINGUI_installCommands(
-             this, [this](int id, std::function<void()> handler) { RegisterCommand(id, std::move(handler)); },
-             [this](int id) { OnCommand(id); }, m_optionsMenu, m_logOnlyActions.back()->menu()))
-        if (a->parent() != m_logOnlyActions.back()->menu())
-            m_logOnlyActions.push_back(a);
+    // The keying's option items take their places in the Options menu's builder.
+    QMenu keyingOptions;
+    KEYINGUI_installCommands(
+        this, [this](int id, std::function<void()> handler) { RegisterCommand(id, std::move(handler)); },
+        [this](int id) { OnCommand(id); }, &keyingOptions, m_logOnlyActions.back()->menu());
+    buildOptionsMenu(&keyingOptions);
+    for (QAction* a : GABUI_installCommands(*this, menuBar()))
+        m_logOnlyActions.push_back(a);
     for (QAction* a : m_logOnlyActions)
         a->setVisible(false);
     HELPCMD_addHelpMenu(*this, menuBar());

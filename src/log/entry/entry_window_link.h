@@ -17,11 +17,15 @@ struct tagENTRY_WINDOW_LINK {
     std::function<bool()> cutNumbersDisabled;
     std::function<bool()> stayInField;
     std::function<bool()> shiftDown;
+    // Caps Lock is toggled on (off where the desktop cannot tell).
+    std::function<bool()> capsLockOn;
     // The delayed entry action (timer 14): start or restart with milliseconds, kill.
     std::function<void(int ms)> startEntryTimer;
     std::function<void()> killEntryTimer;
     // Whether the information window of that index exists and is shown.
     std::function<bool(int index)> windowVisible;
+    // 0 no modeless QTC receive window, 1 one without its window, 2 its window open.
+    std::function<int()> qtcReceiveDialogState;
 };
 
 // The installed link; an empty link means there is no main window.
