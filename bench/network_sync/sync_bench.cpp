@@ -26,6 +26,7 @@
 #include "log/log_accessors.h"
 #include "log/log_file.h"
 #include "log/log_open.h"
+#include "log/log_recount.h"
 #include "log/progress_callback.h"
 #include "log/qso_record.h"
 #include "network/ether_network.h"
@@ -340,9 +341,10 @@ struct FarStation {
 };
 
 // This process's station: every waiting frame dispatched as the LAN poll dispatches it,
-// each timed under the kind of its message.
+// each timed under the kind of its message; the file write that ends a poll's batch of
+// inserted QSOs is timed apart.
 struct Station {
-    Cost timer, ihave, needQso, addQso, ownEcho, other;
+    Cost timer, ihave, needQso, addQso, ownEcho, other, batchEnd;
     Cost& costOf(const Frame& f)
     {
         if (f.n > 1 && PROTOCOL_getOwnStationName() == f.t[1])
@@ -359,13 +361,15 @@ struct Station {
     {
         char buffer[NETWORK_POLL_BUFFER];
         int n = 0;
-        while (NETWORK_getUdpTransport()->ReceiveFrame(buffer, sizeof buffer) > 0) {
+        LOG_beginReceivedBatch();
+        while (n < NETWORK_POLL_ROUNDS && NETWORK_getUdpTransport()->ReceiveFrame(buffer, sizeof buffer) > 0) {
             costOf(Frame(buffer)).time([&] {
                 if (NETWORK_checkChecksum(buffer))
                     PROTOCOL_dispatch(buffer, 0);
             });
             ++n;
         }
+        batchEnd.time([] { LOG_endReceivedBatch(); });
         return n;
     }
     void step()
@@ -375,12 +379,12 @@ struct Station {
     double uiWallMs() const
     {
         return Cost::total(timer.wall) + Cost::total(ihave.wall) + Cost::total(needQso.wall) + Cost::total(addQso.wall) +
-               Cost::total(ownEcho.wall) + Cost::total(other.wall);
+               Cost::total(ownEcho.wall) + Cost::total(other.wall) + Cost::total(batchEnd.wall);
     }
     double uiCpuMs() const
     {
         return Cost::total(timer.cpu) + Cost::total(ihave.cpu) + Cost::total(needQso.cpu) + Cost::total(addQso.cpu) +
-               Cost::total(ownEcho.cpu) + Cost::total(other.cpu);
+               Cost::total(ownEcho.cpu) + Cost::total(other.cpu) + Cost::total(batchEnd.cpu);
     }
 };
 
@@ -491,11 +495,12 @@ void BM_Rejoin(benchmark::State& state)
         state.counters["ui_wall_ms"] = ours.uiWallMs();
         state.counters["ui_cpu_ms"] = ours.uiCpuMs();
         // The synchronisation's own share: all but the log's inserts of what came back.
-        state.counters["ui_sync_only_ms"] = ours.uiWallMs() - Cost::total(ours.addQso.wall);
+        state.counters["ui_sync_only_ms"] = ours.uiWallMs() - Cost::total(ours.addQso.wall) - Cost::total(ours.batchEnd.wall);
         state.counters["far_frames"] = double(far.framesSent);
         ours.timer.report(state, "slow_step");
         ours.ihave.report(state, "ihave");
         ours.addQso.report(state, "addqso", true);
+        ours.batchEnd.report(state, "poll_write", true);
         state.counters["own_echo_worst_ms"] = Cost::worst(ours.ownEcho.wall);
     }
 }
@@ -621,7 +626,7 @@ void BM_ReceivedInsertOnDisk(benchmark::State& state)
             state.SkipWithError("the answer was not dispatched");
             break;
         }
-        state.SetIterationTime(lan.ours.addQso.wall.back() / 1e3);
+        state.SetIterationTime((lan.ours.addQso.wall.back() + lan.ours.batchEnd.wall.back()) / 1e3);
     }
     lan.ours.addQso.report(state, "insert", true);
     state.counters["log_qsos"] = LOG_getQsoCount();
