@@ -378,3 +378,40 @@ TEST_F(QtcTransmitWindow, TheEditorWritesOnOkDiscardsOnCancelAndExportsAndImport
     const std::string ini = qxtest::readFile(QxSettings().GetIniPath());
     EXPECT_NE(ini.find("=QRL?"), std::string::npos);
 }
+
+TEST_F(QtcTransmitWindow, InPhoneKeysOnlyMarkRowsAndSavingRelaysEveryShownRow)
+{
+    std::vector<Qso> qsos;
+    for (int i = 0; i < 4; ++i)
+        qsos.push_back({kEuCalls[i], B20, 1, k20m, "590" + std::to_string(21 + i), 1 + i});
+    qsos.push_back({"DL2ZZ", B20, 1, k20m, "59050", 20});
+    start(1, qsos, {}, "K1ABC");
+    withWindow([this](T* w) {
+        EXPECT_EQ(w->GetCountToSend(), 4);
+        EXPECT_EQ(w->Cell(0, T::COL_SERIAL)->text(), QStringLiteral("021")); // after a two-character RST
+        for (int i = 0; i < T::MESSAGES; ++i)
+            EXPECT_EQ(w->MessageButton(i)->isEnabled(), i >= T::MSG_INS) << i;
+        keyed.clear();
+        press(w, Qt::Key_2);
+        EXPECT_EQ(w->RowState(1), T::STATE_SENT);
+        EXPECT_EQ(w->GetCurrentRow(), 1);
+        press(w, Qt::Key_Insert); // marks and moves on
+        EXPECT_EQ(w->GetCurrentRow(), 2);
+        press(w, Qt::Key_Return);
+        EXPECT_EQ(w->RowState(2), T::STATE_SENT);
+        EXPECT_EQ(w->RowState(0), T::STATE_TO_SEND);
+        EXPECT_TRUE(keyed.empty());
+        press(w, Qt::Key_Plus);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_TRUE(w->IsFinished());
+    });
+    // Rows never sent are relayed too.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(seriesInLog(i), i < 4 ? 1 : 0) << i;
+    // The next window shows the series as lines already sent and has nothing left to send.
+    withWindow([](T* w) {
+        EXPECT_EQ(w->GetCountToSend(), 0);
+        EXPECT_EQ(w->GetOldRows(), 4);
+    });
+    EXPECT_TRUE(boxes.boxes.empty());
+}
