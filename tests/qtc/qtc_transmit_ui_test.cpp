@@ -313,6 +313,8 @@ TEST_F(QtcTransmitWindow, TheEditorWritesOnOkDiscardsOnCancelAndExportsAndImport
                                 "F2 no quotes\n"
                                 "# a comment\n"
                                 "PLUS \"" + longLabel + "\" " + longText + "\n"
+                                // Cut at 255 characters: its tail is not a line of its own.
+                                "F5 \"ok\" " + std::string(250, 'a') + "F4 \"tail\" TAIL\n"
                                 "[XX]\n"
                                 "F3 \"unknown\" UNKNOWN\n"
                                 "[RX]\n"
@@ -337,6 +339,9 @@ TEST_F(QtcTransmitWindow, TheEditorWritesOnOkDiscardsOnCancelAndExportsAndImport
         EXPECT_EQ(tx->Label(2), "Not used");  // only in an unknown section
         EXPECT_EQ(tx->Label(12), std::string(31, 'L'));
         EXPECT_EQ(tx->Text(12), std::string(63, 'M'));
+        EXPECT_EQ(tx->Label(4), "ok");
+        EXPECT_EQ(tx->Text(4), std::string(63, 'A'));
+        EXPECT_EQ(tx->Label(3), "Not used");
         EXPECT_EQ(rx->Label(13), "Roger");
         EXPECT_EQ(rx->Text(13), "R");
         EXPECT_EQ(rx->Label(0), "QTC?"); // "before any section" is ignored
