@@ -14,6 +14,7 @@
 #include "qtc/ui/qtc_frame_commands.h"
 #include "qtc/ui/qtc_receive_dlg.h"
 #include "qtc/ui/qtc_small_dlgs.h"
+#include "qtc/ui/wae_messages_dlg.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
 #include "qtc_ui_fixture.h"
@@ -518,4 +519,23 @@ TEST_F(QtcReceiveWindow, AColouredTextReportsItsClicksAndTheCallsignDialogKeepsF
     });
     ASSERT_EQ(dialog.DoModal(), 1);
     EXPECT_EQ(dialog.m_callsign, "AB1CDEFGHIJKLM");
+}
+
+TEST_F(QtcReceiveWindow, EditMessagesOpensTheEditorOnTheReceivePageOfAEuropeanCwStation)
+{
+    start(0, kCwQsos);
+    withWindow([](CQtcReceiveDlg* w) {
+        bool seen = false;
+        qxtest::onModal<CWaeMessagesConfigurationDlg>([&seen](CWaeMessagesConfigurationDlg* d) {
+            seen = true;
+            EXPECT_FALSE(d->IsRtty());
+            EXPECT_EQ(d->Tabs()->currentIndex(), 0);
+            d->Tabs()->Page(0)->SetRow(0, "Ready?", "QRV?");
+            d->accept();
+        });
+        w->findChild<QPushButton*>(QStringLiteral("1810"))->click();
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(w->MessageButton(0)->text(), QStringLiteral("F1 ... Ready?"));
+    });
+    EXPECT_TRUE(boxes.boxes.empty()); // no stand-in message
 }
