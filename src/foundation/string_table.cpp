@@ -108,6 +108,7 @@ const StringEntry kStrings[] = {
     {58783, "Bad argument"},
     {58784, "Unknown function key"},
     {58789, "Embedded script ID: %d\r\nError: %s\n"},
+    {58793, "Unknown window"},
     {58827, "Do you really want to close the current log?"},
     {58924, "At least one band must be selected."},
     {58925, "Displayed bands..."},

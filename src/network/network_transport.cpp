@@ -12,7 +12,9 @@
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
 #include "ports/com_port_error_dlg.h"
-#include "ports/device_modules_access.h"
+#include "ports/so2r/ezmaster_link.h"
+#include "ports/so2r/microham_link.h"
+#include "ports/so2r/otrsp_link.h"
 #include "ports/transmit/amp_output.h"
 #include "ports/transmit/interlock.h"
 #include "ports/ports_config.h"
@@ -176,7 +178,7 @@ void NETWORK_openPorts(const char* logPath, int lanOnly)
         EZMASTER_open();
         PACKET_open(logPath);
         AMP_open();
-        MK2R_open();
+        MICROHAM_open();
         MICROKEYER_open();
         OTRSP_open();
         SKIMMER_resetSentFreqs();
@@ -215,7 +217,7 @@ void NETWORK_closePorts(int lanOnly)
         PTT_clearLineLists();
         MORSE_stopThread();
         AMP_close();
-        MK2R_close();
+        MICROHAM_close();
         MICROKEYER_close();
         OTRSP_close();
         SKIMMER_clearClients();

@@ -12,6 +12,7 @@
 #include "maps/pileup.h"
 #include "maps/rotator_table.h"
 #include "network/lan_frame.h"
+#include "network/gab_store.h"
 #include "network/network_pending_services.h"
 #include "network/status_list.h"
 #include "network/protocol.h"

@@ -46,6 +46,44 @@ template <class T> struct CLuaQxMethod {
     int (T::*call)(lua_State*);
 };
 
+// Message ids of the string table that script errors carry.
+enum : unsigned {
+    LUAQX_UNKNOWN_TEXT_COMMAND = 58780,
+    LUAQX_BAD_ARGUMENT_COUNT = 58781,
+    LUAQX_NO_ARGUMENT = 58782,
+    LUAQX_BAD_ARGUMENT = 58783,
+    LUAQX_UNKNOWN_FUNCTION_KEY = 58784,
+    LUAQX_UNKNOWN_WINDOW = 58793,
+};
+
+// Drops the arguments and raises the error.
+[[noreturn]] inline void LUAQX_fail(lua_State* L, const char* label, unsigned message)
+{
+    lua_settop(L, 0);
+    CLuaQx::ReportError(L, label, message);
+}
+
+// Raises the error (by default "Bad number of arguments") unless low <= count <= high.
+inline void LUAQX_requireCount(lua_State* L, const char* label, int low, int high,
+                               unsigned message = LUAQX_BAD_ARGUMENT_COUNT)
+{
+    const int count = lua_gettop(L);
+    if (count < low || count > high)
+        LUAQX_fail(L, label, message);
+}
+
+// The lower-case aliases of every method of T's table.
+template <class T> void LUAQX_runAliases(lua_State* L)
+{
+    const char* names[64];
+    size_t n = 0;
+    for (const CLuaQxMethod<T>* m = T::kMethods; m->name && n + 1 < sizeof names / sizeof names[0]; ++m)
+        names[n++] = m->name;
+    names[n] = nullptr;
+    if (n)
+        CLuaQx::RunAliasChunk(L, T::kClassName, names);
+}
+
 // Shared bodies of every class.
 int LUAQX_collect(lua_State* L);
 void LUAQX_getWeakSubtable(lua_State* L, int tableIndex, const char* name, const char* mode);

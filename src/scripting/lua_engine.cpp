@@ -143,6 +143,13 @@ int statusBlockIndex()
     return LOG_isSecondaryEntryActive() ? 1 : 0;
 }
 
+// The radio binding a script forces lasts while it and the scripts it started run.
+void clearForcedBinding()
+{
+    LOG_setForceBindToNonActiveRadio(0);
+    LOG_setForceBindToActiveRadio(0);
+}
+
 struct ScriptRunGuard {
     ScriptRunGuard() { ++luaEngine().runDepth; }
     ~ScriptRunGuard()
@@ -150,6 +157,7 @@ struct ScriptRunGuard {
         LuaEngineState& e = luaEngine();
         if (--e.runDepth > 0)
             return;
+        clearForcedBinding();
         if (e.pendingShutdown) {
             e.pendingShutdown = false;
             LUA_shutdown();
@@ -334,6 +342,7 @@ int LUA_runScriptFile(const std::string& path, const char* argument, const char*
         } else {
             message += error;
         }
+        clearForcedBinding();
         LUA_showScriptError(message, path.c_str(), line >= 1 ? line - 1 : -1);
         if (out)
             *out = 0;

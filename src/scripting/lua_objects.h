@@ -1,11 +1,12 @@
 // The 17 script classes behind the global objects of the scripting API (qxApp, qxKeyer,
 // qxQso, ...). Each is bound by CLuaQxBinder under its Lua class name; the methods of
-// most come with their own subsystems, so their tables may still be empty. CLuaQxQso
-// carries the script status blocks of the two entry lines; CLuaQxScript is in
-// lua_qx_script.h.
+// most come with their own subsystems, so their tables may still be empty. CLuaQxApp,
+// CLuaQxQso and CLuaQxScript have headers of their own.
 #pragma once
 #include "scripting/lua_binder.h"
 #include "scripting/lua_engine.h"
+#include "scripting/lua_qx_app.h"
+#include "scripting/lua_qx_qso.h"
 
 // Declares a script class whose constructor runs the alias chunk of its methods.
 #define QX_LUA_CLASS(Class, Base, LuaName)                                                                   \
@@ -16,7 +17,6 @@
         explicit Class(lua_State* L);                                                                        \
     };
 
-QX_LUA_CLASS(CLuaQxApp, CLuaQx, "LuaQxApp")
 QX_LUA_CLASS(CLuaQxKeyer, CLuaQx, "LuaQxKeyer")
 QX_LUA_CLASS(CLuaQxContest, CLuaQx, "LuaQxContest")
 QX_LUA_CLASS(CLuaQxOp, CLuaQx, "LuaQxOp")
@@ -41,12 +41,3 @@ QX_LUA_CLASS(CLuaQxRadio2, CLuaQxRadioGeneric, "LuaQxRadio2")
 
 #undef QX_LUA_CLASS
 
-class CLuaQxQso : public CLuaQx {
-public:
-    static constexpr const char* kClassName = "LuaQxQso";
-    static const CLuaQxMethod<CLuaQxQso> kMethods[];
-    explicit CLuaQxQso(lua_State* L);
-
-    // 0 the primary entry line's block, 1 the secondary's.
-    tagSCRIPT_QSO_STATUS m_status[2] {};
-};

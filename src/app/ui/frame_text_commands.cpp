@@ -21,6 +21,7 @@
 #include "log/housekeeping/qso_notes.h"
 #include "log/ui/log_correction_commands.h"
 #include "log/ui/notes_dlgs.h"
+#include "network/ui/remote_command_dlg.h"
 #include "ports/ports_text_command_services.h"
 #include "radio/ui/pass_freq_dlg.h"
 #include "radio/ui/split_frequency_dlg.h"
@@ -196,7 +197,7 @@ void FRAME_installTextCommands(qxui::CQxFrame& frame)
         case FRAMEOP_SHOW_REPEAT_SETTINGS: return notAvailable(*f, "The CQ repeat settings");
         case FRAMEOP_SHOW_WWV: f->ShowWwv(); return 1;
         case FRAMEOP_SHOW_WCY: f->ShowWcy(); return 1;
-        case FRAMEOP_SHOW_REMOTE_DIALOG: return notAvailable(*f, "The remote command dialog");
+        case FRAMEOP_SHOW_REMOTE_DIALOG: return REMOTEUI_sendRemoteCommand(f);
         case FRAMEOP_RUN_CONVERT_MP3: return notAvailable(*f, "Converting recordings");
         case FRAMEOP_COUNTDOWN_TIMER: return notAvailable(*f, "The countdown timer");
         case FRAMEOP_KEYBOARD_SWITCH: {

@@ -33,6 +33,9 @@
 #include "keying/cw/morse_keyer.h"
 #include "keying/keyer.h"
 #include "keying/multikeyer/multikeyer.h"
+#include "keying/rtty/rtty_settings.h"
+#include "keying/rtty/ui/rtty_setup_dlg.h"
+#include "keying/rtty/ui/rtty_wnd.h"
 #include "keying/ui/keying_commands.h"
 #include "keying/ui/morse_message_dlg.h"
 #include "log/entry/entry_caret_access.h"
@@ -42,6 +45,7 @@
 #include "log/entry/entry_run_frequency.h"
 #include "log/entry/entry_store.h"
 #include "log/entry/entry_window_link.h"
+#include "log/index/mode_functions.h"
 #include "log/log_accessors.h"
 #include "log/log_file.h"
 #include "log/log_recount.h"
@@ -65,6 +69,7 @@
 #include "network/status_list.h"
 #include "network/status_txstate.h"
 #include "network/time_distribution.h"
+#include "network/ui/gab_frame_commands.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "output/import/import_files.h"
@@ -79,6 +84,8 @@
 #include "ports/ui/interlock_setup_dlg.h"
 #include "ports/ports_config.h"
 #include "ports/so2r/ezmaster_link.h"
+#include "ports/so2r/microham_link.h"
+#include "ports/so2r/otrsp_link.h"
 #include "ports/so2r/so2r_operating.h"
 #include "ports/transmit/transmit_lines.h"
 #include "qtc/qtc_store.h"
@@ -95,6 +102,7 @@
 #include "rules/rules_access.h"
 #include "scripting/lua_engine.h"
 #include "scripting/script_bindings.h"
+#include "scripting/ui/script_ui_hooks_qt.h"
 #include "windows/summary/summary_broadcast.h"
 
 #include <QApplication>
@@ -401,10 +409,13 @@ CQxFrame::CQxFrame(QWidget* parent)
     summaryHooks.schedulePace = [this](int ms) { QTimer::singleShot(ms, this, [] { SUMMARY_sendNextFrame(); }); };
     SUMMARY_setTimerHooks(summaryHooks);
     link.qtcReceiveDialogState = [this] { return GetQtcReceiveDialogState(); };
+    // Words clicked in the RTTY windows fill the QTC receive window while it is there.
+    CRttyWnd::QtcReceiveState() = [this] { return GetQtcReceiveDialogState(); };
     link.windowVisible = [this](int index) {
         const CChildWnd* w = GetChildWindow(index);
         return w && w->isVisible();
     };
+    SCRIPTUI_install(*this);
     m_creating = false;
 }
 
@@ -591,6 +602,12 @@ void CQxFrame::OnSo2rAction(int action)
         if (!OnCommand(33006) && m_logOpen)
             OnMessageKey(KEYER_KEY_F1, c);
     };
+    // The line-protocol SO2R devices take the receive focus of actions 1 to 4.
+    static const int focusOfAction[] = {0, 1, 3, 2, 4};
+    if (action >= 1 && action <= 4) {
+        MICROHAM_setRx(1, focusOfAction[action]);
+        OTRSP_setRx(1, focusOfAction[action]);
+    }
     switch (action) {
     case 1: // the primary radio
         EZMASTER_setAudioRouting(c == 1 ? EZMASTER_AUDIO_RADIO2 : EZMASTER_AUDIO_RADIO1);
@@ -699,6 +716,7 @@ void CQxFrame::setUpEntryLine()
 CQxFrame::~CQxFrame()
 {
     BACKUP_waitForWriter();
+    CRttyWnd::QtcReceiveState() = {};
     BANDMAP_setGrabHandler({});
     BANDMAP_setSpotChooser({});
     m_keyer.reset();
@@ -706,6 +724,7 @@ CQxFrame::~CQxFrame()
     delete m_udpNotifier;
     m_udpNotifier = nullptr;
     FRAME_uninstallTextCommands();
+    SCRIPTUI_uninstall();
     LOG_entryWindowLink() = tagENTRY_WINDOW_LINK{};
     SUMMARY_setTimerHooks({});
     platform::setPostWakeup({});
@@ -1208,6 +1227,36 @@ void CQxFrame::fillCallsign(int radio, const char* text)
     LOG_simulateSpaceKey(q);
 }
 
+void CQxFrame::fillEntryField(int radio, int type, const char* text)
+{
+    tagQSO_v4* q = entryOfRadio(radio);
+    if (!q)
+        return;
+    std::string value(text);
+    if (type == FIELD_RCVD) {
+        // The report stays; the word takes the exchange's place after it.
+        const size_t rst = size_t(std::max(0, MODE_getDefaultRstLength(q->nModeID)));
+        const size_t length = strnlen(q->szRcvd, sizeof q->szRcvd);
+        value = std::string(q->szRcvd, std::min(rst, length)) + value;
+    }
+    const size_t limit = type == FIELD_RCVD   ? sizeof q->szRcvd - 1
+                         : type == FIELD_INFO ? std::min<size_t>(25, sizeof q->szMiscInfo - 1)
+                                              : sizeof q->szMiscInfo2 - 1;
+    value.erase(std::min(value.size(), limit));
+    // A field the contest's layout does not show takes nothing.
+    const int index = LOG_getEntryFieldIndex(type);
+    if (index < 0)
+        return;
+    if (type == FIELD_INFO2) {
+        std::snprintf(q->szMiscInfo2, sizeof q->szMiscInfo2, "%s", value.c_str());
+        q->abyCaret[index] = uint8_t(value.size());
+    } else {
+        LOG_setEntryFieldValue(q, type, value.c_str(), int(value.size()));
+    }
+    LOG_updateCheckWindows(q, 0);
+    RefreshAllWindows(false);
+}
+
 void CQxFrame::OnGrabSpot(uintptr_t bits, tagBANDMAP_SPOT* spot)
 {
     if (!spot || !(bits & (GRAB_RADIO1 | GRAB_RADIO2)))
@@ -1285,6 +1334,20 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
         if (m.lParam && m_logOpen)
             fillCallsign((m.wParam & 2) ? 1 : 0, reinterpret_cast<const char*>(m.lParam));
         break; // watchers still see it
+    case QXM_FILL_EXCHANGE:
+    case QXM_FILL_MISC_INFO:
+    case QXM_FILL_MISC_INFO2:
+        if (m.lParam && m_logOpen)
+            fillEntryField((m.wParam & 2) ? 1 : 0,
+                           m.message == QXM_FILL_EXCHANGE    ? FIELD_RCVD
+                           : m.message == QXM_FILL_MISC_INFO ? FIELD_INFO
+                                                             : FIELD_INFO2,
+                           reinterpret_cast<const char*>(m.lParam));
+        break; // watchers still see it
+    case QXM_ADD_PARTNER:
+        if (m.lParam && m_logOpen)
+            PILEUP_insert(reinterpret_cast<const char*>(m.lParam), 0);
+        break;
     case QXM_UPDATE_TITLE:
         UpdateTitle();
         return;
@@ -1924,6 +1987,15 @@ void CQxFrame::buildMenus()
     m_windowsMenu->menuAction()->setVisible(false);
 
     m_optionsMenu = menuBar()->addMenu(QStringLiteral("&Options"));
+    RegisterCommand(33257, [this] {
+        CRttySetupDlg dialog(this);
+        if (dialog.DoModal() != 1)
+            return;
+        for (int index : {int(QX_WND_RTTY1), int(QX_WND_RTTY2)})
+            if (auto* w = static_cast<CRttyWnd*>(GetChildWindow(index)))
+                w->ApplySettings();
+        RTTY_loadSettings();
+    });
     m_logOnlyActions.push_back(menuBar()->addMenu(QStringLiteral("&Tools"))->menuAction());
     LOG_addCorrectionCommands(m_logOnlyActions.back()->menu());
     QAction* terminal = m_logOnlyActions.back()->menu()->addAction(
@@ -1939,6 +2011,8 @@ void CQxFrame::buildMenus()
         this, [this](int id, std::function<void()> handler) { RegisterCommand(id, std::move(handler)); },
         [this](int id) { OnCommand(id); }, &keyingOptions, m_logOnlyActions.back()->menu());
     buildOptionsMenu(&keyingOptions);
+    for (QAction* a : GABUI_installCommands(*this, menuBar()))
+        m_logOnlyActions.push_back(a);
     for (QAction* a : m_logOnlyActions)
         a->setVisible(false);
     HELPCMD_addHelpMenu(*this, menuBar());

@@ -303,6 +303,9 @@ private:
     // radio, or the secondary entry of the other; null when there is none.
     tagQSO_v4* entryOfRadio(int radio) const;
     void fillCallsign(int radio, const char* text);
+    // A grabbed word into the received exchange (after the report), misc-info or second
+    // misc-info field of that radio's entry QSO.
+    void fillEntryField(int radio, int type, const char* text);
 
     CEntryWnd* m_entry = nullptr;
     std::array<std::unique_ptr<CChildWnd>, 31> m_windows;

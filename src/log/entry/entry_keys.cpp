@@ -43,7 +43,9 @@ namespace {
 
 struct EntryKeysState {
     int keptField = 0;
-    int bindOn = 0, bindOff = 0;
+    // Set by scripts (qxApp) in Advanced SO2R: the keyboard pinned to the other radio's
+    // entry line, or to the current radio's, whatever Shift, Caps Lock or a footswitch say.
+    int forceNonActive = 0, forceActive = 0;
     bool cwTriggered[2] = {false, false};
     bool numberField = false; // contest 104: the first Space after the callsign goes to the number
 };
@@ -54,6 +56,12 @@ void post(uintptr_t code) { platform::postMessage(platform::WM_APP, code, 0); }
 bool shiftDown()
 {
     auto& f = LOG_entryWindowLink().shiftDown;
+    return f && f();
+}
+
+bool capsLockOn()
+{
+    auto& f = LOG_entryWindowLink().capsLockOn;
     return f && f();
 }
 
@@ -689,17 +697,36 @@ int LOG_editFieldText(int key, int modifiers, char* text, int caret, int width, 
 
 int LOG_isSecondaryEntryActive()
 {
-    if (g.bindOn) return 1;
-    if (g.bindOff) return 0;
-    return (shiftDown() && SO2R_isShiftBoundToSecondary()) ||
+    if (g.forceNonActive) return 1;
+    if (g.forceActive) return 0;
+    return (SO2R_isShiftBoundToSecondary() && shiftDown()) || (SO2R_isCapsLockBoundToSecondary() && capsLockOn()) ||
            (EZMASTER_isFootSwitch2Pressed() && SO2R_isFootSwitchBoundToSecondary());
 }
 
-void LOG_setSecondaryEntryBinding(int forcedOn, int forcedOff)
+void LOG_setForceBindToNonActiveRadio(int flag)
 {
-    g.bindOn = forcedOn;
-    g.bindOff = forcedOff;
+    if (SO2R_getTechnique() != SO2R_TECHNIQUE_ADVANCED) {
+        g.forceNonActive = 0;
+        return;
+    }
+    g.forceNonActive = flag ? 1 : 0;
+    if (flag)
+        g.forceActive = 0;
 }
+
+void LOG_setForceBindToActiveRadio(int flag)
+{
+    if (SO2R_getTechnique() != SO2R_TECHNIQUE_ADVANCED) {
+        g.forceActive = 0;
+        return;
+    }
+    g.forceActive = flag ? 1 : 0;
+    if (flag)
+        g.forceNonActive = 0;
+}
+
+int LOG_getForceBindToNonActiveRadio() { return g.forceNonActive; }
+int LOG_getForceBindToActiveRadio() { return g.forceActive; }
 
 int LOG_getKeyboardRadio()
 {
