@@ -9,6 +9,7 @@
 #include "log/log_state.h"
 #include "log/log_versions.h"
 #include "log/progress_callback.h"
+#include "network/protocol_messages.h"
 #include "network/sequence_id.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
@@ -437,4 +438,17 @@ void LOG_closeFile()
     log.path.clear();
     log.cursorIndex = 0;
     log.lowestChanged = -1;
+}
+
+void LOG_setQsoQtcSeries(int index, int series)
+{
+    if (index < 0 || index >= LOG_getQsoCount())
+        return;
+    tagQSO_v4* q = LOG_getQso(index);
+    if (!q)
+        return;
+    const tagQSO_v4 before = *q;
+    q->wQtcNumber = uint16_t(series);
+    LOG_saveQso(index, q, 0);
+    NETWORK_sendQso(&before, *q, nullptr);
 }
