@@ -15,7 +15,4 @@ int OTRSP_isTransmitting() { return 0; }
 int OTRSP_hasPttEvents() { return 0; }
 int OTRSP_getUsePttEvents() { return 0; }
 
-void VOICE_startAudio() {}
-void VOICE_stopAudio() {}
-
 uint32_t STATUS_getStationFreqOnBandMode(int, int) { return 0; }

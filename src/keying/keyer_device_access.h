@@ -1,7 +1,6 @@
 // What the Morse engine and the keyer facade ask of the keying devices and neighbours that
-// are not built yet: the Multi-Keyer, the microHAM and OTRSP links and the voice
-// back-end. Each answers as a station without that device: nothing is
-// open, nothing sends, no value is found. The modules that build them replace the matching
+// are not built yet: the Multi-Keyer and the microHAM and OTRSP links. Each answers as a
+// station without that device: nothing is open, nothing sends, no value is found. The modules that build them replace the matching
 // functions here and delete them from this file.
 #pragma once
 #include "keying/winkey/winkey_port.h"
@@ -31,11 +30,6 @@ int OTRSP_isOpen();
 int OTRSP_isTransmitting();
 int OTRSP_hasPttEvents();
 int OTRSP_getUsePttEvents();
-
-// The voice keyer's audio side (sound card, audio library, operator folder), started with
-// the keyer facade and stopped with it.
-void VOICE_startAudio();
-void VOICE_stopAudio();
 
 // Networked stations: the radio-1 frequency (100 Hz) of a station on that band and mode;
 // the network status records are not kept yet, so 0 (none).
