@@ -2,7 +2,6 @@
 
 int MICROHAM_isMicroKeyerOpen() { return 0; }
 int MICROHAM_getTxRadio() { return -1; }
-int MICROHAM_setTxRadio(int, int) { return 0; }
 int MICROHAM_dvkPlay(int) { return 0; }
 int MICROHAM_dvkRecord(int) { return 0; }
 int MICROHAM_dvkAbort() { return 0; }
@@ -12,4 +11,3 @@ int MICROHAM_microKeyerRecord(int) { return 0; }
 int MICROHAM_microKeyerAbort() { return 0; }
 int MICROHAM_microKeyerStopRecording() { return 0; }
 int OTRSP_getTxRadio() { return -1; }
-void OTRSP_setTxRadio(int, int) {}

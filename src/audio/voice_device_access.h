@@ -4,10 +4,11 @@
 // keyer goes on to the next device. The modules that build them replace the matching
 // functions here and delete them from this file.
 #pragma once
+// The microHAM and OTRSP transmit-radio switches.
+#include "radio/radio_station_services.h"
 
 int MICROHAM_isMicroKeyerOpen();
 int MICROHAM_getTxRadio();
-int MICROHAM_setTxRadio(int radio, int reapply);
 int MICROHAM_dvkPlay(int message);
 int MICROHAM_dvkRecord(int message);
 int MICROHAM_dvkAbort();
@@ -17,4 +18,3 @@ int MICROHAM_microKeyerRecord(int message);
 int MICROHAM_microKeyerAbort();
 int MICROHAM_microKeyerStopRecording();
 int OTRSP_getTxRadio();
-void OTRSP_setTxRadio(int radio, int reapply);

@@ -355,6 +355,8 @@ void CVoiceKeyer::turn(bool& played)
             platform::postMessage(QXM_SCRIPT_STEP, 0, 0);
             waitWhile([this] { return voice().scriptWait.load() == 1 && !m_stopRequest.load() && !m_endThread.load(); },
                       20);
+            if (m_stopRequest.load())
+                return; // what follows the call is dropped with the queue
         }
         lock.lock();
         if (m_queue.empty() || m_queue[0] != '$')

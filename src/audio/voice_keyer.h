@@ -56,7 +56,7 @@ private:
 
     CKeyer* m_keyer;
     bool m_soundCardEnabled = false;
-    int m_messageRadio = 0; // UI thread
+    std::atomic<int> m_messageRadio{0}; // set on the UI thread, read by the sequencer
     std::mutex m_queueLock;
     std::string m_queue;
     std::atomic<int> m_dontMuteMic{0}, m_dontMuteMicWhenPlaying{0};

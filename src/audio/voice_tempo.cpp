@@ -5,7 +5,7 @@
 #include "log/log_file.h"
 #include "log/log_header.h"
 
-#include <SoundTouch.h>
+#include <soundtouch/SoundTouch.h>
 
 #include <algorithm>
 #include <atomic>
