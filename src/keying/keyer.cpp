@@ -181,7 +181,9 @@ void CKeyer::RestoreMicrophone()
 void CKeyer::Reset()
 {
     m_mode = -1;
-    // The sound-card settings may have changed with the interfaces.
+    // The sound-card settings may have changed with the interfaces. The voice back-end goes
+    // first: its sequencer must not play while the sound layer is set up again.
+    m_voiceKeyer.reset();
     VOICE_shutdown();
     VOICE_init();
 }

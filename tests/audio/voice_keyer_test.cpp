@@ -290,8 +290,13 @@ TEST_F(VoiceStation, RecordingEndsFullBuffersTrimmedWithNineVariants)
 {
     audio->source = toneSource(30.0, 600);
     audio->chunkFrames = 500;
-    VOICE_setRecordingDialog([this] { keyWaitFor([&] { return audio->sourceFrames() >= 22050; }); });
     CKeyer& k = makeKeyer();
+    VOICE_setRecordingDialog([this] {
+        keyWaitFor([&] {
+            std::error_code ignored;
+            return std::filesystem::file_size(folder + "msg2.wav", ignored) > 40000 && !ignored;
+        });
+    });
     k.EditMessage(kF2); // in SSB the edit key records
     k.RecordMessage(kPlus); // PLUS has no message of its own
     VOICE_setRecordingDialog({});

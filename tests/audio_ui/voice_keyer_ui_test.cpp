@@ -1,9 +1,16 @@
 // The voice keyer in the real program on a phone log: the speed keys move the stored
 // voice tempo within its limits, the microphone text commands reach the keyer's settings,
+// Shift+F2 records a message that F2 then plays on the fake card,
 // and the VU meter window (size, scale, rotation, its timer only while shown, the lit and
 // unlit segments in a picture).
 #include "audio/fake_audio_driver.h"
+#include "audio/ui/recording_dlg.h"
 #include "audio/ui/vu_meter_wnd.h"
+#include "audio/voice_keyer.h"
+#include "keying/keyer.h"
+#include "audio/voice_sound.h"
+#include "audio/voice_tempo.h"
+#include "audio/voice_wav.h"
 #include "app/app_settings.h"
 #include "app/ui/main_frame.h"
 #include "foundation/frame_messages.h"
@@ -19,9 +26,12 @@
 #include "ui_wait.h"
 
 #include <QImage>
+#include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -100,6 +110,28 @@ TEST_F(VoiceKeyerUi, SpeedKeysMicCommandsAndVuMeter)
     command("MIC");
     QxSettings().GetSettingBool(SECTION_VoiceKeyer, KEY_VoiceKeyer_DontMuteMic, 1, dontMute);
     EXPECT_EQ(dontMute, 0);
+
+    // Shift+F2 records message 2 through the "Saving in progress..." box; F2 plays it.
+    audio->source = qxtest::toneSource(20.0, 600);
+    // What the card hears while PTT goes on is not recorded: the box waits for the file.
+    const std::string folder = VOICE_getMessageFolder();
+    ASSERT_FALSE(folder.empty());
+    qxtest::onModal<CRecordingDlg>([folder](CRecordingDlg* d) {
+        qxtest::waitFor([folder] {
+            std::error_code ignored;
+            return std::filesystem::file_size(folder + "msg2.wav", ignored) > 40000 && !ignored;
+        });
+        d->findChild<QPushButton*>(QStringLiteral("IDOK"))->click();
+    });
+    QTest::keyClick(entry(), Qt::Key_F2, Qt::ShiftModifier);
+    SOUNDTOUCH_waitForFiles();
+    EXPECT_GT(WavInFile(folder + "msg2.wav").getDataSizeInBytes(), 20000u);
+    EXPECT_TRUE(std::filesystem::exists(folder + "msg2+70.wav"));
+    LOG_getHeader()->nVoiceTempo = 0;
+    audio->clearPlayed();
+    QTest::keyClick(entry(), Qt::Key_F2);
+    ASSERT_TRUE(qxtest::waitFor([this] { return audio->playedBytes() > 0 && !LIBDVK_isPlaying(); }));
+    EXPECT_GE(audio->played().size(), size_t(WavInFile(folder + "msg2.wav").getDataSizeInBytes()));
 
     // The VU meter: its timer runs only while it is shown.
     frame->ShowChildWindow(QX_WND_VUMETER, SW_SHOW, false);
