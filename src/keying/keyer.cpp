@@ -152,24 +152,27 @@ void CKeyer::RecordMessage(int key)
         m_voiceKeyer->RecordMessage(key);
 }
 
-int CKeyer::SetDontMuteMic(int value)
+CVoiceKeyer* CKeyer::voiceBackEnd()
 {
     if (const tagQSO_v4* entry = LOG_getEntryQso(-1))
         SetMode(entry->nModeID);
-    if (!m_voiceKeyer)
-        return 0;
-    m_voiceKeyer->SetDontMuteMic(value);
-    return 1;
+    return m_voiceKeyer.get();
+}
+
+int CKeyer::SetDontMuteMic(int value)
+{
+    CVoiceKeyer* voice = voiceBackEnd();
+    if (voice)
+        voice->SetDontMuteMic(value);
+    return voice ? 1 : 0;
 }
 
 int CKeyer::SetDontMuteMicWhenPlaying(int value)
 {
-    if (const tagQSO_v4* entry = LOG_getEntryQso(-1))
-        SetMode(entry->nModeID);
-    if (!m_voiceKeyer)
-        return 0;
-    m_voiceKeyer->SetDontMuteMicWhenPlaying(value);
-    return 1;
+    CVoiceKeyer* voice = voiceBackEnd();
+    if (voice)
+        voice->SetDontMuteMicWhenPlaying(value);
+    return voice ? 1 : 0;
 }
 
 void CKeyer::RestoreMicrophone()

@@ -79,6 +79,9 @@ public:
     tagKEYER_FRAME_LINK& FrameLink() { return m_link; }
 
 private:
+    // The voice back-end of the entry's mode, made when the mode has one.
+    CVoiceKeyer* voiceBackEnd();
+
     int m_keyboardMode = 0;
     std::string m_pendingText; // m_lock
     int m_digitalRemap = 0;

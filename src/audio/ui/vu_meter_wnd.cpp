@@ -8,7 +8,6 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QWheelEvent>
@@ -65,6 +64,7 @@ bool CVuMeterWnd::Create(QWidget* parent)
 {
     const tagWINDOW_TABLE_ENTRY* e = WNDTABLE_get(QX_WND_VUMETER);
     setSettingsSection(kVuSection);
+    setClientAreaMoves(true); // the bar is its caption
     m_scale = std::clamp(APP_readSettingInt(kVuSection, "Scale", 0), 0, VUMETER_MAX_SCALE);
     m_vertical = APP_readSettingInt(kVuSection, "Vertical", 0) != 0;
     if (!CreateInfoWindow(parent, e->settingsName, e->titleId, APP_string(unsigned(e->titleId), e->title), e->helpTopic,
@@ -154,18 +154,6 @@ void CVuMeterWnd::wheelEvent(QWheelEvent* event)
     }
     if (steps)
         setScale(m_scale + steps);
-}
-
-void CVuMeterWnd::mousePressEvent(QMouseEvent* event)
-{
-    // The bar is its caption: a left press anywhere starts a move.
-    if (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ControlModifier)) {
-        QMouseEvent moved(event->type(), event->position(), event->scenePosition(), event->globalPosition(), event->button(),
-                          event->buttons(), event->modifiers() | Qt::ControlModifier);
-        CChildWnd::mousePressEvent(&moved);
-        return;
-    }
-    CChildWnd::mousePressEvent(event);
 }
 
 void CVuMeterWnd::OnCommand(int command)
