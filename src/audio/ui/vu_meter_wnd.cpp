@@ -73,7 +73,11 @@ bool CVuMeterWnd::Create(QWidget* parent)
         return false;
     m_timer = new QTimer(this);
     m_timer->setInterval(kVuRefreshMs);
-    connect(m_timer, &QTimer::timeout, this, [this] { update(); });
+    // Ten looks a second; a repaint only when the level moved, so a silent keyer costs nothing.
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        if (currentLevel() != m_paintedLevel)
+            update();
+    });
     FitToContent(0, 0);
     return true;
 }
@@ -93,6 +97,8 @@ int CVuMeterWnd::FitToContent(int, int)
     SetClientSize(size.width(), size.height());
     return 0;
 }
+
+int CVuMeterWnd::currentLevel() const { return m_level ? m_level() : VOICE_getLevel(); }
 
 bool CVuMeterWnd::IsTimerRunning() const { return m_timer && m_timer->isActive(); }
 
@@ -114,7 +120,8 @@ void CVuMeterWnd::PaintClient(QPainter& p, const QRect& client)
 {
     p.fillRect(client, vuColor(*this, VU_COLOR_BACKGROUND, true));
     const QSize seg = vuSegment(m_scale, m_vertical);
-    const int lit = VUMETER_litSegments(m_level ? m_level() : VOICE_getLevel());
+    m_paintedLevel = currentLevel();
+    const int lit = VUMETER_litSegments(m_paintedLevel);
     for (int i = 0; i < VUMETER_SEGMENTS; ++i) {
         QRect r;
         if (m_vertical)

@@ -48,10 +48,12 @@ protected:
 
 private:
     void setScale(int scale);
+    int currentLevel() const;
 
     int m_scale = 0;
     bool m_vertical = false;
     int m_wheelAccumulator = 0;
     QTimer* m_timer = nullptr;
     std::function<int()> m_level;
+    int m_paintedLevel = -1;
 };
