@@ -169,7 +169,7 @@ TEST(VoiceSound, RecordsFullBuffersOnly)
     ASSERT_EQ(LIBDVK_init(0, 0), 0);
     Events events;
     ASSERT_EQ(LIBDVK_onStartRecording(dir.file("rec.wav"), 22050, 16, events.callback()), 0);
-    ASSERT_TRUE(keyWaitFor([&] { return audio->sourceFrames() >= 11025; }));
+    ASSERT_TRUE(keyWaitFor([&] { return events.take().size() >= 6; })); // started and five buffers
     LIBDVK_onStopRecording();
     LIBDVK_shutdown();
     const std::string bytes = qxtest::readFile(dir.file("rec.wav"));
@@ -178,7 +178,7 @@ TEST(VoiceSound, RecordsFullBuffersOnly)
     std::memcpy(&dataLength, bytes.data() + 42, 4);
     EXPECT_EQ(formatLength, 18u);
     EXPECT_EQ(dataLength % 2048, 0u);
-    EXPECT_GE(dataLength, 2048u);
+    EXPECT_GE(dataLength, 5u * 2048);
     EXPECT_EQ(bytes.size(), 46u + dataLength);
     const auto seen = events.take();
     ASSERT_GE(seen.size(), 3u);
