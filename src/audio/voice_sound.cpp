@@ -2,6 +2,7 @@
 
 #include "audio/recorder_state.h"
 #include "audio/voice_wav.h"
+#include "platform/audio/alsa_mixer.h"
 #include "platform/audio/audio_devices.h"
 #include "platform/message_box.h"
 
@@ -27,6 +28,7 @@ struct tagLIBDVK_STATE {
     std::mutex lock; // callbacks, free play buffers, the recording file
     int inputDevice = -1, outputDevice = -1;
     std::atomic<bool> initialised{false}, recording{false}, playing{false}, stopPlaying{false};
+    std::atomic<bool> mixerAvailable{false};
     std::thread::id ownerThread;
     LIBDVK_CALLBACK recordCallback, playCallback;
     std::unique_ptr<WavOutFile> recordFile;
@@ -223,6 +225,7 @@ int LIBDVK_init(int inputDevice, int outputDevice)
         s.recordCallback = nullptr;
         s.playCallback = nullptr;
     }
+    s.mixerAvailable.store(platform::audio::hasMicrophoneSwitch(outputDevice));
     s.capture = std::make_unique<platform::audio::CaptureStream>();
     s.playback = std::make_unique<platform::audio::PlaybackStream>();
     s.initialised.store(true);
@@ -240,10 +243,22 @@ void LIBDVK_shutdown()
         LIBDVK_onStopPlaying();
     s.capture.reset();
     s.playback.reset();
+    s.mixerAvailable.store(false);
     s.initialised.store(false);
 }
 
-int LIBDVK_enableMicrophone(int) { return 1; }
+int LIBDVK_enableMicrophone(int enable)
+{
+    tagLIBDVK_STATE& s = dvk();
+    if (!s.mixerAvailable.load())
+        return 1;
+    std::string error;
+    if (!platform::audio::setMicrophoneSwitch(s.outputDevice, enable != 0, error)) {
+        LIBDVK_showMmError("LIBDVK_enableMicrophone: Could not get Mixer Line Info", error);
+        return 1;
+    }
+    return 0;
+}
 
 int LIBDVK_onStartRecording(const std::string& path, int samplesPerSecond, int bitsPerSample, LIBDVK_CALLBACK callback)
 {

@@ -6,8 +6,9 @@
 // Callbacks (code, value, 0): 1 started, 2 ended, 3 the peak level (0..127) of a buffer.
 // They run on the audio layer's threads and on the play thread.
 //
-// Microphone muting needs a mixer with a microphone line; the audio layer offers none, so
-// LIBDVK_enableMicrophone answers 1 ("no mixer") and touches nothing.
+// Microphone muting uses the "Mic" switch of the output device's ALSA card; a device
+// without one (pulse, pipewire, a plugin PCM) is "no mixer": LIBDVK_enableMicrophone
+// answers 1 and touches nothing.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -198,6 +198,7 @@ TEST(AudioDevices, VoiceMessageRecordedAndPlayedOnTheAlsaDevice)
     ASSERT_GE(in, 0);
     ASSERT_GE(out, 0);
     ASSERT_EQ(LIBDVK_init(in, out), 0);
+    EXPECT_EQ(LIBDVK_enableMicrophone(0), 1); // a plugin PCM has no mixer
     std::atomic<int> levels{0};
     std::atomic<bool> ended{false};
     const std::string path = dir.file("msg1.wav");

@@ -14,6 +14,7 @@
 #include "log/index/operators.h"
 #include "log/log_file.h"
 #include "log/log_header.h"
+#include "platform/audio/alsa_mixer.h"
 #include "platform/ini_store.h"
 #include "ports/so2r/so2r_operating.h"
 #include "voice_test_support.h"
@@ -157,6 +158,20 @@ TEST(VoiceSound, PlaysWholeBuffersPaddedWithSilence)
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "Error reading PCM wave format record in LIBDVK_onStartPlaying");
     EXPECT_TRUE(audio->played().empty());
+    LIBDVK_shutdown();
+}
+
+TEST(VoiceSound, OnlyACardNamedByItsDeviceHasAMicrophoneSwitch)
+{
+    const std::pair<const char*, int> names[] = {
+        {"HDA Intel PCH: ALC892 Analog (hw:0,0)", 0}, {"USB Audio CODEC: USB Audio (hw:2,0)", 2},
+        {"pulse", -1}, {"default", -1}, {"qxtest", -1}, {"Odd (hw:x,0)", -1}, {"", -1}};
+    for (auto [name, card] : names)
+        EXPECT_EQ(platform::audio::alsaCardOfDeviceName(name), card) << name;
+    FakeAudio audio;
+    audio->outputs = {"pulse", "Fake output"};
+    ASSERT_EQ(LIBDVK_init(0, 1), 0);
+    EXPECT_EQ(LIBDVK_enableMicrophone(1), 1);
     LIBDVK_shutdown();
 }
 
