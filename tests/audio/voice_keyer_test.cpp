@@ -246,12 +246,21 @@ TEST_F(VoiceStation, PlaysTheVariantOfTheStoredTempoOrSaysItIsMissing)
     waitSent(fd1);
     EXPECT_EQ(audio->played().size(), 2048u * 7); // the plain file: 13,230 bytes
     EXPECT_EQ(FRAME_getStatusText(0), "Message at 130% not available");
+
+    // "+" tokens raise the tempo of what follows: stored 0 plus 20 plays the +20 copy.
+    writeScenario(SETTINGS_getName(KEY_SCENARII_PrimaryF4), "+ + $F3");
     LOG_getHeader()->nVoiceTempo = 0;
+    audio->clearPlayed();
+    k.PlayMessage(kF1 + 3, 0);
+    waitSent(fd1);
+    EXPECT_EQ(audio->played().size(), 2048u * 3);
+    EXPECT_EQ(SOUNDTOUCH_getOffset(), 20);
+    SOUNDTOUCH_resetOffset();
 }
 
 TEST_F(VoiceStation, ScenarioSwitchesRadioRunsTheScriptCallAndPressesEnter)
 {
-    writeScenario(SETTINGS_getName(KEY_SCENARII_PrimaryF1), "$TR2 $F1 #ScriptCall(1) $CR");
+    writeScenario(SETTINGS_getName(KEY_SCENARII_PrimaryF1), "$TR2 $F1 #ScriptCall(1) $QQSLRESET $R1R2 $LATCH $CR");
     CKeyer& k = makeKeyer();
     makeTone(folder + "msg1.wav", 0.2);
     k.PlayMessage(kF1, 0);
@@ -265,9 +274,13 @@ TEST_F(VoiceStation, ScenarioSwitchesRadioRunsTheScriptCallAndPressesEnter)
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     waitPosted(0, 0, 0);
     EXPECT_EQ(countPosted(QXM_ROUTE_KEY, 13), 0);
+    EXPECT_EQ(QQSL_getReferenceTime(), 0);
     k.ReleaseScriptWait();
     ASSERT_TRUE(waitPosted(QXM_ROUTE_KEY, 13));
     EXPECT_TRUE(waitPosted(QXM_SO2R_ACTION, 12));
+    EXPECT_NE(QQSL_getReferenceTime(), 0); // the quick-QSL state was reset once
+    EXPECT_EQ(countPosted(QXM_SO2R_ACTION, 2), 1); // $R1R2
+    EXPECT_EQ(countPosted(QXM_SO2R_ACTION, 9), 1); // $LATCH
 }
 
 TEST_F(VoiceStation, StopEmptiesTheQueueReleasesPttAndEndsAScriptWait)
