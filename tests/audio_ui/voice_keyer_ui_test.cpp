@@ -134,7 +134,7 @@ TEST_F(VoiceKeyerUi, SpeedKeysMicCommandsAndVuMeter)
     EXPECT_GE(audio->played().size(), size_t(WavInFile(folder + "msg2.wav").getDataSizeInBytes()));
 
     // The VU meter: its timer runs only while it is shown.
-    frame->ShowChildWindow(QX_WND_VUMETER, SW_SHOW, false);
+    ASSERT_TRUE(frame->OnCommand(32794)); // Windows > SSB bargraph
     auto* meter = dynamic_cast<CVuMeterWnd*>(frame->GetChildWindow(QX_WND_VUMETER));
     ASSERT_TRUE(meter);
     ASSERT_TRUE(qxtest::waitFor([meter] { return meter->isVisible(); }));
