@@ -10,10 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <unistd.h>
 
 using qxtest::durationOf;
@@ -126,18 +124,13 @@ TEST(VoiceTempo, BrokenRecordingIsReportedAndLeftAlone)
                                        path + "\" is corrupt or not a WAV file");
 }
 
-// Benchmark: the nine variants of a 10-second message on this core. Reported, not timed
-// as a test.
-TEST(VoiceTempo, NineVariantsOfTenSeconds)
+// A 10-second message: its +70 copy lasts 10 / 1.7 s (bench_audio times the work).
+TEST(VoiceTempo, TenSecondsMakeNineVariants)
 {
     qxtest::TempDir dir;
     const std::string path = dir.file("msg7.wav");
     qxtest::makeTone(path, 10.2, 440);
-    const auto start = std::chrono::steady_clock::now();
     SOUNDTOUCH_makeFiles(path);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::cout << "[ bench    ] nine tempo variants of a 10 s message: " << seconds << " s\n";
-    RecordProperty("variants_seconds", std::to_string(seconds));
     std::string variant;
     SOUNDTOUCH_variantFileName(path, variant, 70, 0);
     EXPECT_NEAR(durationOf(variant), 10.0 / 1.7, 0.2);
