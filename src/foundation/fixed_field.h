@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 // At most size-1 characters of text (a null text copies as empty), then zeros to the end of
 // the field. The text is read no further than size-1 characters, so an unterminated field of
@@ -22,4 +23,10 @@ inline void TOOLS_copyField(char* field, std::size_t size, const char* text)
 template <std::size_t N> void TOOLS_copyField(char (&field)[N], const char* text)
 {
     TOOLS_copyField(field, N, text);
+}
+
+// The text of a fixed-width field, which may fill it without a terminator.
+template <std::size_t N> std::string TOOLS_fieldText(const char (&field)[N])
+{
+    return std::string(field, strnlen(field, N));
 }

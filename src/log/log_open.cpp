@@ -30,7 +30,9 @@
 #include "maps/rotator_table.h"
 #include "maps/solar_data.h"
 #include "network/network_transport.h"
+#include "network/protocol_messages.h"
 #include "network/sequence_id.h"
+#include "network/status_list.h"
 #include "output/log_check/qsy_wizard_rank.h"
 #include "output/log_check/lcr_load.h"
 #include "output/log_check/lcr_template.h"
@@ -120,6 +122,7 @@ void closeEverything()
     BANDMAP_free();
     SKED_free();
     PASSFREQ_reset();
+    STATUS_free();
     SYNC_free();
     POINTS_free();
     HAMCAP_release();
@@ -194,6 +197,7 @@ void startLogBoundModules(const tagLOG_HEADER& header, const std::string& path)
     PILEUP_init();
     PASSFREQ_load();
     SKED_open(path.c_str());
+    STATUS_init(path);
     SYNC_init(field(header.szStationName, sizeof header.szStationName), LOG_getLogId());
     HAMCAP_init();
     QSYWIZ_reset();
@@ -405,6 +409,10 @@ int LOG_openLog(const std::string& path, int skipConfiguration)
     OPTIME_init(int(std::max<int64_t>(records, 0)));
     if (!LOG_loadQSOs())
         return fail();
+    // The greeting sent when the ports opened could not name the first QSO's time yet; the
+    // other stations judge the 20-day distance by it, so greet again now that it is known.
+    if (LOG_getQsoCount() > 0)
+        NETWORK_sendHello();
     CALLSIGN_checkLog();
     OPTIME_compute();
     // The plan is read once the rule set exists: its days give the hour slots and its

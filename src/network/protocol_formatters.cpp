@@ -7,7 +7,7 @@
 #include "log/qso_record.h"
 #include "maps/maps_access.h"
 #include "network/lan_frame.h"
-#include "network/network_pending_services.h"
+#include "network/status_list.h"
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
 #include "qtc/qtc_line.h"

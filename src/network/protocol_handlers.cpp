@@ -13,6 +13,7 @@
 #include "maps/rotator_table.h"
 #include "network/lan_frame.h"
 #include "network/network_pending_services.h"
+#include "network/status_list.h"
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
 #include "platform/post_queue.h"
@@ -20,7 +21,6 @@
 #include "qtc/qtc_store.h"
 #include "rules/rules_access.h"
 
-#include <chrono>
 #include <cstring>
 #include <memory>
 
@@ -36,12 +36,6 @@ bool inboundOff(unsigned messageClass)
 // Band and mode indexes as the receiving tables use them; -1 stands for none.
 bool isBand(int band) { return band >= -1 && band < QX_BAND_COUNT; }
 bool isMode(int mode) { return mode >= -1 && mode < QX_MODE_COUNT; }
-
-uint32_t tickCount()
-{
-    using namespace std::chrono;
-    return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
 
 bool is(const char* token, const char* word) { return std::strcmp(token, word) == 0; }
 
@@ -185,7 +179,7 @@ int PROTOCOL_receivedTxState(char** t, int count)
         status->isTransmitting = flag;
         status->txPriority = priority;
         if (flag == 1)
-            status->txStartTick = tickCount();
+            status->txStartTick = STATUS_tickCount();
     }
     if (flag == 1)
         INTERLOCK_onRemoteTransmit(PROTOCOL_getOwnStationName().c_str(), t[1], band, mode, priority);

@@ -1,8 +1,7 @@
-// Handlers of the remote-command, inventory and frequency-swap messages. Each applies its
-// token count, class and addressee rules, which decide whether the frame is relayed. A
-// remote command is run here as a text command and answered by a gab line; setting the
-// radio comes with the module that owns it. Admission, time and the QSO messages have
-// their own files.
+// Handlers of the remote-command and inventory messages. Each applies its token count,
+// class and addressee rules, which decide whether the frame is relayed. A remote command
+// is run here as a text command and answered by a gab line. Admission, time, the QSO
+// messages and the frequency swap have their own files.
 #include "log/entry/text_commands.h"
 #include "network/lan_frame.h"
 #include "network/protocol.h"
@@ -50,15 +49,4 @@ int PROTOCOL_receivedInventory(char** t, int count)
     if (count != 12)
         return 0;
     return std::strcmp(t[3], "REQUEST") == 0 || std::strcmp(t[3], "STATUS") == 0 ? 1 : 0;
-}
-
-int PROTOCOL_receivedXswap(char** t, int count)
-{
-    if (count != 7)
-        return 0;
-    if (!isOwnName(t[2]) || inboundOff(PROTOCOL_CLASS_XSWAP))
-        return 1;
-    if (PROTOCOL_toUInt(t[4]) == 0 || PROTOCOL_toInt(t[6]) < 0)
-        return 0;
-    return 1;
 }

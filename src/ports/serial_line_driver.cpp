@@ -19,6 +19,14 @@ std::atomic<CSerialLineDriver*> g_driver{nullptr};
 
 } // namespace
 
+int CSerialLineDriver::GetInputs(int fd)
+{
+    int bits = 0;
+    if (ioctl(fd, TIOCMGET, &bits) != 0)
+        return -1;
+    return (bits & TIOCM_CTS ? INPUT_CTS : 0) | (bits & TIOCM_DSR ? INPUT_DSR : 0);
+}
+
 CSerialLineDriver* SERIAL_setLineDriver(CSerialLineDriver* driver)
 {
     return g_driver.exchange(driver);

@@ -2,6 +2,7 @@
 
 #include "foundation/band_utils.h"
 #include "foundation/settings_store.h"
+#include "keying/multikeyer/multikeyer.h"
 #include "log/log_accessors.h"
 #include "log/log_recount.h"
 #include "ports/ports_config.h"
@@ -14,6 +15,7 @@
 #include "radio/drivers/yaesu_binary/radio_yaesu.h"
 #include "radio/frequency_offsets.h"
 #include "radio/radio_generic.h"
+#include "network/status_extudp.h"
 #include "radio/radio_station_services.h"
 
 #include <cstdio>

@@ -1,10 +1,5 @@
 #include "radio/radio_station_services.h"
 
-void MULTIKEYER_init(int) {}
-void MULTIKEYER_stop() {}
-void MULTIKEYER_setTxRadio(int, int) {}
-
 void MICROHAM_setTxRadio(int, int) {}
 void OTRSP_setTxRadio(int, int) {}
 
-void EXTUDP_sendRadioInfo(int, int) {}

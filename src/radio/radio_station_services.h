@@ -1,5 +1,5 @@
 // What the radio manager asks of the station devices that are not built yet: the
-// Multi-Keyer, the microHAM and OTRSP transmit radio and the radio-information sender.
+// microHAM and OTRSP transmit radio.
 // Each gives the answer of a station without that device: no line is keyed, nothing is
 // sent. The modules that build these devices replace the
 // matching functions here and delete them from this file.
@@ -10,12 +10,6 @@
 #include "ports/so2r/ezmaster_link.h"
 #include "ports/so2r/so2r_operating.h"
 
-// handle: the system handle of the COM port whose modem lines the Multi-Keyer drives.
-void MULTIKEYER_init(int handle);
-void MULTIKEYER_stop();
-void MULTIKEYER_setTxRadio(int radio, int reapply);
-
 void MICROHAM_setTxRadio(int radio, int reapply);
 void OTRSP_setTxRadio(int radio, int reapply);
 
-void EXTUDP_sendRadioInfo(int radio, int force);

@@ -606,6 +606,8 @@ int DTB_save()
 
 void DTB_searchPartial(const char* callsign, const char* exchange, int visibleLines)
 {
+    // A typed search shows the match list again in place of the worked-multiplier lists.
+    g_showsPartialMatches = 0;
     g_partialList.clear();
     if (!g_db)
         return;
@@ -649,14 +651,16 @@ void DTB_searchWorkedMultipliers(const char* text, int substring)
 void DTB_setPartialMatches(int flag) { g_showsPartialMatches = flag; }
 int DTB_hasPartialMatches() { return g_showsPartialMatches; }
 
-int DTB_getWorkedMultiplierCount(int band, int modeColumn)
+int DTB_isPerMode() { return g_db ? g_db->bPerMode : 0; }
+
+int DTB_getBandEntryCount(int band, int modeColumn)
 {
     if (!g_db || !validBandMode(band, modeColumn))
         return 0;
     return int(g_db->aWorked[band][modeColumn].size());
 }
 
-int DTB_getWorkedMultiplierCall(int band, int modeColumn, int index, std::string& out)
+int DTB_getBandEntry(int band, int modeColumn, int index, std::string& out)
 {
     if (!g_db || !validBandMode(band, modeColumn) || index < 0 ||
         size_t(index) >= g_db->aWorked[band][modeColumn].size())
@@ -665,9 +669,9 @@ int DTB_getWorkedMultiplierCall(int band, int modeColumn, int index, std::string
     return 1;
 }
 
-int DTB_getZoneListCount() { return g_db ? int(g_db->aZoneList.size()) : 0; }
+int DTB_getHeaderCount() { return g_db ? int(g_db->aZoneList.size()) : 0; }
 
-int DTB_getZoneListItem(int index, std::string& out)
+int DTB_getHeaderText(int index, std::string& out)
 {
     if (!g_db || index < 0 || size_t(index) >= g_db->aZoneList.size())
         return 0;

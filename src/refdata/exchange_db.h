@@ -103,7 +103,11 @@ int DTB_getUniqueListItem(int index, std::string& out);
 void DTB_searchWorkedMultipliers(const char* text, int substring);
 void DTB_setPartialMatches(int flag);
 int DTB_hasPartialMatches();
-int DTB_getWorkedMultiplierCount(int band, int modeColumn);
-int DTB_getWorkedMultiplierCall(int band, int modeColumn, int index, std::string& out);
-int DTB_getZoneListCount();
-int DTB_getZoneListItem(int index, std::string& out);
+// The per-band lists of the worked-multiplier search the check-partial window shows: the
+// calls (modeColumn 0 unless the database keeps lists per mode), and the header's column
+// texts (the entities of the zone searched for).
+int DTB_isPerMode();
+int DTB_getBandEntryCount(int band, int modeColumn);
+int DTB_getBandEntry(int band, int modeColumn, int index, std::string& out);
+int DTB_getHeaderCount();
+int DTB_getHeaderText(int index, std::string& out);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -112,10 +114,16 @@ TEST_F(PacketStream, SpotLinesFollowLengthSkimmerFtAndQsxRules)
 
 TEST_F(PacketStream, SolarReportsReachTheSolarData)
 {
-    PACKET_processLine("WWV de W1AW <18>:   SFI=150, A=7, K=2, No Storms -> No Storms\n");
+    // Reports name their hour of today: the current hour, so none lies in the future.
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char hour[4];
+    std::snprintf(hour, sizeof hour, "%02d", utc.tm_hour);
+    PACKET_processLine(("WWV de W1AW <" + std::string(hour) + ">:   SFI=150, A=7, K=2, No Storms -> No Storms\n").c_str());
     const tagSolarData* wwv = WWV_getLatest();
     ASSERT_NE(wwv, nullptr);
-    PACKET_processLine("WCY de DK0WCY-1 <17> : K=3 expK=2 A=12 R=88 SFI=141 SA=eru GMF=act Au=no\n");
+    PACKET_processLine(("WCY de DK0WCY-1 <" + std::string(hour) + "> : K=3 expK=2 A=12 R=88 SFI=141 SA=eru GMF=act Au=no\n").c_str());
     EXPECT_NE(WCY_getLatest(), nullptr);
 }
 

@@ -39,6 +39,47 @@ void configureLan(const TempDir& dir, int port, const char* stationName)
     setStationName(stationName);
 }
 
+FarStation::FarStation(int port)
+{
+    EXPECT_EQ(udp.Open(kLoopbackBroadcast, port), 1);
+}
+
+void FarStation::send(std::string text)
+{
+    PROTOCOL_seal(text);
+    ASSERT_EQ(udp.SendFrame(text.c_str(), text.size() + 1), 1);
+}
+
+void FarStation::sendRaw(const std::string& bytes)
+{
+    ASSERT_EQ(udp.SendFrame(bytes.data(), bytes.size()), 1);
+}
+
+std::string FarStation::receive(int milliseconds)
+{
+    char buffer[NETWORK_POLL_BUFFER];
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    do {
+        if (size_t n = udp.ReceiveFrame(buffer, sizeof buffer))
+            return std::string(buffer, n);
+    } while (waitReadable(udp.GetSocket(), 20) || std::chrono::steady_clock::now() < end);
+    return {};
+}
+
+int FarStation::drain()
+{
+    int n = 0;
+    while (!receive(50).empty())
+        ++n;
+    return n;
+}
+
+std::string textOf(const std::string& frame)
+{
+    char out[LAN_MAX_FRAME + 1];
+    return std::string(out, PROTOCOL_unseal(frame.c_str(), out));
+}
+
 void LanFixture::SetUp()
 {
     port = freeUdpPort();

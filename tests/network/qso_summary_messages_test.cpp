@@ -15,16 +15,10 @@
 #include <vector>
 
 using qxtest::kLoopbackBroadcast;
+using qxtest::textOf;
 using qxtest::waitReadable;
 
 namespace {
-
-// The text a formatter sealed.
-std::string textOf(const std::string& frame)
-{
-    char out[LAN_MAX_FRAME + 1];
-    return std::string(out, PROTOCOL_unseal(frame.c_str(), out));
-}
 
 tagQSO_v4 sampleQso()
 {

@@ -34,12 +34,6 @@ std::string sealed(std::string text)
     return text;
 }
 
-std::string textOf(const std::string& frame)
-{
-    char out[LAN_MAX_FRAME + 1];
-    return std::string(out, PROTOCOL_unseal(frame.c_str(), out));
-}
-
 // The far end of one link.
 struct Peer {
     std::unique_ptr<PtyPair> pty;

@@ -22,48 +22,8 @@
 
 using qxtest::kLoopbackBroadcast;
 using qxtest::waitReadable;
-
-namespace {
-
-// A far station on the same loopback port: the raw carrier, as a peer program has it.
-struct FarStation {
-    CEtherNetwork udp;
-    explicit FarStation(int port) { EXPECT_EQ(udp.Open(kLoopbackBroadcast, port), 1); }
-
-    void send(std::string text)
-    {
-        PROTOCOL_seal(text);
-        ASSERT_EQ(udp.SendFrame(text.c_str(), text.size() + 1), 1);
-    }
-    void sendRaw(const std::string& bytes) { ASSERT_EQ(udp.SendFrame(bytes.data(), bytes.size()), 1); }
-    // The next frame, or "" after the wait.
-    std::string receive(int milliseconds = 1000)
-    {
-        char buffer[NETWORK_POLL_BUFFER];
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-        do {
-            if (size_t n = udp.ReceiveFrame(buffer, sizeof buffer))
-                return std::string(buffer, n);
-        } while (waitReadable(udp.GetSocket(), 20) || std::chrono::steady_clock::now() < end);
-        return {};
-    }
-    // Every frame waiting now.
-    int drain()
-    {
-        int n = 0;
-        while (!receive(50).empty())
-            ++n;
-        return n;
-    }
-};
-
-std::string textOf(const std::string& frame)
-{
-    char out[LAN_MAX_FRAME + 1];
-    return std::string(out, PROTOCOL_unseal(frame.c_str(), out));
-}
-
-} // namespace
+using qxtest::FarStation;
+using qxtest::textOf;
 
 class LanTransport : public qxtest::LanFixture {};
 

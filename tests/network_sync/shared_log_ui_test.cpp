@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -113,6 +114,24 @@ struct SharedLog : ::testing::Test {
         header.nContestId = QX_CONTEST_CQWW_DX;
         header.nModeCategoryId = 0;
         LOG_saveHeader(&header, path.c_str());
+    }
+    // One QSO record appended to a log file, made the given number of days ago.
+    static void appendQso(const std::string& path, const char* station, const char* call, int daysAgo)
+    {
+        tagQSO_v4 q{};
+        std::strcpy(q.szLoggedCall, call);
+        std::strcpy(q.szStationName, station);
+        std::strcpy(q.szTime, "12:00");
+        std::strcpy(q.szRstSent, "599");
+        std::strcpy(q.szRcvd, "14");
+        q.nBandID = 5;
+        q.dwFrequency = 1402500;
+        q.lgmtTime = int64_t(std::time(nullptr)) - int64_t(daysAgo) * 86400;
+        q.dwUniqueID = 1;
+        q.wLogId = 1;
+        std::string bytes = qxtest::readFile(path);
+        bytes.append(reinterpret_cast<const char*>(&q), sizeof q);
+        qxtest::writeFile(path, bytes);
     }
     void startOther()
     {
@@ -221,6 +240,27 @@ TEST_F(SharedLog, ALogTwentyDaysApartAsksWhetherToKeepTheNetwork)
     violation();
     settle(500);
     EXPECT_TRUE(NETWORK_getUdpTransport() && NETWORK_getUdpTransport()->IsOpen());
+    NETWORK_setSyncDateAccepted(0);
+}
+
+TEST_F(SharedLog, AStationWhoseLogIsTwentyDaysApartIsToldSoWhenItJoins)
+{
+    // The running station's log began a month ago; the joining one's began today. Only the
+    // greeting sent once the log is read carries the first QSO's time the check needs.
+    appendQso(otherLog, "STN2", "JA1XY", 30);
+    appendQso(log, "STN1", "DL1ABC", 0);
+    startOther();
+    std::string asked;
+    qxtest::onModal<CSyncDateErrorDlg>([&](CSyncDateErrorDlg* d) {
+        asked = d->findChild<QLabel*>(QStringLiteral("1488"))->text().toStdString();
+        d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    startHere();
+    ASSERT_TRUE(waitFor([&] { return !asked.empty(); }, 10000)) << "no SYNCDATE refusal reached the newcomer";
+    EXPECT_EQ(asked, "This log is 20 days older or newer than the log hosted by STN2 on the network.");
+    settle(200);
+    // The default answer gives up the network: the UDP side stays closed.
+    EXPECT_FALSE(NETWORK_getUdpTransport() && NETWORK_getUdpTransport()->IsOpen());
     NETWORK_setSyncDateAccepted(0);
 }
 

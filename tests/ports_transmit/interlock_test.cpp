@@ -4,7 +4,7 @@
 
 #include "foundation/frame_status_text_access.h"
 #include "foundation/frame_text_command_hooks.h"
-#include "network/network_pending_services.h"
+#include "network/status_list.h"
 #include "ports/transmit/interlock.h"
 
 #include <cstring>

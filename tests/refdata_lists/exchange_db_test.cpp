@@ -264,7 +264,7 @@ TEST_F(ExchangeDb, MissingUnwritableAndAbsentDatabases)
     DTB_forgetQso(&q);
     DTB_searchPartial("K1A", "", 10);
     EXPECT_EQ(DTB_getUniqueListCount(), 0);
-    EXPECT_EQ(DTB_getWorkedMultiplierCount(5, 0), 0);
+    EXPECT_EQ(DTB_getBandEntryCount(5, 0), 0);
 
     // A missing file: loaded and empty; saving creates it (empty: 0 records).
     EXPECT_EQ(DTB_load("TEST"), 0);
@@ -372,16 +372,16 @@ TEST_F(ExchangeDb, WorkedMultiplierSearchFillsBandAndModeLists)
 
     DTB_searchWorkedMultipliers("FN42", 0);
     EXPECT_EQ(DTB_hasPartialMatches(), 1);
-    EXPECT_EQ(DTB_getWorkedMultiplierCount(5, 0), 2);
-    EXPECT_EQ(DTB_getWorkedMultiplierCount(7, 0), 0);
+    EXPECT_EQ(DTB_getBandEntryCount(5, 0), 2);
+    EXPECT_EQ(DTB_getBandEntryCount(7, 0), 0);
     std::string call;
-    ASSERT_EQ(DTB_getWorkedMultiplierCall(5, 0, 1, call), 1);
+    ASSERT_EQ(DTB_getBandEntry(5, 0, 1, call), 1);
     EXPECT_EQ(call, "K2ABC");
-    EXPECT_EQ(DTB_getWorkedMultiplierCall(5, 0, 2, call), 0);
+    EXPECT_EQ(DTB_getBandEntry(5, 0, 2, call), 0);
 
     DTB_searchWorkedMultipliers("FN42", 1);
-    ASSERT_EQ(DTB_getWorkedMultiplierCount(7, 0), 1);
-    DTB_getWorkedMultiplierCall(7, 0, 0, call);
+    ASSERT_EQ(DTB_getBandEntryCount(7, 0), 1);
+    DTB_getBandEntry(7, 0, 0, call);
     EXPECT_EQ(call, "K3ABC (FN42AB)");
     DTB_setPartialMatches(0);
     EXPECT_EQ(DTB_hasPartialMatches(), 0);

@@ -16,11 +16,17 @@
 #include "maps/ui/ncdxf_wnd.h"
 #include "maps/ui/pileup_wnd.h"
 #include "maps/ui/rotators_wnd.h"
+#include "network/ui/status_wnd.h"
 #include "maps/ui/solar_wnd.h"
 #include "radio/ui/radio_wnd.h"
 #include "refdata/ui/check_partial_wnd.h"
 #include "refdata/ui/np1_wnd.h"
+#include "log/entry/entry_keys.h"
+#include "log/qso_record.h"
+#include "refdata/exchange_db.h"
 #include "rules/rules_access.h"
+#include "windows/ui/check_call_wnd.h"
+#include "windows/ui/check_country_wnd.h"
 #include "windows/ui/clock_wnd.h"
 #include "windows/ui/extra_info_wnd.h"
 #include "windows/ui/mult_wnd.h"
@@ -30,6 +36,8 @@
 #include "windows/ui/zone_wnd.h"
 
 #include <QCoreApplication>
+
+#include <cstring>
 
 namespace qxui {
 
@@ -140,6 +148,24 @@ int CQxFrame::MessageToChildWindow(int index, bool post, uint32_t message, uintp
     return w->FitToContent(int(wParam), int(lParam));
 }
 
+void CQxFrame::SearchWorkedMultipliers()
+{
+    CChildWnd* w = GetChildWindow(QX_WND_CHECKPARTIAL);
+    if (!w || !RULES_canSearchWorkedMultipliers())
+        return;
+    w->ShowInfoWindow(SW_SHOW);
+    const tagQSO_v4* q = LOG_getEntryQso(-1);
+    if (!q)
+        return;
+    // A locator of four characters or more in a V/UHF contest, else the callsign.
+    const bool vhf = RULES_isVhfContest() != 0;
+    const size_t locator = strnlen(q->szRcvd2, sizeof q->szRcvd2);
+    const std::string text = vhf && locator >= 4 ? std::string(q->szRcvd2, locator)
+                                                 : std::string(q->szLoggedCall, strnlen(q->szLoggedCall, sizeof q->szLoggedCall));
+    DTB_searchWorkedMultipliers(text.c_str(), RULES_isLocatorContest() ? 1 : 0);
+    w->update();
+}
+
 void CQxFrame::CreateInformationWindows()
 {
     tagCHILDWND_CONTEXT& context = CChildWnd::Context();
@@ -210,6 +236,18 @@ void CQxFrame::CreateInformationWindows()
             m_windows[size_t(index)] = std::move(extra);
             return;
         }
+        if (index == QX_WND_CHECKCALL) {
+            auto checkCall = std::make_unique<CCheckCallWnd>();
+            checkCall->Create(m_entry);
+            m_windows[size_t(index)] = std::move(checkCall);
+            return;
+        }
+        if (index == QX_WND_CHECKCOUNTRY) {
+            auto checkCountry = std::make_unique<CCheckCountryWnd>();
+            checkCountry->Create(m_entry);
+            m_windows[size_t(index)] = std::move(checkCountry);
+            return;
+        }
         if (index == QX_WND_MULT) {
             auto mult = std::make_unique<CMultWnd>();
             mult->Create(m_entry);
@@ -256,6 +294,12 @@ void CQxFrame::CreateInformationWindows()
             auto meter = std::make_unique<CVuMeterWnd>();
             meter->Create(m_entry);
             m_windows[size_t(index)] = std::move(meter);
+            return;
+        }
+        if (index == QX_WND_STATUS) {
+            auto status = std::make_unique<CStatusWnd>();
+            status->Create(m_entry);
+            m_windows[size_t(index)] = std::move(status);
             return;
         }
         if (index == QX_WND_ROTATORS) {

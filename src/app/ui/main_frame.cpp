@@ -34,6 +34,7 @@
 #include "keying/cw/morse_engine.h"
 #include "keying/cw/morse_keyer.h"
 #include "keying/keyer.h"
+#include "keying/multikeyer/multikeyer.h"
 #include "keying/ui/keying_commands.h"
 #include "keying/ui/morse_message_dlg.h"
 #include "log/entry/entry_caret_access.h"
@@ -63,6 +64,8 @@
 #include "network/ether_network.h"
 #include "network/log_sync.h"
 #include "network/network_transport.h"
+#include "network/status_list.h"
+#include "network/status_txstate.h"
 #include "network/time_distribution.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
@@ -90,6 +93,7 @@
 #include "refdata/ui/exchanges_database_info_dlg.h"
 #include "refdata/ui/grid_squares_file_info_dlg.h"
 #include "refdata/ui/scp_file_dialogs.h"
+#include "rules/rules_access.h"
 #include "scripting/lua_engine.h"
 #include "scripting/script_bindings.h"
 #include "windows/summary/summary_broadcast.h"
@@ -271,6 +275,8 @@ CQxFrame::CQxFrame(QWidget* parent)
     h.networked = [] { return NETWORK_isTimeDistributor() != 0; };
     h.sendTime = [] { NETWORK_sendCurrentTime(); };
     h.syncOnTimer = [] { SYNC_onTimer(); };
+    h.statusOnTimer = [] { STATUS_onTimer(); };
+    h.txStateOnTimer = [] { TXSTATE_onTimer(); };
     h.networkPoll = [] { NETWORK_poll(); };
     h.packetOnTimer = [] { PACKET_onTimer(); };
     h.ageSpots = [] { BANDMAP_ageSpots(); };
@@ -566,6 +572,7 @@ void CQxFrame::syncSo2rOptions()
 {
     SO2R_setSearchAndPounceOption(m_searchAndPounce ? 1 : 0);
     EZMASTER_setHeadphoneFlags(m_headphoneLatch, m_headphoneSplit, m_headphoneToggle);
+    MULTIKEYER_setHeadphoneFlags(m_headphoneLatch, m_headphoneSplit, m_headphoneToggle);
 }
 
 void CQxFrame::OnSo2rAction(int action)
@@ -583,20 +590,28 @@ void CQxFrame::OnSo2rAction(int action)
     switch (action) {
     case 1: // the primary radio
         EZMASTER_setAudioRouting(c == 1 ? EZMASTER_AUDIO_RADIO2 : EZMASTER_AUDIO_RADIO1);
+        if (m_headphoneSplit)
+            MULTIKEYER_setHeadphoneSplit(0);
+        MULTIKEYER_setHeadphoneToggle(0);
         m_headphoneSplit = m_headphoneToggle = false;
         break;
     case 2: // both radios
         EZMASTER_setAudioRouting(EZMASTER_AUDIO_SPLIT1);
+        MULTIKEYER_setHeadphoneSplit(1);
         m_headphoneSplit = true;
         m_headphoneToggle = false;
         break;
     case 3: // the other radio
         EZMASTER_setAudioRouting(c == 0 ? EZMASTER_AUDIO_RADIO2 : EZMASTER_AUDIO_RADIO1);
+        if (m_headphoneSplit)
+            MULTIKEYER_setHeadphoneSplit(0);
+        MULTIKEYER_setHeadphoneToggle(1);
         m_headphoneSplit = false;
         m_headphoneToggle = true;
         break;
     case 4: // stereo with the other radio
         EZMASTER_setAudioRouting(EZMASTER_AUDIO_SPLIT2);
+        MULTIKEYER_setHeadphoneToggle(1);
         m_headphoneSplit = true;
         m_headphoneToggle = false;
         break;
@@ -1884,13 +1899,15 @@ void CQxFrame::buildMenus()
         if (item.index >= 0) {
             a->setCheckable(true);
             RegisterCommand(item.id, [this, index = item.index] { ToggleChildWindow(index); });
+        } else if (item.index == -2) {
+            RegisterCommand(item.id, [this] { SearchWorkedMultipliers(); });
         } else if (item.index == -3) {
             RegisterCommand(item.id, [this] {
                 for (int i = QX_WND_COUNT - 1; i >= 0; --i)
                     ShowChildWindow(i, SW_HIDE, false);
             });
         }
-        if (item.index >= 0 || item.index == -3)
+        if (item.index >= 0 || item.index == -2 || item.index == -3)
             connect(a, &QAction::triggered, this, [this, id = item.id] { OnCommand(id); });
     }
     m_windowsMenu->menuAction()->setVisible(false);
@@ -1976,8 +1993,8 @@ void CQxFrame::UpdateWindowsMenu()
 {
     for (QAction* a : m_windowsMenu->actions()) {
         const int index = a->data().isValid() ? a->data().toInt() : -1;
-        if (index == -2) // the search needs the contest rules
-            a->setEnabled(false);
+        if (index == -2)
+            a->setEnabled(IsLogOpen() && RULES_canSearchWorkedMultipliers());
         if (index < 0)
             continue;
         CChildWnd* w = GetChildWindow(index);

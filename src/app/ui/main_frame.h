@@ -56,6 +56,9 @@ public:
     void RefreshAllWindows(bool frequentOnly);
     void ShowChildWindow(int index, int command, bool toggle);
     bool ToggleChildWindow(int index);
+    // Windows > Search for worked multipliers (Shift+F10): the check-partial window lists,
+    // band by band, the log's calls whose multiplier is the entry's locator or callsign.
+    void SearchWorkedMultipliers();
     bool ShowWindowByIndex(int index);
     bool HideWindowByIndex(int index);
     bool WizzWindow(int index);

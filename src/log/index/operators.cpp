@@ -126,13 +126,6 @@ void openOperatorItem(const std::string& name)
     }
 }
 
-bool isMultiOperator(int category)
-{
-    return category == QX_CATEGORY_MULTI_SINGLE || category == QX_CATEGORY_MULTI_TWO ||
-           category == QX_CATEGORY_MULTI_MULTI || category == QX_CATEGORY_MULTI_DISTRIBUTED ||
-           category == QX_CATEGORY_MULTI_EXPLORER;
-}
-
 bool loadFile()
 {
     std::ifstream in(st().filePath, std::ios::binary);
@@ -179,7 +172,7 @@ void OPERATOR_init(const std::string& logPath)
     s.defaultContestFolder = s.contestFolder = fill(s.contestPattern, "default");
     s.defaultGeneralFolder = s.generalFolder = fill(s.generalPattern, "default");
     s.logged = nullptr;
-    if (loadFile() || !h || !isMultiOperator(h->nCategoryId))
+    if (loadFile() || !h || !OPERATOR_isMultiOperatorCategory(h->nCategoryId))
         return;
     std::string text(h->szOperators, strnlen(h->szOperators, sizeof h->szOperators));
     if (text.empty())
@@ -379,4 +372,11 @@ std::string OPERATOR_checkReplaceRange(int first, int last, int qsoCount)
     if (first < 1 || first > qsoCount || last < first || last > qsoCount)
         return "The QSO range must be between 1 and " + std::to_string(qsoCount) + ".";
     return std::string();
+}
+
+int OPERATOR_isMultiOperatorCategory(int category)
+{
+    return category == QX_CATEGORY_MULTI_SINGLE || category == QX_CATEGORY_MULTI_TWO ||
+           category == QX_CATEGORY_MULTI_MULTI || category == QX_CATEGORY_MULTI_DISTRIBUTED ||
+           category == QX_CATEGORY_MULTI_EXPLORER;
 }

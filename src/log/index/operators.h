@@ -14,6 +14,10 @@ struct tagOPERATOR {
     char szCurrentStation[11];// the computer where the operator is logged in now; empty when out
 };
 
+// The multi-operator categories (multi-single, -two, -multi, -distributed, -explorer),
+// where operators log in and the station types matter.
+int OPERATOR_isMultiOperatorCategory(int category);
+
 void OPERATOR_init(const std::string& logPath);
 void OPERATOR_clear();
 int OPERATOR_isInitialised();

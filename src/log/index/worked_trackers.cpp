@@ -237,6 +237,15 @@ int MULTLIST_getKey(const tagQSO_v4* q, char* key)
     return static_cast<unsigned char>(key[0]);
 }
 
+void MULTLIST_getName(const char* key, char* out, int len)
+{
+    if (!out || len < 0)
+        return;
+    out[0] = 0;
+    if (g_listValues && key)
+        g_listValues->GetText(key, out, len);
+}
+
 int MULTLIST_isValid(const char* text) { return g_listValues && text ? g_listValues->IsValid(text) : 0; }
 
 int MULTLIST_addQso(int index, tagQSO_v4* q, int insert, int append)

@@ -39,6 +39,8 @@ void MULTLIST_removeQso(tagQSO_v4* qso, int index);
 // 12; its first character (0: no key).
 int MULTLIST_getKey(const tagQSO_v4* qso, char* key);
 int MULTLIST_isValid(const char* text);
+// The list's text of the key (len characters at most, out holds len + 1); empty when absent.
+void MULTLIST_getName(const char* key, char* out, int len);
 int MULTLIST_findQso(const tagQSO_v4* qso);
 int MULTLIST_isNewMultiplier(const tagQSO_v4* qso);
 int MULTLIST_isNotWorked(const char* text, int mode, int band);

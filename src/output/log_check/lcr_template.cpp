@@ -1,6 +1,7 @@
 #include "output/log_check/lcr_template.h"
 
 #include "foundation/band_utils.h"
+#include "log/index/operators.h"
 #include "log/log_file.h"
 #include "log/log_header.h"
 #include "rules/rules_tables.h"
@@ -64,18 +65,6 @@ std::string trimmed(const std::string& text)
     while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
         --end;
     return text.substr(begin, end - begin);
-}
-
-bool isMultiOperatorCategory(int category)
-{
-    switch (category) {
-    case QX_CATEGORY_MULTI_SINGLE:
-    case QX_CATEGORY_MULTI_TWO:
-    case QX_CATEGORY_MULTI_MULTI:
-    case QX_CATEGORY_MULTI_DISTRIBUTED:
-    case QX_CATEGORY_MULTI_EXPLORER: return true;
-    default: return false;
-    }
 }
 
 } // namespace
@@ -208,7 +197,7 @@ void LCR_setBandMap(const uint8_t* layout)
         if (CLcrHeader* h = LCR_getColumn(t.layout[2 * size_t(i) + 1]))
             h->position = t.layout[2 * size_t(i)];
     const tagLOG_HEADER* header = LOG_getHeader();
-    if (!header || !isMultiOperatorCategory(header->nCategoryId))
+    if (!header || !OPERATOR_isMultiOperatorCategory(header->nCategoryId))
         LCR_removeColumn(LCR_FIELD_OPERATOR);
 }
 

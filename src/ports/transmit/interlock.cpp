@@ -7,7 +7,8 @@
 #include "foundation/string_table.h"
 #include "keying/keyer.h"
 #include "log/log_accessors.h"
-#include "network/network_pending_services.h"
+#include "network/status_list.h"
+#include "network/status_txstate.h"
 #include "platform/post_queue.h"
 
 #include <algorithm>

@@ -14,6 +14,7 @@
 #include "ports/transmit/amp_output.h"
 #include "ports/transmit/lpt_driver.h"
 #include "radio/radio_manager.h"
+#include "network/status_extudp.h"
 #include "radio/radio_station_services.h"
 #include "rules/rules_tables.h"
 #include "scripting/lua_engine.h"
@@ -456,7 +457,7 @@ int PORTS_getBandDataCode(int codeSet, int code60m, int band)
 
 void PORTS_onBandChange(int radio, int band, int script)
 {
-    MULTIKEYER_selectRadio(radio, band);
+    MULTIKEYER_setBandOutput(radio, band);
     EZMASTER_setBandOutputs(radio, band);
     MICROHAM_setBandOutputs(radio, band);
     AMP_sendFrequency(radio, RADIO_getRxFrequency(radio));

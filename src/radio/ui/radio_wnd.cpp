@@ -9,7 +9,7 @@
 #include "foundation/string_table.h"
 #include "foundation/text_utils.h"
 #include "log/log_accessors.h"
-#include "network/network_pending_services.h"
+#include "network/status_list.h"
 #include "platform/post_queue.h"
 #include "radio/band_markers.h"
 #include "radio/band_segments.h"

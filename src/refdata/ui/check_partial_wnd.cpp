@@ -10,9 +10,16 @@
 #include "refdata/scp/scp_search.h"
 #include "refdata/ui/scp_file_dialogs.h"
 #include "rules/rules_access.h"
+#include "rules/rules_tables.h"
+#include "app/ui/qt_platform.h"
+#include "foundation/windows/color_picker.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -122,19 +129,15 @@ bool CCheckPartialWnd::limitSearches() const
 // The exchange database's band lists are not calls to put into the entry line.
 bool CCheckPartialWnd::acceptsDoubleClick() const
 {
-    return !(databaseList() && DTB_hasPartialMatches());
+    return !IsBandListMode();
 }
 
-void CCheckPartialWnd::contextMenuEvent(QContextMenuEvent* event)
+void CCheckPartialWnd::BuildMenu(QMenu& menu)
 {
-    if (!ClientRect().contains(event->pos())) {
-        CChildWnd::contextMenuEvent(event);
-        return;
-    }
-    QMenu menu(this);
-    const bool bandLists = databaseList() && DTB_hasPartialMatches();
+    const bool bandLists = IsBandListMode();
     auto add = [this](QMenu& into, const char* text, int command, bool checked, bool enabled) {
         QAction* a = into.addAction(QString::fromLatin1(text), this, [this, command] { OnCommand(command); });
+        a->setData(command);
         a->setCheckable(true);
         a->setChecked(checked);
         a->setEnabled(enabled);
@@ -147,9 +150,88 @@ void CCheckPartialWnd::contextMenuEvent(QContextMenuEvent* event)
     add(*minimum, "Apply to log-only search", CMD_MIN_CHARS_LOG_ONLY, SCP_getMinCharsInLogOnly() == 2, true);
     add(menu, "Limit searches to the avail. space", CMD_LIMIT_SEARCHES, SCP_getLimitSearches(), !bandLists);
     menu.addSeparator();
-    menu.addAction(QStringLiteral("Used files list..."), this, [this] { OnCommand(CMD_USED_FILES); });
-    menu.addSeparator();
-    BuildContextMenu(menu);
-    AppendHelpMenuItem(menu);
-    menu.exec(event->globalPos());
+    QAction* files = menu.addAction(QStringLiteral("Used files list..."), this, [this] { OnCommand(CMD_USED_FILES); });
+    files->setData(int(CMD_USED_FILES));
+}
+
+void CCheckPartialWnd::contextMenuEvent(QContextMenuEvent* event)
+{
+    TrackOwnContextMenu(event, [this](QMenu& menu) { BuildMenu(menu); });
+}
+
+bool CCheckPartialWnd::IsBandListMode() { return DTB_hasPartialMatches() != 0; }
+
+void CCheckPartialWnd::PaintClient(QPainter& p, const QRect& client)
+{
+    if (!IsBandListMode()) {
+        m_bandLines.clear();
+        CScpListWnd::PaintClient(p, client);
+        return;
+    }
+    paintBandLists(p, client);
+}
+
+void CCheckPartialWnd::paintBandLists(QPainter& p, const QRect& client)
+{
+    const std::vector<uint32_t>& colors = Colors();
+    auto colour = [&colors](int index) { return COLOR_toQColor(colors[size_t(index)]); };
+    p.fillRect(client, colour(COLOR_BACKGROUND));
+    p.setFont(ContentFont());
+    measureColumns();
+    m_bandLines.clear();
+    const int line = LineHeight();
+    const int left = client.left() + 5;
+    // Cells of one line: as many columns as fit, one more when the rest exceeds half a column.
+    int cells = std::max(1, (client.width() - 5) / m_columnWidth);
+    if ((client.width() - 5) % m_columnWidth > columnGap())
+        ++cells;
+    int y = client.top();
+    auto draw = [&](int cell, const std::string& text, int colorIndex) {
+        p.setPen(colour(colorIndex));
+        p.drawText(QRect(left + cell * m_columnWidth, y, m_columnWidth, line),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, qxui::fromLocal8(text));
+    };
+    if (RULES_getZoneKind() != 0) {
+        std::string joined, text;
+        for (int i = 0; i < std::min(cells, DTB_getHeaderCount()) && DTB_getHeaderText(i, text); ++i) {
+            draw(i, text, COLOR_PREFIXES);
+            joined += (i ? " " : "") + text;
+        }
+        m_bandLines.push_back(joined);
+        y += line;
+    }
+    const bool perMode = DTB_isPerMode() != 0;
+    for (int band = 0; band < 28; ++band) {
+        if (!RULES_isContestBand(band))
+            continue;
+        for (int mode = 0; mode < (perMode ? 8 : 1); ++mode) {
+            if (perMode && !RULES_isContestMode(mode))
+                continue;
+            if (y + line > client.bottom() + 1)
+                return;
+            char label[64];
+            if (perMode)
+                std::snprintf(label, sizeof label, "%s %s:", RULES_getBandName(band), RULES_getModeTextOf(mode, -1));
+            else
+                std::snprintf(label, sizeof label, "%s :", RULES_getBandName(band));
+            draw(0, label, COLOR_REVERSE_CHECK);
+            std::string joined = label;
+            const int count = DTB_getBandEntryCount(band, perMode ? mode : 0);
+            std::string entry;
+            for (int i = 0, cell = 1; i < count; ++i, ++cell) {
+                if (cell == cells - 1 && count - i > 1) {
+                    const std::string more = "[+" + std::to_string(count - i) + "]";
+                    draw(cell, more, COLOR_NOT_WORKED);
+                    joined += " " + more;
+                    break;
+                }
+                if (cell >= cells || !DTB_getBandEntry(band, perMode ? mode : 0, i, entry))
+                    break;
+                draw(cell, entry, COLOR_NOT_WORKED);
+                joined += " " + entry;
+            }
+            m_bandLines.push_back(joined);
+            y += line;
+        }
+    }
 }

@@ -7,6 +7,9 @@
 #include "refdata/ui/scp_list_wnd.h"
 
 #include <string>
+#include <vector>
+
+class QMenu;
 
 class CCheckPartialWnd : public CScpListWnd {
     Q_OBJECT
@@ -38,6 +41,12 @@ public:
 
     void RegisterColors() override;
     void OnCommand(int command);
+    void BuildMenu(QMenu& menu);
+    // The exchange database shows its per-band lists (V/UHF locator contests after a
+    // worked-multiplier search) instead of the result list.
+    static bool IsBandListMode();
+    // The lines of the band lists at the last paint, cells joined by a blank (tests read it).
+    const std::vector<std::string>& BandListLines() const { return m_bandLines; }
 
 protected:
     int resultCount() const override;
@@ -45,6 +54,11 @@ protected:
     bool limitSearches() const override;
     bool acceptsDoubleClick() const override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void PaintClient(QPainter& painter, const QRect& client) override;
+
+private:
+    void paintBandLists(QPainter& p, const QRect& client);
+    std::vector<std::string> m_bandLines;
 };
 
 // The results the window shows: the check-partial engine's list, or the exchange

@@ -85,11 +85,13 @@ void CScpListWnd::SetFontSize(int size)
         SaveFontSize(size);
     CreateContentFont("", size, 400, 0);
     m_columnWidth = -1;
-    m_boldFont = QFont(QStringLiteral("andale mono"));
+    // The same face as the window font: the serif choice picks one of the two.
+    const QString face = IsSerif() ? QStringLiteral("courier new") : QStringLiteral("andale mono");
+    m_boldFont = QFont(face);
     m_boldFont.setStyleHint(QFont::TypeWriter);
     m_boldFont.setPointSize(size);
     m_boldFont.setWeight(QFont::ExtraBold);
-    m_italicFont = QFont(QStringLiteral("andale mono"));
+    m_italicFont = QFont(face);
     m_italicFont.setStyleHint(QFont::TypeWriter);
     m_italicFont.setPointSize(size);
     m_italicFont.setItalic(true);
@@ -120,16 +122,21 @@ QPoint CScpListWnd::CellOrigin(int index) const
     return index >= 0 && index < int(m_origins.size()) ? m_origins[size_t(index)] : QPoint(-1, -1);
 }
 
+void CScpListWnd::measureColumns()
+{
+    if (m_columnWidth >= 0)
+        return;
+    const int characters = m_showExchange ? (RULES_isLocatorContest() ? 18 : 16) : 13;
+    m_columnWidth = characters * CharWidth() + 5;
+    m_columnGap = m_columnWidth / 2;
+}
+
 void CScpListWnd::PaintClient(QPainter& p, const QRect& client)
 {
     const std::vector<uint32_t>& colors = Colors();
     p.fillRect(client, qcolor(colors[size_t(m_palette.background)]));
     p.setFont(ContentFont());
-    if (m_columnWidth < 0) {
-        const int characters = m_showExchange ? (RULES_isLocatorContest() ? 18 : 16) : 13;
-        m_columnWidth = characters * CharWidth() + 5;
-        m_columnGap = m_columnWidth / 2;
-    }
+    measureColumns();
     m_hitMap.RemoveAll();
     m_drawn.clear();
     m_origins.clear();

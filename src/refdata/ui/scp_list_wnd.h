@@ -56,6 +56,10 @@ protected:
     void PaintClient(QPainter& painter, const QRect& client) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
+    // Measures the columns when a font or option change asked for it.
+    void measureColumns();
+    int columnGap() const { return m_columnGap; }
+
     bool m_showExchange = false;
     // -1 until the next paint measures the columns again.
     int m_columnWidth = -1;

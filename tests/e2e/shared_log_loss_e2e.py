@@ -1,0 +1,258 @@
+#!/usr/bin/env python3
+"""Three real qx stations share one log over a lossy LAN, driven as users drive them.
+
+Each station broadcasts on a UDP port of its own on the loopback, so none hears another
+directly: a relay in this script copies every datagram to the two other ports and drops 5 %
+of the copies at random (seeded). Three operators log 200 QSOs each in interleaved bursts;
+then all three logs must hold the same 600 QSOs, none twice, every record equal on the
+fields the LAN carries. The same again with 200 more each while one station is cut off for
+a minute in the middle: synchronisation fills every gap. Uses the display and xdotool
+driver of the CQ WW end-to-end test. Exit code 77 (skipped) without Xvfb/xdotool.
+"""
+import os
+import random
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cqww_contest_e2e as e2e  # noqa: E402
+
+SEED = int(os.environ.get("QX_LOSS_SEED", "1"))
+LOSS = 0.05
+QSOS_PER_ROUND = int(os.environ.get("QX_LOSS_QSOS", "200"))
+BURST = 20
+CUT_SECONDS = int(os.environ.get("QX_LOSS_CUT", "60"))
+MASTER_SCP = "/usr/share/hamradio-files/MASTER.SCP"
+# The record bytes a QSO carries over the LAN: serial, band, mode, QTC number, time, call,
+# reports and exchanges, precedence, frequency, station, radio and station flags, unique
+# id, misc texts, location, log id and operator. Points, marks and the entry fields are
+# each station's own reckoning.
+WIRE_FIELDS = [(0, 4), (4, 4), (8, 4), (18, 2), (24, 8), (32, 14), (46, 4), (50, 11), (61, 10), (71, 2),
+               (92, 4), (96, 11), (107, 1), (108, 1), (112, 4), (123, 26), (149, 5), (154, 2), (172, 14), (186, 8)]
+
+
+def free_udp_port():
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class LossyRelay(threading.Thread):
+    """Copies each station's datagrams to the others' ports, losing some; can cut one off."""
+
+    def __init__(self, ports, seed):
+        super().__init__(daemon=True)
+        self.ports = ports
+        self.random = random.Random(seed)
+        self.cut = None
+        self.stop = False
+        self.sent = self.dropped = 0
+        self.out = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.out.setsockopt(socket.SOL_SOCKET, socket.SO_BROADCAST, 1)
+        self.out.bind(("127.0.0.1", 0))
+        self.own_port = self.out.getsockname()[1]
+        self.listeners = []
+        for port in ports:
+            s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+            s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEPORT, 1)
+            s.bind(("", port))
+            s.settimeout(0.1)
+            self.listeners.append(s)
+
+    def run(self):
+        import selectors
+        selector = selectors.DefaultSelector()
+        for index, s in enumerate(self.listeners):
+            selector.register(s, selectors.EVENT_READ, index)
+        while not self.stop:
+            for key, _ in selector.select(0.1):
+                index = key.data
+                try:
+                    data, source = key.fileobj.recvfrom(65536)
+                except OSError:
+                    continue
+                if source[1] == self.own_port:
+                    continue  # a copy this relay made
+                for other, port in enumerate(self.ports):
+                    if other == index:
+                        continue
+                    if self.cut is not None and self.cut in (index, other):
+                        continue
+                    if self.random.random() < LOSS:
+                        self.dropped += 1
+                        continue
+                    self.sent += 1
+                    self.out.sendto(data, ("127.255.255.255", port))
+
+
+def station_records(log_path):
+    try:
+        return e2e.records(log_path)
+    except FileNotFoundError:
+        return []
+
+
+def own_count(log_path, station):
+    return sum(1 for r in station_records(log_path) if e2e.text_at(r, 96, 11) == station)
+
+
+def wire_view(log_path):
+    """Each QSO's LAN fields, keyed by station, log id and unique id; duplicates listed."""
+    seen, twice = {}, []
+    for r in station_records(log_path):
+        key = (e2e.text_at(r, 96, 11), r[154:156], r[112:116])
+        fields = b"".join(r[a:a + n] for a, n in WIRE_FIELDS)
+        if key in seen:
+            twice.append(key)
+        seen[key] = fields
+    return seen, twice
+
+
+def main():
+    qx = os.path.abspath(sys.argv[1])
+    if not shutil.which("Xvfb") or not shutil.which("xdotool"):
+        print("SKIP: Xvfb or xdotool is not installed (scripts/setup installs them)")
+        sys.exit(77)
+    for needed in (e2e.CTY, MASTER_SCP):
+        if not os.path.exists(needed):
+            e2e.fail(needed + " is missing (scripts/setup installs hamradio-files)")
+
+    # 1,200 distinct calls from the real master file, the same for a given seed.
+    calls = sorted({line.strip() for line in open(MASTER_SCP, encoding="latin-1")
+                    if line.strip() and not line.startswith("#") and "/" not in line})
+    calls = random.Random(SEED).sample(calls, 6 * QSOS_PER_ROUND)
+
+    work = tempfile.mkdtemp(prefix="qx-e2e-loss-")
+    display = e2e.Display()
+    programs = []
+    relay = None
+    try:
+        names = ["STN1", "STN2", "STN3"]
+        ports = [free_udp_port() for _ in names]
+        relay = LossyRelay(ports, SEED)
+        relay.start()
+        env = dict(os.environ, DISPLAY=display.name, XDG_RUNTIME_DIR=work, HOME=work, QT_QPA_PLATFORM="xcb")
+        x = e2e.Driver(env)
+        e2e.DRIVER = x
+
+        windows, logs = [], []
+        for name, port in zip(names, ports):
+            root = os.path.join(work, name, "root")
+            os.makedirs(os.path.join(root, "countryFiles"))
+            os.makedirs(os.path.join(root, "cfg"))
+            shutil.copy(e2e.CTY, os.path.join(root, "countryFiles", "cty.dat"))
+            with open(os.path.join(root, "cfg", "qx.ini"), "w") as ini:
+                ini.write("[DataFiles]\nCtyFile=0\n[Options]\nSynLogsDisabled=0\n"
+                          "[StationInfo]\nStationName=%s\n[Interfaces]\nETHERNET=1 127.255.255.255 %d\n" % (name, port))
+            folder = os.path.join(work, name)
+            log_name = name.lower()
+            programs.append(subprocess.Popen([qx, "-a", root, log_name], cwd=folder, env=env,
+                                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+            dialog = x.wait_window("^Contest configuration")
+            x.focus(dialog)
+            time.sleep(0.3)
+            x.type("F5XYZ")
+            x.key("alt+t")
+            x.type("CQ")
+            x.key("alt+m")
+            x.type("CW")
+            x.key("alt+x")
+            x.type("14")
+            x.key("Return")
+            x.wait_gone("^Contest configuration")
+            windows.append(x.wait_window("^QX - %s.qx4" % log_name))
+            logs.append(os.path.join(folder, log_name + ".qx4"))
+            e2e.wait_for(lambda: os.path.exists(logs[-1]), "the log of %s was not created" % name)
+            time.sleep(0.5)
+
+        def log_burst(station, burst_calls):
+            x.focus(windows[station])
+            time.sleep(0.1)
+            before = own_count(logs[station], names[station])
+            # One xdotool run per burst, as key names ("\n" in typed text is Linefeed, not Enter).
+            keys = []
+            for c in burst_calls:
+                keys += list(c) + ["space", "1", "4", "Return"]
+            x.run("key", "--delay", "12", *keys, timeout=120)
+            e2e.wait_for(lambda: own_count(logs[station], names[station]) == before + len(burst_calls),
+                         "%s did not store its burst of %d (%d before, %d now, %d records: %r)"
+                         % (names[station], len(burst_calls), before, own_count(logs[station], names[station]), len(station_records(logs[station])), [e2e.text_at(r, 96, 11) for r in station_records(logs[station])][:3]),
+                         timeout=60)
+
+        def log_round(round_calls, during=None):
+            per_station = [round_calls[i::3] for i in range(3)]
+            bursts = QSOS_PER_ROUND // BURST
+            for b in range(bursts):
+                if during:
+                    during(b, bursts)
+                for station in range(3):
+                    log_burst(station, per_station[station][b * BURST:(b + 1) * BURST])
+            return time.monotonic()
+
+        def converge(total, what):
+            end = time.monotonic() + 180
+            while True:
+                views = [wire_view(path) for path in logs]
+                if all(len(v) == total and not t for v, t in views) and views[0][0] == views[1][0] == views[2][0]:
+                    return
+                if time.monotonic() > end:
+                    for key, fields in views[0][0].items():
+                        other = views[1][0].get(key)
+                        if other is not None and other != fields:
+                            print("first difference, %r:\n  %r\n  %r" % (key, fields, other))
+                            break
+                    e2e.fail(what + ": " + ", ".join("%s %d QSOs, %d twice" % (n, len(v), len(t))
+                                                     for n, (v, t) in zip(names, views)))
+                time.sleep(0.2)
+
+        # Round 1: everyone on the lossy LAN.
+        last = log_round(calls[:3 * QSOS_PER_ROUND])
+        converge(3 * QSOS_PER_ROUND, "the three logs did not end equal")
+        print("round 1: equal %.1f s after the last QSO; relay sent %d, dropped %d"
+              % (time.monotonic() - last, relay.sent, relay.dropped), flush=True)
+
+        # Round 2: the third station is cut off for a minute in the middle.
+        cut_at = [None]
+
+        def cut(burst, bursts):
+            if burst == bursts // 2 - 1:
+                relay.cut = 2
+                cut_at[0] = time.monotonic()
+            elif cut_at[0] is not None and relay.cut is not None and burst > bursts // 2:
+                remaining = CUT_SECONDS - (time.monotonic() - cut_at[0])
+                if remaining > 0:
+                    time.sleep(remaining)
+                relay.cut = None
+
+        last = log_round(calls[3 * QSOS_PER_ROUND:], cut)
+        relay.cut = None
+        converge(6 * QSOS_PER_ROUND, "after the cut the three logs did not end equal")
+        print("round 2: equal %.1f s after the last QSO; relay sent %d, dropped %d"
+              % (time.monotonic() - last, relay.sent, relay.dropped), flush=True)
+
+        for program in programs:
+            if program.poll() is not None:
+                e2e.fail("a station ended early with %d" % program.returncode)
+        print("PASS")
+    finally:
+        if relay:
+            relay.stop = True
+        for program in programs:
+            if program.poll() is None:
+                program.terminate()
+                try:
+                    program.wait(10)
+                except subprocess.TimeoutExpired:
+                    program.kill()
+        display.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
