@@ -110,11 +110,4 @@ void LANGCMD_chooseLanguage(CQxFrame& frame)
         QxApp().CancelRestart();
 }
 
-void LANGCMD_addCommand(CQxFrame& frame, QMenu* options)
-{
-    frame.RegisterCommand(33040, [&frame] { LANGCMD_chooseLanguage(frame); });
-    QAction* a = options->addAction(QStringLiteral("Language..."), &frame, [&frame] { frame.OnCommand(33040); });
-    a->setObjectName(QStringLiteral("cmd33040"));
-}
-
 } // namespace qxui

@@ -34,7 +34,5 @@ const char* LANGCMD_restartText(int code);
 // The command: the dialog, the new code saved, the question in both languages, and on Yes
 // the restart request and the Quit command.
 void LANGCMD_chooseLanguage(CQxFrame& frame);
-// Adds "Language..." (33040) to the Options menu.
-void LANGCMD_addCommand(CQxFrame& frame, class QMenu* options);
 
 } // namespace qxui

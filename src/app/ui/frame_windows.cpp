@@ -18,6 +18,7 @@
 #include "maps/ui/rotators_wnd.h"
 #include "network/ui/status_wnd.h"
 #include "maps/ui/solar_wnd.h"
+#include "qtc/ui/qtc_frame_commands.h"
 #include "radio/ui/radio_wnd.h"
 #include "refdata/ui/check_partial_wnd.h"
 #include "refdata/ui/np1_wnd.h"
@@ -367,6 +368,8 @@ void CQxFrame::CloseInformationWindows()
     for (int index : WNDTABLE_creationOrderSecond())
         close(index);
     RTTY_freePatterns();
+    if (m_qtc)
+        m_qtc->OnLogClosed();
     if (any)
         LOG_saveHeader();
 }

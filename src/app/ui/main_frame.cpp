@@ -84,6 +84,7 @@
 #include "ports/so2r/so2r_operating.h"
 #include "ports/transmit/transmit_lines.h"
 #include "qtc/qtc_store.h"
+#include "qtc/ui/qtc_frame_commands.h"
 #include "radio/band_markers.h"
 #include "radio/frequency_offsets.h"
 #include "radio/radio_manager.h"
@@ -402,6 +403,7 @@ CQxFrame::CQxFrame(QWidget* parent)
     // The frames of one broadcast keep their spacing without the window thread waiting.
     summaryHooks.schedulePace = [this](int ms) { QTimer::singleShot(ms, this, [] { SUMMARY_sendNextFrame(); }); };
     SUMMARY_setTimerHooks(summaryHooks);
+    link.qtcReceiveDialogState = [this] { return GetQtcReceiveDialogState(); };
     link.windowVisible = [this](int index) {
         const CChildWnd* w = GetChildWindow(index);
         return w && w->isVisible();
@@ -417,6 +419,11 @@ int CQxFrame::RouteKey(int code, int modifiers)
 void CQxFrame::runHotKeyAction(const std::string& action, int code, int modifiers)
 {
     m_hotKeyActions.push_back(action);
+    if (action == "command 33046 when QTC receiving") {
+        if (m_qtc->IsReceivingPossible())
+            OnCommand(33046);
+        return;
+    }
     if (action.rfind("command ", 0) == 0) {
         // The Alt+Shift variants act for the secondary entry line only.
         if (action.size() > 10 && action.compare(action.size() - 10, 10, " secondary") == 0 &&
@@ -432,6 +439,10 @@ void CQxFrame::runHotKeyAction(const std::string& action, int code, int modifier
         const tagQSO_v4* entry = LOG_getEntryQso(-1);
         if (entry && LOG_getEntryField(entry->byCurrentField)->type == FIELD_CALLSIGN)
             LOG_markCwAutoSent();
+        return;
+    }
+    if (action == "Alt+L") {
+        m_qtc->OnAltL();
         return;
     }
     if (action == "Alt+T") {
@@ -1227,6 +1238,8 @@ void CQxFrame::OnGrabSpot(uintptr_t bits, tagBANDMAP_SPOT* spot)
     RefreshAllWindows(false);
 }
 
+int CQxFrame::GetQtcReceiveDialogState() const { return m_qtc ? m_qtc->GetReceiveDialogState() : 0; }
+
 void CQxFrame::DrainPostedMessages()
 {
     for (const platform::PostedMessage& m : platform::takePostedMessages())
@@ -1333,6 +1346,10 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
             OnMessageKey(key, int(m.lParam));
         return;
     }
+    case QXM_QTC_ACTION:
+        if (m_logOpen)
+            m_qtc->OnQtcAction(m.wParam, m.lParam);
+        return;
     case QXM_KEYER_SEND_TEXT:
         if (m_keyer && m.lParam) {
             // Below 0x10000 the word is a string-table id, else the poster's lasting text.
@@ -1592,6 +1609,7 @@ int CQxFrame::OpenAndStartLog(int openFlag, int stationFlags)
     m_logOpen = true;
     for (QAction* a : m_logOnlyActions)
         a->setVisible(true);
+    m_qtc->OnLogOpened();
     setUpEntryLine();
     // Given flags (a cleared log has no last QSO to take them from) win over the entry
     // line's own.
@@ -1854,6 +1872,7 @@ void CQxFrame::buildMenus()
 {
     m_fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
     buildFileMenu(m_fileMenu);
+    m_qtc = std::make_unique<CQtcCommands>(*this, menuBar());
     m_windowsMenu = menuBar()->addMenu(QStringLiteral("&Windows"));
     connect(m_windowsMenu, &QMenu::aboutToShow, this, &CQxFrame::UpdateWindowsMenu);
     struct Item {
@@ -1913,63 +1932,6 @@ void CQxFrame::buildMenus()
     m_windowsMenu->menuAction()->setVisible(false);
 
     m_optionsMenu = menuBar()->addMenu(QStringLiteral("&Options"));
-    QMenu* windows = m_optionsMenu->addMenu(QStringLiteral("Windows"));
-    QAction* layout = windows->addAction(QStringLiteral("Default layout..."), this, &CQxFrame::OnDefaultLayout);
-    layout->setObjectName(QStringLiteral("cmd33288"));
-    m_logOnlyActions.push_back(windows->menuAction());
-    QMenu* logOptions = m_optionsMenu->addMenu(QStringLiteral("Log"));
-    logOptions->addSeparator();
-    RegisterCommand(33432, [this] {
-        if (m_logOpen)
-            EditLogNameFormats(LOG_getHeader());
-    });
-    QAction* nameFormats = logOptions->addAction(QStringLiteral("New contest files properties..."), this,
-                                                 [this] { OnCommand(33432); });
-    nameFormats->setObjectName(QStringLiteral("cmd33432"));
-    m_logOnlyActions.push_back(logOptions->menuAction());
-    m_logOnlyActions.push_back(PACKETUI_addClusterMenu(m_optionsMenu)->menuAction());
-    // Without a log the data files offer only the country files.
-    m_optionsMenu->addAction(QStringLiteral("MP3 configuration..."), this, [this] { OnCommand(33396); })
-        ->setObjectName(QStringLiteral("cmd33396"));
-    QMenu* dataFiles = m_optionsMenu->addMenu(QStringLiteral("Data files"));
-    QAction* country = dataFiles->addAction(QStringLiteral("Country files..."), this,
-                                            [this] { COUNTRYUI_runCountryFilesDialog(this, m_logOpen); });
-    country->setObjectName(QStringLiteral("cmd33275"));
-    QAction* exchanges = dataFiles->addAction(QStringLiteral("Exchanges database..."), this,
-                                              [this] { DTBUI_runExchangesDatabaseDialog(this); });
-    exchanges->setObjectName(QStringLiteral("cmdExchangesDatabase"));
-    m_logOnlyActions.push_back(exchanges);
-    QAction* master = dataFiles->addAction(QStringLiteral("Master file..."), this, [this] { SCPUI_runMasterFileUpdate(this); });
-    master->setObjectName(QStringLiteral("cmd33542"));
-    m_logOnlyActions.push_back(master);
-    QAction* grids = dataFiles->addAction(QStringLiteral("Grid squares checking..."), this,
-                                          [this] { GRIDSUI_runGridSquaresDialog(this); });
-    grids->setObjectName(QStringLiteral("cmd33642"));
-    m_logOnlyActions.push_back(grids);
-    QAction* offsets = m_optionsMenu->addAction(QStringLiteral("Frequency Offsets..."), this,
-                                                [this] { RADIOUI_runFrequencyOffsetsDialog(this); });
-    offsets->setObjectName(QStringLiteral("cmd33359"));
-    offsets->setCheckable(true);
-    connect(m_optionsMenu, &QMenu::aboutToShow, this, [offsets] { offsets->setChecked(FREQOFFSET_isEnabled() != 0); });
-    RegisterCommand(32868, [this] { CInterfaceSetupDlg(this).DoModal(); });
-    m_optionsMenu->addAction(QStringLiteral("Configure interfaces..."), this, [this] { OnCommand(32868); })
-        ->setObjectName(QStringLiteral("cmd32868"));
-    RegisterCommand(33644, [this] {
-        if (!m_logOpen)
-            return;
-        const int wasEnabled = INTERLOCK_isEnabled();
-        CInterlockSetupDlg dialog(this);
-        dialog.DoModal();
-        // The status window shows the interlock's state in its rows.
-        if (INTERLOCK_isEnabled() != wasEnabled)
-            if (CChildWnd* w = GetChildWindow(QX_WND_STATUS))
-                w->update();
-    });
-    QAction* interlock = m_optionsMenu->addAction(QStringLiteral("Interlock configuration..."), this,
-                                                  [this] { OnCommand(33644); });
-    interlock->setObjectName(QStringLiteral("cmd33644"));
-    m_logOnlyActions.push_back(interlock);
-    LANGCMD_addCommand(*this, m_optionsMenu);
     m_logOnlyActions.push_back(menuBar()->addMenu(QStringLiteral("&Tools"))->menuAction());
     LOG_addCorrectionCommands(m_logOnlyActions.back()->menu());
     QAction* terminal = m_logOnlyActions.back()->menu()->addAction(
@@ -1979,11 +1941,12 @@ void CQxFrame::buildMenus()
     BADEXCHUI_addCheckLogCommand(checkLog, this);
     QSYRULESUI_addCheckLogCommands(checkLog, this);
     UNIQUESUI_addCheckLogCommands(checkLog, this);
-    for (QAction* a : KEYINGUI_installCommands(
-             this, [this](int id, std::function<void()> handler) { RegisterCommand(id, std::move(handler)); },
-             [this](int id) { OnCommand(id); }, m_optionsMenu, m_logOnlyActions.back()->menu()))
-        if (a->parent() != m_logOnlyActions.back()->menu())
-            m_logOnlyActions.push_back(a);
+    // The keying's option items take their places in the Options menu's builder.
+    QMenu keyingOptions;
+    KEYINGUI_installCommands(
+        this, [this](int id, std::function<void()> handler) { RegisterCommand(id, std::move(handler)); },
+        [this](int id) { OnCommand(id); }, &keyingOptions, m_logOnlyActions.back()->menu());
+    buildOptionsMenu(&keyingOptions);
     for (QAction* a : m_logOnlyActions)
         a->setVisible(false);
     HELPCMD_addHelpMenu(*this, menuBar());

@@ -25,6 +25,7 @@ struct tagBANDMAP_SPOT;
 class CEtherNetwork;
 class CKeyer;
 class CPacketDlg;
+class CQtcCommands;
 class CMenuTipper;
 class QAction;
 class QMenu;
@@ -156,6 +157,10 @@ public:
     CKeyRouter& KeyRouter() { return m_router; }
     // The keyer facade: every message the station sends goes through it.
     CKeyer* Keyer() { return m_keyer.get(); }
+    // The QTC commands; GetQtcReceiveDialogState: 0 no modeless QTC receive window, 1 one
+    // without its window, 2 its window open.
+    CQtcCommands* QtcCommands() const { return m_qtc.get(); }
+    int GetQtcReceiveDialogState() const;
     // The hot-key actions run so far, by name (the ones whose subsystems are not built
     // reach only this list).
     const std::vector<std::string>& HotKeyActions() const { return m_hotKeyActions; }
@@ -235,6 +240,16 @@ public:
     CMenuTipper* MenuTipper() const { return m_menuTipper; }
     QAction* MenuCommand(unsigned id) const; // the menu item running the command id, or null
 
+    // Closes every port user and opens them again from the port table (after the
+    // interface and SO2R device dialogs).
+    void RestartPorts();
+    // Dupe working of a mode (negative: the current one), CW and RTTY only; 1 when set.
+    int SetWorkDupes(int value, int mode);
+    int GetFontSize() const { return m_fontSize; }
+    bool IsFontBold() const { return m_fontBold; }
+    // The entry window's right-click menu: the Options items, then "Help".
+    QMenu* EntryContextMenu();
+
     QMenu* WindowsMenu() const { return m_windowsMenu; }
     QMenu* OptionsMenu() const { return m_optionsMenu; }
     void UpdateWindowsMenu();
@@ -258,6 +273,13 @@ private:
     void showCaret(bool on);
     void buildMenus();
     void buildFileMenu(QMenu* menu);
+    // options_menu.cpp: the Options menu for both menus, its update rules and commands.
+    void buildOptionsMenu(QMenu* keyingOptions);
+    void updateOptionsMenu(QMenu* menu);
+    void setEntryFontSize(int size);
+    void setPlacementMode(bool floating);
+    void onEntryColors();
+    void onBlockCaret();
     void setUpToolBarAndTips();
     void updateToolBar();
     void rebuildRecentMenu();
@@ -326,6 +348,7 @@ private:
 
     CKeyRouter m_router;
     std::unique_ptr<CKeyer> m_keyer;
+    std::unique_ptr<CQtcCommands> m_qtc;
     CPacketDlg* m_packetDlg = nullptr; // the DX-cluster terminal, owned as a child
     std::vector<std::string> m_hotKeyActions;
     int m_antennaPresses = 0;
@@ -335,6 +358,9 @@ private:
     QMenu* m_windowsMenu = nullptr;
     QMenu* m_optionsMenu = nullptr;
     std::vector<QAction*> m_logOnlyActions; // shown only while a log is open
+    std::vector<std::pair<QMenu*, std::function<void()>>> m_optionRules; // run as their menu opens
+    bool m_optionsContext = false; // the entry window's menu is open
+    QMenu* m_entryContextMenu = nullptr;
     CToolBarEx* m_toolBar = nullptr;
     CMenuTipper* m_menuTipper = nullptr;
 };
@@ -355,6 +381,7 @@ protected:
     void focusOutEvent(QFocusEvent*) override;
     void wheelEvent(QWheelEvent*) override;
     bool focusNextPrevChild(bool) override;
+    void contextMenuEvent(QContextMenuEvent*) override;
 
 private:
     CQxFrame* m_frame;

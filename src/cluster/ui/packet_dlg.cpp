@@ -6,6 +6,7 @@
 #include "foundation/settings_store.h"
 #include "foundation/system_services.h"
 #include "foundation/windows/generic_string_dlg.h"
+#include "foundation/windows/small_window_rules.h"
 #include "network/protocol_messages.h"
 #include "platform/post_queue.h"
 
@@ -422,9 +423,14 @@ QMenu* PACKETUI_addClusterMenu(QMenu* parent)
         CGenericStringDlg dialog("Additional local skimmers", PACKET_getLocalSkimmers(),
                                  "Enter the callsigns of additional local skimmers with their \"-#\" extensions, and "
                                  "separated with commas.",
-                                 0, parent);
-        if (dialog.DoModal() == 1)
-            PACKET_setLocalSkimmers(dialog.GetText().c_str());
+                                 smallwnd::STRING_UPPER, parent);
+        dialog.SetMaxLength(80);
+        if (dialog.DoModal() != 1)
+            return;
+        // The dialog trims the end; the list is kept without leading blanks as well.
+        const std::string text = dialog.GetText();
+        const size_t first = text.find_first_not_of(" \t\r\n");
+        PACKET_setLocalSkimmers(first == std::string::npos ? "" : text.c_str() + first);
     });
     skimmers->setObjectName(QStringLiteral("cmdLocalSkimmers"));
     return cluster;

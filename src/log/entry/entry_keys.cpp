@@ -347,9 +347,16 @@ bool plainKey(tagQSO_v4* q, int key, int modifiers, int simulated, const tagENTR
         enterKey(q, modifiers);
         return true;
     case KEY_UP:
-        upKey(q);
-        return true;
     case KEY_DOWN:
+        // While the QTC receive window is open the keys move its current row.
+        if (const auto& state = LOG_entryWindowLink().qtcReceiveDialogState; state && state() == 2) {
+            platform::postMessage(QXM_QTC_ACTION, key == KEY_UP ? 1 : 0, 1);
+            return true;
+        }
+        if (key == KEY_UP) {
+            upKey(q);
+            return true;
+        }
         if (onEntry() || LOG_isSecondaryEntryActive())
             return true;
         refreshed = true;

@@ -22,6 +22,8 @@ struct tagENTRY_WINDOW_LINK {
     std::function<void()> killEntryTimer;
     // Whether the information window of that index exists and is shown.
     std::function<bool(int index)> windowVisible;
+    // 0 no modeless QTC receive window, 1 one without its window, 2 its window open.
+    std::function<int()> qtcReceiveDialogState;
 };
 
 // The installed link; an empty link means there is no main window.
