@@ -1,4 +1,5 @@
 #include "scripting/lua_engine.h"
+#include "scripting/esm_script.h"
 
 #include "foundation/file_utils.h"
 #include "foundation/key_codes.h"
@@ -366,6 +367,8 @@ std::string LUA_getEmbeddedScript(int id)
 {
     if (id == LUA_SCRIPT_CONSTANTS)
         return SCRIPTCONST_buildText();
+    if (id == LUA_SCRIPT_ESM)
+        return ESM_getScriptText();
     return {};
 }
 
