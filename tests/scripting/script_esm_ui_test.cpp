@@ -2,6 +2,7 @@
 // message key the embedded "esm" script calls for, in Run and in S&P, the exchange-sent
 // flag follows and only S&P logs on Enter; a user esm.qxs replaces the logic or lets it
 // run after it, and one that fails swallows Enter.
+#include "keying/cw/morse_engine.h"
 #include "keying/keyer.h"
 #include "log/entry/entry_keys.h"
 #include "log/log_file.h"
@@ -116,6 +117,20 @@ TEST_F(EsmUi, AUserScriptReplacesTheLogicOrLetsItRunAfter)
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text.rfind("File esm.qxs:2:", 0), 0u) << boxes.boxes[0].text;
     std::filesystem::remove(root + "scripts/esm.qxs");
+}
+
+// qxKeyer:Play reaches the keyer facade of the real main window as a custom message.
+TEST_F(EsmUi, KeyerPlaySendsUpperCaseCustomTextOnTheChosenRadio)
+{
+    std::string shown;
+    lua("qxKeyer:Play('cq test', 1)");
+    MORSE_getDisplayText(shown);
+    EXPECT_NE(shown.find("CQ TEST"), std::string::npos) << shown;
+    EXPECT_EQ(KEYER_getLive()->GetTxRadio(), 1);
+    lua("qxKeyer:Stop()");
+    lua("qxKeyer:Play('tu', 5)");
+    EXPECT_EQ(KEYER_getLive()->GetTxRadio(), LOG_getKeyboardRadio()) << "5 is no radio: the keyboard's";
+    EXPECT_EQ(luaError("qxKeyer:Play('')"), "[qxKeyer:Play] Unable to play");
 }
 
 } // namespace
