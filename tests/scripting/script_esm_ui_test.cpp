@@ -134,3 +134,22 @@ TEST_F(EsmUi, KeyerPlaySendsUpperCaseCustomTextOnTheChosenRadio)
 }
 
 } // namespace
+
+namespace {
+
+// On phone the exchange, also the repeated one, is the F2 message.
+struct EsmSsbUi : EsmUi {
+    void prepare() override { modeCategory = 1; }
+};
+
+TEST_F(EsmSsbUi, RunOnPhoneSendsTheExchangeOnF2)
+{
+    type("dl1abc");
+    EXPECT_EQ(enter(), "F2 ");
+    EXPECT_EQ(exchangeSent(), 1);
+    EXPECT_EQ(enter(), "F2 ");
+    exchange();
+    EXPECT_EQ(enter(), "PLUS ");
+}
+
+} // namespace

@@ -15,6 +15,7 @@
 #include "network/network_transport.h"
 #include "network/protocol_messages.h"
 #include "network/status_list.h"
+#include "platform/post_queue.h"
 #include "script_fixture.h"
 
 #include <poll.h>
@@ -188,6 +189,23 @@ TEST_F(ScriptStationTest, StatusAndChatWithASecondStationOnTheLan)
     EXPECT_NE(heard[0].find("hello all"), std::string::npos) << heard[0];
     EXPECT_NE(heard[1].find("S2"), std::string::npos) << heard[1];
     EXPECT_EQ(GAB_getLastIndex(), before + 1) << "only the first line is shown here";
+
+    // Cluster lines go to the cluster and to the station that holds it; a self-spot in a
+    // contest that forbids it is stopped with the alert and goes nowhere.
+    far.drain();
+    platform::takePostedMessages();
+    EXPECT_EQ(lua("qxPacket:Send('DX 14025 DL1ABC')"), "");
+    EXPECT_EQ(lua(std::string("qxPacket:send('DX 14025 ") + LOG_getMyCallsign() + "')"), "");
+    std::vector<std::string> packets;
+    for (std::string f = far.receive(500); !f.empty(); f = far.receive(300))
+        if (qxtest::textOf(f).rfind("SENDPKT:", 0) == 0)
+            packets.push_back(qxtest::textOf(f));
+    ASSERT_EQ(packets.size(), 1u);
+    EXPECT_NE(packets[0].find("DX 14025 DL1ABC\r"), std::string::npos) << packets[0];
+    bool alert = false;
+    for (const auto& m : platform::takePostedMessages())
+        alert |= m.message == WM_APP_SELFSPOT_ALERT;
+    EXPECT_TRUE(alert);
     NETWORK_closePorts(0);
 }
 
