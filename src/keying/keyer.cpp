@@ -1,5 +1,6 @@
 #include "keying/keyer.h"
 
+#include "audio/voice_keyer.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "keying/cw/morse_engine.h"
@@ -38,7 +39,8 @@ CKeyer::CKeyer(tagKEYER_FRAME_LINK link) : m_link(std::move(link))
 {
     g_liveKeyer = this;
     g_liveBackEndKind.store(KEYER_BACKEND_NONE);
-    VOICE_startAudio();
+    VOICE_shutdown();
+    VOICE_init();
     int v = 0;
     QxSettings().GetSettingBool(SECTION_Options, KEY_Options_CwRemapKeysInKbdMode, 0, v);
     m_cwRemap = v ? 1 : 0;
@@ -52,7 +54,7 @@ CKeyer::~CKeyer()
     DeleteBackEnd();
     if (g_liveKeyer == this)
         g_liveKeyer = nullptr;
-    VOICE_stopAudio();
+    VOICE_shutdown();
 }
 
 CMorseKeyer* CKeyer::SetMode(int mode)
@@ -64,6 +66,8 @@ CMorseKeyer* CKeyer::SetMode(int mode)
     DeleteBackEnd();
     if (mode == kKeyerModeCw)
         m_morseKeyer = std::make_unique<CMorseKeyer>(this);
+    else if (mode == kKeyerModeSsb || mode == kKeyerModeFm)
+        m_voiceKeyer = std::make_unique<CVoiceKeyer>(this);
     m_mode = mode;
     if (g_liveKeyer == this)
         g_liveBackEndKind.store(GetBackEndKind());
@@ -73,6 +77,7 @@ CMorseKeyer* CKeyer::SetMode(int mode)
 void CKeyer::DeleteBackEnd()
 {
     m_morseKeyer.reset();
+    m_voiceKeyer.reset();
     m_mode = -1;
     if (g_liveKeyer == this)
         g_liveBackEndKind.store(KEYER_BACKEND_NONE);
@@ -106,6 +111,8 @@ void CKeyer::PlayMessage(int key, int radio, const std::string& customText)
     }
     if (m_morseKeyer)
         m_morseKeyer->PlayMessage(key, txRadio, otherRadio, 0, nullptr);
+    if (m_voiceKeyer)
+        m_voiceKeyer->PlayMessage(key, radio, otherRadio);
     m_lastTxRadio = txRadio;
 }
 
@@ -125,6 +132,8 @@ void CKeyer::Stop()
 {
     if (m_morseKeyer)
         MORSE_abort();
+    if (m_voiceKeyer)
+        m_voiceKeyer->Stop();
 }
 
 void CKeyer::EditMessage(int key, int)
@@ -133,17 +142,61 @@ void CKeyer::EditMessage(int key, int)
         SetMode(entry->nModeID);
     if (m_morseKeyer)
         m_morseKeyer->EditMessage(key);
+    if (m_voiceKeyer)
+        m_voiceKeyer->RecordMessage(key);
+}
+
+void CKeyer::RecordMessage(int key)
+{
+    if (m_voiceKeyer)
+        m_voiceKeyer->RecordMessage(key);
+}
+
+CVoiceKeyer* CKeyer::voiceBackEnd()
+{
+    if (const tagQSO_v4* entry = LOG_getEntryQso(-1))
+        SetMode(entry->nModeID);
+    return m_voiceKeyer.get();
+}
+
+int CKeyer::SetDontMuteMic(int value)
+{
+    CVoiceKeyer* voice = voiceBackEnd();
+    if (voice)
+        voice->SetDontMuteMic(value);
+    return voice ? 1 : 0;
+}
+
+int CKeyer::SetDontMuteMicWhenPlaying(int value)
+{
+    CVoiceKeyer* voice = voiceBackEnd();
+    if (voice)
+        voice->SetDontMuteMicWhenPlaying(value);
+    return voice ? 1 : 0;
+}
+
+void CKeyer::RestoreMicrophone()
+{
+    if (m_voiceKeyer && m_voiceKeyer->IsSoundCardEnabled())
+        m_voiceKeyer->SetMicrophone(m_voiceKeyer->GetDontMuteMic());
 }
 
 void CKeyer::Reset()
 {
     m_mode = -1;
-    // The sound-card settings may have changed with the interfaces.
-    VOICE_stopAudio();
-    VOICE_startAudio();
+    // The sound-card settings may have changed with the interfaces. The voice back-end goes
+    // first: its sequencer must not play while the sound layer is set up again.
+    m_voiceKeyer.reset();
+    VOICE_shutdown();
+    VOICE_init();
 }
 
-int CKeyer::GetBackEndKind() const { return m_morseKeyer ? KEYER_BACKEND_CW : KEYER_BACKEND_NONE; }
+int CKeyer::GetBackEndKind() const
+{
+    if (m_morseKeyer)
+        return KEYER_BACKEND_CW;
+    return m_voiceKeyer ? KEYER_BACKEND_VOICE : KEYER_BACKEND_NONE;
+}
 
 int CKeyer::GetRemapKeysInKbdMode(int mode) const
 {
@@ -175,10 +228,14 @@ void CKeyer::TakeScriptCall(std::string& out)
 {
     if (m_morseKeyer)
         m_morseKeyer->TakeScriptCall(out);
+    if (m_voiceKeyer)
+        VOICE_getNextCommand(out);
 }
 
 void CKeyer::ReleaseScriptWait()
 {
+    if (m_voiceKeyer)
+        VOICE_releaseScriptWait();
     if (!m_morseKeyer)
         return;
     const int kind = MORSE_getKeyerKind();
@@ -207,7 +264,7 @@ void CKeyer::PressEnter()
         m_link.pressEnter();
 }
 
-void CKeyer::OnOperatorChanged() {}
+void CKeyer::OnOperatorChanged() { VOICE_setMessageFolder(); }
 
 void KEYER_onOperatorChanged()
 {

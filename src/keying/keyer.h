@@ -1,8 +1,8 @@
 // CKeyer: the keyer facade, the one object through which the program sends messages. It
 // owns at most one back-end, chosen by the mode of the QSO on the transmitting radio: CW
 // (CMorseKeyer over the Morse engine), voice for SSB and FM, digital for RTTY and the other
-// data modes. The voice and digital back-ends are not built yet: in those modes the facade
-// has no back-end and does nothing. The main window owns it and hands it the few services
+// data modes. The digital back-end is not built yet: in those modes the facade has no
+// back-end and does nothing. The main window owns it and hands it the few services
 // of its own that the keyer uses.
 #pragma once
 #include <functional>
@@ -11,6 +11,7 @@
 #include <string>
 
 class CMorseKeyer;
+class CVoiceKeyer;
 
 struct tagKEYER_FRAME_LINK {
     std::function<void()> clearMessageInterrupted;
@@ -49,7 +50,15 @@ public:
     void SendText(const std::string& text, int radio);
     void Insert(const std::string& text);
     void Stop();
+    // CW: edits the message text; voice: records the message.
     void EditMessage(int key, int second = 0);
+    void RecordMessage(int key);
+    // The voice keyer's microphone switches ([VoiceKeyer]); the back-end of the entry's
+    // mode is made first, so they act in SSB and FM before any message was sent.
+    int SetDontMuteMic(int value);
+    int SetDontMuteMicWhenPlaying(int value);
+    void RestoreMicrophone();
+    CVoiceKeyer* GetVoiceKeyer() const { return m_voiceKeyer.get(); }
     void Reset();
     int GetBackEndKind() const;
     int GetMode() const { return m_mode; }
@@ -64,19 +73,22 @@ public:
     void TakePendingText(std::string& out);
     void RestartCqRepeat();
     void PressEnter();
-    // The voice back-end keeps its messages per operator; CW and the digital modes keep
-    // none, and the voice back-end is not built, so nothing changes yet.
+    // The voice back-end keeps its messages per operator; CW and the digital modes keep none.
     void OnOperatorChanged();
 
     tagKEYER_FRAME_LINK& FrameLink() { return m_link; }
 
 private:
+    // The voice back-end of the entry's mode, made when the mode has one.
+    CVoiceKeyer* voiceBackEnd();
+
     int m_keyboardMode = 0;
     std::string m_pendingText; // m_lock
     int m_digitalRemap = 0;
     int m_lastTxRadio = -1;
     int m_mode = -1;
     std::unique_ptr<CMorseKeyer> m_morseKeyer;
+    std::unique_ptr<CVoiceKeyer> m_voiceKeyer;
     int m_cwRemap = 0;
     tagKEYER_FRAME_LINK m_link;
     std::mutex m_lock;

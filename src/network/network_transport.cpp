@@ -1,9 +1,12 @@
 #include "network/network_transport.h"
 
+#include "log/log_recount.h"
+
 #include "cluster/cluster_access.h"
 #include "foundation/frame_status_text_access.h"
 #include "keying/cw/morse_engine.h"
 #include "keying/winkey/winkey_port.h"
+#include "log/log_recount.h"
 #include "network/ether_network.h"
 #include "network/lan_frame.h"
 #include "network/status_extudp.h"
@@ -260,6 +263,8 @@ int NETWORK_poll()
 {
     char buffer[NETWORK_POLL_BUFFER];
     int taken = 0;
+    // The QSOs a synchronisation answer brings in reach the file in one write per poll.
+    LOG_beginReceivedBatch();
     for (int round = 0; round < NETWORK_POLL_ROUNDS; ++round) {
         bool any = false;
         if (s_udp && s_udp->ReceiveFrame(buffer, sizeof buffer) > 0) {
@@ -277,5 +282,6 @@ int NETWORK_poll()
         if (!any)
             break;
     }
+    LOG_endReceivedBatch();
     return taken;
 }

@@ -12,6 +12,7 @@
 #include "foundation/string_table.h"
 #include "foundation/windows/generic_string_dlg.h"
 #include "foundation/windows/keyboard_switch_dlg.h"
+#include "keying/keyer.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_store.h"
 #include "log/entry/entry_window_link.h"
@@ -192,8 +193,8 @@ void FRAME_installTextCommands(qxui::CQxFrame& frame)
                 return 1;
             }
             return 0;
-        case FRAMEOP_SET_DONT_MUTE_MIC:
-        case FRAMEOP_SET_DONT_MUTE_MIC_PLAYING: return notAvailable(*f, "The voice keyer");
+        case FRAMEOP_SET_DONT_MUTE_MIC: return f->Keyer() ? f->Keyer()->SetDontMuteMic(a != 0) : 0;
+        case FRAMEOP_SET_DONT_MUTE_MIC_PLAYING: return f->Keyer() ? f->Keyer()->SetDontMuteMicWhenPlaying(a != 0) : 0;
         case FRAMEOP_SHOW_REPEAT_SETTINGS: return notAvailable(*f, "The CQ repeat settings");
         case FRAMEOP_SHOW_WWV: f->ShowWwv(); return 1;
         case FRAMEOP_SHOW_WCY: f->ShowWcy(); return 1;

@@ -4,6 +4,7 @@
 #include "app/ui/main_frame.h"
 #include "app/window_table.h"
 #include "audio/ui/contest_recorder_wnd.h"
+#include "audio/ui/vu_meter_wnd.h"
 #include "cluster/ui/dx_cluster_ann_wnd.h"
 #include "cluster/ui/packet_wnd.h"
 #include "foundation/frame_text_command_hooks.h"
@@ -319,6 +320,12 @@ void CQxFrame::CreateInformationWindows()
             auto gab = std::make_unique<CGabWnd>();
             gab->Create(m_entry);
             m_windows[size_t(index)] = std::move(gab);
+            return;
+        }
+        if (index == QX_WND_VUMETER) {
+            auto meter = std::make_unique<CVuMeterWnd>();
+            meter->Create(m_entry);
+            m_windows[size_t(index)] = std::move(meter);
             return;
         }
         if (index == QX_WND_STATUS) {

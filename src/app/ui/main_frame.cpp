@@ -16,6 +16,8 @@
 #include "audio/recorder_engine.h"
 #include "audio/ui/contest_recorder_wnd.h"
 #include "audio/ui/recorder_dialogs.h"
+#include "audio/ui/recording_dlg.h"
+#include "audio/voice_tempo.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
 #include "cluster/packet_stream.h"
@@ -350,6 +352,7 @@ CQxFrame::CQxFrame(QWidget* parent)
         return true;
     };
     m_keyer = std::make_unique<CKeyer>(std::move(keyerLink));
+    VOICEUI_install(this);
 
     // Script bindings do not depend on the log: they are read once, with the window.
     SCRIPTS_load();
@@ -502,9 +505,13 @@ void CQxFrame::runHotKeyAction(const std::string& action, int code, int modifier
         return;
     }
     if (action == "MORSE_speedUp" || action == "MORSE_speedDown") {
-        if (LOG_getCurrentModeId() != 0)
+        const int mode = LOG_getCurrentModeId();
+        if (mode == QX_MODE_SSB)
+            action == "MORSE_speedUp" ? SOUNDTOUCH_tempoUp() : SOUNDTOUCH_tempoDown();
+        else if (mode == 0)
+            action == "MORSE_speedUp" ? MORSE_speedUp() : MORSE_speedDown();
+        else
             return;
-        action == "MORSE_speedUp" ? MORSE_speedUp() : MORSE_speedDown();
         if (CChildWnd* w = GetChildWindow(QX_WND_RATE))
             w->update();
         return;
@@ -723,6 +730,7 @@ CQxFrame::~CQxFrame()
     CRttyWnd::QtcReceiveState() = {};
     BANDMAP_setGrabHandler({});
     BANDMAP_setSpotChooser({});
+    VOICEUI_uninstall();
     m_keyer.reset();
     KEYINGUI_uninstall();
     delete m_udpNotifier;
