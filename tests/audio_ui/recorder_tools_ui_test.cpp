@@ -160,6 +160,28 @@ TEST_F(RecorderTools, ExportTimestampsAndTheFilesInformation)
     exportItem->trigger();
     qxtest::settle(200);
 
+    // SQL: the table and the contest are asked for, then both keys are written.
+    qxtest::onModal<CContestRecorderExportTimestampsDlg>([this](CContestRecorderExportTimestampsDlg* d) {
+        d->SqlButton()->click();
+        d->ContestEdit()->clear();
+        d->TableEdit()->setText(QStringLiteral("qsos"));
+        d->accept();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(boxes.boxes.back().text, "Please specify a Name for the Contest");
+        d->ContestEdit()->setText(QStringLiteral("CQ WW 2025"));
+        d->accept();
+    });
+    exportItem->trigger();
+    qxtest::settle(200);
+    const std::string sql = qxtest::readFile(dir.file("cqww.ts.sql"));
+    EXPECT_NE(sql.find("INSERT INTO `qsos` ("), std::string::npos) << sql;
+    EXPECT_NE(sql.find("'STN1', 'CQ WW 2025', 'cqww-000.mp3', " + std::to_string(20 * frame.bytesPerSecond) + "),\n"),
+              std::string::npos)
+        << sql;
+    EXPECT_EQ(sql.substr(sql.size() - 3), ");\n");
+    EXPECT_NE(ini().find("ExportFormatType=1"), std::string::npos);
+    EXPECT_NE(ini().find("ExportSqlTableName=qsos"), std::string::npos);
+
     // Files information: the one station and file, its run; lower-case "ok" deletes nothing.
     QMenu menu2;
     QAction* filesItem = menuItem(menu2, CContestRecorderWnd::ID_FILES_INFORMATION);
