@@ -7,6 +7,7 @@
 #include "app/ui/main_frame.h"
 #include "app/ui/qt_platform.h"
 #include "app/ui/redefine_key_dlg.h"
+#include "audio/ui/recorder_tools_dlgs.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_text_command_hooks.h"
 #include "foundation/string_table.h"
@@ -199,7 +200,11 @@ void FRAME_installTextCommands(qxui::CQxFrame& frame)
         case FRAMEOP_SHOW_WWV: f->ShowWwv(); return 1;
         case FRAMEOP_SHOW_WCY: f->ShowWcy(); return 1;
         case FRAMEOP_SHOW_REMOTE_DIALOG: return REMOTEUI_sendRemoteCommand(f);
-        case FRAMEOP_RUN_CONVERT_MP3: return notAvailable(*f, "Converting recordings");
+        case FRAMEOP_RUN_CONVERT_MP3: {
+            CConvertMp3V3ToV4Dlg dialog(f);
+            dialog.DoModal();
+            return 1;
+        }
         case FRAMEOP_COUNTDOWN_TIMER: return notAvailable(*f, "The countdown timer");
         case FRAMEOP_KEYBOARD_SWITCH: {
             CKeyboardSwitchDlg chooser(f);

@@ -577,7 +577,8 @@ void CQxFrame::OnRecorderAction(const std::string& action)
         w->SetPlayedChannels(2);
     else if (action == "CContestRecorderWnd::PlayAt")
         w->PlayQso(LOG_getCursorIndex());
-    // "recorder extract QSO" belongs to the recording tools.
+    else if (action == "recorder extract QSO")
+        w->OnExtractAndSaveQso();
 }
 
 void CQxFrame::OfferRecorderAutoStart()

@@ -1,4 +1,5 @@
 #include "audio/ui/contest_recorder_wnd.h"
+#include "audio/ui/recorder_tools_dlgs.h"
 
 #include "app/window_table.h"
 #include "audio/recorder_engine.h"
@@ -339,8 +340,7 @@ void CContestRecorderWnd::FillContextMenu(QMenu& menu)
         platform::postMessage(QXM_ROUTE_KEY, KEY_DOWN, 0);
         playQso();
     })->setEnabled(!m_recording);
-    // Extracting a QSO's audio belongs to the recording tools, not built yet.
-    add(ID_EXTRACT_QSO, recorderMenuText(ID_EXTRACT_QSO), [] {})->setEnabled(false);
+    add(ID_EXTRACT_QSO, recorderMenuText(ID_EXTRACT_QSO), [this] { OnExtractAndSaveQso(); });
     menu.addSeparator();
     static constexpr std::pair<int, int> playItems[] = {{ID_PLAY_PAUSE, BTN_PLAY},
                                                         {ID_REWIND30, BTN_REWIND30},
@@ -372,9 +372,14 @@ void CContestRecorderWnd::FillContextMenu(QMenu& menu)
     add(ID_MP3_CONFIGURATION, "MP3 configuration...", [] {
         platform::postMessage(QX_WM_COMMAND, 33396, 0);
     })->setEnabled(!m_recording);
-    // The files information and timestamps export dialogs belong to the recording tools.
-    add(ID_FILES_INFORMATION, "Files Information...", [] {})->setEnabled(false);
-    add(ID_EXPORT_TIMESTAMPS, "Export Timestamps...", [] {})->setEnabled(false);
+    add(ID_FILES_INFORMATION, "Files Information...", [this] {
+        CContestRecorderFilesInformationsDlg dialog(this);
+        dialog.DoModal();
+    });
+    add(ID_EXPORT_TIMESTAMPS, "Export Timestamps...", [this] {
+        CContestRecorderExportTimestampsDlg dialog(this);
+        dialog.DoModal();
+    });
 }
 
 void CContestRecorderWnd::contextMenuEvent(QContextMenuEvent* event)
@@ -436,6 +441,8 @@ void CContestRecorderWnd::PlayQso(int index)
     }
     PlayAt(station.c_str(), start);
 }
+
+void CContestRecorderWnd::OnExtractAndSaveQso() { RECORDERTOOLS_extractAndSaveQso(this); }
 
 void CContestRecorderWnd::PlayPause()
 {

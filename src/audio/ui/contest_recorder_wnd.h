@@ -54,6 +54,8 @@ public:
     // same station when that is later. Nothing for an index outside the stored QSOs.
     void PlayQso(int index);
     void PlayPause();
+    // Cuts the audio of the QSO under the entry cursor into a file of its own (AltGr+E).
+    void OnExtractAndSaveQso();
     void Rewind30() { Jump(-30); }
     void Rewind5() { Jump(-5); }
     void Forward5() { Jump(5); }
