@@ -9,10 +9,12 @@
 #include "foundation/frame_messages.h"
 #include "log/log_file.h"
 #include "platform/post_queue.h"
+#include "ports/so2r/ezmaster_link.h"
 #include "ports/so2r/microham_link.h"
 #include "ports/so2r/otrsp_link.h"
 #include "ports/so2r/so2r_lines.h"
 #include "ports/so2r/so2r_operating.h"
+#include "ports/transmit/transmit_lines.h"
 #include "scripting/lua_engine.h"
 #include "test_support.h"
 #include "ui_start.h"
@@ -45,11 +47,20 @@ struct Fake {
     }
     bool start(const std::vector<std::string>& arguments, const std::string& log)
     {
-        if (!pty.ok() || mkfifo(control.c_str(), 0600) != 0)
-            return false;
         std::vector<std::string> argv{"python3", std::string(QX_TEST_DATA) + "/../ports_so2r/fake_line_device.py",
                                       arguments[0], pty.b, record, control};
         argv.insert(argv.end(), arguments.begin() + 1, arguments.end());
+        return run(argv, log);
+    }
+    bool startEzmaster(const std::string& log)
+    {
+        return run({"python3", std::string(QX_TEST_DATA) + "/../ports_so2r/fake_ezmaster.py", pty.b, record, control},
+                   log);
+    }
+    bool run(const std::vector<std::string>& argv, const std::string& log)
+    {
+        if (!pty.ok() || mkfifo(control.c_str(), 0600) != 0)
+            return false;
         if (!process.Start(argv, log))
             return false;
         fd = ::open(control.c_str(), O_WRONLY);
@@ -210,6 +221,7 @@ TEST(So2rDevicesFrame, OperatingMenuHeadphoneCommandsReachEveryDevice)
         EXPECT_EQ(ini("HeadphoneToggle"), 1);
         EXPECT_TRUE(QTest::qWaitFor([&] { return mk2r.received("FRS", mkSeen) && otrsp.received("RX1S", otSeen); },
                                     3000));
+        EXPECT_EQ(PORTS_getStereoRxAudio(), 1);
         // While a manual command is in force the devices' own audio actions are ignored.
         mkSeen = mk2r.lines().size();
         platform::postMessage(QXM_SO2R_ACTION, 1, 0);
@@ -224,6 +236,8 @@ TEST(So2rDevicesFrame, OperatingMenuHeadphoneCommandsReachEveryDevice)
         EXPECT_EQ(ini("HeadphoneToggle"), 1);
         EXPECT_EQ(ini("HeadphoneSplit"), 1);
         EXPECT_TRUE(QTest::qWaitFor([&] { return mk2r.received("FR2", mkSeen) && otrsp.received("RX2", otSeen); }, 3000));
+        EXPECT_EQ(PORTS_getStereoRxAudio(), 0);
+        EXPECT_EQ(PORTS_getHeadphonesControl(), 1); // the secondary radio of radio 1
 
         // The latch needs a multi-keyer or an EZMaster: greyed and inert without them.
         QMenu* operating = nullptr;
@@ -259,4 +273,56 @@ TEST(So2rDevicesFrame, OperatingMenuHeadphoneCommandsReachEveryDevice)
         EXPECT_TRUE(frame->MenuCommand(ID_SO2R_TECHNIQUE_SO1R)->isChecked());
     }
     unsetenv("XDG_RUNTIME_DIR");
+}
+
+// With an EZMaster the latch is offered; latch and split go out as the EZMaster's frames.
+TEST(So2rDevicesFrame, HeadphoneLatchAndSplitOnTheEzmaster)
+{
+    qxtest::TempDir dir;
+    qxtest::MessageBoxRecorder boxes;
+    Fake ez(dir, "ezmaster");
+    ASSERT_TRUE(ez.startEzmaster(dir.file("ezmaster.log")));
+    const std::string root = dir.path() + "root/";
+    qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
+                      qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
+    qxtest::writeFile(qxtest::dataFolder(root, "cfg/") + "qx.ini",
+                      "[Operating]\r\nTechnique=1\r\n[Interfaces]\r\nCOM7=12 9600 3 0 0 0 0 0 0 0 0 0 \"-empty-\" 7000"
+                      "\r\n[SerialDevices]\r\nCOM7=" +
+                          ez.pty.a + "\r\n");
+    platform::takePostedMessages();
+    const std::string log = dir.file("cqww.qx4");
+    tagLOG_HEADER header{};
+    LOG_initHeader(&header);
+    std::strcpy(header.szMyCall, "F5XYZ");
+    header.nContestId = 200;
+    LOG_saveHeader(&header, log.c_str());
+    auto frame = qxtest::startQx(root);
+    ASSERT_TRUE(frame);
+    frame->SetLastLog(log);
+    platform::postMessage(QXM_START_LOG);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->IsLogOpen() && EZMASTER_isOpen(); }, 10000));
+    QAction* latch = frame->MenuCommand(ID_SO2R_HEADPHONE_LATCH);
+    ASSERT_TRUE(latch);
+    for (QAction* top : frame->menuBar()->actions())
+        if (top->menu() && top->menu()->objectName() == QLatin1String("menuOperating"))
+            emit top->menu()->aboutToShow();
+    EXPECT_TRUE(latch->isEnabled());
+    const auto ctl = [](const char* content) { return std::string("FF F8 FF F8 ") + content + " F8 FF F8 FF"; };
+    size_t seen = ez.lines().size();
+    frame->RouteKey(KEY_VIRTUAL + 'L', 6);
+    EXPECT_TRUE(frame->IsHeadphoneLatch());
+    EXPECT_EQ(APP_readSettingInt("So2r", "HeadphoneLatch", -1), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ez.received(ctl("35 01"), seen) && ez.received(ctl("33 00"), seen); },
+                                3000));
+    seen = ez.lines().size();
+    frame->RouteKey(KEY_VIRTUAL + 'S', 6);
+    EXPECT_TRUE(frame->IsHeadphoneSplit());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ez.received(ctl("33 01"), seen); }, 3000));
+    EXPECT_EQ(EZMASTER_getAudioState(), EZMASTER_AUDIO_STEREO_ON);
+    // Back to the primary radio: latch and stereo off on the device.
+    seen = ez.lines().size();
+    frame->OnCommand(ID_SO2R_LISTEN_PRIMARY);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ez.received(ctl("35 00"), seen) && ez.received(ctl("33 00"), seen); },
+                                3000));
+    EXPECT_FALSE(frame->IsHeadphoneLatch() || frame->IsHeadphoneSplit());
 }
