@@ -136,6 +136,11 @@ CMatrixDlg::CMatrixDlg(QWidget* parent) : QWidget(parent), m_list(new CMatrixLis
 
 CMatrixTabCtrl::CMatrixTabCtrl(QWidget* parent) : QTabWidget(parent)
 {
+    // The page a tab click shows takes the keyboard.
+    connect(this, &QTabWidget::tabBarClicked, this, [this](int index) {
+        if (CMatrixDlg* page = Page(index))
+            page->List()->setFocus();
+    });
     for (CMatrixDlg*& page : m_pages) {
         page = new CMatrixDlg(this);
         page->hide(); // a page joins the tabs only when its device uses it

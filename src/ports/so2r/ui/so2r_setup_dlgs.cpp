@@ -304,7 +304,7 @@ CMk2rSetupDlg::CMk2rSetupDlg(QWidget* parent) : QDialog(parent)
         namedCheck(this, IDC_CHECK_ROUTER, "Check the MicroHAM router is running on Quoxtera startup", check));
     layout->addWidget(namedCheck(this, IDC_START_ROUTER, "Start the MicroHAM router if not running yet", start));
     auto* pathRow = new QHBoxLayout;
-    m_path = new QLineEdit(QString::fromLocal8Bit(path.c_str()), this);
+    m_path = new QLineEdit(QString::fromLatin1(path.c_str()), this);
     m_path->setObjectName(QString::number(IDC_ROUTER_PATH));
     pathRow->addWidget(m_path);
     auto* browseButton = new QPushButton(QStringLiteral("Browse..."), this);
@@ -331,7 +331,7 @@ void CMk2rSetupDlg::browse()
 
 void CMk2rSetupDlg::accept()
 {
-    const std::string path = m_path->text().toLocal8Bit().toStdString();
+    const std::string path = m_path->text().toLatin1().toStdString();
     // A router path must name a folder; Linux paths are taken with either separator.
     if (Check(IDC_START_ROUTER)->isChecked() && (path.empty() || path.find_first_of("\\/") == std::string::npos)) {
         platform::messageBox("Invalid microHAM router path!", "Quoxtera", platform::MB_OK | platform::MB_ICONERROR);
