@@ -7,7 +7,9 @@
 #include "app/ui/operating_menu.h"
 #include "foundation/key_codes.h"
 #include "foundation/frame_messages.h"
+#include "log/log_accessors.h"
 #include "log/log_file.h"
+#include "rules/rules_tables.h"
 #include "platform/post_queue.h"
 #include "ports/so2r/ezmaster_link.h"
 #include "ports/so2r/microham_link.h"
@@ -325,4 +327,14 @@ TEST(So2rDevicesFrame, HeadphoneLatchAndSplitOnTheEzmaster)
     EXPECT_TRUE(QTest::qWaitFor([&] { return ez.received(ctl("35 00"), seen) && ez.received(ctl("33 00"), seen); },
                                 3000));
     EXPECT_FALSE(frame->IsHeadphoneLatch() || frame->IsHeadphoneSplit());
+
+    // The scenarios exist for CW, SSB and RTTY only: FM gets the error box and nothing else.
+    frame->OnCommand(ID_SO2R_TECHNIQUE_ADVANCED);
+    const int mode = LOG_getCurrentModeId();
+    LOG_setCurrentModeId(QX_MODE_FM);
+    boxes.boxes.clear();
+    frame->OnCommand(ID_SO2R_EDIT_SCENARIOS);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Mode FM is not yet available in the scenarios!");
+    LOG_setCurrentModeId(mode);
 }
