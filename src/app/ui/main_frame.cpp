@@ -605,17 +605,15 @@ void CQxFrame::syncSo2rOptions()
 void CQxFrame::OnSo2rAction(int action)
 {
     const int c = RADIO_getCurrentRadio() == 1 ? 1 : 0;
-    auto refresh = [this] {
-        for (int index : {int(QX_WND_RATE), int(QX_WND_SECONDARYRADIO)})
-            if (CChildWnd* w = GetChildWindow(index))
-                w->update();
-    };
+    auto refresh = [this] { refreshHeadphoneWindows(); };
     auto sendCq = [this, c] {
         if (!OnCommand(33006) && m_logOpen)
             OnMessageKey(KEYER_KEY_F1, c);
     };
     // The line-protocol SO2R devices take the receive focus of actions 1 to 4.
     static const int focusOfAction[] = {0, 1, 3, 2, 4};
+    if (action >= 1 && action <= 4 && m_manualHeadphone)
+        return;
     if (action >= 1 && action <= 4) {
         MICROHAM_setRx(1, focusOfAction[action]);
         OTRSP_setRx(1, focusOfAction[action]);
@@ -649,6 +647,7 @@ void CQxFrame::OnSo2rAction(int action)
         m_headphoneToggle = false;
         break;
     case 5:
+        m_manualHeadphone = false;
         m_headphoneLatch = false;
         m_router.ClearOperatorTypedFlag();
         break;
@@ -1141,9 +1140,8 @@ void CQxFrame::readOptions()
     m_scrollInMyLog = readBool("Options", "ScrollInMyLog", "0");
     m_stationTypeSticky = readBool("Options", "StationTypeSticky", "0");
     m_textCommandTips = readBool("Options", "TextCommandTips", "1");
-    // Latch and split need an SO2R device, which comes with the keying devices.
-    m_headphoneLatch = false;
-    m_headphoneSplit = false;
+    m_headphoneLatch = readBool("So2r", "HeadphoneLatch", "0");
+    m_headphoneSplit = readBool("So2r", "HeadphoneSplit", "0");
     m_headphoneToggle = readBool("So2r", "HeadphoneToggle", "0");
     syncSo2rOptions();
 }
@@ -2034,6 +2032,7 @@ void CQxFrame::buildMenus()
         this, [this](int id, std::function<void()> handler) { RegisterCommand(id, std::move(handler)); },
         [this](int id) { OnCommand(id); }, &keyingOptions, m_logOnlyActions.back()->menu());
     buildOptionsMenu(&keyingOptions);
+    buildOperatingMenu();
     for (QAction* a : GABUI_installCommands(*this, menuBar()))
         m_logOnlyActions.push_back(a);
     for (QAction* a : m_logOnlyActions)

@@ -181,6 +181,17 @@ public:
     bool IsHeadphoneLatch() const { return m_headphoneLatch; }
     bool IsHeadphoneSplit() const { return m_headphoneSplit; }
     bool IsHeadphoneToggle() const { return m_headphoneToggle; }
+    bool IsManualHeadphoneControl() const { return m_manualHeadphone; }
+    // operating_menu.cpp: the technique and headphone commands of the Operating menu.
+    void SetOperatingTechnique(int technique);
+    void OnListenToPrimary();
+    void OnHeadphoneLatch();
+    void OnHeadphoneSplit();
+    void OnHeadphoneToggle();
+    void EditSo2rScenarios();
+    // Shift or Caps Lock bound to the secondary radio and held: the secondary-radio window
+    // hears of a change.
+    void UpdateSecondaryKeyBinding();
     int GetVisibleLogLines() const { return m_visibleLogLines; }
     bool IsStayInField() const { return m_stayInField; }
     bool IsRemoteHelp() const { return m_remoteHelp; }
@@ -279,6 +290,8 @@ private:
     // options_menu.cpp: the Options menu for both menus, its update rules and commands.
     void buildOptionsMenu(QMenu* keyingOptions);
     void updateOptionsMenu(QMenu* menu);
+    void buildOperatingMenu();
+    void refreshHeadphoneWindows();
     void setEntryFontSize(int size);
     void setPlacementMode(bool floating);
     void onEntryColors();
@@ -351,6 +364,8 @@ private:
     bool m_experimentalFeatures = false, m_interlockFeature = false, m_remoteHelp = false, m_stayInField = false;
     bool m_searchAndPounce = false, m_noCutNumbers = true, m_scrollInMyLog = false, m_stationTypeSticky = false;
     bool m_textCommandTips = true, m_headphoneLatch = false, m_headphoneToggle = false, m_headphoneSplit = false;
+    bool m_manualHeadphone = false; // a headphone command is in force over the devices' actions
+    int m_secondaryKeyBinding = 0;
 
     CKeyRouter m_router;
     std::unique_ptr<CKeyer> m_keyer;

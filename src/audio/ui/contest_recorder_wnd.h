@@ -8,6 +8,8 @@
 #include "foundation/windows/child_wnd.h"
 #include "platform/post_queue.h"
 
+#include <QColor>
+
 #include <array>
 #include <string>
 #include <vector>
@@ -102,6 +104,8 @@ private:
 
     std::string m_label;
     std::string m_lcd = std::string(36, ' ');
+    class CMatrixStatic* m_lcdPanel = nullptr; // shows m_lcd
+    std::array<QColor, 3> m_lcdColors; // background, lit, unlit as last handed to the panel
     int m_scrollDirection = 1;
     int m_scrollOffset = 0;
     int m_displayCycle = 0;
