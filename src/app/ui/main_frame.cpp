@@ -351,6 +351,9 @@ CQxFrame::CQxFrame(QWidget* parent)
         text = dialog.m_text;
         return true;
     };
+    keyerLink.fillCallsign = [this](int which, const std::string& call) {
+        OnMessage(platform::PostedMessage {QXM_FILL_CALLSIGN, uintptr_t(which), reinterpret_cast<intptr_t>(call.c_str())});
+    };
     m_keyer = std::make_unique<CKeyer>(std::move(keyerLink));
     VOICEUI_install(this);
 
@@ -1435,6 +1438,11 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
         return;
     case QXM_SCRIPT_STEP:
         OnKeyerEvent();
+        return;
+    case QXM_RTTY_VALUES:
+        // A radio's modem sent a character: the digital back-end counts its echo.
+        if (m_keyer)
+            m_keyer->OnCharTransmitted();
         return;
     case QXM_FEED_SPACE_CHAR:
         if (m_logOpen)
