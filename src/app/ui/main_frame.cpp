@@ -1443,7 +1443,7 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
         // A radio's modem sent a character: the digital back-end counts its echo.
         if (m_keyer)
             m_keyer->OnCharTransmitted();
-        return;
+        break; // watchers still see it
     case QXM_FEED_SPACE_CHAR:
         if (m_logOpen)
             LOG_routeEntryKey(' ', 0);
