@@ -5,6 +5,7 @@
 // bytes, the stall bounds, the radio switch and the end of a transmission show in what
 // the modem was asked to do.
 #include "../log_lifecycle/cqww_log_fixture.h"
+#include "../ports_so2r/fake_device.h"
 
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
@@ -19,6 +20,7 @@
 #include "log/log_header.h"
 #include "platform/ini_store.h"
 #include "platform/post_queue.h"
+#include "ports/so2r/otrsp_link.h"
 #include "ports/so2r/so2r_operating.h"
 #include "radio/radio_manager.h"
 
@@ -70,6 +72,8 @@ public:
     }
     void SetTransmit(int on) override
     {
+        if (on && onTransmitOn)
+            onTransmitOn();
         Log(on ? "TX" : "RX");
         m_requested = on;
         m_transmitting = on;
@@ -121,7 +125,13 @@ public:
     std::atomic<int> echoMs {5}; // -1: the echoes are lost
     std::atomic<int> ready {1};
     std::string highlighted;
-    CRttyKeyer* keyer = nullptr;
+    std::function<void()> onTransmitOn;
+    // The keyer that hears the echoes; null before the keyer goes.
+    void SetKeyer(CRttyKeyer* keyer)
+    {
+        std::lock_guard lock(m_keyerLock);
+        m_keyer = keyer;
+    }
 
 private:
     void Log(const char* what)
@@ -138,17 +148,25 @@ private:
                 continue;
             }
             const auto due = m_pending.front();
-            if (m_wake.wait_until(lock, due) == std::cv_status::timeout || Clock::now() >= due) {
-                if (!m_pending.empty() && Clock::now() >= m_pending.front()) {
-                    m_pending.pop_front();
-                    if (keyer)
-                        keyer->OnCharTransmitted();
-                }
+            m_wake.wait_until(lock, due);
+            if (m_end || m_pending.empty() || Clock::now() < m_pending.front())
+                continue;
+            m_pending.pop_front();
+            // The keyer is called without the modem's lock: its thread holds its counter
+            // lock while it hands the modem a character.
+            lock.unlock();
+            {
+                std::lock_guard keyerLock(m_keyerLock);
+                if (m_keyer)
+                    m_keyer->OnCharTransmitted();
             }
+            lock.lock();
         }
     }
 
     int m_radio;
+    std::mutex m_keyerLock;
+    CRttyKeyer* m_keyer = nullptr;
     std::mutex m_lock;
     std::condition_variable m_wake;
     std::deque<Clock::time_point> m_pending;
@@ -186,11 +204,14 @@ protected:
         facade->SetMode(2);
         rtty = facade->GetRttyKeyer();
         ASSERT_NE(rtty, nullptr);
-        modem1.keyer = modem2.keyer = rtty;
+        modem1.SetKeyer(rtty);
+        modem2.SetKeyer(rtty);
         platform::takePostedMessages();
     }
     void TearDown() override
     {
+        modem1.SetKeyer(nullptr);
+        modem2.SetKeyer(nullptr);
         facade.reset();
         SO2R_setTechnique(0);
         platform::takePostedMessages();
@@ -269,6 +290,9 @@ TEST_F(RttyKeyer, TheTokenTableExpandsValuesControlBytesAndSkipsOneBlankAfterSMa
     RTTY_setWorkDupes(0);
     facade->SetMode(0);
     facade->SetMode(2);
+    rtty = facade->GetRttyKeyer();
+    modem1.SetKeyer(rtty);
+    modem2.SetKeyer(rtty);
     EXPECT_EQ(RTTY_getNoLeadingZeros(), 1);
     EXPECT_EQ(RTTY_getWorkDupes(), 0);
 }
@@ -444,10 +468,13 @@ TEST_F(RttyKeyer, StopFlushKeyboardModeInsertAndGrab)
     EXPECT_EQ(modem1.Calls(), "<TX>HI<RX>");
 
     // Insert before any message uses the current radio; a blank joins a word.
+    modem1.SetKeyer(nullptr);
+    modem2.SetKeyer(nullptr);
     facade->SetMode(0);
     facade->SetMode(2);
     rtty = facade->GetRttyKeyer();
-    modem1.keyer = modem2.keyer = rtty;
+    modem1.SetKeyer(rtty);
+    modem2.SetKeyer(rtty);
     modem1.Clear();
     modem1.echoMs = 5;
     facade->Insert("DL1AB");
@@ -496,4 +523,42 @@ TEST_F(RttyKeyer, AdvancedSo2rScenarioPicksTheRadioByItsLeadingTransmitToken)
     facade->PlayMessage(KEYER_KEY_F1 + 1, 0);
     ASSERT_TRUE(waitDone(modem1));
     EXPECT_EQ(modem1.Sent(), "TU");
+}
+
+namespace {
+
+// The keyer with an OTRSP box (the fake of the SO2R tests) on a pseudo-terminal.
+struct RttyKeyerOtrsp : qxtest::FakeDeviceTest {
+    void SetUp() override { setUpPort("17 9600 3 0 0 0 0 0 0 0 0 0 \"-empty-\" 7000"); }
+};
+
+} // namespace
+
+TEST_F(RttyKeyerOtrsp, EachTransmissionAndRadioSwitchSwitchesTheBoxBeforeTransmitGoesOn)
+{
+    startDevice("fake_line_device.py", {"otrsp", pty.b, record, control, "--supports",
+                                        "NAME,FW,ERX,ETX,ECR0,ECR1,ECR2,ECR3,ECR4,ECR5,ECR6,ECR7,ECR8,ECR9"});
+    open();
+    ASSERT_TRUE(OTRSP_isOpen());
+    ASSERT_EQ(OTRSP_getQueryState(), OTRSP_QUERY_DONE);
+    take(100, 500);
+    CKeyer facade;
+    facade.SetMode(2);
+    CRttyKeyer* rtty = facade.GetRttyKeyer();
+    ScriptedModem one {0}, two {1};
+    one.SetKeyer(rtty);
+    two.SetKeyer(rtty);
+    std::vector<int> boxRadioAtTransmit;
+    one.onTransmitOn = two.onTransmitOn = [&] { boxRadioAtTransmit.push_back(OTRSP_getTxRadio()); };
+
+    rtty->AddText("AB" + bytes({0x88}) + "CD", 1);
+    ASSERT_TRUE(waitUntil([&] { return one.Calls().find("<RX>") != std::string::npos; }));
+    EXPECT_EQ(two.Calls(), "<TX>AB<RX>");
+    EXPECT_EQ(one.Calls(), "<TX>CD<RX>");
+    EXPECT_EQ(boxRadioAtTransmit, (std::vector<int> {1, 0}));
+    const qxtest::Lines got = take(2);
+    EXPECT_NE(std::find(got.begin(), got.end(), "TX2"), got.end());
+    EXPECT_NE(std::find(got.begin(), got.end(), "TX1"), got.end());
+    one.SetKeyer(nullptr);
+    two.SetKeyer(nullptr);
 }

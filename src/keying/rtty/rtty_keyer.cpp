@@ -17,6 +17,7 @@
 #include "log/qso_record.h"
 #include "radio/radio_manager.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -121,8 +122,9 @@ char* RTTY_formatSerial(int number, char* buffer, int length)
         return buffer;
     char text[32];
     std::snprintf(text, sizeof text, g_rttyNoLeadingZeros ? "%d" : "%03d", number);
-    std::strncpy(buffer, text, size_t(length));
-    buffer[length] = 0;
+    const size_t n = std::min(std::strlen(text), size_t(length));
+    std::memcpy(buffer, text, n);
+    buffer[n] = 0;
     return buffer;
 }
 
