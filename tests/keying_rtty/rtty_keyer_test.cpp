@@ -426,6 +426,28 @@ TEST_F(RttyKeyer, ControlBytesWaitForTheDrainAndAct)
     EXPECT_EQ(modem1.Sent(), "xAB");
 }
 
+TEST_F(RttyKeyer, AKeyerWaitingForAScriptCallEndsWhenDeletedOrStopped)
+{
+    rtty->AddText(bytes({0xA0}) + "never()" + bytes({0xA1}) + "X", 0);
+    auto scriptPosted = [] {
+        for (const auto& m : platform::takePostedMessages())
+            if (m.message == QXM_SCRIPT_STEP)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitUntil(scriptPosted));
+    facade->Stop(); // the wait ends; the rest of the text goes
+    EXPECT_EQ(modem1.Sent(), "");
+
+    rtty->AddText(bytes({0xA0}) + "never()" + bytes({0xA1}) + "X", 0);
+    ASSERT_TRUE(waitUntil(scriptPosted));
+    modem1.SetKeyer(nullptr);
+    modem2.SetKeyer(nullptr);
+    const auto start = Clock::now();
+    facade->DeleteBackEnd(); // neither stopped nor released: the keyer's end ends the wait
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 1000);
+}
+
 TEST_F(RttyKeyer, AControlByteWhoseDrainStallsIsDropped)
 {
     modem1.echoMs = -1;
