@@ -351,6 +351,9 @@ CQxFrame::CQxFrame(QWidget* parent)
         text = dialog.m_text;
         return true;
     };
+    keyerLink.fillCallsign = [this](int which, const std::string& call) {
+        OnMessage(platform::PostedMessage {QXM_FILL_CALLSIGN, uintptr_t(which), reinterpret_cast<intptr_t>(call.c_str())});
+    };
     m_keyer = std::make_unique<CKeyer>(std::move(keyerLink));
     VOICEUI_install(this);
 
@@ -1436,6 +1439,11 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
     case QXM_SCRIPT_STEP:
         OnKeyerEvent();
         return;
+    case QXM_RTTY_VALUES:
+        // A radio's modem sent a character: the digital back-end counts its echo.
+        if (m_keyer)
+            m_keyer->OnCharTransmitted();
+        break; // watchers still see it
     case QXM_FEED_SPACE_CHAR:
         if (m_logOpen)
             LOG_routeEntryKey(' ', 0);
