@@ -22,7 +22,7 @@ set(QX_UNITY_ALONE
   output/cabrillo_header.cpp output/cabrillo_lines.cpp
   refdata/callsign_patterns.cpp refdata/country_resolver.cpp refdata/iota_tables.cpp
   refdata/mult_list.cpp refdata/secondary_country_files.cpp refdata/wanted_list.cpp
-  rules/rules_tables.cpp network/protocol_pending_handlers.cpp
+  rules/rules_tables.cpp
   log/ui/operator_replace_dlg.cpp
   rules/hf/rules_hf_summary.cpp rules/hf/rules_iaru.cpp rules/hf/rules_wae.cpp
   rules/hf/rules_wpx.cpp rules/prefix_tracker.cpp rules/west_eu/rules_field_day_memorial.cpp

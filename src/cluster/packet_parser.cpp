@@ -9,7 +9,7 @@
 #include "log/log_file.h"
 #include "log/log_header.h"
 #include "maps/solar_data.h"
-#include "network/network_pending_services.h"
+#include "network/gab_store.h"
 #include "network/status_list.h"
 #include "network/protocol_messages.h"
 #include "platform/post_queue.h"

@@ -9,6 +9,7 @@
 #include "log/log_state.h"
 #include "log/log_versions.h"
 #include "log/progress_callback.h"
+#include "network/protocol_messages.h"
 #include "network/sequence_id.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
@@ -150,8 +151,10 @@ void LOG_initHeader(tagLOG_HEADER* header)
     int speed = 34;
     QxSettings().GetSettingInt(SECTION_Options, KEY_Options_CwInitialSpeed, 34, speed);
     header->nCwSpeed = std::clamp(speed, kMinCwSpeed, kMaxCwSpeed);
-    int tempo = 100;
-    QxSettings().GetSettingInt(SECTION_Options, KEY_Options_SsbInitialTempo, 100, tempo);
+    // The tempo is an offset from the recorded speed: without a setting a new log plays
+    // its voice messages as recorded, not at the fastest variant.
+    int tempo = 0;
+    QxSettings().GetSettingInt(SECTION_Options, KEY_Options_SsbInitialTempo, 0, tempo);
     header->nVoiceTempo = std::clamp(tempo, kMinVoiceTempo, kMaxVoiceTempo);
     header->nRateSheetBand = -1;
     header->nRateSheetMode = -1;
@@ -437,4 +440,17 @@ void LOG_closeFile()
     log.path.clear();
     log.cursorIndex = 0;
     log.lowestChanged = -1;
+}
+
+void LOG_setQsoQtcSeries(int index, int series)
+{
+    if (index < 0 || index >= LOG_getQsoCount())
+        return;
+    tagQSO_v4* q = LOG_getQso(index);
+    if (!q)
+        return;
+    const tagQSO_v4 before = *q;
+    q->wQtcNumber = uint16_t(series);
+    LOG_saveQso(index, q, 0);
+    NETWORK_sendQso(&before, *q, nullptr);
 }

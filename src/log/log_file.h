@@ -31,6 +31,9 @@ int LOG_saveLog();
 // as changed. 1 when on the disk (or marked), 0 when the write failed and the user gave up
 // (the message was shown; a logged QSO stays marked as changed).
 int LOG_saveQso(int index, const tagQSO_v4* qso, int defer);
+// Marks logged QSO index relayed in QTC series (its wQtcNumber), writes it and sends the
+// change on the LAN. Nothing for an index outside the log.
+void LOG_setQsoQtcSeries(int index, int series);
 // Writes every record from the lowest changed index to the last QSO, all or nothing, and
 // ends the file there: 0 when records were written, 1 when nothing was pending or the
 // user gave up (the index stays pending).

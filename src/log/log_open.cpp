@@ -25,10 +25,12 @@
 #include "log/log_recount.h"
 #include "log/log_state.h"
 #include "maps/maps_log_services.h"
+#include "maps/sked_list.h"
 #include "maps/pileup.h"
 #include "maps/ncdxf.h"
 #include "maps/rotator_table.h"
 #include "maps/solar_data.h"
+#include "network/gab_store.h"
 #include "network/network_transport.h"
 #include "network/protocol_messages.h"
 #include "network/sequence_id.h"
@@ -118,6 +120,7 @@ void closeEverything()
     LOG_freeContestTrackers(); // dupe sheets, trackers, country data, secondary files, QTC store
     RULES_destroy();
     SCP_close();
+    GAB_free();
     RADIOSTATE_free();
     BANDMAP_free();
     SKED_free();
@@ -192,6 +195,7 @@ void startLogBoundModules(const tagLOG_HEADER& header, const std::string& path)
     NETWORK_openPorts(path.c_str(), 0);
     LONGDIST_reset();
     NOTE_setFilePath(path);
+    GAB_init(path);
     RADIOSTATE_reset();
     BANDMAP_init(path.c_str());
     PILEUP_init();
@@ -437,6 +441,7 @@ int LOG_openLog(const std::string& path, int skipConfiguration)
 
     RULES_rebuildQsyState();
     SKED_load();
+    GAB_loadFile();
     BANDMAP_loadSpots();
     PACKET_loadText();
     WWV_load();

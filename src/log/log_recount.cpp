@@ -12,7 +12,7 @@
 #include "log/log_state.h"
 #include "log/log_versions.h"
 #include "cluster/spot_store.h"
-#include "maps/maps_log_services.h"
+#include "maps/sked_list.h"
 #include "maps/pileup.h"
 #include "network/protocol_messages.h"
 #include "network/sequence_id.h"
@@ -327,6 +327,60 @@ void LOG_onQsoRemoved(tagQSO_v4* q, int index)
     DTB_forgetQso(q);
 }
 
+namespace {
+
+// A QSO the file did not take leaves the log again, as if it had never come.
+int takeBackRecord(tagQSO_v4* record, int at, int pendingBefore)
+{
+    LogState& log = logState();
+    const DupeWatch watch = watchDupes(record->szLoggedCall, nullptr, at);
+    LOG_onQsoRemoved(record, at);
+    SYNC_forgetQso(record);
+    log.qsos.erase(log.qsos.begin() + at);
+    log.pool.Release(record);
+    followDupes(watch, at);
+    log.lowestChanged = pendingBefore;
+    OPTIME_compute();
+    recomputeEntrySerials();
+    return -1;
+}
+
+// Received QSOs inserted inside a batch share one rewrite of the file's tail.
+struct ReceivedBatch {
+    int depth = 0;
+    int pendingBefore = -1;
+    std::vector<tagQSO_v4*> records;
+};
+ReceivedBatch& receivedBatch()
+{
+    static ReceivedBatch batch;
+    return batch;
+}
+
+} // namespace
+
+void LOG_beginReceivedBatch() { ++receivedBatch().depth; }
+
+void LOG_endReceivedBatch()
+{
+    ReceivedBatch& batch = receivedBatch();
+    if (batch.depth == 0 || --batch.depth > 0 || batch.records.empty())
+        return;
+    std::vector<tagQSO_v4*> records;
+    records.swap(batch.records);
+    LogState& log = logState();
+    LOG_flushQso();
+    if (log.lowestChanged == -1)
+        return;
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        const auto found = std::find(log.qsos.begin(), log.qsos.end(), *it);
+        if (found != log.qsos.end())
+            takeBackRecord(*it, int(found - log.qsos.begin()), batch.pendingBefore);
+    }
+    RULES_rebuildQsyState();
+    refresh(kRefreshOftenChanging);
+}
+
 int LOG_addQso(tagQSO_v4* qso, int append, int local)
 {
     LogState& log = logState();
@@ -336,19 +390,7 @@ int LOG_addQso(tagQSO_v4* qso, int append, int local)
     const int pendingBefore = log.lowestChanged;
     tagQSO_v4* record = log.pool.Allocate();
     *record = *qso;
-    // A QSO the file did not take leaves the log again, as if it had never come.
-    auto takeBack = [&](int at) {
-        const DupeWatch watch = watchDupes(record->szLoggedCall, nullptr, at);
-        LOG_onQsoRemoved(record, at);
-        SYNC_forgetQso(record);
-        log.qsos.erase(log.qsos.begin() + at);
-        log.pool.Release(record);
-        followDupes(watch, at);
-        log.lowestChanged = pendingBefore;
-        OPTIME_compute();
-        recomputeEntrySerials();
-        return -1;
-    };
+    auto takeBack = [&](int at) { return takeBackRecord(record, at, pendingBefore); };
     if (append) {
         log.qsos.insert(log.qsos.begin() + count, record);
         const tagQSO_v4 given = *qso;
@@ -387,11 +429,18 @@ int LOG_addQso(tagQSO_v4* qso, int append, int local)
         SYNC_registerQso(record->szStationName, record->wLogId, record, record->dwUniqueID);
         LOG_onQsoAdded(record, at, 1, 0, 0, 0);
         // Everything from here on moved: the tail is rewritten in one write before the
-        // QSO counts as taken.
+        // QSO counts as taken; inside a batch, one write at its end takes them all.
         LOG_saveQso(at, record, 1);
-        LOG_flushQso();
-        if (log.lowestChanged != -1)
-            return takeBack(at);
+        ReceivedBatch& batch = receivedBatch();
+        if (batch.depth > 0) {
+            if (batch.records.empty())
+                batch.pendingBefore = pendingBefore;
+            batch.records.push_back(record);
+        } else {
+            LOG_flushQso();
+            if (log.lowestChanged != -1)
+                return takeBack(at);
+        }
         recomputeEntrySerials();
         if (log.cursorIndex >= at)
             ++log.cursorIndex;

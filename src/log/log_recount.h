@@ -25,6 +25,11 @@ void LOG_onQsoRemoved(tagQSO_v4* qso, int index);
 // given record receives the unique id. 1 added and on the disk, 0 already in the log, -1
 // not added because the file could not be written (the message was shown).
 int LOG_addQso(tagQSO_v4* qso, int append, int local);
+// Between these, QSOs inserted from the network (append 0) reach the file in one rewrite
+// of its tail at the end instead of one each; if that write fails they leave the log again.
+// Calls nest; only the outermost end writes.
+void LOG_beginReceivedBatch();
+void LOG_endReceivedBatch();
 // Takes the QSO out of everything and out of the log, and the file after it.
 void LOG_deleteQso(int index);
 // A change received from another station: the QSO with the new record's unique id and

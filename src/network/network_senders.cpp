@@ -8,6 +8,7 @@
 #include "network/network_transport.h"
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
+#include "network/remote_command.h"
 #include "ports/transmit/interlock.h"
 
 #include <cstdio>
@@ -345,9 +346,14 @@ void NETWORK_sendInventory(const char* addressee, const char* word, int c1, int 
     const bool request = word && std::string(word) == "REQUEST";
     if (PROTOCOL_isClassDisabled(PROTOCOL_CLASS_INVENTORY, request ? PROTOCOL_LIST_INBOUND : PROTOCOL_LIST_OUTBOUND))
         return;
+    if (time == 0)
+        time = uint64_t(std::time(nullptr));
     std::string out;
     PROTOCOL_formatInventory(out, addressee, word, c1, c2, s1, s2, s3, s4, time, information);
     send(out);
+    // A request to every station that this station would answer itself lists it too.
+    if (request && (!addressee || !*addressee) && s1 <= 1 && s3 < 1)
+        INVENTORY_answerLocally(time, s1, s2, s3, s4);
 }
 
 void NETWORK_sendSelfSpot()

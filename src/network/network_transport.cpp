@@ -1,9 +1,12 @@
 #include "network/network_transport.h"
 
+#include "log/log_recount.h"
+
 #include "cluster/cluster_access.h"
 #include "foundation/frame_status_text_access.h"
 #include "keying/cw/morse_engine.h"
 #include "keying/winkey/winkey_port.h"
+#include "log/log_recount.h"
 #include "network/ether_network.h"
 #include "network/lan_frame.h"
 #include "network/status_extudp.h"
@@ -12,7 +15,9 @@
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
 #include "ports/com_port_error_dlg.h"
-#include "ports/device_modules_access.h"
+#include "ports/so2r/ezmaster_link.h"
+#include "ports/so2r/microham_link.h"
+#include "ports/so2r/otrsp_link.h"
 #include "ports/transmit/amp_output.h"
 #include "ports/transmit/interlock.h"
 #include "ports/ports_config.h"
@@ -176,7 +181,7 @@ void NETWORK_openPorts(const char* logPath, int lanOnly)
         EZMASTER_open();
         PACKET_open(logPath);
         AMP_open();
-        MK2R_open();
+        MICROHAM_open();
         MICROKEYER_open();
         OTRSP_open();
         SKIMMER_resetSentFreqs();
@@ -215,7 +220,7 @@ void NETWORK_closePorts(int lanOnly)
         PTT_clearLineLists();
         MORSE_stopThread();
         AMP_close();
-        MK2R_close();
+        MICROHAM_close();
         MICROKEYER_close();
         OTRSP_close();
         SKIMMER_clearClients();
@@ -258,6 +263,8 @@ int NETWORK_poll()
 {
     char buffer[NETWORK_POLL_BUFFER];
     int taken = 0;
+    // The QSOs a synchronisation answer brings in reach the file in one write per poll.
+    LOG_beginReceivedBatch();
     for (int round = 0; round < NETWORK_POLL_ROUNDS; ++round) {
         bool any = false;
         if (s_udp && s_udp->ReceiveFrame(buffer, sizeof buffer) > 0) {
@@ -275,5 +282,6 @@ int NETWORK_poll()
         if (!any)
             break;
     }
+    LOG_endReceivedBatch();
     return taken;
 }

@@ -14,21 +14,27 @@ std::string CComPortErrorDlg::FormatMessage() const
 {
     char name[16];
     PORTS_formatPortName(name, m_port);
+    struct Text {
+        unsigned id;
+        const char* format; // the port's name, then the further number
+    };
+    static const Text texts[] = {
+        {MSG_UNABLE_TO_OPEN_AMP, "Unable to open %s - Alpha amplifier - radio%d!"},
+        {MSG_UNABLE_TO_OPEN_RADIO, "Unable to open %s - Radio%d!"},
+        {MSG_UNABLE_TO_OPEN_WINKEY, "Unable to open %s - WinKey!"},
+        {MSG_UNABLE_TO_OPEN_TNC, "Unable to open %s - TNC!"},
+        {MSG_UNABLE_TO_OPEN_EZMASTER, "Unable to open %s - EZMaster!"},
+        {MSG_UNABLE_TO_OPEN_NETWORK, "Unable to open %s - Network!"},
+        {MSG_UNABLE_TO_OPEN_MK2R, "Unable to open %s - MK2!"},
+        {MSG_UNABLE_TO_OPEN_MICROKEYER, "Unable to open %s - MKII!"},
+        {MSG_UNABLE_TO_OPEN_OTRSP, "Unable to open %s - OTRSP!"},
+    };
+    const char* format = "Unable to open %s!";
+    for (const Text& t : texts)
+        if (t.id == m_messageId)
+            format = t.format;
     char text[256];
-    if (m_messageId == MSG_UNABLE_TO_OPEN_AMP)
-        std::snprintf(text, sizeof text, "Unable to open %s - Alpha amplifier - radio%d!", name, m_extra);
-    else if (m_messageId == MSG_UNABLE_TO_OPEN_RADIO)
-        std::snprintf(text, sizeof text, "Unable to open %s - Radio%d!", name, m_extra);
-    else if (m_messageId == MSG_UNABLE_TO_OPEN_WINKEY)
-        std::snprintf(text, sizeof text, "Unable to open %s - WinKey!", name);
-    else if (m_messageId == MSG_UNABLE_TO_OPEN_TNC)
-        std::snprintf(text, sizeof text, "Unable to open %s - TNC!", name);
-    else if (m_messageId == MSG_UNABLE_TO_OPEN_EZMASTER)
-        std::snprintf(text, sizeof text, "Unable to open %s - EZMaster!", name);
-    else if (m_messageId == MSG_UNABLE_TO_OPEN_NETWORK)
-        std::snprintf(text, sizeof text, "Unable to open %s - Network!", name);
-    else
-        std::snprintf(text, sizeof text, "Unable to open %s!", name);
+    std::snprintf(text, sizeof text, format, name, m_extra);
     return text;
 }
 

@@ -13,7 +13,10 @@ public:
     enum Result { RESULT_DISABLE_SESSION = 1, RESULT_DISABLE_PERMANENTLY = 2, RESULT_RETRY = 1556 };
     enum : unsigned { MSG_UNABLE_TO_OPEN = 58701, MSG_UNABLE_TO_OPEN_AMP = 58699, MSG_UNABLE_TO_OPEN_NETWORK = 58704,
                       MSG_UNABLE_TO_OPEN_RADIO = 58705, MSG_UNABLE_TO_OPEN_WINKEY = 58706,
-                      MSG_UNABLE_TO_OPEN_TNC = 58702, MSG_UNABLE_TO_OPEN_EZMASTER = 58700 };
+                      MSG_UNABLE_TO_OPEN_EZMASTER = 58700, MSG_UNABLE_TO_OPEN_MK2R = 58702,
+                      MSG_UNABLE_TO_OPEN_MICROKEYER = 58703, MSG_UNABLE_TO_OPEN_OTRSP = 58945,
+                      // The TNC's text has no string of its own in the table.
+                      MSG_UNABLE_TO_OPEN_TNC = 58707 };
 
     static constexpr const char* CAPTION = "COM port opening error";
     static constexpr const char* ADVICE =

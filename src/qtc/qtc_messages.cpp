@@ -259,7 +259,7 @@ tagQTC_EXPANSION QTC_expandMessage(const char* text, const tagQTC_EXPANSION_CONT
     return x;
 }
 
-void QTC_sendMessage(const char* text, const tagQTC_EXPANSION_CONTEXT& context, int radio)
+void QTC_sendMessage(const char* text, const tagQTC_EXPANSION_CONTEXT& context, int radio, bool blankAfter)
 {
     if (!text || !text[0] || (context.mode != QX_MODE_CW && context.mode != QX_MODE_RTTY))
         return;
@@ -268,5 +268,6 @@ void QTC_sendMessage(const char* text, const tagQTC_EXPANSION_CONTEXT& context, 
         return;
     if (!x.text.empty())
         qtcPostToKeyer(std::move(x.text), radio);
-    qtcPostToKeyer(" ", radio);
+    if (blankAfter)
+        qtcPostToKeyer(" ", radio);
 }

@@ -48,6 +48,6 @@ struct tagQTC_EXPANSION_CONTEXT {
 // The bytes of a message text: a "$" and the letters and digits after it name a macro (an
 // unknown name gives nothing), "#" starts a group sent as one unit, every other byte is kept.
 tagQTC_EXPANSION QTC_expandMessage(const char* text, const tagQTC_EXPANSION_CONTEXT& context);
-// Expands the text and hands it to the keyer of the radio, then a blank as a second text.
-// Nothing for an empty text or a mode other than CW and RTTY.
-void QTC_sendMessage(const char* text, const tagQTC_EXPANSION_CONTEXT& context, int radio);
+// Expands the text and hands it to the keyer of the radio, then (with blankAfter) a blank
+// as a second text. Nothing for an empty text or a mode other than CW and RTTY.
+void QTC_sendMessage(const char* text, const tagQTC_EXPANSION_CONTEXT& context, int radio, bool blankAfter = true);

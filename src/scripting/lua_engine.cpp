@@ -1,4 +1,5 @@
 #include "scripting/lua_engine.h"
+#include "scripting/esm_script.h"
 
 #include "foundation/file_utils.h"
 #include "foundation/key_codes.h"
@@ -143,6 +144,13 @@ int statusBlockIndex()
     return LOG_isSecondaryEntryActive() ? 1 : 0;
 }
 
+// The radio binding a script forces lasts while it and the scripts it started run.
+void clearForcedBinding()
+{
+    LOG_setForceBindToNonActiveRadio(0);
+    LOG_setForceBindToActiveRadio(0);
+}
+
 struct ScriptRunGuard {
     ScriptRunGuard() { ++luaEngine().runDepth; }
     ~ScriptRunGuard()
@@ -150,6 +158,7 @@ struct ScriptRunGuard {
         LuaEngineState& e = luaEngine();
         if (--e.runDepth > 0)
             return;
+        clearForcedBinding();
         if (e.pendingShutdown) {
             e.pendingShutdown = false;
             LUA_shutdown();
@@ -334,6 +343,7 @@ int LUA_runScriptFile(const std::string& path, const char* argument, const char*
         } else {
             message += error;
         }
+        clearForcedBinding();
         LUA_showScriptError(message, path.c_str(), line >= 1 ? line - 1 : -1);
         if (out)
             *out = 0;
@@ -357,6 +367,8 @@ std::string LUA_getEmbeddedScript(int id)
 {
     if (id == LUA_SCRIPT_CONSTANTS)
         return SCRIPTCONST_buildText();
+    if (id == LUA_SCRIPT_ESM)
+        return ESM_getScriptText();
     return {};
 }
 
@@ -397,6 +409,17 @@ int LUA_runScript(int id, const char* argument)
     auto it = e.embeddedNames.find(id);
     if (!e.L || it == e.embeddedNames.end())
         return 0;
+    // The TU message that "esm" sends logs the QSO by pressing Enter ($CR) while the script
+    // still runs: that Enter stores the QSO; deciding again would send TU without end.
+    static bool s_running[2] = {false, false};
+    bool& running = s_running[id == LUA_SCRIPT_ESM ? 0 : 1];
+    if (running)
+        return 0;
+    running = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{running};
     const std::string path = QxSettings().GetScriptPath() + it->second + ".qxs";
     if (TOOLS_fileExists(path)) {
         const int result = LUA_runScriptFile(path, argument, nullptr, nullptr, 0, 1, 0, 0);

@@ -6,22 +6,6 @@
 #include <cstring>
 #include <string>
 
-namespace {
-
-// The method names of a class's table, for its alias chunk.
-template <class T> void runAliasesOf(lua_State* L)
-{
-    const char* names[64];
-    size_t n = 0;
-    for (const CLuaQxMethod<T>* m = T::kMethods; m->name && n + 1 < std::size(names); ++m)
-        names[n++] = m->name;
-    names[n] = nullptr;
-    if (n)
-        CLuaQx::RunAliasChunk(L, T::kClassName, names);
-}
-
-} // namespace
-
 void CLuaQx::RunAliasChunk(lua_State* L, const char* className, const char* const* names)
 {
     std::string chunk;
@@ -99,17 +83,12 @@ bool runCalledScript(lua_State* L, int hasValue, const char* name, int& result)
 
 int CLuaQx::CallScript(lua_State* L, const char* label)
 {
+    LUAQX_requireCount(L, label, 1, 2);
     const int count = lua_gettop(L);
-    if (count != 1 && count != 2) {
-        lua_settop(L, 0);
-        ReportError(L, label, 58781);
-    }
     size_t length = 0;
     const char* name = luaL_checklstring(L, 1, &length);
-    if (length == 0) {
-        lua_settop(L, 0);
-        ReportError(L, label, 58781);
-    }
+    if (length == 0)
+        LUAQX_fail(L, label, LUAQX_BAD_ARGUMENT_COUNT);
     int result = 0;
     bool ran = false;
     try {
@@ -158,25 +137,3 @@ int LUAQX_collect(lua_State* L)
     return 0;
 }
 
-#define QX_LUA_NO_METHODS(Class, Base)                                                                       \
-    const CLuaQxMethod<Class> Class::kMethods[] = {{nullptr, nullptr}};                                      \
-    Class::Class(lua_State* L) : Base(L) { runAliasesOf<Class>(L); }
-
-QX_LUA_NO_METHODS(CLuaQxApp, CLuaQx)
-QX_LUA_NO_METHODS(CLuaQxKeyer, CLuaQx)
-QX_LUA_NO_METHODS(CLuaQxContest, CLuaQx)
-QX_LUA_NO_METHODS(CLuaQxOp, CLuaQx)
-QX_LUA_NO_METHODS(CLuaQxMicroham, CLuaQx)
-QX_LUA_NO_METHODS(CLuaQxOtrsp, CLuaQx)
-QX_LUA_NO_METHODS(CLuaQxStatus, CLuaQx)
-QX_LUA_NO_METHODS(CLuaQxGab, CLuaQx)
-QX_LUA_NO_METHODS(CLuaQxPacket, CLuaQx)
-QX_LUA_NO_METHODS(CLuaQxRadio, CLuaQxRadioGeneric)
-QX_LUA_NO_METHODS(CLuaQxRadioInactive, CLuaQxRadioGeneric)
-QX_LUA_NO_METHODS(CLuaQxRadioPrimary, CLuaQxRadioGeneric)
-QX_LUA_NO_METHODS(CLuaQxRadioSecondary, CLuaQxRadioGeneric)
-QX_LUA_NO_METHODS(CLuaQxRadio1, CLuaQxRadioGeneric)
-QX_LUA_NO_METHODS(CLuaQxRadio2, CLuaQxRadioGeneric)
-QX_LUA_NO_METHODS(CLuaQxQso, CLuaQx)
-
-#undef QX_LUA_NO_METHODS

@@ -26,27 +26,6 @@ constexpr const char* kLabelFKey = "qxScript:AssignFKey";
 constexpr const char* kLabelArgument = "qxScript:AssignArgument";
 constexpr const char* kLabelTextCommand = "qxScript:AssignTextCommand";
 
-void checkScriptArgumentCount(lua_State* L, const char* label, int low, int high)
-{
-    const int count = lua_gettop(L);
-    if (count < low || count > high) {
-        lua_settop(L, 0);
-        CLuaQx::ReportError(L, label, 58781);
-    }
-}
-
-// A function-key name as the table spells it: upper case, no blanks at either end.
-void normaliseKeyName(const char* text, char* out, size_t size)
-{
-    while (*text == ' ' || *text == '\t')
-        ++text;
-    size_t n = 0;
-    for (; text[n] && n + 1 < size; ++n)
-        out[n] = (text[n] >= 'a' && text[n] <= 'z') ? char(text[n] - 'a' + 'A') : text[n];
-    while (n > 0 && (out[n - 1] == ' ' || out[n - 1] == '\t'))
-        --n;
-    out[n] = '\0';
-}
 
 // The argument a script assigns, as Lua source: numbers, true and false stay as they are,
 // any other text becomes a string between double quotes.
@@ -85,12 +64,7 @@ const CLuaQxMethod<CLuaQxScript> CLuaQxScript::kMethods[] = {
 
 CLuaQxScript::CLuaQxScript(lua_State* L) : CLuaQx(L)
 {
-    const char* names[std::size(kMethods)];
-    size_t n = 0;
-    for (const auto* m = kMethods; m->name; ++m)
-        names[n++] = m->name;
-    names[n] = nullptr;
-    RunAliasChunk(L, kClassName, names);
+    LUAQX_runAliases<CLuaQxScript>(L);
 }
 
 void CLuaQxScript::BuildKeyTable()
@@ -109,6 +83,18 @@ void CLuaQxScript::BuildKeyTable()
 void CLuaQxScript::FreeKeyTable()
 {
     g_scriptKeyNames.reset();
+}
+
+void CLuaQxScript::NormaliseKeyName(const char* text, char* out, size_t size)
+{
+    while (*text == ' ' || *text == '\t')
+        ++text;
+    size_t n = 0;
+    for (; text[n] && n + 1 < size; ++n)
+        out[n] = (text[n] >= 'a' && text[n] <= 'z') ? char(text[n] - 'a' + 'A') : text[n];
+    while (n > 0 && (out[n - 1] == ' ' || out[n - 1] == '\t'))
+        --n;
+    out[n] = '\0';
 }
 
 int CLuaQxScript::FindKey(const char* name)
@@ -138,7 +124,7 @@ int CLuaQxScript::Call(lua_State* L)
 
 int CLuaQxScript::AssignKeyCode(lua_State* L)
 {
-    checkScriptArgumentCount(L, kLabelKeyCode, 2, 3);
+    LUAQX_requireCount(L, kLabelKeyCode, 2, 3);
     int modifiers = optionalModifiers(L, lua_gettop(L));
     const int key = int(luaL_checknumber(L, 2));
     const char* name = luaL_checkstring(L, 1);
@@ -150,7 +136,7 @@ int CLuaQxScript::AssignKeyCode(lua_State* L)
 
 int CLuaQxScript::AssignKey(lua_State* L)
 {
-    checkScriptArgumentCount(L, kLabelKey, 2, 3);
+    LUAQX_requireCount(L, kLabelKey, 2, 3);
     int modifiers = optionalModifiers(L, lua_gettop(L));
     const char* text = luaL_checkstring(L, 2);
     const int key = static_cast<unsigned char>(text[0]);
@@ -163,7 +149,7 @@ int CLuaQxScript::AssignKey(lua_State* L)
 
 int CLuaQxScript::AssignFKey(lua_State* L)
 {
-    checkScriptArgumentCount(L, kLabelFKey, 2, 3);
+    LUAQX_requireCount(L, kLabelFKey, 2, 3);
     int modifiers = optionalModifiers(L, lua_gettop(L));
     const char* text = luaL_checkstring(L, 2);
     int key = 0;
@@ -171,10 +157,10 @@ int CLuaQxScript::AssignFKey(lua_State* L)
         modifiers = 0;
     } else {
         char keyName[32];
-        normaliseKeyName(text, keyName, sizeof keyName);
+        NormaliseKeyName(text, keyName, sizeof keyName);
         key = FindKey(keyName);
         if (key == 0)
-            ReportError(L, kLabelFKey, 58784);
+            ReportError(L, kLabelFKey, LUAQX_UNKNOWN_FUNCTION_KEY);
         if (modifiers & KEYMOD_CTRL) {
             // With Ctrl these keys arrive as key-down events.
             if (key == 9)
@@ -190,7 +176,7 @@ int CLuaQxScript::AssignFKey(lua_State* L)
 
 int CLuaQxScript::AssignArgument(lua_State* L)
 {
-    checkScriptArgumentCount(L, kLabelArgument, 2, 2);
+    LUAQX_requireCount(L, kLabelArgument, 2, 2);
     const char* name = luaL_checkstring(L, 1);
     const char* text = luaL_checkstring(L, 2);
     try {
@@ -203,7 +189,7 @@ int CLuaQxScript::AssignArgument(lua_State* L)
 
 int CLuaQxScript::AssignTextCommand(lua_State* L)
 {
-    checkScriptArgumentCount(L, kLabelTextCommand, 2, 2);
+    LUAQX_requireCount(L, kLabelTextCommand, 2, 2);
     const char* textCommand = luaL_checkstring(L, 2);
     const char* name = luaL_checkstring(L, 1);
     assignSafely(name, 0, 0, "", textCommand, 3);

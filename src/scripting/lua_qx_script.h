@@ -3,6 +3,8 @@
 #pragma once
 #include "scripting/lua_binder.h"
 
+#include <cstddef>
+
 class CLuaQxScript : public CLuaQx {
 public:
     static constexpr const char* kClassName = "LuaQxScript";
@@ -24,4 +26,6 @@ public:
     static void FreeKeyTable();
     // The code of a function-key name as the table holds it; 0 when it is not there.
     static int FindKey(const char* name);
+    // A key name as the table spells it: upper case, no blanks at either end.
+    static void NormaliseKeyName(const char* text, char* out, size_t size);
 };

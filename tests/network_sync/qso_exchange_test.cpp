@@ -154,6 +154,36 @@ TEST_F(QsoExchange, AReceivedQsoIsLoggedOnceCountedAndBounded)
     EXPECT_EQ(LOG_getQsoCount(), before + 2);
 }
 
+TEST_F(QsoExchange, AnswersInsertedAmongTheLogsQsosReachTheFileInTimeOrder)
+{
+    // Thirty answers to this station, each older than some QSO of the log: they go in
+    // between, several per poll, and the file holds the log's QSOs in the log's order.
+    const int before = LOG_getQsoCount();
+    for (int k = 0; k < 30; ++k) {
+        const std::string call = "DL" + std::to_string(k) + "ZZ";
+        const std::string text = "ADDQSO: \"STN2\" \"STN1\" \"STN2\" " + std::to_string(lifecycle::kStart + 60 * k + 30) +
+                                 " 140250 0 5 0 0 0 " + std::to_string(k + 1) + " 1 \"" + call +
+                                 "\" \"599\" \"59905\" \"\" \"\" \"\" 0 \"\" \"\" \"OP\" 3";
+        const std::string frame = sealed(text);
+        ASSERT_EQ(far.SendFrame(frame.c_str(), frame.size() + 1), 1);
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (LOG_getQsoCount() < before + 30 && std::chrono::steady_clock::now() < end)
+        NETWORK_poll();
+    ASSERT_EQ(LOG_getQsoCount(), before + 30);
+    const std::string bytes = qxtest::readFile(path());
+    ASSERT_EQ(bytes.size(), size_t(LOG_recordOffset(LOG_getQsoCount())));
+    for (int i = 0; i < LOG_getQsoCount(); ++i) {
+        tagQSO_v4 stored;
+        std::memcpy(&stored, bytes.data() + LOG_recordOffset(i), sizeof stored);
+        EXPECT_STREQ(stored.szLoggedCall, LOG_getQso(i)->szLoggedCall) << "record " << i;
+        EXPECT_EQ(stored.lgmtTime, LOG_getQso(i)->lgmtTime) << "record " << i;
+        if (i > 0) {
+            EXPECT_LE(LOG_getQso(i - 1)->lgmtTime, LOG_getQso(i)->lgmtTime) << i;
+        }
+    }
+}
+
 TEST_F(QsoExchange, ARequestIsAnsweredWithAtMostFiftyQsos)
 {
     heard(50);

@@ -15,6 +15,7 @@
 #include "radio/radio_manager.h"
 #include "rules/contest_ids.h"
 #include "rules/qsy_state.h"
+#include "lan_station_fixture.h"
 #include "test_support.h"
 #include "ui_start.h"
 #include "ui_wait.h"
@@ -32,62 +33,7 @@ namespace {
 using qxtest::settle;
 using qxtest::waitFor;
 
-struct StatusWindow : ::testing::Test {
-    qxtest::TempDir dir;
-    qxtest::MessageBoxRecorder boxes;
-    std::string root = dir.path() + "root/";
-    std::string log = dir.file("cqww.qx4");
-    std::unique_ptr<qxui::CQxFrame> frame;
-    CEtherNetwork far;
-    int port = 0;
-
-    void SetUp() override
-    {
-        setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
-        port = qxtest::freeUdpPort();
-        ASSERT_NE(port, 0);
-        qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
-                          qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
-        qxtest::writeFile(qxtest::dataFolder(root, "cfg/") + "qx.ini",
-                          "[DataFiles]\nCtyFile=0\n[Interfaces]\nETHERNET=1 127.255.255.255 " + std::to_string(port) +
-                              "\n");
-        tagLOG_HEADER header{};
-        LOG_initHeader(&header);
-        std::strcpy(header.szMyCall, "F5XYZ");
-        std::strcpy(header.szStationName, "RUN");
-        std::strcpy(header.szSentExchange, "14");
-        header.nContestId = QX_CONTEST_CQWW_DX;
-        header.nModeCategoryId = 0;
-        header.nCategoryId = 3; // multi-single
-        LOG_saveHeader(&header, log.c_str());
-        ASSERT_EQ(far.Open("127.255.255.255", port), 1);
-        frame = qxtest::startQx(root, {QString::fromStdString(log)});
-        ASSERT_TRUE(frame);
-        ASSERT_TRUE(waitFor([this] { return frame->IsLogOpen(); })) << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
-    }
-    void TearDown() override
-    {
-        frame.reset();
-        unsetenv("XDG_RUNTIME_DIR");
-    }
-    void send(std::string text)
-    {
-        PROTOCOL_seal(text);
-        ASSERT_EQ(far.SendFrame(text.c_str(), text.size() + 1), 1);
-    }
-    // The frames the far station heard since the last call that begin with the keyword.
-    std::vector<std::string> heard(const char* keyword)
-    {
-        std::vector<std::string> out;
-        char buffer[NETWORK_POLL_BUFFER];
-        for (size_t n; (n = far.ReceiveFrame(buffer, sizeof buffer)) != 0;) {
-            char text[LAN_MAX_FRAME + 1];
-            const std::string t(text, PROTOCOL_unseal(std::string(buffer, n).c_str(), text));
-            if (t.rfind(keyword, 0) == 0)
-                out.push_back(t);
-        }
-        return out;
-    }
+struct StatusWindow : qxtest::LanStationFixture {
     CStatusWnd* status() { return static_cast<CStatusWnd*>(frame->GetChildWindow(QX_WND_STATUS)); }
     QRect cellOf(const std::string& name) const
     {

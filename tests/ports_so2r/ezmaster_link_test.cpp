@@ -1,36 +1,24 @@
 // The EZMaster link against a fake device (fake_ezmaster.py) on the far end of a socat
 // pseudo-terminal pair, opened and closed by the port start-up as the program does it.
 // Every frame the device receives is compared byte for byte with the protocol's tables.
-#include "app/qx_app.h"
+#include "fake_device.h"
 #include "foundation/band_utils.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
 #include "foundation/settings_store.h"
 #include "keying/winkey/winkey_protocol.h"
 #include "log/entry/entry_keys.h"
-#include "network/network_transport.h"
-#include "platform/post_queue.h"
 #include "ports/com_port_error_dlg.h"
+#include "ports/radio_free_access.h"
 #include "ports/so2r/ezmaster_frames.h"
 #include "ports/so2r/ezmaster_link.h"
 #include "ports/so2r/so2r_operating.h"
 #include "radio/radio_manager.h"
-#include "../ports/serial_peers.h"
-
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace qxtest;
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-const std::string kScript = std::string(QX_TEST_DATA) + "/../ports_so2r/fake_ezmaster.py";
 const char* kPortLine = "12 9600 3 0 0 0 0 0 0 0 0 0 \"-empty-\" 7000";
 
 // Control frames as the device sees them.
@@ -48,81 +36,19 @@ std::string hex(const uint8_t* b, int n)
     return out;
 }
 
-struct EzmasterLink : ::testing::Test {
-    TempDir dir;
-    PtyPair pty{dir};
-    ChildProcess device;
-    std::string record = dir.file("received.txt"), control = dir.file("control");
-    int controlFd = -1;
-    size_t seen = 0; // record lines taken so far
-    bool opened = false;
-
+struct EzmasterLink : FakeDeviceTest {
     void SetUp() override
     {
-        ASSERT_TRUE(pty.ok()) << "socat did not give two pseudo-terminals";
-        SETTINGS_initNames();
-        QxApp().SetDataRoot(dir.path());
-        QxApp().WriteSettingStringByName("SerialDevices", "COM5", pty.a.c_str());
-        QxApp().WriteSettingStringByName("Interfaces", "COM5", kPortLine);
-        platform::takePostedMessages();
+        setUpPort(kPortLine);
         EZMASTER_setHeadphoneFlags(0, 0, 0);
-    }
-    void TearDown() override
-    {
-        if (opened)
-            NETWORK_closePorts(0);
-        if (controlFd >= 0)
-            ::close(controlFd);
-        device.Stop();
-        platform::takePostedMessages();
-        QxApp().SetIniPath("");
     }
     void set(const char* key, const char* value) { QxApp().WriteSettingStringByName("EZMaster", key, value); }
     void startDevice(bool splitEcho = false)
     {
-        ASSERT_EQ(mkfifo(control.c_str(), 0600), 0);
-        std::vector<std::string> argv{"python3", kScript, pty.b, record, control};
+        std::vector<std::string> arguments{pty.b, record, control};
         if (splitEcho)
-            argv.push_back("--split-winkey-echo");
-        ASSERT_TRUE(device.Start(argv, dir.file("device.log")));
-        controlFd = ::open(control.c_str(), O_WRONLY); // waits for the device to open it
-        ASSERT_GE(controlFd, 0);
-        ASSERT_TRUE(waitFor([&] { return access(record.c_str(), F_OK) == 0; }));
-    }
-    void open()
-    {
-        NETWORK_openPorts("", 0);
-        opened = true;
-    }
-    void tell(const std::string& line)
-    {
-        const std::string text = line + "\n";
-        ASSERT_EQ(::write(controlFd, text.data(), text.size()), ssize_t(text.size()));
-    }
-    Lines all()
-    {
-        Lines out;
-        std::ifstream in(record);
-        for (std::string line; std::getline(in, line);)
-            out.push_back(line);
-        return out;
-    }
-    // The frames received since the last take, once `count` of them came (or the time is up).
-    Lines take(size_t count, int ms = 3000)
-    {
-        Lines got;
-        waitFor([&] { return all().size() >= seen + count; }, ms);
-        Lines lines = all();
-        for (size_t i = seen; i < lines.size(); ++i)
-            got.push_back(lines[i]);
-        seen = lines.size();
-        return got;
-    }
-    // Nothing more arrives within a short while.
-    Lines quiet(int ms = 300)
-    {
-        usleep(useconds_t(ms) * 1000);
-        return take(0, 0);
+            arguments.push_back("--split-winkey-echo");
+        FakeDeviceTest::startDevice("fake_ezmaster.py", arguments);
     }
     int posted(uint32_t message, uintptr_t wParam)
     {
@@ -297,6 +223,10 @@ TEST_F(EzmasterLink, BandOutputsSelectionTransmissionAndAudio)
     EXPECT_EQ(posted(platform::WM_APP, 22), 1);
     EXPECT_EQ(EZMASTER_isPollBlocked(1), 1);
     EXPECT_EQ(EZMASTER_isPollBlocked(0), 0);
+    // The radio-free test asks the EZMaster first: its selected radio (index 0) is busy.
+    EXPECT_EQ(TOOLS_isRadioFree(0), 0);
+    EXPECT_EQ(TOOLS_isRadioFree(1), 1);
+    EXPECT_EQ(TOOLS_isRadioFree(-1), 0);
     EZMASTER_selectRadio(1, 0);
     EZMASTER_selectRadio(1, 1);
     EXPECT_EQ(quiet(), Lines{});

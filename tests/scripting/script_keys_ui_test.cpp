@@ -1,101 +1,22 @@
 // Script bindings from the real main window: a script bound to Enter decides whether the
 // QSO is stored and whether it runs again after the key, and a text command typed into
 // the callsign field runs its script, with or without a "/" argument.
-#include "app/ui/main_frame.h"
 #include "log/entry/entry_keys.h"
-#include "log/log_file.h"
 #include "log/log_recount.h"
-#include "platform/ini_store.h"
-#include "platform/post_queue.h"
-#include "scripting/lua_engine.h"
-#include "test_support.h"
-#include "ui_start.h"
-
-extern "C" {
-#include <lauxlib.h>
-#include <lua.h>
-}
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTest>
-#include <gtest/gtest.h>
-#include <cstring>
+#include "script_ui_fixture.h"
 
 namespace {
 
-void settleEvents(int ms = 60)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using scriptuitest::settleEvents;
 
-struct ScriptKeysUi : ::testing::Test {
-    qxtest::TempDir dir;
-    qxtest::MessageBoxRecorder boxes;
-    std::unique_ptr<qxui::CQxFrame> frame;
-    std::string root;
-
-    void SetUp() override
+struct ScriptKeysUi : scriptuitest::ScriptUiTest {
+    void prepare() override
     {
-        root = dir.path() + "root/";
-        setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
-        qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
-                          qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
-        const std::string scripts = qxtest::dataFolder(root, "scripts/");
-        qxtest::writeFile(scripts + "enter.qxs",
-                          "enterRuns = (enterRuns or 0) + 1\r\nenterKey = qxKey .. '/' .. qxModifiers .. '/' .. "
-                          "qxCurrentScript\r\nreturn enterResult or 0\r\n");
-        qxtest::writeFile(scripts + "hello.qxs", "helloArg = qxArgument\n");
-        const std::string ini = qxtest::dataFolder(root, "cfg/") + "qx.ini";
-        const char* keys[][2] = {{"Key0", "13 0"},       {"Argument0", ""}, {"Script0", "enter"}, {"TextCmd0", ""},
-                                 {"Key1", "0 0"},        {"Argument1", "\\\"bound\\\""},
-                                 {"Script1", "hello"},   {"TextCmd1", "HELLO"}};
-        for (const auto& k : keys)
-            platform::writeProfileString("ScriptKeys", k[0], k[1], ini);
-        platform::takePostedMessages();
-
-        const std::string log = dir.file("cqww.qx4");
-        tagLOG_HEADER header {};
-        LOG_initHeader(&header);
-        std::strcpy(header.szMyCall, "F5XYZ");
-        std::strcpy(header.szStationName, "STN1");
-        header.nContestId = 200;
-        header.nModeCategoryId = 0;
-        header.nCategoryId = 1;
-        LOG_saveHeader(&header, log.c_str());
-        frame = qxtest::startQx(root, {QString::fromStdString(log)});
-        ASSERT_TRUE(frame);
-        QElapsedTimer clock;
-        clock.start();
-        while (!frame->IsLogOpen() && clock.elapsed() < 5000)
-            settleEvents(20);
-        ASSERT_TRUE(frame->IsLogOpen()) << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
-        ASSERT_NE(LUA_getState(), nullptr);
-        boxes.boxes.clear(); // start-up notices
-    }
-    void TearDown() override
-    {
-        frame.reset();
-        unsetenv("XDG_RUNTIME_DIR");
-    }
-    QWidget* entry() { return reinterpret_cast<QWidget*>(frame->EntryWindow()); }
-    void type(const char* text) { QTest::keyClicks(entry(), QString::fromLatin1(text)); }
-    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(entry(), k, m); }
-    void lua(const std::string& text)
-    {
-        lua_State* L = LUA_getState();
-        ASSERT_EQ(luaL_dostring(L, text.c_str()), 0) << lua_tostring(L, -1);
-    }
-    std::string global(const char* name)
-    {
-        lua_State* L = LUA_getState();
-        lua_getfield(L, LUA_GLOBALSINDEX, name);
-        const std::string text = lua_isnil(L, -1) ? "nil" : lua_tostring(L, -1);
-        lua_pop(L, 1);
-        return text;
+        scripts["enter"] = "enterRuns = (enterRuns or 0) + 1\r\nenterKey = qxKey .. '/' .. qxModifiers .. '/' .. "
+                           "qxCurrentScript\r\nreturn enterResult or 0\r\n";
+        scripts["hello"] = "helloArg = qxArgument\n";
+        bindings = {{"Key0", "13 0"}, {"Argument0", ""},     {"Script0", "enter"}, {"TextCmd0", ""},
+                    {"Key1", "0 0"},  {"Argument1", "\\\"bound\\\""}, {"Script1", "hello"}, {"TextCmd1", "HELLO"}};
     }
     void enterQso(const char* call)
     {

@@ -131,6 +131,22 @@ bool CQxFrame::SwapFrequencyOnBothRadios()
     return true;
 }
 
+void CQxFrame::placeGabCommandItems()
+{
+    // The gab's side puts "Remote command..." last; it belongs after the frequency swap.
+    QAction* remote = m_commandsMenu->findChild<QAction*>(QStringLiteral("cmd33278"));
+    QAction* swap = m_commandsMenu->findChild<QAction*>(QStringLiteral("cmd33239"));
+    if (!remote || !swap)
+        return;
+    const QList<QAction*> items = m_commandsMenu->actions();
+    const qsizetype at = items.indexOf(swap);
+    m_commandsMenu->removeAction(remote);
+    if (at + 1 < items.size())
+        m_commandsMenu->insertAction(items[at + 1], remote);
+    else
+        m_commandsMenu->addAction(remote);
+}
+
 void CQxFrame::buildCommandsMenu(QMenu* menu)
 {
     const auto tick = [](QAction* a, bool on) {
@@ -311,7 +327,7 @@ void CQxFrame::buildCommandsMenu(QMenu* menu)
     RegisterCommand(33239, [this] { SwapFrequencyOnBothRadios(); });
     addMenuItem(menu, 33239, "Swap the frequency on both radios\tCtrl+S",
                 [](QAction* a) { a->setEnabled(SO2R_getTechnique() != 0); });
-    addMenuItem(menu, 33278, "Remote command...", [](QAction* a) { a->setEnabled(STATUS_getCount() > 1); });
+    m_commandsMenu = menu;
     RegisterCommand(33631, [] { SELFSPOT_showSettings(); });
     addMenuItem(menu, 33631, "Self-Spotting...", [](QAction* a) { a->setEnabled(RULES_isSelfSpotPermitted() != 0); });
     menu->addSeparator();

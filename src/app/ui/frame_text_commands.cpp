@@ -7,11 +7,13 @@
 #include "app/ui/main_frame.h"
 #include "app/ui/qt_platform.h"
 #include "app/ui/redefine_key_dlg.h"
+#include "audio/ui/recorder_tools_dlgs.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_text_command_hooks.h"
 #include "foundation/string_table.h"
 #include "foundation/windows/generic_string_dlg.h"
 #include "foundation/windows/keyboard_switch_dlg.h"
+#include "keying/keyer.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_store.h"
 #include "log/entry/entry_window_link.h"
@@ -21,6 +23,7 @@
 #include "log/housekeeping/qso_notes.h"
 #include "log/ui/log_correction_commands.h"
 #include "log/ui/notes_dlgs.h"
+#include "network/ui/remote_command_dlg.h"
 #include "ports/ports_text_command_services.h"
 #include "radio/ui/pass_freq_dlg.h"
 #include "radio/ui/split_frequency_dlg.h"
@@ -191,13 +194,17 @@ void FRAME_installTextCommands(qxui::CQxFrame& frame)
                 return 1;
             }
             return 0;
-        case FRAMEOP_SET_DONT_MUTE_MIC:
-        case FRAMEOP_SET_DONT_MUTE_MIC_PLAYING: return notAvailable(*f, "The voice keyer");
+        case FRAMEOP_SET_DONT_MUTE_MIC: return f->Keyer() ? f->Keyer()->SetDontMuteMic(a != 0) : 0;
+        case FRAMEOP_SET_DONT_MUTE_MIC_PLAYING: return f->Keyer() ? f->Keyer()->SetDontMuteMicWhenPlaying(a != 0) : 0;
         case FRAMEOP_SHOW_REPEAT_SETTINGS: return notAvailable(*f, "The CQ repeat settings");
         case FRAMEOP_SHOW_WWV: f->ShowWwv(); return 1;
         case FRAMEOP_SHOW_WCY: f->ShowWcy(); return 1;
-        case FRAMEOP_SHOW_REMOTE_DIALOG: return notAvailable(*f, "The remote command dialog");
-        case FRAMEOP_RUN_CONVERT_MP3: return notAvailable(*f, "Converting recordings");
+        case FRAMEOP_SHOW_REMOTE_DIALOG: return REMOTEUI_sendRemoteCommand(f);
+        case FRAMEOP_RUN_CONVERT_MP3: {
+            CConvertMp3V3ToV4Dlg dialog(f);
+            dialog.DoModal();
+            return 1;
+        }
         case FRAMEOP_COUNTDOWN_TIMER: return f->ShowCountdownTimer(int(a), int(b), c != 0, d);
         case FRAMEOP_KEYBOARD_SWITCH: {
             CKeyboardSwitchDlg chooser(f);

@@ -4,17 +4,23 @@
 #include "app/ui/main_frame.h"
 #include "app/window_table.h"
 #include "audio/ui/contest_recorder_wnd.h"
+#include "audio/ui/vu_meter_wnd.h"
 #include "cluster/ui/dx_cluster_ann_wnd.h"
 #include "cluster/ui/packet_wnd.h"
+#include "foundation/frame_text_command_hooks.h"
 #include "foundation/string_table.h"
 #include "foundation/zorder.h"
 #include "keying/rtty/rtty_display_text.h"
+#include "keying/rtty/rtty_settings.h"
+#include "keying/rtty/ui/rtty_wnd.h"
 #include "log/log_accessors.h"
 #include "log/log_file.h"
 #include "maps/ncdxf.h"
 #include "maps/ui/ncdxf_wnd.h"
 #include "maps/ui/pileup_wnd.h"
 #include "maps/ui/rotators_wnd.h"
+#include "maps/ui/sked_wnd.h"
+#include "network/ui/gab_wnd.h"
 #include "network/ui/status_wnd.h"
 #include "maps/ui/solar_wnd.h"
 #include "qtc/ui/qtc_frame_commands.h"
@@ -58,14 +64,14 @@ void CQxFrame::OnApp(uintptr_t wParam, intptr_t lParam)
     for (int index : action.windows)
         if (CChildWnd* w = GetChildWindow(index))
             w->update();
-    // The secondary radio's status area and the RTTY text come with those windows; until
-    // then they repaint as a whole.
+    // The secondary radio's status area comes with that window; until then it repaints as
+    // a whole.
     if (action.secondaryStatus)
         if (CChildWnd* w = GetChildWindow(QX_WND_SECONDARYRADIO))
             w->update();
     if (action.rttyAppend >= 0)
-        if (CChildWnd* w = GetChildWindow(action.rttyAppend))
-            w->update();
+        if (auto* w = static_cast<CRttyWnd*>(GetChildWindow(action.rttyAppend)))
+            w->InvalidateEntryStrip();
 }
 
 void CQxFrame::RefreshAllWindows(bool frequentOnly)
@@ -138,6 +144,14 @@ int CQxFrame::MessageToChildWindow(int index, bool post, uint32_t message, uintp
     CChildWnd* w = GetChildWindow(index);
     if (!w)
         return 0;
+    // The gab window's menu commands come as text commands too (CLEARGAB).
+    if (auto* gab = dynamic_cast<CGabWnd*>(w); gab && message == QX_WM_COMMAND) {
+        if (post)
+            QMetaObject::invokeMethod(gab, [gab, wParam] { gab->OnCommand(int(wParam)); }, Qt::QueuedConnection);
+        else
+            gab->OnCommand(int(wParam));
+        return 1;
+    }
     // The only message every window answers is the fit-to-content request.
     if (message != QXM_BAND_DISPLAY_CHANGED)
         return 0;
@@ -278,6 +292,12 @@ void CQxFrame::CreateInformationWindows()
             m_windows[size_t(index)] = std::move(partner);
             return;
         }
+        if (index == QX_WND_SKED) {
+            auto skeds = std::make_unique<CSkedWnd>();
+            skeds->Create(m_entry);
+            m_windows[size_t(index)] = std::move(skeds);
+            return;
+        }
         if (index == QX_WND_RADIO1 || index == QX_WND_RADIO2) {
             auto radio = std::make_unique<CRadioWnd>();
             radio->Create(m_entry, index);
@@ -288,6 +308,24 @@ void CQxFrame::CreateInformationWindows()
             auto beacons = std::make_unique<CNcdxfWnd>();
             beacons->Create(m_entry);
             m_windows[size_t(index)] = std::move(beacons);
+            return;
+        }
+        if (index == QX_WND_RTTY1 || index == QX_WND_RTTY2) {
+            auto rtty = std::make_unique<CRttyWnd>();
+            rtty->Create(m_entry, index);
+            m_windows[size_t(index)] = std::move(rtty);
+            return;
+        }
+        if (index == QX_WND_GAB) {
+            auto gab = std::make_unique<CGabWnd>();
+            gab->Create(m_entry);
+            m_windows[size_t(index)] = std::move(gab);
+            return;
+        }
+        if (index == QX_WND_VUMETER) {
+            auto meter = std::make_unique<CVuMeterWnd>();
+            meter->Create(m_entry);
+            m_windows[size_t(index)] = std::move(meter);
             return;
         }
         if (index == QX_WND_STATUS) {
@@ -314,6 +352,17 @@ void CQxFrame::CreateInformationWindows()
     // The RTTY displays' letters/figures table and patterns, before any RTTY window.
     RTTY_buildShiftTable();
     RTTY_compilePatterns();
+    RTTY_loadSettings();
+    // The slower step starts radio 1's modem, and radio 2's once radio 1's has answered
+    // or has nothing to start.
+    m_ticks.Hooks().rtty1SlowTick = [this] {
+        auto* w = static_cast<CRttyWnd*>(GetChildWindow(QX_WND_RTTY1));
+        return w ? w->StartModem() : -1;
+    };
+    m_ticks.Hooks().rtty2SlowTick = [this] {
+        if (auto* w = static_cast<CRttyWnd*>(GetChildWindow(QX_WND_RTTY2)))
+            w->StartModem();
+    };
     for (int index : WNDTABLE_creationOrderFirst())
         create(index);
     for (int index : WNDTABLE_creationOrderSecond())

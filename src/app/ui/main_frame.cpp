@@ -16,6 +16,8 @@
 #include "audio/recorder_engine.h"
 #include "audio/ui/contest_recorder_wnd.h"
 #include "audio/ui/recorder_dialogs.h"
+#include "audio/ui/recording_dlg.h"
+#include "audio/voice_tempo.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
 #include "cluster/packet_stream.h"
@@ -33,6 +35,9 @@
 #include "keying/cw/morse_keyer.h"
 #include "keying/keyer.h"
 #include "keying/multikeyer/multikeyer.h"
+#include "keying/rtty/rtty_settings.h"
+#include "keying/rtty/ui/rtty_setup_dlg.h"
+#include "keying/rtty/ui/rtty_wnd.h"
 #include "keying/ui/keying_commands.h"
 #include "keying/ui/morse_message_dlg.h"
 #include "log/entry/entry_caret_access.h"
@@ -42,6 +47,7 @@
 #include "log/entry/entry_run_frequency.h"
 #include "log/entry/entry_store.h"
 #include "log/entry/entry_window_link.h"
+#include "log/index/mode_functions.h"
 #include "log/log_accessors.h"
 #include "log/log_file.h"
 #include "log/log_recount.h"
@@ -58,13 +64,17 @@
 #include "maps/map_data.h"
 #include "maps/pileup.h"
 #include "maps/rotator_table.h"
+#include "maps/sked_list.h"
 #include "maps/ui/map_data_install.h"
+#include "maps/ui/sked_frame_commands.h"
+#include "maps/ui/sked_wnd.h"
 #include "network/ether_network.h"
 #include "network/log_sync.h"
 #include "network/network_transport.h"
 #include "network/status_list.h"
 #include "network/status_txstate.h"
 #include "network/time_distribution.h"
+#include "network/ui/gab_frame_commands.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "output/import/import_files.h"
@@ -79,6 +89,8 @@
 #include "ports/ui/interlock_setup_dlg.h"
 #include "ports/ports_config.h"
 #include "ports/so2r/ezmaster_link.h"
+#include "ports/so2r/microham_link.h"
+#include "ports/so2r/otrsp_link.h"
 #include "ports/so2r/so2r_operating.h"
 #include "ports/transmit/transmit_lines.h"
 #include "qtc/qtc_store.h"
@@ -95,6 +107,7 @@
 #include "rules/rules_access.h"
 #include "scripting/lua_engine.h"
 #include "scripting/script_bindings.h"
+#include "scripting/ui/script_ui_hooks_qt.h"
 #include "windows/summary/summary_broadcast.h"
 
 #include <QApplication>
@@ -286,6 +299,7 @@ CQxFrame::CQxFrame(QWidget* parent)
     };
     BANDMAP_setGrabHandler([this](uintptr_t bits, tagBANDMAP_SPOT* spot) { OnGrabSpot(bits, spot); });
     PARTIALSPOT_install(this);
+    SKEDUI_installCommands(*this);
     m_packetDlg = new CPacketDlg(this);
     h.rotatorsAge = [] { ROTATORS_age(); };
     h.backup = [this] { FRAME_backupContest(*this); };
@@ -337,7 +351,11 @@ CQxFrame::CQxFrame(QWidget* parent)
         text = dialog.m_text;
         return true;
     };
+    keyerLink.fillCallsign = [this](int which, const std::string& call) {
+        OnMessage(platform::PostedMessage {QXM_FILL_CALLSIGN, uintptr_t(which), reinterpret_cast<intptr_t>(call.c_str())});
+    };
     m_keyer = std::make_unique<CKeyer>(std::move(keyerLink));
+    VOICEUI_install(this);
 
     // Script bindings do not depend on the log: they are read once, with the window.
     SCRIPTS_load();
@@ -401,10 +419,13 @@ CQxFrame::CQxFrame(QWidget* parent)
     summaryHooks.schedulePace = [this](int ms) { QTimer::singleShot(ms, this, [] { SUMMARY_sendNextFrame(); }); };
     SUMMARY_setTimerHooks(summaryHooks);
     link.qtcReceiveDialogState = [this] { return GetQtcReceiveDialogState(); };
+    // Words clicked in the RTTY windows fill the QTC receive window while it is there.
+    CRttyWnd::QtcReceiveState() = [this] { return GetQtcReceiveDialogState(); };
     link.windowVisible = [this](int index) {
         const CChildWnd* w = GetChildWindow(index);
         return w && w->isVisible();
     };
+    SCRIPTUI_install(*this);
     m_creating = false;
 }
 
@@ -487,9 +508,13 @@ void CQxFrame::runHotKeyAction(const std::string& action, int code, int modifier
         return;
     }
     if (action == "MORSE_speedUp" || action == "MORSE_speedDown") {
-        if (LOG_getCurrentModeId() != 0)
+        const int mode = LOG_getCurrentModeId();
+        if (mode == QX_MODE_SSB)
+            action == "MORSE_speedUp" ? SOUNDTOUCH_tempoUp() : SOUNDTOUCH_tempoDown();
+        else if (mode == 0)
+            action == "MORSE_speedUp" ? MORSE_speedUp() : MORSE_speedDown();
+        else
             return;
-        action == "MORSE_speedUp" ? MORSE_speedUp() : MORSE_speedDown();
         if (CChildWnd* w = GetChildWindow(QX_WND_RATE))
             w->update();
         return;
@@ -555,7 +580,8 @@ void CQxFrame::OnRecorderAction(const std::string& action)
         w->SetPlayedChannels(2);
     else if (action == "CContestRecorderWnd::PlayAt")
         w->PlayQso(LOG_getCursorIndex());
-    // "recorder extract QSO" belongs to the recording tools.
+    else if (action == "recorder extract QSO")
+        w->OnExtractAndSaveQso();
 }
 
 void CQxFrame::OfferRecorderAutoStart()
@@ -582,15 +608,19 @@ void CQxFrame::syncSo2rOptions()
 void CQxFrame::OnSo2rAction(int action)
 {
     const int c = RADIO_getCurrentRadio() == 1 ? 1 : 0;
-    auto refresh = [this] {
-        for (int index : {int(QX_WND_RATE), int(QX_WND_SECONDARYRADIO)})
-            if (CChildWnd* w = GetChildWindow(index))
-                w->update();
-    };
+    auto refresh = [this] { refreshHeadphoneWindows(); };
     auto sendCq = [this, c] {
         if (!OnCommand(33006) && m_logOpen)
             OnMessageKey(KEYER_KEY_F1, c);
     };
+    // The line-protocol SO2R devices take the receive focus of actions 1 to 4.
+    static const int focusOfAction[] = {0, 1, 3, 2, 4};
+    if (action >= 1 && action <= 4 && m_manualHeadphone)
+        return;
+    if (action >= 1 && action <= 4) {
+        MICROHAM_setRx(1, focusOfAction[action]);
+        OTRSP_setRx(1, focusOfAction[action]);
+    }
     switch (action) {
     case 1: // the primary radio
         EZMASTER_setAudioRouting(c == 1 ? EZMASTER_AUDIO_RADIO2 : EZMASTER_AUDIO_RADIO1);
@@ -620,6 +650,7 @@ void CQxFrame::OnSo2rAction(int action)
         m_headphoneToggle = false;
         break;
     case 5:
+        m_manualHeadphone = false;
         m_headphoneLatch = false;
         m_router.ClearOperatorTypedFlag();
         break;
@@ -699,13 +730,16 @@ void CQxFrame::setUpEntryLine()
 CQxFrame::~CQxFrame()
 {
     BACKUP_waitForWriter();
+    CRttyWnd::QtcReceiveState() = {};
     BANDMAP_setGrabHandler({});
     BANDMAP_setSpotChooser({});
+    VOICEUI_uninstall();
     m_keyer.reset();
     KEYINGUI_uninstall();
     delete m_udpNotifier;
     m_udpNotifier = nullptr;
     FRAME_uninstallTextCommands();
+    SCRIPTUI_uninstall();
     LOG_entryWindowLink() = tagENTRY_WINDOW_LINK{};
     SUMMARY_setTimerHooks({});
     platform::setPostWakeup({});
@@ -932,6 +966,15 @@ void CQxFrame::ClearStatusTexts(bool entryWindow)
     }
 }
 
+void CQxFrame::ShowSked(const tagSKED* sked)
+{
+    auto* w = static_cast<CSkedWnd*>(GetChildWindow(QX_WND_SKED));
+    if (isMinimized() || !sked || !w)
+        return;
+    w->ShowInfoWindow(SW_SHOW);
+    w->ShowSked(*sked);
+}
+
 void CQxFrame::ShowSkedReminder(uint32_t frequency, const std::string& callsign, int64_t time)
 {
     SetStatusText(4, ENTRY_skedReminderText(frequency, callsign, time), 0);
@@ -1100,9 +1143,8 @@ void CQxFrame::readOptions()
     m_scrollInMyLog = readBool("Options", "ScrollInMyLog", "0");
     m_stationTypeSticky = readBool("Options", "StationTypeSticky", "0");
     m_textCommandTips = readBool("Options", "TextCommandTips", "1");
-    // Latch and split need an SO2R device, which comes with the keying devices.
-    m_headphoneLatch = false;
-    m_headphoneSplit = false;
+    m_headphoneLatch = readBool("So2r", "HeadphoneLatch", "0");
+    m_headphoneSplit = readBool("So2r", "HeadphoneSplit", "0");
     m_headphoneToggle = readBool("So2r", "HeadphoneToggle", "0");
     syncSo2rOptions();
 }
@@ -1208,6 +1250,36 @@ void CQxFrame::fillCallsign(int radio, const char* text)
     LOG_simulateSpaceKey(q);
 }
 
+void CQxFrame::fillEntryField(int radio, int type, const char* text)
+{
+    tagQSO_v4* q = entryOfRadio(radio);
+    if (!q)
+        return;
+    std::string value(text);
+    if (type == FIELD_RCVD) {
+        // The report stays; the word takes the exchange's place after it.
+        const size_t rst = size_t(std::max(0, MODE_getDefaultRstLength(q->nModeID)));
+        const size_t length = strnlen(q->szRcvd, sizeof q->szRcvd);
+        value = std::string(q->szRcvd, std::min(rst, length)) + value;
+    }
+    const size_t limit = type == FIELD_RCVD   ? sizeof q->szRcvd - 1
+                         : type == FIELD_INFO ? std::min<size_t>(25, sizeof q->szMiscInfo - 1)
+                                              : sizeof q->szMiscInfo2 - 1;
+    value.erase(std::min(value.size(), limit));
+    // A field the contest's layout does not show takes nothing.
+    const int index = LOG_getEntryFieldIndex(type);
+    if (index < 0)
+        return;
+    if (type == FIELD_INFO2) {
+        std::snprintf(q->szMiscInfo2, sizeof q->szMiscInfo2, "%s", value.c_str());
+        q->abyCaret[index] = uint8_t(value.size());
+    } else {
+        LOG_setEntryFieldValue(q, type, value.c_str(), int(value.size()));
+    }
+    LOG_updateCheckWindows(q, 0);
+    RefreshAllWindows(false);
+}
+
 void CQxFrame::OnGrabSpot(uintptr_t bits, tagBANDMAP_SPOT* spot)
 {
     if (!spot || !(bits & (GRAB_RADIO1 | GRAB_RADIO2)))
@@ -1285,6 +1357,20 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
         if (m.lParam && m_logOpen)
             fillCallsign((m.wParam & 2) ? 1 : 0, reinterpret_cast<const char*>(m.lParam));
         break; // watchers still see it
+    case QXM_FILL_EXCHANGE:
+    case QXM_FILL_MISC_INFO:
+    case QXM_FILL_MISC_INFO2:
+        if (m.lParam && m_logOpen)
+            fillEntryField((m.wParam & 2) ? 1 : 0,
+                           m.message == QXM_FILL_EXCHANGE    ? FIELD_RCVD
+                           : m.message == QXM_FILL_MISC_INFO ? FIELD_INFO
+                                                             : FIELD_INFO2,
+                           reinterpret_cast<const char*>(m.lParam));
+        break; // watchers still see it
+    case QXM_ADD_PARTNER:
+        if (m.lParam && m_logOpen)
+            PILEUP_insert(reinterpret_cast<const char*>(m.lParam), 0);
+        break;
     case QXM_UPDATE_TITLE:
         UpdateTitle();
         return;
@@ -1353,6 +1439,11 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
     case QXM_SCRIPT_STEP:
         OnKeyerEvent();
         return;
+    case QXM_RTTY_VALUES:
+        // A radio's modem sent a character: the digital back-end counts its echo.
+        if (m_keyer)
+            m_keyer->OnCharTransmitted();
+        break; // watchers still see it
     case QXM_FEED_SPACE_CHAR:
         if (m_logOpen)
             LOG_routeEntryKey(' ', 0);
@@ -1603,6 +1694,7 @@ int CQxFrame::OpenAndStartLog(int openFlag, int stationFlags)
         a->setVisible(true);
     m_qtc->OnLogOpened();
     setUpEntryLine();
+    SKED_alertDue();
     // Given flags (a cleared log has no last QSO to take them from) win over the entry
     // line's own.
     if (stationFlags & 0xFF)
@@ -1930,8 +2022,16 @@ void CQxFrame::buildMenus()
     }
     m_windowsMenu->menuAction()->setVisible(false);
 
-    buildMessagesMenu(logMenu("&Messages"));
     m_optionsMenu = menuBar()->addMenu(QStringLiteral("&Options"));
+    RegisterCommand(33257, [this] {
+        CRttySetupDlg dialog(this);
+        if (dialog.DoModal() != 1)
+            return;
+        for (int index : {int(QX_WND_RTTY1), int(QX_WND_RTTY2)})
+            if (auto* w = static_cast<CRttyWnd*>(GetChildWindow(index)))
+                w->ApplySettings();
+        RTTY_loadSettings();
+    });
     QMenu* tools = logMenu("&Tools");
     // The keying's option items take their places in the Options menu's builder.
     QMenu keyingOptions;
@@ -1940,6 +2040,10 @@ void CQxFrame::buildMenus()
         [this](int id) { OnCommand(id); }, &keyingOptions, tools);
     buildToolsMenu(tools);
     buildOptionsMenu(&keyingOptions);
+    buildOperatingMenu();
+    for (QAction* a : GABUI_installCommands(*this, menuBar()))
+        m_logOnlyActions.push_back(a);
+    placeGabCommandItems();
     for (QAction* a : m_logOnlyActions)
         a->setVisible(false);
     HELPCMD_addHelpMenu(*this, menuBar());

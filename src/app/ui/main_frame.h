@@ -22,6 +22,7 @@
 struct tagLOG_HEADER;
 struct tagQSO_v4;
 struct tagBANDMAP_SPOT;
+struct tagSKED;
 class CEtherNetwork;
 class CKeyer;
 class CPacketDlg;
@@ -149,6 +150,8 @@ public:
         return (secondary ? m_secondaryStatus : m_status)[size_t(line)];
     }
     int StatusKind(int line) const { return m_statusKind[size_t(line)]; }
+    // The due sked: unless minimised, the Skeds window shown and scrolled to it.
+    void ShowSked(const tagSKED* sked);
     // The sked reminder (frequency in 100 Hz units, UTC time) and the spot announcement.
     void ShowSkedReminder(uint32_t frequency, const std::string& callsign, int64_t time);
     void ShowSpotInStatus(const tagSPOT_NOTICE& spot);
@@ -188,6 +191,17 @@ public:
     bool IsHeadphoneLatch() const { return m_headphoneLatch; }
     bool IsHeadphoneSplit() const { return m_headphoneSplit; }
     bool IsHeadphoneToggle() const { return m_headphoneToggle; }
+    bool IsManualHeadphoneControl() const { return m_manualHeadphone; }
+    // operating_menu.cpp: the technique and headphone commands of the Operating menu.
+    void SetOperatingTechnique(int technique);
+    void OnListenToPrimary();
+    void OnHeadphoneLatch();
+    void OnHeadphoneSplit();
+    void OnHeadphoneToggle();
+    void EditSo2rScenarios();
+    // Shift or Caps Lock bound to the secondary radio and held: the secondary-radio window
+    // hears of a change.
+    void UpdateSecondaryKeyBinding();
     int GetVisibleLogLines() const { return m_visibleLogLines; }
     bool IsStayInField() const { return m_stayInField; }
     bool IsRemoteHelp() const { return m_remoteHelp; }
@@ -289,9 +303,11 @@ private:
     void repaintRadioWindows();
     void buildCommandsMenu(QMenu* menu);
     void buildEditMenu(QMenu* menu);
-    void buildMessagesMenu(QMenu* menu);
+    void placeGabCommandItems();
     void buildToolsMenu(QMenu* menu);
     void updateOptionsMenu(QMenu* menu);
+    void buildOperatingMenu();
+    void refreshHeadphoneWindows();
     void setEntryFontSize(int size);
     void setPlacementMode(bool floating);
     void onEntryColors();
@@ -319,6 +335,9 @@ private:
     // radio, or the secondary entry of the other; null when there is none.
     tagQSO_v4* entryOfRadio(int radio) const;
     void fillCallsign(int radio, const char* text);
+    // A grabbed word into the received exchange (after the report), misc-info or second
+    // misc-info field of that radio's entry QSO.
+    void fillEntryField(int radio, int type, const char* text);
 
     CEntryWnd* m_entry = nullptr;
     std::array<std::unique_ptr<CChildWnd>, 31> m_windows;
@@ -361,10 +380,13 @@ private:
     bool m_experimentalFeatures = false, m_interlockFeature = false, m_remoteHelp = false, m_stayInField = false;
     bool m_searchAndPounce = false, m_noCutNumbers = true, m_scrollInMyLog = false, m_stationTypeSticky = false;
     bool m_textCommandTips = true, m_headphoneLatch = false, m_headphoneToggle = false, m_headphoneSplit = false;
+    bool m_manualHeadphone = false; // a headphone command is in force over the devices' actions
+    int m_secondaryKeyBinding = 0;
 
     CKeyRouter m_router;
     std::unique_ptr<CKeyer> m_keyer;
     std::unique_ptr<CQtcCommands> m_qtc;
+    QMenu* m_commandsMenu = nullptr;
     CPacketDlg* m_packetDlg = nullptr; // the DX-cluster terminal, owned as a child
     std::vector<std::string> m_hotKeyActions;
     int m_antennaPresses = 0;

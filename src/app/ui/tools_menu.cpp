@@ -1,4 +1,4 @@
-// The Messages and Tools menus and the countdown timer (see commands_menu.h).
+// The Tools menu and the countdown timer (see commands_menu.h).
 #include "app/ui/commands_menu.h"
 
 #include "app/ui/countdown_timer_dlg.h"
@@ -60,14 +60,6 @@ int CQxFrame::ShowCountdownTimer(int hours, int minutes, bool autoStart, int64_t
     dialog.m_baseTime = baseTime;
     dialog.exec();
     return 1;
-}
-
-void CQxFrame::buildMessagesMenu(QMenu* menu)
-{
-    addMenuItem(menu, 32807, "Send a gab...\tAlt+G");
-    addMenuItem(menu, 33092, "Reply to the the last private gab...\tAlt+P");
-    menu->addSeparator();
-    addMenuItem(menu, 32814, "Write a note regarding this QSO...\tAlt+N");
 }
 
 void CQxFrame::buildToolsMenu(QMenu* menu)

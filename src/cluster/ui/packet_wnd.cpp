@@ -31,8 +31,7 @@ constexpr PacketTimeoutItem kPacketTimeouts[] = {{CPacketWnd::CMD_TIMEOUT_OFF, 0
 
 bool CPacketWnd::Create(QWidget* parent)
 {
-    m_scrollPos = -1;
-    m_lastIndex = -1;
+    m_list = childwnd::LineListView{};
     const bool ok = CreateInfoWindow(parent, "PacketCluster", 57702, APP_string(57702, "DX-Cluster"),
                                      "Menu:Windows#DX-Cluster_Monitor", childwnd::Rect{200, 330, 700, 500},
                                      QX_WND_PACKETCLUSTER, true, true, true, false);
@@ -65,23 +64,19 @@ int CPacketWnd::newestIndex() const
     return PACKET_getLastTrafficIndex() + (PACKET_getPendingTraffic().empty() ? 0 : 1);
 }
 
-int CPacketWnd::rangeStart() const { return std::min(m_lastIndex, m_fit - 1); }
-
 void CPacketWnd::setScrollPos(int pos)
 {
-    pos = std::clamp(pos, rangeStart(), std::max(rangeStart(), m_lastIndex));
-    if (pos == m_scrollPos)
+    if (!m_list.scrollTo(pos))
         return;
-    m_scrollPos = pos;
     m_updateBar = true;
     update();
 }
 
-void CPacketWnd::ScrollBy(int lines) { setScrollPos(m_scrollPos + lines); }
+void CPacketWnd::ScrollBy(int lines) { setScrollPos(m_list.view + lines); }
 
 void CPacketWnd::ScrollToEnd()
 {
-    m_scrollPos = m_lastIndex;
+    m_list.toEnd();
     m_updateBar = true;
     update();
     CChildWnd::ScrollToEnd();
@@ -89,13 +84,7 @@ void CPacketWnd::ScrollToEnd()
 
 std::string CPacketWnd::TitleText() const
 {
-    std::string title = APP_string(57702, "DX-Cluster");
-    const int below = m_lastIndex - m_scrollPos;
-    if (below == 1)
-        title += " [+ 1 line]";
-    else if (below > 1)
-        title += " [+ " + std::to_string(below) + " lines]";
-    return title;
+    return APP_string(57702, "DX-Cluster") + m_list.newerLinesText();
 }
 
 void CPacketWnd::updateTitle()
@@ -103,30 +92,25 @@ void CPacketWnd::updateTitle()
     const std::string title = TitleText();
     if (title != GetTitle())
         SetTitle(title);
-    SetScrollToEndShown(m_scrollPos < m_lastIndex);
+    SetScrollToEndShown(m_list.view < m_list.last);
 }
 
 void CPacketWnd::PaintClient(QPainter& p, const QRect& client)
 {
     const int lh = std::max(1, LineHeight());
-    m_fit = std::max(1, client.height() / lh);
+    m_list.fit = std::max(1, client.height() / lh);
     // The scroll bar was moved by the operator: its position names the top line shown.
     const int bar = ScrollPosition(Qt::Vertical);
-    if (m_barSeen >= 0 && bar != m_barSeen && m_lastIndex >= 0)
-        m_scrollPos = std::clamp(bar / lh + m_fit - 1, rangeStart(), m_lastIndex);
-    const int newest = newestIndex();
-    if (newest != m_lastIndex) {
-        if (m_scrollPos == m_lastIndex)
-            m_scrollPos = newest;
-        m_lastIndex = newest;
+    if (m_barSeen >= 0 && bar != m_barSeen)
+        m_list.fromBar(bar, lh);
+    if (m_list.follow(newestIndex()))
         m_updateBar = true;
-    }
     p.fillRect(client, packetWndColor(Colors().size() > 0 ? Colors()[0] : 0));
     p.setFont(ContentFont());
     p.setPen(packetWndColor(Colors().size() > 1 ? Colors()[1] : 0xFFFFFF));
     const std::string& pending = PACKET_getPendingTraffic();
     int y = client.bottom() + 1 - lh;
-    for (int index = m_scrollPos; index >= 0 && y + lh > client.top(); --index) {
+    for (int index = m_list.view; index >= 0 && y + lh > client.top(); --index) {
         const char* line = nullptr;
         if (index == PACKET_getLastTrafficIndex() + 1 && !pending.empty())
             line = pending.c_str();
@@ -140,8 +124,7 @@ void CPacketWnd::PaintClient(QPainter& p, const QRect& client)
     }
     if (m_updateBar) {
         m_updateBar = false;
-        const int count = m_lastIndex + 1;
-        SetScrollBar(Qt::Vertical, std::max(0, count) * lh, std::max(0, m_scrollPos + 1 - m_fit) * lh, lh);
+        SetScrollBar(Qt::Vertical, m_list.barMaximum(lh), m_list.barPosition(lh), lh);
     }
     m_barSeen = ScrollPosition(Qt::Vertical);
     updateTitle();
@@ -153,15 +136,11 @@ void CPacketWnd::wheelEvent(QWheelEvent* event)
         return CChildWnd::wheelEvent(event);
     const int delta = event->angleDelta().y();
     if (event->modifiers() & Qt::ShiftModifier) {
-        setScrollPos(delta > 0 ? rangeStart() : m_lastIndex);
+        setScrollPos(delta > 0 ? m_list.rangeStart() : m_list.last);
         return;
     }
-    m_wheel += delta;
-    const int notches = m_wheel / 120;
-    if (!notches)
-        return;
-    m_wheel -= notches * 120;
-    ScrollBy(-notches * QApplication::wheelScrollLines());
+    if (const int lines = childwnd::LineListView::wheelLines(m_wheel, delta, QApplication::wheelScrollLines()))
+        ScrollBy(lines);
 }
 
 void CPacketWnd::resizeEvent(QResizeEvent* event)

@@ -4,6 +4,7 @@
 // view. Its context menu sets the stream time-out alarm and the packet logging.
 #pragma once
 #include "foundation/windows/child_wnd.h"
+#include "foundation/windows/line_list_view.h"
 
 #include <string>
 
@@ -25,9 +26,9 @@ public:
     void BuildMenu(QMenu& menu);
     // Line up (negative) or down by lines, clamped to the range.
     void ScrollBy(int lines);
-    int ScrollPos() const { return m_scrollPos; }
-    int LastIndex() const { return m_lastIndex; }
-    int LinesThatFit() const { return m_fit; }
+    int ScrollPos() const { return m_list.view; }
+    int LastIndex() const { return m_list.last; }
+    int LinesThatFit() const { return m_list.fit; }
     std::string TitleText() const;
 
 protected:
@@ -38,14 +39,11 @@ protected:
 
 private:
     int newestIndex() const;
-    int rangeStart() const;
     void setScrollPos(int pos);
     void updateTitle();
 
-    int m_scrollPos = -1;
-    int m_lastIndex = -1;
+    childwnd::LineListView m_list;
     bool m_updateBar = true;
-    int m_fit = 1;
     int m_wheel = 0;
     int m_barSeen = -1;
 };

@@ -24,7 +24,12 @@ int progressPercent(int position, int lower, int upper);
 std::string progressCaption(const std::string& title, int percent);
 
 // Count-down steps of a time-out in milliseconds (20 ms a step).
-inline int timeoutSteps(int milliseconds) { return milliseconds / 20; }
+// The count-down bar's 20 ms steps; a long time-out keeps its whole range (no 16-bit
+// cut-off), up to the largest bar value.
+inline int timeoutSteps(int64_t milliseconds)
+{
+    return milliseconds <= 0 ? 0 : milliseconds / 20 >= INT32_MAX ? INT32_MAX : int(milliseconds / 20);
+}
 
 // Top-left corner of a tooltip box of size w × h anchored at (x, y) in screen
 // coordinates, placement 0 below right, 1 above right, 3 below left, 4 above left,

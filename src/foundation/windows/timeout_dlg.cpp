@@ -35,8 +35,8 @@ void CTimeoutDlg::SetText(const std::string& text)
 void CTimeoutDlg::showEvent(QShowEvent* event)
 {
     const int steps = smallwnd::timeoutSteps(m_timeout);
-    m_bar->setRange(0, std::min(steps, 0xFFFF));
-    m_bar->setValue(std::min(steps, 0xFFFF));
+    m_bar->setRange(0, steps);
+    m_bar->setValue(steps);
     m_button->setEnabled(m_abort);
     m_timer->start();
     QDialog::showEvent(event);

@@ -2,6 +2,7 @@
 // optional "Abort" button.
 #pragma once
 #include <QDialog>
+#include <cstdint>
 #include <string>
 
 class QLabel;
@@ -15,7 +16,7 @@ public:
     explicit CTimeoutDlg(QWidget* parent = nullptr);
 
     void SetText(const std::string& text);
-    void SetTimeout(int milliseconds) { m_timeout = milliseconds; }
+    void SetTimeout(int64_t milliseconds) { m_timeout = milliseconds; }
     void SetAbortAllowed(bool on) { m_abort = on; }
     int DoModal(); // 1 when timed out or aborted, 2 on Escape
     QProgressBar* Bar() const { return m_bar; }
@@ -25,7 +26,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    int m_timeout = 0;
+    int64_t m_timeout = 0;
     bool m_abort = false;
     QLabel* m_text;
     QProgressBar* m_bar;

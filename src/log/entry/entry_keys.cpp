@@ -43,7 +43,9 @@ namespace {
 
 struct EntryKeysState {
     int keptField = 0;
-    int bindOn = 0, bindOff = 0;
+    // Set by scripts (qxApp) in Advanced SO2R: the keyboard pinned to the other radio's
+    // entry line, or to the current radio's, whatever Shift, Caps Lock or a footswitch say.
+    int forceNonActive = 0, forceActive = 0;
     bool cwTriggered[2] = {false, false};
     bool numberField = false; // contest 104: the first Space after the callsign goes to the number
 };
@@ -54,6 +56,12 @@ void post(uintptr_t code) { platform::postMessage(platform::WM_APP, code, 0); }
 bool shiftDown()
 {
     auto& f = LOG_entryWindowLink().shiftDown;
+    return f && f();
+}
+
+bool capsLockOn()
+{
+    auto& f = LOG_entryWindowLink().capsLockOn;
     return f && f();
 }
 
@@ -116,8 +124,11 @@ void enterKey(tagQSO_v4* q, int modifiers)
             q->dwFrequency = frequency;
         }
         q->szTime[0] = '\0';
-        if (SO2R_getEsmMode() && LUA_runScript(LUA_SCRIPT_ESM, nullptr) < 0)
-            return;
+        if (SO2R_getEsmMode()) {
+            LUA_saveQsoCallsign();
+            if (LUA_runScript(LUA_SCRIPT_ESM, nullptr) < 0)
+                return;
+        }
         LOG_normaliseExchange(q);
         const int failed = LOG_storeQso(1);
         if (failed >= 0) {
@@ -132,8 +143,11 @@ void enterKey(tagQSO_v4* q, int modifiers)
     if (SO2R_getEsmMode()) {
         if ((modifiers & KEYMOD_SHIFT) && !SO2R_isShiftBoundToSecondary())
             return;
-        if (onEntry() && LUA_runScript(LUA_SCRIPT_ESM, nullptr) < 0)
-            return;
+        if (onEntry()) {
+            LUA_saveQsoCallsign();
+            if (LUA_runScript(LUA_SCRIPT_ESM, nullptr) < 0)
+                return;
+        }
     }
     const tagQSO_v4* saved = LOG_getSavedEntry();
     if (saved->nSerialSent == q->nSerialSent && std::strcmp(saved->szLoggedCall, q->szLoggedCall) != 0 &&
@@ -689,17 +703,36 @@ int LOG_editFieldText(int key, int modifiers, char* text, int caret, int width, 
 
 int LOG_isSecondaryEntryActive()
 {
-    if (g.bindOn) return 1;
-    if (g.bindOff) return 0;
-    return (shiftDown() && SO2R_isShiftBoundToSecondary()) ||
+    if (g.forceNonActive) return 1;
+    if (g.forceActive) return 0;
+    return (SO2R_isShiftBoundToSecondary() && shiftDown()) || (SO2R_isCapsLockBoundToSecondary() && capsLockOn()) ||
            (EZMASTER_isFootSwitch2Pressed() && SO2R_isFootSwitchBoundToSecondary());
 }
 
-void LOG_setSecondaryEntryBinding(int forcedOn, int forcedOff)
+void LOG_setForceBindToNonActiveRadio(int flag)
 {
-    g.bindOn = forcedOn;
-    g.bindOff = forcedOff;
+    if (SO2R_getTechnique() != SO2R_TECHNIQUE_ADVANCED) {
+        g.forceNonActive = 0;
+        return;
+    }
+    g.forceNonActive = flag ? 1 : 0;
+    if (flag)
+        g.forceActive = 0;
 }
+
+void LOG_setForceBindToActiveRadio(int flag)
+{
+    if (SO2R_getTechnique() != SO2R_TECHNIQUE_ADVANCED) {
+        g.forceActive = 0;
+        return;
+    }
+    g.forceActive = flag ? 1 : 0;
+    if (flag)
+        g.forceNonActive = 0;
+}
+
+int LOG_getForceBindToNonActiveRadio() { return g.forceNonActive; }
+int LOG_getForceBindToActiveRadio() { return g.forceActive; }
 
 int LOG_getKeyboardRadio()
 {

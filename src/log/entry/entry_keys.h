@@ -20,8 +20,13 @@ int LOG_isEnteringNewQso();
 int LOG_getEntryStationFlags();
 int LOG_getCurrentQsoIndex();
 int LOG_getCursorRow();
-// The two bind flags of the SO2R controls: the secondary entry forced on, forced off.
-void LOG_setSecondaryEntryBinding(int forcedOn, int forcedOff);
+// The radio-binding flags scripts set: the keyboard forced onto the entry line of the radio
+// that is not current (NonActive) or of the current one (Active). Only in Advanced SO2R;
+// setting one clears the other, and in any other technique the setter clears its flag.
+void LOG_setForceBindToNonActiveRadio(int flag);
+void LOG_setForceBindToActiveRadio(int flag);
+int LOG_getForceBindToNonActiveRadio();
+int LOG_getForceBindToActiveRadio();
 
 // This computer's QSOs after and before the cursor (the count, the cursor when none).
 int LOG_findNextStationQso();

@@ -17,6 +17,8 @@ struct tagENTRY_WINDOW_LINK {
     std::function<bool()> cutNumbersDisabled;
     std::function<bool()> stayInField;
     std::function<bool()> shiftDown;
+    // Caps Lock is toggled on (off where the desktop cannot tell).
+    std::function<bool()> capsLockOn;
     // The delayed entry action (timer 14): start or restart with milliseconds, kill.
     std::function<void(int ms)> startEntryTimer;
     std::function<void()> killEntryTimer;

@@ -16,6 +16,7 @@ CStationsNamesSelectionDlg::CStationsNamesSelectionDlg(const std::vector<std::st
     auto* grid = new QGridLayout(this);
     m_list = new QListWidget(this);
     m_list->setObjectName(QString::number(IDC_NAMES));
+    m_list->setSortingEnabled(true);
     for (const std::string& name : names) {
         auto* item = new QListWidgetItem(qxui::fromLocal8(name), m_list);
         item->setCheckState(Qt::Unchecked);
@@ -27,10 +28,14 @@ CStationsNamesSelectionDlg::CStationsNamesSelectionDlg(const std::vector<std::st
         button->setObjectName(QString::number(buttons[b].second));
         button->setAutoDefault(false);
         const int how = b == 0 ? 1 : b == 1 ? 0 : 2;
-        connect(button, &QPushButton::clicked, this, [this, how] { setAll(how); });
+        connect(button, &QPushButton::clicked, this, [this, how] {
+            setAll(how);
+            m_ok->setFocus();
+        });
         grid->addWidget(button, 1, b);
     }
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_ok = box->button(QDialogButtonBox::Ok);
     connect(box, &QDialogButtonBox::accepted, this, &CStationsNamesSelectionDlg::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     grid->addWidget(box, 2, 0, 1, 3);
@@ -59,7 +64,7 @@ void CStationsNamesSelectionDlg::accept()
 {
     if (m_selected) {
         m_selected->clear();
-        for (int row = 0; row < m_list->count(); ++row)
+        for (int row = m_list->count() - 1; row >= 0; --row)
             if (m_list->item(row)->checkState() == Qt::Checked)
                 m_selected->push_back(qxui::toLocal8(m_list->item(row)->text()));
     }

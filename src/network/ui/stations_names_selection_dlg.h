@@ -1,5 +1,6 @@
-// Choosing some of the station's computers by name: a check list of the names given,
-// none ticked at start; on OK the selection is emptied and refilled with the ticked names.
+// Choosing some of the station's computers by name: a sorted check list of the names
+// given, none ticked at start; on OK the selection is emptied and refilled with the ticked
+// names, Cancel leaves it as it was.
 #pragma once
 #include <QDialog>
 
@@ -11,7 +12,7 @@ class QListWidget;
 class CStationsNamesSelectionDlg : public QDialog {
     Q_OBJECT
 public:
-    enum : int { IDC_NAMES = 1305, IDC_ALL = 1406, IDC_NONE = 1407, IDC_INVERT = 1512 };
+    enum : int { IDD = 416, IDC_NAMES = 1513, IDC_ALL = 1199, IDC_NONE = 1200, IDC_INVERT = 1512 };
     CStationsNamesSelectionDlg(const std::vector<std::string>& names, std::vector<std::string>* selected,
                                QWidget* parent = nullptr);
 
@@ -28,4 +29,5 @@ private:
 
     std::vector<std::string>* m_selected;
     QListWidget* m_list;
+    class QPushButton* m_ok;
 };

@@ -4,6 +4,8 @@
 #include "app/ui/key_encoder.h"
 #include "app/ui/qt_platform.h"
 #include "foundation/key_codes.h"
+#include "foundation/settings_ids.h"
+#include "foundation/settings_store.h"
 #include "foundation/windows/color_picker.h"
 #include "platform/message_box.h"
 
@@ -14,9 +16,11 @@
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QScreen>
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -72,6 +76,35 @@ QFont QTC_fieldFont(int height, bool bold)
     font.setPixelSize(height);
     font.setWeight(bold ? QFont::Bold : QFont::Normal);
     return font;
+}
+
+void QTCUI_placeWindow(QWidget* window, QWidget* mainWindow, unsigned key)
+{
+    window->adjustSize();
+    std::string position;
+    int top = 0, left = 0;
+    bool placed = QxSettings().GetSettingString(SECTION_Position, key, "", position) &&
+                  std::sscanf(position.c_str(), "%d %d", &top, &left) == 2;
+    if (placed) {
+        placed = false;
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            const QRect area = screen->availableGeometry();
+            if (area.contains(left, top) || area.contains(left + window->width(), top))
+                placed = true;
+        }
+    }
+    if (!placed && mainWindow) {
+        left = mainWindow->x() + 20;
+        top = mainWindow->y() + 100;
+    }
+    window->move(left, top);
+}
+
+void QTCUI_keepPlace(const QWidget* window, unsigned key)
+{
+    char position[32];
+    std::snprintf(position, sizeof position, "%04d %04d", window->y(), window->x());
+    QxSettings().WriteSettingString(SECTION_Position, key, position);
 }
 
 // CEditQtc.

@@ -35,6 +35,11 @@ enum : uint32_t {
 // The font of the QTC fields and labels ("andale mono", a monospace font without it).
 QFont QTC_fieldFont(int height, bool bold);
 
+// A QTC window at its kept place ("%04d %04d", top and left, in section "Position" under
+// key) when that place is on a screen, else beside the main window; and keeping it.
+void QTCUI_placeWindow(QWidget* window, QWidget* mainWindow, unsigned key);
+void QTCUI_keepPlace(const QWidget* window, unsigned key);
+
 class CEditQtc;
 
 // The window a CEditQtc reports to. Reports arrive as queued calls on the UI thread.

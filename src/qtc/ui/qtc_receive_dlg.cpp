@@ -281,32 +281,10 @@ void CQtcReceiveDlg::Prepare(const tagQSO_v4* qso)
     m_initialised = false;
 }
 
-void CQtcReceiveDlg::placeWindow()
-{
-    adjustSize();
-    std::string position;
-    int top = 0, left = 0;
-    bool placed = QxSettings().GetSettingString(SECTION_Position, KEY_Position_QtcReceiveDlg, "", position) &&
-                  std::sscanf(position.c_str(), "%d %d", &top, &left) == 2;
-    if (placed) {
-        placed = false;
-        for (const QScreen* screen : QGuiApplication::screens()) {
-            const QRect area = screen->availableGeometry();
-            if (area.contains(left, top) || area.contains(left + width(), top))
-                placed = true;
-        }
-    }
-    if (!placed && m_mainWindow) {
-        left = m_mainWindow->x() + 20;
-        top = m_mainWindow->y() + 100;
-    }
-    move(left, top);
-}
-
 void CQtcReceiveDlg::initDialog()
 {
     m_initialised = true;
-    placeWindow();
+    QTCUI_placeWindow(this, m_mainWindow, KEY_Position_QtcReceiveDlg);
     for (Row& row : m_rows) {
         row.left->hide();
         row.right->hide();
@@ -891,9 +869,7 @@ void CQtcReceiveDlg::cancel()
 void CQtcReceiveDlg::closeWindow()
 {
     m_closing = true;
-    char position[32];
-    std::snprintf(position, sizeof position, "%04d %04d", y(), x());
-    QxSettings().WriteSettingString(SECTION_Position, KEY_Position_QtcReceiveDlg, position);
+    QTCUI_keepPlace(this, KEY_Position_QtcReceiveDlg);
     if (parentWidget()) {
         // The main window's modeless instance: the object stays for the next reception.
         m_inUse = false;
@@ -930,9 +906,6 @@ void CQtcReceiveDlg::editMessages()
 {
     if (QTCUI_receiveHooks().editMessages)
         QTCUI_receiveHooks().editMessages(this, m_mode);
-    else
-        platform::messageBox("The WAE messages editor is not available.", "Quoxtera",
-                             platform::MB_OK | platform::MB_ICONINFORMATION);
     setCaptions();
     focusRemembered(true);
 }

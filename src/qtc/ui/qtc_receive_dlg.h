@@ -105,7 +105,6 @@ private:
 
     void build();
     void initDialog();
-    void placeWindow();
     void setCaptions();
     void setCurrentRow(int row);
     void onMessageButton(int index);

@@ -1,0 +1,274 @@
+#include "network/gab_store.h"
+
+#include "cluster/packet_stream.h"
+#include "foundation/file_utils.h"
+#include "foundation/fixed_field.h"
+#include "foundation/last_error.h"
+#include "foundation/settings_ids.h"
+#include "foundation/settings_store.h"
+#include "log/log_accessors.h"
+#include "log/log_file.h"
+#include "network/protocol_messages.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::vector<std::unique_ptr<tagGAB>> s_gab;
+std::string s_gabFilePath;
+std::string s_gabOwnName;
+int s_gabTaskbarFlashing = 0;
+
+// The longest line the file reader takes; the rest of a longer line is dropped, never
+// read as a line of its own.
+constexpr size_t kGabMaxFileLine = 255;
+
+std::string gabText(const char* text)
+{
+    std::string out = text ? text : "";
+    // Texts come from other computers and the cluster: a line break or another control
+    // byte would write a line of its own into the file.
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    return out;
+}
+
+bool gabStartsWith(const std::string& text, const char* prefix)
+{
+    return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+std::string gabField(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+
+std::string gabMyCallsign()
+{
+    const char* call = LOG_getMyCallsign();
+    return call ? call : "";
+}
+
+// The kind of a private line, by who sent it to whom.
+int gabPrivateKind(const std::string& from, const std::string& to)
+{
+    if (from != s_gabOwnName)
+        return GAB_KIND_PRIVATE_RECEIVED;
+    return to != s_gabOwnName ? GAB_KIND_PRIVATE_SENT : GAB_KIND_PRIVATE_RECEIVED;
+}
+
+// A chat from another operator written in capitals only shouts for attention.
+bool gabIsShouted(const std::string& text)
+{
+    bool letter = false;
+    for (char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 0x80)
+            continue;
+        if (std::islower(u))
+            return false;
+        letter |= std::isalpha(u) != 0;
+    }
+    return letter;
+}
+
+std::string gabNowText()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", utc.tm_hour, utc.tm_min, utc.tm_sec);
+    return text;
+}
+
+std::string gabPadded(const std::string& text)
+{
+    return text.size() >= 10 ? text : std::string(10 - text.size(), ' ') + text;
+}
+
+} // namespace
+
+tagGAB_HOOKS& GAB_hooks()
+{
+    static tagGAB_HOOKS hooks;
+    return hooks;
+}
+
+void GAB_init(const std::string& logPath)
+{
+    s_gabFilePath = logPath;
+    TOOLS_truncateExtension(s_gabFilePath);
+    if (!s_gabFilePath.empty())
+        s_gabFilePath += "gab";
+    const tagLOG_HEADER* header = LOG_getHeader();
+    s_gabOwnName = header ? gabField(header->szStationName, sizeof header->szStationName) : std::string();
+    s_gabOwnName.resize(std::min<size_t>(s_gabOwnName.size(), 10));
+    QxSettings().GetSettingBool(SECTION_Gab, KEY_Gab_TaskbarFlashing, 0, s_gabTaskbarFlashing);
+}
+
+void GAB_free() { s_gab.clear(); }
+
+void GAB_addRecord(int kind, const char* time, const char* from, const char* to, const char* text)
+{
+    auto record = std::make_unique<tagGAB>();
+    std::memset(record.get(), 0, sizeof(tagGAB));
+    record->kind = kind;
+    TOOLS_copyField(record->szTime, time ? time : "");
+    TOOLS_copyField(record->szFrom, from ? from : "");
+    TOOLS_copyField(record->szTo, to ? to : "");
+    TOOLS_copyField(record->szText, text ? text : "");
+    s_gab.push_back(std::move(record));
+}
+
+void GAB_addMessage(const char* fromIn, const char* textIn, const char* toIn, int fromCluster)
+{
+    const std::string from = gabText(fromIn), text = gabText(textIn), to = gabText(toIn);
+    const std::string time = gabNowText();
+    int kind = GAB_KIND_ALL;
+    if (!to.empty())
+        kind = gabPrivateKind(from, to);
+    else if (fromCluster)
+        kind = from == gabMyCallsign()                                           ? GAB_KIND_TALK_SENT
+               : gabStartsWith(text, "[ALL] ") || gabStartsWith(text, "[LOCAL] ") ? GAB_KIND_ANNOUNCEMENT
+                                                                                  : GAB_KIND_TALK_RECEIVED;
+    GAB_addRecord(kind, time.c_str(), from.c_str(), to.c_str(), text.c_str());
+
+    std::string line = "[" + time + "] ";
+    switch (kind) {
+    case GAB_KIND_TALK_SENT:
+    case GAB_KIND_TALK_RECEIVED: line += gabPadded("@" + from) + ": " + text; break;
+    case GAB_KIND_ANNOUNCEMENT: line += gabPadded("*" + from) + ": " + text; break;
+    case GAB_KIND_PRIVATE_SENT:
+    case GAB_KIND_PRIVATE_RECEIVED: line += gabPadded(from) + ": @" + to + ": " + text + "@"; break;
+    default: line += gabPadded(from) + ": " + text; break;
+    }
+    GAB_saveLine(line);
+
+    const tagGAB_HOOKS& hooks = GAB_hooks();
+    if (!(hooks.isMainMinimized && hooks.isMainMinimized()) && hooks.showNewLine) {
+        const bool chat = kind == GAB_KIND_ALL || kind == GAB_KIND_PRIVATE_RECEIVED;
+        hooks.showNewLine(chat && from != s_gabOwnName && gabIsShouted(text));
+    }
+    if (s_gabTaskbarFlashing == 1 && hooks.startFlashing)
+        hooks.startFlashing();
+}
+
+void GAB_saveLine(const std::string& line)
+{
+    if (s_gabFilePath.empty())
+        return;
+    std::FILE* file = std::fopen(s_gabFilePath.c_str(), "a");
+    if (!file) {
+        const CLastError error;
+        error.Show("[GAB_saveLine]\nProblem opening file, cause:", s_gabFilePath.c_str());
+        return;
+    }
+    std::fseek(file, 0, SEEK_END);
+    if (std::ftell(file) == 0)
+        std::fprintf(file, "#\n# Gab file generated by Quoxtera - DO NOT EDIT -\n#\n# VERSION %d\n#\n", GAB_FILE_VERSION);
+    std::fputs(line.c_str(), file);
+    std::fputc('\n', file);
+    std::fclose(file);
+}
+
+void GAB_loadLine(const std::string& line)
+{
+    if (line.empty())
+        return;
+    std::string time = "--:--:--", rest = line;
+    if (line.size() > 18 && line[0] == '[' && line[3] == ':' && line[6] == ':' && line[9] == ']') {
+        time = line.substr(1, 8);
+        rest = line.substr(10);
+    }
+    std::string from = rest.substr(0, 11);
+    from.erase(0, from.find_first_not_of(' ') == std::string::npos ? from.size() : from.find_first_not_of(' '));
+    std::string text = rest.size() > 13 ? rest.substr(13) : std::string();
+    std::string to;
+    int kind = GAB_KIND_ALL;
+    if (!from.empty() && from[0] == '@') {
+        from.erase(0, 1);
+        kind = from == gabMyCallsign() ? GAB_KIND_TALK_SENT : GAB_KIND_TALK_RECEIVED;
+    } else if (!from.empty() && from[0] == '*') {
+        from.erase(0, 1);
+        kind = GAB_KIND_ANNOUNCEMENT;
+    }
+    if (text.size() > 1 && text.front() == '@' && text.back() == '@') {
+        text = text.substr(1, text.size() - 2);
+        const size_t colon = text.find(':');
+        if (colon != std::string::npos && colon > 0) {
+            to = text.substr(0, colon);
+            text = colon + 2 <= text.size() ? text.substr(colon + 2) : std::string();
+            kind = gabPrivateKind(from, to);
+        }
+    }
+    GAB_addRecord(kind, time.c_str(), from.c_str(), to.c_str(), text.c_str());
+}
+
+void GAB_loadFile()
+{
+    if (s_gabFilePath.empty())
+        return;
+    std::ifstream in(s_gabFilePath, std::ios::binary);
+    if (!in)
+        return;
+    for (std::string line; std::getline(in, line);) {
+        if (line.size() > kGabMaxFileLine)
+            line.resize(kGabMaxFileLine);
+        if (line.empty() || line[0] == '\r' || line[0] == '#' || line[0] == '!')
+            continue;
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+            line.pop_back();
+        GAB_loadLine(line);
+    }
+}
+
+const tagGAB* GAB_getRecord(int index)
+{
+    return index >= 0 && size_t(index) < s_gab.size() ? s_gab[size_t(index)].get() : nullptr;
+}
+
+int GAB_getLastIndex() { return int(s_gab.size()) - 1; }
+const std::string& GAB_getFilePath() { return s_gabFilePath; }
+const std::string& GAB_getOwnName() { return s_gabOwnName; }
+
+const tagGAB* GAB_findLastReplyable()
+{
+    for (size_t i = s_gab.size(); i-- > 0;)
+        if (s_gab[i]->kind == GAB_KIND_PRIVATE_RECEIVED || s_gab[i]->kind == GAB_KIND_TALK_RECEIVED)
+            return s_gab[i].get();
+    return s_gab.empty() ? nullptr : s_gab.front().get();
+}
+
+void GAB_grabSender(const tagGAB* record)
+{
+    if (record && GAB_hooks().sendGabTo)
+        GAB_hooks().sendGabTo(gabField(record->szFrom, sizeof record->szFrom));
+}
+
+void GAB_replyByTalk(const tagGAB* record)
+{
+    if (!record || !GAB_hooks().editTalkLine)
+        return;
+    std::string line = "t " + gabField(record->szFrom, sizeof record->szFrom) + " ";
+    if (!GAB_hooks().editTalkLine(line))
+        return;
+    line += "\r";
+    if (PACKET_sendLine(line.c_str()))
+        NETWORK_sendPacket(line.c_str());
+}
+
+int GAB_getTaskbarFlashing() { return s_gabTaskbarFlashing; }
+
+void GAB_setTaskbarFlashing(int on)
+{
+    s_gabTaskbarFlashing = on ? 1 : 0;
+    QxSettings().WriteSettingBool(SECTION_Gab, KEY_Gab_TaskbarFlashing, s_gabTaskbarFlashing);
+    if (!s_gabTaskbarFlashing && GAB_hooks().stopFlashing)
+        GAB_hooks().stopFlashing();
+}

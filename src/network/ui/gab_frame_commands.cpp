@@ -1,0 +1,141 @@
+#include "network/ui/gab_frame_commands.h"
+
+#include "app/ui/main_frame.h"
+#include "app/ui/qt_platform.h"
+#include "cluster/ui/packet_dlg.h"
+#include "foundation/frame_messages.h"
+#include "foundation/windows/extended_dialog.h"
+#include "network/gab_store.h"
+#include "network/status_list.h"
+#include "network/ui/gab_dlg.h"
+#include "network/ui/gab_wnd.h"
+#include "network/ui/remote_command_dlg.h"
+#include "network/ui/status_wnd.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+enum : int { kCmdSendGab = 32807, kCmdReplyGab = 33092, kCmdWriteNote = 32814, kCmdRemoteCommand = 33278 };
+
+QMenu* gabMenuNamed(QMenuBar* bar, const QString& title)
+{
+    for (QAction* a : bar->actions())
+        if (a->menu() && a->text() == title)
+            return a->menu();
+    return bar->addMenu(title);
+}
+
+QAction* gabAddCommand(qxui::CQxFrame& frame, QMenu* menu, const char* text, int id)
+{
+    QAction* a = menu->addAction(QString::fromLatin1(text), &frame, [&frame, id] { frame.OnCommand(id); });
+    a->setObjectName(QStringLiteral("cmd%1").arg(id));
+    return a;
+}
+
+void gabReplyToLast()
+{
+    const tagGAB* record = GAB_findLastReplyable();
+    if (!record)
+        return;
+    if (record->kind == GAB_KIND_PRIVATE_RECEIVED)
+        GAB_grabSender(record);
+    else if (record->kind == GAB_KIND_TALK_RECEIVED)
+        GAB_replyByTalk(record);
+}
+
+} // namespace
+
+void GABUI_showGabWindow(qxui::CQxFrame& frame)
+{
+    auto* gab = dynamic_cast<CGabWnd*>(frame.GetChildWindow(QX_WND_GAB));
+    if (!gab)
+        return;
+    const QWidget* active = QApplication::activeWindow();
+    const bool activate = active && (active == &frame || active == frame.PacketTerminal());
+    gab->ShowGab(activate);
+    platform::postMessage(platform::WM_APP, QX_WND_GAB, 0);
+}
+
+std::vector<QAction*> GABUI_installCommands(qxui::CQxFrame& frame, QMenuBar* bar)
+{
+    QMenu* messages = bar->addMenu(QStringLiteral("&Messages"));
+    gabAddCommand(frame, messages, "Send a gab...\tAlt+G", kCmdSendGab);
+    QAction* reply = gabAddCommand(frame, messages, "Reply to the the last private gab...\tAlt+P", kCmdReplyGab);
+    gabAddCommand(frame, messages, "Write a note regarding this QSO...\tAlt+N", kCmdWriteNote);
+    QObject::connect(messages, &QMenu::aboutToShow, &frame, [reply] { reply->setEnabled(GAB_findLastReplyable() != nullptr); });
+
+    QMenu* commands = gabMenuNamed(bar, QStringLiteral("&Commands"));
+    QAction* remote = gabAddCommand(frame, commands, "Remote command...", kCmdRemoteCommand);
+    QObject::connect(commands, &QMenu::aboutToShow, &frame, [remote] { remote->setEnabled(STATUS_getCount() > 1); });
+
+    frame.RegisterCommand(kCmdSendGab, [&frame] {
+        if (frame.IsLogOpen())
+            GABUI_sendGab(&frame, std::string());
+    });
+    frame.RegisterCommand(kCmdReplyGab, [&frame] {
+        if (frame.IsLogOpen())
+            gabReplyToLast();
+    });
+    frame.RegisterCommand(kCmdRemoteCommand, [&frame] {
+        if (frame.IsLogOpen())
+            REMOTEUI_sendRemoteCommand(&frame);
+    });
+    // The hooks outlive a main window that tests make and destroy one after another.
+    const QPointer<qxui::CQxFrame> self(&frame);
+    CStatusWnd::SendGabHook() = [self](const std::string& station) {
+        if (self)
+            GABUI_sendGab(self, station);
+    };
+    tagGAB_HOOKS& hooks = GAB_hooks();
+    hooks.isMainMinimized = [self] { return self && self->isMinimized(); };
+    hooks.showNewLine = [self](bool shake) {
+        if (!self)
+            return;
+        GABUI_showGabWindow(*self);
+        if (shake)
+            self->WizzWindow(QX_WND_GAB);
+    };
+    hooks.startFlashing = [self] {
+        if (self)
+            self->StartFlashing();
+    };
+    hooks.stopFlashing = [self] {
+        if (self)
+            self->StopFlashing();
+    };
+    hooks.sendGabTo = [self](const std::string& station) {
+        if (self)
+            GABUI_sendGab(self, station);
+    };
+    // The one-line cluster dialog: the talk command to the line's sender, completed here.
+    hooks.editTalkLine = [self](std::string& line) {
+        if (!self)
+            return false;
+        CExtendedDialog dialog(0, self);
+        dialog.SetCaption("Spot");
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* edit = new QLineEdit(qxui::fromLocal8(line), &dialog);
+        edit->setObjectName(QStringLiteral("talkLine"));
+        edit->setMinimumWidth(360);
+        edit->deselect();
+        edit->end(false);
+        auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        QObject::connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        layout->addWidget(edit);
+        layout->addWidget(box);
+        if (dialog.DoModal() != 1)
+            return false;
+        line = qxui::toLocal8(edit->text().trimmed());
+        return !line.empty();
+    };
+    return {messages->menuAction(), commands->menuAction()};
+}

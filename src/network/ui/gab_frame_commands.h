@@ -1,0 +1,19 @@
+// The main window's side of the gab and the remote commands: the Messages menu ("Send a
+// gab...", Alt+G; "Reply to the the last private gab...", Alt+P; the QSO note), "Remote
+// command..." in the Commands menu, the gab window popping up, shaking and the taskbar
+// flashing for new lines, and the Status window's double click on a station name.
+#pragma once
+#include <vector>
+
+class QAction;
+class QMenuBar;
+namespace qxui {
+class CQxFrame;
+}
+
+// Builds the menus and registers their commands; the menus shown only with an open log
+// come back.
+std::vector<QAction*> GABUI_installCommands(qxui::CQxFrame& frame, QMenuBar* bar);
+// CQxFrame::ShowGabWindow: shows the gab window for a new line, activated when the main
+// window or the cluster terminal is the active window.
+void GABUI_showGabWindow(qxui::CQxFrame& frame);

@@ -1,0 +1,37 @@
+// What the script objects ask of the windows: the main window installs these calls when it
+// is built and removes them when it goes; tests install scripted ones. A call that is not
+// installed answers as a program without windows would: no modifier held, nothing pending,
+// Caps Lock unchanged, every input box cancelled, no information window.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// Kinds of input box: typed text, digits only, digits and the point, upper-case text.
+enum : int { SCRIPT_INPUT_TEXT = 0, SCRIPT_INPUT_INTEGER = 1, SCRIPT_INPUT_NUMBER = 2, SCRIPT_INPUT_UPPER = 3 };
+// Window commands.
+enum : int { SCRIPT_WINDOW_TOGGLE = 0, SCRIPT_WINDOW_SHOW = 1, SCRIPT_WINDOW_HIDE = 2, SCRIPT_WINDOW_WIZZ = 3 };
+
+struct tagSCRIPT_UI_HOOKS {
+    // The modifier keys held now: 1 Shift, 2 Alt, 4 Ctrl.
+    std::function<int()> modifiers;
+    // Dispatches every event pending on the window thread.
+    std::function<void()> processMessages;
+    // The main window's road of typed keys (bindings, hot keys, entry line).
+    std::function<int(int code, int modifiers)> routeKey;
+    // A key-bound script runs for the second time, after its key was processed.
+    std::function<bool()> isPostKeyProcess;
+    // Switches Caps Lock (its state is read through the entry line's window link).
+    std::function<void(bool on)> setCapsLock;
+    // The one-line input box: true on OK with the typed value.
+    std::function<bool(const std::string& caption, const std::string& prompt, std::string& value, int kind)> inputBox;
+    // The self-closing notice, modal, for that many milliseconds.
+    std::function<void(int64_t milliseconds, const std::string& text, bool abortable)> timeoutBox;
+    // False when no window object of that index exists; a window the contest does not
+    // offer is left alone (true).
+    std::function<bool(int command, int index)> windowCommand;
+    // index < 0: the entry window's own colours. False as above.
+    std::function<bool(int index, int red, int green, int blue, int slot)> setWindowColor;
+};
+
+tagSCRIPT_UI_HOOKS& SCRIPT_uiHooks();

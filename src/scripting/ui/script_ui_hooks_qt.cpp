@@ -1,0 +1,102 @@
+#include "scripting/ui/script_ui_hooks_qt.h"
+
+#include "app/ui/main_frame.h"
+#include "foundation/key_codes.h"
+#include "foundation/windows/generic_string_dlg.h"
+#include "foundation/windows/small_window_rules.h"
+#include "foundation/windows/timeout_dlg.h"
+#include "log/entry/entry_window_link.h"
+#include "scripting/script_ui_hooks.h"
+#include "scripting/ui/caps_lock_x11.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointer>
+
+namespace {
+
+// Qt's own X connection; null on any other platform (offscreen, Wayland-native).
+void* x11Display()
+{
+    auto* app = qGuiApp;
+    if (!app)
+        return nullptr;
+    auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? static_cast<void*>(x11->display()) : nullptr;
+}
+
+unsigned inputOptions(int kind)
+{
+    switch (kind) {
+    case SCRIPT_INPUT_INTEGER: return smallwnd::STRING_DIGITS;
+    case SCRIPT_INPUT_NUMBER: return smallwnd::STRING_DIGITS_POINT;
+    case SCRIPT_INPUT_UPPER: return smallwnd::STRING_UPPER;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+void SCRIPTUI_install(qxui::CQxFrame& frame)
+{
+    using qxui::CQxFrame;
+    QPointer<CQxFrame> self(&frame);
+    tagSCRIPT_UI_HOOKS& h = SCRIPT_uiHooks();
+    h.modifiers = [] {
+        const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+        return ((held & Qt::ShiftModifier) ? int(KEYMOD_SHIFT) : 0) | ((held & Qt::AltModifier) ? int(KEYMOD_ALT) : 0) |
+               ((held & Qt::ControlModifier) ? int(KEYMOD_CTRL) : 0);
+    };
+    h.processMessages = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
+    h.routeKey = [self](int code, int modifiers) { return self ? self->RouteKey(code, modifiers) : 0; };
+    h.isPostKeyProcess = [self] { return self && self->KeyRouter().IsPostKeyProcess(); };
+    h.setCapsLock = [](bool on) { CAPSLOCK_set(x11Display(), on); };
+    LOG_entryWindowLink().capsLockOn = [] { return CAPSLOCK_isOn(x11Display()); };
+    h.inputBox = [self](const std::string& caption, const std::string& prompt, std::string& value, int kind) {
+        if (!self)
+            return false;
+        CGenericStringDlg dialog(caption, value, prompt, inputOptions(kind), self.data());
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        value = dialog.GetText();
+        return true;
+    };
+    h.timeoutBox = [self](int64_t milliseconds, const std::string& text, bool abortable) {
+        CTimeoutDlg dialog(self.data());
+        dialog.SetText(text);
+        dialog.SetTimeout(milliseconds);
+        dialog.SetAbortAllowed(abortable);
+        dialog.DoModal();
+    };
+    h.windowCommand = [self](int command, int index) {
+        CQxFrame* f = self.data();
+        if (!f || !f->GetChildWindow(index))
+            return false;
+        switch (command) {
+        case SCRIPT_WINDOW_SHOW: f->ShowWindowByIndex(index); break;
+        case SCRIPT_WINDOW_HIDE: f->HideWindowByIndex(index); break;
+        case SCRIPT_WINDOW_WIZZ: f->WizzWindow(index); break;
+        default: f->ToggleChildWindow(index); break;
+        }
+        return true;
+    };
+    h.setWindowColor = [self](int index, int red, int green, int blue, int slot) {
+        CQxFrame* f = self.data();
+        if (!f)
+            return false;
+        if (index < 0) {
+            f->SetEntryColor(red, green, blue, slot);
+            return true;
+        }
+        if (!f->GetChildWindow(index))
+            return false;
+        f->SetWindowColor(index, red, green, blue, slot);
+        return true;
+    };
+}
+
+void SCRIPTUI_uninstall()
+{
+    SCRIPT_uiHooks() = tagSCRIPT_UI_HOOKS{};
+    LOG_entryWindowLink().capsLockOn = nullptr;
+}

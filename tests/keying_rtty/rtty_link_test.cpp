@@ -1,0 +1,282 @@
+// The fldigi link over XML-RPC: against the loopback fake (fake_fldigi.py) for the
+// handshake, text both ways, transmit on/off/abort, a refused handshake, a lost
+// connection, and starting the program; against the real fldigi under Xvfb when it is
+// installed. Also the XML-RPC client's reply parsing.
+#include "keying/rtty/rtty_fldigi_link.h"
+#include "keying/rtty/rtty_xmlrpc.h"
+#include "test_support.h"
+#include "../ports/serial_peers.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <mutex>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+using namespace qxtest;
+
+namespace {
+
+const std::string kFake = std::string(QX_TEST_DATA) + "/../keying_rtty/fake_fldigi.py";
+
+// What the link delivered, in order.
+struct Events {
+    std::mutex lock;
+    std::vector<tagRTTY_LINK_EVENT> all;
+    RttyLinkSink sink()
+    {
+        return [this](const tagRTTY_LINK_EVENT& e) {
+            std::lock_guard g(lock);
+            all.push_back(e);
+        };
+    }
+    int count(int kind)
+    {
+        std::lock_guard g(lock);
+        return int(std::count_if(all.begin(), all.end(), [kind](const tagRTTY_LINK_EVENT& e) { return e.kind == kind; }));
+    }
+    std::string text(int kind)
+    {
+        std::lock_guard g(lock);
+        std::string out;
+        for (const tagRTTY_LINK_EVENT& e : all)
+            if (e.kind == kind)
+                out += e.kind == RTTY_LINK_RECEIVED || e.kind == RTTY_LINK_TRANSMITTED ? std::string(1, char(e.value)) : e.text;
+        return out;
+    }
+    std::vector<int> txStates()
+    {
+        std::lock_guard g(lock);
+        std::vector<int> out;
+        for (const tagRTTY_LINK_EVENT& e : all)
+            if (e.kind == RTTY_LINK_TX_STATE)
+                out.push_back(e.value);
+        return out;
+    }
+};
+
+std::vector<std::string> lines(const std::string& path)
+{
+    std::vector<std::string> out;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+bool contains(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+
+struct FldigiLink : ::testing::Test {
+    TempDir dir;
+    int port = freeLoopbackPort();
+    ChildProcess fake;
+    Events events;
+    std::string record = dir.file("calls.txt");
+
+    void startFake(std::vector<std::string> extra = {})
+    {
+        std::vector<std::string> argv {"python3", kFake, "--xmlrpc-server-port", std::to_string(port), "--record", record};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        ASSERT_TRUE(fake.Start(argv, dir.file("fake.log")));
+        ASSERT_TRUE(waitFor([&] { return loopbackPortOpen(port); }, 5000));
+    }
+};
+
+TEST(XmlRpcReply, ParsesValuesAndFaults)
+{
+    tagXMLRPC_VALUE v;
+    bool fault = false;
+    std::string error;
+    ASSERT_TRUE(XMLRPC_parseResponse("<?xml version=\"1.0\"?><methodResponse><params><param>\n\t<value>TX</value>\n"
+                                     "</param></params></methodResponse>",
+                                     v, fault, error));
+    EXPECT_EQ(v.kind, tagXMLRPC_VALUE::STRING);
+    EXPECT_EQ(v.text, "TX");
+    ASSERT_TRUE(XMLRPC_parseResponse("<methodResponse><params><param><value><base64>UllSWQ0=</base64></value>"
+                                     "</param></params></methodResponse>",
+                                     v, fault, error));
+    EXPECT_EQ(v.text, "RYRY\r");
+    ASSERT_TRUE(XMLRPC_parseResponse("<methodResponse><params><param><value><array><data><value><struct><member>"
+                                     "<name>name</name><value>main.tx</value></member></struct></value></data></array>"
+                                     "</value></param></params></methodResponse>",
+                                     v, fault, error));
+    ASSERT_EQ(v.items.size(), 1u);
+    ASSERT_NE(v.items[0].Member("name"), nullptr);
+    EXPECT_EQ(v.items[0].Member("name")->text, "main.tx");
+    EXPECT_FALSE(XMLRPC_parseResponse("<methodResponse><fault><value><struct><member><name>faultString</name>"
+                                      "<value><string>no such method</string></value></member></struct></value>"
+                                      "</fault></methodResponse>",
+                                      v, fault, error));
+    EXPECT_TRUE(fault);
+    EXPECT_EQ(error, "no such method");
+    EXPECT_FALSE(XMLRPC_parseResponse("<html>busy</html>", v, fault, error));
+    EXPECT_FALSE(XMLRPC_parseResponse("<methodResponse><params><param><value><base64>U!</base64></value></param>"
+                                      "</params></methodResponse>",
+                                      v, fault, error));
+    EXPECT_EQ(XMLRPC_escape("<a&b>"), "&lt;a&amp;b&gt;");
+}
+
+TEST_F(FldigiLink, HandshakeTextBothWaysAndTransmitStates)
+{
+    startFake({"--rx", "CQ TEST DE K1ABC\r"});
+    CFldigiLink link(port);
+    link.Open(events.sink());
+    ASSERT_TRUE(waitFor([&] { return events.count(RTTY_LINK_READY) == 1; }));
+    EXPECT_EQ(events.text(RTTY_LINK_IDENTITY), "fldigi 4.1.23");
+    ASSERT_TRUE(waitFor([&] { return events.text(RTTY_LINK_RECEIVED) == "CQ TEST DE K1ABC\r"; }));
+    EXPECT_TRUE(contains(lines(record), "modem.set_by_name(RTTY)"));
+
+    for (char c : std::string("K1ABC 599 14 <&>"))
+        link.SendChar(static_cast<unsigned char>(c));
+    link.SetTransmit(true);
+    ASSERT_TRUE(waitFor([&] { return events.text(RTTY_LINK_TRANSMITTED) == "K1ABC 599 14 <&>"; }));
+    link.SetTransmit(false);
+    ASSERT_TRUE(waitFor([&] { return events.txStates() == std::vector<int> {1, 0}; }));
+    link.SetTransmit(true);
+    link.Flush();
+    link.Stop();
+    ASSERT_TRUE(waitFor([&] { return contains(lines(record), "main.abort"); }));
+    link.Close();
+    const std::vector<std::string> calls = lines(record);
+    EXPECT_TRUE(contains(calls, "main.tx"));
+    EXPECT_TRUE(contains(calls, "main.rx"));
+    EXPECT_TRUE(contains(calls, "text.clear_tx"));
+    EXPECT_EQ(events.count(RTTY_LINK_STATUS), 0);
+}
+
+TEST_F(FldigiLink, RefusesAFldigiWithoutAMethodItUses)
+{
+    startFake({"--missing", "tx.get_data"});
+    CFldigiLink link(port, {}, 50, 100);
+    link.Open(events.sink());
+    ASSERT_TRUE(waitFor([&] { return events.count(RTTY_LINK_STATUS) == 1; }));
+    EXPECT_NE(events.text(RTTY_LINK_STATUS).find("does not offer tx.get_data"), std::string::npos);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(events.count(RTTY_LINK_STATUS), 1) << "reported once";
+    EXPECT_EQ(events.count(RTTY_LINK_READY), 0);
+    // Nothing is sent to a modem that is not linked.
+    link.SendChar('X');
+    link.Close();
+    EXPECT_FALSE(contains(lines(record), "text.add_tx(X)"));
+}
+
+TEST_F(FldigiLink, ALostConnectionIsReportedOnceAndTakenUpAgain)
+{
+    startFake();
+    CFldigiLink link(port, {}, 20, 100);
+    link.Open(events.sink());
+    ASSERT_TRUE(waitFor([&] { return events.count(RTTY_LINK_READY) == 1; }));
+    fake.Stop();
+    ASSERT_TRUE(waitFor([&] { return events.count(RTTY_LINK_STATUS) == 1; }));
+    EXPECT_NE(events.text(RTTY_LINK_STATUS).find("Connection lost"), std::string::npos);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(events.count(RTTY_LINK_STATUS), 1);
+    startFake({"--rx", "QRZ"});
+    ASSERT_TRUE(waitFor([&] { return events.count(RTTY_LINK_READY) == 2; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return events.text(RTTY_LINK_RECEIVED) == "QRZ"; }));
+    EXPECT_EQ(events.count(RTTY_LINK_IDENTITY), 2);
+}
+
+TEST_F(FldigiLink, StartsTheProgramWhenNothingAnswersAndEndsItWithTheLink)
+{
+    tagFLDIGI_LAUNCH launch;
+    launch.program = kFake;
+    launch.args = {"--record", record};
+    pid_t pid = -1;
+    {
+        CFldigiLink link(port, launch);
+        link.Open(events.sink());
+        ASSERT_TRUE(waitFor([&] { return events.count(RTTY_LINK_READY) == 1; }, 8000));
+        pid = link.StartedPid();
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(kill(pid, 0), 0);
+    }
+    // Ended and reaped with the link.
+    EXPECT_NE(kill(pid, 0), 0);
+    EXPECT_FALSE(loopbackPortOpen(port));
+}
+
+TEST_F(FldigiLink, ReportsAProgramThatCannotStartOrNothingAnswering)
+{
+    struct Case {
+        std::string program;
+        int kind;
+    };
+    for (const Case& c : {Case {dir.file("no-such-fldigi"), RTTY_LINK_START_FAILED}, Case {"", RTTY_LINK_NO_ANSWER},
+                          Case {"/bin/true", RTTY_LINK_NO_ANSWER}}) {
+        Events seen;
+        tagFLDIGI_LAUNCH launch;
+        launch.program = c.program;
+        launch.startWaitMs = 2000;
+        CFldigiLink link(port, launch, 50, 200);
+        link.Open(seen.sink());
+        ASSERT_TRUE(waitFor([&] { return seen.count(c.kind) == 1; }, 4000)) << c.program;
+        EXPECT_EQ(seen.count(RTTY_LINK_READY), 0);
+    }
+}
+
+// The real fldigi, headless, with a configuration folder of the test's own prepared so
+// that its first-start wizard does not wait.
+struct RealFldigi : FldigiLink {
+    pid_t group = -1;
+    void TearDown() override
+    {
+        if (group > 0) {
+            kill(-group, SIGTERM);
+            int status = 0;
+            for (int i = 0; i < 300 && waitpid(group, &status, WNOHANG) != group; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            kill(-group, SIGKILL);
+            waitpid(group, &status, WNOHANG);
+        }
+    }
+};
+
+TEST_F(RealFldigi, SendsTextAndFollowsTransmitAndAbort)
+{
+    if (access("/usr/bin/fldigi", X_OK) != 0 || access("/usr/bin/xvfb-run", X_OK) != 0)
+        GTEST_SKIP() << "fldigi or xvfb-run is not installed";
+    const std::string config = dir.file("fldigi");
+    ASSERT_EQ(mkdir(config.c_str(), 0700), 0);
+    writeFile(config + "/fldigi_def.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FLDIGI_DEFS>\n<MYCALL>N0CALL</MYCALL>\n</FLDIGI_DEFS>\n");
+    std::vector<std::string> args {"xvfb-run", "-a", "fldigi", "--config-dir", config, "--xmlrpc-server-address", "127.0.0.1",
+                                   "--xmlrpc-server-port", std::to_string(port)};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string log = dir.file("fldigi.log");
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_EQ(posix_spawnp(&group, "xvfb-run", &actions, &attr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+
+    CFldigiLink link(port, {}, 50, 250);
+    link.Open(events.sink());
+    ASSERT_TRUE(waitFor([&] { return events.count(RTTY_LINK_READY) == 1; }, 20000)) << readFile(log);
+    EXPECT_EQ(events.text(RTTY_LINK_IDENTITY).rfind("fldigi 4.1", 0), 0u) << events.text(RTTY_LINK_IDENTITY);
+    for (char c : std::string("RYRY"))
+        link.SendChar(static_cast<unsigned char>(c));
+    link.SetTransmit(true);
+    ASSERT_TRUE(waitFor([&] { return events.text(RTTY_LINK_TRANSMITTED).find("RYRY") != std::string::npos; }, 10000))
+        << events.text(RTTY_LINK_TRANSMITTED);
+    ASSERT_TRUE(waitFor([&] { return !events.txStates().empty() && events.txStates()[0] == 1; }));
+    link.Stop();
+    ASSERT_TRUE(waitFor([&] { return events.txStates().size() >= 2 && events.txStates().back() == 0; }, 5000));
+    link.Close();
+}
+
+} // namespace
