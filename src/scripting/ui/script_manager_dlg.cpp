@@ -585,6 +585,9 @@ void CScriptManagerDlg::OnRefresh()
 
 bool CScriptManagerDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    // The base filters the whole application, from before this dialog's controls exist.
+    if (!m_list)
+        return CExtendedDialog::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress && isActiveWindow() && QApplication::activeModalWidget() == this) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
