@@ -14,12 +14,21 @@
 #include "rules/contest_ids.h"
 #include "test_support.h"
 #include "ui_start.h"
+#include "refdata/grid_polygons.h"
+#include "refdata/ui/country_files_dialogs.h"
+#include "refdata_grids/refdata_files_fixture.h"
+#include "refdata_scp/loopback_server.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -235,6 +244,54 @@ TEST_F(GridMap, PropertiesDialogKeepsItsRules)
     EXPECT_FALSE(w->Settings().graticule);
     EXPECT_FALSE(w->Settings().caption);
     EXPECT_EQ(w->Settings().center, "KP20LE");
+}
+
+TEST_F(GridMap, PropertiesDownloadTheGridsFileAndReloadTheLog)
+{
+    qxtest::TempDir served;
+    std::filesystem::create_directories(served.path() + "files/extras");
+    qxtest::writeFile(served.path() + "files/extras/GRIDS.DTA",
+                      reftest::gridsFile(reftest::sampleEntities(), "2026.12.12.01"));
+    auto server = fileServer(served.path());
+    ASSERT_GT(server->port(), 0);
+    start("[DataFiles]\nMakerServer=http://127.0.0.1:" + std::to_string(server->port()) + "\n");
+    CGridSquareMapWnd* w = open();
+    ASSERT_NE(w, nullptr);
+    // The reload question comes up modal inside the click: a poll answers it.
+    static bool s_answered;
+    s_answered = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [] {
+        if (auto* reload = qobject_cast<CCountryFilesReloadLogWarningDlg*>(QApplication::activeModalWidget())) {
+            s_answered = true;
+            reload->CheckBox()->setChecked(true);
+            static_cast<QDialog*>(reload)->accept();
+        }
+    });
+    poll.start(20);
+    static std::string s_before, s_after;
+    CGridSquareMapWnd::SetDialogHookForTests([](QDialog& d) {
+        auto& dialog = static_cast<CGridsquarePropertiesDlg&>(d);
+        s_before = dialog.release->text().toStdString();
+        dialog.OnDownload();
+        s_after = dialog.release->text().toStdString();
+    });
+    QPointer<CGridSquareMapWnd> old(w);
+    w->OnProperties();
+    poll.stop();
+    EXPECT_TRUE(s_answered);
+    EXPECT_EQ(s_before, "Installed release: File not found");
+    EXPECT_EQ(s_after, "Installed release: 2026.12.12.01");
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_EQ(boxes.boxes.back().text, "File updated.");
+    EXPECT_EQ(GRIDS_getInfoText(), "2026.12.12.01");
+    // The log is closed and opened again: its windows with it.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000 && (!old.isNull() || !frame->IsLogOpen()))
+        settle(20);
+    EXPECT_TRUE(old.isNull());
+    EXPECT_TRUE(frame->IsLogOpen());
 }
 
 } // namespace

@@ -457,16 +457,11 @@ void CGridSquareMapWnd::contextMenuEvent(QContextMenuEvent* event)
             CopyImageToClipboard(false);
         });
         menu.addSeparator();
-        QMenu* refresh = menu.addMenu(QStringLiteral("Refresh"));
+        // How the map follows the log: at the space bar or at once.
         const bool automatic = LOG_getGridSquareMapAutoRefresh() != 0;
-        QAction* space = refresh->addAction(gridText(APP_string(ID_GRID_REFRESH_SPACE, "Pressing the space bar")));
-        space->setCheckable(true);
-        space->setChecked(!automatic);
-        connect(space, &QAction::triggered, this, [] { LOG_setGridSquareMapAutoRefresh(0); });
-        QAction* autoAction = refresh->addAction(gridText(APP_string(ID_GRID_REFRESH_AUTO, "Automatically")));
-        autoAction->setCheckable(true);
-        autoAction->setChecked(automatic);
-        connect(autoAction, &QAction::triggered, this, [] { LOG_setGridSquareMapAutoRefresh(1); });
+        add(ID_GRID_REFRESH_SPACE, "Pressing the space bar", [] { LOG_setGridSquareMapAutoRefresh(0); }, !automatic, true);
+        add(ID_GRID_REFRESH_AUTO, "Automatically", [] { LOG_setGridSquareMapAutoRefresh(1); }, automatic, true);
+        menu.addSeparator();
         add(ID_GRID_COLORIZE, "Colorize worked grid squares", [this] { m_s.colorize = !m_s.colorize; update(); },
             m_s.colorize, true);
         add(ID_GRID_SHOW_QSO, "Show QSO", [this] { m_s.showQsos = !m_s.showQsos; update(); }, m_s.showQsos, true);

@@ -2,6 +2,8 @@
 
 #include "app/app_settings.h"
 #include "app/window_table.h"
+#include "cluster/spotters_db.h"
+#include "foundation/file_utils.h"
 #include "foundation/frame_messages.h"
 #include "foundation/string_table.h"
 #include "foundation/windows/color_picker.h"
@@ -13,6 +15,7 @@
 #include "maps/greyline.h"
 #include "maps/map_data.h"
 #include "maps/ncdxf.h"
+#include "platform/message_box.h"
 #include "platform/text_encoding.h"
 #include "radio/radio_manager.h"
 #include "rules/rules_access.h"
@@ -602,6 +605,27 @@ CMapDisplayOptionsDlg::CMapDisplayOptionsDlg(CMapWnd* map, QWidget* parent) : QD
     humanAndSkimmer = new QCheckBox(QStringLiteral("Differentiation between human spots and skimmer spots"), this);
     humanAndSkimmer->setChecked(o.mySpottersDifferentiationHumanAndSkimmers);
     spotterCol->addWidget(humanAndSkimmer);
+    // The spotter databases the markers are looked up in: RBN nodes (0) and spotters (1).
+    for (int database : {0, 1}) {
+        auto* box = new QGroupBox(QString::fromLatin1(database == 0 ? "RBN nodes" : "Spotters"), this);
+        auto* row = new QHBoxLayout(box);
+        spotterCount[database] = new QLabel(box);
+        spotterRelease[database] = new QLabel(box);
+        auto* download = new QPushButton(QStringLiteral("Download"), box);
+        download->setObjectName(QString::number(database == 0 ? 1755 : 1750));
+        row->addWidget(spotterCount[database]);
+        row->addWidget(spotterRelease[database], 1);
+        row->addWidget(download);
+        spotterCol->addWidget(box);
+        connect(download, &QPushButton::clicked, this, [this, database] {
+            if (!SPOTTERS_download(database))
+                return;
+            platform::messageBox(APP_string(59037, "File updated."), "Quoxtera",
+                                 platform::MB_OK | platform::MB_ICONINFORMATION);
+            fillFileLabels();
+        });
+    }
+    fillFileLabels();
     pathGroup("NCDXF/IBP Beacons", beacons, beaconPaths, beaconLongPath, beaconSameColour, o.ncdxfBcns,
               o.ncdxfShortPath, o.ncdxfLongPath, o.ncdxfPathsSameColorAsMarkers);
     char note[128];
@@ -649,6 +673,23 @@ CMapDisplayOptionsDlg::CMapDisplayOptionsDlg(CMapWnd* map, QWidget* parent) : QD
     });
     connect(opacityDefault, &QPushButton::clicked, this, [this] { opacity->setValue(128); });
     applyEnables();
+}
+
+void CMapDisplayOptionsDlg::fillFileLabels()
+{
+    for (int database : {0, 1}) {
+        char text[96];
+        std::snprintf(text, sizeof text, APP_string(59025, "%d callsigns").c_str(), SPOTTERS_getCount(database));
+        spotterCount[database]->setText(mapText(text));
+        const tagDATA_FILE_RELEASE* info = SPOTTERS_getFileInfo(database);
+        const std::string release = info ? std::string(info->release, strnlen(info->release, sizeof info->release)) : "";
+        if (release.empty())
+            spotterRelease[database]->setText(mapText(APP_string(58432, "Installed release: File not found")));
+        else if (info->dated)
+            spotterRelease[database]->setText(mapText("Installed release: " + release + " (file date)"));
+        else
+            spotterRelease[database]->setText(mapText("Installed release: " + release));
+    }
 }
 
 void CMapDisplayOptionsDlg::exchange()

@@ -18,6 +18,7 @@ class CGeoPath;
 class CNcdxfBcn;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QRadioButton;
 class QSlider;
 class QTimer;
@@ -116,8 +117,11 @@ public:
     QCheckBox* spotterLongPath = nullptr;
     QCheckBox* spotterSameColour = nullptr;
     QCheckBox* humanAndSkimmer = nullptr;
+    QLabel* spotterCount[2] = {};
+    QLabel* spotterRelease[2] = {};
 
 private:
+    void fillFileLabels();
     void exchange();
     void applyEnables();
     CMapWnd* m_map;
