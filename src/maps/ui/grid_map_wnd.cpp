@@ -62,17 +62,17 @@ enum : unsigned {
     ID_GRID_PROPERTIES = 32980,
 };
 
-constexpr const char* kSection = "GridSquareMap";
-constexpr int kFlashMs = 500;
-constexpr double kMilesPerKm = 0.621371192237334;
-const QColor kSea(122, 221, 255), kLand(255, 255, 207), kGraticule(165, 165, 165), kWorked(96, 96, 96),
-    kQso(255, 0, 0), kSpot(0, 128, 0);
+constexpr const char* kGridSection = "GridSquareMap";
+constexpr int kGridFlashMs = 500;
+constexpr double kGridMilesPerKm = 0.621371192237334;
+const QColor kGridSea(122, 221, 255), kGridLand(255, 255, 207), kGridGraticule(165, 165, 165), kGridWorked(96, 96, 96),
+    kGridQso(255, 0, 0), kGridSpot(0, 128, 0);
 
 void (*g_gridDialogHook)(QDialog&) = nullptr;
 
-bool validSubsquare(const std::string& text) { return text.size() == 6 && LOCATOR_isValidSubsquare(text.c_str()); }
+bool gridValidSubsquare(const std::string& text) { return text.size() == 6 && LOCATOR_isValidSubsquare(text.c_str()); }
 
-std::string homeLocator()
+std::string gridHomeLocator()
 {
     const tagLOG_HEADER* header = LOG_getHeader();
     return header ? std::string(header->szMyGrid, strnlen(header->szMyGrid, sizeof header->szMyGrid)) : std::string();
@@ -80,12 +80,12 @@ std::string homeLocator()
 
 QString gridText(const std::string& text) { return QString::fromStdString(platform::cp1252ToUtf8(text)); }
 
-std::string distanceText(const char* locator, bool miles)
+std::string gridDistanceText(const char* locator, bool miles)
 {
     int bearing = 0, distance = 0;
     LOCATOR_distanceAndBearingFromHome(locator, &bearing, &distance, 1);
     if (miles)
-        distance = int(std::lround(distance * kMilesPerKm));
+        distance = int(std::lround(distance * kGridMilesPerKm));
     char text[64];
     std::snprintf(text, sizeof text, "%s %d\xB0 %d %s", locator, bearing, distance, miles ? "mi" : "km");
     return text;
@@ -108,7 +108,7 @@ bool CGridSquareMapWnd::CanShow() const { return RULES_isLocatorContest() != 0; 
 bool CGridSquareMapWnd::Create(QWidget* parent)
 {
     const tagWINDOW_TABLE_ENTRY* e = WNDTABLE_get(QX_WND_GRIDSQUAREMAP);
-    setSettingsSection(kSection);
+    setSettingsSection(kGridSection);
     if (!CreateInfoWindow(parent, e->settingsName, e->titleId, APP_string(unsigned(e->titleId), e->title), e->helpTopic,
                           childwnd::Rect{e->left, e->top, e->right, e->bottom}, QX_WND_GRIDSQUAREMAP, e->titleBar,
                           e->resizable, e->vScroll, e->hScroll))
@@ -116,7 +116,7 @@ bool CGridSquareMapWnd::Create(QWidget* parent)
     setFontSizeLocked(true);
     m_toolTipCreated = m_toolTip.Create(this);
     m_flashTimer = new QTimer(this);
-    m_flashTimer->setInterval(kFlashMs);
+    m_flashTimer->setInterval(kGridFlashMs);
     connect(m_flashTimer, &QTimer::timeout, this, [this] {
         m_flashPhase = !m_flashPhase;
         update();
@@ -129,17 +129,17 @@ bool CGridSquareMapWnd::Create(QWidget* parent)
 void CGridSquareMapWnd::loadSettings()
 {
     int w = 0, h = 0, f = 0;
-    const std::string size = APP_readSetting(kSection, "Size", "35 25 16");
+    const std::string size = APP_readSetting(kGridSection, "Size", "35 25 16");
     if (std::sscanf(size.c_str(), "%d %d %d", &w, &h, &f) == 3 && w >= 10 && w <= 360 && h >= 5 && h <= 180 && f >= 2 &&
         f <= 25) {
         m_s.width = w;
         m_s.height = h;
         m_s.scale = f;
     }
-    const std::string center = APP_readSetting(kSection, "Center", homeLocator().c_str());
-    m_s.center = center == "HOME" || validSubsquare(center) ? center : homeLocator();
+    const std::string center = APP_readSetting(kGridSection, "Center", gridHomeLocator().c_str());
+    m_s.center = center == "HOME" || gridValidSubsquare(center) ? center : gridHomeLocator();
     int o[7] = {1, 1, 1, 1, 1, 1, 0};
-    const std::string options = APP_readSetting(kSection, "Options", "1 1");
+    const std::string options = APP_readSetting(kGridSection, "Options", "1 1");
     int read[7] = {};
     if (std::sscanf(options.c_str(), "%d %d %d %d %d %d %d", &read[0], &read[1], &read[2], &read[3], &read[4], &read[5],
                     &read[6]) == 7)
@@ -151,8 +151,8 @@ void CGridSquareMapWnd::loadSettings()
     m_s.caption = o[4];
     m_s.spots = o[5];
     m_s.fieldsOnly = o[6];
-    m_s.highResolution = APP_readSetting(kSection, "Resolution", "HIGH") == "HIGH";
-    const int scale = APP_readSettingInt(kSection, "Scale", 16);
+    m_s.highResolution = APP_readSetting(kGridSection, "Resolution", "HIGH") == "HIGH";
+    const int scale = APP_readSettingInt(kGridSection, "Scale", 16);
     m_s.scale = scale >= 2 && scale <= 25 ? scale : 16;
 }
 
@@ -160,13 +160,13 @@ void CGridSquareMapWnd::Save()
 {
     char text[64];
     std::snprintf(text, sizeof text, "%d %d %d", m_s.width, m_s.height, m_s.scale);
-    APP_writeSetting(kSection, "Size", text);
-    APP_writeSetting(kSection, "Center", m_s.center.c_str());
+    APP_writeSetting(kGridSection, "Size", text);
+    APP_writeSetting(kGridSection, "Center", m_s.center.c_str());
     std::snprintf(text, sizeof text, "%d %d %d %d %d %d %d", int(m_s.centerOnOwn), int(m_s.colorize), int(m_s.showQsos),
                   int(m_s.graticule), int(m_s.caption), int(m_s.spots), int(m_s.fieldsOnly));
-    APP_writeSetting(kSection, "Options", text);
-    APP_writeSetting(kSection, "Resolution", m_s.highResolution ? "HIGH" : "LOW");
-    APP_writeSettingInt(kSection, "Scale", m_s.scale);
+    APP_writeSetting(kGridSection, "Options", text);
+    APP_writeSetting(kGridSection, "Resolution", m_s.highResolution ? "HIGH" : "LOW");
+    APP_writeSettingInt(kGridSection, "Scale", m_s.scale);
 }
 
 void CGridSquareMapWnd::SetSettings(const tagGRIDMAP_SETTINGS& s)
@@ -182,13 +182,13 @@ QPoint CGridSquareMapWnd::Project(double longitude, double latitude) const
 
 void CGridSquareMapWnd::Layout()
 {
-    std::string center = m_s.centerOnOwn ? homeLocator() : m_s.center;
+    std::string center = m_s.centerOnOwn ? gridHomeLocator() : m_s.center;
     if (center == "HOME")
-        center = homeLocator();
+        center = gridHomeLocator();
     if (center.size() == 4)
         center += "MM";
     double latitude = 0, longitude = 0;
-    if (validSubsquare(center))
+    if (gridValidSubsquare(center))
         LOCATOR_toLatLong(center.c_str(), &latitude, &longitude);
     m_f = m_s.scale;
     m_w = m_f * m_s.width;
@@ -200,7 +200,7 @@ void CGridSquareMapWnd::Layout()
     for (CDib* d : {&m_composite, &m_dynamic, &m_world, &m_names, &m_static})
         d->Create(m_w, m_h);
     QImage& world = m_world.Image();
-    world.fill(kSea);
+    world.fill(kGridSea);
     MapOutlineWalk walk;
     walk.detailThreshold = m_s.highResolution ? 2 : 3;
     for (int kind : {1, 2, 4, 5, 6, 7})
@@ -214,7 +214,7 @@ void CGridSquareMapWnd::Layout()
     };
     const tagMAP_RECORD* records = nullptr;
     const int count = MAP_getMapData(&records);
-    MAPRENDER_drawOutline(world, walk, kLand, kSea, records, count);
+    MAPRENDER_drawOutline(world, walk, kGridLand, kGridSea, records, count);
     if (m_s.graticule) {
         QPainter p(&world);
         for (int lon = -360; lon <= 358; lon += 2) {
@@ -222,14 +222,14 @@ void CGridSquareMapWnd::Layout()
             if (m_s.fieldsOnly && !major)
                 continue;
             const int x = Project(lon, 0).x();
-            p.fillRect(QRect(x, 0, major && !m_s.fieldsOnly ? 2 : 1, m_h), kGraticule);
+            p.fillRect(QRect(x, 0, major && !m_s.fieldsOnly ? 2 : 1, m_h), kGridGraticule);
         }
         for (int lat = -90; lat <= 89; ++lat) {
             const bool major = lat % 10 == 0;
             if (m_s.fieldsOnly && !major)
                 continue;
             const int y = Project(0, lat).y();
-            p.fillRect(QRect(0, y, m_w, major && !m_s.fieldsOnly ? 2 : 1), kGraticule);
+            p.fillRect(QRect(0, y, m_w, major && !m_s.fieldsOnly ? 2 : 1), kGridGraticule);
         }
     }
     QImage& names = m_names.Image();
@@ -277,7 +277,7 @@ void CGridSquareMapWnd::drawDynamic()
         char key[256] = {};
         while (GRIDMULT_walk(mode, band, key)) {
             if (std::strlen(key) >= 4 && LOCATOR_isValidSquare(std::string(key, 4).c_str()))
-                markSquare(key, kWorked);
+                markSquare(key, kGridWorked);
             std::memset(key, 0, sizeof key);
         }
     }
@@ -289,18 +289,18 @@ void CGridSquareMapWnd::drawDynamic()
             if (!q || q->nBandID != band)
                 continue;
             const std::string locator(q->szRcvd2, strnlen(q->szRcvd2, sizeof q->szRcvd2));
-            if (!validSubsquare(locator))
+            if (!gridValidSubsquare(locator))
                 continue;
             double lat = 0, lon = 0;
             LOCATOR_toLatLong(locator.c_str(), &lat, &lon);
             const QPoint at = Project(lon, lat);
-            p.fillRect(QRect(at.x() - 1, at.y() - 1, 3, 3), kQso);
+            p.fillRect(QRect(at.x() - 1, at.y() - 1, 3, 3), kGridQso);
         }
         if (const tagQSO_v4* typed = LOG_getCurrentOrLastLocatorQso()) {
             const std::string locator(typed->szRcvd2, strnlen(typed->szRcvd2, sizeof typed->szRcvd2));
             if (locator.size() >= 4 && LOCATOR_isValidSquare(locator.substr(0, 4).c_str())) {
                 p.end();
-                markSquare(locator.c_str(), kQso);
+                markSquare(locator.c_str(), kGridQso);
                 p.begin(&m_dynamic.Image());
             }
         }
@@ -321,7 +321,7 @@ void CGridSquareMapWnd::drawDynamic()
                 continue;
             const QPoint at = spotPoint(s);
             const QRect square(at.x() - 2, at.y() - 2, 5, 5);
-            p.fillRect(square, kSpot);
+            p.fillRect(square, kGridSpot);
             m_spotHits.SetAt(childwnd::Rect{square.left(), square.top(), square.right() + 1, square.bottom() + 1},
                              const_cast<tagBANDMAP_SPOT*>(s));
         }
@@ -330,7 +330,7 @@ void CGridSquareMapWnd::drawDynamic()
         tagBANDMAP_SPOT flash{};
         std::memcpy(flash.szLocator, m_flashLocator.data(), std::min(m_flashLocator.size(), sizeof flash.szLocator - 1));
         const QPoint at = spotPoint(&flash);
-        p.fillRect(QRect(at.x() - 4, at.y() - 4, 9, 9), kSpot);
+        p.fillRect(QRect(at.x() - 4, at.y() - 4, 9, 9), kGridSpot);
     }
 }
 
@@ -373,13 +373,13 @@ std::string CGridSquareMapWnd::HoverTextAt(int x, int y) const
         if (locator.size() == 4)
             locator += "LL";
         return "DX : " + std::string(s->szCall, strnlen(s->szCall, sizeof s->szCall)) + "\n" +
-               distanceText(locator.c_str(), miles);
+               gridDistanceText(locator.c_str(), miles);
     }
     const double longitude = x * 360.0 / (m_f * 360.0) + m_leftOffset - 180;
     const double latitude = -m_topOffset - y * 180.0 / (m_f * 180.0) + 90;
     char locator[8] = {};
     LOCATOR_fromLatLong(latitude, std::fmod(longitude + 540.0, 360.0) - 180.0, locator);
-    return distanceText(locator, miles);
+    return gridDistanceText(locator, miles);
 }
 
 void CGridSquareMapWnd::ShowToolTipAt(int x, int y)
@@ -433,7 +433,7 @@ void CGridSquareMapWnd::CenterHere(int x, int y)
     const double longitude = x * 360.0 / (m_f * 360.0) + m_leftOffset - 180;
     const double latitude = -m_topOffset - y * 180.0 / (m_f * 180.0) + 90;
     LOCATOR_fromLatLong(latitude, std::fmod(longitude + 540.0, 360.0) - 180.0, locator);
-    if (!validSubsquare(locator))
+    if (!gridValidSubsquare(locator))
         return;
     m_s.center = locator;
     Layout();
@@ -598,7 +598,7 @@ tagGRIDMAP_SETTINGS CGridsquarePropertiesDlg::Values() const
 void CGridsquarePropertiesDlg::accept()
 {
     const std::string text = center->text().toUpper().toStdString();
-    if (!validSubsquare(text)) {
+    if (!gridValidSubsquare(text)) {
         center->selectAll();
         center->setFocus();
         return;
@@ -620,7 +620,7 @@ void CGridsquarePropertiesDlg::OnDownload()
     if (COUNTRYUI_askReloadNow(this)) {
         m_reload = true;
         // The log is checked again with the new file: the dialog closes as with OK.
-        if (validSubsquare(center->text().toUpper().toStdString()))
+        if (gridValidSubsquare(center->text().toUpper().toStdString()))
             QDialog::accept();
         else
             accept();

@@ -62,24 +62,24 @@ enum : unsigned {
 };
 
 constexpr int kMapWidth = 320, kMapHeight = 160;
-constexpr int kBeaconTimerMs = 250;
-constexpr double kMilesPerKm = 0.621371192237334;
-constexpr const char* kSection = "MapState";
+constexpr int kMapBeaconTimerMs = 250;
+constexpr double kMapMilesPerKm = 0.621371192237334;
+constexpr const char* kMapSection = "MapState";
 
 // The options' keys in their block order.
-constexpr const char* kOptionKeys[14] = {"Greyline", "Terminator", "Sun", "NightOpacity", "Style",
+constexpr const char* kMapOptionKeys[14] = {"Greyline", "Terminator", "Sun", "NightOpacity", "Style",
                                          "ShowMySpotters", "MySpottersShortPath", "MySpottersLongPath",
                                          "MySpottersPathsSameColorAsMarkers",
                                          "MySpottersDifferentiationHumanAndSkimmers", "NcdxfBcns", "NcdxfShortPath",
                                          "NcdxfLongPath", "NcdxfPathsSameColorAsMarkers"};
 
-int32_t* optionSlots(tagMAPWND_OPTIONS& o) { return &o.greyline; }
+int32_t* mapOptionValues(tagMAPWND_OPTIONS& o) { return &o.greyline; }
 
-void (*g_dialogHook)(QDialog&) = nullptr;
+void (*g_mapDialogHook)(QDialog&) = nullptr;
 
 QString mapText(const std::string& text) { return QString::fromStdString(platform::cp1252ToUtf8(text)); }
 
-childwnd::Rect hitRect(const QRect& r) { return childwnd::Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+childwnd::Rect mapHitRect(const QRect& r) { return childwnd::Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
 } // namespace
 
@@ -110,14 +110,14 @@ CMapWnd::~CMapWnd()
     }
 }
 
-void CMapWnd::SetDialogHookForTests(void (*hook)(QDialog&)) { g_dialogHook = hook; }
+void CMapWnd::SetDialogHookForTests(void (*hook)(QDialog&)) { g_mapDialogHook = hook; }
 
 const char* CMapWnd::viewKey() const { return RULES_isLocatorContest() ? "VHF" : "HF"; }
 
 bool CMapWnd::Create(QWidget* parent)
 {
     const tagWINDOW_TABLE_ENTRY* e = WNDTABLE_get(QX_WND_MAP);
-    setSettingsSection(kSection);
+    setSettingsSection(kMapSection);
     if (!CreateInfoWindow(parent, e->settingsName, e->titleId, APP_string(unsigned(e->titleId), e->title), e->helpTopic,
                           childwnd::Rect{e->left, e->top, e->right, e->bottom}, QX_WND_MAP, e->titleBar, e->resizable,
                           e->vScroll, e->hScroll))
@@ -133,7 +133,7 @@ bool CMapWnd::Create(QWidget* parent)
         scrollX = header->anMapCentre[0];
         scrollY = header->anMapCentre[1];
     } else {
-        const std::string view = APP_readSetting(kSection, viewKey(), "");
+        const std::string view = APP_readSetting(kMapSection, viewKey(), "");
         int x = 0, y = 0, z = 0;
         if (!view.empty() && std::sscanf(view.c_str(), "%d %d %d", &x, &y, &z) == 3) {
             m_zoom = z == 1 ? 1 : 2;
@@ -147,7 +147,7 @@ bool CMapWnd::Create(QWidget* parent)
     SetScrollBar(Qt::Horizontal, m_zoom * kMapWidth - 1, std::max(0, scrollX), 1);
     m_toolTipCreated = m_toolTip.Create(this);
     m_beaconTimer = new QTimer(this);
-    m_beaconTimer->setInterval(kBeaconTimerMs);
+    m_beaconTimer->setInterval(kMapBeaconTimerMs);
     connect(m_beaconTimer, &QTimer::timeout, this, &CMapWnd::OnBeaconTimer);
     m_renderer->Start(this, [this] { Redraw(); });
     return true;
@@ -157,9 +157,9 @@ void CMapWnd::loadSettings()
 {
     std::lock_guard<std::mutex> lock(m_renderer->OptionsLock());
     tagMAPWND_OPTIONS& o = m_renderer->Options();
-    int32_t* values = optionSlots(o);
+    int32_t* values = mapOptionValues(o);
     for (int i = 0; i < 14; ++i)
-        values[i] = APP_readSettingInt(kSection, kOptionKeys[i], values[i]);
+        values[i] = APP_readSettingInt(kMapSection, kMapOptionKeys[i], values[i]);
     o.nightOpacity = std::clamp<int32_t>(o.nightOpacity, 0, 255);
     o.style = std::clamp<int32_t>(o.style, 0, MAPWND_STYLE_COUNT - 1);
 }
@@ -171,12 +171,12 @@ void CMapWnd::Save()
     const int x = ScrollPosition(Qt::Horizontal), y = ScrollPosition(Qt::Vertical);
     char view[48];
     std::snprintf(view, sizeof view, "%d %d %d", x, y, m_zoom);
-    APP_writeSetting(kSection, viewKey(), view);
+    APP_writeSetting(kMapSection, viewKey(), view);
     {
         std::lock_guard<std::mutex> lock(m_renderer->OptionsLock());
-        const int32_t* values = optionSlots(m_renderer->Options());
+        const int32_t* values = mapOptionValues(m_renderer->Options());
         for (int i = 0; i < 14; ++i)
-            APP_writeSettingInt(kSection, kOptionKeys[i], values[i]);
+            APP_writeSettingInt(kMapSection, kMapOptionKeys[i], values[i]);
     }
     if (tagLOG_HEADER* header = LOG_getHeader(); header) {
         header->anMapCentre[0] = x;
@@ -353,7 +353,7 @@ void CMapWnd::PaintClient(QPainter& painter, const QRect& client)
         const MapPixel px = MAP_worldProject(beacon->position.longitude, beacon->position.latitude, m_zoom);
         const QRect square(px.x - sx - 2 * m_zoom, px.y - sy - 2 * m_zoom, 4 * m_zoom, 4 * m_zoom);
         painter.fillRect(square, marker);
-        m_beaconHits.SetAt(hitRect(square), beacon);
+        m_beaconHits.SetAt(mapHitRect(square), beacon);
     }
 
     const QColor background = COLOR_toQColor(Colors()[size_t(MAP_COLOR_BACKGROUND)]);
@@ -383,7 +383,7 @@ std::string CMapWnd::HoverTextAt(int x, int y, int* placement)
         std::string text = line;
         if (beacon->distance >= 0 && beacon->shortPathBearing != 0 && beacon->longPathBearing != 0) {
             const bool miles = LOG_getDistancesInMiles() != 0;
-            const int distance = miles ? int(std::lround(beacon->distance * kMilesPerKm)) : beacon->distance;
+            const int distance = miles ? int(std::lround(beacon->distance * kMapMilesPerKm)) : beacon->distance;
             std::snprintf(line, sizeof line, "\n%d %s SP %d\xB0 LP %d\xB0", distance, miles ? "mi" : "km",
                           beacon->shortPathBearing, beacon->longPathBearing);
             text += line;
@@ -511,9 +511,9 @@ void CMapWnd::OnDisplayOptions()
 {
     const tagMAPWND_OPTIONS saved = GetOptions();
     CMapDisplayOptionsDlg dialog(this, this);
-    if (g_dialogHook)
-        g_dialogHook(dialog);
-    const int result = g_dialogHook ? dialog.result() : dialog.exec();
+    if (g_mapDialogHook)
+        g_mapDialogHook(dialog);
+    const int result = g_mapDialogHook ? dialog.result() : dialog.exec();
     if (result == QDialog::Accepted) {
         Save();
         return;
