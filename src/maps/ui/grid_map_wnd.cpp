@@ -620,9 +620,6 @@ void CGridsquarePropertiesDlg::OnDownload()
     if (COUNTRYUI_askReloadNow(this)) {
         m_reload = true;
         // The log is checked again with the new file: the dialog closes as with OK.
-        if (gridValidSubsquare(center->text().toUpper().toStdString()))
-            QDialog::accept();
-        else
-            accept();
+        accept();
     }
 }
