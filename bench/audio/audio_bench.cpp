@@ -3,20 +3,26 @@
 //   per second of processor time (goal: 20 or more on one core);
 // - RingWaitWhileUiBusy: a card delivering 10 ms chunks on its own schedule for 5 s while
 //   the UI thread spins on the recorder's file lock and the processor; the longest any
-//   audio waited in the capture ring (ms) and the bytes dropped (goal: none on 2 cores).
+//   audio waited in the capture ring (ms) and the bytes dropped (goal: none on 2 cores);
+// - VoiceTempoVariants: a 10-second voice message (22,050 Hz, 16 bits, mono) trimmed and
+//   made into its nine SoundTouch tempo copies on one core (goal: under 2 s).
 #include "audio/recorder_engine.h"
 #include "audio/recorder_state.h"
+#include "audio/voice_tempo.h"
+#include "audio/voice_wav.h"
 #include "fake_audio_driver.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -104,5 +110,34 @@ void BM_RingWaitWhileUiBusy(benchmark::State& state)
     state.counters["dropped_bytes"] = double(dropped);
 }
 BENCHMARK(BM_RingWaitWhileUiBusy)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+
+void BM_VoiceTempoVariants(benchmark::State& state)
+{
+    char name[] = "/tmp/qx_voice_bench_XXXXXX";
+    const std::string folder = std::string(mkdtemp(name)) + "/";
+    const std::string file = folder + "msg1.wav";
+    // A voice-like signal: two formant tones under a syllable-rate envelope.
+    std::vector<int16_t> pcm(size_t(10.2 * 22050));
+    for (size_t i = 0; i < pcm.size(); ++i) {
+        const double t = double(i) / 22050, envelope = 0.5 + 0.5 * std::sin(2 * 3.14159265 * 4 * t);
+        pcm[i] = int16_t(envelope * (6000 * std::sin(2 * 3.14159265 * 500 * t) + 3000 * std::sin(2 * 3.14159265 * 1500 * t)));
+    }
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            WavOutFile out(file, 22050, 16, 1);
+            out.write(pcm.data(), int(pcm.size()));
+        }
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        SOUNDTOUCH_makeFiles(file);
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["seconds"] = seconds;
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_VoiceTempoVariants)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "audio/recorder_engine.h"
 
 #include "audio/recorder_state.h"
+#include "audio/recorder_tools.h"
 #include "foundation/settings_store.h"
 #include "foundation/system_services.h"
 
@@ -23,9 +24,9 @@ constexpr int kEndOfSet = LIBMP3_MAX_FILES;
 
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-// Makes the station's recordings the selected ones when it is not already; false when no
-// recording of it was found (the list is then empty, so nothing of another station plays).
-bool selectStation(const std::string& station, bool* changed = nullptr)
+} // namespace
+
+bool LIBMP3_selectStation(const std::string& station, bool* changed)
 {
     tagLIBMP3_STATE& s = LIBMP3_state();
     {
@@ -52,6 +53,8 @@ bool selectStation(const std::string& station, bool* changed = nullptr)
     return found;
 }
 
+namespace {
+
 struct PlayBuffers {
     std::vector<std::vector<uint8_t>> data;
     std::vector<size_t> fill;
@@ -63,7 +66,7 @@ void playThread(std::string label, int64_t time, int device)
     auto report = [](const std::string& text) { LIBMP3_reportError("Exception in LIBMP3!\n\n" + text, false); };
 
     bool changed = false;
-    if (!selectStation(label, &changed) && changed)
+    if (!LIBMP3_selectStation(label, &changed) && changed)
         s.playCallback(6, 0, 0);
 
     tagLIBMP3_TIME_SYNC_EX entry{};
@@ -329,7 +332,7 @@ int64_t LIBMP3_positionToTime(int fileNumber, uint32_t audioOffset)
 bool LIBMP3_locateAudio(const char* station, int64_t time, std::string& path, int64_t& filePosition,
                         uint32_t& bytesPerSecond)
 {
-    if (!selectStation(station ? station : ""))
+    if (!LIBMP3_selectStation(station ? station : ""))
         return false;
     tagLIBMP3_TIME_SYNC_EX entry{};
     if (LIBMP3_getPlayedLogName().empty() || !LIBMP3_findTimeSync(time, entry))
@@ -364,13 +367,8 @@ bool LIBMP3_findLogOfStation(std::string& logFileName, const char* folder, const
     if (DIR* d = opendir(dir.c_str())) {
         while (const dirent* e = readdir(d)) {
             const std::string name = e->d_name;
-            // "<log>-NNN.mp3"
-            if (name.size() < 9 || name.compare(name.size() - 4, 4, ".mp3") != 0 || name[name.size() - 8] != '-' ||
-                !std::all_of(name.end() - 7, name.end() - 4, [](char c) { return c >= '0' && c <= '9'; }))
-                continue;
-            if (e->d_type == DT_DIR)
-                continue;
-            names.push_back(name);
+            if (e->d_type != DT_DIR && LIBMP3_isRecordingFileName(name))
+                names.push_back(name);
         }
         closedir(d);
     }

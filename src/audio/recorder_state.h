@@ -70,3 +70,7 @@ int64_t LIBMP3_fileLength(int fd);
 int LIBMP3_ignoreEvent(int code, int value, int reserved);
 // A box from the UI thread, or queued for it from any other thread.
 void LIBMP3_reportError(const std::string& text, bool onUiThread);
+// Makes the station's recordings the selected ones when it is not already (the player's,
+// the export's and the extract's selection); false when no recording of it was found (the
+// list is then empty, so nothing of another station is taken for it).
+bool LIBMP3_selectStation(const std::string& station, bool* changed = nullptr);

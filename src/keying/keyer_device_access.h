@@ -1,7 +1,4 @@
-// What the Morse engine and the keyer facade ask of the keying devices and neighbours that
-// are not built yet: the voice back-end. Each answers as a station without that device: nothing is
-// open, nothing sends, no value is found. The modules that build them replace the matching
-// functions here and delete them from this file.
+// The keying devices the Morse engine and the keyer facade drive, in one include.
 #pragma once
 #include "keying/multikeyer/multikeyer.h"
 #include "keying/winkey/winkey_port.h"
@@ -14,11 +11,4 @@
 
 #include <cstdint>
 #include <string>
-
-// The WinKey port is keying/winkey/winkey_port.h, the Multi-Keyer keying/multikeyer/multikeyer.h.
-
-// The voice keyer's audio side (sound card, audio library, operator folder), started with
-// the keyer facade and stopped with it.
-void VOICE_startAudio();
-void VOICE_stopAudio();
 

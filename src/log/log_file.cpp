@@ -151,8 +151,10 @@ void LOG_initHeader(tagLOG_HEADER* header)
     int speed = 34;
     QxSettings().GetSettingInt(SECTION_Options, KEY_Options_CwInitialSpeed, 34, speed);
     header->nCwSpeed = std::clamp(speed, kMinCwSpeed, kMaxCwSpeed);
-    int tempo = 100;
-    QxSettings().GetSettingInt(SECTION_Options, KEY_Options_SsbInitialTempo, 100, tempo);
+    // The tempo is an offset from the recorded speed: without a setting a new log plays
+    // its voice messages as recorded, not at the fastest variant.
+    int tempo = 0;
+    QxSettings().GetSettingInt(SECTION_Options, KEY_Options_SsbInitialTempo, 0, tempo);
     header->nVoiceTempo = std::clamp(tempo, kMinVoiceTempo, kMaxVoiceTempo);
     header->nRateSheetBand = -1;
     header->nRateSheetMode = -1;

@@ -25,6 +25,7 @@
 #include "log/log_recount.h"
 #include "log/log_state.h"
 #include "maps/maps_log_services.h"
+#include "maps/sked_list.h"
 #include "maps/pileup.h"
 #include "maps/ncdxf.h"
 #include "maps/rotator_table.h"

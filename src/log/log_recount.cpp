@@ -12,7 +12,7 @@
 #include "log/log_state.h"
 #include "log/log_versions.h"
 #include "cluster/spot_store.h"
-#include "maps/maps_log_services.h"
+#include "maps/sked_list.h"
 #include "maps/pileup.h"
 #include "network/protocol_messages.h"
 #include "network/sequence_id.h"

@@ -5,7 +5,7 @@
 #include "log/log_versions.h"
 #include "log/index/operating_time.h"
 #include "log/qso_record.h"
-#include "maps/maps_access.h"
+#include "maps/sked_list.h"
 #include "network/lan_frame.h"
 #include "network/status_list.h"
 #include "network/protocol.h"
@@ -346,11 +346,11 @@ void PROTOCOL_formatAddSked(std::string& out, const tagSKED& s)
         .sender()
         .empty()
         .n(uint64_t(s.time))
-        .n(s.freq)
+        .n(s.frequency)
         .n(s.band)
         .n(s.mode)
-        .q(field(s.szCall, sizeof s.szCall - 1).c_str())
-        .q(field(s.szNote, sizeof s.szNote - 1).c_str())
+        .q(field(s.callsign, SKED_CALL_LENGTH).c_str())
+        .q(field(s.note, SKED_NOTE_LENGTH).c_str())
         .seal();
 }
 
@@ -360,14 +360,14 @@ void PROTOCOL_formatUpdateSked(std::string& out, const tagSKED& o, const tagSKED
         .sender()
         .empty()
         .n(uint64_t(o.time))
-        .n(o.freq)
-        .q(field(o.szCall, sizeof o.szCall - 1).c_str())
+        .n(o.frequency)
+        .q(field(o.callsign, SKED_CALL_LENGTH).c_str())
         .n(uint64_t(s.time))
-        .n(s.freq)
+        .n(s.frequency)
         .n(s.band)
         .n(s.mode)
-        .q(field(s.szCall, sizeof s.szCall - 1).c_str())
-        .q(field(s.szNote, sizeof s.szNote - 1).c_str())
+        .q(field(s.callsign, SKED_CALL_LENGTH).c_str())
+        .q(field(s.note, SKED_NOTE_LENGTH).c_str())
         .seal();
 }
 
@@ -377,8 +377,8 @@ void PROTOCOL_formatDeleteSked(std::string& out, const tagSKED& s)
         .sender()
         .empty()
         .n(uint64_t(s.time))
-        .n(s.freq)
-        .q(field(s.szCall, sizeof s.szCall - 1).c_str())
+        .n(s.frequency)
+        .q(field(s.callsign, SKED_CALL_LENGTH).c_str())
         .seal();
 }
 

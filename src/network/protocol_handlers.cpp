@@ -8,7 +8,7 @@
 #include "log/housekeeping/qso_notes.h"
 #include "log/index/operators.h"
 #include "log/qso_record.h"
-#include "maps/maps_access.h"
+#include "maps/sked_list.h"
 #include "maps/pileup.h"
 #include "maps/rotator_table.h"
 #include "network/lan_frame.h"
@@ -204,8 +204,8 @@ int skedLockMessage(char** t, int count, void (*apply)(const char*, int))
 void fillSked(tagSKED& sked, const char* time, const char* freq, const char* call)
 {
     sked.time = int64_t(PROTOCOL_toTime(time));
-    sked.freq = PROTOCOL_toUInt(freq);
-    PROTOCOL_copyField(sked.szCall, sizeof sked.szCall - 1, call);
+    sked.frequency = PROTOCOL_toUInt(freq);
+    PROTOCOL_copyField(sked.callsign, SKED_CALL_LENGTH, call);
 }
 
 } // namespace
@@ -238,7 +238,7 @@ int PROTOCOL_receivedUpdateSked(char** t, int count)
     newSked.mode = PROTOCOL_toInt(t[9]);
     if (!isBand(newSked.band) || !isMode(newSked.mode))
         return 0;
-    PROTOCOL_copyField(newSked.szNote, sizeof newSked.szNote - 1, t[11]);
+    PROTOCOL_copyField(newSked.note, SKED_NOTE_LENGTH, t[11]);
     SKED_update(oldSked, newSked, 0);
     return 1;
 }
@@ -255,7 +255,7 @@ int PROTOCOL_receivedAddSked(char** t, int count)
     sked.mode = PROTOCOL_toInt(t[6]);
     if (!isBand(sked.band) || !isMode(sked.mode))
         return 0;
-    PROTOCOL_copyField(sked.szNote, sizeof sked.szNote - 1, t[8]);
+    PROTOCOL_copyField(sked.note, SKED_NOTE_LENGTH, t[8]);
     SKED_add(sked, 1, 0);
     return 1;
 }

@@ -341,6 +341,18 @@ void PORTS_resetPort(int port)
     QxSettings().WriteSettingStringByName(SECTION, key, PORTS_EMPTY_PORT_LINE);
 }
 
+void PORTS_writePortLine(const tagINTERFACES_CONFIG& c, int i)
+{
+    if (i < 0 || i >= PORT_COUNT)
+        return;
+    char key[16], line[SERIAL_HOST_SIZE + 128];
+    PORTS_formatPortName(key, i + 1);
+    std::snprintf(line, sizeof line, "%d %s %d %d %d %d %d %d %d %d 0 0 \"%s\" %d", c.kind[i],
+                  PORTS_getBaudText(c.baudIndex[i]).c_str(), c.dataBitsCode[i], c.parityCode[i], c.stopBitsCode[i], 0,
+                  0, c.dtrMode[i], c.rtsMode[i], c.lineRadio[i], c.host[i][0] ? c.host[i] : "-empty-", c.tcpPort[i]);
+    QxSettings().WriteSettingStringByName(SECTION, key, line);
+}
+
 int PORTS_defaultLptAddress(int index)
 {
     return index >= 0 && index < LPT_COUNT ? DEFAULT_LPT_ADDRESSES[index] : DEFAULT_LPT_ADDRESSES[0];

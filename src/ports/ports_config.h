@@ -66,6 +66,9 @@ static_assert(sizeof(tagLPT_SETTINGS) == 13 * 4);
 
 void PORTS_readConfig(tagINTERFACES_CONFIG* config);
 void PORTS_resetPort(int port);
+// Writes the line of port slot `index` (0..41) in the full current format: kind, baud
+// text, line codes, modes, radio, host ("-empty-" for none) and TCP port.
+void PORTS_writePortLine(const tagINTERFACES_CONFIG& config, int index);
 
 void PORTS_readLptSettings();
 void PORTS_saveLptSettings();

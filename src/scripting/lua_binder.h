@@ -14,6 +14,7 @@ extern "C" {
 #include <lua.h>
 }
 
+#include <cstdint>
 #include <cstdio>
 #include <new>
 
@@ -53,7 +54,12 @@ enum : unsigned {
     LUAQX_NO_ARGUMENT = 58782,
     LUAQX_BAD_ARGUMENT = 58783,
     LUAQX_UNKNOWN_FUNCTION_KEY = 58784,
+    LUAQX_UNABLE_TO_PLAY = 58785,
+    LUAQX_UNABLE_TO_STOP = 58786,
+    LUAQX_UNABLE_TO_SET_CW_SPEED = 58788,
     LUAQX_UNKNOWN_WINDOW = 58793,
+    LUAQX_HEX_ODD_LENGTH = 58965,
+    LUAQX_UNKNOWN_MESSAGE_BANK = 59064,
 };
 
 // Drops the arguments and raises the error.
@@ -70,6 +76,25 @@ inline void LUAQX_requireCount(lua_State* L, const char* label, int low, int hig
     const int count = lua_gettop(L);
     if (count < low || count > high)
         LUAQX_fail(L, label, message);
+}
+
+// A number argument truncated toward zero, kept within the integers a method can use.
+inline int64_t LUAQX_truncatedArgument(lua_State* L, int index)
+{
+    const double value = luaL_checknumber(L, index);
+    if (value != value)
+        return 0;
+    if (value >= 9.2e18)
+        return INT64_MAX;
+    if (value <= -9.2e18)
+        return INT64_MIN;
+    return int64_t(value);
+}
+
+inline int LUAQX_intArgument(lua_State* L, int index)
+{
+    const int64_t value = LUAQX_truncatedArgument(L, index);
+    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : int(value);
 }
 
 // The lower-case aliases of every method of T's table.

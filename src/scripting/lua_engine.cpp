@@ -1,4 +1,6 @@
 #include "scripting/lua_engine.h"
+#include "scripting/editor_link.h"
+#include "scripting/esm_script.h"
 
 #include "foundation/file_utils.h"
 #include "foundation/key_codes.h"
@@ -11,6 +13,7 @@
 #include "scripting/lua_objects.h"
 #include "scripting/lua_qx_script.h"
 #include "scripting/script_constants.h"
+#include "scripting/script_ui_hooks.h"
 
 extern "C" {
 #include <lualib.h>
@@ -73,10 +76,13 @@ template <class T> void deleteEngineObject(T*& slot)
     slot = nullptr;
 }
 
-// print(text): one argument, shown to the user.
+// print(text): one argument, to SciTE's output pane or, when the settings ask for it or
+// SciTE cannot take it, to a message box.
 void showPrinted(const char* text)
 {
-    platform::messageBox(text ? text : "", "Quoxtera", platform::MB_OK | platform::MB_ICONINFORMATION);
+    const std::string shown = text ? text : "";
+    if (SCRIPTEDITOR_print(shown) != 0)
+        platform::messageBox(shown, "Quoxtera", platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 
 int luaPrint(lua_State* L)
@@ -366,6 +372,8 @@ std::string LUA_getEmbeddedScript(int id)
 {
     if (id == LUA_SCRIPT_CONSTANTS)
         return SCRIPTCONST_buildText();
+    if (id == LUA_SCRIPT_ESM)
+        return ESM_getScriptText();
     return {};
 }
 
@@ -406,6 +414,17 @@ int LUA_runScript(int id, const char* argument)
     auto it = e.embeddedNames.find(id);
     if (!e.L || it == e.embeddedNames.end())
         return 0;
+    // The TU message that "esm" sends logs the QSO by pressing Enter ($CR) while the script
+    // still runs: that Enter stores the QSO; deciding again would send TU without end.
+    static bool s_running[2] = {false, false};
+    bool& running = s_running[id == LUA_SCRIPT_ESM ? 0 : 1];
+    if (running)
+        return 0;
+    running = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{running};
     const std::string path = QxSettings().GetScriptPath() + it->second + ".qxs";
     if (TOOLS_fileExists(path)) {
         const int result = LUA_runScriptFile(path, argument, nullptr, nullptr, 0, 1, 0, 0);
@@ -425,11 +444,15 @@ int LUA_findScript(const std::string& name)
 
 void LUA_showScriptError(const std::string& message, const char* path, int line)
 {
-    // The script manager's error dialog (with its Edit button) is not built yet: the
-    // message box says the same.
-    (void)path;
-    (void)line;
-    platform::messageBox(message, "Script Error", platform::MB_OK | platform::MB_ICONERROR);
+    const tagSCRIPT_UI_HOOKS& hooks = SCRIPT_uiHooks();
+    if (!hooks.scriptError) {
+        platform::messageBox(message, "Script Error", platform::MB_OK | platform::MB_ICONERROR);
+        return;
+    }
+    if (!hooks.scriptError(message, path == nullptr) || !path)
+        return;
+    if (SCRIPTEDITOR_openFile(path, line) != 0 && hooks.statusLine2)
+        hooks.statusLine2(APP_string(58778, "Unable to use the script editor"));
 }
 
 tagSCRIPT_QSO_STATUS* LUA_getQsoStatus(int secondary)

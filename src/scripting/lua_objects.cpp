@@ -137,23 +137,3 @@ int LUAQX_collect(lua_State* L)
     return 0;
 }
 
-#define QX_LUA_NO_METHODS(Class, Base)                                                                       \
-    const CLuaQxMethod<Class> Class::kMethods[] = {{nullptr, nullptr}};                                      \
-    Class::Class(lua_State* L) : Base(L) { LUAQX_runAliases<Class>(L); }
-
-QX_LUA_NO_METHODS(CLuaQxKeyer, CLuaQx)
-QX_LUA_NO_METHODS(CLuaQxContest, CLuaQx)
-QX_LUA_NO_METHODS(CLuaQxOp, CLuaQx)
-QX_LUA_NO_METHODS(CLuaQxMicroham, CLuaQx)
-QX_LUA_NO_METHODS(CLuaQxOtrsp, CLuaQx)
-QX_LUA_NO_METHODS(CLuaQxStatus, CLuaQx)
-QX_LUA_NO_METHODS(CLuaQxGab, CLuaQx)
-QX_LUA_NO_METHODS(CLuaQxPacket, CLuaQx)
-QX_LUA_NO_METHODS(CLuaQxRadio, CLuaQxRadioGeneric)
-QX_LUA_NO_METHODS(CLuaQxRadioInactive, CLuaQxRadioGeneric)
-QX_LUA_NO_METHODS(CLuaQxRadioPrimary, CLuaQxRadioGeneric)
-QX_LUA_NO_METHODS(CLuaQxRadioSecondary, CLuaQxRadioGeneric)
-QX_LUA_NO_METHODS(CLuaQxRadio1, CLuaQxRadioGeneric)
-QX_LUA_NO_METHODS(CLuaQxRadio2, CLuaQxRadioGeneric)
-
-#undef QX_LUA_NO_METHODS

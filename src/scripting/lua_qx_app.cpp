@@ -31,25 +31,6 @@ constexpr double kScriptSleepLimit = 4294967294.0;
 
 uint32_t g_lastMessageError = 0;
 
-// A number argument truncated toward zero, kept within the integers a method can use.
-int64_t appTruncatedArgument(lua_State* L, int index)
-{
-    const double value = luaL_checknumber(L, index);
-    if (std::isnan(value))
-        return 0;
-    if (value >= 9.2e18)
-        return INT64_MAX;
-    if (value <= -9.2e18)
-        return INT64_MIN;
-    return int64_t(value);
-}
-
-int appIntArgument(lua_State* L, int index)
-{
-    const int64_t value = appTruncatedArgument(L, index);
-    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : int(value);
-}
-
 void appProcessMessages()
 {
     if (auto& f = SCRIPT_uiHooks().processMessages)
@@ -160,7 +141,7 @@ int appForceBind(lua_State* L, const char* label, void (*set)(int), int flag)
 int appWindowCommand(lua_State* L, const char* label, int command)
 {
     LUAQX_requireCount(L, label, 1, 1);
-    const int index = appIntArgument(L, 1);
+    const int index = LUAQX_intArgument(L, 1);
     if (const unsigned error = CLuaQxApp::ApplyWindowCommand(command, index))
         LUAQX_fail(L, label, error);
     return 0;
@@ -181,8 +162,8 @@ void appCheckWindowMessage(lua_State* L, const char* label)
     size_t titleLength = 0;
     luaL_checklstring(L, 1, &titleLength);
     luaL_checkstring(L, 2);
-    const int64_t message = appTruncatedArgument(L, 3);
-    const int64_t wParam = appTruncatedArgument(L, 4);
+    const int64_t message = LUAQX_truncatedArgument(L, 3);
+    const int64_t wParam = LUAQX_truncatedArgument(L, 4);
     luaL_checknumber(L, 5);
     if (lua_gettop(L) == 6)
         luaL_checkstring(L, 6);
@@ -268,7 +249,7 @@ int CLuaQxApp::TextCommand(lua_State* L)
     constexpr const char* label = "qxApp:TextCommand";
     LUAQX_requireCount(L, label, 1, 3);
     const int count = lua_gettop(L);
-    const int mode = count == 3 ? appIntArgument(L, 3) : 0;
+    const int mode = count == 3 ? LUAQX_intArgument(L, 3) : 0;
     const char* station = count >= 2 ? luaL_checkstring(L, 2) : nullptr;
     size_t length = 0;
     const char* command = luaL_checklstring(L, 1, &length);
@@ -295,8 +276,8 @@ int CLuaQxApp::GetKeyState(lua_State* L)
 int CLuaQxApp::SendKeyCode(lua_State* L)
 {
     LUAQX_requireCount(L, "qxApp:SendKeyCode", 1, 2);
-    int modifiers = lua_gettop(L) == 2 ? appIntArgument(L, 2) : -1;
-    const int code = appIntArgument(L, 1);
+    int modifiers = lua_gettop(L) == 2 ? LUAQX_intArgument(L, 2) : -1;
+    const int code = LUAQX_intArgument(L, 1);
     if (modifiers < 0)
         modifiers = CurrentModifiers();
     appRouteKey(code, modifiers);
@@ -307,7 +288,7 @@ int CLuaQxApp::SendKey(lua_State* L)
 {
     constexpr const char* label = "qxApp:SendKey";
     LUAQX_requireCount(L, label, 1, 2);
-    int modifiers = lua_gettop(L) == 2 ? appIntArgument(L, 2) : -1;
+    int modifiers = lua_gettop(L) == 2 ? LUAQX_intArgument(L, 2) : -1;
     size_t length = 0;
     const char* text = luaL_checklstring(L, 1, &length);
     if (length == 0)
@@ -329,7 +310,7 @@ int CLuaQxApp::SendFKey(lua_State* L)
 {
     constexpr const char* label = "qxApp:SendFKey";
     LUAQX_requireCount(L, label, 1, 2);
-    int modifiers = lua_gettop(L) == 2 ? appIntArgument(L, 2) : -1;
+    int modifiers = lua_gettop(L) == 2 ? LUAQX_intArgument(L, 2) : -1;
     size_t length = 0;
     const char* text = luaL_checklstring(L, 1, &length);
     if (length == 0)
@@ -433,7 +414,7 @@ int CLuaQxApp::MessageBox(lua_State* L)
     LUAQX_requireCount(L, "qxApp:MessageBox", 1, 3);
     const int count = lua_gettop(L);
     const char* caption = count == 3 ? luaL_checkstring(L, 3) : kScriptDialogCaption;
-    const unsigned type = count >= 2 ? unsigned(appIntArgument(L, 2)) : platform::MB_OK;
+    const unsigned type = count >= 2 ? unsigned(LUAQX_intArgument(L, 2)) : platform::MB_OK;
     const char* text = luaL_checkstring(L, 1);
     lua_pushnumber(L, ShowMessageBox(text, caption, type));
     return 1;
@@ -510,7 +491,7 @@ int CLuaQxApp::TimeoutBox(lua_State* L)
         LUAQX_fail(L, label, LUAQX_BAD_ARGUMENT);
     const bool abortable = count == 3 && lua_toboolean(L, 3);
     const char* text = count >= 2 ? luaL_checkstring(L, 2) : "";
-    const int64_t timeout = appTruncatedArgument(L, 1);
+    const int64_t timeout = LUAQX_truncatedArgument(L, 1);
     if (timeout < 100)
         LUAQX_fail(L, label, LUAQX_BAD_ARGUMENT);
     if (auto& box = SCRIPT_uiHooks().timeoutBox) {
@@ -528,7 +509,7 @@ int CLuaQxApp::Sleep(lua_State* L)
 {
     constexpr const char* label = "qxApp:Sleep";
     LUAQX_requireCount(L, label, 1, 1);
-    const int64_t milliseconds = appTruncatedArgument(L, 1);
+    const int64_t milliseconds = LUAQX_truncatedArgument(L, 1);
     // A negative value would be the system's endless wait: the program would never wake.
     if (milliseconds < 0 || double(milliseconds) > kScriptSleepLimit)
         LUAQX_fail(L, label, LUAQX_BAD_ARGUMENT);
@@ -539,7 +520,7 @@ int CLuaQxApp::Sleep(lua_State* L)
 int CLuaQxApp::Timeout(lua_State* L)
 {
     LUAQX_requireCount(L, "qxApp:Timeout", 1, 1);
-    const int64_t milliseconds = appTruncatedArgument(L, 1);
+    const int64_t milliseconds = LUAQX_truncatedArgument(L, 1);
     if (milliseconds <= 0)
         return 0;
     using Clock = std::chrono::steady_clock;
@@ -581,11 +562,11 @@ int CLuaQxApp::SetWindowColor(lua_State* L)
 {
     constexpr const char* label = "qxApp:SetWindowColor";
     LUAQX_requireCount(L, label, 4, 5);
-    const int slot = lua_gettop(L) == 5 ? appIntArgument(L, 5) : 0;
-    const int blue = appIntArgument(L, 4);
-    const int green = appIntArgument(L, 3);
-    const int red = appIntArgument(L, 2);
-    const int index = appIntArgument(L, 1);
+    const int slot = lua_gettop(L) == 5 ? LUAQX_intArgument(L, 5) : 0;
+    const int blue = LUAQX_intArgument(L, 4);
+    const int green = LUAQX_intArgument(L, 3);
+    const int red = LUAQX_intArgument(L, 2);
+    const int index = LUAQX_intArgument(L, 1);
     for (const int component : {red, green, blue})
         if (component < 0 || component > 255)
             LUAQX_fail(L, label, LUAQX_BAD_ARGUMENT);

@@ -3,6 +3,7 @@
 // capture reads in.raw). The null device is not paced, so the tests bound themselves by the
 // amount of data, never by time.
 #include "audio/recorder_engine.h"
+#include "audio/voice_sound.h"
 #include "foundation/settings_store.h"
 #include "foundation/system_services.h"
 #include "platform/audio/audio_devices.h"
@@ -185,4 +186,43 @@ TEST(AudioDevices, RecorderAndPlayerOnTheAlsaDevice)
     LIBMP3_shutdown();
     LIBMP3_setClock(nullptr);
     QxSettings().SetIniPath("");
+}
+
+// The voice keyer's sound layer on the same device: a message recorded in whole buffers
+// from in.raw, then played back into out.raw sample for sample.
+TEST(AudioDevices, VoiceMessageRecordedAndPlayedOnTheAlsaDevice)
+{
+    qxtest::TempDir dir;
+    qxtest::MessageBoxRecorder boxes;
+    const int in = TOOLS_findWaveInDevice("qxtest"), out = TOOLS_findWaveOutDevice("qxtest");
+    ASSERT_GE(in, 0);
+    ASSERT_GE(out, 0);
+    ASSERT_EQ(LIBDVK_init(in, out), 0);
+    EXPECT_EQ(LIBDVK_enableMicrophone(0), 1); // a plugin PCM has no mixer
+    std::atomic<int> levels{0};
+    std::atomic<bool> ended{false};
+    const std::string path = dir.file("msg1.wav");
+    ASSERT_EQ(LIBDVK_onStartRecording(path, 22050, 16, [&](int code, int, int) { levels += code == 3; }), 0);
+    for (int i = 0; i < 5000 && levels < 10; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    LIBDVK_onStopRecording();
+    const std::string recorded = qxtest::readFile(path);
+    ASSERT_GT(recorded.size(), 46u);
+    uint32_t dataLength = 0;
+    std::memcpy(&dataLength, recorded.data() + 42, 4);
+    EXPECT_EQ(dataLength % 2048, 0u);
+    EXPECT_GE(dataLength, 10u * 2048);
+    std::vector<int16_t> samples(dataLength / 2);
+    std::memcpy(samples.data(), recorded.data() + 46, dataLength);
+    std::erase(samples, int16_t(0));
+    ASSERT_FALSE(samples.empty());
+
+    unlink(alsa->output.c_str());
+    ASSERT_EQ(LIBDVK_onStartPlaying(path, [&](int code, int, int) { ended = ended || code == 2; }), 0);
+    for (int i = 0; i < 10000 && !ended; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(ended.load());
+    LIBDVK_shutdown();
+    EXPECT_EQ(nonSilentSamples(alsa->output), samples);
+    EXPECT_TRUE(boxes.boxes.empty());
 }

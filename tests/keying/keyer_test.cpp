@@ -44,13 +44,13 @@ TEST_F(KeyingStation, FacadeKeepsOneBackEndByModeAndTheRemapFlagsByModeFamily)
     // Text through the CW back-end is keyed as it stands; a mode change stops it.
     keyer.SendText("TEST TEST TEST", 0);
     ASSERT_TRUE(keyWaitFor([&] { return lineEdges(lines.peek(), fd1, true).size() >= 2; }));
-    EXPECT_EQ(keyer.SetMode(1), nullptr); // SSB: the voice back-end is not built
-    EXPECT_EQ(keyer.GetBackEndKind(), KEYER_BACKEND_NONE);
+    EXPECT_EQ(keyer.SetMode(1), nullptr); // SSB: the voice back-end, no Morse keyer
+    EXPECT_EQ(keyer.GetBackEndKind(), KEYER_BACKEND_VOICE);
     EXPECT_EQ(keyer.GetMode(), 1);
     const auto edges = waitSent(fd1, 2000);
     EXPECT_EQ(lineEdges(edges, fd1, false).size(), 2u); // stopped: PTT went off
     EXPECT_EQ(decodeMorse(lineEdges(edges, fd1, true), 40), "T");
-    keyer.SendText("E", 0); // no back-end: nothing
+    keyer.SendText("E", 0); // the voice back-end sends no text
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_TRUE(lines.take().empty());
 

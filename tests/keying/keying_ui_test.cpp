@@ -195,15 +195,15 @@ TEST_F(KeyingFrame, APostedScriptCallRunsAndReleasesTheKeyer)
     EXPECT_EQ(MORSE_isWaitingForScript(), 0);
 }
 
-TEST_F(KeyingFrame, APhoneQsoHasNoBackEndAndCustomTextsWaitTogether)
+TEST_F(KeyingFrame, APhoneQsoHasTheVoiceBackEndAndCustomTextsWaitTogether)
 {
     frame->Keyer()->SetMode(0);
     tagQSO_v4* entry = LOG_getEntryQso(0);
     ASSERT_NE(entry, nullptr);
-    entry->nModeID = 1; // SSB: the voice back-end is not built
+    entry->nModeID = 1; // SSB: the voice back-end, which keys no custom text
     frame->Keyer()->PlayMessage(KEYER_KEY_CUSTOM, 0, "CQ ");
     frame->Keyer()->PlayMessage(KEYER_KEY_CUSTOM, 0, "TEST");
-    EXPECT_EQ(frame->Keyer()->GetBackEndKind(), KEYER_BACKEND_NONE);
+    EXPECT_EQ(frame->Keyer()->GetBackEndKind(), KEYER_BACKEND_VOICE);
     EXPECT_EQ(frame->Keyer()->GetMode(), 1);
     std::string pending;
     frame->Keyer()->TakePendingText(pending);

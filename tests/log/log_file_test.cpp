@@ -143,7 +143,7 @@ TEST_F(LogTest, NewHeaderDefaultsClampSpeedAndTempo)
         const char* tempo;
         int wantSpeed, wantTempo;
     } cases[] = {
-        {nullptr, nullptr, 34, 70}, {"8", "-50", 12, -20}, {"75", "70", 60, 70},
+        {nullptr, nullptr, 34, 0},  {"8", "-50", 12, -20}, {"75", "70", 60, 70},
         {"12", "-20", 12, -20},     {"59", "10", 59, 10},  {"60", "71", 60, 70},
     };
     for (const auto& c : cases) {

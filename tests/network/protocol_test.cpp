@@ -1,6 +1,6 @@
 #include "app/qx_app.h"
 #include "foundation/settings_store.h"
-#include "maps/maps_access.h"
+#include "maps/sked_list.h"
 #include "network/lan_frame.h"
 #include "network/status_list.h"
 #include "network/protocol.h"

@@ -177,11 +177,12 @@ TEST_F(ScriptTest, PrintShowsOneValue)
 // error in it swallows the key (-1). Names of embedded scripts are found in any case.
 TEST_F(ScriptTest, ScriptByIdPrefersTheUserFile)
 {
-    EXPECT_EQ(LUA_runScript(LUA_SCRIPT_ESM, nullptr), 0) << "no file, nothing embedded yet";
+    // No file: the embedded logic, which in Run never lets Enter log.
+    EXPECT_EQ(LUA_runScript(LUA_SCRIPT_ESM, nullptr), -1);
     writeScript("esm", "ran = (ran or 0) + 1; return -1");
     EXPECT_EQ(LUA_runScript(LUA_SCRIPT_ESM, nullptr), -1);
     writeScript("esm", "ran = (ran or 0) + 1; return 0");
-    EXPECT_EQ(LUA_runScript(LUA_SCRIPT_ESM, nullptr), 0);
+    EXPECT_EQ(LUA_runScript(LUA_SCRIPT_ESM, nullptr), -1) << "0: the embedded logic runs after the file";
     EXPECT_EQ(globalText("ran"), "2");
     writeScript("esm", "return (");
     EXPECT_EQ(LUA_runScript(LUA_SCRIPT_ESM, nullptr), -1);

@@ -7,11 +7,13 @@
 #include "app/ui/main_frame.h"
 #include "app/ui/qt_platform.h"
 #include "app/ui/redefine_key_dlg.h"
+#include "audio/ui/recorder_tools_dlgs.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_text_command_hooks.h"
 #include "foundation/string_table.h"
 #include "foundation/windows/generic_string_dlg.h"
 #include "foundation/windows/keyboard_switch_dlg.h"
+#include "keying/keyer.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_store.h"
 #include "log/entry/entry_window_link.h"
@@ -54,7 +56,7 @@ int notAvailable(qxui::CQxFrame& frame, const char* what)
 int doAction(qxui::CQxFrame& frame, int action)
 {
     switch (action) {
-    case 6: return notAvailable(frame, "Sending a carrier");      // TUNE: the keyer
+    case 6: frame.OnCommand(32867); return 0; // TUNE: "Carrier", whose dialog the keyer has yet to bring
     case 7: RADIOUI_runPassFrequencyCommand(&frame); return 1;  // PASSFREQ
     case 8: REDEFKEYS_runEditor(frame.GetLanguage() == 0, &frame); return 1;
     case 9: RADIOUI_runSplitFrequencyCommand(&frame); return 1;  // SPLIT
@@ -192,14 +194,18 @@ void FRAME_installTextCommands(qxui::CQxFrame& frame)
                 return 1;
             }
             return 0;
-        case FRAMEOP_SET_DONT_MUTE_MIC:
-        case FRAMEOP_SET_DONT_MUTE_MIC_PLAYING: return notAvailable(*f, "The voice keyer");
+        case FRAMEOP_SET_DONT_MUTE_MIC: return f->Keyer() ? f->Keyer()->SetDontMuteMic(a != 0) : 0;
+        case FRAMEOP_SET_DONT_MUTE_MIC_PLAYING: return f->Keyer() ? f->Keyer()->SetDontMuteMicWhenPlaying(a != 0) : 0;
         case FRAMEOP_SHOW_REPEAT_SETTINGS: return notAvailable(*f, "The CQ repeat settings");
         case FRAMEOP_SHOW_WWV: f->ShowWwv(); return 1;
         case FRAMEOP_SHOW_WCY: f->ShowWcy(); return 1;
         case FRAMEOP_SHOW_REMOTE_DIALOG: return REMOTEUI_sendRemoteCommand(f);
-        case FRAMEOP_RUN_CONVERT_MP3: return notAvailable(*f, "Converting recordings");
-        case FRAMEOP_COUNTDOWN_TIMER: return notAvailable(*f, "The countdown timer");
+        case FRAMEOP_RUN_CONVERT_MP3: {
+            CConvertMp3V3ToV4Dlg dialog(f);
+            dialog.DoModal();
+            return 1;
+        }
+        case FRAMEOP_COUNTDOWN_TIMER: return f->ShowCountdownTimer(int(a), int(b), c != 0, d);
         case FRAMEOP_KEYBOARD_SWITCH: {
             CKeyboardSwitchDlg chooser(f);
             chooser.exec();
@@ -237,7 +243,11 @@ void FRAME_installTextCommands(qxui::CQxFrame& frame)
     frame.RegisterCommand(32861, [self] { if (self) LOG_editQsoDateTime(self.data()); });
     frame.RegisterCommand(33042, [self] { if (self) LOG_editSerialNumberSent(self.data()); });
     frame.RegisterCommand(33372, [] { OPERATOR_runLoginDialog(); });
-    frame.RegisterCommand(33373, [] { LOG_editOperatorName(); });
+    frame.RegisterCommand(33373, [self] {
+        LOG_editOperatorName();
+        if (self)
+            self->RouteKey(343, 0);
+    });
     frame.RegisterCommand(33391, [self] { if (self) LOG_replaceOperator(self.data()); });
     frame.RegisterCommand(33348, [self] { if (self) LOG_shiftTimes(self.data()); });
     frame.RegisterCommand(33123, [self] { if (self) REDEFKEYS_runEditor(self->GetLanguage() == 0, self.data()); });

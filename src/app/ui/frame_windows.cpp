@@ -4,6 +4,7 @@
 #include "app/ui/main_frame.h"
 #include "app/window_table.h"
 #include "audio/ui/contest_recorder_wnd.h"
+#include "audio/ui/vu_meter_wnd.h"
 #include "cluster/ui/dx_cluster_ann_wnd.h"
 #include "cluster/ui/packet_wnd.h"
 #include "foundation/frame_text_command_hooks.h"
@@ -20,6 +21,7 @@
 #include "maps/ui/world_map_wnd.h"
 #include "maps/ui/pileup_wnd.h"
 #include "maps/ui/rotators_wnd.h"
+#include "maps/ui/sked_wnd.h"
 #include "network/ui/gab_wnd.h"
 #include "network/ui/status_wnd.h"
 #include "maps/ui/solar_wnd.h"
@@ -292,6 +294,12 @@ void CQxFrame::CreateInformationWindows()
             m_windows[size_t(index)] = std::move(partner);
             return;
         }
+        if (index == QX_WND_SKED) {
+            auto skeds = std::make_unique<CSkedWnd>();
+            skeds->Create(m_entry);
+            m_windows[size_t(index)] = std::move(skeds);
+            return;
+        }
         if (index == QX_WND_RADIO1 || index == QX_WND_RADIO2) {
             auto radio = std::make_unique<CRadioWnd>();
             radio->Create(m_entry, index);
@@ -326,6 +334,12 @@ void CQxFrame::CreateInformationWindows()
             auto gab = std::make_unique<CGabWnd>();
             gab->Create(m_entry);
             m_windows[size_t(index)] = std::move(gab);
+            return;
+        }
+        if (index == QX_WND_VUMETER) {
+            auto meter = std::make_unique<CVuMeterWnd>();
+            meter->Create(m_entry);
+            m_windows[size_t(index)] = std::move(meter);
             return;
         }
         if (index == QX_WND_STATUS) {

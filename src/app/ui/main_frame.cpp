@@ -16,6 +16,8 @@
 #include "audio/recorder_engine.h"
 #include "audio/ui/contest_recorder_wnd.h"
 #include "audio/ui/recorder_dialogs.h"
+#include "audio/ui/recording_dlg.h"
+#include "audio/voice_tempo.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
 #include "cluster/packet_stream.h"
@@ -63,7 +65,10 @@
 #include "maps/pileup.h"
 #include "maps/rotator_table.h"
 #include "maps/ui/grid_map_wnd.h"
+#include "maps/sked_list.h"
 #include "maps/ui/map_data_install.h"
+#include "maps/ui/sked_frame_commands.h"
+#include "maps/ui/sked_wnd.h"
 #include "network/ether_network.h"
 #include "network/log_sync.h"
 #include "network/network_transport.h"
@@ -295,6 +300,7 @@ CQxFrame::CQxFrame(QWidget* parent)
     };
     BANDMAP_setGrabHandler([this](uintptr_t bits, tagBANDMAP_SPOT* spot) { OnGrabSpot(bits, spot); });
     PARTIALSPOT_install(this);
+    SKEDUI_installCommands(*this);
     m_packetDlg = new CPacketDlg(this);
     h.rotatorsAge = [] { ROTATORS_age(); };
     h.backup = [this] { FRAME_backupContest(*this); };
@@ -346,7 +352,11 @@ CQxFrame::CQxFrame(QWidget* parent)
         text = dialog.m_text;
         return true;
     };
+    keyerLink.fillCallsign = [this](int which, const std::string& call) {
+        OnMessage(platform::PostedMessage {QXM_FILL_CALLSIGN, uintptr_t(which), reinterpret_cast<intptr_t>(call.c_str())});
+    };
     m_keyer = std::make_unique<CKeyer>(std::move(keyerLink));
+    VOICEUI_install(this);
 
     // Script bindings do not depend on the log: they are read once, with the window.
     SCRIPTS_load();
@@ -499,9 +509,13 @@ void CQxFrame::runHotKeyAction(const std::string& action, int code, int modifier
         return;
     }
     if (action == "MORSE_speedUp" || action == "MORSE_speedDown") {
-        if (LOG_getCurrentModeId() != 0)
+        const int mode = LOG_getCurrentModeId();
+        if (mode == QX_MODE_SSB)
+            action == "MORSE_speedUp" ? SOUNDTOUCH_tempoUp() : SOUNDTOUCH_tempoDown();
+        else if (mode == 0)
+            action == "MORSE_speedUp" ? MORSE_speedUp() : MORSE_speedDown();
+        else
             return;
-        action == "MORSE_speedUp" ? MORSE_speedUp() : MORSE_speedDown();
         if (CChildWnd* w = GetChildWindow(QX_WND_RATE))
             w->update();
         return;
@@ -567,7 +581,8 @@ void CQxFrame::OnRecorderAction(const std::string& action)
         w->SetPlayedChannels(2);
     else if (action == "CContestRecorderWnd::PlayAt")
         w->PlayQso(LOG_getCursorIndex());
-    // "recorder extract QSO" belongs to the recording tools.
+    else if (action == "recorder extract QSO")
+        w->OnExtractAndSaveQso();
 }
 
 void CQxFrame::OfferRecorderAutoStart()
@@ -594,17 +609,15 @@ void CQxFrame::syncSo2rOptions()
 void CQxFrame::OnSo2rAction(int action)
 {
     const int c = RADIO_getCurrentRadio() == 1 ? 1 : 0;
-    auto refresh = [this] {
-        for (int index : {int(QX_WND_RATE), int(QX_WND_SECONDARYRADIO)})
-            if (CChildWnd* w = GetChildWindow(index))
-                w->update();
-    };
+    auto refresh = [this] { refreshHeadphoneWindows(); };
     auto sendCq = [this, c] {
         if (!OnCommand(33006) && m_logOpen)
             OnMessageKey(KEYER_KEY_F1, c);
     };
     // The line-protocol SO2R devices take the receive focus of actions 1 to 4.
     static const int focusOfAction[] = {0, 1, 3, 2, 4};
+    if (action >= 1 && action <= 4 && m_manualHeadphone)
+        return;
     if (action >= 1 && action <= 4) {
         MICROHAM_setRx(1, focusOfAction[action]);
         OTRSP_setRx(1, focusOfAction[action]);
@@ -638,6 +651,7 @@ void CQxFrame::OnSo2rAction(int action)
         m_headphoneToggle = false;
         break;
     case 5:
+        m_manualHeadphone = false;
         m_headphoneLatch = false;
         m_router.ClearOperatorTypedFlag();
         break;
@@ -720,6 +734,7 @@ CQxFrame::~CQxFrame()
     CRttyWnd::QtcReceiveState() = {};
     BANDMAP_setGrabHandler({});
     BANDMAP_setSpotChooser({});
+    VOICEUI_uninstall();
     m_keyer.reset();
     KEYINGUI_uninstall();
     delete m_udpNotifier;
@@ -952,6 +967,15 @@ void CQxFrame::ClearStatusTexts(bool entryWindow)
     }
 }
 
+void CQxFrame::ShowSked(const tagSKED* sked)
+{
+    auto* w = static_cast<CSkedWnd*>(GetChildWindow(QX_WND_SKED));
+    if (isMinimized() || !sked || !w)
+        return;
+    w->ShowInfoWindow(SW_SHOW);
+    w->ShowSked(*sked);
+}
+
 void CQxFrame::ShowSkedReminder(uint32_t frequency, const std::string& callsign, int64_t time)
 {
     SetStatusText(4, ENTRY_skedReminderText(frequency, callsign, time), 0);
@@ -1120,9 +1144,8 @@ void CQxFrame::readOptions()
     m_scrollInMyLog = readBool("Options", "ScrollInMyLog", "0");
     m_stationTypeSticky = readBool("Options", "StationTypeSticky", "0");
     m_textCommandTips = readBool("Options", "TextCommandTips", "1");
-    // Latch and split need an SO2R device, which comes with the keying devices.
-    m_headphoneLatch = false;
-    m_headphoneSplit = false;
+    m_headphoneLatch = readBool("So2r", "HeadphoneLatch", "0");
+    m_headphoneSplit = readBool("So2r", "HeadphoneSplit", "0");
     m_headphoneToggle = readBool("So2r", "HeadphoneToggle", "0");
     syncSo2rOptions();
 }
@@ -1424,6 +1447,11 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
     case QXM_SCRIPT_STEP:
         OnKeyerEvent();
         return;
+    case QXM_RTTY_VALUES:
+        // A radio's modem sent a character: the digital back-end counts its echo.
+        if (m_keyer)
+            m_keyer->OnCharTransmitted();
+        break; // watchers still see it
     case QXM_FEED_SPACE_CHAR:
         if (m_logOpen)
             LOG_routeEntryKey(' ', 0);
@@ -1674,6 +1702,7 @@ int CQxFrame::OpenAndStartLog(int openFlag, int stationFlags)
         a->setVisible(true);
     m_qtc->OnLogOpened();
     setUpEntryLine();
+    SKED_alertDue();
     // Given flags (a cleared log has no last QSO to take them from) win over the entry
     // line's own.
     if (stationFlags & 0xFF)
@@ -1935,7 +1964,14 @@ void CQxFrame::buildMenus()
 {
     m_fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
     buildFileMenu(m_fileMenu);
-    m_qtc = std::make_unique<CQtcCommands>(*this, menuBar());
+    const auto logMenu = [this](const char* title) {
+        QMenu* menu = menuBar()->addMenu(QString::fromLatin1(title));
+        m_logOnlyActions.push_back(menu->menuAction());
+        return menu;
+    };
+    buildEditMenu(logMenu("&Edit"));
+    m_qtc = std::make_unique<CQtcCommands>(*this);
+    buildCommandsMenu(logMenu("&Commands"));
     m_windowsMenu = menuBar()->addMenu(QStringLiteral("&Windows"));
     connect(m_windowsMenu, &QMenu::aboutToShow, this, &CQxFrame::UpdateWindowsMenu);
     struct Item {
@@ -2004,23 +2040,18 @@ void CQxFrame::buildMenus()
                 w->ApplySettings();
         RTTY_loadSettings();
     });
-    m_logOnlyActions.push_back(menuBar()->addMenu(QStringLiteral("&Tools"))->menuAction());
-    LOG_addCorrectionCommands(m_logOnlyActions.back()->menu());
-    QAction* terminal = m_logOnlyActions.back()->menu()->addAction(
-        QStringLiteral("DX-Cluster\tAlt+T"), this, [this] { m_packetDlg->ShowTerminal(!m_packetDlg->isVisible()); });
-    terminal->setObjectName(QStringLiteral("cmdDxClusterTerminal"));
-    QMenu* checkLog = LCRUI_addCheckLogCommands(m_logOnlyActions.back()->menu(), this);
-    BADEXCHUI_addCheckLogCommand(checkLog, this);
-    QSYRULESUI_addCheckLogCommands(checkLog, this);
-    UNIQUESUI_addCheckLogCommands(checkLog, this);
+    QMenu* tools = logMenu("&Tools");
     // The keying's option items take their places in the Options menu's builder.
     QMenu keyingOptions;
     KEYINGUI_installCommands(
         this, [this](int id, std::function<void()> handler) { RegisterCommand(id, std::move(handler)); },
-        [this](int id) { OnCommand(id); }, &keyingOptions, m_logOnlyActions.back()->menu());
+        [this](int id) { OnCommand(id); }, &keyingOptions, tools);
+    buildToolsMenu(tools);
     buildOptionsMenu(&keyingOptions);
+    buildOperatingMenu();
     for (QAction* a : GABUI_installCommands(*this, menuBar()))
         m_logOnlyActions.push_back(a);
+    placeGabCommandItems();
     for (QAction* a : m_logOnlyActions)
         a->setVisible(false);
     HELPCMD_addHelpMenu(*this, menuBar());

@@ -22,6 +22,7 @@
 struct tagLOG_HEADER;
 struct tagQSO_v4;
 struct tagBANDMAP_SPOT;
+struct tagSKED;
 class CEtherNetwork;
 class CKeyer;
 class CPacketDlg;
@@ -111,6 +112,16 @@ public:
     // WM_COMMAND ids. False when no command of that id is built.
     bool OnCommand(int id);
     void RegisterCommand(int id, std::function<void()> handler);
+    bool HasCommand(int id) const;
+    // Station type of the entry QSO (Commands > Station type) and its sticky flag.
+    void SetStationType(int flags);
+    void SetStationTypeSticky(bool on);
+    // Commands > "Swap the frequency on both radios"; false when a radio stayed busy.
+    bool SwapFrequencyOnBothRadios();
+    // Edit > "Delete QSO": Ctrl held deletes without asking.
+    void DeleteCurrentQso(bool ctrlHeld);
+    // The countdown to the end of an off time (Tools > "Countdown timer...", TIMER).
+    int ShowCountdownTimer(int hours, int minutes, bool autoStart, int64_t baseTime);
     bool IsLogOpen() const { return m_logOpen; }
     void SetLastLog(const std::string& path);
     const std::string& GetLastLogPath() const { return m_lastLogPath; }
@@ -139,6 +150,8 @@ public:
         return (secondary ? m_secondaryStatus : m_status)[size_t(line)];
     }
     int StatusKind(int line) const { return m_statusKind[size_t(line)]; }
+    // The due sked: unless minimised, the Skeds window shown and scrolled to it.
+    void ShowSked(const tagSKED* sked);
     // The sked reminder (frequency in 100 Hz units, UTC time) and the spot announcement.
     void ShowSkedReminder(uint32_t frequency, const std::string& callsign, int64_t time);
     void ShowSpotInStatus(const tagSPOT_NOTICE& spot);
@@ -178,6 +191,17 @@ public:
     bool IsHeadphoneLatch() const { return m_headphoneLatch; }
     bool IsHeadphoneSplit() const { return m_headphoneSplit; }
     bool IsHeadphoneToggle() const { return m_headphoneToggle; }
+    bool IsManualHeadphoneControl() const { return m_manualHeadphone; }
+    // operating_menu.cpp: the technique and headphone commands of the Operating menu.
+    void SetOperatingTechnique(int technique);
+    void OnListenToPrimary();
+    void OnHeadphoneLatch();
+    void OnHeadphoneSplit();
+    void OnHeadphoneToggle();
+    void EditSo2rScenarios();
+    // Shift or Caps Lock bound to the secondary radio and held: the secondary-radio window
+    // hears of a change.
+    void UpdateSecondaryKeyBinding();
     int GetVisibleLogLines() const { return m_visibleLogLines; }
     bool IsStayInField() const { return m_stayInField; }
     bool IsRemoteHelp() const { return m_remoteHelp; }
@@ -275,7 +299,15 @@ private:
     void buildFileMenu(QMenu* menu);
     // options_menu.cpp: the Options menu for both menus, its update rules and commands.
     void buildOptionsMenu(QMenu* keyingOptions);
+    QAction* addMenuItem(QMenu* menu, int id, const char* text, std::function<void(QAction*)> rule = {});
+    void repaintRadioWindows();
+    void buildCommandsMenu(QMenu* menu);
+    void buildEditMenu(QMenu* menu);
+    void placeGabCommandItems();
+    void buildToolsMenu(QMenu* menu);
     void updateOptionsMenu(QMenu* menu);
+    void buildOperatingMenu();
+    void refreshHeadphoneWindows();
     void setEntryFontSize(int size);
     void setPlacementMode(bool floating);
     void onEntryColors();
@@ -348,10 +380,13 @@ private:
     bool m_experimentalFeatures = false, m_interlockFeature = false, m_remoteHelp = false, m_stayInField = false;
     bool m_searchAndPounce = false, m_noCutNumbers = true, m_scrollInMyLog = false, m_stationTypeSticky = false;
     bool m_textCommandTips = true, m_headphoneLatch = false, m_headphoneToggle = false, m_headphoneSplit = false;
+    bool m_manualHeadphone = false; // a headphone command is in force over the devices' actions
+    int m_secondaryKeyBinding = 0;
 
     CKeyRouter m_router;
     std::unique_ptr<CKeyer> m_keyer;
     std::unique_ptr<CQtcCommands> m_qtc;
+    QMenu* m_commandsMenu = nullptr;
     CPacketDlg* m_packetDlg = nullptr; // the DX-cluster terminal, owned as a child
     std::vector<std::string> m_hotKeyActions;
     int m_antennaPresses = 0;

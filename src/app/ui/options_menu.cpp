@@ -5,6 +5,7 @@
 #include "app/ui/choose_language_dlg.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/qt_platform.h"
+#include "ports/so2r/ui/so2r_setup_dlgs.h"
 #include "audio/recorder_engine.h"
 #include "cluster/packet_stream.h"
 #include "cluster/ui/packet_dlg.h"
@@ -684,8 +685,18 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
     });
     item(top, 32868, "Configure interfaces...", kOptBoth);
     item(top, 33108, "WinKey configuration...", kOptBoth);
-    // The SO2R devices', RTTY and script editor's dialogs register their commands (and call
-    // RestartPorts after OK where the ports change) as they are built.
+    // The SO2R devices' dialogs restart the ports after OK so the device modules read the
+    // new settings; the RTTY and script editor's dialogs register their commands elsewhere.
+    const auto so2rDevice = [this](auto makeDialog) {
+        return [this, makeDialog] {
+            auto dialog = makeDialog();
+            if (dialog->DoModal() == 1)
+                RestartPorts();
+        };
+    };
+    command(33112, so2rDevice([this] { return std::make_unique<CEZMasterPropertiesDlg>(this); }));
+    command(33335, so2rDevice([this] { return std::make_unique<CMk2rSetupDlg>(this); }));
+    command(33477, so2rDevice([this] { return std::make_unique<COTRSPSetupDlg>(this); }));
     item(top, 33112, "EZMaster configuration...", kOptBoth);
     item(top, 33335, "MK/MKII/MKIII/MK2R/u2R configuration...", kOptLog);
     item(top, 33477, "OTRSP configuration...", kOptLog);

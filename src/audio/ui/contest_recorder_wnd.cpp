@@ -1,4 +1,7 @@
 #include "audio/ui/contest_recorder_wnd.h"
+#include "audio/ui/recorder_tools_dlgs.h"
+#include "ports/dot_matrix_layout.h"
+#include "ports/ui/matrix_static.h"
 
 #include "app/window_table.h"
 #include "audio/recorder_engine.h"
@@ -38,7 +41,8 @@ enum : int {
     RECORDER_COLOR_HIGH = 6,
 };
 
-// The LCD: 12 cells of 10 x 14 pixels with 1-pixel gaps per line, 3 lines, 2-pixel frame.
+// The LCD panel: 12 cells a line of the small dot-matrix font (10 x 14 glyphs with 1-pixel
+// gaps), 3 lines, 2-pixel frame.
 constexpr int kCellWidth = 11, kCellHeight = 15;
 constexpr int kLcdWidth = RECORDER_LCD_CHARS * kCellWidth + 4;  // 136
 constexpr int kLcdHeight = RECORDER_LCD_LINES * kCellHeight + 4; // 49
@@ -252,6 +256,20 @@ void CContestRecorderWnd::SetFontSize(int size)
         button->show();
         m_buttons[size_t(b)] = button;
     }
+    if (!m_lcdPanel) {
+        m_lcdPanel = new CMatrixStatic(this);
+        m_lcdPanel->setObjectName(QStringLiteral("recorderLcd"));
+        m_lcdPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        m_lcdPanel->setLineWidth(2);
+        m_lcdPanel->SetLineCount(RECORDER_LCD_LINES);
+        m_lcdPanel->SetLineLength(RECORDER_LCD_CHARS);
+        m_lcdPanel->SetFontSize(DOTMATRIX_SIZE_SMALL);
+        m_lcdPanel->FitWidth(RECORDER_LCD_CHARS);
+        m_lcdPanel->FitHeight(RECORDER_LCD_LINES);
+        m_lcdPanel->SetText(m_lcd);
+        m_lcdPanel->show();
+    }
+    m_lcdPanel->move(origin);
     SetRecordTooltip();
     SetClientSize(150, kLcdHeight + kButtonHeight);
     update();
@@ -267,7 +285,8 @@ void CContestRecorderWnd::SetRecordTooltip()
 void CContestRecorderWnd::SetLcdText(const std::string& text)
 {
     m_lcd = RECORDER_lcdText(text);
-    update(ClientRect().left(), ClientRect().top(), kLcdWidth, kLcdHeight);
+    if (m_lcdPanel)
+        m_lcdPanel->SetText(m_lcd);
 }
 
 QRect CContestRecorderWnd::MeterRect() const
@@ -283,24 +302,16 @@ void CContestRecorderWnd::PaintClient(QPainter& p, const QRect& client)
     p.save();
     p.translate(client.topLeft());
     p.fillRect(QRect(0, 0, client.width(), client.height()), QColor(236, 233, 216));
-    // The LCD: lit characters on the LCD background, each cell framed in the unlit colour.
-    p.fillRect(QRect(0, 0, kLcdWidth, kLcdHeight), color(RECORDER_COLOR_LCD_BACKGROUND));
-    QFont font(QStringLiteral("Monospace"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPixelSize(12);
-    font.setBold(true);
-    p.setFont(font);
-    for (int line = 0; line < RECORDER_LCD_LINES; ++line)
-        for (int col = 0; col < RECORDER_LCD_CHARS; ++col) {
-            const QRect cell(2 + col * kCellWidth, 2 + line * kCellHeight, kCellWidth - 1, kCellHeight - 1);
-            const char ch = m_lcd[size_t(line * RECORDER_LCD_CHARS + col)];
-            if (ch == ' ') {
-                p.fillRect(cell.adjusted(2, 2, -2, -2), color(RECORDER_COLOR_LCD_OFF));
-                continue;
-            }
-            p.setPen(color(RECORDER_COLOR_LCD_ON));
-            p.drawText(cell, Qt::AlignCenter, QString(QChar::fromLatin1(ch)));
+    // The LCD panel takes the window's three LCD colours (only when they change: setting
+    // them repaints the panel, which would bring this painter back).
+    if (m_lcdPanel) {
+        const QColor background = color(RECORDER_COLOR_LCD_BACKGROUND), lit = color(RECORDER_COLOR_LCD_ON),
+                     unlit = color(RECORDER_COLOR_LCD_OFF);
+        if (m_lcdColors != std::array<QColor, 3>{background, lit, unlit}) {
+            m_lcdColors = {background, lit, unlit};
+            m_lcdPanel->SetColors(background, lit, unlit);
         }
+    }
     // The meter: two bars of 15 segments, lit by the thresholds.
     p.fillRect(QRect(kLcdWidth, 1, client.width() - kLcdWidth - 1, kLcdHeight - 3), color(RECORDER_COLOR_BACKGROUND));
     const int channels = LIBMP3_getPlayedChannels();
@@ -339,8 +350,7 @@ void CContestRecorderWnd::FillContextMenu(QMenu& menu)
         platform::postMessage(QXM_ROUTE_KEY, KEY_DOWN, 0);
         playQso();
     })->setEnabled(!m_recording);
-    // Extracting a QSO's audio belongs to the recording tools, not built yet.
-    add(ID_EXTRACT_QSO, recorderMenuText(ID_EXTRACT_QSO), [] {})->setEnabled(false);
+    add(ID_EXTRACT_QSO, recorderMenuText(ID_EXTRACT_QSO), [this] { OnExtractAndSaveQso(); });
     menu.addSeparator();
     static constexpr std::pair<int, int> playItems[] = {{ID_PLAY_PAUSE, BTN_PLAY},
                                                         {ID_REWIND30, BTN_REWIND30},
@@ -372,9 +382,14 @@ void CContestRecorderWnd::FillContextMenu(QMenu& menu)
     add(ID_MP3_CONFIGURATION, "MP3 configuration...", [] {
         platform::postMessage(QX_WM_COMMAND, 33396, 0);
     })->setEnabled(!m_recording);
-    // The files information and timestamps export dialogs belong to the recording tools.
-    add(ID_FILES_INFORMATION, "Files Information...", [] {})->setEnabled(false);
-    add(ID_EXPORT_TIMESTAMPS, "Export Timestamps...", [] {})->setEnabled(false);
+    add(ID_FILES_INFORMATION, "Files Information...", [this] {
+        CContestRecorderFilesInformationsDlg dialog(this);
+        dialog.DoModal();
+    });
+    add(ID_EXPORT_TIMESTAMPS, "Export Timestamps...", [this] {
+        CContestRecorderExportTimestampsDlg dialog(this);
+        dialog.DoModal();
+    });
 }
 
 void CContestRecorderWnd::contextMenuEvent(QContextMenuEvent* event)
@@ -436,6 +451,8 @@ void CContestRecorderWnd::PlayQso(int index)
     }
     PlayAt(station.c_str(), start);
 }
+
+void CContestRecorderWnd::OnExtractAndSaveQso() { RECORDERTOOLS_extractAndSaveQso(this); }
 
 void CContestRecorderWnd::PlayPause()
 {

@@ -8,6 +8,8 @@
 #include "foundation/windows/child_wnd.h"
 #include "platform/post_queue.h"
 
+#include <QColor>
+
 #include <array>
 #include <string>
 #include <vector>
@@ -54,6 +56,8 @@ public:
     // same station when that is later. Nothing for an index outside the stored QSOs.
     void PlayQso(int index);
     void PlayPause();
+    // Cuts the audio of the QSO under the entry cursor into a file of its own (AltGr+E).
+    void OnExtractAndSaveQso();
     void Rewind30() { Jump(-30); }
     void Rewind5() { Jump(-5); }
     void Forward5() { Jump(5); }
@@ -100,6 +104,8 @@ private:
 
     std::string m_label;
     std::string m_lcd = std::string(36, ' ');
+    class CMatrixStatic* m_lcdPanel = nullptr; // shows m_lcd
+    std::array<QColor, 3> m_lcdColors; // background, lit, unlit as last handed to the panel
     int m_scrollDirection = 1;
     int m_scrollOffset = 0;
     int m_displayCycle = 0;

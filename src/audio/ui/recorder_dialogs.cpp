@@ -1,5 +1,6 @@
 #include "audio/ui/recorder_dialogs.h"
 
+#include "audio/ui/recorder_tools_dlgs.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
@@ -299,11 +300,14 @@ CConfigureMp3Dlg::CConfigureMp3Dlg(QWidget* parent) : CExtendedDialog(IDD, paren
     grid->addWidget(m_size, 6, 1);
     grid->addWidget(new QLabel(QStringLiteral("MB"), recorderGroup), 6, 2);
     grid->addWidget(new QLabel(QStringLiteral("No codec displayed?"), recorderGroup), 7, 0);
-    // The codec repair script exists only where the system's codecs can be repaired; this
-    // system has none, so the button stays disabled.
+    // Offered only where the codec repair script lies beside the program.
     auto* help = new QPushButton(QStringLiteral("Help"), recorderGroup);
     help->setObjectName(QString::number(IDC_HELP_CODEC));
-    help->setEnabled(false);
+    help->setEnabled(CMp3CodecFixDlg::RepairScriptExists());
+    connect(help, &QPushButton::clicked, this, [this] {
+        CMp3CodecFixDlg dialog(this);
+        dialog.DoModal();
+    });
     grid->addWidget(help, 7, 1);
     layout->addWidget(recorderGroup);
     auto* buttons = recorderOkCancel(this);

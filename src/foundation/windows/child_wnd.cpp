@@ -840,7 +840,7 @@ void CChildWnd::mousePressEvent(QMouseEvent* event)
         return;
     }
     const bool onCaption = m_ownCaption && childwnd::contains(CaptionRect(), p.x(), p.y());
-    if (onCaption || (event->modifiers() & Qt::ControlModifier)) {
+    if (onCaption || m_clientAreaMoves || (event->modifiers() & Qt::ControlModifier)) {
         m_drag = Drag::Move;
         return;
     }

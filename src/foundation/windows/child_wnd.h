@@ -155,6 +155,8 @@ protected:
     void setSettingsSection(const std::string& name) { m_settingsSection = name; }
     void setSizeSteps(int x, int y) { m_stepX = x; m_stepY = y; }
     void setFontSizeLocked(bool on) { m_fontSizeLocked = on; }
+    // Windows without a caption of their own are dragged by any point of their client area.
+    void setClientAreaMoves(bool on) { m_clientAreaMoves = on; }
 
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
@@ -190,6 +192,7 @@ private:
     bool m_singleClick = false;
     bool m_colorsEditable = true;
     bool m_fontSizeLocked = false;
+    bool m_clientAreaMoves = false;
     bool m_scrollToEnd = false;
     std::vector<uint32_t> m_colors, m_factoryColors;
     std::vector<std::string> m_colorNames;

@@ -124,8 +124,11 @@ void enterKey(tagQSO_v4* q, int modifiers)
             q->dwFrequency = frequency;
         }
         q->szTime[0] = '\0';
-        if (SO2R_getEsmMode() && LUA_runScript(LUA_SCRIPT_ESM, nullptr) < 0)
-            return;
+        if (SO2R_getEsmMode()) {
+            LUA_saveQsoCallsign();
+            if (LUA_runScript(LUA_SCRIPT_ESM, nullptr) < 0)
+                return;
+        }
         LOG_normaliseExchange(q);
         const int failed = LOG_storeQso(1);
         if (failed >= 0) {
@@ -140,8 +143,11 @@ void enterKey(tagQSO_v4* q, int modifiers)
     if (SO2R_getEsmMode()) {
         if ((modifiers & KEYMOD_SHIFT) && !SO2R_isShiftBoundToSecondary())
             return;
-        if (onEntry() && LUA_runScript(LUA_SCRIPT_ESM, nullptr) < 0)
-            return;
+        if (onEntry()) {
+            LUA_saveQsoCallsign();
+            if (LUA_runScript(LUA_SCRIPT_ESM, nullptr) < 0)
+                return;
+        }
     }
     const tagQSO_v4* saved = LOG_getSavedEntry();
     if (saved->nSerialSent == q->nSerialSent && std::strcmp(saved->szLoggedCall, q->szLoggedCall) != 0 &&

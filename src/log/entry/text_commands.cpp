@@ -30,7 +30,7 @@
 #include "log/log_versions.h"
 #include "log/housekeeping/qso_notes.h"
 #include "log/qso_record.h"
-#include "maps/maps_access.h"
+#include "maps/sked_list.h"
 #include "maps/ncdxf.h"
 #include "network/log_sync.h"
 #include "network/status_list.h"

@@ -1,4 +1,6 @@
 #include "ports/so2r/ezmaster_link.h"
+#include "ports/so2r/so2r_matrix.h"
+#include "ports/serial_config.h"
 
 #include "foundation/band_utils.h"
 #include "foundation/frame_messages.h"
@@ -37,7 +39,6 @@ constexpr int kEzTxWaitSteps = 100, kEzTxWaitMs = 10, kEzSwitchPauseMs = 100;
 constexpr int kEzCalibratePauseMs = 100;
 constexpr int kEzSetupBytes = 128, kEzQueueBytes = 16;
 constexpr uint8_t kEzWinkeyEcho = 0x55;
-constexpr const char* kEzMatrixPrefix = "Matrix";
 constexpr unsigned kEzEntryKeys[EZMASTER_ENTRIES] = {KEY_EZMaster_CatRadio1SerialCfg,
                                                    KEY_EZMaster_CatRadio2SerialCfg, KEY_EZMaster_TncSerialCfg};
 constexpr int kEzNoEntry = -1;
@@ -512,7 +513,7 @@ void EZMASTER_readMatrix()
     std::lock_guard lock(l.bandLock);
     for (int band = 0; band < EZMASTER_BANDS; ++band) {
         char key[64];
-        std::snprintf(key, sizeof key, "%s@%s", kEzMatrixPrefix, BAND_NAMES[band]);
+        std::snprintf(key, sizeof key, "%s@%s", SO2R_getMatrixLayout(DEVICE_KIND_EZMASTER)->prefix, BAND_NAMES[band]);
         std::string text;
         QxSettings().GetSettingStringByName("EZMaster", key, "0 0 0 0", text);
         unsigned v[4];

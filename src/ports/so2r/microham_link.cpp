@@ -1,4 +1,5 @@
 #include "ports/so2r/microham_link.h"
+#include "ports/so2r/so2r_matrix.h"
 
 #include "foundation/band_utils.h"
 #include "foundation/frame_messages.h"
@@ -25,7 +26,6 @@ constexpr int kMhStatusSlot = 4;
 constexpr unsigned kMhInitErrorString = 58854;
 constexpr uintptr_t kMhSecondaryRadioRefresh = 22;
 constexpr int kMhWaitSteps = 100, kMhWaitMs = 10; // the handshake and a transmit-radio report: 1 s
-constexpr const char* kMhAccessoryPrefix = "Acc";
 constexpr int kMhUnsent = -1;
 
 struct MhLink {
@@ -153,7 +153,7 @@ void mhReset(MhLink& l)
 void mhReadBandTable(MhLink& l)
 {
     std::lock_guard lock(l.lock);
-    SO2R_readMaskTable(kMhAccessoryPrefix, l.bandMask);
+    SO2R_readMaskTable(SO2R_getMatrixLayout(DEVICE_KIND_MK2R)->prefix, l.bandMask);
     l.lastMask[0] = l.lastMask[1] = kMhUnsent;
 }
 

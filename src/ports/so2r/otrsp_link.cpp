@@ -1,4 +1,5 @@
 #include "ports/so2r/otrsp_link.h"
+#include "ports/so2r/so2r_matrix.h"
 
 #include "foundation/band_utils.h"
 #include "foundation/frame_messages.h"
@@ -28,7 +29,6 @@ constexpr int kOtInitSteps = 150, kOtInitStepMs = 10;     // the query chain: 1.
 constexpr int kOtReportSteps = 100, kOtReportStepMs = 10; // a TX event: 1 s
 constexpr int kOtPolls = 50, kOtPollMs = 20;              // "?TX" polls: 1 s
 constexpr int kOtNamePauseMs = 100, kOtFwPauseMs = 20, kOtQueryPauseMs = 10, kOtEtxPauseMs = 20;
-constexpr const char* kOtAuxPrefix = "OTRSP Aux";
 constexpr int kOtNoBand = -1;
 
 struct OtLink {
@@ -218,7 +218,7 @@ void otReadSettings(OtLink& l)
 void otReadAuxTable(OtLink& l)
 {
     std::lock_guard lock(l.lock);
-    SO2R_readMaskTable(kOtAuxPrefix, l.auxMask);
+    SO2R_readMaskTable(SO2R_getMatrixLayout(DEVICE_KIND_OTRSP)->prefix, l.auxMask);
     l.lastBand[0] = l.lastBand[1] = kOtNoBand;
 }
 

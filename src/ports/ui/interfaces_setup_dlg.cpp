@@ -633,15 +633,8 @@ void CInterfaceSetupDlg::writeConfiguration()
 {
     const tagINTERFACES_CONFIG& c = *m_config;
     CQxSettings& settings = QxSettings();
-    for (int i = 0; i < PORT_COUNT; ++i) {
-        char key[16], line[SERIAL_HOST_SIZE + 128];
-        PORTS_formatPortName(key, i + 1);
-        std::snprintf(line, sizeof line, "%d %s %d %d %d %d %d %d %d %d 0 0 \"%s\" %d", c.kind[i],
-                      PORTS_getBaudText(c.baudIndex[i]).c_str(), c.dataBitsCode[i], c.parityCode[i], c.stopBitsCode[i],
-                      0, 0, c.dtrMode[i], c.rtsMode[i], c.lineRadio[i], c.host[i][0] ? c.host[i] : "-empty-",
-                      c.tcpPort[i]);
-        settings.WriteSettingStringByName(IFACE_SECTION, key, line);
-    }
+    for (int i = 0; i < PORT_COUNT; ++i)
+        PORTS_writePortLine(c, i);
     settings.WriteSettingStringByName(IFACE_SECTION, "LPT1", c.lpt1Enabled ? "1" : "0");
     PORTS_setPttOnDelay(c.pttOnDelay);
     settings.WriteSettingInt(SECTION_Interfaces, KEY_Interfaces_CwKeyingCompensation, c.cwKeyingCompensation);

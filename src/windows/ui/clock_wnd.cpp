@@ -57,6 +57,7 @@ bool CClockWnd::Create(QWidget* parent)
 {
     const tagWINDOW_TABLE_ENTRY* e = WNDTABLE_get(QX_WND_CLOCK);
     setSettingsSection("Clock");
+    setClientAreaMoves(true); // the whole window acts as its caption
     m_wizz = APP_readSettingInt("Clock", "Wizz", 0) != 0;
     if (!CreateInfoWindow(parent, e->settingsName, e->titleId, APP_string(unsigned(e->titleId), e->title), e->helpTopic,
                           childwnd::Rect{e->left, e->top, e->right, e->bottom}, QX_WND_CLOCK, e->titleBar, e->resizable,
@@ -233,18 +234,6 @@ void CClockWnd::PaintClient(QPainter& p, const QRect& client)
     }
     if (in.searchAndPounce)
         column(4, SO2R_getOperatingMode(RADIO_getCurrentRadio()) == SO2R_MODE_SP ? "S/P" : "RUN", CLOCK_COLOR_TEXT);
-}
-
-void CClockWnd::mousePressEvent(QMouseEvent* event)
-{
-    // The whole window acts as its caption: a left press anywhere starts a move.
-    if (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ControlModifier)) {
-        QMouseEvent moved(event->type(), event->position(), event->scenePosition(), event->globalPosition(), event->button(),
-                          event->buttons(), event->modifiers() | Qt::ControlModifier);
-        CChildWnd::mousePressEvent(&moved);
-        return;
-    }
-    CChildWnd::mousePressEvent(event);
 }
 
 void CClockWnd::OnCommand(int command)

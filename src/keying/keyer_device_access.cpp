@@ -1,6 +1,0 @@
-#include "keying/keyer_device_access.h"
-
-
-void VOICE_startAudio() {}
-void VOICE_stopAudio() {}
-
