@@ -86,7 +86,8 @@ TEST_F(Frame, OpensALogWithTheDefaultWindowsAndRefreshesExactlyByCode)
     EXPECT_TRUE(frame.windowTitle().startsWith("QX - cq ww.qx4 ["));
     for (int i = 0; i < QX_WND_COUNT; ++i)
         ASSERT_NE(frame.GetChildWindow(i), nullptr) << i;
-    EXPECT_EQ(visible(frame), (std::set<int>{0, 1, 2, 4, 5, 6}));
+    // The grid-square map (1) is offered in locator contests only.
+    EXPECT_EQ(visible(frame), (std::set<int>{0, 2, 4, 5, 6}));
     EXPECT_TRUE(frame.IsTimerRunning(QX_TIMER_FAST));
     EXPECT_TRUE(frame.IsTimerRunning(QX_TIMER_MINUTE));
     EXPECT_FALSE(frame.IsTimerRunning(QX_TIMER_BACKUP));
@@ -96,8 +97,8 @@ TEST_F(Frame, OpensALogWithTheDefaultWindowsAndRefreshesExactlyByCode)
         std::set<int> repainted; // among the visible windows
         bool entry;
     };
-    for (const Case& c : {Case{QX_WND_VUMETER, {5}, false}, Case{QX_REFRESH_FREQUENT, {0, 1, 4, 6}, true},
-                          Case{QX_REFRESH_ALL, {0, 1, 2, 4, 5, 6}, true}, Case{QX_REFRESH_ENTRY, {}, true},
+    for (const Case& c : {Case{QX_WND_VUMETER, {5}, false}, Case{QX_REFRESH_FREQUENT, {0, 4, 6}, true},
+                          Case{QX_REFRESH_ALL, {0, 2, 4, 5, 6}, true}, Case{QX_REFRESH_ENTRY, {}, true},
                           Case{QX_WND_GAB, {}, false}, Case{31, {}, false}}) {
         settle(50);
         const std::vector<int> before = paints(frame);
@@ -155,7 +156,7 @@ TEST_F(Frame, ReopeningALogBringsBackTheWindowsThatWereOpenInTheirOrder)
     frame.SetLastLog(log);
     ASSERT_EQ(frame.OpenAndStartLog(1, 0), 0);
     settle();
-    EXPECT_EQ(visible(frame), (std::set<int>{0, 1, 4, 5, 6, 7}));
+    EXPECT_EQ(visible(frame), (std::set<int>{0, 4, 5, 6, 7}));
     EXPECT_EQ(frame.GetChildWindow(QX_WND_GAB)->pos(), QPoint(40, 60));
     EXPECT_EQ(APP_readSetting("Position", "Gab", ""), "0060 0040 0330 0540 0");
 

@@ -17,6 +17,8 @@
 #include "log/log_file.h"
 #include "maps/ncdxf.h"
 #include "maps/ui/ncdxf_wnd.h"
+#include "maps/ui/grid_map_wnd.h"
+#include "maps/ui/world_map_wnd.h"
 #include "maps/ui/pileup_wnd.h"
 #include "maps/ui/rotators_wnd.h"
 #include "maps/ui/sked_wnd.h"
@@ -308,6 +310,18 @@ void CQxFrame::CreateInformationWindows()
             auto beacons = std::make_unique<CNcdxfWnd>();
             beacons->Create(m_entry);
             m_windows[size_t(index)] = std::move(beacons);
+            return;
+        }
+        if (index == QX_WND_GRIDSQUAREMAP) {
+            auto grid = std::make_unique<CGridSquareMapWnd>();
+            grid->Create(m_entry);
+            m_windows[size_t(index)] = std::move(grid);
+            return;
+        }
+        if (index == QX_WND_MAP) {
+            auto map = std::make_unique<CMapWnd>();
+            map->Create(m_entry);
+            m_windows[size_t(index)] = std::move(map);
             return;
         }
         if (index == QX_WND_RTTY1 || index == QX_WND_RTTY2) {

@@ -64,6 +64,7 @@
 #include "maps/map_data.h"
 #include "maps/pileup.h"
 #include "maps/rotator_table.h"
+#include "maps/ui/grid_map_wnd.h"
 #include "maps/sked_list.h"
 #include "maps/ui/map_data_install.h"
 #include "maps/ui/sked_frame_commands.h"
@@ -1324,6 +1325,13 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
             OnGrabSpot(uintptr_t(m.wParam), spot);
         return;
     }
+    case QXM_GRIDMAP_FLASH:
+        // A posted spot may be gone by now: only one the store still holds flashes.
+        if (auto* grid = static_cast<CGridSquareMapWnd*>(GetChildWindow(QX_WND_GRIDSQUAREMAP))) {
+            auto* spot = reinterpret_cast<tagBANDMAP_SPOT*>(m.lParam);
+            grid->SetFlashing(spot && BANDMAP_isSpot(spot) ? spot : nullptr);
+        }
+        return;
     case QXM_START_LOG:
         OpenAndStartLog(1, 0);
         return;

@@ -49,6 +49,23 @@ const tagMAPWND_STYLE MAPWND_STYLES[MAPWND_STYLE_COUNT] = {
     {mapRgb(25, 26, 26), mapRgb(51, 51, 50), mapRgb(25, 26, 26)},
 };
 
+void MAPRENDER_drawOutline(QImage& image, const MapOutlineWalk& walk, const QColor& land, const QColor& lake,
+                           const tagMAP_RECORD* records, int count)
+{
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(Qt::black, 1));
+    const QBrush landBrush(land), lakeBrush(lake);
+    std::vector<QPoint> points;
+    MAP_walkOutline(records, count, walk, [&](int brush, const std::vector<MapPixel>& polygon) {
+        points.clear();
+        for (const MapPixel& m : polygon)
+            points.emplace_back(m.x, m.y);
+        p.setBrush(brush == MAP_BRUSH_LAKE ? lakeBrush : landBrush);
+        p.drawPolygon(points.data(), int(points.size()));
+    });
+}
+
 void MAPRENDER_drawBaseMap(CDib& base, int zoom, const tagMAPWND_STYLE& style, const tagMAP_RECORD* records,
                            int count)
 {
@@ -56,18 +73,7 @@ void MAPRENDER_drawBaseMap(CDib& base, int zoom, const tagMAPWND_STYLE& style, c
         return;
     QImage& image = base.Image();
     image.fill(mapColor(style.sea));
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(Qt::black, 1));
-    const QBrush land(mapColor(style.land)), lake(mapColor(style.lake));
-    std::vector<QPoint> points;
-    MAP_walkOutline(records, count, MAP_worldWalk(zoom), [&](int brush, const std::vector<MapPixel>& polygon) {
-        points.clear();
-        for (const MapPixel& m : polygon)
-            points.emplace_back(m.x, m.y);
-        p.setBrush(brush == MAP_BRUSH_LAKE ? lake : land);
-        p.drawPolygon(points.data(), int(points.size()));
-    });
+    MAPRENDER_drawOutline(image, MAP_worldWalk(zoom), mapColor(style.land), mapColor(style.lake), records, count);
 }
 
 int MAPRENDER_floodFill(CDib& dib, int x, int y)

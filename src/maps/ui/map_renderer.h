@@ -16,6 +16,9 @@
 #include <thread>
 
 struct tagMAP_RECORD;
+struct MapOutlineWalk;
+class QColor;
+class QImage;
 
 // A colour style: sea, land and lake as COLORREF (0x00BBGGRR).
 struct tagMAPWND_STYLE {
@@ -48,6 +51,10 @@ struct tagMAPWND_OPTIONS {
 static_assert(sizeof(tagMAPWND_OPTIONS) == 14 * 4);
 
 // The picture's steps, each on its own bitmap, callable on any thread.
+// The outline's land and lakes over what the image holds, with one-pixel black edges;
+// both maps draw their coasts with it.
+void MAPRENDER_drawOutline(QImage& image, const MapOutlineWalk& walk, const QColor& land, const QColor& lake,
+                           const tagMAP_RECORD* records, int count);
 // Sea, then the outline's land and lakes with one-pixel black edges.
 void MAPRENDER_drawBaseMap(CDib& base, int zoom, const tagMAPWND_STYLE& style, const tagMAP_RECORD* records,
                            int count);
