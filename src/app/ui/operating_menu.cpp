@@ -11,6 +11,7 @@
 #include "ports/so2r/microham_link.h"
 #include "ports/so2r/otrsp_link.h"
 #include "ports/so2r/so2r_operating.h"
+#include "ports/so2r/ui/so2r_scenario_dlg.h"
 #include "ports/transmit/transmit_lines.h"
 #include "radio/radio_manager.h"
 #include "rules/rules_tables.h"
@@ -162,12 +163,13 @@ void CQxFrame::EditSo2rScenarios()
         platform::messageBox(text, "Quoxtera", platform::MB_OK | platform::MB_ICONERROR);
         return;
     }
-    // The scenario editor belongs to the Advanced SO2R keying; until it is there the
-    // scenarios are edited in the scenario file and read again here.
-    platform::messageBox("The scenario editor is not available in this version.\nEdit SO2R_Advanced.ini in the "
-                         "configuration folder instead.",
-                         "Quoxtera", platform::MB_OK | platform::MB_ICONWARNING);
+    CAdvSo2rEditCwScenariiDlg editor(mode, this);
+    if (editor.DoModal() != 1)
+        return;
     SO2R_readAdvancedScenarios();
+    // The secondary-radio window relabels its scenario buttons when it paints.
+    if (CChildWnd* w = GetChildWindow(QX_WND_SECONDARYRADIO))
+        w->update();
 }
 
 void CQxFrame::refreshHeadphoneWindows()
