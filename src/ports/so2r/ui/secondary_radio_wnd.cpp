@@ -50,7 +50,14 @@ constexpr int kLatchAction = 9;
 constexpr int kEditScenariosCommand = 33132;
 const char* const kRadioLabels[2] = {" RADIO 1 ", " RADIO 2 "};
 
-qxui::CQxFrame* mainFrame() { return qobject_cast<qxui::CQxFrame*>(CChildWnd::Context().mainWindow); }
+// The context names the entry window; the main window is its top-level window.
+QWidget* mainWindow()
+{
+    QWidget* entry = CChildWnd::Context().mainWindow;
+    return entry ? entry->window() : nullptr;
+}
+
+qxui::CQxFrame* mainFrame() { return qobject_cast<qxui::CQxFrame*>(mainWindow()); }
 
 int secondaryRadio() { return RADIO_getCurrentRadio() == 1 ? 0 : 1; }
 
@@ -443,7 +450,7 @@ void CSecondaryRadioWnd::paintCaret(QPainter& p)
         m_phase = true;
         m_timer->start();
     }
-    const QWidget* main = Context().mainWindow;
+    const QWidget* main = mainWindow();
     const bool mainHasFocus = main && QApplication::activeWindow() == main;
     const qxui::CQxFrame* f = mainFrame();
     const bool block = f && f->IsBlockCaret();
