@@ -15,6 +15,7 @@
 #include "ports/so2r/ui/so2r_scenario_dlg.h"
 #include "ports/so2r/ezmaster_link.h"
 #include "rules/rules_tables.h"
+#include "so2r_ui_support.h"
 #include "test_support.h"
 #include "ui_start.h"
 #include "ui_wait.h"
@@ -124,12 +125,7 @@ struct SecondaryRadioWnd : ::testing::Test {
         qxtest::writeFile(cfg + "qx.ini", "[Options]\r\nSearchAndPounceEnabled=1\r\n[Operating]\r\n" + operating);
         qxtest::writeFile(cfg + "SO2R_Advanced.ini", scenarios);
         platform::takePostedMessages();
-        const std::string log = dir.file("cqww.qx4");
-        tagLOG_HEADER header{};
-        LOG_initHeader(&header);
-        std::strcpy(header.szMyCall, "F5XYZ");
-        header.nContestId = 200; // CQ WW DX
-        LOG_saveHeader(&header, log.c_str());
+        const std::string log = so2rtest::writeCqwwLog(dir);
         frame = qxtest::startQx(root);
         ASSERT_TRUE(frame);
         frame->SetLastLog(log);
@@ -252,18 +248,10 @@ TEST_F(SecondaryRadioWnd, KeyBindingColoursTheQsoAreaAndTheEditorRelabels)
     EXPECT_EQ(qsoColour(), QColor(255, 255, 255));
 
     // Naming scenario 5 in the editor relabels and enables its button after OK.
-    LOG_setCurrentModeId(QX_MODE_CW);
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto* d = qobject_cast<CAdvSo2rEditCwScenariiDlg*>(QApplication::activeModalWidget());
-        if (!d)
-            return;
-        seen = true;
-        d->Tabs()->Page(4)->findChild<QPushButton*>(QStringLiteral("1345"))->click();
-        d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-    });
-    frame->OnCommand(ID_SO2R_EDIT_SCENARIOS);
-    ASSERT_TRUE(seen);
+    ASSERT_TRUE(so2rtest::runScenarioEditor(*frame, QX_MODE_CW, [](CAdvSo2rEditCwScenariiDlg& d) {
+        d.Tabs()->Page(4)->findChild<QPushButton*>(QStringLiteral("1345"))->click();
+        d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    }));
     EXPECT_EQ(w->ScenarioButton(4)->text(), QStringLiteral("Heavy Pile up"));
     EXPECT_TRUE(w->ScenarioButton(4)->isEnabled());
 }

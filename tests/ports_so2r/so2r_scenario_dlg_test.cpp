@@ -10,6 +10,7 @@
 #include "ports/so2r/so2r_operating.h"
 #include "ports/so2r/ui/so2r_scenario_dlg.h"
 #include "rules/rules_tables.h"
+#include "so2r_ui_support.h"
 #include "test_support.h"
 #include "ui_start.h"
 
@@ -41,20 +42,9 @@ struct So2rScenarioEditor : ::testing::Test {
         ASSERT_TRUE(frame);
         SO2R_readAdvancedScenarios();
     }
-    // Runs the menu command in the mode; `act` gets the modal editor while it is open.
     void runEditor(int mode, const std::function<void(CAdvSo2rEditCwScenariiDlg&)>& act)
     {
-        LOG_setCurrentModeId(mode);
-        bool seen = false;
-        QTimer::singleShot(0, [&] {
-            auto* d = qobject_cast<CAdvSo2rEditCwScenariiDlg*>(QApplication::activeModalWidget());
-            if (!d)
-                return;
-            seen = true;
-            act(*d);
-        });
-        frame->OnCommand(ID_SO2R_EDIT_SCENARIOS);
-        EXPECT_TRUE(seen);
+        EXPECT_TRUE(so2rtest::runScenarioEditor(*frame, mode, act));
     }
     static void press(QWidget* page, int id) { page->findChild<QPushButton*>(QString::number(id))->click(); }
     static QDialogButtonBox* buttons(QDialog& d) { return d.findChild<QDialogButtonBox*>(); }
