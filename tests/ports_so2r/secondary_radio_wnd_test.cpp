@@ -213,6 +213,14 @@ TEST_F(SecondaryRadioWnd, DefaultScenarioFallsBackToTheFirstNamedOne)
     EXPECT_TRUE(window()->ScenarioButton(0)->isChecked());
 }
 
+TEST_F(SecondaryRadioWnd, NamedDefaultScenarioIsSelectedAtOpening)
+{
+    start("Technique=2\r\nDefaultScenario=2\r\n", kThreeNames);
+    settle(50);
+    EXPECT_EQ(SO2R_getScenario(), 2);
+    EXPECT_TRUE(window()->ScenarioButton(2)->isChecked());
+}
+
 TEST_F(SecondaryRadioWnd, DefaultScenarioWithoutNamesSelectsNone)
 {
     start("Technique=2\r\nDefaultScenario=5\r\n", "");
