@@ -23,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sys/stat.h>
+
 namespace {
 
 struct So2rScenarioEditor : ::testing::Test {
@@ -160,4 +163,21 @@ TEST_F(So2rScenarioEditor, SsbKeepsInsertAndPlusAndCancelWritesNothing)
     EXPECT_EQ(read("SSB Scenario 6", "Name"), "Plain Pile up");
     EXPECT_EQ(read("SSB Scenario 3", "Name"), "") << "the cancelled wizard left nothing";
     EXPECT_EQ(SO2R_getScenarioName(5, 1), "Plain Pile up");
+}
+
+TEST_F(So2rScenarioEditor, AWriteFailureIsReportedAndTheEditorStaysOpen)
+{
+    start("");
+    // A folder where the file should be: nothing can be written.
+    std::remove(file.c_str());
+    ASSERT_EQ(::mkdir(file.c_str(), 0755), 0);
+    runEditor(QX_MODE_CW, [this](CAdvSo2rEditCwScenariiDlg& d) {
+        press(d.Tabs()->Page(0), 1344);
+        buttons(d)->button(QDialogButtonBox::Ok)->click();
+        EXPECT_TRUE(d.isVisible());
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, "The scenarios could not be written to SO2R_Advanced.ini.");
+        buttons(d)->button(QDialogButtonBox::Cancel)->click();
+    });
+    EXPECT_EQ(SO2R_getScenarioName(0, 0), "");
 }
