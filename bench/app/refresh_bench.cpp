@@ -8,16 +8,21 @@
 #include "app/qx_app.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/program_start.h"
+#include "app/window_table.h"
+#include "cluster/spot_store.h"
 #include "foundation/frame_messages.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "log/log_file.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
+#include "radio/radio_manager.h"
+#include "radio/ui/radio_wnd.h"
 #include "bench_stats.h"
 #include "realistic_log.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -128,6 +133,44 @@ void BM_RefreshAllEveryWindowShown(benchmark::State& state)
     refresh(state, every.c_str());
 }
 BENCHMARK(BM_RefreshAllEveryWindowShown)->Unit(benchmark::kMicrosecond);
+
+// One paint of the radio window's band map with 500 spots in view on 20 m (the scale at
+// 2: every spot's leader line, the labels that fit the window), into an image as the
+// window paints on the screen. Goal: 5 ms.
+void BM_RadioWindowPaint500Spots(benchmark::State& state)
+{
+    Session& s = session();
+    s.newLog("0");
+    qxui::CQxFrame frame;
+    frame.resize(1400, 1000);
+    frame.show();
+    frame.SetLastLog(s.log);
+    if (frame.OpenAndStartLog(1, 0) != 0) {
+        state.SkipWithError("the log did not open");
+        return;
+    }
+    RADIO_setFrequency(141250, 0);
+    for (int i = 0; i < 500; ++i) {
+        char call[16];
+        std::snprintf(call, sizeof call, "K%d%c%c%c", i % 10, 'A' + (i / 10) % 26, 'A' + (i / 260) % 26, 'A' + i % 7);
+        BANDMAP_addSpot(140000 + uint32_t(i) * 5, 0, 0, call, "", "DL1ZZ", "1200z", 0);
+    }
+    frame.OnCommand(32869); // Windows > Radio 1
+    QApplication::processEvents();
+    auto* w = dynamic_cast<CRadioWnd*>(frame.GetChildWindow(QX_WND_RADIO1));
+    if (!w || !w->isVisible()) {
+        state.SkipWithError("the radio window did not open");
+        return;
+    }
+    w->resize(420, 520);
+    w->SetScale(2);
+    QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state)
+        w->render(&image);
+    state.counters["spots"] = double(BANDMAP_getBandList(5).size());
+    frame.CloseLog();
+}
+BENCHMARK(BM_RadioWindowPaint500Spots)->Unit(benchmark::kMillisecond);
 
 // In the child: qx as main starts it, with the log on the command line; "ready" on
 // standard output once the log is open and the entry line has been drawn after it.

@@ -4,6 +4,7 @@
 
 #include "audio/recorder_engine.h"
 #include "audio/recorder_state.h"
+#include "foundation/fixed_field.h"
 #include "foundation/file_utils.h"
 #include "foundation/last_error.h"
 #include "foundation/string_table.h"
@@ -36,9 +37,8 @@ std::string format(const char* pattern, ...)
     return buffer;
 }
 
-std::string field(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
-std::string stationOf(const tagQSO_v4& q) { return field(q.szStationName, sizeof q.szStationName); }
-std::string callOf(const tagQSO_v4& q) { return field(q.szLoggedCall, sizeof q.szLoggedCall); }
+std::string stationOf(const tagQSO_v4& q) { return TOOLS_fieldText(q.szStationName, sizeof q.szStationName); }
+std::string callOf(const tagQSO_v4& q) { return TOOLS_fieldText(q.szLoggedCall, sizeof q.szLoggedCall); }
 
 // A system error box for a step on a file, errno taken from the failed call.
 void showFileError(int error, const char* firstLine, const std::string& path)

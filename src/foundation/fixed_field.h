@@ -26,7 +26,11 @@ template <std::size_t N> void TOOLS_copyField(char (&field)[N], const char* text
 }
 
 // The text of a fixed-width field, which may fill it without a terminator.
+inline std::string TOOLS_fieldText(const char* field, std::size_t width)
+{
+    return std::string(field, strnlen(field, width));
+}
 template <std::size_t N> std::string TOOLS_fieldText(const char (&field)[N])
 {
-    return std::string(field, strnlen(field, N));
+    return TOOLS_fieldText(field, N);
 }

@@ -6,6 +6,7 @@
 #include "keying/cw/morse_engine.h"
 #include "keying/cw/morse_keyer.h"
 #include "keying/keyer_device_access.h"
+#include "keying/rtty/rtty_keyer.h"
 #include "log/entry/entry_keys.h"
 #include "log/qso_record.h"
 #include "ports/transmit/interlock.h"
@@ -68,6 +69,8 @@ CMorseKeyer* CKeyer::SetMode(int mode)
         m_morseKeyer = std::make_unique<CMorseKeyer>(this);
     else if (mode == kKeyerModeSsb || mode == kKeyerModeFm)
         m_voiceKeyer = std::make_unique<CVoiceKeyer>(this);
+    else if (keyerIsDigital(mode))
+        m_rttyKeyer = std::make_unique<CRttyKeyer>(this);
     m_mode = mode;
     if (g_liveKeyer == this)
         g_liveBackEndKind.store(GetBackEndKind());
@@ -78,6 +81,7 @@ void CKeyer::DeleteBackEnd()
 {
     m_morseKeyer.reset();
     m_voiceKeyer.reset();
+    m_rttyKeyer.reset();
     m_mode = -1;
     if (g_liveKeyer == this)
         g_liveBackEndKind.store(KEYER_BACKEND_NONE);
@@ -95,11 +99,12 @@ void CKeyer::PlayMessage(int key, int radio, const std::string& customText)
         SetMode(entry->nModeID);
     const int otherRadio = radio != RADIO_getCurrentRadio() ? 1 : 0;
     int txRadio = radio;
-    if (SO2R_getTechnique() == kKeyerAdvancedSo2r && m_mode == kKeyerModeCw && m_morseKeyer) {
+    if (SO2R_getTechnique() == kKeyerAdvancedSo2r && (m_morseKeyer || m_rttyKeyer)) {
         const int slot = CMorseKeyer::GetMessageIndex(key);
+        const int scenarioMode = m_morseKeyer ? kKeyerModeCw : kKeyerModeRtty;
         const std::string text = slot == KEYER_SLOT_CUSTOM
                                      ? customText
-                                     : SO2R_getScenarioString(slot, SO2R_getScenario(), kKeyerModeCw, otherRadio);
+                                     : SO2R_getScenarioString(slot, SO2R_getScenario(), scenarioMode, otherRadio);
         if (text.rfind("$TR2 ", 0) == 0)
             txRadio = 1 - radio;
     }
@@ -113,6 +118,8 @@ void CKeyer::PlayMessage(int key, int radio, const std::string& customText)
         m_morseKeyer->PlayMessage(key, txRadio, otherRadio, 0, nullptr);
     if (m_voiceKeyer)
         m_voiceKeyer->PlayMessage(key, radio, otherRadio);
+    if (m_rttyKeyer)
+        m_rttyKeyer->PlayMessage(key, txRadio, otherRadio, 0, nullptr);
     m_lastTxRadio = txRadio;
 }
 
@@ -120,12 +127,16 @@ void CKeyer::SendText(const std::string& text, int radio)
 {
     if (m_morseKeyer)
         m_morseKeyer->SendText(text, radio);
+    if (m_rttyKeyer)
+        m_rttyKeyer->AddText(text, radio & 1);
 }
 
 void CKeyer::Insert(const std::string& text)
 {
     if (m_morseKeyer)
         m_morseKeyer->Insert(text);
+    if (m_rttyKeyer)
+        m_rttyKeyer->Insert(text);
 }
 
 void CKeyer::Stop()
@@ -134,6 +145,8 @@ void CKeyer::Stop()
         MORSE_abort();
     if (m_voiceKeyer)
         m_voiceKeyer->Stop();
+    if (m_rttyKeyer)
+        m_rttyKeyer->Stop();
 }
 
 void CKeyer::EditMessage(int key, int)
@@ -144,6 +157,8 @@ void CKeyer::EditMessage(int key, int)
         m_morseKeyer->EditMessage(key);
     if (m_voiceKeyer)
         m_voiceKeyer->RecordMessage(key);
+    if (m_rttyKeyer)
+        m_rttyKeyer->EditMessage(key);
 }
 
 void CKeyer::RecordMessage(int key)
@@ -195,6 +210,8 @@ int CKeyer::GetBackEndKind() const
 {
     if (m_morseKeyer)
         return KEYER_BACKEND_CW;
+    if (m_rttyKeyer)
+        return KEYER_BACKEND_DIGITAL;
     return m_voiceKeyer ? KEYER_BACKEND_VOICE : KEYER_BACKEND_NONE;
 }
 
@@ -216,7 +233,13 @@ void CKeyer::SetRemapKeysInKbdMode(int flag, int mode)
     }
 }
 
-void CKeyer::SetKeyboardMode(int, int on) { m_keyboardMode = on; }
+void CKeyer::SetKeyboardMode(int radio, int on)
+{
+    m_keyboardMode = on;
+    // The digital back-end keeps the transmitter on for the whole keyboard session.
+    if (m_rttyKeyer)
+        m_rttyKeyer->SetTransmit(radio & 1, on ? 1 : 0);
+}
 
 void CKeyer::GetSendDisplayText(std::string& out)
 {
@@ -230,12 +253,16 @@ void CKeyer::TakeScriptCall(std::string& out)
         m_morseKeyer->TakeScriptCall(out);
     if (m_voiceKeyer)
         VOICE_getNextCommand(out);
+    if (m_rttyKeyer)
+        m_rttyKeyer->TakeScriptCall(out);
 }
 
 void CKeyer::ReleaseScriptWait()
 {
     if (m_voiceKeyer)
         VOICE_releaseScriptWait();
+    if (m_rttyKeyer)
+        m_rttyKeyer->ReleaseScriptWait();
     if (!m_morseKeyer)
         return;
     const int kind = MORSE_getKeyerKind();
@@ -266,6 +293,22 @@ void CKeyer::PressEnter()
 
 void CKeyer::OnOperatorChanged() { VOICE_setMessageFolder(); }
 
+void CKeyer::OnCharTransmitted()
+{
+    if (m_rttyKeyer)
+        m_rttyKeyer->OnCharTransmitted();
+}
+
+bool CKeyer::IsRttyBufferEmpty() { return !m_rttyKeyer || m_rttyKeyer->IsBufferEmpty(); }
+
+int CKeyer::IsRttyTransmitting() { return m_rttyKeyer ? m_rttyKeyer->IsTransmitting(-1) : 0; }
+
+void CKeyer::SyncRttyThread()
+{
+    if (m_rttyKeyer)
+        m_rttyKeyer->Flush();
+}
+
 void KEYER_onOperatorChanged()
 {
     if (g_liveKeyer)
@@ -274,4 +317,4 @@ void KEYER_onOperatorChanged()
 
 CKeyer* KEYER_getLive() { return g_liveKeyer; }
 int KEYER_getLiveBackEndKind() { return g_liveBackEndKind.load(); }
-int KEYER_isDigitalTransmitting() { return 0; }
+int KEYER_isDigitalTransmitting() { return RTTY_isTxRadioTransmitting(); }

@@ -1,10 +1,10 @@
 // CKeyer: the keyer facade, the one object through which the program sends messages. It
 // owns at most one back-end, chosen by the mode of the QSO on the transmitting radio: CW
 // (CMorseKeyer over the Morse engine), voice for SSB and FM, digital for RTTY and the other
-// data modes. The digital back-end is not built yet: in those modes the facade has no
-// back-end and does nothing. The main window owns it and hands it the few services
+// data modes (CRttyKeyer). The main window owns it and hands it the few services
 // of its own that the keyer uses.
 #pragma once
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -12,6 +12,7 @@
 
 class CMorseKeyer;
 class CVoiceKeyer;
+class CRttyKeyer;
 
 struct tagKEYER_FRAME_LINK {
     std::function<void()> clearMessageInterrupted;
@@ -20,6 +21,8 @@ struct tagKEYER_FRAME_LINK {
     std::function<void()> pressEnter;
     // Runs the message edit box with the title and text; true and the edited text on OK.
     std::function<bool(const std::string& title, std::string& text)> editMessage;
+    // Puts a grabbed callsign into the entry line (wParam 1 radio 1, 2 radio 2).
+    std::function<void(int which, const std::string& call)> fillCallsign;
 };
 
 // Back-end kinds as other subsystems see them.
@@ -33,7 +36,7 @@ class CKeyer;
 CKeyer* KEYER_getLive();
 // The live facade's back-end kind, for any thread; KEYER_BACKEND_NONE without a facade.
 int KEYER_getLiveBackEndKind();
-// The digital back-end's transmit state; there is no digital back-end yet, so 0.
+// The digital back-end's transmit state: the modem of its transmit radio.
 int KEYER_isDigitalTransmitting();
 
 class CKeyer {
@@ -75,6 +78,13 @@ public:
     void PressEnter();
     // The voice back-end keeps its messages per operator; CW and the digital modes keep none.
     void OnOperatorChanged();
+    // The digital back-end's side: the modem reported a transmitted character; the
+    // outstanding echoes are in; the modem transmits; wait until the worker has flushed.
+    void OnCharTransmitted();
+    bool IsRttyBufferEmpty();
+    int IsRttyTransmitting();
+    void SyncRttyThread();
+    CRttyKeyer* GetRttyKeyer() const { return m_rttyKeyer.get(); }
 
     tagKEYER_FRAME_LINK& FrameLink() { return m_link; }
 
@@ -82,13 +92,14 @@ private:
     // The voice back-end of the entry's mode, made when the mode has one.
     CVoiceKeyer* voiceBackEnd();
 
-    int m_keyboardMode = 0;
+    std::atomic<int> m_keyboardMode {0}; // read by the digital back-end's thread
     std::string m_pendingText; // m_lock
     int m_digitalRemap = 0;
     int m_lastTxRadio = -1;
     int m_mode = -1;
     std::unique_ptr<CMorseKeyer> m_morseKeyer;
     std::unique_ptr<CVoiceKeyer> m_voiceKeyer;
+    std::unique_ptr<CRttyKeyer> m_rttyKeyer;
     int m_cwRemap = 0;
     tagKEYER_FRAME_LINK m_link;
     std::mutex m_lock;

@@ -1,10 +1,8 @@
-// Stand-ins for the RTTY keying switches and the WinKey settings that text commands reach,
-// until they are built: there is no RTTY keyer whose switch could change, so each call
-// changes nothing. The CW switches are the Morse engine's (keying/cw/morse_engine.h), the
-// WinKey's paddles and set-up the WinKey modules'. Replace with the RTTY keyer.
+// The keying switches that text commands and the Options menu reach: the RTTY keyer's
+// serial-number format and work-dupes switch (keying/rtty/rtty_keyer.h) and the WinKey's
+// paddles and set-up (the WinKey modules). The CW switches are the Morse engine's
+// (keying/cw/morse_engine.h).
 #pragma once
+#include "keying/rtty/rtty_keyer.h"
 #include "keying/winkey/winkey_port.h"
 #include "keying/winkey/winkey_protocol.h"
-
-void RTTY_setNoLeadingZeros(int flag);
-void RTTY_setWorkDupes(int flag);

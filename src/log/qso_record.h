@@ -60,7 +60,7 @@ struct tagQSO_v4 {
     uint32_t dwRxFrequency;
     char szMiscInfo2[14];
     char szOperator[8];
-    char szOldText[5];          // carried over from older logs, never read
+    char szOldText[5];          // the sent time "HHMM" the RTTY $MYTIME fills once; older logs carry theirs over
     uint8_t byReserved199;
     int32_t nEntityRef;
     uint8_t byGridCheck;

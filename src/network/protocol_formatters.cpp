@@ -1,5 +1,6 @@
 // Formatters of the LAN messages: each prints its message with one blank between tokens,
 // quoted strings escaped (Q) or raw (R), numbers in the C locale, then seals it.
+#include "foundation/fixed_field.h"
 #include "log/log_accessors.h"
 #include "log/log_file.h"
 #include "log/log_versions.h"
@@ -69,12 +70,6 @@ private:
     std::string m_scratch;
 };
 
-// A fixed record field as a terminated string of at most width bytes.
-std::string field(const char* text, size_t width)
-{
-    return std::string(text, strnlen(text, width));
-}
-
 // The first QSO's time from the log file; an empty log (or none open) has none, and the
 // file is not asked then.
 int64_t firstQsoTime()
@@ -109,16 +104,16 @@ void qsoTail(Message& m, const tagQSO_v4& q)
         .n(int(q.byStationFlags))
         .n(int32_t(q.dwUniqueID))
         .n(q.nSerialSent)
-        .q(field(q.szLoggedCall, sizeof q.szLoggedCall - 1).c_str())
-        .q(field(q.szRstSent, sizeof q.szRstSent - 1).c_str())
-        .q(field(q.szRcvd, sizeof q.szRcvd - 1).c_str())
-        .q(field(q.szRcvd2, sizeof q.szRcvd2 - 1).c_str())
-        .q(field(q.szMiscInfo, sizeof q.szMiscInfo - 1).c_str())
-        .q(field(q.szMiscInfo2, sizeof q.szMiscInfo2 - 1).c_str())
+        .q(TOOLS_fieldText(q.szLoggedCall, sizeof q.szLoggedCall - 1).c_str())
+        .q(TOOLS_fieldText(q.szRstSent, sizeof q.szRstSent - 1).c_str())
+        .q(TOOLS_fieldText(q.szRcvd, sizeof q.szRcvd - 1).c_str())
+        .q(TOOLS_fieldText(q.szRcvd2, sizeof q.szRcvd2 - 1).c_str())
+        .q(TOOLS_fieldText(q.szMiscInfo, sizeof q.szMiscInfo - 1).c_str())
+        .q(TOOLS_fieldText(q.szMiscInfo2, sizeof q.szMiscInfo2 - 1).c_str())
         .n(int(q.wQtcNumber))
-        .q(field(q.szLocation, sizeof q.szLocation - 1).c_str())
-        .q(field(q.szPrecedence, sizeof q.szPrecedence - 1).c_str())
-        .q(field(q.szOperator, sizeof q.szOperator - 1).c_str())
+        .q(TOOLS_fieldText(q.szLocation, sizeof q.szLocation - 1).c_str())
+        .q(TOOLS_fieldText(q.szPrecedence, sizeof q.szPrecedence - 1).c_str())
+        .q(TOOLS_fieldText(q.szOperator, sizeof q.szOperator - 1).c_str())
         .n(int(q.wLogId));
 }
 
@@ -132,7 +127,7 @@ void PROTOCOL_formatAddQso(std::string& out, const tagQSO_v4& q, const char* add
         m.q(addressee);
     else
         m.empty();
-    m.q(field(q.szStationName, sizeof q.szStationName - 1).c_str());
+    m.q(TOOLS_fieldText(q.szStationName, sizeof q.szStationName - 1).c_str());
     qsoFields(m, q);
     m.n(q.nBandID);
     qsoTail(m, q);
@@ -144,8 +139,8 @@ void PROTOCOL_formatUpdQso(std::string& out, const tagQSO_v4& before, const tagQ
     Message m(out, "UPDQSO:");
     m.sender().empty().sender();
     qsoFields(m, before);
-    m.q(field(before.szLoggedCall, sizeof before.szLoggedCall - 1).c_str());
-    m.q(field(q.szStationName, sizeof q.szStationName - 1).c_str());
+    m.q(TOOLS_fieldText(before.szLoggedCall, sizeof before.szLoggedCall - 1).c_str());
+    m.q(TOOLS_fieldText(q.szStationName, sizeof q.szStationName - 1).c_str());
     qsoFields(m, q);
     qsoTail(m, q);
     m.seal();
@@ -161,9 +156,9 @@ void PROTOCOL_formatSummaryId(std::string& out, int id, int columns, int rows)
         .r("ID")
         .r(LOG_VERSION_TEXT)
         .n(PROTOCOL_VERSION)
-        .r(field(LOG_getMyCallsign(), sizeof h.szMyCall - 1).c_str())
-        .r(field(h.szMyGrid, sizeof h.szMyGrid - 1).c_str())
-        .r(field(h.szSentExchange, sizeof h.szSentExchange - 1).c_str())
+        .r(TOOLS_fieldText(LOG_getMyCallsign(), sizeof h.szMyCall - 1).c_str())
+        .r(TOOLS_fieldText(h.szMyGrid, sizeof h.szMyGrid - 1).c_str())
+        .r(TOOLS_fieldText(h.szSentExchange, sizeof h.szSentExchange - 1).c_str())
         .n(LOG_getContestId())
         .n(LOG_getModeCategoryId())
         .n(LOG_getCategoryId())
@@ -305,7 +300,7 @@ void PROTOCOL_formatStatus(std::string& out, const tagNETSTATION_STATUS& s)
         .n(s.radio[1].freq)
         .r(s.radio[1].isManual ? "1" : "0")
         .n(s.passFreq)
-        .q(field(s.szOperator, sizeof s.szOperator - 1).c_str())
+        .q(TOOLS_fieldText(s.szOperator, sizeof s.szOperator - 1).c_str())
         .seal();
 }
 
@@ -349,8 +344,8 @@ void PROTOCOL_formatAddSked(std::string& out, const tagSKED& s)
         .n(s.frequency)
         .n(s.band)
         .n(s.mode)
-        .q(field(s.callsign, SKED_CALL_LENGTH).c_str())
-        .q(field(s.note, SKED_NOTE_LENGTH).c_str())
+        .q(TOOLS_fieldText(s.callsign, SKED_CALL_LENGTH).c_str())
+        .q(TOOLS_fieldText(s.note, SKED_NOTE_LENGTH).c_str())
         .seal();
 }
 
@@ -361,13 +356,13 @@ void PROTOCOL_formatUpdateSked(std::string& out, const tagSKED& o, const tagSKED
         .empty()
         .n(uint64_t(o.time))
         .n(o.frequency)
-        .q(field(o.callsign, SKED_CALL_LENGTH).c_str())
+        .q(TOOLS_fieldText(o.callsign, SKED_CALL_LENGTH).c_str())
         .n(uint64_t(s.time))
         .n(s.frequency)
         .n(s.band)
         .n(s.mode)
-        .q(field(s.callsign, SKED_CALL_LENGTH).c_str())
-        .q(field(s.note, SKED_NOTE_LENGTH).c_str())
+        .q(TOOLS_fieldText(s.callsign, SKED_CALL_LENGTH).c_str())
+        .q(TOOLS_fieldText(s.note, SKED_NOTE_LENGTH).c_str())
         .seal();
 }
 
@@ -378,7 +373,7 @@ void PROTOCOL_formatDeleteSked(std::string& out, const tagSKED& s)
         .empty()
         .n(uint64_t(s.time))
         .n(s.frequency)
-        .q(field(s.callsign, SKED_CALL_LENGTH).c_str())
+        .q(TOOLS_fieldText(s.callsign, SKED_CALL_LENGTH).c_str())
         .seal();
 }
 
@@ -412,11 +407,11 @@ void PROTOCOL_formatQtc(std::string& out, const char* correspondent, int lineNum
         .n(l.nSent ? 1 : 0)
         .n(lineNumber)
         .q(correspondent)
-        .q(field(l.szSeries, sizeof l.szSeries - 1).c_str())
-        .q(field(l.szQtcTime, sizeof l.szQtcTime - 1).c_str())
-        .q(field(l.szQtcCall, sizeof l.szQtcCall - 1).c_str())
-        .q(field(l.szQtcSerial, sizeof l.szQtcSerial - 1).c_str())
-        .q(field(l.szStationName, sizeof l.szStationName - 1).c_str())
+        .q(TOOLS_fieldText(l.szSeries, sizeof l.szSeries - 1).c_str())
+        .q(TOOLS_fieldText(l.szQtcTime, sizeof l.szQtcTime - 1).c_str())
+        .q(TOOLS_fieldText(l.szQtcCall, sizeof l.szQtcCall - 1).c_str())
+        .q(TOOLS_fieldText(l.szQtcSerial, sizeof l.szQtcSerial - 1).c_str())
+        .q(TOOLS_fieldText(l.szStationName, sizeof l.szStationName - 1).c_str())
         .seal();
 }
 

@@ -80,19 +80,32 @@ bool companionRequestQuit(const char* program)
 
 bool companionStart(const std::string& programFile)
 {
-    // Everything the children need is made before the fork: after it only calls that are
-    // safe in a copy of a threaded process run.
     char minimized[64];
     std::snprintf(minimized, sizeof minimized, "%s=1", COMPANION_START_MINIMIZED_ENV);
+    return startDetached({programFile}, std::string(), minimized);
+}
+
+bool startDetached(const std::vector<std::string>& arguments, const std::string& workingFolder, const char* extraEnv)
+{
+    if (arguments.empty() || arguments[0].empty())
+        return false;
+    // Everything the children need is made before the fork: after it only calls that are
+    // safe in a copy of a threaded process run.
     std::vector<char*> env;
-    const size_t nameLength = std::strlen(COMPANION_START_MINIMIZED_ENV);
+    const char* equals = extraEnv ? std::strchr(extraEnv, '=') : nullptr;
+    const size_t nameLength = equals ? size_t(equals - extraEnv) : 0;
     for (char** e = environ; e && *e; ++e)
-        if (std::strncmp(*e, COMPANION_START_MINIMIZED_ENV, nameLength) != 0 || (*e)[nameLength] != '=')
+        if (!equals || std::strncmp(*e, extraEnv, nameLength) != 0 || (*e)[nameLength] != '=')
             env.push_back(*e);
-    env.push_back(minimized);
+    if (equals)
+        env.push_back(const_cast<char*>(extraEnv));
     env.push_back(nullptr);
-    std::string file = programFile;
-    char* argv[] = {file.data(), nullptr};
+    std::vector<std::string> args = arguments;
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const char* folder = workingFolder.empty() ? nullptr : workingFolder.c_str();
     // The grandchild reports a failed exec through the pipe; a successful exec closes it.
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0)
@@ -109,9 +122,10 @@ bool companionStart(const std::string& programFile)
         const pid_t grandchild = ::fork();
         if (grandchild == 0) {
             // The logger's files and sockets (its log lock among them) must not live on
-            // in the companion.
+            // in the started program.
             ::close_range(3, ~0u, CLOSE_RANGE_CLOEXEC);
-            ::execve(argv[0], argv, env.data());
+            if (!folder || ::chdir(folder) == 0)
+                ::execve(argv[0], argv.data(), env.data());
             const int error = errno;
             (void)!::write(report[1], &error, sizeof error);
             ::_exit(127);

@@ -4,6 +4,7 @@
 // "QUIT" asks it to end as a close of its window does.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -22,6 +23,11 @@ bool companionRequestQuit(const char* program);
 // program's child), with COMPANION_START_MINIMIZED_ENV in its environment: true when it
 // was started, false when it could not be run.
 bool companionStart(const std::string& programFile);
+// Starts a program file (arguments[0], a full path; no shell) detached as above, in the
+// working folder when one is given, with extraEnv ("NAME=value") added when not null:
+// true when it was started, false when it could not be run.
+bool startDetached(const std::vector<std::string>& arguments, const std::string& workingFolder,
+                   const char* extraEnv = nullptr);
 
 // The program's side. Listens on the socket (a stale socket file left by a crash is
 // replaced; one a running instance answers on is left alone): the listening descriptor,

@@ -1,4 +1,5 @@
 #include "scripting/lua_engine.h"
+#include "scripting/editor_link.h"
 #include "scripting/esm_script.h"
 
 #include "foundation/file_utils.h"
@@ -12,6 +13,7 @@
 #include "scripting/lua_objects.h"
 #include "scripting/lua_qx_script.h"
 #include "scripting/script_constants.h"
+#include "scripting/script_ui_hooks.h"
 
 extern "C" {
 #include <lualib.h>
@@ -74,10 +76,13 @@ template <class T> void deleteEngineObject(T*& slot)
     slot = nullptr;
 }
 
-// print(text): one argument, shown to the user.
+// print(text): one argument, to SciTE's output pane or, when the settings ask for it or
+// SciTE cannot take it, to a message box.
 void showPrinted(const char* text)
 {
-    platform::messageBox(text ? text : "", "Quoxtera", platform::MB_OK | platform::MB_ICONINFORMATION);
+    const std::string shown = text ? text : "";
+    if (SCRIPTEDITOR_print(shown) != 0)
+        platform::messageBox(shown, "Quoxtera", platform::MB_OK | platform::MB_ICONINFORMATION);
 }
 
 int luaPrint(lua_State* L)
@@ -439,11 +444,15 @@ int LUA_findScript(const std::string& name)
 
 void LUA_showScriptError(const std::string& message, const char* path, int line)
 {
-    // The script manager's error dialog (with its Edit button) is not built yet: the
-    // message box says the same.
-    (void)path;
-    (void)line;
-    platform::messageBox(message, "Script Error", platform::MB_OK | platform::MB_ICONERROR);
+    const tagSCRIPT_UI_HOOKS& hooks = SCRIPT_uiHooks();
+    if (!hooks.scriptError) {
+        platform::messageBox(message, "Script Error", platform::MB_OK | platform::MB_ICONERROR);
+        return;
+    }
+    if (!hooks.scriptError(message, path == nullptr) || !path)
+        return;
+    if (SCRIPTEDITOR_openFile(path, line) != 0 && hooks.statusLine2)
+        hooks.statusLine2(APP_string(58778, "Unable to use the script editor"));
 }
 
 tagSCRIPT_QSO_STATUS* LUA_getQsoStatus(int secondary)

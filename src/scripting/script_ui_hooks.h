@@ -1,7 +1,8 @@
 // What the script objects ask of the windows: the main window installs these calls when it
 // is built and removes them when it goes; tests install scripted ones. A call that is not
 // installed answers as a program without windows would: no modifier held, nothing pending,
-// Caps Lock unchanged, every input box cancelled, no information window.
+// Caps Lock unchanged, every input box cancelled, no information window, script errors
+// in a message box.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -32,6 +33,12 @@ struct tagSCRIPT_UI_HOOKS {
     std::function<bool(int command, int index)> windowCommand;
     // index < 0: the entry window's own colours. False as above.
     std::function<bool(int index, int red, int green, int blue, int slot)> setWindowColor;
+    // The "Script Error" dialog: true when the user chose Edit (offered only with a file).
+    std::function<bool(const std::string& message, bool noFile)> scriptError;
+    // A text on status line 2 of the main window.
+    std::function<void(const std::string& text)> statusLine2;
+    // Gives the focus back to the logger's main window.
+    std::function<void()> raiseMainWindow;
 };
 
 tagSCRIPT_UI_HOOKS& SCRIPT_uiHooks();

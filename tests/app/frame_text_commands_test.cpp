@@ -156,7 +156,7 @@ TEST_F(FrameTextCommands, ScrollInMyLogAndRunSpSwitchingActAndAreSaved)
 TEST_F(FrameTextCommands, RequestsOfWindowsNotBuiltAnswerNotAvailable)
 {
     start(1);
-    for (const char* text : {"TIMER", "TIMER/1H30", "TUNE", "RPTDELAY"}) {
+    for (const char* text : {"TUNE", "RPTDELAY"}) {
         frame->SetStatusText(2, "", 0);
         EXPECT_EQ(LOG_processTextCommand(text, nullptr, nullptr), 0) << text;
         EXPECT_NE(frame->StatusText(1).find("is not available in this version"), std::string::npos) << text;

@@ -5,6 +5,8 @@
 // the loopback fake fldigi as the program the window starts.
 #include "keying/rtty/ui/rtty_setup_dlg.h"
 #include "keying/rtty/ui/rtty_wnd.h"
+#include "keying/cw_message_store.h"
+#include "keying/keyer.h"
 
 #include "foundation/frame_messages.h"
 #include "foundation/key_codes.h"
@@ -540,3 +542,25 @@ TEST_F(RttyWindows, TheWindowStartsFldigiAndShowsItsText)
 }
 
 } // namespace
+
+TEST_F(RttyWindows, F1SendsTheExpandedCqThroughTheModemAndTheWindowShowsItTransmitted)
+{
+    start(3, "[RTTY]\nRun MMTTY=1\n");
+    CRttyWnd* one = window(0);
+    one->StartModem();
+    ASSERT_TRUE(waitFor([&] { return one->GetStartState() == RTTY_START_DONE && one->IsModemReady(); }));
+    ASSERT_EQ(LOG_getEntryQso(0)->nModeID, 2);
+    MORSEMSG_setText(0, MORSEMSG_SET_RUN, "CQ $MYCALL TEST");
+    QTest::keyClick(reinterpret_cast<QWidget*>(frame->EntryWindow()), Qt::Key_F1);
+    // Transmit goes on, the characters go out and come back as the modem's echoes, and
+    // transmit goes off once every echo is in.
+    ASSERT_TRUE(waitFor([&] { return !modems[0]->calls.empty() && modems[0]->calls.back() == "rx"; }, 8000));
+    EXPECT_EQ(modems[0]->calls, (std::vector<std::string> {"tx", "rx"}));
+    EXPECT_TRUE(hasLine(one, "CQ F5XYZ TEST"));
+    int ring = one->Display()->Rtty().CurrentLine();
+    while (ring > 0 && lineText(one, ring) != "CQ F5XYZ TEST")
+        --ring;
+    EXPECT_EQ(int(one->Display()->Rtty().Line(ring)->attribute[0]), int(RTTY_ATTR_TRANSMITTED));
+    EXPECT_EQ(frame->Keyer()->GetBackEndKind(), KEYER_BACKEND_DIGITAL);
+    EXPECT_TRUE(frame->Keyer()->IsRttyBufferEmpty());
+}

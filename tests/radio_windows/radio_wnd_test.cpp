@@ -20,7 +20,6 @@
 #include "ui_wait.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -161,6 +160,25 @@ TEST_F(RadioWindows, BandMapPlacesSpotsSegmentsAndMarkersAndGrabsByDoubleClick)
     EXPECT_NE(tip.find("<DL1ZZ>\n"), std::string::npos) << tip;
     EXPECT_NE(tip.find("up 2"), std::string::npos) << tip;
 
+    // With the sun icons shown, a spot whose sun state is known has its label moved right by
+    // the icon and a gap; one not yet computed keeps its place.
+    auto leftOf = [&](const void* spot) {
+        for (const auto& e : w->PrimaryHotSpots().Entries())
+            if (e.value == spot)
+                return e.rect.left;
+        return -1;
+    };
+    const int before = leftOf(find("JA1ABC")), vkBefore = leftOf(find("VK2ZZ"));
+    find("JA1ABC")->nSunState = 0;
+    find("VK2ZZ")->nSunState = -1;
+    w->Options().displaySun = 1;
+    paint(w, "radio1_band_map_sun.png");
+    EXPECT_GE(leftOf(find("JA1ABC")), before + 6 + 2);
+    EXPECT_LE(leftOf(find("JA1ABC")), before + w->LineHeight() + 2);
+    EXPECT_EQ(leftOf(find("VK2ZZ")), vkBefore);
+    w->Options().displaySun = 0;
+    paint(w, "radio1_band_map.png");
+
     // A double click grabs the spot into the entry line and tunes there.
     QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, global(w, ja));
     qxtest::settle(50);
@@ -266,14 +284,7 @@ TEST_F(RadioWindows, FiveHundredSpotsInViewAreEachPlacedOnce)
     CRadioWnd* w = showRadio1();
     ASSERT_NE(w, nullptr);
     w->SetScale(2);
-    QElapsedTimer timer;
-    timer.start();
-    constexpr int kPaints = 20;
-    for (int i = 0; i < kPaints; ++i)
-        w->grab();
-    const double msPerPaint = double(timer.nsecsElapsed()) / 1e6 / kPaints;
-    RecordProperty("paint_ms", std::to_string(msPerPaint));
-    std::printf("band map paint with 500 spots: %.2f ms\n", msPerPaint);
+    // Its paint time is measured by bench_app (BM_RadioWindowPaint500Spots).
     paint(w, "radio1_500_spots.png");
     // Labels stack down from the lowest frequency in view; each lies in the window and
     // belongs to one spot of the visible range.

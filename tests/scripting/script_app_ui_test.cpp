@@ -51,8 +51,8 @@ TEST_F(ScriptAppUi, InjectedKeysTakeTheWindowsKeyRoadAndNestBoundScripts)
     EXPECT_STREQ(callsign(), "DL1ABC") << "typed into the entry line";
     EXPECT_EQ(global("nestedRuns"), "2");
     EXPECT_EQ(global("typerDone"), "DL1ABC") << "the outer script went on after the nested one failed";
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text.rfind("File nested.qxs:2:", 0), 0u) << boxes.boxes[0].text;
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("File nested.qxs:2:", 0), 0u) << errors[0];
 
     // Text commands run here through the real main window.
     ASSERT_TRUE(frame->IsCwCutNumbersTranslationDisabled());
@@ -72,7 +72,7 @@ TEST_F(ScriptAppUi, TimeoutLetsTimersAndKeysRunDuringTheWait)
     key(Qt::Key_F4);
     EXPECT_EQ(global("waited"), "G4ABC");
     EXPECT_EQ(global("nestedRuns"), "1");
-    EXPECT_EQ(boxes.boxes.size(), 1u) << "the nested failure was shown";
+    EXPECT_EQ(errors.size(), 1u) << "the nested failure was shown";
     // The state still serves the next runs.
     lua("nestedFails = false");
     key(Qt::Key_F2);

@@ -114,8 +114,8 @@ TEST_F(EsmUi, AUserScriptReplacesTheLogicOrLetsItRunAfter)
     exchange();
     EXPECT_EQ(enter(), "");
     EXPECT_EQ(LOG_getQsoCount(), start) << "an error swallows Enter";
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text.rfind("File esm.qxs:2:", 0), 0u) << boxes.boxes[0].text;
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("File esm.qxs:2:", 0), 0u) << errors[0];
     std::filesystem::remove(root + "scripts/esm.qxs");
 }
 

@@ -2,6 +2,7 @@
 // test's own scripts folder and settings; helpers to write scripts and to read the state.
 #pragma once
 #include "log_lifecycle/cqww_log_fixture.h"
+#include "scripting/editor_link.h"
 #include "scripting/lua_engine.h"
 #include "scripting/script_bindings.h"
 
@@ -21,6 +22,8 @@ protected:
     void SetUp() override
     {
         lifecycle::LifecycleTest::SetUp();
+        // print shows its message box here: no editor is started by these tests.
+        SCRIPTEDITOR_setOutputAlertBox(true);
         SCRIPTS_load();
         qxtest::writeFile(path(), lifecycle::cqwwLog({}));
         ASSERT_EQ(LOG_openLog(path(), 1), 1) << (boxes.boxes.empty() ? "" : boxes.boxes[0].text);

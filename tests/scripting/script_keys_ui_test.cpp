@@ -58,8 +58,8 @@ TEST_F(ScriptKeysUi, AScriptBoundToEnterDecidesWhetherTheQsoIsStored)
     qxtest::writeFile(root + "scripts/enter.qxs", "enterRuns = enterRuns + 1\nlocal x = nil + 1\n");
     enterQso("G4ABC");
     EXPECT_EQ(LOG_getQsoCount(), start + 2);
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text.rfind("File enter.qxs:2:", 0), 0u) << boxes.boxes[0].text;
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("File enter.qxs:2:", 0), 0u) << errors[0];
     EXPECT_EQ(global("enterRuns"), "5");
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ini_store.h"
 #include "platform/post_queue.h"
 #include "scripting/lua_engine.h"
+#include "scripting/ui/script_manager_dlg.h"
 #include "test_support.h"
 #include "ui_start.h"
 
@@ -17,7 +18,10 @@ extern "C" {
 }
 
 #include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -44,6 +48,10 @@ protected:
     std::vector<std::pair<std::string, std::string>> bindings;
     int modeCategory = 0;
     int contestId = 200; // CQ WW DX
+    // Script errors come in the Script Error dialog: the test reads and closes each one
+    // (Abort), unless it drives them itself.
+    bool closeErrorDialogs = true;
+    std::vector<std::string> errors;
     virtual void prepare() {}
 
     void SetUp() override
@@ -79,9 +87,20 @@ protected:
         ASSERT_TRUE(frame->IsLogOpen()) << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
         ASSERT_NE(LUA_getState(), nullptr);
         boxes.boxes.clear(); // start-up notices
+        if (closeErrorDialogs) {
+            QObject::connect(&errorCloser, &QTimer::timeout, [this] {
+                auto* dialog = qobject_cast<CScriptErrorDlg*>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return;
+                errors.push_back(dialog->findChild<QLabel*>(QStringLiteral("message"))->text().toStdString());
+                dialog->reject();
+            });
+            errorCloser.start(10);
+        }
     }
     void TearDown() override
     {
+        errorCloser.stop();
         frame.reset();
         unsetenv("XDG_RUNTIME_DIR");
     }
@@ -117,6 +136,7 @@ protected:
 
     qxtest::TempDir dir;
     qxtest::MessageBoxRecorder boxes;
+    QTimer errorCloser;
     std::unique_ptr<qxui::CQxFrame> frame;
     std::string root;
 };

@@ -56,7 +56,7 @@ int notAvailable(qxui::CQxFrame& frame, const char* what)
 int doAction(qxui::CQxFrame& frame, int action)
 {
     switch (action) {
-    case 6: return notAvailable(frame, "Sending a carrier");      // TUNE: the keyer
+    case 6: frame.OnCommand(32867); return 0; // TUNE: "Carrier", whose dialog the keyer has yet to bring
     case 7: RADIOUI_runPassFrequencyCommand(&frame); return 1;  // PASSFREQ
     case 8: REDEFKEYS_runEditor(frame.GetLanguage() == 0, &frame); return 1;
     case 9: RADIOUI_runSplitFrequencyCommand(&frame); return 1;  // SPLIT
@@ -205,7 +205,7 @@ void FRAME_installTextCommands(qxui::CQxFrame& frame)
             dialog.DoModal();
             return 1;
         }
-        case FRAMEOP_COUNTDOWN_TIMER: return notAvailable(*f, "The countdown timer");
+        case FRAMEOP_COUNTDOWN_TIMER: return f->ShowCountdownTimer(int(a), int(b), c != 0, d);
         case FRAMEOP_KEYBOARD_SWITCH: {
             CKeyboardSwitchDlg chooser(f);
             chooser.exec();
@@ -243,7 +243,11 @@ void FRAME_installTextCommands(qxui::CQxFrame& frame)
     frame.RegisterCommand(32861, [self] { if (self) LOG_editQsoDateTime(self.data()); });
     frame.RegisterCommand(33042, [self] { if (self) LOG_editSerialNumberSent(self.data()); });
     frame.RegisterCommand(33372, [] { OPERATOR_runLoginDialog(); });
-    frame.RegisterCommand(33373, [] { LOG_editOperatorName(); });
+    frame.RegisterCommand(33373, [self] {
+        LOG_editOperatorName();
+        if (self)
+            self->RouteKey(343, 0);
+    });
     frame.RegisterCommand(33391, [self] { if (self) LOG_replaceOperator(self.data()); });
     frame.RegisterCommand(33348, [self] { if (self) LOG_shiftTimes(self.data()); });
     frame.RegisterCommand(33123, [self] { if (self) REDEFKEYS_runEditor(self->GetLanguage() == 0, self.data()); });

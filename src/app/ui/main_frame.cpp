@@ -352,6 +352,9 @@ CQxFrame::CQxFrame(QWidget* parent)
         text = dialog.m_text;
         return true;
     };
+    keyerLink.fillCallsign = [this](int which, const std::string& call) {
+        OnMessage(platform::PostedMessage {QXM_FILL_CALLSIGN, uintptr_t(which), reinterpret_cast<intptr_t>(call.c_str())});
+    };
     m_keyer = std::make_unique<CKeyer>(std::move(keyerLink));
     VOICEUI_install(this);
 
@@ -1437,6 +1440,11 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
     case QXM_SCRIPT_STEP:
         OnKeyerEvent();
         return;
+    case QXM_RTTY_VALUES:
+        // A radio's modem sent a character: the digital back-end counts its echo.
+        if (m_keyer)
+            m_keyer->OnCharTransmitted();
+        break; // watchers still see it
     case QXM_FEED_SPACE_CHAR:
         if (m_logOpen)
             LOG_routeEntryKey(' ', 0);
@@ -1953,7 +1961,14 @@ void CQxFrame::buildMenus()
 {
     m_fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
     buildFileMenu(m_fileMenu);
-    m_qtc = std::make_unique<CQtcCommands>(*this, menuBar());
+    const auto logMenu = [this](const char* title) {
+        QMenu* menu = menuBar()->addMenu(QString::fromLatin1(title));
+        m_logOnlyActions.push_back(menu->menuAction());
+        return menu;
+    };
+    buildEditMenu(logMenu("&Edit"));
+    m_qtc = std::make_unique<CQtcCommands>(*this);
+    buildCommandsMenu(logMenu("&Commands"));
     m_windowsMenu = menuBar()->addMenu(QStringLiteral("&Windows"));
     connect(m_windowsMenu, &QMenu::aboutToShow, this, &CQxFrame::UpdateWindowsMenu);
     struct Item {
@@ -2022,24 +2037,18 @@ void CQxFrame::buildMenus()
                 w->ApplySettings();
         RTTY_loadSettings();
     });
-    m_logOnlyActions.push_back(menuBar()->addMenu(QStringLiteral("&Tools"))->menuAction());
-    LOG_addCorrectionCommands(m_logOnlyActions.back()->menu());
-    QAction* terminal = m_logOnlyActions.back()->menu()->addAction(
-        QStringLiteral("DX-Cluster\tAlt+T"), this, [this] { m_packetDlg->ShowTerminal(!m_packetDlg->isVisible()); });
-    terminal->setObjectName(QStringLiteral("cmdDxClusterTerminal"));
-    QMenu* checkLog = LCRUI_addCheckLogCommands(m_logOnlyActions.back()->menu(), this);
-    BADEXCHUI_addCheckLogCommand(checkLog, this);
-    QSYRULESUI_addCheckLogCommands(checkLog, this);
-    UNIQUESUI_addCheckLogCommands(checkLog, this);
+    QMenu* tools = logMenu("&Tools");
     // The keying's option items take their places in the Options menu's builder.
     QMenu keyingOptions;
     KEYINGUI_installCommands(
         this, [this](int id, std::function<void()> handler) { RegisterCommand(id, std::move(handler)); },
-        [this](int id) { OnCommand(id); }, &keyingOptions, m_logOnlyActions.back()->menu());
+        [this](int id) { OnCommand(id); }, &keyingOptions, tools);
+    buildToolsMenu(tools);
     buildOptionsMenu(&keyingOptions);
     buildOperatingMenu();
     for (QAction* a : GABUI_installCommands(*this, menuBar()))
         m_logOnlyActions.push_back(a);
+    placeGabCommandItems();
     for (QAction* a : m_logOnlyActions)
         a->setVisible(false);
     HELPCMD_addHelpMenu(*this, menuBar());

@@ -112,6 +112,16 @@ public:
     // WM_COMMAND ids. False when no command of that id is built.
     bool OnCommand(int id);
     void RegisterCommand(int id, std::function<void()> handler);
+    bool HasCommand(int id) const;
+    // Station type of the entry QSO (Commands > Station type) and its sticky flag.
+    void SetStationType(int flags);
+    void SetStationTypeSticky(bool on);
+    // Commands > "Swap the frequency on both radios"; false when a radio stayed busy.
+    bool SwapFrequencyOnBothRadios();
+    // Edit > "Delete QSO": Ctrl held deletes without asking.
+    void DeleteCurrentQso(bool ctrlHeld);
+    // The countdown to the end of an off time (Tools > "Countdown timer...", TIMER).
+    int ShowCountdownTimer(int hours, int minutes, bool autoStart, int64_t baseTime);
     bool IsLogOpen() const { return m_logOpen; }
     void SetLastLog(const std::string& path);
     const std::string& GetLastLogPath() const { return m_lastLogPath; }
@@ -289,6 +299,12 @@ private:
     void buildFileMenu(QMenu* menu);
     // options_menu.cpp: the Options menu for both menus, its update rules and commands.
     void buildOptionsMenu(QMenu* keyingOptions);
+    QAction* addMenuItem(QMenu* menu, int id, const char* text, std::function<void(QAction*)> rule = {});
+    void repaintRadioWindows();
+    void buildCommandsMenu(QMenu* menu);
+    void buildEditMenu(QMenu* menu);
+    void placeGabCommandItems();
+    void buildToolsMenu(QMenu* menu);
     void updateOptionsMenu(QMenu* menu);
     void buildOperatingMenu();
     void refreshHeadphoneWindows();
@@ -370,6 +386,7 @@ private:
     CKeyRouter m_router;
     std::unique_ptr<CKeyer> m_keyer;
     std::unique_ptr<CQtcCommands> m_qtc;
+    QMenu* m_commandsMenu = nullptr;
     CPacketDlg* m_packetDlg = nullptr; // the DX-cluster terminal, owned as a child
     std::vector<std::string> m_hotKeyActions;
     int m_antennaPresses = 0;

@@ -40,16 +40,8 @@ bool isQtcRttyWaeLog()
 }
 } // namespace
 
-CQtcCommands::CQtcCommands(qxui::CQxFrame& frame, QMenuBar* menuBar) : m_frame(frame)
+CQtcCommands::CQtcCommands(qxui::CQxFrame& frame) : m_frame(frame)
 {
-    QMenu* commands = menuBar->addMenu(QStringLiteral("&Commands"));
-    m_menuAction = commands->menuAction();
-    m_receive = commands->addAction(QStringLiteral("Receive QTC...\tAlt+L"), &frame, [this] { m_frame.OnCommand(kCmdReceiveQtc); });
-    m_receive->setObjectName(QStringLiteral("cmd33046"));
-    m_transmit = commands->addAction(QStringLiteral("Transmit QTC...\tCtrl+L"), &frame,
-                                     [this] { m_frame.OnCommand(kCmdTransmitQtc); });
-    m_transmit->setObjectName(QStringLiteral("cmd33047"));
-    m_menuAction->setVisible(false);
     frame.RegisterCommand(kCmdReceiveQtc, [this] { OnReceiveQtc(); });
     frame.RegisterCommand(kCmdTransmitQtc, [this] { OnTransmitQtc(); });
     frame.RegisterCommand(kCmdWaeMessages, [this] {
@@ -60,6 +52,18 @@ CQtcCommands::CQtcCommands(qxui::CQxFrame& frame, QMenuBar* menuBar) : m_frame(f
         CWaeMessagesConfigurationDlg dialog(mode, parent);
         return dialog.DoModal() == 1;
     };
+}
+
+void CQtcCommands::AddMenuItems(QMenu* commands)
+{
+    m_menuAction = commands->menuAction();
+    m_receive = commands->addAction(QStringLiteral("Receive QTC...\tAlt+L"), &m_frame, [this] { m_frame.OnCommand(kCmdReceiveQtc); });
+    m_receive->setObjectName(QStringLiteral("cmd33046"));
+    m_receive->setVisible(false);
+    m_transmit = commands->addAction(QStringLiteral("Transmit QTC...\tCtrl+L"), &m_frame,
+                                     [this] { m_frame.OnCommand(kCmdTransmitQtc); });
+    m_transmit->setObjectName(QStringLiteral("cmd33047"));
+    m_transmit->setVisible(false);
 }
 
 CQtcCommands::~CQtcCommands() = default;
@@ -82,10 +86,10 @@ bool CQtcCommands::IsSendingPossible() const
 
 void CQtcCommands::OnLogOpened()
 {
-    const bool possible = IsReceivingPossible();
-    m_receive->setVisible(possible);
+    if (!m_receive)
+        return;
+    m_receive->setVisible(IsReceivingPossible());
     m_transmit->setVisible(IsSendingPossible());
-    m_menuAction->setVisible(possible || IsSendingPossible());
     if (isQtcRttyWaeLog() && !m_modeless)
         m_modeless = std::make_unique<CQtcReceiveDlg>(&m_frame, &m_frame);
 }
@@ -93,7 +97,10 @@ void CQtcCommands::OnLogOpened()
 void CQtcCommands::OnLogClosed()
 {
     m_modeless.reset();
-    m_menuAction->setVisible(false);
+    if (m_receive) {
+        m_receive->setVisible(false);
+        m_transmit->setVisible(false);
+    }
 }
 
 int CQtcCommands::GetReceiveDialogState() const

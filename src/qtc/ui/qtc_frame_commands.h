@@ -1,13 +1,14 @@
 // The main window's QTC commands: "Receive QTC..." (command 33046, Alt+L) and "Transmit
-// QTC..." (33047, Ctrl+L) in the Commands menu of the logs that can receive or send QTCs,
-// the modeless receive window an RTTY WAE log keeps, the QTC action message (0x8024) from
-// the RTTY window and the entry line, and the WAE messages editor (33364, Options menu).
+// QTC..." (33047, Ctrl+L), put into the Commands menu by its builder and shown in the logs
+// that can receive or send QTCs, the modeless receive window an RTTY WAE log keeps, the QTC
+// action message (0x8024) from the RTTY window and the entry line, and the WAE messages
+// editor (33364, Options menu).
 #pragma once
 #include <cstdint>
 #include <memory>
 
 class QAction;
-class QMenuBar;
+class QMenu;
 class CQtcReceiveDlg;
 namespace qxui {
 class CQxFrame;
@@ -15,7 +16,9 @@ class CQxFrame;
 
 class CQtcCommands {
 public:
-    CQtcCommands(qxui::CQxFrame& frame, QMenuBar* menuBar);
+    explicit CQtcCommands(qxui::CQxFrame& frame);
+    // The QTC items at their place in the Commands menu.
+    void AddMenuItems(QMenu* commands);
     ~CQtcCommands();
     CQtcCommands(const CQtcCommands&) = delete;
     CQtcCommands& operator=(const CQtcCommands&) = delete;

@@ -8,6 +8,7 @@
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
 #include "foundation/text_utils.h"
+#include "foundation/windows/sun_icon.h"
 #include "log/log_accessors.h"
 #include "network/status_list.h"
 #include "platform/post_queue.h"
@@ -486,6 +487,9 @@ void CRadioWnd::drawSpots(QPainter& p, const QRect& r, int x0, int band, uint32_
         // line is drawn, so that a crowded band costs one pass and few texts.
         if (L.top >= bottom)
             continue;
+        if (m_options.displaySun && !RULES_isVhfDisplay())
+            if (const int w = SUN_drawStateIcon(p, QRect(L.left, L.top, L.bottom - L.top, L.bottom - L.top), spot->nSunState))
+                L.left += w + 2;
         const QString text = qxui::fromLocal8(spotText(*spot));
         const int width = metrics[size_t(font)].horizontalAdvance(text);
         if (L.left + width > right)

@@ -7,7 +7,10 @@
 #include "foundation/windows/timeout_dlg.h"
 #include "log/entry/entry_window_link.h"
 #include "scripting/script_ui_hooks.h"
+#include "scripting/editor_link.h"
 #include "scripting/ui/caps_lock_x11.h"
+#include "scripting/ui/script_editor_setup_dlg.h"
+#include "scripting/ui/script_manager_dlg.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -93,6 +96,24 @@ void SCRIPTUI_install(qxui::CQxFrame& frame)
         f->SetWindowColor(index, red, green, blue, slot);
         return true;
     };
+    h.scriptError = [self](const std::string& message, bool noFile) {
+        return SCRIPTMGR_showScriptError(message, noFile, self.data());
+    };
+    h.statusLine2 = [self](const std::string& text) {
+        if (self) {
+            self->SetStatusText(4, text, 0);
+            self->update();
+        }
+    };
+    h.raiseMainWindow = [self] {
+        if (self) {
+            self->raise();
+            self->activateWindow();
+        }
+    };
+    SCRIPTEDITOR_loadSettings();
+    frame.RegisterCommand(SCRIPTUI_ID_EDITOR_SETUP, [self] { SCRIPTEDITOR_runSetupDialog(self.data()); });
+    frame.RegisterCommand(SCRIPTUI_ID_SCRIPTS_MANAGER, [self] { SCRIPTMGR_runManager(self.data()); });
 }
 
 void SCRIPTUI_uninstall()

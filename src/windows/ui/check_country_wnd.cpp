@@ -6,6 +6,7 @@
 #include "foundation/frame_messages.h"
 #include "foundation/string_table.h"
 #include "foundation/windows/color_picker.h"
+#include "foundation/windows/sun_icon.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_operations.h"
 #include "log/log_accessors.h"
@@ -144,27 +145,9 @@ void CCheckCountryWnd::drawSunChart(QPainter& p, const QRect& client, int row, c
 
 void CCheckCountryWnd::drawSunIcon(QPainter& p, int row, int state)
 {
-    // Day a yellow sun, night a dark disc, near sunrise or sunset half of each.
     const QRect client = ClientRect();
-    const int size = std::max(6, LineHeight() - 4);
-    const QRect box(client.left() + 30 * CharWidth(), client.top() + row * LineHeight() + (LineHeight() - size) / 2, size,
-                    size);
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QColor(51, 51, 51));
-    if (state == 0) {
-        p.setBrush(QColor(255, 255, 0));
-        p.drawEllipse(box);
-    } else if (state == 1) {
-        p.setBrush(QColor(51, 51, 51));
-        p.drawEllipse(box);
-    } else if (state >= 2) {
-        p.setBrush(QColor(51, 51, 51));
-        p.drawEllipse(box);
-        p.setBrush(state >= 4 ? QColor(255, 128, 0) : QColor(255, 255, 0));
-        p.drawPie(box, 0, 180 * 16);
-    }
-    p.restore();
+    SUN_drawStateIcon(p, QRect(client.left() + 30 * CharWidth(), client.top() + row * LineHeight(), LineHeight(), LineHeight()),
+                      state);
 }
 
 int CCheckCountryWnd::QsoAt(int x, int y) const

@@ -104,6 +104,7 @@ CRttyWnd::CRttyWnd()
 
 CRttyWnd::~CRttyWnd()
 {
+    RTTY_detachWindow(this);
     CloseModem(false);
     FlushLogLine();
     if (m_wasShown && isVisible())
@@ -119,6 +120,7 @@ bool CRttyWnd::Create(QWidget* parent, int index)
                           e->vScroll, e->hScroll))
         return false;
     m_radio = index == QX_WND_RTTY2 ? 1 : 0;
+    RTTY_attachWindow(m_radio, this);
     m_display = new CDisplayRtty(this);
     const QRect client = ClientRect();
     m_display->Create(this, QRect(client.left(), client.top(), client.width(), std::max(0, client.height() - RTTY_STRIP_HEIGHT)),

@@ -6,6 +6,7 @@
 // through SetTransmit, StopTransmit, FlushModem and SendChar from its own thread.
 #pragma once
 #include "foundation/windows/child_wnd.h"
+#include "keying/rtty/rtty_keyer.h"
 #include "keying/rtty/rtty_modem_link.h"
 #include "keying/rtty/rtty_settings.h"
 #include "keying/rtty/rtty_stream_log.h"
@@ -27,7 +28,7 @@ enum : int { RTTY_BUTTON_COUNT = 12, RTTY_STRIP_HEIGHT = 26 };
 // The start step's states.
 enum : int { RTTY_START_CREATED = 0, RTTY_START_PENDING = 1, RTTY_START_STARTED = 2, RTTY_START_DONE = 3 };
 
-class CRttyWnd : public CChildWnd, public CRttyDisplayOwner {
+class CRttyWnd : public CChildWnd, public CRttyDisplayOwner, public CRttyTransmitSide {
     Q_OBJECT
 public:
     // Makes the link of a radio's window; program is the fldigi to start when nothing
@@ -51,15 +52,15 @@ public:
     void RegisterColors() override;
 
     // The RTTY keyer's side (any thread).
-    void SetTransmit(int on);
-    void StopTransmit();
-    void FlushModem();
-    void SendChar(int ch);
-    int IsModemTransmitting() const { return m_modemTransmitting; }
-    int IsTransmitRequested() const { return m_transmitRequested; }
-    int IsModemReady() const { return m_modemReady; }
+    void SetTransmit(int on) override;
+    void StopTransmit() override;
+    void FlushModem() override;
+    void SendChar(int ch) override;
+    int IsModemTransmitting() const override { return m_modemTransmitting; }
+    int IsTransmitRequested() const override { return m_transmitRequested; }
+    int IsModemReady() const override { return m_modemReady; }
     // UI thread.
-    int GrabCallsign(char* buffer, int length);
+    int GrabCallsign(char* buffer, int length) override;
 
     // The main window's side.
     int StartModem();

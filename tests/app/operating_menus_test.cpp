@@ -1,0 +1,420 @@
+// The Commands, Edit, Messages and Tools menus and the countdown timer as the operator
+// meets them: the real main window started as main() does on a CQ WW CW log, menus opened
+// for their rules, items chosen, boxes answered; the countdown driven by an injected clock.
+#include "app/ui/countdown_timer_dlg.h"
+#include "app/ui/commands_menu.h"
+#include "app/ui/main_frame.h"
+#include "foundation/frame_messages.h"
+#include "foundation/frame_text_command_hooks.h"
+#include "keying/cw/morse_engine.h"
+#include "log/entry/entry_keys.h"
+#include "log/entry/text_commands.h"
+#include "log/log_accessors.h"
+#include "log/log_file.h"
+#include "log/log_header.h"
+#include "network/log_sync.h"
+#include "platform/message_box.h"
+#include "platform/post_queue.h"
+#include "ports/transmit/transmit_lines.h"
+#include "radio/radio_manager.h"
+#include "rules/rules_access.h"
+#include "rules/rules_tables.h"
+#include "test_support.h"
+#include "ui_start.h"
+#include "ui_wait.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int64_t kMonday1000 = 1704103200; // 2024-01-01 10:00:00 UTC, a Monday
+
+struct OperatingMenus : ::testing::Test {
+    qxtest::TempDir dir;
+    qxtest::MessageBoxRecorder boxes;
+    std::string log;
+    std::unique_ptr<qxui::CQxFrame> frame;
+    int category = 0;   // the log's operator category
+    int contest = 200;  // CQ WW DX
+
+    void SetUp() override
+    {
+        setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+        const std::string root = dir.path() + "root/";
+        qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
+                          qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
+        qxtest::writeFile(qxtest::dataFolder(root, "cfg/") + "qx.ini", "[Options]\nLanguage=1\n");
+        platform::takePostedMessages();
+        log = dir.file("cqww.qx4");
+        tagLOG_HEADER header{};
+        LOG_initHeader(&header);
+        std::strcpy(header.szMyCall, "F5XYZ");
+        std::strcpy(header.szStationName, "STN1");
+        header.nContestId = contest;
+        header.nModeCategoryId = 0; // CW
+        header.nCategoryId = category;
+        LOG_saveHeader(&header, log.c_str());
+        frame = qxtest::startQx(root);
+        ASSERT_TRUE(frame);
+        qxtest::settle(50);
+        frame->SetLastLog(log);
+        ASSERT_EQ(frame->OpenAndStartLog(1, 0), 0);
+        qxtest::settle(100);
+        ASSERT_TRUE(frame->IsLogOpen());
+    }
+    void TearDown() override
+    {
+        SYNC_setEnabled(0);
+        frame.reset();
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    QWidget* entry() { return reinterpret_cast<QWidget*>(frame->EntryWindow()); }
+    void logQso(const char* call, const char* zone)
+    {
+        QTest::keyClicks(entry(), QString::fromLatin1(call));
+        QTest::keyClick(entry(), Qt::Key_Space);
+        QTest::keyClick(entry(), Qt::Key_K, Qt::ControlModifier);
+        QTest::keyClicks(entry(), QString::fromLatin1(zone));
+        QTest::keyClick(entry(), Qt::Key_Return);
+    }
+    // Opens every menu on the way to the item, as the operator does, so each rule runs.
+    QAction* open(int id)
+    {
+        QAction* found = nullptr;
+        for (QAction* a : frame->findChildren<QAction*>(QStringLiteral("cmd%1").arg(id)))
+            if (qobject_cast<QMenu*>(a->parent()))
+                found = found ? found : a;
+        if (!found)
+            return nullptr;
+        std::vector<QMenu*> chain;
+        for (QObject* p = found->parent(); p; p = p->parent())
+            if (auto* m = qobject_cast<QMenu*>(p))
+                chain.insert(chain.begin(), m);
+        for (QMenu* m : chain)
+            emit m->aboutToShow();
+        return found;
+    }
+    void choose(int id)
+    {
+        QAction* a = open(id);
+        ASSERT_NE(a, nullptr) << id;
+        ASSERT_TRUE(a->isEnabled()) << id;
+        a->trigger();
+    }
+    QMenu* topMenu(const char* title)
+    {
+        for (QAction* a : frame->menuBar()->actions())
+            if (a->text() == QLatin1String(title))
+                return a->menu();
+        return nullptr;
+    }
+};
+
+struct OperatingMenusMultiTwo : OperatingMenus {
+    OperatingMenusMultiTwo() { category = QX_CATEGORY_MULTI_TWO; }
+};
+
+struct OperatingMenusContest400 : OperatingMenus {
+    OperatingMenusContest400() { contest = 400; }
+};
+
+struct Clock {
+    int64_t now = kMonday1000;
+    Clock()
+    {
+        CCountdownTimerDlg::Clock() = [this] { return now; };
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+    ~Clock()
+    {
+        CCountdownTimerDlg::Clock() = nullptr;
+        unsetenv("TZ");
+        tzset();
+    }
+};
+
+} // namespace
+
+TEST(CountdownTimer, StartsFromTheLastQsoOrNowAndCountsToTheEnd)
+{
+    qxtest::MessageBoxRecorder boxes;
+    Clock clock;
+    struct Case {
+        int hours, minutes;
+        int64_t base;
+        bool runs;
+        const char* remaining;
+        const char* endLine;
+    };
+    const Case cases[] = {
+        // An empty log counts from now.
+        {1, 0, 0, true, "01:00:00", "End time UTC: Today 11:00 - End time local (PC): Today 11:00"},
+        // From the last QSO's minute: 30 minutes ago, 1 h waiting leaves 30 minutes.
+        {1, 0, kMonday1000 - 1800, true, "00:30:00", "End time UTC: Today 10:30 - End time local (PC): Today 10:30"},
+        // 24 hours or more show their hours modulo 24; the line names the weekday.
+        {47, 59, 0, true, "23:59:00", "End time UTC: Wednesday 09:59 - End time local (PC): Wednesday 09:59"},
+        // The last QSO is two hours old: the end has passed.
+        {1, 0, kMonday1000 - 7200, false, "", ""},
+    };
+    for (const Case& c : cases) {
+        boxes.boxes.clear();
+        CCountdownTimerDlg dialog;
+        dialog.m_hours = c.hours;
+        dialog.m_minutes = c.minutes;
+        dialog.m_baseTime = c.base;
+        dialog.show();
+        dialog.OnStart();
+        EXPECT_EQ(dialog.IsRunning(), c.runs) << c.hours;
+        EXPECT_EQ(dialog.RemainingText().toStdString(), c.remaining);
+        EXPECT_EQ(dialog.EndTimeText().toStdString(), c.endLine);
+        EXPECT_EQ(dialog.StartButton()->isEnabled(), !c.runs);
+        EXPECT_EQ(dialog.StopButton()->isEnabled(), c.runs);
+        if (!c.runs) {
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_EQ(boxes.boxes[0].text, "The last QSO was entered longer ago than the requested waiting time.");
+            EXPECT_EQ(boxes.boxes[0].flags & platform::MB_ICONMASK, unsigned(platform::MB_ICONERROR));
+        }
+    }
+
+    // Zero waiting time starts nothing; empty edits count as 0.
+    CCountdownTimerDlg zero;
+    zero.show();
+    zero.HoursEdit()->clear();
+    zero.MinutesEdit()->clear();
+    zero.OnStart();
+    EXPECT_FALSE(zero.IsRunning());
+}
+
+TEST(CountdownTimer, EndsClosesAndAsksBeforeStopping)
+{
+    qxtest::MessageBoxRecorder boxes;
+    Clock clock;
+    CCountdownTimerDlg dialog;
+    dialog.m_hours = 0;
+    dialog.m_minutes = 1;
+    dialog.show();
+    dialog.OnStart();
+    ASSERT_TRUE(dialog.IsRunning());
+    clock.now += 20;
+    dialog.OnTick();
+    EXPECT_EQ(dialog.RemainingText().toStdString(), "00:00:40");
+
+    // Escape answered No keeps the dialog and the countdown; Stop answered Yes stops it.
+    boxes.answers = {platform::IDNO};
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "A countdown is in progress. Do you want to stop it?");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.IsRunning());
+    boxes.answers = {platform::IDYES};
+    dialog.OnStop();
+    EXPECT_FALSE(dialog.IsRunning());
+    EXPECT_TRUE(dialog.isVisible());
+
+    // A countdown that ends stays open unless asked to close; never below zero.
+    dialog.OnStart();
+    ASSERT_TRUE(dialog.IsRunning());
+    clock.now += 3600;
+    dialog.OnTick();
+    EXPECT_FALSE(dialog.IsRunning());
+    EXPECT_EQ(dialog.RemainingText().toStdString(), "00:00:00");
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.CloseBox()->setChecked(true);
+    dialog.OnStart();
+    ASSERT_TRUE(dialog.IsRunning());
+    clock.now += 60;
+    dialog.OnTick();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), 0);
+}
+
+TEST_F(OperatingMenus, CountdownFromTheToolsMenuAndTheTimerCommand)
+{
+    Clock clock;
+    bool seen = false;
+    qxtest::onModal<CCountdownTimerDlg>([&](CCountdownTimerDlg* d) {
+        seen = true;
+        EXPECT_EQ(d->HoursEdit()->text(), QStringLiteral("1"));
+        EXPECT_EQ(d->MinutesEdit()->text(), QStringLiteral("0"));
+        EXPECT_FALSE(d->IsRunning());
+        d->reject();
+    });
+    choose(33618);
+    EXPECT_TRUE(seen);
+
+    // TIMER starts at once, counting from the last QSO's minute.
+    logQso("DL1ABC", "14");
+    ASSERT_EQ(LOG_getQsoCount(), 1);
+    const int64_t lastMinute = LOG_getQso(0)->lgmtTime / 60 * 60;
+    clock.now = lastMinute + 5;
+    seen = false;
+    qxtest::onModal<CCountdownTimerDlg>([&](CCountdownTimerDlg* d) {
+        qxtest::waitFor([d] { return d->IsRunning(); }, 1000);
+        seen = true;
+        EXPECT_TRUE(d->IsRunning());
+        EXPECT_EQ(d->EndTime(), lastMinute + 90 * 60);
+        boxes.answers = {platform::IDYES};
+        d->reject();
+    });
+    EXPECT_EQ(LOG_processTextCommand("TIMER/1H30", nullptr, nullptr), 1);
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(LOG_openCountdownTimer(49, 0, 1), 0);
+}
+
+TEST_F(OperatingMenus, DeleteQsoAsksKeepsABackupAndIsRefusedUnderSync)
+{
+    logQso("DL1ABC", "14");
+    logQso("K1ABC", "5");
+    ASSERT_EQ(LOG_getQsoCount(), 2);
+    EXPECT_FALSE(open(32882)->isEnabled()) << "the cursor is on the new entry";
+    LOG_gotoQso(1);
+    ASSERT_EQ(LOG_getCurrentQsoIndex(), 0);
+    EXPECT_TRUE(open(32882)->isEnabled());
+
+    SYNC_setEnabled(1);
+    boxes.boxes.clear();
+    frame->DeleteCurrentQso(true); // even with Ctrl held
+    ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.boxes[0].text;
+    EXPECT_EQ(boxes.boxes[0].text,
+              "Deleting a QSO is not allowed when the\nLOG synchronisation though the network is\nactive.");
+    EXPECT_EQ(LOG_getQsoCount(), 2);
+    SYNC_setEnabled(0);
+
+    boxes.boxes.clear();
+    boxes.answers = {platform::IDNO};
+    choose(32882);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text,
+              "Caution! Deletion of a QSO is not reversible.\nWould you like to delete the QSO #1 with DL1ABC anyway?");
+    EXPECT_EQ(LOG_getQsoCount(), 2);
+
+    const std::string before = qxtest::readFile(log);
+    boxes.boxes.clear();
+    frame->DeleteCurrentQso(true); // Ctrl held: no question
+    EXPECT_TRUE(boxes.boxes.empty());
+    ASSERT_EQ(LOG_getQsoCount(), 1);
+    EXPECT_STREQ(LOG_getQso(0)->szLoggedCall, "K1ABC");
+    const std::string backup = log.substr(0, log.size() - 3) + "BAK";
+    EXPECT_EQ(qxtest::readFile(backup), before);
+    EXPECT_EQ(qxtest::readFile(log).size(), before.size() - 544);
+}
+
+TEST_F(OperatingMenus, MenusInOrderWithTheirRules)
+{
+    std::vector<std::string> titles;
+    for (QAction* a : frame->menuBar()->actions())
+        if (a->isVisible())
+            titles.push_back(a->text().toStdString());
+    const std::vector<std::string> expected = {"&File", "&Edit", "&Commands", "&Messages", "&Options", "&Tools"};
+    for (const std::string& t : expected)
+        EXPECT_NE(std::find(titles.begin(), titles.end(), t), titles.end()) << t;
+
+    // Receive QTC stays in the Commands menu but shows only where QTCs are received.
+    EXPECT_FALSE(open(33046)->isVisible());
+    // The CW/RTTY messages popup is live in CW; the carrier timer ticks with the keyer.
+    QMenu* commands = topMenu("&Commands");
+    ASSERT_NE(commands, nullptr);
+    emit commands->aboutToShow();
+    EXPECT_TRUE(commands->actions().first()->isEnabled());
+    EXPECT_EQ(commands->actions().first()->text(), QStringLiteral("CW/RTTY messages"));
+
+    // Texts follow what is typed.
+    QTest::keyClicks(entry(), QStringLiteral("28"));
+    EXPECT_EQ(open(33022)->text(), QStringLiteral("CW speed set at 28 WPM\tAlt+V"));
+    EXPECT_EQ(open(33020)->text(), QStringLiteral("Goto QSO #28\tCtrl+G"));
+    QTest::keyClick(entry(), Qt::Key_W, Qt::AltModifier);
+
+    // Data entry modes: chosen, stored and ticked.
+    choose(33125);
+    EXPECT_EQ(LOG_getAutoGuessMode(), 1);
+    EXPECT_TRUE(open(33125)->isChecked());
+    EXPECT_FALSE(open(33124)->isChecked());
+    choose(33208);
+    EXPECT_EQ(LOG_getDataEntryPriority(), 1);
+
+    // Move in my log only flips the frame's flag.
+    const bool scroll = frame->IsScrollInMyLog();
+    choose(33033);
+    EXPECT_NE(frame->IsScrollInMyLog(), scroll);
+
+    // Targets are offered outside contests 400 and 410.
+    EXPECT_TRUE(open(33147)->isEnabled());
+    // The notes of the log come from the Check log popup, greyed while the file is missing.
+    EXPECT_FALSE(open(33521)->isEnabled());
+    EXPECT_TRUE(open(33522)->isEnabled());
+}
+
+TEST_F(OperatingMenus, StationTypeSetsTheEntryFlagsAndTheStickySetting)
+{
+    frame->SetStationType(STATIONFLAG_MULT | STATIONFLAG_SUPPORT);
+    choose(32924); // Run clears Run 2 and Mult, keeps Support
+    EXPECT_EQ(LOG_getEntryStationFlags(), STATIONFLAG_SUPPORT);
+    choose(32928); // Support toggles
+    EXPECT_EQ(LOG_getEntryStationFlags(), 0);
+    EXPECT_FALSE(open(32928)->isChecked());
+    const bool sticky = frame->IsStationTypeSticky();
+    choose(33317);
+    EXPECT_NE(frame->IsStationTypeSticky(), sticky);
+    EXPECT_EQ(open(33317)->isChecked(), !sticky);
+}
+
+TEST_F(OperatingMenus, FrequencySwapGivesUpOnAKeyedRadioAndSwapsOtherwise)
+{
+    const int current = RADIO_getCurrentRadio();
+    PORTS_pttOn(current);
+    EXPECT_FALSE(frame->SwapFrequencyOnBothRadios());
+    EXPECT_EQ(RADIO_getCurrentRadio(), current);
+    PORTS_pttOff();
+    EXPECT_TRUE(frame->SwapFrequencyOnBothRadios());
+    EXPECT_NE(RADIO_getCurrentRadio(), current);
+}
+
+TEST_F(OperatingMenus, CwWeightTakesADecimalAndKeepsTheOldOneForNoNumber)
+{
+    std::string typed, shown;
+    FRAME_setAskStringHandler([&](const std::string&, const std::string&, std::string& value, bool) {
+        shown = value;
+        value = typed;
+        return true;
+    });
+    MORSE_setWeight(30, 0);
+    const std::pair<const char*, int> cases[] = {{"3.5", 35}, {"abc", 35}, {"0", 35}, {"2.8", 28}};
+    for (const auto& [text, weight] : cases) {
+        typed = text;
+        choose(33048);
+        EXPECT_EQ(MORSE_getWeight(), weight) << text;
+    }
+    EXPECT_EQ(shown, "3.5");
+    FRAME_setAskStringHandler(nullptr);
+}
+
+TEST_F(OperatingMenusMultiTwo, StationTypesFollowTheCategoryAndTheToggleSetsRun2)
+{
+    ASSERT_TRUE(RULES_isMultiTwoCategory());
+    const bool o2 = RULES_hasCategoryOption(2) != 0;
+    EXPECT_EQ(open(32924)->isEnabled(), !o2);
+    EXPECT_EQ(open(32925)->isEnabled(), o2);
+    EXPECT_EQ(open(32926)->isEnabled(), o2);
+    EXPECT_FALSE(open(32927)->isEnabled()) << "Mult is not a two-transmitter type";
+    EXPECT_FALSE(open(32924)->isChecked()) << "Run is not ticked in a two-transmitter category";
+    EXPECT_TRUE(open(32925)->isChecked());
+    choose(33624);
+    EXPECT_EQ(LOG_getEntryStationFlags() & STATIONFLAG_RUN2, STATIONFLAG_RUN2);
+    EXPECT_TRUE(open(32926)->isChecked());
+    EXPECT_FALSE(open(32925)->isChecked());
+}
+
+TEST_F(OperatingMenusContest400, TargetsAreGreyed)
+{
+    EXPECT_FALSE(open(33147)->isEnabled());
+    EXPECT_FALSE(open(33144)->isEnabled());
+}
