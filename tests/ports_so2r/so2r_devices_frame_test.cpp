@@ -18,6 +18,7 @@
 #include "ports/so2r/so2r_operating.h"
 #include "ports/transmit/transmit_lines.h"
 #include "scripting/lua_engine.h"
+#include "so2r_ui_support.h"
 #include "test_support.h"
 #include "ui_start.h"
 #include "../ports/serial_peers.h"
@@ -134,12 +135,7 @@ TEST(So2rDevicesFrame, OpeningALogStartsTheDevicesAndTheirEventsRunScripts)
                           "\r\nCOM6=17" + line + "\r\n[SerialDevices]\r\nCOM5=" + mk2r.pty.a + "\r\nCOM6=" +
                           otrsp.pty.a + "\r\n");
     platform::takePostedMessages();
-    const std::string log = dir.file("cqww.qx4");
-    tagLOG_HEADER header{};
-    LOG_initHeader(&header);
-    std::strcpy(header.szMyCall, "F5XYZ");
-    header.nContestId = 200; // CQ WW DX
-    LOG_saveHeader(&header, log.c_str());
+    const std::string log = so2rtest::writeCqwwLog(dir);
     {
         auto frame = qxtest::startQx(root);
         ASSERT_TRUE(frame);

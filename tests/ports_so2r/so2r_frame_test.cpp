@@ -8,6 +8,7 @@
 #include "log/log_file.h"
 #include "platform/post_queue.h"
 #include "ports/so2r/so2r_operating.h"
+#include "so2r_ui_support.h"
 #include "test_support.h"
 #include "ui_start.h"
 #include "ui_wait.h"
@@ -35,12 +36,7 @@ struct So2rFrame : ::testing::Test {
         qxtest::writeFile(qxtest::dataFolder(root, "cfg/") + "qx.ini",
                           "[Options]\r\nSearchAndPounceEnabled=1\r\n[Operating]\r\nTechnique=1\r\n");
         platform::takePostedMessages();
-        const std::string log = dir.file("cqww.qx4");
-        tagLOG_HEADER header{};
-        LOG_initHeader(&header);
-        std::strcpy(header.szMyCall, "F5XYZ");
-        header.nContestId = 200; // CQ WW DX
-        LOG_saveHeader(&header, log.c_str());
+        const std::string log = so2rtest::writeCqwwLog(dir);
         frame = qxtest::startQx(root);
         ASSERT_TRUE(frame);
         // Keys go to the entry line of the active window, as when the operator types.

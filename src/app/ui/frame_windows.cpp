@@ -24,6 +24,7 @@
 #include "maps/ui/sked_wnd.h"
 #include "network/ui/gab_wnd.h"
 #include "network/ui/status_wnd.h"
+#include "ports/so2r/ui/secondary_radio_wnd.h"
 #include "maps/ui/solar_wnd.h"
 #include "qtc/ui/qtc_frame_commands.h"
 #include "radio/ui/radio_wnd.h"
@@ -66,11 +67,9 @@ void CQxFrame::OnApp(uintptr_t wParam, intptr_t lParam)
     for (int index : action.windows)
         if (CChildWnd* w = GetChildWindow(index))
             w->update();
-    // The secondary radio's status area comes with that window; until then it repaints as
-    // a whole.
     if (action.secondaryStatus)
-        if (CChildWnd* w = GetChildWindow(QX_WND_SECONDARYRADIO))
-            w->update();
+        if (auto* w = static_cast<CSecondaryRadioWnd*>(GetChildWindow(QX_WND_SECONDARYRADIO)))
+            w->RefreshStatus();
     if (action.rttyAppend >= 0)
         if (auto* w = static_cast<CRttyWnd*>(GetChildWindow(action.rttyAppend)))
             w->InvalidateEntryStrip();
@@ -346,6 +345,12 @@ void CQxFrame::CreateInformationWindows()
             auto status = std::make_unique<CStatusWnd>();
             status->Create(m_entry);
             m_windows[size_t(index)] = std::move(status);
+            return;
+        }
+        if (index == QX_WND_SECONDARYRADIO) {
+            auto secondary = std::make_unique<CSecondaryRadioWnd>();
+            secondary->Create(m_entry);
+            m_windows[size_t(index)] = std::move(secondary);
             return;
         }
         if (index == QX_WND_ROTATORS) {

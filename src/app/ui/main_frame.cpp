@@ -93,6 +93,7 @@
 #include "ports/so2r/microham_link.h"
 #include "ports/so2r/otrsp_link.h"
 #include "ports/so2r/so2r_operating.h"
+#include "ports/so2r/ui/secondary_radio_wnd.h"
 #include "ports/transmit/transmit_lines.h"
 #include "qtc/qtc_store.h"
 #include "qtc/ui/qtc_frame_commands.h"
@@ -1514,6 +1515,10 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
         SO2R_setScenario(int(m.wParam));
         if (CChildWnd* w = GetChildWindow(QX_WND_SECONDARYRADIO))
             w->update();
+        return;
+    case QXM_SECONDARY_KEY_BINDING:
+        if (auto* w = static_cast<CSecondaryRadioWnd*>(GetChildWindow(QX_WND_SECONDARYRADIO)))
+            w->SetKeyboardFocus(m.wParam != 0);
         return;
     case QXM_SET_OPERATING_MODE:
         // From the secondary-radio window: wParam the radio, lParam Run (0) or S&P (1).

@@ -7,10 +7,13 @@
 #include "log/entry/entry_window_link.h"
 #include "log/log_accessors.h"
 #include "platform/message_box.h"
+#include "platform/post_queue.h"
 #include "ports/so2r/ezmaster_link.h"
 #include "ports/so2r/microham_link.h"
 #include "ports/so2r/otrsp_link.h"
 #include "ports/so2r/so2r_operating.h"
+#include "ports/so2r/ui/secondary_radio_wnd.h"
+#include "ports/so2r/ui/so2r_scenario_dlg.h"
 #include "ports/transmit/transmit_lines.h"
 #include "radio/radio_manager.h"
 #include "rules/rules_tables.h"
@@ -142,9 +145,9 @@ void CQxFrame::SetOperatingTechnique(int technique)
         ShowChildWindow(QX_WND_SECONDARYRADIO, SW_HIDE, false);
     } else {
         SO2R_setTechnique(technique);
-        // The secondary-radio window relabels its scenario buttons when it paints.
-        if (CChildWnd* w = GetChildWindow(QX_WND_SECONDARYRADIO))
-            w->update();
+        // Only Advanced SO2R enables the named scenario buttons.
+        if (auto* w = static_cast<CSecondaryRadioWnd*>(GetChildWindow(QX_WND_SECONDARYRADIO)))
+            w->UpdateScenarioButtons();
     }
     if (CChildWnd* w = GetChildWindow(QX_WND_STATUS))
         w->update();
@@ -162,12 +165,12 @@ void CQxFrame::EditSo2rScenarios()
         platform::messageBox(text, "Quoxtera", platform::MB_OK | platform::MB_ICONERROR);
         return;
     }
-    // The scenario editor belongs to the Advanced SO2R keying; until it is there the
-    // scenarios are edited in the scenario file and read again here.
-    platform::messageBox("The scenario editor is not available in this version.\nEdit SO2R_Advanced.ini in the "
-                         "configuration folder instead.",
-                         "Quoxtera", platform::MB_OK | platform::MB_ICONWARNING);
+    CAdvSo2rEditCwScenariiDlg editor(mode, this);
+    if (editor.DoModal() != 1)
+        return;
     SO2R_readAdvancedScenarios();
+    if (auto* w = static_cast<CSecondaryRadioWnd*>(GetChildWindow(QX_WND_SECONDARYRADIO)))
+        w->UpdateScenarioButtons();
 }
 
 void CQxFrame::refreshHeadphoneWindows()
@@ -268,9 +271,7 @@ void CQxFrame::UpdateSecondaryKeyBinding()
     if (state == m_secondaryKeyBinding)
         return;
     m_secondaryKeyBinding = state;
-    // The secondary-radio window shows the binding when it paints.
-    if (CChildWnd* w = GetChildWindow(QX_WND_SECONDARYRADIO))
-        w->update();
+    platform::postMessage(QXM_SECONDARY_KEY_BINDING, state != 0 ? 1 : 0, 0);
 }
 
 } // namespace qxui

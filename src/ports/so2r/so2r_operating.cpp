@@ -269,17 +269,16 @@ void SO2R_readSettings()
 void SO2R_readAdvancedScenarios()
 {
     const std::string path = QxSettings().GetCfgPath() + SO2R_SCENARIO_FILE;
-    auto read = [&path](const char* section, unsigned key) {
+    auto read = [&path](const std::string& section, unsigned key) {
         char buffer[SO2R_SCENARIO_TEXT_MAX + 1];
-        platform::getProfileString(section, SETTINGS_getName(key), "", buffer, sizeof buffer, path);
+        platform::getProfileString(section.c_str(), SETTINGS_getName(key), "", buffer, sizeof buffer, path);
         return std::string(buffer);
     };
     So2rState& s = so2r();
     std::lock_guard lock(s.scenarioLock);
     for (int mode = 0; mode < SO2R_SCENARIO_MODES; ++mode)
         for (int n = 0; n < SO2R_SCENARIO_COUNT; ++n) {
-            char section[32];
-            std::snprintf(section, sizeof section, "%s Scenario %d", kSo2rScenarioModes[mode], n + 1);
+            const std::string section = SO2R_scenarioSection(mode, n);
             Scenario& scenario = s.scenarios[mode][n];
             scenario.name = read(section, KEY_SCENARII_Name);
             for (int k = 0; k < SO2R_SCENARIO_KEYS; ++k)
@@ -287,6 +286,18 @@ void SO2R_readAdvancedScenarios()
             for (int k = 0; k < SO2R_SCENARIO_KEYS; ++k)
                 scenario.texts[1][size_t(k)] = read(section, kSo2rSecondaryKeys[k]);
         }
+}
+
+std::string SO2R_scenarioSection(int mode, int scenario)
+{
+    char section[32];
+    std::snprintf(section, sizeof section, "%s Scenario %d", kSo2rScenarioModes[mode], scenario + 1);
+    return section;
+}
+
+unsigned SO2R_scenarioKeyId(int secondary, int key)
+{
+    return secondary ? kSo2rSecondaryKeys[key] : kSo2rPrimaryKeys[key];
 }
 
 void SO2R_suspendBindings() { so2r().suspended.store(1); }

@@ -60,6 +60,10 @@ void SO2R_swapOperatingModes();
 void SO2R_saveOperatingModes();
 void SO2R_readSettings();
 void SO2R_readAdvancedScenarios();
+// The file's names: the section of a scenario (0..7) of a mode (0 CW, 1 SSB, 2 RTTY) and
+// the settings id of a text key (0..8, primary or secondary role).
+std::string SO2R_scenarioSection(int mode, int scenario);
+unsigned SO2R_scenarioKeyId(int secondary, int key);
 void SO2R_suspendBindings();
 void SO2R_resumeBindings();
 
