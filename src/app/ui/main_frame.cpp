@@ -75,6 +75,7 @@
 #include "network/status_txstate.h"
 #include "network/time_distribution.h"
 #include "network/ui/gab_frame_commands.h"
+#include "network/ui/xfer_dlgs.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "output/import/import_files.h"
@@ -1516,6 +1517,10 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
     case QXM_CLEAR_LOG_NOW:
         OnClearLogNow();
         return;
+    case QXM_XFER_SEND_EVENT:
+    case QXM_XFER_RECEIVE_EVENT:
+        XFERUI_onMessage(*this, m);
+        return;
     case QX_WM_COMMAND:
         if (OnCommand(int(m.wParam)))
             return;
@@ -2035,6 +2040,7 @@ void CQxFrame::buildMenus()
     buildOperatingMenu();
     for (QAction* a : GABUI_installCommands(*this, menuBar()))
         m_logOnlyActions.push_back(a);
+    XFERUI_installCommands(*this);
     for (QAction* a : m_logOnlyActions)
         a->setVisible(false);
     HELPCMD_addHelpMenu(*this, menuBar());
