@@ -275,6 +275,7 @@ TEST_F(XferUi, TheProgramServesItsLogWithoutABox)
     std::string zip;
     int blocks = -1;
     bool done = false, droppedAck = false;
+    int uploads = 0;
     onFrame = [&](const Xfer& x) {
         if (x.addressee != "MULT")
             return;
@@ -284,6 +285,10 @@ TEST_F(XferUi, TheProgramServesItsLogWithoutABox)
             // A second request while being served starts nothing.
             send("XFER: \"MULT\" \"RUN\" RREQ \"qx4\"");
         } else if (x.word == "BLOCK") {
+            int open = 0;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                open += w->objectName() == QStringLiteral("CXferSendFileDlg") && w->isVisible();
+            uploads = std::max(uploads, open);
             if (x.number == int(zip.size() / 576) && zip.size() % 576 == 0)
                 zip += XFER_decodeBase64(x.text);
             if (x.number == 0 && !droppedAck) {
@@ -298,7 +303,7 @@ TEST_F(XferUi, TheProgramServesItsLogWithoutABox)
     };
     send("XFER: \"MULT\" \"RUN\" RREQ \"qx4\"");
     ASSERT_TRUE(waitFor([&] { return done; }, 15000));
-    EXPECT_EQ(XFER_count(), 0 + (XFER_find("MULT") ? 1 : 0));
+    EXPECT_EQ(uploads, 1); // the second request started nothing
     EXPECT_TRUE(waitFor([] { return XFER_find("MULT") == nullptr; }));
     EXPECT_EQ(int((zip.size() + 575) / 576), blocks);
     writeFile(dir.file("got.zip"), zip);
@@ -308,7 +313,6 @@ TEST_F(XferUi, TheProgramServesItsLogWithoutABox)
     EXPECT_EQ(XFER_unzipOnlyEntry(dir.file("got.zip"), dir.file("got.qx4")), "");
     EXPECT_EQ(readFile(dir.file("got.qx4")), readFile(log));
     EXPECT_TRUE(droppedAck);
-    EXPECT_EQ(count("WREQ"), count("WREQ") > 0 ? count("WREQ") : 1);
 
     // An unknown item is refused with CANCEL, on the status bar, never in a box.
     sent.clear();
