@@ -218,7 +218,8 @@ std::string XFER_unzipOnlyEntry(const std::string& zipPath, const std::string& o
         result = unzGoToFirstFile(zip);
     if (error.empty() && result == UNZ_OK)
         result = unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0);
-    const uint64_t cap = std::min<uint64_t>(XFER_MAX_UNPACKED, uint64_t(std::max(zipSize, 1024)) * XFER_MAX_RATIO);
+    const uint64_t cap = std::min<uint64_t>(
+        XFER_MAX_UNPACKED, std::max<uint64_t>(XFER_MIN_CAP, uint64_t(std::max(zipSize, 0)) * XFER_MAX_RATIO));
     if (error.empty() && result == UNZ_OK && info.uncompressed_size > cap)
         error = "Unzip: the file is too large";
     if (error.empty() && result == UNZ_OK)
@@ -334,6 +335,11 @@ bool CXferDownload::Start()
 {
     m_state = 1;
     m_timeout = 20;
+    // The station's name becomes a folder of ours.
+    if (!XFER_isPlainName(m_peer)) {
+        Fail("Unacceptable station name: " + m_peer, false, false);
+        return false;
+    }
     if (!m_tempPath.empty())
         m_temp = std::fopen(m_tempPath.c_str(), "wb");
     if (!m_temp) {

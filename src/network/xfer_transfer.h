@@ -24,8 +24,9 @@ enum : int {
 // Uploads served at once; further requests wait for the requester's next try.
 constexpr int XFER_MAX_UPLOADS = 4;
 // A received archive never unpacks to more than this, nor to more than the ratio times
-// its own size.
+// its own size (a small archive may always unpack to XFER_MIN_CAP).
 constexpr uint64_t XFER_MAX_UNPACKED = uint64_t(1) << 30;
+constexpr uint64_t XFER_MIN_CAP = uint64_t(16) << 20;
 constexpr uint64_t XFER_MAX_RATIO = 200;
 
 void XFER_init();

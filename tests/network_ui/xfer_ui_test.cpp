@@ -244,6 +244,15 @@ TEST_F(XferUi, HostileOffersFailWithCancelAndTheNextStationStillComes)
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dest))
         EXPECT_TRUE(entry.is_directory()) << entry.path();
     EXPECT_FALSE(std::filesystem::exists("/tmp/evil.qx4"));
+
+    // A station whose name is no plain folder name is not asked at all.
+    boxes.boxes.clear();
+    sent.clear();
+    XFERUI_runDownload(frame.get(), {"../up"}, true, false, false, dest);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Transfer canceled.\nReason: Unacceptable station name: ../up");
+    EXPECT_EQ(count("RREQ"), 0);
+    settle(300); // the spaced CANCELs go out before the program ends
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "evil.qx4"));
 }
 
