@@ -9,6 +9,7 @@
 #include <minizip/zip.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -177,20 +178,28 @@ std::string XFER_zipFile(const std::string& zipPath, const std::string& filePath
     std::FILE* in = std::fopen(filePath.c_str(), "rb");
     if (!in)
         return "Zip: " + std::string(std::strerror(errno));
+    std::string bytes;
+    char buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+        bytes.append(buffer, n);
+    const bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed)
+        return "Zip: " + std::string(std::strerror(errno));
+    return XFER_zipBytes(zipPath, bytes, entryName);
+}
+
+std::string XFER_zipBytes(const std::string& zipPath, const std::string& bytes, const std::string& entryName)
+{
     zipFile zip = zipOpen64(zipPath.c_str(), APPEND_STATUS_CREATE);
-    if (!zip) {
-        std::fclose(in);
-        return format1(0, "Could not create zip file:\n%s", zipPath);
-    }
+    if (!zip)
+        return "Could not create zip file:\n" + zipPath; // runs off the UI thread: no string table
     zip_fileinfo info{};
     int result = zipOpenNewFileInZip64(zip, entryName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                                        Z_DEFAULT_COMPRESSION, 1);
     if (result == ZIP_OK) {
-        std::unique_ptr<char[]> buffer(new char[65536]);
-        for (size_t n; result == ZIP_OK && (n = std::fread(buffer.get(), 1, 65536, in)) > 0;)
-            result = zipWriteInFileInZip(zip, buffer.get(), unsigned(n));
-        if (result == ZIP_OK && std::ferror(in))
-            result = ZIP_ERRNO;
+        for (size_t at = 0; result == ZIP_OK && at < bytes.size(); at += 65536)
+            result = zipWriteInFileInZip(zip, bytes.data() + at, unsigned(std::min<size_t>(65536, bytes.size() - at)));
         const int closed = zipCloseFileInZip(zip);
         if (result == ZIP_OK)
             result = closed;
@@ -198,7 +207,6 @@ std::string XFER_zipFile(const std::string& zipPath, const std::string& filePath
     const int closed = zipClose(zip, nullptr);
     if (result == ZIP_OK)
         result = closed;
-    std::fclose(in);
     return result == ZIP_OK ? std::string() : "Zip: " + zipText(result);
 }
 
@@ -206,7 +214,7 @@ std::string XFER_unzipOnlyEntry(const std::string& zipPath, const std::string& o
 {
     unzFile zip = unzOpen64(zipPath.c_str());
     if (!zip)
-        return format1(0, "Unzip: can't open file '%s'", zipPath);
+        return "Unzip: can't open file '" + zipPath + "'";
     const int32_t zipSize = TOOLS_getFileSize(zipPath);
     std::string error;
     unz_global_info64 global{};
@@ -459,6 +467,13 @@ void CXferDownload::Finish()
 
 CXferUpload::CXferUpload(std::string peer, std::string item) : CXferSession(std::move(peer)), m_item(std::move(item)) {}
 
+CXferUpload::~CXferUpload()
+{
+    // The zip must be finished before the base removes its file.
+    if (m_zipping.valid())
+        m_zipping.wait();
+}
+
 void CXferUpload::Start()
 {
     m_state = 1;
@@ -493,22 +508,42 @@ void CXferUpload::OnTick()
 
 void CXferUpload::Prepare()
 {
-    const std::string item = lower(m_item);
-    std::string path;
-    if (item == "qx4" || item == "not")
-        path = QxSettings().GetLogPathWithExtension(item);
-    if (path.empty() || TOOLS_getFileSize(path) < 0) {
-        Fail("File not found:\n" + path, false, false);
-        return;
+    if (!m_zipping.valid()) {
+        const std::string item = lower(m_item);
+        std::string path;
+        if (item == "qx4" || item == "not")
+            path = QxSettings().GetLogPathWithExtension(item);
+        // The file is read whole here, between two stores of the log, so the copy is one
+        // state of it; the compression runs beside the entry line.
+        std::FILE* in = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+        if (!in) {
+            Fail("File not found:\n" + path, false, false);
+            return;
+        }
+        std::string bytes;
+        char buffer[65536];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+            bytes.append(buffer, n);
+        const bool failed = std::ferror(in) != 0;
+        std::fclose(in);
+        if (failed) {
+            Fail("File not found:\n" + path, false, false);
+            return;
+        }
+        m_tempPath = XFER_makeTempFile();
+        if (m_tempPath.empty()) {
+            Fail(std::string("Could not create zip file:\n") + std::strerror(errno), false, false);
+            return;
+        }
+        const size_t slash = path.find_last_of("/\\");
+        m_fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+        m_zipping = std::async(std::launch::async, [zip = m_tempPath, data = std::move(bytes), name = m_fileName] {
+            return XFER_zipBytes(zip, data, name);
+        });
     }
-    m_tempPath = XFER_makeTempFile();
-    if (m_tempPath.empty()) {
-        Fail(std::string("Could not create zip file:\n") + std::strerror(errno), false, false);
-        return;
-    }
-    const size_t slash = path.find_last_of("/\\");
-    m_fileName = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::string error = XFER_zipFile(m_tempPath, path, m_fileName);
+    if (m_zipping.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return; // the next tick looks again
+    const std::string error = m_zipping.get();
     if (!error.empty()) {
         Fail(error, false, false);
         return;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <string>
 
 constexpr int XFER_BLOCK_SIZE = 576;
@@ -49,6 +50,7 @@ bool XFER_isPlainName(const std::string& name);
 std::string XFER_makeTempFile();
 // An archive holding the one file under entryName; "" or the error text.
 std::string XFER_zipFile(const std::string& zipPath, const std::string& filePath, const std::string& entryName);
+std::string XFER_zipBytes(const std::string& zipPath, const std::string& bytes, const std::string& entryName);
 // Unpacks the archive's only entry to outPath (written whole, then renamed into place);
 // "" or the error text. More than one entry, or more than the caps, is refused.
 std::string XFER_unzipOnlyEntry(const std::string& zipPath, const std::string& outPath);
@@ -126,6 +128,7 @@ private:
 class CXferUpload : public CXferSession {
 public:
     CXferUpload(std::string peer, std::string item);
+    ~CXferUpload() override;
     void Start();
     void OnTick() override;
     void OnRecord(int code, int number, const char* text) override;
@@ -136,4 +139,5 @@ private:
     std::string m_item;
     int m_next = 0;
     int m_lastCounted = -1;
+    std::future<std::string> m_zipping;
 };
