@@ -31,6 +31,7 @@
 #include "maps/rotator_table.h"
 #include "maps/solar_data.h"
 #include "network/gab_store.h"
+#include "network/xfer_transfer.h"
 #include "network/network_transport.h"
 #include "network/protocol_messages.h"
 #include "network/sequence_id.h"
@@ -196,6 +197,7 @@ void startLogBoundModules(const tagLOG_HEADER& header, const std::string& path)
     LONGDIST_reset();
     NOTE_setFilePath(path);
     GAB_init(path);
+    XFER_init();
     RADIOSTATE_reset();
     BANDMAP_init(path.c_str());
     PILEUP_init();

@@ -13,7 +13,7 @@
 #include "maps/rotator_table.h"
 #include "network/lan_frame.h"
 #include "network/gab_store.h"
-#include "network/network_pending_services.h"
+#include "network/xfer_transfer.h"
 #include "network/status_list.h"
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
@@ -387,6 +387,10 @@ int PROTOCOL_receivedXfer(char** t, int count)
             form = &f;
     if (!form || count != form->tokens)
         return 0;
+    // Every station hears the broadcast: a transfer between two others is relayed, not
+    // taken for ours.
+    if (PROTOCOL_getOwnStationName() != t[2])
+        return 1;
     auto params = std::make_unique<tagXFER_PARAMS>();
     std::memset(params.get(), 0, sizeof *params);
     PROTOCOL_copyField(params->szSender, sizeof params->szSender - 1, t[1]);

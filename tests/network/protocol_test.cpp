@@ -152,7 +152,9 @@ TEST_F(Protocol, XferRecordsGoToTheTransferSides)
         {"XFER: \"MULT\" \"RUN\" BLOCK 3 \"QUJD\"", 1, WM_APP_XFER_EVENT, 40, 3, "MULT", "QUJD"},
         {"XFER: \"MULT\" \"RUN\" BLOCK_ACK 3", 1, WM_APP_XFER_REQUEST, 41, 3, "MULT", ""},
         {"XFER: \"MULT\" \"RUN\" CANCEL \"why\"", 1, WM_APP_XFER_EVENT, 60, 0, "MULT", "why"},
-        {"XFER: \"MULT\" \"OTHER\" TERMINATED", 1, WM_APP_XFER_EVENT, 50, 0, "MULT", ""},
+        {"XFER: \"MULT\" \"RUN\" TERMINATED", 1, WM_APP_XFER_EVENT, 50, 0, "MULT", ""},
+        // A transfer between two other stations is relayed but not taken.
+        {"XFER: \"MULT\" \"OTHER\" TERMINATED", 1, 0, 0, 0, "", ""},
         {"XFER: \"" + longName + "\" \"RUN\" TERMINATED_ACK", 1, WM_APP_XFER_REQUEST, 51, 0, longName.substr(0, 127), ""},
         {"XFER: \"MULT\" \"RUN\" BLOCK 3", 0, 0, 0, 0, "", ""},
         {"XFER: \"MULT\" \"RUN\" SHRED", 0, 0, 0, 0, "", ""},
@@ -160,7 +162,7 @@ TEST_F(Protocol, XferRecordsGoToTheTransferSides)
     for (const Case& c : cases) {
         EXPECT_EQ(dispatch(c.text), c.result) << c.text;
         auto posted = platform::takePostedMessages();
-        if (!c.result) {
+        if (!c.result || !c.message) {
             EXPECT_TRUE(posted.empty()) << c.text;
             continue;
         }

@@ -13,6 +13,9 @@
 #include "network/network_transport.h"
 #include "network/protocol.h"
 #include "network/ui/sync_date_error_dlg.h"
+#include "network/status_list.h"
+#include "network/ui/download_files_dlg.h"
+#include "log/log_tools.h"
 #include "platform/post_queue.h"
 #include "rules/contest_ids.h"
 #include "test_support.h"
@@ -21,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -28,6 +32,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 
 namespace {
 
@@ -304,3 +309,29 @@ TEST_F(SharedLog, AFarStationWrittenApartAgreesOnEveryByte)
 }
 
 } // namespace
+
+// The download command over the LAN between two real programs: the other station's log
+// and notes files land under <destination>/<log title>/STN2/, byte for byte.
+TEST_F(SharedLog, TheDownloadCommandFetchesTheOtherStationsFiles)
+{
+    appendQso(otherLog, "STN2", "DL1ABC", 0);
+    qxtest::writeFile(other.file("cqww.not"), "QSY to 40m at 0200\n");
+    startOther();
+    startHere();
+    ASSERT_TRUE(waitFor([] { return STATUS_findStation("STN2") != nullptr; }, 10000));
+    const std::string dest = dir.file("dest");
+    std::filesystem::create_directory(dest);
+    qxtest::onModal<QDialog>([&](QDialog* d) {
+        d->findChild<QPushButton*>(QStringLiteral("button1199"))->click();
+        d->findChild<QCheckBox*>(QStringLiteral("check1150"))->setChecked(true);
+        d->findChild<QLineEdit*>(QStringLiteral("edit1616"))->setText(QString::fromStdString(dest));
+        d->accept();
+    });
+    frame->OnCommand(XFERUI_CMD_DOWNLOAD_FILES);
+    std::string title;
+    TOOLS_getLogTitle(title);
+    const std::string folder = dest + "/" + title + "/STN2/";
+    EXPECT_EQ(qxtest::readFile(folder + "cqww.qx4"), qxtest::readFile(otherLog));
+    EXPECT_EQ(qxtest::readFile(folder + "cqww.not"), "QSY to 40m at 0200\n");
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
+}

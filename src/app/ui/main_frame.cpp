@@ -76,6 +76,7 @@
 #include "network/status_txstate.h"
 #include "network/time_distribution.h"
 #include "network/ui/gab_frame_commands.h"
+#include "network/ui/xfer_dlgs.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "output/import/import_files.h"
@@ -1537,6 +1538,10 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
     case QXM_CLEAR_LOG_NOW:
         OnClearLogNow();
         return;
+    case QXM_XFER_SEND_EVENT:
+    case QXM_XFER_RECEIVE_EVENT:
+        XFERUI_onMessage(*this, m);
+        return;
     case QX_WM_COMMAND:
         if (OnCommand(int(m.wParam)))
             return;
@@ -2057,6 +2062,7 @@ void CQxFrame::buildMenus()
     for (QAction* a : GABUI_installCommands(*this, menuBar()))
         m_logOnlyActions.push_back(a);
     placeGabCommandItems();
+    XFERUI_installCommands(*this);
     for (QAction* a : m_logOnlyActions)
         a->setVisible(false);
     HELPCMD_addHelpMenu(*this, menuBar());

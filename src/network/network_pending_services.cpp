@@ -1,3 +1,0 @@
-#include "network/network_pending_services.h"
-
-void* XFER_find(const char*) { return nullptr; }

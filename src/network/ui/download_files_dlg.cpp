@@ -1,0 +1,169 @@
+#include "network/ui/download_files_dlg.h"
+
+#include "app/ui/main_frame.h"
+#include "app/ui/qt_platform.h"
+#include "foundation/file_utils.h"
+#include "foundation/settings_store.h"
+#include "foundation/string_table.h"
+#include "log/log_tools.h"
+#include "network/protocol.h"
+#include "network/status_list.h"
+#include "network/ui/xfer_dlgs.h"
+#include "platform/message_box.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+CDownloadFilesThruNetwork::CDownloadFilesThruNetwork(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("CDownloadFilesThruNetwork"));
+    setWindowTitle(QStringLiteral("Download Files through the Network..."));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* stations = new QGroupBox(QStringLiteral("Station to download the Files from"), this);
+    auto* stationsLayout = new QVBoxLayout(stations);
+    m_list = new QListWidget(stations);
+    m_list->setObjectName(QStringLiteral("list1197"));
+    m_list->setSortingEnabled(true);
+    const tagNETSTATION_STATUS* own = STATUS_getOwnRecord();
+    for (int i = 0; i < STATUS_getCount(); ++i) {
+        const tagNETSTATION_STATUS* s = STATUS_getByIndex(i);
+        if (!s || s == own)
+            continue;
+        auto* item = new QListWidgetItem(qxui::fromLocal8(std::string(s->szName, strnlen(s->szName, sizeof s->szName))),
+                                         m_list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    auto* buttons = new QHBoxLayout;
+    auto* all = new QPushButton(QStringLiteral("All"), stations);
+    auto* none = new QPushButton(QStringLiteral("None"), stations);
+    all->setObjectName(QStringLiteral("button1199"));
+    none->setObjectName(QStringLiteral("button1200"));
+    const auto checkAll = [this](Qt::CheckState state) {
+        for (int i = 0; i < m_list->count(); ++i)
+            m_list->item(i)->setCheckState(state);
+    };
+    connect(all, &QPushButton::clicked, this, [checkAll] { checkAll(Qt::Checked); });
+    connect(none, &QPushButton::clicked, this, [checkAll] { checkAll(Qt::Unchecked); });
+    buttons->addWidget(all);
+    buttons->addWidget(none);
+    stationsLayout->addWidget(m_list);
+    stationsLayout->addLayout(buttons);
+    layout->addWidget(stations);
+
+    m_own = new QCheckBox(QStringLiteral("Include the Files of my Own Station"), this);
+    m_own->setObjectName(QStringLiteral("check1146"));
+    layout->addWidget(m_own);
+
+    auto* files = new QGroupBox(QStringLiteral("Select the Files to Download"), this);
+    auto* filesLayout = new QVBoxLayout(files);
+    m_log = new QCheckBox(QStringLiteral("Contest Binary Files (%1)").arg(QStringLiteral(".qx4")), files);
+    m_log->setObjectName(QStringLiteral("check1144"));
+    m_log->setChecked(true);
+    m_notes = new QCheckBox(QStringLiteral("Contest Notes (.not)"), files);
+    m_notes->setObjectName(QStringLiteral("check1150"));
+    filesLayout->addWidget(m_log);
+    filesLayout->addWidget(m_notes);
+    layout->addWidget(files);
+
+    auto* folder = new QGroupBox(QStringLiteral("Folder where to download the Files into"), this);
+    auto* folderLayout = new QHBoxLayout(folder);
+    m_folder = new QLineEdit(qxui::fromLocal8(QxSettings().GetLogPath()), folder);
+    m_folder->setObjectName(QStringLiteral("edit1616"));
+    auto* browse = new QPushButton(QStringLiteral("Browse..."), folder);
+    browse->setObjectName(QStringLiteral("button1615"));
+    connect(browse, &QPushButton::clicked, this, [this] { Browse(); });
+    folderLayout->addWidget(m_folder);
+    folderLayout->addWidget(browse);
+    layout->addWidget(folder);
+
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(box);
+}
+
+void CDownloadFilesThruNetwork::Browse()
+{
+    const QString chosen = QFileDialog::getExistingDirectory(
+        this, qxui::fromLocal8(APP_string(58769, "Select the folder where to download the Files into...")),
+        m_folder->text());
+    if (!chosen.isEmpty())
+        m_folder->setText(chosen);
+}
+
+void CDownloadFilesThruNetwork::accept()
+{
+    const std::string folder = qxui::toLocal8(m_folder->text().trimmed());
+    if (folder.empty() || !TOOLS_isDirectory(folder, 0)) {
+        platform::messageBox(APP_string(58770, "Folder does not exist!"), "Quoxtera",
+                             platform::MB_OK | platform::MB_ICONERROR);
+        return;
+    }
+    destinationFolder = folder;
+    includeOwnFiles = m_own->isChecked() ? 1 : 0;
+    wantLogFiles = m_log->isChecked() ? 1 : 0;
+    wantNotes = m_notes->isChecked() ? 1 : 0;
+    selectedStations.clear();
+    for (int i = 0; i < m_list->count(); ++i)
+        if (m_list->item(i)->checkState() == Qt::Checked)
+            selectedStations.push_back(qxui::toLocal8(m_list->item(i)->text()));
+    QDialog::accept();
+}
+
+void XFERUI_runDownload(QWidget* parent, const std::vector<std::string>& stations, bool logFiles, bool notes,
+                        bool ownFiles, const std::string& destination)
+{
+    // One after the other; a failed file does not stop the next one.
+    for (const std::string& station : stations) {
+        if (logFiles)
+            CXferReqFileDlg(station, "qx4", destination, parent).DoModal();
+        if (notes)
+            CXferReqFileDlg(station, "NOT", destination, parent).DoModal();
+    }
+    if (!ownFiles || (!logFiles && !notes))
+        return;
+    std::string title;
+    TOOLS_getLogTitle(title);
+    std::replace(title.begin(), title.end(), '/', '_');
+    const std::string folder = destination + "/" + title + "/" + PROTOCOL_getOwnStationName();
+    if (!TOOLS_makePath(folder, false))
+        return;
+    std::vector<std::string> own;
+    if (logFiles)
+        own.push_back(QxSettings().GetLogPathWithExtension("qx4"));
+    if (notes)
+        own.push_back(QxSettings().GetLogPathWithExtension("not"));
+    for (const std::string& path : own) {
+        const std::filesystem::path source(path);
+        std::error_code error;
+        if (!std::filesystem::exists(source, error))
+            continue; // no notes written yet
+        std::filesystem::copy_file(source, std::filesystem::path(folder) / source.filename(),
+                                   std::filesystem::copy_options::overwrite_existing, error);
+        if (error)
+            platform::messageBox("Could not copy " + path + ":\n" + error.message(), "Quoxtera",
+                                 platform::MB_OK | platform::MB_ICONWARNING);
+    }
+}
+
+void XFERUI_downloadFilesThruNetwork(qxui::CQxFrame& frame)
+{
+    CDownloadFilesThruNetwork dialog(&frame);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    XFERUI_runDownload(&frame, dialog.selectedStations, dialog.wantLogFiles, dialog.wantNotes, dialog.includeOwnFiles,
+                       dialog.destinationFolder);
+}

@@ -1,0 +1,41 @@
+// "Download Files through the Network...": the choice of stations, files and destination
+// folder, and the command that fetches the files one after the other.
+#pragma once
+#include <QDialog>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QLineEdit;
+class QListWidget;
+namespace qxui {
+class CQxFrame;
+}
+
+constexpr int XFERUI_CMD_DOWNLOAD_FILES = 33451;
+
+class CDownloadFilesThruNetwork : public QDialog {
+public:
+    explicit CDownloadFilesThruNetwork(QWidget* parent);
+    void accept() override;
+
+    std::vector<std::string> selectedStations;
+    int includeOwnFiles = 0;
+    int wantLogFiles = 1;
+    int wantNotes = 0;
+    std::string destinationFolder;
+
+private:
+    void Browse();
+    QListWidget* m_list;
+    QCheckBox* m_own;
+    QCheckBox* m_log;
+    QCheckBox* m_notes;
+    QLineEdit* m_folder;
+};
+
+// Runs the dialog, then the downloads and the copies of the own files.
+void XFERUI_downloadFilesThruNetwork(qxui::CQxFrame& frame);
+// The downloads and copies themselves, for the chosen stations in order.
+void XFERUI_runDownload(QWidget* parent, const std::vector<std::string>& stations, bool logFiles, bool notes,
+                        bool ownFiles, const std::string& destination);
