@@ -24,7 +24,7 @@
 #include "log/log_journal.h"
 #include "log/log_recount.h"
 #include "log/log_state.h"
-#include "maps/maps_log_services.h"
+#include "maps/hamcap_link.h"
 #include "maps/sked_list.h"
 #include "maps/pileup.h"
 #include "maps/ncdxf.h"

@@ -17,7 +17,7 @@
 #include "log/entry/entry_store.h"
 #include "log/log_accessors.h"
 #include "log/log_file.h"
-#include "maps/propagation_entry_access.h"
+#include "maps/hamcap_link.h"
 #include "ports/radio_free_access.h"
 #include "ports/so2r/so2r_operating.h"
 #include "ports/transmit/interlock.h"

@@ -19,6 +19,7 @@
 #include "maps/ui/ncdxf_wnd.h"
 #include "maps/ui/grid_map_wnd.h"
 #include "maps/ui/world_map_wnd.h"
+#include "maps/ui/qsy_wizard_wnd.h"
 #include "maps/ui/pileup_wnd.h"
 #include "maps/ui/rotators_wnd.h"
 #include "maps/ui/sked_wnd.h"
@@ -321,6 +322,12 @@ void CQxFrame::CreateInformationWindows()
             auto map = std::make_unique<CMapWnd>();
             map->Create(m_entry);
             m_windows[size_t(index)] = std::move(map);
+            return;
+        }
+        if (index == QX_WND_QSYWIZARD) {
+            auto wizard = std::make_unique<CQsyWizardWnd>();
+            wizard->Create(m_entry);
+            m_windows[size_t(index)] = std::move(wizard);
             return;
         }
         if (index == QX_WND_RTTY1 || index == QX_WND_RTTY2) {

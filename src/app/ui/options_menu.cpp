@@ -25,7 +25,7 @@
 #include "log/entry/text_commands.h"
 #include "log/log_accessors.h"
 #include "log/log_file.h"
-#include "maps/propagation_entry_access.h"
+#include "maps/hamcap_link.h"
 #include "network/log_sync.h"
 #include "network/network_transport.h"
 #include "network/ui/status_wnd.h"

@@ -9,7 +9,7 @@
 #include "foundation/text_utils.h"
 #include "log/entry/entry_keys.h"
 #include "log/log_accessors.h"
-#include "maps/propagation_entry_access.h"
+#include "maps/hamcap_link.h"
 #include "ports/so2r/so2r_operating.h"
 #include "radio/radio_manager.h"
 #include "rules/rules_access.h"

@@ -22,7 +22,7 @@
 #include "log/log_recount.h"
 #include "log/log_state.h"
 #include "maps/pileup.h"
-#include "maps/propagation_entry_access.h"
+#include "maps/hamcap_link.h"
 #include "platform/post_queue.h"
 #include "ports/ports_text_command_services.h"
 #include "ports/so2r/so2r_operating.h"

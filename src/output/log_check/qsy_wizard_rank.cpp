@@ -9,6 +9,7 @@
 #include "log/index/zone_tracker.h"
 #include "log/log_accessors.h"
 #include "log/qso_record.h"
+#include "maps/hamcap_link.h"
 #include "output/output_text.h"
 #include "platform/post_queue.h"
 #include "refdata/country_file.h"
@@ -235,4 +236,5 @@ int QSYWIZ_getRankedBand(int place)
 int QSYWIZ_getScore(int band) { return band >= 0 && band < QSYWIZ_BANDS ? g_scores[band] : 0; }
 int QSYWIZ_getMarkedBand1() { return g_marked[0]; }
 int QSYWIZ_getMarkedBand2() { return g_marked[1]; }
-bool QSYWIZ_isSourceReady() { return false; }
+// The forecast is fetched only with the propagation program's Charts page.
+bool QSYWIZ_isSourceReady() { return HAMCAP_isReady() && HAMCAP_getTab() == 1; }

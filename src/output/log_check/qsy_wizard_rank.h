@@ -20,7 +20,7 @@ int QSYWIZ_getRankedBand(int place);
 int QSYWIZ_getScore(int band);
 int QSYWIZ_getMarkedBand1();
 int QSYWIZ_getMarkedBand2();
-// Whether a forecast source is there: no propagation program runs on this system.
+// Whether a forecast arrives: the propagation link is ready and shows its Charts page.
 bool QSYWIZ_isSourceReady();
 // The forecast row of a band (-1 for a band without one).
 int QSYWIZ_forecastRow(int band);

@@ -1,4 +1,0 @@
-#include "maps/maps_log_services.h"
-
-void HAMCAP_init() { }
-void HAMCAP_release() { }
