@@ -306,3 +306,72 @@ TEST_F(RadioWindows, FiveHundredSpotsInViewAreEachPlacedOnce)
             first = s.get();
     EXPECT_TRUE(labelled.count(first));
 }
+
+// The List tab: the band's spots as rows in frequency order with the radio's line between
+// them, the list popup's sort and filter commands saved under RADIO1, the next-spot walk
+// grabbing rows, the scroll buttons, and "Next tab" back to the band map.
+TEST_F(RadioWindows, ListTabShowsSortsWalksAndScrollsTheBandsSpots)
+{
+    tune("14025");
+    ASSERT_TRUE(BANDMAP_addSpot(140300, 0, 0, "JA1ABC", "", "DL1ZZ", "1200z", 0));
+    ASSERT_TRUE(BANDMAP_addSpot(140200, 0, 0, "VK2ZZ", "", "DL1ZZ", "1201z", 0));
+    CRadioWnd* w = showRadio1();
+    ASSERT_NE(w, nullptr);
+    w->SetTab(1);
+    paint(w, "radio1_list.png");
+    CSpotList& list = w->List();
+    ASSERT_EQ(list.rows.size(), 2u);
+    EXPECT_STREQ(list.rows[0]->szCall, "VK2ZZ");
+    EXPECT_TRUE(list.markerMode);
+    EXPECT_EQ(list.radioInsertionRow, 0);  // the radio lies between the two rows
+    const QPoint vk = centreOf(w->PrimaryHotSpots(), find("VK2ZZ"));
+    const QPoint ja = centreOf(w->PrimaryHotSpots(), find("JA1ABC"));
+    ASSERT_GE(vk.y(), 0);
+    EXPECT_LT(vk.y(), ja.y());
+
+    auto command = [&](int id) {
+        QMenu menu;
+        w->BuildMenu(menu);
+        for (QAction* a : menu.findChildren<QAction*>())
+            if (a->data().toInt() == id && a->isEnabled()) {
+                a->trigger();
+                qxtest::settle(20);
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(command(33186));  // By callsign
+    EXPECT_EQ(list.options.order, 2);
+    std::string saved;
+    QxSettings().GetSettingStringByName("RADIO1", "ListDisplayOrder", "", saved);
+    EXPECT_EQ(saved, "2");
+    paint(w, "radio1_list_by_call.png");
+    EXPECT_STREQ(list.rows[0]->szCall, "JA1ABC");
+    EXPECT_FALSE(list.markerMode);
+
+    // Walking in list order grabs the rows one after another.
+    EXPECT_EQ(w->GrabNextListSpot(true, true), find("JA1ABC"));
+    EXPECT_EQ(w->GrabNextListSpot(true, true), find("VK2ZZ"));
+    EXPECT_EQ(w->LastGrabbed(), find("VK2ZZ"));
+    EXPECT_EQ(w->GrabNextListSpot(true, true), nullptr);
+
+    ASSERT_TRUE(command(33181));  // Hide dupes and invalid QSO
+    EXPECT_TRUE(list.options.hideDupes);
+    QxSettings().GetSettingStringByName("RADIO1", "ListDisplayHideDupes", "", saved);
+    EXPECT_EQ(saved, "1");
+    ASSERT_TRUE(command(33602));  // quality filter: none
+    QxSettings().GetSettingStringByName("RADIO1", "ListSpotQualityFilter", "", saved);
+    EXPECT_EQ(saved, "----");
+
+    // The scroll buttons: a press scrolls and repeats while held.
+    const QRect down = w->ListButtons()[2];
+    ASSERT_GT(down.width(), 0);
+    QTest::mousePress(w, Qt::LeftButton, {}, global(w, down.center()));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, global(w, down.center()));
+    EXPECT_EQ(list.firstVisibleRow, 0);  // two rows fit: nothing to scroll
+
+    ASSERT_TRUE(command(33556));  // Next tab
+    EXPECT_EQ(w->CurrentTab(), 0);
+    QxSettings().GetSettingStringByName("RADIO1", "Tab", "", saved);
+    EXPECT_EQ(saved, "0");
+}
