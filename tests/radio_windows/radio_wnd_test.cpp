@@ -5,6 +5,7 @@
 // zooms, tooltips name markers and segments, and the display keys go to RADIO1.
 #include "cluster/spot_store.h"
 #include "foundation/frame_messages.h"
+#include "foundation/frame_status_text_access.h"
 #include "foundation/settings_store.h"
 #include "log/entry/entry_keys.h"
 #include "log/log_accessors.h"
@@ -374,4 +375,70 @@ TEST_F(RadioWindows, ListTabShowsSortsWalksAndScrollsTheBandsSpots)
     EXPECT_EQ(w->CurrentTab(), 0);
     QxSettings().GetSettingStringByName("RADIO1", "Tab", "", saved);
     EXPECT_EQ(saved, "0");
+}
+
+// The spot commands of the context menu on the list tab: greying by the spot's headings and
+// the radio, turning the antenna (status line), deleting the last grabbed spot after the
+// question; Ctrl+R and the entry line's Ctrl+Down walk on the list tab.
+TEST_F(RadioWindows, ListContextMenuSpotCommandsAndKeys)
+{
+    tune("14025");
+    ASSERT_TRUE(BANDMAP_addSpot(140300, 0, 0, "JA1ABC", "", "DL1ZZ", "1200z", 0));
+    ASSERT_TRUE(BANDMAP_addSpot(140350, 0, 0, "VK2ZZ", "", "DL1ZZ", "1201z", 0));
+    CRadioWnd* w = showRadio1();
+    ASSERT_NE(w, nullptr);
+    QTest::keyClick(w, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(w->CurrentTab(), 1);
+    paint(w, "radio1_list_keys.png");
+
+    // The entry line's Ctrl+Down walks the list upward in frequency and grabs.
+    QTest::keyClick(entry(), Qt::Key_Down, Qt::ControlModifier);
+    qxtest::settle(50);
+    EXPECT_EQ(w->List().currentSpot, find("JA1ABC"));
+    EXPECT_EQ(w->LastGrabbed(), find("JA1ABC"));
+
+    auto actionOf = [](QMenu& menu, int id) -> QAction* {
+        for (QAction* a : menu.findChildren<QAction*>())
+            if (a->data().toInt() == id)
+                return a;
+        for (QAction* a : menu.actions())
+            if (a->data().toInt() == id)
+                return a;
+        return nullptr;
+    };
+    tagBANDMAP_SPOT* ja = find("JA1ABC");
+    ja->nHeading = 0, ja->nHeading2 = 0;
+    {
+        QMenu menu;
+        w->SetHighlighted(ja);
+        w->BuildMenu(menu);
+        ASSERT_NE(actionOf(menu, 33638), nullptr);
+        EXPECT_FALSE(actionOf(menu, 33638)->isEnabled());  // no heading: nothing to point at
+        EXPECT_FALSE(actionOf(menu, 33092)->isEnabled());  // no propagation program
+        EXPECT_TRUE(actionOf(menu, 33191)->isEnabled());
+        EXPECT_EQ(actionOf(menu, 33464), nullptr);          // not a model 6000 radio
+        EXPECT_EQ(actionOf(menu, 33265)->isEnabled(), RADIO_hasVfoB(0) != 0);
+    }
+    ja->nHeading2 = 250;  // the long-path field alone enables both
+    {
+        QMenu menu;
+        w->SetHighlighted(ja);
+        w->BuildMenu(menu);
+        EXPECT_TRUE(actionOf(menu, 33638)->isEnabled());
+        QAction* lp = actionOf(menu, 33639);
+        ASSERT_TRUE(lp->isEnabled());
+        lp->trigger();
+        EXPECT_EQ(FRAME_getStatusText(4), "Pointing Antenna to 250\xB0 (LP)");
+    }
+    {
+        QMenu menu;
+        w->SetHighlighted(ja);
+        w->BuildMenu(menu);
+        boxes.answers.push_back(platform::IDOK);
+        actionOf(menu, 33129)->trigger();
+        qxtest::settle(20);
+    }
+    EXPECT_EQ(find("JA1ABC"), nullptr);
+    EXPECT_EQ(w->LastGrabbed(), nullptr);
+    w->SetHighlighted(nullptr);
 }

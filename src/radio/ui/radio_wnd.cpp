@@ -30,6 +30,7 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QImage>
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QStyle>
 #include <QFontMetrics>
@@ -1240,6 +1241,16 @@ void CRadioWnd::onListRepeat()
         m_pressedButton = -1;
     }
     update();
+}
+
+void CRadioWnd::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_R && (event->modifiers() & Qt::ControlModifier)) {
+        NextTab();
+        event->accept();
+        return;
+    }
+    CChildWnd::keyPressEvent(event);
 }
 
 void CRadioWnd::mouseReleaseEvent(QMouseEvent* event)
