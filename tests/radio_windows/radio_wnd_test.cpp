@@ -225,7 +225,7 @@ TEST_F(RadioWindows, BandMapPlacesSpotsSegmentsAndMarkersAndGrabsByDoubleClick)
     QMenu menu;
     w->BuildMenu(menu);
     QAction* reload = nullptr;
-    for (QAction* a : menu.actions())
+    for (QAction* a : menu.findChildren<QAction*>())
         if (a->menu() && a->text() == "Markers")
             for (QAction* b : a->menu()->actions())
                 if (b->text() == "Reload")
@@ -255,7 +255,7 @@ TEST_F(RadioWindows, ReadoutFieldsSelectTheVfoAndTheSecondWindowUsesRadio2)
     QMenu menu;
     w->BuildMenu(menu);
     QAction* khz = nullptr;
-    for (QAction* a : menu.actions())
+    for (QAction* a : menu.findChildren<QAction*>())
         if (a->data().toInt() == 33197)
             khz = a;
     ASSERT_NE(khz, nullptr);
@@ -441,4 +441,22 @@ TEST_F(RadioWindows, ListContextMenuSpotCommandsAndKeys)
     EXPECT_EQ(find("JA1ABC"), nullptr);
     EXPECT_EQ(w->LastGrabbed(), nullptr);
     w->SetHighlighted(nullptr);
+
+    // Back on the band map: its popup holds the display options with the Markers files
+    // command, which hands over to the main window's command.
+    QTest::keyClick(w, Qt::Key_R, Qt::ControlModifier);
+    ASSERT_EQ(w->CurrentTab(), 0);
+    QMenu menu;
+    w->BuildMenu(menu);
+    QAction* files = actionOf(menu, 33369);
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(files->parent()->parent()->property("title").toString(), "Display options");
+    platform::takePostedMessages();
+    files->trigger();
+    bool posted = false;
+    for (const auto& m : platform::takePostedMessages())
+        posted = posted || (m.message == 0x0111 && m.wParam == 33341);
+    EXPECT_TRUE(posted);
+    EXPECT_NE(actionOf(menu, 33378), nullptr);  // Scale 30:1
+    EXPECT_FALSE(actionOf(menu, 33032)->isEnabled());  // properties: no dialog yet
 }

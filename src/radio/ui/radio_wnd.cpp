@@ -6,6 +6,7 @@
 #include "foundation/band_utils.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
+#include "foundation/frame_text_command_hooks.h"
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
 #include "foundation/text_utils.h"
@@ -967,16 +968,9 @@ void CRadioWnd::BuildMenu(QMenu& menu)
         BuildContextMenu(menu);
         return;
     }
-    auto* scale = menu.addMenu(QStringLiteral("Scale (%1:1)").arg(m_options.scale / 2));
-    for (const auto& entry : kScaleCommands) {
-        const int value = entry[1];
-        QAction* a = scale->addAction(QStringLiteral("%1:1").arg(value / 2), this, [this, value] { SetScale(value); });
-        a->setData(entry[0]);
-        a->setCheckable(true);
-        a->setChecked(m_options.scale == value);
-    }
-    auto toggle = [this, &menu](QMenu* into, const char* text, int command, int& flag, bool enabled = true) {
-        QAction* a = (into ? into : &menu)->addAction(QString::fromLatin1(text), this, [this, &flag] {
+    QMenu* display = menu.addMenu(QStringLiteral("Display options"));
+    auto toggle = [this](QMenu* into, const char* text, int command, int& flag, bool enabled = true) {
+        QAction* a = into->addAction(QString::fromLatin1(text), this, [this, &flag] {
             flag = !flag;
             SaveSettings();
             update();
@@ -987,30 +981,46 @@ void CRadioWnd::BuildMenu(QMenu& menu)
         a->setChecked(enabled && flag);
         return a;
     };
-    toggle(nullptr, "kHz only", 33197, m_options.displayKhz);
-    toggle(nullptr, "Heading", 33260, m_options.displayHeading);
-    toggle(nullptr, "Long path", 33261, m_options.displayLp, m_options.displayHeading && !RULES_usesVhfPrefix());
-    toggle(nullptr, "Exchange", 33149, m_options.displayExchange);
-    toggle(nullptr, "Spot quality", 33584, m_options.displaySpotQuality, LOG_getModeCategoryId() != 1);
+    toggle(display, "RIT", 33537, m_displayRit, RADIO_hasRit(m_radio) != 0);
+    toggle(display, "kHz only", 33197, m_options.displayKhz);
+    toggle(display, "Sun", 33150, m_options.displaySun, !RULES_isVhfDisplay());
+    toggle(display, "Heading", 33260, m_options.displayHeading);
+    toggle(display, "Long path", 33261, m_options.displayLp, m_options.displayHeading && !RULES_usesVhfPrefix());
+    toggle(display, "Exchange", 33149, m_options.displayExchange);
+    toggle(display, "Spot quality", 33584, m_options.displaySpotQuality, LOG_getModeCategoryId() != 1);
     if (m_qtcContest)
-        toggle(nullptr, "Potential QTC", 33237, m_options.displayQtc);
-    toggle(nullptr, "CQ cursor", 33336, m_options.displayCqCursor);
-    toggle(nullptr, "QSY cursor", 33337, m_options.displayQsyCursor);
-    toggle(nullptr, "Time and spotter", 32902, m_displayTimeAndSpotter);
-    toggle(nullptr, "Comments", 32903, m_displayComments);
-    toggle(nullptr, "RIT", 33537, m_displayRit, RADIO_hasRit(m_radio) != 0);
+        toggle(display, "Potential QTC", 33237, m_options.displayQtc);
+    toggle(display, "CQ cursor", 33336, m_options.displayCqCursor);
+    toggle(display, "QSY cursor", 33337, m_options.displayQsyCursor);
+    toggle(display, "Time and spotter", 32902, m_displayTimeAndSpotter);
+    toggle(display, "Comments", 32903, m_displayComments);
     auto reload = [](void (*freeAll)(), void (*load)()) {
         freeAll();
         load();
         platform::postMessage(platform::WM_APP, QX_WND_RADIO1, 0);
         platform::postMessage(platform::WM_APP, QX_WND_RADIO2, 0);
     };
-    QMenu* markers = menu.addMenu(QStringLiteral("Markers"));
+    // The file lists are the main window's Options > data files commands.
+    auto files = [this](QMenu* into, int command, int frameCommand) {
+        into->addAction(QStringLiteral("Files..."), this, [frameCommand] { platform::postMessage(QX_WM_COMMAND, uintptr_t(frameCommand)); })
+            ->setData(command);
+    };
+    QMenu* markers = display->addMenu(QStringLiteral("Markers"));
+    markers->addAction(QStringLiteral("Reload"), this, [reload] { reload(MARKERS_free, MARKERS_load); })->setData(33342);
     toggle(markers, "Display", 33345, m_options.displayMarkers);
-    markers->addAction(QStringLiteral("Reload"), this, [reload] { reload(MARKERS_free, MARKERS_load); });
-    QMenu* segments = menu.addMenu(QStringLiteral("Segments"));
+    files(markers, 33369, 33341);
+    QMenu* segments = display->addMenu(QStringLiteral("Segments"));
+    segments->addAction(QStringLiteral("Reload"), this, [reload] { reload(SEGMENTS_free, SEGMENTS_load); })->setData(33344);
     toggle(segments, "Display", 33346, m_options.displaySegments);
-    segments->addAction(QStringLiteral("Reload"), this, [reload] { reload(SEGMENTS_free, SEGMENTS_load); });
+    files(segments, 33370, 33343);
+    auto* scale = menu.addMenu(QStringLiteral("Scale"));
+    for (const auto& entry : kScaleCommands) {
+        const int value = entry[1];
+        QAction* a = scale->addAction(QStringLiteral("%1:1").arg(value / 2), this, [this, value] { SetScale(value); });
+        a->setData(entry[0]);
+        a->setCheckable(true);
+        a->setChecked(m_options.scale == value);
+    }
     addTailCommands(menu);
     BuildContextMenu(menu);
 }
