@@ -180,6 +180,7 @@ bool CRadioWnd::Create(QWidget* parent, int index)
     m_tabs->SetTabs(QString::fromStdString(APP_string(58117, "Bandmap\nList")));
     m_tabs->SetTabColor(0xFDEAB1);
     m_tabs->SelectTab(m_tab);
+    placeTabStrip();
     connect(m_tabs, &CFolderTabCtrl::tabClicked, this, [this](const FolderTabNotify& n) {
         if (n.index >= 0)
             SetTab(n.index);
@@ -1053,6 +1054,11 @@ int CRadioWnd::tabStripHeight() const { return m_tabs ? style()->pixelMetric(QSt
 void CRadioWnd::resizeEvent(QResizeEvent* event)
 {
     CChildWnd::resizeEvent(event);
+    placeTabStrip();
+}
+
+void CRadioWnd::placeTabStrip()
+{
     if (m_tabs) {
         const QRect c = ClientRect();
         m_tabs->setGeometry(c.left(), c.bottom() + 1 - tabStripHeight(), c.width(), tabStripHeight());

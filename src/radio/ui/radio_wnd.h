@@ -117,6 +117,7 @@ private:
     void addTailCommands(QMenu& menu);
     void onListRepeat();
     int tabStripHeight() const;
+    void placeTabStrip();
     tagSPOTLIST_INPUT listInput() const;
 
     int m_radio = 0;
