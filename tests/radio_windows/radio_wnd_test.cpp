@@ -21,6 +21,8 @@
 #include "ui_wait.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QWheelEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -459,4 +461,45 @@ TEST_F(RadioWindows, ListContextMenuSpotCommandsAndKeys)
     EXPECT_TRUE(posted);
     EXPECT_NE(actionOf(menu, 33378), nullptr);  // Scale 30:1
     EXPECT_FALSE(actionOf(menu, 33032)->isEnabled());  // properties: no dialog yet
+}
+
+// A held scroll button repeats every 150 ms until it is released or the mouse leaves it;
+// the wheel scrolls rows on the List tab.
+TEST_F(RadioWindows, ListScrollButtonsRepeatWhileHeld)
+{
+    tune("14025");
+    char call[16];
+    for (int i = 0; i < 80; ++i) {
+        std::snprintf(call, sizeof call, "K%dX%c", i % 10, 'A' + i / 10);
+        ASSERT_TRUE(BANDMAP_addSpot(140010 + uint32_t(i) * 5, 0, 0, call, "", "DL1ZZ", "1200z", 0));
+    }
+    CRadioWnd* w = showRadio1();
+    ASSERT_NE(w, nullptr);
+    w->SetTab(1);
+    paint(w, "radio1_list_long.png");
+    CSpotList& list = w->List();
+    ASSERT_EQ(list.rows.size(), 80u);
+    ASSERT_GT(list.lastFirstRow, 10);
+    const QPoint down = global(w, w->ListButtons()[2].center());
+    QTest::mousePress(w, Qt::LeftButton, {}, down);
+    EXPECT_EQ(list.firstVisibleRow, 1);
+    QTest::qWait(520);  // three repeats at 150 ms
+    const int held = list.firstVisibleRow;
+    EXPECT_GE(held, 3);
+    EXPECT_LE(held, 5);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, down);
+    QTest::qWait(350);
+    EXPECT_EQ(list.firstVisibleRow, held);
+
+    QTest::mouseClick(w, Qt::LeftButton, {}, global(w, w->ListButtons()[3].center()));
+    EXPECT_EQ(list.firstVisibleRow, list.lastFirstRow);
+    QTest::mouseClick(w, Qt::LeftButton, {}, global(w, w->ListButtons()[1].center()));
+    EXPECT_EQ(list.firstVisibleRow, list.lastFirstRow - 1);
+    QTest::mouseClick(w, Qt::LeftButton, {}, global(w, w->ListButtons()[0].center()));
+    EXPECT_EQ(list.firstVisibleRow, 0);
+    // A wheel notch towards the user scrolls a row down.
+    QWheelEvent wheel(QPointF(50, 200), w->mapToGlobal(QPointF(50, 200)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &wheel);
+    EXPECT_EQ(list.firstVisibleRow, 1);
 }

@@ -29,7 +29,6 @@
 #include "rules/rules_tables.h"
 
 #include <QContextMenuEvent>
-#include <QCursor>
 #include <QImage>
 #include <QKeyEvent>
 #include <QResizeEvent>
@@ -1239,7 +1238,8 @@ void CRadioWnd::OnListButtonDown(int x, int y)
         if (m_listButtons[size_t(i)].contains(x, y)) {
             m_list.Scroll(i);
             m_pressedButton = i;
-            grabMouse();
+            m_listMouse = QPoint(x, y);
+            // The press grabs the mouse implicitly until the button is released.
             m_listRepeat->start(150);
             update();
             return;
@@ -1248,8 +1248,7 @@ void CRadioWnd::OnListButtonDown(int x, int y)
 
 void CRadioWnd::onListRepeat()
 {
-    const QPoint at = mapFromGlobal(QCursor::pos()) - ClientRect().topLeft();
-    if (m_pressedButton >= 0 && QWidget::mouseGrabber() == this && m_listButtons[size_t(m_pressedButton)].contains(at)) {
+    if (m_pressedButton >= 0 && m_listButtons[size_t(m_pressedButton)].contains(m_listMouse)) {
         m_list.Scroll(m_pressedButton);
         m_listRepeat->start(150);
     } else {
@@ -1274,11 +1273,16 @@ void CRadioWnd::mouseReleaseEvent(QMouseEvent* event)
     if (m_pressedButton >= 0 && event->button() == Qt::LeftButton) {
         m_listRepeat->stop();
         m_pressedButton = -1;
-        if (QWidget::mouseGrabber() == this)
-            releaseMouse();
         update();
     }
     CChildWnd::mouseReleaseEvent(event);
+}
+
+void CRadioWnd::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_pressedButton >= 0)
+        m_listMouse = event->pos() - ClientRect().topLeft();
+    CChildWnd::mouseMoveEvent(event);
 }
 
 void CRadioWnd::buildListMenu(QMenu& menu)

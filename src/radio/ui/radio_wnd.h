@@ -98,6 +98,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -147,4 +148,5 @@ private:
     QTimer* m_listRepeat = nullptr;
     tagBANDMAP_SPOT* m_contextSpot = nullptr;
     QPoint m_lastClick {-1, -1};
+    QPoint m_listMouse;
 };
