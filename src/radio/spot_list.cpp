@@ -285,19 +285,3 @@ std::string SPOTLIST_rowText(const tagBANDMAP_SPOT& s, const tagSPOTLIST_OPTIONS
     }
     return text;
 }
-
-SpotLifetimeAction SPOTLIST_lifetimeAction(int oldCluster, int newCluster, int oldLocal, int newLocal,
-                                           bool loggingDisabled)
-{
-    const bool clusterGrew = newCluster > oldCluster, clusterShrank = newCluster < oldCluster;
-    if (newLocal > oldLocal) {
-        if (!loggingDisabled)
-            return SPOT_LIFETIME_RELOAD;
-        return clusterShrank ? SPOT_LIFETIME_AGE : SPOT_LIFETIME_NOTHING;
-    }
-    if (clusterGrew && !loggingDisabled)
-        return SPOT_LIFETIME_RELOAD;
-    if (newLocal < oldLocal || clusterShrank)
-        return SPOT_LIFETIME_AGE;
-    return SPOT_LIFETIME_NOTHING;
-}

@@ -92,10 +92,3 @@ struct tagSPOTLIST_TEXT_CONTEXT {
 // The text of a row (Windows-1252: the degree sign is the byte 0xB0).
 std::string SPOTLIST_rowText(const tagBANDMAP_SPOT& spot, const tagSPOTLIST_OPTIONS& options,
                              const tagSPOTLIST_TEXT_CONTEXT& context);
-
-// What the spot store does after the band-map properties changed the spot lifetimes
-// (minutes): a longer lifetime brings back spots from the spot file (unless spot logging
-// is off, so the file holds nothing new), a shorter one ages the spots at once.
-enum SpotLifetimeAction { SPOT_LIFETIME_NOTHING, SPOT_LIFETIME_RELOAD, SPOT_LIFETIME_AGE };
-SpotLifetimeAction SPOTLIST_lifetimeAction(int oldCluster, int newCluster, int oldLocal, int newLocal,
-                                           bool loggingDisabled);

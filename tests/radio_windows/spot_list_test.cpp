@@ -270,31 +270,3 @@ TEST(SpotList, RowTexts)
 }
 
 }  // namespace
-
-namespace {
-
-TEST(SpotList, LifetimeChangesReloadOrAgeTheSpots)
-{
-    struct Case {
-        int oldCluster, newCluster, oldLocal, newLocal;
-        bool noLogging;
-        SpotLifetimeAction expected;
-    };
-    const Case cases[] = {
-        {30, 60, 30, 30, false, SPOT_LIFETIME_RELOAD},   // cluster longer
-        {30, 60, 30, 30, true, SPOT_LIFETIME_NOTHING},   // ... but nothing was logged
-        {60, 30, 30, 30, false, SPOT_LIFETIME_AGE},      // cluster shorter
-        {30, 30, 30, 60, false, SPOT_LIFETIME_RELOAD},   // local longer
-        {60, 30, 30, 60, true, SPOT_LIFETIME_AGE},       // local longer, no logging, cluster shorter
-        {30, 30, 30, 60, true, SPOT_LIFETIME_NOTHING},
-        {30, 30, 60, 30, false, SPOT_LIFETIME_AGE},      // local shorter
-        {30, 60, 60, 30, false, SPOT_LIFETIME_RELOAD},   // local shorter, cluster longer
-        {30, 60, 60, 30, true, SPOT_LIFETIME_AGE},
-        {30, 30, 30, 30, false, SPOT_LIFETIME_NOTHING},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(SPOTLIST_lifetimeAction(c.oldCluster, c.newCluster, c.oldLocal, c.newLocal, c.noLogging), c.expected)
-            << c.oldCluster << ">" << c.newCluster << " " << c.oldLocal << ">" << c.newLocal << " " << c.noLogging;
-}
-
-}  // namespace

@@ -1435,7 +1435,8 @@ void CRadioWnd::addTailCommands(QMenu& menu)
     menu.addSeparator();
     menu.addAction(QStringLiteral("Next tab\tCtrl+R"), this, [this] { NextTab(); })->setData(33556);
     menu.addSeparator();
-    // The properties dialog belongs to the spot store's dialogs, not built yet.
+    // The band-map properties dialog belongs to the spot store's dialogs (BANDMAPPROPS_run),
+    // not built yet: the item stays greyed until it is.
     QAction* properties = menu.addAction(QStringLiteral("Properties..."));
     properties->setData(33032);
     properties->setEnabled(false);
