@@ -7,6 +7,7 @@
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
 #include "foundation/settings_store.h"
+#include "foundation/windows/folder_tab_ctrl.h"
 #include "log/entry/entry_keys.h"
 #include "log/log_accessors.h"
 #include "log/log_file.h"
@@ -320,7 +321,14 @@ TEST_F(RadioWindows, ListTabShowsSortsWalksAndScrollsTheBandsSpots)
     ASSERT_TRUE(BANDMAP_addSpot(140200, 0, 0, "VK2ZZ", "", "DL1ZZ", "1201z", 0));
     CRadioWnd* w = showRadio1();
     ASSERT_NE(w, nullptr);
-    w->SetTab(1);
+    // The "List" tab of the strip at the window's bottom.
+    auto* tabs = w->findChild<CFolderTabCtrl*>();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->GetItemCount(), 2);
+    EXPECT_EQ(tabs->GetItem(1)->text, "List");
+    EXPECT_GT(tabs->y(), w->height() / 2);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->GetItem(1)->rect.center());
+    ASSERT_EQ(w->CurrentTab(), 1);
     paint(w, "radio1_list.png");
     CSpotList& list = w->List();
     ASSERT_EQ(list.rows.size(), 2u);
