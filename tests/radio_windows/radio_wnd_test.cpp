@@ -339,6 +339,9 @@ TEST_F(RadioWindows, ListTabShowsSortsWalksAndScrollsTheBandsSpots)
     const QPoint ja = centreOf(w->PrimaryHotSpots(), find("JA1ABC"));
     ASSERT_GE(vk.y(), 0);
     EXPECT_LT(vk.y(), ja.y());
+    // A partial call grabs among the rows shown.
+    EXPECT_EQ(BANDMAP_grabSpotByCall(0, "A1A"), 1);
+    EXPECT_EQ(BANDMAP_grabSpotByCall(0, "W1AW"), 0);
 
     auto command = [&](int id) {
         QMenu menu;
@@ -360,8 +363,10 @@ TEST_F(RadioWindows, ListTabShowsSortsWalksAndScrollsTheBandsSpots)
     EXPECT_STREQ(list.rows[0]->szCall, "JA1ABC");
     EXPECT_FALSE(list.markerMode);
 
-    // Walking in list order grabs the rows one after another.
-    EXPECT_EQ(w->GrabNextListSpot(true, true), find("JA1ABC"));
+    // Walking in list order grabs the rows one after another, from JA1ABC at the radio (the
+    // partial call grabbed it).
+    EXPECT_EQ(RADIO_getRxFrequency(0), 140300u);
+    EXPECT_EQ(list.currentSpot, find("JA1ABC"));
     EXPECT_EQ(w->GrabNextListSpot(true, true), find("VK2ZZ"));
     EXPECT_EQ(w->LastGrabbed(), find("VK2ZZ"));
     EXPECT_EQ(w->GrabNextListSpot(true, true), nullptr);

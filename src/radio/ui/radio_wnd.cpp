@@ -189,7 +189,11 @@ bool CRadioWnd::Create(QWidget* parent, int index)
     connect(m_listRepeat, &QTimer::timeout, this, [this] { onListRepeat(); });
     m_toolTipCreated = m_toolTip.Create(this);
     BANDMAP_setSpotCollector(index, [this](const char* text, std::vector<tagBANDMAP_SPOT*>& out) {
-        if (isVisible())
+        if (!isVisible())
+            return;
+        if (m_tab == 1)
+            collectListRows(text, out);
+        else
             BANDMAP_collectSpotsMatching(m_radio, m_visibleLow, m_visibleHigh, text, out);
     });
     BANDMAP_setNextSpotWalker(m_radio, [this](bool up, int includeWorked, tagBANDMAP_SPOT*& grabbed) {
@@ -1125,7 +1129,7 @@ void CRadioWnd::paintList(QPainter& p, const QRect& r)
     m_secondary.RemoveAll();
     m_segmentHotSpots.RemoveAll();
     m_footerSpot = nullptr;
-    m_visibleLow = m_visibleHigh = 0;
+    // The band map's visible range stays from its last paint.
     const uint32_t fr = RADIO_getFrequency(m_radio);
     const int band = fr ? TOOLS_getBandFromFrequency(fr) : -1;
     const int buttonHeight = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
@@ -1215,6 +1219,23 @@ void CRadioWnd::paintList(QPainter& p, const QRect& r)
         }
     }
     drawFooter(p, r, band);
+}
+
+void CRadioWnd::collectListRows(const char* text, std::vector<tagBANDMAP_SPOT*>& out) const
+{
+    auto drawn = [](const CMapRectToPtr& map, const void* spot) {
+        for (const auto& e : map.Entries())
+            if (e.value == spot)
+                return true;
+        return false;
+    };
+    for (tagBANDMAP_SPOT* spot : m_list.rows) {
+        // Rows of the last paint: a spot deleted since is only compared, never read.
+        if (!BANDMAP_isSpot(spot) || !std::strstr(spot->szCall, text))
+            continue;
+        if (drawn(m_primary, spot) || drawn(m_secondary, spot))
+            out.push_back(spot);
+    }
 }
 
 tagBANDMAP_SPOT* CRadioWnd::GrabNextListSpot(bool up, bool includeWorked)

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 class QMenu;
 class QTimer;
@@ -119,6 +120,7 @@ private:
     void onListRepeat();
     int tabStripHeight() const;
     void placeTabStrip();
+    void collectListRows(const char* text, std::vector<tagBANDMAP_SPOT*>& out) const;
     tagSPOTLIST_INPUT listInput() const;
 
     int m_radio = 0;
