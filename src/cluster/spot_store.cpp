@@ -95,6 +95,7 @@ struct Store {
     BandmapGrabHandler grab;
     BandmapSpotChooser chooser;
     std::map<int, BandmapSpotCollector> collectors;
+    std::map<int, BandmapNextSpotWalker> walkers;
     std::function<void(const tagBANDMAP_SPOT*)> announce;
 };
 
@@ -545,6 +546,10 @@ bool shiftDown() { return FRAME_textCommandOp(FRAMEOP_IS_SHIFT_DOWN) != 0; }
 
 tagBANDMAP_SPOT* grabNext(int radio, int includeWorked, bool up)
 {
+    const auto walker = S().walkers.find(radio);
+    tagBANDMAP_SPOT* walked = nullptr;
+    if (walker != S().walkers.end() && walker->second(up, includeWorked, walked))
+        return walked;
     const uint32_t f = RADIO_getTxFrequency(radio);
     const int band = TOOLS_getBandFromFrequency(f);
     if (band < 0)
@@ -574,6 +579,14 @@ tagBANDMAP_SPOT* grabNext(int radio, int includeWorked, bool up)
 } // namespace
 
 void BANDMAP_setGrabHandler(BandmapGrabHandler handler) { S().grab = std::move(handler); }
+
+void BANDMAP_setNextSpotWalker(int radio, BandmapNextSpotWalker walker)
+{
+    if (walker)
+        S().walkers[radio] = std::move(walker);
+    else
+        S().walkers.erase(radio);
+}
 
 void BANDMAP_setSpotCollector(int windowIndex, BandmapSpotCollector collector)
 {

@@ -41,6 +41,10 @@ using BandmapSpotChooser = std::function<tagBANDMAP_SPOT*(const std::vector<tagB
 void BANDMAP_setGrabHandler(BandmapGrabHandler handler);
 void BANDMAP_setSpotCollector(int windowIndex, BandmapSpotCollector collector);
 void BANDMAP_setSpotChooser(BandmapSpotChooser chooser);
+// A radio window showing its spot list walks that list for the entry line's next-spot
+// keys: the walker returns false when it leaves the walk to the store.
+using BandmapNextSpotWalker = std::function<bool(bool up, int includeWorked, tagBANDMAP_SPOT*& grabbed)>;
+void BANDMAP_setNextSpotWalker(int radio, BandmapNextSpotWalker walker);
 // The main window's spot ticker (a live spot arrived); none by default.
 void BANDMAP_setAnnounceHandler(std::function<void(const tagBANDMAP_SPOT* spot)> handler);
 

@@ -5,7 +5,9 @@
 // zooms, tooltips name markers and segments, and the display keys go to RADIO1.
 #include "cluster/spot_store.h"
 #include "foundation/frame_messages.h"
+#include "foundation/frame_status_text_access.h"
 #include "foundation/settings_store.h"
+#include "foundation/windows/folder_tab_ctrl.h"
 #include "log/entry/entry_keys.h"
 #include "log/log_accessors.h"
 #include "log/log_file.h"
@@ -20,6 +22,8 @@
 #include "ui_wait.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QWheelEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -224,7 +228,7 @@ TEST_F(RadioWindows, BandMapPlacesSpotsSegmentsAndMarkersAndGrabsByDoubleClick)
     QMenu menu;
     w->BuildMenu(menu);
     QAction* reload = nullptr;
-    for (QAction* a : menu.actions())
+    for (QAction* a : menu.findChildren<QAction*>())
         if (a->menu() && a->text() == "Markers")
             for (QAction* b : a->menu()->actions())
                 if (b->text() == "Reload")
@@ -254,7 +258,7 @@ TEST_F(RadioWindows, ReadoutFieldsSelectTheVfoAndTheSecondWindowUsesRadio2)
     QMenu menu;
     w->BuildMenu(menu);
     QAction* khz = nullptr;
-    for (QAction* a : menu.actions())
+    for (QAction* a : menu.findChildren<QAction*>())
         if (a->data().toInt() == 33197)
             khz = a;
     ASSERT_NE(khz, nullptr);
@@ -305,4 +309,210 @@ TEST_F(RadioWindows, FiveHundredSpotsInViewAreEachPlacedOnce)
         if (!first && s->dwFrequency >= w->VisibleLow())
             first = s.get();
     EXPECT_TRUE(labelled.count(first));
+}
+
+// The List tab: the band's spots as rows in frequency order with the radio's line between
+// them, the list popup's sort and filter commands saved under RADIO1, the next-spot walk
+// grabbing rows, the scroll buttons, and "Next tab" back to the band map.
+TEST_F(RadioWindows, ListTabShowsSortsWalksAndScrollsTheBandsSpots)
+{
+    tune("14025");
+    ASSERT_TRUE(BANDMAP_addSpot(140300, 0, 0, "JA1ABC", "", "DL1ZZ", "1200z", 0));
+    ASSERT_TRUE(BANDMAP_addSpot(140200, 0, 0, "VK2ZZ", "", "DL1ZZ", "1201z", 0));
+    CRadioWnd* w = showRadio1();
+    ASSERT_NE(w, nullptr);
+    // The "List" tab of the strip at the window's bottom.
+    auto* tabs = w->findChild<CFolderTabCtrl*>();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->GetItemCount(), 2);
+    EXPECT_EQ(tabs->GetItem(1)->text, "List");
+    EXPECT_GT(tabs->y(), w->height() / 2);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->GetItem(1)->rect.center());
+    ASSERT_EQ(w->CurrentTab(), 1);
+    paint(w, "radio1_list.png");
+    CSpotList& list = w->List();
+    ASSERT_EQ(list.rows.size(), 2u);
+    EXPECT_STREQ(list.rows[0]->szCall, "VK2ZZ");
+    EXPECT_TRUE(list.markerMode);
+    EXPECT_EQ(list.radioInsertionRow, 0);  // the radio lies between the two rows
+    const QPoint vk = centreOf(w->PrimaryHotSpots(), find("VK2ZZ"));
+    const QPoint ja = centreOf(w->PrimaryHotSpots(), find("JA1ABC"));
+    ASSERT_GE(vk.y(), 0);
+    EXPECT_LT(vk.y(), ja.y());
+    // A partial call grabs among the rows shown.
+    EXPECT_EQ(BANDMAP_grabSpotByCall(0, "A1A"), 1);
+    EXPECT_EQ(BANDMAP_grabSpotByCall(0, "W1AW"), 0);
+
+    auto command = [&](int id) {
+        QMenu menu;
+        w->BuildMenu(menu);
+        for (QAction* a : menu.findChildren<QAction*>())
+            if (a->data().toInt() == id && a->isEnabled()) {
+                a->trigger();
+                qxtest::settle(20);
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(command(33186));  // By callsign
+    EXPECT_EQ(list.options.order, 2);
+    std::string saved;
+    QxSettings().GetSettingStringByName("RADIO1", "ListDisplayOrder", "", saved);
+    EXPECT_EQ(saved, "2");
+    paint(w, "radio1_list_by_call.png");
+    EXPECT_STREQ(list.rows[0]->szCall, "JA1ABC");
+    EXPECT_FALSE(list.markerMode);
+
+    // Walking in list order grabs the rows one after another, from JA1ABC at the radio (the
+    // partial call grabbed it).
+    EXPECT_EQ(RADIO_getRxFrequency(0), 140300u);
+    EXPECT_EQ(list.currentSpot, find("JA1ABC"));
+    EXPECT_EQ(w->GrabNextListSpot(true, true), find("VK2ZZ"));
+    EXPECT_EQ(w->LastGrabbed(), find("VK2ZZ"));
+    EXPECT_EQ(w->GrabNextListSpot(true, true), nullptr);
+
+    ASSERT_TRUE(command(33181));  // Hide dupes and invalid QSO
+    EXPECT_TRUE(list.options.hideDupes);
+    QxSettings().GetSettingStringByName("RADIO1", "ListDisplayHideDupes", "", saved);
+    EXPECT_EQ(saved, "1");
+    ASSERT_TRUE(command(33602));  // quality filter: none
+    QxSettings().GetSettingStringByName("RADIO1", "ListSpotQualityFilter", "", saved);
+    EXPECT_EQ(saved, "----");
+
+    // The scroll buttons: a press scrolls and repeats while held.
+    const QRect down = w->ListButtons()[2];
+    ASSERT_GT(down.width(), 0);
+    QTest::mousePress(w, Qt::LeftButton, {}, global(w, down.center()));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, global(w, down.center()));
+    EXPECT_EQ(list.firstVisibleRow, 0);  // two rows fit: nothing to scroll
+
+    ASSERT_TRUE(command(33556));  // Next tab
+    EXPECT_EQ(w->CurrentTab(), 0);
+    QxSettings().GetSettingStringByName("RADIO1", "Tab", "", saved);
+    EXPECT_EQ(saved, "0");
+}
+
+// The spot commands of the context menu on the list tab: greying by the spot's headings and
+// the radio, turning the antenna (status line), deleting the last grabbed spot after the
+// question; Ctrl+R and the entry line's Ctrl+Down walk on the list tab.
+TEST_F(RadioWindows, ListContextMenuSpotCommandsAndKeys)
+{
+    tune("14025");
+    ASSERT_TRUE(BANDMAP_addSpot(140300, 0, 0, "JA1ABC", "", "DL1ZZ", "1200z", 0));
+    ASSERT_TRUE(BANDMAP_addSpot(140350, 0, 0, "VK2ZZ", "", "DL1ZZ", "1201z", 0));
+    CRadioWnd* w = showRadio1();
+    ASSERT_NE(w, nullptr);
+    QTest::keyClick(w, Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(w->CurrentTab(), 1);
+    paint(w, "radio1_list_keys.png");
+
+    // The entry line's Ctrl+Down walks the list upward in frequency and grabs.
+    QTest::keyClick(entry(), Qt::Key_Down, Qt::ControlModifier);
+    qxtest::settle(50);
+    EXPECT_EQ(w->List().currentSpot, find("JA1ABC"));
+    EXPECT_EQ(w->LastGrabbed(), find("JA1ABC"));
+
+    auto actionOf = [](QMenu& menu, int id) -> QAction* {
+        for (QAction* a : menu.findChildren<QAction*>())
+            if (a->data().toInt() == id)
+                return a;
+        for (QAction* a : menu.actions())
+            if (a->data().toInt() == id)
+                return a;
+        return nullptr;
+    };
+    tagBANDMAP_SPOT* ja = find("JA1ABC");
+    ja->nHeading = 0, ja->nHeading2 = 0;
+    {
+        QMenu menu;
+        w->SetHighlighted(ja);
+        w->BuildMenu(menu);
+        ASSERT_NE(actionOf(menu, 33638), nullptr);
+        EXPECT_FALSE(actionOf(menu, 33638)->isEnabled());  // no heading: nothing to point at
+        EXPECT_FALSE(actionOf(menu, 33092)->isEnabled());  // no propagation program
+        EXPECT_TRUE(actionOf(menu, 33191)->isEnabled());
+        EXPECT_EQ(actionOf(menu, 33464), nullptr);          // not a model 6000 radio
+        EXPECT_EQ(actionOf(menu, 33265)->isEnabled(), RADIO_hasVfoB(0) != 0);
+    }
+    ja->nHeading2 = 250;  // the long-path field alone enables both
+    {
+        QMenu menu;
+        w->SetHighlighted(ja);
+        w->BuildMenu(menu);
+        EXPECT_TRUE(actionOf(menu, 33638)->isEnabled());
+        QAction* lp = actionOf(menu, 33639);
+        ASSERT_TRUE(lp->isEnabled());
+        lp->trigger();
+        EXPECT_EQ(FRAME_getStatusText(4), "Pointing Antenna to 250\xB0 (LP)");
+    }
+    {
+        QMenu menu;
+        w->SetHighlighted(ja);
+        w->BuildMenu(menu);
+        boxes.answers.push_back(platform::IDOK);
+        actionOf(menu, 33129)->trigger();
+        qxtest::settle(20);
+    }
+    EXPECT_EQ(find("JA1ABC"), nullptr);
+    EXPECT_EQ(w->LastGrabbed(), nullptr);
+    w->SetHighlighted(nullptr);
+
+    // Back on the band map: its popup holds the display options with the Markers files
+    // command, which hands over to the main window's command.
+    QTest::keyClick(w, Qt::Key_R, Qt::ControlModifier);
+    ASSERT_EQ(w->CurrentTab(), 0);
+    QMenu menu;
+    w->BuildMenu(menu);
+    QAction* files = actionOf(menu, 33369);
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(files->parent()->parent()->property("title").toString(), "Display options");
+    platform::takePostedMessages();
+    files->trigger();
+    bool posted = false;
+    for (const auto& m : platform::takePostedMessages())
+        posted = posted || (m.message == 0x0111 && m.wParam == 33341);
+    EXPECT_TRUE(posted);
+    EXPECT_NE(actionOf(menu, 33378), nullptr);  // Scale 30:1
+    EXPECT_FALSE(actionOf(menu, 33032)->isEnabled());  // properties: no dialog yet
+}
+
+// A held scroll button repeats every 150 ms until it is released or the mouse leaves it;
+// the wheel scrolls rows on the List tab.
+TEST_F(RadioWindows, ListScrollButtonsRepeatWhileHeld)
+{
+    tune("14025");
+    char call[16];
+    for (int i = 0; i < 80; ++i) {
+        std::snprintf(call, sizeof call, "K%dX%c", i % 10, 'A' + i / 10);
+        ASSERT_TRUE(BANDMAP_addSpot(140010 + uint32_t(i) * 5, 0, 0, call, "", "DL1ZZ", "1200z", 0));
+    }
+    CRadioWnd* w = showRadio1();
+    ASSERT_NE(w, nullptr);
+    w->SetTab(1);
+    paint(w, "radio1_list_long.png");
+    CSpotList& list = w->List();
+    ASSERT_EQ(list.rows.size(), 80u);
+    ASSERT_GT(list.lastFirstRow, 10);
+    const QPoint down = global(w, w->ListButtons()[2].center());
+    QTest::mousePress(w, Qt::LeftButton, {}, down);
+    EXPECT_EQ(list.firstVisibleRow, 1);
+    QTest::qWait(520);  // three repeats at 150 ms
+    const int held = list.firstVisibleRow;
+    EXPECT_GE(held, 3);
+    EXPECT_LE(held, 5);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, down);
+    QTest::qWait(350);
+    EXPECT_EQ(list.firstVisibleRow, held);
+
+    QTest::mouseClick(w, Qt::LeftButton, {}, global(w, w->ListButtons()[3].center()));
+    EXPECT_EQ(list.firstVisibleRow, list.lastFirstRow);
+    QTest::mouseClick(w, Qt::LeftButton, {}, global(w, w->ListButtons()[1].center()));
+    EXPECT_EQ(list.firstVisibleRow, list.lastFirstRow - 1);
+    QTest::mouseClick(w, Qt::LeftButton, {}, global(w, w->ListButtons()[0].center()));
+    EXPECT_EQ(list.firstVisibleRow, 0);
+    // A wheel notch towards the user scrolls a row down.
+    QWheelEvent wheel(QPointF(50, 200), w->mapToGlobal(QPointF(50, 200)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &wheel);
+    EXPECT_EQ(list.firstVisibleRow, 1);
 }

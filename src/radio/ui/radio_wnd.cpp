@@ -5,15 +5,23 @@
 #include "cluster/spot_store.h"
 #include "foundation/band_utils.h"
 #include "foundation/frame_messages.h"
+#include "foundation/frame_status_text_access.h"
+#include "foundation/frame_text_command_hooks.h"
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
 #include "foundation/text_utils.h"
+#include "foundation/windows/folder_tab_ctrl.h"
 #include "foundation/windows/sun_icon.h"
+#include "log/entry/entry_keys.h"
 #include "log/log_accessors.h"
+#include "maps/propagation_entry_access.h"
+#include "network/protocol_messages.h"
 #include "network/status_list.h"
 #include "platform/post_queue.h"
 #include "radio/band_markers.h"
+#include "radio/band_plan.h"
 #include "radio/band_segments.h"
+#include "radio/drivers/rigctld/omnirig_link.h"
 #include "radio/radio_manager.h"
 #include "radio/radio_state.h"
 #include "rules/contest_ids.h"
@@ -21,10 +29,15 @@
 #include "rules/rules_tables.h"
 
 #include <QContextMenuEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QResizeEvent>
+#include <QStyle>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -32,6 +45,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 
 namespace {
 
@@ -66,6 +80,22 @@ struct RadioDisplayKey {
     const char* key;
     const char* factory;
 };
+struct RadioListKey {
+    bool tagSPOTLIST_OPTIONS::*member;
+    const char* key;
+};
+const RadioListKey kListKeys[] = {
+    {&tagSPOTLIST_OPTIONS::exchange, "ListDisplayExchange"},
+    {&tagSPOTLIST_OPTIONS::spotQuality, "ListDisplaySpotQuality"},
+    {&tagSPOTLIST_OPTIONS::sun, "ListDisplaySun"},
+    {&tagSPOTLIST_OPTIONS::hideDupes, "ListDisplayHideDupes"},
+    {&tagSPOTLIST_OPTIONS::multsOnly, "ListDisplayMultsOnly"},
+    {&tagSPOTLIST_OPTIONS::khzOnly, "ListDisplayKhz"},
+    {&tagSPOTLIST_OPTIONS::heading, "ListDisplayHeading"},
+    {&tagSPOTLIST_OPTIONS::longPath, "ListDisplayLp"},
+    {&tagSPOTLIST_OPTIONS::localSpotsOnTop, "ListLocalSpotsOnTop"},
+};
+
 const RadioDisplayKey kBandMapKeys[] = {
     {&tagBANDMAP_VIEW_OPTIONS::displayExchange, "DisplayExchange", "0"},
     {&tagBANDMAP_VIEW_OPTIONS::displaySpotQuality, "DisplaySpotQuality", "0"},
@@ -114,7 +144,12 @@ void trimTrailingLineBreaks(std::string& text)
 
 } // namespace
 
-CRadioWnd::~CRadioWnd() { BANDMAP_setSpotCollector(GetIndex(), {}); }
+CRadioWnd::~CRadioWnd()
+{
+    BANDMAP_setSpotCollector(GetIndex(), {});
+    if (m_tabs)
+        BANDMAP_setNextSpotWalker(m_radio, {});
+}
 
 bool CRadioWnd::Create(QWidget* parent, int index)
 {
@@ -139,10 +174,33 @@ bool CRadioWnd::Create(QWidget* parent, int index)
     // Never narrower than one readout field.
     setMinimumSize(m_box.right + (width() - ClientRect().width()) + 10, 200);
     ReadSettings();
+    m_tabs = new CFolderTabCtrl(this);
+    m_tabs->Create(0, QRect(0, 0, width(), tabStripHeight()), this, 15000);
+    m_tabs->SetTabs(QString::fromStdString(APP_string(58117, "Bandmap\nList")));
+    m_tabs->SetTabColor(0xFDEAB1);
+    m_tabs->SelectTab(m_tab);
+    placeTabStrip();
+    connect(m_tabs, &CFolderTabCtrl::tabClicked, this, [this](const FolderTabNotify& n) {
+        if (n.index >= 0)
+            SetTab(n.index);
+    });
+    m_listRepeat = new QTimer(this);
+    m_listRepeat->setSingleShot(true);
+    connect(m_listRepeat, &QTimer::timeout, this, [this] { onListRepeat(); });
     m_toolTipCreated = m_toolTip.Create(this);
     BANDMAP_setSpotCollector(index, [this](const char* text, std::vector<tagBANDMAP_SPOT*>& out) {
-        if (isVisible())
+        if (!isVisible())
+            return;
+        if (m_tab == 1)
+            collectListRows(text, out);
+        else
             BANDMAP_collectSpotsMatching(m_radio, m_visibleLow, m_visibleHigh, text, out);
+    });
+    BANDMAP_setNextSpotWalker(m_radio, [this](bool up, int includeWorked, tagBANDMAP_SPOT*& grabbed) {
+        if (m_tab != 1 || !isVisible())
+            return false;
+        grabbed = GrabNextListSpot(up, includeWorked != 0);
+        return true;
     });
     return ok;
 }
@@ -226,9 +284,22 @@ void CRadioWnd::ReadSettings()
     m_displayTimeAndSpotter = readBool("DisplayTimeAndSpotter", "1");
     m_displayComments = readBool("DisplayComments", "1");
     m_displayRit = readBool("DisplayRit", "1");
+    tagSPOTLIST_OPTIONS& o = m_list.options;
+    for (const RadioListKey& k : kListKeys)
+        o.*(k.member) = readBool(k.key, "0") != 0;
+    o.qtc = m_qtcContest && readBool("ListDisplayQtc", "0");
+    o.qtcersOnly = m_qtcContest && readBool("ListDisplayQtcersOnly", "0");
+    std::string text;
+    QxSettings().GetSettingStringByName(section.c_str(), "ListDisplayOrder", "0", text);
+    o.order = std::clamp(std::atoi(text.c_str()), 0, 5);
+    QxSettings().GetSettingStringByName(section.c_str(), "ListSpotQualityFilter", "VQB?", text);
+    m_list.filter.Parse(text);
+    o.disableQualitySorting = m_list.filter.IsActive() ? readBool("ListDisableSpotQualitySorting", "0") != 0 : true;
+    QxSettings().GetSettingStringByName(section.c_str(), "Tab", "0", text);
+    m_tab = std::clamp(std::atoi(text.c_str()), 0, 1);
     // The second heading field holds a distance in these contests.
     if (RULES_usesVhfPrefix())
-        m_options.displayLp = 0;
+        m_options.displayLp = 0, o.longPath = false;
 }
 
 void CRadioWnd::SaveSettings() const
@@ -237,11 +308,23 @@ void CRadioWnd::SaveSettings() const
     auto write = [&section](const char* key, int value) {
         QxSettings().WriteSettingStringByName(section.c_str(), key, std::to_string(value).c_str());
     };
-    write("VerticalScale", m_options.scale);
-    for (const RadioDisplayKey& k : kBandMapKeys)
-        write(k.key, m_options.*(k.member) ? 1 : 0);
-    if (m_qtcContest)
-        write("DisplayQtc", m_options.displayQtc ? 1 : 0);
+    if (m_tab == 0) {
+        write("VerticalScale", m_options.scale);
+        for (const RadioDisplayKey& k : kBandMapKeys)
+            write(k.key, m_options.*(k.member) ? 1 : 0);
+        if (m_qtcContest)
+            write("DisplayQtc", m_options.displayQtc ? 1 : 0);
+    } else {
+        const tagSPOTLIST_OPTIONS& o = m_list.options;
+        for (const RadioListKey& k : kListKeys)
+            write(k.key, o.*(k.member) ? 1 : 0);
+        write("ListDisplayQtc", o.qtc ? 1 : 0);
+        write("ListDisplayQtcersOnly", o.qtcersOnly ? 1 : 0);
+        write("ListDisplayOrder", o.order);
+        QxSettings().WriteSettingStringByName(section.c_str(), "ListSpotQualityFilter", m_list.filter.Format().c_str());
+        if (m_list.filter.IsActive())
+            write("ListDisableSpotQualitySorting", o.disableQualitySorting ? 1 : 0);
+    }
     write("DisplayRit", m_displayRit ? 1 : 0);
     write("DisplayTimeAndSpotter", m_displayTimeAndSpotter ? 1 : 0);
     write("DisplayComments", m_displayComments ? 1 : 0);
@@ -307,9 +390,15 @@ void CRadioWnd::PaintClient(QPainter& p, const QRect& client)
 {
     p.save();
     p.translate(client.topLeft());
-    const QRect r(0, 0, client.width(), client.height());
-    paintBandMap(p, r);
-    paintReadout(p, r);
+    const QRect r(0, 0, client.width(), std::max(0, client.height() - tabStripHeight()));
+    if (m_tab == 1) {
+        paintReadout(p, r);
+        paintList(p, QRect(r.left(), m_readout.areaBottom, r.width(), r.bottom() + 1 - m_readout.areaBottom));
+    } else {
+        m_list.rows.clear();
+        paintBandMap(p, r);
+        paintReadout(p, r);
+    }
     p.restore();
 }
 
@@ -747,8 +836,11 @@ void CRadioWnd::OnWheel(int delta)
 void CRadioWnd::mousePressEvent(QMouseEvent* event)
 {
     const QPoint at = event->pos() - ClientRect().topLeft();
-    if (event->button() == Qt::LeftButton && ClientRect().contains(event->pos()))
+    if (event->button() == Qt::LeftButton && ClientRect().contains(event->pos())) {
         OnClick(at.x(), at.y());
+        if (m_tab == 1)
+            OnListButtonDown(at.x(), at.y());
+    }
     CChildWnd::mousePressEvent(event);
 }
 
@@ -767,6 +859,15 @@ void CRadioWnd::wheelEvent(QWheelEvent* event)
         return;
     }
     event->accept();
+    if (m_tab == 1) {
+        m_wheel += event->angleDelta().y();
+        for (; m_wheel >= 120; m_wheel -= 120)
+            m_list.Scroll(1);
+        for (; m_wheel <= -120; m_wheel += 120)
+            m_list.Scroll(2);
+        update();
+        return;
+    }
     OnWheel(event->angleDelta().y());
 }
 
@@ -864,16 +965,16 @@ void CRadioWnd::OnMouseLeft()
 
 void CRadioWnd::BuildMenu(QMenu& menu)
 {
-    auto* scale = menu.addMenu(QStringLiteral("Scale (%1:1)").arg(m_options.scale / 2));
-    for (const auto& entry : kScaleCommands) {
-        const int value = entry[1];
-        QAction* a = scale->addAction(QStringLiteral("%1:1").arg(value / 2), this, [this, value] { SetScale(value); });
-        a->setData(entry[0]);
-        a->setCheckable(true);
-        a->setChecked(m_options.scale == value);
+    addSpotCommands(menu);
+    if (m_tab == 1) {
+        buildListMenu(menu);
+        addTailCommands(menu);
+        BuildContextMenu(menu);
+        return;
     }
-    auto toggle = [this, &menu](QMenu* into, const char* text, int command, int& flag, bool enabled = true) {
-        QAction* a = (into ? into : &menu)->addAction(QString::fromLatin1(text), this, [this, &flag] {
+    QMenu* display = menu.addMenu(QStringLiteral("Display options"));
+    auto toggle = [this](QMenu* into, const char* text, int command, int& flag, bool enabled = true) {
+        QAction* a = into->addAction(QString::fromLatin1(text), this, [this, &flag] {
             flag = !flag;
             SaveSettings();
             update();
@@ -884,31 +985,47 @@ void CRadioWnd::BuildMenu(QMenu& menu)
         a->setChecked(enabled && flag);
         return a;
     };
-    toggle(nullptr, "kHz only", 33197, m_options.displayKhz);
-    toggle(nullptr, "Heading", 33260, m_options.displayHeading);
-    toggle(nullptr, "Long path", 33261, m_options.displayLp, m_options.displayHeading && !RULES_usesVhfPrefix());
-    toggle(nullptr, "Exchange", 33149, m_options.displayExchange);
-    toggle(nullptr, "Spot quality", 33584, m_options.displaySpotQuality, LOG_getModeCategoryId() != 1);
+    toggle(display, "RIT", 33537, m_displayRit, RADIO_hasRit(m_radio) != 0);
+    toggle(display, "kHz only", 33197, m_options.displayKhz);
+    toggle(display, "Sun", 33150, m_options.displaySun, !RULES_isVhfDisplay());
+    toggle(display, "Heading", 33260, m_options.displayHeading);
+    toggle(display, "Long path", 33261, m_options.displayLp, m_options.displayHeading && !RULES_usesVhfPrefix());
+    toggle(display, "Exchange", 33149, m_options.displayExchange);
+    toggle(display, "Spot quality", 33584, m_options.displaySpotQuality, LOG_getModeCategoryId() != 1);
     if (m_qtcContest)
-        toggle(nullptr, "Potential QTC", 33237, m_options.displayQtc);
-    toggle(nullptr, "CQ cursor", 33336, m_options.displayCqCursor);
-    toggle(nullptr, "QSY cursor", 33337, m_options.displayQsyCursor);
-    toggle(nullptr, "Time and spotter", 32902, m_displayTimeAndSpotter);
-    toggle(nullptr, "Comments", 32903, m_displayComments);
-    toggle(nullptr, "RIT", 33537, m_displayRit, RADIO_hasRit(m_radio) != 0);
+        toggle(display, "Potential QTC", 33237, m_options.displayQtc);
+    toggle(display, "CQ cursor", 33336, m_options.displayCqCursor);
+    toggle(display, "QSY cursor", 33337, m_options.displayQsyCursor);
+    toggle(display, "Time and spotter", 32902, m_displayTimeAndSpotter);
+    toggle(display, "Comments", 32903, m_displayComments);
     auto reload = [](void (*freeAll)(), void (*load)()) {
         freeAll();
         load();
         platform::postMessage(platform::WM_APP, QX_WND_RADIO1, 0);
         platform::postMessage(platform::WM_APP, QX_WND_RADIO2, 0);
     };
-    QMenu* markers = menu.addMenu(QStringLiteral("Markers"));
+    // The file lists are the main window's Options > data files commands.
+    auto files = [this](QMenu* into, int command, int frameCommand) {
+        into->addAction(QStringLiteral("Files..."), this, [frameCommand] { platform::postMessage(QX_WM_COMMAND, uintptr_t(frameCommand)); })
+            ->setData(command);
+    };
+    QMenu* markers = display->addMenu(QStringLiteral("Markers"));
+    markers->addAction(QStringLiteral("Reload"), this, [reload] { reload(MARKERS_free, MARKERS_load); })->setData(33342);
     toggle(markers, "Display", 33345, m_options.displayMarkers);
-    markers->addAction(QStringLiteral("Reload"), this, [reload] { reload(MARKERS_free, MARKERS_load); });
-    QMenu* segments = menu.addMenu(QStringLiteral("Segments"));
+    files(markers, 33369, 33341);
+    QMenu* segments = display->addMenu(QStringLiteral("Segments"));
+    segments->addAction(QStringLiteral("Reload"), this, [reload] { reload(SEGMENTS_free, SEGMENTS_load); })->setData(33344);
     toggle(segments, "Display", 33346, m_options.displaySegments);
-    segments->addAction(QStringLiteral("Reload"), this, [reload] { reload(SEGMENTS_free, SEGMENTS_load); });
-    menu.addSeparator();
+    files(segments, 33370, 33343);
+    auto* scale = menu.addMenu(QStringLiteral("Scale"));
+    for (const auto& entry : kScaleCommands) {
+        const int value = entry[1];
+        QAction* a = scale->addAction(QStringLiteral("%1:1").arg(value / 2), this, [this, value] { SetScale(value); });
+        a->setData(entry[0]);
+        a->setCheckable(true);
+        a->setChecked(m_options.scale == value);
+    }
+    addTailCommands(menu);
     BuildContextMenu(menu);
 }
 
@@ -919,6 +1036,7 @@ void CRadioWnd::contextMenuEvent(QContextMenuEvent* event)
         return;
     }
     const QPoint at = event->pos() - ClientRect().topLeft();
+    m_lastClick = at;
     HitKind kind;
     tagBANDMAP_SPOT* spot = HitTest(at.x(), at.y(), kind);
     m_highlighted = spot && BANDMAP_isSpot(spot) ? spot : nullptr;
@@ -930,4 +1048,436 @@ void CRadioWnd::contextMenuEvent(QContextMenuEvent* event)
     TrackContextMenu(menu, event->globalPos());
     m_highlighted = nullptr;
     update();
+}
+
+// The spot list (tab 1).
+
+int CRadioWnd::tabStripHeight() const { return m_tabs ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0; }
+
+void CRadioWnd::resizeEvent(QResizeEvent* event)
+{
+    CChildWnd::resizeEvent(event);
+    placeTabStrip();
+}
+
+void CRadioWnd::placeTabStrip()
+{
+    if (m_tabs) {
+        const QRect c = ClientRect();
+        m_tabs->setGeometry(c.left(), c.bottom() + 1 - tabStripHeight(), c.width(), tabStripHeight());
+    }
+}
+
+void CRadioWnd::SetTab(int tab)
+{
+    tab = std::clamp(tab, 0, 1);
+    if (m_tabs)
+        m_tabs->SelectTab(tab);
+    if (tab != m_tab) {
+        m_tab = tab;
+        QxSettings().WriteSettingStringByName(GetSettingsSection().c_str(), "Tab", std::to_string(tab).c_str());
+    }
+    SaveSettings();
+    update();
+}
+
+tagSPOTLIST_INPUT CRadioWnd::listInput() const
+{
+    tagSPOTLIST_INPUT in;
+    in.radioFrequency = RADIO_getFrequency(m_radio);
+    const int other = RADIO_getVfo(m_radio) == 0 ? 1 : 0;
+    in.otherVfoFrequency = RADIO_isVfoUnavailable(m_radio, other) ? 0 : RADIO_getVfoFrequency(m_radio, other);
+    in.qtcContest = m_qtcContest;
+    in.phone = !m_list.filter.IsActive();
+    in.modeAt = [](uint32_t f) { return BANDPLAN_getModeOfFrequency(f); };
+    in.bandwidth = [](int mode) { return BANDMAP_getSpotBandwidth(mode); };
+    in.isSpot = [](const void* p) { return BANDMAP_isSpot(p) != 0; };
+    return in;
+}
+
+void CRadioWnd::drawListButtons(QPainter& p)
+{
+    for (int i = 0; i < 4; ++i) {
+        const QRect& b = m_listButtons[size_t(i)];
+        p.fillRect(b, bandMapColor(0xFFD3C6));
+        const bool pressed = i == m_pressedButton;
+        const QColor light = bandMapColor(0xF7C3AD), dark = bandMapColor(0x84614A);
+        p.setPen(pressed ? dark : light);
+        p.drawLine(b.left(), b.top(), b.right(), b.top());
+        p.drawLine(b.left(), b.top(), b.left(), b.bottom());
+        p.setPen(pressed ? light : dark);
+        p.drawLine(b.left(), b.bottom(), b.right(), b.bottom());
+        p.drawLine(b.right(), b.top(), b.right(), b.bottom());
+        p.setPen(Qt::black);
+        const int cx = b.left() + b.width() / 2;
+        for (int k = 0; k < 6; ++k) {
+            const int half = 6 - k;  // 12 pixels wide at the arrow's base, 2 narrower a row
+            const int row = i < 2 ? 11 - k : 5 + k;
+            p.drawLine(cx - half, b.top() + row, cx + half - 1, b.top() + row);
+        }
+        if (i == 0)
+            p.drawLine(cx - 6, b.top() + 5, cx + 5, b.top() + 5);
+        if (i == 3)
+            p.drawLine(cx - 6, b.top() + 11, cx + 5, b.top() + 11);
+    }
+}
+
+void CRadioWnd::paintList(QPainter& p, const QRect& r)
+{
+    p.fillRect(r, color(0));
+    m_primary.RemoveAll();
+    m_secondary.RemoveAll();
+    m_segmentHotSpots.RemoveAll();
+    m_footerSpot = nullptr;
+    // The band map's visible range stays from its last paint.
+    const uint32_t fr = RADIO_getFrequency(m_radio);
+    const int band = fr ? TOOLS_getBandFromFrequency(fr) : -1;
+    const int buttonHeight = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int w = r.width() / 4;
+    for (int i = 0; i < 4; ++i) {
+        const int left = r.left() + i * (w + 1);
+        m_listButtons[size_t(i)] = QRect(QPoint(left, r.top()), QPoint(std::min(left + w - 1, r.right() - 1), r.top() + buttonHeight - 1));
+    }
+    drawListButtons(p);
+    if (band < 0)
+        return;
+    m_list.Build(BANDMAP_getBandList(band), listInput());
+
+    const QFontMetrics rowMetrics(m_fonts[1]);
+    const int rowHeight = rowMetrics.ascent() + 2;
+    const QFontMetrics footerMetrics(m_fonts[0]);
+    const int footerLine = footerMetrics.height() + footerMetrics.leading();
+    const int top = r.top() + buttonHeight + 1;
+    // Where the footer's counts line begins, measured without drawing.
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    QPainter measure(&scratch);
+    const int countsTop = drawFooterCounts(measure, r, band);
+    measure.end();
+    const int space = countsTop - (m_displayComments ? footerLine : 0) - (m_displayTimeAndSpotter ? footerLine : 0) - top;
+    const int n = int(m_list.rows.size());
+    m_list.visibleRows = std::max(1, space / rowHeight);
+    m_list.lastFirstRow = std::max(0, n - space / std::max(1, rowHeight));
+    m_list.firstVisibleRow = std::clamp(m_list.firstVisibleRow, 0, m_list.lastFirstRow);
+
+    tagSPOTLIST_TEXT_CONTEXT context;
+    context.locatorContest = RULES_isLocatorContest();
+    context.usesVhfPrefix = RULES_usesVhfPrefix();
+    context.miles = LOG_getDistancesInMiles();
+    context.qtcContest = m_qtcContest;
+    const bool sun = m_list.options.sun && !RULES_isVhfDisplay();
+    p.setFont(m_fonts[1]);
+    const int left = r.left() + 2, right = r.left() + r.width();
+    auto lineUnder = [&](int row, int colorIndex) {
+        const int y = top + (row - m_list.firstVisibleRow + 1) * rowHeight - 1;
+        p.setPen(color(colorIndex));
+        p.drawLine(left, y, right, y);
+    };
+    for (int i = m_list.firstVisibleRow, y = top; i < n && y <= r.bottom(); ++i, y += rowHeight) {
+        tagBANDMAP_SPOT* spot = m_list.rows[size_t(i)];
+        QRect row(left, y, right - left, rowHeight);
+        QRect textRect = row;
+        if (sun)
+            if (const int iw = SUN_drawStateIcon(p, QRect(row.left(), row.top(), rowHeight, rowHeight), spot->nSunState))
+                textRect.setLeft(textRect.left() + iw + 2);
+        bool current = false;
+        if (m_list.markerMode) {
+            if (i == m_list.otherRow)
+                p.fillRect(row, color(13));
+            if (i == m_list.radioRow) {
+                p.fillRect(row, color(12));
+                current = true;
+            }
+        } else {
+            if (spot == m_list.otherVfoSpot)
+                p.fillRect(row, color(13));
+            if (spot == m_list.currentSpot) {
+                p.fillRect(row, color(12));
+                current = true;
+            }
+        }
+        if (current || spot == m_list.currentSpot)
+            m_footerSpot = spot;
+        if (spot == m_highlighted)
+            p.fillRect(row, bandMapColor(TOOLS_getShadedColor(Colors()[0])));
+        const QString text = qxui::fromLocal8(SPOTLIST_rowText(*spot, m_list.options, context));
+        p.setPen(bandMapColor(SpotColor(*spot)));
+        p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        const childwnd::Rect hot {row.left(), row.top(), row.left() + row.width(), row.top() + row.height()};
+        if (rowMetrics.horizontalAdvance(text) > textRect.width())
+            m_secondary.SetAt(hot, spot);
+        else
+            m_primary.SetAt(hot, spot);
+    }
+    if (m_list.markerMode) {
+        if (m_list.otherInsertionRow >= 0)
+            lineUnder(m_list.otherInsertionRow, 13);
+        if (m_list.radioInsertionRow >= 0)
+            lineUnder(m_list.radioInsertionRow, 12);
+        else if (m_list.radioInsertionRow == -1 && n > 0) {
+            p.setPen(color(12));
+            p.drawLine(left, top - 1, right, top - 1);
+        }
+    }
+    drawFooter(p, r, band);
+}
+
+void CRadioWnd::collectListRows(const char* text, std::vector<tagBANDMAP_SPOT*>& out) const
+{
+    auto drawn = [](const CMapRectToPtr& map, const void* spot) {
+        for (const auto& e : map.Entries())
+            if (e.value == spot)
+                return true;
+        return false;
+    };
+    for (tagBANDMAP_SPOT* spot : m_list.rows) {
+        // Rows of the last paint: a spot deleted since is only compared, never read.
+        if (!BANDMAP_isSpot(spot) || !std::strstr(spot->szCall, text))
+            continue;
+        if (drawn(m_primary, spot) || drawn(m_secondary, spot))
+            out.push_back(spot);
+    }
+}
+
+tagBANDMAP_SPOT* CRadioWnd::GrabNextListSpot(bool up, bool includeWorked)
+{
+    // Rows kept from the last paint may name spots deleted since: walk fresh rows.
+    const int band = TOOLS_getBandFromFrequency(RADIO_getFrequency(m_radio));
+    if (band < 0)
+        return nullptr;
+    m_list.Build(BANDMAP_getBandList(band), listInput());
+    const uint32_t rx = RADIO_getRxFrequency(m_radio);
+    tagBANDMAP_SPOT* spot = up ? m_list.NextRow(includeWorked, rx) : m_list.PreviousRow(includeWorked, rx);
+    if (spot)
+        grabSpot(spot, 0);
+    update();
+    return spot;
+}
+
+void CRadioWnd::OnListButtonDown(int x, int y)
+{
+    for (int i = 0; i < 4; ++i)
+        if (m_listButtons[size_t(i)].contains(x, y)) {
+            m_list.Scroll(i);
+            m_pressedButton = i;
+            m_listMouse = QPoint(x, y);
+            // The press grabs the mouse implicitly until the button is released.
+            m_listRepeat->start(150);
+            update();
+            return;
+        }
+}
+
+void CRadioWnd::onListRepeat()
+{
+    if (m_pressedButton >= 0 && m_listButtons[size_t(m_pressedButton)].contains(m_listMouse)) {
+        m_list.Scroll(m_pressedButton);
+        m_listRepeat->start(150);
+    } else {
+        m_listRepeat->stop();
+        m_pressedButton = -1;
+    }
+    update();
+}
+
+void CRadioWnd::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_R && (event->modifiers() & Qt::ControlModifier)) {
+        NextTab();
+        event->accept();
+        return;
+    }
+    CChildWnd::keyPressEvent(event);
+}
+
+void CRadioWnd::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_pressedButton >= 0 && event->button() == Qt::LeftButton) {
+        m_listRepeat->stop();
+        m_pressedButton = -1;
+        update();
+    }
+    CChildWnd::mouseReleaseEvent(event);
+}
+
+void CRadioWnd::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_pressedButton >= 0)
+        m_listMouse = event->pos() - ClientRect().topLeft();
+    CChildWnd::mouseMoveEvent(event);
+}
+
+void CRadioWnd::buildListMenu(QMenu& menu)
+{
+    tagSPOTLIST_OPTIONS& o = m_list.options;
+    const bool qualityActive = m_list.filter.IsActive() != 0;
+    auto changed = [this] {
+        SaveSettings();
+        update();
+    };
+    auto toggle = [this, changed](QMenu* into, const char* text, int command, bool& flag, bool enabled = true) {
+        QAction* a = into->addAction(QString::fromLatin1(text), this, [&flag, changed] {
+            flag = !flag;
+            changed();
+        });
+        a->setData(command);
+        a->setCheckable(true);
+        a->setEnabled(enabled);
+        a->setChecked(enabled && flag);
+        return a;
+    };
+    auto toggleInt = [this, changed](QMenu* into, const char* text, int command, int& flag, bool enabled = true) {
+        QAction* a = into->addAction(QString::fromLatin1(text), this, [&flag, changed] {
+            flag = !flag;
+            changed();
+        });
+        a->setData(command);
+        a->setCheckable(true);
+        a->setEnabled(enabled);
+        a->setChecked(enabled && flag);
+    };
+    toggle(&menu, "Hide dupes and invalid QSO", 33181, o.hideDupes);
+    toggle(&menu, "Multipliers only", 33182, o.multsOnly);
+    QMenu* quality = menu.addMenu(QStringLiteral("Spot quality"));
+    quality->setEnabled(qualityActive);
+    CSpotQualityFilter& f = m_list.filter;
+    struct Switch {
+        const char* text;
+        int command;
+        int (CSpotQualityFilter::*get)() const;
+        void (CSpotQualityFilter::*set)(int);
+    };
+    static const Switch kSwitches[] = {
+        {"V - Valid", 33597, &CSpotQualityFilter::GetV, &CSpotQualityFilter::SetV},
+        {"Q - QSY", 33600, &CSpotQualityFilter::GetQ, &CSpotQualityFilter::SetQ},
+        {"B - Busted", 33598, &CSpotQualityFilter::GetB, &CSpotQualityFilter::SetB},
+        {"? - Unknown", 33599, &CSpotQualityFilter::GetUnknown, &CSpotQualityFilter::SetUnknown},
+    };
+    for (const Switch& s : kSwitches) {
+        QAction* a = quality->addAction(QString::fromLatin1(s.text), this, [&f, s, changed] {
+            (f.*s.set)(!(f.*s.get)());
+            changed();
+        });
+        a->setData(s.command);
+        a->setCheckable(true);
+        a->setChecked(qualityActive && (f.*s.get)());
+    }
+    quality->addSeparator();
+    auto setAll = [&f, changed](int on) {
+        f.SetV(on), f.SetQ(on), f.SetB(on), f.SetUnknown(on);
+        changed();
+    };
+    quality->addAction(QStringLiteral("All"), this, [setAll] { setAll(1); })->setData(33596);
+    quality->addAction(QStringLiteral("None"), this, [setAll] { setAll(0); })->setData(33602);
+    toggle(&menu, "Local spots on top", 33637, o.localSpotsOnTop);
+    if (m_qtcContest)
+        toggle(&menu, "Potential QTCers only", 33395, o.qtcersOnly);
+    QMenu* sort = menu.addMenu(QStringLiteral("Sort"));
+    static const std::pair<const char*, int> kOrders[] = {{"By arrival time", 1}, {"By callsign", 2}, {"By frequency", 0},
+                                                         {"By mult type", 3},    {"By heading", 4},  {"By QSO points", 5}};
+    static const int kOrderCommands[] = {33187, 33185, 33186, 33188, 33189, 33515};
+    for (const auto& [text, order] : kOrders) {
+        const int value = order;
+        QAction* a = sort->addAction(QString::fromLatin1(text), this, [this, value, changed] {
+            if (m_list.SetSortOrder(value))
+                changed();
+        });
+        a->setData(kOrderCommands[value]);
+        a->setCheckable(true);
+        a->setChecked(o.order == value);
+    }
+    sort->addSeparator();
+    QAction* noQuality = sort->addAction(QStringLiteral("Disable spot quality sorting"), this, [this, changed] {
+        m_list.options.disableQualitySorting = !m_list.options.disableQualitySorting;
+        m_list.rememberedRow = -1;
+        changed();
+    });
+    noQuality->setData(33604);
+    noQuality->setCheckable(true);
+    noQuality->setChecked(o.disableQualitySorting);
+    noQuality->setEnabled(qualityActive);
+    QMenu* display = menu.addMenu(QStringLiteral("Display options"));
+    toggleInt(display, "RIT", 33537, m_displayRit, RADIO_hasRit(m_radio) != 0);
+    toggle(display, "kHz only", 33198, o.khzOnly);
+    toggle(display, "Sun", 33183, o.sun, !RULES_isVhfDisplay());
+    toggle(display, "Heading", 33199, o.heading);
+    toggle(display, "Long path", 33200, o.longPath, o.heading && !RULES_usesVhfPrefix());
+    toggle(display, "Exchange", 33184, o.exchange);
+    toggle(display, "Spot quality", 33586, o.spotQuality, qualityActive);
+    if (m_qtcContest)
+        toggle(display, "Potential QTC", 33238, o.qtc);
+    toggleInt(display, "Time and spotter", 32902, m_displayTimeAndSpotter);
+    toggleInt(display, "Comments", 32903, m_displayComments);
+}
+
+void CRadioWnd::addSpotCommands(QMenu& menu)
+{
+    tagBANDMAP_SPOT* spot = m_highlighted && BANDMAP_isSpot(m_highlighted) ? m_highlighted : nullptr;
+    m_contextSpot = spot;
+    const bool locator = RULES_isLocatorContest() != 0;
+    const bool ordinary = spot && spot->nOrigin != 4 && spot->nOrigin != 6 && spot->nOrigin != SPOT_ORIGIN_MARKER;
+    auto item = [this, &menu](const char* text, int command, bool enabled, std::function<void()> run) {
+        QAction* a = menu.addAction(QString::fromLatin1(text), this, std::move(run));
+        a->setData(command);
+        a->setEnabled(enabled);
+    };
+    item("Pass frequency to SUB VFO", 33265, spot && RADIO_hasVfoB(m_radio), [this] {
+        if (m_contextSpot && BANDMAP_isSpot(m_contextSpot))
+            BANDMAP_sendGrab(radioGrabBit(m_radio) | GRAB_SUB_VFO | (BANDMAP_getRandomizeFrequency() ? uintptr_t(GRAB_RANDOMIZE) : uintptr_t(0)),
+                             m_contextSpot);
+    });
+    const bool heading = spot && (spot->nHeading || spot->nHeading2);
+    item("Turn antenna SP", 33638, heading, [this] { TurnAntenna(false); });
+    item("Turn antenna LP", 33639, heading && !locator, [this] { TurnAntenna(true); });
+    menu.addSeparator();
+    item("Propagation", 33092, ordinary && !locator && HAMCAP_isReady() && HAMCAP_bandIndex(spot->nBand) >= 0, [this] {
+        if (m_contextSpot && BANDMAP_isSpot(m_contextSpot))
+            HAMCAP_showStation(m_contextSpot->szCall, m_contextSpot->nBand, 0);
+    });
+    item("Modify...", 33191, ordinary, [this] {
+        if (m_contextSpot && BANDMAP_isSpot(m_contextSpot))
+            BANDMAP_editSpot(m_contextSpot);
+        update();
+    });
+    item("Delete", 33129, ordinary, [this] {
+        tagBANDMAP_SPOT* victim = m_contextSpot;
+        if (!victim || !BANDMAP_isSpot(victim))
+            return;
+        BANDMAP_deleteSpot(victim, 0);
+        // The pointer is only compared: the spot may be gone.
+        if (m_lastGrabbed == victim && !BANDMAP_isSpot(victim))
+            m_lastGrabbed = nullptr;
+        update();
+    });
+    menu.addSeparator();
+}
+
+void CRadioWnd::addTailCommands(QMenu& menu)
+{
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Next tab\tCtrl+R"), this, [this] { NextTab(); })->setData(33556);
+    menu.addSeparator();
+    // The band-map properties dialog belongs to the spot store's dialogs (BANDMAPPROPS_run),
+    // not built yet: the item stays greyed until it is.
+    QAction* properties = menu.addAction(QStringLiteral("Properties..."));
+    properties->setData(33032);
+    properties->setEnabled(false);
+    if (RADIO_getModel(m_radio) == 6000)
+        menu.addAction(QStringLiteral("OmniRig Settings..."), this, [this] { OMNIRIG_showDialog(1, m_radio + 1); })
+            ->setData(33464);
+}
+
+void CRadioWnd::TurnAntenna(bool longPath)
+{
+    HitKind kind;
+    tagBANDMAP_SPOT* spot = HitTest(m_lastClick.x(), m_lastClick.y(), kind);
+    if (!spot && m_contextSpot)
+        spot = m_contextSpot;
+    if (!spot || !BANDMAP_isSpot(spot) || (!spot->nHeading && !spot->nHeading2))
+        return;
+    const int azimuth = longPath ? spot->nHeading2 : spot->nHeading;
+    const std::string format = APP_string(58687, "Pointing Antenna to %d\xB0 (%s)");
+    char text[128];
+    std::snprintf(text, sizeof text, format.c_str(), azimuth, longPath ? "LP" : "SP");
+    FRAME_setStatusText(LOG_isSecondaryEntryActive() ? 5 : 4, text);
+    NETWORK_sendSetAzimuth(4, "", spot->nBand, azimuth);
 }

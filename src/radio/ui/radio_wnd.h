@@ -10,13 +10,17 @@
 #include "foundation/windows/map_rect_to_ptr.h"
 #include "foundation/windows/tool_tip2.h"
 #include "radio/band_map_geometry.h"
+#include "radio/spot_list.h"
 
 #include <QFont>
 
 #include <array>
 #include <string>
+#include <vector>
 
 class QMenu;
+class QTimer;
+class CFolderTabCtrl;
 
 // The band map's display options; the window reads and saves them.
 struct tagBANDMAP_VIEW_OPTIONS {
@@ -72,12 +76,31 @@ public:
     uint32_t SpotColor(const tagBANDMAP_SPOT& spot) const;
     int SpotAgeMinutes(const tagBANDMAP_SPOT& spot) const;
 
+    // The two views: tab 0 the band map, tab 1 the spot list.
+    int CurrentTab() const { return m_tab; }
+    void SetTab(int tab);
+    void NextTab() { SetTab((m_tab + 1) % 2); }
+    CSpotList& List() { return m_list; }
+    // The entry line's next/previous-spot keys on the list tab: the row walked to, grabbed.
+    tagBANDMAP_SPOT* GrabNextListSpot(bool up, bool includeWorked);
+    // The list's scroll buttons (client coordinates) as the last paint placed them.
+    const std::array<QRect, 4>& ListButtons() const { return m_listButtons; }
+    void OnListButtonDown(int x, int y);
+    // Points the rotator at the spot under the last right click (or the menu's spot).
+    void TurnAntenna(bool longPath);
+    // The spot the context menu acts on: set when the menu is built from the highlighted spot.
+    void SetHighlighted(tagBANDMAP_SPOT* spot) { m_highlighted = spot; }
+
 protected:
     void PaintClient(QPainter& painter, const QRect& client) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void paintBandMap(QPainter& p, const QRect& r);
@@ -89,6 +112,16 @@ private:
     void paintReadout(QPainter& p, const QRect& client);
     void grabSpot(tagBANDMAP_SPOT* spot, uintptr_t extra);
     QColor color(int index) const;
+    void paintList(QPainter& p, const QRect& r);
+    void drawListButtons(QPainter& p);
+    void buildListMenu(QMenu& menu);
+    void addSpotCommands(QMenu& menu);
+    void addTailCommands(QMenu& menu);
+    void onListRepeat();
+    int tabStripHeight() const;
+    void placeTabStrip();
+    void collectListRows(const char* text, std::vector<tagBANDMAP_SPOT*>& out) const;
+    tagSPOTLIST_INPUT listInput() const;
 
     int m_radio = 0;
     std::string m_section;
@@ -109,4 +142,13 @@ private:
     tagBANDMAP_SPOT m_qsyLabel {};
     CToolTip2 m_toolTip;
     bool m_toolTipCreated = false;
+    int m_tab = 0;
+    CFolderTabCtrl* m_tabs = nullptr;
+    CSpotList m_list;
+    std::array<QRect, 4> m_listButtons;
+    int m_pressedButton = -1;
+    QTimer* m_listRepeat = nullptr;
+    tagBANDMAP_SPOT* m_contextSpot = nullptr;
+    QPoint m_lastClick {-1, -1};
+    QPoint m_listMouse;
 };
