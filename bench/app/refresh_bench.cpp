@@ -18,6 +18,7 @@
 #include "platform/post_queue.h"
 #include "radio/radio_manager.h"
 #include "radio/ui/radio_wnd.h"
+#include "app_session.h"
 #include "bench_stats.h"
 #include "realistic_log.h"
 
@@ -43,54 +44,8 @@
 #include <unistd.h>
 
 namespace {
-// One application, data root and log for the whole run, removed at exit.
-struct Session {
-    std::string folder, log;
-    std::unique_ptr<QApplication> app;
-    Session()
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "bench_app";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
-        char pattern[] = "/tmp/qx_bench_app_XXXXXX";
-        folder = ::mkdtemp(pattern);
-        setenv("XDG_DATA_HOME", (folder + "/xdg").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-        platform::setMessageBoxHandler([](const std::string& text, const std::string&, unsigned) {
-            std::fprintf(stderr, "box: %s\n", text.c_str());
-            return platform::IDOK;
-        });
-        SETTINGS_initNames();
-        QxApp().InitPaths("-n");
-        std::filesystem::copy_file(qxbench::kCtyDatPath, QxApp().GetCountryFilesPath() + "cty.dat",
-                                   std::filesystem::copy_options::overwrite_existing);
-        log = folder + "/BENCH.qx4";
-    }
-    ~Session()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
-    // The realistic 50,000-QSO log, its header asking for the default windows (or the
-    // given list) as a new log's does.
-    void newLog(const char* defaultWindows)
-    {
-        qxbench::writeRealisticLog(log, qxbench::kLargeLog);
-        tagLOG_HEADER header = qxbench::realisticHeader();
-        header.byCreateDefaultWindows = 1;
-        LOG_saveHeader(&header, log.c_str());
-        APP_writeSetting("Options", "DefaultOpenedChildWnds", defaultWindows);
-        QxApp().WriteSettingInt(SECTION_DataFiles, KEY_DataFiles_CtyFile, 0); // CTY.DAT
-    }
-};
-
-Session& session()
-{
-    static Session s;
-    return s;
-}
+using qxbench::Session;
+using qxbench::session;
 
 void refresh(benchmark::State& state, const char* defaultWindows)
 {
