@@ -131,7 +131,7 @@ void CFrameTicks::StartCqRepeat(int key, int radio)
         return;
     if (!m_hooks.isCqKey || !m_hooks.isCqKey(key))
         return;
-    if (ask(m_hooks.searchAndPounceIgnoresRepeat))
+    if (m_hooks.searchAndPounceIgnoresRepeat && m_hooks.searchAndPounceIgnoresRepeat(radio))
         return;
     m_countdown = m_interval;
     m_repeatKey = key;

@@ -23,7 +23,7 @@ struct tagFRAME_TICK_HOOKS {
     std::function<void(int key, int radio)> playMessage;
     std::function<void()> selfSpotTick;
     std::function<bool(int key)> isCqKey;
-    std::function<bool()> searchAndPounceIgnoresRepeat; // S&P radio and the option says skip
+    std::function<bool(int radio)> searchAndPounceIgnoresRepeat; // S&P radio and the option says skip
     std::function<void()> refreshRadioWindows;
     std::function<void()> syncOnTimer;
     std::function<void()> statusOnTimer;

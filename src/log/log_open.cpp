@@ -10,7 +10,7 @@
 #include "foundation/settings_store.h"
 #include "foundation/zorder.h"
 #include "keying/cw_message_store.h"
-#include "keying/keying_log_services.h"
+#include "keying/messages/cq_repeat.h"
 #include "keying/messages/custom_variables.h"
 #include "keying/messages/quick_qsl.h"
 #include "log/default_cw_messages.h"

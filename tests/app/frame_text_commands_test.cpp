@@ -151,17 +151,10 @@ TEST_F(FrameTextCommands, ScrollInMyLogAndRunSpSwitchingActAndAreSaved)
     }
 }
 
-// A request whose window or dialog is not built answers "not done" (so a remote station
-// hears so too) and tells the operator why, instead of reporting success.
-TEST_F(FrameTextCommands, RequestsOfWindowsNotBuiltAnswerNotAvailable)
+// The headers and the CQ repeat's Escape switch act.
+TEST_F(FrameTextCommands, HeaderAndRepeatEscapeSwitchesAct)
 {
     start(1);
-    for (const char* text : {"TUNE", "RPTDELAY"}) {
-        frame->SetStatusText(2, "", 0);
-        EXPECT_EQ(LOG_processTextCommand(text, nullptr, nullptr), 0) << text;
-        EXPECT_NE(frame->StatusText(1).find("is not available in this version"), std::string::npos) << text;
-    }
-    // The ones that are built still act: the headers and the CQ repeat's Escape switch.
     EXPECT_EQ(LOG_processTextCommand("NOHEADERS", nullptr, nullptr), 1);
     EXPECT_TRUE(frame->AreHeadersHidden());
     EXPECT_EQ(LOG_processTextCommand("RPTESCONLY", nullptr, nullptr), 1);

@@ -7,6 +7,7 @@
 #include "foundation/frame_messages.h"
 #include "foundation/frame_text_command_hooks.h"
 #include "keying/cw/morse_engine.h"
+#include "keying/ui/cw_settings_dlgs.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/text_commands.h"
 #include "log/log_accessors.h"
@@ -381,20 +382,23 @@ TEST_F(OperatingMenus, FrequencySwapGivesUpOnAKeyedRadioAndSwapsOtherwise)
 TEST_F(OperatingMenus, CwWeightTakesADecimalAndKeepsTheOldOneForNoNumber)
 {
     std::string typed, shown;
-    FRAME_setAskStringHandler([&](const std::string&, const std::string&, std::string& value, bool) {
-        shown = value;
-        value = typed;
-        return true;
-    });
     MORSE_setWeight(30, 0);
+    // "abc" cannot be typed into the box; a weight out of range keeps the dialog open
+    // until Cancel puts the weight it started with back.
     const std::pair<const char*, int> cases[] = {{"3.5", 35}, {"abc", 35}, {"0", 35}, {"2.8", 28}};
     for (const auto& [text, weight] : cases) {
-        typed = text;
+        qxtest::onModal<CCwWeightDlg>([&, text = text](CCwWeightDlg* d) {
+            shown = d->Edit()->text().toStdString();
+            d->Edit()->clear();
+            QTest::keyClicks(d->Edit(), QString::fromLatin1(text));
+            static_cast<QDialog*>(d)->accept();
+            if (d->isVisible())
+                static_cast<QDialog*>(d)->reject();
+        });
         choose(33048);
         EXPECT_EQ(MORSE_getWeight(), weight) << text;
     }
     EXPECT_EQ(shown, "3.5");
-    FRAME_setAskStringHandler(nullptr);
 }
 
 TEST_F(OperatingMenusMultiTwo, StationTypesFollowTheCategoryAndTheToggleSetsRun2)

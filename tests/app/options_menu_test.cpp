@@ -13,6 +13,7 @@
 #include "foundation/windows/generic_string_dlg.h"
 #include "keying/cw/morse_engine.h"
 #include "keying/cw_message_store.h"
+#include "keying/ui/cw_settings_dlgs.h"
 #include "log/entry/entry_fields.h"
 #include "log/ui/automatic_backup_dlg.h"
 #include "ports/ui/interfaces_setup_dlg.h"
@@ -314,16 +315,15 @@ TEST_F(OptionsMenu, CwOptionsGoThroughTheKeyerSetters)
     choose(32933);
     EXPECT_EQ(APP_readSetting("Options", "CwAbbrevMode", ""), "3");
     EXPECT_TRUE(open(32933)->isChecked());
-    // Custom table: an emptied box ends the table there.
+    // Custom table: the ten boxes make the table.
     qxtest::onModal<CCwCustomTableDlg>([](CCwCustomTableDlg* d) {
         d->DigitEdit(0)->setText(QStringLiteral("T"));
         d->DigitEdit(9)->setText(QStringLiteral("N"));
-        d->DigitEdit(5)->clear();
         d->LzOnlyBox()->setChecked(true);
         static_cast<QDialog*>(d)->accept();
     });
     choose(33272);
-    EXPECT_EQ(MORSE_getCustomTable(), "T1234");
+    EXPECT_EQ(MORSE_getCustomTable(), "T12345678N");
     EXPECT_EQ(APP_readSetting("Options", "CwCustomLzOnly", ""), "1");
     qxtest::onModal<CCwAutoSendingDlg>([](CCwAutoSendingDlg* d) {
         d->EnableBox()->setChecked(true);

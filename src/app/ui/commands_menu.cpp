@@ -214,16 +214,6 @@ void CQxFrame::buildCommandsMenu(QMenu* menu)
         a->setEnabled(!(entry && !entry->szLoggedCall[0] && LOG_getCurrentQsoIndex() <= 0));
     });
     addMenuItem(menu, 32856, "Keyboard mode\tAlt+K", [](QAction* a) { a->setEnabled(cmdIsCwOrRtty()); });
-    RegisterCommand(32867, [this] {
-        if (INTERLOCK_isBlockTune() && !INTERLOCK_canTransmit()) {
-            INTERLOCK_showLockedMessage(0);
-            return;
-        }
-        // The carrier dialog belongs to the keyer; until it lands the carrier stays off.
-        SetStatusText(2, "Sending a carrier is not available in this version", 0);
-        m_entry->update();
-        MORSE_setCarrier(0);
-    });
     addMenuItem(menu, 32867, "Carrier\tCtrl+T");
     addMenuItem(menu, 33622, "Carrier timer...", [tick](QAction* a) { tick(a, MORSE_isTuneTimerEnabled() != 0); });
     RegisterCommand(32879, [this] {
@@ -298,18 +288,6 @@ void CQxFrame::buildCommandsMenu(QMenu* menu)
             std::snprintf(text, sizeof text, "CW speed set at %d WPM\tAlt+V", std::atoi(entry->szLoggedCall));
         }
         a->setText(QString::fromLatin1(text));
-    });
-    RegisterCommand(33048, [] {
-        char text[16];
-        std::snprintf(text, sizeof text, "%1.1f", MORSE_getWeight() / 10.0);
-        std::string value = text;
-        if (!FRAME_askString("CW weight", "Weight:", value, false))
-            return;
-        // A weight of 0 or text that is no number would key elements of no length: kept as it was.
-        char* end = nullptr;
-        const int weight = int(std::strtod(value.c_str(), &end) * 10);
-        if (end != value.c_str() && weight > 0)
-            MORSE_setWeight(weight, 1);
     });
     addMenuItem(menu, 33048, "CW weight...", [](QAction* a) { a->setEnabled(LOG_getCurrentModeId() == kCmdModeCw); });
     m_qtc->AddMenuItems(menu);

@@ -37,26 +37,14 @@
 namespace {
 
 constexpr int kGenericStringUpperCase = 1;
-// The status line that tells why a request was not carried out (line 1: line 0 takes
-// "Error in field" when the entry line goes on with the text as a callsign).
-constexpr int kNotAvailableSlot = 2;
 // Bits of the entry's station flags that Alt+Y toggles.
 constexpr int kStationRun2 = 1;
 constexpr int kStationMult = 2;
 
-// A request whose window or dialog is not built yet: the operator reads why nothing
-// happened, and the request answers "not done", as the stand-ins of those subsystems do.
-int notAvailable(qxui::CQxFrame& frame, const char* what)
-{
-    frame.SetStatusText(kNotAvailableSlot, std::string(what) + " is not available in this version", 0);
-    frame.EntryWindow()->update();
-    return 0;
-}
-
 int doAction(qxui::CQxFrame& frame, int action)
 {
     switch (action) {
-    case 6: frame.OnCommand(32867); return 0; // TUNE: "Carrier", whose dialog the keyer has yet to bring
+    case 6: frame.OnCommand(32867); return 1; // TUNE: "Carrier"
     case 7: RADIOUI_runPassFrequencyCommand(&frame); return 1;  // PASSFREQ
     case 8: REDEFKEYS_runEditor(frame.GetLanguage() == 0, &frame); return 1;
     case 9: RADIOUI_runSplitFrequencyCommand(&frame); return 1;  // SPLIT
@@ -187,7 +175,6 @@ void FRAME_installTextCommands(qxui::CQxFrame& frame)
         case FRAMEOP_CHILD_MESSAGE:
             return f->MessageToChildWindow(int(a), b != 0, uint32_t(c), uintptr_t(d), 0);
         case FRAMEOP_IS_REPORT_OPEN: return CGenericReportDlg::IsReportOpen() ? 1 : 0;
-        // The windows and dialogs behind these belong to subsystems still to come.
         case FRAMEOP_SET_HIDE_ODX:
             if (auto* rate = dynamic_cast<CRateWnd*>(f->GetChildWindow(QX_WND_RATE))) {
                 rate->SetHideOdx(a != 0);
@@ -196,7 +183,7 @@ void FRAME_installTextCommands(qxui::CQxFrame& frame)
             return 0;
         case FRAMEOP_SET_DONT_MUTE_MIC: return f->Keyer() ? f->Keyer()->SetDontMuteMic(a != 0) : 0;
         case FRAMEOP_SET_DONT_MUTE_MIC_PLAYING: return f->Keyer() ? f->Keyer()->SetDontMuteMicWhenPlaying(a != 0) : 0;
-        case FRAMEOP_SHOW_REPEAT_SETTINGS: return notAvailable(*f, "The CQ repeat settings");
+        case FRAMEOP_SHOW_REPEAT_SETTINGS: f->ShowRepeatSettings(a != 0); return 1;
         case FRAMEOP_SHOW_WWV: f->ShowWwv(); return 1;
         case FRAMEOP_SHOW_WCY: f->ShowWcy(); return 1;
         case FRAMEOP_SHOW_REMOTE_DIALOG: return REMOTEUI_sendRemoteCommand(f);

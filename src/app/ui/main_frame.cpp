@@ -29,11 +29,14 @@
 #include "foundation/last_error.h"
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
+#include "foundation/windows/extended_dialog.h"
 #include "foundation/windows/qx_mem_dc.h"
 #include "foundation/zorder.h"
 #include "keying/cw/morse_engine.h"
 #include "keying/cw/morse_keyer.h"
+#include "keying/cw_message_store.h"
 #include "keying/keyer.h"
+#include "keying/messages/cq_repeat.h"
 #include "keying/multikeyer/multikeyer.h"
 #include "keying/rtty/rtty_settings.h"
 #include "keying/rtty/ui/rtty_setup_dlg.h"
@@ -336,6 +339,12 @@ CQxFrame::CQxFrame(QWidget* parent)
     h.playMessage = [this](int key, int radio) {
         if (m_keyer)
             m_keyer->PlayMessage(key, radio);
+    };
+    // A message key arms the repeat only when it is a CQ key of the entry's mode, and not
+    // on a radio in S&P unless the S&P messages are ignored (the Run ones are sent there).
+    h.isCqKey = [](int key) { return REPEAT_isCqKey(key, LOG_getCurrentModeId()) != 0; };
+    h.searchAndPounceIgnoresRepeat = [](int radio) {
+        return SO2R_getOperatingMode(radio) == SO2R_MODE_SP && !MORSEMSG_getIgnoreSearchAndPounceMsgs();
     };
 
     tagKEYER_FRAME_LINK keyerLink;
@@ -688,6 +697,8 @@ void CQxFrame::OnSo2rAction(int action)
     syncSo2rOptions();
     refresh();
 }
+
+void CQxFrame::SetModalDialog(CExtendedDialog* dialog) { m_modalDialog = dialog; }
 
 void CQxFrame::OnMessageKey(int key, int radio)
 {
@@ -1527,6 +1538,10 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
             SO2R_setOperatingMode(entryOfRadio(int(m.wParam)), int(m.lParam));
             m_entry->update();
         }
+        return;
+    case QXM_TO_MODAL_DIALOG:
+        if (CExtendedDialog* dialog = m_modalDialog.data())
+            dialog->OnModalMessage(m.wParam, m.lParam);
         return;
     case QXM_TX_ABORTED:
         if (m_ticks.IsCqRepeatRunning()) {

@@ -14,6 +14,7 @@
 
 #include <QFont>
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@ struct tagQSO_v4;
 struct tagBANDMAP_SPOT;
 struct tagSKED;
 class CEtherNetwork;
+class CExtendedDialog;
 class CKeyer;
 class CPacketDlg;
 class CQtcCommands;
@@ -212,6 +214,10 @@ public:
     bool IsCwCutNumbersTranslationDisabled() const { return m_noCutNumbers; }
     bool IsStationTypeSticky() const { return m_stationTypeSticky; }
     bool IsHaltWithEsc() const { return m_haltWithEsc; }
+    // Tools > "Automatic CQ repeat..." (RPTDELAY: the pause box selected).
+    void ShowRepeatSettings(bool focusInterval);
+    // The modal dialog running that hears the keyer's progress (message 0x802A); null: none.
+    void SetModalDialog(CExtendedDialog* dialog);
     bool AreHeadersHidden() const { return m_hideHeaders; }
 
     // Actions the text commands ask of the main window (CQ repeat, headers, Esc halt).
@@ -356,6 +362,7 @@ private:
     std::string m_lastLogPath, m_lastFileName;
     int m_backupMinutes = 0;
     bool m_haltWithEsc = false;
+    QPointer<CExtendedDialog> m_modalDialog;
     bool m_privateFeatures = false;
     int m_fontSize = 10;
     bool m_fontBold = true;

@@ -161,74 +161,6 @@ private:
 
 } // namespace
 
-// The small CW dialogs.
-
-CCwCustomTableDlg::CCwCustomTableDlg(QWidget* parent) : CExtendedDialog(389, parent)
-{
-    setWindowTitle(QStringLiteral("CW serial number custom table"));
-    auto* layout = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    for (int d = 0; d < 10; ++d) {
-        m_edits[d] = new QLineEdit(this);
-        m_edits[d]->setMaxLength(1);
-        m_edits[d]->setObjectName(QStringLiteral("digit%1").arg(d));
-        form->addRow(QStringLiteral("%1 by").arg(d), m_edits[d]);
-    }
-    layout->addLayout(form);
-    m_lzBox = new QCheckBox(QStringLiteral("Only substitute zeros when leading"), this);
-    layout->addWidget(m_lzBox);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-}
-
-void CCwCustomTableDlg::showEvent(QShowEvent* event)
-{
-    for (int d = 0; d < 10; ++d)
-        m_edits[d]->setText(qxui::fromLocal8(m_digits[d]));
-    m_lzBox->setChecked(m_lzOnly);
-    CExtendedDialog::showEvent(event);
-}
-
-void CCwCustomTableDlg::accept()
-{
-    for (int d = 0; d < 10; ++d)
-        m_digits[d] = qxui::toLocal8(m_edits[d]->text());
-    m_lzOnly = m_lzBox->isChecked();
-    CExtendedDialog::accept();
-}
-
-CCwAutoSendingDlg::CCwAutoSendingDlg(QWidget* parent) : CExtendedDialog(390, parent)
-{
-    setWindowTitle(QStringLiteral("CW Auto Sending"));
-    auto* layout = new QVBoxLayout(this);
-    m_box = new QCheckBox(QStringLiteral("Enable Auto Sending"), this);
-    layout->addWidget(m_box);
-    m_list = new QComboBox(this);
-    m_list->addItem(qxui::fromLocal8(APP_string(58426, "After 3 characters")), 0);
-    m_list->addItem(qxui::fromLocal8(APP_string(58427, "After 4 characters")), 1);
-    layout->addWidget(m_list);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-}
-
-void CCwAutoSendingDlg::showEvent(QShowEvent* event)
-{
-    m_box->setChecked(m_enabled);
-    m_list->setCurrentIndex(std::max(0, m_list->findData(m_mode)));
-    CExtendedDialog::showEvent(event);
-}
-
-void CCwAutoSendingDlg::accept()
-{
-    m_enabled = m_box->isChecked();
-    m_mode = m_list->currentData().toInt();
-    CExtendedDialog::accept();
-}
-
 CSetCwMessagesDlg::CSetCwMessagesDlg(int mode, QWidget* parent) : CExtendedDialog(187, parent)
 {
     setWindowTitle(mode == kOptModeRtty ? QStringLiteral("RTTY standard messages") : QStringLiteral("CW standard messages"));
@@ -568,26 +500,6 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
         cwItem(serial, m.id, m.text, kOptBoth, [mode = m.mode] { return optionNumber("Options", "CwAbbrevMode", "1") == mode; });
     }
     serial->addSeparator();
-    command(33272, [this] {
-        if (!m_logOpen)
-            MORSE_loadCustomTable();
-        CCwCustomTableDlg dialog(this);
-        dialog.m_lzOnly = MORSE_getCustomLzOnly() != 0;
-        const std::string table = MORSE_getCustomTable();
-        for (size_t d = 0; d < 10; ++d)
-            dialog.m_digits[d] = d < table.size() ? table.substr(d, 1) : std::string();
-        if (dialog.DoModal() != 1)
-            return;
-        // An emptied box ends the table at its digit, as the keyer reads a shorter table.
-        std::string updated;
-        for (const std::string& digit : dialog.m_digits) {
-            if (digit.empty())
-                break;
-            updated += digit[0];
-        }
-        MORSE_setCustomTable(updated);
-        MORSE_setCustomLzOnly(dialog.m_lzOnly ? 1 : 0);
-    });
     cwItem(serial, 33272, "Custom table...", kOptBoth, {});
     QMenu* correction = popup(cwMenu, "Correction", kOptBoth, cw);
     command(33206, [] { MORSE_setNoCorrect(optionText("Options", "CwNoCorrect", "0") == "0" ? 1 : 0); });
@@ -599,15 +511,6 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
     });
     command(33104, [] { MORSE_setCtSpace(optionText("Options", "CwCtSpace", "0") == "0" ? 1 : 0); });
     cwItem(cwMenu, 33104, "Shortened spaces (CT spaces)", kOptBoth, [] { return optionText("Options", "CwCtSpace", "0") == "1"; });
-    command(33273, [this] {
-        CCwAutoSendingDlg dialog(this);
-        dialog.m_enabled = LOG_getCwAutoSendingEnabled() != 0;
-        dialog.m_mode = LOG_getCwAutoSendingMode();
-        if (dialog.DoModal() != 1)
-            return;
-        LOG_setCwAutoSendingMode(dialog.m_mode);
-        LOG_setCwAutoSendingEnabled(dialog.m_enabled ? 1 : 0);
-    });
     const auto autoSendingTicked = [] { return optionBool("Options", "CwAutoSendingEnabled", "0"); };
     cwItem(cwMenu, 33273, "Auto sending...", kOptLog, autoSendingTicked);
     QMenu* autoSending = popup(cwMenu, "Auto sending", kOptNoLog, cw);

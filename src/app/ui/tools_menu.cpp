@@ -1,10 +1,13 @@
 // The Tools menu and the countdown timer (see commands_menu.h).
 #include "app/ui/commands_menu.h"
 
+#include "app/app_settings.h"
 #include "app/ui/countdown_timer_dlg.h"
 #include "app/ui/main_frame.h"
 #include "foundation/file_utils.h"
 #include "foundation/frame_messages.h"
+#include "keying/ui/cw_settings_dlgs.h"
+#include "keying/ui/repeat_mode_setting_dlg.h"
 #include "log/housekeeping/qso_notes.h"
 #include "log/entry/text_commands.h"
 #include "log/log_accessors.h"
@@ -51,6 +54,27 @@ void toolsOrderActions(QMenu* menu, std::initializer_list<int> ids)
 
 namespace qxui {
 
+void CQxFrame::ShowRepeatSettings(bool focusInterval)
+{
+    CRepeatModeSettingDlg dialog(this);
+    dialog.m_activated = m_ticks.IsRepeatActive() ? 1 : 0;
+    dialog.m_interval = m_ticks.GetRepeatInterval() / 10.0;
+    dialog.m_haltWithEsc = m_haltWithEsc;
+    dialog.m_focusInterval = focusInterval;
+    if (dialog.DoModal() != 1)
+        return;
+    m_ticks.SetRepeatActive(dialog.m_activated != 0);
+    m_ticks.SetRepeatInterval(KEYINGUI_tenths(dialog.m_interval));
+    m_haltWithEsc = dialog.m_haltWithEsc;
+    APP_writeSetting("Repeat", "Activated", dialog.m_activated ? "1" : "0");
+    APP_writeSettingInt("Repeat", "Interval", m_ticks.GetRepeatInterval());
+    APP_writeSetting("Repeat", "HaltWithEsc", m_haltWithEsc ? "1" : "0");
+    if (!dialog.m_activated && m_ticks.IsCqRepeatRunning())
+        m_ticks.StopCqRepeat();
+    if (CChildWnd* w = GetChildWindow(QX_WND_RATE))
+        w->update();
+}
+
 int CQxFrame::ShowCountdownTimer(int hours, int minutes, bool autoStart, int64_t baseTime)
 {
     CCountdownTimerDlg dialog(this);
@@ -72,6 +96,7 @@ void CQxFrame::buildToolsMenu(QMenu* menu)
     QAction* quickQsl = menu->findChild<QAction*>(QStringLiteral("cmd%1").arg(kToolsQuickQsl));
     if (quickQsl)
         menu->removeAction(quickQsl);
+    RegisterCommand(33122, [this] { ShowRepeatSettings(false); });
     addMenuItem(menu, 33122, "Automatic CQ repeat...", [this, tick](QAction* a) { tick(a, m_ticks.IsRepeatActive()); });
     if (quickQsl)
         menu->addAction(quickQsl);

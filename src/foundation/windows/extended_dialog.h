@@ -3,6 +3,7 @@
 // keys passed on to the main window.
 #pragma once
 #include <QDialog>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -30,6 +31,10 @@ public:
         std::function<void(const std::string&)> showHelp;
     };
     static Hooks& GetHooks();
+
+    // What the main window passes on (message 0x802A, the keyer's progress) while this
+    // dialog is registered as its running modal dialog.
+    virtual void OnModalMessage(uintptr_t /*wParam*/, intptr_t /*lParam*/) {}
 
 protected:
     // Keys are looked at before the control that has the focus sees them.

@@ -1,8 +1,9 @@
 // The keying's share of the main window: the menu commands "Custom variables..." (33419),
 // "Intelligent Quick QSL..." (33302) and "WinKey configuration..." (33108), reached from the
-// menus and the text commands VARIABLES, QUICKQSL and WKSETUP, the WinKey's command items
-// met on the UI thread, and the dialogs the toolkit-free keying modules ask for (the
-// custom-variables dialog, the Open dialog of LOADMSGS).
+// menus and the text commands VARIABLES, QUICKQSL and WKSETUP, the commands of the CW
+// settings dialogs (cw_settings_dlgs.h), the WinKey's command items met on the UI thread,
+// and the dialogs the toolkit-free keying modules ask for (the custom-variables dialog, the
+// CW speed dialog, the Open dialog of LOADMSGS).
 #pragma once
 #include <functional>
 #include <vector>

@@ -8,6 +8,7 @@
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "foundation/system_services.h"
+#include "keying/cw/cw_speed_dialog_link.h"
 #include "keying/cw/morse_engine.h"
 #include "keying/winkey/winkey_port.h"
 #include "log/entry/entry_fields.h"
@@ -462,7 +463,7 @@ void LOG_setCwSpeedFromEntry()
         speed = std::atoi(q->szLoggedCall);
     } else {
         std::string text = std::to_string(MORSE_getSpeed());
-        if (!FRAME_askString("CW speed", "", text, true))
+        if (!CWDLG_askSpeed(text))
             return;
         speed = std::atoi(text.c_str());
     }

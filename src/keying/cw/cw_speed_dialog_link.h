@@ -1,0 +1,11 @@
+// The CW speed dialog that the log's speed command (Alt+V, CWSPEED) opens when the callsign
+// field holds no speed: the main window installs the runner; without one (no window) the
+// speed is not asked for and stays as it is.
+#pragma once
+#include <functional>
+#include <string>
+
+// Shows the speed text, lets the operator change it; true and the text on OK.
+using CwSpeedDialogRunner = std::function<bool(std::string& speed)>;
+void CWDLG_setSpeedDialogRunner(CwSpeedDialogRunner runner);
+bool CWDLG_askSpeed(std::string& speed);
