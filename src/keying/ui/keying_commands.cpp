@@ -5,6 +5,7 @@
 #include "keying/messages/custom_variables.h"
 #include "keying/messages/quick_qsl.h"
 #include "keying/ui/custom_variables_dlg.h"
+#include "keying/ui/message_commands.h"
 #include "keying/ui/quick_qsl_dlg.h"
 #include "keying/ui/winkey_properties_dlg.h"
 #include "keying/winkey/winkey_port.h"
@@ -49,6 +50,7 @@ std::vector<QAction*> KEYINGUI_installCommands(QWidget* frame, const KeyingComma
         path = qxui::toLocal8(dialog.selectedFiles().first());
         return true;
     });
+    KEYINGUI_installMessageCommands(frame, registerCommand);
     registerCommand(kKeyingCustomVariablesCmd, [] { CUSTOMVARS_editDialog(-1); });
     registerCommand(kKeyingQuickQslCmd, [parent] {
         CIntelligentQuickQslDlg dialog(parent.data());
@@ -90,6 +92,7 @@ std::vector<QAction*> KEYINGUI_installCommands(QWidget* frame, const KeyingComma
 
 void KEYINGUI_uninstall()
 {
+    KEYINGUI_uninstallMessageCommands();
     CUSTOMVARS_setDialogRunner({});
     MORSEMSG_setFileChooser({});
     WINKEY_setCommandHandler({});
