@@ -40,4 +40,28 @@ void onModal(F action)
     });
 }
 
+// The same for a dialog that comes up at some later moment (a start, a LAN answer): looked
+// for every 20 ms until it is up or `ms` have passed.
+template <typename T, typename F>
+void onModalWithin(int ms, F action)
+{
+    auto* poll = new QTimer;
+    auto* clock = new QElapsedTimer;
+    clock->start();
+    QObject::connect(poll, &QTimer::timeout, [poll, clock, ms, action] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dialog && clock->elapsed() < ms)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        delete clock;
+        if (!dialog) {
+            ADD_FAILURE() << "no modal dialog of the expected kind within " << ms << " ms";
+            return;
+        }
+        action(dialog);
+    });
+    poll->start(20);
+}
+
 } // namespace qxtest

@@ -3,6 +3,7 @@
 #include "foundation/last_error.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
+#include "keying/messages/message_files.h"
 #include "log/entry/entry_keys.h"
 #include "log/index/mode_functions.h"
 #include "log/index/operators.h"
@@ -22,9 +23,8 @@
 namespace {
 
 constexpr int kMsgSlotInsert = 7;
-constexpr size_t kMsgLineBuffer = 256;
 constexpr char kMsgDefaultQsoB4[] = "QSOB4";
-constexpr const char* kMsgKeyNames[MORSEMSG_SLOT_COUNT] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "INSERT", "PLUS"};
+static_assert(MSGFILES_SLOTS == MORSEMSG_SLOT_COUNT);
 
 struct MsgState {
     tagLOG_HEADER* header = nullptr; // UI thread
@@ -118,61 +118,28 @@ char* msgResolve(int slot, int set, int radio)
     return msgField(msgResolveSet(set, radio), slot);
 }
 
-// ".smsg" reading: sections [RUN], [S&P], [MISC]; "KEY text" lines.
+// ".smsg" reading: each message line and the QSOB4 line go into the store.
 int msgReadStandardFile(std::FILE* f)
 {
-    enum { NONE, RUN, SP, MISC } section = NONE;
-    char line[kMsgLineBuffer];
-    int stored = 0;
-    while (std::fgets(line, sizeof line, f)) {
-        if (line[0] == '\n' || line[0] == '\r' || line[0] == '#')
-            continue;
-        line[std::strcspn(line, "\n")] = 0;
-        line[std::strcspn(line, "\r")] = 0;
-        if (line[0] == '[') {
-            section = std::strcmp(line, "[RUN]") == 0   ? RUN
-                      : std::strcmp(line, "[S&P]") == 0 ? SP
-                      : std::strcmp(line, "[MISC]") == 0 ? MISC
-                                                         : NONE;
-            continue;
-        }
-        const char* blank = std::strchr(line, ' ');
-        const std::string key = blank ? std::string(line, size_t(blank - line)) : std::string(line);
-        const std::string text = blank ? std::string(blank + 1) : std::string();
-        if (section == RUN || section == SP) {
-            for (int slot = 0; slot < MORSEMSG_SLOT_COUNT; ++slot)
-                if (key == kMsgKeyNames[slot]) {
-                    MORSEMSG_setText(slot, section == RUN ? MORSEMSG_SET_RUN : MORSEMSG_SET_SP, text, -1);
-                    ++stored;
-                }
-        } else if (section == MISC && key == "QSOB4") {
-            MORSEMSG_setQsoB4(text);
-            ++stored;
-        }
-    }
-    return stored;
+    return MSGFILES_readStandard(
+        f, [](int set, int slot, const std::string& text) { MORSEMSG_setText(slot, set, text, -1); },
+        [](const std::string& text) { MORSEMSG_setQsoB4(text); });
 }
 
 int msgImportLog(std::FILE* f)
 {
-    // Read into a zeroed header: a file shorter than a header is refused below, so no
-    // unread byte is ever taken for a message.
-    auto other = std::make_unique<tagLOG_HEADER>();
-    std::memset(other.get(), 0, sizeof(tagLOG_HEADER));
-    if (std::fread(other.get(), 1, sizeof(tagLOG_HEADER), f) != sizeof(tagLOG_HEADER)) {
+    int contest = 0;
+    StandardMessageTexts sets;
+    if (!MORSEMSG_readLogFileSets(f, contest, sets)) {
         platform::messageBox("[MORSEMSG_load]\nThis file is too short to be a log: no message was imported.",
                              "Quoxtera", platform::MB_OK | platform::MB_ICONERROR);
         return 1;
     }
-    if (other->nContestId != LOG_getContestId() &&
-        platform::messageBox("The contest related to this file doesn't match with the current contest.\n\n"
-                             "Do you want to import these messages anyway?",
-                             "Quoxtera", platform::MB_YESNO | platform::MB_ICONERROR) != platform::IDYES)
+    if (!MORSEMSG_confirmContest(contest))
         return 1;
-    for (int slot = 0; slot < MORSEMSG_SLOT_COUNT; ++slot)
-        MORSEMSG_setText(slot, MORSEMSG_SET_RUN, std::string(other->aszRunMessages[slot], strnlen(other->aszRunMessages[slot], LOG_MESSAGE_SIZE - 1)), -1);
-    for (int slot = 0; slot < MORSEMSG_SLOT_COUNT; ++slot)
-        MORSEMSG_setText(slot, MORSEMSG_SET_SP, std::string(other->aszSpMessages[slot], strnlen(other->aszSpMessages[slot], LOG_MESSAGE_SIZE - 1)), -1);
+    for (int set = MORSEMSG_SET_RUN; set <= MORSEMSG_SET_SP; ++set)
+        for (int slot = 0; slot < MORSEMSG_SLOT_COUNT; ++slot)
+            MORSEMSG_setText(slot, set, sets[size_t(set)][size_t(slot)], -1);
     LOG_saveHeader();
     return 0;
 }
@@ -291,6 +258,32 @@ void MORSEMSG_setIgnoreSearchAndPounceMsgs(int flag)
 {
     msg().runOnly = flag ? 1 : 0;
     QxSettings().WriteSettingBool(SECTION_Options, KEY_Options_IgnoreSearchAndPounceMsgs, msg().runOnly);
+}
+
+bool MORSEMSG_readLogFileSets(std::FILE* file, int& contestId, StandardMessageTexts& sets)
+{
+    // Read into a zeroed header: a file shorter than a header is refused, so no unread
+    // byte is ever taken for a message.
+    auto other = std::make_unique<tagLOG_HEADER>();
+    std::memset(other.get(), 0, sizeof(tagLOG_HEADER));
+    if (std::fread(other.get(), 1, sizeof(tagLOG_HEADER), file) != sizeof(tagLOG_HEADER))
+        return false;
+    contestId = other->nContestId;
+    for (int slot = 0; slot < MORSEMSG_SLOT_COUNT; ++slot) {
+        sets[MORSEMSG_SET_RUN][size_t(slot)] =
+            std::string(other->aszRunMessages[slot], strnlen(other->aszRunMessages[slot], LOG_MESSAGE_SIZE - 1));
+        sets[MORSEMSG_SET_SP][size_t(slot)] =
+            std::string(other->aszSpMessages[slot], strnlen(other->aszSpMessages[slot], LOG_MESSAGE_SIZE - 1));
+    }
+    return true;
+}
+
+bool MORSEMSG_confirmContest(int contestId)
+{
+    return contestId == LOG_getContestId() ||
+           platform::messageBox("The contest related to this file doesn't match with the current contest.\n\n"
+                                "Do you want to import these messages anyway?",
+                                "Quoxtera", platform::MB_YESNO | platform::MB_ICONERROR) == platform::IDYES;
 }
 
 void MORSEMSG_setFileChooser(MorseMsgFileChooser chooser) { msg().chooser = std::move(chooser); }

@@ -5,6 +5,9 @@
 // sprint and Run-only flags live in [Options]. Besides, the store reads standard messages
 // files (".smsg") and the sets of another log file.
 #pragma once
+#include "keying/messages/message_files.h"
+
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -42,6 +45,13 @@ void MORSEMSG_setIgnoreSearchAndPounceMsgs(int flag);
 // Reads messages from a ".smsg" file or from another log's header ("qx4"); with no path a
 // file is chosen first. 0 when messages were read, 1 when nothing was loaded.
 int MORSEMSG_load(const char* path);
+
+// The Run and S&P sets (slots 0-8) and the contest id of another log file's header. False
+// when the file is shorter than a header: nothing is taken from it.
+bool MORSEMSG_readLogFileSets(std::FILE* file, int& contestId, StandardMessageTexts& sets);
+// True when the contest is the open log's or the operator agreed to take the messages of
+// another contest.
+bool MORSEMSG_confirmContest(int contestId);
 
 // The Open dialog of MORSEMSG_load, installed by the main window: start folder and filter
 // ("text|pattern|...|"); true and the path when a file was chosen.

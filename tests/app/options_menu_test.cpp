@@ -14,6 +14,7 @@
 #include "keying/cw/morse_engine.h"
 #include "keying/cw_message_store.h"
 #include "keying/ui/cw_settings_dlgs.h"
+#include "keying/ui/set_cw_messages_dlg.h"
 #include "log/entry/entry_fields.h"
 #include "log/ui/automatic_backup_dlg.h"
 #include "ports/ui/interfaces_setup_dlg.h"
@@ -402,7 +403,7 @@ TEST_F(OptionsMenu, StandardMessagesAreWrittenIntoTheLogHeader)
     start();
     openLog(200);
     qxtest::onModal<CSetCwMessagesDlg>([](CSetCwMessagesDlg* d) {
-        d->TextEdit(MORSEMSG_SET_SP, 0)->setText(QStringLiteral("dl1abc TEST"));
+        d->Tabs()->Messages()->SetText(MORSEMSG_SET_SP, 0, "dl1abc TEST");
         static_cast<QDialog*>(d)->accept();
     });
     choose(32842);

@@ -7,6 +7,7 @@
 #include "keying/rtty/ui/rtty_wnd.h"
 #include "keying/cw_message_store.h"
 #include "keying/keyer.h"
+#include "scripted_modem.h"
 
 #include "foundation/frame_messages.h"
 #include "foundation/key_codes.h"
@@ -48,37 +49,6 @@ using namespace qxtest;
 namespace {
 
 const std::string kFake = std::string(QX_TEST_DATA) + "/../keying_rtty/fake_fldigi.py";
-
-// The modem the window tests script: it answers the handshake at once, echoes every
-// character it is asked to send as a transmitted one and reports transmit changes.
-struct ScriptedModem : CRttyModemLink {
-    RttyLinkSink sink;
-    std::vector<std::string> calls;
-    bool transmitting = false;
-    void Open(RttyLinkSink s) override
-    {
-        sink = std::move(s);
-        sink({RTTY_LINK_IDENTITY, 0, "Scripted modem 1.0"});
-        sink({RTTY_LINK_READY, 0, ""});
-    }
-    void Close() override { calls.push_back("close"); }
-    void SetTransmit(bool on) override
-    {
-        calls.push_back(on ? "tx" : "rx");
-        if (on != transmitting) {
-            transmitting = on;
-            sink({RTTY_LINK_TX_STATE, on ? 1 : 0, ""});
-        }
-    }
-    void Stop() override { SetTransmit(false); }
-    void Flush() override { calls.push_back("flush"); }
-    void SendChar(unsigned char c) override { sink({RTTY_LINK_TRANSMITTED, c, ""}); }
-    void Receive(const std::string& text)
-    {
-        for (char c : text)
-            sink({RTTY_LINK_RECEIVED, static_cast<unsigned char>(c), ""});
-    }
-};
 
 struct RttyWindows : ::testing::Test {
     TempDir dir;

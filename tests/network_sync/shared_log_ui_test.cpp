@@ -256,7 +256,7 @@ TEST_F(SharedLog, AStationWhoseLogIsTwentyDaysApartIsToldSoWhenItJoins)
     appendQso(log, "STN1", "DL1ABC", 0);
     startOther();
     std::string asked;
-    qxtest::onModal<CSyncDateErrorDlg>([&](CSyncDateErrorDlg* d) {
+    qxtest::onModalWithin<CSyncDateErrorDlg>(9000, [&](CSyncDateErrorDlg* d) {
         asked = d->findChild<QLabel*>(QStringLiteral("1488"))->text().toStdString();
         d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     });

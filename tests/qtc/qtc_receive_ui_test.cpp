@@ -15,6 +15,7 @@
 #include "qtc/ui/qtc_receive_dlg.h"
 #include "qtc/ui/qtc_small_dlgs.h"
 #include "qtc/ui/wae_messages_dlg.h"
+#include "keying/ui/keyboard_mode_dlg.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
 #include "qtc_ui_fixture.h"
@@ -353,6 +354,27 @@ TEST_F(QtcReceiveWindow, MessageKeysExpandTheReceiveSetForTheKeyer)
         EXPECT_EQ(keyed, (std::vector<std::string>{"TU ", " "}));
     });
     EXPECT_EQ(QTC_getFilledLineCount("W1AW"), 5);
+}
+
+TEST_F(QtcReceiveWindow, AltKOpensTheKeyboardModeForTheQsosRadio)
+{
+    start(0, kCwQsos);
+    withWindow([](CQtcReceiveDlg* w) {
+        int radio = -2, mode = -2;
+        QTimer::singleShot(50, [&] {
+            auto* keyboard = qobject_cast<CKeyboardModeDlg*>(QApplication::activeModalWidget());
+            if (!keyboard)
+                return;
+            radio = keyboard->m_radio;
+            mode = keyboard->m_mode;
+            QTest::keyClick(keyboard, Qt::Key_K, Qt::AltModifier); // closes it
+        });
+        key(Qt::Key_K, Qt::AltModifier);
+        ASSERT_TRUE(waitFor([&] { return radio != -2; })) << "no keyboard mode window";
+        EXPECT_EQ(radio, 0);
+        EXPECT_EQ(mode, 0);
+        EXPECT_TRUE(w->isVisible());
+    });
 }
 
 TEST_F(QtcReceiveWindow, TheRttyWindowIsModelessFilledByPicksAndMovedByTheEntryLine)

@@ -41,6 +41,7 @@
 #include "keying/rtty/rtty_settings.h"
 #include "keying/rtty/ui/rtty_setup_dlg.h"
 #include "keying/rtty/ui/rtty_wnd.h"
+#include "keying/ui/keyboard_mode_dlg.h"
 #include "keying/ui/keying_commands.h"
 #include "keying/ui/morse_message_dlg.h"
 #include "log/entry/entry_caret_access.h"
@@ -146,6 +147,10 @@
 namespace qxui {
 
 namespace {
+// The message key of the RTTY windows' Alt+K button: the keyboard mode with that radio's
+// transmitter on.
+constexpr int kFrameKeyboardModeKey = KEY_VIRTUAL + 'K';
+
 int64_t utcNow()
 {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -1443,8 +1448,13 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
         const int key = int(m.wParam);
         if (m_logOpen && CMorseKeyer::GetMessageIndex(key) >= 0 && key != KEYER_KEY_CUSTOM)
             OnMessageKey(key, int(m.lParam));
+        if (m_logOpen && key == kFrameKeyboardModeKey)
+            KEYINGUI_runRttyKeyboardMode(this, int(m.lParam));
         return;
     }
+    case QXM_TO_MODAL_DIALOG:
+        KEYINGUI_passToModalDialog(m.wParam, m.lParam);
+        return;
     case QXM_QTC_ACTION:
         if (m_logOpen)
             m_qtc->OnQtcAction(m.wParam, m.lParam);

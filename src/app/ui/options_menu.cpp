@@ -18,7 +18,6 @@
 #include "foundation/windows/generic_string_dlg.h"
 #include "foundation/windows/small_window_rules.h"
 #include "keying/cw/morse_engine.h"
-#include "keying/cw_message_store.h"
 #include "keying/keyer.h"
 #include "keying/keying_text_command_services.h"
 #include "log/entry/entry_fields.h"
@@ -160,60 +159,6 @@ private:
 };
 
 } // namespace
-
-CSetCwMessagesDlg::CSetCwMessagesDlg(int mode, QWidget* parent) : CExtendedDialog(187, parent)
-{
-    setWindowTitle(mode == kOptModeRtty ? QStringLiteral("RTTY standard messages") : QStringLiteral("CW standard messages"));
-    auto* layout = new QVBoxLayout(this);
-    auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("Run"), this), 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("S&&P"), this), 0, 2);
-    const char* names[9] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "INSERT", "PLUS"};
-    for (int slot = 0; slot < MORSEMSG_SLOT_COUNT; ++slot) {
-        grid->addWidget(new QLabel(QString::fromLatin1(names[slot]), this), slot + 1, 0);
-        for (int set = 0; set < 2; ++set) {
-            auto* edit = new QLineEdit(this);
-            edit->setMaxLength(120);
-            edit->setMinimumWidth(260);
-            edit->setObjectName(QStringLiteral("msg%1_%2").arg(set).arg(slot));
-            // Messages are sent as typed in capitals.
-            connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-                const int at = edit->cursorPosition();
-                edit->setText(text.toUpper());
-                edit->setCursorPosition(at);
-            });
-            m_edits[set][slot] = edit;
-            grid->addWidget(edit, slot + 1, set + 1);
-        }
-    }
-    layout->addLayout(grid);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-}
-
-void CSetCwMessagesDlg::showEvent(QShowEvent* event)
-{
-    for (int set = 0; set < 2; ++set)
-        for (int slot = 0; slot < MORSEMSG_SLOT_COUNT; ++slot)
-            m_edits[set][slot]->setText(qxui::fromLocal8(MORSEMSG_getText(slot, set)));
-    CExtendedDialog::showEvent(event);
-}
-
-void CSetCwMessagesDlg::accept()
-{
-    m_changed = false;
-    for (int set = 0; set < 2; ++set)
-        for (int slot = 0; slot < MORSEMSG_SLOT_COUNT; ++slot) {
-            const std::string text = qxui::toLocal8(m_edits[set][slot]->text());
-            if (text != MORSEMSG_getText(slot, set)) {
-                MORSEMSG_setText(slot, set, text);
-                m_changed = true;
-            }
-        }
-    CExtendedDialog::accept();
-}
 
 // The companion program.
 
@@ -455,16 +400,6 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
     });
     item(cwMenu, 33327, "Initial speed...", kOptBoth);
     cwMenu->addSeparator();
-    // The messages live in the log's header: it is written once they changed.
-    const auto editMessages = [this](int mode) {
-        if (!m_logOpen)
-            return;
-        CSetCwMessagesDlg dialog(mode, this);
-        if (dialog.DoModal() == 1 && dialog.Changed())
-            LOG_saveHeader();
-    };
-    command(32842, [editMessages] { editMessages(kOptModeCw); });
-    command(33333, [editMessages] { editMessages(kOptModeRtty); });
     item(cwMenu, 32842, "Modify standard messages...", kOptBoth,
          [this](QAction* a) { a->setEnabled(m_logOpen && LOG_getCurrentModeId() == kOptModeCw); });
     item(cwMenu, 33015, "Modify additional messages...\tAlt+C", kOptBoth);

@@ -13,25 +13,6 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 
-// The standard messages of the open log (dialog 187): the Run and S&P texts of F1 to F7,
-// INSERT and PLUS. OK stores the changed texts in the log's header through the message
-// store; the caller saves the header when Changed() says so.
-class CSetCwMessagesDlg : public CExtendedDialog {
-    Q_OBJECT
-public:
-    CSetCwMessagesDlg(int mode, QWidget* parent = nullptr);
-    QLineEdit* TextEdit(int set, int slot) const { return m_edits[set][slot]; }
-    bool Changed() const { return m_changed; }
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void accept() override;
-
-private:
-    QLineEdit* m_edits[2][9] = {};
-    bool m_changed = false;
-};
-
 // The companion DX-telnet program, found by its process name: its process id, 0 when none
 // runs. (No window titles can be read under Wayland.)
 pid_t DXTELNET_findWindow();

@@ -6,6 +6,7 @@
 #include "keying/messages/quick_qsl.h"
 #include "keying/ui/custom_variables_dlg.h"
 #include "keying/ui/cw_settings_dlgs.h"
+#include "keying/ui/message_commands.h"
 #include "keying/ui/quick_qsl_dlg.h"
 #include "keying/ui/winkey_properties_dlg.h"
 #include "keying/winkey/winkey_port.h"
@@ -51,6 +52,7 @@ std::vector<QAction*> KEYINGUI_installCommands(QWidget* frame, const KeyingComma
         return true;
     });
     KEYINGUI_installCwDialogs(frame, registerCommand);
+    KEYINGUI_installMessageCommands(frame, registerCommand);
     registerCommand(kKeyingCustomVariablesCmd, [] { CUSTOMVARS_editDialog(-1); });
     registerCommand(kKeyingQuickQslCmd, [parent] {
         CIntelligentQuickQslDlg dialog(parent.data());
@@ -92,6 +94,7 @@ std::vector<QAction*> KEYINGUI_installCommands(QWidget* frame, const KeyingComma
 
 void KEYINGUI_uninstall()
 {
+    KEYINGUI_uninstallMessageCommands();
     CUSTOMVARS_setDialogRunner({});
     MORSEMSG_setFileChooser({});
     WINKEY_setCommandHandler({});

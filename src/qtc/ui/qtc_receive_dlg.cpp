@@ -578,8 +578,6 @@ void CQtcReceiveDlg::keyboardMode()
         return;
     if (QTCUI_receiveHooks().keyboardMode)
         QTCUI_receiveHooks().keyboardMode(this, m_hasQso ? m_qso.byRadio : 0);
-    else
-        QApplication::beep(); // no keyboard sending window in this build
     focusRemembered(true);
 }
 

@@ -608,8 +608,6 @@ void CQtcTransmitDlg::keyboardMode()
 {
     if (keyed() && QTCUI_receiveHooks().keyboardMode)
         QTCUI_receiveHooks().keyboardMode(this, m_qso.byRadio);
-    else if (keyed())
-        QApplication::beep(); // no keyboard sending window in this build
     m_keyboardMode = false;
 }
 

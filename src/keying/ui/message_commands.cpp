@@ -1,0 +1,76 @@
+#include "keying/ui/message_commands.h"
+
+#include "app/ui/main_frame.h"
+#include "app/ui/qt_platform.h"
+#include "keying/ui/keyboard_mode_dlg.h"
+#include "keying/ui/memory_keyer_dlg.h"
+#include "keying/ui/set_cw_messages_dlg.h"
+#include "log/entry/entry_keys.h"
+#include "log/log_accessors.h"
+#include "log/log_file.h"
+#include "qtc/ui/qtc_receive_dlg.h"
+#include "rules/rules_tables.h"
+
+#include <QFileDialog>
+#include <QPointer>
+
+namespace {
+
+constexpr int kMsgCmdKeyboardMode = 32856, kMsgCmdMoreMessages = 33015;
+constexpr int kMsgCmdStandardCw = 32842, kMsgCmdStandardRtty = 33333;
+
+QPointer<qxui::CQxFrame> g_msgFrame;
+
+bool msgIsCwOrRtty(int mode) { return mode == QX_MODE_CW || mode == QX_MODE_RTTY; }
+bool msgLogOpen() { return g_msgFrame && g_msgFrame->IsLogOpen(); }
+
+} // namespace
+
+qxui::CQxFrame* KEYINGUI_mainFrame() { return g_msgFrame.data(); }
+
+bool KEYINGUI_chooseMessageFile(QWidget* parent, bool save, const std::string& folder, const std::string& filter,
+                                const std::string& suffix, std::string& path)
+{
+    QFileDialog dialog(parent, QString(), qxui::fromLocal8(folder), qxui::fromLocal8(filter));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(qxui::fromLocal8(suffix));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    path = qxui::toLocal8(dialog.selectedFiles().first());
+    return true;
+}
+
+void KEYINGUI_installMessageCommands(QWidget* frame, const KeyingCommandRegistrar& registerCommand)
+{
+    g_msgFrame = qobject_cast<qxui::CQxFrame*>(frame);
+    QPointer<QWidget> parent(frame);
+    registerCommand(kMsgCmdKeyboardMode, [parent] {
+        if (msgLogOpen() && msgIsCwOrRtty(LOG_getCurrentModeId()))
+            KEYINGUI_runKeyboardMode(parent.data(), LOG_getKeyboardRadio());
+    });
+    registerCommand(kMsgCmdMoreMessages, [parent] {
+        const int mode = LOG_getCurrentModeId();
+        if (!msgIsCwOrRtty(mode))
+            return;
+        CMemoryKeyerDlg dialog(mode, parent.data(), msgLogOpen() ? 1 : 0);
+        dialog.DoModal();
+    });
+    // The messages live in the log's header: it is written once the dialog ended with OK.
+    const auto standardMessages = [parent] {
+        if (!msgLogOpen())
+            return;
+        CSetCwMessagesDlg dialog(LOG_getCurrentModeId(), parent.data());
+        if (dialog.DoModal() == 1)
+            LOG_saveHeader();
+    };
+    registerCommand(kMsgCmdStandardCw, standardMessages);
+    registerCommand(kMsgCmdStandardRtty, standardMessages);
+    QTCUI_receiveHooks().keyboardMode = [](QWidget* owner, int radio) { KEYINGUI_runKeyboardMode(owner, radio); };
+}
+
+void KEYINGUI_uninstallMessageCommands()
+{
+    QTCUI_receiveHooks().keyboardMode = nullptr;
+    g_msgFrame = nullptr;
+}

@@ -1,0 +1,24 @@
+// The main window's message commands of the keying: "Keyboard mode" (32856, Alt+K),
+// "Additional messages..." (33015, Alt+C; the RTTY menu's 33334 runs it too) and the two
+// "Modify standard messages..." (32842 CW, 33333 RTTY; also MESSAGES and MSGS), the
+// keyboard mode of the RTTY windows' Alt+K button and of the QTC windows, and the file
+// dialog of the message dialogs' "Load..." and "Save as...".
+#pragma once
+#include "keying/ui/keying_commands.h"
+
+#include <string>
+
+class QWidget;
+namespace qxui {
+class CQxFrame;
+}
+
+void KEYINGUI_installMessageCommands(QWidget* frame, const KeyingCommandRegistrar& registerCommand);
+void KEYINGUI_uninstallMessageCommands();
+// The main window the commands were installed on; null without one.
+qxui::CQxFrame* KEYINGUI_mainFrame();
+
+// The Open (save false) or Save dialog of a message file: start folder, filter
+// ("text (*.ext)") and default suffix; true and the path when a file was chosen.
+bool KEYINGUI_chooseMessageFile(QWidget* parent, bool save, const std::string& folder, const std::string& filter,
+                                const std::string& suffix, std::string& path);
