@@ -703,7 +703,18 @@ void CQxFrame::OnSo2rAction(int action)
     refresh();
 }
 
-void CQxFrame::SetModalDialog(CExtendedDialog* dialog) { m_modalDialog = dialog; }
+void CQxFrame::SetModalDialog(CExtendedDialog* dialog)
+{
+    if (!dialog) {
+        KEYINGUI_setModalDialog({});
+        return;
+    }
+    QPointer<CExtendedDialog> target(dialog);
+    KEYINGUI_setModalDialog([target](uintptr_t wParam, intptr_t lParam) {
+        if (target)
+            target->OnModalMessage(wParam, lParam);
+    });
+}
 
 void CQxFrame::OnMessageKey(int key, int radio)
 {
@@ -1548,10 +1559,6 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
             SO2R_setOperatingMode(entryOfRadio(int(m.wParam)), int(m.lParam));
             m_entry->update();
         }
-        return;
-    case QXM_TO_MODAL_DIALOG:
-        if (CExtendedDialog* dialog = m_modalDialog.data())
-            dialog->OnModalMessage(m.wParam, m.lParam);
         return;
     case QXM_TX_ABORTED:
         if (m_ticks.IsCqRepeatRunning()) {

@@ -362,7 +362,6 @@ private:
     std::string m_lastLogPath, m_lastFileName;
     int m_backupMinutes = 0;
     bool m_haltWithEsc = false;
-    QPointer<CExtendedDialog> m_modalDialog;
     bool m_privateFeatures = false;
     int m_fontSize = 10;
     bool m_fontBold = true;
