@@ -8,6 +8,7 @@
 #include "scripting/script_constants.h"
 
 #include <regex>
+#include <set>
 #include <sstream>
 
 using scripttest::ScriptTest;
@@ -243,4 +244,46 @@ TEST_F(ScriptTest, ALogChangeDuringARunWaitsForTheRunToEnd)
     EXPECT_EQ(globalText("before"), "nil") << "a fresh state for the log opened again";
     EXPECT_EQ(globalText("QX_MODE_SSB"), "1");
     EXPECT_EQ(CLuaQx::LiveObjects(), 17);
+}
+
+// The reference that ships in doc/ names every method of every global object as
+// "qxObject:Method(" (the six radio objects share qxRadio's entries), every object and the
+// API version, so a method added to a table without a line in the reference fails here.
+TEST_F(ScriptTest, TheShippedReferenceNamesEveryObjectAndMethod)
+{
+    const std::string doc = qxtest::readFile(QX_DOC_FOLDER "LuaApiDoc.txt");
+    ASSERT_FALSE(doc.empty());
+    EXPECT_NE(doc.find(std::string("API version ") + LUA_getApiVersion()), std::string::npos);
+    ASSERT_EQ(lua(R"(
+        local names = {}
+        for object, value in pairs(_G) do
+            if type(value) == "userdata" and object:sub(1, 2) == "qx" then
+                for method, f in pairs(getmetatable(value)) do
+                    -- the lower-case aliases and the constructor are left out
+                    if type(f) == "function" and method:match("^%u") then
+                        names[#names + 1] = object .. ":" .. method
+                    end
+                end
+            end
+        end
+        table.sort(names)
+        publishedMethods = table.concat(names, "\n"))"),
+              "");
+    std::istringstream names(globalText("publishedMethods"));
+    std::string name;
+    std::set<std::string> objects;
+    int methods = 0;
+    while (std::getline(names, name)) {
+        const std::string object = name.substr(0, name.find(':'));
+        objects.insert(object);
+        ++methods;
+        std::string entry = name + "(";
+        if (object.compare(0, 7, "qxRadio") == 0)
+            entry = "qxRadio" + name.substr(object.size()) + "(";
+        EXPECT_NE(doc.find(entry), std::string::npos) << entry << " is not in doc/LuaApiDoc.txt";
+    }
+    EXPECT_EQ(objects.size(), std::size(kGlobalObjects));
+    for (const char* object : kGlobalObjects)
+        EXPECT_NE(doc.find(object), std::string::npos) << object;
+    EXPECT_GT(methods, 100);
 }

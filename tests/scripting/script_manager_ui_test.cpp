@@ -7,10 +7,13 @@
 
 #include "app/ui/redefine_key_dlg.h"
 #include "foundation/settings_store.h"
+#include "foundation/system_services.h"
 #include "foundation/windows/edit_controls.h"
+#include "foundation/windows/static_controls.h"
 #include "foundation/windows/generic_string_dlg.h"
 #include "scripting/editor_link.h"
 #include "scripting/script_bindings.h"
+#include "scripting/script_constants.h"
 #include "scripting/ui/script_editor_setup_dlg.h"
 #include "scripting/ui/script_manager_dlg.h"
 #include "ui_wait.h"
@@ -21,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <QUrl>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -69,6 +73,33 @@ protected:
     {
         const int index = d.BindingIndexes()[size_t(r)];
         return index < 0 ? std::string("-") : SCRIPTS_getName(index);
+    }
+    static CMyHyperLink* link(CScriptManagerDlg& d, const char* text)
+    {
+        for (CMyHyperLink* l : d.findChildren<CMyHyperLink*>())
+            if (l->text() == QLatin1String(text))
+                return l;
+        return nullptr;
+    }
+    static std::string fileUrl(const std::string& path)
+    {
+        return QUrl::fromLocalFile(QString::fromStdString(path)).toString().toStdString();
+    }
+    // The desktop's default program is not started: the addresses it would open are kept.
+    std::vector<std::string> opened;
+    void recordOpenedAddresses()
+    {
+        tagDESKTOP_HOOKS hooks;
+        hooks.openAddress = [this](const std::string& address) {
+            opened.push_back(address);
+            return true;
+        };
+        TOOLS_setDesktopHooks(std::move(hooks));
+    }
+    void TearDown() override
+    {
+        TOOLS_setDesktopHooks({});
+        ScriptUiTest::TearDown();
     }
 };
 
@@ -323,4 +354,31 @@ TEST_F(ScriptManagerUi, ErrorDialogAndEditorSettings)
         e->reject();
     });
     LUA_showScriptError("Embedded script ID: 476", nullptr, 0);
+}
+
+// The two links open documents that ship with the program: the API reference copied
+// beside the program (here the test program, which stands in for it) and the constants
+// script written into the extras folder from the engine's table.
+TEST_F(ScriptManagerUi, TheLinksOpenTheShippedReferenceAndTheConstants)
+{
+    recordOpenedAddresses();
+    const std::string reference = QxSettings().GetAppPath() + "doc/LuaApiDoc.txt";
+    ASSERT_TRUE(std::filesystem::exists(reference)) << reference;
+    EXPECT_EQ(qxtest::readFile(reference), qxtest::readFile(QX_DOC_FOLDER "LuaApiDoc.txt"))
+        << "the copy beside the program is out of date";
+    {
+        CScriptManagerDlg d(frame.get());
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        CMyHyperLink* api = link(d, "Lua API reference");
+        CMyHyperLink* constants = link(d, "Lua API constants");
+        ASSERT_TRUE(api && constants);
+        EXPECT_TRUE(api->isEnabled());
+        EXPECT_TRUE(constants->isEnabled());
+        QTest::mouseClick(api, Qt::LeftButton);
+        QTest::mouseClick(constants, Qt::LeftButton);
+        const std::string written = QxSettings().GetExtraPath() + "constants.qxs";
+        EXPECT_EQ(opened, (std::vector<std::string>{fileUrl(reference), fileUrl(written)}));
+        EXPECT_EQ(qxtest::readFile(written), SCRIPTCONST_buildText());
+    }
 }
