@@ -285,11 +285,22 @@ int LIBDVK_onStartRecording(const std::string& path, int samplesPerSecond, int b
     auto handler = [bits = bitsPerSample](const uint8_t* block, size_t bytes) { dvkCaptured(block, bytes, bits); };
     const bool opened = s.capture->open(s.inputDevice, format, LIBDVK_BUFFER_BYTES,
                                         size_t(LIBDVK_BUFFER_BYTES) * LIBDVK_CAPTURE_BUFFERS, handler, error);
+    if (opened) {
+        {
+            std::lock_guard lock(s.lock);
+            s.recordCallback = callback ? callback : LIBDVK_CALLBACK(dvkIgnore);
+        }
+        dvkCall(&tagLIBDVK_STATE::recordCallback, LIBDVK_EVENT_STARTED, 0);
+        // Recording before the device starts: its first blocks belong to the message.
+        s.recording.store(true);
+    }
     if (!opened || !s.capture->start(error)) {
+        s.recording.store(false);
         LIBDVK_showMmError(opened ? "waveInAddBuffer in LIBDVK_onStartRecording" : "waveInOpen in LIBDVK_onStartRecording",
                            error.text);
         s.capture->close();
         std::lock_guard lock(s.lock);
+        s.recordCallback = nullptr;
         try {
             s.recordFile->close();
         } catch (...) {
@@ -297,12 +308,6 @@ int LIBDVK_onStartRecording(const std::string& path, int samplesPerSecond, int b
         s.recordFile.reset();
         return 1;
     }
-    {
-        std::lock_guard lock(s.lock);
-        s.recordCallback = callback ? std::move(callback) : LIBDVK_CALLBACK(dvkIgnore);
-    }
-    dvkCall(&tagLIBDVK_STATE::recordCallback, LIBDVK_EVENT_STARTED, 0);
-    s.recording.store(true);
     return 0;
 }
 
