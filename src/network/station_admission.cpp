@@ -73,9 +73,9 @@ int PROTOCOL_receivedHello(char** t, int count)
     const int contest = PROTOCOL_toInt(t[6]);
     const int modeCategory = PROTOCOL_toInt(t[7]);
     const uint32_t firstQso = PROTOCOL_toUInt(t[8]);
-    // This station's own HELLO back from the network: nothing to do, and nothing refused.
+    // This station's own HELLO back from the network.
     if (instance == PROTOCOL_getInstanceId())
-        return 1;
+        return 0;
     const char* reason = nullptr;
     if (version != 0 && version != PROTOCOL_VERSION)
         reason = "PROTOCOL VERSION";
