@@ -3,7 +3,7 @@
 #include "app/app_settings.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/qt_platform.h"
-#include "cluster/cluster_text_command_services.h"
+#include "cluster/self_spotting.h"
 #include "cluster/ui/packet_dlg.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_text_command_hooks.h"
@@ -329,7 +329,10 @@ void CQxFrame::buildCommandsMenu(QMenu* menu)
                 [](QAction* a) { a->setEnabled(SO2R_getTechnique() != 0); });
     m_commandsMenu = menu;
     RegisterCommand(33631, [] { SELFSPOT_showSettings(); });
-    addMenuItem(menu, 33631, "Self-Spotting...", [](QAction* a) { a->setEnabled(RULES_isSelfSpotPermitted() != 0); });
+    addMenuItem(menu, 33631, "Self-Spotting...", [tick](QAction* a) {
+        a->setEnabled(RULES_isSelfSpotPermitted() != 0);
+        tick(a, SELFSPOT_isEnabled() != 0);
+    });
     menu->addSeparator();
     RegisterCommand(33371, [this] { PointAntennaByPress(); });
     RegisterCommand(33448, [this] { PointAntennaByPress(); });
