@@ -5,6 +5,7 @@
 #include "app/ui/qt_platform.h"
 #include "cluster/self_spotting.h"
 #include "cluster/ui/packet_dlg.h"
+#include "cluster/ui/spot_dlg.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_text_command_hooks.h"
 #include "foundation/windows/child_wnd.h"
@@ -209,6 +210,10 @@ void CQxFrame::buildCommandsMenu(QMenu* menu)
 
     RegisterCommand(32905, [this] { RouteKey(256 + 13, kCmdModCtrl); });
     addMenuItem(menu, 32905, "Insert into BandMap\tCtrl+Enter");
+    RegisterCommand(32906, [this] {
+        if (m_logOpen && SPOTDLG_runSpotCommand(this))
+            m_entry->update();
+    });
     addMenuItem(menu, 32906, "Spot...\tAlt+F3", [](QAction* a) {
         const tagQSO_v4* entry = LOG_getEntryQso(-1);
         a->setEnabled(!(entry && !entry->szLoggedCall[0] && LOG_getCurrentQsoIndex() <= 0));
