@@ -5,7 +5,6 @@
 void SKIMMER_resetSentFreqs() {}
 void SKIMMER_clearClients() {}
 int SKIMMER_addClient(const char*, int) { return 1; }
-void SELFSPOT_reset() {}
 void MYSPOTTERS_init() { SPOTTERS_load(); }
 void MYSPOTTERS_free() { SPOTTERS_free(); }
 void MYSPOTTERS_reset() {}

@@ -13,7 +13,6 @@ struct tagBANDMAP_SPOT;
 void SKIMMER_resetSentFreqs();
 void SKIMMER_clearClients();
 int SKIMMER_addClient(const char* name, int radio);
-void SELFSPOT_reset();
 void MYSPOTTERS_init();
 void MYSPOTTERS_free();
 void MYSPOTTERS_reset();

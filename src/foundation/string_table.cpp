@@ -88,6 +88,7 @@ const StringEntry kStrings[] = {
     {58378, "Warning text"},
     {58407, "SPOTTED by %s (%1.1f)"},
     {58408, "Self-spotting is strongly discouraged by contesting ethics!"},
+    {59083, "Self-spot Sent"},
     {58490, "Extra information"},
     {58495, "Vu-meter"},
     {58526, "Set font size"},

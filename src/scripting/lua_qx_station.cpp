@@ -4,6 +4,7 @@
 #include "scripting/lua_objects.h"
 
 #include "cluster/packet_stream.h"
+#include "cluster/self_spotting.h"
 #include "log/entry/entry_keys.h"
 #include "log/index/operators.h"
 #include "log/log_accessors.h"
@@ -290,8 +291,7 @@ int CLuaQxPacket::Send(lua_State* L)
 int CLuaQxPacket::SendSelfSpot(lua_State* L)
 {
     LUAQX_requireCount(L, "qxPacket:SendSelfSpot", 0, 0);
-    // Self-spotting (its settings, its timer and the spots it builds) is not part of the
-    // cluster yet: there is no self-spot to send.
+    SELFSPOT_onTimer();
     return 0;
 }
 

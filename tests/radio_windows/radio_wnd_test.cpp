@@ -473,7 +473,7 @@ TEST_F(RadioWindows, ListContextMenuSpotCommandsAndKeys)
         posted = posted || (m.message == 0x0111 && m.wParam == 33341);
     EXPECT_TRUE(posted);
     EXPECT_NE(actionOf(menu, 33378), nullptr);  // Scale 30:1
-    EXPECT_FALSE(actionOf(menu, 33032)->isEnabled());  // properties: no dialog yet
+    EXPECT_TRUE(actionOf(menu, 33032)->isEnabled());  // the band-map properties
 }
 
 // A held scroll button repeats every 150 ms until it is released or the mouse leaves it;

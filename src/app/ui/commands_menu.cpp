@@ -3,8 +3,9 @@
 #include "app/app_settings.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/qt_platform.h"
-#include "cluster/cluster_text_command_services.h"
+#include "cluster/self_spotting.h"
 #include "cluster/ui/packet_dlg.h"
+#include "cluster/ui/spot_dlg.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_text_command_hooks.h"
 #include "foundation/windows/child_wnd.h"
@@ -209,6 +210,10 @@ void CQxFrame::buildCommandsMenu(QMenu* menu)
 
     RegisterCommand(32905, [this] { RouteKey(256 + 13, kCmdModCtrl); });
     addMenuItem(menu, 32905, "Insert into BandMap\tCtrl+Enter");
+    RegisterCommand(32906, [this] {
+        if (m_logOpen && SPOTDLG_runSpotCommand(this))
+            m_entry->update();
+    });
     addMenuItem(menu, 32906, "Spot...\tAlt+F3", [](QAction* a) {
         const tagQSO_v4* entry = LOG_getEntryQso(-1);
         a->setEnabled(!(entry && !entry->szLoggedCall[0] && LOG_getCurrentQsoIndex() <= 0));
@@ -307,7 +312,10 @@ void CQxFrame::buildCommandsMenu(QMenu* menu)
                 [](QAction* a) { a->setEnabled(SO2R_getTechnique() != 0); });
     m_commandsMenu = menu;
     RegisterCommand(33631, [] { SELFSPOT_showSettings(); });
-    addMenuItem(menu, 33631, "Self-Spotting...", [](QAction* a) { a->setEnabled(RULES_isSelfSpotPermitted() != 0); });
+    addMenuItem(menu, 33631, "Self-Spotting...", [tick](QAction* a) {
+        a->setEnabled(RULES_isSelfSpotPermitted() != 0);
+        tick(a, SELFSPOT_isEnabled() != 0);
+    });
     menu->addSeparator();
     RegisterCommand(33371, [this] { PointAntennaByPress(); });
     RegisterCommand(33448, [this] { PointAntennaByPress(); });

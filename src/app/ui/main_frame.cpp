@@ -24,6 +24,8 @@
 #include "cluster/spot_store.h"
 #include "cluster/ui/packet_dlg.h"
 #include "cluster/ui/partial_spot_dlg.h"
+#include "cluster/ui/self_spotting_dlg.h"
+#include "cluster/self_spotting.h"
 #include "foundation/frame_text_command_hooks.h"
 #include "foundation/key_codes.h"
 #include "foundation/last_error.h"
@@ -310,6 +312,8 @@ CQxFrame::CQxFrame(QWidget* parent)
     };
     BANDMAP_setGrabHandler([this](uintptr_t bits, tagBANDMAP_SPOT* spot) { OnGrabSpot(bits, spot); });
     PARTIALSPOT_install(this);
+    SELFSPOTDLG_install(this, [this] { return m_privateFeatures; });
+    h.selfSpotTick = [] { SELFSPOT_onTimer(); };
     SKEDUI_installCommands(*this);
     m_packetDlg = new CPacketDlg(this);
     h.rotatorsAge = [] { ROTATORS_age(); };

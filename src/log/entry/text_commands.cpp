@@ -1,7 +1,7 @@
 #include "log/entry/text_commands.h"
 
 #include "audio/recorder_engine.h"
-#include "cluster/cluster_text_command_services.h"
+#include "cluster/self_spotting.h"
 #include "foundation/band_utils.h"
 #include "foundation/fixed_field.h"
 #include "foundation/frame_messages.h"

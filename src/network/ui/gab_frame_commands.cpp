@@ -3,6 +3,7 @@
 #include "app/ui/main_frame.h"
 #include "app/ui/qt_platform.h"
 #include "cluster/ui/packet_dlg.h"
+#include "cluster/ui/spot_dlg.h"
 #include "foundation/frame_messages.h"
 #include "foundation/windows/extended_dialog.h"
 #include "network/gab_store.h"
@@ -115,27 +116,7 @@ std::vector<QAction*> GABUI_installCommands(qxui::CQxFrame& frame, QMenuBar* bar
         if (self)
             GABUI_sendGab(self, station);
     };
-    // The one-line cluster dialog: the talk command to the line's sender, completed here.
-    hooks.editTalkLine = [self](std::string& line) {
-        if (!self)
-            return false;
-        CExtendedDialog dialog(0, self);
-        dialog.SetCaption("Spot");
-        auto* layout = new QVBoxLayout(&dialog);
-        auto* edit = new QLineEdit(qxui::fromLocal8(line), &dialog);
-        edit->setObjectName(QStringLiteral("talkLine"));
-        edit->setMinimumWidth(360);
-        edit->deselect();
-        edit->end(false);
-        auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-        QObject::connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-        QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-        layout->addWidget(edit);
-        layout->addWidget(box);
-        if (dialog.DoModal() != 1)
-            return false;
-        line = qxui::toLocal8(edit->text().trimmed());
-        return !line.empty();
-    };
+    // The spot dialog as a private message: the talk command to the line's sender.
+    hooks.editTalkLine = [self](std::string& line) { return self && SPOTDLG_editTalkLine(self, line); };
     return {messages->menuAction(), commands->menuAction()};
 }

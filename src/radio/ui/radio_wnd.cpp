@@ -3,6 +3,7 @@
 #include "app/ui/qt_platform.h"
 #include "app/window_table.h"
 #include "cluster/spot_store.h"
+#include "cluster/ui/bandmap_properties_dlg.h"
 #include "foundation/band_utils.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
@@ -1456,11 +1457,11 @@ void CRadioWnd::addTailCommands(QMenu& menu)
     menu.addSeparator();
     menu.addAction(QStringLiteral("Next tab\tCtrl+R"), this, [this] { NextTab(); })->setData(33556);
     menu.addSeparator();
-    // The band-map properties dialog belongs to the spot store's dialogs (BANDMAPPROPS_run),
-    // not built yet: the item stays greyed until it is.
-    QAction* properties = menu.addAction(QStringLiteral("Properties..."));
-    properties->setData(33032);
-    properties->setEnabled(false);
+    menu.addAction(QStringLiteral("Properties..."), this, [this] {
+            BANDMAPPROPS_run(this, m_radio);
+            update();
+        })
+        ->setData(33032);
     if (RADIO_getModel(m_radio) == 6000)
         menu.addAction(QStringLiteral("OmniRig Settings..."), this, [this] { OMNIRIG_showDialog(1, m_radio + 1); })
             ->setData(33464);
