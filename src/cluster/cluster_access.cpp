@@ -2,9 +2,6 @@
 
 #include "cluster/spotters_db.h"
 
-void SKIMMER_resetSentFreqs() {}
-void SKIMMER_clearClients() {}
-int SKIMMER_addClient(const char*, int) { return 1; }
 void SELFSPOT_reset() {}
 void MYSPOTTERS_init() { SPOTTERS_load(); }
 void MYSPOTTERS_free() { SPOTTERS_free(); }

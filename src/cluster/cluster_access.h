@@ -1,5 +1,6 @@
-// Minimal stand-in for the parts of the DX cluster not built yet: skimmer clients,
-// self-spotting and the my-spotters table (the cluster stream itself is packet_stream.h).
+// Minimal stand-in for the parts of the DX cluster not built yet: self-spotting and the
+// my-spotters table (the cluster stream itself is packet_stream.h, skimmer clients
+// skimmer_clients.h).
 // The my-spotters table is empty: its life cycle
 // loads and frees the spotter databases (its own use of them), a spot of the own call is
 // not recorded, and such spots live the table's default lifetime.
@@ -10,9 +11,6 @@
 
 struct tagBANDMAP_SPOT;
 
-void SKIMMER_resetSentFreqs();
-void SKIMMER_clearClients();
-int SKIMMER_addClient(const char* name, int radio);
 void SELFSPOT_reset();
 void MYSPOTTERS_init();
 void MYSPOTTERS_free();

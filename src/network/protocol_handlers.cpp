@@ -2,6 +2,7 @@
 // checked before use: counts, fixed-width copies, and the ranges of indexes that the
 // receiving modules use to address their tables.
 #include "cluster/cluster_access.h"
+#include "cluster/skimmer_clients.h"
 #include "cluster/spot_store.h"
 #include "foundation/frame_messages.h"
 #include "log/log_accessors.h"
