@@ -3,6 +3,7 @@
 
 #include "audio/recorder_engine.h"
 #include "cluster/cluster_access.h"
+#include "cluster/my_spotters.h"
 #include "cluster/spot_store.h"
 #include "foundation/color_names.h"
 #include "foundation/file_utils.h"

@@ -20,6 +20,7 @@
 #include "audio/voice_tempo.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
+#include "cluster/my_spotters.h"
 #include "cluster/packet_stream.h"
 #include "cluster/skimmer_clients.h"
 #include "cluster/spot_store.h"
@@ -296,6 +297,7 @@ CQxFrame::CQxFrame(QWidget* parent)
     h.networkPoll = [] { NETWORK_poll(); };
     h.packetOnTimer = [] { PACKET_onTimer(); };
     h.ageSpots = [] { BANDMAP_ageSpots(); };
+    h.ageSpotters = [] { MYSPOTTERS_age(); };
     h.skimmerOnTimer = [] { SKIMMER_onTimer(); };
     h.refreshRadioWindows = [this] {
         for (int index : {int(QX_WND_RADIO1), int(QX_WND_RADIO2)})
