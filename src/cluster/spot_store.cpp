@@ -1,7 +1,8 @@
 #include "cluster/spot_store.h"
 
 #include "cluster/announcements.h"
-#include "cluster/cluster_access.h"
+#include "cluster/packet_stream.h"
+#include "cluster/my_spotters.h"
 #include "foundation/band_utils.h"
 #include "foundation/file_utils.h"
 #include "foundation/frame_messages.h"
@@ -651,7 +652,7 @@ void BANDMAP_init(const char* logPath)
 void BANDMAP_reload()
 {
     BANDMAP_deleteAllSpots();
-    MYSPOTTERS_reset();
+    MYSPOTTERS_clear();
     BANDMAP_initBands();
     BANDMAP_loadSpots();
     BANDMAP_notifyWindows();

@@ -2,8 +2,9 @@
 #include "log/qso_corrections.h"
 
 #include "audio/recorder_engine.h"
-#include "cluster/cluster_access.h"
+#include "cluster/packet_stream.h"
 #include "cluster/self_spotting.h"
+#include "cluster/my_spotters.h"
 #include "cluster/spot_store.h"
 #include "foundation/color_names.h"
 #include "foundation/file_utils.h"

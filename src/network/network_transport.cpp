@@ -2,7 +2,8 @@
 
 #include "log/log_recount.h"
 
-#include "cluster/cluster_access.h"
+#include "cluster/packet_stream.h"
+#include "cluster/skimmer_clients.h"
 #include "foundation/frame_status_text_access.h"
 #include "keying/cw/morse_engine.h"
 #include "keying/winkey/winkey_port.h"

@@ -1,7 +1,8 @@
 // Handlers of the LAN messages this module acts on. Every field from the frame is
 // checked before use: counts, fixed-width copies, and the ranges of indexes that the
 // receiving modules use to address their tables.
-#include "cluster/cluster_access.h"
+#include "cluster/packet_stream.h"
+#include "cluster/skimmer_clients.h"
 #include "cluster/spot_store.h"
 #include "foundation/frame_messages.h"
 #include "log/log_accessors.h"

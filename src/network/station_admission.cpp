@@ -1,6 +1,6 @@
 #include "network/station_admission.h"
 
-#include "cluster/cluster_access.h"
+#include "cluster/packet_stream.h"
 #include "foundation/string_table.h"
 #include "log/log_accessors.h"
 #include "log/log_file.h"

@@ -2,12 +2,18 @@
 // "World map", the rendered picture at both zooms (grabs left beside the test), zoom by
 // Ctrl+wheel, the view and options read back with their clamps and stored in MapState and
 // the log header, the beacon of the transmit frequency with its square and tool tip, and
-// the display options dialog working on the live options with Cancel putting them back.
+// the display options dialog working on the live options with Cancel putting them back,
+// and the stations that spotted the own call, fed as cluster lines, marked with their
+// paths and tips, with the lifetime set in the options dialog.
 #include "app/ui/main_frame.h"
+#include "cluster/my_spotters.h"
+#include "cluster/packet_stream.h"
 #include "foundation/frame_messages.h"
 #include "log/log_file.h"
 #include "log/log_header.h"
 #include "log_lifecycle/cqww_log_fixture.h"
+#include "maps/geo_path.h"
+#include "maps/map_data.h"
 #include "maps/ncdxf.h"
 #include "maps/ui/world_map_wnd.h"
 #include "radio/radio_manager.h"
@@ -15,6 +21,7 @@
 #include "ui_start.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QSlider>
@@ -239,6 +246,122 @@ TEST_F(WorldMap, TheOptionsDialogChangesTheMapLiveAndCancelRestores)
     const std::string ini = qxtest::readFile(root + "cfg/qx.ini");
     EXPECT_NE(ini.find("NcdxfBcns=1"), std::string::npos);
     EXPECT_NE(ini.find("NcdxfShortPath=1"), std::string::npos);
+}
+
+// A live cluster spot line padded to the width a cluster gives it.
+std::string spotLine(const std::string& spotter, const char* freq, const char* call, const char* comment)
+{
+    std::string line = "DX de " + spotter + ":";
+    line.resize(16, ' ');
+    line += std::string(freq) + "  " + call;
+    line.resize(39, ' ');
+    line += comment;
+    line.resize(69, ' ');
+    return line + " 1234Z\r\n";
+}
+
+TEST_F(WorldMap, TheStationsThatSpottedTheOwnCallAreMarkedWithPathsAndTips)
+{
+    const std::string extras = qxtest::dataFolder(dir.path() + "root/", "extras/");
+    qxtest::writeFile(extras + "RBN_NODES.DAT", "W3LPL-# FM19\n");
+    qxtest::writeFile(extras + "SPOTTERS.DAT", "DL1ZZ JO62QM\n");
+    start("[MapState]\nGreyline=0\nShowMySpotters=1\nMySpottersShortPath=2\nMySpottersLongPath=1\n"
+          "MySpottersDifferentiationHumanAndSkimmers=1\n");
+    CMapWnd* w = open();
+    ASSERT_NE(w, nullptr);
+    w->ResizeToMap();
+    type("14025");
+    PACKET_processLine((spotLine("DL1ZZ", "14025.0", "F5XYZ", "5NN") +
+                        spotLine("W3LPL-#", "14025.1", "F5XYZ", "CW 23 dB 27 WPM CQ") +
+                        spotLine("K1ZZ", "7025.0", "F5XYZ", "599"))
+                           .c_str());
+    settle();
+    ASSERT_EQ(MYSPOTTERS_getCount(), 2); // 40 m is another cell
+    MySpottersPosition at = MYSPOTTERS_getHeadPosition();
+    CSpotted* human = MYSPOTTERS_getNext(at);
+    CSpotted* skimmer = MYSPOTTERS_getNext(at);
+    ASSERT_STREQ(human->szSpotter, "DL1ZZ");
+    auto markerAt = [&](const CSpotted* e) {
+        const MapPixel px = MAP_worldProject(e->dLongitude, e->dLatitude, w->Zoom());
+        return QPoint(px.x - w->ScrollPosition(Qt::Horizontal), px.y - w->ScrollPosition(Qt::Vertical));
+    };
+    const QColor red(255, 0, 0), path(128, 128, 128);
+    // The pen is zoom pixels wide: the path shows within a pixel of the line.
+    auto pathNear = [&](const QImage& image, QPoint p) {
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (image.pixelColor(p + QPoint(dx, dy)) == path)
+                    return true;
+        return false;
+    };
+    QImage image = grabClient(w, "world_map_spotters.png");
+    const QPoint dl = markerAt(human), node = markerAt(skimmer);
+    EXPECT_EQ(image.pixelColor(dl), red);
+    // A skimmer is a square: its corner is filled; a human's circle leaves the corner free.
+    const int skimmerHalf = MAPWND_spotterMarkerSize(skimmer->nStrength, w->Zoom()) / 2;
+    const int humanHalf = MAPWND_spotterMarkerSize(human->nStrength, w->Zoom()) / 2;
+    EXPECT_EQ(image.pixelColor(node - QPoint(skimmerHalf, skimmerHalf)), red);
+    EXPECT_NE(image.pixelColor(dl - QPoint(humanHalf, humanHalf)), red);
+
+    // Hovering the marker: the tip, and the paths drawn until the cursor leaves.
+    const std::vector<tagLOCATOR_COORDINATES>& points = MYSPOTTERS_getShortPaths(human)->Points();
+    ASSERT_GE(points.size(), 3u);
+    const MapPixel a = MAP_worldProject(points[1].longitude, points[1].latitude, w->Zoom());
+    const MapPixel b = MAP_worldProject(points[2].longitude, points[2].latitude, w->Zoom());
+    const QPoint onPath((a.x + b.x) / 2 - w->ScrollPosition(Qt::Horizontal),
+                        (a.y + b.y) / 2 - w->ScrollPosition(Qt::Vertical));
+    EXPECT_FALSE(pathNear(image, onPath));
+    const std::string text = w->HoverTextAt(dl.x(), dl.y());
+    char expected[96];
+    std::snprintf(expected, sizeof expected, "DL1ZZ\n14025.0\n5NN\n%d km SP %d\xB0 LP %d\xB0", human->nDistance,
+                  human->nShortPathBearing, human->nLongPathBearing);
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(w->HoverKind(), 1);
+    image = grabClient(w, "world_map_spotter_hover.png");
+    EXPECT_TRUE(pathNear(image, onPath));
+    w->OnMouseLeft();
+    image = grabClient(w, "world_map_spotters.png");
+    EXPECT_FALSE(pathNear(image, onPath));
+
+    // On 40 m the map shows that band's spotter.
+    type("7025");
+    EXPECT_EQ(MYSPOTTERS_getCount(), 1);
+}
+
+TEST_F(WorldMap, TheOptionsDialogSetsTheSpottersLifetimeWithinItsRange)
+{
+    start("[MapState]\nShowMySpotters=1\n");
+    CMapWnd* w = open();
+    ASSERT_NE(w, nullptr);
+    static qxtest::MessageBoxRecorder* s_boxes;
+    static bool s_stayedOpen;
+    s_boxes = &boxes;
+    CMapWnd::SetDialogHookForTests([](QDialog& d) {
+        auto& dialog = static_cast<CMapDisplayOptionsDlg&>(d);
+        EXPECT_EQ(dialog.lifetime->text(), QStringLiteral("10"));
+        EXPECT_TRUE(dialog.lifetime->isEnabled());
+        dialog.lifetime->setText(QStringLiteral("61"));
+        dialog.accept();
+        s_stayedOpen = dialog.result() != QDialog::Accepted && !s_boxes->boxes.empty() &&
+                       s_boxes->boxes.back().text == "Please enter an integer between 1 and 60.";
+        dialog.lifetime->setText(QStringLiteral("5"));
+        dialog.accept();
+    });
+    w->OnDisplayOptions();
+    EXPECT_TRUE(s_stayedOpen);
+    EXPECT_EQ(MYSPOTTERS_getLifetime(), 300);
+    EXPECT_NE(qxtest::readFile(root + "cfg/qx.ini").find("MySpottersLifetime=5"), std::string::npos);
+
+    // Cancel leaves the lifetime alone; without my spotters the edit is greyed.
+    CMapWnd::SetDialogHookForTests([](QDialog& d) {
+        auto& dialog = static_cast<CMapDisplayOptionsDlg&>(d);
+        dialog.mySpotters->setChecked(false);
+        EXPECT_FALSE(dialog.lifetime->isEnabled());
+        dialog.lifetime->setText(QStringLiteral("20"));
+        dialog.reject();
+    });
+    w->OnDisplayOptions();
+    EXPECT_EQ(MYSPOTTERS_getLifetime(), 300);
 }
 
 TEST(WorldMapMarkers, SpotterMarkerGrowsWithTheSignal)

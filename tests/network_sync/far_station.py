@@ -4,10 +4,12 @@ code with the logger's: it seals and sends QSO messages, and checks, unseals and
 tokenizes every frame it hears, so that a fault shared by the logger's sender and
 receiver cannot hide.
 
-usage: far_station.py PORT SECONDS
+usage: far_station.py PORT SECONDS [skimmer CLIENT STATION RADIO]
 Sends one ADDQSO of station FAR (twice, as a relay would), then prints every frame heard
 for SECONDS as a JSON list of its tokens (Latin-1), or "BAD <hex>" when a frame fails the
-checks.
+checks. With "skimmer" it plays a CW Skimmer client named CLIENT instead: it announces
+itself to STATION for RADIO (CWSKIMMERCLIENT:) and again every 10 seconds, and prints what
+it hears the same way.
 """
 import json
 import socket
@@ -117,16 +119,25 @@ def main():
     sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEPORT, 1)
     sock.bind(("", port))
     sock.settimeout(0.05)
-    # A QSO of station FAR, log id 5, number 1, at 2025-11-28 02:00 UTC on 20 m CW.
-    fields = [b"ADDQSO:", q(b"FAR"), q(b""), q(b"FAR"), b"1764295200", b"140250", b"0", b"5", b"0", b"0",
-              b"0", b"1", b"1", q(b"EA8XX"), q(b"599"), q(b"59933"), q(b""), q(b'Caf\xe9 "x" \\y'), q(b""),
-              b"0", q(b""), q(b""), q(b"OP1"), b"5"]
+    skimmer = len(sys.argv) >= 7 and sys.argv[3] == "skimmer"
+    if skimmer:
+        client, station, radio = (a.encode("latin-1") for a in sys.argv[4:7])
+        fields = [b"CWSKIMMERCLIENT:", q(client), q(station), radio]
+    else:
+        # A QSO of station FAR, log id 5, number 1, at 2025-11-28 02:00 UTC on 20 m CW.
+        fields = [b"ADDQSO:", q(b"FAR"), q(b""), q(b"FAR"), b"1764295200", b"140250", b"0", b"5", b"0", b"0",
+                  b"0", b"1", b"1", q(b"EA8XX"), q(b"599"), q(b"59933"), q(b""), q(b'Caf\xe9 "x" \\y'), q(b""),
+                  b"0", q(b""), q(b""), q(b"OP1"), b"5"]
     frame = seal(b" ".join(fields))
     print("READY", flush=True)
-    for _ in range(2):
+    for _ in range(1 if skimmer else 2):
         sock.sendto(frame, (BROADCAST, port))
+    announced = time.time()
     end = time.time() + seconds
     while time.time() < end:
+        if skimmer and time.time() - announced >= 10:
+            sock.sendto(frame, (BROADCAST, port))
+            announced = time.time()
         try:
             data = sock.recv(4096)
         except socket.timeout:

@@ -20,7 +20,9 @@
 #include "audio/voice_tempo.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
+#include "cluster/my_spotters.h"
 #include "cluster/packet_stream.h"
+#include "cluster/skimmer_clients.h"
 #include "cluster/spot_store.h"
 #include "cluster/ui/packet_dlg.h"
 #include "cluster/ui/partial_spot_dlg.h"
@@ -305,6 +307,8 @@ CQxFrame::CQxFrame(QWidget* parent)
     h.networkPoll = [] { NETWORK_poll(); };
     h.packetOnTimer = [] { PACKET_onTimer(); };
     h.ageSpots = [] { BANDMAP_ageSpots(); };
+    h.ageSpotters = [] { MYSPOTTERS_age(); };
+    h.skimmerOnTimer = [] { SKIMMER_onTimer(); };
     h.refreshRadioWindows = [this] {
         for (int index : {int(QX_WND_RADIO1), int(QX_WND_RADIO2)})
             if (CChildWnd* w = GetChildWindow(index))

@@ -1,7 +1,7 @@
 #include "log/entry/entry_keys.h"
 
 #include "cluster/spot_store.h"
-#include "cluster/cluster_access.h"
+#include "cluster/packet_stream.h"
 #include "foundation/band_utils.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_text_command_hooks.h"

@@ -2,7 +2,7 @@
 
 #include "app/qx_app.h"
 #include "app/window_table.h"
-#include "cluster/cluster_access.h"
+#include "cluster/packet_stream.h"
 #include "foundation/settings_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/windows/color_picker.h"

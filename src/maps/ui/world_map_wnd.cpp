@@ -2,6 +2,7 @@
 
 #include "app/app_settings.h"
 #include "app/window_table.h"
+#include "cluster/my_spotters.h"
 #include "cluster/spotters_db.h"
 #include "foundation/file_utils.h"
 #include "foundation/frame_messages.h"
@@ -25,7 +26,9 @@
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QIntValidator>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -310,8 +313,43 @@ void CMapWnd::PaintClient(QPainter& painter, const QRect& client)
     }
     m_spotterHits.RemoveAll();
     const tagMAPWND_OPTIONS o = GetOptions();
-    // The station's spotters come with the my-spotters table of the cluster; while it is
-    // empty there is nothing to mark.
+    if (o.showMySpotters && MYSPOTTERS_getCount() > 0) {
+        const QColor marker = COLOR_toQColor(Colors()[size_t(MAP_COLOR_MY_SPOTTERS)]);
+        if (o.mySpottersShortPath == 1 || o.mySpottersShortPath == 2) {
+            const QColor pathColour =
+                o.mySpottersPathsSameColorAsMarkers ? marker : COLOR_toQColor(Colors()[size_t(MAP_COLOR_PATH)]);
+            painter.setPen(QPen(pathColour, m_zoom));
+            if (o.mySpottersShortPath == 1) {
+                for (MySpottersPosition at = MYSPOTTERS_getHeadPosition(); at;) {
+                    CSpotted* spotter = MYSPOTTERS_getNext(at);
+                    drawPath(painter, MYSPOTTERS_getShortPaths(spotter), false);
+                    if (o.mySpottersLongPath)
+                        drawPath(painter, MYSPOTTERS_getLongPaths(spotter), true);
+                }
+            } else {
+                drawPath(painter, m_hoverSpotterSP, false);
+                if (o.mySpottersLongPath)
+                    drawPath(painter, m_hoverSpotterLP, true);
+            }
+        }
+        painter.save();
+        painter.setPen(QPen(marker, 1));
+        painter.setBrush(marker);
+        for (MySpottersPosition at = MYSPOTTERS_getHeadPosition(); at;) {
+            CSpotted* spotter = MYSPOTTERS_getNext(at);
+            if (!spotter || spotter->nDistance < 0)
+                continue;
+            const MapPixel px = MAP_worldProject(spotter->dLongitude, spotter->dLatitude, m_zoom);
+            const int size = MAPWND_spotterMarkerSize(spotter->nStrength, m_zoom);
+            const QRect square(px.x - sx - size / 2, px.y - sy - size / 2, size, size);
+            if (o.mySpottersDifferentiationHumanAndSkimmers && !spotter->bHuman)
+                painter.drawRect(square);
+            else
+                painter.drawEllipse(square);
+            m_spotterHits.SetAt(mapHitRect(square), spotter);
+        }
+        painter.restore();
+    }
 
     if (o.greyline && (o.terminator || o.sun)) {
         tagLOCATOR_COORDINATES sunAt{};
@@ -369,6 +407,22 @@ std::string CMapWnd::HoverTextAt(int x, int y, int* placement)
 {
     void* value = nullptr;
     const tagMAPWND_OPTIONS o = GetOptions();
+    if (m_spotterHits.Lookup(x, y, value) && value) {
+        auto* spotter = static_cast<CSpotted*>(value);
+        if (o.mySpottersShortPath == 2) {
+            const CGeoPath* before = m_hoverSpotterSP;
+            m_hoverSpotterSP = MYSPOTTERS_getShortPaths(spotter);
+            m_hoverSpotterLP = o.mySpottersLongPath ? MYSPOTTERS_getLongPaths(spotter) : nullptr;
+            if (m_hoverSpotterSP && m_hoverSpotterSP != before)
+                update();
+        }
+        std::string text;
+        MYSPOTTERS_getSpotterInfoText(spotter, text);
+        m_hoverKind = 1;
+        if (placement)
+            *placement = MAPWND_placementForBearing(spotter->nReverseBearing);
+        return text;
+    }
     if (m_beaconHits.Lookup(x, y, value) && value) {
         auto* beacon = static_cast<CNcdxfBcn*>(value);
         if (o.ncdxfShortPath == 2) {
@@ -515,7 +569,9 @@ void CMapWnd::OnDisplayOptions()
         g_mapDialogHook(dialog);
     const int result = g_mapDialogHook ? dialog.result() : dialog.exec();
     if (result == QDialog::Accepted) {
+        MYSPOTTERS_setLifetime(dialog.Lifetime());
         Save();
+        update();
         return;
     }
     bool styleChanged = false, changed = false;
@@ -602,6 +658,15 @@ CMapDisplayOptionsDlg::CMapDisplayOptionsDlg(CMapWnd* map, QWidget* parent) : QD
     QVBoxLayout* spotterCol = pathGroup("My Spotters", mySpotters, spotterPaths, spotterLongPath, spotterSameColour,
                                         o.showMySpotters, o.mySpottersShortPath, o.mySpottersLongPath,
                                         o.mySpottersPathsSameColorAsMarkers);
+    // The lifetime belongs to the my-spotters table; it is stored on OK only.
+    auto* lifetimeRow = new QHBoxLayout;
+    lifetimeRow->addWidget(new QLabel(QStringLiteral("Lifetime (min.):"), this));
+    lifetime = new QLineEdit(QString::number(MYSPOTTERS_getLifetime() / 60), this);
+    lifetime->setObjectName(QStringLiteral("1749"));
+    lifetime->setValidator(new QIntValidator(0, 999, lifetime));
+    lifetimeRow->addWidget(lifetime);
+    lifetimeRow->addStretch(1);
+    spotterCol->insertLayout(1, lifetimeRow);
     humanAndSkimmer = new QCheckBox(QStringLiteral("Differentiation between human spots and skimmer spots"), this);
     humanAndSkimmer->setChecked(o.mySpottersDifferentiationHumanAndSkimmers);
     spotterCol->addWidget(humanAndSkimmer);
@@ -675,6 +740,23 @@ CMapDisplayOptionsDlg::CMapDisplayOptionsDlg(CMapWnd* map, QWidget* parent) : QD
     applyEnables();
 }
 
+int CMapDisplayOptionsDlg::Lifetime() const { return lifetime->text().trimmed().toInt(); }
+
+void CMapDisplayOptionsDlg::accept()
+{
+    bool ok = false;
+    const int minutes = lifetime->text().trimmed().toInt(&ok);
+    if (!ok || minutes < MAPWND_MIN_SPOTTERS_LIFETIME || minutes > MAPWND_MAX_SPOTTERS_LIFETIME) {
+        char text[80];
+        std::snprintf(text, sizeof text, "Please enter an integer between %d and %d.", MAPWND_MIN_SPOTTERS_LIFETIME,
+                      MAPWND_MAX_SPOTTERS_LIFETIME);
+        platform::messageBox(text, "Quoxtera", platform::MB_OK | platform::MB_ICONWARNING);
+        lifetime->setFocus();
+        return;
+    }
+    QDialog::accept();
+}
+
 void CMapDisplayOptionsDlg::fillFileLabels()
 {
     for (int database : {0, 1}) {
@@ -722,7 +804,8 @@ void CMapDisplayOptionsDlg::applyEnables()
     sun->setEnabled(grey && !terminator->isChecked());
     opacity->setEnabled(grey && !terminator->isChecked());
     const bool spotters = mySpotters->isChecked();
-    for (QWidget* w : {static_cast<QWidget*>(spotterLongPath), static_cast<QWidget*>(spotterSameColour),
+    for (QWidget* w : {static_cast<QWidget*>(lifetime), static_cast<QWidget*>(spotterLongPath),
+                       static_cast<QWidget*>(spotterSameColour),
                        static_cast<QWidget*>(humanAndSkimmer), static_cast<QWidget*>(spotterPaths[0]),
                        static_cast<QWidget*>(spotterPaths[1]), static_cast<QWidget*>(spotterPaths[2])})
         w->setEnabled(spotters);

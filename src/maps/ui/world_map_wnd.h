@@ -19,6 +19,7 @@ class CNcdxfBcn;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QRadioButton;
 class QSlider;
 class QTimer;
@@ -26,6 +27,9 @@ class QTimer;
 // Side of a spotter marker in pixels for a signal value: levels 0..4 by 18 dB, the
 // strongest above 71.
 int MAPWND_spotterMarkerSize(int signal, int zoom);
+// The my-spotters lifetime the options dialog accepts, in minutes.
+inline constexpr int MAPWND_MIN_SPOTTERS_LIFETIME = 1;
+inline constexpr int MAPWND_MAX_SPOTTERS_LIFETIME = 60;
 // Tool tip placement for a bearing: 2 up to 89, 1 to 179, 4 to 269, 3 beyond.
 int MAPWND_placementForBearing(int bearing);
 
@@ -103,12 +107,17 @@ class CMapDisplayOptionsDlg : public QDialog {
     Q_OBJECT
 public:
     CMapDisplayOptionsDlg(CMapWnd* map, QWidget* parent);
+    // OK checks the lifetime first.
+    void accept() override;
+    // The lifetime edit's minutes.
+    int Lifetime() const;
     QCheckBox* greyline = nullptr;
     QCheckBox* terminator = nullptr;
     QCheckBox* sun = nullptr;
     QSlider* opacity = nullptr;
     QComboBox* style = nullptr;
     QCheckBox* mySpotters = nullptr;
+    QLineEdit* lifetime = nullptr;
     QCheckBox* beacons = nullptr;
     QRadioButton* beaconPaths[3] = {};
     QCheckBox* beaconLongPath = nullptr;
