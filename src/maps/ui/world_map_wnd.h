@@ -1,9 +1,10 @@
 // The "Map" information window: the world in plate carree at 320 x 160 x zoom pixels with
 // the night side shaded by the render worker (CMapRenderer), and on top the sun, the NCDXF
 // beacon the transmitter is tuned to with its great-circle paths, and the spotters that
-// heard the station. Zoom 1 or 2, scroll bars when the window is smaller than the picture,
+// heard the station on the radio's band and mode (the my-spotters table). Zoom 1 or 2, scroll bars when the window is smaller than the picture,
 // Ctrl+wheel zoom; the view and the 14 display options live in MapState (HF or VHF) and
-// the view also in the log header. CMapDisplayOptionsDlg edits the options live.
+// the view also in the log header. CMapDisplayOptionsDlg edits the options live and sets
+// the spotters' lifetime on OK.
 #pragma once
 #include "foundation/windows/child_wnd.h"
 #include "foundation/windows/map_rect_to_ptr.h"
