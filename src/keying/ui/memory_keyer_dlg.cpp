@@ -86,24 +86,12 @@ CMemoryKeyerDlg::CMemoryKeyerDlg(int mode, QWidget* parent, int send) : CExtende
     connect(m_autoCloseBox, &QCheckBox::toggled, this, [this](bool on) { m_autoClose = on; });
     layout->addWidget(m_autoCloseBox);
 
-    auto* buttons = new QHBoxLayout;
-    auto addButton = [&](const char* text, int id) {
-        auto* b = new QPushButton(QString::fromLatin1(text), this);
-        b->setObjectName(QString::number(id));
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
-    };
-    m_load = addButton("Load...", IDC_LOAD);
-    m_saveAs = addButton("Save as...", IDC_SAVE_AS);
+    const tagMSGDLG_FILE_BUTTONS buttons = KEYINGUI_addFileButtonRow(this, IDC_LOAD, IDC_SAVE_AS);
+    m_load = buttons.load;
+    m_saveAs = buttons.saveAs;
     connect(m_load, &QPushButton::clicked, this, &CMemoryKeyerDlg::onLoad);
     connect(m_saveAs, &QPushButton::clicked, this, &CMemoryKeyerDlg::onSaveAs);
-    buttons->addStretch(1);
-    QPushButton* ok = addButton("OK", 1);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &CMemoryKeyerDlg::accept);
-    connect(addButton("Cancel", 2), &QPushButton::clicked, this, &QDialog::reject);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     showTexts();
 }
 

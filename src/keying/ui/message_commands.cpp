@@ -11,7 +11,10 @@
 #include "qtc/ui/qtc_receive_dlg.h"
 #include "rules/rules_tables.h"
 
+#include <QDialog>
 #include <QFileDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QPointer>
 
 namespace {
@@ -73,4 +76,25 @@ void KEYINGUI_uninstallMessageCommands()
 {
     QTCUI_receiveHooks().keyboardMode = nullptr;
     g_msgFrame = nullptr;
+}
+
+tagMSGDLG_FILE_BUTTONS KEYINGUI_addFileButtonRow(QDialog* dialog, int loadId, int saveAsId)
+{
+    tagMSGDLG_FILE_BUTTONS result;
+    result.row = new QHBoxLayout;
+    auto addButton = [&](const char* text, int id) {
+        auto* b = new QPushButton(QString::fromLatin1(text), dialog);
+        b->setObjectName(QString::number(id));
+        b->setAutoDefault(false);
+        result.row->addWidget(b);
+        return b;
+    };
+    result.load = addButton("Load...", loadId);
+    result.saveAs = addButton("Save as...", saveAsId);
+    result.row->addStretch(1);
+    QPushButton* ok = addButton("OK", 1);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(addButton("Cancel", 2), &QPushButton::clicked, dialog, &QDialog::reject);
+    return result;
 }

@@ -8,6 +8,9 @@
 
 #include <string>
 
+class QDialog;
+class QHBoxLayout;
+class QPushButton;
 class QWidget;
 namespace qxui {
 class CQxFrame;
@@ -22,3 +25,13 @@ qxui::CQxFrame* KEYINGUI_mainFrame();
 // ("text (*.ext)") and default suffix; true and the path when a file was chosen.
 bool KEYINGUI_chooseMessageFile(QWidget* parent, bool save, const std::string& folder, const std::string& filter,
                                 const std::string& suffix, std::string& path);
+
+// The bottom row of the message dialogs: "Load..." and "Save as..." on the left (their
+// control ids as object names), OK (the default button) and Cancel on the right. The
+// caller connects Load and Save as; OK accepts and Cancel rejects the dialog.
+struct tagMSGDLG_FILE_BUTTONS {
+    QHBoxLayout* row = nullptr;
+    QPushButton* load = nullptr;
+    QPushButton* saveAs = nullptr;
+};
+tagMSGDLG_FILE_BUTTONS KEYINGUI_addFileButtonRow(QDialog* dialog, int loadId, int saveAsId);
