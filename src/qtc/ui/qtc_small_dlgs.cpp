@@ -2,6 +2,8 @@
 
 #include "app/ui/qt_platform.h"
 #include "foundation/key_codes.h"
+#include "platform/message_box.h"
+#include "qtc/qtc_store.h"
 #include "qtc/ui/qtc_controls.h"
 
 #include <QGridLayout>
@@ -139,4 +141,23 @@ bool CQtcChooseTxCountDlg::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return CExtendedDialog::eventFilter(watched, event);
+}
+
+bool QTCUI_changeCallsign(QWidget* parent, std::string& call)
+{
+    CQtcChangeCallsignDlg dialog(parent);
+    dialog.m_callsign = call;
+    if (dialog.DoModal() != 1 || dialog.m_callsign.empty() || dialog.m_callsign == call)
+        return false;
+    if (QTC_findBlock(dialog.m_callsign.c_str()) >= 0) {
+        platform::messageBox("The program is not able to modify the callsign with one\n"
+                             "of a station with which a QTC were already exchanged.\n\n"
+                             "It will be nevertheless possible for you to edit the cabrillo\n"
+                             " file to carry out these modifications at the end of the contest.",
+                             "Quoxtera", platform::MB_OK);
+        return false;
+    }
+    QTC_changeCallsign(call.c_str(), dialog.m_callsign.c_str());
+    call = dialog.m_callsign;
+    return true;
 }

@@ -25,6 +25,11 @@ private:
     QLineEdit* m_edit;
 };
 
+// The correspondent's callsign corrected through that dialog, in the QTC store too: true
+// with `call` the new one; false when cancelled, unchanged, or refused because QTCs were
+// already exchanged with the new call (the user is told why).
+bool QTCUI_changeCallsign(QWidget* parent, std::string& call);
+
 class CQtcChooseTxCountDlg : public CExtendedDialog {
     Q_OBJECT
 public:

@@ -577,21 +577,9 @@ void CQtcTransmitDlg::chooseCount()
 
 void CQtcTransmitDlg::changeCallsign()
 {
-    CQtcChangeCallsignDlg dialog(this);
-    dialog.m_callsign = m_call;
-    if (dialog.DoModal() == 1 && !dialog.m_callsign.empty() && dialog.m_callsign != m_call) {
-        if (QTC_findBlock(dialog.m_callsign.c_str()) >= 0) {
-            platform::messageBox("The program is not able to modify the callsign with one\n"
-                                 "of a station with which a QTC were already exchanged.\n\n"
-                                 "It will be nevertheless possible for you to edit the cabrillo\n"
-                                 " file to carry out these modifications at the end of the contest.",
-                                 "Quoxtera", platform::MB_OK);
-        } else {
-            QTC_changeCallsign(m_call.c_str(), dialog.m_callsign.c_str());
-            m_call = dialog.m_callsign;
-            m_correspondent->setText(qxui::fromLocal8(m_call));
-            m_changed = true;
-        }
+    if (QTCUI_changeCallsign(this, m_call)) {
+        m_correspondent->setText(qxui::fromLocal8(m_call));
+        m_changed = true;
     }
     activateWindow();
 }
