@@ -88,8 +88,10 @@ Counters read(CCheckLogData& index)
     return c;
 }
 
-// Every key's Find/FindNext walk names exactly the log's QSOs of that key, in log order.
-void expectWalksMatch(CCheckLogData& index, const std::vector<Qso>& log, const std::set<std::string>& keys)
+// Every key's Find/FindNext walk and entry walk name exactly the log's QSOs of that key, in
+// log order; with walkKeys, a walk over every key gives each key's first QSO.
+void expectWalksMatch(CCheckLogData& index, const std::vector<Qso>& log, const std::set<std::string>& keys,
+                      bool walkKeys = true)
 {
     for (const std::string& key : keys) {
         std::vector<int> expected, found;
@@ -106,6 +108,22 @@ void expectWalksMatch(CCheckLogData& index, const std::vector<Qso>& log, const s
         index.SetPerBand(savedBand);
         index.SetPerMode(savedMode);
         ASSERT_EQ(found, expected) << "key " << key;
+        std::vector<int> entries;
+        if (index.BeginEntries(key.c_str()))
+            while (const tagCHECK_ENTRY* e = index.GetNextEntry())
+                entries.push_back(e->nQso);
+        ASSERT_EQ(entries, expected) << "entries of " << key;
+    }
+    if (!walkKeys)
+        return;
+    std::map<std::string, int> firsts;
+    char text[32];
+    if (index.BeginKeys())
+        for (int first; (first = index.GetNextKey(text, 31)) >= 0;)
+            firsts[text] = first;
+    for (const auto& [key, first] : firsts) {
+        const auto it = std::find_if(log.begin(), log.end(), [&](const Qso& q) { return q.key == key; });
+        EXPECT_EQ(first, int(it - log.begin())) << "first QSO of " << key;
     }
 }
 
@@ -182,7 +200,7 @@ TEST(CheckLogData, CountersMatchARecountAfterRandomAddsInsertsRemovesAndReAdds)
                     }
                     ASSERT_EQ(read(index), recount(log, perMode, perBand, merge)) << "step " << step << " op " << op;
                     smallest = std::min(smallest, log.size());
-                    if (step == 1100 || step == 1900)
+                    if (step % 100 == 0)
                         expectWalksMatch(index, log, keys);
                 }
                 expectWalksMatch(index, log, keys);
@@ -192,6 +210,46 @@ TEST(CheckLogData, CountersMatchARecountAfterRandomAddsInsertsRemovesAndReAdds)
                 EXPECT_EQ(index.GetKeyCount(), int(present.size()));
                 EXPECT_LT(smallest, 3u) << "the drain did not empty the keys";
             }
+}
+
+// A QSO received into the middle of a long log renumbers the QSOs after it in every index;
+// most keys are read again only much later (or by a walk over every key), and must then
+// name the QSOs where they are now, through runs of insertions and deletions of any length.
+TEST(CheckLogData, QsoIndexesFollowLongRunsOfInsertsAndDeletesInKeysLeftUnread)
+{
+    std::mt19937 rng(105);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    std::vector<std::string> keys;
+    for (int i = 0; i < 1500; ++i)
+        keys.push_back("K" + std::to_string(i));
+    CCheckLogData index;
+    index.Init(0, 0, 2, 0);
+    std::vector<Qso> log;
+    uint32_t nextId = 1;
+    auto fresh = [&] { return Qso {keys[size_t(pick(int(keys.size())))], pick(6), pick(3), nextId++}; };
+    for (int i = 0; i < 4000; ++i) {
+        log.push_back(fresh());
+        index.Append(log.back().key.c_str(), i, log.back().mode, log.back().band, "RUN", 7, log.back().id);
+    }
+    const std::set<std::string> keySet(keys.begin(), keys.end());
+    for (int step = 1; step <= 5000; ++step) {
+        if (pick(3)) {
+            const int at = pick(int(log.size()) + 1);
+            log.insert(log.begin() + at, fresh());
+            insert(index, log[size_t(at)], at, 1);
+        } else {
+            const int at = pick(int(log.size()));
+            ASSERT_EQ(remove(index, log[size_t(at)]), at) << "step " << step;
+            index.OnQsoDeleted(at);
+            log.erase(log.begin() + at);
+        }
+        if (step % 97 == 0) { // a few keys read on the way, most left as they are
+            const std::set<std::string> some = {keys[size_t(pick(int(keys.size())))], log[size_t(pick(int(log.size())))].key};
+            expectWalksMatch(index, log, some, false);
+        }
+        if (step == 700 || step == 2100 || step == 5000) // walks over every key
+            expectWalksMatch(index, log, keySet);
+    }
 }
 
 TEST(CheckLogData, FindAndCountersOfRepeatedCalls)

@@ -1,7 +1,9 @@
 #include "log/index/check_log_data.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <iterator>
 
 namespace {
 bool sameIdentity(const tagCHECK_ENTRY& e, uint32_t station, uint16_t logId, uint32_t uniqueId)
@@ -275,9 +277,9 @@ void CCheckLogData::Place(KeyList& keyList, const tagCHECK_ENTRY& entry, size_t 
             NoteIdentity(identityOf(x));
         }
     }
-    if (m_foundList == &list && position < m_foundPos)
+    if (m_foundList == &keyList && position < m_foundPos)
         ++m_foundPos;
-    if (m_entryList == &list && position < m_entryPos)
+    if (m_entryList == &keyList && position < m_entryPos)
         ++m_entryPos;
 }
 
@@ -325,18 +327,18 @@ void CCheckLogData::Take(Map::iterator it, size_t position)
     list.erase(list.begin() + std::ptrdiff_t(position));
     if (keyList.HasCells())
         CountCell(keyList, b, m, -1);
-    if (m_foundList == &list && position < m_foundPos)
+    if (m_foundList == &keyList && position < m_foundPos)
         --m_foundPos;
-    if (m_entryList == &list && position < m_entryPos)
+    if (m_entryList == &keyList && position < m_entryPos)
         --m_entryPos;
     if (list.empty()) {
-        if (m_foundList == &list) {
+        if (m_foundList == &keyList) {
             m_foundList = nullptr;
             m_foundKey = nullptr;
             if (m_cursor == Cursor::Found)
                 m_cursor = Cursor::None;
         }
-        if (m_entryList == &list)
+        if (m_entryList == &keyList)
             m_entryList = nullptr;
         if (m_cursor == Cursor::Keys && m_keyPos == it)
             m_keyPos = m_map.erase(it);
@@ -352,6 +354,7 @@ CCheckLogData::Map::iterator CCheckLogData::Add(const char* key, const tagCHECK_
         if (m_cursor == Cursor::Keys) // a new key may rehash the map under the iteration
             m_cursor = Cursor::None;
         it = m_map.emplace(key, KeyList {}).first;
+        it->second.renumbered = RenumberingCount();
     }
     KeyList& keyList = it->second;
     const EntryList& list = keyList.entries;
@@ -422,12 +425,14 @@ int CCheckLogData::Remove(const char* key, int, int, const char* station, uint16
     return -1;
 }
 
-int CCheckLogData::ScanFrom(const EntryList& list, size_t from, int mode, int band)
+int CCheckLogData::ScanFrom(KeyList& keyList, size_t from, int mode, int band)
 {
+    Renumber(keyList);
+    const EntryList& list = keyList.entries;
     for (size_t i = from; i < list.size(); ++i) {
         if (Matches(list[i], mode, band)) {
             m_cursor = Cursor::Found;
-            m_foundList = &list;
+            m_foundList = &keyList;
             m_foundPos = i + 1;
             return list[i].nQso;
         }
@@ -444,7 +449,7 @@ int CCheckLogData::FindIn(Map::iterator it, int mode, int band)
 {
     if (it == m_map.end())
         return -1;
-    const int qso = ScanFrom(it->second.entries, 0, mode, band);
+    const int qso = ScanFrom(it->second, 0, mode, band);
     if (qso >= 0)
         m_foundKey = &it->first;
     return qso;
@@ -459,9 +464,9 @@ int CCheckLogData::FindNext(const char* key, int mode, int band)
     if (it == m_map.end())
         return -1;
     // Continuing another key's walk, or none, is a caller's slip: answer "no more".
-    if (m_cursor != Cursor::Found || m_foundList != &it->second.entries)
+    if (m_cursor != Cursor::Found || m_foundList != &it->second)
         return -1;
-    return ScanFrom(it->second.entries, m_foundPos, mode, band);
+    return ScanFrom(it->second, m_foundPos, mode, band);
 }
 
 int CCheckLogData::FindFirst(const char* key)
@@ -477,16 +482,17 @@ int CCheckLogData::BeginEntries(const char* key)
         m_entryList = nullptr;
         return 0;
     }
-    m_entryList = &it->second.entries;
+    m_entryList = &it->second;
     m_entryPos = 0;
     return 1;
 }
 
 const tagCHECK_ENTRY* CCheckLogData::GetNextEntry()
 {
-    if (!m_entryList || m_entryPos >= m_entryList->size())
+    if (!m_entryList || m_entryPos >= m_entryList->entries.size())
         return nullptr;
-    return &(*m_entryList)[m_entryPos++];
+    Renumber(*m_entryList);
+    return &m_entryList->entries[m_entryPos++];
 }
 
 int CCheckLogData::BeginKeys()
@@ -495,6 +501,8 @@ int CCheckLogData::BeginKeys()
         m_cursor = Cursor::None;
         return 0;
     }
+    // A walk over every key reads every list: cheaper to bring them all up to date first.
+    RenumberAll();
     m_cursor = Cursor::Keys;
     m_keyPos = m_map.begin();
     return 1;
@@ -512,6 +520,7 @@ int CCheckLogData::GetNextKey(char* key, int maxLength)
     std::memcpy(key, text.data(), copied);
     key[copied] = 0;
     key[n] = 0;
+    Renumber(m_keyPos->second);
     const int qso = m_keyPos->second.entries.front().nQso;
     ++m_keyPos;
     return qso;
@@ -538,10 +547,93 @@ int CCheckLogData::GetNextKeyFor(int mode, int band, char* key)
 
 void CCheckLogData::ShiftIndexes(int from, int delta)
 {
-    for (auto& [text, list] : m_map)
-        for (tagCHECK_ENTRY& e : list.entries)
-            if (e.nQso >= from)
-                e.nQso += delta;
+    if (delta == 0)
+        return;
+    if (m_map.empty()) {
+        // No list to bring up to date: the count alone keeps new lists in step.
+        m_renumberedAll += uint32_t(m_renumberings.size()) + 1;
+        m_renumberings.clear();
+        return;
+    }
+    m_renumberings.push_back(Renumbering {from, delta});
+    if (m_renumberings.size() >= PENDING_RENUMBERINGS)
+        RenumberAll();
+}
+
+void CCheckLogData::Renumber(KeyList& list)
+{
+    const uint32_t now = RenumberingCount();
+    if (list.renumbered == now)
+        return;
+    for (size_t i = list.renumbered - m_renumberedAll; i < m_renumberings.size(); ++i) {
+        const Renumbering r = m_renumberings[i];
+        if (list.sorted) {
+            // Entries in QSO order: only the tail from the threshold on moves.
+            for (size_t k = list.entries.size(); k > 0 && list.entries[k - 1].nQso >= r.from; --k)
+                list.entries[k - 1].nQso += r.delta;
+        } else {
+            for (tagCHECK_ENTRY& e : list.entries)
+                if (e.nQso >= r.from)
+                    e.nQso += r.delta;
+        }
+    }
+    list.renumbered = now;
+}
+
+void CCheckLogData::RenumberAll()
+{
+    if (m_renumberings.empty())
+        return;
+    // The pending renumberings as one map from the numbering before the first of them: an
+    // index x moves by the offset of the last threshold at or below x (none: it stays).
+    struct Step {
+        int32_t threshold;
+        int32_t offset;
+    };
+    std::vector<Step> steps;
+    auto offsetAt = [&steps](int32_t x) {
+        const auto after = std::upper_bound(steps.begin(), steps.end(), x,
+                                            [](int32_t v, const Step& s) { return v < s.threshold; });
+        return after == steps.begin() ? 0 : std::prev(after)->offset;
+    };
+    for (const Renumbering& r : m_renumberings) {
+        // The lowest index whose image so far is at least the threshold: images never fall
+        // as indexes rise, so everything from there on moves.
+        int32_t lowest = r.from;
+        if (!steps.empty() && r.from >= steps.front().threshold) {
+            lowest = INT32_MAX;
+            for (size_t i = 0; i < steps.size(); ++i) {
+                const int32_t candidate = std::max(steps[i].threshold, r.from - steps[i].offset);
+                if (i + 1 == steps.size() || candidate < steps[i + 1].threshold) {
+                    lowest = candidate;
+                    break;
+                }
+            }
+        }
+        auto at = std::lower_bound(steps.begin(), steps.end(), lowest,
+                                   [](const Step& s, int32_t v) { return s.threshold < v; });
+        if (at == steps.end() || at->threshold != lowest)
+            at = steps.insert(at, Step {lowest, at == steps.begin() ? 0 : std::prev(at)->offset});
+        for (; at != steps.end(); ++at)
+            at->offset += r.delta;
+    }
+    const uint32_t now = RenumberingCount();
+    for (auto& [text, list] : m_map) {
+        if (list.renumbered != m_renumberedAll) {
+            Renumber(list); // read since the last full pass: it has taken some already
+            continue;
+        }
+        if (list.sorted) {
+            for (size_t k = list.entries.size(); k > 0 && list.entries[k - 1].nQso >= steps.front().threshold; --k)
+                list.entries[k - 1].nQso += offsetAt(list.entries[k - 1].nQso);
+        } else {
+            for (tagCHECK_ENTRY& e : list.entries)
+                e.nQso += offsetAt(e.nQso);
+        }
+        list.renumbered = now;
+    }
+    m_renumberedAll = now;
+    m_renumberings.clear();
 }
 
 void CCheckLogData::OnQsoInserted(int qso) { ShiftIndexes(qso, 1); }

@@ -101,9 +101,21 @@ private:
         // Kept once the list is long (see CELL_THRESHOLD), its identities then in the
         // filter; behind a pointer because most keys (a dupe sheet's calls) never need them.
         std::unique_ptr<std::vector<Cell>> cells;
+        // How many of the index's renumberings its entries' QSO indexes have taken.
+        uint32_t renumbered = 0;
         bool sorted = true; // entries in ascending QSO index (false only after an out-of-order append)
         bool HasCells() const { return cells != nullptr; }
     };
+    // A QSO filed or taken out in the middle of the log renumbers the QSOs after it. A
+    // list takes the renumberings when it is next read, so that one QSO received into a
+    // long log does not walk every key of every index.
+    struct Renumbering {
+        int32_t from;  // first QSO index that moves, in the numbering before this one
+        int32_t delta;
+    };
+    // The renumberings not every list has taken; m_renumberedAll is how many came before
+    // the first of them. Past PENDING_RENUMBERINGS they are applied to every list.
+    static constexpr size_t PENDING_RENUMBERINGS = 1024;
     // Which identities (log id and unique id; the station is left out, so a hit only means
     // "look") the entries of long lists (those with cells) may carry: a new entry whose
     // identity the filter has not seen needs no walk of its list for a replacement. Two
@@ -151,8 +163,18 @@ private:
     void Take(Map::iterator it, size_t position);
     Map::iterator Add(const char* key, const tagCHECK_ENTRY& entry, bool inOrder);
     int FindIn(Map::iterator it, int mode, int band);
-    int ScanFrom(const EntryList& list, size_t from, int mode, int band);
-    Map::iterator Lookup(const char* key) { return m_map.find(std::string_view(key ? key : "")); }
+    int ScanFrom(KeyList& list, size_t from, int mode, int band);
+    Map::iterator Lookup(const char* key)
+    {
+        auto it = m_map.find(std::string_view(key ? key : ""));
+        if (it != m_map.end())
+            Renumber(it->second);
+        return it;
+    }
+    uint32_t RenumberingCount() const { return m_renumberedAll + uint32_t(m_renumberings.size()); }
+    // Brings the list's QSO indexes to the current numbering.
+    void Renumber(KeyList& list);
+    void RenumberAll();
 
     int m_mergeModes = 0;
     int m_bandOnce[BANDS] {};
@@ -162,15 +184,17 @@ private:
     int m_bandModeAll[BANDS * MODES] {};
     int m_bandModeOnce[BANDS * MODES] {};
     Cursor m_cursor = Cursor::None;
-    const EntryList* m_foundList = nullptr;
+    KeyList* m_foundList = nullptr;
     const std::string* m_foundKey = nullptr; // the key of m_foundList, for FindNext without a lookup
     size_t m_foundPos = 0;
     Map::iterator m_keyPos;
-    const EntryList* m_entryList = nullptr;
+    KeyList* m_entryList = nullptr;
     size_t m_entryPos = 0;
     int m_perMode = 1;
     int m_perBand = 1;
     Map m_map;
+    std::vector<Renumbering> m_renumberings;
+    uint32_t m_renumberedAll = 0;
     IdentityFilter m_identities;
     std::vector<std::string> m_stationNames;
     std::unordered_map<std::string, uint32_t, KeyHash, std::equal_to<>> m_stationNumbers;
