@@ -108,9 +108,9 @@ enum : uint32_t {
     QXM_RECORDER_ERROR = 0x8036,
 };
 
-// Script events of QXM_SCRIPT_EVENT that the log lifecycle posts.
+// The script event of QXM_SCRIPT_EVENT that an opened log posts ("onFileClose", 11, is run
+// directly while the closing log's script state still exists).
 constexpr uintptr_t QX_SCRIPT_ON_FILE_OPEN = 10;
-constexpr uintptr_t QX_SCRIPT_ON_FILE_CLOSE = 11;
 
 // Frame timer ids.
 enum : int {

@@ -8,6 +8,7 @@
 #include "cluster/spot_store.h"
 #include "foundation/color_names.h"
 #include "foundation/file_utils.h"
+#include "foundation/frame_messages.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "foundation/zorder.h"
@@ -78,8 +79,6 @@
 
 namespace {
 
-constexpr uint32_t kContestOpenedMessage = 0x8031;
-constexpr uintptr_t kContestOpenedCode = 10;
 constexpr int kStationNameSize = 10;
 
 std::string field(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
@@ -454,6 +453,6 @@ int LOG_openLog(const std::string& path, int skipConfiguration)
     QTC_initSerial();
 
     LOG_readOptionMirrors();
-    platform::postMessage(kContestOpenedMessage, kContestOpenedCode, 0);
+    platform::postMessage(QXM_SCRIPT_EVENT, QX_SCRIPT_ON_FILE_OPEN, 0);
     return 1;
 }

@@ -12,6 +12,7 @@
 #include "script_ui_fixture.h"
 #include "ui_wait.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTimer>
@@ -198,3 +199,25 @@ TEST_F(ScriptAppWpxUi, SetSentSerialChangesTheEntryLineAndRepaintsIt)
 }
 
 } // namespace
+
+// The log's own scripts greet its opening and its closing: File > Close runs "onFileClose"
+// on the closing log's script state, after the log was saved.
+struct ScriptFileEventsUi : scriptuitest::ScriptUiTest {
+    void prepare() override
+    {
+        scripts["onFileOpen"] = "opened = (opened or 0) + 1\n";
+        scripts["onFileClose"] = "local f = io.open(os.getenv('XDG_RUNTIME_DIR') .. '/closed.txt', 'w')\n"
+                                 "f:write('closed after ' .. tostring(opened) .. ' opening')\n"
+                                 "f:close()\n";
+    }
+};
+
+TEST_F(ScriptFileEventsUi, OpeningAndClosingTheLogRunTheirScriptsOnTheLogsState)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return global("opened") == "1"; }, 3000)) << global("opened");
+    QAction* close = frame->findChild<QAction*>(QStringLiteral("57602"));
+    ASSERT_TRUE(close);
+    close->trigger();
+    ASSERT_FALSE(frame->IsLogOpen());
+    EXPECT_EQ(qxtest::readFile(dir.path() + "closed.txt"), "closed after 1 opening");
+}

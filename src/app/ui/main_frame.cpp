@@ -1795,7 +1795,9 @@ void CQxFrame::SaveLogAndNotifyClose()
         return;
     LOGCALL_logoutOperator();
     LOG_saveLog();
-    platform::postMessage(QXM_SCRIPT_EVENT, QX_SCRIPT_ON_FILE_CLOSE, 0);
+    // Run now, not posted: by the time a posted event is handled the closing log's script
+    // state is gone (or another log's is there).
+    LUA_runScriptFile(QxApp().GetScriptPath() + "onFileClose.qxs", "0");
 }
 
 int CQxFrame::SwitchToLog(const std::string& fileName, const std::string& fullPath, bool confirm, bool checkExists)
