@@ -136,7 +136,7 @@ int CKeyRouter::RouteKey(int code, int modifiers)
     m_postKey = false;
     const int rc = runScript ? runScript(code, modifiers) : 0;
     if (rc < 0)
-        return 0;
+        return scriptTookKey ? scriptTookKey(code) : 0;
     const int result = DispatchHotKey(code, modifiers);
     if (rc > 0) {
         m_postKey = true;

@@ -35,6 +35,9 @@ public:
     std::function<void(bool stopKeyer)> cancelRepeat;
     std::function<int()> repeatRadio;
     std::function<bool()> haltWithEsc;
+    // A script took the key: when it is a CQ key of the current mode the self-spot step
+    // still runs (its result is the routing's).
+    std::function<int(int code)> scriptTookKey;
 
     int RouteKey(int code, int modifiers);
     int DispatchHotKey(int code, int modifiers);

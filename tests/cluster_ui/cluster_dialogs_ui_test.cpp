@@ -92,6 +92,7 @@ struct ClusterDialogsUi : ::testing::Test {
     std::unique_ptr<qxtest::RigctldServer> rig;
     std::unique_ptr<qxui::CQxFrame> frame;
     std::string log;
+    std::string extraIni; // more qx.ini lines, written before start-up
     int peer = -1;
 
     // The program started on a log of the contest with radio 1 on the dummy rig at 14025 kHz.
@@ -110,7 +111,7 @@ struct ClusterDialogsUi : ::testing::Test {
                           "[SerialDevices]\nCOM3=" + pty->a +
                               "\n[Interfaces]\nCOM3=2 9600 3 0 0 0 0 0 0 0 0 0 \"-empty-\" 7000\nRADIO1=6000\n"
                               "[RADIO1]\nRigctldPort=" + std::to_string(rig->port()) +
-                              "\n[BandPlan3]\nTitle=Contest plan\n");
+                              "\n[BandPlan3]\nTitle=Contest plan\n" + extraIni);
         log = dir.file("log.qx4");
         tagLOG_HEADER header {};
         LOG_initHeader(&header);
@@ -152,6 +153,9 @@ struct ClusterDialogsUi : ::testing::Test {
 
 TEST_F(ClusterDialogsUi, SelfSpottingSettingsFromTheMenuAndTheSelfSpotStep)
 {
+    // F1, a CQ key, is taken by a script: the self-spot step still runs on it.
+    qxtest::writeFile(qxtest::dataFolder(dir.path() + "root/", "scripts/") + "cq.qxs", "return QX_LUA_IGNORE_KEY\n");
+    extraIni = "[ScriptKeys]\nKey0=368 0\nArgument0=\nScript0=cq\nTextCmd0=\n";
     start(QX_CONTEST_ARRL_DX);
     QAction* settings = command(33631);
     ASSERT_NE(settings, nullptr);
@@ -193,8 +197,9 @@ TEST_F(ClusterDialogsUi, SelfSpottingSettingsFromTheMenuAndTheSelfSpotStep)
     EXPECT_EQ(LOG_getSelfSpottingSettings()->nIntervalMinutes, 15);
     EXPECT_EQ(SELFSPOT_isEnabled(), 1);
 
-    // The frame's self-spot step sends the line, and the entry's status line reports it.
-    frame->Ticks().Hooks().selfSpotTick();
+    // The self-spot step, from the CQ key, sends the line, and the entry's status line
+    // reports it.
+    QTest::keyClick(entry(), Qt::Key_F1);
     EXPECT_EQ(wire(49), "DX F5XYZ 14025.0 QRV 24h on this frequency, plea\r");
     EXPECT_TRUE(uiWaitFor([&] { return frame->StatusText(0) == "* Self-spot Sent *"; })) << frame->StatusText(0);
     frame->Ticks().Hooks().selfSpotTick();

@@ -398,6 +398,9 @@ CQxFrame::CQxFrame(QWidget* parent)
             w->update();
     };
     m_router.haltWithEsc = [this] { return m_haltWithEsc; };
+    m_router.scriptTookKey = [](int code) {
+        return REPEAT_isCqKey(code, LOG_getCurrentModeId()) ? SELFSPOT_onTimer() : 0;
+    };
     FRAME_installTextCommands(*this);
     // The run frequency: Alt+F5 remembers where the keyboard radio is, Alt+F4 goes back.
     RegisterCommand(33049, [this] {
