@@ -362,6 +362,7 @@ struct Station {
         char buffer[NETWORK_POLL_BUFFER];
         int n = 0;
         LOG_beginReceivedBatch();
+        other.time([] { SYNC_sendQueuedRequests(); });
         while (n < NETWORK_POLL_ROUNDS && NETWORK_getUdpTransport()->ReceiveFrame(buffer, sizeof buffer) > 0) {
             costOf(Frame(buffer)).time([&] {
                 if (NETWORK_checkChecksum(buffer))

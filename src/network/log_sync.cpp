@@ -22,6 +22,14 @@ constexpr int64_t kRequestCap = 500;         // QSOs asked within the window
 constexpr int64_t kAskedPerRequest = 50;     // an answer carries at most this many
 constexpr size_t kRunListLimit = 49;         // characters of one announcement's run list
 constexpr size_t kReceivedRunListLimit = 255;
+// Requests sent within one announcement's handling or one LAN poll; the rest wait for the
+// next polls, so that a scattered gap list (one request each) does not hold the UI thread.
+constexpr size_t kRequestsPerPoll = 100;
+
+struct NeedRequest {
+    std::string announcer, key;
+    int first, last;
+};
 
 struct SyncState {
     bool enabled = false;
@@ -32,6 +40,7 @@ struct SyncState {
     int idle = 0;
     std::map<std::string, std::map<std::string, int64_t>, std::less<>> announcers;
     std::deque<std::pair<int64_t, int64_t>> history;
+    std::deque<NeedRequest> queued;
     std::function<int64_t()> clock;
 };
 
@@ -81,6 +90,7 @@ void SYNC_startLog()
     s.contA = s.contB = 0;
     s.announcers.clear();
     s.history.clear();
+    s.queued.clear();
 }
 
 void SYNC_stopLog()
@@ -91,6 +101,17 @@ void SYNC_stopLog()
     s.posA = s.posB = -1;
     s.announcers.clear();
     s.history.clear();
+    s.queued.clear();
+}
+
+void SYNC_sendQueuedRequests()
+{
+    SyncState& s = syncState();
+    for (size_t n = 0; n < kRequestsPerPoll && !s.queued.empty(); ++n) {
+        const NeedRequest r = std::move(s.queued.front());
+        s.queued.pop_front();
+        NETWORK_sendNeedQso(r.announcer.c_str(), r.key.c_str(), r.first, r.last);
+    }
 }
 
 int SYNC_isEnabled() { return syncState().enabled ? 1 : 0; }
@@ -242,7 +263,7 @@ void SYNC_onAnnouncement(const char* announcer, const char* key, int64_t firstNu
     const std::vector<const tagQSO_v4*>* local = SYNC_getSequence(key);
     const int64_t size = local ? int64_t(local->size()) : 0;
     auto request = [&](int64_t a, int64_t b) {
-        NETWORK_sendNeedQso(announcer, key, int(a), int(b));
+        s.queued.push_back(NeedRequest {announcer, key, int(a), int(b)});
         const int64_t n = std::min(b - a + 1, kAskedPerRequest);
         asked += n;
         total += n;
@@ -287,4 +308,5 @@ void SYNC_onAnnouncement(const char* announcer, const char* key, int64_t firstNu
     }
     if (asked)
         s.history.emplace_back(t, asked);
+    SYNC_sendQueuedRequests();
 }

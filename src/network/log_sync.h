@@ -8,7 +8,7 @@
 #include <string>
 
 // Called by SYNC_init / SYNC_free: reads [Options] SynLogsDisabled, empties the lists,
-// the announcer maps and the request history.
+// the announcer maps, the request history and the requests not yet sent.
 void SYNC_startLog();
 void SYNC_stopLog();
 
@@ -25,6 +25,9 @@ int SYNC_noteAnnouncer(const char* announcer, const char* key);
 void SYNC_forgetAnnouncers(const char* key);
 void SYNC_onAnnouncement(const char* announcer, const char* key, int64_t firstNumber, int firstHeld,
                          const char* runList);
+// Sends the next of the requests an announcement's gaps made (a hundred at a time: the
+// first with the announcement, the rest one batch per LAN poll).
+void SYNC_sendQueuedRequests();
 
 // The run list of a key's array from start number continuation (at least 1): the text
 // "start state runs" in text; returns the continuation for the next announcement, 0 when

@@ -1,7 +1,5 @@
 #include "network/network_transport.h"
 
-#include "log/log_recount.h"
-
 #include "cluster/packet_stream.h"
 #include "cluster/skimmer_clients.h"
 #include "foundation/frame_status_text_access.h"
@@ -9,6 +7,7 @@
 #include "keying/winkey/winkey_port.h"
 #include "log/log_recount.h"
 #include "network/ether_network.h"
+#include "network/log_sync.h"
 #include "network/lan_frame.h"
 #include "network/status_extudp.h"
 #include "network/status_txstate.h"
@@ -266,6 +265,7 @@ int NETWORK_poll()
     int taken = 0;
     // The QSOs a synchronisation answer brings in reach the file in one write per poll.
     LOG_beginReceivedBatch();
+    SYNC_sendQueuedRequests();
     for (int round = 0; round < NETWORK_POLL_ROUNDS; ++round) {
         bool any = false;
         if (s_udp && s_udp->ReceiveFrame(buffer, sizeof buffer) > 0) {

@@ -1,7 +1,7 @@
 // The QSO messages on a real opened log with its LAN on loopback, against a far station
 // (a raw carrier in this process): a received ADDQSO is logged once, counted and bounded;
 // UPDQSO replaces the right QSO; NEEDQSO is answered with at most 50 QSOs; IHAVE asks for
-// exactly the gaps it shows; admission refuses a newcomer with the reason word.
+// exactly the gaps it shows, a hundred requests at a time; admission refuses a newcomer with the reason word.
 #include "app/qx_app.h"
 #include "foundation/settings_ids.h"
 #include "log/log_accessors.h"
@@ -223,6 +223,29 @@ TEST_F(QsoExchange, AnAnnouncementAsksForExactlyTheGapsItShows)
     // A relay's announcement waits until the relay has announced the key alone for 180 s.
     EXPECT_EQ(dispatch("IHAVE: \"STN3\" \"\" \"STN2@3\" E 1 1 10"), 1);
     EXPECT_TRUE(starting(heard(), "NEEDQSO:").empty());
+}
+
+// Scattered gaps make one request each: a hundred leave with the announcement, the rest
+// with the next LAN polls, every gap asked once and in order.
+TEST_F(QsoExchange, ManyScatteredGapsAreAskedAHundredAtATimeEachOnce)
+{
+    for (int unique = 1; unique < 500; unique += 2)
+        dispatch(addQso("STN2", "", "STN2", unique, "W1AW"));
+    heard(50);
+    EXPECT_EQ(dispatch("IHAVE: \"STN2\" \"\" \"STN2@3\" O 1 1 500"), 1);
+    std::vector<std::string> asked;
+    char buffer[LAN_MAX_FRAME + 2];
+    while (far.ReceiveFrame(buffer, sizeof buffer) > 0) // no poll yet
+        asked.push_back(textOf(buffer));
+    asked = starting(asked, "NEEDQSO:");
+    EXPECT_EQ(asked.size(), 100u);
+    for (const std::string& later : starting(heard(), "NEEDQSO:"))
+        asked.push_back(later);
+    ASSERT_EQ(asked.size(), 250u);
+    for (size_t i = 0; i < asked.size(); ++i) {
+        const std::string n = std::to_string(2 * (i + 1));
+        EXPECT_EQ(asked[i], "NEEDQSO: \"STN1\" \"STN2\" \"STN2@3\" " + n + " " + n);
+    }
 }
 
 TEST_F(QsoExchange, AnnouncementsOfTheOwnLogPushWhatTheAnnouncerLacks)
