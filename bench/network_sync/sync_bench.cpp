@@ -37,6 +37,7 @@
 #include "network/protocol_messages.h"
 #include "network/sequence_id.h"
 #include "realistic_log.h"
+#include "scratch_folder.h"
 #include "test_support.h"
 
 #include <benchmark/benchmark.h>
@@ -92,23 +93,16 @@ struct Cost {
     }
     static double worst(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
     static double total(const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0); }
-    static double percentile(std::vector<double> v, double p)
-    {
-        if (v.empty())
-            return 0;
-        std::sort(v.begin(), v.end());
-        return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
-    }
     // name_worst_ms, name_worst_cpu_ms, name_p50_ms (and p99 when asked) as counters.
     void report(benchmark::State& state, const std::string& name, bool p99 = false) const
     {
         state.counters[name + "_n"] = double(wall.size());
         state.counters[name + "_worst_ms"] = worst(wall);
         state.counters[name + "_worst_cpu_ms"] = worst(cpu);
-        state.counters[name + "_p50_ms"] = percentile(wall, 0.5);
+        state.counters[name + "_p50_ms"] = qxbench::percentile(wall, 0.5);
         if (p99) {
-            state.counters[name + "_p99_ms"] = percentile(wall, 0.99);
-            state.counters[name + "_p99_cpu_ms"] = percentile(cpu, 0.99);
+            state.counters[name + "_p99_ms"] = qxbench::percentile(wall, 0.99);
+            state.counters[name + "_p99_cpu_ms"] = qxbench::percentile(cpu, 0.99);
         }
     }
 };
@@ -118,9 +112,7 @@ struct Root {
     std::string dir;
     Root()
     {
-        std::string pattern = std::string(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/qxsync-XXXXXX";
-        dir = ::mkdtemp(pattern.data());
-        dir += '/';
+        dir = qxbench::makeScratchFolder("qxsync");
         setenv("XDG_DATA_HOME", (dir + "xdg").c_str(), 1);
         SETTINGS_initNames();
         QxApp().InitPaths("-n");
@@ -156,16 +148,6 @@ const std::vector<bool>& missed()
         return m;
     }();
     return marks;
-}
-
-void writeLog(const std::string& path, const char* station, const std::vector<tagQSO_v4>& qsos)
-{
-    tagLOG_HEADER header = qxbench::realisticHeader();
-    std::memset(header.szStationName, 0, sizeof header.szStationName);
-    std::strncpy(header.szStationName, station, sizeof header.szStationName - 1);
-    std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
-    bytes.append(reinterpret_cast<const char*>(qsos.data()), qsos.size() * sizeof(tagQSO_v4));
-    qxtest::writeFile(path, bytes);
 }
 
 // A burst of hundreds of requests must not overflow a receive queue of the default size.
@@ -409,7 +391,7 @@ struct Lan {
     {
         std::filesystem::create_directories(folder);
         const std::string path = folder + "log.qx4";
-        writeLog(path, station, qsos);
+        qxbench::writeStationLog(path, station, qsos);
         open = openStation(path, far.socket.GetPort(), logId);
         if (open)
             exchange(ours, far);

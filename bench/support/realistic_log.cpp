@@ -254,21 +254,44 @@ tagLOG_HEADER realisticHeader(const std::string& ownCall)
     return h;
 }
 
-std::string realisticLogFile(int count, uint32_t seed, const std::string& ownCall)
+namespace {
+
+std::string logFile(const tagLOG_HEADER& header, const std::vector<tagQSO_v4>& qsos)
 {
-    const tagLOG_HEADER header = realisticHeader(ownCall);
-    const std::vector<tagQSO_v4> qsos = realisticQsos(count, seed);
     std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
     bytes.append(reinterpret_cast<const char*>(qsos.data()), qsos.size() * sizeof(tagQSO_v4));
     return bytes;
 }
 
-bool writeRealisticLog(const std::string& path, int count, uint32_t seed, const std::string& ownCall)
+bool writeBytes(const std::string& path, const std::string& bytes)
 {
-    const std::string bytes = realisticLogFile(count, seed, ownCall);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
     return bool(out.flush());
+}
+
+} // namespace
+
+std::string stationLogFile(const std::string& station, const std::vector<tagQSO_v4>& qsos)
+{
+    tagLOG_HEADER header = realisticHeader();
+    copyText(header.szStationName, sizeof header.szStationName, station);
+    return logFile(header, qsos);
+}
+
+bool writeStationLog(const std::string& path, const std::string& station, const std::vector<tagQSO_v4>& qsos)
+{
+    return writeBytes(path, stationLogFile(station, qsos));
+}
+
+std::string realisticLogFile(int count, uint32_t seed, const std::string& ownCall)
+{
+    return logFile(realisticHeader(ownCall), realisticQsos(count, seed));
+}
+
+bool writeRealisticLog(const std::string& path, int count, uint32_t seed, const std::string& ownCall)
+{
+    return writeBytes(path, realisticLogFile(count, seed, ownCall));
 }
 
 } // namespace qxbench

@@ -38,6 +38,11 @@ std::vector<tagQSO_v4> realisticQsos(int count, uint32_t seed = kDefaultSeed);
 // station "STN1", a Run message set so that opening it adds no default messages.
 tagLOG_HEADER realisticHeader(const std::string& ownCall = "F5XYZ");
 
+// The log file of one station of a shared log: the header above with that station name,
+// then the records as given.
+std::string stationLogFile(const std::string& station, const std::vector<tagQSO_v4>& qsos);
+bool writeStationLog(const std::string& path, const std::string& station, const std::vector<tagQSO_v4>& qsos);
+
 // The whole log file: the header, then the records.
 std::string realisticLogFile(int count, uint32_t seed = kDefaultSeed, const std::string& ownCall = "F5XYZ");
 // Writes that file; false when it could not be written.
