@@ -211,6 +211,8 @@ int PROTOCOL_dispatch(const char* frame, int local)
         result = 0;
     } else if (std::strcmp(tokens[0], "HELLO:") == 0) {
         result = PROTOCOL_receivedHello(tokens, count);
+        if (!result && count > 3 && PROTOCOL_toInt(tokens[3]) == PROTOCOL_getInstanceId())
+            return 0; // our own greeting, back from the network: not a fault
     } else if (!local && count > 1 && s_ownName == tokens[1]) {
         return 0; // our own message, back from the network
     } else {

@@ -45,6 +45,13 @@ TEST_F(LanTransport, EveryStationOnThePortHearsABroadcast)
     EXPECT_EQ(textOf(s2.receive()), "GAB: \"MULT\" \"\" \"hello\"");
     EXPECT_EQ(s2.drain(), 0);
     EXPECT_EQ(mult.drain(), 1); // its own, from the loopback broadcast
+
+    // Our own greeting back from the broadcast is neither taken nor counted as a fault.
+    const uint64_t refused = NETWORK_getDropCounts().refused;
+    NETWORK_sendHello();
+    EXPECT_EQ(pollUntilFrames(), 1);
+    EXPECT_EQ(NETWORK_getDropCounts().refused, refused);
+    EXPECT_EQ(NETWORK_getDropCounts().accepted, 1u);
 }
 
 TEST_F(LanTransport, OnePollTakesAtMostTenFramesFromACarrier)
