@@ -54,7 +54,8 @@ struct RttyWindows : ::testing::Test {
     TempDir dir;
     MessageBoxRecorder boxes;
     std::unique_ptr<qxui::CQxFrame> frame;
-    std::vector<ScriptedModem*> modems; // owned by the windows
+    std::vector<ScriptedModem*> modems; // owned by the windows, deleted when a link closes
+    std::vector<std::shared_ptr<ModemRecord>> records; // what each modem was asked, kept past its close
     std::vector<std::string> programs;  // what each start was asked to run
     std::vector<platform::PostedMessage> watched;
     std::string logPath;
@@ -74,6 +75,7 @@ struct RttyWindows : ::testing::Test {
             programs.push_back(program);
             auto modem = std::make_unique<ScriptedModem>();
             modems.push_back(modem.get());
+            records.push_back(modem->record);
             return modem;
         });
         frame = startQx(root);
@@ -222,11 +224,11 @@ TEST_F(RttyWindows, NothingStartsWithoutRunOrOutsideRttyAndSettingsRestartOnlyOn
     ASSERT_TRUE(waitFor([&] { return window(0)->IsModemReady(); }));
     window(0)->ApplySettings();
     EXPECT_EQ(window(0)->GetStartState(), RTTY_START_DONE);
-    EXPECT_TRUE(modems[0]->calls.empty());
+    EXPECT_TRUE(records[0]->Calls().empty());
     QxSettings().WriteSettingString(SECTION_RTTY, KEY_RTTY_MMTTYPathRadio1, "/opt/fldigi");
     window(0)->ApplySettings();
     EXPECT_EQ(window(0)->GetStartState(), RTTY_START_PENDING);
-    EXPECT_EQ(modems[0]->calls, std::vector<std::string> {"close"});
+    EXPECT_EQ(records[0]->Calls(), std::vector<std::string> {"close"});
     EXPECT_FALSE(window(0)->IsModemReady());
     EXPECT_TRUE(hasLine(window(0), "*** fldigi: Exiting..."));
     window(0)->StartModem();
@@ -524,8 +526,8 @@ TEST_F(RttyWindows, F1SendsTheExpandedCqThroughTheModemAndTheWindowShowsItTransm
     QTest::keyClick(reinterpret_cast<QWidget*>(frame->EntryWindow()), Qt::Key_F1);
     // Transmit goes on, the characters go out and come back as the modem's echoes, and
     // transmit goes off once every echo is in.
-    ASSERT_TRUE(waitFor([&] { return !modems[0]->calls.empty() && modems[0]->calls.back() == "rx"; }, 8000));
-    EXPECT_EQ(modems[0]->calls, (std::vector<std::string> {"tx", "rx"}));
+    ASSERT_TRUE(waitFor([&] { return !modems[0]->Calls().empty() && modems[0]->Calls().back() == "rx"; }, 8000));
+    EXPECT_EQ(modems[0]->Calls(), (std::vector<std::string> {"tx", "rx"}));
     EXPECT_TRUE(hasLine(one, "CQ F5XYZ TEST"));
     int ring = one->Display()->Rtty().CurrentLine();
     while (ring > 0 && lineText(one, ring) != "CQ F5XYZ TEST")

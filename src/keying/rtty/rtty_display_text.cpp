@@ -45,8 +45,8 @@ RegExpProgram* g_rttyPatterns[kRttyPatternCount] = {};
 // In the dialect "\b" is one blank.
 constexpr const char* kRttyPatternText[kRttyPatternCount] = {
     "([A-Z0-9][A-Z0-9]?[A-Z0-9]?/)?([0-9]?[A-Z][A-Z]?[0-9]+[A-Z][A-Z]?[A-Z]?[A-Z]?[A-Z]?)(/[A-Z0-9][A-Z0-9]?[A-Z0-9]?)?",
-    "[0-9][0-9][0-9][0-9][ -]([A-Z0-9][A-Z0-9]?[A-Z0-9]?/)?([0-9]?[A-Z][A-Z]?[0-9]+[A-Z][A-Z]?[A-Z]?[A-Z]?[A-Z]?)(/"
-    "[A-Z0-9][A-Z0-9]?[A-Z0-9]?)?[ -][0-9]+",
+    ("[0-9][0-9][0-9][0-9][ -]([A-Z0-9][A-Z0-9]?[A-Z0-9]?/)?([0-9]?[A-Z][A-Z]?[0-9]+[A-Z][A-Z]?[A-Z]?[A-Z]?[A-Z]?)(/"
+     "[A-Z0-9][A-Z0-9]?[A-Z0-9]?)?[ -][0-9]+"),
     "QTC\\b?:?\\b*([0-9]+/1?[0-9])",
     "([0-9][0-9][0-9][0-9])[ -]([A-Z0-9/]+)[ -]([0-9]+)",
 };

@@ -156,7 +156,7 @@ private:
     mutable std::mutex m_mutex; // the queue of written buffers
     struct Pending { uintptr_t tag; uint64_t end; size_t bytes; };
     std::deque<Pending> m_pending;
-    uint64_t m_written = 0, m_base = 0;
+    uint64_t m_written = 0;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
 };

@@ -18,7 +18,7 @@
 #include <cstring>
 
 namespace {
-constexpr int kB50 = 10, kB70 = 11, kB144 = 12, kB222 = 13, kB432 = 14, kB902 = 15, kB1296 = 16, kB2320 = 17,
+constexpr int kB50 = 10, kB144 = 12, kB222 = 13, kB432 = 14, kB902 = 15, kB1296 = 16, kB2320 = 17,
               kB3400 = 18, kB5700 = 19, kB10G = 20, kB24G = 21, kB47G = 22, kB76G = 23, kB122G = 24,
               kB134G = 25, kB241G = 26;
 constexpr unsigned kVhfMiscInfoField = 123; // offset of the received misc-info text in the QSO record
