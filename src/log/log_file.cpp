@@ -230,6 +230,7 @@ int LOG_loadQSOs()
     log.pool.Clear();
     log.qsos.reserve(size_t(total) + 1);
     log.pool.Reserve(size_t(total) + 1); // one block for the whole log and its entry QSO
+    SYNC_expectQsos(size_t(total));
 
     int64_t loaded = 0;
     CTY_beginAppending(size_t(total));
