@@ -214,27 +214,36 @@ CExchangeData::CExchangeData()
 
 CExchangeData::~CExchangeData() = default;
 
-size_t CExchangeData::Home(std::string_view call) const
+uint32_t CExchangeData::Hash(std::string_view call)
 {
-    return std::hash<std::string_view> {}(call) & (m_newest.size() - 1);
+    const uint64_t h = std::hash<std::string_view> {}(call);
+    return uint32_t(h ^ (h >> 32));
 }
 
-size_t CExchangeData::Slot(std::string_view call) const
+size_t CExchangeData::Slot(std::string_view call, uint32_t hash) const
 {
     const size_t mask = m_newest.size() - 1;
-    size_t i = Home(call);
-    while (m_newest[i] != CDbEntries::kNone && call != m_entries.At(m_newest[i]).szCallsign)
-        i = (i + 1) & mask;
-    return i;
+    size_t i = hash & mask;
+    for (;; i = (i + 1) & mask) {
+        const IndexSlot& slot = m_newest[i];
+        if (slot.entry == CDbEntries::kNone || (slot.hash == hash && call == m_entries.At(slot.entry).szCallsign))
+            return i;
+    }
 }
 
 void CExchangeData::GrowIndex()
 {
-    std::vector<uint32_t> old(std::max<size_t>(2048, m_newest.size() * 2), CDbEntries::kNone);
+    std::vector<IndexSlot> old(std::max<size_t>(2048, m_newest.size() * 2));
     old.swap(m_newest);
-    for (uint32_t at : old)
-        if (at != CDbEntries::kNone)
-            m_newest[Slot(m_entries.At(at).szCallsign)] = at;
+    const size_t mask = m_newest.size() - 1;
+    for (const IndexSlot& slot : old) {
+        if (slot.entry == CDbEntries::kNone)
+            continue;
+        size_t i = slot.hash & mask;
+        while (m_newest[i].entry != CDbEntries::kNone)
+            i = (i + 1) & mask;
+        m_newest[i] = slot;
+    }
 }
 
 // Frees a slot of the index; the calls after it that probed past it move up, so that no
@@ -242,14 +251,14 @@ void CExchangeData::GrowIndex()
 void CExchangeData::EraseSlot(size_t hole)
 {
     const size_t mask = m_newest.size() - 1;
-    for (size_t next = (hole + 1) & mask; m_newest[next] != CDbEntries::kNone; next = (next + 1) & mask) {
-        const size_t home = Home(m_entries.At(m_newest[next]).szCallsign);
+    for (size_t next = (hole + 1) & mask; m_newest[next].entry != CDbEntries::kNone; next = (next + 1) & mask) {
+        const size_t home = m_newest[next].hash & mask;
         if (((next - home) & mask) >= ((next - hole) & mask)) {
             m_newest[hole] = m_newest[next];
             hole = next;
         }
     }
-    m_newest[hole] = CDbEntries::kNone;
+    m_newest[hole] = IndexSlot {};
     --m_newestUsed;
 }
 
@@ -329,20 +338,24 @@ tagDBENTRY* CExchangeData::AddEntry(const char* callsign, const char* fileExchan
         GrowIndex();
     const uint32_t at = m_entries.Append(entry);
     tagDBENTRY& added = m_entries.At(at);
-    const size_t slot = Slot(added.szCallsign);
-    if (m_newest[slot] == CDbEntries::kNone)
+    const uint32_t hash = Hash(added.szCallsign);
+    IndexSlot& slot = m_newest[Slot(added.szCallsign, hash)];
+    if (slot.entry == CDbEntries::kNone)
         ++m_newestUsed;
     else
-        m_older[added.szCallsign].push_back(m_newest[slot]);
-    m_newest[slot] = at;
+        m_older[added.szCallsign].push_back(slot.entry);
+    slot = {at, hash};
     return &added;
 }
 
 tagDBENTRY* CExchangeData::FindEntry(const char* callsign) const
 {
-    if (!callsign || std::strlen(callsign) < 2 || m_newest.empty())
+    if (!callsign || m_newest.empty())
         return nullptr;
-    const uint32_t at = m_newest[Slot(callsign)];
+    const std::string_view call(callsign);
+    if (call.size() < 2)
+        return nullptr;
+    const uint32_t at = m_newest[Slot(call, Hash(call))].entry;
     return at == CDbEntries::kNone ? nullptr : const_cast<tagDBENTRY*>(&m_entries.At(at));
 }
 
@@ -351,21 +364,20 @@ void CExchangeData::RemoveEntry(tagDBENTRY* entry)
     const uint32_t position = entry ? m_entries.IndexOf(entry) : CDbEntries::kNone;
     if (position == CDbEntries::kNone || !entry->szCallsign[0] || m_newest.empty())
         return;
-    const size_t slot = Slot(entry->szCallsign);
-    if (m_newest[slot] == CDbEntries::kNone)
+    const size_t slot = Slot(entry->szCallsign, Hash(entry->szCallsign));
+    if (m_newest[slot].entry == CDbEntries::kNone)
         return;
     auto older = m_older.find(entry->szCallsign);
-    if (m_newest[slot] == position) {
+    if (m_newest[slot].entry == position) {
         if (older != m_older.end()) {
-            m_newest[slot] = older->second.back();
+            m_newest[slot].entry = older->second.back();
             older->second.pop_back();
             if (older->second.empty())
                 m_older.erase(older);
-            m_entries.Remove(position);
         } else {
             EraseSlot(slot);
-            m_entries.Remove(position);
         }
+        m_entries.Remove(position);
         return;
     }
     if (older == m_older.end())
@@ -406,9 +418,18 @@ void CExchangeData::Learn(const char* callsign, const char* text)
         return;
     char call[DTB_CALL_LENGTH + 1];
     copyBounded(call, callsign, DTB_CALL_LENGTH);
-    tagDBENTRY* entry = FindEntry(call);
-    if (!entry)
-        entry = AddEntry(call, "");
+    // The call's slot is sought once, for the look-up and the entry a new call takes.
+    if (4 * (m_newestUsed + 1) > 3 * m_newest.size())
+        GrowIndex();
+    const uint32_t hash = Hash(call);
+    IndexSlot& slot = m_newest[Slot(call, hash)];
+    if (slot.entry == CDbEntries::kNone) {
+        tagDBENTRY added {};
+        copyBounded(added.szCallsign, call, DTB_CALL_LENGTH);
+        slot = {m_entries.Append(added), hash};
+        ++m_newestUsed;
+    }
+    tagDBENTRY* entry = &m_entries.At(slot.entry);
     // A longer exchange is cut to what the entry holds.
     copyBounded(entry->szLearntExchange, text, DTB_EXCHANGE_LENGTH);
     ++entry->nLearntCount;

@@ -117,14 +117,19 @@ private:
     // Records the rule set or the cleaning refused, kept only to be written back: each as
     // the 26 bytes it is written with.
     std::vector<std::array<char, DTB_RECORD_SIZE>> m_otherRecords;
-    // Callsign to the position of its newest entry: open addressing over positions, the
-    // call read from the entry itself (kNone: a free slot). The older entries of a call
-    // the file holds more than once, oldest first, apart.
-    std::vector<uint32_t> m_newest;
+    // Callsign to the position of its newest entry: open addressing over positions with
+    // the call's hash beside each, the call itself read from the entry only when the
+    // hashes agree. The older entries of a call the file holds more than once, oldest
+    // first, apart.
+    struct IndexSlot {
+        uint32_t entry = CDbEntries::kNone; // kNone: a free slot
+        uint32_t hash = 0;
+    };
+    std::vector<IndexSlot> m_newest;
     size_t m_newestUsed = 0;
     std::unordered_map<std::string, std::vector<uint32_t>> m_older;
-    size_t Slot(std::string_view call) const; // the call's slot, or the free one it would take
-    size_t Home(std::string_view call) const;
+    static uint32_t Hash(std::string_view call);
+    size_t Slot(std::string_view call, uint32_t hash) const; // the call's slot, or the free one it would take
     void GrowIndex();
     void EraseSlot(size_t slot);
 };
