@@ -14,6 +14,7 @@
 #include "log/log_file.h"
 #include "log/log_open.h"
 #include "log/progress_callback.h"
+#include "platform/memory_pages.h"
 #include "bench_stats.h"
 #include "realistic_log.h"
 #include "refdata/scp/scp_files.h"
@@ -252,6 +253,7 @@ BENCHMARK(BM_LoadMasterScpCold)
 
 int main(int argc, char** argv)
 {
+    platform::preferLargeHeapPages(); // the heap as the program's start-up sets it up
     if (argc == 4 && std::strcmp(argv[1], "--qx-cold") == 0)
         return runChild(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "--qx-write-log") == 0)

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <dirent.h>
+#include <optional>
+#include <set>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -381,6 +384,26 @@ int LIBMP3_writeTimeSync(tagLIBMP3_TAG& tag, int flags, int force)
     return 1;
 }
 
+namespace {
+
+// The names in the folder of the path; none when the folder cannot be listed (every name
+// is then tried).
+std::optional<std::set<std::string>> filesInFolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    std::set<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return std::nullopt;
+    while (const dirent* entry = ::readdir(dir))
+        names.insert(entry->d_name);
+    ::closedir(dir);
+    return names;
+}
+
+} // namespace
+
 void LIBMP3_listTimeSyncs(const char* logFileName, LIBMP3_TIME_SYNC_LIST& list)
 {
     tagLIBMP3_STATE& s = LIBMP3_state();
@@ -388,11 +411,17 @@ void LIBMP3_listTimeSyncs(const char* logFileName, LIBMP3_TIME_SYNC_LIST& list)
     std::vector<std::string> names(LIBMP3_MAX_FILES);
     for (int number = 0; number < LIBMP3_MAX_FILES; ++number)
         LIBMP3_makeFileName(number, logFileName, names[size_t(number)]);
+    // The folder is read once: a log has a few recordings, and trying all thousand
+    // names would cost a thousand failed opens each time a log is opened.
+    const std::optional<std::set<std::string>> present = filesInFolderOf(names[0]);
 
     std::lock_guard lock(s.listMutex);
     list.clear();
     for (int number = 0; number < LIBMP3_MAX_FILES; ++number) {
-        const int fd = open(names[size_t(number)].c_str(), O_RDONLY | O_CLOEXEC);
+        const std::string& path = names[size_t(number)];
+        if (present && !present->count(path.substr(path.rfind('/') + 1)))
+            continue;
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             continue;
         tagLIBMP3_TAG tag{};

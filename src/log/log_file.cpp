@@ -16,6 +16,7 @@
 #include "radio/radio_manager.h"
 #include "refdata/country_resolver.h"
 #include "refdata/grid_polygons.h"
+#include "refdata/scp/scp_files.h"
 #include "rules/rules_access.h"
 
 #include <algorithm>
@@ -229,12 +230,19 @@ int LOG_loadQSOs()
     log.pool.Clear();
     log.qsos.reserve(size_t(total) + 1);
     log.pool.Reserve(size_t(total) + 1); // one block for the whole log and its entry QSO
+    SYNC_expectQsos(size_t(total));
 
     int64_t loaded = 0;
     CTY_beginAppending(size_t(total));
-    // Every way out of the read ends the country resolver's caching with it.
+    SCP_beginLogLoad();
+    // Every way out of the read ends the country resolver's caching and the check-partial
+    // store's deferred indexing with it.
     struct EndAppending {
-        ~EndAppending() { CTY_endAppending(); }
+        ~EndAppending()
+        {
+            SCP_endLogLoad();
+            CTY_endAppending();
+        }
     } endAppending;
     while (loaded < total) {
         const size_t want = size_t(std::min<int64_t>(kRecordsPerRead, total - loaded));

@@ -7,7 +7,6 @@
 
 #include <cstring>
 #include <map>
-#include <unordered_map>
 
 namespace {
 
@@ -15,28 +14,123 @@ struct SyncSequence {
     uint32_t count = 0;
     uint32_t maxNumber = 0;
     int isLocal = 0;
+    uint32_t index = 0; // in g_sequenceList
     std::vector<const tagQSO_v4*> qsos;
 };
 
 // Ordered, so that announcements walk the keys in a stable order.
 std::map<std::string, SyncSequence, std::less<>> g_sequences;
+// The same entries by the order they came in.
+std::vector<SyncSequence*> g_sequenceList;
 // A log holds long runs of QSOs of one station: its entry is looked up once per run.
 SyncSequence* g_lastUsed = nullptr;
-std::string g_lastKey;
-// Where each registered record sits, so that a record leaving the log empties its slot.
-std::unordered_map<const tagQSO_v4*, std::pair<SyncSequence*, uint32_t>> g_slots;
+std::string g_lastName;
+uint16_t g_lastLogId = 0;
+// The QSO count the log said it is about to register (a sequence's array is sized for it
+// at once: its untouched room costs address space only).
+size_t g_expectedQsos = 0;
+
+// Where each registered record sits, so that a record leaving the log empties its slot:
+// open addressing over the record's address, a slot per record and no allocation per
+// record, for the log's tens of thousands of them.
+class CRecordSlots {
+public:
+    struct Slot {
+        const tagQSO_v4* qso; // null: free
+        uint32_t sequence;    // in g_sequenceList
+        uint32_t number;
+    };
+    void Clear() { std::vector<Slot>().swap(m_slots), m_used = 0; }
+    // Room for that many records before the table grows.
+    void Reserve(size_t records)
+    {
+        if (records * 5 > m_slots.size() * 4)
+            Rehash(records);
+    }
+    void Set(const tagQSO_v4* qso, uint32_t sequence, uint32_t number)
+    {
+        Reserve(m_used + 1);
+        Slot& slot = m_slots[Probe(qso)];
+        if (!slot.qso)
+            ++m_used;
+        slot = {qso, sequence, number};
+    }
+    const Slot* Find(const tagQSO_v4* qso) const
+    {
+        if (m_slots.empty())
+            return nullptr;
+        const Slot& slot = m_slots[Probe(qso)];
+        return slot.qso ? &slot : nullptr;
+    }
+    void Erase(const tagQSO_v4* qso)
+    {
+        if (m_slots.empty())
+            return;
+        size_t hole = Probe(qso);
+        if (!m_slots[hole].qso)
+            return;
+        --m_used;
+        // Backward shift: the slots after the hole that probed past it move into it, so
+        // no look-up ever stops early at a freed slot.
+        const size_t mask = m_slots.size() - 1;
+        for (size_t next = (hole + 1) & mask; m_slots[next].qso; next = (next + 1) & mask) {
+            const size_t home = Home(m_slots[next].qso);
+            if (((next - home) & mask) >= ((next - hole) & mask)) {
+                m_slots[hole] = m_slots[next];
+                hole = next;
+            }
+        }
+        m_slots[hole] = Slot {};
+    }
+
+private:
+    size_t Home(const tagQSO_v4* qso) const
+    {
+        // Records lie a record apart: Fibonacci hashing spreads their addresses.
+        const uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(qso)) * 0x9E3779B97F4A7C15ull;
+        return size_t(h >> 32) & (m_slots.size() - 1);
+    }
+    size_t Probe(const tagQSO_v4* qso) const
+    {
+        const size_t mask = m_slots.size() - 1;
+        size_t i = Home(qso);
+        while (m_slots[i].qso && m_slots[i].qso != qso)
+            i = (i + 1) & mask;
+        return i;
+    }
+    void Rehash(size_t records)
+    {
+        size_t size = 64;
+        while (records * 5 > size * 4)
+            size *= 2;
+        std::vector<Slot> old(size, Slot {});
+        old.swap(m_slots);
+        for (const Slot& s : old)
+            if (s.qso)
+                m_slots[Probe(s.qso)] = s;
+    }
+    std::vector<Slot> m_slots;
+    size_t m_used = 0;
+};
+CRecordSlots g_slots;
 
 std::string g_ownStation;
 std::string g_ownKey;
 uint16_t g_ownLogId = 0;
 bool g_errorShown = false;
 
-SyncSequence& sequenceOf(const std::string& key)
+SyncSequence& sequenceOf(const char* name, uint16_t logId)
 {
-    if (g_lastUsed && g_lastKey == key)
+    if (g_lastUsed && g_lastLogId == logId && g_lastName == name)
         return *g_lastUsed;
-    g_lastUsed = &g_sequences[key];
-    g_lastKey = key;
+    const auto [at, added] = g_sequences.try_emplace(SYNC_makeKey(name, logId));
+    if (added) {
+        at->second.index = uint32_t(g_sequenceList.size());
+        g_sequenceList.push_back(&at->second);
+    }
+    g_lastUsed = &at->second;
+    g_lastName = name;
+    g_lastLogId = logId;
     return *g_lastUsed;
 }
 
@@ -76,16 +170,24 @@ void SYNC_init(const std::string& ownStationName, uint16_t logId)
 void SYNC_free()
 {
     g_sequences.clear();
-    g_slots.clear();
+    g_sequenceList.clear();
+    g_slots.Clear();
     g_lastUsed = nullptr;
-    g_lastKey.clear();
+    g_lastName.clear();
+    g_expectedQsos = 0;
     SYNC_stopLog();
+}
+
+void SYNC_expectQsos(size_t count)
+{
+    g_expectedQsos = count;
+    g_slots.Reserve(count);
 }
 
 uint32_t SYNC_registerQso(const char* stationName, uint16_t logId, const tagQSO_v4* qso, uint32_t sequence)
 {
     const char* name = stationName ? stationName : "";
-    SyncSequence& s = sequenceOf(SYNC_makeKey(name, logId));
+    SyncSequence& s = sequenceOf(name, logId);
     ++s.count;
     if (sequence != 0) {
         if (sequence != s.count && logId == g_ownLogId && g_ownStation == name)
@@ -99,11 +201,14 @@ uint32_t SYNC_registerQso(const char* stationName, uint16_t logId, const tagQSO_
         --s.count;
         return sequence;
     }
-    if (sequence >= s.qsos.size())
+    if (sequence >= s.qsos.size()) {
+        if (s.qsos.capacity() < g_expectedQsos + 1)
+            s.qsos.reserve(g_expectedQsos + 1);
         s.qsos.resize(size_t(sequence) + 1, nullptr);
+    }
     s.qsos[sequence] = qso;
     if (qso)
-        g_slots[qso] = {&s, sequence};
+        g_slots.Set(qso, s.index, sequence);
     if (sequence > s.maxNumber)
         s.maxNumber = sequence;
     return sequence;
@@ -111,16 +216,16 @@ uint32_t SYNC_registerQso(const char* stationName, uint16_t logId, const tagQSO_
 
 void SYNC_forgetQso(const tagQSO_v4* qso)
 {
-    const auto it = g_slots.find(qso);
-    if (it == g_slots.end())
+    const CRecordSlots::Slot* slot = g_slots.Find(qso);
+    if (!slot)
         return;
-    SyncSequence& s = *it->second.first;
-    if (it->second.second < s.qsos.size() && s.qsos[it->second.second] == qso) {
-        s.qsos[it->second.second] = nullptr;
+    SyncSequence& s = *g_sequenceList[slot->sequence];
+    if (slot->number < s.qsos.size() && s.qsos[slot->number] == qso) {
+        s.qsos[slot->number] = nullptr;
         if (s.count)
             --s.count;
     }
-    g_slots.erase(it);
+    g_slots.Erase(qso);
 }
 
 uint32_t SYNC_getLastSequence(const char* stationName, uint16_t logId)

@@ -4,6 +4,7 @@
 // registry keeps the QSOs by number, which the synchronisation (network/log_sync.h)
 // announces, requests and answers from.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@ struct tagQSO_v4;
 // reads whether synchronisation is on.
 void SYNC_init(const std::string& ownStationName, uint16_t logId);
 void SYNC_free();
+// The log is about to register that many QSOs (read from its file): room for them at once.
+void SYNC_expectQsos(size_t count);
 
 // Records the QSO under its station and sequence number and returns that number; with
 // number 0 it gives the station's next number (one above the highest registered). A

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <sys/stat.h>
 
 namespace {
 
@@ -91,7 +92,8 @@ bool readLine(FILE* f, std::string& line)
 {
     line.clear();
     int c;
-    while ((c = std::getc(f)) != EOF) {
+    // The file is read by this thread alone: no lock per character.
+    while ((c = getc_unlocked(f)) != EOF) {
         if (c == '\n')
             break;
         line.push_back(static_cast<char>(c));
@@ -143,21 +145,34 @@ int64_t CCty::AliasTable::Find(std::string_view text, const CCty& owner) const
     }
 }
 
+void CCty::AliasTable::Reserve(size_t aliases)
+{
+    size_t size = 1024;
+    while (2 * aliases > size)
+        size *= 2;
+    if (size > m_slots.size())
+        Rehash(size);
+}
+
+void CCty::AliasTable::Rehash(size_t size)
+{
+    std::vector<uint64_t> old(size, 0);
+    old.swap(m_slots);
+    const size_t mask = m_slots.size() - 1;
+    for (uint64_t slot : old) {
+        if (slot == 0)
+            continue;
+        size_t i = size_t(slot >> 32) & mask;
+        while (m_slots[i] != 0)
+            i = (i + 1) & mask;
+        m_slots[i] = slot;
+    }
+}
+
 void CCty::AliasTable::Insert(uint32_t alias, std::string_view text, bool replace, const CCty& owner)
 {
-    if (2 * (m_used + 1) > m_slots.size()) {
-        std::vector<uint64_t> old(std::max<size_t>(1024, m_slots.size() * 2), 0);
-        old.swap(m_slots);
-        const size_t mask = m_slots.size() - 1;
-        for (uint64_t slot : old) {
-            if (slot == 0)
-                continue;
-            size_t i = size_t(slot >> 32) & mask;
-            while (m_slots[i] != 0)
-                i = (i + 1) & mask;
-            m_slots[i] = slot;
-        }
-    }
+    if (2 * (m_used + 1) > m_slots.size())
+        Rehash(std::max<size_t>(1024, m_slots.size() * 2));
     const uint64_t hash = Hash(text) >> 32;
     const size_t mask = m_slots.size() - 1;
     for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
@@ -254,10 +269,9 @@ void CCty::ApplyOverrides(std::string_view s, tagCTY_ENTITY* e)
     }
 }
 
-void CCty::InsertPrefix(const tagCTY_PREFIX& p)
+void CCty::FileAlias(uint32_t alias)
 {
-    const uint32_t alias = uint32_t(m_prefixes.size());
-    m_prefixes.push_back(p);
+    const tagCTY_PREFIX& p = m_prefixes[alias];
     const std::string_view key = TextOf(p);
     if (p.bExact) {
         m_exact.Insert(alias, key, false, *this); // the first in file order stays ahead
@@ -488,6 +502,15 @@ int CCty::Load(const std::string& path, int keepWae)
     if (!f)
         return -1;
 
+    // Room for what a file of this size can hold, taken once rather than step by step:
+    // an alias takes at least a few bytes of the file, and room never used is never
+    // touched. The aliases are filed in the look-up tables once all are known.
+    struct stat st {};
+    if (::fstat(::fileno(f), &st) == 0 && st.st_size > 0) {
+        m_prefixes.reserve(size_t(st.st_size) / 4);
+        m_aliasText.reserve(size_t(st.st_size));
+    }
+
     const bool allAsian = LOG_getContestId() == kAllAsianContestId;
     const bool overrides = RULES_usesCountryOverrides() != 0;
     int pendingAdif = 0;
@@ -599,9 +622,16 @@ int CCty::Load(const std::string& path, int keepWae)
             p.nOverridesLength = uint16_t(overridden.size());
             m_aliasText.append(proper);
             m_aliasText.append(overridden);
-            InsertPrefix(p);
+            m_prefixes.push_back(p);
         }
     }
+    size_t exact = 0;
+    for (const tagCTY_PREFIX& p : m_prefixes)
+        exact += p.bExact ? 1 : 0;
+    m_exact.Reserve(exact);
+    m_prefix.Reserve(m_prefixes.size() - exact);
+    for (uint32_t alias = 0; alias < m_prefixes.size(); ++alias)
+        FileAlias(alias);
 
     if (!failed && std::ferror(f)) {
         int err = errno;

@@ -80,17 +80,20 @@ private:
     public:
         // Files the alias under its text; an alias already there stays unless replace.
         void Insert(uint32_t alias, std::string_view text, bool replace, const CCty& owner);
+        // Room for that many aliases before the table grows.
+        void Reserve(size_t aliases);
         // The alias number, or -1.
         int64_t Find(std::string_view text, const CCty& owner) const;
         void Clear();
 
     private:
         static uint64_t Hash(std::string_view text);
+        void Rehash(size_t size);
         std::vector<uint64_t> m_slots;
         size_t m_used = 0;
     };
 
-    void InsertPrefix(const tagCTY_PREFIX& prefix);
+    void FileAlias(uint32_t alias); // files m_prefixes[alias] in its look-up table
     void Clear();
     const tagCTY_PREFIX* FindEntry(std::string_view text) const;
     int ResolveTokens(std::string_view callsign, tagCTY_ENTITY* out) const;

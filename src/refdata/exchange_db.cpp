@@ -178,15 +178,89 @@ std::string DTB_makeBackupName(const std::string& path, int64_t utcTime)
     return stem + stamp + ".DTB";
 }
 
+uint32_t CDbEntries::IndexOf(const tagDBENTRY* entry) const
+{
+    for (size_t b = 0; b < m_blocks.size(); ++b) {
+        const tagDBENTRY* first = m_blocks[b].get();
+        if (entry >= first && entry < first + kBlock) {
+            const uint32_t at = uint32_t(b * kBlock + size_t(entry - first));
+            return at < m_used ? at : kNone;
+        }
+    }
+    return kNone;
+}
+
+uint32_t CDbEntries::Append(const tagDBENTRY& entry)
+{
+    if (m_used % kBlock == 0 && m_used / kBlock == m_blocks.size())
+        m_blocks.push_back(std::make_unique_for_overwrite<tagDBENTRY[]>(kBlock));
+    At(m_used) = entry;
+    ++m_live;
+    return m_used++;
+}
+
+void CDbEntries::Remove(uint32_t at)
+{
+    At(at) = tagDBENTRY {};
+    --m_live;
+}
+
 CExchangeData::CExchangeData()
 {
     for (auto& band : aWorked)
         for (auto& list : band)
             list.SetUnique(1);
-    m_newest.reserve(1699);
 }
 
 CExchangeData::~CExchangeData() = default;
+
+uint32_t CExchangeData::Hash(std::string_view call)
+{
+    const uint64_t h = std::hash<std::string_view> {}(call);
+    return uint32_t(h ^ (h >> 32));
+}
+
+size_t CExchangeData::Slot(std::string_view call, uint32_t hash) const
+{
+    const size_t mask = m_newest.size() - 1;
+    size_t i = hash & mask;
+    for (;; i = (i + 1) & mask) {
+        const IndexSlot& slot = m_newest[i];
+        if (slot.entry == CDbEntries::kNone || (slot.hash == hash && call == m_entries.At(slot.entry).szCallsign))
+            return i;
+    }
+}
+
+void CExchangeData::GrowIndex()
+{
+    std::vector<IndexSlot> old(std::max<size_t>(2048, m_newest.size() * 2));
+    old.swap(m_newest);
+    const size_t mask = m_newest.size() - 1;
+    for (const IndexSlot& slot : old) {
+        if (slot.entry == CDbEntries::kNone)
+            continue;
+        size_t i = slot.hash & mask;
+        while (m_newest[i].entry != CDbEntries::kNone)
+            i = (i + 1) & mask;
+        m_newest[i] = slot;
+    }
+}
+
+// Frees a slot of the index; the calls after it that probed past it move up, so that no
+// look-up stops early at the hole.
+void CExchangeData::EraseSlot(size_t hole)
+{
+    const size_t mask = m_newest.size() - 1;
+    for (size_t next = (hole + 1) & mask; m_newest[next].entry != CDbEntries::kNone; next = (next + 1) & mask) {
+        const size_t home = m_newest[next].hash & mask;
+        if (((next - home) & mask) >= ((next - hole) & mask)) {
+            m_newest[hole] = m_newest[next];
+            hole = next;
+        }
+    }
+    m_newest[hole] = IndexSlot {};
+    --m_newestUsed;
+}
 
 void CExchangeData::Load(const char* name)
 {
@@ -260,58 +334,58 @@ tagDBENTRY* CExchangeData::AddEntry(const char* callsign, const char* fileExchan
     tagDBENTRY entry {};
     copyBounded(entry.szCallsign, callsign, DTB_CALL_LENGTH);
     copyBounded(entry.szFileExchange, fileExchange, DTB_EXCHANGE_LENGTH);
-    m_entries.push_back(entry);
-    const EntryIt it = std::prev(m_entries.end());
-    auto [at, added] = m_newest.try_emplace(std::string_view(it->szCallsign), it);
-    if (!added) {
-        m_older[it->szCallsign].push_back(at->second);
-        SetNewest(at, it);
-    }
-    return &*it;
-}
-
-// Makes the entry the call's newest, its key then viewing that entry's callsign.
-void CExchangeData::SetNewest(std::unordered_map<std::string_view, EntryIt>::iterator at, EntryIt entry)
-{
-    auto node = m_newest.extract(at);
-    node.key() = std::string_view(entry->szCallsign);
-    node.mapped() = entry;
-    m_newest.insert(std::move(node));
+    if (4 * (m_newestUsed + 1) > 3 * m_newest.size())
+        GrowIndex();
+    const uint32_t at = m_entries.Append(entry);
+    tagDBENTRY& added = m_entries.At(at);
+    const uint32_t hash = Hash(added.szCallsign);
+    IndexSlot& slot = m_newest[Slot(added.szCallsign, hash)];
+    if (slot.entry == CDbEntries::kNone)
+        ++m_newestUsed;
+    else
+        m_older[added.szCallsign].push_back(slot.entry);
+    slot = {at, hash};
+    return &added;
 }
 
 tagDBENTRY* CExchangeData::FindEntry(const char* callsign) const
 {
-    if (!callsign || std::strlen(callsign) < 2)
+    if (!callsign || m_newest.empty())
         return nullptr;
-    auto it = m_newest.find(std::string_view(callsign));
-    return it == m_newest.end() ? nullptr : &*it->second;
+    const std::string_view call(callsign);
+    if (call.size() < 2)
+        return nullptr;
+    const uint32_t at = m_newest[Slot(call, Hash(call))].entry;
+    return at == CDbEntries::kNone ? nullptr : const_cast<tagDBENTRY*>(&m_entries.At(at));
 }
 
 void CExchangeData::RemoveEntry(tagDBENTRY* entry)
 {
-    auto at = m_newest.find(std::string_view(entry->szCallsign));
-    if (at == m_newest.end())
+    const uint32_t position = entry ? m_entries.IndexOf(entry) : CDbEntries::kNone;
+    if (position == CDbEntries::kNone || !entry->szCallsign[0] || m_newest.empty())
+        return;
+    const size_t slot = Slot(entry->szCallsign, Hash(entry->szCallsign));
+    if (m_newest[slot].entry == CDbEntries::kNone)
         return;
     auto older = m_older.find(entry->szCallsign);
-    if (&*at->second == entry) {
-        const EntryIt gone = at->second;
+    if (m_newest[slot].entry == position) {
         if (older != m_older.end()) {
-            SetNewest(at, older->second.back());
+            m_newest[slot].entry = older->second.back();
             older->second.pop_back();
             if (older->second.empty())
                 m_older.erase(older);
         } else {
-            m_newest.erase(at);
+            EraseSlot(slot);
         }
-        m_entries.erase(gone);
+        m_entries.Remove(position);
         return;
     }
     if (older == m_older.end())
         return;
     auto& list = older->second;
     for (size_t i = 0; i < list.size(); ++i) {
-        if (&*list[i] == entry) {
-            m_entries.erase(list[i]);
+        if (list[i] == position) {
+            m_entries.Remove(position);
             list.erase(list.begin() + long(i));
             break;
         }
@@ -344,9 +418,18 @@ void CExchangeData::Learn(const char* callsign, const char* text)
         return;
     char call[DTB_CALL_LENGTH + 1];
     copyBounded(call, callsign, DTB_CALL_LENGTH);
-    tagDBENTRY* entry = FindEntry(call);
-    if (!entry)
-        entry = AddEntry(call, "");
+    // The call's slot is sought once, for the look-up and the entry a new call takes.
+    if (4 * (m_newestUsed + 1) > 3 * m_newest.size())
+        GrowIndex();
+    const uint32_t hash = Hash(call);
+    IndexSlot& slot = m_newest[Slot(call, hash)];
+    if (slot.entry == CDbEntries::kNone) {
+        tagDBENTRY added {};
+        copyBounded(added.szCallsign, call, DTB_CALL_LENGTH);
+        slot = {m_entries.Append(added), hash};
+        ++m_newestUsed;
+    }
+    tagDBENTRY* entry = &m_entries.At(slot.entry);
     // A longer exchange is cut to what the entry holds.
     copyBounded(entry->szLearntExchange, text, DTB_EXCHANGE_LENGTH);
     ++entry->nLearntCount;

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
-#include <list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,6 +26,53 @@ struct tagDBENTRY {
     char szFileExchange[DTB_EXCHANGE_LENGTH + 1];
     char szLearntExchange[DTB_EXCHANGE_LENGTH + 1];
     int32_t nLearntCount;
+};
+
+// The database's entries in the order they came, each at an address of its own for as
+// long as it stays: blocks of entries rather than an allocation each, for the tens of
+// thousands of calls a log teaches. A removed entry leaves a hole the walks pass over.
+class CDbEntries {
+public:
+    class const_iterator {
+    public:
+        const_iterator(const CDbEntries* entries, uint32_t at) : m_entries(entries), m_at(at) { Skip(); }
+        const tagDBENTRY& operator*() const { return m_entries->At(m_at); }
+        const tagDBENTRY* operator->() const { return &m_entries->At(m_at); }
+        const_iterator& operator++()
+        {
+            ++m_at;
+            Skip();
+            return *this;
+        }
+        bool operator==(const const_iterator& other) const { return m_at == other.m_at; }
+        bool operator!=(const const_iterator& other) const { return m_at != other.m_at; }
+
+    private:
+        void Skip()
+        {
+            while (m_at < m_entries->m_used && m_entries->At(m_at).szCallsign[0] == 0)
+                ++m_at;
+        }
+        const CDbEntries* m_entries;
+        uint32_t m_at;
+    };
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, m_used}; }
+    size_t size() const { return m_live; }
+    tagDBENTRY& At(uint32_t at) { return m_blocks[at / kBlock][at % kBlock]; }
+    const tagDBENTRY& At(uint32_t at) const { return m_blocks[at / kBlock][at % kBlock]; }
+    // The position of an entry of this store, kNone for any other address.
+    uint32_t IndexOf(const tagDBENTRY* entry) const;
+    uint32_t Append(const tagDBENTRY& entry);
+    void Remove(uint32_t at);
+
+private:
+    static constexpr uint32_t kBlock = 1024;
+    std::vector<std::unique_ptr<tagDBENTRY[]>> m_blocks;
+    uint32_t m_used = 0; // positions handed out, holes included
+    size_t m_live = 0;
 };
 
 class CExchangeData {
@@ -62,21 +109,29 @@ public:
     CSortedStringArray aWorked[28][8];
     std::vector<std::string> aZoneList;
 
-    const std::list<tagDBENTRY>& Entries() const { return m_entries; }
+    const CDbEntries& Entries() const { return m_entries; }
     size_t OtherRecordCount() const { return m_otherRecords.size(); }
 
 private:
-    using EntryIt = std::list<tagDBENTRY>::iterator;
-    std::list<tagDBENTRY> m_entries;
+    CDbEntries m_entries;
     // Records the rule set or the cleaning refused, kept only to be written back: each as
     // the 26 bytes it is written with.
     std::vector<std::array<char, DTB_RECORD_SIZE>> m_otherRecords;
-    // Callsign to its newest entry, the key viewing that entry's own callsign (one node a
-    // call, no copy of the text); the older entries of a call the file holds more than
-    // once, oldest first, apart.
-    std::unordered_map<std::string_view, EntryIt> m_newest;
-    std::unordered_map<std::string, std::vector<EntryIt>> m_older;
-    void SetNewest(std::unordered_map<std::string_view, EntryIt>::iterator at, EntryIt entry);
+    // Callsign to the position of its newest entry: open addressing over positions with
+    // the call's hash beside each, the call itself read from the entry only when the
+    // hashes agree. The older entries of a call the file holds more than once, oldest
+    // first, apart.
+    struct IndexSlot {
+        uint32_t entry = CDbEntries::kNone; // kNone: a free slot
+        uint32_t hash = 0;
+    };
+    std::vector<IndexSlot> m_newest;
+    size_t m_newestUsed = 0;
+    std::unordered_map<std::string, std::vector<uint32_t>> m_older;
+    static uint32_t Hash(std::string_view call);
+    size_t Slot(std::string_view call, uint32_t hash) const; // the call's slot, or the free one it would take
+    void GrowIndex();
+    void EraseSlot(size_t slot);
 };
 
 // 1 when the pattern occurs in the text, '?' matching any one character.

@@ -8,6 +8,8 @@
 #include "log/log_accessors.h"
 #include "log/log_recount.h"
 #include "realistic_log.h"
+#include "refdata/exchange_db.h"
+#include "refdata/scp/scp_search.h"
 #include "rules/current_rules.h"
 #include "rules/points_tally.h"
 
@@ -159,6 +161,27 @@ TEST_F(LifecycleTest, ARealisticLogOpensToTheBruteForceRecount)
         EXPECT_EQ(q.byContinent, e.nContinent) << "QSO " << i << " " << q.szLoggedCall;
         EXPECT_EQ(q.nEntityRef, e.nAdif) << "QSO " << i << " " << q.szLoggedCall;
     }
+    // The read filed every call in the check-partial store of the log, where the partial
+    // search finds it whole, and taught the exchange database the zone of each call's
+    // last QSO.
+    std::map<std::string, std::string> lastZone;
+    for (int i = 0; i < LOG_getQsoCount(); ++i) {
+        const tagQSO_v4& q = *LOG_getQso(i);
+        lastZone[q.szLoggedCall] = std::string(q.szRcvd + 3, strnlen(q.szRcvd + 3, 6));
+    }
+    SCP_setLogOnly(1);
+    int searched = 0;
+    for (const auto& [call, zone] : lastZone) {
+        EXPECT_TRUE(SCP_isInLog(call.c_str())) << call;
+        char learnt[8] = "";
+        EXPECT_EQ(DTB_lookup(call.c_str(), learnt, 1) ? std::string(learnt) : "-", zone) << call;
+        if (++searched % 25 == 0) {
+            SCP_startSearch(call.c_str(), 1000, 0);
+            std::string first;
+            EXPECT_TRUE(SCP_getPartialResult(0, first) && first == call) << call << " found as " << first;
+        }
+    }
+
     // The log is what it claims to be: some dupes, many countries, every band worked.
     EXPECT_GT(dupes, 5);
     EXPECT_GT(distinctCountries, 300);

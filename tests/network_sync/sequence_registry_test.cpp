@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <vector>
 
 namespace {
 
@@ -53,6 +54,39 @@ TEST_F(SequenceRegistry, NumbersKeysAndKeepsTheFirstQsoOfASlot)
     // A record leaving the log empties its slot.
     SYNC_forgetQso(first);
     EXPECT_EQ(SYNC_findQso("STN2@3", 7, -1), nullptr);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// A whole log's records, announced first, then many of them leaving in a scattered
+// order: each one empties its own slot and no other.
+TEST_F(SequenceRegistry, ManyRecordsLeaveEachItsOwnSlot)
+{
+    constexpr uint32_t kQsos = 20000;
+    SYNC_expectQsos(kQsos / 2); // fewer than come: the room grows
+    std::vector<const tagQSO_v4*> held(kQsos + 1, nullptr);
+    for (uint32_t n = 1; n <= kQsos; ++n) {
+        held[n] = record();
+        ASSERT_EQ(SYNC_registerQso(n % 3 ? "STN3" : "STN4", 7, held[n], n), n);
+    }
+    for (uint32_t n = 1; n <= kQsos; ++n)
+        if (n % 7 == 0 || n % 11 == 3) {
+            SYNC_forgetQso(held[n]);
+            SYNC_forgetQso(held[n]); // a second time: nothing left to empty
+            held[n] = nullptr;
+        }
+    for (uint32_t n = 1; n <= kQsos; ++n)
+        ASSERT_EQ(SYNC_findQso(n % 3 ? "STN3@7" : "STN4@7", n, -1), held[n]) << n;
+    // The emptied numbers take new records again, which leave as well.
+    for (uint32_t n = 7; n <= kQsos; n += 7) {
+        held[n] = record();
+        SYNC_registerQso(n % 3 ? "STN3" : "STN4", 7, held[n], n);
+    }
+    for (uint32_t n = 7; n <= kQsos; n += 7)
+        ASSERT_EQ(SYNC_findQso(n % 3 ? "STN3@7" : "STN4@7", n, -1), held[n]) << n;
+    for (uint32_t n = 14; n <= kQsos; n += 14)
+        SYNC_forgetQso(held[n]);
+    for (uint32_t n = 7; n <= kQsos; n += 7)
+        ASSERT_EQ(SYNC_findQso(n % 3 ? "STN3@7" : "STN4@7", n, -1), n % 14 ? held[n] : nullptr) << n;
     EXPECT_TRUE(boxes.boxes.empty());
 }
 

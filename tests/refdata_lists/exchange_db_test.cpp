@@ -198,6 +198,50 @@ TEST_F(ExchangeDb, ACallTheFileHoldsSeveralTimesAnswersWithItsNewestRecordLeft)
     EXPECT_EQ(db.Entries().size(), 1u);
 }
 
+// As many calls as a big log teaches, many of them forgotten again in a scattered order:
+// every call still answers with its own exchange, the ones gone with none, and the walk
+// over the entries keeps the order they came in.
+TEST_F(ExchangeDb, ManyLearntCallsComeAndGoEachWithItsOwnExchange)
+{
+    putDatabase(record("K1ABC", "5") + record("W1AW", "05"));
+    ASSERT_EQ(DTB_load("TEST"), 1);
+    CExchangeData& db = *DTB_get();
+    constexpr int kCalls = 30000;
+    auto callOf = [](int n) { return "K" + std::to_string(n) + "X"; };
+    auto exchangeOf = [](int n) { return std::to_string(n % 40 + 1); };
+    for (int n = 0; n < kCalls; ++n)
+        db.Learn(callOf(n).c_str(), exchangeOf(n).c_str());
+    for (int n = 0; n < kCalls; ++n)
+        if (n % 3 == 0 || n % 17 == 5)
+            db.Forget(callOf(n).c_str());
+    size_t kept = 0;
+    for (int n = 0; n < kCalls; ++n) {
+        const bool gone = n % 3 == 0 || n % 17 == 5;
+        kept += gone ? 0 : 1;
+        ASSERT_EQ(lookup(callOf(n).c_str()), gone ? "-" : exchangeOf(n)) << n;
+    }
+    EXPECT_EQ(lookup("K1ABC"), "5");
+    EXPECT_EQ(db.Entries().size(), kept + 2);
+    std::vector<std::string> walked;
+    for (const tagDBENTRY& e : db.Entries())
+        walked.push_back(e.szCallsign);
+    ASSERT_EQ(walked.size(), kept + 2);
+    EXPECT_EQ(walked[0], "K1ABC");
+    EXPECT_EQ(walked[1], "W1AW");
+    EXPECT_EQ(walked[2], callOf(1));
+    EXPECT_EQ(walked.back(), callOf(kCalls - 1));
+    // A call learnt again after it went comes back at the end of the walk.
+    db.Learn(callOf(0).c_str(), "9");
+    EXPECT_EQ(lookup(callOf(0).c_str()), "9");
+    size_t at = 0, position = 0;
+    for (const tagDBENTRY& e : db.Entries()) {
+        if (e.szCallsign == callOf(0))
+            position = at;
+        ++at;
+    }
+    EXPECT_EQ(position, kept + 2);
+}
+
 TEST_F(ExchangeDb, LogQsosTeachTheFieldTheContestExchanges)
 {
     tagQSO_v4 q {};

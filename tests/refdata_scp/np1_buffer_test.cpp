@@ -112,37 +112,69 @@ TEST(Np1Buffer, Np1SearchFindsOneEditAwayOnly)
     EXPECT_EQ(np1(*shortCalls, "DX"), (V{"DXA", "ADX", "DAX"})) << "no same-length search for two characters";
 }
 
-// The indexed searches against plain scans over the real master file.
+// The indexed searches against plain scans over the real master file, the store filled
+// call by call, in one go (indexed at the end) and partly each way.
 TEST(Np1Buffer, SearchesAgreeWithPlainScansOverTheRealMasterFile)
 {
     const std::vector<std::string> calls = scptest::realMasterCalls();
     ASSERT_GT(calls.size(), 80000u);
-    CNp1Buffer b;
-    for (const std::string& c : calls)
-        b.Add(c.c_str());
-
-    for (const char* text : {"DL1", "K1A", "W?AW", "9A", "/P", "3DA0", "VK2", "OH0", "ZL", "1?1", "EA8/", "JA1Z"}) {
-        std::set<std::string> expected;
-        bool exact = false;
-        for (const std::string& c : calls) {
-            if (c == text) {
-                exact = true;
-                continue;
-            }
-            if (scptest::containsWithWildcards(c, text))
-                expected.insert(c);
+    enum class Filled { CallByCall, InOneGo, Mixed };
+    for (Filled filled : {Filled::CallByCall, Filled::InOneGo, Filled::Mixed}) {
+        SCOPED_TRACE(int(filled));
+        CNp1Buffer b;
+        const size_t half = calls.size() / 2;
+        if (filled == Filled::InOneGo)
+            b.BeginAppending();
+        for (size_t i = 0; i < calls.size(); ++i) {
+            if (filled == Filled::Mixed && i == half / 2)
+                b.BeginAppending();
+            if (filled == Filled::Mixed && i == half)
+                b.EndAppending();
+            b.Add(calls[i].c_str());
         }
-        int found = -1;
-        const V got = partial(b, text, -1, "", &found);
-        EXPECT_EQ(got, V(expected.begin(), expected.end())) << text;
-        EXPECT_EQ(found, exact ? 1 : 0) << text;
+        b.EndAppending();
+        EXPECT_EQ(b.GetCount(0), int(calls.size()));
+
+        for (const char* text : {"DL1", "K1A", "W?AW", "9A", "/P", "3DA0", "VK2", "OH0", "ZL", "1?1", "EA8/", "JA1Z"}) {
+            std::set<std::string> expected;
+            bool exact = false;
+            for (const std::string& c : calls) {
+                if (c == text) {
+                    exact = true;
+                    continue;
+                }
+                if (scptest::containsWithWildcards(c, text))
+                    expected.insert(c);
+            }
+            int found = -1;
+            const V got = partial(b, text, -1, "", &found);
+            EXPECT_EQ(got, V(expected.begin(), expected.end())) << text;
+            EXPECT_EQ(found, exact ? 1 : 0) << text;
+        }
+        for (const char* typed : {"DL1ABC", "K1AR", "W1AW", "N2IC", "OH2BH", "9A1A", "VE3EJ", "DX"}) {
+            std::set<std::string> expected;
+            for (const std::string& c : calls)
+                if (scptest::oneEditAway(typed, c))
+                    expected.insert(c);
+            const V got = np1(b, typed);
+            EXPECT_EQ(std::set<std::string>(got.begin(), got.end()), expected) << typed;
+        }
     }
-    for (const char* typed : {"DL1ABC", "K1AR", "W1AW", "N2IC", "OH2BH", "9A1A", "VE3EJ", "DX"}) {
-        std::set<std::string> expected;
-        for (const std::string& c : calls)
-            if (scptest::oneEditAway(typed, c))
-                expected.insert(c);
-        const V got = np1(b, typed);
-        EXPECT_EQ(std::set<std::string>(got.begin(), got.end()), expected) << typed;
-    }
+}
+
+// Calls added in one go are found by the partial search only once they are indexed; the
+// ones indexed before stay found meanwhile.
+TEST(Np1Buffer, CallsAddedInOneGoAreSearchableAtItsEnd)
+{
+    CNp1Buffer b;
+    b.Add("DL1ABC");
+    b.BeginAppending();
+    b.Add("DL2ABC");
+    b.Add("K1ABC");
+    EXPECT_EQ(partial(b, "ABC"), (V{"DL1ABC"}));
+    EXPECT_GE(b.Find("DL2ABC", 0), 0) << "stored at once";
+    b.EndAppending();
+    EXPECT_EQ(partial(b, "ABC"), (V{"DL1ABC", "DL2ABC", "K1ABC"}));
+    b.Add("N1ABC"); // indexed as it comes again
+    EXPECT_EQ(partial(b, "1AB"), (V{"DL1ABC", "K1ABC", "N1ABC"}));
 }

@@ -5,6 +5,7 @@
 #include "app/ui/qt_platform.h"
 #include "foundation/settings_store.h"
 #include "log/ui/log_progress_wnd.h"
+#include "platform/memory_pages.h"
 #include "refdata/ui/download_progress_wnd.h"
 
 #include <clocale>
@@ -29,6 +30,8 @@ std::string joinArguments(const QStringList& arguments)
 
 std::unique_ptr<CQxFrame> startProgram(const QStringList& arguments)
 {
+    // A log's indexes fill the heap in large pages: far fewer page faults as it is read.
+    platform::preferLargeHeapPages();
     // Files and LAN frames carry numbers in the C locale, whatever the desktop's.
     std::setlocale(LC_NUMERIC, "C");
     installPlatformHooks();

@@ -85,6 +85,20 @@ CNp1Buffer::Offsets& CNp1Buffer::pairsForAdd(int class1, int class2, int length)
     return *slot;
 }
 
+// The pair lists of the call stored at offset; a call holding one pair twice is listed
+// once. Never allocates once the lists have room.
+void CNp1Buffer::IndexCall(const char* slot, size_t length, uint32_t offset)
+{
+    for (size_t i = 0; i + 1 < length; ++i) {
+        const int c1 = CharClass(uint8_t(slot[i])), c2 = CharClass(uint8_t(slot[i + 1]));
+        if (c1 < 0 || c2 < 0)
+            continue;
+        Offsets& offsets = pairsForAdd(c1, c2, int(length));
+        if (offsets.empty() || offsets.back() != offset)
+            offsets.push_back(offset);
+    }
+}
+
 void CNp1Buffer::Add(const char* call)
 {
     const size_t length = std::strlen(call);
@@ -99,17 +113,65 @@ void CNp1Buffer::Add(const char* call)
         if (block.size() + length > block.capacity())
             block.reserve(block.capacity() + std::max(length * size_t(bucket.growthCalls), block.capacity() / 2));
         block.insert(block.end(), call, call + length);
-        for (size_t i = 0; i + 1 < length; ++i) {
-            const int c1 = CharClass(uint8_t(call[i])), c2 = CharClass(uint8_t(call[i + 1]));
-            if (c1 < 0 || c2 < 0)
-                continue;
-            Offsets& offsets = pairsForAdd(c1, c2, int(length));
-            if (offsets.empty() || offsets.back() != offset)
-                offsets.push_back(offset);
+        if (!m_appending) {
+            IndexCall(call, length, offset);
+            bucket.indexed = block.size();
         }
     } catch (const std::bad_alloc&) {
         // A call that does not fit is dropped; the block keeps the calls before it.
         block.resize(offset);
+        bucket.indexed = std::min(bucket.indexed, block.size());
+    }
+}
+
+void CNp1Buffer::BeginAppending() { m_appending = true; }
+
+void CNp1Buffer::EndAppending()
+{
+    if (!m_appending)
+        return;
+    m_appending = false;
+    // How many offsets each pair list gains (a pair a call holds twice counted twice: the
+    // list is then one entry larger than it needs).
+    std::vector<uint32_t> gained(kPairSlots, 0);
+    bool any = false;
+    for (int length = 2; length <= kMaxLength; ++length) {
+        const Bucket& bucket = m_buckets[length];
+        const char* data = bucket.block.data();
+        for (size_t at = bucket.indexed; at + size_t(length) <= bucket.block.size(); at += size_t(length)) {
+            for (int i = 0; i + 1 < length; ++i) {
+                const int c1 = CharClass(uint8_t(data[at + size_t(i)])), c2 = CharClass(uint8_t(data[at + size_t(i) + 1]));
+                if (c1 >= 0 && c2 >= 0) {
+                    ++gained[size_t(pairSlot(c1, c2, length))];
+                    any = true;
+                }
+            }
+        }
+    }
+    try {
+        if (any) {
+            if (m_pairIndex.empty())
+                m_pairIndex.resize(kPairSlots);
+            for (size_t slot = 0; slot < gained.size(); ++slot) {
+                if (gained[slot] == 0)
+                    continue;
+                std::unique_ptr<Offsets>& offsets = m_pairIndex[slot];
+                if (!offsets)
+                    offsets = std::make_unique<Offsets>();
+                offsets->reserve(offsets->size() + gained[slot]);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        // The calls that found no room in the index are dropped, as Add drops them.
+        for (Bucket& bucket : m_buckets)
+            bucket.block.resize(bucket.indexed);
+        return;
+    }
+    for (int length = 1; length <= kMaxLength; ++length) {
+        Bucket& bucket = m_buckets[length];
+        for (size_t at = bucket.indexed; at + size_t(length) <= bucket.block.size(); at += size_t(length))
+            IndexCall(bucket.block.data() + at, size_t(length), uint32_t(at));
+        bucket.indexed = bucket.block.size();
     }
 }
 

@@ -22,6 +22,12 @@ public:
 
     // Appends a call of 1..13 characters; longer ones are ignored.
     void Add(const char* call);
+    // Between these two, Add only stores the calls and EndAppending indexes them all at
+    // once: each pair's list is then grown once to its final size rather than step by
+    // step, which a whole file or log read in one go would pay for call by call. Searches
+    // in between see the calls added before BeginAppending only.
+    void BeginAppending();
+    void EndAppending();
     // Byte offset of the call in its length's block, or -1; with skipFirst the first
     // equal slot is passed over and the second one answers.
     int Find(const char* call, int skipFirst) const;
@@ -49,13 +55,16 @@ public:
 private:
     struct Bucket {
         std::vector<char> block;
+        size_t indexed = 0; // bytes of the block whose calls are in the pair index
         int growthCalls = 128;
     };
     using Offsets = std::vector<uint32_t>;
 
     const Offsets* pairs(int class1, int class2, int length) const;
     Offsets& pairsForAdd(int class1, int class2, int length);
+    void IndexCall(const char* slot, size_t length, uint32_t offset);
 
     Bucket m_buckets[kMaxLength + 1];
     std::vector<std::unique_ptr<Offsets>> m_pairIndex; // [class1][class2][length], made on first use
+    bool m_appending = false;
 };

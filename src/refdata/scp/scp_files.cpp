@@ -191,6 +191,15 @@ void addToSet(scp::FileSet& set, const char* call)
         set.current->Add(call);
 }
 
+// A whole file goes into its store in one go: the store indexes its calls once, at the end.
+void appendWhole(scp::FileSet& set, CNp1Buffer* buffer, bool begin)
+{
+    if (!buffer)
+        return;
+    std::lock_guard<std::mutex> lock(set.lock);
+    begin ? buffer->BeginAppending() : buffer->EndAppending();
+}
+
 bool isStorableCall(const char* text)
 {
     if (!*text)
@@ -211,32 +220,42 @@ void checkRelease(char* record, tagSCP_FILE_ENTRY* entry)
         SCP_parseReleaseRecord(record, entry->release);
 }
 
-// The file is read in one go and split here: a read and a position query per line cost
-// a system call each, more than the parsing of the 85,000 lines of a master file.
-int readScp(FILE* f, tagSCP_FILE_ENTRY* entry, int isContest, long fileSize, CProgressScope& progress)
+// The file is read in large pieces and split here: a read and a position query per line
+// cost a system call each, more than the parsing of the 85,000 lines of a master file,
+// and a piece at a time keeps no copy of the whole file beside the store.
+int readScp(FILE* f, tagSCP_FILE_ENTRY* entry, int isContest, CProgressScope& progress)
 {
-    std::string text;
-    text.resize(size_t(std::max(0L, fileSize)) + 1);
-    size_t size = std::fread(text.data(), 1, text.size(), f);
-    // A file that grew since its size was taken is read to its end.
-    for (size_t got = size; got > 0 && size == text.size();) {
-        text.resize(text.size() * 2);
-        got = std::fread(text.data() + size, 1, text.size() - size, f);
-        size += got;
-    }
-    int records = 0;
+    constexpr size_t kPiece = size_t(64) << 10;
     char line[1023];
-    long shownStep = 0;
-    for (size_t at = 0; at < size;) {
-        // One line as a line buffer of this size holds it: up to and with its '\n', or
-        // the first 1022 bytes of a longer one.
-        const size_t room = std::min(size - at, sizeof line - 1);
-        const void* newline = std::memchr(text.data() + at, '\n', room);
-        const size_t length = newline ? size_t(static_cast<const char*>(newline) - (text.data() + at)) + 1 : room;
-        std::memcpy(line, text.data() + at, length);
+    std::vector<char> text(kPiece);
+    size_t begin = 0, end = 0; // the unread bytes of the piece
+    bool atEnd = false;
+    long consumed = 0, shownStep = 0;
+    int records = 0;
+    for (;;) {
+        // A whole line as a line buffer of this size holds it is in the piece, unless the
+        // file ends first.
+        if (!atEnd && end - begin < sizeof line - 1) {
+            std::memmove(text.data(), text.data() + begin, end - begin);
+            end -= begin;
+            begin = 0;
+            while (!atEnd && end < text.size()) {
+                const size_t got = std::fread(text.data() + end, 1, text.size() - end, f);
+                end += got;
+                atEnd = got == 0;
+            }
+        }
+        if (begin == end)
+            break;
+        // One line: up to and with its '\n', or the first 1022 bytes of a longer one.
+        const size_t room = std::min(end - begin, sizeof line - 1);
+        const void* newline = std::memchr(text.data() + begin, '\n', room);
+        const size_t length = newline ? size_t(static_cast<const char*>(newline) - (text.data() + begin)) + 1 : room;
+        std::memcpy(line, text.data() + begin, length);
         line[length] = 0;
-        at += length;
-        const long step = long(at) / 1600;
+        begin += length;
+        consumed += long(length);
+        const long step = consumed / 1600;
         for (; shownStep < step; ++shownStep)
             progress.Step();
         const char first = line[0];
@@ -417,12 +436,15 @@ int SCP_loadFile(FILE* f, const char* name, const char* path, int layout, tagSCP
             upper = int(std::max(0L, fileSize - kDtaHeader) / 7 / 200); // about 7 bytes a call
         // Reading is not stopped by the window's Cancel: a half-read store would be worse.
         CProgressScope progress(title, "In progress...", upper);
+        scp::FileSet& set = isContestFile ? state().contest : state().master;
+        appendWhole(set, entry->buffer.get(), true);
         if (layout == SCP_LAYOUT_SCP)
-            records = readScp(f, entry, isContestFile, fileSize, progress);
+            records = readScp(f, entry, isContestFile, progress);
         else if (layout == SCP_LAYOUT_DTB)
             records = readDtb(f, entry, isContestFile, progress);
         else if (layout == SCP_LAYOUT_DTA)
             records = readDta(f, entry, isContestFile, fileSize, progress);
+        appendWhole(set, entry->buffer.get(), false);
     }
     std::fclose(f);
     isContestFile ? SCP_compactContestBuffer() : SCP_compactMasterBuffer();
@@ -449,6 +471,22 @@ void SCP_addLogCall(const char* call)
     std::lock_guard<std::mutex> lock(s.logLock);
     if (s.logBuffer && call)
         s.logBuffer->Add(call);
+}
+
+void SCP_beginLogLoad()
+{
+    scp::State& s = state();
+    std::lock_guard<std::mutex> lock(s.logLock);
+    if (s.logBuffer)
+        s.logBuffer->BeginAppending();
+}
+
+void SCP_endLogLoad()
+{
+    scp::State& s = state();
+    std::lock_guard<std::mutex> lock(s.logLock);
+    if (s.logBuffer)
+        s.logBuffer->EndAppending();
 }
 
 void SCP_removeLogCall(const char* call)

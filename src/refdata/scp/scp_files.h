@@ -51,6 +51,9 @@ int SCP_loadFile(FILE* f, const char* name, const char* path, int layout, tagSCP
 // The calls of the log, kept by the dupe index as QSOs come and go.
 void SCP_addLogCall(const char* call);
 void SCP_removeLogCall(const char* call);
+// Around the reading of a whole log: its calls are indexed once, at the end.
+void SCP_beginLogLoad();
+void SCP_endLogLoad();
 // A call read from a master / contest-specific file, unless the rules keep it out.
 void SCP_addMasterCall(const char* call);
 void SCP_addContestCall(const char* call);
