@@ -608,15 +608,18 @@ int CCty::Load(const std::string& path, int keepWae)
             // match a callsign anyway.
             if (proper.empty() || proper.size() > UINT16_MAX || overridden.size() > UINT16_MAX)
                 continue;
-            std::string shared(proper.substr(0, kMaxCallsign));
-            if (primary == "OE" && sharedWith4U1V.count(shared))
-                continue;
-            if (primary == "GM" && sharedWithGMs.count(shared))
-                continue;
-            if (primary == "4U1V")
-                sharedWith4U1V.insert(shared);
-            else if (primary == "GM/s")
-                sharedWithGMs.insert(shared);
+            // Aliases two entities share are kept by the first of them only.
+            if (primary == "OE" || primary == "GM" || primary == "4U1V" || primary == "GM/s") {
+                std::string shared(proper.substr(0, kMaxCallsign));
+                if (primary == "OE" && sharedWith4U1V.count(shared))
+                    continue;
+                if (primary == "GM" && sharedWithGMs.count(shared))
+                    continue;
+                if (primary == "4U1V")
+                    sharedWith4U1V.insert(shared);
+                else if (primary == "GM/s")
+                    sharedWithGMs.insert(shared);
+            }
             p.nText = uint32_t(m_aliasText.size());
             p.nTextLength = uint16_t(proper.size());
             p.nOverridesLength = uint16_t(overridden.size());
