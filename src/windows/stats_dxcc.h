@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -32,9 +33,14 @@ public:
     int GetGroupCount() const { return int(m_groups.size()); }
 
 private:
+    // Keys are looked up by their text as given, without a string made for each QSO.
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const { return std::hash<std::string_view> {}(key); }
+    };
     struct Group {
         int counter = 0;
-        std::unique_ptr<std::unordered_map<std::string, Counts>> keys;
+        std::unique_ptr<std::unordered_map<std::string, Counts, KeyHash, std::equal_to<>>> keys;
         Counts total;
     };
     int Cell(int band, int mode) const;
