@@ -14,7 +14,11 @@ constexpr size_t kHugePage = size_t(2) << 20;
 static_assert(std::is_trivially_default_constructible_v<tagQSO_v4> && std::is_trivially_destructible_v<tagQSO_v4>);
 } // namespace
 
-CQsoPool::~CQsoPool() { Clear(); }
+CQsoPool::~CQsoPool()
+{
+    Clear();
+    FreeBlock(m_spare);
+}
 
 CQsoPool::Block CQsoPool::NewBlock(size_t records)
 {
@@ -23,6 +27,17 @@ CQsoPool::Block CQsoPool::NewBlock(size_t records)
     const size_t bytes = records * sizeof(tagQSO_v4);
     if (bytes >= kMappedBlockBytes) {
         const size_t mapped = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        // The previous log's block serves when the log is about its size or larger, not
+        // to keep a big block resident for a small log.
+        if (m_spare.records && m_spare.mappedBytes >= mapped && m_spare.mappedBytes / 2 <= mapped) {
+            block.records = m_spare.records;
+            block.mappedBytes = m_spare.mappedBytes;
+            block.size = m_spare.mappedBytes / sizeof(tagQSO_v4);
+            m_spare = Block {};
+            return block;
+        }
+        FreeBlock(m_spare);
+        m_spare = Block {};
         void* memory = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (memory != MAP_FAILED) {
             // Large pages where the system gives them, and every page mapped in one call
@@ -50,6 +65,7 @@ void CQsoPool::FreeBlock(Block& block)
     else
         delete[] block.records;
     block.records = nullptr;
+    block.mappedBytes = 0;
 }
 
 tagQSO_v4* CQsoPool::Reserve(size_t n)
@@ -86,7 +102,14 @@ void CQsoPool::Release(tagQSO_v4* qso)
 void CQsoPool::Clear()
 {
     m_free.clear();
-    for (Block& block : m_blocks)
-        FreeBlock(block);
+    for (Block& block : m_blocks) {
+        if (block.mappedBytes && block.mappedBytes > m_spare.mappedBytes) {
+            FreeBlock(m_spare);
+            m_spare = block;
+            m_spare.used = 0;
+        } else {
+            FreeBlock(block);
+        }
+    }
     m_blocks.clear();
 }

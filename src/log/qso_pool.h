@@ -23,7 +23,8 @@ public:
     tagQSO_v4* Allocate();
     // Gives a record back for reuse.
     void Release(tagQSO_v4* qso);
-    // Frees every record.
+    // Frees every record. The storage of a whole log stays for the next one, whose
+    // pages are then in place already.
     void Clear();
 
 private:
@@ -33,8 +34,9 @@ private:
         size_t size = 0, used = 0;
         size_t mappedBytes = 0; // a block of a whole log is mapped on its own, 0 otherwise
     };
-    static Block NewBlock(size_t records);
+    Block NewBlock(size_t records);
     static void FreeBlock(Block& block);
     std::vector<Block> m_blocks;
     std::vector<tagQSO_v4*> m_free;
+    Block m_spare; // a whole log's mapped block kept by Clear, not in use
 };
