@@ -107,6 +107,10 @@ void SYNC_stopLog()
 void SYNC_sendQueuedRequests()
 {
     SyncState& s = syncState();
+    if (!s.enabled) {
+        s.queued.clear(); // switched off since they were made
+        return;
+    }
     for (size_t n = 0; n < kRequestsPerPoll && !s.queued.empty(); ++n) {
         const NeedRequest r = std::move(s.queued.front());
         s.queued.pop_front();

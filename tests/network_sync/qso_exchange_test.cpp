@@ -246,6 +246,14 @@ TEST_F(QsoExchange, ManyScatteredGapsAreAskedAHundredAtATimeEachOnce)
         const std::string n = std::to_string(2 * (i + 1));
         EXPECT_EQ(asked[i], "NEEDQSO: \"STN1\" \"STN2\" \"STN2@3\" " + n + " " + n);
     }
+
+    // Switched off while requests wait: the waiting ones are not sent.
+    int64_t clock = 2000000; // past the request window of the first announcement
+    SYNC_setClock([&] { return clock; });
+    EXPECT_EQ(dispatch("IHAVE: \"STN2\" \"\" \"STN2@3\" O 1 1 500"), 1);
+    SYNC_setEnabled(0);
+    EXPECT_EQ(starting(heard(), "NEEDQSO:").size(), 100u);
+    SYNC_setClock({});
 }
 
 TEST_F(QsoExchange, AnnouncementsOfTheOwnLogPushWhatTheAnnouncerLacks)
