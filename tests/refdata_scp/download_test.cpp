@@ -9,8 +9,21 @@
 #include <dirent.h>
 
 #include <cstdio>
+#include <fstream>
 
 namespace {
+
+bool httpLibraryMapped()
+{
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("libcurl") != std::string::npos)
+            return true;
+    return false;
+}
+
+// Taken before main, whatever the order the tests run in.
+const bool g_httpLibraryMappedAtStart = httpLibraryMapped();
 
 // Stands for the user in front of the progress window: records what it was shown and
 // presses Cancel after `cancelAfter` pumps (never when negative).
@@ -84,6 +97,17 @@ protected:
 };
 
 } // namespace
+
+// Its TLS and Kerberos libraries would cost every start some megabytes and milliseconds.
+TEST_F(Download, TheHttpLibraryIsLoadedByTheFirstUseNotAtStart)
+{
+    EXPECT_FALSE(g_httpLibraryMappedAtStart);
+    CDownloadHttpFile d;
+    std::string host;
+    EXPECT_EQ(d.GetServerName("http://127.0.0.1:8080/cty.dat", host), 1);
+    EXPECT_EQ(host, "127.0.0.1");
+    EXPECT_TRUE(httpLibraryMapped());
+}
 
 TEST_F(Download, SuccessReplacesTheFileAndShowsProgressForLargeFilesOnly)
 {

@@ -5,6 +5,7 @@
 #include "refdata/download/download_progress.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -28,10 +29,49 @@ constexpr size_t kBlock = 4096;
 std::mutex g_factoryLock;
 DownloadProgressFactory g_factory;
 
-void initCurl()
+// The HTTP library and its TLS, Kerberos and LDAP libraries are some megabytes and tens of
+// milliseconds of every start, for downloads a user asks for now and then: it is loaded on
+// the first download instead.
+struct CurlLibrary {
+    bool loaded = false;
+    decltype(&::curl_easy_init) easyInit = nullptr;
+    CURLcode (*easySetopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
+    decltype(&::curl_easy_perform) easyPerform = nullptr;
+    decltype(&::curl_easy_cleanup) easyCleanup = nullptr;
+    decltype(&::curl_easy_strerror) easyStrerror = nullptr;
+    decltype(&::curl_url) url = nullptr;
+    decltype(&::curl_url_set) urlSet = nullptr;
+    decltype(&::curl_url_get) urlGet = nullptr;
+    decltype(&::curl_url_cleanup) urlCleanup = nullptr;
+    decltype(&::curl_free) free = nullptr;
+};
+
+template <typename Function> bool bind(void* library, const char* name, Function& function)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    function = reinterpret_cast<Function>(::dlsym(library, name));
+    return function != nullptr;
+}
+
+// The library, loaded and initialised once; `loaded` is false when it is missing.
+const CurlLibrary& curlLibrary()
+{
+    static const CurlLibrary library = [] {
+        CurlLibrary c;
+        void* handle = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            return c;
+        decltype(&::curl_global_init) globalInit = nullptr;
+        c.loaded = bind(handle, "curl_global_init", globalInit) && bind(handle, "curl_easy_init", c.easyInit) &&
+                   bind(handle, "curl_easy_setopt", c.easySetopt) && bind(handle, "curl_easy_getinfo", c.easyGetinfo) &&
+                   bind(handle, "curl_easy_perform", c.easyPerform) && bind(handle, "curl_easy_cleanup", c.easyCleanup) &&
+                   bind(handle, "curl_easy_strerror", c.easyStrerror) && bind(handle, "curl_url", c.url) &&
+                   bind(handle, "curl_url_set", c.urlSet) && bind(handle, "curl_url_get", c.urlGet) &&
+                   bind(handle, "curl_url_cleanup", c.urlCleanup) && bind(handle, "curl_free", c.free) &&
+                   globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        return c;
+    }();
+    return library;
 }
 
 // Loopback never goes through a proxy the environment may name.
@@ -68,10 +108,10 @@ struct Transfer {
 void noteHeaders(Transfer& t, CURL* curl)
 {
     long code = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    curlLibrary().easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &code);
     t.status = code;
     curl_off_t length = -1;
-    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0)
+    if (curlLibrary().easyGetinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0)
         t.contentLength = length;
 }
 
@@ -115,45 +155,46 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 
 void run(Transfer& t)
 {
-    CURL* curl = curl_easy_init();
+    const CurlLibrary& c = curlLibrary();
+    CURL* curl = c.loaded ? c.easyInit() : nullptr;
     if (!curl) {
         t.error = "The HTTP client could not be started.";
         return;
     }
     WriteContext context{&t, curl};
     const std::string noProxy = noProxyList();
-    curl_easy_setopt(curl, CURLOPT_URL, t.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kTimeoutMs);
+    c.easySetopt(curl, CURLOPT_URL, t.url.c_str());
+    c.easySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    c.easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kTimeoutMs);
     if (t.totalTimeoutMs > 0)
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, t.totalTimeoutMs);
+        c.easySetopt(curl, CURLOPT_TIMEOUT_MS, t.totalTimeoutMs);
     // A server that sends nothing for the receive time-out ends the transfer.
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kTimeoutMs / 1000);
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, noProxy.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &context);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, t.curlError);
+    c.easySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    c.easySetopt(curl, CURLOPT_LOW_SPEED_TIME, kTimeoutMs / 1000);
+    c.easySetopt(curl, CURLOPT_NOPROXY, noProxy.c_str());
+    c.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    c.easySetopt(curl, CURLOPT_WRITEFUNCTION, onData);
+    c.easySetopt(curl, CURLOPT_WRITEDATA, &context);
+    c.easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+    c.easySetopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+    c.easySetopt(curl, CURLOPT_XFERINFODATA, &t);
+    c.easySetopt(curl, CURLOPT_ERRORBUFFER, t.curlError);
 
     CURLcode result = CURLE_OK;
     for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
         t.curlError[0] = 0;
-        result = curl_easy_perform(curl);
+        result = c.easyPerform(curl);
         if (result != CURLE_COULDNT_CONNECT || t.cancel)
             break;
     }
     if (result == CURLE_OK || result == CURLE_WRITE_ERROR)
         noteHeaders(t, curl);
-    curl_easy_cleanup(curl);
+    c.easyCleanup(curl);
 
     if (t.cancel || (t.aborted && t.probe))
         return;
     if (t.error.empty() && result != CURLE_OK) {
-        t.error = t.curlError[0] ? t.curlError : curl_easy_strerror(result);
+        t.error = t.curlError[0] ? t.curlError : c.easyStrerror(result);
         if (t.error.size() > 255)
             t.error.resize(255);
     }
@@ -277,7 +318,7 @@ std::string CDownloadHttpFile::StatusText(long status)
 
 int CDownloadHttpFile::Download(const char* url, const char* path, int direct, int noProgress, int quiet)
 {
-    initCurl();
+    curlLibrary(); // loaded here, before a worker thread uses it
     std::string result = "ok";
     Transfer t;
     t.url = url ? url : "";
@@ -374,7 +415,7 @@ int CDownloadHttpFile::IsUpdateNeeded(const char* url, const char* path, int qui
     const long long local = TOOLS_getFileSize(path ? path : "");
     if (local < 0)
         return 1;
-    initCurl();
+    curlLibrary(); // loaded here, before a worker thread uses it
     Transfer t;
     t.url = url ? url : "";
     t.probe = true;
@@ -395,19 +436,19 @@ int CDownloadHttpFile::IsUpdateNeeded(const char* url, const char* path, int qui
 int CDownloadHttpFile::GetServerName(const char* url, std::string& server)
 {
     server.clear();
-    initCurl();
-    CURLU* handle = curl_url();
+    const CurlLibrary& c = curlLibrary();
+    CURLU* handle = c.loaded ? c.url() : nullptr;
     if (!handle)
         return 0;
     int ok = 0;
-    if (url && curl_url_set(handle, CURLUPART_URL, url, 0) == CURLUE_OK) {
+    if (url && c.urlSet(handle, CURLUPART_URL, url, 0) == CURLUE_OK) {
         char* host = nullptr;
-        if (curl_url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK && host) {
+        if (c.urlGet(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK && host) {
             server = host;
-            curl_free(host);
+            c.free(host);
             ok = 1;
         }
     }
-    curl_url_cleanup(handle);
+    c.urlCleanup(handle);
     return ok;
 }
