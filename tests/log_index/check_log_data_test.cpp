@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <map>
 #include <random>
 #include <set>
@@ -431,6 +432,125 @@ TEST(CheckLogData, ARepeatedIdentityInALongLoadIsReplacedAndUnknownOnesAreNotFou
         EXPECT_EQ(index.Remove("K", 0, 1, "STN1", 7, id), -1);
     EXPECT_EQ(index.Remove("K", 0, 1, "STN1", 8, 1), -1); // another log id
     EXPECT_EQ(index.Remove("K", 0, 1, "STN1", 7, 1), 0);
+}
+
+// Thousands of keys filed and drained in random order (the look-up table grows and shrinks
+// its runs, freed lists are given to new keys), among them keys longer than a call and the
+// empty key, while a Find walk and an entry walk stay open on one key throughout.
+TEST(CheckLogData, ManyKeysComingAndGoingStayFindableAndOpenWalksGoOn)
+{
+    std::mt19937 rng(48);
+    auto pick = [&](size_t n) { return size_t(rng() % n); };
+    std::vector<std::string> pool = {"", "X"};
+    for (int i = 0; i < 3000; ++i)
+        pool.push_back(i % 10 == 0 ? "A-MULTIPLIER-NAME-LONGER-THAN-A-CALL-" + std::to_string(i) : "K" + std::to_string(i));
+    CCheckLogData index;
+    index.Init(0, 0, 2, 0);
+    for (int qso : {0, 1, 2})
+        index.Insert("ANCHOR", qso, 0, 3, "RUN", 1, uint32_t(qso + 1), 0);
+    ASSERT_EQ(index.Find("ANCHOR", 0, 3), 0);
+    ASSERT_EQ(index.BeginEntries("ANCHOR"), 1);
+    ASSERT_EQ(index.GetNextEntry()->nQso, 0);
+
+    std::map<std::string, std::vector<std::pair<int, uint32_t>>> model; // key: (QSO index, unique id)
+    std::vector<std::pair<std::string, uint32_t>> filed;
+    int nextQso = 3;
+    for (int step = 0; step < 40000; ++step) {
+        const bool draining = step >= 25000;
+        if (filed.empty() || pick(10) < (draining ? 2u : 6u)) {
+            const std::string& key = pool[pick(pool.size())];
+            const uint32_t id = uint32_t(nextQso + 1);
+            index.Insert(key.c_str(), nextQso, int(pick(3)), int(pick(6)), "RUN", 1, id, 0);
+            model[key].push_back({nextQso++, id});
+            filed.push_back({key, id});
+        } else {
+            const size_t at = pick(filed.size());
+            const auto [key, id] = filed[at];
+            filed[at] = filed.back();
+            filed.pop_back();
+            auto& entries = model[key];
+            const auto it = std::find_if(entries.begin(), entries.end(), [id = id](auto& e) { return e.second == id; });
+            ASSERT_EQ(index.Remove(key.c_str(), 0, 0, "RUN", 1, id), it->first) << key;
+            entries.erase(it);
+            if (entries.empty())
+                model.erase(key);
+        }
+        if (step % 5000 == 4999) {
+            SCOPED_TRACE(testing::Message() << "step " << step);
+            EXPECT_EQ(index.GetKeyCount(), int(model.size()) + 1);
+            for (const std::string& key : pool) {
+                const auto it = model.find(key);
+                ASSERT_EQ(index.FindFirst(key.c_str()), it == model.end() ? -1 : it->second.front().first) << key;
+            }
+        }
+    }
+    // The walks opened before it all go on where they were.
+    EXPECT_EQ(index.FindNext("ANCHOR", 0, 3), 1);
+    EXPECT_EQ(index.FindNext("ANCHOR", 0, 3), 2);
+    EXPECT_EQ(index.FindNext("ANCHOR", 0, 3), -1);
+    EXPECT_EQ(index.GetNextEntry()->nQso, 1);
+    EXPECT_EQ(index.GetNextEntry()->nQso, 2);
+    EXPECT_EQ(index.GetNextEntry(), nullptr);
+
+    // A walk over every key names each key left once and whole; a short buffer gets the
+    // first characters of a long key.
+    std::map<std::string, int> expected = {{"ANCHOR", 0}}, walked;
+    for (const auto& [key, entries] : model)
+        expected[key] = entries.front().first;
+    char text[64];
+    ASSERT_EQ(index.BeginKeys(), 1);
+    while (index.GetNextKeyFor(-1, -1, text))
+        EXPECT_TRUE(walked.emplace(text, 0).second) << text;
+    EXPECT_EQ(walked.size(), expected.size());
+    walked.clear();
+    index.BeginKeys();
+    for (int first; (first = index.GetNextKey(text, 20)) >= 0;)
+        walked[text] = first;
+    std::map<std::string, int> cut;
+    for (const auto& [key, first] : expected)
+        cut[key.substr(0, 20)] = first;
+    EXPECT_EQ(walked, cut);
+
+    for (const auto& [key, id] : filed)
+        index.Remove(key.c_str(), 0, 0, "RUN", 1, id);
+    EXPECT_EQ(index.GetKeyCount(), 1);
+    EXPECT_EQ(index.FindFirst(""), -1);
+    EXPECT_EQ(index.FindFirst("ANCHOR"), 0);
+}
+
+// A walk over every key goes on past keys whose last entry leaves during it, the one just
+// named or one still ahead, and names every other key once.
+TEST(CheckLogData, AKeyWalkPassesOverKeysThatLeaveDuringIt)
+{
+    CCheckLogData index;
+    index.Init(1, 1, 2, 0);
+    std::set<std::string> keys;
+    for (int i = 0; i < 50; ++i) {
+        keys.insert("DL" + std::to_string(i));
+        index.Insert(("DL" + std::to_string(i)).c_str(), i, 0, 5, "RUN", 1, uint32_t(i), 0);
+    }
+    std::set<std::string> named, gone;
+    int left = 0; // keys that left once named
+    char key[16];
+    ASSERT_EQ(index.BeginKeys(), 1);
+    for (int qso; (qso = index.GetNextKey(key, 15)) >= 0;) {
+        EXPECT_TRUE(named.insert(key).second) << key;
+        if (qso % 3 == 0) { // the key just named leaves
+            EXPECT_EQ(index.Remove(key, 0, 5, "RUN", 1, uint32_t(qso)), qso);
+            ++left;
+        } else if (qso % 3 == 1) { // a key not yet named, if any, leaves
+            for (const std::string& other : keys)
+                if (!named.count(other) && !gone.count(other)) {
+                    index.Remove(other.c_str(), 0, 5, "RUN", 1, uint32_t(std::stoi(other.substr(2))));
+                    gone.insert(other);
+                    break;
+                }
+        }
+    }
+    std::set<std::string> expected;
+    std::set_difference(keys.begin(), keys.end(), gone.begin(), gone.end(), std::inserter(expected, expected.end()));
+    EXPECT_EQ(named, expected);
+    EXPECT_EQ(index.GetKeyCount(), int(keys.size() - gone.size()) - left);
 }
 
 TEST(CheckLogData, StatisticsFollowTheContestDays)

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <new>
+#include <stdexcept>
+#include <type_traits>
 
 namespace {
 bool sameIdentity(const tagCHECK_ENTRY& e, uint32_t station, uint16_t logId, uint32_t uniqueId)
@@ -18,6 +22,12 @@ std::string_view checkStationText(const char* station)
 
 uint64_t identityOf(const tagCHECK_ENTRY& e) { return uint64_t(e.wLogId) << 32 | e.dwUniqueID; }
 
+uint32_t keyHashOf(std::string_view text)
+{
+    const uint64_t h = std::hash<std::string_view> {}(text);
+    return uint32_t(h ^ (h >> 32));
+}
+
 size_t mix(uint64_t x)
 {
     x ^= x >> 33;
@@ -27,23 +37,136 @@ size_t mix(uint64_t x)
 }
 } // namespace
 
+std::string_view CCheckLogData::KeyText::View() const
+{
+    if (m_length != kOnHeap)
+        return std::string_view(m_bytes, m_length);
+    const char* text;
+    uint32_t length;
+    std::memcpy(&text, m_bytes, sizeof text);
+    std::memcpy(&length, m_bytes + sizeof text, sizeof length);
+    return std::string_view(text, length);
+}
+
+void CCheckLogData::KeyText::Assign(std::string_view text)
+{
+    Clear();
+    if (text.size() <= kInline) {
+        std::memcpy(m_bytes, text.data(), text.size());
+        m_length = uint8_t(text.size());
+        return;
+    }
+    if (text.size() > UINT32_MAX)
+        throw std::length_error("key text too long");
+    char* copy = new char[text.size()];
+    std::memcpy(copy, text.data(), text.size());
+    const uint32_t length = uint32_t(text.size());
+    std::memcpy(m_bytes, &copy, sizeof copy);
+    std::memcpy(m_bytes + sizeof copy, &length, sizeof length);
+    m_length = kOnHeap;
+}
+
+void CCheckLogData::KeyText::Clear()
+{
+    if (m_length == kOnHeap) {
+        char* text;
+        std::memcpy(&text, m_bytes, sizeof text);
+        delete[] text;
+    }
+    m_length = 0;
+}
+
+static_assert(std::is_trivially_copyable_v<tagCHECK_ENTRY>, "entries move with memmove and realloc");
+
+// By half again each time: the long lists of a zone or country index hold most of a log's
+// entries, and doubling would leave a quarter of them as slack on average.
+void CCheckLogData::KeyList::Grow()
+{
+    const size_t capacity = Capacity();
+    const size_t grown = capacity < 2 ? 2 : capacity + capacity / 2;
+    if (grown > UINT32_MAX / sizeof(tagCHECK_ENTRY))
+        throw std::bad_alloc();
+    if (!m_onHeap) {
+        auto* data = static_cast<tagCHECK_ENTRY*>(std::malloc(grown * sizeof(tagCHECK_ENTRY)));
+        if (!data)
+            throw std::bad_alloc();
+        if (m_count)
+            data[0] = m_store.one;
+        m_store.heap = HeapEntries {data, nullptr, uint32_t(grown)};
+        m_onHeap = 1;
+        return;
+    }
+    auto* data = static_cast<tagCHECK_ENTRY*>(std::realloc(m_store.heap.data, grown * sizeof(tagCHECK_ENTRY)));
+    if (!data)
+        throw std::bad_alloc();
+    m_store.heap.data = data;
+    m_store.heap.capacity = uint32_t(grown);
+}
+
+void CCheckLogData::KeyList::Insert(size_t position, const tagCHECK_ENTRY& entry)
+{
+    if (m_count == Capacity())
+        Grow();
+    tagCHECK_ENTRY* data = begin();
+    std::memmove(data + position + 1, data + position, (m_count - position) * sizeof(tagCHECK_ENTRY));
+    data[position] = entry;
+    ++m_count;
+}
+
+void CCheckLogData::KeyList::Erase(size_t position)
+{
+    tagCHECK_ENTRY* data = begin();
+    std::memmove(data + position, data + position + 1, (m_count - position - 1) * sizeof(tagCHECK_ENTRY));
+    --m_count;
+}
+
+void CCheckLogData::KeyList::MakeCells()
+{
+    while (!m_onHeap)
+        Grow();
+    if (!m_store.heap.cells)
+        m_store.heap.cells = new std::vector<Cell>();
+}
+
+void CCheckLogData::KeyList::Release()
+{
+    if (m_onHeap) {
+        std::free(m_store.heap.data);
+        delete m_store.heap.cells;
+    }
+    m_onHeap = 0;
+    m_count = 0;
+    m_sorted = 1;
+    text.Clear();
+}
+
 void CCheckLogData::IdentityFilter::Reset(size_t identities)
 {
     // Room for some thousands of identities from the start: a load fills a small filter
-    // again and again, and each time the long lists are read to make it anew.
-    size_t words = 1024;
-    while (words * 64 < 2 * kBitsPerIdentity * identities)
-        words *= 2;
-    m_words.assign(words, 0);
+    // again and again, and each time the long lists are read to make it anew. Any size
+    // above that (bits are picked by range, not by mask), so a filter is never twice the
+    // size it needs.
+    const size_t words = std::max<size_t>(1024, (2 * kBitsPerIdentity * identities + 63) / 64);
+    if (words > (size_t(1) << 26))
+        throw std::bad_alloc(); // past 2^32 bits the range pick no longer reaches every bit
+    std::vector<uint64_t>(words, 0).swap(m_words);
     m_added = 0;
+}
+
+// The identity's two bits: each half of its mixed value scaled to the filter's bits.
+void CCheckLogData::IdentityFilter::BitsOf(uint64_t id, uint64_t& first, uint64_t& second) const
+{
+    const uint64_t bits = m_words.size() * 64, h = mix(id);
+    first = ((h & 0xFFFFFFFFu) * bits) >> 32;
+    second = ((h >> 32) * bits) >> 32;
 }
 
 void CCheckLogData::IdentityFilter::Add(uint64_t id)
 {
-    const size_t mask = m_words.size() * 64 - 1;
-    const size_t h = mix(id);
-    for (size_t bit : {h & mask, (h >> 32) & mask})
-        m_words[bit / 64] |= uint64_t(1) << (bit % 64);
+    uint64_t first, second;
+    BitsOf(id, first, second);
+    m_words[first / 64] |= uint64_t(1) << (first % 64);
+    m_words[second / 64] |= uint64_t(1) << (second % 64);
     ++m_added;
 }
 
@@ -51,12 +174,9 @@ bool CCheckLogData::IdentityFilter::MayContain(uint64_t id) const
 {
     if (m_words.empty())
         return false;
-    const size_t mask = m_words.size() * 64 - 1;
-    const size_t h = mix(id);
-    for (size_t bit : {h & mask, (h >> 32) & mask})
-        if (!(m_words[bit / 64] >> (bit % 64) & 1))
-            return false;
-    return true;
+    uint64_t first, second;
+    BitsOf(id, first, second);
+    return (m_words[first / 64] >> (first % 64) & 1) && (m_words[second / 64] >> (second % 64) & 1);
 }
 
 // Adds an identity of a long list's entry; a full filter is made again, larger, from the
@@ -65,19 +185,113 @@ void CCheckLogData::NoteIdentity(uint64_t id)
 {
     if (m_identities.Full()) {
         size_t held = 1;
-        for (const auto& [text, list] : m_map)
+        for (const KeyList& list : m_lists)
             if (list.HasCells())
-                held += list.entries.size();
+                held += list.size();
         m_identities.Reset(held);
-        for (const auto& [text, list] : m_map)
+        for (const KeyList& list : m_lists)
             if (list.HasCells())
-                for (const tagCHECK_ENTRY& x : list.entries)
+                for (const tagCHECK_ENTRY& x : list)
                     m_identities.Add(identityOf(x));
     }
     m_identities.Add(id);
 }
 
-CCheckLogData::CCheckLogData() : m_map(HASH_BUCKETS), m_stats(2) {}
+CCheckLogData::CCheckLogData() : m_stats(2) {}
+
+uint32_t CCheckLogData::FindList(std::string_view text, uint32_t hash) const
+{
+    if (m_slots.empty())
+        return kNoList;
+    const size_t size = m_slots.size();
+    for (size_t i = HomeSlot(hash);; i = i + 1 == size ? 0 : i + 1) {
+        const Slot slot = m_slots[i];
+        if (slot.list == 0)
+            return kNoList;
+        if (slot.hash == hash && m_lists[slot.list - 1].text.View() == text)
+            return slot.list - 1;
+    }
+}
+
+uint32_t CCheckLogData::Lookup(const char* key)
+{
+    const std::string_view text(key ? key : "");
+    const uint32_t number = FindList(text, keyHashOf(text));
+    if (number != kNoList)
+        Renumber(m_lists[number]);
+    return number;
+}
+
+void CCheckLogData::PutSlot(std::vector<Slot>& slots, Slot slot) const
+{
+    const size_t size = slots.size();
+    size_t i = size_t((uint64_t(slot.hash) * size) >> 32);
+    while (slots[i].list != 0)
+        i = i + 1 == size ? 0 : i + 1;
+    slots[i] = slot;
+}
+
+// Held at most four fifths full (linear probing stays short), grown by half again: the
+// slots of a large dupe sheet are then a third of what a power-of-two table can hold.
+void CCheckLogData::GrowSlots()
+{
+    size_t size = m_slots.size();
+    while ((m_keyCount + 1) * 5 > size * 4)
+        size = size < 8 ? 8 : size + size / 2;
+    if (size == m_slots.size())
+        return;
+    if (size > UINT32_MAX)
+        throw std::bad_alloc();
+    std::vector<Slot> slots(size, Slot {0, 0});
+    for (const Slot& slot : m_slots)
+        if (slot.list != 0)
+            PutSlot(slots, slot);
+    m_slots.swap(slots);
+}
+
+uint32_t CCheckLogData::NewList(std::string_view text, uint32_t hash)
+{
+    if (m_lists.size() - m_freeLists.size() >= kNoList - 1)
+        throw std::length_error("too many keys");
+    GrowSlots();
+    uint32_t number;
+    if (!m_freeLists.empty()) {
+        number = m_freeLists.back();
+        m_freeLists.pop_back();
+    } else {
+        number = uint32_t(m_lists.size());
+        m_lists.emplace_back();
+    }
+    KeyList& list = m_lists[number];
+    list.text.Assign(text);
+    list.renumbered = RenumberingCount();
+    PutSlot(m_slots, Slot {hash, number + 1});
+    ++m_keyCount;
+    return number;
+}
+
+void CCheckLogData::DropList(uint32_t number)
+{
+    KeyList& list = m_lists[number];
+    const size_t size = m_slots.size();
+    size_t hole = HomeSlot(keyHashOf(list.text.View()));
+    while (m_slots[hole].list != number + 1)
+        hole = hole + 1 == size ? 0 : hole + 1;
+    // Moves back each later slot of the run that may stand in the hole (its home is not
+    // between the hole and it), so that every probe still meets its key before a gap.
+    for (size_t i = hole + 1 == size ? 0 : hole + 1; m_slots[i].list != 0; i = i + 1 == size ? 0 : i + 1) {
+        const size_t home = HomeSlot(m_slots[i].hash);
+        const size_t fromHome = (i + size - home) % size, fromHole = (i + size - hole) % size;
+        if (fromHome >= fromHole) {
+            m_slots[hole] = m_slots[i];
+            hole = i;
+        }
+    }
+    m_slots[hole] = Slot {0, 0};
+    --m_keyCount;
+    list.Release();
+    m_freeLists.push_back(number);
+}
 
 uint32_t CCheckLogData::StationNumber(const char* station)
 {
@@ -192,7 +406,7 @@ void CCheckLogData::Tally(const KeyList& list, int band, int mode, int& sameBand
 {
     sameBand = sameMode = 0;
     if (list.HasCells()) {
-        for (const Cell& c : *list.cells) {
+        for (const Cell& c : list.Cells()) {
             if (c.nBand == band && (!m_perMode || c.nMode == mode))
                 sameBand += c.nCount;
             if (c.nMode == mode && (!m_perBand || c.nBand == band))
@@ -200,7 +414,7 @@ void CCheckLogData::Tally(const KeyList& list, int band, int mode, int& sameBand
         }
         return;
     }
-    for (const tagCHECK_ENTRY& x : list.entries) {
+    for (const tagCHECK_ENTRY& x : list) {
         if (x.nBand == band && (!m_perMode || x.nMode == mode))
             ++sameBand;
         if (x.nMode == mode && (!m_perBand || x.nBand == band))
@@ -210,7 +424,7 @@ void CCheckLogData::Tally(const KeyList& list, int band, int mode, int& sameBand
 
 void CCheckLogData::CountCell(KeyList& list, int band, int mode, int delta)
 {
-    std::vector<Cell>& cells = *list.cells;
+    std::vector<Cell>& cells = list.Cells();
     for (size_t i = 0; i < cells.size(); ++i) {
         Cell& c = cells[i];
         if (c.nBand == band && c.nMode == mode) {
@@ -231,12 +445,12 @@ void CCheckLogData::CountCell(KeyList& list, int band, int mode, int delta)
 // its band x mode once-count for a mode key follows the lowest-indexed QSO of that mode
 // key, so every once-counter stays what a count from scratch gives. An entry filed at
 // the end, as in a log load, costs no walk of a long list.
-void CCheckLogData::Place(KeyList& keyList, const tagCHECK_ENTRY& entry, size_t position)
+void CCheckLogData::Place(uint32_t number, const tagCHECK_ENTRY& entry, size_t position)
 {
-    EntryList& list = keyList.entries;
+    KeyList& list = m_lists[number];
     const int b = entry.nBand, m = entry.nMode, cm = CounterMode(m);
     int sameBand = 0, sameMode = 0;
-    Tally(keyList, b, m, sameBand, sameMode);
+    Tally(list, b, m, sameBand, sameMode);
     const bool newBand = m_perBand && sameBand == 0, newMode = sameMode == 0;
     if (!m_perBand) {
         if (position == 0) {
@@ -265,34 +479,33 @@ void CCheckLogData::Place(KeyList& keyList, const tagCHECK_ENTRY& entry, size_t 
     BumpBandMode(m_bandModeAll, b, cm, 1);
 
     if (position == list.size() && !list.empty() && list.back().nQso > entry.nQso)
-        keyList.sorted = false;
-    list.insert(list.begin() + std::ptrdiff_t(position), entry);
-    if (keyList.HasCells()) {
-        CountCell(keyList, b, m, 1);
+        list.SetUnsorted();
+    list.Insert(position, entry);
+    if (list.HasCells()) {
+        CountCell(list, b, m, 1);
         NoteIdentity(identityOf(entry));
     } else if (list.size() >= CELL_THRESHOLD) {
-        keyList.cells = std::make_unique<std::vector<Cell>>();
+        list.MakeCells();
         for (const tagCHECK_ENTRY& x : list) {
-            CountCell(keyList, x.nBand, x.nMode, 1);
+            CountCell(list, x.nBand, x.nMode, 1);
             NoteIdentity(identityOf(x));
         }
     }
-    if (m_foundList == &keyList && position < m_foundPos)
+    if (m_foundList == number && position < m_foundPos)
         ++m_foundPos;
-    if (m_entryList == &keyList && position < m_entryPos)
+    if (m_entryList == number && position < m_entryPos)
         ++m_entryPos;
 }
 
 // Takes the entry at `position` out of its key's list, keeping the counters as Place
 // keeps them; a list left empty takes its key with it.
-void CCheckLogData::Take(Map::iterator it, size_t position)
+void CCheckLogData::Take(uint32_t number, size_t position)
 {
-    KeyList& keyList = it->second;
-    EntryList& list = keyList.entries;
+    KeyList& list = m_lists[number];
     const tagCHECK_ENTRY e = list[position];
     const int b = e.nBand, m = e.nMode, cm = CounterMode(m);
     int sameBand = 0, sameMode = 0;
-    Tally(keyList, b, m, sameBand, sameMode);
+    Tally(list, b, m, sameBand, sameMode);
     if (!m_perBand) {
         if (position == 0) {
             Bump(m_bandOnce, BANDS, b, -1);
@@ -324,52 +537,52 @@ void CCheckLogData::Take(Map::iterator it, size_t position)
     Bump(m_modeAll, MODES, cm, -1);
     BumpBandMode(m_bandModeAll, b, cm, -1);
 
-    list.erase(list.begin() + std::ptrdiff_t(position));
-    if (keyList.HasCells())
-        CountCell(keyList, b, m, -1);
-    if (m_foundList == &keyList && position < m_foundPos)
+    list.Erase(position);
+    if (list.HasCells())
+        CountCell(list, b, m, -1);
+    if (m_foundList == number && position < m_foundPos)
         --m_foundPos;
-    if (m_entryList == &keyList && position < m_entryPos)
+    if (m_entryList == number && position < m_entryPos)
         --m_entryPos;
     if (list.empty()) {
-        if (m_foundList == &keyList) {
-            m_foundList = nullptr;
-            m_foundKey = nullptr;
+        if (m_foundList == number) {
+            m_foundList = kNoList;
             if (m_cursor == Cursor::Found)
                 m_cursor = Cursor::None;
         }
-        if (m_entryList == &keyList)
-            m_entryList = nullptr;
-        if (m_cursor == Cursor::Keys && m_keyPos == it)
-            m_keyPos = m_map.erase(it);
-        else
-            m_map.erase(it);
+        if (m_entryList == number)
+            m_entryList = kNoList;
+        // A key walk passes over a free list, and a new key ends the walk before the
+        // list can be given to it.
+        DropList(number);
     }
 }
 
-CCheckLogData::Map::iterator CCheckLogData::Add(const char* key, const tagCHECK_ENTRY& entry, bool inOrder)
+uint32_t CCheckLogData::Add(const char* key, const tagCHECK_ENTRY& entry, bool inOrder)
 {
-    auto it = Lookup(key);
-    if (it == m_map.end()) {
-        if (m_cursor == Cursor::Keys) // a new key may rehash the map under the iteration
+    const std::string_view text(key);
+    const uint32_t hash = keyHashOf(text);
+    uint32_t number = FindList(text, hash);
+    if (number != kNoList) {
+        Renumber(m_lists[number]);
+    } else {
+        if (m_cursor == Cursor::Keys) // a key walk does not meet keys filed during it
             m_cursor = Cursor::None;
-        it = m_map.emplace(key, KeyList {}).first;
-        it->second.renumbered = RenumberingCount();
+        number = NewList(text, hash);
     }
-    KeyList& keyList = it->second;
-    const EntryList& list = keyList.entries;
+    const KeyList& list = m_lists[number];
     size_t position = list.size();
     if (inOrder) {
         // An entry of the same QSO the owner failed to take out first would be counted
         // twice: it is taken out, then the QSO is filed again.
-        if (!keyList.HasCells() || m_identities.MayContain(identityOf(entry)))
+        if (!list.HasCells() || m_identities.MayContain(identityOf(entry)))
             for (size_t i = 0; i < list.size(); ++i)
                 if (sameIdentity(list[i], entry.nStation, entry.wLogId, entry.dwUniqueID)) {
-                    Take(it, i);
+                    Take(number, i);
                     return Add(key, entry, inOrder);
                 }
         // Before the first entry with a higher QSO index; in a load that is the end.
-        if (!keyList.sorted) {
+        if (!list.Sorted()) {
             position = 0;
             while (position < list.size() && list[position].nQso <= entry.nQso)
                 ++position;
@@ -379,8 +592,8 @@ CCheckLogData::Map::iterator CCheckLogData::Add(const char* key, const tagCHECK_
                               list.begin());
         }
     }
-    Place(keyList, entry, position);
-    return it;
+    Place(number, entry, position);
+    return number;
 }
 
 int CCheckLogData::Insert(const char* key, int qso, int mode, int band, const char* station, uint16_t logId,
@@ -408,135 +621,126 @@ int CCheckLogData::AppendAndFind(const char* key, int qso, int mode, int band, c
 
 int CCheckLogData::Remove(const char* key, int, int, const char* station, uint16_t logId, uint32_t uniqueId)
 {
-    auto it = Lookup(key);
-    if (it == m_map.end() || (it->second.HasCells() && !m_identities.MayContain(uint64_t(logId) << 32 | uniqueId)))
+    const uint32_t number = Lookup(key);
+    if (number == kNoList ||
+        (m_lists[number].HasCells() && !m_identities.MayContain(uint64_t(logId) << 32 | uniqueId)))
         return -1;
-    const int64_t number = KnownStationNumber(station);
-    if (number < 0)
+    const int64_t stationNumber = KnownStationNumber(station);
+    if (stationNumber < 0)
         return -1;
-    EntryList& list = it->second.entries;
+    const KeyList& list = m_lists[number];
     for (size_t i = 0; i < list.size(); ++i) {
-        if (sameIdentity(list[i], uint32_t(number), logId, uniqueId)) {
+        if (sameIdentity(list[i], uint32_t(stationNumber), logId, uniqueId)) {
             const int qso = list[i].nQso;
-            Take(it, i);
+            Take(number, i);
             return qso;
         }
     }
     return -1;
 }
 
-int CCheckLogData::ScanFrom(KeyList& keyList, size_t from, int mode, int band)
+int CCheckLogData::ScanFrom(uint32_t number, size_t from, int mode, int band)
 {
-    Renumber(keyList);
-    const EntryList& list = keyList.entries;
+    KeyList& list = m_lists[number];
+    Renumber(list);
     for (size_t i = from; i < list.size(); ++i) {
         if (Matches(list[i], mode, band)) {
             m_cursor = Cursor::Found;
-            m_foundList = &keyList;
+            m_foundList = number;
             m_foundPos = i + 1;
             return list[i].nQso;
         }
     }
     m_cursor = Cursor::None;
-    m_foundList = nullptr;
-    m_foundKey = nullptr;
+    m_foundList = kNoList;
     return -1;
 }
 
 int CCheckLogData::Find(const char* key, int mode, int band) { return FindIn(Lookup(key), mode, band); }
 
-int CCheckLogData::FindIn(Map::iterator it, int mode, int band)
+int CCheckLogData::FindIn(uint32_t number, int mode, int band)
 {
-    if (it == m_map.end())
-        return -1;
-    const int qso = ScanFrom(it->second, 0, mode, band);
-    if (qso >= 0)
-        m_foundKey = &it->first;
-    return qso;
+    return number == kNoList ? -1 : ScanFrom(number, 0, mode, band);
 }
 
 int CCheckLogData::FindNext(const char* key, int mode, int band)
 {
     // A walk goes on over the same key for every QSO it finds: no lookup each step.
-    if (m_cursor == Cursor::Found && m_foundList && m_foundKey && *m_foundKey == std::string_view(key ? key : ""))
-        return ScanFrom(*m_foundList, m_foundPos, mode, band);
-    auto it = Lookup(key);
-    if (it == m_map.end())
-        return -1;
     // Continuing another key's walk, or none, is a caller's slip: answer "no more".
-    if (m_cursor != Cursor::Found || m_foundList != &it->second)
+    if (m_cursor != Cursor::Found || m_foundList == kNoList ||
+        m_lists[m_foundList].text.View() != std::string_view(key ? key : ""))
         return -1;
-    return ScanFrom(it->second, m_foundPos, mode, band);
+    return ScanFrom(m_foundList, m_foundPos, mode, band);
 }
 
 int CCheckLogData::FindFirst(const char* key)
 {
-    auto it = Lookup(key);
-    return it == m_map.end() ? -1 : it->second.entries.front().nQso;
+    const uint32_t number = Lookup(key);
+    return number == kNoList ? -1 : m_lists[number].front().nQso;
 }
 
 int CCheckLogData::BeginEntries(const char* key)
 {
-    auto it = Lookup(key);
-    if (it == m_map.end()) {
-        m_entryList = nullptr;
-        return 0;
-    }
-    m_entryList = &it->second;
+    m_entryList = Lookup(key);
     m_entryPos = 0;
-    return 1;
+    return m_entryList != kNoList;
 }
 
 const tagCHECK_ENTRY* CCheckLogData::GetNextEntry()
 {
-    if (!m_entryList || m_entryPos >= m_entryList->entries.size())
+    if (m_entryList == kNoList || m_entryPos >= m_lists[m_entryList].size())
         return nullptr;
-    Renumber(*m_entryList);
-    return &m_entryList->entries[m_entryPos++];
+    KeyList& list = m_lists[m_entryList];
+    Renumber(list);
+    return &list[m_entryPos++];
 }
 
 int CCheckLogData::BeginKeys()
 {
-    if (m_map.empty()) {
+    if (m_keyCount == 0) {
         m_cursor = Cursor::None;
         return 0;
     }
     // A walk over every key reads every list: cheaper to bring them all up to date first.
     RenumberAll();
     m_cursor = Cursor::Keys;
-    m_keyPos = m_map.begin();
+    m_keyPos = 0;
     return 1;
 }
 
+// Keys come in list-number order (free lists passed over): the same log filed the same
+// way walks the same way.
 int CCheckLogData::GetNextKey(char* key, int maxLength)
 {
-    if (m_cursor != Cursor::Keys || m_keyPos == m_map.end()) {
+    while (m_cursor == Cursor::Keys && m_keyPos < m_lists.size() && m_lists[m_keyPos].empty())
+        ++m_keyPos;
+    if (m_cursor != Cursor::Keys || m_keyPos >= m_lists.size()) {
         m_cursor = Cursor::None;
         return -1;
     }
+    KeyList& list = m_lists[m_keyPos++];
     const size_t n = size_t(maxLength < 0 ? 0 : maxLength);
-    const std::string& text = m_keyPos->first;
+    const std::string_view text = list.text.View();
     const size_t copied = text.size() < n ? text.size() : n;
     std::memcpy(key, text.data(), copied);
     key[copied] = 0;
     key[n] = 0;
-    Renumber(m_keyPos->second);
-    const int qso = m_keyPos->second.entries.front().nQso;
-    ++m_keyPos;
-    return qso;
+    Renumber(list);
+    return list.front().nQso;
 }
 
 int CCheckLogData::GetNextKeyFor(int mode, int band, char* key)
 {
     if (m_cursor != Cursor::Keys)
         return 0;
-    while (m_keyPos != m_map.end()) {
-        const auto& [text, list] = *m_keyPos;
-        ++m_keyPos;
-        for (const tagCHECK_ENTRY& e : list.entries) {
+    while (m_keyPos < m_lists.size()) {
+        const KeyList& list = m_lists[m_keyPos++];
+        for (const tagCHECK_ENTRY& e : list) {
             // Mode -1 lifts the mode test only; the band still has to match (-1: any).
             if ((mode == -1 || !m_perMode || e.nMode == mode) && (band == -1 || !m_perBand || e.nBand == band)) {
-                std::memcpy(key, text.c_str(), text.size() + 1);
+                const std::string_view text = list.text.View();
+                std::memcpy(key, text.data(), text.size());
+                key[text.size()] = 0;
                 return 1;
             }
         }
@@ -549,7 +753,7 @@ void CCheckLogData::ShiftIndexes(int from, int delta)
 {
     if (delta == 0)
         return;
-    if (m_map.empty()) {
+    if (m_keyCount == 0) {
         // No list to bring up to date: the count alone keeps new lists in step.
         m_renumberedAll += uint32_t(m_renumberings.size()) + 1;
         m_renumberings.clear();
@@ -567,12 +771,12 @@ void CCheckLogData::Renumber(KeyList& list)
         return;
     for (size_t i = list.renumbered - m_renumberedAll; i < m_renumberings.size(); ++i) {
         const Renumbering r = m_renumberings[i];
-        if (list.sorted) {
+        if (list.Sorted()) {
             // Entries in QSO order: only the tail from the threshold on moves.
-            for (size_t k = list.entries.size(); k > 0 && list.entries[k - 1].nQso >= r.from; --k)
-                list.entries[k - 1].nQso += r.delta;
+            for (size_t k = list.size(); k > 0 && list[k - 1].nQso >= r.from; --k)
+                list[k - 1].nQso += r.delta;
         } else {
-            for (tagCHECK_ENTRY& e : list.entries)
+            for (tagCHECK_ENTRY& e : list)
                 if (e.nQso >= r.from)
                     e.nQso += r.delta;
         }
@@ -618,16 +822,18 @@ void CCheckLogData::RenumberAll()
             at->offset += r.delta;
     }
     const uint32_t now = RenumberingCount();
-    for (auto& [text, list] : m_map) {
+    for (KeyList& list : m_lists) {
+        if (list.empty())
+            continue; // free: a key given it takes the numbering of then
         if (list.renumbered != m_renumberedAll) {
             Renumber(list); // read since the last full pass: it has taken some already
             continue;
         }
-        if (list.sorted) {
-            for (size_t k = list.entries.size(); k > 0 && list.entries[k - 1].nQso >= steps.front().threshold; --k)
-                list.entries[k - 1].nQso += offsetAt(list.entries[k - 1].nQso);
+        if (list.Sorted()) {
+            for (size_t k = list.size(); k > 0 && list[k - 1].nQso >= steps.front().threshold; --k)
+                list[k - 1].nQso += offsetAt(list[k - 1].nQso);
         } else {
-            for (tagCHECK_ENTRY& e : list.entries)
+            for (tagCHECK_ENTRY& e : list)
                 e.nQso += offsetAt(e.nQso);
         }
         list.renumbered = now;

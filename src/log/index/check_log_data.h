@@ -8,6 +8,7 @@
 #include "windows/stats_data.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -85,10 +86,10 @@ public:
     // The station name an entry's nStation stands for.
     const std::string& StationName(uint32_t number) const { return m_stationNames[number]; }
     // Number of keys (for tests and the windows that show a total).
-    int GetKeyCount() const { return int(m_map.size()); }
+    int GetKeyCount() const { return int(m_keyCount); }
 
 private:
-    using EntryList = std::vector<tagCHECK_ENTRY>;
+    static constexpr uint32_t kNoList = UINT32_MAX;
     // Entries of one (band, mode key) pair in a key's list: lets a long list answer "is
     // this the key's first entry on the band / in the mode" without walking it.
     struct Cell {
@@ -96,15 +97,87 @@ private:
         int32_t nMode;
         int32_t nCount;
     };
-    struct KeyList {
-        EntryList entries; // log order
+    // A key's text: up to 15 characters (a call, a zone, a multiplier) in place, a longer
+    // one on the heap.
+    class KeyText {
+    public:
+        KeyText() = default;
+        KeyText(const KeyText&) = delete;
+        KeyText& operator=(const KeyText&) = delete;
+        ~KeyText() { Clear(); }
+        std::string_view View() const;
+        void Assign(std::string_view text);
+        void Clear();
+
+    private:
+        static constexpr size_t kInline = 15;
+        static constexpr uint8_t kOnHeap = 0xFF;
+        // In place: the characters, m_length their number. On the heap (m_length kOnHeap):
+        // the pointer, then the 32-bit length.
+        char m_bytes[kInline];
+        uint8_t m_length = 0;
+    };
+    // One key's entries in log order, and what the index keeps for it. Most keys of a dupe
+    // sheet hold one entry: it sits in the record; two or more go to one heap array.
+    class KeyList {
+    public:
+        KeyList() : m_count(0), m_onHeap(0), m_sorted(1) {}
+        KeyList(const KeyList&) = delete;
+        KeyList& operator=(const KeyList&) = delete;
+        ~KeyList() { Release(); }
+
+        size_t size() const { return m_count; }
+        bool empty() const { return m_count == 0; }
+        tagCHECK_ENTRY* begin() { return m_onHeap ? m_store.heap.data : &m_store.one; }
+        tagCHECK_ENTRY* end() { return begin() + m_count; }
+        const tagCHECK_ENTRY* begin() const { return m_onHeap ? m_store.heap.data : &m_store.one; }
+        const tagCHECK_ENTRY* end() const { return begin() + m_count; }
+        tagCHECK_ENTRY& operator[](size_t i) { return begin()[i]; }
+        const tagCHECK_ENTRY& operator[](size_t i) const { return begin()[i]; }
+        const tagCHECK_ENTRY& front() const { return *begin(); }
+        const tagCHECK_ENTRY& back() const { return begin()[m_count - 1]; }
+        void Insert(size_t position, const tagCHECK_ENTRY& entry);
+        void Erase(size_t position);
+        // Entries ascending by QSO index (false only after an out-of-order append).
+        bool Sorted() const { return m_sorted; }
+        void SetUnsorted() { m_sorted = 0; }
         // Kept once the list is long (see CELL_THRESHOLD), its identities then in the
-        // filter; behind a pointer because most keys (a dupe sheet's calls) never need them.
-        std::unique_ptr<std::vector<Cell>> cells;
+        // filter; held with the heap array because most keys (a dupe sheet's calls) never
+        // need them, and a long list is always on the heap.
+        bool HasCells() const { return m_onHeap && m_store.heap.cells; }
+        std::vector<Cell>& Cells() { return *m_store.heap.cells; }
+        const std::vector<Cell>& Cells() const { return *m_store.heap.cells; }
+        void MakeCells();
+        // Frees what the list holds: the record is then free for another key.
+        void Release();
+
+    private:
+        struct HeapEntries {
+            tagCHECK_ENTRY* data;
+            std::vector<Cell>* cells; // owned; null until the list is long
+            uint32_t capacity;
+        };
+        size_t Capacity() const { return m_onHeap ? m_store.heap.capacity : 1; }
+        void Grow();
+
+        union {
+            tagCHECK_ENTRY one;
+            HeapEntries heap;
+        } m_store;
+        uint32_t m_count : 30;
+        uint32_t m_onHeap : 1;
+        uint32_t m_sorted : 1;
+
+    public:
+        KeyText text;
         // How many of the index's renumberings its entries' QSO indexes have taken.
         uint32_t renumbered = 0;
-        bool sorted = true; // entries in ascending QSO index (false only after an out-of-order append)
-        bool HasCells() const { return cells != nullptr; }
+    };
+    // The key look-up: open addressing with linear probing over (hash, list number + 1;
+    // 0 = empty) pairs, no deleted markers (a removal shifts its run back).
+    struct Slot {
+        uint32_t hash;
+        uint32_t list;
     };
     // A QSO filed or taken out in the middle of the log renumbers the QSOs after it. A
     // list takes the renumberings when it is next read, so that one QSO received into a
@@ -133,6 +206,7 @@ private:
     private:
         // Bits per identity held when the filter counts as full (twice that when made).
         static constexpr size_t kBitsPerIdentity = 16;
+        void BitsOf(uint64_t id, uint64_t& first, uint64_t& second) const;
         std::vector<uint64_t> m_words;
         size_t m_added = 0;
     };
@@ -140,7 +214,7 @@ private:
         using is_transparent = void;
         size_t operator()(std::string_view text) const { return std::hash<std::string_view> {}(text); }
     };
-    using Map = std::unordered_map<std::string, KeyList, KeyHash, std::equal_to<>>;
+    static_assert(sizeof(KeyList) == 48);
     enum class Cursor { None, Keys, Found };
     // Lists shorter than this are walked; longer ones keep cells.
     static constexpr size_t CELL_THRESHOLD = 12;
@@ -159,18 +233,21 @@ private:
     void Tally(const KeyList& list, int band, int mode, int& sameBand, int& sameMode) const;
     static void CountCell(KeyList& list, int band, int mode, int delta);
     void NoteIdentity(uint64_t id);
-    void Place(KeyList& list, const tagCHECK_ENTRY& entry, size_t position);
-    void Take(Map::iterator it, size_t position);
-    Map::iterator Add(const char* key, const tagCHECK_ENTRY& entry, bool inOrder);
-    int FindIn(Map::iterator it, int mode, int band);
-    int ScanFrom(KeyList& list, size_t from, int mode, int band);
-    Map::iterator Lookup(const char* key)
-    {
-        auto it = m_map.find(std::string_view(key ? key : ""));
-        if (it != m_map.end())
-            Renumber(it->second);
-        return it;
-    }
+    void Place(uint32_t number, const tagCHECK_ENTRY& entry, size_t position);
+    void Take(uint32_t number, size_t position);
+    uint32_t Add(const char* key, const tagCHECK_ENTRY& entry, bool inOrder);
+    int FindIn(uint32_t number, int mode, int band);
+    int ScanFrom(uint32_t number, size_t from, int mode, int band);
+    // The list number of the key, brought to the current numbering, or kNoList.
+    uint32_t Lookup(const char* key);
+    uint32_t FindList(std::string_view text, uint32_t hash) const;
+    // A list for a key not in the index yet.
+    uint32_t NewList(std::string_view text, uint32_t hash);
+    // Frees the list of a key whose last entry left.
+    void DropList(uint32_t number);
+    size_t HomeSlot(uint32_t hash) const { return size_t((uint64_t(hash) * m_slots.size()) >> 32); }
+    void PutSlot(std::vector<Slot>& slots, Slot slot) const;
+    void GrowSlots();
     uint32_t RenumberingCount() const { return m_renumberedAll + uint32_t(m_renumberings.size()); }
     // Brings the list's QSO indexes to the current numbering.
     void Renumber(KeyList& list);
@@ -184,15 +261,19 @@ private:
     int m_bandModeAll[BANDS * MODES] {};
     int m_bandModeOnce[BANDS * MODES] {};
     Cursor m_cursor = Cursor::None;
-    KeyList* m_foundList = nullptr;
-    const std::string* m_foundKey = nullptr; // the key of m_foundList, for FindNext without a lookup
+    uint32_t m_foundList = kNoList;
     size_t m_foundPos = 0;
-    Map::iterator m_keyPos;
-    KeyList* m_entryList = nullptr;
+    uint32_t m_keyPos = 0; // the next list a key walk looks at
+    uint32_t m_entryList = kNoList;
     size_t m_entryPos = 0;
     int m_perMode = 1;
     int m_perBand = 1;
-    Map m_map;
+    // The key lists by number; a deque, so that a new list moves none of the others. A
+    // list left empty stays in place, free, its number in m_freeLists for the next new key.
+    std::deque<KeyList> m_lists;
+    std::vector<uint32_t> m_freeLists;
+    std::vector<Slot> m_slots;
+    size_t m_keyCount = 0;
     std::vector<Renumbering> m_renumberings;
     uint32_t m_renumberedAll = 0;
     IdentityFilter m_identities;
