@@ -202,8 +202,8 @@ void BM_OpenLogCold(benchmark::State& state)
         }
         state.SetIterationTime(r.seconds);
     }
-    state.counters["peak_rss_MB"] = double(r.peakKb) / 1024;
-    state.counters["rss_before_open_MB"] = double(r.baselineKb) / 1024;
+    state.counters["peak_rss_MiB"] = double(r.peakKb) / 1024;
+    state.counters["rss_before_open_MiB"] = double(r.baselineKb) / 1024;
 }
 BENCHMARK(BM_OpenLogCold)
     ->Arg(qxbench::kLargeLog)
