@@ -19,6 +19,7 @@
 //   KEYS                   "KEYS station@logid#number ..." of every QSO
 //   QUIT                   closes the log: "BYE"
 // Once started it says "READY <own key>", or "FAILED <why>" and ends.
+#include "app/frame_lan_hooks.h"
 #include "app/frame_ticks.h"
 #include "app/key_router.h"
 #include "app/log_lifecycle_calls.h"
@@ -205,14 +206,7 @@ Station g_station;
 tagFRAME_TICK_HOOKS frameHooks()
 {
     tagFRAME_TICK_HOOKS h;
-    h.logLoaded = [] { return LOG_getQsoCount() >= 0 && !LOG_getFilePath().empty(); };
-    h.flushQsos = [] { LOG_flushQso(); };
-    h.networked = [] { return NETWORK_isTimeDistributor() != 0; };
-    h.sendTime = [] { NETWORK_sendCurrentTime(); };
-    h.syncOnTimer = [] { SYNC_onTimer(); };
-    h.statusOnTimer = [] { STATUS_onTimer(); };
-    h.txStateOnTimer = [] { TXSTATE_onTimer(); };
-    h.networkPoll = [] { NETWORK_poll(); };
+    FRAME_setLogAndLanHooks(h);
     return h;
 }
 

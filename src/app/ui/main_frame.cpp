@@ -1,6 +1,7 @@
 #include "app/ui/main_frame.h"
 
 #include "app/app_settings.h"
+#include "app/frame_lan_hooks.h"
 #include "app/language.h"
 #include "app/log_lifecycle_calls.h"
 #include "app/qx_app.h"
@@ -288,8 +289,7 @@ CQxFrame::CQxFrame(QWidget* parent)
     });
 
     tagFRAME_TICK_HOOKS& h = m_ticks.Hooks();
-    h.logLoaded = [] { return LOG_getQsoCount() >= 0 && !LOG_getFilePath().empty(); };
-    h.flushQsos = [] { LOG_flushQso(); };
+    FRAME_setLogAndLanHooks(h);
     h.repaintWindow = [this](int index) {
         if (CChildWnd* w = GetChildWindow(index))
             w->update();
@@ -299,12 +299,6 @@ CQxFrame::CQxFrame(QWidget* parent)
         m_status[2].clear();
         m_entry->update();
     };
-    h.networked = [] { return NETWORK_isTimeDistributor() != 0; };
-    h.sendTime = [] { NETWORK_sendCurrentTime(); };
-    h.syncOnTimer = [] { SYNC_onTimer(); };
-    h.statusOnTimer = [] { STATUS_onTimer(); };
-    h.txStateOnTimer = [] { TXSTATE_onTimer(); };
-    h.networkPoll = [] { NETWORK_poll(); };
     h.packetOnTimer = [] { PACKET_onTimer(); };
     h.ageSpots = [] { BANDMAP_ageSpots(); };
     h.ageSpotters = [] { MYSPOTTERS_age(); };

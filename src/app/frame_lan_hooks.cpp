@@ -1,0 +1,21 @@
+#include "app/frame_lan_hooks.h"
+
+#include "log/log_accessors.h"
+#include "log/log_file.h"
+#include "network/log_sync.h"
+#include "network/network_transport.h"
+#include "network/status_list.h"
+#include "network/status_txstate.h"
+#include "network/time_distribution.h"
+
+void FRAME_setLogAndLanHooks(tagFRAME_TICK_HOOKS& h)
+{
+    h.logLoaded = [] { return LOG_getQsoCount() >= 0 && !LOG_getFilePath().empty(); };
+    h.flushQsos = [] { LOG_flushQso(); };
+    h.networked = [] { return NETWORK_isTimeDistributor() != 0; };
+    h.sendTime = [] { NETWORK_sendCurrentTime(); };
+    h.syncOnTimer = [] { SYNC_onTimer(); };
+    h.statusOnTimer = [] { STATUS_onTimer(); };
+    h.txStateOnTimer = [] { TXSTATE_onTimer(); };
+    h.networkPoll = [] { NETWORK_poll(); };
+}
