@@ -1,5 +1,6 @@
 #include "network/sequence_id.h"
 
+#include "foundation/open_addressing.h"
 #include "foundation/string_table.h"
 #include "log/qso_record.h"
 #include "network/log_sync.h"
@@ -70,17 +71,9 @@ public:
         if (!m_slots[hole].qso)
             return;
         --m_used;
-        // Backward shift: the slots after the hole that probed past it move into it, so
-        // no look-up ever stops early at a freed slot.
-        const size_t mask = m_slots.size() - 1;
-        for (size_t next = (hole + 1) & mask; m_slots[next].qso; next = (next + 1) & mask) {
-            const size_t home = Home(m_slots[next].qso);
-            if (((next - home) & mask) >= ((next - hole) & mask)) {
-                m_slots[hole] = m_slots[next];
-                hole = next;
-            }
-        }
-        m_slots[hole] = Slot {};
+        OPENADDR_eraseShifting(
+            m_slots, hole, [](const Slot& slot) { return slot.qso != nullptr; },
+            [this](const Slot& slot) { return Home(slot.qso); });
     }
 
 private:

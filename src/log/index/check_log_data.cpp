@@ -1,5 +1,7 @@
 #include "log/index/check_log_data.h"
 
+#include "foundation/open_addressing.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -277,17 +279,9 @@ void CCheckLogData::DropList(uint32_t number)
     size_t hole = HomeSlot(keyHashOf(list.text.View()));
     while (m_slots[hole].list != number + 1)
         hole = hole + 1 == size ? 0 : hole + 1;
-    // Moves back each later slot of the run that may stand in the hole (its home is not
-    // between the hole and it), so that every probe still meets its key before a gap.
-    for (size_t i = hole + 1 == size ? 0 : hole + 1; m_slots[i].list != 0; i = i + 1 == size ? 0 : i + 1) {
-        const size_t home = HomeSlot(m_slots[i].hash);
-        const size_t fromHome = (i + size - home) % size, fromHole = (i + size - hole) % size;
-        if (fromHome >= fromHole) {
-            m_slots[hole] = m_slots[i];
-            hole = i;
-        }
-    }
-    m_slots[hole] = Slot {0, 0};
+    OPENADDR_eraseShifting(
+        m_slots, hole, [](const Slot& slot) { return slot.list != 0; },
+        [this](const Slot& slot) { return HomeSlot(slot.hash); });
     --m_keyCount;
     list.Release();
     m_freeLists.push_back(number);
