@@ -62,7 +62,7 @@ void CStatsDxcc::Add(const char* key, int group, int band, int mode)
         return;
     Group& g = m_groups[size_t(group)];
     if (!g.keys)
-        g.keys = std::make_unique<std::unordered_map<std::string, Counts, KeyHash, std::equal_to<>>>();
+        g.keys = std::make_unique<TextKeyedMap<Counts>>();
     auto it = g.keys->find(key);
     if (it == g.keys->end())
         it = g.keys->emplace(key, NewCounts()).first;

@@ -2,11 +2,11 @@
 // as the group and the entity's prefix as the key), by contest band and mode, with a
 // total per group. A key's counts disappear with its last QSO.
 #pragma once
+#include "foundation/text_hash.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class CStatsDxcc {
@@ -33,14 +33,9 @@ public:
     int GetGroupCount() const { return int(m_groups.size()); }
 
 private:
-    // Keys are looked up by their text as given, without a string made for each QSO.
-    struct KeyHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view key) const { return std::hash<std::string_view> {}(key); }
-    };
     struct Group {
         int counter = 0;
-        std::unique_ptr<std::unordered_map<std::string, Counts, KeyHash, std::equal_to<>>> keys;
+        std::unique_ptr<TextKeyedMap<Counts>> keys; // looked up by the key text as given
         Counts total;
     };
     int Cell(int band, int mode) const;

@@ -5,6 +5,7 @@
 // count a key once per band and/or mode as the per-band and per-mode flags say. Each
 // instance also carries an hourly statistics store its owner feeds.
 #pragma once
+#include "foundation/text_hash.h"
 #include "windows/stats_data.h"
 
 #include <cstdint>
@@ -12,7 +13,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 struct tagCHECK_ENTRY {
@@ -210,10 +210,6 @@ private:
         std::vector<uint64_t> m_words;
         size_t m_added = 0;
     };
-    struct KeyHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const { return std::hash<std::string_view> {}(text); }
-    };
     static_assert(sizeof(KeyList) == 48);
     enum class Cursor { None, Keys, Found };
     // Lists shorter than this are walked; longer ones keep cells.
@@ -278,7 +274,7 @@ private:
     uint32_t m_renumberedAll = 0;
     IdentityFilter m_identities;
     std::vector<std::string> m_stationNames;
-    std::unordered_map<std::string, uint32_t, KeyHash, std::equal_to<>> m_stationNumbers;
+    TextKeyedMap<uint32_t> m_stationNumbers;
     uint32_t m_lastStation = 0; // the number last asked for, valid while m_stationNames holds it
     CStatsData m_stats;
 };
