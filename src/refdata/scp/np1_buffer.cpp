@@ -15,6 +15,17 @@ int pairSlot(int class1, int class2, int length)
     return (class1 * CNp1Buffer::kClassCount + class2) * (CNp1Buffer::kMaxLength + 1) + length;
 }
 
+// Calls each pair of neighbouring characters of the slot that the pair index holds (both
+// of a class) with their classes.
+template <typename Pair> void forEachPair(const char* slot, size_t length, Pair pair)
+{
+    for (size_t i = 0; i + 1 < length; ++i) {
+        const int c1 = CNp1Buffer::CharClass(uint8_t(slot[i])), c2 = CNp1Buffer::CharClass(uint8_t(slot[i + 1]));
+        if (c1 >= 0 && c2 >= 0)
+            pair(c1, c2);
+    }
+}
+
 // Calls of 4 and 5 characters are by far the most common, then 6.
 int growthCallsFor(int length)
 {
@@ -89,14 +100,11 @@ CNp1Buffer::Offsets& CNp1Buffer::pairsForAdd(int class1, int class2, int length)
 // once. Never allocates once the lists have room.
 void CNp1Buffer::IndexCall(const char* slot, size_t length, uint32_t offset)
 {
-    for (size_t i = 0; i + 1 < length; ++i) {
-        const int c1 = CharClass(uint8_t(slot[i])), c2 = CharClass(uint8_t(slot[i + 1]));
-        if (c1 < 0 || c2 < 0)
-            continue;
+    forEachPair(slot, length, [&](int c1, int c2) {
         Offsets& offsets = pairsForAdd(c1, c2, int(length));
         if (offsets.empty() || offsets.back() != offset)
             offsets.push_back(offset);
-    }
+    });
 }
 
 void CNp1Buffer::Add(const char* call)
@@ -139,13 +147,10 @@ void CNp1Buffer::EndAppending()
         const Bucket& bucket = m_buckets[length];
         const char* data = bucket.block.data();
         for (size_t at = bucket.indexed; at + size_t(length) <= bucket.block.size(); at += size_t(length)) {
-            for (int i = 0; i + 1 < length; ++i) {
-                const int c1 = CharClass(uint8_t(data[at + size_t(i)])), c2 = CharClass(uint8_t(data[at + size_t(i) + 1]));
-                if (c1 >= 0 && c2 >= 0) {
-                    ++gained[size_t(pairSlot(c1, c2, length))];
-                    any = true;
-                }
-            }
+            forEachPair(data + at, size_t(length), [&](int c1, int c2) {
+                ++gained[size_t(pairSlot(c1, c2, length))];
+                any = true;
+            });
         }
     }
     try {
