@@ -2,6 +2,7 @@
 
 #include "foundation/band_utils.h"
 #include "foundation/file_utils.h"
+#include "foundation/open_addressing.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "log/entry/entry_keys.h"
@@ -246,19 +247,12 @@ void CExchangeData::GrowIndex()
     }
 }
 
-// Frees a slot of the index; the calls after it that probed past it move up, so that no
-// look-up stops early at the hole.
 void CExchangeData::EraseSlot(size_t hole)
 {
     const size_t mask = m_newest.size() - 1;
-    for (size_t next = (hole + 1) & mask; m_newest[next].entry != CDbEntries::kNone; next = (next + 1) & mask) {
-        const size_t home = m_newest[next].hash & mask;
-        if (((next - home) & mask) >= ((next - hole) & mask)) {
-            m_newest[hole] = m_newest[next];
-            hole = next;
-        }
-    }
-    m_newest[hole] = IndexSlot {};
+    OPENADDR_eraseShifting(
+        m_newest, hole, [](const IndexSlot& slot) { return slot.entry != CDbEntries::kNone; },
+        [mask](const IndexSlot& slot) { return slot.hash & mask; });
     --m_newestUsed;
 }
 
