@@ -75,6 +75,8 @@ std::string SCPUI_releaseLine(const tagSCP_FILE_ENTRY* entry)
     std::string line = std::string("Installed release: ") + entry->release.release;
     if (entry->release.dated)
         line += " (file date)";
+    if (REFDATA_isInstalledFile(entry->path))
+        line += ", read from " + entry->path;
     return line;
 }
 
