@@ -1,6 +1,7 @@
 #include "refdata/fcc_database.h"
 
 #include "foundation/settings_store.h"
+#include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "refdata/binary_reader.h"
 #include "refdata/data_file_path.h"
@@ -71,7 +72,7 @@ std::string fccFile(const char* name) { return REFDATA_findFile(QxSettings().Get
 std::string fccTemporary(const char* prefix)
 {
     std::string name = QxSettings().GetDatabasePath() + prefix + "XXXXXX";
-    const int fd = ::mkstemp(name.data());
+    const int fd = platform::makeKeptTemporaryFile(name);
     if (fd < 0)
         return {};
     ::close(fd);

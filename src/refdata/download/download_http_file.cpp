@@ -1,6 +1,7 @@
 #include "refdata/download/download_http_file.h"
 
 #include "foundation/file_utils.h"
+#include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "refdata/download/download_progress.h"
 
@@ -235,7 +236,7 @@ std::string makeTemporaryBeside(const std::string& path, std::string& error)
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
     std::string pattern = folder + "QX_XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
+    const int fd = platform::makeKeptTemporaryFile(pattern);
     if (fd < 0) {
         error = "Cannot create a temporary file in " + (folder.empty() ? std::string("./") : folder) + ": " + std::strerror(errno);
         return {};
