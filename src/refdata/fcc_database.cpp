@@ -239,7 +239,7 @@ int FCC_download()
 {
     const std::string server = DATAFILES_fccServer();
     if (server.empty()) {
-        platform::messageBox("No download server is configured.", "Quoxtera", platform::MB_OK | platform::MB_ICONWARNING);
+        platform::messageBox(DATAFILES_notConfiguredText(DATAFILES_FCC), "Quoxtera", platform::MB_OK | platform::MB_ICONWARNING);
         return 0;
     }
     const std::string dataUrl = server + "/baseFcc/fcc.dta";

@@ -434,6 +434,21 @@ int CDownloadHttpFile::IsUpdateNeeded(const char* url, const char* path, int qui
     return 0;
 }
 
+std::string CDownloadHttpFile::Probe(const char* url)
+{
+    curlLibrary(); // loaded here, before a worker thread uses it
+    Transfer t;
+    t.url = url ? url : "";
+    t.probe = true;
+    t.totalTimeoutMs = m_totalTimeoutMs;
+    std::thread worker;
+    startWorker(t, worker);
+    worker.join();
+    if (!t.error.empty())
+        return t.error;
+    return t.status == 200 ? std::string() : StatusText(t.status);
+}
+
 int CDownloadHttpFile::GetServerName(const char* url, std::string& server)
 {
     server.clear();

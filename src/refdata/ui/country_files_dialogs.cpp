@@ -145,7 +145,7 @@ void CCountryFilesSelectionDlg::OnBnClickedDownload()
             choice = i;
     const std::string server = DATAFILES_makerServer();
     if (server.empty()) {
-        SetInfoText("No download server is configured.");
+        SetInfoText(DATAFILES_notConfiguredText(DATAFILES_MAKER));
         return;
     }
     const std::string name = kFiles[choice];

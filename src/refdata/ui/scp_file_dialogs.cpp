@@ -320,7 +320,7 @@ void CMasterFileUpdateDlg::OnDownload(bool ctrlHeld)
     if (!typed) {
         const std::string server = known.scpServer ? DATAFILES_scpServer() : DATAFILES_makerServer();
         if (server.empty()) {
-            m_info->setText(QStringLiteral("No download server is configured."));
+            m_info->setText(qxui::fromLocal8(DATAFILES_notConfiguredText(known.scpServer ? DATAFILES_SCP : DATAFILES_MAKER)));
             return;
         }
         url = server + known.path;
