@@ -13,6 +13,20 @@
 
 namespace qxtest {
 
+namespace {
+// The program downloads from public servers by default (the beacon status at every log
+// opening, the master files on request): in a test every address but loopback goes to a
+// proxy on a closed loopback port, so nothing leaves the machine whatever a test opens.
+// The downloader itself never takes a proxy for loopback.
+const bool g_downloadsStayOnLoopback = [] {
+    for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        ::setenv(name, "http://127.0.0.1:9", 1);
+    for (const char* name : {"no_proxy", "NO_PROXY"})
+        ::setenv(name, "localhost,127.0.0.0/8,::1", 1);
+    return true;
+}();
+} // namespace
+
 TempDir::TempDir()
 {
     const char* base = std::getenv("TMPDIR");

@@ -5,6 +5,11 @@
 
 int main(int argc, char** argv)
 {
+    // Downloads to any address but loopback end at a closed loopback port (test_support.cpp).
+    for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        qputenv(name, "http://127.0.0.1:9");
+    for (const char* name : {"no_proxy", "NO_PROXY"})
+        qputenv(name, "localhost,127.0.0.0/8,::1");
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

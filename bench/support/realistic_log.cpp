@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -15,6 +16,16 @@
 
 namespace qxbench {
 namespace {
+
+// A log opening downloads the beacon status from its public server by default: in a
+// benchmark every address but loopback ends at a closed loopback port.
+const bool g_downloadsStayOnLoopback = [] {
+    for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        ::setenv(name, "http://127.0.0.1:9", 1);
+    for (const char* name : {"no_proxy", "NO_PROXY"})
+        ::setenv(name, "localhost,127.0.0.0/8,::1", 1);
+    return true;
+}();
 
 std::string readAll(const char* path)
 {

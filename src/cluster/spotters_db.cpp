@@ -3,6 +3,7 @@
 #include "foundation/regexp/reg_exp.h"
 #include "foundation/settings_store.h"
 #include "platform/message_box.h"
+#include "refdata/data_file_servers.h"
 #include "refdata/download/download_http_file.h"
 #include "refdata/locator.h"
 
@@ -107,9 +108,8 @@ int CSpotterDatabase::Download()
 {
     const std::string base = SPOTTERS_getDownloadBase();
     if (base.empty()) {
-        platform::messageBox("No download address is set for the spotter databases ([DxCluster] "
-                             "SpottersDownloadBase).",
-                             "Quoxtera", platform::MB_OK | platform::MB_ICONWARNING);
+        platform::messageBox(DATAFILES_notConfiguredText(DATAFILES_SPOTTERS), "Quoxtera",
+                             platform::MB_OK | platform::MB_ICONWARNING);
         return 0;
     }
     const size_t slash = m_path.find_last_of("/\\");
@@ -174,9 +174,5 @@ int SPOTTERS_download(int index)
 
 std::string SPOTTERS_getDownloadBase()
 {
-    std::string base;
-    QxSettings().GetSettingStringByName("DxCluster", "SpottersDownloadBase", "", base);
-    if (!base.empty() && base.back() != '/')
-        base += '/';
-    return base;
+    return DATAFILES_address(DATAFILES_SPOTTERS);
 }

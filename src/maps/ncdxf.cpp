@@ -6,6 +6,7 @@
 #include "foundation/string_table.h"
 #include "foundation/regexp/reg_exp.h"
 #include "platform/post_queue.h"
+#include "refdata/data_file_servers.h"
 #include "refdata/download/download_http_file.h"
 #include "refdata/locator.h"
 
@@ -469,7 +470,7 @@ void NCDXF_startStatusDownload(int force)
     std::string text;
     settings.GetSettingString(SECTION_NCDXF, KEY_NCDXF_LastDownload, "0", text);
     job.lastDownload = std::strtoull(text.c_str(), nullptr, 10);
-    settings.GetSettingString(SECTION_NCDXF, KEY_NCDXF_BaseAddress, "", job.baseAddress);
+    job.baseAddress = DATAFILES_address(DATAFILES_BEACONS);
     job.extrasPath = settings.GetExtraPath();
     const char* tmp = std::getenv("TMPDIR");
     job.tempFolder = tmp && *tmp ? tmp : "/tmp";

@@ -35,6 +35,34 @@ platform::DiskStepHook g_diskStepHook = nullptr;
 } // namespace
 
 namespace platform {
+unsigned newFileMode()
+{
+    // Linux reports the umask in the process status; swapping it with umask() would
+    // briefly leave 0 for every thread.
+    unsigned mask = 0;
+    bool found = false;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[128];
+        while (!found && std::fgets(line, sizeof line, f))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(f);
+    }
+    if (!found) {
+        const mode_t m = ::umask(0);
+        ::umask(m);
+        mask = m;
+    }
+    return 0666 & ~mask;
+}
+
+int makeKeptTemporaryFile(std::string& pattern)
+{
+    const int fd = ::mkstemp(pattern.data());
+    if (fd >= 0)
+        ::fchmod(fd, mode_t(newFileMode()));
+    return fd;
+}
+
 void setDiskStepHook(DiskStepHook hook) { g_diskStepHook = hook; }
 void diskStep()
 {
@@ -66,9 +94,7 @@ bool CAtomicFile::Open(const std::string& target)
     if (::stat(m_target.c_str(), &st) == 0) {
         mode = st.st_mode & 07777;
     } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+        mode = platform::newFileMode();
     }
     ::fchmod(fd, mode);
     m_file = ::fdopen(fd, "wb");

@@ -38,6 +38,15 @@ using DiskStepHook = void (*)();
 void setDiskStepHook(DiskStepHook hook);
 void diskStep();
 
+// The permissions of a newly created file (0666 less the umask), read without changing
+// the process's umask, which other threads may be relying on.
+unsigned newFileMode();
+
+// mkstemp for a file the user keeps once it is renamed into place (a download, an
+// archive): created from the pattern ending "XXXXXX" and opened, but with the permissions
+// any new file gets, where mkstemp's own are 0600. The descriptor, or -1 (errno set).
+int makeKeptTemporaryFile(std::string& pattern);
+
 // True when the file now holds the bytes. On failure the old file is untouched, no
 // temporary file is left, and errno tells why.
 bool writeFileAtomically(const std::string& path, std::string_view bytes);

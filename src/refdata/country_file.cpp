@@ -4,6 +4,7 @@
 #include "platform/message_box.h"
 #include "rules/current_rules.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -650,4 +651,42 @@ int CCty::Load(const std::string& path, int keepWae)
         return -2;
     }
     return GetCount();
+}
+
+bool CTY_readFileRelease(const std::string& path, tagDATA_FILE_RELEASE& out)
+{
+    if (!TOOLS_readDataFileRelease(path, out, true))
+        return false;
+    if (!out.dated)
+        return true;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return true;
+    // The mark may stand anywhere in an alias line, and a line may be long.
+    static constexpr char kMark[] = "=VER";
+    char tail[sizeof kMark - 1 + 8] = {};
+    size_t held = 0;
+    bool found = false;
+    for (int c; !found && (c = std::fgetc(f)) != EOF;) {
+        if (held == sizeof tail) {
+            std::memmove(tail, tail + 1, sizeof tail - 1);
+            --held;
+        }
+        tail[held++] = char(c);
+        if (held < sizeof tail || std::memcmp(tail, kMark, sizeof kMark - 1) != 0)
+            continue;
+        const char* digits = tail + sizeof kMark - 1;
+        found = std::all_of(digits, digits + 8, [](char d) { return d >= '0' && d <= '9'; });
+        // The eight digits end the alias: a ninth would make it no date.
+        if (found) {
+            const int next = std::fgetc(f);
+            found = next == ',' || next == ';' || next == EOF || next == '\r' || next == '\n' || next == ' ';
+        }
+        if (found)
+            std::snprintf(out.release, sizeof out.release, "%.4s.%.2s.%.2s.00", digits, digits + 4, digits + 6);
+    }
+    std::fclose(f);
+    if (found)
+        out.dated = 0;
+    return true;
 }

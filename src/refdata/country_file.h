@@ -3,6 +3,8 @@
 // continent, position, WPX prefix and call area. The program-wide resolver and the
 // regional files each hold one CCty.
 #pragma once
+#include "foundation/file_utils.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -117,3 +119,8 @@ private:
     int m_linesRead = 0;
     std::string m_path;
 };
+
+// The release of a country file: its "# RELEASE" line where it has one; else the public
+// files' own mark, an exact alias "=VERyyyymmdd" (cty.dat carries one among its aliases),
+// gives "yyyy.mm.dd.00"; else the file's date. False when the file cannot be opened.
+bool CTY_readFileRelease(const std::string& path, tagDATA_FILE_RELEASE& out);

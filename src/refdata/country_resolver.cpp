@@ -1,6 +1,7 @@
 #include "refdata/country_resolver.h"
 
 #include "foundation/band_utils.h"
+#include "foundation/data_file_notes.h"
 #include "foundation/fixed_field.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
@@ -221,18 +222,26 @@ int CTY_init(int perMode, int perBand, int keepWae, const char* fileName)
         keepWae = 0;
     } else {
         static const char* const kChoice[] = {"CTY_QX_MOD.DAT", "CTY_QX.DAT", "CTY.DAT"};
+        std::string written;
+        QxSettings().GetSettingString(SECTION_DataFiles, KEY_DataFiles_CtyFile, "", written);
         int setting = 2;
         QxSettings().GetSettingInt(SECTION_DataFiles, KEY_DataFiles_CtyFile, 2, setting);
         int preferred = setting == 2 ? 0 : setting == 0 ? 2 : 1;
         int taken = preferred;
-        while (taken < 2 && !REFDATA_fileExists(folder, kChoice[taken]))
+        while (taken < 2 && !REFDATA_readableFileExists(folder, kChoice[taken]))
             ++taken;
-        path = REFDATA_findFile(folder, kChoice[taken]);
-        if (taken != preferred) {
+        path = REFDATA_findReadableFile(folder, kChoice[taken]);
+        // Only a file the user chose is worth a warning, and only once: the choice then
+        // follows the file used, as the Country files dialog would have written it. Without
+        // a choice the best file present is taken silently, so a better one downloaded later
+        // is taken at once.
+        if (taken != preferred && !written.empty()) {
             char text[512];
             std::snprintf(text, sizeof text, "Country file \"%s\" not found.\nWill use \"%s\" instead.",
                           kChoice[preferred], kChoice[taken]);
             platform::messageBox(text, "Quoxtera", platform::MB_OK | platform::MB_ICONWARNING);
+            static const int kSettingOf[] = {2, 1, 0};
+            QxSettings().WriteSettingInt(SECTION_DataFiles, KEY_DataFiles_CtyFile, kSettingOf[taken]);
         }
     }
 
@@ -242,7 +251,7 @@ int CTY_init(int perMode, int perBand, int keepWae, const char* fileName)
         return 1;
     }
     if (count != -2) // a malformed file has been reported with its line already
-        platform::messageBox("Fatal error : Unable to open file " + path, "Quoxtera",
+        platform::messageBox(DATAFILE_missingText("Fatal error : Unable to open file " + path, path, folder), "Quoxtera",
                              platform::MB_OK | platform::MB_ICONERROR);
     return 0;
 }

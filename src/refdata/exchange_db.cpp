@@ -15,6 +15,7 @@
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "refdata/country_resolver.h"
+#include "refdata/data_file_path.h"
 #include "refdata/grid_polygons.h"
 #include "rules/prefix_tracker.h"
 #include "rules/rules_access.h"
@@ -274,7 +275,7 @@ void CExchangeData::Load(const char* name)
     if (!name || !*name)
         return;
     const std::string fileName = std::string(name) + ".DTB";
-    strPath = QxSettings().GetDatabasePath() + fileName;
+    strPath = REFDATA_findFile(QxSettings().GetDatabasePath(), fileName);
     FILE* file = std::fopen(strPath.c_str(), "rb");
     if (!file) {
         strPath.clear();

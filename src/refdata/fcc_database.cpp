@@ -1,6 +1,7 @@
 #include "refdata/fcc_database.h"
 
 #include "foundation/settings_store.h"
+#include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "refdata/binary_reader.h"
 #include "refdata/data_file_path.h"
@@ -71,7 +72,7 @@ std::string fccFile(const char* name) { return REFDATA_findFile(QxSettings().Get
 std::string fccTemporary(const char* prefix)
 {
     std::string name = QxSettings().GetDatabasePath() + prefix + "XXXXXX";
-    const int fd = ::mkstemp(name.data());
+    const int fd = platform::makeKeptTemporaryFile(name);
     if (fd < 0)
         return {};
     ::close(fd);
@@ -238,7 +239,7 @@ int FCC_download()
 {
     const std::string server = DATAFILES_fccServer();
     if (server.empty()) {
-        platform::messageBox("No download server is configured.", "Quoxtera", platform::MB_OK | platform::MB_ICONWARNING);
+        platform::messageBox(DATAFILES_notConfiguredText(DATAFILES_FCC), "Quoxtera", platform::MB_OK | platform::MB_ICONWARNING);
         return 0;
     }
     const std::string dataUrl = server + "/baseFcc/fcc.dta";

@@ -1,5 +1,6 @@
 #include "refdata/iota_tables.h"
 
+#include "foundation/data_file_notes.h"
 #include "foundation/fixed_field.h"
 #include "foundation/regexp/reg_exp.h"
 #include "foundation/settings_store.h"
@@ -341,8 +342,9 @@ void EU_load()
     g_eu.callArea = std::make_unique<RefdataTable>();
     const std::string folder = QxSettings().GetCountryFilesPath();
     if (!REFDATA_fileExists(folder, "EU.DAT")) {
-        platform::messageBox("The European Union countries file EU.DAT\nis required for this contest.", "Quoxtera",
-                             platform::MB_OK | platform::MB_ICONERROR);
+        platform::messageBox(
+            DATAFILE_missingText("The European Union countries file EU.DAT\nis required for this contest.", "EU.DAT", folder),
+            "Quoxtera", platform::MB_OK | platform::MB_ICONERROR);
         return;
     }
 #define QX_EU_CODES "(AT|BE|BG|CZ|CY|HR|DK|EE|FI|FR|DE|GR|HU|IE|IT|LV|LT|LX|MT|NL|PL|PT|RO|SK|SI|ES|SE)"

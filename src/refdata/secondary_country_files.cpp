@@ -1,5 +1,6 @@
 #include "refdata/secondary_country_files.h"
 
+#include "foundation/data_file_notes.h"
 #include "foundation/fixed_field.h"
 #include "foundation/settings_store.h"
 #include "platform/message_box.h"
@@ -26,7 +27,8 @@ struct RegionalFile {
         if (count > 0)
             return 1;
         if (count != -2) // a malformed file has been reported already
-            platform::messageBox(missingText, "Quoxtera", platform::MB_OK | platform::MB_ICONERROR);
+            platform::messageBox(DATAFILE_missingText(missingText, fileName, QxSettings().GetCountryFilesPath()), "Quoxtera",
+                                 platform::MB_OK | platform::MB_ICONERROR);
         return 0;
     }
 

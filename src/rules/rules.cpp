@@ -8,6 +8,7 @@
 #include "log/log_file.h"
 #include "log/qso_record.h"
 #include "refdata/country_resolver.h"
+#include "refdata/data_file_path.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
 
@@ -392,7 +393,7 @@ void CRules::LoadExchangeTableB(const char* const* list)
 
 int CRules::LoadAliasFile(const char* fileName)
 {
-    std::string path = QxSettings().GetCountryFilesPath() + fileName;
+    const std::string path = REFDATA_findFile(QxSettings().GetCountryFilesPath(), fileName);
     FILE* f = std::fopen(path.c_str(), "r");
     if (!f)
         return 1;

@@ -11,6 +11,7 @@
 #include "rules/config/contest_settings_form.h"
 #include "rules/contest_ids.h"
 #include "rules/ui/contest_settings_dlg.h"
+#include "refdata/data_file_path.h"
 #include "test_support.h"
 #include "ui_start.h"
 #include "ui_wait.h"
@@ -109,6 +110,36 @@ TEST_F(NewContestFile, NewCreatesTheLogInTheProposedFolderAndOpensIt)
     EXPECT_EQ(frame->GetLastLogPath(), path);
     EXPECT_EQ(std::string(LOG_getHeader()->szMyCall), "F5XYZ");
     EXPECT_EQ(LOG_getHeader()->nContestId, QX_CONTEST_CQWW_DX);
+}
+
+// An opening refused after the file was made (here: no country file at all) leaves no
+// header-only log behind to be opened by mistake later.
+TEST_F(NewContestFile, ARefusedNewLogLeavesNoFileBehind)
+{
+    const std::string installed = REFDATA_installedFolder();
+    REFDATA_setInstalledFolder("");
+    fs::remove(root + "countryFiles/cty.dat");
+    std::string location;
+    onModal<CContestSettingsDlg>([&](CContestSettingsDlg* d) {
+        fillCqww(d);
+        onModal<CNewContestFileDlg>([&](CNewContestFileDlg* n) {
+            location = n->Edit(CNewContestFileDlg::IDC_LOCATION)->text().toStdString();
+            n->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    frame->OnCommand(57600);
+    REFDATA_setInstalledFolder(installed);
+    EXPECT_FALSE(frame->IsLogOpen());
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_EQ(boxes.boxes.back().text.rfind("Fatal error : Unable to open file " + root + "countryFiles/CTY.DAT", 0), 0u)
+        << boxes.boxes.back().text;
+    ASSERT_FALSE(location.empty());
+    std::vector<std::string> left;
+    if (fs::exists(location))
+        for (const auto& e : fs::directory_iterator(location))
+            left.push_back(e.path().filename().string());
+    EXPECT_TRUE(left.empty()) << left.front();
 }
 
 TEST_F(NewContestFile, CancellingTheSetUpCreatesNothing)

@@ -142,7 +142,7 @@ TEST_F(OptionsMenu, OneBuilderGivesBothMenusInOrder)
                                             "Language..."};
     EXPECT_EQ(topLevel(frame->OptionsMenu()), noLog);
     // Without a log: CW usable, the RTTY popup and the CW message editor greyed, the data
-    // files only the country files; the EZMaster's dialog opens without a log too.
+    // files only the country files and the download servers; the EZMaster's dialog opens without a log too.
     EXPECT_TRUE(open(32858)->isEnabled());
     for (QAction* a : frame->OptionsMenu()->actions()) {
         if (a->text() == QLatin1String("RTTY") || a->text() == QLatin1String("CW")) {
@@ -152,6 +152,7 @@ TEST_F(OptionsMenu, OneBuilderGivesBothMenusInOrder)
     EXPECT_FALSE(open(32842)->isEnabled());
     EXPECT_TRUE(open(33112)->isEnabled());
     EXPECT_TRUE(open(33275)->isVisible());
+    EXPECT_TRUE(open(33990)->isVisible()); // "Download servers..."
     EXPECT_FALSE(open(33542)->isVisible());
     EXPECT_FALSE(open(33288)->isVisible());
     EXPECT_TRUE(open(33273)->isVisible()); // "Auto sending" > "Settings..."

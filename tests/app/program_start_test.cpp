@@ -15,6 +15,9 @@
 #include "network/lan_frame.h"
 #include "network/network_trace.h"
 #include "platform/post_queue.h"
+#include "refdata/country_resolver.h"
+#include "refdata/scp/scp_files.h"
+#include "refdata/scp/scp_search.h"
 #include "rules/config/contest_settings_form.h"
 #include "rules/contest_ids.h"
 #include "rules/ui/contest_settings_dlg.h"
@@ -33,9 +36,23 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace {
+
+bool soundLibraryMapped()
+{
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("libportaudio") != std::string::npos)
+            return true;
+    return false;
+}
+
+// Taken before main, whatever the order the tests run in.
+const bool g_soundLibraryMappedAtStart = soundLibraryMapped();
 
 using qxtest::waitFor;
 using qxtest::settle;
@@ -152,6 +169,27 @@ TEST_F(Program, SettingsByIdWorkInTheRealProgram)
     EXPECT_EQ(APP_readSetting("StationInfo1", "Callsign", ""), "F5XYZ");
     EXPECT_EQ(APP_readSetting("StationInfo", "Callsign", ""), "F5XYZ");
     EXPECT_FALSE(contains(ini(), "\n=F5XYZ")) << "every profile line has its key name";
+}
+
+// A first start on a system with hamradio-files: an empty data root, and the log opens
+// without a single box, resolving calls with the installed cty.dat and offering calls of the
+// installed MASTER.SCP, neither copied. Sound is not used, so its library is not loaded.
+TEST_F(Program, FirstStartReadsTheInstalledDataFilesInPlaceWithoutABox)
+{
+    EXPECT_FALSE(g_soundLibraryMappedAtStart);
+    const bool soundBefore = soundLibraryMapped();
+    root = dir.path() + "fresh/";
+    writeCqwwLog();
+    startOnLog();
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
+    tagCTY_ENTITY e;
+    ASSERT_EQ(CTY_lookupCallsign("DL1ABC", &e), 1);
+    EXPECT_EQ(e.nCqZone, 14);
+    EXPECT_TRUE(SCP_isInMasterFile("K1AR"));
+    EXPECT_EQ(SCP_getMasterFile(-1, -1)->path, "/usr/share/hamradio-files/MASTER.SCP");
+    EXPECT_FALSE(std::filesystem::exists(root + "countryFiles/CTY.DAT"));
+    EXPECT_FALSE(std::filesystem::exists(root + "databases/MASTER.SCP"));
+    EXPECT_EQ(soundLibraryMapped(), soundBefore) << "start-up and log opening leave the sound library alone";
 }
 
 // With no radio a typed band moves the entry line to it, through the radio's band memory.

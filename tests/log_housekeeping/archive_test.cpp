@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <minizip/zip.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <set>
@@ -229,3 +230,20 @@ TEST_F(ArchiveTest, AFailedAdditionSaysWhyAndKeepsWhatWentInBefore)
 }
 
 } // namespace
+
+// An archive is a file the user keeps: its permissions follow the umask, not the private
+// ones of the temporary file it is written in.
+TEST_F(ArchiveTest, TheArchiveTakesThePermissionsOfANewFile)
+{
+    openLog("CQWW.qx4");
+    const std::string zipPath = dir.path() + "kept.zip";
+    const mode_t previous = ::umask(022);
+    CZipWriter zip;
+    ASSERT_TRUE(zip.Create(zipPath));
+    EXPECT_EQ(ARCHIVE_addType(zip, 5, 0), 0);
+    EXPECT_EQ(zip.Close(), ZIP_OK);
+    ::umask(previous);
+    EXPECT_EQ(fs::status(zipPath).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    LOG_openLog("", 1);
+}

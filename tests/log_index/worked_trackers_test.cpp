@@ -164,7 +164,14 @@ TEST_F(WorkedTrackers, ExchangeListPerBand)
 
     EXPECT_EQ(MULTLIST_open(0, 1, "NOPE.DAT"), 0);
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text, "Fatal error : Unable to open file NOPE.DAT");
+    EXPECT_EQ(boxes.boxes[0].text,
+              "Fatal error : Unable to open file NOPE.DAT\n\nPut it in " + QxSettings().GetCountryFilesPath() + " (any letter case).");
+    // A known list says what it is for.
+    boxes.boxes.clear();
+    EXPECT_EQ(MULTLIST_open(0, 1, "TX_CNTY.DAT"), 0);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find("\n\nTX_CNTY.DAT: Texas QSO party: the Texas counties"), std::string::npos)
+        << boxes.boxes[0].text;
     EXPECT_EQ(MULTLIST_addQso(0, log.at(0), 1, 0), 0);
     EXPECT_EQ(MULTLIST_isValid("ESX"), 0);
 }

@@ -1,10 +1,12 @@
 #include "refdata/country_resolver.h"
 
 #include "app/qx_app.h"
+#include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "log/log_accessors.h"
 #include "log/log_state.h"
 #include "refdata/country_file.h"
+#include "refdata/data_file_path.h"
 #include "test_rule_set.h"
 #include "test_support.h"
 
@@ -12,6 +14,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -75,24 +78,32 @@ protected:
 TEST_F(CountryResolver, CountryFileChoiceAndFallbackWarnings)
 {
     struct Case {
-        int setting;
+        int setting; // -1: never chosen
         std::vector<const char*> present;
         const char* warning; // "" = none
         const char* loaded;  // "" = the opening fails
+        int settingAfter;    // the choice the next opening finds
     } cases[] = {
-        {2, {"cty.dat"}, "Country file \"CTY_QX_MOD.DAT\" not found.\nWill use \"CTY.DAT\" instead.", "cty.dat"},
-        {1, {"CTY.DAT"}, "Country file \"CTY_QX.DAT\" not found.\nWill use \"CTY.DAT\" instead.", "CTY.DAT"},
-        {2, {"CTY_QX.DAT", "CTY.DAT"}, "Country file \"CTY_QX_MOD.DAT\" not found.\nWill use \"CTY_QX.DAT\" instead.", "CTY_QX.DAT"},
-        {2, {"Cty_Qx_Mod.dat", "CTY.DAT"}, "", "Cty_Qx_Mod.dat"},
-        {7, {"CTY_QX.DAT", "CTY.DAT"}, "", "CTY_QX.DAT"},
-        {0, {"CTY_QX_MOD.DAT", "CTY.DAT"}, "", "CTY.DAT"},
-        {2, {}, "Country file \"CTY_QX_MOD.DAT\" not found.\nWill use \"CTY.DAT\" instead.", ""},
+        {2, {"cty.dat"}, "Country file \"CTY_QX_MOD.DAT\" not found.\nWill use \"CTY.DAT\" instead.", "cty.dat", 0},
+        {1, {"CTY.DAT"}, "Country file \"CTY_QX.DAT\" not found.\nWill use \"CTY.DAT\" instead.", "CTY.DAT", 0},
+        {2, {"CTY_QX.DAT", "CTY.DAT"}, "Country file \"CTY_QX_MOD.DAT\" not found.\nWill use \"CTY_QX.DAT\" instead.",
+         "CTY_QX.DAT", 1},
+        {2, {"Cty_Qx_Mod.dat", "CTY.DAT"}, "", "Cty_Qx_Mod.dat", 2},
+        {7, {"CTY_QX.DAT", "CTY.DAT"}, "", "CTY_QX.DAT", 7},
+        {0, {"CTY_QX_MOD.DAT", "CTY.DAT"}, "", "CTY.DAT", 0},
+        // Nothing chosen yet: the best file present, without a word, and still no choice.
+        {-1, {"CTY.DAT"}, "", "CTY.DAT", -1},
+        {-1, {"CTY_QX.DAT", "CTY.DAT"}, "", "CTY_QX.DAT", -1},
+        {2, {}, "Country file \"CTY_QX_MOD.DAT\" not found.\nWill use \"CTY.DAT\" instead.", "", 0},
     };
+    const std::string installed = REFDATA_installedFolder();
+    REFDATA_setInstalledFolder(""); // only what the data root holds
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "setting " << c.setting << " loaded " << c.loaded);
         qxtest::TempDir root;
         ASSERT_TRUE(QxApp().SetDataRoot(root.path()));
-        QxApp().WriteSettingInt(SECTION_DataFiles, KEY_DataFiles_CtyFile, c.setting);
+        if (c.setting >= 0)
+            QxApp().WriteSettingInt(SECTION_DataFiles, KEY_DataFiles_CtyFile, c.setting);
         for (const char* name : c.present)
             putCountryFile(name, std::string("Land ") + name + ": 1: 2: EU: 0: 0: 0: TL:\n TL;\n");
         boxes.boxes.clear();
@@ -111,12 +122,83 @@ TEST_F(CountryResolver, CountryFileChoiceAndFallbackWarnings)
         } else {
             EXPECT_EQ(ok, 0);
             ASSERT_EQ(boxes.boxes.size(), box + 1);
-            EXPECT_EQ(boxes.boxes[box].text, "Fatal error : Unable to open file " + QxApp().GetCountryFilesPath() + "CTY.DAT");
+            const std::string& text = boxes.boxes[box].text;
+            EXPECT_EQ(text.substr(0, text.find('\n')), "Fatal error : Unable to open file " + QxApp().GetCountryFilesPath() + "CTY.DAT");
+            EXPECT_NE(text.find("CTY.DAT: the country file every log resolves callsigns with"), std::string::npos) << text;
+            EXPECT_NE(text.find("Put it in " + QxApp().GetCountryFilesPath()), std::string::npos) << text;
             tagCTY_ENTITY e;
             EXPECT_EQ(CTY_lookupCallsign("TL1A", &e), 0);
         }
+        std::string after;
+        QxApp().GetSettingString(SECTION_DataFiles, KEY_DataFiles_CtyFile, "-1", after);
+        EXPECT_EQ(std::atoi(after.c_str()), c.settingAfter);
         CTY_free();
+        // The warning is given once: the next opening takes the file used without a word.
+        if (*c.warning && *c.loaded) {
+            boxes.boxes.clear();
+            EXPECT_EQ(CTY_init(1, 1, 1, nullptr), 1);
+            EXPECT_TRUE(boxes.boxes.empty());
+            EXPECT_EQ(std::string(CTY_getEntity(1)->szName), std::string("Land ") + c.loaded);
+            CTY_free();
+        }
     }
+    REFDATA_setInstalledFolder(installed);
+}
+
+// A fresh data root on a system with hamradio-files: its cty.dat is read where it lies,
+// with no box, and a copy of the user's own (any case) wins over it.
+TEST_F(CountryResolver, InstalledCountryFileIsReadInPlaceUntilTheDataRootHasItsOwn)
+{
+    ASSERT_TRUE(std::filesystem::exists("/usr/share/hamradio-files/cty.dat"));
+    EXPECT_EQ(REFDATA_findReadableFile(QxApp().GetCountryFilesPath(), "CTY.DAT"), "/usr/share/hamradio-files/cty.dat");
+    ASSERT_EQ(CTY_init(1, 1, 1, nullptr), 1);
+    EXPECT_TRUE(boxes.boxes.empty());
+    tagCTY_ENTITY e;
+    ASSERT_EQ(CTY_lookupCallsign("DL1ABC", &e), 1);
+    EXPECT_STREQ(e.szName, "Fed. Rep. of Germany");
+    EXPECT_EQ(e.nCqZone, 14);
+    CTY_free();
+    EXPECT_FALSE(std::filesystem::exists(QxApp().GetCountryFilesPath() + "CTY.DAT")) << "nothing is copied";
+
+    putCountryFile("Cty.Dat", "Own Land: 1: 2: EU: 0: 0: 0: DL:\n DL;\n");
+    ASSERT_EQ(CTY_init(1, 1, 1, nullptr), 1);
+    ASSERT_EQ(CTY_lookupCallsign("DL1ABC", &e), 1);
+    EXPECT_STREQ(e.szName, "Own Land");
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// The release of a country file: its "# RELEASE" line, else the "=VERyyyymmdd" alias the
+// public files carry among their aliases, else the file's date.
+TEST_F(CountryResolver, CountryFileReleaseComesFromTheFileBeforeItsDate)
+{
+    tagDATA_FILE_RELEASE r{};
+    ASSERT_TRUE(CTY_readFileRelease("/usr/share/hamradio-files/cty.dat", r));
+    EXPECT_STREQ(r.release, "2023.05.02.00");
+    EXPECT_EQ(r.dated, 0);
+
+    const struct {
+        const char* text;
+        const char* release; // "" = the file's date
+    } cases[] = {
+        {"Canada: 5: 9: NA: 44: 80: 5: VE:\n    VE,=VE2EM/M,=VER20240115,\n    =VY0X;\n", "2024.01.15.00"},
+        {"Canada: 5: 9: NA: 44: 80: 5: VE:\n    VE,=VER20240115;\n", "2024.01.15.00"},
+        {"# RELEASE 2025.02.03.01\nCanada: 5: 9: NA: 44: 80: 5: VE:\n    =VER20240115;\n", "2025.02.03.01"},
+        {"Serbia: 15: 28: EU: 44: -21: -1: YU:\n    YU,=VERSION,=VER2024011;\n", ""},
+        {"Serbia: 15: 28: EU: 44: -21: -1: YU:\n    YU,=VER202401150;\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        putCountryFile("CTY.DAT", c.text);
+        tagDATA_FILE_RELEASE got{};
+        ASSERT_TRUE(CTY_readFileRelease(QxApp().GetCountryFilesPath() + "CTY.DAT", got));
+        if (*c.release) {
+            EXPECT_STREQ(got.release, c.release);
+            EXPECT_EQ(got.dated, 0);
+        } else {
+            EXPECT_EQ(got.dated, 1);
+        }
+    }
+    EXPECT_FALSE(CTY_readFileRelease(QxApp().GetCountryFilesPath() + "NONE.DAT", r));
 }
 
 TEST_F(CountryResolver, ContestFileIsLoadedWithoutWaeEntities)

@@ -87,7 +87,12 @@ TEST_F(SecondaryFiles, MissingOrEmptyFileTellsTheUserAndFindsNothing)
         boxes.boxes.clear();
         EXPECT_EQ(m.load(), 0);
         ASSERT_EQ(boxes.boxes.size(), 1u);
-        EXPECT_EQ(boxes.boxes[0].text, std::string("Fatal error : Unable to open file ") + m.file);
+        // The file, what it is for and where it goes.
+        const std::string& text = boxes.boxes[0].text;
+        EXPECT_EQ(text.substr(0, text.find('\n')), std::string("Fatal error : Unable to open file ") + m.file);
+        EXPECT_NE(text.find(std::string("\n\n") + m.file + ": "), std::string::npos) << text;
+        EXPECT_NE(text.find("(country-file format"), std::string::npos) << text;
+        EXPECT_NE(text.find("Put it in " + QxApp().GetCountryFilesPath() + " (any letter case)."), std::string::npos) << text;
         tagCTY_ENTITY e;
         EXPECT_EQ(m.lookup("UT7QQ", &e), 0);
 

@@ -5,6 +5,7 @@
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <dirent.h>
 
@@ -135,6 +136,24 @@ TEST_F(Download, SuccessReplacesTheFileAndShowsProgressForLargeFilesOnly)
     EXPECT_EQ(qxtest::readFile(target.file("direct.tmp")), big);
     EXPECT_EQ(progress.opened, 0) << "noProgress";
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// A downloaded file is the user's like any other: its permissions follow the umask, not
+// the private ones of the temporary file it arrived in.
+TEST_F(Download, DownloadedFileTakesThePermissionsOfANewFile)
+{
+    qxtest::writeFile(served("perm.dat"), std::string(5000, 'p'));
+    CDownloadHttpFile d;
+    for (const mode_t mask : {mode_t(022), mode_t(027)}) {
+        const mode_t previous = ::umask(mask);
+        const std::string path = target.file("perm.dat");
+        std::remove(path.c_str());
+        EXPECT_EQ(d.Download(files->url("perm.dat").c_str(), path.c_str(), 0, 1, 0), 1);
+        ::umask(previous);
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
+    }
 }
 
 TEST_F(Download, FailuresTellTheCauseAndLeaveTheFileAlone)

@@ -2,6 +2,7 @@
 
 #include "app/qx_app.h"
 #include "foundation/settings_store.h"
+#include "refdata/data_file_path.h"
 #include "refdata/scp/scp_search.h"
 #include "scp_test_support.h"
 #include "test_support.h"
@@ -24,8 +25,14 @@ protected:
             b = true;
         for (bool& m : plan.contestMode)
             m = true;
+        // The folder alone; the installed master file has its own test.
+        REFDATA_setInstalledFolder("");
     }
-    void TearDown() override { SCP_close(); }
+    void TearDown() override
+    {
+        SCP_close();
+        REFDATA_setInstalledFolder(m_installed);
+    }
 
     void put(const std::string& name, const std::string& text) { qxtest::writeFile(plan.folder + name, text); }
     static std::string generalName() { return SCP_getMasterFile(-1, -1)->name; }
@@ -33,6 +40,7 @@ protected:
     qxtest::TempDir dir;
     qxtest::MessageBoxRecorder boxes;
     tagSCP_OPEN_PLAN plan;
+    const std::string m_installed = REFDATA_installedFolder();
 };
 
 std::string dta(const std::vector<std::string>& calls)
@@ -134,6 +142,29 @@ TEST_F(ScpFiles, RealMasterFileLoadsWithItsRelease)
     EXPECT_GT(e->callsigns, 80000);
     EXPECT_EQ(e->callsigns, int(scptest::realMasterCalls().size()));
     EXPECT_TRUE(SCP_isInMasterFile("K1AR"));
+}
+
+// A fresh data root on a system with hamradio-files: its MASTER.SCP is searched where it
+// lies, and a master file of the user's own (any case) wins over it.
+TEST_F(ScpFiles, InstalledMasterFileIsReadInPlaceUntilTheFolderHasItsOwn)
+{
+    REFDATA_setInstalledFolder(m_installed);
+    SCP_openWith(plan);
+    const tagSCP_FILE_ENTRY* e = SCP_getMasterFile(-1, -1);
+    EXPECT_EQ(e->name, "MASTER.SCP");
+    EXPECT_EQ(e->path, std::string(scptest::kRealMaster));
+    EXPECT_STREQ(e->release.release, "2023.05.02.00");
+    EXPECT_EQ(e->callsigns, int(scptest::realMasterCalls().size()));
+    EXPECT_TRUE(SCP_isInMasterFile("K1AR"));
+    EXPECT_TRUE(boxes.boxes.empty());
+    SCP_close();
+
+    put("master.scp", "ZZ9ZZZ\n");
+    SCP_openWith(plan);
+    e = SCP_getMasterFile(-1, -1);
+    EXPECT_EQ(e->path, plan.folder + "master.scp");
+    EXPECT_EQ(e->callsigns, 1);
+    EXPECT_FALSE(SCP_isInMasterFile("K1AR"));
 }
 
 TEST_F(ScpFiles, DtaAndDtbLayouts)

@@ -294,6 +294,16 @@ TEST_F(ScpWindows, MasterFileUpdateFromTheTableOrATypedUrl)
     EXPECT_EQ(reloadAsked, 2);
 }
 
+// Without a country file of its own the data root uses the installed one, and the dialog
+// says so with the release the file itself gives.
+TEST_F(ScpWindows, CountryFilesDialogNamesTheInstalledFileAndItsRelease)
+{
+    CCountryFilesSelectionDlg d;
+    EXPECT_EQ(d.m_release[0], "Installed release: 2023.05.02.00, read from /usr/share/hamradio-files/cty.dat");
+    EXPECT_EQ(d.m_release[1], "Installed release: File not found");
+    EXPECT_EQ(d.m_release[2], "Installed release: File not found");
+}
+
 TEST_F(ScpWindows, CountryFileChoiceAsksForAReloadOnlyWhenItMatters)
 {
     qxtest::writeFile(QxApp().GetCountryFilesPath() + "cty.dat", "# Release 2023.05.02.00\n");

@@ -11,7 +11,9 @@
 #include "refdata/callsign_patterns.h"
 #include "refdata/exchange_db.h"
 #include "refdata/ui/callsigns_syntax_report_dlg.h"
+#include "refdata/data_file_servers.h"
 #include "refdata/ui/country_files_dialogs.h"
+#include "refdata/ui/data_file_servers_dlg.h"
 #include "refdata/ui/exchanges_database_info_dlg.h"
 #include "rules/current_rules.h"
 #include "rules/rules.h"
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -173,7 +176,8 @@ TEST_F(RefdataDialogs, DatabaseDownloadBacksUpReplacesAndAsksForAReload)
     {
         CExchangesDatabaseInfoDlg d;
         d.OnBnClickedDownload();
-        EXPECT_EQ(d.Text(1804), "No download server is configured.");
+        EXPECT_EQ(d.Text(1804), "No download server is configured.\nSet [DataFiles] MakerServer in Options > Data files > "
+                                "Download servers...");
     }
     QxApp().WriteSettingStringByName("DataFiles", "MakerServer",
                                      ("http://127.0.0.1:" + std::to_string(server->port())).c_str());
@@ -324,4 +328,56 @@ TEST_F(RefdataDialogs, SyntaxReportDoubleClickGoesToTheQsoAndRefreshRebuilds)
     CALLSIGNUI_runSyntaxReport(nullptr);
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(rows, (std::vector<int>{1, 2}));
+}
+
+// One field per download server, public defaults where there are public sources, a test
+// that asks the typed server for a file it holds, and OK writing only what changed.
+TEST_F(RefdataDialogs, DownloadServersAreSetAndTestedInOneDialog)
+{
+    qxtest::TempDir served;
+    ASSERT_TRUE(platform::createFolderPath(served.file("downloads")));
+    qxtest::writeFile(served.file("downloads/MASTER.SCP"), "K1AR\n");
+    auto server = fileServer(served.path());
+    ASSERT_GT(server->port(), 0);
+    const std::string local = "http://127.0.0.1:" + std::to_string(server->port());
+
+    CDataFileServersDlg d;
+    auto text = [&](int i) { return qxui::toLocal8(d.AddressField(i)->text()); };
+    EXPECT_EQ(text(DATAFILES_MAKER), "");
+    EXPECT_EQ(text(DATAFILES_SCP), "https://www.supercheckpartial.com");
+    EXPECT_EQ(text(DATAFILES_FCC), "");
+    EXPECT_EQ(text(DATAFILES_BEACONS), "https://www.ncdxf.org/beacon/");
+    EXPECT_EQ(text(DATAFILES_SPOTTERS), "");
+
+    QTest::mouseClick(d.TestButton(DATAFILES_MAKER), Qt::LeftButton);
+    EXPECT_EQ(d.ResultText(DATAFILES_MAKER), "Not set: downloads from this server are not offered.");
+
+    d.AddressField(DATAFILES_SCP)->setText(QString::fromStdString(local + "/"));
+    QTest::mouseClick(d.TestButton(DATAFILES_SCP), Qt::LeftButton);
+    EXPECT_EQ(d.ResultText(DATAFILES_SCP), "Answered: " + local + "/downloads/MASTER.SCP");
+
+    d.AddressField(DATAFILES_MAKER)->setText(QString::fromStdString(local));
+    QTest::mouseClick(d.TestButton(DATAFILES_MAKER), Qt::LeftButton);
+    EXPECT_EQ(d.ResultText(DATAFILES_MAKER), "No answer from " + local + "/files/country/CTY.DAT: [404] Not Found");
+
+    // A closed port: the cause as a download would give it.
+    d.AddressField(DATAFILES_SPOTTERS)->setText(QStringLiteral("http://127.0.0.1:9"));
+    QTest::mouseClick(d.TestButton(DATAFILES_SPOTTERS), Qt::LeftButton);
+    EXPECT_EQ(d.ResultText(DATAFILES_SPOTTERS).rfind("No answer from http://127.0.0.1:9/SPOTTERS.DAT: ", 0), 0u)
+        << d.ResultText(DATAFILES_SPOTTERS);
+    d.AddressField(DATAFILES_SPOTTERS)->clear();
+
+    d.AddressField(DATAFILES_BEACONS)->clear(); // no beacon status wanted
+    d.accept();
+    EXPECT_EQ(DATAFILES_scpServer(), local);
+    EXPECT_EQ(DATAFILES_makerServer(), local);
+    EXPECT_EQ(DATAFILES_address(DATAFILES_BEACONS), "");
+    std::string written;
+    EXPECT_EQ(QxApp().GetSettingStringByName("NCDXF", "BaseAddress", "?", written), 0);
+    EXPECT_EQ(written, "") << "an emptied default is written empty";
+    EXPECT_GT(QxApp().GetSettingStringByName("DxCluster", "SpottersDownloadBase", "?", written), 0) << "not written";
+    EXPECT_EQ(written, "?");
+    EXPECT_EQ(DATAFILES_notConfiguredText(DATAFILES_SPOTTERS),
+              "No download server is configured.\nSet [DxCluster] SpottersDownloadBase in Options > Data files > Download "
+              "servers...");
 }

@@ -139,7 +139,8 @@ TEST(RulesBase, ExchangeTablesAndAliases)
     r->LoadExchangeTableB(flat);
     EXPECT_STREQ(RULES_getExchangeEntryB(0, 1), "");
 
-    qxtest::writeFile(QxApp().GetCountryFilesPath() + "STATES.DAT", "# aliases\nTEXAS TX\n!x y\nMAINE ME\nlonely\n");
+    // Found in any letter case, as every other data file.
+    qxtest::writeFile(QxApp().GetCountryFilesPath() + "States.dat", "# aliases\nTEXAS TX\n!x y\nMAINE ME\nlonely\n");
     EXPECT_EQ(r->LoadAliasFile("STATES.DAT"), 0);
     EXPECT_EQ(r->LoadAliasFile("MISSING.DAT"), 1);
     std::strcpy(text, "TEXAS");

@@ -1869,11 +1869,15 @@ void CQxFrame::OnFileNew()
         return;
     }
     // The set-up header makes the file: the log then opens as an existing one, quietly.
+    const bool existed = TOOLS_fileExists(path);
     LOG_saveHeader(&header, path.c_str());
     if (!TOOLS_fileExists(path))
         return; // the writer told the user why
     m_lastLogPath = path;
-    OpenAndStartLog(1, 0);
+    // A log whose opening was refused (no country file, an unknown own call, ...) is no
+    // log: the file made for it goes again, unless something was written into it.
+    if (OpenAndStartLog(1, 0) != 0 && !existed && TOOLS_getFileSize(path) == int32_t(LOG_HEADER_SIZE))
+        std::remove(path.c_str());
 }
 
 void CQxFrame::OnAutomaticBackupSettings()

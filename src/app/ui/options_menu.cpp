@@ -40,6 +40,7 @@
 #include "radio/ui/band_plan_dlg.h"
 #include "radio/ui/frequency_offsets_dlg.h"
 #include "refdata/ui/country_files_dialogs.h"
+#include "refdata/ui/data_file_servers_dlg.h"
 #include "refdata/ui/exchanges_database_info_dlg.h"
 #include "refdata/ui/grid_squares_file_info_dlg.h"
 #include "refdata/ui/scp_file_dialogs.h"
@@ -827,6 +828,8 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
     item(dataFiles, 33546, "Exchanges database...", kOptLog);
     command(33642, [this] { GRIDSUI_runGridSquaresDialog(this); });
     item(dataFiles, 33642, "Grid squares checking...", kOptLog);
+    command(33990, [this] { DATAFILESUI_runServersDialog(this); });
+    item(dataFiles, 33990, "Download servers...", kOptBoth);
     const struct {
         int id;
         unsigned title;

@@ -3,6 +3,7 @@
 #include "foundation/regexp/reg_exp.h"
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
+#include "platform/atomic_file.h"
 #include "platform/message_box.h"
 
 #include <minizip/zip.h>
@@ -171,7 +172,7 @@ bool CZipWriter::Create(const std::string& path)
 {
     m_path = path;
     m_temp = path + ".partXXXXXX";
-    const int fd = ::mkstemp(m_temp.data());
+    const int fd = platform::makeKeptTemporaryFile(m_temp);
     if (fd < 0) {
         m_errno = errno;
         m_temp.clear();

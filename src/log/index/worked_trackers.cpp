@@ -1,5 +1,7 @@
 #include "log/index/worked_trackers.h"
 
+#include "foundation/data_file_notes.h"
+#include "foundation/settings_store.h"
 #include "log/index/check_log_data.h"
 #include "log/index/mode_functions.h"
 #include "log/index/tracker_flags.h"
@@ -212,7 +214,8 @@ int MULTLIST_open(int perMode, int perBand, const char* fileName)
     if (g_listValues->Load(fileName, nullptr, nullptr) < 0) {
         char text[512];
         std::snprintf(text, sizeof text, "Fatal error : Unable to open file %s", fileName ? fileName : "");
-        platform::messageBox(text, "Quoxtera", platform::MB_OK | platform::MB_ICONERROR);
+        platform::messageBox(DATAFILE_missingText(text, fileName ? fileName : "", QxSettings().GetCountryFilesPath()),
+                             "Quoxtera", platform::MB_OK | platform::MB_ICONERROR);
         MULTLIST_free();
         return 0;
     }

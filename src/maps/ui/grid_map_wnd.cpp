@@ -609,7 +609,7 @@ void CGridsquarePropertiesDlg::accept()
 void CGridsquarePropertiesDlg::OnDownload()
 {
     if (DATAFILES_makerServer().empty()) {
-        platform::messageBox("No download server is configured.", "Quoxtera", platform::MB_OK | platform::MB_ICONERROR);
+        platform::messageBox(DATAFILES_notConfiguredText(DATAFILES_MAKER), "Quoxtera", platform::MB_OK | platform::MB_ICONERROR);
         return;
     }
     DOWNLOADUI_installProgressWindow();

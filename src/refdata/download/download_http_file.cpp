@@ -1,6 +1,7 @@
 #include "refdata/download/download_http_file.h"
 
 #include "foundation/file_utils.h"
+#include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "refdata/download/download_progress.h"
 
@@ -235,7 +236,7 @@ std::string makeTemporaryBeside(const std::string& path, std::string& error)
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
     std::string pattern = folder + "QX_XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
+    const int fd = platform::makeKeptTemporaryFile(pattern);
     if (fd < 0) {
         error = "Cannot create a temporary file in " + (folder.empty() ? std::string("./") : folder) + ": " + std::strerror(errno);
         return {};
@@ -431,6 +432,21 @@ int CDownloadHttpFile::IsUpdateNeeded(const char* url, const char* path, int qui
     if (!quiet)
         platform::messageBox("No update available.", "Quoxtera", platform::MB_OK | platform::MB_ICONINFORMATION);
     return 0;
+}
+
+std::string CDownloadHttpFile::Probe(const char* url)
+{
+    curlLibrary(); // loaded here, before a worker thread uses it
+    Transfer t;
+    t.url = url ? url : "";
+    t.probe = true;
+    t.totalTimeoutMs = m_totalTimeoutMs;
+    std::thread worker;
+    startWorker(t, worker);
+    worker.join();
+    if (!t.error.empty())
+        return t.error;
+    return t.status == 200 ? std::string() : StatusText(t.status);
 }
 
 int CDownloadHttpFile::GetServerName(const char* url, std::string& server)

@@ -17,6 +17,9 @@ public:
     int Download(const char* url, const char* path, int direct, int noProgress, int quiet);
     // 1 when the local file is missing, the remote size is unknown or the sizes differ.
     int IsUpdateNeeded(const char* url, const char* path, int quiet);
+    // Asks for the URL without keeping what comes: empty when the server answered it with
+    // the file, else the cause as a failed download reports it.
+    std::string Probe(const char* url);
     // Nonzero when the URL could be parsed; `server` receives its host name.
     int GetServerName(const char* url, std::string& server);
 

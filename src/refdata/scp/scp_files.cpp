@@ -83,7 +83,7 @@ void loadFirstPresent(scp::FileSet& set, std::unique_ptr<tagSCP_FILE_ENTRY>* slo
                       const std::vector<Candidate>& candidates, bool isContest)
 {
     for (const Candidate& c : candidates) {
-        const std::string path = REFDATA_findFile(folder, c.name);
+        const std::string path = REFDATA_findReadableFile(folder, c.name);
         FILE* f = std::fopen(path.c_str(), "rb");
         if (!f)
             continue;
@@ -94,6 +94,7 @@ void loadFirstPresent(scp::FileSet& set, std::unique_ptr<tagSCP_FILE_ENTRY>* slo
             entry = slot->get();
         }
         entry->name = c.name;
+        entry->path = path;
         entry->layout = c.layout;
         {
             std::lock_guard<std::mutex> lock(set.lock);

@@ -20,6 +20,7 @@ enum : int { SCP_LAYOUT_NONE = -1, SCP_LAYOUT_DTB = 0, SCP_LAYOUT_DTA = 1, SCP_L
 struct tagSCP_FILE_ENTRY {
     std::unique_ptr<CNp1Buffer> buffer;
     std::string name; // file name without folder
+    std::string path; // where it was read: the databases folder or the installed copy
     tagDATA_FILE_RELEASE release{};
     int layout = SCP_LAYOUT_NONE;
     int records = 0;   // records read from the file

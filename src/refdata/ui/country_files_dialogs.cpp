@@ -6,6 +6,7 @@
 #include "foundation/settings_ids.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
+#include "refdata/country_file.h"
 #include "refdata/data_file_path.h"
 #include "refdata/download/download_http_file.h"
 #include "refdata/scp/scp_release.h"
@@ -65,11 +66,13 @@ void COUNTRYUI_postLogReload()
 std::string COUNTRYUI_releaseLine(const std::string& path)
 {
     tagDATA_FILE_RELEASE release{};
-    if (!SCP_readFileRelease(path, release))
+    if (!CTY_readFileRelease(path, release))
         return "Installed release: File not found";
     std::string line = std::string("Installed release: ") + release.release;
     if (release.dated)
         line += " (file date)";
+    if (REFDATA_isInstalledFile(path))
+        line += ", read from " + path;
     return line;
 }
 
@@ -90,7 +93,7 @@ CCountryFilesSelectionDlg::CCountryFilesSelectionDlg(QWidget* parent) : CExtende
         auto* text = new QLabel(QString::fromLatin1(kTexts[i]), this);
         text->setWordWrap(true);
         layout->addWidget(text, i * 2, 1);
-        m_release[i] = COUNTRYUI_releaseLine(REFDATA_findFile(folder, kFiles[i]));
+        m_release[i] = COUNTRYUI_releaseLine(REFDATA_findReadableFile(folder, kFiles[i]));
         m_releaseLabel[i] = new QLabel(qxui::fromLocal8(m_release[i]), this);
         m_releaseLabel[i]->setObjectName(QString::number(1401 + i));
         layout->addWidget(m_releaseLabel[i], i * 2 + 1, 1);
@@ -142,7 +145,7 @@ void CCountryFilesSelectionDlg::OnBnClickedDownload()
             choice = i;
     const std::string server = DATAFILES_makerServer();
     if (server.empty()) {
-        SetInfoText("No download server is configured.");
+        SetInfoText(DATAFILES_notConfiguredText(DATAFILES_MAKER));
         return;
     }
     const std::string name = kFiles[choice];

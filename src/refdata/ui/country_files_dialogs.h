@@ -59,7 +59,8 @@ private:
     QLabel* m_info = nullptr;
 };
 
-// The "Installed release: ..." line of a data file's release.
+// The "Installed release: ..." line of a country file's release, naming the file when it
+// is the system's installed copy read in place.
 std::string COUNTRYUI_releaseLine(const std::string& path);
 // After a data file came in: the reload question; true when it was left with OK and
 // "Reload log now." checked.

@@ -100,7 +100,7 @@ void CExchangesDatabaseInfoDlg::OnBnClickedDownload()
         return;
     const std::string server = DATAFILES_makerServer();
     if (server.empty()) {
-        SetInfoText("No download server is configured.");
+        SetInfoText(DATAFILES_notConfiguredText(DATAFILES_MAKER));
         return;
     }
     const std::string file = name + ".DTB";

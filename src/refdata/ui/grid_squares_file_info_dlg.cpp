@@ -64,7 +64,7 @@ std::string CGridSquaresFileInfoDlg::InfoText() const
 void CGridSquaresFileInfoDlg::OnBnClickedDownload()
 {
     if (DATAFILES_makerServer().empty()) {
-        SetInfoText("No download server is configured.");
+        SetInfoText(DATAFILES_notConfiguredText(DATAFILES_MAKER));
         m_ok->setFocus();
         return;
     }

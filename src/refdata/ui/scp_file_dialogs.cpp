@@ -75,6 +75,8 @@ std::string SCPUI_releaseLine(const tagSCP_FILE_ENTRY* entry)
     std::string line = std::string("Installed release: ") + entry->release.release;
     if (entry->release.dated)
         line += " (file date)";
+    if (REFDATA_isInstalledFile(entry->path))
+        line += ", read from " + entry->path;
     return line;
 }
 
@@ -318,7 +320,7 @@ void CMasterFileUpdateDlg::OnDownload(bool ctrlHeld)
     if (!typed) {
         const std::string server = known.scpServer ? DATAFILES_scpServer() : DATAFILES_makerServer();
         if (server.empty()) {
-            m_info->setText(QStringLiteral("No download server is configured."));
+            m_info->setText(qxui::fromLocal8(DATAFILES_notConfiguredText(known.scpServer ? DATAFILES_SCP : DATAFILES_MAKER)));
             return;
         }
         url = server + known.path;

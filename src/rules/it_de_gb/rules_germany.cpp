@@ -9,6 +9,7 @@
 #include "log/log_header.h"
 #include "log/qso_record.h"
 #include "refdata/country_resolver.h"
+#include "refdata/data_file_path.h"
 #include "refdata/mult_list.h"
 #include "rules/it_de_gb/rules_it_de_gb.h"
 #include "rules/prefix_tracker.h"
@@ -92,7 +93,7 @@ std::set<std::string>& hswSpecialKeys()
 
 void readHswFile()
 {
-    const std::string path = QxSettings().GetCountryFilesPath() + "DARC_HSW_DOK.DAT";
+    const std::string path = REFDATA_findFile(QxSettings().GetCountryFilesPath(), "DARC_HSW_DOK.DAT");
     FILE* f = std::fopen(path.c_str(), "rt");
     if (!f)
         return;
