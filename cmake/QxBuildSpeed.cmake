@@ -4,12 +4,16 @@
 #
 # QX_UNITY      compiles each library in batches of sources (CI turns it on; off by default so
 #               that touching one file rebuilds one file).
+# QX_UNITY_TESTS batches the test executables' sources too (on with QX_UNITY): a test file
+#               spends most of its compile time on the program's and Qt's headers and the
+#               templates they instantiate; a batch does that once for up to 16 files.
 # QX_PCH        precompiles the standard headers for the libraries and Qt's for the windows.
 # QX_DEBUG_INFO keeps -g in optimised builds; CI turns it off (smaller objects, faster links).
 # A faster linker (lld) is used when it is installed.
 
 option(QX_UNITY "Compile the libraries as unity batches" OFF)
 set(QX_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch")
+option(QX_UNITY_TESTS "Compile the test executables as unity batches" ${QX_UNITY})
 option(QX_PCH "Precompile the standard and Qt headers" ON)
 option(QX_DEBUG_INFO "Debug information in optimised builds" ON)
 
@@ -28,6 +32,22 @@ set(QX_UNITY_ALONE
   rules/hf/rules_wpx.cpp rules/prefix_tracker.cpp rules/west_eu/rules_field_day_memorial.cpp
   output/log_check/lcr_load.cpp output/log_check/lcr_report.cpp output/log_check/lcr_rule_templates.cpp
   output/log_check/lcr_template.cpp output/ui/lcr_report_dlg.cpp refdata/ui/generic_report_dlg.cpp)
+
+# Test files that keep a file-local name another file of the same test executable also
+# uses; in a unity batch the two would meet. They compile on their own.
+set(QX_UNITY_ALONE_TESTS
+  app/frame_display_test.cpp app/frame_text_commands_test.cpp app/main_frame_test.cpp
+  app/toolbar_tips_test.cpp cluster/skimmer_clients_test.cpp cluster/spot_store_test.cpp
+  keying/multikeyer_ui_test.cpp keying_rtty/rtty_display_test.cpp keying_winkey/winkey_protocol_test.cpp
+  log_ui/log_dialogs_test.cpp maps/grid_map_wnd_test.cpp maps/ncdxf_wnd_test.cpp
+  maps/qsy_wizard_wnd_test.cpp maps/rotator_table_test.cpp maps/rotators_wnd_test.cpp
+  maps/sked_wnd_test.cpp maps/world_map_wnd_test.cpp network/serial_link_test.cpp
+  network/status_test.cpp output_checks/qsy_rules_check_test.cpp output_lcr/lcr_template_test.cpp
+  ports_so2r/ezmaster_link_test.cpp ports_ui/interfaces_dialog_test.cpp
+  radio_drivers/text_cat_ui_test.cpp refdata_lists/wanted_list_test.cpp refdata_scp/scp_search_test.cpp
+  rules/tallies_and_questions_test.cpp rules_hf/iaru_score_test.cpp rules_hf/wae_score_test.cpp
+  rules_hf/wpx_score_test.cpp windows_ui/mult_wnd_test.cpp windows_ui/rate_sheet_wnd_test.cpp
+  windows_ui/rate_wnd_test.cpp windows_ui/summary_wnd_test.cpp)
 
 if(NOT QX_DEBUG_INFO)
   foreach(config RELWITHDEBINFO DEBUG)
@@ -71,4 +91,32 @@ function(qx_build_speed_apply)
       target_precompile_headers(qxRotators REUSE_FROM qx_ui)
     endif()
   endif()
+endfunction()
+
+# Called once every test executable exists: each target of the test folders under `root`
+# compiles in unity batches when QX_UNITY_TESTS is on.
+function(qx_test_unity_apply root)
+  if(NOT QX_UNITY_TESTS)
+    return()
+  endif()
+  set(folders ${root})
+  set(all_folders)
+  while(folders)
+    list(POP_FRONT folders folder)
+    list(APPEND all_folders ${folder})
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "EXECUTABLE" OR type STREQUAL "STATIC_LIBRARY")
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QX_UNITY_BATCH_SIZE})
+      endif()
+    endforeach()
+    get_property(children DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${children})
+  endwhile()
+  # A test folder may add files to a target another folder made: the property is set in
+  # every folder's scope.
+  list(TRANSFORM QX_UNITY_ALONE_TESTS PREPEND ${root}/)
+  set_source_files_properties(${QX_UNITY_ALONE_TESTS} DIRECTORY ${all_folders}
+                              PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()

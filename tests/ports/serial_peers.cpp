@@ -1,7 +1,9 @@
 #include "serial_peers.h"
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
@@ -124,8 +126,10 @@ std::string readPeer(int fd, size_t count, int timeoutMs)
     std::string out;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (out.size() < count && std::chrono::steady_clock::now() < end) {
+        // Never past the caller's time-out: a short read checks that nothing more came.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         pollfd pfd{fd, POLLIN, 0};
-        if (poll(&pfd, 1, 20) > 0) {
+        if (poll(&pfd, 1, int(std::clamp<long long>(left.count(), 0, 20))) > 0) {
             char buf[256];
             const ssize_t n = read(fd, buf, sizeof buf);
             if (n > 0)

@@ -131,45 +131,56 @@ const std::vector<CommandRow>& commandRows()
 
 } // namespace
 
-TEST_F(TextCat, KenwoodFamilyAndFlexWriteTheCommandTexts)
+namespace {
+struct Family {
+    const char* name;
+    int model;
+    const char* opened;
+    bool k3;
+    bool flex;
+};
+// One family a test, so that the six run side by side.
+class TextCatFamily : public TextCat, public ::testing::WithParamInterface<Family> {};
+} // namespace
+
+TEST_P(TextCatFamily, KenwoodFamilyAndFlexWriteTheCommandTexts)
 {
-    struct Family {
-        int model;
-        const char* opened;
-        bool k3;
-        bool flex;
-    };
-    const Family families[] = {{1, "FA;FB;", false, false},     {5000, "FA;FB;", false, false},
-                               {4000, "FA;FB;", false, false},  {5001, "FA;FB;", true, false},
-                               {5002, "FA;FB;", true, false},   {4001, "ZZFA;ZZFB;", false, true}};
-    for (const Family& family : families) {
-        for (const CommandRow& row : commandRows()) {
-            SCOPED_TRACE(std::to_string(family.model) + ": " + row.name);
-            FREQOFFSET_setEnabled(0);
-            QxApp().WriteSettingStringByName("RADIO1", "CwReverse", "0");
-            if (row.settings)
-                row.settings(*this);
-            LOG_setCurrentModeId(row.entryMode);
-            auto driver = openModel(family.model);
-            ASSERT_NE(driver, nullptr);
-            // The K3 paces its commands from the poll; a few passes send no request.
-            auto pump = [&] {
-                if (family.k3)
-                    driver->Poll();
-            };
-            EXPECT_EQ(sent(family.opened, pump), family.opened);
-            if (row.setup) {
-                row.setup(*driver);
-                sent("x", pump, 600);
-            }
-            row.op(*driver);
-            const std::string expected = family.flex ? row.flex : family.k3 && row.k3 ? row.k3 : row.plain;
-            EXPECT_EQ(sent(expected, pump), expected);
-            driver.reset();
-            sent();
+    const Family& family = GetParam();
+    for (const CommandRow& row : commandRows()) {
+        SCOPED_TRACE(std::to_string(family.model) + ": " + row.name);
+        FREQOFFSET_setEnabled(0);
+        QxApp().WriteSettingStringByName("RADIO1", "CwReverse", "0");
+        if (row.settings)
+            row.settings(*this);
+        LOG_setCurrentModeId(row.entryMode);
+        auto driver = openModel(family.model);
+        ASSERT_NE(driver, nullptr);
+        // The K3 paces its commands from the poll; a few passes send no request.
+        auto pump = [&] {
+            if (family.k3)
+                driver->Poll();
+        };
+        EXPECT_EQ(sent(family.opened, pump), family.opened);
+        if (row.setup) {
+            row.setup(*driver);
+            sent("x", pump, 600);
         }
+        row.op(*driver);
+        const std::string expected = family.flex ? row.flex : family.k3 && row.k3 ? row.k3 : row.plain;
+        EXPECT_EQ(sent(expected, pump), expected);
+        driver.reset();
+        sent();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Models, TextCatFamily,
+                         ::testing::Values(Family{"Kenwood", 1, "FA;FB;", false, false},
+                                           Family{"ElecraftK2", 5000, "FA;FB;", false, false},
+                                           Family{"FlexSdr1000", 4000, "FA;FB;", false, false},
+                                           Family{"ElecraftK3", 5001, "FA;FB;", true, false},
+                                           Family{"ElecraftK4", 5002, "FA;FB;", true, false},
+                                           Family{"Flex6000", 4001, "ZZFA;ZZFB;", false, true}),
+                         [](const ::testing::TestParamInfo<Family>& info) { return std::string(info.param.name); });
 
 TEST_F(TextCat, ElecraftK3SendsEachCommandAloneAfterItsGap)
 {
