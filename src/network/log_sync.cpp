@@ -28,7 +28,7 @@ constexpr size_t kRequestsPerPoll = 100;
 // A gap in another station's numbers is asked for at once; a request not answered within
 // this time is asked again, a few times, before the announcements take the gap over.
 constexpr int64_t kGapRetryMs = 500;
-constexpr int kGapTries = 4;
+constexpr int kGapTries = 8;
 constexpr size_t kGapRequestsPerAsk = 10;
 // After this station stores QSOs, its own log is announced from the first of them this
 // long after the last one: a copy of the last QSO lost on the way shows no gap to anyone

@@ -30,7 +30,7 @@ void SYNC_onAnnouncement(const char* announcer, const char* key, int64_t firstNu
 void SYNC_sendQueuedRequests();
 // A QSO of another station came in from holder with its number: numbers of the key
 // below it that this station lacks are asked of the holder at once, and again while
-// they stay lacking (every 500 ms, four times; the announcements remain the backstop).
+// they stay lacking (every 500 ms, eight times; the announcements remain the backstop).
 // Requests count in the 500 QSOs per 10 s that announcements may ask.
 void SYNC_onReceivedQso(const char* holder, const char* key, int64_t number);
 // This station numbered a QSO of its own log: the own log is announced from it soon.

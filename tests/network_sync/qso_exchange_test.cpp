@@ -231,7 +231,7 @@ TEST_F(QsoExchange, AnAnnouncementAsksForExactlyTheGapsItShows)
 
 // A QSO whose number lies above the next one this station holds of its station shows
 // what was lost on the way: asked of the station that sent it at once, again every half
-// second while it stays lacking, four times, then left to the announcements.
+// second while it stays lacking, eight times, then left to the announcements.
 TEST_F(QsoExchange, AGapInAnotherStationsNumbersIsAskedAtOnceAndAgainUntilFilled)
 {
     int64_t clock = 1000000;
@@ -247,11 +247,11 @@ TEST_F(QsoExchange, AGapInAnotherStationsNumbersIsAskedAtOnceAndAgainUntilFilled
     clock += 1;
     EXPECT_EQ(asked(), Frames {"NEEDQSO: \"STN1\" \"STN2\" \"STN2@3\" 2 3"});
 
-    // Number 2 comes as an answer from another holder: the rest is asked of that one, four
+    // Number 2 comes as an answer from another holder: the rest is asked of that one, eight
     // times from the last progress, and then no more.
     dispatch(addQso("STN3", "STN1", "STN2", 2, "W1AD"));
     EXPECT_TRUE(asked().empty());
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 8; ++i) {
         clock += 1;
         EXPECT_EQ(asked(), Frames {"NEEDQSO: \"STN1\" \"STN3\" \"STN2@3\" 3 3"}) << i;
     }
