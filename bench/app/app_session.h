@@ -63,10 +63,20 @@ struct Session {
     }
 };
 
-inline Session& session()
+inline std::unique_ptr<Session>& heldSession()
 {
-    static Session s;
+    static std::unique_ptr<Session> s;
     return s;
 }
+
+// Made at the first use, ended by bench_app's main before it returns.
+inline Session& session()
+{
+    if (!heldSession())
+        heldSession() = std::make_unique<Session>();
+    return *heldSession();
+}
+
+inline void endSession() { heldSession().reset(); }
 
 } // namespace qxbench

@@ -255,5 +255,7 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The application and its data end here, while every static they use still lives.
+    qxbench::endSession();
     return 0;
 }

@@ -7,10 +7,13 @@
 #include "log/log_file.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
+#include "bench_main.h"
 #include "realistic_log.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include "bench_stats.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -80,11 +83,20 @@ struct Session {
     }
 };
 
-Session& session()
+std::unique_ptr<Session>& heldSession()
 {
-    static Session s;
+    static std::unique_ptr<Session> s;
     return s;
 }
+
+Session& session()
+{
+    if (!heldSession())
+        heldSession() = std::make_unique<Session>();
+    return *heldSession();
+}
+
+void endSession() { heldSession().reset(); }
 
 // One typed character, then one Backspace, each up to the repainted entry window.
 void BM_KeyToRepaintedEntryLine(benchmark::State& state)
@@ -123,6 +135,8 @@ void BM_EnterToRecordOnDisk(benchmark::State& state)
     }
     state.counters["stored"] = double(LOG_getQsoCount() - kQsos - n == 0 ? n : -1);
 }
-BENCHMARK(BM_EnterToRecordOnDisk)->Unit(benchmark::kMicrosecond)->Iterations(500);
+BENCHMARK(BM_EnterToRecordOnDisk)->Unit(benchmark::kMicrosecond)->Iterations(qxbench::iterations(500));
 
 } // namespace
+
+QX_BENCH_MAIN(endSession)

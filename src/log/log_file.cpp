@@ -4,6 +4,7 @@
 #include "foundation/last_error.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
+#include "log/index/operating_time.h"
 #include "log/log_journal.h"
 #include "log/log_recount.h"
 #include "log/log_state.h"
@@ -231,6 +232,8 @@ int LOG_loadQSOs()
     log.qsos.reserve(size_t(total) + 1);
     log.pool.Reserve(size_t(total) + 1); // one block for the whole log and its entry QSO
     SYNC_expectQsos(size_t(total));
+    // A log read again starts its times afresh, as its QSO list.
+    OPTIME_init(int(total));
 
     int64_t loaded = 0;
     CTY_beginAppending(size_t(total));

@@ -25,10 +25,28 @@ constexpr size_t kReceivedRunListLimit = 255;
 // Requests sent within one announcement's handling or one LAN poll; the rest wait for the
 // next polls, so that a scattered gap list (one request each) does not hold the UI thread.
 constexpr size_t kRequestsPerPoll = 100;
+// A gap in another station's numbers is asked for at once; a request not answered within
+// this time is asked again, a few times, before the announcements take the gap over.
+constexpr int64_t kGapRetryMs = 500;
+constexpr int kGapTries = 8;
+constexpr size_t kGapRequestsPerAsk = 10;
+// After this station stores QSOs, its own log is announced from the first of them this
+// long after the last one: a copy of the last QSO lost on the way shows no gap to anyone
+// until a later QSO or the next cycle. Three times, as the announcement can be lost too.
+constexpr int64_t kOwnAnnounceDelaysMs[] = {300, 1500, 4000};
 
 struct NeedRequest {
     std::string announcer, key;
     int first, last;
+};
+
+// What this station knows of another station's sequence beyond what it holds.
+struct GapWatch {
+    std::string holder;  // the station that last showed the numbers: it is asked
+    int64_t through = 0; // every number up to this one is held, or was given up
+    int64_t known = 0;   // the highest number known to exist
+    int64_t nextAskMs = 0;
+    int tries = 0;
 };
 
 struct SyncState {
@@ -41,6 +59,11 @@ struct SyncState {
     std::map<std::string, std::map<std::string, int64_t>, std::less<>> announcers;
     std::deque<std::pair<int64_t, int64_t>> history;
     std::deque<NeedRequest> queued;
+    std::map<std::string, GapWatch, std::less<>> gaps;
+    // The own numbers stored since the quick announcements last ran their course.
+    int64_t ownFirstChanged = 0;
+    int64_t ownChangedMs = 0;
+    size_t ownStage = 0;
     std::function<int64_t()> clock;
 };
 
@@ -56,6 +79,76 @@ int64_t syncNow()
     if (s.clock)
         return s.clock();
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// Milliseconds for the gap requests and the quick announcements: the test clock's seconds
+// when one is set, else the monotonic clock.
+int64_t syncNowMs()
+{
+    SyncState& s = syncState();
+    if (s.clock)
+        return s.clock() * 1000;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The requests of the last 10 s: drops the older entries, returns the QSOs still asked.
+int64_t recentlyAsked(SyncState& s, int64_t now)
+{
+    while (!s.history.empty() && now - s.history.front().first > kRequestWindow)
+        s.history.pop_front();
+    int64_t total = 0;
+    for (const auto& entry : s.history)
+        total += entry.second;
+    return total;
+}
+
+// Asks the holder for the numbers of the key lacking below the highest known one, when
+// the last request has had its time; gives up after a few tries.
+void askGaps(SyncState& s, const std::string& key, GapWatch& w, int64_t nowMs)
+{
+    const std::vector<const tagQSO_v4*>* local = SYNC_getSequence(key.c_str());
+    const int64_t size = local ? int64_t(local->size()) : 0;
+    const int64_t before = w.through;
+    while (w.through + 1 < size && (*local)[size_t(w.through + 1)])
+        ++w.through;
+    if (w.through != before)
+        w.tries = 0;
+    if (w.through >= w.known || nowMs < w.nextAskMs)
+        return;
+    if (w.tries >= kGapTries) {
+        w.through = w.known;
+        w.tries = 0;
+        return;
+    }
+    const int64_t t = syncNow();
+    int64_t total = recentlyAsked(s, t), asked = 0;
+    size_t requests = 0;
+    auto request = [&](int64_t a, int64_t b) {
+        for (; a <= b && requests < kGapRequestsPerAsk && total < kRequestCap; a += kAskedPerRequest) {
+            const int64_t last = std::min(b, a + kAskedPerRequest - 1);
+            NETWORK_sendNeedQso(w.holder.c_str(), key.c_str(), int(a), int(last));
+            ++requests;
+            asked += last - a + 1;
+            total += last - a + 1;
+        }
+    };
+    int64_t gap = -1;
+    for (int64_t n = w.through + 1; n <= w.known && requests < kGapRequestsPerAsk && total < kRequestCap; ++n) {
+        if (n >= size || !(*local)[size_t(n)]) {
+            if (gap < 0)
+                gap = n;
+        } else if (gap >= 0) {
+            request(gap, n - 1);
+            gap = -1;
+        }
+    }
+    if (gap >= 0)
+        request(gap, w.known);
+    if (asked)
+        s.history.emplace_back(t, asked);
+    ++w.tries;
+    w.nextAskMs = nowMs + kGapRetryMs;
 }
 
 void announceKey(const std::string& key, char kind, int& continuation)
@@ -91,6 +184,9 @@ void SYNC_startLog()
     s.announcers.clear();
     s.history.clear();
     s.queued.clear();
+    s.gaps.clear();
+    s.ownFirstChanged = 0;
+    s.ownStage = 0;
 }
 
 void SYNC_stopLog()
@@ -102,6 +198,9 @@ void SYNC_stopLog()
     s.announcers.clear();
     s.history.clear();
     s.queued.clear();
+    s.gaps.clear();
+    s.ownFirstChanged = 0;
+    s.ownStage = 0;
 }
 
 void SYNC_sendQueuedRequests()
@@ -258,12 +357,8 @@ void SYNC_onAnnouncement(const char* announcer, const char* key, int64_t firstNu
 {
     SyncState& s = syncState();
     const int64_t t = syncNow();
-    while (!s.history.empty() && t - s.history.front().first > kRequestWindow)
-        s.history.pop_front();
-    int64_t total = 0;
-    for (const auto& entry : s.history)
-        total += entry.second;
-    int64_t asked = 0;
+    int64_t total = recentlyAsked(s, t);
+    int64_t asked = 0, highestHeld = 0;
     const std::vector<const tagQSO_v4*>* local = SYNC_getSequence(key);
     const int64_t size = local ? int64_t(local->size()) : 0;
     auto request = [&](int64_t a, int64_t b) {
@@ -282,6 +377,8 @@ void SYNC_onAnnouncement(const char* announcer, const char* key, int64_t firstNu
         const std::string token = runs.substr(p, dash == std::string::npos ? std::string::npos : dash - p);
         const int64_t length = std::clamp<int64_t>(std::atoll(token.c_str()), 0, 1000000);
         const int64_t last = start + length - 1;
+        if (held && length > 0)
+            highestHeld = std::max(highestHeld, last);
         if (held && length > 0) {
             const int64_t from = std::max<int64_t>(start, 1);
             if (local && size - 1 >= from) {
@@ -312,5 +409,52 @@ void SYNC_onAnnouncement(const char* announcer, const char* key, int64_t firstNu
     }
     if (asked)
         s.history.emplace_back(t, asked);
+    // What the requests do not bring is asked again by the gap watch.
+    if (highestHeld > 0) {
+        GapWatch& w = s.gaps[key ? key : ""];
+        w.holder = announcer ? announcer : "";
+        w.known = std::max(w.known, highestHeld);
+        if (asked)
+            w.nextAskMs = syncNowMs() + kGapRetryMs;
+    }
     SYNC_sendQueuedRequests();
+}
+
+void SYNC_onReceivedQso(const char* holder, const char* key, int64_t number)
+{
+    SyncState& s = syncState();
+    if (!s.enabled || number < 1 || SYNC_stationOfKey(key ? key : "") == SYNC_getOwnStation())
+        return;
+    GapWatch& w = s.gaps[key ? key : ""];
+    w.holder = holder ? holder : "";
+    w.known = std::max(w.known, number);
+    askGaps(s, key ? key : "", w, syncNowMs());
+}
+
+void SYNC_noteOwnQso(int64_t number)
+{
+    SyncState& s = syncState();
+    if (s.ownFirstChanged == 0 || number < s.ownFirstChanged)
+        s.ownFirstChanged = number;
+    s.ownChangedMs = syncNowMs();
+    s.ownStage = 0;
+}
+
+void SYNC_onPoll()
+{
+    SYNC_sendQueuedRequests();
+    SyncState& s = syncState();
+    if (!s.enabled)
+        return;
+    const int64_t now = syncNowMs();
+    for (auto& [key, w] : s.gaps)
+        askGaps(s, key, w, now);
+    if (s.ownFirstChanged > 0 && now >= s.ownChangedMs + kOwnAnnounceDelaysMs[s.ownStage]) {
+        if (!SYNC_isErrorShown()) {
+            int continuation = int(s.ownFirstChanged);
+            announceKey(SYNC_getOwnKey(), 'O', continuation);
+        }
+        if (++s.ownStage == std::size(kOwnAnnounceDelaysMs))
+            s.ownFirstChanged = 0;
+    }
 }

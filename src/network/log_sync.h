@@ -28,6 +28,16 @@ void SYNC_onAnnouncement(const char* announcer, const char* key, int64_t firstNu
 // Sends the next of the requests an announcement's gaps made (a hundred at a time: the
 // first with the announcement, the rest one batch per LAN poll).
 void SYNC_sendQueuedRequests();
+// A QSO of another station came in from holder with its number: numbers of the key
+// below it that this station lacks are asked of the holder at once, and again while
+// they stay lacking (every 500 ms, eight times; the announcements remain the backstop).
+// Requests count in the 500 QSOs per 10 s that announcements may ask.
+void SYNC_onReceivedQso(const char* holder, const char* key, int64_t number);
+// This station numbered a QSO of its own log: the own log is announced from it soon.
+void SYNC_noteOwnQso(int64_t number);
+// Every LAN poll: the waiting requests, the gaps asked again, the quick announcements of
+// the own log after it changed.
+void SYNC_onPoll();
 
 // The run list of a key's array from start number continuation (at least 1): the text
 // "start state runs" in text; returns the continuation for the next announcement, 0 when

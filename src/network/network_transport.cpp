@@ -265,7 +265,7 @@ int NETWORK_poll()
     int taken = 0;
     // The QSOs a synchronisation answer brings in reach the file in one write per poll.
     LOG_beginReceivedBatch();
-    SYNC_sendQueuedRequests();
+    SYNC_onPoll();
     for (int round = 0; round < NETWORK_POLL_ROUNDS; ++round) {
         bool any = false;
         if (s_udp && s_udp->ReceiveFrame(buffer, sizeof buffer) > 0) {

@@ -105,6 +105,8 @@ int PROTOCOL_receivedAddQso(char** t, int count)
         return 0;
     GRIDS_checkQsoGrid(&q);
     LOG_addQso(&q, answer ? 0 : 1, 0);
+    if (SYNC_isEnabled() && !PROTOCOL_isClassDisabled(PROTOCOL_CLASS_SYNC, PROTOCOL_LIST_INBOUND))
+        SYNC_onReceivedQso(t[1], SYNC_makeKey(q.szStationName, q.wLogId).c_str(), q.dwUniqueID);
     return 1;
 }
 

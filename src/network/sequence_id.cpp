@@ -189,6 +189,8 @@ uint32_t SYNC_registerQso(const char* stationName, uint16_t logId, const tagQSO_
     } else {
         s.isLocal = 1;
         sequence = s.qsos.empty() ? 1 : uint32_t(s.qsos.size());
+        if (logId == g_ownLogId && g_ownStation == name)
+            SYNC_noteOwnQso(sequence);
     }
     if (sequence < s.qsos.size() && s.qsos[sequence]) {
         --s.count;

@@ -211,9 +211,12 @@ TEST_F(QsoExchange, ARequestIsAnsweredWithAtMostFiftyQsos)
 
 TEST_F(QsoExchange, AnAnnouncementAsksForExactlyTheGapsItShows)
 {
+    int64_t clock = 1000000; // still: the gaps are not asked again meanwhile
+    SYNC_setClock([&] { return clock; });
     dispatch(addQso("STN2", "", "STN2", 1, "W1AW"));
     dispatch(addQso("STN2", "", "STN2", 5, "W5AW"));
-    heard(50);
+    EXPECT_EQ(starting(heard(50), "NEEDQSO:"), std::vector<std::string> {"NEEDQSO: \"STN1\" \"STN2\" \"STN2@3\" 2 4"})
+        << "the gap the second QSO shows is asked at once";
     EXPECT_EQ(dispatch("IHAVE: \"STN2\" \"\" \"STN2@3\" O 1 1 10"), 1);
     const auto asked = starting(heard(), "NEEDQSO:");
     ASSERT_EQ(asked.size(), 2u);
@@ -223,12 +226,86 @@ TEST_F(QsoExchange, AnAnnouncementAsksForExactlyTheGapsItShows)
     // A relay's announcement waits until the relay has announced the key alone for 180 s.
     EXPECT_EQ(dispatch("IHAVE: \"STN3\" \"\" \"STN2@3\" E 1 1 10"), 1);
     EXPECT_TRUE(starting(heard(), "NEEDQSO:").empty());
+    SYNC_setClock({});
+}
+
+// A QSO whose number lies above the next one this station holds of its station shows
+// what was lost on the way: asked of the station that sent it at once, again every half
+// second while it stays lacking, eight times, then left to the announcements.
+TEST_F(QsoExchange, AGapInAnotherStationsNumbersIsAskedAtOnceAndAgainUntilFilled)
+{
+    int64_t clock = 1000000;
+    SYNC_setClock([&] { return clock; });
+    const auto asked = [&] { return starting(heard(60), "NEEDQSO:"); };
+    using Frames = std::vector<std::string>;
+    dispatch(addQso("STN2", "", "STN2", 1, "W1AA"));
+    EXPECT_TRUE(asked().empty());
+    dispatch(addQso("STN2", "", "STN2", 4, "W1AB"));
+    EXPECT_EQ(asked(), Frames {"NEEDQSO: \"STN1\" \"STN2\" \"STN2@3\" 2 3"});
+    dispatch(addQso("STN2", "", "STN2", 5, "W1AC"));
+    EXPECT_TRUE(asked().empty()) << "asked again only when the first request has had its time";
+    clock += 1;
+    EXPECT_EQ(asked(), Frames {"NEEDQSO: \"STN1\" \"STN2\" \"STN2@3\" 2 3"});
+
+    // Number 2 comes as an answer from another holder: the rest is asked of that one, eight
+    // times from the last progress, and then no more.
+    dispatch(addQso("STN3", "STN1", "STN2", 2, "W1AD"));
+    EXPECT_TRUE(asked().empty());
+    for (int i = 0; i < 8; ++i) {
+        clock += 1;
+        EXPECT_EQ(asked(), Frames {"NEEDQSO: \"STN1\" \"STN3\" \"STN2@3\" 3 3"}) << i;
+    }
+    clock += 1;
+    EXPECT_TRUE(asked().empty());
+    clock += 1;
+    EXPECT_TRUE(asked().empty());
+
+    // A long gap goes out in requests of 50, as an answer carries no more; this station's
+    // own numbers and a switched-off synchronisation ask nothing.
+    dispatch(addQso("STN2", "", "STN2", 160, "W1AE"));
+    EXPECT_EQ(asked(), (Frames {"NEEDQSO: \"STN1\" \"STN2\" \"STN2@3\" 6 55", "NEEDQSO: \"STN1\" \"STN2\" \"STN2@3\" 56 105",
+                                "NEEDQSO: \"STN1\" \"STN2\" \"STN2@3\" 106 155", "NEEDQSO: \"STN1\" \"STN2\" \"STN2@3\" 156 159"}));
+    dispatch(addQso("STN2", "", "STN1", 9, "W1AF", "", LOG_getLogId()));
+    dispatch(addQso("STN2", "", "STN1", 9, "W1AG", "", 7));
+    SYNC_setEnabled(0);
+    dispatch(addQso("STN2", "", "STN4", 9, "W1AH"));
+    clock += 1;
+    EXPECT_TRUE(asked().empty());
+    SYNC_setClock({});
+}
+
+// A QSO stored here is announced soon after, from its number: a station that lost the copy
+// sees no later number that would show the gap. Three times, as an announcement can be
+// lost too; then only the cycle announces the log.
+TEST_F(QsoExchange, TheOwnLogIsAnnouncedSoonAfterAQsoIsStored)
+{
+    int64_t clock = 1000000;
+    SYNC_setClock([&] { return clock; });
+    tagQSO_v4 q = *LOG_getQso(0);
+    q.wLogId = LOG_getLogId();
+    q.dwUniqueID = 0;
+    std::strcpy(q.szLoggedCall, "OH1XX");
+    ASSERT_EQ(LOG_addQso(&q, 1, 1), 1);
+    std::strcpy(q.szLoggedCall, "OH2XX");
+    q.dwUniqueID = 0;
+    ASSERT_EQ(LOG_addQso(&q, 1, 1), 1);
+    const std::string expected = "IHAVE: \"STN1\" \"\" \"" + SYNC_getOwnKey() + "\" O 1 1 2";
+    EXPECT_TRUE(starting(heard(60), "IHAVE:").empty());
+    for (int stage = 0; stage < 3; ++stage) {
+        clock += stage == 2 ? 3 : 1;
+        EXPECT_EQ(starting(heard(60), "IHAVE:"), std::vector<std::string> {expected}) << stage;
+    }
+    clock += 10;
+    EXPECT_TRUE(starting(heard(60), "IHAVE:").empty());
+    SYNC_setClock({});
 }
 
 // Scattered gaps make one request each: a hundred leave with the announcement, the rest
 // with the next LAN polls, every gap asked once and in order.
 TEST_F(QsoExchange, ManyScatteredGapsAreAskedAHundredAtATimeEachOnce)
 {
+    int64_t clock = 1000000; // still: the gaps the QSOs show are asked once, then wait
+    SYNC_setClock([&] { return clock; });
     for (int unique = 1; unique < 500; unique += 2)
         dispatch(addQso("STN2", "", "STN2", unique, "W1AW"));
     heard(50);
@@ -248,8 +325,7 @@ TEST_F(QsoExchange, ManyScatteredGapsAreAskedAHundredAtATimeEachOnce)
     }
 
     // Switched off while requests wait: the waiting ones are not sent.
-    int64_t clock = 2000000; // past the request window of the first announcement
-    SYNC_setClock([&] { return clock; });
+    clock = 2000000; // past the request window of the first announcement
     EXPECT_EQ(dispatch("IHAVE: \"STN2\" \"\" \"STN2@3\" O 1 1 500"), 1);
     SYNC_setEnabled(0);
     EXPECT_EQ(starting(heard(), "NEEDQSO:").size(), 100u);
@@ -378,38 +454,42 @@ TEST_F(QsoExchange, TheSlowStepAnnouncesEveryKeyAndTheRequestsAreCapped)
     SYNC_onTimer();
     EXPECT_EQ(starting(heard(150), "IHAVE:").size(), 1u);
 
-    // Held runs of 50 with one number lacking between them: each request counts 50, and
-    // the requests of 10 s stop at 500 QSOs.
+    // A relay's announcement is acted on once the same relay has announced the key for
+    // 180 s without the owner; the owner's own announcement restarts that wait. (Only the
+    // requests to the relay count here: the owner is asked again.)
     int64_t clock = 1000000;
     SYNC_setClock([&] { return clock; });
-    std::string runs = "50";
-    for (int i = 0; i < 14; ++i)
-        runs += "-1-50";
-    EXPECT_EQ(dispatch("IHAVE: \"STN4\" \"\" \"STN4@2\" O 1 1 " + runs), 1);
-    EXPECT_EQ(starting(heard(200), "NEEDQSO:").size(), 10u);
-    EXPECT_EQ(dispatch("IHAVE: \"STN4\" \"\" \"STN4@2\" O 1 1 " + runs), 1);
-    EXPECT_TRUE(starting(heard(150), "NEEDQSO:").empty());
-    clock += 11;
-    EXPECT_EQ(dispatch("IHAVE: \"STN4\" \"\" \"STN4@2\" O 1 1 " + runs), 1);
-    EXPECT_EQ(starting(heard(200), "NEEDQSO:").size(), 10u);
-
-    // A relay's announcement is acted on once the same relay has announced the key for
-    // 180 s without the owner; the owner's own announcement restarts that wait.
-    clock += 11;
+    const std::string toRelay = "NEEDQSO: \"STN1\" \"STN3\"";
     EXPECT_EQ(dispatch("IHAVE: \"STN3\" \"\" \"STN5@1\" E 1 1 3"), 1);
     clock += 179;
     EXPECT_EQ(dispatch("IHAVE: \"STN3\" \"\" \"STN5@1\" E 1 1 3"), 1);
-    EXPECT_TRUE(starting(heard(150), "NEEDQSO:").empty());
+    EXPECT_TRUE(starting(heard(150), toRelay).empty());
     clock += 1;
     EXPECT_EQ(dispatch("IHAVE: \"STN3\" \"\" \"STN5@1\" E 1 1 3"), 1);
-    announced = starting(heard(150), "NEEDQSO:");
+    announced = starting(heard(150), toRelay);
     ASSERT_EQ(announced.size(), 1u);
     EXPECT_EQ(announced[0], "NEEDQSO: \"STN1\" \"STN3\" \"STN5@1\" 1 3");
     EXPECT_EQ(dispatch("IHAVE: \"STN5\" \"\" \"STN5@1\" O 1 1 3"), 1);
     heard(100);
     clock += 11;
     EXPECT_EQ(dispatch("IHAVE: \"STN3\" \"\" \"STN5@1\" E 1 1 3"), 1);
-    EXPECT_TRUE(starting(heard(150), "NEEDQSO:").empty());
+    EXPECT_TRUE(starting(heard(150), toRelay).empty());
+
+    // Held runs of 50 with one number lacking between them: each request counts 50, and
+    // the requests of 10 s stop at 500 QSOs. (Only the requests to the owner count here:
+    // the relay's key above is asked again of its owner.)
+    const std::string toOwner = "NEEDQSO: \"STN1\" \"STN4\"";
+    clock += 11;
+    std::string runs = "50";
+    for (int i = 0; i < 14; ++i)
+        runs += "-1-50";
+    EXPECT_EQ(dispatch("IHAVE: \"STN4\" \"\" \"STN4@2\" O 1 1 " + runs), 1);
+    EXPECT_EQ(starting(heard(200), toOwner).size(), 10u);
+    EXPECT_EQ(dispatch("IHAVE: \"STN4\" \"\" \"STN4@2\" O 1 1 " + runs), 1);
+    EXPECT_TRUE(starting(heard(150), toOwner).empty());
+    clock += 11;
+    EXPECT_EQ(dispatch("IHAVE: \"STN4\" \"\" \"STN4@2\" O 1 1 " + runs), 1);
+    EXPECT_EQ(starting(heard(200), toOwner).size(), 10u);
     SYNC_setClock({});
 }
 

@@ -1,0 +1,18 @@
+// The main of a benchmark whose session (an application, a main window, an open log) must
+// end before main returns: ended by the static destructors instead, it would close the
+// window and the log after some of the statics they write to (the settings store among
+// them) are gone. QX_BENCH_MAIN(endSession) in one source of the benchmark.
+#pragma once
+#include <benchmark/benchmark.h>
+
+#define QX_BENCH_MAIN(endSession)                                                                                     \
+    int main(int argc, char** argv)                                                                                   \
+    {                                                                                                                 \
+        benchmark::Initialize(&argc, argv);                                                                           \
+        if (benchmark::ReportUnrecognizedArguments(argc, argv))                                                       \
+            return 1;                                                                                                 \
+        benchmark::RunSpecifiedBenchmarks();                                                                          \
+        benchmark::Shutdown();                                                                                        \
+        endSession();                                                                                                 \
+        return 0;                                                                                                     \
+    }
