@@ -31,12 +31,7 @@ def main():
     display = e2e.Display()
     program = None
     try:
-        root = os.path.join(work, "root")
-        os.makedirs(os.path.join(root, "countryFiles"))
-        os.makedirs(os.path.join(root, "cfg"))
-        shutil.copy(e2e.CTY, os.path.join(root, "countryFiles", "cty.dat"))
-        with open(os.path.join(root, "cfg", "qx.ini"), "w") as ini:
-            ini.write("[DataFiles]\nCtyFile=0\n")
+        root = e2e.data_root(work)
         opened = os.path.join(work, "opened.txt")
         bin_folder = os.path.join(work, "bin")
         os.makedirs(bin_folder)
@@ -52,10 +47,9 @@ def main():
                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         x.focus(x.wait_window("^QX$"))
         time.sleep(0.5)
-        x.key("ctrl+n")  # without a log: File > New, the contest configuration dialog
-        dialog = x.wait_window(r"^Contest configuration \[Alt\+H for help\]")
-        x.focus(dialog)
-        time.sleep(0.3)
+        dialog = e2e.start_new_log(x)  # without a log: File > New, the contest configuration dialog
+        if not x.run("search", "--onlyvisible", "--name", r"^Contest configuration \[Alt\+H for help\]"):
+            e2e.fail("the dialog's caption does not offer Alt+H")
         x.key("alt+h")
         e2e.wait_for(lambda: os.path.exists(opened) and open(opened).read().strip(), "nothing was opened")
         address = open(opened).read().strip()

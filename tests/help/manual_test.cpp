@@ -114,7 +114,7 @@ struct Manual : ::testing::Test {
         platform::takePostedMessages();
         frame = qxtest::startQx(root);
         ASSERT_TRUE(frame);
-        // A CQ WW CW log, multi-operator, so that every menu shows.
+        // A CQ WW CW log, so that the menus of an open log show.
         const std::string log = dir.file("cqww.qx4");
         tagLOG_HEADER header{};
         LOG_initHeader(&header);
