@@ -99,6 +99,35 @@ class Driver:
         self.run("click", "1")
 
 
+def data_root(work, settings=""):
+    """A data root under work with the real country file and qx.ini holding the plain
+    cty.dat choice and the given further settings."""
+    root = os.path.join(work, "root")
+    os.makedirs(os.path.join(root, "countryFiles"))
+    os.makedirs(os.path.join(root, "cfg"))
+    shutil.copy(CTY, os.path.join(root, "countryFiles", "cty.dat"))
+    with open(os.path.join(root, "cfg", "qx.ini"), "w") as ini:
+        ini.write("[DataFiles]\nCtyFile=0\n" + settings)
+    return root
+
+
+def start_new_log(x):
+    """Without a log, Ctrl+N and the contest configuration dialog filled for CQ WW CW
+    (F5XYZ, zone 14); the dialog is left open with the focus, and returned."""
+    x.key("ctrl+n")
+    dialog = x.wait_window("^Contest configuration")
+    x.focus(dialog)
+    time.sleep(0.3)
+    x.type("F5XYZ")
+    x.key("alt+t")
+    x.type("CQ")
+    x.key("alt+m")
+    x.type("CW")
+    x.key("alt+x")
+    x.type("14")
+    return dialog
+
+
 def wait_for(condition, what, timeout=20):
     end = time.monotonic() + timeout
     while time.monotonic() < end:

@@ -34,6 +34,7 @@
 #include "foundation/last_error.h"
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
+#include "foundation/system_services.h"
 #include "foundation/windows/extended_dialog.h"
 #include "foundation/windows/qx_mem_dc.h"
 #include "foundation/zorder.h"
@@ -783,6 +784,7 @@ CQxFrame::~CQxFrame()
     if (!LOG_getFilePath().empty())
         LOGCALL_openLog("", 1);
     CChildWnd::Context() = tagCHILDWND_CONTEXT{};
+    CExtendedDialog::GetHooks().showHelp = nullptr;
     MAP_freeMapData();
     SO2R_setSearchAndPounceOption(-1);
 }
@@ -846,6 +848,10 @@ void CQxFrame::onCreate()
 
     tagCHILDWND_CONTEXT& context = CChildWnd::Context();
     context.mainWindow = m_entry;
+    // Alt+H and F1 in a dialog, and the "?" of an information window's caption, open the
+    // manual at the window's own page.
+    context.showHelp = [](const std::string& topic) { TOOLS_showHelp(topic.c_str()); };
+    CExtendedDialog::GetHooks().showHelp = context.showHelp;
     context.findSnapEdges = [this](int index, childwnd::SnapEdges& edges) { return FindSnapEdges(index, edges); };
     context.saveWindowLayouts = [this] {
         for (auto& w : m_windows)
