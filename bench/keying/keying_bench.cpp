@@ -11,6 +11,8 @@
 #include "ports/serial_config.h"
 #include "ports/serial_line_driver.h"
 
+#include "bench_stats.h"
+
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -116,4 +118,4 @@ void BM_KeyEdgeJitter(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_KeyEdgeJitter)->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_KeyEdgeJitter)->Arg(1)->Arg(0)->Iterations(qxbench::iterations(3))->Unit(benchmark::kMillisecond)->UseRealTime();
