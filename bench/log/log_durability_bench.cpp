@@ -204,10 +204,13 @@ void BM_TimeShiftOverTheWholeLog(benchmark::State& state)
             std::filesystem::remove(e.path()); // the dated copies
     openSized(kQsos);
 }
+// A smoke run shifts the smallest log only: the largest takes tens of seconds.
 BENCHMARK(BM_TimeShiftOverTheWholeLog)
-    ->Arg(10000)
-    ->Arg(50000)
-    ->Arg(200000)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (int qsos : {10000, 50000, 200000})
+            if (!qxbench::smokeRun() || qsos == 10000)
+                b->Arg(qsos);
+    })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(qxbench::iterations(3));
 
