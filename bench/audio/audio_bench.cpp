@@ -12,6 +12,8 @@
 #include "audio/voice_wav.h"
 #include "fake_audio_driver.h"
 
+#include "bench_stats.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -78,7 +80,7 @@ void BM_EncodeSpeed(benchmark::State& state)
     }
     state.counters["audio_s_per_cpu_s"] = audioSeconds / cpu;
 }
-BENCHMARK(BM_EncodeSpeed)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_EncodeSpeed)->Unit(benchmark::kMillisecond)->Iterations(qxbench::iterations(3))->UseRealTime();
 
 void BM_RingWaitWhileUiBusy(benchmark::State& state)
 {
@@ -138,6 +140,6 @@ void BM_VoiceTempoVariants(benchmark::State& state)
     state.counters["seconds"] = seconds;
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_VoiceTempoVariants)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_VoiceTempoVariants)->Unit(benchmark::kMillisecond)->Iterations(qxbench::iterations(3))->UseRealTime();
 
 } // namespace

@@ -16,6 +16,8 @@
 #include "realistic_log.h"
 #include "test_support.h"
 
+#include "bench_stats.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -82,7 +84,7 @@ void BM_AddClusterSpots(benchmark::State& state)
     state.counters["per_spot"] =
         benchmark::Counter(double(kSpots), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_AddClusterSpots)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_AddClusterSpots)->Unit(benchmark::kMillisecond)->Iterations(qxbench::iterations(2));
 
 void BM_ReclassifyBand2000(benchmark::State& state)
 {
@@ -169,7 +171,7 @@ void BM_ParseClusterLines(benchmark::State& state)
         benchmark::Counter(double(chunks) / double(state.iterations()),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ParseClusterLines)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ParseClusterLines)->Unit(benchmark::kMillisecond)->Iterations(qxbench::iterations(2));
 
 void BM_ReloadPacketLog6MB(benchmark::State& state)
 {

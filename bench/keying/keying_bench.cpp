@@ -11,6 +11,8 @@
 #include "ports/serial_config.h"
 #include "ports/serial_line_driver.h"
 
+#include "bench_stats.h"
+
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -87,7 +89,8 @@ void BM_KeyEdgeJitter(benchmark::State& state)
     NETWORK_openPorts("", 0);
     MORSE_setSpeed(40);
     const int dit = MORSE_getDitMs();
-    const std::string message = "CQ CQ TEST F5XYZ F5XYZ TEST 5NN 14 599 001 TU QRZ? DL1ABC 73";
+    // A smoke run keys a word, not the whole exchange at the keying speed.
+    const std::string message = qxbench::smokeRun() ? "CQ" : "CQ CQ TEST F5XYZ F5XYZ TEST 5NN 14 599 001 TU QRZ? DL1ABC 73";
     std::vector<double> deviations;
     for (auto _ : state) {
         edges.clear();
@@ -116,4 +119,4 @@ void BM_KeyEdgeJitter(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_KeyEdgeJitter)->Arg(1)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_KeyEdgeJitter)->Arg(1)->Arg(0)->Iterations(qxbench::iterations(3))->Unit(benchmark::kMillisecond)->UseRealTime();

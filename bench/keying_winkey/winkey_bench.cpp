@@ -10,6 +10,8 @@
 #include "keying/winkey/winkey_port.h"
 #include "network/network_transport.h"
 
+#include "bench_stats.h"
+
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -112,6 +114,6 @@ void BM_WinkeyEchoToNextByte(benchmark::State& state)
     state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
     state.counters["max_us"] = us.back();
 }
-BENCHMARK(BM_WinkeyEchoToNextByte)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WinkeyEchoToNextByte)->Iterations(qxbench::iterations(3))->Unit(benchmark::kMillisecond);
 
 } // namespace

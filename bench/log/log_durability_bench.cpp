@@ -13,6 +13,8 @@
 #include "platform/message_box.h"
 #include "realistic_log.h"
 
+#include "bench_stats.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -106,7 +108,7 @@ void BM_EnterToDurableRecord(benchmark::State& state)
     }
     percentiles(state, micros);
 }
-BENCHMARK(BM_EnterToDurableRecord)->Unit(benchmark::kMicrosecond)->Iterations(500);
+BENCHMARK(BM_EnterToDurableRecord)->Unit(benchmark::kMicrosecond)->Iterations(qxbench::iterations(500));
 
 // Writing back the moved tail of a 50,000-QSO log from the middle on (half the records):
 // what the insert pays for being all or nothing and on the disk, without its recount.
@@ -121,7 +123,7 @@ void BM_FlushHalfTheLog(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_FlushHalfTheLog)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_FlushHalfTheLog)->Unit(benchmark::kMillisecond)->Iterations(qxbench::iterations(20));
 
 // The disk alone: 544 bytes appended to a file beside the log and fdatasync'ed.
 void BM_RawAppendAndFdatasync(benchmark::State& state)
@@ -140,7 +142,7 @@ void BM_RawAppendAndFdatasync(benchmark::State& state)
     ::unlink(path.c_str());
     percentiles(state, micros);
 }
-BENCHMARK(BM_RawAppendAndFdatasync)->Unit(benchmark::kMicrosecond)->Iterations(500);
+BENCHMARK(BM_RawAppendAndFdatasync)->Unit(benchmark::kMicrosecond)->Iterations(qxbench::iterations(500));
 
 // A QSO received from another station, older than half the log: inserted in time order,
 // the moved tail journaled, rewritten and synced before the call returns.
@@ -161,28 +163,55 @@ void BM_InsertReceivedQsoInTheMiddle(benchmark::State& state)
     }
     state.counters["qsos"] = LOG_getQsoCount();
 }
-BENCHMARK(BM_InsertReceivedQsoInTheMiddle)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_InsertReceivedQsoInTheMiddle)->Unit(benchmark::kMillisecond)->Iterations(qxbench::iterations(20));
 
-// The time shift over every QSO: the dated copy, the recount of each QSO and one
-// journaled write of all records.
+// The log of that many QSOs opened as the program opens it, in the session's folder (the
+// session's own 50,000-QSO log when that is the size), unless it is the one open.
+void openSized(int qsos)
+{
+    static int open = kQsos;
+    Session& s = session();
+    if (open == qsos)
+        return;
+    const std::string path = qsos == kQsos ? s.log : s.folder + "/CQWW" + std::to_string(qsos) + ".qx4";
+    if (qsos != kQsos && !std::filesystem::exists(path))
+        qxbench::writeRealisticLog(path, qsos);
+    LOG_openLog(path, 1);
+    open = qsos;
+}
+
+// The time shift over every QSO of a 10,000, 50,000 and 200,000-QSO log: the dated copy,
+// the recount of each QSO and one journaled write of all records.
 void BM_TimeShiftOverTheWholeLog(benchmark::State& state)
 {
-    session();
+    const int qsos = int(state.range(0));
+    openSized(qsos);
     int64_t sign = 1;
     for (auto _ : state) {
         tagTIME_SHIFT shift;
         shift.seconds = 60 * sign;
         shift.local = true;
         sign = -sign;
-        if (LOG_applyTimeShift(shift) < kQsos) {
+        if (LOG_applyTimeShift(shift) < qsos) {
             state.SkipWithError("not shifted");
             break;
         }
     }
+    state.counters["us_per_qso"] = benchmark::Counter(double(state.iterations()) * qsos * 1e-6,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     for (const auto& e : std::filesystem::directory_iterator(session().folder))
-        if (e.path().filename().string().rfind("CQWW_", 0) == 0)
+        if (e.path().filename().string().rfind("CQWW", 0) == 0 && e.path().filename().string().find('_') != std::string::npos)
             std::filesystem::remove(e.path()); // the dated copies
+    openSized(kQsos);
 }
-BENCHMARK(BM_TimeShiftOverTheWholeLog)->Unit(benchmark::kMillisecond)->Iterations(5);
+// A smoke run shifts the smallest log only: the largest takes tens of seconds.
+BENCHMARK(BM_TimeShiftOverTheWholeLog)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (int qsos : {10000, 50000, 200000})
+            if (!qxbench::smokeRun() || qsos == 10000)
+                b->Arg(qsos);
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(qxbench::iterations(3));
 
 } // namespace

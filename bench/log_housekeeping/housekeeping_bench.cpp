@@ -7,6 +7,8 @@
 #include "log/log_file.h"
 #include "realistic_log.h"
 
+#include "bench_stats.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -101,6 +103,6 @@ void BM_ArchiveStoredRecordingLongestPumpGap(benchmark::State& state)
     state.counters["pumps"] = benchmark::Counter(pumps, benchmark::Counter::kAvgIterations);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kRecordingBytes));
 }
-BENCHMARK(BM_ArchiveStoredRecordingLongestPumpGap)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ArchiveStoredRecordingLongestPumpGap)->Unit(benchmark::kMillisecond)->Iterations(qxbench::iterations(3))->UseRealTime();
 
 } // namespace

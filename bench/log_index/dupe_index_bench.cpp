@@ -59,7 +59,7 @@ void BM_InsertAtIndex0Of50000(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_InsertAtIndex0Of50000)->Unit(benchmark::kMicrosecond)->Iterations(20);
+BENCHMARK(BM_InsertAtIndex0Of50000)->Unit(benchmark::kMicrosecond)->Iterations(qxbench::iterations(20));
 
 void BM_DupeLookupAt50000(benchmark::State& state)
 {

@@ -16,12 +16,12 @@
 // p99 and the worst. The seeds run a few at a time: each seed's stations and relay are
 // its own, and the figures are seconds, far above what the sharing of the processor adds.
 //
-// What bounds it is the announcement cadence of log synchronisation: one announcement
-// per slow step (1.2 s), a cycle of a station with three keys being the step that makes
-// the lists, its own log, the two others' logs and 9 silent steps, 13 steps or 15.6 s. A
-// lost copy of a QSO is found at the owner's next announcement of its own log or at the
-// lacking station's next announcement of the owner's log, whichever comes first; the
-// request and the answer can be lost too, and then it waits for the next cycle.
+// What bounds it: a lost copy of a QSO shows as a gap when the next QSO of its station
+// comes in, and is asked for at once (again every 500 ms while it stays lacking); a lost
+// last QSO shows in the owner's quick announcement of its own log 0.3, 1.5 and 4 s after
+// it stored it. The announcement cycle (one announcement per slow step of 1.2 s, 13 steps
+// or 15.6 s for a station with three keys) is the backstop. QX_BENCH_LOSS=20 runs it at
+// 20 % loss.
 #include "bench_stats.h"
 #include "realistic_log.h"
 #include "scratch_folder.h"
@@ -64,12 +64,19 @@ extern char** environ;
 
 namespace {
 
-constexpr int kSeeds = 20;
+// A smoke run: one seed, one burst each, the stations started at once.
+const int kSeeds = qxbench::smokeRun() ? 1 : 20;
 constexpr int kSeedsAtOnce = 4;
 constexpr int kStations = 3;
-constexpr int kQsosPerStation = 100;
+const int kQsosPerStation = qxbench::smokeRun() ? 10 : 100;
 constexpr int kBurst = 10;
-constexpr double kLoss = 0.05;
+// The share of copies the relay drops: 5 %, or QX_BENCH_LOSS percent.
+double lossRate()
+{
+    const char* percent = std::getenv("QX_BENCH_LOSS");
+    return percent && *percent ? std::clamp(std::atof(percent), 0.0, 90.0) / 100 : 0.05;
+}
+const double kLoss = lossRate();
 // Between two QSOs: a pace no operator keeps, so that a seed takes seconds. The figure
 // counts from the last QSO: what it shows is the losses of the last cycle.
 constexpr auto kQsoInterval = std::chrono::milliseconds(30);
@@ -467,7 +474,7 @@ SeedResult runSeed(uint32_t seed)
     // stations stand in no fixed relation to each other or to the last QSO, as on a real
     // network.
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> offsetMs(0, int(kAnnouncementCycle.count()) - 1);
+    std::uniform_int_distribution<int> offsetMs(0, qxbench::smokeRun() ? 0 : int(kAnnouncementCycle.count()) - 1);
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::pair<std::chrono::milliseconds, int>> order;
     for (int i = 0; i < kStations; ++i)
@@ -482,7 +489,8 @@ SeedResult runSeed(uint32_t seed)
         if (ready.rfind("READY ", 0) != 0)
             return finish(std::string(kNames[i]) + " did not start: " + ready);
     }
-    std::this_thread::sleep_until(start + kAnnouncementCycle);
+    if (!qxbench::smokeRun())
+        std::this_thread::sleep_until(start + kAnnouncementCycle);
 
     // Interleaved bursts: each operator in turn logs kBurst QSOs.
     const auto calls = callsToLog(seed, size_t(kStations * kQsosPerStation));

@@ -584,7 +584,7 @@ void BM_QsoStoredToPresent(benchmark::State& state)
     // Of which this station's own append (an append on the far station costs the same).
     lan.ours.addQso.report(state, "append", true);
 }
-BENCHMARK(BM_QsoStoredToPresent)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QsoStoredToPresent)->Iterations(qxbench::iterations(300))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A QSO a sync answer brings in, inserted in time order into a 50,000-QSO log on disk: the
 // tail after it moves, and the file follows it durably.
@@ -614,6 +614,6 @@ void BM_ReceivedInsertOnDisk(benchmark::State& state)
     lan.ours.addQso.report(state, "insert", true);
     state.counters["log_qsos"] = LOG_getQsoCount();
 }
-BENCHMARK(BM_ReceivedInsertOnDisk)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReceivedInsertOnDisk)->Iterations(qxbench::iterations(50))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

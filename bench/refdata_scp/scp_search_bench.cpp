@@ -7,6 +7,8 @@
 #include "refdata/scp/scp_files.h"
 #include "refdata/scp/scp_search.h"
 
+#include "bench_stats.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -179,6 +181,6 @@ void BM_Np1StepsOfOneKeystroke(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_CheckPartialKeystroke)->DenseRange(2, 8)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Np1Keystroke)->DenseRange(2, 8)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Np1StepsOfOneKeystroke)->DenseRange(2, 8)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CheckPartialKeystroke)->DenseRange(2, 8)->Unit(benchmark::kMillisecond)->Iterations(qxbench::iterations(3));
+BENCHMARK(BM_Np1Keystroke)->DenseRange(2, 8)->Unit(benchmark::kMillisecond)->Iterations(qxbench::iterations(3));
+BENCHMARK(BM_Np1StepsOfOneKeystroke)->DenseRange(2, 8)->Unit(benchmark::kMillisecond)->Iterations(qxbench::iterations(3));

@@ -6,9 +6,22 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace qxbench {
+
+// A smoke run (QX_BENCH_SMOKE set, as the test command runs every benchmark once so that
+// none rots): one iteration and one repetition of each, no figure read from it.
+inline bool smokeRun()
+{
+    static const bool on = std::getenv("QX_BENCH_SMOKE") != nullptr;
+    return on;
+}
+
+// For ->Iterations(qxbench::iterations(n)): n, or 1 in a smoke run.
+inline int64_t iterations(int64_t n) { return smokeRun() ? 1 : n; }
 
 inline double minimum(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
@@ -25,7 +38,7 @@ inline double percentile(std::vector<double> v, double p)
 // For BENCHMARK(...)->Apply(qxbench::repeatForMinAndMedian).
 inline void repeatForMinAndMedian(benchmark::internal::Benchmark* b)
 {
-    b->Repetitions(9)->ComputeStatistics("min", minimum)->ReportAggregatesOnly(true);
+    b->Repetitions(smokeRun() ? 1 : 9)->ComputeStatistics("min", minimum)->ReportAggregatesOnly(true);
 }
 
 } // namespace qxbench

@@ -5,8 +5,10 @@ Each station broadcasts on a UDP port of its own on the loopback, so none hears 
 directly: a relay in this script copies every datagram to the two other ports and drops 5 %
 of the copies at random (seeded). Three operators log 200 QSOs each in interleaved bursts;
 then all three logs must hold the same 600 QSOs, none twice, every record equal on the
-fields the LAN carries. The same again with 200 more each while one station is cut off for
-a minute in the middle: synchronisation fills every gap. Uses the display and xdotool
+fields the LAN carries, within seconds of the last QSO (a lost copy is asked for as soon
+as a later number shows the gap, a lost last QSO as soon as its station announces its
+own log, a fraction of a second after it). The same again with 200 more each while one
+station is cut off for two rounds of bursts in the middle: synchronisation fills every gap. Uses the display and xdotool
 driver of the CQ WW end-to-end test. Exit code 77 (skipped) without Xvfb/xdotool.
 """
 import os
@@ -26,7 +28,14 @@ SEED = int(os.environ.get("QX_LOSS_SEED", "1"))
 LOSS = 0.05
 QSOS_PER_ROUND = int(os.environ.get("QX_LOSS_QSOS", "200"))
 BURST = 20
-CUT_SECONDS = int(os.environ.get("QX_LOSS_CUT", "60"))
+# The cut lasts at least this long (and at least the two rounds of bursts it spans), past
+# one whole announcement cycle of the stations (15.6 s).
+CUT_SECONDS = int(os.environ.get("QX_LOSS_CUT", "16"))
+# Between the last QSO and equal logs: a few seconds at 5 % loss; the rest is margin for a
+# loaded machine.
+CONVERGE_SECONDS = 30
+# Between two typed keys: qx takes the keys in order from its X queue whatever the pace.
+KEY_DELAY_MS = os.environ.get("QX_LOSS_KEY_DELAY", "4")
 MASTER_SCP = "/usr/share/hamradio-files/MASTER.SCP"
 # The record bytes a QSO carries over the LAN: serial, band, mode, QTC number, time, call,
 # reports and exchanges, precedence, frequency, station, radio and station flags, unique
@@ -179,7 +188,7 @@ def main():
             keys = []
             for c in burst_calls:
                 keys += list(c) + ["space", "1", "4", "Return"]
-            x.run("key", "--delay", "12", *keys, timeout=120)
+            x.run("key", "--delay", KEY_DELAY_MS, *keys, timeout=120)
             e2e.wait_for(lambda: own_count(logs[station], names[station]) == before + len(burst_calls),
                          "%s did not store its burst of %d (%d before, %d now, %d records: %r)"
                          % (names[station], len(burst_calls), before, own_count(logs[station], names[station]), len(station_records(logs[station])), [e2e.text_at(r, 96, 11) for r in station_records(logs[station])][:3]),
@@ -196,7 +205,7 @@ def main():
             return time.monotonic()
 
         def converge(total, what):
-            end = time.monotonic() + 180
+            end = time.monotonic() + CONVERGE_SECONDS
             while True:
                 views = [wire_view(path) for path in logs]
                 if all(len(v) == total and not t for v, t in views) and views[0][0] == views[1][0] == views[2][0]:
