@@ -37,14 +37,15 @@ set(QX_UNITY_ALONE
 # uses, or define a macro for a header before including it; in a unity batch the two would
 # meet. They compile on their own.
 set(QX_UNITY_ALONE_TESTS
-  app/frame_display_test.cpp app/frame_text_commands_test.cpp app/main_frame_test.cpp
-  app/toolbar_tips_test.cpp cluster/skimmer_clients_test.cpp cluster/spot_store_test.cpp
-  foundation_controls/toolbar_ex_test.cpp keying/multikeyer_ui_test.cpp
+  app/entry_line_test.cpp app/frame_display_test.cpp app/frame_text_commands_test.cpp
+  app/main_frame_test.cpp app/toolbar_tips_test.cpp cluster/skimmer_clients_test.cpp
+  cluster/spot_store_test.cpp foundation_controls/toolbar_ex_test.cpp keying/multikeyer_ui_test.cpp
   keying_rtty/rtty_display_test.cpp keying_winkey/winkey_protocol_test.cpp
   log_ui/log_dialogs_test.cpp maps/grid_map_wnd_test.cpp maps/ncdxf_wnd_test.cpp
   maps/qsy_wizard_wnd_test.cpp maps/rotator_table_test.cpp maps/rotators_wnd_test.cpp
   maps/sked_wnd_test.cpp maps/world_map_wnd_test.cpp network/serial_link_test.cpp
-  network/status_test.cpp output_checks/qsy_rules_check_test.cpp output_lcr/lcr_template_test.cpp
+  network/status_test.cpp network_ui/protocol_advanced_settings_dlg_test.cpp
+  output_checks/qsy_rules_check_test.cpp output_lcr/lcr_template_test.cpp
   ports_so2r/ezmaster_link_test.cpp ports_ui/interfaces_dialog_test.cpp
   radio_drivers/text_cat_ui_test.cpp refdata_lists/wanted_list_test.cpp
   refdata_scp/scp_search_test.cpp rules/qsy_state_test.cpp rules/tallies_and_questions_test.cpp
@@ -96,6 +97,16 @@ function(qx_build_speed_apply)
   endif()
 endfunction()
 
+# A test file's fixture lives in an anonymous namespace; included into a batch, GCC takes
+# the file for a header and warns that the test classes derived from it have a base of
+# internal linkage, which is what a test file means.
+function(qx_test_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QX_UNITY_BATCH_SIZE})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
 # Called once every test executable exists, for each target of the test folders under
 # `root`:
 # - moc runs only for a test executable with a Q_OBJECT of its own. Otherwise its empty
@@ -134,12 +145,15 @@ function(qx_test_build_speed_apply root)
         endif()
       endif()
       if(QX_UNITY_TESTS)
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QX_UNITY_BATCH_SIZE})
+        qx_test_unity(${target})
       endif()
     endforeach()
     get_property(children DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
     list(APPEND folders ${children})
   endwhile()
+  if(QX_UNITY_TESTS AND TARGET qx_test_support)
+    qx_test_unity(qx_test_support) # the owner of the shared precompiled header: same flags
+  endif()
   if(QX_UNITY_TESTS)
     # A test folder may add files to a target another folder made: the property is set in
     # every folder's scope.
