@@ -34,17 +34,21 @@ set(QX_UNITY_ALONE
   output/log_check/lcr_template.cpp output/ui/lcr_report_dlg.cpp refdata/ui/generic_report_dlg.cpp)
 
 # Test files that keep a file-local name another file of the same test executable also
-# uses; in a unity batch the two would meet. They compile on their own.
+# uses, or define a macro for a header before including it; in a unity batch the two would
+# meet. They compile on their own.
 set(QX_UNITY_ALONE_TESTS
-  app/frame_display_test.cpp app/frame_text_commands_test.cpp app/main_frame_test.cpp
-  app/toolbar_tips_test.cpp cluster/skimmer_clients_test.cpp cluster/spot_store_test.cpp
-  keying/multikeyer_ui_test.cpp keying_rtty/rtty_display_test.cpp keying_winkey/winkey_protocol_test.cpp
-  log_ui/log_dialogs_test.cpp maps/grid_map_wnd_test.cpp maps/ncdxf_wnd_test.cpp
-  maps/qsy_wizard_wnd_test.cpp maps/rotator_table_test.cpp maps/rotators_wnd_test.cpp
-  maps/sked_wnd_test.cpp maps/world_map_wnd_test.cpp network/serial_link_test.cpp
-  network/status_test.cpp output_checks/qsy_rules_check_test.cpp output_lcr/lcr_template_test.cpp
-  ports_so2r/ezmaster_link_test.cpp ports_ui/interfaces_dialog_test.cpp
-  radio_drivers/text_cat_ui_test.cpp refdata_lists/wanted_list_test.cpp refdata_scp/scp_search_test.cpp
+  app/entry_line_test.cpp app/frame_display_test.cpp app/frame_text_commands_test.cpp
+  app/main_frame_test.cpp app/toolbar_tips_test.cpp cluster/skimmer_clients_test.cpp
+  cluster/spot_file_test.cpp cluster/spot_store_test.cpp foundation_controls/toolbar_ex_test.cpp
+  keying/multikeyer_ui_test.cpp keying_rtty/rtty_display_test.cpp
+  keying_winkey/winkey_protocol_test.cpp log_ui/log_dialogs_test.cpp maps/grid_map_wnd_test.cpp
+  maps/ncdxf_wnd_test.cpp maps/qsy_wizard_wnd_test.cpp maps/rotator_table_test.cpp
+  maps/rotators_wnd_test.cpp maps/sked_wnd_test.cpp maps/world_map_wnd_test.cpp
+  network/serial_link_test.cpp network/status_test.cpp
+  network_ui/protocol_advanced_settings_dlg_test.cpp output_checks/qsy_rules_check_test.cpp
+  output_lcr/lcr_template_test.cpp ports_so2r/ezmaster_link_test.cpp
+  ports_ui/interfaces_dialog_test.cpp radio_drivers/text_cat_ui_test.cpp
+  refdata_lists/wanted_list_test.cpp refdata_scp/scp_search_test.cpp rules/qsy_state_test.cpp
   rules/tallies_and_questions_test.cpp rules_hf/iaru_score_test.cpp rules_hf/wae_score_test.cpp
   rules_hf/wpx_score_test.cpp windows_ui/mult_wnd_test.cpp windows_ui/rate_sheet_wnd_test.cpp
   windows_ui/rate_wnd_test.cpp windows_ui/summary_wnd_test.cpp)
@@ -93,12 +97,23 @@ function(qx_build_speed_apply)
   endif()
 endfunction()
 
-# Called once every test executable exists: each target of the test folders under `root`
-# compiles in unity batches when QX_UNITY_TESTS is on.
-function(qx_test_unity_apply root)
-  if(NOT QX_UNITY_TESTS)
-    return()
+# A test file's fixture lives in an anonymous namespace; included into a batch, GCC takes
+# the file for a header and warns that the test classes derived from it have a base of
+# internal linkage, which is what a test file means.
+function(qx_test_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QX_UNITY_BATCH_SIZE})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
+endfunction()
+
+# Called once every test executable exists, for each target of the test folders under
+# `root`:
+# - moc runs only for a test executable with a Q_OBJECT of its own. Otherwise its empty
+#   moc file would still compile against the 200 MB precompiled header of the UI tests,
+#   which costs more processor time than most test files, mostly in page faults.
+# - with QX_UNITY_TESTS, the sources compile in unity batches.
+function(qx_test_build_speed_apply root)
   set(folders ${root})
   set(all_folders)
   while(folders)
@@ -107,16 +122,43 @@ function(qx_test_unity_apply root)
     get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
     foreach(target ${targets})
       get_target_property(type ${target} TYPE)
-      if(type STREQUAL "EXECUTABLE" OR type STREQUAL "STATIC_LIBRARY")
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QX_UNITY_BATCH_SIZE})
+      if(NOT type STREQUAL "EXECUTABLE" AND NOT type STREQUAL "STATIC_LIBRARY")
+        continue()
+      endif()
+      get_target_property(automoc ${target} AUTOMOC)
+      if(automoc)
+        get_target_property(sources ${target} SOURCES)
+        get_target_property(source_dir ${target} SOURCE_DIR)
+        set(needs_moc OFF)
+        foreach(source ${sources})
+          get_filename_component(source ${source} ABSOLUTE BASE_DIR ${source_dir})
+          if(EXISTS ${source})
+            file(STRINGS ${source} found REGEX "Q_OBJECT|Q_GADGET" LIMIT_COUNT 1)
+            if(found)
+              set(needs_moc ON)
+              break()
+            endif()
+          endif()
+        endforeach()
+        if(NOT needs_moc)
+          set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+        endif()
+      endif()
+      if(QX_UNITY_TESTS)
+        qx_test_unity(${target})
       endif()
     endforeach()
     get_property(children DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
     list(APPEND folders ${children})
   endwhile()
-  # A test folder may add files to a target another folder made: the property is set in
-  # every folder's scope.
-  list(TRANSFORM QX_UNITY_ALONE_TESTS PREPEND ${root}/)
-  set_source_files_properties(${QX_UNITY_ALONE_TESTS} DIRECTORY ${all_folders}
-                              PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  if(QX_UNITY_TESTS AND TARGET qx_test_support)
+    qx_test_unity(qx_test_support) # the owner of the shared precompiled header: same flags
+  endif()
+  if(QX_UNITY_TESTS)
+    # A test folder may add files to a target another folder made: the property is set in
+    # every folder's scope.
+    list(TRANSFORM QX_UNITY_ALONE_TESTS PREPEND ${root}/)
+    set_source_files_properties(${QX_UNITY_ALONE_TESTS} DIRECTORY ${all_folders}
+                                PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
 endfunction()
