@@ -3,6 +3,8 @@
 // log created and opened where the user said. The program starts as main() starts it.
 #include "app/app_settings.h"
 #include "foundation/drive_list.h"
+#include "foundation/frame_messages.h"
+#include "foundation/windows/child_wnd.h"
 #include "foundation/key_codes.h"
 #include "log/log_file.h"
 #include "log/log_header.h"
@@ -109,6 +111,15 @@ TEST_F(NewContestFile, NewCreatesTheLogInTheProposedFolderAndOpensIt)
     EXPECT_EQ(frame->GetLastLogPath(), path);
     EXPECT_EQ(std::string(LOG_getHeader()->szMyCall), "F5XYZ");
     EXPECT_EQ(LOG_getHeader()->nContestId, QX_CONTEST_CQWW_DX);
+    // A new log opens with the default windows (Options > Windows > Default layout), and
+    // says so only once: the next opening keeps the layout the operator leaves.
+    for (int index : {int(QX_WND_SUMMARY), int(QX_WND_CHECKPARTIAL), int(QX_WND_CLOCK), int(QX_WND_RATE)}) {
+        CChildWnd* w = frame->GetChildWindow(index);
+        ASSERT_NE(w, nullptr) << index;
+        EXPECT_TRUE(w->isVisible()) << index;
+    }
+    EXPECT_EQ(LOG_getHeader()->byCreateDefaultWindows, 0);
+    EXPECT_EQ(uint8_t(qxtest::readFile(path)[13940]), 0);
 }
 
 TEST_F(NewContestFile, CancellingTheSetUpCreatesNothing)

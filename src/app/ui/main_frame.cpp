@@ -1868,7 +1868,9 @@ void CQxFrame::OnFileNew()
                    platform::MB_OK | platform::MB_ICONERROR);
         return;
     }
-    // The set-up header makes the file: the log then opens as an existing one, quietly.
+    // The set-up header makes the file: the log then opens as an existing one, quietly,
+    // and its first opening shows the default windows.
+    header.byCreateDefaultWindows = 1;
     LOG_saveHeader(&header, path.c_str());
     if (!TOOLS_fileExists(path))
         return; // the writer told the user why
