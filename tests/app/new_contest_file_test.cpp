@@ -277,3 +277,39 @@ TEST_F(NewContestFile, BrowseKeepsAFolderStillToBeMadeBehindTheChosenOne)
     browse->click();
     EXPECT_EQ(location->text().toStdString(), dir.path() + "other") << "an existing folder keeps nothing aside";
 }
+
+// Tab walks the station fields in their order, whether the contest shows the exchange
+// field or not (a new log starts on a contest without one), so every one can be reached
+// from the keyboard.
+TEST_F(NewContestFile, TabVisitsEveryStationFieldInOrder)
+{
+    const std::vector<std::string> after = {"1489", "1490", "1491", "1492", "1004", "1005", "1012", "1006", "1020",
+                                            "1021", "1022", "1023", "1019", "1016", "1013", "1014", "1015"};
+    std::vector<std::string> withoutExchange, withExchange;
+    auto walk = [](CContestSettingsDlg* d, std::vector<std::string>& seen) {
+        d->activateWindow();
+        qxtest::waitFor([d] { return d->isActiveWindow(); }, 2000);
+        d->Control(IDC_CS_CALLSIGN)->setFocus();
+        for (int i = 0; i < 19; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            seen.push_back(QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+        }
+    };
+    onModal<CContestSettingsDlg>([&](CContestSettingsDlg* d) {
+        ASSERT_FALSE(d->Control(IDC_CS_EXCHANGE)->isVisible()) << "a new log's first contest has no exchange";
+        walk(d, withoutExchange);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+        EXPECT_EQ(qobject_cast<QLineEdit*>(d->Control(IDC_CS_GRID))->text(), "");
+        fillCqww(d);
+        walk(d, withExchange);
+        d->reject();
+    });
+    frame->RouteKey(KEY_VIRTUAL + 'N', KEYMOD_CTRL);
+    std::vector<std::string> expected = {"1002"};
+    expected.insert(expected.end(), after.begin(), after.end());
+    ASSERT_GE(withoutExchange.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(withoutExchange.begin(), withoutExchange.begin() + long(expected.size())), expected);
+    expected.insert(expected.begin() + 1, "1003");
+    ASSERT_GE(withExchange.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(withExchange.begin(), withExchange.begin() + long(expected.size())), expected);
+}
