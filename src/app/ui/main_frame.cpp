@@ -913,15 +913,12 @@ void CQxFrame::CreateEntryFont()
     m_entryFont.setStyleHint(QFont::TypeWriter);
     m_entryFont.setPointSize(std::max(1, m_fontSize));
     m_entryFont.setWeight(m_fontBold ? QFont::Bold : QFont::Normal);
-    // Columns, caret and text are laid out in whole pixels per character; a font whose
-    // advance has a fraction is spaced out to the next whole pixel, so a text of n
-    // characters always fits in n cells (rounding down cut the last character off).
-    const QFontMetricsF exact(m_entryFont);
+    // Columns, caret and text share one cell of whole pixels, measured on the entry
+    // window that paints them and rounded up, so a character is never cut by the next.
+    const QFontMetricsF exact(m_entryFont, m_entry);
     const qreal advance = exact.horizontalAdvance(QStringLiteral("00000000")) / 8;
     const int cell = std::max(1, int(std::ceil(advance - 0.001)));
-    if (cell > advance)
-        m_entryFont.setLetterSpacing(QFont::AbsoluteSpacing, cell - advance);
-    const QFontMetrics metrics(m_entryFont);
+    const QFontMetrics metrics(m_entryFont, m_entry);
     m_metrics.caretHeightBase = metrics.ascent() - 2;
     m_metrics.lineHeight = metrics.height() + metrics.leading();
     m_metrics.charWidth = cell;
