@@ -361,6 +361,8 @@ CQxFrame::CQxFrame(QWidget* parent)
             w->update();
     };
     keyerLink.pressEnter = [this] { RouteKey(13, 0); };
+    keyerLink.clearMessageInterrupted = [this] { m_router.ClearOperatorTypedFlag(); };
+    keyerLink.saveReceiveAudio = [this] { SaveHeadphoneState(); };
     keyerLink.editMessage = [this](const std::string& title, std::string& text) {
         CMorseMessageDlg dialog(this);
         dialog.SetTitle(title);
@@ -459,6 +461,8 @@ int CQxFrame::RouteKey(int code, int modifiers)
 void CQxFrame::runHotKeyAction(const std::string& action, int code, int modifiers)
 {
     m_hotKeyActions.push_back(action);
+    if (runEntryHotKey(action, code, modifiers))
+        return;
     if (action == "command 33046 when QTC receiving") {
         if (m_qtc->IsReceivingPossible())
             OnCommand(33046);
@@ -503,10 +507,6 @@ void CQxFrame::runHotKeyAction(const std::string& action, int code, int modifier
     if (action == "Ctrl+Delete") {
         RouteKey(KEY_VIRTUAL + 'W', KEYMOD_ALT);
         RouteKey(KEY_VIRTUAL + 13, KEYMOD_CTRL);
-        return;
-    }
-    if (action.rfind("SwapRadios", 0) == 0) {
-        RADIO_selectRadio(-1, 1);
         return;
     }
     if (action.rfind("CKeyer::PlayMessage", 0) == 0 || action.rfind("CKeyer::EditMessage", 0) == 0) {
