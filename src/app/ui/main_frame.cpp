@@ -831,6 +831,7 @@ void CQxFrame::onCreate()
     selectLanguage();
     buildMenus();
     setUpToolBarAndTips();
+    AdaptMenusToLog();
     int size = 0, bold = 0;
     if (std::sscanf(APP_readSetting("Options", "Font", "10 1").c_str(), "%d %d", &size, &bold) == 2) {
         m_fontSize = size;
@@ -1744,6 +1745,8 @@ int CQxFrame::OpenAndStartLog(int openFlag, int stationFlags)
     m_logOpen = true;
     for (QAction* a : m_logOnlyActions)
         a->setVisible(true);
+    AdaptMenusToLog();
+    updateToolBar();
     m_qtc->OnLogOpened();
     setUpEntryLine();
     SKED_alertDue();
@@ -1776,6 +1779,7 @@ bool CQxFrame::CloseLog()
     m_windowsMenu->menuAction()->setVisible(false);
     for (QAction* a : m_logOnlyActions)
         a->setVisible(false);
+    AdaptMenusToLog();
     CreateToolBar(195);
     m_lastFileName.clear();
     UpdateTitle();
@@ -2167,10 +2171,15 @@ void CQxFrame::buildFileMenu(QMenu* menu)
     createLogFiles->setObjectName(QStringLiteral("32828"));
     QAction* backup = menu->addAction(QStringLiteral("Backup contest"), this, [this] { FRAME_backupContest(*this); });
     backup->setObjectName(QStringLiteral("32798"));
+    // The toolbar's buttons of these two ask the same rule, menu open or not.
+    for (unsigned id : {32828u, 32798u})
+        m_enableRules[id] = [this] { return m_logOpen; };
     connect(menu, &QMenu::aboutToShow, this, [this, createLogFiles, backup, exportV2] {
         exportV2->setVisible(m_logOpen);
         createLogFiles->setVisible(m_logOpen);
         backup->setVisible(m_logOpen);
+        createLogFiles->setEnabled(m_enableRules[32828]());
+        backup->setEnabled(m_enableRules[32798]());
     });
     FILECMD_addCommands(*this, menu);
     menu->addSeparator();

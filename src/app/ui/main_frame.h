@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -407,6 +408,9 @@ private:
     QMenu* m_commandsMenu = nullptr;
     CPacketDlg* m_packetDlg = nullptr; // the DX-cluster terminal, owned as a child
     std::vector<std::string> m_hotKeyActions;
+    // Commands whose items are not always in their menu: the rule says whether they can
+    // run now, for the menu and the toolbar alike.
+    std::map<unsigned, std::function<bool()>> m_enableRules;
     int m_antennaPresses = 0;
     std::map<int, std::function<void()>> m_commands; // command id -> what it does
     QMenu* m_fileMenu = nullptr;
