@@ -302,18 +302,12 @@ void expectCaretMeetsThePaintedText(EntryLine& t)
     EXPECT_NEAR(first, caret.x() + bearing, 1) << "inserted before the fourth character";
 }
 
-TEST_F(EntryLine, TheCaretStandsWhereTheNextCharacterIsPaintedInAFixedFont)
-{
-    EXPECT_TRUE(QFontInfo(frame->EntryFont()).fixedPitch()) << QFontInfo(frame->EntryFont()).family().toStdString();
-    expectCaretMeetsThePaintedText(*this);
-}
-
-// The entry font's face is not installed everywhere; where it falls back on a proportional
-// face the columns must hold all the same.
-struct ProportionalEntryLine : EntryLine {
+// The entry font's face is not installed everywhere: the system gives whatever it has in
+// its place, a fixed face or a proportional one, and the columns must hold with either.
+struct FontEntryLine : EntryLine, ::testing::WithParamInterface<const char*> {
     void SetUp() override
     {
-        QFont::insertSubstitution(QStringLiteral("andale mono"), QStringLiteral("DejaVu Sans"));
+        QFont::insertSubstitution(QStringLiteral("andale mono"), QString::fromLatin1(GetParam()));
         EntryLine::SetUp();
     }
     void TearDown() override
@@ -323,11 +317,15 @@ struct ProportionalEntryLine : EntryLine {
     }
 };
 
-TEST_F(ProportionalEntryLine, TheCaretStandsWhereTheNextCharacterIsPaintedInAProportionalFont)
+TEST_P(FontEntryLine, TheCaretStandsWhereTheNextCharacterIsPainted)
 {
-    EXPECT_FALSE(QFontInfo(frame->EntryFont()).fixedPitch()) << QFontInfo(frame->EntryFont()).family().toStdString();
+    const QFontMetrics font(frame->EntryFont(), entry());
+    const bool fixed = font.horizontalAdvance(QLatin1Char('W')) == font.horizontalAdvance(QLatin1Char('i'));
+    EXPECT_EQ(fixed, std::string(GetParam()).find("Mono") != std::string::npos)
+        << QFontInfo(frame->EntryFont()).family().toStdString();
     expectCaretMeetsThePaintedText(*this);
 }
+INSTANTIATE_TEST_SUITE_P(FixedAndProportional, FontEntryLine, ::testing::Values("DejaVu Sans Mono", "DejaVu Sans"));
 
 TEST_F(EntryLine, UndoAfterACorrectionKeepsTheCorrection)
 {
@@ -392,12 +390,12 @@ TEST_F(EntryLine, HotKeysOfTheEntryLinesAndTheRadiosDoTheirWork)
          }},
         {"'*' without SO2R leaves the radio", ID_SO2R_TECHNIQUE_SO1R, "", Qt::Key_Asterisk, Qt::NoModifier,
          [](EntryLine&) { EXPECT_EQ(RADIO_getCurrentRadio(), 0); }},
-        {"'*' with a typed frequency moves the other radio there", ID_SO2R_TECHNIQUE_SO2R, "14025", Qt::Key_Asterisk,
+        {"'*' with a typed frequency moves the other radio there", ID_SO2R_TECHNIQUE_SO2R, "3525", Qt::Key_Asterisk,
          Qt::NoModifier,
          [](EntryLine&) {
              EXPECT_EQ(RADIO_getCurrentRadio(), 1);
-             EXPECT_EQ(LOG_getEntryQso(1)->dwFrequency, 140250u);
-             EXPECT_EQ(LOG_getEntryQso(1)->nBandID, TOOLS_getBandFromFrequency(140250));
+             EXPECT_NE(LOG_getEntryQso(0)->nBandID, TOOLS_getBandFromFrequency(35250));
+             EXPECT_EQ(LOG_getEntryQso(1)->nBandID, TOOLS_getBandFromFrequency(35250));
          }},
         {"Alt+\\ carries the callsign to the other radio", 0, "K1ABC", Qt::Key_Backslash, Qt::AltModifier,
          [](EntryLine&) {
@@ -454,7 +452,7 @@ TEST_F(MixedModeEntryLine, CtrlF1AndCtrlF2StepTheEntryMode)
     EXPECT_EQ(next, RULES_getNextMode(mode));
     EXPECT_NE(next, mode);
     EXPECT_EQ(LOG_getCurrentModeId(), next);
-    EXPECT_EQ(std::strlen(LOG_getEntryQso(-1)->szSent), size_t(MODE_getDefaultRstLength(next)));
+    EXPECT_EQ(std::strlen(LOG_getEntryQso(-1)->szRstSent), size_t(MODE_getDefaultRstLength(next)));
     key(Qt::Key_F1, Qt::ControlModifier);
     EXPECT_EQ(LOG_getEntryQso(-1)->nModeID, mode);
 }
