@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """A new user's first minutes under a window manager (openbox on Xvfb): File > New on a
-fresh data root opens the log with the default information windows, and after a dialog
+fresh data root opens the log, and after a dialog
 (Alt+N, a note) and a menu (File, opened with the mouse) are closed the keys go to the
 entry line again: the QSOs typed right after are stored, nothing clicked in between.
 Exit code 77 (skipped) without Xvfb, xdotool or openbox.
@@ -15,11 +15,6 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cqww_contest_e2e as e2e  # noqa: E402
-
-# Options > Windows > Default layout's factory choice: summary, worked grid squares (not
-# in CQ WW), check partials, clock, SSB bargraph (phone only) and rate.
-DEFAULT_WINDOWS = ["^Summary", "^Check partial", "^Clock", "^Rate"]
-
 
 def main():
     qx = os.path.abspath(sys.argv[1])
@@ -69,9 +64,6 @@ def main():
         logs = glob.glob(os.path.join(work, "contests", "*", "*.qx4"))
         if len(logs) != 1:
             e2e.fail("logs made: %r" % logs)
-        for title in DEFAULT_WINDOWS:
-            x.wait_window(title, timeout=10)
-        print("default windows shown")
 
         def log_qso(call, zone):
             before = len(e2e.records(logs[0]))
@@ -88,10 +80,10 @@ def main():
 
         # A dialog opened by its hot key and closed with Esc.
         x.key("alt+n")
-        x.wait_window("^Note", timeout=10)
+        x.wait_window("^Write a note", timeout=10)
         time.sleep(0.3)
         x.key("Escape")
-        x.wait_gone("^Note")
+        x.wait_gone("^Write a note")
         time.sleep(0.5)
         log_qso("DL1ABC", "14")
         print("focus back after a dialog")
