@@ -102,9 +102,9 @@ struct FileHelpCommands : ::testing::Test {
 TEST_F(FileHelpCommands, TheFileMenuDiffersWithAndWithoutALog)
 {
     start("", false);
-    EXPECT_EQ(visibleFileItems(), (std::vector<std::string>{"&New...", "&Open...", "&Close", "Import", "Export",
-                                                             "Merge logs...", "Clean log...", "Explore", "Recent files",
-                                                             "&Quit"}));
+    // Nothing to close without a log.
+    EXPECT_EQ(visibleFileItems(), (std::vector<std::string>{"&New...", "&Open...", "Import", "Export", "Merge logs...",
+                                                             "Clean log...", "Explore", "Recent files", "&Quit"}));
     auto* explore = qobject_cast<QMenu*>(item(33439)->parent());
     ASSERT_TRUE(explore);
     emit explore->aboutToShow();
