@@ -26,6 +26,16 @@ LogPowerAsker& powerAsker()
     return asker;
 }
 
+// A correction stored on the QSO under the cursor becomes what Ctrl+Z goes back to: the
+// copy taken when the cursor arrived would undo the correction and store the old values
+// again when the cursor leaves.
+void refreshSavedEntry(int index)
+{
+    if (index == LOG_getCursorIndex())
+        if (const tagQSO_v4* q = LOG_getQso(index))
+            *LOG_getSavedEntry() = *q;
+}
+
 bool qsoDateExists(int year, int month, int day)
 {
     static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -98,7 +108,7 @@ int LOG_applyQsoDateTime(int index, int64_t time, double frequencyKhz, bool qsx,
     if (index < 0 || index >= LOG_getQsoCount())
         return 0;
     const tagQSO_DATE_TIME fields = LOG_splitQsoTime(time);
-    return LOG_changeQso(
+    const int changed = LOG_changeQso(
         index,
         [&](tagQSO_v4& q) {
             q.lgmtTime = time;
@@ -109,6 +119,9 @@ int LOG_applyQsoDateTime(int index, int64_t time, double frequencyKhz, bool qsx,
             TOOLS_copyField(q.szOperator, op.c_str());
         },
         0);
+    if (changed)
+        refreshSavedEntry(index);
+    return changed;
 }
 
 tagCORRECTION_REFUSAL LOG_checkSerialSent(long value)
@@ -120,8 +133,12 @@ tagCORRECTION_REFUSAL LOG_checkSerialSent(long value)
 
 int LOG_applySerialSent(int index, int serial)
 {
-    if (index >= 0 && index < LOG_getQsoCount())
-        return LOG_changeQso(index, [serial](tagQSO_v4& q) { q.nSerialSent = serial; }, 0);
+    if (index >= 0 && index < LOG_getQsoCount()) {
+        const int changed = LOG_changeQso(index, [serial](tagQSO_v4& q) { q.nSerialSent = serial; }, 0);
+        if (changed)
+            refreshSavedEntry(index);
+        return changed;
+    }
     tagQSO_v4* entry = LOG_getQso(index);
     if (!entry)
         return 0;

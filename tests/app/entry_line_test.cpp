@@ -3,17 +3,32 @@
 #include "foundation/frame_messages.h"
 #include "log/entry/entry_fields.h"
 #include "log/entry/entry_keys.h"
+#include "foundation/band_utils.h"
+#include "log/index/mode_functions.h"
+#include "log/log_accessors.h"
+#include "platform/message_box.h"
+#include "ports/so2r/so2r_operating.h"
+#include "radio/radio_manager.h"
+#include "rules/rules_access.h"
+#include "app/ui/operating_menu.h"
 #include "log/log_file.h"
+#include "log/ui/qso_correction_dlgs.h"
 #include "platform/post_queue.h"
 #include "test_support.h"
 #include "ui_start.h"
+#include "ui_wait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <cstring>
 #include <ctime>
+#include <functional>
 
 namespace {
 void settle(int ms = 100)
@@ -32,6 +47,8 @@ struct EntryLine : ::testing::Test {
     qxtest::MessageBoxRecorder boxes;
     std::string log;
     std::unique_ptr<qxui::CQxFrame> frame;
+    int contest = 200;     // CQ WW DX
+    int modeCategory = 0;  // CW
 
     void SetUp() override
     {
@@ -45,9 +62,11 @@ struct EntryLine : ::testing::Test {
         LOG_initHeader(&header);
         std::strcpy(header.szMyCall, "F5XYZ");
         std::strcpy(header.szStationName, "STN1");
-        header.nContestId = 200;   // CQ WW DX
-        header.nModeCategoryId = 0; // CW
+        header.nContestId = contest;
+        header.nModeCategoryId = modeCategory;
         LOG_saveHeader(&header, log.c_str());
+        // A user's Advanced SO2R scenario 3 for CW, for AltGr+3.
+        qxtest::writeFile(qxtest::dataFolder(root, "cfg/") + "SO2R_Advanced.ini", "[CW Scenario 3]\nName=Run both\n");
         frame = qxtest::startQx(root);
         ASSERT_TRUE(frame);
         settle();
@@ -217,4 +236,223 @@ TEST_F(EntryLine, HotKeysReachTheirActionsAndTheRestReachesTheEntry)
     EXPECT_EQ(std::string(LOG_getEntryQso(-1)->szLoggedCall), "W1AW");
     key(Qt::Key_Tab);
     EXPECT_EQ(currentFieldType(), FIELD_RCVD);
+}
+
+namespace {
+// The entry line's row of the grabbed window, column by column: true where a pixel differs
+// between two grabs. The rows end above the caret, so only the text counts.
+std::vector<bool> changedColumns(const QImage& before, const QImage& after, const QRect& caret, int lineHeight)
+{
+    std::vector<bool> changed(size_t(std::min(before.width(), after.width())), false);
+    for (int y = std::max(0, caret.top() + 3 - lineHeight); y < caret.top(); ++y)
+        for (int x = 0; x < int(changed.size()); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                changed[size_t(x)] = true;
+    return changed;
+}
+int firstTrue(const std::vector<bool>& columns)
+{
+    for (size_t x = 0; x < columns.size(); ++x)
+        if (columns[x])
+            return int(x);
+    return -1;
+}
+} // namespace
+
+// Each character typed lands where the caret stood: the first column the new character
+// changes is the caret's x plus the glyph's own left bearing, in the callsign field and
+// on both sides of the gap after the report in the received field.
+void expectCaretMeetsThePaintedText(EntryLine& t)
+{
+    qxui::CQxFrame& frame = *t.frame;
+    const QFontMetrics font(frame.EntryFont(), t.entry());
+    const int lh = frame.EntryMetrics().lineHeight;
+    auto typeAndCompare = [&](char c, const char* where) {
+        settle(20);
+        const QRect caret = frame.CaretRect();
+        const QImage before = t.entry()->grab().toImage();
+        t.type(std::string(1, c).c_str());
+        settle(20);
+        const int first = firstTrue(changedColumns(before, t.entry()->grab().toImage(), caret, lh));
+        const int expected = caret.x() + font.leftBearing(QLatin1Char(c));
+        EXPECT_NEAR(first, expected, 1) << where << " '" << c << "' at caret x " << caret.x();
+    };
+    for (char c : std::string("MW1IAB"))
+        typeAndCompare(c, "callsign");
+    t.key(Qt::Key_Space);
+    t.key(Qt::Key_K, Qt::ControlModifier); // the received field after its report
+    for (char c : std::string("14"))
+        typeAndCompare(c, "received");
+    // Back into the middle of the callsign: an insertion lands on the caret too.
+    t.key(Qt::Key_Less);
+    t.key(Qt::Key_Less);
+    ASSERT_EQ(t.currentFieldType(), FIELD_CALLSIGN);
+    t.key(Qt::Key_Home);
+    for (int i = 0; i < 3; ++i)
+        t.key(Qt::Key_Right);
+    settle(20);
+    EXPECT_EQ(frame.CaretRect().x() - frame.EntryMetrics().charWidth * 3,
+              (LOG_findEntryFieldByType(FIELD_CALLSIGN)->column + 1) * frame.EntryMetrics().charWidth);
+    const QRect caret = frame.CaretRect();
+    const QImage before = t.entry()->grab().toImage();
+    t.type("Z");
+    settle(20);
+    const int first = firstTrue(changedColumns(before, t.entry()->grab().toImage(), caret, lh));
+    const int bearing = std::min(font.leftBearing(QLatin1Char('Z')), font.leftBearing(QLatin1Char('I')));
+    EXPECT_NEAR(first, caret.x() + bearing, 1) << "inserted before the fourth character";
+}
+
+// The entry font's face is not installed everywhere: the system gives whatever it has in
+// its place, a fixed face or a proportional one, and the columns must hold with either.
+struct FontEntryLine : EntryLine, ::testing::WithParamInterface<const char*> {
+    void SetUp() override
+    {
+        QFont::insertSubstitution(QStringLiteral("andale mono"), QString::fromLatin1(GetParam()));
+        EntryLine::SetUp();
+    }
+    void TearDown() override
+    {
+        EntryLine::TearDown();
+        QFont::removeSubstitutions(QStringLiteral("andale mono"));
+    }
+};
+
+TEST_P(FontEntryLine, TheCaretStandsWhereTheNextCharacterIsPainted)
+{
+    const QFontMetrics font(frame->EntryFont(), entry());
+    const bool fixed = font.horizontalAdvance(QLatin1Char('W')) == font.horizontalAdvance(QLatin1Char('i'));
+    EXPECT_EQ(fixed, std::string(GetParam()).find("Mono") != std::string::npos)
+        << QFontInfo(frame->EntryFont()).family().toStdString();
+    expectCaretMeetsThePaintedText(*this);
+}
+INSTANTIATE_TEST_SUITE_P(FixedAndProportional, FontEntryLine, ::testing::Values("DejaVu Sans Mono", "DejaVu Sans"));
+
+TEST_F(EntryLine, UndoAfterACorrectionKeepsTheCorrection)
+{
+    type("DL1ABC");
+    key(Qt::Key_Space);
+    key(Qt::Key_K, Qt::ControlModifier);
+    type("14");
+    key(Qt::Key_Return);
+    ASSERT_EQ(LOG_getQsoCount(), 1);
+    key(Qt::Key_Up); // onto the logged QSO
+    ASSERT_EQ(LOG_getCursorIndex(), 0);
+    // The minute set to another one of the same hour.
+    const int64_t logged = LOG_getQso(0)->lgmtTime;
+    const int minute = int(logged / 60 % 60);
+    const int newMinute = minute == 7 ? 8 : 7;
+    const int64_t corrected = logged + int64_t(newMinute - minute) * 60;
+    qxtest::onModal<CSetQsoDateTimeDlg>([newMinute](CSetQsoDateTimeDlg* d) {
+        d->Edit(1066)->setText(QString::number(newMinute));
+        d->accept();
+    });
+    key(Qt::Key_F, Qt::AltModifier);
+    settle(50);
+    ASSERT_EQ(i64At(fileBytes(), kHeader + 24), corrected);
+    key(Qt::Key_Z, Qt::ControlModifier); // nothing typed since: nothing to undo
+    EXPECT_EQ(LOG_getQso(0)->lgmtTime, corrected);
+    key(Qt::Key_Down); // leaving the QSO stores what it holds
+    settle(50);
+    EXPECT_EQ(i64At(fileBytes(), kHeader + 24), corrected);
+}
+
+namespace {
+std::string entryCall(int radio) { return LOG_getEntryQso(radio)->szLoggedCall; }
+} // namespace
+
+// Each hot key of the entry lines and the radios, pressed as the operator does, does its
+// work: what the key leaves behind is checked, not only that its action was named.
+TEST_F(EntryLine, HotKeysOfTheEntryLinesAndTheRadiosDoTheirWork)
+{
+    type("DL1ABC");
+    key(Qt::Key_Space);
+    key(Qt::Key_K, Qt::ControlModifier);
+    type("14");
+    key(Qt::Key_Return);
+    ASSERT_EQ(LOG_getQsoCount(), 1);
+    const Qt::KeyboardModifiers altGr = Qt::ControlModifier | Qt::AltModifier;
+    struct Case {
+        const char* name;
+        int technique;     // the Operating menu's technique command, 0 to leave it
+        const char* typed; // in the entry line of the current radio first
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        std::function<void(EntryLine&)> check;
+    };
+    const Case cases[] = {
+        {"Alt+Up copies the previous call", 0, "", Qt::Key_Up, Qt::AltModifier,
+         [](EntryLine&) { EXPECT_EQ(entryCall(-1), "DL1ABC"); }},
+        {"Ctrl+F10 gives the exchange to the call's QSOs", 0, "DL1ABC 15", Qt::Key_F10, Qt::ControlModifier,
+         [](EntryLine& t) {
+             EXPECT_EQ(std::string(LOG_getQso(0)->szRcvd), "59915");
+             ASSERT_FALSE(t.boxes.boxes.empty());
+             EXPECT_NE(t.boxes.boxes.back().text.find("every QSO with DL1ABC"), std::string::npos);
+         }},
+        {"'*' without SO2R leaves the radio", ID_SO2R_TECHNIQUE_SO1R, "", Qt::Key_Asterisk, Qt::NoModifier,
+         [](EntryLine&) { EXPECT_EQ(RADIO_getCurrentRadio(), 0); }},
+        {"'*' with a typed frequency moves the other radio there", ID_SO2R_TECHNIQUE_SO2R, "3525", Qt::Key_Asterisk,
+         Qt::NoModifier,
+         [](EntryLine&) {
+             EXPECT_EQ(RADIO_getCurrentRadio(), 1);
+             EXPECT_NE(LOG_getEntryQso(0)->nBandID, TOOLS_getBandFromFrequency(35250));
+             EXPECT_EQ(LOG_getEntryQso(1)->nBandID, TOOLS_getBandFromFrequency(35250));
+         }},
+        {"Alt+\\ carries the callsign to the other radio", 0, "K1ABC", Qt::Key_Backslash, Qt::AltModifier,
+         [](EntryLine&) {
+             EXPECT_EQ(RADIO_getCurrentRadio(), 0);
+             EXPECT_EQ(entryCall(0), "K1ABC");
+             EXPECT_EQ(entryCall(1), "");
+         }},
+        {"Alt+/ only swaps with a callsign typed", 0, "W1AW", Qt::Key_Slash, Qt::AltModifier,
+         [](EntryLine&) {
+             EXPECT_EQ(RADIO_getCurrentRadio(), 1);
+             EXPECT_EQ(entryCall(0), "W1AW");
+         }},
+        {"AltGr+3 runs the third Advanced SO2R scenario", ID_SO2R_TECHNIQUE_ADVANCED, "", Qt::Key_3, altGr,
+         [](EntryLine&) {
+             settle(50);
+             EXPECT_EQ(SO2R_getScenario(), 2);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.technique)
+            frame->OnCommand(c.technique);
+        boxes.answers = {platform::IDOK};
+        // The typed text: a blank moves on to the received field, after its report.
+        for (const char* p = c.typed; *p; ++p) {
+            if (*p == ' ') {
+                key(Qt::Key_Space);
+                key(Qt::Key_K, Qt::ControlModifier);
+            } else {
+                type(std::string(1, *p).c_str());
+            }
+        }
+        key(c.key, c.mods);
+        c.check(*this);
+        key(Qt::Key_F11); // a clean entry line for the next key
+    }
+}
+
+// Ctrl+F1 and Ctrl+F2 step the entry's mode in a mixed-mode contest, with its report.
+struct MixedModeEntryLine : EntryLine {
+    MixedModeEntryLine()
+    {
+        contest = 400; // DX expedition (HF+50MHz)
+        modeCategory = 2; // mixed
+    }
+};
+
+TEST_F(MixedModeEntryLine, CtrlF1AndCtrlF2StepTheEntryMode)
+{
+    ASSERT_TRUE(RULES_isMixedMode());
+    const int mode = LOG_getEntryQso(-1)->nModeID;
+    key(Qt::Key_F2, Qt::ControlModifier);
+    const int next = LOG_getEntryQso(-1)->nModeID;
+    EXPECT_EQ(next, RULES_getNextMode(mode));
+    EXPECT_NE(next, mode);
+    EXPECT_EQ(LOG_getCurrentModeId(), next);
+    EXPECT_EQ(std::strlen(LOG_getEntryQso(-1)->szRstSent), size_t(MODE_getDefaultRstLength(next)));
+    key(Qt::Key_F1, Qt::ControlModifier);
+    EXPECT_EQ(LOG_getEntryQso(-1)->nModeID, mode);
 }

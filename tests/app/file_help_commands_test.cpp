@@ -7,6 +7,7 @@
 #include "app/ui/frame_file_commands.h"
 #include "app/ui/help_commands.h"
 #include "app/ui/main_frame.h"
+#include "app/ui/qt_platform.h"
 #include "foundation/settings_store.h"
 #include "foundation/system_services.h"
 #include "foundation/web_addresses.h"
@@ -101,9 +102,9 @@ struct FileHelpCommands : ::testing::Test {
 TEST_F(FileHelpCommands, TheFileMenuDiffersWithAndWithoutALog)
 {
     start("", false);
-    EXPECT_EQ(visibleFileItems(), (std::vector<std::string>{"&New...", "&Open...", "&Close", "Import", "Export",
-                                                             "Merge logs...", "Clean log...", "Explore", "Recent files",
-                                                             "&Quit"}));
+    // Nothing to close without a log.
+    EXPECT_EQ(visibleFileItems(), (std::vector<std::string>{"&New...", "&Open...", "Import", "Export", "Merge logs...",
+                                                             "Clean log...", "Explore", "Recent files", "&Quit"}));
     auto* explore = qobject_cast<QMenu*>(item(33439)->parent());
     ASSERT_TRUE(explore);
     emit explore->aboutToShow();
@@ -287,6 +288,13 @@ TEST_F(FileHelpCommands, LanguageChoiceAsksInBothLanguagesAndRestartsOnYes)
     choose(3);
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[1].text, std::string(qxui::LANGCMD_restartText(2)) + "\n\n" + qxui::LANGCMD_restartText(3));
+    // The accented letters reach the screen as letters, in every language.
+    const QString shown = qxui::fromLocal8(boxes.boxes[1].text);
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("Möchten"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("efectuará en el próximo arranque del programa.\n¿Quiere")))
+        << shown.toStdString();
+    EXPECT_TRUE(qxui::fromLocal8(qxui::LANGCMD_restartText(0)).contains(QString::fromUtf8("après avoir redémarré")));
+    EXPECT_TRUE(qxui::fromLocal8(qxui::LANGCMD_restartText(4)).contains(QString::fromUtf8("avrà")));
     EXPECT_EQ(APP_readSetting("Options", "Language", ""), "3");
     EXPECT_TRUE(QxApp().IsRestartRequested());
     EXPECT_FALSE(frame->isVisible()) << "the program quits to restart";

@@ -3,6 +3,8 @@
 // log created and opened where the user said. The program starts as main() starts it.
 #include "app/app_settings.h"
 #include "foundation/drive_list.h"
+#include "foundation/frame_messages.h"
+#include "foundation/windows/child_wnd.h"
 #include "foundation/key_codes.h"
 #include "log/log_file.h"
 #include "log/log_header.h"
@@ -110,6 +112,15 @@ TEST_F(NewContestFile, NewCreatesTheLogInTheProposedFolderAndOpensIt)
     EXPECT_EQ(frame->GetLastLogPath(), path);
     EXPECT_EQ(std::string(LOG_getHeader()->szMyCall), "F5XYZ");
     EXPECT_EQ(LOG_getHeader()->nContestId, QX_CONTEST_CQWW_DX);
+    // A new log opens with the default windows (Options > Windows > Default layout), and
+    // says so only once: the next opening keeps the layout the operator leaves.
+    for (int index : {int(QX_WND_SUMMARY), int(QX_WND_CHECKPARTIAL), int(QX_WND_CLOCK), int(QX_WND_RATE)}) {
+        CChildWnd* w = frame->GetChildWindow(index);
+        ASSERT_NE(w, nullptr) << index;
+        EXPECT_TRUE(w->isVisible()) << index;
+    }
+    EXPECT_EQ(LOG_getHeader()->byCreateDefaultWindows, 0);
+    EXPECT_EQ(uint8_t(qxtest::readFile(path)[13940]), 0);
 }
 
 // An opening refused after the file was made (here: no country file at all) leaves no
@@ -296,4 +307,40 @@ TEST_F(NewContestFile, BrowseKeepsAFolderStillToBeMadeBehindTheChosenOne)
     });
     browse->click();
     EXPECT_EQ(location->text().toStdString(), dir.path() + "other") << "an existing folder keeps nothing aside";
+}
+
+// Tab walks the station fields in their order, whether the contest shows the exchange
+// field or not (a new log starts on a contest without one), so every one can be reached
+// from the keyboard.
+TEST_F(NewContestFile, TabVisitsEveryStationFieldInOrder)
+{
+    const std::vector<std::string> after = {"1489", "1490", "1491", "1492", "1004", "1005", "1012", "1006", "1020",
+                                            "1021", "1022", "1023", "1019", "1016", "1013", "1014", "1015"};
+    std::vector<std::string> withoutExchange, withExchange;
+    auto walk = [](CContestSettingsDlg* d, std::vector<std::string>& seen) {
+        d->activateWindow();
+        qxtest::waitFor([d] { return d->isActiveWindow(); }, 2000);
+        d->Control(IDC_CS_CALLSIGN)->setFocus();
+        for (int i = 0; i < 19; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            seen.push_back(QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+        }
+    };
+    onModal<CContestSettingsDlg>([&](CContestSettingsDlg* d) {
+        ASSERT_FALSE(d->Control(IDC_CS_EXCHANGE)->isVisible()) << "a new log's first contest has no exchange";
+        walk(d, withoutExchange);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+        EXPECT_EQ(qobject_cast<QLineEdit*>(d->Control(IDC_CS_GRID))->text(), "");
+        fillCqww(d);
+        walk(d, withExchange);
+        d->reject();
+    });
+    frame->RouteKey(KEY_VIRTUAL + 'N', KEYMOD_CTRL);
+    std::vector<std::string> expected = {"1002"};
+    expected.insert(expected.end(), after.begin(), after.end());
+    ASSERT_GE(withoutExchange.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(withoutExchange.begin(), withoutExchange.begin() + long(expected.size())), expected);
+    expected.insert(expected.begin() + 1, "1003");
+    ASSERT_GE(withExchange.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(withExchange.begin(), withExchange.begin() + long(expected.size())), expected);
 }

@@ -18,6 +18,7 @@
 #include "platform/post_queue.h"
 #include "ports/transmit/transmit_lines.h"
 #include "radio/radio_manager.h"
+#include "rules/contest_ids.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
 #include "test_support.h"
@@ -45,6 +46,7 @@ struct OperatingMenus : ::testing::Test {
     std::unique_ptr<qxui::CQxFrame> frame;
     int category = 0;   // the log's operator category
     int contest = 200;  // CQ WW DX
+    std::string ini = "[Options]\nLanguage=1\n";
 
     void SetUp() override
     {
@@ -52,7 +54,7 @@ struct OperatingMenus : ::testing::Test {
         const std::string root = dir.path() + "root/";
         qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
                           qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
-        qxtest::writeFile(qxtest::dataFolder(root, "cfg/") + "qx.ini", "[Options]\nLanguage=1\n");
+        qxtest::writeFile(qxtest::dataFolder(root, "cfg/") + "qx.ini", ini);
         platform::takePostedMessages();
         log = dir.file("cqww.qx4");
         tagLOG_HEADER header{};
@@ -125,6 +127,24 @@ struct OperatingMenusMultiTwo : OperatingMenus {
 
 struct OperatingMenusContest400 : OperatingMenus {
     OperatingMenusContest400() { contest = 400; }
+};
+
+struct OperatingMenusNaqpMultiTwo : OperatingMenus {
+    OperatingMenusNaqpMultiTwo()
+    {
+        contest = QX_CONTEST_NAQP;
+        category = QX_CATEGORY_MULTI_TWO;
+    }
+};
+
+struct OperatingMenusInterlock : OperatingMenus {
+    OperatingMenusInterlock() { ini += "InterlockFeature=1\n"; }
+};
+
+// What the menus show of one log, each menu opened on the way as the operator does.
+struct MenuLook {
+    bool zones2, interlock, opName;
+    std::string zones, countries, toggle;
 };
 
 struct Clock {
@@ -421,4 +441,65 @@ TEST_F(OperatingMenusContest400, TargetsAreGreyed)
 {
     EXPECT_FALSE(open(33147)->isEnabled());
     EXPECT_FALSE(open(33144)->isEnabled());
+}
+
+namespace {
+MenuLook lookAtMenus(OperatingMenus& t)
+{
+    MenuLook look;
+    auto visible = [&t](int id) {
+        QAction* a = t.open(id);
+        return a && a->isVisible();
+    };
+    auto text = [&t](int id) {
+        QAction* a = t.open(id);
+        return a ? a->text().toStdString() : std::string();
+    };
+    look.zones2 = visible(33298);
+    look.interlock = visible(33644);
+    look.opName = visible(33373);
+    look.zones = text(33023);
+    look.countries = text(32824);
+    look.toggle = text(33624);
+    return look;
+}
+} // namespace
+
+// The menus follow the contest of the log opened: CQ WW's own window names, no second
+// zone window, no operator name, no interlock item while the feature is off.
+TEST_F(OperatingMenus, TheMenusOfACqwwLog)
+{
+    const MenuLook look = lookAtMenus(*this);
+    EXPECT_EQ(look.zones, "Worked zones\tAlt+Z");
+    EXPECT_EQ(look.countries, "Worked DXCC\tAlt+M");
+    EXPECT_FALSE(look.zones2);
+    EXPECT_FALSE(look.opName);
+    EXPECT_FALSE(look.interlock);
+    EXPECT_EQ(look.toggle, "Toggle Run / Mult\tAlt+Y");
+    // Closing the log takes the log's menus away and File > Close with them.
+    QAction* close = frame->MenuCommand(57602);
+    ASSERT_NE(close, nullptr);
+    emit topMenu("&File")->aboutToShow();
+    ASSERT_TRUE(close->isVisible());
+    close->trigger();
+    ASSERT_FALSE(frame->IsLogOpen());
+    emit topMenu("&File")->aboutToShow();
+    EXPECT_FALSE(close->isVisible());
+}
+
+TEST_F(OperatingMenusNaqpMultiTwo, TheMenusOfAMultiTwoNaqpLog)
+{
+    const MenuLook look = lookAtMenus(*this);
+    EXPECT_TRUE(look.opName);
+    EXPECT_EQ(look.toggle, "Toggle Run1 / Run2\tAlt+Y");
+    EXPECT_EQ(look.zones.substr(look.zones.find('\t')), "\tAlt+Z");
+    EXPECT_NE(look.zones, "Worked zones\tAlt+Z") << "the contest names its own window";
+    EXPECT_FALSE(look.interlock);
+}
+
+TEST_F(OperatingMenusInterlock, TheInterlockItemIsThereWithTheFeature)
+{
+    const MenuLook look = lookAtMenus(*this);
+    EXPECT_TRUE(look.interlock);
+    EXPECT_FALSE(look.opName);
 }

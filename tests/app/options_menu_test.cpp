@@ -163,7 +163,7 @@ TEST_F(OptionsMenu, OneBuilderGivesBothMenusInOrder)
         "Load contest at startup", "Automatic backup...", "Disable log synchronization on network", "-", "CW", "RTTY", "-",
         "-", "Configure interfaces...", "WinKey configuration...", "EZMaster configuration...",
         "MK/MKII/MKIII/MK2R/u2R configuration...", "OTRSP configuration...", "RTTY configuration...",
-        "Frequency Offsets...", "MP3 configuration...", "Script Editor configuration...", "Interlock configuration...",
+        "Frequency Offsets...", "MP3 configuration...", "Script Editor configuration...", // no interlock feature
         "-", "Log", "DXPedition Info field", "Spots warnings", "DX cluster", "HamCAP", "WAEDC", "Data files",
         "Band plans...", "Distances in miles", "-", "Windows", "Toolbar", "Language..."};
     EXPECT_EQ(topLevel(frame->OptionsMenu()), withLog);

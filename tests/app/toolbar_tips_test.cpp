@@ -257,8 +257,15 @@ TEST_F(ToolbarTips, ToolbarFollowsTheLogRunsCommandsAndHidesFromOptions)
     EXPECT_EQ(buttons(frame), "57600 57601 ");
     EXPECT_FALSE(frame.ToolBar()->isHidden());
 
+    // The File menu looked at once without a log, where its log items are left out...
+    for (QAction* top : frame.menuBar()->actions())
+        if (top->text() == QLatin1String("&File"))
+            emit top->menu()->aboutToShow();
     open(frame);
     EXPECT_EQ(buttons(frame), "57600 57601 57602 |32828 32798 |32784 32863 32822 |33282 32797 32805 ");
+    // ...the log's own buttons work as soon as it is open, no menu opened since.
+    for (int i : {2, 4, 5})
+        EXPECT_TRUE(frame.ToolBar()->Buttons()[i]->isEnabled()) << MENUTIP_getCommandId(frame.ToolBar()->Buttons()[i]);
 
     // A window button toggles its window and shows it checked.
     CToolBarEx* bar = frame.ToolBar();

@@ -226,18 +226,29 @@ TEST_F(TextCommandTest, ClearingNowKeepsADatedCopyFirst)
 
 TEST_F(TextCommandTest, RebootWithoutTheRightSaysSoAndClosesNothing)
 {
+    // Without a login manager to ask (no system bus here) the restart is refused.
+    const char* bus = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
+    const std::string saved = bus ? bus : "";
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + dir.path() + "no-bus").c_str(), 1);
+    EXPECT_EQ(TOOLS_enableShutdownPrivilege(), 0);
     EXPECT_EQ(LOG_processTextCommand("REBOOT", nullptr, nullptr), 1);
+    if (bus)
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", saved.c_str(), 1);
+    else
+        unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
     const auto messages = posted();
-    if (TOOLS_enableShutdownPrivilege()) {
-        ASSERT_EQ(messages.size(), 2u);
-        EXPECT_EQ(messages[0].wParam, 57602u);
-        EXPECT_EQ(messages[1].message, uint32_t(QXM_REBOOT));
-    } else {
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].message, uint32_t(QXM_STATUS_STRING));
-        EXPECT_EQ(messages[0].wParam, 58933u);
-        EXPECT_EQ(messages[0].lParam, 4);
-    }
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].message, uint32_t(QXM_STATUS_STRING));
+    EXPECT_EQ(messages[0].wParam, 58933u);
+    EXPECT_EQ(messages[0].lParam, 4);
+
+    // The login manager's answers, as busctl prints them.
+    const std::pair<const char*, int> answers[] = {
+        {"s \"yes\"\n", 1}, {"s \"challenge\"\n", 1}, {"s \"no\"\n", 0}, {"s \"na\"\n", 0}, {"", 0}, {"s \"yes", 0},
+    };
+    for (const auto& [text, expected] : answers)
+        EXPECT_EQ(TOOLS_parseCanRebootAnswer(text), expected) << text;
+    // The capability test the clock's resync still uses.
     const std::pair<const char*, int> status[] = {
         {"Name:\tqx\nCapEff:\t0000000000400000\n", 1}, // boot capability only
         {"Name:\tqx\nCapEff:\t0000000000000000\n", 0},
@@ -245,6 +256,18 @@ TEST_F(TextCommandTest, RebootWithoutTheRightSaysSoAndClosesNothing)
     };
     for (const auto& [text, expected] : status)
         EXPECT_EQ(TOOLS_hasCapability(text, 22), expected) << text;
+}
+
+TEST_F(TextCommandTest, RebootWithTheRightClosesTheLogThenRestarts)
+{
+    // Only where this machine's login manager lets the user restart it.
+    if (!TOOLS_enableShutdownPrivilege())
+        GTEST_SKIP() << "logind does not allow a restart here";
+    EXPECT_EQ(LOG_processTextCommand("REBOOT", nullptr, nullptr), 1);
+    const auto messages = posted();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].wParam, 57602u);
+    EXPECT_EQ(messages[1].message, uint32_t(QXM_REBOOT));
 }
 
 TEST_F(TextCommandTest, ANicknameLogsItsOperatorIn)

@@ -78,13 +78,15 @@ int LANGCMD_positionToCode(int position)
 
 const char* LANGCMD_restartText(int code)
 {
+    // The program's 8-bit text (Windows-1252), as every message it shows.
     static const char* const texts[5] = {
-        "Cette modification ne prendra effet qu'après avoir redémarré le logiciel !\nVoulez-vous redémarrer Quoxtera "
-        "maintenant ?",
+        "Cette modification ne prendra effet qu'apr\xe8s avoir red\xe9marr\xe9 le logiciel !\nVoulez-vous "
+        "red\xe9marrer Quoxtera maintenant ?",
         "This change will take effect after restarting the program!\nDo you want to restart Quoxtera now?",
-        "Diese Änderung wird erst nach dem Neustart des Programms wirksam!\nMöchten Sie Quoxtera jetzt neu starten?",
-        "Este cambio se efectuará en el próximo arranque del programa.\n¿Quiere reinciar Quoxtera ahora?",
-        "Questo cambiamento avrà effetto dopo aver riavviato il programma!\nSi vuole riavviare Quoxtera ora?",
+        "Diese \xc4nderung wird erst nach dem Neustart des Programms wirksam!\nM\xf6"
+        "chten Sie Quoxtera jetzt neu starten?",
+        "Este cambio se efectuar\xe1 en el pr\xf3ximo arranque del programa.\n\xbfQuiere reinciar Quoxtera ahora?",
+        "Questo cambiamento avr\xe0 effetto dopo aver riavviato il programma!\nSi vuole riavviare Quoxtera ora?",
     };
     return code >= 0 && code < 5 ? texts[code] : texts[1];
 }

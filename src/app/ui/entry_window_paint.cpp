@@ -19,6 +19,19 @@
 
 namespace qxui {
 
+namespace {
+// Each character in its own cell, from the cell's left edge: the caret stands on cells of
+// the same width, so it meets the character it is under whatever the font's own advances
+// (a proportional font, or a fixed one whose advance has a fraction). The clip reaches
+// into the gap before the next column: a glyph's ink may pass its cell by a pixel.
+void drawCells(QPainter& dc, int left, const QRect& row, int right, int cw, const QString& text)
+{
+    for (int i = 0; i < text.size() && left + i * cw < right; ++i)
+        dc.drawText(QRect(left + i * cw, row.top(), right - left - i * cw, row.height()),
+                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text.mid(i, 1));
+}
+} // namespace
+
 QColor CQxFrame::EntryColor(int index) const
 {
     const uint32_t c = index < int(m_colors.current.size()) ? m_colors.current[size_t(index)] : 0;
@@ -27,10 +40,8 @@ QColor CQxFrame::EntryColor(int index) const
 
 void CQxFrame::PaintEntryWindow(QPainter& dc, const QRect& r)
 {
-    // Cells are measured on the device painted on, so text and columns agree; a cell is
-    // never narrower than a character, or the last character of a full column is cut.
-    const qreal advance = QFontMetricsF(dc.font(), dc.device()).horizontalAdvance(QStringLiteral("00000000")) / 8;
-    const int cw = std::max({1, m_metrics.charWidth, int(std::ceil(advance - 0.001))});
+    // The one cell width of the entry font, the caret's too.
+    const int cw = std::max(1, m_metrics.charWidth);
     const int lh = std::max(1, m_metrics.lineHeight);
     const int gap = m_metrics.halfCharWidth;
     const int lines = m_visibleLogLines;
@@ -76,16 +87,13 @@ void CQxFrame::PaintEntryWindow(QPainter& dc, const QRect& r)
                 continue;
             int left = (f.column - shift + 1) * cw;
             const int right = left + f.width * cw;
-            const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
             if (f.type == FIELD_RCVD && !RULES_hasComplexExchange() && f.width > 3) {
                 const int n = MODE_getDefaultRstLength(q->nModeID);
                 const std::string all(text);
-                dc.drawText(QRect(QPoint(left, row.top()), QPoint(right + gap, row.bottom())), flags,
-                            fromLocal8(all.substr(0, size_t(n))));
+                drawCells(dc, left, row, right + gap, cw, fromLocal8(all.substr(0, size_t(n))));
                 left += (m_alignExchanges ? 3 : n) * cw + gap;
                 if (int(all.size()) > n)
-                    dc.drawText(QRect(QPoint(left, row.top()), QPoint(right + gap, row.bottom())), flags,
-                                fromLocal8(all.substr(size_t(n))));
+                    drawCells(dc, left, row, right + gap, cw, fromLocal8(all.substr(size_t(n))));
                 continue;
             }
             int colour = -1;
@@ -95,9 +103,7 @@ void CQxFrame::PaintEntryWindow(QPainter& dc, const QRect& r)
                 colour = q->byGridCheck == 1 ? ENTRY_COLOR_GRID_WARNING : ENTRY_COLOR_GRID_ERROR;
             if (colour >= 0)
                 dc.setPen(EntryColor(colour));
-            // The clip reaches into the gap before the next column: a glyph's ink may pass
-            // its advance by a pixel.
-            dc.drawText(QRect(left, row.top(), right - left + gap, row.height()), flags, fromLocal8(text));
+            drawCells(dc, left, row, right + gap, cw, fromLocal8(text));
             if (colour >= 0)
                 dc.setPen(EntryColor(ENTRY_COLOR_TEXT));
         }

@@ -1,6 +1,6 @@
 // The main window's toolbar (the mouse way to the commands) and the menus' text-command
 // tips (the keyboard way): every menu item gets its command id, the toolbar's buttons run
-// the menu item of theirs and mirror its state.
+// the menu item of theirs and take its state, or their command's own enable rule.
 #include "app/app_settings.h"
 #include "app/ui/main_frame.h"
 #include "foundation/windows/menu_tipper.h"
@@ -205,6 +205,12 @@ void CQxFrame::updateToolBar()
     UpdateWindowsMenu();
     m_toolBar->UpdateCommandUi([this](QAction* button) {
         const unsigned id = MENUTIP_getCommandId(button);
+        // An item hidden while its menu is closed reads as disabled: such a command has
+        // its own rule.
+        if (auto rule = m_enableRules.find(id); rule != m_enableRules.end()) {
+            button->setEnabled(rule->second());
+            return;
+        }
         QAction* item = id ? MenuCommand(id) : nullptr;
         if (!item)
             return;

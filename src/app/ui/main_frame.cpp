@@ -362,6 +362,8 @@ CQxFrame::CQxFrame(QWidget* parent)
             w->update();
     };
     keyerLink.pressEnter = [this] { RouteKey(13, 0); };
+    keyerLink.clearMessageInterrupted = [this] { m_router.ClearOperatorTypedFlag(); };
+    keyerLink.saveReceiveAudio = [this] { SaveHeadphoneState(); };
     keyerLink.editMessage = [this](const std::string& title, std::string& text) {
         CMorseMessageDlg dialog(this);
         dialog.SetTitle(title);
@@ -460,6 +462,8 @@ int CQxFrame::RouteKey(int code, int modifiers)
 void CQxFrame::runHotKeyAction(const std::string& action, int code, int modifiers)
 {
     m_hotKeyActions.push_back(action);
+    if (runEntryHotKey(action, code, modifiers))
+        return;
     if (action == "command 33046 when QTC receiving") {
         if (m_qtc->IsReceivingPossible())
             OnCommand(33046);
@@ -504,10 +508,6 @@ void CQxFrame::runHotKeyAction(const std::string& action, int code, int modifier
     if (action == "Ctrl+Delete") {
         RouteKey(KEY_VIRTUAL + 'W', KEYMOD_ALT);
         RouteKey(KEY_VIRTUAL + 13, KEYMOD_CTRL);
-        return;
-    }
-    if (action.rfind("SwapRadios", 0) == 0) {
-        RADIO_selectRadio(-1, 1);
         return;
     }
     if (action.rfind("CKeyer::PlayMessage", 0) == 0 || action.rfind("CKeyer::EditMessage", 0) == 0) {
@@ -833,6 +833,7 @@ void CQxFrame::onCreate()
     selectLanguage();
     buildMenus();
     setUpToolBarAndTips();
+    AdaptMenusToLog();
     int size = 0, bold = 0;
     if (std::sscanf(APP_readSetting("Options", "Font", "10 1").c_str(), "%d %d", &size, &bold) == 2) {
         m_fontSize = size;
@@ -919,15 +920,12 @@ void CQxFrame::CreateEntryFont()
     m_entryFont.setStyleHint(QFont::TypeWriter);
     m_entryFont.setPointSize(std::max(1, m_fontSize));
     m_entryFont.setWeight(m_fontBold ? QFont::Bold : QFont::Normal);
-    // Columns, caret and text are laid out in whole pixels per character; a font whose
-    // advance has a fraction is spaced out to the next whole pixel, so a text of n
-    // characters always fits in n cells (rounding down cut the last character off).
-    const QFontMetricsF exact(m_entryFont);
+    // Columns, caret and text share one cell of whole pixels, measured on the entry
+    // window that paints them and rounded up, so a character is never cut by the next.
+    const QFontMetricsF exact(m_entryFont, m_entry);
     const qreal advance = exact.horizontalAdvance(QStringLiteral("00000000")) / 8;
     const int cell = std::max(1, int(std::ceil(advance - 0.001)));
-    if (cell > advance)
-        m_entryFont.setLetterSpacing(QFont::AbsoluteSpacing, cell - advance);
-    const QFontMetrics metrics(m_entryFont);
+    const QFontMetrics metrics(m_entryFont, m_entry);
     m_metrics.caretHeightBase = metrics.ascent() - 2;
     m_metrics.lineHeight = metrics.height() + metrics.leading();
     m_metrics.charWidth = cell;
@@ -1753,6 +1751,8 @@ int CQxFrame::OpenAndStartLog(int openFlag, int stationFlags)
     m_logOpen = true;
     for (QAction* a : m_logOnlyActions)
         a->setVisible(true);
+    AdaptMenusToLog();
+    updateToolBar();
     m_qtc->OnLogOpened();
     setUpEntryLine();
     SKED_alertDue();
@@ -1785,6 +1785,7 @@ bool CQxFrame::CloseLog()
     m_windowsMenu->menuAction()->setVisible(false);
     for (QAction* a : m_logOnlyActions)
         a->setVisible(false);
+    AdaptMenusToLog();
     CreateToolBar(195);
     m_lastFileName.clear();
     UpdateTitle();
@@ -1874,7 +1875,9 @@ void CQxFrame::OnFileNew()
                    platform::MB_OK | platform::MB_ICONERROR);
         return;
     }
-    // The set-up header makes the file: the log then opens as an existing one, quietly.
+    // The set-up header makes the file: the log then opens as an existing one, quietly,
+    // and its first opening shows the default windows.
+    header.byCreateDefaultWindows = 1;
     const bool existed = TOOLS_fileExists(path);
     LOG_saveHeader(&header, path.c_str());
     if (!TOOLS_fileExists(path))
@@ -2178,10 +2181,15 @@ void CQxFrame::buildFileMenu(QMenu* menu)
     createLogFiles->setObjectName(QStringLiteral("32828"));
     QAction* backup = menu->addAction(QStringLiteral("Backup contest"), this, [this] { FRAME_backupContest(*this); });
     backup->setObjectName(QStringLiteral("32798"));
+    // The toolbar's buttons of these two ask the same rule, menu open or not.
+    for (unsigned id : {32828u, 32798u})
+        m_enableRules[id] = [this] { return m_logOpen; };
     connect(menu, &QMenu::aboutToShow, this, [this, createLogFiles, backup, exportV2] {
         exportV2->setVisible(m_logOpen);
         createLogFiles->setVisible(m_logOpen);
         backup->setVisible(m_logOpen);
+        createLogFiles->setEnabled(m_enableRules[32828]());
+        backup->setEnabled(m_enableRules[32798]());
     });
     FILECMD_addCommands(*this, menu);
     menu->addSeparator();

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -230,6 +231,15 @@ public:
     // Alt+Y, Ctrl+F3: the entry's Run 2 / Mult station flag in multi-operator categories;
     // 1 when the flag changed.
     int ToggleStationFlag();
+    // frame_hot_keys.cpp. Ctrl+F1/F2: the entry's previous or next mode of a mixed-mode
+    // contest; Alt+/ and '*' (carry 0), Alt+\ (carry 1): the other radio takes the
+    // keyboard. 1 when done.
+    int ChangeEntryMode(tagQSO_v4* qso, int next);
+    int SwapRadios(int carryCall);
+    // The keyer starts a message: Esc while it is sent gives the headphones these back.
+    void SaveHeadphoneState();
+    // frame_menus.cpp: the menu adapted to the open log's contest, or to no log.
+    void AdaptMenusToLog();
 
     // The wheel goes to the window activated last; true when it was passed on.
     bool OnMouseWheel(class QWheelEvent* event);
@@ -326,6 +336,8 @@ private:
     void onFileOpen();
     QTimer* timer(int id);
     void runHotKeyAction(const std::string& action, int code, int modifiers);
+    bool runEntryHotKey(const std::string& action, int code, int modifiers);
+    void restoreHeadphoneState();
     void OnRecorderAction(const std::string& action);
     // After a log opened with the auto-start byte set: the countdown, then the recording.
     void OfferRecorderAutoStart();
@@ -386,6 +398,7 @@ private:
     bool m_experimentalFeatures = false, m_interlockFeature = false, m_remoteHelp = false, m_stayInField = false;
     bool m_searchAndPounce = false, m_noCutNumbers = true, m_scrollInMyLog = false, m_stationTypeSticky = false;
     bool m_textCommandTips = true, m_headphoneLatch = false, m_headphoneToggle = false, m_headphoneSplit = false;
+    bool m_savedHeadphoneLatch = false, m_savedHeadphoneToggle = false, m_savedHeadphoneSplit = false;
     bool m_manualHeadphone = false; // a headphone command is in force over the devices' actions
     int m_secondaryKeyBinding = 0;
 
@@ -395,6 +408,9 @@ private:
     QMenu* m_commandsMenu = nullptr;
     CPacketDlg* m_packetDlg = nullptr; // the DX-cluster terminal, owned as a child
     std::vector<std::string> m_hotKeyActions;
+    // Commands whose items are not always in their menu: the rule says whether they can
+    // run now, for the menu and the toolbar alike.
+    std::map<unsigned, std::function<bool()>> m_enableRules;
     int m_antennaPresses = 0;
     std::map<int, std::function<void()>> m_commands; // command id -> what it does
     QMenu* m_fileMenu = nullptr;

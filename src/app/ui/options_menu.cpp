@@ -555,7 +555,10 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
                 status->update();
             }
     });
-    item(top, 33644, "Interlock configuration...", kOptLog);
+    item(top, 33644, "Interlock configuration...", kOptLog, [this](QAction* a) {
+        if (!m_interlockFeature)
+            a->setVisible(false);
+    });
     QAction* const devicesEnd = top->addSeparator();
 
     // Log display.

@@ -212,8 +212,12 @@ void CContestSettingsDlg::build()
         h->addWidget(makeButton(IDC_EXCHANGE_HELP, "?"));
         Control(IDC_EXCHANGE_HELP)->setMaximumWidth(28);
     }
+    // The label's Alt+X reaches the exchange field; the row itself takes no focus, or Tab
+    // would stop at it while the contest hides the field and the keys typed next would
+    // stay in the grid square.
     exchanges->setFocusProxy(Control(IDC_CS_EXCHANGE));
     addRow("E&xchange (zone, ...):", exchanges);
+    exchanges->setFocusProxy(nullptr);
     addRow("DXCC Prefix:", pair(Control(1489), pair(new QLabel(QStringLiteral("WAZ zone:"), this), Control(1490))));
     addRow("ITU zone:", pair(Control(1491), pair(new QLabel(QStringLiteral("State/Province/Other:"), this),
                                                  Control(1492))));

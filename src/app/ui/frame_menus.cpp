@@ -1,0 +1,64 @@
+// The menu as the open log's contest wants it: the Windows menu names the contest's own
+// multiplier windows and leaves out a second zone window it does not have, the station
+// toggle speaks of Run1 / Run2 in multi-two, the operator-name item is only there for the
+// one contest that logs it, and File > Close only beside a log. Redone at every opening
+// and closing, so nothing of one contest stays in the next.
+#include "app/ui/main_frame.h"
+#include "app/ui/qt_platform.h"
+#include "foundation/string_table.h"
+#include "log/log_accessors.h"
+#include "rules/contest_ids.h"
+#include "rules/rules_access.h"
+
+#include <QAction>
+
+namespace qxui {
+
+namespace {
+constexpr int kToggleRunRun2Text = 59058; // "Toggle Run1 / Run2"
+
+// The item's text as built, kept the first time it is changed.
+QString builtText(QAction* a)
+{
+    if (!a->property("qxBuiltText").isValid())
+        a->setProperty("qxBuiltText", a->text());
+    return a->property("qxBuiltText").toString();
+}
+
+// The item takes the string (its accelerator label stays); 0 gives it its own text back.
+void retitle(QAction* a, int stringId, const char* fallback = "")
+{
+    if (!a)
+        return;
+    const QString built = builtText(a);
+    if (stringId <= 0) {
+        a->setText(built);
+        return;
+    }
+    const int tab = built.indexOf(QLatin1Char('\t'));
+    const QString label = fromLocal8(APP_string(unsigned(stringId), fallback));
+    a->setText(tab < 0 ? label : label + built.mid(tab));
+}
+} // namespace
+
+void CQxFrame::AdaptMenusToLog()
+{
+    const bool open = m_logOpen;
+    if (QAction* close = MenuCommand(57602))
+        close->setVisible(open);
+    if (!open)
+        return;
+    retitle(MenuCommand(33023), RULES_getZoneWindowTitleId());
+    QAction* zones2 = MenuCommand(33298);
+    if (zones2) {
+        const int id = RULES_getZoneWindowTitleId2();
+        zones2->setVisible(id > 0);
+        retitle(zones2, id);
+    }
+    retitle(MenuCommand(32824), RULES_getCountryWindowTitleId());
+    retitle(MenuCommand(33624), RULES_isMultiTwoCategory() ? kToggleRunRun2Text : 0, "Toggle Run1 / Run2");
+    if (QAction* opName = MenuCommand(33373))
+        opName->setVisible(LOG_getContestId() == QX_CONTEST_NAQP && RULES_isMultiTwoCategory());
+}
+
+} // namespace qxui

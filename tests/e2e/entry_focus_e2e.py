@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+"""A new user's first minutes under a window manager (openbox on Xvfb): File > New on a
+fresh data root opens the log, and after a dialog
+(Alt+N, a note) and a menu (File, opened with the mouse) are closed the keys go to the
+entry line again: the QSOs typed right after are stored, nothing clicked in between.
+Exit code 77 (skipped) without Xvfb, xdotool or openbox.
+"""
+import glob
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cqww_contest_e2e as e2e  # noqa: E402
+
+def main():
+    qx = os.path.abspath(sys.argv[1])
+    for tool in ("Xvfb", "xdotool", "openbox"):
+        if not shutil.which(tool):
+            print("SKIP: %s is not installed (scripts/setup installs it)" % tool)
+            sys.exit(77)
+    work = tempfile.mkdtemp(prefix="qx-e2e-focus-")
+    display = e2e.Display()
+    program = None
+    manager = None
+    try:
+        root = os.path.join(work, "root")
+        os.makedirs(os.path.join(root, "countryFiles"))
+        os.makedirs(os.path.join(root, "cfg"))
+        shutil.copy(e2e.CTY, os.path.join(root, "countryFiles", "cty.dat"))
+        with open(os.path.join(root, "cfg", "qx.ini"), "w") as ini:
+            ini.write("[DataFiles]\nCtyFile=0\n[Files]\nLogDefaultDirectory=%s/contests\n" % work)
+        env = dict(os.environ, DISPLAY=display.name, XDG_RUNTIME_DIR=work, HOME=work, QT_QPA_PLATFORM="xcb")
+        manager = subprocess.Popen(["openbox", "--sm-disable"], env=env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(1.0)
+        x = e2e.Driver(env)
+        e2e.DRIVER = x
+        program = subprocess.Popen([qx, "-a", root, "-n"], cwd=work, env=env,
+                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        x.focus(x.wait_window("^QX$"))
+        time.sleep(0.5)
+        x.key("ctrl+n")
+        dialog = x.wait_window("^Contest configuration")
+        x.focus(dialog)
+        time.sleep(0.3)
+        x.type("F5XYZ")
+        x.key("alt+t")
+        x.type("CQ")
+        x.key("alt+m")
+        x.type("CW")
+        x.key("alt+x")
+        x.type("14")
+        x.key("Return")
+        new_file = x.wait_window("^New Contest File")
+        x.focus(new_file)
+        time.sleep(0.3)
+        x.key("Return")
+
+        main_window = x.wait_window("^QX - CQ-WW-CW_")
+        logs = glob.glob(os.path.join(work, "contests", "*", "*.qx4"))
+        if len(logs) != 1:
+            e2e.fail("logs made: %r" % logs)
+
+        def log_qso(call, zone):
+            before = len(e2e.records(logs[0]))
+            x.type(call)
+            x.key("space")
+            x.type(zone)
+            x.key("Return")
+            e2e.wait_for(lambda: len(e2e.records(logs[0])) == before + 1,
+                         "QSO with %s was not stored: the keys did not reach the entry line" % call, timeout=10)
+
+        x.focus(main_window)
+        time.sleep(0.5)
+        log_qso("K1ABC", "5")
+
+        # A dialog opened by its hot key and closed with Esc.
+        x.key("alt+n")
+        x.wait_window("^Write a note", timeout=10)
+        time.sleep(0.3)
+        x.key("Escape")
+        x.wait_gone("^Write a note")
+        time.sleep(0.5)
+        log_qso("DL1ABC", "14")
+        print("focus back after a dialog")
+
+        # The File menu opened with the mouse and left with Esc.
+        x.click(main_window, 18, 10)
+        time.sleep(0.5)
+        x.key("Escape")
+        time.sleep(0.2)
+        x.key("Escape")
+        time.sleep(0.5)
+        log_qso("W1AW", "5")
+        print("focus back after a menu")
+        program.terminate()
+        program.wait(20)
+        print("PASS")
+    finally:
+        if program and program.poll() is None:
+            program.kill()
+        if manager and manager.poll() is None:
+            manager.terminate()
+            manager.wait(10)
+        display.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
