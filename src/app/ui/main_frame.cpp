@@ -34,6 +34,7 @@
 #include "foundation/last_error.h"
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
+#include "foundation/version_text_access.h"
 #include "foundation/windows/extended_dialog.h"
 #include "foundation/windows/qx_mem_dc.h"
 #include "foundation/zorder.h"
@@ -826,8 +827,7 @@ void CQxFrame::onCreate()
     setWindowTitle(QStringLiteral("QX"));
     m_entry = new CEntryWnd(this);
     setCentralWidget(m_entry);
-    if (APP_loadString(57614, m_version) == false || m_version.empty())
-        m_version = "unknown";
+    TOOLS_getVersionText(m_version);
     selectLanguage();
     buildMenus();
     setUpToolBarAndTips();
