@@ -9,6 +9,8 @@
 #include "app/qx_app.h"
 #include "ports/byte_buffer.h"
 #include "ports/port_status.h"
+#include "ports/ports_config.h"
+#include "ports/serial.h"
 #include "ports/serial_rfc2217.h"
 #include "../ports/serial_peers.h"
 
@@ -253,7 +255,7 @@ TEST_F(ClusterNet, AHundredSpotsASecondAreAllTakenWithinASecond)
     const char* env = std::getenv("QX_CLUSTER_FEED_SECONDS");
     const int seconds = env && std::atoi(env) > 0 ? std::atoi(env) : 5;
     const int total = 100 * seconds;
-    std::vector<Clock::time_point> sentAt(size_t(total));
+    std::vector<Clock::time_point> sentAt(static_cast<size_t>(total));
     std::atomic<int> sent{0};
     std::thread feeder([&] {
         const auto start = Clock::now();

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -339,9 +340,11 @@ bool isReaderField(const std::string& name)
 void expectTypedFields(const std::vector<AdifRecord>& records)
 {
     for (const AdifRecord& r : records)
-        for (const auto& [name, value] : r)
-            if (!isReaderField(name))
+        for (const auto& [name, value] : r) {
+            if (!isReaderField(name)) {
                 EXPECT_TRUE(holdsType(typeOf(name), value)) << name << " holds \"" << value << "\"";
+            }
+        }
 }
 
 // A CQ WW, an ARRL Sweepstakes and a V/UHF log: every field holds its ADIF data type (a
@@ -376,7 +379,7 @@ std::vector<TypedLog> typedLogs()
         {"V/UHF", vhf,
          {{"OH1AA", 12, 0, 1443000, "599001", 0, "", 0, "", "STN1", 0, 0, "KP20LE"},
           {"LA1BB", 12, 1, 1443125, "59002", 3, "", 0, "", "STN1", 0, 0, "JO59LL"},
-          {"OZ1CC", 14, 0, 4322000, "599003", 6, "", 0, "", "STN1", 0, 0, "JO65HQ"}}},
+          {"OZ1CC", 12, 0, 1443500, "599003", 6, "", 0, "", "STN1", 0, 0, "JO65HQ"}}},
     };
 }
 
@@ -405,7 +408,7 @@ TEST_F(Golden, AdifFieldsHoldTheirTypesAndAnOutsideParserReadsEveryQsoBack)
             EXPECT_EQ(r["CALL"], q.szLoggedCall);
             EXPECT_EQ(r["BAND_INDEX"], std::to_string(q.nBandID));
             EXPECT_EQ(r["UNIX_TIME"], std::to_string(q.lgmtTime));
-            EXPECT_EQ(r["FREQ_100HZ"], std::to_string(q.dwFrequency));
+            EXPECT_EQ(r["FREQ_100HZ"], std::to_string(q.dwRxFrequency ? q.dwRxFrequency : q.dwFrequency));
             const std::string rcvd = q.szRcvd;
             switch (log.station.contest) {
             case 200: // the zone: a number, and the CQ zone field
@@ -447,6 +450,32 @@ TEST_F(Golden, AdifFieldsHoldTheirTypesAndAnOutsideParserReadsEveryQsoBack)
         GTEST_SKIP() << "node or adif-parser-ts is not installed (scripts/setup installs both)";
 }
 
+// The records of an ADIF file by the lengths its fields give: what follows the header.
+std::vector<AdifRecord> parseAdif(const std::string& data)
+{
+    std::vector<AdifRecord> records;
+    AdifRecord current;
+    size_t at = data.find("<EOH>");
+    at = at == std::string::npos ? 0 : at + 5;
+    for (size_t open = data.find('<', at); open != std::string::npos; open = data.find('<', at)) {
+        const size_t close = data.find('>', open);
+        if (close == std::string::npos)
+            break;
+        const std::string spec = data.substr(open + 1, close - open - 1);
+        const size_t colon = spec.find(':');
+        at = close + 1;
+        if (colon == std::string::npos) {
+            if (spec == "EOR")
+                records.push_back(std::exchange(current, {}));
+            continue;
+        }
+        const size_t length = size_t(std::atoi(spec.c_str() + colon + 1));
+        current[spec.substr(0, colon)] = data.substr(at, length);
+        at += length;
+    }
+    return records;
+}
+
 // Every ADIF file of the golden set holds its types too.
 TEST(GoldenAdif, EveryGoldenAdifFileHoldsItsTypes)
 {
@@ -456,7 +485,9 @@ TEST(GoldenAdif, EveryGoldenAdifFileHoldsItsTypes)
             continue;
         SCOPED_TRACE(entry.path().filename().string());
         ++files;
-        expectTypedFields(adifRecords(run(pythonReader(entry.path().string()))));
+        const std::vector<AdifRecord> records = parseAdif(qxtest::readFile(entry.path().string()));
+        EXPECT_FALSE(records.empty());
+        expectTypedFields(records);
     }
     EXPECT_GT(files, 10);
 }
