@@ -166,11 +166,31 @@ private:
     int m_listen = -1;
 };
 
+// Spot i's frequency in kHz: the CW parts of the six contest bands in steps wider than the
+// band map's CW tolerance, so that a spot replaces none of the hundreds taken before it.
+double spotFrequency(int index)
+{
+    static const int kBands[][2] = {{18000, 18400}, {35000, 35700}, {70000, 70390},
+                                    {140000, 140700}, {210000, 210700}, {280000, 280700}};
+    constexpr int kStep = 6; // 100 Hz units
+    int total = 0;
+    for (const auto& band : kBands)
+        total += (band[1] - band[0]) / kStep;
+    int slot = index % total;
+    for (const auto& band : kBands) {
+        const int slots = (band[1] - band[0]) / kStep;
+        if (slot < slots)
+            return (band[0] + slot * kStep) / 10.0;
+        slot -= slots;
+    }
+    return 0;
+}
+
 // A spot line as a cluster writes it, a human spotter's.
 std::string spotLine(const std::string& call, int index)
 {
     char freq[16];
-    std::snprintf(freq, sizeof freq, "%.1f", 14000.0 + 0.1 * (index % 3000));
+    std::snprintf(freq, sizeof freq, "%.1f", spotFrequency(index));
     std::string line = "DX de DL1ZZ:    ";
     line += freq + std::string("  ") + call;
     line.resize(39, ' ');
@@ -274,13 +294,17 @@ TEST_F(ClusterNet, AHundredSpotsASecondAreAllTakenWithinASecond)
     int taken = 0, waitingMost = 0;
     Clock::duration lagMost{};
     const auto end = Clock::now() + std::chrono::seconds(seconds + 3);
+    int missing = 0;
     while (taken < total && Clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         PACKET_onTimer();
         const auto now = Clock::now();
         const int lines = PACKET_getLastTrafficIndex() + 1 - firstLine;
-        for (; taken < lines && taken < sent.load(); ++taken)
+        // Each spot is in the band map as soon as its line was taken.
+        for (; taken < lines && taken < sent.load(); ++taken) {
             lagMost = std::max(lagMost, now - sentAt[size_t(taken)]);
+            missing += find(spotCall(taken).c_str()) ? 0 : 1;
+        }
         waitingMost = std::max(waitingMost, net->ReadDataWaiting());
     }
     feeder.join();
@@ -289,9 +313,6 @@ TEST_F(ClusterNet, AHundredSpotsASecondAreAllTakenWithinASecond)
     EXPECT_LT(waitingMost, 64 * 1024);
     for (const std::string& text : PORTS_takeStatusTexts())
         EXPECT_EQ(text.find("cluster input dropped"), std::string::npos) << text;
-    int missing = 0;
-    for (int i = 0; i < total; ++i)
-        missing += find(spotCall(i).c_str()) ? 0 : 1;
     EXPECT_EQ(missing, 0);
 }
 
