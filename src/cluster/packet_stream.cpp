@@ -1,15 +1,20 @@
 #include "cluster/packet_stream.h"
 
+#include "cluster/cluster_login.h"
+
 #include "foundation/file_utils.h"
 #include "foundation/frame_messages.h"
 #include "foundation/last_error.h"
 #include "foundation/settings_store.h"
+#include "log/log_accessors.h"
 #include "network/protocol_messages.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
 #include "ports/com_port_error_dlg.h"
+#include "ports/port_status.h"
 #include "ports/ports_config.h"
 #include "ports/serial.h"
+#include "ports/serial_rfc2217.h"
 #include "ports/so2r/ezmaster_link.h"
 
 #include <algorithm>
@@ -25,6 +30,9 @@ namespace {
 
 bool s_packetOpen = false;
 std::array<CSerial*, PORT_COUNT> s_packetPorts{};
+// By position in the port list: the login of a network port and the connection it is for.
+std::array<CClusterLogin, PORT_COUNT> s_packetLogins;
+std::array<int, PORT_COUNT> s_packetConnections{};
 int s_packetEzChannel = 0;
 std::deque<std::string> s_packetTraffic;
 std::string s_packetPendingTraffic;
@@ -82,8 +90,9 @@ void packetTrimTrailing(std::string& text)
 }
 
 // A chunk as read from a port: NULs dropped (the text travels on as a C string), then
-// into the program's character set, parsed and shared with the other stations.
-void packetTakeChunk(const char* bytes, int count)
+// into the program's character set, parsed and shared with the other stations. Returns
+// the text as parsed.
+std::string packetTakeChunk(const char* bytes, int count)
 {
     std::string text;
     text.reserve(size_t(count));
@@ -91,10 +100,68 @@ void packetTakeChunk(const char* bytes, int count)
         if (bytes[i] != '\0')
             text.push_back(bytes[i]);
     if (text.empty())
-        return;
+        return text;
     PACKET_oemToAnsi(text);
     PACKET_processLine(text.c_str());
     NETWORK_sendReceivedPacket(text.c_str());
+    return text;
+}
+
+CSerialRfc2217* packetNetworkPort(CSerial* port)
+{
+    return dynamic_cast<CSerialRfc2217*>(port->GetImplementation());
+}
+
+// A network port that made a new connection since last seen: its login starts again.
+void packetFollowConnection(size_t index, CSerialRfc2217* net, CClusterLogin::Clock::time_point now)
+{
+    const int connections = net->GetConnectionCount();
+    if (connections != s_packetConnections[index]) {
+        s_packetConnections[index] = connections;
+        s_packetLogins[index].Reset(now);
+    }
+}
+
+// Once the cluster has taken the login, the commands that waited for it go out in order.
+bool packetFlushHeld(size_t index, CSerial* port, CSerialRfc2217* net)
+{
+    if (!net->IsConnected() || !s_packetLogins[index].IsTaken(CClusterLogin::Clock::now()))
+        return false;
+    for (const std::string& line : s_packetLogins[index].TakeHeld())
+        port->SendData(line.data(), int(line.size()));
+    return true;
+}
+
+// Writes the text, or holds it while the connection has not logged in yet.
+void packetSend(size_t index, CSerial* port, const std::string& oem)
+{
+    CSerialRfc2217* net = packetNetworkPort(port);
+    if (net) {
+        packetFollowConnection(index, net, CClusterLogin::Clock::now());
+        if (!packetFlushHeld(index, port, net)) {
+            s_packetLogins[index].Hold(oem);
+            return;
+        }
+    }
+    port->SendData(oem.data(), int(oem.size()));
+}
+
+// The reading of a network port after a tick: what it dropped, and the commands that
+// waited for the login.
+void packetAfterRead(size_t index, CSerial* port, CSerialRfc2217* net)
+{
+    if (const uint64_t dropped = net->TakeDroppedBytes()) {
+        char name[16];
+        PORTS_formatPortName(name, net->GetConfig().port);
+        char text[160];
+        std::snprintf(text, sizeof text, "%s: cluster input dropped (%llu bytes): the program could not keep up", name,
+                      static_cast<unsigned long long>(dropped));
+        PORTS_postStatusText(text);
+        s_packetTraffic.push_back(std::string("*** ") + text + " ***");
+        while (s_packetTraffic.size() > size_t(PACKET_TRAFFIC_LIMIT))
+            s_packetTraffic.pop_front();
+    }
+    packetFlushHeld(index, port, net);
 }
 
 void packetClosePortObjects()
@@ -134,6 +201,8 @@ void PACKET_openPorts()
     PORTS_readConfig(config.get());
     s_packetEzChannel = 0;
     s_packetPorts.fill(nullptr);
+    s_packetLogins = {};
+    s_packetConnections.fill(0);
     size_t next = 0;
     for (int n = 1; n <= PORT_COUNT; ++n) {
         const int kind = config->kind[n - 1];
@@ -195,12 +264,30 @@ void PACKET_onTimer()
         }
         return;
     }
-    for (CSerial* port : s_packetPorts) {
-        if (!port)
-            break;
-        const int count = port->ReadData(buffer, PACKET_READ_SIZE);
-        if (count > 0)
-            packetTakeChunk(buffer, count);
+    // Everything received is taken, bounded only by time: the rest waits for the next tick.
+    const auto deadline = std::chrono::steady_clock::now() + PACKET_READ_BUDGET;
+    for (size_t i = 0; i < s_packetPorts.size() && s_packetPorts[i]; ++i) {
+        CSerial* port = s_packetPorts[i];
+        CSerialRfc2217* net = packetNetworkPort(port);
+        if (net)
+            packetFollowConnection(i, net, std::chrono::steady_clock::now());
+        for (;;) {
+            const int count = port->ReadData(buffer, PACKET_READ_SIZE);
+            if (count <= 0)
+                break;
+            const std::string text = packetTakeChunk(buffer, count);
+            if (net) {
+                std::string answer = s_packetLogins[i].OnReceived(text, LOG_getMyCallsign());
+                if (!answer.empty()) {
+                    PACKET_ansiToOem(answer);
+                    port->SendData(answer.data(), int(answer.size()));
+                }
+            }
+            if (std::chrono::steady_clock::now() >= deadline)
+                break;
+        }
+        if (net)
+            packetAfterRead(i, port, net);
     }
 }
 
@@ -385,9 +472,6 @@ void PACKET_writePorts(const std::string& text)
         EZMASTER_writeChannel(s_packetEzChannel, oem.data(), int(oem.size()));
         return;
     }
-    for (CSerial* port : s_packetPorts) {
-        if (!port)
-            break;
-        port->SendData(oem.data(), int(oem.size()));
-    }
+    for (size_t i = 0; i < s_packetPorts.size() && s_packetPorts[i]; ++i)
+        packetSend(i, s_packetPorts[i], oem);
 }

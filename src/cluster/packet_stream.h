@@ -4,11 +4,15 @@
 // cuts received text into lines and hands spots, WWV/WCY reports, talk and announcements
 // to their stores, and screens every line sent to the cluster. UI thread only.
 #pragma once
+#include <chrono>
 #include <string>
 
 constexpr int PACKET_TRAFFIC_LIMIT = 65535;
 constexpr long PACKET_RELOAD_BYTES = 5242800;
+// Received text goes to the parser in pieces of this size (one LAN frame each).
 constexpr int PACKET_READ_SIZE = 255;
+// The time one tick may spend on received text; what is left waits for the next tick.
+constexpr std::chrono::milliseconds PACKET_READ_BUDGET{25};
 // A stream without line feeds is cut into lines of this length.
 constexpr size_t PACKET_PENDING_LIMIT = 4096;
 

@@ -7,7 +7,6 @@ struct StringEntry {
 };
 
 const StringEntry kStrings[] = {
-    {57614, "4.60.0"},
     {57618, "Summary"},
     {57625, "Grid squares map"},
     {57626, "Check partial result"},

@@ -1,9 +1,9 @@
 #include "foundation/version_text_access.h"
 
-#include "foundation/string_table.h"
+#include "foundation/program_version.h"
 
 int TOOLS_getVersionText(std::string& out)
 {
-    out = APP_string(57614, LOG_VERSION_TEXT);
+    out = QX_PROGRAM_VERSION;
     return 1;
 }

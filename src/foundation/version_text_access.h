@@ -1,10 +1,12 @@
-// The program's version text: the constant stamped on every log header the program
-// writes, and the text (string 57614, which a language table may restate) that the code
-// writes into files and messages. The main window's own copy is the one shown on screen.
+// Version texts. The program's version (the project's version, set in CMakeLists.txt) is
+// what the program shows and writes into the files it makes (Cabrillo, ADIF, summaries,
+// LAN answers). The log file's stamp is apart: the first bytes of every log header mark
+// the record layout that the version check reads back, so it stays as it is while the
+// program's version moves.
 #pragma once
 #include <string>
 
 constexpr char LOG_VERSION_TEXT[] = "4.60.0";
 
-// Writes the version text and returns 1.
+// Writes the program's version text and returns 1.
 int TOOLS_getVersionText(std::string& out);

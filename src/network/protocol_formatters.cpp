@@ -2,6 +2,7 @@
 // quoted strings escaped (Q) or raw (R), numbers in the C locale, then seals it.
 #include "foundation/fixed_field.h"
 #include "log/log_accessors.h"
+#include "foundation/version_text_access.h"
 #include "log/log_file.h"
 #include "log/log_versions.h"
 #include "log/index/operating_time.h"
@@ -149,12 +150,14 @@ void PROTOCOL_formatUpdQso(std::string& out, const tagQSO_v4& before, const tagQ
 void PROTOCOL_formatSummaryId(std::string& out, int id, int columns, int rows)
 {
     const tagLOG_HEADER& h = *LOG_getHeader();
+    std::string programVersion;
+    TOOLS_getVersionText(programVersion);
     Message(out, "SUMMARY:")
         .sender()
         .empty()
         .n(id)
         .r("ID")
-        .r(LOG_VERSION_TEXT)
+        .r(programVersion.c_str())
         .n(PROTOCOL_VERSION)
         .r(TOOLS_fieldText(LOG_getMyCallsign(), sizeof h.szMyCall - 1).c_str())
         .r(TOOLS_fieldText(h.szMyGrid, sizeof h.szMyGrid - 1).c_str())

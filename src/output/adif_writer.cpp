@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -47,7 +48,34 @@ void addField(std::string& line, const char* name, const std::string& value, boo
     line += lineEnd ? '\n' : ' ';
 }
 
-std::string mhz(uint32_t frequency) { return OUTPUT_fixed(double(frequency) / 10000.0, 1, 3); }
+// MHz to the log's 100 Hz.
+std::string mhz(uint32_t frequency) { return OUTPUT_fixed(double(frequency) / 10000.0, 1, 4); }
+
+bool allDigits(const std::string& text)
+{
+    return !text.empty()
+           && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// ADIF's Number: digits with at most one decimal point.
+bool isAdifNumber(const std::string& text)
+{
+    const size_t point = text.find('.');
+    if (point == std::string::npos)
+        return allDigits(text);
+    const std::string whole = text.substr(0, point), fraction = text.substr(point + 1);
+    return (whole.empty() || allDigits(whole)) && (fraction.empty() || allDigits(fraction))
+           && !(whole.empty() && fraction.empty());
+}
+
+// A zone of 1 to last, without leading zeros; empty when the text is none.
+std::string zoneText(const std::string& text, int last)
+{
+    if (!allDigits(text) || text.size() > 3)
+        return std::string();
+    const int zone = std::atoi(text.c_str());
+    return zone >= 1 && zone <= last ? std::to_string(zone) : std::string();
+}
 
 std::string primaryPrefixOf(const char* call)
 {
@@ -258,6 +286,47 @@ int MAKELOG_writeAdifQso(COutputFile* file, const tagADIF_OPTIONS* options, cons
         province = misc;
     }
 
+    // The fields ADIF has for the exchange itself, written beside the ones above.
+    std::string cqz, ituz, pfx, precedence, check, fdClass, stxString, srxString;
+    if (contest == QX_CONTEST_CQWW_DX || contest == QX_CONTEST_CQWW_160) {
+        cqz = zoneText(exchange, 40);
+        if (contest == QX_CONTEST_CQWW_160 && cqz.empty() && exchange[0]) {
+            const std::string prefix = primaryPrefixOf(qso->szLoggedCall);
+            if (prefix == "K")
+                state = exchange;
+            else if (prefix == "VE")
+                veProv = exchange;
+        }
+    } else if (contest == QX_CONTEST_IARU_HF) {
+        ituz = zoneText(exchange, 90);
+    } else if (contest == QX_CONTEST_CQWW_WPX) {
+        pfx = qso->szPrefix;
+    } else if (contest == QX_CONTEST_ARRL_SWEEPSTAKES) {
+        // The serials are the numbers of this exchange, the sections its texts; the
+        // header's second sent text is the check, not a power.
+        stxString = std::exchange(stx, ser);
+        srxString = exchange;
+        srx = qso->szRcvd2;
+        precedence = std::string(qso->szPrecedence, strnlen(qso->szPrecedence, sizeof qso->szPrecedence));
+        check = misc;
+        txPwr.clear();
+    } else if (contest == QX_CONTEST_ARRL_FD) {
+        fdClass = exchange;
+    }
+
+    // ADIF's STX and SRX hold integers: a text exchange goes to the _STRING field.
+    auto keepNumber = [](std::string& number, std::string& text) {
+        if (number.empty() || allDigits(number))
+            return;
+        if (text.empty())
+            text = number;
+        number.clear();
+    };
+    keepNumber(stx, stxString);
+    keepNumber(srx, srxString);
+    if (!txPwr.empty() && !isAdifNumber(txPwr))
+        txPwr.clear();
+
     std::string line;
     line.reserve(320);
     addField(line, "QSO_DATE", date);
@@ -270,8 +339,10 @@ int MAKELOG_writeAdifQso(COutputFile* file, const tagADIF_OPTIONS* options, cons
     addField(line, "CALL", qso->szLoggedCall);
     addField(line, "RST_SENT", qso->szRstSent);
     addField(line, "STX", stx);
+    addField(line, "STX_STRING", stxString);
     addField(line, "RST_RCVD", rst);
     addField(line, "SRX", srx);
+    addField(line, "SRX_STRING", srxString);
     if (gridSquare)
         addField(line, "GRIDSQUARE", qso->szRcvd2);
     addField(line, "IOTA", iota);
@@ -282,6 +353,12 @@ int MAKELOG_writeAdifQso(COutputFile* file, const tagADIF_OPTIONS* options, cons
     addField(line, "VE_PROV", veProv);
     addField(line, "ARRL_SECT", arrlSect);
     addField(line, "CNTY", cnty);
+    addField(line, "CQZ", cqz);
+    addField(line, "ITUZ", ituz);
+    addField(line, "PFX", pfx);
+    addField(line, "PRECEDENCE", precedence);
+    addField(line, "CHECK", check);
+    addField(line, "CLASS", fdClass);
     addField(line, "OPERATOR", qso->szOperator);
     if (qso->nEntityRef != 0)
         addField(line, "DXCC", OUTPUT_format("%d", qso->nEntityRef));

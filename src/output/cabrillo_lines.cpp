@@ -29,7 +29,7 @@ constexpr int kCabrilloBandCount = int(sizeof kCabrilloBands / sizeof kCabrilloB
 // The line layouts; each contest id maps to one.
 enum Layout {
     L_NONE, L_VHF, L_IARU, L_REF, L_ARRLDX, L_ARRL10, L_ARRL160, L_SS, L_FD, L_ARRLVHF, L_CQWW, L_WPX, L_SECTION,
-    L_RDXC, L_R160, L_RAEM, L_DXPED, L_JIDX, L_SERIAL, L_IOTA, L_RSGB, L_CMW, L_TOEC, L_NRAU, L_NAC, L_TXQP,
+    L_RDXC, L_R160, L_STEW, L_RAEM, L_DXPED, L_JIDX, L_SERIAL, L_IOTA, L_RSGB, L_CMW, L_TOEC, L_NRAU, L_NAC, L_TXQP,
     L_EUSPRINT, L_YOTA, L_UFT, L_DTC, L_NAQP, L_SPRINT, L_CQIR,
 };
 
@@ -52,7 +52,8 @@ Layout layoutOf(int c)
                  2413, 2414, 2500}))
         return L_SECTION;
     if (isIn(c, {300, 1401, 2800, 2801, 2900, 3400})) return L_RDXC;
-    if (c == 303 || c == 2400) return L_R160;
+    if (c == 303) return L_R160;
+    if (c == 2400) return L_STEW;
     if (c == 305) return L_RAEM;
     if (c == 400) return L_DXPED;
     if (c == 700) return L_JIDX;
@@ -76,6 +77,8 @@ Layout layoutOf(int c)
 }
 
 const char kFormat100[] = "%5s %2s %10s %4s %-13s %-3s %-6s %-13s %-3s %-6s";
+// Own call and square, then the worked call and square: no reports.
+const char kFormatSquares[] = "%5s %2s %10s %4s %-13s %-6s %-13s %-6s";
 const char kFormat4[] = "%5s %2s %10s %4s %-13s %-3s %-6s %-13s %-3s %-6s %d";
 const char kFormat102[] = "%5s %2s %10s %4s %-13s %-3s %-6s %-13s %-3s %-6s 0";
 const char kFormat201[] = "%5s %2s %10s %4s %-13s %-3s %-6s %-13s %-3s %-6s %c";
@@ -240,7 +243,7 @@ int MAKELOG_writeCabrilloQso(COutputFile* file, const tagCABRILLO_OPTIONS* optio
                        header->szFieldDayClass, xs1.c_str(), C, qso->szRcvd, exchangeMultiplier(qso->szMiscInfo).c_str());
         break;
     case L_ARRLVHF:
-        OUTPUT_appendf(line, "%5s %2s %10s %4s %-13s %-6s %-13s %-6s", F, M, D, T, MY,
+        OUTPUT_appendf(line, kFormatSquares, F, M, D, T, MY,
                        catKey == 6 ? qso->szMyGrid : grid.c_str(), C, x2.c_str());
         break;
     case L_CQWW:
@@ -263,6 +266,10 @@ int MAKELOG_writeCabrilloQso(COutputFile* file, const tagCABRILLO_OPTIONS* optio
     }
     case L_R160:
         OUTPUT_appendf(line, kFormat100, F, M, D, T, MY, RS, grid.substr(0, 4).c_str(), C, RR, x2.substr(0, 4).c_str());
+        break;
+    case L_STEW:
+        // The sponsor's template carries the two squares and no reports.
+        OUTPUT_appendf(line, kFormatSquares, F, M, D, T, MY, grid.substr(0, 4).c_str(), C, x2.substr(0, 4).c_str());
         break;
     case L_RAEM:
         OUTPUT_appendf(line, "%5s %2s %10s %4s %-13s %-4s %-8s %-13s %-4s %-8s %c", F, M, D, T, MY, ser04.c_str(),

@@ -257,6 +257,7 @@ void CSerialRfc2217::ConnectionThread()
             break;
         }
         m_telnetInput.clear();
+        m_connections.fetch_add(1);
         Status(PORTS_TEXT_CONNECTED, false);
         while (!m_stop.load()) {
             pollfd pfd{s, POLLIN, 0};

@@ -39,9 +39,15 @@ public:
     static constexpr int TELNET_BUFFER_SIZE = 2048;
     static constexpr int RECEIVE_CHUNK = 1024;
     static constexpr int KEEPALIVE_TICKS = 600; // 100 ms ticks of silence before a NOP
+    // Received bytes kept for the owner; past this the oldest go (half a minute of a busy
+    // skimmer feed).
+    static constexpr size_t RECEIVE_LIMIT = 256 * 1024;
 
     // The keep-alive period is counted in 100 ms ticks of silence.
-    explicit CSerialRfc2217(int keepAliveTicks = KEEPALIVE_TICKS) : m_keepAliveTicks(keepAliveTicks) {}
+    explicit CSerialRfc2217(int keepAliveTicks = KEEPALIVE_TICKS) : m_keepAliveTicks(keepAliveTicks)
+    {
+        m_received.SetLimit(RECEIVE_LIMIT);
+    }
     ~CSerialRfc2217() override;
 
     int Open(const tagSERIAL_CONFIG* config, SerialCallback callback, int notify) override;
@@ -53,6 +59,11 @@ public:
     void SetDTR(bool on) override;
 
     bool IsConnected() const { return m_socket.load() >= 0; }
+    // Connections made since the port was created: a new value is a new session with the
+    // server (a server that asks for a login asks again).
+    int GetConnectionCount() const { return m_connections.load(); }
+    // Received bytes dropped because the owner did not read them in time, since the last call.
+    uint64_t TakeDroppedBytes() { return m_received.TakeDropped(); }
     // Feeds received bytes as the connection thread does (exposed for the parser tests).
     void OnReceive(const uint8_t* chunk, int n);
 
@@ -70,6 +81,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_idle{0};
     std::atomic<int> m_socket{-1};
+    std::atomic<int> m_connections{0};
     int m_port = 0;
     std::string m_host;
     int m_tcpPort = 0;

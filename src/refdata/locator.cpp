@@ -69,6 +69,13 @@ void LOCATOR_toLatLong(const char* c, double* latitude, double* longitude)
     *latitude = 10 * (c[1] - 'A') + (c[3] - '0') - 90 + (c[5] - 'A') * 0.0416666666 + 0.0208333333;
 }
 
+void LOCATOR_squareCentre(const char* c, double* latitude, double* longitude)
+{
+    // A square spans 2 degrees of longitude and 1 of latitude; no subsquare sits at its centre.
+    *longitude = 20 * (c[0] - 'A') + 2 * (c[2] - '0') - 180 + 1.0;
+    *latitude = 10 * (c[1] - 'A') + (c[3] - '0') - 90 + 0.5;
+}
+
 void LOCATOR_fromLatLong(double latitude, double longitude, char* out)
 {
     while (longitude < -180)
@@ -160,8 +167,7 @@ int LOCATOR_setHomeLocator(const char* locator)
     if (!LOCATOR_isValidSubsquare(locator))
         return 0;
     LOCATOR_toLatLong(locator, &g_homeLat, &g_homeLon);
-    char square[7] = {locator[0], locator[1], locator[2], locator[3], 'L', 'L', 0};
-    LOCATOR_toLatLong(square, &g_squareLat, &g_squareLon);
+    LOCATOR_squareCentre(locator, &g_squareLat, &g_squareLon);
     return 1;
 }
 
@@ -254,19 +260,21 @@ int LOCATOR_updateQsoDistance(tagQSO_v4* q)
         q->nAzimuth = 0;
         return 0;
     }
-    if (len == 4) {
-        if (RULES_usesSquareCentre()) {
+    double lat, lon;
+    if (squareDistance) {
+        LOCATOR_squareCentre(loc, &lat, &lon);
+    } else {
+        if (len == 4 && RULES_usesSquareCentre()) {
             char nearest[7];
             LOCATOR_nearestSubsquare(loc, nearest);
             std::memcpy(loc, nearest, 7);
-        } else {
+        } else if (len == 4) {
             loc[4] = 'L';
             loc[5] = 'L';
             loc[6] = 0;
         }
+        LOCATOR_toLatLong(loc, &lat, &lon);
     }
-    double lat, lon;
-    LOCATOR_toLatLong(loc, &lat, &lon);
     double refLat = squareDistance ? g_squareLat : g_homeLat;
     double refLon = squareDistance ? g_squareLon : g_homeLon;
     if (lat == refLat && lon == refLon) {

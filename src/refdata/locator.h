@@ -15,6 +15,8 @@ int LOCATOR_isValidSubsquare(const char* text);
 
 // Centre of a 6-character locator's subsquare.
 void LOCATOR_toLatLong(const char* locator, double* latitude, double* longitude);
+// The centre of the square named by the first 4 characters.
+void LOCATOR_squareCentre(const char* square, double* latitude, double* longitude);
 // The 6-character locator (upper case) of a position; out holds 7 bytes.
 void LOCATOR_fromLatLong(double latitude, double longitude, char* out);
 

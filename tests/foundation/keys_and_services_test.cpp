@@ -2,6 +2,7 @@
 #include "foundation/settings_store.h"
 #include "foundation/sortable_arrays.h"
 #include "foundation/system_services.h"
+#include "foundation/version_text_access.h"
 #include "platform/post_queue.h"
 #include "test_support.h"
 
@@ -164,4 +165,14 @@ TEST(SystemServices, DesktopServicesGoThroughTheUiHooks)
     EXPECT_EQ(opened.back(), std::string(TOOLS_ONLINE_HELP_BASE) + "Menu:Windows#Summary");
     TOOLS_setDesktopHooks({});
     QxSettings().SetIniPath("");
+}
+
+// The version the program shows and writes is the project's own (CMakeLists.txt), while
+// the log files keep the stamp their opening checks.
+TEST(SystemServices, VersionTextIsTheProjectsVersion)
+{
+    std::string version;
+    EXPECT_EQ(TOOLS_getVersionText(version), 1);
+    EXPECT_EQ(version, QX_PROJECT_VERSION);
+    EXPECT_STREQ(LOG_VERSION_TEXT, "4.60.0");
 }

@@ -1,3 +1,4 @@
+#include "foundation/version_text_access.h"
 #include "log/log_file.h"
 #include "log/qso_record.h"
 #include "network/ether_network.h"
@@ -115,7 +116,9 @@ TEST_F(QsoMessages, SummaryFormsEndWithoutATrailingBlank)
 
     std::string frame;
     PROTOCOL_formatSummaryId(frame, 77, 6, 9);
-    EXPECT_EQ(textOf(frame), std::string("SUMMARY: \"RUN\" \"\" 77 \"ID\" \"") + LOG_VERSION_TEXT +
+    std::string version;
+    TOOLS_getVersionText(version);
+    EXPECT_EQ(textOf(frame), std::string("SUMMARY: \"RUN\" \"\" 77 \"ID\" \"") + version +
                                  "\" 131 \"F6XYZ\" \"JN18DQ\" \"14\" 3 2 1 4 5 6 9");
     const int keys[] = {1, 2, 3, -1};
     PROTOCOL_formatSummaryHeaders(frame, 77, 3, keys);

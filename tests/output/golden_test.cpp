@@ -9,11 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <map>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -58,6 +62,32 @@ std::string run(const std::string& command)
         out.append(buffer, n);
     pclose(pipe);
     return out;
+}
+
+using AdifRecord = std::map<std::string, std::string>;
+
+// The records a reader printed: one line each, tab-separated NAME=value pairs.
+std::vector<AdifRecord> adifRecords(const std::string& out)
+{
+    std::istringstream lines(out);
+    std::string line;
+    std::vector<AdifRecord> records;
+    while (std::getline(lines, line)) {
+        AdifRecord record;
+        std::istringstream fields(line);
+        std::string field;
+        while (std::getline(fields, field, '\t')) {
+            const size_t eq = field.find('=');
+            record[field.substr(0, eq)] = field.substr(eq + 1);
+        }
+        records.push_back(record);
+    }
+    return records;
+}
+
+std::string pythonReader(const std::string& file)
+{
+    return "python3 " + std::string(QX_SOURCE_DIR) + "/tests/output/adif_reader.py " + file;
 }
 
 class Golden : public OutputTest {
@@ -216,20 +246,8 @@ TEST_F(Golden, AdifReadBackByAnIndependentReader)
         open(s, qsos, dxpedition ? "TX5A.qx4" : "F5XYZ.qx4");
         const std::string base = dir.file("READBACK");
         writeAll(base, MAKELOG_ADIF);
-        const std::string out = run("python3 " + std::string(QX_SOURCE_DIR) + "/tests/output/adif_reader.py " + base + ".adi");
-        std::istringstream lines(out);
-        std::string line;
-        std::vector<std::map<std::string, std::string>> records;
-        while (std::getline(lines, line)) {
-            std::map<std::string, std::string> record;
-            std::istringstream fields(line);
-            std::string field;
-            while (std::getline(fields, field, '\t')) {
-                const size_t eq = field.find('=');
-                record[field.substr(0, eq)] = field.substr(eq + 1);
-            }
-            records.push_back(record);
-        }
+        const std::string out = run(pythonReader(base + ".adi"));
+        std::vector<AdifRecord> records = adifRecords(out);
         // The station's own callsign is the one QSO left out.
         std::vector<const tagQSO_v4*> expected;
         for (int i = 0; i < LOG_getQsoCount(); ++i)
@@ -245,9 +263,9 @@ TEST_F(Golden, AdifReadBackByAnIndependentReader)
             EXPECT_EQ(r["MODE"], kModes[q.nModeID]);
             EXPECT_EQ(r["UNIX_TIME"], std::to_string(q.lgmtTime));
             const uint32_t tx = q.dwRxFrequency ? q.dwRxFrequency : q.dwFrequency;
-            EXPECT_EQ(r["FREQ_100HZ"], std::to_string(tx / 10 * 10)) << "MHz with 3 decimals: 1 kHz steps";
+            EXPECT_EQ(r["FREQ_100HZ"], std::to_string(tx)) << "MHz with 4 decimals: the log's 100 Hz";
             if (q.dwRxFrequency) {
-                EXPECT_EQ(r["FREQ_RX_100HZ"], std::to_string(q.dwFrequency / 10 * 10));
+                EXPECT_EQ(r["FREQ_RX_100HZ"], std::to_string(q.dwFrequency));
             }
             const int rstLength = q.nModeID == 1 || q.nModeID == 3 ? 2 : 3;
             const std::string rcvd = q.szRcvd;
@@ -261,6 +279,217 @@ TEST_F(Golden, AdifReadBackByAnIndependentReader)
         }
         LOG_openLog("", 1);
     }
+}
+
+// ADIF's data types (ADIF 3): what each field written here may hold. Any other field is a
+// String: printable ASCII.
+enum class AdifType { Number, Integer, PositiveInteger, Date, Time, GridSquare, IotaRef, String };
+
+bool isDigits(const std::string& v)
+{
+    return !v.empty() && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool holdsType(AdifType type, const std::string& v)
+{
+    switch (type) {
+    case AdifType::Number: {
+        const size_t point = v.find('.');
+        return point == std::string::npos ? isDigits(v)
+                                          : isDigits(v.substr(0, point)) && isDigits(v.substr(point + 1));
+    }
+    case AdifType::Integer:
+        return isDigits(v);
+    case AdifType::PositiveInteger:
+        return isDigits(v) && std::atoi(v.c_str()) > 0;
+    case AdifType::Date:
+        return v.size() == 8 && isDigits(v);
+    case AdifType::Time:
+        return (v.size() == 4 || v.size() == 6) && isDigits(v);
+    case AdifType::GridSquare:
+        return (v.size() == 4 || v.size() == 6) && v[0] >= 'A' && v[0] <= 'R' && v[1] >= 'A' && v[1] <= 'R'
+               && isDigits(v.substr(2, 2))
+               && (v.size() == 4 || (std::toupper(v[4]) >= 'A' && std::toupper(v[4]) <= 'X'));
+    case AdifType::IotaRef:
+        return v.size() == 6 && v[2] == '-' && isDigits(v.substr(3));
+    case AdifType::String:
+        return std::all_of(v.begin(), v.end(), [](char c) { return c >= 32 && c <= 126; });
+    }
+    return false;
+}
+
+AdifType typeOf(const std::string& field)
+{
+    static const std::map<std::string, AdifType> kTypes = {
+        {"FREQ", AdifType::Number},        {"FREQ_RX", AdifType::Number},   {"TX_PWR", AdifType::Number},
+        {"SRX", AdifType::Integer},        {"STX", AdifType::Integer},      {"DXCC", AdifType::Integer},
+        {"CQZ", AdifType::PositiveInteger}, {"ITUZ", AdifType::PositiveInteger},
+        {"QSO_DATE", AdifType::Date},      {"TIME_ON", AdifType::Time},     {"GRIDSQUARE", AdifType::GridSquare},
+        {"IOTA", AdifType::IotaRef},
+    };
+    const auto it = kTypes.find(field);
+    return it == kTypes.end() ? AdifType::String : it->second;
+}
+
+// What the python reader adds to each record beside the file's own fields.
+bool isReaderField(const std::string& name)
+{
+    return name == "BAND_INDEX" || name == "UNIX_TIME" || name == "FREQ_100HZ" || name == "FREQ_RX_100HZ";
+}
+
+void expectTypedFields(const std::vector<AdifRecord>& records)
+{
+    for (const AdifRecord& r : records)
+        for (const auto& [name, value] : r) {
+            if (!isReaderField(name)) {
+                EXPECT_TRUE(holdsType(typeOf(name), value)) << name << " holds \"" << value << "\"";
+            }
+        }
+}
+
+// A CQ WW, an ARRL Sweepstakes and a V/UHF log: every field holds its ADIF data type (a
+// text exchange never in SRX or STX), the exchange is where a program that imports it
+// looks, and adif-parser-ts (an npm package nobody here wrote, installed by scripts/setup)
+// reads every QSO back as the reader of the test does.
+struct TypedLog {
+    const char* name;
+    Station station;
+    std::vector<Qso> qsos;
+};
+
+std::vector<TypedLog> typedLogs()
+{
+    Station cqww;
+    Station ss;
+    ss.call = "K1ABC";
+    ss.sent = "CT";
+    ss.contest = 104;
+    ss.powerText = "72";
+    Station vhf;
+    vhf.call = "SM5XYZ";
+    vhf.grid = "JO89KJ";
+    vhf.sent = "";
+    vhf.contest = 1;
+    return {
+        {"CQ WW", cqww, cqwwQsos()},
+        {"ARRL Sweepstakes", ss,
+         {{"W1AW", 5, 0, 140255, "CT", 0, "", 0, "72", "STN1", 0, 0, "12", "A"},
+          {"K2AA", 3, 0, 70250, "ENY", 4, "", 0, "88", "STN1", 0, 0, "345", "B"},
+          {"VE3AA", 5, 0, 140350, "ONE", 15, "", 0, "65", "STN1", 0, 0, "7", "M"}}},
+        {"V/UHF", vhf,
+         {{"OH1AA", 12, 0, 1443000, "599001", 0, "", 0, "", "STN1", 0, 0, "KP20LE"},
+          {"LA1BB", 12, 1, 1443125, "59002", 3, "", 0, "", "STN1", 0, 0, "JO59LL"},
+          {"OZ1CC", 12, 0, 1443500, "599003", 6, "", 0, "", "STN1", 0, 0, "JO65HQ"}}},
+    };
+}
+
+TEST_F(Golden, AdifFieldsHoldTheirTypesAndAnOutsideParserReadsEveryQsoBack)
+{
+    const std::string parserDir = std::string(QX_SOURCE_DIR) + "/.cache/node/node_modules/adif-parser-ts";
+    const bool node = run("command -v node").empty() == false
+                      && qxtest::readFile(parserDir + "/package.json").empty() == false;
+    int index = 0;
+    for (const TypedLog& log : typedLogs()) {
+        SCOPED_TRACE(log.name);
+        open(log.station, log.qsos, "TYPED" + std::to_string(index) + ".qx4");
+        const std::string base = dir.file("TYPED" + std::to_string(index++));
+        writeAll(base, MAKELOG_ADIF);
+        const std::vector<AdifRecord> records = adifRecords(run(pythonReader(base + ".adi")));
+        // The station's own callsign is the one QSO left out.
+        std::vector<const tagQSO_v4*> expected;
+        for (int i = 0; i < LOG_getQsoCount(); ++i)
+            if (log.station.call != LOG_getQso(i)->szLoggedCall)
+                expected.push_back(LOG_getQso(i));
+        ASSERT_EQ(records.size(), expected.size());
+        expectTypedFields(records);
+        for (size_t i = 0; i < records.size(); ++i) {
+            const tagQSO_v4& q = *expected[i];
+            AdifRecord r = records[i];
+            EXPECT_EQ(r["CALL"], q.szLoggedCall);
+            EXPECT_EQ(r["BAND_INDEX"], std::to_string(q.nBandID));
+            EXPECT_EQ(r["UNIX_TIME"], std::to_string(q.lgmtTime));
+            EXPECT_EQ(r["FREQ_100HZ"], std::to_string(q.dwRxFrequency ? q.dwRxFrequency : q.dwFrequency));
+            const std::string rcvd = q.szRcvd;
+            switch (log.station.contest) {
+            case 200: // the zone: a number, and the CQ zone field
+                EXPECT_EQ(r["SRX"], rcvd.substr(3));
+                EXPECT_EQ(r["CQZ"], rcvd.size() > 3 ? std::to_string(std::atoi(rcvd.c_str() + 3)) : "");
+                EXPECT_EQ(r["STX"], "14");
+                break;
+            case 104: // serials are numbers; sections, precedence and check texts
+                EXPECT_EQ(r["SRX"], q.szRcvd2);
+                EXPECT_EQ(r["SRX_STRING"], rcvd);
+                EXPECT_EQ(r["ARRL_SECT"], rcvd);
+                EXPECT_EQ(r["STX"], std::to_string(q.nSerialSent));
+                EXPECT_EQ(r["STX_STRING"], "CT");
+                EXPECT_EQ(r["PRECEDENCE"], q.szPrecedence);
+                EXPECT_EQ(r["CHECK"], q.szMiscInfo);
+                EXPECT_EQ(r.count("TX_PWR"), 0u) << "the sent check is no power";
+                break;
+            default: // the received serial and the locator
+                EXPECT_EQ(r["SRX"], rcvd.substr(q.nModeID == 1 ? 2 : 3));
+                EXPECT_EQ(r["GRIDSQUARE"], q.szRcvd2);
+                EXPECT_EQ(r["STX"], std::to_string(q.nSerialSent));
+                break;
+            }
+        }
+        if (!node)
+            continue;
+        const std::vector<AdifRecord> outside =
+            adifRecords(run("node " + std::string(QX_SOURCE_DIR) + "/tests/output/adif_parser_ts.js " + parserDir + " "
+                            + base + ".adi"));
+        ASSERT_EQ(outside.size(), records.size());
+        for (size_t i = 0; i < records.size(); ++i) {
+            AdifRecord ours = records[i];
+            std::erase_if(ours, [](const auto& field) { return isReaderField(field.first); });
+            EXPECT_EQ(outside[i], ours);
+        }
+        LOG_openLog("", 1);
+    }
+    if (!node)
+        GTEST_SKIP() << "node or adif-parser-ts is not installed (scripts/setup installs both)";
+}
+
+// The records of an ADIF file by the lengths its fields give: what follows the header.
+std::vector<AdifRecord> parseAdif(const std::string& data)
+{
+    std::vector<AdifRecord> records;
+    AdifRecord current;
+    size_t at = data.find("<EOH>");
+    at = at == std::string::npos ? 0 : at + 5;
+    for (size_t open = data.find('<', at); open != std::string::npos; open = data.find('<', at)) {
+        const size_t close = data.find('>', open);
+        if (close == std::string::npos)
+            break;
+        const std::string spec = data.substr(open + 1, close - open - 1);
+        const size_t colon = spec.find(':');
+        at = close + 1;
+        if (colon == std::string::npos) {
+            if (spec == "EOR")
+                records.push_back(std::exchange(current, {}));
+            continue;
+        }
+        const size_t length = size_t(std::atoi(spec.c_str() + colon + 1));
+        current[spec.substr(0, colon)] = data.substr(at, length);
+        at += length;
+    }
+    return records;
+}
+
+// Every ADIF file of the golden set holds its types too.
+TEST(GoldenAdif, EveryGoldenAdifFileHoldsItsTypes)
+{
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(QX_TEST_DATA) + "/output")) {
+        if (entry.path().extension() != ".adi")
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        ++files;
+        const std::vector<AdifRecord> records = parseAdif(qxtest::readFile(entry.path().string()));
+        EXPECT_FALSE(records.empty());
+        expectTypedFields(records);
+    }
+    EXPECT_GT(files, 10);
 }
 
 } // namespace

@@ -81,6 +81,8 @@ struct Qso {
     std::string station = "STN1";
     uint8_t stationFlags = 0;
     int serial = 0;          // 0: the QSO's position
+    std::string rcvd2 = "";  // the second received text: a locator, a Sweepstakes serial
+    std::string precedence = "";
 };
 
 inline std::string record(const Qso& q, int index)
@@ -100,6 +102,8 @@ inline std::string record(const Qso& q, int index)
     text(r, 32, q.call);
     text(r, 46, q.mode == 1 ? "59" : "599");
     text(r, 50, q.rcvd);
+    text(r, 61, q.rcvd2);
+    text(r, 71, q.precedence);
     value<uint32_t>(r, 92, q.frequency);
     text(r, 96, q.station);
     value<uint8_t>(r, 108, q.stationFlags);

@@ -77,7 +77,7 @@ TEST_F(OutputTest, NumbersUseADotWhateverTheLocale)
     for (const char* ext : {".adi", ".log", ".txt", ".csv"})
         EXPECT_EQ(qxtest::readFile(dir.file("DE") + ext), qxtest::readFile(dir.file("C") + ext)) << ext;
     const std::string adi = qxtest::readFile(dir.file("DE.adi"));
-    EXPECT_NE(adi.find("<FREQ:6>14.030 <FREQ_RX:6>14.025 "), std::string::npos);
+    EXPECT_NE(adi.find("<FREQ:7>14.0301 <FREQ_RX:7>14.0255 "), std::string::npos);
     EXPECT_EQ(qxtest::readFile(dir.file("DE.csv")).substr(0, 34), "14.0255,14025.5,14025500,14.0301,1");
 }
 

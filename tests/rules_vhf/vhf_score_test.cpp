@@ -329,6 +329,16 @@ std::vector<ScoreCase> scoreCases()
          8,
          {{1, {}, 6}}},
 
+        // Square to square means centre to centre: JN18 to RC93 is 18,000 km, 37 points (a
+        // square placed at its LL subsquare, south-west of its centre, fell short of it).
+        {"Stew Perry, square centres",
+         station("F5XYZ", "JN18EU", "", QX_CONTEST_STEW_PERRY, 0),
+         {{"ZL1AA", B160, CW, 18200, "599", 0}},
+         {locator(0, "RC93")},
+         {37},
+         37,
+         {}},
+
         // Just short of the first step: FO07 to EP81 is 499 km, 1 point.
         {"Stew Perry, 499 km",
          station("VE1XYZ", "FO07MM", "", QX_CONTEST_STEW_PERRY, 0),

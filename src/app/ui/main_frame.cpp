@@ -35,6 +35,7 @@
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
 #include "foundation/system_services.h"
+#include "foundation/version_text_access.h"
 #include "foundation/windows/extended_dialog.h"
 #include "foundation/windows/qx_mem_dc.h"
 #include "foundation/zorder.h"
@@ -828,8 +829,7 @@ void CQxFrame::onCreate()
     setWindowTitle(QStringLiteral("QX"));
     m_entry = new CEntryWnd(this);
     setCentralWidget(m_entry);
-    if (APP_loadString(57614, m_version) == false || m_version.empty())
-        m_version = "unknown";
+    TOOLS_getVersionText(m_version);
     selectLanguage();
     buildMenus();
     setUpToolBarAndTips();

@@ -3,6 +3,7 @@
 #include "app/app_settings.h"
 #include "app/ui/qt_platform.h"
 #include "foundation/string_table.h"
+#include "foundation/version_text_access.h"
 #include "foundation/windows/band_selection_dlg.h"
 #include "foundation/windows/color_picker.h"
 #include "foundation/windows/generic_string_dlg.h"
@@ -760,7 +761,9 @@ bool CChildWnd::CopyImageToClipboard(bool clientOnly)
             font.setWeight(QFont::DemiBold);
             p.setFont(font);
             p.setPen(childwnd::isLightCaption(m_titleColor) ? Qt::black : Qt::white);
-            const std::string version = "Quoxtera " + APP_string(57614, "unknown");
+            std::string version;
+            TOOLS_getVersionText(version);
+            version = "Quoxtera " + version;
             const int right = std::min(text.right(), CloseButtonRect().left - 4);
             p.drawText(QRect(text.left(), text.top(), right - text.left(), text.height()),
                        Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, qxui::fromLocal8(version));

@@ -434,9 +434,8 @@ bool CCabrilloImport::deriveCategory()
 bool CCabrilloImport::writeHeader()
 {
     m_headerWritten = true;
-    std::string version;
-    TOOLS_getVersionText(version);
-    TOOLS_copyField(m_header.szVersion, version.substr(0, sizeof m_header.szVersion - 1).c_str());
+    // The log layout's stamp, not the program's version: the opening checks it.
+    TOOLS_copyField(m_header.szVersion, LOG_VERSION_TEXT);
     if (!LOG_contestSettingsDialog(&m_header, 0))
         return false;
     if (!m_out.Write(&m_header, sizeof m_header))

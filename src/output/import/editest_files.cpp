@@ -229,9 +229,8 @@ int IMPORT_editest2Qx(const std::string& binPath, const std::string& given)
         }
     }
     // A header without a version text would be refused when the log is opened.
-    std::string version;
-    TOOLS_getVersionText(version);
-    TOOLS_copyField(header.szVersion, version.substr(0, sizeof header.szVersion - 1).c_str());
+    // The log layout's stamp, not the program's version: the opening checks it.
+    TOOLS_copyField(header.szVersion, LOG_VERSION_TEXT);
     if (!LOG_contestSettingsDialog(&header, 0))
         return 0;
 

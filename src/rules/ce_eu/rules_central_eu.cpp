@@ -29,7 +29,7 @@ const char* const kOkOmDistricts[] = {
     "SAL", "TOP", "ZMO", "\n", "\r", "\t", ":OM6", "ZIL", "BYT", "CAD", "DKU", "KNM", "LMI", "MAR", "NAM",
     "RUZ", "TTE", "TVR", "\n", "\t", ":OM7", "BBY", "BRE", "DET", "KRU", "LUC", "POL", "REV", "RSO", "VKR",
     "ZVO", "ZAR", "ZIH", "BST", "\n", "\t", ":OM8", "KEA", "KEB", "KEC", "KED", "KEO", "GEL", "MIC", "ROZ",
-    "SOB", "SNV", "TRE", "\n", "\t", ":OM0", "PRE", "BAR", "HUM", "KEZ", "LEV", "POP", "SAB", "SNI", "SLU",
+    "SOB", "SNV", "TRE", "\n", "\t", ":OM0", "PRE", "BAR", "HUM", "KEZ", "LEV", "MED", "POP", "SAB", "SNI", "SLU",
     "STR", "SVI", "VRT", ""};
 
 // The OK1WC Memorial's multipliers: the last letter or digit of a call.
@@ -145,6 +145,7 @@ void CRulesCeEu::ReplaceExchangeTableA(const char* const* list)
 CRulesOkOmDx::CRulesOkOmDx()
 {
     SetBandSet(0);
+    nCabrilloVersion = 3;
     LoadExchangeTableA(kOkOmDistricts);
     mapHomeCountries = {"OK", "OM"};
     bWaeCountries = 0;
@@ -247,6 +248,7 @@ int CRulesOk1wcMemorial::ScoreOf() { return Total(MLTS) * Total(POINTS); }
 CRulesSpdxc::CRulesSpdxc()
 {
     SetBandSet(0);
+    nCabrilloVersion = 3;
     LoadExchangeTableA(kSpProvinces);
     mapHomeCountries = {"SP"};
     bWaeCountries = 0;
@@ -341,6 +343,7 @@ int CRulesSpdxc::ScoreOf() { return (Total(PRO) + Total(DXC)) * Total(POINTS); }
 CRulesHaDx::CRulesHaDx()
 {
     SetBandSet(0);
+    nCabrilloVersion = 3;
     LoadExchangeTableA(kHaCounties);
     mapHomeCountries = {"HA"};
     bWaeCountries = 1;
@@ -396,6 +399,7 @@ int CRulesHaDx::ScoreOf() { return (Total(CTY) + Total(DXC)) * Total(POINTS); }
 CRulesLzDx::CRulesLzDx()
 {
     SetBandSet(1);
+    nCabrilloVersion = 3;
     mapHomeCountries = {"LZ"};
     bWaeCountries = 0;
     strContestFileId = "LZDX";

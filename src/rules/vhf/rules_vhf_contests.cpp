@@ -369,6 +369,7 @@ CRulesStewPerry::CRulesStewPerry()
     bVhfPrefix = 0;
     strExchangeDbName = "STEW-PERRY";
     strContestFileId = "STEW-PERRY";
+    nCabrilloVersion = 3;
     nSpotInfoWidth = 4;
     Columns({BAND, QSO, DUP, POINTS, AVG_PTS});
     bPortable = 0;
