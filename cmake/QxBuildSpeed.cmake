@@ -55,8 +55,8 @@ set(QX_UNITY_ALONE_TESTS
   radio_drivers/civ_bus.cpp radio_drivers/rigctld_peers.cpp radio_drivers/text_cat_ui_test.cpp
   refdata_lists/wanted_list_test.cpp refdata_scp/scp_search_test.cpp rules/qsy_state_test.cpp
   rules/tallies_and_questions_test.cpp rules_hf/iaru_score_test.cpp rules_hf/wae_score_test.cpp
-  rules_hf/wpx_score_test.cpp windows_ui/mult_wnd_test.cpp windows_ui/rate_sheet_wnd_test.cpp
-  windows_ui/rate_wnd_test.cpp windows_ui/summary_wnd_test.cpp)
+  rules_hf/wpx_score_test.cpp scripting/script_editor_test.cpp windows_ui/mult_wnd_test.cpp
+  windows_ui/rate_sheet_wnd_test.cpp windows_ui/rate_wnd_test.cpp windows_ui/summary_wnd_test.cpp)
 
 if(NOT QX_DEBUG_INFO)
   foreach(config RELWITHDEBINFO DEBUG)
