@@ -34,24 +34,29 @@ set(QX_UNITY_ALONE
   output/log_check/lcr_template.cpp output/ui/lcr_report_dlg.cpp refdata/ui/generic_report_dlg.cpp)
 
 # Test files that keep a file-local name another file of the same test executable also
-# uses, or define a macro for a header before including it; in a unity batch the two would
-# meet. They compile on their own.
+# uses (or a header's, brought in by a using-directive an earlier file of the batch left
+# behind), or define a macro for a header before including it, or include the serial peers'
+# waitFor where UI tests include ui_wait.h's; in a unity batch the two would meet. They
+# compile on their own.
 set(QX_UNITY_ALONE_TESTS
   app/entry_line_test.cpp app/frame_display_test.cpp app/frame_text_commands_test.cpp
   app/main_frame_test.cpp app/toolbar_tips_test.cpp cluster/skimmer_clients_test.cpp
-  cluster/spot_file_test.cpp cluster/spot_store_test.cpp foundation_controls/toolbar_ex_test.cpp
+  cluster/spot_file_test.cpp cluster/spot_store_test.cpp cluster_ui/cluster_dialogs_ui_test.cpp
+  cluster_ui/packet_ui_test.cpp foundation_controls/toolbar_ex_test.cpp
   keying/multikeyer_ui_test.cpp keying_rtty/rtty_display_test.cpp
-  keying_winkey/winkey_protocol_test.cpp log_ui/log_dialogs_test.cpp maps/grid_map_wnd_test.cpp
-  maps/ncdxf_wnd_test.cpp maps/qsy_wizard_wnd_test.cpp maps/rotator_table_test.cpp
-  maps/rotators_wnd_test.cpp maps/sked_wnd_test.cpp maps/world_map_wnd_test.cpp
-  network/serial_link_test.cpp network/status_test.cpp
-  network_ui/protocol_advanced_settings_dlg_test.cpp output_checks/qsy_rules_check_test.cpp
-  output_lcr/lcr_template_test.cpp ports_so2r/ezmaster_link_test.cpp
-  ports_ui/interfaces_dialog_test.cpp radio_drivers/text_cat_ui_test.cpp
+  keying_winkey/winkey_protocol_test.cpp log/log_cleaning_test.cpp log/log_merge_test.cpp
+  log_ui/log_dialogs_test.cpp maps/grid_map_wnd_test.cpp maps/ncdxf_wnd_test.cpp
+  maps/qsy_wizard_wnd_test.cpp maps/rotator_table_test.cpp maps/rotators_wnd_test.cpp
+  maps/sked_wnd_test.cpp maps/world_map_wnd_test.cpp network/serial_link_test.cpp
+  network/status_test.cpp network_ui/protocol_advanced_settings_dlg_test.cpp
+  output_checks/qsy_rules_check_test.cpp output_lcr/lcr_template_test.cpp ports/serial_peers.cpp
+  ports_so2r/ezmaster_link_test.cpp ports_so2r/so2r_devices_frame_test.cpp
+  ports_ui/interfaces_dialog_test.cpp radio_drivers/binary_cat_ui_test.cpp
+  radio_drivers/civ_bus.cpp radio_drivers/rigctld_peers.cpp radio_drivers/text_cat_ui_test.cpp
   refdata_lists/wanted_list_test.cpp refdata_scp/scp_search_test.cpp rules/qsy_state_test.cpp
   rules/tallies_and_questions_test.cpp rules_hf/iaru_score_test.cpp rules_hf/wae_score_test.cpp
-  rules_hf/wpx_score_test.cpp windows_ui/mult_wnd_test.cpp windows_ui/rate_sheet_wnd_test.cpp
-  windows_ui/rate_wnd_test.cpp windows_ui/summary_wnd_test.cpp)
+  rules_hf/wpx_score_test.cpp scripting/script_editor_test.cpp windows_ui/mult_wnd_test.cpp
+  windows_ui/rate_sheet_wnd_test.cpp windows_ui/rate_wnd_test.cpp windows_ui/summary_wnd_test.cpp)
 
 if(NOT QX_DEBUG_INFO)
   foreach(config RELWITHDEBINFO DEBUG)
@@ -131,14 +136,18 @@ function(qx_test_build_speed_apply root)
         get_target_property(source_dir ${target} SOURCE_DIR)
         set(needs_moc OFF)
         foreach(source ${sources})
+          # What moc would read: the file and the header of the same name beside it.
           get_filename_component(source ${source} ABSOLUTE BASE_DIR ${source_dir})
-          if(EXISTS ${source})
-            file(STRINGS ${source} found REGEX "Q_OBJECT|Q_GADGET" LIMIT_COUNT 1)
-            if(found)
-              set(needs_moc ON)
-              break()
+          get_filename_component(stem ${source} NAME_WLE)
+          get_filename_component(dir ${source} DIRECTORY)
+          foreach(file ${source} ${dir}/${stem}.h)
+            if(EXISTS ${file})
+              file(STRINGS ${file} found REGEX "Q_OBJECT|Q_GADGET" LIMIT_COUNT 1)
+              if(found)
+                set(needs_moc ON)
+              endif()
             endif()
-          endif()
+          endforeach()
         endforeach()
         if(NOT needs_moc)
           set_target_properties(${target} PROPERTIES AUTOMOC OFF)
