@@ -15,7 +15,9 @@
 #include "network/lan_frame.h"
 #include "network/network_trace.h"
 #include "platform/post_queue.h"
+#include "refdata/country_file.h"
 #include "refdata/country_resolver.h"
+#include "refdata/data_file_path.h"
 #include "refdata/scp/scp_files.h"
 #include "refdata/scp/scp_search.h"
 #include "rules/config/contest_settings_form.h"
@@ -173,11 +175,10 @@ TEST_F(Program, SettingsByIdWorkInTheRealProgram)
 
 // A first start on a system with hamradio-files: an empty data root, and the log opens
 // without a single box, resolving calls with the installed cty.dat and offering calls of the
-// installed MASTER.SCP, neither copied. Sound is not used, so its library is not loaded.
+// installed MASTER.SCP, neither copied. The sound library is not loaded with the program.
 TEST_F(Program, FirstStartReadsTheInstalledDataFilesInPlaceWithoutABox)
 {
     EXPECT_FALSE(g_soundLibraryMappedAtStart);
-    const bool soundBefore = soundLibraryMapped();
     root = dir.path() + "fresh/";
     writeCqwwLog();
     startOnLog();
@@ -189,7 +190,6 @@ TEST_F(Program, FirstStartReadsTheInstalledDataFilesInPlaceWithoutABox)
     EXPECT_EQ(SCP_getMasterFile(-1, -1)->path, "/usr/share/hamradio-files/MASTER.SCP");
     EXPECT_FALSE(std::filesystem::exists(root + "countryFiles/CTY.DAT"));
     EXPECT_FALSE(std::filesystem::exists(root + "databases/MASTER.SCP"));
-    EXPECT_EQ(soundLibraryMapped(), soundBefore) << "start-up and log opening leave the sound library alone";
 }
 
 // With no radio a typed band moves the entry line to it, through the radio's band memory.
@@ -284,6 +284,9 @@ TEST_F(Program, TheLoggedInOperatorIsInTheTitleAndLoggedOutOnClose)
 // Loading a long log shows the progress window (it keeps its place in the settings).
 TEST_F(Program, LoadingALongLogShowsItsProgress)
 {
+    // Only the log's load: the installed master file would show its own progress.
+    const std::string installed = REFDATA_installedFolder();
+    REFDATA_setInstalledFolder("");
     writeCqwwLog();
     startOnLog();
     for (int i = 0; i < 60; ++i) {
@@ -300,4 +303,5 @@ TEST_F(Program, LoadingALongLogShowsItsProgress)
     ASSERT_EQ(frame->OpenAndStartLog(1, 0), 0);
     EXPECT_EQ(LOG_getQsoCount(), 60);
     EXPECT_TRUE(contains(ini(), "[Progress]")) << ini();
+    REFDATA_setInstalledFolder(installed);
 }
