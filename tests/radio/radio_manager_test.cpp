@@ -129,7 +129,7 @@ TEST_F(RadioManager, MultiKeyerPortCarriesTheOtherRadiosCat)
 
     // On a network port it never can: there are no modem-control lines to clock it.
     setPort(4, DEVICE_KIND_NONE);
-    setPort(34, DEVICE_KIND_MULTIKEYER);
+    QxApp().WriteSettingStringByName("Interfaces", "NET2", "6 9600 3 0 0 0 0 4 4 0 0 0 \"-empty-\" 7000");
     RADIO_openAll();
     EXPECT_EQ(PORTS_takeStatusTexts(),
               std::vector<std::string>{

@@ -116,10 +116,11 @@ TEST_F(SummaryWindow, TheWindowsMenuShowsTheTableFittedWithoutHiddenBands)
     for (int row : {0, rows - 2}) {
         int left = 0;
         for (int c = 0; RULES_getSummaryCell(row, c, &cell, -1) >= 0; ++c) {
-            if (!(cell.flags & SUMMARY_SCORE))
+            if (!(cell.flags & SUMMARY_SCORE)) {
                 EXPECT_LE(metrics.horizontalAdvance(QString::fromStdString(cell.text)) + w->HalfCharWidth(),
                           (cell.x - left) * w->CellWidth())
                     << "row " << row << " \"" << cell.text << "\"";
+            }
             left = cell.x;
         }
     }
