@@ -503,10 +503,13 @@ TEST_F(RttyWindows, AScriptGrabsTheHighlightedCallsignIntoAnEmptyEntry)
 {
     start(3, "[RTTY]\nRun MMTTY=1\n");
     CRttyWnd* one = window(0);
+    frame->OnCommand(33225); // Windows > RTTY: the display marks the calls it paints
+    ASSERT_TRUE(waitFor([&] { return one->isVisible(); }));
     one->StartModem();
     ASSERT_TRUE(waitFor([&] { return one->GetStartState() == RTTY_START_DONE && one->IsModemReady(); }));
     modems[0]->Receive("CQ CQ DL1ABC DL1ABC TEST\n");
     ASSERT_TRUE(waitFor([&] { return hasLine(one, "CQ CQ DL1ABC DL1ABC TEST"); }));
+    one->Display()->Rtty().MarkNewestLines(); // as its paint does
     frame->Keyer()->SetMode(2);
     lua_State* L = LUA_getState();
     ASSERT_NE(L, nullptr);
