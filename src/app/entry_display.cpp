@@ -1,5 +1,8 @@
 #include "app/entry_display.h"
+#include "app/spot_notice.h"
 
+#include "cluster/bandmap_spot.h"
+#include "cluster/spot_store.h"
 #include "foundation/string_table.h"
 #include "foundation/windows/child_wnd_layout.h"
 
@@ -61,6 +64,23 @@ std::string ENTRY_skedReminderText(uint32_t frequency, const std::string& callsi
     std::snprintf(text, sizeof text, "SKED %1.1f %s %02d:%02dz", frequency / 10.0, callsign.c_str(),
                   int(secondsOfDay / 3600), int(secondsOfDay / 60 % 60));
     return text;
+}
+
+tagSPOT_NOTICE ENTRY_spotNotice(const tagBANDMAP_SPOT& spot)
+{
+    tagSPOT_NOTICE notice;
+    notice.frequency = spot.dwFrequency;
+    notice.callsign = spot.szCall;
+    notice.spotter = spot.szSpotter;
+    notice.comment = spot.szComment;
+    notice.band = spot.nBand;
+    notice.mode = spot.nMode;
+    notice.origin = spot.nOrigin;
+    notice.newQso = spot.bNewQso != 0;
+    notice.newMultLabelId = spot.bMult1 ? BANDMAP_getNewMultLabelId() : 0;
+    notice.secondMultLabelId = spot.bMult2 ? BANDMAP_getSecondMultLabelId() : 0;
+    notice.newHqLabelId = spot.bMult3 ? BANDMAP_getNewHqLabelId() : 0;
+    return notice;
 }
 
 bool ENTRY_spotNoticeText(const tagSPOT_NOTICE& spot, const tagSPOT_NOTICE_OPTIONS& options, const std::string& ownCall,

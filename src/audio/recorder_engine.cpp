@@ -1,4 +1,5 @@
 #include "audio/recorder_engine.h"
+#include "audio/recorder_title.h"
 
 #include "audio/recorder_state.h"
 #include "foundation/band_utils.h"
@@ -178,6 +179,12 @@ void LIBMP3_showPendingErrors()
     }
     for (const std::string& text : texts)
         LIBMP3_reportError(text, true);
+}
+
+std::string LIBMP3_getTitle(int fileNumber)
+{
+    const tagLIBMP3_STATE& s = LIBMP3_state();
+    return LIBMP3_makeTitle(s.titleKind, s.titleCategory, fileNumber);
 }
 
 int LIBMP3_init(const char* folder, const char* ownLogFileName, const char* performer, const char* titleKind,

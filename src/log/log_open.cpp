@@ -429,8 +429,13 @@ int LOG_openLog(const std::string& path, int skipConfiguration)
 
     const tagQSO_v4* first = LOG_getQsoCount() > 0 ? LOG_getQso(0) : nullptr;
     const int year = yearOf(first && first->lgmtTime > 0 ? first->lgmtTime : nowUtc());
-    const char* dxped = RULES_getDxpeditionText(RULES_findDxpeditionKind(header.nContestId), 1);
-    const char* category = RULES_getModeCategoryText(RULES_findModeCategory(header.nModeCategoryId), 1);
+    // Recordings are titled by the DXpedition kind (no text for a contest, so the title
+    // begins with a blank) and the mode category's own word ("PHONE", not "SSB"); other
+    // stations' files are matched on this title.
+    const bool dxpedition =
+        header.nContestId == QX_CONTEST_DXPEDITION_HF || header.nContestId == QX_CONTEST_DXPEDITION_VHF;
+    const char* dxped = dxpedition ? RULES_getDxpeditionText(RULES_findDxpeditionKind(header.nContestId), 0) : "";
+    const char* category = RULES_getModeCategoryText(RULES_findModeCategory(header.nModeCategoryId), 0);
     LIBMP3_init(QxSettings().GetLogPath().c_str(), QxSettings().GetLogFileName().c_str(), header.szMyCall,
                 dxped ? dxped : "", category ? category : "", field(header.szStationName, kStationNameSize).c_str(), year);
 

@@ -11,6 +11,7 @@
 #include "log/log_file.h"
 #include "log/log_state.h"
 #include "log/log_versions.h"
+#include "log/entry/entry_window_link.h"
 #include "cluster/spot_store.h"
 #include "maps/sked_list.h"
 #include "maps/pileup.h"
@@ -48,9 +49,17 @@ enum : uintptr_t {
     kExtraInfoWindow = 26,
     kRefreshOftenChanging = 0xFFFE,
 };
-constexpr int kVisibleLogLines = 10;
 
 void refresh(uintptr_t code) { platform::postMessage(platform::WM_APP, code, 0); }
+
+// The cursor follows its QSO one index down; its row goes down with it until the bottom
+// row of the log view.
+void stepCursorDown(LogState& log)
+{
+    ++log.cursorIndex;
+    if (log.cursorRow < LOG_getVisibleLines() - 1)
+        ++log.cursorRow;
+}
 
 bool has(uint32_t trackers, uint32_t bit) { return (trackers & bit) != 0; }
 
@@ -416,11 +425,8 @@ int LOG_addQso(tagQSO_v4* qso, int append, int local)
             return takeBack(count);
         }
         recomputeEntrySerials();
-        if (log.cursorIndex == count) {
-            ++log.cursorIndex;
-            if (log.cursorRow < kVisibleLogLines - 1)
-                ++log.cursorRow;
-        }
+        if (log.cursorIndex == count)
+            stepCursorDown(log);
         if (std::strncmp(record->szLoggedCall, LOG_getMyCallsign(), sizeof record->szLoggedCall) != 0)
             RULES_registerQsyChange(record->lgmtTime, record->byStationFlags, record->nBandID, record->nModeID);
     } else {
@@ -442,8 +448,10 @@ int LOG_addQso(tagQSO_v4* qso, int append, int local)
                 return takeBack(at);
         }
         recomputeEntrySerials();
+        // A QSO that arrives above the cursor moves it down as one stored at the end does,
+        // so the view of a station that joins late fills with what it receives.
         if (log.cursorIndex >= at)
-            ++log.cursorIndex;
+            stepCursorDown(log);
         RULES_rebuildQsyState();
     }
     refresh(kRefreshOftenChanging);

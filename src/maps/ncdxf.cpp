@@ -174,8 +174,9 @@ void CNcdxfBcn::SetLocator(const char* text)
     LOCATOR_toLatLong(locator, &position.latitude, &position.longitude);
     double homeLatitude = 0, homeLongitude = 0;
     LOCATOR_getHomePosition(&homeLatitude, &homeLongitude);
+    // The km begun, as the other distances from the station are counted.
     LOCATOR_distanceAndBearing(homeLatitude, homeLongitude, position.latitude, position.longitude, &shortPathBearing,
-                               &distance, 1);
+                               &distance, 0);
     longPathBearing = (shortPathBearing + 180) % 360;
     int back = 0, unused = 0;
     LOCATOR_distanceAndBearing(position.latitude, position.longitude, homeLatitude, homeLongitude, &back, &unused, 1);
@@ -202,7 +203,8 @@ void CNcdxfBcn::GetStatusText(std::string& out) const
 {
     out.clear();
     if (status == NCDXF_STATUS_UNKNOWN) {
-        out = APP_string(59014, "Unknown status. Unable to access the NCDXF status files.");
+        out = NCDXF_getStatusAddress().empty() ? NCDXF_NO_ADDRESS_TEXT
+                                               : APP_string(59014, "Unknown status. Unable to access the NCDXF status files.");
         return;
     }
     if (note == 0)
@@ -303,6 +305,11 @@ uint32_t NCDXF_getFrequencyOfBand(int band)
 
 const CGeoPathSP* NCDXF_getShortPath(CNcdxfBcn* beacon) { return beacon ? beacon->GetShortPath() : nullptr; }
 const CGeoPathLP* NCDXF_getLongPath(CNcdxfBcn* beacon) { return beacon ? beacon->GetLongPath() : nullptr; }
+
+std::string NCDXF_getStatusAddress()
+{
+    return DATAFILES_address(DATAFILES_BEACONS);
+}
 
 const char* NCDXF_statusName(int status)
 {
@@ -470,7 +477,7 @@ void NCDXF_startStatusDownload(int force)
     std::string text;
     settings.GetSettingString(SECTION_NCDXF, KEY_NCDXF_LastDownload, "0", text);
     job.lastDownload = std::strtoull(text.c_str(), nullptr, 10);
-    job.baseAddress = DATAFILES_address(DATAFILES_BEACONS);
+    job.baseAddress = NCDXF_getStatusAddress();
     job.extrasPath = settings.GetExtraPath();
     const char* tmp = std::getenv("TMPDIR");
     job.tempFolder = tmp && *tmp ? tmp : "/tmp";

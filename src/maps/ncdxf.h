@@ -71,6 +71,14 @@ uint32_t NCDXF_getFrequencyOfBand(int band);
 const CGeoPathSP* NCDXF_getShortPath(CNcdxfBcn* beacon);
 const CGeoPathLP* NCDXF_getLongPath(CNcdxfBcn* beacon);
 const char* NCDXF_statusName(int status);
+// The address the status files are fetched from ([NCDXF] BaseAddress); empty when none is
+// set, and then nothing is fetched.
+std::string NCDXF_getStatusAddress();
+// What a beacon's status cell and its tooltip say while no address is set.
+constexpr const char* NCDXF_NO_ADDRESS_STATUS = "n/a";
+constexpr const char* NCDXF_NO_ADDRESS_TEXT =
+    "No beacon status: the download address is not set ([NCDXF] BaseAddress in Options > Data "
+    "files > Download servers...).";
 
 // The slot of a UTC second (0..17) and the schedule position of the beacon sending on a
 // schedule band in that slot.

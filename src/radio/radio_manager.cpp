@@ -5,6 +5,7 @@
 #include "keying/multikeyer/multikeyer.h"
 #include "log/log_accessors.h"
 #include "log/log_recount.h"
+#include "ports/port_status.h"
 #include "ports/ports_config.h"
 #include "ports/transmit/transmit_lines.h"
 #include "radio/drivers/icom/icom_models.h"
@@ -157,6 +158,17 @@ void buildOnPort(const tagINTERFACES_CONFIG& config, int i, int r, int model, in
     }
     restoreInitBand(r);
 }
+
+// Why the Multi-Keyer on a port (1..42) cannot key: a network port has no modem-control
+// lines, a serial port that did not open has no handle.
+std::string multiKeyerRefusal(int port)
+{
+    char name[16];
+    PORTS_formatPortName(name, port);
+    return PORTS_isNetworkPort(port)
+               ? std::string("Multi-Keyer: ") + name + " is a network port; the keyer needs the RTS, DTR, CTS and DSR lines of a serial port"
+               : std::string("Multi-Keyer: ") + name + " is not open; nothing is keyed";
+}
 } // namespace
 
 int RADIO_isOpen() { return s_isOpen; }
@@ -186,7 +198,7 @@ void RADIO_openAll()
     tagINTERFACES_CONFIG config{};
     PORTS_readConfig(&config);
 
-    int multiKeyerRadio = -1;
+    int multiKeyerRadio = -1, multiKeyerPort = 0;
     bool ezMasterSeen = false;
     for (int i = 0; i < PORT_COUNT; ++i) {
         const int kind = config.kind[i];
@@ -215,6 +227,7 @@ void RADIO_openAll()
             if (r < 0)
                 r = config.radioModel[1] != 0 ? 1 : 0;
             multiKeyerRadio = r;
+            multiKeyerPort = i + 1;
             if (config.radioModel[r] != 0)
                 buildOnPort(config, i, r, config.radioModel[r], i + 1, false);
         }
@@ -233,8 +246,14 @@ void RADIO_openAll()
 
     RADIO_selectRadio(!s_radios[0] && s_radios[1] ? 1 : 0, 1);
     s_pttRadio = 0;
-    if (multiKeyerRadio >= 0)
-        MULTIKEYER_init(s_radios[multiKeyerRadio] ? s_radios[multiKeyerRadio]->GetPortHandle() : -1);
+    if (multiKeyerRadio >= 0) {
+        const int handle = s_radios[multiKeyerRadio] ? s_radios[multiKeyerRadio]->GetPortHandle() : -1;
+        // The keyer is clocked through a serial port's modem-control lines: without a
+        // device handle there is nothing to key, and the operator is told why.
+        if (handle < 0)
+            PORTS_postStatusText(multiKeyerRefusal(multiKeyerPort));
+        MULTIKEYER_init(handle);
+    }
     for (int r = 0; r < 2; ++r) {
         s_dontPoll[r] = config.dontPoll[r];
         s_civTransceive[r] = config.useCivTransceive[r];

@@ -8,6 +8,7 @@
 #include "keying/cw/morse_keyer.h"
 #include "keying/cw_message_store.h"
 #include "keying/keyer.h"
+#include "keying/rtty/rtty_keyer.h"
 #include "keying/winkey/winkey_port.h"
 #include "log/entry/entry_keys.h"
 #include "log/index/operators.h"
@@ -169,9 +170,12 @@ int CLuaQxKeyer::SetCwSpeed(lua_State* L)
 int CLuaQxKeyer::GrabHighlightedCallsign(lua_State* L)
 {
     LUAQX_requireCount(L, "qxKeyer:GrabHighlightedCallsign", 0, 1, LUAQX_NO_ARGUMENT);
-    // The RTTY receive windows, where a callsign can be highlighted, belong to the digital
-    // back-end, which the facade does not have yet: there is nothing to grab.
+    const int radio = keyerRadioArgument(L, 1);
     lua_settop(L, 0);
+    // Only the digital back-end has receive windows to grab from.
+    if (CKeyer* keyer = KEYER_getLive())
+        if (CRttyKeyer* rtty = keyer->GetRttyKeyer())
+            rtty->GrabHighlightedCallsign(radio);
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include "log/log_header.h"
 #include "network/ether_network.h"
 #include "network/lan_frame.h"
+#include "cluster/bandmap_spot.h"
 #include "cluster/spot_store.h"
 #include "platform/post_queue.h"
 #include "test_support.h"
@@ -18,6 +19,7 @@
 #include "../ports/serial_peers.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -26,6 +28,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <unistd.h>
 
@@ -312,3 +315,57 @@ TEST_F(PacketUi, FarStationSharesTextAndSendsThroughThisStationsTnc)
 }
 
 } // namespace
+
+namespace {
+
+// A live spot line as a cluster sends it (time at column 71).
+std::string clusterSpot(const std::string& spotter, const std::string& freq, const std::string& call,
+                        const std::string& comment)
+{
+    std::string line = "DX de " + spotter + ":";
+    line.resize(std::max<size_t>(line.size() + 1, 16), ' ');
+    line += freq + "  " + call;
+    line.resize(std::max<size_t>(line.size() + 1, 39), ' ');
+    line += comment;
+    line.resize(69, ' ');
+    return line + " 1234Z\r\n";
+}
+
+} // namespace
+
+// The cluster feed reaches the entry window's status line: a spot of a country not worked
+// yet is announced with its legend, a spot of the station itself with its spotter, and
+// with the warnings switched off nothing is said.
+TEST_F(PacketUi, SpotsFromTheClusterWarnOnTheStatusLine)
+{
+    auto feed = [this](const std::string& line) {
+        ASSERT_EQ(::write(peer, line.data(), line.size()), ssize_t(line.size()));
+    };
+    auto statusShows = [this](const std::string& text) {
+        QElapsedTimer clock;
+        clock.start();
+        while (frame->StatusText(2) != text && clock.elapsed() < 3000)
+            QTest::qWait(20);
+        return frame->StatusText(2);
+    };
+    feed(clusterSpot("K1TTT", "14025.0", "ZL1XYZ", "CQ"));
+    EXPECT_EQ(statusShows("* DX 14025.0 ZL1XYZ (New country) *"), "* DX 14025.0 ZL1XYZ (New country) *");
+    feed(clusterSpot("DL1AB", "7010.0", "F5XYZ", "loud"));
+    EXPECT_EQ(statusShows("* SPOTTED by DL1AB (7010.0) loud *"), "* SPOTTED by DL1AB (7010.0) loud *");
+
+    frame->OnCommand(32996); // Options > Spots warnings > Enabled: off
+    frame->SetStatusText(4, "", 0);
+    feed(clusterSpot("K1TTT", "21025.0", "VK2XYZ", "CQ"));
+    auto stored = [] {
+        const BandmapList& list = BANDMAP_getBandList(7); // 15 m
+        return std::any_of(list.begin(), list.end(),
+                           [](const auto& s) { return std::strcmp(s->szCall, "VK2XYZ") == 0; });
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (!stored() && clock.elapsed() < 3000)
+        QTest::qWait(20);
+    ASSERT_TRUE(stored());
+    QTest::qWait(100);
+    EXPECT_EQ(frame->StatusText(2), "");
+}

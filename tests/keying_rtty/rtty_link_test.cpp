@@ -122,6 +122,26 @@ TEST(XmlRpcReply, ParsesValuesAndFaults)
     EXPECT_EQ(XMLRPC_escape("<a&b>"), "&lt;a&amp;b&gt;");
 }
 
+// The configuration folder of an fldigi the program starts: the user's own settings when
+// there are any, else the station's callsign; a folder already set up is left alone.
+TEST_F(FldigiLink, TheConfigFolderIsSeededOnceFromTheUserOrTheCallsign)
+{
+    const std::string fresh = dir.file("radio1/fldigi");
+    ASSERT_TRUE(FLDIGI_seedConfigDir(fresh, "F5XYZ", dir.file("no-such-defaults.xml")));
+    EXPECT_EQ(readFile(fresh + "/fldigi_def.xml"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FLDIGI_DEFS>\n<MYCALL>F5XYZ</MYCALL>\n</FLDIGI_DEFS>\n");
+
+    const std::string user = dir.file("user_def.xml");
+    writeFile(user, "<FLDIGI_DEFS><MYCALL>DL1AB</MYCALL><AUDIOIO>1</AUDIOIO></FLDIGI_DEFS>\n");
+    const std::string copied = dir.file("fldigi2");
+    ASSERT_TRUE(FLDIGI_seedConfigDir(copied, "F5XYZ", user));
+    EXPECT_EQ(readFile(copied + "/fldigi_def.xml"), readFile(user));
+
+    writeFile(fresh + "/fldigi_def.xml", "set up by hand\n");
+    ASSERT_TRUE(FLDIGI_seedConfigDir(fresh, "F5XYZ", user));
+    EXPECT_EQ(readFile(fresh + "/fldigi_def.xml"), "set up by hand\n");
+}
+
 TEST_F(FldigiLink, HandshakeTextBothWaysAndTransmitStates)
 {
     startFake({"--rx", "CQ TEST DE K1ABC\r"});

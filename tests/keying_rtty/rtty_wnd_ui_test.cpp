@@ -22,9 +22,15 @@
 #include "ports/so2r/so2r_operating.h"
 #include "radio/radio_manager.h"
 #include "refdata/scp/scp_files.h"
+#include "scripting/lua_engine.h"
 #include "test_support.h"
 #include "ui_start.h"
 #include "ui_wait.h"
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
 
 #include <QAction>
 #include <QCheckBox>
@@ -35,8 +41,16 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <map>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace qxtest {
 // From the serial peers' helpers (their header brings its own waitFor).
@@ -49,6 +63,67 @@ using namespace qxtest;
 namespace {
 
 const std::string kFake = std::string(QX_TEST_DATA) + "/../keying_rtty/fake_fldigi.py";
+
+// An X server of the test's own for a real fldigi (the windows themselves run offscreen),
+// stopped with the test; the environment the started fldigi inherits, put back after.
+struct OwnXServer {
+    pid_t pid = -1;
+    std::string display;
+    bool Start()
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return false;
+        const std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> args {"Xvfb", "-displayfd", fd, "-nolisten", "tcp", "-screen", "0", "800x600x24"};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int code = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        std::string number;
+        pollfd p {fds[0], POLLIN, 0};
+        char c = 0;
+        while (code == 0 && ::poll(&p, 1, 10000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        ::close(fds[0]);
+        display = ":" + number;
+        return code == 0 && !number.empty();
+    }
+    ~OwnXServer()
+    {
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+struct EnvOverride {
+    std::string name;
+    std::string old;
+    bool had = false;
+    EnvOverride(const char* n, const std::string& value) : name(n)
+    {
+        if (const char* v = std::getenv(n)) {
+            had = true;
+            old = v;
+        }
+        setenv(n, value.c_str(), 1);
+    }
+    ~EnvOverride()
+    {
+        if (had)
+            setenv(name.c_str(), old.c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+};
 
 struct RttyWindows : ::testing::Test {
     TempDir dir;
@@ -423,6 +498,26 @@ TEST_F(RttyWindows, ClickedWordsFillTheEntryAndAMiddleClickFeedsThePartnerList)
     EXPECT_STRNE(PILEUP_getCall(0), "599");
 }
 
+// A script grabs the callsign the receive window highlights, as the message macro does.
+TEST_F(RttyWindows, AScriptGrabsTheHighlightedCallsignIntoAnEmptyEntry)
+{
+    start(3, "[RTTY]\nRun MMTTY=1\n");
+    CRttyWnd* one = window(0);
+    frame->OnCommand(33225); // Windows > RTTY: the display marks the calls it paints
+    ASSERT_TRUE(waitFor([&] { return one->isVisible(); }));
+    one->StartModem();
+    ASSERT_TRUE(waitFor([&] { return one->GetStartState() == RTTY_START_DONE && one->IsModemReady(); }));
+    modems[0]->Receive("CQ CQ DL1ABC DL1ABC TEST\n");
+    ASSERT_TRUE(waitFor([&] { return hasLine(one, "CQ CQ DL1ABC DL1ABC TEST"); }));
+    one->Display()->Rtty().MarkNewestLines(); // as its paint does
+    frame->Keyer()->SetMode(2);
+    lua_State* L = LUA_getState();
+    ASSERT_NE(L, nullptr);
+    ASSERT_EQ(luaL_dostring(L, "qxKeyer:GrabHighlightedCallsign(0)"), 0) << lua_tostring(L, -1);
+    ASSERT_TRUE(waitFor([] { return std::strcmp(LOG_getEntryQso(0)->szLoggedCall, "DL1ABC") == 0; }, 2000))
+        << LOG_getEntryQso(0)->szLoggedCall;
+}
+
 TEST_F(RttyWindows, TheSetupDialogReadsAndWritesItsNineKeys)
 {
     start(3);
@@ -436,6 +531,11 @@ TEST_F(RttyWindows, TheSetupDialogReadsAndWritesItsNineKeys)
         EXPECT_TRUE(dialog.StayOnTopBox()->isChecked());
         EXPECT_FALSE(dialog.SmallWindowBox()->isChecked());
         EXPECT_FALSE(dialog.RunBox()->isChecked());
+        // MMTTY's window options have nothing to act on in fldigi: said, and greyed.
+        for (QCheckBox* box : {dialog.SmallWindowBox(), dialog.StayOnTopBox()}) {
+            EXPECT_FALSE(box->isEnabled());
+            EXPECT_TRUE(box->text().contains(QStringLiteral("MMTTY only, no fldigi option"))) << box->text().toStdString();
+        }
         EXPECT_FALSE(dialog.PathBox(0)->isEnabled());
         EXPECT_TRUE(dialog.BrowseButton(0)->isEnabled());
         dialog.RunBox()->setChecked(true);
@@ -514,6 +614,34 @@ TEST_F(RttyWindows, TheWindowStartsFldigiAndShowsItsText)
 }
 
 } // namespace
+
+// fldigi on a machine where it was never set up: the window prepares the radio's own
+// configuration folder with the station's callsign before the first start, so the real
+// fldigi skips its first-run wizard and answers; it ends with the link.
+TEST_F(RttyWindows, AFreshFldigiStartsOnItsSeededFolderAndAnswers)
+{
+    if (access("/usr/bin/fldigi", X_OK) != 0 || access("/usr/bin/Xvfb", X_OK) != 0)
+        GTEST_SKIP() << "fldigi or Xvfb is not installed";
+    OwnXServer x;
+    ASSERT_TRUE(x.Start());
+    EnvOverride display("DISPLAY", x.display);
+    EnvOverride home("HOME", dir.path()); // no fldigi of the user's to copy
+    const int port = freeLoopbackPort();
+    start(3, "[RTTY]\nRun MMTTY=1\nFldigi Port Radio 1=" + std::to_string(port) + "\n");
+    CRttyWnd::SetLinkFactory(nullptr);
+    CRttyWnd* w = window(0);
+    w->ApplySettings();
+    const std::string folder = QxSettings().GetDataRoot() + "fldigi";
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    ASSERT_EQ(w->StartModem(), RTTY_START_STARTED);
+    EXPECT_EQ(readFile(folder + "/fldigi_def.xml").find(std::string("<MYCALL>") + LOG_getMyCallsign() + "</MYCALL>") !=
+                  std::string::npos,
+              true);
+    ASSERT_TRUE(waitFor([&] { return w->IsModemReady(); }, 40000)) << shown(w).back();
+    EXPECT_EQ(w->ModemIdentity().rfind("fldigi 4.", 0), 0u) << w->ModemIdentity();
+    w->CloseModem(true);
+    EXPECT_FALSE(loopbackPortOpen(port)) << "the started fldigi ends with the link";
+}
 
 TEST_F(RttyWindows, F1SendsTheExpandedCqThroughTheModemAndTheWindowShowsItTransmitted)
 {

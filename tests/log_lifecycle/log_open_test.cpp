@@ -1,5 +1,6 @@
 #include "cqww_log_fixture.h"
 
+#include "audio/recorder_title.h"
 #include "foundation/color_names.h"
 #include "foundation/settings_ids.h"
 #include "keying/cw_message_store.h"
@@ -267,6 +268,30 @@ TEST_F(LifecycleTest, ClosingFreesEverythingBuiltOnTheLog)
     ASSERT_EQ(LOG_openLog(path(), 1), 1);
     EXPECT_NE(COLOR_lookupName("RED", color), 0);
     EXPECT_EQ(color, 0x0000FFu);
+}
+
+// Recording files are found again (continued, played back for another station) by their
+// title: the DXpedition kind, blank in a contest, then the mode category's own word.
+TEST_F(LifecycleTest, RecordingsAreTitledByTheDxpeditionKindAndTheModeCategory)
+{
+    struct Case {
+        int contest, modeCategory;
+        const char* title;
+    };
+    const Case cases[] = {
+        {200, 0, " CW 000"},
+        {200, 1, " PHONE 000"},
+        {400, 0, "HF DXpedition CW 000"},
+        {410, 2, "VHF DXpedition MIXED 000"},
+    };
+    for (const Case& c : cases) {
+        std::string header = cqwwHeader();
+        putValue<int32_t>(header, 380, c.modeCategory);
+        putValue<int32_t>(header, 388, c.contest);
+        qxtest::writeFile(path(), cqwwLog(cqwwQsos(3), header));
+        ASSERT_EQ(LOG_openLog(path(), 1), 1) << c.contest;
+        EXPECT_EQ(LIBMP3_getTitle(0), c.title) << c.contest << " " << c.modeCategory;
+    }
 }
 
 TEST_F(LifecycleTest, ANewLogNeedsTheConfigurationDialogAndWritesNothingWithoutIt)

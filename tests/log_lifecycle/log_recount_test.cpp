@@ -1,9 +1,11 @@
 #include "cqww_log_fixture.h"
 
+#include "log/entry/entry_keys.h"
 #include "log/log_accessors.h"
 #include "log/log_recount.h"
 
 #include <algorithm>
+#include <iterator>
 
 using namespace lifecycle;
 
@@ -61,6 +63,29 @@ TEST_F(LifecycleTest, ReceivedQsosLandInTimeAndSequenceOrderAndTheCursorFollows)
     const std::vector<std::string> inMemory = calls();
     ASSERT_EQ(LOG_openLog(path(), 1), 1);
     EXPECT_EQ(calls(), inMemory);
+}
+
+// A station that joins late receives the log in one batch: its view shows the QSOs that
+// arrived above the entry line at once, the entry line on the bottom row.
+TEST_F(LifecycleTest, ALateJoinersViewFillsWithTheQsosItReceives)
+{
+    qxtest::writeFile(path(), cqwwLog(cqwwQsos(0)));
+    ASSERT_EQ(LOG_openLog(path(), 1), 1);
+    ASSERT_EQ(LOG_getCursorIndex(), 0);
+    ASSERT_EQ(LOG_getCursorRow(), 0);
+    const char* const received[] = {"DL1AB", "G3ABC", "F6XYZ", "EA3AAA", "OH2BH", "I2XYZ", "SM5AAA",
+                                    "OK1AB", "PA3ABC", "ON4XYZ", "HB9AAA", "OE1XYZ"};
+    LOG_beginReceivedBatch();
+    for (uint32_t i = 0; i < std::size(received); ++i) {
+        tagQSO_v4 q = remoteQso(received[i], kStart + 60 * int64_t(i), "STN2", i + 1);
+        ASSERT_EQ(LOG_addQso(&q, 0, 0), 1);
+    }
+    LOG_endReceivedBatch();
+    ASSERT_EQ(LOG_getQsoCount(), 12);
+    EXPECT_EQ(LOG_getCursorIndex(), 12); // on the entry QSO
+    // Ten rows: nine received QSOs and the entry line.
+    EXPECT_EQ(LOG_getCursorRow(), 9);
+    EXPECT_STREQ(LOG_getQso(LOG_getCursorIndex() - LOG_getCursorRow())->szLoggedCall, "EA3AAA");
 }
 
 TEST_F(LifecycleTest, BulkChangesShiftTimesAndReplaceOperators)

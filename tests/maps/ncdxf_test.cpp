@@ -127,6 +127,28 @@ TEST_F(Beacons, ALocatorGivesPositionDistanceAndBearingsAndOtherLengthsClearIt)
     EXPECT_EQ(un->distance, -1);
 }
 
+// Distances count the km begun (truncated, plus 1), from JN18EU; the short-path bearing
+// is rounded. Most cases fall below the half km, where rounding would give one less.
+TEST_F(Beacons, DistancesAreTheKilometresBegunFromTheStation)
+{
+    struct Case {
+        const char* callsign;
+        int distance;
+    };
+    const Case cases[] = {
+        {"4U1UN", 5833}, {"VE8AT", 6485}, {"W6WX", 8988},  {"JA2IGY", 9715}, {"RR9O", 5253},
+        {"LU4AA", 11052}, {"ZL6B", 19001}, {"OH2B", 1890}, {"CS3B", 2415},
+    };
+    for (const Case& c : cases) {
+        const CNcdxfBcn* found = nullptr;
+        for (int i = 0; const CNcdxfBcn* b = NCDXF_getBeacon(i); ++i)
+            if (std::strcmp(b->callsign, c.callsign) == 0)
+                found = b;
+        ASSERT_NE(found, nullptr) << c.callsign;
+        EXPECT_EQ(found->distance, c.distance) << c.callsign;
+    }
+}
+
 TEST_F(Beacons, TheStatusAndFootnoteFilesFollowTheirFirstLines)
 {
     tagNCDXF_STATUS_RESULT r;

@@ -5,6 +5,7 @@
 // tip, and the double click that tunes the radio (a contest band only).
 #include "app/ui/main_frame.h"
 #include "foundation/frame_messages.h"
+#include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "log/entry/entry_keys.h"
 #include "log/log_accessors.h"
@@ -111,6 +112,16 @@ TEST_F(BeaconWindow, TheMenuShowsTheBeaconsOfTheSlotAndTheBandOfTheTransmitter)
     g_now = 15;
     settle(400);
     EXPECT_EQ(w->DrawnRows()[0].substr(0, 15), "14100.0 |VE8AT ");
+    // VE8AT is in none of the files: with no address to fetch them from, the cell and its
+    // tool tip say which setting is missing; with one, the status is just unknown.
+    EXPECT_NE(w->DrawnRows()[0].find("|n/a i"), std::string::npos) << w->DrawnRows()[0];
+    const QPoint unknown = cell(1, 5);
+    EXPECT_NE(w->ToolTipTextAt(unknown.x(), unknown.y()).find("[NCDXF] BaseAddress"), std::string::npos);
+    QxSettings().WriteSettingString(SECTION_NCDXF, KEY_NCDXF_BaseAddress, "http://127.0.0.1:9/ibp/");
+    w->repaint();
+    EXPECT_NE(w->DrawnRows()[0].find("|??? i"), std::string::npos) << w->DrawnRows()[0];
+    EXPECT_EQ(w->ToolTipTextAt(unknown.x(), unknown.y()).rfind("Unknown status", 0), 0u);
+    QxSettings().WriteSettingString(SECTION_NCDXF, KEY_NCDXF_BaseAddress, "");
     g_now = 5;
 
     // ZL6B is on 20 m 40 seconds into the cycle: OFF with its note as the tool tip.

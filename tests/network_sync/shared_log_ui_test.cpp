@@ -3,6 +3,7 @@
 // log file at once; a station that starts after QSOs were logged gets them by log
 // synchronisation (IHAVE, NEEDQSO, addressed ADDQSO).
 #include "foundation/settings_store.h"
+#include "log/entry/entry_keys.h"
 #include "log/log_accessors.h"
 #include "log/log_file.h"
 #include "log/log_header.h"
@@ -33,6 +34,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 
 namespace {
 
@@ -121,7 +123,8 @@ struct SharedLog : ::testing::Test {
         LOG_saveHeader(&header, path.c_str());
     }
     // One QSO record appended to a log file, made the given number of days ago.
-    static void appendQso(const std::string& path, const char* station, const char* call, int daysAgo)
+    static void appendQso(const std::string& path, const char* station, const char* call, int daysAgo,
+                          uint32_t number = 1, bool numberedHere = false)
     {
         tagQSO_v4 q{};
         std::strcpy(q.szLoggedCall, call);
@@ -132,8 +135,10 @@ struct SharedLog : ::testing::Test {
         q.nBandID = 5;
         q.dwFrequency = 1402500;
         q.lgmtTime = int64_t(std::time(nullptr)) - int64_t(daysAgo) * 86400;
-        q.dwUniqueID = 1;
+        q.dwUniqueID = number;
         q.wLogId = 1;
+        if (numberedHere)
+            q.byEntryFlags |= QSO_ENTRY_LOCAL_UNIQUE_ID;
         std::string bytes = qxtest::readFile(path);
         bytes.append(reinterpret_cast<const char*>(&q), sizeof q);
         qxtest::writeFile(path, bytes);
@@ -204,6 +209,25 @@ TEST_F(SharedLog, AStationThatStartsLaterGetsTheMissedQsosBySynchronisation)
     settle(3000);
     EXPECT_EQ(loggedQsos(otherLog), here) << "no QSO twice";
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.back().text;
+}
+
+// The station that joins late: the QSOs the other one logged before arrive by
+// synchronisation and stand in its log view at once, above the entry line on the bottom
+// row, with no scrolling.
+TEST_F(SharedLog, AStationThatJoinsLateShowsTheQsosItGetsWithoutScrolling)
+{
+    const char* const calls[] = {"DL1ABC", "K1ZZ", "JA1XY", "G3ABC", "OH2BH", "I2XYZ",
+                                 "SM5AAA", "OK1AB", "PA3ABC", "ON4XYZ", "HB9AAA", "OE1XYZ"};
+    for (uint32_t i = 0; i < std::size(calls); ++i)
+        appendQso(otherLog, "STN2", calls[i], 0, i + 1, true);
+    startOther();
+    startHere();
+    ASSERT_TRUE(waitFor([] { return LOG_getQsoCount() == 12; }, 20000)) << LOG_getQsoCount();
+    settle(300);
+    EXPECT_EQ(LOG_getCursorIndex(), 12) << "the operator stays on the entry line";
+    const int rows = frame->GetVisibleLogLines();
+    EXPECT_EQ(LOG_getCursorRow(), rows - 1) << "the entry line on the bottom row, the QSOs above it";
+    EXPECT_EQ(LOG_getCursorIndex() - LOG_getCursorRow(), 12 - (rows - 1));
 }
 
 TEST_F(SharedLog, ALogTwentyDaysApartAsksWhetherToKeepTheNetwork)

@@ -21,6 +21,7 @@
 #include "ui_wait.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -70,6 +71,18 @@ TEST_F(StatusWindow, TheWindowShowsEveryStationAndItsCellsAndMenuAct)
     // CQ WW CW, multi-single: several bands, one mode, the multi-single QSY rule.
     EXPECT_EQ(kinds, (std::vector<int>{STATUSCOL_STATION, STATUSCOL_BAND, STATUSCOL_TYPE, STATUSCOL_RADIO,
                                        STATUSCOL_QSY, STATUSCOL_PASS, STATUSCOL_OP}));
+    // Each header fits its column in the window's proportional font, with half a cell
+    // between it and the next ("BAND" and "TYPE" never run together); the window is as wide.
+    const QFontMetrics metrics(w->ContentFont());
+    int chars = 0;
+    for (const tagSTATUS_COLUMN& c : w->Columns()) {
+        const std::string header = CStatusWnd::HeaderText(c);
+        EXPECT_LE(metrics.horizontalAdvance(QString::fromStdString(header)) + w->HalfCharWidth(),
+                  c.width * w->CellWidth())
+            << header;
+        chars += c.width;
+    }
+    EXPECT_EQ(w->ClientRect().width(), chars * w->CellWidth());
 
     // The QSY rule: the run station logged a minute ago on 20 m (its ten minutes run), the
     // multiplier station twelve minutes ago on 40 m (free to move); support shows nothing.

@@ -5,6 +5,7 @@
 // procedure with CANCEL.
 #include "lan_station_fixture.h"
 
+#include "foundation/settings_store.h"
 #include "log/log_tools.h"
 #include "network/protocol_messages.h"
 #include "network/status_list.h"
@@ -171,10 +172,16 @@ TEST_F(XferUi, DownloadCommandFetchesTheCheckedStationsFiles)
         EXPECT_EQ(list->item(0)->text(), QStringLiteral("MULT"));
         EXPECT_TRUE(d->findChild<QCheckBox*>(QStringLiteral("check1144"))->isChecked());
         EXPECT_EQ(d->findChild<QCheckBox*>(QStringLiteral("check1144"))->text(), QStringLiteral("Contest Binary Files (.qx4)"));
-        d->findChild<QLineEdit*>(QStringLiteral("edit1616"))->setText(QString::fromStdString(dest));
+        QLineEdit* edit = d->findChild<QLineEdit*>(QStringLiteral("edit1616"));
+        // The proposed folder is the log's, written as the program writes folders: with a
+        // final "/". A folder in that form is taken.
+        EXPECT_EQ(edit->text().toStdString(), QxSettings().GetLogPath());
+        EXPECT_TRUE(edit->text().endsWith('/'));
+        edit->setText(QString::fromStdString(dest));
         d->accept();
         refused = d->isVisible() && !boxes.boxes.empty() && boxes.boxes.back().text == "Folder does not exist!";
         std::filesystem::create_directory(dest);
+        edit->setText(QString::fromStdString(dest + "/"));
         d->findChild<QPushButton*>(QStringLiteral("button1199"))->click();
         d->findChild<QCheckBox*>(QStringLiteral("check1146"))->setChecked(true);
         d->accept();

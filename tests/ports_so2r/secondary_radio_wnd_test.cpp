@@ -13,7 +13,9 @@
 #include "ports/so2r/ui/secondary_radio_state.h"
 #include "ports/so2r/ui/secondary_radio_wnd.h"
 #include "ports/so2r/ui/so2r_scenario_dlg.h"
+#include "keying/cw/morse_engine.h"
 #include "ports/so2r/ezmaster_link.h"
+#include "ports/transmit/transmit_lines.h"
 #include "rules/rules_tables.h"
 #include "so2r_ui_support.h"
 #include "test_support.h"
@@ -262,4 +264,22 @@ TEST_F(SecondaryRadioWnd, KeyBindingColoursTheQsoAreaAndTheEditorRelabels)
     }));
     EXPECT_EQ(w->ScenarioButton(4)->text(), QStringLiteral("Heavy Pile up"));
     EXPECT_TRUE(w->ScenarioButton(4)->isEnabled());
+}
+
+// Keying lights the TX lamp of the transmitting radio while the window is up, and going
+// back to receive puts it out: nothing but the transmit state changes in between.
+TEST_F(SecondaryRadioWnd, TheTxLampFollowsTheTransmitState)
+{
+    start("Technique=2\r\n", kThreeNames);
+    CSecondaryRadioWnd* w = window();
+    frame->ShowChildWindow(QX_WND_SECONDARYRADIO, SW_SHOW, false);
+    settle();
+    ASSERT_TRUE(w->isVisible());
+    const int radio = MORSE_getTxRadio() == 1 ? 1 : 0;
+    EXPECT_FALSE(w->PaintedLamps().tx[0] || w->PaintedLamps().tx[1]);
+    PORTS_pttOn(radio);
+    ASSERT_EQ(PORTS_isTransmitting(), 1);
+    EXPECT_TRUE(qxtest::waitFor([w, radio] { return w->PaintedLamps().tx[radio]; }, 2000));
+    PORTS_pttOff();
+    EXPECT_TRUE(qxtest::waitFor([w, radio] { return !w->PaintedLamps().tx[radio]; }, 2000));
 }

@@ -84,6 +84,10 @@ TEST_F(QtcReceiveWindow, AltLOpensForThePreviousQsoFromTheCommandsMenuAndRefuses
         EXPECT_EQ(focused(), w->Field(0, F::FIELD_GRNUM));
         EXPECT_TRUE(w->IsMarkerShown(0));
         EXPECT_FALSE(w->IsMarkerShown(1));
+        // The rows start under their header at the top and follow one another closely.
+        const QWidget* first = w->Field(0, F::FIELD_CALL);
+        EXPECT_LE(first->y(), 2 * first->height() + 24) << "no empty band above the rows";
+        EXPECT_LE(w->Field(1, F::FIELD_CALL)->y() - first->y(), first->height() + 12);
         key(Qt::Key_L, Qt::AltModifier); // nothing typed: it closes without a question
         EXPECT_FALSE(w->isVisible());
     });

@@ -131,8 +131,12 @@ TEST_F(QtcTransmitWindow, CtrlLShowsTheOldRowsAndTheCandidatesAndF9ChangesTheCou
         EXPECT_EQ(w->Cell(3, T::COL_CALL)->text(), QStringLiteral("DL1AA"));
         EXPECT_EQ(w->Cell(3, T::COL_SERIAL)->text(), QStringLiteral("010"));
         EXPECT_EQ(w->Cell(9, T::COL_CALL)->text(), QStringLiteral("HA1AA"));
-        EXPECT_EQ(w->RowLabel(3)->text(), QStringLiteral("&1"));
-        EXPECT_EQ(w->RowLabel(9)->text(), QStringLiteral("&7"));
+        EXPECT_EQ(w->RowLabel(3)->text(), QStringLiteral("1"));
+        EXPECT_EQ(w->RowLabel(9)->text(), QStringLiteral("7"));
+        // The rows lie one under the other, the cells' height apart.
+        const int pitch = w->Cell(4, T::COL_CALL)->y() - w->Cell(3, T::COL_CALL)->y();
+        EXPECT_GT(pitch, 0);
+        EXPECT_LE(pitch, w->Cell(3, T::COL_CALL)->height() + 12);
         EXPECT_EQ(w->Cell(3, T::COL_CALL)->GetBkColor(), kYellow); // the current row
         EXPECT_EQ(w->Cell(4, T::COL_CALL)->GetBkColor(), kGreen);
         EXPECT_EQ(w->RowState(4), T::STATE_TO_SEND);

@@ -3,6 +3,7 @@
 
 #include "foundation/band_utils.h"
 #include "log/log_accessors.h"
+#include "ports/port_status.h"
 #include "ports/ports_config.h"
 #include "radio/drivers/none/radio_none.h"
 #include "radio/radio_generic.h"
@@ -109,17 +110,30 @@ TEST_F(RadioManager, MultiKeyerPortCarriesTheOtherRadiosCat)
     setPort(4, DEVICE_KIND_MULTIKEYER);
     setModel(0, kDummy);
     setModel(1, kDummy);
+    PORTS_takeStatusTexts();
     RADIO_openAll();
     ASSERT_NE(RADIO_getDriver(1), nullptr);
     EXPECT_TRUE(RADIO_getDriver(1)->IsPortOpen());
     EXPECT_EQ(PORTS_getPortObject(3), RADIO_getDriver(1)->GetOpenSerial());
+    EXPECT_TRUE(PORTS_takeStatusTexts().empty()) << "the keyer has its lines";
     RADIO_closeAll();
 
-    // Radio 2 of model "---": nothing is built on the Multi-Keyer's port.
+    // Radio 2 of model "---": nothing is built on the Multi-Keyer's port, and the status
+    // line says the keyer cannot key.
     setModel(1, 0);
     RADIO_openAll();
     EXPECT_FALSE(RADIO_getDriver(1)->IsPortOpen());
     EXPECT_EQ(PORTS_getPortObject(3), nullptr);
+    EXPECT_EQ(PORTS_takeStatusTexts(), std::vector<std::string>{"Multi-Keyer: COM4 is not open; nothing is keyed"});
+    RADIO_closeAll();
+
+    // On a network port it never can: there are no modem-control lines to clock it.
+    setPort(4, DEVICE_KIND_NONE);
+    QxApp().WriteSettingStringByName("Interfaces", "NET2", "6 9600 3 0 0 0 0 4 4 0 0 0 \"-empty-\" 7000");
+    RADIO_openAll();
+    EXPECT_EQ(PORTS_takeStatusTexts(),
+              std::vector<std::string>{
+                  "Multi-Keyer: NET2 is a network port; the keyer needs the RTS, DTR, CTS and DSR lines of a serial port"});
 }
 
 TEST_F(RadioManager, DummyOnAPortSendsNothingAndReadsWhatComes)

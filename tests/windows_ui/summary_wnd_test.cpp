@@ -13,6 +13,7 @@
 #include "network/lan_frame.h"
 #include "network/network_transport.h"
 #include "platform/post_queue.h"
+#include "rules/rules.h"
 #include "rules/rules_access.h"
 #include "test_support.h"
 #include "ui_start.h"
@@ -25,6 +26,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMimeData>
 #include <gtest/gtest.h>
@@ -48,7 +50,7 @@ struct SummaryWindow : ::testing::Test {
     std::string root, log;
     int port = 0;
 
-    void start(bool networkFlag, int category = 1)
+    void start(bool networkFlag, int category = 1, bool lan = true)
     {
         root = dir.path() + "root/";
         setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
@@ -56,7 +58,7 @@ struct SummaryWindow : ::testing::Test {
                           qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
         port = qxtest::freeUdpPort();
         qxtest::writeFile(qxtest::dataFolder(root, "cfg/") + "qx.ini",
-                          "[Interfaces]\nETHERNET=1 127.255.255.255 " + std::to_string(port) + "\n");
+                          lan ? "[Interfaces]\nETHERNET=1 127.255.255.255 " + std::to_string(port) + "\n" : "");
         platform::takePostedMessages();
         std::string header = lifecycle::cqwwHeader();
         lifecycle::putValue<int32_t>(header, 9072, networkFlag ? 1 : 0);
@@ -106,7 +108,22 @@ TEST_F(SummaryWindow, TheWindowsMenuShowsTheTableFittedWithoutHiddenBands)
 
     const int rows = RULES_getSummaryRowCount();
     EXPECT_EQ(w->ClientRect().height(), rows * w->LineHeight());
-    EXPECT_EQ(w->ClientRect().width(), RULES_getSummaryWidth() * w->CharWidth());
+    EXPECT_EQ(w->ClientRect().width(), RULES_getSummaryWidth() * w->CellWidth());
+    // The headers ("DXC", "DUP", "TOTAL" ...) fit their columns in the window's own
+    // proportional font, with room to spare before the column on their left.
+    const QFontMetrics metrics(w->ContentFont());
+    tagSUMMARY_CELL cell;
+    for (int row : {0, rows - 2}) {
+        int left = 0;
+        for (int c = 0; RULES_getSummaryCell(row, c, &cell, -1) >= 0; ++c) {
+            if (!(cell.flags & SUMMARY_SCORE)) {
+                EXPECT_LE(metrics.horizontalAdvance(QString::fromStdString(cell.text)) + w->HalfCharWidth(),
+                          (cell.x - left) * w->CellWidth())
+                    << "row " << row << " \"" << cell.text << "\"";
+            }
+            left = cell.x;
+        }
+    }
     w->grab().save(QStringLiteral("summary.png"));
 
     LOG_setHiddenBandsMask(1u << 1); // the second band of the contest, 80 m
@@ -142,14 +159,32 @@ TEST_F(SummaryWindow, CopyAsTextPutsTheThreeForms)
     EXPECT_TRUE(rtf.contains("\\b "));
 }
 
-TEST_F(SummaryWindow, TheBroadcastMenuIsGreyedOffTheNetwork)
+// Broadcasting is for a station with other computers to tell: several operators, the
+// network flag or the LAN up. A single operator alone has it greyed.
+TEST_F(SummaryWindow, TheBroadcastMenuIsOfferedWhereOtherComputersListen)
 {
-    start(false, 3); // multi-single, without the network flag
-    QMenu menu;
-    window()->BuildMenu(menu);
-    QAction* enable = menuAction(menu, CSummaryWnd::CMD_BROADCAST_ENABLE);
-    ASSERT_NE(enable, nullptr);
-    EXPECT_FALSE(qobject_cast<QMenu*>(enable->parent())->isEnabled());
+    struct Case {
+        const char* what;
+        bool networkFlag;
+        int category;
+        bool lan, offered;
+    };
+    const Case cases[] = {
+        {"single operator, alone", false, 1, false, false},
+        {"multi-single without the network flag", false, 3, false, true},
+        {"multi-two", false, 4, false, true},
+        {"single operator with the network flag", true, 1, false, true},
+        {"single operator on a LAN", false, 1, true, true},
+    };
+    for (const Case& c : cases) {
+        start(c.networkFlag, c.category, c.lan);
+        QMenu menu;
+        window()->BuildMenu(menu);
+        QAction* enable = menuAction(menu, CSummaryWnd::CMD_BROADCAST_ENABLE);
+        ASSERT_NE(enable, nullptr) << c.what;
+        EXPECT_EQ(qobject_cast<QMenu*>(enable->parent())->isEnabled(), c.offered) << c.what;
+        frame.reset();
+    }
 }
 
 TEST_F(SummaryWindow, Timer20DrivesPacedFramesHeardOnLoopback)

@@ -17,6 +17,7 @@
 #include "audio/recorder_engine.h"
 #include "audio/ui/contest_recorder_wnd.h"
 #include "audio/ui/recorder_dialogs.h"
+#include "app/spot_notice.h"
 #include "audio/ui/recording_dlg.h"
 #include "audio/voice_tempo.h"
 #include "foundation/frame_messages.h"
@@ -311,6 +312,7 @@ CQxFrame::CQxFrame(QWidget* parent)
                 w->update();
     };
     BANDMAP_setGrabHandler([this](uintptr_t bits, tagBANDMAP_SPOT* spot) { OnGrabSpot(bits, spot); });
+    BANDMAP_setAnnounceHandler([this](const tagBANDMAP_SPOT* spot) { ShowSpotInStatus(ENTRY_spotNotice(*spot)); });
     PARTIALSPOT_install(this);
     SELFSPOTDLG_install(this, [this] { return m_privateFeatures; });
     h.selfSpotTick = [] { SELFSPOT_onTimer(); };
@@ -769,6 +771,7 @@ CQxFrame::~CQxFrame()
     BACKUP_waitForWriter();
     CRttyWnd::QtcReceiveState() = {};
     BANDMAP_setGrabHandler({});
+    BANDMAP_setAnnounceHandler({});
     BANDMAP_setSpotChooser({});
     VOICEUI_uninstall();
     m_keyer.reset();

@@ -1,6 +1,8 @@
 #include "keying/rtty/rtty_fldigi_link.h"
 
 #include "keying/rtty/rtty_xmlrpc.h"
+#include "foundation/file_utils.h"
+#include "platform/atomic_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,6 +10,8 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -285,4 +289,25 @@ void CFldigiLink::Run()
     std::lock_guard lock(m_lock);
     m_connected = false;
     m_queue.clear();
+}
+
+bool FLDIGI_seedConfigDir(const std::string& folder, const std::string& callsign, const std::string& userDefaults)
+{
+    const std::string path = folder + "/" + FLDIGI_DEFAULTS_FILE;
+    if (::access(path.c_str(), F_OK) == 0)
+        return true;
+    if (!TOOLS_makePath(path, true))
+        return false;
+    std::string bytes;
+    if (std::ifstream user(userDefaults, std::ios::binary); !userDefaults.empty() && user) {
+        bytes.assign(std::istreambuf_iterator<char>(user), std::istreambuf_iterator<char>());
+    } else {
+        std::string call;
+        for (char c : callsign)
+            if (c != '<' && c != '>' && c != '&')
+                call += c;
+        bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FLDIGI_DEFS>\n<MYCALL>" + call +
+                "</MYCALL>\n</FLDIGI_DEFS>\n";
+    }
+    return platform::writeFileAtomically(path, bytes);
 }

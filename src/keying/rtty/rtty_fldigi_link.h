@@ -20,6 +20,16 @@ class CXmlRpcClient;
 
 constexpr int FLDIGI_DEFAULT_PORT = 7362;
 constexpr const char* FLDIGI_DEFAULT_PROGRAM = "/usr/bin/fldigi";
+// fldigi's settings file in its configuration folder; without it fldigi opens its first-run
+// wizard and answers nobody until a person has gone through it.
+constexpr const char* FLDIGI_DEFAULTS_FILE = "fldigi_def.xml";
+
+// Prepares a configuration folder for an fldigi this program starts: when the folder has no
+// settings file yet, it gets a copy of the user's own (userDefaults, their sound card and
+// rig set-up) or, without one, a file naming the station's callsign. The XML-RPC port and
+// the RTTY modem are given at each start (command line, handshake). An existing file is
+// left alone. False when the folder or the file cannot be written.
+bool FLDIGI_seedConfigDir(const std::string& folder, const std::string& callsign, const std::string& userDefaults);
 
 struct tagFLDIGI_LAUNCH {
     std::string program;            // empty: attach to a running fldigi only

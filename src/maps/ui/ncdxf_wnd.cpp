@@ -139,6 +139,8 @@ void CNcdxfWnd::PaintClient(QPainter& p, const QRect& client)
     const int currentBand = TOOLS_getBandFromFrequency(RADIO_getTxFrequency(radio));
     m_currentRow = -1;
     const bool miles = LOG_getDistancesInMiles() != 0;
+    // Without an address nothing is fetched: the cell says so rather than "???".
+    const bool noAddress = NCDXF_getStatusAddress().empty();
     for (int band = 0; band < NCDXF_BAND_COUNT; ++band) {
         const QRect row(0, (band + 1) * h, client.width(), h);
         const uint32_t frequency = NCDXF_getBandFrequency(band);
@@ -161,7 +163,9 @@ void CNcdxfWnd::PaintClient(QPainter& p, const QRect& client)
             std::snprintf(cells[3], sizeof cells[3], "%d\xB0 ", beacon->shortPathBearing);
             std::snprintf(cells[4], sizeof cells[4], "%d\xB0 ", beacon->longPathBearing);
             beacon->GetStatusText(status);
-            std::snprintf(cells[5], sizeof cells[5], "%-3s%s", NCDXF_statusName(beacon->status), status.empty() ? "" : " i");
+            const char* name = noAddress && beacon->status == NCDXF_STATUS_UNKNOWN ? NCDXF_NO_ADDRESS_STATUS
+                                                                                  : NCDXF_statusName(beacon->status);
+            std::snprintf(cells[5], sizeof cells[5], "%-3s%s", name, status.empty() ? "" : " i");
         }
         std::string drawn;
         x = 0;

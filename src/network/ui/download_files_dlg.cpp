@@ -106,7 +106,11 @@ void CDownloadFilesThruNetwork::Browse()
 
 void CDownloadFilesThruNetwork::accept()
 {
-    const std::string folder = qxui::toLocal8(m_folder->text().trimmed());
+    std::string folder = qxui::toLocal8(m_folder->text().trimmed());
+    // The proposed folder (the log's) ends in "/", as a browsed one may not: the files go
+    // under it either way.
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
     if (folder.empty() || !TOOLS_isDirectory(folder, 0)) {
         platform::messageBox(APP_string(58770, "Folder does not exist!"), "Quoxtera",
                              platform::MB_OK | platform::MB_ICONERROR);

@@ -7,6 +7,7 @@
 #include "foundation/frame_messages.h"
 #include "foundation/settings_ids.h"
 #include "foundation/string_table.h"
+#include "foundation/windows/fitting_cells.h"
 #include "foundation/windows/color_picker.h"
 #include "foundation/windows/generic_string_dlg.h"
 #include "foundation/windows/small_window_rules.h"
@@ -221,12 +222,42 @@ void CStatusWnd::BuildColumns()
     update();
 }
 
+std::string CStatusWnd::HeaderText(const tagSTATUS_COLUMN& c)
+{
+    std::string header;
+    switch (c.kind) {
+    case STATUSCOL_STATION: header = APP_string(57744, "STATION"); break;
+    case STATUSCOL_TYPE: header = APP_string(57745, "TYPE"); break;
+    case STATUSCOL_PASS: header = APP_string(57748, "PASS"); break;
+    case STATUSCOL_RADIO: {
+        char text[32];
+        std::snprintf(text, sizeof text, APP_string(57747, "RADIO %d").c_str(), c.radio + 1);
+        header = text;
+        break;
+    }
+    case STATUSCOL_BAND: header = APP_string(57749, "BAND"); break;
+    case STATUSCOL_MODE: header = APP_string(57712, "MODE"); break;
+    case STATUSCOL_QSY: header = APP_string(57850, "QSY"); break;
+    case STATUSCOL_OP: header = APP_string(58897, "OP."); break;
+    default: header = "TX"; break;
+    }
+    return header;
+}
+
+int CStatusWnd::CellWidth() const
+{
+    std::vector<std::pair<std::string, int>> headers;
+    for (const tagSTATUS_COLUMN& c : m_columns)
+        headers.emplace_back(HeaderText(c), c.width);
+    return CHILDWND_fittingCharWidth(ContentFont(), CharWidth(), headers);
+}
+
 int CStatusWnd::contentWidth() const
 {
     int chars = 0;
     for (const tagSTATUS_COLUMN& c : m_columns)
         chars += c.width;
-    return chars * CharWidth();
+    return chars * CellWidth();
 }
 
 void CStatusWnd::PaintClient(QPainter& p, const QRect& client)
@@ -249,7 +280,7 @@ void CStatusWnd::PaintClient(QPainter& p, const QRect& client)
     for (int i = 0; const tagNETSTATION_STATUS* r = STATUS_getByIndex(i); ++i)
         if (!(m_noShowSupport && (r->stationFlags & STATION_FLAG_SUPPORT)))
             ++rows;
-    const int w = CharWidth(), h = LineHeight();
+    const int w = CellWidth(), h = LineHeight();
     const QSize wanted(contentWidth(), (rows + 1) * h);
     if (ClientRect().size() != wanted)
         SetClientSize(wanted.width(), wanted.height());
@@ -262,23 +293,7 @@ void CStatusWnd::PaintClient(QPainter& p, const QRect& client)
         const QRect cell(x, top, c.width * w, h);
         p.fillRect(cell, color(COL_HEADER_BACKGROUND));
         p.setPen(color(COL_HEADER_TEXT));
-        std::string header;
-        switch (c.kind) {
-        case STATUSCOL_STATION: header = APP_string(57744, "STATION"); break;
-        case STATUSCOL_TYPE: header = APP_string(57745, "TYPE"); break;
-        case STATUSCOL_PASS: header = APP_string(57748, "PASS"); break;
-        case STATUSCOL_RADIO: {
-            char text[32];
-            std::snprintf(text, sizeof text, APP_string(57747, "RADIO %d").c_str(), c.radio + 1);
-            header = text;
-            break;
-        }
-        case STATUSCOL_BAND: header = APP_string(57749, "BAND"); break;
-        case STATUSCOL_MODE: header = APP_string(57712, "MODE"); break;
-        case STATUSCOL_QSY: header = APP_string(57850, "QSY"); break;
-        case STATUSCOL_OP: header = APP_string(58897, "OP."); break;
-        default: header = "TX"; break;
-        }
+        const std::string header = HeaderText(c);
         p.drawText(cell, Qt::AlignCenter, qxui::fromLocal8(header));
         x += cell.width();
     }

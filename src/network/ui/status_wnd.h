@@ -59,6 +59,9 @@ public:
     // Rebuilds the columns from the contest, the category and the display flags.
     void BuildColumns();
     const std::vector<tagSTATUS_COLUMN>& Columns() const { return m_columns; }
+    static std::string HeaderText(const tagSTATUS_COLUMN& column);
+    // A character column's width: each header fits its column (a proportional font).
+    int CellWidth() const;
     // The context menu's own items as they stand for a click at the client point.
     void BuildMenu(QMenu& menu, const QPoint& clientPoint);
     void OnCommand(int command);

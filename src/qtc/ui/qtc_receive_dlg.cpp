@@ -166,6 +166,9 @@ void CQtcReceiveDlg::build()
                 colourSeries();
         });
     }
+    // The header sits on the rows and the rows one under the other; the room the side
+    // column takes goes below them.
+    grid->setRowStretch(ROWS + 1, 1);
     layout->addLayout(grid);
 
     auto* side = new QVBoxLayout;

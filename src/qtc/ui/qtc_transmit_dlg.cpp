@@ -133,6 +133,8 @@ void CQtcTransmitDlg::build()
         });
         grid->addWidget(row.ctrl, r, 4);
     }
+    // The rows stay one under the other; the room the side column takes goes below them.
+    grid->setRowStretch(ROWS, 1);
     layout->addLayout(grid);
 
     auto* side = new QVBoxLayout;
@@ -293,7 +295,8 @@ void CQtcTransmitDlg::initDialog()
         const size_t skip = q->nModeID == kTxModePhone ? 2 : 3;
         const std::string received = txField(q->szRcvd, sizeof q->szRcvd);
         row.cell[COL_SERIAL]->setText(received.size() >= skip ? qxui::fromLocal8(received.substr(skip)) : QString());
-        row.label->setText(n < 10 ? QStringLiteral("&%1").arg(n) : QStringLiteral("1&0"));
+        // The digit keys send the rows (0 the tenth); a label has no buddy to give a mnemonic to.
+        row.label->setText(QString::number(n));
         row.label->show();
         row.time = m_startTime;
         row.frequency = frequency;

@@ -3,6 +3,7 @@
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "log/log_file.h"
+#include "network/network_transport.h"
 #include "network/protocol_messages.h"
 #include "rules/rules.h"
 #include "rules/rules_access.h"
@@ -30,12 +31,6 @@ SummaryState& summaryState()
     return s;
 }
 
-// The network flag of the header: the station distributes its time on the LAN.
-bool summaryNetworkFlag()
-{
-    const tagLOG_HEADER* h = LOG_getHeader();
-    return h && h->nTimeDistribution != 0;
-}
 
 void summaryStartTimer()
 {
@@ -60,7 +55,7 @@ void SUMMARY_init()
     QxSettings().GetSettingBool(SECTION_Summary, KEY_Summary_BroadcastEnabled, 0, flag);
     s.enabled = flag != 0;
     QxSettings().GetSettingInt(SECTION_Summary, KEY_Summary_BroadcastPeriod, 300, s.period);
-    if (s.enabled && s.period > 0 && summaryNetworkFlag()) {
+    if (s.enabled && s.period > 0 && SUMMARY_isNetworkLog()) {
         summaryStartTimer();
         SUMMARY_broadcast();
     }
@@ -189,6 +184,11 @@ bool SUMMARY_getIncludeDupes()
 
 bool SUMMARY_isNetworkLog()
 {
+    // The station has other computers to tell: several operators share the log, or the
+    // header's network flag (time distribution) is set, or the LAN is up. A single
+    // operator alone has nobody to send the table to.
+    if (LOG_getFilePath().empty())
+        return false;
     const tagLOG_HEADER* h = LOG_getHeader();
-    return h && (h->nCategoryId == 1 || h->nTimeDistribution != 0);
+    return (h && h->nTimeDistribution != 0) || !RULES_isSingleOperatorCategory() || NETWORK_getUdpTransport() != nullptr;
 }

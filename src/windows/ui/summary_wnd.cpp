@@ -3,6 +3,7 @@
 #include "app/window_table.h"
 #include "foundation/frame_messages.h"
 #include "foundation/string_table.h"
+#include "foundation/windows/fitting_cells.h"
 #include "foundation/windows/generic_string_dlg.h"
 #include "log/log_accessors.h"
 #include "platform/text_encoding.h"
@@ -96,8 +97,26 @@ void CSummaryWnd::SetFontSize(int size)
 int CSummaryWnd::FitToContent(int, int)
 {
     const int rows = RULES_getSummaryRowCount() - RULES_getBandCount() + LOG_getShownBandCount();
-    SetClientSize(CharWidth() * RULES_getSummaryWidth(), LineHeight() * (rows > 0 ? rows : 0));
+    SetClientSize(CellWidth() * RULES_getSummaryWidth(), LineHeight() * (rows > 0 ? rows : 0));
     return 0;
+}
+
+int CSummaryWnd::CellWidth() const
+{
+    // The final score is centred across the table in its own font: it sizes nothing.
+    std::vector<std::pair<std::string, int>> texts;
+    tagSUMMARY_CELL cell;
+    for (int row = 0;; ++row) {
+        int left = 0, c = 0;
+        for (; RULES_getSummaryCell(row, c, &cell, -1) >= 0; ++c) {
+            if (!(cell.flags & SUMMARY_SCORE))
+                texts.emplace_back(cell.text, cell.x - left);
+            left = cell.x;
+        }
+        if (c == 0)
+            break;
+    }
+    return CHILDWND_fittingCharWidth(ContentFont(), CharWidth(), texts);
 }
 
 void CSummaryWnd::UpdateTitle()
@@ -117,7 +136,7 @@ void CSummaryWnd::PaintTable(QPainter& p, const QRect& client)
 {
     p.save();
     p.translate(client.topLeft());
-    const int cw = CharWidth(), lh = LineHeight();
+    const int cw = CellWidth(), lh = LineHeight();
     QFont bold = ContentFont();
     bold.setFamily(IsSerif() ? QStringLiteral("courier new") : QStringLiteral("andale mono"));
     bold.setStyleHint(QFont::TypeWriter);

@@ -38,6 +38,8 @@ public:
     // Applies a typed "Periodicity..." value; anything but 1 to 60 minutes is ignored.
     void ApplyPeriodicity(const std::string& minutes);
     void PaintTable(QPainter& painter, const QRect& client);
+    // The width of a character column: every cell's text fits its columns.
+    int CellWidth() const;
     void UpdateTitle();
 
 protected:

@@ -69,8 +69,13 @@ CRttySetupDlg::CRttySetupDlg(QWidget* parent) : CExtendedDialog(381, parent)
     grid->addWidget(new QLabel(QStringLiteral("Path of fldigi for Radio 2:"), modem), 2, 0);
     grid->addWidget(m_path2, 2, 1);
     grid->addWidget(m_browse2, 2, 2);
-    m_small = new QCheckBox(QStringLiteral("Only show FFT spectrum, waterfall and XY scope"), modem);
-    m_onTop = new QCheckBox(QStringLiteral("MMTTY window stays on top"), modem);
+    // Two window options of the former modem program: their keys are kept for a shared
+    // settings file, but fldigi has no counterpart, so they cannot be changed here.
+    m_small = new QCheckBox(QStringLiteral("Only show FFT spectrum, waterfall and XY scope (MMTTY only, no fldigi option)"),
+                            modem);
+    m_onTop = new QCheckBox(QStringLiteral("Modem window stays on top (MMTTY only, no fldigi option)"), modem);
+    m_small->setEnabled(false);
+    m_onTop->setEnabled(false);
     grid->addWidget(m_small, 3, 0, 1, 3);
     grid->addWidget(m_onTop, 4, 0, 1, 3);
     layout->addWidget(modem);

@@ -9,6 +9,7 @@
 #include "foundation/windows/color_picker.h"
 #include "keying/rtty/rtty_fldigi_link.h"
 #include "log/entry/entry_keys.h"
+#include "log/log_accessors.h"
 #include "log/log_file.h"
 #include "log/log_recount.h"
 #include "platform/post_queue.h"
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <utility>
@@ -58,10 +60,24 @@ std::unique_ptr<CRttyModemLink> defaultLink(int radio, const tagRTTY_MODEM_SETTI
 {
     tagFLDIGI_LAUNCH launch;
     launch.program = program;
-    // Two fldigis must not share one configuration.
-    if (radio == 1 && !program.empty())
-        launch.args = {"--config-dir", QxSettings().GetDataRoot() + "fldigi2"};
+    if (!program.empty()) {
+        // Each radio's fldigi has a configuration of its own (two must not share one),
+        // prepared before its first start so that it answers without a person at its
+        // first-run wizard.
+        const std::string folder = QxSettings().GetDataRoot() + (radio == 1 ? "fldigi2" : "fldigi");
+        const char* home = std::getenv("HOME");
+        const std::string user = home && *home ? std::string(home) + "/.fldigi/" + FLDIGI_DEFAULTS_FILE : "";
+        FLDIGI_seedConfigDir(folder, LOG_getMyCallsign(), user);
+        launch.args = {"--config-dir", folder};
+    }
     return std::make_unique<CFldigiLink>(settings.port, launch);
+}
+
+// Radio 2's fldigi is started only for a second radio the station has: one under CAT
+// control or an SO2R set-up. Otherwise an fldigi already running may still answer.
+bool radioConfigured(int radio)
+{
+    return radio == 0 || RADIO_hasCat(1) != 0 || SO2R_getTechnique() != SO2R_TECHNIQUE_SO1R;
 }
 
 bool contestUsesRtty()
@@ -301,8 +317,11 @@ int CRttyWnd::StartModem()
     // An fldigi that already answers at the port is used; else the one named, or the
     // system's.
     std::string program = m_settings.path.empty() ? DefaultProgram() : m_settings.path;
-    const bool startable = ::access(program.c_str(), X_OK) == 0;
-    m_missingProgram = !startable;
+    const bool configured = radioConfigured(m_radio);
+    const bool startable = configured && ::access(program.c_str(), X_OK) == 0;
+    m_missingProgram = configured && !startable;
+    if (!configured)
+        ShowStatus("fldigi: radio 2 is not set up (no CAT radio, no SO2R): none is started for it");
     char line[512];
     std::snprintf(line, sizeof line, APP_string(58263, "fldigi: Trying to connect to %s...").c_str(),
                   (program + " (port " + std::to_string(m_settings.port) + ")").c_str());

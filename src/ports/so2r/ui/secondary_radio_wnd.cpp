@@ -39,6 +39,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -114,6 +115,13 @@ bool CSecondaryRadioWnd::Create(QWidget* parent)
             blink();
     });
     m_timer->start();
+    m_lampTimer = new QTimer(this);
+    m_lampTimer->setInterval(LAMP_MS);
+    connect(m_lampTimer, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            watchLamps();
+    });
+    m_lampTimer->start();
     return true;
 }
 
@@ -376,6 +384,7 @@ void CSecondaryRadioWnd::paintPanel(QPainter& p)
     const int top = m_panel.top() + m_gap;
     const int current = RADIO_getCurrentRadio() == 1 ? 1 : 0;
     const tagSO2R_LAMPS lamps = SO2RWND_getLamps(lampInput());
+    m_paintedLamps = lamps;
     const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
     p.setPen(color(COL_LCD_TEXT_ON));
     p.drawText(QRect(left, top + m_lh, 3 * m_cw, m_lh), flags, QStringLiteral("TX"));
@@ -466,6 +475,15 @@ void CSecondaryRadioWnd::paintCaret(QPainter& p)
     } else {
         p.fillRect(caret, color(COL_CURSOR));
     }
+}
+
+void CSecondaryRadioWnd::watchLamps()
+{
+    const tagSO2R_LAMPS now = SO2RWND_getLamps(lampInput());
+    if (std::equal(std::begin(now.tx), std::end(now.tx), std::begin(m_paintedLamps.tx)) &&
+        std::equal(std::begin(now.rx), std::end(now.rx), std::begin(m_paintedLamps.rx)))
+        return;
+    update(m_panel.translated(ClientRect().topLeft()));
 }
 
 void CSecondaryRadioWnd::blink()

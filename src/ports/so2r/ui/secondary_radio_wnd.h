@@ -5,6 +5,7 @@
 // requests to the main window; every state they show is read from its owner at each paint.
 #pragma once
 #include "foundation/windows/child_wnd.h"
+#include "ports/so2r/ui/secondary_radio_state.h"
 
 #include <array>
 
@@ -22,7 +23,7 @@ public:
         COL_LCD_TEXT_ON, COL_LCD_OFF, COL_LCD_ON, COL_QSO_BACKGROUND, COL_QSO_BACKGROUND_FOCUSED, COL_WARNING,
         COL_3D_TOP_LEFT, COL_3D_BOTTOM_RIGHT, COL_HEADER, COL_COUNT
     };
-    enum : int { BLINK_TIMER = 32787, BLINK_MS = 500 };
+    enum : int { BLINK_TIMER = 32787, BLINK_MS = 500, LAMP_MS = 100 };
 
     bool Create(QWidget* parent);
     bool CanShow() const override;
@@ -48,6 +49,8 @@ public:
     QRect PanelRect() const { return m_panel; }
     QRect QsoRect() const { return m_qso; }
     int CaretX() const { return m_caretX; }
+    // The lamps as the last paint showed them.
+    const tagSO2R_LAMPS& PaintedLamps() const { return m_paintedLamps; }
 
 protected:
     void PaintClient(QPainter& painter, const QRect& client) override;
@@ -61,6 +64,9 @@ private:
     void paintQso(QPainter& p);
     void paintCaret(QPainter& p);
     void blink();
+    // The lamps follow the transmit state, which changes under the keyer and the PTT
+    // without a message: the panel is repainted when they no longer show it.
+    void watchLamps();
     QColor color(int index) const;
     void frame3d(QPainter& p, const QRect& r) const;
 
@@ -73,6 +79,8 @@ private:
     std::array<QRadioButton*, 8> m_scenarios{};
     QButtonGroup *m_listenGroup = nullptr, *m_modeGroup = nullptr, *m_scenarioGroup = nullptr;
     QTimer* m_timer = nullptr;
+    QTimer* m_lampTimer = nullptr;
+    tagSO2R_LAMPS m_paintedLamps;
     QRect m_panel, m_qso;
     int m_caretX = -1, m_paintedCaretX = -1;
     bool m_phase = true;
