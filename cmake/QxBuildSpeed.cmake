@@ -43,7 +43,8 @@ set(QX_UNITY_ALONE_TESTS
   app/main_frame_test.cpp app/toolbar_tips_test.cpp cluster/skimmer_clients_test.cpp
   cluster/spot_file_test.cpp cluster/spot_store_test.cpp cluster_ui/cluster_dialogs_ui_test.cpp
   cluster_ui/packet_ui_test.cpp foundation_controls/toolbar_ex_test.cpp
-  keying/multikeyer_ui_test.cpp keying_rtty/rtty_display_test.cpp
+  keying/cw_dialogs_ui_test.cpp keying/multikeyer_ui_test.cpp
+  keying_rtty/rtty_display_test.cpp
   keying_winkey/winkey_protocol_test.cpp log/log_cleaning_test.cpp log/log_merge_test.cpp
   log_ui/log_dialogs_test.cpp maps/grid_map_wnd_test.cpp maps/ncdxf_wnd_test.cpp
   maps/qsy_wizard_wnd_test.cpp maps/rotator_table_test.cpp maps/rotators_wnd_test.cpp
