@@ -482,6 +482,10 @@ TEST_F(LifecycleTest, AFullOrReadOnlyDiskLosesNothingAndTheEntryLineKeepsTheQso)
     EXPECT_TRUE(wroteBox(saveFailure.c_str()));
     EXPECT_EQ(LOG_getQsoCount(), 102);
     EXPECT_STREQ(LOG_getQso(102)->szLoggedCall, "OK1ABC"); // still on the entry line
+    // ... as typed, not as a logged row: no time stamped, no points.
+    EXPECT_STREQ(LOG_getQso(102)->szTime, "");
+    EXPECT_EQ(LOG_getQso(102)->lgmtTime, 0);
+    EXPECT_EQ(LOG_getQso(102)->nPoints, 0);
     EXPECT_EQ(qxtest::readFile(log), onDisk);
 
     // A received QSO and a change: the file stays as it was; the insert is refused.
@@ -514,9 +518,52 @@ TEST_F(LifecycleTest, AFullOrReadOnlyDiskLosesNothingAndTheEntryLineKeepsTheQso)
     EXPECT_EQ(LOG_saveLog(), 0);
     EXPECT_EQ(qxtest::readFile(log), stored);
 
+    // Opened again on the read-only disk: one message says so, and the file stays as it is.
+    LOG_openLog("", 1);
+    boxes.boxes.clear();
+    ASSERT_EQ(LOG_openLog(log, 1), 1);
+    EXPECT_EQ(LOG_getQsoCount(), 103);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "[LOG_openLog]\nThe file is read-only: it stays unchanged, and no QSO can be stored in it.\n" + log);
+    EXPECT_EQ(qxtest::readFile(log), stored);
     ASSERT_TRUE(disk.readOnly(false));
     LOG_openLog("", 1);
     platform::setMessageBoxHandler(std::move(previous));
+}
+
+// A time shift the disk refuses is undone in memory too: the log shows the times the
+// file holds.
+TEST_F(LifecycleTest, ATimeShiftTheDiskRefusesIsUndoneInMemory)
+{
+    SmallDisk disk(dir.file("disk"), "size=256k");
+    if (disk.folder.empty())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const std::string log = disk.folder + "/CQWW.qx4";
+    qxtest::writeFile(log, cqwwLog(cqwwQsos(20)));
+    ASSERT_EQ(LOG_openLog(log, 1), 1);
+    const std::string onDisk = qxtest::readFile(log);
+    std::vector<tagQSO_v4> before;
+    for (int i = 0; i < LOG_getQsoCount(); ++i)
+        before.push_back(*LOG_getQso(i));
+    ASSERT_TRUE(disk.readOnly(true));
+    auto previous = giveUpOnRetry(boxes);
+    boxes.boxes.clear();
+    tagTIME_SHIFT shift;
+    shift.seconds = 3600;
+    shift.local = true;
+    EXPECT_EQ(LOG_applyTimeShift(shift), 0);
+    EXPECT_FALSE(boxes.boxes.empty()); // the user was told the file refused it
+    EXPECT_EQ(LOG_getLowestChangedIndex(), -1);
+    for (int i = 0; i < LOG_getQsoCount(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(LOG_getQso(i)->lgmtTime, before[size_t(i)].lgmtTime);
+        EXPECT_STREQ(LOG_getQso(i)->szTime, before[size_t(i)].szTime);
+        EXPECT_EQ(LOG_getQso(i)->nPoints, before[size_t(i)].nPoints);
+    }
+    platform::setMessageBoxHandler(std::move(previous));
+    ASSERT_TRUE(disk.readOnly(false));
+    EXPECT_EQ(qxtest::readFile(log), onDisk);
+    LOG_openLog("", 1);
 }
 
 TEST_F(LifecycleTest, TheProgramCanEndWithALogOpen)
