@@ -28,10 +28,13 @@ bool isFolder(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// A new folder's name is durable only once its parent is synced: files written into it
+// afterwards (a backup the user is told is complete) would otherwise vanish with it in a
+// power cut.
 void createFolder(const std::string& path)
 {
-    if (!path.empty() && !isFolder(path))
-        ::mkdir(path.c_str(), 0777);
+    if (!path.empty() && !isFolder(path) && ::mkdir(path.c_str(), 0777) == 0)
+        platform::syncFolderOf(path);
 }
 
 bool isDigit(char c)

@@ -309,24 +309,6 @@ bool truncateTo(int fd, int64_t size)
     return ok;
 }
 
-std::string folderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-void syncFolder(const std::string& path)
-{
-    const int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-        platform::diskStep();
-    }
-}
-
 // The file a rewrite replaces: the target of a symbolic link (as the atomic writer does).
 std::string resolved(const std::string& path)
 {
@@ -370,6 +352,25 @@ bool clearJournal(int fd)
     return truncateTo(fd, 0) && syncData(fd);
 }
 
+// Removes a journal for good. An unlink is only durable once its folder is synced, and
+// appends never sync the folder: until then a power cut can bring the journal back. One
+// that could still undo something is spoilt on the disk first, so that what comes back
+// is harmless, and the folder is synced so that it does not come back at all.
+void removeJournal(const std::string& journalPath)
+{
+    const int fd = ::open(journalPath.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd >= 0) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_size > 0)
+            clearJournal(fd);
+        ::close(fd);
+    }
+    if (::unlink(journalPath.c_str()) == 0) {
+        platform::diskStep();
+        platform::syncFolderOf(journalPath);
+    }
+}
+
 std::string readWhole(const std::string& path, bool& ok)
 {
     std::string bytes;
@@ -393,7 +394,7 @@ std::string readWhole(const std::string& path, bool& ok)
 void removeStaleTemporaries(const std::string& target)
 {
     const std::string file = resolved(target);
-    const std::string folder = folderOf(file);
+    const std::string folder = platform::folderOf(file);
     const size_t slash = file.rfind('/');
     std::string stem = slash == std::string::npos ? file : file.substr(slash + 1);
     if (const size_t dot = stem.rfind('.'); dot != std::string::npos && dot > 0)
@@ -512,7 +513,7 @@ bool LOG_writeDurably(const std::string& path, const std::vector<LogRegion>& reg
             return fail(saved);
         }
         if (!existed)
-            syncFolder(journalPath); // the journal's name must be on the disk before the log changes
+            platform::syncFolderOf(journalPath); // the journal's name must be on the disk before the log changes
     }
 
     bool ok = writeRegions(fd, regions);
@@ -560,7 +561,7 @@ bool LOG_recoverJournal(const std::string& path, const char* caller)
         tell(std::string("[") + caller +
              "]\nThe last change to the file was interrupted; the file is as it was before it.\n" + path);
     }
-    ::unlink(journalPath.c_str());
+    removeJournal(journalPath);
     return true;
 }
 
@@ -596,5 +597,5 @@ void LOG_releaseJournal(const std::string& path)
     const std::string journalPath = LOG_journalPath(path);
     struct stat st {};
     if (::stat(journalPath.c_str(), &st) == 0 && st.st_size == 0)
-        ::unlink(journalPath.c_str());
+        removeJournal(journalPath);
 }

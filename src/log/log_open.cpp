@@ -76,6 +76,7 @@
 #include <cstring>
 #include <ctime>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -352,6 +353,12 @@ int LOG_openLog(const std::string& path, int skipConfiguration)
 
     // What a kill or a power cut left half done is settled before anything is read.
     LOG_recoverLogFile(path);
+    // A log on a read-only disk opens as it is, with one word about it rather than an
+    // error from each save on the way in.
+    const bool readOnly = ::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0;
+    if (readOnly)
+        platform::messageBox("[LOG_openLog]\nThe file is read-only: it stays unchanged, and no QSO can be stored in it.\n" + path,
+                             "Quoxtera", platform::MB_OK | platform::MB_ICONWARNING);
     if (!LOG_loadHeader())
         return fail();
     tagLOG_HEADER& header = log.header;
@@ -409,7 +416,8 @@ int LOG_openLog(const std::string& path, int skipConfiguration)
         LOG_setDefaultSpMessages();
     }
 
-    LOG_saveHeader();
+    if (!readOnly)
+        LOG_saveHeader();
     std::memset(LOG_getSavedEntry(), 0, sizeof(tagQSO_v4));
 
     const int64_t records = (fileSize(path) - int64_t(LOG_HEADER_SIZE)) / int64_t(QSO_RECORD_SIZE);

@@ -638,13 +638,37 @@ int LOG_applyTimeShift(const tagTIME_SHIFT& s)
             continue;
         selected.push_back(i);
     }
+    std::vector<tagQSO_v4> before;
+    before.reserve(selected.size());
+    for (int i : selected)
+        before.push_back(*LOG_getQso(i));
+    const int pending = logState().lowestChanged;
+    // The other stations hear of the shift once it is on the disk.
     const int changed = LOG_changeQsos(selected, [&s](tagQSO_v4& q) {
         q.lgmtTime += s.seconds;
         const time_t t = time_t(q.lgmtTime);
         std::tm utc {};
         gmtime_r(&t, &utc);
         std::snprintf(q.szTime, sizeof q.szTime, "%02d:%02d", utc.tm_hour, utc.tm_min);
-    }, s.local ? 1 : 0);
+    }, 1);
+    if (changed > 0 && LOG_getLowestChangedIndex() != -1) {
+        // The disk refused it (the user was told): the log in memory goes back to what the
+        // file holds, rather than showing times the file does not have.
+        for (size_t k = 0; k < selected.size(); ++k) {
+            tagQSO_v4* q = LOG_getQso(selected[k]);
+            const tagQSO_v4 shifted = *q;
+            *q = before[k];
+            onChanged(q, &shifted, selected[k], true);
+        }
+        logState().lowestChanged = pending;
+        OPTIME_compute();
+        RULES_rebuildQsyState();
+        refresh(kRefreshOftenChanging);
+        return 0;
+    }
+    if (!s.local)
+        for (size_t k = 0; k < selected.size(); ++k)
+            sendUpdate(before[k], *LOG_getQso(selected[k]));
     if (withQtc)
         shiftQtcLines(s, qtcFrom, qtcTo);
     return changed;

@@ -121,12 +121,12 @@ int PROTOCOL_receivedRemote(char** t, int count)
         for (char& c : command)
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
                 c = ' ';
-        char text[REMOTE_MAX_COMMAND + 64];
-        std::snprintf(text, sizeof text,
-                      done ? APP_string(57919, "The command \"%s\" was carried out.").c_str()
-                           : APP_string(57920, "The command \"%s\" was NOT carried out.").c_str(),
-                      command.c_str());
-        NETWORK_sendGab(text, t[1]);
+        // The command goes in by hand: a translated text is no format string to trust.
+        std::string text = done ? APP_string(57919, "The command \"%s\" was carried out.")
+                                : APP_string(57920, "The command \"%s\" was NOT carried out.");
+        if (const size_t at = text.find("%s"); at != std::string::npos)
+            text.replace(at, 2, command);
+        NETWORK_sendGab(text.c_str(), t[1]);
     }
     return 1;
 }

@@ -21,14 +21,6 @@ std::string resolveLink(const std::string& path)
     return path;
 }
 
-std::string folderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 void keepErrno(int& saved) { saved = errno; }
 
 platform::DiskStepHook g_diskStepHook = nullptr;
@@ -140,17 +132,32 @@ bool CAtomicFile::Commit()
         return false; // the destructor removes the temporary file
     }
     m_temp.clear();
-    // The rename itself must survive a power cut too.
-    const int dir = ::open(folderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-        platform::diskStep();
-    }
+    platform::syncFolderOf(m_target); // the rename itself must survive a power cut too
     return true;
 }
 
 namespace platform {
+
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void syncFolderOf(const std::string& path)
+{
+    std::string name = path;
+    while (name.size() > 1 && name.back() == '/')
+        name.pop_back(); // a folder given with its closing slash: its own parent is synced
+    const int dir = ::open(folderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+        diskStep();
+    }
+}
 
 bool writeFileAtomically(const std::string& path, std::string_view bytes)
 {

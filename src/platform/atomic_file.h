@@ -47,6 +47,14 @@ unsigned newFileMode();
 // any new file gets, where mkstemp's own are 0600. The descriptor, or -1 (errno set).
 int makeKeptTemporaryFile(std::string& pattern);
 
+// The folder that holds path: "." for a bare name, "/" for a name at the root.
+std::string folderOf(const std::string& path);
+
+// Makes a new, renamed or removed name durable: the entry lives in the folder, and a
+// power cut can undo it until the folder itself is synced (syncing the file is not
+// enough). Called after creating or removing anything the user was told is saved.
+void syncFolderOf(const std::string& path);
+
 // True when the file now holds the bytes. On failure the old file is untouched, no
 // temporary file is left, and errno tells why.
 bool writeFileAtomically(const std::string& path, std::string_view bytes);

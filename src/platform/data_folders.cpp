@@ -1,5 +1,7 @@
 #include "platform/data_folders.h"
 
+#include "platform/atomic_file.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -65,7 +67,9 @@ bool createFolderPath(const std::string& path)
         partial = path.substr(0, pos);
         if (partial.empty() || isFolder(partial))
             continue;
-        if (::mkdir(partial.c_str(), 0777) != 0 && errno != EEXIST)
+        if (::mkdir(partial.c_str(), 0777) == 0)
+            syncFolderOf(partial);
+        else if (errno != EEXIST)
             return false;
     }
     return isFolder(path);

@@ -242,6 +242,13 @@ void QTC_load(int showProgress)
     QtcStore& s = qtcStore();
     LOG_recoverJournal(s.path, "QTC_load");
     FILE* file = std::fopen(s.path.c_str(), TOOLS_fileExists(s.path) ? "r+b" : "wb");
+    if (!file && (errno == EROFS || errno == EACCES)) {
+        // A log on a read-only disk is opened as it is (its open said so once): the lines
+        // are read as they are, and a file that is not there holds none.
+        file = std::fopen(s.path.c_str(), "rb");
+        if (!file && errno == ENOENT)
+            return;
+    }
     if (!file) {
         qtcShowError("[QTC_load]\nProblem opening file, cause:");
         return;

@@ -88,6 +88,38 @@ int runChild(const std::function<bool()>& op, int killAt, bool& reported, int& s
     return status;
 }
 
+// Writes bytes at offset in a child killed right after the journal of that write is on
+// the disk: the log is not changed yet, the whole journal is left for the next open.
+bool killedOnceTheJournalIsOnTheDisk(const std::string& log, size_t offset, const std::string& bytes)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        g_killAt = 2; // the journal written and synced
+        g_steps = 0;
+        platform::setDiskStepHook(countStep);
+        LogWriteStep step;
+        LOG_writeDurably(log, {{int64_t(offset), bytes.data(), bytes.size()}}, -1, step);
+        ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// Types a QSO on the entry line, with a time of its own after the last QSO's.
+void typeQso(const char* call)
+{
+    tagQSO_v4* entry = LOG_getQso(LOG_getQsoCount());
+    entry->lgmtTime = LOG_getQso(LOG_getQsoCount() - 1)->lgmtTime + 60;
+    const time_t t = time_t(entry->lgmtTime);
+    struct tm utc {};
+    gmtime_r(&t, &utc);
+    std::snprintf(entry->szTime, sizeof entry->szTime, "%02d:%02d", utc.tm_hour, utc.tm_min);
+    std::strcpy(entry->szLoggedCall, call);
+    std::strcpy(entry->szRstSent, "599");
+    std::strcpy(entry->szRcvd, "59915");
+}
+
 struct Operation {
     const char* name;
     std::string file;                    // the file the operation changes
@@ -122,17 +154,9 @@ TEST_F(LifecycleTest, EveryWriteOfTheLogIsAllOrNothingWhenTheProcessIsKilledAtAn
     const std::vector<Operation> operations = {
         {"Enter stores a QSO", path(), restoreLog,
          [] {
-             tagQSO_v4* entry = LOG_getQso(LOG_getQsoCount());
              // A time of its own, so that every run of the child writes the same bytes
              // whatever the clock says.
-             entry->lgmtTime = LOG_getQso(LOG_getQsoCount() - 1)->lgmtTime + 60;
-             const time_t t = time_t(entry->lgmtTime);
-             struct tm utc {};
-             gmtime_r(&t, &utc);
-             std::snprintf(entry->szTime, sizeof entry->szTime, "%02d:%02d", utc.tm_hour, utc.tm_min);
-             std::strcpy(entry->szLoggedCall, "OK1ABC");
-             std::strcpy(entry->szRstSent, "599");
-             std::strcpy(entry->szRcvd, "59915");
+             typeQso("OK1ABC");
              return LOG_storeQso(0) == -1;
          }},
         {"change in place", path(), restoreLog,
@@ -328,27 +352,11 @@ TEST_F(LifecycleTest, OpeningSettlesWhatACrashLeftBehind)
     std::string changed = opened;
     ASSERT_EQ(LOG_changeQso(3, [](tagQSO_v4& q) { std::strcpy(q.szLoggedCall, "ZL1AA"); }, 1), 1);
     // The journal of that change, as it stood before the record was written.
-    LogWriteStep step;
     const std::string record = qxtest::readFile(path()).substr(kHeader + 3 * kRecord, kRecord);
     LOG_openLog("", 1);
     qxtest::writeFile(path(), opened);
-    int killAt = 0;
-    {
-        // Stop right after the journal is on the disk: the log is not changed yet, then
-        // change the log by hand as the interrupted write would have.
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            g_killAt = 2; // the journal written and synced
-            g_steps = 0;
-            platform::setDiskStepHook(countStep);
-            LOG_writeDurably(path(), {{int64_t(kHeader + 3 * kRecord), record.data(), kRecord}}, -1, step);
-            ::_exit(1);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        killAt = WIFSIGNALED(status) ? 1 : 0;
-    }
-    ASSERT_EQ(killAt, 1);
+    // Then change the log by hand as the interrupted write would have.
+    ASSERT_TRUE(killedOnceTheJournalIsOnTheDisk(path(), kHeader + 3 * kRecord, record));
     changed.replace(kHeader + 3 * kRecord, 200, record.substr(0, 200)); // the record torn
     qxtest::writeFile(path(), changed);
     boxes.boxes.clear();
@@ -357,6 +365,43 @@ TEST_F(LifecycleTest, OpeningSettlesWhatACrashLeftBehind)
     EXPECT_EQ(LOG_getQsoCount(), 12);
     ASSERT_FALSE(boxes.boxes.empty());
     EXPECT_EQ(boxes.boxes[0].text.rfind("[LOG_loadQSOs]\nThe last change to the file was interrupted", 0), 0u);
+}
+
+// A power cut can undo the removal of the journal a recovery used up (a removed name is
+// only gone for good once its folder is synced). What comes back must not roll the log
+// back over the QSOs stored since.
+TEST_F(LifecycleTest, QsosStoredAfterARecoverySurviveItsJournalComingBack)
+{
+    const std::vector<Qso> qsos = cqwwQsos(12);
+    qxtest::writeFile(path(), cqwwLog(qsos));
+    Qso changed = qsos[3];
+    changed.call = "ZL1AA";
+    ASSERT_TRUE(killedOnceTheJournalIsOnTheDisk(path(), kHeader + 3 * kRecord, record(changed)));
+    // The journal as the folder may still name it after the power cut.
+    const std::string journal = LOG_journalPath(path());
+    const std::string kept = dir.file("kept-journal");
+    ASSERT_EQ(::link(journal.c_str(), kept.c_str()), 0);
+
+    ASSERT_EQ(LOG_openLog(path(), 1), 1); // the recovery
+    ASSERT_EQ(LOG_getQsoCount(), 12);
+    for (const char* call : {"OK1ABC", "OK2DEF", "OK3GHI"}) {
+        tagQSO_v4 q = *LOG_getQso(LOG_getQsoCount() - 1);
+        std::strcpy(q.szLoggedCall, call);
+        q.lgmtTime += 60;
+        q.dwUniqueID = 0;
+        ASSERT_EQ(LOG_addQso(&q, 1, 1), 1); // on the disk when this returns
+    }
+    LOG_openLog("", 1);
+    const std::string acknowledged = qxtest::readFile(path());
+    ASSERT_EQ(acknowledged.size(), kHeader + 15 * kRecord);
+
+    std::filesystem::rename(kept, journal); // the unlink never reached the disk
+    boxes.boxes.clear();
+    ASSERT_EQ(LOG_openLog(path(), 1), 1);
+    EXPECT_EQ(LOG_getQsoCount(), 15);
+    EXPECT_TRUE(qxtest::readFile(path()) == acknowledged);
+    EXPECT_TRUE(boxes.boxes.empty());
+    LOG_openLog("", 1);
 }
 
 namespace {
@@ -381,6 +426,15 @@ struct SmallDisk {
     }
 };
 
+// Retry would go on for ever on a full or read-only disk: the user here gives up each time.
+platform::MessageBoxHandler giveUpOnRetry(qxtest::MessageBoxRecorder& boxes)
+{
+    return platform::setMessageBoxHandler([&boxes](const std::string& text, const std::string& caption, unsigned flags) {
+        boxes.boxes.push_back({text, caption, flags});
+        return (flags & platform::MB_TYPEMASK) == platform::MB_RETRYCANCEL ? platform::IDCANCEL : platform::defaultButton(flags);
+    });
+}
+
 // Fills the disk but for spare bytes.
 void fill(const std::string& file, size_t spare)
 {
@@ -400,11 +454,7 @@ TEST_F(LifecycleTest, AFullOrReadOnlyDiskLosesNothingAndTheEntryLineKeepsTheQso)
     SmallDisk disk(dir.file("disk"), "size=256k");
     if (disk.folder.empty())
         GTEST_SKIP() << "mounting a small file system needs root";
-    // Retry would go on for ever on a full disk: the user here gives up each time.
-    auto previous = platform::setMessageBoxHandler([this](const std::string& text, const std::string& caption, unsigned flags) {
-        boxes.boxes.push_back({text, caption, flags});
-        return (flags & platform::MB_TYPEMASK) == platform::MB_RETRYCANCEL ? platform::IDCANCEL : platform::defaultButton(flags);
-    });
+    auto previous = giveUpOnRetry(boxes);
     const std::string log = disk.folder + "/CQWW.qx4";
     // 102 QSOs: the last page of the file has no room for one more record.
     qxtest::writeFile(log, cqwwLog(cqwwQsos(102)));
@@ -432,6 +482,10 @@ TEST_F(LifecycleTest, AFullOrReadOnlyDiskLosesNothingAndTheEntryLineKeepsTheQso)
     EXPECT_TRUE(wroteBox(saveFailure.c_str()));
     EXPECT_EQ(LOG_getQsoCount(), 102);
     EXPECT_STREQ(LOG_getQso(102)->szLoggedCall, "OK1ABC"); // still on the entry line
+    // ... as typed, not as a logged row: no time stamped, no points.
+    EXPECT_STREQ(LOG_getQso(102)->szTime, "");
+    EXPECT_EQ(LOG_getQso(102)->lgmtTime, 0);
+    EXPECT_EQ(LOG_getQso(102)->nPoints, 0);
     EXPECT_EQ(qxtest::readFile(log), onDisk);
 
     // A received QSO and a change: the file stays as it was; the insert is refused.
@@ -463,9 +517,53 @@ TEST_F(LifecycleTest, AFullOrReadOnlyDiskLosesNothingAndTheEntryLineKeepsTheQso)
     EXPECT_STREQ(LOG_getQso(LOG_getQsoCount())->szLoggedCall, "OK2DEF");
     EXPECT_EQ(LOG_saveLog(), 0);
     EXPECT_EQ(qxtest::readFile(log), stored);
+
+    // Opened again on the read-only disk: one message says so, and the file stays as it is.
+    LOG_openLog("", 1);
+    boxes.boxes.clear();
+    ASSERT_EQ(LOG_openLog(log, 1), 1);
+    EXPECT_EQ(LOG_getQsoCount(), 103);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "[LOG_openLog]\nThe file is read-only: it stays unchanged, and no QSO can be stored in it.\n" + log);
+    EXPECT_EQ(qxtest::readFile(log), stored);
     ASSERT_TRUE(disk.readOnly(false));
     LOG_openLog("", 1);
     platform::setMessageBoxHandler(std::move(previous));
+}
+
+// A time shift the disk refuses is undone in memory too: the log shows the times the
+// file holds.
+TEST_F(LifecycleTest, ATimeShiftTheDiskRefusesIsUndoneInMemory)
+{
+    SmallDisk disk(dir.file("disk"), "size=256k");
+    if (disk.folder.empty())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const std::string log = disk.folder + "/CQWW.qx4";
+    qxtest::writeFile(log, cqwwLog(cqwwQsos(20)));
+    ASSERT_EQ(LOG_openLog(log, 1), 1);
+    const std::string onDisk = qxtest::readFile(log);
+    std::vector<tagQSO_v4> before;
+    for (int i = 0; i < LOG_getQsoCount(); ++i)
+        before.push_back(*LOG_getQso(i));
+    ASSERT_TRUE(disk.readOnly(true));
+    auto previous = giveUpOnRetry(boxes);
+    boxes.boxes.clear();
+    tagTIME_SHIFT shift;
+    shift.seconds = 3600;
+    shift.local = true;
+    EXPECT_EQ(LOG_applyTimeShift(shift), 0);
+    EXPECT_FALSE(boxes.boxes.empty()); // the user was told the file refused it
+    EXPECT_EQ(LOG_getLowestChangedIndex(), -1);
+    for (int i = 0; i < LOG_getQsoCount(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(LOG_getQso(i)->lgmtTime, before[size_t(i)].lgmtTime);
+        EXPECT_STREQ(LOG_getQso(i)->szTime, before[size_t(i)].szTime);
+        EXPECT_EQ(LOG_getQso(i)->nPoints, before[size_t(i)].nPoints);
+    }
+    platform::setMessageBoxHandler(std::move(previous));
+    ASSERT_TRUE(disk.readOnly(false));
+    EXPECT_EQ(qxtest::readFile(log), onDisk);
+    LOG_openLog("", 1);
 }
 
 TEST_F(LifecycleTest, TheProgramCanEndWithALogOpen)

@@ -257,13 +257,15 @@ void CEntryWnd::paintEvent(QPaintEvent*)
 void CEntryWnd::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
-    m_frame->OnEntryFocus(true);
+    if (m_frame)
+        m_frame->OnEntryFocus(true);
 }
 
 void CEntryWnd::focusOutEvent(QFocusEvent* event)
 {
     QWidget::focusOutEvent(event);
-    m_frame->OnEntryFocus(false);
+    if (m_frame) // the focus also leaves while the frame tears its children down
+        m_frame->OnEntryFocus(false);
 }
 
 void CEntryWnd::wheelEvent(QWheelEvent* event)
@@ -768,6 +770,10 @@ void CQxFrame::setUpEntryLine()
 
 CQxFrame::~CQxFrame()
 {
+    // From here on this is no longer a whole frame: the entry window, destroyed with the
+    // frame's children after this body, must not call into it.
+    if (m_entry)
+        m_entry->DetachFrame();
     BACKUP_waitForWriter();
     CRttyWnd::QtcReceiveState() = {};
     BANDMAP_setGrabHandler({});

@@ -432,6 +432,7 @@ class CEntryWnd : public QWidget {
 public:
     explicit CEntryWnd(CQxFrame* frame);
     int PaintCount() const { return m_paintCount; }
+    void DetachFrame() { m_frame = nullptr; } // the frame is being destroyed
 
 protected:
     bool event(QEvent*) override;

@@ -99,8 +99,16 @@ struct MorseState {
 // running into the exit, and it must not find its locks gone. A forked child has no keying
 // thread (and may have copied a lock the thread held): it starts from a fresh state.
 MorseState* g_morseState = nullptr;
+// The parent's copy is put aside, not destroyed (a lock copied while held must not be),
+// and not dropped either: the child's leak checks would count it lost (volatile: a store
+// nothing reads would otherwise be optimised away with it).
+MorseState* volatile g_parentMorseState = nullptr;
 
-void morseForkChild() { g_morseState = new MorseState; }
+void morseForkChild()
+{
+    g_parentMorseState = g_morseState;
+    g_morseState = new MorseState;
+}
 
 MorseState& morse()
 {

@@ -184,6 +184,18 @@ int LOG_storeQso(int secondary)
     if (failed >= 0)
         return failed;
     const int index = secondary ? LOG_getQsoCount() : LOG_getCursorIndex();
+    // A new QSO the file does not take goes back to the entry line as it was typed: not
+    // drawn as a logged row with a time and points it never got. Its sequence number
+    // stays, to store it again.
+    const tagQSO_v4 typed = *q;
+    auto keepAsTyped = [&] {
+        const uint32_t unique = q->dwUniqueID;
+        const uint8_t uniqueFlag = q->byEntryFlags & QSO_ENTRY_LOCAL_UNIQUE_ID;
+        *q = typed;
+        q->dwUniqueID = unique;
+        q->byEntryFlags |= uniqueFlag;
+        return STOREQSO_NOT_WRITTEN;
+    };
     stampTime(*q, index);
     const bool isNew = secondary || LOG_getCursorIndex() == LOG_getQsoCount();
     if (isNew) {
@@ -199,7 +211,7 @@ int LOG_storeQso(int secondary)
         tagQSO_v4 copy = *q;
         LOG_normaliseExchange(&copy);
         if (LOG_addQso(&copy, 1, 1) < 0)
-            return STOREQSO_NOT_WRITTEN;
+            return keepAsTyped();
         NETWORK_sendQso(nullptr, copy, nullptr);
     } else {
         if (q->dwUniqueID == 0) {
@@ -217,7 +229,7 @@ int LOG_storeQso(int secondary)
                 // line, to be stored once the disk takes it. (A changed logged QSO keeps
                 // its change in memory; the next flush writes it.)
                 LOG_onQsoRemoved(q, -1);
-                return STOREQSO_NOT_WRITTEN;
+                return keepAsTyped();
             }
             BANDMAP_reclassifyBand(q->nModeID, q->nBandID);
             NETWORK_sendQso(&before, *q, nullptr);

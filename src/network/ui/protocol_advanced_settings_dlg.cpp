@@ -78,20 +78,23 @@ CProtocolAdvancedSettingsDlg::CProtocolAdvancedSettingsDlg(CProtocolAdvancedSett
 
     auto* presets = new QGroupBox(QStringLiteral("Predefined configurations"), this);
     auto* presetBox = new QVBoxLayout(presets);
+    // Plain functions rather than member pointers: GCC with the sanitizers takes a copied
+    // member pointer for uninitialised and stops the build.
     struct Preset {
         int id;
         const char* text;
-        void (S::*action)();
+        void (*action)(S&);
     };
-    for (const Preset& p : {Preset{D::IDC_DEFAULT, "Default", &S::Default},
-                            Preset{D::IDC_CURRENT, "Current", &S::Current},
-                            Preset{D::IDC_SILENT_TIME_MASTER, "Silent time master", &S::SilentTimeMaster},
-                            Preset{D::IDC_SILENT_BACKUP, "Silent backup", &S::SilentBackup},
-                            Preset{D::IDC_PACKET_SHARING, "Packet sharing only", &S::PacketSharingOnly},
-                            Preset{D::IDC_SILENT_LOG_REBUILDING, "Silent log rebuilding", &S::SilentLogRebuilding}}) {
+    for (const Preset& p : {Preset{D::IDC_DEFAULT, "Default", [](S& s) { s.Default(); }},
+                            Preset{D::IDC_CURRENT, "Current", [](S& s) { s.Current(); }},
+                            Preset{D::IDC_SILENT_TIME_MASTER, "Silent time master", [](S& s) { s.SilentTimeMaster(); }},
+                            Preset{D::IDC_SILENT_BACKUP, "Silent backup", [](S& s) { s.SilentBackup(); }},
+                            Preset{D::IDC_PACKET_SHARING, "Packet sharing only", [](S& s) { s.PacketSharingOnly(); }},
+                            Preset{D::IDC_SILENT_LOG_REBUILDING, "Silent log rebuilding",
+                                   [](S& s) { s.SilentLogRebuilding(); }}}) {
         QPushButton* button = makeButton(presets, p.id, p.text);
         const auto action = p.action;
-        connect(button, &QPushButton::clicked, this, [this, action] { press([this, action] { (m.*action)(); }); });
+        connect(button, &QPushButton::clicked, this, [this, action] { press([this, action] { action(m); }); });
         presetBox->addWidget(button);
     }
     presetBox->addStretch();

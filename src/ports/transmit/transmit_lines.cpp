@@ -144,8 +144,16 @@ struct TxLineLists {
 // Never destroyed: the keying thread may still switch lines while the program exits. A
 // forked child starts with empty lists (and a lock no thread of the parent holds).
 TxLineLists* g_txlLists = nullptr;
+// The parent's lists are put aside, not destroyed (their lock may be copied held), and
+// not dropped either: the child's leak checks would count them lost (volatile: a store
+// nothing reads would otherwise be optimised away with it).
+TxLineLists* volatile g_parentTxlLists = nullptr;
 
-void txlForkChild() { g_txlLists = new TxLineLists; }
+void txlForkChild()
+{
+    g_parentTxlLists = g_txlLists;
+    g_txlLists = new TxLineLists;
+}
 
 TxLineLists& txLines()
 {
