@@ -233,7 +233,7 @@ int LOG_loadQSOs()
     log.pool.Reserve(size_t(total) + 1); // one block for the whole log and its entry QSO
     SYNC_expectQsos(size_t(total));
     // A log read again starts its times afresh, as its QSO list.
-    OPTIME_init(int(total));
+    OPTIME_clear();
 
     int64_t loaded = 0;
     CTY_beginAppending(size_t(total));

@@ -86,6 +86,12 @@ void OPTIME_init(int qsoCount)
     g_onTime = g_offTime = 0;
 }
 
+void OPTIME_clear()
+{
+    clearStore();
+    g_onTime = g_offTime = 0;
+}
+
 void OPTIME_free()
 {
     clearStore();

@@ -7,6 +7,9 @@
 // Empties the store, sized for the log's QSO count, and takes the minimum off time from
 // the log header.
 void OPTIME_init(int qsoCount);
+// Empties the store and keeps the minimum off time: a log read again (the header is not
+// touched, so a log read and written back stays byte for byte the same).
+void OPTIME_clear();
 void OPTIME_free();
 // Inserts a QSO time in order; computes the totals unless skipComputation is set.
 void OPTIME_addTime(int64_t time, int skipComputation);
