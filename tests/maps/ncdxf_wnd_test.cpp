@@ -108,7 +108,9 @@ TEST_F(BeaconWindow, TheMenuShowsTheBeaconsOfTheSlotAndTheBandOfTheTransmitter)
     EXPECT_NE(w->DrawnRows()[0].find(" km |"), std::string::npos);
     EXPECT_NE(w->DrawnRows()[0].find("\xB0 |"), std::string::npos);
 
-    // Ten seconds on, every row moves one beacon on; the 250 ms step repaints it.
+    // Ten seconds on, every row moves one beacon on; the 250 ms step repaints it. The user
+    // has cleared the beacon server the program proposes.
+    QxSettings().WriteSettingString(SECTION_NCDXF, KEY_NCDXF_BaseAddress, "");
     g_now = 15;
     settle(400);
     EXPECT_EQ(w->DrawnRows()[0].substr(0, 15), "14100.0 |VE8AT ");

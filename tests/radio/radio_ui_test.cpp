@@ -3,6 +3,7 @@
 // radio's frequency message, the band memory lives in the settings, and the frequency
 // offsets with their dialog and menu check mark.
 #include "app/ui/main_frame.h"
+#include "app/ui/operating_menu.h"
 #include "foundation/band_utils.h"
 #include "foundation/settings_store.h"
 #include "foundation/frame_messages.h"
@@ -156,6 +157,11 @@ TEST_F(RadioFrame, SwapRadiosHotKeyTogglesTheCurrentRadio)
 {
     start();
     ASSERT_EQ(RADIO_getCurrentRadio(), 0);
+    // A single-radio technique has nothing to swap to.
+    frame->RouteKey('*', 0);
+    settle(20);
+    EXPECT_EQ(RADIO_getCurrentRadio(), 0);
+    frame->OnCommand(ID_SO2R_TECHNIQUE_SO2R);
     frame->RouteKey('*', 0);
     settle(20);
     EXPECT_EQ(RADIO_getCurrentRadio(), 1);

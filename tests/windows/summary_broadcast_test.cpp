@@ -164,8 +164,11 @@ TEST_F(SummaryBroadcast, EnablingAndThePeriodDriveTimer20)
     SUMMARY_setBroadcastEnabled(false);
 }
 
-TEST_F(SummaryBroadcast, WithoutTheNetworkFlagTheLogOpensSilent)
+TEST_F(SummaryBroadcast, WithNobodyToTellTheLogOpensSilent)
 {
+    // A single operator without the network flag and with the LAN off.
+    const std::string off = std::string("0 ") + qxtest::kLoopbackBroadcast + " " + std::to_string(port);
+    QxApp().WriteSettingStringByName("Interfaces", "ETHERNET", off.c_str());
     QxSettings().WriteSettingBool(SECTION_Summary, KEY_Summary_BroadcastEnabled, 1);
     openLog(false);
     EXPECT_EQ(periodic, -1);
