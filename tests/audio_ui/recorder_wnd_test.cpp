@@ -114,7 +114,8 @@ TEST_F(RecorderWindow, OpeningALogWithTheByteCountsDownAndRecords)
 
 TEST_F(RecorderWindow, RefusingTheCountdownClearsTheByte)
 {
-    qxtest::onModal<CContestRecorderAutoRecordStartingDlg>([](CContestRecorderAutoRecordStartingDlg* d) {
+    // The countdown comes up once the sound library is loaded, when the log opens.
+    qxtest::onModalWithin<CContestRecorderAutoRecordStartingDlg>(5000, [](CContestRecorderAutoRecordStartingDlg* d) {
         EXPECT_EQ(d->Progress()->maximum(), 100);
         d->reject();
     });

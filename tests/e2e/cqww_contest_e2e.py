@@ -70,12 +70,21 @@ class Driver:
         return result.stdout.strip()
 
     def wait_window(self, title, timeout=30):
-        """The id of the first visible window whose title matches, waiting for it."""
-        try:
-            out = self.run("search", "--sync", "--onlyvisible", "--name", title, timeout=timeout)
-        except subprocess.TimeoutExpired:
-            fail("no window " + repr(title) + " within %d s" % timeout)
-        return out.splitlines()[0]
+        """The id of the first visible window whose title matches, waiting for it. A search
+        can end empty-handed when a window it walks goes away under it (windows opening and
+        closing at a log's opening): it is asked again until the time is up."""
+        end = time.monotonic() + timeout
+        while True:
+            left = end - time.monotonic()
+            if left <= 0:
+                fail("no window " + repr(title) + " within %d s" % timeout)
+            try:
+                out = self.run("search", "--sync", "--onlyvisible", "--name", title, timeout=left)
+            except subprocess.TimeoutExpired:
+                fail("no window " + repr(title) + " within %d s" % timeout)
+            if out:
+                return out.splitlines()[0]
+            time.sleep(0.2)
 
     def wait_gone(self, title, timeout=30):
         end = time.monotonic() + timeout

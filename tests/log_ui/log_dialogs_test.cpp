@@ -485,7 +485,8 @@ TEST_F(LogDialogs, AnArrlDxLogOfAStationAbroadAsksThePowerUntilItIsGiven)
     int shown = 0;
     std::function<void()> answer;
     answer = [&] {
-        onModal<CPowerDlg>([&](CPowerDlg* d) {
+        // The opening may first show the master file's progress (the installed MASTER.SCP).
+        qxtest::onModalWithin<CPowerDlg>(5000, [&](CPowerDlg* d) {
             ++shown;
             if (shown == 1) {
                 d->reject(); // Escape: asked again

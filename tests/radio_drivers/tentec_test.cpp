@@ -229,7 +229,8 @@ TEST_F(Tentec, OrionQueriesOnThe21stPassThenEvery121UntilAKvReply)
         while (pass < until) {
             ++pass;
             d->Poll();
-            got += readPeer(m_peer, 4096, 1);
+            // Long enough for a pass's queries to come through the pseudo-terminal.
+            got += readPeer(m_peer, 4096, 20);
             for (size_t at; (at = got.find("?AF\r")) != std::string::npos; got.erase(0, at + 4))
                 queries.push_back(pass);
         }
