@@ -120,11 +120,9 @@ def data_root(work, settings=""):
     return root
 
 
-def start_new_log(x):
-    """Without a log, Ctrl+N and the contest configuration dialog filled for CQ WW CW
-    (F5XYZ, zone 14); the dialog is left open with the focus, and returned."""
-    x.key("ctrl+n")
-    dialog = x.wait_window("^Contest configuration")
+def fill_cqww(x, dialog):
+    """The contest configuration dialog filled for CQ WW CW (F5XYZ, zone 14), left open
+    with the focus."""
     x.focus(dialog)
     time.sleep(0.3)
     x.type("F5XYZ")
@@ -134,6 +132,14 @@ def start_new_log(x):
     x.type("CW")
     x.key("alt+x")
     x.type("14")
+
+
+def start_new_log(x):
+    """Without a log, Ctrl+N and the contest configuration dialog filled for CQ WW CW;
+    the dialog is returned."""
+    x.key("ctrl+n")
+    dialog = x.wait_window("^Contest configuration")
+    fill_cqww(x, dialog)
     return dialog
 
 

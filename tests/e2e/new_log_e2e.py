@@ -38,17 +38,7 @@ def main():
                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         x.focus(x.wait_window("^QX$"))
         time.sleep(0.5)
-        x.key("ctrl+n")  # without a log: File > New
-        dialog = x.wait_window("^Contest configuration")
-        x.focus(dialog)
-        time.sleep(0.3)
-        x.type("F5XYZ")
-        x.key("alt+t")
-        x.type("CQ")
-        x.key("alt+m")
-        x.type("CW")
-        x.key("alt+x")
-        x.type("14")
+        dialog = e2e.start_new_log(x)  # without a log: File > New
         x.key("Return")
         new_file = x.wait_window("^New Contest File")
         x.focus(new_file)
