@@ -2,6 +2,7 @@
 // with the real country file and MASTER.SCP: a full page of received text holding 30
 // callsigns, each marked by a country, dupe and multiplier look-up and three callsign-file
 // look-ups, then drawn in runs. The goal is under 5 ms a paint.
+#include "bench_main.h"
 #include "app/qx_app.h"
 #include "app/ui/main_frame.h"
 #include "keying/rtty/ui/display_rtty.h"
@@ -90,11 +91,21 @@ struct Session {
     }
 };
 
-Session& session()
+// Ended by main, before the statics the window and the log write to at their close.
+std::unique_ptr<Session>& heldSession()
 {
-    static Session s;
+    static std::unique_ptr<Session> s;
     return s;
 }
+
+Session& session()
+{
+    if (!heldSession())
+        heldSession() = std::make_unique<Session>();
+    return *heldSession();
+}
+
+void endSession() { heldSession().reset(); }
 
 void BM_RttyDisplayPaintWithMarking(benchmark::State& state)
 {
@@ -108,3 +119,5 @@ void BM_RttyDisplayPaintWithMarking(benchmark::State& state)
 BENCHMARK(BM_RttyDisplayPaintWithMarking)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+QX_BENCH_MAIN(endSession)
