@@ -3,6 +3,8 @@
 // synced to the disk (p50 and p99),
 // the disk's own cost of appending 544 bytes and syncing them (the floor under Enter),
 // one received QSO inserted in the middle of the log, and the time shift over all QSOs.
+#include "bench_main.h"
+#include <memory>
 #include "app/qx_app.h"
 #include "foundation/settings_ids.h"
 #include "log/entry/entry_store.h"
@@ -60,11 +62,21 @@ struct Session {
     }
 };
 
-Session& session()
+// Ended by main, before the statics the log writes to at its close.
+std::unique_ptr<Session>& heldSession()
 {
-    static Session s;
+    static std::unique_ptr<Session> s;
     return s;
 }
+
+Session& session()
+{
+    if (!heldSession())
+        heldSession() = std::make_unique<Session>();
+    return *heldSession();
+}
+
+void endSession() { heldSession().reset(); }
 
 void percentiles(benchmark::State& state, std::vector<double>& micros)
 {
@@ -215,3 +227,5 @@ BENCHMARK(BM_TimeShiftOverTheWholeLog)
     ->Iterations(qxbench::iterations(3));
 
 } // namespace
+
+QX_BENCH_MAIN(endSession)

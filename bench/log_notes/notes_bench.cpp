@@ -1,6 +1,7 @@
 // What the operator waits for when NOTES opens the report: the notes file of 5,000 notes
 // (written on QSOs spread over a realistic 50,000-QSO log) read, matched to their QSOs and
 // sorted, and the report's list filled with one row per note. The goal is under 200 ms.
+#include "bench_main.h"
 #include "app/qx_app.h"
 #include "foundation/settings_store.h"
 #include "log/housekeeping/qso_notes.h"
@@ -70,11 +71,21 @@ struct Session {
     }
 };
 
-Session& session()
+// Ended by main, before the statics the log writes to at its close.
+std::unique_ptr<Session>& heldSession()
 {
-    static Session s;
+    static std::unique_ptr<Session> s;
     return s;
 }
+
+Session& session()
+{
+    if (!heldSession())
+        heldSession() = std::make_unique<Session>();
+    return *heldSession();
+}
+
+void endSession() { heldSession().reset(); }
 
 void BM_OpenNotesReport(benchmark::State& state)
 {
@@ -98,3 +109,5 @@ void BM_OpenNotesReport(benchmark::State& state)
 BENCHMARK(BM_OpenNotesReport)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
+
+QX_BENCH_MAIN(endSession)
