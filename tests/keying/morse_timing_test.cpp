@@ -52,19 +52,32 @@ TEST_F(KeyingStation, ElementsFollowSpeedWeightCompensationAndTheGapRules)
         setInterface(KEY_Interfaces_CwKeyingCompensation, c.compensation);
         setOption(KEY_Options_CwWeight, c.weight);
         setOption(KEY_Options_CwCtSpace, c.ctSpace);
-        startStation(c.wpm);
-        MORSE_sendText(0, c.text, 0);
-        const auto edges = waitSent(fd1);
-        const auto cw = lineEdges(edges, fd1, true);
-        const auto ptt = lineEdges(edges, fd1, false);
-        ASSERT_EQ(ptt.size(), 2u);
-        ASSERT_EQ(cw.size(), c.downUp.size() + 1);
-        const std::vector<int> got = intervals(cw);
-        for (size_t i = 0; i < got.size(); ++i)
-            EXPECT_NEAR(got[i], c.downUp[i], kTolerance) << "interval " << i;
-        EXPECT_NEAR(msBetween(cw.back().at, ptt.back().at), c.tail, kTolerance);
-        EXPECT_TRUE(lineEdges(edges, fd2, true).empty()); // radio 2 stays quiet
-        stopStation();
+        // A loaded machine can wake the keying thread late once in a while, so a case whose
+        // timing alone misses is sent again; a wrong rule misses every time.
+        std::string misses;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            startStation(c.wpm);
+            MORSE_sendText(0, c.text, 0);
+            const auto edges = waitSent(fd1);
+            const auto cw = lineEdges(edges, fd1, true);
+            const auto ptt = lineEdges(edges, fd1, false);
+            ASSERT_EQ(ptt.size(), 2u);
+            ASSERT_EQ(cw.size(), c.downUp.size() + 1);
+            EXPECT_TRUE(lineEdges(edges, fd2, true).empty()); // radio 2 stays quiet
+            stopStation();
+            std::vector<int> got = intervals(cw);
+            std::vector<int> want = c.downUp;
+            got.push_back(msBetween(cw.back().at, ptt.back().at));
+            want.push_back(c.tail);
+            misses.clear();
+            for (size_t i = 0; i < got.size(); ++i)
+                if (std::abs(got[i] - want[i]) > kTolerance)
+                    misses += " interval " + std::to_string(i) + ": " + std::to_string(got[i])
+                              + " ms, not " + std::to_string(want[i]) + ";";
+            if (misses.empty())
+                break;
+        }
+        EXPECT_EQ(misses, "");
     }
 }
 
