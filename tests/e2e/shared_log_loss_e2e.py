@@ -38,7 +38,7 @@ CUT_SECONDS = int(os.environ.get("QX_LOSS_CUT", "16"))
 # loaded machine.
 CONVERGE_SECONDS = 30
 # Between two typed keys: qx takes the keys in order from its X queue whatever the pace.
-KEY_DELAY_MS = os.environ.get("QX_LOSS_KEY_DELAY", "4")
+KEY_DELAY_MS = os.environ.get("QX_LOSS_KEY_DELAY", "1")
 MASTER_SCP = "/usr/share/hamradio-files/MASTER.SCP"
 # The record bytes a QSO carries over the LAN: serial, band, mode, QTC number, time, call,
 # reports and exchanges, precedence, frequency, station, radio and station flags, unique
