@@ -8,7 +8,8 @@
 #               spends most of its compile time on the program's and Qt's headers and the
 #               templates they instantiate; a batch does that once for up to 16 files.
 # QX_PCH        precompiles the standard headers for the libraries and Qt's for the windows.
-# QX_DEBUG_INFO keeps -g in optimised builds; CI turns it off (smaller objects, faster links).
+# QX_DEBUG_INFO keeps -g in optimised builds, split into .dwo files; CI turns it off
+#               (smaller objects, faster links).
 # A faster linker (lld) is used when it is installed.
 
 option(QX_UNITY "Compile the libraries as unity batches" OFF)
@@ -64,6 +65,13 @@ if(NOT QX_DEBUG_INFO)
     string(REGEX REPLACE "(^| )-g[0-9]*( |$)" " " CMAKE_CXX_FLAGS_${config} "${CMAKE_CXX_FLAGS_${config}}")
     string(REGEX REPLACE "(^| )-g[0-9]*( |$)" " " CMAKE_C_FLAGS_${config} "${CMAKE_C_FLAGS_${config}}")
   endforeach()
+endif()
+
+# With debug information, GCC writes most of it beside each object (.dwo) instead of into
+# it: every link of the hundred test executables reads less than half the bytes, and the
+# executables stay small. Debuggers find the .dwo files in the build folder.
+if(QX_DEBUG_INFO AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT QX_FUZZ)
+  add_compile_options($<$<CONFIG:RelWithDebInfo,Debug>:-gsplit-dwarf>)
 endif()
 
 find_program(QX_LLD ld.lld)

@@ -58,7 +58,8 @@
 
 namespace {
 
-constexpr int kMissing = 5000;
+// A smoke run (the test command's) goes through the same steps on a tenth of the log.
+const int kMissing = qxbench::smokeRun() ? 500 : 5000;
 constexpr uint32_t kMissingSeed = 69;
 constexpr uint16_t kFarLogId = 7; // the log id of the realistic records
 constexpr size_t kAnnouncedRunList = 49;
@@ -131,7 +132,8 @@ Root& root()
 
 const std::vector<tagQSO_v4>& fullLog()
 {
-    static const std::vector<tagQSO_v4> qsos = qxbench::realisticQsos(qxbench::kLargeLog);
+    static const std::vector<tagQSO_v4> qsos =
+        qxbench::realisticQsos(qxbench::smokeRun() ? qxbench::kSmallLog : qxbench::kLargeLog);
     return qsos;
 }
 
@@ -468,7 +470,7 @@ void BM_Rejoin(benchmark::State& state)
         const bool whole = registry && registry->size() == all.size() + 1 &&
                            std::all_of(registry->begin() + 1, registry->end(), [](const tagQSO_v4* q) { return q; });
         if (LOG_getQsoCount() != int(all.size()) || !whole) {
-            state.SkipWithError("the rejoining station did not converge to the 50,000 QSOs, each once");
+            state.SkipWithError("the rejoining station did not converge to the far station's QSOs, each once");
             return;
         }
         state.counters["steps"] = steps;

@@ -6,7 +6,6 @@
 #include "foundation/frame_status_text_access.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
-#include "foundation/system_services.h"
 #include "keying/keyer_device_access.h"
 #include "keying/messages/quick_qsl.h"
 #include "log/index/operators.h"
@@ -454,7 +453,7 @@ void VOICE_init()
     tagVOICE_STATE& v = voice();
     int output = 0;
     QxSettings().GetSettingInt(SECTION_Interfaces, KEY_Interfaces_SoundCardVoiceKeyerID, 0, output);
-    LIBDVK_init(TOOLS_getWaveInForWaveOut(output), output);
+    LIBDVK_init(LIBDVK_INPUT_OF_OUTPUT, output);
     SOUNDTOUCH_resetOffset();
     VOICE_setMessageFolder();
     v.scriptWait.store(0);

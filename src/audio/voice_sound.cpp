@@ -2,6 +2,7 @@
 
 #include "audio/recorder_state.h"
 #include "audio/voice_wav.h"
+#include "foundation/system_services.h"
 #include "platform/audio/alsa_mixer.h"
 #include "platform/audio/audio_devices.h"
 #include "platform/message_box.h"
@@ -28,7 +29,10 @@ struct tagLIBDVK_STATE {
     std::mutex lock; // callbacks, free play buffers, the recording file
     int inputDevice = -1, outputDevice = -1;
     std::atomic<bool> initialised{false}, recording{false}, playing{false}, stopPlaying{false};
-    std::atomic<bool> mixerAvailable{false};
+    // Asked of the output device's card at the first microphone switch.
+    enum class Mixer { Unknown, Absent, Present };
+    std::mutex mixerLock;
+    Mixer mixer = Mixer::Unknown;
     std::thread::id ownerThread;
     LIBDVK_CALLBACK recordCallback, playCallback;
     std::unique_ptr<WavOutFile> recordFile;
@@ -225,7 +229,10 @@ int LIBDVK_init(int inputDevice, int outputDevice)
         s.recordCallback = nullptr;
         s.playCallback = nullptr;
     }
-    s.mixerAvailable.store(platform::audio::hasMicrophoneSwitch(outputDevice));
+    {
+        std::lock_guard lock(s.mixerLock);
+        s.mixer = tagLIBDVK_STATE::Mixer::Unknown;
+    }
     s.capture = std::make_unique<platform::audio::CaptureStream>();
     s.playback = std::make_unique<platform::audio::PlaybackStream>();
     s.initialised.store(true);
@@ -243,15 +250,26 @@ void LIBDVK_shutdown()
         LIBDVK_onStopPlaying();
     s.capture.reset();
     s.playback.reset();
-    s.mixerAvailable.store(false);
+    {
+        std::lock_guard lock(s.mixerLock);
+        s.mixer = tagLIBDVK_STATE::Mixer::Unknown;
+    }
     s.initialised.store(false);
 }
 
 int LIBDVK_enableMicrophone(int enable)
 {
     tagLIBDVK_STATE& s = dvk();
-    if (!s.mixerAvailable.load())
+    if (!s.initialised.load())
         return 1;
+    {
+        std::lock_guard lock(s.mixerLock);
+        if (s.mixer == tagLIBDVK_STATE::Mixer::Unknown)
+            s.mixer = platform::audio::hasMicrophoneSwitch(s.outputDevice) ? tagLIBDVK_STATE::Mixer::Present
+                                                                            : tagLIBDVK_STATE::Mixer::Absent;
+        if (s.mixer == tagLIBDVK_STATE::Mixer::Absent)
+            return 1;
+    }
     std::string error;
     if (!platform::audio::setMicrophoneSwitch(s.outputDevice, enable != 0, error)) {
         LIBDVK_showMmError("LIBDVK_enableMicrophone: Could not get Mixer Line Info", error);
@@ -280,6 +298,8 @@ int LIBDVK_onStartRecording(const std::string& path, int samplesPerSecond, int b
         std::lock_guard lock(s.lock);
         s.recordFile = std::move(file);
     }
+    if (s.inputDevice == LIBDVK_INPUT_OF_OUTPUT)
+        s.inputDevice = TOOLS_getWaveInForWaveOut(s.outputDevice);
     const platform::audio::PcmFormat format{1, samplesPerSecond, bitsPerSample};
     platform::audio::AudioError error;
     auto handler = [bits = bitsPerSample](const uint8_t* block, size_t bytes) { dvkCaptured(block, bytes, bits); };

@@ -22,7 +22,12 @@ constexpr int LIBDVK_BUFFER_BYTES = 2048;
 constexpr int LIBDVK_CAPTURE_BUFFERS = 20;
 constexpr int LIBDVK_PLAY_BUFFERS = 10;
 
-// Devices are the audio layer's numbers per direction (-1: the default device).
+// Devices are the audio layer's numbers per direction (-1: the default device;
+// LIBDVK_INPUT_OF_OUTPUT: the input device named as the output device). Nothing here
+// touches the sound library: the input device is looked up when the first recording
+// starts and the mixer when the microphone is first switched, so a log opens without
+// loading it.
+constexpr int LIBDVK_INPUT_OF_OUTPUT = -2;
 int LIBDVK_init(int inputDevice, int outputDevice);
 void LIBDVK_shutdown();
 int LIBDVK_enableMicrophone(int enable);

@@ -20,7 +20,6 @@ using namespace telnet;
 namespace {
 
 constexpr int RESOLVE_RETRY_MS = 10'000;
-constexpr int CONNECT_RETRY_MS = 15'000;
 constexpr int STEP_MS = 100;
 
 std::vector<uint8_t> subnegotiation(uint8_t command, std::initializer_list<uint8_t> value)
@@ -234,7 +233,7 @@ int CSerialRfc2217::Connect()
     freeaddrinfo(list);
     if (connected < 0 && !m_stop.load()) {
         Status(PORTS_TEXT_COULD_NOT_REACH, true);
-        WaitStoppable(CONNECT_RETRY_MS);
+        WaitStoppable(m_connectRetryMs);
     }
     return connected;
 }

@@ -43,8 +43,11 @@ public:
     // skimmer feed).
     static constexpr size_t RECEIVE_LIMIT = 256 * 1024;
 
+    static constexpr int CONNECT_RETRY_MS = 15'000; // after a server that did not answer
+
     // The keep-alive period is counted in 100 ms ticks of silence.
-    explicit CSerialRfc2217(int keepAliveTicks = KEEPALIVE_TICKS) : m_keepAliveTicks(keepAliveTicks)
+    explicit CSerialRfc2217(int keepAliveTicks = KEEPALIVE_TICKS, int connectRetryMs = CONNECT_RETRY_MS)
+        : m_keepAliveTicks(keepAliveTicks), m_connectRetryMs(connectRetryMs)
     {
         m_received.SetLimit(RECEIVE_LIMIT);
     }
@@ -78,6 +81,7 @@ private:
     void Status(const char* format, bool withHost);
 
     const int m_keepAliveTicks;
+    const int m_connectRetryMs;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_idle{0};
     std::atomic<int> m_socket{-1};

@@ -29,9 +29,19 @@ public:
     platform::audio::AudioError captureOpenError, captureStartError, playbackOpenError;
     std::atomic<int> lastCaptureDevice{-2}, lastPlaybackDevice{-2};
     std::atomic<bool> sinkPaused{false};
+    // Device lists asked for, either direction.
+    std::atomic<int> nameLists{0};
 
-    std::vector<std::string> inputNames() override { return inputs; }
-    std::vector<std::string> outputNames() override { return outputs; }
+    std::vector<std::string> inputNames() override
+    {
+        ++nameLists;
+        return inputs;
+    }
+    std::vector<std::string> outputNames() override
+    {
+        ++nameLists;
+        return outputs;
+    }
     std::unique_ptr<platform::audio::DeviceStream> openCapture(int device, const platform::audio::PcmFormat& format,
                                                                platform::audio::PcmRing& ring,
                                                                platform::audio::AudioError& error) override;

@@ -202,6 +202,19 @@ TEST(VoiceSound, RecordsFullBuffersOnly)
     EXPECT_EQ(seen[1], std::make_pair(int(LIBDVK_EVENT_LEVEL), 12000 >> 8));
 }
 
+TEST_F(VoiceStation, TheCardIsAskedForItsDevicesOnlyWhenARecordingStarts)
+{
+    audio->inputs = {"Line in", "USB CODEC"};
+    audio->outputs = {"Speakers", "USB CODEC"};
+    audio->source = toneSource(1.0);
+    setInterface(KEY_Interfaces_SoundCardVoiceKeyerID, 1);
+    keyer = std::make_unique<CKeyer>(); // as a log opens
+    EXPECT_EQ(audio->nameLists.load(), 0);
+    ASSERT_EQ(LIBDVK_onStartRecording(dir.file("rec.wav"), 22050, 16, nullptr), 0);
+    EXPECT_EQ(audio->lastCaptureDevice.load(), 1); // the input named as the output
+    LIBDVK_onStopRecording();
+}
+
 TEST_F(VoiceStation, F2PlaysItsMessageKeyingPttAndReselectsOnce)
 {
     CKeyer& k = makeKeyer();

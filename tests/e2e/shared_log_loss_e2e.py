@@ -3,11 +3,11 @@
 
 Each station broadcasts on a UDP port of its own on the loopback, so none hears another
 directly: a relay in this script copies every datagram to the two other ports and drops 5 %
-of the copies at random (seeded). Three operators log 200 QSOs each in interleaved bursts;
-then all three logs must hold the same 600 QSOs, none twice, every record equal on the
+of the copies at random (seeded). Three operators log 80 QSOs each in interleaved bursts;
+then all three logs must hold the same 240 QSOs, none twice, every record equal on the
 fields the LAN carries, within seconds of the last QSO (a lost copy is asked for as soon
 as a later number shows the gap, a lost last QSO as soon as its station announces its
-own log, a fraction of a second after it). The same again with 200 more each while one
+own log, a fraction of a second after it). The same again with 80 more each while one
 station is cut off for two rounds of bursts in the middle: synchronisation fills every gap. Uses the display and xdotool
 driver of the CQ WW end-to-end test. Exit code 77 (skipped) without Xvfb/xdotool.
 """
@@ -26,7 +26,10 @@ import cqww_contest_e2e as e2e  # noqa: E402
 
 SEED = int(os.environ.get("QX_LOSS_SEED", "1"))
 LOSS = 0.05
-QSOS_PER_ROUND = int(os.environ.get("QX_LOSS_QSOS", "200"))
+# Each station's QSOs per round: four bursts, enough for dozens of lost copies at 5 % and for
+# a cut that spans two rounds of bursts. The long runs are the LAN benchmark's
+# (bench/network_sync/loss_bench.cpp), or QX_LOSS_QSOS=200 here.
+QSOS_PER_ROUND = int(os.environ.get("QX_LOSS_QSOS", "80"))
 BURST = 20
 # The cut lasts at least this long (and at least the two rounds of bursts it spans), past
 # one whole announcement cycle of the stations (15.6 s).
@@ -35,7 +38,7 @@ CUT_SECONDS = int(os.environ.get("QX_LOSS_CUT", "16"))
 # loaded machine.
 CONVERGE_SECONDS = 30
 # Between two typed keys: qx takes the keys in order from its X queue whatever the pace.
-KEY_DELAY_MS = os.environ.get("QX_LOSS_KEY_DELAY", "4")
+KEY_DELAY_MS = os.environ.get("QX_LOSS_KEY_DELAY", "1")
 MASTER_SCP = "/usr/share/hamradio-files/MASTER.SCP"
 # The record bytes a QSO carries over the LAN: serial, band, mode, QTC number, time, call,
 # reports and exchanges, precedence, frequency, station, radio and station flags, unique
@@ -132,7 +135,7 @@ def main():
         if not os.path.exists(needed):
             e2e.fail(needed + " is missing (scripts/setup installs hamradio-files)")
 
-    # 1,200 distinct calls from the real master file, the same for a given seed.
+    # Distinct calls from the real master file, the same for a given seed.
     calls = sorted({line.strip() for line in open(MASTER_SCP, encoding="latin-1")
                     if line.strip() and not line.startswith("#") and "/" not in line})
     calls = random.Random(SEED).sample(calls, 6 * QSOS_PER_ROUND)

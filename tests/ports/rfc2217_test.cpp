@@ -218,10 +218,11 @@ TEST_F(PortsTest, NetworkPortThroughSer2net)
     const int peer = openPeer(pty.b);
     ASSERT_GE(peer, 0);
 
-    CSerial port;
     tagSERIAL_CONFIG config = networkConfig(33, server.port());
     config.baudRate = 4800;
     config.stopBitsCode = 2;
+    // A short wait before connecting again, so that the server's return below is seen soon.
+    CSerialRfc2217 port(CSerialRfc2217::KEEPALIVE_TICKS, 300);
     ASSERT_TRUE(port.Open(&config, nullptr, 1));
     ASSERT_TRUE(waitStatus("NET1: connected"));
 
