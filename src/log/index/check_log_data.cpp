@@ -141,6 +141,45 @@ void CCheckLogData::KeyList::Release()
     text.Clear();
 }
 
+void CCheckLogData::IdentityFilter::Reset(size_t identities)
+{
+    // Room for some thousands of identities from the start: a load fills a small filter
+    // again and again, and each time the long lists are read to make it anew. Any size
+    // above that (bits are picked by range, not by mask), so a filter is never twice the
+    // size it needs.
+    const size_t words = std::max<size_t>(1024, (2 * kBitsPerIdentity * identities + 63) / 64);
+    if (words > (size_t(1) << 26))
+        throw std::bad_alloc(); // past 2^32 bits the range pick no longer reaches every bit
+    std::vector<uint64_t>(words, 0).swap(m_words);
+    m_added = 0;
+}
+
+// The identity's two bits: each half of its mixed value scaled to the filter's bits.
+void CCheckLogData::IdentityFilter::BitsOf(uint64_t id, uint64_t& first, uint64_t& second) const
+{
+    const uint64_t bits = m_words.size() * 64, h = mix(id);
+    first = ((h & 0xFFFFFFFFu) * bits) >> 32;
+    second = ((h >> 32) * bits) >> 32;
+}
+
+void CCheckLogData::IdentityFilter::Add(uint64_t id)
+{
+    uint64_t first, second;
+    BitsOf(id, first, second);
+    m_words[first / 64] |= uint64_t(1) << (first % 64);
+    m_words[second / 64] |= uint64_t(1) << (second % 64);
+    ++m_added;
+}
+
+bool CCheckLogData::IdentityFilter::MayContain(uint64_t id) const
+{
+    if (m_words.empty())
+        return false;
+    uint64_t first, second;
+    BitsOf(id, first, second);
+    return (m_words[first / 64] >> (first % 64) & 1) && (m_words[second / 64] >> (second % 64) & 1);
+}
+
 size_t CCheckLogData::IdentityCounts::Home(uint64_t id, uint32_t station) const
 {
     return mix(id ^ uint64_t(station) << 48 ^ uint64_t(station) >> 16) & (m_slots.size() - 1);
@@ -199,9 +238,45 @@ const CCheckLogData::IdentityCounts::Slot* CCheckLogData::IdentityCounts::Find(u
     return slot.count != 0 ? &slot : nullptr;
 }
 
+// Adds an identity of a long list's entry; a full filter is made again, larger, from the
+// entries the long lists hold now (which also drops the bits of entries gone).
+void CCheckLogData::NoteIdentity(const tagCHECK_ENTRY& e)
+{
+    if (m_counted) {
+        m_identities.Add(identityOf(e), e.nStation, e.nQso);
+        return;
+    }
+    if (m_filter.Full()) {
+        size_t held = 1;
+        for (const KeyList& list : m_lists)
+            if (list.HasCells())
+                held += list.size();
+        m_filter.Reset(held);
+        for (const KeyList& list : m_lists)
+            if (list.HasCells())
+                for (const tagCHECK_ENTRY& x : list)
+                    m_filter.Add(identityOf(x));
+    }
+    m_filter.Add(identityOf(e));
+}
+
+void CCheckLogData::CountIdentities()
+{
+    if (m_counted)
+        return;
+    for (const KeyList& list : m_lists)
+        if (list.HasCells())
+            for (const tagCHECK_ENTRY& x : list)
+                m_identities.Add(identityOf(x), x.nStation, x.nQso);
+    m_filter = IdentityFilter();
+    m_counted = true;
+}
+
 size_t CCheckLogData::PositionOf(const KeyList& list, uint32_t station, uint16_t logId, uint32_t uniqueId) const
 {
-    if (list.HasCells()) {
+    if (list.HasCells() && !m_counted && !m_filter.MayContain(uint64_t(logId) << 32 | uniqueId))
+        return SIZE_MAX;
+    if (list.HasCells() && m_counted) {
         const IdentityCounts::Slot* held = m_identities.Find(uint64_t(logId) << 32 | uniqueId, station);
         if (!held)
             return SIZE_MAX;
@@ -556,7 +631,8 @@ void CCheckLogData::Take(uint32_t number, size_t position)
     list.Erase(position);
     if (list.HasCells()) {
         CountCell(list, b, m, -1);
-        m_identities.Remove(identityOf(e), e.nStation);
+        if (m_counted)
+            m_identities.Remove(identityOf(e), e.nStation);
     }
     if (m_foundList == number && position < m_foundPos)
         --m_foundPos;
@@ -644,6 +720,7 @@ int CCheckLogData::Remove(const char* key, int, int, const char* station, uint16
     const int64_t stationNumber = KnownStationNumber(station);
     if (stationNumber < 0)
         return -1;
+    CountIdentities();
     const size_t at = PositionOf(m_lists[number], uint32_t(stationNumber), logId, uniqueId);
     if (at == SIZE_MAX)
         return -1;
