@@ -192,10 +192,10 @@ private:
     // Until the first removal (while a log loads): which identities (log id and unique id;
     // the station is left out, so a hit only means "look") the entries of long lists
     // (those with cells) may carry: a new entry whose identity the filter has not seen
-    // needs no walk of its list for a replacement. Two
-    // bits an identity, no per-entry allocation, because a log load files one entry per
-    // QSO. Bits are not cleared when entries leave: a stale bit costs a walk and is never
-    // wrong. The owner makes it again, larger, from the long lists when it fills.
+    // needs no walk of its list for a replacement. Two bits an identity, no per-entry
+    // allocation, because a log load files one entry per QSO. Bits are not cleared when
+    // entries leave: a stale bit costs a walk and is never wrong. The owner makes it
+    // again, larger, from the long lists when it fills.
     class IdentityFilter {
     public:
         void Add(uint64_t id);
