@@ -3,7 +3,8 @@
 // the default windows of a new log open, and with every window open. Offscreen.
 // And the start of the program, cold: this program run again with --qx-start as main runs
 // qx, with a realistic 50,000-QSO log on its command line, the real cty.dat and MASTER.SCP
-// in its data root, from the fork up to the entry line of the opened log drawn.
+// in its data root, from the fork up to the entry line of the opened log drawn; beside it
+// the floor, a bare Qt program's start up to its line edit drawn.
 #include "app/app_settings.h"
 #include "app/qx_app.h"
 #include "app/ui/main_frame.h"
@@ -191,8 +192,8 @@ struct StartData {
 };
 
 // Seconds from the fork to "ready", or -1 (no answer within a minute: a message box, a
-// failed open).
-double timeStart(const StartData& data)
+// failed open). Without a program, qx's start.
+double timeStart(const StartData& data, const char* program = nullptr)
 {
     std::vector<char*> envp;
     for (const std::string& e : data.environment)
@@ -206,7 +207,10 @@ double timeStart(const StartData& data)
     if (pid == 0) {
         ::dup2(fds[1], 1);
         ::close(fds[0]);
-        ::execle("/proc/self/exe", "bench_app", "--qx-start", data.log.c_str(), nullptr, envp.data());
+        if (program)
+            ::execle(program, program, nullptr, envp.data());
+        else
+            ::execle("/proc/self/exe", "bench_app", "--qx-start", data.log.c_str(), nullptr, envp.data());
         std::_Exit(127);
     }
     ::close(fds[1]);
@@ -227,11 +231,16 @@ double timeStart(const StartData& data)
     return out.rfind("ready", 0) == 0 ? seconds : -1;
 }
 
-void BM_StartQxToEntryLineCold(benchmark::State& state)
+StartData& startData()
 {
     static StartData data;
+    return data;
+}
+
+void BM_StartQxToEntryLineCold(benchmark::State& state)
+{
     for (auto _ : state) {
-        const double seconds = timeStart(data);
+        const double seconds = timeStart(startData());
         if (seconds < 0) {
             state.SkipWithError("qx did not come up with the log open");
             return;
@@ -240,6 +249,25 @@ void BM_StartQxToEntryLineCold(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StartQxToEntryLineCold)
+    ->Iterations(1)
+    ->Apply(qxbench::repeatForMinAndMedian)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The floor: a bare Qt program (bench_bare_qt_start) in the same environment, up to its
+// line edit drawn.
+void BM_StartBareQtToLineEditCold(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const double seconds = timeStart(startData(), QX_BARE_QT_START);
+        if (seconds < 0) {
+            state.SkipWithError("the bare Qt program did not come up");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(BM_StartBareQtToLineEditCold)
     ->Iterations(1)
     ->Apply(qxbench::repeatForMinAndMedian)
     ->UseManualTime()

@@ -1,4 +1,5 @@
-// Loading a realistic 50,000-QSO log into memory (without the recount) and writing it whole.
+// Loading a realistic 50,000-QSO log into memory (without the recount) and writing it whole;
+// the load also of 10,000 and 200,000 QSOs, to show it grows in step with the log.
 #include "bench_stats.h"
 #include "log/log_file.h"
 #include "realistic_log.h"
@@ -9,45 +10,58 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
 namespace {
 constexpr int kQsos = 50000;
 
-// A realistic log file of kQsos records in a folder of its own, removed at exit.
+// A realistic log file of that many records (kQsos by default) in a folder of its own,
+// removed at exit.
 struct BenchLog {
     std::string folder, path;
-    BenchLog()
+    explicit BenchLog(int qsos)
     {
         char pattern[] = "/tmp/qx_bench_log_XXXXXX";
         folder = ::mkdtemp(pattern);
         path = folder + "/BENCH.qx4";
-        qxbench::writeRealisticLog(path, kQsos);
+        qxbench::writeRealisticLog(path, qsos);
     }
     ~BenchLog() { std::filesystem::remove_all(folder); }
 };
 
-BenchLog& benchLog()
+BenchLog& benchLog(int qsos = kQsos)
 {
-    static BenchLog log;
-    return log;
+    static std::map<int, std::unique_ptr<BenchLog>> logs;
+    std::unique_ptr<BenchLog>& log = logs[qsos];
+    if (!log)
+        log = std::make_unique<BenchLog>(qsos);
+    return *log;
 }
 
 void BM_LoadLogWarm(benchmark::State& state)
 {
-    const std::string& path = benchLog().path;
+    const int qsos = int(state.range(0));
+    const std::string& path = benchLog(qsos).path;
     for (auto _ : state) {
         LOG_setFilePath(path);
         if (!LOG_loadHeader() || !LOG_loadQSOs())
             state.SkipWithError("load failed");
         benchmark::DoNotOptimize(LOG_getQsoCount());
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * LOG_recordOffset(kQsos));
+    state.SetBytesProcessed(int64_t(state.iterations()) * LOG_recordOffset(qsos));
     state.counters["qsos"] = LOG_getQsoCount();
+    state.counters["us_per_qso"] = benchmark::Counter(double(state.iterations()) * qsos * 1e-6,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     LOG_closeFile();
 }
-BENCHMARK(BM_LoadLogWarm)->Apply(qxbench::repeatForMinAndMedian)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLogWarm)
+    ->Arg(10000)
+    ->Arg(kQsos)
+    ->Arg(200000)
+    ->Apply(qxbench::repeatForMinAndMedian)
+    ->Unit(benchmark::kMillisecond);
 
 // The floor of the load: the same bytes read into memory from the same allocator, nothing
 // done per record.

@@ -162,6 +162,31 @@ ChildResult inChild(const std::string& what, const std::string& argument)
     return r;
 }
 
+// The floor under a warm open: the same file's bytes read into memory (from the page
+// cache) with plain reads; the quickest of a few, in milliseconds.
+double rawReadMilliseconds(const std::string& path)
+{
+    std::vector<char> buffer(size_t(std::filesystem::file_size(path)));
+    double best = -1;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = Clock::now();
+        FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f)
+            return -1;
+        std::setvbuf(f, nullptr, _IONBF, 0);
+        const size_t read = std::fread(buffer.data(), 1, buffer.size(), f);
+        std::fclose(f);
+        if (read != buffer.size())
+            return -1;
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        best = best < 0 ? ms : std::min(best, ms);
+    }
+    benchmark::DoNotOptimize(buffer.data());
+    return best;
+}
+
+// Also reports the raw read of the same file (raw_read_ms) and how many times that the
+// open took (x_raw_read).
 void BM_OpenLogWarm(benchmark::State& state)
 {
     const int qsos = int(state.range(0));
@@ -170,15 +195,22 @@ void BM_OpenLogWarm(benchmark::State& state)
         state.SkipWithError("the log did not open");
         return;
     }
+    const double rawMs = rawReadMilliseconds(path);
+    double openMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         LOG_openLog("", 1);
         state.ResumeTiming();
+        const auto start = Clock::now();
         if (!LOG_openLog(path, 1))
             state.SkipWithError("the log did not open");
+        openMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     }
     LOG_openLog("", 1);
     state.SetItemsProcessed(int64_t(state.iterations()) * qsos);
+    state.counters["raw_read_ms"] = rawMs;
+    if (rawMs > 0 && state.iterations() > 0)
+        state.counters["x_raw_read"] = openMs / double(state.iterations()) / rawMs;
 }
 BENCHMARK(BM_OpenLogWarm)
     ->Arg(qxbench::kSmallLog)

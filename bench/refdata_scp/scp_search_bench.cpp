@@ -1,6 +1,8 @@
 // Check-partial and N+1 searches per keystroke over the real master file and a log of
 // 50,000 QSOs: fragments of 2 to 8 characters typed from known calls. Each run reports
-// the median and the 99th percentile of one keystroke in microseconds.
+// the median and the 99th percentile of one keystroke in microseconds. The 2-character
+// check-partial also runs over logs of 10,000 and 200,000 QSOs: its cost grows with the
+// log's distinct calls.
 #include "app/qx_app.h"
 #include "foundation/settings_store.h"
 #include "realistic_log.h"
@@ -32,6 +34,7 @@ struct Fixture {
     std::string root;
     std::vector<std::string> calls;
     std::vector<std::string> typed; // calls the fragments are typed from
+    int logQsos = 0;
 
     Fixture()
     {
@@ -49,6 +52,18 @@ struct Fixture {
         }
         out.close();
 
+        useLog(qxbench::kLargeLog);
+        std::mt19937 random(20240115);
+        std::uniform_int_distribution<size_t> pick(0, calls.size() - 1);
+        for (int i = 0; i < 300; ++i)
+            typed.push_back(calls[pick(random)]);
+    }
+    // The files opened again with the calls of a realistic log of that many QSOs.
+    void useLog(int qsos)
+    {
+        if (qsos == logQsos)
+            return;
+        SCP_close();
         tagSCP_OPEN_PLAN plan = SCP_planFromRules();
         plan.folder = QxApp().GetDatabasePath();
         SCP_openWith(plan);
@@ -57,14 +72,9 @@ struct Fixture {
         SCP_setNp1LimitSearches(0);
         SCP_setNp1CapacityProvider([] { return 60; });
         SCP_setNp1WindowActive(1);
-
-        // The calls of a realistic 50,000-QSO log.
-        for (const tagQSO_v4& q : qxbench::realisticQsos(qxbench::kLargeLog))
+        for (const tagQSO_v4& q : qxbench::realisticQsos(qsos))
             SCP_addLogCall(q.szLoggedCall);
-        std::mt19937 random(20240115);
-        std::uniform_int_distribution<size_t> pick(0, calls.size() - 1);
-        for (int i = 0; i < 300; ++i)
-            typed.push_back(calls[pick(random)]);
+        logQsos = qsos;
     }
     ~Fixture()
     {
@@ -124,6 +134,7 @@ void reportCpu(benchmark::State& state, std::vector<double>& samples)
 
 void BM_CheckPartialKeystroke(benchmark::State& state)
 {
+    fixture().useLog(int(state.range(1)));
     const std::vector<std::string> texts = fragments(size_t(state.range(0)));
     std::vector<double> samples, cpu;
     for (auto _ : state) {
@@ -142,6 +153,7 @@ void BM_CheckPartialKeystroke(benchmark::State& state)
 
 void BM_Np1Keystroke(benchmark::State& state)
 {
+    fixture().useLog(qxbench::kLargeLog);
     const std::vector<std::string> texts = fragments(size_t(state.range(0)));
     std::vector<double> samples;
     for (auto _ : state) {
@@ -162,6 +174,7 @@ void BM_Np1Keystroke(benchmark::State& state)
 // The steps the N+1 thread runs for one request, run here on the benchmark's thread.
 void BM_Np1StepsOfOneKeystroke(benchmark::State& state)
 {
+    fixture().useLog(qxbench::kLargeLog);
     const std::vector<std::string> texts = fragments(size_t(state.range(0)));
     std::vector<double> cpu;
     for (auto _ : state) {
@@ -181,6 +194,15 @@ void BM_Np1StepsOfOneKeystroke(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_CheckPartialKeystroke)->DenseRange(2, 8)->Unit(benchmark::kMillisecond)->Iterations(qxbench::iterations(3));
+// Arguments: the fragment's length, the log's QSOs.
+BENCHMARK(BM_CheckPartialKeystroke)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (int length = 2; length <= 8; ++length)
+            b->Args({length, qxbench::kLargeLog});
+        b->Args({2, 10000});
+        if (!qxbench::smokeRun())
+            b->Args({2, 200000});
+    })
+    ->Unit(benchmark::kMillisecond)->Iterations(qxbench::iterations(3));
 BENCHMARK(BM_Np1Keystroke)->DenseRange(2, 8)->Unit(benchmark::kMillisecond)->Iterations(qxbench::iterations(3));
 BENCHMARK(BM_Np1StepsOfOneKeystroke)->DenseRange(2, 8)->Unit(benchmark::kMillisecond)->Iterations(qxbench::iterations(3));

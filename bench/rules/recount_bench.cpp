@@ -42,7 +42,7 @@ constexpr int64_t kStart = qxbench::kContestStart;
 // The contest's own tracker beside the country index and the dupe sheet.
 enum class Tracker { Zone, Prefix, ZoneAndCallArea };
 
-void recountLog(benchmark::State& state, int contest, const char* ownCall, Tracker tracker)
+void recountLog(benchmark::State& state, int contest, const char* ownCall, Tracker tracker, int qsoCount = kQsos)
 {
     const auto root = std::filesystem::temp_directory_path() / ("qx_rules_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(root);
@@ -68,7 +68,7 @@ void recountLog(benchmark::State& state, int contest, const char* ownCall, Track
     CTY_init(0, 1, RULES_usesWaeCountries(), nullptr);
     RULES_setupOwnStation();
 
-    const std::vector<tagQSO_v4> source = qxbench::realisticQsos(kQsos);
+    const std::vector<tagQSO_v4> source = qxbench::realisticQsos(qsoCount);
     std::vector<tagQSO_v4> log = source;
     auto& qsos = logState().qsos;
     qsos.clear();
@@ -79,7 +79,11 @@ void recountLog(benchmark::State& state, int contest, const char* ownCall, Track
 
     int score = 0;
     for (auto _ : state) {
-        log = source; // the records as stored, before any hook ran
+        // The records as stored, before any hook ran: copied outside the timing (a 200,000-QSO
+        // log is 100 MB, whose copy is no part of a recount).
+        state.PauseTiming();
+        log = source;
+        state.ResumeTiming();
         CTY_resetIndex(0, 1); // the country file stays loaded, as it does for a recount
         POINTS_init();
         DUPE_init(0, 1);
@@ -89,7 +93,7 @@ void recountLog(benchmark::State& state, int contest, const char* ownCall, Track
             ZONE_init(0, 1);
         if (tracker == Tracker::ZoneAndCallArea)
             CALLAREA_init(0, 1);
-        for (int i = 0; i < kQsos; ++i) {
+        for (int i = 0; i < qsoCount; ++i) {
             tagQSO_v4* q = &log[size_t(i)];
             CTY_onQsoAdded(i, q, 0, 1);
             DUPE_addQso(i, q, 0, 1);
@@ -108,6 +112,8 @@ void recountLog(benchmark::State& state, int contest, const char* ownCall, Track
         benchmark::DoNotOptimize(score);
     }
     state.counters["score"] = score;
+    state.counters["us_per_qso"] = benchmark::Counter(double(state.iterations()) * qsoCount * 1e-6,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     qsos.clear();
     DUPE_free();
     ZONE_free();
@@ -121,8 +127,13 @@ void recountLog(benchmark::State& state, int contest, const char* ownCall, Track
     std::filesystem::remove_all(root);
 }
 
-void BM_RecountCqwwLog(benchmark::State& state) { recountLog(state, QX_CONTEST_CQWW_DX, "DL1ABC", Tracker::Zone); }
-BENCHMARK(BM_RecountCqwwLog)->Unit(benchmark::kMillisecond);
+// Logs of 10,000, 50,000 and 200,000 QSOs: the cost per QSO stays flat unless a path
+// grows with the log.
+void BM_RecountCqwwLog(benchmark::State& state)
+{
+    recountLog(state, QX_CONTEST_CQWW_DX, "DL1ABC", Tracker::Zone, int(state.range(0)));
+}
+BENCHMARK(BM_RecountCqwwLog)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 // A station outside Scandinavia (most of the log's QSOs do not count) and one inside.
 void BM_RecountSacLog(benchmark::State& state)

@@ -410,8 +410,8 @@ TEST(CheckLogData, AnEntryOfTheSameQsoIsReplacedNotCountedTwice)
 }
 
 // A load of thousands of entries under a few keys (long lists, whose identities the index
-// keeps in a filter it remakes as it fills): a QSO whose identity comes again, late in a
-// long list, replaces its first entry; identities the filter never saw are not found.
+// counts): a QSO whose identity comes again, late in a long list, replaces its first
+// entry; identities never filed are not found.
 TEST(CheckLogData, ARepeatedIdentityInALongLoadIsReplacedAndUnknownOnesAreNotFound)
 {
     CCheckLogData index;
@@ -432,6 +432,38 @@ TEST(CheckLogData, ARepeatedIdentityInALongLoadIsReplacedAndUnknownOnesAreNotFou
         EXPECT_EQ(index.Remove("K", 0, 1, "STN1", 7, id), -1);
     EXPECT_EQ(index.Remove("K", 0, 1, "STN1", 8, 1), -1); // another log id
     EXPECT_EQ(index.Remove("K", 0, 1, "STN1", 7, 1), 0);
+}
+
+// A time shift takes every QSO of long lists out and files it again in place, after QSOs
+// were received into the middle (the QSO indexes the entries were filed with are then
+// out of date); a load that files a QSO twice (per band, not per mode, files without
+// looking) gives its identity back first entry first.
+TEST(CheckLogData, EveryQsoRefiledInPlaceAndTwiceLoadedIdentitiesTakenOutInOrder)
+{
+    CCheckLogData index;
+    index.Init(0, 1, 2, 0);
+    const std::string keys[] = {"K", "DL", "JA", "EA8A"};
+    std::vector<Qso> log;
+    for (int i = 0; i < 600; ++i) {
+        log.push_back(Qso {keys[i % 7 == 0 ? 3 : i % 3], i % 4, i % 2, uint32_t(i + 1)});
+        index.Append(log.back().key.c_str(), i, log.back().mode, log.back().band, "RUN", 7, log.back().id);
+    }
+    for (int at : {5, 300, 17, 599}) {
+        log.insert(log.begin() + at, Qso {"DL", 2, 1, uint32_t(10000 + at)});
+        insert(index, log[size_t(at)], at, 1);
+    }
+    for (size_t i = 0; i < log.size(); ++i) {
+        ASSERT_EQ(remove(index, log[i]), int(i));
+        insert(index, log[i], int(i), 0);
+    }
+    const std::set<std::string> keySet(std::begin(keys), std::end(keys));
+    expectWalksMatch(index, log, keySet);
+    EXPECT_EQ(read(index), recount(log, 0, 1, 0));
+
+    // QSO 3 ("K", identity 4) read again as QSO 604 on another band.
+    index.Append("K", 604, 0, 3, "RUN", 7, 4);
+    for (int expected : {3, 604, -1})
+        EXPECT_EQ(index.Remove("K", 0, 0, "RUN", 7, 4), expected);
 }
 
 // Thousands of keys filed and drained in random order (the look-up table grows and shrinks

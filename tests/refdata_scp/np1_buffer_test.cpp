@@ -83,6 +83,20 @@ TEST(Np1Buffer, PartialSearchCases)
     }
 }
 
+// The calls found, held once however often the log holds them, join the sources' list in
+// text order: a shorter call before the longer ones it begins, '/' before digits before
+// letters, 13 characters as well as 2.
+TEST(Np1Buffer, PartialSearchMergesCallsOnceInTextOrder)
+{
+    std::unique_ptr<CNp1Buffer> b(bufferOf({"DL1A/P", "DL1AB", "ABCDEFGHIJKL1", "DL1A", "9A1L1", "DL1A", "L1", "DL1AB"}));
+    CSortedStringArray list;
+    list.SetUnique(1);
+    for (const char* before : {"-", "DL1AB", "K1L1"})
+        list.InsertSorted(before);
+    EXPECT_EQ(b->PartialSearch("L1", &list, -1, ""), 1);
+    EXPECT_EQ(V(list.begin(), list.end()), (V{"-", "9A1L1", "ABCDEFGHIJKL1", "DL1A", "DL1A/P", "DL1AB", "K1L1"}));
+}
+
 TEST(Np1Buffer, PartialSearchLimitAndExclusion)
 {
     std::unique_ptr<CNp1Buffer> b(bufferOf({"DL1AA", "DL1AB", "DL1AC", "DL1AD", "DL1AE", "DL1AF", "DL1A"}));

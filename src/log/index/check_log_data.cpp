@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -21,8 +22,6 @@ std::string_view checkStationText(const char* station)
 {
     return station ? std::string_view(station, strnlen(station, 10)) : std::string_view();
 }
-
-uint64_t identityOf(const tagCHECK_ENTRY& e) { return uint64_t(e.wLogId) << 32 | e.dwUniqueID; }
 
 uint32_t keyHashOf(std::string_view text)
 {
@@ -181,22 +180,120 @@ bool CCheckLogData::IdentityFilter::MayContain(uint64_t id) const
     return (m_words[first / 64] >> (first % 64) & 1) && (m_words[second / 64] >> (second % 64) & 1);
 }
 
+size_t CCheckLogData::IdentityCounts::Home(uint64_t id, uint32_t station) const
+{
+    return mix(id ^ uint64_t(station) << 48 ^ uint64_t(station) >> 16) & (m_slots.size() - 1);
+}
+
+size_t CCheckLogData::IdentityCounts::SlotOf(uint64_t id, uint32_t station) const
+{
+    const size_t mask = m_slots.size() - 1;
+    size_t i = Home(id, station);
+    while (m_slots[i].count != 0 && (m_slots[i].id != id || m_slots[i].station != station))
+        i = (i + 1) & mask;
+    return i;
+}
+
+void CCheckLogData::IdentityCounts::Grow()
+{
+    std::vector<Slot> old(m_slots.empty() ? 1024 : m_slots.size() * 2, Slot {});
+    old.swap(m_slots);
+    for (const Slot& slot : old)
+        if (slot.count != 0)
+            m_slots[SlotOf(slot.id, slot.station)] = slot;
+}
+
+void CCheckLogData::IdentityCounts::Add(uint64_t id, uint32_t station, int32_t qso)
+{
+    if ((m_used + 1) * 4 > m_slots.size() * 3)
+        Grow();
+    Slot& slot = m_slots[SlotOf(id, station)];
+    if (slot.count == 0) {
+        slot.id = id;
+        slot.station = station;
+        ++m_used;
+    }
+    ++slot.count;
+    slot.qso = qso;
+}
+
+void CCheckLogData::IdentityCounts::Remove(uint64_t id, uint32_t station)
+{
+    if (m_slots.empty())
+        return;
+    const size_t at = SlotOf(id, station);
+    if (m_slots[at].count == 0 || --m_slots[at].count != 0)
+        return;
+    OPENADDR_eraseShifting(
+        m_slots, at, [](const Slot& slot) { return slot.count != 0; },
+        [this](const Slot& slot) { return Home(slot.id, slot.station); });
+    --m_used;
+}
+
+const CCheckLogData::IdentityCounts::Slot* CCheckLogData::IdentityCounts::Find(uint64_t id, uint32_t station) const
+{
+    if (m_slots.empty())
+        return nullptr;
+    const Slot& slot = m_slots[SlotOf(id, station)];
+    return slot.count != 0 ? &slot : nullptr;
+}
+
 // Adds an identity of a long list's entry; a full filter is made again, larger, from the
 // entries the long lists hold now (which also drops the bits of entries gone).
-void CCheckLogData::NoteIdentity(uint64_t id)
+void CCheckLogData::NoteIdentity(const tagCHECK_ENTRY& e)
 {
-    if (m_identities.Full()) {
+    if (m_counted) {
+        m_identities.Add(identityOf(e), e.nStation, e.nQso);
+        return;
+    }
+    if (m_filter.Full()) {
         size_t held = 1;
         for (const KeyList& list : m_lists)
             if (list.HasCells())
                 held += list.size();
-        m_identities.Reset(held);
+        m_filter.Reset(held);
         for (const KeyList& list : m_lists)
             if (list.HasCells())
                 for (const tagCHECK_ENTRY& x : list)
-                    m_identities.Add(identityOf(x));
+                    m_filter.Add(identityOf(x));
     }
-    m_identities.Add(id);
+    m_filter.Add(identityOf(e));
+}
+
+void CCheckLogData::CountIdentities()
+{
+    if (m_counted)
+        return;
+    for (const KeyList& list : m_lists)
+        if (list.HasCells())
+            for (const tagCHECK_ENTRY& x : list)
+                m_identities.Add(identityOf(x), x.nStation, x.nQso);
+    m_filter = IdentityFilter();
+    m_counted = true;
+}
+
+size_t CCheckLogData::PositionOf(const KeyList& list, uint32_t station, uint16_t logId, uint32_t uniqueId) const
+{
+    if (list.HasCells() && !m_counted && !m_filter.MayContain(uint64_t(logId) << 32 | uniqueId))
+        return SIZE_MAX;
+    if (list.HasCells() && m_counted) {
+        const IdentityCounts::Slot* held = m_identities.Find(uint64_t(logId) << 32 | uniqueId, station);
+        if (!held)
+            return SIZE_MAX;
+        // Held once among the long lists: where that entry was filed is the first (and only)
+        // entry of the identity in this list, when it is still there.
+        if (held->count == 1 && list.Sorted()) {
+            const tagCHECK_ENTRY* at = std::lower_bound(list.begin(), list.end(), held->qso,
+                                                        [](const tagCHECK_ENTRY& x, int q) { return x.nQso < q; });
+            for (; at != list.end() && at->nQso == held->qso; ++at)
+                if (sameIdentity(*at, station, logId, uniqueId))
+                    return size_t(at - list.begin());
+        }
+    }
+    for (size_t i = 0; i < list.size(); ++i)
+        if (sameIdentity(list[i], station, logId, uniqueId))
+            return i;
+    return SIZE_MAX;
 }
 
 CCheckLogData::CCheckLogData() : m_stats(2) {}
@@ -477,12 +574,12 @@ void CCheckLogData::Place(uint32_t number, const tagCHECK_ENTRY& entry, size_t p
     list.Insert(position, entry);
     if (list.HasCells()) {
         CountCell(list, b, m, 1);
-        NoteIdentity(identityOf(entry));
+        NoteIdentity(entry);
     } else if (list.size() >= CELL_THRESHOLD) {
         list.MakeCells();
         for (const tagCHECK_ENTRY& x : list) {
             CountCell(list, x.nBand, x.nMode, 1);
-            NoteIdentity(identityOf(x));
+            NoteIdentity(x);
         }
     }
     if (m_foundList == number && position < m_foundPos)
@@ -532,8 +629,11 @@ void CCheckLogData::Take(uint32_t number, size_t position)
     BumpBandMode(m_bandModeAll, b, cm, -1);
 
     list.Erase(position);
-    if (list.HasCells())
+    if (list.HasCells()) {
         CountCell(list, b, m, -1);
+        if (m_counted)
+            m_identities.Remove(identityOf(e), e.nStation);
+    }
     if (m_foundList == number && position < m_foundPos)
         --m_foundPos;
     if (m_entryList == number && position < m_entryPos)
@@ -569,12 +669,11 @@ uint32_t CCheckLogData::Add(const char* key, const tagCHECK_ENTRY& entry, bool i
     if (inOrder) {
         // An entry of the same QSO the owner failed to take out first would be counted
         // twice: it is taken out, then the QSO is filed again.
-        if (!list.HasCells() || m_identities.MayContain(identityOf(entry)))
-            for (size_t i = 0; i < list.size(); ++i)
-                if (sameIdentity(list[i], entry.nStation, entry.wLogId, entry.dwUniqueID)) {
-                    Take(number, i);
-                    return Add(key, entry, inOrder);
-                }
+        const size_t same = PositionOf(list, entry.nStation, entry.wLogId, entry.dwUniqueID);
+        if (same != SIZE_MAX) {
+            Take(number, same);
+            return Add(key, entry, inOrder);
+        }
         // Before the first entry with a higher QSO index; in a load that is the end.
         if (!list.Sorted()) {
             position = 0;
@@ -616,21 +715,18 @@ int CCheckLogData::AppendAndFind(const char* key, int qso, int mode, int band, c
 int CCheckLogData::Remove(const char* key, int, int, const char* station, uint16_t logId, uint32_t uniqueId)
 {
     const uint32_t number = Lookup(key);
-    if (number == kNoList ||
-        (m_lists[number].HasCells() && !m_identities.MayContain(uint64_t(logId) << 32 | uniqueId)))
+    if (number == kNoList)
         return -1;
     const int64_t stationNumber = KnownStationNumber(station);
     if (stationNumber < 0)
         return -1;
-    const KeyList& list = m_lists[number];
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (sameIdentity(list[i], uint32_t(stationNumber), logId, uniqueId)) {
-            const int qso = list[i].nQso;
-            Take(number, i);
-            return qso;
-        }
-    }
-    return -1;
+    CountIdentities();
+    const size_t at = PositionOf(m_lists[number], uint32_t(stationNumber), logId, uniqueId);
+    if (at == SIZE_MAX)
+        return -1;
+    const int qso = m_lists[number][at].nQso;
+    Take(number, at);
+    return qso;
 }
 
 int CCheckLogData::ScanFrom(uint32_t number, size_t from, int mode, int band)

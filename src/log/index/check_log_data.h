@@ -189,12 +189,13 @@ private:
     // The renumberings not every list has taken; m_renumberedAll is how many came before
     // the first of them. Past PENDING_RENUMBERINGS they are applied to every list.
     static constexpr size_t PENDING_RENUMBERINGS = 1024;
-    // Which identities (log id and unique id; the station is left out, so a hit only means
-    // "look") the entries of long lists (those with cells) may carry: a new entry whose
-    // identity the filter has not seen needs no walk of its list for a replacement. Two
-    // bits an identity, no per-entry allocation, because a log load files one entry per
-    // QSO. Bits are not cleared when entries leave: a stale bit costs a walk and is never
-    // wrong. The owner makes it again, larger, from the long lists when it fills.
+    // Until the first removal (while a log loads): which identities (log id and unique id;
+    // the station is left out, so a hit only means "look") the entries of long lists
+    // (those with cells) may carry: a new entry whose identity the filter has not seen
+    // needs no walk of its list for a replacement. Two bits an identity, no per-entry
+    // allocation, because a log load files one entry per QSO. Bits are not cleared when
+    // entries leave: a stale bit costs a walk and is never wrong. The owner makes it
+    // again, larger, from the long lists when it fills.
     class IdentityFilter {
     public:
         void Add(uint64_t id);
@@ -209,6 +210,33 @@ private:
         void BitsOf(uint64_t id, uint64_t& first, uint64_t& second) const;
         std::vector<uint64_t> m_words;
         size_t m_added = 0;
+    };
+    // From the first removal on, in place of the filter: how many entries of the long
+    // lists carry each identity (station number, log id, unique id), and the QSO index the
+    // last of them was filed with. A new entry whose identity no long list holds needs no
+    // walk of its list, and an identity held once is looked for at its QSO index by a
+    // binary search: a time shift takes every QSO out of a long list and files it again,
+    // and walking the list each time made that quadratic. The index is a hint only (it
+    // goes stale when QSOs are renumbered): an entry not found there is looked for by
+    // walking the list. Counting costs a log load more than the filter does.
+    class IdentityCounts {
+    public:
+        struct Slot {
+            uint64_t id;
+            uint32_t station;
+            int32_t qso;
+            uint32_t count; // 0: a free slot
+        };
+        void Add(uint64_t id, uint32_t station, int32_t qso);
+        void Remove(uint64_t id, uint32_t station);
+        const Slot* Find(uint64_t id, uint32_t station) const;
+
+    private:
+        size_t Home(uint64_t id, uint32_t station) const;
+        size_t SlotOf(uint64_t id, uint32_t station) const; // the slot, or the free one ending its run
+        void Grow();
+        std::vector<Slot> m_slots; // a power of two in size, at most three quarters used
+        size_t m_used = 0;
     };
     static_assert(sizeof(KeyList) == 48);
     enum class Cursor { None, Keys, Found };
@@ -228,7 +256,12 @@ private:
     int ReadBandMode(const int* counters, int band, int mode) const;
     void Tally(const KeyList& list, int band, int mode, int& sameBand, int& sameMode) const;
     static void CountCell(KeyList& list, int band, int mode, int delta);
-    void NoteIdentity(uint64_t id);
+    void NoteIdentity(const tagCHECK_ENTRY& e);
+    // The identity counts made from the long lists, when they are not made yet.
+    void CountIdentities();
+    static uint64_t identityOf(const tagCHECK_ENTRY& e) { return uint64_t(e.wLogId) << 32 | e.dwUniqueID; }
+    // The position of the list's first entry of that identity, or SIZE_MAX.
+    size_t PositionOf(const KeyList& list, uint32_t station, uint16_t logId, uint32_t uniqueId) const;
     void Place(uint32_t number, const tagCHECK_ENTRY& entry, size_t position);
     void Take(uint32_t number, size_t position);
     uint32_t Add(const char* key, const tagCHECK_ENTRY& entry, bool inOrder);
@@ -272,7 +305,9 @@ private:
     size_t m_keyCount = 0;
     std::vector<Renumbering> m_renumberings;
     uint32_t m_renumberedAll = 0;
-    IdentityFilter m_identities;
+    IdentityFilter m_filter;
+    IdentityCounts m_identities;
+    bool m_counted = false; // m_identities in use (and m_filter freed)
     std::vector<std::string> m_stationNames;
     TextKeyedMap<uint32_t> m_stationNumbers;
     uint32_t m_lastStation = 0; // the number last asked for, valid while m_stationNames holds it

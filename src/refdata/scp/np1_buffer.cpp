@@ -1,6 +1,8 @@
 #include "refdata/scp/np1_buffer.h"
 
 #include <algorithm>
+#include <bit>
+#include <compare>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -48,6 +50,41 @@ bool matchesAt(const char* slot, const char* partial, size_t p)
 bool slotEquals(const char* slot, size_t length, const char* text)
 {
     return std::strncmp(slot, text, length) == 0 && text[length] == 0;
+}
+
+// A call of at most 16 characters as two numbers that order as its text does (the bytes
+// big-endian, zeros after the call, which no call character is): a search that gathers
+// tens of thousands of calls from a large log sorts numbers, not texts.
+struct PackedCall {
+    uint64_t high, low;
+    auto operator<=>(const PackedCall&) const = default;
+};
+static_assert(CNp1Buffer::kMaxLength <= 16);
+
+uint64_t bigEndian(const char* bytes)
+{
+    uint64_t v;
+    std::memcpy(&v, bytes, sizeof v);
+    if constexpr (std::endian::native == std::endian::little)
+        v = __builtin_bswap64(v);
+    return v;
+}
+
+PackedCall packCall(const char* slot, size_t length)
+{
+    char bytes[16] = {};
+    std::memcpy(bytes, slot, length);
+    return PackedCall {bigEndian(bytes), bigEndian(bytes + 8)};
+}
+
+std::string unpackCall(const PackedCall& call)
+{
+    char bytes[16];
+    const uint64_t high = bigEndian(reinterpret_cast<const char*>(&call.high));
+    const uint64_t low = bigEndian(reinterpret_cast<const char*>(&call.low));
+    std::memcpy(bytes, &high, sizeof high);
+    std::memcpy(bytes + 8, &low, sizeof low);
+    return std::string(bytes, strnlen(bytes, sizeof bytes));
 }
 
 bool containsPartial(const char* slot, int length, const char* partial, size_t p)
@@ -243,7 +280,7 @@ int CNp1Buffer::PartialSearch(const char* partial, CSortedStringArray* list, int
     const bool wildcard = std::memchr(partial, '?', p) != nullptr;
     // Without a limit the matches are gathered and merged once: inserting thousands of
     // texts one by one into a sorted array would move the array thousands of times.
-    std::vector<std::string_view> found;
+    std::vector<PackedCall> found;
 
     size_t first = 0;
     while (first + 1 < p && CharClass(uint8_t(partial[first])) < 0)
@@ -299,7 +336,7 @@ int CNp1Buffer::PartialSearch(const char* partial, CSortedStringArray* list, int
                 return true;
             }
             if (!limited) {
-                found.emplace_back(slot, size_t(length));
+                found.push_back(packCall(slot, size_t(length)));
                 return true;
             }
             if (list->InsertSorted(std::string(slot, size_t(length))) < 0)
@@ -335,15 +372,18 @@ int CNp1Buffer::PartialSearch(const char* partial, CSortedStringArray* list, int
         merged.reserve(list->size() + found.size());
         auto a = list->begin();
         auto b = found.begin();
+        std::string next = unpackCall(*b);
         while (a != list->end() || b != found.end()) {
-            if (b == found.end() || (a != list->end() && std::string_view(*a) < *b)) {
+            if (b == found.end() || (a != list->end() && *a < next)) {
                 merged.push_back(std::move(*a++));
-            } else if (a == list->end() || *b < std::string_view(*a)) {
-                merged.emplace_back(*b++);
-            } else {
-                merged.push_back(std::move(*a++));
-                ++b;
+                continue;
             }
+            if (a == list->end() || next < *a)
+                merged.push_back(next);
+            else
+                merged.push_back(std::move(*a++));
+            if (++b != found.end())
+                next = unpackCall(*b);
         }
         static_cast<std::vector<std::string>&>(*list) = std::move(merged);
     }
