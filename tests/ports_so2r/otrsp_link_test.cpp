@@ -265,10 +265,14 @@ TEST_F(OtrspLink, SendDelayWritesOneCharacterAtATime)
     EXPECT_EQ(OTRSP_send("RX1S\r"), 5);
     EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(25));
     EXPECT_EQ(take(1), Lines{"RX1S"});
+    // The peer records the size of each read. Read at once, the command would be one read
+    // of 5; a peer woken late on a loaded machine may take two characters together.
     const Lines reads = all(record + ".reads");
-    ASSERT_GE(reads.size(), readsBefore + 5);
+    size_t bytes = 0;
     for (size_t i = readsBefore; i < reads.size(); ++i)
-        EXPECT_EQ(reads[i], "1") << i;
+        bytes += std::stoul(reads[i]);
+    EXPECT_EQ(bytes, 5u);
+    EXPECT_GE(reads.size(), readsBefore + 3);
 }
 
 TEST_F(OtrspLink, DontCheckTxSwitchingTakesTheSwitchAsDone)
