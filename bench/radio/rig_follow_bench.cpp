@@ -3,7 +3,8 @@
 // the move until radio 1's frequency is the new one is one sample. Over Hamlib's rigctld
 // serving its dummy rig on 127.0.0.1 (the link polls every 100 ms), and over the Kenwood
 // driver on a socat pseudo-terminal pair answered by a small scripted rig (a request every
-// 20 polls, 200 ms). Reports the samples' p50, p90 and p99 in milliseconds.
+// 20 polls after an answer, 200 ms). Reports the samples' p50, p90 and p99 in milliseconds,
+// and for the Kenwood rig the mean time between the driver's status requests it saw.
 #include "radio_session.h"
 #include "app/qx_app.h"
 #include "bench_stats.h"
@@ -32,6 +33,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -287,6 +289,14 @@ public:
         m_hz = hz;
         return Clock::now();
     }
+    // The mean time between two status requests of the driver, in ms.
+    double RequestInterval()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_requests > 1 ? std::chrono::duration<double, std::milli>(m_lastRequest - m_firstRequest).count() /
+                                    double(m_requests - 1)
+                              : 0;
+    }
 
 private:
     void Run()
@@ -305,10 +315,11 @@ private:
                 const std::string command = pending.substr(0, end + 1);
                 pending.erase(0, end + 1);
                 char answer[64] = "";
-                if (command == "IF;")
+                if (command == "IF;") {
+                    CountRequest();
                     std::snprintf(answer, sizeof answer, "IF%011u     %s%c00000%c%c0%c0000;", unsigned(m_hz.load()), "+0000",
                                   '0', '3', '0', '0');
-                else if (command == "FA;")
+                } else if (command == "FA;")
                     std::snprintf(answer, sizeof answer, "FA%011u;", unsigned(m_hz.load()));
                 else if (command == "FB;")
                     std::snprintf(answer, sizeof answer, "FB%011u;", 14100000u);
@@ -318,7 +329,18 @@ private:
         }
     }
 
+    void CountRequest()
+    {
+        std::lock_guard lock(m_mutex);
+        m_lastRequest = Clock::now();
+        if (m_requests++ == 0)
+            m_firstRequest = m_lastRequest;
+    }
+
     int m_fd = -1;
+    std::mutex m_mutex;
+    int64_t m_requests = 0;
+    Clock::time_point m_firstRequest, m_lastRequest;
     std::atomic<uint32_t> m_hz{14025000};
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
@@ -347,8 +369,10 @@ void BM_RigFollowKenwood(benchmark::State& state)
     RADIO_openAll();
     if (!rig.ok() || !pollUntilShown(140250))
         state.SkipWithError("the rig was never followed");
-    else
+    else {
         follow(state, [&](uint32_t hz) { return rig.Tune(hz); }, 200ms);
+        state.counters["request_ms"] = rig.RequestInterval();
+    }
     stopRadios();
 }
 BENCHMARK(BM_RigFollowKenwood)->Iterations(qxbench::iterations(200))->Unit(benchmark::kMillisecond)->UseRealTime();

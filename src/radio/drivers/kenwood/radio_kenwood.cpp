@@ -190,16 +190,19 @@ int CRadioKenwood::Poll()
         CRadioGeneric::SendRaw(Command("IF;").c_str(), -1);
         CRadioGeneric::SendRaw(Command(m_currentVfo == 0 ? "FB;" : "FA;").c_str(), -1);
     }
-    TakeAnswer();
+    TakeAnswers();
     return received;
 }
 
 void CRadioKenwood::AfterOpen() { Send((Command("FA;") + Command("FB;")).c_str()); }
 
-void CRadioKenwood::TakeAnswer()
+// Every whole answer waiting is parsed in the same pass: the status answer shows the rig's
+// frequency at once, and the other VFO's answer behind it does not wait a pass of its own
+// (which would also put the next request a pass later).
+void CRadioKenwood::TakeAnswers()
 {
     std::string answer;
-    if (TEXTCAT_takeAnswer(m_rxBuffer, &answer))
+    while (TEXTCAT_takeAnswer(m_rxBuffer, &answer))
         ParseAnswer(answer);
 }
 
@@ -337,7 +340,7 @@ int CRadioElecraftK3::Poll()
     } else if (m_requestCounter == m_requestPeriod - m_requestShortcut / 2) {
         CRadioGeneric::SendRaw("IF;", -1);
     }
-    TakeAnswer();
+    TakeAnswers();
     return received;
 }
 

@@ -46,8 +46,8 @@ protected:
     // A "?" answer: the rig refused a request.
     virtual void OnRefusedRequest() {}
 
-    // Takes one answer from the receive buffer and parses it.
-    void TakeAnswer();
+    // Takes every whole answer from the receive buffer and parses each in turn.
+    void TakeAnswers();
     void ParseAnswer(const std::string& answer);
     void Send(const char* text) { SendRaw(text, -1); }
     uint32_t ToRadio(uint32_t frequency) const;
