@@ -3,7 +3,7 @@
 // the move until radio 1's frequency is the new one is one sample. Over Hamlib's rigctld
 // serving its dummy rig on 127.0.0.1 (the link polls every 100 ms), and over the Kenwood
 // driver on a socat pseudo-terminal pair answered by a small scripted rig (a request every
-// 20 polls after an answer, 200 ms). Reports the samples' p50, p90 and p99 in milliseconds,
+// 20 polls, 200 ms). Reports the samples' p50, p90 and p99 in milliseconds,
 // and for the Kenwood rig the mean time between the driver's status requests it saw.
 #include "radio_session.h"
 #include "app/qx_app.h"

@@ -263,7 +263,10 @@ void CRadioKenwood::ParseAnswer(const std::string& answer)
             m_txFreq = m_rxFreq;
         else if (vfo != m_currentVfo)
             m_txFreq = m_vfoFreq[vfo];
-        m_requestCounter = m_requestPeriod - m_requestShortcut;
+        // The next request m_requestShortcut passes after the one answered, so the rig is
+        // asked at a steady beat however many passes its answer took (the K3's count from
+        // the answer).
+        m_requestCounter = m_requestPeriod - m_requestShortcut + (m_shortcutFromRequest ? m_requestCounter + 1 : 0);
         ResetPollTimer();
     }
 }
@@ -286,6 +289,7 @@ CRadioElecraftK3::CRadioElecraftK3()
     m_model = kModelK3;
     m_protocol = kProtocolElecraft;
     m_requestShortcut = 30;
+    m_shortcutFromRequest = false;
 }
 
 // Commands still waiting for their gap go out before the port closes.

@@ -55,6 +55,8 @@ protected:
 
     int m_requestCounter = 0;
     int m_requestShortcut = 20;
+    // Whether the shortcut after an "FA"/"FB" answer counts from the request it answers.
+    bool m_shortcutFromRequest = true;
     long m_holdUntil = 0;
     int m_firstReport = 1;
 
