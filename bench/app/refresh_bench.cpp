@@ -1,6 +1,7 @@
 // The refresh path of the main window: WM_APP 0xFFFF posted (as every stored QSO posts
 // it), drained on the UI thread and the repaints run, on the realistic 50,000-QSO log with
-// the default windows of a new log open, and with every window open. Offscreen.
+// the default windows of a new log open, and with every window open. Offscreen. One Enter
+// with every window open, in the UI thread's CPU time.
 // And the start of the program, cold: this program run again with --qx-start as main runs
 // qx, with a realistic 50,000-QSO log on its command line, the real cty.dat and MASTER.SCP
 // in its data root, from the fork up to the entry line of the opened log drawn; beside it
@@ -25,6 +26,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -41,6 +43,7 @@
 #include <vector>
 
 #include <poll.h>
+#include <time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,6 +92,68 @@ void BM_RefreshAllEveryWindowShown(benchmark::State& state)
     refresh(state, every.c_str());
 }
 BENCHMARK(BM_RefreshAllEveryWindowShown)->Unit(benchmark::kMicrosecond);
+
+// One Enter on a typed QSO with every information window open: the UI thread's CPU time
+// from the key up to the posted messages drained and the repaints run, per Enter, as
+// p50/p99 of the samples (the mean hides the slow Enters the operator feels).
+void BM_EnterEveryWindowShown(benchmark::State& state)
+{
+    std::string every;
+    for (int i = 0; i < QX_WND_COUNT; ++i)
+        every += std::to_string(i) + " ";
+    Session& s = session();
+    s.newLog(every.c_str());
+    qxui::CQxFrame frame;
+    frame.resize(1400, 1000);
+    frame.show();
+    frame.SetLastLog(s.log);
+    if (frame.OpenAndStartLog(1, 0) != 0) {
+        state.SkipWithError("the log did not open");
+        return;
+    }
+    QApplication::processEvents();
+    int shown = 0;
+    for (int i = 0; i < QX_WND_COUNT; ++i)
+        shown += frame.GetChildWindow(i) && frame.GetChildWindow(i)->isVisible();
+    auto* entry = reinterpret_cast<QWidget*>(frame.EntryWindow());
+    auto press = [&](int key, const QString& text) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(entry, &event);
+    };
+    auto threadCpuMs = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
+    const int qsosBefore = LOG_getQsoCount();
+    std::vector<double> samples;
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        char call[16];
+        std::snprintf(call, sizeof call, "W%dY%c%c", n % 10, 'A' + (n / 10) % 26, 'A' + (n / 260) % 26);
+        ++n;
+        for (const char* p = call; *p; ++p)
+            press(Qt::Key_A, QString(QChar(*p)));
+        press(Qt::Key_Space, QStringLiteral(" "));
+        press(Qt::Key_1, QStringLiteral("1"));
+        press(Qt::Key_4, QStringLiteral("4"));
+        frame.DrainPostedMessages();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        const double cpu = threadCpuMs();
+        press(Qt::Key_Return, QStringLiteral("\r"));
+        frame.DrainPostedMessages();
+        QApplication::processEvents(); // the repaints
+        samples.push_back(threadCpuMs() - cpu);
+    }
+    state.counters["windows"] = shown;
+    state.counters["stored"] = LOG_getQsoCount() - qsosBefore;
+    state.counters["cpu_p50_ms"] = qxbench::percentile(samples, 0.50);
+    state.counters["cpu_p99_ms"] = qxbench::percentile(samples, 0.99);
+    frame.CloseLog();
+}
+BENCHMARK(BM_EnterEveryWindowShown)->Unit(benchmark::kMillisecond)->Iterations(qxbench::iterations(300));
 
 // One paint of the radio window's band map with 500 spots in view on 20 m (the scale at
 // 2: every spot's leader line, the labels that fit the window), into an image as the

@@ -310,14 +310,13 @@ TEST_F(TextCat, KenwoodStyleRequestRhythmInPasses)
             driver->Poll();
             EXPECT_EQ(sent(request), request);
         }
-        // An answering rig: both answers are taken on the next two passes, and the next
-        // request comes 21 passes after the last, plus the polling rate.
+        // An answering rig: both answers are taken on the next pass, and the next request
+        // comes 20 passes after the last, plus the polling rate.
         answer(*driver, flex ? flexIf(14025000, 4) + "ZZFB00014030000;" : kenwoodIf(14025000, '3') + "FB00014030000;");
         driver->Poll();
         EXPECT_EQ(messageFrequencies(), std::vector<uint64_t>{140250});
-        driver->Poll();
         EXPECT_EQ(driver->GetVfoFrequency(1), 140300u);
-        quietPasses(*driver, 20 + c.pollingRate / 10);
+        quietPasses(*driver, 18 + c.pollingRate / 10);
         driver->Poll();
         EXPECT_EQ(sent(request), request);
         driver.reset();

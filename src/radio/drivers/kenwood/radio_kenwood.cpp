@@ -190,16 +190,19 @@ int CRadioKenwood::Poll()
         CRadioGeneric::SendRaw(Command("IF;").c_str(), -1);
         CRadioGeneric::SendRaw(Command(m_currentVfo == 0 ? "FB;" : "FA;").c_str(), -1);
     }
-    TakeAnswer();
+    TakeAnswers();
     return received;
 }
 
 void CRadioKenwood::AfterOpen() { Send((Command("FA;") + Command("FB;")).c_str()); }
 
-void CRadioKenwood::TakeAnswer()
+// Every whole answer waiting is parsed in the same pass: the status answer shows the rig's
+// frequency at once, and the other VFO's answer behind it does not wait a pass of its own
+// (which would also put the next request a pass later).
+void CRadioKenwood::TakeAnswers()
 {
     std::string answer;
-    if (TEXTCAT_takeAnswer(m_rxBuffer, &answer))
+    while (TEXTCAT_takeAnswer(m_rxBuffer, &answer))
         ParseAnswer(answer);
 }
 
@@ -260,7 +263,10 @@ void CRadioKenwood::ParseAnswer(const std::string& answer)
             m_txFreq = m_rxFreq;
         else if (vfo != m_currentVfo)
             m_txFreq = m_vfoFreq[vfo];
-        m_requestCounter = m_requestPeriod - m_requestShortcut;
+        // The next request m_requestShortcut passes after the one answered, so the rig is
+        // asked at a steady beat however many passes its answer took (the K3's count from
+        // the answer).
+        m_requestCounter = m_requestPeriod - m_requestShortcut + (m_shortcutFromRequest ? m_requestCounter + 1 : 0);
         ResetPollTimer();
     }
 }
@@ -283,6 +289,7 @@ CRadioElecraftK3::CRadioElecraftK3()
     m_model = kModelK3;
     m_protocol = kProtocolElecraft;
     m_requestShortcut = 30;
+    m_shortcutFromRequest = false;
 }
 
 // Commands still waiting for their gap go out before the port closes.
@@ -337,7 +344,7 @@ int CRadioElecraftK3::Poll()
     } else if (m_requestCounter == m_requestPeriod - m_requestShortcut / 2) {
         CRadioGeneric::SendRaw("IF;", -1);
     }
-    TakeAnswer();
+    TakeAnswers();
     return received;
 }
 

@@ -46,8 +46,8 @@ protected:
     // A "?" answer: the rig refused a request.
     virtual void OnRefusedRequest() {}
 
-    // Takes one answer from the receive buffer and parses it.
-    void TakeAnswer();
+    // Takes every whole answer from the receive buffer and parses each in turn.
+    void TakeAnswers();
     void ParseAnswer(const std::string& answer);
     void Send(const char* text) { SendRaw(text, -1); }
     uint32_t ToRadio(uint32_t frequency) const;
@@ -55,6 +55,8 @@ protected:
 
     int m_requestCounter = 0;
     int m_requestShortcut = 20;
+    // Whether the shortcut after an "FA"/"FB" answer counts from the request it answers.
+    bool m_shortcutFromRequest = true;
     long m_holdUntil = 0;
     int m_firstReport = 1;
 

@@ -235,9 +235,12 @@ private:
             SetState(true, Describe("connected"), true);
             bool alive = ReadCaps();
             while (alive && !Stopping()) {
+                // Passes start a poll period apart, however long each took: a move of the
+                // rig waits at most one period for the pass that reads it.
+                const auto passStart = RigctldClock::now();
                 alive = RunOrders() && PollOnce();
                 if (alive)
-                    WaitFor(kRigctldPollPeriod, true);
+                    WaitFor(std::max<RigctldClock::duration>(passStart + kRigctldPollPeriod - RigctldClock::now(), {}), true);
             }
             closeSocket();
             {
@@ -526,7 +529,17 @@ private:
         return true;
     }
 
-    // Reads every value the rig can give; a value that does not parse leaves the cache as it was.
+    // Puts one answer into the cache as soon as it is read: a VFO the rig moved shows
+    // without waiting for the rest of the pass, whose answers come one server round trip
+    // (on some backends tens of milliseconds) apart.
+    template <class Apply> void Publish(Apply apply)
+    {
+        std::lock_guard lock(m_mutex);
+        apply(m_cache);
+    }
+
+    // Reads every value the rig can give, the current VFO's frequency first; a value that
+    // does not parse leaves the cache as it was.
     bool PollOnce()
     {
         uint64_t doneBefore;
@@ -539,48 +552,73 @@ private:
         RigctldReply r;
         uint32_t hz = 0, refused = 0;
         int value = 0;
-        if (!Query(c, omnirig::kFreq, "f", &r, &refused))
-            return false;
-        if (r.code == 0 && parseRigctldHz(r.Value("Frequency"), &hz))
-            c.frequency = hz;
-        if (!Query(c, omnirig::kModeMask, "m", &r, &refused))
-            return false;
-        if (r.code == 0)
-            c.mode = OMNIRIG_modeBitOfName(r.Value("Mode"));
+        bool modeKnown = false;
+        // A VFO's frequency, and the mode with it when that VFO is the current one.
+        auto askVfo = [&](bool b) {
+            if (!Query(c, omnirig::kFreqA | omnirig::kFreqB, b ? "\\get_vfo_info VFOB" : "\\get_vfo_info VFOA", &r, &refused))
+                return false;
+            if (r.code != 0 || !parseRigctldHz(r.Value("Freq"), &hz))
+                return true;
+            const uint32_t mode = (c.readable & omnirig::kModeMask) ? OMNIRIG_modeBitOfName(r.Value("Mode")) : 0;
+            Publish([&](tagOMNIRIG_CACHE& cache) {
+                (b ? cache.frequencyB : cache.frequencyA) = hz;
+                if (mode && cache.vfoB == b) {
+                    cache.mode = mode;
+                    modeKnown = true;
+                }
+            });
+            return true;
+        };
+        const bool askedFirst = c.vfoB;
+        if (c.readable & (omnirig::kFreqA | omnirig::kFreqB)) {
+            if (!askVfo(askedFirst))
+                return false;
+        } else {
+            if (!Query(c, omnirig::kFreq, "f", &r, &refused))
+                return false;
+            if (r.code == 0 && parseRigctldHz(r.Value("Frequency"), &hz))
+                Publish([&](tagOMNIRIG_CACHE& cache) { cache.frequency = hz; });
+        }
         if (!Query(c, omnirig::kVfoMask, "v", &r, &refused))
             return false;
-        if (const int vfo = r.code == 0 ? rigctldVfoOfName(r.Value("VFO")) : -1; vfo >= 0)
+        if (const int vfo = r.code == 0 ? rigctldVfoOfName(r.Value("VFO")) : -1; vfo >= 0) {
+            Publish([&](tagOMNIRIG_CACHE& cache) { cache.vfoB = vfo == 1; });
+            modeKnown = modeKnown && (vfo == 1) == c.vfoB;
             c.vfoB = vfo == 1;
+        }
+        if (!modeKnown) {
+            if (!Query(c, omnirig::kModeMask, "m", &r, &refused))
+                return false;
+            if (r.code == 0) {
+                const uint32_t mode = OMNIRIG_modeBitOfName(r.Value("Mode"));
+                Publish([&](tagOMNIRIG_CACHE& cache) { cache.mode = mode; });
+            }
+        }
         if (!Query(c, omnirig::kSplitMask, "s", &r, &refused))
             return false;
         if (r.code == 0 && parseRigctldInt(r.Value("Split"), &value)) {
-            c.split = value != 0;
             const int tx = rigctldVfoOfName(r.Value("TX VFO"));
-            c.rxOnB = c.vfoB;
-            c.txOnB = c.split && tx >= 0 ? tx == 1 : c.vfoB;
+            Publish([&](tagOMNIRIG_CACHE& cache) {
+                cache.split = value != 0;
+                cache.rxOnB = cache.vfoB;
+                cache.txOnB = cache.split && tx >= 0 ? tx == 1 : cache.vfoB;
+            });
         }
-        for (int vfo = 0; vfo < 2; ++vfo) {
-            if (!Query(c, omnirig::kFreqA | omnirig::kFreqB, vfo ? "\\get_vfo_info VFOB" : "\\get_vfo_info VFOA", &r, &refused))
-                return false;
-            if (r.code == 0 && parseRigctldHz(r.Value("Freq"), &hz))
-                (vfo ? c.frequencyB : c.frequencyA) = hz;
-        }
+        if ((c.readable & (omnirig::kFreqA | omnirig::kFreqB)) && !askVfo(!askedFirst))
+            return false;
         if (!Query(c, omnirig::kRitOffset, "j", &r, &refused))
             return false;
         if (r.code == 0 && parseRigctldInt(r.Value("RIT"), &value))
-            c.ritOffset = value;
+            Publish([&](tagOMNIRIG_CACHE& cache) { cache.ritOffset = value; });
         if (!Query(c, omnirig::kRitMask, "u RIT", &r, &refused))
             return false;
         if (r.code == 0 && !r.lines.empty() && parseRigctldInt(r.lines.back(), &value))
-            c.ritOn = value != 0;
+            Publish([&](tagOMNIRIG_CACHE& cache) { cache.ritOn = value != 0; });
         // The combined receive/transmit state needs both the VFO and the split.
         if (refused & (omnirig::kVfoMask | omnirig::kSplitMask))
             refused |= omnirig::kVfoRxTxMask;
         std::lock_guard lock(m_mutex);
         m_cache.readable &= ~refused;
-        c.readable = m_cache.readable;
-        c.writable = m_cache.writable;
-        m_cache = c;
         m_valid = true;
         // Orders that came while this pass ran wait for the next one.
         if (m_orders.empty() && m_done == doneBefore)
