@@ -44,7 +44,12 @@ bool copyFile(const std::string& from, const std::string& to)
     FILE* in = std::fopen(from.c_str(), "rb");
     if (!in)
         return false;
+    // Held at the file's size from the start: a log of tens of megabytes grown a read at a
+    // time was copied again, into fresh pages, at each growth.
     std::string bytes;
+    struct stat st {};
+    if (::fstat(::fileno(in), &st) == 0 && st.st_size > 0)
+        bytes.reserve(size_t(st.st_size));
     char buffer[1 << 16];
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)

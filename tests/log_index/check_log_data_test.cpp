@@ -466,6 +466,46 @@ TEST(CheckLogData, EveryQsoRefiledInPlaceAndTwiceLoadedIdentitiesTakenOutInOrder
         EXPECT_EQ(index.Remove("K", 0, 0, "RUN", 7, 4), expected);
 }
 
+// A correction or a time shift takes a QSO out of its keys and files it again at the same
+// place; in between its owner looks the key up (who holds the mark now). That look-up must
+// not meet the QSO taken out, and the counters and walks after it are those of the log.
+TEST(CheckLogData, AQsoTakenOutIsNotFoundBeforeItIsFiledAgain)
+{
+    for (int perBand = 0; perBand < 2; ++perBand) {
+        SCOPED_TRACE(testing::Message() << "perBand " << perBand);
+        CCheckLogData index;
+        index.Init(perBand, perBand, 2, 0);
+        std::vector<Qso> log;
+        for (int i = 0; i < 60; ++i) {
+            log.push_back(Qso {i % 5 == 4 ? "DL" : "K", i % 3, i % 2, uint32_t(i + 1)});
+            index.Append(log.back().key.c_str(), i, log.back().mode, log.back().band, "RUN", 7, log.back().id);
+        }
+        for (int i = 0; i < 60; ++i) {
+            Qso& q = log[size_t(i)];
+            ASSERT_EQ(remove(index, q), i);
+            std::vector<int> expected, found;
+            for (int j = 0; j < int(log.size()); ++j) {
+                const Qso& o = log[size_t(j)];
+                if (j != i && o.key == q.key && (!perBand || (o.band == q.band && o.mode == q.mode)))
+                    expected.push_back(j);
+            }
+            for (int n = index.Find(q.key.c_str(), q.mode, q.band); n >= 0;
+                 n = index.FindNext(q.key.c_str(), q.mode, q.band))
+                found.push_back(n);
+            ASSERT_EQ(found, expected) << "QSO " << i;
+            if (i % 7 == 0)
+                q.band = (q.band + 1) % 3; // corrected onto another band
+            if (i == 30) { // another QSO filed before this one comes back
+                log.push_back(Qso {"K", 1, 0, 999});
+                insert(index, log.back(), 60, 0);
+            }
+            insert(index, q, i, 0);
+            ASSERT_EQ(read(index), recount(log, perBand, perBand, 0)) << "QSO " << i;
+        }
+        expectWalksMatch(index, log, {"K", "DL"});
+    }
+}
+
 // Thousands of keys filed and drained in random order (the look-up table grows and shrinks
 // its runs, freed lists are given to new keys), among them keys longer than a call and the
 // empty key, while a Find walk and an entry walk stay open on one key throughout.

@@ -442,11 +442,21 @@ int CCheckLogData::GetStatsUpTo(int row, int band, int mode) { return m_stats.Ge
 
 int CCheckLogData::IsPerMode() { return m_perMode; }
 int CCheckLogData::IsPerBand() { return m_perBand; }
-void CCheckLogData::SetPerMode(int flag) { m_perMode = flag; }
-void CCheckLogData::SetPerBand(int flag) { m_perBand = flag; }
+void CCheckLogData::SetPerMode(int flag)
+{
+    CloseHole();
+    m_perMode = flag;
+}
+
+void CCheckLogData::SetPerBand(int flag)
+{
+    CloseHole();
+    m_perBand = flag;
+}
 
 void CCheckLogData::Init(int perMode, int perBand, int days, int mergeModes)
 {
+    CloseHole();
     m_perMode = perMode;
     m_perBand = perBand;
     m_mergeModes = mergeModes;
@@ -536,9 +546,14 @@ void CCheckLogData::CountCell(KeyList& list, int band, int mode, int delta)
 // its band x mode once-count for a mode key follows the lowest-indexed QSO of that mode
 // key, so every once-counter stays what a count from scratch gives. An entry filed at
 // the end, as in a log load, costs no walk of a long list.
-void CCheckLogData::Place(uint32_t number, const tagCHECK_ENTRY& entry, size_t position)
+void CCheckLogData::Place(uint32_t number, const tagCHECK_ENTRY& entry, size_t position, bool intoHole)
 {
     KeyList& list = m_lists[number];
+    // The list as it reads without the hole.
+    const size_t size = list.size() - (intoHole ? 1 : 0);
+    auto at = [&list, position, intoHole](size_t i) -> const tagCHECK_ENTRY& {
+        return list[intoHole && i >= position ? i + 1 : i];
+    };
     const int b = entry.nBand, m = entry.nMode, cm = CounterMode(m);
     int sameBand = 0, sameMode = 0;
     Tally(list, b, m, sameBand, sameMode);
@@ -546,8 +561,8 @@ void CCheckLogData::Place(uint32_t number, const tagCHECK_ENTRY& entry, size_t p
     if (!m_perBand) {
         if (position == 0) {
             Bump(m_bandOnce, BANDS, b, 1);
-            if (!list.empty())
-                Bump(m_bandOnce, BANDS, list.front().nBand, -1);
+            if (size > 0)
+                Bump(m_bandOnce, BANDS, at(0).nBand, -1);
         }
     } else if (newBand) {
         Bump(m_bandOnce, BANDS, b, 1);
@@ -555,23 +570,29 @@ void CCheckLogData::Place(uint32_t number, const tagCHECK_ENTRY& entry, size_t p
     if (newMode) {
         Bump(m_modeOnce, MODES, cm, 1);
         BumpBandMode(m_bandModeOnce, b, cm, 1);
-    } else if (!m_perBand && position < list.size()) {
+    } else if (!m_perBand && position < size) {
         // Filed before the key's first entry of this mode key, the entry takes its place.
         size_t firstSameMode = 0;
-        while (list[firstSameMode].nMode != m)
+        while (at(firstSameMode).nMode != m)
             ++firstSameMode;
         if (firstSameMode >= position) {
             BumpBandMode(m_bandModeOnce, b, cm, 1);
-            BumpBandMode(m_bandModeOnce, list[firstSameMode].nBand, cm, -1);
+            BumpBandMode(m_bandModeOnce, at(firstSameMode).nBand, cm, -1);
         }
     }
     Bump(m_bandAll, BANDS, b, 1);
     Bump(m_modeAll, MODES, cm, 1);
     BumpBandMode(m_bandModeAll, b, cm, 1);
 
-    if (position == list.size() && !list.empty() && list.back().nQso > entry.nQso)
+    if (position == size && size > 0 && at(size - 1).nQso > entry.nQso)
         list.SetUnsorted();
-    list.Insert(position, entry);
+    if (intoHole) {
+        list[position] = entry;
+        m_hole.list = kNoList;
+        AfterTake(number, position);
+    } else {
+        list.Insert(position, entry);
+    }
     if (list.HasCells()) {
         CountCell(list, b, m, 1);
         NoteIdentity(entry);
@@ -590,7 +611,7 @@ void CCheckLogData::Place(uint32_t number, const tagCHECK_ENTRY& entry, size_t p
 
 // Takes the entry at `position` out of its key's list, keeping the counters as Place
 // keeps them; a list left empty takes its key with it.
-void CCheckLogData::Take(uint32_t number, size_t position)
+void CCheckLogData::Take(uint32_t number, size_t position, bool leaveHole)
 {
     KeyList& list = m_lists[number];
     const tagCHECK_ENTRY e = list[position];
@@ -628,12 +649,23 @@ void CCheckLogData::Take(uint32_t number, size_t position)
     Bump(m_modeAll, MODES, cm, -1);
     BumpBandMode(m_bandModeAll, b, cm, -1);
 
-    list.Erase(position);
+    leaveHole = leaveHole && list.HasCells() && list.size() > 1;
+    if (!leaveHole)
+        list.Erase(position);
     if (list.HasCells()) {
         CountCell(list, b, m, -1);
         if (m_counted)
             m_identities.Remove(identityOf(e), e.nStation);
     }
+    if (leaveHole)
+        m_hole = Hole {number, position};
+    else
+        AfterTake(number, position);
+}
+
+void CCheckLogData::AfterTake(uint32_t number, size_t position)
+{
+    KeyList& list = m_lists[number];
     if (m_foundList == number && position < m_foundPos)
         --m_foundPos;
     if (m_entryList == number && position < m_entryPos)
@@ -665,6 +697,13 @@ uint32_t CCheckLogData::Add(const char* key, const tagCHECK_ENTRY& entry, bool i
         number = NewList(text, hash);
     }
     const KeyList& list = m_lists[number];
+    if (m_hole.list != kNoList) {
+        if (inOrder && m_hole.list == number && FitsHole(list, entry)) {
+            Place(number, entry, m_hole.position, true);
+            return number;
+        }
+        CloseHole();
+    }
     size_t position = list.size();
     if (inOrder) {
         // An entry of the same QSO the owner failed to take out first would be counted
@@ -687,6 +726,29 @@ uint32_t CCheckLogData::Add(const char* key, const tagCHECK_ENTRY& entry, bool i
     }
     Place(number, entry, position);
     return number;
+}
+
+// An entry that Add would file where the hole is, and that takes out no other entry:
+// the list is in QSO order, no long list holds its identity any more, and its QSO index
+// falls between the hole's neighbours.
+bool CCheckLogData::FitsHole(const KeyList& list, const tagCHECK_ENTRY& entry) const
+{
+    const size_t p = m_hole.position;
+    const tagCHECK_ENTRY& was = list[p];
+    if (!list.Sorted() || !m_counted || !sameIdentity(was, entry.nStation, entry.wLogId, entry.dwUniqueID) ||
+        m_identities.Find(identityOf(entry), entry.nStation))
+        return false;
+    return (p == 0 || list[p - 1].nQso <= entry.nQso) && (p + 1 == list.size() || list[p + 1].nQso > entry.nQso);
+}
+
+void CCheckLogData::CloseHole()
+{
+    if (m_hole.list == kNoList)
+        return;
+    const Hole hole = m_hole;
+    m_hole.list = kNoList;
+    m_lists[hole.list].Erase(hole.position);
+    AfterTake(hole.list, hole.position);
 }
 
 int CCheckLogData::Insert(const char* key, int qso, int mode, int band, const char* station, uint16_t logId,
@@ -714,6 +776,7 @@ int CCheckLogData::AppendAndFind(const char* key, int qso, int mode, int band, c
 
 int CCheckLogData::Remove(const char* key, int, int, const char* station, uint16_t logId, uint32_t uniqueId)
 {
+    CloseHole();
     const uint32_t number = Lookup(key);
     if (number == kNoList)
         return -1;
@@ -725,7 +788,7 @@ int CCheckLogData::Remove(const char* key, int, int, const char* station, uint16
     if (at == SIZE_MAX)
         return -1;
     const int qso = m_lists[number][at].nQso;
-    Take(number, at);
+    Take(number, at, true);
     return qso;
 }
 
@@ -733,8 +796,9 @@ int CCheckLogData::ScanFrom(uint32_t number, size_t from, int mode, int band)
 {
     KeyList& list = m_lists[number];
     Renumber(list);
+    const size_t hole = m_hole.list == number ? m_hole.position : SIZE_MAX;
     for (size_t i = from; i < list.size(); ++i) {
-        if (Matches(list[i], mode, band)) {
+        if (i != hole && Matches(list[i], mode, band)) {
             m_cursor = Cursor::Found;
             m_foundList = number;
             m_foundPos = i + 1;
@@ -765,12 +829,14 @@ int CCheckLogData::FindNext(const char* key, int mode, int band)
 
 int CCheckLogData::FindFirst(const char* key)
 {
+    CloseHole();
     const uint32_t number = Lookup(key);
     return number == kNoList ? -1 : m_lists[number].front().nQso;
 }
 
 int CCheckLogData::BeginEntries(const char* key)
 {
+    CloseHole();
     m_entryList = Lookup(key);
     m_entryPos = 0;
     return m_entryList != kNoList;
@@ -778,6 +844,7 @@ int CCheckLogData::BeginEntries(const char* key)
 
 const tagCHECK_ENTRY* CCheckLogData::GetNextEntry()
 {
+    CloseHole();
     if (m_entryList == kNoList || m_entryPos >= m_lists[m_entryList].size())
         return nullptr;
     KeyList& list = m_lists[m_entryList];
@@ -787,6 +854,7 @@ const tagCHECK_ENTRY* CCheckLogData::GetNextEntry()
 
 int CCheckLogData::BeginKeys()
 {
+    CloseHole();
     if (m_keyCount == 0) {
         m_cursor = Cursor::None;
         return 0;
@@ -802,6 +870,7 @@ int CCheckLogData::BeginKeys()
 // way walks the same way.
 int CCheckLogData::GetNextKey(char* key, int maxLength)
 {
+    CloseHole();
     while (m_cursor == Cursor::Keys && m_keyPos < m_lists.size() && m_lists[m_keyPos].empty())
         ++m_keyPos;
     if (m_cursor != Cursor::Keys || m_keyPos >= m_lists.size()) {
@@ -821,6 +890,7 @@ int CCheckLogData::GetNextKey(char* key, int maxLength)
 
 int CCheckLogData::GetNextKeyFor(int mode, int band, char* key)
 {
+    CloseHole();
     if (m_cursor != Cursor::Keys)
         return 0;
     while (m_keyPos < m_lists.size()) {
@@ -841,6 +911,7 @@ int CCheckLogData::GetNextKeyFor(int mode, int band, char* key)
 
 void CCheckLogData::ShiftIndexes(int from, int delta)
 {
+    CloseHole();
     if (delta == 0)
         return;
     if (m_keyCount == 0) {

@@ -262,8 +262,16 @@ private:
     static uint64_t identityOf(const tagCHECK_ENTRY& e) { return uint64_t(e.wLogId) << 32 | e.dwUniqueID; }
     // The position of the list's first entry of that identity, or SIZE_MAX.
     size_t PositionOf(const KeyList& list, uint32_t station, uint16_t logId, uint32_t uniqueId) const;
-    void Place(uint32_t number, const tagCHECK_ENTRY& entry, size_t position);
-    void Take(uint32_t number, size_t position);
+    // intoHole: the entry fills the hole at `position` (see m_hole).
+    void Place(uint32_t number, const tagCHECK_ENTRY& entry, size_t position, bool intoHole = false);
+    // leaveHole: the entry stays in the array as the hole (a long list keeping others).
+    void Take(uint32_t number, size_t position, bool leaveHole = false);
+    // The cursors and the key after an entry left the list at `position`.
+    void AfterTake(uint32_t number, size_t position);
+    // Whether the entry, of the hole's identity, sorts to the hole's place.
+    bool FitsHole(const KeyList& list, const tagCHECK_ENTRY& entry) const;
+    // Takes the hole out of its list.
+    void CloseHole();
     uint32_t Add(const char* key, const tagCHECK_ENTRY& entry, bool inOrder);
     int FindIn(uint32_t number, int mode, int band);
     int ScanFrom(uint32_t number, size_t from, int mode, int band);
@@ -308,6 +316,16 @@ private:
     IdentityFilter m_filter;
     IdentityCounts m_identities;
     bool m_counted = false; // m_identities in use (and m_filter freed)
+    // A QSO refiled in a long list (a time shift refiles every QSO, each to the place it
+    // had) would move the list's tail twice. Remove leaves the entry in the array, counted
+    // out, until the next change: an entry of the same identity that sorts to the same
+    // place fills it, anything else takes it out first. Find and FindNext pass over it;
+    // while it is open the cursors count it, as they did before it was taken.
+    struct Hole {
+        uint32_t list = kNoList;
+        size_t position = 0;
+    };
+    Hole m_hole;
     std::vector<std::string> m_stationNames;
     TextKeyedMap<uint32_t> m_stationNumbers;
     uint32_t m_lastStation = 0; // the number last asked for, valid while m_stationNames holds it
