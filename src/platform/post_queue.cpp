@@ -4,18 +4,29 @@
 
 namespace platform {
 namespace {
-std::mutex queueMutex;
-std::vector<PostedMessage> queue;
-std::function<void()> wakeupHook;
+// Worker threads (a download, a port reader) may still post while the program exits: the
+// queue is never destroyed, so a late post finds it whole instead of freed memory.
+struct PostQueue {
+    std::mutex mutex;
+    std::vector<PostedMessage> messages;
+    std::function<void()> wakeupHook;
+};
+
+PostQueue& postQueue()
+{
+    static PostQueue* const queue = new PostQueue;
+    return *queue;
+}
 } // namespace
 
 void postMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
+    PostQueue& q = postQueue();
     std::function<void()> wake;
     {
-        std::lock_guard lock(queueMutex);
-        queue.push_back({message, wParam, lParam});
-        wake = wakeupHook;
+        std::lock_guard lock(q.mutex);
+        q.messages.push_back({message, wParam, lParam});
+        wake = q.wakeupHook;
     }
     if (wake)
         wake();
@@ -23,22 +34,25 @@ void postMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)
 
 std::vector<PostedMessage> takePostedMessages()
 {
-    std::lock_guard lock(queueMutex);
+    PostQueue& q = postQueue();
+    std::lock_guard lock(q.mutex);
     std::vector<PostedMessage> taken;
-    taken.swap(queue);
+    taken.swap(q.messages);
     return taken;
 }
 
 void discardPostedMessages(uint32_t first, uint32_t last)
 {
-    std::lock_guard lock(queueMutex);
-    std::erase_if(queue, [&](const PostedMessage& m) { return m.message >= first && m.message <= last; });
+    PostQueue& q = postQueue();
+    std::lock_guard lock(q.mutex);
+    std::erase_if(q.messages, [&](const PostedMessage& m) { return m.message >= first && m.message <= last; });
 }
 
 void setPostWakeup(std::function<void()> wakeup)
 {
-    std::lock_guard lock(queueMutex);
-    wakeupHook = std::move(wakeup);
+    PostQueue& q = postQueue();
+    std::lock_guard lock(q.mutex);
+    q.wakeupHook = std::move(wakeup);
 }
 
 } // namespace platform
