@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -185,7 +186,10 @@ int TOOLS_daysBetween(int64_t first, int64_t second)
     // Counted from the epoch: a year-based count would make a leap year's last day and the
     // next new year's day the same day.
     constexpr int64_t kSecondsPerDay = 86400;
-    return int(second / kSecondsPerDay - first / kSecondsPerDay);
+    // A damaged record's time can lie further away than an int counts days: such a count
+    // stays at the end of the range rather than wrapping round to a day near the start.
+    const int64_t days = second / kSecondsPerDay - first / kSecondsPerDay;
+    return int(std::clamp<int64_t>(days, INT_MIN, INT_MAX));
 }
 
 void TOOLS_normalizeDate(char* text, int* year, int* month, int* day)

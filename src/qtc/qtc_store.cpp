@@ -168,8 +168,9 @@ int qtcStatsRow(const tagQTC_LINE& line, int& hour, int& day)
     gmtime_r(&t, &utc);
     hour = utc.tm_hour;
     day = TOOLS_daysBetween(LOG_getStartTime(), line.lgmtTime);
-    const int row = hour + 24 * day;
-    return row >= 0 && row <= s.stats->GetLastRow() ? row : -1;
+    // A line's time far from the log's start gives a day count whose hours exceed an int.
+    const int64_t row = hour + 24 * int64_t(day);
+    return row >= 0 && row <= s.stats->GetLastRow() ? int(row) : -1;
 }
 
 // Adds blank records carrying the callsign until the block at start holds its ten lines

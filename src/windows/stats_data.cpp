@@ -3,6 +3,7 @@
 #include "rules/rules_access.h"
 
 #include <algorithm>
+#include <cstdint>
 
 CStatsData::CStatsData(int days)
     : m_stride(RULES_getModeCount() + 1), m_bands(RULES_getBandCount())
@@ -34,7 +35,8 @@ int CStatsData::Cell(int band, int mode) const
 
 void CStatsData::Change(int hour, int day, int band, int mode, uint32_t delta)
 {
-    const int row = hour + 24 * day;
+    // A QSO's time far from the log's start gives a day count whose hours exceed an int.
+    const int64_t row = hour + 24 * int64_t(day);
     if (row < 0 || row > m_lastRow)
         return;
     // Each count looks its band and mode up once, in the rules' position table.

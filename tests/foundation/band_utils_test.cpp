@@ -1,5 +1,6 @@
 #include "foundation/band_utils.h"
 
+#include <climits>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
@@ -69,6 +70,8 @@ TEST(BandUtils, TimesAndDates)
     EXPECT_EQ(TOOLS_daysBetween(at(2024, 12, 31), at(2025, 1, 1)), 1); // across a leap year's end
     EXPECT_EQ(TOOLS_daysBetween(at(2026, 3, 1), at(2026, 3, 11)), 10);
     EXPECT_EQ(TOOLS_daysBetween(0, at(2026, 3, 11)), 0);
+    // Eight 'Q's read as a time: far more days than an int holds, kept at its end.
+    EXPECT_EQ(TOOLS_daysBetween(at(2026, 3, 11), 0x5151515151515151), INT_MAX);
 
     int64_t stored = 0;
     const int64_t now = TOOLS_getUtcTime(&stored);

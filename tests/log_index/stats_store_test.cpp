@@ -28,9 +28,11 @@ TEST(StatsData, RowsCellsAndDays)
         EXPECT_EQ(stats.GetCumulative(c.row, c.band, c.mode), c.cumulative) << c.row << " " << c.band << " " << c.mode;
     }
 
-    // Hours, bands and modes from damaged records are ignored, never written.
+    // Hours, days, bands and modes from damaged records are ignored, never written; a day
+    // whose hours pass an int's range must not wrap around into the table (2^32 + 8 hours).
     for (auto [hour, day, band, mode] : std::initializer_list<std::array<int, 4>> {
-             {-1, 0, 5, 0}, {24 * 400, 0, 5, 0}, {1, 0, 28, 0}, {1, 0, -7, 0}, {1, 0, 5, 8}, {1, 0, 5, -2}, {1, -3, 5, 0}})
+             {-1, 0, 5, 0}, {24 * 400, 0, 5, 0}, {1, 0, 28, 0}, {1, 0, -7, 0}, {1, 0, 5, 8}, {1, 0, 5, -2}, {1, -3, 5, 0},
+             {1, 178956971, 5, 0}, {1, 1378411436, 5, 0}, {1, -1378411436, 5, 0}})
         stats.Add(hour, day, band, mode, 100);
     EXPECT_EQ(stats.GetCumulative(47, -1, -1), 4);
     EXPECT_EQ(stats.Get(1, 28, -1), 0);

@@ -23,6 +23,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 using namespace lifecycle;
 
@@ -573,7 +576,13 @@ TEST_F(LifecycleTest, TheProgramCanEndWithALogOpen)
     if (pid == 0) {
         ::alarm(20);
         LOG_openLog(path(), 1); // starts the check-partial search thread
-        std::exit(0);           // no close: static state goes with the thread still there
+#if defined(__SANITIZE_ADDRESS__)
+        // Leaks are looked for here, while everything is still held: at the exit itself the
+        // TLS library's exit handler drops the per-thread state of the beacon download still
+        // running, which would then count as lost.
+        __lsan_do_leak_check();
+#endif
+        std::exit(0); // no close: static state goes with the thread still there
     }
     int status = 0;
     ::waitpid(pid, &status, 0);

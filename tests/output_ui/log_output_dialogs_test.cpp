@@ -40,6 +40,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -58,10 +59,11 @@ void onModals(std::vector<std::function<void(QDialog*)>> actions)
 {
     auto queue = std::make_shared<std::vector<std::function<void(QDialog*)>>>(std::move(actions));
     auto next = std::make_shared<std::function<void(size_t)>>();
-    *next = [queue, next](size_t at) {
+    // Only the pending timer owns the step; holding itself, it would never be freed.
+    *next = [queue, self = std::weak_ptr(next)](size_t at) {
         if (at == queue->size())
             return;
-        QTimer::singleShot(60, [queue, next, at] {
+        QTimer::singleShot(60, [queue, next = self.lock(), at] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (!dialog) {
                 ADD_FAILURE() << "no modal dialog for action " << at;
