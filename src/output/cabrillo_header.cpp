@@ -315,7 +315,7 @@ void MAKELOG_writeCabrilloHeader(COutputFile* file, const tagCABRILLO_OPTIONS* o
         iotaBlock += single && OPTIME_getOnTimeMinutes() < 720 ? "CATEGORY-TIME: 12-HOURS\n"
                                                                 : "CATEGORY-TIME: 24-HOURS\n";
         char name[256] = "";
-        IOTA_getName(h->szSentExchange, name, sizeof name);
+        IOTA_getName(h->szSentExchange, name, sizeof name - 1);
         std::string island = name;
         const size_t bracket = island.find(']');
         if (bracket != std::string::npos)

@@ -22,6 +22,7 @@ int IOTA_isValidReference(const char* text);
 char* IOTA_normalizeReference(char* text);
 // EU005 becomes EU-005; a reference that is not accepted gives "------". out holds 7 bytes.
 char* IOTA_formatReference(const char* reference, char* out);
+// At most len characters of the island's name, then a NUL: out holds len + 1 bytes.
 void IOTA_getName(const char* reference, char* out, int len);
 const char* IOTA_getOwnReference();
 // 1 with at most len characters (then a NUL) of the proposed or claimable references.
