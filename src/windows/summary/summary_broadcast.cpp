@@ -175,13 +175,6 @@ void SUMMARY_setIncludeDupes(bool on)
 bool SUMMARY_isBroadcastEnabled() { return summaryState().enabled; }
 int SUMMARY_getBroadcastPeriod() { return summaryState().period; }
 
-bool SUMMARY_getIncludeDupes()
-{
-    int flag = 0;
-    QxSettings().GetSettingBool(SECTION_Summary, KEY_Summary_IncludeDupesInQsoCount, 0, flag);
-    return flag != 0;
-}
-
 bool SUMMARY_isNetworkLog()
 {
     // The station has other computers to tell: several operators share the log, or the

@@ -10,6 +10,7 @@
 #include "rules/rules.h"
 #include "rules/rules_access.h"
 #include "windows/summary/summary_broadcast.h"
+#include "windows/summary_counts_access.h"
 #include "windows/summary/summary_text.h"
 
 #include <QApplication>
