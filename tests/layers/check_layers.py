@@ -6,12 +6,28 @@ application object (src/app), the windows and dialogs. A file is a window file w
 lies in a ui/ folder or is one of the Qt units of foundation/windows (it or its header
 includes Qt). The rotator program is its own program and is not checked here. qx_base
 linking alone guards the two bottom layers at link time; this guards the rest.
+
+The contest core has layers of its own, so that the road of a QSO runs one way: the log
+store at the bottom; refdata and the rules above it, with the log's index that counts
+through them; the log's change road (opening, recounting, the entry line, text commands,
+housekeeping) and the other subsystems on top, calling into all of them.
 """
 import os
 import re
 import sys
 
-LAYER_NAMES = ["platform", "foundation", "contest core", "application", "windows"]
+# The contest core's layers, bottom up: each is a list of folders (with the slash); a unit
+# belongs to the layer of the longest folder that holds it, the top one when none does.
+CORE_LAYERS = [
+    ("log store", ["log/store/"]),
+    ("refdata and rules", ["refdata/", "rules/", "log/file/", "log/index/"]),
+    # The contest configuration form's model serves the dialog and reads the band plans.
+    ("log road and the other subsystems", ["rules/config/"]),
+]
+LAYER_NAMES = (["platform", "foundation"] + [name for name, _ in CORE_LAYERS]
+               + ["application", "windows"])
+APPLICATION = len(LAYER_NAMES) - 2
+WINDOWS = len(LAYER_NAMES) - 1
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 QT_INCLUDE = re.compile(r'^\s*#\s*include\s+<Q', re.M)
 
@@ -30,6 +46,15 @@ def uses_qt(src, rel):
     return False
 
 
+def core_layer(rel):
+    best, found = len(CORE_LAYERS) - 1, ""
+    for index, (_, folders) in enumerate(CORE_LAYERS):
+        for folder in folders:
+            if rel.startswith(folder) and len(folder) > len(found):
+                best, found = index, folder
+    return 2 + best
+
+
 def layer(src, rel):
     parts = rel.split("/")
     if parts[0] == "platform":
@@ -37,10 +62,10 @@ def layer(src, rel):
     if parts[0] == "foundation" and (len(parts) < 2 or parts[1] != "windows"):
         return 1
     if "ui" in parts[:-1] or rel == "app/main.cpp" or uses_qt(src, rel):
-        return 4
+        return WINDOWS
     if parts[0] == "app":
-        return 3
-    return 2
+        return APPLICATION
+    return core_layer(rel)
 
 
 def main():
@@ -60,7 +85,7 @@ def main():
                 other = layer(src, included)
                 if other > own:
                     faults.append(f"{rel} ({LAYER_NAMES[own]}) includes {included} ({LAYER_NAMES[other]})")
-    for fault in faults:
+    for fault in sorted(faults):
         print(fault)
     print(f"{len(faults)} include(s) reach up a layer")
     return 1 if faults else 0
