@@ -21,8 +21,7 @@ import sys
 CORE_LAYERS = [
     ("log store", ["log/store/"]),
     ("refdata and rules", ["refdata/", "rules/", "log/file/", "log/index/"]),
-    # The contest configuration form's model serves the dialog and reads the band plans.
-    ("log road and the other subsystems", ["rules/config/"]),
+    ("log road and the other subsystems", []),
 ]
 LAYER_NAMES = (["platform", "foundation"] + [name for name, _ in CORE_LAYERS]
                + ["application", "windows"])
