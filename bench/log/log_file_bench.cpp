@@ -1,6 +1,6 @@
 // Loading a realistic 50,000-QSO log into memory (without the recount) and writing it whole.
 #include "bench_stats.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "realistic_log.h"
 
 #include <benchmark/benchmark.h>

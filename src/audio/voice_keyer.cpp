@@ -9,7 +9,7 @@
 #include "foundation/system_services.h"
 #include "keying/keyer_device_access.h"
 #include "keying/messages/quick_qsl.h"
-#include "log/index/operators.h"
+#include "log/operators.h"
 #include "platform/post_queue.h"
 #include "ports/so2r/ezmaster_link.h"
 #include "ports/so2r/so2r_operating.h"

@@ -6,7 +6,7 @@
 #include "foundation/string_table.h"
 #include "foundation/text_utils.h"
 #include "log/entry/entry_operations.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "platform/atomic_file.h"
 #include "refdata/binary_reader.h"
 

@@ -3,7 +3,7 @@
 // editor treats it and where Space and '>' lead. Also the caption of each column and the
 // text a field shows for a QSO, which every window that draws log lines reads.
 #pragma once
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
 #include "foundation/text_utils.h"
-#include "log/log_header.h"
+#include "log/store/log_header.h"
 #include "platform/ini_store.h"
 #include "platform/message_box.h"
 #include "radio/band_plan.h"

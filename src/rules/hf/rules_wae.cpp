@@ -1,11 +1,11 @@
 #include "rules/hf/rules_wae.h"
 
-#include "output/log_check/lcr_rule_templates.h"
-#include "output/log_check/lcr_template.h"
+#include "rules/lcr_rule_templates.h"
+#include "rules/lcr_template.h"
 
 #include "foundation/string_table.h"
 #include "log/index/mode_functions.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "qtc/qtc_store.h"
 #include "refdata/country_resolver.h"
 #include "rules/call_area_tracker.h"

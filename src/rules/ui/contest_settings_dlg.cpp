@@ -4,7 +4,7 @@
 #include "foundation/string_table.h"
 #include "foundation/windows/edit_controls.h"
 #include "foundation/windows/generic_string_dlg.h"
-#include "log/log_header.h"
+#include "log/store/log_header.h"
 #include "platform/message_box.h"
 #include "radio/ui/band_plan_dlg.h"
 #include "rules/config/config_dialog_hooks.h"

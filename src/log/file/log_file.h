@@ -4,8 +4,8 @@
 // and a lowest changed index lets one flush rewrite the tail after inserts and deletes.
 #pragma once
 #include "foundation/version_text_access.h"
-#include "log/log_header.h"
-#include "log/qso_record.h"
+#include "log/store/log_header.h"
+#include "log/store/qso_record.h"
 
 #include <cstdint>
 #include <string>

@@ -3,8 +3,8 @@
 // the log keeps in memory (read at every open; a setter writes the setting at once) and
 // run-time state of the entry line.
 #pragma once
-#include "log/log_header.h"
-#include "log/qso_record.h"
+#include "log/store/log_header.h"
+#include "log/store/qso_record.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "windows/summary_counts_access.h"
+#include "rules/summary_counts_access.h"
 
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"

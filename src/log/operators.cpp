@@ -1,4 +1,4 @@
-#include "log/index/operators.h"
+#include "log/operators.h"
 
 #include "foundation/file_utils.h"
 #include "foundation/frame_messages.h"
@@ -7,8 +7,8 @@
 #include "foundation/settings_store.h"
 #include "foundation/system_services.h"
 #include "keying/keyer.h"
-#include "log/log_file.h"
-#include "log/log_header.h"
+#include "log/file/log_file.h"
+#include "log/store/log_header.h"
 #include "network/protocol_messages.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"

@@ -1,12 +1,12 @@
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "log/entry/entry_keys.h"
-#include "log/log_file.h"
-#include "log/qso_record.h"
+#include "log/file/log_file.h"
+#include "log/store/qso_record.h"
 #include "rules/contest_ids.h"
-#include "log/log_state.h"
+#include "log/store/log_state.h"
 #include "rules/rules_access.h"
 
 #include <algorithm>
