@@ -23,6 +23,22 @@ CORE_LAYERS = [
     ("refdata and rules", ["refdata/", "rules/", "log/file/", "log/index/"]),
     ("log road and the other subsystems", []),
 ]
+# Includes that still climb inside the contest core, each waiting for its hand-down (a hook
+# the higher layer sets at start-up). Any other climbing include fails the check, and so
+# does an entry here that no longer climbs, so the list only shrinks.
+KNOWN_CLIMBS = {
+    ("log/file/log_accessors.cpp", "log/entry/entry_keys.h"),
+    ("log/file/log_file.cpp", "log/log_recount.h"),
+    ("log/file/log_file.cpp", "network/protocol_messages.h"),
+    ("log/file/log_file.cpp", "network/sequence_id.h"),
+    ("log/file/log_file.cpp", "radio/radio_manager.h"),
+    ("refdata/exchange_db.cpp", "log/entry/entry_keys.h"),
+    ("refdata/extra_data.cpp", "log/entry/entry_operations.h"),
+    ("rules/config/contest_settings_form.cpp", "radio/band_plan.h"),
+    ("rules/dxpedition/rules_dxpedition.cpp", "log/entry/entry_fields.h"),
+    ("rules/hf/rules_wae.cpp", "qtc/qtc_store.h"),
+    ("rules/lcr_template.cpp", "log/operators.h"),
+}
 LAYER_NAMES = (["platform", "foundation"] + [name for name, _ in CORE_LAYERS]
                + ["application", "windows"])
 APPLICATION = len(LAYER_NAMES) - 2
@@ -70,6 +86,7 @@ def layer(src, rel):
 def main():
     src = os.path.abspath(sys.argv[1])
     faults = []
+    known = set()
     for root, _, files in os.walk(src):
         for name in sorted(files):
             if not name.endswith((".h", ".cpp")):
@@ -82,11 +99,15 @@ def main():
                 if not os.path.exists(os.path.join(src, included)):
                     continue  # generated files and includes relative to the file
                 other = layer(src, included)
-                if other > own:
+                if other > own and (rel, included) in KNOWN_CLIMBS:
+                    known.add((rel, included))
+                elif other > own:
                     faults.append(f"{rel} ({LAYER_NAMES[own]}) includes {included} ({LAYER_NAMES[other]})")
+    for rel, included in sorted(KNOWN_CLIMBS - known):
+        faults.append(f"{rel} no longer includes {included}: drop it from KNOWN_CLIMBS")
     for fault in sorted(faults):
         print(fault)
-    print(f"{len(faults)} include(s) reach up a layer")
+    print(f"{len(faults)} include(s) reach up a layer ({len(known)} known, waiting for their hand-down)")
     return 1 if faults else 0
 
 
