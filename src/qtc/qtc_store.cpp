@@ -12,6 +12,7 @@
 #include "qtc/qtc_messages.h"
 #include "rules/contest_ids.h"
 #include "rules/current_rules.h"
+#include "rules/hf/rules_wae.h"
 #include "rules/rules.h"
 #include "log/index/stats_data.h"
 
@@ -196,6 +197,7 @@ void QTC_open(const char* logPath, int modeCategory)
     if (s.open)
         return;
     qtcFreeLines();
+    WAE_setQtcBandCount(&QTC_getBandCount);
     s.path = std::string(logPath ? logPath : "") + ".qtc";
     s.open = true;
     s.series = 0;
