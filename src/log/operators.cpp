@@ -373,10 +373,3 @@ std::string OPERATOR_checkReplaceRange(int first, int last, int qsoCount)
         return "The QSO range must be between 1 and " + std::to_string(qsoCount) + ".";
     return std::string();
 }
-
-int OPERATOR_isMultiOperatorCategory(int category)
-{
-    return category == QX_CATEGORY_MULTI_SINGLE || category == QX_CATEGORY_MULTI_TWO ||
-           category == QX_CATEGORY_MULTI_MULTI || category == QX_CATEGORY_MULTI_DISTRIBUTED ||
-           category == QX_CATEGORY_MULTI_EXPLORER;
-}

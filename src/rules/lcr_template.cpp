@@ -1,7 +1,6 @@
 #include "rules/lcr_template.h"
 
 #include "foundation/band_utils.h"
-#include "log/operators.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
 #include "rules/rules_tables.h"
