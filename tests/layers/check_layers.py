@@ -35,7 +35,6 @@ KNOWN_CLIMBS = {
     ("refdata/exchange_db.cpp", "log/entry/entry_keys.h"),
     ("refdata/extra_data.cpp", "log/entry/entry_operations.h"),
     ("rules/config/contest_settings_form.cpp", "radio/band_plan.h"),
-    ("rules/dxpedition/rules_dxpedition.cpp", "log/entry/entry_fields.h"),
 }
 LAYER_NAMES = (["platform", "foundation"] + [name for name, _ in CORE_LAYERS]
                + ["application", "windows"])

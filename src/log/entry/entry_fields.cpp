@@ -578,13 +578,6 @@ void LOG_updateEntrySerials()
         other->nSerialSent = LOG_getNextSerial(count, other->nBandID);
 }
 
-int LOG_isDxpedInfoFieldShown()
-{
-    int value = 1;
-    QxSettings().GetSettingBool(SECTION_Options, KEY_Options_DxpedShowInfoField, 1, value);
-    return value;
-}
-
 void LOG_setDxpedInfoFieldShown(int on)
 {
     QxSettings().WriteSettingBool(SECTION_Options, KEY_Options_DxpedShowInfoField, on ? 1 : 0);

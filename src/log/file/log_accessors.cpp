@@ -208,6 +208,12 @@ void LOG_setWaeSecondWarning(int flag)
 {
     setBool(g_mirrors.waeSecondWarning, SECTION_Options, KEY_Options_WaeDislay2ndWarning, flag);
 }
+int LOG_isDxpedInfoFieldShown()
+{
+    int value = 1;
+    QxSettings().GetSettingBool(SECTION_Options, KEY_Options_DxpedShowInfoField, 1, value);
+    return value;
+}
 int LOG_getDxpedInfoSwitchingKey() { return g_mirrors.dxpedInfoSwitchingKey; }
 void LOG_setDxpedInfoSwitchingKey(int key)
 {

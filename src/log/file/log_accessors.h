@@ -54,6 +54,7 @@ int LOG_getDataEntryPriority();
 void LOG_setDataEntryPriority(int priority);
 int LOG_getWaeSecondWarning();
 void LOG_setWaeSecondWarning(int flag);
+int LOG_isDxpedInfoFieldShown();
 int LOG_getDxpedInfoSwitchingKey();
 void LOG_setDxpedInfoSwitchingKey(int key); // values above 2 are ignored
 int LOG_getCwAutoSendingEnabled();

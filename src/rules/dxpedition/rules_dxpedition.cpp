@@ -1,7 +1,6 @@
 #include "rules/dxpedition/rules_dxpedition.h"
 
 #include "foundation/text_utils.h"
-#include "log/entry/entry_fields.h"
 #include "log/index/dupe_sheet.h"
 #include "log/file/log_accessors.h"
 #include "rules/rules_access.h"
