@@ -17,6 +17,7 @@
 #include "keying/messages/custom_variables.h"
 #include "keying/messages/quick_qsl.h"
 #include "log/default_cw_messages.h"
+#include "log/entry/entry_keys.h"
 #include "log/housekeeping/qso_notes.h"
 #include "log/index/operating_time.h"
 #include "log/operators.h"
@@ -184,6 +185,7 @@ bool messagesEmpty(int set, std::initializer_list<int> slots)
 void startLogBoundModules(const tagLOG_HEADER& header, const std::string& path)
 {
     SO2R_readSettings();
+    LOG_setKeyboardEntryQsoHook(&LOG_getKeyboardEntryQso);
     GRIDS_load();
     DTB_load(RULES_getExchangeDbName());
     SCP_open();

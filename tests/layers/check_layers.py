@@ -27,7 +27,6 @@ CORE_LAYERS = [
 # the higher layer sets at start-up). Any other climbing include fails the check, and so
 # does an entry here that no longer climbs, so the list only shrinks.
 KNOWN_CLIMBS = {
-    ("log/file/log_accessors.cpp", "log/entry/entry_keys.h"),
     ("log/file/log_file.cpp", "log/log_recount.h"),
     ("log/file/log_file.cpp", "network/protocol_messages.h"),
     ("log/file/log_file.cpp", "network/sequence_id.h"),

@@ -2,7 +2,6 @@
 
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
-#include "log/entry/entry_keys.h"
 #include "log/file/log_file.h"
 #include "log/store/qso_record.h"
 #include "rules/contest_ids.h"
@@ -36,6 +35,9 @@ Mirrors g_mirrors;
 int g_shownBandCount = -1;
 int64_t g_startTime = 0;
 tagQSO_v4 g_savedEntry {};
+tagQSO_v4* (*g_keyboardEntryQso)() = nullptr;
+
+tagQSO_v4* keyboardEntryQso() { return g_keyboardEntryQso ? g_keyboardEntryQso() : LOG_getQso(LOG_getCursorIndex()); }
 
 tagLOG_HEADER& header() { return logState().header; }
 
@@ -314,6 +316,8 @@ int LOG_getShownBandCount()
     return g_shownBandCount;
 }
 
+void LOG_setKeyboardEntryQsoHook(tagQSO_v4* (*entryQso)()) { g_keyboardEntryQso = entryQso; }
+
 const char* LOG_getRoverLocation()
 {
     static std::string location;
@@ -326,7 +330,7 @@ const char* LOG_getRoverLocation()
         return location.c_str();
     }
     const int cursor = LOG_getCursorIndex();
-    const tagQSO_v4* q = cursor >= 0 && cursor < LOG_getQsoCount() ? LOG_getQso(cursor) : LOG_getKeyboardEntryQso();
+    const tagQSO_v4* q = cursor >= 0 && cursor < LOG_getQsoCount() ? LOG_getQso(cursor) : keyboardEntryQso();
     if (q)
         location.assign(q->szLocation, strnlen(q->szLocation, 4));
     return location.c_str();

@@ -14,6 +14,9 @@ const char* LOG_getMyCallsign();
 // being typed when the cursor stands after the log), or the sent exchange while the log
 // has no QSO; empty in other contests. At most 4 characters.
 const char* LOG_getRoverLocation();
+// The QSO the keyboard types into, which may be the other radio's entry in SO2R. The entry
+// line hands it down when a log opens; until then it is the entry line's own QSO.
+void LOG_setKeyboardEntryQsoHook(tagQSO_v4* (*entryQso)());
 int LOG_getModeCategoryId();
 int LOG_getCategoryId();
 int LOG_getContestId();
