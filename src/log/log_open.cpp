@@ -187,6 +187,7 @@ void startLogBoundModules(const tagLOG_HEADER& header, const std::string& path)
     SO2R_readSettings();
     LOG_setKeyboardEntryQsoHook(&LOG_getKeyboardEntryQso);
     GRIDS_load();
+    DTB_setEnteringNewQsoHook(&LOG_isEnteringNewQso);
     DTB_load(RULES_getExchangeDbName());
     SCP_open();
     POINTS_init();
