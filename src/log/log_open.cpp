@@ -18,6 +18,7 @@
 #include "keying/messages/quick_qsl.h"
 #include "log/default_cw_messages.h"
 #include "log/entry/entry_keys.h"
+#include "log/entry/entry_operations.h"
 #include "log/housekeeping/qso_notes.h"
 #include "log/index/operating_time.h"
 #include "log/operators.h"
@@ -216,6 +217,7 @@ void startLogBoundModules(const tagLOG_HEADER& header, const std::string& path)
     WCY_open(path.c_str());
     DISTANCE_init();
     WANTED_load();
+    EXTRAINFO_setCurrentQsoHook(&LOG_getCurrentOrLastQso);
     EXTRAINFO_load(path.c_str());
     ROTATORS_init();
     MARKERS_load();
