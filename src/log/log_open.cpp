@@ -198,6 +198,7 @@ void startLogBoundModules(const tagLOG_HEADER& header, const std::string& path)
         return LOG_getWindowLayout(slot, rect, state);
     });
     BANDPLAN_loadCurrentPlan(header.byBandPlan);
+    LOG_setBandModeRestorer(&RADIO_restoreBandMode);
     LUA_init();
     NETWORK_openPorts(path.c_str(), 0);
     LONGDIST_reset();

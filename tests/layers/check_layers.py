@@ -30,7 +30,6 @@ KNOWN_CLIMBS = {
     ("log/file/log_file.cpp", "log/log_recount.h"),
     ("log/file/log_file.cpp", "network/protocol_messages.h"),
     ("log/file/log_file.cpp", "network/sequence_id.h"),
-    ("log/file/log_file.cpp", "radio/radio_manager.h"),
     ("rules/config/contest_settings_form.cpp", "radio/band_plan.h"),
 }
 LAYER_NAMES = (["platform", "foundation"] + [name for name, _ in CORE_LAYERS]

@@ -14,7 +14,6 @@
 #include "network/sequence_id.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
-#include "radio/radio_manager.h"
 #include "refdata/country_resolver.h"
 #include "refdata/grid_polygons.h"
 #include "refdata/scp/scp_files.h"
@@ -125,6 +124,8 @@ void markChanged(int index)
     if (log.lowestChanged == -1 || log.lowestChanged > index)
         log.lowestChanged = index;
 }
+
+void (*g_restoreBandMode)(int band, int mode, int radio) = nullptr;
 } // namespace
 
 LogState& logState()
@@ -298,9 +299,12 @@ int LOG_loadQSOs()
     setUpEntry();
     // The entry radio takes the stored frequency of the log's band and mode, without a CAT
     // order: the rig is where the operator left it.
-    RADIO_restoreBandMode(log.currentBand, log.currentMode, -1);
+    if (g_restoreBandMode)
+        g_restoreBandMode(log.currentBand, log.currentMode, -1);
     return 1;
 }
+
+void LOG_setBandModeRestorer(void (*restore)(int band, int mode, int radio)) { g_restoreBandMode = restore; }
 
 void LOG_saveHeader(tagLOG_HEADER* header, const char* path)
 {
