@@ -200,6 +200,7 @@ void startLogBoundModules(const tagLOG_HEADER& header, const std::string& path)
     BANDPLAN_loadCurrentPlan(header.byBandPlan);
     LOG_setBandModeRestorer(&RADIO_restoreBandMode);
     LUA_init();
+    LOG_setQsoSender(&NETWORK_sendQso);
     NETWORK_openPorts(path.c_str(), 0);
     LONGDIST_reset();
     NOTE_setFilePath(path);

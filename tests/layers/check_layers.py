@@ -28,7 +28,6 @@ CORE_LAYERS = [
 # does an entry here that no longer climbs, so the list only shrinks.
 KNOWN_CLIMBS = {
     ("log/file/log_file.cpp", "log/log_recount.h"),
-    ("log/file/log_file.cpp", "network/protocol_messages.h"),
     ("log/file/log_file.cpp", "network/sequence_id.h"),
     ("rules/config/contest_settings_form.cpp", "radio/band_plan.h"),
 }

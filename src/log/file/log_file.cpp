@@ -10,7 +10,6 @@
 #include "log/store/log_state.h"
 #include "log/file/log_versions.h"
 #include "log/store/progress_callback.h"
-#include "network/protocol_messages.h"
 #include "network/sequence_id.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
@@ -126,6 +125,7 @@ void markChanged(int index)
 }
 
 void (*g_restoreBandMode)(int band, int mode, int radio) = nullptr;
+void (*g_sendQso)(const tagQSO_v4* before, const tagQSO_v4& qso, const char* addressee) = nullptr;
 } // namespace
 
 LogState& logState()
@@ -457,6 +457,11 @@ void LOG_closeFile()
     log.lowestChanged = -1;
 }
 
+void LOG_setQsoSender(void (*send)(const tagQSO_v4* before, const tagQSO_v4& qso, const char* addressee))
+{
+    g_sendQso = send;
+}
+
 void LOG_setQsoQtcSeries(int index, int series)
 {
     if (index < 0 || index >= LOG_getQsoCount())
@@ -467,5 +472,6 @@ void LOG_setQsoQtcSeries(int index, int series)
     const tagQSO_v4 before = *q;
     q->wQtcNumber = uint16_t(series);
     LOG_saveQso(index, q, 0);
-    NETWORK_sendQso(&before, *q, nullptr);
+    if (g_sendQso)
+        g_sendQso(&before, *q, nullptr);
 }

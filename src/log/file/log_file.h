@@ -37,6 +37,9 @@ int LOG_saveQso(int index, const tagQSO_v4* qso, int defer);
 // Marks logged QSO index relayed in QTC series (its wQtcNumber), writes it and sends the
 // change on the LAN. Nothing for an index outside the log.
 void LOG_setQsoQtcSeries(int index, int series);
+// How a changed QSO goes on the LAN. The log opener hands the network's sender down;
+// without one nothing is sent.
+void LOG_setQsoSender(void (*send)(const tagQSO_v4* before, const tagQSO_v4& qso, const char* addressee));
 // Writes every record from the lowest changed index to the last QSO, all or nothing, and
 // ends the file there: 0 when records were written, 1 when nothing was pending or the
 // user gave up (the index stays pending).
