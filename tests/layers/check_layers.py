@@ -29,7 +29,6 @@ CORE_LAYERS = [
 KNOWN_CLIMBS = {
     ("log/file/log_file.cpp", "log/log_recount.h"),
     ("log/file/log_file.cpp", "network/sequence_id.h"),
-    ("rules/config/contest_settings_form.cpp", "radio/band_plan.h"),
 }
 LAYER_NAMES = (["platform", "foundation"] + [name for name, _ in CORE_LAYERS]
                + ["application", "windows"])
