@@ -23,7 +23,7 @@ option(QX_DEBUG_INFO "Debug information in optimised builds" ON)
 set(QX_UNITY_ALONE
   foundation/file_utils.cpp foundation/settings_store.cpp
   log/entry/entry_operations.cpp log/entry/entry_store.cpp log/entry/field_checks.cpp
-  log/log_tools.cpp log/log_versions.cpp log/housekeeping/qso_notes.cpp
+  log/log_tools.cpp log/file/log_versions.cpp log/housekeeping/qso_notes.cpp
   output/cabrillo_header.cpp output/cabrillo_lines.cpp
   refdata/callsign_patterns.cpp refdata/country_resolver.cpp refdata/iota_tables.cpp
   refdata/mult_list.cpp refdata/secondary_country_files.cpp refdata/wanted_list.cpp
@@ -31,8 +31,8 @@ set(QX_UNITY_ALONE
   log/ui/operator_replace_dlg.cpp
   rules/hf/rules_hf_summary.cpp rules/hf/rules_iaru.cpp rules/hf/rules_wae.cpp
   rules/hf/rules_wpx.cpp rules/prefix_tracker.cpp rules/west_eu/rules_field_day_memorial.cpp
-  output/log_check/lcr_load.cpp output/log_check/lcr_report.cpp output/log_check/lcr_rule_templates.cpp
-  output/log_check/lcr_template.cpp output/ui/lcr_report_dlg.cpp refdata/ui/generic_report_dlg.cpp)
+  output/log_check/lcr_load.cpp output/log_check/lcr_report.cpp rules/lcr_rule_templates.cpp
+  rules/lcr_template.cpp output/ui/lcr_report_dlg.cpp refdata/ui/generic_report_dlg.cpp)
 
 # Test files that keep a file-local name another file of the same test executable also
 # uses (or a header's, brought in by a using-directive an earlier file of the batch left

@@ -5,7 +5,7 @@
 #include "app/qx_app.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "platform/message_box.h"
 #include "realistic_log.h"
 

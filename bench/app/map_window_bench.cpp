@@ -10,7 +10,7 @@
 #include "app/ui/main_frame.h"
 #include "cluster/spot_store.h"
 #include "foundation/frame_messages.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "maps/ui/grid_map_wnd.h"
 #include "maps/ui/map_renderer.h"
 #include "maps/ui/world_map_wnd.h"

@@ -15,7 +15,7 @@
 #include "foundation/frame_messages.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
 #include "radio/radio_manager.h"

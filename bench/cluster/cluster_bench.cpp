@@ -10,9 +10,9 @@
 #include "foundation/band_utils.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "log/log_open.h"
-#include "log/progress_callback.h"
+#include "log/store/progress_callback.h"
 #include "realistic_log.h"
 #include "test_support.h"
 

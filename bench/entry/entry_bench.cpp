@@ -4,7 +4,7 @@
 #include "app/qx_app.h"
 #include "app/ui/main_frame.h"
 #include "foundation/frame_messages.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
 #include "bench_main.h"

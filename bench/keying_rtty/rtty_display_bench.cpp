@@ -6,7 +6,7 @@
 #include "app/qx_app.h"
 #include "app/ui/main_frame.h"
 #include "keying/rtty/ui/display_rtty.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "platform/message_box.h"
 #include "realistic_log.h"
 

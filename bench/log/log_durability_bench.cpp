@@ -8,10 +8,10 @@
 #include "app/qx_app.h"
 #include "foundation/settings_ids.h"
 #include "log/entry/entry_store.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "log/log_open.h"
 #include "log/log_recount.h"
-#include "log/progress_callback.h"
+#include "log/store/progress_callback.h"
 #include "platform/message_box.h"
 #include "realistic_log.h"
 

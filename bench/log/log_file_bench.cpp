@@ -1,7 +1,7 @@
 // Loading a realistic 50,000-QSO log into memory (without the recount) and writing it whole;
 // the load also of 10,000 and 200,000 QSOs, to show it grows in step with the log.
 #include "bench_stats.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "realistic_log.h"
 
 #include <benchmark/benchmark.h>

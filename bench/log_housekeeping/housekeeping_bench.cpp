@@ -4,7 +4,7 @@
 // 300 MB recording goes into the archive stored (the goal is under 100 ms).
 #include "log/housekeeping/archive.h"
 #include "log/housekeeping/backup.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "realistic_log.h"
 
 #include "bench_stats.h"

@@ -3,7 +3,7 @@
 // dupe look-up the entry line makes while a call is typed.
 #include "bench_stats.h"
 #include "log/index/dupe_sheet.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "realistic_log.h"
 
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 // and taken out again, as a LAN insert and a time shift do, each with the totals.
 #include "bench_stats.h"
 #include "log/index/operating_time.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "realistic_log.h"
 
 #include <benchmark/benchmark.h>

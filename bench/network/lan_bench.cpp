@@ -3,8 +3,8 @@
 // station's send to the receiving station's dispatch.
 #include "app/qx_app.h"
 #include "foundation/settings_store.h"
-#include "log/log_file.h"
-#include "log/qso_record.h"
+#include "log/file/log_file.h"
+#include "log/store/qso_record.h"
 #include "network/ether_network.h"
 #include "network/lan_frame.h"
 #include "network/network_transport.h"

@@ -2,9 +2,9 @@
 // dialog answered) into a new log; the goal is under a second.
 #include "app/qx_app.h"
 #include "foundation/settings_store.h"
-#include "log/log_file.h"
-#include "log/progress_callback.h"
-#include "log/qso_record.h"
+#include "log/file/log_file.h"
+#include "log/store/progress_callback.h"
+#include "log/store/qso_record.h"
 #include "output/import/cabrillo_import.h"
 #include "realistic_log.h"
 #include "test_support.h"

@@ -7,7 +7,7 @@
 #include "app/qx_app.h"
 #include "bench_stats.h"
 #include "foundation/settings_store.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "realistic_log.h"
 #include "refdata/country_file.h"
 #include "refdata/country_resolver.h"

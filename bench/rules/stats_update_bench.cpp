@@ -4,8 +4,8 @@
 #include "rules/contest_ids.h"
 #include "rules/rules_access.h"
 #include "rules/rules_factory.h"
-#include "windows/stats_data.h"
-#include "windows/stats_dxcc.h"
+#include "log/index/stats_data.h"
+#include "log/index/stats_dxcc.h"
 
 #include <benchmark/benchmark.h>
 

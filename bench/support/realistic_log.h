@@ -4,8 +4,8 @@
 // station sends taken from the installed cty.dat, 48 hours of QSOs on 160-10 m whose band
 // follows the time of day, and about 0.5 % dupes. The same seed and size give the same log.
 #pragma once
-#include "log/log_header.h"
-#include "log/qso_record.h"
+#include "log/store/log_header.h"
+#include "log/store/qso_record.h"
 
 #include <cstdint>
 #include <string>

@@ -4,8 +4,8 @@
 // a buffer or crash.
 #include "output/log_check/lcr_load.h"
 #include "output/log_check/lcr_report.h"
-#include "output/log_check/lcr_rule_templates.h"
-#include "output/log_check/lcr_template.h"
+#include "rules/lcr_rule_templates.h"
+#include "rules/lcr_template.h"
 #include "rules/vhf/vhf_log_check.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "app/frame_lan_hooks.h"
 
-#include "log/log_accessors.h"
-#include "log/log_file.h"
+#include "log/file/log_accessors.h"
+#include "log/file/log_file.h"
 #include "network/log_sync.h"
 #include "network/network_transport.h"
 #include "network/status_list.h"

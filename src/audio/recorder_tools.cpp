@@ -8,8 +8,8 @@
 #include "foundation/file_utils.h"
 #include "foundation/last_error.h"
 #include "foundation/string_table.h"
-#include "log/log_file.h"
-#include "log/qso_record.h"
+#include "log/file/log_file.h"
+#include "log/store/qso_record.h"
 #include "platform/message_box.h"
 #include "rules/rules_tables.h"
 

@@ -8,7 +8,7 @@
 #include "foundation/settings_store.h"
 #include "keying/keyer_device_access.h"
 #include "keying/messages/quick_qsl.h"
-#include "log/index/operators.h"
+#include "log/operators.h"
 #include "platform/post_queue.h"
 #include "ports/so2r/ezmaster_link.h"
 #include "ports/so2r/so2r_operating.h"

@@ -2,8 +2,8 @@
 
 #include "audio/recorder_state.h"
 #include "audio/voice_wav.h"
-#include "log/log_file.h"
-#include "log/log_header.h"
+#include "log/file/log_file.h"
+#include "log/store/log_header.h"
 
 #include <soundtouch/SoundTouch.h>
 

@@ -9,7 +9,7 @@
 #include "foundation/regexp/reg_exp.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "maps/geo_path.h"
 #include "radio/radio_manager.h"
 #include "refdata/country_file.h"

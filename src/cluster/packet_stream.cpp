@@ -6,7 +6,7 @@
 #include "foundation/frame_messages.h"
 #include "foundation/last_error.h"
 #include "foundation/settings_store.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "network/protocol_messages.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"

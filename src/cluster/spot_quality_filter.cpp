@@ -1,6 +1,6 @@
 #include "cluster/spot_quality_filter.h"
 
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 
 namespace {
 constexpr int kModeCategoryPhone = 1;

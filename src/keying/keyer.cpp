@@ -8,7 +8,7 @@
 #include "keying/keyer_device_access.h"
 #include "keying/rtty/rtty_keyer.h"
 #include "log/entry/entry_keys.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "ports/transmit/interlock.h"
 #include "ports/so2r/so2r_operating.h"
 #include "ports/transmit/transmit_lines.h"

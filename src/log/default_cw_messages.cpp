@@ -1,7 +1,7 @@
 #include "log/default_cw_messages.h"
 
 #include "keying/cw_message_store.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "rules/rules_access.h"
 
 #include <cstring>

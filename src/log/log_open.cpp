@@ -17,16 +17,18 @@
 #include "keying/messages/custom_variables.h"
 #include "keying/messages/quick_qsl.h"
 #include "log/default_cw_messages.h"
+#include "log/entry/entry_keys.h"
+#include "log/entry/entry_operations.h"
 #include "log/housekeeping/qso_notes.h"
 #include "log/index/operating_time.h"
-#include "log/index/operators.h"
+#include "log/operators.h"
 #include "log/index/worked_trackers.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "log/log_contest_setup.h"
-#include "log/log_file.h"
-#include "log/log_journal.h"
+#include "log/file/log_file.h"
+#include "log/file/log_journal.h"
 #include "log/log_recount.h"
-#include "log/log_state.h"
+#include "log/store/log_state.h"
 #include "maps/hamcap_link.h"
 #include "maps/sked_list.h"
 #include "maps/pileup.h"
@@ -41,7 +43,7 @@
 #include "network/status_list.h"
 #include "output/log_check/qsy_wizard_rank.h"
 #include "output/log_check/lcr_load.h"
-#include "output/log_check/lcr_template.h"
+#include "rules/lcr_template.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
 #include "ports/so2r/so2r_operating.h"
@@ -184,7 +186,9 @@ bool messagesEmpty(int set, std::initializer_list<int> slots)
 void startLogBoundModules(const tagLOG_HEADER& header, const std::string& path)
 {
     SO2R_readSettings();
+    LOG_setKeyboardEntryQsoHook(&LOG_getKeyboardEntryQso);
     GRIDS_load();
+    DTB_setEnteringNewQsoHook(&LOG_isEnteringNewQso);
     DTB_load(RULES_getExchangeDbName());
     SCP_open();
     POINTS_init();
@@ -194,7 +198,9 @@ void startLogBoundModules(const tagLOG_HEADER& header, const std::string& path)
         return LOG_getWindowLayout(slot, rect, state);
     });
     BANDPLAN_loadCurrentPlan(header.byBandPlan);
+    LOG_setBandModeRestorer(&RADIO_restoreBandMode);
     LUA_init();
+    LOG_setQsoSender(&NETWORK_sendQso);
     NETWORK_openPorts(path.c_str(), 0);
     LONGDIST_reset();
     NOTE_setFilePath(path);
@@ -213,6 +219,7 @@ void startLogBoundModules(const tagLOG_HEADER& header, const std::string& path)
     WCY_open(path.c_str());
     DISTANCE_init();
     WANTED_load();
+    EXTRAINFO_setCurrentQsoHook(&LOG_getCurrentOrLastQso);
     EXTRAINFO_load(path.c_str());
     ROTATORS_init();
     MARKERS_load();

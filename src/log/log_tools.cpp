@@ -1,9 +1,9 @@
 #include "log/log_tools.h"
 
 #include "log/index/dupe_sheet.h"
-#include "log/log_file.h"
-#include "log/log_header.h"
-#include "log/qso_record.h"
+#include "log/file/log_file.h"
+#include "log/store/log_header.h"
+#include "log/store/qso_record.h"
 #include "platform/atomic_file.h"
 #include "rules/contest_kinds.h"
 #include "rules/rules_access.h"

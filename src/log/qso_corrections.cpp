@@ -2,11 +2,11 @@
 
 #include "foundation/band_utils.h"
 #include "foundation/fixed_field.h"
-#include "log/log_accessors.h"
-#include "log/log_file.h"
-#include "log/log_header.h"
+#include "log/file/log_accessors.h"
+#include "log/file/log_file.h"
+#include "log/store/log_header.h"
 #include "log/log_recount.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "rules/contest_ids.h"
 #include "rules/rules_access.h"
 

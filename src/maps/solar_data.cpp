@@ -5,7 +5,7 @@
 #include "foundation/last_error.h"
 #include "foundation/frame_messages.h"
 #include "log/entry/entry_keys.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 
 #include <algorithm>
 #include <cstdio>

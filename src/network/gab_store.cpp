@@ -6,8 +6,8 @@
 #include "foundation/last_error.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
-#include "log/log_accessors.h"
-#include "log/log_file.h"
+#include "log/file/log_accessors.h"
+#include "log/file/log_file.h"
 #include "network/protocol_messages.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 // this station's own message.
 #include "log/housekeeping/qso_notes.h"
 #include "log/entry/entry_keys.h"
-#include "log/log_file.h"
-#include "log/qso_record.h"
+#include "log/file/log_file.h"
+#include "log/store/qso_record.h"
 #include "network/lan_frame.h"
 #include "network/network_transport.h"
 #include "network/protocol.h"

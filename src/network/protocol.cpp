@@ -2,7 +2,7 @@
 
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "network/lan_frame.h"
 #include "network/network_trace.h"
 #include "network/protocol_messages.h"

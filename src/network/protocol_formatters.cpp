@@ -1,12 +1,12 @@
 // Formatters of the LAN messages: each prints its message with one blank between tokens,
 // quoted strings escaped (Q) or raw (R), numbers in the C locale, then seals it.
 #include "foundation/fixed_field.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "foundation/version_text_access.h"
-#include "log/log_file.h"
-#include "log/log_versions.h"
+#include "log/file/log_file.h"
+#include "log/file/log_versions.h"
 #include "log/index/operating_time.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "maps/sked_list.h"
 #include "network/lan_frame.h"
 #include "network/status_list.h"

@@ -4,7 +4,7 @@
 #include "foundation/band_utils.h"
 #include "log/entry/entry_fields.h"
 #include "log/log_recount.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "network/lan_frame.h"
 #include "network/log_sync.h"
 #include "network/protocol.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/open_addressing.h"
 #include "foundation/string_table.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "network/log_sync.h"
 #include "platform/message_box.h"
 

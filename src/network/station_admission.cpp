@@ -2,9 +2,9 @@
 
 #include "cluster/packet_stream.h"
 #include "foundation/string_table.h"
-#include "log/log_accessors.h"
-#include "log/log_file.h"
-#include "log/log_header.h"
+#include "log/file/log_accessors.h"
+#include "log/file/log_file.h"
+#include "log/store/log_header.h"
 #include "network/lan_frame.h"
 #include "network/log_sync.h"
 #include "network/status_list.h"

@@ -1,9 +1,9 @@
 #include "network/status_extudp.h"
 
-#include "log/index/operators.h"
-#include "log/log_accessors.h"
-#include "log/log_file.h"
-#include "log/log_header.h"
+#include "log/operators.h"
+#include "log/file/log_accessors.h"
+#include "log/file/log_file.h"
+#include "log/store/log_header.h"
 #include "platform/message_box.h"
 #include "ports/ports_config.h"
 #include "ports/so2r/so2r_operating.h"

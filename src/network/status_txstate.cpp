@@ -1,6 +1,6 @@
 #include "network/status_txstate.h"
 
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "network/protocol_messages.h"
 #include "network/status_list.h"
 #include "ports/transmit/interlock.h"

@@ -3,7 +3,7 @@
 #include "foundation/band_utils.h"
 #include "foundation/frame_status_text_access.h"
 #include "foundation/string_table.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "network/lan_frame.h"
 #include "network/protocol.h"
 #include "network/protocol_messages.h"

@@ -2,9 +2,9 @@
 
 #include "foundation/fixed_field.h"
 #include "foundation/string_table.h"
-#include "log/log_file.h"
-#include "log/log_header.h"
-#include "log/qso_record.h"
+#include "log/file/log_file.h"
+#include "log/store/log_header.h"
+#include "log/store/qso_record.h"
 #include "output/output_file.h"
 #include "output/output_text.h"
 #include "platform/message_box.h"

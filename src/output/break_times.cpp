@@ -2,8 +2,8 @@
 
 #include "foundation/regexp/reg_exp.h"
 #include "foundation/string_table.h"
-#include "log/log_file.h"
-#include "log/qso_record.h"
+#include "log/file/log_file.h"
+#include "log/store/qso_record.h"
 #include "output/output_text.h"
 
 #include <cstdlib>

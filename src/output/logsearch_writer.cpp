@@ -1,8 +1,8 @@
 #include "output/logsearch_writer.h"
 
-#include "log/log_file.h"
-#include "log/log_header.h"
-#include "log/qso_record.h"
+#include "log/file/log_file.h"
+#include "log/store/log_header.h"
+#include "log/store/qso_record.h"
 #include "output/output_file.h"
 #include "output/output_text.h"
 #include "rules/rules_access.h"

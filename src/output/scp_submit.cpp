@@ -1,8 +1,8 @@
 #include "output/scp_submit.h"
 
 #include "foundation/last_error.h"
-#include "log/log_file.h"
-#include "log/log_header.h"
+#include "log/file/log_file.h"
+#include "log/store/log_header.h"
 #include "output/cabsubmit.h"
 #include "output/output_text.h"
 #include "platform/message_box.h"

@@ -3,7 +3,7 @@
 #include "foundation/frame_messages.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "platform/ini_store.h"
 #include "platform/post_queue.h"
 #include "qtc/qtc_store.h"

@@ -4,16 +4,17 @@
 #include "foundation/file_utils.h"
 #include "foundation/last_error.h"
 #include "foundation/text_utils.h"
-#include "log/log_accessors.h"
-#include "log/log_file.h"
-#include "log/log_journal.h"
-#include "log/progress_callback.h"
-#include "log/qso_record.h"
+#include "log/file/log_accessors.h"
+#include "log/file/log_file.h"
+#include "log/file/log_journal.h"
+#include "log/store/progress_callback.h"
+#include "log/store/qso_record.h"
 #include "qtc/qtc_messages.h"
 #include "rules/contest_ids.h"
 #include "rules/current_rules.h"
+#include "rules/hf/rules_wae.h"
 #include "rules/rules.h"
-#include "windows/stats_data.h"
+#include "log/index/stats_data.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -197,6 +198,7 @@ void QTC_open(const char* logPath, int modeCategory)
     if (s.open)
         return;
     qtcFreeLines();
+    WAE_setQtcBandCount(&QTC_getBandCount);
     s.path = std::string(logPath ? logPath : "") + ".qtc";
     s.open = true;
     s.series = 0;

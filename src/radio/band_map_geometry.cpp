@@ -1,7 +1,7 @@
 #include "radio/band_map_geometry.h"
 
 #include "cluster/bandmap_spot.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "rules/contest_ids.h"
 #include "rules/rules_access.h"
 

@@ -3,7 +3,7 @@
 #include "foundation/band_utils.h"
 #include "foundation/settings_store.h"
 #include "keying/multikeyer/multikeyer.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "log/log_recount.h"
 #include "ports/port_status.h"
 #include "ports/ports_config.h"

@@ -4,7 +4,7 @@
 #include "keying/cw/morse_engine.h"
 #include "log/entry/entry_keys.h"
 #include "log/log_recount.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "radio/radio_manager.h"
 #include "rules/rules_access.h"
 

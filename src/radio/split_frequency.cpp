@@ -2,7 +2,7 @@
 
 #include "foundation/band_utils.h"
 #include "foundation/frame_messages.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "platform/post_queue.h"
 #include "radio/band_plan.h"
 #include "radio/radio_manager.h"

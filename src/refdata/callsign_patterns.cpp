@@ -2,9 +2,9 @@
 
 #include "foundation/settings_store.h"
 #include "foundation/text_utils.h"
-#include "log/log_accessors.h"
-#include "log/log_file.h"
-#include "log/qso_record.h"
+#include "log/file/log_accessors.h"
+#include "log/file/log_file.h"
+#include "log/store/qso_record.h"
 #include "platform/message_box.h"
 #include "refdata/data_file_path.h"
 

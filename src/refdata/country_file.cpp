@@ -1,6 +1,6 @@
 #include "refdata/country_file.h"
 
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "platform/message_box.h"
 #include "rules/current_rules.h"
 

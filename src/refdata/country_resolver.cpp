@@ -9,15 +9,15 @@
 #include "log/index/dupe_sheet.h"
 #include "log/index/qso_hour.h"
 #include "log/index/zone_tracker.h"
-#include "log/log_accessors.h"
-#include "log/log_file.h"
-#include "log/qso_record.h"
+#include "log/file/log_accessors.h"
+#include "log/file/log_file.h"
+#include "log/store/qso_record.h"
 #include "platform/message_box.h"
 #include "refdata/country_file.h"
 #include "refdata/data_file_path.h"
 #include "rules/current_rules.h"
 #include "rules/mult_index_marks.h"
-#include "windows/stats_dxcc.h"
+#include "log/index/stats_dxcc.h"
 
 #include <algorithm>
 #include <cstdio>

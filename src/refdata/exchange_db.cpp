@@ -5,13 +5,12 @@
 #include "foundation/open_addressing.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
-#include "log/entry/entry_keys.h"
 #include "log/index/mode_functions.h"
 #include "log/index/worked_trackers.h"
 #include "log/index/zone_tracker.h"
-#include "log/log_file.h"
-#include "log/progress_callback.h"
-#include "log/qso_record.h"
+#include "log/file/log_file.h"
+#include "log/store/progress_callback.h"
+#include "log/store/qso_record.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "refdata/country_resolver.h"
@@ -41,6 +40,9 @@ enum : int { MULT_KIND_PREFIX = 0x8, MULT_KIND_ZONE = 0x2, MULT_KIND_MISC = 0x40
 std::unique_ptr<CExchangeData> g_db;
 std::vector<std::string> g_partialList;
 int g_showsPartialMatches = 0;
+int (*g_enteringNewQso)() = nullptr;
+
+bool enteringNewQso() { return g_enteringNewQso ? g_enteringNewQso() != 0 : LOG_getCursorIndex() == LOG_getQsoCount(); }
 
 bool isRecordCharacter(unsigned char c)
 {
@@ -682,6 +684,8 @@ int DTB_save()
     return g_db->Save(g_db->strPath, RULES_isLocatorContest());
 }
 
+void DTB_setEnteringNewQsoHook(int (*entering)()) { g_enteringNewQso = entering; }
+
 void DTB_searchPartial(const char* callsign, const char* exchange, int visibleLines)
 {
     // A typed search shows the match list again in place of the worked-multiplier lists.
@@ -701,7 +705,7 @@ void DTB_searchPartial(const char* callsign, const char* exchange, int visibleLi
         return;
     g_partialList.emplace_back("-");
     const char* callPattern = callLength >= size_t(minimum) ? call : nullptr;
-    const char* exchangePattern = exchangeLength >= 2 && LOG_isEnteringNewQso() ? exch : nullptr;
+    const char* exchangePattern = exchangeLength >= 2 && enteringNewQso() ? exch : nullptr;
     const int limit = readCheckPartialBool(KEY_CheckPartial_LimitSearches) ? visibleLines : 0;
     const int exact = g_db->SearchPartial(callPattern, exchangePattern, g_partialList, logOnly, limit);
     std::sort(g_partialList.begin() + 1, g_partialList.end());

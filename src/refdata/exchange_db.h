@@ -153,6 +153,9 @@ int DTB_getRelevantCount();
 int DTB_backupCopy();
 int DTB_save();
 void DTB_searchPartial(const char* callsign, const char* exchange, int visibleLines);
+// Whether a new QSO is being typed (the exchange is searched only then). The entry line
+// hands it down when a log opens; until then it is the cursor standing after the log.
+void DTB_setEnteringNewQsoHook(int (*entering)());
 int DTB_getUniqueListCount();
 int DTB_getUniqueListItem(int index, std::string& out);
 void DTB_searchWorkedMultipliers(const char* text, int substring);

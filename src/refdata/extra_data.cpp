@@ -5,8 +5,7 @@
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
 #include "foundation/text_utils.h"
-#include "log/entry/entry_operations.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "platform/atomic_file.h"
 #include "refdata/binary_reader.h"
 
@@ -41,6 +40,7 @@ std::unique_ptr<ExtraSet> g_extraSet;
 // The rest is the user-interface thread's.
 std::string g_extraListPath;
 std::string g_extraLastCall;
+tagQSO_v4* (*g_currentQso)() = nullptr;
 std::atomic<int> g_extraAutomaticRefresh{0};
 
 std::string extraKey(const std::string& text)
@@ -318,9 +318,11 @@ int EXTRAINFO_findVariable(const std::string& token)
     return -1;
 }
 
+void EXTRAINFO_setCurrentQsoHook(tagQSO_v4* (*currentQso)()) { g_currentQso = currentQso; }
+
 void EXTRAINFO_refresh()
 {
-    const tagQSO_v4* q = LOG_getCurrentOrLastQso();
+    const tagQSO_v4* q = g_currentQso ? g_currentQso() : nullptr;
     const std::string call = q ? std::string(q->szLoggedCall, strnlen(q->szLoggedCall, sizeof q->szLoggedCall)) : "";
     if (call == g_extraLastCall)
         return;

@@ -6,6 +6,8 @@
 // module's lock, and loading and freeing swap the whole set under it, so a look-up never
 // meets a freed file.
 #pragma once
+#include "log/store/qso_record.h"
+
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -70,6 +72,9 @@ int EXTRAINFO_lookup(const std::string& callsign, std::string& value, int index)
 int EXTRAINFO_findVariable(const std::string& token);
 // The entry line's callsign (or the last QSO's) looked up in every file, when it changed.
 void EXTRAINFO_refresh();
+// The QSO whose callsign is looked up: the one being typed, or the last logged. The entry
+// line hands it down when a log opens; until then there is none and nothing is looked up.
+void EXTRAINFO_setCurrentQsoHook(tagQSO_v4* (*currentQso)());
 
 int EXTRAINFO_getAutomaticRefresh();
 void EXTRAINFO_setAutomaticRefresh(int flag);

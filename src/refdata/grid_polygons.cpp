@@ -1,7 +1,7 @@
 #include "refdata/grid_polygons.h"
 
 #include "foundation/settings_store.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "refdata/binary_reader.h"
 #include "refdata/country_file.h"
 #include "refdata/country_resolver.h"

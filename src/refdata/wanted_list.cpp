@@ -3,7 +3,7 @@
 #include "foundation/band_utils.h"
 #include "foundation/settings_store.h"
 #include "log/index/zone_tracker.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "refdata/country_file.h"
 #include "refdata/country_resolver.h"
 #include "refdata/data_file_path.h"

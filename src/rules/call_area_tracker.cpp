@@ -2,8 +2,8 @@
 
 #include "foundation/fixed_field.h"
 #include "log/index/check_log_data.h"
-#include "log/log_file.h"
-#include "log/qso_record.h"
+#include "log/file/log_file.h"
+#include "log/store/qso_record.h"
 #include "refdata/country_file.h"
 #include "refdata/country_resolver.h"
 #include "rules/mult_index_marks.h"

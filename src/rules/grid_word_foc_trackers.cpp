@@ -4,7 +4,7 @@
 #include "log/index/band_mode_data.h"
 #include "log/index/check_log_data.h"
 #include "log/index/mode_functions.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "refdata/country_file.h"
 #include "refdata/country_resolver.h"
 #include "rules/mult_index_marks.h"

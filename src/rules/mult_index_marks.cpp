@@ -2,8 +2,8 @@
 
 #include "log/index/check_log_data.h"
 #include "log/index/qso_hour.h"
-#include "log/log_file.h"
-#include "log/qso_record.h"
+#include "log/file/log_file.h"
+#include "log/store/qso_record.h"
 #include "rules/points_tally.h"
 
 void MULTINDEX_setMark(CCheckLogData* index, tagQSO_v4* q, uint32_t bit, bool on, int weight)

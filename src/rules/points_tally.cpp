@@ -1,9 +1,9 @@
 #include "rules/points_tally.h"
 
 #include "log/index/qso_hour.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "rules/rules_access.h"
-#include "windows/stats_data.h"
+#include "log/index/stats_data.h"
 
 #include <memory>
 

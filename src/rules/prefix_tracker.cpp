@@ -1,7 +1,7 @@
 #include "rules/prefix_tracker.h"
 
 #include "log/index/check_log_data.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "refdata/country_file.h"
 #include "refdata/country_resolver.h"
 #include "rules/mult_index_marks.h"

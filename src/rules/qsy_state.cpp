@@ -1,7 +1,7 @@
 #include "rules/qsy_state.h"
 
-#include "log/log_file.h"
-#include "log/qso_record.h"
+#include "log/file/log_file.h"
+#include "log/store/qso_record.h"
 #include "rules/rules_access.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "foundation/fixed_field.h"
 #include "log/index/mode_functions.h"
-#include "log/log_header.h"
-#include "log/qso_record.h"
+#include "log/store/log_header.h"
+#include "log/store/qso_record.h"
 #include "refdata/country_resolver.h"
 #include "rules/rules.h"
 

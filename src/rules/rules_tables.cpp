@@ -351,3 +351,10 @@ int RULES_getSummaryLabelWidth(int key)
     int row = RULES_findSummaryLabel(key);
     return row < 0 ? 0 : std::atoi(kSummaryLabels[row].columns[1]);
 }
+
+int OPERATOR_isMultiOperatorCategory(int category)
+{
+    return category == QX_CATEGORY_MULTI_SINGLE || category == QX_CATEGORY_MULTI_TWO ||
+           category == QX_CATEGORY_MULTI_MULTI || category == QX_CATEGORY_MULTI_DISTRIBUTED ||
+           category == QX_CATEGORY_MULTI_EXPLORER;
+}

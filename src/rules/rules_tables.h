@@ -45,6 +45,10 @@ enum : int {
     QX_CATEGORY_MULTI_EXPLORER = 12,
 };
 
+// The multi-operator categories (multi-single, -two, -multi, -distributed, -explorer),
+// where operators log in and the station types matter.
+int OPERATOR_isMultiOperatorCategory(int category);
+
 enum : int {
     QX_OVERLAY_NONE = 1,
     QX_OVERLAY_CLUB = 2,

@@ -8,7 +8,7 @@
 #include "foundation/string_table.h"
 #include "log/entry/entry_keys.h"
 #include "log/log_recount.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "platform/message_box.h"
 #include "scripting/lua_objects.h"
 #include "scripting/lua_qx_script.h"

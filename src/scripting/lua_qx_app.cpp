@@ -5,7 +5,7 @@
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_window_link.h"
 #include "log/entry/text_commands.h"
-#include "log/index/operators.h"
+#include "log/operators.h"
 #include "network/network_transport.h"
 #include "network/protocol_messages.h"
 #include "platform/message_box.h"

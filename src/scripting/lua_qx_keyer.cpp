@@ -11,8 +11,8 @@
 #include "keying/rtty/rtty_keyer.h"
 #include "keying/winkey/winkey_port.h"
 #include "log/entry/entry_keys.h"
-#include "log/index/operators.h"
-#include "log/log_file.h"
+#include "log/operators.h"
+#include "log/file/log_file.h"
 #include "platform/post_queue.h"
 
 #include <cctype>

@@ -8,7 +8,7 @@
 #include "foundation/frame_messages.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/text_commands.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "platform/post_queue.h"
 #include "radio/ui/pass_freq_dlg.h"
 #include "radio/ui/split_frequency_dlg.h"

@@ -8,7 +8,7 @@
 #include "foundation/frame_status_text_access.h"
 #include "log/entry/entry_fields.h"
 #include "log/entry/entry_keys.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "network/ether_network.h"
 #include "network/lan_frame.h"
 #include "network/network_trace.h"

@@ -2,7 +2,7 @@
 #include "app/qx_app.h"
 #include "app/ui/main_frame.h"
 #include "foundation/frame_messages.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "platform/post_queue.h"
 #include "test_support.h"
 #include "ui_start.h"

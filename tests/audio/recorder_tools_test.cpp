@@ -3,7 +3,7 @@
 // ours), the timestamps export in both forms, the log's recordings by station with their
 // runs, and the QSO extract that mpg123 decodes.
 #include "audio/recorder_tools.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "recorder_test_support.h"
 
 #include <cstring>

@@ -4,8 +4,8 @@
 #include "audio/recorder_engine.h"
 #include "audio/voice_tempo.h"
 #include "foundation/frame_messages.h"
-#include "log/log_file.h"
-#include "log/log_header.h"
+#include "log/file/log_file.h"
+#include "log/store/log_header.h"
 #include "voice_test_support.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "foundation/frame_messages.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "log_lifecycle/cqww_log_fixture.h"
 #include "platform/audio/mp3_codec.h"
 #include "platform/post_queue.h"

@@ -8,7 +8,7 @@
 #include "cluster_fixture.h"
 
 #include "foundation/frame_messages.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "maps/geo_path.h"
 #include "radio/radio_manager.h"
 #include "refdata/country_file.h"

@@ -9,7 +9,7 @@
 #include "cluster/spot_store.h"
 #include "cluster_fixture.h"
 #include "log/entry/entry_keys.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "radio/drivers/rigctld/omnirig_link.h"
 #include "radio/radio_manager.h"
 #include "rules/contest_ids.h"

@@ -3,7 +3,7 @@
 
 #include "foundation/settings_store.h"
 #include "log/entry/entry_store.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "network/lan_frame.h"
 #include "network/protocol.h"
 #include "foundation/sun_state.h"

@@ -5,7 +5,7 @@
 #include "app/ui/main_frame.h"
 #include "foundation/windows/keyboard_switch_dlg.h"
 #include "log/entry/text_commands.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "platform/keyboard_layouts.h"
 #include "test_support.h"
 #include "ui_start.h"

@@ -5,8 +5,8 @@
 // page of the sources, and commit it.
 #include "app/ui/main_frame.h"
 #include "log/entry/text_commands.h"
-#include "log/log_file.h"
-#include "log/log_header.h"
+#include "log/file/log_file.h"
+#include "log/store/log_header.h"
 #include "platform/post_queue.h"
 #include "test_support.h"
 #include "ui_start.h"

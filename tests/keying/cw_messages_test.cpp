@@ -14,7 +14,7 @@
 #include "log/entry/entry_keys.h"
 #include "log/default_cw_messages.h"
 #include "log/entry/entry_store.h"
-#include "log/log_header.h"
+#include "log/store/log_header.h"
 #include "log/log_recount.h"
 
 #include <atomic>

@@ -9,8 +9,8 @@
 #include "keying/ui/keyboard_mode_dlg.h"
 #include "keying/ui/memory_keyer_dlg.h"
 #include "keying_frame.h"
-#include "log/log_accessors.h"
-#include "log/log_header.h"
+#include "log/file/log_accessors.h"
+#include "log/store/log_header.h"
 #include "ports/transmit/transmit_lines.h"
 
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include "keying/ui/memory_keyer_dlg.h"
 #include "keying/ui/set_cw_messages_dlg.h"
 #include "keying_frame.h"
-#include "log/log_header.h"
+#include "log/store/log_header.h"
 #include "ports/transmit/transmit_lines.h"
 
 #include <QApplication>

@@ -5,8 +5,8 @@
 #include "foundation/frame_messages.h"
 #include "foundation/key_codes.h"
 #include "keying/cw/morse_engine.h"
-#include "log/log_file.h"
-#include "log/log_header.h"
+#include "log/file/log_file.h"
+#include "log/store/log_header.h"
 
 using namespace qxtest;
 

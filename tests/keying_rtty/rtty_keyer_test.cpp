@@ -17,7 +17,7 @@
 #include "keying/rtty/rtty_keyer.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_store.h"
-#include "log/log_header.h"
+#include "log/store/log_header.h"
 #include "platform/ini_store.h"
 #include "platform/post_queue.h"
 #include "ports/so2r/otrsp_link.h"

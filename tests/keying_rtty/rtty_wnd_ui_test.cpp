@@ -15,7 +15,7 @@
 #include "foundation/settings_store.h"
 #include "log/entry/entry_fields.h"
 #include "log/entry/entry_keys.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "maps/pileup.h"
 #include "output/output_log_fixture.h"
 #include "platform/post_queue.h"

@@ -6,12 +6,34 @@ application object (src/app), the windows and dialogs. A file is a window file w
 lies in a ui/ folder or is one of the Qt units of foundation/windows (it or its header
 includes Qt). The rotator program is its own program and is not checked here. qx_base
 linking alone guards the two bottom layers at link time; this guards the rest.
+
+The contest core has layers of its own, so that the road of a QSO runs one way: the log
+store at the bottom; refdata and the rules above it, with the log's index that counts
+through them; the log's change road (opening, recounting, the entry line, text commands,
+housekeeping) and the other subsystems on top, calling into all of them.
 """
 import os
 import re
 import sys
 
-LAYER_NAMES = ["platform", "foundation", "contest core", "application", "windows"]
+# The contest core's layers, bottom up: each is a list of folders (with the slash); a unit
+# belongs to the layer of the longest folder that holds it, the top one when none does.
+CORE_LAYERS = [
+    ("log store", ["log/store/"]),
+    ("refdata and rules", ["refdata/", "rules/", "log/file/", "log/index/"]),
+    ("log road and the other subsystems", []),
+]
+# Includes that still climb inside the contest core, each waiting for its hand-down (a hook
+# the higher layer sets at start-up). Any other climbing include fails the check, and so
+# does an entry here that no longer climbs, so the list only shrinks.
+KNOWN_CLIMBS = {
+    ("log/file/log_file.cpp", "log/log_recount.h"),
+    ("log/file/log_file.cpp", "network/sequence_id.h"),
+}
+LAYER_NAMES = (["platform", "foundation"] + [name for name, _ in CORE_LAYERS]
+               + ["application", "windows"])
+APPLICATION = len(LAYER_NAMES) - 2
+WINDOWS = len(LAYER_NAMES) - 1
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 QT_INCLUDE = re.compile(r'^\s*#\s*include\s+<Q', re.M)
 
@@ -30,6 +52,15 @@ def uses_qt(src, rel):
     return False
 
 
+def core_layer(rel):
+    best, found = len(CORE_LAYERS) - 1, ""
+    for index, (_, folders) in enumerate(CORE_LAYERS):
+        for folder in folders:
+            if rel.startswith(folder) and len(folder) > len(found):
+                best, found = index, folder
+    return 2 + best
+
+
 def layer(src, rel):
     parts = rel.split("/")
     if parts[0] == "platform":
@@ -37,15 +68,16 @@ def layer(src, rel):
     if parts[0] == "foundation" and (len(parts) < 2 or parts[1] != "windows"):
         return 1
     if "ui" in parts[:-1] or rel == "app/main.cpp" or uses_qt(src, rel):
-        return 4
+        return WINDOWS
     if parts[0] == "app":
-        return 3
-    return 2
+        return APPLICATION
+    return core_layer(rel)
 
 
 def main():
     src = os.path.abspath(sys.argv[1])
     faults = []
+    known = set()
     for root, _, files in os.walk(src):
         for name in sorted(files):
             if not name.endswith((".h", ".cpp")):
@@ -58,11 +90,15 @@ def main():
                 if not os.path.exists(os.path.join(src, included)):
                     continue  # generated files and includes relative to the file
                 other = layer(src, included)
-                if other > own:
+                if other > own and (rel, included) in KNOWN_CLIMBS:
+                    known.add((rel, included))
+                elif other > own:
                     faults.append(f"{rel} ({LAYER_NAMES[own]}) includes {included} ({LAYER_NAMES[other]})")
-    for fault in faults:
+    for rel, included in sorted(KNOWN_CLIMBS - known):
+        faults.append(f"{rel} no longer includes {included}: drop it from KNOWN_CLIMBS")
+    for fault in sorted(faults):
         print(fault)
-    print(f"{len(faults)} include(s) reach up a layer")
+    print(f"{len(faults)} include(s) reach up a layer ({len(known)} known, waiting for their hand-down)")
     return 1 if faults else 0
 
 

@@ -2,7 +2,7 @@
 
 #include "keying/cw_message_store.h"
 #include "log/default_cw_messages.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "network/sequence_id.h"
 #include "rules/rules_access.h"
 

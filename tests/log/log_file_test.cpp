@@ -1,7 +1,7 @@
 #include "log_fixture.h"
 
-#include "log/log_accessors.h"
-#include "log/log_state.h"
+#include "log/file/log_accessors.h"
+#include "log/store/log_state.h"
 #include "rules/rules_access.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 #pragma once
 #include "app/qx_app.h"
 #include "foundation/settings_store.h"
-#include "log/log_file.h"
-#include "log/progress_callback.h"
+#include "log/file/log_file.h"
+#include "log/store/progress_callback.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "log_fixture.h"
 
-#include "log/log_versions.h"
+#include "log/file/log_versions.h"
 
 #include <filesystem>
 

@@ -1,6 +1,6 @@
 // The QSO storage: a whole log's block and the small blocks the entry line takes, records
 // keeping their place and content, and a whole log's block serving the next log.
-#include "log/qso_pool.h"
+#include "log/store/qso_pool.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "log/entry/entry_operations.h"
 #include "log/entry/entry_store.h"
 #include "log/entry/entry_window_link.h"
-#include "log/log_accessors.h"
-#include "log/log_file.h"
+#include "log/file/log_accessors.h"
+#include "log/file/log_file.h"
 #include "log_lifecycle/cqww_log_fixture.h"
 
 #include <deque>

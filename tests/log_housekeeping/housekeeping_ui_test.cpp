@@ -11,7 +11,7 @@
 #include "log/housekeeping/backup.h"
 #include "log/ui/archive_dlg.h"
 #include "log/ui/automatic_backup_dlg.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "log_housekeeping/zip_reader.h"
 #include "log_lifecycle/cqww_log_fixture.h"
 #include "ui_start.h"

@@ -2,7 +2,7 @@
 #include "log/index/qso_hour.h"
 
 #include "index_test_log.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "rules/points_tally.h"
 #include "rules/rules_access.h"
 

@@ -1,8 +1,8 @@
 // What the index tests share: QSOs put into and taken out of the open log's QSO array
 // the way the log does it around its hooks, and a rule set whose answers a test sets.
 #pragma once
-#include "log/log_state.h"
-#include "log/qso_record.h"
+#include "log/store/log_state.h"
+#include "log/store/qso_record.h"
 #include "rules/current_rules.h"
 #include "rules/rules.h"
 

@@ -2,7 +2,7 @@
 #include "log/index/qso_hour.h"
 #include "foundation/band_utils.h"
 
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "windows/stats_data.h"
-#include "windows/stats_dxcc.h"
+#include "log/index/stats_data.h"
+#include "log/index/stats_dxcc.h"
 
 #include "index_test_log.h"
 

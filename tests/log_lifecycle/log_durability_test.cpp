@@ -6,10 +6,10 @@
 #include "cqww_log_fixture.h"
 
 #include "log/entry/entry_store.h"
-#include "log/log_journal.h"
+#include "log/file/log_journal.h"
 #include "log/log_recount.h"
-#include "log/log_state.h"
-#include "log/log_versions.h"
+#include "log/store/log_state.h"
+#include "log/file/log_versions.h"
 #include "platform/atomic_file.h"
 
 #include <csignal>

@@ -6,7 +6,7 @@
 #include "keying/cw_message_store.h"
 #include "log/index/dupe_sheet.h"
 #include "log/index/zone_tracker.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "log/log_recount.h"
 #include "realistic_log.h"
 #include "refdata/exchange_db.h"

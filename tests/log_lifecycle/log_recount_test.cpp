@@ -1,7 +1,7 @@
 #include "cqww_log_fixture.h"
 
 #include "log/entry/entry_keys.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "log/log_recount.h"
 
 #include <algorithm>

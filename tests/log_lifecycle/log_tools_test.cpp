@@ -1,6 +1,6 @@
 #include "cqww_log_fixture.h"
 
-#include "log/log_header.h"
+#include "log/store/log_header.h"
 #include "log/log_tools.h"
 
 #include <unistd.h>

@@ -5,9 +5,9 @@
 
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_store.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "log/log_contest_setup.h"
-#include "log/log_header.h"
+#include "log/store/log_header.h"
 #include "log/log_recount.h"
 #include "network/ether_network.h"
 #include "network/lan_frame.h"

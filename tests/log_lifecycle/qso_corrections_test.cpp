@@ -3,7 +3,7 @@
 #include "cqww_log_fixture.h"
 
 #include "foundation/band_utils.h"
-#include "log/log_header.h"
+#include "log/store/log_header.h"
 #include "log/qso_corrections.h"
 
 #include <vector>

@@ -7,7 +7,7 @@
 #include "foundation/system_services.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/text_commands.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "log_textcmds/textcmds_fixture.h"
 #include "network/lan_frame.h"
 #include "network/protocol.h"

@@ -1,12 +1,12 @@
-#include "log/index/operators.h"
+#include "log/operators.h"
 
 #include "app/qx_app.h"
 #include "foundation/system_services.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/text_commands.h"
 #include "log/entry/entry_store.h"
-#include "log/log_file.h"
-#include "log/log_header.h"
+#include "log/file/log_file.h"
+#include "log/store/log_header.h"
 #include "textcmds_fixture.h"
 
 #include <cstring>

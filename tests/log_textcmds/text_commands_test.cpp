@@ -3,8 +3,8 @@
 #include "foundation/frame_messages.h"
 #include "foundation/system_privileges.h"
 #include "log/entry/entry_keys.h"
-#include "log/index/operators.h"
-#include "log/log_accessors.h"
+#include "log/operators.h"
+#include "log/file/log_accessors.h"
 #include "radio/radio_manager.h"
 #include "textcmds_fixture.h"
 

@@ -7,7 +7,7 @@
 #include "cluster/bandmap_spot.h"
 #include "cluster/spot_store.h"
 #include "foundation/frame_messages.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "maps/ui/grid_map_wnd.h"
 #include "output/output_log_fixture.h"
 #include "platform/post_queue.h"

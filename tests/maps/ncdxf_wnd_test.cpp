@@ -8,7 +8,7 @@
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "log/entry/entry_keys.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "log_lifecycle/cqww_log_fixture.h"
 #include "maps/ncdxf.h"
 #include "maps/ui/ncdxf_wnd.h"

@@ -7,7 +7,7 @@
 #include "foundation/frame_messages.h"
 #include "foundation/settings_store.h"
 #include "log/entry/entry_keys.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "log_lifecycle/cqww_log_fixture.h"
 #include "maps/pileup.h"
 #include "maps/ui/pileup_wnd.h"

@@ -17,7 +17,7 @@
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
 #include "log/entry/entry_keys.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "platform/companion_link.h"
 #include "platform/post_queue.h"
 #include "pty_pair.h"

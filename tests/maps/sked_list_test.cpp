@@ -4,7 +4,7 @@
 // lock, the due reminder raised once at the transition and only for open skeds.
 #include "foundation/band_utils.h"
 #include "foundation/frame_messages.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "maps/sked_list.h"
 #include "network/lan_frame.h"
 #include "network/protocol.h"

@@ -10,7 +10,7 @@
 #include "foundation/frame_messages.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/text_commands.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "log_lifecycle/cqww_log_fixture.h"
 #include "maps/sked_list.h"
 #include "maps/ui/sked_dlg.h"

@@ -2,7 +2,7 @@
 
 #include "app/qx_app.h"
 #include "foundation/settings_store.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "network/ether_network.h"
 #include "network/lan_frame.h"
 #include "network/network_trace.h"

@@ -1,6 +1,6 @@
 #include "foundation/version_text_access.h"
-#include "log/log_file.h"
-#include "log/qso_record.h"
+#include "log/file/log_file.h"
+#include "log/store/qso_record.h"
 #include "network/ether_network.h"
 #include "network/lan_frame.h"
 #include "network/network_transport.h"

@@ -1,7 +1,7 @@
 #include "app/qx_app.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "network/ether_network.h"
 #include "network/lan_frame.h"
 #include "network/network_trace.h"

@@ -4,11 +4,11 @@
 // exactly the gaps it shows, a hundred requests at a time; admission refuses a newcomer with the reason word.
 #include "app/qx_app.h"
 #include "foundation/settings_ids.h"
-#include "log/log_accessors.h"
-#include "log/log_file.h"
+#include "log/file/log_accessors.h"
+#include "log/file/log_file.h"
 #include "log/log_open.h"
 #include "log/log_recount.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "log_lifecycle/cqww_log_fixture.h"
 #include "network/ether_network.h"
 #include "network/lan_frame.h"
@@ -18,7 +18,7 @@
 #include "network/protocol_messages.h"
 #include "network/sequence_id.h"
 #include "network/time_distribution.h"
-#include "log/log_header.h"
+#include "log/store/log_header.h"
 #include "platform/message_box.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The sequence registry and the run lists of announcements, over records of our own: the
 // numbering, a slot keeping its first QSO, a record leaving the log, the own numbering's
 // error reported once, and run lists split over several announcements.
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "network/log_sync.h"
 #include "network/sequence_id.h"
 #include "test_support.h"

@@ -5,8 +5,8 @@
 // the menus; a picture of the window is saved.
 #include "foundation/frame_messages.h"
 #include "log/entry/text_commands.h"
-#include "log/log_file.h"
-#include "log/log_header.h"
+#include "log/file/log_file.h"
+#include "log/store/log_header.h"
 #include "network/ether_network.h"
 #include "network/gab_store.h"
 #include "network/lan_frame.h"

@@ -3,8 +3,8 @@
 // hears what this station sends.
 #pragma once
 #include "foundation/frame_messages.h"
-#include "log/log_file.h"
-#include "log/log_header.h"
+#include "log/file/log_file.h"
+#include "log/store/log_header.h"
 #include "network/ether_network.h"
 #include "network/lan_frame.h"
 #include "network/network_transport.h"

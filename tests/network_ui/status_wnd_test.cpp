@@ -3,8 +3,8 @@
 // shows the window with this station and the far ones; its cells tune the radio, its menu
 // pings and offers a frequency swap; a picture of the window is saved.
 #include "foundation/frame_messages.h"
-#include "log/log_file.h"
-#include "log/log_header.h"
+#include "log/file/log_file.h"
+#include "log/store/log_header.h"
 #include "network/ether_network.h"
 #include "network/lan_frame.h"
 #include "network/network_transport.h"

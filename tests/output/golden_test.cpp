@@ -1,8 +1,8 @@
 // Whole output files of small logs, byte for byte against files checked in under
 // tests/data/output (QX_UPDATE_GOLDEN=1 rewrites them; review the difference before
 // committing), and the ADIF file read back by an independent reader.
-#include "log/log_file.h"
-#include "log/qso_record.h"
+#include "log/file/log_file.h"
+#include "log/store/qso_record.h"
 #include "output/makelog.h"
 #include "output/output_fields.h"
 #include "output_log_fixture.h"

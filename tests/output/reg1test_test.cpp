@@ -5,7 +5,7 @@
 #include "reg1test_log.h"
 
 #include "foundation/settings_ids.h"
-#include "log/log_header.h"
+#include "log/store/log_header.h"
 #include "output/cabsubmit.h"
 #include "output/makelog.h"
 #include "output/output_prompts.h"

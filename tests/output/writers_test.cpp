@@ -2,8 +2,8 @@
 // CSV quoting, Cabrillo wrapping and line layouts, LogSearch letters, off times, the
 // archive and the submission step.
 #include "foundation/file_utils.h"
-#include "log/log_file.h"
-#include "log/qso_record.h"
+#include "log/file/log_file.h"
+#include "log/store/qso_record.h"
 #include "output/break_times.h"
 #include "output/cabrillo_writer.h"
 #include "output/logsearch_writer.h"

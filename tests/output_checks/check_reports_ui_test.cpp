@@ -6,7 +6,7 @@
 #include "foundation/settings_store.h"
 #include "foundation/system_services.h"
 #include "log/entry/entry_keys.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "output/output_log_fixture.h"
 #include "output/ui/bad_exchanges_report_dlg.h"
 #include "output/ui/qsy_rules_report_dlg.h"

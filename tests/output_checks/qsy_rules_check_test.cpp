@@ -1,7 +1,7 @@
 // The band-change rule checks over sequences of QSOs worked by hand: the minimum time on
 // a band per station, the band changes per clock hour, and the multiplier station's QSOs
 // that are no multipliers; markers are never counted.
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "output/log_check/qsy_rules_check.h"
 
 #include <gtest/gtest.h>

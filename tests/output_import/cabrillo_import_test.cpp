@@ -3,8 +3,8 @@
 // Cabrillo writer makes coming back with the same QSOs, score and QTC lines.
 #include "import_fixture.h"
 
-#include "log/log_header.h"
-#include "log/qso_record.h"
+#include "log/store/log_header.h"
+#include "log/store/qso_record.h"
 #include "output/cabrillo_writer.h"
 #include "output/import/cabrillo_import.h"
 #include "output/makelog.h"

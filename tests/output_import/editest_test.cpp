@@ -3,8 +3,8 @@
 #include "import_fixture.h"
 
 #include "foundation/band_utils.h"
-#include "log/log_header.h"
-#include "log/qso_record.h"
+#include "log/store/log_header.h"
+#include "log/store/qso_record.h"
 #include "output/import/editest_files.h"
 #include "rules/contest_ids.h"
 #include "rules/rules_tables.h"

@@ -3,7 +3,7 @@
 // the File menu and from files dropped on the main window, in the program started as
 // main() starts it.
 #include "app/ui/main_frame.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "output/import/cabrillo_import.h"
 #include "output/output_log_fixture.h"
 #include "output/ui/import_export_dlgs.h"

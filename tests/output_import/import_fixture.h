@@ -1,8 +1,8 @@
 // The importers' tests: the output tests' data root (real country file, own settings,
 // message boxes recorded), the files a test writes, and what an import left in the folder.
 #pragma once
-#include "log/log_header.h"
-#include "log/qso_record.h"
+#include "log/store/log_header.h"
+#include "log/store/qso_record.h"
 #include "output/output_log_fixture.h"
 #include "rules/config/config_dialog_hooks.h"
 

@@ -3,9 +3,9 @@
 // back by the log's own reader of older versions.
 #include "import_fixture.h"
 
-#include "log/log_header.h"
-#include "log/log_versions.h"
-#include "log/qso_record.h"
+#include "log/store/log_header.h"
+#include "log/file/log_versions.h"
+#include "log/store/qso_record.h"
 #include "output/import/older_version_export.h"
 #include "rules/contest_ids.h"
 

@@ -1,10 +1,10 @@
 // Sponsors' reports read against real logs opened the way the program opens them: the
 // rule set builds its template, the report's rows get their fields, dates, remarks and
 // default band, and each row is linked to its QSO by the wrap-around search.
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "output/log_check/lcr_load.h"
 #include "output/log_check/lcr_report.h"
-#include "output/log_check/lcr_template.h"
+#include "rules/lcr_template.h"
 #include "output/output_log_fixture.h"
 #include "rules/contest_ids.h"
 #include "rules/rules_tables.h"

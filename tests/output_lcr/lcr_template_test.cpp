@@ -3,10 +3,10 @@
 // the band variables, the two pre-processors against their expected output, and loading
 // and downloading with their messages.
 #include "foundation/system_services.h"
-#include "log/log_file.h"
-#include "log/log_header.h"
+#include "log/file/log_file.h"
+#include "log/store/log_header.h"
 #include "output/log_check/lcr_load.h"
-#include "output/log_check/lcr_template.h"
+#include "rules/lcr_template.h"
 #include "refdata_scp/loopback_server.h"
 #include "rules/rules_tables.h"
 #include "test_support.h"

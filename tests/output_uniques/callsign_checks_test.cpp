@@ -5,7 +5,7 @@
 #include "output/log_check/distinct_calls.h"
 #include "output/log_check/uniques_report.h"
 
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "output/output_log_fixture.h"
 #include "refdata/callsign_patterns.h"
 #include "refdata/scp/scp_files.h"

@@ -5,7 +5,7 @@
 #include "foundation/band_utils.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
-#include "log/index/operators.h"
+#include "log/operators.h"
 #include "ports/com_port_error_dlg.h"
 #include "ports/radio_free_access.h"
 #include "ports/so2r/microham_link.h"

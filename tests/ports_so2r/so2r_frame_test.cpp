@@ -5,7 +5,7 @@
 #include "app/ui/main_frame.h"
 #include "foundation/frame_messages.h"
 #include "log/entry/entry_keys.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "platform/post_queue.h"
 #include "ports/so2r/so2r_operating.h"
 #include "so2r_ui_support.h"

@@ -5,7 +5,7 @@
 #include "foundation/frame_messages.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "platform/ini_store.h"
 #include "platform/post_queue.h"
 #include "ports/so2r/so2r_operating.h"

@@ -5,7 +5,7 @@
 #include "app/ui/main_frame.h"
 #include "app/ui/operating_menu.h"
 #include "foundation/settings_store.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "platform/ini_store.h"
 #include "ports/so2r/so2r_operating.h"
 #include "ports/so2r/ui/so2r_scenario_dlg.h"

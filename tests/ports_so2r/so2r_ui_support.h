@@ -3,8 +3,8 @@
 #pragma once
 #include "app/ui/main_frame.h"
 #include "app/ui/operating_menu.h"
-#include "log/log_accessors.h"
-#include "log/log_file.h"
+#include "log/file/log_accessors.h"
+#include "log/file/log_file.h"
 #include "ports/so2r/ui/so2r_scenario_dlg.h"
 #include "test_support.h"
 

@@ -2,7 +2,7 @@
 // log writer, the real country file), with QTC lines made field by field and the QTC file
 // read back at its record offsets.
 #pragma once
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "output/output_log_fixture.h"
 #include "qtc/qtc_store.h"
 #include "rules/contest_ids.h"

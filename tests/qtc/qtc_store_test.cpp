@@ -1,6 +1,6 @@
 #include "log/log_open.h"
 #include "log/log_recount.h"
-#include "log/progress_callback.h"
+#include "log/store/progress_callback.h"
 #include "qtc_fixture.h"
 
 #include "platform/atomic_file.h"

@@ -2,7 +2,7 @@
 #include "radio_test_fixture.h"
 
 #include "foundation/band_utils.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "ports/port_status.h"
 #include "ports/ports_config.h"
 #include "radio/drivers/none/radio_none.h"

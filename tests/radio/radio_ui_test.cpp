@@ -9,7 +9,7 @@
 #include "foundation/frame_messages.h"
 #include "foundation/windows/flex_grid.h"
 #include "log/entry/entry_keys.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "platform/post_queue.h"
 #include "radio/drivers/none/radio_none.h"
 #include "radio/frequency_offsets.h"

@@ -6,7 +6,7 @@
 #include "app/ui/main_frame.h"
 #include "foundation/band_utils.h"
 #include "log/entry/entry_keys.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "radio/drivers/tentec/radio_tentec.h"
 #include "radio/drivers/yaesu_binary/radio_yaesu.h"
 #include "radio/radio_manager.h"

@@ -6,7 +6,7 @@
 #include "civ_bus.h"
 #include "foundation/band_utils.h"
 #include "log/entry/entry_keys.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "radio/drivers/icom/icom_models.h"
 #include "radio/radio_manager.h"
 #include "radio_frame_start.h"

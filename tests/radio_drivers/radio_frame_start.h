@@ -1,7 +1,7 @@
 // The radio drivers' main-window tests: the program started as main does, on a CQ WW DX log
 // (mixed unless said otherwise), with radio 1 of a model on COM7, the pseudo-terminal the test's rig sits behind.
 #pragma once
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "platform/post_queue.h"
 #include "ports/serial_config.h"
 #include "test_support.h"

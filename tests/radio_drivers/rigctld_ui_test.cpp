@@ -5,7 +5,7 @@
 #include "app/ui/main_frame.h"
 #include "foundation/band_utils.h"
 #include "log/entry/entry_keys.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "radio/drivers/rigctld/omnirig_link.h"
 #include "radio/drivers/rigctld/radio_omnirig.h"
 #include "radio/radio_manager.h"

@@ -4,7 +4,7 @@
 // making every Ten-Tec and older Yaesu model.
 #include "binary_cat_harness.h"
 
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "radio/drivers/tentec/radio_tentec.h"
 #include "radio/drivers/yaesu_binary/radio_yaesu.h"
 #include "radio/frequency_offsets.h"

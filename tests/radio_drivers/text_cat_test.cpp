@@ -3,7 +3,7 @@
 // radio's state and the frequency message.
 #include "text_cat_harness.h"
 
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "radio/drivers/flex/radio_flex6000.h"
 #include "radio/drivers/kenwood/radio_kenwood.h"
 #include "radio/drivers/none/radio_none.h"

@@ -6,7 +6,7 @@
 #include "app/ui/main_frame.h"
 #include "foundation/band_utils.h"
 #include "log/entry/entry_keys.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "radio/drivers/kenwood/radio_kenwood.h"
 #include "radio/radio_manager.h"
 #include "radio/radio_state.h"

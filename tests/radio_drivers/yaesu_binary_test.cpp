@@ -4,7 +4,7 @@
 // the answers that must be dropped.
 #include "binary_cat_harness.h"
 
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "radio/drivers/yaesu_binary/radio_yaesu.h"
 #include "radio/frequency_offsets.h"
 

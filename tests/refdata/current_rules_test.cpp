@@ -1,6 +1,6 @@
 #include "rules/current_rules.h"
 
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "refdata/country_file.h"
 #include "test_rule_set.h"
 

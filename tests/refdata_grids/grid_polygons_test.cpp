@@ -3,8 +3,8 @@
 // entities of a grid, and files that must not load.
 #include "refdata_files_fixture.h"
 
-#include "log/log_accessors.h"
-#include "log/qso_record.h"
+#include "log/file/log_accessors.h"
+#include "log/store/qso_record.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "foundation/windows/list_controls.h"
 #include "log/entry/entry_fields.h"
 #include "log/entry/entry_keys.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "platform/post_queue.h"
 #include "refdata/extra_data.h"
 #include "refdata/ui/country_files_dialogs.h"

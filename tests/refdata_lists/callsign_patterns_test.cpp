@@ -1,9 +1,9 @@
 #include "refdata/callsign_patterns.h"
 
 #include "foundation/text_utils.h"
-#include "log/log_accessors.h"
-#include "log/log_state.h"
-#include "log/qso_record.h"
+#include "log/file/log_accessors.h"
+#include "log/store/log_state.h"
+#include "log/store/qso_record.h"
 #include "refdata/callsign_exceptions.h"
 #include "lists_fixture.h"
 

@@ -1,9 +1,9 @@
 #include "refdata/exchange_db.h"
 
 #include "foundation/settings_ids.h"
-#include "log/log_file.h"
-#include "log/log_state.h"
-#include "log/qso_record.h"
+#include "log/file/log_file.h"
+#include "log/store/log_state.h"
+#include "log/store/qso_record.h"
 #include "lists_fixture.h"
 #include "rules/current_rules.h"
 #include "rules/rules.h"

@@ -1,7 +1,7 @@
 #include "refdata/iota_tables.h"
 
-#include "log/log_file.h"
-#include "log/qso_record.h"
+#include "log/file/log_file.h"
+#include "log/store/qso_record.h"
 #include "lists_fixture.h"
 #include "refdata/country_resolver.h"
 #include "rules/current_rules.h"

@@ -1,7 +1,7 @@
 #include "refdata/wanted_list.h"
 
-#include "log/log_state.h"
-#include "log/qso_record.h"
+#include "log/store/log_state.h"
+#include "log/store/qso_record.h"
 #include "lists_fixture.h"
 #include "refdata/country_file.h"
 #include "refdata/country_resolver.h"

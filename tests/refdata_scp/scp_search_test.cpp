@@ -3,7 +3,7 @@
 #include "app/qx_app.h"
 #include "foundation/frame_messages.h"
 #include "foundation/settings_store.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "platform/ini_store.h"
 #include "platform/post_queue.h"
 #include "refdata/scp/scp_files.h"

@@ -1,5 +1,5 @@
-#include "log/log_state.h"
-#include "log/qso_record.h"
+#include "log/store/log_state.h"
+#include "log/store/qso_record.h"
 #include "rules/qsy_state.h"
 #include "rules/rules.h"
 #include "rules/rules_access.h"

@@ -3,9 +3,9 @@
 // sets and the real country file.
 #include "rules_hf/hf_contest_log.h"
 
-#include "log/log_file.h"
-#include "windows/stats_data.h"
-#include "windows/stats_dxcc.h"
+#include "log/file/log_file.h"
+#include "log/index/stats_data.h"
+#include "log/index/stats_dxcc.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // again after a QSO is deleted and one is edited. The hand-worked figures are in the comments.
 #include "../rules_na/na_log_fixture.h"
 
-#include "log/log_accessors.h"
-#include "log/log_file.h"
+#include "log/file/log_accessors.h"
+#include "log/file/log_file.h"
 #include "rules/contest_ids.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"

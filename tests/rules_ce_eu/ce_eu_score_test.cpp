@@ -3,9 +3,9 @@
 // score again after QSOs are deleted and edited. The hand-worked figures are in the comments.
 #include "ce_eu_log_fixture.h"
 
-#include "log/log_accessors.h"
-#include "log/log_file.h"
-#include "log/qso_record.h"
+#include "log/file/log_accessors.h"
+#include "log/file/log_file.h"
+#include "log/store/qso_record.h"
 #include "refdata/country_resolver.h"
 #include "rules/contest_ids.h"
 #include "rules/rules_access.h"

@@ -5,7 +5,7 @@
 #include "app/qx_app.h"
 #include "foundation/settings_store.h"
 #include "foundation/windows/generic_string_dlg.h"
-#include "log/log_header.h"
+#include "log/store/log_header.h"
 #include "log/log_open.h"
 #include "platform/ini_store.h"
 #include "rules/config/config_dialog_hooks.h"

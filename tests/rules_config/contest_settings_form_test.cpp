@@ -3,7 +3,7 @@
 // settings file, band plans, the duration and the working-conditions lines.
 #include "app/qx_app.h"
 #include "foundation/settings_store.h"
-#include "log/log_header.h"
+#include "log/store/log_header.h"
 #include "platform/ini_store.h"
 #include "rules/config/config_dialog_hooks.h"
 #include "rules/config/contest_settings_form.h"

@@ -5,8 +5,8 @@
 #include "eu_club_log_fixture.h"
 
 #include "foundation/string_table.h"
-#include "log/log_accessors.h"
-#include "log/log_file.h"
+#include "log/file/log_accessors.h"
+#include "log/file/log_file.h"
 #include "rules/contest_ids.h"
 #include "rules/contest_kinds.h"
 #include "rules/rules_access.h"

@@ -8,7 +8,7 @@
 #include "foundation/string_table.h"
 #include "log/index/tracker_flags.h"
 #include "log/index/zone_tracker.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "rules/contest_ids.h"
 #include "rules/current_rules.h"
 #include "rules/it_de_gb/rules_it_de_gb.h"

@@ -4,8 +4,8 @@
 // the comments.
 #include "idg_log_fixture.h"
 
-#include "log/log_accessors.h"
-#include "log/log_file.h"
+#include "log/file/log_accessors.h"
+#include "log/file/log_file.h"
 #include "rules/contest_ids.h"
 #include "rules/rules_access.h"
 

@@ -4,9 +4,9 @@
 #include "na_log_fixture.h"
 
 #include "log/index/dupe_sheet.h"
-#include "log/log_accessors.h"
-#include "log/log_file.h"
-#include "log/log_header.h"
+#include "log/file/log_accessors.h"
+#include "log/file/log_file.h"
+#include "log/store/log_header.h"
 #include "refdata/country_resolver.h"
 #include "rules/contest_ids.h"
 

@@ -4,8 +4,8 @@
 // whole summary in row order, as the summary window reads it.
 #pragma once
 #include "../output/output_log_fixture.h"
-#include "log/log_accessors.h"
-#include "log/qso_record.h"
+#include "log/file/log_accessors.h"
+#include "log/store/qso_record.h"
 #include "rules/points_tally.h"
 
 #include <functional>

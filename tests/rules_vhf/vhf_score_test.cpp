@@ -5,8 +5,8 @@
 //   KP20LE 461 km, JO59(LL) 335, JO65HQ 484, JO99BH 72, JO89KJ itself 1 (the same point).
 #include "vhf_log_fixture.h"
 
-#include "log/log_accessors.h"
-#include "log/log_file.h"
+#include "log/file/log_accessors.h"
+#include "log/file/log_file.h"
 #include "log/log_recount.h"
 #include "rules/contest_ids.h"
 #include "rules/rules_access.h"

@@ -4,8 +4,8 @@
 #include "west_eu_log_fixture.h"
 
 #include "foundation/string_table.h"
-#include "log/log_accessors.h"
-#include "log/log_file.h"
+#include "log/file/log_accessors.h"
+#include "log/file/log_file.h"
 #include "refdata/country_resolver.h"
 #include "refdata/wanted_list.h"
 #include "rules/contest_ids.h"

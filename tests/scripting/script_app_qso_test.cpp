@@ -6,7 +6,7 @@
 #include "log/entry/entry_fields.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_window_link.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "log/log_recount.h"
 #include "network/ether_network.h"
 #include "network/lan_frame.h"

@@ -8,7 +8,7 @@
 #include "foundation/windows/generic_string_dlg.h"
 #include "foundation/windows/timeout_dlg.h"
 #include "log/entry/entry_keys.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "script_ui_fixture.h"
 #include "ui_wait.h"
 

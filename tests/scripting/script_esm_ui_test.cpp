@@ -5,8 +5,8 @@
 #include "keying/cw/morse_engine.h"
 #include "keying/keyer.h"
 #include "log/entry/entry_keys.h"
-#include "log/log_file.h"
-#include "log/qso_record.h"
+#include "log/file/log_file.h"
+#include "log/store/qso_record.h"
 #include "ports/so2r/so2r_operating.h"
 #include "script_ui_fixture.h"
 

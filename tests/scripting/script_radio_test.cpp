@@ -4,7 +4,7 @@
 // labelled errors that change nothing.
 #include "../ports/serial_peers.h"
 #include "log/entry/entry_keys.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "platform/post_queue.h"
 #include "ports/serial_config.h"
 #include "ports/so2r/so2r_operating.h"

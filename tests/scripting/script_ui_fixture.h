@@ -4,7 +4,7 @@
 // into the entry window and to run Lua on the engine's state.
 #pragma once
 #include "app/ui/main_frame.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "platform/ini_store.h"
 #include "platform/post_queue.h"
 #include "scripting/lua_engine.h"

@@ -5,7 +5,7 @@
 #include "app/ui/main_frame.h"
 #include "foundation/frame_messages.h"
 #include "foundation/settings_ids.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "log_lifecycle/cqww_log_fixture.h"
 #include "maps/solar_data.h"
 #include "maps/ui/solar_wnd.h"

@@ -1,6 +1,6 @@
 // Each layout of the multipliers window drawn from a real log of a contest that calls for
 // it: its header bars in order, and the colours of chosen cells.
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "rules/contest_ids.h"
 #include "rules/rules_access.h"
 #include "windows/mult_contest_cases.h"

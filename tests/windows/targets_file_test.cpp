@@ -2,7 +2,7 @@
 // blanks, decimal averages, START, END, TITLE), the error box and its two answers, the
 // interpolation of gaps, the slots outside the plan, the hourly targets, and the export
 // written from a CQ WW log and read back.
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "output/output_log_fixture.h"
 #include "windows/summary/targets_file.h"
 

@@ -7,7 +7,7 @@
 #include "app/ui/main_frame.h"
 #include "foundation/frame_messages.h"
 #include "log/entry/text_commands.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "log_lifecycle/cqww_log_fixture.h"
 #include "platform/post_queue.h"
 #include "refdata/extra_data.h"

@@ -16,8 +16,8 @@
 #include "log/entry/entry_operations.h"
 #include "log/entry/entry_run_frequency.h"
 #include "log/entry/entry_store.h"
-#include "log/log_accessors.h"
-#include "log/log_file.h"
+#include "log/file/log_accessors.h"
+#include "log/file/log_file.h"
 #include "maps/hamcap_link.h"
 #include "ports/radio_free_access.h"
 #include "ports/so2r/so2r_operating.h"
@@ -25,7 +25,7 @@
 #include "qtc/ui/qtc_frame_commands.h"
 #include "radio/radio_manager.h"
 #include "rules/rules_access.h"
-#include "log/log_header.h"
+#include "log/store/log_header.h"
 #include "network/status_list.h"
 
 #include <QAction>

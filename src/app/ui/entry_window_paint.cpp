@@ -7,8 +7,8 @@
 #include "log/entry/entry_fields.h"
 #include "log/entry/entry_keys.h"
 #include "log/index/mode_functions.h"
-#include "log/log_accessors.h"
-#include "log/log_file.h"
+#include "log/file/log_accessors.h"
+#include "log/file/log_file.h"
 #include "log/log_recount.h"
 #include "rules/rules_access.h"
 

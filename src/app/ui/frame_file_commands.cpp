@@ -5,7 +5,7 @@
 #include "app/ui/qt_platform.h"
 #include "foundation/settings_store.h"
 #include "foundation/system_services.h"
-#include "log/index/operators.h"
+#include "log/operators.h"
 #include "log/ui/log_cleaning_dlgs.h"
 #include "log/ui/merge_dlg.h"
 #include "platform/message_box.h"

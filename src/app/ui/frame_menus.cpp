@@ -6,7 +6,7 @@
 #include "app/ui/main_frame.h"
 #include "app/ui/qt_platform.h"
 #include "foundation/string_table.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "rules/contest_ids.h"
 #include "rules/rules_access.h"
 

@@ -19,7 +19,7 @@
 #include "log/entry/entry_window_link.h"
 #include "log/entry/text_commands.h"
 #include "log/log_recount.h"
-#include "log/index/operators.h"
+#include "log/operators.h"
 #include "log/housekeeping/qso_notes.h"
 #include "log/ui/log_correction_commands.h"
 #include "log/ui/notes_dlgs.h"

@@ -5,7 +5,7 @@
 #include "foundation/settings_store.h"
 #include "keying/multikeyer/multikeyer.h"
 #include "log/entry/entry_window_link.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
 #include "ports/so2r/ezmaster_link.h"

@@ -13,9 +13,9 @@
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
 #include "foundation/windows/color_picker.h"
-#include "log/log_file.h"
-#include "log/log_header.h"
-#include "log/qso_record.h"
+#include "log/file/log_file.h"
+#include "log/store/log_header.h"
+#include "log/store/qso_record.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

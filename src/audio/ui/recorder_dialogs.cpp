@@ -4,8 +4,8 @@
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
-#include "log/log_file.h"
-#include "log/log_header.h"
+#include "log/file/log_file.h"
+#include "log/store/log_header.h"
 #include "platform/audio/audio_devices.h"
 #include "platform/message_box.h"
 

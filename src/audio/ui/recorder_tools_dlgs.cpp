@@ -12,9 +12,9 @@
 #include "foundation/windows/edit_controls.h"
 #include "foundation/windows/progress_wnd.h"
 #include "log/entry/entry_keys.h"
-#include "log/log_file.h"
-#include "log/log_header.h"
-#include "log/qso_record.h"
+#include "log/file/log_file.h"
+#include "log/store/log_header.h"
+#include "log/store/qso_record.h"
 #include "platform/message_box.h"
 #include "rules/contest_kinds.h"
 

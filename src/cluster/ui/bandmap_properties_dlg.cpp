@@ -5,7 +5,7 @@
 #include "cluster/spot_store.h"
 #include "cluster/ui/cluster_dlg_fields.h"
 #include "foundation/band_utils.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "ports/so2r/so2r_operating.h"
 #include "radio/band_plan.h"
 #include "radio/radio_manager.h"

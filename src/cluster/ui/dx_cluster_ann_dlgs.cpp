@@ -1,7 +1,7 @@
 #include "cluster/ui/dx_cluster_ann_dlgs.h"
 
 #include "cluster/ui/dx_cluster_ann_wnd.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "rules/rules_access.h"
 
 #include <QCheckBox>

@@ -8,7 +8,7 @@
 #include "foundation/string_table.h"
 #include "foundation/text_utils.h"
 #include "log/entry/entry_keys.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "maps/hamcap_link.h"
 #include "ports/so2r/so2r_operating.h"
 #include "radio/radio_manager.h"

@@ -4,7 +4,7 @@
 #include "cluster/self_spotting.h"
 #include "cluster/ui/cluster_dlg_fields.h"
 #include "foundation/string_table.h"
-#include "log/log_header.h"
+#include "log/store/log_header.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -10,7 +10,7 @@
 #include "foundation/windows/menu_tipper.h"
 #include "foundation/windows/qx_mem_dc.h"
 #include "foundation/zorder.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "platform/message_box.h"
 
 #include <QApplication>

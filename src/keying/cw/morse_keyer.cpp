@@ -4,7 +4,7 @@
 #include "keying/cw/morse_engine.h"
 #include "keying/cw_message_store.h"
 #include "keying/keyer.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "radio/radio_manager.h"
 
 #include <cstdio>

@@ -4,8 +4,8 @@
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "log/entry/entry_keys.h"
-#include "log/log_file.h"
-#include "log/qso_record.h"
+#include "log/file/log_file.h"
+#include "log/store/qso_record.h"
 
 #include <atomic>
 #include <cstdio>

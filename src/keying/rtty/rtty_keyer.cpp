@@ -12,9 +12,9 @@
 #include "keying/messages/quick_qsl.h"
 #include "log/entry/entry_keys.h"
 #include "log/index/dupe_sheet.h"
-#include "log/log_accessors.h"
-#include "log/log_file.h"
-#include "log/qso_record.h"
+#include "log/file/log_accessors.h"
+#include "log/file/log_file.h"
+#include "log/store/qso_record.h"
 #include "radio/radio_manager.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include "keying/ui/keyboard_mode_dlg.h"
 #include "keying/ui/message_commands.h"
 #include "keying/ui/upper_case_edit.h"
-#include "log/index/operators.h"
+#include "log/operators.h"
 #include "platform/atomic_file.h"
 #include "ports/transmit/transmit_lines.h"
 #include "radio/radio_manager.h"

@@ -4,7 +4,7 @@
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "keying/ui/upper_case_edit.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "platform/message_box.h"
 
 #include <QCheckBox>

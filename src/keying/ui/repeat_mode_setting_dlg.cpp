@@ -3,7 +3,7 @@
 #include "foundation/windows/edit_controls.h"
 #include "keying/messages/cq_repeat.h"
 #include "log/index/mode_functions.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "platform/message_box.h"
 
 #include <QCheckBox>

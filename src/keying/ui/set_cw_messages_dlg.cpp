@@ -5,7 +5,7 @@
 #include "foundation/windows/flex_grid.h"
 #include "keying/cw_message_store.h"
 #include "keying/ui/message_commands.h"
-#include "log/index/operators.h"
+#include "log/operators.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "rules/rules_tables.h"

@@ -5,10 +5,10 @@
 #include "foundation/settings_store.h"
 #include "log/entry/entry_window_link.h"
 #include "log/index/mode_functions.h"
-#include "log/log_accessors.h"
-#include "log/log_file.h"
+#include "log/file/log_accessors.h"
+#include "log/file/log_file.h"
 #include "log/log_recount.h"
-#include "log/log_state.h"
+#include "log/store/log_state.h"
 #include "ports/so2r/so2r_operating.h"
 #include "refdata/country_file.h"
 #include "refdata/country_resolver.h"
@@ -576,13 +576,6 @@ void LOG_updateEntrySerials()
         entry->nSerialSent = LOG_getNextSerial(count, entry->nBandID);
     if (tagQSO_v4* other = LOG_getSecondaryEntryQso())
         other->nSerialSent = LOG_getNextSerial(count, other->nBandID);
-}
-
-int LOG_isDxpedInfoFieldShown()
-{
-    int value = 1;
-    QxSettings().GetSettingBool(SECTION_Options, KEY_Options_DxpedShowInfoField, 1, value);
-    return value;
 }
 
 void LOG_setDxpedInfoFieldShown(int on)

@@ -3,7 +3,8 @@
 // editor treats it and where Space and '>' lead. Also the caption of each column and the
 // text a field shows for a QSO, which every window that draws log lines reads.
 #pragma once
-#include "log/qso_record.h"
+#include "log/file/log_accessors.h"
+#include "log/store/qso_record.h"
 
 #include <cstdint>
 
@@ -76,7 +77,6 @@ void LOG_setEntryFieldValue(tagQSO_v4* qso, int type, const char* text, int care
 void LOG_initEntryCarets(tagQSO_v4* qso, int mode);
 void LOG_updateEntrySerials();
 
-int LOG_isDxpedInfoFieldShown();
 void LOG_setDxpedInfoFieldShown(int on);
 
 // The entry line's width in characters (end of its last field).

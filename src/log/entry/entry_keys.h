@@ -3,7 +3,7 @@
 // behind the keys. Keys come as the program's key codes with a modifier mask, from the
 // keyboard, menus, scripts or the network alike.
 #pragma once
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 
 void LOG_routeEntryKey(int key, int modifiers);
 void LOG_processEntryKey(tagQSO_v4* qso, int key, int modifiers, int simulated);

@@ -3,7 +3,7 @@
 // list, band, mode and frequency changes of an entry, the CW speed typed into the entry,
 // opening the typed text through the shell, and the delayed exchange guess (timer 14).
 #pragma once
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,7 +3,7 @@
 // place and telling the band map and the other stations. Also the preparation of a fresh
 // entry record and the normalisation of the received exchange.
 #pragma once
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 
 // A new QSO the log file did not take (the write-error message was shown): it stays on the
 // entry line, counted nowhere.

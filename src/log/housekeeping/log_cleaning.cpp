@@ -4,7 +4,7 @@
 #include "foundation/last_error.h"
 #include "foundation/string_table.h"
 #include "log/housekeeping/log_file_check.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 

@@ -1,7 +1,7 @@
 #include "log/housekeeping/log_file_check.h"
 
-#include "log/log_journal.h"
-#include "log/log_versions.h"
+#include "log/file/log_journal.h"
+#include "log/file/log_versions.h"
 #include "foundation/string_table.h"
 #include "platform/message_box.h"
 

@@ -2,7 +2,7 @@
 // file is a log of the current layout before any record of it is read, the report of a
 // file that is not, and their messages' texts.
 #pragma once
-#include "log/log_header.h"
+#include "log/store/log_header.h"
 
 #include <functional>
 #include <string>

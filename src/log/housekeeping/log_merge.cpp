@@ -4,7 +4,7 @@
 #include "foundation/last_error.h"
 #include "foundation/string_table.h"
 #include "log/housekeeping/log_file_check.h"
-#include "log/log_header.h"
+#include "log/store/log_header.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "rules/rules_tables.h"

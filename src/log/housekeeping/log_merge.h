@@ -6,7 +6,7 @@
 // and replaced whole by the merged file; its header is kept as it was. The merge dialog
 // (src/log/ui/merge_dlg.h) gathers the files and shows the progress.
 #pragma once
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 
 #include <cstddef>
 #include <cstdint>

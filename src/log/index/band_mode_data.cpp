@@ -3,7 +3,7 @@
 #include "foundation/fixed_field.h"
 #include "foundation/text_utils.h"
 #include "log/index/check_log_data.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "rules/rules_access.h"
 #include "rules/rules_access.h"
 

@@ -6,7 +6,7 @@
 // instance also carries an hourly statistics store its owner feeds.
 #pragma once
 #include "foundation/text_hash.h"
-#include "windows/stats_data.h"
+#include "log/index/stats_data.h"
 
 #include <cstdint>
 #include <deque>

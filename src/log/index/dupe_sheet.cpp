@@ -4,14 +4,14 @@
 #include "foundation/text_utils.h"
 #include "log/index/check_log_data.h"
 #include "log/index/qso_hour.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "log/index/worked_trackers.h"
-#include "log/log_file.h"
-#include "log/qso_record.h"
+#include "log/file/log_file.h"
+#include "log/store/qso_record.h"
 #include "rules/current_rules.h"
 #include "rules/points_tally.h"
 #include "rules/rules_access.h"
-#include "windows/stats_data.h"
+#include "log/index/stats_data.h"
 
 #include <cstring>
 #include <map>

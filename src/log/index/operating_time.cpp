@@ -1,6 +1,6 @@
 #include "log/index/operating_time.h"
 
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "rules/rules_access.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "log/index/qso_hour.h"
 
 #include "foundation/band_utils.h"
-#include "log/log_accessors.h"
-#include "log/qso_record.h"
+#include "log/file/log_accessors.h"
+#include "log/store/qso_record.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "log/index/check_log_data.h"
 #include "log/index/mode_functions.h"
 #include "log/index/tracker_flags.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "rules/current_rules.h"
 #include "rules/mult_index_marks.h"
 #include "rules/points_tally.h"

@@ -1,7 +1,7 @@
 #include "log/ui/log_progress_wnd.h"
 
 #include "foundation/windows/progress_wnd.h"
-#include "log/progress_callback.h"
+#include "log/store/progress_callback.h"
 
 #include <chrono>
 #include <memory>

@@ -6,7 +6,7 @@
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
 #include "foundation/windows/dir_tree_ctrl.h"
-#include "log/log_header.h"
+#include "log/store/log_header.h"
 #include "log/log_tools.h"
 #include "platform/message_box.h"
 

@@ -7,7 +7,7 @@
 #include "foundation/windows/generic_string_dlg.h"
 #include "log/entry/entry_keys.h"
 #include "log/housekeeping/qso_notes.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "network/protocol_messages.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"

@@ -1,7 +1,7 @@
 #include "log/ui/operator_login_dlg.h"
 
 #include "app/ui/qt_platform.h"
-#include "log/index/operators.h"
+#include "log/operators.h"
 #include "log/ui/combo_completion.h"
 
 #include <QCoreApplication>

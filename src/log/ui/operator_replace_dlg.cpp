@@ -1,9 +1,9 @@
 #include "log/ui/operator_replace_dlg.h"
 
 #include "app/ui/qt_platform.h"
-#include "log/index/operators.h"
-#include "log/log_file.h"
-#include "log/qso_record.h"
+#include "log/operators.h"
+#include "log/file/log_file.h"
+#include "log/store/qso_record.h"
 #include "log/ui/qso_range_fields.h"
 #include "rules/rules_tables.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/ui/qt_platform.h"
 #include "foundation/windows/edit_controls.h"
-#include "log/index/operators.h"
+#include "log/operators.h"
 #include "log/qso_corrections.h"
 #include "platform/message_box.h"
 

@@ -1,7 +1,7 @@
 #include "log/ui/qso_range_fields.h"
 
 #include "app/ui/qt_platform.h"
-#include "log/index/operators.h"
+#include "log/operators.h"
 #include "platform/message_box.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"

@@ -1,9 +1,9 @@
 #include "log/ui/time_shift_dlg.h"
 
 #include "app/ui/qt_platform.h"
-#include "log/log_accessors.h"
-#include "log/log_file.h"
-#include "log/log_header.h"
+#include "log/file/log_accessors.h"
+#include "log/file/log_file.h"
+#include "log/store/log_header.h"
 #include "log/qso_corrections.h"
 #include "log/ui/qso_range_fields.h"
 #include "network/ui/stations_names_selection_dlg.h"

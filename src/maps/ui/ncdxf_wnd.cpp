@@ -6,7 +6,7 @@
 #include "foundation/string_table.h"
 #include "foundation/windows/color_picker.h"
 #include "log/entry/entry_operations.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "maps/ncdxf.h"
 #include "platform/post_queue.h"
 #include "platform/text_encoding.h"

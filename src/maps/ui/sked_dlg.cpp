@@ -9,7 +9,7 @@
 #include "log/entry/entry_operations.h"
 #include "log/exchange_guess.h"
 #include "log/index/mode_functions.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "network/status_list.h"
 #include "platform/message_box.h"
 #include "platform/text_encoding.h"

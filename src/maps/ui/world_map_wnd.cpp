@@ -8,9 +8,9 @@
 #include "foundation/frame_messages.h"
 #include "foundation/string_table.h"
 #include "foundation/windows/color_picker.h"
-#include "log/log_accessors.h"
-#include "log/log_file.h"
-#include "log/log_header.h"
+#include "log/file/log_accessors.h"
+#include "log/file/log_file.h"
+#include "log/store/log_header.h"
 #include <cstring>
 #include "maps/geo_path.h"
 #include "maps/greyline.h"

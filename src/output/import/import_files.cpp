@@ -1,9 +1,9 @@
 #include "output/import/import_files.h"
 
 #include "foundation/string_table.h"
-#include "log/log_file.h"
-#include "log/log_header.h"
-#include "log/qso_record.h"
+#include "log/file/log_file.h"
+#include "log/store/log_header.h"
+#include "log/store/qso_record.h"
 #include "output/output_text.h"
 #include "platform/message_box.h"
 

@@ -1,7 +1,7 @@
 #include "output/log_check/check_report_file.h"
 
 #include "foundation/last_error.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "platform/message_box.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"

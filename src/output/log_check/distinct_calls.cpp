@@ -1,8 +1,8 @@
 #include "output/log_check/distinct_calls.h"
 
-#include "log/log_file.h"
-#include "log/log_header.h"
-#include "log/qso_record.h"
+#include "log/file/log_file.h"
+#include "log/store/log_header.h"
+#include "log/store/qso_record.h"
 #include "output/log_check/check_report_file.h"
 #include "refdata/country_file.h"
 #include "refdata/country_resolver.h"

@@ -4,7 +4,7 @@
 #include "foundation/regexp/reg_exp.h"
 #include "foundation/system_services.h"
 #include "output/log_check/check_report_file.h"
-#include "output/log_check/lcr_template.h"
+#include "rules/lcr_template.h"
 #include "platform/message_box.h"
 #include "refdata/download/download_http_file.h"
 

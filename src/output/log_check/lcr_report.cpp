@@ -1,8 +1,8 @@
 #include "output/log_check/lcr_report.h"
 
 #include "foundation/band_utils.h"
-#include "log/log_file.h"
-#include "log/qso_record.h"
+#include "log/file/log_file.h"
+#include "log/store/qso_record.h"
 #include "rules/rules_tables.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // columns, one row per penalised QSO with the texts the template captured, and the QSO of
 // the log each row was linked to. The viewer shows it; it only reads the template.
 #pragma once
-#include "output/log_check/lcr_template.h"
+#include "rules/lcr_template.h"
 
 #include <cstdint>
 #include <string>

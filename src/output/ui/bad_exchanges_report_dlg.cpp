@@ -3,7 +3,7 @@
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "output/log_check/bad_exchanges_check.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "output/log_check/check_report_file.h"
 #include "foundation/windows/progress_wnd.h"
 #include "platform/message_box.h"

@@ -2,7 +2,7 @@
 
 #include "app/ui/qt_platform.h"
 #include "foundation/windows/progress_wnd.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "output/log_check/check_report_file.h"
 #include "output/log_check/distinct_calls.h"
 #include "refdata/country_file.h"

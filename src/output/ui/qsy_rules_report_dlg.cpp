@@ -1,6 +1,6 @@
 #include "output/ui/qsy_rules_report_dlg.h"
 
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "output/log_check/check_report_file.h"
 #include "output/log_check/qsy_rules_check.h"
 #include "platform/message_box.h"

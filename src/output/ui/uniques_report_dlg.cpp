@@ -3,7 +3,7 @@
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "foundation/windows/progress_wnd.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "output/log_check/check_report_file.h"
 #include "output/log_check/uniques_report.h"
 #include "output/ui/callsign_check_command.h"

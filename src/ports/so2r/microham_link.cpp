@@ -6,7 +6,7 @@
 #include "foundation/frame_status_text_access.h"
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
-#include "log/index/operators.h"
+#include "log/operators.h"
 #include "platform/post_queue.h"
 #include "ports/com_port_error_dlg.h"
 #include "ports/serial_config.h"

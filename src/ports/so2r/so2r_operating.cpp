@@ -3,7 +3,7 @@
 #include "foundation/frame_messages.h"
 #include "foundation/settings_store.h"
 #include "log/entry/entry_keys.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "platform/ini_store.h"
 #include "platform/post_queue.h"
 #include "radio/radio_manager.h"

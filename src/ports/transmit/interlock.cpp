@@ -6,7 +6,7 @@
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
 #include "keying/keyer.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "network/status_list.h"
 #include "network/status_txstate.h"
 #include "platform/post_queue.h"

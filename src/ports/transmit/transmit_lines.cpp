@@ -5,7 +5,7 @@
 #include "keying/keyer.h"
 #include "keying/keyer_device_access.h"
 #include "keying/winkey/winkey_port.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "platform/post_queue.h"
 #include "ports/port_status.h"
 #include "ports/ports_config.h"

@@ -6,7 +6,7 @@
 // instance that the RTTY window fills by clicks.
 #pragma once
 #include "foundation/windows/extended_dialog.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "qtc/ui/qtc_controls.h"
 
 #include <QWidget>

@@ -5,7 +5,7 @@
 // shared on the LAN. Modal, one per "Transmit QTC..." command.
 #pragma once
 #include "foundation/windows/extended_dialog.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "qtc/ui/qtc_controls.h"
 
 #include <array>

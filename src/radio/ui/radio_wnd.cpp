@@ -14,7 +14,7 @@
 #include "foundation/windows/folder_tab_ctrl.h"
 #include "foundation/windows/sun_icon.h"
 #include "log/entry/entry_keys.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "maps/hamcap_link.h"
 #include "network/protocol_messages.h"
 #include "network/status_list.h"

@@ -1,9 +1,9 @@
 #include "refdata/scp/scp_files.h"
 
 #include "foundation/settings_store.h"
-#include "log/log_file.h"
-#include "log/progress_callback.h"
-#include "log/qso_record.h"
+#include "log/file/log_file.h"
+#include "log/store/progress_callback.h"
+#include "log/store/qso_record.h"
 #include "refdata/data_file_path.h"
 #include "refdata/scp/scp_release.h"
 #include "refdata/scp/scp_state.h"

@@ -1,17 +1,17 @@
 #include "foundation/fixed_field.h"
 
-#include "output/log_check/lcr_rule_templates.h"
-#include "output/log_check/lcr_template.h"
+#include "rules/lcr_rule_templates.h"
+#include "rules/lcr_template.h"
 #include "rules/asia/asia_log_check.h"
 #include "log/index/tracker_flags.h"
 #include "log/index/worked_trackers.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "refdata/country_resolver.h"
 #include "refdata/iota_tables.h"
 #include "rules/asia/rules_asia.h"
 #include "rules/points_tally.h"
 #include "rules/rules_tables.h"
-#include "windows/summary_counts_access.h"
+#include "rules/summary_counts_access.h"
 
 #include <cstring>
 #include <string>

@@ -1,6 +1,6 @@
 #include "foundation/fixed_field.h"
 #include "log/index/zone_tracker.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "refdata/country_file.h"
 #include "refdata/country_resolver.h"
 #include "refdata/secondary_country_files.h"

@@ -1,5 +1,5 @@
 #include "log/index/zone_tracker.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "refdata/country_file.h"
 #include "rules/asia/rules_asia.h"
 #include "rules/rules_tables.h"

@@ -1,9 +1,9 @@
 #include "log/index/zone_tracker.h"
 
-#include "output/log_check/lcr_rule_templates.h"
-#include "output/log_check/lcr_template.h"
+#include "rules/lcr_rule_templates.h"
+#include "rules/lcr_template.h"
 #include "rules/ce_eu/ce_eu_log_check.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "refdata/country_resolver.h"
 #include "rules/ce_eu/rules_ce_eu.h"
 #include "rules/rules_tables.h"

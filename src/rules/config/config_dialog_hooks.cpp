@@ -1,5 +1,7 @@
 #include "rules/config/config_dialog_hooks.h"
 
+#include "foundation/settings_store.h"
+
 #include <utility>
 
 namespace {
@@ -13,6 +15,8 @@ WorkingConditionsRunner& conditionsRunner()
     static WorkingConditionsRunner runner;
     return runner;
 }
+BandPlanName g_bandPlanTitle = nullptr;
+BandPlanName g_bandPlanCaption = nullptr;
 } // namespace
 
 void CONTESTCFG_setDialogRunner(ContestSettingsDialogRunner runner) { dialogRunner() = std::move(runner); }
@@ -30,3 +34,20 @@ std::string CONTESTCFG_askWorkingConditions()
 {
     return conditionsRunner() ? conditionsRunner()() : std::string();
 }
+
+void CONTESTCFG_setBandPlanNames(BandPlanName title, BandPlanName caption)
+{
+    g_bandPlanTitle = title;
+    g_bandPlanCaption = caption;
+}
+
+std::string CONTESTCFG_bandPlanTitle(int n)
+{
+    if (g_bandPlanTitle)
+        return g_bandPlanTitle(n);
+    std::string title;
+    QxSettings().GetSettingStringByName(("BandPlan" + std::to_string(n)).c_str(), "Title", "", title);
+    return title;
+}
+
+std::string CONTESTCFG_bandPlanCaption(int n) { return g_bandPlanCaption ? g_bandPlanCaption(n) : std::string("Default"); }

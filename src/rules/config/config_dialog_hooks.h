@@ -17,3 +17,12 @@ int CONTESTCFG_runDialog(tagLOG_HEADER* header);
 using WorkingConditionsRunner = std::function<std::string()>;
 void CONTESTCFG_setWorkingConditionsRunner(WorkingConditionsRunner runner);
 std::string CONTESTCFG_askWorkingConditions();
+
+// The band plans the configuration offers, which the radio keeps: a plan's stored title
+// (empty when the plan does not exist) and the name plan 0 is shown under (made first when
+// missing). The dialog hands them down as it is made; without them the titles are read
+// from the settings and plan 0 is shown as "Default" (not made).
+using BandPlanName = std::string (*)(int n);
+void CONTESTCFG_setBandPlanNames(BandPlanName title, BandPlanName caption);
+std::string CONTESTCFG_bandPlanTitle(int n);
+std::string CONTESTCFG_bandPlanCaption(int n);

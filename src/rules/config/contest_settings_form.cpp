@@ -4,11 +4,11 @@
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
 #include "foundation/text_utils.h"
-#include "log/log_header.h"
+#include "log/store/log_header.h"
 #include "platform/ini_store.h"
 #include "platform/message_box.h"
-#include "radio/band_plan.h"
 #include "refdata/locator.h"
+#include "rules/config/config_dialog_hooks.h"
 #include "rules/contest_ids.h"
 #include "rules/contest_kinds.h"
 #include "rules/rules_tables.h"
@@ -286,11 +286,11 @@ std::vector<std::pair<int, std::string>> CContestSettings::FillBandPlans()
     std::vector<std::pair<int, std::string>> plans;
     bool selected = false;
     for (int n = 0; n < CONTESTCFG_BAND_PLAN_COUNT; ++n) {
-        std::string title = BANDPLAN_readTitle(n);
+        std::string title = CONTESTCFG_bandPlanTitle(n);
         if (title.empty()) {
             if (n != 0)
                 continue;
-            title = BANDPLAN_caption(0); // makes the default plan when it is missing
+            title = CONTESTCFG_bandPlanCaption(0); // makes the default plan when it is missing
         }
         plans.emplace_back(n, title);
         selected = selected || n == nBandPlan;

@@ -1,11 +1,10 @@
 #include "rules/dxpedition/rules_dxpedition.h"
 
 #include "foundation/text_utils.h"
-#include "log/entry/entry_fields.h"
 #include "log/index/dupe_sheet.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "rules/rules_access.h"
-#include "windows/summary_counts_access.h"
+#include "rules/summary_counts_access.h"
 
 #include <string>
 

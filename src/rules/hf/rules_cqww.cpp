@@ -1,11 +1,11 @@
 #include "rules/hf/rules_cqww.h"
 
-#include "output/log_check/lcr_rule_templates.h"
-#include "output/log_check/lcr_template.h"
+#include "rules/lcr_rule_templates.h"
+#include "rules/lcr_template.h"
 
 #include "log/index/mode_functions.h"
-#include "log/log_header.h"
-#include "log/qso_record.h"
+#include "log/store/log_header.h"
+#include "log/store/qso_record.h"
 #include "refdata/country_resolver.h"
 #include "rules/rules_access.h"
 

@@ -4,14 +4,14 @@
 #include "log/index/dupe_sheet.h"
 #include "log/index/mode_functions.h"
 #include "log/index/zone_tracker.h"
-#include "log/log_accessors.h"
-#include "log/log_header.h"
-#include "log/qso_record.h"
+#include "log/file/log_accessors.h"
+#include "log/store/log_header.h"
+#include "log/store/qso_record.h"
 #include "refdata/country_resolver.h"
 #include "rules/points_tally.h"
 #include "rules/prefix_tracker.h"
 #include "rules/rules_access.h"
-#include "windows/summary_counts_access.h"
+#include "rules/summary_counts_access.h"
 
 #include <cstdio>
 #include <cstring>

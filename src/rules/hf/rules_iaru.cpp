@@ -1,12 +1,12 @@
 #include "rules/hf/rules_iaru.h"
 
-#include "output/log_check/lcr_rule_templates.h"
-#include "output/log_check/lcr_template.h"
+#include "rules/lcr_rule_templates.h"
+#include "rules/lcr_template.h"
 
 #include "foundation/text_utils.h"
-#include "log/log_accessors.h"
-#include "log/log_header.h"
-#include "log/qso_record.h"
+#include "log/file/log_accessors.h"
+#include "log/store/log_header.h"
+#include "log/store/qso_record.h"
 #include "refdata/country_resolver.h"
 #include "rules/grid_word_foc_trackers.h"
 #include "rules/rules_access.h"

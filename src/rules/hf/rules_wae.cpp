@@ -1,12 +1,11 @@
 #include "rules/hf/rules_wae.h"
 
-#include "output/log_check/lcr_rule_templates.h"
-#include "output/log_check/lcr_template.h"
+#include "rules/lcr_rule_templates.h"
+#include "rules/lcr_template.h"
 
 #include "foundation/string_table.h"
 #include "log/index/mode_functions.h"
-#include "log/qso_record.h"
-#include "qtc/qtc_store.h"
+#include "log/store/qso_record.h"
 #include "refdata/country_resolver.h"
 #include "rules/call_area_tracker.h"
 #include "rules/points_tally.h"
@@ -19,6 +18,10 @@ namespace {
 
 constexpr int EU = 1;
 
+int (*g_qtcBandCount)(int band) = nullptr;
+
+int qtcBandCount(int band) { return g_qtcBandCount ? g_qtcBandCount(band) : 0; }
+
 // The continent of a callsign, 0 when it cannot be resolved.
 int continentOf(const char* call)
 {
@@ -27,6 +30,8 @@ int continentOf(const char* call)
 }
 
 } // namespace
+
+void WAE_setQtcBandCount(int (*count)(int band)) { g_qtcBandCount = count; }
 
 CRulesWaedc::CRulesWaedc()
 {
@@ -143,8 +148,8 @@ int CRulesWaedc::ValueOf(int key, int band, int mode)
 {
     switch (key) {
     case MLTS: return CALLAREA_getBandCount(band);
-    case QTC: return QTC_getBandCount(band);
-    case POINTS: return POINTS_getBandTotal(band) + QTC_getBandCount(band);
+    case QTC: return qtcBandCount(band);
+    case POINTS: return POINTS_getBandTotal(band) + qtcBandCount(band);
     default: return CRulesHfSummary::ValueOf(key, band, mode);
     }
 }

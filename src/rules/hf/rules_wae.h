@@ -30,3 +30,7 @@ private:
     // 1 when a station of the continent is on the other side of the own station.
     int IsAcross(int continent) const;
 };
+
+// The QTCs sent per band, which WAE counts as points. The QTC store hands its counter down
+// when it opens; before that no QTC exists.
+void WAE_setQtcBandCount(int (*count)(int band));

@@ -1,7 +1,7 @@
 #include "log/index/tracker_flags.h"
 #include "log/index/worked_trackers.h"
 #include "log/index/zone_tracker.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "refdata/country_resolver.h"
 #include "refdata/exchange_db.h"
 #include "rules/call_area_tracker.h"

@@ -1,13 +1,13 @@
 #include "foundation/text_utils.h"
 #include "log/index/zone_tracker.h"
-#include "log/log_accessors.h"
-#include "log/log_header.h"
-#include "log/qso_record.h"
+#include "log/file/log_accessors.h"
+#include "log/store/log_header.h"
+#include "log/store/qso_record.h"
 #include "rules/it_de_gb/rules_it_de_gb.h"
 #include "rules/points_tally.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
-#include "windows/summary_counts_access.h"
+#include "rules/summary_counts_access.h"
 
 #include <cctype>
 #include <cstring>

@@ -1,11 +1,11 @@
 #include "log/index/dupe_sheet.h"
 #include "log/index/zone_tracker.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "refdata/country_resolver.h"
 #include "refdata/mult_list.h"
 #include "rules/it_de_gb/rules_it_de_gb.h"
 #include "rules/rules_tables.h"
-#include "windows/summary_counts_access.h"
+#include "rules/summary_counts_access.h"
 
 #include <cctype>
 #include <cstring>

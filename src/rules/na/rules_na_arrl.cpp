@@ -1,12 +1,12 @@
 #include "log/index/zone_tracker.h"
-#include "log/log_header.h"
-#include "log/qso_record.h"
-#include "output/log_check/lcr_rule_templates.h"
+#include "log/store/log_header.h"
+#include "log/store/qso_record.h"
+#include "rules/lcr_rule_templates.h"
 #include "refdata/country_resolver.h"
 #include "rules/na/rules_na.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
-#include "windows/summary_counts_access.h"
+#include "rules/summary_counts_access.h"
 
 #include <cstddef>
 #include <cstring>

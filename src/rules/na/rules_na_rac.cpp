@@ -1,9 +1,9 @@
 #include "log/index/zone_tracker.h"
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 #include "refdata/country_resolver.h"
 #include "rules/na/rules_na.h"
 #include "rules/rules_access.h"
-#include "windows/summary_counts_access.h"
+#include "rules/summary_counts_access.h"
 
 #include <cstring>
 #include <string>

@@ -4,8 +4,9 @@
 #include "foundation/string_table.h"
 #include "foundation/windows/edit_controls.h"
 #include "foundation/windows/generic_string_dlg.h"
-#include "log/log_header.h"
+#include "log/store/log_header.h"
 #include "platform/message_box.h"
+#include "radio/band_plan.h"
 #include "radio/ui/band_plan_dlg.h"
 #include "rules/config/config_dialog_hooks.h"
 #include "rules/contest_ids.h"
@@ -124,6 +125,8 @@ CContestSettingsDlg::CContestSettingsDlg(QWidget* parent) : CExtendedDialog(kDia
 {
     SetCaption("Contest configuration");
     SetHelpTopic("Menu:File_new#Contest_Configuration");
+    // The form lists the radio's band plans; it is only ever shown through this dialog.
+    CONTESTCFG_setBandPlanNames(&BANDPLAN_readTitle, &BANDPLAN_caption);
     build();
 }
 

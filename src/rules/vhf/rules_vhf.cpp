@@ -1,19 +1,19 @@
 #include "rules/vhf/rules_vhf.h"
 
-#include "output/log_check/lcr_rule_templates.h"
-#include "output/log_check/lcr_template.h"
+#include "rules/lcr_rule_templates.h"
+#include "rules/lcr_template.h"
 #include "rules/vhf/vhf_log_check.h"
 
 #include "foundation/text_utils.h"
 #include "log/index/dupe_sheet.h"
-#include "log/log_accessors.h"
-#include "log/log_header.h"
-#include "log/qso_record.h"
+#include "log/file/log_accessors.h"
+#include "log/store/log_header.h"
+#include "log/store/qso_record.h"
 #include "rules/grid_word_foc_trackers.h"
 #include "rules/points_tally.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
-#include "windows/summary_counts_access.h"
+#include "rules/summary_counts_access.h"
 
 #include <cstddef>
 #include <cstdio>

@@ -1,19 +1,19 @@
 #include "foundation/text_utils.h"
 
-#include "output/log_check/lcr_rule_templates.h"
-#include "output/log_check/lcr_template.h"
+#include "rules/lcr_rule_templates.h"
+#include "rules/lcr_template.h"
 #include "rules/vhf/vhf_log_check.h"
 #include "log/index/dupe_sheet.h"
 #include "log/index/zone_tracker.h"
-#include "log/log_accessors.h"
-#include "log/qso_record.h"
+#include "log/file/log_accessors.h"
+#include "log/store/qso_record.h"
 #include "refdata/country_resolver.h"
 #include "rules/grid_word_foc_trackers.h"
 #include "rules/points_tally.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
 #include "rules/vhf/rules_vhf.h"
-#include "windows/summary_counts_access.h"
+#include "rules/summary_counts_access.h"
 
 #include <cstring>
 

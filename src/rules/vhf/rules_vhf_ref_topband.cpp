@@ -1,8 +1,8 @@
 #include "foundation/string_table.h"
 #include "log/index/dupe_sheet.h"
 #include "log/index/zone_tracker.h"
-#include "log/log_accessors.h"
-#include "log/qso_record.h"
+#include "log/file/log_accessors.h"
+#include "log/store/qso_record.h"
 #include "refdata/country_resolver.h"
 #include "refdata/secondary_country_files.h"
 #include "rules/grid_word_foc_trackers.h"
@@ -10,7 +10,7 @@
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
 #include "rules/vhf/rules_vhf.h"
-#include "windows/summary_counts_access.h"
+#include "rules/summary_counts_access.h"
 
 #include <cstring>
 #include <string>

@@ -1,12 +1,12 @@
 #include "foundation/fixed_field.h"
 
-#include "output/log_check/lcr_rule_templates.h"
-#include "output/log_check/lcr_template.h"
+#include "rules/lcr_rule_templates.h"
+#include "rules/lcr_template.h"
 #include "rules/west_eu/west_eu_log_check.h"
 #include "foundation/string_table.h"
 #include "log/index/zone_tracker.h"
-#include "log/log_header.h"
-#include "log/qso_record.h"
+#include "log/store/log_header.h"
+#include "log/store/qso_record.h"
 #include "refdata/country_resolver.h"
 #include "refdata/secondary_country_files.h"
 #include "rules/call_area_tracker.h"
@@ -14,7 +14,7 @@
 #include "rules/prefix_tracker.h"
 #include "rules/rules_tables.h"
 #include "rules/west_eu/rules_west_eu.h"
-#include "windows/summary_counts_access.h"
+#include "rules/summary_counts_access.h"
 
 #include <cstring>
 #include <set>

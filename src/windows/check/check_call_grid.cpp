@@ -6,9 +6,9 @@
 #include "log/entry/entry_fields.h"
 #include "log/index/dupe_sheet.h"
 #include "log/index/mode_functions.h"
-#include "log/log_accessors.h"
-#include "log/log_file.h"
-#include "log/qso_record.h"
+#include "log/file/log_accessors.h"
+#include "log/file/log_file.h"
+#include "log/store/qso_record.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
 

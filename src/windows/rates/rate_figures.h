@@ -4,7 +4,7 @@
 // ratios. Toolkit-free: the log, the rules' values and "now" come in through
 // tagRATE_INPUT, so the same walk serves the window, its tests and its benchmark.
 #pragma once
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 // The rate window's figures fed from the open log, its rules and the SO2R technique.
 #include "log/entry/entry_keys.h"
-#include "log/log_accessors.h"
-#include "log/log_file.h"
+#include "log/file/log_accessors.h"
+#include "log/file/log_file.h"
 #include "ports/so2r/so2r_operating.h"
 #include "rules/contest_ids.h"
 #include "rules/rules_access.h"

@@ -3,7 +3,7 @@
 #include "log/index/dupe_sheet.h"
 #include "log/index/worked_trackers.h"
 #include "log/index/zone_tracker.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "qtc/qtc_store.h"
 #include "refdata/country_resolver.h"
 #include "rules/call_area_tracker.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 #include "network/network_transport.h"
 #include "network/protocol_messages.h"
 #include "rules/rules.h"
@@ -174,13 +174,6 @@ void SUMMARY_setIncludeDupes(bool on)
 
 bool SUMMARY_isBroadcastEnabled() { return summaryState().enabled; }
 int SUMMARY_getBroadcastPeriod() { return summaryState().period; }
-
-bool SUMMARY_getIncludeDupes()
-{
-    int flag = 0;
-    QxSettings().GetSettingBool(SECTION_Summary, KEY_Summary_IncludeDupesInQsoCount, 0, flag);
-    return flag != 0;
-}
 
 bool SUMMARY_isNetworkLog()
 {

@@ -32,6 +32,5 @@ void SUMMARY_setBroadcastPeriod(int seconds);
 void SUMMARY_setIncludeDupes(bool on);
 bool SUMMARY_isBroadcastEnabled();
 int SUMMARY_getBroadcastPeriod();
-bool SUMMARY_getIncludeDupes();
 // The broadcast menu may be used: a multi-computer entry or the header's network flag.
 bool SUMMARY_isNetworkLog();

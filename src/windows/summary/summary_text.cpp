@@ -2,13 +2,14 @@
 
 #include "foundation/version_text_access.h"
 #include "log/index/operating_time.h"
-#include "log/log_accessors.h"
-#include "log/log_file.h"
-#include "log/qso_record.h"
+#include "log/file/log_accessors.h"
+#include "log/file/log_file.h"
+#include "log/store/qso_record.h"
 #include "rules/points_tally.h"
 #include "rules/rules.h"
 #include "rules/rules_access.h"
 #include "windows/summary/summary_broadcast.h"
+#include "rules/summary_counts_access.h"
 
 #include <cstdarg>
 #include <cstdio>

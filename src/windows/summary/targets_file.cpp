@@ -2,7 +2,7 @@
 
 #include "foundation/last_error.h"
 #include "log/index/dupe_sheet.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "rules/rules_access.h"

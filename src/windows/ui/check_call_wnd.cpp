@@ -7,7 +7,7 @@
 #include "foundation/windows/color_picker.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_operations.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "platform/post_queue.h"
 
 #include <QContextMenuEvent>

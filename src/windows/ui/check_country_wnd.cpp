@@ -9,7 +9,7 @@
 #include "foundation/windows/sun_icon.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_operations.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "platform/post_queue.h"
 #include "rules/rules_access.h"
 #include "windows/ui/check_call_wnd.h"

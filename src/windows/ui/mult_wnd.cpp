@@ -7,7 +7,7 @@
 #include "foundation/settings_ids.h"
 #include "foundation/string_table.h"
 #include "foundation/windows/color_picker.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "platform/post_queue.h"
 #include "rules/rules_access.h"
 #include "windows/multipliers/mult_copy.h"

@@ -5,11 +5,12 @@
 #include "foundation/string_table.h"
 #include "foundation/windows/fitting_cells.h"
 #include "foundation/windows/generic_string_dlg.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "platform/text_encoding.h"
 #include "rules/rules.h"
 #include "rules/rules_access.h"
 #include "windows/summary/summary_broadcast.h"
+#include "rules/summary_counts_access.h"
 #include "windows/summary/summary_text.h"
 
 #include <QApplication>

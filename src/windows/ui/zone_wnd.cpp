@@ -6,7 +6,7 @@
 #include "foundation/frame_messages.h"
 #include "foundation/string_table.h"
 #include "foundation/windows/color_picker.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "platform/post_queue.h"
 #include "rules/rules_access.h"
 #include "windows/ui/mult_clipboard.h"

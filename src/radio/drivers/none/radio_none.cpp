@@ -1,7 +1,7 @@
 #include "radio/drivers/none/radio_none.h"
 
 #include "foundation/settings_store.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "rules/current_rules.h"
 
 #include <cstdio>

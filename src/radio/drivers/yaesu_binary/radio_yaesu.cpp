@@ -1,7 +1,7 @@
 #include "radio/drivers/yaesu_binary/radio_yaesu.h"
 
 #include "foundation/band_utils.h"
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 #include "radio/frequency_offsets.h"
 
 #include <cstdio>

@@ -1,8 +1,8 @@
 // The open log's module state, shared by the units of the log folder only.
 #pragma once
-#include "log/log_header.h"
-#include "log/qso_pool.h"
-#include "log/qso_record.h"
+#include "log/store/log_header.h"
+#include "log/store/qso_pool.h"
+#include "log/store/qso_record.h"
 
 #include <cstdint>
 #include <memory>

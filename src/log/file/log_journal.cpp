@@ -1,8 +1,8 @@
-#include "log/log_journal.h"
+#include "log/file/log_journal.h"
 
-#include "log/log_header.h"
-#include "log/log_versions.h"
-#include "log/qso_record.h"
+#include "log/store/log_header.h"
+#include "log/file/log_versions.h"
+#include "log/store/qso_record.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 

@@ -1,12 +1,11 @@
-#include "log/log_accessors.h"
+#include "log/file/log_accessors.h"
 
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
-#include "log/entry/entry_keys.h"
-#include "log/log_file.h"
-#include "log/qso_record.h"
+#include "log/file/log_file.h"
+#include "log/store/qso_record.h"
 #include "rules/contest_ids.h"
-#include "log/log_state.h"
+#include "log/store/log_state.h"
 #include "rules/rules_access.h"
 
 #include <algorithm>
@@ -36,6 +35,9 @@ Mirrors g_mirrors;
 int g_shownBandCount = -1;
 int64_t g_startTime = 0;
 tagQSO_v4 g_savedEntry {};
+tagQSO_v4* (*g_keyboardEntryQso)() = nullptr;
+
+tagQSO_v4* keyboardEntryQso() { return g_keyboardEntryQso ? g_keyboardEntryQso() : LOG_getQso(LOG_getCursorIndex()); }
 
 tagLOG_HEADER& header() { return logState().header; }
 
@@ -208,6 +210,12 @@ void LOG_setWaeSecondWarning(int flag)
 {
     setBool(g_mirrors.waeSecondWarning, SECTION_Options, KEY_Options_WaeDislay2ndWarning, flag);
 }
+int LOG_isDxpedInfoFieldShown()
+{
+    int value = 1;
+    QxSettings().GetSettingBool(SECTION_Options, KEY_Options_DxpedShowInfoField, 1, value);
+    return value;
+}
 int LOG_getDxpedInfoSwitchingKey() { return g_mirrors.dxpedInfoSwitchingKey; }
 void LOG_setDxpedInfoSwitchingKey(int key)
 {
@@ -308,6 +316,8 @@ int LOG_getShownBandCount()
     return g_shownBandCount;
 }
 
+void LOG_setKeyboardEntryQsoHook(tagQSO_v4* (*entryQso)()) { g_keyboardEntryQso = entryQso; }
+
 const char* LOG_getRoverLocation()
 {
     static std::string location;
@@ -320,7 +330,7 @@ const char* LOG_getRoverLocation()
         return location.c_str();
     }
     const int cursor = LOG_getCursorIndex();
-    const tagQSO_v4* q = cursor >= 0 && cursor < LOG_getQsoCount() ? LOG_getQso(cursor) : LOG_getKeyboardEntryQso();
+    const tagQSO_v4* q = cursor >= 0 && cursor < LOG_getQsoCount() ? LOG_getQso(cursor) : keyboardEntryQso();
     if (q)
         location.assign(q->szLocation, strnlen(q->szLocation, 4));
     return location.c_str();

@@ -4,8 +4,8 @@
 // and a lowest changed index lets one flush rewrite the tail after inserts and deletes.
 #pragma once
 #include "foundation/version_text_access.h"
-#include "log/log_header.h"
-#include "log/qso_record.h"
+#include "log/store/log_header.h"
+#include "log/store/qso_record.h"
 
 #include <cstdint>
 #include <string>
@@ -20,6 +20,9 @@ int LOG_loadHeader();
 // Reads every record into the QSO array and appends the entry QSO. 1 ok, 0 failed or
 // cancelled (the log is then closed).
 int LOG_loadQSOs();
+// After the load the entry radio takes the stored frequency of the log's band and mode.
+// The log opener hands the radio's restorer down; without one the radio is left alone.
+void LOG_setBandModeRestorer(void (*restore)(int band, int mode, int radio));
 
 // Stamps the version text and writes the header at offset 0 (of the log file when path
 // is null; the log's header when header is null). Nothing while header saves are
@@ -34,6 +37,9 @@ int LOG_saveQso(int index, const tagQSO_v4* qso, int defer);
 // Marks logged QSO index relayed in QTC series (its wQtcNumber), writes it and sends the
 // change on the LAN. Nothing for an index outside the log.
 void LOG_setQsoQtcSeries(int index, int series);
+// How a changed QSO goes on the LAN. The log opener hands the network's sender down;
+// without one nothing is sent.
+void LOG_setQsoSender(void (*send)(const tagQSO_v4* before, const tagQSO_v4& qso, const char* addressee));
 // Writes every record from the lowest changed index to the last QSO, all or nothing, and
 // ends the file there: 0 when records were written, 1 when nothing was pending or the
 // user gave up (the index stays pending).

@@ -3,7 +3,7 @@
 // straight into place; a record keeps its address until it is released or the pool is
 // cleared.
 #pragma once
-#include "log/qso_record.h"
+#include "log/store/qso_record.h"
 
 #include <cstddef>
 #include <vector>

@@ -4,6 +4,8 @@
 // scripts, and what the other computers of the station report about who is logged in
 // where.
 #pragma once
+#include "rules/rules_tables.h"
+
 #include <functional>
 #include <string>
 
@@ -13,10 +15,6 @@ struct tagOPERATOR {
     char szLastStation[11];   // the computer where the operator last logged in
     char szCurrentStation[11];// the computer where the operator is logged in now; empty when out
 };
-
-// The multi-operator categories (multi-single, -two, -multi, -distributed, -explorer),
-// where operators log in and the station types matter.
-int OPERATOR_isMultiOperatorCategory(int category);
 
 void OPERATOR_init(const std::string& logPath);
 void OPERATOR_clear();

@@ -1,7 +1,15 @@
-#include "windows/summary_counts_access.h"
+#include "rules/summary_counts_access.h"
 
+#include "foundation/settings_ids.h"
+#include "foundation/settings_store.h"
 #include "log/index/dupe_sheet.h"
-#include "windows/summary/summary_broadcast.h"
+
+bool SUMMARY_getIncludeDupes()
+{
+    int flag = 0;
+    QxSettings().GetSettingBool(SECTION_Summary, KEY_Summary_IncludeDupesInQsoCount, 0, flag);
+    return flag != 0;
+}
 
 int SUMMARY_getBandQsoCount(int band)
 {

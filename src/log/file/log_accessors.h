@@ -3,8 +3,8 @@
 // the log keeps in memory (read at every open; a setter writes the setting at once) and
 // run-time state of the entry line.
 #pragma once
-#include "log/log_header.h"
-#include "log/qso_record.h"
+#include "log/store/log_header.h"
+#include "log/store/qso_record.h"
 
 #include <cstdint>
 
@@ -14,6 +14,9 @@ const char* LOG_getMyCallsign();
 // being typed when the cursor stands after the log), or the sent exchange while the log
 // has no QSO; empty in other contests. At most 4 characters.
 const char* LOG_getRoverLocation();
+// The QSO the keyboard types into, which may be the other radio's entry in SO2R. The entry
+// line hands it down when a log opens; until then it is the entry line's own QSO.
+void LOG_setKeyboardEntryQsoHook(tagQSO_v4* (*entryQso)());
 int LOG_getModeCategoryId();
 int LOG_getCategoryId();
 int LOG_getContestId();
@@ -54,6 +57,7 @@ int LOG_getDataEntryPriority();
 void LOG_setDataEntryPriority(int priority);
 int LOG_getWaeSecondWarning();
 void LOG_setWaeSecondWarning(int flag);
+int LOG_isDxpedInfoFieldShown();
 int LOG_getDxpedInfoSwitchingKey();
 void LOG_setDxpedInfoSwitchingKey(int key); // values above 2 are ignored
 int LOG_getCwAutoSendingEnabled();

@@ -1,4 +1,4 @@
-#include "log/progress_callback.h"
+#include "log/store/progress_callback.h"
 
 namespace {
 CProgressCallback* g_progress = nullptr;

@@ -1,4 +1,4 @@
-#include "windows/stats_data.h"
+#include "log/index/stats_data.h"
 
 #include "rules/rules_access.h"
 

@@ -1,4 +1,4 @@
-#include "windows/stats_dxcc.h"
+#include "log/index/stats_dxcc.h"
 
 #include "rules/current_rules.h"
 #include "rules/rules_access.h"

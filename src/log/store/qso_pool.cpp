@@ -1,4 +1,4 @@
-#include "log/qso_pool.h"
+#include "log/store/qso_pool.h"
 
 #include <algorithm>
 #include <type_traits>

@@ -1,20 +1,18 @@
-#include "log/log_file.h"
+#include "log/file/log_file.h"
 
 #include "foundation/fixed_field.h"
 #include "foundation/last_error.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "log/index/operating_time.h"
-#include "log/log_journal.h"
+#include "log/file/log_journal.h"
 #include "log/log_recount.h"
-#include "log/log_state.h"
-#include "log/log_versions.h"
-#include "log/progress_callback.h"
-#include "network/protocol_messages.h"
+#include "log/store/log_state.h"
+#include "log/file/log_versions.h"
+#include "log/store/progress_callback.h"
 #include "network/sequence_id.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
-#include "radio/radio_manager.h"
 #include "refdata/country_resolver.h"
 #include "refdata/grid_polygons.h"
 #include "refdata/scp/scp_files.h"
@@ -125,6 +123,9 @@ void markChanged(int index)
     if (log.lowestChanged == -1 || log.lowestChanged > index)
         log.lowestChanged = index;
 }
+
+void (*g_restoreBandMode)(int band, int mode, int radio) = nullptr;
+void (*g_sendQso)(const tagQSO_v4* before, const tagQSO_v4& qso, const char* addressee) = nullptr;
 } // namespace
 
 LogState& logState()
@@ -298,9 +299,12 @@ int LOG_loadQSOs()
     setUpEntry();
     // The entry radio takes the stored frequency of the log's band and mode, without a CAT
     // order: the rig is where the operator left it.
-    RADIO_restoreBandMode(log.currentBand, log.currentMode, -1);
+    if (g_restoreBandMode)
+        g_restoreBandMode(log.currentBand, log.currentMode, -1);
     return 1;
 }
+
+void LOG_setBandModeRestorer(void (*restore)(int band, int mode, int radio)) { g_restoreBandMode = restore; }
 
 void LOG_saveHeader(tagLOG_HEADER* header, const char* path)
 {
@@ -453,6 +457,11 @@ void LOG_closeFile()
     log.lowestChanged = -1;
 }
 
+void LOG_setQsoSender(void (*send)(const tagQSO_v4* before, const tagQSO_v4& qso, const char* addressee))
+{
+    g_sendQso = send;
+}
+
 void LOG_setQsoQtcSeries(int index, int series)
 {
     if (index < 0 || index >= LOG_getQsoCount())
@@ -463,5 +472,6 @@ void LOG_setQsoQtcSeries(int index, int series)
     const tagQSO_v4 before = *q;
     q->wQtcNumber = uint16_t(series);
     LOG_saveQso(index, q, 0);
-    NETWORK_sendQso(&before, *q, nullptr);
+    if (g_sendQso)
+        g_sendQso(&before, *q, nullptr);
 }

@@ -1,10 +1,10 @@
-#include "log/log_versions.h"
+#include "log/file/log_versions.h"
 
 #include "foundation/fixed_field.h"
 #include "platform/atomic_file.h"
-#include "log/log_file.h"
-#include "log/log_state.h"
-#include "log/progress_callback.h"
+#include "log/file/log_file.h"
+#include "log/store/log_state.h"
+#include "log/store/progress_callback.h"
 #include "platform/message_box.h"
 #include "rules/rules_access.h"
 

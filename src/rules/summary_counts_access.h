@@ -6,3 +6,5 @@
 int SUMMARY_getBandQsoCount(int band);
 int SUMMARY_getModeQsoCount(int mode);
 int SUMMARY_getQsoCount(int band, int mode);
+// The summary's option IncludeDupesInQsoCount; the summary window sets it.
+bool SUMMARY_getIncludeDupes();

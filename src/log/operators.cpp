@@ -1,4 +1,4 @@
-#include "log/index/operators.h"
+#include "log/operators.h"
 
 #include "foundation/file_utils.h"
 #include "foundation/frame_messages.h"
@@ -7,8 +7,8 @@
 #include "foundation/settings_store.h"
 #include "foundation/system_services.h"
 #include "keying/keyer.h"
-#include "log/log_file.h"
-#include "log/log_header.h"
+#include "log/file/log_file.h"
+#include "log/store/log_header.h"
 #include "network/protocol_messages.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
@@ -372,11 +372,4 @@ std::string OPERATOR_checkReplaceRange(int first, int last, int qsoCount)
     if (first < 1 || first > qsoCount || last < first || last > qsoCount)
         return "The QSO range must be between 1 and " + std::to_string(qsoCount) + ".";
     return std::string();
-}
-
-int OPERATOR_isMultiOperatorCategory(int category)
-{
-    return category == QX_CATEGORY_MULTI_SINGLE || category == QX_CATEGORY_MULTI_TWO ||
-           category == QX_CATEGORY_MULTI_MULTI || category == QX_CATEGORY_MULTI_DISTRIBUTED ||
-           category == QX_CATEGORY_MULTI_EXPLORER;
 }

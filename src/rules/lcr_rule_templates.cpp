@@ -1,6 +1,6 @@
-#include "output/log_check/lcr_rule_templates.h"
+#include "rules/lcr_rule_templates.h"
 
-#include "output/log_check/lcr_template.h"
+#include "rules/lcr_template.h"
 #include "rules/asia/asia_log_check.h"
 #include "rules/ce_eu/ce_eu_log_check.h"
 #include "rules/log_check_template.h"

@@ -1,9 +1,8 @@
-#include "output/log_check/lcr_template.h"
+#include "rules/lcr_template.h"
 
 #include "foundation/band_utils.h"
-#include "log/index/operators.h"
-#include "log/log_file.h"
-#include "log/log_header.h"
+#include "log/file/log_file.h"
+#include "log/store/log_header.h"
 #include "rules/rules_tables.h"
 
 #include <algorithm>
