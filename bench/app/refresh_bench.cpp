@@ -39,6 +39,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,22 +52,43 @@ namespace {
 using qxbench::Session;
 using qxbench::session;
 
-void refresh(benchmark::State& state, const char* defaultWindows)
+// Opens the session's new log, with the given information windows, in a shown main window;
+// counts the windows shown. False, with the benchmark skipped, when the log does not open.
+bool openInFrame(benchmark::State& state, std::optional<qxui::CQxFrame>& shownFrame, const char* defaultWindows,
+                 int& shown)
 {
-    Session& s = session();
+    Session& s = session(); // the application, before any window
     s.newLog(defaultWindows);
-    qxui::CQxFrame frame;
+    qxui::CQxFrame& frame = shownFrame.emplace();
     frame.resize(1400, 1000);
     frame.show();
     frame.SetLastLog(s.log);
     if (frame.OpenAndStartLog(1, 0) != 0) {
         state.SkipWithError("the log did not open");
-        return;
+        return false;
     }
     QApplication::processEvents();
-    int shown = 0;
+    shown = 0;
     for (int i = 0; i < QX_WND_COUNT; ++i)
         shown += frame.GetChildWindow(i) && frame.GetChildWindow(i)->isVisible();
+    return true;
+}
+
+std::string everyWindow()
+{
+    std::string every;
+    for (int i = 0; i < QX_WND_COUNT; ++i)
+        every += std::to_string(i) + " ";
+    return every;
+}
+
+void refresh(benchmark::State& state, const char* defaultWindows)
+{
+    std::optional<qxui::CQxFrame> shownFrame;
+    int shown = 0;
+    if (!openInFrame(state, shownFrame, defaultWindows, shown))
+        return;
+    qxui::CQxFrame& frame = *shownFrame;
     const int before = frame.EntryPaintCount();
     for (auto _ : state) {
         platform::postMessage(platform::WM_APP, QX_REFRESH_ALL);
@@ -86,10 +108,7 @@ BENCHMARK(BM_RefreshAllDefaultWindows)->Unit(benchmark::kMicrosecond);
 
 void BM_RefreshAllEveryWindowShown(benchmark::State& state)
 {
-    std::string every;
-    for (int i = 0; i < QX_WND_COUNT; ++i)
-        every += std::to_string(i) + " ";
-    refresh(state, every.c_str());
+    refresh(state, everyWindow().c_str());
 }
 BENCHMARK(BM_RefreshAllEveryWindowShown)->Unit(benchmark::kMicrosecond);
 
@@ -98,23 +117,11 @@ BENCHMARK(BM_RefreshAllEveryWindowShown)->Unit(benchmark::kMicrosecond);
 // p50/p99 of the samples (the mean hides the slow Enters the operator feels).
 void BM_EnterEveryWindowShown(benchmark::State& state)
 {
-    std::string every;
-    for (int i = 0; i < QX_WND_COUNT; ++i)
-        every += std::to_string(i) + " ";
-    Session& s = session();
-    s.newLog(every.c_str());
-    qxui::CQxFrame frame;
-    frame.resize(1400, 1000);
-    frame.show();
-    frame.SetLastLog(s.log);
-    if (frame.OpenAndStartLog(1, 0) != 0) {
-        state.SkipWithError("the log did not open");
-        return;
-    }
-    QApplication::processEvents();
+    std::optional<qxui::CQxFrame> shownFrame;
     int shown = 0;
-    for (int i = 0; i < QX_WND_COUNT; ++i)
-        shown += frame.GetChildWindow(i) && frame.GetChildWindow(i)->isVisible();
+    if (!openInFrame(state, shownFrame, everyWindow().c_str(), shown))
+        return;
+    qxui::CQxFrame& frame = *shownFrame;
     auto* entry = reinterpret_cast<QWidget*>(frame.EntryWindow());
     auto press = [&](int key, const QString& text) {
         QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
