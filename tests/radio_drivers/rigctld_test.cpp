@@ -92,7 +92,8 @@ TEST_F(Rigctld, FollowsTheRigAndItsOrdersReachIt)
     EXPECT_EQ(RADIO_getRxFrequency(0), 70100u);
     server.Rigctl("S 0 VFOA V VFOB");
     ASSERT_TRUE(pollUntil([&] { return RADIO_getVfo(0) == 1 && sawFrequency(0, 70200); }));
-    EXPECT_FALSE(RADIO_isSplit(0));
+    // Each answer shows as it is read: the split's may come a little after the VFO's.
+    EXPECT_TRUE(pollUntil([&] { return !RADIO_isSplit(0); }));
 
     // Orders of the program, read back by an independent client.
     CRadioGeneric* d = RADIO_getDriver(0);
