@@ -2,6 +2,7 @@
 // the load also of 10,000 and 200,000 QSOs, to show it grows in step with the log.
 #include "bench_stats.h"
 #include "log/file/log_file.h"
+#include "log/log_load.h"
 #include "realistic_log.h"
 
 #include <benchmark/benchmark.h>

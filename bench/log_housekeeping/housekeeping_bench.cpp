@@ -5,6 +5,7 @@
 #include "log/housekeeping/archive.h"
 #include "log/housekeeping/backup.h"
 #include "log/file/log_file.h"
+#include "log/log_load.h"
 #include "realistic_log.h"
 
 #include "bench_stats.h"

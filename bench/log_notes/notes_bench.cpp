@@ -6,6 +6,7 @@
 #include "foundation/settings_store.h"
 #include "log/housekeeping/qso_notes.h"
 #include "log/file/log_file.h"
+#include "log/log_load.h"
 #include "log/ui/notes_dlgs.h"
 #include "platform/message_box.h"
 #include "realistic_log.h"

@@ -26,6 +26,7 @@
 #include "log/file/log_accessors.h"
 #include "log/log_contest_setup.h"
 #include "log/file/log_file.h"
+#include "log/log_load.h"
 #include "log/file/log_journal.h"
 #include "log/log_recount.h"
 #include "log/store/log_state.h"

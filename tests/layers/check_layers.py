@@ -9,8 +9,9 @@ linking alone guards the two bottom layers at link time; this guards the rest.
 
 The contest core has layers of its own, so that the road of a QSO runs one way: the log
 store at the bottom; refdata and the rules above it, with the log's index that counts
-through them; the log's change road (opening, recounting, the entry line, text commands,
-housekeeping) and the other subsystems on top, calling into all of them.
+through them; the QTC store and the log's housekeeping (cleaning, merging, backups, notes)
+above those; the log's change road (opening, recounting, the entry line and text commands)
+and the other subsystems on top, calling into all of them.
 """
 import os
 import re
@@ -21,15 +22,9 @@ import sys
 CORE_LAYERS = [
     ("log store", ["log/store/"]),
     ("refdata and rules", ["refdata/", "rules/", "log/file/", "log/index/"]),
+    ("QTC store and log housekeeping", ["qtc/", "log/housekeeping/"]),
     ("log road and the other subsystems", []),
 ]
-# Includes that still climb inside the contest core, each waiting for its hand-down (a hook
-# the higher layer sets at start-up). Any other climbing include fails the check, and so
-# does an entry here that no longer climbs, so the list only shrinks.
-KNOWN_CLIMBS = {
-    ("log/file/log_file.cpp", "log/log_recount.h"),
-    ("log/file/log_file.cpp", "network/sequence_id.h"),
-}
 LAYER_NAMES = (["platform", "foundation"] + [name for name, _ in CORE_LAYERS]
                + ["application", "windows"])
 APPLICATION = len(LAYER_NAMES) - 2
@@ -77,7 +72,6 @@ def layer(src, rel):
 def main():
     src = os.path.abspath(sys.argv[1])
     faults = []
-    known = set()
     for root, _, files in os.walk(src):
         for name in sorted(files):
             if not name.endswith((".h", ".cpp")):
@@ -90,15 +84,11 @@ def main():
                 if not os.path.exists(os.path.join(src, included)):
                     continue  # generated files and includes relative to the file
                 other = layer(src, included)
-                if other > own and (rel, included) in KNOWN_CLIMBS:
-                    known.add((rel, included))
-                elif other > own:
+                if other > own:
                     faults.append(f"{rel} ({LAYER_NAMES[own]}) includes {included} ({LAYER_NAMES[other]})")
-    for rel, included in sorted(KNOWN_CLIMBS - known):
-        faults.append(f"{rel} no longer includes {included}: drop it from KNOWN_CLIMBS")
     for fault in sorted(faults):
         print(fault)
-    print(f"{len(faults)} include(s) reach up a layer ({len(known)} known, waiting for their hand-down)")
+    print(f"{len(faults)} include(s) reach up a layer")
     return 1 if faults else 0
 
 

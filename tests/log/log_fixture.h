@@ -4,6 +4,7 @@
 #include "app/qx_app.h"
 #include "foundation/settings_store.h"
 #include "log/file/log_file.h"
+#include "log/log_load.h"
 #include "log/store/progress_callback.h"
 #include "test_support.h"
 

@@ -17,12 +17,6 @@ void LOG_initHeader(tagLOG_HEADER* header);
 // Reads the header of the log file (after the version check, which may convert an old
 // log), or gives the defaults when the file does not exist. 1 ok, 0 failed.
 int LOG_loadHeader();
-// Reads every record into the QSO array and appends the entry QSO. 1 ok, 0 failed or
-// cancelled (the log is then closed).
-int LOG_loadQSOs();
-// After the load the entry radio takes the stored frequency of the log's band and mode.
-// The log opener hands the radio's restorer down; without one the radio is left alone.
-void LOG_setBandModeRestorer(void (*restore)(int band, int mode, int radio));
 
 // Stamps the version text and writes the header at offset 0 (of the log file when path
 // is null; the log's header when header is null). Nothing while header saves are
