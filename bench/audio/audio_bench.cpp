@@ -97,7 +97,9 @@ void BM_RingWaitWhileUiBusy(benchmark::State& state)
             return;
         }
         // The UI thread: asks the file size (the recorder's lock) and burns the processor.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        // A smoke run does it for half a second, fifty chunks.
+        const auto end = std::chrono::steady_clock::now() + (qxbench::smokeRun() ? std::chrono::milliseconds(500)
+                                                                                  : std::chrono::milliseconds(5000));
         volatile uint64_t sink = 0;
         while (std::chrono::steady_clock::now() < end) {
             sink = sink + LIBMP3_getRecordingFileSize();
