@@ -37,7 +37,8 @@
 
 namespace {
 
-constexpr int kQsos = 50000;
+// A smoke run (the test command's) recounts the SAC and SCC logs at a fifth of the size.
+const int kQsos = qxbench::smokeRun() ? 10000 : 50000;
 constexpr int64_t kStart = qxbench::kContestStart;
 
 // The contest's own tracker beside the country index and the dupe sheet.
