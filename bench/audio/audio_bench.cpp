@@ -57,7 +57,9 @@ struct Folder {
 void BM_EncodeSpeed(benchmark::State& state)
 {
     qxtest::FakeAudio audio;
-    const double seconds = 60;
+    // A smoke run encodes six seconds: the recorder takes its ring at its own pace, so a
+    // minute lasts seconds of wall time.
+    const double seconds = qxbench::smokeRun() ? 6 : 60;
     double audioSeconds = 0, cpu = 0;
     for (auto _ : state) {
         Folder folder;
