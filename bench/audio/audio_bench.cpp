@@ -57,7 +57,9 @@ struct Folder {
 void BM_EncodeSpeed(benchmark::State& state)
 {
     qxtest::FakeAudio audio;
-    const double seconds = 60;
+    // A smoke run encodes six seconds: the recorder takes its ring at its own pace, so a
+    // minute lasts seconds of wall time.
+    const double seconds = qxbench::smokeRun() ? 6 : 60;
     double audioSeconds = 0, cpu = 0;
     for (auto _ : state) {
         Folder folder;
@@ -97,7 +99,9 @@ void BM_RingWaitWhileUiBusy(benchmark::State& state)
             return;
         }
         // The UI thread: asks the file size (the recorder's lock) and burns the processor.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        // A smoke run does it for half a second, fifty chunks.
+        const auto end = std::chrono::steady_clock::now() + (qxbench::smokeRun() ? std::chrono::milliseconds(500)
+                                                                                  : std::chrono::milliseconds(5000));
         volatile uint64_t sink = 0;
         while (std::chrono::steady_clock::now() < end) {
             sink = sink + LIBMP3_getRecordingFileSize();

@@ -1,6 +1,7 @@
 // Whole-file housekeeping on realistic logs: cleaning a 50,000-QSO log with every choice
 // ticked, and merging three stations' 20,000-QSO copies of one 30,000-QSO contest (each
 // copy misses a third of the QSOs, one in 500 of the second copy's QSOs is a minute off).
+#include "bench_stats.h"
 #include "log/housekeeping/log_cleaning.h"
 #include "log/housekeeping/log_merge.h"
 #include "platform/message_box.h"
@@ -16,6 +17,10 @@
 #include <vector>
 
 namespace {
+
+// A smoke run (the test command's) cleans and merges a tenth of the logs.
+const int kCleanQsos = qxbench::smokeRun() ? qxbench::kLargeLog / 10 : qxbench::kLargeLog;
+const int kContestQsos = qxbench::smokeRun() ? 3000 : 30000;
 
 std::string benchFolder()
 {
@@ -48,7 +53,7 @@ void BM_CleanLog50k(benchmark::State& state)
     quietBoxes();
     const std::string folder = benchFolder();
     const std::string path = folder + "/CLEAN.qx4";
-    std::vector<tagQSO_v4> qsos = qxbench::realisticQsos(qxbench::kLargeLog);
+    std::vector<tagQSO_v4> qsos = qxbench::realisticQsos(kCleanQsos);
     for (size_t i = 0; i < qsos.size(); i += 97)
         qsos[i].dwFlags |= QSO_FLAG_DUPE;
     for (size_t i = 5; i < qsos.size(); i += 211)
@@ -73,7 +78,7 @@ void BM_MergeThree20k(benchmark::State& state)
 {
     quietBoxes();
     const std::string folder = benchFolder();
-    const std::vector<tagQSO_v4> all = qxbench::realisticQsos(30000);
+    const std::vector<tagQSO_v4> all = qxbench::realisticQsos(kContestQsos);
     std::vector<std::string> files, copies;
     for (int station = 0; station < 3; ++station) {
         std::vector<tagQSO_v4> copy;

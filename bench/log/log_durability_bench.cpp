@@ -216,13 +216,8 @@ void BM_TimeShiftOverTheWholeLog(benchmark::State& state)
             std::filesystem::remove(e.path()); // the dated copies
     openSized(kQsos);
 }
-// A smoke run shifts the smallest log only: the largest takes tens of seconds.
 BENCHMARK(BM_TimeShiftOverTheWholeLog)
-    ->Apply([](benchmark::internal::Benchmark* b) {
-        for (int qsos : {10000, 50000, 200000})
-            if (!qxbench::smokeRun() || qsos == 10000)
-                b->Arg(qsos);
-    })
+    ->Apply(qxbench::sizes<10000, kQsos, 200000>)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(qxbench::iterations(3));
 

@@ -58,9 +58,7 @@ void BM_LoadLogWarm(benchmark::State& state)
     LOG_closeFile();
 }
 BENCHMARK(BM_LoadLogWarm)
-    ->Arg(10000)
-    ->Arg(kQsos)
-    ->Arg(200000)
+    ->Apply(qxbench::sizes<10000, kQsos, 200000>)
     ->Apply(qxbench::repeatForMinAndMedian)
     ->Unit(benchmark::kMillisecond);
 

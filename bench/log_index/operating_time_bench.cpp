@@ -43,7 +43,7 @@ void BM_OperatingTimeLoad(benchmark::State& state)
     state.counters["on_minutes"] = OPTIME_getOnTimeMinutes();
     OPTIME_free();
 }
-BENCHMARK(BM_OperatingTimeLoad)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OperatingTimeLoad)->Apply(qxbench::sizes<10000, 50000, 200000>)->Unit(benchmark::kMillisecond);
 
 void BM_OperatingTimeOutOfOrderQso(benchmark::State& state)
 {
@@ -57,6 +57,6 @@ void BM_OperatingTimeOutOfOrderQso(benchmark::State& state)
     state.counters["time_count"] = OPTIME_getTimeCount();
     OPTIME_free();
 }
-BENCHMARK(BM_OperatingTimeOutOfOrderQso)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OperatingTimeOutOfOrderQso)->Apply(qxbench::sizes<10000, 50000, 200000>)->Unit(benchmark::kMicrosecond);
 
 } // namespace

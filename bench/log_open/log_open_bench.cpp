@@ -213,10 +213,7 @@ void BM_OpenLogWarm(benchmark::State& state)
         state.counters["x_raw_read"] = openMs / double(state.iterations()) / rawMs;
 }
 BENCHMARK(BM_OpenLogWarm)
-    ->Arg(qxbench::kSmallLog)
-    ->Arg(qxbench::kMediumLog)
-    ->Arg(qxbench::kLargeLog)
-    ->Arg(qxbench::kHugeLog)
+    ->Apply(qxbench::sizes<qxbench::kSmallLog, qxbench::kMediumLog, qxbench::kLargeLog, qxbench::kHugeLog>)
     ->Iterations(1)
     ->Apply(qxbench::repeatForMinAndMedian)
     ->Unit(benchmark::kMillisecond);

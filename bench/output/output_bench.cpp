@@ -3,6 +3,7 @@
 // exchanges, the three QSY-rule checks) and the callsign checks (uniques against the log and
 // the full MASTER.SCP, distinct callsigns); the log is opened once with the real country file.
 #include "app/qx_app.h"
+#include "bench_stats.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "log/file/log_file.h"
@@ -30,6 +31,10 @@
 
 namespace {
 
+// A smoke run (the test command's) goes through the same steps on the 5,000-QSO log: the
+// uniques alone take seconds on the large one.
+const int kQsos = qxbench::smokeRun() ? qxbench::kSmallLog : qxbench::kLargeLog;
+
 struct OpenLog {
     qxtest::TempDir dir;
     bool open = false;
@@ -42,8 +47,8 @@ struct OpenLog {
         qxtest::writeFile(QxApp().GetCountryFilesPath() + "cty.dat",
                           qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
         LOG_setProgressCallback(nullptr);
-        qxbench::writeRealisticLog(dir.file("BIG.qx4"), qxbench::kLargeLog);
-        open = LOG_openLog(dir.file("BIG.qx4"), 1) == 1 && LOG_getQsoCount() == 50000;
+        qxbench::writeRealisticLog(dir.file("BIG.qx4"), kQsos);
+        open = LOG_openLog(dir.file("BIG.qx4"), 1) == 1 && LOG_getQsoCount() == kQsos;
     }
     ~OpenLog()
     {
@@ -69,7 +74,7 @@ void write(benchmark::State& state, uint32_t flags)
     tagCABRILLO_OPTIONS cabrillo;
     for (auto _ : state)
         MAKELOG_do(log.dir.file("OUT"), flags, &adif, nullptr, nullptr, &cabrillo, nullptr, nullptr, nullptr);
-    state.SetItemsProcessed(int64_t(state.iterations()) * 50000);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kQsos);
 }
 
 // The sponsor's report: every 25th QSO of the log, rows taken alternately from the second

@@ -6,6 +6,7 @@
 // resolves every call again, with the oblast and province look-ups of the Russian and
 // Argentine stations. The country file is loaded once, outside the timing.
 #include "app/qx_app.h"
+#include "bench_stats.h"
 #include "foundation/settings_store.h"
 #include "log/index/dupe_sheet.h"
 #include "log/index/zone_tracker.h"
@@ -36,7 +37,8 @@
 
 namespace {
 
-constexpr int kQsos = 50000;
+// A smoke run (the test command's) recounts the SAC and SCC logs at a fifth of the size.
+const int kQsos = qxbench::smokeRun() ? 10000 : 50000;
 constexpr int64_t kStart = qxbench::kContestStart;
 
 // The contest's own tracker beside the country index and the dupe sheet.
@@ -133,7 +135,7 @@ void BM_RecountCqwwLog(benchmark::State& state)
 {
     recountLog(state, QX_CONTEST_CQWW_DX, "DL1ABC", Tracker::Zone, int(state.range(0)));
 }
-BENCHMARK(BM_RecountCqwwLog)->Arg(10000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecountCqwwLog)->Apply(qxbench::sizes<10000, 50000, 200000>)->Unit(benchmark::kMillisecond);
 
 // A station outside Scandinavia (most of the log's QSOs do not count) and one inside.
 void BM_RecountSacLog(benchmark::State& state)

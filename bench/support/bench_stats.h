@@ -23,6 +23,17 @@ inline bool smokeRun()
 // For ->Iterations(qxbench::iterations(n)): n, or 1 in a smoke run.
 inline int64_t iterations(int64_t n) { return smokeRun() ? 1 : n; }
 
+// For ->Apply(qxbench::sizes<10000, 50000, 200000>): each size (of a log, say) an argument,
+// the smallest first; a smoke run takes the smallest only, the larger ones adding nothing
+// but the time to build and run them.
+template <int64_t Smallest, int64_t... Larger>
+void sizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(Smallest);
+    if (!smokeRun())
+        (b->Arg(Larger), ...);
+}
+
 inline double minimum(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
 // The sample at fraction p (0.5 the median, 0.99) of the sorted samples, the nearest rank;

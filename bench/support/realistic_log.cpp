@@ -12,7 +12,6 @@
 #include <random>
 #include <sstream>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace qxbench {
 namespace {
@@ -169,14 +168,39 @@ const std::vector<std::string>& masterScpCalls()
     return calls;
 }
 
+namespace {
+
+// The calls of masterScpCalls() numbered, the same call text under one number, so that
+// the generator keeps what it knows of a call (its bands worked, its zone) in arrays.
+struct CallNumbers {
+    std::vector<int> ofMasterIndex; // per entry of masterScpCalls()
+    size_t distinct = 0;
+};
+
+const CallNumbers& callNumbers()
+{
+    static const CallNumbers numbers = [] {
+        CallNumbers n;
+        std::unordered_map<std::string, int> seen;
+        for (const std::string& call : masterScpCalls())
+            n.ofMasterIndex.push_back(seen.emplace(call, int(seen.size())).first->second);
+        n.distinct = seen.size();
+        return n;
+    }();
+    return numbers;
+}
+
+} // namespace
+
 std::vector<tagQSO_v4> realisticQsos(int count, uint32_t seed)
 {
     std::mt19937 random(seed);
     // The activity ranking: the MASTER.SCP calls in an order of the seed's, the n-th heard
     // in proportion to (n + 40)^-0.85. Fifty thousand QSOs then hold about 29,000
     // stations, two thirds of them worked once and the busiest on all six bands.
+    const std::vector<std::string>& master = masterScpCalls();
     std::vector<const std::string*> ranked;
-    for (const std::string& call : masterScpCalls())
+    for (const std::string& call : master)
         ranked.push_back(&call);
     if (ranked.empty())
         return {};
@@ -187,9 +211,28 @@ std::vector<tagQSO_v4> realisticQsos(int count, uint32_t seed)
         cumulative[rank] = total += std::pow(double(rank + 40), -0.85);
     std::uniform_real_distribution<double> pick(0, total);
     const ZoneTable& zones = zoneTable();
+    const CallNumbers& numbers = callNumbers();
+    auto numberOf = [&](const std::string* call) { return numbers.ofMasterIndex[size_t(call - master.data())]; };
+
+    // Per hour of the day: the band weights, their pick, and the bands from the likeliest.
+    struct HourBands {
+        std::array<double, 6> weights;
+        std::discrete_distribution<int> pick;
+        std::array<int, 6> order {0, 1, 2, 3, 4, 5};
+    };
+    std::vector<HourBands> hours;
+    for (int hour = 0; hour < 24; ++hour) {
+        HourBands h {bandWeights(hour), {}, {0, 1, 2, 3, 4, 5}};
+        h.pick = std::discrete_distribution<int>(h.weights.begin(), h.weights.end());
+        std::stable_sort(h.order.begin(), h.order.end(), [&](int a, int b) { return h.weights[size_t(a)] > h.weights[size_t(b)]; });
+        hours.push_back(std::move(h));
+    }
 
     const std::vector<int64_t> times = qsoTimes(count, random);
-    std::unordered_set<std::string> worked;
+    // Per call number: a bit per band index it is in the log on, and its zone (-1 not looked up).
+    std::vector<uint8_t> workedBands(numbers.distinct, 0);
+    std::vector<int> zoneOfNumber(numbers.distinct, -1);
+    std::vector<int> numberOfQso(static_cast<size_t>(count));
     std::vector<tagQSO_v4> qsos(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         tagQSO_v4& q = qsos[size_t(i)];
@@ -197,35 +240,42 @@ std::vector<tagQSO_v4> realisticQsos(int count, uint32_t seed)
         const int64_t time = times[size_t(i)];
         const int hour = int((time / 3600) % 24);
         std::string call;
+        int number = 0;
         int band = 0;
         if (i >= 10 && random() % 200 == 0) {
             // A dupe: a station of the last minutes called again on the same band.
-            const tagQSO_v4& before = qsos[size_t(i - 1 - int(random() % 10))];
+            const size_t earlier = size_t(i - 1 - int(random() % 10));
+            const tagQSO_v4& before = qsos[earlier];
             call = before.szLoggedCall;
+            number = numberOfQso[earlier];
             band = int(std::find_if(std::begin(kBands), std::end(kBands), [&](const Band& b) { return b.id == before.nBandID; })
                        - std::begin(kBands));
         } else {
-            const std::array<double, 6> weights = bandWeights(hour);
-            std::discrete_distribution<int> bandPick(weights.begin(), weights.end());
+            HourBands& bands = hours[size_t(hour)];
             for (int attempt = 0; attempt < 50; ++attempt) {
                 const size_t rank = size_t(std::upper_bound(cumulative.begin(), cumulative.end(), pick(random)) - cumulative.begin());
-                call = *ranked[std::min(rank, ranked.size() - 1)];
-                band = bandPick(random);
+                const std::string* picked = ranked[std::min(rank, ranked.size() - 1)];
+                call = *picked;
+                number = numberOf(picked);
+                band = bands.pick(random);
                 // A station already in the log on that band is worked on another one, the
                 // likeliest at this hour first.
-                std::array<int, 6> order {0, 1, 2, 3, 4, 5};
-                std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return weights[size_t(a)] > weights[size_t(b)]; });
-                bool found = !worked.count(call + char('0' + band));
-                for (size_t k = 0; !found && k < order.size(); ++k)
-                    if (!worked.count(call + char('0' + order[k]))) {
-                        band = order[k];
+                const uint8_t worked = workedBands[size_t(number)];
+                bool found = !(worked & (1u << band));
+                for (size_t k = 0; !found && k < bands.order.size(); ++k)
+                    if (!(worked & (1u << bands.order[k]))) {
+                        band = bands.order[k];
                         found = true;
                     }
                 if (found)
                     break;
             }
-            worked.insert(call + char('0' + band));
         }
+        workedBands[size_t(number)] |= uint8_t(1u << band);
+        numberOfQso[size_t(i)] = number;
+        int& zone = zoneOfNumber[size_t(number)];
+        if (zone < 0)
+            zone = std::clamp(zones.zoneOf(call), 0, 99);
         const Band& b = kBands[band];
         q.nSerialSent = 1;
         q.nBandID = b.id;
@@ -238,7 +288,7 @@ std::vector<tagQSO_v4> realisticQsos(int count, uint32_t seed)
         copyText(q.szLoggedCall, sizeof q.szLoggedCall, call);
         copyText(q.szRstSent, sizeof q.szRstSent, "599");
         char received[16];
-        std::snprintf(received, sizeof received, "599%02d", std::clamp(zones.zoneOf(call), 0, 99));
+        std::snprintf(received, sizeof received, "599%02d", zone);
         copyText(q.szRcvd, sizeof q.szRcvd, received);
         q.dwFrequency = uint32_t((b.segmentKhz + int(random() % unsigned(b.widthKhz))) * 10 + int(random() % 10));
         copyText(q.szStationName, sizeof q.szStationName, "STN1");

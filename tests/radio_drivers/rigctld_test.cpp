@@ -18,10 +18,18 @@ namespace {
 
 class Rigctld : public RadioTest {
 protected:
+    // A server that comes or comes back is tried again within a tenth of a second, not the
+    // program's seconds: the tests wait for the retry, not for its pause.
+    void SetUp() override
+    {
+        RadioTest::SetUp();
+        OMNIRIG_setRetryPeriod(100);
+    }
     void TearDown() override
     {
         RADIO_closeAll();
         OMNIRIG_disconnect();
+        OMNIRIG_setRetryPeriod(0);
         FREQOFFSET_setEnabled(0);
         RadioTest::TearDown();
     }

@@ -620,7 +620,9 @@ TEST_F(YaesuBinary, PausesBetweenBlocksAreKeptOnTheLine)
 
 namespace {
 // Hamlib's FT-817 backend on the far end of a pty: the test plays the radio, answering its
-// EEPROM and status reads, and keeps every block the backend wrote.
+// EEPROM and status reads and acknowledging every other command with the 0 byte the
+// backend reads after it (unacknowledged, the backend waits out its 3 s time-out), and
+// keeps every block the backend wrote.
 class Ft817ForHamlib {
 public:
     explicit Ft817ForHamlib(const std::string& path) : m_fd(openPeer(path))
@@ -671,9 +673,8 @@ private:
                     break;
                 case 0xE7: // receive status
                 case 0xF7: // transmit status
+                default:   // a command's acknowledgement
                     reply = std::string(1, '\0');
-                    break;
-                default:
                     break;
                 }
                 if (!reply.empty())

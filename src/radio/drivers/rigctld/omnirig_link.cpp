@@ -30,7 +30,9 @@ namespace {
 using RigctldClock = std::chrono::steady_clock;
 
 constexpr int kRigctldModel = 6000;
-constexpr auto kRigctldRetryPeriod = std::chrono::seconds(3);
+constexpr int kRigctldRetryMs = 3000;
+// The pause before another attempt at an absent server (OMNIRIG_setRetryPeriod).
+std::atomic<int> g_rigctldRetryMs{kRigctldRetryMs};
 constexpr auto kRigctldPollPeriod = std::chrono::milliseconds(100);
 constexpr int kRigctldConnectTimeoutMs = 2000;
 constexpr int kRigctldAnswerTimeoutMs = 1500;
@@ -224,7 +226,7 @@ private:
                     break; // a stop cuts the attempt short: nothing to report
                 SetState(false, Describe("not available (" + error + "); retrying"), !reportedDown);
                 reportedDown = true;
-                WaitFor(kRigctldRetryPeriod, false);
+                WaitFor(std::chrono::milliseconds(g_rigctldRetryMs.load()), false);
                 continue;
             }
             if (Stopping()) {
@@ -252,7 +254,7 @@ private:
             if (!Stopping()) {
                 SetState(false, Describe("connection lost; retrying"), true);
                 reportedDown = true;
-                WaitFor(kRigctldRetryPeriod, false);
+                WaitFor(std::chrono::milliseconds(g_rigctldRetryMs.load()), false);
             }
         }
         m_connected = false;
@@ -685,6 +687,8 @@ void OMNIRIG_connect()
         if (config.radioModel[r] == kRigctldModel)
             rigctldStart(r + 1);
 }
+
+void OMNIRIG_setRetryPeriod(int ms) { g_rigctldRetryMs = ms > 0 ? ms : kRigctldRetryMs; }
 
 void OMNIRIG_disconnect()
 {

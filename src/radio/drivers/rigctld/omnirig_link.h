@@ -61,6 +61,9 @@ struct tagOMNIRIG_CACHE {
 void OMNIRIG_connect();
 // Stops the workers and closes their connections.
 void OMNIRIG_disconnect();
+// The pause before a worker tries again a server that is absent or went away: 3 s, or ms
+// when above 0. Taken at each pause, by the workers already running too.
+void OMNIRIG_setRetryPeriod(int ms);
 // Asks the rig's worker to read the server's capabilities again / to read every value now.
 void OMNIRIG_readCapabilities(int rig);
 void OMNIRIG_readAll(int rig);
