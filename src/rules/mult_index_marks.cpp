@@ -23,6 +23,16 @@ void MULTINDEX_setMark(CCheckLogData* index, tagQSO_v4* q, uint32_t bit, bool on
 int MULTINDEX_remark(CCheckLogData* index, const char* key, int mode, int band, int qsoIndex, tagQSO_v4* qso,
                      uint32_t bit, int weight)
 {
+    // A QSO filed behind the key's first QSO changes no other mark: the first keeps its mark
+    // and every later one is already without it. Walking the key's QSOs at every such QSO made
+    // a recount grow with the square of the log.
+    if (qsoIndex >= 0 && qso) {
+        const int firstIndex = index->Find(key, mode, band);
+        if (firstIndex >= 0 && firstIndex < qsoIndex && LOG_getQso(firstIndex)) {
+            MULTINDEX_setMark(index, qso, bit, false, weight);
+            return 1;
+        }
+    }
     int result = 0;
     bool first = true;
     for (int n = index->Find(key, mode, band); n >= 0; n = index->FindNext(key, mode, band)) {
