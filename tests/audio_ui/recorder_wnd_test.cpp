@@ -105,10 +105,14 @@ TEST_F(RecorderWindow, AnEngineErrorShowsOnTheLcdAndRotationStartsTheNextFile)
 
 TEST_F(RecorderWindow, OpeningALogWithTheByteCountsDownAndRecords)
 {
+    // The countdown's hundred steps at 10 ms: a second, not the user's ten.
+    CContestRecorderAutoRecordStartingDlg::TickMilliseconds() = 10;
     start(1);
     ASSERT_TRUE(window());
     // No start dialog: another modal would fail in the waiting below.
-    ASSERT_TRUE(qxtest::waitFor([this] { return window()->IsRecording(); }, 15000));
+    const bool recording = qxtest::waitFor([this] { return window()->IsRecording(); }, 15000);
+    CContestRecorderAutoRecordStartingDlg::TickMilliseconds() = 100;
+    ASSERT_TRUE(recording);
     EXPECT_EQ(savedAutoStart(), 1);
 }
 

@@ -69,27 +69,30 @@ class Driver:
         result = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True, timeout=timeout)
         return result.stdout.strip()
 
-    def wait_window(self, title, timeout=30):
-        """The id of the first visible window whose title matches, waiting for it. A search
-        can end empty-handed when a window it walks goes away under it (windows opening and
-        closing at a log's opening): it is asked again until the time is up."""
+    def wait_window(self, title, timeout=30, pid=None):
+        """The id of the first visible window whose title matches, of the process pid when
+        given, waiting for it. A search can end empty-handed when a window it walks goes
+        away under it (windows opening and closing at a log's opening): it is asked again
+        until the time is up."""
         end = time.monotonic() + timeout
+        owner = ["--all", "--pid", str(pid)] if pid else []
         while True:
             left = end - time.monotonic()
             if left <= 0:
                 fail("no window " + repr(title) + " within %d s" % timeout)
             try:
-                out = self.run("search", "--sync", "--onlyvisible", "--name", title, timeout=left)
+                out = self.run("search", "--sync", "--onlyvisible", *owner, "--name", title, timeout=left)
             except subprocess.TimeoutExpired:
                 fail("no window " + repr(title) + " within %d s" % timeout)
             if out:
                 return out.splitlines()[0]
             time.sleep(0.2)
 
-    def wait_gone(self, title, timeout=30):
+    def wait_gone(self, title, timeout=30, pid=None):
         end = time.monotonic() + timeout
+        owner = ["--all", "--pid", str(pid)] if pid else []
         while time.monotonic() < end:
-            if not self.run("search", "--onlyvisible", "--name", title):
+            if not self.run("search", "--onlyvisible", *owner, "--name", title):
                 return
             time.sleep(0.1)
         fail("window " + repr(title) + " still shown after %d s" % timeout)

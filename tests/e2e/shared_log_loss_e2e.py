@@ -31,9 +31,12 @@ LOSS = 0.05
 # (bench/network_sync/loss_bench.cpp), or QX_LOSS_QSOS=200 here.
 QSOS_PER_ROUND = int(os.environ.get("QX_LOSS_QSOS", "80"))
 BURST = 20
-# The cut lasts at least this long (and at least the two rounds of bursts it spans), past
-# one whole announcement cycle of the stations (15.6 s).
-CUT_SECONDS = int(os.environ.get("QX_LOSS_CUT", "16"))
+# The cut spans two rounds of bursts and lasts past the quick announcements of the QSOs
+# logged during it (each station announces its own log 0.3, 1.5 and 4 s after its last
+# QSO): the stations learn of what the cut hid only from the QSOs that follow it. QX_LOSS_CUT
+# makes it last at least that many seconds (60: past four announcement cycles of 15.6 s).
+CUT_QUIET_SECONDS = 4.5
+CUT_SECONDS = int(os.environ.get("QX_LOSS_CUT", "0"))
 # Between the last QSO and equal logs: a few seconds at 5 % loss; the rest is margin for a
 # loaded machine.
 CONVERGE_SECONDS = 30
@@ -153,6 +156,9 @@ def main():
         x = e2e.Driver(env)
         e2e.DRIVER = x
 
+        # The three stations start together, as at a contest site; their contest dialogs
+        # are then filled one at a time, each station's main window shown before the next
+        # dialog takes the keys.
         windows, logs = [], []
         for name, port in zip(names, ports):
             root = os.path.join(work, name, "root")
@@ -163,31 +169,32 @@ def main():
                 ini.write("[DataFiles]\nCtyFile=0\n[Options]\nSynLogsDisabled=0\n"
                           "[StationInfo]\nStationName=%s\n[Interfaces]\nETHERNET=1 127.255.255.255 %d\n" % (name, port))
             folder = os.path.join(work, name)
-            log_name = name.lower()
-            programs.append(subprocess.Popen([qx, "-a", root, log_name], cwd=folder, env=env,
+            programs.append(subprocess.Popen([qx, "-a", root, name.lower()], cwd=folder, env=env,
                                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-            dialog = x.wait_window("^Contest configuration")
+            logs.append(os.path.join(folder, name.lower() + ".qx4"))
+        dialogs = [x.wait_window("^Contest configuration", timeout=60, pid=program.pid) for program in programs]
+        for name, program, dialog, log in zip(names, programs, dialogs, logs):
             e2e.fill_cqww(x, dialog)
             x.key("Return")
-            x.wait_gone("^Contest configuration")
-            windows.append(x.wait_window("^QX - %s.qx4" % log_name))
-            logs.append(os.path.join(folder, log_name + ".qx4"))
-            e2e.wait_for(lambda: os.path.exists(logs[-1]), "the log of %s was not created" % name)
-            time.sleep(0.5)
+            x.wait_gone("^Contest configuration", pid=program.pid)
+            windows.append(x.wait_window("^QX - %s.qx4" % name.lower()))
+            e2e.wait_for(lambda: os.path.exists(log), "the log of %s was not created" % name)
+
+        last_stored = [0.0]  # when the last burst was stored whole
 
         def log_burst(station, burst_calls):
-            x.focus(windows[station])
-            time.sleep(0.1)
             before = own_count(logs[station], names[station])
-            # One xdotool run per burst, as key names ("\n" in typed text is Linefeed, not Enter).
+            # One xdotool run per burst, the focus given first, as key names ("\n" in typed
+            # text is Linefeed, not Enter).
             keys = []
             for c in burst_calls:
                 keys += list(c) + ["space", "1", "4", "Return"]
-            x.run("key", "--delay", KEY_DELAY_MS, *keys, timeout=120)
+            x.run("windowfocus", "--sync", windows[station], "key", "--delay", KEY_DELAY_MS, *keys, timeout=120)
             e2e.wait_for(lambda: own_count(logs[station], names[station]) == before + len(burst_calls),
                          "%s did not store its burst of %d (%d before, %d now, %d records: %r)"
                          % (names[station], len(burst_calls), before, own_count(logs[station], names[station]), len(station_records(logs[station])), [e2e.text_at(r, 96, 11) for r in station_records(logs[station])][:3]),
                          timeout=60)
+            last_stored[0] = time.monotonic()
 
         def log_round(round_calls, during=None):
             per_station = [round_calls[i::3] for i in range(3)]
@@ -221,7 +228,7 @@ def main():
         print("round 1: equal %.1f s after the last QSO; relay sent %d, dropped %d"
               % (time.monotonic() - last, relay.sent, relay.dropped), flush=True)
 
-        # Round 2: the third station is cut off for a minute in the middle.
+        # Round 2: the third station is cut off for two rounds of bursts in the middle.
         cut_at = [None]
 
         def cut(burst, bursts):
@@ -229,7 +236,8 @@ def main():
                 relay.cut = 2
                 cut_at[0] = time.monotonic()
             elif cut_at[0] is not None and relay.cut is not None and burst > bursts // 2:
-                remaining = CUT_SECONDS - (time.monotonic() - cut_at[0])
+                now = time.monotonic()
+                remaining = max(CUT_SECONDS - (now - cut_at[0]), CUT_QUIET_SECONDS - (now - last_stored[0]))
                 if remaining > 0:
                     time.sleep(remaining)
                 relay.cut = None

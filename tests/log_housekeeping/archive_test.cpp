@@ -39,7 +39,10 @@ struct ArchiveTest : LifecycleTest {
     {
         qxtest::writeFile(folder + name, bytes.empty() ? "contents of " + name + "\n" : bytes);
     }
-    // The names the type would add, found through a real ZIP file.
+    // The names the type would add, found through a real ZIP file. Only the names are read,
+    // with zipinfo: a listing costs a few milliseconds, where python3 starts for a second
+    // and more on a loaded machine, and the tests ask for dozens of them. Methods and CRCs
+    // are the other tests' matter.
     std::set<std::string> taken(int bit, int extended)
     {
         const std::string zipPath = dir.path() + "probe.zip";
@@ -47,10 +50,19 @@ struct ArchiveTest : LifecycleTest {
         EXPECT_TRUE(zip.Create(zipPath));
         EXPECT_EQ(ARCHIVE_addType(zip, bit, extended), 0);
         EXPECT_EQ(zip.Close(), ZIP_OK);
-        std::set<std::string> names;
-        for (const auto& [entry, info] : readZip(zipPath))
-            names.insert(entry);
+        int status = -1;
+        const std::string listing = runArchiveCommand("unzip -Z1 '" + zipPath + "' 2>&1", &status);
         fs::remove(zipPath);
+        std::set<std::string> names;
+        if (status == 1 && listing == "Empty zipfile.\n")
+            return names;
+        EXPECT_EQ(status, 0) << listing;
+        for (size_t at = 0, end; at < listing.size(); at = end + 1) {
+            end = listing.find('\n', at);
+            if (end == std::string::npos)
+                end = listing.size();
+            names.insert(listing.substr(at, end - at));
+        }
         return names;
     }
 };

@@ -195,9 +195,15 @@ CContestRecorderAutoRecordStartingDlg::CContestRecorderAutoRecordStartingDlg(QWi
     connect(go, &QPushButton::clicked, this, &QDialog::accept);
     connect(dont, &QPushButton::clicked, this, &QDialog::reject);
     m_timer = new QTimer(this);
-    m_timer->setInterval(100);
+    m_timer->setInterval(TickMilliseconds());
     connect(m_timer, &QTimer::timeout, this, &CContestRecorderAutoRecordStartingDlg::OnTick);
     m_timer->start();
+}
+
+int& CContestRecorderAutoRecordStartingDlg::TickMilliseconds()
+{
+    static int period = 100;
+    return period;
 }
 
 void CContestRecorderAutoRecordStartingDlg::OnTick()

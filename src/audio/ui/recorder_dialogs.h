@@ -50,6 +50,8 @@ public:
     enum : int { IDD = 470, IDC_TEXT = 1600, TIMER_COUNTDOWN = 26 };
     explicit CContestRecorderAutoRecordStartingDlg(QWidget* parent);
     int Ticks() const { return m_ticks; }
+    // The countdown timer's period (100 ms: 10 s in all); tests shorten it.
+    static int& TickMilliseconds();
     QProgressBar* Progress() const { return m_progress; }
     void OnTick();
 
