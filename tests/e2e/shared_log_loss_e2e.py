@@ -8,8 +8,10 @@ then all three logs must hold the same 240 QSOs, none twice, every record equal 
 fields the LAN carries, within seconds of the last QSO (a lost copy is asked for as soon
 as a later number shows the gap, a lost last QSO as soon as its station announces its
 own log, a fraction of a second after it). The same again with 80 more each while one
-station is cut off for two rounds of bursts in the middle: synchronisation fills every gap. Uses the display and xdotool
-driver of the CQ WW end-to-end test. Exit code 77 (skipped) without Xvfb/xdotool.
+station is cut off for two rounds of bursts in the middle: synchronisation fills every gap.
+The second argument runs one of the two rounds alone on fresh stations ("lossy" or "cut"), so
+the test command can run them side by side. Uses the display and xdotool driver of the CQ WW
+end-to-end test. Exit code 77 (skipped) without Xvfb/xdotool.
 """
 import os
 import random
@@ -131,6 +133,7 @@ def wire_view(log_path):
 
 def main():
     qx = os.path.abspath(sys.argv[1])
+    rounds = sys.argv[2:3] or ["lossy", "cut"]
     if not shutil.which("Xvfb") or not shutil.which("xdotool"):
         print("SKIP: Xvfb or xdotool is not installed (scripts/setup installs them)")
         sys.exit(77)
@@ -222,11 +225,14 @@ def main():
                                                      for n, (v, t) in zip(names, views)))
                 time.sleep(0.2)
 
+        logged = 0
         # Round 1: everyone on the lossy LAN.
-        last = log_round(calls[:3 * QSOS_PER_ROUND])
-        converge(3 * QSOS_PER_ROUND, "the three logs did not end equal")
-        print("round 1: equal %.1f s after the last QSO; relay sent %d, dropped %d"
-              % (time.monotonic() - last, relay.sent, relay.dropped), flush=True)
+        if "lossy" in rounds:
+            last = log_round(calls[:3 * QSOS_PER_ROUND])
+            logged += 3 * QSOS_PER_ROUND
+            converge(logged, "the three logs did not end equal")
+            print("round 1: equal %.1f s after the last QSO; relay sent %d, dropped %d"
+                  % (time.monotonic() - last, relay.sent, relay.dropped), flush=True)
 
         # Round 2: the third station is cut off for two rounds of bursts in the middle.
         cut_at = [None]
@@ -242,11 +248,13 @@ def main():
                     time.sleep(remaining)
                 relay.cut = None
 
-        last = log_round(calls[3 * QSOS_PER_ROUND:], cut)
-        relay.cut = None
-        converge(6 * QSOS_PER_ROUND, "after the cut the three logs did not end equal")
-        print("round 2: equal %.1f s after the last QSO; relay sent %d, dropped %d"
-              % (time.monotonic() - last, relay.sent, relay.dropped), flush=True)
+        if "cut" in rounds:
+            last = log_round(calls[3 * QSOS_PER_ROUND:], cut)
+            relay.cut = None
+            logged += 3 * QSOS_PER_ROUND
+            converge(logged, "after the cut the three logs did not end equal")
+            print("round 2: equal %.1f s after the last QSO; relay sent %d, dropped %d"
+                  % (time.monotonic() - last, relay.sent, relay.dropped), flush=True)
 
         for program in programs:
             if program.poll() is not None:
