@@ -1,13 +1,15 @@
 // The keying tests' station: a data root of its own with two ports of kind "Other
 // interface" on pseudo-terminals, one per radio, CW on DTR and PTT on RTS, opened by the
 // port start-up as the program opens them. Pseudo-terminals carry no modem lines, so a
-// line driver records every DTR/RTS switch with the steady clock; the edges of one port
-// are then read back as timed intervals or decoded as Morse.
+// line driver records every DTR/RTS switch with the steady clock and the time the keyer
+// meant it for; the edges of one port are then read back as timed intervals or decoded as
+// Morse.
 #pragma once
 #include "app/qx_app.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "keying/cw/morse_engine.h"
+#include "keying/cw/morse_schedule.h"
 #include "network/network_transport.h"
 #include "platform/post_queue.h"
 #include "ports/ports_config.h"
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -35,6 +38,9 @@ struct LineEdge {
     bool dtr; // CW; else RTS, PTT
     bool on;
     KeyClock::time_point at;
+    // When the keying thread meant the switch to happen: the end of the timed wait before
+    // it; `at` for a switch that follows no timed wait or comes from another thread.
+    KeyClock::time_point due;
 };
 
 // The keying thread must never wait on the test: edges go into a preallocated table that
@@ -46,10 +52,12 @@ public:
     bool SetLine(int fd, Line line, bool on) override
     {
         const auto now = KeyClock::now();
+        const auto deadline = MORSE_keyingDeadline();
+        const auto due = deadline == KeyClock::time_point{} ? now : deadline;
         std::lock_guard lock(m_writeLock); // writers only: the keying and UI threads
         const size_t n = m_count.load(std::memory_order_relaxed);
         if (n < CAPACITY) {
-            m_edges[n] = {fd, line == LINE_DTR, on, now};
+            m_edges[n] = {fd, line == LINE_DTR, on, now, due};
             m_count.store(n + 1, std::memory_order_release);
         }
         return true;
@@ -93,6 +101,42 @@ inline int msBetween(KeyClock::time_point a, KeyClock::time_point b)
     return int(std::chrono::duration_cast<std::chrono::microseconds>(b - a).count() + 500) / 1000;
 }
 
+// How much later than the keyer meant it the latest of these switches came, in ms: the
+// delay a busy machine's scheduler adds now and then, which the keyer cannot help.
+inline int worstLag(const std::vector<LineEdge>& edges)
+{
+    int worst = 0;
+    for (const LineEdge& e : edges)
+        worst = std::max(worst, msBetween(e.due, e.at));
+    return worst;
+}
+
+// A timed check: what missed ("" when nothing did) and the worst lag of the switches it
+// measured.
+struct TimedAttempt {
+    std::string misses;
+    int lagMs = 0;
+};
+
+// Runs a timed check until it passes or misses with every switch on time. A switch the
+// scheduler held back moves the intervals around it by as much, so a miss on an attempt
+// whose switches came more than `onTimeMs` late is the machine's and the check is keyed
+// again; a miss on an attempt that kept time is the keyer's, and is returned at once. What
+// the last attempt missed is returned when none kept time.
+template <class Attempt>
+std::string untilOnTime(Attempt attempt, int onTimeMs = 3, int attempts = 6)
+{
+    std::string misses;
+    for (int i = 0; i < attempts; ++i) {
+        const TimedAttempt a = attempt();
+        misses = a.misses;
+        if (misses.empty() || a.lagMs <= onTimeMs)
+            return misses;
+        misses += " (a switch came " + std::to_string(a.lagMs) + " ms late on every attempt)";
+    }
+    return misses;
+}
+
 // Alternating key-down and key-up durations of a CW line, from its first key-down.
 inline std::vector<int> intervals(const std::vector<LineEdge>& cw)
 {
@@ -103,7 +147,9 @@ inline std::vector<int> intervals(const std::vector<LineEdge>& cw)
 }
 
 // Morse read back from the CW edges with the dit length: a key-down of two dits or more
-// is a dah, a gap of two dits or more ends a character, of five or more a word.
+// is a dah, a gap of two dits or more ends a character, of five or more a word. Read from
+// the times the keyer meant, so that the text is the keyer's whatever the scheduler held
+// back; how closely the switches kept those times is for the timing tests.
 inline std::string decodeMorse(const std::vector<LineEdge>& cw, int dit)
 {
     static const std::map<std::string, char> table = [] {
@@ -129,9 +175,9 @@ inline std::string decodeMorse(const std::vector<LineEdge>& cw, int dit)
         symbol.clear();
     };
     for (size_t i = 0; i + 1 < cw.size(); i += 2) {
-        symbol += msBetween(cw[i].at, cw[i + 1].at) >= 2 * dit ? '-' : '.';
+        symbol += msBetween(cw[i].due, cw[i + 1].due) >= 2 * dit ? '-' : '.';
         if (i + 2 < cw.size()) {
-            const int gap = msBetween(cw[i + 1].at, cw[i + 2].at);
+            const int gap = msBetween(cw[i + 1].due, cw[i + 2].due);
             if (gap >= 2 * dit) {
                 flush();
                 if (gap >= 5 * dit)

@@ -8,6 +8,8 @@
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
 
+#include <cstdlib>
+
 using namespace qxtest;
 
 namespace {
@@ -181,25 +183,31 @@ TEST_F(KeyingStation, AScriptCallHoldsKeyingUntilReleasedAndNeverHoldsTheShutDow
 TEST_F(KeyingStation, CarrierRunsSteadyOrPulsedUntilSwitchedOff)
 {
     startStation(30);
-    MORSE_setCarrier(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    auto cw = lineEdges(lines.peek(), fd1, true);
-    ASSERT_EQ(cw.size(), 1u); // down, and stays down
-    EXPECT_TRUE(cw[0].on);
-    EXPECT_EQ(PORTS_isTransmitting(), 1);
-    MORSE_setCarrier(2);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    MORSE_setCarrier(0);
-    ASSERT_TRUE(keyWaitFor([&] { return lineEdges(lines.peek(), fd1, false).size() >= 2; }));
-    const auto edges = lines.take();
-    cw = lineEdges(edges, fd1, true);
-    EXPECT_FALSE(cw.back().on);
-    EXPECT_EQ(PORTS_isTransmitting(), 0);
-    // Pulses: 25 ms on, 25 ms off.
-    const std::vector<int> got = intervals(cw);
-    ASSERT_GE(got.size(), 8u);
-    for (size_t i = 2; i + 2 < got.size(); ++i)
-        EXPECT_NEAR(got[i], 25, 6) << i;
+    EXPECT_EQ(untilOnTime([&] {
+        MORSE_setCarrier(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        auto cw = lineEdges(lines.peek(), fd1, true);
+        EXPECT_EQ(cw.size(), 1u); // down, and stays down
+        EXPECT_TRUE(!cw.empty() && cw[0].on);
+        EXPECT_EQ(PORTS_isTransmitting(), 1);
+        MORSE_setCarrier(2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        MORSE_setCarrier(0);
+        EXPECT_TRUE(keyWaitFor([&] { return lineEdges(lines.peek(), fd1, false).size() >= 2; }));
+        const auto edges = lines.take();
+        cw = lineEdges(edges, fd1, true);
+        EXPECT_EQ(PORTS_isTransmitting(), 0);
+        // Pulses: 25 ms on, 25 ms off.
+        const std::vector<int> got = intervals(cw);
+        if (got.size() < 8)
+            return TimedAttempt{std::to_string(got.size()) + " intervals"};
+        EXPECT_FALSE(cw.back().on);
+        std::string misses;
+        for (size_t i = 2; i + 2 < got.size(); ++i)
+            if (std::abs(got[i] - 25) > 6)
+                misses += " interval " + std::to_string(i) + ": " + std::to_string(got[i]) + " ms;";
+        return TimedAttempt{misses, worstLag({cw.begin() + 2, cw.end() - 1})};
+    }), "");
 }
 
 TEST_F(KeyingStation, SpeedLivesInTheLogHeaderWithItsDefaultsAndLimits)

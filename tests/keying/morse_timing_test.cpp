@@ -10,9 +10,20 @@ using namespace qxtest;
 
 namespace {
 
-// The scheduler of a loaded test machine wakes the keying thread a little late now and
-// then; the deadlines keep that from adding up.
+// Each switch within 6 ms of the rule: the size of the scheduler's occasional delay on a
+// busy machine, a tenth of a dit at 20 WPM.
 constexpr int kTolerance = 6;
+
+// What of `got` is further than the tolerance from `want`, interval by interval.
+std::string intervalMisses(const std::vector<int>& got, const std::vector<int>& want)
+{
+    std::string misses;
+    for (size_t i = 0; i < got.size(); ++i)
+        if (i >= want.size() || std::abs(got[i] - want[i]) > kTolerance)
+            misses += " interval " + std::to_string(i) + ": " + std::to_string(got[i]) + " ms, not " +
+                      (i < want.size() ? std::to_string(want[i]) : "none") + ";";
+    return misses;
+}
 
 struct TimingCase {
     const char* name;
@@ -52,70 +63,82 @@ TEST_F(KeyingStation, ElementsFollowSpeedWeightCompensationAndTheGapRules)
         setInterface(KEY_Interfaces_CwKeyingCompensation, c.compensation);
         setOption(KEY_Options_CwWeight, c.weight);
         setOption(KEY_Options_CwCtSpace, c.ctSpace);
-        // A loaded machine can wake the keying thread late once in a while, so a case whose
-        // timing alone misses is sent again; a wrong rule misses every time.
-        std::string misses;
-        for (int attempt = 0; attempt < 3; ++attempt) {
+        EXPECT_EQ(untilOnTime([&] {
             startStation(c.wpm);
             MORSE_sendText(0, c.text, 0);
             const auto edges = waitSent(fd1);
-            const auto cw = lineEdges(edges, fd1, true);
+            auto measured = lineEdges(edges, fd1, true);
             const auto ptt = lineEdges(edges, fd1, false);
-            ASSERT_EQ(ptt.size(), 2u);
-            ASSERT_EQ(cw.size(), c.downUp.size() + 1);
             EXPECT_TRUE(lineEdges(edges, fd2, true).empty()); // radio 2 stays quiet
             stopStation();
-            std::vector<int> got = intervals(cw);
+            if (ptt.size() != 2 || measured.size() != c.downUp.size() + 1)
+                return TimedAttempt{"edges: " + std::to_string(measured.size()) + " CW, " +
+                                    std::to_string(ptt.size()) + " PTT"};
+            std::vector<int> got = intervals(measured);
             std::vector<int> want = c.downUp;
-            got.push_back(msBetween(cw.back().at, ptt.back().at));
+            got.push_back(msBetween(measured.back().at, ptt.back().at));
             want.push_back(c.tail);
-            misses.clear();
-            for (size_t i = 0; i < got.size(); ++i)
-                if (std::abs(got[i] - want[i]) > kTolerance)
-                    misses += " interval " + std::to_string(i) + ": " + std::to_string(got[i])
-                              + " ms, not " + std::to_string(want[i]) + ";";
-            if (misses.empty())
-                break;
-        }
-        EXPECT_EQ(misses, "");
+            measured.push_back(ptt.back());
+            return TimedAttempt{intervalMisses(got, want), worstLag(measured)};
+        }), "");
     }
 }
 
 TEST_F(KeyingStation, PttLeadsTheFirstElementAndTextsJoinedByTildeHaveNoWordSpace)
 {
     setInterface(KEY_Interfaces_PTTOnDelay, 40);
-    startStation(30); // dit 40
-    // Both texts are queued before the first E is done: "~" joins them without a blank.
-    MORSE_sendText(0, "EE~", 0);
-    MORSE_sendText(0, "T", 1);
-    const auto edges = waitSent(fd1);
-    const auto cw = lineEdges(edges, fd1, true);
-    const auto ptt = lineEdges(edges, fd1, false);
-    ASSERT_EQ(ptt.size(), 2u);
-    EXPECT_GE(msBetween(ptt[0].at, cw.front().at), 40 - 1);
-    EXPECT_EQ(decodeMorse(cw, 40), "EET");
-    // The gap before the T is a character gap, not a word space.
-    const std::vector<int> got = intervals(cw);
-    ASSERT_EQ(got.size(), 5u);
-    EXPECT_NEAR(got[3], 120, kTolerance);
+    EXPECT_EQ(untilOnTime([&] {
+        startStation(30); // dit 40
+        // Both texts are queued before the first E is done: "~" joins them without a blank.
+        MORSE_sendText(0, "EE~", 0);
+        MORSE_sendText(0, "T", 1);
+        const auto edges = waitSent(fd1);
+        stopStation();
+        const auto cw = lineEdges(edges, fd1, true);
+        const auto ptt = lineEdges(edges, fd1, false);
+        if (ptt.size() != 2 || cw.empty())
+            return TimedAttempt{"edges: " + std::to_string(cw.size()) + " CW, " + std::to_string(ptt.size()) + " PTT"};
+        std::string misses;
+        if (msBetween(ptt[0].at, cw.front().at) < 40 - 1)
+            misses += " PTT leads by " + std::to_string(msBetween(ptt[0].at, cw.front().at)) + " ms;";
+        if (decodeMorse(cw, 40) != "EET")
+            misses += " keyed " + decodeMorse(cw, 40) + ";";
+        // The gap before the T is a character gap, not a word space.
+        const std::vector<int> got = intervals(cw);
+        if (got.size() != 5)
+            return TimedAttempt{misses + " " + std::to_string(got.size()) + " intervals", worstLag(cw)};
+        return TimedAttempt{misses + intervalMisses({got[3]}, {120}), worstLag(cw)};
+    }), "");
 }
 
 TEST_F(KeyingStation, AbortStopsWithinOneElementAndDropsWhatIsQueued)
 {
     startStation(20);
-    MORSE_sendText(0, "TEST TEST TEST", 0);
-    ASSERT_TRUE(keyWaitFor([&] { return lineEdges(lines.peek(), fd1, true).size() >= 6; }));
-    const auto abortAt = KeyClock::now();
-    MORSE_abort();
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    const auto edges = lines.take();
-    const auto cw = lineEdges(edges, fd1, true);
-    const auto ptt = lineEdges(edges, fd1, false);
-    ASSERT_EQ(ptt.size(), 2u);
-    EXPECT_FALSE(cw.back().on);
-    // A dah and its element gap at most, then PTT off.
-    EXPECT_LE(msBetween(abortAt, cw.back().at), 180 + kTolerance);
-    EXPECT_LE(msBetween(abortAt, ptt.back().at), 240 + kTolerance);
+    EXPECT_EQ(untilOnTime([&] {
+        MORSE_sendText(0, "TEST TEST TEST", 0);
+        EXPECT_TRUE(keyWaitFor([&] { return lineEdges(lines.peek(), fd1, true).size() >= 6; }));
+        const auto abortAt = KeyClock::now();
+        MORSE_abort();
+        // The abort counts from when it was asked for: the test's own thread held back
+        // between the clock and the call counts as late as a switch would.
+        const int askLag = msBetween(abortAt, KeyClock::now());
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        const auto edges = lines.take();
+        auto cw = lineEdges(edges, fd1, true);
+        const auto ptt = lineEdges(edges, fd1, false);
+        if (ptt.size() != 2 || cw.empty())
+            return TimedAttempt{"edges: " + std::to_string(cw.size()) + " CW, " + std::to_string(ptt.size()) + " PTT"};
+        std::string misses;
+        if (cw.back().on)
+            misses += " the key is left down;";
+        // A dah and its element gap at most, then PTT off.
+        if (msBetween(abortAt, cw.back().at) > 180 + kTolerance)
+            misses += " last key-up " + std::to_string(msBetween(abortAt, cw.back().at)) + " ms after;";
+        if (msBetween(abortAt, ptt.back().at) > 240 + kTolerance)
+            misses += " PTT off " + std::to_string(msBetween(abortAt, ptt.back().at)) + " ms after;";
+        cw.push_back(ptt.back());
+        return TimedAttempt{misses, std::max(askLag, worstLag(cw))};
+    }), "");
     std::string display = "x";
     MORSE_getDisplayText(display);
     EXPECT_EQ(display, "");

@@ -1,8 +1,10 @@
 // A Multi-Keyer behind the serial layer's line interface. Pseudo-terminals carry no modem
-// lines, so this line driver keeps RTS and DTR itself, and a thread of its own plays the
-// keyer: it watches every change of the two lines in order, answers on CTS and DSR as the
-// handshake table asks, and decodes what it receives: whole bytes, busy probes (idle, bit
-// 1, idle) and ready probes (idle, bit 1, between, bit 1, idle).
+// lines, so this line driver keeps RTS and DTR itself and plays the keyer: it takes every
+// change of the two lines in order, answers on CTS and DSR as the handshake table asks, and
+// decodes what it receives: whole bytes, busy probes (idle, bit 1, idle) and ready probes
+// (idle, bit 1, between, bit 1, idle). It answers within the line switch, as the keyer's
+// hardware answers within microseconds: how soon a thread of its own would get a busy
+// machine's processor is no part of the handshake.
 //
 // Answers: a transfer that begins with a 0 bit is a character, answered bit by bit with the
 // next reply byte the test queued (0 when none). Any other transfer answers its first bit
@@ -15,7 +17,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -31,26 +32,15 @@ public:
     using Clock = std::chrono::steady_clock;
     enum : int { PROBE_BUSY = -1, PROBE_READY = -2 };
 
-    SimMultiKeyer() : m_thread([this] { run(); }) {}
-    ~SimMultiKeyer() override
-    {
-        {
-            std::lock_guard lock(m_lock);
-            m_quit = true;
-        }
-        m_wake.notify_all();
-        m_thread.join();
-    }
-
     bool SetLine(int, Line line, bool on) override
     {
         std::lock_guard lock(m_lock);
         (line == LINE_RTS ? m_rts : m_dtr) = on;
         const int state = stateOf(m_rts, m_dtr);
         if (state != m_lastState) {
-            m_changes.push_back(state);
             m_lastState = state;
-            m_wake.notify_all();
+            if (!silent.load())
+                step(state);
         }
         return true;
     }
@@ -191,26 +181,9 @@ private:
         answer(!answerOne, answerOne); // CTS off answers a 1 bit, DSR off a 0 bit
     }
 
-    void run()
-    {
-        std::unique_lock lock(m_lock);
-        for (;;) {
-            m_wake.wait(lock, [&] { return m_quit || !m_changes.empty(); });
-            if (m_quit)
-                return;
-            const int state = m_changes.front();
-            m_changes.pop_front();
-            if (!silent.load())
-                step(state);
-        }
-    }
-
     std::mutex m_lock;
-    std::condition_variable m_wake;
-    bool m_quit = false;
     bool m_rts = true, m_dtr = true;
     int m_lastState = 0;
-    std::deque<int> m_changes;
     std::atomic<int> m_inputs{INPUT_CTS | INPUT_DSR};
     std::deque<uint8_t> m_replies;
     std::vector<int> m_events;
@@ -218,7 +191,6 @@ private:
     bool m_character = false;
     uint8_t m_reply = 0;
     Clock::time_point m_busyUntil{};
-    std::thread m_thread;
 };
 
 } // namespace qxtest

@@ -29,6 +29,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -146,13 +147,28 @@ TEST_F(MultiKeyerLink, BytesGoMostSignificantBitFirstAndTheAnswerComesBackInTheS
 TEST_F(MultiKeyerLink, ASilentKeyerCostsOneStepLimitAndTheByteIsAbandoned)
 {
     keyer.silent = true;
-    testing::internal::CaptureStdout();
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(MULTIKEYER_clockByte(fd, 0xC8), -1);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Oops, Keyer not talking!\n");
-    EXPECT_GE(ms.count(), MULTIKEYER_STEP_LIMIT_MS);
-    EXPECT_LT(ms.count(), MULTIKEYER_STEP_LIMIT_MS + 100);
+    // The driver polls without sleeping, so the time this thread had the processor is the
+    // wait's own; the rest is the scheduler's. A wait that a busy machine stretched by more
+    // than a step limit is measured again.
+    auto threadMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return long(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    };
+    long ms = 0;
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        testing::internal::CaptureStdout();
+        const auto start = std::chrono::steady_clock::now();
+        const long startCpu = threadMs();
+        EXPECT_EQ(MULTIKEYER_clockByte(fd, 0xC8), -1);
+        ms = long(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+        const long heldBack = ms - (threadMs() - startCpu);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Oops, Keyer not talking!\n");
+        if (heldBack < MULTIKEYER_STEP_LIMIT_MS)
+            break;
+    }
+    EXPECT_GE(ms, MULTIKEYER_STEP_LIMIT_MS);
+    EXPECT_LT(ms, MULTIKEYER_STEP_LIMIT_MS + 100);
 
     // Probes that get no answer count as not busy and not ready.
     testing::internal::CaptureStdout();

@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -150,6 +152,12 @@ void FakeWinkeyer::handle(uint8_t b)
 
 void FakeWinkeyer::run()
 {
+    // The chip times what it reads, so it reads as promptly as the keying thread keys: with
+    // real-time priority where the user may give it (a busy suite beside it would otherwise
+    // delay a read and shorten the pause measured after it).
+    sched_param param{};
+    param.sched_priority = 50;
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
     while (!m_stop.load()) {
         pollfd pfd{m_fd, POLLIN, 0};
         ::poll(&pfd, 1, 1);

@@ -197,10 +197,12 @@ TEST_F(WinkeyDriver, APaddleBreakInAbortsTheMessageAndALastingOneDropsNewText)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const Bytes after = chip->take();
     EXPECT_FALSE(contains(after, {'T'}));
-    // 0xC0 clears the break-in: text goes out again.
-    chip->inject({0xC0});
-    ASSERT_TRUE(waitFor([] { return true; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // 0xC0 clears the break-in: text goes out again. The chip's bytes are read in order, so
+    // the pot byte behind it shows when the driver has taken the 0xC0, however long a busy
+    // machine keeps the reader from running.
+    const uint8_t pot = WINKEY_getPotSpeed() == WINKEY_getPotMinimum() + 10 ? 0x8B : 0x8A;
+    chip->inject({0xC0, pot});
+    ASSERT_TRUE(waitFor([&] { return WINKEY_getPotSpeed() == WINKEY_getPotMinimum() + (pot & 0x3F); }));
     chip->clearKeyed();
     MORSE_sendText(0, "K");
     EXPECT_TRUE(waitKeyed("K"));

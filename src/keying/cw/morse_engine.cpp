@@ -1,4 +1,5 @@
 #include "keying/cw/morse_engine.h"
+#include "keying/cw/morse_schedule.h"
 
 #include "foundation/frame_messages.h"
 #include "foundation/key_codes.h"
@@ -155,14 +156,24 @@ const std::string& morsePattern(unsigned char c)
 // Absolute deadlines on the monotonic clock, so that the small delays of each switch do not
 // add up over a message. Used by the keying thread only.
 thread_local MorseClock::time_point t_morseDeadline{};
+// How far the deadlines moved on from missed ones since the timing started.
+thread_local MorseClock::duration t_morseSlip{};
 
-void morseRestartClock() { t_morseDeadline = MorseClock::time_point{}; }
+void morseRestartClock()
+{
+    t_morseDeadline = MorseClock::time_point{};
+    t_morseSlip = MorseClock::duration{};
+}
 
 void morseWaitMs(int ms)
 {
     const auto now = MorseClock::now();
-    if (t_morseDeadline == MorseClock::time_point{} || now - t_morseDeadline > kMorseLateLimit)
+    if (t_morseDeadline == MorseClock::time_point{}) {
         t_morseDeadline = now;
+    } else if (now - t_morseDeadline > kMorseLateLimit) {
+        t_morseSlip += now - t_morseDeadline;
+        t_morseDeadline = now;
+    }
     t_morseDeadline += std::chrono::milliseconds(ms);
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(t_morseDeadline.time_since_epoch()).count();
     timespec ts{};
@@ -1317,3 +1328,7 @@ int MORSE_isWindowsVistaOrLater() { return 1; }
 int MORSE_getKeyerKind() { return morse().keyerKind.load(); }
 int MORSE_hasRealtimePriority() { return morse().realtime.load() ? 1 : 0; }
 void MORSE_setRealtimeWanted(int wanted) { morse().realtimeWanted.store(wanted != 0); }
+std::chrono::steady_clock::time_point MORSE_keyingDeadline()
+{
+    return t_morseDeadline == MorseClock::time_point{} ? t_morseDeadline : t_morseDeadline - t_morseSlip;
+}

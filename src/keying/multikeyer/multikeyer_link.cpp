@@ -38,13 +38,16 @@ int MULTIKEYER_lineStep(int fd, int state, bool wait)
     const auto start = std::chrono::steady_clock::now();
     const auto limit = std::chrono::milliseconds(MULTIKEYER_STEP_LIMIT_MS);
     for (;;) {
+        // The clock is read before the lines: when this thread was held back past the limit,
+        // the answer that came meanwhile is still read once before the keyer counts as silent.
+        const bool late = std::chrono::steady_clock::now() - start > limit;
         const int inputs = lines.GetInputs(fd);
         if (inputs >= 0) {
             const int answer = mkAnswerOf(inputs);
             if (mkInputsOffOf(answer) == s.inputsOff)
                 return answer;
         }
-        if (std::chrono::steady_clock::now() - start > limit)
+        if (late)
             break;
     }
     std::fputs(MULTIKEYER_SILENT_TEXT, stdout);
