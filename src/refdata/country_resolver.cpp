@@ -78,11 +78,17 @@ public:
     }
 
 private:
+    // A slot's call ends with its NUL within the slot: compared in place, not measured.
+    static bool sameCall(const char (&stored)[kMaxCallsign + 1], std::string_view call)
+    {
+        return call.size() <= kMaxCallsign && std::memcmp(stored, call.data(), call.size()) == 0 &&
+               stored[call.size()] == '\0';
+    }
     static Slot& Probe(std::vector<Slot>& slots, std::string_view call)
     {
         const size_t mask = slots.size() - 1;
         for (size_t i = std::hash<std::string_view> {}(call) & mask;; i = (i + 1) & mask)
-            if (slots[i].call[0] == '\0' || call == slots[i].call)
+            if (slots[i].call[0] == '\0' || sameCall(slots[i].call, call))
                 return slots[i];
     }
     void Grow()

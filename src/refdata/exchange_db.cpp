@@ -230,7 +230,13 @@ size_t CExchangeData::Slot(std::string_view call, uint32_t hash) const
     size_t i = hash & mask;
     for (;; i = (i + 1) & mask) {
         const IndexSlot& slot = m_newest[i];
-        if (slot.entry == CDbEntries::kNone || (slot.hash == hash && call == m_entries.At(slot.entry).szCallsign))
+        if (slot.entry == CDbEntries::kNone)
+            return i;
+        // A stored call ends with its NUL within its field: compared in place, not
+        // measured first, as a log load asks once per QSO.
+        const char* stored = m_entries.At(slot.entry).szCallsign;
+        if (slot.hash == hash && call.size() <= size_t(DTB_CALL_LENGTH) &&
+            std::memcmp(stored, call.data(), call.size()) == 0 && stored[call.size()] == '\0')
             return i;
     }
 }
