@@ -115,6 +115,7 @@
 #include "radio/radio_manager.h"
 #include "rules/rules_tables.h"
 #include "radio/ui/frequency_offsets_dlg.h"
+#include "refdata/scp/scp_files.h"
 #include "refdata/ui/country_files_dialogs.h"
 #include "refdata/ui/exchanges_database_info_dlg.h"
 #include "refdata/ui/grid_squares_file_info_dlg.h"
@@ -1543,6 +1544,20 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
     case QXM_RECORDER_ERROR:
         LIBMP3_showPendingErrors();
         return;
+    case QXM_SCP_LOAD_STEP: {
+        // The check-partial files are read once the entry line has been drawn (an opened
+        // log is ready to type in first); a window never drawn waits a tenth of a second.
+        constexpr intptr_t kPaintWaits = 20;
+        if (m_entry->PaintCount() == 0 && m.lParam < kPaintWaits) {
+            QTimer::singleShot(5, this, [number = m.wParam, waits = m.lParam + 1] {
+                platform::postMessage(QXM_SCP_LOAD_STEP, number, waits);
+            });
+            return;
+        }
+        if (SCP_continueLoading(unsigned(m.wParam)) && m_logOpen)
+            LOG_refreshCheckWindows();
+        return;
+    }
     case QXM_RECORDER_PLAY:
     case QXM_RECORDER_RECORD:
     case QXM_RECORDER_AUTOSTART:
