@@ -106,9 +106,6 @@ enum : uint32_t {
     // The contest recorder's or player's thread met an error: the main window shows the
     // boxes they queued (LIBMP3_showPendingErrors).
     QXM_RECORDER_ERROR = 0x8036,
-    // The next piece of the check-partial files' reading, which an opened log leaves for
-    // after its first paint (SCP_continueLoading; wParam its load's number).
-    QXM_SCP_LOAD_STEP = 0x8037,
 };
 
 // The script event of QXM_SCRIPT_EVENT that an opened log posts ("onFileClose", 11, is run

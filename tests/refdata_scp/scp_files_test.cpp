@@ -1,7 +1,6 @@
 #include "refdata/scp/scp_files.h"
 
 #include "app/qx_app.h"
-#include "foundation/frame_messages.h"
 #include "foundation/settings_store.h"
 #include "platform/post_queue.h"
 #include "refdata/data_file_path.h"

@@ -116,6 +116,7 @@
 #include "rules/rules_tables.h"
 #include "radio/ui/frequency_offsets_dlg.h"
 #include "refdata/scp/scp_files.h"
+#include "refdata/scp/scp_search.h"
 #include "refdata/ui/country_files_dialogs.h"
 #include "refdata/ui/exchanges_database_info_dlg.h"
 #include "refdata/ui/grid_squares_file_info_dlg.h"
@@ -1554,8 +1555,15 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
             });
             return;
         }
-        if (SCP_continueLoading(unsigned(m.wParam)) && m_logOpen)
-            LOG_refreshCheckWindows();
+        // Once the files are in, the entry's call is searched again in them (the exchange
+        // database's search, not theirs, serves the VHF locator contests).
+        if (SCP_continueLoading(unsigned(m.wParam)) && m_logOpen && !(RULES_isVhfContest() && RULES_isLocatorContest())) {
+            const tagQSO_v4* saved = LOG_getSavedEntry();
+            SCP_requestNp1(nullptr, 1, saved && saved->szLoggedCall[0] ? 1 : 0);
+            SCP_startSearch(nullptr, GetCheckPartialCapacity(), 1);
+            if (CChildWnd* w = GetChildWindow(QX_WND_CHECKPARTIAL))
+                w->update();
+        }
         return;
     }
     case QXM_RECORDER_PLAY:

@@ -948,17 +948,6 @@ void LOG_updateCheckWindows(tagQSO_v4* q, int clear)
     post(QX_WND_CHECKPARTIAL);
 }
 
-void LOG_refreshCheckWindows()
-{
-    // The exchange database's search, not the stores', serves these contests.
-    if (RULES_isVhfContest() && RULES_isLocatorContest())
-        return;
-    const tagQSO_v4* saved = LOG_getSavedEntry();
-    SCP_requestNp1(nullptr, 1, saved && saved->szLoggedCall[0] ? 1 : 0);
-    SCP_startSearch(nullptr, FRAME_getCheckPartialCapacity(), 1);
-    post(QX_WND_CHECKPARTIAL);
-}
-
 void LOG_initializeEntry(tagQSO_v4* q, int isNew)
 {
     LOG_initQsoRecord(q, q->byRadio, isNew ? INITQSO_CLEAR_TEXTS | INITQSO_CLEAR_TIME : INITQSO_CLEAR_TEXTS, q->nBandID,

@@ -34,9 +34,6 @@ int LOG_findPreviousStationQso();
 void LOG_gotoQso(int number);
 void LOG_onCursorMoved(int keepFieldOff);
 void LOG_updateCheckWindows(tagQSO_v4* qso, int clear);
-// Searches the entry's call again in the check-partial and N+1 stores (their files have
-// just been read) and refreshes the check-partial window.
-void LOG_refreshCheckWindows();
 void LOG_initializeEntry(tagQSO_v4* qso, int isNew);
 void LOG_restoreSavedEntry(int force);
 void LOG_changeEntryBand(tagQSO_v4* qso, int band);

@@ -1,6 +1,5 @@
 #include "refdata/scp/scp_files.h"
 
-#include "foundation/frame_messages.h"
 #include "foundation/settings_store.h"
 #include "log/file/log_file.h"
 #include "log/store/progress_callback.h"
