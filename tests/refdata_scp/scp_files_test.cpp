@@ -46,14 +46,15 @@ protected:
     const std::string m_installed = REFDATA_installedFolder();
 };
 
-// The check-partial results of `text`, forced (the typed text may be unchanged).
+// The check-partial list of `text`, forced (the typed text may be unchanged): first the
+// text itself when a store holds it exactly, else "[UNIQUE]"; then the calls found.
 std::vector<std::string> partialResults(const char* text)
 {
     SCP_startSearch(text, 100, 0);
     SCP_startSearch(text, 100, 1);
     std::vector<std::string> out;
     std::string call;
-    for (int i = 1; SCP_getPartialResult(i, call); ++i)
+    for (int i = 0; SCP_getPartialResult(i, call); ++i)
         out.push_back(call);
     return out;
 }
@@ -274,13 +275,14 @@ TEST_F(ScpFiles, DeferredReadingSearchesTheLogUntilTheFilesAreIn)
     EXPECT_TRUE(SCP_isLoading());
     SCP_addLogCall("K1ARR");
     SCP_selectBandMode(1, 5); // SSB on 20 m: the general master file
-    EXPECT_EQ(partialResults("K1AR"), std::vector<std::string>{"K1ARR"});
+    EXPECT_EQ(partialResults("K1AR"), (std::vector<std::string>{"[UNIQUE]", "K1ARR"}));
     EXPECT_FALSE(SCP_isInMasterFile("K1AR"));
 
     EXPECT_GE(drainLoadSteps(), 1);
     EXPECT_FALSE(SCP_isLoading());
     const std::vector<std::string> found = partialResults("K1AR");
-    EXPECT_NE(std::find(found.begin(), found.end(), "K1AR"), found.end());
+    ASSERT_GT(found.size(), 2u);
+    EXPECT_EQ(found[0], "K1AR") << "known from the master file";
     EXPECT_NE(std::find(found.begin(), found.end(), "K1ARR"), found.end());
     EXPECT_TRUE(SCP_isInMasterFile("K1AR"));
     SCP_selectBandMode(0, 5); // CW: the mode's own file

@@ -161,6 +161,10 @@ namespace {
 // transmitter on.
 constexpr int kFrameKeyboardModeKey = KEY_VIRTUAL + 'K';
 
+// The entry window's paints when the last log was opened: a later one is the opened log's
+// first (the program has one main window).
+int g_entryPaintsAtLogOpen = 0;
+
 int64_t utcNow()
 {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -1546,10 +1550,13 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
         LIBMP3_showPendingErrors();
         return;
     case QXM_SCP_LOAD_STEP: {
-        // The check-partial files are read once the entry line has been drawn (an opened
-        // log is ready to type in first); a window never drawn waits a tenth of a second.
-        constexpr intptr_t kPaintWaits = 20;
-        if (m_entry->PaintCount() == 0 && m.lParam < kPaintWaits) {
+        // The check-partial files are read once the opened log's entry line has been drawn
+        // (the log is ready to type in first; the open's own progress window lets this
+        // message through meanwhile). A window never drawn, or an open that failed, waits
+        // ten seconds at most.
+        constexpr intptr_t kPaintWaits = 2000;
+        const bool drawn = m_logOpen && m_entry->PaintCount() > g_entryPaintsAtLogOpen;
+        if (!drawn && SCP_isLoading() && m.lParam < kPaintWaits) {
             QTimer::singleShot(5, this, [number = m.wParam, waits = m.lParam + 1] {
                 platform::postMessage(QXM_SCP_LOAD_STEP, number, waits);
             });
@@ -1796,6 +1803,7 @@ int CQxFrame::OpenAndStartLog(int openFlag, int stationFlags)
     UpdateCaretPos();
     m_ticks.ResetCqRepeat();
     SyncNetworkNotifier();
+    g_entryPaintsAtLogOpen = m_entry->PaintCount();
     m_entry->update();
     OfferRecorderAutoStart();
     return 0;
