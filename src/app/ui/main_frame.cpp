@@ -162,8 +162,10 @@ namespace {
 constexpr int kFrameKeyboardModeKey = KEY_VIRTUAL + 'K';
 
 // The entry window's paints when the last log was opened: a later one is the opened log's
-// first (the program has one main window).
+// first (the program has one main window). The check-partial files' reading waits for it
+// (the load's number; 0 when none waits).
 int g_entryPaintsAtLogOpen = 0;
+uintptr_t g_scpStepAfterPaint = 0;
 
 int64_t utcNow()
 {
@@ -232,6 +234,10 @@ void CEntryWnd::keyPressEvent(QKeyEvent* e)
 void CEntryWnd::paintEvent(QPaintEvent*)
 {
     ++m_paintCount;
+    if (g_scpStepAfterPaint && m_frame && m_frame->IsLogOpen()) {
+        platform::postMessage(QXM_SCP_LOAD_STEP, g_scpStepAfterPaint, 1); // drawn: read on
+        g_scpStepAfterPaint = 0;
+    }
     CQxMemDC dc(this);
     if (m_frame->IsLogOpen()) {
         dc->fillRect(rect(), m_frame->EntryColor(ENTRY_COLOR_BACKGROUND));
@@ -1552,14 +1558,10 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
     case QXM_SCP_LOAD_STEP: {
         // The check-partial files are read once the opened log's entry line has been drawn
         // (the log is ready to type in first; the open's own progress window lets this
-        // message through meanwhile). A window never drawn, or an open that failed, waits
-        // ten seconds at most.
-        constexpr intptr_t kPaintWaits = 2000;
-        const bool drawn = m_logOpen && m_entry->PaintCount() > g_entryPaintsAtLogOpen;
-        if (!drawn && SCP_isLoading() && m.lParam < kPaintWaits) {
-            QTimer::singleShot(5, this, [number = m.wParam, waits = m.lParam + 1] {
-                platform::postMessage(QXM_SCP_LOAD_STEP, number, waits);
-            });
+        // message through meanwhile): until then the entry window's next paint posts it
+        // again.
+        if (m.lParam == 0 && !(m_logOpen && m_entry->PaintCount() > g_entryPaintsAtLogOpen)) {
+            g_scpStepAfterPaint = m.wParam;
             return;
         }
         // Once the files are in, the entry's call is searched again in them (the exchange
