@@ -289,6 +289,9 @@ CQxFrame::CQxFrame(QWidget* parent)
     : QMainWindow(parent), m_ticks({}, utcNow)
 {
     requestReboot = systemReboot;
+    // A log opened in this window is ready to type in before its check-partial files have
+    // been read: the window reads them, piece by piece, after the entry line's first paint.
+    SCP_setDeferredLoading(true);
     preCreateWindow();
     onCreate();
     InitColors();
@@ -786,6 +789,9 @@ CQxFrame::~CQxFrame()
     // frame's children after this body, must not call into it.
     if (m_entry)
         m_entry->DetachFrame();
+    // Without the window nothing would read on a deferred reading's pieces.
+    SCP_setDeferredLoading(false);
+    g_scpStepAfterPaint = 0;
     BACKUP_waitForWriter();
     CRttyWnd::QtcReceiveState() = {};
     BANDMAP_setGrabHandler({});

@@ -6,7 +6,6 @@
 #include "foundation/settings_store.h"
 #include "log/ui/log_progress_wnd.h"
 #include "platform/memory_pages.h"
-#include "refdata/scp/scp_files.h"
 #include "refdata/ui/download_progress_wnd.h"
 
 #include <clocale>
@@ -36,8 +35,6 @@ std::unique_ptr<CQxFrame> startProgram(const QStringList& arguments)
     // Files and LAN frames carry numbers in the C locale, whatever the desktop's.
     std::setlocale(LC_NUMERIC, "C");
     installPlatformHooks();
-    // An opened log is ready to type in before its check-partial files have been read.
-    SCP_setDeferredLoading(true);
     // Data-file downloads and a log's loading and repair show their progress in a window.
     DOWNLOADUI_installProgressWindow();
     LOGUI_installProgressWindow();
