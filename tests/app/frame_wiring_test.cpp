@@ -121,6 +121,8 @@ TEST_F(FrameWiring, TypingACallFillsBothListsFromTheLogAndTheMasterFileAndADoubl
     ASSERT_NE(np1(), nullptr);
     ASSERT_TRUE(partial()->isVisible());
     ASSERT_TRUE(np1()->isVisible());
+    // The master file is read once the entry line has been drawn.
+    ASSERT_TRUE(waitFor([] { return SCP_isLoading() == 0; }));
     settle(50);
     partial()->grab();
     np1()->grab();
@@ -162,6 +164,37 @@ TEST_F(FrameWiring, TypingACallFillsBothListsFromTheLogAndTheMasterFileAndADoubl
     settle(20);
     EXPECT_STREQ(LOG_getEntryQso(-1)->szLoggedCall, "DL1ABR");
 
+}
+
+// A log opens ready to type before its master file has been read: a call typed at once
+// is searched in the log, without waiting, and the master file's calls follow once the
+// file is in, with nothing more typed.
+TEST_F(FrameWiring, ACallTypedBeforeTheMasterFileIsReadGetsItsCallsOnceItIs)
+{
+    ASSERT_TRUE(waitFor([] { return SCP_isLoading() == 0; }));
+    type("DL1ABX");
+    key(Qt::Key_Space);
+    type("14");
+    key(Qt::Key_Return);
+    ASSERT_EQ(LOG_getQsoCount(), 1);
+    ASSERT_TRUE(frame->CloseLog());
+    frame->SetLastLog(log);
+    ASSERT_EQ(frame->OpenAndStartLog(1, 0), 0);
+    ASSERT_TRUE(SCP_isLoading()) << "the file is read after the open";
+
+    type("DL1AB"); // no event has been handled since the open
+    const std::vector<std::string> early = shown(partial());
+    EXPECT_TRUE(has(early, "DL1ABX")) << "from the log";
+    EXPECT_FALSE(has(early, "DL1ABR")) << "the master file is not in yet";
+
+    ASSERT_TRUE(waitFor([] { return SCP_isLoading() == 0; }));
+    settle(20);
+    const std::vector<std::string> late = shown(partial());
+    EXPECT_TRUE(has(late, "DL1ABX"));
+    EXPECT_TRUE(has(late, "DL1ABR")) << "from MASTER.SCP, once read";
+    ASSERT_TRUE(waitFor([] { return SCP_isNp1Settled() != 0; }));
+    settle(20);
+    EXPECT_TRUE(has(shown(np1()), "DL1ABR")) << "the N+1 list is searched again too";
 }
 
 TEST_F(FrameWiring, HidingTheNp1WindowStopsItsSearch)

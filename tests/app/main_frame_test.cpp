@@ -4,6 +4,7 @@
 #include "foundation/frame_messages.h"
 #include "log/file/log_file.h"
 #include "platform/post_queue.h"
+#include "refdata/scp/scp_files.h"
 #include "test_support.h"
 #include "ui_start.h"
 
@@ -83,6 +84,13 @@ TEST_F(Frame, OpensALogWithTheDefaultWindowsAndRefreshesExactlyByCode)
     EXPECT_EQ(frame.windowTitle(), "QX");
     open(frame);
     ASSERT_TRUE(frame.IsLogOpen());
+    // The check-partial files, read after the entry line's first paint, are in before
+    // the repaints are counted (their arrival repaints the check-partial window).
+    QElapsedTimer clock;
+    clock.start();
+    while (SCP_isLoading() && clock.elapsed() < 10000)
+        settle(10);
+    ASSERT_FALSE(SCP_isLoading());
     EXPECT_TRUE(frame.windowTitle().startsWith("QX - cq ww.qx4 ["));
     for (int i = 0; i < QX_WND_COUNT; ++i)
         ASSERT_NE(frame.GetChildWindow(i), nullptr) << i;

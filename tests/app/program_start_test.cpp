@@ -186,6 +186,8 @@ TEST_F(Program, FirstStartReadsTheInstalledDataFilesInPlaceWithoutABox)
     tagCTY_ENTITY e;
     ASSERT_EQ(CTY_lookupCallsign("DL1ABC", &e), 1);
     EXPECT_EQ(e.nCqZone, 14);
+    // The master file is read once the entry line has been drawn.
+    ASSERT_TRUE(waitFor([] { return SCP_isLoading() == 0; }));
     EXPECT_TRUE(SCP_isInMasterFile("K1AR"));
     EXPECT_EQ(SCP_getMasterFile(-1, -1)->path, "/usr/share/hamradio-files/MASTER.SCP");
     EXPECT_FALSE(std::filesystem::exists(root + "countryFiles/CTY.DAT"));

@@ -73,6 +73,8 @@ struct RttyDisplayUi : ::testing::Test {
         ASSERT_EQ(frame->OpenAndStartLog(1, 0), 0);
         ASSERT_TRUE(frame->IsLogOpen());
         ASSERT_EQ(LOG_getQsoCount(), int(qsos.size()));
+        // The master file is read once the entry line has been drawn.
+        ASSERT_TRUE(qxtest::waitFor([] { return SCP_isLoading() == 0; }));
 
         owner = std::make_unique<Owner>();
         owner->resize(700, 260);

@@ -158,6 +158,8 @@ struct RttyWindows : ::testing::Test {
         frame->onPostedMessage = [this](const platform::PostedMessage& m) { watched.push_back(m); };
         frame->SetLastLog(logPath);
         ASSERT_EQ(frame->OpenAndStartLog(1, 0), 0);
+        // The master file is read once the entry line has been drawn.
+        ASSERT_TRUE(waitFor([] { return SCP_isLoading() == 0; }));
         platform::takePostedMessages();
     }
     void TearDown() override

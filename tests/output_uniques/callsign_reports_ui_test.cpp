@@ -67,6 +67,8 @@ struct CallsignReports : ::testing::Test {
         frame->SetLastLog(log);
         ASSERT_EQ(frame->OpenAndStartLog(1, 0), 0);
         ASSERT_TRUE(SCP_isOpen());
+        // The master file is read once the entry line has been drawn.
+        ASSERT_TRUE(qxtest::waitFor([] { return SCP_isLoading() == 0; }));
     }
     void TearDown() override
     {

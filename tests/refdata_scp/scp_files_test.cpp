@@ -2,6 +2,7 @@
 
 #include "app/qx_app.h"
 #include "foundation/settings_store.h"
+#include "platform/post_queue.h"
 #include "refdata/data_file_path.h"
 #include "refdata/scp/scp_search.h"
 #include "scp_test_support.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -30,6 +32,7 @@ protected:
     }
     void TearDown() override
     {
+        SCP_setDeferredLoading(false);
         SCP_close();
         REFDATA_setInstalledFolder(m_installed);
     }
@@ -42,6 +45,34 @@ protected:
     tagSCP_OPEN_PLAN plan;
     const std::string m_installed = REFDATA_installedFolder();
 };
+
+// The check-partial list of `text`, forced (the typed text may be unchanged): first the
+// text itself when a store holds it exactly, else "[UNIQUE]"; then the calls found.
+std::vector<std::string> partialResults(const char* text)
+{
+    SCP_startSearch(text, 100, 0);
+    SCP_startSearch(text, 100, 1);
+    std::vector<std::string> out;
+    std::string call;
+    for (int i = 0; SCP_getPartialResult(i, call); ++i)
+        out.push_back(call);
+    return out;
+}
+
+// Runs the posted pieces of a deferred reading as the main window does; the pieces run.
+int drainLoadSteps()
+{
+    int pieces = 0;
+    for (bool more = true; more;) {
+        more = false;
+        for (const platform::PostedMessage& m : platform::takePostedMessages())
+            if (m.message == QXM_SCP_LOAD_STEP) {
+                ++pieces;
+                more = SCP_continueLoading(unsigned(m.wParam)) == 0;
+            }
+    }
+    return pieces;
+}
 
 std::string dta(const std::vector<std::string>& calls)
 {
@@ -229,6 +260,61 @@ TEST_F(ScpFiles, PerModeBandAndContestFilesAreChosenForTheBandAndMode)
     SCP_selectBandMode(1, 5);
     EXPECT_TRUE(SCP_isInMasterFile("OH2BH"));
     EXPECT_TRUE(SCP_isInAdditionalFile("W1AW"));
+}
+
+// The program reads the files after the log is ready to type in: meanwhile a search sees
+// the log's calls only, never a half-filled store; once the last piece has run the files
+// are searched, with the band and mode chosen meanwhile.
+TEST_F(ScpFiles, DeferredReadingSearchesTheLogUntilTheFilesAreIn)
+{
+    put("MASTER.SCP", qxtest::readFile(scptest::kRealMaster));
+    put("MASTER_CW.SCP", "DL1ABC\nK1ARX\n");
+    platform::discardPostedMessages(QXM_SCP_LOAD_STEP, QXM_SCP_LOAD_STEP);
+    SCP_setDeferredLoading(true);
+    SCP_openWith(plan);
+    EXPECT_TRUE(SCP_isLoading());
+    SCP_addLogCall("K1ARR");
+    SCP_selectBandMode(1, 5); // SSB on 20 m: the general master file
+    EXPECT_EQ(partialResults("K1AR"), (std::vector<std::string>{"[UNIQUE]", "K1ARR"}));
+    EXPECT_FALSE(SCP_isInMasterFile("K1AR"));
+
+    EXPECT_GE(drainLoadSteps(), 1);
+    EXPECT_FALSE(SCP_isLoading());
+    const std::vector<std::string> found = partialResults("K1AR");
+    ASSERT_GT(found.size(), 2u);
+    EXPECT_EQ(found[0], "K1AR") << "known from the master file";
+    EXPECT_NE(std::find(found.begin(), found.end(), "K1ARR"), found.end());
+    EXPECT_TRUE(SCP_isInMasterFile("K1AR"));
+    SCP_selectBandMode(0, 5); // CW: the mode's own file
+    EXPECT_TRUE(SCP_isInMasterFile("DL1ABC"));
+    EXPECT_EQ(SCP_getMasterFileCount(), 2);
+    EXPECT_EQ(SCP_getSelectedMasterFile()->name, "MASTER_CW.SCP");
+    EXPECT_STREQ(SCP_getMasterFile(-1, -1)->release.release, "2023.05.02.00");
+    EXPECT_TRUE(boxes.boxes.empty()) << "no progress window or box for a reading in pieces";
+}
+
+// Closing (another log opened) drops a reading not yet done; its late pieces do nothing,
+// and whoever asks about the files before the pieces have run gets them read at once.
+TEST_F(ScpFiles, DeferredReadingEndsWithTheStoresAndAnswersWhoAsksFirst)
+{
+    put("MASTER.SCP", "K1AR\nVER20240101\n");
+    platform::discardPostedMessages(QXM_SCP_LOAD_STEP, QXM_SCP_LOAD_STEP);
+    SCP_setDeferredLoading(true);
+    SCP_openWith(plan);
+    std::vector<platform::PostedMessage> first = platform::takePostedMessages();
+    ASSERT_EQ(first.size(), 1u);
+    SCP_close();
+    EXPECT_FALSE(SCP_isLoading());
+    EXPECT_EQ(SCP_continueLoading(unsigned(first[0].wParam)), 0);
+
+    SCP_openWith(plan);
+    EXPECT_EQ(SCP_continueLoading(unsigned(first[0].wParam)), 0) << "a piece of an earlier reading";
+    EXPECT_TRUE(SCP_isLoading());
+    EXPECT_EQ(SCP_getMasterFile(-1, -1)->callsigns, 1);
+    EXPECT_STREQ(SCP_getMasterFile(-1, -1)->release.release, "2024.01.01.00");
+    EXPECT_FALSE(SCP_isLoading());
+    EXPECT_TRUE(SCP_isInMasterFile("K1AR"));
+    EXPECT_EQ(drainLoadSteps(), 1) << "the posted piece finds nothing left";
 }
 
 TEST_F(ScpFiles, NoFilesLeavesEmptyStoresAndTheLogStoreFollowsTheLog)

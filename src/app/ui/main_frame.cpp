@@ -115,6 +115,8 @@
 #include "radio/radio_manager.h"
 #include "rules/rules_tables.h"
 #include "radio/ui/frequency_offsets_dlg.h"
+#include "refdata/scp/scp_files.h"
+#include "refdata/scp/scp_search.h"
 #include "refdata/ui/country_files_dialogs.h"
 #include "refdata/ui/exchanges_database_info_dlg.h"
 #include "refdata/ui/grid_squares_file_info_dlg.h"
@@ -158,6 +160,12 @@ namespace {
 // The message key of the RTTY windows' Alt+K button: the keyboard mode with that radio's
 // transmitter on.
 constexpr int kFrameKeyboardModeKey = KEY_VIRTUAL + 'K';
+
+// The entry window's paints when the last log was opened: a later one is the opened log's
+// first (the program has one main window). The check-partial files' reading waits for it
+// (the load's number; 0 when none waits).
+int g_entryPaintsAtLogOpen = 0;
+uintptr_t g_scpStepAfterPaint = 0;
 
 int64_t utcNow()
 {
@@ -226,6 +234,10 @@ void CEntryWnd::keyPressEvent(QKeyEvent* e)
 void CEntryWnd::paintEvent(QPaintEvent*)
 {
     ++m_paintCount;
+    if (g_scpStepAfterPaint && m_frame && m_frame->IsLogOpen()) {
+        platform::postMessage(QXM_SCP_LOAD_STEP, g_scpStepAfterPaint, 1); // drawn: read on
+        g_scpStepAfterPaint = 0;
+    }
     CQxMemDC dc(this);
     if (m_frame->IsLogOpen()) {
         dc->fillRect(rect(), m_frame->EntryColor(ENTRY_COLOR_BACKGROUND));
@@ -277,6 +289,9 @@ CQxFrame::CQxFrame(QWidget* parent)
     : QMainWindow(parent), m_ticks({}, utcNow)
 {
     requestReboot = systemReboot;
+    // A log opened in this window is ready to type in before its check-partial files have
+    // been read: the window reads them, piece by piece, after the entry line's first paint.
+    SCP_setDeferredLoading(true);
     preCreateWindow();
     onCreate();
     InitColors();
@@ -774,6 +789,9 @@ CQxFrame::~CQxFrame()
     // frame's children after this body, must not call into it.
     if (m_entry)
         m_entry->DetachFrame();
+    // Without the window nothing would read on a deferred reading's pieces.
+    SCP_setDeferredLoading(false);
+    g_scpStepAfterPaint = 0;
     BACKUP_waitForWriter();
     CRttyWnd::QtcReceiveState() = {};
     BANDMAP_setGrabHandler({});
@@ -1543,6 +1561,26 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
     case QXM_RECORDER_ERROR:
         LIBMP3_showPendingErrors();
         return;
+    case QXM_SCP_LOAD_STEP: {
+        // The check-partial files are read once the opened log's entry line has been drawn
+        // (the log is ready to type in first; the open's own progress window lets this
+        // message through meanwhile): until then the entry window's next paint posts it
+        // again.
+        if (m.lParam == 0 && !(m_logOpen && m_entry->PaintCount() > g_entryPaintsAtLogOpen)) {
+            g_scpStepAfterPaint = m.wParam;
+            return;
+        }
+        // Once the files are in, the entry's call is searched again in them (the exchange
+        // database's search, not theirs, serves the VHF locator contests).
+        if (SCP_continueLoading(unsigned(m.wParam)) && m_logOpen && !(RULES_isVhfContest() && RULES_isLocatorContest())) {
+            const tagQSO_v4* saved = LOG_getSavedEntry();
+            SCP_requestNp1(nullptr, 1, saved && saved->szLoggedCall[0] ? 1 : 0);
+            SCP_startSearch(nullptr, GetCheckPartialCapacity(), 1);
+            if (CChildWnd* w = GetChildWindow(QX_WND_CHECKPARTIAL))
+                w->update();
+        }
+        return;
+    }
     case QXM_RECORDER_PLAY:
     case QXM_RECORDER_RECORD:
     case QXM_RECORDER_AUTOSTART:
@@ -1773,6 +1811,7 @@ int CQxFrame::OpenAndStartLog(int openFlag, int stationFlags)
     UpdateCaretPos();
     m_ticks.ResetCqRepeat();
     SyncNetworkNotifier();
+    g_entryPaintsAtLogOpen = m_entry->PaintCount();
     m_entry->update();
     OfferRecorderAutoStart();
     return 0;

@@ -4,6 +4,7 @@
 #include "log/file/log_file.h"
 #include "log/store/progress_callback.h"
 #include "log/store/qso_record.h"
+#include "platform/post_queue.h"
 #include "refdata/data_file_path.h"
 #include "refdata/scp/scp_release.h"
 #include "refdata/scp/scp_state.h"
@@ -13,8 +14,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -77,43 +80,28 @@ const char* modeName(int mode)
     return text ? text : "";
 }
 
-// Loads the first candidate that opens into the set: the general entry when `slot` is
-// null, else a new entry stored in the slot.
-void loadFirstPresent(scp::FileSet& set, std::unique_ptr<tagSCP_FILE_ENTRY>* slot, const std::string& folder,
-                      const std::vector<Candidate>& candidates, bool isContest)
+// One file to read into a set: the first candidate that opens, as the set's general entry
+// when `slot` is null, else as a new entry stored in the slot.
+struct Job {
+    scp::FileSet* set = nullptr;
+    std::unique_ptr<tagSCP_FILE_ENTRY>* slot = nullptr;
+    std::vector<Candidate> candidates;
+    bool isContest = false;
+};
+
+void addJob(std::vector<Job>& jobs, scp::FileSet& set, std::unique_ptr<tagSCP_FILE_ENTRY>* slot,
+            std::vector<Candidate> candidates, bool isContest)
 {
-    for (const Candidate& c : candidates) {
-        const std::string path = REFDATA_findReadableFile(folder, c.name);
-        FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f)
-            continue;
-        tagSCP_FILE_ENTRY* entry = &set.general;
-        if (slot) {
-            *slot = std::make_unique<tagSCP_FILE_ENTRY>();
-            (*slot)->buffer = std::make_unique<CNp1Buffer>();
-            entry = slot->get();
-        }
-        entry->name = c.name;
-        entry->path = path;
-        entry->layout = c.layout;
-        {
-            std::lock_guard<std::mutex> lock(set.lock);
-            set.current = entry->buffer.get();
-        }
-        entry->records = SCP_loadFile(f, c.name.c_str(), path.c_str(), c.layout, entry, isContest ? 1 : 0);
-        entry->callsigns = entry->buffer->GetCount(0);
-        ++set.fileCount;
-        return;
-    }
+    jobs.push_back({&set, slot, std::move(candidates), isContest});
 }
 
-void loadSet(scp::FileSet& set, const tagSCP_OPEN_PLAN& plan, bool isContest)
+// The files of one set in the order they are looked for: general, per mode, per band,
+// per band and mode.
+void planSet(std::vector<Job>& jobs, scp::FileSet& set, const tagSCP_OPEN_PLAN& plan, bool isContest)
 {
     const std::string& cls = plan.bandClass;
     const std::string& id = plan.contestFileId;
     std::vector<Candidate> names;
-
-    names.clear();
     if (isContest) {
         names.push_back({id + ".SCP", SCP_LAYOUT_SCP});
     } else {
@@ -123,7 +111,7 @@ void loadSet(scp::FileSet& set, const tagSCP_OPEN_PLAN& plan, bool isContest)
         }
         addClassForms(names, cls);
     }
-    loadFirstPresent(set, nullptr, plan.folder, names, isContest);
+    addJob(jobs, set, nullptr, std::move(names), isContest);
 
     for (int mode = 0; mode < SCP_MODE_COUNT; ++mode) {
         if (!plan.contestMode[mode])
@@ -139,7 +127,7 @@ void loadSet(scp::FileSet& set, const tagSCP_OPEN_PLAN& plan, bool isContest)
             }
             addClassForms(names, cls + "_" + m);
         }
-        loadFirstPresent(set, &set.perMode[mode], plan.folder, names, isContest);
+        addJob(jobs, set, &set.perMode[mode], std::move(names), isContest);
     }
 
     for (int band = 0; band < SCP_BAND_COUNT; ++band) {
@@ -151,7 +139,7 @@ void loadSet(scp::FileSet& set, const tagSCP_OPEN_PLAN& plan, bool isContest)
             names.push_back({id + "_" + b + ".SCP", SCP_LAYOUT_SCP});
         else
             addClassForms(names, cls + "_" + b);
-        loadFirstPresent(set, &set.perBand[band], plan.folder, names, isContest);
+        addJob(jobs, set, &set.perBand[band], std::move(names), isContest);
     }
 
     for (int band = 0; band < SCP_BAND_COUNT; ++band) {
@@ -166,12 +154,9 @@ void loadSet(scp::FileSet& set, const tagSCP_OPEN_PLAN& plan, bool isContest)
                 names.push_back({id + "_" + bm + ".SCP", SCP_LAYOUT_SCP});
             else
                 addClassForms(names, cls + "_" + bm);
-            loadFirstPresent(set, &set.perBandMode[band * SCP_MODE_COUNT + mode], plan.folder, names, isContest);
+            addJob(jobs, set, &set.perBandMode[band * SCP_MODE_COUNT + mode], std::move(names), isContest);
         }
     }
-
-    std::lock_guard<std::mutex> lock(set.lock);
-    set.current = set.general.buffer.get();
 }
 
 void initSet(scp::FileSet& set)
@@ -180,25 +165,6 @@ void initSet(scp::FileSet& set)
     set.general.buffer = std::make_unique<CNp1Buffer>();
     set.current = set.general.buffer.get();
     set.selected = &set.general;
-}
-
-void addToSet(scp::FileSet& set, const char* call)
-{
-    if (!call || RULES_isCallExcludedFromScp(call))
-        return;
-    // Files are read before the search thread starts; the lock keeps that a rule.
-    std::lock_guard<std::mutex> lock(set.lock);
-    if (set.current)
-        set.current->Add(call);
-}
-
-// A whole file goes into its store in one go: the store indexes its calls once, at the end.
-void appendWhole(scp::FileSet& set, CNp1Buffer* buffer, bool begin)
-{
-    if (!buffer)
-        return;
-    std::lock_guard<std::mutex> lock(set.lock);
-    begin ? buffer->BeginAppending() : buffer->EndAppending();
 }
 
 bool isStorableCall(const char* text)
@@ -221,17 +187,19 @@ void checkRelease(char* record, tagSCP_FILE_ENTRY* entry)
         SCP_parseReleaseRecord(record, entry->release);
 }
 
+// The readers: the records of a file (their count returned) and, in `calls`, the calls
+// among them in the file's order, for the store to take once the rules have seen them.
+
 // The file is read in large pieces and split here: a read and a position query per line
 // cost a system call each, more than the parsing of the 85,000 lines of a master file,
-// and a piece at a time keeps no copy of the whole file beside the store.
-int readScp(FILE* f, tagSCP_FILE_ENTRY* entry, int isContest, CProgressScope& progress)
+// and a piece at a time keeps no copy of the whole file beside the calls.
+int readScp(FILE* f, tagSCP_FILE_ENTRY* entry, std::vector<std::string>& calls)
 {
     constexpr size_t kPiece = size_t(64) << 10;
     char line[1023];
     std::vector<char> text(kPiece);
     size_t begin = 0, end = 0; // the unread bytes of the piece
     bool atEnd = false;
-    long consumed = 0, shownStep = 0;
     int records = 0;
     for (;;) {
         // A whole line as a line buffer of this size holds it is in the piece, unless the
@@ -255,10 +223,6 @@ int readScp(FILE* f, tagSCP_FILE_ENTRY* entry, int isContest, CProgressScope& pr
         std::memcpy(line, text.data() + begin, length);
         line[length] = 0;
         begin += length;
-        consumed += long(length);
-        const long step = consumed / 1600;
-        for (; shownStep < step; ++shownStep)
-            progress.Step();
         const char first = line[0];
         if (first == 0 || first == '\n' || first == '\r' || first == '!' || first == '#')
             continue;
@@ -266,12 +230,12 @@ int readScp(FILE* f, tagSCP_FILE_ENTRY* entry, int isContest, CProgressScope& pr
         line[std::strcspn(line, " =\t\r\n")] = 0;
         checkRelease(line, entry);
         if (isStorableCall(line))
-            isContest ? SCP_addContestCall(line) : SCP_addMasterCall(line);
+            calls.emplace_back(line);
     }
     return records;
 }
 
-int readDtb(FILE* f, tagSCP_FILE_ENTRY* entry, int isContest, CProgressScope& progress)
+int readDtb(FILE* f, tagSCP_FILE_ENTRY* entry, std::vector<std::string>& calls)
 {
     constexpr size_t kRecord = 26;
     char record[kRecord + 1];
@@ -279,18 +243,16 @@ int readDtb(FILE* f, tagSCP_FILE_ENTRY* entry, int isContest, CProgressScope& pr
     while (std::fread(record, 1, kRecord, f) == kRecord) {
         record[kRecord] = 0;
         ++records;
-        if (records % 200 == 0)
-            progress.Step();
         checkRelease(record, entry);
         if (record[0] != 0)
-            isContest ? SCP_addContestCall(record) : SCP_addMasterCall(record);
+            calls.emplace_back(record);
     }
     return records;
 }
 
 constexpr long kDtaHeader = 5480;
 
-int readDta(FILE* f, tagSCP_FILE_ENTRY* entry, int isContest, long fileSize, CProgressScope& progress)
+int readDta(FILE* f, tagSCP_FILE_ENTRY* entry, long fileSize, std::vector<std::string>& calls)
 {
     if (fileSize <= kDtaHeader)
         return 0;
@@ -324,16 +286,41 @@ int readDta(FILE* f, tagSCP_FILE_ENTRY* entry, int isContest, long fileSize, CPr
         else
             kept = &slot;
     }
-    int processed = 0;
     for (Slot& slot : slots) {
-        if (++processed % 200 == 0)
-            progress.Step();
         checkRelease(slot.data(), entry);
         if (slot[0] != 0)
-            isContest ? SCP_addContestCall(slot.data()) : SCP_addMasterCall(slot.data());
+            calls.emplace_back(slot.data());
     }
     return records;
 }
+
+// The reading of a plan's files into sets of its own, a piece at a time; the sets become
+// the searched ones only when every file has been read, so a search never meets a store
+// half filled. The pieces run on the user-interface thread (the rules decide which calls
+// are kept, and they are not to be asked from another thread).
+struct Load {
+    unsigned number = 0;
+    std::string folder;
+    scp::FileSet master, contest;
+    std::vector<Job> jobs;
+    size_t nextJob = 0;
+    // The file being stored: its entry and calls, and how many of them are stored.
+    tagSCP_FILE_ENTRY* entry = nullptr;
+    scp::FileSet* set = nullptr;
+    std::vector<std::string> calls;
+    size_t stored = 0;
+    time_t modified = 0;
+    std::optional<CProgressScope> progress; // only when the whole load runs at once
+};
+
+std::unique_ptr<Load>& pendingLoad()
+{
+    static std::unique_ptr<Load> load;
+    return load;
+}
+
+bool g_deferLoading = false;
+unsigned g_loadNumber = 0;
 
 } // namespace
 
@@ -351,120 +338,6 @@ tagSCP_OPEN_PLAN SCP_planFromRules()
     return plan;
 }
 
-void SCP_open()
-{
-    SCP_openWith(SCP_planFromRules());
-}
-
-void SCP_openWith(const tagSCP_OPEN_PLAN& plan)
-{
-    SCP_close();
-    scp::State& s = state();
-    {
-        std::lock_guard<std::mutex> lock(s.logLock);
-        s.logBuffer = std::make_unique<CNp1Buffer>();
-    }
-    initSet(s.master);
-    initSet(s.contest);
-    s.selectedMode = s.selectedBand = -1;
-
-    loadSet(s.master, plan, false);
-    if (!plan.contestFileId.empty())
-        loadSet(s.contest, plan, true);
-
-    s.partialList.clear();
-    s.partialList.SetUnique(1);
-    s.partialText.clear();
-    scp::readSearchSettings();
-
-    scp::resetSearchState();
-    s.open = true;
-    s.thread = std::thread(scp::searchThread);
-}
-
-void SCP_close()
-{
-    scp::State& s = state();
-    if (!s.thread.joinable())
-        return;
-    {
-        std::lock_guard<std::mutex> lock(s.requestLock);
-        s.stop = true;
-    }
-    s.requestSignal.notify_all();
-    s.thread.join();
-    s.open = false;
-    {
-        std::lock_guard<std::mutex> lock(s.master.lock);
-        s.master.clear();
-    }
-    {
-        std::lock_guard<std::mutex> lock(s.contest.lock);
-        s.contest.clear();
-    }
-    {
-        std::lock_guard<std::mutex> lock(s.logLock);
-        s.logBuffer.reset();
-    }
-    s.selectedMode = s.selectedBand = -1;
-    s.partialList.clear();
-    s.partialText.clear();
-    std::lock_guard<std::mutex> lock(s.resultLock);
-    s.np1List.clear();
-}
-
-bool SCP_isOpen()
-{
-    return state().open;
-}
-
-int SCP_loadFile(FILE* f, const char* name, const char* path, int layout, tagSCP_FILE_ENTRY* entry, int isContestFile)
-{
-    entry->release = {};
-    struct stat st {};
-    const long fileSize = ::fstat(fileno(f), &st) == 0 ? long(st.st_size) : 0;
-    const std::string title = std::string(isContestFile ? "Loading Check Partial and N + 1 Contest file ("
-                                                        : "Loading Check Partial and N + 1 Master file (") +
-                              name + ")";
-    int records = 0;
-    {
-        int upper = 0;
-        if (layout == SCP_LAYOUT_DTB)
-            upper = int(fileSize / 5200);
-        else if (layout == SCP_LAYOUT_SCP)
-            upper = int(fileSize / 1600);
-        else
-            upper = int(std::max(0L, fileSize - kDtaHeader) / 7 / 200); // about 7 bytes a call
-        // Reading is not stopped by the window's Cancel: a half-read store would be worse.
-        CProgressScope progress(title, "In progress...", upper);
-        scp::FileSet& set = isContestFile ? state().contest : state().master;
-        appendWhole(set, entry->buffer.get(), true);
-        if (layout == SCP_LAYOUT_SCP)
-            records = readScp(f, entry, isContestFile, progress);
-        else if (layout == SCP_LAYOUT_DTB)
-            records = readDtb(f, entry, isContestFile, progress);
-        else if (layout == SCP_LAYOUT_DTA)
-            records = readDta(f, entry, isContestFile, fileSize, progress);
-        appendWhole(set, entry->buffer.get(), false);
-    }
-    std::fclose(f);
-    isContestFile ? SCP_compactContestBuffer() : SCP_compactMasterBuffer();
-
-    if (entry->release.release[0] == 0) {
-        if (layout == SCP_LAYOUT_DTA) {
-            std::tm local{};
-            const time_t mtime = st.st_mtime;
-            localtime_r(&mtime, &local);
-            char text[32];
-            std::snprintf(text, sizeof text, "%04d.%02d.%02d.00", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-            std::memcpy(entry->release.release, text, sizeof entry->release.release - 1);
-            entry->release.dated = 1;
-        } else {
-            SCP_readFileRelease(path, entry->release);
-        }
-    }
-    return records;
-}
 
 void SCP_addLogCall(const char* call)
 {
@@ -496,16 +369,6 @@ void SCP_removeLogCall(const char* call)
     std::lock_guard<std::mutex> lock(s.logLock);
     if (s.logBuffer && call)
         s.logBuffer->Remove(call);
-}
-
-void SCP_addMasterCall(const char* call)
-{
-    addToSet(state().master, call);
-}
-
-void SCP_addContestCall(const char* call)
-{
-    addToSet(state().contest, call);
 }
 
 namespace {
@@ -546,14 +409,252 @@ tagSCP_FILE_ENTRY* lookup(scp::FileSet& set, int band, int mode)
     return mode < SCP_MODE_COUNT ? set.perBandMode[band * SCP_MODE_COUNT + mode].get() : nullptr;
 }
 
-void compact(scp::FileSet& set)
+// Opens the next job's first present candidate, reads it whole and makes its entry, the
+// calls left to store; false when no job is left.
+bool beginNextFile(Load& load, bool showProgress)
 {
-    std::lock_guard<std::mutex> lock(set.lock);
-    if (set.current)
-        set.current->Compact();
+    while (load.nextJob < load.jobs.size()) {
+        const Job& job = load.jobs[load.nextJob++];
+        for (const Candidate& c : job.candidates) {
+            const std::string path = REFDATA_findReadableFile(load.folder, c.name);
+            FILE* f = std::fopen(path.c_str(), "rb");
+            if (!f)
+                continue;
+            tagSCP_FILE_ENTRY* entry = &job.set->general;
+            if (job.slot) {
+                *job.slot = std::make_unique<tagSCP_FILE_ENTRY>();
+                (*job.slot)->buffer = std::make_unique<CNp1Buffer>();
+                entry = job.slot->get();
+            }
+            entry->name = c.name;
+            entry->path = path;
+            entry->layout = c.layout;
+            entry->release = {};
+            struct stat st {};
+            const long fileSize = ::fstat(fileno(f), &st) == 0 ? long(st.st_size) : 0;
+            load.modified = st.st_mtime;
+            load.calls.clear();
+            load.stored = 0;
+            if (c.layout == SCP_LAYOUT_SCP)
+                entry->records = readScp(f, entry, load.calls);
+            else if (c.layout == SCP_LAYOUT_DTB)
+                entry->records = readDtb(f, entry, load.calls);
+            else
+                entry->records = readDta(f, entry, fileSize, load.calls);
+            std::fclose(f);
+            entry->buffer->BeginAppending();
+            load.entry = entry;
+            load.set = job.set;
+            if (showProgress) {
+                const std::string title = std::string(job.isContest ? "Loading Check Partial and N + 1 Contest file ("
+                                                                    : "Loading Check Partial and N + 1 Master file (") +
+                                          c.name + ")";
+                // Storing is not stopped by the window's Cancel: a half-filled store would
+                // be worse.
+                load.progress.emplace(title, "In progress...", int(load.calls.size() / 200));
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+// The store indexes the file's calls; the entry gets its count and, when the file had no
+// release record, the release from the file's date or its header.
+void endFile(Load& load)
+{
+    tagSCP_FILE_ENTRY* entry = load.entry;
+    entry->buffer->EndAppending();
+    entry->buffer->Compact();
+    load.progress.reset();
+    if (entry->release.release[0] == 0) {
+        if (entry->layout == SCP_LAYOUT_DTA) {
+            std::tm local{};
+            localtime_r(&load.modified, &local);
+            char text[32];
+            std::snprintf(text, sizeof text, "%04d.%02d.%02d.00", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+            std::memcpy(entry->release.release, text, sizeof entry->release.release - 1);
+            entry->release.dated = 1;
+        } else {
+            SCP_readFileRelease(entry->path, entry->release);
+        }
+    }
+    entry->callsigns = entry->buffer->GetCount(0);
+    ++load.set->fileCount;
+    load.calls = {};
+    load.entry = nullptr;
+}
+
+// Works on the load until it is complete (true) or, with a budget, until the budget is
+// spent.
+bool runLoad(Load& load, std::chrono::steady_clock::duration budget, bool showProgress)
+{
+    const auto until = std::chrono::steady_clock::now() + budget;
+    const bool timed = budget.count() > 0;
+    for (;;) {
+        if (!load.entry && !beginNextFile(load, showProgress))
+            return true;
+        while (load.stored < load.calls.size()) {
+            const char* call = load.calls[load.stored].c_str();
+            // The rules keep some calls out of the stores (those that would not count).
+            if (!RULES_isCallExcludedFromScp(call))
+                load.entry->buffer->Add(call);
+            ++load.stored;
+            if (load.stored % 200 == 0 && load.progress)
+                load.progress->Step();
+            if (timed && load.stored % 256 == 0 && std::chrono::steady_clock::now() >= until)
+                return false;
+        }
+        endFile(load);
+        if (timed && std::chrono::steady_clock::now() >= until)
+            return false;
+    }
+}
+
+// The read sets become the searched ones, with the band and mode chosen meanwhile.
+void adopt(scp::FileSet& into, scp::FileSet& from, int mode, int band)
+{
+    std::lock_guard<std::mutex> lock(into.lock);
+    into.general = std::move(from.general);
+    for (int i = 0; i < SCP_MODE_COUNT; ++i)
+        into.perMode[i] = std::move(from.perMode[i]);
+    for (int i = 0; i < SCP_BAND_COUNT; ++i)
+        into.perBand[i] = std::move(from.perBand[i]);
+    for (int i = 0; i < SCP_BAND_COUNT * SCP_MODE_COUNT; ++i)
+        into.perBandMode[i] = std::move(from.perBandMode[i]);
+    into.fileCount = from.fileCount;
+    into.selected = pick(into, mode, band);
+    into.current = into.selected->buffer.get();
+}
+
+void installLoad(Load& load)
+{
+    scp::State& s = state();
+    adopt(s.master, load.master, s.selectedMode, s.selectedBand);
+    adopt(s.contest, load.contest, s.selectedMode, s.selectedBand);
+}
+
+void postLoadStep(unsigned number)
+{
+    platform::postMessage(QXM_SCP_LOAD_STEP, number, 0);
 }
 
 } // namespace
+
+void SCP_setDeferredLoading(bool deferred)
+{
+    g_deferLoading = deferred;
+}
+
+void SCP_open()
+{
+    SCP_openWith(SCP_planFromRules());
+}
+
+void SCP_openWith(const tagSCP_OPEN_PLAN& plan)
+{
+    SCP_close();
+    scp::State& s = state();
+    {
+        std::lock_guard<std::mutex> lock(s.logLock);
+        s.logBuffer = std::make_unique<CNp1Buffer>();
+    }
+    initSet(s.master);
+    initSet(s.contest);
+    s.selectedMode = s.selectedBand = -1;
+
+    auto load = std::make_unique<Load>();
+    load->number = ++g_loadNumber;
+    load->folder = plan.folder;
+    initSet(load->master);
+    initSet(load->contest);
+    planSet(load->jobs, load->master, plan, false);
+    if (!plan.contestFileId.empty())
+        planSet(load->jobs, load->contest, plan, true);
+    if (g_deferLoading) {
+        postLoadStep(load->number);
+        pendingLoad() = std::move(load);
+    } else {
+        runLoad(*load, {}, true);
+        installLoad(*load);
+    }
+
+    s.partialList.clear();
+    s.partialList.SetUnique(1);
+    s.partialText.clear();
+    scp::readSearchSettings();
+
+    scp::resetSearchState();
+    s.open = true;
+    s.thread = std::thread(scp::searchThread);
+}
+
+int SCP_continueLoading(unsigned number)
+{
+    std::unique_ptr<Load>& load = pendingLoad();
+    if (!load || load->number != number)
+        return 0;
+    // A few milliseconds at a time: a key pressed meanwhile waits no longer than that.
+    if (!runLoad(*load, std::chrono::milliseconds(4), false)) {
+        postLoadStep(number);
+        return 0;
+    }
+    installLoad(*load);
+    load.reset();
+    return 1;
+}
+
+void SCP_finishLoading()
+{
+    std::unique_ptr<Load>& load = pendingLoad();
+    if (!load)
+        return;
+    runLoad(*load, {}, false);
+    installLoad(*load);
+    load.reset();
+}
+
+int SCP_isLoading()
+{
+    return pendingLoad() ? 1 : 0;
+}
+
+void SCP_close()
+{
+    pendingLoad().reset();
+    scp::State& s = state();
+    if (!s.thread.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(s.requestLock);
+        s.stop = true;
+    }
+    s.requestSignal.notify_all();
+    s.thread.join();
+    s.open = false;
+    {
+        std::lock_guard<std::mutex> lock(s.master.lock);
+        s.master.clear();
+    }
+    {
+        std::lock_guard<std::mutex> lock(s.contest.lock);
+        s.contest.clear();
+    }
+    {
+        std::lock_guard<std::mutex> lock(s.logLock);
+        s.logBuffer.reset();
+    }
+    s.selectedMode = s.selectedBand = -1;
+    s.partialList.clear();
+    s.partialText.clear();
+    std::lock_guard<std::mutex> lock(s.resultLock);
+    s.np1List.clear();
+}
+
+bool SCP_isOpen()
+{
+    return state().open;
+}
 
 void SCP_selectBandMode(int mode, int band)
 {
@@ -572,11 +673,35 @@ void SCP_selectForCurrentQso()
         SCP_selectBandMode(q->nModeID, q->nBandID);
 }
 
-tagSCP_FILE_ENTRY* SCP_getMasterFile(int band, int mode) { return lookup(state().master, band, mode); }
-tagSCP_FILE_ENTRY* SCP_getContestFile(int band, int mode) { return lookup(state().contest, band, mode); }
-int SCP_getMasterFileCount() { return state().master.fileCount; }
-int SCP_getContestFileCount() { return state().contest.fileCount; }
-tagSCP_FILE_ENTRY* SCP_getSelectedMasterFile() { return state().open ? state().master.selected : nullptr; }
-tagSCP_FILE_ENTRY* SCP_getSelectedContestFile() { return state().open ? state().contest.selected : nullptr; }
-void SCP_compactMasterBuffer() { compact(state().master); }
-void SCP_compactContestBuffer() { compact(state().contest); }
+// Whoever asks about the files themselves (the used-files window, a report) gets them
+// read.
+tagSCP_FILE_ENTRY* SCP_getMasterFile(int band, int mode)
+{
+    SCP_finishLoading();
+    return lookup(state().master, band, mode);
+}
+tagSCP_FILE_ENTRY* SCP_getContestFile(int band, int mode)
+{
+    SCP_finishLoading();
+    return lookup(state().contest, band, mode);
+}
+int SCP_getMasterFileCount()
+{
+    SCP_finishLoading();
+    return state().master.fileCount;
+}
+int SCP_getContestFileCount()
+{
+    SCP_finishLoading();
+    return state().contest.fileCount;
+}
+tagSCP_FILE_ENTRY* SCP_getSelectedMasterFile()
+{
+    SCP_finishLoading();
+    return state().open ? state().master.selected : nullptr;
+}
+tagSCP_FILE_ENTRY* SCP_getSelectedContestFile()
+{
+    SCP_finishLoading();
+    return state().open ? state().contest.selected : nullptr;
+}

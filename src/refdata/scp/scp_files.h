@@ -7,6 +7,7 @@
 #include "foundation/file_utils.h"
 #include "refdata/scp/np1_buffer.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -40,14 +41,27 @@ tagSCP_OPEN_PLAN SCP_planFromRules();
 
 // Builds the stores, loads every file of the plan, reads the settings and starts the
 // N+1 search thread. SCP_open uses the plan of the current rule set and folders.
+// With deferred loading the files are read after the call, a few milliseconds at a time
+// on the user-interface thread, each piece asked for by a posted QXM_SCP_LOAD_STEP:
+// meanwhile the searches see the log's calls only.
 void SCP_open();
 void SCP_openWith(const tagSCP_OPEN_PLAN& plan);
+// The posted message that asks the main window for the next piece of a deferred reading
+// (wParam the load's number), numbered after foundation/frame_messages.h's.
+constexpr uint32_t QXM_SCP_LOAD_STEP = 0x8037;
+// The program defers the reading so that an opened log is ready to type in before the
+// master file has been read; off by default (the files are read within SCP_openWith).
+void SCP_setDeferredLoading(bool deferred);
+// One piece of the deferred reading of load `number` (QXM_SCP_LOAD_STEP's wParam); 1 when
+// this piece completed it and the searches now see the files (the check-partial and N+1
+// results are then to be searched again).
+int SCP_continueLoading(unsigned number);
+// Completes a deferred reading at once; nothing when none is pending.
+void SCP_finishLoading();
+int SCP_isLoading();
 // Stops the search thread and frees everything; nothing when not open.
 void SCP_close();
 bool SCP_isOpen();
-
-// Reads one opened file (closed here) into the current store of its set; the records read.
-int SCP_loadFile(FILE* f, const char* name, const char* path, int layout, tagSCP_FILE_ENTRY* entry, int isContestFile);
 
 // The calls of the log, kept by the dupe index as QSOs come and go.
 void SCP_addLogCall(const char* call);
@@ -55,9 +69,6 @@ void SCP_removeLogCall(const char* call);
 // Around the reading of a whole log: its calls are indexed once, at the end.
 void SCP_beginLogLoad();
 void SCP_endLogLoad();
-// A call read from a master / contest-specific file, unless the rules keep it out.
-void SCP_addMasterCall(const char* call);
-void SCP_addContestCall(const char* call);
 
 // Chooses the stores the searches use: the first present of the band-and-mode, mode,
 // band and general entries of each set.
@@ -72,5 +83,3 @@ int SCP_getMasterFileCount();
 int SCP_getContestFileCount();
 tagSCP_FILE_ENTRY* SCP_getSelectedMasterFile();
 tagSCP_FILE_ENTRY* SCP_getSelectedContestFile();
-void SCP_compactMasterBuffer();
-void SCP_compactContestBuffer();
