@@ -151,6 +151,43 @@ TEST_F(CheckWindows, CheckCallFollowsTheEntryLine)
     EXPECT_TRUE(w->isVisible());
 }
 
+// Windows that name what they show in their title as they paint: once painted they rest
+// (no paint asks for the next), and a change still shows.
+TEST_F(CheckWindows, WindowsTitledByTheirContentRestAfterPainting)
+{
+    start(200, 2, {{"DL1AB", 5, "14"}});
+    CCheckCallWnd* checkCallWnd = checkCall();
+    ASSERT_NE(checkCallWnd, nullptr);
+    QMenu menu;
+    checkCallWnd->BuildMenu(menu);
+    QAction* automatic = findAction(menu.actions(), QStringLiteral("Automatically"));
+    ASSERT_NE(automatic, nullptr);
+    automatic->trigger();
+    struct Case {
+        int index;
+        const char* menuText;
+        const char* typedTitle; // the title with DL1AB typed, when it names the call
+    };
+    for (const Case& c : {Case{QX_WND_CHECKCALL, "Check callsign", "Check callsign DL1AB"},
+                          Case{QX_WND_EXTRAINFO, "Extra information", nullptr}}) {
+        CChildWnd* w = frame->GetChildWindow(c.index);
+        ASSERT_NE(w, nullptr) << c.index;
+        showFromMenu(QString::fromLatin1(c.menuText), w);
+        type("DL1AB");
+        if (c.typedTitle)
+            EXPECT_EQ(w->GetTitle(), c.typedTitle);
+        const int painted = w->PaintCount();
+        settle(200);
+        EXPECT_EQ(w->PaintCount(), painted) << c.menuText << ": painted again with nothing changed";
+        QTest::keyClick(entry(), Qt::Key_Escape);
+        platform::postMessage(platform::WM_APP, QX_REFRESH_ALL);
+        settle();
+        EXPECT_GT(w->PaintCount(), painted) << c.menuText;
+        if (c.typedTitle)
+            EXPECT_EQ(w->GetTitle(), c.menuText);
+    }
+}
+
 TEST_F(CheckWindows, CheckCountryCqwwRowsAndSunCharts)
 {
     start(200, 0, {{"DL1AB", 5, "14"}, {"DL2CD", 7, "14"}, {"K1AR", 9, "5"}});
