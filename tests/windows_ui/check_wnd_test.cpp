@@ -174,8 +174,9 @@ TEST_F(CheckWindows, WindowsTitledByTheirContentRestAfterPainting)
         ASSERT_NE(w, nullptr) << c.index;
         showFromMenu(QString::fromLatin1(c.menuText), w);
         type("DL1AB");
-        if (c.typedTitle)
+        if (c.typedTitle) {
             EXPECT_EQ(w->GetTitle(), c.typedTitle);
+        }
         const int painted = w->PaintCount();
         settle(200);
         EXPECT_EQ(w->PaintCount(), painted) << c.menuText << ": painted again with nothing changed";
@@ -183,8 +184,9 @@ TEST_F(CheckWindows, WindowsTitledByTheirContentRestAfterPainting)
         platform::postMessage(platform::WM_APP, QX_REFRESH_ALL);
         settle();
         EXPECT_GT(w->PaintCount(), painted) << c.menuText;
-        if (c.typedTitle)
+        if (c.typedTitle) {
             EXPECT_EQ(w->GetTitle(), c.menuText);
+        }
     }
 }
 
