@@ -166,27 +166,32 @@ TEST_F(CheckWindows, WindowsTitledByTheirContentRestAfterPainting)
     struct Case {
         int index;
         const char* menuText;
-        const char* typedTitle; // the title with DL1AB typed, when it names the call
+        // The title with K1AB typed, and then K1ABC, when it names the call.
+        const char* typedTitle;
+        const char* nextTitle;
     };
-    for (const Case& c : {Case{QX_WND_CHECKCALL, "Check callsign", "Check callsign DL1AB"},
-                          Case{QX_WND_EXTRAINFO, "Extra information", nullptr}}) {
+    for (const Case& c : {Case{QX_WND_CHECKCALL, "Check callsign", "Check callsign K1AB", "Check callsign K1ABC"},
+                          Case{QX_WND_EXTRAINFO, "Extra information", nullptr, nullptr}}) {
         CChildWnd* w = frame->GetChildWindow(c.index);
         ASSERT_NE(w, nullptr) << c.index;
         showFromMenu(QString::fromLatin1(c.menuText), w);
-        type("DL1AB");
+        type("K1AB");
         if (c.typedTitle) {
             EXPECT_EQ(w->GetTitle(), c.typedTitle);
         }
         const int painted = w->PaintCount();
         settle(200);
         EXPECT_EQ(w->PaintCount(), painted) << c.menuText << ": painted again with nothing changed";
-        QTest::keyClick(entry(), Qt::Key_Escape);
+        type("C");
         platform::postMessage(platform::WM_APP, QX_REFRESH_ALL);
         settle();
         EXPECT_GT(w->PaintCount(), painted) << c.menuText;
         if (c.typedTitle) {
-            EXPECT_EQ(w->GetTitle(), c.menuText);
+            EXPECT_EQ(w->GetTitle(), c.nextTitle);
         }
+        QTest::keyClick(entry(), Qt::Key_Escape);
+        QTest::keyClick(entry(), Qt::Key_Escape);
+        settle();
     }
 }
 
