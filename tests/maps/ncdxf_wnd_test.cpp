@@ -19,7 +19,9 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -161,4 +163,36 @@ TEST_F(BeaconWindow, ADoubleClickTunesToTheBeaconOnContestBandsOnly)
     QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, w->ClientRect().topLeft() + twelve);
     settle();
     EXPECT_EQ(RADIO_getFrequency(radio), 211500u);
+}
+
+// The window keeps the picture of its rows while they stay the same: each change of what
+// it shows is painted, and going back gives the first picture again.
+TEST_F(BeaconWindow, ThePictureFollowsEveryChangeOfTheRows)
+{
+    frame->findChild<QAction*>("cmd33606")->trigger();
+    settle();
+    CNcdxfWnd* w = window();
+    ASSERT_TRUE(w && w->isVisible());
+    type("14100");
+    g_now = 5;
+    w->repaint();
+    const QImage first = w->grab().toImage();
+    struct Change {
+        const char* what;
+        std::function<void()> apply, undo;
+    };
+    const Change changes[] = {
+        {"the slot", [] { g_now = 15; }, [] { g_now = 5; }},
+        {"the transmit band", [this] { type("21150"); }, [this] { type("14100"); }},
+        {"the miles", [] { LOG_setDistancesInMiles(1); }, [] { LOG_setDistancesInMiles(0); }},
+        {"a colour", [w] { w->SetColor(255, 0, 0, 0); }, [w] { w->SetColor(177, 234, 253, 0); }},
+    };
+    for (const Change& c : changes) {
+        c.apply();
+        w->repaint();
+        EXPECT_NE(w->grab().toImage(), first) << c.what;
+        c.undo();
+        w->repaint();
+        EXPECT_EQ(w->grab().toImage(), first) << c.what;
+    }
 }

@@ -151,6 +151,50 @@ TEST_F(CheckWindows, CheckCallFollowsTheEntryLine)
     EXPECT_TRUE(w->isVisible());
 }
 
+// Windows that name what they show in their title as they paint: once painted they rest
+// (no paint asks for the next), and a change still shows.
+TEST_F(CheckWindows, WindowsTitledByTheirContentRestAfterPainting)
+{
+    start(200, 2, {{"DL1AB", 5, "14"}});
+    CCheckCallWnd* checkCallWnd = checkCall();
+    ASSERT_NE(checkCallWnd, nullptr);
+    QMenu menu;
+    checkCallWnd->BuildMenu(menu);
+    QAction* automatic = findAction(menu.actions(), QStringLiteral("Automatically"));
+    ASSERT_NE(automatic, nullptr);
+    automatic->trigger();
+    struct Case {
+        int index;
+        const char* menuText;
+        // The title with K1AB typed, and then K1ABC, when it names the call.
+        const char* typedTitle;
+        const char* nextTitle;
+    };
+    for (const Case& c : {Case{QX_WND_CHECKCALL, "Check callsign", "Check callsign K1AB", "Check callsign K1ABC"},
+                          Case{QX_WND_EXTRAINFO, "Extra information", nullptr, nullptr}}) {
+        CChildWnd* w = frame->GetChildWindow(c.index);
+        ASSERT_NE(w, nullptr) << c.index;
+        showFromMenu(QString::fromLatin1(c.menuText), w);
+        type("K1AB");
+        if (c.typedTitle) {
+            EXPECT_EQ(w->GetTitle(), c.typedTitle);
+        }
+        const int painted = w->PaintCount();
+        settle(200);
+        EXPECT_EQ(w->PaintCount(), painted) << c.menuText << ": painted again with nothing changed";
+        type("C");
+        platform::postMessage(platform::WM_APP, QX_REFRESH_ALL);
+        settle();
+        EXPECT_GT(w->PaintCount(), painted) << c.menuText;
+        if (c.typedTitle) {
+            EXPECT_EQ(w->GetTitle(), c.nextTitle);
+        }
+        QTest::keyClick(entry(), Qt::Key_Escape);
+        QTest::keyClick(entry(), Qt::Key_Escape);
+        settle();
+    }
+}
+
 TEST_F(CheckWindows, CheckCountryCqwwRowsAndSunCharts)
 {
     start(200, 0, {{"DL1AB", 5, "14"}, {"DL2CD", 7, "14"}, {"K1AR", 9, "5"}});

@@ -378,6 +378,10 @@ void CChildWnd::redrawCaption()
 
 void CChildWnd::SetTitle(const std::string& title)
 {
+    // Windows name what they show in their title as they paint: the same title again must
+    // not ask for another paint, or they would paint without end.
+    if (title == m_title)
+        return;
     m_title = title;
     setWindowTitle(qxui::fromLocal8(title));
     redrawCaption();

@@ -4,6 +4,7 @@
 #include "foundation/band_utils.h"
 #include "foundation/frame_messages.h"
 #include "foundation/string_table.h"
+#include "foundation/windows/client_picture.h"
 #include "foundation/windows/color_picker.h"
 #include "log/entry/entry_operations.h"
 #include "log/file/log_accessors.h"
@@ -113,24 +114,11 @@ int CNcdxfWnd::FitToContent(int notify, int)
     return 0;
 }
 
-void CNcdxfWnd::PaintClient(QPainter& p, const QRect& client)
+void CNcdxfWnd::PaintClient(QPainter& painter, const QRect& client)
 {
-    p.save();
-    p.translate(client.topLeft());
-    p.setFont(ContentFont());
-    p.setBackgroundMode(Qt::TransparentMode);
+    // The rows first (the hit maps and drawn rows follow every paint); the drawing of the
+    // same rows again is the kept picture.
     const int w = CharWidth(), h = LineHeight();
-    p.fillRect(QRect(0, 0, client.width(), client.height()), beaconColor(*this, NCDXF_COLOR_BACKGROUND));
-
-    int x = 0;
-    for (int c = 0; c < 6; ++c) {
-        const QRect cell(x, 0, kBeaconColumnChars[c] * w, h);
-        p.fillRect(cell, beaconColor(*this, NCDXF_COLOR_HEADER_BACKGROUND));
-        p.setPen(beaconColor(*this, NCDXF_COLOR_HEADER_TEXT));
-        p.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine, beaconText(APP_string(kBeaconTitles[c].id, kBeaconTitles[c].text)));
-        x += cell.width();
-    }
-
     m_frequencies.RemoveAll();
     m_statusCells.RemoveAll();
     m_drawnRows.clear();
@@ -141,48 +129,79 @@ void CNcdxfWnd::PaintClient(QPainter& p, const QRect& client)
     const bool miles = LOG_getDistancesInMiles() != 0;
     // Without an address nothing is fetched: the cell says so rather than "???".
     const bool noAddress = NCDXF_getStatusAddress().empty();
+    char cells[NCDXF_BAND_COUNT][6][64] = {};
     for (int band = 0; band < NCDXF_BAND_COUNT; ++band) {
         const QRect row(0, (band + 1) * h, client.width(), h);
         const uint32_t frequency = NCDXF_getBandFrequency(band);
         m_frequencies.SetAt(beaconHitRect(row), reinterpret_cast<void*>(uintptr_t(frequency)));
-        const bool current = NCDXF_getBandId(band) == currentBand;
-        if (current)
+        if (NCDXF_getBandId(band) == currentBand)
             m_currentRow = band;
-        const QColor background = beaconColor(*this, current ? NCDXF_COLOR_CURRENT_BACKGROUND : NCDXF_COLOR_BACKGROUND);
-        const QColor text = beaconColor(*this, current ? NCDXF_COLOR_CURRENT_TEXT : NCDXF_COLOR_TEXT);
         CNcdxfBcn* beacon = NCDXF_getBeacon(NCDXF_getBeaconIndex(m_shownSlot, band));
-        char cells[6][64] = {};
-        std::snprintf(cells[0], sizeof cells[0], "%.1f ", double(frequency) / 10.0);
+        char (&cell)[6][64] = cells[band];
+        std::snprintf(cell[0], sizeof cell[0], "%.1f ", double(frequency) / 10.0);
         std::string status;
         if (beacon) {
-            std::snprintf(cells[1], sizeof cells[1], "%s ", beacon->callsign);
+            std::snprintf(cell[1], sizeof cell[1], "%s ", beacon->callsign);
             if (miles)
-                std::snprintf(cells[2], sizeof cells[2], "%d mi ", int(std::lround(beacon->distance * kBeaconMilesPerKm)));
+                std::snprintf(cell[2], sizeof cell[2], "%d mi ", int(std::lround(beacon->distance * kBeaconMilesPerKm)));
             else
-                std::snprintf(cells[2], sizeof cells[2], "%d km ", beacon->distance);
-            std::snprintf(cells[3], sizeof cells[3], "%d\xB0 ", beacon->shortPathBearing);
-            std::snprintf(cells[4], sizeof cells[4], "%d\xB0 ", beacon->longPathBearing);
+                std::snprintf(cell[2], sizeof cell[2], "%d km ", beacon->distance);
+            std::snprintf(cell[3], sizeof cell[3], "%d\xB0 ", beacon->shortPathBearing);
+            std::snprintf(cell[4], sizeof cell[4], "%d\xB0 ", beacon->longPathBearing);
             beacon->GetStatusText(status);
             const char* name = noAddress && beacon->status == NCDXF_STATUS_UNKNOWN ? NCDXF_NO_ADDRESS_STATUS
                                                                                   : NCDXF_statusName(beacon->status);
-            std::snprintf(cells[5], sizeof cells[5], "%-3s%s", name, status.empty() ? "" : " i");
+            std::snprintf(cell[5], sizeof cell[5], "%-3s%s", name, status.empty() ? "" : " i");
         }
         std::string drawn;
-        x = 0;
+        int x = 0;
         for (int c = 0; c < 6; ++c) {
-            const QRect cell(x, row.top(), c == 5 ? client.width() - x : kBeaconColumnChars[c] * w, h);
-            p.fillRect(cell, background);
-            p.setPen(text);
-            const Qt::Alignment align = (c >= 2 && c <= 4) ? Qt::AlignRight : Qt::AlignLeft;
-            p.drawText(cell, align | Qt::AlignVCenter | Qt::TextSingleLine, beaconText(cells[c]));
             if (c == 5 && beacon && !status.empty())
-                m_statusCells.SetAt(beaconHitRect(cell), beacon);
-            drawn += (c ? "|" : "") + std::string(cells[c]);
-            x += cell.width();
+                m_statusCells.SetAt(beaconHitRect(QRect(x, row.top(), client.width() - x, h)), beacon);
+            drawn += (c ? "|" : "") + std::string(cell[c]);
+            x += kBeaconColumnChars[c] * w;
         }
         m_drawnRows.push_back(drawn);
     }
-    p.restore();
+
+    std::string shown = ContentFont().key().toStdString();
+    const int sizes[] = {w, h, m_currentRow};
+    shown.append(reinterpret_cast<const char*>(sizes), sizeof sizes);
+    shown.append(reinterpret_cast<const char*>(Colors().data()), Colors().size() * sizeof(uint32_t));
+    for (const BeaconColumnTitle& title : kBeaconTitles)
+        shown += APP_string(title.id, title.text) + '\n';
+    for (const std::string& row : m_drawnRows)
+        shown += row + '\n';
+    m_picture.Paint(painter, client, std::move(shown), [&](QPainter& p) {
+        p.save();
+        p.translate(client.topLeft());
+        p.setFont(ContentFont());
+        p.setBackgroundMode(Qt::TransparentMode);
+        p.fillRect(QRect(0, 0, client.width(), client.height()), beaconColor(*this, NCDXF_COLOR_BACKGROUND));
+        int x = 0;
+        for (int c = 0; c < 6; ++c) {
+            const QRect cell(x, 0, kBeaconColumnChars[c] * w, h);
+            p.fillRect(cell, beaconColor(*this, NCDXF_COLOR_HEADER_BACKGROUND));
+            p.setPen(beaconColor(*this, NCDXF_COLOR_HEADER_TEXT));
+            p.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine, beaconText(APP_string(kBeaconTitles[c].id, kBeaconTitles[c].text)));
+            x += cell.width();
+        }
+        for (int band = 0; band < NCDXF_BAND_COUNT; ++band) {
+            const bool current = band == m_currentRow;
+            const QColor background = beaconColor(*this, current ? NCDXF_COLOR_CURRENT_BACKGROUND : NCDXF_COLOR_BACKGROUND);
+            const QColor text = beaconColor(*this, current ? NCDXF_COLOR_CURRENT_TEXT : NCDXF_COLOR_TEXT);
+            x = 0;
+            for (int c = 0; c < 6; ++c) {
+                const QRect cell(x, (band + 1) * h, c == 5 ? client.width() - x : kBeaconColumnChars[c] * w, h);
+                p.fillRect(cell, background);
+                p.setPen(text);
+                const Qt::Alignment align = (c >= 2 && c <= 4) ? Qt::AlignRight : Qt::AlignLeft;
+                p.drawText(cell, align | Qt::AlignVCenter | Qt::TextSingleLine, beaconText(cells[band][c]));
+                x += cell.width();
+            }
+        }
+        p.restore();
+    });
 }
 
 void CNcdxfWnd::OnSlotTimer()

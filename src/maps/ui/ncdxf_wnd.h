@@ -4,6 +4,7 @@
 // the radio to a row's beacon frequency; every hour the window asks for fresh status files.
 #pragma once
 #include "foundation/windows/child_wnd.h"
+#include "foundation/windows/client_picture.h"
 #include "foundation/windows/map_rect_to_ptr.h"
 #include "foundation/windows/tool_tip2.h"
 
@@ -55,5 +56,6 @@ private:
     QTimer* m_slotTimer = nullptr;
     QTimer* m_hourlyTimer = nullptr;
     CToolTip2 m_toolTip;
+    CClientPicture m_picture;
     bool m_toolTipCreated = false;
 };

@@ -296,12 +296,23 @@ void CSecondaryRadioWnd::syncButtons()
     if (scenario >= 0 && scenario < 8 && m_scenarios[size_t(scenario)]->isEnabled())
         m_scenarios[size_t(scenario)]->setChecked(true);
     // Button labels: the selected colour when checked, on the window's background.
+    // Set only when they differ: a new palette repaints the button, and this runs on every
+    // refresh and paint.
     for (QAbstractButton* b : findChildren<QAbstractButton*>()) {
         QPalette pal = b->palette();
         const QColor label = color(b->isChecked() ? COL_BUTTON_LABEL_SELECTED : COL_BUTTON_LABEL);
+        const QColor background = color(COL_BACKGROUND);
+        const auto holds = [&pal](QPalette::ColorRole role, const QColor& wanted) {
+            for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+                if (!pal.isBrushSet(group, role) || pal.color(group, role) != wanted)
+                    return false;
+            return true;
+        };
+        if (holds(QPalette::WindowText, label) && holds(QPalette::ButtonText, label) && holds(QPalette::Window, background))
+            continue;
         pal.setColor(QPalette::WindowText, label);
         pal.setColor(QPalette::ButtonText, label);
-        pal.setColor(QPalette::Window, color(COL_BACKGROUND));
+        pal.setColor(QPalette::Window, background);
         b->setPalette(pal);
     }
 }
