@@ -79,7 +79,9 @@ void CRadioTentecGeneric::RunSender()
     const int64_t now = NowMs();
     if (m_lineQueue.empty() || now < m_nextSendTime || now < m_mainFilterHold || now < m_subFilterHold)
         return;
-    m_nextSendTime = now + kLineGapMs;
+    // The clock counts whole milliseconds: one more keeps the gap at least kLineGapMs however
+    // late in its millisecond this line leaves.
+    m_nextSendTime = now + kLineGapMs + 1;
     std::string line = std::move(m_lineQueue.front());
     m_lineQueue.pop_front();
     if (line.find("?RMF") != std::string::npos)
