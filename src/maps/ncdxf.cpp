@@ -484,6 +484,7 @@ void NCDXF_startStatusDownload(int force)
     job.now = uint64_t(std::time(nullptr));
     job.footnotesFirstLine = beaconModule().footnotesFirstLine;
     job.statusFirstLine = beaconModule().statusFirstLine;
+    CDownloadHttpFile::LoadLibrary();
     try {
         w.thread = std::thread([job, &w] {
             auto result = std::make_unique<tagNCDXF_STATUS_RESULT>(NCDXF_downloadStatus(job, &w.cancel));

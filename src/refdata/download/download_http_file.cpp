@@ -317,6 +317,8 @@ std::string CDownloadHttpFile::StatusText(long status)
     return text;
 }
 
+void CDownloadHttpFile::LoadLibrary() { curlLibrary(); }
+
 int CDownloadHttpFile::Download(const char* url, const char* path, int direct, int noProgress, int quiet)
 {
     curlLibrary(); // loaded here, before a worker thread uses it

@@ -25,6 +25,11 @@ public:
 
     // The text of an HTTP status as the failure message shows it.
     static std::string StatusText(long status);
+    // Loads and initialises the HTTP library on the calling thread, once. A caller that
+    // downloads on a worker thread of its own calls it before starting the worker: the
+    // library's initialisation (TLS included) must not run on a thread the program's exit
+    // can overtake, as the exit tears down what it initialises.
+    static void LoadLibrary();
 
     // For downloads on a worker thread of the caller's: a flag that, once set, cancels the
     // transfer under way, and a limit in ms on a whole transfer (0: none, only the
