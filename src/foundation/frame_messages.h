@@ -106,6 +106,9 @@ enum : uint32_t {
     // The contest recorder's or player's thread met an error: the main window shows the
     // boxes they queued (LIBMP3_showPendingErrors).
     QXM_RECORDER_ERROR = 0x8036,
+    // The next piece of a deferred reading of the check-partial files (wParam the load's
+    // number; lParam 1 when the entry line's first paint asks for it): SCP_continueLoading.
+    QXM_SCP_LOAD_STEP = 0x8037,
 };
 
 // The script event of QXM_SCRIPT_EVENT that an opened log posts ("onFileClose", 11, is run

@@ -316,7 +316,7 @@ void CChildWnd::paintEvent(QPaintEvent* event)
     CQxMemDC dc(this);
     QPainter& p = dc.painter();
     // Border: a light ring with a dark outer line.
-    p.fillRect(rect(), QColor(212, 226, 239));
+    p.fillRect(rect(), FrameFill());
     p.setPen(QColor(77, 77, 77));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
     if (m_ownCaption)

@@ -7,6 +7,7 @@
 #pragma once
 #include "foundation/windows/child_wnd_layout.h"
 
+#include <QColor>
 #include <QPixmap>
 #include <QWidget>
 #include <functional>
@@ -43,6 +44,8 @@ public:
     ~CChildWnd() override;
 
     static tagCHILDWND_CONTEXT& Context();
+    // The light ring around the window, which also lies under the client area until it paints.
+    static QColor FrameFill() { return QColor(212, 226, 239); }
 
     bool CreateInfoWindow(QWidget* parent, const std::string& settingsName, int titleId, const std::string& title,
                           const std::string& helpTopic, const childwnd::Rect& defaultRect, int index, bool ownCaption,

@@ -1,4 +1,5 @@
 #include "foundation/windows/client_picture.h"
+#include "foundation/windows/child_wnd.h"
 
 #include <QColor>
 #include <QPainter>
@@ -14,7 +15,7 @@ void CClientPicture::Paint(QPainter& painter, const QRect& client, std::string s
         QPixmap image(client.size() * ratio);
         image.setDevicePixelRatio(ratio);
         // What the window's off-screen picture holds under the client area before it paints.
-        image.fill(QColor(212, 226, 239));
+        image.fill(CChildWnd::FrameFill());
         QPainter ip(&image);
         ip.setPen(painter.pen());
         ip.setFont(painter.font());

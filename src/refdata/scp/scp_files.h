@@ -5,9 +5,9 @@
 // scp_search.h.
 #pragma once
 #include "foundation/file_utils.h"
+#include "foundation/frame_messages.h"
 #include "refdata/scp/np1_buffer.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -46,9 +46,6 @@ tagSCP_OPEN_PLAN SCP_planFromRules();
 // meanwhile the searches see the log's calls only.
 void SCP_open();
 void SCP_openWith(const tagSCP_OPEN_PLAN& plan);
-// The posted message that asks the main window for the next piece of a deferred reading
-// (wParam the load's number), numbered after foundation/frame_messages.h's.
-constexpr uint32_t QXM_SCP_LOAD_STEP = 0x8037;
 // The program defers the reading so that an opened log is ready to type in before the
 // master file has been read; off by default (the files are read within SCP_openWith).
 void SCP_setDeferredLoading(bool deferred);
