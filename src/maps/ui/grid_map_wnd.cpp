@@ -196,7 +196,16 @@ void CGridSquareMapWnd::Layout()
     m_leftOffset = longitude - std::trunc(m_s.width / 2) + 180;
     m_topOffset = 90 - (std::trunc(m_s.height / 2) + latitude);
     m_topOffset = std::clamp(m_topOffset, 0.0, double(180 - m_s.height));
+    // The pictures are drawn at the next paint: a window that is never shown (most at the
+    // program's start, all outside locator contests) never draws the world.
+    m_picturesStale = true;
+    SetClientSize(m_w, m_h);
+    update();
+}
 
+void CGridSquareMapWnd::drawStatic()
+{
+    m_picturesStale = false;
     for (CDib* d : {&m_composite, &m_dynamic, &m_world, &m_names, &m_static})
         d->Create(m_w, m_h);
     QImage& world = m_world.Image();
@@ -254,8 +263,6 @@ void CGridSquareMapWnd::Layout()
     }
     m_static.CopyFrom(m_world);
     m_static.BlendFrom(m_names, 80);
-    SetClientSize(m_w, m_h);
-    update();
 }
 
 void CGridSquareMapWnd::markSquare(const char* locator, const QColor& colour)
@@ -338,6 +345,8 @@ void CGridSquareMapWnd::PaintClient(QPainter& painter, const QRect& client)
 {
     if (m_w <= 0)
         return;
+    if (m_picturesStale)
+        drawStatic();
     m_composite.CopyFrom(m_static);
     if (m_s.colorize || m_s.showQsos || m_s.spots || m_flashPhase) {
         drawDynamic();

@@ -68,6 +68,7 @@ protected:
 
 private:
     void loadSettings();
+    void drawStatic();
     void drawDynamic();
     void markSquare(const char* locator, const QColor& colour);
 
@@ -75,6 +76,7 @@ private:
     int m_f = 16, m_w = 0, m_h = 0;
     double m_leftOffset = 0, m_topOffset = 0;
     CDib m_composite, m_dynamic, m_world, m_names, m_static;
+    bool m_picturesStale = true;
     CMapRectToPtr m_spotHits;
     QPoint m_rightClick;
     int m_wheel = 0;
