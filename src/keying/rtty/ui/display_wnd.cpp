@@ -70,6 +70,14 @@ void CDisplay::SetFonts(const QFont& regular)
     m_fonts[DISPLAY_FONT_BOLD].setBold(true);
     m_fonts[DISPLAY_FONT_BOLD_ITALIC] = m_fonts[DISPLAY_FONT_BOLD];
     m_fonts[DISPLAY_FONT_BOLD_ITALIC].setItalic(true);
+    // Measured when text first needs them: a display nobody writes to (most windows at
+    // the program's start) never loads its bold and italic faces.
+    m_widthsMeasured = false;
+    m_ascent = QFontMetrics(m_fonts[DISPLAY_FONT_REGULAR]).ascent();
+}
+
+void CDisplay::MeasureCells()
+{
     // Each character is measured once per font here, not at every append.
     for (int f = 0; f < 4; ++f) {
         const QFontMetrics metrics(m_fonts[f]);
@@ -79,7 +87,7 @@ void CDisplay::SetFonts(const QFont& regular)
                                       : metrics.horizontalAdvance(qxui::fromLocal8(one));
         }
     }
-    m_ascent = QFontMetrics(m_fonts[DISPLAY_FONT_REGULAR]).ascent();
+    m_widthsMeasured = true;
 }
 
 int CDisplay::ClientWidth() const { return width() - (m_scrollBar ? m_scrollBar->width() : 0); }
@@ -124,7 +132,12 @@ void CDisplay::CopySelection()
 
 void CDisplay::SelectAll() { m_text->SelectAll(); }
 
-int CDisplay::CellWidth(int font, unsigned char c) { return m_widths[font & 3][c]; }
+int CDisplay::CellWidth(int font, unsigned char c)
+{
+    if (!m_widthsMeasured)
+        MeasureCells();
+    return m_widths[font & 3][c];
+}
 
 void CDisplay::OnScrolled(int maximum, int page, int position)
 {

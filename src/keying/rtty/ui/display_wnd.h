@@ -69,6 +69,7 @@ protected:
 private:
     void Init();
     void SetFonts(const QFont& regular);
+    void MeasureCells();
     void OnScrollAction(int action);
     QColor TextColor(const tagDISPLAY_LINE& line, int i) const;
     QColor BackColor(const tagDISPLAY_LINE& line, int i) const;
@@ -78,6 +79,7 @@ private:
     QWidget* m_owner = nullptr;
     QFont m_fonts[4];
     int m_widths[4][256] = {};
+    bool m_widthsMeasured = false;
     int m_ascent = 0;
     bool m_created = false;
     bool m_hasFocus = false;
