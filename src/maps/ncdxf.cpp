@@ -50,6 +50,14 @@ constexpr uint64_t kSecondsBetweenBeaconDownloads = 86399;
 // A dead network must not keep a log switch waiting: each transfer gives up after this.
 constexpr long kBeaconTransferTimeoutMs = 20000;
 
+bool beaconFilesOld(const tagNCDXF_STATUS_JOB& job)
+{
+    return job.now < job.lastDownload || job.now - job.lastDownload > kSecondsBetweenBeaconDownloads;
+}
+
+// Whether the refresh downloads: a server is set and the files are a day old.
+bool downloadDue(const tagNCDXF_STATUS_JOB& job) { return beaconFilesOld(job) && !job.baseAddress.empty(); }
+
 // Owned by the UI thread.
 struct BeaconModule {
     std::vector<std::unique_ptr<CNcdxfBcn>> beacons;
@@ -429,8 +437,8 @@ tagNCDXF_STATUS_RESULT NCDXF_downloadStatus(const tagNCDXF_STATUS_JOB& job, cons
         temporary = pattern;
     }
     bool fromCsv = false, fromHtml = false;
-    const bool due = job.now < job.lastDownload || job.now - job.lastDownload > kSecondsBetweenBeaconDownloads;
-    if (due && !job.baseAddress.empty()) {
+    const bool due = beaconFilesOld(job);
+    if (downloadDue(job)) {
         CDownloadHttpFile download;
         download.SetCancelFlag(cancel);
         download.SetTotalTimeout(kBeaconTransferTimeoutMs);
@@ -484,7 +492,10 @@ void NCDXF_startStatusDownload(int force)
     job.now = uint64_t(std::time(nullptr));
     job.footnotesFirstLine = beaconModule().footnotesFirstLine;
     job.statusFirstLine = beaconModule().statusFirstLine;
-    CDownloadHttpFile::LoadLibrary();
+    // Loading the HTTP library (and its TLS) costs the log's opening tens of milliseconds:
+    // only a refresh that downloads pays for it.
+    if (downloadDue(job))
+        CDownloadHttpFile::LoadLibrary();
     try {
         w.thread = std::thread([job, &w] {
             auto result = std::make_unique<tagNCDXF_STATUS_RESULT>(NCDXF_downloadStatus(job, &w.cancel));
