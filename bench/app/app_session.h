@@ -60,6 +60,9 @@ struct Session {
         LOG_saveHeader(&header, log.c_str());
         APP_writeSetting("Options", "DefaultOpenedChildWnds", defaultWindows);
         QxApp().WriteSettingInt(SECTION_DataFiles, KEY_DataFiles_CtyFile, 0); // CTY.DAT
+        // No beacon server: an opened log would otherwise fetch the beacon status from the
+        // public one, and a benchmark stays on the machine.
+        QxSettings().WriteSettingString(SECTION_NCDXF, KEY_NCDXF_BaseAddress, "");
     }
 };
 

@@ -244,7 +244,8 @@ struct StartData {
         std::filesystem::create_directories(root + "countryFiles");
         std::filesystem::create_directories(root + "databases");
         std::filesystem::create_directories(root + "cfg");
-        std::ofstream(root + "cfg/qx.ini") << "[DataFiles]\nCtyFile=0\n"; // CTY.DAT
+        // CTY.DAT; no beacon server (the public one is not fetched from a benchmark).
+        std::ofstream(root + "cfg/qx.ini") << "[DataFiles]\nCtyFile=0\n[NCDXF]\nBaseAddress=\n";
         std::filesystem::copy_file(qxbench::kCtyDatPath, root + "countryFiles/cty.dat");
         std::filesystem::copy_file(qxbench::kMasterScpPath, root + "databases/MASTER.SCP");
         log = folder + "/CQWW50K.qx4";
