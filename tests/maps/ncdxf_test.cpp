@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <dlfcn.h>
 #include <filesystem>
 #include <cstring>
 #include <thread>
@@ -31,6 +32,8 @@ struct Beacons : ::testing::Test {
         SETTINGS_initNames();
         ASSERT_TRUE(QxSettings().SetDataRoot(dir.path() + "root"));
         LOCATOR_setHomeLocator("JN18EU");
+        // No server until a test sets its loopback one: the default is the public server.
+        QxSettings().WriteSettingString(SECTION_NCDXF, KEY_NCDXF_BaseAddress, "");
         NCDXF_init();
         NCDXF_waitStatusThread();
         NCDXF_applyStatusResult();
@@ -223,6 +226,23 @@ TEST_F(Beacons, ARefreshFromTheServerSetsStatusNotesAndLocationsOnceADay)
     NCDXF_applyStatusResult();
     EXPECT_EQ(zl->status, NCDXF_STATUS_OFF);
     EXPECT_EQ(setting(KEY_NCDXF_LastDownload), std::to_string(stamp));
+}
+
+TEST_F(Beacons, WithoutAServerOrWithinTheDayARefreshDoesNotLoadTheHttpLibrary)
+{
+    // In a process of its own: another test of this program may have loaded the library.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto httpLibraryLoaded = [] { return ::dlopen("libcurl.so.4", RTLD_LAZY | RTLD_NOLOAD) != nullptr; };
+    EXPECT_EXIT(
+        {
+            const bool before = httpLibraryLoaded();
+            refresh(0); // no server
+            QxSettings().WriteSettingString(SECTION_NCDXF, KEY_NCDXF_BaseAddress, "http://127.0.0.1:9/");
+            QxSettings().WriteSettingString(SECTION_NCDXF, KEY_NCDXF_LastDownload, std::to_string(time(nullptr)).c_str());
+            refresh(1); // downloaded today
+            std::exit(!before && !httpLibraryLoaded() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(Beacons, WithTheServerDownTheCachedFilesAreReadAndALogSwitchDoesNotWait)
