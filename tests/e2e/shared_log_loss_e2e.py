@@ -7,9 +7,10 @@ of the copies at random (seeded). Three operators log 80 QSOs each in bursts of 
 a screen of its own and all three at once; then all three logs must hold the same 240 QSOs,
 none twice, every record equal on the fields the LAN carries, within seconds of the last
 QSO (a lost copy is asked for as soon as a later number shows the gap, a lost last QSO as
-soon as its station announces its own log, a fraction of a second after it). The same again with 80 more each while one
-station is cut off for two rounds of bursts in the middle, from logs found equal until past
-the last quick announcement of what was logged meanwhile: synchronisation fills every gap.
+soon as its station announces its own log, a fraction of a second after it). The same again
+with 80 more each while one station is cut off for two rounds of bursts in the middle, from
+logs found equal until past the last quick announcement of what was logged meanwhile:
+synchronisation fills every gap.
 The second argument runs one of the two rounds alone on fresh stations ("lossy" or "cut"), so
 the test command can run them side by side. Uses the display and xdotool driver of the CQ WW
 end-to-end test. Exit code 77 (skipped) without Xvfb/xdotool.
