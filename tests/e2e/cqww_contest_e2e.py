@@ -21,6 +21,9 @@ CTY = "/usr/share/hamradio-files/cty.dat"
 
 
 DRIVER = None
+# Between two looks at the windows (each an xdotool run) and at a file.
+WINDOW_POLL = 0.05
+FILE_POLL = 0.02
 
 
 def fail(message):
@@ -33,7 +36,8 @@ def fail(message):
 
 
 class Display:
-    """An Xvfb server on a free display number."""
+    """An Xvfb server on a free display number. Started at once and waited for at the first
+    use of its name, so that several start side by side."""
 
     def __init__(self):
         read, write = os.pipe()
@@ -41,17 +45,24 @@ class Display:
             ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
             pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write)
-        number = b""
-        with os.fdopen(read, "rb") as pipe:
-            while not number.endswith(b"\n"):
-                chunk = pipe.read(1)
-                if not chunk:
-                    break
-                number += chunk
-        if not number.strip():
-            self.process.kill()
-            fail("Xvfb did not start")
-        self.name = ":" + number.decode().strip()
+        self.pipe = os.fdopen(read, "rb")
+        self.number = None
+
+    @property
+    def name(self):
+        if self.number is None:
+            number = b""
+            with self.pipe:
+                while not number.endswith(b"\n"):
+                    chunk = self.pipe.read(1)
+                    if not chunk:
+                        break
+                    number += chunk
+            if not number.strip():
+                self.process.kill()
+                fail("Xvfb did not start")
+            self.number = number.decode().strip()
+        return ":" + self.number
 
     def close(self):
         self.process.terminate()
@@ -73,20 +84,21 @@ class Driver:
         """The id of the first visible window whose title matches, of the process pid when
         given, waiting for it. A search can end empty-handed when a window it walks goes
         away under it (windows opening and closing at a log's opening): it is asked again
-        until the time is up."""
+        until the time is up. Asked in a loop of its own rather than with xdotool's --sync,
+        which looks again only every half second."""
         end = time.monotonic() + timeout
         owner = ["--all", "--pid", str(pid)] if pid else []
         while True:
             left = end - time.monotonic()
-            if left <= 0:
-                fail("no window " + repr(title) + " within %d s" % timeout)
             try:
-                out = self.run("search", "--sync", "--onlyvisible", *owner, "--name", title, timeout=left)
+                out = self.run("search", "--onlyvisible", *owner, "--name", title, timeout=max(left, 1))
             except subprocess.TimeoutExpired:
-                fail("no window " + repr(title) + " within %d s" % timeout)
+                out = ""
             if out:
                 return out.splitlines()[0]
-            time.sleep(0.2)
+            if time.monotonic() >= end:
+                fail("no window " + repr(title) + " within %d s" % timeout)
+            time.sleep(WINDOW_POLL)
 
     def wait_gone(self, title, timeout=30, pid=None):
         end = time.monotonic() + timeout
@@ -94,7 +106,7 @@ class Driver:
         while time.monotonic() < end:
             if not self.run("search", "--onlyvisible", *owner, "--name", title):
                 return
-            time.sleep(0.1)
+            time.sleep(WINDOW_POLL)
         fail("window " + repr(title) + " still shown after %d s" % timeout)
 
     def focus(self, window):
@@ -103,8 +115,8 @@ class Driver:
     def type(self, text):
         self.run("type", "--delay", "30", text)
 
-    def key(self, *keys):
-        self.run("key", "--delay", "60", *keys)
+    def key(self, *keys, delay=60):
+        self.run("key", "--delay", str(delay), *keys)
 
     def click(self, window, x, y):
         self.run("mousemove", "--window", window, str(x), str(y))
@@ -123,18 +135,14 @@ def data_root(work, settings=""):
     return root
 
 
-def fill_cqww(x, dialog):
+def fill_cqww(x, dialog, *then):
     """The contest configuration dialog filled for CQ WW CW (F5XYZ, zone 14), left open
-    with the focus."""
+    with the focus unless the keys then given close it. One xdotool run: qx takes the keys
+    in order from its X queue whatever the pace."""
     x.focus(dialog)
-    time.sleep(0.3)
-    x.type("F5XYZ")
-    x.key("alt+t")
-    x.type("CQ")
-    x.key("alt+m")
-    x.type("CW")
-    x.key("alt+x")
-    x.type("14")
+    time.sleep(0.3)  # the dialog's first paint and focus
+    # "CQ": the first CQ contest of the list, CQ World Wide DX (a blank would open the list).
+    x.key(*"F5XYZ", "alt+t", *"CQ", "alt+m", *"CW", "alt+x", *"14", *then, delay=20)
 
 
 def start_new_log(x):
@@ -151,7 +159,7 @@ def wait_for(condition, what, timeout=20):
     while time.monotonic() < end:
         if condition():
             return
-        time.sleep(0.1)
+        time.sleep(FILE_POLL)
     fail(what)
 
 
@@ -178,14 +186,9 @@ def main():
     display = Display()
     program = None
     try:
-        root = os.path.join(work, "root")
-        os.makedirs(os.path.join(root, "countryFiles"))
-        os.makedirs(os.path.join(root, "cfg"))
-        shutil.copy(CTY, os.path.join(root, "countryFiles", "cty.dat"))
         # The user's choices: the plain cty.dat the folder holds, and Cabrillo among the
         # files "Create log files..." writes (the dialog remembers it from the last time).
-        with open(os.path.join(root, "cfg", "qx.ini"), "w") as ini:
-            ini.write("[DataFiles]\nCtyFile=0\n[Files]\nLogCabrillo=1\n")
+        root = data_root(work, "[Files]\nLogCabrillo=1\n")
         env = dict(os.environ, DISPLAY=display.name, XDG_RUNTIME_DIR=work, HOME=work)
         env.pop("QT_QPA_PLATFORM", None)
         env["QT_QPA_PLATFORM"] = "xcb"
@@ -198,17 +201,7 @@ def main():
                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
 
         # A new log: the contest configuration dialog comes first.
-        dialog = x.wait_window("^Contest configuration")
-        x.focus(dialog)
-        time.sleep(0.3)  # the dialog's first paint and focus
-        x.type("F5XYZ")
-        x.key("alt+t")
-        x.type("CQ")  # the first CQ contest of the list: CQ World Wide DX (a blank would open the list)
-        x.key("alt+m")
-        x.type("CW")
-        x.key("alt+x")
-        x.type("14")
-        x.key("Return")
+        fill_cqww(x, x.wait_window("^Contest configuration"), "Return")
         x.wait_gone("^Contest configuration")
 
         main_window = x.wait_window("^QX - test.qx4")

@@ -27,18 +27,14 @@ def main():
     program = None
     manager = None
     try:
-        root = os.path.join(work, "root")
-        os.makedirs(os.path.join(root, "countryFiles"))
-        os.makedirs(os.path.join(root, "cfg"))
-        shutil.copy(e2e.CTY, os.path.join(root, "countryFiles", "cty.dat"))
-        with open(os.path.join(root, "cfg", "qx.ini"), "w") as ini:
-            ini.write("[DataFiles]\nCtyFile=0\n[Files]\nLogDefaultDirectory=%s/contests\n" % work)
+        root = e2e.data_root(work, "[Files]\nLogDefaultDirectory=%s/contests\n" % work)
         env = dict(os.environ, DISPLAY=display.name, XDG_RUNTIME_DIR=work, HOME=work, QT_QPA_PLATFORM="xcb")
         manager = subprocess.Popen(["openbox", "--sm-disable"], env=env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(1.0)
         x = e2e.Driver(env)
         e2e.DRIVER = x
+        # The manager has taken the screen once it shows its desktops on the root window.
+        e2e.wait_for(lambda: x.run("get_num_desktops") not in ("", "0"), "openbox did not start", timeout=10)
         program = subprocess.Popen([qx, "-a", root, "-n"], cwd=work, env=env,
                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         x.focus(x.wait_window("^QX$"))

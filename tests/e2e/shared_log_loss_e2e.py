@@ -3,12 +3,14 @@
 
 Each station broadcasts on a UDP port of its own on the loopback, so none hears another
 directly: a relay in this script copies every datagram to the two other ports and drops 5 %
-of the copies at random (seeded). Three operators log 80 QSOs each in interleaved bursts;
-then all three logs must hold the same 240 QSOs, none twice, every record equal on the
-fields the LAN carries, within seconds of the last QSO (a lost copy is asked for as soon
-as a later number shows the gap, a lost last QSO as soon as its station announces its
-own log, a fraction of a second after it). The same again with 80 more each while one
-station is cut off for two rounds of bursts in the middle: synchronisation fills every gap.
+of the copies at random (seeded). Three operators log 80 QSOs each in bursts of 20, each at
+a screen of its own and all three at once; then all three logs must hold the same 240 QSOs,
+none twice, every record equal on the fields the LAN carries, within seconds of the last
+QSO (a lost copy is asked for as soon as a later number shows the gap, a lost last QSO as
+soon as its station announces its own log, a fraction of a second after it). The same again
+with 80 more each while one station is cut off for two rounds of bursts in the middle, from
+logs found equal until past the last quick announcement of what was logged meanwhile:
+synchronisation fills every gap.
 The second argument runs one of the two rounds alone on fresh stations ("lossy" or "cut"), so
 the test command can run them side by side. Uses the display and xdotool driver of the CQ WW
 end-to-end test. Exit code 77 (skipped) without Xvfb/xdotool.
@@ -22,6 +24,7 @@ import sys
 import tempfile
 import threading
 import time
+from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cqww_contest_e2e as e2e  # noqa: E402
@@ -141,49 +144,53 @@ def main():
         if not os.path.exists(needed):
             e2e.fail(needed + " is missing (scripts/setup installs hamradio-files)")
 
-    # Distinct calls from the real master file, the same for a given seed.
-    calls = sorted({line.strip() for line in open(MASTER_SCP, encoding="latin-1")
-                    if line.strip() and not line.startswith("#") and "/" not in line})
-    calls = random.Random(SEED).sample(calls, 6 * QSOS_PER_ROUND)
-
     work = tempfile.mkdtemp(prefix="qx-e2e-loss-")
-    display = e2e.Display()
-    programs = []
+    # The stations' screens start while the calls are read.
+    displays, programs = [e2e.Display() for _ in range(3)], []
     relay = None
     try:
+        # Distinct calls from the real master file, the same for a given seed.
+        calls = sorted({line.strip() for line in open(MASTER_SCP, encoding="latin-1")
+                        if line.strip() and not line.startswith("#") and "/" not in line})
+        calls = random.Random(SEED).sample(calls, 6 * QSOS_PER_ROUND)
         names = ["STN1", "STN2", "STN3"]
         ports = [free_udp_port() for _ in names]
         relay = LossyRelay(ports, SEED)
         relay.start()
-        env = dict(os.environ, DISPLAY=display.name, XDG_RUNTIME_DIR=work, HOME=work, QT_QPA_PLATFORM="xcb")
-        x = e2e.Driver(env)
-        e2e.DRIVER = x
 
-        # The three stations start together, as at a contest site; their contest dialogs
-        # are then filled one at a time, each station's main window shown before the next
-        # dialog takes the keys.
-        windows, logs = [], []
-        for name, port in zip(names, ports):
-            root = os.path.join(work, name, "root")
-            os.makedirs(os.path.join(root, "countryFiles"))
-            os.makedirs(os.path.join(root, "cfg"))
-            shutil.copy(e2e.CTY, os.path.join(root, "countryFiles", "cty.dat"))
-            with open(os.path.join(root, "cfg", "qx.ini"), "w") as ini:
-                ini.write("[DataFiles]\nCtyFile=0\n[Options]\nSynLogsDisabled=0\n"
-                          "[StationInfo]\nStationName=%s\n[Interfaces]\nETHERNET=1 127.255.255.255 %d\n" % (name, port))
+        # The three stations start together, as at a contest site, each on a screen of its
+        # own: their operators fill the contest dialogs and type their bursts at the same
+        # time.
+        drivers, logs = [], []
+        for name, port, display in zip(names, ports, displays):
             folder = os.path.join(work, name)
+            root = e2e.data_root(folder, "[Options]\nSynLogsDisabled=0\n[StationInfo]\nStationName=%s\n"
+                                 "[Interfaces]\nETHERNET=1 127.255.255.255 %d\n" % (name, port))
+            env = dict(os.environ, DISPLAY=display.name, XDG_RUNTIME_DIR=work, HOME=work, QT_QPA_PLATFORM="xcb")
+            drivers.append(e2e.Driver(env))
             programs.append(subprocess.Popen([qx, "-a", root, name.lower()], cwd=folder, env=env,
                                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
             logs.append(os.path.join(folder, name.lower() + ".qx4"))
-        dialogs = [x.wait_window("^Contest configuration", timeout=60, pid=program.pid) for program in programs]
-        for name, program, dialog, log in zip(names, programs, dialogs, logs):
-            e2e.fill_cqww(x, dialog)
-            x.key("Return")
-            x.wait_gone("^Contest configuration", pid=program.pid)
-            windows.append(x.wait_window("^QX - %s.qx4" % name.lower()))
-            e2e.wait_for(lambda: os.path.exists(log), "the log of %s was not created" % name)
+        e2e.DRIVER = drivers[0]
+        operators = ThreadPoolExecutor(len(names))
 
-        last_stored = [0.0]  # when the last burst was stored whole
+        def each_station(task):
+            """task(station) for the three stations at once; the first failure ends the test."""
+            for done in [operators.submit(task, station) for station in range(len(names))]:
+                done.result()
+
+        windows = [None] * len(names)
+
+        def open_log(station):
+            x = drivers[station]
+            d = x.wait_window("^Contest configuration", timeout=60)
+            e2e.fill_cqww(x, d, "Return")
+            x.wait_gone("^Contest configuration")
+            windows[station] = x.wait_window("^QX - %s.qx4" % names[station].lower())
+            e2e.wait_for(lambda: os.path.exists(logs[station]), "the log of %s was not created" % names[station])
+
+        each_station(open_log)
+        stored = [0.0] * len(names)  # when each station's last burst was stored whole
 
         def log_burst(station, burst_calls):
             before = own_count(logs[station], names[station])
@@ -192,21 +199,24 @@ def main():
             keys = []
             for c in burst_calls:
                 keys += list(c) + ["space", "1", "4", "Return"]
-            x.run("windowfocus", "--sync", windows[station], "key", "--delay", KEY_DELAY_MS, *keys, timeout=120)
+            drivers[station].run("windowfocus", "--sync", windows[station], "key", "--delay", KEY_DELAY_MS, *keys,
+                                 timeout=120)
             e2e.wait_for(lambda: own_count(logs[station], names[station]) == before + len(burst_calls),
                          "%s did not store its burst of %d (%d before, %d now, %d records: %r)"
-                         % (names[station], len(burst_calls), before, own_count(logs[station], names[station]), len(station_records(logs[station])), [e2e.text_at(r, 96, 11) for r in station_records(logs[station])][:3]),
+                         % (names[station], len(burst_calls), before, own_count(logs[station], names[station]),
+                            len(station_records(logs[station])),
+                            [e2e.text_at(r, 96, 11) for r in station_records(logs[station])][:3]),
                          timeout=60)
-            last_stored[0] = time.monotonic()
+            stored[station] = time.monotonic()
 
-        def log_round(round_calls, during=None):
-            per_station = [round_calls[i::3] for i in range(3)]
-            bursts = QSOS_PER_ROUND // BURST
-            for b in range(bursts):
-                if during:
-                    during(b, bursts)
-                for station in range(3):
-                    log_burst(station, per_station[station][b * BURST:(b + 1) * BURST])
+        def log_bursts(round_calls, first, end):
+            """Each station types its bursts first..end-1 of the round one after another, each
+            stored before its next, the three stations at once."""
+            def bursts(station):
+                mine = round_calls[station::3]
+                for b in range(first, end):
+                    log_burst(station, mine[b * BURST:(b + 1) * BURST])
+            each_station(bursts)
             return time.monotonic()
 
         def converge(total, what):
@@ -223,34 +233,37 @@ def main():
                             break
                     e2e.fail(what + ": " + ", ".join("%s %d QSOs, %d twice" % (n, len(v), len(t))
                                                      for n, (v, t) in zip(names, views)))
-                time.sleep(0.2)
+                time.sleep(0.05)  # three whole logs read at each look
 
+        bursts = QSOS_PER_ROUND // BURST
         logged = 0
         # Round 1: everyone on the lossy LAN.
         if "lossy" in rounds:
-            last = log_round(calls[:3 * QSOS_PER_ROUND])
+            last = log_bursts(calls[:3 * QSOS_PER_ROUND], 0, bursts)
             logged += 3 * QSOS_PER_ROUND
             converge(logged, "the three logs did not end equal")
             print("round 1: equal %.1f s after the last QSO; relay sent %d, dropped %d"
                   % (time.monotonic() - last, relay.sent, relay.dropped), flush=True)
 
         # Round 2: the third station is cut off for two rounds of bursts in the middle.
-        cut_at = [None]
-
-        def cut(burst, bursts):
-            if burst == bursts // 2 - 1:
-                relay.cut = 2
-                cut_at[0] = time.monotonic()
-            elif cut_at[0] is not None and relay.cut is not None and burst > bursts // 2:
-                now = time.monotonic()
-                remaining = max(CUT_SECONDS - (now - cut_at[0]), CUT_QUIET_SECONDS - (now - last_stored[0]))
-                if remaining > 0:
-                    time.sleep(remaining)
-                relay.cut = None
-
         if "cut" in rounds:
-            last = log_round(calls[3 * QSOS_PER_ROUND:], cut)
+            round_calls = calls[3 * QSOS_PER_ROUND:]
+            first_cut = bursts // 2 - 1
+            log_bursts(round_calls, 0, first_cut)
+            # The copies lost before it are all fetched first: what the third station lacks
+            # after the cut is what the cut hid.
+            converge(logged + 3 * BURST * first_cut, "before the cut the three logs did not end equal")
+            relay.cut = 2
+            cut_at = time.monotonic()
+            log_bursts(round_calls, first_cut, first_cut + 2)
+            # Quiet until every station's last announcement of what it logged during the cut
+            # has gone.
+            now = time.monotonic()
+            remaining = max(CUT_SECONDS - (now - cut_at), CUT_QUIET_SECONDS - (now - max(stored)))
+            if remaining > 0:
+                time.sleep(remaining)
             relay.cut = None
+            last = log_bursts(round_calls, first_cut + 2, bursts)
             logged += 3 * QSOS_PER_ROUND
             converge(logged, "after the cut the three logs did not end equal")
             print("round 2: equal %.1f s after the last QSO; relay sent %d, dropped %d"
@@ -263,14 +276,20 @@ def main():
     finally:
         if relay:
             relay.stop = True
+        # All told to end first, then waited for: they end side by side.
         for program in programs:
             if program.poll() is None:
                 program.terminate()
-                try:
-                    program.wait(10)
-                except subprocess.TimeoutExpired:
-                    program.kill()
-        display.close()
+        for display in displays:
+            display.process.terminate()
+        for program in programs:
+            try:
+                program.wait(10)
+            except subprocess.TimeoutExpired:
+                program.kill()
+                program.wait()
+        for display in displays:
+            display.close()
         shutil.rmtree(work, ignore_errors=True)
 
 

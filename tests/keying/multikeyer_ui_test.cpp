@@ -90,17 +90,19 @@ TEST_F(MultiKeyerFrame, OpeningTheLogStartsTheKeyerAndF1KeysTheCqMessageOnIt)
     ASSERT_TRUE(uiWaitFor([&] { return SimMultiKeyer::textOf(keyer.events()).find("F5XYZ") != std::string::npos; }));
     ASSERT_TRUE(uiWaitFor([&] { return SimMultiKeyer::bytesOf(keyer.events()).find("C9") != std::string::npos; }));
     // The keyer falls quiet once the message is over (PTT off, speed and mode sent again).
+    // Quiet alone is not the end: on a busy machine the send thread can stall mid-message.
     size_t seen = 0;
     QElapsedTimer still;
     still.start();
     ASSERT_TRUE(uiWaitFor([&] {
-        const size_t n = keyer.events().size();
-        if (n != seen) {
-            seen = n;
+        const std::vector<int> now = keyer.events();
+        if (now.size() != seen) {
+            seen = now.size();
             still.restart();
         }
-        return still.elapsed() > 400;
-    }));
+        const std::string bytes = SimMultiKeyer::bytesOf(now);
+        return still.elapsed() > 400 && bytes.size() >= 5 && bytes.compare(bytes.size() - 5, 5, "E7 C6") == 0;
+    })) << SimMultiKeyer::bytesOf(keyer.events());
     const std::vector<int> events = keyer.take();
     EXPECT_EQ(SimMultiKeyer::bytesOf(events).substr(SimMultiKeyer::bytesOf(events).size() - 5), "E7 C6");
     EXPECT_EQ(SimMultiKeyer::bytesOf(events).rfind("C8 C5 CF", 0), 0u) << SimMultiKeyer::bytesOf(events);

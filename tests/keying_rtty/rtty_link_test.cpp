@@ -286,7 +286,10 @@ TEST_F(RealFldigi, SendsTextAndFollowsTransmitAndAbort)
 
     CFldigiLink link(port, {}, 50, 250);
     link.Open(events.sink());
-    ASSERT_TRUE(waitFor([&] { return events.count(RTTY_LINK_READY) == 1; }, 20000)) << readFile(log);
+    // fldigi computes its tables for seconds of CPU before it listens (some 7 s with its X
+    // server on an idle machine): on a machine busy with other tests that is three times as
+    // long.
+    ASSERT_TRUE(waitFor([&] { return events.count(RTTY_LINK_READY) == 1; }, 60000)) << readFile(log);
     EXPECT_EQ(events.text(RTTY_LINK_IDENTITY).rfind("fldigi 4.1", 0), 0u) << events.text(RTTY_LINK_IDENTITY);
     for (char c : std::string("RYRY"))
         link.SendChar(static_cast<unsigned char>(c));

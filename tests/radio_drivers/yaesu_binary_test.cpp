@@ -35,10 +35,12 @@ public:
         d.Poll();
         sent("", [&] { d.Poll(); }, 300);
     }
-    // What the driver wrote, its paced blocks drained meanwhile.
+    // What the driver wrote, its paced blocks drained meanwhile. A dozen blocks 100 ms apart
+    // take over a second, and each pause ends late on a busy machine: the wait, over as soon
+    // as the expected bytes are in, allows for that.
     std::string sentBlocks(CRadioGeneric& d, const std::string& expected)
     {
-        return sent(expected, [&] { pacedOf(d).Drain(); });
+        return sent(expected, [&] { pacedOf(d).Drain(); }, 10000);
     }
     std::vector<uint64_t> messageFrequencies()
     {
