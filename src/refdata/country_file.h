@@ -113,6 +113,9 @@ private:
     AliasTable m_exact;
     AliasTable m_prefix;
     size_t m_longestPrefix = 0;
+    // Names the prefix table's present contents, for the search remembered between calls
+    // (FindEntry): a new number whenever an alias is filed or the tables are emptied.
+    uint64_t m_prefixTableId = 0;
 
     std::vector<std::unique_ptr<tagCTY_ENTITY>> m_entities;
     int m_keepWae = 0;
