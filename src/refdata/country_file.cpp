@@ -142,7 +142,14 @@ uint64_t CCty::AliasTable::Hash(std::string_view text)
 void CCty::AliasTable::Clear()
 {
     std::vector<uint64_t>().swap(m_slots);
+    std::vector<uint64_t>().swap(m_filter);
     m_used = 0;
+}
+
+size_t CCty::AliasTable::FilterBit(uint64_t hash) const
+{
+    // Mixed again: not the bits that give the slot's position.
+    return size_t((hash * 0x9E3779B97F4A7C15ULL) >> 32) & (m_filter.size() * 64 - 1);
 }
 
 int64_t CCty::AliasTable::Find(std::string_view text, const CCty& owner) const
@@ -150,6 +157,8 @@ int64_t CCty::AliasTable::Find(std::string_view text, const CCty& owner) const
     if (m_slots.empty())
         return -1;
     const uint64_t hash = Hash(text) >> 32;
+    if (const size_t bit = FilterBit(hash); (m_filter[bit / 64] >> (bit % 64) & 1) == 0)
+        return -1;
     const size_t mask = m_slots.size() - 1;
     for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
         const uint64_t slot = m_slots[i];
@@ -176,6 +185,9 @@ void CCty::AliasTable::Rehash(size_t size)
 {
     std::vector<uint64_t> old(size, 0);
     old.swap(m_slots);
+    // 4 filter bits per slot, 2 at most filled: a text that is no alias passes it 1 time
+    // in 8 at worst.
+    m_filter.assign(std::max<size_t>(1, size / 16), 0);
     const size_t mask = m_slots.size() - 1;
     for (uint64_t slot : old) {
         if (slot == 0)
@@ -184,6 +196,8 @@ void CCty::AliasTable::Rehash(size_t size)
         while (m_slots[i] != 0)
             i = (i + 1) & mask;
         m_slots[i] = slot;
+        const size_t bit = FilterBit(slot >> 32);
+        m_filter[bit / 64] |= uint64_t(1) << (bit % 64);
     }
 }
 
@@ -198,6 +212,8 @@ void CCty::AliasTable::Insert(uint32_t alias, std::string_view text, bool replac
         if (slot == 0) {
             slot = hash << 32 | (uint64_t(alias) + 1);
             ++m_used;
+            const size_t bit = FilterBit(hash);
+            m_filter[bit / 64] |= uint64_t(1) << (bit % 64);
             return;
         }
         if (slot >> 32 == hash && owner.TextOf(owner.m_prefixes[uint32_t(slot) - 1]) == text) {

@@ -91,8 +91,13 @@ private:
     private:
         static uint64_t Hash(std::string_view text);
         void Rehash(size_t size);
+        size_t FilterBit(uint64_t hash) const;
         std::vector<uint64_t> m_slots;
         size_t m_used = 0;
+        // One bit per filed hash, in a block a few times smaller than the slots: most
+        // searched texts are no alias, and their bit, clear, answers without a read of
+        // the slots, which do not stay in the cache.
+        std::vector<uint64_t> m_filter;
     };
 
     void FileAlias(uint32_t alias); // files m_prefixes[alias] in its look-up table
