@@ -5,6 +5,7 @@
 #include "rules/current_rules.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -18,6 +19,22 @@ constexpr int kAllAsianContestId = 500;
 constexpr size_t kMaxCallsign = 13;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::atomic<uint64_t> g_prefixTableIds{0};
+
+// The prefix search of the last text this thread resolved. Calls often come in
+// alphabetical order (a master file's 85,000 are checked one after another when a log
+// opens): a call then shares its first characters with the one before, and what the
+// shorter prefixes gave was already found out.
+struct PrefixSearchMemo {
+    static constexpr size_t kLongest = 16;
+    uint64_t table = 0;  // the prefix table searched (CCty::m_prefixTableId), 0 for none
+    char text[kLongest]; // the text's first `top` characters
+    size_t top = 0;      // the longest prefix length searched
+    size_t hit = 0;      // the length of the alias found, 0 when none: every length above it missed
+    int64_t alias = -1;
+};
+thread_local PrefixSearchMemo t_prefixSearch;
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 std::string_view trimLeft(std::string_view s)
@@ -125,7 +142,14 @@ uint64_t CCty::AliasTable::Hash(std::string_view text)
 void CCty::AliasTable::Clear()
 {
     std::vector<uint64_t>().swap(m_slots);
+    std::vector<uint64_t>().swap(m_filter);
     m_used = 0;
+}
+
+size_t CCty::AliasTable::FilterBit(uint64_t hash) const
+{
+    // Mixed again: not the bits that give the slot's position.
+    return size_t((hash * 0x9E3779B97F4A7C15ULL) >> 32) & (m_filter.size() * 64 - 1);
 }
 
 int64_t CCty::AliasTable::Find(std::string_view text, const CCty& owner) const
@@ -133,6 +157,8 @@ int64_t CCty::AliasTable::Find(std::string_view text, const CCty& owner) const
     if (m_slots.empty())
         return -1;
     const uint64_t hash = Hash(text) >> 32;
+    if (const size_t bit = FilterBit(hash); (m_filter[bit / 64] >> (bit % 64) & 1) == 0)
+        return -1;
     const size_t mask = m_slots.size() - 1;
     for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
         const uint64_t slot = m_slots[i];
@@ -159,6 +185,9 @@ void CCty::AliasTable::Rehash(size_t size)
 {
     std::vector<uint64_t> old(size, 0);
     old.swap(m_slots);
+    // 4 filter bits per slot, 2 at most filled: a text that is no alias passes it 1 time
+    // in 8 at worst.
+    m_filter.assign(std::max<size_t>(1, size / 16), 0);
     const size_t mask = m_slots.size() - 1;
     for (uint64_t slot : old) {
         if (slot == 0)
@@ -167,6 +196,8 @@ void CCty::AliasTable::Rehash(size_t size)
         while (m_slots[i] != 0)
             i = (i + 1) & mask;
         m_slots[i] = slot;
+        const size_t bit = FilterBit(slot >> 32);
+        m_filter[bit / 64] |= uint64_t(1) << (bit % 64);
     }
 }
 
@@ -181,6 +212,8 @@ void CCty::AliasTable::Insert(uint32_t alias, std::string_view text, bool replac
         if (slot == 0) {
             slot = hash << 32 | (uint64_t(alias) + 1);
             ++m_used;
+            const size_t bit = FilterBit(hash);
+            m_filter[bit / 64] |= uint64_t(1) << (bit % 64);
             return;
         }
         if (slot >> 32 == hash && owner.TextOf(owner.m_prefixes[uint32_t(slot) - 1]) == text) {
@@ -199,6 +232,7 @@ void CCty::Clear()
     m_aliasText.clear();
     m_entities.clear();
     m_longestPrefix = 0;
+    m_prefixTableId = ++g_prefixTableIds;
 }
 
 const tagCTY_ENTITY* CCty::GetEntity(int index) const
@@ -279,6 +313,7 @@ void CCty::FileAlias(uint32_t alias)
     } else {
         m_prefix.Insert(alias, key, true, *this); // the one added last stands first
         m_longestPrefix = std::max(m_longestPrefix, key.size());
+        m_prefixTableId = ++g_prefixTableIds;
     }
 }
 
@@ -288,10 +323,41 @@ const tagCTY_PREFIX* CCty::FindEntry(std::string_view text) const
         return nullptr;
     if (const int64_t alias = m_exact.Find(text, *this); alias >= 0)
         return &m_prefixes[size_t(alias)];
-    for (size_t n = std::min(text.size(), m_longestPrefix); n > 0; --n)
-        if (const int64_t alias = m_prefix.Find(text.substr(0, n), *this); alias >= 0)
-            return &m_prefixes[size_t(alias)];
-    return nullptr;
+    // The longest prefix alias. The lengths up to those the text shares with the text
+    // searched before were searched then: down to the alias found then, all missed.
+    PrefixSearchMemo& memo = t_prefixSearch;
+    const size_t top = std::min(text.size(), m_longestPrefix);
+    size_t shared = 0;
+    if (memo.table == m_prefixTableId) {
+        const size_t most = std::min(top, memo.top);
+        while (shared < most && memo.text[shared] == text[shared])
+            ++shared;
+    }
+    int64_t found = -1;
+    size_t length = top;
+    for (; length > shared; --length)
+        if ((found = m_prefix.Find(text.substr(0, length), *this)) >= 0)
+            break;
+    if (found < 0) {
+        if (memo.table == m_prefixTableId && memo.hit <= shared) {
+            found = memo.alias;
+            length = memo.hit;
+        } else {
+            for (length = shared; length > 0; --length)
+                if ((found = m_prefix.Find(text.substr(0, length), *this)) >= 0)
+                    break;
+        }
+    }
+    if (top <= PrefixSearchMemo::kLongest) {
+        std::memcpy(memo.text, text.data(), top);
+        memo.table = m_prefixTableId;
+        memo.top = top;
+        memo.hit = found >= 0 ? length : 0;
+        memo.alias = found;
+    } else {
+        memo.table = 0;
+    }
+    return found >= 0 ? &m_prefixes[size_t(found)] : nullptr;
 }
 
 int CCty::FindPrefix(std::string_view text, tagCTY_ENTITY* out, std::string* matched) const

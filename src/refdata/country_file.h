@@ -91,8 +91,13 @@ private:
     private:
         static uint64_t Hash(std::string_view text);
         void Rehash(size_t size);
+        size_t FilterBit(uint64_t hash) const;
         std::vector<uint64_t> m_slots;
         size_t m_used = 0;
+        // One bit per filed hash, in a block a few times smaller than the slots: most
+        // searched texts are no alias, and their bit, clear, answers without a read of
+        // the slots, which do not stay in the cache.
+        std::vector<uint64_t> m_filter;
     };
 
     void FileAlias(uint32_t alias); // files m_prefixes[alias] in its look-up table
@@ -113,6 +118,9 @@ private:
     AliasTable m_exact;
     AliasTable m_prefix;
     size_t m_longestPrefix = 0;
+    // Names the prefix table's present contents, for the search remembered between calls
+    // (FindEntry): a new number whenever an alias is filed or the tables are emptied.
+    uint64_t m_prefixTableId = 0;
 
     std::vector<std::unique_ptr<tagCTY_ENTITY>> m_entities;
     int m_keepWae = 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <sys/stat.h>
 #include <string>
 
@@ -184,6 +185,53 @@ TEST_F(CountryFileFixture, LaterPrefixAliasOfTheSameTextWinsAndExactKeepsFileOrd
               2);
     EXPECT_STREQ(lookup(cty, "AB1Y").szPrefix, "AA2");
     EXPECT_STREQ(lookup(cty, "AB1X").szPrefix, "AA1");
+}
+
+// Calls resolved one after another in alphabetical order, as a master file's are, resolve
+// as each would alone: a call sharing its first characters with the one before it may be
+// matched by a longer alias, a shorter one, or none.
+TEST_F(CountryFileFixture, CallsInTurnResolveAsEachAlone)
+{
+    auto fields = [](const tagCTY_ENTITY& e, int r) {
+        return std::to_string(r) + " " + e.szPrefix + " " + e.szWpxPrefix + " " + e.szCallArea + " " +
+               std::to_string(e.nEntity) + " " + std::to_string(e.nCqZone) + " " + std::to_string(e.nItuZone) + " " +
+               std::to_string(e.nContinent) + " " + std::to_string(e.nAdif);
+    };
+    // `other` holds the same aliases: a look-up in it between two in `cty` makes each of
+    // those a first one.
+    auto expectSame = [&](const CCty& other, const std::vector<std::string>& calls) {
+        std::vector<std::string> inTurn, alone;
+        for (const std::string& call : calls) {
+            int r = 0;
+            const tagCTY_ENTITY e = lookup(cty, call.c_str(), &r);
+            inTurn.push_back(call + ": " + fields(e, r));
+        }
+        for (const std::string& call : calls) {
+            lookup(other, call.c_str());
+            int r = 0;
+            const tagCTY_ENTITY e = lookup(cty, call.c_str(), &r);
+            alone.push_back(call + ": " + fields(e, r));
+        }
+        EXPECT_EQ(inTurn, alone);
+    };
+
+    const std::string aliases = "One: 1: 1: EU: 0: 0: 0: AA:\n AB,ABCD,ABCDEF,Q1;\n"
+                                "Two: 2: 2: NA: 0: 0: 0: BB:\n ABC,ABCDX,=ABCDXY;\n";
+    ASSERT_EQ(load(aliases), 2);
+    CCty other;
+    ASSERT_EQ(other.Load(dir.file("CTY.DAT"), 1), 2);
+    expectSame(other, {"ABCDEFG", "ABCDEG", "ABCDXY", "ABCDXZ", "ABCE", "ABX", "AC", "AB", "Q1A", "Q2", "ABCDEF",
+                       "ABCDE", "ABCDEFGHIJKLM", "ABCD1", "ABC"});
+
+    ASSERT_EQ(cty.Load(kRealCty, 1), 346);
+    ASSERT_EQ(other.Load(kRealCty, 1), 346);
+    std::vector<std::string> master;
+    std::ifstream in("/usr/share/hamradio-files/MASTER.SCP");
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#')
+            master.push_back(line);
+    ASSERT_GT(master.size(), 80000u);
+    expectSame(other, master);
 }
 
 TEST_F(CountryFileFixture, DroppedEntitiesAdifNumbersAndSharedWaeAliases)

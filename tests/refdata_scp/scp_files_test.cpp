@@ -335,3 +335,52 @@ TEST_F(ScpFiles, NoFilesLeavesEmptyStoresAndTheLogStoreFollowsTheLog)
     EXPECT_EQ(SCP_getSelectedMasterFile(), nullptr) << "nothing points into freed entries after closing";
     SCP_addLogCall("K1AR"); // closed: nothing happens
 }
+
+// The reading in pieces and the reading at once store the same calls the same way.
+TEST_F(ScpFiles, ReadingInPiecesStoresWhatAReadingAtOnceStores)
+{
+    put("MASTER.SCP", qxtest::readFile(scptest::kRealMaster));
+    struct Store {
+        int records = 0;
+        std::vector<int> perLength;
+        std::vector<std::vector<std::string>> found;
+        bool operator==(const Store&) const = default;
+    };
+    auto store = [] {
+        Store s;
+        const tagSCP_FILE_ENTRY* e = SCP_getMasterFile(-1, -1);
+        s.records = e->records;
+        for (int length = 0; length <= CNp1Buffer::kMaxLength; ++length)
+            s.perLength.push_back(e->buffer->GetCount(length));
+        for (const char* text : {"K1A", "DL1", "9A1", "JA?B", "/P"})
+            s.found.push_back(partialResults(text));
+        return s;
+    };
+    SCP_openWith(plan);
+    const Store atOnce = store();
+    SCP_close();
+    platform::discardPostedMessages(QXM_SCP_LOAD_STEP, QXM_SCP_LOAD_STEP);
+    SCP_setDeferredLoading(true);
+    SCP_openWith(plan);
+    EXPECT_GE(drainLoadSteps(), 1);
+    EXPECT_TRUE(store() == atOnce);
+    EXPECT_GT(atOnce.perLength[0], 80000);
+}
+
+// Outside a reading, a file and single calls go into the store the searches use.
+TEST_F(ScpFiles, AFileReadIntoTheSearchedStoreIsSearchedAtOnce)
+{
+    SCP_openWith(plan);
+    const std::string path = plan.folder + "EXTRA.SCP";
+    qxtest::writeFile(path, "# extra calls\nZZ9ZZZ\nVER20240301\nOH2BH x\n");
+    tagSCP_FILE_ENTRY extra;
+    EXPECT_EQ(SCP_loadFile(std::fopen(path.c_str(), "rb"), "EXTRA.SCP", path.c_str(), SCP_LAYOUT_SCP, &extra, 0), 3);
+    EXPECT_STREQ(extra.release.release, "2024.03.01.00");
+    EXPECT_TRUE(SCP_isInMasterFile("ZZ9ZZZ"));
+    EXPECT_TRUE(SCP_isInMasterFile("OH2BH"));
+    EXPECT_FALSE(SCP_isInAdditionalFile("OH2BH"));
+    SCP_addContestCall("W1AW");
+    SCP_compactContestBuffer();
+    EXPECT_TRUE(SCP_isInAdditionalFile("W1AW"));
+    EXPECT_EQ(partialResults("ZZ9"), (std::vector<std::string>{"[UNIQUE]", "ZZ9ZZZ"}));
+}

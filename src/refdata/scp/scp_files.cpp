@@ -294,6 +294,19 @@ int readDta(FILE* f, tagSCP_FILE_ENTRY* entry, long fileSize, std::vector<std::s
     return records;
 }
 
+// One opened file being read into the current buffer of its set: its records parsed
+// at once, its calls stored a piece at a time.
+struct FileReading {
+    tagSCP_FILE_ENTRY* entry = nullptr;
+    bool isContest = false;
+    int layout = SCP_LAYOUT_NONE;
+    std::string path;
+    std::vector<std::string> calls;
+    size_t stored = 0;
+    time_t modified = 0;
+    std::optional<CProgressScope> progress;
+};
+
 // The reading of a plan's files into sets of its own, a piece at a time; the sets become
 // the searched ones only when every file has been read, so a search never meets a store
 // half filled. The pieces run on the user-interface thread (the rules decide which calls
@@ -301,16 +314,12 @@ int readDta(FILE* f, tagSCP_FILE_ENTRY* entry, long fileSize, std::vector<std::s
 struct Load {
     unsigned number = 0;
     std::string folder;
+    bool showProgress = false; // only when the whole load runs at once
     scp::FileSet master, contest;
     std::vector<Job> jobs;
     size_t nextJob = 0;
-    // The file being stored: its entry and calls, and how many of them are stored.
-    tagSCP_FILE_ENTRY* entry = nullptr;
-    scp::FileSet* set = nullptr;
-    std::vector<std::string> calls;
-    size_t stored = 0;
-    time_t modified = 0;
-    std::optional<CProgressScope> progress; // only when the whole load runs at once
+    scp::FileSet* set = nullptr;       // the set of the file being read
+    std::optional<FileReading> reading; // the file being read piecewise
 };
 
 std::unique_ptr<Load>& pendingLoad()
@@ -409,9 +418,124 @@ tagSCP_FILE_ENTRY* lookup(scp::FileSet& set, int band, int mode)
     return mode < SCP_MODE_COUNT ? set.perBandMode[band * SCP_MODE_COUNT + mode].get() : nullptr;
 }
 
-// Opens the next job's first present candidate, reads it whole and makes its entry, the
-// calls left to store; false when no job is left.
-bool beginNextFile(Load& load, bool showProgress)
+// The load whose sets are being filled: the one running, else the one waiting for its
+// next piece.
+Load* g_runningLoad = nullptr;
+
+Load* fillingLoad()
+{
+    return g_runningLoad ? g_runningLoad : pendingLoad().get();
+}
+
+// Runs `apply` on the current buffer of a set: the load's own while one is filling it (no
+// search sees that buffer yet), else the searched one under its lock.
+template <typename Apply>
+void withCurrentBuffer(bool isContest, Apply apply)
+{
+    if (Load* load = fillingLoad()) {
+        scp::FileSet& set = isContest ? load->contest : load->master;
+        if (set.current)
+            apply(*set.current);
+        return;
+    }
+    scp::FileSet& set = isContest ? state().contest : state().master;
+    std::lock_guard<std::mutex> lock(set.lock);
+    if (set.current)
+        apply(*set.current);
+}
+
+void addFileCall(bool isContest, const char* call)
+{
+    // The rules keep some calls out of the stores (those that would not count).
+    if (!call || RULES_isCallExcludedFromScp(call))
+        return;
+    withCurrentBuffer(isContest, [call](CNp1Buffer& buffer) { buffer.Add(call); });
+}
+
+// Parses an opened file whole and closes it; the current buffer of its set then takes its
+// calls one by one (storeCalls) until endFile.
+int startFile(FileReading& r, FILE* f, const char* name, const char* path, int layout, tagSCP_FILE_ENTRY* entry,
+              bool isContest, bool showProgress)
+{
+    entry->release = {};
+    struct stat st {};
+    const long fileSize = ::fstat(fileno(f), &st) == 0 ? long(st.st_size) : 0;
+    int records = 0;
+    if (layout == SCP_LAYOUT_SCP)
+        records = readScp(f, entry, r.calls);
+    else if (layout == SCP_LAYOUT_DTB)
+        records = readDtb(f, entry, r.calls);
+    else
+        records = readDta(f, entry, fileSize, r.calls);
+    std::fclose(f);
+    r.entry = entry;
+    r.layout = layout;
+    r.isContest = isContest;
+    r.path = path ? path : "";
+    r.modified = st.st_mtime;
+    withCurrentBuffer(isContest, [](CNp1Buffer& buffer) { buffer.BeginAppending(); });
+    if (showProgress) {
+        const std::string title = std::string(isContest ? "Loading Check Partial and N + 1 Contest file ("
+                                                        : "Loading Check Partial and N + 1 Master file (") +
+                                  (name ? name : "") + ")";
+        // Storing is not stopped by the window's Cancel: a half-filled store would be worse.
+        r.progress.emplace(title, "In progress...", int(r.calls.size() / 200));
+    }
+    return records;
+}
+
+// Stores the file's calls until all are stored (true) or the time is up.
+bool storeCalls(FileReading& r, const std::chrono::steady_clock::time_point* until)
+{
+    while (r.stored < r.calls.size()) {
+        const char* call = r.calls[r.stored].c_str();
+        if (r.isContest)
+            SCP_addContestCall(call);
+        else
+            SCP_addMasterCall(call);
+        ++r.stored;
+        if (r.stored % 200 == 0 && r.progress)
+            r.progress->Step();
+        if (until && r.stored % 256 == 0 && std::chrono::steady_clock::now() >= *until)
+            return false;
+    }
+    return true;
+}
+
+// The buffer indexes the file's calls and is shrunk to them; the entry gets, when the file
+// had no release record, the release from the file's date or its header.
+void endFile(FileReading& r)
+{
+    withCurrentBuffer(r.isContest, [](CNp1Buffer& buffer) { buffer.EndAppending(); });
+    if (r.isContest)
+        SCP_compactContestBuffer();
+    else
+        SCP_compactMasterBuffer();
+    r.progress.reset();
+    tagSCP_FILE_ENTRY* entry = r.entry;
+    if (entry->release.release[0] == 0) {
+        if (r.layout == SCP_LAYOUT_DTA) {
+            std::tm local{};
+            localtime_r(&r.modified, &local);
+            char text[32];
+            std::snprintf(text, sizeof text, "%04d.%02d.%02d.00", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+            std::memcpy(entry->release.release, text, sizeof entry->release.release - 1);
+            entry->release.dated = 1;
+        } else {
+            SCP_readFileRelease(r.path, entry->release);
+        }
+    }
+}
+
+struct OpenedFile {
+    FILE* f = nullptr;
+    const Job* job = nullptr;
+    tagSCP_FILE_ENTRY* entry = nullptr;
+};
+
+// Opens the next job's first present candidate; its entry's buffer becomes the current
+// buffer of the load's set. False when no job is left.
+bool openNextFile(Load& load, OpenedFile& out)
 {
     while (load.nextJob < load.jobs.size()) {
         const Job& job = load.jobs[load.nextJob++];
@@ -429,85 +553,62 @@ bool beginNextFile(Load& load, bool showProgress)
             entry->name = c.name;
             entry->path = path;
             entry->layout = c.layout;
-            entry->release = {};
-            struct stat st {};
-            const long fileSize = ::fstat(fileno(f), &st) == 0 ? long(st.st_size) : 0;
-            load.modified = st.st_mtime;
-            load.calls.clear();
-            load.stored = 0;
-            if (c.layout == SCP_LAYOUT_SCP)
-                entry->records = readScp(f, entry, load.calls);
-            else if (c.layout == SCP_LAYOUT_DTB)
-                entry->records = readDtb(f, entry, load.calls);
-            else
-                entry->records = readDta(f, entry, fileSize, load.calls);
-            std::fclose(f);
-            entry->buffer->BeginAppending();
-            load.entry = entry;
+            job.set->current = entry->buffer.get();
             load.set = job.set;
-            if (showProgress) {
-                const std::string title = std::string(job.isContest ? "Loading Check Partial and N + 1 Contest file ("
-                                                                    : "Loading Check Partial and N + 1 Master file (") +
-                                          c.name + ")";
-                // Storing is not stopped by the window's Cancel: a half-filled store would
-                // be worse.
-                load.progress.emplace(title, "In progress...", int(load.calls.size() / 200));
-            }
+            out = {f, &job, entry};
             return true;
         }
     }
     return false;
 }
 
-// The store indexes the file's calls; the entry gets its count and, when the file had no
-// release record, the release from the file's date or its header.
-void endFile(Load& load)
+// A file is in: the entry gets its count, and the set's current buffer is its general
+// one again.
+void fileRead(Load& load, tagSCP_FILE_ENTRY* entry)
 {
-    tagSCP_FILE_ENTRY* entry = load.entry;
-    entry->buffer->EndAppending();
-    entry->buffer->Compact();
-    load.progress.reset();
-    if (entry->release.release[0] == 0) {
-        if (entry->layout == SCP_LAYOUT_DTA) {
-            std::tm local{};
-            localtime_r(&load.modified, &local);
-            char text[32];
-            std::snprintf(text, sizeof text, "%04d.%02d.%02d.00", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-            std::memcpy(entry->release.release, text, sizeof entry->release.release - 1);
-            entry->release.dated = 1;
-        } else {
-            SCP_readFileRelease(entry->path, entry->release);
-        }
-    }
     entry->callsigns = entry->buffer->GetCount(0);
     ++load.set->fileCount;
-    load.calls = {};
-    load.entry = nullptr;
+    load.set->current = load.set->general.buffer.get();
 }
 
 // Works on the load until it is complete (true) or, with a budget, until the budget is
-// spent.
-bool runLoad(Load& load, std::chrono::steady_clock::duration budget, bool showProgress)
+// spent. Without one each file is read whole by SCP_loadFile; with one, by the same steps
+// a piece at a time.
+bool runLoad(Load& load, std::chrono::steady_clock::duration budget)
 {
+    Load* const outer = g_runningLoad;
+    g_runningLoad = &load;
+    struct Restore {
+        Load* outer;
+        ~Restore() { g_runningLoad = outer; }
+    } restore{outer};
+
     const auto until = std::chrono::steady_clock::now() + budget;
     const bool timed = budget.count() > 0;
     for (;;) {
-        if (!load.entry && !beginNextFile(load, showProgress))
-            return true;
-        while (load.stored < load.calls.size()) {
-            const char* call = load.calls[load.stored].c_str();
-            // The rules keep some calls out of the stores (those that would not count).
-            if (!RULES_isCallExcludedFromScp(call))
-                load.entry->buffer->Add(call);
-            ++load.stored;
-            if (load.stored % 200 == 0 && load.progress)
-                load.progress->Step();
-            if (timed && load.stored % 256 == 0 && std::chrono::steady_clock::now() >= until)
+        if (load.reading) {
+            if (!storeCalls(*load.reading, timed ? &until : nullptr))
                 return false;
+            endFile(*load.reading);
+            fileRead(load, load.reading->entry);
+            load.reading.reset();
+            if (timed && std::chrono::steady_clock::now() >= until)
+                return false;
+            continue;
         }
-        endFile(load);
-        if (timed && std::chrono::steady_clock::now() >= until)
-            return false;
+        OpenedFile file;
+        if (!openNextFile(load, file))
+            return true;
+        tagSCP_FILE_ENTRY* entry = file.entry;
+        if (timed) {
+            load.reading.emplace();
+            entry->records = startFile(*load.reading, file.f, entry->name.c_str(), entry->path.c_str(), entry->layout,
+                                       entry, file.job->isContest, false);
+            continue;
+        }
+        entry->records = SCP_loadFile(file.f, entry->name.c_str(), entry->path.c_str(), entry->layout, entry,
+                                      file.job->isContest ? 1 : 0);
+        fileRead(load, entry);
     }
 }
 
@@ -575,7 +676,8 @@ void SCP_openWith(const tagSCP_OPEN_PLAN& plan)
         postLoadStep(load->number);
         pendingLoad() = std::move(load);
     } else {
-        runLoad(*load, {}, true);
+        load->showProgress = true;
+        runLoad(*load, {});
         installLoad(*load);
     }
 
@@ -595,7 +697,7 @@ int SCP_continueLoading(unsigned number)
     if (!load || load->number != number)
         return 0;
     // A few milliseconds at a time: a key pressed meanwhile waits no longer than that.
-    if (!runLoad(*load, std::chrono::milliseconds(4), false)) {
+    if (!runLoad(*load, std::chrono::milliseconds(4))) {
         postLoadStep(number);
         return 0;
     }
@@ -609,7 +711,7 @@ void SCP_finishLoading()
     std::unique_ptr<Load>& load = pendingLoad();
     if (!load)
         return;
-    runLoad(*load, {}, false);
+    runLoad(*load, {});
     installLoad(*load);
     load.reset();
 }
@@ -654,6 +756,42 @@ void SCP_close()
 bool SCP_isOpen()
 {
     return state().open;
+}
+
+int SCP_loadFile(FILE* f, const char* name, const char* path, int layout, tagSCP_FILE_ENTRY* e, int isContestFile)
+{
+    if (!f)
+        return 0;
+    if (!e) {
+        std::fclose(f);
+        return 0;
+    }
+    const Load* load = fillingLoad();
+    FileReading reading;
+    const int records = startFile(reading, f, name, path, layout, e, isContestFile != 0, !load || load->showProgress);
+    storeCalls(reading, nullptr);
+    endFile(reading);
+    return records;
+}
+
+void SCP_addMasterCall(const char* call)
+{
+    addFileCall(false, call);
+}
+
+void SCP_addContestCall(const char* call)
+{
+    addFileCall(true, call);
+}
+
+void SCP_compactMasterBuffer()
+{
+    withCurrentBuffer(false, [](CNp1Buffer& buffer) { buffer.Compact(); });
+}
+
+void SCP_compactContestBuffer()
+{
+    withCurrentBuffer(true, [](CNp1Buffer& buffer) { buffer.Compact(); });
 }
 
 void SCP_selectBandMode(int mode, int band)

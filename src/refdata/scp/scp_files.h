@@ -60,6 +60,24 @@ int SCP_isLoading();
 void SCP_close();
 bool SCP_isOpen();
 
+// The current buffer of a set is the one its files' calls go to: while a reading is in
+// progress, the buffer of the file being read (or, between files, the general entry's),
+// which belongs to the reading's own sets and becomes a searched one when the reading
+// ends; otherwise the buffer the searches use, as SCP_selectBandMode chose it.
+//
+// Reads one opened file of that layout (SCP_LAYOUT_*) into the current buffer of the
+// master set, or the contest-specific set when isContestFile, closes it and returns the
+// records read; `e` takes the file's release. Name and path are the file's, for the
+// progress window and the release taken from the file itself.
+int SCP_loadFile(FILE* f, const char* name, const char* path, int layout, tagSCP_FILE_ENTRY* e, int isContestFile);
+// Adds a call read from a file to the current buffer of that set unless the rules keep
+// it out (RULES_isCallExcludedFromScp).
+void SCP_addMasterCall(const char* call);
+void SCP_addContestCall(const char* call);
+// Shrinks each length's block of the current buffer of that set to its used size.
+void SCP_compactMasterBuffer();
+void SCP_compactContestBuffer();
+
 // The calls of the log, kept by the dupe index as QSOs come and go.
 void SCP_addLogCall(const char* call);
 void SCP_removeLogCall(const char* call);
