@@ -224,6 +224,7 @@ void CRateSheetWnd::SetFontSize(int size)
     else
         SaveFontSize(size);
     CreateContentFont("", size, 400, 1);
+    m_fontKey = ContentFont().key().toStdString();
     update();
 }
 
@@ -410,7 +411,7 @@ void CRateSheetWnd::PaintClient(QPainter& p, const QRect& client)
     else
         paintChart(parts, area, s, m_tab == TAB_TARGETS && m_objectivesDisplay == 1);
     const QColor background = rateColor(*this, RATESHEET_COLOR_BACKGROUND);
-    std::string shown = ContentFont().key().toStdString();
+    std::string shown = m_fontKey;
     const QRgb rgb = background.rgb();
     shown.append(reinterpret_cast<const char*>(&rgb), sizeof rgb);
     m_picture.PaintParts(p, client, std::move(shown), background, std::move(parts));

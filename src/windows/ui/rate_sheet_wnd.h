@@ -123,4 +123,5 @@ private:
     int m_slots = 48;
     bool m_kilo = false;
     CClientPicture m_picture;
+    std::string m_fontKey; // of the content font, for the picture
 };

@@ -151,6 +151,7 @@ void CRateWnd::SetFontSize(int size)
     else
         SaveFontSize(size);
     CreateContentFont("", size, 700, 1);
+    m_fontKey = ContentFont().key().toStdString();
     FitToContent(0, 0);
 }
 
@@ -584,7 +585,7 @@ void CRateWnd::PaintClient(QPainter& p, const QRect& client)
         statusLine.Text(r, Qt::AlignRight | Qt::AlignVCenter, rateWndColor(*this, RATE_COLOR_DATA), QStringLiteral("REPEAT"));
 
     const QColor background = rateWndColor(*this, RATE_COLOR_BACKGROUND);
-    std::string shown = ContentFont().key().toStdString();
+    std::string shown = m_fontKey;
     const QRgb rgb = background.rgb();
     shown.append(reinterpret_cast<const char*>(&rgb), sizeof rgb);
     m_picture.PaintParts(p, client, std::move(shown), background, std::move(parts));

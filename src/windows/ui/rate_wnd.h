@@ -104,6 +104,7 @@ private:
     QRect m_offTimeBar;
     QTimer* m_timer = nullptr;
     CClientPicture m_picture;
+    std::string m_fontKey; // of the content font, for the picture
     std::function<tagRATE_FRAME_STATE()> m_frameState;
     std::function<int64_t()> m_now;
 };
