@@ -155,6 +155,7 @@ bool CRateSheetWnd::Create(QWidget* parent)
         h->nRateSheetBand2 = rateResolve(CHOICE_ONE, h->nRateSheetBand2, true);
         h->nRateSheetMode2 = rateResolve(CHOICE_ONE, h->nRateSheetMode2, false);
     }
+    setClientPictureKept(true);
     m_slots = RATESHEET_slotCount();
     m_tabs = new QTabBar(this);
     m_tabs->setShape(QTabBar::RoundedSouth);

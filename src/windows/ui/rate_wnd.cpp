@@ -93,6 +93,7 @@ bool CRateWnd::Create(QWidget* parent)
                           childwnd::Rect{e->left, e->top, e->right, e->bottom}, QX_WND_RATE, e->titleBar, e->resizable,
                           e->vScroll, e->hScroll))
         return false;
+    setClientPictureKept(true);
     m_timer = new QTimer(this);
     m_timer->setInterval(250);
     connect(m_timer, &QTimer::timeout, this, [this] { onTimer(); });
