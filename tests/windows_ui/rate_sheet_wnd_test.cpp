@@ -3,6 +3,9 @@
 // contest allows, and "Copy as text" with its SYLK sheet.
 #include "app/ui/main_frame.h"
 #include "foundation/frame_messages.h"
+#include "log/file/log_file.h"
+#include "log/log_recount.h"
+#include "log/store/qso_record.h"
 #include "log_lifecycle/cqww_log_fixture.h"
 #include "platform/post_queue.h"
 #include "test_support.h"
@@ -25,6 +28,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -316,6 +320,83 @@ TEST(RateSheetWindow, TabsAndKindsFollowTheContest)
     EXPECT_EQ(sheet.w->LogKind(), 0); // points are not counted: the stored kind falls back
     for (int kind : {7, 8, 9})
         EXPECT_FALSE(sheet.enabled(CRateSheetWnd::KindCommand(kind))) << kind;
+}
+
+// The window keeps its picture and draws again only what a change touched: a QSO from the
+// LAN in the last hour draws that hour's bar alone. After a run of changes (QSOs from the
+// LAN, edited and deleted, a colour, the data kind and breakdown, the tab) it shows what a
+// window opened afresh on the same log shows.
+TEST(RateSheetWindow, DrawsAgainOnlyWhatChangedAndShowsWhatAFreshWindowShows)
+{
+    Sheet sheet(lifecycle::cqwwQsos(270)); // 60 QSOs in each of the first four hours, 30 in the fifth
+    CRateSheetWnd* w = sheet.w;
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->isVisible());
+    w->repaint();
+    w->repaint();
+    EXPECT_TRUE(w->LastDrawn().isEmpty()) << "drawn again with nothing changed";
+    uint32_t unique = 900000;
+    // Another station's QSO, a few seconds after one of the log (-1: the last).
+    auto fromLan = [&unique](const char* call, int after, int seconds) {
+        tagQSO_v4 q = *LOG_getQso(after < 0 ? LOG_getQsoCount() - 1 : after);
+        std::snprintf(q.szLoggedCall, sizeof q.szLoggedCall, "%s", call);
+        std::snprintf(q.szStationName, sizeof q.szStationName, "%s", "RUN2");
+        q.lgmtTime += seconds;
+        q.dwUniqueID = ++unique;
+        return LOG_addQso(&q, 0, 0);
+    };
+    ASSERT_EQ(fromLan("N1AAA", -1, 20), 1);
+    w->repaint();
+    const QRect drawn = w->LastDrawn().boundingRect();
+    EXPECT_FALSE(drawn.isEmpty());
+    EXPECT_LT(drawn.width(), w->ClientRect().width() / 10) << "more than the fifth hour's bar";
+    EXPECT_GT(drawn.top(), w->ClientRect().top() + 3 * w->LineHeight()) << "the title";
+    pump(30);
+
+    auto fresh = [&](const std::function<void(CRateSheetWnd&)>& sameAs) {
+        CRateSheetWnd other;
+        EXPECT_TRUE(other.Create(reinterpret_cast<QWidget*>(sheet.frame->EntryWindow()))); // where the main window puts its own
+        other.resize(w->size());
+        other.show();
+        other.SelectTab(w->CurrentTab());
+        if (sameAs)
+            sameAs(other);
+        other.repaint();
+        return other.grab(other.ClientRect()).toImage();
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"a QSO from the LAN in a full hour (a new maximum)", [&] { fromLan("N2BBB", 100, 5); }},
+        {"a QSO moved to another hour", [] { LOG_changeQso(10, [](tagQSO_v4& q) { q.lgmtTime += 3 * 3600; }, 1); }},
+        {"a QSO deleted",
+         [] {
+             LOG_deleteQso(3);
+             platform::postMessage(platform::WM_APP, QX_REFRESH_ALL);
+         }},
+        {"by band", [&] { sheet.command(CRateSheetWnd::CMD_BAND_TOTAL + 1); }},
+        {"a QSO from the LAN by band", [&] { fromLan("N3CCC", -1, 20); }},
+        {"QSO points overall",
+         [&] {
+             sheet.command(CRateSheetWnd::CMD_BAND_TOTAL);
+             sheet.command(CRateSheetWnd::KindCommand(7));
+             sheet.command(CRateSheetWnd::CMD_OVERALL);
+         }},
+        {"a colour", [w] { w->SetColor(0x12, 0x34, 0x56, 5); }},
+        {"the continents", [w] { w->SelectTab(CRateSheetWnd::TAB_CONTINENTS); }},
+        {"a QSO from the LAN on the continents", [&] { fromLan("N4DDD", -1, 5); }},
+    };
+    for (const Change& c : changes) {
+        c.apply();
+        w->repaint();
+        pump(30);
+    }
+    EXPECT_EQ(w->grab(w->ClientRect()).toImage(), fresh([](CRateSheetWnd& other) { other.SetColor(0x12, 0x34, 0x56, 5); }));
+    w->SelectTab(CRateSheetWnd::TAB_LOG);
+    w->repaint();
+    EXPECT_EQ(w->grab(w->ClientRect()).toImage(), fresh([](CRateSheetWnd& other) { other.SetColor(0x12, 0x34, 0x56, 5); }));
 }
 
 } // namespace

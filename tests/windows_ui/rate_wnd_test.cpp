@@ -8,6 +8,9 @@
 #include "foundation/frame_messages.h"
 #include "log/entry/text_commands.h"
 #include "log/file/log_accessors.h"
+#include "log/file/log_file.h"
+#include "log/log_recount.h"
+#include "log/store/qso_record.h"
 #include "log_lifecycle/cqww_log_fixture.h"
 #include "platform/post_queue.h"
 #include "refdata/extra_data.h"
@@ -25,6 +28,9 @@
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -181,6 +187,80 @@ TEST_F(InfoWindows, RateWindowFiguresPanesAndMenu)
     EXPECT_EQ(APP_readSetting("Rate", "HideOdx", ""), "1");
     EXPECT_NE(LOG_processTextCommand("SHOWODX", nullptr, ""), 0);
     EXPECT_EQ(APP_readSetting("Rate", "HideOdx", ""), "0");
+}
+
+// The window keeps its picture and draws again only the lines a change touched: a QSO
+// from the LAN leaves the header and the status line as they are. After a run of changes
+// (QSOs from the LAN, edited and deleted, the clock, the unit, the filter, a colour, a
+// pane) it shows what a whole paint shows.
+TEST_F(InfoWindows, RateWindowDrawsAgainOnlyWhatChangedAndShowsWhatAFreshWindowShows)
+{
+    CRateWnd* w = rate();
+    ASSERT_NE(w, nullptr);
+    int64_t now = lifecycle::kStart + 120 * 11 + 90;
+    w->SetClock([&now] { return now; });
+    QTest::keyClick(entry(), Qt::Key_R, Qt::AltModifier);
+    settle();
+    if (!w->isVisible())
+        QTest::keyClick(entry(), Qt::Key_R, Qt::AltModifier);
+    settle();
+    ASSERT_TRUE(w->isVisible());
+    w->repaint();
+    w->repaint();
+    EXPECT_TRUE(w->LastDrawn().isEmpty()) << "drawn again with nothing changed";
+    uint32_t unique = 900000;
+    // Another station's QSO, a few seconds after one of the log (-1: the last).
+    auto fromLan = [&unique](const char* call, int after, int seconds) {
+        tagQSO_v4 q = *LOG_getQso(after < 0 ? LOG_getQsoCount() - 1 : after);
+        std::snprintf(q.szLoggedCall, sizeof q.szLoggedCall, "%s", call);
+        std::snprintf(q.szStationName, sizeof q.szStationName, "%s", "RUN2");
+        q.lgmtTime += seconds;
+        q.dwUniqueID = ++unique;
+        return LOG_addQso(&q, 0, 0);
+    };
+    ASSERT_EQ(fromLan("N1AAA", -1, 60), 1);
+    w->repaint();
+    const QRegion drawn = w->LastDrawn();
+    const QRect c = w->ClientRect();
+    const int h = w->LineHeight();
+    EXPECT_FALSE(drawn.isEmpty());
+    EXPECT_FALSE(drawn.intersects(QRect(c.left(), c.top(), c.width(), h + 2))) << "the header";
+    EXPECT_FALSE(drawn.intersects(QRect(c.left(), c.bottom() - h, c.width(), h))) << "the status line";
+    settle(30);
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"a minute later", [&now] { now += 60; }},
+        {"a QSO from the LAN", [&] { fromLan("N2BBB", -1, 80); }},
+        {"a QSO edited", [] { LOG_changeQso(11, [](tagQSO_v4& q) { q.nBandID = 3; }, 1); }},
+        {"a QSO deleted",
+         [] {
+             LOG_deleteQso(4);
+             platform::postMessage(platform::WM_APP, QX_REFRESH_ALL);
+         }},
+        {"points per hour", [w] { w->OnCommand(CRateWnd::CMD_UNIT_QSO_POINTS); }},
+        {"the current band", [w] { w->OnCommand(CRateWnd::CMD_FILTER_CURRENT); }},
+        {"a colour", [w] { w->SetColor(0x12, 0x34, 0x56, 2); }},
+        {"without the continents", [w] { w->OnCommand(CRateWnd::CMD_CONTINENTS); }},
+        {"an hour later", [&now] { now += 3600; }},
+    };
+    for (const Change& change : changes) {
+        change.apply();
+        w->repaint();
+        settle(30);
+    }
+    const QImage kept = w->grab(w->ClientRect()).toImage();
+    // A whole paint: the background colour changed and put back draws every part again.
+    const uint32_t background = w->Colors()[0];
+    w->SetColor(1, 2, 3, 0);
+    w->repaint();
+    w->SetColor(int(background & 0xFF), int((background >> 8) & 0xFF), int((background >> 16) & 0xFF), 0);
+    w->repaint();
+    ASSERT_EQ(w->LastDrawn(), QRegion(w->ClientRect()));
+    EXPECT_EQ(kept, w->grab(w->ClientRect()).toImage());
 }
 
 TEST_F(InfoWindows, OffTimeDialogAcceptsOneTo120Minutes)

@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegion>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -313,10 +314,25 @@ Rect CChildWnd::ScrollEndButtonRect() const
 void CChildWnd::paintEvent(QPaintEvent* event)
 {
     ++m_paintCount;
+    if (m_clientPictureKept) {
+        QPainter p(this);
+        paintWhole(p);
+        return;
+    }
     CQxMemDC dc(this);
-    QPainter& p = dc.painter();
-    // Border: a light ring with a dark outer line.
-    p.fillRect(rect(), FrameFill());
+    paintWhole(dc.painter());
+}
+
+void CChildWnd::paintWhole(QPainter& p)
+{
+    // Border: a light ring with a dark outer line (around a kept picture, the ring alone).
+    if (m_clientPictureKept) {
+        p.setClipRegion(QRegion(rect()).subtracted(ClientRect()));
+        p.fillRect(rect(), FrameFill());
+        p.setClipping(false);
+    } else {
+        p.fillRect(rect(), FrameFill());
+    }
     p.setPen(QColor(77, 77, 77));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
     if (m_ownCaption)

@@ -160,6 +160,9 @@ protected:
     void setFontSizeLocked(bool on) { m_fontSizeLocked = on; }
     // Windows without a caption of their own are dragged by any point of their client area.
     void setClientAreaMoves(bool on) { m_clientAreaMoves = on; }
+    // Windows whose client area is put back in one piece from a kept picture paint straight
+    // to the screen: nothing can flicker, and an off-screen copy would only cost a copy.
+    void setClientPictureKept(bool on) { m_clientPictureKept = on; }
 
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
@@ -172,6 +175,7 @@ protected:
     void leaveEvent(QEvent*) override;
 
 private:
+    void paintWhole(QPainter& p);
     void drawCaption(QPainter& p);
     void redrawCaption();
     void shakeStep();
@@ -209,6 +213,7 @@ private:
     int m_shake = -1;
     QPoint m_shakeHome;
     int m_paintCount = 0;
+    bool m_clientPictureKept = false;
 
     // Mouse.
     enum class Drag { None, Move, Resize } m_drag = Drag::None;

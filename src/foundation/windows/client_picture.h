@@ -1,14 +1,55 @@
 // The last picture of an information window's client area, kept with a text that
 // describes what it shows. A window whose content did not change since it last painted
 // (a refresh after every stored QSO, a window above it repainting) puts the picture back
-// instead of laying its text out again.
+// instead of laying its text out again; a window drawn in parts draws again only the
+// parts that changed.
 #pragma once
+#include <QColor>
 #include <QPixmap>
+#include <QPoint>
+#include <QRect>
+#include <QRegion>
+#include <QString>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QPainter;
-class QRect;
+
+// One part of a picture: what it draws, recorded so that the next paint can tell whether
+// it changed. Its drawing never leaves its rectangle (it is clipped to it).
+class CPicturePart {
+public:
+    explicit CPicturePart(const QRect& rect = QRect()) : m_rect(rect) {}
+    const QRect& Rect() const { return m_rect; }
+
+    void Fill(const QRect& r, const QColor& color);
+    // A one-pixel line, both ends included.
+    void Line(int x1, int y1, int x2, int y2, const QColor& color);
+    void Text(const QRect& r, int flags, const QColor& color, const QString& text);
+    // An outline, as QPainter::drawRect draws it with a one-pixel pen.
+    void Box(const QRect& r, const QColor& color);
+    // A filled pie without outline; angles in 1/16 degree.
+    void Pie(const QRect& r, int startAngle, int spanAngle, const QColor& color);
+    // Text turned a quarter to read upwards: r is in the turned coordinates, from origin.
+    void TurnedText(const QPoint& origin, const QRect& r, int flags, const QColor& color, const QString& text);
+
+    void Draw(QPainter& painter) const;
+    bool operator==(const CPicturePart&) const = default;
+
+private:
+    struct Op {
+        enum Kind : int { FILL, LINE, TEXT, BOX, PIE, TURNED_TEXT } kind = FILL;
+        QRect rect;
+        QPoint at;
+        int a = 0, b = 0;
+        QColor color;
+        QString text;
+        bool operator==(const Op&) const = default;
+    };
+    QRect m_rect;
+    std::vector<Op> m_ops;
+};
 
 class CClientPicture {
 public:
@@ -16,10 +57,29 @@ public:
     // area's size) differs from what the picture shows. shown must name everything the
     // painting reads, the window's colours and font included; painter's pen carries over.
     void Paint(QPainter& painter, const QRect& client, std::string shown, const std::function<void(QPainter&)>& paint);
+    // Draws the client area from its parts, in order, over background. Only what lies
+    // under a part that changed (its rectangle or what it draws, against the part at the
+    // same place in the last paint's list) is drawn again; everything when shown (what the
+    // parts do not record: the font, the background) or the area's size changed. The
+    // picture equals a whole paint of the parts. The painter's font carries over.
+    void PaintParts(QPainter& painter, const QRect& client, std::string shown, const QColor& background,
+                    std::vector<CPicturePart> parts);
     // Forgets the picture: the next Paint paints whatever shown says.
-    void Clear() { m_image = QPixmap(); }
+    void Clear()
+    {
+        m_image = QPixmap();
+        m_parts.clear();
+    }
+    // What the last paint drew anew, in the window's coordinates (empty when it put the
+    // picture back as it was).
+    const QRegion& LastDrawn() const { return m_drawn; }
 
 private:
+    bool keep(const QPainter& painter, const QRect& client, std::string& shown) const;
+    QPixmap freshImage(const QPainter& painter, const QRect& client, const QColor& fill) const;
+
     QPixmap m_image;
     std::string m_shown;
+    std::vector<CPicturePart> m_parts;
+    QRegion m_drawn;
 };

@@ -155,6 +155,7 @@ bool CRateSheetWnd::Create(QWidget* parent)
         h->nRateSheetBand2 = rateResolve(CHOICE_ONE, h->nRateSheetBand2, true);
         h->nRateSheetMode2 = rateResolve(CHOICE_ONE, h->nRateSheetMode2, false);
     }
+    setClientPictureKept(true);
     m_slots = RATESHEET_slotCount();
     m_tabs = new QTabBar(this);
     m_tabs->setShape(QTabBar::RoundedSouth);
@@ -224,6 +225,7 @@ void CRateSheetWnd::SetFontSize(int size)
     else
         SaveFontSize(size);
     CreateContentFont("", size, 400, 1);
+    m_fontKey = ContentFont().key().toStdString();
     update();
 }
 
@@ -391,25 +393,32 @@ void CRateSheetWnd::PaintClient(QPainter& p, const QRect& client)
     m_slots = RATESHEET_slotCount();
     const int tabHeight = m_tabs ? m_tabs->height() : 0;
     const QRect area(client.left(), client.top(), client.width(), client.height() - tabHeight);
-    p.fillRect(client, rateColor(*this, RATESHEET_COLOR_BACKGROUND));
     p.setFont(ContentFont());
-    p.setPen(rateColor(*this, RATESHEET_COLOR_TEXT));
     Series s;
     if (m_tab == TAB_LOG)
         s = logSeries();
     else if (m_tab == TAB_TARGETS)
         s = targetsSeries();
+    // The title, the axes, each hour's bar and the legends are parts of the kept picture:
+    // a QSO draws again only the bars (and labels) it changed.
+    std::vector<CPicturePart> parts;
     const QStringList lines = rateQt(titleBlock()).split(QLatin1Char('\n'));
+    CPicturePart& title = parts.emplace_back(QRect(area.left(), area.top(), area.width(), 2 + int(lines.size()) * LineHeight()));
     for (int i = 0; i < lines.size(); ++i)
-        p.drawText(area.left() + 4, area.top() + 2 + i * LineHeight(), area.width() - 8, LineHeight(),
-                   Qt::AlignLeft | Qt::AlignVCenter, lines[i]);
+        title.Text(QRect(area.left() + 4, area.top() + 2 + i * LineHeight(), area.width() - 8, LineHeight()),
+                   Qt::AlignLeft | Qt::AlignVCenter, rateColor(*this, RATESHEET_COLOR_TEXT), lines[i]);
     if (m_tab == TAB_CONTINENTS)
-        paintContinents(p, area);
+        paintContinents(parts.emplace_back(area), area);
     else
-        paintChart(p, area, s, m_tab == TAB_TARGETS && m_objectivesDisplay == 1);
+        paintChart(parts, area, s, m_tab == TAB_TARGETS && m_objectivesDisplay == 1);
+    const QColor background = rateColor(*this, RATESHEET_COLOR_BACKGROUND);
+    std::string shown = m_fontKey;
+    const QRgb rgb = background.rgb();
+    shown.append(reinterpret_cast<const char*>(&rgb), sizeof rgb);
+    m_picture.PaintParts(p, client, std::move(shown), background, std::move(parts));
 }
 
-void CRateSheetWnd::paintChart(QPainter& p, const QRect& area, const Series& s, bool comparison)
+void CRateSheetWnd::paintChart(std::vector<CPicturePart>& parts, const QRect& area, const Series& s, bool comparison)
 {
     const int cw = CharWidth(), lh = LineHeight();
     const bool stacked = m_tab == TAB_LOG && !s.parts.empty();
@@ -428,60 +437,60 @@ void CRateSheetWnd::paintChart(QPainter& p, const QRect& area, const Series& s, 
     const int minorCount = std::max((range + minor - 1) / minor, 1);
     const double pixelsPerMinor = double(yAxis - y0) / minorCount;
     auto yOf = [&](int v) { return yAxis - int(((int64_t(v - floor) * pixelsPerMinor * 1000 / minor + 500) / 1000) + 0.5); };
-    // Axes.
-    p.setPen(rateColor(*this, RATESHEET_COLOR_AXIS));
-    p.drawLine(x0, yAxis, xEnd, yAxis);
-    p.drawLine(xEnd, yAxis, xEnd - 4, yAxis - 3);
-    p.drawLine(xEnd, yAxis, xEnd - 4, yAxis + 3);
-    p.drawLine(x0, yAxis, x0, y0 - 6);
-    p.drawLine(x0, y0 - 6, x0 - 3, y0 - 2);
-    p.drawLine(x0, y0 - 6, x0 + 3, y0 - 2);
+    // Axes, their marks and ticks.
+    const QRect chart(area.left(), y0 - 6, area.width(), yAxis + 4 - (y0 - 6));
+    CPicturePart& axes = parts.emplace_back(chart);
+    const QColor axis = rateColor(*this, RATESHEET_COLOR_AXIS), text = rateColor(*this, RATESHEET_COLOR_TEXT);
+    axes.Line(x0, yAxis, xEnd, yAxis, axis);
+    axes.Line(xEnd, yAxis, xEnd - 4, yAxis - 3, axis);
+    axes.Line(xEnd, yAxis, xEnd - 4, yAxis + 3, axis);
+    axes.Line(x0, yAxis, x0, y0 - 6, axis);
+    axes.Line(x0, y0 - 6, x0 - 3, y0 - 2, axis);
+    axes.Line(x0, y0 - 6, x0 + 3, y0 - 2, axis);
     for (int v = floor; v <= floor + minorCount * minor; v += minor) {
         const int y = yOf(v);
-        if ((v - floor) % labelled == 0) {
-            p.setPen(rateColor(*this, RATESHEET_COLOR_MARK));
-            p.drawLine(x0 + 1, y, xEnd, y);
-            p.setPen(rateColor(*this, RATESHEET_COLOR_TEXT));
-            const std::string text = s.decimal ? rateFormat("%.2f", v / 100.0) : rateFormat("%d", v);
-            p.drawText(area.left(), y - lh / 2, x0 - area.left() - 4, lh, Qt::AlignRight | Qt::AlignVCenter, rateQt(text));
-        } else {
-            p.setPen(rateColor(*this, RATESHEET_COLOR_AXIS));
-            p.drawLine(x0 - 3, y, x0, y);
-        }
+        if ((v - floor) % labelled == 0)
+            axes.Line(x0 + 1, y, xEnd, y, rateColor(*this, RATESHEET_COLOR_MARK));
+        else
+            axes.Line(x0 - 3, y, x0, y, axis);
+    }
+    for (int h = 0; h < m_slots; ++h)
+        axes.Line(x0 + h * slotWidth, yAxis, x0 + h * slotWidth, yAxis + 3, axis);
+    // The values of the labelled steps, left of the y axis.
+    CPicturePart& steps = parts.emplace_back(QRect(area.left(), area.top(), x0 - 4 - area.left(), area.height()));
+    for (int v = floor; v <= floor + minorCount * minor; v += labelled) {
+        const std::string value = s.decimal ? rateFormat("%.2f", v / 100.0) : rateFormat("%d", v);
+        steps.Text(QRect(area.left(), yOf(v) - lh / 2, x0 - area.left() - 4, lh), Qt::AlignRight | Qt::AlignVCenter, text,
+                   rateQt(value));
     }
     // Hour labels, turned a quarter.
     int every = 1;
     while (every < 8 && slotWidth * every < lh)
         every *= 2;
-    for (int h = 0; h < m_slots; ++h) {
-        const int x = x0 + h * slotWidth;
-        p.setPen(rateColor(*this, RATESHEET_COLOR_AXIS));
-        p.drawLine(x, yAxis, x, yAxis + 3);
-        if (h % every)
-            continue;
+    CPicturePart& hours = parts.emplace_back(QRect(area.left(), yAxis + 4, area.width(), area.bottom() - yAxis - 3));
+    for (int h = 0; h < m_slots; h += every) {
         // Read upwards, ending just under the axis.
-        p.save();
-        p.translate(x + slotWidth / 2 - lh / 2, yAxis + 35);
-        p.rotate(-90);
-        p.setPen(rateColor(*this, RATESHEET_COLOR_TEXT));
-        p.drawText(0, 0, 30, lh, Qt::AlignRight | Qt::AlignVCenter, rateQt(rateFormat("%02d", h % 24)));
-        p.restore();
+        hours.TurnedText(QPoint(x0 + h * slotWidth + slotWidth / 2 - lh / 2, yAxis + 35), QRect(0, 0, 30, lh),
+                         Qt::AlignRight | Qt::AlignVCenter, text, rateQt(rateFormat("%02d", h % 24)));
     }
     const int barWidth = slotWidth <= 4 ? 1 : slotWidth - 4;
-    // A bar (or a segment of a stacked bar) from value lo to value hi.
+    // A bar (or a segment of a stacked bar) from value lo to value hi, in the part of its hour.
+    CPicturePart* column = nullptr;
     auto segment = [&](int h, int lo, int hi, const QColor& color, int width, bool shadow) {
         const int x = x0 + h * slotWidth + (slotWidth - barWidth) / 2;
         const int top = std::min(yOf(hi), yOf(lo)), bottom = std::max(yOf(hi), yOf(lo));
         if (shadow && slotWidth > 8) {
-            p.fillRect(x + 1, top - 1, width, bottom - top, rateColor(*this, RATESHEET_COLOR_SHADOW));
+            column->Fill(QRect(x + 1, top - 1, width, bottom - top), rateColor(*this, RATESHEET_COLOR_SHADOW));
             if (slotWidth > 10)
-                p.fillRect(x + 2, top - 2, width, bottom - top, rateColor(*this, RATESHEET_COLOR_SHADOW));
+                column->Fill(QRect(x + 2, top - 2, width, bottom - top), rateColor(*this, RATESHEET_COLOR_SHADOW));
         }
         if (color.isValid())
-            p.fillRect(x, top, width, bottom - top, color);
+            column->Fill(QRect(x, top, width, bottom - top), color);
     };
     auto bar = [&](int h, int v, const QColor& color, int width, bool shadow) { segment(h, 0, v, color, width, shadow); };
     for (int h = 0; h < m_slots; ++h) {
+        // Every hour has its part, with or without a bar, so that the parts keep their places.
+        column = &parts.emplace_back(QRect(x0 + h * slotWidth, y0 - 8, slotWidth + 3, yAxis - y0 + 9));
         const int v = s.values[size_t(h)];
         if (!comparison) {
             if (v < 0 && m_tab == TAB_LOG)
@@ -512,13 +521,13 @@ void CRateSheetWnd::paintChart(QPainter& p, const QRect& area, const Series& s, 
         }
     }
     if (s.maxSlot >= 0) {
-        p.setPen(rateColor(*this, RATESHEET_COLOR_TEXT));
         const int x = x0 + s.maxSlot * slotWidth + slotWidth / 2;
-        const std::string text = s.decimal ? rateFormat("%.2f", s.maximum / 100.0) : rateFormat("%d", s.maximum);
-        p.drawText(x - 5 * cw, yOf(s.maximum) - lh - 2, 10 * cw, lh, Qt::AlignCenter, rateQt(text));
+        const std::string value = s.decimal ? rateFormat("%.2f", s.maximum / 100.0) : rateFormat("%d", s.maximum);
+        const QRect r(x - 5 * cw, yOf(s.maximum) - lh - 2, 10 * cw, lh);
+        parts.emplace_back(r).Text(r, Qt::AlignCenter, text, rateQt(value));
     }
     if (comparison)
-        paintLegend(p, xEnd + 10, y0,
+        paintLegend(parts, xEnd + 10, y0,
                     {{RATESHEET_COLOR_DATA1 + 6, APP_string(58100, "Log")}, {RATESHEET_COLOR_DATA1 + 5, APP_string(58101, "Targets")}});
     if (stacked) {
         std::vector<std::pair<int, std::string>> entries;
@@ -529,26 +538,32 @@ void CRateSheetWnd::paintChart(QPainter& p, const QRect& area, const Series& s, 
                                                                       : col.modeName;
             entries.emplace_back(RATESHEET_COLOR_DATA1 + int(c % 12), name);
         }
-        paintLegend(p, xEnd + 10, y0, entries);
+        paintLegend(parts, xEnd + 10, y0, entries);
     }
 }
 
-void CRateSheetWnd::paintLegend(QPainter& p, int x, int y, const std::vector<std::pair<int, std::string>>& entries)
+void CRateSheetWnd::paintLegend(std::vector<CPicturePart>& parts, int x, int y,
+                                const std::vector<std::pair<int, std::string>>& entries)
+{
+    const int cw = CharWidth(), lh = LineHeight();
+    paintLegend(parts.emplace_back(QRect(x, y, 11 * cw + 5, int(entries.size()) * (lh + 2))), x, y, entries);
+}
+
+void CRateSheetWnd::paintLegend(CPicturePart& p, int x, int y, const std::vector<std::pair<int, std::string>>& entries)
 {
     const int cw = CharWidth(), lh = LineHeight();
     // The box frame stands out against the background.
     const QColor frame = rateLightness(rateColor(*this, RATESHEET_COLOR_BACKGROUND)) < 100 ? Qt::white : Qt::black;
     for (size_t i = 0; i < entries.size(); ++i) {
         const int top = y + int(i) * (lh + 2);
-        p.fillRect(x, top + 2, cw, lh - 4, rateColor(*this, entries[i].first));
-        p.setPen(frame);
-        p.drawRect(x, top + 2, cw, lh - 4);
-        p.setPen(rateColor(*this, RATESHEET_COLOR_TEXT));
-        p.drawText(x + cw + 4, top, 10 * cw, lh, Qt::AlignLeft | Qt::AlignVCenter, rateQt(entries[i].second));
+        p.Fill(QRect(x, top + 2, cw, lh - 4), rateColor(*this, entries[i].first));
+        p.Box(QRect(x, top + 2, cw, lh - 4), frame);
+        p.Text(QRect(x + cw + 4, top, 10 * cw, lh), Qt::AlignLeft | Qt::AlignVCenter, rateColor(*this, RATESHEET_COLOR_TEXT),
+               rateQt(entries[i].second));
     }
 }
 
-void CRateSheetWnd::paintContinents(QPainter& p, const QRect& area)
+void CRateSheetWnd::paintContinents(CPicturePart& p, const QRect& area)
 {
     const int lh = LineHeight(), cw = CharWidth();
     const int groups = RULES_usesCountryOverrides() ? 8 : 7;
@@ -567,22 +582,21 @@ void CRateSheetWnd::paintContinents(QPainter& p, const QRect& area)
         if (part < 1 || height < 10)
             return;
         std::vector<bool> shown(size_t(groups), false);
-        p.setPen(rateColor(*this, RATESHEET_COLOR_AXIS));
-        p.drawLine(x0, yAxis, xEnd, yAxis);
+        p.Line(x0, yAxis, xEnd, yAxis, rateColor(*this, RATESHEET_COLOR_AXIS));
         for (int c = 0; c < n; ++c) {
             const Column& col = b.columns[size_t(c)];
             const int x = x0 + (2 * c + 1) * part;
-            p.setPen(rateColor(*this, RATESHEET_COLOR_TEXT));
             const std::string label = col.bandName + "\n" + col.modeName;
-            p.drawText(x - part / 2, yAxis + 4, 2 * part, 2 * lh, Qt::AlignHCenter | Qt::AlignTop, rateQt(label));
+            p.Text(QRect(x - part / 2, yAxis + 4, 2 * part, 2 * lh), Qt::AlignHCenter | Qt::AlignTop,
+                   rateColor(*this, RATESHEET_COLOR_TEXT), rateQt(label));
             const int total = CTY_getTotalQsoCount(col.band, col.mode);
             if (total <= 0)
                 continue;
             auto heightOf = [&](int count) { return int((int64_t(count) * height * 1000 / total + 500) / 1000); };
             if (part > 8) {
-                p.fillRect(x + 1, y0 - 1, part, height, rateColor(*this, RATESHEET_COLOR_SHADOW));
+                p.Fill(QRect(x + 1, y0 - 1, part, height), rateColor(*this, RATESHEET_COLOR_SHADOW));
                 if (part > 10)
-                    p.fillRect(x + 2, y0 - 2, part, height, rateColor(*this, RATESHEET_COLOR_SHADOW));
+                    p.Fill(QRect(x + 2, y0 - 2, part, height), rateColor(*this, RATESHEET_COLOR_SHADOW));
             }
             int below = 0;
             for (int g = 0; g < groups; ++g) {
@@ -591,7 +605,7 @@ void CRateSheetWnd::paintContinents(QPainter& p, const QRect& area)
                     continue;
                 shown[size_t(g)] = true;
                 const int bottom = yAxis - heightOf(below), top = yAxis - heightOf(below + count);
-                p.fillRect(x, top, part, bottom - top, groupColor(g));
+                p.Fill(QRect(x, top, part, bottom - top), groupColor(g));
                 below += count;
             }
         }
@@ -614,9 +628,7 @@ void CRateSheetWnd::paintContinents(QPainter& p, const QRect& area)
             continue;
         const int span = int((int64_t(count) * 360 * 2 + total) / (2 * total));
         const QColor color = groupColor(g);
-        p.setPen(Qt::NoPen);
-        p.setBrush(color);
-        p.drawPie(pie, angle * 16, span * 16);
+        p.Pie(pie, angle * 16, span * 16, color);
         const std::string code = groupCode(g);
         if (span > 25) {
             const double middle = (angle + span / 2.0) * 3.14159265358979 / 180.0;
@@ -625,13 +637,12 @@ void CRateSheetWnd::paintContinents(QPainter& p, const QRect& area)
             const int x = centre.x() + int(r * std::cos(middle)), y = centre.y() - int(r * std::sin(middle));
             const int share = count * 100 / total;
             const std::string label = code + (share < 1 ? " [<1%]" : rateFormat(" [%d%%]", share));
-            p.setPen(rateLightness(color) < 100 ? Qt::white : Qt::black);
-            p.drawText(x - 5 * cw, y - lh / 2, 10 * cw, lh, Qt::AlignCenter, rateQt(label));
+            p.Text(QRect(x - 5 * cw, y - lh / 2, 10 * cw, lh), Qt::AlignCenter,
+                   rateLightness(color) < 100 ? Qt::white : Qt::black, rateQt(label));
         }
         legend.emplace_back(RATESHEET_COLOR_DATA1 + g % 12, code);
         angle += span;
     }
-    p.setBrush(Qt::NoBrush);
     // The legend stands evenly down the right edge.
     const int x = draw.right() + 10;
     for (size_t i = 0; i < legend.size(); ++i) {

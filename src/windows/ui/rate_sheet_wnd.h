@@ -5,6 +5,7 @@
 // also loads and exports targets files.
 #pragma once
 #include "foundation/windows/child_wnd.h"
+#include "foundation/windows/client_picture.h"
 
 #include <string>
 #include <utility>
@@ -71,6 +72,8 @@ public:
     int LogModeChoice() const { return m_mode; }
     int TargetsKind() const { return m_objectives; }
     bool IsKiloPoints() const { return m_kilo; }
+    // What the last paint drew anew of the client area (empty: nothing changed).
+    const QRegion& LastDrawn() const { return m_picture.LastDrawn(); }
     // Export through the dialogs (file, then "Targets file data").
     void OnExport();
 
@@ -103,9 +106,11 @@ private:
     Series logSeries();
     Series targetsSeries();
     std::string titleBlock() const;
-    void paintChart(QPainter& p, const QRect& area, const Series& s, bool comparison);
-    void paintContinents(QPainter& p, const QRect& area);
-    void paintLegend(QPainter& p, int x, int y, const std::vector<std::pair<int, std::string>>& entries);
+    void paintChart(std::vector<CPicturePart>& parts, const QRect& area, const Series& s, bool comparison);
+    void paintContinents(CPicturePart& p, const QRect& area);
+    // A legend as a part of its own, or into a part.
+    void paintLegend(std::vector<CPicturePart>& parts, int x, int y, const std::vector<std::pair<int, std::string>>& entries);
+    void paintLegend(CPicturePart& p, int x, int y, const std::vector<std::pair<int, std::string>>& entries);
     void copyLogDetailed(const Breakdown& b, const Series& s, std::string& text, std::string& sylk);
     void copyContinents(std::string& header, std::string& rows, std::string& sylk, std::string& headerCells);
     void saveOptions();
@@ -117,4 +122,6 @@ private:
     int m_band = 0, m_mode = 0, m_continentBand = 0, m_continentMode = 0;
     int m_slots = 48;
     bool m_kilo = false;
+    CClientPicture m_picture;
+    std::string m_fontKey; // of the content font, for the picture
 };

@@ -93,6 +93,7 @@ bool CRateWnd::Create(QWidget* parent)
                           childwnd::Rect{e->left, e->top, e->right, e->bottom}, QX_WND_RATE, e->titleBar, e->resizable,
                           e->vScroll, e->hScroll))
         return false;
+    setClientPictureKept(true);
     m_timer = new QTimer(this);
     m_timer->setInterval(250);
     connect(m_timer, &QTimer::timeout, this, [this] { onTimer(); });
@@ -151,6 +152,7 @@ void CRateWnd::SetFontSize(int size)
     else
         SaveFontSize(size);
     CreateContentFont("", size, 700, 1);
+    m_fontKey = ContentFont().key().toStdString();
     FitToContent(0, 0);
 }
 
@@ -271,21 +273,20 @@ void CRateWnd::onTimer()
     update(m_offTimeBar);
 }
 
-void CRateWnd::paintOffTimeBar(QPainter& p, const QRect& bar, int64_t elapsed)
+void CRateWnd::paintOffTimeBar(CPicturePart& p, const QRect& bar, int64_t elapsed) const
 {
     const QColor start = rateWndColor(*this, RATE_COLOR_TIMER_START), end = rateWndColor(*this, RATE_COLOR_TIMER_END);
     bool full = false;
     const int filled = RATE_offTimeColumns(elapsed, OffTimeAlarm(), bar.width(), full);
     if (full) {
-        p.fillRect(bar, end);
+        p.Fill(bar, end);
     } else {
-        for (int x = 0; x < filled; ++x) {
-            p.setPen(rateWndMix(start, end, bar.width() > 1 ? double(x) / (bar.width() - 1) : 1.0));
-            p.drawLine(bar.left() + x, bar.top(), bar.left() + x, bar.bottom());
-        }
+        for (int x = 0; x < filled; ++x)
+            p.Line(bar.left() + x, bar.top(), bar.left() + x, bar.bottom(),
+                   rateWndMix(start, end, bar.width() > 1 ? double(x) / (bar.width() - 1) : 1.0));
     }
-    p.setPen(rateWndColor(*this, RATE_COLOR_DATA));
-    p.drawText(bar, Qt::AlignCenter, rateWndQt(elapsed < 0 ? std::string("-") : CRateWnd_formatSeconds(elapsed)));
+    p.Text(bar, Qt::AlignCenter, rateWndColor(*this, RATE_COLOR_DATA),
+           rateWndQt(elapsed < 0 ? std::string("-") : CRateWnd_formatSeconds(elapsed)));
 }
 
 void CRateWnd::paintEvent(QPaintEvent* event)
@@ -295,7 +296,10 @@ void CRateWnd::paintEvent(QPaintEvent* event)
         QPainter p(this);
         p.setFont(ContentFont());
         p.fillRect(m_offTimeBar, rateWndColor(*this, RATE_COLOR_BACKGROUND));
-        paintOffTimeBar(p, m_offTimeBar, m_figures.sinceLastQso);
+        p.setClipRect(m_offTimeBar);
+        CPicturePart bar(m_offTimeBar);
+        paintOffTimeBar(bar, m_offTimeBar, m_figures.sinceLastQso);
+        bar.Draw(p);
         return;
     }
     CChildWnd::paintEvent(event);
@@ -319,28 +323,30 @@ void CRateWnd::PaintClient(QPainter& p, const QRect& client)
     if (m_timer && isVisible() && !m_timer->isActive() && f.sinceLastQso >= 0 && f.sinceLastQso <= kRateWndMaxTimedOff)
         m_timer->start();
 
-    p.fillRect(client, rateWndColor(*this, RATE_COLOR_BACKGROUND));
+    // Each line, bar chart and split line is a part of the kept picture: a QSO or a clock
+    // tick draws again only the lines whose figures changed.
+    std::vector<CPicturePart> parts;
+    parts.reserve(48);
+    auto part = [&parts](const QRect& r) -> CPicturePart& { return parts.emplace_back(r); };
     p.setFont(ContentFont());
     const int h = LineHeight(), W = client.width();
     int y = client.top() + 2;
+    auto row = [&] { return QRect(client.left(), y, W, h); };
     auto line = [&](const std::string& label, const std::string& value, int valueColor = RATE_COLOR_DATA) {
         const QRect r(client.left() + 5, y, W - 10, h);
-        p.setPen(rateWndColor(*this, RATE_COLOR_TEXT));
-        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, rateWndQt(label));
-        p.setPen(rateWndColor(*this, valueColor));
-        p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, rateWndQt(value));
+        CPicturePart& a = part(row());
+        a.Text(r, Qt::AlignLeft | Qt::AlignVCenter, rateWndColor(*this, RATE_COLOR_TEXT), rateWndQt(label));
+        a.Text(r, Qt::AlignRight | Qt::AlignVCenter, rateWndColor(*this, valueColor), rateWndQt(value));
         y += h;
     };
     auto centred = [&](const std::string& text, int color) {
-        p.setPen(rateWndColor(*this, color));
-        p.drawText(QRect(client.left() + 5, y, W - 10, h), Qt::AlignCenter, rateWndQt(text));
+        part(row()).Text(QRect(client.left() + 5, y, W - 10, h), Qt::AlignCenter, rateWndColor(*this, color), rateWndQt(text));
         y += h;
     };
     auto separator = [&] {
-        p.setPen(rateWndColor(*this, RATE_COLOR_SPLIT_TOP));
-        p.drawLine(client.left() + 2, y + 1, client.right() - 2, y + 1);
-        p.setPen(rateWndColor(*this, RATE_COLOR_SPLIT_BOTTOM));
-        p.drawLine(client.left() + 2, y + 2, client.right() - 2, y + 2);
+        CPicturePart& a = part(QRect(client.left(), y + 1, W, 2));
+        a.Line(client.left() + 2, y + 1, client.right() - 2, y + 1, rateWndColor(*this, RATE_COLOR_SPLIT_TOP));
+        a.Line(client.left() + 2, y + 2, client.right() - 2, y + 2, rateWndColor(*this, RATE_COLOR_SPLIT_BOTTOM));
     };
 
     // Header: the filter.
@@ -374,11 +380,12 @@ void CRateWnd::PaintClient(QPainter& p, const QRect& client)
         separator();
         centred(rateWndFormat(57803, "- %d last minutes -", RATE_BUCKETS), RATE_COLOR_TEXT);
         const int top = y;
+        CPicturePart& bars = part(QRect(client.left(), top, W, 3 * h));
         if (f.maxValue > 0)
             for (int k = 0; k < RATE_BUCKETS; ++k) {
                 const int height = int(barHeight * f.bucketValue[k] / f.maxValue);
                 const int color = k == f.maxBucket ? RATE_COLOR_MAX : k == f.minBucket ? RATE_COLOR_MIN : RATE_COLOR_INSTANT;
-                p.fillRect(barRect(k, top, height), rateWndColor(*this, color));
+                bars.Fill(barRect(k, top, height), rateWndColor(*this, color));
             }
         y += 3 * h;
         // The text of the bucket further back on the left.
@@ -386,10 +393,11 @@ void CRateWnd::PaintClient(QPainter& p, const QRect& client)
         const std::string maxText = RATE_formatMinMax(f.maxValue, m_options.unit, true);
         const bool minLeft = f.minBucket > f.maxBucket;
         const QRect r(client.left() + 5, y, W - 10, h);
-        p.setPen(rateWndColor(*this, minLeft ? RATE_COLOR_MIN : RATE_COLOR_MAX));
-        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, rateWndQt(minLeft ? minText : maxText));
-        p.setPen(rateWndColor(*this, minLeft ? RATE_COLOR_MAX : RATE_COLOR_MIN));
-        p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, rateWndQt(minLeft ? maxText : minText));
+        CPicturePart& minMax = part(row());
+        minMax.Text(r, Qt::AlignLeft | Qt::AlignVCenter, rateWndColor(*this, minLeft ? RATE_COLOR_MIN : RATE_COLOR_MAX),
+                    rateWndQt(minLeft ? minText : maxText));
+        minMax.Text(r, Qt::AlignRight | Qt::AlignVCenter, rateWndColor(*this, minLeft ? RATE_COLOR_MAX : RATE_COLOR_MIN),
+                    rateWndQt(minLeft ? maxText : minText));
         y += h;
         centred(rateWndFormat(57805, "Moving graph computed on %d mins", m_options.shiftTime), RATE_COLOR_TEXT);
     }
@@ -399,6 +407,7 @@ void CRateWnd::PaintClient(QPainter& p, const QRect& client)
         separator();
         centred(APP_string(58562, "Continental distribution"), RATE_COLOR_TEXT);
         const int top = y;
+        CPicturePart& bars = part(QRect(client.left(), top, W, 3 * h));
         for (int k = 0; k < RATE_BUCKETS; ++k) {
             int total = 0;
             for (int c = 1; c <= continents; ++c)
@@ -413,19 +422,21 @@ void CRateWnd::PaintClient(QPainter& p, const QRect& client)
                 const int segment = (count * barHeight * 1000 / total + 500) / 1000;
                 last = c == 7 ? RATE_COLOR_WARNING : RATE_COLOR_CONTINENT_FIRST + c - 1;
                 const QRect full = barRect(k, top, barHeight);
-                p.fillRect(QRect(full.left(), bottom - segment, full.width(), segment), rateWndColor(*this, last));
+                bars.Fill(QRect(full.left(), bottom - segment, full.width(), segment), rateWndColor(*this, last));
                 bottom -= segment;
             }
             const QRect full = barRect(k, top, barHeight);
             if (bottom > top)
-                p.fillRect(QRect(full.left(), top, full.width(), bottom - top), rateWndColor(*this, last));
+                bars.Fill(QRect(full.left(), top, full.width(), bottom - top), rateWndColor(*this, last));
         }
         y += 3 * h;
         const int slot = (W - 10) / continents;
+        CPicturePart& names = part(row());
         for (int c = 1; c <= continents; ++c) {
-            p.setPen(rateWndColor(*this, c == 7 ? RATE_COLOR_WARNING : RATE_COLOR_CONTINENT_FIRST + c - 1));
             const char* name = CTY_getContinentName(c);
-            p.drawText(QRect(client.left() + 5 + (c - 1) * slot, y, slot, h), Qt::AlignCenter, rateWndQt(name ? name : ""));
+            names.Text(QRect(client.left() + 5 + (c - 1) * slot, y, slot, h), Qt::AlignCenter,
+                       rateWndColor(*this, c == 7 ? RATE_COLOR_WARNING : RATE_COLOR_CONTINENT_FIRST + c - 1),
+                       rateWndQt(name ? name : ""));
         }
         y += h;
     }
@@ -434,7 +445,7 @@ void CRateWnd::PaintClient(QPainter& p, const QRect& client)
         separator();
         centred(APP_string(58107, "Elapsed time since the last QSO:"), RATE_COLOR_TEXT);
         m_offTimeBar = QRect(client.left() + 5, y, W - 10, 2 * h - 2);
-        paintOffTimeBar(p, m_offTimeBar, f.sinceLastQso);
+        paintOffTimeBar(part(m_offTimeBar), m_offTimeBar, f.sinceLastQso);
         y += 2 * h;
     } else {
         m_offTimeBar = QRect();
@@ -568,10 +579,17 @@ void CRateWnd::PaintClient(QPainter& p, const QRect& client)
     std::snprintf(switches, sizeof switches, "    %c%c%c", state.headphoneLatch ? 'L' : ' ', state.headphoneToggle ? 'T' : ' ',
                   state.headphoneSplit ? 'S' : ' ');
     const QRect r(client.left() + 5, y, W - 10, h);
-    p.setPen(rateWndColor(*this, RATE_COLOR_DATA));
-    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, rateWndQt(std::string(status) + switches));
+    CPicturePart& statusLine = part(row());
+    statusLine.Text(r, Qt::AlignLeft | Qt::AlignVCenter, rateWndColor(*this, RATE_COLOR_DATA),
+                    rateWndQt(std::string(status) + switches));
     if (state.cqRepeat)
-        p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("REPEAT"));
+        statusLine.Text(r, Qt::AlignRight | Qt::AlignVCenter, rateWndColor(*this, RATE_COLOR_DATA), QStringLiteral("REPEAT"));
+
+    const QColor background = rateWndColor(*this, RATE_COLOR_BACKGROUND);
+    std::string shown = m_fontKey;
+    const QRgb rgb = background.rgb();
+    shown.append(reinterpret_cast<const char*>(&rgb), sizeof rgb);
+    m_picture.PaintParts(p, client, std::move(shown), background, std::move(parts));
 }
 
 void CRateWnd::toggle(const char* key, bool& flag)

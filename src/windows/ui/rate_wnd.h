@@ -5,6 +5,7 @@
 // bar alone repaints on a 250 ms timer while the window is shown. Also the off-time dialog.
 #pragma once
 #include "foundation/windows/child_wnd.h"
+#include "foundation/windows/client_picture.h"
 #include "windows/rates/rate_figures.h"
 
 #include <QDialog>
@@ -74,6 +75,8 @@ public:
     int OffTimeAlarm() const;
     // The figures as the last paint computed them.
     const tagRATE_FIGURES& Figures() const { return m_figures; }
+    // What the last paint drew anew of the client area (empty: nothing changed).
+    const QRegion& LastDrawn() const { return m_picture.LastDrawn(); }
 
 protected:
     void PaintClient(QPainter& painter, const QRect& client) override;
@@ -86,7 +89,7 @@ private:
     void readOptions();
     void toggle(const char* key, bool& flag);
     void onTimer();
-    void paintOffTimeBar(QPainter& p, const QRect& bar, int64_t elapsed);
+    void paintOffTimeBar(CPicturePart& p, const QRect& bar, int64_t elapsed) const;
     int64_t now() const;
     bool canShowContinents() const;
     bool canShowBandChanges() const;
@@ -100,6 +103,8 @@ private:
     tagRATE_FIGURES m_figures;
     QRect m_offTimeBar;
     QTimer* m_timer = nullptr;
+    CClientPicture m_picture;
+    std::string m_fontKey; // of the content font, for the picture
     std::function<tagRATE_FRAME_STATE()> m_frameState;
     std::function<int64_t()> m_now;
 };
