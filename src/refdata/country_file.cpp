@@ -199,6 +199,7 @@ void CCty::Clear()
     m_aliasText.clear();
     m_entities.clear();
     m_longestPrefix = 0;
+    std::memset(m_longestByStart, 0, sizeof m_longestByStart);
 }
 
 const tagCTY_ENTITY* CCty::GetEntity(int index) const
@@ -279,7 +280,20 @@ void CCty::FileAlias(uint32_t alias)
     } else {
         m_prefix.Insert(alias, key, true, *this); // the one added last stands first
         m_longestPrefix = std::max(m_longestPrefix, key.size());
+        if (key.size() >= 2) {
+            uint8_t& longest = m_longestByStart[CharClass(key[0]) * kCharClasses + CharClass(key[1])];
+            longest = uint8_t(std::min<size_t>(255, std::max<size_t>(longest, key.size())));
+        }
     }
+}
+
+size_t CCty::CharClass(char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return size_t(c - 'A');
+    if (c >= '0' && c <= '9')
+        return 26 + size_t(c - '0');
+    return 36;
 }
 
 const tagCTY_PREFIX* CCty::FindEntry(std::string_view text) const
@@ -288,7 +302,10 @@ const tagCTY_PREFIX* CCty::FindEntry(std::string_view text) const
         return nullptr;
     if (const int64_t alias = m_exact.Find(text, *this); alias >= 0)
         return &m_prefixes[size_t(alias)];
-    for (size_t n = std::min(text.size(), m_longestPrefix); n > 0; --n)
+    size_t longest = 1; // an alias of one character needs no entry by its start
+    if (text.size() >= 2)
+        longest = std::max<size_t>(longest, m_longestByStart[CharClass(text[0]) * kCharClasses + CharClass(text[1])]);
+    for (size_t n = std::min({text.size(), m_longestPrefix, longest}); n > 0; --n)
         if (const int64_t alias = m_prefix.Find(text.substr(0, n), *this); alias >= 0)
             return &m_prefixes[size_t(alias)];
     return nullptr;

@@ -113,6 +113,12 @@ private:
     AliasTable m_exact;
     AliasTable m_prefix;
     size_t m_longestPrefix = 0;
+    // The longest prefix alias by its first two characters, each as its class (a letter, a
+    // digit, anything else): a call's search starts at the longest alias that can match
+    // it rather than at the longest of all, most of whose look-ups miss.
+    static constexpr size_t kCharClasses = 37;
+    static size_t CharClass(char c);
+    uint8_t m_longestByStart[kCharClasses * kCharClasses] {};
 
     std::vector<std::unique_ptr<tagCTY_ENTITY>> m_entities;
     int m_keepWae = 0;
