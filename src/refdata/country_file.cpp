@@ -89,6 +89,21 @@ bool isDesignator(std::string_view t)
 }
 
 // Reads one line without its line end; false at end of file or on a read error.
+// Up to `limit` bytes of the file; false when it cannot be read.
+bool readWhole(const std::string& path, size_t limit, std::string& out)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    out.clear();
+    char buffer[65536];
+    for (size_t n; out.size() < limit && (n = std::fread(buffer, 1, std::min(sizeof buffer, limit - out.size()), f)) > 0;)
+        out.append(buffer, n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
 bool readLine(FILE* f, std::string& line)
 {
     line.clear();
@@ -198,6 +213,9 @@ void CCty::Clear()
     m_prefixes.clear();
     m_aliasText.clear();
     m_entities.clear();
+    m_bytes.clear();
+    m_allAsian = false;
+    m_overridden.clear();
     m_longestPrefix = 0;
     std::memset(m_longestByStart, 0, sizeof m_longestByStart);
 }
@@ -509,6 +527,25 @@ int CCty::Lookup(const char* callsign, tagCTY_ENTITY* out, int wholeCallFirst) c
     return ResolveTokens(call, out);
 }
 
+bool CCty::Overridden(const tagCTY_ENTITY& entity)
+{
+    return RULES_usesCountryOverrides() != 0 && RULES_findCountryOverride(entity.szPrefix);
+}
+
+bool CCty::IsLoadOf(const std::string& path, int keepWae) const
+{
+    if (GetCount() <= 0 || path != m_path || keepWae != m_keepWae ||
+        m_allAsian != (LOG_getContestId() == kAllAsianContestId))
+        return false;
+    std::string bytes;
+    if (!readWhole(path, m_bytes.size() + 1, bytes) || bytes != m_bytes)
+        return false;
+    for (size_t i = 0; i < m_entities.size(); ++i)
+        if (m_overridden[i] != Overridden(*m_entities[i]))
+            return false;
+    return true;
+}
+
 int CCty::Load(const std::string& path, int keepWae)
 {
     Clear();
@@ -529,8 +566,25 @@ int CCty::Load(const std::string& path, int keepWae)
         m_aliasText.reserve(size_t(st.st_size));
     }
 
+    // The bytes are kept to know the same file again at the next opening; the entities
+    // are read from them rather than from the file again, so that the two always agree.
+    {
+        char buffer[65536];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            m_bytes.append(buffer, n);
+        if (!std::ferror(f)) { // else the read below ends at once and reports it
+            FILE* bytes = m_bytes.empty() ? nullptr : ::fmemopen(m_bytes.data(), m_bytes.size(), "rb");
+            if (bytes) {
+                std::fclose(f);
+                f = bytes;
+            } else {
+                std::rewind(f);
+            }
+        }
+    }
+
     const bool allAsian = LOG_getContestId() == kAllAsianContestId;
-    const bool overrides = RULES_usesCountryOverrides() != 0;
+    m_allAsian = allAsian;
     int pendingAdif = 0;
     std::set<std::string> sharedWith4U1V, sharedWithGMs;
     std::string line;
@@ -583,7 +637,8 @@ int CCty::Load(const std::string& path, int keepWae)
         entity->dLatitude = parseReal(fields[4]);
         entity->dLongitude = parseReal(fields[5]);
         entity->dUtcOffset = parseReal(fields[6]);
-        if (overrides && RULES_findCountryOverride(entity->szPrefix))
+        m_overridden.push_back(Overridden(*entity));
+        if (m_overridden.back())
             entity->nContinent = 7;
         entity->nEntity = GetCount() + 1;
         entity->nAdif = pendingAdif;
