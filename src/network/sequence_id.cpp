@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -31,9 +32,12 @@ uint16_t g_lastLogId = 0;
 // at once: its untouched room costs address space only).
 size_t g_expectedQsos = 0;
 
-// Where each registered record sits, so that a record leaving the log empties its slot:
-// open addressing over the record's address, a slot per record and no allocation per
-// record, for the log's tens of thousands of them.
+// Where each registered record sits, so that a record leaving the log empties its slot.
+// A log's records are read into one block side by side: from the first record registered
+// after SYNC_expectQsos, a window of that many records a record apart is an array by
+// position (read in the order the records lie, without a cache miss per record). Any other
+// record goes to open addressing over its address: a slot per record and no allocation
+// per record, for the log's tens of thousands of them.
 class CRecordSlots {
 public:
     struct Slot {
@@ -41,30 +45,51 @@ public:
         uint32_t sequence;    // in g_sequenceList
         uint32_t number;
     };
-    void Clear() { std::vector<Slot>().swap(m_slots), m_used = 0; }
-    // Room for that many records before the table grows.
+    void Clear()
+    {
+        std::vector<Slot>().swap(m_slots), m_used = 0;
+        std::vector<Position>().swap(m_window), m_windowBase = nullptr, m_windowWanted = 0;
+    }
+    // Room for that many records before the table grows; the next record registered
+    // opens a window for them when none is open.
     void Reserve(size_t records)
     {
-        if (records * 5 > m_slots.size() * 4)
-            Rehash(records);
+        if (m_windowBase == nullptr)
+            m_windowWanted = records;
     }
     void Set(const tagQSO_v4* qso, uint32_t sequence, uint32_t number)
     {
-        Reserve(m_used + 1);
+        if (!m_windowBase && m_windowWanted > 0) {
+            m_windowBase = qso;
+            m_window.assign(m_windowWanted, Position {});
+        }
+        if (Position* p = InWindow(qso)) {
+            *p = {sequence, number};
+            return;
+        }
+        Grow(m_used + 1);
         Slot& slot = m_slots[Probe(qso)];
         if (!slot.qso)
             ++m_used;
         slot = {qso, sequence, number};
     }
-    const Slot* Find(const tagQSO_v4* qso) const
+    bool Find(const tagQSO_v4* qso, Slot& out) const
     {
+        if (const Position* p = InWindow(qso)) {
+            out = {qso, p->sequence, p->number};
+            return p->number != 0;
+        }
         if (m_slots.empty())
-            return nullptr;
-        const Slot& slot = m_slots[Probe(qso)];
-        return slot.qso ? &slot : nullptr;
+            return false;
+        out = m_slots[Probe(qso)];
+        return out.qso != nullptr;
     }
     void Erase(const tagQSO_v4* qso)
     {
+        if (Position* p = InWindow(qso)) {
+            *p = Position {};
+            return;
+        }
         if (m_slots.empty())
             return;
         size_t hole = Probe(qso);
@@ -77,6 +102,23 @@ public:
     }
 
 private:
+    // A record's place in the window; number 0 (never given): none there.
+    struct Position {
+        uint32_t sequence = 0;
+        uint32_t number = 0;
+    };
+    Position* InWindow(const tagQSO_v4* qso) { return const_cast<Position*>(std::as_const(*this).InWindow(qso)); }
+    const Position* InWindow(const tagQSO_v4* qso) const
+    {
+        if (!m_windowBase)
+            return nullptr;
+        // Compared as addresses: the record need not lie in the block at all.
+        const uintptr_t at = reinterpret_cast<uintptr_t>(qso), base = reinterpret_cast<uintptr_t>(m_windowBase);
+        if (at < base || (at - base) % sizeof(tagQSO_v4) != 0)
+            return nullptr;
+        const size_t index = (at - base) / sizeof(tagQSO_v4);
+        return index < m_window.size() ? &m_window[index] : nullptr;
+    }
     size_t Home(const tagQSO_v4* qso) const
     {
         // Records lie a record apart: Fibonacci hashing spreads their addresses.
@@ -91,8 +133,10 @@ private:
             i = (i + 1) & mask;
         return i;
     }
-    void Rehash(size_t records)
+    void Grow(size_t records)
     {
+        if (records * 5 <= m_slots.size() * 4)
+            return;
         size_t size = 64;
         while (records * 5 > size * 4)
             size *= 2;
@@ -104,6 +148,9 @@ private:
     }
     std::vector<Slot> m_slots;
     size_t m_used = 0;
+    const tagQSO_v4* m_windowBase = nullptr;
+    size_t m_windowWanted = 0;
+    std::vector<Position> m_window;
 };
 CRecordSlots g_slots;
 
@@ -211,12 +258,12 @@ uint32_t SYNC_registerQso(const char* stationName, uint16_t logId, const tagQSO_
 
 void SYNC_forgetQso(const tagQSO_v4* qso)
 {
-    const CRecordSlots::Slot* slot = g_slots.Find(qso);
-    if (!slot)
+    CRecordSlots::Slot slot {};
+    if (!g_slots.Find(qso, slot))
         return;
-    SyncSequence& s = *g_sequenceList[slot->sequence];
-    if (slot->number < s.qsos.size() && s.qsos[slot->number] == qso) {
-        s.qsos[slot->number] = nullptr;
+    SyncSequence& s = *g_sequenceList[slot.sequence];
+    if (slot.number < s.qsos.size() && s.qsos[slot.number] == qso) {
+        s.qsos[slot.number] = nullptr;
         if (s.count)
             --s.count;
     }

@@ -106,6 +106,21 @@ bool isDesignator(std::string_view t)
 }
 
 // Reads one line without its line end; false at end of file or on a read error.
+// Up to `limit` bytes of the file; false when it cannot be read.
+bool readWhole(const std::string& path, size_t limit, std::string& out)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    out.clear();
+    char buffer[65536];
+    for (size_t n; out.size() < limit && (n = std::fread(buffer, 1, std::min(sizeof buffer, limit - out.size()), f)) > 0;)
+        out.append(buffer, n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
 bool readLine(FILE* f, std::string& line)
 {
     line.clear();
@@ -231,8 +246,12 @@ void CCty::Clear()
     m_prefixes.clear();
     m_aliasText.clear();
     m_entities.clear();
+    m_bytes.clear();
+    m_allAsian = false;
+    m_overridden.clear();
     m_longestPrefix = 0;
     m_prefixTableId = ++g_prefixTableIds;
+    std::memset(m_longestByStart, 0, sizeof m_longestByStart);
 }
 
 const tagCTY_ENTITY* CCty::GetEntity(int index) const
@@ -314,7 +333,20 @@ void CCty::FileAlias(uint32_t alias)
         m_prefix.Insert(alias, key, true, *this); // the one added last stands first
         m_longestPrefix = std::max(m_longestPrefix, key.size());
         m_prefixTableId = ++g_prefixTableIds;
+        if (key.size() >= 2) {
+            uint8_t& longest = m_longestByStart[CharClass(key[0]) * kCharClasses + CharClass(key[1])];
+            longest = uint8_t(std::min<size_t>(255, std::max<size_t>(longest, key.size())));
+        }
     }
+}
+
+size_t CCty::CharClass(char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return size_t(c - 'A');
+    if (c >= '0' && c <= '9')
+        return 26 + size_t(c - '0');
+    return 36;
 }
 
 const tagCTY_PREFIX* CCty::FindEntry(std::string_view text) const
@@ -326,7 +358,11 @@ const tagCTY_PREFIX* CCty::FindEntry(std::string_view text) const
     // The longest prefix alias. The lengths up to those the text shares with the text
     // searched before were searched then: down to the alias found then, all missed.
     PrefixSearchMemo& memo = t_prefixSearch;
-    const size_t top = std::min(text.size(), m_longestPrefix);
+    // No alias is longer than the longest that shares the call's first two characters.
+    size_t longest = 1; // an alias of one character needs no entry by its start
+    if (text.size() >= 2)
+        longest = std::max<size_t>(longest, m_longestByStart[CharClass(text[0]) * kCharClasses + CharClass(text[1])]);
+    const size_t top = std::min({text.size(), m_longestPrefix, longest});
     size_t shared = 0;
     if (memo.table == m_prefixTableId) {
         const size_t most = std::min(top, memo.top);
@@ -558,6 +594,25 @@ int CCty::Lookup(const char* callsign, tagCTY_ENTITY* out, int wholeCallFirst) c
     return ResolveTokens(call, out);
 }
 
+bool CCty::Overridden(const tagCTY_ENTITY& entity)
+{
+    return RULES_usesCountryOverrides() != 0 && RULES_findCountryOverride(entity.szPrefix);
+}
+
+bool CCty::IsLoadOf(const std::string& path, int keepWae) const
+{
+    if (GetCount() <= 0 || path != m_path || keepWae != m_keepWae ||
+        m_allAsian != (LOG_getContestId() == kAllAsianContestId))
+        return false;
+    std::string bytes;
+    if (!readWhole(path, m_bytes.size() + 1, bytes) || bytes != m_bytes)
+        return false;
+    for (size_t i = 0; i < m_entities.size(); ++i)
+        if (m_overridden[i] != Overridden(*m_entities[i]))
+            return false;
+    return true;
+}
+
 int CCty::Load(const std::string& path, int keepWae)
 {
     Clear();
@@ -578,8 +633,25 @@ int CCty::Load(const std::string& path, int keepWae)
         m_aliasText.reserve(size_t(st.st_size));
     }
 
+    // The bytes are kept to know the same file again at the next opening; the entities
+    // are read from them rather than from the file again, so that the two always agree.
+    {
+        char buffer[65536];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            m_bytes.append(buffer, n);
+        if (!std::ferror(f)) { // else the read below ends at once and reports it
+            FILE* bytes = m_bytes.empty() ? nullptr : ::fmemopen(m_bytes.data(), m_bytes.size(), "rb");
+            if (bytes) {
+                std::fclose(f);
+                f = bytes;
+            } else {
+                std::rewind(f);
+            }
+        }
+    }
+
     const bool allAsian = LOG_getContestId() == kAllAsianContestId;
-    const bool overrides = RULES_usesCountryOverrides() != 0;
+    m_allAsian = allAsian;
     int pendingAdif = 0;
     std::set<std::string> sharedWith4U1V, sharedWithGMs;
     std::string line;
@@ -632,7 +704,8 @@ int CCty::Load(const std::string& path, int keepWae)
         entity->dLatitude = parseReal(fields[4]);
         entity->dLongitude = parseReal(fields[5]);
         entity->dUtcOffset = parseReal(fields[6]);
-        if (overrides && RULES_findCountryOverride(entity->szPrefix))
+        m_overridden.push_back(Overridden(*entity));
+        if (m_overridden.back())
             entity->nContinent = 7;
         entity->nEntity = GetCount() + 1;
         entity->nAdif = pendingAdif;

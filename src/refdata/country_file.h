@@ -55,6 +55,9 @@ public:
     // cannot be read (the user has been told, nothing stays loaded), else the number of
     // entities kept. keepWae keeps the entities of the WAE list (prefix "*...").
     int Load(const std::string& path, int keepWae);
+    // Whether a Load(path, keepWae) now would read what the last one read: it succeeded,
+    // the file is the same and unchanged, and so are the contest's choices that shape it.
+    bool IsLoadOf(const std::string& path, int keepWae) const;
 
     // Resolves a callsign. 1 with out filled; 0 with out zeroed; an empty callsign gives
     // 0 and leaves out untouched.
@@ -121,8 +124,21 @@ private:
     // Names the prefix table's present contents, for the search remembered between calls
     // (FindEntry): a new number whenever an alias is filed or the tables are emptied.
     uint64_t m_prefixTableId = 0;
+    // The longest prefix alias by its first two characters, each as its class (a letter, a
+    // digit, anything else): a call's search starts at the longest alias that can match
+    // it rather than at the longest of all, most of whose look-ups miss.
+    static constexpr size_t kCharClasses = 37;
+    static size_t CharClass(char c);
+    uint8_t m_longestByStart[kCharClasses * kCharClasses] {};
 
     std::vector<std::unique_ptr<tagCTY_ENTITY>> m_entities;
+    // What the last load read: the file's bytes (compared whole, as a file rewritten
+    // within a clock tick keeps its time), the contest's choices.
+    // Whether the contest takes the entity's continent from its overrides.
+    static bool Overridden(const tagCTY_ENTITY& entity);
+    std::string m_bytes;
+    bool m_allAsian = false;
+    std::vector<bool> m_overridden; // per entity
     int m_keepWae = 0;
     int m_linesRead = 0;
     std::string m_path;

@@ -36,6 +36,9 @@ constexpr uint32_t kUnknownCountry = QSO_FLAG_NO_COUNTRY | QSO_FLAG_NOT_COUNTED;
 std::unique_ptr<CCheckLogData> g_index;
 std::unique_ptr<CCty> g_cty;
 std::unique_ptr<CStatsDxcc> g_stats;
+// The country file of the last log, kept when it closes: the next log opening mostly
+// reads the same file for the same contest, and then takes it as it is.
+std::unique_ptr<CCty> g_kept;
 
 // The resolution of each call met while a log is read: a contest log holds most stations
 // on several bands, and a resolution walks the prefix tables once per prefix length. Open
@@ -217,7 +220,8 @@ std::unique_ptr<CCheckLogData> makeIndex(int perMode, int perBand)
 int CTY_init(int perMode, int perBand, int keepWae, const char* fileName)
 {
     g_index = makeIndex(perMode, perBand);
-    g_cty = std::make_unique<CCty>();
+    if (g_cty)
+        g_kept = std::move(g_cty);
     g_stats.reset();
     CTY_endAppending();
 
@@ -251,7 +255,15 @@ int CTY_init(int perMode, int perBand, int keepWae, const char* fileName)
         }
     }
 
-    int count = g_cty->Load(path, keepWae);
+    int count = 0;
+    if (g_kept && g_kept->IsLoadOf(path, keepWae)) {
+        g_cty = std::move(g_kept);
+        count = g_cty->GetCount();
+    } else {
+        g_kept.reset();
+        g_cty = std::make_unique<CCty>();
+        count = g_cty->Load(path, keepWae);
+    }
     if (count > 0) {
         g_stats = std::make_unique<CStatsDxcc>();
         return 1;
@@ -266,6 +278,8 @@ void CTY_free()
 {
     CTY_endAppending();
     g_index.reset();
+    if (g_cty && g_cty->GetCount() > 0)
+        g_kept = std::move(g_cty);
     g_cty.reset();
     g_stats.reset();
 }

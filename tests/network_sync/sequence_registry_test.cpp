@@ -90,6 +90,31 @@ TEST_F(SequenceRegistry, ManyRecordsLeaveEachItsOwnSlot)
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+// Records side by side as a log's block holds them, more than were expected, with records
+// elsewhere in between: each one, in the expected room or past it, empties its own slot.
+TEST_F(SequenceRegistry, RecordsOfABlockLeaveEachItsOwnSlot)
+{
+    constexpr uint32_t kQsos = 3000;
+    std::vector<tagQSO_v4> block(kQsos + 1);
+    SYNC_expectQsos(kQsos / 2);
+    std::vector<const tagQSO_v4*> held(kQsos + 1, nullptr);
+    for (uint32_t n = 1; n <= kQsos; ++n) {
+        held[n] = n % 5 == 0 ? record() : &block[n];
+        ASSERT_EQ(SYNC_registerQso("STN3", 7, held[n], n), n);
+    }
+    for (uint32_t n = 1; n <= kQsos; n += 3) {
+        SYNC_forgetQso(held[n]);
+        held[n] = nullptr;
+    }
+    SYNC_forgetQso(&block[0]); // never registered: nothing to empty
+    for (uint32_t n = 1; n <= kQsos; ++n)
+        ASSERT_EQ(SYNC_findQso("STN3@7", n, -1), held[n]) << n;
+    // A new log opening forgets the records of the last.
+    SYNC_init("STN1", 7);
+    SYNC_forgetQso(&block[2]);
+    EXPECT_EQ(SYNC_findQso("STN3@7", 2, -1), nullptr);
+}
+
 TEST_F(SequenceRegistry, AGapOrDuplicateInTheOwnNumberingIsReportedOnce)
 {
     SYNC_registerQso("STN1", 7, record(), 1);

@@ -234,6 +234,24 @@ TEST_F(CountryFileFixture, CallsInTurnResolveAsEachAlone)
     expectSame(other, master);
 }
 
+// The longest prefix alias that matches wins whatever the lengths of the aliases sharing
+// its first characters: one character, a long one, one starting with a digit.
+TEST_F(CountryFileFixture, LongestPrefixAliasWinsAtEveryLength)
+{
+    ASSERT_EQ(load("One: 1: 1: EU: 0: 0: 0: A:\n A;\n"
+                   "Two: 2: 2: EU: 0: 0: 0: AB:\n AB,9X;\n"
+                   "Five: 5: 5: EU: 0: 0: 0: AB12C:\n AB12C,9XY12;\n"
+                   "Four: 4: 4: EU: 0: 0: 0: CD4:\n CD44;\n"),
+              4);
+    const std::pair<const char*, const char*> cases[] = {
+        {"AB12CD", "AB12C"}, {"AB12C", "AB12C"}, {"AB12", "AB"}, {"AB1", "AB"}, {"AB", "AB"},
+        {"AC1", "A"},        {"A", "A"},         {"CD44A", "CD4"}, {"CD4", ""},  {"9XY12A", "AB12C"},
+        {"9XY1", "AB"},      {"ZZ1", ""},
+    };
+    for (const auto& [call, prefix] : cases)
+        EXPECT_STREQ(lookup(cty, call).szPrefix, prefix) << call;
+}
+
 TEST_F(CountryFileFixture, DroppedEntitiesAdifNumbersAndSharedWaeAliases)
 {
     const char* text = "# ADIF 206\n"

@@ -167,6 +167,44 @@ TEST_F(CountryResolver, InstalledCountryFileIsReadInPlaceUntilTheDataRootHasItsO
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+// A log opened again takes the country file as the last one read it only when nothing
+// that shaped it changed: the file's bytes (even at the same size), the WAE choice, the
+// rule set's continent overrides.
+TEST_F(CountryResolver, NextOpeningReadsTheCountryFileAgainOnlyWhenItChanged)
+{
+    auto nameOf = [](const char* call) {
+        tagCTY_ENTITY e {};
+        return CTY_lookupCallsign(call, &e) ? std::string(e.szName) + "/" + std::to_string(e.nContinent) : "";
+    };
+    putCountryFile("CTY.DAT", "Land One: 1: 2: EU: 0: 0: 0: DL:\n DL;\n"
+                              "Wae Land: 1: 2: EU: 0: 0: 0: *TA1:\n TA1;\n");
+    ASSERT_EQ(CTY_init(1, 1, 1, nullptr), 1);
+    EXPECT_EQ(nameOf("DL1ABC"), "Land One/1");
+    EXPECT_EQ(nameOf("TA1AB"), "Wae Land/1");
+    CTY_free();
+    ASSERT_EQ(CTY_init(1, 1, 1, nullptr), 1);
+    EXPECT_EQ(nameOf("DL1ABC"), "Land One/1");
+
+    CTY_free();
+    putCountryFile("CTY.DAT", "Land Two: 1: 2: EU: 0: 0: 0: DL:\n DL;\n"
+                              "Wae Land: 1: 2: EU: 0: 0: 0: *TA1:\n TA1;\n");
+    ASSERT_EQ(CTY_init(1, 1, 1, nullptr), 1);
+    EXPECT_EQ(nameOf("DL1ABC"), "Land Two/1");
+
+    ASSERT_EQ(CTY_init(1, 1, 0, nullptr), 1); // again without the WAE entities
+    EXPECT_EQ(nameOf("TA1AB"), "");
+    {
+        ScopedRuleSet overriding;
+        overriding->bCountryOverrides = 1;
+        overriding->mapCountryOverrides = {"DL"};
+        ASSERT_EQ(CTY_init(1, 1, 0, nullptr), 1);
+        EXPECT_EQ(nameOf("DL1ABC"), "Land Two/7");
+    }
+    ASSERT_EQ(CTY_init(1, 1, 0, nullptr), 1);
+    EXPECT_EQ(nameOf("DL1ABC"), "Land Two/1");
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
 // The release of a country file: its "# RELEASE" line, else the "=VERyyyymmdd" alias the
 // public files carry among their aliases, else the file's date.
 TEST_F(CountryResolver, CountryFileReleaseComesFromTheFileBeforeItsDate)
