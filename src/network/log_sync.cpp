@@ -33,8 +33,9 @@ constexpr size_t kGapRequestsPerAsk = 10;
 // Holes whose tries all went unanswered (a station cut off the LAN for a few seconds) are
 // asked again, with the same tries, when a later number of their station shows the LAN is
 // back; this many times without the oldest hole filling. A number the holder does not
-// have (a deleted QSO) is answered with nothing: after these rounds its holes are left to
-// the announcements for good, so that every later QSO does not ask for them again.
+// have (a QSO taken out of its log, or a relay that lacks it) is answered with nothing:
+// after these rounds its holes are left to the announcements for good, so that every
+// later QSO does not ask for them again.
 constexpr int kGapRearms = 2;
 // After this station stores QSOs, its own log is announced from the first of them this
 // long after the last one: a copy of the last QSO lost on the way shows no gap to anyone
