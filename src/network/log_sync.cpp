@@ -30,6 +30,13 @@ constexpr size_t kRequestsPerPoll = 100;
 constexpr int64_t kGapRetryMs = 500;
 constexpr int kGapTries = 8;
 constexpr size_t kGapRequestsPerAsk = 10;
+// Holes whose tries all went unanswered (a station cut off the LAN for a few seconds) are
+// asked again, with the same tries, when a later number of their station shows the LAN is
+// back; this many times without the oldest hole filling. A number the holder does not
+// have (a QSO taken out of its log, or a relay that lacks it) is answered with nothing:
+// after these rounds its holes are left to the announcements for good, so that every
+// later QSO does not ask for them again.
+constexpr int kGapRearms = 2;
 // After this station stores QSOs, its own log is announced from the first of them this
 // long after the last one: a copy of the last QSO lost on the way shows no gap to anyone
 // until a later QSO or the next cycle. Three times, as the announcement can be lost too.
@@ -42,11 +49,16 @@ struct NeedRequest {
 
 // What this station knows of another station's sequence beyond what it holds.
 struct GapWatch {
-    std::string holder;  // the station that last showed the numbers: it is asked
-    int64_t through = 0; // every number up to this one is held, or was given up
-    int64_t known = 0;   // the highest number known to exist
+    std::string holder;   // the station that last showed the numbers: it is asked
+    // Every number up to this one is held, or was left to the announcements for good
+    // after its rounds of requests.
+    int64_t through = 0;
+    int64_t settled = 0;   // ... or is held, or was given up until a later number comes
+    int64_t known = 0;     // the highest number known to exist
+    int64_t givenUpAt = 0; // `known` when the last holes were given up; 0: none waits
     int64_t nextAskMs = 0;
     int tries = 0;
+    int rearms = 0;       // rounds asked again since the oldest hole last filled
 };
 
 struct SyncState {
@@ -109,15 +121,22 @@ void askGaps(SyncState& s, const std::string& key, GapWatch& w, int64_t nowMs)
 {
     const std::vector<const tagQSO_v4*>* local = SYNC_getSequence(key.c_str());
     const int64_t size = local ? int64_t(local->size()) : 0;
-    const int64_t before = w.through;
-    while (w.through + 1 < size && (*local)[size_t(w.through + 1)])
+    const auto held = [&](int64_t n) { return n < size && (*local)[size_t(n)]; };
+    const int64_t before = w.through, settledBefore = std::max(w.settled, w.through);
+    while (held(w.through + 1))
         ++w.through;
     if (w.through != before)
+        w.rearms = 0;
+    w.settled = std::max(w.settled, w.through);
+    while (held(w.settled + 1))
+        ++w.settled;
+    if (w.settled != settledBefore)
         w.tries = 0;
-    if (w.through >= w.known || nowMs < w.nextAskMs)
+    if (w.settled >= w.known || nowMs < w.nextAskMs)
         return;
     if (w.tries >= kGapTries) {
-        w.through = w.known;
+        w.givenUpAt = w.known;
+        w.settled = w.known;
         w.tries = 0;
         return;
     }
@@ -134,8 +153,8 @@ void askGaps(SyncState& s, const std::string& key, GapWatch& w, int64_t nowMs)
         }
     };
     int64_t gap = -1;
-    for (int64_t n = w.through + 1; n <= w.known && requests < kGapRequestsPerAsk && total < kRequestCap; ++n) {
-        if (n >= size || !(*local)[size_t(n)]) {
+    for (int64_t n = w.settled + 1; n <= w.known && requests < kGapRequestsPerAsk && total < kRequestCap; ++n) {
+        if (!held(n)) {
             if (gap < 0)
                 gap = n;
         } else if (gap >= 0) {
@@ -428,6 +447,18 @@ void SYNC_onReceivedQso(const char* holder, const char* key, int64_t number)
     GapWatch& w = s.gaps[key ? key : ""];
     w.holder = holder ? holder : "";
     w.known = std::max(w.known, number);
+    if (w.givenUpAt > 0 && number > w.givenUpAt) {
+        if (w.rearms < kGapRearms) {
+            ++w.rearms;
+            w.settled = w.through;
+            w.tries = 0;
+            w.nextAskMs = 0;
+        } else {
+            w.through = std::max(w.through, w.givenUpAt);
+            w.rearms = 0;
+        }
+        w.givenUpAt = 0;
+    }
     askGaps(s, key ? key : "", w, syncNowMs());
 }
 

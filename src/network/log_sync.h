@@ -31,7 +31,9 @@ void SYNC_sendQueuedRequests();
 // A QSO of another station came in from holder with its number: numbers of the key
 // below it that this station lacks are asked of the holder at once, and again while
 // they stay lacking (every 500 ms, eight times; the announcements remain the backstop).
-// Requests count in the 500 QSOs per 10 s that announcements may ask.
+// Holes given up are asked again so when a later number shows the LAN is back, two
+// rounds at most while the oldest of them stays lacking; then they are the
+// announcements' alone. Requests count in the 500 QSOs per 10 s that announcements may ask.
 void SYNC_onReceivedQso(const char* holder, const char* key, int64_t number);
 // This station numbered a QSO of its own log: the own log is announced from it soon.
 void SYNC_noteOwnQso(int64_t number);

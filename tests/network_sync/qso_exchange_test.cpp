@@ -260,10 +260,11 @@ TEST_F(QsoExchange, AGapInAnotherStationsNumbersIsAskedAtOnceAndAgainUntilFilled
     clock += 1;
     EXPECT_TRUE(asked().empty());
 
-    // A long gap goes out in requests of 50, as an answer carries no more; this station's
-    // own numbers and a switched-off synchronisation ask nothing.
+    // A later number asks the hole given up again, with the new gap; a long gap goes out in
+    // requests of 50, as an answer carries no more; this station's own numbers and a
+    // switched-off synchronisation ask nothing.
     dispatch(addQso("STN2", "", "STN2", 160, "W1AE"));
-    EXPECT_EQ(asked(), (Frames {"NEEDQSO: \"STN1\" \"STN2\" \"STN2@3\" 6 55", "NEEDQSO: \"STN1\" \"STN2\" \"STN2@3\" 56 105",
+    EXPECT_EQ(asked(), (Frames {"NEEDQSO: \"STN1\" \"STN2\" \"STN2@3\" 3 3", "NEEDQSO: \"STN1\" \"STN2\" \"STN2@3\" 6 55", "NEEDQSO: \"STN1\" \"STN2\" \"STN2@3\" 56 105",
                                 "NEEDQSO: \"STN1\" \"STN2\" \"STN2@3\" 106 155", "NEEDQSO: \"STN1\" \"STN2\" \"STN2@3\" 156 159"}));
     dispatch(addQso("STN2", "", "STN1", 9, "W1AF", "", LOG_getLogId()));
     dispatch(addQso("STN2", "", "STN1", 9, "W1AG", "", 7));
@@ -271,6 +272,55 @@ TEST_F(QsoExchange, AGapInAnotherStationsNumbersIsAskedAtOnceAndAgainUntilFilled
     dispatch(addQso("STN2", "", "STN4", 9, "W1AH"));
     clock += 1;
     EXPECT_TRUE(asked().empty());
+    SYNC_setClock({});
+}
+
+// Requests all lost (this station cut off the LAN for a few seconds): the holes are asked
+// again at once when a later number of their station comes in. A number the holder never
+// answers (a QSO deleted there) is asked in two such rounds more, then left to the
+// announcements, while newer gaps are still asked at once.
+TEST_F(QsoExchange, HolesGivenUpAreAskedAgainByALaterNumberAFewRoundsAtMost)
+{
+    int64_t clock = 1000000;
+    SYNC_setClock([&] { return clock; });
+    const auto asked = [&] { return starting(heard(60), "NEEDQSO:"); };
+    using Frames = std::vector<std::string>;
+    const auto need = [](int n) {
+        return Frames {"NEEDQSO: \"STN1\" \"STN2\" \"STN2@3\" " + std::to_string(n) + " " + std::to_string(n)};
+    };
+    // The first request went out with the QSO that showed the hole: seven more, then none.
+    const auto runOut = [&](int hole) {
+        for (int i = 0; i < 7; ++i) {
+            clock += 1;
+            EXPECT_EQ(asked(), need(hole)) << hole << " try " << i + 2;
+        }
+        clock += 1;
+        EXPECT_TRUE(asked().empty()) << hole;
+        clock += 5;
+        EXPECT_TRUE(asked().empty()) << hole;
+    };
+    dispatch(addQso("STN2", "", "STN2", 1, "W1AA"));
+    dispatch(addQso("STN2", "", "STN2", 3, "W1AC"));
+    EXPECT_EQ(asked(), need(2));
+    runOut(2);
+    dispatch(addQso("STN2", "", "STN2", 4, "W1AD"));
+    EXPECT_EQ(asked(), need(2)) << "the lost hole is asked again at once";
+    dispatch(addQso("STN2", "STN1", "STN2", 2, "W1AB"));
+    clock += 1;
+    EXPECT_TRUE(asked().empty()) << "filled";
+
+    dispatch(addQso("STN2", "", "STN2", 6, "W1AF"));
+    EXPECT_EQ(asked(), need(5));
+    runOut(5);
+    for (int round = 0; round < 2; ++round) {
+        dispatch(addQso("STN2", "", "STN2", 7 + round, "W1AG"));
+        EXPECT_EQ(asked(), need(5)) << round;
+        runOut(5);
+    }
+    dispatch(addQso("STN2", "", "STN2", 9, "W1AH"));
+    EXPECT_TRUE(asked().empty()) << "left to the announcements";
+    dispatch(addQso("STN2", "", "STN2", 11, "W1AJ"));
+    EXPECT_EQ(asked(), need(10));
     SYNC_setClock({});
 }
 
