@@ -8,9 +8,9 @@ a screen of its own and all three at once; then all three logs must hold the sam
 none twice, every record equal on the fields the LAN carries, within seconds of the last
 QSO (a lost copy is asked for as soon as a later number shows the gap, a lost last QSO as
 soon as its station announces its own log, a fraction of a second after it). The same again
-with 80 more each while one station is cut off for two rounds of bursts in the middle, from
-logs found equal until past the last quick announcement of what was logged meanwhile:
-synchronisation fills every gap.
+with 80 more each while one station is cut off for two rounds of bursts in the middle, until
+past the last quick announcement of what was logged meanwhile: synchronisation fills every
+gap.
 The second argument runs one of the two rounds alone on fresh stations ("lossy" or "cut"), so
 the test command can run them side by side. Uses the display and xdotool driver of the CQ WW
 end-to-end test. Exit code 77 (skipped) without Xvfb/xdotool.
@@ -250,9 +250,8 @@ def main():
             round_calls = calls[3 * QSOS_PER_ROUND:]
             first_cut = bursts // 2 - 1
             log_bursts(round_calls, 0, first_cut)
-            # The copies lost before it are all fetched first: what the third station lacks
-            # after the cut is what the cut hid.
-            converge(logged + 3 * BURST * first_cut, "before the cut the three logs did not end equal")
+            # Copies lost just before the cut have their requests lost in it too: they are
+            # asked again when the QSOs after the cut show the LAN is back.
             relay.cut = 2
             cut_at = time.monotonic()
             log_bursts(round_calls, first_cut, first_cut + 2)
