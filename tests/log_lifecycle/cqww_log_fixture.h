@@ -7,6 +7,7 @@
 #include "foundation/settings_store.h"
 #include "log/file/log_file.h"
 #include "log/log_open.h"
+#include "log/log_recount.h"
 #include "log/store/progress_callback.h"
 #include "log/store/qso_record.h"
 #include "refdata/country_file.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -104,6 +106,18 @@ inline std::vector<Qso> cqwwQsos(int count)
                        uint32_t(i + 1)});
     }
     return out;
+}
+
+// Another station's ("RUN2") QSO as the LAN brings it: a copy of one of the log's QSOs (-1:
+// the last) with the call given, `seconds` later and the unique id given. LOG_addQso's answer.
+inline int addLanQso(const char* call, int after, int seconds, uint32_t uniqueId)
+{
+    tagQSO_v4 q = *LOG_getQso(after < 0 ? LOG_getQsoCount() - 1 : after);
+    std::snprintf(q.szLoggedCall, sizeof q.szLoggedCall, "%s", call);
+    std::snprintf(q.szStationName, sizeof q.szStationName, "%s", "RUN2");
+    q.lgmtTime += seconds;
+    q.dwUniqueID = uniqueId;
+    return LOG_addQso(&q, 0, 0);
 }
 
 inline std::string cqwwLog(const std::vector<Qso>& qsos, const std::string& header = cqwwHeader())

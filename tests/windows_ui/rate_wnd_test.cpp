@@ -211,12 +211,7 @@ TEST_F(InfoWindows, RateWindowDrawsAgainOnlyWhatChangedAndShowsWhatAFreshWindowS
     uint32_t unique = 900000;
     // Another station's QSO, a few seconds after one of the log (-1: the last).
     auto fromLan = [&unique](const char* call, int after, int seconds) {
-        tagQSO_v4 q = *LOG_getQso(after < 0 ? LOG_getQsoCount() - 1 : after);
-        std::snprintf(q.szLoggedCall, sizeof q.szLoggedCall, "%s", call);
-        std::snprintf(q.szStationName, sizeof q.szStationName, "%s", "RUN2");
-        q.lgmtTime += seconds;
-        q.dwUniqueID = ++unique;
-        return LOG_addQso(&q, 0, 0);
+        return lifecycle::addLanQso(call, after, seconds, ++unique);
     };
     ASSERT_EQ(fromLan("N1AAA", -1, 60), 1);
     w->repaint();
