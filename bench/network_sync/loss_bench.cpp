@@ -17,7 +17,8 @@
 // its own, and the figures are seconds, far above what the sharing of the processor adds.
 //
 // What bounds it: a lost copy of a QSO shows as a gap when the next QSO of its station
-// comes in, and is asked for at once (again every 500 ms while it stays lacking); a lost
+// comes in, and is asked for at once (again every 500 ms while it stays lacking; when all
+// those requests were lost, again at the station's later QSOs, two rounds at most); a lost
 // last QSO shows in the owner's quick announcement of its own log 0.3, 1.5 and 4 s after
 // it stored it. The announcement cycle (one announcement per slow step of 1.2 s, 13 steps
 // or 15.6 s for a station with three keys) is the backstop. QX_BENCH_LOSS=20 runs it at
