@@ -107,6 +107,8 @@ void CClientPicture::Paint(QPainter& painter, const QRect& client, std::string s
 void CClientPicture::PaintParts(QPainter& painter, const QRect& client, std::string shown, const QColor& background,
                                 std::vector<CPicturePart> parts)
 {
+    const QRgb rgb = background.rgb();
+    shown.append(reinterpret_cast<const char*>(&rgb), sizeof rgb);
     QRegion dirty;
     if (!keep(painter, client, shown) || (m_parts.empty() && !parts.empty())) {
         m_image = freshImage(painter, client, background);

@@ -59,9 +59,9 @@ public:
     void Paint(QPainter& painter, const QRect& client, std::string shown, const std::function<void(QPainter&)>& paint);
     // Draws the client area from its parts, in order, over background. Only what lies
     // under a part that changed (its rectangle or what it draws, against the part at the
-    // same place in the last paint's list) is drawn again; everything when shown (what the
-    // parts do not record: the font, the background) or the area's size changed. The
-    // picture equals a whole paint of the parts. The painter's font carries over.
+    // same place in the last paint's list) is drawn again; everything when the background,
+    // shown (what else the parts do not record, such as the font) or the area's size
+    // changed. The picture equals a whole paint of the parts. The painter's font carries over.
     void PaintParts(QPainter& painter, const QRect& client, std::string shown, const QColor& background,
                     std::vector<CPicturePart> parts);
     // Forgets the picture: the next Paint paints whatever shown says.

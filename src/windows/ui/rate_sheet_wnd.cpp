@@ -411,11 +411,7 @@ void CRateSheetWnd::PaintClient(QPainter& p, const QRect& client)
         paintContinents(parts.emplace_back(area), area);
     else
         paintChart(parts, area, s, m_tab == TAB_TARGETS && m_objectivesDisplay == 1);
-    const QColor background = rateColor(*this, RATESHEET_COLOR_BACKGROUND);
-    std::string shown = m_fontKey;
-    const QRgb rgb = background.rgb();
-    shown.append(reinterpret_cast<const char*>(&rgb), sizeof rgb);
-    m_picture.PaintParts(p, client, std::move(shown), background, std::move(parts));
+    m_picture.PaintParts(p, client, m_fontKey, rateColor(*this, RATESHEET_COLOR_BACKGROUND), std::move(parts));
 }
 
 void CRateSheetWnd::paintChart(std::vector<CPicturePart>& parts, const QRect& area, const Series& s, bool comparison)

@@ -585,11 +585,7 @@ void CRateWnd::PaintClient(QPainter& p, const QRect& client)
     if (state.cqRepeat)
         statusLine.Text(r, Qt::AlignRight | Qt::AlignVCenter, rateWndColor(*this, RATE_COLOR_DATA), QStringLiteral("REPEAT"));
 
-    const QColor background = rateWndColor(*this, RATE_COLOR_BACKGROUND);
-    std::string shown = m_fontKey;
-    const QRgb rgb = background.rgb();
-    shown.append(reinterpret_cast<const char*>(&rgb), sizeof rgb);
-    m_picture.PaintParts(p, client, std::move(shown), background, std::move(parts));
+    m_picture.PaintParts(p, client, m_fontKey, rateWndColor(*this, RATE_COLOR_BACKGROUND), std::move(parts));
 }
 
 void CRateWnd::toggle(const char* key, bool& flag)
