@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -105,7 +106,15 @@ bool isDesignator(std::string_view t)
     return false;
 }
 
-// Reads one line without its line end; false at end of file or on a read error.
+// Up to `limit` bytes from an opened file, appended to out; false on a read error.
+bool readBytes(FILE* f, size_t limit, std::string& out)
+{
+    char buffer[65536];
+    for (size_t n; out.size() < limit && (n = std::fread(buffer, 1, std::min(sizeof buffer, limit - out.size()), f)) > 0;)
+        out.append(buffer, n);
+    return !std::ferror(f);
+}
+
 // Up to `limit` bytes of the file; false when it cannot be read.
 bool readWhole(const std::string& path, size_t limit, std::string& out)
 {
@@ -113,14 +122,12 @@ bool readWhole(const std::string& path, size_t limit, std::string& out)
     if (!f)
         return false;
     out.clear();
-    char buffer[65536];
-    for (size_t n; out.size() < limit && (n = std::fread(buffer, 1, std::min(sizeof buffer, limit - out.size()), f)) > 0;)
-        out.append(buffer, n);
-    const bool ok = !std::ferror(f);
+    const bool ok = readBytes(f, limit, out);
     std::fclose(f);
     return ok;
 }
 
+// Reads one line without its line end; false at end of file or on a read error.
 bool readLine(FILE* f, std::string& line)
 {
     line.clear();
@@ -636,10 +643,7 @@ int CCty::Load(const std::string& path, int keepWae)
     // The bytes are kept to know the same file again at the next opening; the entities
     // are read from them rather than from the file again, so that the two always agree.
     {
-        char buffer[65536];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
-            m_bytes.append(buffer, n);
-        if (!std::ferror(f)) { // else the read below ends at once and reports it
+        if (readBytes(f, SIZE_MAX, m_bytes)) { // else the read below ends at once and reports it
             FILE* bytes = m_bytes.empty() ? nullptr : ::fmemopen(m_bytes.data(), m_bytes.size(), "rb");
             if (bytes) {
                 std::fclose(f);
