@@ -1,7 +1,9 @@
 // Opening a realistic CQ WW DX log (bench/support) with the real country file: the header,
 // the rule set, every record read and counted into the country index, the dupe sheet, the
-// zone tracker, the points and the operating time; and reading the real MASTER.SCP into the
-// check-partial stores. Every case is repeated and reports its minimum and median:
+// zone tracker, the points and the operating time, until the log is ready to type in; and
+// reading the real MASTER.SCP into the check-partial stores, which the program does after
+// the open (the warm open reports that too, as scp_files_ms). Every case is repeated and
+// reports its minimum and median:
 // - Warm: again in a process that has opened the same log before;
 // - Cold: the first time in a fresh process (this program run again with --qx-cold), which
 //   also reports the process's peak resident memory after it.
@@ -96,6 +98,13 @@ tagSCP_OPEN_PLAN masterOnlyPlan(const std::string& folder)
     return plan;
 }
 
+// As the program opens a log: MASTER.SCP is read after the open, in pieces between keys.
+bool openAsTheProgramDoes(const std::string& path)
+{
+    SCP_setDeferredLoading(true);
+    return LOG_openLog(path, 1) == 1;
+}
+
 // What a child measures: one first open of the log, or one first read of MASTER.SCP.
 struct ChildResult {
     double seconds = -1;
@@ -125,8 +134,9 @@ int runChild(const std::string& what, const std::string& argument)
     const Clock::time_point start = Clock::now();
     bool ok = false;
     if (what == "open") {
-        ok = LOG_openLog(argument, 1) == 1 && LOG_getQsoCount() > 0;
+        ok = openAsTheProgramDoes(argument) && LOG_getQsoCount() > 0;
     } else if (what == "scp") {
+        SCP_setDeferredLoading(false);
         SCP_openWith(masterOnlyPlan(argument));
         ok = SCP_getMasterFile(-1, -1) && SCP_getMasterFile(-1, -1)->callsigns > 0;
     }
@@ -185,30 +195,38 @@ double rawReadMilliseconds(const std::string& path)
     return best;
 }
 
-// Also reports the raw read of the same file (raw_read_ms) and how many times that the
-// open took (x_raw_read).
+// Also reports the raw read of the same file (raw_read_ms), how many times that the open
+// took (x_raw_read), and the reading of MASTER.SCP that follows the open (scp_files_ms).
 void BM_OpenLogWarm(benchmark::State& state)
 {
     const int qsos = int(state.range(0));
     const std::string& path = data().log(qsos);
-    if (!LOG_openLog(path, 1)) { // the warm-up
+    if (!openAsTheProgramDoes(path)) { // the warm-up
         state.SkipWithError("the log did not open");
         return;
     }
+    SCP_finishLoading();
     const double rawMs = rawReadMilliseconds(path);
-    double openMs = 0;
+    double openMs = 0, filesMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         LOG_openLog("", 1);
         state.ResumeTiming();
         const auto start = Clock::now();
-        if (!LOG_openLog(path, 1))
+        if (!openAsTheProgramDoes(path))
             state.SkipWithError("the log did not open");
-        openMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const auto ready = Clock::now();
+        state.PauseTiming();
+        SCP_finishLoading();
+        filesMs += std::chrono::duration<double, std::milli>(Clock::now() - ready).count();
+        state.ResumeTiming();
+        openMs += std::chrono::duration<double, std::milli>(ready - start).count();
     }
     LOG_openLog("", 1);
     state.SetItemsProcessed(int64_t(state.iterations()) * qsos);
     state.counters["raw_read_ms"] = rawMs;
+    if (state.iterations() > 0)
+        state.counters["scp_files_ms"] = filesMs / double(state.iterations());
     if (rawMs > 0 && state.iterations() > 0)
         state.counters["x_raw_read"] = openMs / double(state.iterations()) / rawMs;
 }
@@ -244,6 +262,7 @@ BENCHMARK(BM_OpenLogCold)
 void BM_LoadMasterScpWarm(benchmark::State& state)
 {
     const tagSCP_OPEN_PLAN plan = masterOnlyPlan(data().scpFolder());
+    SCP_setDeferredLoading(false);
     SCP_openWith(plan);
     int calls = 0;
     for (auto _ : state) {
