@@ -10,14 +10,12 @@
 // To profile one cold open by hand: `bench_log_open --qx-write-log 50000 FILE` writes the
 // log, and `bench_log_open --qx-cold open FILE` (XDG_DATA_HOME naming a data root with
 // the country file) opens it once.
-#include "app/qx_app.h"
-#include "foundation/settings_ids.h"
-#include "foundation/settings_store.h"
 #include "log/file/log_file.h"
 #include "log/log_open.h"
-#include "log/store/progress_callback.h"
 #include "platform/memory_pages.h"
+#include "bench_main.h"
 #include "bench_stats.h"
+#include "log_open_root.h"
 #include "realistic_log.h"
 #include "refdata/scp/scp_files.h"
 #include "test_support.h"
@@ -42,14 +40,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The data root (XDG_DATA_HOME) the parent sets up; a child inherits it.
-void initSettings()
-{
-    SETTINGS_initNames();
-    QxApp().InitPaths("-n");
-    LOG_setProgressCallback(nullptr);
-}
-
 // One data root with the real country file and MASTER.SCP, and the realistic logs of every
 // size, written once.
 struct Data {
@@ -58,10 +48,7 @@ struct Data {
     bool scpWritten = false;
     Data()
     {
-        setenv("XDG_DATA_HOME", (dir.path() + "xdg").c_str(), 1);
-        initSettings();
-        QxApp().WriteSettingInt(SECTION_DataFiles, KEY_DataFiles_CtyFile, 0); // CTY.DAT
-        qxtest::writeFile(QxApp().GetCountryFilesPath() + "cty.dat", qxtest::readFile(qxbench::kCtyDatPath));
+        qxbench::makeLogOpenRoot(dir.path() + "xdg");
     }
     const std::string& log(int qsos)
     {
@@ -98,13 +85,6 @@ tagSCP_OPEN_PLAN masterOnlyPlan(const std::string& folder)
     return plan;
 }
 
-// As the program opens a log: MASTER.SCP is read after the open, in pieces between keys.
-bool openAsTheProgramDoes(const std::string& path)
-{
-    SCP_setDeferredLoading(true);
-    return LOG_openLog(path, 1) == 1;
-}
-
 // What a child measures: one first open of the log, or one first read of MASTER.SCP.
 struct ChildResult {
     double seconds = -1;
@@ -129,12 +109,12 @@ long peakRssKb()
 // In the child: times the cost and prints "seconds peak-kB baseline-kB".
 int runChild(const std::string& what, const std::string& argument)
 {
-    initSettings();
+    qxbench::initLogOpenSettings();
     const long baseline = peakRssKb();
     const Clock::time_point start = Clock::now();
     bool ok = false;
     if (what == "open") {
-        ok = openAsTheProgramDoes(argument) && LOG_getQsoCount() > 0;
+        ok = qxbench::openLogAsTheProgramDoes(argument) && LOG_getQsoCount() > 0;
     } else if (what == "scp") {
         SCP_setDeferredLoading(false);
         SCP_openWith(masterOnlyPlan(argument));
@@ -172,48 +152,25 @@ ChildResult inChild(const std::string& what, const std::string& argument)
     return r;
 }
 
-// The floor under a warm open: the same file's bytes read into memory (from the page
-// cache) with plain reads; the quickest of a few, in milliseconds.
-double rawReadMilliseconds(const std::string& path)
-{
-    std::vector<char> buffer(size_t(std::filesystem::file_size(path)));
-    double best = -1;
-    for (int i = 0; i < 5; ++i) {
-        const auto start = Clock::now();
-        FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f)
-            return -1;
-        std::setvbuf(f, nullptr, _IONBF, 0);
-        const size_t read = std::fread(buffer.data(), 1, buffer.size(), f);
-        std::fclose(f);
-        if (read != buffer.size())
-            return -1;
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        best = best < 0 ? ms : std::min(best, ms);
-    }
-    benchmark::DoNotOptimize(buffer.data());
-    return best;
-}
-
 // Also reports the raw read of the same file (raw_read_ms), how many times that the open
 // took (x_raw_read), and the reading of MASTER.SCP that follows the open (scp_files_ms).
 void BM_OpenLogWarm(benchmark::State& state)
 {
     const int qsos = int(state.range(0));
     const std::string& path = data().log(qsos);
-    if (!openAsTheProgramDoes(path)) { // the warm-up
+    if (!qxbench::openLogAsTheProgramDoes(path)) { // the warm-up
         state.SkipWithError("the log did not open");
         return;
     }
     SCP_finishLoading();
-    const double rawMs = rawReadMilliseconds(path);
+    const double rawMs = qxbench::rawReadMilliseconds(path);
     double openMs = 0, filesMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         LOG_openLog("", 1);
         state.ResumeTiming();
         const auto start = Clock::now();
-        if (!openAsTheProgramDoes(path))
+        if (!qxbench::openLogAsTheProgramDoes(path))
             state.SkipWithError("the log did not open");
         const auto ready = Clock::now();
         state.PauseTiming();
@@ -306,10 +263,5 @@ int main(int argc, char** argv)
         return runChild(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "--qx-write-log") == 0)
         return qxbench::writeRealisticLog(argv[3], std::atoi(argv[2])) ? 0 : 1;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qxbench::runBenchmarks(argc, argv);
 }

@@ -5,14 +5,27 @@
 #pragma once
 #include <benchmark/benchmark.h>
 
+namespace qxbench {
+
+// Runs the benchmarks the command line names: 0, or 1 for an argument it does not know.
+// Also for a main of its own, one that takes arguments of the benchmark's as well.
+inline int runBenchmarks(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace qxbench
+
 #define QX_BENCH_MAIN(endSession)                                                                                     \
     int main(int argc, char** argv)                                                                                   \
     {                                                                                                                 \
-        benchmark::Initialize(&argc, argv);                                                                           \
-        if (benchmark::ReportUnrecognizedArguments(argc, argv))                                                       \
-            return 1;                                                                                                 \
-        benchmark::RunSpecifiedBenchmarks();                                                                          \
-        benchmark::Shutdown();                                                                                        \
+        if (const int failed = qxbench::runBenchmarks(argc, argv))                                                    \
+            return failed;                                                                                            \
         endSession();                                                                                                 \
         return 0;                                                                                                     \
     }

@@ -34,11 +34,11 @@ std::string readAll(const char* path)
     return text.str();
 }
 
-// CQ zone of a call after cty.dat: an exact-call line first, else the longest prefix. A
-// zone given in brackets after a prefix overrides its entity's.
-class ZoneTable {
+// What cty.dat says of a call: an exact-call line first, else the longest prefix. A zone
+// in brackets or a continent in braces after a prefix overrides its entity's.
+class CtyTable {
 public:
-    ZoneTable()
+    CtyTable()
     {
         const std::string text = readAll(kCtyDatPath);
         size_t at = 0;
@@ -52,7 +52,25 @@ public:
                 at = headerEnd + 1;
                 continue;
             }
-            const int zone = std::atoi(header.c_str() + firstColon + 1);
+            // name: CQ zone: ITU zone: continent: latitude: longitude: UTC offset: primary prefix:
+            std::vector<std::string> fields;
+            std::string field;
+            for (const char c : header) {
+                if (c == ':') {
+                    fields.push_back(field);
+                    field.clear();
+                } else if (c != ' ' && c != '\r' && c != '\t') {
+                    field += c;
+                }
+            }
+            CtyFacts entity;
+            entity.zone = std::atoi(header.c_str() + firstColon + 1);
+            if (fields.size() >= 8) {
+                entity.continent = fields[3];
+                entity.prefix = fields[7];
+                if (!entity.prefix.empty() && entity.prefix[0] == '*')
+                    entity.prefix.erase(0, 1);
+            }
             const size_t end = text.find(';', headerEnd);
             if (end == std::string::npos)
                 break;
@@ -60,7 +78,7 @@ public:
             for (size_t i = headerEnd + 1; i <= end; ++i) {
                 const char c = text[i];
                 if (c == ',' || c == ';') {
-                    addToken(token, zone);
+                    addToken(token, entity);
                     token.clear();
                 } else if (c != ' ' && c != '\r' && c != '\n' && c != '\t') {
                     token += c;
@@ -70,38 +88,42 @@ public:
         }
     }
 
-    int zoneOf(const std::string& call) const
+    CtyFacts factsOf(const std::string& call) const
     {
         if (auto it = m_exact.find(call); it != m_exact.end())
             return it->second;
         for (size_t length = std::min<size_t>(call.size(), 12); length > 0; --length)
             if (auto it = m_prefixes.find(call.substr(0, length)); it != m_prefixes.end())
                 return it->second;
-        return 0;
+        return {};
     }
 
+    int zoneOf(const std::string& call) const { return factsOf(call).zone; }
+
 private:
-    void addToken(std::string token, int zone)
+    void addToken(std::string token, CtyFacts facts)
     {
         if (token.empty())
             return;
         if (const size_t open = token.find('('); open != std::string::npos)
-            zone = std::atoi(token.c_str() + open + 1);
+            facts.zone = std::atoi(token.c_str() + open + 1);
+        if (const size_t open = token.find('{'); open != std::string::npos)
+            facts.continent = token.substr(open + 1, token.find('}', open) - open - 1);
         token = token.substr(0, token.find_first_of("([<{~"));
         if (token.empty())
             return;
         if (token[0] == '=')
-            m_exact.emplace(token.substr(1), zone);
+            m_exact.emplace(token.substr(1), std::move(facts));
         else
-            m_prefixes.emplace(token, zone);
+            m_prefixes.emplace(token, std::move(facts));
     }
 
-    std::unordered_map<std::string, int> m_exact, m_prefixes;
+    std::unordered_map<std::string, CtyFacts> m_exact, m_prefixes;
 };
 
-const ZoneTable& zoneTable()
+const CtyTable& ctyTable()
 {
-    static const ZoneTable table;
+    static const CtyTable table;
     return table;
 }
 
@@ -153,6 +175,8 @@ void copyText(char* field, size_t size, const std::string& text)
 
 } // namespace
 
+CtyFacts ctyFactsOf(const std::string& call) { return ctyTable().factsOf(call); }
+
 const std::vector<std::string>& masterScpCalls()
 {
     static const std::vector<std::string> calls = [] {
@@ -192,12 +216,13 @@ const CallNumbers& callNumbers()
 
 } // namespace
 
-std::vector<tagQSO_v4> realisticQsos(int count, uint32_t seed)
+std::vector<tagQSO_v4> realisticQsos(int count, uint32_t seed, int mostCalls)
 {
     std::mt19937 random(seed);
     // The activity ranking: the MASTER.SCP calls in an order of the seed's, the n-th heard
     // in proportion to (n + 40)^-0.85. Fifty thousand QSOs then hold about 29,000
-    // stations, two thirds of them worked once and the busiest on all six bands.
+    // stations, two thirds of them worked once and the busiest on all six bands. A cut
+    // ranking keeps the seed's order, so its calls are the busiest of the full one.
     const std::vector<std::string>& master = masterScpCalls();
     std::vector<const std::string*> ranked;
     for (const std::string& call : master)
@@ -205,12 +230,14 @@ std::vector<tagQSO_v4> realisticQsos(int count, uint32_t seed)
     if (ranked.empty())
         return {};
     std::shuffle(ranked.begin(), ranked.end(), random);
+    if (mostCalls > 0 && size_t(mostCalls) < ranked.size())
+        ranked.resize(size_t(mostCalls));
     std::vector<double> cumulative(ranked.size());
     double total = 0;
     for (size_t rank = 0; rank < ranked.size(); ++rank)
         cumulative[rank] = total += std::pow(double(rank + 40), -0.85);
     std::uniform_real_distribution<double> pick(0, total);
-    const ZoneTable& zones = zoneTable();
+    const CtyTable& zones = ctyTable();
     const CallNumbers& numbers = callNumbers();
     auto numberOf = [&](const std::string* call) { return numbers.ofMasterIndex[size_t(call - master.data())]; };
 

@@ -31,8 +31,19 @@ const std::vector<std::string>& masterScpCalls();
 
 // `count` QSOs in time order: band ids 1, 2, 3, 5, 7, 9 (160 to 10 m), CW, "599" sent,
 // "599" and the two-digit CQ zone received, a frequency in the band's CW segment, station
-// "STN1", unique ids 1..count.
-std::vector<tagQSO_v4> realisticQsos(int count, uint32_t seed = kDefaultSeed);
+// "STN1", unique ids 1..count. With `mostCalls`, only that many most active stations of
+// the seed's ranking call (for a program that holds no more calls than that); 0, all.
+std::vector<tagQSO_v4> realisticQsos(int count, uint32_t seed = kDefaultSeed, int mostCalls = 0);
+
+// What the installed cty.dat says of a call: its CQ zone, its entity's primary prefix
+// (without the '*' of an entity that counts for the WAE only) and continent; empty when
+// no prefix matches.
+struct CtyFacts {
+    int zone = 0;
+    std::string prefix;
+    std::string continent;
+};
+CtyFacts ctyFactsOf(const std::string& call);
 
 // The header of the log above: CQ WW DX (200), CW, single operator, F5XYZ in JN18EU,
 // station "STN1", a Run message set so that opening it adds no default messages.
