@@ -434,6 +434,52 @@ TEST(CheckLogData, ARepeatedIdentityInALongLoadIsReplacedAndUnknownOnesAreNotFou
     EXPECT_EQ(index.Remove("K", 0, 1, "STN1", 7, 1), 0);
 }
 
+// However the identities of a load run (each computer's unique ids rising under its log id,
+// falling, a received QSO's high id early, more computers than usual), a QSO read again
+// later in the load replaces its entry in the long list of its key.
+TEST(CheckLogData, ARepeatedIdentityLeavesItsLongListWhateverOrderTheIdsCameIn)
+{
+    struct Identity {
+        uint16_t logId;
+        uint32_t id;
+    };
+    constexpr int kQsos = 600;
+    const struct {
+        const char* name;
+        Identity (*of)(int qso);
+        std::vector<int> readAgain;
+    } cases[] = {
+        {"two computers", [](int i) { return Identity {uint16_t(7 + i % 2), uint32_t((i % 2 ? 1 : 5000) + i / 2)}; },
+         {0, 1, 598}},
+        {"falling", [](int i) { return Identity {7, uint32_t(kQsos - i)}; }, {0, 300}},
+        {"received early", [](int i) { return Identity {7, i == 10 ? 5000u : uint32_t(i + 1)}; }, {5, 10, 400}},
+        {"twenty computers", [](int i) { return Identity {uint16_t(i % 20), uint32_t(i / 20 + 1)}; }, {19, 0, 577}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCheckLogData index;
+        index.Init(1, 1, 2, 0);
+        auto keyOf = [](int i) { return i % 2 ? "DL" : "K"; };
+        for (int i = 0; i < kQsos; ++i)
+            index.Append(keyOf(i), i, 0, 1 + i % 5, "STN1", c.of(i).logId, c.of(i).id);
+        for (size_t r = 0; r < c.readAgain.size(); ++r) {
+            const Identity again = c.of(c.readAgain[r]);
+            index.Append(keyOf(c.readAgain[r]), kQsos + int(r), 0, 9, "STN1", again.logId, again.id);
+        }
+        int held = 0;
+        for (int band = 0; band < 28; ++band)
+            held += index.GetBandCountAll(band);
+        EXPECT_EQ(held, kQsos);
+        EXPECT_EQ(index.GetBandCountAll(9), int(c.readAgain.size()));
+        for (size_t r = 0; r < c.readAgain.size(); ++r) {
+            const int qso = c.readAgain[r];
+            const Identity again = c.of(qso);
+            EXPECT_EQ(index.Remove(keyOf(qso), 0, 9, "STN1", again.logId, again.id), kQsos + int(r)) << qso;
+            EXPECT_EQ(index.Remove(keyOf(qso), 0, 9, "STN1", again.logId, again.id), -1) << qso;
+        }
+    }
+}
+
 // A time shift takes every QSO of long lists out and files it again in place, after QSOs
 // were received into the middle (the QSO indexes the entries were filed with are then
 // out of date); a load that files a QSO twice (per band, not per mode, files without

@@ -239,25 +239,48 @@ const CCheckLogData::IdentityCounts::Slot* CCheckLogData::IdentityCounts::Find(u
 }
 
 // Adds an identity of a long list's entry; a full filter is made again, larger, from the
-// entries the long lists hold now (which also drops the bits of entries gone).
+// entries the long lists hold now (which also drops the bits of entries gone). Until the
+// filter is first asked there is none to keep.
 void CCheckLogData::NoteIdentity(const tagCHECK_ENTRY& e)
 {
     if (m_counted) {
         m_identities.Add(identityOf(e), e.nStation, e.nQso);
         return;
     }
-    if (m_filter.Full()) {
-        size_t held = 1;
-        for (const KeyList& list : m_lists)
-            if (list.HasCells())
-                held += list.size();
-        m_filter.Reset(held);
-        for (const KeyList& list : m_lists)
-            if (list.HasCells())
-                for (const tagCHECK_ENTRY& x : list)
-                    m_filter.Add(identityOf(x));
-    }
+    if (!m_filterMade)
+        return;
+    if (m_filter.Full())
+        MakeFilter();
     m_filter.Add(identityOf(e));
+}
+
+void CCheckLogData::MakeFilter()
+{
+    size_t held = 1;
+    for (const KeyList& list : m_lists)
+        if (list.HasCells())
+            held += list.size();
+    m_filter.Reset(held);
+    for (const KeyList& list : m_lists)
+        if (list.HasCells())
+            for (const tagCHECK_ENTRY& x : list)
+                m_filter.Add(identityOf(x));
+    m_filterMade = true;
+}
+
+bool CCheckLogData::AboveAllFiled(uint16_t logId, uint32_t uniqueId)
+{
+    for (HighestId& highest : m_highestIds)
+        if (highest.logId == logId) {
+            if (uniqueId <= highest.uniqueId)
+                return false;
+            highest.uniqueId = uniqueId;
+            return true;
+        }
+    if (m_highestIds.size() >= ORDERED_LOG_IDS)
+        return false;
+    m_highestIds.push_back(HighestId {logId, uniqueId});
+    return true;
 }
 
 void CCheckLogData::CountIdentities()
@@ -686,6 +709,7 @@ void CCheckLogData::AfterTake(uint32_t number, size_t position)
 
 uint32_t CCheckLogData::Add(const char* key, const tagCHECK_ENTRY& entry, bool inOrder)
 {
+    const bool unseen = AboveAllFiled(entry.wLogId, entry.dwUniqueID);
     const std::string_view text(key);
     const uint32_t hash = keyHashOf(text);
     uint32_t number = FindList(text, hash);
@@ -708,10 +732,14 @@ uint32_t CCheckLogData::Add(const char* key, const tagCHECK_ENTRY& entry, bool i
     if (inOrder) {
         // An entry of the same QSO the owner failed to take out first would be counted
         // twice: it is taken out, then the QSO is filed again.
-        const size_t same = PositionOf(list, entry.nStation, entry.wLogId, entry.dwUniqueID);
-        if (same != SIZE_MAX) {
-            Take(number, same);
-            return Add(key, entry, inOrder);
+        if (!unseen) {
+            if (list.HasCells() && !m_counted && !m_filterMade)
+                MakeFilter();
+            const size_t same = PositionOf(list, entry.nStation, entry.wLogId, entry.dwUniqueID);
+            if (same != SIZE_MAX) {
+                Take(number, same);
+                return Add(key, entry, inOrder);
+            }
         }
         // Before the first entry with a higher QSO index; in a load that is the end.
         if (!list.Sorted()) {

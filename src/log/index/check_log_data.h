@@ -257,6 +257,11 @@ private:
     void Tally(const KeyList& list, int band, int mode, int& sameBand, int& sameMode) const;
     static void CountCell(KeyList& list, int band, int mode, int delta);
     void NoteIdentity(const tagCHECK_ENTRY& e);
+    // The filter made from the identities the long lists hold now.
+    void MakeFilter();
+    // Whether no entry can carry the identity: its unique id is above every one filed
+    // before under its log id. Notes it as filed.
+    bool AboveAllFiled(uint16_t logId, uint32_t uniqueId);
     // The identity counts made from the long lists, when they are not made yet.
     void CountIdentities();
     static uint64_t identityOf(const tagCHECK_ENTRY& e) { return uint64_t(e.wLogId) << 32 | e.dwUniqueID; }
@@ -314,6 +319,17 @@ private:
     std::vector<Renumbering> m_renumberings;
     uint32_t m_renumberedAll = 0;
     IdentityFilter m_filter;
+    // A load files a log's QSOs in the order of their unique ids (each computer numbers
+    // its own, under its log id), so the entry it files is seldom one the lists hold: the
+    // highest unique id filed per log id tells, and the filter is made only when an
+    // identity comes that is not above it (and so may be held).
+    struct HighestId {
+        uint16_t logId;
+        uint32_t uniqueId;
+    };
+    static constexpr size_t ORDERED_LOG_IDS = 16; // more log ids than that: the filter tells
+    std::vector<HighestId> m_highestIds;
+    bool m_filterMade = false;
     IdentityCounts m_identities;
     bool m_counted = false; // m_identities in use (and m_filter freed)
     // A QSO refiled in a long list (a time shift refiles every QSO, each to the place it
