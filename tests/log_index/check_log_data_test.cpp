@@ -128,6 +128,28 @@ void expectWalksMatch(CCheckLogData& index, const std::vector<Qso>& log, const s
     }
 }
 
+// Find on every band and mode of the log under the index's flags gives the key's first QSO
+// that matches them.
+void expectFirstsMatch(CCheckLogData& index, const std::vector<Qso>& log, const std::set<std::string>& keys)
+{
+    std::set<int> bands, modes;
+    for (const Qso& q : log) {
+        bands.insert(q.band);
+        modes.insert(q.mode);
+    }
+    for (const std::string& key : keys)
+        for (int band : bands)
+            for (int mode : modes) {
+                int expected = -1;
+                for (int i = 0; i < int(log.size()) && expected < 0; ++i) {
+                    const Qso& q = log[size_t(i)];
+                    if (q.key == key && (!index.IsPerBand() || q.band == band) && (!index.IsPerMode() || q.mode == mode))
+                        expected = i;
+                }
+                ASSERT_EQ(index.Find(key.c_str(), mode, band), expected) << key << " band " << band << " mode " << mode;
+            }
+}
+
 int insert(CCheckLogData& index, const Qso& q, int at, int shift)
 {
     return index.Insert(q.key.c_str(), at, q.mode, q.band, q.station.c_str(), q.logId, q.id, shift);
@@ -201,8 +223,10 @@ TEST(CheckLogData, CountersMatchARecountAfterRandomAddsInsertsRemovesAndReAdds)
                     }
                     ASSERT_EQ(read(index), recount(log, perMode, perBand, merge)) << "step " << step << " op " << op;
                     smallest = std::min(smallest, log.size());
-                    if (step % 100 == 0)
+                    if (step % 100 == 0) {
                         expectWalksMatch(index, log, keys);
+                        expectFirstsMatch(index, log, keys);
+                    }
                 }
                 expectWalksMatch(index, log, keys);
                 std::set<std::string> present;

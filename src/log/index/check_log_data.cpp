@@ -23,12 +23,6 @@ std::string_view checkStationText(const char* station)
     return station ? std::string_view(station, strnlen(station, 10)) : std::string_view();
 }
 
-uint32_t keyHashOf(std::string_view text)
-{
-    const uint64_t h = std::hash<std::string_view> {}(text);
-    return uint32_t(h ^ (h >> 32));
-}
-
 size_t mix(uint64_t x)
 {
     x ^= x >> 33;
@@ -38,15 +32,41 @@ size_t mix(uint64_t x)
 }
 } // namespace
 
+CCheckLogData::LookupKey::LookupKey(std::string_view key) : text(key), inPlace(key.size() <= KeyText::kInline)
+{
+    uint64_t h;
+    if (inPlace) {
+        char bytes[sizeof words] = {};
+        std::memcpy(bytes, key.data(), key.size());
+        bytes[KeyText::kInline] = char(key.size());
+        std::memcpy(words, bytes, sizeof words);
+        h = mix(words[0] * 0x9e3779b97f4a7c15ULL ^ mix(words[1] + 0xc4ceb9fe1a85ec53ULL));
+        h *= 0xc4ceb9fe1a85ec53ULL;
+    } else {
+        h = std::hash<std::string_view> {}(key);
+    }
+    hash = uint32_t(h ^ (h >> 32));
+}
+
 std::string_view CCheckLogData::KeyText::View() const
 {
-    if (m_length != kOnHeap)
-        return std::string_view(m_bytes, m_length);
+    const uint8_t length = uint8_t(m_bytes[kInline]);
+    if (length != kOnHeap)
+        return std::string_view(m_bytes, length);
     const char* text;
-    uint32_t length;
+    uint32_t heapLength;
     std::memcpy(&text, m_bytes, sizeof text);
-    std::memcpy(&length, m_bytes + sizeof text, sizeof length);
-    return std::string_view(text, length);
+    std::memcpy(&heapLength, m_bytes + sizeof text, sizeof heapLength);
+    return std::string_view(text, heapLength);
+}
+
+bool CCheckLogData::KeyText::Is(const LookupKey& key) const
+{
+    if (!key.inPlace)
+        return View() == key.text;
+    uint64_t words[2];
+    std::memcpy(words, m_bytes, sizeof words);
+    return words[0] == key.words[0] && words[1] == key.words[1];
 }
 
 void CCheckLogData::KeyText::Assign(std::string_view text)
@@ -54,7 +74,7 @@ void CCheckLogData::KeyText::Assign(std::string_view text)
     Clear();
     if (text.size() <= kInline) {
         std::memcpy(m_bytes, text.data(), text.size());
-        m_length = uint8_t(text.size());
+        m_bytes[kInline] = char(text.size());
         return;
     }
     if (text.size() > UINT32_MAX)
@@ -64,17 +84,18 @@ void CCheckLogData::KeyText::Assign(std::string_view text)
     const uint32_t length = uint32_t(text.size());
     std::memcpy(m_bytes, &copy, sizeof copy);
     std::memcpy(m_bytes + sizeof copy, &length, sizeof length);
-    m_length = kOnHeap;
+    m_bytes[kInline] = char(kOnHeap);
 }
 
+// Zeros every byte: a key put in place later compares whole words.
 void CCheckLogData::KeyText::Clear()
 {
-    if (m_length == kOnHeap) {
+    if (uint8_t(m_bytes[kInline]) == kOnHeap) {
         char* text;
         std::memcpy(&text, m_bytes, sizeof text);
         delete[] text;
     }
-    m_length = 0;
+    std::memset(m_bytes, 0, sizeof m_bytes);
 }
 
 static_assert(std::is_trivially_copyable_v<tagCHECK_ENTRY>, "entries move with memmove and realloc");
@@ -109,7 +130,8 @@ void CCheckLogData::KeyList::Insert(size_t position, const tagCHECK_ENTRY& entry
     if (m_count == Capacity())
         Grow();
     tagCHECK_ENTRY* data = begin();
-    std::memmove(data + position + 1, data + position, (m_count - position) * sizeof(tagCHECK_ENTRY));
+    if (position < m_count) // a load appends
+        std::memmove(data + position + 1, data + position, (m_count - position) * sizeof(tagCHECK_ENTRY));
     data[position] = entry;
     ++m_count;
 }
@@ -321,24 +343,23 @@ size_t CCheckLogData::PositionOf(const KeyList& list, uint32_t station, uint16_t
 
 CCheckLogData::CCheckLogData() : m_stats(2) {}
 
-uint32_t CCheckLogData::FindList(std::string_view text, uint32_t hash) const
+uint32_t CCheckLogData::FindList(const LookupKey& key) const
 {
     if (m_slots.empty())
         return kNoList;
     const size_t size = m_slots.size();
-    for (size_t i = HomeSlot(hash);; i = i + 1 == size ? 0 : i + 1) {
+    for (size_t i = HomeSlot(key.hash);; i = i + 1 == size ? 0 : i + 1) {
         const Slot slot = m_slots[i];
         if (slot.list == 0)
             return kNoList;
-        if (slot.hash == hash && m_lists[slot.list - 1].text.View() == text)
+        if (slot.hash == key.hash && m_lists[slot.list - 1].text.Is(key))
             return slot.list - 1;
     }
 }
 
 uint32_t CCheckLogData::Lookup(const char* key)
 {
-    const std::string_view text(key ? key : "");
-    const uint32_t number = FindList(text, keyHashOf(text));
+    const uint32_t number = FindList(LookupKey(key ? key : ""));
     if (number != kNoList)
         Renumber(m_lists[number]);
     return number;
@@ -371,7 +392,7 @@ void CCheckLogData::GrowSlots()
     m_slots.swap(slots);
 }
 
-uint32_t CCheckLogData::NewList(std::string_view text, uint32_t hash)
+uint32_t CCheckLogData::NewList(const LookupKey& key)
 {
     if (m_lists.size() - m_freeLists.size() >= kNoList - 1)
         throw std::length_error("too many keys");
@@ -385,9 +406,9 @@ uint32_t CCheckLogData::NewList(std::string_view text, uint32_t hash)
         m_lists.emplace_back();
     }
     KeyList& list = m_lists[number];
-    list.text.Assign(text);
+    list.text.Assign(key.text);
     list.renumbered = RenumberingCount();
-    PutSlot(m_slots, Slot {hash, number + 1});
+    PutSlot(m_slots, Slot {key.hash, number + 1});
     ++m_keyCount;
     return number;
 }
@@ -396,7 +417,7 @@ void CCheckLogData::DropList(uint32_t number)
 {
     KeyList& list = m_lists[number];
     const size_t size = m_slots.size();
-    size_t hole = HomeSlot(keyHashOf(list.text.View()));
+    size_t hole = HomeSlot(LookupKey(list.text.View()).hash);
     while (m_slots[hole].list != number + 1)
         hole = hole + 1 == size ? 0 : hole + 1;
     OPENADDR_eraseShifting(
@@ -526,15 +547,19 @@ bool CCheckLogData::Matches(const tagCHECK_ENTRY& e, int mode, int band) const
 
 // Counts the entries that share the band (and mode key with per-mode) and those that share
 // the mode key (and band with per-band) with (band, mode).
-void CCheckLogData::Tally(const KeyList& list, int band, int mode, int& sameBand, int& sameMode) const
+void CCheckLogData::Tally(const KeyList& list, int band, int mode, int& sameBand, int& sameMode, size_t& cell) const
 {
     sameBand = sameMode = 0;
+    cell = SIZE_MAX;
     if (list.HasCells()) {
-        for (const Cell& c : list.Cells()) {
-            if (c.nBand == band && (!m_perMode || c.nMode == mode))
-                sameBand += c.nCount;
-            if (c.nMode == mode && (!m_perBand || c.nBand == band))
-                sameMode += c.nCount;
+        const std::vector<Cell>& cells = list.Cells();
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const Cell& c = cells[i];
+            const bool onBand = c.nBand == band, inMode = c.nMode == mode;
+            sameBand += onBand && (!m_perMode || inMode) ? c.nCount : 0;
+            sameMode += inMode && (!m_perBand || onBand) ? c.nCount : 0;
+            if (onBand && inMode)
+                cell = i;
         }
         return;
     }
@@ -546,22 +571,43 @@ void CCheckLogData::Tally(const KeyList& list, int band, int mode, int& sameBand
     }
 }
 
-void CCheckLogData::CountCell(KeyList& list, int band, int mode, int delta)
+void CCheckLogData::CountCell(KeyList& list, size_t cell, int band, int mode, int delta, size_t position)
 {
     std::vector<Cell>& cells = list.Cells();
-    for (size_t i = 0; i < cells.size(); ++i) {
-        Cell& c = cells[i];
-        if (c.nBand == band && c.nMode == mode) {
-            c.nCount += delta;
-            if (c.nCount <= 0) {
-                c = cells.back();
-                cells.pop_back();
-            }
-            return;
-        }
+    for (size_t i = 0; cell == SIZE_MAX && i < cells.size(); ++i)
+        if (cells[i].nBand == band && cells[i].nMode == mode)
+            cell = i;
+    if (cell == SIZE_MAX) {
+        if (delta > 0)
+            cells.push_back(Cell {band, mode, delta, uint32_t(position)});
+        return;
     }
-    if (delta > 0)
-        cells.push_back(Cell {band, mode, delta});
+    Cell& c = cells[cell];
+    c.nCount += delta;
+    if (c.nCount <= 0) {
+        c = cells.back();
+        cells.pop_back();
+    } else if (delta > 0 && position < c.first) {
+        c.first = uint32_t(position);
+    }
+}
+
+// An entry that leaves a cell's first position leaves it there: the entry after it moves
+// up into it, and a look starting there passes over entries of other cells.
+void CCheckLogData::ShiftCells(KeyList& list, size_t position, int delta)
+{
+    for (Cell& c : list.Cells())
+        if (delta > 0 ? c.first >= position : c.first > position)
+            c.first = uint32_t(int64_t(c.first) + delta);
+}
+
+size_t CCheckLogData::FirstCandidate(const KeyList& list, int mode, int band) const
+{
+    size_t start = list.size();
+    for (const Cell& c : list.Cells())
+        if ((!m_perBand || c.nBand == band) && (!m_perMode || c.nMode == mode) && c.first < start)
+            start = c.first;
+    return start;
 }
 
 // Files the entry at `position` of its key's list (log order) and keeps the counters.
@@ -579,7 +625,8 @@ void CCheckLogData::Place(uint32_t number, const tagCHECK_ENTRY& entry, size_t p
     };
     const int b = entry.nBand, m = entry.nMode, cm = CounterMode(m);
     int sameBand = 0, sameMode = 0;
-    Tally(list, b, m, sameBand, sameMode);
+    size_t cell;
+    Tally(list, b, m, sameBand, sameMode, cell);
     const bool newBand = m_perBand && sameBand == 0, newMode = sameMode == 0;
     if (!m_perBand) {
         if (position == 0) {
@@ -615,15 +662,17 @@ void CCheckLogData::Place(uint32_t number, const tagCHECK_ENTRY& entry, size_t p
         AfterTake(number, position);
     } else {
         list.Insert(position, entry);
+        if (list.HasCells() && position < size)
+            ShiftCells(list, position, 1);
     }
     if (list.HasCells()) {
-        CountCell(list, b, m, 1);
+        CountCell(list, cell, b, m, 1, position);
         NoteIdentity(entry);
     } else if (list.size() >= CELL_THRESHOLD) {
         list.MakeCells();
-        for (const tagCHECK_ENTRY& x : list) {
-            CountCell(list, x.nBand, x.nMode, 1);
-            NoteIdentity(x);
+        for (size_t i = 0; i < list.size(); ++i) {
+            CountCell(list, SIZE_MAX, list[i].nBand, list[i].nMode, 1, i);
+            NoteIdentity(list[i]);
         }
     }
     if (m_foundList == number && position < m_foundPos)
@@ -640,7 +689,8 @@ void CCheckLogData::Take(uint32_t number, size_t position, bool leaveHole)
     const tagCHECK_ENTRY e = list[position];
     const int b = e.nBand, m = e.nMode, cm = CounterMode(m);
     int sameBand = 0, sameMode = 0;
-    Tally(list, b, m, sameBand, sameMode);
+    size_t cell;
+    Tally(list, b, m, sameBand, sameMode, cell);
     if (!m_perBand) {
         if (position == 0) {
             Bump(m_bandOnce, BANDS, b, -1);
@@ -676,7 +726,9 @@ void CCheckLogData::Take(uint32_t number, size_t position, bool leaveHole)
     if (!leaveHole)
         list.Erase(position);
     if (list.HasCells()) {
-        CountCell(list, b, m, -1);
+        CountCell(list, cell, b, m, -1, position);
+        if (!leaveHole)
+            ShiftCells(list, position, -1);
         if (m_counted)
             m_identities.Remove(identityOf(e), e.nStation);
     }
@@ -710,15 +762,14 @@ void CCheckLogData::AfterTake(uint32_t number, size_t position)
 uint32_t CCheckLogData::Add(const char* key, const tagCHECK_ENTRY& entry, bool inOrder)
 {
     const bool unseen = AboveAllFiled(entry.wLogId, entry.dwUniqueID);
-    const std::string_view text(key);
-    const uint32_t hash = keyHashOf(text);
-    uint32_t number = FindList(text, hash);
+    const LookupKey lookup(key);
+    uint32_t number = FindList(lookup);
     if (number != kNoList) {
         Renumber(m_lists[number]);
     } else {
         if (m_cursor == Cursor::Keys) // a key walk does not meet keys filed during it
             m_cursor = Cursor::None;
-        number = NewList(text, hash);
+        number = NewList(lookup);
     }
     const KeyList& list = m_lists[number];
     if (m_hole.list != kNoList) {
@@ -775,7 +826,9 @@ void CCheckLogData::CloseHole()
         return;
     const Hole hole = m_hole;
     m_hole.list = kNoList;
-    m_lists[hole.list].Erase(hole.position);
+    KeyList& list = m_lists[hole.list];
+    list.Erase(hole.position);
+    ShiftCells(list, hole.position, -1);
     AfterTake(hole.list, hole.position);
 }
 
@@ -842,7 +895,10 @@ int CCheckLogData::Find(const char* key, int mode, int band) { return FindIn(Loo
 
 int CCheckLogData::FindIn(uint32_t number, int mode, int band)
 {
-    return number == kNoList ? -1 : ScanFrom(number, 0, mode, band);
+    if (number == kNoList)
+        return -1;
+    const KeyList& list = m_lists[number];
+    return ScanFrom(number, list.HasCells() ? FirstCandidate(list, mode, band) : 0, mode, band);
 }
 
 int CCheckLogData::FindNext(const char* key, int mode, int band)

@@ -96,26 +96,38 @@ private:
         int32_t nBand;
         int32_t nMode;
         int32_t nCount;
+        // At or before the position of the cell's first entry: a look for the key's first
+        // entry on a band starts there, not at the list's start.
+        uint32_t first;
+    };
+    // A key text as a look-up asks for it: a key of up to 15 characters also as the 16
+    // bytes KeyText keeps it in, so that comparing it costs two words; its hash.
+    struct LookupKey {
+        explicit LookupKey(std::string_view text);
+        std::string_view text;
+        uint64_t words[2] {};
+        bool inPlace;
+        uint32_t hash;
     };
     // A key's text: up to 15 characters (a call, a zone, a multiplier) in place, a longer
     // one on the heap.
     class KeyText {
     public:
+        static constexpr size_t kInline = 15;
         KeyText() = default;
         KeyText(const KeyText&) = delete;
         KeyText& operator=(const KeyText&) = delete;
         ~KeyText() { Clear(); }
         std::string_view View() const;
+        bool Is(const LookupKey& key) const;
         void Assign(std::string_view text);
         void Clear();
 
     private:
-        static constexpr size_t kInline = 15;
         static constexpr uint8_t kOnHeap = 0xFF;
-        // In place: the characters, m_length their number. On the heap (m_length kOnHeap):
-        // the pointer, then the 32-bit length.
-        char m_bytes[kInline];
-        uint8_t m_length = 0;
+        // The last byte is the length. In place: the characters, zeros after them. On the
+        // heap (length kOnHeap): the pointer, then the 32-bit length.
+        char m_bytes[kInline + 1] {};
     };
     // One key's entries in log order, and what the index keeps for it. Most keys of a dupe
     // sheet hold one entry: it sits in the record; two or more go to one heap array.
@@ -254,8 +266,17 @@ private:
     void BumpBandMode(int* counters, int band, int mode, int delta);
     int Read(const int* counters, int size, int index) const;
     int ReadBandMode(const int* counters, int band, int mode) const;
-    void Tally(const KeyList& list, int band, int mode, int& sameBand, int& sameMode) const;
-    static void CountCell(KeyList& list, int band, int mode, int delta);
+    // With cells, `cell` is set to the index of the cell of (band, mode), or SIZE_MAX.
+    void Tally(const KeyList& list, int band, int mode, int& sameBand, int& sameMode, size_t& cell) const;
+    // Counts the entry at `position` in or out of its cell (`cell` its index from Tally, or
+    // SIZE_MAX to look for it).
+    static void CountCell(KeyList& list, size_t cell, int band, int mode, int delta, size_t position);
+    // The cells' first positions after an entry came in at `position` (delta 1) or left
+    // it (delta -1).
+    static void ShiftCells(KeyList& list, size_t position, int delta);
+    // Where a look for the first entry on (mode, band) of a list with cells may start: no
+    // earlier entry matches (the list's size when none does).
+    size_t FirstCandidate(const KeyList& list, int mode, int band) const;
     void NoteIdentity(const tagCHECK_ENTRY& e);
     // The filter made from the identities the long lists hold now.
     void MakeFilter();
@@ -282,9 +303,9 @@ private:
     int ScanFrom(uint32_t number, size_t from, int mode, int band);
     // The list number of the key, brought to the current numbering, or kNoList.
     uint32_t Lookup(const char* key);
-    uint32_t FindList(std::string_view text, uint32_t hash) const;
+    uint32_t FindList(const LookupKey& key) const;
     // A list for a key not in the index yet.
-    uint32_t NewList(std::string_view text, uint32_t hash);
+    uint32_t NewList(const LookupKey& key);
     // Frees the list of a key whose last entry left.
     void DropList(uint32_t number);
     size_t HomeSlot(uint32_t hash) const { return size_t((uint64_t(hash) * m_slots.size()) >> 32); }
