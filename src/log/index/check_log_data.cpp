@@ -32,20 +32,45 @@ size_t mix(uint64_t x)
 }
 } // namespace
 
+namespace {
+uint32_t foldHash(uint64_t h) { return uint32_t(h ^ (h >> 32)); }
+
+uint32_t inPlaceHash(const uint64_t (&words)[2])
+{
+    return foldHash(mix(words[0] * 0x9e3779b97f4a7c15ULL ^ mix(words[1] + 0xc4ceb9fe1a85ec53ULL)) * 0xc4ceb9fe1a85ec53ULL);
+}
+} // namespace
+
+// The characters are copied as the terminator is looked for: a key is seldom longer than
+// fits in place.
+CCheckLogData::LookupKey::LookupKey(const char* key)
+{
+    char bytes[sizeof words] = {};
+    size_t n = 0;
+    for (; n < sizeof bytes && key[n]; ++n)
+        bytes[n] = key[n];
+    if (n > KeyText::kInline) {
+        *this = LookupKey(std::string_view(key));
+        return;
+    }
+    text = std::string_view(key, n);
+    bytes[KeyText::kInline] = char(n);
+    std::memcpy(words, bytes, sizeof words);
+    inPlace = true;
+    hash = inPlaceHash(words);
+}
+
 CCheckLogData::LookupKey::LookupKey(std::string_view key) : text(key), inPlace(key.size() <= KeyText::kInline)
 {
-    uint64_t h;
-    if (inPlace) {
-        char bytes[sizeof words] = {};
-        std::memcpy(bytes, key.data(), key.size());
-        bytes[KeyText::kInline] = char(key.size());
-        std::memcpy(words, bytes, sizeof words);
-        h = mix(words[0] * 0x9e3779b97f4a7c15ULL ^ mix(words[1] + 0xc4ceb9fe1a85ec53ULL));
-        h *= 0xc4ceb9fe1a85ec53ULL;
-    } else {
-        h = std::hash<std::string_view> {}(key);
+    if (!inPlace) {
+        hash = foldHash(std::hash<std::string_view> {}(key));
+        return;
     }
-    hash = uint32_t(h ^ (h >> 32));
+    char bytes[sizeof words] = {};
+    std::memcpy(bytes, key.data(), key.size());
+    bytes[KeyText::kInline] = char(key.size());
+    std::memcpy(words, bytes, sizeof words);
+    hash = inPlaceHash(words);
 }
 
 std::string_view CCheckLogData::KeyText::View() const

@@ -103,6 +103,7 @@ private:
     // A key text as a look-up asks for it: a key of up to 15 characters also as the 16
     // bytes KeyText keeps it in, so that comparing it costs two words; its hash.
     struct LookupKey {
+        explicit LookupKey(const char* key);
         explicit LookupKey(std::string_view text);
         std::string_view text;
         uint64_t words[2] {};
