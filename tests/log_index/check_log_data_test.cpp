@@ -458,6 +458,32 @@ TEST(CheckLogData, ARepeatedIdentityInALongLoadIsReplacedAndUnknownOnesAreNotFou
     EXPECT_EQ(index.Remove("K", 0, 1, "STN1", 7, 1), 0);
 }
 
+// A load's AppendAndFind gives the key's first QSO on the QSO's mode and band under every
+// pair of flags, in short lists and in long ones (with cells), also when the QSO at hand
+// is that first one.
+TEST(CheckLogData, AppendAndFindGivesTheKeysFirstQsoOnTheModeAndBand)
+{
+    for (int perBand = 0; perBand < 2; ++perBand)
+        for (int perMode = 0; perMode < 2; ++perMode) {
+            SCOPED_TRACE(testing::Message() << "perBand " << perBand << " perMode " << perMode);
+            CCheckLogData index;
+            index.Init(perMode, perBand, 2, 0);
+            std::vector<Qso> log;
+            for (int i = 0; i < 200; ++i) {
+                // "K" grows long, "DL" stays short; bands and modes come in runs.
+                log.push_back(Qso {i % 20 == 0 ? "DL" : "K", (i / 7) % 3 + (i % 5 == 0), (i / 11) % 2, uint32_t(i + 1)});
+                const Qso& q = log.back();
+                int expected = -1;
+                for (int j = 0; j <= i && expected < 0; ++j) {
+                    const Qso& o = log[size_t(j)];
+                    if (o.key == q.key && (!perBand || o.band == q.band) && (!perMode || o.mode == q.mode))
+                        expected = j;
+                }
+                ASSERT_EQ(index.AppendAndFind(q.key.c_str(), i, q.mode, q.band, "RUN", 7, q.id), expected) << "QSO " << i;
+            }
+        }
+}
+
 // However the identities of a load run (each computer's unique ids rising under its log id,
 // falling, a received QSO's high id early, more computers than usual), a QSO read again
 // later in the load replaces its entry in the long list of its key.

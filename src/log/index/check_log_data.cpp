@@ -572,28 +572,33 @@ bool CCheckLogData::Matches(const tagCHECK_ENTRY& e, int mode, int band) const
 
 // Counts the entries that share the band (and mode key with per-mode) and those that share
 // the mode key (and band with per-band) with (band, mode).
-void CCheckLogData::Tally(const KeyList& list, int band, int mode, int& sameBand, int& sameMode, size_t& cell) const
+CCheckLogData::Tallied CCheckLogData::Tally(const KeyList& list, int band, int mode) const
 {
-    sameBand = sameMode = 0;
-    cell = SIZE_MAX;
+    Tallied t;
     if (list.HasCells()) {
         const std::vector<Cell>& cells = list.Cells();
         for (size_t i = 0; i < cells.size(); ++i) {
             const Cell& c = cells[i];
             const bool onBand = c.nBand == band, inMode = c.nMode == mode;
-            sameBand += onBand && (!m_perMode || inMode) ? c.nCount : 0;
-            sameMode += inMode && (!m_perBand || onBand) ? c.nCount : 0;
+            t.sameBand += onBand && (!m_perMode || inMode) ? c.nCount : 0;
+            t.sameMode += inMode && (!m_perBand || onBand) ? c.nCount : 0;
             if (onBand && inMode)
-                cell = i;
+                t.cell = i;
+            if ((!m_perBand || onBand) && (!m_perMode || inMode) && c.first < t.firstMatch)
+                t.firstMatch = c.first;
         }
-        return;
+        return t;
     }
-    for (const tagCHECK_ENTRY& x : list) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        const tagCHECK_ENTRY& x = list[i];
         if (x.nBand == band && (!m_perMode || x.nMode == mode))
-            ++sameBand;
+            ++t.sameBand;
         if (x.nMode == mode && (!m_perBand || x.nBand == band))
-            ++sameMode;
+            ++t.sameMode;
+        if (t.firstMatch == SIZE_MAX && Matches(x, mode, band))
+            t.firstMatch = i;
     }
+    return t;
 }
 
 void CCheckLogData::CountCell(KeyList& list, size_t cell, int band, int mode, int delta, size_t position)
@@ -626,21 +631,12 @@ void CCheckLogData::ShiftCells(KeyList& list, size_t position, int delta)
             c.first = uint32_t(int64_t(c.first) + delta);
 }
 
-size_t CCheckLogData::FirstCandidate(const KeyList& list, int mode, int band) const
-{
-    size_t start = list.size();
-    for (const Cell& c : list.Cells())
-        if ((!m_perBand || c.nBand == band) && (!m_perMode || c.nMode == mode) && c.first < start)
-            start = c.first;
-    return start;
-}
-
 // Files the entry at `position` of its key's list (log order) and keeps the counters.
 // Without the per-band flag a key's band once-count follows its lowest-indexed QSO, and
 // its band x mode once-count for a mode key follows the lowest-indexed QSO of that mode
 // key, so every once-counter stays what a count from scratch gives. An entry filed at
 // the end, as in a log load, costs no walk of a long list.
-void CCheckLogData::Place(uint32_t number, const tagCHECK_ENTRY& entry, size_t position, bool intoHole)
+size_t CCheckLogData::Place(uint32_t number, const tagCHECK_ENTRY& entry, size_t position, bool intoHole)
 {
     KeyList& list = m_lists[number];
     // The list as it reads without the hole.
@@ -649,10 +645,8 @@ void CCheckLogData::Place(uint32_t number, const tagCHECK_ENTRY& entry, size_t p
         return list[intoHole && i >= position ? i + 1 : i];
     };
     const int b = entry.nBand, m = entry.nMode, cm = CounterMode(m);
-    int sameBand = 0, sameMode = 0;
-    size_t cell;
-    Tally(list, b, m, sameBand, sameMode, cell);
-    const bool newBand = m_perBand && sameBand == 0, newMode = sameMode == 0;
+    const Tallied t = Tally(list, b, m);
+    const bool newBand = m_perBand && t.sameBand == 0, newMode = t.sameMode == 0;
     if (!m_perBand) {
         if (position == 0) {
             Bump(m_bandOnce, BANDS, b, 1);
@@ -691,7 +685,7 @@ void CCheckLogData::Place(uint32_t number, const tagCHECK_ENTRY& entry, size_t p
             ShiftCells(list, position, 1);
     }
     if (list.HasCells()) {
-        CountCell(list, cell, b, m, 1, position);
+        CountCell(list, t.cell, b, m, 1, position);
         NoteIdentity(entry);
     } else if (list.size() >= CELL_THRESHOLD) {
         list.MakeCells();
@@ -704,6 +698,8 @@ void CCheckLogData::Place(uint32_t number, const tagCHECK_ENTRY& entry, size_t p
         ++m_foundPos;
     if (m_entryList == number && position < m_entryPos)
         ++m_entryPos;
+    // The entry matches its own mode and band.
+    return std::min(t.firstMatch, position);
 }
 
 // Takes the entry at `position` out of its key's list, keeping the counters as Place
@@ -713,22 +709,20 @@ void CCheckLogData::Take(uint32_t number, size_t position, bool leaveHole)
     KeyList& list = m_lists[number];
     const tagCHECK_ENTRY e = list[position];
     const int b = e.nBand, m = e.nMode, cm = CounterMode(m);
-    int sameBand = 0, sameMode = 0;
-    size_t cell;
-    Tally(list, b, m, sameBand, sameMode, cell);
+    const Tallied t = Tally(list, b, m);
     if (!m_perBand) {
         if (position == 0) {
             Bump(m_bandOnce, BANDS, b, -1);
             if (list.size() > 1)
                 Bump(m_bandOnce, BANDS, list[1].nBand, 1);
         }
-    } else if (sameBand == 1) {
+    } else if (t.sameBand == 1) {
         Bump(m_bandOnce, BANDS, b, -1);
     }
-    if (sameMode == 1)
+    if (t.sameMode == 1)
         Bump(m_modeOnce, MODES, cm, -1);
     if (m_perBand) {
-        if (sameMode == 1)
+        if (t.sameMode == 1)
             BumpBandMode(m_bandModeOnce, b, cm, -1);
     } else {
         bool firstOfMode = true;
@@ -751,7 +745,7 @@ void CCheckLogData::Take(uint32_t number, size_t position, bool leaveHole)
     if (!leaveHole)
         list.Erase(position);
     if (list.HasCells()) {
-        CountCell(list, cell, b, m, -1, position);
+        CountCell(list, t.cell, b, m, -1, position);
         if (!leaveHole)
             ShiftCells(list, position, -1);
         if (m_counted)
@@ -784,7 +778,7 @@ void CCheckLogData::AfterTake(uint32_t number, size_t position)
     }
 }
 
-uint32_t CCheckLogData::Add(const char* key, const tagCHECK_ENTRY& entry, bool inOrder)
+CCheckLogData::Filed CCheckLogData::Add(const char* key, const tagCHECK_ENTRY& entry, bool inOrder)
 {
     const bool unseen = AboveAllFiled(entry.wLogId, entry.dwUniqueID);
     const LookupKey lookup(key);
@@ -798,10 +792,8 @@ uint32_t CCheckLogData::Add(const char* key, const tagCHECK_ENTRY& entry, bool i
     }
     const KeyList& list = m_lists[number];
     if (m_hole.list != kNoList) {
-        if (inOrder && m_hole.list == number && FitsHole(list, entry)) {
-            Place(number, entry, m_hole.position, true);
-            return number;
-        }
+        if (inOrder && m_hole.list == number && FitsHole(list, entry))
+            return Filed {number, Place(number, entry, m_hole.position, true)};
         CloseHole();
     }
     size_t position = list.size();
@@ -828,8 +820,7 @@ uint32_t CCheckLogData::Add(const char* key, const tagCHECK_ENTRY& entry, bool i
                               list.begin());
         }
     }
-    Place(number, entry, position);
-    return number;
+    return Filed {number, Place(number, entry, position)};
 }
 
 // An entry that Add would file where the hole is, and that takes out no other entry:
@@ -876,8 +867,8 @@ int CCheckLogData::Append(const char* key, int qso, int mode, int band, const ch
 int CCheckLogData::AppendAndFind(const char* key, int qso, int mode, int band, const char* station, uint16_t logId,
                                  uint32_t uniqueId)
 {
-    return FindIn(Add(key ? key : "", MakeEntry(qso, mode, band, station, logId, uniqueId), m_perBand == m_perMode),
-                  mode, band);
+    const Filed filed = Add(key ? key : "", MakeEntry(qso, mode, band, station, logId, uniqueId), m_perBand == m_perMode);
+    return ScanFrom(filed.list, filed.from, mode, band);
 }
 
 int CCheckLogData::Remove(const char* key, int, int, const char* station, uint16_t logId, uint32_t uniqueId)
@@ -923,7 +914,7 @@ int CCheckLogData::FindIn(uint32_t number, int mode, int band)
     if (number == kNoList)
         return -1;
     const KeyList& list = m_lists[number];
-    return ScanFrom(number, list.HasCells() ? FirstCandidate(list, mode, band) : 0, mode, band);
+    return ScanFrom(number, list.HasCells() ? Tally(list, band, mode).firstMatch : 0, mode, band);
 }
 
 int CCheckLogData::FindNext(const char* key, int mode, int band)

@@ -267,17 +267,20 @@ private:
     void BumpBandMode(int* counters, int band, int mode, int delta);
     int Read(const int* counters, int size, int index) const;
     int ReadBandMode(const int* counters, int band, int mode) const;
-    // With cells, `cell` is set to the index of the cell of (band, mode), or SIZE_MAX.
-    void Tally(const KeyList& list, int band, int mode, int& sameBand, int& sameMode, size_t& cell) const;
+    // What a list holds for (band, mode).
+    struct Tallied {
+        int sameBand = 0;
+        int sameMode = 0;
+        size_t cell = SIZE_MAX;       // with cells, the index of the cell of (band, mode)
+        size_t firstMatch = SIZE_MAX; // no entry Find would give for (mode, band) lies before
+    };
+    Tallied Tally(const KeyList& list, int band, int mode) const;
     // Counts the entry at `position` in or out of its cell (`cell` its index from Tally, or
     // SIZE_MAX to look for it).
     static void CountCell(KeyList& list, size_t cell, int band, int mode, int delta, size_t position);
     // The cells' first positions after an entry came in at `position` (delta 1) or left
     // it (delta -1).
     static void ShiftCells(KeyList& list, size_t position, int delta);
-    // Where a look for the first entry on (mode, band) of a list with cells may start: no
-    // earlier entry matches (the list's size when none does).
-    size_t FirstCandidate(const KeyList& list, int mode, int band) const;
     void NoteIdentity(const tagCHECK_ENTRY& e);
     // The filter made from the identities the long lists hold now.
     void MakeFilter();
@@ -289,8 +292,9 @@ private:
     static uint64_t identityOf(const tagCHECK_ENTRY& e) { return uint64_t(e.wLogId) << 32 | e.dwUniqueID; }
     // The position of the list's first entry of that identity, or SIZE_MAX.
     size_t PositionOf(const KeyList& list, uint32_t station, uint16_t logId, uint32_t uniqueId) const;
-    // intoHole: the entry fills the hole at `position` (see m_hole).
-    void Place(uint32_t number, const tagCHECK_ENTRY& entry, size_t position, bool intoHole = false);
+    // intoHole: the entry fills the hole at `position` (see m_hole). Gives where a look for
+    // the list's first entry on the entry's mode and band may start.
+    size_t Place(uint32_t number, const tagCHECK_ENTRY& entry, size_t position, bool intoHole = false);
     // leaveHole: the entry stays in the array as the hole (a long list keeping others).
     void Take(uint32_t number, size_t position, bool leaveHole = false);
     // The cursors and the key after an entry left the list at `position`.
@@ -299,7 +303,12 @@ private:
     bool FitsHole(const KeyList& list, const tagCHECK_ENTRY& entry) const;
     // Takes the hole out of its list.
     void CloseHole();
-    uint32_t Add(const char* key, const tagCHECK_ENTRY& entry, bool inOrder);
+    // The key's list and where Find for the entry's mode and band may start in it.
+    struct Filed {
+        uint32_t list;
+        size_t from;
+    };
+    Filed Add(const char* key, const tagCHECK_ENTRY& entry, bool inOrder);
     int FindIn(uint32_t number, int mode, int band);
     int ScanFrom(uint32_t number, size_t from, int mode, int band);
     // The list number of the key, brought to the current numbering, or kNoList.
