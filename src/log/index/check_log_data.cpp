@@ -3,6 +3,7 @@
 #include "foundation/open_addressing.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -41,21 +42,20 @@ uint32_t inPlaceHash(const uint64_t (&words)[2])
 }
 } // namespace
 
-// The characters are copied as the terminator is looked for: a key is seldom longer than
-// fits in place.
+// The characters go into the words as the terminator is looked for (a key is seldom
+// longer than fits in place), in the order the bytes of KeyText read as words.
+static_assert(std::endian::native == std::endian::little);
 CCheckLogData::LookupKey::LookupKey(const char* key)
 {
-    char bytes[sizeof words] = {};
     size_t n = 0;
-    for (; n < sizeof bytes && key[n]; ++n)
-        bytes[n] = key[n];
+    for (; n < sizeof words && key[n]; ++n)
+        words[n / 8] |= uint64_t(uint8_t(key[n])) << (8 * (n % 8));
     if (n > KeyText::kInline) {
         *this = LookupKey(std::string_view(key));
         return;
     }
     text = std::string_view(key, n);
-    bytes[KeyText::kInline] = char(n);
-    std::memcpy(words, bytes, sizeof words);
+    words[1] |= uint64_t(n) << 56;
     inPlace = true;
     hash = inPlaceHash(words);
 }
