@@ -31,9 +31,7 @@ size_t mix(uint64_t x)
     x ^= x >> 33;
     return size_t(x);
 }
-} // namespace
 
-namespace {
 uint32_t foldHash(uint64_t h) { return uint32_t(h ^ (h >> 32)); }
 
 uint32_t inPlaceHash(const uint64_t (&words)[2])
