@@ -8,7 +8,6 @@
 #include "log/store/progress_callback.h"
 #include "network/sequence_id.h"
 #include "platform/message_box.h"
-#include "refdata/country_resolver.h"
 #include "refdata/grid_polygons.h"
 #include "refdata/scp/scp_files.h"
 #include "rules/rules_access.h"
@@ -117,16 +116,10 @@ int LOG_loadQSOs()
     OPTIME_clear();
 
     int64_t loaded = 0;
-    CTY_beginAppending(size_t(total));
     SCP_beginLogLoad();
-    // Every way out of the read ends the country resolver's caching and the check-partial
-    // store's deferred indexing with it.
+    // Every way out of the read ends the check-partial store's deferred indexing with it.
     struct EndAppending {
-        ~EndAppending()
-        {
-            SCP_endLogLoad();
-            CTY_endAppending();
-        }
+        ~EndAppending() { SCP_endLogLoad(); }
     } endAppending;
     while (loaded < total) {
         const size_t want = size_t(std::min<int64_t>(kRecordsPerRead, total - loaded));

@@ -4,7 +4,6 @@
 // the QSO hooks for every QSO it adds, changes or removes; everything else asks the
 // look-ups. Before CTY_init or after a failed load every look-up answers "not found".
 #pragma once
-#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -30,10 +29,6 @@ void CTY_listEntitiesInZone(const char* zone, int kind, std::vector<std::string>
 // QSO hooks. Added: 1 when an earlier QSO of the entity already stands first on the
 // QSO's band and mode. Removed: index -1 for a changed QSO that stays in place.
 int CTY_onQsoAdded(int index, tagQSO_v4* qso, int inserted, int appending);
-// A log read appends its QSOs and resolves each distinct call once between these two;
-// the end frees what was kept.
-void CTY_beginAppending(size_t qsos);
-void CTY_endAppending();
 void CTY_onQsoRemoved(tagQSO_v4* qso, int index);
 // Fills an entry or spot record; 1 when its entity counts and is new on its band and mode.
 int CTY_fillEntityFields(tagQSO_v4* record);
