@@ -19,11 +19,15 @@
 #include "rules/mult_index_marks.h"
 #include "log/index/stats_dxcc.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -51,6 +55,38 @@ int resolve(const char* callsign, tagCTY_ENTITY* out)
         ROVER_splitCallsign(call, call, location);
     }
     return g_cty->Lookup(call, out, 1);
+}
+
+// What the calls of a log being read resolved to before the QSOs are filed, by their
+// place in the log.
+struct Ahead {
+    const tagQSO_v4* qso = nullptr;
+    bool found = false;
+    int32_t entity = 0, adif = 0, continent = 0;
+    char prefix[sizeof tagCTY_ENTITY::szPrefix] = {};
+};
+std::vector<Ahead> g_ahead;
+// Below this many QSOs starting threads costs more than it saves.
+constexpr size_t kResolveAheadFrom = 2000;
+constexpr size_t kResolveAheadChunk = 512;
+
+void forgetResolvedAhead() { std::vector<Ahead>().swap(g_ahead); }
+
+// The entity of a QSO being filed: resolved ahead when its log was read, else now. Only
+// the fields a filing takes are set.
+int resolveForFiling(int index, const tagQSO_v4* q, tagCTY_ENTITY* out)
+{
+    if (index >= 0 && size_t(index) < g_ahead.size() && g_ahead[size_t(index)].qso == q) {
+        const Ahead& a = g_ahead[size_t(index)];
+        if (!a.found)
+            return 0;
+        out->nEntity = a.entity;
+        out->nAdif = a.adif;
+        out->nContinent = a.continent;
+        std::memcpy(out->szPrefix, a.prefix, sizeof a.prefix);
+        return 1;
+    }
+    return resolve(q->szLoggedCall, out);
 }
 
 const tagCTY_ENTITY* entityOf(const tagQSO_v4* qso)
@@ -109,6 +145,7 @@ std::unique_ptr<CCheckLogData> makeIndex(int perMode, int perBand)
 
 int CTY_init(int perMode, int perBand, int keepWae, const char* fileName)
 {
+    forgetResolvedAhead();
     g_index = makeIndex(perMode, perBand);
     if (g_cty)
         g_kept = std::move(g_cty);
@@ -165,6 +202,7 @@ int CTY_init(int perMode, int perBand, int keepWae, const char* fileName)
 
 void CTY_free()
 {
+    forgetResolvedAhead();
     g_index.reset();
     if (g_cty && g_cty->GetCount() > 0)
         g_kept = std::move(g_cty);
@@ -182,6 +220,48 @@ int CTY_resetIndex(int perMode, int perBand)
 }
 
 int CTY_lookupCallsign(const char* callsign, tagCTY_ENTITY* out) { return resolve(callsign, out); }
+
+void CTY_resolveAhead(tagQSO_v4* const* qsos, size_t count)
+{
+    forgetResolvedAhead();
+    // A rover's call is cut at its county, which the contest's county list decides: that
+    // list is not read from several threads at once.
+    if (!g_cty || !qsos || count < kResolveAheadFrom || RULES_usesCountyLookup())
+        return;
+    g_ahead.resize(count);
+    std::atomic<size_t> next {0};
+    // Each thread takes the calls a chunk at a time, in the log's order, which keeps its
+    // prefix searches short (neighbouring calls often share their start).
+    auto work = [&] {
+        for (size_t from; (from = next.fetch_add(kResolveAheadChunk)) < count;) {
+            const size_t to = std::min(count, from + kResolveAheadChunk);
+            for (size_t i = from; i < to; ++i) {
+                Ahead& a = g_ahead[i];
+                tagCTY_ENTITY e;
+                a.qso = qsos[i];
+                a.found = resolve(qsos[i]->szLoggedCall, &e) != 0;
+                if (!a.found)
+                    continue;
+                a.entity = e.nEntity;
+                a.adif = e.nAdif;
+                a.continent = e.nContinent;
+                std::memcpy(a.prefix, e.szPrefix, sizeof a.prefix);
+            }
+        }
+    };
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < threads; ++t) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // fewer threads: this one resolves what they do not
+        }
+    }
+    work();
+    for (std::thread& t : helpers)
+        t.join();
+}
 
 
 const tagCTY_ENTITY* CTY_getEntity(int number) { return g_cty ? g_cty->GetEntity(number - 1) : nullptr; }
@@ -218,7 +298,7 @@ int CTY_onQsoAdded(int index, tagQSO_v4* q, int inserted, int appending)
     q->dwFlags &= ~QSO_FLAG_NEW_COUNTRY;
 
     tagCTY_ENTITY e;
-    if (!resolve(q->szLoggedCall, &e)) {
+    if (!resolveForFiling(index, q, &e)) {
         q->dwFlags |= kUnknownCountry;
         q->nEntity = 0;
         q->nEntityRef = 0;
