@@ -2,7 +2,6 @@
 
 #include "foundation/band_utils.h"
 #include "foundation/data_file_notes.h"
-#include "foundation/fixed_field.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "log/index/check_log_data.h"
@@ -26,6 +25,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -43,18 +43,22 @@ std::unique_ptr<CStatsDxcc> g_stats;
 std::unique_ptr<CCty> g_kept;
 
 // The callsign as the resolver reads it: 13 characters, a rover or county part cut off
-// when the contest writes calls that way.
-int resolve(const char* callsign, tagCTY_ENTITY* out)
+// when the contest writes calls that way. Only a look-up for its own sake fills the WPX
+// prefix and the call area, which no QSO takes from its entity.
+int resolve(const char* callsign, tagCTY_ENTITY* out, bool prefixFields = false)
 {
     if (!g_cty || !callsign)
         return 0;
     char call[kMaxCallsign + 1];
-    TOOLS_copyField(call, callsign);
+    size_t length = strnlen(callsign, kMaxCallsign);
+    std::memcpy(call, callsign, length);
+    call[length] = '\0';
     if (RULES_usesCountyLookup()) {
         char location[kMaxCallsign + 1];
         ROVER_splitCallsign(call, call, location);
+        length = std::strlen(call);
     }
-    return g_cty->Lookup(call, out, 1);
+    return prefixFields ? g_cty->Lookup(call, out, 1) : g_cty->LookupEntity(std::string_view(call, length), out);
 }
 
 // What the calls of a log being read resolved to before the QSOs are filed, by their
@@ -219,7 +223,7 @@ int CTY_resetIndex(int perMode, int perBand)
     return 1;
 }
 
-int CTY_lookupCallsign(const char* callsign, tagCTY_ENTITY* out) { return resolve(callsign, out); }
+int CTY_lookupCallsign(const char* callsign, tagCTY_ENTITY* out) { return resolve(callsign, out, true); }
 
 void CTY_resolveAhead(tagQSO_v4* const* qsos, size_t count)
 {
