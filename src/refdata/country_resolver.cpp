@@ -30,6 +30,8 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 namespace {
 
 constexpr size_t kMaxCallsign = 13;
@@ -253,7 +255,12 @@ void CTY_resolveAhead(tagQSO_v4* const* qsos, size_t count)
             }
         }
     };
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    // The cores this process may run on (a program started under taskset has fewer than
+    // the machine): more threads than that only take turns.
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    const int usable = ::sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
+    const unsigned threads = unsigned(std::clamp(usable, 1, 8));
     std::vector<std::thread> helpers;
     for (unsigned t = 1; t < threads; ++t) {
         try {
