@@ -785,11 +785,22 @@ int CCty::Load(const std::string& path, int keepWae)
             m_prefixes.push_back(p);
         }
     }
-    size_t exact = 0;
-    for (const tagCTY_PREFIX& p : m_prefixes)
-        exact += p.bExact ? 1 : 0;
-    m_exact.Reserve(exact);
-    m_prefix.Reserve(m_prefixes.size() - exact);
+    // The prefix aliases first, each kind in file order, their texts together: a
+    // resolution reads prefix aliases far more often than exact ones, and they then lie
+    // side by side rather than among thousands of exact calls.
+    const size_t prefixes = size_t(std::stable_partition(m_prefixes.begin(), m_prefixes.end(),
+                                                         [](const tagCTY_PREFIX& p) { return !p.bExact; }) -
+                                   m_prefixes.begin());
+    std::string texts;
+    texts.reserve(m_aliasText.size());
+    for (tagCTY_PREFIX& p : m_prefixes) {
+        const uint32_t at = uint32_t(texts.size());
+        texts.append(m_aliasText, p.nText, size_t(p.nTextLength) + p.nOverridesLength);
+        p.nText = at;
+    }
+    m_aliasText.swap(texts);
+    m_exact.Reserve(m_prefixes.size() - prefixes);
+    m_prefix.Reserve(prefixes);
     for (uint32_t alias = 0; alias < m_prefixes.size(); ++alias)
         FileAlias(alias);
 
