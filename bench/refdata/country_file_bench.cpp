@@ -1,6 +1,9 @@
-// Callsign resolution over every call of MASTER.SCP against the real country file, and
-// the time to load that file.
+// Callsign resolution against the real country file: every call of MASTER.SCP (in its
+// alphabetical order), and the calls of a 50,000-QSO contest log in the order a log load
+// meets them; and the time to load that file.
 #include "bench_stats.h"
+#include "log/store/qso_record.h"
+#include "realistic_log.h"
 #include "refdata/country_file.h"
 
 #include <benchmark/benchmark.h>
@@ -59,5 +62,26 @@ void BM_ResolveMasterScp(benchmark::State& state)
     state.counters["resolved"] = resolved;
 }
 BENCHMARK(BM_ResolveMasterScp)->Unit(benchmark::kMillisecond);
+
+void BM_ResolveLogCalls(benchmark::State& state)
+{
+    CCty cty;
+    if (cty.Load(kCty, 1) <= 0) {
+        state.SkipWithError("country file not loaded");
+        return;
+    }
+    std::vector<std::string> calls;
+    for (const tagQSO_v4& q : qxbench::realisticQsos(qxbench::kLargeLog))
+        calls.push_back(q.szLoggedCall);
+    for (auto _ : state) {
+        for (const auto& call : calls) {
+            tagCTY_ENTITY e;
+            benchmark::DoNotOptimize(cty.LookupEntity(call, &e));
+            benchmark::DoNotOptimize(e);
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * calls.size());
+}
+BENCHMARK(BM_ResolveLogCalls)->Unit(benchmark::kMillisecond);
 
 } // namespace

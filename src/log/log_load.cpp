@@ -116,19 +116,12 @@ int LOG_loadQSOs()
     // A log read again starts its times afresh, as its QSO list.
     OPTIME_clear();
 
+    // Every record is read and checked first, then counted into the trackers in order: the
+    // calls of all of them are resolved to their countries at once in between, on
+    // several threads.
     int64_t loaded = 0;
-    CTY_beginAppending(size_t(total));
-    SCP_beginLogLoad();
-    // Every way out of the read ends the country resolver's caching and the check-partial
-    // store's deferred indexing with it.
-    struct EndAppending {
-        ~EndAppending()
-        {
-            SCP_endLogLoad();
-            CTY_endAppending();
-        }
-    } endAppending;
-    while (loaded < total) {
+    bool corrupted = false;
+    while (loaded < total && !corrupted) {
         const size_t want = size_t(std::min<int64_t>(kRecordsPerRead, total - loaded));
         // Records are read straight into their place in the QSO storage.
         tagQSO_v4* block = log.pool.Reserve(want);
@@ -142,19 +135,10 @@ int LOG_loadQSOs()
             return 0;
         }
         for (size_t i = 0; i < got; ++i, ++loaded) {
-            if (loaded > 0 && loaded % kRecordsPerProgressStep == 0 && progress && !progress->Step()) {
-                std::fclose(f);
-                LOG_closeFile();
-                return 0;
-            }
             tagQSO_v4* qso = block + i;
             if (!LOG_isRecordValid(*qso)) {
-                std::fclose(f);
-                progress.reset();
-                const bool repaired = offerRepair(LOG_recordOffset(int(loaded)));
-                if (!repaired)
-                    LOG_closeFile();
-                return repaired ? 1 : 0;
+                corrupted = true; // the records before it are counted, then the repair offered
+                break;
             }
             log.pool.Commit(1);
             qso->nPoints = 0;
@@ -163,17 +147,43 @@ int LOG_loadQSOs()
             SYNC_registerQso(qso->szStationName, qso->wLogId, qso, qso->dwUniqueID);
             qso->byCallCheck = 0;
             log.qsos.push_back(qso);
-            // Counted into every tracker as it is read; the operating-time totals once at the end.
-            LOG_onQsoAdded(qso, log.cursorIndex, 0, 1, 0, 1);
-            // After the count, which gave the QSO its entity.
-            GRIDS_checkQsoGrid(qso);
-            ++log.cursorIndex;
         }
         if (got < want)
             break; // the file ended early: what was read is the log
     }
     std::fclose(f);
+
+    CTY_resolveAhead(log.qsos.data(), log.qsos.size());
+    SCP_beginLogLoad();
+    // Every way out of the count ends the check-partial store's deferred indexing and
+    // forgets the countries found ahead.
+    struct EndAppending {
+        ~EndAppending()
+        {
+            SCP_endLogLoad();
+            CTY_resolveAhead(nullptr, 0);
+        }
+    } endAppending;
+    const size_t count = log.qsos.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0 && i % kRecordsPerProgressStep == 0 && progress && !progress->Step()) {
+            LOG_closeFile();
+            return 0;
+        }
+        tagQSO_v4* qso = log.qsos[i];
+        // Counted into every tracker in the log's order; the operating-time totals once at the end.
+        LOG_onQsoAdded(qso, log.cursorIndex, 0, 1, 0, 1);
+        // After the count, which gave the QSO its entity.
+        GRIDS_checkQsoGrid(qso);
+        ++log.cursorIndex;
+    }
     progress.reset();
+    if (corrupted) {
+        const bool repaired = offerRepair(LOG_recordOffset(int(loaded)));
+        if (!repaired)
+            LOG_closeFile();
+        return repaired ? 1 : 0;
+    }
 
     log.qsos.push_back(log.pool.Allocate()); // the entry QSO, all zero
     setUpEntry();

@@ -45,6 +45,7 @@
 #include "output/log_check/qsy_wizard_rank.h"
 #include "output/log_check/lcr_load.h"
 #include "rules/lcr_template.h"
+#include "platform/ini_store.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
 #include "ports/so2r/so2r_operating.h"
@@ -344,7 +345,11 @@ int LOG_openLog(const std::string& path, int skipConfiguration)
     log.cursorIndex = 0;
     log.cursorRow = 0;
     log.lowestChanged = -1;
-    closeEverything();
+    {
+        // Each module closed reads its own settings: the files are looked at once for all.
+        platform::ProfileReadBurst settingsReads;
+        closeEverything();
+    }
     log.secondaryEntry.reset();
 
     if (path.empty()) {
@@ -375,6 +380,10 @@ int LOG_openLog(const std::string& path, int skipConfiguration)
         return fail();
 
     // The system clock is kept by the system's own time service: nothing is run here.
+
+    // From here the opening reads some thousands of settings (every port, radio and window
+    // module its own): the settings files are looked at on the disk once for all of them.
+    platform::ProfileReadBurst settingsReads;
 
     LOG_setLogId(LOG_nextLogId());
     COLOR_buildNameMap();

@@ -2,6 +2,7 @@
 
 #include "platform/atomic_file.h"
 
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -194,6 +195,39 @@ struct CachedFile {
 
 std::mutex cacheMutex;
 std::unordered_map<std::string, CachedFile> cache;
+// Counts the cached readings dropped (a file gone, unreadable, forgotten), under
+// cacheMutex: a burst's look at a file holds only while no reading was dropped since.
+uint64_t cacheEpoch = 0;
+
+void dropCached(const std::string& path)
+{
+    if (cache.erase(path))
+        ++cacheEpoch;
+}
+
+// The files this thread's burst has looked at on the disk, with the epoch of each look.
+struct Burst {
+    int depth = 0;
+    std::vector<std::pair<std::string, uint64_t>> looked;
+
+    std::pair<std::string, uint64_t>* find(const std::string& path)
+    {
+        for (auto& entry : looked)
+            if (entry.first == path)
+                return &entry;
+        return nullptr;
+    }
+    void remember(const std::string& path)
+    {
+        if (depth == 0)
+            return;
+        if (auto* entry = find(path))
+            entry->second = cacheEpoch;
+        else
+            looked.emplace_back(path, cacheEpoch);
+    }
+};
+thread_local Burst burst;
 
 bool readWhole(const std::string& path, std::string& bytes, Identity& identity)
 {
@@ -223,26 +257,38 @@ bool readWhole(const std::string& path, std::string& bytes, Identity& identity)
     return ok;
 }
 
-// The parsed file as it is on the disk now; null when there is no readable file.
+// The parsed file as it is on the disk now; null when there is no readable file. A write
+// looks again even in a burst: it must not replace a change made behind the store's back.
 // Call with cacheMutex held.
-std::shared_ptr<const Document> load(const std::string& path)
+std::shared_ptr<const Document> load(const std::string& path, bool forWrite = false)
 {
+    if (burst.depth > 0 && !forWrite)
+        if (const auto* looked = burst.find(path); looked && looked->second == cacheEpoch) {
+            // What this store wrote since is in the cache; no cached reading: no file.
+            const auto it = cache.find(path);
+            return it == cache.end() ? nullptr : it->second.doc;
+        }
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
-        cache.erase(path);
+        dropCached(path);
+        burst.remember(path);
         return nullptr;
     }
     const auto it = cache.find(path);
-    if (it != cache.end() && it->second.identity == Identity::of(st))
+    if (it != cache.end() && it->second.identity == Identity::of(st)) {
+        burst.remember(path);
         return it->second.doc;
+    }
     std::string bytes;
     Identity identity;
     if (!readWhole(path, bytes, identity)) {
-        cache.erase(path);
+        dropCached(path);
+        burst.remember(path);
         return nullptr;
     }
     auto doc = std::make_shared<const Document>(parse(bytes));
     cache[path] = CachedFile{identity, doc};
+    burst.remember(path);
     return doc;
 }
 
@@ -298,7 +344,7 @@ static bool storeDocument(const std::string& path, Document doc, const Document*
     if (::stat(path.c_str(), &st) == 0)
         cache[path] = CachedFile{Identity::of(st), std::make_shared<const Document>(std::move(doc))};
     else
-        cache.erase(path);
+        dropCached(path);
     return true;
 }
 
@@ -307,7 +353,7 @@ bool writeProfileString(const char* section, const char* key, const char* value,
     if (!section)
         return false;
     std::lock_guard lock(cacheMutex);
-    const auto current = load(path);
+    const auto current = load(path, true);
     Document doc = current ? *current : Document{};
     if (doc.sections.empty())
         doc.sections.emplace_back();
@@ -358,7 +404,7 @@ bool writeProfileSection(const char* section, const std::vector<std::pair<std::s
     if (!section)
         return false;
     std::lock_guard lock(cacheMutex);
-    const auto current = load(path);
+    const auto current = load(path, true);
     Document doc = current ? *current : Document{};
     if (doc.sections.empty())
         doc.sections.emplace_back();
@@ -408,6 +454,15 @@ void clearProfileCache()
 {
     std::lock_guard lock(cacheMutex);
     cache.clear();
+    ++cacheEpoch;
+}
+
+ProfileReadBurst::ProfileReadBurst() { ++burst.depth; }
+
+ProfileReadBurst::~ProfileReadBurst()
+{
+    if (--burst.depth == 0)
+        burst.looked.clear();
 }
 
 } // namespace platform

@@ -6,9 +6,9 @@
 // one that leaves it as it is does not touch it.
 //
 // Reads are served from a per-path cache of the parsed file, checked against the file's
-// modification time, size and inode on each call, so reading settings on a keystroke
-// costs one stat(), not a parse. Writes update the cache and reach the disk at once.
-// Thread-safe.
+// modification time, size and inode on each call (once per burst, see ProfileReadBurst),
+// so reading settings on a keystroke costs one stat(), not a parse. Writes update the
+// cache and reach the disk at once. Thread-safe.
 #pragma once
 #include <string>
 #include <utility>
@@ -44,5 +44,18 @@ std::vector<std::pair<std::string, std::string>> getProfileSection(const char* s
 // Forgets every cached file (tests, and callers that changed files behind the store's
 // back within one clock tick).
 void clearProfileCache();
+
+// While one lives on a thread, that thread looks at each file on the disk once and then
+// reads its cached parse: a burst of reads (a log opening reads some thousands of
+// settings) costs one stat() per file, not one per read. Writes through this store are
+// seen at once as ever; a change made behind the store's back during the burst is seen by
+// the first read after it. Other threads read as before. Bursts nest.
+class ProfileReadBurst {
+public:
+    ProfileReadBurst();
+    ~ProfileReadBurst();
+    ProfileReadBurst(const ProfileReadBurst&) = delete;
+    ProfileReadBurst& operator=(const ProfileReadBurst&) = delete;
+};
 
 } // namespace platform

@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <string>
 
 namespace {
 
@@ -157,13 +160,41 @@ void readAddressLine(const std::string& value, int32_t& enabled, char* address, 
     port = std::clamp(udp, 1, 65535);
 }
 
+// The network interfaces' broadcast address, asked at most once a second: each look is a
+// netlink round trip, and a log opening reads the whole table some fifteen times (every
+// module opening or closing reads its own copy).
+std::string broadcastAddress()
+{
+    using Clock = std::chrono::steady_clock;
+    static std::mutex mutex;
+    static std::string address;
+    static Clock::time_point asked;
+    static bool known = false;
+    std::lock_guard lock(mutex);
+    const Clock::time_point now = Clock::now();
+    if (!known || now - asked >= std::chrono::seconds(1)) {
+        TOOLS_getBroadcastAddress(address);
+        asked = now;
+        known = true;
+    }
+    return address;
+}
+
 std::string defaultAddressLine(int port)
 {
-    std::string broadcast;
-    TOOLS_getBroadcastAddress(broadcast);
+    std::string broadcast = broadcastAddress();
     if (broadcast.empty())
         broadcast = "127.255.255.255";
     return "0 " + broadcast + " " + std::to_string(port);
+}
+
+// Read as the default of an address line: no stored value holds a line end. The default
+// itself is made only when it serves.
+constexpr char kNoAddressLine[] = "\n";
+
+std::string addressLineOr(std::string value, int port)
+{
+    return value == kNoAddressLine ? defaultAddressLine(port) : value;
 }
 
 } // namespace
@@ -294,14 +325,13 @@ void PORTS_readConfig(tagINTERFACES_CONFIG* c)
     int lpt = -1;
     c->lpt1Enabled = std::sscanf(readByName("LPT1", "-1").c_str(), "%d", &lpt) == 1 && lpt > 0;
 
-    readAddressLine(readByName("ETHERNET", defaultAddressLine(DEFAULT_UDP_PORT).c_str()), c->lanEnabled,
+    readAddressLine(addressLineOr(readByName("ETHERNET", kNoAddressLine), DEFAULT_UDP_PORT), c->lanEnabled,
                     c->broadcastAddress, sizeof c->broadcastAddress, sizeof c->broadcastAddress - 1, c->udpPort,
                     "127.255.255.255", DEFAULT_UDP_PORT);
     {
         std::string value;
-        QxSettings().GetSettingString(SECTION_ExtUdpMsg, KEY_ExtUdpMsg_Radio,
-                                 defaultAddressLine(DEFAULT_EXT_UDP_PORT).c_str(), value);
-        readAddressLine(value, c->extUdpEnabled, c->extUdpAddress, sizeof c->extUdpAddress, 15, c->extUdpPort,
+        QxSettings().GetSettingString(SECTION_ExtUdpMsg, KEY_ExtUdpMsg_Radio, kNoAddressLine, value);
+        readAddressLine(addressLineOr(value, DEFAULT_EXT_UDP_PORT), c->extUdpEnabled, c->extUdpAddress, sizeof c->extUdpAddress, 15, c->extUdpPort,
                         "255.255.255.255", DEFAULT_EXT_UDP_PORT);
     }
 

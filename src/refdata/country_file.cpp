@@ -100,6 +100,8 @@ bool isDesignator(std::string_view t)
 {
     static constexpr std::string_view kDesignators[] = {"P", "QRP", "M", "MM", "A", "AM", "KT",
                                                          "AG", "AA", "AE", "LH", "R", "T"};
+    if (t.size() > 3) // a whole call, most often
+        return false;
     for (auto d : kDesignators)
         if (t == d)
             return true;
@@ -480,7 +482,7 @@ void CCty::SetPrefixFields(std::string_view callsign, std::string_view token, ta
     }
 }
 
-int CCty::ResolveTokens(std::string_view call, tagCTY_ENTITY* out) const
+int CCty::ResolveTokens(std::string_view call, tagCTY_ENTITY* out, bool prefixFields) const
 {
     const std::string_view given = call;
     // A trailing "/digit" moves the call into that call area: VK2ABC/3 is VK3ABC.
@@ -550,24 +552,35 @@ int CCty::ResolveTokens(std::string_view call, tagCTY_ENTITY* out) const
         return 0;
     }
     *out = best;
-    SetPrefixFields(given, winner, out);
+    if (prefixFields)
+        SetPrefixFields(given, winner, out);
     return 1;
 }
 
 int CCty::Lookup(const char* callsign, tagCTY_ENTITY* out, int wholeCallFirst) const
 {
-    if (!callsign || !*callsign)
+    return callsign ? Resolve(callsign, out, wholeCallFirst != 0, true) : 0;
+}
+
+int CCty::LookupEntity(std::string_view callsign, tagCTY_ENTITY* out) const
+{
+    return Resolve(callsign, out, true, false);
+}
+
+int CCty::Resolve(std::string_view call, tagCTY_ENTITY* out, bool wholeCallFirst, bool prefixFields) const
+{
+    if (call.empty())
         return 0;
-    std::string_view call(callsign);
     size_t len = call.size();
 
     if (wholeCallFirst) {
-        tagCTY_ENTITY whole;
-        int n = FindPrefix(call, &whole, nullptr);
+        // Every way on from here fills out whole again where this search does not answer.
+        int n = FindPrefix(call, out, nullptr);
         if (n > 0 && static_cast<size_t>(n) == len) {
-            *out = whole;
+            if (!prefixFields)
+                return 1;
             tagCTY_ENTITY plain;
-            if (std::strchr(out->szPrefix, '/') == nullptr && ResolveTokens(call, &plain)) {
+            if (std::strchr(out->szPrefix, '/') == nullptr && ResolveTokens(call, &plain, true)) {
                 std::memcpy(out->szWpxPrefix, plain.szWpxPrefix, sizeof plain.szWpxPrefix);
                 std::memcpy(out->szCallArea, plain.szCallArea, sizeof plain.szCallArea);
                 return 1;
@@ -593,12 +606,12 @@ int CCty::Lookup(const char* callsign, tagCTY_ENTITY* out, int wholeCallFirst) c
                 std::memset(out, 0, sizeof *out);
                 return 0;
             }
-            *out = whole;
-            SetPrefixFields(call, call, out);
+            if (prefixFields)
+                SetPrefixFields(call, call, out);
             return 1;
         }
     }
-    return ResolveTokens(call, out);
+    return ResolveTokens(call, out, prefixFields);
 }
 
 bool CCty::Overridden(const tagCTY_ENTITY& entity)
@@ -772,11 +785,22 @@ int CCty::Load(const std::string& path, int keepWae)
             m_prefixes.push_back(p);
         }
     }
-    size_t exact = 0;
-    for (const tagCTY_PREFIX& p : m_prefixes)
-        exact += p.bExact ? 1 : 0;
-    m_exact.Reserve(exact);
-    m_prefix.Reserve(m_prefixes.size() - exact);
+    // The prefix aliases first, each kind in file order, their texts together: a
+    // resolution reads prefix aliases far more often than exact ones, and they then lie
+    // side by side rather than among thousands of exact calls.
+    const size_t prefixes = size_t(std::stable_partition(m_prefixes.begin(), m_prefixes.end(),
+                                                         [](const tagCTY_PREFIX& p) { return !p.bExact; }) -
+                                   m_prefixes.begin());
+    std::string texts;
+    texts.reserve(m_aliasText.size());
+    for (tagCTY_PREFIX& p : m_prefixes) {
+        const uint32_t at = uint32_t(texts.size());
+        texts.append(m_aliasText, p.nText, size_t(p.nTextLength) + p.nOverridesLength);
+        p.nText = at;
+    }
+    m_aliasText.swap(texts);
+    m_exact.Reserve(m_prefixes.size() - prefixes);
+    m_prefix.Reserve(prefixes);
     for (uint32_t alias = 0; alias < m_prefixes.size(); ++alias)
         FileAlias(alias);
 

@@ -62,6 +62,9 @@ public:
     // Resolves a callsign. 1 with out filled; 0 with out zeroed; an empty callsign gives
     // 0 and leaves out untouched.
     int Lookup(const char* callsign, tagCTY_ENTITY* out, int wholeCallFirst) const;
+    // Lookup with the whole call first, for what a QSO takes from its entity: the same
+    // entity, but the WPX prefix and the call area are left empty.
+    int LookupEntity(std::string_view callsign, tagCTY_ENTITY* out) const;
 
     // Longest alias that matches the text (an exact alias only the whole text): copies
     // the entity with the alias's overrides into out and the alias into matched; returns
@@ -106,7 +109,8 @@ private:
     void FileAlias(uint32_t alias); // files m_prefixes[alias] in its look-up table
     void Clear();
     const tagCTY_PREFIX* FindEntry(std::string_view text) const;
-    int ResolveTokens(std::string_view callsign, tagCTY_ENTITY* out) const;
+    int Resolve(std::string_view callsign, tagCTY_ENTITY* out, bool wholeCallFirst, bool prefixFields) const;
+    int ResolveTokens(std::string_view callsign, tagCTY_ENTITY* out, bool prefixFields) const;
     std::string_view TextOf(const tagCTY_PREFIX& p) const { return std::string_view(m_aliasText).substr(p.nText, p.nTextLength); }
     std::string_view OverridesOf(const tagCTY_PREFIX& p) const
     {

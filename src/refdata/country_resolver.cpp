@@ -2,7 +2,6 @@
 
 #include "foundation/band_utils.h"
 #include "foundation/data_file_notes.h"
-#include "foundation/fixed_field.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "log/index/check_log_data.h"
@@ -20,13 +19,18 @@
 #include "log/index/stats_dxcc.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
+
+#include <sched.h>
 
 namespace {
 
@@ -40,120 +44,55 @@ std::unique_ptr<CStatsDxcc> g_stats;
 // reads the same file for the same contest, and then takes it as it is.
 std::unique_ptr<CCty> g_kept;
 
-// The resolution of each call met while a log is read: a contest log holds most stations
-// on several bands, and a resolution walks the prefix tables once per prefix length. Open
-// addressing over slots that hold the call itself: no allocation per call, one slot read
-// per look-up.
-class CResolvedCalls {
-public:
-    struct Slot {
-        char call[kMaxCallsign + 1]; // empty: a free slot
-        int8_t continent;            // as the alias's overrides give it
-        int32_t entity;              // 1-based, 0 when the call resolves to none
-    };
-    // Room for that many calls before the table grows.
-    void Reset(size_t calls)
-    {
-        size_t size = 1024;
-        while (size * 7 < calls * 10)
-            size *= 2;
-        m_slots.assign(size, Slot {});
-        m_used = 0;
-    }
-    void Free()
-    {
-        std::vector<Slot>().swap(m_slots);
-        m_used = 0;
-    }
-    // The call's slot; a free one (the call written into it) when the call is new.
-    Slot& Find(std::string_view call, bool& added)
-    {
-        if (m_slots.empty() || 10 * (m_used + 1) > 7 * m_slots.size())
-            Grow();
-        Slot& slot = Probe(m_slots, call);
-        added = slot.call[0] == '\0';
-        if (added) {
-            std::memcpy(slot.call, call.data(), call.size());
-            slot.call[call.size()] = '\0';
-            ++m_used;
-        }
-        return slot;
-    }
-
-private:
-    // A slot's call ends with its NUL within the slot: compared in place, not measured.
-    static bool sameCall(const char (&stored)[kMaxCallsign + 1], std::string_view call)
-    {
-        return call.size() <= kMaxCallsign && std::memcmp(stored, call.data(), call.size()) == 0 &&
-               stored[call.size()] == '\0';
-    }
-    static Slot& Probe(std::vector<Slot>& slots, std::string_view call)
-    {
-        const size_t mask = slots.size() - 1;
-        for (size_t i = std::hash<std::string_view> {}(call) & mask;; i = (i + 1) & mask)
-            if (slots[i].call[0] == '\0' || sameCall(slots[i].call, call))
-                return slots[i];
-    }
-    void Grow()
-    {
-        std::vector<Slot> old(std::max<size_t>(1024, m_slots.size() * 2), Slot {});
-        old.swap(m_slots);
-        for (const Slot& s : old)
-            if (s.call[0] != '\0')
-                Probe(m_slots, s.call) = s;
-    }
-    std::vector<Slot> m_slots;
-    size_t m_used = 0;
-};
-CResolvedCalls g_appendCache;
-bool g_appending = false; // between CTY_beginAppending and CTY_endAppending
-
 // The callsign as the resolver reads it: 13 characters, a rover or county part cut off
-// when the contest writes calls that way.
-int resolve(const char* callsign, tagCTY_ENTITY* out)
+// when the contest writes calls that way. Only a look-up for its own sake fills the WPX
+// prefix and the call area, which no QSO takes from its entity.
+int resolve(const char* callsign, tagCTY_ENTITY* out, bool prefixFields = false)
 {
     if (!g_cty || !callsign)
         return 0;
     char call[kMaxCallsign + 1];
-    TOOLS_copyField(call, callsign);
+    size_t length = strnlen(callsign, kMaxCallsign);
+    std::memcpy(call, callsign, length);
+    call[length] = '\0';
     if (RULES_usesCountyLookup()) {
         char location[kMaxCallsign + 1];
         ROVER_splitCallsign(call, call, location);
+        length = std::strlen(call);
     }
-    return g_cty->Lookup(call, out, 1);
+    return prefixFields ? g_cty->Lookup(call, out, 1) : g_cty->LookupEntity(std::string_view(call, length), out);
 }
 
-// resolve() through the cache of the log being read; the fields a QSO takes from its
-// entity (prefix, continent, entity, ADIF number) come out the same.
-int resolveAppended(const char* callsign, tagCTY_ENTITY* out)
+// What the calls of a log being read resolved to before the QSOs are filed, by their
+// place in the log.
+struct Ahead {
+    const tagQSO_v4* qso = nullptr;
+    bool found = false;
+    int32_t entity = 0, adif = 0, continent = 0;
+    char prefix[sizeof tagCTY_ENTITY::szPrefix] = {};
+};
+std::vector<Ahead> g_ahead;
+// Below this many QSOs starting threads costs more than it saves.
+constexpr size_t kResolveAheadFrom = 2000;
+constexpr size_t kResolveAheadChunk = 512;
+
+void forgetResolvedAhead() { std::vector<Ahead>().swap(g_ahead); }
+
+// The entity of a QSO being filed: resolved ahead when its log was read, else now. Only
+// the fields a filing takes are set.
+int resolveForFiling(int index, const tagQSO_v4* q, tagCTY_ENTITY* out)
 {
-    if (!g_appending)
-        return resolve(callsign, out);
-    if (!g_cty || !callsign)
-        return 0;
-    char call[kMaxCallsign + 1];
-    TOOLS_copyField(call, callsign);
-    if (call[0] == '\0')
-        return resolve(call, out);
-    bool added = false;
-    CResolvedCalls::Slot& slot = g_appendCache.Find(call, added);
-    if (added) {
-        slot.entity = 0;
-        slot.continent = 0;
-        if (!resolve(call, out))
+    if (index >= 0 && size_t(index) < g_ahead.size() && g_ahead[size_t(index)].qso == q) {
+        const Ahead& a = g_ahead[size_t(index)];
+        if (!a.found)
             return 0;
-        slot.entity = out->nEntity;
-        slot.continent = int8_t(out->nContinent);
+        out->nEntity = a.entity;
+        out->nAdif = a.adif;
+        out->nContinent = a.continent;
+        std::memcpy(out->szPrefix, a.prefix, sizeof a.prefix);
         return 1;
     }
-    const tagCTY_ENTITY* entity = slot.entity > 0 ? g_cty->GetEntity(slot.entity - 1) : nullptr;
-    if (!entity) {
-        std::memset(out, 0, sizeof *out);
-        return 0;
-    }
-    *out = *entity;
-    out->nContinent = slot.continent;
-    return 1;
+    return resolve(q->szLoggedCall, out);
 }
 
 const tagCTY_ENTITY* entityOf(const tagQSO_v4* qso)
@@ -180,32 +119,25 @@ void setMark(tagQSO_v4* q, bool on)
         g_index->RemoveStats(hourOf(q), day, q->nBandID, q->nModeID, 1);
 }
 
-// Marks the first QSO of the entity on the band and mode (n, as Find gave it) and clears
-// the mark of the QSO at `index` when it is not the first; that QSO may not stand in the
-// log yet, so it is passed along. Only the first QSO of an entity carries the mark, and one
-// filing or removal moves it at most to or from the QSO after the first: clearing that one
-// leaves every QSO as a walk over all of them would, without walking a busy entity's
-// thousands of QSOs on every change.
-int remarkFrom(int n, const char* prefix, int mode, int band, int index, tagQSO_v4* qso, bool firstOnly)
+// Marks the first QSO of the entity on the band and mode and clears the mark of the QSO at
+// `index` when it is not the first; that QSO may not stand in the log yet, so it is passed
+// along. Only the first QSO of an entity carries the mark, and one filing or removal moves
+// it at most to or from the QSO after the first: clearing that one leaves every QSO as a
+// walk over all of them would, without walking a busy entity's thousands of QSOs on every
+// change.
+int remark(const char* prefix, int mode, int band, int index, tagQSO_v4* qso)
 {
+    const int n = g_index->Find(prefix, mode, band);
     if (n < 0)
         return 0;
     setMark(n == index ? qso : LOG_getQso(n), true);
     const int result = index >= 0 && n < index ? 1 : 0;
-    if (firstOnly)
-        return result;
     const int second = g_index->FindNext(prefix, mode, band);
     if (second >= 0)
         setMark(second == index ? qso : LOG_getQso(second), false);
     if (qso && index != n)
         setMark(qso, false);
     return result;
-}
-
-// remarkFrom the entity's first QSO on the band and mode.
-int remark(const char* prefix, int mode, int band, int index, tagQSO_v4* qso, bool firstOnly)
-{
-    return remarkFrom(g_index->Find(prefix, mode, band), prefix, mode, band, index, qso, firstOnly);
 }
 
 std::unique_ptr<CCheckLogData> makeIndex(int perMode, int perBand)
@@ -219,11 +151,11 @@ std::unique_ptr<CCheckLogData> makeIndex(int perMode, int perBand)
 
 int CTY_init(int perMode, int perBand, int keepWae, const char* fileName)
 {
+    forgetResolvedAhead();
     g_index = makeIndex(perMode, perBand);
     if (g_cty)
         g_kept = std::move(g_cty);
     g_stats.reset();
-    CTY_endAppending();
 
     const std::string folder = QxSettings().GetCountryFilesPath();
     std::string path;
@@ -276,7 +208,7 @@ int CTY_init(int perMode, int perBand, int keepWae, const char* fileName)
 
 void CTY_free()
 {
-    CTY_endAppending();
+    forgetResolvedAhead();
     g_index.reset();
     if (g_cty && g_cty->GetCount() > 0)
         g_kept = std::move(g_cty);
@@ -293,20 +225,55 @@ int CTY_resetIndex(int perMode, int perBand)
     return 1;
 }
 
-int CTY_lookupCallsign(const char* callsign, tagCTY_ENTITY* out) { return resolve(callsign, out); }
+int CTY_lookupCallsign(const char* callsign, tagCTY_ENTITY* out) { return resolve(callsign, out, true); }
 
-void CTY_beginAppending(size_t qsos)
+void CTY_resolveAhead(tagQSO_v4* const* qsos, size_t count)
 {
-    g_appending = true;
-    // A contest log holds about one distinct call for every two QSOs.
-    g_appendCache.Reset(qsos / 2 + 16);
+    forgetResolvedAhead();
+    // A rover's call is cut at its county, which the contest's county list decides: that
+    // list is not read from several threads at once.
+    if (!g_cty || !qsos || count < kResolveAheadFrom || RULES_usesCountyLookup())
+        return;
+    g_ahead.resize(count);
+    std::atomic<size_t> next {0};
+    // Each thread takes the calls a chunk at a time, in the log's order, which keeps its
+    // prefix searches short (neighbouring calls often share their start).
+    auto work = [&] {
+        for (size_t from; (from = next.fetch_add(kResolveAheadChunk)) < count;) {
+            const size_t to = std::min(count, from + kResolveAheadChunk);
+            for (size_t i = from; i < to; ++i) {
+                Ahead& a = g_ahead[i];
+                tagCTY_ENTITY e;
+                a.qso = qsos[i];
+                a.found = resolve(qsos[i]->szLoggedCall, &e) != 0;
+                if (!a.found)
+                    continue;
+                a.entity = e.nEntity;
+                a.adif = e.nAdif;
+                a.continent = e.nContinent;
+                std::memcpy(a.prefix, e.szPrefix, sizeof a.prefix);
+            }
+        }
+    };
+    // The cores this process may run on (a program started under taskset has fewer than
+    // the machine): more threads than that only take turns.
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    const int usable = ::sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
+    const unsigned threads = unsigned(std::clamp(usable, 1, 8));
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < threads; ++t) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // fewer threads: this one resolves what they do not
+        }
+    }
+    work();
+    for (std::thread& t : helpers)
+        t.join();
 }
 
-void CTY_endAppending()
-{
-    g_appending = false;
-    g_appendCache.Free();
-}
 
 const tagCTY_ENTITY* CTY_getEntity(int number) { return g_cty ? g_cty->GetEntity(number - 1) : nullptr; }
 
@@ -342,7 +309,7 @@ int CTY_onQsoAdded(int index, tagQSO_v4* q, int inserted, int appending)
     q->dwFlags &= ~QSO_FLAG_NEW_COUNTRY;
 
     tagCTY_ENTITY e;
-    if (!(appending ? resolveAppended(q->szLoggedCall, &e) : resolve(q->szLoggedCall, &e))) {
+    if (!resolveForFiling(index, q, &e)) {
         q->dwFlags |= kUnknownCountry;
         q->nEntity = 0;
         q->nEntityRef = 0;
@@ -364,12 +331,16 @@ int CTY_onQsoAdded(int index, tagQSO_v4* q, int inserted, int appending)
     if (appending) {
         const int first = g_index->AppendAndFind(e.szPrefix, index, q->nModeID, q->nBandID, q->szStationName,
                                                  q->wLogId, q->dwUniqueID);
-        return remarkFrom(first, e.szPrefix, q->nModeID, q->nBandID, index, q, true);
+        // Added after every QSO before it, this one is the first of its entity on the band
+        // and mode, or the first is an earlier QSO that took the mark when it was added.
+        if (first == index)
+            setMark(q, true);
+        return first >= 0 && first < index ? 1 : 0;
     }
     // A QSO that loses its mark to this one may lose the points the mark gave it.
     const int before = g_index->Find(e.szPrefix, q->nModeID, q->nBandID);
     g_index->Insert(e.szPrefix, index, q->nModeID, q->nBandID, q->szStationName, q->wLogId, q->dwUniqueID, 0);
-    const int result = remark(e.szPrefix, q->nModeID, q->nBandID, index, q, false);
+    const int result = remark(e.szPrefix, q->nModeID, q->nBandID, index, q);
     if (before >= 0 && before != g_index->Find(e.szPrefix, q->nModeID, q->nBandID))
         MULTINDEX_rescore(before, q);
     return result;
@@ -387,7 +358,7 @@ void CTY_onQsoRemoved(tagQSO_v4* q, int index)
             g_index->Remove(e.szPrefix, q->nModeID, q->nBandID, q->szStationName, q->wLogId, q->dwUniqueID) >= 0) {
             const bool heldMark = (q->dwFlags & QSO_FLAG_NEW_COUNTRY) != 0;
             setMark(q, false);
-            remark(e.szPrefix, q->nModeID, q->nBandID, -1, nullptr, false);
+            remark(e.szPrefix, q->nModeID, q->nBandID, -1, nullptr);
             // The QSO that inherits the mark may score with it.
             if (heldMark)
                 MULTINDEX_rescore(g_index->Find(e.szPrefix, q->nModeID, q->nBandID), q);

@@ -38,6 +38,17 @@ constexpr char kMoreText[] = "[...]";
 enum : int { MULT_KIND_PREFIX = 0x8, MULT_KIND_ZONE = 0x2, MULT_KIND_MISC = 0x40 };
 
 std::unique_ptr<CExchangeData> g_db;
+// The log's exchanges waiting to be learnt, in their order.
+constexpr size_t kLearnBatch = 64;
+tagDB_LEARNT g_waiting[kLearnBatch];
+size_t g_waitingCount = 0;
+
+void learnWaiting()
+{
+    if (g_db && g_waitingCount)
+        g_db->LearnAll(g_waiting, g_waitingCount);
+    g_waitingCount = 0;
+}
 std::vector<std::string> g_partialList;
 int g_showsPartialMatches = 0;
 int (*g_enteringNewQso)() = nullptr;
@@ -421,10 +432,51 @@ void CExchangeData::Learn(const char* callsign, const char* text)
         return;
     char call[DTB_CALL_LENGTH + 1];
     copyBounded(call, callsign, DTB_CALL_LENGTH);
+    LearnHashed(call, Hash(call), text);
+}
+
+void CExchangeData::LearnAll(const tagDB_LEARNT* items, size_t count)
+{
+    if (!bLoaded)
+        return;
+    // A call's slot is a miss in a big index, its entry another: fetched this many calls
+    // ahead, they arrive while the calls before them are learnt.
+    constexpr size_t kSlotsAhead = 8;
+    constexpr size_t kEntriesAhead = 4;
+    constexpr size_t kChunk = 64;
+    uint32_t hashes[kChunk];
+    for (size_t begin = 0; begin < count; begin += kChunk) {
+        const tagDB_LEARNT* chunk = items + begin;
+        const size_t n = std::min(kChunk, count - begin);
+        // Room for every call of the chunk being new: the index does not move under the
+        // fetches.
+        while (4 * (m_newestUsed + n + 1) > 3 * m_newest.size())
+            GrowIndex();
+        const size_t mask = m_newest.size() - 1;
+        for (size_t i = 0; i < n; ++i) {
+            hashes[i] = Hash(chunk[i].szCallsign);
+            if (i < kSlotsAhead)
+                __builtin_prefetch(&m_newest[hashes[i] & mask]);
+        }
+        for (size_t i = 0; i < n; ++i) {
+            if (i + kSlotsAhead < n)
+                __builtin_prefetch(&m_newest[hashes[i + kSlotsAhead] & mask]);
+            if (i + kEntriesAhead < n) {
+                const IndexSlot& ahead = m_newest[hashes[i + kEntriesAhead] & mask];
+                if (ahead.entry != CDbEntries::kNone && ahead.hash == hashes[i + kEntriesAhead])
+                    __builtin_prefetch(&m_entries.At(ahead.entry));
+            }
+            if (chunk[i].szCallsign[0] && chunk[i].szCallsign[1] && chunk[i].szExchange[0])
+                LearnHashed(chunk[i].szCallsign, hashes[i], chunk[i].szExchange);
+        }
+    }
+}
+
+void CExchangeData::LearnHashed(const char* call, uint32_t hash, const char* text)
+{
     // The call's slot is sought once, for the look-up and the entry a new call takes.
     if (4 * (m_newestUsed + 1) > 3 * m_newest.size())
         GrowIndex();
-    const uint32_t hash = Hash(call);
     IndexSlot& slot = m_newest[Slot(call, hash)];
     if (slot.entry == CDbEntries::kNone) {
         tagDBENTRY added {};
@@ -602,6 +654,7 @@ int CExchangeData::Save(const std::string& path, int locatorContest) const
 
 int DTB_load(const char* name)
 {
+    g_waitingCount = 0; // taught to the database replaced
     g_db = std::make_unique<CExchangeData>();
     g_db->Load(name);
     return g_db->strPath.empty() ? 0 : 1;
@@ -609,12 +662,17 @@ int DTB_load(const char* name)
 
 void DTB_free()
 {
+    g_waitingCount = 0;
     g_db.reset();
     g_partialList.clear();
     g_showsPartialMatches = 0;
 }
 
-CExchangeData* DTB_get() { return g_db.get(); }
+CExchangeData* DTB_get()
+{
+    learnWaiting();
+    return g_db.get();
+}
 
 std::string DTB_getPath() { return g_db ? g_db->strPath : std::string(); }
 
@@ -622,6 +680,7 @@ int DTB_lookup(const char* callsign, char* out, int kind)
 {
     if (out && kind >= 0)
         out[0] = 0;
+    learnWaiting();
     return g_db ? g_db->Lookup(callsign, out, kind) : 0;
 }
 
@@ -651,13 +710,13 @@ void DTB_learnFromQso(const tagQSO_v4* qso)
     case LearntField::None:
         return;
     }
-    // The record fields are read bounded: a record from a file may lack its NUL.
-    constexpr size_t kLearntLength = 25;
-    char bounded[kLearntLength + 1];
-    copyBounded(bounded, text, kLearntLength);
-    char call[DTB_CALL_LENGTH + 1];
-    copyBounded(call, qso->szLoggedCall, DTB_CALL_LENGTH);
-    g_db->Learn(call, bounded);
+    // The record fields are read bounded: a record from a file may lack its NUL. What an
+    // entry holds of either is all that is kept.
+    tagDB_LEARNT& learnt = g_waiting[g_waitingCount];
+    copyBounded(learnt.szCallsign, qso->szLoggedCall, DTB_CALL_LENGTH);
+    copyBounded(learnt.szExchange, text, DTB_EXCHANGE_LENGTH);
+    if (++g_waitingCount == kLearnBatch)
+        learnWaiting();
 }
 
 void DTB_forgetQso(const tagQSO_v4* qso)
@@ -666,6 +725,7 @@ void DTB_forgetQso(const tagQSO_v4* qso)
         return;
     char call[DTB_CALL_LENGTH + 1];
     copyBounded(call, qso->szLoggedCall, DTB_CALL_LENGTH);
+    learnWaiting();
     g_db->Forget(call);
 }
 
@@ -685,6 +745,7 @@ int DTB_save()
     const char* name = RULES_getExchangeDbName();
     if (!g_db || !name || !*name)
         return -1;
+    learnWaiting();
     if (g_db->strPath.empty())
         g_db->strPath = QxSettings().GetDatabasePath() + name + ".DTB";
     return g_db->Save(g_db->strPath, RULES_isLocatorContest());
@@ -699,6 +760,7 @@ void DTB_searchPartial(const char* callsign, const char* exchange, int visibleLi
     g_partialList.clear();
     if (!g_db)
         return;
+    learnWaiting();
     const char* call = callsign ? callsign : "";
     const char* exch = exchange ? exchange : "";
     const int logOnly = readCheckPartialBool(KEY_CheckPartial_LogOnlyChecked);

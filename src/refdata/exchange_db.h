@@ -28,6 +28,12 @@ struct tagDBENTRY {
     int32_t nLearntCount;
 };
 
+// One exchange to learn: the call and the exchange as far as an entry holds them.
+struct tagDB_LEARNT {
+    char szCallsign[DTB_CALL_LENGTH + 1];
+    char szExchange[DTB_EXCHANGE_LENGTH + 1];
+};
+
 // The database's entries in the order they came, each at an address of its own for as
 // long as it stays: blocks of entries rather than an allocation each, for the tens of
 // thousands of calls a log teaches. A removed entry leaves a hole the walks pass over.
@@ -92,6 +98,9 @@ public:
     // text in out (7 bytes at least), 0 when there is none.
     int Lookup(const char* callsign, char* out, int kind) const;
     void Learn(const char* callsign, const char* text);
+    // Learns each in turn, as Learn would: the index slots and entries of the calls further
+    // on are fetched from memory while the nearer ones are learnt.
+    void LearnAll(const tagDB_LEARNT* items, size_t count);
     void Forget(const char* callsign);
     // Appends matching callsigns to out ('?' in a pattern matches any one character); 1
     // when the callsign pattern (and the exchange pattern, when given) matched exactly.
@@ -130,6 +139,7 @@ private:
     std::unordered_map<std::string, std::vector<uint32_t>> m_older;
     static uint32_t Hash(std::string_view call);
     size_t Slot(std::string_view call, uint32_t hash) const; // the call's slot, or the free one it would take
+    void LearnHashed(const char* call, uint32_t hash, const char* text); // call cut to its field
     void GrowIndex();
     void EraseSlot(size_t slot);
 };
@@ -146,6 +156,8 @@ void DTB_free();
 CExchangeData* DTB_get();
 std::string DTB_getPath();
 int DTB_lookup(const char* callsign, char* out, int kind);
+// Learnt in batches (a log load teaches one exchange per QSO): every function here that
+// reads the database, and DTB_get, learns what is waiting first.
 void DTB_learnFromQso(const tagQSO_v4* qso);
 void DTB_forgetQso(const tagQSO_v4* qso);
 int DTB_getTotalCount();

@@ -127,8 +127,11 @@ bool isGridWellFormed(const char* grid, size_t length)
 
 int checkGrid(const char* call, const char* gridText, size_t gridSize, int entityNumber)
 {
+    // Asked for every QSO a log loads: outside a locator contest nothing more is looked at.
+    if (!RULES_isLocatorContest() || !call[0])
+        return GRIDS_ACCEPTED;
     const std::string grid(gridText, strnlen(gridText, gridSize));
-    if (!RULES_isLocatorContest() || !call[0] || grid.empty())
+    if (grid.empty())
         return GRIDS_ACCEPTED;
     if (grid.size() % 2 != 0 || grid.size() > 6 || !isGridWellFormed(grid.c_str(), grid.size()))
         return GRIDS_MALFORMED;

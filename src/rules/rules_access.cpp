@@ -323,8 +323,16 @@ int RULES_findModePositionOf(int mode)
 
 int RULES_isContestBand(int band)
 {
-    int p = RULES_findBandPosition(band);
-    return p >= 0 && bandAt(p) >= 0 ? 1 : 0;
+    // Asked for every QSO of a log as it loads: the rule set is fetched once, not per position.
+    if (band < 0)
+        return 0;
+    const CRules* rules = R();
+    if (!rules)
+        return band < kBandPositions ? 1 : 0;
+    for (int i = 0; i < kBandPositions; ++i)
+        if (rules->anBands[i] == band)
+            return 1;
+    return 0;
 }
 
 int RULES_isContestMode(int mode)

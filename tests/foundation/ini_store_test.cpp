@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 
 using namespace platform;
 
@@ -162,4 +163,32 @@ TEST(IniStore, SeesChangesMadeBehindItsBack)
 
     ASSERT_EQ(::unlink(ini.c_str()), 0);
     EXPECT_EQ(read("S", "K", "gone", ini), "gone");
+}
+
+TEST(IniStore, ABurstSeesItsOwnWritesAndTheDiskAfterIt)
+{
+    qxtest::TempDir dir;
+    const std::string ini = dir.file("qx.ini");
+    const std::string later = dir.file("later.ini");
+    qxtest::writeFile(ini, "[S]\nK=1\nL=1\n");
+    {
+        ProfileReadBurst burst;
+        EXPECT_EQ(read("S", "K", "", ini), "1");
+        EXPECT_EQ(read("S", "K", "none", later), "none");
+        qxtest::writeFile(ini, "[S]\nK=22\nL=1\n"); // behind the store's back
+        EXPECT_EQ(read("S", "K", "", ini), "1");
+        std::string seenElsewhere;
+        std::thread([&] { seenElsewhere = read("S", "K", "", ini); }).join();
+        EXPECT_EQ(seenElsewhere, "22");
+        // A write starts from the file as it is on the disk, and is read back at once.
+        ASSERT_TRUE(writeProfileString("S", "L", "2", ini));
+        EXPECT_EQ(read("S", "K", "", ini), "22");
+        EXPECT_EQ(read("S", "L", "", ini), "2");
+        ASSERT_TRUE(writeProfileString("S", "K", "3", later)); // seen missing before
+        EXPECT_EQ(read("S", "K", "none", later), "3");
+        qxtest::writeFile(ini, "[S]\nK=4444\n");
+        { ProfileReadBurst nested; }
+        EXPECT_EQ(read("S", "K", "", ini), "22");
+    }
+    EXPECT_EQ(read("S", "K", "", ini), "4444");
 }

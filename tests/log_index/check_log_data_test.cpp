@@ -128,6 +128,28 @@ void expectWalksMatch(CCheckLogData& index, const std::vector<Qso>& log, const s
     }
 }
 
+// Find on every band and mode of the log under the index's flags gives the key's first QSO
+// that matches them.
+void expectFirstsMatch(CCheckLogData& index, const std::vector<Qso>& log, const std::set<std::string>& keys)
+{
+    std::set<int> bands, modes;
+    for (const Qso& q : log) {
+        bands.insert(q.band);
+        modes.insert(q.mode);
+    }
+    for (const std::string& key : keys)
+        for (int band : bands)
+            for (int mode : modes) {
+                int expected = -1;
+                for (int i = 0; i < int(log.size()) && expected < 0; ++i) {
+                    const Qso& q = log[size_t(i)];
+                    if (q.key == key && (!index.IsPerBand() || q.band == band) && (!index.IsPerMode() || q.mode == mode))
+                        expected = i;
+                }
+                ASSERT_EQ(index.Find(key.c_str(), mode, band), expected) << key << " band " << band << " mode " << mode;
+            }
+}
+
 int insert(CCheckLogData& index, const Qso& q, int at, int shift)
 {
     return index.Insert(q.key.c_str(), at, q.mode, q.band, q.station.c_str(), q.logId, q.id, shift);
@@ -201,8 +223,10 @@ TEST(CheckLogData, CountersMatchARecountAfterRandomAddsInsertsRemovesAndReAdds)
                     }
                     ASSERT_EQ(read(index), recount(log, perMode, perBand, merge)) << "step " << step << " op " << op;
                     smallest = std::min(smallest, log.size());
-                    if (step % 100 == 0)
+                    if (step % 100 == 0) {
                         expectWalksMatch(index, log, keys);
+                        expectFirstsMatch(index, log, keys);
+                    }
                 }
                 expectWalksMatch(index, log, keys);
                 std::set<std::string> present;
@@ -432,6 +456,78 @@ TEST(CheckLogData, ARepeatedIdentityInALongLoadIsReplacedAndUnknownOnesAreNotFou
         EXPECT_EQ(index.Remove("K", 0, 1, "STN1", 7, id), -1);
     EXPECT_EQ(index.Remove("K", 0, 1, "STN1", 8, 1), -1); // another log id
     EXPECT_EQ(index.Remove("K", 0, 1, "STN1", 7, 1), 0);
+}
+
+// A load's AppendAndFind gives the key's first QSO on the QSO's mode and band under every
+// pair of flags, in short lists and in long ones (with cells), also when the QSO at hand
+// is that first one.
+TEST(CheckLogData, AppendAndFindGivesTheKeysFirstQsoOnTheModeAndBand)
+{
+    for (int perBand = 0; perBand < 2; ++perBand)
+        for (int perMode = 0; perMode < 2; ++perMode) {
+            SCOPED_TRACE(testing::Message() << "perBand " << perBand << " perMode " << perMode);
+            CCheckLogData index;
+            index.Init(perMode, perBand, 2, 0);
+            std::vector<Qso> log;
+            for (int i = 0; i < 200; ++i) {
+                // "K" grows long, "DL" stays short; bands and modes come in runs.
+                log.push_back(Qso {i % 20 == 0 ? "DL" : "K", (i / 7) % 3 + (i % 5 == 0), (i / 11) % 2, uint32_t(i + 1)});
+                const Qso& q = log.back();
+                int expected = -1;
+                for (int j = 0; j <= i && expected < 0; ++j) {
+                    const Qso& o = log[size_t(j)];
+                    if (o.key == q.key && (!perBand || o.band == q.band) && (!perMode || o.mode == q.mode))
+                        expected = j;
+                }
+                ASSERT_EQ(index.AppendAndFind(q.key.c_str(), i, q.mode, q.band, "RUN", 7, q.id), expected) << "QSO " << i;
+            }
+        }
+}
+
+// However the identities of a load run (each computer's unique ids rising under its log id,
+// falling, a received QSO's high id early, more computers than usual), a QSO read again
+// later in the load replaces its entry in the long list of its key.
+TEST(CheckLogData, ARepeatedIdentityLeavesItsLongListWhateverOrderTheIdsCameIn)
+{
+    struct Identity {
+        uint16_t logId;
+        uint32_t id;
+    };
+    constexpr int kQsos = 600;
+    const struct {
+        const char* name;
+        Identity (*of)(int qso);
+        std::vector<int> readAgain;
+    } cases[] = {
+        {"two computers", [](int i) { return Identity {uint16_t(7 + i % 2), uint32_t((i % 2 ? 1 : 5000) + i / 2)}; },
+         {0, 1, 598}},
+        {"falling", [](int i) { return Identity {7, uint32_t(kQsos - i)}; }, {0, 300}},
+        {"received early", [](int i) { return Identity {7, i == 10 ? 5000u : uint32_t(i + 1)}; }, {5, 10, 400}},
+        {"twenty computers", [](int i) { return Identity {uint16_t(i % 20), uint32_t(i / 20 + 1)}; }, {19, 0, 577}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCheckLogData index;
+        index.Init(1, 1, 2, 0);
+        auto keyOf = [](int i) { return i % 2 ? "DL" : "K"; };
+        for (int i = 0; i < kQsos; ++i)
+            index.Append(keyOf(i), i, 0, 1 + i % 5, "STN1", c.of(i).logId, c.of(i).id);
+        for (size_t r = 0; r < c.readAgain.size(); ++r) {
+            const Identity again = c.of(c.readAgain[r]);
+            index.Append(keyOf(c.readAgain[r]), kQsos + int(r), 0, 9, "STN1", again.logId, again.id);
+        }
+        int held = 0;
+        for (int band = 0; band < 28; ++band)
+            held += index.GetBandCountAll(band);
+        EXPECT_EQ(held, kQsos);
+        EXPECT_EQ(index.GetBandCountAll(9), int(c.readAgain.size()));
+        for (size_t r = 0; r < c.readAgain.size(); ++r) {
+            const int qso = c.readAgain[r];
+            const Identity again = c.of(qso);
+            EXPECT_EQ(index.Remove(keyOf(qso), 0, 9, "STN1", again.logId, again.id), kQsos + int(r)) << qso;
+            EXPECT_EQ(index.Remove(keyOf(qso), 0, 9, "STN1", again.logId, again.id), -1) << qso;
+        }
+    }
 }
 
 // A time shift takes every QSO of long lists out and files it again in place, after QSOs

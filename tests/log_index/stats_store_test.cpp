@@ -78,4 +78,34 @@ TEST(StatsDxcc, KeysGroupsAndTotals)
     EXPECT_EQ(withAntarctica.GetGroupCount(7, -1, -1), 1);
 }
 
+// Keys that share their first characters, or are too long to be remembered by their text,
+// each keep their own counts, however their adds and removals interleave.
+TEST(StatsDxcc, KeysSharingTheirStartKeepTheirOwnCounts)
+{
+    ScopedIndexRules rules;
+    CStatsDxcc stats;
+    const char* const keys[] = {"ABCDEFGH1", "ABCDEFGH2", "ABCDEFGHIJKLMNOPQ", "ABCDEFGHIJKLMNOPR", "ABCDEFGHIJKLMNO", ""};
+    for (int round = 0; round < 3; ++round)
+        for (int k = 0; k < 6; ++k)
+            for (int n = 0; n <= k; ++n)
+                stats.Add(keys[k], 1, 5, 0);
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(stats.GetCount(stats.GetKeyCounts(keys[k], 1), -1, -1), 3 * (k + 1)) << keys[k];
+
+    // A key's last QSO removed and the key added again: it starts afresh, the others stand.
+    for (int k = 0; k < 6; k += 2) {
+        for (int n = 0; n < 3 * (k + 1); ++n)
+            stats.Remove(keys[k], 1, 5, 0);
+        EXPECT_EQ(stats.GetKeyCounts(keys[k], 1), nullptr) << keys[k];
+        stats.Add(keys[k], 1, 3, 0);
+        stats.Add(keys[k + 1], 1, 3, 0);
+    }
+    for (int k = 0; k < 6; ++k) {
+        const CStatsDxcc::Counts* counts = stats.GetKeyCounts(keys[k], 1);
+        EXPECT_EQ(stats.GetCount(counts, -1, -1), k % 2 ? 3 * (k + 1) + 1 : 1) << keys[k];
+        EXPECT_EQ(stats.GetCount(counts, 3, 0), 1) << keys[k];
+    }
+    EXPECT_EQ(stats.GetGroupCount(1, -1, -1), 1 + 1 + 1 + 7 + 13 + 19);
+}
+
 } // namespace

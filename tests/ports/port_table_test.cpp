@@ -1,3 +1,4 @@
+#include "foundation/system_services.h"
 #include "ports/com_port_error_dlg.h"
 #include "ports/ports_config.h"
 #include "ports/serial.h"
@@ -114,6 +115,23 @@ TEST_F(PortTable, StationKeysReadWithTheirFallbacks)
         set("PTTOffDelay", c.stored);
         EXPECT_EQ(PORTS_getPttOffDelay(), c.expected) << (c.stored ? c.stored : "absent");
     }
+}
+
+TEST_F(PortTable, AbsentAddressLinesDefaultToTheInterfacesBroadcastAddress)
+{
+    std::string broadcast;
+    TOOLS_getBroadcastAddress(broadcast);
+    if (broadcast.empty())
+        broadcast = "127.255.255.255";
+    set("ETHERNET", nullptr);
+    QxApp().WriteSettingStringByName("ExtUdpMsg", "Radio", nullptr);
+    const auto config = read();
+    EXPECT_EQ(config->lanEnabled, 0);
+    EXPECT_EQ(config->broadcastAddress, broadcast);
+    EXPECT_EQ(config->udpPort, DEFAULT_UDP_PORT);
+    EXPECT_EQ(config->extUdpEnabled, 0);
+    EXPECT_EQ(config->extUdpAddress, broadcast.substr(0, 15));
+    EXPECT_EQ(config->extUdpPort, DEFAULT_EXT_UDP_PORT);
 }
 
 TEST_F(PortTable, ParallelPortRecordsKeepValidFieldsOnly)

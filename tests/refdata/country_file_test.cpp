@@ -43,6 +43,23 @@ void expectCases(const CCty& cty, std::initializer_list<CallCase> cases)
         EXPECT_EQ(e.nCqZone, c.cq);
         EXPECT_EQ(e.nItuZone, c.itu);
         EXPECT_EQ(e.nContinent, c.continent);
+
+        // What a QSO takes from its entity: the same, without the WPX prefix and call area.
+        tagCTY_ENTITY q;
+        std::memset(&q, 0x5A, sizeof q);
+        EXPECT_EQ(cty.LookupEntity(c.call, &q), r);
+        EXPECT_STREQ(q.szPrefix, e.szPrefix);
+        EXPECT_STREQ(q.szName, e.szName);
+        EXPECT_EQ(q.nCqZone, e.nCqZone);
+        EXPECT_EQ(q.nItuZone, e.nItuZone);
+        EXPECT_EQ(q.nContinent, e.nContinent);
+        EXPECT_EQ(q.dLatitude, e.dLatitude);
+        EXPECT_EQ(q.dLongitude, e.dLongitude);
+        EXPECT_EQ(q.dUtcOffset, e.dUtcOffset);
+        EXPECT_EQ(q.nEntity, e.nEntity);
+        EXPECT_EQ(q.nAdif, e.nAdif);
+        EXPECT_STREQ(q.szWpxPrefix, "");
+        EXPECT_STREQ(q.szCallArea, "");
     }
 }
 
@@ -129,6 +146,7 @@ TEST(CountryFile, EmptyCallLeavesTheRecordAlone)
     tagCTY_ENTITY e;
     std::memset(&e, 0x5A, sizeof e);
     EXPECT_EQ(cty.Lookup("", &e, 1), 0);
+    EXPECT_EQ(cty.LookupEntity("", &e), 0);
     EXPECT_EQ(e.nCqZone, 0x5A5A5A5A);
 }
 

@@ -277,6 +277,40 @@ TEST_F(ExchangeDb, LogQsosTeachTheFieldTheContestExchanges)
     EXPECT_EQ(lookup("K1ABC"), "JN45");
 }
 
+// A log's QSOs are learnt in batches: the database ends as one taught call by call, in the
+// QSOs' order, whatever a batch holds (a call twice, a call new to the index), and what
+// waits is not taught to the next log's database.
+TEST_F(ExchangeDb, LogQsosLearntInBatchesTeachAsOneByOne)
+{
+    DTB_load("");
+    CExchangeData oneByOne;
+    oneByOne.Load("");
+    tagQSO_v4 q {};
+    for (int n = 0; n < 1000; ++n) {
+        std::snprintf(q.szLoggedCall, sizeof q.szLoggedCall, "K%dX", n % 7 == 0 ? n : n % 150);
+        std::snprintf(q.szRcvd2, sizeof q.szRcvd2, "%d", n % 40 + 1);
+        DTB_learnFromQso(&q);
+        oneByOne.Learn(q.szLoggedCall, q.szRcvd2);
+        if (n % 97 == 0) {
+            DTB_forgetQso(&q);
+            oneByOne.Forget(q.szLoggedCall);
+        }
+    }
+    auto entries = [](const CExchangeData& db) {
+        std::vector<std::string> out;
+        for (const tagDBENTRY& e : db.Entries())
+            out.push_back(std::string(e.szCallsign) + " " + e.szLearntExchange + " " + std::to_string(e.nLearntCount));
+        return out;
+    };
+    EXPECT_EQ(entries(*DTB_get()), entries(oneByOne));
+    EXPECT_EQ(lookup("K994X"), "35");
+
+    std::strcpy(q.szLoggedCall, "K1NEXT");
+    DTB_learnFromQso(&q);
+    DTB_load("");
+    EXPECT_EQ(lookup("K1NEXT"), "-");
+}
+
 TEST_F(ExchangeDb, SaveLeavesOutUnsureAndRefusedExchanges)
 {
     putDatabase(record("K1ABC", "FN42AB") + record("K2ABC", "FN42AB") + record("K3ABC", "5") + record("K4ABC", "5?5") +

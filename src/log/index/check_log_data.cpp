@@ -3,6 +3,7 @@
 #include "foundation/open_addressing.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -23,12 +24,6 @@ std::string_view checkStationText(const char* station)
     return station ? std::string_view(station, strnlen(station, 10)) : std::string_view();
 }
 
-uint32_t keyHashOf(std::string_view text)
-{
-    const uint64_t h = std::hash<std::string_view> {}(text);
-    return uint32_t(h ^ (h >> 32));
-}
-
 size_t mix(uint64_t x)
 {
     x ^= x >> 33;
@@ -36,17 +31,65 @@ size_t mix(uint64_t x)
     x ^= x >> 33;
     return size_t(x);
 }
+
+uint32_t foldHash(uint64_t h) { return uint32_t(h ^ (h >> 32)); }
+
+uint32_t inPlaceHash(const uint64_t (&words)[2])
+{
+    return foldHash(mix(words[0] * 0x9e3779b97f4a7c15ULL ^ mix(words[1] + 0xc4ceb9fe1a85ec53ULL)) * 0xc4ceb9fe1a85ec53ULL);
+}
 } // namespace
+
+// The characters go into the words as the terminator is looked for (a key is seldom
+// longer than fits in place), in the order the bytes of KeyText read as words.
+static_assert(std::endian::native == std::endian::little);
+CCheckLogData::LookupKey::LookupKey(const char* key)
+{
+    size_t n = 0;
+    for (; n < sizeof words && key[n]; ++n)
+        words[n / 8] |= uint64_t(uint8_t(key[n])) << (8 * (n % 8));
+    if (n > KeyText::kInline) {
+        *this = LookupKey(std::string_view(key));
+        return;
+    }
+    text = std::string_view(key, n);
+    words[1] |= uint64_t(n) << 56;
+    inPlace = true;
+    hash = inPlaceHash(words);
+}
+
+CCheckLogData::LookupKey::LookupKey(std::string_view key) : text(key), inPlace(key.size() <= KeyText::kInline)
+{
+    if (!inPlace) {
+        hash = foldHash(std::hash<std::string_view> {}(key));
+        return;
+    }
+    char bytes[sizeof words] = {};
+    std::memcpy(bytes, key.data(), key.size());
+    bytes[KeyText::kInline] = char(key.size());
+    std::memcpy(words, bytes, sizeof words);
+    hash = inPlaceHash(words);
+}
 
 std::string_view CCheckLogData::KeyText::View() const
 {
-    if (m_length != kOnHeap)
-        return std::string_view(m_bytes, m_length);
+    const uint8_t length = uint8_t(m_bytes[kInline]);
+    if (length != kOnHeap)
+        return std::string_view(m_bytes, length);
     const char* text;
-    uint32_t length;
+    uint32_t heapLength;
     std::memcpy(&text, m_bytes, sizeof text);
-    std::memcpy(&length, m_bytes + sizeof text, sizeof length);
-    return std::string_view(text, length);
+    std::memcpy(&heapLength, m_bytes + sizeof text, sizeof heapLength);
+    return std::string_view(text, heapLength);
+}
+
+bool CCheckLogData::KeyText::Is(const LookupKey& key) const
+{
+    if (!key.inPlace)
+        return View() == key.text;
+    uint64_t words[2];
+    std::memcpy(words, m_bytes, sizeof words);
+    return words[0] == key.words[0] && words[1] == key.words[1];
 }
 
 void CCheckLogData::KeyText::Assign(std::string_view text)
@@ -54,7 +97,7 @@ void CCheckLogData::KeyText::Assign(std::string_view text)
     Clear();
     if (text.size() <= kInline) {
         std::memcpy(m_bytes, text.data(), text.size());
-        m_length = uint8_t(text.size());
+        m_bytes[kInline] = char(text.size());
         return;
     }
     if (text.size() > UINT32_MAX)
@@ -64,17 +107,18 @@ void CCheckLogData::KeyText::Assign(std::string_view text)
     const uint32_t length = uint32_t(text.size());
     std::memcpy(m_bytes, &copy, sizeof copy);
     std::memcpy(m_bytes + sizeof copy, &length, sizeof length);
-    m_length = kOnHeap;
+    m_bytes[kInline] = char(kOnHeap);
 }
 
+// Zeros every byte: a key put in place later compares whole words.
 void CCheckLogData::KeyText::Clear()
 {
-    if (m_length == kOnHeap) {
+    if (uint8_t(m_bytes[kInline]) == kOnHeap) {
         char* text;
         std::memcpy(&text, m_bytes, sizeof text);
         delete[] text;
     }
-    m_length = 0;
+    std::memset(m_bytes, 0, sizeof m_bytes);
 }
 
 static_assert(std::is_trivially_copyable_v<tagCHECK_ENTRY>, "entries move with memmove and realloc");
@@ -109,7 +153,8 @@ void CCheckLogData::KeyList::Insert(size_t position, const tagCHECK_ENTRY& entry
     if (m_count == Capacity())
         Grow();
     tagCHECK_ENTRY* data = begin();
-    std::memmove(data + position + 1, data + position, (m_count - position) * sizeof(tagCHECK_ENTRY));
+    if (position < m_count) // a load appends
+        std::memmove(data + position + 1, data + position, (m_count - position) * sizeof(tagCHECK_ENTRY));
     data[position] = entry;
     ++m_count;
 }
@@ -239,25 +284,48 @@ const CCheckLogData::IdentityCounts::Slot* CCheckLogData::IdentityCounts::Find(u
 }
 
 // Adds an identity of a long list's entry; a full filter is made again, larger, from the
-// entries the long lists hold now (which also drops the bits of entries gone).
+// entries the long lists hold now (which also drops the bits of entries gone). Until the
+// filter is first asked there is none to keep.
 void CCheckLogData::NoteIdentity(const tagCHECK_ENTRY& e)
 {
     if (m_counted) {
         m_identities.Add(identityOf(e), e.nStation, e.nQso);
         return;
     }
-    if (m_filter.Full()) {
-        size_t held = 1;
-        for (const KeyList& list : m_lists)
-            if (list.HasCells())
-                held += list.size();
-        m_filter.Reset(held);
-        for (const KeyList& list : m_lists)
-            if (list.HasCells())
-                for (const tagCHECK_ENTRY& x : list)
-                    m_filter.Add(identityOf(x));
-    }
+    if (!m_filterMade)
+        return;
+    if (m_filter.Full())
+        MakeFilter();
     m_filter.Add(identityOf(e));
+}
+
+void CCheckLogData::MakeFilter()
+{
+    size_t held = 1;
+    for (const KeyList& list : m_lists)
+        if (list.HasCells())
+            held += list.size();
+    m_filter.Reset(held);
+    for (const KeyList& list : m_lists)
+        if (list.HasCells())
+            for (const tagCHECK_ENTRY& x : list)
+                m_filter.Add(identityOf(x));
+    m_filterMade = true;
+}
+
+bool CCheckLogData::AboveAllFiled(uint16_t logId, uint32_t uniqueId)
+{
+    for (HighestId& highest : m_highestIds)
+        if (highest.logId == logId) {
+            if (uniqueId <= highest.uniqueId)
+                return false;
+            highest.uniqueId = uniqueId;
+            return true;
+        }
+    if (m_highestIds.size() >= ORDERED_LOG_IDS)
+        return false;
+    m_highestIds.push_back(HighestId {logId, uniqueId});
+    return true;
 }
 
 void CCheckLogData::CountIdentities()
@@ -298,24 +366,23 @@ size_t CCheckLogData::PositionOf(const KeyList& list, uint32_t station, uint16_t
 
 CCheckLogData::CCheckLogData() : m_stats(2) {}
 
-uint32_t CCheckLogData::FindList(std::string_view text, uint32_t hash) const
+uint32_t CCheckLogData::FindList(const LookupKey& key) const
 {
     if (m_slots.empty())
         return kNoList;
     const size_t size = m_slots.size();
-    for (size_t i = HomeSlot(hash);; i = i + 1 == size ? 0 : i + 1) {
+    for (size_t i = HomeSlot(key.hash);; i = i + 1 == size ? 0 : i + 1) {
         const Slot slot = m_slots[i];
         if (slot.list == 0)
             return kNoList;
-        if (slot.hash == hash && m_lists[slot.list - 1].text.View() == text)
+        if (slot.hash == key.hash && m_lists[slot.list - 1].text.Is(key))
             return slot.list - 1;
     }
 }
 
 uint32_t CCheckLogData::Lookup(const char* key)
 {
-    const std::string_view text(key ? key : "");
-    const uint32_t number = FindList(text, keyHashOf(text));
+    const uint32_t number = FindList(LookupKey(key ? key : ""));
     if (number != kNoList)
         Renumber(m_lists[number]);
     return number;
@@ -348,7 +415,7 @@ void CCheckLogData::GrowSlots()
     m_slots.swap(slots);
 }
 
-uint32_t CCheckLogData::NewList(std::string_view text, uint32_t hash)
+uint32_t CCheckLogData::NewList(const LookupKey& key)
 {
     if (m_lists.size() - m_freeLists.size() >= kNoList - 1)
         throw std::length_error("too many keys");
@@ -362,9 +429,9 @@ uint32_t CCheckLogData::NewList(std::string_view text, uint32_t hash)
         m_lists.emplace_back();
     }
     KeyList& list = m_lists[number];
-    list.text.Assign(text);
+    list.text.Assign(key.text);
     list.renumbered = RenumberingCount();
-    PutSlot(m_slots, Slot {hash, number + 1});
+    PutSlot(m_slots, Slot {key.hash, number + 1});
     ++m_keyCount;
     return number;
 }
@@ -373,7 +440,7 @@ void CCheckLogData::DropList(uint32_t number)
 {
     KeyList& list = m_lists[number];
     const size_t size = m_slots.size();
-    size_t hole = HomeSlot(keyHashOf(list.text.View()));
+    size_t hole = HomeSlot(LookupKey(list.text.View()).hash);
     while (m_slots[hole].list != number + 1)
         hole = hole + 1 == size ? 0 : hole + 1;
     OPENADDR_eraseShifting(
@@ -503,42 +570,63 @@ bool CCheckLogData::Matches(const tagCHECK_ENTRY& e, int mode, int band) const
 
 // Counts the entries that share the band (and mode key with per-mode) and those that share
 // the mode key (and band with per-band) with (band, mode).
-void CCheckLogData::Tally(const KeyList& list, int band, int mode, int& sameBand, int& sameMode) const
+CCheckLogData::Tallied CCheckLogData::Tally(const KeyList& list, int band, int mode) const
 {
-    sameBand = sameMode = 0;
+    Tallied t;
     if (list.HasCells()) {
-        for (const Cell& c : list.Cells()) {
-            if (c.nBand == band && (!m_perMode || c.nMode == mode))
-                sameBand += c.nCount;
-            if (c.nMode == mode && (!m_perBand || c.nBand == band))
-                sameMode += c.nCount;
+        const std::vector<Cell>& cells = list.Cells();
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const Cell& c = cells[i];
+            const bool onBand = c.nBand == band, inMode = c.nMode == mode;
+            t.sameBand += onBand && (!m_perMode || inMode) ? c.nCount : 0;
+            t.sameMode += inMode && (!m_perBand || onBand) ? c.nCount : 0;
+            if (onBand && inMode)
+                t.cell = i;
+            if ((!m_perBand || onBand) && (!m_perMode || inMode) && c.first < t.firstMatch)
+                t.firstMatch = c.first;
         }
+        return t;
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+        const tagCHECK_ENTRY& x = list[i];
+        if (x.nBand == band && (!m_perMode || x.nMode == mode))
+            ++t.sameBand;
+        if (x.nMode == mode && (!m_perBand || x.nBand == band))
+            ++t.sameMode;
+        if (t.firstMatch == SIZE_MAX && Matches(x, mode, band))
+            t.firstMatch = i;
+    }
+    return t;
+}
+
+void CCheckLogData::CountCell(KeyList& list, size_t cell, int band, int mode, int delta, size_t position)
+{
+    std::vector<Cell>& cells = list.Cells();
+    for (size_t i = 0; cell == SIZE_MAX && i < cells.size(); ++i)
+        if (cells[i].nBand == band && cells[i].nMode == mode)
+            cell = i;
+    if (cell == SIZE_MAX) {
+        if (delta > 0)
+            cells.push_back(Cell {band, mode, delta, uint32_t(position)});
         return;
     }
-    for (const tagCHECK_ENTRY& x : list) {
-        if (x.nBand == band && (!m_perMode || x.nMode == mode))
-            ++sameBand;
-        if (x.nMode == mode && (!m_perBand || x.nBand == band))
-            ++sameMode;
+    Cell& c = cells[cell];
+    c.nCount += delta;
+    if (c.nCount <= 0) {
+        c = cells.back();
+        cells.pop_back();
+    } else if (delta > 0 && position < c.first) {
+        c.first = uint32_t(position);
     }
 }
 
-void CCheckLogData::CountCell(KeyList& list, int band, int mode, int delta)
+// An entry that leaves a cell's first position leaves it there: the entry after it moves
+// up into it, and a look starting there passes over entries of other cells.
+void CCheckLogData::ShiftCells(KeyList& list, size_t position, int delta)
 {
-    std::vector<Cell>& cells = list.Cells();
-    for (size_t i = 0; i < cells.size(); ++i) {
-        Cell& c = cells[i];
-        if (c.nBand == band && c.nMode == mode) {
-            c.nCount += delta;
-            if (c.nCount <= 0) {
-                c = cells.back();
-                cells.pop_back();
-            }
-            return;
-        }
-    }
-    if (delta > 0)
-        cells.push_back(Cell {band, mode, delta});
+    for (Cell& c : list.Cells())
+        if (delta > 0 ? c.first >= position : c.first > position)
+            c.first = uint32_t(int64_t(c.first) + delta);
 }
 
 // Files the entry at `position` of its key's list (log order) and keeps the counters.
@@ -546,7 +634,7 @@ void CCheckLogData::CountCell(KeyList& list, int band, int mode, int delta)
 // its band x mode once-count for a mode key follows the lowest-indexed QSO of that mode
 // key, so every once-counter stays what a count from scratch gives. An entry filed at
 // the end, as in a log load, costs no walk of a long list.
-void CCheckLogData::Place(uint32_t number, const tagCHECK_ENTRY& entry, size_t position, bool intoHole)
+size_t CCheckLogData::Place(uint32_t number, const tagCHECK_ENTRY& entry, size_t position, bool intoHole)
 {
     KeyList& list = m_lists[number];
     // The list as it reads without the hole.
@@ -555,9 +643,8 @@ void CCheckLogData::Place(uint32_t number, const tagCHECK_ENTRY& entry, size_t p
         return list[intoHole && i >= position ? i + 1 : i];
     };
     const int b = entry.nBand, m = entry.nMode, cm = CounterMode(m);
-    int sameBand = 0, sameMode = 0;
-    Tally(list, b, m, sameBand, sameMode);
-    const bool newBand = m_perBand && sameBand == 0, newMode = sameMode == 0;
+    const Tallied t = Tally(list, b, m);
+    const bool newBand = m_perBand && t.sameBand == 0, newMode = t.sameMode == 0;
     if (!m_perBand) {
         if (position == 0) {
             Bump(m_bandOnce, BANDS, b, 1);
@@ -592,21 +679,25 @@ void CCheckLogData::Place(uint32_t number, const tagCHECK_ENTRY& entry, size_t p
         AfterTake(number, position);
     } else {
         list.Insert(position, entry);
+        if (list.HasCells() && position < size)
+            ShiftCells(list, position, 1);
     }
     if (list.HasCells()) {
-        CountCell(list, b, m, 1);
+        CountCell(list, t.cell, b, m, 1, position);
         NoteIdentity(entry);
     } else if (list.size() >= CELL_THRESHOLD) {
         list.MakeCells();
-        for (const tagCHECK_ENTRY& x : list) {
-            CountCell(list, x.nBand, x.nMode, 1);
-            NoteIdentity(x);
+        for (size_t i = 0; i < list.size(); ++i) {
+            CountCell(list, SIZE_MAX, list[i].nBand, list[i].nMode, 1, i);
+            NoteIdentity(list[i]);
         }
     }
     if (m_foundList == number && position < m_foundPos)
         ++m_foundPos;
     if (m_entryList == number && position < m_entryPos)
         ++m_entryPos;
+    // The entry matches its own mode and band.
+    return std::min(t.firstMatch, position);
 }
 
 // Takes the entry at `position` out of its key's list, keeping the counters as Place
@@ -616,21 +707,20 @@ void CCheckLogData::Take(uint32_t number, size_t position, bool leaveHole)
     KeyList& list = m_lists[number];
     const tagCHECK_ENTRY e = list[position];
     const int b = e.nBand, m = e.nMode, cm = CounterMode(m);
-    int sameBand = 0, sameMode = 0;
-    Tally(list, b, m, sameBand, sameMode);
+    const Tallied t = Tally(list, b, m);
     if (!m_perBand) {
         if (position == 0) {
             Bump(m_bandOnce, BANDS, b, -1);
             if (list.size() > 1)
                 Bump(m_bandOnce, BANDS, list[1].nBand, 1);
         }
-    } else if (sameBand == 1) {
+    } else if (t.sameBand == 1) {
         Bump(m_bandOnce, BANDS, b, -1);
     }
-    if (sameMode == 1)
+    if (t.sameMode == 1)
         Bump(m_modeOnce, MODES, cm, -1);
     if (m_perBand) {
-        if (sameMode == 1)
+        if (t.sameMode == 1)
             BumpBandMode(m_bandModeOnce, b, cm, -1);
     } else {
         bool firstOfMode = true;
@@ -653,7 +743,9 @@ void CCheckLogData::Take(uint32_t number, size_t position, bool leaveHole)
     if (!leaveHole)
         list.Erase(position);
     if (list.HasCells()) {
-        CountCell(list, b, m, -1);
+        CountCell(list, t.cell, b, m, -1, position);
+        if (!leaveHole)
+            ShiftCells(list, position, -1);
         if (m_counted)
             m_identities.Remove(identityOf(e), e.nStation);
     }
@@ -684,34 +776,36 @@ void CCheckLogData::AfterTake(uint32_t number, size_t position)
     }
 }
 
-uint32_t CCheckLogData::Add(const char* key, const tagCHECK_ENTRY& entry, bool inOrder)
+CCheckLogData::Filed CCheckLogData::Add(const char* key, const tagCHECK_ENTRY& entry, bool inOrder)
 {
-    const std::string_view text(key);
-    const uint32_t hash = keyHashOf(text);
-    uint32_t number = FindList(text, hash);
+    const bool unseen = AboveAllFiled(entry.wLogId, entry.dwUniqueID);
+    const LookupKey lookup(key);
+    uint32_t number = FindList(lookup);
     if (number != kNoList) {
         Renumber(m_lists[number]);
     } else {
         if (m_cursor == Cursor::Keys) // a key walk does not meet keys filed during it
             m_cursor = Cursor::None;
-        number = NewList(text, hash);
+        number = NewList(lookup);
     }
     const KeyList& list = m_lists[number];
     if (m_hole.list != kNoList) {
-        if (inOrder && m_hole.list == number && FitsHole(list, entry)) {
-            Place(number, entry, m_hole.position, true);
-            return number;
-        }
+        if (inOrder && m_hole.list == number && FitsHole(list, entry))
+            return Filed {number, Place(number, entry, m_hole.position, true)};
         CloseHole();
     }
     size_t position = list.size();
     if (inOrder) {
         // An entry of the same QSO the owner failed to take out first would be counted
         // twice: it is taken out, then the QSO is filed again.
-        const size_t same = PositionOf(list, entry.nStation, entry.wLogId, entry.dwUniqueID);
-        if (same != SIZE_MAX) {
-            Take(number, same);
-            return Add(key, entry, inOrder);
+        if (!unseen) {
+            if (list.HasCells() && !m_counted && !m_filterMade)
+                MakeFilter();
+            const size_t same = PositionOf(list, entry.nStation, entry.wLogId, entry.dwUniqueID);
+            if (same != SIZE_MAX) {
+                Take(number, same);
+                return Add(key, entry, inOrder);
+            }
         }
         // Before the first entry with a higher QSO index; in a load that is the end.
         if (!list.Sorted()) {
@@ -724,8 +818,7 @@ uint32_t CCheckLogData::Add(const char* key, const tagCHECK_ENTRY& entry, bool i
                               list.begin());
         }
     }
-    Place(number, entry, position);
-    return number;
+    return Filed {number, Place(number, entry, position)};
 }
 
 // An entry that Add would file where the hole is, and that takes out no other entry:
@@ -747,7 +840,9 @@ void CCheckLogData::CloseHole()
         return;
     const Hole hole = m_hole;
     m_hole.list = kNoList;
-    m_lists[hole.list].Erase(hole.position);
+    KeyList& list = m_lists[hole.list];
+    list.Erase(hole.position);
+    ShiftCells(list, hole.position, -1);
     AfterTake(hole.list, hole.position);
 }
 
@@ -770,8 +865,8 @@ int CCheckLogData::Append(const char* key, int qso, int mode, int band, const ch
 int CCheckLogData::AppendAndFind(const char* key, int qso, int mode, int band, const char* station, uint16_t logId,
                                  uint32_t uniqueId)
 {
-    return FindIn(Add(key ? key : "", MakeEntry(qso, mode, band, station, logId, uniqueId), m_perBand == m_perMode),
-                  mode, band);
+    const Filed filed = Add(key ? key : "", MakeEntry(qso, mode, band, station, logId, uniqueId), m_perBand == m_perMode);
+    return ScanFrom(filed.list, filed.from, mode, band);
 }
 
 int CCheckLogData::Remove(const char* key, int, int, const char* station, uint16_t logId, uint32_t uniqueId)
@@ -814,7 +909,10 @@ int CCheckLogData::Find(const char* key, int mode, int band) { return FindIn(Loo
 
 int CCheckLogData::FindIn(uint32_t number, int mode, int band)
 {
-    return number == kNoList ? -1 : ScanFrom(number, 0, mode, band);
+    if (number == kNoList)
+        return -1;
+    const KeyList& list = m_lists[number];
+    return ScanFrom(number, list.HasCells() ? Tally(list, band, mode).firstMatch : 0, mode, band);
 }
 
 int CCheckLogData::FindNext(const char* key, int mode, int band)

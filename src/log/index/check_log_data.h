@@ -96,26 +96,39 @@ private:
         int32_t nBand;
         int32_t nMode;
         int32_t nCount;
+        // At or before the position of the cell's first entry: a look for the key's first
+        // entry on a band starts there, not at the list's start.
+        uint32_t first;
+    };
+    // A key text as a look-up asks for it: a key of up to 15 characters also as the 16
+    // bytes KeyText keeps it in, so that comparing it costs two words; its hash.
+    struct LookupKey {
+        explicit LookupKey(const char* key);
+        explicit LookupKey(std::string_view text);
+        std::string_view text;
+        uint64_t words[2] {};
+        bool inPlace;
+        uint32_t hash;
     };
     // A key's text: up to 15 characters (a call, a zone, a multiplier) in place, a longer
     // one on the heap.
     class KeyText {
     public:
+        static constexpr size_t kInline = 15;
         KeyText() = default;
         KeyText(const KeyText&) = delete;
         KeyText& operator=(const KeyText&) = delete;
         ~KeyText() { Clear(); }
         std::string_view View() const;
+        bool Is(const LookupKey& key) const;
         void Assign(std::string_view text);
         void Clear();
 
     private:
-        static constexpr size_t kInline = 15;
         static constexpr uint8_t kOnHeap = 0xFF;
-        // In place: the characters, m_length their number. On the heap (m_length kOnHeap):
-        // the pointer, then the 32-bit length.
-        char m_bytes[kInline];
-        uint8_t m_length = 0;
+        // The last byte is the length. In place: the characters, zeros after them. On the
+        // heap (length kOnHeap): the pointer, then the 32-bit length.
+        char m_bytes[kInline + 1] {};
     };
     // One key's entries in log order, and what the index keeps for it. Most keys of a dupe
     // sheet hold one entry: it sits in the record; two or more go to one heap array.
@@ -254,16 +267,34 @@ private:
     void BumpBandMode(int* counters, int band, int mode, int delta);
     int Read(const int* counters, int size, int index) const;
     int ReadBandMode(const int* counters, int band, int mode) const;
-    void Tally(const KeyList& list, int band, int mode, int& sameBand, int& sameMode) const;
-    static void CountCell(KeyList& list, int band, int mode, int delta);
+    // What a list holds for (band, mode).
+    struct Tallied {
+        int sameBand = 0;
+        int sameMode = 0;
+        size_t cell = SIZE_MAX;       // with cells, the index of the cell of (band, mode)
+        size_t firstMatch = SIZE_MAX; // no entry Find would give for (mode, band) lies before
+    };
+    Tallied Tally(const KeyList& list, int band, int mode) const;
+    // Counts the entry at `position` in or out of its cell (`cell` its index from Tally, or
+    // SIZE_MAX to look for it).
+    static void CountCell(KeyList& list, size_t cell, int band, int mode, int delta, size_t position);
+    // The cells' first positions after an entry came in at `position` (delta 1) or left
+    // it (delta -1).
+    static void ShiftCells(KeyList& list, size_t position, int delta);
     void NoteIdentity(const tagCHECK_ENTRY& e);
+    // The filter made from the identities the long lists hold now.
+    void MakeFilter();
+    // Whether no entry can carry the identity: its unique id is above every one filed
+    // before under its log id. Notes it as filed.
+    bool AboveAllFiled(uint16_t logId, uint32_t uniqueId);
     // The identity counts made from the long lists, when they are not made yet.
     void CountIdentities();
     static uint64_t identityOf(const tagCHECK_ENTRY& e) { return uint64_t(e.wLogId) << 32 | e.dwUniqueID; }
     // The position of the list's first entry of that identity, or SIZE_MAX.
     size_t PositionOf(const KeyList& list, uint32_t station, uint16_t logId, uint32_t uniqueId) const;
-    // intoHole: the entry fills the hole at `position` (see m_hole).
-    void Place(uint32_t number, const tagCHECK_ENTRY& entry, size_t position, bool intoHole = false);
+    // intoHole: the entry fills the hole at `position` (see m_hole). Gives where a look for
+    // the list's first entry on the entry's mode and band may start.
+    size_t Place(uint32_t number, const tagCHECK_ENTRY& entry, size_t position, bool intoHole = false);
     // leaveHole: the entry stays in the array as the hole (a long list keeping others).
     void Take(uint32_t number, size_t position, bool leaveHole = false);
     // The cursors and the key after an entry left the list at `position`.
@@ -272,14 +303,19 @@ private:
     bool FitsHole(const KeyList& list, const tagCHECK_ENTRY& entry) const;
     // Takes the hole out of its list.
     void CloseHole();
-    uint32_t Add(const char* key, const tagCHECK_ENTRY& entry, bool inOrder);
+    // The key's list and where Find for the entry's mode and band may start in it.
+    struct Filed {
+        uint32_t list;
+        size_t from;
+    };
+    Filed Add(const char* key, const tagCHECK_ENTRY& entry, bool inOrder);
     int FindIn(uint32_t number, int mode, int band);
     int ScanFrom(uint32_t number, size_t from, int mode, int band);
     // The list number of the key, brought to the current numbering, or kNoList.
     uint32_t Lookup(const char* key);
-    uint32_t FindList(std::string_view text, uint32_t hash) const;
+    uint32_t FindList(const LookupKey& key) const;
     // A list for a key not in the index yet.
-    uint32_t NewList(std::string_view text, uint32_t hash);
+    uint32_t NewList(const LookupKey& key);
     // Frees the list of a key whose last entry left.
     void DropList(uint32_t number);
     size_t HomeSlot(uint32_t hash) const { return size_t((uint64_t(hash) * m_slots.size()) >> 32); }
@@ -314,6 +350,17 @@ private:
     std::vector<Renumbering> m_renumberings;
     uint32_t m_renumberedAll = 0;
     IdentityFilter m_filter;
+    // A load files a log's QSOs in the order of their unique ids (each computer numbers
+    // its own, under its log id), so the entry it files is seldom one the lists hold: the
+    // highest unique id filed per log id tells, and the filter is made only when an
+    // identity comes that is not above it (and so may be held).
+    struct HighestId {
+        uint16_t logId;
+        uint32_t uniqueId;
+    };
+    static constexpr size_t ORDERED_LOG_IDS = 16; // more log ids than that: the filter tells
+    std::vector<HighestId> m_highestIds;
+    bool m_filterMade = false;
     IdentityCounts m_identities;
     bool m_counted = false; // m_identities in use (and m_filter freed)
     // A QSO refiled in a long list (a time shift refiles every QSO, each to the place it

@@ -42,14 +42,16 @@ std::string fieldText(const char* field, size_t size) { return std::string(field
 
 void makeKey(const char* callsign, char* key)
 {
-    char call[kKeySize];
-    TOOLS_copyField(call, callsign);
     // Only an ending after a slash is cut: a call without one is its own key (the usual
     // case, and one per QSO of a log load).
-    if (!std::memchr(call, '/', kKeySize)) {
-        std::memcpy(key, call, kKeySize);
+    const size_t length = strnlen(callsign, kKeySize - 1);
+    if (!std::memchr(callsign, '/', length)) {
+        std::memcpy(key, callsign, length);
+        key[length] = 0;
         return;
     }
+    char call[kKeySize];
+    TOOLS_copyField(call, callsign);
     TOOLS_removeCallsignSuffix(key, call);
 }
 

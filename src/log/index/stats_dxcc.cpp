@@ -3,6 +3,8 @@
 #include "rules/current_rules.h"
 #include "rules/rules_access.h"
 
+#include <cstring>
+
 CStatsDxcc::CStatsDxcc()
 {
     m_groups.resize(RULES_usesCountryOverrides() ? 8 : 7);
@@ -38,9 +40,19 @@ int CStatsDxcc::Cell(int band, int mode) const
     return cell;
 }
 
-bool CStatsDxcc::Counted(int group, int band, int mode) const
+int CStatsDxcc::CountedCell(int group, int band, int mode) const
 {
-    return group >= 0 && group < int(m_groups.size()) && band != -1 && mode != -1 && Cell(band, mode) >= 0;
+    return group >= 0 && group < int(m_groups.size()) && band != -1 && mode != -1 ? Cell(band, mode) : -1;
+}
+
+void CStatsDxcc::AddToCells(Counts& counts, int both, int stride, int delta)
+{
+    // Band and mode cells follow from the one look-up: both = band cell + mode cell.
+    const size_t modeCell = size_t(both % stride), bandCell = size_t(both) - modeCell;
+    counts[0] += uint32_t(delta);
+    counts[modeCell] += uint32_t(delta);
+    counts[bandCell] += uint32_t(delta);
+    counts[size_t(both)] += uint32_t(delta);
 }
 
 void CStatsDxcc::AddToCounts(Counts& counts, int band, int mode, int delta) const
@@ -48,31 +60,47 @@ void CStatsDxcc::AddToCounts(Counts& counts, int band, int mode, int delta) cons
     const int both = Cell(band, mode);
     if (both < 0 || band == -1 || mode == -1 || counts.size() != size_t(m_cells))
         return;
-    // Band and mode cells follow from the one look-up: both = band cell + mode cell.
-    const size_t modeCell = size_t(both % m_stride), bandCell = size_t(both) - modeCell;
-    counts[0] += uint32_t(delta);
-    counts[modeCell] += uint32_t(delta);
-    counts[bandCell] += uint32_t(delta);
-    counts[size_t(both)] += uint32_t(delta);
+    AddToCells(counts, both, m_stride, delta);
+}
+
+CStatsDxcc::Recent& CStatsDxcc::RecentOf(Group& group, std::string_view key)
+{
+    uint64_t start = 0; // built in a register: a copy into memory read back whole stalls
+    for (size_t i = 0; i < key.size() && i < sizeof start; ++i)
+        start = start << 8 | uint8_t(key[i]);
+    return group.recent[size_t((start * 0x9E3779B97F4A7C15ULL) >> 58)]; // 64 places
 }
 
 void CStatsDxcc::Add(const char* key, int group, int band, int mode)
 {
-    if (!key || !Counted(group, band, mode))
+    const int both = key ? CountedCell(group, band, mode) : -1;
+    if (both < 0)
         return;
     Group& g = m_groups[size_t(group)];
-    if (!g.keys)
-        g.keys = std::make_unique<TextKeyedMap<Counts>>();
-    auto it = g.keys->find(key);
-    if (it == g.keys->end())
-        it = g.keys->emplace(key, NewCounts()).first;
-    AddToCounts(it->second, band, mode, 1);
-    AddToCounts(g.total, band, mode, 1);
+    const std::string_view text(key);
+    const bool isShort = text.size() < sizeof Recent::key;
+    Recent& recent = RecentOf(g, text);
+    Counts* counts = isShort && std::strncmp(recent.key, key, sizeof recent.key) == 0 ? recent.counts : nullptr;
+    if (!counts) {
+        if (!g.keys)
+            g.keys = std::make_unique<Keys>();
+        auto it = g.keys->find(text);
+        if (it == g.keys->end())
+            it = g.keys->emplace(text, NewCounts()).first;
+        counts = &it->second;
+        if (isShort) {
+            std::memset(recent.key, 0, sizeof recent.key);
+            std::memcpy(recent.key, text.data(), text.size());
+            recent.counts = counts;
+        }
+    }
+    AddToCells(*counts, both, m_stride, 1);
+    AddToCells(g.total, both, m_stride, 1);
 }
 
 void CStatsDxcc::Remove(const char* key, int group, int band, int mode)
 {
-    if (!key || !Counted(group, band, mode))
+    if (!key || CountedCell(group, band, mode) < 0)
         return;
     Group& g = m_groups[size_t(group)];
     if (!g.keys)
@@ -80,10 +108,13 @@ void CStatsDxcc::Remove(const char* key, int group, int band, int mode)
     auto it = g.keys->find(key);
     if (it == g.keys->end())
         return;
-    if (int(it->second[0]) > 1)
+    if (int(it->second[0]) > 1) {
         AddToCounts(it->second, band, mode, -1);
-    else
+    } else {
+        if (Recent& recent = RecentOf(g, it->first); recent.counts == &it->second)
+            recent = Recent {};
         g.keys->erase(it);
+    }
     AddToCounts(g.total, band, mode, -1);
 }
 

@@ -4,9 +4,11 @@
 #pragma once
 #include "foundation/text_hash.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CStatsDxcc {
@@ -33,13 +35,28 @@ public:
     int GetGroupCount() const { return int(m_groups.size()); }
 
 private:
+    using Keys = TextKeyedMap<Counts>;
+    // A short key's text (NUL-padded) beside its counts in the map, which stay where they
+    // are until the key is erased.
+    struct Recent {
+        char key[16];
+        Counts* counts;
+    };
     struct Group {
         int counter = 0;
-        std::unique_ptr<TextKeyedMap<Counts>> keys; // looked up by the key text as given
+        std::unique_ptr<Keys> keys; // looked up by the key text as given
         Counts total;
+        // The short keys last added, each in the place its text's first characters give: a
+        // log load adds one key per QSO, mostly the same few, and a key found here costs
+        // no hashing of its text nor a walk of the map.
+        std::array<Recent, 64> recent {};
     };
+    static Recent& RecentOf(Group& group, std::string_view key);
     int Cell(int band, int mode) const;
-    bool Counted(int group, int band, int mode) const;
+    // Cell(band, mode) when the group exists and the band and mode are given; else -1.
+    int CountedCell(int group, int band, int mode) const;
+    // Adds delta to the four cells of the band and mode (both: Cell(band, mode)).
+    static void AddToCells(Counts& counts, int both, int stride, int delta);
 
     std::vector<Group> m_groups;
     int m_cells = -1;
