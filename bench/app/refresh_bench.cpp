@@ -21,6 +21,7 @@
 #include "radio/radio_manager.h"
 #include "radio/ui/radio_wnd.h"
 #include "app_session.h"
+#include "bench_main.h"
 #include "bench_stats.h"
 #include "realistic_log.h"
 
@@ -351,11 +352,8 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--qx-start") == 0)
         return runStart(argv[2]);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (const int failed = qxbench::runBenchmarks(argc, argv))
+        return failed;
     // The application and its data end here, while every static they use still lives.
     qxbench::endSession();
     return 0;
