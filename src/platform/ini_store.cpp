@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <type_traits>
 #include <mutex>
 #include <string_view>
 #include <sys/stat.h>
@@ -206,27 +207,32 @@ void dropCached(const std::string& path)
 }
 
 // The files this thread's burst has looked at on the disk, with the epoch of each look.
+// Nothing to destroy at the thread's end: the list lives only while a burst runs, and a
+// burst may still begin in a static object's destructor after the main thread's
+// thread-local objects are gone (a log closed at the program's exit).
 struct Burst {
     int depth = 0;
-    std::vector<std::pair<std::string, uint64_t>> looked;
+    std::vector<std::pair<std::string, uint64_t>>* looked = nullptr;
 
     std::pair<std::string, uint64_t>* find(const std::string& path)
     {
-        for (auto& entry : looked)
-            if (entry.first == path)
-                return &entry;
+        if (looked)
+            for (auto& entry : *looked)
+                if (entry.first == path)
+                    return &entry;
         return nullptr;
     }
     void remember(const std::string& path)
     {
-        if (depth == 0)
+        if (depth == 0 || !looked)
             return;
         if (auto* entry = find(path))
             entry->second = cacheEpoch;
         else
-            looked.emplace_back(path, cacheEpoch);
+            looked->emplace_back(path, cacheEpoch);
     }
 };
+static_assert(std::is_trivially_destructible_v<Burst>);
 thread_local Burst burst;
 
 bool readWhole(const std::string& path, std::string& bytes, Identity& identity)
@@ -457,12 +463,18 @@ void clearProfileCache()
     ++cacheEpoch;
 }
 
-ProfileReadBurst::ProfileReadBurst() { ++burst.depth; }
+ProfileReadBurst::ProfileReadBurst()
+{
+    if (burst.depth++ == 0)
+        burst.looked = new std::vector<std::pair<std::string, uint64_t>>();
+}
 
 ProfileReadBurst::~ProfileReadBurst()
 {
-    if (--burst.depth == 0)
-        burst.looked.clear();
+    if (--burst.depth == 0) {
+        delete burst.looked;
+        burst.looked = nullptr;
+    }
 }
 
 } // namespace platform
