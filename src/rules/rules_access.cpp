@@ -289,8 +289,10 @@ int RULES_findBandPosition(int band)
 {
     if (band < 0)
         return -1;
+    // Asked for every QSO of a log as it loads: the rule set is fetched once, not per position.
+    const CRules* rules = R();
     for (int i = 0; i < kBandPositions; ++i)
-        if (bandAt(i) == band)
+        if ((rules ? rules->anBands[i] : i) == band)
             return i;
     return -1;
 }
@@ -323,16 +325,8 @@ int RULES_findModePositionOf(int mode)
 
 int RULES_isContestBand(int band)
 {
-    // Asked for every QSO of a log as it loads: the rule set is fetched once, not per position.
-    if (band < 0)
-        return 0;
-    const CRules* rules = R();
-    if (!rules)
-        return band < kBandPositions ? 1 : 0;
-    for (int i = 0; i < kBandPositions; ++i)
-        if (rules->anBands[i] == band)
-            return 1;
-    return 0;
+    int p = RULES_findBandPosition(band);
+    return p >= 0 && bandAt(p) >= 0 ? 1 : 0;
 }
 
 int RULES_isContestMode(int mode)
