@@ -176,19 +176,29 @@ TEST(Np1Buffer, SearchesAgreeWithPlainScansOverTheRealMasterFile)
     }
 }
 
-// Calls added in one go are found by the partial search only once they are indexed; the
-// ones indexed before stay found meanwhile.
+// Calls added in one go are found only once they are stored and indexed at its end; the
+// ones stored before stay found meanwhile, and a removal reaches both.
 TEST(Np1Buffer, CallsAddedInOneGoAreSearchableAtItsEnd)
 {
     CNp1Buffer b;
     b.Add("DL1ABC");
+    b.Add("DL3ABC");
     b.BeginAppending();
     b.Add("DL2ABC");
     b.Add("K1ABC");
-    EXPECT_EQ(partial(b, "ABC"), (V{"DL1ABC"}));
-    EXPECT_GE(b.Find("DL2ABC", 0), 0) << "stored at once";
+    b.Add("DL3ABC");
+    b.Add("DL4ABC");
+    EXPECT_EQ(partial(b, "ABC"), (V{"DL1ABC", "DL3ABC"}));
+    EXPECT_EQ(np1(b, "DL2ABD"), V{});
+    EXPECT_EQ(b.Find("DL2ABC", 0), -1);
+    EXPECT_EQ(b.Find("DL3ABC", 1), -1);
+    EXPECT_EQ(b.GetCount(6), 5);
+    b.Remove("DL3ABC"); // the one stored before
+    b.Remove("DL4ABC");
     b.EndAppending();
-    EXPECT_EQ(partial(b, "ABC"), (V{"DL1ABC", "DL2ABC", "K1ABC"}));
+    EXPECT_EQ(partial(b, "ABC"), (V{"DL1ABC", "DL2ABC", "DL3ABC", "K1ABC"}));
+    EXPECT_EQ(b.Find("DL3ABC", 0), 18) << "the second one, now in its place after the first";
+    EXPECT_EQ(np1(b, "DL2ABD"), (V{"DL2ABC"}));
     b.Add("N1ABC"); // indexed as it comes again
     EXPECT_EQ(partial(b, "1AB"), (V{"DL1ABC", "K1ABC", "N1ABC"}));
 }

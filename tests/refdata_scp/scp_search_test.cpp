@@ -219,3 +219,66 @@ TEST_F(ScpSearch, ClosingStopsTheThreadQuickly)
     SCP_close();
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - idle).count(), 100);
 }
+
+// A log read in one go is indexed while the open goes on: whatever reaches the store first
+// right after the load, from either thread, finds it as a log filled call by call leaves it.
+TEST_F(ScpSearch, ALogReadInOneGoAnswersAtOnceAsOneFilledCallByCall)
+{
+    const std::vector<std::string> calls = scptest::realMasterCalls();
+    ASSERT_GT(calls.size(), 80000u);
+    const std::string removed = calls[calls.size() / 2];
+    const std::string added = "DL1ZZZ";
+    enum Step { Partial, Np1, Add, Remove, Count };
+    // Each step's answer, beginning with `first`; then the searches once more.
+    auto answers = [&](bool inOneGo, int first) {
+        SCP_close();
+        open(kMaster);
+        SCP_setNp1WindowActive(1);
+        if (inOneGo)
+            SCP_beginLogLoad();
+        for (size_t i = 0; i < calls.size(); ++i) {
+            SCP_addLogCall(calls[i].c_str());
+            if (i % 8192 == 0) // the N+1 thread searches the store as it fills
+                SCP_requestNp1(calls[i].c_str(), 0, 0);
+        }
+        SCP_requestNp1(removed.c_str(), 0, 0); // the text every forced N+1 search takes
+        if (inOneGo)
+            SCP_endLogLoad();
+        std::vector<V> out;
+        for (int i = 0; i < Count; ++i) {
+            switch ((first + i) % Count) {
+            case Partial: out.push_back(partial("DL1")); break;
+            case Np1: out.push_back(forced()); break;
+            case Add: SCP_addLogCall(added.c_str()); out.emplace_back(); break;
+            case Remove: SCP_removeLogCall(removed.c_str()); out.emplace_back(); break;
+            }
+        }
+        out.push_back(partial(removed.substr(0, 4).c_str()));
+        out.push_back(forced());
+        out.push_back(V{SCP_isInLog(removed.c_str()) ? "in" : "out", SCP_isInLog(added.c_str()) ? "in" : "out"});
+        return out;
+    };
+    for (int first = 0; first < Count; ++first) {
+        SCOPED_TRACE(first);
+        const std::vector<V> expected = answers(false, first);
+        EXPECT_EQ(expected.back(), (V{"out", "in"}));
+        EXPECT_GT(expected[size_t(Partial - first + Count) % Count].size(), 100u);
+        EXPECT_EQ(answers(true, first), expected);
+    }
+
+    // Closed or read again straight after a load: the indexing is waited for, not lost.
+    open(kMaster);
+    SCP_beginLogLoad();
+    SCP_addLogCall("DL1ABQ");
+    SCP_endLogLoad();
+    SCP_beginLogLoad();
+    SCP_addLogCall("DL1ABR");
+    SCP_endLogLoad();
+    EXPECT_EQ(partial("1AB"), (V{"[UNIQUE]", "DL1ABC", "DL1ABD", "DL1ABQ", "DL1ABR"}));
+    SCP_beginLogLoad();
+    for (const std::string& c : calls)
+        SCP_addLogCall(c.c_str());
+    SCP_endLogLoad();
+    SCP_close();
+    EXPECT_FALSE(SCP_isInLog("DL1ABQ"));
+}

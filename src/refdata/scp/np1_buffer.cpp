@@ -38,6 +38,30 @@ int growthCallsFor(int length)
     return 128;
 }
 
+// Appends the call's bytes. A fixed step would copy the block again every few thousand
+// calls, which grows with the square of the log: the step grows with the block.
+void appendCall(std::vector<char>& block, int growthCalls, const char* call, size_t length)
+{
+    if (block.size() + length > block.capacity())
+        block.reserve(block.capacity() + std::max(length * size_t(growthCalls), block.capacity() / 2));
+    block.insert(block.end(), call, call + length);
+}
+
+// Byte offset of the first slot (the second one with skip) that holds the call, or -1.
+int firstSlot(const std::vector<char>& block, const char* call, size_t length, bool skip)
+{
+    for (size_t at = 0; at + length <= block.size(); at += length) {
+        if (std::memcmp(block.data() + at, call, length) != 0)
+            continue;
+        if (skip) {
+            skip = false;
+            continue;
+        }
+        return int(at);
+    }
+    return -1;
+}
+
 bool matchesAt(const char* slot, const char* partial, size_t p)
 {
     for (size_t i = 0; i < p; ++i)
@@ -150,18 +174,20 @@ void CNp1Buffer::Add(const char* call)
     if (length == 0 || length > size_t(kMaxLength))
         return;
     Bucket& bucket = m_buckets[length];
+    if (m_appending) {
+        try {
+            appendCall(m_setAside[length], bucket.growthCalls, call, length);
+        } catch (const std::bad_alloc&) {
+            // A call that does not fit is dropped.
+        }
+        return;
+    }
     std::vector<char>& block = bucket.block;
     const uint32_t offset = uint32_t(block.size());
     try {
-        // A fixed step would copy the block again every few thousand calls, which grows
-        // with the square of the log: the step grows with the block.
-        if (block.size() + length > block.capacity())
-            block.reserve(block.capacity() + std::max(length * size_t(bucket.growthCalls), block.capacity() / 2));
-        block.insert(block.end(), call, call + length);
-        if (!m_appending) {
-            IndexCall(call, length, offset);
-            bucket.indexed = block.size();
-        }
+        appendCall(block, bucket.growthCalls, call, length);
+        IndexCall(call, length, offset);
+        bucket.indexed = block.size();
     } catch (const std::bad_alloc&) {
         // A call that does not fit is dropped; the block keeps the calls before it.
         block.resize(offset);
@@ -176,6 +202,22 @@ void CNp1Buffer::EndAppending()
     if (!m_appending)
         return;
     m_appending = false;
+    // The calls set aside join their blocks; a block still empty takes them as they are.
+    for (int length = 1; length <= kMaxLength; ++length) {
+        std::vector<char>& aside = m_setAside[length];
+        if (aside.empty())
+            continue;
+        std::vector<char>& block = m_buckets[length].block;
+        try {
+            if (block.empty())
+                block.swap(aside);
+            else
+                block.insert(block.end(), aside.begin(), aside.end());
+        } catch (const std::bad_alloc&) {
+            // The calls that find no room are dropped, as Add drops them.
+        }
+        std::vector<char>().swap(aside);
+    }
     // How many offsets each pair list gains (a pair a call holds twice counted twice: the
     // list is then one entry larger than it needs).
     std::vector<uint32_t> gained(kPairSlots, 0);
@@ -222,36 +264,31 @@ int CNp1Buffer::Find(const char* call, int skipFirst) const
     const size_t length = std::strlen(call);
     if (length == 0 || length > size_t(kMaxLength))
         return -1;
-    const std::vector<char>& block = m_buckets[length].block;
-    bool skip = skipFirst != 0;
-    for (size_t at = 0; at + length <= block.size(); at += length) {
-        if (std::memcmp(block.data() + at, call, length) != 0)
-            continue;
-        if (skip) {
-            skip = false;
-            continue;
-        }
-        return int(at);
-    }
-    return -1;
+    return firstSlot(m_buckets[length].block, call, length, skipFirst != 0);
 }
 
 void CNp1Buffer::Remove(const char* call)
 {
-    const int at = Find(call, 0);
-    if (at < 0)
-        return;
     const size_t length = std::strlen(call);
-    std::memset(m_buckets[length].block.data() + at, 0, length);
+    if (length == 0 || length > size_t(kMaxLength))
+        return;
+    // The stored calls come before those set aside, as they will once these are stored.
+    for (std::vector<char>* block : {&m_buckets[length].block, &m_setAside[length]}) {
+        const int at = firstSlot(*block, call, length, false);
+        if (at >= 0) {
+            std::memset(block->data() + at, 0, length);
+            return;
+        }
+    }
 }
 
 int CNp1Buffer::GetCount(int length) const
 {
     if (length >= 1 && length <= kMaxLength)
-        return int(m_buckets[length].block.size() / size_t(length));
+        return int((m_buckets[length].block.size() + m_setAside[length].size()) / size_t(length));
     int total = 0;
     for (int l = 1; l <= kMaxLength; ++l)
-        total += int(m_buckets[l].block.size() / size_t(l));
+        total += GetCount(l);
     return total;
 }
 

@@ -22,10 +22,12 @@ public:
 
     // Appends a call of 1..13 characters; longer ones are ignored.
     void Add(const char* call);
-    // Between these two, Add only stores the calls and EndAppending indexes them all at
-    // once: each pair's list is then grown once to its final size rather than step by
-    // step, which a whole file or log read in one go would pay for call by call. Searches
-    // in between see the calls added before BeginAppending only.
+    // Between these two, Add only sets the calls aside and EndAppending stores and indexes
+    // them all at once: each pair's list is then grown once to its final size rather than
+    // step by step, which a whole file or log read in one go would pay for call by call.
+    // Searches in between see the calls added before BeginAppending only: they never read
+    // what is set aside, so the calls may come meanwhile without holding the searches off
+    // (EndAppending still may not run beside a search).
     void BeginAppending();
     void EndAppending();
     // Byte offset of the call in its length's block, or -1; with skipFirst the first
@@ -34,7 +36,8 @@ public:
     int Contains(const char* call, int skipFirst) const { return Find(call, skipFirst) >= 0; }
     // Blanks the first occurrence; the pair index keeps it and the searches skip it.
     void Remove(const char* call);
-    // Calls of one length (1..13, blanked slots included), or of every length.
+    // Calls of one length (1..13, blanked slots and calls set aside included), or of every
+    // length.
     int GetCount(int length) const;
     // Shrinks every block to its used size.
     void Compact();
@@ -65,6 +68,7 @@ private:
     void IndexCall(const char* slot, size_t length, uint32_t offset);
 
     Bucket m_buckets[kMaxLength + 1];
+    std::vector<char> m_setAside[kMaxLength + 1]; // calls added while appending, by length
     std::vector<std::unique_ptr<Offsets>> m_pairIndex; // [class1][class2][length], made on first use
     bool m_appending = false;
 };

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <ctime>
 #include <optional>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,7 @@ namespace scp {
 
 State::~State()
 {
+    joinLogIndexer();
     if (!thread.joinable())
         return;
     {
@@ -39,6 +41,21 @@ State& state()
 {
     static State s;
     return s;
+}
+
+std::unique_lock<std::mutex> lockLogBuffer()
+{
+    State& s = state();
+    std::unique_lock<std::mutex> lock(s.logLock);
+    s.logIndexed.wait(lock, [&s] { return !s.logIndexing; });
+    return lock;
+}
+
+void joinLogIndexer()
+{
+    State& s = state();
+    if (s.logIndexer.joinable())
+        s.logIndexer.join();
 }
 
 void FileSet::clear()
@@ -351,7 +368,14 @@ tagSCP_OPEN_PLAN SCP_planFromRules()
 void SCP_addLogCall(const char* call)
 {
     scp::State& s = state();
-    std::lock_guard<std::mutex> lock(s.logLock);
+    if (s.logLoading) {
+        // Set aside where no search looks: no lock for each of a log's calls. Only this
+        // thread replaces the store, so it reads the pointer without the lock.
+        if (s.logBuffer && call)
+            s.logBuffer->Add(call);
+        return;
+    }
+    const std::unique_lock<std::mutex> lock = scp::lockLogBuffer();
     if (s.logBuffer && call)
         s.logBuffer->Add(call);
 }
@@ -359,23 +383,46 @@ void SCP_addLogCall(const char* call)
 void SCP_beginLogLoad()
 {
     scp::State& s = state();
-    std::lock_guard<std::mutex> lock(s.logLock);
-    if (s.logBuffer)
-        s.logBuffer->BeginAppending();
+    scp::joinLogIndexer();
+    const std::unique_lock<std::mutex> lock = scp::lockLogBuffer();
+    if (!s.logBuffer)
+        return;
+    s.logBuffer->BeginAppending();
+    s.logLoading = true;
 }
 
 void SCP_endLogLoad()
 {
     scp::State& s = state();
-    std::lock_guard<std::mutex> lock(s.logLock);
-    if (s.logBuffer)
-        s.logBuffer->EndAppending();
+    if (!s.logLoading)
+        return;
+    s.logLoading = false;
+    scp::joinLogIndexer();
+    {
+        std::lock_guard<std::mutex> lock(s.logLock);
+        s.logIndexing = true;
+    }
+    // The open goes on meanwhile; whatever reaches the store next waits for the index.
+    auto index = [&s] {
+        {
+            std::lock_guard<std::mutex> lock(s.logLock);
+            if (s.logBuffer)
+                s.logBuffer->EndAppending();
+            s.logIndexing = false;
+        }
+        s.logIndexed.notify_all();
+    };
+    try {
+        s.logIndexer = std::thread(index);
+    } catch (const std::system_error&) {
+        index(); // no thread to be had: indexed here, as the load ends
+    }
 }
 
 void SCP_removeLogCall(const char* call)
 {
     scp::State& s = state();
-    std::lock_guard<std::mutex> lock(s.logLock);
+    const std::unique_lock<std::mutex> lock = scp::lockLogBuffer();
     if (s.logBuffer && call)
         s.logBuffer->Remove(call);
 }
@@ -657,7 +704,7 @@ void SCP_openWith(const tagSCP_OPEN_PLAN& plan)
     SCP_close();
     scp::State& s = state();
     {
-        std::lock_guard<std::mutex> lock(s.logLock);
+        const std::unique_lock<std::mutex> lock = scp::lockLogBuffer();
         s.logBuffer = std::make_unique<CNp1Buffer>();
     }
     initSet(s.master);
@@ -725,6 +772,8 @@ void SCP_close()
 {
     pendingLoad().reset();
     scp::State& s = state();
+    scp::joinLogIndexer();
+    s.logLoading = false;
     if (!s.thread.joinable())
         return;
     {

@@ -185,7 +185,7 @@ void SCP_startSearch(const char* text, int capacity, int force)
     const char* partial = s.partialText.c_str();
     int exact = 0;
     {
-        std::lock_guard<std::mutex> lock(s.logLock);
+        const std::unique_lock<std::mutex> lock = scp::lockLogBuffer();
         if (s.logBuffer)
             exact |= s.logBuffer->PartialSearch(partial, &s.partialList, limit, excluded.c_str());
     }
@@ -337,7 +337,7 @@ void SCP_np1SearchLog(const char* call)
     const std::string excluded = excludedCopy();
     std::vector<std::string> candidates;
     {
-        std::lock_guard<std::mutex> lock(s.logLock);
+        const std::unique_lock<std::mutex> lock = scp::lockLogBuffer();
         if (s.logBuffer)
             s.logBuffer->Np1Search(call, &candidates, excluded.c_str());
     }
@@ -393,7 +393,7 @@ void SCP_mergeNp1Results(const std::vector<std::string>& candidates)
 int SCP_isInLog(const char* call)
 {
     scp::State& s = state();
-    std::lock_guard<std::mutex> lock(s.logLock);
+    const std::unique_lock<std::mutex> lock = scp::lockLogBuffer();
     return s.logBuffer && s.logBuffer->Contains(call, s.skipOwnEntry ? 1 : 0) ? 1 : 0;
 }
 

@@ -40,6 +40,14 @@ struct State {
     bool open = false;
     std::unique_ptr<CNp1Buffer> logBuffer; // under logLock
     std::mutex logLock;
+    // The log's calls read in one go are indexed on a thread of their own while the open
+    // goes on: it holds logLock meanwhile, and logIndexing (under logLock) is set from
+    // before it starts until it is done, so that nothing reaches the store ahead of it
+    // (lockLogBuffer). The loading thread alone starts and joins it.
+    bool logIndexing = false;
+    std::condition_variable logIndexed;
+    std::thread logIndexer;
+    bool logLoading = false; // loading thread only: the calls are set aside meanwhile
     FileSet master, contest;
     int selectedMode = -1, selectedBand = -1;
 
@@ -71,6 +79,10 @@ State& state();
 
 // Search thread body and its start (scp_search.cpp).
 void searchThread();
+// The log's store under its lock, once a load's calls are indexed.
+std::unique_lock<std::mutex> lockLogBuffer();
+// Waits for the indexing of a load's calls to end (the loading thread only).
+void joinLogIndexer();
 void resetSearchState();
 void readSearchSettings();
 
