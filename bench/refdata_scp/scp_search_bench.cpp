@@ -192,7 +192,42 @@ void BM_Np1StepsOfOneKeystroke(benchmark::State& state)
     reportCpu(state, cpu);
 }
 
+// A log's calls read in one go, as an open reads them, into stores opened anew with the
+// master file: the time the loading thread spends from the first call to the end of the load
+// (load_ms), and from there until a check-partial search has answered (search_ms: it
+// waits for whatever indexing of the calls is still going on).
+void BM_LogCallsReadInOneGo(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    std::vector<std::string> calls;
+    for (const tagQSO_v4& q : qxbench::realisticQsos(int(state.range(0))))
+        calls.emplace_back(q.szLoggedCall);
+    tagSCP_OPEN_PLAN plan = SCP_planFromRules();
+    plan.folder = QxApp().GetDatabasePath();
+    std::vector<double> load, search;
+    for (auto _ : state) {
+        SCP_openWith(plan);
+        const auto start = Clock::now();
+        SCP_beginLogLoad();
+        for (const std::string& call : calls)
+            SCP_addLogCall(call.c_str());
+        SCP_endLogLoad();
+        const auto loaded = Clock::now();
+        SCP_startSearch(calls.front().substr(0, 3).c_str(), 0, 0);
+        load.push_back(std::chrono::duration<double, std::milli>(loaded - start).count());
+        search.push_back(std::chrono::duration<double, std::milli>(Clock::now() - loaded).count());
+    }
+    SCP_close();
+    f.logQsos = 0; // the searches' stores are opened again
+    std::sort(load.begin(), load.end());
+    std::sort(search.begin(), search.end());
+    state.counters["load_ms"] = load[load.size() / 2];
+    state.counters["search_ms"] = search[search.size() / 2];
+}
+
 } // namespace
+
+BENCHMARK(BM_LogCallsReadInOneGo)->Arg(qxbench::kLargeLog)->Unit(benchmark::kMillisecond)->Iterations(qxbench::iterations(15));
 
 // Arguments: the fragment's length, the log's QSOs.
 BENCHMARK(BM_CheckPartialKeystroke)
