@@ -81,7 +81,10 @@ void SCP_compactContestBuffer();
 // The calls of the log, kept by the dupe index as QSOs come and go.
 void SCP_addLogCall(const char* call);
 void SCP_removeLogCall(const char* call);
-// Around the reading of a whole log: its calls are indexed once, at the end.
+// Around the reading of a whole log: its calls are set aside as they come (only the
+// reading thread adds calls in between) and indexed once, at the end, on a thread of
+// their own while the open goes on; a search, addition or removal meanwhile waits for the
+// index. Closing and the next reading wait for it too.
 void SCP_beginLogLoad();
 void SCP_endLogLoad();
 

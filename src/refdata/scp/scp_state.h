@@ -77,12 +77,13 @@ struct State {
 
 State& state();
 
-// Search thread body and its start (scp_search.cpp).
-void searchThread();
-// The log's store under its lock, once a load's calls are indexed.
+// The log's store under its lock, once a load's calls are indexed (scp_files.cpp).
 std::unique_lock<std::mutex> lockLogBuffer();
 // Waits for the indexing of a load's calls to end (the loading thread only).
 void joinLogIndexer();
+
+// Search thread body and its start (scp_search.cpp).
+void searchThread();
 void resetSearchState();
 void readSearchSettings();
 
