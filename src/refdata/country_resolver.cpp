@@ -76,6 +76,7 @@ struct Ahead {
 // Below this many QSOs starting threads costs more than it saves.
 constexpr size_t kResolveAheadFrom = 2000;
 constexpr size_t kResolveAheadChunk = 512;
+// Far fewer than this already resolve faster than one thread counts.
 constexpr unsigned kMaxResolvers = 7;
 
 // The calls of a log being read, resolved on threads of their own while the reading
