@@ -116,9 +116,8 @@ int LOG_loadQSOs()
     // A log read again starts its times afresh, as its QSO list.
     OPTIME_clear();
 
-    // Every record is read and checked first, then counted into the trackers in order: the
-    // calls of all of them are resolved to their countries at once in between, on
-    // several threads.
+    // Every record is read and checked first, then counted into the trackers in order,
+    // while other threads resolve the calls to their countries ahead of the count.
     int64_t loaded = 0;
     bool corrupted = false;
     while (loaded < total && !corrupted) {
@@ -167,6 +166,7 @@ int LOG_loadQSOs()
     const size_t count = log.qsos.size();
     for (size_t i = 0; i < count; ++i) {
         if (i > 0 && i % kRecordsPerProgressStep == 0 && progress && !progress->Step()) {
+            CTY_resolveAhead(nullptr, 0); // no thread may read a record the close frees
             LOG_closeFile();
             return 0;
         }

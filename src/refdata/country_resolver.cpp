@@ -64,32 +64,129 @@ int resolve(const char* callsign, tagCTY_ENTITY* out, bool prefixFields = false)
 }
 
 // What the calls of a log being read resolved to before the QSOs are filed, by their
-// place in the log.
+// place in the log. Left unset when made: the resolving threads fill them, not the
+// reading thread.
 struct Ahead {
-    const tagQSO_v4* qso = nullptr;
-    bool found = false;
-    int32_t entity = 0, adif = 0, continent = 0;
-    char prefix[sizeof tagCTY_ENTITY::szPrefix] = {};
+    const tagQSO_v4* qso;
+    bool found;
+    int32_t entity, adif, continent;
+    char prefix[sizeof tagCTY_ENTITY::szPrefix];
 };
-std::vector<Ahead> g_ahead;
+
 // Below this many QSOs starting threads costs more than it saves.
 constexpr size_t kResolveAheadFrom = 2000;
 constexpr size_t kResolveAheadChunk = 512;
+// Far fewer than this already resolve faster than one thread counts.
+constexpr unsigned kMaxResolvers = 7;
 
-void forgetResolvedAhead() { std::vector<Ahead>().swap(g_ahead); }
+// The calls of a log being read, resolved on threads of their own while the reading
+// thread files the QSOs in order. The threads take the calls a chunk at a time in the
+// log's order, which keeps their prefix searches short (neighbouring calls often share
+// their start) and lets the filing start on the first chunk while the rest are resolved.
+class AheadResolution {
+public:
+    // The list of the records is copied: the progress window of the read runs the event
+    // loop, where a QSO from the network may be inserted into the log's list.
+    AheadResolution(tagQSO_v4* const* qsos, size_t count)
+        : m_qsos(qsos, qsos + count), m_count(count), m_chunks((count + kResolveAheadChunk - 1) / kResolveAheadChunk),
+          m_results(std::make_unique_for_overwrite<Ahead[]>(count)),
+          m_done(std::make_unique<std::atomic<uint32_t>[]>(m_chunks))
+    {
+    }
+    AheadResolution(const AheadResolution&) = delete;
+    AheadResolution& operator=(const AheadResolution&) = delete;
+    // The log's records are freed after this: no thread may still read them.
+    ~AheadResolution() { Stop(); }
+
+    // Starts up to `threads` resolvers; false when not one started.
+    bool Start(unsigned threads)
+    {
+        for (unsigned t = 0; t < threads; ++t) {
+            try {
+                m_threads.emplace_back([this] {
+                    while (!m_stop.load(std::memory_order_relaxed) && ResolveNextChunk()) {
+                    }
+                });
+            } catch (const std::system_error&) {
+                break; // fewer threads: the filing resolves what they do not
+            }
+        }
+        return !m_threads.empty();
+    }
+
+    void Stop()
+    {
+        m_stop.store(true, std::memory_order_relaxed);
+        for (std::thread& t : m_threads)
+            t.join();
+        m_threads.clear();
+    }
+
+    // What the call at `index` resolved to, once its chunk is done; the waiting thread
+    // resolves a chunk nobody has taken yet rather than sit idle.
+    const Ahead* Wait(size_t index)
+    {
+        if (index >= m_count)
+            return nullptr;
+        std::atomic<uint32_t>& done = m_done[index / kResolveAheadChunk];
+        while (!done.load(std::memory_order_acquire))
+            if (!ResolveNextChunk())
+                done.wait(0, std::memory_order_acquire);
+        return &m_results[index];
+    }
+
+private:
+    // Claims the next chunk nobody has taken and resolves it; false when none is left. A
+    // claimed chunk is always finished, so whoever waits for it is woken.
+    bool ResolveNextChunk()
+    {
+        const size_t chunk = m_next.fetch_add(1, std::memory_order_relaxed);
+        if (chunk >= m_chunks)
+            return false;
+        const size_t from = chunk * kResolveAheadChunk;
+        const size_t to = std::min(m_count, from + kResolveAheadChunk);
+        for (size_t i = from; i < to; ++i) {
+            Ahead& a = m_results[i];
+            tagCTY_ENTITY e;
+            a.qso = m_qsos[i];
+            a.found = resolve(m_qsos[i]->szLoggedCall, &e) != 0;
+            if (!a.found)
+                continue;
+            a.entity = e.nEntity;
+            a.adif = e.nAdif;
+            a.continent = e.nContinent;
+            std::memcpy(a.prefix, e.szPrefix, sizeof a.prefix);
+        }
+        m_done[chunk].store(1, std::memory_order_release);
+        m_done[chunk].notify_all();
+        return true;
+    }
+
+    const std::vector<const tagQSO_v4*> m_qsos;
+    const size_t m_count, m_chunks;
+    std::unique_ptr<Ahead[]> m_results;
+    std::unique_ptr<std::atomic<uint32_t>[]> m_done;
+    std::atomic<size_t> m_next {0};
+    std::atomic<bool> m_stop {false};
+    std::vector<std::thread> m_threads;
+};
+
+std::unique_ptr<AheadResolution> g_ahead;
+
+void forgetResolvedAhead() { g_ahead.reset(); }
 
 // The entity of a QSO being filed: resolved ahead when its log was read, else now. Only
 // the fields a filing takes are set.
 int resolveForFiling(int index, const tagQSO_v4* q, tagCTY_ENTITY* out)
 {
-    if (index >= 0 && size_t(index) < g_ahead.size() && g_ahead[size_t(index)].qso == q) {
-        const Ahead& a = g_ahead[size_t(index)];
-        if (!a.found)
+    const Ahead* a = g_ahead && index >= 0 ? g_ahead->Wait(size_t(index)) : nullptr;
+    if (a && a->qso == q) {
+        if (!a->found)
             return 0;
-        out->nEntity = a.entity;
-        out->nAdif = a.adif;
-        out->nContinent = a.continent;
-        std::memcpy(out->szPrefix, a.prefix, sizeof a.prefix);
+        out->nEntity = a->entity;
+        out->nAdif = a->adif;
+        out->nContinent = a->continent;
+        std::memcpy(out->szPrefix, a->prefix, sizeof a->prefix);
         return 1;
     }
     return resolve(q->szLoggedCall, out);
@@ -234,46 +331,18 @@ void CTY_resolveAhead(tagQSO_v4* const* qsos, size_t count)
     // list is not read from several threads at once.
     if (!g_cty || !qsos || count < kResolveAheadFrom || RULES_usesCountyLookup())
         return;
-    g_ahead.resize(count);
-    std::atomic<size_t> next {0};
-    // Each thread takes the calls a chunk at a time, in the log's order, which keeps its
-    // prefix searches short (neighbouring calls often share their start).
-    auto work = [&] {
-        for (size_t from; (from = next.fetch_add(kResolveAheadChunk)) < count;) {
-            const size_t to = std::min(count, from + kResolveAheadChunk);
-            for (size_t i = from; i < to; ++i) {
-                Ahead& a = g_ahead[i];
-                tagCTY_ENTITY e;
-                a.qso = qsos[i];
-                a.found = resolve(qsos[i]->szLoggedCall, &e) != 0;
-                if (!a.found)
-                    continue;
-                a.entity = e.nEntity;
-                a.adif = e.nAdif;
-                a.continent = e.nContinent;
-                std::memcpy(a.prefix, e.szPrefix, sizeof a.prefix);
-            }
-        }
-    };
     // The cores this process may run on (a program started under taskset has fewer than
-    // the machine): more threads than that only take turns.
+    // the machine), one of them left to the filing. On one core the filing resolves each
+    // call itself.
     cpu_set_t cores;
     CPU_ZERO(&cores);
     const int usable = ::sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
-    const unsigned threads = unsigned(std::clamp(usable, 1, 8));
-    std::vector<std::thread> helpers;
-    for (unsigned t = 1; t < threads; ++t) {
-        try {
-            helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            break; // fewer threads: this one resolves what they do not
-        }
-    }
-    work();
-    for (std::thread& t : helpers)
-        t.join();
+    if (usable < 2)
+        return;
+    g_ahead = std::make_unique<AheadResolution>(qsos, count);
+    if (!g_ahead->Start(std::min(unsigned(usable - 1), kMaxResolvers)))
+        forgetResolvedAhead();
 }
-
 
 const tagCTY_ENTITY* CTY_getEntity(int number) { return g_cty ? g_cty->GetEntity(number - 1) : nullptr; }
 

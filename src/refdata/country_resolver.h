@@ -30,10 +30,11 @@ void CTY_listEntitiesInZone(const char* zone, int kind, std::vector<std::string>
 // QSO hooks. Added: 1 when an earlier QSO of the entity already stands first on the
 // QSO's band and mode. Removed: index -1 for a changed QSO that stays in place.
 int CTY_onQsoAdded(int index, tagQSO_v4* qso, int inserted, int appending);
-// A log read resolves the calls of its records, on several threads, before it appends
-// them in order (qsos[i] at index i); an appended QSO then takes the entity found for
-// it. What was found is kept until the next call (count 0 forgets it), a new country
-// file, or CTY_free.
+// A log read has the calls of its records resolved on threads of their own while it
+// appends them in order (qsos[i] at index i): this starts them and returns at once, and an
+// appended QSO takes the entity found for it, waiting for it when its call is not done
+// yet. The records must stay in place until the next call (count 0 stops the threads and
+// forgets what they found), a new country file, or CTY_free, each of which joins them.
 void CTY_resolveAhead(tagQSO_v4* const* qsos, size_t count);
 void CTY_onQsoRemoved(tagQSO_v4* qso, int index);
 // Fills an entry or spot record; 1 when its entity counts and is new on its band and mode.

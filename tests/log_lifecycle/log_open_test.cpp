@@ -78,6 +78,15 @@ tagQSO_v4 makeQso(const std::string& call, int band, const std::string& zone, in
     return q;
 }
 
+// Cancels the read at its first step, while the calls of a long log are still being
+// resolved.
+class CancellingProgress : public CProgressCallback {
+public:
+    void Begin(const std::string&, const std::string&, int) override {}
+    bool Step() override { return false; }
+    void End() override {}
+};
+
 } // namespace
 
 TEST_F(LifecycleTest, ChangesRecountLikeABruteForceAndReopeningGivesTheSameFlagsPointsAndCounters)
@@ -121,6 +130,21 @@ TEST_F(LifecycleTest, ChangesRecountLikeABruteForceAndReopeningGivesTheSameFlags
     EXPECT_EQ(after.counters, before.counters);
     expectRecountMatches();
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(LifecycleTest, AReadCancelledWhileItsCallsAreResolvedLeavesNoLogAndTheNextOpenCountsItWhole)
+{
+    qxbench::writeRealisticLog(path(), qxbench::kSmallLog);
+    CancellingProgress cancelling;
+    LOG_setProgressCallback(&cancelling);
+    EXPECT_EQ(LOG_openLog(path(), 1), 0);
+    LOG_setProgressCallback(nullptr);
+    EXPECT_EQ(LOG_getFilePath(), "");
+    EXPECT_EQ(LOG_getQsoCount(), 0);
+
+    ASSERT_EQ(LOG_openLog(path(), 1), 1);
+    ASSERT_EQ(LOG_getQsoCount(), qxbench::kSmallLog);
+    expectRecountMatches();
 }
 
 // A log as a contest leaves it: thousands of distinct calls from MASTER.SCP, the busy ones
