@@ -7,10 +7,15 @@
 // - Warm: again in a process that has opened the same log before;
 // - Cold: the first time in a fresh process (this program run again with --qx-cold), which
 //   also reports the process's peak resident memory after it.
+// Beside them, two parts of the open's count on their own, the log open: its QSOs filed
+// again into a fresh dupe sheet, and into a fresh zone tracker (the zone's look-up in the
+// rule set with it), as the load files them.
 // To profile one cold open by hand: `bench_log_open --qx-write-log 50000 FILE` writes the
 // log, and `bench_log_open --qx-cold open FILE` (XDG_DATA_HOME naming a data root with
 // the country file) opens it once.
 #include "log/file/log_file.h"
+#include "log/index/dupe_sheet.h"
+#include "log/index/zone_tracker.h"
 #include "log/log_open.h"
 #include "platform/memory_pages.h"
 #include "bench_main.h"
@@ -192,6 +197,38 @@ BENCHMARK(BM_OpenLogWarm)
     ->Iterations(1)
     ->Apply(qxbench::repeatForMinAndMedian)
     ->Unit(benchmark::kMillisecond);
+
+// The open log's QSOs filed again into a fresh index by `file`, each iteration.
+template <class Init, class File> void fileOpenLogAgain(benchmark::State& state, Init init, File file)
+{
+    const int qsos = int(state.range(0));
+    if (!qxbench::openLogAsTheProgramDoes(data().log(qsos))) {
+        state.SkipWithError("the log did not open");
+        return;
+    }
+    SCP_finishLoading();
+    for (auto _ : state) {
+        init();
+        for (int i = 0; i < qsos; ++i)
+            file(i, LOG_getQso(i));
+    }
+    LOG_openLog("", 1);
+    state.SetItemsProcessed(int64_t(state.iterations()) * qsos);
+}
+
+void BM_DupeSheetOfOpenLog(benchmark::State& state)
+{
+    fileOpenLogAgain(
+        state, [] { DUPE_init(0, 1); }, [](int i, tagQSO_v4* q) { DUPE_addQso(i, q, 0, 1); });
+}
+BENCHMARK(BM_DupeSheetOfOpenLog)->Arg(qxbench::kLargeLog)->Apply(qxbench::repeatForMinAndMedian)->Unit(benchmark::kMillisecond);
+
+void BM_ZoneTrackerOfOpenLog(benchmark::State& state)
+{
+    fileOpenLogAgain(
+        state, [] { ZONE_init(0, 1); }, [](int i, tagQSO_v4* q) { ZONE_addQso(i, q, 0, 1); });
+}
+BENCHMARK(BM_ZoneTrackerOfOpenLog)->Arg(qxbench::kLargeLog)->Apply(qxbench::repeatForMinAndMedian)->Unit(benchmark::kMillisecond);
 
 void BM_OpenLogCold(benchmark::State& state)
 {

@@ -66,6 +66,8 @@ CRules::Found findIn(const std::set<std::string>& map, const char* key)
     return it == map.end() ? nullptr : &*it;
 }
 
+CRules::Found findIn(const CTextSet& set, const char* key) { return set.Find(key); }
+
 } // namespace
 
 CRules::CRules()
@@ -349,7 +351,7 @@ void CRules::ClearModes()
     nModeCount = 0;
 }
 
-void CRules::BuildExchangeTable(const char* const* list, std::set<std::string>& values, std::vector<int>& sorted,
+void CRules::BuildExchangeTable(const char* const* list, CTextSet& values, std::vector<int>& sorted,
                                 int& width, int& headerWidth)
 {
     sorted.clear();

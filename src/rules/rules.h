@@ -5,6 +5,7 @@
 // through RULES_ functions. Subclass constructors set the members with the helpers below.
 #pragma once
 #include "refdata/country_file.h"
+#include "rules/text_set.h"
 
 #include <cstdint>
 #include <map>
@@ -147,8 +148,8 @@ public:
     tagCTY_ENTITY ownStation {};
     std::set<std::string> mapHomeCountries;
     std::set<std::string> mapSecondExchangeCountries;
-    std::set<std::string> mapExchangeMults;
-    std::set<std::string> mapSecondExchangeValues;
+    CTextSet mapExchangeMults;
+    CTextSet mapSecondExchangeValues;
     int bLocatorContest = 0;
     int bOwnStationDx = 0;
     int bWaeCountries = 0;
@@ -206,7 +207,7 @@ public:
     int dwBandMask = -1;
 
 private:
-    void BuildExchangeTable(const char* const* list, std::set<std::string>& values, std::vector<int>& sorted,
+    void BuildExchangeTable(const char* const* list, CTextSet& values, std::vector<int>& sorted,
                             int& width, int& headerWidth);
     static const char* ExchangeEntry(const char* const* table, const std::vector<int>& sorted, int index,
                                      int sorted_);
