@@ -22,6 +22,10 @@ constexpr int kCollapse = MADV_COLLAPSE;
 constexpr int kCollapse = 25; // Linux 6.1's MADV_COLLAPSE, not yet in the C library's headers
 #endif
 
+// The block below the marked range, held for good (volatile: the compiler may not drop a
+// block nobody reads).
+void* volatile g_heapFiller = nullptr;
+
 uintptr_t largePageBelow(uintptr_t address)
 {
     return address & ~(kLargePage - 1);
@@ -40,14 +44,15 @@ void preferLargeHeapPages()
     ::mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom);
     // A block larger than any free one makes the heap take its step now, so that the
     // range marked below is the range the next allocations come from (volatile: the
-    // compiler may not drop the pair as a block nobody uses).
+    // compiler may not drop the pair as a block nobody uses). It starts where the heap's
+    // free end started.
     const auto before = reinterpret_cast<uintptr_t>(::sbrk(0));
     const size_t size = size_t(kHeapStep) / 4;
     void* volatile step = std::malloc(size);
-    const auto stepEnd = reinterpret_cast<uintptr_t>(step) + size;
+    const auto stepStart = reinterpret_cast<uintptr_t>(step);
     std::free(step);
     const auto after = reinterpret_cast<uintptr_t>(::sbrk(0));
-    if (before == uintptr_t(-1) || after == uintptr_t(-1))
+    if (!stepStart || before == uintptr_t(-1) || after == uintptr_t(-1))
         return;
     // Only whole aligned large pages can be large; the heap's pages before the step have
     // been written already and stay small.
@@ -59,9 +64,17 @@ void preferLargeHeapPages()
     // the marking: that page alone would keep its 2 MiB in small pages, hundreds of faults
     // where one would do. Made large at once where the system can (nothing is lost where
     // it cannot).
+    const uintptr_t stepEnd = stepStart + size;
     for (uintptr_t page = largePageBelow(stepEnd - 16); page <= largePageBelow(stepEnd + 16); page += kLargePage)
         if (page >= begin && page + kLargePage <= after)
             ::madvise(reinterpret_cast<void*>(page), kLargePage, kCollapse);
+    // The free space below the marked range (up to 2 MiB, small pages) would be handed out
+    // first: one block, kept for good, takes it, so that the next allocations come from the
+    // large pages. Only the block's first page is ever touched; where the allocator lays
+    // its blocks out otherwise, the block merely sits in the heap.
+    constexpr uintptr_t kChunkHeader = 16;
+    if (stepStart < begin && begin - stepStart < kLargePage && begin - stepStart >= 4 * kChunkHeader)
+        g_heapFiller = std::malloc(size_t(begin - stepStart + kChunkHeader / 2));
 }
 
 } // namespace platform
