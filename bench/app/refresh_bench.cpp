@@ -16,6 +16,7 @@
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "log/file/log_file.h"
+#include "platform/memory_pages.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
 #include "radio/radio_manager.h"
@@ -28,7 +29,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -202,33 +202,40 @@ void BM_RadioWindowPaint500Spots(benchmark::State& state)
 BENCHMARK(BM_RadioWindowPaint500Spots)->Unit(benchmark::kMillisecond);
 
 // In the child: qx as main starts it, with the log on the command line; "ready" on
-// standard output once the log is open and the entry line has been drawn after it.
+// standard output once the entry line has been drawn with the log open (drawn first, then
+// the ready line, as the bare Qt program reports its line edit). What the program leaves
+// for after that paint (the check-partial files) is not part of the start.
+class EntryDrawn : public QObject {
+public:
+    explicit EntryDrawn(qxui::CQxFrame& frame) : m_frame(frame) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || !m_frame.IsLogOpen())
+            return false;
+        watched->event(event); // drawn first, then the ready line
+        std::fputs("ready\n", stdout);
+        std::fflush(stdout);
+        std::_Exit(0); // closing is not part of the start
+    }
+
+private:
+    qxui::CQxFrame& m_frame;
+};
+
 int runStart(char* logPath)
 {
     static int argc = 2;
     static char name[] = "qx";
     static char* argv[] = {name, logPath, nullptr};
+    platform::preferLargeHeapPages(); // as main does, before the application
     QApplication application(argc, argv);
     std::unique_ptr<qxui::CQxFrame> started = qxui::startProgram(QApplication::arguments());
     if (!started)
         return 1;
-    qxui::CQxFrame& frame = *started;
-    // Ready once the log is open and the repaint it asked for has been delivered (it may
-    // already have been, inside the open).
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!frame.IsLogOpen())
-            return;
-        QCoreApplication::sendPostedEvents();
-        if (frame.EntryPaintCount() > 0) {
-            std::fputs("ready\n", stdout);
-            std::fflush(stdout);
-            std::_Exit(0); // closing is not part of the start
-        }
-    });
-    // Not a zero timer: one always due would keep every pass of the event loop the open's
-    // progress window makes busy for its whole time slice, which qx itself never sees.
-    poll.start(1);
+    EntryDrawn entryDrawn(*started);
+    started->EntryWindow()->installEventFilter(&entryDrawn);
     return application.exec();
 }
 

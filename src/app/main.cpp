@@ -6,6 +6,7 @@
 #include "app/ui/qt_platform.h"
 #include "foundation/system_services.h"
 #include "network/time_distribution.h"
+#include "platform/memory_pages.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -29,6 +30,8 @@ void onTerminationSignal(int)
 
 int main(int argc, char** argv)
 {
+    // Before the toolkit's own allocations, so that they too land in large pages.
+    platform::preferLargeHeapPages();
     QApplication application(argc, argv);
     // Only the real program sets the machine's clock from the distributor's time: tests that
     // start the program in their own process never touch it.
