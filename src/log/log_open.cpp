@@ -109,10 +109,12 @@ int yearOf(int64_t time)
     return utc.tm_year + 1900;
 }
 
-int64_t fileSize(const std::string& path)
+// QSO records the log file holds after its header, by its size.
+int64_t recordsIn(const std::string& path)
 {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 ? int64_t(st.st_size) : 0;
+    const int64_t size = ::stat(path.c_str(), &st) == 0 ? int64_t(st.st_size) : 0;
+    return (size - int64_t(LOG_HEADER_SIZE)) / int64_t(QSO_RECORD_SIZE);
 }
 
 // Frees everything built on the open log, in every subsystem; each part tolerates never
@@ -384,6 +386,8 @@ int LOG_openLog(const std::string& path, int skipConfiguration)
     // From here the opening reads some thousands of settings (every port, radio and window
     // module its own): the settings files are looked at on the disk once for all of them.
     platform::ProfileReadBurst settingsReads;
+    // The QSOs' storage is made while the contest is set up.
+    log.pool.Prepare(size_t(std::max<int64_t>(recordsIn(path), 0)) + 1);
 
     LOG_setLogId(LOG_nextLogId());
     COLOR_buildNameMap();
@@ -437,7 +441,7 @@ int LOG_openLog(const std::string& path, int skipConfiguration)
         LOG_saveHeader();
     std::memset(LOG_getSavedEntry(), 0, sizeof(tagQSO_v4));
 
-    const int64_t records = (fileSize(path) - int64_t(LOG_HEADER_SIZE)) / int64_t(QSO_RECORD_SIZE);
+    const int64_t records = recordsIn(path);
     OPTIME_init(int(std::max<int64_t>(records, 0)));
     if (!LOG_loadQSOs())
         return fail();

@@ -61,3 +61,34 @@ TEST(QsoPool, RecordsKeepTheirPlaceAndAWholeLogsBlockServesTheNextLog)
     pool.Commit(3 * kWholeLog);
     EXPECT_EQ(large[3 * kWholeLog - 1].dwUniqueID, 3 * kWholeLog);
 }
+
+// The block made ahead on its own thread is the one the log's read is given; one made for
+// a log never read (an opening that failed) is freed or serves later, never lost in use.
+TEST(QsoPool, ABlockPreparedAheadServesTheReadAndOneNeverTakenIsSafe)
+{
+    CQsoPool pool;
+    pool.Prepare(kWholeLog + 1);
+    pool.Clear(); // a read clears the pool before it reserves
+    tagQSO_v4* log = pool.Reserve(kWholeLog + 1);
+    fill(log, kWholeLog, 1);
+    pool.Commit(kWholeLog);
+    EXPECT_EQ(pool.Allocate(), log + kWholeLog);
+    EXPECT_EQ(log[kWholeLog - 1].dwUniqueID, kWholeLog);
+
+    // Asked again for a log the kept block serves: nothing new is made.
+    pool.Clear();
+    pool.Prepare(kWholeLog - 100);
+    EXPECT_EQ(pool.Reserve(kWholeLog - 100), log);
+
+    // A larger log's block prepared, then the opening fails before the read; a small log
+    // read next; the pool ends with a block still being made.
+    pool.Clear();
+    pool.Prepare(3 * kWholeLog);
+    pool.Clear();
+    tagQSO_v4* small = pool.Reserve(100);
+    fill(small, 100, 9);
+    pool.Commit(100);
+    EXPECT_EQ(small[99].dwUniqueID, 108u);
+    CQsoPool ending;
+    ending.Prepare(kWholeLog);
+}

@@ -1,6 +1,7 @@
 #include "log/store/qso_pool.h"
 
 #include <algorithm>
+#include <system_error>
 #include <type_traits>
 #include <sys/mman.h>
 
@@ -12,50 +13,90 @@ constexpr size_t kMappedBlockBytes = size_t(4) << 20;
 constexpr size_t kHugePage = size_t(2) << 20;
 // A mapped block is used without constructing its records.
 static_assert(std::is_trivially_default_constructible_v<tagQSO_v4> && std::is_trivially_destructible_v<tagQSO_v4>);
+
+// The previous log's block serves when the log is about its size or larger, not to keep a
+// big block resident for a small log.
+bool spareServes(size_t spareBytes, size_t mapped) { return spareBytes >= mapped && spareBytes / 2 <= mapped; }
 } // namespace
 
 CQsoPool::~CQsoPool()
 {
+    TakePrepared();
     Clear();
     FreeBlock(m_spare);
 }
 
-CQsoPool::Block CQsoPool::NewBlock(size_t records)
+size_t CQsoPool::MappedBytesFor(size_t records)
+{
+    const size_t bytes = records * sizeof(tagQSO_v4);
+    return bytes < kMappedBlockBytes ? 0 : (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+
+CQsoPool::Block CQsoPool::MapBlock(size_t mapped)
 {
     Block block;
-    block.size = records;
-    const size_t bytes = records * sizeof(tagQSO_v4);
-    if (bytes >= kMappedBlockBytes) {
-        const size_t mapped = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-        // The previous log's block serves when the log is about its size or larger, not
-        // to keep a big block resident for a small log.
-        if (m_spare.records && m_spare.mappedBytes >= mapped && m_spare.mappedBytes / 2 <= mapped) {
-            block.records = m_spare.records;
-            block.mappedBytes = m_spare.mappedBytes;
-            block.size = m_spare.mappedBytes / sizeof(tagQSO_v4);
+    void* memory = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return block;
+    // Large pages where the system gives them, and every page mapped in one call rather
+    // than faulted in one by one as the file is read into it. Both are only hints: without
+    // them the block works the same.
+#ifdef MADV_HUGEPAGE
+    ::madvise(memory, mapped, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+    ::madvise(memory, mapped, MADV_POPULATE_WRITE);
+#endif
+    block.records = static_cast<tagQSO_v4*>(memory);
+    block.mappedBytes = mapped;
+    block.size = mapped / sizeof(tagQSO_v4);
+    return block;
+}
+
+CQsoPool::Block CQsoPool::NewBlock(size_t records)
+{
+    TakePrepared();
+    if (const size_t mapped = MappedBytesFor(records)) {
+        if (m_spare.records && spareServes(m_spare.mappedBytes, mapped)) {
+            Block block = m_spare;
             m_spare = Block {};
             return block;
         }
         FreeBlock(m_spare);
         m_spare = Block {};
-        void* memory = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (memory != MAP_FAILED) {
-            // Large pages where the system gives them, and every page mapped in one call
-            // rather than faulted in one by one as the file is read into it. Both are
-            // only hints: without them the block works the same.
-#ifdef MADV_HUGEPAGE
-            ::madvise(memory, mapped, MADV_HUGEPAGE);
-#endif
-#ifdef MADV_POPULATE_WRITE
-            ::madvise(memory, mapped, MADV_POPULATE_WRITE);
-#endif
-            block.records = static_cast<tagQSO_v4*>(memory);
-            block.mappedBytes = mapped;
+        Block block = MapBlock(mapped);
+        if (block.records)
             return block;
-        }
     }
+    Block block;
+    block.size = records;
     block.records = new tagQSO_v4[records];
     return block;
+}
+
+void CQsoPool::Prepare(size_t records)
+{
+    TakePrepared();
+    const size_t mapped = MappedBytesFor(records);
+    if (!mapped || (m_spare.records && spareServes(m_spare.mappedBytes, mapped)))
+        return;
+    try {
+        m_preparing = std::thread([this, mapped] { m_prepared = MapBlock(mapped); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the block is made when the log is read, as without this.
+    }
+}
+
+void CQsoPool::TakePrepared()
+{
+    if (!m_preparing.joinable())
+        return;
+    m_preparing.join();
+    if (!m_prepared.records)
+        return;
+    FreeBlock(m_spare);
+    m_spare = m_prepared;
+    m_prepared = Block {};
 }
 
 void CQsoPool::FreeBlock(Block& block)

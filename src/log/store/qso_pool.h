@@ -6,6 +6,7 @@
 #include "log/store/qso_record.h"
 
 #include <cstddef>
+#include <thread>
 #include <vector>
 
 class CQsoPool {
@@ -26,6 +27,10 @@ public:
     // Frees every record. The storage of a whole log stays for the next one, whose
     // pages are then in place already.
     void Clear();
+    // Starts making the storage of a whole log of n records on a thread of its own, for
+    // the next Reserve of that size: mapping and zeroing the memory of a large log costs
+    // about as much as reading it, and the opening has other work meanwhile.
+    void Prepare(size_t n);
 
 private:
     static constexpr size_t kBlockRecords = 4096;
@@ -35,8 +40,15 @@ private:
         size_t mappedBytes = 0; // a block of a whole log is mapped on its own, 0 otherwise
     };
     Block NewBlock(size_t records);
+    // The mapping of a whole log's block; records null when the system has no room.
+    static Block MapBlock(size_t mappedBytes);
+    static size_t MappedBytesFor(size_t records);
     static void FreeBlock(Block& block);
+    // Waits for a Prepare under way; its block becomes the spare.
+    void TakePrepared();
     std::vector<Block> m_blocks;
     std::vector<tagQSO_v4*> m_free;
     Block m_spare; // a whole log's mapped block kept by Clear, not in use
+    std::thread m_preparing;
+    Block m_prepared; // written by m_preparing only, until it is joined
 };
