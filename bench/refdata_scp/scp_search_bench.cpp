@@ -230,34 +230,42 @@ void BM_LogCallsReadInOneGo(benchmark::State& state)
 
 // The master file read after the open as the main window reads it: each posted piece run
 // as it comes, until the searches see the file. longest_step_ms is the longest piece (a
-// key typed meanwhile waits that long), total_ms the time from the open until the file is
-// searched, steps the pieces run; medians over the runs, and the longest piece of all.
+// key typed meanwhile waits that long; it includes the time the thread waited for a core),
+// longest_step_cpu_ms the most processor time one piece took, total_ms the time from the
+// open until the file is searched, ui_cpu_ms the processor time of all pieces, steps the
+// pieces run; medians over the runs, and the longest piece of all.
 void BM_DeferredMasterReadingSteps(benchmark::State& state)
 {
     Fixture& f = fixture();
     tagSCP_OPEN_PLAN plan = SCP_planFromRules();
     plan.folder = QxApp().GetDatabasePath();
-    std::vector<double> longest, total, steps;
+    std::vector<double> longest, longestCpu, total, uiCpu, steps;
     double worst = 0;
     SCP_setDeferredLoading(true);
     for (auto _ : state) {
         platform::discardPostedMessages(QXM_SCP_LOAD_STEP, QXM_SCP_LOAD_STEP);
         const auto start = Clock::now();
         SCP_openWith(plan);
-        double slowest = 0;
+        double slowest = 0, slowestCpu = 0, cpu = 0;
         int pieces = 0;
         while (SCP_isLoading()) {
             for (const platform::PostedMessage& m : platform::takePostedMessages()) {
                 if (m.message != QXM_SCP_LOAD_STEP)
                     continue;
+                const double cpuStart = threadCpuMicroseconds();
                 const auto begin = Clock::now();
                 SCP_continueLoading(unsigned(m.wParam));
                 slowest = std::max(slowest, std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+                const double pieceCpu = (threadCpuMicroseconds() - cpuStart) / 1000;
+                slowestCpu = std::max(slowestCpu, pieceCpu);
+                cpu += pieceCpu;
                 ++pieces;
             }
         }
         total.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         longest.push_back(slowest);
+        longestCpu.push_back(slowestCpu);
+        uiCpu.push_back(cpu);
         steps.push_back(pieces);
         worst = std::max(worst, slowest);
     }
@@ -266,6 +274,8 @@ void BM_DeferredMasterReadingSteps(benchmark::State& state)
     f.logQsos = 0; // the searches' stores are opened again
     state.counters["longest_step_ms"] = qxbench::percentile(longest, 0.5);
     state.counters["longest_step_max_ms"] = worst;
+    state.counters["longest_step_cpu_ms"] = qxbench::percentile(longestCpu, 0.5);
+    state.counters["ui_cpu_ms"] = qxbench::percentile(uiCpu, 0.5);
     state.counters["total_ms"] = qxbench::percentile(total, 0.5);
     state.counters["steps"] = qxbench::percentile(steps, 0.5);
 }
