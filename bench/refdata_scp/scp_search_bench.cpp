@@ -2,9 +2,12 @@
 // 50,000 QSOs: fragments of 2 to 8 characters typed from known calls. Each run reports
 // the median and the 99th percentile of one keystroke in microseconds. The 2-character
 // check-partial also runs over logs of 10,000 and 200,000 QSOs: its cost grows with the
-// log's distinct calls.
+// log's distinct calls. Also the reading of the master file after a log's open, in the
+// pieces the main window runs between keys: the longest piece is how long a key waits.
 #include "app/qx_app.h"
+#include "foundation/frame_messages.h"
 #include "foundation/settings_store.h"
+#include "platform/post_queue.h"
 #include "realistic_log.h"
 #include "refdata/scp/scp_files.h"
 #include "refdata/scp/scp_search.h"
@@ -225,8 +228,61 @@ void BM_LogCallsReadInOneGo(benchmark::State& state)
     state.counters["search_ms"] = search[search.size() / 2];
 }
 
+// The master file read after the open as the main window reads it: each posted piece run
+// as it comes, until the searches see the file. longest_step_ms is the longest piece (a
+// key typed meanwhile waits that long; it includes the time the thread waited for a core),
+// longest_step_cpu_ms the most processor time one piece took, total_ms the time from the
+// open until the file is searched, ui_cpu_ms the processor time of all pieces, steps the
+// pieces run; medians over the runs, and the longest piece of all.
+void BM_DeferredMasterReadingSteps(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    tagSCP_OPEN_PLAN plan = SCP_planFromRules();
+    plan.folder = QxApp().GetDatabasePath();
+    std::vector<double> longest, longestCpu, total, uiCpu, steps;
+    double worst = 0;
+    SCP_setDeferredLoading(true);
+    for (auto _ : state) {
+        platform::discardPostedMessages(QXM_SCP_LOAD_STEP, QXM_SCP_LOAD_STEP);
+        const auto start = Clock::now();
+        SCP_openWith(plan);
+        double slowest = 0, slowestCpu = 0, cpu = 0;
+        int pieces = 0;
+        while (SCP_isLoading()) {
+            for (const platform::PostedMessage& m : platform::takePostedMessages()) {
+                if (m.message != QXM_SCP_LOAD_STEP)
+                    continue;
+                const double cpuStart = threadCpuMicroseconds();
+                const auto begin = Clock::now();
+                SCP_continueLoading(unsigned(m.wParam));
+                slowest = std::max(slowest, std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
+                const double pieceCpu = (threadCpuMicroseconds() - cpuStart) / 1000;
+                slowestCpu = std::max(slowestCpu, pieceCpu);
+                cpu += pieceCpu;
+                ++pieces;
+            }
+        }
+        total.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        longest.push_back(slowest);
+        longestCpu.push_back(slowestCpu);
+        uiCpu.push_back(cpu);
+        steps.push_back(pieces);
+        worst = std::max(worst, slowest);
+    }
+    SCP_setDeferredLoading(false);
+    SCP_close();
+    f.logQsos = 0; // the searches' stores are opened again
+    state.counters["longest_step_ms"] = qxbench::percentile(longest, 0.5);
+    state.counters["longest_step_max_ms"] = worst;
+    state.counters["longest_step_cpu_ms"] = qxbench::percentile(longestCpu, 0.5);
+    state.counters["ui_cpu_ms"] = qxbench::percentile(uiCpu, 0.5);
+    state.counters["total_ms"] = qxbench::percentile(total, 0.5);
+    state.counters["steps"] = qxbench::percentile(steps, 0.5);
+}
+
 } // namespace
 
+BENCHMARK(BM_DeferredMasterReadingSteps)->Unit(benchmark::kMillisecond)->Iterations(qxbench::iterations(15));
 BENCHMARK(BM_LogCallsReadInOneGo)->Arg(qxbench::kLargeLog)->Unit(benchmark::kMillisecond)->Iterations(qxbench::iterations(15));
 
 // Arguments: the fragment's length, the log's QSOs.

@@ -384,3 +384,45 @@ TEST_F(ScpFiles, AFileReadIntoTheSearchedStoreIsSearchedAtOnce)
     EXPECT_TRUE(SCP_isInAdditionalFile("W1AW"));
     EXPECT_EQ(partialResults("ZZ9"), (std::vector<std::string>{"[UNIQUE]", "ZZ9ZZZ"}));
 }
+
+// A reading in pieces has files found, parsed and indexed beside the pieces: cut short at
+// any piece, it is either completed at once by whoever asks (the same files as a reading
+// at once) or dropped by closing or a new open, never leaving work on what is freed.
+TEST_F(ScpFiles, AReadingCutShortAtAnyPieceIsCompletedOrDroppedWhole)
+{
+    put("MASTER.SCP", qxtest::readFile(scptest::kRealMaster));
+    put("MASTER_CW.SCP", "DL1ABC\nK1ARX\n");
+    put("HF_20.SCP", "OH2BH\n");
+    auto counts = [] {
+        std::vector<int> out;
+        for (const tagSCP_FILE_ENTRY* e : {SCP_getMasterFile(-1, -1), SCP_getMasterFile(-1, 0), SCP_getMasterFile(5, -1)})
+            out.insert(out.end(), {e->records, e->callsigns, e->buffer->GetCount(0), e->buffer->GetCount(4)});
+        return out;
+    };
+    SCP_openWith(plan);
+    const std::vector<int> atOnce = counts();
+    SCP_close();
+
+    platform::discardPostedMessages(QXM_SCP_LOAD_STEP, QXM_SCP_LOAD_STEP);
+    SCP_setDeferredLoading(true);
+    auto runPieces = [](int count) {
+        for (int run = 0; run < count && SCP_isLoading();)
+            for (const platform::PostedMessage& m : platform::takePostedMessages())
+                if (m.message == QXM_SCP_LOAD_STEP) {
+                    SCP_continueLoading(unsigned(m.wParam));
+                    ++run;
+                }
+    };
+    for (int pieces : {1, 2, 3, 5, 8, 13}) {
+        SCP_openWith(plan);
+        runPieces(pieces);
+        EXPECT_EQ(counts(), atOnce) << pieces << " pieces, then completed";
+        EXPECT_TRUE(SCP_isInMasterFile("K1AR"));
+        SCP_openWith(plan); // the completed reading's stores give way to a new one
+        runPieces(pieces);
+        SCP_openWith(plan); // dropped
+        runPieces(pieces);
+        SCP_close(); // dropped
+        platform::discardPostedMessages(QXM_SCP_LOAD_STEP, QXM_SCP_LOAD_STEP);
+    }
+}

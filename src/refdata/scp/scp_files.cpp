@@ -15,10 +15,14 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -311,24 +315,136 @@ int readDta(FILE* f, tagSCP_FILE_ENTRY* entry, long fileSize, std::vector<std::s
     return records;
 }
 
-// One opened file being read into the current buffer of its set: its records parsed
-// at once, its calls stored a piece at a time.
+// What a file holds for the stores: its records, its calls in the file's order and its
+// release.
+struct FileText {
+    int records = 0;
+    tagDATA_FILE_RELEASE release{};
+    std::vector<std::string> calls;
+};
+
+// Parses an opened file of that layout whole and closes it. The release is the file's
+// release record, else its date (the binary layout) or its header. No rules are asked: it
+// may run on a thread of its own.
+void readFile(FILE* f, const std::string& path, int layout, FileText& out)
+{
+    struct stat st {};
+    const long fileSize = ::fstat(fileno(f), &st) == 0 ? long(st.st_size) : 0;
+    tagSCP_FILE_ENTRY parsed;
+    if (layout == SCP_LAYOUT_SCP)
+        out.records = readScp(f, &parsed, out.calls);
+    else if (layout == SCP_LAYOUT_DTB)
+        out.records = readDtb(f, &parsed, out.calls);
+    else
+        out.records = readDta(f, &parsed, fileSize, out.calls);
+    std::fclose(f);
+    out.release = parsed.release;
+    if (out.release.release[0] != 0)
+        return;
+    if (layout == SCP_LAYOUT_DTA) {
+        std::tm local{};
+        localtime_r(&st.st_mtime, &local);
+        char text[32];
+        std::snprintf(text, sizeof text, "%04d.%02d.%02d.00", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+        std::memcpy(out.release.release, text, sizeof out.release.release - 1);
+        out.release.dated = 1;
+    } else {
+        SCP_readFileRelease(path, out.release);
+    }
+}
+
+// One parsed file being stored into the current buffer of its set, a piece at a time.
 struct FileReading {
     tagSCP_FILE_ENTRY* entry = nullptr;
     bool isContest = false;
-    int layout = SCP_LAYOUT_NONE;
-    std::string path;
-    std::vector<std::string> calls;
+    FileText text;
     size_t stored = 0;
-    time_t modified = 0;
     std::optional<CProgressScope> progress;
 };
 
-// The reading of a plan's files into sets of its own, a piece at a time; the sets become
-// the searched ones only when every file has been read, so a search never meets a store
-// half filled. The pieces run on the user-interface thread (the rules decide which calls
-// are kept, and they are not to be asked from another thread).
+// Work on a thread of its own beside the user-interface thread, which looks in on it a
+// short while at a time and joins it before what it works on goes. When no thread is to
+// be had the work is done at once, by the thread that asked for it.
+class Worker {
+public:
+    explicit Worker(std::function<void()> work)
+        : m_work(std::move(work))
+    {
+        try {
+            m_thread = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            run();
+        }
+    }
+    ~Worker() { join(); }
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+
+    // True once the work is done, waiting no longer than `most` for it.
+    bool waitFor(std::chrono::steady_clock::duration most)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_finished.wait_for(lock, std::max(most, std::chrono::steady_clock::duration::zero()),
+                                   [this] { return m_done; });
+    }
+    void join()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    void run()
+    {
+        m_work();
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_done = true;
+        }
+        m_finished.notify_all();
+    }
+
+    std::function<void()> m_work;
+    std::mutex m_lock;
+    std::condition_variable m_finished;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
+// The next file of a plan that is present, found and parsed by a worker: the job and
+// candidate it answers (job one past the last when no file is left) and where it lies.
+struct FoundFile {
+    size_t job = 0;
+    size_t candidate = 0;
+    std::string path;
+    FileText text;
+};
+
+// A stored file's buffer being indexed and shrunk by a worker.
+struct Indexing {
+    CNp1Buffer* buffer = nullptr;
+    std::unique_ptr<Worker> worker;
+};
+
+// The reading of a plan's files into sets of its own; the sets become the searched ones
+// only when every file has been read, so a search never meets a store half filled. Read
+// at once, each file is parsed, stored and indexed in turn. Read in pieces (deferred),
+// what asks no rules runs on workers: finding and parsing the next file, then indexing
+// the calls stored; the user-interface thread only stores each file's calls, a piece at a
+// time (the rules decide which calls are kept, and they are not to be asked from another
+// thread), and otherwise looks in on the workers.
 struct Load {
+    Load() = default;
+    Load(const Load&) = delete;
+    Load& operator=(const Load&) = delete;
+    // A load dropped before its end (closed, replaced, the program ending) first waits for
+    // its workers: they work on its sets.
+    ~Load()
+    {
+        finder.reset();
+        indexing.clear();
+    }
+
     unsigned number = 0;
     std::string folder;
     bool showProgress = false; // only when the whole load runs at once
@@ -336,12 +452,25 @@ struct Load {
     std::vector<Job> jobs;
     size_t nextJob = 0;
     scp::FileSet* set = nullptr;       // the set of the file being read
-    std::optional<FileReading> reading; // the file being read piecewise
+    std::optional<FileReading> reading; // the file being stored piecewise
+    FoundFile found;                   // written by the finder until it is joined
+    std::unique_ptr<Worker> finder;
+    std::vector<Indexing> indexing;
+
+    // Joins the indexing of that buffer, if any, so that it may be written again.
+    void settle(const CNp1Buffer* buffer)
+    {
+        for (Indexing& i : indexing)
+            if (i.buffer == buffer && i.worker)
+                i.worker->join();
+    }
 };
 
 std::unique_ptr<Load>& pendingLoad()
 {
-    static std::unique_ptr<Load> load;
+    // A load still pending when the program ends is joined as this goes: the installed
+    // folder its finder looks in is made first, so that it goes later.
+    static std::unique_ptr<Load> load = (static_cast<void>(REFDATA_installedFolder()), nullptr);
     return load;
 }
 
@@ -481,8 +610,10 @@ void withCurrentBuffer(bool isContest, Apply apply)
 {
     if (Load* load = fillingLoad()) {
         scp::FileSet& set = isContest ? load->contest : load->master;
-        if (set.current)
+        if (set.current) {
+            load->settle(set.current);
             apply(*set.current);
+        }
         return;
     }
     scp::FileSet& set = isContest ? state().contest : state().master;
@@ -499,43 +630,30 @@ void addFileCall(bool isContest, const char* call)
     withCurrentBuffer(isContest, [call](CNp1Buffer& buffer) { buffer.Add(call); });
 }
 
-// Parses an opened file whole and closes it; the current buffer of its set then takes its
-// calls one by one (storeCalls) until endFile.
-int startFile(FileReading& r, FILE* f, const char* name, const char* path, int layout, tagSCP_FILE_ENTRY* entry,
-              bool isContest, bool showProgress)
+// A parsed file's calls are to go into the current buffer of its set: the entry gets the
+// file's release, and the buffer takes the calls one by one (storeCalls) until endFile.
+void startFile(FileReading& r, FileText text, const char* name, tagSCP_FILE_ENTRY* entry, bool isContest,
+               bool showProgress)
 {
-    entry->release = {};
-    struct stat st {};
-    const long fileSize = ::fstat(fileno(f), &st) == 0 ? long(st.st_size) : 0;
-    int records = 0;
-    if (layout == SCP_LAYOUT_SCP)
-        records = readScp(f, entry, r.calls);
-    else if (layout == SCP_LAYOUT_DTB)
-        records = readDtb(f, entry, r.calls);
-    else
-        records = readDta(f, entry, fileSize, r.calls);
-    std::fclose(f);
+    r.text = std::move(text);
     r.entry = entry;
-    r.layout = layout;
     r.isContest = isContest;
-    r.path = path ? path : "";
-    r.modified = st.st_mtime;
+    entry->release = r.text.release;
     withCurrentBuffer(isContest, [](CNp1Buffer& buffer) { buffer.BeginAppending(); });
     if (showProgress) {
         const std::string title = std::string(isContest ? "Loading Check Partial and N + 1 Contest file ("
                                                         : "Loading Check Partial and N + 1 Master file (") +
                                   (name ? name : "") + ")";
         // Storing is not stopped by the window's Cancel: a half-filled store would be worse.
-        r.progress.emplace(title, "In progress...", int(r.calls.size() / 200));
+        r.progress.emplace(title, "In progress...", int(r.text.calls.size() / 200));
     }
-    return records;
 }
 
 // Stores the file's calls until all are stored (true) or the time is up.
 bool storeCalls(FileReading& r, const std::chrono::steady_clock::time_point* until)
 {
-    while (r.stored < r.calls.size()) {
-        const char* call = r.calls[r.stored].c_str();
+    while (r.stored < r.text.calls.size()) {
+        const char* call = r.text.calls[r.stored].c_str();
         if (r.isContest)
             SCP_addContestCall(call);
         else
@@ -549,8 +667,7 @@ bool storeCalls(FileReading& r, const std::chrono::steady_clock::time_point* unt
     return true;
 }
 
-// The buffer indexes the file's calls and is shrunk to them; the entry gets, when the file
-// had no release record, the release from the file's date or its header.
+// The buffer indexes the file's calls and is shrunk to them.
 void endFile(FileReading& r)
 {
     withCurrentBuffer(r.isContest, [](CNp1Buffer& buffer) { buffer.EndAppending(); });
@@ -559,68 +676,100 @@ void endFile(FileReading& r)
     else
         SCP_compactMasterBuffer();
     r.progress.reset();
-    tagSCP_FILE_ENTRY* entry = r.entry;
-    if (entry->release.release[0] == 0) {
-        if (r.layout == SCP_LAYOUT_DTA) {
-            std::tm local{};
-            localtime_r(&r.modified, &local);
-            char text[32];
-            std::snprintf(text, sizeof text, "%04d.%02d.%02d.00", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-            std::memcpy(entry->release.release, text, sizeof entry->release.release - 1);
-            entry->release.dated = 1;
-        } else {
-            SCP_readFileRelease(r.path, entry->release);
-        }
-    }
 }
 
-struct OpenedFile {
-    FILE* f = nullptr;
-    const Job* job = nullptr;
-    tagSCP_FILE_ENTRY* entry = nullptr;
-};
-
-// Opens the next job's first present candidate; its entry's buffer becomes the current
-// buffer of the load's set. False when no job is left.
-bool openNextFile(Load& load, OpenedFile& out)
+// The first present candidate of the jobs from `from` on, opened: the job and candidate it
+// answers and its path; null when none is left (`job` then one past the last). Asks no
+// rules: the finder's worker runs it.
+FILE* openFirstPresent(const Load& load, size_t from, FoundFile& out)
 {
-    while (load.nextJob < load.jobs.size()) {
-        const Job& job = load.jobs[load.nextJob++];
-        for (const Candidate& c : job.candidates) {
-            const std::string path = REFDATA_findReadableFile(load.folder, c.name);
-            FILE* f = std::fopen(path.c_str(), "rb");
-            if (!f)
-                continue;
-            tagSCP_FILE_ENTRY* entry = &job.set->general;
-            if (job.slot) {
-                *job.slot = std::make_unique<tagSCP_FILE_ENTRY>();
-                (*job.slot)->buffer = std::make_unique<CNp1Buffer>();
-                entry = job.slot->get();
-            }
-            entry->name = c.name;
-            entry->path = path;
-            entry->layout = c.layout;
-            job.set->current = entry->buffer.get();
-            load.set = job.set;
-            out = {f, &job, entry};
-            return true;
+    for (out.job = from; out.job < load.jobs.size(); ++out.job) {
+        const std::vector<Candidate>& candidates = load.jobs[out.job].candidates;
+        for (out.candidate = 0; out.candidate < candidates.size(); ++out.candidate) {
+            out.path = REFDATA_findReadableFile(load.folder, candidates[out.candidate].name);
+            if (FILE* f = std::fopen(out.path.c_str(), "rb"))
+                return f;
         }
     }
-    return false;
+    return nullptr;
 }
 
-// A file is in: the entry gets its count, and the set's current buffer is its general
-// one again.
-void fileRead(Load& load, tagSCP_FILE_ENTRY* entry)
+// The found file is the load's next: its job's entry, made in its slot for any but the
+// general file, takes its name and place, and its buffer becomes the current buffer of
+// the load's set.
+tagSCP_FILE_ENTRY* takeFile(Load& load, const FoundFile& found)
 {
-    entry->callsigns = entry->buffer->GetCount(0);
+    const Job& job = load.jobs[found.job];
+    const Candidate& c = job.candidates[found.candidate];
+    load.nextJob = found.job + 1;
+    tagSCP_FILE_ENTRY* entry = &job.set->general;
+    if (job.slot) {
+        *job.slot = std::make_unique<tagSCP_FILE_ENTRY>();
+        (*job.slot)->buffer = std::make_unique<CNp1Buffer>();
+        entry = job.slot->get();
+    }
+    entry->name = c.name;
+    entry->path = found.path;
+    entry->layout = c.layout;
+    job.set->current = entry->buffer.get();
+    load.set = job.set;
+    return entry;
+}
+
+// A file is in: the set's current buffer is its general one again.
+void fileRead(Load& load)
+{
     ++load.set->fileCount;
     load.set->current = load.set->general.buffer.get();
 }
 
+// Starts the finding and parsing of the next present file on a worker.
+void startFinder(Load& load)
+{
+    load.found = FoundFile{};
+    const size_t from = load.nextJob;
+    load.finder = std::make_unique<Worker>([&load, from] {
+        FoundFile& found = load.found;
+        if (FILE* f = openFirstPresent(load, from, found))
+            readFile(f, found.path, load.jobs[found.job].candidates[found.candidate].layout, found.text);
+    });
+}
+
+// The finder is joined: its file, if any, is the next to be stored (true); else no file is
+// left.
+bool takeFoundFile(Load& load)
+{
+    load.finder.reset();
+    if (load.found.job >= load.jobs.size()) {
+        load.nextJob = load.jobs.size();
+        return false;
+    }
+    tagSCP_FILE_ENTRY* entry = takeFile(load, load.found);
+    entry->records = load.found.text.records;
+    load.reading.emplace();
+    startFile(*load.reading, std::move(load.found.text), entry->name.c_str(), entry,
+              load.jobs[load.found.job].isContest, false);
+    return true;
+}
+
+// The stored calls of the file are indexed and its buffer shrunk by a worker; the entry
+// counts them then.
+void startIndexing(Load& load, FileReading& r)
+{
+    r.progress.reset();
+    CNp1Buffer* buffer = r.entry->buffer.get();
+    tagSCP_FILE_ENTRY* entry = r.entry;
+    load.indexing.push_back({buffer, std::make_unique<Worker>([buffer, entry] {
+                                 buffer->EndAppending();
+                                 buffer->Compact();
+                                 entry->callsigns = buffer->GetCount(0);
+                             })});
+}
+
 // Works on the load until it is complete (true) or, with a budget, until the budget is
-// spent. Without one each file is read whole by SCP_loadFile; with one, by the same steps
-// a piece at a time.
+// spent. Without one each file is read whole by SCP_loadFile (what workers of an earlier
+// piece have begun is awaited and finished here); with one, the workers find, parse and
+// index, and the budget goes to storing the calls and to short waits for the workers.
 bool runLoad(Load& load, std::chrono::steady_clock::duration budget)
 {
     Load* const outer = g_runningLoad;
@@ -630,32 +779,62 @@ bool runLoad(Load& load, std::chrono::steady_clock::duration budget)
         ~Restore() { g_runningLoad = outer; }
     } restore{outer};
 
-    const auto until = std::chrono::steady_clock::now() + budget;
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + budget;
     const bool timed = budget.count() > 0;
+    // A worker not yet done is looked in on again at the next piece: a short wait within
+    // the budget lets it finish meanwhile without the pieces following each other
+    // needlessly fast.
+    constexpr auto kLookIn = std::chrono::milliseconds(1);
+    auto done = [&](Worker& worker) {
+        if (!timed) {
+            worker.join();
+            return true;
+        }
+        return worker.waitFor(std::min<Clock::duration>(kLookIn, until - Clock::now()));
+    };
     for (;;) {
         if (load.reading) {
-            if (!storeCalls(*load.reading, timed ? &until : nullptr))
+            FileReading& r = *load.reading;
+            if (!storeCalls(r, timed ? &until : nullptr))
                 return false;
-            endFile(*load.reading);
-            fileRead(load, load.reading->entry);
+            if (timed) {
+                startIndexing(load, r);
+            } else {
+                endFile(r);
+                r.entry->callsigns = r.entry->buffer->GetCount(0);
+            }
+            fileRead(load);
             load.reading.reset();
-            if (timed && std::chrono::steady_clock::now() >= until)
+            if (timed && Clock::now() >= until)
                 return false;
             continue;
         }
-        OpenedFile file;
-        if (!openNextFile(load, file))
-            return true;
-        tagSCP_FILE_ENTRY* entry = file.entry;
-        if (timed) {
-            load.reading.emplace();
-            entry->records = startFile(*load.reading, file.f, entry->name.c_str(), entry->path.c_str(), entry->layout,
-                                       entry, file.job->isContest, false);
-            continue;
+        if (timed && !load.finder && load.nextJob < load.jobs.size())
+            startFinder(load);
+        if (load.finder) {
+            if (!done(*load.finder))
+                return false;
+            if (takeFoundFile(load))
+                continue;
+        } else if (load.nextJob < load.jobs.size()) {
+            FoundFile next;
+            if (FILE* f = openFirstPresent(load, load.nextJob, next)) {
+                tagSCP_FILE_ENTRY* entry = takeFile(load, next);
+                entry->records = SCP_loadFile(f, entry->name.c_str(), entry->path.c_str(), entry->layout, entry,
+                                              load.jobs[next.job].isContest ? 1 : 0);
+                entry->callsigns = entry->buffer->GetCount(0);
+                fileRead(load);
+                continue;
+            }
+            load.nextJob = load.jobs.size();
         }
-        entry->records = SCP_loadFile(file.f, entry->name.c_str(), entry->path.c_str(), entry->layout, entry,
-                                      file.job->isContest ? 1 : 0);
-        fileRead(load, entry);
+        // Every file is stored: the load is complete once each is indexed.
+        for (Indexing& i : load.indexing)
+            if (!done(*i.worker))
+                return false;
+        load.indexing.clear();
+        return true;
     }
 }
 
@@ -816,8 +995,11 @@ int SCP_loadFile(FILE* f, const char* name, const char* path, int layout, tagSCP
         return 0;
     }
     const Load* load = fillingLoad();
+    FileText text;
+    readFile(f, path ? path : "", layout, text);
+    const int records = text.records;
     FileReading reading;
-    const int records = startFile(reading, f, name, path, layout, e, isContestFile != 0, !load || load->showProgress);
+    startFile(reading, std::move(text), name, e, isContestFile != 0, !load || load->showProgress);
     storeCalls(reading, nullptr);
     endFile(reading);
     return records;

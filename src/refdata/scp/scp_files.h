@@ -41,9 +41,11 @@ tagSCP_OPEN_PLAN SCP_planFromRules();
 
 // Builds the stores, loads every file of the plan, reads the settings and starts the
 // N+1 search thread. SCP_open uses the plan of the current rule set and folders.
-// With deferred loading the files are read after the call, a few milliseconds at a time
-// on the user-interface thread, each piece asked for by a posted QXM_SCP_LOAD_STEP:
-// meanwhile the searches see the log's calls only.
+// With deferred loading the files are read after the call: worker threads find and parse
+// them and index their calls, and the user-interface thread stores the calls the rules
+// keep, a few milliseconds at a time, each piece asked for by a posted QXM_SCP_LOAD_STEP:
+// meanwhile the searches see the log's calls only. Closing, the next open and
+// SCP_finishLoading wait for the workers.
 void SCP_open();
 void SCP_openWith(const tagSCP_OPEN_PLAN& plan);
 // The program defers the reading so that an opened log is ready to type in before the
