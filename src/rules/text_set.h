@@ -1,16 +1,17 @@
 // A rule set's look-up set of texts (the exchange values that are multipliers, say),
 // asked once or more per QSO as a log loads: the texts in order in a std::set, which
-// also keeps their addresses for the answers that point at them, and beside it an
-// open-addressing index, so that a C text is found in one pass over its characters and
-// one compare instead of a walk down the tree comparing at every node.
+// also keeps their addresses for the answers that point at them, and beside it a hash
+// index, so that a C text is found by one hash and one compare instead of a walk down the
+// tree comparing at every node.
 #pragma once
+#include "foundation/text_hash.h"
+
 #include <cstddef>
-#include <cstdint>
 #include <initializer_list>
 #include <set>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <unordered_map>
 
 class CTextSet {
 public:
@@ -31,19 +32,12 @@ public:
     const_iterator end() const { return m_texts.end(); }
     size_t count(std::string_view text) const { return Find(text) ? 1 : 0; }
     // The set's own copy of the text, or null.
-    const std::string* Find(const char* text) const;
+    const std::string* Find(const char* text) const { return text ? Find(std::string_view(text)) : nullptr; }
     const std::string* Find(std::string_view text) const;
 
 private:
-    struct Slot {
-        uint32_t hash;
-        uint32_t length;
-        const std::string* text; // null: a free slot
-    };
-    const std::string* Probe(const char* text, size_t length, uint32_t hash) const;
-    void Index(const std::string* text);
     void Reindex();
 
     std::set<std::string> m_texts;
-    std::vector<Slot> m_slots; // a power of two in size, at most half used
+    std::unordered_map<std::string_view, const std::string*, TextHash, std::equal_to<>> m_index;
 };
