@@ -114,7 +114,7 @@ int64_t recordsIn(const std::string& path)
 {
     struct stat st {};
     const int64_t size = ::stat(path.c_str(), &st) == 0 ? int64_t(st.st_size) : 0;
-    return (size - int64_t(LOG_HEADER_SIZE)) / int64_t(QSO_RECORD_SIZE);
+    return std::max<int64_t>((size - int64_t(LOG_HEADER_SIZE)) / int64_t(QSO_RECORD_SIZE), 0);
 }
 
 // Frees everything built on the open log, in every subsystem; each part tolerates never
@@ -387,7 +387,8 @@ int LOG_openLog(const std::string& path, int skipConfiguration)
     // module its own): the settings files are looked at on the disk once for all of them.
     platform::ProfileReadBurst settingsReads;
     // The QSOs' storage is made while the contest is set up.
-    log.pool.Prepare(size_t(std::max<int64_t>(recordsIn(path), 0)) + 1);
+    const int64_t records = recordsIn(path);
+    log.pool.Prepare(size_t(records) + 1);
 
     LOG_setLogId(LOG_nextLogId());
     COLOR_buildNameMap();
@@ -441,8 +442,7 @@ int LOG_openLog(const std::string& path, int skipConfiguration)
         LOG_saveHeader();
     std::memset(LOG_getSavedEntry(), 0, sizeof(tagQSO_v4));
 
-    const int64_t records = recordsIn(path);
-    OPTIME_init(int(std::max<int64_t>(records, 0)));
+    OPTIME_init(int(records));
     if (!LOG_loadQSOs())
         return fail();
     // The greeting sent when the ports opened could not name the first QSO's time yet; the
