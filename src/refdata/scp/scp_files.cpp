@@ -541,6 +541,13 @@ void SCP_endLogLoad()
         }
         s.logIndexed.notify_all();
     };
+    // A small log is indexed in less time than a thread takes to start, and without one
+    // no lock is held by another thread when the process forks a child that goes on.
+    constexpr int kIndexOnAThreadFrom = 2000;
+    if (!s.logBuffer || s.logBuffer->GetCount(0) < kIndexOnAThreadFrom) {
+        index();
+        return;
+    }
     try {
         s.logIndexer = std::thread(index);
     } catch (const std::system_error&) {
