@@ -2,6 +2,7 @@
 
 #include "log/file/log_file.h"
 #include "log/file/log_versions.h"
+#include "log/index/dupe_sheet.h"
 #include "log/index/operating_time.h"
 #include "log/log_recount.h"
 #include "log/store/log_state.h"
@@ -153,20 +154,24 @@ int LOG_loadQSOs()
     std::fclose(f);
 
     CTY_resolveAhead(log.qsos.data(), log.qsos.size());
+    DUPE_fileAhead(log.qsos.data(), log.qsos.size());
     SCP_beginLogLoad();
-    // Every way out of the count ends the check-partial store's deferred indexing and
-    // forgets the countries found ahead.
+    // Every way out of the count ends the check-partial store's deferred indexing, forgets
+    // the countries found ahead and stops the dupe sheet's filing.
     struct EndAppending {
         ~EndAppending()
         {
             SCP_endLogLoad();
             CTY_resolveAhead(nullptr, 0);
+            DUPE_fileAhead(nullptr, 0);
         }
     } endAppending;
     const size_t count = log.qsos.size();
     for (size_t i = 0; i < count; ++i) {
         if (i > 0 && i % kRecordsPerProgressStep == 0 && progress && !progress->Step()) {
-            CTY_resolveAhead(nullptr, 0); // no thread may read a record the close frees
+            // No thread may read a record the close frees.
+            CTY_resolveAhead(nullptr, 0);
+            DUPE_fileAhead(nullptr, 0);
             LOG_closeFile();
             return 0;
         }

@@ -5,15 +5,21 @@
 #include "foundation/settings_ids.h"
 #include "keying/cw_message_store.h"
 #include "log/index/dupe_sheet.h"
+#include "log/index/stats_data.h"
 #include "log/index/zone_tracker.h"
 #include "log/file/log_accessors.h"
 #include "log/log_recount.h"
 #include "realistic_log.h"
 #include "refdata/exchange_db.h"
 #include "refdata/scp/scp_search.h"
+#include "rules/contest_ids.h"
 #include "rules/current_rules.h"
 #include "rules/points_tally.h"
+#include "rules/rules_access.h"
+#include "rules/rules_tables.h"
 
+#include <functional>
+#include <sched.h>
 #include <sys/stat.h>
 
 using namespace lifecycle;
@@ -87,6 +93,106 @@ public:
     void End() override {}
 };
 
+// What the dupe sheet made of a read: the snapshot, the counts per band and mode of the
+// contest with and without the dupes, and the hourly statistics of every band.
+struct DupeSheetView {
+    Snapshot log;
+    std::vector<int> counts;
+    std::vector<int> hours;
+};
+
+DupeSheetView dupeSheetView()
+{
+    DupeSheetView v {snapshot(), {}, {}};
+    std::vector<int> bands {-1};
+    for (int b = 0; b < RULES_getBandCount(); ++b) {
+        const int band = RULES_getBand(b);
+        bands.push_back(band);
+        for (int value : {DUPE_getBandCount(band), DUPE_getBandCountWithDupes(band)})
+            v.counts.push_back(value);
+        for (int m = 0; m < RULES_getModeCount(); ++m)
+            for (int value : {DUPE_getBandModeCount(band, RULES_getMode(m)),
+                              DUPE_getBandModeCountWithDupes(band, RULES_getMode(m))})
+                v.counts.push_back(value);
+    }
+    for (int m = 0; m < RULES_getModeCount(); ++m)
+        for (int value : {DUPE_getModeCount(RULES_getMode(m)), DUPE_getModeCountWithDupes(RULES_getMode(m))})
+            v.counts.push_back(value);
+    for (int row = 0; row < CStatsData::ROWS; ++row)
+        for (int band : bands)
+            for (int value : {DUPE_getStatsCountInHour(row, band, -1), DUPE_getDupeCountInHour(row, band, -1)})
+                v.hours.push_back(value);
+    return v;
+}
+
+// Opens the log with this thread held to one core, where the read does all its work itself.
+int openOnOneCore(const std::string& path)
+{
+    cpu_set_t all, one;
+    if (::sched_getaffinity(0, sizeof all, &all) != 0)
+        return 0;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    ::sched_setaffinity(0, sizeof one, &one);
+    const int opened = LOG_openLog(path, 1);
+    ::sched_setaffinity(0, sizeof all, &all);
+    return opened;
+}
+
+// A progress window that, some steps into the read of the QSOs, asks the dupe sheet for a
+// count, as a window repainting meanwhile does.
+class AskingProgress : public CProgressCallback {
+public:
+    void Begin(const std::string& title, const std::string&, int) override
+    {
+        m_reading = title.rfind("Loading QSO", 0) == 0;
+        m_steps = 0;
+    }
+    bool Step() override
+    {
+        if (m_reading && ++m_steps == 10)
+            asked = DUPE_getBandCountWithDupes(RULES_getBand(0));
+        return true;
+    }
+    void End() override { m_reading = false; }
+    int asked = -1;
+
+private:
+    bool m_reading = false;
+    int m_steps = 0;
+};
+
+// The realistic log as an ARRL VHF log of a station in FN42 (mixed modes): its bands
+// become 6 m, 2 m and 70 cm, its modes CW, SSB and FM, and each station sends one of two
+// squares, so that a station worked again on a band is a dupe only from a square it
+// sent before.
+std::string vhfLogFile(int count)
+{
+    tagLOG_HEADER header = qxbench::realisticHeader("W1XYZ");
+    header.nContestId = QX_CONTEST_ARRL_VHF_JUN;
+    header.nModeCategoryId = 2;
+    std::memset(header.szMyGrid, 0, sizeof header.szMyGrid);
+    std::memcpy(header.szMyGrid, "FN42HN", 6);
+    std::vector<tagQSO_v4> qsos = qxbench::realisticQsos(count);
+    static const int kBands[] = {10, 12, 14};
+    static const int kModes[] = {QX_MODE_CW, QX_MODE_SSB, QX_MODE_FM};
+    for (size_t i = 0; i < qsos.size(); ++i) {
+        tagQSO_v4& q = qsos[i];
+        q.nBandID = kBands[size_t(q.nBandID) % std::size(kBands)];
+        q.nModeID = kModes[i / 7 % std::size(kModes)];
+        q.dwFrequency = 0;
+        const size_t square = std::hash<std::string> {}(q.szLoggedCall) % 90 + (i % 5 == 0 ? 1 : 0);
+        std::snprintf(q.szRcvd2, sizeof q.szRcvd2, "FN%02zu", square);
+    }
+    std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
+    bytes.append(reinterpret_cast<const char*>(qsos.data()), qsos.size() * sizeof(tagQSO_v4));
+    return bytes;
+}
+
 } // namespace
 
 TEST_F(LifecycleTest, ChangesRecountLikeABruteForceAndReopeningGivesTheSameFlagsPointsAndCounters)
@@ -145,6 +251,50 @@ TEST_F(LifecycleTest, AReadCancelledWhileItsCallsAreResolvedLeavesNoLogAndTheNex
     ASSERT_EQ(LOG_openLog(path(), 1), 1);
     ASSERT_EQ(LOG_getQsoCount(), qxbench::kSmallLog);
     expectRecountMatches();
+}
+
+// A long log is read with its dupe sheet filed beside the count where there is a core for
+// it; the marks, points, counts and hourly statistics are those of a read on one core,
+// also when a window asks the sheet for a count in the middle of the read.
+TEST_F(LifecycleTest, ALongLogReadsToTheSameDupeSheetOnOneCoreAndOnSeveral)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+    } kLogs[] = {
+        {"CQ WW, dupes per band", qxbench::realisticLogFile(qxbench::kSmallLog)},
+        {"ARRL VHF, the received square as the mode", vhfLogFile(qxbench::kSmallLog)},
+    };
+    for (const auto& log : kLogs) {
+        SCOPED_TRACE(log.name);
+        qxtest::writeFile(path(), log.bytes);
+        ASSERT_EQ(openOnOneCore(path()), 1) << (boxes.boxes.empty() ? "" : boxes.boxes[0].text);
+        ASSERT_EQ(LOG_getQsoCount(), qxbench::kSmallLog);
+        const DupeSheetView alone = dupeSheetView();
+        int dupes = 0;
+        for (uint32_t flags : alone.log.flags)
+            dupes += (flags & QSO_FLAG_DUPE) != 0;
+        EXPECT_GT(dupes, 10);
+        const auto expectAlone = [&alone](const DupeSheetView& v) {
+            EXPECT_EQ(v.log.flags, alone.log.flags);
+            EXPECT_EQ(v.log.points, alone.log.points);
+            EXPECT_EQ(v.log.counters, alone.log.counters);
+            EXPECT_EQ(v.counts, alone.counts);
+            EXPECT_EQ(v.hours, alone.hours);
+        };
+
+        ASSERT_EQ(LOG_openLog(path(), 1), 1);
+        expectAlone(dupeSheetView());
+
+        AskingProgress asking;
+        LOG_setProgressCallback(&asking);
+        const int opened = LOG_openLog(path(), 1);
+        LOG_setProgressCallback(nullptr);
+        ASSERT_EQ(opened, 1);
+        EXPECT_GE(asking.asked, 0);
+        expectAlone(dupeSheetView());
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 // A log as a contest leaves it: thousands of distinct calls from MASTER.SCP, the busy ones

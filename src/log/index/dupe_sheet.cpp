@@ -1,5 +1,6 @@
 #include "log/index/dupe_sheet.h"
 
+#include "foundation/band_utils.h"
 #include "foundation/fixed_field.h"
 #include "foundation/text_utils.h"
 #include "log/index/check_log_data.h"
@@ -12,10 +13,15 @@
 #include "rules/points_tally.h"
 #include "rules/rules_access.h"
 #include "log/index/stats_data.h"
+#include "platform/cpu_cores.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 namespace {
@@ -55,12 +61,14 @@ void makeKey(const char* callsign, char* key)
     TOOLS_removeCallsignSuffix(key, call);
 }
 
-int modeKeyOf(const tagQSO_v4* q)
+int modeKeyOf(const tagQSO_v4* q, bool locatorModeKey = g_locatorModeKey)
 {
-    if (!g_locatorModeKey)
+    if (!locatorModeKey)
         return q->nModeID;
-    char locator[sizeof q->szRcvd2 + 1] = {};
-    std::memcpy(locator, q->szRcvd2, sizeof q->szRcvd2);
+    // Only the square is read: the count writes the locator's end as a QSO is filed ahead.
+    constexpr size_t kSquare = 4;
+    char locator[kSquare + 1] = {};
+    std::memcpy(locator, q->szRcvd2, kSquare);
     return DUPE_getLocatorKey(locator);
 }
 
@@ -167,6 +175,121 @@ int readDupeStats(int (CCheckLogData::*read)(int, int, int), int row, int band, 
     return g_current ? (g_current->*read)(row, band, mode) : 0;
 }
 
+// Below this many QSOs a thread costs more than it saves.
+constexpr size_t kFileAheadFrom = 2000;
+// The filing thread tells how far it got a chunk at a time.
+constexpr uint32_t kFileAheadChunk = 256;
+
+// A log read's QSOs filed into the main sheet in log order on a thread of their own while
+// the reading thread counts them into everything else: the count of a QSO then takes
+// whether it repeats an earlier one, waiting only when it catches up with the filing. The
+// thread also keeps the module's and the sheet's hourly statistics, which nobody else
+// touches while it runs. The sheet then holds more QSOs than the count has reached, so
+// every other use of the sheet stops the thread first (the answers found stay good: the
+// QSOs before them were filed in order).
+class AheadFiling {
+public:
+    // The list of the records is copied: the progress window of the read runs the event
+    // loop, where a QSO from the network may be inserted into the log's list.
+    AheadFiling(CCheckLogData* sheet, CStatsData* moduleStats, bool locatorModeKey, tagQSO_v4* const* qsos,
+                size_t count)
+        : m_sheet(sheet), m_moduleStats(moduleStats), m_locatorModeKey(locatorModeKey), m_qsos(qsos, qsos + count),
+          m_dupe(std::make_unique_for_overwrite<uint8_t[]>(count)),
+          // The day as INDEX_getQsoDay counts it from the start time the read's first QSO sets.
+          m_start(qsos[0]->lgmtTime)
+    {
+    }
+    AheadFiling(const AheadFiling&) = delete;
+    AheadFiling& operator=(const AheadFiling&) = delete;
+    ~AheadFiling() { Stop(); }
+
+    bool Start()
+    {
+        try {
+            m_thread = std::thread([this] { Run(); });
+        } catch (const std::system_error&) {
+            return false;
+        }
+        return true;
+    }
+
+    // Stops the filing where it is and waits for the thread: the sheet then holds the QSOs
+    // filed so far, and their answers stay.
+    void Stop()
+    {
+        if (!m_thread.joinable())
+            return;
+        m_stop.store(true, std::memory_order_relaxed);
+        m_thread.join();
+    }
+
+    // 1 when the QSO at index repeats an earlier one, 0 when not, -1 when the thread did
+    // not file it (it stopped before it, or the log's list moved since).
+    int Take(int index, const tagQSO_v4* q)
+    {
+        if (index < 0 || size_t(index) >= m_qsos.size() || m_qsos[size_t(index)] != q)
+            return -1;
+        uint32_t filed = m_filed.load(std::memory_order_acquire);
+        while (filed <= uint32_t(index) && m_thread.joinable()) {
+            m_filed.wait(filed, std::memory_order_acquire);
+            filed = m_filed.load(std::memory_order_acquire);
+        }
+        return filed > uint32_t(index) ? m_dupe[size_t(index)] : -1;
+    }
+
+private:
+    void Run()
+    {
+        const uint32_t count = uint32_t(m_qsos.size());
+        for (uint32_t from = 0; from < count && !m_stop.load(std::memory_order_relaxed); from += kFileAheadChunk) {
+            const uint32_t to = std::min(count, from + kFileAheadChunk);
+            for (uint32_t i = from; i < to; ++i)
+                File(i);
+            m_filed.store(to, std::memory_order_release);
+            m_filed.notify_one();
+        }
+    }
+
+    // DUPE_addQso's filing of an appended QSO, without the marks and points: the counting
+    // thread gives those.
+    void File(uint32_t i)
+    {
+        const tagQSO_v4* q = m_qsos[i];
+        m_dupe[i] = 0;
+        if (!q->szLoggedCall[0])
+            return;
+        const int hour = INDEX_getQsoHour(q), day = TOOLS_daysBetween(m_start, q->lgmtTime);
+        m_moduleStats->Add(hour, day, q->nBandID, q->nModeID, 1);
+        char key[kKeySize];
+        makeKey(q->szLoggedCall, key);
+        const int first = m_sheet->AppendAndFind(key, int(i), modeKeyOf(q, m_locatorModeKey), q->nBandID,
+                                                 q->szStationName, q->wLogId, q->dwUniqueID);
+        if (first >= 0 && first < int(i)) {
+            m_dupe[i] = 1;
+            m_sheet->AddStats(hour, day, q->nBandID, q->nModeID, 1);
+        }
+    }
+
+    CCheckLogData* const m_sheet;
+    CStatsData* const m_moduleStats;
+    const bool m_locatorModeKey;
+    const std::vector<const tagQSO_v4*> m_qsos;
+    const std::unique_ptr<uint8_t[]> m_dupe;
+    const int64_t m_start;
+    std::atomic<uint32_t> m_filed {0};
+    std::atomic<bool> m_stop {false};
+    std::thread m_thread;
+};
+
+std::unique_ptr<AheadFiling> g_ahead;
+
+// Before any use of the sheets other than the count of a log read.
+void stopFilingAhead()
+{
+    if (g_ahead)
+        g_ahead->Stop();
+}
+
 } // namespace
 
 int DUPE_getLocatorKey(const char* text)
@@ -212,6 +335,7 @@ void DUPE_init(int perMode, int perBand)
 
 void DUPE_free()
 {
+    g_ahead.reset();
     if (g_rover && !g_location.empty()) {
         g_location.clear();
         g_current = g_main.get();
@@ -225,10 +349,37 @@ void DUPE_free()
     g_moduleStats.reset();
 }
 
+void DUPE_fileAhead(tagQSO_v4* const* qsos, size_t count)
+{
+    g_ahead.reset();
+    // Only the main sheet: which rover or locator sheet a QSO goes to follows the order of
+    // the count. One core runs the filing inline.
+    if (!qsos || count < kFileAheadFrom || !g_main || g_current != g_main.get() || g_rover || g_perLocator ||
+        !g_moduleStats || platform::usableCores() < 2)
+        return;
+    RULES_getPositions(); // the statistics' band and mode places, made before the thread reads them
+    g_ahead = std::make_unique<AheadFiling>(g_main.get(), g_moduleStats.get(), g_locatorModeKey, qsos, count);
+    if (!g_ahead->Start())
+        g_ahead.reset();
+}
+
 int DUPE_addQso(int index, tagQSO_v4* q, int insert, int append)
 {
     if (!q || !q->szLoggedCall[0] || !g_current)
         return 0;
+    const int filedAhead = append && g_ahead ? g_ahead->Take(index, q) : -1;
+    if (filedAhead >= 0) {
+        // The thread filed it and counted it in the statistics.
+        q->nPoints = 0;
+        q->dwFlags &= ~QSO_FLAG_DUPE;
+        if (filedAhead) {
+            q->dwFlags |= QSO_FLAG_DUPE;
+            return 1;
+        }
+        POINTS_updateQso(q, POINTS_getQsoPoints(q));
+        return 0;
+    }
+    stopFilingAhead();
     const int hour = INDEX_getQsoHour(q), day = INDEX_getQsoDay(q);
     g_moduleStats->Add(hour, day, q->nBandID, q->nModeID, 1);
     char key[kKeySize];
@@ -262,6 +413,7 @@ int DUPE_addQso(int index, tagQSO_v4* q, int insert, int append)
 
 void DUPE_removeQso(tagQSO_v4* q, int index)
 {
+    stopFilingAhead();
     if (!q || !q->szLoggedCall[0] || !g_current)
         return;
     char key[kKeySize];
@@ -283,6 +435,7 @@ void DUPE_removeQso(tagQSO_v4* q, int index)
 
 int DUPE_findQso(const tagQSO_v4* q)
 {
+    stopFilingAhead();
     if (!q || !q->szLoggedCall[0] || !g_current)
         return -1;
     char key[kKeySize];
@@ -298,6 +451,7 @@ int DUPE_isDupeBefore(const tagQSO_v4* q, int index)
 
 int DUPE_isNewQso(const tagQSO_v4* q)
 {
+    stopFilingAhead();
     if (!q || !g_current)
         return 1;
     char call[kSpotCallLength + 1] = {};
@@ -309,6 +463,7 @@ int DUPE_isNewQso(const tagQSO_v4* q)
 
 int DUPE_findQsoAnyLocation(const tagQSO_v4* q)
 {
+    stopFilingAhead();
     if (!q || !q->szLoggedCall[0] || !g_current)
         return -1;
     if (!g_rover)
@@ -334,6 +489,7 @@ int DUPE_findQsoAnyLocation(const tagQSO_v4* q)
 
 int DUPE_findFirstAnyBandMode(const tagQSO_v4* q)
 {
+    stopFilingAhead();
     if (!q || !q->szLoggedCall[0] || !g_current)
         return -1;
     char key[kKeySize];
@@ -366,6 +522,7 @@ int countEntriesWithCall(CCheckLogData* sheet, const char* key, const char* call
 
 int DUPE_countQsosWithCall(const char* call)
 {
+    stopFilingAhead();
     if (!call || !*call || !g_current)
         return 0;
     if (g_rover) {
@@ -387,6 +544,7 @@ int DUPE_countQsosWithCall(const char* call)
 
 void DUPE_listQsosWithKey(const char* call, std::vector<int>& out)
 {
+    stopFilingAhead();
     if (!call || !*call)
         return;
     char key[kKeySize];
@@ -401,6 +559,7 @@ void DUPE_listQsosWithKey(const char* call, std::vector<int>& out)
 
 int DUPE_getBandCount(int band)
 {
+    stopFilingAhead();
     if (g_rover)
         return sumOverLocations(&CCheckLogData::GetBandCount, band);
     if (g_perLocator) {
@@ -414,6 +573,7 @@ int DUPE_getBandCount(int band)
 
 int DUPE_getBandCountWithDupes(int band)
 {
+    stopFilingAhead();
     if (g_rover)
         return sumOverLocations(&CCheckLogData::GetBandCountAll, band);
     if (g_perLocator) {
@@ -427,6 +587,7 @@ int DUPE_getBandCountWithDupes(int band)
 
 int DUPE_getModeCount(int mode)
 {
+    stopFilingAhead();
     if (g_rover)
         return sumOverLocations(&CCheckLogData::GetModeCount, mode);
     return g_current ? g_current->GetModeCount(mode) : 0;
@@ -434,6 +595,7 @@ int DUPE_getModeCount(int mode)
 
 int DUPE_getModeCountWithDupes(int mode)
 {
+    stopFilingAhead();
     if (g_rover)
         return sumOverLocations(&CCheckLogData::GetModeCountAll, mode);
     return g_current ? g_current->GetModeCountAll(mode) : 0;
@@ -441,6 +603,7 @@ int DUPE_getModeCountWithDupes(int mode)
 
 int DUPE_getBandModeCount(int band, int mode)
 {
+    stopFilingAhead();
     if (g_rover)
         return sumOverLocations2(&CCheckLogData::GetBandModeCount, band, mode);
     if (g_perLocator)
@@ -450,6 +613,7 @@ int DUPE_getBandModeCount(int band, int mode)
 
 int DUPE_getBandModeCountWithDupes(int band, int mode)
 {
+    stopFilingAhead();
     if (g_rover)
         return sumOverLocations2(&CCheckLogData::GetBandModeCountAll, band, mode);
     if (g_perLocator)
@@ -457,49 +621,66 @@ int DUPE_getBandModeCountWithDupes(int band, int mode)
     return g_current ? g_current->GetBandModeCountAll(band, mode) : 0;
 }
 
-int DUPE_isDupePerBand() { return g_current ? g_current->IsPerBand() : 0; }
-int DUPE_isDupePerMode() { return g_current ? g_current->IsPerMode() : 0; }
+int DUPE_isDupePerBand()
+{
+    stopFilingAhead();
+    return g_current ? g_current->IsPerBand() : 0;
+}
+
+int DUPE_isDupePerMode()
+{
+    stopFilingAhead();
+    return g_current ? g_current->IsPerMode() : 0;
+}
 
 void DUPE_setDupePerBand(int flag)
 {
+    stopFilingAhead();
     if (g_current)
         g_current->SetPerBand(flag);
 }
 
 void DUPE_setDupePerMode(int flag)
 {
+    stopFilingAhead();
     if (g_current)
         g_current->SetPerMode(flag);
 }
 
 int DUPE_getDupeCountUpToHour(int row, int band, int mode)
 {
+    stopFilingAhead();
     return readDupeStats(&CCheckLogData::GetStatsUpTo, row, band, mode);
 }
 
 int DUPE_getDupeCountInHour(int row, int band, int mode)
 {
+    stopFilingAhead();
     return readDupeStats(&CCheckLogData::GetStats, row, band, mode);
 }
 
 int DUPE_getStatsCountUpToHour(int row, int band, int mode)
 {
+    stopFilingAhead();
     return g_moduleStats ? g_moduleStats->GetCumulative(row, band, mode) : 0;
 }
 
 int DUPE_getStatsCountInHour(int row, int band, int mode)
 {
+    stopFilingAhead();
     return g_moduleStats ? g_moduleStats->Get(row, band, mode) : 0;
 }
 
 void DUPE_addDupeStats(int hour, int day, int band, int mode)
 {
+    stopFilingAhead();
     if (g_current)
         g_current->AddStats(hour, day, band, mode, 1);
 }
 
 void DUPE_removeDupeStats(int hour, int day, int band, int mode)
 {
+    stopFilingAhead();
     if (g_current)
         g_current->RemoveStats(hour, day, band, mode, 1);
 }

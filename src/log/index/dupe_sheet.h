@@ -5,6 +5,7 @@
 // and deleted. Also the worked-before questions of the entry line and the band map, and
 // the once-per-call QSO counts the summary and rate windows read.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,12 @@ int DUPE_getLocatorKey(const char* locator);
 // the QSO stays in the log to be added again.
 int DUPE_addQso(int index, tagQSO_v4* qso, int insert, int append);
 void DUPE_removeQso(tagQSO_v4* qso, int index);
+// A log read has its QSOs filed into the dupe sheet on a thread of its own while it counts
+// them in order (qsos[i] at index i): this starts it and returns at once, and DUPE_addQso
+// with append then takes the answer found for its QSO, waiting for it when the filing is
+// not there yet. The records must stay in place until the next call (count 0 stops the
+// thread); every other DUPE_ operation, DUPE_init and DUPE_free stop it first.
+void DUPE_fileAhead(tagQSO_v4* const* qsos, size_t count);
 
 int DUPE_findQso(const tagQSO_v4* qso);
 int DUPE_isDupeBefore(const tagQSO_v4* qso, int index);

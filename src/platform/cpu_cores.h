@@ -1,0 +1,11 @@
+// How many cores this process may run on: its affinity mask, which a program started
+// under taskset or in a container holds to fewer than the machine has. Work handed to a
+// thread of its own only pays where another core can run it.
+#pragma once
+
+namespace platform {
+
+// At least 1.
+int usableCores();
+
+} // namespace platform
