@@ -65,7 +65,8 @@ int modeKeyOf(const tagQSO_v4* q, bool locatorModeKey = g_locatorModeKey)
 {
     if (!locatorModeKey)
         return q->nModeID;
-    // Only the square is read: the count writes the locator's end as a QSO is filed ahead.
+    // Only the square is read: while a read's QSO is filed ahead, the count may write the
+    // end of its locator.
     constexpr size_t kSquare = 4;
     char locator[kSquare + 1] = {};
     std::memcpy(locator, q->szRcvd2, kSquare);
@@ -184,9 +185,9 @@ constexpr uint32_t kFileAheadChunk = 256;
 // the reading thread counts them into everything else: the count of a QSO then takes
 // whether it repeats an earlier one, waiting only when it catches up with the filing. The
 // thread also keeps the module's and the sheet's hourly statistics, which nobody else
-// touches while it runs. The sheet then holds more QSOs than the count has reached, so
-// every other use of the sheet stops the thread first (the answers found stay good: the
-// QSOs before them were filed in order).
+// touches while it runs. Every other use of the sheet stops the thread first and sees the
+// QSOs filed so far, which may be more than the count has reached; the answers found stay
+// good (the QSOs before them were filed in order) and the count files the rest itself.
 class AheadFiling {
 public:
     // The list of the records is copied: the progress window of the read runs the event
