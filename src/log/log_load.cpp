@@ -153,8 +153,11 @@ int LOG_loadQSOs()
     }
     std::fclose(f);
 
-    CTY_resolveAhead(log.qsos.data(), log.qsos.size());
+    // The dupe sheet's filing starts first: where cores are few it takes the free one at
+    // once, and the count resolves the calls it waits for itself, which it cannot do for
+    // the filing.
     DUPE_fileAhead(log.qsos.data(), log.qsos.size());
+    CTY_resolveAhead(log.qsos.data(), log.qsos.size());
     SCP_beginLogLoad();
     // Every way out of the count ends the check-partial store's deferred indexing, forgets
     // the countries found ahead and stops the dupe sheet's filing.
