@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <strings.h>
 
 CRecentFileListIni::CRecentFileListIni(const char* section, const char* format, int size)
     : m_section(section), m_format(format), m_paths(size_t(size))
@@ -37,8 +38,11 @@ void CRecentFileListIni::WriteList() const
     // in two writes rather than one per entry.
     const std::string path = QxApp().GetIniPath();
     const std::vector<std::string> sections = platform::getProfileSectionNames(path);
-    const bool present = std::find(sections.begin(), sections.end(), m_section) != sections.end();
-    if (present && sections.back() == m_section && platform::getProfileSection(m_section.c_str(), path) == entries)
+    // Section names compare without regard to case, as the store compares them.
+    auto named = [this](const std::string& name) { return strcasecmp(name.c_str(), m_section.c_str()) == 0; };
+    const bool present = std::any_of(sections.begin(), sections.end(), named);
+    if (!entries.empty() && !sections.empty() && sections.back() == m_section &&
+        platform::getProfileSection(m_section.c_str(), path) == entries)
         return;
     if (present)
         platform::writeProfileSection(m_section.c_str(), {}, path);

@@ -46,6 +46,9 @@ TEST_F(RecentList, TheListIsWrittenLastInTheFileInPlaceOfWhatTheSectionHeld)
          "[RecentFileList]\nFile1=/logs/a.qx4\n"},
         {"empty list", "[Options]\nFont=10 1\n[RecentFileList]\nFile1=/logs/a.qx4\n", {},
          "[Options]\nFont=10 1\n"},
+        {"empty list, empty section last", "[Options]\nFont=10 1\n[RecentFileList]\n", {}, "[Options]\nFont=10 1\n"},
+        {"name spelt otherwise", "[recentfilelist]\nFile1=/logs/a.qx4\n[Options]\nFont=10 1\n", {"/logs/a.qx4"},
+         "[Options]\nFont=10 1\n[RecentFileList]\nFile1=/logs/a.qx4\n"},
     };
     for (const auto& c : cases) {
         qxtest::writeFile(ini, c.before);
