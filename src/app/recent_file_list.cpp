@@ -1,9 +1,12 @@
 #include "app/recent_file_list.h"
 
 #include "app/app_settings.h"
+#include "app/qx_app.h"
+#include "platform/ini_store.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <strings.h>
 
 CRecentFileListIni::CRecentFileListIni(const char* section, const char* format, int size)
     : m_section(section), m_format(format), m_paths(size_t(size))
@@ -25,10 +28,26 @@ void CRecentFileListIni::ReadList()
 
 void CRecentFileListIni::WriteList() const
 {
-    APP_writeSetting(m_section.c_str(), nullptr, nullptr);
+    std::vector<std::pair<std::string, std::string>> entries;
     for (size_t i = 0; i < m_paths.size(); ++i)
         if (!m_paths[i].empty())
-            APP_writeSetting(m_section.c_str(), entryName(int(i) + 1).c_str(), m_paths[i].c_str());
+            entries.emplace_back(entryName(int(i) + 1), m_paths[i]);
+    // The list goes last in the file. Every log opening writes it, and each write of the
+    // settings file is an atomic replace with two syncs: when the file already ends with
+    // this very list nothing is written at all, otherwise the list is moved and rewritten
+    // in two writes rather than one per entry.
+    const std::string path = QxApp().GetIniPath();
+    const std::vector<std::string> sections = platform::getProfileSectionNames(path);
+    // Section names compare without regard to case, as the store compares them.
+    auto named = [this](const std::string& name) { return strcasecmp(name.c_str(), m_section.c_str()) == 0; };
+    const bool present = std::any_of(sections.begin(), sections.end(), named);
+    if (!entries.empty() && !sections.empty() && sections.back() == m_section &&
+        platform::getProfileSection(m_section.c_str(), path) == entries)
+        return;
+    if (present)
+        platform::writeProfileSection(m_section.c_str(), {}, path);
+    if (!entries.empty())
+        platform::writeProfileSection(m_section.c_str(), entries, path);
 }
 
 void CRecentFileListIni::Add(const std::string& path)

@@ -9,7 +9,8 @@ public:
     CRecentFileListIni(const char* section = "RecentFileList", const char* format = "File%d", int size = 4);
 
     void ReadList();
-    // Deletes the section, then writes the non-empty entries in order.
+    // Writes the non-empty entries in order as the file's last section, in place of what
+    // the section held.
     void WriteList() const;
     // Puts the path first (moving it up when present); the oldest falls off the end.
     void Add(const std::string& path);

@@ -5,6 +5,7 @@
 #include "app/ui/qt_platform.h"
 #include "foundation/settings_store.h"
 #include "log/ui/log_progress_wnd.h"
+#include "platform/ini_store.h"
 #include "platform/memory_pages.h"
 #include "refdata/ui/download_progress_wnd.h"
 
@@ -43,6 +44,9 @@ std::unique_ptr<CQxFrame> startProgram(const QStringList& arguments)
     SETTINGS_initNames();
     if (!QxApp().InitPaths(joinArguments(arguments)))
         return nullptr;
+    // The window and its parts read their settings one by one as they are made and shown: the
+    // settings file is looked at on the disk once for all of them.
+    platform::ProfileReadBurst settingsReads;
     auto frame = std::make_unique<CQxFrame>();
     frame->show();
     return frame;
