@@ -52,11 +52,12 @@
 namespace qxui {
 
 namespace {
-// The band maps cost most of the windows' creation at a log's open (their fonts), gather
-// nothing while hidden and are seldom shown: they are created when first used.
+// The band maps (their fonts) and the statistics cost a third of the windows' creation at
+// a log's open, gather nothing while hidden and are seldom shown: they are created when
+// first used.
 bool createdOnFirstUse(int index)
 {
-    return index == QX_WND_RADIO1 || index == QX_WND_RADIO2;
+    return index == QX_WND_RADIO1 || index == QX_WND_RADIO2 || index == QX_WND_RATESHEET;
 }
 } // namespace
 
@@ -413,6 +414,8 @@ void CQxFrame::CreateInformationWindows()
             w->StartModem();
     };
     auto create = [this](int index) {
+        if (index == QX_WND_RATESHEET)
+            CRateSheetWnd::SettleStoredChoices();
         if (!createdOnFirstUse(index)) {
             CreateChildWindow(index);
             return;
