@@ -61,7 +61,7 @@ struct Frame : ::testing::Test {
     {
         std::set<int> shown;
         for (int i = 0; i < QX_WND_COUNT; ++i)
-            if (frame.GetChildWindow(i) && frame.GetChildWindow(i)->isVisible())
+            if (frame.ExistingChildWindow(i) && frame.ExistingChildWindow(i)->isVisible())
                 shown.insert(i);
         return shown;
     }
@@ -69,7 +69,7 @@ struct Frame : ::testing::Test {
     {
         std::vector<int> counts;
         for (int i = 0; i < QX_WND_COUNT; ++i)
-            counts.push_back(frame.GetChildWindow(i)->PaintCount());
+            counts.push_back(frame.ExistingChildWindow(i)->PaintCount());
         return counts;
     }
 };

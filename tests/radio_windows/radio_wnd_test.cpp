@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -275,6 +276,58 @@ TEST_F(RadioWindows, ReadoutFieldsSelectTheVfoAndTheSecondWindowUsesRadio2)
     ASSERT_NE(w2, nullptr);
     EXPECT_EQ(w2->GetRadio(), 1);
     EXPECT_EQ(w2->GetSettingsSection(), "RADIO2");
+}
+
+// A band map the log does not show is created at its first show: repaints, the radio's
+// frequency and the Windows menu leave it uncreated and the log's layout for it untouched;
+// once shown and moved, the next open of the log shows it where it was.
+TEST_F(RadioWindows, BandMapIsCreatedAtItsFirstShowAndKeepsItsPlaceAcrossOpens)
+{
+    const std::string log = dir.file("cqww.qx4");
+    auto reopen = [&] {
+        ASSERT_TRUE(frame->CloseLog());
+        frame->SetLastLog(log);
+        platform::postMessage(QXM_START_LOG);
+        qxtest::settle(300);
+        ASSERT_TRUE(frame->IsLogOpen());
+    };
+    auto layout = [](LogRect& rect) {
+        uint8_t state = 0;
+        return LOG_getWindowLayout(QX_WND_RADIO1, rect, state);
+    };
+    EXPECT_EQ(frame->ExistingChildWindow(QX_WND_RADIO1), nullptr);
+    LogRect before;
+    const int positionBefore = layout(before);
+    tune("14025");
+    platform::postMessage(platform::WM_APP, QX_REFRESH_ALL);
+    platform::postMessage(platform::WM_APP, QX_WND_RADIO1);
+    platform::postMessage(QXM_RADIO1_FREQUENCY, 140300, 0);
+    qxtest::settle(50);
+    frame->UpdateWindowsMenu();
+    QAction* item = frame->menuBar()->findChild<QAction*>(QStringLiteral("cmd32869"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isEnabled());
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_EQ(frame->ExistingChildWindow(QX_WND_RADIO1), nullptr);
+
+    reopen();
+    EXPECT_EQ(frame->ExistingChildWindow(QX_WND_RADIO1), nullptr);
+    LogRect after;
+    EXPECT_EQ(layout(after), positionBefore);
+    EXPECT_EQ(std::vector<int>({after.left, after.top, after.right, after.bottom}),
+              std::vector<int>({before.left, before.top, before.right, before.bottom}));
+
+    CRadioWnd* w = showRadio1();
+    ASSERT_NE(w, nullptr);
+    w->move(40, 60);
+    const QRect shown = w->geometry();
+    frame->UpdateWindowsMenu();
+    EXPECT_TRUE(item->isChecked());
+    reopen();
+    CChildWnd* again = frame->ExistingChildWindow(QX_WND_RADIO1);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->isVisible());
+    EXPECT_EQ(again->geometry(), shown);
 }
 
 TEST_F(RadioWindows, FiveHundredSpotsInViewAreEachPlacedOnce)

@@ -3,6 +3,7 @@
 // contest allows, and "Copy as text" with its SYLK sheet.
 #include "app/ui/main_frame.h"
 #include "foundation/frame_messages.h"
+#include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "log/log_recount.h"
 #include "log/store/qso_record.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -54,14 +56,15 @@ QAction* findAction(QMenu& menu, int command)
 }
 
 // The program started on a CQ WW log of the given QSOs, with its statistics window shown
-// through the Windows menu.
+// through the Windows menu (unless told not to show it).
 struct Sheet {
     qxtest::TempDir dir;
     qxtest::MessageBoxRecorder boxes;
     std::unique_ptr<qxui::CQxFrame> frame;
     CRateSheetWnd* w = nullptr;
 
-    explicit Sheet(const std::vector<lifecycle::Qso>& qsos, int contest = 0, const std::string& ini = "")
+    explicit Sheet(const std::vector<lifecycle::Qso>& qsos, int contest = 0, const std::string& ini = "",
+                   bool shown = true)
     {
         const std::string root = dir.path() + "root/";
         if (!ini.empty())
@@ -82,6 +85,11 @@ struct Sheet {
         clock.start();
         while (!frame->IsLogOpen() && clock.elapsed() < 10000)
             pump(20);
+        if (shown)
+            show();
+    }
+    void show()
+    {
         w = static_cast<CRateSheetWnd*>(frame->GetChildWindow(QX_WND_RATESHEET));
         if (w && !w->isVisible())
             frame->OnCommand(32786); // Windows > Statistics
@@ -320,6 +328,33 @@ TEST(RateSheetWindow, TabsAndKindsFollowTheContest)
     EXPECT_EQ(sheet.w->LogKind(), 0); // points are not counted: the stored kind falls back
     for (int kind : {7, 8, 9})
         EXPECT_FALSE(sheet.enabled(CRateSheetWnd::KindCommand(kind))) << kind;
+}
+
+// The band and mode of the "one band/mode" choices are settled as the log opens, the
+// window created or not: shown later, after the entry went to another band, the window
+// keeps the band of the open.
+TEST(RateSheetWindow, StoredChoicesAreSettledAtTheOpenNotAtTheFirstShow)
+{
+    Sheet sheet(lifecycle::cqwwQsos(30), 0, "", false);
+    ASSERT_TRUE(sheet.frame && sheet.frame->IsLogOpen());
+    EXPECT_EQ(sheet.frame->ExistingChildWindow(QX_WND_RATESHEET), nullptr);
+    const int openBand = LOG_getEntryBandId();
+    ASSERT_GE(openBand, 0);
+    EXPECT_EQ(LOG_getHeader()->nRateSheetBand, openBand);
+    EXPECT_EQ(LOG_getHeader()->nRateSheetMode, LOG_getEntryModeId());
+
+    auto* entry = reinterpret_cast<QWidget*>(sheet.frame->EntryWindow());
+    for (const char* khz : {"7025", "14025"})
+        if (LOG_getEntryBandId() == openBand) {
+            QTest::keyClicks(entry, QString::fromLatin1(khz));
+            QTest::keyClick(entry, Qt::Key_Return);
+            pump(50);
+        }
+    ASSERT_NE(LOG_getEntryBandId(), openBand);
+    sheet.show();
+    ASSERT_NE(sheet.w, nullptr);
+    EXPECT_TRUE(sheet.w->isVisible());
+    EXPECT_EQ(LOG_getHeader()->nRateSheetBand, openBand);
 }
 
 // The window keeps its picture and draws again only what a change touched: a QSO from the

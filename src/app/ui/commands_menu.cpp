@@ -73,7 +73,7 @@ QAction* CQxFrame::addMenuItem(QMenu* menu, int id, const char* text, std::funct
 void CQxFrame::repaintRadioWindows()
 {
     for (int index : {QX_WND_RADIO1, QX_WND_RADIO2})
-        if (CChildWnd* w = GetChildWindow(index))
+        if (CChildWnd* w = ExistingChildWindow(index))
             w->update();
     m_entry->update();
 }

@@ -51,7 +51,28 @@
 
 namespace qxui {
 
-CChildWnd* CQxFrame::GetChildWindow(int index) const
+namespace {
+// The band maps (their fonts) and the statistics cost a third of the windows' creation at
+// a log's open, gather nothing while hidden and are seldom shown: they are created when
+// first used.
+bool createdOnFirstUse(int index)
+{
+    return index == QX_WND_RADIO1 || index == QX_WND_RADIO2 || index == QX_WND_RATESHEET;
+}
+} // namespace
+
+CChildWnd* CQxFrame::GetChildWindow(int index)
+{
+    if (index < 0 || index >= QX_WND_COUNT)
+        return nullptr;
+    if (m_windowPending[size_t(index)]) {
+        m_windowPending[size_t(index)] = false;
+        CreateChildWindow(index);
+    }
+    return m_windows[size_t(index)].get();
+}
+
+CChildWnd* CQxFrame::ExistingChildWindow(int index) const
 {
     return index >= 0 && index < QX_WND_COUNT ? m_windows[size_t(index)].get() : nullptr;
 }
@@ -66,7 +87,7 @@ void CQxFrame::OnApp(uintptr_t wParam, intptr_t lParam)
     if (action.entry)
         m_entry->update();
     for (int index : action.windows)
-        if (CChildWnd* w = GetChildWindow(index))
+        if (CChildWnd* w = ExistingChildWindow(index))
             w->update();
     if (action.secondaryStatus)
         if (auto* w = static_cast<CSecondaryRadioWnd*>(GetChildWindow(QX_WND_SECONDARYRADIO)))
@@ -83,7 +104,8 @@ void CQxFrame::RefreshAllWindows(bool frequentOnly)
 
 void CQxFrame::ShowChildWindow(int index, int command, bool toggle)
 {
-    CChildWnd* w = GetChildWindow(index);
+    // Hiding a window not created yet leaves it so.
+    CChildWnd* w = command == SW_HIDE && !toggle ? ExistingChildWindow(index) : GetChildWindow(index);
     if (!w)
         return;
     if (toggle)
@@ -182,6 +204,190 @@ void CQxFrame::SearchWorkedMultipliers()
     w->update();
 }
 
+void CQxFrame::CreateChildWindow(int index)
+{
+    if (index == QX_WND_CHECKPARTIAL || index == QX_WND_NP1) {
+        std::unique_ptr<CChildWnd> window;
+        if (index == QX_WND_CHECKPARTIAL) {
+            auto partial = std::make_unique<CCheckPartialWnd>();
+            partial->Create(m_entry);
+            window = std::move(partial);
+        } else {
+            auto np1 = std::make_unique<CNp1Wnd>();
+            np1->Create(m_entry);
+            window = std::move(np1);
+        }
+        m_windows[size_t(index)] = std::move(window);
+        return;
+    }
+    if (index == QX_WND_PACKETCLUSTER) {
+        auto packet = std::make_unique<CPacketWnd>();
+        packet->Create(m_entry);
+        m_windows[size_t(index)] = std::move(packet);
+        return;
+    }
+    if (index == QX_WND_DXCLUSTERANN) {
+        auto announcements = std::make_unique<CDxClusterAnnWnd>();
+        announcements->Create(m_entry);
+        m_windows[size_t(index)] = std::move(announcements);
+        return;
+    }
+    if (index == QX_WND_SUMMARY) {
+        auto summary = std::make_unique<CSummaryWnd>();
+        summary->Create(m_entry);
+        m_windows[size_t(index)] = std::move(summary);
+        return;
+    }
+    if (index == QX_WND_RATESHEET) {
+        auto rateSheet = std::make_unique<CRateSheetWnd>();
+        rateSheet->Create(m_entry);
+        m_windows[size_t(index)] = std::move(rateSheet);
+        return;
+    }
+    if (index == QX_WND_RATE) {
+        auto rate = std::make_unique<CRateWnd>();
+        rate->SetFrameState([this] {
+            return tagRATE_FRAME_STATE {IsHeadphoneLatch(), IsHeadphoneToggle(), IsHeadphoneSplit(),
+                                        m_ticks.IsCqRepeatRunning()};
+        });
+        rate->Create(m_entry);
+        m_windows[size_t(index)] = std::move(rate);
+        return;
+    }
+    if (index == QX_WND_CLOCK) {
+        auto clock = std::make_unique<CClockWnd>();
+        clock->Create(m_entry);
+        m_windows[size_t(index)] = std::move(clock);
+        return;
+    }
+    if (index == QX_WND_EXTRAINFO) {
+        auto extra = std::make_unique<CExtraInfoWnd>();
+        extra->Create(m_entry);
+        m_windows[size_t(index)] = std::move(extra);
+        return;
+    }
+    if (index == QX_WND_CHECKCALL) {
+        auto checkCall = std::make_unique<CCheckCallWnd>();
+        checkCall->Create(m_entry);
+        m_windows[size_t(index)] = std::move(checkCall);
+        return;
+    }
+    if (index == QX_WND_CHECKCOUNTRY) {
+        auto checkCountry = std::make_unique<CCheckCountryWnd>();
+        checkCountry->Create(m_entry);
+        m_windows[size_t(index)] = std::move(checkCountry);
+        return;
+    }
+    if (index == QX_WND_MULT) {
+        auto mult = std::make_unique<CMultWnd>();
+        mult->Create(m_entry);
+        m_windows[size_t(index)] = std::move(mult);
+        return;
+    }
+    if (index == QX_WND_ZONE || index == QX_WND_ZONE2) {
+        auto zone = std::make_unique<CZoneWnd>();
+        zone->Create(m_entry, index);
+        m_windows[size_t(index)] = std::move(zone);
+        return;
+    }
+    if (index == QX_WND_SOLAR) {
+        auto solar = std::make_unique<CSolarWnd>();
+        solar->Create(m_entry);
+        m_windows[size_t(index)] = std::move(solar);
+        return;
+    }
+    if (index == QX_WND_CONTESTRECORDER) {
+        auto recorder = std::make_unique<CContestRecorderWnd>();
+        recorder->Create(m_entry);
+        m_windows[size_t(index)] = std::move(recorder);
+        return;
+    }
+    if (index == QX_WND_PARTNER) {
+        auto partner = std::make_unique<CPileUpWnd>();
+        partner->Create(m_entry);
+        m_windows[size_t(index)] = std::move(partner);
+        return;
+    }
+    if (index == QX_WND_SKED) {
+        auto skeds = std::make_unique<CSkedWnd>();
+        skeds->Create(m_entry);
+        m_windows[size_t(index)] = std::move(skeds);
+        return;
+    }
+    if (index == QX_WND_RADIO1 || index == QX_WND_RADIO2) {
+        auto radio = std::make_unique<CRadioWnd>();
+        radio->Create(m_entry, index);
+        m_windows[size_t(index)] = std::move(radio);
+        return;
+    }
+    if (index == QX_WND_NCDXF) {
+        auto beacons = std::make_unique<CNcdxfWnd>();
+        beacons->Create(m_entry);
+        m_windows[size_t(index)] = std::move(beacons);
+        return;
+    }
+    if (index == QX_WND_GRIDSQUAREMAP) {
+        auto grid = std::make_unique<CGridSquareMapWnd>();
+        grid->Create(m_entry);
+        m_windows[size_t(index)] = std::move(grid);
+        return;
+    }
+    if (index == QX_WND_MAP) {
+        auto map = std::make_unique<CMapWnd>();
+        map->Create(m_entry);
+        m_windows[size_t(index)] = std::move(map);
+        return;
+    }
+    if (index == QX_WND_QSYWIZARD) {
+        auto wizard = std::make_unique<CQsyWizardWnd>();
+        wizard->Create(m_entry);
+        m_windows[size_t(index)] = std::move(wizard);
+        return;
+    }
+    if (index == QX_WND_RTTY1 || index == QX_WND_RTTY2) {
+        auto rtty = std::make_unique<CRttyWnd>();
+        rtty->Create(m_entry, index);
+        m_windows[size_t(index)] = std::move(rtty);
+        return;
+    }
+    if (index == QX_WND_GAB) {
+        auto gab = std::make_unique<CGabWnd>();
+        gab->Create(m_entry);
+        m_windows[size_t(index)] = std::move(gab);
+        return;
+    }
+    if (index == QX_WND_VUMETER) {
+        auto meter = std::make_unique<CVuMeterWnd>();
+        meter->Create(m_entry);
+        m_windows[size_t(index)] = std::move(meter);
+        return;
+    }
+    if (index == QX_WND_STATUS) {
+        auto status = std::make_unique<CStatusWnd>();
+        status->Create(m_entry);
+        m_windows[size_t(index)] = std::move(status);
+        return;
+    }
+    if (index == QX_WND_SECONDARYRADIO) {
+        auto secondary = std::make_unique<CSecondaryRadioWnd>();
+        secondary->Create(m_entry);
+        m_windows[size_t(index)] = std::move(secondary);
+        return;
+    }
+    if (index == QX_WND_ROTATORS) {
+        auto rotators = std::make_unique<CRotatorsWnd>();
+        rotators->Create(m_entry);
+        m_windows[size_t(index)] = std::move(rotators);
+        return;
+    }
+    const tagWINDOW_TABLE_ENTRY* e = WNDTABLE_get(index);
+    auto window = std::make_unique<CChildWnd>();
+    window->CreateInfoWindow(m_entry, e->settingsName, e->titleId, APP_string(unsigned(e->titleId), e->title), e->helpTopic,
+                             childwnd::Rect{e->left, e->top, e->right, e->bottom}, index, e->titleBar, e->resizable,
+                             e->vScroll, e->hScroll);
+    m_windows[size_t(index)] = std::move(window);
+    }
+
 void CQxFrame::CreateInformationWindows()
 {
     tagCHILDWND_CONTEXT& context = CChildWnd::Context();
@@ -191,188 +397,6 @@ void CQxFrame::CreateInformationWindows()
     context.modeCategory = LOG_getModeCategoryId();
     context.bandCount = RULES_getBandCount();
     context.modeCount = RULES_getModeCount();
-    auto create = [this](int index) {
-        if (index == QX_WND_CHECKPARTIAL || index == QX_WND_NP1) {
-            std::unique_ptr<CChildWnd> window;
-            if (index == QX_WND_CHECKPARTIAL) {
-                auto partial = std::make_unique<CCheckPartialWnd>();
-                partial->Create(m_entry);
-                window = std::move(partial);
-            } else {
-                auto np1 = std::make_unique<CNp1Wnd>();
-                np1->Create(m_entry);
-                window = std::move(np1);
-            }
-            m_windows[size_t(index)] = std::move(window);
-            return;
-        }
-        if (index == QX_WND_PACKETCLUSTER) {
-            auto packet = std::make_unique<CPacketWnd>();
-            packet->Create(m_entry);
-            m_windows[size_t(index)] = std::move(packet);
-            return;
-        }
-        if (index == QX_WND_DXCLUSTERANN) {
-            auto announcements = std::make_unique<CDxClusterAnnWnd>();
-            announcements->Create(m_entry);
-            m_windows[size_t(index)] = std::move(announcements);
-            return;
-        }
-        if (index == QX_WND_SUMMARY) {
-            auto summary = std::make_unique<CSummaryWnd>();
-            summary->Create(m_entry);
-            m_windows[size_t(index)] = std::move(summary);
-            return;
-        }
-        if (index == QX_WND_RATESHEET) {
-            auto rateSheet = std::make_unique<CRateSheetWnd>();
-            rateSheet->Create(m_entry);
-            m_windows[size_t(index)] = std::move(rateSheet);
-            return;
-        }
-        if (index == QX_WND_RATE) {
-            auto rate = std::make_unique<CRateWnd>();
-            rate->SetFrameState([this] {
-                return tagRATE_FRAME_STATE {IsHeadphoneLatch(), IsHeadphoneToggle(), IsHeadphoneSplit(),
-                                            m_ticks.IsCqRepeatRunning()};
-            });
-            rate->Create(m_entry);
-            m_windows[size_t(index)] = std::move(rate);
-            return;
-        }
-        if (index == QX_WND_CLOCK) {
-            auto clock = std::make_unique<CClockWnd>();
-            clock->Create(m_entry);
-            m_windows[size_t(index)] = std::move(clock);
-            return;
-        }
-        if (index == QX_WND_EXTRAINFO) {
-            auto extra = std::make_unique<CExtraInfoWnd>();
-            extra->Create(m_entry);
-            m_windows[size_t(index)] = std::move(extra);
-            return;
-        }
-        if (index == QX_WND_CHECKCALL) {
-            auto checkCall = std::make_unique<CCheckCallWnd>();
-            checkCall->Create(m_entry);
-            m_windows[size_t(index)] = std::move(checkCall);
-            return;
-        }
-        if (index == QX_WND_CHECKCOUNTRY) {
-            auto checkCountry = std::make_unique<CCheckCountryWnd>();
-            checkCountry->Create(m_entry);
-            m_windows[size_t(index)] = std::move(checkCountry);
-            return;
-        }
-        if (index == QX_WND_MULT) {
-            auto mult = std::make_unique<CMultWnd>();
-            mult->Create(m_entry);
-            m_windows[size_t(index)] = std::move(mult);
-            return;
-        }
-        if (index == QX_WND_ZONE || index == QX_WND_ZONE2) {
-            auto zone = std::make_unique<CZoneWnd>();
-            zone->Create(m_entry, index);
-            m_windows[size_t(index)] = std::move(zone);
-            return;
-        }
-        if (index == QX_WND_SOLAR) {
-            auto solar = std::make_unique<CSolarWnd>();
-            solar->Create(m_entry);
-            m_windows[size_t(index)] = std::move(solar);
-            return;
-        }
-        if (index == QX_WND_CONTESTRECORDER) {
-            auto recorder = std::make_unique<CContestRecorderWnd>();
-            recorder->Create(m_entry);
-            m_windows[size_t(index)] = std::move(recorder);
-            return;
-        }
-        if (index == QX_WND_PARTNER) {
-            auto partner = std::make_unique<CPileUpWnd>();
-            partner->Create(m_entry);
-            m_windows[size_t(index)] = std::move(partner);
-            return;
-        }
-        if (index == QX_WND_SKED) {
-            auto skeds = std::make_unique<CSkedWnd>();
-            skeds->Create(m_entry);
-            m_windows[size_t(index)] = std::move(skeds);
-            return;
-        }
-        if (index == QX_WND_RADIO1 || index == QX_WND_RADIO2) {
-            auto radio = std::make_unique<CRadioWnd>();
-            radio->Create(m_entry, index);
-            m_windows[size_t(index)] = std::move(radio);
-            return;
-        }
-        if (index == QX_WND_NCDXF) {
-            auto beacons = std::make_unique<CNcdxfWnd>();
-            beacons->Create(m_entry);
-            m_windows[size_t(index)] = std::move(beacons);
-            return;
-        }
-        if (index == QX_WND_GRIDSQUAREMAP) {
-            auto grid = std::make_unique<CGridSquareMapWnd>();
-            grid->Create(m_entry);
-            m_windows[size_t(index)] = std::move(grid);
-            return;
-        }
-        if (index == QX_WND_MAP) {
-            auto map = std::make_unique<CMapWnd>();
-            map->Create(m_entry);
-            m_windows[size_t(index)] = std::move(map);
-            return;
-        }
-        if (index == QX_WND_QSYWIZARD) {
-            auto wizard = std::make_unique<CQsyWizardWnd>();
-            wizard->Create(m_entry);
-            m_windows[size_t(index)] = std::move(wizard);
-            return;
-        }
-        if (index == QX_WND_RTTY1 || index == QX_WND_RTTY2) {
-            auto rtty = std::make_unique<CRttyWnd>();
-            rtty->Create(m_entry, index);
-            m_windows[size_t(index)] = std::move(rtty);
-            return;
-        }
-        if (index == QX_WND_GAB) {
-            auto gab = std::make_unique<CGabWnd>();
-            gab->Create(m_entry);
-            m_windows[size_t(index)] = std::move(gab);
-            return;
-        }
-        if (index == QX_WND_VUMETER) {
-            auto meter = std::make_unique<CVuMeterWnd>();
-            meter->Create(m_entry);
-            m_windows[size_t(index)] = std::move(meter);
-            return;
-        }
-        if (index == QX_WND_STATUS) {
-            auto status = std::make_unique<CStatusWnd>();
-            status->Create(m_entry);
-            m_windows[size_t(index)] = std::move(status);
-            return;
-        }
-        if (index == QX_WND_SECONDARYRADIO) {
-            auto secondary = std::make_unique<CSecondaryRadioWnd>();
-            secondary->Create(m_entry);
-            m_windows[size_t(index)] = std::move(secondary);
-            return;
-        }
-        if (index == QX_WND_ROTATORS) {
-            auto rotators = std::make_unique<CRotatorsWnd>();
-            rotators->Create(m_entry);
-            m_windows[size_t(index)] = std::move(rotators);
-            return;
-        }
-        const tagWINDOW_TABLE_ENTRY* e = WNDTABLE_get(index);
-        auto window = std::make_unique<CChildWnd>();
-        window->CreateInfoWindow(m_entry, e->settingsName, e->titleId, APP_string(unsigned(e->titleId), e->title), e->helpTopic,
-                                 childwnd::Rect{e->left, e->top, e->right, e->bottom}, index, e->titleBar, e->resizable,
-                                 e->vScroll, e->hScroll);
-        m_windows[size_t(index)] = std::move(window);
-    };
     // The rate window's band-change counters restart at the top of the hour.
     m_ticks.Hooks().hasHourlyQsyLimit = [] { return RULES_getQsyLimitPerHour() > 0; };
     // The RTTY displays' letters/figures table and patterns, before any RTTY window.
@@ -388,6 +412,19 @@ void CQxFrame::CreateInformationWindows()
     m_ticks.Hooks().rtty2SlowTick = [this] {
         if (auto* w = static_cast<CRttyWnd*>(GetChildWindow(QX_WND_RTTY2)))
             w->StartModem();
+    };
+    auto create = [this](int index) {
+        if (index == QX_WND_RATESHEET)
+            CRateSheetWnd::SettleStoredChoices();
+        if (!createdOnFirstUse(index)) {
+            CreateChildWindow(index);
+            return;
+        }
+        // The faces the band maps map are the whole program's: mapped where the first band
+        // map was created, as every window created after it expects.
+        if (index == QX_WND_RADIO1)
+            CRadioWnd::InstallFontSubstitutes();
+        m_windowPending[size_t(index)] = true;
     };
     for (int index : WNDTABLE_creationOrderFirst())
         create(index);
@@ -423,9 +460,11 @@ void CQxFrame::CreateInformationWindows()
 
 void CQxFrame::CloseInformationWindows()
 {
+    // A window never used has no layout to save: the log keeps the one it holds.
+    m_windowPending.fill(false);
     bool any = false;
     auto close = [this, &any](int index) {
-        if (CChildWnd* w = GetChildWindow(index)) {
+        if (CChildWnd* w = ExistingChildWindow(index)) {
             SaveWindowLayout(w);
             m_windows[size_t(index)].reset();
             any = true;
@@ -456,7 +495,7 @@ void CQxFrame::SaveWindowLayout(CChildWnd* window)
 
 bool CQxFrame::FindSnapEdges(int index, childwnd::SnapEdges& edges) const
 {
-    CChildWnd* moving = GetChildWindow(index);
+    CChildWnd* moving = ExistingChildWindow(index);
     if (!moving)
         return false;
     std::vector<childwnd::Rect> others;
@@ -491,13 +530,13 @@ void CQxFrame::showSolar(int command)
 
 int CQxFrame::GetCheckPartialCapacity() const
 {
-    auto* w = static_cast<CCheckPartialWnd*>(GetChildWindow(QX_WND_CHECKPARTIAL));
+    auto* w = static_cast<CCheckPartialWnd*>(ExistingChildWindow(QX_WND_CHECKPARTIAL));
     return w ? w->GetDisplayCapacity() : 0;
 }
 
 int CQxFrame::GetNp1Capacity() const
 {
-    auto* w = static_cast<CNp1Wnd*>(GetChildWindow(QX_WND_NP1));
+    auto* w = static_cast<CNp1Wnd*>(ExistingChildWindow(QX_WND_NP1));
     return w ? w->GetDisplayCapacity() : 0;
 }
 

@@ -311,7 +311,7 @@ CQxFrame::CQxFrame(QWidget* parent)
     tagFRAME_TICK_HOOKS& h = m_ticks.Hooks();
     FRAME_setLogAndLanHooks(h);
     h.repaintWindow = [this](int index) {
-        if (CChildWnd* w = GetChildWindow(index))
+        if (CChildWnd* w = ExistingChildWindow(index))
             w->update();
     };
     h.postRefresh = [](uintptr_t code) { platform::postMessage(platform::WM_APP, code, 0); };
@@ -325,7 +325,7 @@ CQxFrame::CQxFrame(QWidget* parent)
     h.skimmerOnTimer = [] { SKIMMER_onTimer(); };
     h.refreshRadioWindows = [this] {
         for (int index : {int(QX_WND_RADIO1), int(QX_WND_RADIO2)})
-            if (CChildWnd* w = GetChildWindow(index))
+            if (CChildWnd* w = ExistingChildWindow(index))
                 w->update();
     };
     BANDMAP_setGrabHandler([this](uintptr_t bits, tagBANDMAP_SPOT* spot) { OnGrabSpot(bits, spot); });
@@ -467,7 +467,7 @@ CQxFrame::CQxFrame(QWidget* parent)
     // Words clicked in the RTTY windows fill the QTC receive window while it is there.
     CRttyWnd::QtcReceiveState() = [this] { return GetQtcReceiveDialogState(); };
     link.windowVisible = [this](int index) {
-        const CChildWnd* w = GetChildWindow(index);
+        const CChildWnd* w = ExistingChildWindow(index);
         return w && w->isVisible();
     };
     SCRIPTUI_install(*this);
@@ -1407,7 +1407,7 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
     case QXM_BAND_DISPLAY_CHANGED:
         for (int index : WNDTABLE_bandWindows())
             if (index != int(m.lParam))
-                if (CChildWnd* w = GetChildWindow(index)) {
+                if (CChildWnd* w = ExistingChildWindow(index)) {
                     w->FitToContent(0, 0);
                     w->update();
                 }
@@ -1542,7 +1542,7 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
             return;
         if (m.wParam)
             LOG_changeEntryFrequency(radio, uint32_t(m.wParam), int(m.lParam));
-        if (CChildWnd* w = GetChildWindow(radio ? QX_WND_RADIO2 : QX_WND_RADIO1))
+        if (CChildWnd* w = ExistingChildWindow(radio ? QX_WND_RADIO2 : QX_WND_RADIO1))
             w->update();
         m_entry->update();
         return;
@@ -2176,7 +2176,8 @@ void CQxFrame::UpdateWindowsMenu()
             a->setEnabled(IsLogOpen() && RULES_canSearchWorkedMultipliers());
         if (index < 0)
             continue;
-        CChildWnd* w = GetChildWindow(index);
+        // A window not created yet is hidden, and can be shown.
+        CChildWnd* w = ExistingChildWindow(index);
         if (!w) {
             a->setEnabled(true);
             a->setChecked(false);

@@ -55,8 +55,11 @@ public:
     // Message 32777: a spot (or a record holding only a frequency) taken onto a radio.
     void OnGrabSpot(uintptr_t bits, tagBANDMAP_SPOT* spot);
 
-    // Information windows.
-    CChildWnd* GetChildWindow(int index) const;
+    // Information windows. GetChildWindow creates, while a log is open, a window whose
+    // creation waits for its first use; ExistingChildWindow never creates one (a window not
+    // created yet has nothing to repaint).
+    CChildWnd* GetChildWindow(int index);
+    CChildWnd* ExistingChildWindow(int index) const;
     void OnApp(uintptr_t wParam, intptr_t lParam);
     void RefreshAllWindows(bool frequentOnly);
     void ShowChildWindow(int index, int command, bool toggle);
@@ -357,8 +360,12 @@ private:
     // misc-info field of that radio's entry QSO.
     void fillEntryField(int radio, int type, const char* text);
 
+    void CreateChildWindow(int index);
+
     CEntryWnd* m_entry = nullptr;
     std::array<std::unique_ptr<CChildWnd>, 31> m_windows;
+    // Windows of the open log whose creation waits for their first use.
+    std::array<bool, 31> m_windowPending {};
     CLogInstanceLock m_lock;
     CRecentFileListIni m_recent;
     CFrameTicks m_ticks;

@@ -514,7 +514,7 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
         for (int radio = 0; radio < 2; ++radio) {
             const int index = QX_WND_RADIO1 + radio;
             if (RADIO_hasCat(radio)) {
-                if (CChildWnd* w = GetChildWindow(index))
+                if (CChildWnd* w = ExistingChildWindow(index))
                     w->update();
             } else {
                 ShowChildWindow(index, SW_HIDE, false);

@@ -50,23 +50,6 @@
 
 namespace {
 
-// The faces the radio window asks for by their usual names, mapped once to what a Linux
-// desktop has.
-void installFontSubstitutes()
-{
-    static const bool done = [] {
-        QFont::insertSubstitutions(QStringLiteral("Digital Readout Upright"),
-                                   {QStringLiteral("DSEG7 Classic"), QStringLiteral("DejaVu Sans Mono")});
-        QFont::insertSubstitutions(QStringLiteral("andale mono"),
-                                   {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
-        QFont::insertSubstitutions(QStringLiteral("arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-        QFont::insertSubstitutions(QStringLiteral("Arial black"),
-                                   {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-        return true;
-    }();
-    (void)done;
-}
-
 QFont radioWndFont(const char* face, int points, int weight, bool italic)
 {
     QFont font(QString::fromLatin1(face));
@@ -152,9 +135,24 @@ CRadioWnd::~CRadioWnd()
         BANDMAP_setNextSpotWalker(m_radio, {});
 }
 
+void CRadioWnd::InstallFontSubstitutes()
+{
+    static const bool done = [] {
+        QFont::insertSubstitutions(QStringLiteral("Digital Readout Upright"),
+                                   {QStringLiteral("DSEG7 Classic"), QStringLiteral("DejaVu Sans Mono")});
+        QFont::insertSubstitutions(QStringLiteral("andale mono"),
+                                   {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
+        QFont::insertSubstitutions(QStringLiteral("arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+        QFont::insertSubstitutions(QStringLiteral("Arial black"),
+                                   {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+        return true;
+    }();
+    (void)done;
+}
+
 bool CRadioWnd::Create(QWidget* parent, int index)
 {
-    installFontSubstitutes();
+    InstallFontSubstitutes();
     m_radio = index == QX_WND_RADIO2 ? 1 : 0;
     m_qtcContest = LOG_getContestId() == QX_CONTEST_WAEDC;
     m_cqLabel.nOrigin = 4;

@@ -39,6 +39,9 @@ public:
     ~CRadioWnd() override;
     // index 13 or 14.
     bool Create(QWidget* parent, int index);
+    // The faces the window asks for by their usual names, mapped once (for the whole
+    // program) to what a Linux desktop has. Create does it too.
+    static void InstallFontSubstitutes();
 
     std::string GetSettingsSection() const override;
     void SetFontSize(int size) override;

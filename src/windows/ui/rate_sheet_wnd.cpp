@@ -125,6 +125,16 @@ int CRateSheetWnd::KindCommand(int kind)
     return kind < 14 ? kRateKindCommands[kind] : CMD_FIRST_MULT_KIND + kind - RATESHEET_FIRST_MULT_KIND;
 }
 
+void CRateSheetWnd::SettleStoredChoices()
+{
+    if (tagLOG_HEADER* h = LOG_getHeader()) {
+        h->nRateSheetBand = rateResolve(CHOICE_ONE, h->nRateSheetBand, true);
+        h->nRateSheetMode = rateResolve(CHOICE_ONE, h->nRateSheetMode, false);
+        h->nRateSheetBand2 = rateResolve(CHOICE_ONE, h->nRateSheetBand2, true);
+        h->nRateSheetMode2 = rateResolve(CHOICE_ONE, h->nRateSheetMode2, false);
+    }
+}
+
 bool CRateSheetWnd::Create(QWidget* parent)
 {
     const tagWINDOW_TABLE_ENTRY* e = WNDTABLE_get(QX_WND_RATESHEET);
@@ -149,12 +159,6 @@ bool CRateSheetWnd::Create(QWidget* parent)
     m_mode = choice(KEY_RateSheet_Mode);
     m_continentBand = choice(KEY_RateSheet_ContinentBand);
     m_continentMode = choice(KEY_RateSheet_ContinentMode);
-    if (tagLOG_HEADER* h = LOG_getHeader()) {
-        h->nRateSheetBand = rateResolve(CHOICE_ONE, h->nRateSheetBand, true);
-        h->nRateSheetMode = rateResolve(CHOICE_ONE, h->nRateSheetMode, false);
-        h->nRateSheetBand2 = rateResolve(CHOICE_ONE, h->nRateSheetBand2, true);
-        h->nRateSheetMode2 = rateResolve(CHOICE_ONE, h->nRateSheetMode2, false);
-    }
     setClientPictureKept(true);
     m_slots = RATESHEET_slotCount();
     m_tabs = new QTabBar(this);

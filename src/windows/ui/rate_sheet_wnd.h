@@ -53,6 +53,10 @@ public:
     CRateSheetWnd() = default;
     ~CRateSheetWnd() override;
     bool Create(QWidget* parent);
+    // The band and mode of the log's "one band" and "one mode" choices, settled as a log
+    // opens, whether or not the window is created then: one the contest does not have
+    // becomes the entry's.
+    static void SettleStoredChoices();
 
     void SetFontSize(int size) override;
     void RegisterColors() override;
