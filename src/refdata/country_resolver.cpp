@@ -11,6 +11,7 @@
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "log/store/qso_record.h"
+#include "platform/cpu_cores.h"
 #include "platform/message_box.h"
 #include "refdata/country_file.h"
 #include "refdata/data_file_path.h"
@@ -29,8 +30,6 @@
 #include <system_error>
 #include <thread>
 #include <vector>
-
-#include <sched.h>
 
 namespace {
 
@@ -334,9 +333,7 @@ void CTY_resolveAhead(tagQSO_v4* const* qsos, size_t count)
     // The cores this process may run on (a program started under taskset has fewer than
     // the machine), one of them left to the filing. On one core the filing resolves each
     // call itself.
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    const int usable = ::sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
+    const int usable = platform::usableCores();
     if (usable < 2)
         return;
     g_ahead = std::make_unique<AheadResolution>(qsos, count);
