@@ -192,9 +192,14 @@ void PILEUP_removeCall(const char* callsign, int band, int mode, int fromNetwork
         entryBandMode(entryBand, entryMode);
         NETWORK_sendPileupRemove(entryBand, entryMode, callsign);
     }
+    PileupList& p = pileup();
+    // Every QSO a log read counts passes here: with no call held there is nothing to match.
+    const auto held = [](const tagPILEUP_ENTRY& e) { return !e.callsign.empty(); };
+    if (std::none_of(p.stack.begin(), p.stack.end(), held) && std::none_of(p.support.begin(), p.support.end(), held) &&
+        !held(p.run))
+        return;
     if (!appliesHere(band, mode))
         return;
-    PileupList& p = pileup();
     bool cleared = false;
     auto clearMatching = [&](tagPILEUP_ENTRY& e) {
         if (!e.callsign.empty() && PILEUP_matchCall(callsign, e.callsign.c_str())) {

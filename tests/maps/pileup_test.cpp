@@ -62,3 +62,28 @@ TEST(PartnerList, ALoggedCallMatchesTheSlotTextsItContains)
     for (const auto& c : cases)
         EXPECT_EQ(PILEUP_matchCall("DL1ABC", c.pattern), c.match) << c.pattern;
 }
+
+TEST(PartnerList, ALoggedCallLeavesWhicheverListHoldsIt)
+{
+    // Band and mode -1: the removal applies whatever the entry line holds.
+    const struct {
+        const char* where;
+        void (*place)();
+        const char* (*held)();
+    } cases[] = {
+        {"stack", [] { PILEUP_setEntry(6, "DL1ABC", 0); }, [] { return PILEUP_getCall(6); }},
+        {"support", [] { PILEUP_onRealTimeSupport("DL1ABC", 2, -1, -1, 0); },
+         [] { return PILEUP_getRealTimeSupportCall(2); }},
+        {"run", [] { PILEUP_onRealTimeRun("DL1ABC", -1, -1, 0); }, [] { return PILEUP_getRealTimeRunCall(); }},
+    };
+    for (const auto& c : cases) {
+        PILEUP_clearAll();
+        c.place();
+        ASSERT_STREQ(c.held(), "DL1ABC") << c.where;
+        PILEUP_removeCall("DL1ABC", -1, -1, 1);
+        EXPECT_STREQ(c.held(), "") << c.where;
+    }
+    PILEUP_clearAll();
+    PILEUP_removeCall("DL1ABC", -1, -1, 1); // nothing held: nothing to clear
+    EXPECT_EQ(PILEUP_getFirstUsed(), -1);
+}
