@@ -203,6 +203,9 @@ void startLogBoundModules(const tagLOG_HEADER& header, const std::string& path)
     });
     BANDPLAN_loadCurrentPlan(header.byBandPlan);
     LOG_setBandModeRestorer(&RADIO_restoreBandMode);
+    // From here scripts, the LAN and the sequence registry may use the log id: it is on
+    // the disk first.
+    LOG_waitLogIdStored();
     LUA_init();
     LOG_setQsoSender(&NETWORK_sendQso);
     NETWORK_openPorts(path.c_str(), 0);
@@ -359,6 +362,7 @@ int LOG_openLog(const std::string& path, int skipConfiguration)
         return 1;
     }
     auto fail = [&log] {
+        LOG_waitLogIdStored();
         log.qsos.clear();
         log.pool.Clear();
         log.path.clear();
@@ -390,7 +394,7 @@ int LOG_openLog(const std::string& path, int skipConfiguration)
     const int64_t records = recordsIn(path);
     log.pool.Prepare(size_t(records) + 1);
 
-    LOG_setLogId(LOG_nextLogId());
+    LOG_setLogId(LOG_reserveLogId());
     COLOR_buildNameMap();
 
     if (!RULES_create(header.nContestId, header.nModeCategoryId))

@@ -2,9 +2,11 @@
 
 #include "platform/atomic_file.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <mutex>
@@ -199,6 +201,11 @@ std::unordered_map<std::string, CachedFile> cache;
 // Counts the cached readings dropped (a file gone, unreadable, forgotten), under
 // cacheMutex: a burst's look at a file holds only while no reading was dropped since.
 uint64_t cacheEpoch = 0;
+// The files being replaced, with what they will hold, under cacheMutex: readers take it
+// from here rather than waiting for the disk; the next write of such a file waits for
+// writeDone.
+std::unordered_map<std::string, std::shared_ptr<const Document>> inFlight;
+std::condition_variable writeDone;
 
 void dropCached(const std::string& path)
 {
@@ -268,6 +275,9 @@ bool readWhole(const std::string& path, std::string& bytes, Identity& identity)
 // Call with cacheMutex held.
 std::shared_ptr<const Document> load(const std::string& path, bool forWrite = false)
 {
+    if (!forWrite)
+        if (const auto writing = inFlight.find(path); writing != inFlight.end())
+            return writing->second;
     if (burst.depth > 0 && !forWrite)
         if (const auto* looked = burst.find(path); looked && looked->second == cacheEpoch) {
             // What this store wrote since is in the cache; no cached reading: no file.
@@ -336,46 +346,89 @@ int getProfileString(const char* section, const char* key, const char* defaultTe
     return copyOut(fallback, buffer, size);
 }
 
-// Writes the document in place of the file and keeps it as the cached reading. Writing
-// again what the file holds costs nothing: the start and every log opening write back
-// settings they read, and each atomic replace is two syncs. Call with cacheMutex held.
-static bool storeDocument(const std::string& path, Document doc, const Document* current)
-{
-    std::string text = serialize(doc);
-    if (current && text == serialize(*current))
-        return true;
-    if (!writeFileAtomically(path, text))
-        return false;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0)
-        cache[path] = CachedFile{Identity::of(st), std::make_shared<const Document>(std::move(doc))};
-    else
-        dropCached(path);
-    return true;
-}
+namespace {
 
-bool writeProfileString(const char* section, const char* key, const char* value, const std::string& path)
+// The edit of a write: false when it leaves the document as it is.
+using Edit = std::function<bool(Document&)>;
+
+// A write's first step, under cacheMutex: waits for the file's write underway, applies the
+// edit to the file as it is now and, when the text changes, makes the result what readers
+// see until the file is replaced. Writing again what the file holds costs nothing: the
+// start and every log opening write back settings they read, and each atomic replace is
+// two syncs. Null when there is nothing to write.
+std::unique_ptr<ProfileWrite> begin(std::unique_lock<std::mutex>& lock, const std::string& path, const Edit& edit)
 {
-    if (!section)
-        return false;
-    std::lock_guard lock(cacheMutex);
+    writeDone.wait(lock, [&path] { return !inFlight.count(path); });
     const auto current = load(path, true);
     Document doc = current ? *current : Document{};
     if (doc.sections.empty())
         doc.sections.emplace_back();
+    if (!edit(doc))
+        return nullptr;
+    doc.reindex();
+    std::string text = serialize(doc);
+    if (current && text == serialize(*current))
+        return nullptr;
+    auto written = std::make_shared<const Document>(std::move(doc));
+    inFlight[path] = written;
+    return std::unique_ptr<ProfileWrite>(new ProfileWrite(path, std::move(text), std::move(written)));
+}
 
+bool editProfile(const std::string& path, const Edit& edit)
+{
+    std::unique_lock lock(cacheMutex);
+    auto write = begin(lock, path, edit);
+    lock.unlock();
+    return !write || write->Finish();
+}
+
+} // namespace
+
+ProfileWrite::ProfileWrite(std::string path, std::string text, std::shared_ptr<const void> doc)
+    : m_path(std::move(path)), m_text(std::move(text)), m_doc(std::move(doc))
+{
+}
+
+ProfileWrite::~ProfileWrite() { Finish(); }
+
+bool ProfileWrite::Finish()
+{
+    if (m_finished)
+        return m_written;
+    m_finished = true;
+    // The disk is written outside the cache's lock: readers meanwhile get the new content.
+    m_written = writeFileAtomically(m_path, m_text);
+    struct stat st {};
+    const bool known = m_written && ::stat(m_path.c_str(), &st) == 0;
+    {
+        std::lock_guard lock(cacheMutex);
+        if (known)
+            cache[m_path] = CachedFile{Identity::of(st), std::static_pointer_cast<const Document>(m_doc)};
+        else if (m_written)
+            dropCached(m_path);
+        // A failed write leaves the file and the cached reading as they were.
+        inFlight.erase(m_path);
+    }
+    writeDone.notify_all();
+    return m_written;
+}
+
+namespace {
+
+bool editString(Document& doc, const char* section, const char* key, const char* value)
+{
     const auto found = doc.index.find(std::string_view(section));
     Section* target = found == doc.index.end() ? nullptr : &doc.sections[found->second];
     if (!key) {
         if (!target)
-            return true;
+            return false;
         doc.sections.erase(doc.sections.begin() + std::ptrdiff_t(found->second));
     } else if (!value) {
         if (!target)
-            return true;
+            return false;
         const auto line = target->keys.find(std::string_view(key));
         if (line == target->keys.end())
-            return true;
+            return false;
         target->lines.erase(target->lines.begin() + std::ptrdiff_t(line->second));
     } else {
         const std::string text = oneLine(value);
@@ -399,9 +452,25 @@ bool writeProfileString(const char* section, const char* key, const char* value,
             target->lines.insert(target->lines.begin() + std::ptrdiff_t(at), parseLine(std::string(key) + "=" + text));
         }
     }
-    doc.reindex();
+    return true;
+}
 
-    return storeDocument(path, std::move(doc), current.get());
+} // namespace
+
+bool writeProfileString(const char* section, const char* key, const char* value, const std::string& path)
+{
+    if (!section)
+        return false;
+    return editProfile(path, [&](Document& doc) { return editString(doc, section, key, value); });
+}
+
+std::unique_ptr<ProfileWrite> beginProfileWrite(const char* section, const char* key, const char* value,
+                                                const std::string& path)
+{
+    if (!section)
+        return nullptr;
+    std::unique_lock lock(cacheMutex);
+    return begin(lock, path, [&](Document& doc) { return editString(doc, section, key, value); });
 }
 
 bool writeProfileSection(const char* section, const std::vector<std::pair<std::string, std::string>>& keys,
@@ -409,27 +478,23 @@ bool writeProfileSection(const char* section, const std::vector<std::pair<std::s
 {
     if (!section)
         return false;
-    std::lock_guard lock(cacheMutex);
-    const auto current = load(path, true);
-    Document doc = current ? *current : Document{};
-    if (doc.sections.empty())
-        doc.sections.emplace_back();
-    const auto found = doc.index.find(std::string_view(section));
-    size_t at = doc.sections.size();
-    if (found != doc.index.end()) {
-        at = found->second;
-        doc.sections.erase(doc.sections.begin() + std::ptrdiff_t(at));
-    }
-    if (!keys.empty()) {
-        Section fresh;
-        fresh.header = std::string("[") + section + "]";
-        fresh.name = section;
-        for (const auto& [key, value] : keys)
-            fresh.lines.push_back(parseLine(key + "=" + oneLine(value.c_str())));
-        doc.sections.insert(doc.sections.begin() + std::ptrdiff_t(at), std::move(fresh));
-    }
-    doc.reindex();
-    return storeDocument(path, std::move(doc), current.get());
+    return editProfile(path, [&](Document& doc) {
+        const auto found = doc.index.find(std::string_view(section));
+        size_t at = doc.sections.size();
+        if (found != doc.index.end()) {
+            at = found->second;
+            doc.sections.erase(doc.sections.begin() + std::ptrdiff_t(at));
+        }
+        if (!keys.empty()) {
+            Section fresh;
+            fresh.header = std::string("[") + section + "]";
+            fresh.name = section;
+            for (const auto& [key, value] : keys)
+                fresh.lines.push_back(parseLine(key + "=" + oneLine(value.c_str())));
+            doc.sections.insert(doc.sections.begin() + std::ptrdiff_t(at), std::move(fresh));
+        }
+        return true;
+    });
 }
 
 std::vector<std::string> getProfileSectionNames(const std::string& path)

@@ -8,8 +8,10 @@
 // Reads are served from a per-path cache of the parsed file, checked against the file's
 // modification time, size and inode on each call (once per burst, see ProfileReadBurst),
 // so reading settings on a keystroke costs one stat(), not a parse. Writes update the
-// cache and reach the disk at once. Thread-safe.
+// cache and reach the disk at once; readers never wait for the disk, writes of one file
+// follow each other in order. Thread-safe.
 #pragma once
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +30,29 @@ int getProfileString(const char* section, const char* key, const char* defaultTe
 // key removes the whole section. Returns false when the file could not be written (the
 // file and the cache then keep what they held).
 bool writeProfileString(const char* section, const char* key, const char* value, const std::string& path);
+
+// A write in two steps: begun, every reader of this store sees the new content at once;
+// the file is replaced when Finish runs (on any thread; the destructor runs it if nobody
+// did). The next write of the same file waits until then.
+class ProfileWrite {
+public:
+    ProfileWrite(std::string path, std::string text, std::shared_ptr<const void> doc);
+    ~ProfileWrite();
+    ProfileWrite(const ProfileWrite&) = delete;
+    ProfileWrite& operator=(const ProfileWrite&) = delete;
+    // Whether the file was written; a failed write leaves the file and what readers see as
+    // they were before the write began.
+    bool Finish();
+
+private:
+    std::string m_path, m_text;
+    std::shared_ptr<const void> m_doc;
+    bool m_finished = false, m_written = false;
+};
+
+// writeProfileString's first step; null when the write leaves the file as it is.
+std::unique_ptr<ProfileWrite> beginProfileWrite(const char* section, const char* key, const char* value,
+                                                const std::string& path);
 
 // Replaces the whole section with these keys, in this order, in one write (an empty list
 // removes the section). Returns false when the file could not be written.

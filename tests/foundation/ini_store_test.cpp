@@ -192,3 +192,34 @@ TEST(IniStore, ABurstSeesItsOwnWritesAndTheDiskAfterIt)
     }
     EXPECT_EQ(read("S", "K", "", ini), "4444");
 }
+
+TEST(IniStore, ABegunWriteIsReadAtOnceAndTheNextWriteFollowsIt)
+{
+    qxtest::TempDir dir;
+    const std::string ini = dir.file("qx.ini");
+    qxtest::writeFile(ini, "[S]\nK=1\n");
+    ProfileReadBurst burst; // a burst that looked at the file before is no exception
+    EXPECT_EQ(read("S", "K", "", ini), "1");
+    auto write = beginProfileWrite("S", "K", "2", ini);
+    ASSERT_TRUE(write);
+    EXPECT_EQ(qxtest::readFile(ini), "[S]\nK=1\n");
+    EXPECT_EQ(read("S", "K", "", ini), "2");
+    std::string seenElsewhere;
+    std::thread([&] { seenElsewhere = read("S", "K", "", ini); }).join();
+    EXPECT_EQ(seenElsewhere, "2");
+    // A write begun meanwhile starts from the first one's content, whichever finishes first.
+    std::thread next([&] { EXPECT_TRUE(writeProfileString("S", "J", "3", ini)); });
+    EXPECT_TRUE(write->Finish());
+    next.join();
+    EXPECT_EQ(qxtest::readFile(ini), "[S]\nK=2\nJ=3\n");
+    EXPECT_FALSE(beginProfileWrite("S", "K", "2", ini)); // nothing to write
+
+    // A folder where the file should be: the rename fails and the old content is read again.
+    const std::string blocked = dir.file("blocked.ini");
+    ASSERT_EQ(::mkdir(blocked.c_str(), 0755), 0);
+    auto failing = beginProfileWrite("S", "K", "v", blocked);
+    ASSERT_TRUE(failing);
+    EXPECT_EQ(read("S", "K", "dflt", blocked), "v");
+    EXPECT_FALSE(failing->Finish());
+    EXPECT_EQ(read("S", "K", "dflt", blocked), "dflt");
+}

@@ -9,6 +9,7 @@
 #include "log/index/zone_tracker.h"
 #include "log/file/log_accessors.h"
 #include "log/log_recount.h"
+#include "platform/ini_store.h"
 #include "realistic_log.h"
 #include "refdata/exchange_db.h"
 #include "refdata/scp/scp_search.h"
@@ -489,6 +490,7 @@ TEST_F(LifecycleTest, TheLogIdStepsAtEveryOpeningAndWraps)
     EXPECT_EQ(LOG_getLogId(), 0);
     ASSERT_EQ(LOG_openLog(path(), 1), 1);
     EXPECT_EQ(LOG_getLogId(), 1);
+    platform::clearProfileCache(); // on the disk when the open returns
     int stored = -1;
     QxApp().GetSettingInt(SECTION_Log, KEY_Log_Counter, -1, stored);
     EXPECT_EQ(stored, 1);

@@ -6,12 +6,16 @@
 #include "log/store/qso_record.h"
 #include "rules/contest_ids.h"
 #include "log/store/log_state.h"
+#include "platform/ini_store.h"
 #include "rules/rules_access.h"
 
 #include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cstring>
+#include <sched.h>
+#include <system_error>
+#include <thread>
 
 namespace {
 constexpr int kDefaultRatePeriod = 300;
@@ -255,16 +259,54 @@ int LOG_wasFileMissing() { return logState().fileMissing ? 1 : 0; }
 uint16_t LOG_getLogId() { return logState().logId; }
 void LOG_setLogId(uint16_t id) { logState().logId = id; }
 
+namespace {
+std::thread g_logIdWrite;
+}
+
 uint16_t LOG_nextLogId()
 {
+    const uint16_t next = LOG_reserveLogId();
+    LOG_waitLogIdStored();
+    return next;
+}
+
+uint16_t LOG_reserveLogId()
+{
+    LOG_waitLogIdStored();
     const auto ticks = std::chrono::duration_cast<std::chrono::milliseconds>(
                            std::chrono::steady_clock::now().time_since_epoch())
                            .count();
     int counter = int(ticks & 0xFFFF);
     QxSettings().GetSettingInt(SECTION_Log, KEY_Log_Counter, counter, counter);
     const uint16_t next = uint16_t(counter + 1);
-    QxSettings().WriteSettingInt(SECTION_Log, KEY_Log_Counter, next);
+    const char* section = SETTINGS_getName(SECTION_Log);
+    const char* key = SETTINGS_getName(KEY_Log_Counter);
+    if (!section || !*section || !key)
+        return next;
+    const std::string text = std::to_string(next);
+    std::shared_ptr<platform::ProfileWrite> write =
+        platform::beginProfileWrite(section, key, text.c_str(), QxSettings().GetIniPath());
+    if (!write)
+        return next;
+    // The atomic replace waits for two syncs of the disk; on one core it is written here.
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    const int usable = ::sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
+    if (usable > 1) {
+        try {
+            g_logIdWrite = std::thread([write] { write->Finish(); });
+        } catch (const std::system_error&) {
+        }
+    }
+    if (!g_logIdWrite.joinable())
+        write->Finish();
     return next;
+}
+
+void LOG_waitLogIdStored()
+{
+    if (g_logIdWrite.joinable())
+        g_logIdWrite.join();
 }
 
 int LOG_getCurrentBandId() { return logState().currentBand; }

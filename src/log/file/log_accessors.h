@@ -77,8 +77,14 @@ void LOG_setGridSquareMapAutoRefresh(int flag);
 int LOG_wasFileMissing();
 uint16_t LOG_getLogId();
 void LOG_setLogId(uint16_t id);
-// Steps Log/Counter and returns the new 16-bit value.
+// Steps Log/Counter and returns the new 16-bit value, the counter on the disk.
 uint16_t LOG_nextLogId();
+// The same, the counter written to the disk meanwhile (a log opening goes on):
+// LOG_waitLogIdStored must have returned before the id is stored or sent anywhere. Every
+// look at the counter sees it stepped at once, so no two calls hand out the same id; a
+// crash before the write ends leaves the old counter, with the id used nowhere.
+uint16_t LOG_reserveLogId();
+void LOG_waitLogIdStored();
 int LOG_getCurrentBandId();
 int LOG_getCurrentModeId();
 void LOG_setCurrentModeId(int mode);
