@@ -6,6 +6,7 @@
 #include "log/store/qso_record.h"
 #include "rules/contest_ids.h"
 #include "log/store/log_state.h"
+#include "platform/cpu_cores.h"
 #include "platform/ini_store.h"
 #include "rules/rules_access.h"
 
@@ -13,7 +14,6 @@
 #include <bit>
 #include <chrono>
 #include <cstring>
-#include <sched.h>
 #include <system_error>
 #include <thread>
 
@@ -289,10 +289,7 @@ uint16_t LOG_reserveLogId()
     if (!write)
         return next;
     // The atomic replace waits for two syncs of the disk; on one core it is written here.
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    const int usable = ::sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
-    if (usable > 1) {
+    if (platform::usableCores() > 1) {
         try {
             g_logIdWrite = std::thread([write] { write->Finish(); });
         } catch (const std::system_error&) {
