@@ -59,6 +59,13 @@ bool createdOnFirstUse(int index)
 {
     return index == QX_WND_RADIO1 || index == QX_WND_RADIO2 || index == QX_WND_RATESHEET;
 }
+// A window of that class, created under the entry window.
+template <class Window, class... Extra> std::unique_ptr<CChildWnd> made(QWidget* parent, Extra... extra)
+{
+    auto window = std::make_unique<Window>();
+    window->Create(parent, extra...);
+    return window;
+}
 } // namespace
 
 CChildWnd* CQxFrame::GetChildWindow(int index)
@@ -206,187 +213,55 @@ void CQxFrame::SearchWorkedMultipliers()
 
 void CQxFrame::CreateChildWindow(int index)
 {
-    if (index == QX_WND_CHECKPARTIAL || index == QX_WND_NP1) {
-        std::unique_ptr<CChildWnd> window;
-        if (index == QX_WND_CHECKPARTIAL) {
-            auto partial = std::make_unique<CCheckPartialWnd>();
-            partial->Create(m_entry);
-            window = std::move(partial);
-        } else {
-            auto np1 = std::make_unique<CNp1Wnd>();
-            np1->Create(m_entry);
-            window = std::move(np1);
-        }
-        m_windows[size_t(index)] = std::move(window);
-        return;
-    }
-    if (index == QX_WND_PACKETCLUSTER) {
-        auto packet = std::make_unique<CPacketWnd>();
-        packet->Create(m_entry);
-        m_windows[size_t(index)] = std::move(packet);
-        return;
-    }
-    if (index == QX_WND_DXCLUSTERANN) {
-        auto announcements = std::make_unique<CDxClusterAnnWnd>();
-        announcements->Create(m_entry);
-        m_windows[size_t(index)] = std::move(announcements);
-        return;
-    }
-    if (index == QX_WND_SUMMARY) {
-        auto summary = std::make_unique<CSummaryWnd>();
-        summary->Create(m_entry);
-        m_windows[size_t(index)] = std::move(summary);
-        return;
-    }
-    if (index == QX_WND_RATESHEET) {
-        auto rateSheet = std::make_unique<CRateSheetWnd>();
-        rateSheet->Create(m_entry);
-        m_windows[size_t(index)] = std::move(rateSheet);
-        return;
-    }
-    if (index == QX_WND_RATE) {
+    std::unique_ptr<CChildWnd>& slot = m_windows[size_t(index)];
+    switch (index) {
+    case QX_WND_CHECKPARTIAL: slot = made<CCheckPartialWnd>(m_entry); return;
+    case QX_WND_NP1: slot = made<CNp1Wnd>(m_entry); return;
+    case QX_WND_PACKETCLUSTER: slot = made<CPacketWnd>(m_entry); return;
+    case QX_WND_DXCLUSTERANN: slot = made<CDxClusterAnnWnd>(m_entry); return;
+    case QX_WND_SUMMARY: slot = made<CSummaryWnd>(m_entry); return;
+    case QX_WND_RATESHEET: slot = made<CRateSheetWnd>(m_entry); return;
+    case QX_WND_CLOCK: slot = made<CClockWnd>(m_entry); return;
+    case QX_WND_EXTRAINFO: slot = made<CExtraInfoWnd>(m_entry); return;
+    case QX_WND_CHECKCALL: slot = made<CCheckCallWnd>(m_entry); return;
+    case QX_WND_CHECKCOUNTRY: slot = made<CCheckCountryWnd>(m_entry); return;
+    case QX_WND_MULT: slot = made<CMultWnd>(m_entry); return;
+    case QX_WND_ZONE: case QX_WND_ZONE2: slot = made<CZoneWnd>(m_entry, index); return;
+    case QX_WND_SOLAR: slot = made<CSolarWnd>(m_entry); return;
+    case QX_WND_CONTESTRECORDER: slot = made<CContestRecorderWnd>(m_entry); return;
+    case QX_WND_PARTNER: slot = made<CPileUpWnd>(m_entry); return;
+    case QX_WND_SKED: slot = made<CSkedWnd>(m_entry); return;
+    case QX_WND_RADIO1: case QX_WND_RADIO2: slot = made<CRadioWnd>(m_entry, index); return;
+    case QX_WND_NCDXF: slot = made<CNcdxfWnd>(m_entry); return;
+    case QX_WND_GRIDSQUAREMAP: slot = made<CGridSquareMapWnd>(m_entry); return;
+    case QX_WND_MAP: slot = made<CMapWnd>(m_entry); return;
+    case QX_WND_QSYWIZARD: slot = made<CQsyWizardWnd>(m_entry); return;
+    case QX_WND_RTTY1: case QX_WND_RTTY2: slot = made<CRttyWnd>(m_entry, index); return;
+    case QX_WND_GAB: slot = made<CGabWnd>(m_entry); return;
+    case QX_WND_VUMETER: slot = made<CVuMeterWnd>(m_entry); return;
+    case QX_WND_STATUS: slot = made<CStatusWnd>(m_entry); return;
+    case QX_WND_SECONDARYRADIO: slot = made<CSecondaryRadioWnd>(m_entry); return;
+    case QX_WND_ROTATORS: slot = made<CRotatorsWnd>(m_entry); return;
+    case QX_WND_RATE: {
         auto rate = std::make_unique<CRateWnd>();
         rate->SetFrameState([this] {
             return tagRATE_FRAME_STATE {IsHeadphoneLatch(), IsHeadphoneToggle(), IsHeadphoneSplit(),
                                         m_ticks.IsCqRepeatRunning()};
         });
         rate->Create(m_entry);
-        m_windows[size_t(index)] = std::move(rate);
+        slot = std::move(rate);
         return;
     }
-    if (index == QX_WND_CLOCK) {
-        auto clock = std::make_unique<CClockWnd>();
-        clock->Create(m_entry);
-        m_windows[size_t(index)] = std::move(clock);
-        return;
-    }
-    if (index == QX_WND_EXTRAINFO) {
-        auto extra = std::make_unique<CExtraInfoWnd>();
-        extra->Create(m_entry);
-        m_windows[size_t(index)] = std::move(extra);
-        return;
-    }
-    if (index == QX_WND_CHECKCALL) {
-        auto checkCall = std::make_unique<CCheckCallWnd>();
-        checkCall->Create(m_entry);
-        m_windows[size_t(index)] = std::move(checkCall);
-        return;
-    }
-    if (index == QX_WND_CHECKCOUNTRY) {
-        auto checkCountry = std::make_unique<CCheckCountryWnd>();
-        checkCountry->Create(m_entry);
-        m_windows[size_t(index)] = std::move(checkCountry);
-        return;
-    }
-    if (index == QX_WND_MULT) {
-        auto mult = std::make_unique<CMultWnd>();
-        mult->Create(m_entry);
-        m_windows[size_t(index)] = std::move(mult);
-        return;
-    }
-    if (index == QX_WND_ZONE || index == QX_WND_ZONE2) {
-        auto zone = std::make_unique<CZoneWnd>();
-        zone->Create(m_entry, index);
-        m_windows[size_t(index)] = std::move(zone);
-        return;
-    }
-    if (index == QX_WND_SOLAR) {
-        auto solar = std::make_unique<CSolarWnd>();
-        solar->Create(m_entry);
-        m_windows[size_t(index)] = std::move(solar);
-        return;
-    }
-    if (index == QX_WND_CONTESTRECORDER) {
-        auto recorder = std::make_unique<CContestRecorderWnd>();
-        recorder->Create(m_entry);
-        m_windows[size_t(index)] = std::move(recorder);
-        return;
-    }
-    if (index == QX_WND_PARTNER) {
-        auto partner = std::make_unique<CPileUpWnd>();
-        partner->Create(m_entry);
-        m_windows[size_t(index)] = std::move(partner);
-        return;
-    }
-    if (index == QX_WND_SKED) {
-        auto skeds = std::make_unique<CSkedWnd>();
-        skeds->Create(m_entry);
-        m_windows[size_t(index)] = std::move(skeds);
-        return;
-    }
-    if (index == QX_WND_RADIO1 || index == QX_WND_RADIO2) {
-        auto radio = std::make_unique<CRadioWnd>();
-        radio->Create(m_entry, index);
-        m_windows[size_t(index)] = std::move(radio);
-        return;
-    }
-    if (index == QX_WND_NCDXF) {
-        auto beacons = std::make_unique<CNcdxfWnd>();
-        beacons->Create(m_entry);
-        m_windows[size_t(index)] = std::move(beacons);
-        return;
-    }
-    if (index == QX_WND_GRIDSQUAREMAP) {
-        auto grid = std::make_unique<CGridSquareMapWnd>();
-        grid->Create(m_entry);
-        m_windows[size_t(index)] = std::move(grid);
-        return;
-    }
-    if (index == QX_WND_MAP) {
-        auto map = std::make_unique<CMapWnd>();
-        map->Create(m_entry);
-        m_windows[size_t(index)] = std::move(map);
-        return;
-    }
-    if (index == QX_WND_QSYWIZARD) {
-        auto wizard = std::make_unique<CQsyWizardWnd>();
-        wizard->Create(m_entry);
-        m_windows[size_t(index)] = std::move(wizard);
-        return;
-    }
-    if (index == QX_WND_RTTY1 || index == QX_WND_RTTY2) {
-        auto rtty = std::make_unique<CRttyWnd>();
-        rtty->Create(m_entry, index);
-        m_windows[size_t(index)] = std::move(rtty);
-        return;
-    }
-    if (index == QX_WND_GAB) {
-        auto gab = std::make_unique<CGabWnd>();
-        gab->Create(m_entry);
-        m_windows[size_t(index)] = std::move(gab);
-        return;
-    }
-    if (index == QX_WND_VUMETER) {
-        auto meter = std::make_unique<CVuMeterWnd>();
-        meter->Create(m_entry);
-        m_windows[size_t(index)] = std::move(meter);
-        return;
-    }
-    if (index == QX_WND_STATUS) {
-        auto status = std::make_unique<CStatusWnd>();
-        status->Create(m_entry);
-        m_windows[size_t(index)] = std::move(status);
-        return;
-    }
-    if (index == QX_WND_SECONDARYRADIO) {
-        auto secondary = std::make_unique<CSecondaryRadioWnd>();
-        secondary->Create(m_entry);
-        m_windows[size_t(index)] = std::move(secondary);
-        return;
-    }
-    if (index == QX_WND_ROTATORS) {
-        auto rotators = std::make_unique<CRotatorsWnd>();
-        rotators->Create(m_entry);
-        m_windows[size_t(index)] = std::move(rotators);
-        return;
+    default:
+        break;
     }
     const tagWINDOW_TABLE_ENTRY* e = WNDTABLE_get(index);
     auto window = std::make_unique<CChildWnd>();
     window->CreateInfoWindow(m_entry, e->settingsName, e->titleId, APP_string(unsigned(e->titleId), e->title), e->helpTopic,
                              childwnd::Rect{e->left, e->top, e->right, e->bottom}, index, e->titleBar, e->resizable,
                              e->vScroll, e->hScroll);
-    m_windows[size_t(index)] = std::move(window);
-    }
+    slot = std::move(window);
+}
 
 void CQxFrame::CreateInformationWindows()
 {
