@@ -8,6 +8,7 @@
 #include "app/key_router.h"
 #include "app/log_instance_lock.h"
 #include "app/recent_file_list.h"
+#include "foundation/frame_messages.h"
 #include "foundation/windows/child_wnd.h"
 #include "foundation/windows/toolbar_ex.h"
 #include "platform/post_queue.h"
@@ -363,9 +364,9 @@ private:
     void CreateChildWindow(int index);
 
     CEntryWnd* m_entry = nullptr;
-    std::array<std::unique_ptr<CChildWnd>, 31> m_windows;
+    std::array<std::unique_ptr<CChildWnd>, QX_WND_COUNT> m_windows;
     // Windows of the open log whose creation waits for their first use.
-    std::array<bool, 31> m_windowPending {};
+    std::array<bool, QX_WND_COUNT> m_windowPending {};
     CLogInstanceLock m_lock;
     CRecentFileListIni m_recent;
     CFrameTicks m_ticks;
