@@ -41,7 +41,7 @@ void CRecentFileListIni::WriteList() const
     // Section names compare without regard to case, as the store compares them.
     auto named = [this](const std::string& name) { return strcasecmp(name.c_str(), m_section.c_str()) == 0; };
     const bool present = std::any_of(sections.begin(), sections.end(), named);
-    if (!entries.empty() && !sections.empty() && sections.back() == m_section &&
+    if (!entries.empty() && !sections.empty() && named(sections.back()) &&
         platform::getProfileSection(m_section.c_str(), path) == entries)
         return;
     if (present)
