@@ -10,6 +10,7 @@
 #include <memory>
 #include <type_traits>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -356,19 +357,37 @@ using Edit = std::function<bool(Document&)>;
 // see until the file is replaced. Writing again what the file holds costs nothing: the
 // start and every log opening write back settings they read, and each atomic replace is
 // two syncs. Null when there is nothing to write.
+//
+// Nor does it wait for a write underway: when the edit changes neither what the file
+// held before that write nor what it will hold after it, the file ends up as the edit
+// wants whether that write succeeds or fails. (A log's opening writes its settings back
+// while its log-id write is still being synced.)
 std::unique_ptr<ProfileWrite> begin(std::unique_lock<std::mutex>& lock, const std::string& path, const Edit& edit)
 {
+    // The edited text of a document, or nullopt when the edit leaves it as it is.
+    auto edited = [&edit](const std::shared_ptr<const Document>& current, Document& doc) -> std::optional<std::string> {
+        doc = current ? *current : Document{};
+        if (doc.sections.empty())
+            doc.sections.emplace_back();
+        if (!edit(doc))
+            return std::nullopt;
+        doc.reindex();
+        std::string text = serialize(doc);
+        if (current && text == serialize(*current))
+            return std::nullopt;
+        return text;
+    };
+    Document doc;
+    if (const auto writing = inFlight.find(path); writing != inFlight.end()) {
+        const auto after = writing->second;
+        if (!edited(after, doc) && !edited(load(path, true), doc))
+            return nullptr;
+    }
     writeDone.wait(lock, [&path] { return !inFlight.count(path); });
-    const auto current = load(path, true);
-    Document doc = current ? *current : Document{};
-    if (doc.sections.empty())
-        doc.sections.emplace_back();
-    if (!edit(doc))
+    std::optional<std::string> change = edited(load(path, true), doc);
+    if (!change)
         return nullptr;
-    doc.reindex();
-    std::string text = serialize(doc);
-    if (current && text == serialize(*current))
-        return nullptr;
+    std::string text = std::move(*change);
     auto written = std::make_shared<const Document>(std::move(doc));
     inFlight[path] = written;
     return std::unique_ptr<ProfileWrite>(new ProfileWrite(path, std::move(text), std::move(written)));

@@ -1,8 +1,10 @@
 #include "platform/ini_store.h"
 #include "test_support.h"
 
+#include <chrono>
 #include <dirent.h>
 #include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
@@ -220,6 +222,25 @@ TEST(IniStore, ABegunWriteIsReadAtOnceAndTheNextWriteFollowsIt)
     auto failing = beginProfileWrite("S", "K", "v", blocked);
     ASSERT_TRUE(failing);
     EXPECT_EQ(read("S", "K", "dflt", blocked), "v");
+    // The same value again is no write only if the first one lands: it waits to see.
+    auto same = std::async(std::launch::async, [&] { return writeProfileString("S", "K", "v", blocked); });
+    EXPECT_EQ(same.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
     EXPECT_FALSE(failing->Finish());
+    EXPECT_FALSE(same.get());
     EXPECT_EQ(read("S", "K", "dflt", blocked), "dflt");
+}
+
+TEST(IniStore, AWriteThatChangesNothingDoesNotWaitForTheWriteUnderway)
+{
+    qxtest::TempDir dir;
+    const std::string ini = dir.file("qx.ini");
+    qxtest::writeFile(ini, "[S]\nK=1\n[T]\nX=5\n");
+    auto write = beginProfileWrite("S", "K", "2", ini);
+    ASSERT_TRUE(write);
+    // Unchanged before and after the write underway: done at once (on this very thread,
+    // a wait would never end).
+    EXPECT_TRUE(writeProfileSection("T", {{"X", "5"}}, ini));
+    EXPECT_TRUE(writeProfileString("T", "X", "5", ini));
+    EXPECT_TRUE(write->Finish());
+    EXPECT_EQ(qxtest::readFile(ini), "[S]\nK=2\n[T]\nX=5\n");
 }
