@@ -11,6 +11,7 @@ namespace {
 // untouched mappings), which costs more than reading the file.
 constexpr size_t kMappedBlockBytes = size_t(4) << 20;
 constexpr size_t kHugePage = size_t(2) << 20;
+constexpr size_t kSmallPage = 4096;
 // A mapped block is used without constructing its records.
 static_assert(std::is_trivially_default_constructible_v<tagQSO_v4> && std::is_trivially_destructible_v<tagQSO_v4>);
 
@@ -38,15 +39,16 @@ CQsoPool::Block CQsoPool::MapBlock(size_t mapped)
     void* memory = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED)
         return block;
-    // Large pages where the system gives them, and every page mapped in one call rather
-    // than faulted in one by one as the file is read into it. Both are only hints: without
-    // them the block works the same.
+    // Large pages where the system gives them (only a hint: without it the block works the
+    // same), and every page written once here rather than faulted in one by one as the file
+    // is read into it. Written, not populated with madvise: that holds the process's mapping
+    // lock throughout, and the opening thread, making threads meanwhile, would wait for it.
 #ifdef MADV_HUGEPAGE
     ::madvise(memory, mapped, MADV_HUGEPAGE);
 #endif
-#ifdef MADV_POPULATE_WRITE
-    ::madvise(memory, mapped, MADV_POPULATE_WRITE);
-#endif
+    volatile char* bytes = static_cast<char*>(memory);
+    for (size_t at = 0; at < mapped; at += kSmallPage)
+        bytes[at] = 0;
     block.records = static_cast<tagQSO_v4*>(memory);
     block.mappedBytes = mapped;
     block.size = mapped / sizeof(tagQSO_v4);
