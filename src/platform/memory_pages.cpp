@@ -16,11 +16,8 @@ constexpr int kHeapStep = 64 << 20;
 // Blocks up to this size come from the (marked) heap rather than from mappings of their
 // own, in small pages.
 constexpr int kOwnMappingFrom = 32 << 20;
-#ifdef MADV_COLLAPSE
-constexpr int kCollapse = MADV_COLLAPSE;
-#else
-constexpr int kCollapse = 25; // Linux 6.1's MADV_COLLAPSE, not yet in the C library's headers
-#endif
+// The C library's own limit on the count of blocks it maps on its own.
+constexpr int kDefaultMappingCount = 65536;
 
 // The block below the marked range, held for good (volatile: the compiler may not drop a
 // block nobody reads).
@@ -46,9 +43,19 @@ void preferLargeHeapPages()
     // range marked below is the range the next allocations come from (volatile: the
     // compiler may not drop the pair as a block nobody uses). It starts where the heap's
     // free end started.
+    // Taking the step, the allocator writes the size of the rest at the block's end, before
+    // the range is marked: the large page holding that word stays in small pages, hundreds of
+    // faults where one would do. A block nearly as large as the step puts that page near the
+    // step's end, where a 50,000-QSO log's indexes do not reach. (Merging it afterwards,
+    // MADV_COLLAPSE, waits for every processor of the machine: up to tens of milliseconds
+    // while others are busy.) With the pad, the free step stays under the trim threshold;
+    // the block is above the size the allocator maps on its own, which it may not do for
+    // this one.
     const auto before = reinterpret_cast<uintptr_t>(::sbrk(0));
-    const size_t size = size_t(kHeapStep) / 4;
+    const size_t size = size_t(kHeapStep) - size_t(kHeapStep) / 8;
+    ::mallopt(M_MMAP_MAX, 0);
     void* volatile step = std::malloc(size);
+    ::mallopt(M_MMAP_MAX, kDefaultMappingCount);
     const auto stepStart = reinterpret_cast<uintptr_t>(step);
     std::free(step);
     const auto after = reinterpret_cast<uintptr_t>(::sbrk(0));
@@ -60,14 +67,6 @@ void preferLargeHeapPages()
     if (after <= begin)
         return;
     ::madvise(reinterpret_cast<void*>(begin), after - begin, MADV_HUGEPAGE);
-    // Taking the step, the allocator wrote the size of the rest at the block's end, before
-    // the marking: that page alone would keep its 2 MiB in small pages, hundreds of faults
-    // where one would do. Made large at once where the system can (nothing is lost where
-    // it cannot).
-    const uintptr_t stepEnd = stepStart + size;
-    for (uintptr_t page = largePageBelow(stepEnd - 16); page <= largePageBelow(stepEnd + 16); page += kLargePage)
-        if (page >= begin && page + kLargePage <= after)
-            ::madvise(reinterpret_cast<void*>(page), kLargePage, kCollapse);
     // The free space below the marked range (up to 2 MiB, small pages) would be handed out
     // first: one block, kept for good, takes it, so that the next allocations come from the
     // large pages. Only the block's first page is ever touched; where the allocator lays
