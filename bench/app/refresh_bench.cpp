@@ -240,11 +240,11 @@ int runStart(char* logPath)
 }
 
 // A data root of its own for the start (the refresh cases change the settings of theirs):
-// the real cty.dat and MASTER.SCP in it, the log beside it, removed at exit.
+// the real cty.dat and MASTER.SCP in it, the log of so many QSOs beside it, removed at exit.
 struct StartData {
     std::string folder, log;
     std::vector<std::string> environment;
-    StartData()
+    explicit StartData(int qsos)
     {
         char pattern[] = "/tmp/qx_bench_start_XXXXXX";
         folder = ::mkdtemp(pattern);
@@ -256,8 +256,8 @@ struct StartData {
         std::ofstream(root + "cfg/qx.ini") << "[DataFiles]\nCtyFile=0\n[NCDXF]\nBaseAddress=\n";
         std::filesystem::copy_file(qxbench::kCtyDatPath, root + "countryFiles/cty.dat");
         std::filesystem::copy_file(qxbench::kMasterScpPath, root + "databases/MASTER.SCP");
-        log = folder + "/CQWW50K.qx4";
-        qxbench::writeRealisticLog(log, qxbench::kLargeLog);
+        log = folder + "/CQWW" + std::to_string(qsos) + ".qx4";
+        qxbench::writeRealisticLog(log, qsos);
         for (char** e = environ; *e; ++e)
             if (std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0 && std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0)
                 environment.push_back(*e);
@@ -314,14 +314,21 @@ double timeStart(const StartData& data, const char* program = nullptr)
 
 StartData& startData()
 {
-    static StartData data;
+    static StartData data(qxbench::kLargeLog);
+    return data;
+}
+
+// The start's fixed part: a log of one QSO leaves little to read and count.
+StartData& oneQsoStartData()
+{
+    static StartData data(1);
     return data;
 }
 
 void BM_StartQxToEntryLineCold(benchmark::State& state)
 {
     for (auto _ : state) {
-        const double seconds = timeStart(startData());
+        const double seconds = timeStart(state.range(0) == 1 ? oneQsoStartData() : startData());
         if (seconds < 0) {
             state.SkipWithError("qx did not come up with the log open");
             return;
@@ -330,6 +337,8 @@ void BM_StartQxToEntryLineCold(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StartQxToEntryLineCold)
+    ->Arg(qxbench::kLargeLog)
+    ->Arg(1)
     ->Iterations(1)
     ->Apply(qxbench::repeatForMinAndMedian)
     ->UseManualTime()
