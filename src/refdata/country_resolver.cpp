@@ -72,8 +72,6 @@ struct Ahead {
     char prefix[sizeof tagCTY_ENTITY::szPrefix];
 };
 
-// Below this many QSOs starting threads costs more than it saves.
-constexpr size_t kResolveAheadFrom = 2000;
 constexpr size_t kResolveAheadChunk = 512;
 // Far fewer than this already resolve faster than one thread counts.
 constexpr unsigned kMaxResolvers = 7;
@@ -328,7 +326,7 @@ void CTY_resolveAhead(tagQSO_v4* const* qsos, size_t count)
     forgetResolvedAhead();
     // A rover's call is cut at its county, which the contest's county list decides: that
     // list is not read from several threads at once.
-    if (!g_cty || !qsos || count < kResolveAheadFrom || RULES_usesCountyLookup())
+    if (!g_cty || !qsos || count < platform::kRecordsWorthAThread || RULES_usesCountyLookup())
         return;
     // The cores this process may run on (a program started under taskset has fewer than
     // the machine), one of them left to the filing. On one core the filing resolves each

@@ -176,8 +176,6 @@ int readDupeStats(int (CCheckLogData::*read)(int, int, int), int row, int band, 
     return g_current ? (g_current->*read)(row, band, mode) : 0;
 }
 
-// Below this many QSOs a thread costs more than it saves.
-constexpr size_t kFileAheadFrom = 2000;
 // The filing thread tells how far it got a chunk at a time.
 constexpr uint32_t kFileAheadChunk = 256;
 
@@ -355,8 +353,8 @@ void DUPE_fileAhead(tagQSO_v4* const* qsos, size_t count)
     g_ahead.reset();
     // Only the main sheet: which rover or locator sheet a QSO goes to follows the order of
     // the count. One core runs the filing inline.
-    if (!qsos || count < kFileAheadFrom || !g_main || g_current != g_main.get() || g_rover || g_perLocator ||
-        !g_moduleStats || platform::usableCores() < 2)
+    if (!qsos || count < platform::kRecordsWorthAThread || !g_main || g_current != g_main.get() || g_rover ||
+        g_perLocator || !g_moduleStats || platform::usableCores() < 2)
         return;
     RULES_getPositions(); // the statistics' band and mode places, made before the thread reads them
     g_ahead = std::make_unique<AheadFiling>(g_main.get(), g_moduleStats.get(), g_locatorModeKey, qsos, count);

@@ -4,6 +4,7 @@
 #include "log/file/log_file.h"
 #include "log/store/progress_callback.h"
 #include "log/store/qso_record.h"
+#include "platform/cpu_cores.h"
 #include "platform/post_queue.h"
 #include "refdata/data_file_path.h"
 #include "refdata/scp/scp_release.h"
@@ -543,8 +544,7 @@ void SCP_endLogLoad()
     };
     // A small log is indexed in less time than a thread takes to start, and without one
     // no lock is held by another thread when the process forks a child that goes on.
-    constexpr int kIndexOnAThreadFrom = 2000;
-    if (!s.logBuffer || s.logBuffer->GetCount(0) < kIndexOnAThreadFrom) {
+    if (!s.logBuffer || size_t(s.logBuffer->GetCount(0)) < platform::kRecordsWorthAThread) {
         index();
         return;
     }
