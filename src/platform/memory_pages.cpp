@@ -43,14 +43,14 @@ void preferLargeHeapPages()
     // range marked below is the range the next allocations come from (volatile: the
     // compiler may not drop the pair as a block nobody uses). It starts where the heap's
     // free end started.
+    //
     // Taking the step, the allocator writes the size of the rest at the block's end, before
     // the range is marked: the large page holding that word stays in small pages, hundreds of
     // faults where one would do. A block nearly as large as the step puts that page near the
     // step's end, where a 50,000-QSO log's indexes do not reach. (Merging it afterwards,
     // MADV_COLLAPSE, waits for every processor of the machine: up to tens of milliseconds
-    // while others are busy.) With the pad, the free step stays under the trim threshold;
-    // the block is above the size the allocator maps on its own, which it may not do for
-    // this one.
+    // while others are busy.) With the pad, the free step stays under the trim threshold.
+    // A block this large the allocator would map on its own: for this one it may not.
     const auto before = reinterpret_cast<uintptr_t>(::sbrk(0));
     const size_t size = size_t(kHeapStep) - size_t(kHeapStep) / 8;
     ::mallopt(M_MMAP_MAX, 0);
