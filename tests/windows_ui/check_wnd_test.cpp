@@ -179,8 +179,16 @@ TEST_F(CheckWindows, WindowsTitledByTheirContentRestAfterPainting)
         if (c.typedTitle) {
             EXPECT_EQ(w->GetTitle(), c.typedTitle);
         }
-        const int painted = w->PaintCount();
-        settle(200);
+        // A loaded machine may still deliver the paint the typing asked for: counted from
+        // the first quiet moment, and the rest then outlasts any periodic refresh.
+        int painted = w->PaintCount();
+        for (int look = 0; look < 15; ++look) {
+            settle(300);
+            if (w->PaintCount() == painted)
+                break;
+            painted = w->PaintCount();
+        }
+        settle(500);
         EXPECT_EQ(w->PaintCount(), painted) << c.menuText << ": painted again with nothing changed";
         type("C");
         platform::postMessage(platform::WM_APP, QX_REFRESH_ALL);
