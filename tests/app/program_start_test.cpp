@@ -11,6 +11,7 @@
 #include "log/entry/entry_keys.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
+#include "log/store/progress_callback.h"
 #include "network/ether_network.h"
 #include "network/lan_frame.h"
 #include "network/network_trace.h"
@@ -306,4 +307,23 @@ TEST_F(Program, LoadingALongLogShowsItsProgress)
     EXPECT_EQ(LOG_getQsoCount(), 60);
     EXPECT_TRUE(contains(ini(), "[Progress]")) << ini();
     REFDATA_setInstalledFolder(installed);
+}
+
+// The load's progress window runs the event loop a few times a second, the first time only
+// once the load has lasted that long: a short load is never interrupted by other work.
+TEST_F(Program, TheLoadProgressPumpsOnlyOnceTheLoadHasLastedAWhile)
+{
+    frame = qxtest::startQx(root);
+    ASSERT_TRUE(frame);
+    CProgressCallback* progress = LOG_getProgressCallback();
+    ASSERT_NE(progress, nullptr);
+    bool ran = false;
+    progress->Begin("Loading QSO (cqww.qx4)", "In progress...", 10);
+    QTimer::singleShot(0, [&ran] { ran = true; });
+    EXPECT_TRUE(progress->Step());
+    EXPECT_FALSE(ran) << "pumped at the load's first step";
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_TRUE(progress->Step());
+    EXPECT_TRUE(ran) << "no pump after 150 ms of loading";
+    progress->End();
 }

@@ -17,6 +17,10 @@ public:
         m_window->SetRange(0, upper, 1);
         m_window->SetText(text);
         m_steps = 0;
+        // The first pump waits its turn too: a read done within the interval runs no event
+        // loop at all, so the frame, shown before its log opens, is painted once with the
+        // log open rather than also half built in the middle of the read.
+        m_lastPump = std::chrono::steady_clock::now();
     }
     bool Step() override
     {
