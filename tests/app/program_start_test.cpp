@@ -318,10 +318,14 @@ TEST_F(Program, TheLoadProgressPumpsOnlyOnceTheLoadHasLastedAWhile)
     CProgressCallback* progress = LOG_getProgressCallback();
     ASSERT_NE(progress, nullptr);
     bool ran = false;
+    const auto began = std::chrono::steady_clock::now();
     progress->Begin("Loading QSO (cqww.qx4)", "In progress...", 10);
     QTimer::singleShot(0, [&ran] { ran = true; });
     EXPECT_TRUE(progress->Step());
-    EXPECT_FALSE(ran) << "pumped at the load's first step";
+    // A machine that stalled this thread for the whole interval may rightly have pumped.
+    if (std::chrono::steady_clock::now() - began < std::chrono::milliseconds(90)) {
+        EXPECT_FALSE(ran) << "pumped at the load's first step";
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     EXPECT_TRUE(progress->Step());
     EXPECT_TRUE(ran) << "no pump after 150 ms of loading";
