@@ -19,8 +19,8 @@
 // What bounds it: a lost copy of a QSO shows as a gap when the next QSO of its station
 // comes in, and is asked for at once (again every 500 ms while it stays lacking; when all
 // those requests were lost, again at the station's later QSOs, two rounds at most); a lost
-// last QSO shows in the owner's quick announcement of its own log 0.3, 1.5 and 4 s after
-// it stored it. The announcement cycle (one announcement per slow step of 1.2 s, 13 steps
+// last QSO shows in the owner's quick announcements of its own log 0.3, 1.2, 2.5, 4, 6 and
+// 8.5 s after it stored it. The announcement cycle (one announcement per slow step of 1.2 s, 13 steps
 // or 15.6 s for a station with three keys) is the backstop. QX_BENCH_LOSS=20 runs it at
 // 20 % loss.
 #include "bench_stats.h"

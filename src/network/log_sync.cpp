@@ -39,8 +39,10 @@ constexpr size_t kGapRequestsPerAsk = 10;
 constexpr int kGapRearms = 2;
 // After this station stores QSOs, its own log is announced from the first of them this
 // long after the last one: a copy of the last QSO lost on the way shows no gap to anyone
-// until a later QSO or the next cycle. Three times, as the announcement can be lost too.
-constexpr int64_t kOwnAnnounceDelaysMs[] = {300, 1500, 4000};
+// until a later QSO or the next cycle (15 s and more). As an announcement can be lost too,
+// it goes out six times, closer together at first: at 5 % loss two lost in a row cost
+// 2.5 s, at 20 % five lost in a row cost 8.5 s.
+constexpr int64_t kOwnAnnounceDelaysMs[] = {300, 1200, 2500, 4000, 6000, 8500};
 
 struct NeedRequest {
     std::string announcer, key;

@@ -37,10 +37,11 @@ LOSS = 0.05
 QSOS_PER_ROUND = int(os.environ.get("QX_LOSS_QSOS", "80"))
 BURST = 20
 # The cut spans two rounds of bursts and lasts past the quick announcements of the QSOs
-# logged during it (each station announces its own log 0.3, 1.5 and 4 s after its last
-# QSO): the stations learn of what the cut hid only from the QSOs that follow it. QX_LOSS_CUT
-# makes it last at least that many seconds (60: past four announcement cycles of 15.6 s).
-CUT_QUIET_SECONDS = 4.5
+# logged during it (each station announces its own log 0.3, 1.2, 2.5, 4, 6 and 8.5 s after
+# its last QSO): the stations learn of what the cut hid only from the QSOs that follow it.
+# QX_LOSS_CUT makes it last at least that many seconds (60: past four announcement cycles of
+# 15.6 s).
+CUT_QUIET_SECONDS = 9
 CUT_SECONDS = int(os.environ.get("QX_LOSS_CUT", "0"))
 # Between the last QSO and equal logs: a few seconds at 5 % loss; the rest is margin for a
 # loaded machine.

@@ -325,8 +325,8 @@ TEST_F(QsoExchange, HolesGivenUpAreAskedAgainByALaterNumberAFewRoundsAtMost)
 }
 
 // A QSO stored here is announced soon after, from its number: a station that lost the copy
-// sees no later number that would show the gap. Three times, as an announcement can be
-// lost too; then only the cycle announces the log.
+// sees no later number that would show the gap. Six times, as an announcement can be lost
+// too; then only the cycle announces the log.
 TEST_F(QsoExchange, TheOwnLogIsAnnouncedSoonAfterAQsoIsStored)
 {
     int64_t clock = 1000000;
@@ -341,9 +341,10 @@ TEST_F(QsoExchange, TheOwnLogIsAnnouncedSoonAfterAQsoIsStored)
     ASSERT_EQ(LOG_addQso(&q, 1, 1), 1);
     const std::string expected = "IHAVE: \"STN1\" \"\" \"" + SYNC_getOwnKey() + "\" O 1 1 2";
     EXPECT_TRUE(starting(heard(60), "IHAVE:").empty());
-    for (int stage = 0; stage < 3; ++stage) {
-        clock += stage == 2 ? 3 : 1;
-        EXPECT_EQ(starting(heard(60), "IHAVE:"), std::vector<std::string> {expected}) << stage;
+    // The test clock counts seconds: each step brings one announcement due.
+    for (int step : {1, 1, 1, 1, 2, 3}) {
+        clock += step;
+        EXPECT_EQ(starting(heard(60), "IHAVE:"), std::vector<std::string> {expected}) << "after " << step << " s more";
     }
     clock += 10;
     EXPECT_TRUE(starting(heard(60), "IHAVE:").empty());
