@@ -1,8 +1,12 @@
 #include "ports/com_port_error_dlg.h"
 
 #include "platform/message_box.h"
+#include "platform/serial_devices.h"
 #include "ports/ports_config.h"
+#include "ports/serial_com_port.h"
+#include "ports/serial_settings.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <utility>
 
@@ -38,11 +42,28 @@ std::string CComPortErrorDlg::FormatMessage() const
     return text;
 }
 
+std::string CComPortErrorDlg::Advice() const
+{
+    const int error = PORTS_isNetworkPort(m_port) ? 0 : SERIAL_getOpenError(m_port);
+    if (error != EACCES && error != EPERM)
+        return ADVICE;
+    const std::string device = SERIAL_getDevicePath(m_port);
+    std::string group = platform::serialDeviceGroup(device);
+    if (group.empty() || group == "root")
+        group = "dialout";
+    char text[1400];
+    std::snprintf(text, sizeof text,
+                  "Permission denied: this user may not open %s. Serial devices belong to the group %s: add "
+                  "yourself to it (sudo usermod -aG %s $USER), log out and in again, then retry opening this port.",
+                  device.c_str(), group.c_str(), group.c_str());
+    return text;
+}
+
 int CComPortErrorDlg::DoModal()
 {
     if (g_handler)
         return g_handler(*this);
-    const int button = platform::messageBox(FormatMessage() + "\n\n" + ADVICE, CAPTION,
+    const int button = platform::messageBox(FormatMessage() + "\n\n" + Advice(), CAPTION,
                                             platform::MB_ABORTRETRYIGNORE | platform::MB_ICONERROR |
                                                 platform::MB_DEFBUTTON3);
     switch (button) {

@@ -29,6 +29,9 @@ public:
 
     // The message line, from the message id with the port's name and the further number.
     std::string FormatMessage() const;
+    // The text below it: ADVICE, or, when the port's device refused this user, what to do
+    // about the missing permission.
+    std::string Advice() const;
     int DoModal();
 
     // What every opener does with a port that did not open: the dialog; true to retry;

@@ -15,3 +15,6 @@ inline constexpr const char* PORTS_TEXT_COULD_NOT_RESOLVE = "%s: could not resol
 inline constexpr const char* PORTS_TEXT_COULD_NOT_REACH = "%s: could not reach %s";     // 59074
 inline constexpr const char* PORTS_TEXT_CONNECTED = "%s: connected";                    // 59075
 inline constexpr const char* PORTS_TEXT_LOST_CONNECTION = "%s: lost connection to %s";  // 59076
+// A local port's device: not plugged in at the open, or there but not the user's to open.
+inline constexpr const char* PORTS_TEXT_DEVICE_MISSING = "%s: %s is missing; waiting for it";
+inline constexpr const char* PORTS_TEXT_NO_PERMISSION = "%s: no permission to open %s";

@@ -5,6 +5,8 @@
 #include "ports/serial_line_driver.h"
 #include "ports/serial_settings.h"
 
+#include "platform/serial_devices.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -105,6 +107,29 @@ CSerialComPort::~CSerialComPort()
     Close();
 }
 
+namespace {
+// The error of each local port's last failed open (0 after a good one), for the failure
+// dialog's advice.
+std::atomic<int> s_openErrors[LOCAL_PORT_COUNT + 1];
+std::atomic<int> s_reopenPeriodMs{CSerialComPort::REOPEN_PERIOD_MS};
+
+void serialNoteOpenError(int port, int error)
+{
+    if (port >= 1 && port <= LOCAL_PORT_COUNT)
+        s_openErrors[port].store(error);
+}
+} // namespace
+
+int SERIAL_getOpenError(int port)
+{
+    return port >= 1 && port <= LOCAL_PORT_COUNT ? s_openErrors[port].load() : 0;
+}
+
+void SERIAL_setReopenPeriod(int ms)
+{
+    s_reopenPeriodMs.store(ms > 0 ? ms : CSerialComPort::REOPEN_PERIOD_MS);
+}
+
 void CSerialComPort::TraceError(const char* what, int code)
 {
     if (m_traceMode != TRACE_OFF && code != 0) {
@@ -112,6 +137,61 @@ void CSerialComPort::TraceError(const char* what, int code)
         std::snprintf(line, sizeof line, "%s 0x%04x", what, code);
         Trace(line);
     }
+}
+
+void CSerialComPort::PostStatus(const char* format, bool withDevice)
+{
+    char name[16];
+    PORTS_formatPortName(name, m_config.port);
+    char text[1200];
+    if (withDevice)
+        std::snprintf(text, sizeof text, format, name, m_devicePath.c_str());
+    else
+        std::snprintf(text, sizeof text, format, name);
+    PORTS_postStatusText(text);
+}
+
+int CSerialComPort::OpenDevice(int* error)
+{
+    const int fd = ::open(m_devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *error = errno;
+        return -1;
+    }
+    // Nobody else may open the device while we hold it; the mark is taken off again before
+    // the close (CloseDevice), as it would outlive it on a device whose other side stays open.
+    ioctl(fd, TIOCEXCL);
+    termios tio{};
+    if (tcgetattr(fd, &tio) != 0) {
+        *error = errno;
+        TraceError("[Open] GetCommState Error", *error);
+        CloseDevice(fd);
+        return -1;
+    }
+    SERIAL_applyLineSettings(m_config, tio);
+    if (tcsetattr(fd, TCSANOW, &tio) != 0) {
+        *error = errno;
+        TraceError("[Open] SetCommState Error", *error);
+        CloseDevice(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void CSerialComPort::CloseDevice(int fd)
+{
+    if (fd < 0)
+        return;
+    ioctl(fd, TIOCNXCL);
+    ::close(fd);
+}
+
+void CSerialComPort::ApplyLines(bool restore)
+{
+    if (SERIAL_isDrivenLineMode(m_config.dtrMode))
+        SetDTR(restore ? m_dtr.load() : m_config.dtrMode == LINE_MODE_ALWAYS_ON);
+    if (SERIAL_isDrivenLineMode(m_config.rtsMode))
+        SetRTS(restore ? m_rts.load() : m_config.rtsMode == LINE_MODE_ALWAYS_ON);
 }
 
 int CSerialComPort::Open(const tagSERIAL_CONFIG* config, SerialCallback callback, int notify)
@@ -124,10 +204,11 @@ int CSerialComPort::Open(const tagSERIAL_CONFIG* config, SerialCallback callback
     ReadTraceSetting();
 
     m_devicePath = SERIAL_getDevicePath(m_config.port);
-    int error = 0;
+    int error = 0, fd = -1;
     for (int attempt = 1; attempt <= OPEN_ATTEMPTS; ++attempt) {
-        m_fd = ::open(m_devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (m_fd >= 0) {
+        error = 0;
+        fd = OpenDevice(&error);
+        if (fd >= 0) {
             if (attempt > 1 && m_traceMode != TRACE_OFF) {
                 char line[80];
                 std::snprintf(line, sizeof line, "[Open] CreateFile : %d retries to succeed...", attempt);
@@ -135,64 +216,109 @@ int CSerialComPort::Open(const tagSERIAL_CONFIG* config, SerialCallback callback
             }
             break;
         }
-        error = errno;
+        if (error == ENOENT)
+            break; // not there: trying again 100 ms later changes nothing
         if (attempt < OPEN_ATTEMPTS)
             std::this_thread::sleep_for(OPEN_RETRY_DELAY);
     }
-    if (m_fd < 0) {
+    serialNoteOpenError(m_config.port, fd >= 0 ? 0 : error);
+    // A device of this machine that is not plugged in is waited for, not refused: the port
+    // opens without it, says so once, and takes the device when it comes.
+    const bool missing = fd < 0 && error == ENOENT && platform::isSerialDevicePath(m_devicePath);
+    if (fd < 0 && !missing) {
         TraceError("[Open] CreateFile Error", error);
         return 0;
     }
-    // Nobody else may open the device while we hold it.
-    ioctl(m_fd, TIOCEXCL);
-
-    if (!ApplyLineSettings()) {
-        ::close(m_fd);
-        m_fd = -1;
-        return 0;
-    }
-
-    m_dtr = false;
-    if (SERIAL_isDrivenLineMode(m_config.dtrMode))
-        SetDTR(m_config.dtrMode == LINE_MODE_ALWAYS_ON);
-    if (SERIAL_isDrivenLineMode(m_config.rtsMode))
-        SetRTS(m_config.rtsMode == LINE_MODE_ALWAYS_ON);
-
+    m_fd = fd;
+    // What the open sets; a device still to come gets these when it does.
+    m_dtr = m_config.dtrMode == LINE_MODE_ALWAYS_ON;
+    m_rts = m_config.rtsMode == LINE_MODE_ALWAYS_ON;
     m_stop.store(false);
-    m_lost.store(false);
-    if (m_callback || m_notify.load()) {
-        m_reader = std::thread([this] { ReaderThread(); });
-        if (m_config.deviceKind == DEVICE_KIND_WINKEY) {
-            // The keyer's callback must keep pace with the chip; without the privilege the
-            // thread simply stays at normal priority.
-            sched_param param{};
-            param.sched_priority = sched_get_priority_max(SCHED_FIFO);
-            pthread_setschedparam(m_reader.native_handle(), SCHED_FIFO, &param);
-        }
+    m_lost.store(missing);
+    if (missing)
+        PostStatus(PORTS_TEXT_DEVICE_MISSING, true);
+    else
+        ApplyLines(false);
+
+    m_reader = std::thread([this] { ReaderThread(); });
+    if (m_config.deviceKind == DEVICE_KIND_WINKEY) {
+        // The keyer's callback must keep pace with the chip; without the privilege the
+        // thread simply stays at normal priority.
+        sched_param param{};
+        param.sched_priority = sched_get_priority_max(SCHED_FIFO);
+        pthread_setschedparam(m_reader.native_handle(), SCHED_FIFO, &param);
     }
     m_open.store(true);
     return 1;
 }
 
-bool CSerialComPort::ApplyLineSettings()
+void CSerialComPort::LoseDevice()
 {
-    termios tio{};
-    if (tcgetattr(m_fd, &tio) != 0) {
-        TraceError("[Open] GetCommState Error", errno);
-        return false;
+    {
+        std::lock_guard lock(m_lock);
+        CloseDevice(m_fd);
+        m_fd = -1;
     }
-    SERIAL_applyLineSettings(m_config, tio);
-    if (tcsetattr(m_fd, TCSANOW, &tio) != 0) {
-        TraceError("[Open] SetCommState Error", errno);
-        return false;
+    m_lost.store(true);
+    Trace("<- [ReaderThread] device lost");
+    PostStatus(PORTS_TEXT_LOST_CONNECTION, true);
+}
+
+bool CSerialComPort::WaitStoppable(int milliseconds)
+{
+    using namespace std::chrono_literals;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!m_stop.load() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+            STOP_CHECK, end - std::chrono::steady_clock::now()));
+    return !m_stop.load();
+}
+
+void CSerialComPort::TryReopen()
+{
+    int error = 0;
+    const int fd = OpenDevice(&error);
+    serialNoteOpenError(m_config.port, fd >= 0 ? 0 : error);
+    if (fd < 0) {
+        // Only a change of reason is worth a word: the device came but may not be opened.
+        if (error != m_lastReopenError && (error == EACCES || error == EPERM))
+            PostStatus(PORTS_TEXT_NO_PERMISSION, true);
+        m_lastReopenError = error;
+        return;
     }
-    return true;
+    m_lastReopenError = 0;
+    {
+        std::lock_guard lock(m_lock);
+        m_fd = fd;
+    }
+    // The lines come back as the owner last set them.
+    ApplyLines(true);
+    m_lost.store(false);
+    Trace("<- [ReaderThread] device back");
+    PostStatus(PORTS_TEXT_CONNECTED, false);
 }
 
 void CSerialComPort::ReaderThread()
 {
     using namespace std::chrono_literals;
+    const bool reads = m_callback || m_notify.load();
     while (!m_stop.load()) {
+        if (m_lost.load()) {
+            // A pseudo-terminal named by its own number is not looked for again: the number
+            // goes to the next one made, which is someone else's.
+            if (platform::isPseudoTerminalPath(m_devicePath))
+                break;
+            if (WaitStoppable(s_reopenPeriodMs.load()))
+                TryReopen();
+            continue;
+        }
+        if (!reads) {
+            // The owner polls; this thread only watches for the device going away.
+            pollfd pfd{m_fd, 0, 0};
+            if (poll(&pfd, 1, int(WATCH_PERIOD.count())) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)))
+                LoseDevice();
+            continue;
+        }
         if (m_callback) {
             // A callback port answers as soon as data comes (the WinKey's next character
             // goes out from here); its callback takes what waits, so this does not spin.
@@ -209,17 +335,8 @@ void CSerialComPort::ReaderThread()
         const int n = ReadDataWaiting();
         if (n == 0) {
             pollfd pfd{m_fd, POLLIN, 0};
-            if (poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-                // The device is gone: say so once and stop polling it rather than spin.
-                m_lost.store(true);
-                Trace("<- [ReaderThread] device lost");
-                char name[16];
-                PORTS_formatPortName(name, m_config.port);
-                char text[1200];
-                std::snprintf(text, sizeof text, PORTS_TEXT_LOST_CONNECTION, name, m_devicePath.c_str());
-                PORTS_postStatusText(text);
-                return;
-            }
+            if (poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)))
+                LoseDevice(); // said once; the device is looked for again as at a failed open
             continue;
         }
         if (m_callback)
@@ -244,7 +361,7 @@ int CSerialComPort::ReadData(void* buffer, int maximum)
         return 0;
     std::lock_guard lock(m_lock);
     int queued = 0;
-    if (ioctl(m_fd, FIONREAD, &queued) != 0 || queued <= 0)
+    if (m_fd < 0 || ioctl(m_fd, FIONREAD, &queued) != 0 || queued <= 0)
         return 0;
     const int n = std::min(maximum, queued);
     const ssize_t got = ::read(m_fd, buffer, n);
@@ -260,6 +377,10 @@ int CSerialComPort::ReadData(void* buffer, int maximum)
 int CSerialComPort::SendData(const void* bytes, int length)
 {
     if (!m_open.load() || !bytes || length <= 0)
+        return 0;
+    // Under the lock only so that a device being reopened is never written by a stale handle.
+    std::lock_guard lock(m_lock);
+    if (m_fd < 0)
         return 0;
     const auto* p = static_cast<const uint8_t*>(bytes);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WRITE_WAIT_MS);
@@ -291,14 +412,17 @@ int CSerialComPort::SendData(const void* bytes, int length)
 
 void CSerialComPort::SetDTR(bool on)
 {
+    m_dtr = on;
+    std::lock_guard lock(m_lock);
     if (m_fd < 0)
         return;
     SERIAL_lineDriver().SetLine(m_fd, CSerialLineDriver::LINE_DTR, on);
-    m_dtr = on;
 }
 
 void CSerialComPort::SetRTS(bool on)
 {
+    m_rts = on;
+    std::lock_guard lock(m_lock);
     if (m_fd < 0)
         return;
     SERIAL_lineDriver().SetLine(m_fd, CSerialLineDriver::LINE_RTS, on);
@@ -314,8 +438,9 @@ int CSerialComPort::Close()
     m_stop.store(true);
     if (m_reader.joinable())
         m_reader.join();
-    if (m_fd >= 0) {
-        ::close(m_fd);
+    {
+        std::lock_guard lock(m_lock);
+        CloseDevice(m_fd);
         m_fd = -1;
     }
     m_open.store(false);

@@ -1,9 +1,18 @@
 #include "ports/byte_buffer.h"
+#include "ports/com_port_error_dlg.h"
 #include "ports/serial.h"
 #include "ports/serial_com_port.h"
 #include "ports_fixture.h"
+#include "test_support.h"
 
 #include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -316,4 +325,181 @@ TEST_F(SerialPort, FrameReaderCutsLanMessagesAndKeepsZeroBytes)
     ASSERT_TRUE(waitFor([&] { return (got = link.ReadFrame(big.data(), int(big.size()) - 1)) != 0; }));
     EXPECT_LE(got, int(CSerialNetwork::MAX_PENDING + CSerialNetwork::READ_CHUNK));
     EXPECT_EQ(big.substr(size_t(got) - 3, 3), "OK\x85");
+}
+
+// The exclusive mark is taken off before the close: on a pseudo-terminal whose other side
+// stays open it would outlive the port, and only root could open the device again.
+TEST_F(SerialPort, TheExclusiveMarkGoesWithTheClose)
+{
+    const int probe = open(pty.a.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(probe, 0);
+    auto exclusive = [&] {
+        int on = -1;
+        return ioctl(probe, TIOCGEXCL, &on) == 0 ? on : -1;
+    };
+    for (int notify : {0, 1}) {
+        SCOPED_TRACE(notify ? "read by its thread" : "polled");
+        CSerial port;
+        const tagSERIAL_CONFIG config = localConfig(3);
+        ASSERT_TRUE(port.Open(&config, nullptr, notify));
+        EXPECT_EQ(exclusive(), 1);
+        port.Close();
+        EXPECT_EQ(exclusive(), 0);
+    }
+    close(probe);
+}
+
+namespace {
+
+// A USB-serial adapter as the device folder shows it: a by-id name linking to the device
+// (here a pseudo-terminal), gone while unplugged, back (to another device) when plugged in.
+class PluggedDevice {
+public:
+    explicit PluggedDevice(const TempDir& dir) : m_dir(dir), link(dir.file("dev/serial/by-id/usb-Test_Adapter-if00-port0"))
+    {
+        std::filesystem::create_directories(dir.file("dev/serial/by-id"));
+    }
+    ~PluggedDevice() { Unplug(); }
+    bool Plug()
+    {
+        m_pty = std::make_unique<PtyPair>(m_dir);
+        if (!m_pty->ok())
+            return false;
+        peer = openPeer(m_pty->b);
+        std::filesystem::create_symlink(m_pty->a, link);
+        return peer >= 0;
+    }
+    void Unplug()
+    {
+        std::error_code ec;
+        std::filesystem::remove(link, ec);
+        if (peer >= 0)
+            close(peer);
+        peer = -1;
+        if (m_pty)
+            m_pty->Stop();
+        m_pty.reset();
+    }
+    const TempDir& m_dir;
+    std::string link;
+    int peer = -1;
+
+private:
+    std::unique_ptr<PtyPair> m_pty;
+};
+
+class UnpluggedDevice : public SerialPort {
+protected:
+    void SetUp() override
+    {
+        SerialPort::SetUp();
+        setenv("QX_SERIAL_DEVICE_DIR", dir.file("dev").c_str(), 1);
+        SERIAL_setReopenPeriod(100);
+        setDevice(3, adapter.link);
+    }
+    void TearDown() override
+    {
+        SERIAL_setReopenPeriod(0);
+        unsetenv("QX_SERIAL_DEVICE_DIR");
+        SerialPort::TearDown();
+    }
+    PluggedDevice adapter{dir};
+};
+
+} // namespace
+
+// A device pulled while open is reported once and taken again when it is back, by a port
+// read by its thread, with a callback, or polled by its owner; what the device sends then
+// reaches the owner.
+TEST_F(UnpluggedDevice, APulledDeviceIsReportedOnceAndTakenAgainWhenItIsBack)
+{
+    const std::string lost = "COM3: lost connection to " + adapter.link;
+    enum { NOTIFY, CALLBACK, POLLED };
+    for (int how : {NOTIFY, CALLBACK, POLLED}) {
+        SCOPED_TRACE(how);
+        ASSERT_TRUE(adapter.Plug());
+        CSerial port;
+        std::atomic<int> called{0};
+        const tagSERIAL_CONFIG config = localConfig(3);
+        SerialCallback callback;
+        if (how == CALLBACK)
+            callback = [&] { ++called; };
+        ASSERT_TRUE(port.Open(&config, callback, how == NOTIFY));
+        statusSeen.clear();
+        PORTS_takeStatusTexts();
+        adapter.Unplug();
+        EXPECT_TRUE(waitStatus(lost));
+        std::this_thread::sleep_for(std::chrono::milliseconds(400)); // several looks for it
+        EXPECT_TRUE(PORTS_takeStatusTexts().empty()) << "said once";
+        EXPECT_EQ(port.SendData("x", 1), 0);
+
+        ASSERT_TRUE(adapter.Plug());
+        EXPECT_TRUE(waitStatus("COM3: connected"));
+        ASSERT_EQ(write(adapter.peer, "FA;", 3), 3);
+        std::string got;
+        EXPECT_TRUE(waitFor([&] {
+            char buffer[16];
+            const int n = port.ReadData(buffer, sizeof buffer);
+            got.append(buffer, size_t(std::max(n, 0)));
+            return got == "FA;";
+        })) << got;
+        EXPECT_EQ(port.SendData("IF;", 3), 3);
+        EXPECT_EQ(readPeer(adapter.peer, 3), "IF;");
+        port.Close();
+        adapter.Unplug();
+    }
+}
+
+// A device of the machine's device folder that is not plugged in at the open: the open
+// succeeds, says the device is missing, and takes it when it comes. A path elsewhere that
+// does not exist is a mistake and fails the open as before.
+TEST_F(UnpluggedDevice, AMissingDeviceIsWaitedForAndAMissingPathElsewhereFails)
+{
+    struct Case {
+        std::string path;
+        bool opens;
+    } cases[] = {{adapter.link, true}, {dir.file("no-such-device"), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        setDevice(3, c.path);
+        statusSeen.clear();
+        CSerial port;
+        const tagSERIAL_CONFIG config = localConfig(3, LINE_MODE_ALWAYS_ON, LINE_MODE_ALWAYS_OFF);
+        EXPECT_EQ(port.Open(&config, nullptr, 0), c.opens ? 1 : 0);
+        EXPECT_EQ(SERIAL_getOpenError(3), ENOENT);
+        if (!c.opens)
+            continue;
+        EXPECT_TRUE(waitStatus("COM3: " + c.path + " is missing; waiting for it"));
+        EXPECT_TRUE(lines.take().empty()) << "no device, no lines";
+        ASSERT_TRUE(adapter.Plug());
+        EXPECT_TRUE(waitStatus("COM3: connected"));
+        EXPECT_EQ(lines.take(), (std::vector<std::string>{"DTR+", "RTS-", "DTR+"})) << "as the open sets them";
+        EXPECT_EQ(SERIAL_getOpenError(3), 0);
+        EXPECT_EQ(port.SendData("FA;", 3), 3);
+        EXPECT_EQ(readPeer(adapter.peer, 3), "FA;");
+    }
+}
+
+// A device this user may not open: the failure dialog says so and names the group to join.
+TEST_F(SerialPort, ADeviceThisUserMayNotOpenSaysWhatToDo)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root opens any device";
+    const std::string device = dir.file("ttyUSB7");
+    writeFile(device, "");
+    chmod(device.c_str(), 0);
+    setDevice(3, device);
+    CSerial port;
+    const tagSERIAL_CONFIG config = localConfig(3);
+    EXPECT_EQ(port.Open(&config), 0);
+    EXPECT_EQ(SERIAL_getOpenError(3), EACCES);
+    CComPortErrorDlg dialog;
+    dialog.m_messageId = CComPortErrorDlg::MSG_UNABLE_TO_OPEN_RADIO;
+    dialog.m_port = 3;
+    dialog.m_extra = 1;
+    const std::string advice = dialog.Advice();
+    EXPECT_NE(advice.find("Permission denied: this user may not open " + device), std::string::npos) << advice;
+    EXPECT_NE(advice.find("usermod -aG "), std::string::npos) << advice;
+    dialog.m_port = 4; // a port that opened, or never tried, keeps the usual advice
+    EXPECT_EQ(dialog.Advice(), CComPortErrorDlg::ADVICE);
 }

@@ -40,7 +40,7 @@ CComPortErrorDialog::CComPortErrorDialog(const CComPortErrorDlg& model, QWidget*
     m_message->setFont(bold);
     grid->addWidget(m_message, 0, 1);
 
-    m_advice = new QLabel(qxui::fromLocal8(CComPortErrorDlg::ADVICE), this);
+    m_advice = new QLabel(qxui::fromLocal8(model.Advice()), this);
     m_advice->setWordWrap(true);
     m_advice->setMinimumWidth(360);
     grid->addWidget(m_advice, 1, 1);
