@@ -38,6 +38,13 @@ bool CClusterLogin::IsLoginPrompt(const std::string& line)
 
 void CClusterLogin::Reset(Clock::time_point now)
 {
+    if (m_loggedInOnce) {
+        // A connection after the first: the start-up commands go ahead of what waited for it.
+        m_held.insert(m_held.begin(), m_startup.begin(), m_startup.end());
+        while (m_held.size() > HELD_LIMIT)
+            m_held.pop_back();
+    }
+    m_connectedOnce = true;
     m_taken = false;
     m_promptSeen = false;
     m_answers = 0;
@@ -91,6 +98,8 @@ bool CClusterLogin::IsTaken(Clock::time_point now)
 {
     if (!m_taken && !m_promptSeen && now - m_connected >= GRACE)
         m_taken = true;
+    if (m_taken && m_connectedOnce)
+        m_loggedInOnce = true;
     return m_taken;
 }
 
@@ -99,6 +108,11 @@ void CClusterLogin::Hold(const std::string& line)
     m_held.push_back(line);
     while (m_held.size() > HELD_LIMIT)
         m_held.pop_front();
+    if (!m_loggedInOnce) {
+        m_startup.push_back(line);
+        while (m_startup.size() > HELD_LIMIT)
+            m_startup.pop_front();
+    }
 }
 
 std::deque<std::string> CClusterLogin::TakeHeld() { return std::exchange(m_held, {}); }

@@ -2,7 +2,10 @@
 // receives as the callsign at its login prompt: the station's call must answer that
 // prompt before any command goes out, and commands made meanwhile (the solar window's
 // show command at log opening, a typed one) wait until the cluster has taken the login.
-// A connection that shows no prompt within the grace period is taken to need none.
+// A connection that shows no prompt within the grace period is taken to need none. The
+// commands that waited for the first login are the connection's start-up commands: every
+// later connection (the cluster came back after an outage) gets them again after its own
+// login, as a fresh start would send them.
 // UI thread only.
 #pragma once
 #include <chrono>
@@ -19,7 +22,8 @@ public:
     // Answers per connection: a cluster that keeps asking is not fed the call forever.
     static constexpr int ANSWER_LIMIT = 3;
 
-    // A new connection: its login is still to come.
+    // A new connection: its login is still to come, and after it, on a connection after the
+    // first, the start-up commands again.
     void Reset(Clock::time_point now);
     // Received text of the connection. Returns the line to send at once (the call and a
     // line end) when the text ends a login prompt, else an empty text.
@@ -42,4 +46,7 @@ private:
     std::string m_line; // the text after the last line feed
     std::string m_call; // the call last sent, without line end
     std::deque<std::string> m_held;
+    std::deque<std::string> m_startup; // what waited for the first login
+    bool m_connectedOnce = false;
+    bool m_loggedInOnce = false;
 };

@@ -266,6 +266,27 @@ TEST_F(ClusterNet, TheCallGoesFirstThenTheWaitingCommandAndSpotsReachTheBandMap)
     EXPECT_EQ(cluster.Receive(tick, 6), "SH/DX\r");
 }
 
+// A cluster that drops the connection is reached again at once, and the new connection is
+// logged in and given the start-up commands as the first one was; a command typed while
+// the cluster was away follows them.
+TEST_F(ClusterNet, AfterADroppedConnectionTheCallAndTheStartUpCommandsGoAgain)
+{
+    logIn();
+    for (int drop = 1; drop <= 2; ++drop) {
+        SCOPED_TRACE(drop);
+        close(cluster.client);
+        cluster.client = -1;
+        const auto lost = Clock::now();
+        ASSERT_TRUE(cluster.Accept(tick));
+        EXPECT_LT(Clock::now() - lost, std::chrono::seconds(2)) << "a lost connection is made again at once";
+        ASSERT_TRUE(qxtest::waitFor([&] { return netPort()->GetConnectionCount() == drop + 1; }));
+        EXPECT_EQ(PACKET_sendLine("SH/DX\r"), 1);
+        EXPECT_EQ(cluster.Receive(tick, 1, 300), "") << "nothing before the prompt";
+        logIn();
+        EXPECT_EQ(cluster.Receive(tick, 6), "SH/DX\r");
+    }
+}
+
 // 100 spots a second, the rate of a busy skimmer feed: every spot is taken, none later
 // than a second after the cluster sent it, and what waits in the port stays small.
 // QX_CLUSTER_FEED_SECONDS sets the length (5 s by default; the long run is 60).
