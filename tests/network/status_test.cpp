@@ -14,7 +14,9 @@
 #include "network/status_txstate.h"
 #include "network/status_xswap.h"
 #include "network_test_support.h"
+#include "../ports/serial_peers.h"
 #include "platform/post_queue.h"
+#include "ports/ports_config.h"
 #include "ports/transmit/interlock.h"
 #include "ports/transmit/transmit_lines.h"
 #include "radio/radio_manager.h"
@@ -478,4 +480,33 @@ TEST_F(RadioInfo, AnAddressErrorShowsItsBoxOnceAndSilencesTheSenders)
     EXPECT_EQ(EXTUDP_getSender(0), nullptr);
     EXTUDP_sendRadioInfo(-1, 1);
     EXPECT_TRUE(listener.take().empty());
+}
+
+// Every transceiver model sends its radio's information: a real driver on a CAT port (a
+// pseudo-terminal with no rig behind it), the rigctld model through its link (no server
+// running), and the radio without a model.
+TEST_F(RadioInfo, EveryRadioModelSendsItsDocument)
+{
+    qxtest::PtyPair pty(dir);
+    ASSERT_TRUE(pty.ok());
+    QxApp().WriteSettingStringByName("SerialDevices", "COM7", pty.a.c_str());
+    QxApp().WriteSettingStringByName("Interfaces", "COM7", "3 9600 3 0 0 0 0 4 4 0 0 0 \"-empty-\" 7000");
+    QxApp().WriteSettingStringByName("RADIO1", "RigctldPort", "1"); // nothing answers there
+    for (int i = 0; *PORTS_getRadioModelName(i); ++i) {
+        const int model = PORTS_getRadioModelId(i);
+        SCOPED_TRACE(PORTS_getRadioModelName(i));
+        QxApp().WriteSettingStringByName("Interfaces", "RADIO1", std::to_string(model).c_str());
+        restartWith("1 127.0.0.1 " + std::to_string(listener.port));
+        ASSERT_NE(EXTUDP_getSender(0), nullptr);
+        listener.take();
+        RADIO_setFrequency(140250, 0);
+        const std::vector<std::string> docs = listener.take(100);
+        ASSERT_FALSE(docs.empty());
+        EXPECT_EQ(element(docs.back(), "RadioNr"), "1");
+        if (model == 6000) {
+            EXPECT_EQ(element(docs.back(), "Freq"), "1402500");
+        }
+    }
+    NETWORK_closePorts(1);
+    EXPECT_TRUE(boxes.boxes.empty()) << (boxes.boxes.empty() ? "" : boxes.boxes[0].text);
 }
