@@ -153,6 +153,16 @@ void CControllersMngGeneric::ReadReplies()
 {
     if (!m_port)
         return;
+    if (m_port->IsGone()) {
+        // Said once; the port is then looked for again as one that failed to open, quietly,
+        // and "opened" is said when it is back.
+        char text[300];
+        std::snprintf(text, sizeof text, "\nCOM%d to %s: device lost", m_comPort, m_rotatorName.c_str());
+        m_host.LogText(0, text);
+        m_port.reset();
+        m_retryCountdown = m_retryPeriod;
+        return;
+    }
     int queued = m_port->GetQueuedCount();
     if (queued <= 0)
         return;

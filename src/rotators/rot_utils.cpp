@@ -2,6 +2,7 @@
 
 #include "network/lan_frame.h"
 #include "platform/ini_store.h"
+#include "platform/serial_devices.h"
 #include "rotators/rot_app.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <sys/stat.h>
 
 namespace {
@@ -229,5 +231,37 @@ void ROT_enumComPorts(std::vector<unsigned>& list)
             list.push_back(n);
     std::sort(list.begin(), list.end());
     list.erase(std::unique(list.begin(), list.end()), list.end());
+}
+
+std::vector<std::pair<int, std::string>> ROT_unmappedDevices(const std::vector<unsigned>& ports)
+{
+    std::vector<std::pair<int, std::string>> offers;
+    const auto mapped = platform::getProfileSection("Ports", RotApp().IniPath());
+    auto numberTaken = [&](int n) {
+        if (std::find(ports.begin(), ports.end(), unsigned(n)) != ports.end())
+            return true;
+        const std::string key = "COM" + std::to_string(n);
+        for (const auto& [k, device] : mapped)
+            if (strcasecmp(k.c_str(), key.c_str()) == 0)
+                return true;
+        for (const auto& offer : offers)
+            if (offer.first == n)
+                return true;
+        return false;
+    };
+    int next = 1;
+    for (const std::string& device : platform::listSerialDevices()) {
+        bool standsFor = false;
+        for (unsigned p : ports)
+            standsFor = standsFor || platform::sameSerialDevice(device, ROT_comDevice(int(p)));
+        if (standsFor)
+            continue;
+        while (next <= 255 && numberTaken(next))
+            ++next;
+        if (next > 255)
+            break;
+        offers.emplace_back(next, device);
+    }
+    return offers;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 constexpr int ROT_noOffset = -999;
@@ -54,4 +55,8 @@ void ROT_createPath(const std::string& path);
 std::string ROT_comDevice(int port);
 // The numbers of the COM ports whose device exists, ascending.
 void ROT_enumComPorts(std::vector<unsigned>& list);
+// The machine's serial devices that none of `ports` (as ROT_enumComPorts gives them) stands
+// for, each with the number it would take: the lowest that no port has and no "Ports" key
+// maps, by-id names first.
+std::vector<std::pair<int, std::string>> ROT_unmappedDevices(const std::vector<unsigned>& ports);
 int ROT_compareUInt(const void* a, const void* b);

@@ -46,7 +46,7 @@ int CSerialLine::Open(int port, int baud, int byteSize, int parity, int stopBits
     int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return 0;
-    // Held by us alone, as the controller's port is never shared.
+    // Held by us alone, as the controller's port is never shared (Close takes the mark off).
     if (::ioctl(fd, TIOCEXCL) != 0) {
         ::close(fd);
         return 0;
@@ -95,8 +95,12 @@ int CSerialLine::Open(int port, int baud, int byteSize, int parity, int stopBits
 
 int CSerialLine::Close()
 {
-    if (m_fd >= 0)
+    if (m_fd >= 0) {
+        // The exclusive mark would outlive the close on a device whose other side stays open
+        // (a bridge, a pseudo-terminal) and keep everyone but root from opening it again.
+        ::ioctl(m_fd, TIOCNXCL);
         ::close(m_fd);
+    }
     m_fd = -1;
     m_open = 0;
     return 1;
@@ -132,6 +136,14 @@ int CSerialLine::WriteByte(uint8_t byte)
         break;
     }
     return 1;
+}
+
+bool CSerialLine::IsGone() const
+{
+    if (!m_open)
+        return false;
+    pollfd pfd{m_fd, 0, 0};
+    return ::poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL));
 }
 
 int CSerialLine::GetQueuedCount()

@@ -28,6 +28,8 @@ public:
     // Reads min(queued, maximum) bytes; 0 when not open or nothing is queued.
     int Read(void* buffer, int maximum);
     bool IsOpen() const { return m_open != 0; }
+    // The device went away (a USB cable pulled): the line is of no further use.
+    bool IsGone() const;
 
 private:
     int m_fd = -1;

@@ -233,6 +233,33 @@ TEST_P(RotProtocols, AMissingDeviceIsReportedOnceAndRetriedEveryTwentyFiveTicks)
     EXPECT_EQ(host.statuses.back().line, status(m.degrees));
 }
 
+// A USB cable pulled while the port is open: said once, looked for again quietly as a port
+// that failed to open, and taken again (with "opened") when it is back.
+TEST_P(RotProtocols, APulledDeviceIsReportedOnceAndTakenAgainWhenItIsBack)
+{
+    const Model& m = GetParam();
+    auto c = open();
+    pty.reset();
+    for (int i = 0; i < 30; ++i)
+        c->ReadReplies();
+    EXPECT_EQ(host.logs, (std::vector<std::string>{"\nCOM5 to Tower: opened", "\nCOM5 to Tower: device lost"}));
+
+    pty = std::make_unique<rottest::PtyPair>(dev);
+    for (int i = 0; i < 25 && host.logs.size() == 2; ++i)
+        c->ReadReplies();
+    ASSERT_EQ(host.logs.size(), 3u);
+    EXPECT_EQ(host.logs.back(), "\nCOM5 to Tower: opened");
+    if (std::string(m.name) == "M2Rc2800Pa") {
+        c->RequestPosition();
+        EXPECT_EQ(pty->receive(4), "A\rU\r");
+    }
+    host.now += 3;
+    c->RequestPosition();
+    EXPECT_EQ(pty->receive(m.query.size()), m.query);
+    ASSERT_TRUE(answer(*c, m.reply));
+    EXPECT_EQ(host.statuses.back().line, status(m.degrees));
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, RotProtocols, ::testing::ValuesIn(models()),
                          [](const ::testing::TestParamInfo<Model>& info) { return std::string(info.param.name); });
 

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -171,6 +173,34 @@ TEST(RotUtils, ComPortsFollowTheirMappingAndTheDevicesPresent)
         if (n != 7 && n != 12) {
             EXPECT_EQ(::access(ROT_comDevice(static_cast<int>(n)).c_str(), F_OK), 0) << n;
         }
+}
+
+// The machine's serial devices that no COM port stands for are offered under free numbers,
+// by-id names first; a device a port already stands for, and the numbers in use or mapped,
+// are not offered again.
+TEST(RotUtils, DevicesWithoutAPortAreOfferedUnderFreeNumbers)
+{
+    rottest::RotStart start;
+    qxtest::TempDir dir;
+    const std::string dev = dir.file("dev");
+    std::filesystem::create_directories(dev + "/serial/by-id");
+    for (const char* name : {"ttyUSB0", "ttyUSB1", "ttyACM0"})
+        qxtest::writeFile(dev + "/" + name, "");
+    std::filesystem::create_symlink(dev + "/ttyACM0", dev + "/serial/by-id/usb-Yaesu_G-1000-if00");
+    setenv("QX_SERIAL_DEVICE_DIR", dev.c_str(), 1);
+    qxtest::writeFile(start.ini(), "[Ports]\nCOM1=" + dev + "/ttyUSB1\nCOM3=" + dir.file("missing") + "\n");
+    std::vector<unsigned> ports;
+    ROT_enumComPorts(ports);
+    const auto offers = ROT_unmappedDevices(ports);
+    unsetenv("QX_SERIAL_DEVICE_DIR");
+    ASSERT_EQ(offers.size(), 2u);
+    EXPECT_EQ(offers[0].second, dev + "/serial/by-id/usb-Yaesu_G-1000-if00");
+    EXPECT_EQ(offers[1].second, dev + "/ttyUSB0");
+    EXPECT_LT(offers[0].first, offers[1].first);
+    for (const auto& [number, device] : offers) {
+        EXPECT_EQ(std::find(ports.begin(), ports.end(), unsigned(number)), ports.end()) << number;
+        EXPECT_NE(number, 3) << "a mapped number stays its own";
+    }
 }
 
 TEST(RotUtils, EscapeForStatusLines)
