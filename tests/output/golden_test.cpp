@@ -349,7 +349,7 @@ void expectTypedFields(const std::vector<AdifRecord>& records)
 
 // A CQ WW, an ARRL Sweepstakes and a V/UHF log: every field holds its ADIF data type (a
 // text exchange never in SRX or STX), the exchange is where a program that imports it
-// looks, and adif-parser-ts (an npm package nobody here wrote, installed by scripts/setup)
+// looks, and adif-parser-ts (an npm package nobody here wrote, installed by scripts/test)
 // reads every QSO back as the reader of the test does.
 struct TypedLog {
     const char* name;
@@ -447,7 +447,7 @@ TEST_F(Golden, AdifFieldsHoldTheirTypesAndAnOutsideParserReadsEveryQsoBack)
         LOG_openLog("", 1);
     }
     if (!node)
-        GTEST_SKIP() << "node or adif-parser-ts is not installed (scripts/setup installs both)";
+        GTEST_SKIP() << "node or adif-parser-ts is not installed (scripts/test installs both; see .cache/node/failed)";
 }
 
 // The records of an ADIF file by the lengths its fields give: what follows the header.
