@@ -243,7 +243,9 @@ void CEntryWnd::paintEvent(QPaintEvent*)
         dc->fillRect(rect(), m_frame->EntryColor(ENTRY_COLOR_BACKGROUND));
         dc->setFont(m_frame->EntryFont());
         m_frame->PaintEntryWindow(dc.painter(), rect());
-        if (m_frame->IsCaretShown())
+        // Placed again at every paint: whatever repainted the window (a text command that
+        // emptied the call, QSOs from the network, a new size) may have moved the cursor.
+        if (m_frame->IsCaretShown() && m_frame->PlaceCaret())
             dc->fillRect(m_frame->CaretRect(), m_frame->EntryColor(ENTRY_COLOR_TEXT));
         return;
     }
@@ -978,17 +980,24 @@ void CQxFrame::showCaret(bool on)
     }
 }
 
-void CQxFrame::UpdateCaretPos()
+bool CQxFrame::PlaceCaret()
 {
     tagENTRY_CARET caret;
     // Without an entry QSO there is nowhere to put the caret.
-    if (!LOG_getEntryCaret(caret)) {
-        showCaret(false);
-        return;
-    }
+    if (!LOG_getEntryCaret(caret))
+        return false;
     int x = 0, y = 0;
     ENTRY_caretPoint(caret, m_metrics, m_entry->height(), m_visibleLogLines, m_hideQsoNumbers, m_alignExchanges, x, y);
     m_caretPos = QPoint(x, y);
+    return true;
+}
+
+void CQxFrame::UpdateCaretPos()
+{
+    if (!PlaceCaret()) {
+        showCaret(false);
+        return;
+    }
     showCaret(m_logOpen && m_entry->hasFocus());
     m_entry->update();
 }

@@ -145,6 +145,8 @@ public:
     const QFont& EntryFont() const { return m_entryFont; }
     const tagENTRY_METRICS& EntryMetrics() const { return m_metrics; }
     void UpdateCaretPos();
+    // Puts the caret where the entry line's cursor stands now; false without an entry QSO.
+    bool PlaceCaret();
     void OnEntryFocus(bool on); // the caret lives while the entry window has the focus
     bool IsCaretShown() const { return m_caretShown; }
     QRect CaretRect() const;
