@@ -12,6 +12,7 @@
 #include "app/ui/frame_output_commands.h"
 #include "app/ui/frame_text_commands.h"
 #include "app/ui/key_encoder.h"
+#include "app/ui/menu_bar_keys.h"
 #include "app/ui/qt_platform.h"
 #include "app/window_table.h"
 #include "audio/recorder_engine.h"
@@ -2081,6 +2082,7 @@ void CQxFrame::UpdateTitle()
 
 void CQxFrame::buildMenus()
 {
+    keepKeysOffMenuBar(menuBar());
     m_fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
     buildFileMenu(m_fileMenu);
     const auto logMenu = [this](const char* title) {
