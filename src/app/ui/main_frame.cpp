@@ -142,6 +142,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWheelEvent>
@@ -1169,12 +1170,22 @@ void CQxFrame::showEvent(QShowEvent* event)
 void CQxFrame::firstActivation()
 {
     int v[6] = {0, 0, 0, 0, 0, 0};
-    const int n = std::sscanf(APP_readSetting("Position", "MainQX", "0 0 600 770 0 0").c_str(), "%d %d %d %d %d %d", &v[0],
+    const std::string placement = APP_readSetting("Position", "MainQX", "");
+    const int n = std::sscanf(placement.empty() ? "0 0 600 770 0 0" : placement.c_str(), "%d %d %d %d %d %d", &v[0],
                               &v[1], &v[2], &v[3], &v[4], &v[5]);
     if (n == 5)
         v[5] = 0;
     m_creating = true;
-    setGeometry(v[1], v[0], std::max(200, v[3] - v[1]), std::max(150, v[2] - v[0]));
+    if (placement.empty() && screen()) {
+        // Never placed: the frame takes the screen's free area but a margin for the window
+        // manager's frame, so the entry line and the windows of a first log have room.
+        const QRect area = screen()->availableGeometry();
+        const QRect frame = area.marginsRemoved(QMargins(area.width() / 20, area.height() / 20, area.width() / 20,
+                                                         area.height() / 20));
+        setGeometry(frame);
+    } else {
+        setGeometry(v[1], v[0], std::max(200, v[3] - v[1]), std::max(150, v[2] - v[0]));
+    }
     if (v[4])
         showMaximized();
     if (v[5])

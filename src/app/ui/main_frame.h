@@ -364,6 +364,8 @@ private:
     void fillEntryField(int radio, int type, const char* text);
 
     void CreateChildWindow(int index);
+    // The default windows of a first log that the user never placed, placed once shown.
+    void placeDefaultWindows(const std::vector<int>& unplaced);
 
     CEntryWnd* m_entry = nullptr;
     std::array<std::unique_ptr<CChildWnd>, QX_WND_COUNT> m_windows;
