@@ -94,3 +94,54 @@ std::string CDefaultLayoutList::LayoutText() const
             text += std::to_string(m_items[i].index) + " ";
     return text;
 }
+
+namespace {
+bool overlaps(const childwnd::Rect& a, const childwnd::Rect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+} // namespace
+
+std::vector<std::optional<childwnd::Rect>> DEFLAYOUT_placeWindows(int areaWidth, int areaHeight,
+                                                                  const std::vector<childwnd::Rect>& kept,
+                                                                  const std::vector<childwnd::Rect>& windows)
+{
+    std::vector<childwnd::Rect> taken = kept;
+    std::vector<std::optional<childwnd::Rect>> places(windows.size());
+    // The tallest first: a tall window finds no room once the top is taken by short ones.
+    std::vector<size_t> order(windows.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&windows](size_t a, size_t b) { return windows[a].height() > windows[b].height(); });
+    for (size_t i : order) {
+        const childwnd::Rect& w = windows[i];
+        // A free spot, if any, has its top-left corner on the area's edges or on the right
+        // and bottom edges of what is already there.
+        std::vector<int> xs{0}, ys{0};
+        for (const childwnd::Rect& t : taken) {
+            xs.push_back(t.right);
+            ys.push_back(t.bottom);
+        }
+        std::sort(xs.begin(), xs.end());
+        std::sort(ys.begin(), ys.end());
+        std::optional<childwnd::Rect> place;
+        for (int y : ys) {
+            for (int x : xs) {
+                const childwnd::Rect r{x, y, x + w.width(), y + w.height()};
+                if (r.right > areaWidth || r.bottom > areaHeight)
+                    continue;
+                if (std::none_of(taken.begin(), taken.end(), [&r](const childwnd::Rect& t) { return overlaps(r, t); })) {
+                    place = r;
+                    break;
+                }
+            }
+            if (place)
+                break;
+        }
+        if (place)
+            taken.push_back(*place);
+        places[i] = place;
+    }
+    return places;
+}

@@ -2,7 +2,10 @@
 // they open for a log without a saved layout, each ticked when it is in the default set.
 // Toolkit-free; the dialog shows it as a check list.
 #pragma once
+#include "foundation/windows/child_wnd_layout.h"
+
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,3 +57,12 @@ private:
     std::vector<Item> m_items;
     int m_selected = -1;
 };
+
+// Where the default windows of a first log go: each, the tallest first, at the free spot
+// nearest the top, then the left, of the area (from 0,0), clear of the kept windows (the
+// ones the user placed) and of the windows placed before it. Only the windows' sizes are
+// read; the places come in the windows' order. A window that fits nowhere gets no place
+// and stays where it is.
+std::vector<std::optional<childwnd::Rect>> DEFLAYOUT_placeWindows(int areaWidth, int areaHeight,
+                                                                  const std::vector<childwnd::Rect>& kept,
+                                                                  const std::vector<childwnd::Rect>& windows);

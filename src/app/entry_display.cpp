@@ -6,6 +6,7 @@
 #include "foundation/string_table.h"
 #include "foundation/windows/child_wnd_layout.h"
 
+#include <algorithm>
 #include <cstdio>
 
 void ENTRY_addColor(tagENTRY_COLORS& colors, int index, uint32_t factory, int nameId)
@@ -55,6 +56,13 @@ void ENTRY_caretPoint(const tagENTRY_CARET& caret, const tagENTRY_METRICS& metri
         if (alignExchanges && caret.defaultRstLength < 3)
             x += metrics.charWidth;
     }
+}
+
+int ENTRY_captionRowTop(const tagENTRY_METRICS& metrics, int clientHeight, int visibleLines)
+{
+    const int lh = std::max(1, metrics.lineHeight);
+    // The first log line's top, then the caption row above it and its 5-pixel gap.
+    return clientHeight - lh * (visibleLines + 3) - (lh + 5);
 }
 
 std::string ENTRY_skedReminderText(uint32_t frequency, const std::string& callsign, int64_t time)

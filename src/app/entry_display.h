@@ -45,6 +45,10 @@ struct tagENTRY_METRICS {
 void ENTRY_caretPoint(const tagENTRY_CARET& caret, const tagENTRY_METRICS& metrics, int clientBottom, int visibleLines,
                       bool hideQsoNumbers, bool alignExchanges, int& x, int& y);
 
+// The top of the caption row: below it, anchored to the bottom of the client area, lie
+// the log lines with the entry line and the three status lines.
+int ENTRY_captionRowTop(const tagENTRY_METRICS& metrics, int clientHeight, int visibleLines);
+
 // "SKED %1.1f %s %02d:%02dz": kHz from 100 Hz units, callsign, UTC hour and minute.
 std::string ENTRY_skedReminderText(uint32_t frequency, const std::string& callsign, int64_t time);
 

@@ -81,3 +81,29 @@ TEST(DefaultLayout, MovesKeepTheItemSelectedAndStopAtTheEnds)
     list.SetChecked(0, true);
     EXPECT_EQ(list.LayoutText(), "3 1 0 ");
 }
+
+TEST(DefaultLayout, FirstLogWindowsTakeTheFirstFreeSpotsTallestFirst)
+{
+    using R = childwnd::Rect;
+    struct Case {
+        const char* what;
+        std::vector<R> kept, windows;
+        std::vector<std::optional<R>> places;
+    };
+    const std::vector<Case> cases = {
+        {"the tallest first, side by side, then below where the row leaves room",
+         {},
+         {{520, 330, 620, 500}, {0, 30, 500, 300}, {50, 330, 455, 353}},
+         {R{500, 0, 600, 170}, R{0, 0, 500, 270}, R{0, 270, 405, 293}}},
+        {"around a window the user placed",
+         {{0, 0, 300, 100}},
+         {{0, 0, 200, 50}, {0, 0, 400, 60}},
+         {R{300, 0, 500, 50}, R{0, 100, 400, 160}}},
+        {"too big for what is left: no place",
+         {{0, 0, 600, 200}},
+         {{0, 0, 700, 10}, {0, 0, 10, 150}, {0, 0, 600, 100}},
+         {std::nullopt, std::nullopt, R{0, 200, 600, 300}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DEFLAYOUT_placeWindows(600, 300, c.kept, c.windows), c.places) << c.what;
+}

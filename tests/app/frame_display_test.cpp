@@ -154,7 +154,8 @@ TEST_F(FrameDisplay, StatusLinesOfBothWindowsAndTheirProducers)
     settle(50);
     const QPixmap picture = frame.EntryWindow()->grab();
     EXPECT_TRUE(picture.save(QStringLiteral("entry_window.png")));
-    EXPECT_EQ(picture.toImage().pixelColor(1, 1), QColor(0, 0, 0));
+    // Below the information windows, which a first log places from the top-left corner.
+    EXPECT_EQ(picture.toImage().pixelColor(1, picture.height() - 2), QColor(0, 0, 0));
 }
 
 TEST_F(FrameDisplay, TheWheelGoesToTheWindowActivatedLastButNeverToTheRecorder)

@@ -1,4 +1,5 @@
 #include "app/app_settings.h"
+#include "app/entry_display.h"
 #include "app/qx_app.h"
 #include "app/ui/main_frame.h"
 #include "foundation/frame_messages.h"
@@ -10,6 +11,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMenu>
 #include <gtest/gtest.h>
 #include <cstring>
@@ -130,6 +133,57 @@ TEST_F(Frame, OpensALogWithTheDefaultWindowsAndRefreshesExactlyByCode)
     EXPECT_TRUE(picture.save(QStringLiteral("summary_window.png")));
     EXPECT_EQ(picture.toImage().pixelColor(4, 3), QColor(255, 255, 0)); // first caption row of the light gradient
 }
+
+// The first log on a screen of at least 1400 x 900 (ctest gives the offscreen platform such
+// screens): the frame takes most of the screen's free area, and no default window covers
+// the entry line's caption row, runs out of the frame or covers another shown window. A
+// window the user placed (user: its position in the settings) keeps its place.
+struct FirstLayout : Frame, ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FirstLayout, DefaultWindowsLeaveTheEntryLineAndEachOtherClear)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    if (area.width() < 1400 || area.height() < 900)
+        GTEST_SKIP() << "registered again on 1400 x 900 and 1920 x 1080 screens";
+    const std::string placed = GetParam();
+    if (!placed.empty())
+        qxtest::writeFile(qxtest::dataFolder(root, "cfg/") + "qx.ini", "[Position]\r\nClock=" + placed + "\r\n");
+    auto window = start();
+    qxui::CQxFrame& frame = *window;
+    settle();
+    EXPECT_TRUE(area.contains(frame.geometry()));
+    EXPECT_GE(frame.width(), area.width() * 8 / 10);
+    EXPECT_GE(frame.height(), area.height() * 8 / 10);
+    open(frame);
+    ASSERT_TRUE(frame.IsLogOpen());
+    settle(300);
+    const QWidget* entry = frame.EntryWindow();
+    const int captions = ENTRY_captionRowTop(frame.EntryMetrics(), entry->height(), frame.GetVisibleLogLines());
+    EXPECT_GT(captions, entry->height() / 2);
+    std::vector<std::pair<int, QRect>> shown;
+    for (int index : visible(frame))
+        shown.emplace_back(index, frame.ExistingChildWindow(index)->geometry());
+    EXPECT_EQ(shown.size(), 5u);
+    auto text = [](const QRect& r) {
+        return std::to_string(r.width()) + "x" + std::to_string(r.height()) + " at " + std::to_string(r.x()) + "," +
+               std::to_string(r.y());
+    };
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const auto& [index, r] = shown[i];
+        EXPECT_TRUE(QRect(0, 0, entry->width(), captions).contains(r))
+            << index << " " << text(r) << " outside " << entry->width() << "x" << captions;
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(r.intersects(shown[j].second))
+                << index << " " << text(r) << " covers " << shown[j].first << " " << text(shown[j].second);
+    }
+    if (!placed.empty()) {
+        int color = 0;
+        const childwnd::Rect clock = childwnd::parsePosition(placed, color);
+        EXPECT_EQ(frame.ExistingChildWindow(QX_WND_CLOCK)->pos(), QPoint(clock.left, clock.top));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FirstLayout, ::testing::Values("", "0120 0330 0143 0735 0"));
 
 TEST_F(Frame, ASecondProgramOnTheSameLogIsRefused)
 {

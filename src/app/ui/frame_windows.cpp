@@ -1,6 +1,7 @@
 // The main window's information windows: creation from the window table, the refresh
 // protocol, showing and hiding, and their layouts in the log header.
 #include "app/app_settings.h"
+#include "app/default_layout.h"
 #include "app/ui/main_frame.h"
 #include "app/window_table.h"
 #include "audio/ui/contest_recorder_wnd.h"
@@ -47,6 +48,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstring>
 
 namespace qxui {
@@ -301,13 +303,23 @@ void CQxFrame::CreateInformationWindows()
             CRadioWnd::InstallFontSubstitutes();
         m_windowPending[size_t(index)] = true;
     };
+    tagLOG_HEADER* header = LOG_getHeader();
+    const bool defaults = LOG_wasFileMissing() || header->byCreateDefaultWindows != 0;
+    const std::vector<int> defaultWindows =
+        WNDTABLE_parseDefaultOpened(APP_readSetting("Options", "DefaultOpenedChildWnds", "0 1 2 4 5 6"));
+    // A window never placed has no position in the settings until its creation writes its
+    // default one: the default windows without one are placed once they are shown.
+    std::vector<int> unplaced;
+    if (defaults)
+        for (int index : defaultWindows)
+            if (APP_readSetting("Position", WNDTABLE_get(index)->settingsName, "").empty())
+                unplaced.push_back(index);
     for (int index : WNDTABLE_creationOrderFirst())
         create(index);
     for (int index : WNDTABLE_creationOrderSecond())
         create(index);
 
-    tagLOG_HEADER* header = LOG_getHeader();
-    if (!LOG_wasFileMissing() && header->byCreateDefaultWindows == 0) {
+    if (!defaults) {
         for (int position = 0; position < QX_LAYOUT_SLOTS; ++position) {
             const int index = ZORDER_getAt(position);
             if (index < 0)
@@ -325,12 +337,43 @@ void CQxFrame::CreateInformationWindows()
             header->byCreateDefaultWindows = 0;
             LOG_saveHeader();
         }
-        for (int index : WNDTABLE_parseDefaultOpened(APP_readSetting("Options", "DefaultOpenedChildWnds", "0 1 2 4 5 6"))) {
+        for (int index : defaultWindows) {
             CChildWnd* w = GetChildWindow(index);
             if (w && w->IsAvailable())
                 ShowChildWindow(index, SW_SHOW, false);
         }
+        placeDefaultWindows(unplaced);
     }
+}
+
+void CQxFrame::placeDefaultWindows(const std::vector<int>& unplaced)
+{
+    // Above the entry line's captions, clear of the windows the user placed and of each other.
+    std::vector<childwnd::Rect> kept, sizes;
+    std::vector<CChildWnd*> moved;
+    int color = 0;
+    for (int index = 0; index < QX_WND_COUNT; ++index) {
+        CChildWnd* w = ExistingChildWindow(index);
+        if (!w || !w->isVisible() || std::find(unplaced.begin(), unplaced.end(), index) != unplaced.end())
+            continue;
+        childwnd::Rect r;
+        w->GetPlacement(r, color);
+        kept.push_back(r);
+    }
+    for (int index : unplaced) {
+        CChildWnd* w = ExistingChildWindow(index);
+        if (!w || !w->isVisible())
+            continue;
+        childwnd::Rect r;
+        w->GetPlacement(r, color);
+        sizes.push_back(r);
+        moved.push_back(w);
+    }
+    const std::vector<std::optional<childwnd::Rect>> places = DEFLAYOUT_placeWindows(
+        m_entry->width(), ENTRY_captionRowTop(m_metrics, m_entry->height(), m_visibleLogLines), kept, sizes);
+    for (size_t i = 0; i < moved.size(); ++i)
+        if (places[i])
+            moved[i]->move(moved[i]->pos() + QPoint(places[i]->left - sizes[i].left, places[i]->top - sizes[i].top));
 }
 
 void CQxFrame::CloseInformationWindows()

@@ -1,5 +1,6 @@
 #include "app/ui/key_encoder.h"
 
+#include "app/ui/key_layout_x11.h"
 #include "foundation/key_codes.h"
 
 #include <QKeyEvent>
@@ -32,6 +33,39 @@ const KeyMap kKeypad[] = {
 bool isNavigationVk(int vk)
 {
     return (vk >= 0x21 && vk <= 0x2F) || (vk >= 0x70 && vk <= 0x7B) || vk == 0x13 || vk == 0x91;
+}
+
+// The digit row, Space and the punctuation keys of the main block by their place: X key
+// codes (the same whatever the layout) with the virtual-key codes of the US keyboard's keys
+// there. Alt+/ is the key right of the full stop on a French or German keyboard too, where
+// it types '!' or '-', and AltGr+1 the key left of 2, where it types a superscript.
+struct KeyPlace {
+    unsigned keycode;
+    int vk;
+};
+const KeyPlace kPlaces[] = {
+    {10, '1'},  {11, '2'},  {12, '3'},  {13, '4'},  {14, '5'},  {15, '6'},  {16, '7'},  {17, '8'},
+    {18, '9'},  {19, '0'},  {20, 0xBD}, {21, 0xBB}, {34, 0xDB}, {35, 0xDD}, {47, 0xBA}, {48, 0xDE},
+    {49, 0xC0}, {51, 0xDC}, {59, 0xBC}, {60, 0xBE}, {61, 0xBF}, {65, 0x20}, {94, 0xE2},
+};
+
+// The virtual key of a key pressed with Alt, Ctrl or AltGr, named as the hot keys name it:
+// by the letter the layout prints on it (the M of a French keyboard lies where a US one has
+// its semicolon), else by its place; 0 for a key that is neither, or an event that did not
+// come from the keyboard (no native key code).
+int placedVirtualKey(const QKeyEvent& event)
+{
+    const unsigned keycode = event.nativeScanCode();
+    if (!keycode)
+        return 0;
+    if (const int letter = KEYLAYOUT_baseLetter(keycode, event.nativeModifiers()))
+        return letter;
+    if (event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z) // no keymap to ask: Qt's letter
+        return event.key();
+    for (const KeyPlace& k : kPlaces)
+        if (k.keycode == keycode)
+            return k.vk;
+    return 0;
 }
 } // namespace
 
@@ -85,8 +119,11 @@ tagENCODED_KEY encodeKey(const QKeyEvent& event)
         out.code = 27;
         return out;
     }
-    const int vk = virtualKeyOf(key, keypad);
     const bool ctrlOrAlt = mask & (KEYMOD_ALT | KEYMOD_CTRL);
+    int vk = virtualKeyOf(key, keypad);
+    if (ctrlOrAlt && !keypad)
+        if (const int placed = placedVirtualKey(event))
+            vk = placed;
     if (keypad && !ctrlOrAlt && (key == Qt::Key_Plus || key == Qt::Key_Minus)) {
         out.code = key == Qt::Key_Plus ? KEY_NUMPAD_PLUS_CHAR : KEY_NUMPAD_MINUS_CHAR;
         out.modifiers = key == Qt::Key_Plus && (mask & KEYMOD_SHIFT) ? KEYMOD_SHIFT : 0;
@@ -119,7 +156,11 @@ tagENCODED_KEY encodeKey(const QKeyEvent& event)
     if (c <= 0)
         return out;
     out.code = c;
-    out.modifiers = (mask & KEYMOD_SHIFT) ? KEYMOD_SHIFT : 0;
+    // Shift counts with letters, Space and the control keys. A digit or a sign the layout
+    // types with Shift ('+' on a US or French keyboard, '*' and '=' on a German one) is the
+    // same key as where it needs none, and as its keypad twin.
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    out.modifiers = (mask & KEYMOD_SHIFT) && (letter || c <= ' ') ? KEYMOD_SHIFT : 0;
     return out;
 }
 

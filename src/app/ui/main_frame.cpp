@@ -12,6 +12,7 @@
 #include "app/ui/frame_output_commands.h"
 #include "app/ui/frame_text_commands.h"
 #include "app/ui/key_encoder.h"
+#include "app/ui/menu_bar_keys.h"
 #include "app/ui/qt_platform.h"
 #include "app/window_table.h"
 #include "audio/recorder_engine.h"
@@ -141,6 +142,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWheelEvent>
@@ -243,7 +245,9 @@ void CEntryWnd::paintEvent(QPaintEvent*)
         dc->fillRect(rect(), m_frame->EntryColor(ENTRY_COLOR_BACKGROUND));
         dc->setFont(m_frame->EntryFont());
         m_frame->PaintEntryWindow(dc.painter(), rect());
-        if (m_frame->IsCaretShown())
+        // Placed again at every paint: whatever repainted the window (a text command that
+        // emptied the call, QSOs from the network, a new size) may have moved the cursor.
+        if (m_frame->IsCaretShown() && m_frame->PlaceCaret())
             dc->fillRect(m_frame->CaretRect(), m_frame->EntryColor(ENTRY_COLOR_TEXT));
         return;
     }
@@ -978,17 +982,24 @@ void CQxFrame::showCaret(bool on)
     }
 }
 
-void CQxFrame::UpdateCaretPos()
+bool CQxFrame::PlaceCaret()
 {
     tagENTRY_CARET caret;
     // Without an entry QSO there is nowhere to put the caret.
-    if (!LOG_getEntryCaret(caret)) {
-        showCaret(false);
-        return;
-    }
+    if (!LOG_getEntryCaret(caret))
+        return false;
     int x = 0, y = 0;
     ENTRY_caretPoint(caret, m_metrics, m_entry->height(), m_visibleLogLines, m_hideQsoNumbers, m_alignExchanges, x, y);
     m_caretPos = QPoint(x, y);
+    return true;
+}
+
+void CQxFrame::UpdateCaretPos()
+{
+    if (!PlaceCaret()) {
+        showCaret(false);
+        return;
+    }
     showCaret(m_logOpen && m_entry->hasFocus());
     m_entry->update();
 }
@@ -1159,12 +1170,22 @@ void CQxFrame::showEvent(QShowEvent* event)
 void CQxFrame::firstActivation()
 {
     int v[6] = {0, 0, 0, 0, 0, 0};
-    const int n = std::sscanf(APP_readSetting("Position", "MainQX", "0 0 600 770 0 0").c_str(), "%d %d %d %d %d %d", &v[0],
+    const std::string placement = APP_readSetting("Position", "MainQX", "");
+    const int n = std::sscanf(placement.empty() ? "0 0 600 770 0 0" : placement.c_str(), "%d %d %d %d %d %d", &v[0],
                               &v[1], &v[2], &v[3], &v[4], &v[5]);
     if (n == 5)
         v[5] = 0;
     m_creating = true;
-    setGeometry(v[1], v[0], std::max(200, v[3] - v[1]), std::max(150, v[2] - v[0]));
+    if (placement.empty() && screen()) {
+        // Never placed: the frame takes the screen's free area but a margin for the window
+        // manager's frame, so the entry line and the windows of a first log have room.
+        const QRect area = screen()->availableGeometry();
+        const QRect frame = area.marginsRemoved(QMargins(area.width() / 20, area.height() / 20, area.width() / 20,
+                                                         area.height() / 20));
+        setGeometry(frame);
+    } else {
+        setGeometry(v[1], v[0], std::max(200, v[3] - v[1]), std::max(150, v[2] - v[0]));
+    }
     if (v[4])
         showMaximized();
     if (v[5])
@@ -2072,6 +2093,7 @@ void CQxFrame::UpdateTitle()
 
 void CQxFrame::buildMenus()
 {
+    keepKeysOffMenuBar(menuBar());
     m_fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
     buildFileMenu(m_fileMenu);
     const auto logMenu = [this](const char* title) {

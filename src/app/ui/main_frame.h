@@ -145,6 +145,8 @@ public:
     const QFont& EntryFont() const { return m_entryFont; }
     const tagENTRY_METRICS& EntryMetrics() const { return m_metrics; }
     void UpdateCaretPos();
+    // Puts the caret where the entry line's cursor stands now; false without an entry QSO.
+    bool PlaceCaret();
     void OnEntryFocus(bool on); // the caret lives while the entry window has the focus
     bool IsCaretShown() const { return m_caretShown; }
     QRect CaretRect() const;
@@ -362,6 +364,8 @@ private:
     void fillEntryField(int radio, int type, const char* text);
 
     void CreateChildWindow(int index);
+    // The default windows of a first log that the user never placed, placed once shown.
+    void placeDefaultWindows(const std::vector<int>& unplaced);
 
     CEntryWnd* m_entry = nullptr;
     std::array<std::unique_ptr<CChildWnd>, QX_WND_COUNT> m_windows;
