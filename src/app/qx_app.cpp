@@ -100,9 +100,20 @@ bool CQxApp::InitPaths(const std::string& commandLine)
 {
     SetProgramFolders(platform::programFile(), platform::documentsFolder());
     m_dataRootBase = platform::applicationDataBase();
-    m_dataRootFailed = !SetDataRoot(m_dataRootBase + "Quoxtera/");
+    // The default root is only named here (an -i name is taken in its cfg/) and made after
+    // the command line, when -a did not choose another one.
+    const std::string defaultRoot = m_dataRootBase + "Quoxtera/";
+    m_dataRoot = defaultRoot;
+    m_cfgPath = defaultRoot + "cfg/";
+    m_iniPath = m_cfgPath + "qx.ini";
+    m_dataRootFailed = false;
 
     ParseCommandLine(commandLine);
+    if (m_dataRoot == defaultRoot) {
+        const std::string ini = m_iniPath; // an -i file stays
+        m_dataRootFailed = !SetDataRoot(defaultRoot);
+        m_iniPath = ini;
+    }
 
     if (m_dataRootFailed) {
         platform::messageBox("Unable to create the data folder " + m_dataRoot +

@@ -62,10 +62,9 @@ void CQxRotatorsApp::InitPaths(const std::string& commandLine)
     m_programFolder = slash == std::string::npos ? std::string("./") : m_modulePath.substr(0, slash + 1);
 
     const std::string base = platform::applicationDataBase();
+    // The default folders are made only when -a does not choose others (below).
     const std::string dataRoot = base + "Quoxtera/";
-    ROT_createPath(dataRoot);
     m_configFolder = dataRoot + "cfg/";
-    ROT_createPath(m_configFolder);
     m_iniPath = m_configFolder + kRotIniName;
 
     std::string line = commandLine;
@@ -90,6 +89,10 @@ void CQxRotatorsApp::InitPaths(const std::string& commandLine)
         } else {
             break;
         }
+    }
+    if (m_configFolder == dataRoot + "cfg/") {
+        ROT_createPath(dataRoot);
+        ROT_createPath(m_configFolder);
     }
 }
 

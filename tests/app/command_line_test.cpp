@@ -68,6 +68,16 @@ TEST_F(StartUp, OptionsAndLogArgument)
     }
 }
 
+TEST_F(StartUp, AnAlternateDataRootLeavesTheDefaultOneUnmade)
+{
+    for (const std::string& line : std::vector<std::string>{"-a Other", "-i " + dir.path() + "x.ini -a " + dir.path() + "abs"}) {
+        CQxApp app;
+        ASSERT_TRUE(app.InitPaths(line)) << line;
+        EXPECT_TRUE(isFolder(app.GetDataRoot() + "cfg")) << line;
+        EXPECT_FALSE(isFolder(base + "Quoxtera")) << line;
+    }
+}
+
 TEST_F(StartUp, LogWithoutExtensionIsRenamedToQx4)
 {
     qxtest::writeFile(dir.file("field"), "log bytes");

@@ -258,10 +258,14 @@ TEST_F(FileHelpCommands, LanguageMappingsAndTexts)
 TEST_F(FileHelpCommands, LanguageChoiceAsksInBothLanguagesAndRestartsOnYes)
 {
     start("[Options]\nLanguage=7\n", false);
+    std::vector<std::string> offered;
     auto choose = [&](int position, bool* englishShown = nullptr) {
-        onModal<qxui::CChooseLanguageDlg>([=](qxui::CChooseLanguageDlg* d) {
+        onModal<qxui::CChooseLanguageDlg>([=, &offered](qxui::CChooseLanguageDlg* d) {
             if (englishShown)
                 *englishShown = d->Button(0)->isChecked();
+            offered.clear();
+            for (int i = 0; i < 5; ++i)
+                offered.push_back(d->Button(i)->text().toStdString() + (d->Button(i)->isEnabled() ? "" : " -"));
             d->Button(position)->setChecked(true);
             d->accept();
         });
@@ -272,6 +276,10 @@ TEST_F(FileHelpCommands, LanguageChoiceAsksInBothLanguagesAndRestartsOnYes)
     boxes.answers = {platform::IDNO};
     choose(2, &english);
     EXPECT_TRUE(english);
+    // No language table is beside the test program: only English is offered.
+    const std::vector<std::string> languages = {"English", "French (not installed) -", "German (not installed) -",
+                                                "Spanish (not installed) -", "Italian (not installed) -"};
+    EXPECT_EQ(offered, languages);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, std::string(qxui::LANGCMD_restartText(1)) + "\n\n" + qxui::LANGCMD_restartText(2));
     EXPECT_EQ(boxes.boxes[0].flags, platform::MB_ICONWARNING | platform::MB_YESNO);

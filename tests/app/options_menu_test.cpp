@@ -18,6 +18,7 @@
 #include "log/entry/entry_fields.h"
 #include "log/ui/automatic_backup_dlg.h"
 #include "ports/ui/interfaces_setup_dlg.h"
+#include "rules/ui/contest_settings_dlg.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
@@ -164,7 +165,7 @@ TEST_F(OptionsMenu, OneBuilderGivesBothMenusInOrder)
         "-", "Configure interfaces...", "WinKey configuration...", "EZMaster configuration...",
         "MK/MKII/MKIII/MK2R/u2R configuration...", "OTRSP configuration...", "RTTY configuration...",
         "Frequency Offsets...", "MP3 configuration...", "Script Editor configuration...", // no interlock feature
-        "-", "Log", "DXPedition Info field", "Spots warnings", "DX cluster", "HamCAP", "WAEDC", "Data files",
+        "-", "Log", "Spots warnings", "DX cluster", "HamCAP", "Data files",
         "Band plans...", "Distances in miles", "-", "Windows", "Toolbar", "Language..."};
     EXPECT_EQ(topLevel(frame->OptionsMenu()), withLog);
     EXPECT_TRUE(open(33542)->isVisible());
@@ -203,11 +204,13 @@ TEST_F(OptionsMenu, EntryWindowMenuLeavesOutForeignContestItems)
         EXPECT_EQ(find(33230)->isVisible(), contest == 1400) << contest;
         EXPECT_EQ(find(33250)->isVisible(), contest == 400) << contest;
         emit menu->aboutToHide();
-        // The main menu keeps both, greyed where they do not apply.
+        // The main menu leaves out the popup of another contest's options.
         EXPECT_TRUE(open(33230)->isVisible());
         EXPECT_EQ(find(33230)->isEnabled(), contest == 1400);
-        EXPECT_EQ(qobject_cast<QMenu*>(find(33230)->parent())->menuAction()->isEnabled(), contest == 1400);
+        EXPECT_EQ(wae->menuAction()->isVisible(), contest == 1400) << contest;
+        EXPECT_EQ(wae->menuAction()->isEnabled(), contest == 1400);
         EXPECT_EQ(open(33253)->isEnabled(), contest == 400 && LOG_isDxpedInfoFieldShown());
+        EXPECT_EQ(dxped->menuAction()->isVisible(), contest == 400) << contest;
         ASSERT_TRUE(frame->CloseLog());
     }
 }
@@ -471,4 +474,27 @@ TEST_F(OptionsMenu, LocatorContestsGreyHamcap)
     }
     // Without a log HamCAP's settings are always at hand.
     EXPECT_TRUE(open(33052)->isEnabled());
+}
+
+// A recent log opened over another: its contest dialog comes up over a frame that still has
+// the menus of a log, and the new log then has them as its own.
+TEST_F(OptionsMenu, ARecentLogOpensItsDialogOverTheMenusOfALog)
+{
+    start();
+    openLog(400);
+    openLog(200); // the recent list: CQ WW first, then the DXpedition log
+    QMenu* operating = frame->findChild<QMenu*>(QStringLiteral("menuOperating"));
+    ASSERT_NE(operating, nullptr);
+    ASSERT_TRUE(operating->menuAction()->isVisible());
+    boxes.answers = {platform::IDYES}; // close the current log
+    bool menusShown = false;
+    qxtest::onModal<CContestSettingsDlg>([&](CContestSettingsDlg* d) {
+        menusShown = operating->menuAction()->isVisible();
+        static_cast<QDialog*>(d)->accept();
+    });
+    frame->OnOpenRecentFile(1);
+    EXPECT_TRUE(menusShown);
+    ASSERT_TRUE(frame->IsLogOpen());
+    EXPECT_EQ(LOG_getContestId(), 400);
+    EXPECT_TRUE(operating->menuAction()->isVisible());
 }

@@ -244,11 +244,13 @@ TEST_F(ContestSettingsForm, OkRefusesInOrderAndNamesTheControl)
         EXPECT_EQ(form.CheckForOk(), c.refused) << c.what;
     }
     // No square offered; the missing exchanges that have an explanation (CQ WW, EU Sprint's
-    // two) show it.
-    ASSERT_EQ(boxes.boxes.size(), 3u);
+    // two) show it, and a missing power-field text is named.
+    ASSERT_EQ(boxes.boxes.size(), 5u);
     EXPECT_EQ(boxes.boxes[0].text.rfind("Send your CQ zone (1 to 40)", 0), 0u) << boxes.boxes[0].text;
     for (size_t i : {1u, 2u})
         EXPECT_EQ(boxes.boxes[i].text.rfind("Send a serial number and your name", 0), 0u) << boxes.boxes[i].text;
+    EXPECT_EQ(boxes.boxes[3].text, "\"License year\" is needed for this contest.");
+    EXPECT_EQ(boxes.boxes[4].text, "\"Op. name\" is needed for this contest.");
 }
 
 TEST_F(ContestSettingsForm, FourCharacterSquareIsOfferedAsItsCentre)

@@ -1,8 +1,10 @@
 #include "app/ui/choose_language_dlg.h"
 
 #include "app/app_settings.h"
+#include "app/language.h"
 #include "app/qx_app.h"
 #include "app/ui/main_frame.h"
+#include "foundation/file_utils.h"
 #include "platform/message_box.h"
 
 #include <QAction>
@@ -22,7 +24,13 @@ CChooseLanguageDlg::CChooseLanguageDlg(QWidget* parent) : CExtendedDialog(272, p
     auto* grid = new QGridLayout(this);
     const char* names[5] = {"English", "French", "German", "Spanish", "Italian"};
     for (int i = 0; i < 5; ++i) {
-        m_buttons[i] = new QRadioButton(QString::fromLatin1(names[i]), this);
+        // A language whose table file is not beside the program would come up in English
+        // after a restart and a "Missing" message: it is shown, not offered.
+        const std::string file = LANG_fileName(LANGCMD_positionToCode(i));
+        const bool installed = file.empty() || TOOLS_fileExists(QxApp().GetAppPath() + file);
+        m_buttons[i] = new QRadioButton(QString::fromLatin1(names[i]) + (installed ? QString() : QStringLiteral(" (not installed)")),
+                                        this);
+        m_buttons[i]->setEnabled(installed);
         m_buttons[i]->setObjectName(QStringLiteral("radio%1").arg(IDC_ENGLISH + i));
         // English, French and German on the left, Spanish and Italian on the right.
         grid->addWidget(m_buttons[i], i < 3 ? i : i - 3, i < 3 ? 0 : 1);

@@ -1840,6 +1840,14 @@ int CQxFrame::OpenAndStartLog(int openFlag, int stationFlags)
 
 bool CQxFrame::CloseLog()
 {
+    if (!closeLogKeepingMenus())
+        return false;
+    showMenusWithoutLog();
+    return true;
+}
+
+bool CQxFrame::closeLogKeepingMenus()
+{
     if (!LOGCALL_storeEditedQso())
         return false;
     killLogTimers();
@@ -1851,6 +1859,11 @@ bool CQxFrame::CloseLog()
     SyncNetworkNotifier();
     m_logOpen = false;
     showCaret(false);
+    return true;
+}
+
+void CQxFrame::showMenusWithoutLog()
+{
     m_windowsMenu->menuAction()->setVisible(false);
     for (QAction* a : m_logOnlyActions)
         a->setVisible(false);
@@ -1859,7 +1872,6 @@ bool CQxFrame::CloseLog()
     m_lastFileName.clear();
     UpdateTitle();
     m_entry->update();
-    return true;
 }
 
 void CQxFrame::SaveLogAndNotifyClose()
@@ -1884,11 +1896,14 @@ int CQxFrame::SwitchToLog(const std::string& fileName, const std::string& fullPa
         platform::messageBox("File not found", "Quoxtera", platform::MB_OK | platform::MB_ICONERROR);
         return 1;
     }
-    if (m_logOpen && !CloseLog())
+    // The menus stay those of a log while the next one opens: its contest dialog comes up
+    // over the frame the operator was working in, not over an empty one.
+    if (m_logOpen && !closeLogKeepingMenus())
         return 0;
     m_lastLogPath = fullPath;
     m_lastFileName = fileName;
-    OpenAndStartLog(shift ? 1 : 0, 0);
+    if (OpenAndStartLog(shift ? 1 : 0, 0) != 0 && !m_logOpen)
+        showMenusWithoutLog();
     return 0;
 }
 

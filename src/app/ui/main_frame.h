@@ -339,6 +339,10 @@ private:
     void rebuildRecentMenu();
     void startLogTimers();
     void killLogTimers();
+    // File > Close in two halves: the log closed (false when an edited QSO is refused),
+    // then the menus and toolbar of a frame without a log.
+    bool closeLogKeepingMenus();
+    void showMenusWithoutLog();
     void onFileOpen();
     QTimer* timer(int id);
     void runHotKeyAction(const std::string& action, int code, int modifiers);

@@ -359,6 +359,14 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
         return menu;
     };
     const auto command = [this](int id, std::function<void()> f) { RegisterCommand(id, std::move(f)); };
+    // A popup of one contest's options: with a log of another contest it is not in the menu.
+    const auto onlyInItsContest = [this](QMenu* menu, std::function<bool()> applies) {
+        QAction* a = menu->menuAction();
+        m_optionRules.emplace_back(qobject_cast<QMenu*>(menu->parent()), [this, a, applies] {
+            if (m_logOpen && !applies())
+                a->setVisible(false);
+        });
+    };
 
     // General.
     QMenu* startup = popup(top, "Load contest at startup", kOptBoth);
@@ -659,6 +667,8 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
     const auto dxpedition = [this] { return m_logOpen && isDxpeditionContest(); };
     QMenu* const dxpedMenus[] = {popup(top, "DXPedition Info field", kOptLog, dxpedition),
                                  popup(top, "DXPedition options", kOptNoLog, dxpedition)};
+    // A log of another contest has no use for it: the menu leaves it out, as the WAEDC one below.
+    onlyInItsContest(dxpedMenus[0], dxpedition);
     for (QMenu* menu : dxpedMenus) {
         item(menu, 33250, "Show an Info field (name, QTH, ...)", kOptBoth, [this](QAction* a) {
             tickOption(a, LOG_isDxpedInfoFieldShown() != 0);
@@ -811,7 +821,9 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
     }
 
     // WAEDC.
-    QMenu* wae = popup(top, "WAEDC", kOptLog, [this] { return m_logOpen && LOG_getContestId() == QX_CONTEST_WAEDC; });
+    const auto waedcLog = [this] { return m_logOpen && LOG_getContestId() == QX_CONTEST_WAEDC; };
+    QMenu* wae = popup(top, "WAEDC", kOptLog, waedcLog);
+    onlyInItsContest(wae, waedcLog);
     command(33230, [] { LOG_setWaeSecondWarning(LOG_getWaeSecondWarning() ? 0 : 1); });
     item(wae, 33230, "Show additional information on QTC traffic", kOptBoth, [this](QAction* a) {
         const bool waedc = m_logOpen && LOG_getContestId() == QX_CONTEST_WAEDC;

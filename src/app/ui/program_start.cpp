@@ -4,6 +4,7 @@
 #include "app/ui/main_frame.h"
 #include "app/ui/qt_platform.h"
 #include "foundation/settings_store.h"
+#include "foundation/windows/caption_fit.h"
 #include "log/ui/log_progress_wnd.h"
 #include "platform/ini_store.h"
 #include "platform/memory_pages.h"
@@ -36,6 +37,7 @@ std::unique_ptr<CQxFrame> startProgram(const QStringList& arguments)
     // Files and LAN frames carry numbers in the C locale, whatever the desktop's.
     std::setlocale(LC_NUMERIC, "C");
     installPlatformHooks();
+    CAPTION_installFitter();
     // Data-file downloads and a log's loading and repair show their progress in a window.
     DOWNLOADUI_installProgressWindow();
     LOGUI_installProgressWindow();

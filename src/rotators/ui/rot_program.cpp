@@ -1,5 +1,6 @@
 #include "rotators/ui/rot_program.h"
 
+#include "foundation/windows/caption_fit.h"
 #include "platform/companion_link.h"
 #include "platform/message_box.h"
 #include "platform/text_encoding.h"
@@ -51,6 +52,7 @@ std::unique_ptr<CQxRotatorsDlg> startProgram(const QStringList& arguments)
     if (platform::MessageBoxHandler previous = platform::setMessageBoxHandler(showMessageBox))
         platform::setMessageBoxHandler(std::move(previous));
 
+    CAPTION_installFitter();
     auto dialog = std::make_unique<CQxRotatorsDlg>();
     if (std::getenv(platform::COMPANION_START_MINIMIZED_ENV))
         dialog->showMinimized();

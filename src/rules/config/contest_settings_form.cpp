@@ -266,8 +266,16 @@ int CContestSettings::CheckForOk()
         ShowExchangeHelp();
         return IDC_CS_EXCHANGE2;
     }
-    if (CONTESTCFG_requiresPowerText(nContestId) && strPower.empty())
+    if (CONTESTCFG_requiresPowerText(nContestId) && strPower.empty()) {
+        // The field has no explanation of its own: say which one is missing, or the
+        // refusal looks like a dialog that ignores OK.
+        std::string label = CONTESTCFG_getPowerLabel(nContestId);
+        while (!label.empty() && (label.back() == ':' || label.back() == ' '))
+            label.pop_back();
+        platform::messageBox("\"" + label + "\" is needed for this contest.", "Quoxtera",
+                             platform::MB_OK | platform::MB_ICONWARNING);
         return IDC_CS_POWER;
+    }
     return 0;
 }
 
