@@ -16,6 +16,7 @@
 #include "rules/config/config_dialog_hooks.h"
 #include "rules/config/contest_settings_form.h"
 #include "rules/contest_ids.h"
+#include "rules/claimed_score.h"
 #include "rules/points_tally.h"
 #include "rules/rules_access.h"
 
@@ -386,7 +387,7 @@ void MAKELOG_writeCabrilloHeader(COutputFile* file, const tagCABRILLO_OPTIONS* o
             out += iotaBlock;
         }
     }
-    OUTPUT_appendf(out, "CLAIMED-SCORE: %d\n", o.bZeroClaimedScore ? 0 : POINTS_getExtra());
+    OUTPUT_appendf(out, "CLAIMED-SCORE: %d\n", o.bZeroClaimedScore ? 0 : RULES_computeScore());
     out += offTime;
     file->Write(out);
 

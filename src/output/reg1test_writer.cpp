@@ -19,6 +19,7 @@
 #include "refdata/country_resolver.h"
 #include "rules/contest_ids.h"
 #include "rules/grid_word_foc_trackers.h"
+#include "rules/claimed_score.h"
 #include "rules/points_tally.h"
 #include "rules/rules_access.h"
 
@@ -35,8 +36,6 @@ const char* const kReg1testBandNames[BAND_COUNT] = {
 };
 
 // The program's web address in the remark line.
-const char kReg1testWebAddress[] = "https://quoxtera.example/";
-
 template <size_t N> std::string reg1testField(const char (&field)[N]) { return std::string(field, strnlen(field, N)); }
 
 const char* reg1testSection() { return SETTINGS_getName(SECTION_StationInfo); }
@@ -248,7 +247,7 @@ void reg1testHeader(COutputFile& file, int band, const tagREG1TEST_STATION& s, c
     line("CExcB=0");
     line(OUTPUT_format("CDXCs=%d;0;1", CTY_getCountOnBand(band)));
     line("CDXCB=0");
-    line(OUTPUT_format("CToSc=%d", zero ? 0 : POINTS_getExtra()));
+    line(OUTPUT_format("CToSc=%d", zero ? 0 : RULES_computeScore()));
     const int longest = LONGDIST_getForBand(band);
     const tagQSO_v4* far = longest >= 0 && longest < count ? LOG_getQso(longest) : nullptr;
     line("CODXC=" + (far ? OUTPUT_format("%s;%s;%d", reg1testField(far->szLoggedCall).c_str(),
@@ -256,9 +255,8 @@ void reg1testHeader(COutputFile& file, int band, const tagREG1TEST_STATION& s, c
                          : std::string()));
     line("[Remarks]");
     const char* remark = RULES_getSummaryLabelText(RULES_findSummaryLabel(113), 0);
-    const std::string format = remark && remark[0] ? remark : "Powered by Quoxtera %-10s %25s";
-    const std::string powered = OUTPUT_format(format.c_str(), OUTPUT_versionText().c_str(),
-                                              APP_string(57781, kReg1testWebAddress).c_str());
+    const std::string format = remark && remark[0] ? remark : "Powered by Quoxtera %s";
+    const std::string powered = OUTPUT_format(format.c_str(), OUTPUT_versionText().c_str());
     reg1testWrap(powered, ' ', line);
     const std::string soapbox = reg1testField(h->szSoapbox);
     if (!soapbox.empty())

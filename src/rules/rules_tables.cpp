@@ -210,7 +210,7 @@ const Row kSummaryLabels[] = {
     {111, 57791, "Operators", {"Operators", "", ""}},
     {112, 57792, "Comments", {"Soapbox", "", ""}},
     // The remark line of the summary sheet; it has no user-language text of its own.
-    {113, 0, "Powered by Quoxtera %-10s %25s", {"Powered by Quoxtera %-10s %25s", "", ""}},
+    {113, 0, "Powered by Quoxtera %s", {"Powered by Quoxtera %s", "", ""}},
     {114, 58644, "Dupes are included in QSO counts and avg calculations",
      {"Dupes are included in QSO counts and avg calculations", "", ""}},
     {115, 58645, "Dupes are not included in QSO counts neither avg calculations",

@@ -145,12 +145,16 @@ protected:
         LOG_openLog("", 1);
         OUTPUT_setClock(nullptr);
     }
-    // Writes and opens the log, then computes the summary as the summary window does.
-    void open(const Station& s, const std::vector<Qso>& qsos, const std::string& name = "TEST.qx4")
+    // Writes and opens the log, then computes the summary as the summary window does
+    // (unless the window is closed).
+    void open(const Station& s, const std::vector<Qso>& qsos, const std::string& name = "TEST.qx4",
+              bool summaryShown = true)
     {
         qxtest::writeFile(dir.file(name), logBytes(s, qsos));
         ASSERT_EQ(LOG_openLog(dir.file(name), 1), 1);
         ASSERT_EQ(LOG_getQsoCount(), int(qsos.size()));
+        if (!summaryShown)
+            return;
         tagSUMMARY_CELL cell;
         for (int row = 0; RULES_getSummaryCell(row, 0, &cell, 0) >= 0; ++row)
             for (int column = 1; RULES_getSummaryCell(row, column, &cell, 0) >= 0; ++column) {

@@ -12,6 +12,7 @@
 #include "output/output_file.h"
 #include "output/output_prompts.h"
 #include "output_log_fixture.h"
+#include "rules/points_tally.h"
 
 #include <gtest/gtest.h>
 
@@ -281,6 +282,40 @@ TEST_F(OutputTest, HeaderAsksForTheSectionOfAUsStation)
         const std::string log = qxtest::readFile(dir.file("US.log"));
         EXPECT_NE(log.find("CONTEST: CQ-WW-CW\r\n" + std::string(c.location)), std::string::npos) << log;
         EXPECT_NE(log.find("CATEGORY-BAND: 20M\r\n"), std::string::npos);
+    }
+}
+
+// The claimed score is the log's own when the file is written, whether or not the
+// summary window has drawn its table since the last QSO.
+TEST_F(OutputTest, ClaimedScoreIsTheLogsWithTheSummaryWindowClosed)
+{
+    Station cqww;
+    Station vhf;
+    vhf.call = "SM5XYZ";
+    vhf.grid = "JO89KJ";
+    vhf.contest = 1;
+    struct Case {
+        const char* name;
+        Station station;
+        std::vector<Qso> qsos;
+    } cases[] = {
+        {"CQWW", cqww,
+         {{"DL1AB", 5, 0, 140255, "59914", 0}, {"K1ZZ", 7, 0, 210300, "59905", 3}, {"JA1XY", 3, 0, 70150, "59925", 10}}},
+        {"VHF", vhf,
+         {{"OH1AA", 12, 0, 1443000, "599001", 0, "", 0, "", "STN1", 0, 0, "KP20LE"},
+          {"LA1BB", 12, 1, 1443125, "59002", 3, "", 0, "", "STN1", 0, 0, "JO59LL"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.station, c.qsos, std::string(c.name) + "_SHOWN.qx4");
+        const int shown = POINTS_getExtra();
+        ASSERT_GT(shown, 0);
+        LOG_openLog("", 1);
+        open(c.station, c.qsos, std::string(c.name) + ".qx4", false);
+        MAKELOG_do(dir.file(c.name), MAKELOG_CABRILLO, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        const std::string log = qxtest::readFile(dir.file(std::string(c.name) + ".log"));
+        EXPECT_NE(log.find("CLAIMED-SCORE: " + std::to_string(shown) + "\r\n"), std::string::npos) << log;
+        LOG_openLog("", 1);
     }
 }
 

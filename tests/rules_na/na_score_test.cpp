@@ -294,6 +294,26 @@ TEST_F(NaScore, FieldDayPowerFactor)
     }
 }
 
+// Field Day counts a station once per band in each of CW, phone and digital, and FM is
+// phone (once the power factor, low power here: CW and digital 4, phone 2).
+TEST_F(NaScore, FieldDayDupesByCwPhoneAndDigitalWithFmAsPhone)
+{
+    openPatched(station("K1ABC", "EMA", QX_CONTEST_ARRL_FD, 2, 1),
+                {{"W1AW", B20, RTTY, 140800, "1D", 0, "", 0, "CT"},
+                 {"W1AW", B20, FT8, 140740, "1D", 2, "", 0, "CT"}, // digital again: dupe
+                 {"W1AW", B20, CW, 140250, "1D", 4, "", 0, "CT"},
+                 {"W2AA", B10, FM, 295000, "2A", 6, "", 0, "ENY"},
+                 {"W2AA", B10, SSB, 285000, "2A", 8, "", 0, "ENY"}, // phone again: dupe
+                 {"W2AA", B40, FT4, 70475, "2A", 10, "", 0, "ENY"}},
+                {fieldDayClass("1A")});
+    std::vector<bool> dupes;
+    for (int i = 0; i < LOG_getQsoCount(); ++i)
+        dupes.push_back((LOG_getQso(i)->dwFlags & QSO_FLAG_DUPE) != 0);
+    EXPECT_EQ(dupes, (std::vector<bool> {false, true, false, false, true, false}));
+    EXPECT_EQ(points(), (std::vector<int> {4, 0, 4, 2, 0, 4}));
+    EXPECT_EQ(score(), 14) << scoreText;
+}
+
 // Which side of a contest the own station is on, and what follows from it.
 TEST_F(NaScore, OwnStationSides)
 {

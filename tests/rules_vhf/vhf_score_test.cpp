@@ -520,16 +520,16 @@ TEST_F(VhfScore, LocatorSquareDupeSheetsCountAStationAgainInAnotherSquareAndARov
     EXPECT_EQ(LOG_getQso(2)->dwFlags & QSO_FLAG_DUPE, QSO_FLAG_DUPE);
 }
 
-TEST_F(VhfScore, AQsoThatDoesNotCountScoresItsDistanceOnlyInIaruVhfAndCw)
+TEST_F(VhfScore, AQsoThatDoesNotCountScoresNothing)
 {
     // OH1AA in KP20LE, 461 km from JO89KJ, and the station's own callsign from the same
     // square: the rules refuse the second, the log marks it "does not count" (0x100), and
-    // only IARU VHF and CW still give it its kilometres.
+    // it scores no kilometres, in IARU VHF and CW as in their neighbours.
     const struct {
         int contest, band;
         uint32_t frequency;
         int refused;
-    } cases[] = {{QX_CONTEST_IARU_VHF, B144, f144, 461}, {QX_CONTEST_IARU_CW, B144, f144, 461},
+    } cases[] = {{QX_CONTEST_IARU_VHF, B144, f144, 0},   {QX_CONTEST_IARU_CW, B144, f144, 0},
                  {QX_CONTEST_IARU_UHF, B432, f432, 0},   {QX_CONTEST_IARU_R1_50MHZ, B50, f50, 0},
                  {QX_CONTEST_THF_EU, B144, f144, 0},     {QX_CONTEST_THF_EU_GRIDSQUARE_NO_DIST, B144, f144, 0}};
     for (const auto& c : cases) {

@@ -11,6 +11,7 @@
 #include "log/store/qso_record.h"
 #include "rules/current_rules.h"
 #include "rules/points_tally.h"
+#include "rules/dupe_mode.h"
 #include "rules/rules_access.h"
 #include "log/index/stats_data.h"
 #include "platform/cpu_cores.h"
@@ -64,7 +65,7 @@ void makeKey(const char* callsign, char* key)
 int modeKeyOf(const tagQSO_v4* q, bool locatorModeKey = g_locatorModeKey)
 {
     if (!locatorModeKey)
-        return q->nModeID;
+        return RULES_getDupeMode(q->nModeID);
     // Only the square is read: while a read's QSO is filed ahead, the count may write the
     // end of its locator.
     constexpr size_t kSquare = 4;

@@ -1,8 +1,11 @@
+#include "log/file/log_accessors.h"
 #include "log/index/zone_tracker.h"
 #include "log/store/log_header.h"
 #include "log/store/qso_record.h"
 #include "rules/lcr_rule_templates.h"
 #include "refdata/country_resolver.h"
+#include "rules/contest_ids.h"
+#include "rules/dupe_mode.h"
 #include "rules/na/rules_na.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
@@ -150,7 +153,17 @@ int CRulesArrlFd::GetQsoPoints(const tagQSO_v4* qso)
 {
     if (!EntityOf(qso) || (qso->dwFlags & QSO_FLAG_NOT_COUNTED))
         return 0;
-    return (qso->nModeID == QX_MODE_SSB ? 1 : 2) * nPowerFactor;
+    const bool phone = qso->nModeID == QX_MODE_SSB || qso->nModeID == QX_MODE_FM;
+    return (phone ? 1 : 2) * nPowerFactor;
+}
+
+// A station counts once per band in each of CW, phone and digital: FM files with SSB and
+// every digital mode with RTTY, so the phone and digital columns still read them there.
+int RULES_getDupeMode(int mode)
+{
+    if (LOG_getContestId() != QX_CONTEST_ARRL_FD || mode == QX_MODE_CW || mode == QX_MODE_SSB)
+        return mode;
+    return mode == QX_MODE_FM ? QX_MODE_SSB : QX_MODE_RTTY;
 }
 
 int CRulesArrlFd::ValueOf(int key, int band, int mode)

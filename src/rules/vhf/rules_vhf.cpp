@@ -228,8 +228,6 @@ CRulesIaruVhf::CRulesIaruVhf()
 }
 
 // The IARU VHF sponsors score every logged QSO; checking removes the bad ones.
-int CRulesIaruVhf::GetQsoPoints(const tagQSO_v4* qso) { return qso->nDistance; }
-
 CRulesIaruCw::CRulesIaruCw() { bSelfSpotPermitted = 1; }
 
 CRulesIaruUhf::CRulesIaruUhf()

@@ -96,7 +96,6 @@ void VHF_setBands5070(CRules* rules);
 class CRulesIaruVhf : public CRulesVhf {
 public:
     CRulesIaruVhf();
-    int GetQsoPoints(const tagQSO_v4* qso) override;
 };
 
 class CRulesIaruCw : public CRulesIaruVhf {

@@ -268,10 +268,10 @@ void CSylk::NumberCell(int row, int col, int value) { m_out += MULT_format("C;Y%
 std::string MULT_footerLine()
 {
     const char* label = RULES_getSummaryLabelText(RULES_findSummaryLabel(113), 0);
-    const std::string pattern = label && label[0] ? label : "Powered by Quoxtera %-10s %25s";
+    const std::string pattern = label && label[0] ? label : "Powered by Quoxtera %s";
     std::string version;
     TOOLS_getVersionText(version);
-    return MULT_format(pattern.c_str(), version.c_str(), APP_string(57781, "https://quoxtera.example/").c_str());
+    return MULT_format(pattern.c_str(), version.c_str());
 }
 
 bool MULT_buildCopy(const std::string& title, const Display& d, bool callArea, Copy& out)

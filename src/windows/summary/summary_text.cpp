@@ -17,9 +17,6 @@
 
 namespace {
 
-// The maker's address on the closing line.
-constexpr char kSummaryWebAddress[] = "https://quoxtera.example.org";
-
 std::string sheetFormat(const char* pattern, ...)
 {
     char buffer[2048];
@@ -164,7 +161,7 @@ std::string SUMMARY_poweredByLine(int column)
 {
     std::string version;
     TOOLS_getVersionText(version);
-    return sheetFormat(sheetLabel(113, column), version.c_str(), kSummaryWebAddress);
+    return sheetFormat(sheetLabel(113, column), version.c_str());
 }
 
 bool SUMMARY_buildText(std::string& text)

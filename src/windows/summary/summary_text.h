@@ -19,8 +19,8 @@ std::string SUMMARY_buildClipboardHtml(const std::string& text);
 // The RTF document: Courier New, the bold range marked, every line break a paragraph.
 std::string SUMMARY_buildClipboardRtf(const std::string& text, int boldStart, int boldEnd);
 
-// The closing line of the sheets and tables: the program's version and the maker's
-// address in the label of key 113 (column 0 English, -1 the user's language).
+// The closing line of the sheets and tables: the program's version in the label of key
+// 113 (column 0 English, -1 the user's language).
 std::string SUMMARY_poweredByLine(int column);
 
 // The QSO with the greatest distance on a band, -1 when the band has none.
