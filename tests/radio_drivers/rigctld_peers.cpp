@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <vector>
 
 namespace qxtest {
 
@@ -94,35 +95,52 @@ FakeRigctld::~FakeRigctld()
 
 void FakeRigctld::Run()
 {
-    while (!m_stop) {
-        pollfd p{m_listen, POLLIN, 0};
-        if (::poll(&p, 1, 20) <= 0)
-            continue;
-        const int fd = ::accept(m_listen, nullptr, nullptr);
-        if (fd < 0)
-            continue;
-        ++m_connections;
-        m_drop = false;
+    struct Client {
+        int fd;
         std::string pending;
-        while (!m_stop && !m_drop) {
-            pollfd c{fd, POLLIN, 0};
-            if (::poll(&c, 1, 20) <= 0)
+    };
+    std::vector<Client> clients;
+    while (!m_stop) {
+        if (m_drop.exchange(false)) {
+            for (const Client& c : clients)
+                ::close(c.fd);
+            clients.clear();
+        }
+        std::vector<pollfd> fds{{m_listen, POLLIN, 0}};
+        for (const Client& c : clients)
+            fds.push_back({c.fd, POLLIN, 0});
+        if (::poll(fds.data(), fds.size(), 20) <= 0)
+            continue;
+        for (size_t i = clients.size(); i > 0; --i) {
+            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
                 continue;
+            Client& c = clients[i - 1];
             char chunk[512];
-            const ssize_t n = ::read(fd, chunk, sizeof chunk);
-            if (n <= 0)
-                break;
-            pending.append(chunk, size_t(n));
-            for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
-                const std::string line = pending.substr(0, end);
-                pending.erase(0, end + 1);
+            const ssize_t n = ::read(c.fd, chunk, sizeof chunk);
+            if (n <= 0) {
+                ::close(c.fd);
+                clients.erase(clients.begin() + long(i - 1));
+                continue;
+            }
+            c.pending.append(chunk, size_t(n));
+            for (size_t end; (end = c.pending.find('\n')) != std::string::npos;) {
+                const std::string line = c.pending.substr(0, end);
+                c.pending.erase(0, end + 1);
                 const std::string reply = m_answer(line);
                 if (!reply.empty())
-                    (void)!::write(fd, reply.data(), reply.size());
+                    (void)!::write(c.fd, reply.data(), reply.size());
             }
         }
-        ::close(fd);
+        if (fds[0].revents & POLLIN) {
+            const int fd = ::accept(m_listen, nullptr, nullptr);
+            if (fd >= 0) {
+                ++m_connections;
+                clients.push_back({fd, {}});
+            }
+        }
     }
+    for (const Client& c : clients)
+        ::close(c.fd);
 }
 
 std::string dummyRigctldReply(const std::string& command, const std::string& frequency, const std::string& mode)

@@ -38,7 +38,7 @@ private:
 int freeRigctldPort();
 
 // A TCP server on 127.0.0.1 that answers each received line with what `answer` returns
-// ("" answers nothing); one client at a time, the next accepted when it goes.
+// ("" answers nothing), to every client that connects, as rigctld serves several.
 class FakeRigctld {
 public:
     using Answer = std::function<std::string(const std::string& line)>;
@@ -46,7 +46,7 @@ public:
     ~FakeRigctld();
     int port() const { return m_port; }
     int Connections() const { return m_connections.load(); }
-    // Closes the client's connection now.
+    // Closes the clients' connections now.
     void Drop() { m_drop = true; }
 
 private:

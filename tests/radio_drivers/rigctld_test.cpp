@@ -5,12 +5,17 @@
 #include "rigctld_peers.h"
 #include "../ports/serial_peers.h"
 
+#include "foundation/band_utils.h"
 #include "foundation/frame_status_text_access.h"
 #include "radio/drivers/rigctld/omnirig_link.h"
 #include "radio/drivers/rigctld/radio_omnirig.h"
 #include "radio/frequency_offsets.h"
 
 #include <gtest/gtest.h>
+
+#include <mutex>
+#include <utility>
+#include <vector>
 
 using namespace qxtest;
 
@@ -266,6 +271,81 @@ TEST_F(Rigctld, WhatTheServerCannotDoIsNotAskedAgain)
     ASSERT_TRUE(OMNIRIG_readCache(1, &c));
     EXPECT_FALSE(OMNIRIG_hasVfoState(c));
     EXPECT_FALSE(c.readable & omnirig::kVfoMask);
+}
+
+// Raw CAT bytes go to the rig through the server's send_cmd, in turn with the frequency,
+// mode and split orders; text as it is, anything else as hex bytes.
+TEST_F(Rigctld, RawCommandsGoThroughSendCmdInTurnWithTheOrders)
+{
+    std::mutex lock;
+    std::vector<std::string> orders; // what the server was told to do, in arrival order
+    FakeRigctld fake([&](const std::string& line) -> std::string {
+        if (line == "+\\dump_caps")
+            return "dump_caps:\nCan set Frequency:\tY\nCan get Mode:\tY\nCan set Mode:\tY\nCan get VFO:\tY\n"
+                   "Can set VFO:\tY\nCan get Split VFO:\tY\nCan set Split VFO:\tY\nMode list: CW USB LSB\nRPRT 0\n";
+        if (line == "+v")
+            return "get_vfo:\nVFO: VFOA\nRPRT 0\n";
+        if (line == "+s")
+            return "get_split_vfo:\nSplit: 0\nTX VFO: VFOA\nRPRT 0\n";
+        const char first = line.size() > 1 ? line[1] : 0;
+        if (first == 'w' || first == 'F' || first == 'M' || first == 'V' || first == 'S') {
+            std::lock_guard g(lock);
+            orders.push_back(line.substr(1));
+            return "done:\nRPRT 0\n";
+        }
+        return dummyRigctldReply(line, "14025000", "CW");
+    });
+    auto taken = [&] {
+        std::lock_guard g(lock);
+        return std::exchange(orders, {});
+    };
+    auto count = [&] {
+        std::lock_guard g(lock);
+        return orders.size();
+    };
+    useRigctld(0, fake.port());
+    startPorts();
+    ASSERT_TRUE(pollUntil([&] { return sawFrequency(0, 140250, 0); })) << status();
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"Kenwood text", "FA00014010000;", "w FA00014010000;"},
+        {"CI-V frame", std::string("\xFE\xFE\x94\xE0\x03\xFD", 6), "w \\0xFE\\0xFE\\0x94\\0xE0\\0x03\\0xFD"},
+        {"text with a blank", "MD 3;", "w \\0x4D\\0x44\\0x20\\0x33\\0x3B"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RADIO_sendText(c.bytes.data(), 0, int(c.bytes.size()));
+        EXPECT_TRUE(waitFor([&] { return count() > 0; }));
+        EXPECT_EQ(taken(), std::vector<std::string>{c.line});
+    }
+
+    // In turn: frequency, raw text, then a band recalled with its mode.
+    RADIO_setFrequency(140100, 0);
+    RADIO_sendText("FR0;", 0, 4);
+    RADIO_recallBandMemory(TOOLS_getBandFromFrequency(70250), 0, 0);
+    EXPECT_TRUE(waitFor([&] { return count() >= 4; }));
+    std::vector<std::string> got = taken();
+    ASSERT_EQ(got.size(), 4u) << ::testing::PrintToString(got);
+    EXPECT_EQ(got[0], "F 14010000");
+    EXPECT_EQ(got[1], "w FR0;");
+    EXPECT_EQ(got[2], "M CW 0");
+    EXPECT_EQ(got[3].rfind("F 7", 0), 0u) << got[3];
+
+    // Split: receive on the own VFO, transmit tuned on the other, then split on.
+    pollUntil([&] { return false; }, 300);
+    RADIO_setSplit(70300, 0);
+    EXPECT_TRUE(waitFor([&] { return count() >= 5; }));
+    got = taken();
+    ASSERT_EQ(got.size(), 5u);
+    EXPECT_EQ(got[1], "V VFOB");
+    EXPECT_EQ(got[2], "F 7030000");
+    EXPECT_EQ(got[3], "V VFOA");
+    EXPECT_EQ(got[4], "S 1 VFOB");
 }
 
 TEST_F(Rigctld, ModeTable)

@@ -22,6 +22,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <utility>
+#include <vector>
+
 TEST(RigctldInTheFrame, RigChangesMoveTheEntryLineAndATypedFrequencyTunesTheRig)
 {
     qxtest::TempDir dir;
@@ -75,6 +79,72 @@ TEST(RigctldInTheFrame, RigChangesMoveTheEntryLineAndATypedFrequencyTunesTheRig)
     server.Rigctl("F 14030000");
     qxtest::settle(300);
     EXPECT_EQ(RADIO_getFrequency(0), 140100u);
+    frame.reset();
+    unsetenv("XDG_RUNTIME_DIR");
+}
+
+// Raw CAT on a model 6000 radio in the real main window: a script bound to a text command
+// sends text and hex bytes with qxRadio, and both reach rigctld as "w" (send_cmd) lines. A
+// band typed in the entry line sends the band's mode and frequency; a typed frequency sends
+// the frequency alone.
+TEST(RigctldInTheFrame, RawCatOfAScriptAndATextCommandArriveAsSendCmd)
+{
+    qxtest::TempDir dir;
+    qxtest::MessageBoxRecorder boxes;
+    std::mutex lock;
+    std::vector<std::string> orders;
+    qxtest::FakeRigctld fake([&](const std::string& line) -> std::string {
+        if (line == "+\\dump_caps")
+            return "dump_caps:\nCan set Frequency:\tY\nCan get Mode:\tY\nCan set Mode:\tY\nMode list: CW USB LSB\n"
+                   "RPRT 0\n";
+        const char first = line.size() > 1 ? line[1] : 0;
+        if (first == 'w' || first == 'F' || first == 'M') {
+            std::lock_guard g(lock);
+            orders.push_back(line.substr(1));
+            return "done:\nRPRT 0\n";
+        }
+        return qxtest::dummyRigctldReply(line, "7025000", "CW");
+    });
+    auto taken = [&] {
+        std::lock_guard g(lock);
+        return std::exchange(orders, {});
+    };
+    auto count = [&] {
+        std::lock_guard g(lock);
+        return orders.size();
+    };
+    const std::string root = dir.path() + "root/";
+    qxtest::writeFile(qxtest::dataFolder(root, "scripts/") + "rawcat.qxs",
+                      "qxRadio:Send(\"FA00014010000;\")\nqxRadio:SendHex(\"fefe94e003fd\")\n");
+    auto frame = qxtest::startWithRadio(dir, "/dev/null", 6000, 0,
+                                        "[RADIO1]\nRigctldPort=" + std::to_string(fake.port()) +
+                                            "\n[ScriptKeys]\nKey0=0 0\nArgument0=\nScript0=rawcat\nTextCmd0=RAWCAT\n");
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(qxtest::waitFor([&] { return frame->IsLogOpen(); }))
+        << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
+    ASSERT_TRUE(qxtest::waitFor([&] { return RADIO_getFrequency(0) == 70250u; })) << RADIO_getFrequency(0);
+    qxtest::settle(300);
+    taken();
+
+    auto* entry = reinterpret_cast<QWidget*>(frame->EntryWindow());
+    QTest::keyClicks(entry, QStringLiteral("RAWCAT"));
+    QTest::keyClick(entry, Qt::Key_Return);
+    EXPECT_TRUE(qxtest::waitFor([&] { return count() >= 2; }));
+    EXPECT_EQ(taken(), (std::vector<std::string>{"w FA00014010000;", "w \\0xFE\\0xFE\\0x94\\0xE0\\0x03\\0xFD"}));
+
+    QTest::keyClicks(entry, QStringLiteral("14010"));
+    QTest::keyClick(entry, Qt::Key_Return);
+    EXPECT_TRUE(qxtest::waitFor([&] { return count() >= 1; }));
+    qxtest::settle(300);
+    EXPECT_EQ(taken(), std::vector<std::string>{"F 14010000"});
+
+    QTest::keyClicks(entry, QStringLiteral("40"));
+    QTest::keyClick(entry, Qt::Key_Return);
+    EXPECT_TRUE(qxtest::waitFor([&] { return count() >= 2; }));
+    const std::vector<std::string> recall = taken();
+    ASSERT_EQ(recall.size(), 2u);
+    EXPECT_EQ(recall[0], "M CW 0");
+    EXPECT_EQ(recall[1].rfind("F 70", 0), 0u) << recall[1];
     frame.reset();
     unsetenv("XDG_RUNTIME_DIR");
 }

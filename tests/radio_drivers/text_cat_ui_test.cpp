@@ -14,11 +14,20 @@
 #include "radio/ui/split_frequency_dlg.h"
 #include "foundation/frame_messages.h"
 #include "foundation/windows/edit_controls.h"
+#include "ports/ui/interfaces_setup_dlg.h"
+#include "ports/ui/port_props_dlg.h"
 #include "radio_frame_start.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -27,6 +36,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -249,4 +259,111 @@ TEST_F(KenwoodInTheFrame, SplitTextReachesTheRigAndAltF5KeepsTheOtherVfo)
         const std::string sent = ordersSince(rig->Received(), mark);
         return sent.find("FA00014025000;") != std::string::npos && sent.find("FB00014030000;FT1;") != std::string::npos;
     }, 2000)) << ordersSince(rig->Received(), mark);
+}
+
+// A USB CAT cable as a newcomer connects it: the adapter (a pseudo-terminal under a by-id
+// name in a device folder of the test's own) is offered for a COM port in Configure
+// interfaces, chosen, written to [SerialDevices], and the Kenwood behind it follows a
+// frequency typed in the entry line. Unplugged, the next start shows the mapped port as
+// missing, on the status line and in the dialog, with no error box.
+TEST(UsbCatCable, ChosenInTheDialogItsRigFollowsAQsyAndUnpluggedItShowsAsMissing)
+{
+    using D = CInterfaceSetupDlg;
+    qxtest::TempDir dir;
+    qxtest::MessageBoxRecorder boxes;
+    const std::string devices = dir.file("dev");
+    const std::string link = devices + "/serial/by-id/usb-Kenwood_TS-590S-if00-port0";
+    std::filesystem::create_directories(devices + "/serial/by-id");
+    setenv("QX_SERIAL_DEVICE_DIR", devices.c_str(), 1);
+    auto pty = std::make_unique<qxtest::PtyPair>(dir);
+    ASSERT_TRUE(pty->ok());
+    std::filesystem::create_symlink(pty->a, link);
+    auto rig = std::make_unique<KenwoodRig>(pty->b);
+    rig->SetIf(kenwoodIfAnswer(7025000, '3'));
+
+    // A CW log with radio 1 a Kenwood and no port yet.
+    const std::string root = dir.path() + "root/";
+    const std::string ini = root + "cfg/qx.ini";
+    setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+    qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
+                      qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
+    qxtest::dataFolder(root, "cfg/");
+    qxtest::writeFile(ini, "[Interfaces]\nRADIO1=1\n");
+    const std::string log = dir.file("cw.qx4");
+    tagLOG_HEADER header{};
+    LOG_initHeader(&header);
+    std::strcpy(header.szMyCall, "F5XYZ");
+    header.nContestId = 200; // CQ WW DX
+    header.nModeCategoryId = 0;
+    LOG_saveHeader(&header, log.c_str());
+    auto frame = qxtest::startQx(root, {QString::fromStdString(log)});
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(settleUntil([&] { return frame->IsLogOpen(); }));
+    QAction* configure = frame->menuBar()->findChild<QAction*>(QStringLiteral("cmd32868"));
+    ASSERT_NE(configure, nullptr);
+
+    constexpr int kRow = 3; // COM4
+    bool offered = false;
+    QTimer::singleShot(50, [&] {
+        auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->Check(D::ROW_CHECK_IDS[kRow])->isEnabled()) << "a device is there to take";
+        d->Check(D::ROW_CHECK_IDS[kRow])->setChecked(true);
+        QComboBox* kind = d->List(D::ROW_KIND_IDS[kRow]);
+        kind->setCurrentIndex(kind->findData(DEVICE_KIND_RADIO1));
+        QTimer::singleShot(50, [&] {
+            auto* p = qobject_cast<CComPortPropertyDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(p, nullptr);
+            QComboBox* list = p->List(CComPortPropertyDlg::IDC_DEVICE);
+            ASSERT_NE(list, nullptr);
+            const int at = list->findData(QString::fromStdString(link));
+            offered = at >= 0;
+            list->setCurrentIndex(at);
+            p->Recommended()->click(); // the Kenwood's 4800 8N2
+            p->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        d->Button(D::ROW_CONFIGURE_IDS[kRow])->click();
+        EXPECT_EQ(d->DeviceLabel(kRow)->text(), QStringLiteral("usb-Kenwood_TS-590S-if00-port0"));
+        d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    configure->trigger();
+    EXPECT_TRUE(offered);
+    EXPECT_TRUE(boxes.boxes.empty()) << (boxes.boxes.empty() ? "" : boxes.boxes[0].text);
+    const std::string written = qxtest::readFile(ini);
+    const size_t section = written.find("[SerialDevices]");
+    EXPECT_NE(section, std::string::npos) << written;
+    EXPECT_NE(written.find("COM4=" + link, section), std::string::npos) << written;
+    ASSERT_NE(dynamic_cast<CRadioKenwood*>(RADIO_getDriver(0)), nullptr);
+    EXPECT_TRUE(settleUntil([&] { return RADIO_getFrequency(0) == 70250u; })) << RADIO_getFrequency(0);
+
+    auto* entry = reinterpret_cast<QWidget*>(frame->EntryWindow());
+    QTest::keyClicks(entry, QStringLiteral("14010"));
+    QTest::keyClick(entry, Qt::Key_Return);
+    EXPECT_TRUE(settleUntil([&] { return rig->Received().find("FA00014010000;") != std::string::npos; }))
+        << rig->Received();
+
+    // Unplugged between two runs of the program.
+    frame.reset();
+    rig.reset();
+    pty.reset();
+    std::filesystem::remove(link);
+    frame = qxtest::startQx(root, {QString::fromStdString(log)});
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(settleUntil([&] { return frame->IsLogOpen(); }));
+    const std::string missing = "COM4: " + link + " is missing; waiting for it";
+    EXPECT_TRUE(settleUntil([&] { return frame->StatusText(2).find(missing) != std::string::npos; }))
+        << frame->StatusText(2);
+    EXPECT_TRUE(boxes.boxes.empty()) << (boxes.boxes.empty() ? "" : boxes.boxes[0].text);
+    QTimer::singleShot(50, [&] {
+        auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->Check(D::ROW_CHECK_IDS[kRow])->isChecked());
+        EXPECT_EQ(d->DeviceLabel(kRow)->text(), QStringLiteral("usb-Kenwood_TS-590S-if00-port0 missing"));
+        d->reject();
+    });
+    configure = frame->menuBar()->findChild<QAction*>(QStringLiteral("cmd32868"));
+    configure->trigger();
+    frame.reset();
+    unsetenv("QX_SERIAL_DEVICE_DIR");
+    unsetenv("XDG_RUNTIME_DIR");
 }

@@ -7,6 +7,7 @@
 #include "network/protocol_advanced_settings.h"
 #include "platform/audio/audio_devices.h"
 #include "platform/message_box.h"
+#include "platform/serial_devices.h"
 #include "ports/serial_settings.h"
 #include "ports/so2r/ezmaster_link.h"
 #include "ports/ui/port_props_dlg.h"
@@ -168,17 +169,31 @@ CInterfaceSetupDlg::CInterfaceSetupDlg(QWidget* parent)
         auto* configure = new QPushButton(QStringLiteral("Configure..."), ports);
         named(configure, ROW_CONFIGURE_IDS[r]);
         configure->setAutoDefault(false);
+        auto* device = new QLabel(ports);
+        device->setObjectName(QStringLiteral("device%1").arg(r));
+        device->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("ttyUSB00 missing")));
         grid->addWidget(check, r, 0);
         grid->addWidget(kind, r, 1);
         grid->addWidget(summary, r, 2);
         grid->addWidget(configure, r, 3);
+        grid->addWidget(device, r, 4);
         connect(check, &QCheckBox::toggled, this, [this, r](bool on) {
             if (m_showing)
                 return;
+            // A port ticked whose device is not there takes a device of the machine that no
+            // port has yet; Configure... chooses another.
+            const int port = m_offset + r + 1;
+            if (on && !PORTS_isNetworkPort(port) && !deviceThere(port)) {
+                if (std::string free = freeDevice(); !free.empty())
+                    m_devices[size_t(port)] = free;
+            } else if (!on && !PORTS_isNetworkPort(port)) {
+                m_devices[size_t(port)] = m_storedDevices[size_t(port)];
+            }
             List(ROW_KIND_IDS[r])->setEnabled(on);
             Edit(ROW_SUMMARY_IDS[r])->setEnabled(on);
             Button(ROW_CONFIGURE_IDS[r])->setEnabled(on);
             storeKinds();
+            showRows();
         });
         connect(kind, &QComboBox::currentIndexChanged, this, [this] {
             if (!m_showing)
@@ -192,7 +207,14 @@ CInterfaceSetupDlg::CInterfaceSetupDlg(QWidget* parent)
     m_scroll->setSingleStep(1);
     m_scroll->setPageStep(IFACE_PAGE_STEP);
     m_scroll->setFixedWidth(style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-    grid->addWidget(m_scroll, 0, 4, ROWS, 1);
+    grid->addWidget(m_scroll, 0, 5, ROWS, 1);
+    auto* hint = new QLabel(QStringLiteral("Each COM port stands for a serial device of this machine: tick it and "
+                                           "choose its device with Configure... (USB-serial cables by their "
+                                           "/dev/serial/by-id names). A device you may not open asks for the group "
+                                           "dialout."),
+                            ports);
+    hint->setWordWrap(true);
+    grid->addWidget(hint, ROWS, 0, 1, 6);
     connect(m_scroll, &QScrollBar::valueChanged, this, [this](int value) {
         m_offset = std::clamp(value, 0, static_cast<int>(MAX_OFFSET));
         showRows();
@@ -361,11 +383,8 @@ CInterfaceSetupDlg::CInterfaceSetupDlg(QWidget* parent)
     right->addStretch();
     right->addWidget(buttons);
 
-    // A COM port is there when the device path it stands for exists.
-    for (int port = 1; port <= LOCAL_PORT_COUNT; ++port) {
-        std::error_code ec;
-        m_comExists[port] = std::filesystem::exists(SERIAL_getDevicePath(port), ec);
-    }
+    for (int port = 1; port <= LOCAL_PORT_COUNT; ++port)
+        m_devices[size_t(port)] = m_storedDevices[size_t(port)] = SERIAL_getDevicePath(port);
     showRows();
     updateAdvanced();
 }
@@ -392,17 +411,51 @@ QPushButton* CInterfaceSetupDlg::Button(int id) const
     return findChild<QPushButton*>(QString::number(id));
 }
 
+QLabel* CInterfaceSetupDlg::DeviceLabel(int row) const
+{
+    return findChild<QLabel*>(QStringLiteral("device%1").arg(row));
+}
+
+bool CInterfaceSetupDlg::deviceThere(int port) const
+{
+    std::error_code ec;
+    return std::filesystem::exists(m_devices[size_t(port)], ec);
+}
+
+std::string CInterfaceSetupDlg::freeDevice() const
+{
+    for (const std::string& device : platform::listSerialDevices()) {
+        bool taken = false;
+        for (int port = 1; port <= LOCAL_PORT_COUNT && !taken; ++port)
+            taken = platform::sameSerialDevice(device, m_devices[size_t(port)]);
+        if (!taken)
+            return device;
+    }
+    return {};
+}
+
 void CInterfaceSetupDlg::showRows()
 {
     m_showing = true;
+    const bool deviceToTake = !freeDevice().empty();
     for (int r = 0; r < ROWS; ++r) {
         const int port = m_offset + r + 1, i = port - 1;
         char name[16];
         PORTS_formatPortName(name, port);
         QCheckBox* check = Check(ROW_CHECK_IDS[r]);
         check->setText(QString::fromLatin1(name));
-        check->setEnabled(PORTS_isNetworkPort(port) || m_comExists[port]);
+        // A COM port is there when its device is, or when the machine has a device that no
+        // port stands for yet, which ticking it takes.
+        const bool local = !PORTS_isNetworkPort(port);
+        const bool there = local && deviceThere(port);
+        check->setEnabled(!local || there || deviceToTake);
         const bool used = m_config->kind[i] != DEVICE_KIND_NONE;
+        QLabel* device = DeviceLabel(r);
+        const std::string path = local ? m_devices[size_t(port)] : std::string();
+        const QString shortName = qxui::fromLocal8(path.substr(path.rfind('/') + 1));
+        device->setText(!local || !used ? QString() : there ? shortName : shortName + QStringLiteral(" missing"));
+        device->setToolTip(qxui::fromLocal8(path));
+        device->setStyleSheet(local && used && !there ? QStringLiteral("color: #c00000") : QString());
         check->setChecked(used);
         QComboBox* kind = List(ROW_KIND_IDS[r]);
         kind->setCurrentIndex(std::max(0, kind->findData(m_config->kind[i])));
@@ -457,11 +510,11 @@ void CInterfaceSetupDlg::configurePort(int row)
     int modelIndex = 0;
     if (kind == DEVICE_KIND_RADIO1 || kind == DEVICE_KIND_RADIO2)
         modelIndex = List(kind == DEVICE_KIND_RADIO1 ? IDC_MODEL1 : IDC_MODEL2)->currentIndex();
-    CComPortPropertyDlg dialog(m_config.get(), i, kind, RecommendedWord(kind, modelIndex), modelIndex,
-                               PORTS_isNetworkPort(port), this);
+    const bool network = PORTS_isNetworkPort(port);
+    CComPortPropertyDlg dialog(m_config.get(), i, kind, RecommendedWord(kind, modelIndex), modelIndex, network, this,
+                               network ? nullptr : &m_devices[size_t(port)]);
     if (dialog.DoModal() == platform::IDOK)
-        for (int r = 0; r < ROWS; ++r)
-            Edit(ROW_SUMMARY_IDS[r])->setText(qxui::fromLocal8(FormatSummary(*m_config, m_offset + r)));
+        showRows();
 }
 
 void CInterfaceSetupDlg::configureLpt()
@@ -534,9 +587,11 @@ bool CInterfaceSetupDlg::checkConfiguration()
         const int kind = c.kind[i];
         if ((kind == DEVICE_KIND_RADIO1 && c.radioModel[0] == IFACE_OMNIRIG_MODEL_ID) ||
             (kind == DEVICE_KIND_RADIO2 && c.radioModel[1] == IFACE_OMNIRIG_MODEL_ID)) {
-            char text[160];
+            char text[400];
             std::snprintf(text, sizeof text,
-                          "OmniRig COM Ports are managed by OmniRig itself:\nPlease disable Radio %d on COM%d.",
+                          "The COM port of a Hamlib rigctld radio is opened by rigctld itself (started as rigctld "
+                          "-m MODEL -r DEVICE); this program reaches it over TCP at the host and port set in the "
+                          "radio window's \"Hamlib rigctld Settings...\".\nPlease disable Radio %d on COM%d.",
                           kind == DEVICE_KIND_RADIO1 ? 1 : 2, i + 1);
             return ifaceRefuse(text);
         }
@@ -635,6 +690,10 @@ void CInterfaceSetupDlg::writeConfiguration()
     CQxSettings& settings = QxSettings();
     for (int i = 0; i < PORT_COUNT; ++i)
         PORTS_writePortLine(c, i);
+    for (int port = 1; port <= LOCAL_PORT_COUNT; ++port)
+        if (m_devices[size_t(port)] != m_storedDevices[size_t(port)])
+            settings.WriteSettingStringByName("SerialDevices", ("COM" + std::to_string(port)).c_str(),
+                                              m_devices[size_t(port)].c_str());
     settings.WriteSettingStringByName(IFACE_SECTION, "LPT1", c.lpt1Enabled ? "1" : "0");
     PORTS_setPttOnDelay(c.pttOnDelay);
     settings.WriteSettingInt(SECTION_Interfaces, KEY_Interfaces_CwKeyingCompensation, c.cwKeyingCompensation);

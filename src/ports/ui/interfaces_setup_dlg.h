@@ -7,9 +7,12 @@
 #include "foundation/windows/extended_dialog.h"
 #include "ports/ports_config.h"
 
+#include <array>
 #include <memory>
+#include <string>
 
 class QCheckBox;
+class QLabel;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -39,6 +42,10 @@ public:
     QLineEdit* Edit(int id) const;
     QPushButton* Button(int id) const;
     QScrollBar* ScrollBar() const { return m_scroll; }
+    // The device column of a row: the device's name, "missing" when it is not plugged in.
+    QLabel* DeviceLabel(int row) const;
+    // The device path local port n stands for, as the dialog would write it.
+    const std::string& Device(int port) const { return m_devices[size_t(port)]; }
     int Offset() const { return m_offset; }
     const tagINTERFACES_CONFIG& Config() const { return *m_config; }
 
@@ -57,12 +64,17 @@ private:
     void updateCivControls(int radio);
     void configurePort(int row);
     void configureLpt();
+    bool deviceThere(int port) const;
+    // A device of the machine that no local port stands for yet, or empty.
+    std::string freeDevice() const;
     bool transferFields();
     bool checkConfiguration();
     void writeConfiguration();
 
     std::unique_ptr<tagINTERFACES_CONFIG> m_config;
-    bool m_comExists[LOCAL_PORT_COUNT + 1] = {};
+    // By port number 1..32: the device each stands for (written to "SerialDevices" at OK
+    // when changed), and as stored.
+    std::array<std::string, LOCAL_PORT_COUNT + 1> m_devices, m_storedDevices;
     int m_offset = 0;
     bool m_showing = false;
     QScrollBar* m_scroll = nullptr;

@@ -3,6 +3,7 @@
 #include "app/ui/qt_platform.h"
 #include "foundation/system_services.h"
 #include "platform/message_box.h"
+#include "platform/serial_devices.h"
 #include "ports/transmit/transmit_lines.h"
 
 #include <QCheckBox>
@@ -19,8 +20,11 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -56,8 +60,9 @@ CComPortPropertyDlg::HostResolver CComPortPropertyDlg::SetHostResolver(HostResol
 }
 
 CComPortPropertyDlg::CComPortPropertyDlg(tagINTERFACES_CONFIG* config, int index, int kind, int settingsWord,
-                                         int modelIndex, bool network, QWidget* parent)
-    : CExtendedDialog(IDD, parent), m_config(config), m_index(index), m_settingsWord(settingsWord)
+                                         int modelIndex, bool network, QWidget* parent, std::string* device)
+    : CExtendedDialog(IDD, parent), m_config(config), m_index(index), m_settingsWord(settingsWord),
+      m_device(network ? nullptr : device)
 {
     SetHelpTopic("Menu:Options#Serial_Ports");
     char caption[64];
@@ -102,6 +107,27 @@ CComPortPropertyDlg::CComPortPropertyDlg(tagINTERFACES_CONFIG* config, int index
     };
     auto* properties = new QGroupBox(QStringLiteral("Port properties"), this);
     auto* pf = new QFormLayout(properties);
+    if (m_device) {
+        // The machine's serial devices, the port's own first when no scan finds it (a device
+        // unplugged, or one outside the device folder).
+        auto* devices = new QComboBox(this);
+        devices->setObjectName(QString::number(IDC_DEVICE));
+        const std::vector<std::string> present = platform::listSerialDevices();
+        int current = -1;
+        for (const std::string& path : present) {
+            devices->addItem(qxui::fromLocal8(path), qxui::fromLocal8(path));
+            if (current < 0 && platform::sameSerialDevice(path, *m_device))
+                current = devices->count() - 1;
+        }
+        if (current < 0 && !m_device->empty()) {
+            std::error_code ec;
+            const bool there = std::filesystem::exists(*m_device, ec);
+            devices->insertItem(0, qxui::fromLocal8(*m_device + (there ? "" : " (missing)")), qxui::fromLocal8(*m_device));
+            current = 0;
+        }
+        devices->setCurrentIndex(std::max(current, 0));
+        pf->addRow(QStringLiteral("Device:"), devices);
+    }
     list(pf, IDC_BAUD, "Bits per seconds:", BAUD_COUNT, PORTS_getBaudText, config->baudIndex[index]);
     list(pf, IDC_DATA_BITS, "Data bits:", 4, PORTS_getDataBitsText, config->dataBitsCode[index]);
     list(pf, IDC_PARITY, "Parity:", 5, PORTS_getParityText, config->parityCode[index]);
@@ -197,6 +223,8 @@ void CComPortPropertyDlg::accept()
     c.dtrMode[i] = List(IDC_DTR)->currentIndex();
     c.rtsMode[i] = List(IDC_RTS)->currentIndex();
     c.lineRadio[i] = List(IDC_ACTIVE_WITH)->currentIndex();
+    if (QComboBox* devices = m_device ? List(IDC_DEVICE) : nullptr; devices && devices->currentIndex() >= 0)
+        *m_device = qxui::toLocal8(devices->currentData().toString());
     if (m_host) {
         std::memset(c.host[i], 0, sizeof c.host[i]);
         std::memcpy(c.host[i], host.data(), host.size());

@@ -21,12 +21,14 @@ public:
     enum : int {
         IDD = 225,
         IDC_BAUD = 1138, IDC_DATA_BITS = 1139, IDC_PARITY = 1140, IDC_STOP_BITS = 1141, IDC_DTR = 1143,
-        IDC_RTS = 1147, IDC_ACTIVE_WITH = 1148, IDC_RECOMMENDED = 1405,
+        IDC_RTS = 1147, IDC_ACTIVE_WITH = 1148, IDC_RECOMMENDED = 1405, IDC_DEVICE = 1149,
     };
     // `index` is the port number less 1; `settingsWord` the recommended settings (0: none);
-    // `modelIndex` the radio model's list position for kinds 3 and 4.
+    // `modelIndex` the radio model's list position for kinds 3 and 4. `device`, for a local
+    // port, is the device path the port stands for: the dialog offers the machine's serial
+    // devices for it and OK stores the one chosen there.
     CComPortPropertyDlg(tagINTERFACES_CONFIG* config, int index, int kind, int settingsWord, int modelIndex,
-                        bool network, QWidget* parent = nullptr);
+                        bool network, QWidget* parent = nullptr, std::string* device = nullptr);
 
     QComboBox* List(int id) const;
     QPushButton* Recommended() const { return m_recommended; }
@@ -47,6 +49,7 @@ private:
     tagINTERFACES_CONFIG* m_config;
     int m_index;
     int m_settingsWord;
+    std::string* m_device = nullptr;
     QPushButton* m_recommended = nullptr;
     QLineEdit* m_host = nullptr;
     QLineEdit* m_tcpPort = nullptr;

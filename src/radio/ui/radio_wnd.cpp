@@ -1461,7 +1461,7 @@ void CRadioWnd::addTailCommands(QMenu& menu)
         })
         ->setData(33032);
     if (RADIO_getModel(m_radio) == 6000)
-        menu.addAction(QStringLiteral("OmniRig Settings..."), this, [this] { OMNIRIG_showDialog(1, m_radio + 1); })
+        menu.addAction(QStringLiteral("Hamlib rigctld Settings..."), this, [this] { OMNIRIG_showDialog(1, m_radio + 1); })
             ->setData(33464);
 }
 

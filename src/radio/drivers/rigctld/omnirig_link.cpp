@@ -36,6 +36,10 @@ std::atomic<int> g_rigctldRetryMs{kRigctldRetryMs};
 constexpr auto kRigctldPollPeriod = std::chrono::milliseconds(100);
 constexpr int kRigctldConnectTimeoutMs = 2000;
 constexpr int kRigctldAnswerTimeoutMs = 1500;
+// How long a raw command's own connection waits for the server's reply.
+constexpr int kRigctldRawReplyMs = 1000;
+// Orders whose line begins so are raw commands for the rig (send_cmd).
+constexpr const char* kRigctldRawPrefix = "w ";
 constexpr size_t kRigctldMaxLine = 1024;
 // rigctld's answers for a command the rig or its backend cannot do.
 constexpr int kRigctldNotImplemented = -4;
@@ -288,6 +292,16 @@ private:
 
     bool Connect(std::string* error)
     {
+        const int fd = OpenConnection(error);
+        if (fd < 0)
+            return false;
+        m_fd = fd;
+        m_pending.clear();
+        return true;
+    }
+    // A connection to the server, or -1 with the reason.
+    int OpenConnection(std::string* error)
+    {
         addrinfo hints{};
         hints.ai_family = AF_UNSPEC;
         hints.ai_socktype = SOCK_STREAM;
@@ -295,7 +309,7 @@ private:
         const std::string port = std::to_string(m_port);
         if (const int rc = ::getaddrinfo(m_host.c_str(), port.c_str(), &hints, &found); rc != 0 || !found) {
             *error = rc ? gai_strerror(rc) : "no address";
-            return false;
+            return -1;
         }
         std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> guard(found, &::freeaddrinfo);
         for (addrinfo* a = found; a; a = a->ai_next) {
@@ -325,14 +339,53 @@ private:
             if (rc == 0) {
                 int one = 1;
                 ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-                m_fd = fd;
-                m_pending.clear();
-                return true;
+                return fd;
             }
             *error = std::strerror(errno);
             ::close(fd);
         }
-        return false;
+        return -1;
+    }
+    // A raw command (send_cmd) goes on a connection of its own, closed after its reply: the
+    // server's answer to it depends on the rig (some backends never end it), and the polling
+    // connection must stay in step whatever comes back.
+    void SendRawAside(const std::string& line)
+    {
+        std::string error;
+        const int fd = OpenConnection(&error);
+        if (fd < 0)
+            return;
+        const std::string text = "+" + line + "\n";
+        size_t sent = 0;
+        const auto deadline = RigctldClock::now() + std::chrono::milliseconds(kRigctldRawReplyMs);
+        while (sent < text.size() && RigctldClock::now() < deadline && !Stopping()) {
+            const ssize_t n = ::send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+            if (n > 0) {
+                sent += size_t(n);
+                continue;
+            }
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+                break;
+            pollfd p{fd, POLLOUT, 0};
+            ::poll(&p, 1, 50);
+        }
+        // The reply is not used; waiting for its end keeps the command from being cut off by
+        // the close on a server that reads lazily.
+        std::string reply;
+        while (sent == text.size() && RigctldClock::now() < deadline && !Stopping() &&
+               reply.find("RPRT ") == std::string::npos) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            char chunk[512];
+            const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+            if (n <= 0)
+                break;
+            reply.append(chunk, size_t(n));
+            if (reply.size() > kRigctldMaxLine)
+                reply.erase(0, reply.size() - 16);
+        }
+        ::close(fd);
     }
     void closeSocket()
     {
@@ -505,6 +558,10 @@ private:
                 continue;
             }
             for (const auto& line : order) {
+                if (line.compare(0, 2, kRigctldRawPrefix) == 0) {
+                    SendRawAside(line);
+                    continue;
+                }
                 RigctldReply r;
                 if (!Ask(line, &r))
                     return false;
@@ -825,13 +882,33 @@ void OMNIRIG_selectVfo(int rig, int b)
     }
 }
 
+std::string OMNIRIG_rawCommandLine(const char* bytes, int n)
+{
+    std::string line = kRigctldRawPrefix;
+    // Text as it is; anything a command line cannot carry as a word (blanks, control or
+    // 8-bit bytes, the escape itself) makes the whole command hex bytes, as rigctld reads them.
+    bool plain = true;
+    for (int i = 0; i < n && plain; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        plain = b > 0x20 && b < 0x7F && b != '\\';
+    }
+    if (plain)
+        return line.append(bytes, size_t(n));
+    for (int i = 0; i < n; ++i) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\0x%02X", static_cast<unsigned char>(bytes[i]));
+        line += hex;
+    }
+    return line;
+}
+
 int OMNIRIG_sendCustomCommand(int rig, const char* bytes, int n)
 {
-    if (!bytes || n <= 0 || !rigctldWorker(rig))
+    RigctldWorker* w = rigctldWorker(rig);
+    if (!bytes || n <= 0 || !w)
         return 0;
-    FRAME_setStatusText(QX_STATUS_SLOT_NETWORK,
-                        "Radio " + std::to_string(rig) + ": rigctld takes no raw commands; not sent");
-    return 0;
+    w->Queue({OMNIRIG_rawCommandLine(bytes, n)});
+    return n;
 }
 
 std::string OMNIRIG_getHost(int rig)

@@ -91,9 +91,12 @@ void OMNIRIG_setSplitFrequencies(int rig, uint32_t rxHz, uint32_t txHz);
 // 0 when the other VFO's frequency is not writable.
 int OMNIRIG_setOtherVfoFrequency(int rig, uint32_t hz);
 void OMNIRIG_selectVfo(int rig, int b);
-// Always 0: the server's raw-command function cannot tell a rig that takes the bytes from
-// one that never answers, so nothing is sent and the status line says so.
+// Sends the bytes to the rig as they are (rigctld's send_cmd, "w"), in turn with the other
+// orders; the rig's reply is not passed back. n when queued, 0 without a server.
 int OMNIRIG_sendCustomCommand(int rig, const char* bytes, int n);
+// The server's command line for raw bytes: "w FA;", or "w \0xFE\0xFE..." for bytes that
+// are no plain word.
+std::string OMNIRIG_rawCommandLine(const char* bytes, int n);
 
 // The server's host and port of a rig, from the settings.
 std::string OMNIRIG_getHost(int rig);
