@@ -1,6 +1,7 @@
 // LAN throughput and latency on loopback: frames per second through build + seal + send
-// + receive + checksum + dispatch, and the time one QSO frame takes from the sending
-// station's send to the receiving station's dispatch.
+// + receive + checksum + dispatch, the time one QSO frame takes from the sending
+// station's send to the receiving station's dispatch, and how long QSOs wait while junk
+// floods the port.
 #include "app/qx_app.h"
 #include "foundation/settings_store.h"
 #include "log/file/log_file.h"
@@ -10,6 +11,8 @@
 #include "network/network_transport.h"
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
+#include "network/network_trace.h"
+#include "bench_stats.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +21,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <fstream>
+#include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
 #include <string>
@@ -206,5 +212,86 @@ void BM_QsoFrameLatencyAcrossThreads(benchmark::State& state)
     state.counters["send_to_dispatch_us"] = total / double(state.iterations()) / 1000.0;
 }
 BENCHMARK(BM_QsoFrameLatencyAcrossThreads)->UseRealTime();
+
+// Resident memory of this process in kB.
+long residentKb()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// A device floods the port with 200 junk datagrams a second (a thousand bytes with bit 7
+// set each) for 30 seconds while another station logs four QSOs a second. This station
+// polls as the main window does: when the socket is readable, and on its 100 ms tick.
+// Figures: the longest and the median wait of a QSO from its send to its dispatch, and
+// the resident memory after the first and the last 5 seconds of the flood.
+void BM_QsoWaitUnderJunkFlood(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto duration = std::chrono::seconds(qxbench::smokeRun() ? 2 : 30);
+    for (auto _ : state) {
+        Lan lan;
+        CEtherNetwork device;
+        device.Open("127.255.255.255", lan.port);
+        NETWORK_resetDropCounts();
+        std::mutex mutex;
+        std::deque<Clock::time_point> sentAt;
+        std::atomic<bool> stop{false};
+        std::atomic<long> junkSent{0};
+        const auto start = Clock::now();
+        std::thread flood([&] {
+            const std::string junk(1000, '\xC1');
+            for (auto next = start; !stop; next += std::chrono::milliseconds(5)) {
+                std::this_thread::sleep_until(next);
+                device.SendFrame(junk.data(), junk.size());
+                ++junkSent;
+            }
+        });
+        std::thread station([&] {
+            int serial = 0;
+            for (auto next = start; !stop; next += std::chrono::milliseconds(250)) {
+                std::this_thread::sleep_until(next);
+                const std::string frame = qsoFrame(++serial);
+                std::lock_guard lock(mutex);
+                sentAt.push_back(Clock::now());
+                lan.far.SendFrame(frame.c_str(), frame.size() + 1);
+            }
+        });
+        std::vector<double> waitsMs;
+        long rssEarly = 0;
+        uint64_t accepted = 0;
+        auto tick = start;
+        const int fd = NETWORK_getUdpTransport()->GetSocket();
+        while (Clock::now() - start < duration) {
+            const auto untilTick = std::chrono::duration_cast<std::chrono::milliseconds>(tick - Clock::now()).count();
+            if (untilTick <= 0)
+                tick += std::chrono::milliseconds(100);
+            else
+                waitReadable(fd, int(untilTick));
+            NETWORK_poll();
+            const uint64_t now = NETWORK_getDropCounts().accepted;
+            std::lock_guard lock(mutex);
+            for (; accepted < now && !sentAt.empty(); ++accepted) {
+                waitsMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sentAt.front()).count());
+                sentAt.pop_front();
+            }
+            if (rssEarly == 0 && Clock::now() - start > std::chrono::seconds(5 < duration.count() ? 5 : 1))
+                rssEarly = residentKb();
+        }
+        stop = true;
+        flood.join();
+        station.join();
+        state.counters["qsos"] = double(waitsMs.size());
+        state.counters["qsos_lost"] = double(sentAt.size());
+        state.counters["junk_datagrams"] = double(junkSent.load());
+        state.counters["max_wait_ms"] = waitsMs.empty() ? 0 : *std::max_element(waitsMs.begin(), waitsMs.end());
+        state.counters["median_wait_ms"] = qxbench::percentile(waitsMs, 0.5);
+        state.counters["rss_early_kB"] = double(rssEarly);
+        state.counters["rss_end_kB"] = double(residentKb());
+    }
+}
+BENCHMARK(BM_QsoWaitUnderJunkFlood)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "app/ui/program_start.h"
 #include "app/ui/qt_platform.h"
 #include "foundation/system_services.h"
+#include "foundation/version_option.h"
 #include "network/time_distribution.h"
 #include "platform/memory_pages.h"
 #include "platform/message_box.h"
@@ -47,6 +48,8 @@ void stopEverything()
 
 int main(int argc, char** argv)
 {
+    if (TOOLS_printVersionIfAsked(argc, argv, "qx"))
+        return 0;
     // Before the toolkit's own allocations, so that they too land in large pages.
     platform::preferLargeHeapPages();
     QApplication application(argc, argv);

@@ -5,6 +5,7 @@
 #include "foundation/string_table.h"
 #include "foundation/web_addresses.h"
 #include "platform/audio/audio_devices.h"
+#include "platform/data_folders.h"
 #include "platform/message_box.h"
 
 #include <algorithm>
@@ -290,7 +291,7 @@ void TOOLS_showHelp(const char* topic)
     const std::string anchor = hash == std::string::npos ? "" : text.substr(hash);
     std::replace(page.begin(), page.end(), ':', '_');
     page += ".html";
-    const std::string folder = QxSettings().GetAppPath() + "docs/en/";
+    const std::string folder = platform::shippedFilesFolder(QxSettings().GetAppPath()) + "en/";
     struct stat st {};
     if (stat((folder + page).c_str(), &st) != 0) {
         errorBox(58618);

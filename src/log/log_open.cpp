@@ -371,7 +371,8 @@ int LOG_openLog(const std::string& path, int skipConfiguration)
     };
 
     // What a kill or a power cut left half done is settled before anything is read.
-    LOG_recoverLogFile(path);
+    if (!LOG_recoverLogFile(path))
+        return fail();
     // A log on a read-only disk opens as it is, with one word about it rather than an
     // error from each save on the way in.
     const bool readOnly = ::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0;

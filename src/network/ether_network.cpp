@@ -11,6 +11,7 @@
 #include <cstring>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
@@ -26,6 +27,7 @@ void CEtherNetwork::Close()
         ::close(m_socket);
     m_socket = -1;
     m_pending.clear();
+    m_overflows = 0;
 }
 
 int CEtherNetwork::CreateBroadcastSocket(int port, const char* localAddress)
@@ -44,7 +46,9 @@ int CEtherNetwork::CreateBroadcastSocket(int port, const char* localAddress)
         ::setsockopt(m_socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
         ::setsockopt(m_socket, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0 ||
         ::setsockopt(m_socket, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) != 0 ||
-        ::setsockopt(m_socket, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes) != 0)
+        ::setsockopt(m_socket, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes) != 0 ||
+        // The kernel tells, with each datagram, how many it dropped on a full buffer.
+        ::setsockopt(m_socket, SOL_SOCKET, SO_RXQ_OVFL, &on, sizeof on) != 0)
         return fail(errno);
     if (port < 0 || port > 65535)
         return fail(EINVAL);
@@ -77,36 +81,74 @@ int CEtherNetwork::Open(const char* destination, int port)
     return 0;
 }
 
+// Reads one datagram, if one is waiting; false when none is. Its frames are kept for
+// ReceiveFrame, or the whole datagram is dropped.
+bool CEtherNetwork::ReadDatagram()
+{
+    char datagram[kDatagramBuffer];
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(uint32_t))];
+    iovec part{datagram, LAN_MAX_FRAME};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    // MSG_TRUNC reports the real length: a datagram longer than a frame is lost whole.
+    const ssize_t got = ::recvmsg(m_socket, &message, MSG_TRUNC);
+    if (got < 0)
+        return false;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SO_RXQ_OVFL)
+            continue;
+        uint32_t overflows = 0;
+        std::memcpy(&overflows, CMSG_DATA(c), sizeof overflows);
+        if (overflows != m_overflows)
+            NETWORK_traceOverflow(overflows - m_overflows);
+        m_overflows = overflows;
+    }
+    if (size_t(got) > LAN_MAX_FRAME)
+        return true;
+    // A datagram carries its frames and a NUL.
+    datagram[got] = 0;
+    const size_t length = strnlen(datagram, size_t(got));
+    const char* at = datagram;
+    while (at < datagram + length) {
+        const char* end = PROTOCOL_findFrameEnd(at);
+        if (!end) {
+            ++m_dropped;
+            NETWORK_reportBadFrame(datagram);
+            return true;
+        }
+        at = end + 1;
+    }
+    m_pending.assign(datagram, length);
+    return true;
+}
+
 size_t CEtherNetwork::ReceiveFrame(char* buffer, size_t size)
 {
     if (!buffer || size == 0)
         return 0;
     buffer[0] = 0;
-    if (m_socket >= 0) {
-        char datagram[kDatagramBuffer];
-        // MSG_TRUNC reports the real length: a datagram longer than a frame is lost whole.
-        const ssize_t got = ::recv(m_socket, datagram, LAN_MAX_FRAME, MSG_TRUNC);
-        if (got > 0 && size_t(got) <= LAN_MAX_FRAME) {
-            const size_t text = strnlen(datagram, size_t(got));
-            m_pending.append(datagram, text);
-        }
-    }
-    size_t end = 0;
-    while (end < m_pending.size() && !(static_cast<unsigned char>(m_pending[end]) & 0x80))
-        ++end;
-    if (end == m_pending.size()) {
-        if (m_pending.size() > kMaxPending) {
-            // A peer that never ends its frames must not grow this without bound.
-            NETWORK_countOversize();
-            m_pending.clear();
-        }
+    for (int read = 0; m_pending.empty() && m_socket >= 0 && read < kMaxDatagramsPerCall; ++read)
+        if (!ReadDatagram())
+            break;
+    if (m_pending.empty())
         return 0;
-    }
-    const size_t n = std::min(end + 1, size - 1);
+    // Every frame kept ends with its checksum byte.
+    const size_t end = size_t(PROTOCOL_findFrameEnd(m_pending.c_str()) - m_pending.c_str()) + 1;
+    const size_t n = std::min(end, size - 1);
     std::memcpy(buffer, m_pending.data(), n);
     buffer[n] = 0;
-    m_pending.erase(0, end + 1);
+    m_pending.erase(0, end);
     return n;
+}
+
+int CEtherNetwork::TakeDroppedDatagrams()
+{
+    const int dropped = m_dropped;
+    m_dropped = 0;
+    return dropped;
 }
 
 int CEtherNetwork::SendFrame(const char* data, size_t length)

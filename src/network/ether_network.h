@@ -4,6 +4,7 @@
 // network or a single host. It is polled from the main window's timer, never waited on.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 class CEtherNetwork {
@@ -22,9 +23,14 @@ public:
     // Creates and binds the socket (localAddress null = every local address); 1 or 0, the
     // error number kept for GetLastError.
     int CreateBroadcastSocket(int port, const char* localAddress = nullptr);
-    // Copies the next complete frame (up to and including its checksum byte) into buffer,
-    // NUL-terminated, at most size - 1 bytes; returns the bytes copied, 0 when none.
+    // Copies the next frame (up to and including its checksum byte) into buffer,
+    // NUL-terminated, at most size - 1 bytes; returns the bytes copied, 0 when none. A
+    // datagram is a frame, or frames glued one after another; one that is anything else
+    // is dropped whole as it is read (reported as a bad checksum), so no part of it ever
+    // waits in front of the next datagram.
     size_t ReceiveFrame(char* buffer, size_t size);
+    // Datagrams dropped whole since the last call.
+    int TakeDroppedDatagrams();
     // Sends one datagram to the destination; 1 when sent.
     int SendFrame(const char* data, size_t length);
     void Close();
@@ -36,11 +42,19 @@ public:
     // The socket, for callers that wait on it with poll().
     int GetSocket() const { return m_socket; }
 
-    // Text waiting for its checksum byte is bounded by this; a longer run is cleared.
-    static constexpr size_t kMaxPending = 4095;
+    // Datagrams one call reads at most while it finds none that is a frame: a flood of
+    // junk costs the caller a bounded time, and the rest is read by the next call.
+    static constexpr int kMaxDatagramsPerCall = 256;
 
 private:
-    std::string m_pending;     // received text not yet ending with a checksum byte
+    bool ReadDatagram();
+
+    // The frames of the last datagram read that are not handed out yet: never more than
+    // one datagram (LAN_MAX_FRAME bytes), and every one of them checked.
+    std::string m_pending;
+    int m_dropped = 0;
+    // The kernel's count of datagrams it dropped because the socket's buffer was full.
+    uint32_t m_overflows = 0;
     int m_port = 0;
     std::string m_destination;
     int m_socket = -1;

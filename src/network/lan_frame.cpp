@@ -100,24 +100,35 @@ void PROTOCOL_seal(std::string& message)
     message.swap(frame);
 }
 
-bool PROTOCOL_isFrameWellFormed(const char* frame)
+const char* PROTOCOL_findFrameEnd(const char* text)
 {
-    if (!frame)
-        return false;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(frame);
+    if (!text)
+        return nullptr;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     unsigned sum = 0;
     while (*p && !(*p & kTopBit))
         sum += *p++;
-    return *p == ((sum & 0xFF) | kTopBit) && p[1] == 0;
+    return *p && *p == ((sum & 0xFF) | kTopBit) ? reinterpret_cast<const char*>(p) : nullptr;
+}
+
+bool PROTOCOL_isFrameWellFormed(const char* frame)
+{
+    const char* end = PROTOCOL_findFrameEnd(frame);
+    return end && end[1] == 0;
+}
+
+void NETWORK_reportBadFrame(const char* frame)
+{
+    // The main window shows the string in the status slot and repaints the entry line.
+    platform::postMessage(QXM_STATUS_STRING, kBadChecksumString, QX_STATUS_SLOT_NETWORK);
+    NETWORK_traceDrop("bad checksum", frame);
 }
 
 int NETWORK_checkChecksum(const char* frame)
 {
     if (PROTOCOL_isFrameWellFormed(frame))
         return 1;
-    // The main window shows the string in the status slot and repaints the entry line.
-    platform::postMessage(QXM_STATUS_STRING, kBadChecksumString, QX_STATUS_SLOT_NETWORK);
-    NETWORK_traceDrop("bad checksum", frame);
+    NETWORK_reportBadFrame(frame);
     return 0;
 }
 

@@ -26,8 +26,14 @@ void PROTOCOL_seal(std::string& message);
 // NUL) is well formed. A bad frame is reported on the main window's status line; 0.
 int NETWORK_checkChecksum(const char* frame);
 
+// Reports a frame that failed the test: the status line and the network trace.
+void NETWORK_reportBadFrame(const char* frame);
+
 // The sum test alone, without the report.
 bool PROTOCOL_isFrameWellFormed(const char* frame);
+// The sum test of the frame at the start of text, whatever follows it: its checksum
+// byte, or null when the first byte with bit 7 set is not the right one (or none is).
+const char* PROTOCOL_findFrameEnd(const char* text);
 
 // Unseals a frame into text: at most LAN_MAX_FRAME bytes are taken, the last of them
 // (the checksum byte) is dropped and every 0x7F pair is folded back. out must hold

@@ -9,6 +9,17 @@ namespace {
 std::mutex s_mutex;
 NETWORK_DROP_COUNTS s_counts;
 std::chrono::steady_clock::time_point s_lastLine{};
+std::chrono::steady_clock::time_point s_lastOverflowLine{};
+
+// True when a line of this kind may be written now.
+bool lineDue(std::chrono::steady_clock::time_point& last)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last < std::chrono::seconds(1))
+        return false;
+    last = now;
+    return true;
+}
 }
 
 void NETWORK_traceDrop(const char* reason, const char* frame)
@@ -16,10 +27,8 @@ void NETWORK_traceDrop(const char* reason, const char* frame)
     std::lock_guard lock(s_mutex);
     if (std::strcmp(reason, "bad checksum") == 0)
         ++s_counts.badChecksum;
-    const auto now = std::chrono::steady_clock::now();
-    if (now - s_lastLine < std::chrono::seconds(1))
+    if (!lineDue(s_lastLine))
         return;
-    s_lastLine = now;
     // Printable head of the frame only: it came from the network.
     char head[41] = {};
     for (size_t i = 0; frame && i < sizeof head - 1 && frame[i]; ++i) {
@@ -35,10 +44,12 @@ void NETWORK_countRefused()
     ++s_counts.refused;
 }
 
-void NETWORK_countOversize()
+void NETWORK_traceOverflow(uint32_t lost)
 {
     std::lock_guard lock(s_mutex);
-    ++s_counts.oversize;
+    s_counts.overflow += lost;
+    if (lineDue(s_lastOverflowLine))
+        std::fprintf(stderr, "qx: LAN receive buffer full: %u datagrams lost\n", unsigned(lost));
 }
 
 void NETWORK_countAccepted()

@@ -1,19 +1,20 @@
 // Counts LAN frames accepted, and counts and logs those dropped on arrival (bad checksum, malformed or unknown
-// message). The LAN is an open UDP port: the log is one stderr line at most per second,
-// so a flood of bad frames cannot flood the terminal; the counters see every drop.
+// message) and the datagrams the system dropped because the socket's receive buffer was
+// full. The LAN is an open UDP port: each kind is one stderr line at most per second, so
+// a flood of bad frames cannot flood the terminal; the counters see every drop.
 #pragma once
 #include <cstdint>
 
 struct NETWORK_DROP_COUNTS {
     uint64_t badChecksum = 0;
     uint64_t refused = 0;      // the dispatcher's result was 0
-    uint64_t oversize = 0;     // a receive accumulator overflowed and was cleared
+    uint64_t overflow = 0;     // datagrams lost on a full receive buffer
     uint64_t accepted = 0;     // dispatched with result 1
 };
 
 void NETWORK_traceDrop(const char* reason, const char* frame);
 void NETWORK_countRefused();
-void NETWORK_countOversize();
+void NETWORK_traceOverflow(uint32_t lost);
 void NETWORK_countAccepted();
 NETWORK_DROP_COUNTS NETWORK_getDropCounts();
 void NETWORK_resetDropCounts();

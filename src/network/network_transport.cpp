@@ -32,6 +32,10 @@
 
 namespace {
 
+// Frames from one source that one poll may drop or refuse before it leaves the rest for
+// the next poll.
+constexpr int kMaxRefusedPerPoll = 4096;
+
 std::unique_ptr<CEtherNetwork> s_udp;
 // Filled from entry 0 upward; scans stop at the first null entry.
 CSerialNetwork* s_links[NETWORK_MAX_LINKS] = {};
@@ -119,14 +123,15 @@ void openSerialLinks(const tagINTERFACES_CONFIG& config)
     }
 }
 
-void dispatchAndRelay(const char* frame, int source)
+// True when the frame was taken (and relayed); a bad frame or a message the dispatcher
+// refuses gives false.
+bool dispatchAndRelay(const char* frame, int source)
 {
-    if (!NETWORK_checkChecksum(frame))
-        return;
-    if (PROTOCOL_dispatch(frame, 0)) {
-        NETWORK_countAccepted();
-        NETWORK_broadcast(frame, source);
-    }
+    if (!NETWORK_checkChecksum(frame) || !PROTOCOL_dispatch(frame, 0))
+        return false;
+    NETWORK_countAccepted();
+    NETWORK_broadcast(frame, source);
+    return true;
 }
 
 } // namespace
@@ -263,26 +268,40 @@ int NETWORK_poll()
 {
     char buffer[NETWORK_POLL_BUFFER];
     int taken = 0;
+    // Frames refused from each source in this poll.
+    int refused[NETWORK_MAX_LINKS + 1] = {};
+    // One frame of a round from a source: frames refused on the way do not use the round
+    // up, so junk never holds a good frame back; each costs microseconds, and a poll takes
+    // at most kMaxRefusedPerPoll of them from a source.
+    auto takeFrame = [&](int source, int& refusedHere, auto read) {
+        while (refusedHere < kMaxRefusedPerPoll) {
+            if (read() <= 0)
+                return false;
+            ++taken;
+            if (dispatchAndRelay(buffer, source))
+                return true;
+            ++refusedHere;
+        }
+        return false;
+    };
+    // A message may close a carrier (a VIOLATION: closes the UDP side): each read looks
+    // for it again.
+    auto readUdp = [&] { return s_udp ? int(s_udp->ReceiveFrame(buffer, sizeof buffer)) : 0; };
     // The QSOs a synchronisation answer brings in reach the file in one write per poll.
     LOG_beginReceivedBatch();
     SYNC_onPoll();
     for (int round = 0; round < NETWORK_POLL_ROUNDS; ++round) {
-        bool any = false;
-        if (s_udp && s_udp->ReceiveFrame(buffer, sizeof buffer) > 0) {
-            any = true;
-            ++taken;
-            dispatchAndRelay(buffer, NETWORK_SOURCE_UDP);
-        }
+        bool any = takeFrame(NETWORK_SOURCE_UDP, refused[NETWORK_MAX_LINKS], readUdp);
         for (int i = 0; i < NETWORK_MAX_LINKS && s_links[i]; ++i) {
-            if (s_links[i]->ReadFrame(buffer, int(sizeof buffer) - 1) > 0) {
-                any = true;
-                ++taken;
-                dispatchAndRelay(buffer, i);
-            }
+            auto readLink = [&] { return s_links[i] ? s_links[i]->ReadFrame(buffer, int(sizeof buffer) - 1) : 0; };
+            any = takeFrame(i, refused[i], readLink) || any;
         }
         if (!any)
             break;
     }
+    // Datagrams dropped whole were taken too.
+    if (s_udp)
+        taken += s_udp->TakeDroppedDatagrams();
     LOG_endReceivedBatch();
     return taken;
 }

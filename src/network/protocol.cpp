@@ -82,6 +82,17 @@ const Route kRoutes[] = {
     {"XFER:", PROTOCOL_receivedXfer},
 };
 
+// Messages of the protocol that other programs take (the rotator program, skimmer
+// clients, summary viewers): this one hears them on the shared port and leaves them
+// alone, which is no fault of theirs.
+const char* const kForOtherPrograms[] = {"SETAZIMUTH:", "CWSKIMMERFREQ:", "SUMMARY:"};
+
+bool isForOtherPrograms(const char* keyword)
+{
+    return std::any_of(std::begin(kForOtherPrograms), std::end(kForOtherPrograms),
+                       [keyword](const char* k) { return std::strcmp(keyword, k) == 0; });
+}
+
 const unsigned kSettingKeys[2] = {KEY_Protocol_DisabledInbound, KEY_Protocol_DisabledOutbound};
 
 std::vector<unsigned> parseClassList(const std::string& text)
@@ -215,6 +226,8 @@ int PROTOCOL_dispatch(const char* frame, int local)
             return 0; // our own greeting, back from the network: not a fault
     } else if (!local && count > 1 && s_ownName == tokens[1]) {
         return 0; // our own message, back from the network
+    } else if (isForOtherPrograms(tokens[0])) {
+        return 0;
     } else {
         for (const Route& route : kRoutes) {
             if (std::strcmp(tokens[0], route.keyword) == 0) {

@@ -5,6 +5,7 @@
 #include "log/entry/entry_fields.h"
 #include "log/log_recount.h"
 #include "log/store/qso_record.h"
+#include "log/store/unique_id.h"
 #include "network/lan_frame.h"
 #include "network/log_sync.h"
 #include "network/protocol.h"
@@ -22,7 +23,7 @@
 namespace {
 
 // Unique ids beyond any real log: such a QSO is dropped, such a number finds nothing.
-constexpr int64_t kMaxUniqueId = 1000000;
+constexpr int64_t kMaxUniqueId = QSO_MAX_UNIQUE_ID;
 constexpr int kMaxAnswered = 50;
 
 // A text field from a frame: cut to its width, control bytes blanked.

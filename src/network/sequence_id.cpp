@@ -3,6 +3,7 @@
 #include "foundation/open_addressing.h"
 #include "foundation/string_table.h"
 #include "log/store/qso_record.h"
+#include "log/store/unique_id.h"
 #include "network/log_sync.h"
 #include "platform/message_box.h"
 
@@ -226,6 +227,9 @@ void SYNC_expectQsos(size_t count)
 
 uint32_t SYNC_registerQso(const char* stationName, uint16_t logId, const tagQSO_v4* qso, uint32_t sequence)
 {
+    // QSOs are kept by number: a number no log can hold would take memory by its value.
+    if (sequence > QSO_MAX_UNIQUE_ID)
+        return sequence;
     const char* name = stationName ? stationName : "";
     SyncSequence& s = sequenceOf(name, logId);
     ++s.count;

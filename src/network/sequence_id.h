@@ -21,7 +21,8 @@ void SYNC_expectQsos(size_t count);
 // Records the QSO under its station and sequence number and returns that number; with
 // number 0 it gives the station's next number (one above the highest registered). A
 // number already held keeps its first QSO. A gap or a duplicate in this station's own
-// numbering is reported once per log opening and stops the own announcements.
+// numbering is reported once per log opening and stops the own announcements. A number
+// above QSO_MAX_UNIQUE_ID is not registered.
 uint32_t SYNC_registerQso(const char* stationName, uint16_t logId, const tagQSO_v4* qso, uint32_t sequence);
 // The log takes a record out (deleted, or not written): its slot empties.
 void SYNC_forgetQso(const tagQSO_v4* qso);

@@ -1,9 +1,11 @@
 #include "platform/data_folders.h"
 
 #include "platform/atomic_file.h"
+#include "platform/install_layout.h"
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,6 +56,15 @@ std::string programFile()
     if (n <= 0)
         return {};
     return std::string(buffer, size_t(n));
+}
+
+std::string shippedFilesFolder(const std::string& programFolder)
+{
+    const std::string built = withSlash(programFolder) + "docs/";
+    if (isFolder(built))
+        return built;
+    const std::filesystem::path installed = std::filesystem::path(withSlash(programFolder) + QX_SHIPPED_FROM_PROGRAM);
+    return withSlash(installed.lexically_normal().string());
 }
 
 bool createFolderPath(const std::string& path)

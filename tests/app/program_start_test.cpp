@@ -25,6 +25,7 @@
 #include "rules/contest_ids.h"
 #include "rules/ui/contest_settings_dlg.h"
 #include "test_support.h"
+#include "theme_icon.h"
 #include "ui_start.h"
 #include "ui_wait.h"
 
@@ -193,6 +194,14 @@ TEST_F(Program, FirstStartReadsTheInstalledDataFilesInPlaceWithoutABox)
     EXPECT_EQ(SCP_getMasterFile(-1, -1)->path, "/usr/share/hamradio-files/MASTER.SCP");
     EXPECT_FALSE(std::filesystem::exists(root + "countryFiles/CTY.DAT"));
     EXPECT_FALSE(std::filesystem::exists(root + "databases/MASTER.SCP"));
+}
+
+// The program's windows show the icon its desktop entry shows.
+TEST_F(Program, TheWindowsShowTheIconOfTheDesktopMenu)
+{
+    frame = qxtest::startQx(root);
+    ASSERT_TRUE(frame);
+    qxtest::expectThemeIcon(frame->windowIcon(), "qx");
 }
 
 // With no radio a typed band moves the entry line to it, through the radio's band memory.

@@ -2,9 +2,9 @@
 """Alt+H in the contest configuration dialog of the real qx on an X display opens the
 manual beside the program at the dialog's own page and anchor. The desktop's opener is
 replaced by a recorder (an xdg-open first on PATH that writes down what it was given);
-the page it names must exist in docs/en/ beside qx and hold the anchor. Uses the display
-and xdotool driver of the CQ WW end-to-end test. Exit code 77 (skipped) without
-Xvfb/xdotool.
+the page it names must exist in docs/en/ beside qx (or in the manual folder given after
+qx: an installed copy's) and hold the anchor. Uses the display and xdotool driver of the
+CQ WW end-to-end test. Exit code 77 (skipped) without Xvfb/xdotool.
 """
 import os
 import shutil
@@ -24,6 +24,7 @@ ANCHOR = "Contest_Configuration"
 
 def main():
     qx = os.path.abspath(sys.argv[1])
+    manual = sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(os.path.realpath(qx)), "docs", "en")
     if not shutil.which("Xvfb") or not shutil.which("xdotool"):
         print("SKIP: Xvfb or xdotool is not installed (scripts/setup installs them)")
         sys.exit(77)
@@ -56,7 +57,7 @@ def main():
         print("opened", address)
         url = urllib.parse.urlsplit(address)
         page = urllib.parse.unquote(url.path)
-        expected = os.path.join(os.path.dirname(os.path.realpath(qx)), "docs", "en", PAGE)
+        expected = os.path.join(manual, PAGE)
         if url.scheme != "file" or os.path.realpath(page) != os.path.realpath(expected):
             e2e.fail("opened %s, not the page %s" % (address, expected))
         if url.fragment != ANCHOR:

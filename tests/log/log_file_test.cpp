@@ -2,16 +2,30 @@
 
 #include "log/file/log_accessors.h"
 #include "log/store/log_state.h"
+#include "log/store/unique_id.h"
 #include "rules/rules_access.h"
 
 #include <algorithm>
 
 #include <cstdio>
 #include <filesystem>
+#include <unistd.h>
 
 using namespace logtest;
 
 namespace {
+
+// Resident memory of this process in kB.
+long residentKb()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
 
 // A record with a distinct value in every member, written at the format's offsets.
 Bytes fullRecord()
@@ -229,12 +243,20 @@ TEST_F(LogTest, DamagedRecordStopsTheLoadAtItsOffset)
     Bytes noCall = record("");
     Bytes noTime = record("K1AR");
     noTime.text(12, std::string(5, '\0'));
+    // A unique id no log can hold (a flipped bit): the LAN's registry keeps QSOs by that
+    // number, and must not take memory by its value.
+    Bytes idAll = record("K1AR"), idBit30 = record("K1AR"), idOverMax = record("K1AR");
+    idAll.u32(112, 0xFFFFFFFFu);
+    idBit30.u32(112, 1u << 30);
+    idOverMax.u32(112, QSO_MAX_UNIQUE_ID + 1);
     const struct {
         Bytes bad;
         const char* what;
     } cases[] = {{record("K1AR", -1), "band -1"}, {record("K1AR", 28), "no such band"}, {noCall, "no call"},
-                 {noTime, "no time"}};
+                 {noTime, "no time"}, {idAll, "unique id 0xFFFFFFFF"}, {idBit30, "unique id 2^30"},
+                 {idOverMax, "unique id one above the highest"}};
     for (const auto& c : cases) {
+        const long residentBefore = residentKb();
         boxes.boxes.clear();
         boxes.answers = {platform::IDNO};
         const std::string bytes = logFile(header(), {record("W1AW"), record("W2AW"), c.bad, record("W3AW")});
@@ -247,7 +269,20 @@ TEST_F(LogTest, DamagedRecordStopsTheLoadAtItsOffset)
         EXPECT_EQ(LOG_getQsoCount(), 0);
         EXPECT_EQ(qxtest::readFile(path()), bytes) << c.what;
         EXPECT_FALSE(std::filesystem::exists(path("TEST_err.qx4")));
+        EXPECT_LT(residentKb() - residentBefore, 64 * 1024) << c.what;
     }
+
+    // The highest id a log can hold loads; a repaired log keeps every QSO but the bad one.
+    Bytes idMax = record("K1AR");
+    idMax.u32(112, QSO_MAX_UNIQUE_ID);
+    qxtest::writeFile(path(), logFile(header(), {record("W1AW"), idMax}));
+    ASSERT_TRUE(open(path()));
+    EXPECT_EQ(LOG_getQsoCount(), 2);
+    qxtest::writeFile(path(), logFile(header(), {record("W1AW"), idAll, record("W3AW")}));
+    boxes.answers = {platform::IDYES};
+    ASSERT_TRUE(open(path()));
+    ASSERT_EQ(LOG_getQsoCount(), 2);
+    EXPECT_STREQ(LOG_getQso(1)->szLoggedCall, "W3AW");
 }
 
 TEST_F(LogTest, RepairKeepsTheOriginalWritesAReportAndReopens)

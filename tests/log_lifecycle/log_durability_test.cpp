@@ -306,6 +306,47 @@ TEST_F(LifecycleTest, MovingALongTailIsAllOrNothingWhenTheProcessIsKilledAtAnySt
     }
 }
 
+// Half a record at the end is cut only with the user's OK, its bytes kept in a copy beside
+// the log that the message names; Cancel leaves the file as it was, unopened.
+TEST_F(LifecycleTest, APartialLastRecordIsCutOnlyWithConsentAndItsBytesAreKept)
+{
+    const std::string log = cqwwLog(cqwwQsos(12));
+    const std::string half = cqwwLog(cqwwQsos(13)).substr(log.size(), kRecord / 2); // of a 13th QSO
+    const std::string copy = path() + ".incomplete";
+    qxtest::writeFile(path(), log + half);
+
+    boxes.answers = {platform::IDCANCEL};
+    EXPECT_EQ(LOG_openLog(path(), 1), 0);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].flags & platform::MB_TYPEMASK, unsigned(platform::MB_OKCANCEL));
+    EXPECT_NE(boxes.boxes[0].text.find(std::to_string(kRecord / 2) + " bytes"), std::string::npos);
+    EXPECT_NE(boxes.boxes[0].text.find(copy), std::string::npos) << boxes.boxes[0].text;
+    EXPECT_EQ(qxtest::readFile(path()), log + half);
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_EQ(LOG_getFilePath(), "");
+
+    boxes.boxes.clear();
+    boxes.answers = {platform::IDOK};
+    ASSERT_EQ(LOG_openLog(path(), 1), 1);
+    EXPECT_EQ(LOG_getQsoCount(), 12);
+    // Cut to the whole records (the opening writes its header as always).
+    EXPECT_EQ(qxtest::readFile(path()).substr(kHeader), log.substr(kHeader));
+    EXPECT_EQ(qxtest::readFile(copy), half);
+    LOG_openLog("", 1);
+
+    // Cut short again: the first copy stays, the next gets a name of its own.
+    const std::string whole = qxtest::readFile(path());
+    qxtest::writeFile(path(), whole + half.substr(0, 10));
+    boxes.boxes.clear();
+    ASSERT_EQ(LOG_openLog(path(), 1), 1);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find(copy + "2\n"), std::string::npos) << boxes.boxes[0].text;
+    EXPECT_EQ(qxtest::readFile(copy), half);
+    EXPECT_EQ(qxtest::readFile(copy + "2"), half.substr(0, 10));
+    EXPECT_EQ(qxtest::readFile(path()).substr(kHeader), log.substr(kHeader));
+    LOG_openLog("", 1);
+}
+
 TEST_F(LifecycleTest, OpeningSettlesWhatACrashLeftBehind)
 {
     const std::string log = cqwwLog(cqwwQsos(12));
@@ -318,7 +359,7 @@ TEST_F(LifecycleTest, OpeningSettlesWhatACrashLeftBehind)
     const std::string journal = LOG_journalPath(path());
     const std::vector<Case> cases = {
         {"a partial record at the end", [&] { qxtest::writeFile(path(), log + std::string(100, 'x')); }, 12,
-         "[LOG_loadQSOs]\nThe file ended with an incomplete QSO: 100 bytes were dropped.\n"},
+         "[LOG_loadQSOs]\nThe file ended with an incomplete QSO: 100 bytes.\n"},
         {"a journal cut short: the log was not touched yet",
          [&] {
              qxtest::writeFile(path(), log);
@@ -481,7 +522,20 @@ TEST_F(LifecycleTest, AFullOrReadOnlyDiskLosesNothingAndTheEntryLineKeepsTheQso)
 
     type("OK1ABC");
     boxes.boxes.clear();
+    // While the write-error message waits for its answer the row is drawn as typed: the
+    // time and points the record has while it is written are not shown.
+    std::vector<std::pair<std::string, int>> shownDuringBox;
+    platform::setMessageBoxHandler([&](const std::string& text, const std::string& caption, unsigned flags) {
+        tagQSO_v4* entry = LOG_getQso(LOG_getQsoCount());
+        EXPECT_STRNE(entry->szTime, "");
+        shownDuringBox.emplace_back(LOG_getQsoAsShown(entry)->szTime, LOG_getQsoAsShown(entry)->nPoints);
+        boxes.boxes.push_back({text, caption, flags});
+        return platform::IDCANCEL;
+    });
     EXPECT_EQ(LOG_storeQso(0), STOREQSO_NOT_WRITTEN);
+    giveUpOnRetry(boxes);
+    EXPECT_EQ(shownDuringBox, (std::vector<std::pair<std::string, int>>{{"", 0}}));
+    EXPECT_EQ(LOG_getQsoAsShown(LOG_getQso(LOG_getQsoCount())), LOG_getQso(LOG_getQsoCount()));
     EXPECT_TRUE(wroteBox(saveFailure.c_str()));
     EXPECT_EQ(LOG_getQsoCount(), 102);
     EXPECT_STREQ(LOG_getQso(102)->szLoggedCall, "OK1ABC"); // still on the entry line

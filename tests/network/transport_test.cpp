@@ -85,27 +85,30 @@ TEST_F(LanTransport, HostileDatagramsAreDroppedAndCounted)
     EXPECT_EQ(posted[0].message, uint32_t(QXM_STATUS_STRING));
     EXPECT_EQ(NETWORK_getDropCounts().badChecksum, 1u);
 
-    // Text without a checksum byte waits and spoils the next frame, which fails.
-    mult.sendRaw("no end here");
-    mult.send(good);
-    EXPECT_EQ(pollUntilFrames(), 1);
-    EXPECT_EQ(NETWORK_getDropCounts().badChecksum, 2u);
-    EXPECT_EQ(NETWORK_getDropCounts().accepted, 0u);
-
-    // Endless text without a checksum byte is bounded, then the carrier works again.
-    // (A poll reads on while it finds frames: one datagram per poll here.)
-    const std::string chunk(1000, 'z');
-    for (int i = 0; i < 5; ++i)
-        mult.sendRaw(chunk);
-    usleep(50 * 1000);
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(NETWORK_poll(), 0);
-    EXPECT_EQ(NETWORK_getDropCounts().oversize, 1u);
+    // A datagram that is not a frame, or not frames only, is dropped whole at once: the
+    // frame that follows it is taken in the same poll.
+    std::string glued = good;
+    PROTOCOL_seal(glued);
+    const std::vector<std::string> junk = {
+        "no end here", std::string(1000, '\xC1'), glued + "tail", "\xC1" + glued, std::string(1000, 'z')};
+    for (size_t k = 0; k < junk.size(); ++k) {
+        SCOPED_TRACE("junk datagram " + std::to_string(k));
+        const std::string& datagram = junk[k];
+        const NETWORK_DROP_COUNTS before = NETWORK_getDropCounts();
+        mult.sendRaw(datagram);
+        mult.send(good);
+        ASSERT_TRUE(waitReadable(NETWORK_getUdpTransport()->GetSocket(), 1000));
+        EXPECT_EQ(NETWORK_poll(), 2);
+        EXPECT_EQ(NETWORK_getDropCounts().badChecksum, before.badChecksum + 1);
+        EXPECT_EQ(NETWORK_getDropCounts().accepted, before.accepted + 1);
+        EXPECT_EQ(NETWORK_getDropCounts().refused, before.refused);
+    }
     // A datagram longer than a frame is lost whole.
+    const uint64_t accepted = NETWORK_getDropCounts().accepted;
     mult.sendRaw(std::string(2000, 'q') + "\x80");
     mult.send(good);
     pollUntilFrames();
-    EXPECT_EQ(NETWORK_getDropCounts().accepted, 1u);
+    EXPECT_EQ(NETWORK_getDropCounts().accepted, accepted + 1);
 
     // Two frames glued in one datagram are both taken, one per round.
     std::string a = "GAB: \"MULT\" \"\" \"1\"", b = "GAB: \"MULT\" \"\" \"2\"";
@@ -113,7 +116,69 @@ TEST_F(LanTransport, HostileDatagramsAreDroppedAndCounted)
     PROTOCOL_seal(b);
     mult.sendRaw(a + b + '\0');
     EXPECT_EQ(pollUntilFrames(), 2);
-    EXPECT_EQ(NETWORK_getDropCounts().accepted, 3u);
+    EXPECT_EQ(NETWORK_getDropCounts().accepted, accepted + 3);
+}
+
+// Frames the dispatcher refuses do not use up a poll's rounds: behind a thousand of them
+// the good frame is still taken by the first poll.
+TEST_F(LanTransport, RefusedFramesDoNotHoldAGoodFrameBack)
+{
+    FarStation mult(port);
+    std::string refused;
+    for (int i = 0; i < 40; ++i) {
+        std::string frame = "NOSUCH: \"MULT\" \"\" " + std::to_string(i);
+        PROTOCOL_seal(frame);
+        refused += frame;
+    }
+    for (int i = 0; i < 25; ++i)
+        mult.sendRaw(refused + '\0');
+    mult.send("GAB: \"MULT\" \"\" \"ok\"");
+    ASSERT_TRUE(waitReadable(NETWORK_getUdpTransport()->GetSocket(), 1000));
+    usleep(50 * 1000);
+    EXPECT_EQ(NETWORK_poll(), 25 * 40 + 1);
+    EXPECT_EQ(NETWORK_getDropCounts().refused, 25u * 40u);
+    EXPECT_EQ(NETWORK_getDropCounts().accepted, 1u);
+}
+
+// Orders for the rotator program, frequencies for skimmer clients and summaries for
+// viewers share the port: this station takes none of them and counts none as a fault.
+TEST_F(LanTransport, MessagesForOtherProgramsAreNoFault)
+{
+    FarStation mult(port);
+    const char* const others[] = {
+        "SETAZIMUTH: \"MULT\" \"\" \"ROTATOR\" \"TOWER\" 270",
+        "SETAZIMUTH: \"MULT\" \"\" \"ALL\" 0 90",
+        "CWSKIMMERFREQ: \"MULT\" \"CLIENT\" 0 140250",
+        "SUMMARY: \"MULT\" \"\" 3 \"SCORE\" 1700000000 60 12345",
+    };
+    for (const char* text : others)
+        mult.send(text);
+    mult.send("NOSUCH: \"MULT\" \"\""); // a real fault, for comparison
+    ASSERT_TRUE(waitReadable(NETWORK_getUdpTransport()->GetSocket(), 1000));
+    usleep(50 * 1000);
+    EXPECT_EQ(NETWORK_poll(), 5);
+    EXPECT_EQ(NETWORK_getDropCounts().refused, 1u);
+    EXPECT_EQ(NETWORK_getDropCounts().accepted, 0u);
+}
+
+// Datagrams the system drops on a full receive buffer (nobody read it for a while) are
+// counted, so that the network trace can say so.
+TEST_F(LanTransport, DatagramsLostOnAFullReceiveBufferAreCounted)
+{
+    FarStation mult(port);
+    const std::string junk(1000, '\xC1');
+    for (int i = 0; i < 400; ++i)
+        mult.sendRaw(junk);
+    ASSERT_TRUE(waitReadable(NETWORK_getUdpTransport()->GetSocket(), 1000));
+    while (NETWORK_poll() > 0) {
+    }
+    EXPECT_GT(NETWORK_getDropCounts().badChecksum, 0u);
+    EXPECT_LT(NETWORK_getDropCounts().badChecksum, 400u);
+    // The buffer takes datagrams again; the first one after the loss brings its count.
+    mult.send("GAB: \"MULT\" \"\" \"again\"");
+    EXPECT_EQ(pollUntilFrames(), 1);
+    EXPECT_EQ(NETWORK_getDropCounts().accepted, 1u);
+    EXPECT_EQ(NETWORK_getDropCounts().badChecksum + NETWORK_getDropCounts().overflow, 400u);
 }
 
 TEST_F(LanTransport, OutboundClassSwitchedOffSendsNothing)

@@ -154,6 +154,25 @@ TEST_F(QsoExchange, AReceivedQsoIsLoggedOnceCountedAndBounded)
     EXPECT_EQ(LOG_getQsoCount(), before + 2);
 }
 
+// Junk on the port costs this station nothing: ten datagrams of a thousand bytes with bit
+// 7 set, and the QSO another station sends right after them is logged within a second,
+// polled as the main window's timer polls (every 100 ms, not woken by the socket).
+TEST_F(QsoExchange, JunkOnThePortDoesNotDelayAQsoFromAnotherStation)
+{
+    const std::string junk(1000, '\xC1');
+    for (int i = 0; i < 10; ++i)
+        ASSERT_EQ(far.SendFrame(junk.data(), junk.size()), 1);
+    const std::string qso = sealed(addQso("STN2", "", "STN2", 1, "W1AW"));
+    ASSERT_EQ(far.SendFrame(qso.c_str(), qso.size() + 1), 1);
+    const auto sent = std::chrono::steady_clock::now();
+    while (!find("W1AW") && std::chrono::steady_clock::now() - sent < std::chrono::seconds(3)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        NETWORK_poll();
+    }
+    ASSERT_TRUE(find("W1AW"));
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(1));
+}
+
 TEST_F(QsoExchange, AnswersInsertedAmongTheLogsQsosReachTheFileInTimeOrder)
 {
     // Thirty answers to this station, each older than some QSO of the log: they go in

@@ -61,3 +61,25 @@ TEST(DataFolders, CreatesNestedFoldersAndRefusesImpossibleOnes)
     qxtest::writeFile(dir.file("plain"), "x");
     EXPECT_FALSE(createFolderPath(dir.path() + "plain/sub/"));
 }
+
+// The shipped files are found from the program's own folder: docs/ beside a built program,
+// the share folder of an installed prefix wherever the prefix lies, with or without the
+// program folder's slash.
+TEST(DataFolders, ShippedFilesLieBesideABuiltProgramElseInItsPrefixShareFolder)
+{
+    qxtest::TempDir dir;
+    ASSERT_TRUE(createFolderPath(dir.path() + "build/src/docs/en/"));
+    ASSERT_TRUE(createFolderPath(dir.path() + "moved/prefix/bin/"));
+    ASSERT_TRUE(createFolderPath(dir.path() + "moved/prefix/share/quoxtera/en/"));
+    const struct {
+        const char* programFolder;
+        const char* shipped;
+    } cases[] = {
+        {"build/src/", "build/src/docs/"},
+        {"build/src", "build/src/docs/"},
+        {"moved/prefix/bin/", "moved/prefix/share/quoxtera/"},
+        {"moved/prefix/bin", "moved/prefix/share/quoxtera/"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shippedFilesFolder(dir.path() + c.programFolder), dir.path() + c.shipped) << c.programFolder;
+}

@@ -13,6 +13,7 @@
 #include "rotators/ui/rot_program.h"
 #include "rotators/ui/rotator_dlg.h"
 #include "rotators/ui/static_ex.h"
+#include "theme_icon.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -234,6 +235,13 @@ TEST_F(RotUi, ReadoutShowsTheHeadingAndTurnsTheController)
     readout->move(70, 80);
     dlg.reset();
     EXPECT_NE(saved().find("Position=70,80\n"), std::string::npos) << saved();
+}
+
+// The window shows the icon the desktop entry shows.
+TEST_F(RotUi, TheWindowShowsTheIconOfTheDesktopMenu)
+{
+    start();
+    qxtest::expectThemeIcon(dlg->windowIcon(), "qxRotators");
 }
 
 TEST_F(RotUi, MinimisingHidesTheReadoutsAndClosingEndsTheProgram)

@@ -357,12 +357,12 @@ TEST_F(ScriptManagerUi, ErrorDialogAndEditorSettings)
 }
 
 // The two links open documents that ship with the program: the API reference copied
-// beside the program (here the test program, which stands in for it) and the constants
-// script written into the extras folder from the engine's table.
+// with the manual beside the program (here the test program, which stands in for it) and
+// the constants script written into the extras folder from the engine's table.
 TEST_F(ScriptManagerUi, TheLinksOpenTheShippedReferenceAndTheConstants)
 {
     recordOpenedAddresses();
-    const std::string reference = QxSettings().GetAppPath() + "doc/LuaApiDoc.txt";
+    const std::string reference = QxSettings().GetAppPath() + "docs/LuaApiDoc.txt";
     ASSERT_TRUE(std::filesystem::exists(reference)) << reference;
     EXPECT_EQ(qxtest::readFile(reference), qxtest::readFile(QX_DOC_FOLDER "LuaApiDoc.txt"))
         << "the copy beside the program is out of date";

@@ -6,6 +6,7 @@
 #include "foundation/windows/child_wnd.h"
 #include "log/entry/entry_fields.h"
 #include "log/entry/entry_keys.h"
+#include "log/entry/entry_store.h"
 #include "log/index/mode_functions.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
@@ -72,7 +73,7 @@ void CQxFrame::PaintEntryWindow(QPainter& dc, const QRect& r)
     const int count = LOG_getQsoCount();
     const int checkCall = LOG_getCheckCallMode();
     for (int k = 0; k < lines; ++k, row.translate(0, lh)) {
-        tagQSO_v4* q = LOG_getQso(first + k);
+        tagQSO_v4* q = LOG_getQsoAsShown(LOG_getQso(first + k));
         if (!q)
             break;
         dc.setPen(EntryColor(ENTRY_COLOR_TEXT));

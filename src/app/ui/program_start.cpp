@@ -5,11 +5,13 @@
 #include "app/ui/qt_platform.h"
 #include "foundation/settings_store.h"
 #include "foundation/windows/caption_fit.h"
+#include "icons/program_icons.h"
 #include "log/ui/log_progress_wnd.h"
 #include "platform/ini_store.h"
 #include "platform/memory_pages.h"
 #include "refdata/ui/download_progress_wnd.h"
 
+#include <QGuiApplication>
 #include <clocale>
 
 namespace qxui {
@@ -49,6 +51,8 @@ std::unique_ptr<CQxFrame> startProgram(const QStringList& arguments)
     // The window and its parts read their settings one by one as they are made and shown: the
     // settings file is looked at on the disk once for all of them.
     platform::ProfileReadBurst settingsReads;
+    // Every window of the program shows the icon the desktop's menu shows it with.
+    QGuiApplication::setWindowIcon(qxicons::programIcon("qx"));
     auto frame = std::make_unique<CQxFrame>();
     frame->show();
     return frame;

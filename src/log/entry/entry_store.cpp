@@ -174,6 +174,17 @@ int LOG_validateQso(tagQSO_v4* q)
     return -1;
 }
 
+namespace {
+// The new QSO being stored, and a copy of it as it was typed.
+const tagQSO_v4* g_storing = nullptr;
+tagQSO_v4 g_storingAsTyped {};
+} // namespace
+
+tagQSO_v4* LOG_getQsoAsShown(tagQSO_v4* qso)
+{
+    return qso && qso == g_storing ? &g_storingAsTyped : qso;
+}
+
 int LOG_storeQso(int secondary)
 {
     LogState& log = logState();
@@ -188,6 +199,15 @@ int LOG_storeQso(int secondary)
     // drawn as a logged row with a time and points it never got. Its sequence number
     // stays, to store it again.
     const tagQSO_v4 typed = *q;
+    const bool isNew = secondary || LOG_getCursorIndex() == LOG_getQsoCount();
+    struct ShownAsTyped {
+        explicit ShownAsTyped(const tagQSO_v4* record, bool on)
+        {
+            if (on)
+                g_storing = record, g_storingAsTyped = *record;
+        }
+        ~ShownAsTyped() { g_storing = nullptr; }
+    } shownAsTyped(q, isNew);
     auto keepAsTyped = [&] {
         const uint32_t unique = q->dwUniqueID;
         const uint8_t uniqueFlag = q->byEntryFlags & QSO_ENTRY_LOCAL_UNIQUE_ID;
@@ -197,7 +217,6 @@ int LOG_storeQso(int secondary)
         return STOREQSO_NOT_WRITTEN;
     };
     stampTime(*q, index);
-    const bool isNew = secondary || LOG_getCursorIndex() == LOG_getQsoCount();
     if (isNew) {
         if (RULES_getQsoPartyOption())
             log.location.assign(q->szLocation, strnlen(q->szLocation, 4));

@@ -12,6 +12,10 @@ constexpr int STOREQSO_NOT_WRITTEN = 0;
 // new QSO is on the disk when this returns) or nothing had to be stored,
 // STOREQSO_NOT_WRITTEN, else the type of the field that failed, nothing changed.
 int LOG_storeQso(int secondary);
+// The record as the entry window draws it: while a new QSO is being written (a write-error
+// message may be up, waiting for Retry or Cancel) it is drawn as typed, without the time
+// and points it gets only once it is on the disk. Otherwise the record itself.
+tagQSO_v4* LOG_getQsoAsShown(tagQSO_v4* qso);
 // -1 when the QSO may be stored, else the field type of the first problem. May rewrite a
 // time "HHMM" into "HH:MM".
 int LOG_validateQso(tagQSO_v4* qso);

@@ -234,8 +234,17 @@ void LOG_showCallsignCheck(tagQSO_v4* q, int fieldType)
 
 void LOG_showFieldError(int fieldType, int secondary)
 {
-    if (fieldType == STOREQSO_NOT_WRITTEN)
-        return; // no field is wrong: the write-error message said what happened
+    if (fieldType == STOREQSO_NOT_WRITTEN) {
+        // No field is wrong: the write-error message said what happened. The QSO is back
+        // on its line as typed, and the line is drawn again so that nothing on the screen
+        // (a time, points) makes it look logged; the status line says so until it is.
+        LOG_setStatusText(secondary ? 1 : 0, "QSO NOT STORED: the log file refused it", 2);
+        if (secondary)
+            post(22);
+        else
+            LOG_repaintEntryWindow();
+        return;
+    }
     tagQSO_v4* q = secondary ? LOG_getKeyboardEntryQso() : LOG_getQso(LOG_getCursorIndex());
     if (!q)
         return;

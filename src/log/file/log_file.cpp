@@ -6,6 +6,7 @@
 #include "foundation/settings_store.h"
 #include "log/file/log_journal.h"
 #include "log/store/log_state.h"
+#include "log/store/unique_id.h"
 #include "log/file/log_versions.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
@@ -133,9 +134,11 @@ int LOG_loadHeader()
     return 1;
 }
 
+// A unique id no log can hold is a corrupt record too: the LAN's registry keeps QSOs by it.
 bool LOG_isRecordValid(const tagQSO_v4& qso)
 {
-    return qso.nBandID >= 0 && RULES_isContestBand(qso.nBandID) && qso.szLoggedCall[0] != '\0' && qso.szTime[0] != '\0';
+    return qso.nBandID >= 0 && RULES_isContestBand(qso.nBandID) && qso.szLoggedCall[0] != '\0' && qso.szTime[0] != '\0' &&
+           qso.dwUniqueID <= QSO_MAX_UNIQUE_ID;
 }
 
 void LOG_saveHeader(tagLOG_HEADER* header, const char* path)

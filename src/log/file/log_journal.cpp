@@ -443,6 +443,42 @@ void tell(const std::string& text)
     platform::messageBox(text, "Quoxtera", platform::MB_OK | platform::MB_ICONWARNING);
 }
 
+// The first free name beside the log for the bytes of a partial record.
+std::string partialRecordCopyPath(const std::string& logPath)
+{
+    std::string name = logPath + ".incomplete";
+    struct stat st {};
+    for (int n = 2; ::lstat(name.c_str(), &st) == 0; ++n)
+        name = logPath + ".incomplete" + std::to_string(n);
+    return name;
+}
+
+// A partial record at the end of the log (an append cut short): with the user's OK its
+// bytes go to a copy beside the log and are cut off, so that the next QSO is written at a
+// record's place; Cancel leaves the file as it is, unopened. True when the log may open.
+bool cutPartialRecord(int fd, const std::string& path, int64_t size, int64_t partial)
+{
+    const std::string copy = partialRecordCopyPath(path);
+    const int answer = platform::messageBox(
+        "[LOG_loadQSOs]\nThe file ended with an incomplete QSO: " + std::to_string(partial) +
+            " bytes.\nOK cuts them off the log and keeps them in\n" + copy +
+            "\nCancel leaves the file as it is and does not open it.\n" + path,
+        "Quoxtera", platform::MB_OKCANCEL | platform::MB_ICONWARNING);
+    if (answer != platform::IDOK)
+        return false;
+    std::string bytes(size_t(partial), '\0');
+    if (!readAll(fd, bytes.data(), bytes.size(), size - partial) || !platform::writeFileAtomically(copy, bytes)) {
+        tell("[LOG_loadQSOs]\nThe incomplete QSO could not be kept in\n" + copy + "\n" + std::strerror(errno) +
+             "\nThe file stays as it is and is not opened.\n" + path);
+        return false;
+    }
+    // Should the cut fail the log opens all the same: the reader skips a partial record,
+    // and the next QSO is written over it.
+    if (truncateTo(fd, size - partial))
+        syncData(fd);
+    return true;
+}
+
 } // namespace
 
 std::string LOG_journalPath(const std::string& logPath) { return logPath + "-journal"; }
@@ -565,29 +601,31 @@ bool LOG_recoverJournal(const std::string& path, const char* caller)
     return true;
 }
 
-void LOG_recoverLogFile(const std::string& path)
+bool LOG_recoverLogFile(const std::string& path)
 {
     if (path.empty())
-        return;
+        return true;
     removeStaleTemporaries(path);
     if (!LOG_recoverJournal(path, "LOG_loadQSOs"))
-        return; // kept for a later open that can write the log
+        return true; // kept for a later open that can write the log
 
+    // Read-only: a partial record there cannot be cut, and the reader skips it.
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
-        return;
+        return true;
     struct stat st {};
     char version[10] = {};
     const bool current = ::fstat(fd, &st) == 0 && readAll(fd, version, sizeof version, 0) &&
                          (version[9] = '\0', LOG_versionOfText(version) == 4);
     const int64_t size = st.st_size;
+    bool open = true;
     if (current && size > int64_t(LOG_HEADER_SIZE)) {
         const int64_t partial = (size - int64_t(LOG_HEADER_SIZE)) % int64_t(QSO_RECORD_SIZE);
-        if (partial != 0 && truncateTo(fd, size - partial) && syncData(fd))
-            tell("[LOG_loadQSOs]\nThe file ended with an incomplete QSO: " + std::to_string(partial) +
-                 " bytes were dropped.\n" + path);
+        if (partial != 0)
+            open = cutPartialRecord(fd, path, size, partial);
     }
     ::close(fd);
+    return open;
 }
 
 void LOG_releaseJournal(const std::string& path)

@@ -29,9 +29,10 @@ bool LOG_writeDurably(const std::string& path, const std::vector<LogRegion>& reg
 std::string LOG_journalPath(const std::string& logPath);
 
 // Before the log is read: removes temporary files a killed rewrite of this log left,
-// puts back what an unfinished write overwrote, and cuts off a partial last record (the
-// user is told how many bytes were dropped).
-void LOG_recoverLogFile(const std::string& path);
+// puts back what an unfinished write overwrote, and offers to cut off a partial last
+// record, its bytes kept in a copy beside the log. False when the user would rather
+// leave the file as it is: the log is then not opened.
+bool LOG_recoverLogFile(const std::string& path);
 
 // The journal part of the recovery, for any file written through LOG_writeDurably: what
 // an unfinished write overwrote goes back (the user is told, the caller's name first) and

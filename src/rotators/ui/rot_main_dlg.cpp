@@ -1,5 +1,6 @@
 #include "rotators/ui/rot_main_dlg.h"
 
+#include "icons/program_icons.h"
 #include "platform/companion_link.h"
 #include "platform/message_box.h"
 #include "rotators/controller_list.h"
@@ -17,7 +18,6 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSocketNotifier>
@@ -58,28 +58,12 @@ int modelOfAddCommand(int id)
     return id == ID_ROT_ADD_RC2800PA ? ROT_MODEL_M2_RC2800PA : 0;
 }
 
-
-// The program's icon: a compass rose with a beam.
-QIcon programIcon()
-{
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(20, 60, 20), 2));
-    p.setBrush(QColor(96, 255, 96));
-    p.drawEllipse(QRectF(2, 2, 28, 28));
-    p.setPen(QPen(Qt::black, 3));
-    p.drawLine(QPointF(16, 16), QPointF(26, 7));
-    return QIcon(pixmap);
-}
-
 } // namespace
 
 CQxRotatorsDlg::CQxRotatorsDlg() : QDialog(nullptr)
 {
     setWindowTitle(QString::fromLatin1(kProgram));
-    setWindowIcon(programIcon());
+    setWindowIcon(qxicons::programIcon("qxRotators"));
 
     m_menuBar = new QMenuBar(this);
     m_display = new CDisplay(this);

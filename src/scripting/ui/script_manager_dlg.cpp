@@ -10,6 +10,7 @@
 #include "foundation/windows/generic_string_dlg.h"
 #include "foundation/windows/static_controls.h"
 #include "platform/atomic_file.h"
+#include "platform/data_folders.h"
 #include "platform/message_box.h"
 #include "scripting/editor_link.h"
 #include "scripting/lua_engine.h"
@@ -244,9 +245,9 @@ CScriptManagerDlg::CScriptManagerDlg(QWidget* parent) : CExtendedDialog(493, par
     left->addWidget(m_constants);
     layout->addLayout(left, 1);
 
-    // The two documents ship with the program: the reference beside it, the constants
-    // script written from the engine's own table so it always matches this version.
-    const std::string reference = QxSettings().GetAppPath() + "doc/LuaApiDoc.txt";
+    // The two documents ship with the program: the reference with its manual, the
+    // constants script written from the engine's own table so it always matches this version.
+    const std::string reference = platform::shippedFilesFolder(QxSettings().GetAppPath()) + "LuaApiDoc.txt";
     m_reference->SetUrl(QUrl::fromLocalFile(fromLocal8(reference)).toString().toStdString());
     m_reference->setEnabled(TOOLS_fileExists(reference) != 0);
     const std::string constants = QxSettings().GetExtraPath() + "constants.qxs";
