@@ -123,6 +123,36 @@ class Driver:
         self.run("click", "1")
 
 
+def under_openbox(display, work):
+    """The environment of a qx on the display with openbox managing it (home and runtime
+    folders in work), the driver, and the window manager's process, once it has taken
+    the screen."""
+    global DRIVER
+    env = dict(os.environ, DISPLAY=display.name, XDG_RUNTIME_DIR=work, HOME=work, QT_QPA_PLATFORM="xcb")
+    manager = subprocess.Popen(["openbox", "--sm-disable"], env=env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    x = Driver(env)
+    DRIVER = x
+    # The manager has taken the screen once it shows its desktops on the root window.
+    wait_for(lambda: x.run("get_num_desktops") not in ("", "0"), "openbox did not start", timeout=10)
+    return env, x, manager
+
+
+def tear_down(program, manager, display, work):
+    """Whatever the road: qx killed if it still runs (its output shown), the window
+    manager and the display stopped, the work folder removed."""
+    if program and program.poll() is None:
+        program.kill()
+        program.wait()
+    if program and program.stdout:
+        print(program.stdout.read())
+    if manager and manager.poll() is None:
+        manager.terminate()
+        manager.wait(10)
+    display.close()
+    shutil.rmtree(work, ignore_errors=True)
+
+
 def data_root(work, settings=""):
     """A data root under work with the real country file and qx.ini holding the plain
     cty.dat choice and the given further settings."""

@@ -37,12 +37,7 @@ def main():
     manager = None
     try:
         root = e2e.data_root(work)
-        env = dict(os.environ, DISPLAY=display.name, XDG_RUNTIME_DIR=work, HOME=work, QT_QPA_PLATFORM="xcb")
-        manager = subprocess.Popen(["openbox", "--sm-disable"], env=env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        x = e2e.Driver(env)
-        e2e.DRIVER = x
-        e2e.wait_for(lambda: x.run("get_num_desktops") not in ("", "0"), "openbox did not start", timeout=10)
+        env, x, manager = e2e.under_openbox(display, work)
         log_path = os.path.join(work, "new.qx4")
 
         def start():
@@ -102,16 +97,7 @@ def main():
         program = None
         print("PASS")
     finally:
-        if program and program.poll() is None:
-            program.kill()
-            program.wait()
-        if program and program.stdout:
-            print(program.stdout.read())
-        if manager and manager.poll() is None:
-            manager.terminate()
-            manager.wait(10)
-        display.close()
-        shutil.rmtree(work, ignore_errors=True)
+        e2e.tear_down(program, manager, display, work)
 
 
 if __name__ == "__main__":
