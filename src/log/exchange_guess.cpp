@@ -6,6 +6,7 @@
 #include "log/entry/entry_fields.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_operations.h"
+#include "log/entry/field_checks.h"
 #include "log/index/dupe_sheet.h"
 #include "log/index/mode_functions.h"
 #include "log/file/log_accessors.h"
@@ -650,6 +651,9 @@ void LOG_applyExchangeToMatchingQsos()
         std::snprintf(result, sizeof result, "%d QSO found - %d QSO updated", found, updated);
     else
         std::snprintf(result, sizeof result, "No QSO found");
+    // The entry's dupe line names the earlier QSO's exchange, which has just changed.
+    if (updated)
+        LOG_refreshDupeText(entry);
     FRAME_setStatusText(4, result);
     platform::postMessage(platform::WM_APP, QX_REFRESH_ALL, 0);
 }

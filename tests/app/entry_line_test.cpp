@@ -387,6 +387,10 @@ TEST_F(EntryLine, HotKeysOfTheEntryLinesAndTheRadiosDoTheirWork)
              EXPECT_EQ(std::string(LOG_getQso(0)->szRcvd), "59915");
              ASSERT_FALSE(t.boxes.boxes.empty());
              EXPECT_NE(t.boxes.boxes.back().text.find("every QSO with DL1ABC"), std::string::npos);
+             // The dupe line names the changed exchange, not the old one.
+             const std::string dupe = t.frame->StatusText(0);
+             EXPECT_EQ(dupe.rfind("* DUPE with #1 at ", 0), 0u) << dupe;
+             EXPECT_NE(dupe.find("z today (15) *"), std::string::npos) << dupe;
          }},
         {"'*' without SO2R leaves the radio", ID_SO2R_TECHNIQUE_SO1R, "", Qt::Key_Asterisk, Qt::NoModifier,
          [](EntryLine&) { EXPECT_EQ(RADIO_getCurrentRadio(), 0); }},

@@ -56,7 +56,11 @@ TEST(FolderTabs, LayoutAndHitTest)
     const QFontMetrics metrics(h.tabs->font());
     const int height = h.tabs->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, h.tabs);
     EXPECT_EQ(h.tabs->font().family(), QStringLiteral("Arial"));
-    EXPECT_EQ(h.tabs->font().pixelSize(), height - 1);
+    // The text's whole line fits the tab, descenders included, and no smaller font does more.
+    EXPECT_LE(metrics.height(), height - 1);
+    QFont larger = h.tabs->font();
+    larger.setPixelSize(larger.pixelSize() + 1);
+    EXPECT_GT(QFontMetrics(larger).height(), height - 1);
     int x = 0;
     for (int i = 0; i < 4; ++i) {
         const FolderTabItem* tab = h.tabs->GetItem(i);

@@ -246,6 +246,9 @@ TEST_F(RotatorsWindow, ReportsFillTheTabsAgeAndTheArrowsSendOrders)
     // The window fits its rows above the tab strip.
     settle(50);
     EXPECT_EQ(w->ClientRect().height(), 2 * w->LineHeight() + w->TabControl()->height());
+    // Every tab label shows whole, and each arrow is a target a click can hit.
+    EXPECT_GE(w->ClientRect().width(), w->TabControl()->GetDesiredWidth());
+    EXPECT_GE(w->Buttons()[0].button[0].width(), 2 * w->LineHeight());
     w->grab().save(QStringLiteral("rotators.png"));
 
     // Rotators tab: the single right arrow of Tower turns the rotator 15 degrees from the

@@ -200,7 +200,9 @@ TEST_F(XferUi, DownloadCommandFetchesTheCheckedStationsFiles)
     // Block 1 came twice, and the resent block 0 once more: each acknowledged again.
     EXPECT_GE(count("BLOCK_ACK"), u.blocks + 2);
     EXPECT_EQ(count("CANCEL"), 0);
-    EXPECT_EQ(boxes.boxes.size(), 1u);
+    // The command ends by saying what came and where: the station's file and the own copy.
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].text, "2 of 2 files downloaded into\n" + folder + "\n(one folder per station).");
 }
 
 TEST_F(XferUi, HostileOffersFailWithCancelAndTheNextStationStillComes)
@@ -266,9 +268,10 @@ TEST_F(XferUi, HostileOffersFailWithCancelAndTheNextStationStillComes)
 TEST_F(XferUi, SilenceTimesOutAndTheOperatorCancelsQuietly)
 {
     const std::string dest = dir.file("");
-    XFERUI_runDownload(frame.get(), {"GHOST"}, true, false, false, dest);
+    const tagXFER_DOWNLOAD_RESULT result = XFERUI_runDownload(frame.get(), {"GHOST"}, true, false, false, dest);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "Transfer canceled.\nReason: Transfer Timeout");
+    EXPECT_EQ(XFERUI_downloadSummary(result), "No file was downloaded.");
     EXPECT_GE(count("RREQ"), 15);
     settle(300);
     EXPECT_EQ(count("CANCEL"), 5);

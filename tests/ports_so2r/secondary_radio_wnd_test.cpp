@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -65,6 +66,10 @@ TEST(SecondaryRadioLamps, TransmitAndHeardRadios)
              i.currentRadio = 1, i.transmitting = 1, i.keyboardMode = QX_MODE_RTTY, i.keyerTxRadio = 0;
          }),
          true, false, true, false},
+        {"an RTTY modem keyed by itself lights its own radio", make([](auto& i) {
+             i.keyboardMode = QX_MODE_RTTY, i.keyerTxRadio = 0, i.modemTxRadio = 1;
+         }),
+         false, true, true, false},
         {"FT8 follows the current radio", make([](auto& i) {
              i.currentRadio = 1, i.transmitting = 1, i.keyboardMode = QX_MODE_FT8, i.morseTxRadio = 0;
          }),
@@ -282,4 +287,25 @@ TEST_F(SecondaryRadioWnd, TheTxLampFollowsTheTransmitState)
     EXPECT_TRUE(qxtest::waitFor([w, radio] { return w->PaintedLamps().tx[radio]; }, 2000));
     PORTS_pttOff();
     EXPECT_TRUE(qxtest::waitFor([w, radio] { return !w->PaintedLamps().tx[radio]; }, 2000));
+}
+
+// A scenario key or button that has nothing to run says why on the status line: no such
+// scenario in the file, or no file at all.
+TEST_F(SecondaryRadioWnd, ScenarioKeysWithoutAScenarioSaySoOnTheStatusLine)
+{
+    start("Technique=2\r\n", "");
+    CSecondaryRadioWnd* w = window();
+    frame->ShowChildWindow(QX_WND_SECONDARYRADIO, SW_SHOW, false);
+    settle();
+    ASSERT_TRUE(w->isVisible());
+    auto* entry = reinterpret_cast<QWidget*>(frame->EntryWindow());
+    entry->setFocus();
+    QTest::keyClick(entry, Qt::Key_3, Qt::ControlModifier | Qt::AltModifier);
+    settle(50);
+    EXPECT_EQ(frame->StatusText(2), "* Scenario 3 is not set: Operating > Modify the scenarios *");
+    std::filesystem::remove(cfg + "SO2R_Advanced.ini");
+    QTest::mouseClick(w->ScenarioButton(4), Qt::LeftButton, {}, QPoint(4, w->ScenarioButton(4)->height() / 2));
+    settle(50);
+    EXPECT_EQ(frame->StatusText(2), "* No SO2R scenario file: Operating > Modify the scenarios *");
+    EXPECT_EQ(SO2R_getScenario(), 0) << "nothing was asked for";
 }

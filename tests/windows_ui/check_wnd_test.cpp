@@ -6,6 +6,7 @@
 #include "app/app_settings.h"
 #include "app/ui/main_frame.h"
 #include "foundation/frame_messages.h"
+#include "log/entry/entry_keys.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "platform/post_queue.h"
@@ -337,4 +338,23 @@ TEST_F(CheckWindows, CheckPartialShowsTheWorkedMultiplierBandLists)
     // Typing again brings the match list back.
     type("A");
     EXPECT_FALSE(CCheckPartialWnd::IsBandListMode());
+}
+
+TEST_F(CheckWindows, CheckPartialEmptiesWhenTheEntryIsCleared)
+{
+    start(200, 2, {{"DL1AB", 5, "14"}, {"K1AR", 5, "5"}});
+    ASSERT_NE(frame->GetChildWindow(QX_WND_CHECKPARTIAL), nullptr);
+    type("DL1A");
+    ASSERT_GT(CHECKPARTIAL_getResultCount(), 0);
+    // F11 wipes the entry line: the calls of the old typed part go with it.
+    QTest::keyClick(entry(), Qt::Key_F11);
+    settle();
+    ASSERT_EQ(std::string(LOG_getKeyboardEntryQso()->szLoggedCall), "");
+    EXPECT_EQ(CHECKPARTIAL_getResultCount(), 0);
+    // The next call is searched as usual, and goes when it is stored.
+    type("K1AR");
+    EXPECT_GT(CHECKPARTIAL_getResultCount(), 0);
+    type(" 5\r");
+    ASSERT_EQ(LOG_getQsoCount(), 3);
+    EXPECT_EQ(CHECKPARTIAL_getResultCount(), 0);
 }

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -281,8 +282,13 @@ TEST_F(InfoWindows, ClockWidthMenuAndTimeColumn)
     ASSERT_TRUE(w->isVisible());
     w->repaint();
     EXPECT_EQ(w->TimeState(), CLOCK_TIME_NEAR_HOUR);
-    EXPECT_EQ(w->ClientRect().width(), CLOCK_widthChars(w->LayoutInput()) * w->CharWidth() + 6);
     EXPECT_EQ(CLOCK_widthChars(w->LayoutInput()), 43);
+    // Columns of whole cells, each at least a digit wide; a sun time fits eight of its nine
+    // cells, so sunrise and sunset keep a gap between them.
+    const int cell = (w->ClientRect().width() - 6) / 43;
+    EXPECT_EQ(w->ClientRect().width(), 43 * cell + 6);
+    EXPECT_GE(cell, w->CharWidth());
+    EXPECT_GE(8 * cell, QFontMetrics(w->ContentFont()).horizontalAdvance(QStringLiteral("SR 0000z")));
     QMenu menu;
     w->BuildMenu(menu);
     QAction* wizz = findAction(menu, QStringLiteral("Wizz at 00"));

@@ -297,10 +297,6 @@ void CQxFrame::CreateInformationWindows()
             CreateChildWindow(index);
             return;
         }
-        // The faces the band maps map are the whole program's: mapped where the first band
-        // map was created, as every window created after it expects.
-        if (index == QX_WND_RADIO1)
-            CRadioWnd::InstallFontSubstitutes();
         m_windowPending[size_t(index)] = true;
     };
     tagLOG_HEADER* header = LOG_getHeader();
@@ -314,6 +310,10 @@ void CQxFrame::CreateInformationWindows()
         for (int index : defaultWindows)
             if (APP_readSetting("Position", WNDTABLE_get(index)->settingsName, "").empty())
                 unplaced.push_back(index);
+    // The faces the band maps map are the whole program's: mapped before the first window
+    // measures its font. (Mapped later, the clock measured one face and drew another, and
+    // its sunrise and sunset ran together.)
+    CRadioWnd::InstallFontSubstitutes();
     for (int index : WNDTABLE_creationOrderFirst())
         create(index);
     for (int index : WNDTABLE_creationOrderSecond())

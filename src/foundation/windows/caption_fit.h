@@ -11,14 +11,15 @@
 
 #include <algorithm>
 
-// The width at which a window's title shows whole: its text in a bold face (title bars are
-// bold in most themes) and room for the icon and three buttons.
+// The width at which a window's title shows whole: its text in a bold face a quarter wider
+// (title bars are bold, and often larger, in most themes) and room for the icon and three
+// buttons.
 inline int CAPTION_fittingWidth(const QWidget& window)
 {
     QFont font = QApplication::font();
     font.setBold(true);
     const QFontMetrics metrics(font);
-    return metrics.horizontalAdvance(window.windowTitle()) + 6 * metrics.height();
+    return metrics.horizontalAdvance(window.windowTitle()) * 5 / 4 + 6 * metrics.height();
 }
 
 // Widens every dialog, as it is shown, to its caption's width (never past its maximum or the

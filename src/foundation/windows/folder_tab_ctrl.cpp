@@ -47,9 +47,16 @@ bool CFolderTabCtrl::Create(unsigned style, const QRect& rect, QWidget* parent, 
         setParent(parent);
     m_controlId = controlId;
     m_tabStyle = tabStyle;
+    // The font's whole line (ascent and descent) is one pixel less than a tab, as a
+    // cell height is: a pixel size of that height would put the descenders of "Bandmap"
+    // below the tab, which shows at larger scalings.
     QFont font(QStringLiteral("Arial"));
     font.setWeight(QFont::Normal);
-    font.setPixelSize(std::max(1, tabHeight() - 1));
+    const int cell = std::max(1, tabHeight() - 1);
+    int pixels = cell;
+    font.setPixelSize(pixels);
+    while (pixels > 1 && QFontMetrics(font).height() > cell)
+        font.setPixelSize(--pixels);
     setFont(font);
     setGeometry(rect);
     // WS_VISIBLE: the owner asks for a shown control.

@@ -228,6 +228,14 @@ int RTTY_isTxRadioTransmitting()
     return rttyWithWindow(radio, [](CRttyTransmitSide& w) { return w.IsModemTransmitting(); }, 0);
 }
 
+int RTTY_getModemTransmittingRadio()
+{
+    for (int radio = 0; radio < 2; ++radio)
+        if (rttyWithWindow(radio, [](CRttyTransmitSide& w) { return w.IsModemTransmitting(); }, 0))
+            return radio;
+    return -1;
+}
+
 int CRttyKeyer::IsTransmitRequested(int radio)
 {
     return rttyWithWindow(radio, [](CRttyTransmitSide& w) { return w.IsTransmitRequested(); }, 0);

@@ -36,6 +36,8 @@ void RTTY_detachWindow(const CRttyTransmitSide* side);
 
 // The modem transmit state of the radio the keyer last switched on (any thread).
 int RTTY_isTxRadioTransmitting();
+// The radio (0 or 1) whose modem reports transmitting, whoever keyed it; -1 when none does.
+int RTTY_getModemTransmittingRadio();
 
 void RTTY_loadKeyerSettings();
 int RTTY_getWorkDupes();

@@ -112,6 +112,7 @@ void enterKey(tagQSO_v4* q, int modifiers)
         LOG_initQsoRecord(q, q->byRadio, INITQSO_CLEAR_TEXTS, secondary ? q->nBandID : -1, secondary ? q->nModeID : -1);
         MORSE_setEntryCallsign(q->byRadio, "", 0);
         LOG_clearStatusTexts(q->byRadio);
+        LOG_updateCheckWindows(q, 1);
         post(QX_REFRESH_ALL);
         return;
     }
@@ -136,6 +137,7 @@ void enterKey(tagQSO_v4* q, int modifiers)
             return;
         }
         LOG_initQsoRecord(q, q->byRadio, INITQSO_CLEAR_ALL, q->nBandID, q->nModeID);
+        LOG_updateCheckWindows(q, 1);
         PILEUP_sendRealTime();
         LUA_resetQsoStatus();
         return;
@@ -168,6 +170,8 @@ void enterKey(tagQSO_v4* q, int modifiers)
         log.qsos.push_back(entry);
         log.cursorIndex = count();
         LOG_initQsoRecord(entry, LOG_getActiveRadio(), INITQSO_CLEAR_ALL, -1, -1);
+        // The check windows go with the stored call: the new line is empty.
+        LOG_updateCheckWindows(entry, 1);
         PILEUP_sendRealTime();
         LOG_updateEntrySerials();
         g.keptField = 0;
@@ -933,10 +937,12 @@ void LOG_updateCheckWindows(tagQSO_v4* q, int clear)
     const int capacity = FRAME_getCheckPartialCapacity();
     if (!q || clear) {
         SCP_requestNp1("", 1, 0);
+        // Not forced: a forced search runs the last typed part again, and the window would
+        // keep showing the calls of a callsign that is no longer there.
         if (databaseSearch)
             DTB_searchPartial("", "", capacity);
         else
-            SCP_startSearch("", capacity, 1);
+            SCP_startSearch("", capacity, 0);
     } else {
         const tagQSO_v4* saved = LOG_getSavedEntry();
         SCP_requestNp1(q->szLoggedCall, 0, saved && saved->szLoggedCall[0] ? 1 : 0);

@@ -158,6 +158,15 @@ std::string LOG_dupeText(int earlier, int64_t now)
     return text;
 }
 
+void LOG_refreshDupeText(const tagQSO_v4* q)
+{
+    if (!q)
+        return;
+    const int dupe = DUPE_findQso(q);
+    if (dupe >= 0 && dupe < LOG_getCursorIndex())
+        LOG_setStatusText(slotFor(q, 0), LOG_dupeText(dupe, TOOLS_getUtcTime()), 0);
+}
+
 void LOG_setNewMultiplierText(tagQSO_v4* q, std::string& message)
 {
     const int textId = RULES_getNewMultiplierTextId();

@@ -15,3 +15,6 @@ void LOG_setNewMultiplierText(tagQSO_v4* qso, std::string& message);
 void LOG_showFieldError(int fieldType, int secondary);
 // "DUPE with QSO #%d at %sz %s" and its variants for an earlier QSO of the log.
 std::string LOG_dupeText(int earlierIndex, int64_t now);
+// Writes the dupe text of the QSO again when it is a dupe of an earlier QSO (after that
+// QSO was changed); otherwise leaves status line 0 alone.
+void LOG_refreshDupeText(const tagQSO_v4* qso);

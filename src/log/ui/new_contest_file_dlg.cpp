@@ -16,12 +16,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
 const char* const kDefaultFilePattern = "%C-%M_%Y_%S@%L";
 const char* const kDefaultFolderPattern = "%C-%M_%Y@%L";
+constexpr int kLocationMinWidth = 360;
 
 QString fromLocal(const std::string& text) { return QString::fromLocal8Bit(text.data(), qsizetype(text.size())); }
 std::string toLocal(const QString& text) { return text.toLocal8Bit().toStdString(); }
@@ -98,7 +102,7 @@ CNewContestFileDlg::CNewContestFileDlg(QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &CNewContestFileDlg::reject);
     connect(browse, &QPushButton::clicked, this, &CNewContestFileDlg::OnBrowse);
     connect(advanced, &QPushButton::clicked, this, [this] { done(IDC_ADVANCED); });
-    m_locationEdit->setMinimumWidth(360);
+    m_locationEdit->setMinimumWidth(kLocationMinWidth);
 }
 
 QLineEdit* CNewContestFileDlg::Edit(int id) const { return findChild<QLineEdit*>(QString::number(id)); }
@@ -108,7 +112,22 @@ void CNewContestFileDlg::showEvent(QShowEvent* event)
 {
     m_fileEdit->setText(fromLocal(m_fileName));
     m_locationEdit->setText(fromLocal(m_location));
+    fitLocation();
     QDialog::showEvent(event);
+}
+
+void CNewContestFileDlg::fitLocation()
+{
+    // The whole folder shows, not the tail of it that fits 360 pixels: the dialog grows
+    // with the path, up to most of the screen.
+    const QString text = m_locationEdit->text();
+    const QFontMetrics metrics(m_locationEdit->font());
+    int width = metrics.horizontalAdvance(text) + 4 * metrics.averageCharWidth();
+    if (const QScreen* s = screen())
+        width = std::min(width, s->availableGeometry().width() * 3 / 4);
+    m_locationEdit->setMinimumWidth(std::max(kLocationMinWidth, width));
+    m_locationEdit->setCursorPosition(0);
+    m_locationEdit->setToolTip(text);
 }
 
 int CNewContestFileDlg::DoModal()
@@ -132,6 +151,7 @@ void CNewContestFileDlg::OnBrowse()
     if (DIRTREE_chooseFolder(this, chosen)) {
         m_location = kept.empty() ? chosen : joinFolder(chosen, kept);
         m_locationEdit->setText(fromLocal(m_location));
+        fitLocation();
     }
     m_ok->setFocus(Qt::OtherFocusReason);
 }

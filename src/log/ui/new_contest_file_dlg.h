@@ -32,6 +32,8 @@ protected:
 
 private:
     void OnBrowse();
+    // The location box as wide as its folder (within the screen), read from its start.
+    void fitLocation();
     QLineEdit* m_fileEdit;
     QLineEdit* m_locationEdit;
     QPushButton* m_ok = nullptr;

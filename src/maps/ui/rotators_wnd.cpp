@@ -185,9 +185,11 @@ void CRotatorsWnd::PaintClient(QPainter& p, const QRect& client)
     const int w = CharWidth(), h = LineHeight();
     const int nameLeft = area.left() + 3, nameWidth = 12 * w;
     const int headingLeft = nameLeft + nameWidth, headingWidth = 4 * w;
-    const int arrowLeft = headingLeft + headingWidth, arrowWidth = 8 * w;
+    // Four buttons in eight characters are a few pixels each in a small font: a click
+    // meant for one arrow would turn by its neighbour's step. Each is at least two lines wide.
+    const int buttonWidth = std::max(2 * w, 2 * h);
+    const int arrowLeft = headingLeft + headingWidth, arrowWidth = 4 * buttonWidth;
     const int triangle = std::max(1, h - h / 8 - 4);
-    const int buttonWidth = arrowWidth / 4;
 
     std::vector<tagROTATOR_BUTTON> buttons;
     buttons.reserve(rows.size());
@@ -239,7 +241,8 @@ void CRotatorsWnd::PaintClient(QPainter& p, const QRect& client)
     }
     m_buttons = std::move(buttons);
 
-    const int wantWidth = arrowLeft + arrowWidth + 3 - client.left();
+    // Wide enough for the three tab labels too.
+    const int wantWidth = std::max(arrowLeft + arrowWidth + 3 - client.left(), m_tabs ? m_tabs->GetDesiredWidth() : 0);
     const int wantHeight = int(std::max<size_t>(rows.size(), 1)) * h + tabStripHeight();
     if (wantWidth != client.width() || wantHeight != client.height())
         QMetaObject::invokeMethod(this, [this, wantWidth, wantHeight] { SetClientSize(wantWidth, wantHeight); },

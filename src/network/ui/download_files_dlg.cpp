@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -127,24 +128,27 @@ void CDownloadFilesThruNetwork::accept()
     QDialog::accept();
 }
 
-void XFERUI_runDownload(QWidget* parent, const std::vector<std::string>& stations, bool logFiles, bool notes,
-                        bool ownFiles, const std::string& destination)
+tagXFER_DOWNLOAD_RESULT XFERUI_runDownload(QWidget* parent, const std::vector<std::string>& stations, bool logFiles,
+                                           bool notes, bool ownFiles, const std::string& destination)
 {
-    // One after the other; a failed file does not stop the next one.
-    for (const std::string& station : stations) {
-        if (logFiles)
-            CXferReqFileDlg(station, "qx4", destination, parent).DoModal();
-        if (notes)
-            CXferReqFileDlg(station, "NOT", destination, parent).DoModal();
-    }
-    if (!ownFiles || (!logFiles && !notes))
-        return;
+    tagXFER_DOWNLOAD_RESULT result;
     std::string title;
     TOOLS_getLogTitle(title);
     std::replace(title.begin(), title.end(), '/', '_');
-    const std::string folder = destination + "/" + title + "/" + PROTOCOL_getOwnStationName();
+    result.folder = destination + "/" + title + "/";
+    // One after the other; a failed file does not stop the next one.
+    const std::pair<bool, const char*> items[] = {{logFiles, "qx4"}, {notes, "NOT"}};
+    for (const std::string& station : stations)
+        for (const auto& [wanted, item] : items)
+            if (wanted) {
+                ++result.asked;
+                result.received += CXferReqFileDlg(station, item, destination, parent).DoModal() == 1 ? 1 : 0;
+            }
+    if (!ownFiles || (!logFiles && !notes))
+        return result;
+    const std::string folder = result.folder + PROTOCOL_getOwnStationName();
     if (!TOOLS_makePath(folder, false))
-        return;
+        return result;
     std::vector<std::string> own;
     if (logFiles)
         own.push_back(QxSettings().GetLogPathWithExtension("qx4"));
@@ -155,12 +159,27 @@ void XFERUI_runDownload(QWidget* parent, const std::vector<std::string>& station
         std::error_code error;
         if (!std::filesystem::exists(source, error))
             continue; // no notes written yet
+        ++result.asked;
         std::filesystem::copy_file(source, std::filesystem::path(folder) / source.filename(),
                                    std::filesystem::copy_options::overwrite_existing, error);
         if (error)
             platform::messageBox("Could not copy " + path + ":\n" + error.message(), "Quoxtera",
                                  platform::MB_OK | platform::MB_ICONWARNING);
+        else
+            ++result.received;
     }
+    return result;
+}
+
+std::string XFERUI_downloadSummary(const tagXFER_DOWNLOAD_RESULT& result)
+{
+    if (result.asked == 0)
+        return "Nothing was downloaded: no station and no file of this station were chosen.";
+    if (result.received == 0)
+        return "No file was downloaded.";
+    char text[160];
+    std::snprintf(text, sizeof text, "%d of %d files downloaded into\n", result.received, result.asked);
+    return text + result.folder + "\n(one folder per station).";
 }
 
 void XFERUI_downloadFilesThruNetwork(qxui::CQxFrame& frame)
@@ -168,6 +187,9 @@ void XFERUI_downloadFilesThruNetwork(qxui::CQxFrame& frame)
     CDownloadFilesThruNetwork dialog(&frame);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    XFERUI_runDownload(&frame, dialog.selectedStations, dialog.wantLogFiles, dialog.wantNotes, dialog.includeOwnFiles,
-                       dialog.destinationFolder);
+    const tagXFER_DOWNLOAD_RESULT result = XFERUI_runDownload(&frame, dialog.selectedStations, dialog.wantLogFiles,
+                                                              dialog.wantNotes, dialog.includeOwnFiles,
+                                                              dialog.destinationFolder);
+    // The transfers close by themselves: the operator is told what came and where it went.
+    platform::messageBox(XFERUI_downloadSummary(result), "Quoxtera", platform::MB_OK | platform::MB_ICONINFORMATION);
 }

@@ -36,6 +36,15 @@ private:
 
 // Runs the dialog, then the downloads and the copies of the own files.
 void XFERUI_downloadFilesThruNetwork(qxui::CQxFrame& frame);
+// What a download run brought: files asked for (own copies included), files that came,
+// and the folder that holds one folder per station.
+struct tagXFER_DOWNLOAD_RESULT {
+    int asked = 0;
+    int received = 0;
+    std::string folder;
+};
 // The downloads and copies themselves, for the chosen stations in order.
-void XFERUI_runDownload(QWidget* parent, const std::vector<std::string>& stations, bool logFiles, bool notes,
-                        bool ownFiles, const std::string& destination);
+tagXFER_DOWNLOAD_RESULT XFERUI_runDownload(QWidget* parent, const std::vector<std::string>& stations, bool logFiles,
+                                           bool notes, bool ownFiles, const std::string& destination);
+// The closing word of the command: how many files came and where they are.
+std::string XFERUI_downloadSummary(const tagXFER_DOWNLOAD_RESULT& result);

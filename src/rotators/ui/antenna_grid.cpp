@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <algorithm>
 #include <cstdio>
 
 namespace qxrot {
@@ -31,6 +32,13 @@ const Column kColumns[] = {
 };
 constexpr int kUnlistedBand = 5; // "20 m"
 
+// A column is at least as wide as its header text, whatever the font ("Heading Range" is
+// wider than its 90 pixels in most desktop fonts).
+int fittingColumnWidth(const QWidget& header, const Column& c)
+{
+    return std::max(c.width, header.fontMetrics().horizontalAdvance(QString::fromLatin1(c.title)) + 2 * header.fontMetrics().height());
+}
+
 
 } // namespace
 
@@ -38,7 +46,7 @@ CAntennaGrid::CAntennaGrid(QWidget* parent) : CQxGridEx(parent)
 {
     int width = 0;
     for (const Column& c : kColumns)
-        width += c.width;
+        width += fittingColumnWidth(*horizontalHeader(), c);
     setFixedWidth(width + verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
 }
 
@@ -47,7 +55,7 @@ void CAntennaGrid::Load(int controller, int rotator)
     m_controller = controller;
     m_rotator = rotator;
     for (const Column& c : kColumns)
-        InsertColumn(QString::fromLatin1(c.title), c.width);
+        InsertColumn(QString::fromLatin1(c.title), fittingColumnWidth(*horizontalHeader(), c));
     const std::vector<int> bands = ROT_antennaBands();
     const std::string section = ROT_controllerRotatorSection(controller, rotator);
     for (int row = 0; row < ROT_ANTENNA_ROWS; ++row) {

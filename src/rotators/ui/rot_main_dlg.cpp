@@ -21,8 +21,10 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSocketNotifier>
+#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -32,6 +34,7 @@ namespace {
 
 const char* const kProgram = "qxRotators";
 constexpr int kPaneLines = 20;
+constexpr int kReadoutSpacing = 8; // pixels between a new readout and its neighbours
 
 struct AddItem {
     int id;
@@ -332,6 +335,21 @@ std::unique_ptr<IRotatorReadout> CQxRotatorsDlg::MakeReadout(int controller, con
                                                              CControllersMngGeneric& owner, int x, int y)
 {
     auto readout = std::make_unique<CRotatorDlg>(controller, rotatorName, owner, this);
+    if (x == 0 && y == 0) {
+        // A readout without a place of its own (a new controller): beside the main window,
+        // one under the other, rather than every one at the screen's corner. The place is
+        // kept when the controller goes.
+        const QRect main = frameGeometry();
+        const int height = readout->sizeHint().height() + 2 * kReadoutSpacing + style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        x = main.right() + kReadoutSpacing;
+        y = main.top() + int(Readouts().size()) * height;
+        if (const QScreen* s = screen()) {
+            const QRect area = s->availableGeometry();
+            if (x + readout->sizeHint().width() > area.right())
+                x = std::max(area.left(), main.left() - readout->sizeHint().width() - 3 * kReadoutSpacing);
+            y = std::clamp(y, area.top(), std::max(area.top(), area.bottom() - height));
+        }
+    }
     readout->move(x, y);
     if (!m_hiddenInTray && !isMinimized())
         readout->show();

@@ -6,6 +6,7 @@
 #include "foundation/frame_messages.h"
 #include "foundation/string_table.h"
 #include "foundation/sun_state.h"
+#include "foundation/windows/fitting_cells.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
@@ -105,9 +106,17 @@ tagCLOCK_LAYOUT_INPUT CClockWnd::LayoutInput() const
     return in;
 }
 
+int CClockWnd::cellWidth() const
+{
+    // The window's bold face is proportional: "SR 0725z" is wider than eight digits (and a
+    // synthetic bold wider than measured), and the sunrise and sunset columns would run
+    // together. Each text fits eight of its nine cells: a cell stays between them.
+    return CHILDWND_fittingCharWidth(ContentFont(), CharWidth(), {{"SR 0000z", 8}, {"SS 0000z", 8}});
+}
+
 int CClockWnd::FitToContent(int, int)
 {
-    SetClientSize(CLOCK_widthChars(LayoutInput()) * CharWidth() + 6, LineHeight());
+    SetClientSize(CLOCK_widthChars(LayoutInput()) * cellWidth() + 6, LineHeight());
     layout();
     return 0;
 }
@@ -115,7 +124,7 @@ int CClockWnd::FitToContent(int, int)
 void CClockWnd::layout()
 {
     const QRect client = ClientRect();
-    const int cw = CharWidth();
+    const int cw = cellWidth();
     m_timeRect = QRect(client.left() + 3, client.top(), 11 * cw, client.height());
     const int half = cw / 2;
     const int cx = m_timeRect.left() + cw, cy = client.top() + client.height() / 2;
@@ -208,7 +217,7 @@ void CClockWnd::PaintClient(QPainter& p, const QRect& client)
     p.fillRect(client, clockColor(*this, CLOCK_COLOR_BACKGROUND));
     p.setFont(ContentFont());
     paintTime(p, utc);
-    const int cw = CharWidth();
+    const int cw = cellWidth();
     // The columns follow the whole time rectangle, so that its 250 ms repaint never
     // wipes the left of the callsign.
     int x = m_timeRect.right() + 1;

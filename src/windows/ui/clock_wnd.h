@@ -48,6 +48,8 @@ protected:
 private:
     int64_t now() const;
     void layout();
+    // The column cell: the font's digit width, wider when the sun times' letters need it.
+    int cellWidth() const;
     void paintTime(QPainter& p, int64_t utc);
     void updateSun(int64_t utc);
 

@@ -23,6 +23,7 @@
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +33,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -69,6 +71,11 @@ std::string rateWndFormat(unsigned id, const char* fallback, int value)
     std::snprintf(text, sizeof text, APP_string(id, fallback).c_str(), value);
     return text;
 }
+
+// Perceived brightness 0..255 (the usual weights of red, green and blue).
+int rateWndBrightness(const QColor& c) { return (299 * c.red() + 587 * c.green() + 114 * c.blue()) / 1000; }
+// Below this step between text and background a text cannot be read.
+constexpr int kRateWndMinBrightnessStep = 40;
 
 QColor rateWndMix(const QColor& a, const QColor& b, double f)
 {
@@ -432,11 +439,20 @@ void CRateWnd::PaintClient(QPainter& p, const QRect& client)
         y += 3 * h;
         const int slot = (W - 10) / continents;
         CPicturePart& names = part(row());
+        const QFontMetrics metrics(ContentFont());
+        const QColor background = rateWndColor(*this, RATE_COLOR_BACKGROUND);
         for (int c = 1; c <= continents; ++c) {
             const char* name = CTY_getContinentName(c);
-            names.Text(QRect(client.left() + 5 + (c - 1) * slot, y, slot, h), Qt::AlignCenter,
-                       rateWndColor(*this, c == 7 ? RATE_COLOR_WARNING : RATE_COLOR_CONTINENT_FIRST + c - 1),
-                       rateWndQt(name ? name : ""));
+            const QRect cell(client.left() + 5 + (c - 1) * slot, y, slot, h);
+            const QColor color = rateWndColor(*this, c == 7 ? RATE_COLOR_WARNING : RATE_COLOR_CONTINENT_FIRST + c - 1);
+            // A name as dark as the background (South America's blue on the default dark
+            // blue) gets a light plate of the data colour behind it.
+            if (std::abs(rateWndBrightness(color) - rateWndBrightness(background)) < kRateWndMinBrightnessStep) {
+                const int width = metrics.horizontalAdvance(rateWndQt(name ? name : "")) + 4;
+                names.Fill(QRect(cell.center().x() - width / 2, cell.top(), width, cell.height()),
+                           rateWndColor(*this, RATE_COLOR_DATA));
+            }
+            names.Text(cell, Qt::AlignCenter, color, rateWndQt(name ? name : ""));
         }
         y += h;
     }

@@ -52,6 +52,7 @@ constexpr int kButtonKeys[RTTY_BUTTON_COUNT] = {27, 368, 369, 370, 371, 372, 373
 constexpr const char* kButtonLabels[RTTY_BUTTON_COUNT] = {"Esc", "F1", "F2", "F3", "F4", "F5",
                                                           "F6",  "F7", "Ins", "+", "Alt+K", "(C)"};
 constexpr int KEY_KEYBOARD_MODE = 331;
+constexpr int kFirstHeight = 240; // a first-time window: caption, about ten lines, the strip
 
 std::vector<CRttyWnd*> g_rttyWindows;
 CRttyWnd::LinkFactory g_linkFactory;
@@ -131,8 +132,11 @@ CRttyWnd::~CRttyWnd()
 bool CRttyWnd::Create(QWidget* parent, int index)
 {
     const tagWINDOW_TABLE_ENTRY* e = WNDTABLE_get(index);
+    // The table's 54 pixels hold the caption and the button strip only: a window opened
+    // for the first time would hide the received text. It opens tall enough for some lines.
+    const int bottom = std::max(e->bottom, e->top + kFirstHeight);
     if (!CreateInfoWindow(parent, e->settingsName, e->titleId, APP_string(unsigned(e->titleId), e->title), e->helpTopic,
-                          childwnd::Rect {e->left, e->top, e->right, e->bottom}, index, e->titleBar, e->resizable,
+                          childwnd::Rect {e->left, e->top, e->right, bottom}, index, e->titleBar, e->resizable,
                           e->vScroll, e->hScroll))
         return false;
     m_radio = index == QX_WND_RTTY2 ? 1 : 0;

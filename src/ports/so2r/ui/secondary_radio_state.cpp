@@ -56,6 +56,10 @@ tagSO2R_LAMPS SO2RWND_getLamps(const tagSO2R_LAMP_INPUT& in)
     const int tx = SO2RWND_getTxRadio(in);
     if (in.transmitting)
         lamps.tx[tx] = true;
+    // An RTTY modem may key its transmitter without being asked (fldigi's own T/R button):
+    // the radio it serves is on the air all the same.
+    if (in.modemTxRadio == 0 || in.modemTxRadio == 1)
+        lamps.tx[in.modemTxRadio] = true;
     const int heard = SO2RWND_getHeardRadios(in);
     lamps.rx[0] = heard != SO2R_HEARD_RADIO2;
     lamps.rx[1] = heard != SO2R_HEARD_RADIO1;

@@ -19,6 +19,7 @@ struct tagSO2R_LAMP_INPUT {
     int morseTxRadio = 0;       // the software keyer's radio
     int voiceTxRadio = 0;       // the voice keyer's radio
     int keyerTxRadio = 0;       // the keyer facade's radio, 0 without one
+    int modemTxRadio = -1;      // the radio whose RTTY modem transmits, keyed by the modem itself too; -1 none
     int headphoneLatch = 0, headphoneSplit = 0, headphoneToggle = 0;
     int stereoRxAudio = 0, headphonesControl = 0;
 };

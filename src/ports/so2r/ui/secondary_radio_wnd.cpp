@@ -4,7 +4,9 @@
 #include "app/ui/qt_platform.h"
 #include "app/window_table.h"
 #include "audio/voice_keyer.h"
+#include "foundation/file_utils.h"
 #include "foundation/frame_messages.h"
+#include "foundation/frame_status_text_access.h"
 #include "foundation/frame_text_command_hooks.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
@@ -12,6 +14,7 @@
 #include "foundation/windows/color_picker.h"
 #include "keying/cw/morse_engine.h"
 #include "keying/keyer.h"
+#include "keying/rtty/rtty_keyer.h"
 #include "keying/multikeyer/multikeyer.h"
 #include "log/entry/entry_fields.h"
 #include "log/entry/entry_keys.h"
@@ -49,6 +52,7 @@ namespace {
 constexpr int kListenActions[3] = {8, 10, 11}; // Primary, Secondary, Both
 constexpr int kLatchAction = 9;
 constexpr int kEditScenariosCommand = 33132;
+constexpr int kScenarioStatusSlot = 4; // the entry window's third line, which clears itself
 const char* const kRadioLabels[2] = {" RADIO 1 ", " RADIO 2 "};
 
 // The context names the entry window; the main window is its top-level window.
@@ -86,6 +90,7 @@ tagSO2R_LAMP_INPUT lampInput()
     in.voiceTxRadio = VOICE_getTxRadio();
     const CKeyer* keyer = KEYER_getLive();
     in.keyerTxRadio = keyer ? keyer->GetTxRadio() : 0;
+    in.modemTxRadio = RTTY_getModemTransmittingRadio();
     if (const qxui::CQxFrame* f = mainFrame()) {
         in.headphoneLatch = f->IsHeadphoneLatch();
         in.headphoneSplit = f->IsHeadphoneSplit();
@@ -261,10 +266,29 @@ void CSecondaryRadioWnd::UpdateScenarioButtons()
 
 void CSecondaryRadioWnd::SelectScenarioButton(int index)
 {
-    if (index < 0 || index >= 8 || SO2R_getScenarioName(index, secondaryMode()).empty())
+    if (index < 0 || index >= 8)
         return;
+    if (SO2R_getScenarioName(index, secondaryMode()).empty()) {
+        SayScenarioMissing(index);
+        return;
+    }
     m_scenarios[size_t(index)]->setChecked(true);
     platform::postMessage(QXM_SO2R_SCENARIO, uintptr_t(index), 0);
+}
+
+void CSecondaryRadioWnd::SayScenarioMissing(int index)
+{
+    // A scenario key or button that does nothing must say why: the scenarios come from a
+    // file the operator writes with the scenario editor.
+    std::string text;
+    if (!TOOLS_fileExists(QxSettings().GetCfgPath() + SO2R_SCENARIO_FILE)) {
+        text = "No SO2R scenario file: Operating > Modify the scenarios";
+    } else {
+        char line[80];
+        std::snprintf(line, sizeof line, "Scenario %d is not set: Operating > Modify the scenarios", index + 1);
+        text = line;
+    }
+    FRAME_setStatusText(kScenarioStatusSlot, text);
 }
 
 void CSecondaryRadioWnd::SetKeyboardFocus(bool on)
@@ -434,7 +458,9 @@ void CSecondaryRadioWnd::paintQso(QPainter& p)
         const int left = (c.column + 1) * m_cw;
         const int id = LOG_getFieldCaptionId(f.type);
         p.setPen(color(COL_HEADER));
-        p.drawText(QRect(left, captions, c.width * m_cw, m_lh), flags,
+        // A caption may be longer than its field ("Sent" over a three-character report):
+        // it runs on into the blank column after the field rather than being cut.
+        p.drawText(QRect(left, captions, c.width * m_cw, m_lh), flags | Qt::TextDontClip,
                    qxui::fromLocal8(id ? APP_string(unsigned(id), LOG_getFieldCaptionText(id)) : std::string()));
         if (!q)
             continue;
@@ -507,7 +533,12 @@ void CSecondaryRadioWnd::blink()
 bool CSecondaryRadioWnd::eventFilter(QObject* watched, QEvent* event)
 {
     if (auto* b = qobject_cast<QAbstractButton*>(watched)) {
-        if (event->type() == QEvent::MouseButtonDblClick) {
+        if (event->type() == QEvent::MouseButtonPress && !b->isEnabled()) {
+            // A disabled scenario button takes no click; the press still says why.
+            for (int i = 0; i < 8; ++i)
+                if (m_scenarios[size_t(i)] == b && SO2R_getScenarioName(i, secondaryMode()).empty())
+                    SayScenarioMissing(i);
+        } else if (event->type() == QEvent::MouseButtonDblClick) {
             for (QRadioButton* s : m_scenarios)
                 if (s == b) {
                     FRAME_postCommand(kEditScenariosCommand);

@@ -34,6 +34,8 @@ public:
     void UpdateScenarioButtons();
     // Checks scenario button i and asks for scenario i, when scenario i has a name.
     void SelectScenarioButton(int index);
+    // The status line says why scenario i cannot be chosen (no scenario file, or no such scenario).
+    void SayScenarioMissing(int index);
     // Message 0x8020: whether the secondary entry line has the keyboard.
     void SetKeyboardFocus(bool on);
     bool HasKeyboardFocus() const { return m_focus; }
