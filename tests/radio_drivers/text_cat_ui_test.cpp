@@ -323,7 +323,8 @@ TEST(UsbCatCable, ChosenInTheDialogItsRigFollowsAQsyAndUnpluggedItShowsAsMissing
             p->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
         });
         d->Button(D::ROW_CONFIGURE_IDS[kRow])->click();
-        EXPECT_EQ(d->DeviceLabel(kRow)->text(), QStringLiteral("usb-Kenwood_TS-590S-if00-port0"));
+        EXPECT_TRUE(d->DeviceLabel(kRow)->text().startsWith(QStringLiteral("usb-"))) << d->DeviceLabel(kRow)->text().toStdString();
+        EXPECT_EQ(d->DeviceLabel(kRow)->toolTip().toStdString(), link);
         d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     });
     configure->trigger();
@@ -358,7 +359,9 @@ TEST(UsbCatCable, ChosenInTheDialogItsRigFollowsAQsyAndUnpluggedItShowsAsMissing
         auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
         EXPECT_TRUE(d->Check(D::ROW_CHECK_IDS[kRow])->isChecked());
-        EXPECT_EQ(d->DeviceLabel(kRow)->text(), QStringLiteral("usb-Kenwood_TS-590S-if00-port0 missing"));
+        EXPECT_TRUE(d->DeviceLabel(kRow)->text().startsWith(QStringLiteral("usb-")));
+        EXPECT_TRUE(d->DeviceLabel(kRow)->text().endsWith(QStringLiteral(" missing"))) << d->DeviceLabel(kRow)->text().toStdString();
+        EXPECT_EQ(d->DeviceLabel(kRow)->toolTip().toStdString(), link);
         d->reject();
     });
     configure = frame->menuBar()->findChild<QAction*>(QStringLiteral("cmd32868"));

@@ -45,6 +45,8 @@ constexpr int IFACE_PAGE_STEP = 11;
 constexpr int IFACE_POLLING_STEPS = 10;
 constexpr int IFACE_PTT_DELAY_MAX = 1000, IFACE_COMPENSATION_MIN = -10, IFACE_COMPENSATION_MAX = 20;
 constexpr int IFACE_BROADCAST_MAX_CHARS = 15;
+// The width of the device column, in characters.
+constexpr int IFACE_DEVICE_CHARS = 28;
 
 struct IfaceKindItem {
     int kind;
@@ -169,9 +171,11 @@ CInterfaceSetupDlg::CInterfaceSetupDlg(QWidget* parent)
         auto* configure = new QPushButton(QStringLiteral("Configure..."), ports);
         named(configure, ROW_CONFIGURE_IDS[r]);
         configure->setAutoDefault(false);
+        summary->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("115200 8-N-1.5 OFF OFF ")));
+        // A by-id name is long: shown cut in the middle, whole in the tip.
         auto* device = new QLabel(ports);
         device->setObjectName(QStringLiteral("device%1").arg(r));
-        device->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("ttyUSB00 missing")));
+        device->setFixedWidth(fontMetrics().horizontalAdvance(QLatin1Char('x')) * IFACE_DEVICE_CHARS);
         grid->addWidget(check, r, 0);
         grid->addWidget(kind, r, 1);
         grid->addWidget(summary, r, 2);
@@ -453,7 +457,10 @@ void CInterfaceSetupDlg::showRows()
         QLabel* device = DeviceLabel(r);
         const std::string path = local ? m_devices[size_t(port)] : std::string();
         const QString shortName = qxui::fromLocal8(path.substr(path.rfind('/') + 1));
-        device->setText(!local || !used ? QString() : there ? shortName : shortName + QStringLiteral(" missing"));
+        const QString missing = QStringLiteral(" missing");
+        const int room = device->width() - (there ? 0 : device->fontMetrics().horizontalAdvance(missing));
+        const QString shown = device->fontMetrics().elidedText(shortName, Qt::ElideMiddle, room);
+        device->setText(!local || !used ? QString() : there ? shown : shown + missing);
         device->setToolTip(qxui::fromLocal8(path));
         device->setStyleSheet(local && used && !there ? QStringLiteral("color: #c00000") : QString());
         check->setChecked(used);

@@ -19,10 +19,14 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <string>
 
 namespace qxrot {
 
 namespace {
+// The device an offered port number would be mapped to (an item for a device no port has).
+constexpr int kNewDeviceRole = Qt::UserRole + 1;
+
 
 const char* const kCaptionController = "Controller";
 const char* const kCaptionRotator = "Rotator";
@@ -270,8 +274,16 @@ CConfigStdDlg::CConfigStdDlg(int controller, int model, QWidget* parent)
     ROT_enumComPorts(ports);
     for (unsigned p : ports) {
         m_ports->addItem(QStringLiteral("COM%1").arg(p), int(p));
+        m_ports->setItemData(m_ports->count() - 1, QString::fromStdString(ROT_comDevice(int(p))), Qt::ToolTipRole);
         if (int(p) == stored)
             m_ports->setCurrentIndex(m_ports->count() - 1);
+    }
+    // The machine's serial devices that no COM port stands for yet, each offered under the
+    // next free number; choosing one maps that number to it at OK.
+    for (const auto& [number, device] : ROT_unmappedDevices(ports)) {
+        m_ports->addItem(QStringLiteral("COM%1 - %2").arg(number).arg(QString::fromStdString(device)), number);
+        m_ports->setItemData(m_ports->count() - 1, QString::fromStdString(device), kNewDeviceRole);
+        m_ports->setItemData(m_ports->count() - 1, QString::fromStdString(device), Qt::ToolTipRole);
     }
 }
 
@@ -287,8 +299,10 @@ void CConfigStdDlg::accept()
     app.WriteProfileString(section.c_str(), "ControllerName", m_fields->name->text().toStdString().c_str());
     app.WriteProfileInt(section.c_str(), "ControllerModelID", m_model);
     m_fields->Write();
-    app.WriteProfileInt(ROT_controllerRotatorSection(m_controller, 1).c_str(), "ComPort",
-                        m_ports->currentData().toInt());
+    const int port = m_ports->currentData().toInt();
+    if (const QString device = m_ports->currentData(kNewDeviceRole).toString(); port > 0 && !device.isEmpty())
+        app.WriteProfileString("Ports", ("COM" + std::to_string(port)).c_str(), device.toStdString().c_str());
+    app.WriteProfileInt(ROT_controllerRotatorSection(m_controller, 1).c_str(), "ComPort", port);
     m_fields->antennas->Save();
     QDialog::accept();
 }
