@@ -65,7 +65,8 @@ enum : unsigned {
 };
 
 constexpr int kMapWidth = 320, kMapHeight = 160;
-constexpr int kMapBeaconTimerMs = 250;
+// The beacon marker follows the slot (ten seconds) and the transmit band: a look a second.
+constexpr int kMapBeaconTimerMs = 1000;
 constexpr double kMapMilesPerKm = 0.621371192237334;
 constexpr const char* kMapSection = "MapState";
 
