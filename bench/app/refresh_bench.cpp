@@ -22,6 +22,7 @@
 #include "radio/radio_manager.h"
 #include "radio/ui/radio_wnd.h"
 #include "app_session.h"
+#include "qx_child.h"
 #include "bench_main.h"
 #include "bench_stats.h"
 #include "realistic_log.h"
@@ -34,19 +35,15 @@
 #include <algorithm>
 #include <chrono>
 #include <clocale>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <poll.h>
 #include <time.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -204,10 +201,11 @@ BENCHMARK(BM_RadioWindowPaint500Spots)->Unit(benchmark::kMillisecond);
 // In the child: qx as main starts it, with the log on the command line; "ready" on
 // standard output once the entry line has been drawn with the log open (drawn first, then
 // the ready line, as the bare Qt program reports its line edit). What the program leaves
-// for after that paint (the check-partial files) is not part of the start.
+// for after that paint (the check-partial files) is not part of the start. With stayUp
+// the program runs on after the ready line (until killed), as an operator leaves it.
 class EntryDrawn : public QObject {
 public:
-    explicit EntryDrawn(qxui::CQxFrame& frame) : m_frame(frame) {}
+    EntryDrawn(qxui::CQxFrame& frame, bool stayUp) : m_frame(frame), m_stayUp(stayUp) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -217,14 +215,18 @@ protected:
         watched->event(event); // drawn first, then the ready line
         std::fputs("ready\n", stdout);
         std::fflush(stdout);
-        std::_Exit(0); // closing is not part of the start
+        if (!m_stayUp)
+            std::_Exit(0); // closing is not part of the start
+        watched->removeEventFilter(this);
+        return true;
     }
 
 private:
     qxui::CQxFrame& m_frame;
+    bool m_stayUp;
 };
 
-int runStart(char* logPath)
+int runStart(char* logPath, bool stayUp)
 {
     static int argc = 2;
     static char name[] = "qx";
@@ -234,82 +236,23 @@ int runStart(char* logPath)
     std::unique_ptr<qxui::CQxFrame> started = qxui::startProgram(QApplication::arguments());
     if (!started)
         return 1;
-    EntryDrawn entryDrawn(*started);
+    EntryDrawn entryDrawn(*started, stayUp);
     started->EntryWindow()->installEventFilter(&entryDrawn);
     return application.exec();
 }
 
-// A data root of its own for the start (the refresh cases change the settings of theirs):
-// the real cty.dat and MASTER.SCP in it, the log of so many QSOs beside it, removed at exit.
-struct StartData {
-    std::string folder, log;
-    std::vector<std::string> environment;
-    explicit StartData(int qsos)
-    {
-        char pattern[] = "/tmp/qx_bench_start_XXXXXX";
-        folder = ::mkdtemp(pattern);
-        const std::string root = folder + "/xdg/Quoxtera/";
-        std::filesystem::create_directories(root + "countryFiles");
-        std::filesystem::create_directories(root + "databases");
-        std::filesystem::create_directories(root + "cfg");
-        // CTY.DAT; no beacon server (the public one is not fetched from a benchmark).
-        std::ofstream(root + "cfg/qx.ini") << "[DataFiles]\nCtyFile=0\n[NCDXF]\nBaseAddress=\n";
-        std::filesystem::copy_file(qxbench::kCtyDatPath, root + "countryFiles/cty.dat");
-        std::filesystem::copy_file(qxbench::kMasterScpPath, root + "databases/MASTER.SCP");
-        log = folder + "/CQWW" + std::to_string(qsos) + ".qx4";
-        qxbench::writeRealisticLog(log, qsos);
-        for (char** e = environ; *e; ++e)
-            if (std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0 && std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0)
-                environment.push_back(*e);
-        environment.push_back("XDG_DATA_HOME=" + folder + "/xdg");
-        environment.push_back("XDG_RUNTIME_DIR=" + folder);
-        environment.push_back("QT_QPA_PLATFORM=offscreen");
-    }
-    ~StartData()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
-};
+using qxbench::StartData;
 
 // Seconds from the fork to "ready", or -1 (no answer within a minute: a message box, a
 // failed open). Without a program, qx's start.
 double timeStart(const StartData& data, const char* program = nullptr)
 {
-    std::vector<char*> envp;
-    for (const std::string& e : data.environment)
-        envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return -1;
     const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(fds[1], 1);
-        ::close(fds[0]);
-        if (program)
-            ::execle(program, program, nullptr, envp.data());
-        else
-            ::execle("/proc/self/exe", "bench_app", "--qx-start", data.log.c_str(), nullptr, envp.data());
-        std::_Exit(127);
-    }
-    ::close(fds[1]);
-    std::string out;
-    pollfd p {fds[0], POLLIN, 0};
-    while (out.find('\n') == std::string::npos && ::poll(&p, 1, 60000) > 0) {
-        char buffer[64];
-        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        out.append(buffer, size_t(n));
-    }
+    qxbench::Child child(data, program ? std::vector<std::string>{program}
+                                       : std::vector<std::string>{"/proc/self/exe", "--qx-start", data.log});
+    const bool ready = child.waitReady();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ::close(fds[0]);
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return out.rfind("ready", 0) == 0 ? seconds : -1;
+    return ready ? seconds : -1;
 }
 
 StartData& startData()
@@ -367,7 +310,9 @@ BENCHMARK(BM_StartBareQtToLineEditCold)
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--qx-start") == 0)
-        return runStart(argv[2]);
+        return runStart(argv[2], false);
+    if (argc == 3 && std::strcmp(argv[1], "--qx-idle") == 0)
+        return runStart(argv[2], true);
     if (const int failed = qxbench::runBenchmarks(argc, argv))
         return failed;
     // The application and its data end here, while every static they use still lives.

@@ -1,5 +1,7 @@
 #include "app/frame_lan_hooks.h"
 
+#include "cluster/packet_stream.h"
+#include "cluster/skimmer_clients.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "network/log_sync.h"
@@ -18,4 +20,7 @@ void FRAME_setLogAndLanHooks(tagFRAME_TICK_HOOKS& h)
     h.statusOnTimer = [] { STATUS_onTimer(); };
     h.txStateOnTimer = [] { TXSTATE_onTimer(); };
     h.networkPoll = [] { NETWORK_poll(); };
+    h.tickWork = [] {
+        return NETWORK_getUdpTransport() || NETWORK_getSerialLink(0) || PACKET_hasInput() || SKIMMER_getClientCount() > 0;
+    };
 }

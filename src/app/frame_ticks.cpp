@@ -25,6 +25,32 @@ CFrameTicks::CFrameTicks(tagFRAME_TICK_HOOKS hooks, std::function<int64_t()> utc
 
 void CFrameTicks::OnFastTick()
 {
+    FastStep();
+    if (m_slowCounter++ == 11) {
+        m_slowCounter = 0;
+        SlowStep();
+    }
+}
+
+int CFrameTicks::Period()
+{
+    m_slowTicks = !IsCqRepeatRunning() && !ask(m_hooks.tickWork);
+    return m_slowTicks ? kSlowPeriodMs : kFastPeriodMs;
+}
+
+void CFrameTicks::OnTick()
+{
+    if (!m_slowTicks) {
+        OnFastTick();
+        return;
+    }
+    FastStep();
+    m_slowCounter = 0;
+    SlowStep();
+}
+
+void CFrameTicks::FastStep()
+{
     if (!ask(m_hooks.archiveBusy)) {
         call(m_hooks.networkPoll);
         call(m_hooks.packetOnTimer);
@@ -37,10 +63,6 @@ void CFrameTicks::OnFastTick()
         call(m_hooks.showStatus, 4, text);
     if (IsCqRepeatRunning())
         CqRepeatStep();
-    if (m_slowCounter++ == 11) {
-        m_slowCounter = 0;
-        SlowStep();
-    }
 }
 
 void CFrameTicks::CqRepeatStep()

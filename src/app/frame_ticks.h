@@ -39,6 +39,9 @@ struct tagFRAME_TICK_HOOKS {
     std::function<void()> ageSpots;
     std::function<void()> ageSpotters;
     std::function<void()> backup;           // File > Backup contest
+    // Some subsystem reads or sends on every 100 ms tick: the LAN, a cluster's input,
+    // skimmer clients.
+    std::function<bool()> tickWork;
     // The frame itself.
     std::function<void(int index)> repaintWindow;
     std::function<void(uintptr_t code)> postRefresh; // WM_APP with a refresh code
@@ -54,6 +57,14 @@ public:
     tagFRAME_TICK_HOOKS& Hooks() { return m_hooks; }
 
     void OnFastTick();         // timer 4, every 100 ms
+    // Timer 4 runs every 100 ms only while there is work for each tick (tickWork, or the
+    // CQ repeat counting down); otherwise once per slow step, and each tick is then a whole
+    // slow step: an idle program is not woken ten times a second for nothing. OnTick does
+    // the tick of the period last returned by Period, which says the period wanted now.
+    static constexpr int kFastPeriodMs = 100;
+    static constexpr int kSlowPeriodMs = 12 * kFastPeriodMs;
+    int Period();
+    void OnTick();
     bool OnMinuteTick();       // timer 7; false when the timer is to be killed (no log)
     void OnBackupTick();       // timer 3
 
@@ -80,12 +91,14 @@ public:
     }
 
 private:
+    void FastStep();
     void SlowStep();
     void CqRepeatStep();
 
     tagFRAME_TICK_HOOKS m_hooks;
     std::function<int64_t()> m_utcNow;
     int m_slowCounter = 0;
+    bool m_slowTicks = false;
     int m_timeBroadcastCounter = 0;
     int m_statusAge = 0;
     bool m_repeatActive = false;

@@ -38,6 +38,9 @@ struct tagVOICE_STATE {
     std::string messageFolder, recordingFileName;
     std::deque<std::string> commandList;
     std::atomic<int> level{0}, txRadio{0}, scriptWait{0}, dontMuteMic{0};
+    // The meter is told once per sound that a level came: it looks at the level only
+    // while there is one.
+    std::atomic<bool> levelShown{false};
     std::atomic<bool> initialised{false};
     std::function<void()> recordingDialog;
 };
@@ -71,6 +74,15 @@ bool voiceSoundCardEnabled()
     return on != 0;
 }
 
+void voiceSetLevel(tagVOICE_STATE& v, int value)
+{
+    v.level.store(value);
+    if (value == 0)
+        v.levelShown.store(false);
+    else if (!v.levelShown.exchange(true))
+        platform::postMessage(platform::WM_APP, QX_WND_VUMETER, 0);
+}
+
 // The sound layer's play events (its threads).
 void voiceOnPlayEvent(int code, int value, int)
 {
@@ -80,9 +92,9 @@ void voiceOnPlayEvent(int code, int value, int)
     } else if (code == LIBDVK_EVENT_ENDED) {
         PORTS_pttOff();
         LIBDVK_enableMicrophone(v.dontMuteMic.load());
-        v.level.store(0);
+        voiceSetLevel(v, 0);
     } else if (code == LIBDVK_EVENT_LEVEL) {
-        v.level.store(value);
+        voiceSetLevel(v, value);
     }
 }
 
@@ -94,9 +106,9 @@ void voiceOnRecordEvent(int code, int value, int)
     } else if (code == LIBDVK_EVENT_ENDED) {
         PORTS_pttOff();
         SOUNDTOUCH_resetOffset();
-        v.level.store(0);
+        voiceSetLevel(v, 0);
     } else if (code == LIBDVK_EVENT_LEVEL) {
-        v.level.store(value);
+        voiceSetLevel(v, value);
     }
 }
 

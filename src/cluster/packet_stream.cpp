@@ -244,6 +244,8 @@ void PACKET_closePorts(int clearTraffic)
 
 int PACKET_isOpen() { return s_packetOpen ? 1 : 0; }
 
+int PACKET_hasInput() { return s_packetOpen && (s_packetEzChannel || s_packetPorts[0]) ? 1 : 0; }
+
 int PACKET_getPortCount()
 {
     int count = 0;

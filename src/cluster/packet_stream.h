@@ -25,6 +25,8 @@ int PACKET_isOpen();
 void PACKET_onTimer();
 // The number of TNC ports in use (0 when the EZMaster channel is the cluster port).
 int PACKET_getPortCount();
+// Nonzero while the timer has a cluster input to read: a TNC port or the EZMaster channel.
+int PACKET_hasInput();
 
 // Traffic list.
 void PACKET_appendTraffic(const std::string& text);

@@ -1,12 +1,16 @@
 // Status texts from the port threads (connected, lost, unreachable) for the main window's
 // status line 2. Port threads never touch the window: they leave the text here and the
-// main window's 100 ms tick takes it and shows it (status slot 4, colour kind 0).
+// main window takes it and shows it (status slot 4, colour kind 0), woken by the wake-up
+// it installs, or at its next tick.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
-// Thread-safe. Keeps the text for the next take.
+// Thread-safe. Keeps the text for the next take and calls the wake-up (on the posting
+// thread) when the text is the first one waiting.
 void PORTS_postStatusText(const std::string& text);
+void PORTS_setStatusTextWakeup(std::function<void()> wakeup);
 // Every text left since the last take, oldest first.
 std::vector<std::string> PORTS_takeStatusTexts();
 

@@ -49,6 +49,8 @@ public:
     virtual void RecallBandMemory(int band, int mode);
     // Returns the number of bytes received on this pass.
     virtual int Poll();
+    // Whether Poll has anything to read: the driver's own open port or an EZMaster channel.
+    virtual int HasLine() const { return m_portOpen || m_portCode == kEzMasterRadio1 || m_portCode == kEzMasterRadio2; }
     // 0: the manager deletes the object.
     virtual int Open(const tagSERIAL_CONFIG* settings, int radio);
     virtual void ApplyCivTransceive() {}

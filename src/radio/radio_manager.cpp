@@ -300,6 +300,14 @@ void RADIO_pollAll()
     }
 }
 
+int RADIO_needsPoll()
+{
+    for (int r = 0; r < 2; ++r)
+        if (s_radios[r] && s_radios[r]->HasLine() && !(s_dontPoll[r] && !s_civTransceive[r]))
+            return 1;
+    return 0;
+}
+
 void RADIO_selectRadio(int radio, int updateOutputs)
 {
     bool changed;

@@ -17,6 +17,10 @@ int RADIO_create(int radio, int modelId);
 // The stored VFO frequencies of that band and mode, without any CAT command.
 void RADIO_restoreBandMode(int band, int mode, int radio);
 void RADIO_pollAll();
+// Nonzero while a pass of RADIO_pollAll has work: a radio with a line to read (its port,
+// an EZMaster channel, the rigctld link) that is polled. Without one, the 10 ms poll would
+// only spin.
+int RADIO_needsPoll();
 // The driver in a slot, null when empty.
 CRadioGeneric* RADIO_getDriver(int radio);
 

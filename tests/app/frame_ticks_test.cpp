@@ -94,6 +94,35 @@ TEST_F(Ticks, TimeIsBroadcastEveryTwelfthSlowStepOnlyWhenNetworked)
     EXPECT_EQ(count("send time"), 1);
 }
 
+// Without work for every tick the timer runs once per slow step and each tick is one;
+// with work, or the CQ repeat counting down, it runs every 100 ms and every twelfth tick is
+// a slow step. Status line 2 ages out after sixteen slow steps in each case.
+TEST_F(Ticks, TheTickPeriodFollowsTheWorkAndAnIdleTickIsAWholeSlowStep)
+{
+    bool work = false;
+    ticks.Hooks().tickWork = [&] { return work; };
+    struct Case {
+        const char* what;
+        bool work, repeat;
+        int period, ticksPerSlowStep;
+    };
+    for (const Case& c : {Case{"idle", false, false, 1200, 1}, Case{"work", true, false, 100, 12},
+                          Case{"CQ repeat", false, true, 100, 12}, Case{"idle again", false, false, 1200, 1}}) {
+        work = c.work;
+        ticks.SetRepeatActive(c.repeat);
+        ticks.StartCqRepeat(368, 0);
+        EXPECT_EQ(ticks.Period(), c.period) << c.what;
+        log.clear();
+        ticks.ResetStatusAge();
+        for (int i = 0; i < 16 * c.ticksPerSlowStep - 1; ++i)
+            ticks.OnTick();
+        EXPECT_EQ(count("clear status"), 0) << c.what;
+        ticks.OnTick();
+        EXPECT_EQ(count("clear status"), 1) << c.what;
+        ticks.StopCqRepeat();
+    }
+}
+
 TEST_F(Ticks, CqRepeatCountsIntervalFromTheEndOfTransmission)
 {
     ticks.SetRepeatActive(true);

@@ -8,6 +8,7 @@
 #include "foundation/frame_messages.h"
 #include "foundation/frame_text_command_hooks.h"
 #include "foundation/windows/generic_string_dlg.h"
+#include "foundation/windows/progress_wnd.h"
 #include "log/entry/entry_keys.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
@@ -293,7 +294,8 @@ TEST_F(Program, TheLoggedInOperatorIsInTheTitleAndLoggedOutOnClose)
     EXPECT_TRUE(contains(qxtest::readFile(ops), "\"STN1\" \"\"")) << "logged out: " << qxtest::readFile(ops);
 }
 
-// Loading a long log shows the progress window (it keeps its place in the settings).
+// Loading a long log shows the progress window (it keeps its place in the settings); a
+// load done within the pump interval makes none.
 TEST_F(Program, LoadingALongLogShowsItsProgress)
 {
     // Only the log's load: the installed master file would show its own progress.
@@ -312,8 +314,24 @@ TEST_F(Program, LoadingALongLogShowsItsProgress)
     ASSERT_TRUE(frame->CloseLog());
     EXPECT_FALSE(contains(ini(), "[Progress]"));
     frame->SetLastLog(log);
+    const auto began = std::chrono::steady_clock::now();
     ASSERT_EQ(frame->OpenAndStartLog(1, 0), 0);
     EXPECT_EQ(LOG_getQsoCount(), 60);
+    // A machine that stalled the load for the whole interval may rightly have shown it.
+    if (std::chrono::steady_clock::now() - began < std::chrono::milliseconds(90)) {
+        EXPECT_FALSE(contains(ini(), "[Progress]")) << "a window for a short load";
+    }
+    // A load that lasts: the window comes with the first pump.
+    CProgressCallback* progress = LOG_getProgressCallback();
+    ASSERT_NE(progress, nullptr);
+    progress->Begin("Loading QSO (cqww.qx4)", "In progress...", 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_TRUE(progress->Step());
+    bool shown = false;
+    for (QWidget* w : QApplication::allWidgets())
+        shown |= dynamic_cast<CProgressWnd*>(w) && w->isVisible();
+    EXPECT_TRUE(shown);
+    progress->End();
     EXPECT_TRUE(contains(ini(), "[Progress]")) << ini();
     REFDATA_setInstalledFolder(installed);
 }

@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -140,6 +141,12 @@ TEST_F(VoiceKeyerUi, SpeedKeysMicCommandsAndVuMeter)
     ASSERT_TRUE(qxtest::waitFor([meter] { return meter->isVisible(); }));
     EXPECT_TRUE(meter->IsTimerRunning());
     EXPECT_EQ(meter->ClientRect().size(), QSize(55, 8));
+    // A second of silence ends its looks; the refresh a sound's first level posts (from
+    // the sound's thread) brings them back.
+    EXPECT_TRUE(qxtest::waitFor([meter] { return !meter->IsTimerRunning(); }, 3000));
+    meter->SetLevelSource([] { return 40; });
+    std::thread([] { platform::postMessage(platform::WM_APP, QX_WND_VUMETER, 0); }).join();
+    EXPECT_TRUE(qxtest::waitFor([meter] { return meter->IsTimerRunning(); }));
 
     // Ctrl+wheel: one step per 120 units, backwards makes it larger; without Ctrl nothing.
     auto wheel = [meter](int delta, Qt::KeyboardModifiers modifiers) {

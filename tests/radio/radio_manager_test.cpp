@@ -99,6 +99,39 @@ TEST_F(RadioManager, PortStartFillsTheSlotsByPortKindAndModel)
     EXPECT_EQ(RADIO_hasCat(0), 1);
 }
 
+// The 10 ms poll is wanted only while a radio has a line to read and is polled.
+TEST_F(RadioManager, ThePollIsNeededOnlyByARadioWithALineToRead)
+{
+    TempDir extra;
+    PtyPair pty(extra);
+    ASSERT_TRUE(pty.ok());
+    struct Case {
+        const char* what;
+        int kind;            // of COM3
+        const char* device;  // of COM3
+        int model;           // of radio 1
+        const char* dontPoll;
+        int needed;
+    };
+    const Case cases[] = {
+        {"no CAT port", DEVICE_KIND_NONE, "", 1, "0", 0},
+        {"Dummy on an open port", DEVICE_KIND_RADIO1, "pty", kDummy, "0", 1},
+        {"a port that did not open", DEVICE_KIND_RADIO1, "/nonexistent/tty", kDummy, "0", 0},
+        {"the rigctld link, no port", DEVICE_KIND_NONE, "", 6000, "0", 1},
+        {"polling switched off", DEVICE_KIND_RADIO1, "pty", kDummy, "1", 0},
+    };
+    for (const Case& c : cases) {
+        setDevice(3, std::string(c.device) == "pty" ? pty.a : c.device);
+        setPort(3, c.kind);
+        setModel(0, c.model);
+        QxApp().WriteSettingStringByName("Interfaces", "RADIO1DontPoll", c.dontPoll);
+        RADIO_openAll();
+        EXPECT_EQ(RADIO_needsPoll(), c.needed) << c.what;
+        RADIO_closeAll();
+        EXPECT_EQ(RADIO_needsPoll(), 0) << c.what << ", closed";
+    }
+}
+
 TEST_F(RadioManager, MultiKeyerPortCarriesTheOtherRadiosCat)
 {
     TempDir extra;

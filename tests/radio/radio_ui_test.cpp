@@ -12,6 +12,7 @@
 #include "log/file/log_file.h"
 #include "platform/post_queue.h"
 #include "radio/drivers/none/radio_none.h"
+#include "radio/drivers/rigctld/omnirig_link.h"
 #include "radio/frequency_offsets.h"
 #include "radio/radio_manager.h"
 #include "radio/ui/frequency_offsets_dlg.h"
@@ -128,7 +129,7 @@ TEST_F(RadioFrame, TypedFrequencyTunesRadioOneAndTheBandComesBackAfterARestart)
     start();
     ASSERT_NE(dynamic_cast<CRadioNone*>(RADIO_getDriver(0)), nullptr);
     EXPECT_EQ(RADIO_hasCat(0), 0);
-    EXPECT_TRUE(frame->IsTimerRunning(QX_TIMER_RADIO_POLL));
+    EXPECT_FALSE(frame->IsTimerRunning(QX_TIMER_RADIO_POLL)) << "no radio to read";
 
     const int band20 = TOOLS_getBandFromFrequency(140250);
     command("14025");
@@ -151,6 +152,21 @@ TEST_F(RadioFrame, TypedFrequencyTunesRadioOneAndTheBandComesBackAfterARestart)
     start();
     EXPECT_EQ(RADIO_getBand(0), band20);
     EXPECT_EQ(RADIO_getFrequency(0), 140250u);
+}
+
+// A radio configured while the log is open (the interface dialogs restart the ports) is
+// polled from then on, and the poll stops with the last radio taken out.
+TEST_F(RadioFrame, TheRadioPollRunsWhileARadioIsConfigured)
+{
+    start();
+    EXPECT_FALSE(frame->IsTimerRunning(QX_TIMER_RADIO_POLL));
+    OMNIRIG_setServer(1, "127.0.0.1", 9); // nothing answers there: the link keeps trying
+    QxSettings().WriteSettingStringByName("Interfaces", "RADIO1", "6000");
+    frame->RestartPorts();
+    EXPECT_TRUE(frame->IsTimerRunning(QX_TIMER_RADIO_POLL));
+    QxSettings().WriteSettingStringByName("Interfaces", "RADIO1", "0");
+    frame->RestartPorts();
+    EXPECT_FALSE(frame->IsTimerRunning(QX_TIMER_RADIO_POLL));
 }
 
 TEST_F(RadioFrame, SwapRadiosHotKeyTogglesTheCurrentRadio)

@@ -7,6 +7,7 @@
 #include "log/entry/text_commands.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -28,6 +29,37 @@ struct tagTOOL_BUTTON {
     const char* text;
 };
 constexpr auto kNoStandardIcon = QStyle::SP_CustomBase;
+
+// The buttons take their commands' state a moment after something happened (a key, a
+// click, a window shown or hidden), as a desktop program updates its toolbar when it
+// falls idle: a program left alone is not woken twice a second to look.
+class CToolBarIdleUpdate : public QObject {
+public:
+    CToolBarIdleUpdate(QObject* parent, QTimer* timer) : QObject(parent), m_timer(timer) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::WindowActivate:
+            if (!m_timer->isActive())
+                m_timer->start();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QTimer* m_timer;
+};
 
 // Resource 195: without a log only new and open make sense.
 const tagTOOL_BUTTON kButtonsWithoutLog[] = {
@@ -148,8 +180,10 @@ void CQxFrame::setUpToolBarAndTips()
     m_menuTipper = new CMenuTipper(this);
 
     auto* timer = new QTimer(this);
+    timer->setSingleShot(true);
+    timer->setInterval(kToolBarUpdateInterval);
     connect(timer, &QTimer::timeout, this, &CQxFrame::updateToolBar);
-    timer->start(kToolBarUpdateInterval);
+    qApp->installEventFilter(new CToolBarIdleUpdate(this, timer));
     CreateToolBar(kToolBarWithoutLog);
 }
 

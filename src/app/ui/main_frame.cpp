@@ -103,6 +103,7 @@
 #include "ports/ui/interfaces_setup_dlg.h"
 #include "ports/ui/interlock_setup_dlg.h"
 #include "ports/ports_config.h"
+#include "ports/port_status.h"
 #include "ports/so2r/ezmaster_link.h"
 #include "ports/so2r/microham_link.h"
 #include "ports/so2r/otrsp_link.h"
@@ -312,6 +313,16 @@ CQxFrame::CQxFrame(QWidget* parent)
                 frame, [self] { if (self) self->DrainPostedMessages(); }, Qt::QueuedConnection);
     });
 
+    // A port thread's notice is shown at once, not at the next tick of an idle program.
+    PORTS_setStatusTextWakeup([self] {
+        QMetaObject::invokeMethod(
+            qApp, [self] {
+                if (self)
+                    for (const std::string& text : PORTS_takeStatusTexts())
+                        self->m_ticks.Hooks().showStatus(4, text);
+            }, Qt::QueuedConnection);
+    });
+
     tagFRAME_TICK_HOOKS& h = m_ticks.Hooks();
     FRAME_setLogAndLanHooks(h);
     h.repaintWindow = [this](int index) {
@@ -382,6 +393,7 @@ CQxFrame::CQxFrame(QWidget* parent)
     tagKEYER_FRAME_LINK keyerLink;
     keyerLink.restartCqRepeat = [this] {
         m_ticks.RestartCqRepeatCountdown();
+        SyncTickPeriod();
         if (CChildWnd* w = GetChildWindow(QX_WND_RATE))
             w->update();
     };
@@ -749,6 +761,7 @@ void CQxFrame::SetModalDialog(CExtendedDialog* dialog)
 void CQxFrame::OnMessageKey(int key, int radio)
 {
     m_ticks.StartCqRepeat(key, radio);
+    SyncTickPeriod();
     if (m_keyer)
         m_keyer->PlayMessage(key, radio);
 }
@@ -1682,9 +1695,10 @@ QTimer* CQxFrame::timer(int id)
         break;
     case QX_TIMER_FAST:
         connect(t, &QTimer::timeout, this, [this] {
-            m_ticks.OnFastTick();
+            m_ticks.OnTick();
             // The poll may have closed the LAN (a fatal report) or a reload opened it anew.
             SyncNetworkNotifier();
+            SyncTickPeriod();
         });
         break;
     case QX_TIMER_RADIO_POLL:
@@ -1757,12 +1771,30 @@ void CQxFrame::startLogTimers()
     m_ticks.ResetStatusAge();
     if (m_backupMinutes)
         timer(QX_TIMER_BACKUP)->start(m_backupMinutes * 60000);
-    timer(QX_TIMER_FAST)->start(100);
+    timer(QX_TIMER_FAST)->start(m_ticks.Period());
     timer(QX_TIMER_MINUTE)->start(60000);
-    // The 10 ms radio poll runs while the radio manager holds radios; without them it
-    // would only spin.
-    if (RADIO_isOpen())
+    SyncRadioPoll();
+}
+
+void CQxFrame::SyncTickPeriod()
+{
+    if (!IsTimerRunning(QX_TIMER_FAST))
+        return;
+    QTimer* t = timer(QX_TIMER_FAST);
+    if (const int period = m_ticks.Period(); t->interval() != period)
+        t->start(period);
+}
+
+void CQxFrame::SyncRadioPoll()
+{
+    // The 10 ms poll is the radios' own cadence (their request periods count its passes);
+    // with no radio to read it would only wake the program for nothing.
+    if (!RADIO_needsPoll()) {
+        if (m_timers.count(QX_TIMER_RADIO_POLL))
+            m_timers[QX_TIMER_RADIO_POLL]->stop();
+    } else if (!IsTimerRunning(QX_TIMER_RADIO_POLL)) {
         timer(QX_TIMER_RADIO_POLL)->start(10);
+    }
 }
 
 void CQxFrame::killLogTimers()

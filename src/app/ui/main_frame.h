@@ -289,6 +289,10 @@ public:
     // Closes every port user and opens them again from the port table (after the
     // interface and SO2R device dialogs).
     void RestartPorts();
+    // Starts the radio poll when a radio has a line to read, stops it when none has.
+    void SyncRadioPoll();
+    // Timer 4 at the period its work asks for now (100 ms, or one slow step when idle).
+    void SyncTickPeriod();
     // Dupe working of a mode (negative: the current one), CW and RTTY only; 1 when set.
     int SetWorkDupes(int value, int mode);
     int GetFontSize() const { return m_fontSize; }

@@ -205,6 +205,8 @@ void CQxFrame::RestartPorts()
         PACKET_loadText();
     }
     SyncNetworkNotifier();
+    SyncRadioPoll();
+    SyncTickPeriod();
     if (m_keyer)
         m_keyer->Reset();
 }

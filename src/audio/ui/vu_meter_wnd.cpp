@@ -22,6 +22,7 @@ constexpr std::array<int, VUMETER_SEGMENTS> kVuThresholds = {9,  14, 20, 28, 40,
 enum : int { VU_COLOR_BACKGROUND = 0, VU_COLOR_LOW, VU_COLOR_MEDIUM, VU_COLOR_HIGH };
 constexpr int kVuWheelStep = 120;
 constexpr int kVuRefreshMs = 100;
+constexpr int kVuQuietTicks = 10;
 constexpr const char* kVuSection = "VuMeter";
 
 int vuGroup(int segment) { return segment < 10 ? VU_COLOR_LOW : segment < 15 ? VU_COLOR_MEDIUM : VU_COLOR_HIGH; }
@@ -73,10 +74,16 @@ bool CVuMeterWnd::Create(QWidget* parent)
         return false;
     m_timer = new QTimer(this);
     m_timer->setInterval(kVuRefreshMs);
-    // Ten looks a second; a repaint only when the level moved, so a silent keyer costs nothing.
+    // Ten looks a second while there is sound; a repaint only when the level moved. After a
+    // second of silence the looks stop, so an idle program is not woken for a dark bar: a
+    // message that starts playing or recording repaints the meter, and a paint looks again.
     connect(m_timer, &QTimer::timeout, this, [this] {
-        if (currentLevel() != m_paintedLevel)
+        const int level = currentLevel();
+        if (level != m_paintedLevel)
             update();
+        m_quietTicks = level == 0 && m_paintedLevel == 0 ? m_quietTicks + 1 : 0;
+        if (m_quietTicks >= kVuQuietTicks)
+            m_timer->stop();
     });
     FitToContent(0, 0);
     return true;
@@ -105,8 +112,10 @@ bool CVuMeterWnd::IsTimerRunning() const { return m_timer && m_timer->isActive()
 void CVuMeterWnd::showEvent(QShowEvent* event)
 {
     CChildWnd::showEvent(event);
-    if (m_timer)
+    if (m_timer) {
+        m_quietTicks = 0;
         m_timer->start();
+    }
 }
 
 void CVuMeterWnd::hideEvent(QHideEvent* event)
@@ -121,6 +130,10 @@ void CVuMeterWnd::PaintClient(QPainter& p, const QRect& client)
     p.fillRect(client, vuColor(*this, VU_COLOR_BACKGROUND, true));
     const QSize seg = vuSegment(m_scale, m_vertical);
     m_paintedLevel = currentLevel();
+    if (m_paintedLevel != 0 && m_timer && !m_timer->isActive() && isVisible()) {
+        m_quietTicks = 0;
+        m_timer->start();
+    }
     const int lit = VUMETER_litSegments(m_paintedLevel);
     for (int i = 0; i < VUMETER_SEGMENTS; ++i) {
         QRect r;

@@ -56,4 +56,5 @@ private:
     QTimer* m_timer = nullptr;
     std::function<int()> m_level;
     int m_paintedLevel = -1;
+    int m_quietTicks = 0; // timer looks in a row at a silent, dark bar
 };

@@ -44,7 +44,7 @@ using MorseClock = std::chrono::steady_clock;
 constexpr int kMorseMinSpeed = 12, kMorseMaxSpeed = 60;
 constexpr int kMorseDefaultSpeed = 30, kMorseLowStoredSpeed = 34;
 constexpr int kMorseSpeedStep = 2, kMorseBurstStep = 4;
-constexpr int kMorseIdlePollMs = 100, kMorseScriptPollMs = 20, kMorseTuneStepMs = 25;
+constexpr int kMorseScriptPollMs = 20, kMorseTuneStepMs = 25;
 constexpr int kMorseDeviceWaitSteps = 100, kMorseDeviceWaitMs = 10, kMorseWinkeyTailMs = 250;
 constexpr int kMorseCustomTableSize = 10;
 constexpr int kMorseRealtimePriority = 50;
@@ -193,12 +193,13 @@ void morseWake()
     m.wake.notify_all();
 }
 
-// The idle poll: ends early when text, a reset, a carrier or the stop arrives.
-void morseIdleWait(int ms)
+// The idle wait: sleeps until text, a reset, a carrier, a logged QSO's call or the stop
+// arrives (each of them wakes it), with no wake-up of its own.
+void morseIdleWait()
 {
     MorseState& m = morse();
     std::unique_lock lock(m.wakeLock);
-    m.wake.wait_for(lock, std::chrono::milliseconds(ms), [&] { return m.wakeFlag; });
+    m.wake.wait(lock, [&] { return m.wakeFlag; });
     m.wakeFlag = false;
     morseRestartClock();
 }
@@ -591,7 +592,7 @@ void morseKeyingThread()
                 }
                 morsePost(kMorseProgressMsg, 0, 0);
             }
-            morseIdleWait(kMorseIdlePollMs);
+            morseIdleWait();
             noGap = 0;
             continue;
         }
@@ -1108,8 +1109,11 @@ void MORSE_onQsoLogged(int radio)
     MorseState& m = morse();
     if (!m.threadExists.load())
         return;
-    std::lock_guard lock(m.callLock);
-    m.pending[radio & 1] = 1;
+    {
+        std::lock_guard lock(m.callLock);
+        m.pending[radio & 1] = 1;
+    }
+    morseWake(); // the next call is taken up at once, not with the next text
 }
 
 void MORSE_snapshotCall(int radio)

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -12,19 +13,21 @@ class CLogProgressWnd : public CProgressCallback {
 public:
     void Begin(const std::string& title, const std::string& text, int upper) override
     {
-        m_window = std::make_unique<CProgressWnd>();
-        m_window->BeginModal(title);
-        m_window->SetRange(0, upper, 1);
-        m_window->SetText(text);
+        // The window is made at the first pump: a load done within the interval (most
+        // are) neither makes nor maps one, nor runs the event loop, so the frame, shown
+        // before its log opens, is painted once with the log open rather than also half
+        // built in the middle of the read.
+        m_title = title;
+        m_text = text;
+        m_upper = upper;
+        m_cancelled = false;
+        m_loading = true;
         m_steps = 0;
-        // The first pump waits its turn too: a read done within the interval runs no event
-        // loop at all, so the frame, shown before its log opens, is painted once with the
-        // log open rather than also half built in the middle of the read.
         m_lastPump = std::chrono::steady_clock::now();
     }
     bool Step() override
     {
-        if (!m_window)
+        if (!m_loading)
             return true;
         ++m_steps;
         // A load steps every few dozen records; running the event loop on each would cost
@@ -34,16 +37,32 @@ public:
         const auto now = std::chrono::steady_clock::now();
         if (now - m_lastPump >= kPumpInterval) {
             m_lastPump = now;
-            m_window->SetPos(m_steps);
-            m_window->PumpMessages(true);
+            if (!m_window && !m_cancelled) {
+                m_window = std::make_unique<CProgressWnd>();
+                m_window->BeginModal(m_title);
+                m_window->SetRange(0, m_upper, 1);
+                m_window->SetText(m_text);
+            }
+            if (m_window) {
+                m_window->SetPos(m_steps);
+                m_window->PumpMessages(true);
+                m_cancelled = m_window->Cancelled();
+            }
         }
-        return !m_window->Cancelled();
+        return !m_cancelled;
     }
-    void End() override { m_window.reset(); }
+    void End() override
+    {
+        m_window.reset();
+        m_loading = false;
+    }
 
 private:
     static constexpr std::chrono::milliseconds kPumpInterval {100};
     std::unique_ptr<CProgressWnd> m_window;
+    std::string m_title, m_text;
+    int m_upper = 0;
+    bool m_loading = false, m_cancelled = false;
     std::chrono::steady_clock::time_point m_lastPump {};
     int m_steps = 0;
 };

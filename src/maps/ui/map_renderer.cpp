@@ -26,7 +26,6 @@ constexpr uint32_t kTerminatorYellow = mapRgb(255, 255, 0);
 constexpr double kNearPole = 89.99999999;
 // A picture is renewed at least this often.
 constexpr int kRenderPeriodMs = 120000;
-constexpr int kPaintWaitMs = 50;
 // Below normal: a little nicer than the UI thread, not starved on a busy machine.
 constexpr int kRenderNice = 2;
 
@@ -209,6 +208,17 @@ void CMapRenderer::Stop()
         m_thread.join();
 }
 
+void CMapRenderer::SetPainted()
+{
+    if (m_painted)
+        return; // every paint calls this
+    {
+        std::lock_guard<std::mutex> wake(m_wakeLock);
+        m_painted = true;
+    }
+    m_wake.notify_all();
+}
+
 void CMapRenderer::SetZoom(int zoom)
 {
     m_zoom = std::clamp(zoom, 1, 2);
@@ -236,10 +246,9 @@ bool CMapRenderer::waitFor(int milliseconds, const std::atomic<bool>& flag)
 void CMapRenderer::run()
 {
     setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), getpriority(PRIO_PROCESS, 0) + kRenderNice);
-    while (!m_painted) {
-        if (m_stop)
-            return;
-        waitFor(kPaintWaitMs, m_painted);
+    {
+        std::unique_lock<std::mutex> wake(m_wakeLock);
+        m_wake.wait(wake, [&] { return m_stop || m_painted; });
     }
     for (;;) {
         if (m_stop)

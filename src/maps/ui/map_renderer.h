@@ -85,8 +85,8 @@ public:
     void Stop();
     bool IsRunning() const { return m_thread.joinable(); }
 
-    // The window has painted once: the worker starts drawing.
-    void SetPainted() { m_painted = true; }
+    // The window has painted once: the worker starts drawing (it sleeps until then).
+    void SetPainted();
     bool HasPainted() const { return m_painted; }
     // False until the first picture at the current zoom; the window paints grey meanwhile.
     bool BitmapsReady() const { return m_ready && m_builtZoom == m_zoom; }

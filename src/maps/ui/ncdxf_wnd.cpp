@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -35,7 +36,7 @@ enum : int {
     NCDXF_COLOR_HEADER_TEXT = 5,
 };
 
-enum : int { BEACON_TIMER_SLOT_MS = 250, BEACON_TIMER_STATUS_MS = 3600000 };
+enum : int { BEACON_TIMER_STATUS_MS = 3600000 };
 
 constexpr int kBeaconColumnChars[6] = {8, 14, 9, 5, 5, 5};
 constexpr int kBeaconTotalChars = 46;
@@ -50,6 +51,19 @@ constexpr double kBeaconMilesPerKm = 0.621371192237334;
 int64_t (*g_beaconClock)() = nullptr;
 
 int64_t beaconNow() { return g_beaconClock ? g_beaconClock() : int64_t(std::time(nullptr)); }
+
+// Milliseconds to the next slot's start, a little after it: the window wakes once a slot,
+// not four times a second. A clock set by a test jumps when it likes: it is looked at
+// every quarter second.
+int msToNextSlot()
+{
+    if (g_beaconClock)
+        return 250;
+    const int64_t slotMs = int64_t(NCDXF_SLOT_SECONDS) * 1000;
+    const int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::system_clock::now().time_since_epoch()).count();
+    return int(slotMs - nowMs % slotMs) + 20;
+}
 
 QString beaconText(const std::string& text) { return QString::fromStdString(platform::cp1252ToUtf8(text)); }
 
@@ -74,7 +88,7 @@ bool CNcdxfWnd::Create(QWidget* parent)
     SetFontSize(0);
     m_toolTipCreated = m_toolTip.Create(this);
     m_slotTimer = new QTimer(this);
-    m_slotTimer->setInterval(BEACON_TIMER_SLOT_MS);
+    m_slotTimer->setSingleShot(true);
     connect(m_slotTimer, &QTimer::timeout, this, &CNcdxfWnd::OnSlotTimer);
     m_hourlyTimer = new QTimer(this);
     m_hourlyTimer->setInterval(BEACON_TIMER_STATUS_MS);
@@ -208,13 +222,14 @@ void CNcdxfWnd::OnSlotTimer()
 {
     if (NCDXF_getSlot(beaconNow()) != m_shownSlot)
         update();
+    m_slotTimer->start(msToNextSlot());
 }
 
 void CNcdxfWnd::showEvent(QShowEvent* event)
 {
     CChildWnd::showEvent(event);
     if (m_slotTimer)
-        m_slotTimer->start();
+        m_slotTimer->start(msToNextSlot());
 }
 
 void CNcdxfWnd::hideEvent(QHideEvent* event)

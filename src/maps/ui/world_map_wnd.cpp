@@ -65,7 +65,8 @@ enum : unsigned {
 };
 
 constexpr int kMapWidth = 320, kMapHeight = 160;
-constexpr int kMapBeaconTimerMs = 250;
+// The beacon marker follows the slot (ten seconds) and the transmit band: a look a second.
+constexpr int kMapBeaconTimerMs = 1000;
 constexpr double kMapMilesPerKm = 0.621371192237334;
 constexpr const char* kMapSection = "MapState";
 
@@ -313,6 +314,8 @@ void CMapWnd::PaintClient(QPainter& painter, const QRect& client)
     }
     m_spotterHits.RemoveAll();
     const tagMAPWND_OPTIONS o = GetOptions();
+    if (o.ncdxfBcns && m_beaconTimer && !m_beaconTimer->isActive() && isVisible())
+        m_beaconTimer->start();
     if (o.showMySpotters && MYSPOTTERS_getCount() > 0) {
         const QColor marker = COLOR_toQColor(Colors()[size_t(MAP_COLOR_MY_SPOTTERS)]);
         if (o.mySpottersShortPath == 1 || o.mySpottersShortPath == 2) {
@@ -478,6 +481,12 @@ void CMapWnd::OnMouseLeft()
 
 void CMapWnd::OnBeaconTimer()
 {
+    // The beacon marker follows the slot and the transmit band only while it is drawn; a
+    // paint with the beacons on looks again.
+    if (!GetOptions().ncdxfBcns) {
+        m_beaconTimer->stop();
+        return;
+    }
     const int band = NCDXF_findScheduleBand(RADIO_getTxFrequency(RADIO_getCurrentRadio()));
     const int beacon = band < 0 ? -1 : NCDXF_getBeaconIndex(NCDXF_getSlot(int64_t(std::time(nullptr))), band);
     if (beacon == m_currentBeacon)

@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <strings.h>
 
@@ -140,8 +139,9 @@ void searchThread()
     std::unique_lock<std::mutex> lock(s.requestLock);
     while (!s.stop) {
         if (!s.windowActive || !s.newRequest) {
-            s.requestSignal.wait_for(lock, std::chrono::milliseconds(100),
-                                     [&] { return s.stop || (s.windowActive && s.newRequest); });
+            // Every change of these flags is made under the lock and notified: the thread
+            // sleeps until then, with no wake-up of its own.
+            s.requestSignal.wait(lock, [&] { return s.stop || (s.windowActive && s.newRequest); });
             continue;
         }
         s.newRequest = false;

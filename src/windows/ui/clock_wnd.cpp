@@ -26,6 +26,8 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <chrono>
+
 namespace {
 
 enum : int {
@@ -54,6 +56,19 @@ bool clockSearchAndPounce() { return APP_readSettingInt("Options", "SearchAndPou
 CClockWnd::CClockWnd() = default;
 CClockWnd::~CClockWnd() = default;
 
+namespace {
+// The time shows whole seconds: the window wakes just after each second turns, and every
+// 250 ms only while the recording indicator blinks.
+int clockNextTickMs()
+{
+    if (LIBMP3_isRecording())
+        return 250;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now().time_since_epoch()).count();
+    return int(1000 - ms % 1000) + 20;
+}
+} // namespace
+
 bool CClockWnd::Create(QWidget* parent)
 {
     const tagWINDOW_TABLE_ENTRY* e = WNDTABLE_get(QX_WND_CLOCK);
@@ -65,7 +80,7 @@ bool CClockWnd::Create(QWidget* parent)
                           e->vScroll, e->hScroll))
         return false;
     m_timer = new QTimer(this);
-    m_timer->setInterval(250);
+    m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, [this] { OnTimer(); });
     SetFontSize(0);
     return true;
@@ -140,7 +155,7 @@ void CClockWnd::showEvent(QShowEvent* event)
     CChildWnd::showEvent(event);
     m_sunComputed = false;
     if (m_timer)
-        m_timer->start();
+        m_timer->start(clockNextTickMs());
 }
 
 void CClockWnd::hideEvent(QHideEvent* event)
@@ -154,6 +169,7 @@ void CClockWnd::OnTimer()
 {
     m_blink.Tick();
     update(m_timeRect);
+    m_timer->start(clockNextTickMs());
 }
 
 void CClockWnd::paintTime(QPainter& p, int64_t utc)

@@ -102,7 +102,7 @@ bool CRateWnd::Create(QWidget* parent)
         return false;
     setClientPictureKept(true);
     m_timer = new QTimer(this);
-    m_timer->setInterval(250);
+    m_timer->setInterval(1000); // the bar moves with the seconds of the newest QSO's age
     connect(m_timer, &QTimer::timeout, this, [this] { onTimer(); });
     SetFontSize(0);
     return true;

@@ -119,14 +119,15 @@ bool CSecondaryRadioWnd::Create(QWidget* parent)
         if (isVisible())
             blink();
     });
-    m_timer->start();
     m_lampTimer = new QTimer(this);
     m_lampTimer->setInterval(LAMP_MS);
     connect(m_lampTimer, &QTimer::timeout, this, [this] {
         if (isVisible())
             watchLamps();
     });
-    m_lampTimer->start();
+    // The caret blinks and the lamps are watched while the window is shown: a window that
+    // is made with the log but never shown (in SO1R) wakes nobody.
+    installEventFilter(this);
     return true;
 }
 
@@ -532,6 +533,14 @@ void CSecondaryRadioWnd::blink()
 
 bool CSecondaryRadioWnd::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == this && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        for (QTimer* t : {m_timer, m_lampTimer}) {
+            if (event->type() == QEvent::Show)
+                t->start();
+            else
+                t->stop();
+        }
+    }
     if (auto* b = qobject_cast<QAbstractButton*>(watched)) {
         if (event->type() == QEvent::MouseButtonPress && !b->isEnabled()) {
             // A disabled scenario button takes no click; the press still says why.
