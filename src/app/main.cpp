@@ -7,6 +7,7 @@
 #include "foundation/system_services.h"
 #include "network/time_distribution.h"
 #include "platform/memory_pages.h"
+#include "scripting/lua_engine.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -18,11 +19,13 @@
 
 namespace {
 // A termination signal closes the main window the way its close button does (the QSO being
-// edited is stored, the log written); the handler only wakes the event loop.
+// edited is stored, the log written); the handler only wakes the event loop, and stops a
+// script that holds it.
 int g_signalPipe[2] = {-1, -1};
 
 void onTerminationSignal(int)
 {
+    LUA_requestStop();
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
 }

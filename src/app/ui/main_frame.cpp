@@ -1372,6 +1372,10 @@ int CQxFrame::GetQtcReceiveDialogState() const { return m_qtc ? m_qtc->GetReceiv
 
 void CQxFrame::DrainPostedMessages()
 {
+    // A script that keeps the thread lets the windows look at Esc and the close box only:
+    // the messages wait in the queue until it has ended.
+    if (LUA_isPollingWindows())
+        return;
     for (const platform::PostedMessage& m : platform::takePostedMessages())
         OnMessage(m);
 }
