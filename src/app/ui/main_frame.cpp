@@ -885,6 +885,7 @@ void CQxFrame::onCreate()
         for (auto& w : m_windows)
             if (w)
                 SaveWindowLayout(w.get());
+        ScheduleLayoutSave();
     };
     context.getWindowLayout = [](int index, childwnd::Rect& rect, int& titleColor) {
         if (LOG_getFilePath().empty())
