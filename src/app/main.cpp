@@ -9,6 +9,7 @@
 #include "network/time_distribution.h"
 #include "platform/memory_pages.h"
 #include "platform/message_box.h"
+#include "scripting/lua_engine.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -21,11 +22,13 @@
 
 namespace {
 // A stop signal (a desktop logging out, kill, a service stop) ends the program as File >
-// Exit does, whatever runs when it comes: the handler only wakes the event loop.
+// Exit does, whatever runs when it comes: the handler only wakes the event loop, and stops a
+// script that holds it.
 int g_signalPipe[2] = {-1, -1};
 
 void onTerminationSignal(int)
 {
+    LUA_requestStop();
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
 }

@@ -21,10 +21,11 @@ int defaultButton(unsigned flags)
     static const int firstButtons[][3] = {
         {IDOK, IDOK, IDOK},           {IDOK, IDCANCEL, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE},
         {IDYES, IDNO, IDCANCEL},      {IDYES, IDNO, IDNO},        {IDRETRY, IDCANCEL, IDCANCEL},
+        {IDYES, IDYESTOALL, IDNO},
     };
     const unsigned type = flags & MB_TYPEMASK;
     const unsigned which = (flags & MB_DEFBUTTON3) ? 2 : (flags & MB_DEFBUTTON2) ? 1 : 0;
-    return type < 6 ? firstButtons[type][which] : IDOK;
+    return type < 7 ? firstButtons[type][which] : IDOK;
 }
 
 int messageBox(const std::string& text, const std::string& caption, unsigned flags)

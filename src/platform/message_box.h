@@ -16,6 +16,9 @@ enum : unsigned {
     MB_YESNOCANCEL = 0x3,
     MB_YESNO = 0x4,
     MB_RETRYCANCEL = 0x5,
+    // Yes, Yes to all, No: one question of a series, which "Yes to all" answers for the
+    // rest of the series. (No counterpart among the system's boxes.)
+    MB_YESALLNO = 0x6,
     MB_TYPEMASK = 0xF,
     MB_ICONERROR = 0x10,
     MB_ICONQUESTION = 0x20,
@@ -26,7 +29,7 @@ enum : unsigned {
     MB_DEFBUTTON3 = 0x200,
 };
 
-enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
+enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7, IDYESTOALL = 12 };
 
 using MessageBoxHandler = std::function<int(const std::string& text, const std::string& caption, unsigned flags)>;
 

@@ -639,6 +639,7 @@ int CCty::Load(const std::string& path, int keepWae)
     m_path = path;
     m_keepWae = keepWae;
     m_linesRead = 0;
+    m_loadError.clear();
 
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f)
@@ -695,7 +696,10 @@ int CCty::Load(const std::string& path, int keepWae)
         if (fields.size() < 8) {
             char text[1024];
             std::snprintf(text, sizeof text, "Error in file %s in line %d", path.c_str(), m_linesRead);
-            platform::messageBox(text, "Fatal error : application will stop", platform::MB_ICONERROR);
+            m_loadError = std::string(text) +
+                          "\nThe line should begin a country: eight fields separated by \":\" (name, CQ zone, ITU "
+                          "zone, continent, latitude, longitude, UTC offset, prefix). The file is not a country "
+                          "file, or it is damaged.";
             failed = true;
             break;
         }
@@ -806,10 +810,9 @@ int CCty::Load(const std::string& path, int keepWae)
 
     if (!failed && std::ferror(f)) {
         int err = errno;
-        std::string text = "Error opening file CTY.DAT.\n\nOperation canceled! [";
-        text += std::strerror(err);
-        text += "]";
-        platform::messageBox(text, "Quoxtera", platform::MB_ICONERROR);
+        m_loadError = "Error opening file CTY.DAT.\n\nOperation canceled! [";
+        m_loadError += std::strerror(err);
+        m_loadError += "]\n" + path;
         failed = true;
     }
     std::fclose(f);

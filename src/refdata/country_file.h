@@ -52,9 +52,12 @@ public:
     CCty& operator=(const CCty&) = delete;
 
     // Loads the file. Returns -1 when it cannot be opened, -2 when it is malformed or
-    // cannot be read (the user has been told, nothing stays loaded), else the number of
-    // entities kept. keepWae keeps the entities of the WAE list (prefix "*...").
+    // cannot be read (LoadError says what is wrong, nothing stays loaded), else the number
+    // of entities kept. keepWae keeps the entities of the WAE list (prefix "*...").
     int Load(const std::string& path, int keepWae);
+    // What made the last Load return -2, for the owner to tell the user with what follows
+    // from it; empty after a load that did not fail so.
+    const std::string& LoadError() const { return m_loadError; }
     // Whether a Load(path, keepWae) now would read what the last one read: it succeeded,
     // the file is the same and unchanged, and so are the contest's choices that shape it.
     bool IsLoadOf(const std::string& path, int keepWae) const;
@@ -145,6 +148,7 @@ private:
     std::vector<bool> m_overridden; // per entity
     int m_keepWae = 0;
     int m_linesRead = 0;
+    std::string m_loadError;
     std::string m_path;
 };
 

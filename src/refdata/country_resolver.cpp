@@ -294,9 +294,17 @@ int CTY_init(int perMode, int perBand, int keepWae, const char* fileName)
         g_stats = std::make_unique<CStatsDxcc>();
         return 1;
     }
-    if (count != -2) // a malformed file has been reported with its line already
-        platform::messageBox(DATAFILE_missingText("Fatal error : Unable to open file " + path, path, folder), "Quoxtera",
-                             platform::MB_OK | platform::MB_ICONERROR);
+    // What is wrong, then what follows: the opening of the log stops here.
+    std::string text = "Fatal error : Unable to open file " + path;
+    if (count == -2)
+        text = g_cty->LoadError();
+    else if (count == 0)
+        text += "\nIt holds no country: it is empty, or it is not a country file.";
+    else
+        text = DATAFILE_missingText(text, path, folder);
+    text += "\n\nThe log is not opened: it cannot be scored without a country file. Put a good file in place "
+            "(Options > Data files > Country files... downloads one), then open the log again (File > Open...).";
+    platform::messageBox(text, "Quoxtera", platform::MB_OK | platform::MB_ICONERROR);
     return 0;
 }
 

@@ -26,9 +26,11 @@ struct RegionalFile {
         int count = cty->Load(REFDATA_findFile(QxSettings().GetCountryFilesPath(), fileName), 0);
         if (count > 0)
             return 1;
-        if (count != -2) // a malformed file has been reported already
-            platform::messageBox(DATAFILE_missingText(missingText, fileName, QxSettings().GetCountryFilesPath()), "Quoxtera",
-                                 platform::MB_OK | platform::MB_ICONERROR);
+        std::string text = count == -2 ? cty->LoadError()
+                                       : DATAFILE_missingText(missingText, fileName, QxSettings().GetCountryFilesPath());
+        // The contest goes on without the file.
+        text += std::string("\n\nThe log is opened without ") + fileName + ": the calls it lists are not found in it.";
+        platform::messageBox(text, "Quoxtera", platform::MB_OK | platform::MB_ICONERROR);
         return 0;
     }
 

@@ -19,12 +19,28 @@ extern "C" {
 #include <lualib.h>
 }
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Lua instructions between two looks at the stop request: Esc is seen within a few
+// milliseconds, and the look costs nothing measurable.
+constexpr int kStopHookCount = 4096;
+// A run that has kept the window thread this long lets the windows see Esc and the close
+// box (and repaint) at most this often.
+constexpr auto kPollInterval = std::chrono::milliseconds(100);
+
+// Set by Esc, by the close box and by a termination signal; a plain atomic store.
+std::atomic<bool> g_stopRequested {false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 struct LuaEngineState {
     lua_State* L = nullptr;
@@ -52,6 +68,12 @@ struct LuaEngineState {
     int runDepth = 0;
     bool pendingShutdown = false;
     bool pendingInit = false;
+    // The windows last saw their input, and whether they are looking now (no script may
+    // start from there: the hook that looks cannot stop it).
+    Clock::time_point lastPoll;
+    bool polling = false;
+    // A run of the current chain ended by a stop.
+    bool stopped = false;
 };
 
 LuaEngineState& luaEngine()
@@ -156,14 +178,72 @@ void clearForcedBinding()
     LOG_setForceBindToActiveRadio(0);
 }
 
+void stopHook(lua_State* L, lua_Debug*);
+
+void pollWindows(bool whenDue)
+{
+    LuaEngineState& e = luaEngine();
+    const auto& poll = SCRIPT_uiHooks().pollWhileRunning;
+    if (!poll || e.polling || (whenDue && Clock::now() - e.lastPoll < kPollInterval))
+        return;
+    e.polling = true;
+    try {
+        poll();
+    } catch (...) {
+    }
+    e.polling = false;
+    e.lastPoll = Clock::now();
+}
+
+[[noreturn]] void raiseStop(lua_State* L)
+{
+    // From here every instruction raises, so that a pcall of the script cannot hold it.
+    lua_sethook(L, stopHook, LUA_MASKCOUNT, 1);
+    luaL_error(L, "stopped");
+    std::abort(); // luaL_error does not return
+}
+
+void stopHook(lua_State* L, lua_Debug*)
+{
+    if (!g_stopRequested.load(std::memory_order_relaxed)) {
+        pollWindows(true);
+        if (!g_stopRequested.load(std::memory_order_relaxed))
+            return;
+    }
+    raiseStop(L);
+}
+
+// A run that failed because it was stopped: no dialog, the chain notes it.
+bool endedByStop()
+{
+    if (!g_stopRequested.load())
+        return false;
+    luaEngine().stopped = true;
+    return true;
+}
+
 struct ScriptRunGuard {
-    ScriptRunGuard() { ++luaEngine().runDepth; }
+    ScriptRunGuard()
+    {
+        LuaEngineState& e = luaEngine();
+        if (e.runDepth++ > 0)
+            return;
+        // A request made while nothing ran (a signal) is not one for this run.
+        g_stopRequested.store(false);
+        e.stopped = false;
+        e.lastPoll = Clock::now();
+    }
     ~ScriptRunGuard()
     {
         LuaEngineState& e = luaEngine();
         if (--e.runDepth > 0)
             return;
         clearForcedBinding();
+        const bool stopped = e.stopped;
+        g_stopRequested.store(false);
+        e.stopped = false;
+        if (e.L)
+            lua_sethook(e.L, stopHook, LUA_MASKCOUNT, kStopHookCount);
         if (e.pendingShutdown) {
             e.pendingShutdown = false;
             LUA_shutdown();
@@ -171,6 +251,14 @@ struct ScriptRunGuard {
         if (e.pendingInit) {
             e.pendingInit = false;
             LUA_init();
+        }
+        const tagSCRIPT_UI_HOOKS& hooks = SCRIPT_uiHooks();
+        try {
+            if (stopped && hooks.statusLine2)
+                hooks.statusLine2("Script " + e.rootScript + " stopped");
+            if (hooks.runsEnded)
+                hooks.runsEnded();
+        } catch (...) {
         }
     }
     ScriptRunGuard(const ScriptRunGuard&) = delete;
@@ -210,6 +298,44 @@ lua_State* LUA_getState()
     return luaEngine().L;
 }
 
+void LUA_requestStop()
+{
+    g_stopRequested.store(true);
+}
+
+bool LUA_isStopRequested()
+{
+    return g_stopRequested.load();
+}
+
+bool LUA_isRunning()
+{
+    return luaEngine().runDepth > 0;
+}
+
+void LUA_checkStop(lua_State* L)
+{
+    if (g_stopRequested.load())
+        raiseStop(L);
+}
+
+void LUA_processMessages()
+{
+    if (const auto& f = SCRIPT_uiHooks().processMessages)
+        f();
+    luaEngine().lastPoll = Clock::now();
+}
+
+void LUA_pollWhileWaiting()
+{
+    pollWindows(false);
+}
+
+bool LUA_isPollingWindows()
+{
+    return luaEngine().polling;
+}
+
 std::string LUA_getRootScript()
 {
     return luaEngine().rootScript;
@@ -233,6 +359,7 @@ int LUA_init()
     if (!L)
         return 0;
     luaL_openlibs(L);
+    lua_sethook(L, stopHook, LUA_MASKCOUNT, kStopHookCount);
     e.L = L;
     publishEngineObject(L, e.app, "qxApp");
     publishEngineObject(L, e.keyer, "qxKeyer");
@@ -299,7 +426,7 @@ int LUA_runScriptFile(const std::string& path, const char* argument, const char*
 {
     LuaEngineState& e = luaEngine();
     lua_State* L = e.L;
-    if (!L)
+    if (!L || e.polling)
         return 0;
     if (checkExists && !TOOLS_fileExists(path))
         return 0;
@@ -333,6 +460,12 @@ int LUA_runScriptFile(const std::string& path, const char* argument, const char*
     int rc = luaL_loadbuffer(L, text.data(), text.size(), chunk.c_str());
     if (rc == 0)
         rc = lua_pcall(L, 0, LUA_MULTRET, 0);
+    if (rc != 0 && endedByStop()) {
+        lua_settop(L, base);
+        if (out)
+            *out = 0;
+        return -1;
+    }
     if (rc != 0) {
         const char* raw = lua_tostring(L, -1);
         const std::string error = raw ? raw : "";
@@ -380,7 +513,7 @@ std::string LUA_getEmbeddedScript(int id)
 int LUA_runEmbeddedScript(int id, const char* argument)
 {
     lua_State* L = luaEngine().L;
-    if (!L)
+    if (!L || luaEngine().polling)
         return 0;
     const std::string body = LUA_getEmbeddedScript(id);
     if (body.empty())
@@ -392,6 +525,10 @@ int LUA_runEmbeddedScript(int id, const char* argument)
     int rc = luaL_loadbuffer(L, text.data(), text.size(), "=embedded");
     if (rc == 0)
         rc = lua_pcall(L, 0, LUA_MULTRET, 0);
+    if (rc != 0 && endedByStop()) {
+        lua_settop(L, base);
+        return 0;
+    }
     if (rc != 0) {
         const char* raw = lua_tostring(L, -1);
         char message[1024];

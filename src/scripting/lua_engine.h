@@ -45,6 +45,28 @@ const char* LUA_getApiVersion();
 // The name of the script that started the current chain of runs.
 std::string LUA_getRootScript();
 
+// A script that does not come back by itself (a loop without end) is stopped by the
+// operator's Esc or by closing the program: a hook counts the Lua instructions and, once a
+// stop was asked for, raises an error at the next instruction of every run in progress,
+// which no pcall of the script can hold for long. Stopped runs end like failed ones
+// (-1) but show no "Script Error" dialog; status line 2 names the stopped script. Asking
+// is one atomic store, safe from a signal handler; the request ends with the runs.
+void LUA_requestStop();
+bool LUA_isStopRequested();
+// Whether a script runs now, from the start of the outermost run to its end.
+bool LUA_isRunning();
+// For the methods that let the message loop run or wait: raises the stop when it was
+// asked for (never returns then).
+void LUA_checkStop(lua_State* L);
+// The message loop run by a script method (qxApp:ProcessMessages and the waits).
+void LUA_processMessages();
+// A method that waits without the message loop calls this between short sleeps: the
+// windows may see Esc and the close box, the rest of the input waits for the script.
+void LUA_pollWhileWaiting();
+// True while the windows look at their input for a running script: nothing that may start
+// another script runs then (the window thread's posted messages wait for the script).
+bool LUA_isPollingWindows();
+
 // The script status of an entry line: current and previous callsign, whether the
 // exchange went out.
 struct tagSCRIPT_QSO_STATUS {

@@ -13,6 +13,7 @@
 #include "scripting/lua_qx_script.h"
 #include "scripting/script_ui_hooks.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -33,8 +34,7 @@ uint32_t g_lastMessageError = 0;
 
 void appProcessMessages()
 {
-    if (auto& f = SCRIPT_uiHooks().processMessages)
-        f();
+    LUA_processMessages();
 }
 
 // One key down the main window's road. A bound script it starts runs nested, and its
@@ -513,7 +513,15 @@ int CLuaQxApp::Sleep(lua_State* L)
     // A negative value would be the system's endless wait: the program would never wake.
     if (milliseconds < 0 || double(milliseconds) > kScriptSleepLimit)
         LUAQX_fail(L, label, LUAQX_BAD_ARGUMENT);
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    // The user interface waits as it would on the system's sleep, but a long sleep is cut
+    // into short ones, so that Esc or closing the program ends it.
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+    for (auto now = Clock::now(); now < end && !LUA_isStopRequested(); now = Clock::now()) {
+        std::this_thread::sleep_for(std::min<Clock::duration>(end - now, std::chrono::milliseconds(50)));
+        LUA_pollWhileWaiting();
+    }
+    LUA_checkStop(L);
     return 0;
 }
 
@@ -525,10 +533,11 @@ int CLuaQxApp::Timeout(lua_State* L)
         return 0;
     using Clock = std::chrono::steady_clock;
     const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
-    while (Clock::now() < end) {
+    while (Clock::now() < end && !LUA_isStopRequested()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         appProcessMessages();
     }
+    LUA_checkStop(L);
     return 0;
 }
 
@@ -536,6 +545,7 @@ int CLuaQxApp::ProcessMessages(lua_State* L)
 {
     LUAQX_requireCount(L, "qxApp:ProcessMessages", 0, 0);
     appProcessMessages();
+    LUA_checkStop(L);
     return 0;
 }
 

@@ -18,6 +18,12 @@ struct tagSCRIPT_UI_HOOKS {
     std::function<int()> modifiers;
     // Dispatches every event pending on the window thread.
     std::function<void()> processMessages;
+    // A script has kept the window thread for a while: windows repaint, and Esc or the
+    // main window's close box ask the script to stop (LUA_requestStop); every other input
+    // waits until the script has ended.
+    std::function<void()> pollWhileRunning;
+    // The outermost run has ended: what waited for it (a close, typed keys) goes on.
+    std::function<void()> runsEnded;
     // The main window's road of typed keys (bindings, hot keys, entry line).
     std::function<int(int code, int modifiers)> routeKey;
     // A key-bound script runs for the second time, after its key was processed.

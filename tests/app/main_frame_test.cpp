@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <gtest/gtest.h>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -234,6 +235,48 @@ TEST_F(Frame, ReopeningALogBringsBackTheWindowsThatWereOpenInTheirOrder)
             a->trigger();
     EXPECT_TRUE(visible(frame).empty());
     EXPECT_NE(frame.GetChildWindow(QX_WND_SUMMARY), nullptr);
+}
+
+// The layout reaches the log file as it changes, not only at a clean close: the file as
+// a crash would leave it (the program still running) holds the default windows of the
+// first start, then a window moved and one shown since, each where it is on the screen.
+TEST_F(Frame, TheLayoutIsInTheFileBeforeTheLogCloses)
+{
+    auto window = start();
+    qxui::CQxFrame& frame = *window;
+    open(frame);
+    ASSERT_TRUE(frame.IsLogOpen());
+    ASSERT_EQ(visible(frame), (std::set<int>{0, 2, 4, 5, 6}));
+    const std::function<void()> changes[] = {
+        [] {},
+        [&frame] {
+            frame.GetChildWindow(QX_WND_RATE)->move(70, 90);
+            frame.ToggleChildWindow(QX_WND_GAB);
+        },
+    };
+    for (const auto& change : changes) {
+        change();
+        settle(1200);
+        const std::string bytes = qxtest::readFile(log);
+        ASSERT_GE(bytes.size(), sizeof(tagLOG_HEADER));
+        tagLOG_HEADER onDisk;
+        std::memcpy(&onDisk, bytes.data(), sizeof onDisk);
+        std::set<int> ordered;
+        for (int index = 0; index < QX_WND_COUNT; ++index) {
+            const tagLOG_WINDOW_SLOT& slot = onDisk.aWindowSlots[index];
+            if (slot.nOrder > 0)
+                ordered.insert(index);
+            if (CChildWnd* w = frame.ExistingChildWindow(index); w && w->isVisible()) {
+                childwnd::Rect r;
+                int color = 0;
+                w->GetPlacement(r, color);
+                EXPECT_EQ((std::vector<int>{slot.nLeft, slot.nTop, slot.nRight, slot.nBottom}),
+                          (std::vector<int>{r.left, r.top, r.right, r.bottom}))
+                    << index;
+            }
+        }
+        EXPECT_EQ(ordered, visible(frame));
+    }
 }
 
 TEST_F(Frame, ClearingTheLogKeepsItsHeader)

@@ -13,12 +13,16 @@
 #include "network/lan_frame.h"
 #include "network/network_transport.h"
 #include "network/protocol.h"
+#include "network/protocol_messages.h"
+#include "platform/ini_store.h"
+#include "scripting/script_bindings.h"
 #include "refdata/exchange_db.h"
 #include "refdata/mult_list.h"
 #include "refdata/scp/scp_files.h"
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstdio>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -244,4 +248,55 @@ TEST_F(WiringTest, ARemoteCommandRunsHereAndIsAnsweredAsTheSenderAsked)
                 unescaped += gab[i];
         EXPECT_EQ(unescaped, expected) << c.addressee << " " << c.command << " " << c.replyMode;
     }
+}
+
+// The LAN has no authentication: the inbound message classes are what keeps a computer's
+// frames out. A peer's remote command runs the text command and the operator's script bound
+// to it (with the whole Lua library: this one writes a file) unless "Remote commands" is
+// closed; its QSOs are added unless "QSO" is closed; each setting closes its door only.
+TEST_F(WiringTest, InboundClassesKeepRemoteCommandsAndQsosOut)
+{
+    enableLan();
+    qxtest::writeFile(path(), cqwwLog(cqwwQsos(3)));
+    const std::string mark = dir.file("remote.txt");
+    qxtest::writeFile(QxApp().GetScriptPath() + "mark.qxs",
+                      "local f = io.open(\"" + mark + "\", \"a\")\nf:write(qxFrom, \"\\n\")\nf:close()\n");
+    platform::writeProfileSection("ScriptKeys", {{"Key0", "0 0"}, {"Argument0", ""}, {"Script0", "mark"}, {"TextCmd0", "MARK"}},
+                                  QxApp().GetIniPath());
+    SCRIPTS_load();
+    const struct {
+        const char* disabled;
+        bool remoteRuns, qsoAdded;
+    } cases[] = {{"", true, true}, {"14", false, true}, {"2", true, false}, {"2 14", false, false}};
+    uint32_t uniqueId = 500;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("DisabledInbound=") + c.disabled);
+        QxApp().WriteSettingString(SECTION_Protocol, KEY_Protocol_DisabledInbound, c.disabled);
+        Peer peer(port);
+        ASSERT_EQ(LOG_openLog(path(), 1), 1);
+        peer.receive(200);
+        std::remove(mark.c_str());
+        const int before = LOG_getQsoCount();
+
+        peer.send("REMOTE: \"MULT\" \"\" \"MARK\" 1");
+        // Another station's QSO, as that station would send it.
+        tagQSO_v4 q = *LOG_getQso(0);
+        std::strcpy(q.szLoggedCall, "OK1LAN");
+        std::strcpy(q.szStationName, "MULT");
+        q.dwUniqueID = ++uniqueId;
+        q.lgmtTime += 600;
+        std::string frame;
+        PROTOCOL_formatAddQso(frame, q, nullptr);
+        char text[NETWORK_POLL_BUFFER];
+        std::string sent(text, PROTOCOL_unseal(frame.c_str(), text));
+        const std::string own = "ADDQSO: \"" + PROTOCOL_getOwnStationName() + "\"";
+        ASSERT_EQ(sent.rfind(own, 0), 0u) << sent;
+        peer.send("ADDQSO: \"MULT\"" + sent.substr(own.size()));
+        pollLog(400);
+
+        EXPECT_EQ(qxtest::readFile(mark), c.remoteRuns ? "MULT\n" : "");
+        EXPECT_EQ(LOG_getQsoCount(), before + (c.qsoAdded ? 1 : 0));
+        ASSERT_EQ(LOG_openLog("", 1), 1);
+    }
+    QxApp().WriteSettingString(SECTION_Protocol, KEY_Protocol_DisabledInbound, "");
 }

@@ -352,7 +352,7 @@ TEST_F(CabrilloImportTest, BadQsoLineAsksAndKeepsItsNumber)
     ASSERT_EQ(import(file), 1);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "Bad format of QSO #2 (line 5).\n\nContinue to import omitting this QSO?");
-    EXPECT_EQ(boxes.boxes[0].flags, unsigned(platform::MB_YESNO | platform::MB_ICONERROR));
+    EXPECT_EQ(boxes.boxes[0].flags, unsigned(platform::MB_YESALLNO | platform::MB_ICONERROR));
     const std::vector<tagQSO_v4> q = recordsOf(qxtest::readFile(dir.file("NEW.qx4")));
     ASSERT_EQ(q.size(), 2u);
     EXPECT_STREQ(q[1].szLoggedCall, "OH2XX");
@@ -364,6 +364,45 @@ TEST_F(CabrilloImportTest, BadQsoLineAsksAndKeepsItsNumber)
     EXPECT_EQ(import(file), 0);
     EXPECT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(files(), std::set<std::string>{"in.log"});
+}
+
+// A file of many bad lines is one question, not one per line: "Yes to all" omits the rest
+// of them silently, the good lines keep their numbers; "No" to a later question still
+// cancels the whole import.
+TEST_F(CabrilloImportTest, YesToAllOmitsEveryFurtherBadLine)
+{
+    std::string file = "START-OF-LOG: 2.0\nCONTEST: DXPED-HF\nCATEGORY: SINGLE-OP\n";
+    for (int i = 0; i < 200; ++i) {
+        file += "QSO: 14025 CW 2025-11-28 0001 TX5A 599 K" + std::to_string(i) + "ZZ\n"; // a word short
+        if (i % 50 == 0)
+            file += "QSO: 14025 CW 2025-11-28 0002 TX5A 599 DL" + std::to_string(i) + "AB 599\n";
+    }
+    struct Case {
+        std::deque<int> answers;
+        size_t questions;
+        int result;
+    } cases[] = {
+        {{platform::IDYESTOALL}, 1, 1},
+        {{platform::IDYES, platform::IDYES, platform::IDYESTOALL}, 3, 1},
+        {{platform::IDYES, platform::IDNO}, 2, 0},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir.file("NEW.qx4"));
+        boxes.boxes.clear();
+        boxes.answers = c.answers;
+        EXPECT_EQ(import(file), c.result);
+        EXPECT_EQ(boxes.boxes.size(), c.questions);
+        if (!c.result) {
+            EXPECT_EQ(files(), std::set<std::string>{"in.log"});
+            continue;
+        }
+        const std::vector<tagQSO_v4> q = recordsOf(qxtest::readFile(dir.file("NEW.qx4")));
+        ASSERT_EQ(q.size(), 4u);
+        for (size_t i = 0; i < q.size(); ++i) {
+            EXPECT_EQ(q[i].szLoggedCall, "DL" + std::to_string(50 * i) + "AB");
+            EXPECT_EQ(q[i].nSerialSent, int(i) + 1);
+        }
+    }
 }
 
 // A file of another logger: its CONTEST names no DXpedition kind, one QSO line lacks its

@@ -331,9 +331,10 @@ TEST_F(CountryFileFixture, HeaderWithSevenFieldsFailsTheLoadWithItsLine)
                    "\n"
                    "Broken: 1: 1: EU: 0: 0: AA2:\n AB2;\n"),
               -2);
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text, "Error in file " + dir.file("CTY.DAT") + " in line 5");
-    EXPECT_EQ(boxes.boxes[0].caption, "Fatal error : application will stop");
+    // The owner tells the user, with what follows from it for the log.
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(cty.LoadError().substr(0, cty.LoadError().find('\n')), "Error in file " + dir.file("CTY.DAT") + " in line 5");
+    EXPECT_NE(cty.LoadError().find("eight fields separated by \":\""), std::string::npos) << cty.LoadError();
     EXPECT_EQ(cty.GetCount(), 0);
     EXPECT_STREQ(lookup(cty, "AB1X").szPrefix, "");
 }
@@ -345,7 +346,9 @@ TEST_F(CountryFileFixture, MissingAndUnreadableFiles)
     // A folder opens but cannot be read.
     ASSERT_EQ(::mkdir(dir.file("FOLDER.DAT").c_str(), 0700), 0);
     EXPECT_EQ(cty.Load(dir.file("FOLDER.DAT"), 1), -2);
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text.rfind("Error opening file CTY.DAT.\n\nOperation canceled! [", 0), 0u);
-    EXPECT_EQ(boxes.boxes[0].flags & platform::MB_ICONMASK, platform::MB_ICONERROR);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(cty.LoadError().rfind("Error opening file CTY.DAT.\n\nOperation canceled! [", 0), 0u);
+    EXPECT_NE(cty.LoadError().find(dir.file("FOLDER.DAT")), std::string::npos) << cty.LoadError();
+    EXPECT_EQ(cty.Load(dir.file("NONE.DAT"), 1), -1);
+    EXPECT_EQ(cty.LoadError(), "");
 }

@@ -145,6 +145,41 @@ TEST_F(CountryResolver, CountryFileChoiceAndFallbackWarnings)
     REFDATA_setInstalledFolder(installed);
 }
 
+// A country file that is missing, empty or not one at all: one box that says what is
+// wrong with which file and that the log is not opened, and nothing claims the program
+// will stop (it does not).
+TEST_F(CountryResolver, ABadCountryFileSaysWhatIsWrongAndThatTheLogIsNotOpened)
+{
+    const struct {
+        const char* text; // null: no file
+        const char* wrong;
+    } cases[] = {
+        {nullptr, "CTY.DAT: the country file every log resolves callsigns with"},
+        {"# only a comment\n", "It holds no country"},
+        {"\x7f" "ELF\x02\x01\x01 garbage; without a single colon\n", " in line 1\nThe line should begin a country: eight fields"},
+    };
+    const std::string installed = REFDATA_installedFolder();
+    REFDATA_setInstalledFolder("");
+    for (const auto& c : cases) {
+        qxtest::TempDir root;
+        ASSERT_TRUE(QxApp().SetDataRoot(root.path()));
+        if (c.text)
+            putCountryFile("CTY.DAT", c.text);
+        boxes.boxes.clear();
+        EXPECT_EQ(CTY_init(1, 1, 1, nullptr), 0);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        const std::string& text = boxes.boxes[0].text;
+        EXPECT_EQ(boxes.boxes[0].caption, "Quoxtera");
+        EXPECT_NE(text.find(QxApp().GetCountryFilesPath() + "CTY.DAT"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.wrong), std::string::npos) << text;
+        EXPECT_NE(text.find("\n\nThe log is not opened: it cannot be scored without a country file."), std::string::npos)
+            << text;
+        EXPECT_EQ(text.find("will stop"), std::string::npos) << text;
+        CTY_free();
+    }
+    REFDATA_setInstalledFolder(installed);
+}
+
 // A fresh data root on a system with hamradio-files: its cty.dat is read where it lies,
 // with no box, and a copy of the user's own (any case) wins over it.
 TEST_F(CountryResolver, InstalledCountryFileIsReadInPlaceUntilTheDataRootHasItsOwn)

@@ -93,6 +93,7 @@ TEST_F(SecondaryFiles, MissingOrEmptyFileTellsTheUserAndFindsNothing)
         EXPECT_NE(text.find(std::string("\n\n") + m.file + ": "), std::string::npos) << text;
         EXPECT_NE(text.find("(country-file format"), std::string::npos) << text;
         EXPECT_NE(text.find("Put it in " + QxApp().GetCountryFilesPath() + " (any letter case)."), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("\n\nThe log is opened without ") + m.file), std::string::npos) << text;
         tagCTY_ENTITY e;
         EXPECT_EQ(m.lookup("UT7QQ", &e), 0);
 

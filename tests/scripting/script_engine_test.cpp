@@ -6,6 +6,9 @@
 #include "log/entry/entry_keys.h"
 #include "scripting/lua_binder.h"
 #include "scripting/script_constants.h"
+#include "scripting/script_ui_hooks.h"
+
+#include <chrono>
 
 #include <regex>
 #include <set>
@@ -286,4 +289,75 @@ TEST_F(ScriptTest, TheShippedReferenceNamesEveryObjectAndMethod)
     for (const char* object : kGlobalObjects)
         EXPECT_NE(doc.find(object), std::string::npos) << object;
     EXPECT_GT(methods, 100);
+}
+
+// A script that never ends by itself: the windows get a look at their input while it holds
+// the thread (or inside the methods that let the message loop run), and a stop asked for
+// there ends it at its next instruction, pcall and coroutines notwithstanding, with no
+// error dialog, a note on status line 2, and the state ready for the next run.
+TEST_F(ScriptTest, AStopEndsAScriptThatDoesNotEnd)
+{
+    using Clock = std::chrono::steady_clock;
+    std::string status;
+    int polls = 0, pumps = 0;
+    Clock::time_point start;
+    auto stopAfterAWhile = [&start] {
+        if (Clock::now() - start > std::chrono::milliseconds(300))
+            LUA_requestStop();
+    };
+    tagSCRIPT_UI_HOOKS& hooks = SCRIPT_uiHooks();
+    hooks.pollWhileRunning = [&] { ++polls; stopAfterAWhile(); };
+    hooks.processMessages = [&] { ++pumps; stopAfterAWhile(); };
+    hooks.statusLine2 = [&status](const std::string& text) { status = text; };
+    writeScript("inner", "while true do end");
+    const struct {
+        const char* text;
+        bool pumps; // the loop runs the message loop itself
+    } cases[] = {
+        {"while true do end", false},
+        {"local n = 0\nwhile true do n = n + 1 end", false},
+        {"while true do pcall(function() while true do end end) end", false},
+        {"while true do coroutine.resume(coroutine.create(function() while true do end end)) end", false},
+        {"qxApp:CallScript(\"inner\")\nwhile true do end", false},
+        {"qxApp:Sleep(3600000)\nreturn 5", false},
+        {"while true do qxApp:ProcessMessages() end", true},
+        {"while true do pcall(qxApp.ProcessMessages, qxApp) end", true},
+        {"qxApp:Timeout(3600000)\nreturn 5", true},
+    };
+    for (const auto& c : cases) {
+        writeScript("loop", c.text);
+        polls = pumps = 0;
+        status.clear();
+        start = Clock::now();
+        int out = 7;
+        EXPECT_EQ(LUA_runScriptFile(scriptFile("loop"), nullptr, nullptr, &out), -1) << c.text;
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(3)) << c.text;
+        EXPECT_EQ(out, 0) << c.text;
+        EXPECT_GT(c.pumps ? pumps : polls, 0) << c.text;
+        EXPECT_TRUE(boxes.boxes.empty()) << c.text << ": " << lastBox();
+        EXPECT_EQ(status, "Script loop stopped") << c.text;
+        EXPECT_FALSE(LUA_isRunning());
+        EXPECT_FALSE(LUA_isStopRequested());
+        // The request ended with the run: the next one runs to its end.
+        writeScript("after", "local n = 0\nfor i = 1, 300000 do n = n + 1 end\nreturn 7");
+        EXPECT_EQ(LUA_runScriptFile(scriptFile("after")), 7) << c.text;
+    }
+    // A request made while nothing ran (a signal at rest) is not one for the next run; a
+    // short script never gives the windows a look.
+    hooks.pollWhileRunning = [&polls] { ++polls; };
+    LUA_requestStop();
+    polls = 0;
+    writeScript("after", "return 8");
+    EXPECT_EQ(LUA_runScriptFile(scriptFile("after")), 8);
+    EXPECT_EQ(polls, 0);
+    // While the windows look, nothing they handle may start a script: the hook that looks
+    // could not stop it.
+    hooks.pollWhileRunning = [this] {
+        EXPECT_EQ(LUA_runScriptFile(scriptFile("after")), 0);
+        EXPECT_TRUE(LUA_isPollingWindows());
+        LUA_requestStop();
+    };
+    writeScript("loop", "while true do end");
+    EXPECT_EQ(LUA_runScriptFile(scriptFile("loop")), -1);
+    SCRIPT_uiHooks() = tagSCRIPT_UI_HOOKS {};
 }

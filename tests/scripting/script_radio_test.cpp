@@ -4,17 +4,20 @@
 // labelled errors that change nothing.
 #include "../ports/serial_peers.h"
 #include "log/entry/entry_keys.h"
+#include "log/entry/text_commands.h"
 #include "log/store/qso_record.h"
 #include "platform/post_queue.h"
 #include "ports/serial_config.h"
 #include "ports/so2r/so2r_operating.h"
 #include "radio/radio_generic.h"
 #include "radio/radio_manager.h"
+#include "rules/rules_access.h"
 #include "script_fixture.h"
 
 #include <poll.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -145,6 +148,34 @@ TEST_F(ScriptRadioTest, SetFreqMovesTheRadioAndTheEntryLinesBand)
     EXPECT_EQ(eval("qxRadio1:GetFreq()"), "14025.3");
     EXPECT_EQ(eval("qxRadio1:GetCqData()"), "nil");
     EXPECT_EQ(lua("qxRadio1:Process() qxRadio1:Process(3)"), "");
+}
+
+// "onBandChange" runs for a band change made from the logger as for one at the rig: a band
+// name or a frequency typed in the callsign field, qxRadio:SetFreq, Alt+F1/Alt+F2; once per
+// new band, and not for what leaves the entry line's band alone (the other VFO, the same band).
+TEST_F(ScriptRadioTest, BandChangesMadeFromTheLoggerRunOnBandChange)
+{
+    writeScript("onBandChange", "bands = (bands or \"\") .. qxArgument .. \" \"\n");
+    // From a band none of the steps goes to.
+    LOG_processTextCommand("3525", nullptr, nullptr);
+    EXPECT_EQ(lua("bands = nil"), "");
+    const struct {
+        std::function<void()> change;
+        const char* announced; // the script's arguments so far
+    } steps[] = {
+        {[] { LOG_processTextCommand("40", nullptr, nullptr); }, "40/0 "},
+        {[] { LOG_processTextCommand("14025", nullptr, nullptr); }, "40/0 20/0 "},
+        {[this] { EXPECT_EQ(lua("qxRadio:SetFreq(21025)"), ""); }, "40/0 20/0 15/0 "},
+        {[this] { EXPECT_EQ(lua("qxRadio:SetFreqInactiveVfo(28025)"), ""); }, "40/0 20/0 15/0 "},
+        {[] { LOG_processTextCommand("21030", nullptr, nullptr); }, "40/0 20/0 15/0 "},
+        {[] { LOG_changeEntryBand(LOG_getEntryQso(-1), RULES_getNextBand(LOG_getEntryQso(-1)->nBandID)); },
+         "40/0 20/0 15/0 10/0 "},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        EXPECT_EQ(globalText("bands"), step.announced);
+    }
+    EXPECT_TRUE(boxes.boxes.empty()) << lastBox();
 }
 
 } // namespace

@@ -880,8 +880,11 @@ void CQxFrame::onCreate()
     AdaptMenusToLog();
     int size = 0, bold = 0;
     if (std::sscanf(APP_readSetting("Options", "Font", "10 1").c_str(), "%d %d", &size, &bold) == 2) {
-        m_fontSize = size;
+        // A stored size takes the bounds the menu gives: a huge font would cost its glyphs'
+        // memory at every paint.
+        m_fontSize = 10;
         m_fontBold = bold != 0;
+        setEntryFontSize(size);
     } else {
         m_fontSize = 10;
         m_fontBold = true;
@@ -902,6 +905,7 @@ void CQxFrame::onCreate()
         for (auto& w : m_windows)
             if (w)
                 SaveWindowLayout(w.get());
+        ScheduleLayoutSave();
     };
     context.getWindowLayout = [](int index, childwnd::Rect& rect, int& titleColor) {
         if (LOG_getFilePath().empty())
@@ -1197,7 +1201,13 @@ void CQxFrame::firstActivation()
                                                          area.height() / 20));
         setGeometry(frame);
     } else {
-        setGeometry(v[1], v[0], std::max(200, v[3] - v[1]), std::max(150, v[2] - v[0]));
+        // No larger than the desktop, whatever the settings hold: the window's pixels are
+        // allocated by its size.
+        const QSize desktop = screen() ? screen()->availableVirtualGeometry().size() : QSize(4096, 4096);
+        const auto extent = [](int from, int to, int least, int most) {
+            return int(std::clamp<int64_t>(int64_t(to) - from, least, std::max(least, most)));
+        };
+        setGeometry(v[1], v[0], extent(v[1], v[3], 200, desktop.width()), extent(v[0], v[2], 150, desktop.height()));
     }
     if (v[4])
         showMaximized();
@@ -1406,6 +1416,10 @@ int CQxFrame::GetQtcReceiveDialogState() const { return m_qtc ? m_qtc->GetReceiv
 
 void CQxFrame::DrainPostedMessages()
 {
+    // A script that keeps the thread lets the windows look at Esc and the close box only:
+    // the messages wait in the queue until it has ended.
+    if (LUA_isPollingWindows())
+        return;
     for (const platform::PostedMessage& m : platform::takePostedMessages())
         OnMessage(m);
 }

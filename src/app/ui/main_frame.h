@@ -76,6 +76,9 @@ public:
     void CreateInformationWindows();
     void CloseInformationWindows();
     void SaveWindowLayout(CChildWnd* window);
+    // A window was moved, sized, shown or hidden: the open log's header takes the layout
+    // shortly after (once per burst of changes), so a restart after a crash finds it.
+    void ScheduleLayoutSave();
     bool FindSnapEdges(int index, childwnd::SnapEdges& edges) const;
     // Entries that fit in the check-partial and N+1 windows; 0 without the window.
     int GetCheckPartialCapacity() const;

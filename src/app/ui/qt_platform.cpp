@@ -64,8 +64,9 @@ int showMessageBox(const std::string& text, const std::string& caption, unsigned
         {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}},
         {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}},
         {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}},
+        {{QMessageBox::Yes, IDYES}, {QMessageBox::YesToAll, IDYESTOALL}, {QMessageBox::No, IDNO}},
     };
-    const unsigned type = (flags & MB_TYPEMASK) < 6 ? (flags & MB_TYPEMASK) : 0;
+    const unsigned type = (flags & MB_TYPEMASK) < 7 ? (flags & MB_TYPEMASK) : 0;
     const int wanted = defaultButton(flags);
     for (const Choice& c : kinds[type]) {
         QPushButton* b = box.addButton(c.button);

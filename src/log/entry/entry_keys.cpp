@@ -985,7 +985,7 @@ void LOG_changeEntryBand(tagQSO_v4* q, int band)
         q->nSerialSent = LOG_getNextSerial(LOG_getCursorIndex(), band);
         // The radio goes where it last was on that band, as a band switch on the rig would.
         RADIO_recallBandMemory(band, LOG_getCurrentModeId(), q->byRadio);
-        PORTS_onBandChange(q->byRadio, band, 0);
+        PORTS_onBandChange(q->byRadio, band, 1);
     }
     LOG_updateCheckWindows(q, 1);
     post(QX_REFRESH_ALL);

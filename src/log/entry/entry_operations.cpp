@@ -27,6 +27,7 @@
 #include "platform/post_queue.h"
 #include "ports/ports_text_command_services.h"
 #include "ports/so2r/so2r_operating.h"
+#include "ports/transmit/transmit_lines.h"
 #include "radio/radio_manager.h"
 #include "refdata/country_resolver.h"
 #include "refdata/exchange_db.h"
@@ -403,6 +404,10 @@ void LOG_changeEntryFrequency(int radio, uint32_t frequency, int mode)
         if (onEntry())
             q->nSerialSent = LOG_getNextSerial(LOG_getCursorIndex(), band);
         changed = true;
+        // The entry's own band change, whoever moved the frequency (a typed frequency, a
+        // script, a radio without CAT): the band outputs and "onBandChange" follow it as
+        // they follow a radio's report.
+        PORTS_onBandChange(radio < 0 ? LOG_getActiveRadio() : radio, band, 1);
     }
     if (mode != -1 && mode != q->nModeID && RULES_isContestMode(mode)) {
         LOG_changeEntryMode(q, radio, mode, 0);

@@ -180,6 +180,7 @@ private:
     int m_operatorKey = kNoKey, m_assistedKey = kNoKey, m_stationKey = kNoKey, m_transmitterKey = kNoKey;
     bool m_headerWritten = false;
     bool m_writeFailed = false;
+    bool m_omitBadLines = false;
     uint16_t m_logCounter = 0;
     std::string m_lastSeries, m_lastSender;
 };
@@ -454,11 +455,15 @@ CCabrilloImport::Step CCabrilloImport::qso(std::string value)
     if (!m_headerWritten && !writeHeader())
         return Step::Stop;
     if (!parsed) {
+        // "Yes to all" omits every further bad line without asking again.
+        if (m_omitBadLines)
+            return Step::Next;
         const std::string format =
             APP_string(57877, "Bad format of QSO #%d (line %d).\n\nContinue to import omitting this QSO?");
         const int answer = platform::messageBox(OUTPUT_format(format.c_str(), m_qsoNumber, m_line), "Quoxtera",
-                                                platform::MB_YESNO | platform::MB_ICONERROR);
-        return answer == platform::IDYES ? Step::Next : Step::Stop;
+                                                platform::MB_YESALLNO | platform::MB_ICONERROR);
+        m_omitBadLines = answer == platform::IDYESTOALL;
+        return answer == platform::IDYES || m_omitBadLines ? Step::Next : Step::Stop;
     }
     record.nSerialSent = m_qsoNumber;
     record.dwUniqueID = uint32_t(m_qsoNumber);

@@ -27,6 +27,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QToolTip>
 #include <QTreeWidget>
@@ -87,8 +89,17 @@ CScriptErrorDlg::CScriptErrorDlg(const std::string& message, bool noFile, QWidge
     auto* text = new QLabel(fromLocal8(message), this);
     text->setObjectName(QStringLiteral("message"));
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A script may raise any text: a long one scrolls inside a dialog that stays on the
+    // screen rather than widening it past the screen's edges.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("messageScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(text);
     row->addWidget(icon, 0, Qt::AlignTop);
-    row->addWidget(text, 1);
+    row->addWidget(scroll, 1);
     layout->addLayout(row);
     auto* buttons = new QDialogButtonBox(this);
     m_edit = buttons->addButton(QStringLiteral("Edit"), QDialogButtonBox::AcceptRole);
@@ -98,6 +109,8 @@ CScriptErrorDlg::CScriptErrorDlg(const std::string& message, bool noFile, QWidge
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     m_edit->setEnabled(!noFile);
     m_edit->setDefault(!noFile);
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        setMaximumSize(screen->availableGeometry().size() * 4 / 5);
 }
 
 bool SCRIPTMGR_showScriptError(const std::string& message, bool noFile, QWidget* parent)

@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""What an operator sees when things go wrong, in the real qx under a window manager
+(openbox on Xvfb): after kill -9 the program comes back with the windows it showed; a
+script that never ends (bound to a text command) is stopped by Esc, and closing the
+window (Alt+F4 of openbox) while a script loops ends the program with its log closed.
+Exit code 77 (skipped) without Xvfb, xdotool or openbox.
+"""
+import glob
+import os
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cqww_contest_e2e as e2e  # noqa: E402
+
+# The information windows a new log opens with (Summary, Check partial, Clock, VU meter, Rate),
+# and where the log header keeps their layout: 75 slots of top, bottom, left, right and
+# activation order + 1.
+DEFAULT_WINDOWS = {0, 2, 4, 5, 6}
+WINDOW_SLOTS_AT = 688
+
+SCRIPTS = {
+    "spin": "while true do end\n",
+    "pump": "while true do qxApp:ProcessMessages() end\n",
+}
+BINDINGS = ("[ScriptKeys]\nKey0=0 0\nArgument0=\nScript0=spin\nTextCmd0=SPIN\n"
+            "Key1=0 0\nArgument1=\nScript1=pump\nTextCmd1=PUMP\n")
+
+
+def main():
+    qx = os.path.abspath(sys.argv[1])
+    for tool in ("Xvfb", "xdotool", "openbox"):
+        if not shutil.which(tool):
+            print("SKIP: %s is not installed (scripts/setup installs it)" % tool)
+            sys.exit(77)
+    work = tempfile.mkdtemp(prefix="qx-e2e-stop-")
+    display = e2e.Display()
+    programs = []
+    manager = None
+    try:
+        root = e2e.data_root(work, "[Files]\nLogDefaultDirectory=%s/contests\n" % work + BINDINGS)
+        os.makedirs(os.path.join(root, "scripts"))
+        for name, text in SCRIPTS.items():
+            with open(os.path.join(root, "scripts", name + ".qxs"), "w") as f:
+                f.write(text)
+        env = dict(os.environ, DISPLAY=display.name, XDG_RUNTIME_DIR=work, HOME=work, QT_QPA_PLATFORM="xcb")
+        manager = subprocess.Popen(["openbox", "--sm-disable"], env=env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        x = e2e.Driver(env)
+        e2e.DRIVER = x
+        e2e.wait_for(lambda: x.run("get_num_desktops") not in ("", "0"), "openbox did not start", timeout=10)
+
+        def start(*arguments):
+            program = subprocess.Popen([qx, "-a", root, *arguments], cwd=work, env=env,
+                                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+            programs.append(program)
+            return program
+
+        # A new log: its default windows, then the program killed as a crash would.
+        program = start("-n")
+        x.focus(x.wait_window("^QX$"))
+        time.sleep(0.5)
+        e2e.start_new_log(x)
+        x.key("Return")
+        x.focus(x.wait_window("^New Contest File"))
+        time.sleep(0.3)
+        x.key("Return")
+        x.wait_window("^QX - CQ-WW-CW_")
+        time.sleep(2)  # a moment of contest: long enough for the layout to be on the disk
+        program.send_signal(signal.SIGKILL)
+        program.wait(timeout=10)
+        logs = glob.glob(os.path.join(work, "contests", "*", "*.qx4"))
+        if len(logs) != 1:
+            e2e.fail("logs made: %r" % logs)
+        # What the next start shows: the windows the header lists in the activation order.
+        header = open(logs[0], "rb").read(e2e.HEADER_SIZE)
+        listed = {i for i in range(31) if struct.unpack_from("<5i", header, WINDOW_SLOTS_AT + 20 * i)[4] > 0}
+        if listed != DEFAULT_WINDOWS:
+            e2e.fail("after kill -9 the log lists the windows %r, not %r" % (sorted(listed), sorted(DEFAULT_WINDOWS)))
+
+        program = start(logs[0])  # the same log opens again
+        main_window = x.wait_window("^QX - CQ-WW-CW_", pid=program.pid)
+        print("the windows' layout was in the log after kill -9")
+
+        # A loop without end, stopped by Esc: the program answers again and logs.
+        x.focus(main_window)
+        time.sleep(0.5)
+        x.type("SPIN")
+        x.key("Return")
+        time.sleep(1.5)
+        x.key("Escape")
+        before = len(e2e.records(logs[0]))
+        x.focus(main_window)
+        x.type("K1ABC")
+        x.key("space")
+        x.type("5")
+        x.key("Return")
+        e2e.wait_for(lambda: len(e2e.records(logs[0])) == before + 1,
+                     "after Esc the QSO typed was not stored: the script still holds the program", timeout=10)
+        print("Esc stopped the script")
+
+        # Each loop closed with the window manager's close: the program ends, its log closed.
+        journal = logs[0] + "-journal"
+        for command in ("PUMP", "SPIN"):
+            x.focus(main_window)
+            time.sleep(0.3)
+            x.type(command)
+            x.key("Return")
+            time.sleep(1.5)
+            x.key("alt+F4")
+            try:
+                program.wait(timeout=15)
+            except subprocess.TimeoutExpired:
+                e2e.fail("%s: Alt+F4 did not end the program" % command)
+            if os.path.exists(journal):
+                e2e.fail("%s: the log's journal is still there: the log was not closed" % command)
+            print("%s: Alt+F4 ended the program with the log closed" % command)
+            if command == "PUMP":
+                program = start(logs[0])
+                main_window = x.wait_window("^QX - CQ-WW-CW_", pid=program.pid)
+    finally:
+        for program in programs:
+            if program.poll() is None:
+                program.kill()
+        if manager:
+            manager.kill()
+        display.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
