@@ -19,13 +19,20 @@
 #include "ui_wait.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <set>
 
 namespace {
 
@@ -224,13 +231,17 @@ TEST_F(FileHelpCommands, HelpTogglesAreWrittenAndTakeEffectAtOnce)
     EXPECT_FALSE(frame->IsTextCommandTips());
     EXPECT_EQ(APP_readSetting("Options", "TextCommandTips", "1"), "0");
 
-    item(33354)->trigger();
-    EXPECT_EQ(opened.back(), QX_URL_HOME);
+    // The project has no web pages: no item leads to one.
+    for (QAction* action : help->actions())
+        EXPECT_FALSE(action->text().contains(QStringLiteral("home page"))) << action->text().toStdString();
     boxes.boxes.clear();
     item(33620)->trigger();
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text, "Usage:\n\nqx[.exe] [{-a|--alternate-appdata} IniFileDirectory]\n"
-                                   "[{-i|--alternate-ini} IniFile.ini] [{-n|--noautoload}]\n[LogFile[.qx4]]");
+    EXPECT_EQ(boxes.boxes[0].text.rfind("Usage:\n\nqx [-a|--alternate-appdata FOLDER] [-i|--alternate-ini FILE] "
+                                        "[-n|--noautoload] [LOG]\n",
+                                        0),
+              0u)
+        << boxes.boxes[0].text;
     EXPECT_EQ(boxes.boxes[0].flags, platform::MB_OK | platform::MB_ICONINFORMATION);
 
     std::string versionLine;
@@ -240,6 +251,88 @@ TEST_F(FileHelpCommands, HelpTogglesAreWrittenAndTakeEffectAtOnce)
     });
     item(32775)->trigger();
     EXPECT_NE(versionLine.find("version " + frame->GetVersionText()), std::string::npos) << versionLine;
+}
+
+// Every dialog the menus open, with a log and without: Alt+H in each of its text fields
+// opens help (the dialog's page, or the manual) and types nothing.
+TEST_F(FileHelpCommands, AltHInEveryDialogOfTheMenusTypesNothing)
+{
+    int dialogs = 0, fields = 0;
+    std::vector<std::string> typed;
+    std::set<std::string> seen;
+    auto sweep = [&] {
+        std::vector<QAction*> items;
+        std::function<void(QMenu*)> collect = [&](QMenu* menu) {
+            emit menu->aboutToShow();
+            for (QAction* a : menu->actions()) {
+                if (!a->isVisible() || !a->isEnabled() || a->isSeparator())
+                    continue;
+                if (a->menu())
+                    collect(a->menu());
+                else if (a->text().section(QLatin1Char('\t'), 0, 0).endsWith(QStringLiteral("...")))
+                    items.push_back(a);
+            }
+        };
+        for (QAction* top : frame->menuBar()->actions())
+            if (top->menu() && top->isVisible())
+                collect(top->menu());
+        for (QAction* a : items) {
+            std::set<QDialog*> handled;
+            QElapsedTimer clock;
+            clock.start();
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (!dialog) {
+                    if (clock.elapsed() > 3000)
+                        poll.stop();
+                    return;
+                }
+                if (!handled.insert(dialog).second) {
+                    dialog->reject();
+                    return;
+                }
+                const std::string title = dialog->windowTitle().toStdString();
+                ++dialogs;
+                seen.insert(title);
+                for (QLineEdit* field : dialog->findChildren<QLineEdit*>()) {
+                    if (!field->isVisible() || !field->isEnabled() || field->isReadOnly())
+                        continue;
+                    ++fields;
+                    const QString before = field->text();
+                    field->setFocus();
+                    QTest::keyClick(field, Qt::Key_H, Qt::AltModifier);
+                    if (field->text() != before)
+                        typed.push_back(title + ": " + field->objectName().toStdString());
+                }
+                for (QPlainTextEdit* field : dialog->findChildren<QPlainTextEdit*>()) {
+                    if (!field->isVisible() || !field->isEnabled() || field->isReadOnly())
+                        continue;
+                    ++fields;
+                    const QString before = field->toPlainText();
+                    field->setFocus();
+                    QTest::keyClick(field, Qt::Key_H, Qt::AltModifier);
+                    if (field->toPlainText() != before)
+                        typed.push_back(title + ": " + field->objectName().toStdString());
+                }
+                dialog->reject();
+            });
+            poll.start(20);
+            a->trigger();
+            qxtest::waitFor([&] { return !poll.isActive(); }, 4000);
+            poll.stop();
+            while (auto* left = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                left->reject();
+        }
+    };
+    start("", false);
+    sweep();
+    frame.reset();
+    start("", true);
+    sweep();
+    EXPECT_TRUE(typed.empty()) << typed.size() << " fields took the key, the first: " << typed.front();
+    EXPECT_GT(seen.size(), 20u) << dialogs << " dialogs";
+    EXPECT_GT(fields, 20);
 }
 
 TEST_F(FileHelpCommands, LanguageMappingsAndTexts)
