@@ -449,19 +449,15 @@ TEST_F(OptionsMenu, InterfacesConfirmedHideTheRadioWindowsWithoutCatOnlyBesideAL
     EXPECT_TRUE(frame->IsLogOpen());
 }
 
-TEST_F(OptionsMenu, LocatorContestsGreyHamcap)
+// HamCAP does not exist on Linux: greyed in every contest and without a log.
+TEST_F(OptionsMenu, HamcapIsGreyedEverywhere)
 {
     start();
-    const struct {
-        int contest;
-        bool hamcap;
-    } cases[] = {{200, true}, {201, true}, {250, false}};
-    for (const auto& c : cases) {
-        openLog(c.contest);
-        EXPECT_EQ(open(33052)->isEnabled(), c.hamcap) << c.contest;
-        EXPECT_EQ(qobject_cast<QMenu*>(find(33052)->parent())->menuAction()->isEnabled(), c.hamcap) << c.contest;
+    for (int contest : {200, 201, 250}) {
+        openLog(contest);
+        EXPECT_FALSE(open(33052)->isEnabled()) << contest;
+        EXPECT_FALSE(qobject_cast<QMenu*>(find(33052)->parent())->menuAction()->isEnabled()) << contest;
         ASSERT_TRUE(frame->CloseLog());
     }
-    // Without a log HamCAP's settings are always at hand.
-    EXPECT_TRUE(open(33052)->isEnabled());
+    EXPECT_FALSE(open(33052)->isEnabled());
 }

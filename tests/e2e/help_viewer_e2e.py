@@ -16,6 +16,16 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cqww_contest_e2e as e2e  # noqa: E402
 
 
+def show_and_close(x, page):
+    """Alt+H, then the viewer with the page's title, closed again with Escape."""
+    x.key("alt+h")
+    viewer = x.wait_window("^Quoxtera help - " + page)
+    print("viewer", x.run("getwindowname", viewer))
+    x.focus(viewer)
+    x.key("Escape")
+    x.wait_gone("^Quoxtera help")
+
+
 def main():
     qx = os.path.abspath(sys.argv[1])
     if not shutil.which("Xvfb") or not shutil.which("xdotool"):
@@ -37,21 +47,10 @@ def main():
                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         x.focus(x.wait_window("^QX$"))
         time.sleep(0.5)
-        x.key("alt+h")  # no log: the manual, not the Help menu
-        viewer = x.wait_window("^Quoxtera help - The Quoxtera manual")
-        print("viewer", x.run("getwindowname", viewer))
-        x.focus(viewer)
-        x.key("Escape")
-        x.wait_gone("^Quoxtera help")
-
+        show_and_close(x, "The Quoxtera manual")  # no log: the manual, not the Help menu
         x.focus(x.wait_window("^QX$"))
         e2e.start_new_log(x)  # the contest configuration dialog, its fields filled
-        x.key("alt+h")
-        viewer = x.wait_window("^Quoxtera help - File menu")
-        print("viewer", x.run("getwindowname", viewer))
-        x.focus(viewer)
-        x.key("Escape")
-        x.wait_gone("^Quoxtera help")
+        show_and_close(x, "File menu")
         x.focus(x.wait_window("^Contest configuration"))
         x.key("Escape")
         x.wait_gone("^Contest configuration")
