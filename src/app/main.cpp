@@ -1,6 +1,7 @@
 // qx: the contest logger.
 #include "app/log_lifecycle_calls.h"
 #include "app/qx_app.h"
+#include "app/ui/help_commands.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/program_start.h"
 #include "app/ui/qt_platform.h"
@@ -16,6 +17,8 @@
 #include <QProcess>
 #include <QSocketNotifier>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
@@ -49,9 +52,22 @@ void stopEverything()
 }
 } // namespace
 
+namespace {
+// "-h" and "--help" print the usage and end the program before anything starts.
+bool printUsageWhenAsked(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
+            std::printf("%s\n", qxui::HELPCMD_COMMAND_LINE_TEXT);
+            return true;
+        }
+    return false;
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
-    if (TOOLS_printVersionIfAsked(argc, argv, "qx"))
+    if (printUsageWhenAsked(argc, argv) || TOOLS_printVersionIfAsked(argc, argv, "qx"))
         return 0;
     // Before the toolkit's own allocations, so that they too land in large pages.
     platform::preferLargeHeapPages();

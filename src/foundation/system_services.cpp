@@ -1,5 +1,7 @@
 #include "foundation/system_services.h"
 
+#include "foundation/help_page_opener.h"
+
 #include "foundation/settings_store.h"
 #include "foundation/sortable_arrays.h"
 #include "foundation/string_table.h"
@@ -30,6 +32,7 @@ namespace {
 
 std::mutex hooksMutex;
 tagDESKTOP_HOOKS hooks;
+std::function<void(const std::string&, const std::string&)> helpPageOpener;
 
 int rankOf(const std::string& address)
 {
@@ -274,6 +277,12 @@ int TOOLS_openUrl(const char* address)
 
 bool TOOLS_openWithDesktop(const std::string& address) { return openAddress(address); }
 
+void TOOLS_setHelpPageOpener(std::function<void(const std::string& file, const std::string& anchor)> opener)
+{
+    std::lock_guard lock(hooksMutex);
+    helpPageOpener = std::move(opener);
+}
+
 void TOOLS_showHelp(const char* topic)
 {
     if (!topic || !*topic)
@@ -295,6 +304,15 @@ void TOOLS_showHelp(const char* topic)
     struct stat st {};
     if (stat((folder + page).c_str(), &st) != 0) {
         errorBox(58618);
+        return;
+    }
+    std::function<void(const std::string&, const std::string&)> openPage;
+    {
+        std::lock_guard lock(hooksMutex);
+        openPage = helpPageOpener;
+    }
+    if (openPage) {
+        openPage(folder + page, anchor.empty() ? anchor : anchor.substr(1));
         return;
     }
     if (!openAddress("file://" + folder + page + anchor))

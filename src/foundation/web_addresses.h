@@ -2,8 +2,5 @@
 // project has its own site.
 #pragma once
 
-inline constexpr const char* QX_URL_HOME = "https://quoxtera.example/";
-inline constexpr const char* QX_URL_WIKI = "https://quoxtera.example/wiki/";
-inline constexpr const char* QX_URL_REPOSITORY = "https://quoxtera.example/download/";
 // Help topics are appended to it.
 inline constexpr const char* QX_URL_ONLINE_HELP = "https://quoxtera.example/docs/";

@@ -325,9 +325,9 @@ int MAKELOG_writeCabrilloQso(COutputFile* file, const tagCABRILLO_OPTIONS* optio
         break;
     }
     case L_EUSPRINT:
-        OUTPUT_appendf(line, "%5s %2s %10s %4s %-13s %-3s %-3s %-10s %-13s %-3s %-3s %-10s %d", F, M, D, T, MY, RS,
-                       ser03.c_str(), xs1.c_str(), C, RR, OUTPUT_format("%03d", std::atoi(E)).c_str(), misc.c_str(),
-                       bit0);
+        // The sponsor's template carries the serials and names, no reports.
+        OUTPUT_appendf(line, "%5s %2s %10s %4s %-13s %-3s %-10s %-13s %-3s %-10s %d", F, M, D, T, MY, ser03.c_str(),
+                       xs1.c_str(), C, OUTPUT_format("%03d", std::atoi(E)).c_str(), misc.c_str(), bit0);
         break;
     case L_YOTA:
         OUTPUT_appendf(line, kFormat201, F, M, D, T, MY, RS, xs1.c_str(), C, RR, E, multiSingle);

@@ -1,5 +1,7 @@
 #include "refdata/country_resolver.h"
 
+#include "refdata/country_file_choice.h"
+
 #include "foundation/band_utils.h"
 #include "foundation/data_file_notes.h"
 #include "foundation/settings_ids.h"
@@ -243,6 +245,32 @@ std::unique_ptr<CCheckLogData> makeIndex(int perMode, int perBand)
 
 } // namespace
 
+namespace {
+// Best first: the order in which a missing file gives way to the next.
+const char* const kChoiceFiles[] = {"CTY_QX_MOD.DAT", "CTY_QX.DAT", "CTY.DAT"};
+constexpr int kSettingOfChoice[] = {2, 1, 0};
+
+int preferredChoice()
+{
+    int setting = 2;
+    QxSettings().GetSettingInt(SECTION_DataFiles, KEY_DataFiles_CtyFile, 2, setting);
+    return setting == 2 ? 0 : setting == 0 ? 2 : 1;
+}
+
+int choiceTaken(const std::string& folder, int preferred)
+{
+    int taken = preferred;
+    while (taken < 2 && !REFDATA_readableFileExists(folder, kChoiceFiles[taken]))
+        ++taken;
+    return taken;
+}
+} // namespace
+
+int CTY_getFileChoiceInUse()
+{
+    return kSettingOfChoice[choiceTaken(QxSettings().GetCountryFilesPath(), preferredChoice())];
+}
+
 int CTY_init(int perMode, int perBand, int keepWae, const char* fileName)
 {
     forgetResolvedAhead();
@@ -257,16 +285,11 @@ int CTY_init(int perMode, int perBand, int keepWae, const char* fileName)
         path = REFDATA_findFile(folder, fileName);
         keepWae = 0;
     } else {
-        static const char* const kChoice[] = {"CTY_QX_MOD.DAT", "CTY_QX.DAT", "CTY.DAT"};
         std::string written;
         QxSettings().GetSettingString(SECTION_DataFiles, KEY_DataFiles_CtyFile, "", written);
-        int setting = 2;
-        QxSettings().GetSettingInt(SECTION_DataFiles, KEY_DataFiles_CtyFile, 2, setting);
-        int preferred = setting == 2 ? 0 : setting == 0 ? 2 : 1;
-        int taken = preferred;
-        while (taken < 2 && !REFDATA_readableFileExists(folder, kChoice[taken]))
-            ++taken;
-        path = REFDATA_findReadableFile(folder, kChoice[taken]);
+        const int preferred = preferredChoice();
+        const int taken = choiceTaken(folder, preferred);
+        path = REFDATA_findReadableFile(folder, kChoiceFiles[taken]);
         // Only a file the user chose is worth a warning, and only once: the choice then
         // follows the file used, as the Country files dialog would have written it. Without
         // a choice the best file present is taken silently, so a better one downloaded later
@@ -274,10 +297,9 @@ int CTY_init(int perMode, int perBand, int keepWae, const char* fileName)
         if (taken != preferred && !written.empty()) {
             char text[512];
             std::snprintf(text, sizeof text, "Country file \"%s\" not found.\nWill use \"%s\" instead.",
-                          kChoice[preferred], kChoice[taken]);
+                          kChoiceFiles[preferred], kChoiceFiles[taken]);
             platform::messageBox(text, "Quoxtera", platform::MB_OK | platform::MB_ICONWARNING);
-            static const int kSettingOf[] = {2, 1, 0};
-            QxSettings().WriteSettingInt(SECTION_DataFiles, KEY_DataFiles_CtyFile, kSettingOf[taken]);
+            QxSettings().WriteSettingInt(SECTION_DataFiles, KEY_DataFiles_CtyFile, kSettingOfChoice[taken]);
         }
     }
 

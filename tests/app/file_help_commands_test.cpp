@@ -12,6 +12,7 @@
 #include "foundation/system_services.h"
 #include "foundation/web_addresses.h"
 #include "log/ui/merge_dlg.h"
+#include "refdata/ui/data_file_servers_dlg.h"
 #include "log_lifecycle/cqww_log_fixture.h"
 #include "platform/message_box.h"
 #include "test_support.h"
@@ -19,13 +20,20 @@
 #include "ui_wait.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <set>
 
 namespace {
 
@@ -224,13 +232,17 @@ TEST_F(FileHelpCommands, HelpTogglesAreWrittenAndTakeEffectAtOnce)
     EXPECT_FALSE(frame->IsTextCommandTips());
     EXPECT_EQ(APP_readSetting("Options", "TextCommandTips", "1"), "0");
 
-    item(33354)->trigger();
-    EXPECT_EQ(opened.back(), QX_URL_HOME);
+    // The project has no web pages: no item leads to one.
+    for (QAction* action : help->actions())
+        EXPECT_FALSE(action->text().contains(QStringLiteral("home page"))) << action->text().toStdString();
     boxes.boxes.clear();
     item(33620)->trigger();
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text, "Usage:\n\nqx[.exe] [{-a|--alternate-appdata} IniFileDirectory]\n"
-                                   "[{-i|--alternate-ini} IniFile.ini] [{-n|--noautoload}]\n[LogFile[.qx4]]");
+    EXPECT_EQ(boxes.boxes[0].text.rfind("Usage:\n\nqx [-a|--alternate-appdata FOLDER] [-i|--alternate-ini FILE] "
+                                        "[-n|--noautoload] [LOG]\n",
+                                        0),
+              0u)
+        << boxes.boxes[0].text;
     EXPECT_EQ(boxes.boxes[0].flags, platform::MB_OK | platform::MB_ICONINFORMATION);
 
     std::string versionLine;
@@ -240,6 +252,30 @@ TEST_F(FileHelpCommands, HelpTogglesAreWrittenAndTakeEffectAtOnce)
     });
     item(32775)->trigger();
     EXPECT_NE(versionLine.find("version " + frame->GetVersionText()), std::string::npos) << versionLine;
+}
+
+// Alt+H in the text fields of a dialog built on the dialog base (Download servers, which
+// had no page) and of a plain dialog: help opens, nothing is typed.
+TEST_F(FileHelpCommands, AltHInADialogsTextFieldTypesNothing)
+{
+    start("", true);
+    CDataFileServersDlg servers(frame.get());
+    QDialog plain(frame.get());
+    auto* plainField = new QLineEdit(QStringLiteral("text"), &plain);
+    plainField->setObjectName(QStringLiteral("plain"));
+    int fields = 0;
+    for (QDialog* dialog : {static_cast<QDialog*>(&servers), &plain}) {
+        dialog->show();
+        for (QLineEdit* field : dialog->findChildren<QLineEdit*>()) {
+            ++fields;
+            const QString before = field->text();
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_H, Qt::AltModifier);
+            EXPECT_EQ(field->text(), before) << dialog->windowTitle().toStdString() << " " << field->objectName().toStdString();
+        }
+        dialog->hide();
+    }
+    EXPECT_GT(fields, 2);
 }
 
 TEST_F(FileHelpCommands, LanguageMappingsAndTexts)

@@ -138,7 +138,7 @@ TEST_F(OptionsMenu, OneBuilderGivesBothMenusInOrder)
                                             "Disable log synchronization on network", "-", "CW", "RTTY", "-",
                                             "Redefine keyboard keys...", "-", "Configure interfaces...",
                                             "WinKey configuration...", "EZMaster configuration...", "-", "Log",
-                                            "DXPedition options", "DX cluster", "HamCAP", "Data files",
+                                            "DXPedition options", "DX cluster", "HamCAP (not available on Linux)", "Data files",
                                             "Band plans...", "Distances in miles", "-", "Windows", "Toolbar",
                                             "Language..."};
     EXPECT_EQ(topLevel(frame->OptionsMenu()), noLog);
@@ -165,7 +165,7 @@ TEST_F(OptionsMenu, OneBuilderGivesBothMenusInOrder)
         "-", "Configure interfaces...", "WinKey configuration...", "EZMaster configuration...",
         "MK/MKII/MKIII/MK2R/u2R configuration...", "OTRSP configuration...", "RTTY configuration...",
         "Frequency Offsets...", "MP3 configuration...", "Script Editor configuration...", // no interlock feature
-        "-", "Log", "Spots warnings", "DX cluster", "HamCAP", "Data files",
+        "-", "Log", "Spots warnings", "DX cluster", "HamCAP (not available on Linux)", "Data files",
         "Band plans...", "Distances in miles", "-", "Windows", "Toolbar", "Language..."};
     EXPECT_EQ(topLevel(frame->OptionsMenu()), withLog);
     EXPECT_TRUE(open(33542)->isVisible());
@@ -366,21 +366,14 @@ TEST_F(OptionsMenu, ClusterHamcapAndCompanionItems)
     EXPECT_NE(boxes.boxes[0].text.find("qxDxTelnet is not installed"), std::string::npos);
     choose(33301);
     EXPECT_EQ(APP_readSetting("Options", "StartStopQxDxTelnet", ""), "1");
-    // HamCAP: settings only; "Priority" opens only with all indexes passed.
-    choose(33077); // WWV only
-    EXPECT_EQ(APP_readSetting("HamCap", "IndexPassing", ""), "2");
-    EXPECT_EQ(APP_readSetting("HamCap", "IndexPriority", ""), "0");
-    QAction* priority = qobject_cast<QMenu*>(find(33079)->parent())->menuAction();
-    open(33081);
-    EXPECT_FALSE(priority->isEnabled());
-    choose(33081);
-    open(33081);
-    EXPECT_TRUE(priority->isEnabled());
-    choose(33055);
-    EXPECT_EQ(APP_readSetting("HamCap", "Tab", ""), "2");
-    EXPECT_TRUE(open(33055)->isChecked());
-    choose(33052);
-    EXPECT_EQ(APP_readSetting("HamCap", "InBackground", ""), "1");
+    // HamCAP does not exist here: its submenu is greyed, its title says why, and none of
+    // its items can be chosen.
+    QAction* hamcap = qobject_cast<QMenu*>(find(33052)->parent())->menuAction();
+    open(33052);
+    EXPECT_FALSE(hamcap->isEnabled());
+    EXPECT_EQ(hamcap->text().toStdString(), "HamCAP (not available on Linux)");
+    for (int id : {33052, 33055, 33077, 33081})
+        EXPECT_FALSE(open(id)->isEnabled()) << id;
 }
 
 TEST_F(OptionsMenu, GeneralItemsWithAndWithoutLog)
@@ -459,21 +452,17 @@ TEST_F(OptionsMenu, InterfacesConfirmedHideTheRadioWindowsWithoutCatOnlyBesideAL
     EXPECT_TRUE(frame->IsLogOpen());
 }
 
-TEST_F(OptionsMenu, LocatorContestsGreyHamcap)
+// HamCAP does not exist on Linux: greyed in every contest and without a log.
+TEST_F(OptionsMenu, HamcapIsGreyedEverywhere)
 {
     start();
-    const struct {
-        int contest;
-        bool hamcap;
-    } cases[] = {{200, true}, {201, true}, {250, false}};
-    for (const auto& c : cases) {
-        openLog(c.contest);
-        EXPECT_EQ(open(33052)->isEnabled(), c.hamcap) << c.contest;
-        EXPECT_EQ(qobject_cast<QMenu*>(find(33052)->parent())->menuAction()->isEnabled(), c.hamcap) << c.contest;
+    for (int contest : {200, 201, 250}) {
+        openLog(contest);
+        EXPECT_FALSE(open(33052)->isEnabled()) << contest;
+        EXPECT_FALSE(qobject_cast<QMenu*>(find(33052)->parent())->menuAction()->isEnabled()) << contest;
         ASSERT_TRUE(frame->CloseLog());
     }
-    // Without a log HamCAP's settings are always at hand.
-    EXPECT_TRUE(open(33052)->isEnabled());
+    EXPECT_FALSE(open(33052)->isEnabled());
 }
 
 // A recent log opened over another: its contest dialog comes up over a frame that still has

@@ -20,7 +20,7 @@ import os
 import re
 import sys
 
-CALLS = ("SetHelpTopic", "TOOLS_showHelp", "CreateInfoWindow")
+CALLS = ("SetHelpTopic", "TOOLS_showHelp", "CreateInfoWindow", "DIALOG_setHelpTopic")
 # Arguments that carry a topic someone else set: the plumbing, not a source of topics.
 FORWARDED = {"m_helpTopic", "helpTopic", "topic", "t"}
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
@@ -114,6 +114,8 @@ def collect(src):
             before = text[max(0, m.start() - 40):m.start()]
             if re.search(r"(void|bool|int)\s+(\w+::)?$", before):
                 continue  # the declaration or definition itself
+            if m.group(1) == "DIALOG_setHelpTopic":
+                args = args[1:]  # the dialog, then its topic
             if m.group(1) == "CreateInfoWindow":
                 if len(args) < 5:
                     unread.append(where)

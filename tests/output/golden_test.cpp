@@ -6,6 +6,8 @@
 #include "output/makelog.h"
 #include "output/output_fields.h"
 #include "output_log_fixture.h"
+#include "refdata/country_file.h"
+#include "refdata/country_resolver.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +205,10 @@ std::vector<FamilyLog> familyLogs()
           {"VE3AA", 9, 1, 284500, "59ON", 5},
           {"XE1AA", 9, 0, 280300, "599DF", 9},
           {"DL1AB", 9, 0, 280350, "599014", 15}}},
+        {"eu_sprint", 2100, 0, "JEAN",
+         {{"DL1AB", 5, 0, 140255, "599012", 0, "", 0, "KLAUS"},
+          {"OK1XYZ", 3, 0, 70250, "599007", 20, "", 0, "PETR"},
+          {"G3ABC", 2, 0, 35450, "599031", 45, "", 0, "JOHN"}}},
         {"arrl_160", 103, 0, "DX",
          {{"K1ZZ", 1, 0, 18255, "599CT", 0},
           {"W1AW", 1, 0, 18260, "599EMA", 4},
@@ -318,17 +324,31 @@ bool holdsType(AdifType type, const std::string& v)
     return false;
 }
 
-AdifType typeOf(const std::string& field)
+// The ADIF 3.1 fields these files may hold, with their types; VE_PROV is import-only and
+// comes only beside STATE.
+const std::map<std::string, AdifType>& adifFields()
 {
     static const std::map<std::string, AdifType> kTypes = {
         {"FREQ", AdifType::Number},        {"FREQ_RX", AdifType::Number},   {"TX_PWR", AdifType::Number},
         {"SRX", AdifType::Integer},        {"STX", AdifType::Integer},      {"DXCC", AdifType::Integer},
         {"CQZ", AdifType::PositiveInteger}, {"ITUZ", AdifType::PositiveInteger},
         {"QSO_DATE", AdifType::Date},      {"TIME_ON", AdifType::Time},     {"GRIDSQUARE", AdifType::GridSquare},
-        {"IOTA", AdifType::IotaRef},
+        {"MY_GRIDSQUARE", AdifType::GridSquare}, {"IOTA", AdifType::IotaRef},
+        {"MODE", AdifType::String}, {"BAND", AdifType::String}, {"STATION_CALLSIGN", AdifType::String},
+        {"CALL", AdifType::String}, {"RST_SENT", AdifType::String}, {"RST_RCVD", AdifType::String},
+        {"STX_STRING", AdifType::String}, {"SRX_STRING", AdifType::String}, {"NAME", AdifType::String},
+        {"STATE", AdifType::String}, {"VE_PROV", AdifType::String}, {"ARRL_SECT", AdifType::String},
+        {"CNTY", AdifType::String}, {"PFX", AdifType::String}, {"PRECEDENCE", AdifType::String},
+        {"CHECK", AdifType::String}, {"CLASS", AdifType::String}, {"OPERATOR", AdifType::String},
+        {"NOTES", AdifType::String}, {"CONTEST_ID", AdifType::String},
     };
-    const auto it = kTypes.find(field);
-    return it == kTypes.end() ? AdifType::String : it->second;
+    return kTypes;
+}
+
+AdifType typeOf(const std::string& field)
+{
+    const auto it = adifFields().find(field);
+    return it == adifFields().end() ? AdifType::String : it->second;
 }
 
 // What the python reader adds to each record beside the file's own fields.
@@ -347,15 +367,37 @@ void expectTypedFields(const std::vector<AdifRecord>& records)
         }
 }
 
-// A CQ WW, an ARRL Sweepstakes and a V/UHF log: every field holds its ADIF data type (a
-// text exchange never in SRX or STX), the exchange is where a program that imports it
-// looks, and adif-parser-ts (an npm package nobody here wrote, installed by scripts/test)
-// reads every QSO back as the reader of the test does.
+// A CQ WW, an ARRL DX (DX side), an IARU HF, an ARRL Sweepstakes and a V/UHF log: the
+// header names ADIF 3.1, every field is an ADIF 3.1 field holding its data type (a text
+// exchange never in SRX or STX, a state or province of the worked country's own list),
+// the exchange is where a program that imports it looks, and adif-parser-ts (an npm
+// package nobody here wrote, installed by scripts/test) reads every QSO back as the
+// reader of the test does.
 struct TypedLog {
     const char* name;
     Station station;
     std::vector<Qso> qsos;
+    const char* contestId; // ADIF's name of the contest, "" where its enumeration has none
 };
+
+// ADIF's Primary_Administrative_Subdivision codes of the two entities the logs work,
+// by the worked call's country ("K" or "VE").
+bool isSubdivisionOf(const std::string& call, const std::string& code)
+{
+    tagCTY_ENTITY entity {};
+    if (CTY_lookupCallsign(call.c_str(), &entity) == 0)
+        return false;
+    const std::string country = entity.szPrefix;
+    const int dxcc = country == "VE" ? 1 : country == "K" ? 291 : 0;
+    static const std::vector<std::string> kCanada = {"NS", "QC", "ON", "MB", "SK", "AB", "BC",
+                                                     "NT", "NB", "NL", "YT", "PE", "NU"};
+    static const std::vector<std::string> kUsa = {
+        "AL", "AK", "AZ", "AR", "CA", "CO", "CT", "DE", "DC", "FL", "GA", "HI", "ID", "IL", "IN", "IA", "KS",
+        "KY", "LA", "ME", "MD", "MA", "MI", "MN", "MS", "MO", "MT", "NE", "NV", "NH", "NJ", "NM", "NY", "NC",
+        "ND", "OH", "OK", "OR", "PA", "RI", "SC", "SD", "TN", "TX", "UT", "VT", "VA", "WA", "WV", "WI", "WY"};
+    const std::vector<std::string>& codes = dxcc == 1 ? kCanada : kUsa;
+    return (dxcc == 1 || dxcc == 291) && std::find(codes.begin(), codes.end(), code) != codes.end();
+}
 
 std::vector<TypedLog> typedLogs()
 {
@@ -370,16 +412,36 @@ std::vector<TypedLog> typedLogs()
     vhf.grid = "JO89KJ";
     vhf.sent = "";
     vhf.contest = 1;
+    Station arrlDx;
+    arrlDx.contest = 101;
+    arrlDx.sent = "DX";
+    arrlDx.powerText = "100";
+    Station iaru;
+    iaru.contest = 4;
+    iaru.sent = "27";
     return {
-        {"CQ WW", cqww, cqwwQsos()},
+        {"CQ WW", cqww, cqwwQsos(), "CQ-WW-CW"},
+        {"ARRL DX", arrlDx,
+         {{"K1ZZ", 5, 0, 140255, "599CT", 0},
+          {"VE3AA", 3, 0, 70150, "599ON", 9},
+          {"VA2XYZ", 7, 0, 210200, "599QC", 12},
+          {"W3AA", 5, 0, 140300, "599DC", 20}},
+         "ARRL-DX-CW"},
+        {"IARU HF", iaru,
+         {{"DL1AB", 5, 0, 140255, "59928", 0},
+          {"DA0HQ", 5, 0, 140300, "599DARC", 2},
+          {"K1ZZ", 7, 1, 212000, "5908", 7}},
+         "IARU-HF"},
         {"ARRL Sweepstakes", ss,
          {{"W1AW", 5, 0, 140255, "CT", 0, "", 0, "72", "STN1", 0, 0, "12", "A"},
           {"K2AA", 3, 0, 70250, "ENY", 4, "", 0, "88", "STN1", 0, 0, "345", "B"},
-          {"VE3AA", 5, 0, 140350, "ONE", 15, "", 0, "65", "STN1", 0, 0, "7", "M"}}},
+          {"VE3AA", 5, 0, 140350, "ONE", 15, "", 0, "65", "STN1", 0, 0, "7", "M"}},
+         "ARRL-SS-CW"},
         {"V/UHF", vhf,
          {{"OH1AA", 12, 0, 1443000, "599001", 0, "", 0, "", "STN1", 0, 0, "KP20LE"},
           {"LA1BB", 12, 1, 1443125, "59002", 3, "", 0, "", "STN1", 0, 0, "JO59LL"},
-          {"OZ1CC", 12, 0, 1443500, "599003", 6, "", 0, "", "STN1", 0, 0, "JO65HQ"}}},
+          {"OZ1CC", 12, 0, 1443500, "599003", 6, "", 0, "", "STN1", 0, 0, "JO65HQ"}},
+         ""},
     };
 }
 
@@ -394,6 +456,11 @@ TEST_F(Golden, AdifFieldsHoldTheirTypesAndAnOutsideParserReadsEveryQsoBack)
         open(log.station, log.qsos, "TYPED" + std::to_string(index) + ".qx4");
         const std::string base = dir.file("TYPED" + std::to_string(index++));
         writeAll(base, MAKELOG_ADIF);
+        const std::string file = qxtest::readFile(base + ".adi");
+        const std::string head = file.substr(0, file.find("<EOH>"));
+        for (const char* field : {"<ADIF_VER:5>3.1.4", "<PROGRAMID:8>QUOXTERA", "<CREATED_TIMESTAMP:15>2025113"})
+            EXPECT_NE(head.find(field), std::string::npos) << field << " in\n" << head;
+        EXPECT_NE(file[0], '<') << "a header that starts with a tag is no header";
         const std::vector<AdifRecord> records = adifRecords(run(pythonReader(base + ".adi")));
         // The station's own callsign is the one QSO left out.
         std::vector<const tagQSO_v4*> expected;
@@ -410,7 +477,26 @@ TEST_F(Golden, AdifFieldsHoldTheirTypesAndAnOutsideParserReadsEveryQsoBack)
             EXPECT_EQ(r["UNIX_TIME"], std::to_string(q.lgmtTime));
             EXPECT_EQ(r["FREQ_100HZ"], std::to_string(q.dwRxFrequency ? q.dwRxFrequency : q.dwFrequency));
             const std::string rcvd = q.szRcvd;
+            for (const auto& field : r)
+                EXPECT_TRUE(isReaderField(field.first) || adifFields().count(field.first)) << field.first;
+            EXPECT_EQ(r["CONTEST_ID"], log.contestId);
+            if (r.count("STATE")) {
+                EXPECT_TRUE(isSubdivisionOf(r["CALL"], r["STATE"])) << r["STATE"];
+            }
+            if (r.count("VE_PROV")) {
+                EXPECT_EQ(r["VE_PROV"], r["STATE"]);
+            }
+            EXPECT_EQ(r["MY_GRIDSQUARE"], log.station.contest == 1 ? log.station.grid : "");
             switch (log.station.contest) {
+            case 101: // the state or province, the power sent
+                EXPECT_EQ(r["STATE"], rcvd.substr(q.nModeID == 1 ? 2 : 3) == "DC" ? "MD" : rcvd.substr(q.nModeID == 1 ? 2 : 3));
+                EXPECT_EQ(r["STX"], "100");
+                break;
+            case 4: // the ITU zone, or a headquarters word
+                EXPECT_EQ(r["ITUZ"], std::isdigit(static_cast<unsigned char>(rcvd.back()))
+                                         ? std::to_string(std::atoi(rcvd.c_str() + (q.nModeID == 1 ? 2 : 3)))
+                                         : "");
+                break;
             case 200: // the zone: a number, and the CQ zone field
                 EXPECT_EQ(r["SRX"], rcvd.substr(3));
                 EXPECT_EQ(r["CQZ"], rcvd.size() > 3 ? std::to_string(std::atoi(rcvd.c_str() + 3)) : "");

@@ -168,10 +168,15 @@ TEST_F(LogOutput, FileMenuWritesTheChosenFilesBesideTheLogAsTheDriverLaysThemOut
     ASSERT_NE(command, nullptr);
     std::string location, name, status;
     bool commentsWithoutCabrillo = true, submitWithoutCabrillo = true;
+    std::vector<bool> firstTicks;
     onModals({
         [&](QDialog* dialog) {
             auto* d = qobject_cast<CLogOutputConfigurationDlg*>(dialog);
             ASSERT_NE(d, nullptr);
+            for (int id : {CLogOutputConfigurationDlg::IDC_CABRILLO, CLogOutputConfigurationDlg::IDC_ADIF,
+                           CLogOutputConfigurationDlg::IDC_SUMMARY, CLogOutputConfigurationDlg::IDC_TEXT,
+                           CLogOutputConfigurationDlg::IDC_CSV, CLogOutputConfigurationDlg::IDC_LOGSEARCH})
+                firstTicks.push_back(d->Check(id)->isChecked());
             location = d->Edit(CLogOutputConfigurationDlg::IDC_LOCATION)->text().toStdString();
             name = d->Edit(CLogOutputConfigurationDlg::IDC_FILE_NAME)->text().toStdString();
             status = d->Edit(CLogOutputConfigurationDlg::IDC_SUBMISSION_STATUS)->text().toStdString();
@@ -203,7 +208,12 @@ TEST_F(LogOutput, FileMenuWritesTheChosenFilesBesideTheLogAsTheDriverLaysThemOut
     EXPECT_EQ(status, "(not yet submitted)");
     EXPECT_FALSE(commentsWithoutCabrillo);
     EXPECT_FALSE(submitWithoutCabrillo);
-    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
+    // The first time: Cabrillo, ADIF and the summary.
+    EXPECT_EQ(firstTicks, (std::vector<bool>{true, true, true, false, false, false}));
+    // The end says what was written, and where.
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Log files written in " + location + ":\n\n    CQWW.adi\n    CQWW.log\n");
+    EXPECT_EQ(boxes.boxes[0].flags, platform::MB_ICONINFORMATION);
     EXPECT_EQ(written(".log"), golden("cqww_cw.log"));
     EXPECT_EQ(written(".adi"), golden("cqww_cw.adi"));
     for (const char* other : {".txt", ".csv", ".lgs", ".sum", ".DUMP"})
@@ -480,10 +490,13 @@ TEST_F(LogOutput, Reg1TestFilesAreWrittenPerBandWithTheStationDataAsked)
     EXPECT_FALSE(zeroOffered) << "not kept from one dialog to the next";
     EXPECT_EQ(labels, (std::vector<std::string>{"Band: 145 MHz", "Band: 435 MHz"}));
     EXPECT_EQ(refusedHeight, 1);
-    ASSERT_EQ(boxes.boxes.size(), 2u);
+    ASSERT_EQ(boxes.boxes.size(), 3u);
     EXPECT_EQ(boxes.boxes[0].text, "[MAKELOG_scpSubmit]\nProblem submitting log to Super Check Database:\n"
                                    "Submission to the check-partial database is not available on this system");
     EXPECT_EQ(boxes.boxes[1].text, "Please enter an integer between 0 and 100.");
+    EXPECT_EQ(boxes.boxes[2].text.rfind("Log files written in ", 0), 0u);
+    for (const char* file : {"THF.145_MHz.EDI", "THF.435_MHz.EDI"})
+        EXPECT_NE(boxes.boxes[2].text.find(std::string("    ") + file + "\n"), std::string::npos) << boxes.boxes[2].text;
     EXPECT_EQ(LOG_getHeader()->lgmtLastSubmission, 0);
     std::string band145 = golden("thf_eu.145_MHz.EDI"), band435 = golden("thf_eu.435_MHz.EDI");
     for (auto [file, points] : {std::pair{&band145, "CQSOP=796\r"}, std::pair{&band435, "CQSOP=819\r"}}) {

@@ -17,13 +17,23 @@
 #include "test_support.h"
 #include "ui_start.h"
 
+#include "foundation/windows/progress_wnd.h"
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <cstring>
+#include <filesystem>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -302,6 +312,47 @@ TEST_F(ScpWindows, CountryFilesDialogNamesTheInstalledFileAndItsRelease)
     EXPECT_EQ(d.m_release[0], "Installed release: 2023.05.02.00, read from /usr/share/hamradio-files/cty.dat");
     EXPECT_EQ(d.m_release[1], "Installed release: File not found");
     EXPECT_EQ(d.m_release[2], "Installed release: File not found");
+    // The selected button is the file read, not the missing file of the default choice.
+    EXPECT_EQ(d.m_choice, 0);
+    EXPECT_TRUE(d.findChild<QRadioButton*>(QStringLiteral("1398"))->isChecked());
+}
+
+// A server that takes the connection and never answers: the question comes first, the
+// program keeps answering behind the progress window, and its Cancel ends the wait.
+TEST_F(ScpWindows, CountryFileDownloadFromASilentServerShowsProgressAndCancels)
+{
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(silent, 4), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    QxApp().WriteSettingStringByName("DataFiles", "MakerServer",
+                                     ("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port))).c_str());
+    CCountryFilesSelectionDlg d;
+    boxes.answers = {platform::IDYES};
+    QElapsedTimer clock;
+    clock.start();
+    qint64 cancelledAt = -1;
+    QTimer::singleShot(500, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<CProgressWnd*>(w); progress && progress->isVisible()) {
+                cancelledAt = clock.elapsed();
+                progress->OnCancel();
+            }
+    });
+    d.OnBnClickedDownload();
+    const qint64 ended = clock.elapsed();
+    ::close(silent);
+    ASSERT_GE(cancelledAt, 0) << "no progress window, or the program did not answer for 0.5 s";
+    EXPECT_LT(ended - cancelledAt, 2000) << "Cancel ends the wait";
+    EXPECT_EQ(d.InfoText(), "Download cancelled");
+    ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.boxes.back().text;
+    EXPECT_EQ(boxes.boxes[0].text, "Download latest CTY.DAT from 127.0.0.1?");
+    EXPECT_FALSE(std::filesystem::exists(QxApp().GetCountryFilesPath() + "CTY.DAT"));
 }
 
 TEST_F(ScpWindows, CountryFileChoiceAsksForAReloadOnlyWhenItMatters)

@@ -45,7 +45,7 @@ TEST(RulesTables, KeyedTables)
     // The user-language text is cut to one less than the column width.
     EXPECT_STREQ(RULES_getSummaryLabelText(RULES_findSummaryLabel(58), -1), "STA");
     EXPECT_STREQ(RULES_getSummaryLabelText(RULES_findSummaryLabel(19), -1), "FINAL SCORE:");
-    EXPECT_STREQ(RULES_getSummaryLabelText(RULES_findSummaryLabel(113), 0), "Powered by Quoxtera %-10s %25s");
+    EXPECT_STREQ(RULES_getSummaryLabelText(RULES_findSummaryLabel(113), 0), "Powered by Quoxtera %s");
     EXPECT_EQ(RULES_findSummaryLabel(200), -1);
 }
 

@@ -23,7 +23,9 @@
 
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <strings.h>
 
 namespace qxui {
@@ -61,6 +63,39 @@ std::string submissionStatus(int64_t submitted)
                          local.tm_sec, offset);
 }
 
+using FileTimes = std::map<std::string, std::filesystem::file_time_type>;
+
+// The files of the folder whose names begin with the base name (the writers add their
+// extensions, per band files and archives to it), with their modification times.
+FileTimes filesOf(const std::string& folder, const std::string& baseName)
+{
+    FileTimes files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, baseName.size(), baseName) == 0 && entry.is_regular_file(error))
+            files[name] = entry.last_write_time(error);
+    }
+    return files;
+}
+
+// Says which files the command wrote and where, so that nobody has to look for them.
+void reportWrittenFiles(const std::string& folder, const std::string& baseName, const FileTimes& before,
+                        const std::string& logPath)
+{
+    std::string list;
+    for (const auto& [name, time] : filesOf(folder, baseName)) {
+        const auto it = before.find(name);
+        if ((it == before.end() || it->second != time) && folder + "/" + name != logPath)
+            list += "    " + name + "\n";
+    }
+    if (list.empty()) {
+        platform::messageBox("No log file was written in " + folder + ".", "Quoxtera", platform::MB_ICONWARNING);
+        return;
+    }
+    platform::messageBox("Log files written in " + folder + ":\n\n" + list, "Quoxtera", platform::MB_ICONINFORMATION);
+}
+
 } // namespace
 
 std::string FRAME_logFilesBaseName(const std::string& logFileName)
@@ -90,7 +125,7 @@ void FRAME_createLogFiles(CQxFrame& frame)
     if (dialog.DoModal() != 1)
         return;
 
-    WaitCursor wait;
+    auto wait = std::make_unique<WaitCursor>();
     std::string soapbox;
     for (char c : dialog.strComments)
         if (c != '\r')
@@ -126,7 +161,13 @@ void FRAME_createLogFiles(CQxFrame& frame)
     logSearch.pOperators = &operators;
     logSearch.pStations = &stations;
     logSearch.tBase = 0;
+    std::string folder = dialog.strLocation;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    const FileTimes before = filesOf(folder, dialog.strFileName + ".");
     MAKELOG_do(base, flags, &dialog.adif, &dialog.reg1test, &summaryText, &cabrillo, &text, &csv, &logSearch);
+    wait.reset();
+    reportWrittenFiles(folder, dialog.strFileName + ".", before, logPath);
 }
 
 void FRAME_backupContest(CQxFrame& frame)

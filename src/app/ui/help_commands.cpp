@@ -16,10 +16,13 @@
 
 namespace qxui {
 
-const char* const HELPCMD_COMMAND_LINE_TEXT = "Usage:\n\n"
-                                              "qx[.exe] [{-a|--alternate-appdata} IniFileDirectory]\n"
-                                              "[{-i|--alternate-ini} IniFile.ini] [{-n|--noautoload}]\n"
-                                              "[LogFile[.qx4]]";
+const char* const HELPCMD_COMMAND_LINE_TEXT =
+    "Usage:\n\n"
+    "qx [-a|--alternate-appdata FOLDER] [-i|--alternate-ini FILE] [-n|--noautoload] [LOG]\n\n"
+    "-a  the data root: FOLDER under the application-data folder, or a path\n"
+    "-i  the settings file: FILE in the data root's cfg folder, or a path\n"
+    "-n  do not open the last log at start\n"
+    "LOG the log to open (.qx4 is added when missing)";
 
 CAboutQxDlg::CAboutQxDlg(QWidget* parent, const std::string& version) : CExtendedDialog(166, parent)
 {
@@ -29,7 +32,7 @@ CAboutQxDlg::CAboutQxDlg(QWidget* parent, const std::string& version) : CExtende
     const QString texts[6] = {
         QStringLiteral("Quoxtera for Linux version %1\nA contest logger for amateur-radio operators").arg(fromLocal8(version)),
         QString(),
-        QStringLiteral("<a href=\"%1\" style=\"color:#ff0000\">%1</a>").arg(QString::fromLatin1(QX_URL_HOME)),
+        QStringLiteral("<a href=\"manual\" style=\"color:#ff0000\">Reference manual</a>"),
         QStringLiteral("Free software: see the licence that comes with the program."),
         QStringLiteral("Reference data: country files and the master callsign file by their authors."),
         QStringLiteral("Report problems on the project's repository page."),
@@ -41,9 +44,9 @@ CAboutQxDlg::CAboutQxDlg(QWidget* parent, const std::string& version) : CExtende
         m_texts[i]->setObjectName(QStringLiteral("text%1").arg(IDC_VERSION + i));
         layout->addWidget(m_texts[i]);
     }
-    // The link opens through the program's own road, with its message when that fails.
+    // The project has no web site: the link opens the manual that comes with the program.
     m_texts[2]->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    connect(m_texts[2], &QLabel::linkActivated, this, [](const QString& link) { TOOLS_openUrl(toLocal8(link).c_str()); });
+    connect(m_texts[2], &QLabel::linkActivated, this, [] { TOOLS_showHelp("Main_Page"); });
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     layout->addWidget(box);
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -75,10 +78,6 @@ void HELPCMD_addHelpMenu(CQxFrame& frame, QMenuBar* bar)
     add("Command line arguments...", 33620, [] {
         platform::messageBox(HELPCMD_COMMAND_LINE_TEXT, "Quoxtera", platform::MB_OK | platform::MB_ICONINFORMATION);
     });
-    menu->addSeparator();
-    add("Quoxtera home page", 33354, [] { TOOLS_openUrl(QX_URL_HOME); });
-    add("Documentation wiki home page", 33353, [] { TOOLS_openUrl(QX_URL_WIKI); });
-    add("Quoxtera repository home page", 33355, [] { TOOLS_openUrl(QX_URL_REPOSITORY); });
     menu->addSeparator();
     // No update service exists: the item stays greyed.
     QAction* updates = menu->addAction(QStringLiteral("Check for Quoxtera updates..."));

@@ -1,5 +1,5 @@
 // The Help menu: the documentation (local pages or on-line), the menus' text-command tips,
-// the command-line syntax, the project's web pages and the about box.
+// the command-line syntax and the about box.
 #pragma once
 #include "foundation/windows/extended_dialog.h"
 
@@ -12,7 +12,7 @@ namespace qxui {
 
 class CQxFrame;
 
-// The about box: the version line and the project's home page.
+// The about box: the version line and a link to the manual.
 class CAboutQxDlg : public CExtendedDialog {
     Q_OBJECT
 public:
@@ -24,7 +24,7 @@ private:
     QLabel* m_texts[6] = {};
 };
 
-// The text of "Command line arguments...".
+// The text of "Command line arguments..." and of "qx --help".
 extern const char* const HELPCMD_COMMAND_LINE_TEXT;
 
 // Adds the Help menu to the menu bar and registers its command ids.

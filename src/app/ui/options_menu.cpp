@@ -14,6 +14,7 @@
 #include "foundation/system_services.h"
 #include "foundation/windows/child_wnd_layout.h"
 #include "foundation/windows/color_picker.h"
+#include "foundation/windows/dialog_help_topic.h"
 #include "foundation/windows/generic_files_selection_dlg.h"
 #include "foundation/windows/generic_string_dlg.h"
 #include "foundation/windows/small_window_rules.h"
@@ -113,6 +114,7 @@ public:
         : QDialog(frame), m_live(live), m_defaults(defaults), m_set(std::move(set))
     {
         setWindowTitle(qxui::fromLocal8(APP_string(58276, "Colors...")));
+        DIALOG_setHelpTopic(this, "Menu:Options#Colors");
         auto* layout = new QVBoxLayout(this);
         auto* row = new QHBoxLayout;
         m_names = new QComboBox(this);
@@ -779,9 +781,9 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
     }
     watch(cluster);
 
-    // HamCAP: its settings only; the program itself does not run here.
-    const auto usable = [this] { return !m_logOpen || !RULES_isLocatorContest(); };
-    QMenu* hamcap = popup(top, "HamCAP", kOptBoth, usable);
+    // HamCAP is a Windows program: its settings stay, greyed, and the title says why.
+    const auto usable = [] { return false; };
+    QMenu* hamcap = popup(top, "HamCAP (not available on Linux)", kOptBoth, usable);
     const auto hamcapItem = [&](QMenu* menu, int id, const char* text, std::function<bool()> ticked) {
         item(menu, id, text, kOptBoth, [usable, ticked](QAction* a) {
             tickOption(a, ticked());

@@ -1,5 +1,7 @@
 #include "app/ui/qt_platform.h"
 
+#include "app/ui/help_viewer.h"
+#include "foundation/help_page_opener.h"
 #include "foundation/system_services.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
@@ -106,6 +108,10 @@ void installPlatformHooks()
         return QDesktopServices::openUrl(url);
     };
     TOOLS_setDesktopHooks(std::move(desktop));
+    TOOLS_setHelpPageOpener([](const std::string& file, const std::string& anchor) {
+        HELPVIEW_openPage(fromLocal8(file), fromLocal8(anchor));
+    });
+    HELPVIEW_installDialogHelpKey();
 }
 
 } // namespace qxui

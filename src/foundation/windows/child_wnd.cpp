@@ -1,4 +1,5 @@
 #include "foundation/windows/child_wnd.h"
+#include "foundation/windows/dialog_help_topic.h"
 
 #include "app/app_settings.h"
 #include "app/ui/qt_platform.h"
@@ -87,6 +88,7 @@ public:
     CChildWndColorsDlg(CChildWnd* owner) : QDialog(owner), m_owner(owner), m_saved(owner->Colors())
     {
         setWindowTitle(qxui::fromLocal8(APP_string(58276, "Colors...")));
+        DIALOG_setHelpTopic(this, "Menu:Windows#Colors");
         auto* layout = new QVBoxLayout(this);
         auto* row = new QHBoxLayout;
         m_names = new QComboBox(this);

@@ -1,5 +1,7 @@
 #include "foundation/windows/extended_dialog.h"
 
+#include "foundation/windows/dialog_help_topic.h"
+
 #include "app/ui/qt_platform.h"
 #include "foundation/string_table.h"
 
@@ -11,6 +13,8 @@ namespace {
 constexpr int kKeyF1 = 368;
 constexpr int kKeyInsert = 256 + 0x2D;
 constexpr int kKeyEscape = 27;
+constexpr char kManualTopic[] = "Main_Page";
+constexpr char kTopicProperty[] = "qxHelpTopic";
 enum : int { MOD_SHIFT = 1, MOD_ALT = 2, MOD_CTRL = 4 };
 } // namespace
 
@@ -60,10 +64,9 @@ int CExtendedDialog::DoModal()
 
 bool CExtendedDialog::openHelp()
 {
-    if (m_helpTopic.empty())
-        return false;
+    // A dialog without a page of its own opens the manual: the key is never typed.
     if (GetHooks().showHelp)
-        GetHooks().showHelp(m_helpTopic);
+        GetHooks().showHelp(m_helpTopic.empty() ? std::string(kManualTopic) : m_helpTopic);
     return true;
 }
 
@@ -113,4 +116,11 @@ bool CExtendedDialog::eventFilter(QObject* watched, QEvent* event)
             return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void DIALOG_setHelpTopic(QDialog* dialog, const char* topic) { dialog->setProperty(kTopicProperty, QByteArray(topic)); }
+
+std::string DIALOG_getHelpTopic(const QDialog* dialog)
+{
+    return dialog->property(kTopicProperty).toByteArray().toStdString();
 }

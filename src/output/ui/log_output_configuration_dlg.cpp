@@ -24,7 +24,7 @@
 namespace {
 const char kFiles[] = "Files";
 
-int readFlag(const char* key) { return APP_readSettingInt(kFiles, key, 0) ? 1 : 0; }
+int readFlag(const char* key, int byDefault = 0) { return APP_readSettingInt(kFiles, key, byDefault) ? 1 : 0; }
 void writeFlag(const char* key, int value) { APP_writeSettingInt(kFiles, key, value ? 1 : 0); }
 
 std::vector<int> readFields(const char* key)
@@ -42,10 +42,11 @@ CLogOutputConfigurationDlg::CLogOutputConfigurationDlg(std::vector<int>* exclude
 {
     SetCaption("Log file creation options");
     SetHelpTopic("Menu:File_open#Create_Log_Files");
-    bCabrillo = readFlag("LogCabrillo");
-    bAdif = readFlag("LogAdif");
+    // Until the user first chooses, the files a contest entry and a logbook need.
+    bCabrillo = readFlag("LogCabrillo", 1);
+    bAdif = readFlag("LogAdif", 1);
     bReg1Test = readFlag("LogREG1TEST");
-    bSummary = readFlag("LogSummary");
+    bSummary = readFlag("LogSummary", 1);
     bText = readFlag("LogText");
     bCsv = readFlag("LogCsv");
     bLogSearch = readFlag("LogLogSearch");

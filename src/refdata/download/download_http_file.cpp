@@ -407,6 +407,7 @@ int CDownloadHttpFile::Download(const char* url, const char* path, int direct, i
     // Nothing half-written is left behind, and the file in place stays as it was.
     if (!t.target.empty())
         std::remove(t.target.c_str());
+    m_lastError = cancelled ? std::string() : result;
     if (!cancelled && !quiet)
         platform::messageBox(result.empty() ? "Downloading error!" : "Downloading error!\n" + result, "Quoxtera",
                              platform::MB_OK | platform::MB_ICONWARNING);
@@ -424,7 +425,17 @@ int CDownloadHttpFile::IsUpdateNeeded(const char* url, const char* path, int qui
     t.probe = true;
     std::thread worker;
     startWorker(t, worker);
+    // A caller's cancel flag also ends the question to a server that does not answer.
+    for (;;) {
+        std::unique_lock<std::mutex> lock(t.doneLock);
+        if (t.doneSignal.wait_for(lock, std::chrono::milliseconds(20), [&] { return t.done.load(); }))
+            break;
+        if (m_cancel && m_cancel->load())
+            t.cancel = true;
+    }
     worker.join();
+    if (t.cancel)
+        return 0;
     long long remote = -1;
     if (t.status == 200) {
         remote = t.contentLength;

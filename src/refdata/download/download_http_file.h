@@ -15,7 +15,8 @@ public:
     // failure or cancel. direct: write straight into `path`; noProgress: never show the
     // progress window; quiet: no message box on failure.
     int Download(const char* url, const char* path, int direct, int noProgress, int quiet);
-    // 1 when the local file is missing, the remote size is unknown or the sizes differ.
+    // 1 when the local file is missing, the remote size is unknown or the sizes differ; 0
+    // as well when the cancel flag ended the question.
     int IsUpdateNeeded(const char* url, const char* path, int quiet);
     // Asks for the URL without keeping what comes: empty when the server answered it with
     // the file, else the cause as a failed download reports it.
@@ -36,8 +37,12 @@ public:
     // connect and no-data time-outs).
     void SetCancelFlag(const std::atomic<bool>* cancel) { m_cancel = cancel; }
     void SetTotalTimeout(long milliseconds) { m_totalTimeoutMs = milliseconds; }
+    // Why the last Download failed (empty after a cancel), for a caller that downloads
+    // quietly on its own worker thread and reports on its own.
+    const std::string& LastError() const { return m_lastError; }
 
 private:
+    std::string m_lastError;
     const std::atomic<bool>* m_cancel = nullptr;
     long m_totalTimeoutMs = 0;
 };

@@ -11,7 +11,8 @@
 #include "refdata/download/download_http_file.h"
 #include "refdata/scp/scp_release.h"
 #include "refdata/data_file_servers.h"
-#include "refdata/ui/download_progress_wnd.h"
+#include "foundation/windows/progress_wnd.h"
+#include "refdata/country_file_choice.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -22,6 +23,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 std::function<bool(QWidget* parent, int& reloadNow)> g_askReloadLog = [](QWidget* parent, int& reloadNow) {
     CCountryFilesReloadLogWarningDlg dialog(parent);
@@ -78,6 +83,7 @@ std::string COUNTRYUI_releaseLine(const std::string& path)
 
 CCountryFilesSelectionDlg::CCountryFilesSelectionDlg(QWidget* parent) : CExtendedDialog(393, parent)
 {
+    SetHelpTopic("Menu:Options#Country_Files");
     SetCaption("Select which country file you want to use...");
     static const char* const kLabels[3] = {"CTY.DAT", "CTY_QX.DAT", "CTY_QX_MOD.DAT [[ RECOMMENDED ]]"};
     static const char* const kTexts[3] = {
@@ -115,9 +121,8 @@ CCountryFilesSelectionDlg::CCountryFilesSelectionDlg(QWidget* parent) : CExtende
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons, 8, 0, 1, 2);
 
-    int choice = 2;
-    QxApp().GetSettingInt(SECTION_DataFiles, KEY_DataFiles_CtyFile, 2, choice);
-    m_choice = choice >= 0 && choice <= 2 ? choice : 2;
+    // The file the program reads, which is the chosen one only when it is there.
+    m_choice = CTY_getFileChoiceInUse();
     SetChoice(m_choice);
     SetInfoText("");
 }
@@ -137,6 +142,52 @@ std::string CCountryFilesSelectionDlg::InfoText() const
     return qxui::toLocal8(m_info->text());
 }
 
+namespace {
+enum class DownloadOutcome { Done, NoUpdate, Cancelled, Failed };
+
+// The question to the server and the transfer run on a worker thread; this thread shows
+// the progress window at once and keeps the program answering, and its Cancel ends
+// either step, also against a server that never answers.
+DownloadOutcome downloadInBackground(const std::string& url, const std::string& target, const std::string& name,
+                                     const std::string& host)
+{
+    CDownloadHttpFile::LoadLibrary();
+    std::atomic<bool> cancel {false}, done {false};
+    DownloadOutcome outcome = DownloadOutcome::Failed;
+    std::string error;
+    std::thread worker([&] {
+        CDownloadHttpFile downloader;
+        downloader.SetCancelFlag(&cancel);
+        if (!downloader.IsUpdateNeeded(url.c_str(), target.c_str(), 1))
+            outcome = cancel ? DownloadOutcome::Cancelled : DownloadOutcome::NoUpdate;
+        else if (downloader.Download(url.c_str(), target.c_str(), 0, 1, 1))
+            outcome = DownloadOutcome::Done;
+        else
+            outcome = cancel ? DownloadOutcome::Cancelled : DownloadOutcome::Failed;
+        error = downloader.LastError();
+        done = true;
+    });
+    {
+        CProgressWnd window;
+        window.BeginModal("Downloading");
+        window.SetRange(0, 0, 1);
+        window.SetText("Downloading " + name + " from " + host + "...");
+        window.Layout(2, 390);
+        while (!done) {
+            window.PumpMessages(true);
+            if (window.Cancelled())
+                cancel = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    worker.join();
+    if (outcome == DownloadOutcome::Failed)
+        platform::messageBox(error.empty() ? "Downloading error!" : "Downloading error!\n" + error, "Quoxtera",
+                             platform::MB_OK | platform::MB_ICONWARNING);
+    return outcome;
+}
+} // namespace
+
 void CCountryFilesSelectionDlg::OnBnClickedDownload()
 {
     int choice = m_choice;
@@ -151,23 +202,29 @@ void CCountryFilesSelectionDlg::OnBnClickedDownload()
     const std::string name = kFiles[choice];
     const std::string url = server + "/files/country/" + name;
     const std::string target = REFDATA_findFile(QxApp().GetCountryFilesPath(), name);
-    DOWNLOADUI_installProgressWindow();
-    CDownloadHttpFile downloader;
-    if (!downloader.IsUpdateNeeded(url.c_str(), target.c_str(), 0))
-        return;
     std::string host;
-    if (!downloader.GetServerName(url.c_str(), host))
+    if (!CDownloadHttpFile().GetServerName(url.c_str(), host))
         return;
+    // Asked before the server is: the question never waits on the network.
     if (platform::messageBox("Download latest " + name + " from " + host + "?", "Quoxtera",
                              platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
         return;
-    if (downloader.Download(url.c_str(), target.c_str(), 0, 0, 0)) {
+    switch (downloadInBackground(url, target, name, host)) {
+    case DownloadOutcome::Done:
         SetInfoText("Download completed");
         m_downloaded = 1;
         m_release[choice] = COUNTRYUI_releaseLine(target);
         m_releaseLabel[choice]->setText(qxui::fromLocal8(m_release[choice]));
-    } else {
+        break;
+    case DownloadOutcome::NoUpdate:
+        platform::messageBox("No update available.", "Quoxtera", platform::MB_OK | platform::MB_ICONINFORMATION);
+        break;
+    case DownloadOutcome::Cancelled:
+        SetInfoText("Download cancelled");
+        break;
+    case DownloadOutcome::Failed:
         SetInfoText("");
+        break;
     }
 }
 

@@ -18,6 +18,7 @@ constexpr long kTestTimeoutMs = 15000;
 
 CDataFileServersDlg::CDataFileServersDlg(QWidget* parent) : CExtendedDialog(0, parent)
 {
+    SetHelpTopic("Menu:Options#Download_Servers");
     SetCaption("Download servers");
     auto* layout = new QGridLayout(this);
     int row = 0;

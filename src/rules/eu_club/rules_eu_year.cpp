@@ -224,6 +224,7 @@ CRulesEuSprint::CRulesEuSprint()
     dwMultKinds = 0;
     strExchangeDbName = "EUSPRINT";
     strContestFileId = "EU_SPRINT";
+    nCabrilloVersion = 3;
     dwCategoryOptions = 1;
     bSerialNumbers = 1;
     bSearchWorkedMults = 0;
