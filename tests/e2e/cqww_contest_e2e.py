@@ -266,6 +266,12 @@ def main():
         cabrillo_path = os.path.join(work, "test.log")
         wait_for(lambda: os.path.exists(cabrillo_path) and "END-OF-LOG" in open(cabrillo_path, encoding="latin-1").read(),
                  "the Cabrillo file was not written")
+        # The closing box names the files written and their folder.
+        written = x.wait_window("^Quoxtera$", timeout=15)
+        x.focus(written)
+        time.sleep(0.3)
+        x.key("Return")
+        x.wait_gone("^Quoxtera$")
 
         # File > Quit.
         x.focus(main_window)

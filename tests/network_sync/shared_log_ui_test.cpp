@@ -357,5 +357,8 @@ TEST_F(SharedLog, TheDownloadCommandFetchesTheOtherStationsFiles)
     const std::string folder = dest + "/" + title + "/STN2/";
     EXPECT_EQ(qxtest::readFile(folder + "cqww.qx4"), qxtest::readFile(otherLog));
     EXPECT_EQ(qxtest::readFile(folder + "cqww.not"), "QSY to 40m at 0200\n");
-    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
+    // The operator is told what came and where it went.
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes.front().text.rfind("2 of 2 files downloaded into", 0), 0u) << boxes.boxes.front().text;
+    EXPECT_NE(boxes.boxes.front().text.find(dest + "/" + title + "/"), std::string::npos) << boxes.boxes.front().text;
 }
