@@ -123,6 +123,14 @@ class Driver:
         self.run("click", "1")
 
 
+def require_tools(*tools):
+    """Ends the run as skipped (77) when a program the test drives is not installed."""
+    for tool in tools:
+        if not shutil.which(tool):
+            print("SKIP: %s is not installed (scripts/setup installs it)" % tool)
+            sys.exit(77)
+
+
 def under_openbox(display, work):
     """The environment of a qx on the display with openbox managing it (home and runtime
     folders in work), the driver, and the window manager's process, once it has taken

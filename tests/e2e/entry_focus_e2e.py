@@ -18,23 +18,14 @@ import cqww_contest_e2e as e2e  # noqa: E402
 
 def main():
     qx = os.path.abspath(sys.argv[1])
-    for tool in ("Xvfb", "xdotool", "openbox"):
-        if not shutil.which(tool):
-            print("SKIP: %s is not installed (scripts/setup installs it)" % tool)
-            sys.exit(77)
+    e2e.require_tools("Xvfb", "xdotool", "openbox")
     work = tempfile.mkdtemp(prefix="qx-e2e-focus-")
     display = e2e.Display()
     program = None
     manager = None
     try:
         root = e2e.data_root(work, "[Files]\nLogDefaultDirectory=%s/contests\n" % work)
-        env = dict(os.environ, DISPLAY=display.name, XDG_RUNTIME_DIR=work, HOME=work, QT_QPA_PLATFORM="xcb")
-        manager = subprocess.Popen(["openbox", "--sm-disable"], env=env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        x = e2e.Driver(env)
-        e2e.DRIVER = x
-        # The manager has taken the screen once it shows its desktops on the root window.
-        e2e.wait_for(lambda: x.run("get_num_desktops") not in ("", "0"), "openbox did not start", timeout=10)
+        env, x, manager = e2e.under_openbox(display, work)
         program = subprocess.Popen([qx, "-a", root, "-n"], cwd=work, env=env,
                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         x.focus(x.wait_window("^QX$"))

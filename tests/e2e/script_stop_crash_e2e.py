@@ -34,10 +34,7 @@ BINDINGS = ("[ScriptKeys]\nKey0=0 0\nArgument0=\nScript0=spin\nTextCmd0=SPIN\n"
 
 def main():
     qx = os.path.abspath(sys.argv[1])
-    for tool in ("Xvfb", "xdotool", "openbox"):
-        if not shutil.which(tool):
-            print("SKIP: %s is not installed (scripts/setup installs it)" % tool)
-            sys.exit(77)
+    e2e.require_tools("Xvfb", "xdotool", "openbox")
     work = tempfile.mkdtemp(prefix="qx-e2e-stop-")
     display = e2e.Display()
     programs = []

@@ -13,7 +13,6 @@ Exit code 77 (skipped) without Xvfb, xdotool or openbox.
 """
 import glob
 import os
-import shutil
 import signal
 import struct
 import subprocess
@@ -27,10 +26,7 @@ import cqww_contest_e2e as e2e  # noqa: E402
 
 def main():
     qx = os.path.abspath(sys.argv[1])
-    for tool in ("Xvfb", "xdotool", "openbox"):
-        if not shutil.which(tool):
-            print("SKIP: %s is not installed (scripts/setup installs it)" % tool)
-            sys.exit(77)
+    e2e.require_tools("Xvfb", "xdotool", "openbox")
     work = tempfile.mkdtemp(prefix="qx-e2e-stop-")
     display = e2e.Display()
     program = None
