@@ -145,6 +145,13 @@ void CRadioWnd::InstallFontSubstitutes()
         QFont::insertSubstitutions(QStringLiteral("arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
         QFont::insertSubstitutions(QStringLiteral("Arial black"),
                                    {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+        // Left to fontconfig, these two resolve to URW faces that Debian installs as Type 1
+        // beside their OpenType copies, and the Type 1 files are the ones opened: slow to
+        // load, and hinted worse on screen.
+        QFont::insertSubstitutions(QStringLiteral("times new roman"),
+                                   {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
+        QFont::insertSubstitutions(QStringLiteral("courier new"),
+                                   {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
         return true;
     }();
     (void)done;
