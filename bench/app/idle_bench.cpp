@@ -4,9 +4,11 @@
 // the context switches of all its threads (voluntary and not, from /proc) are counted over
 // 20 s: each is a wake-up that keeps the processor out of its deep idle states, and the
 // count, unlike a time, does not move with the machine's load. Goal: 5 a second at most
-// (a bare Qt program's floor is none).
+// (a bare Qt program's floor is none); with a radio, no more than its poll needs.
 #include "foundation/frame_messages.h"
 #include "bench_stats.h"
+#include "kenwood_rig.h"
+#include "ports/serial_config.h"
 #include "qx_child.h"
 #include "realistic_log.h"
 
@@ -15,6 +17,8 @@
 #include <chrono>
 #include <cstdio>
 #include <dirent.h>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -65,32 +69,86 @@ std::string everyWindow()
     return every;
 }
 
-void BM_IdleContextSwitches(benchmark::State& state)
+struct Idle {
+    double seconds = 0, perSecond = 0, mainPerSecond = 0;
+    int threads = 0;
+};
+
+// qx started on `data` and left alone: its switches a second once settled; false (and the
+// benchmark skipped) when it did not come up.
+bool measureIdle(benchmark::State& state, const qxbench::StartData& data, Idle& idle,
+                 const std::function<void()>& windowStarts = {}, const std::function<void()>& windowEnds = {})
 {
-    static const std::string every = everyWindow();
-    qxbench::StartData data(qxbench::kLargeLog, state.range(0) ? every.c_str() : "0 1 2 4 5 6");
     const bool smoke = qxbench::smokeRun();
     const auto settle = std::chrono::milliseconds(smoke ? 200 : 5000);
     const auto window = std::chrono::milliseconds(smoke ? 500 : 20000);
     const double seconds = std::chrono::duration<double>(window).count();
-    Switches before, after;
     for (auto _ : state) {
         qxbench::Child child(data, {"/proc/self/exe", "--qx-idle", data.log});
         if (!child.waitReady()) {
             state.SkipWithError("qx did not come up with the log open");
-            return;
+            return false;
         }
         // The check-partial files are read after the first paint, the map drawn once.
         std::this_thread::sleep_for(settle);
-        before = contextSwitches(child.pid());
+        const Switches before = contextSwitches(child.pid());
+        if (windowStarts)
+            windowStarts();
         std::this_thread::sleep_for(window);
-        after = contextSwitches(child.pid());
+        const Switches after = contextSwitches(child.pid());
+        if (windowEnds)
+            windowEnds();
+        idle = {seconds, double(after.all - before.all) / seconds, double(after.main - before.main) / seconds, after.threads};
         state.SetIterationTime(seconds);
     }
-    state.counters["per_s"] = double(after.all - before.all) / seconds;
-    state.counters["main_per_s"] = double(after.main - before.main) / seconds;
-    state.counters["threads"] = after.threads;
+    state.counters["per_s"] = idle.perSecond;
+    state.counters["main_per_s"] = idle.mainPerSecond;
+    state.counters["threads"] = idle.threads;
+    return true;
+}
+
+void BM_IdleContextSwitches(benchmark::State& state)
+{
+    static const std::string every = everyWindow();
+    const qxbench::StartData data(qxbench::kLargeLog, state.range(0) ? every.c_str() : "0 1 2 4 5 6");
+    Idle idle;
+    measureIdle(state, data, idle);
 }
 BENCHMARK(BM_IdleContextSwitches)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// The same with radio 1 configured: a Kenwood rig on a socat pseudo-terminal pair answering
+// the driver's status requests. The floor is what the poll needs: its 10 ms passes on the
+// main thread, and for each request the port's reader thread woken by the answer; the
+// counters say how many requests the rig saw a second.
+void BM_IdleContextSwitchesRadio(benchmark::State& state)
+{
+    // socat's log, removed at the end.
+    struct Folder {
+        std::string path;
+        ~Folder()
+        {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    char pattern[] = "/tmp/qx_bench_rig_XXXXXX";
+    const Folder folder{::mkdtemp(pattern)};
+    const qxbench::PtyPair pair(folder.path);
+    if (!pair.ok()) {
+        state.SkipWithError("no pseudo-terminal pair");
+        return;
+    }
+    qxbench::KenwoodRig rig(pair.ends()[1]);
+    const std::string settings = "[Interfaces]\nCOM7=" + std::to_string(DEVICE_KIND_RADIO1) +
+                                 " 9600 3 0 0 0 0 4 4 0 0 0 \"-empty-\" 7000\nRADIO1=1\n[SerialDevices]\nCOM7=" +
+                                 pair.ends()[0] + "\n";
+    const qxbench::StartData data(qxbench::kLargeLog, "0 1 2 4 5 6", settings);
+    Idle idle;
+    int64_t requests = 0;
+    if (measureIdle(
+            state, data, idle, [&] { requests = rig.Requests(); }, [&] { requests = rig.Requests() - requests; }))
+        state.counters["requests_per_s"] = double(requests) / idle.seconds;
+}
+BENCHMARK(BM_IdleContextSwitchesRadio)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace

@@ -23,11 +23,12 @@ namespace qxbench {
 
 // A data root of its own, removed at exit: the real cty.dat and MASTER.SCP in it, the log
 // of so many QSOs beside it. With windows, the log opens with those information windows
-// (the numbers of the window table), as a new log opens with the default ones.
+// (the numbers of the window table), as a new log opens with the default ones. `settings`:
+// more of qx.ini, whole sections.
 struct StartData {
     std::string folder, log;
     std::vector<std::string> environment;
-    explicit StartData(int qsos, const char* windows = nullptr)
+    explicit StartData(int qsos, const char* windows = nullptr, const std::string& settings = "")
     {
         char pattern[] = "/tmp/qx_bench_start_XXXXXX";
         folder = ::mkdtemp(pattern);
@@ -40,6 +41,7 @@ struct StartData {
         ini << "[DataFiles]\nCtyFile=0\n[NCDXF]\nBaseAddress=\n";
         if (windows)
             ini << "[Options]\nDefaultOpenedChildWnds=" << windows << "\n";
+        ini << settings;
         ini.close();
         std::filesystem::copy_file(kCtyDatPath, root + "countryFiles/cty.dat");
         std::filesystem::copy_file(kMasterScpPath, root + "databases/MASTER.SCP");

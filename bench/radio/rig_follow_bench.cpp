@@ -8,6 +8,7 @@
 #include "radio_session.h"
 #include "app/qx_app.h"
 #include "bench_stats.h"
+#include "kenwood_rig.h"
 #include "platform/post_queue.h"
 #include "ports/serial_config.h"
 #include "radio/drivers/rigctld/omnirig_link.h"
@@ -16,32 +17,20 @@
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <mutex>
 #include <random>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -52,37 +41,6 @@ constexpr int kModelKenwood = 1;
 constexpr int kModelRigctld = 6000;
 constexpr auto kTick = 10ms;
 constexpr auto kGiveUp = 5s;
-
-// A child process with its output in a file; stopped (SIGTERM, waited) with the object.
-class Child {
-public:
-    Child(const std::vector<std::string>& argv, const std::string& log)
-    {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        std::vector<char*> args;
-        for (const auto& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        if (posix_spawnp(&m_pid, args[0], &actions, nullptr, args.data(), environ) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Child()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            int status = 0;
-            ::waitpid(m_pid, &status, 0);
-        }
-    }
-    bool ok() const { return m_pid > 0; }
-
-private:
-    pid_t m_pid = -1;
-};
 
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5000ms)
 {
@@ -142,14 +100,6 @@ bool askRigctld(int fd, const std::string& command)
         reply.append(chunk, size_t(n));
     }
     return true;
-}
-
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 void usePort(int kind, const std::string& device, int model)
@@ -228,7 +178,7 @@ void BM_RigFollowRigctld(benchmark::State& state)
     radiobench::session();
     const std::string log = radiobench::session().folder + "/rigctld.log";
     const int port = freeLoopbackPort();
-    Child server({"rigctld", "-m", "1", "-T", "127.0.0.1", "-t", std::to_string(port)}, log);
+    qxbench::Spawned server({"rigctld", "-m", "1", "-T", "127.0.0.1", "-t", std::to_string(port)}, log);
     int knob = -1;
     if (!server.ok() || !waitUntil([&] { return (knob = connectLoopback(port)) >= 0; })) {
         state.SkipWithError("rigctld did not start");
@@ -260,112 +210,16 @@ void BM_RigFollowRigctld(benchmark::State& state)
 }
 BENCHMARK(BM_RigFollowRigctld)->Iterations(qxbench::iterations(300))->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A Kenwood rig behind a pseudo-terminal: answers "IF;", "FA;" and "FB;" at once from its
-// VFO A frequency, which the benchmark moves.
-class KenwoodRig {
-public:
-    explicit KenwoodRig(const std::string& device)
-    {
-        m_fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (m_fd < 0)
-            return;
-        termios tio{};
-        ::tcgetattr(m_fd, &tio);
-        ::cfmakeraw(&tio);
-        ::tcsetattr(m_fd, TCSANOW, &tio);
-        m_thread = std::thread([this] { Run(); });
-    }
-    ~KenwoodRig()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    bool ok() const { return m_fd >= 0; }
-    Clock::time_point Tune(uint32_t hz)
-    {
-        m_hz = hz;
-        return Clock::now();
-    }
-    // The mean time between two status requests of the driver, in ms.
-    double RequestInterval()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_requests > 1 ? std::chrono::duration<double, std::milli>(m_lastRequest - m_firstRequest).count() /
-                                    double(m_requests - 1)
-                              : 0;
-    }
-
-private:
-    void Run()
-    {
-        std::string pending;
-        while (!m_stop) {
-            pollfd p{m_fd, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0)
-                continue;
-            char chunk[256];
-            const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
-            if (n <= 0)
-                continue;
-            pending.append(chunk, size_t(n));
-            for (size_t end; (end = pending.find(';')) != std::string::npos;) {
-                const std::string command = pending.substr(0, end + 1);
-                pending.erase(0, end + 1);
-                char answer[64] = "";
-                if (command == "IF;") {
-                    CountRequest();
-                    std::snprintf(answer, sizeof answer, "IF%011u     %s%c00000%c%c0%c0000;", unsigned(m_hz.load()), "+0000",
-                                  '0', '3', '0', '0');
-                } else if (command == "FA;")
-                    std::snprintf(answer, sizeof answer, "FA%011u;", unsigned(m_hz.load()));
-                else if (command == "FB;")
-                    std::snprintf(answer, sizeof answer, "FB%011u;", 14100000u);
-                if (*answer)
-                    (void)!::write(m_fd, answer, std::strlen(answer));
-            }
-        }
-    }
-
-    void CountRequest()
-    {
-        std::lock_guard lock(m_mutex);
-        m_lastRequest = Clock::now();
-        if (m_requests++ == 0)
-            m_firstRequest = m_lastRequest;
-    }
-
-    int m_fd = -1;
-    std::mutex m_mutex;
-    int64_t m_requests = 0;
-    Clock::time_point m_firstRequest, m_lastRequest;
-    std::atomic<uint32_t> m_hz{14025000};
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
-
 void BM_RigFollowKenwood(benchmark::State& state)
 {
     radiobench::session();
-    const std::string log = radiobench::session().folder + "/socat.log";
-    Child socat({"socat", "-d", "-d", "pty,raw,echo=0", "pty,raw,echo=0"}, log);
-    std::vector<std::string> ends;
-    const std::regex pty("PTY is (/dev/pts/[0-9]+)");
-    waitUntil([&] {
-        const std::string text = readText(log);
-        ends.clear();
-        for (std::sregex_iterator it(text.begin(), text.end(), pty), end; it != end; ++it)
-            ends.push_back((*it)[1]);
-        return ends.size() >= 2 && text.find("starting data transfer loop") != std::string::npos;
-    });
-    if (!socat.ok() || ends.size() < 2) {
+    const qxbench::PtyPair pair(radiobench::session().folder);
+    if (!pair.ok()) {
         state.SkipWithError("no pseudo-terminal pair");
         return;
     }
-    KenwoodRig rig(ends[1]);
-    usePort(DEVICE_KIND_RADIO1, ends[0], kModelKenwood);
+    qxbench::KenwoodRig rig(pair.ends()[1]);
+    usePort(DEVICE_KIND_RADIO1, pair.ends()[0], kModelKenwood);
     RADIO_openAll();
     if (!rig.ok() || !pollUntilShown(140250))
         state.SkipWithError("the rig was never followed");
