@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -240,6 +241,7 @@ int CSerialComPort::Open(const tagSERIAL_CONFIG* config, SerialCallback callback
     else
         ApplyLines(false);
 
+    m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     m_reader = std::thread([this] { ReaderThread(); });
     if (m_config.deviceKind == DEVICE_KIND_WINKEY) {
         // The keyer's callback must keep pace with the chip; without the privilege the
@@ -264,13 +266,24 @@ void CSerialComPort::LoseDevice()
     PostStatus(PORTS_TEXT_LOST_CONNECTION, true);
 }
 
+short CSerialComPort::WaitForStop(int milliseconds, int fd, short events)
+{
+    pollfd waits[2] = {{m_wakeFd, POLLIN, 0}, {fd, events, 0}};
+    if (poll(waits, fd >= 0 ? 2 : 1, milliseconds) < 0)
+        return 0;
+    return fd >= 0 ? waits[1].revents : 0;
+}
+
 bool CSerialComPort::WaitStoppable(int milliseconds)
 {
-    using namespace std::chrono_literals;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!m_stop.load() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
-            STOP_CHECK, end - std::chrono::steady_clock::now()));
+    while (!m_stop.load()) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            break;
+        WaitForStop(int(left));
+    }
     return !m_stop.load();
 }
 
@@ -314,8 +327,7 @@ void CSerialComPort::ReaderThread()
         }
         if (!reads) {
             // The owner polls; this thread only watches for the device going away.
-            pollfd pfd{m_fd, 0, 0};
-            if (poll(&pfd, 1, int(WATCH_PERIOD.count())) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)))
+            if (WaitForStop(int(WATCH_PERIOD.count()), m_fd) & (POLLHUP | POLLERR | POLLNVAL))
                 LoseDevice();
             continue;
         }
@@ -436,8 +448,16 @@ void CSerialComPort::SetRTS(bool on)
 int CSerialComPort::Close()
 {
     m_stop.store(true);
+    if (m_wakeFd >= 0) {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(m_wakeFd, &one, sizeof one);
+    }
     if (m_reader.joinable())
         m_reader.join();
+    if (m_wakeFd >= 0) {
+        ::close(m_wakeFd);
+        m_wakeFd = -1;
+    }
     {
         std::lock_guard lock(m_lock);
         CloseDevice(m_fd);

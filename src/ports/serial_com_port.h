@@ -44,8 +44,10 @@ public:
     bool IsLost() const { return m_lost.load(); }
 
 private:
-    static constexpr auto WATCH_PERIOD = std::chrono::milliseconds(100);
-    static constexpr auto STOP_CHECK = std::chrono::milliseconds(50);
+    // How often a port its owner polls looks whether the device is still there: a pulled
+    // USB adapter's hang-up does not wake a wait that asks for no data, so it is looked
+    // for; the close wakes the thread at once (m_wakeFd), so this costs no close time.
+    static constexpr auto WATCH_PERIOD = std::chrono::milliseconds(1000);
 
     // Opens, marks exclusive and sets up the device; -1 with the error on failure.
     int OpenDevice(int* error);
@@ -60,8 +62,13 @@ private:
     void TraceError(const char* what, int code);
     void PostStatus(const char* format, bool withDevice);
 
+    // Waits up to `milliseconds` for the close's wake-up (or for `fd`'s events, when given);
+    // the revents of fd.
+    short WaitForStop(int milliseconds, int fd = -1, short events = 0);
+
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_lost{false};
+    int m_wakeFd = -1; // an eventfd the close writes, so the thread's waits end at once
     std::thread m_reader;
     int m_fd = -1; // -1 while the device is gone; changed under m_lock
     std::atomic<bool> m_dtr{false}, m_rts{false}; // last line states set
