@@ -609,6 +609,11 @@ bool LOG_recoverLogFile(const std::string& path)
     if (!LOG_recoverJournal(path, "LOG_loadQSOs"))
         return true; // kept for a later open that can write the log
 
+    // A whole log (nearly always) needs no open here: the start opens it enough already.
+    struct stat before {};
+    if (::stat(path.c_str(), &before) != 0 || before.st_size <= int64_t(LOG_HEADER_SIZE) ||
+        (before.st_size - int64_t(LOG_HEADER_SIZE)) % int64_t(QSO_RECORD_SIZE) == 0)
+        return true;
     // Read-only: a partial record there cannot be cut, and the reader skips it.
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
