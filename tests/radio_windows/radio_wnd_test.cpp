@@ -26,12 +26,15 @@
 #include <QWheelEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -120,6 +123,31 @@ struct RadioWindows : ::testing::Test {
 };
 
 } // namespace
+
+// The faces the windows ask for by their Windows names: left to fontconfig, some resolve to
+// URW faces that Debian installs as Type 1 files beside their OpenType copies, and those
+// files are what gets opened. Once the program has started none is a Type 1 file (FreeType
+// keeps each face it opened mapped, so the process's map shows which files were taken).
+TEST_F(RadioWindows, NoFaceTheWindowsAskForIsATypeOneFile)
+{
+    QImage image(200, 40, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    for (const char* family : {"arial", "times new roman", "courier new", "andale mono", "Arial black",
+                               "Digital Readout Upright"})
+        for (const QFont::Weight weight : {QFont::Normal, QFont::Bold}) {
+            QFont font(QString::fromLatin1(family));
+            font.setWeight(weight);
+            painter.setFont(font);
+            painter.drawText(0, 30, QStringLiteral("CQ TEST 599"));
+        }
+    painter.end();
+    std::ifstream maps("/proc/self/maps");
+    std::vector<std::string> typeOne;
+    for (std::string line; std::getline(maps, line);)
+        if (line.ends_with(".pfb") || line.ends_with(".pfa"))
+            typeOne.push_back(line.substr(line.rfind(' ') + 1));
+    EXPECT_TRUE(typeOne.empty()) << typeOne.front();
+}
 
 TEST_F(RadioWindows, BandMapPlacesSpotsSegmentsAndMarkersAndGrabsByDoubleClick)
 {
