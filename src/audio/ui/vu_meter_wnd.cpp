@@ -77,11 +77,13 @@ bool CVuMeterWnd::Create(QWidget* parent)
     // Ten looks a second while there is sound; a repaint only when the level moved. After a
     // second of silence the looks stop, so an idle program is not woken for a dark bar: a
     // message that starts playing or recording repaints the meter, and a paint looks again.
+    // A meter not painted yet (covered by other windows) counts as dark: its first paint
+    // draws the level of that moment, and looks again if it is not silence.
     connect(m_timer, &QTimer::timeout, this, [this] {
         const int level = currentLevel();
         if (level != m_paintedLevel)
             update();
-        m_quietTicks = level == 0 && m_paintedLevel == 0 ? m_quietTicks + 1 : 0;
+        m_quietTicks = level == 0 && m_paintedLevel <= 0 ? m_quietTicks + 1 : 0;
         if (m_quietTicks >= kVuQuietTicks)
             m_timer->stop();
     });
