@@ -14,6 +14,7 @@
 #include "log/file/log_file.h"
 #include "log/ui/qso_correction_dlgs.h"
 #include "platform/post_queue.h"
+#include "entry_caret.h"
 #include "test_support.h"
 #include "ui_start.h"
 #include "ui_wait.h"
@@ -326,6 +327,37 @@ TEST_P(FontEntryLine, TheCaretStandsWhereTheNextCharacterIsPainted)
     expectCaretMeetsThePaintedText(*this);
 }
 INSTANTIATE_TEST_SUITE_P(FixedAndProportional, FontEntryLine, ::testing::Values("DejaVu Sans Mono", "DejaVu Sans"));
+
+// A new size of the main window moves the entry line (the log rows it shows change): the
+// caret goes with it at once, not at the next key.
+TEST_F(EntryLine, TheCaretFollowsTheEntryLineWhenTheWindowIsResized)
+{
+    for (const char* call : {"DL1ABC", "K1ZZ", "JA1XY"}) {
+        type(call);
+        key(Qt::Key_Space);
+        type("14");
+        key(Qt::Key_Return);
+    }
+    ASSERT_EQ(LOG_getQsoCount(), 3);
+    type("G3");
+    const int lh = frame->EntryMetrics().lineHeight, cw = frame->EntryMetrics().charWidth;
+    qxtest::expectCaretWhereTheNextLetterLands(entry(), 'A', lh, cw, "before the new size");
+    const QSize first = frame->size();
+    struct Case {
+        int dw, dh;
+        char letter;
+        const char* what;
+    };
+    for (const Case& c : {Case{0, 8 * lh, 'B', "taller"}, Case{-first.width() / 4, -3 * lh, 'C', "shorter"},
+                          Case{first.width() / 3, 5 * lh, 'D', "wider and taller"}}) {
+        const int entryHeight = entry()->height();
+        frame->resize(frame->width() + c.dw, frame->height() + c.dh);
+        settle(200);
+        ASSERT_NE(entry()->height(), entryHeight) << c.what << ": the entry window kept its height";
+        qxtest::expectCaretWhereTheNextLetterLands(entry(), c.letter, lh, cw, c.what);
+    }
+    EXPECT_EQ(std::string(LOG_getEntryQso(-1)->szLoggedCall), "G3ABCD");
+}
 
 TEST_F(EntryLine, UndoAfterACorrectionKeepsTheCorrection)
 {

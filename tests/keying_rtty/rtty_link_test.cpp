@@ -299,6 +299,29 @@ TEST_F(RealFldigi, SendsTextAndFollowsTransmitAndAbort)
     ASSERT_TRUE(waitFor([&] { return !events.txStates().empty() && events.txStates()[0] == 1; }));
     link.Stop();
     ASSERT_TRUE(waitFor([&] { return events.txStates().size() >= 2 && events.txStates().back() == 0; }, 5000));
+
+    // A transmission fldigi starts itself (its T/R button does what another client's
+    // main.tx does) is followed too, and so is its end.
+    auto told = [&] {
+        std::lock_guard g(events.lock);
+        std::string out;
+        for (const tagRTTY_LINK_EVENT& e : events.all)
+            if (e.kind != RTTY_LINK_RECEIVED && e.kind != RTTY_LINK_TRANSMITTED)
+                out += std::to_string(e.kind) + ":" + std::to_string(e.value) + " " + e.text + "\n";
+        return out;
+    };
+    CXmlRpcClient button("127.0.0.1", port);
+    tagXMLRPC_VALUE reply;
+    // fldigi passes through OTHER while it aborts; a press then is lost in the abort.
+    ASSERT_TRUE(waitFor([&] { return button.Call("main.get_trx_state", {}, reply) && reply.text == "RX"; }, 5000))
+        << reply.text;
+    const size_t before = events.txStates().size();
+    ASSERT_TRUE(button.Call("main.tx", {}, reply)) << button.LastError();
+    EXPECT_TRUE(waitFor([&] { return events.txStates().size() > before && events.txStates().back() == 1; }, 5000))
+        << "fldigi's own transmission not seen\n" << told();
+    ASSERT_TRUE(button.Call("main.rx", {}, reply)) << button.LastError();
+    EXPECT_TRUE(waitFor([&] { return events.txStates().size() > before + 1 && events.txStates().back() == 0; }, 10000))
+        << "the end of fldigi's own transmission not seen\n" << told();
     link.Close();
 }
 

@@ -19,6 +19,7 @@
 #include "log/log_tools.h"
 #include "platform/post_queue.h"
 #include "rules/contest_ids.h"
+#include "entry_caret.h"
 #include "test_support.h"
 #include "ui_start.h"
 #include "ui_wait.h"
@@ -228,6 +229,9 @@ TEST_F(SharedLog, AStationThatJoinsLateShowsTheQsosItGetsWithoutScrolling)
     const int rows = frame->GetVisibleLogLines();
     EXPECT_EQ(LOG_getCursorRow(), rows - 1) << "the entry line on the bottom row, the QSOs above it";
     EXPECT_EQ(LOG_getCursorIndex() - LOG_getCursorRow(), 12 - (rows - 1));
+    // The caret came down with the entry line, before any key.
+    qxtest::expectCaretWhereTheNextLetterLands(entry(), 'D', frame->EntryMetrics().lineHeight,
+                                               frame->EntryMetrics().charWidth, "after the synchronised QSOs");
 }
 
 TEST_F(SharedLog, ALogTwentyDaysApartAsksWhetherToKeepTheNetwork)

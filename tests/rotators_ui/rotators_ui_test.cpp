@@ -211,6 +211,9 @@ TEST_F(RotUi, ReadoutShowsTheHeadingAndTurnsTheController)
     int preset = -1;
     qxtest::onModal<qxrot::CSetAngleDlg>([&](qxrot::CSetAngleDlg* d) {
         preset = d->Angle()->value();
+        // Beside its readout, whose heading stays in sight.
+        EXPECT_FALSE(d->frameGeometry().intersects(readout->frameGeometry()))
+            << d->x() << "," << d->y() << " over the readout at " << readout->x() << "," << readout->y();
         d->Angle()->setValue(123);
         d->accept();
     });

@@ -27,10 +27,12 @@
 #include <QLineEdit>
 #include <QFontMetrics>
 #include <QMenu>
+#include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -188,6 +190,51 @@ TEST_F(InfoWindows, RateWindowFiguresPanesAndMenu)
     EXPECT_EQ(APP_readSetting("Rate", "HideOdx", ""), "1");
     EXPECT_NE(LOG_processTextCommand("SHOWODX", nullptr, ""), 0);
     EXPECT_EQ(APP_readSetting("Rate", "HideOdx", ""), "0");
+}
+
+// The titles that follow a pair of split lines show whole: each, drawn alone the way the
+// window draws its rows, is found pixel for pixel in the window, not cut by the split
+// lines above it nor by the off-time bar below it.
+TEST_F(InfoWindows, RateWindowTitlesShowWholeBetweenSplitLinesAndTheBar)
+{
+    CRateWnd* w = rate();
+    ASSERT_NE(w, nullptr);
+    const int64_t last = lifecycle::kStart + 120 * 11;
+    const int64_t alarm = w->OffTimeAlarm();
+    w->SetClock([last, alarm] { return last + alarm * 2; }); // the whole bar in its colour
+    QTest::keyClick(entry(), Qt::Key_R, Qt::AltModifier);
+    settle();
+    if (!w->isVisible())
+        QTest::keyClick(entry(), Qt::Key_R, Qt::AltModifier);
+    settle();
+    ASSERT_TRUE(w->isVisible());
+    w->repaint();
+    const QImage shown = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect client = w->ClientRect();
+    const int h = w->LineHeight();
+    auto colour = [w](int slot) {
+        const uint32_t c = w->Colors()[size_t(slot)];
+        return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    };
+    for (const char* title : {"- 15 last minutes -", "Continental distribution", "Elapsed time since the last QSO:"}) {
+        QImage alone(client.width() - 10, h, QImage::Format_RGB32);
+        alone.fill(colour(0));
+        {
+            QPainter p(&alone);
+            p.setFont(w->ContentFont());
+            p.setPen(colour(1));
+            p.drawText(alone.rect(), Qt::AlignCenter, QString::fromLatin1(title));
+        }
+        bool found = false;
+        for (int y = client.top(); !found && y + h <= client.bottom(); ++y) {
+            bool same = true;
+            for (int row = 0; same && row < h; ++row)
+                same = std::memcmp(shown.constScanLine(y + row) + 4 * (client.left() + 5), alone.constScanLine(row),
+                                   size_t(alone.width()) * 4) == 0;
+            found = same;
+        }
+        EXPECT_TRUE(found) << "\"" << title << "\" is cut or missing";
+    }
 }
 
 // The window keeps its picture and draws again only the lines a change touched: a QSO

@@ -174,9 +174,12 @@ bool CRadioWnd::Create(QWidget* parent, int index)
     m_labelFont = radioWndFont("Arial black", 6, 400, false);
     m_digitFont = radioWndFont("Digital Readout Upright", 14, 800, false);
     const QFontMetrics digits(m_digitFont), labels(m_labelFont);
+    // Two label lines high, and never lower than the digits with the 2 pixels they are
+    // lowered by and the frame: scaled screens round the two fonts apart, and the digits
+    // (their decimal points) and the labels were cut at the frame.
     m_box = tagVFO_RECT {5, 5, digits.horizontalAdvance(QStringLiteral("99999.999.9 ")) +
                                    labels.horizontalAdvance(QStringLiteral(" VFO A")) + 10,
-                         5 + 2 * labels.height()};
+                         5 + std::max(2 * labels.height() + 2, digits.height() + 4)};
     // Never narrower than one readout field.
     setMinimumSize(m_box.right + (width() - ClientRect().width()) + 10, 200);
     ReadSettings();
@@ -693,6 +696,10 @@ void CRadioWnd::paintReadout(QPainter& p, const QRect& client)
     m_readout = VFO_layout(m_box, client.top(), client.left() + client.width(), showRit);
     p.fillRect(QRect(client.left(), client.top(), client.width(), m_readout.areaBottom - client.top()), color(10));
     auto qrect = [](const tagVFO_RECT& v) { return QRect(v.left, v.top, v.Width(), v.Height()); };
+    // A label line at the field's top or bottom, inside its one-pixel frame.
+    auto labelRect = [](const tagVFO_RECT& v, int height, bool top) {
+        return QRect(v.left + 1, top ? v.top + 1 : v.bottom - 1 - height, v.Width() - 2, height);
+    };
     auto frame = [&](const tagVFO_RECT& v, const QColor& topLeft) {
         p.setPen(topLeft);
         p.drawLine(v.left, v.top, v.right - 1, v.top);
@@ -709,11 +716,10 @@ void CRadioWnd::paintReadout(QPainter& p, const QRect& client)
         frame(field, color(v == current ? 14 : 15));
         p.setFont(m_labelFont);
         p.setPen(color(11));
-        p.drawText(QRect(field.left, field.bottom - labels.height(), field.Width(), labels.height()),
-                   Qt::AlignLeft | Qt::TextSingleLine, QString::fromLatin1(v == 0 ? " VFO A" : " VFO B"));
+        p.drawText(labelRect(field, labels.height(), false), Qt::AlignLeft | Qt::TextSingleLine,
+                   QString::fromLatin1(v == 0 ? " VFO A" : " VFO B"));
         if (v != current && RADIO_isSplit(m_radio))
-            p.drawText(QRect(field.left, field.top, field.Width(), labels.height()), Qt::AlignLeft | Qt::TextSingleLine,
-                       QStringLiteral(" SPLIT"));
+            p.drawText(labelRect(field, labels.height(), true), Qt::AlignLeft | Qt::TextSingleLine, QStringLiteral(" SPLIT"));
         const std::string text =
             VFO_frequencyText(RADIO_getVfoFrequency(m_radio, v), RADIO_isVfoUnavailable(m_radio, v) != 0);
         if (!text.empty()) {
@@ -730,8 +736,7 @@ void CRadioWnd::paintReadout(QPainter& p, const QRect& client)
         frame(field, color(15));
         p.setFont(m_labelFont);
         p.setPen(color(11));
-        p.drawText(QRect(field.left, field.bottom - labels.height(), field.Width(), labels.height()),
-                   Qt::AlignLeft | Qt::TextSingleLine, QStringLiteral(" RIT"));
+        p.drawText(labelRect(field, labels.height(), false), Qt::AlignLeft | Qt::TextSingleLine, QStringLiteral(" RIT"));
         QRect value(field.left + labels.horizontalAdvance(QStringLiteral(" RIT")), field.top + 2, 0, field.Height() - 2);
         value.setRight(field.right - 1);
         const int w6 = QFontMetrics(m_digitFont).horizontalAdvance(QStringLiteral("000000"));

@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -210,6 +212,20 @@ void CRotatorDlg::RunPreset(int index)
     if (index == 12) {
         CSetAngleDlg dialog(this);
         dialog.angle = std::atoi(m_angle->text().toLatin1().constData());
+        // Just below this readout rather than over it: the heading it shows stays in sight
+        // while the new one is typed. Above it when the screen ends below.
+        dialog.adjustSize();
+        const QRect owner = frameGeometry();
+        const QSize size = dialog.frameGeometry().size().expandedTo(dialog.sizeHint());
+        QPoint at(owner.left(), owner.bottom() + 1);
+        if (const QScreen* s = screen()) {
+            const QRect area = s->availableGeometry();
+            if (at.y() + size.height() > area.bottom())
+                at.setY(owner.top() - size.height());
+            at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - size.width())));
+            at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - size.height())));
+        }
+        dialog.move(at);
         if (dialog.exec() != QDialog::Accepted)
             return;
         heading = dialog.angle;

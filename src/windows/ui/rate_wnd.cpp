@@ -56,6 +56,11 @@ enum : int {
 constexpr int kRateWndShiftValues[5] = {5, 10, 15, 20, 30};
 constexpr int kRateWndAlarmSeconds[8] = {60, 120, 180, 240, 300, 600, 1200, 1800};
 constexpr int kRateWndMaxTimedOff = 360000;
+// The text rows are as high as the font, with no pixel to spare: each pair of split lines
+// gets a band of its own below the row it follows, and the off-time bar starts a pixel
+// below its title, so neither is drawn over a letter's ascender or descender.
+constexpr int kRateWndSplitSpace = 3;
+constexpr int kRateWndBarGap = 1;
 
 QColor rateWndColor(const CChildWnd& w, int slot)
 {
@@ -217,9 +222,19 @@ int CRateWnd::LineCount() const
     return lines;
 }
 
+int CRateWnd::SplitCount() const
+{
+    // One above each pane shown and one above the status line.
+    int splits = 1;
+    for (int pane : {CMD_INSTANT, CMD_CONTINENTS, CMD_OFFTIME_TIMER, CMD_TIME_ON_OFF, CMD_BAND_CHANGES, CMD_LAST_CHANGES,
+                     CMD_DISTANCES, CMD_RATIOS})
+        splits += PaneShown(pane) ? 1 : 0;
+    return splits;
+}
+
 int CRateWnd::FitToContent(int, int)
 {
-    SetClientSize(38 * CharWidth() + 10, LineCount() * LineHeight() + 5);
+    SetClientSize(38 * CharWidth() + 10, LineCount() * LineHeight() + SplitCount() * kRateWndSplitSpace + 5);
     return 0;
 }
 
@@ -354,6 +369,7 @@ void CRateWnd::PaintClient(QPainter& p, const QRect& client)
         CPicturePart& a = part(QRect(client.left(), y + 1, W, 2));
         a.Line(client.left() + 2, y + 1, client.right() - 2, y + 1, rateWndColor(*this, RATE_COLOR_SPLIT_TOP));
         a.Line(client.left() + 2, y + 2, client.right() - 2, y + 2, rateWndColor(*this, RATE_COLOR_SPLIT_BOTTOM));
+        y += kRateWndSplitSpace;
     };
 
     // Header: the filter.
@@ -460,7 +476,7 @@ void CRateWnd::PaintClient(QPainter& p, const QRect& client)
     if (PaneShown(CMD_OFFTIME_TIMER)) {
         separator();
         centred(APP_string(58107, "Elapsed time since the last QSO:"), RATE_COLOR_TEXT);
-        m_offTimeBar = QRect(client.left() + 5, y, W - 10, 2 * h - 2);
+        m_offTimeBar = QRect(client.left() + 5, y + kRateWndBarGap, W - 10, 2 * h - 2 - kRateWndBarGap);
         paintOffTimeBar(part(m_offTimeBar), m_offTimeBar, f.sinceLastQso);
         y += 2 * h;
     } else {

@@ -70,6 +70,7 @@ public:
     std::function<int(int mode, int minutes)> askMinutes;
 
     int LineCount() const;
+    int SplitCount() const; // the pairs of split lines between the panes
     bool PaneShown(int command) const;
     const tagRATE_OPTIONS& Options() const { return m_options; }
     int OffTimeAlarm() const;
