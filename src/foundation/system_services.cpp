@@ -5,7 +5,6 @@
 #include "foundation/settings_store.h"
 #include "foundation/sortable_arrays.h"
 #include "foundation/string_table.h"
-#include "foundation/web_addresses.h"
 #include "platform/audio/audio_devices.h"
 #include "platform/data_folders.h"
 #include "platform/message_box.h"
@@ -25,8 +24,6 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-const char* const TOOLS_ONLINE_HELP_BASE = QX_URL_ONLINE_HELP;
 
 namespace {
 
@@ -287,13 +284,8 @@ void TOOLS_showHelp(const char* topic)
 {
     if (!topic || !*topic)
         return;
-    int remote = 0;
-    QxSettings().GetSettingBool(SECTION_Options, KEY_Options_RemoteHelp, 0, remote);
-    if (remote) {
-        if (!openAddress(std::string(TOOLS_ONLINE_HELP_BASE) + topic))
-            errorBox(57857);
-        return;
-    }
+    // The manual is the one shipped with the program, whatever an older settings file says
+    // of online documentation: the project has no site to open instead.
     const std::string text = topic;
     const size_t hash = text.find('#');
     std::string page = lower(text.substr(0, hash));

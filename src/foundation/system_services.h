@@ -64,8 +64,6 @@ int TOOLS_openUrl(const char* address);
 // Hands an address (a file:// path) to the desktop's default program, with no box;
 // false when no desktop hook took it.
 bool TOOLS_openWithDesktop(const std::string& address);
-// Opens a help topic such as "Menu:Windows#Summary": online when the RemoteHelp option is
-// on, else the local page docs/en/menu_windows.html of the program's folder.
+// Opens a help topic such as "Menu:Windows#Summary": the page docs/en/menu_windows.html
+// of the manual shipped with the program.
 void TOOLS_showHelp(const char* topic);
-// The online documentation's base address.
-extern const char* const TOOLS_ONLINE_HELP_BASE;

@@ -10,7 +10,6 @@
 #include "app/ui/qt_platform.h"
 #include "foundation/settings_store.h"
 #include "foundation/system_services.h"
-#include "foundation/web_addresses.h"
 #include "log/ui/merge_dlg.h"
 #include "refdata/ui/data_file_servers_dlg.h"
 #include "log_lifecycle/cqww_log_fixture.h"
@@ -209,24 +208,20 @@ TEST_F(FileHelpCommands, UpdateExchangesDatabaseCreatesThenBacksUpAndRewritesThe
 
 TEST_F(FileHelpCommands, HelpTogglesAreWrittenAndTakeEffectAtOnce)
 {
-    start("", false);
+    // A settings file that asked for online documentation loads; the manual is still the
+    // shipped one, and no item offers a web site the project does not have.
+    start("[Options]\nRemoteHelp=1\n", false);
     QMenu* help = topMenu(QStringLiteral("&Help"));
     ASSERT_TRUE(help);
     emit help->aboutToShow();
     EXPECT_FALSE(item(33554)->isEnabled()) << "no update check";
-    EXPECT_FALSE(item(33018)->isChecked());
+    EXPECT_FALSE(item(33018)) << "no online documentation to switch to";
     EXPECT_TRUE(item(33392)->isChecked());
 
-    item(33018)->trigger();
-    EXPECT_EQ(APP_readSetting("Options", "RemoteHelp", "0"), "1");
-    item(33017)->trigger();
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], std::string(QX_URL_ONLINE_HELP) + "Main_Page");
-    item(33018)->trigger();
-    EXPECT_EQ(APP_readSetting("Options", "RemoteHelp", "1"), "0");
     item(33017)->trigger(); // no local page installed: said so, nothing opened
-    EXPECT_EQ(opened.size(), 1u);
-    EXPECT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Unable to find a default browser or the documentation files.");
 
     item(33392)->trigger();
     EXPECT_FALSE(frame->IsTextCommandTips());
@@ -234,7 +229,8 @@ TEST_F(FileHelpCommands, HelpTogglesAreWrittenAndTakeEffectAtOnce)
 
     // The project has no web pages: no item leads to one.
     for (QAction* action : help->actions())
-        EXPECT_FALSE(action->text().contains(QStringLiteral("home page"))) << action->text().toStdString();
+        EXPECT_FALSE(action->text().contains(QStringLiteral("home page")) || action->text().contains(QStringLiteral("online")))
+            << action->text().toStdString();
     boxes.boxes.clear();
     item(33620)->trigger();
     ASSERT_EQ(boxes.boxes.size(), 1u);

@@ -160,9 +160,13 @@ TEST(SystemServices, DesktopServicesGoThroughTheUiHooks)
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[1].text, "Unable to find a default browser or the documentation files.");
 
+    // A settings file from the days of an online manual still opens the shipped one: no
+    // web address is tried.
     QxSettings().WriteSettingBool(SECTION_Options, KEY_Options_RemoteHelp, 1);
     TOOLS_showHelp("Menu:Windows#Summary");
-    EXPECT_EQ(opened.back(), std::string(TOOLS_ONLINE_HELP_BASE) + "Menu:Windows#Summary");
+    ASSERT_EQ(boxes.boxes.size(), 3u);
+    EXPECT_EQ(boxes.boxes[2].text, "Unable to find a default browser or the documentation files.");
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/"});
     TOOLS_setDesktopHooks({});
     QxSettings().SetIniPath("");
 }

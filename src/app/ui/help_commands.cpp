@@ -4,7 +4,6 @@
 #include "app/ui/main_frame.h"
 #include "app/ui/qt_platform.h"
 #include "foundation/system_services.h"
-#include "foundation/web_addresses.h"
 #include "platform/message_box.h"
 
 #include <QAction>
@@ -66,10 +65,8 @@ void HELPCMD_addHelpMenu(CQxFrame& frame, QMenuBar* bar)
         a->setObjectName(QStringLiteral("cmd%1").arg(id));
         return a;
     };
-    QAction* remote = add("Use online documentation", 33018, [&frame] {
-        frame.SetRemoteHelp(!frame.IsRemoteHelp());
-        APP_writeSetting("Options", "RemoteHelp", frame.IsRemoteHelp() ? "1" : "0");
-    });
+    // The project has no documentation site: every topic opens the manual shipped with the
+    // program, so there is no online documentation to switch to.
     add("Reference manual\tAlt+H", 33017, [] { TOOLS_showHelp("Main_Page"); });
     QAction* tips = add("Display text command tips for menu items", 33392, [&frame] {
         frame.SetTextCommandTips(!frame.IsTextCommandTips());
@@ -88,10 +85,8 @@ void HELPCMD_addHelpMenu(CQxFrame& frame, QMenuBar* bar)
         CAboutQxDlg dialog(&frame, frame.GetVersionText());
         dialog.DoModal();
     });
-    remote->setCheckable(true);
     tips->setCheckable(true);
-    QObject::connect(menu, &QMenu::aboutToShow, &frame, [&frame, remote, tips, updates] {
-        remote->setChecked(frame.IsRemoteHelp());
+    QObject::connect(menu, &QMenu::aboutToShow, &frame, [&frame, tips, updates] {
         tips->setChecked(frame.IsTextCommandTips());
         updates->setEnabled(false);
     });

@@ -1251,7 +1251,6 @@ void CQxFrame::readOptions()
     m_hideQsoNumbers = readBool("Options", "HideQsoNumbers", "0");
     m_experimentalFeatures = readBool("Options", "ExperimentalFeatures", "0");
     m_interlockFeature = readBool("Options", "InterlockFeature", "0");
-    m_remoteHelp = readBool("Options", "RemoteHelp", "0");
     m_stayInField = readBool("Options", "StayInField", "0");
     m_searchAndPounce = readBool("Options", "SearchAndPounceEnabled", "0");
     m_noCutNumbers = readBool("Options", "DisableCwCutNumbersTranslation", "1");

@@ -216,8 +216,6 @@ public:
     void UpdateSecondaryKeyBinding();
     int GetVisibleLogLines() const { return m_visibleLogLines; }
     bool IsStayInField() const { return m_stayInField; }
-    bool IsRemoteHelp() const { return m_remoteHelp; }
-    void SetRemoteHelp(bool on) { m_remoteHelp = on; }
     bool IsScrollInMyLog() const { return m_scrollInMyLog; }
     bool IsTextCommandTips() const { return m_textCommandTips; }
     void SetTextCommandTips(bool on) { m_textCommandTips = on; }
@@ -418,7 +416,7 @@ private:
     bool m_showSpotActivated = true, m_showSpotThisBandOnly = false, m_showSpotMultOnly = true, m_showSpotHideDupes = false;
     int m_imSpotted = 1;
     bool m_hideHeaders = false, m_headersLeftAlign = false, m_alignExchanges = false, m_hideQsoNumbers = false;
-    bool m_experimentalFeatures = false, m_interlockFeature = false, m_remoteHelp = false, m_stayInField = false;
+    bool m_experimentalFeatures = false, m_interlockFeature = false, m_stayInField = false;
     bool m_searchAndPounce = false, m_noCutNumbers = true, m_scrollInMyLog = false, m_stationTypeSticky = false;
     bool m_textCommandTips = true, m_headphoneLatch = false, m_headphoneToggle = false, m_headphoneSplit = false;
     bool m_savedHeadphoneLatch = false, m_savedHeadphoneToggle = false, m_savedHeadphoneSplit = false;

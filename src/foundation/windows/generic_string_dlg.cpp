@@ -61,7 +61,9 @@ bool CGenericStringDlg::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_edit && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
-        if (text.size() == 1 && text[0].unicode() >= 32 && m_options) {
+        // An Alt key is a command (Alt+H opens help), not a character to filter or type.
+        const bool command = key->modifiers() & Qt::AltModifier;
+        if (text.size() == 1 && text[0].unicode() >= 32 && m_options && !command) {
             const int code = text[0].unicode();
             if (code >= 256) // beyond the program's 8-bit text: only the unfiltered entry takes it
                 return (m_options & ~unsigned(smallwnd::STRING_UPPER)) != 0 || CExtendedDialog::eventFilter(watched, event);
