@@ -2,6 +2,7 @@
 #include "app/entry_display.h"
 #include "app/qx_app.h"
 #include "app/ui/main_frame.h"
+#include "app/window_table.h"
 #include "foundation/frame_messages.h"
 #include "log/file/log_file.h"
 #include "platform/post_queue.h"
@@ -15,7 +16,9 @@
 #include <QScreen>
 #include <QMenu>
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <thread>
@@ -41,16 +44,21 @@ struct Frame : ::testing::Test {
         setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
         platform::takePostedMessages(); // nothing left over from another test's window
         log = dir.file("cq ww.qx4");
-        tagLOG_HEADER header{};
-        LOG_initHeader(&header);
+        tagLOG_HEADER header = cqwwHeader();
         header.byCreateDefaultWindows = 1; // a new log: the default windows open
-        // A CQ WW log of an existing station, opened with the real country file.
-        std::strcpy(header.szMyCall, "F5XYZ");
-        std::strcpy(header.szStationName, "STN1");
-        header.nContestId = 200;
         qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
                           qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
         LOG_saveHeader(&header, log.c_str());
+    }
+    // A CQ WW log of an existing station, opened with the real country file.
+    static tagLOG_HEADER cqwwHeader()
+    {
+        tagLOG_HEADER header{};
+        LOG_initHeader(&header);
+        std::strcpy(header.szMyCall, "F5XYZ");
+        std::strcpy(header.szStationName, "STN1");
+        header.nContestId = 200;
+        return header;
     }
     void TearDown() override { unsetenv("XDG_RUNTIME_DIR"); }
     std::unique_ptr<qxui::CQxFrame> start() { return qxtest::startQx(root); }
@@ -316,4 +324,80 @@ TEST_F(Frame, RebootIsAskedOfTheSystemAndARefusalIsReported)
     EXPECT_EQ(asked, 1);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_NE(boxes.boxes[0].text.find("cannot be restarted"), std::string::npos);
+}
+
+namespace {
+// The peak resident size since the last resetPeak() (VmHWM), in kB.
+long peakKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+} // namespace
+
+// A damaged qx.ini or log header cannot make the program allocate by its values: every
+// window's stored placement and font size and every setting hold the same huge, negative
+// or empty-extent numbers, all windows stored as open. The windows open at sizes the
+// desktop can show, and the process's memory stays near a normal start's (such values
+// took it past 600 MB, one window's pixels at a time).
+TEST_F(Frame, MalformedStoredSizesOpenSaneWindowsInBoundedMemory)
+{
+    const char* values[] = {"2147483647", "-1", "99999999", "-2147483648"};
+    for (const char* value : values) {
+        SCOPED_TRACE(value);
+        const std::string v = value;
+        const std::string many = v + " " + v + " " + v + " " + v + " " + v + " " + v;
+        std::string ini = "[DataFiles]\nCtyFile=0\n[Options]\nFont=" + many + "\n";
+        // The main window shown as usual, so that every window in it paints.
+        std::string positions = "[Position]\nMainQX=0 0 700 900 0 0\n", fonts = "[FontSize]\n", colors = "[Color]\n";
+        for (int i = 0; i < QX_WND_COUNT; ++i) {
+            const std::string name = WNDTABLE_get(i)->settingsName;
+            // A corner at the origin and the other far out, and the other way round.
+            positions += name + "=" + (i % 2 ? "0 0 " + v + " " + v : v + " " + v + " 0 0") + " " + v + "\n";
+            fonts += name + "=" + many + "\n";
+            colors += name + "=" + many + "\n";
+            ini += "[" + name + "]\n";
+            for (const char* key : {"Size", "Scale", "Display", "Options", "Tab", "Init", "VerticalScale"})
+                ini += std::string(key) + "=" + many + "\n";
+        }
+        qxtest::writeFile(qxtest::dataFolder(root, "cfg/") + "qx.ini", ini + positions + fonts + colors);
+        tagLOG_HEADER header = cqwwHeader();
+        const auto n = int32_t(std::strtol(value, nullptr, 10));
+        for (int i = 0; i < QX_WND_COUNT; ++i)
+            header.aWindowSlots[i] = i % 2 ? tagLOG_WINDOW_SLOT{0, n, 0, n, i + 1} : tagLOG_WINDOW_SLOT{n, 0, n, 0, i + 1};
+        LOG_saveHeader(&header, log.c_str());
+
+        resetPeak();
+        const long before = peakKb();
+        {
+            auto window = start();
+            qxui::CQxFrame& frame = *window;
+            open(frame);
+            ASSERT_TRUE(frame.IsLogOpen());
+            const QSize desktop = frame.screen()->availableVirtualGeometry().size();
+            const int most = std::max({desktop.width(), desktop.height(), 4096});
+            int shown = 0;
+            for (int i = 0; i < QX_WND_COUNT; ++i) {
+                const QWidget* w = frame.ExistingChildWindow(i);
+                if (!w || !w->isVisible())
+                    continue;
+                ++shown;
+                EXPECT_GT(w->width(), 0) << i;
+                EXPECT_GT(w->height(), 0) << i;
+                EXPECT_LE(w->width(), most) << i;
+                EXPECT_LE(w->height(), most) << i;
+                EXPECT_LE(std::abs(w->x()), most) << i;
+                EXPECT_LE(std::abs(w->y()), most) << i;
+            }
+            EXPECT_GE(shown, 20);
+            frame.CloseLog();
+        }
+        // A normal start with these windows takes some tens of MB more than nothing.
+        EXPECT_LT(peakKb() - before, 150 * 1024);
+    }
 }

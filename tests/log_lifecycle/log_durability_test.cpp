@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <sys/mount.h>
+#include <tuple>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -544,6 +545,38 @@ TEST_F(LifecycleTest, AFullOrReadOnlyDiskLosesNothingAndTheEntryLineKeepsTheQso)
     EXPECT_EQ(LOG_getQso(102)->lgmtTime, 0);
     EXPECT_EQ(LOG_getQso(102)->nPoints, 0);
     EXPECT_EQ(qxtest::readFile(log), onDisk);
+
+    // The secondary radio's QSO joins the log as a row of its own while it is written: that
+    // row and the secondary entry line are drawn as typed until the disk has it, and after
+    // the refusal the QSO is back on its entry line, not in the log.
+    tagQSO_v4* second = LOG_getSecondaryEntryQso();
+    ASSERT_NE(second, nullptr);
+    std::strcpy(second->szLoggedCall, "DL2XYZ");
+    std::strcpy(second->szRstSent, "599");
+    std::strcpy(second->szRcvd, "59914");
+    boxes.boxes.clear();
+    std::vector<std::tuple<std::string, std::string, int>> secondaryDuringBox;
+    platform::setMessageBoxHandler([&](const std::string& text, const std::string& caption, unsigned flags) {
+        const tagQSO_v4* row = LOG_getQsoAsShown(LOG_getQso(LOG_getQsoCount() - 1));
+        EXPECT_STRNE(LOG_getQso(LOG_getQsoCount() - 1)->szTime, "");
+        secondaryDuringBox.emplace_back(row->szLoggedCall, row->szTime, row->nPoints);
+        secondaryDuringBox.emplace_back(LOG_getQsoAsShown(second)->szLoggedCall, LOG_getQsoAsShown(second)->szTime,
+                                        LOG_getQsoAsShown(second)->nPoints);
+        boxes.boxes.push_back({text, caption, flags});
+        return platform::IDCANCEL;
+    });
+    EXPECT_EQ(LOG_storeQso(1), STOREQSO_NOT_WRITTEN);
+    giveUpOnRetry(boxes);
+    using Shown = std::tuple<std::string, std::string, int>;
+    EXPECT_EQ(secondaryDuringBox, (std::vector<Shown>{{"DL2XYZ", "", 0}, {"DL2XYZ", "", 0}}));
+    EXPECT_TRUE(wroteBox(saveFailure.c_str()));
+    EXPECT_EQ(LOG_getQsoCount(), 102);
+    EXPECT_STREQ(LOG_getQso(101)->szLoggedCall, cqwwQsos(102)[101].call.c_str());
+    EXPECT_STREQ(second->szLoggedCall, "DL2XYZ");
+    EXPECT_STREQ(second->szTime, "");
+    EXPECT_EQ(LOG_getQsoAsShown(LOG_getQso(LOG_getQsoCount() - 1)), LOG_getQso(LOG_getQsoCount() - 1));
+    EXPECT_EQ(qxtest::readFile(log), onDisk);
+    std::memset(second->szLoggedCall, 0, sizeof second->szLoggedCall);
 
     // A received QSO and a change: the file stays as it was; the insert is refused.
     tagQSO_v4 received = *LOG_getQso(50);

@@ -38,6 +38,8 @@
 using childwnd::Rect;
 
 namespace {
+constexpr int kLeastDesktopExtent = 4096;
+
 QRect toQRect(const Rect& r)
 {
     return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
@@ -211,6 +213,14 @@ bool CChildWnd::CreateInfoWindow(QWidget* parent, const std::string& settingsNam
             rect = logRect;
             m_titleColor = logColor;
         }
+    }
+    {
+        // No larger than the desktop (a small virtual screen still takes what a usual
+        // one shows): the window's pixels, and its off-screen copies, go by its size.
+        const QScreen* desktop = parent ? parent->screen() : QGuiApplication::primaryScreen();
+        const QSize extent = desktop ? desktop->availableVirtualGeometry().size() : QSize();
+        rect = childwnd::boundPlacement(rect, defaultRect, std::max(extent.width(), kLeastDesktopExtent),
+                                        std::max(extent.height(), kLeastDesktopExtent));
     }
     if (!resizable) {
         rect.right = rect.left + defaultRect.width();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -25,6 +26,20 @@ Rect parsePosition(const std::string& text, int& titleColor)
     r.left = v[1];
     r.bottom = v[2];
     r.right = v[3];
+    return r;
+}
+
+Rect boundPlacement(Rect stored, const Rect& fallback, int maxWidth, int maxHeight)
+{
+    const auto bound = [](int from, int to, int fallbackExtent, int most, int& outFrom, int& outTo) {
+        most = std::max(most, 1);
+        const int64_t extent = int64_t(to) - from;
+        outFrom = std::clamp(from, -most, most);
+        outTo = outFrom + int(extent > 0 && extent <= most ? extent : std::clamp(fallbackExtent, 1, most));
+    };
+    Rect r;
+    bound(stored.left, stored.right, fallback.width(), maxWidth, r.left, r.right);
+    bound(stored.top, stored.bottom, fallback.height(), maxHeight, r.top, r.bottom);
     return r;
 }
 

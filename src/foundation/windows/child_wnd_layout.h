@@ -29,6 +29,12 @@ std::string formatPosition(const Rect& r, int titleColor);
 // numbers were read and it is 0..255 (else titleColor is left as it was).
 Rect parsePosition(const std::string& text, int& titleColor);
 
+// A stored placement (from the settings or the log) made one a desktop can show: the
+// corners no further than maxWidth/maxHeight beyond the origin either way, and an extent
+// that is not positive or larger than the desktop replaced by the fallback's. A damaged
+// value cannot size a window's pixels or move it in loops by its value.
+Rect boundPlacement(Rect stored, const Rect& fallback, int maxWidth, int maxHeight);
+
 // Applies a Color text to the current colours: blank-separated tokens, token k to colour
 // k; only a token of exactly six hexadecimal digits (RRGGBB) counts.
 void loadColors(const std::string& text, std::vector<uint32_t>& colors);

@@ -175,14 +175,26 @@ int LOG_validateQso(tagQSO_v4* q)
 }
 
 namespace {
-// The new QSO being stored, and a copy of it as it was typed.
+// The new QSO being stored, and a copy of it as it was typed. A secondary radio's QSO is
+// written from a copy that joins the log as a row before the disk has it: that row is
+// the copy's unique id and station.
 const tagQSO_v4* g_storing = nullptr;
+const tagQSO_v4* g_storingCopy = nullptr;
 tagQSO_v4 g_storingAsTyped {};
+
+bool isRowBeingStored(const tagQSO_v4& row)
+{
+    const tagQSO_v4* copy = g_storingCopy;
+    return copy && row.dwUniqueID != 0 && row.dwUniqueID == copy->dwUniqueID && row.wLogId == copy->wLogId &&
+           std::strncmp(row.szStationName, copy->szStationName, sizeof row.szStationName) == 0;
+}
 } // namespace
 
 tagQSO_v4* LOG_getQsoAsShown(tagQSO_v4* qso)
 {
-    return qso && qso == g_storing ? &g_storingAsTyped : qso;
+    if (!qso || !g_storing)
+        return qso;
+    return qso == g_storing || isRowBeingStored(*qso) ? &g_storingAsTyped : qso;
 }
 
 int LOG_storeQso(int secondary)
@@ -229,7 +241,10 @@ int LOG_storeQso(int secondary)
     if (secondary) {
         tagQSO_v4 copy = *q;
         LOG_normaliseExchange(&copy);
-        if (LOG_addQso(&copy, 1, 1) < 0)
+        g_storingCopy = &copy;
+        const int added = LOG_addQso(&copy, 1, 1);
+        g_storingCopy = nullptr;
+        if (added < 0)
             return keepAsTyped();
         NETWORK_sendQso(nullptr, copy, nullptr);
     } else {

@@ -18,6 +18,7 @@
 #include "keying/multikeyer/multikeyer.h"
 #include "log/entry/entry_fields.h"
 #include "log/entry/entry_keys.h"
+#include "log/entry/entry_store.h"
 #include "log/index/mode_functions.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
@@ -447,7 +448,9 @@ void CSecondaryRadioWnd::paintQso(QPainter& p)
 {
     p.fillRect(m_qso, color(m_focus ? COL_QSO_BACKGROUND_FOCUSED : COL_QSO_BACKGROUND));
     frame3d(p, m_qso);
-    tagQSO_v4* q = LOG_getSecondaryEntryQso();
+    // While the disk is asked to take it (a write-error message may be up) the QSO is
+    // drawn as typed, as the main window draws its own entry line.
+    tagQSO_v4* q = LOG_getQsoAsShown(LOG_getSecondaryEntryQso());
     const int row = m_qso.top() + m_lh;
     const int captions = m_qso.top() - m_lh;
     const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
