@@ -351,43 +351,6 @@ TEST_F(SerialPort, TheExclusiveMarkGoesWithTheClose)
 
 namespace {
 
-// A USB-serial adapter as the device folder shows it: a by-id name linking to the device
-// (here a pseudo-terminal), gone while unplugged, back (to another device) when plugged in.
-class PluggedDevice {
-public:
-    explicit PluggedDevice(const TempDir& dir) : m_dir(dir), link(dir.file("dev/serial/by-id/usb-Test_Adapter-if00-port0"))
-    {
-        std::filesystem::create_directories(dir.file("dev/serial/by-id"));
-    }
-    ~PluggedDevice() { Unplug(); }
-    bool Plug()
-    {
-        m_pty = std::make_unique<PtyPair>(m_dir);
-        if (!m_pty->ok())
-            return false;
-        peer = openPeer(m_pty->b);
-        std::filesystem::create_symlink(m_pty->a, link);
-        return peer >= 0;
-    }
-    void Unplug()
-    {
-        std::error_code ec;
-        std::filesystem::remove(link, ec);
-        if (peer >= 0)
-            close(peer);
-        peer = -1;
-        if (m_pty)
-            m_pty->Stop();
-        m_pty.reset();
-    }
-    const TempDir& m_dir;
-    std::string link;
-    int peer = -1;
-
-private:
-    std::unique_ptr<PtyPair> m_pty;
-};
-
 class UnpluggedDevice : public SerialPort {
 protected:
     void SetUp() override
