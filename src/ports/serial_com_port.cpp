@@ -266,12 +266,9 @@ void CSerialComPort::LoseDevice()
 
 bool CSerialComPort::WaitStoppable(int milliseconds)
 {
-    using namespace std::chrono_literals;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!m_stop.load() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
-            STOP_CHECK, end - std::chrono::steady_clock::now()));
-    return !m_stop.load();
+    // Woken by the close alone: a port waiting for its device costs nothing until the next look.
+    std::unique_lock lock(m_stopLock);
+    return !m_stopWake.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return m_stop.load(); });
 }
 
 void CSerialComPort::TryReopen()
@@ -435,7 +432,11 @@ void CSerialComPort::SetRTS(bool on)
 
 int CSerialComPort::Close()
 {
-    m_stop.store(true);
+    {
+        std::lock_guard lock(m_stopLock);
+        m_stop.store(true);
+    }
+    m_stopWake.notify_all();
     if (m_reader.joinable())
         m_reader.join();
     {

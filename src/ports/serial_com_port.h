@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <termios.h>
 #include <thread>
 
@@ -45,7 +47,6 @@ public:
 
 private:
     static constexpr auto WATCH_PERIOD = std::chrono::milliseconds(100);
-    static constexpr auto STOP_CHECK = std::chrono::milliseconds(50);
 
     // Opens, marks exclusive and sets up the device; -1 with the error on failure.
     int OpenDevice(int* error);
@@ -55,12 +56,15 @@ private:
     void ApplyLines(bool restore);
     void LoseDevice();
     void TryReopen();
+    // Sleeps until the time is up or the port closes; false when it closes.
     bool WaitStoppable(int milliseconds);
     void ReaderThread();
     void TraceError(const char* what, int code);
     void PostStatus(const char* format, bool withDevice);
 
-    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_stop{false}; // set under m_stopLock, so that a waiter cannot miss it
+    std::mutex m_stopLock;
+    std::condition_variable m_stopWake;
     std::atomic<bool> m_lost{false};
     std::thread m_reader;
     int m_fd = -1; // -1 while the device is gone; changed under m_lock

@@ -443,6 +443,23 @@ TEST_F(UnpluggedDevice, AMissingDeviceIsWaitedForAndAMissingPathElsewhereFails)
     }
 }
 
+// Closing a port that waits for its device ends the wait at once, not at the next look for
+// the device, which is seconds away: the program's exit and a change of interfaces must not
+// stall on an unplugged cable.
+TEST_F(UnpluggedDevice, ClosingAPortThatWaitsForItsDeviceIsImmediate)
+{
+    SERIAL_setReopenPeriod(0); // the program's own pause between two looks
+    CSerial port;
+    const tagSERIAL_CONFIG config = localConfig(3);
+    ASSERT_EQ(port.Open(&config, nullptr, 1), 1);
+    EXPECT_TRUE(waitStatus("COM3: " + adapter.link + " is missing; waiting for it"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // into the pause
+    const auto start = std::chrono::steady_clock::now();
+    port.Close();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_LT(ms.count(), 500);
+}
+
 // A device this user may not open: the failure dialog says so and names the group to join.
 TEST_F(SerialPort, ADeviceThisUserMayNotOpenSaysWhatToDo)
 {
