@@ -44,6 +44,7 @@ int CSerial::SendData(const void* bytes, int length) { return m_impl ? m_impl->S
 void CSerial::SetDTR(bool on) { if (m_impl) m_impl->SetDTR(on); }
 void CSerial::SetRTS(bool on) { if (m_impl) m_impl->SetRTS(on); }
 int CSerial::GetHandle() { return m_impl ? m_impl->GetHandle() : -1; }
+bool CSerial::UseHandle(const std::function<void(int fd)>& use) { return m_impl && m_impl->UseHandle(use); }
 void CSerial::ArmNotify() { if (m_impl) m_impl->ArmNotify(); }
 
 int CSerialNetwork::ReadFrame(char* buffer, int maximum)

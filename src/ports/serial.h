@@ -26,6 +26,8 @@ public:
     void SetDTR(bool on);
     void SetRTS(bool on);
     int GetHandle();
+    // As CSerialGeneric::UseHandle; false while nothing is open.
+    bool UseHandle(const std::function<void(int fd)>& use);
     // The next data posts WM_PORT_DATA again.
     void ArmNotify();
 

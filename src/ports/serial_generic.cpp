@@ -19,6 +19,16 @@ CSerialGeneric::~CSerialGeneric()
         Trace("Closed");
 }
 
+bool CSerialGeneric::UseHandle(const std::function<void(int fd)>& use)
+{
+    std::lock_guard lock(m_lock);
+    const int fd = GetHandle();
+    if (fd < 0)
+        return false;
+    use(fd);
+    return true;
+}
+
 void CSerialGeneric::ReadTraceSetting()
 {
     const int port = m_config.port;

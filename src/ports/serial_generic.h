@@ -27,8 +27,14 @@ public:
     virtual int ReadDataWaiting() { return 0; }
     virtual void SetRTS(bool on) {}
     virtual void SetDTR(bool on) {}
-    // The local device's file descriptor; -1 for a network port or while closed.
+    // The local device's file descriptor; -1 for a network port, while closed or while the
+    // device is gone. A descriptor kept past the call may be stale: a pulled device comes
+    // back under another one.
     virtual int GetHandle() { return -1; }
+    // Calls `use` with the device's descriptor, held so that the device is neither closed
+    // nor replaced meanwhile; false, without the call, when there is no device. `use` must
+    // not call the port.
+    bool UseHandle(const std::function<void(int fd)>& use);
 
     void ArmNotify() { m_notify.store(1); }
     bool IsOpen() const { return m_open.load(); }

@@ -255,8 +255,6 @@ void CRadioGeneric::RefreshRadioWindow() const
     platform::postMessage(platform::WM_APP, m_radio ? QX_WND_RADIO2 : QX_WND_RADIO1, 0);
 }
 
-int CRadioGeneric::GetPortHandle() { return m_serial.GetHandle(); }
-
 void CRadioGeneric::SetCivTransceive(int on)
 {
     m_civTransceive = on;

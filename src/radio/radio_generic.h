@@ -70,7 +70,6 @@ public:
     // Reads up to 15 bytes from the own open port and throws them away; true when any came.
     int DrainInput();
     void RefreshRadioWindow() const;
-    int GetPortHandle();
     CSerial* GetOpenSerial() { return m_portOpen ? &m_serial : nullptr; }
     void SetDontPoll(int on) { m_dontPoll = on; }
     void SetCivTransceive(int on);

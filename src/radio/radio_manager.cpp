@@ -247,12 +247,13 @@ void RADIO_openAll()
     RADIO_selectRadio(!s_radios[0] && s_radios[1] ? 1 : 0, 1);
     s_pttRadio = 0;
     if (multiKeyerRadio >= 0) {
-        const int handle = s_radios[multiKeyerRadio] ? s_radios[multiKeyerRadio]->GetPortHandle() : -1;
+        CSerial* port = s_radios[multiKeyerRadio] ? s_radios[multiKeyerRadio]->GetOpenSerial() : nullptr;
         // The keyer is clocked through a serial port's modem-control lines: without a
-        // device handle there is nothing to key, and the operator is told why.
-        if (handle < 0)
+        // local port there is nothing to key, and the operator is told why. A device of the
+        // port that is not plugged in yet is keyed once it comes.
+        MULTIKEYER_init(port);
+        if (!MULTIKEYER_isActive())
             PORTS_postStatusText(multiKeyerRefusal(multiKeyerPort));
-        MULTIKEYER_init(handle);
     }
     for (int r = 0; r < 2; ++r) {
         s_dontPoll[r] = config.dontPoll[r];

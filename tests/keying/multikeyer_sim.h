@@ -23,6 +23,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace qxtest {
@@ -32,9 +33,11 @@ public:
     using Clock = std::chrono::steady_clock;
     enum : int { PROBE_BUSY = -1, PROBE_READY = -2 };
 
-    bool SetLine(int, Line line, bool on) override
+    bool SetLine(int fd, Line line, bool on) override
     {
         std::lock_guard lock(m_lock);
+        if (!onDevice(fd))
+            return false;
         (line == LINE_RTS ? m_rts : m_dtr) = on;
         const int state = stateOf(m_rts, m_dtr);
         if (state != m_lastState) {
@@ -44,7 +47,20 @@ public:
         }
         return true;
     }
-    int GetInputs(int) override { return m_inputs.load(); }
+    int GetInputs(int fd) override
+    {
+        std::lock_guard lock(m_lock);
+        return onDevice(fd) ? m_inputs.load() : -1;
+    }
+
+    // The keyer hangs on this device alone from now on: a switch or a read through a file
+    // that is not it reaches no keyer and is counted in `elsewhere`. Empty: on any file.
+    void hangOn(const std::string& device)
+    {
+        std::lock_guard lock(m_lock);
+        m_device = device;
+    }
+    std::atomic<int> elsewhere{0};
 
     // Controls.
     std::atomic<bool> silent{false}, heldBusy{false}, notReady{false};
@@ -128,6 +144,18 @@ public:
     }
 
 private:
+    bool onDevice(int fd) // lock held
+    {
+        if (m_device.empty())
+            return true;
+        char target[256];
+        const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
+        if (n > 0 && std::string(target, size_t(n)) == m_device)
+            return true;
+        ++elsewhere;
+        return false;
+    }
+
     static int stateOf(bool rts, bool dtr) { return rts ? (dtr ? 0 : 1) : (dtr ? 2 : 3); }
 
     bool busy() const { return heldBusy.load() || Clock::now() < m_busyUntil; }
@@ -182,6 +210,7 @@ private:
     }
 
     std::mutex m_lock;
+    std::string m_device;
     bool m_rts = true, m_dtr = true;
     int m_lastState = 0;
     std::atomic<int> m_inputs{INPUT_CTS | INPUT_DSR};

@@ -17,6 +17,7 @@
 #include "platform/post_queue.h"
 #include "ports/ports_config.h"
 #include "ports/serial.h"
+#include "ports/serial_com_port.h"
 #include "ports/so2r/so2r_operating.h"
 #include "ports/transmit/transmit_lines.h"
 #include "radio/radio_generic.h"
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <time.h>
@@ -534,6 +536,75 @@ TEST_F(MultiKeyerStation, TheMorseEngineFeedsTheKeyerAMessage)
     const std::string bytes = Hex::bytesOf(events);
     EXPECT_EQ(bytes.rfind("C8 C5 CF 03", 0), 0u) << bytes;
     EXPECT_EQ(bytes.find("C8"), bytes.rfind("C8")) << bytes; // one message
+}
+
+// The cable of the keyer's port pulled mid-contest and plugged in again: the port takes the
+// device again under another descriptor, and the keyer is keyed there, not through the old
+// number, which by then names some other file.
+class MultiKeyerPulledCable : public MultiKeyerStation {
+protected:
+    void SetUp() override
+    {
+        MultiKeyerStation::SetUp();
+        setenv("QX_SERIAL_DEVICE_DIR", dir.file("dev").c_str(), 1);
+        SERIAL_setReopenPeriod(100);
+        ASSERT_TRUE(cable.Plug());
+        QxApp().WriteSettingStringByName("SerialDevices", "COM2", cable.link.c_str());
+        keyer.hangOn(cable.device());
+    }
+    void TearDown() override
+    {
+        MultiKeyerStation::TearDown();
+        SERIAL_setReopenPeriod(0);
+        unsetenv("QX_SERIAL_DEVICE_DIR");
+    }
+    CSerialComPort* port()
+    {
+        CSerial* serial = RADIO_getDriver(0) ? RADIO_getDriver(0)->GetOpenSerial() : nullptr;
+        return serial ? dynamic_cast<CSerialComPort*>(serial->GetImplementation()) : nullptr;
+    }
+    // A message keyed whole, from PTT on to PTT off.
+    bool keys(const std::string& text)
+    {
+        send(text);
+        const bool ended = keyer.waitBytes("C9");
+        return ended && Hex::textOf(keyer.take()) == text;
+    }
+    PluggedDevice cable{dir};
+};
+
+TEST_F(MultiKeyerPulledCable, TheKeyerKeysOnTheDeviceThePortTookAgain)
+{
+    startQuiet();
+    ASSERT_NE(port(), nullptr);
+    EXPECT_TRUE(keys("E"));
+    const int before = port()->GetHandle();
+
+    cable.Unplug();
+    ASSERT_TRUE(SimMultiKeyer::waitUntil([&] { return port()->IsLost(); }, 3000));
+    // The number the port let go goes to the next file opened, as anything in the program
+    // may open one.
+    std::vector<int> opened;
+    for (int fd = -1; fd < before;) {
+        fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        opened.push_back(fd);
+    }
+    for (int fd : opened)
+        if (fd != before)
+            ::close(fd);
+
+    ASSERT_TRUE(cable.Plug());
+    ASSERT_TRUE(SimMultiKeyer::waitUntil([&] { return !port()->IsLost(); }, 3000));
+    keyer.hangOn(cable.device());
+    keyer.elsewhere = 0; // the port set its lines on the new device before the keyer moved
+    EXPECT_NE(port()->GetHandle(), before);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(keys("TEST"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "the keyer answered every step";
+    EXPECT_EQ(keyer.elsewhere.load(), 0);
+    if (opened.back() == before)
+        ::close(before);
 }
 
 } // namespace

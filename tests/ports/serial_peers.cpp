@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
 #include <poll.h>
@@ -46,6 +47,34 @@ void ChildProcess::Stop()
     int status = 0;
     waitpid(m_pid, &status, 0);
     m_pid = -1;
+}
+
+PluggedDevice::PluggedDevice(const TempDir& dir)
+    : m_dir(dir), link(dir.file("dev/serial/by-id/usb-Test_Adapter-if00-port0"))
+{
+    std::filesystem::create_directories(dir.file("dev/serial/by-id"));
+}
+
+bool PluggedDevice::Plug()
+{
+    m_pty = std::make_unique<PtyPair>(m_dir);
+    if (!m_pty->ok())
+        return false;
+    peer = openPeer(m_pty->b);
+    std::filesystem::create_symlink(m_pty->a, link);
+    return peer >= 0;
+}
+
+void PluggedDevice::Unplug()
+{
+    std::error_code ec;
+    std::filesystem::remove(link, ec);
+    if (peer >= 0)
+        close(peer);
+    peer = -1;
+    if (m_pty)
+        m_pty->Stop();
+    m_pty.reset();
 }
 
 PtyPair::PtyPair(const TempDir& dir)

@@ -4,6 +4,7 @@
 #pragma once
 #include "test_support.h"
 
+#include <memory>
 #include <string>
 #include <sys/types.h>
 
@@ -35,6 +36,29 @@ public:
 
 private:
     ChildProcess m_socat;
+};
+
+// A USB-serial adapter as the device folder shows it: a by-id name under dir/dev linking to
+// the device (here a pseudo-terminal), gone while unplugged, back (to another device) when
+// plugged in. The port layer takes dir/dev for the machine's device folder only when the
+// test points QX_SERIAL_DEVICE_DIR there.
+class PluggedDevice {
+public:
+    explicit PluggedDevice(const TempDir& dir);
+    ~PluggedDevice() { Unplug(); }
+    PluggedDevice(const PluggedDevice&) = delete;
+    PluggedDevice& operator=(const PluggedDevice&) = delete;
+    // Plugs in a new device with its far end open in `peer`.
+    bool Plug();
+    void Unplug();
+    // The device the link names while plugged in ("" while not).
+    std::string device() const { return m_pty ? m_pty->a : std::string(); }
+    const TempDir& m_dir;
+    std::string link;
+    int peer = -1;
+
+private:
+    std::unique_ptr<PtyPair> m_pty;
 };
 
 // ser2net serving `device` as telnet with RFC 2217 on 127.0.0.1:port.

@@ -351,43 +351,6 @@ TEST_F(SerialPort, TheExclusiveMarkGoesWithTheClose)
 
 namespace {
 
-// A USB-serial adapter as the device folder shows it: a by-id name linking to the device
-// (here a pseudo-terminal), gone while unplugged, back (to another device) when plugged in.
-class PluggedDevice {
-public:
-    explicit PluggedDevice(const TempDir& dir) : m_dir(dir), link(dir.file("dev/serial/by-id/usb-Test_Adapter-if00-port0"))
-    {
-        std::filesystem::create_directories(dir.file("dev/serial/by-id"));
-    }
-    ~PluggedDevice() { Unplug(); }
-    bool Plug()
-    {
-        m_pty = std::make_unique<PtyPair>(m_dir);
-        if (!m_pty->ok())
-            return false;
-        peer = openPeer(m_pty->b);
-        std::filesystem::create_symlink(m_pty->a, link);
-        return peer >= 0;
-    }
-    void Unplug()
-    {
-        std::error_code ec;
-        std::filesystem::remove(link, ec);
-        if (peer >= 0)
-            close(peer);
-        peer = -1;
-        if (m_pty)
-            m_pty->Stop();
-        m_pty.reset();
-    }
-    const TempDir& m_dir;
-    std::string link;
-    int peer = -1;
-
-private:
-    std::unique_ptr<PtyPair> m_pty;
-};
-
 class UnpluggedDevice : public SerialPort {
 protected:
     void SetUp() override
@@ -478,6 +441,23 @@ TEST_F(UnpluggedDevice, AMissingDeviceIsWaitedForAndAMissingPathElsewhereFails)
         EXPECT_EQ(port.SendData("FA;", 3), 3);
         EXPECT_EQ(readPeer(adapter.peer, 3), "FA;");
     }
+}
+
+// Closing a port that waits for its device ends the wait at once, not at the next look for
+// the device, which is seconds away: the program's exit and a change of interfaces must not
+// stall on an unplugged cable.
+TEST_F(UnpluggedDevice, ClosingAPortThatWaitsForItsDeviceIsImmediate)
+{
+    SERIAL_setReopenPeriod(0); // the program's own pause between two looks
+    CSerial port;
+    const tagSERIAL_CONFIG config = localConfig(3);
+    ASSERT_EQ(port.Open(&config, nullptr, 1), 1);
+    EXPECT_TRUE(waitStatus("COM3: " + adapter.link + " is missing; waiting for it"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // into the pause
+    const auto start = std::chrono::steady_clock::now();
+    port.Close();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_LT(ms.count(), 500);
 }
 
 // A device this user may not open: the failure dialog says so and names the group to join.

@@ -12,6 +12,7 @@
 #include "keying/send_buffer_text.h"
 #include "platform/post_queue.h"
 #include "ports/ports_config.h"
+#include "ports/serial.h"
 #include "ports/so2r/so2r_operating.h"
 #include "radio/radio_manager.h"
 
@@ -36,8 +37,9 @@ struct MultiKeyerState {
     std::mutex textLock;
     std::string text;    // text lock
     std::thread sender;  // UI thread: started by init, joined by stop
+    CSerial* port = nullptr; // port lock
 
-    std::atomic<int> active{0}, fd{-1}, stop{0};
+    std::atomic<int> active{0}, stop{0};
     std::atomic<int> keyerSpeed{MULTIKEYER_DEFAULT_WPM}, weight{MULTIKEYER_WEIGHT_NORMAL}, pttDelay{50};
     std::atomic<int> sending{0}, abortRequest{0}, tune{0};
     std::atomic<int> band[2] = {-1, -1};
@@ -51,6 +53,14 @@ MultiKeyerState& mk()
 {
     static MultiKeyerState* state = new MultiKeyerState; // outlives a send thread at exit
     return *state;
+}
+
+// Port lock held. Runs `use` on the device the port holds now; nothing while the device is
+// gone (the port has said so on the status line).
+template <class F> void mkUseLines(F use)
+{
+    if (CSerial* port = mk().port)
+        port->UseHandle(use);
 }
 
 // Port lock held. A command whose byte went unanswered is dropped whole: the keyer would
@@ -108,7 +118,9 @@ void mkWaitReady()
             return;
         {
             std::lock_guard lock(s.portLock);
-            if (MULTIKEYER_probeReady(s.fd.load()))
+            int ready = 0;
+            mkUseLines([&](int fd) { ready = MULTIKEYER_probeReady(fd); });
+            if (ready)
                 return;
         }
         mkSleep(kMkProbeSleepMs);
@@ -255,10 +267,10 @@ void mkSendThread()
         }
         if (empty) {
             if (s.sending.load()) {
-                bool busy;
+                int busy = 0;
                 {
                     std::lock_guard lock(s.portLock);
-                    busy = MULTIKEYER_probeBusy(s.fd.load());
+                    mkUseLines([&](int fd) { busy = MULTIKEYER_probeBusy(fd); });
                 }
                 if (!busy)
                     mkEndMessage(speedDue);
@@ -299,13 +311,16 @@ int mkBandOfRadio(int radio) { return TOOLS_getBandFromFrequency(RADIO_getRxFreq
 
 } // namespace
 
-void MULTIKEYER_init(int handle)
+void MULTIKEYER_init(CSerial* port)
 {
     MultiKeyerState& s = mk();
-    if (handle < 0)
+    if (!port || !port->IsOpen() || port->GetImplementation()->GetConfig().transport != SERIAL_TRANSPORT_LOCAL)
         return;
     MULTIKEYER_stop(); // a start while running replaces the running driver
-    s.fd.store(handle);
+    {
+        std::lock_guard lock(s.portLock);
+        s.port = port;
+    }
     s.keyerSpeed.store(MORSE_getSpeed());
     s.weight.store(MULTIKEYER_WEIGHT_NORMAL);
     s.pttDelay.store(PORTS_getPttOnDelay());
@@ -352,6 +367,8 @@ void MULTIKEYER_stop()
     s.stop.store(1);
     if (s.sender.joinable())
         s.sender.join();
+    std::lock_guard lock(s.portLock);
+    s.port = nullptr;
 }
 
 int MULTIKEYER_isActive() { return mk().active.load(); }
@@ -479,7 +496,8 @@ void MULTIKEYER_setWeight(int weight) { mkSendLocked(MULTIKEYER_encodeWeight(wei
 
 int MULTIKEYER_sendByte(uint8_t byte)
 {
-    const int answer = MULTIKEYER_clockByte(mk().fd.load(), byte);
+    int answer = -1;
+    mkUseLines([&](int fd) { answer = MULTIKEYER_clockByte(fd, byte); });
     if (byte < 0x80 && answer > 0)
         mkTakeCharacterAnswer(answer);
     return answer;

@@ -1,7 +1,8 @@
 // MULTIKEYER_: the Multi-Keyer, a CW keyer and two-radio switch without a data link of its
-// own (device kind 6). The radio manager starts it with the system handle of the COM port
-// that carries a radio's CAT data; the driver clocks its bytes over that port's modem
-// lines (multikeyer_link.h) in the command language of multikeyer_codes.h. The Morse
+// own (device kind 6). The radio manager starts it with the COM port that carries a
+// radio's CAT data; the driver clocks its bytes over that port's modem lines
+// (multikeyer_link.h) in the command language of multikeyer_codes.h, on whatever device the
+// port holds at the moment: a pulled cable the port takes again keys on at once. The Morse
 // engine feeds the characters of a message one at a time; the send thread turns them into
 // the keyer's codes, carries out the control bytes that make sense for this keyer, keys PTT
 // around each message and paces the text by the keyer's ready answer.
@@ -18,9 +19,12 @@
 #pragma once
 #include <cstdint>
 
-// Life: the port start-up and shut-down (radio manager). A port without a local device
-// (handle -1) has no modem lines: the driver then stays stopped.
-void MULTIKEYER_init(int handle);
+class CSerial;
+
+// Life: the port start-up and shut-down (radio manager). A port that is not a local
+// device (none, or a network port) has no modem lines: the driver then stays stopped. The
+// port must outlive the driver's stop.
+void MULTIKEYER_init(CSerial* port);
 // Stops and joins the send thread; a message or tune carrier under way is ended first.
 void MULTIKEYER_stop();
 int MULTIKEYER_isActive();
