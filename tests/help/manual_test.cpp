@@ -21,6 +21,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <map>
+#include <regex>
 #include <set>
 
 namespace {
@@ -33,17 +34,17 @@ const char* const kEnd = "<!-- END text-command table -->";
 const std::map<std::string, std::string> kDescriptions = {
     {"REOPEN", "Closes the log and opens it again, with the contest configuration dialog."},
     {"REOPENNOW", "Closes the log and opens it again at once."},
-    {"RPTESCONLY", "Switches on and off \"Halt Auto CQ with Escape Key only\" of Tools > Automatic CQ repeat...."},
-    {"RPTDELAY", "Opens Tools > Automatic CQ repeat... to set the pause between two calls."},
+    {"RPTESCONLY", "Switches on and off \"Halt Auto CQ with Escape Key only\" of [[Tools > Automatic CQ repeat...]]."},
+    {"RPTDELAY", "Opens [[Tools > Automatic CQ repeat...]] to set the pause between two calls."},
     {"QQSLON", "Switches the adaptive Intelligent Quick QSL on and off."},
     {"SOUND", "Kept for the settings: the program never sounds the CW itself (no PC speaker)."},
     {"CORRECT", "Switches the CW correction of a call changed after it was sent on and off."},
     {"CWAUTO3", "Auto sending starts after 3 characters of the call."},
     {"CWAUTO4", "Auto sending starts after 4 characters of the call."},
-    {"SPLIT", "SPLIT opens Commands > Split frequency...; NOSPLIT ends split on the radio."},
-    {"LOGIN", "LOGIN opens Commands > Operator login...; LOGOUT logs the operator out (multi-operator categories)."},
+    {"SPLIT", "SPLIT opens [[Commands > Split frequency...]]; NOSPLIT ends split on the radio."},
+    {"LOGIN", "LOGIN opens [[Commands > Operator login...]]; LOGOUT logs the operator out (multi-operator categories)."},
     {"SELFSPOTON", "Switches self-spotting on and off, where the contest allows it."},
-    {"OFFSET", "Switches the frequency offsets of Options > Frequency Offsets... on and off."},
+    {"OFFSET", "Switches the frequency offsets of [[Options > Frequency Offsets...]] on and off."},
     {"HEADERS", "Shows and hides the column headers of the log."},
     {"SYNLOGS", "Switches the log synchronisation on the network on and off."},
     {"QSORATE", "Rate window: the rates in QSO / h."},
@@ -208,7 +209,9 @@ struct Manual : ::testing::Test {
                 }
             std::string does;
             if (auto found = kDescriptions.find(first->szName); found != kDescriptions.end()) {
-                does = escape(QString::fromStdString(found->second));
+                // [[...]] marks a menu path, as the rows made from menu items mark theirs
+                does = std::regex_replace(escape(QString::fromStdString(found->second)), std::regex(R"(\[\[(.*?)\]\])"),
+                                          "<span class=\"menu\">$1</span>");
                 described.insert(found->first);
             }
             else if (menuId && pair != offOf.end())
