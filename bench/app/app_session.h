@@ -1,7 +1,7 @@
 // One application, data root and log for a whole bench_app run, removed at exit: the
 // real cty.dat in the country files.
 #pragma once
-#include "app/app_settings.h"
+#include "foundation/settings_by_name.h"
 #include "app/qx_app.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"

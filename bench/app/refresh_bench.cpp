@@ -6,7 +6,7 @@
 // qx, with a realistic 50,000-QSO log on its command line, the real cty.dat and MASTER.SCP
 // in its data root, from the fork up to the entry line of the opened log drawn; beside it
 // the floor, a bare Qt program's start up to its line edit drawn.
-#include "app/app_settings.h"
+#include "foundation/settings_by_name.h"
 #include "app/qx_app.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/program_start.h"

@@ -2,7 +2,7 @@
 // they open for a log without a saved layout, each ticked when it is in the default set.
 // Toolkit-free; the dialog shows it as a check list.
 #pragma once
-#include "foundation/windows/child_wnd_layout.h"
+#include "foundation/child_wnd_layout.h"
 
 #include <functional>
 #include <optional>

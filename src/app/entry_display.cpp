@@ -4,7 +4,7 @@
 #include "cluster/bandmap_spot.h"
 #include "cluster/spot_store.h"
 #include "foundation/string_table.h"
-#include "foundation/windows/child_wnd_layout.h"
+#include "foundation/child_wnd_layout.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "app/recent_file_list.h"
 
-#include "app/app_settings.h"
+#include "foundation/settings_by_name.h"
 #include "app/qx_app.h"
 #include "platform/ini_store.h"
 

@@ -1,5 +1,5 @@
 #include "app/entry_display.h"
-#include "foundation/windows/child_wnd_layout.h"
+#include "foundation/child_wnd_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The File menu's archive, exchange-database, merge, clean and explore items, the Help menu
 // with its toggles, command-line text and about box, and the language choice with its
 // restart question, all reached through the started program's own menu items.
-#include "app/app_settings.h"
+#include "foundation/settings_by_name.h"
 #include "app/qx_app.h"
 #include "app/ui/choose_language_dlg.h"
 #include "app/ui/frame_file_commands.h"
 #include "app/ui/help_commands.h"
 #include "app/ui/main_frame.h"
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/settings_store.h"
 #include "foundation/system_services.h"
 #include "log/ui/merge_dlg.h"

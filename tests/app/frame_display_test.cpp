@@ -1,5 +1,5 @@
 // The main window's entry display, messages and small dialogs, driven on the real window.
-#include "app/app_settings.h"
+#include "foundation/settings_by_name.h"
 #include "app/language.h"
 #include "app/qx_app.h"
 #include "app/ui/default_opened_child_wnds_dlg.h"

@@ -2,7 +2,7 @@
 // each switch the window owns acts and is saved, a request whose window or dialog is not
 // built says so and answers "not done", and Alt+Y / Ctrl+F3 toggle the entry's station
 // flag in the multi-operator categories.
-#include "app/app_settings.h"
+#include "foundation/settings_by_name.h"
 #include "app/qx_app.h"
 #include "app/ui/main_frame.h"
 #include "foundation/frame_messages.h"

@@ -1,7 +1,7 @@
 // The subsystems the main window starts and feeds, driven on the real window: the
 // check-partial and N+1 windows while a call is typed, the LAN pump on a loopback
 // station, formatted status texts and the entry window's column cells.
-#include "app/app_settings.h"
+#include "foundation/settings_by_name.h"
 #include "app/qx_app.h"
 #include "app/ui/main_frame.h"
 #include "foundation/frame_messages.h"

@@ -1,4 +1,4 @@
-#include "app/app_settings.h"
+#include "foundation/settings_by_name.h"
 #include "app/entry_display.h"
 #include "app/qx_app.h"
 #include "app/ui/main_frame.h"

@@ -1,7 +1,7 @@
 // File > New: the new log's contest set-up, the proposed file name and folder from the
 // naming settings, the refusals of the new-file dialog and the properties dialog, and the
 // log created and opened where the user said. The program starts as main() starts it.
-#include "app/app_settings.h"
+#include "foundation/settings_by_name.h"
 #include "foundation/drive_list.h"
 #include "foundation/frame_messages.h"
 #include "foundation/windows/child_wnd.h"

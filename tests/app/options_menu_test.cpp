@@ -1,7 +1,7 @@
 // The Options menu as the operator meets it: the real main window started as main() does,
 // menus opened for their update rules, items triggered, dialogs answered, and the settings
 // read back after the window has gone.
-#include "app/app_settings.h"
+#include "foundation/settings_by_name.h"
 #include "app/language.h"
 #include "app/ui/choose_language_dlg.h"
 #include "app/ui/main_frame.h"

@@ -2,7 +2,7 @@
 // typed with no radio, keys routed from other threads, a self-spot warning from the LAN,
 // the operator in the title and at closing, and the progress of a long log load. Every
 // test starts the program through its own start-up function with the test's data root.
-#include "app/app_settings.h"
+#include "foundation/settings_by_name.h"
 #include "app/qx_app.h"
 #include "foundation/band_utils.h"
 #include "foundation/frame_messages.h"

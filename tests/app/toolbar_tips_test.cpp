@@ -5,7 +5,7 @@
 // commands and mirroring their state, and Options > Toolbar.
 // Mouse events go through the window system, as a desktop delivers them.
 #define QTEST_QPA_MOUSE_HANDLING
-#include "app/app_settings.h"
+#include "foundation/settings_by_name.h"
 #include "app/ui/main_frame.h"
 #include "foundation/frame_messages.h"
 #include "foundation/windows/menu_tipper.h"

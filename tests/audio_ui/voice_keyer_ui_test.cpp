@@ -11,7 +11,7 @@
 #include "audio/voice_sound.h"
 #include "audio/voice_tempo.h"
 #include "audio/voice_wav.h"
-#include "app/app_settings.h"
+#include "foundation/settings_by_name.h"
 #include "app/ui/main_frame.h"
 #include "foundation/frame_messages.h"
 #include "foundation/settings_ids.h"

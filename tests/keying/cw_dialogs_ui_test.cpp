@@ -2,7 +2,7 @@
 // CW log whose CW and PTT lines are an "Other interface" port on a pseudo-terminal: what
 // the dialogs show and store, what the keys do in them, and what goes on the air (the
 // repeated CQ, the TEST of the speed and weight dialogs, the carrier and its end).
-#include "app/app_settings.h"
+#include "foundation/settings_by_name.h"
 #include "app/ui/main_frame.h"
 #include "foundation/frame_messages.h"
 #include "foundation/windows/edit_controls.h"

@@ -3,7 +3,7 @@
 // clipboard, the audio questions, a failed addition, the frame's timers held off the LAN and
 // the log file during an addition, File > Backup contest into the backup folder with the
 // writer's question answered by the main window, and the automatic-backup dialog.
-#include "app/app_settings.h"
+#include "foundation/settings_by_name.h"
 #include "app/ui/main_frame.h"
 #include "foundation/frame_messages.h"
 #include "foundation/windows/dir_tree_ctrl.h"

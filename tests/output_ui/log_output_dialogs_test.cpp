@@ -1,7 +1,7 @@
 // The road from the File menu to the log files: the real main window opens a CQ WW log
 // with the real country file, "Create log files..." runs the real options dialog, and the
 // files it writes are compared with the files checked in under tests/data/output.
-#include "app/app_settings.h"
+#include "foundation/settings_by_name.h"
 #include "app/qx_app.h"
 #include "app/ui/frame_output_commands.h"
 #include "app/ui/main_frame.h"

@@ -2,7 +2,7 @@
 // a fake (fake_line_device.py) on a socat pseudo-terminal pair, set in the port table;
 // opening a log starts them, the status line shows what was found, a footswitch and a
 // contact run their scripts, and the main window's SO2R actions set their receive audio.
-#include "app/app_settings.h"
+#include "foundation/settings_by_name.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/operating_menu.h"
 #include "foundation/key_codes.h"

@@ -4,7 +4,7 @@
 // windows, the input box and the self-closing notice are the real dialogs, and qxQso reads
 // the entry line of a CW and of an SSB log.
 #include "foundation/frame_messages.h"
-#include "foundation/windows/child_wnd_layout.h"
+#include "foundation/child_wnd_layout.h"
 #include "foundation/windows/generic_string_dlg.h"
 #include "foundation/windows/timeout_dlg.h"
 #include "log/entry/entry_keys.h"

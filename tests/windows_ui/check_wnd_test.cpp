@@ -3,7 +3,7 @@
 // check-call marks, counter, title, tooltip and double click; the check-country rows, the
 // Sun charts toggle and its setting; the layouts of CQ WW, IARU HF and a V/UHF locator
 // contest drawn to pictures.
-#include "app/app_settings.h"
+#include "foundation/settings_by_name.h"
 #include "app/ui/main_frame.h"
 #include "foundation/frame_messages.h"
 #include "log/entry/entry_keys.h"

@@ -3,7 +3,7 @@
 // writes its key and refits the window, "Other..." is renamed for an odd minimum off-time,
 // HIDEODX reaches the window; the clock's width and menu; the extra-information window's
 // "no file" line and fixed height. A picture of the rate window with every pane is saved.
-#include "app/app_settings.h"
+#include "foundation/settings_by_name.h"
 #include "app/ui/main_frame.h"
 #include "foundation/frame_messages.h"
 #include "log/entry/text_commands.h"

@@ -1,6 +1,6 @@
 #include "app/ui/choose_language_dlg.h"
 
-#include "app/app_settings.h"
+#include "foundation/settings_by_name.h"
 #include "app/language.h"
 #include "app/qx_app.h"
 #include "app/ui/main_frame.h"

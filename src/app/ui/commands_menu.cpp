@@ -1,8 +1,8 @@
 #include "app/ui/commands_menu.h"
 
-#include "app/app_settings.h"
+#include "foundation/settings_by_name.h"
 #include "app/ui/main_frame.h"
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "cluster/self_spotting.h"
 #include "cluster/ui/packet_dlg.h"
 #include "cluster/ui/spot_dlg.h"

@@ -1,7 +1,7 @@
 // The entry window's painting: the caption row, the last log lines with the entry line
 // among them, and the three status lines, all in the one fixed-pitch entry font.
 #include "app/ui/main_frame.h"
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/string_table.h"
 #include "foundation/windows/child_wnd.h"
 #include "log/entry/entry_fields.h"

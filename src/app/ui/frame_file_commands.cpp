@@ -2,7 +2,7 @@
 
 #include "app/log_lifecycle_calls.h"
 #include "app/ui/main_frame.h"
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/settings_store.h"
 #include "foundation/system_services.h"
 #include "log/operators.h"

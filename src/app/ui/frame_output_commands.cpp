@@ -1,6 +1,6 @@
 #include "app/ui/frame_output_commands.h"
 
-#include "app/app_settings.h"
+#include "foundation/settings_by_name.h"
 #include "app/ui/main_frame.h"
 #include "foundation/band_utils.h"
 #include "foundation/file_utils.h"

@@ -1,11 +1,11 @@
 #include "app/ui/frame_text_commands.h"
 
-#include "app/app_settings.h"
+#include "foundation/settings_by_name.h"
 #include "app/key_router.h"
 #include "app/qx_app.h"
 #include "app/redefined_keys.h"
 #include "app/ui/main_frame.h"
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "app/ui/redefine_key_dlg.h"
 #include "audio/ui/recorder_tools_dlgs.h"
 #include "foundation/frame_messages.h"

@@ -1,7 +1,7 @@
 // The main window's toolbar (the mouse way to the commands) and the menus' text-command
 // tips (the keyboard way): every menu item gets its command id, the toolbar's buttons run
 // the menu item of theirs and take its state, or their command's own enable rule.
-#include "app/app_settings.h"
+#include "foundation/settings_by_name.h"
 #include "app/ui/main_frame.h"
 #include "foundation/windows/menu_tipper.h"
 #include "log/entry/text_commands.h"

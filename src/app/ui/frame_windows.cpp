@@ -1,6 +1,6 @@
 // The main window's information windows: creation from the window table, the refresh
 // protocol, showing and hiding, and their layouts in the log header.
-#include "app/app_settings.h"
+#include "foundation/settings_by_name.h"
 #include "app/default_layout.h"
 #include "app/ui/main_frame.h"
 #include "app/window_table.h"

@@ -1,8 +1,8 @@
 #include "app/ui/help_commands.h"
 
-#include "app/app_settings.h"
+#include "foundation/settings_by_name.h"
 #include "app/ui/main_frame.h"
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/system_services.h"
 #include "platform/message_box.h"
 

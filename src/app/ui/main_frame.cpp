@@ -1,6 +1,6 @@
 #include "app/ui/main_frame.h"
 
-#include "app/app_settings.h"
+#include "foundation/settings_by_name.h"
 #include "app/frame_lan_hooks.h"
 #include "app/language.h"
 #include "app/log_lifecycle_calls.h"
@@ -11,9 +11,9 @@
 #include "app/ui/help_commands.h"
 #include "app/ui/frame_output_commands.h"
 #include "app/ui/frame_text_commands.h"
-#include "app/ui/key_encoder.h"
+#include "foundation/windows/key_encoder.h"
 #include "app/ui/menu_bar_keys.h"
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "app/window_table.h"
 #include "audio/recorder_engine.h"
 #include "audio/ui/contest_recorder_wnd.h"
@@ -296,7 +296,7 @@ void CEntryWnd::wheelEvent(QWheelEvent* event)
 }
 
 CQxFrame::CQxFrame(QWidget* parent)
-    : QMainWindow(parent), m_ticks({}, utcNow)
+    : CQxFrameBase(parent), m_ticks({}, utcNow)
 {
     requestReboot = systemReboot;
     // A log opened in this window is ready to type in before its check-partial files have

@@ -10,6 +10,7 @@
 #include "app/recent_file_list.h"
 #include "foundation/frame_messages.h"
 #include "foundation/windows/child_wnd.h"
+#include "foundation/windows/main_frame_base.h"
 #include "foundation/windows/toolbar_ex.h"
 #include "platform/post_queue.h"
 
@@ -42,36 +43,36 @@ namespace qxui {
 
 class CEntryWnd;
 
-class CQxFrame : public QMainWindow, public CToolBarExParent {
+class CQxFrame : public CQxFrameBase, public CToolBarExParent {
     Q_OBJECT
 public:
     explicit CQxFrame(QWidget* parent = nullptr);
     ~CQxFrame() override;
 
     // Handles every message posted so far (tests call it directly).
-    void DrainPostedMessages();
+    void DrainPostedMessages() override;
     // Messages the frame does not handle itself go here (tests watch them).
     std::function<void(const platform::PostedMessage&)> onPostedMessage;
-    void OnMessage(const platform::PostedMessage& m);
+    void OnMessage(const platform::PostedMessage& m) override;
     // Message 32777: a spot (or a record holding only a frequency) taken onto a radio.
     void OnGrabSpot(uintptr_t bits, tagBANDMAP_SPOT* spot);
 
     // Information windows. GetChildWindow creates, while a log is open, a window whose
     // creation waits for its first use; ExistingChildWindow never creates one (a window not
     // created yet has nothing to repaint).
-    CChildWnd* GetChildWindow(int index);
+    CChildWnd* GetChildWindow(int index) override;
     CChildWnd* ExistingChildWindow(int index) const;
     void OnApp(uintptr_t wParam, intptr_t lParam);
     void RefreshAllWindows(bool frequentOnly);
     void ShowChildWindow(int index, int command, bool toggle);
-    bool ToggleChildWindow(int index);
+    bool ToggleChildWindow(int index) override;
     // Windows > Search for worked multipliers (Shift+F10): the check-partial window lists,
     // band by band, the log's calls whose multiplier is the entry's locator or callsign.
     void SearchWorkedMultipliers();
-    bool ShowWindowByIndex(int index);
-    bool HideWindowByIndex(int index);
-    bool WizzWindow(int index);
-    bool SetWindowColor(int index, int r, int g, int b, int slot);
+    bool ShowWindowByIndex(int index) override;
+    bool HideWindowByIndex(int index) override;
+    bool WizzWindow(int index) override;
+    bool SetWindowColor(int index, int r, int g, int b, int slot) override;
     int MessageToChildWindow(int index, bool post, uint32_t message, uintptr_t wParam, intptr_t lParam);
     void CreateInformationWindows();
     void CloseInformationWindows();
@@ -120,8 +121,8 @@ public:
 
     // The one road of every command id: menus, "command NNNNN" hot keys and posted
     // WM_COMMAND ids. False when no command of that id is built.
-    bool OnCommand(int id);
-    void RegisterCommand(int id, std::function<void()> handler);
+    bool OnCommand(int id) override;
+    void RegisterCommand(int id, std::function<void()> handler) override;
     bool HasCommand(int id) const;
     // Station type of the entry QSO (Commands > Station type) and its sticky flag.
     void SetStationType(int flags);
@@ -132,7 +133,7 @@ public:
     void DeleteCurrentQso(bool ctrlHeld);
     // The countdown to the end of an off time (Tools > "Countdown timer...", TIMER).
     int ShowCountdownTimer(int hours, int minutes, bool autoStart, int64_t baseTime);
-    bool IsLogOpen() const { return m_logOpen; }
+    bool IsLogOpen() const override { return m_logOpen; }
     void SetLastLog(const std::string& path);
     const std::string& GetLastLogPath() const { return m_lastLogPath; }
     CRecentFileListIni& RecentFiles() { return m_recent; }
@@ -141,7 +142,7 @@ public:
     // Entry window: colours, font, caret and status lines.
     void InitColors();
     void AddColor(int index, uint32_t factory, int nameId);
-    void SetEntryColor(int r, int g, int b, int index);
+    void SetEntryColor(int r, int g, int b, int index) override;
     const std::vector<uint32_t>& EntryColors() const { return m_colors.current; }
     const tagENTRY_COLORS& EntryColorTable() const { return m_colors; }
     void CreateEntryFont();
@@ -154,7 +155,7 @@ public:
     bool IsCaretShown() const { return m_caretShown; }
     QRect CaretRect() const;
     int GetEntryLineEnd() const { return m_entryLineEnd; }
-    void SetStatusText(int slot, const std::string& text, int colorKind);
+    void SetStatusText(int slot, const std::string& text, int colorKind) override;
     void ClearStatusTexts(bool entryWindow);
     // Line 0..2 of the entry window (secondary false) or of the secondary-radio window.
     const std::string& StatusText(int line, bool secondary = false) const
@@ -163,9 +164,9 @@ public:
     }
     int StatusKind(int line) const { return m_statusKind[size_t(line)]; }
     // The due sked: unless minimised, the Skeds window shown and scrolled to it.
-    void ShowSked(const tagSKED* sked);
+    void ShowSked(const tagSKED* sked) override;
     // The sked reminder (frequency in 100 Hz units, UTC time) and the spot announcement.
-    void ShowSkedReminder(uint32_t frequency, const std::string& callsign, int64_t time);
+    void ShowSkedReminder(uint32_t frequency, const std::string& callsign, int64_t time) override;
     void ShowSpotInStatus(const tagSPOT_NOTICE& spot);
     CEntryWnd* EntryWindow() const { return m_entry; }
     void PaintEntryWindow(QPainter& dc, const QRect& client);
@@ -178,8 +179,8 @@ public:
     void OnAntennaTimer();
 
     // Keys: every key, whatever its source, takes this road.
-    int RouteKey(int code, int modifiers);
-    CKeyRouter& KeyRouter() { return m_router; }
+    int RouteKey(int code, int modifiers) override;
+    CKeyRouter& KeyRouter() override { return m_router; }
     // The keyer facade: every message the station sends goes through it.
     CKeyer* Keyer() { return m_keyer.get(); }
     // The QTC commands; GetQtcReceiveDialogState: 0 no modeless QTC receive window, 1 one
@@ -197,12 +198,12 @@ public:
     const std::string& GetVersionText() const { return m_version; }
 
     // Options read at first activation.
-    bool IsSearchAndPounceEnabled() const { return m_searchAndPounce; }
+    bool IsSearchAndPounceEnabled() const override { return m_searchAndPounce; }
     bool IsInterlockEnabled() const { return m_interlockFeature; }
     bool ArePrivateFeaturesEnabled() const { return m_privateFeatures; }
-    bool IsHeadphoneLatch() const { return m_headphoneLatch; }
-    bool IsHeadphoneSplit() const { return m_headphoneSplit; }
-    bool IsHeadphoneToggle() const { return m_headphoneToggle; }
+    bool IsHeadphoneLatch() const override { return m_headphoneLatch; }
+    bool IsHeadphoneSplit() const override { return m_headphoneSplit; }
+    bool IsHeadphoneToggle() const override { return m_headphoneToggle; }
     bool IsManualHeadphoneControl() const { return m_manualHeadphone; }
     // operating_menu.cpp: the technique and headphone commands of the Operating menu.
     void SetOperatingTechnique(int technique);
@@ -234,7 +235,7 @@ public:
     void SetScrollInMyLog(bool on);
     void SetCwCutNumbersTranslationDisabled(bool disabled);
     void SetSearchAndPounceEnabled(bool on);
-    bool IsBlockCaret() const { return m_blockCaret; }
+    bool IsBlockCaret() const override { return m_blockCaret; }
     // Alt+Y, Ctrl+F3: the entry's Run 2 / Mult station flag in multi-operator categories;
     // 1 when the flag changed.
     int ToggleStationFlag();
@@ -256,17 +257,17 @@ public:
     void OnPacketWatchdogTick();
     // The stream time-out alarm period, in seconds (whole minutes are kept).
     void SetPacketTimeout(int seconds);
-    CPacketDlg* PacketTerminal() const { return m_packetDlg; }
+    CPacketDlg* PacketTerminal() const override { return m_packetDlg; }
 
     // The title-bar flash for a new gab message.
-    void StartFlashing();
-    void StopFlashing();
+    void StartFlashing() override;
+    void StopFlashing() override;
 
     // Options > Windows > Default layout...
     void OnDefaultLayout();
 
     // Timers.
-    CFrameTicks& Ticks() { return m_ticks; }
+    CFrameTicks& Ticks() override { return m_ticks; }
     bool IsTimerRunning(int id) const;
     // Follows the LAN's UDP socket (opened and closed with the log and by the network's
     // own error handling) with a read notifier that runs the receive pump at once.

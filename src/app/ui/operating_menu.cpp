@@ -1,5 +1,5 @@
 #include "app/ui/operating_menu.h"
-#include "app/app_settings.h"
+#include "foundation/settings_by_name.h"
 #include "app/ui/main_frame.h"
 #include "foundation/frame_messages.h"
 #include "foundation/settings_store.h"

@@ -2,7 +2,8 @@
 
 #include "app/qx_app.h"
 #include "app/ui/main_frame.h"
-#include "app/ui/qt_platform.h"
+#include "app/ui/platform_hooks.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/settings_store.h"
 #include "foundation/windows/caption_fit.h"
 #include "icons/program_icons.h"

@@ -1,8 +1,7 @@
 #include "app/ui/redefine_key_dlg.h"
 
 #include "app/redefined_keys.h"
-#include "app/ui/key_encoder.h"
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/key_codes.h"
 
 #include <QHBoxLayout>
@@ -21,35 +20,6 @@ QString keyText(uint32_t code, uint32_t mask)
     return qxui::fromLocal8(name);
 }
 } // namespace
-
-CSelectKeyToRedefineDlg::CSelectKeyToRedefineDlg(const std::string& prompt, QWidget* parent) : QDialog(parent)
-{
-    auto* layout = new QVBoxLayout(this);
-    auto* text = new QLabel(qxui::fromLocal8(prompt), this);
-    text->setAlignment(Qt::AlignCenter);
-    layout->addWidget(text);
-    setWindowTitle(QStringLiteral("Quoxtera"));
-}
-
-bool CSelectKeyToRedefineDlg::event(QEvent* e)
-{
-    // Tab and F1 are keys to capture here, not focus moves or help requests.
-    if (e->type() == QEvent::KeyPress) {
-        keyPressEvent(static_cast<QKeyEvent*>(e));
-        return true;
-    }
-    return QDialog::event(e);
-}
-
-void CSelectKeyToRedefineDlg::keyPressEvent(QKeyEvent* event)
-{
-    const qxui::tagENCODED_KEY key = qxui::encodeKey(*event);
-    if (key.code < 0)
-        return;
-    m_code = key.code;
-    m_mask = key.modifiers & 7;
-    accept();
-}
 
 CRedefineKeyDlg::CRedefineKeyDlg(bool french, QWidget* parent) : CExtendedDialog(165, parent)
 {

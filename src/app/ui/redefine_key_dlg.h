@@ -1,30 +1,16 @@
 // The key redefinition editor (a list of redefined keys and the keys they become, with
-// Add, Delete and, in French, the AZERTY set) and the one-key capture dialog it and the
-// script properties use. The editor works on the live table: OK saves it, Cancel reloads
+// Add, Delete and, in French, the AZERTY set), which takes its keys with the one-key
+// capture dialog. The editor works on the live table: OK saves it, Cancel reloads
 // what was saved.
 #pragma once
 #include "foundation/windows/extended_dialog.h"
+#include "foundation/windows/select_key_dlg.h"
 
 #include <string>
 
 class QLabel;
 class QPushButton;
 class QTreeWidget;
-
-class CSelectKeyToRedefineDlg : public QDialog {
-    Q_OBJECT
-public:
-    explicit CSelectKeyToRedefineDlg(const std::string& prompt, QWidget* parent = nullptr);
-    int Code() const { return m_code; }
-    int Mask() const { return m_mask; }
-
-protected:
-    void keyPressEvent(class QKeyEvent* event) override;
-    bool event(class QEvent* event) override;
-
-private:
-    int m_code = -1, m_mask = 0;
-};
 
 class CRedefineKeyDlg : public CExtendedDialog {
     Q_OBJECT

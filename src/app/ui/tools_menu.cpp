@@ -1,7 +1,7 @@
 // The Tools menu and the countdown timer (see commands_menu.h).
 #include "app/ui/commands_menu.h"
 
-#include "app/app_settings.h"
+#include "foundation/settings_by_name.h"
 #include "app/ui/countdown_timer_dlg.h"
 #include "app/ui/main_frame.h"
 #include "foundation/file_utils.h"

@@ -1,6 +1,6 @@
 #include "audio/ui/vu_meter_wnd.h"
 
-#include "app/app_settings.h"
+#include "foundation/settings_by_name.h"
 #include "app/window_table.h"
 #include "audio/voice_keyer.h"
 #include "foundation/frame_messages.h"

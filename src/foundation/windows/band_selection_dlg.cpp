@@ -1,6 +1,6 @@
 #include "foundation/windows/band_selection_dlg.h"
 
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/string_table.h"
 #include "platform/message_box.h"
 

@@ -1,8 +1,8 @@
 #include "foundation/windows/child_wnd.h"
 #include "foundation/windows/dialog_help_topic.h"
 
-#include "app/app_settings.h"
-#include "app/ui/qt_platform.h"
+#include "foundation/settings_by_name.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/string_table.h"
 #include "foundation/version_text_access.h"
 #include "foundation/windows/band_selection_dlg.h"

@@ -5,7 +5,7 @@
 // its placement, colours and font size in the settings; and that the main window shows,
 // hides, refreshes and destroys. Derived windows paint their client area in PaintClient.
 #pragma once
-#include "foundation/windows/child_wnd_layout.h"
+#include "foundation/child_wnd_layout.h"
 
 #include <QColor>
 #include <QPixmap>

@@ -1,6 +1,6 @@
 #include "foundation/windows/color_picker.h"
 
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/color_names.h"
 
 #include <QApplication>

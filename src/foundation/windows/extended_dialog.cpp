@@ -2,7 +2,7 @@
 
 #include "foundation/windows/dialog_help_topic.h"
 
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/string_table.h"
 
 #include <QApplication>

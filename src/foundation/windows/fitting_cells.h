@@ -2,7 +2,7 @@
 // digit, and a proportional font's capitals are wider, so headers sized in characters are
 // clipped or run together unless the cell grows to hold them.
 #pragma once
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 
 #include <QFont>
 #include <QFontMetrics>

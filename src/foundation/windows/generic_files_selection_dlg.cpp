@@ -1,7 +1,7 @@
 #include "foundation/windows/generic_files_selection_dlg.h"
 
-#include "app/app_settings.h"
-#include "app/ui/qt_platform.h"
+#include "foundation/settings_by_name.h"
+#include "foundation/windows/qt_platform.h"
 #include "platform/message_box.h"
 
 #include <QDialogButtonBox>
@@ -31,7 +31,7 @@ void CGenericFilesSelectionDlg::showEvent(QShowEvent* event)
 {
     setWindowTitle(qxui::fromLocal8(m_caption));
     m_list->clear();
-    const QDir extras(qxui::fromLocal8(QxApp().GetExtraPath()));
+    const QDir extras(qxui::fromLocal8(QxSettings().GetExtraPath()));
     for (const QString& name : extras.entryList({QStringLiteral("*.") + qxui::fromLocal8(m_extension)}, QDir::Files, QDir::Unsorted)) {
         auto* item = new QListWidgetItem(name, m_list);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);

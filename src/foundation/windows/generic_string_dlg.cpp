@@ -1,6 +1,6 @@
 #include "foundation/windows/generic_string_dlg.h"
 
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 
 #include <QDialogButtonBox>
 #include <QKeyEvent>

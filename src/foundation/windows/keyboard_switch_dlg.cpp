@@ -1,6 +1,6 @@
 #include "foundation/windows/keyboard_switch_dlg.h"
 
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "log/entry/text_commands.h"
 #include "platform/keyboard_layouts.h"
 

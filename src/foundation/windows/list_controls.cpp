@@ -1,6 +1,6 @@
 #include "foundation/windows/list_controls.h"
 
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/compact_path.h"
 
 #include <QHeaderView>

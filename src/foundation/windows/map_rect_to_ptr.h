@@ -1,7 +1,7 @@
 // Hit areas of a painted window: rectangles, each with the item drawn there. A painter
 // records what it draws; the mouse and tooltip handlers ask what lies under a point.
 #pragma once
-#include "foundation/windows/child_wnd_layout.h"
+#include "foundation/child_wnd_layout.h"
 
 #include <list>
 

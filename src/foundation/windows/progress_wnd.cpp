@@ -1,7 +1,7 @@
 #include "foundation/windows/progress_wnd.h"
 
-#include "app/app_settings.h"
-#include "app/ui/qt_platform.h"
+#include "foundation/settings_by_name.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/windows/child_wnd.h"
 #include "foundation/windows/small_window_rules.h"
 

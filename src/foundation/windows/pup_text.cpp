@@ -1,6 +1,6 @@
 #include "foundation/windows/pup_text.h"
 
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 
 #include <QFontMetrics>
 #include <QPainter>

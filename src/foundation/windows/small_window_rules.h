@@ -2,7 +2,7 @@
 // typing filter, the progress window's caption percentage, the time-out dialog's
 // count-down and where a tooltip box lands on the screen.
 #pragma once
-#include "foundation/windows/child_wnd_layout.h"
+#include "foundation/child_wnd_layout.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "foundation/windows/static_controls.h"
 
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/system_services.h"
 #include "foundation/windows/color_picker.h"
 #include "foundation/windows/qx_mem_dc.h"

@@ -1,6 +1,6 @@
 #include "foundation/windows/timeout_dlg.h"
 
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/windows/small_window_rules.h"
 
 #include <QLabel>

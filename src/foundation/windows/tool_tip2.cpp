@@ -1,6 +1,6 @@
 #include "foundation/windows/tool_tip2.h"
 
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/windows/small_window_rules.h"
 
 #include <QFontMetrics>

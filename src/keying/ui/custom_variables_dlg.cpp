@@ -1,6 +1,6 @@
 #include "keying/ui/custom_variables_dlg.h"
 
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/string_table.h"
 #include "foundation/windows/generic_string_dlg.h"
 #include "keying/ui/upper_case_edit.h"

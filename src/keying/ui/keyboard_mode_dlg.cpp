@@ -1,9 +1,9 @@
 #include "keying/ui/keyboard_mode_dlg.h"
 
 #include "app/redefined_keys.h"
-#include "app/ui/key_encoder.h"
-#include "app/ui/main_frame.h"
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/key_encoder.h"
+#include "foundation/windows/main_frame_base.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/frame_messages.h"
 #include "foundation/string_table.h"
 #include "keying/cw/morse_engine.h"
@@ -188,7 +188,7 @@ bool CKeyboardModeDlg::HandleKey(int code, int modifiers)
         return true;
     case KBDMODE_PLAY_MESSAGE:
         // The main window's message key: the CQ-repeat hook, then the message.
-        if (qxui::CQxFrame* frame = KEYINGUI_mainFrame())
+        if (qxui::CQxFrameBase* frame = KEYINGUI_mainFrame())
             frame->OnMessage(platform::PostedMessage {QXM_MESSAGE_KEY, uintptr_t(action.key), m_radio});
         return true;
     case KBDMODE_OPEN_MORE_MESSAGES: {

@@ -1,6 +1,6 @@
 #include "keying/ui/keying_commands.h"
 
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "keying/cw_message_store.h"
 #include "keying/messages/custom_variables.h"
 #include "keying/messages/quick_qsl.h"

@@ -1,7 +1,7 @@
 #include "keying/ui/message_commands.h"
 
-#include "app/ui/main_frame.h"
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/main_frame_base.h"
+#include "foundation/windows/qt_platform.h"
 #include "keying/ui/keyboard_mode_dlg.h"
 #include "keying/ui/memory_keyer_dlg.h"
 #include "keying/ui/set_cw_messages_dlg.h"
@@ -22,14 +22,14 @@ namespace {
 constexpr int kMsgCmdKeyboardMode = 32856, kMsgCmdMoreMessages = 33015;
 constexpr int kMsgCmdStandardCw = 32842, kMsgCmdStandardRtty = 33333;
 
-QPointer<qxui::CQxFrame> g_msgFrame;
+QPointer<qxui::CQxFrameBase> g_msgFrame;
 
 bool msgIsCwOrRtty(int mode) { return mode == QX_MODE_CW || mode == QX_MODE_RTTY; }
 bool msgLogOpen() { return g_msgFrame && g_msgFrame->IsLogOpen(); }
 
 } // namespace
 
-qxui::CQxFrame* KEYINGUI_mainFrame() { return g_msgFrame.data(); }
+qxui::CQxFrameBase* KEYINGUI_mainFrame() { return g_msgFrame.data(); }
 
 bool KEYINGUI_chooseMessageFile(QWidget* parent, bool save, const std::string& folder, const std::string& filter,
                                 const std::string& suffix, std::string& path)
@@ -46,7 +46,7 @@ bool KEYINGUI_chooseMessageFile(QWidget* parent, bool save, const std::string& f
 
 void KEYINGUI_installMessageCommands(QWidget* frame, const KeyingCommandRegistrar& registerCommand)
 {
-    g_msgFrame = qobject_cast<qxui::CQxFrame*>(frame);
+    g_msgFrame = qobject_cast<qxui::CQxFrameBase*>(frame);
     QPointer<QWidget> parent(frame);
     registerCommand(kMsgCmdKeyboardMode, [parent] {
         if (msgLogOpen() && msgIsCwOrRtty(LOG_getCurrentModeId()))

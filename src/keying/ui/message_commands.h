@@ -13,13 +13,13 @@ class QHBoxLayout;
 class QPushButton;
 class QWidget;
 namespace qxui {
-class CQxFrame;
+class CQxFrameBase;
 }
 
 void KEYINGUI_installMessageCommands(QWidget* frame, const KeyingCommandRegistrar& registerCommand);
 void KEYINGUI_uninstallMessageCommands();
 // The main window the commands were installed on; null without one.
-qxui::CQxFrame* KEYINGUI_mainFrame();
+qxui::CQxFrameBase* KEYINGUI_mainFrame();
 
 // The Open (save false) or Save dialog of a message file: start folder, filter
 // ("text (*.ext)") and default suffix; true and the path when a file was chosen.

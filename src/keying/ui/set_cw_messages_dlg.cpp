@@ -1,6 +1,6 @@
 #include "keying/ui/set_cw_messages_dlg.h"
 
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/last_error.h"
 #include "foundation/windows/flex_grid.h"
 #include "keying/cw_message_store.h"

@@ -1,6 +1,6 @@
 #include "log/ui/archive_dlg.h"
 
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "audio/recorder_engine.h"
 #include "foundation/file_utils.h"
 #include "foundation/settings_store.h"

@@ -1,6 +1,6 @@
 #include "log/ui/automatic_backup_dlg.h"
 
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
 #include "foundation/windows/dir_tree_ctrl.h"

@@ -1,7 +1,7 @@
 #include "log/ui/merge_dlg.h"
 
-#include "app/app_settings.h"
-#include "app/ui/qt_platform.h"
+#include "foundation/settings_by_name.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/file_utils.h"
 #include "foundation/last_error.h"
 #include "foundation/string_table.h"

@@ -1,6 +1,6 @@
 #include "log/ui/notes_dlgs.h"
 
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/file_utils.h"
 #include "foundation/frame_messages.h"
 #include "foundation/string_table.h"

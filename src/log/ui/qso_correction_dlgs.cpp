@@ -1,6 +1,6 @@
 #include "log/ui/qso_correction_dlgs.h"
 
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/windows/edit_controls.h"
 #include "log/operators.h"
 #include "log/qso_corrections.h"

@@ -1,10 +1,10 @@
 #include "maps/ui/pileup_wnd.h"
 
-#include "app/app_settings.h"
+#include "foundation/settings_by_name.h"
 #include "app/window_table.h"
 #include "foundation/frame_messages.h"
 #include "foundation/string_table.h"
-#include "foundation/windows/child_wnd_layout.h"
+#include "foundation/child_wnd_layout.h"
 #include "foundation/windows/color_picker.h"
 #include "log/entry/entry_operations.h"
 #include "maps/pileup.h"

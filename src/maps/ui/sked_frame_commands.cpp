@@ -1,11 +1,12 @@
 #include "maps/ui/sked_frame_commands.h"
 
-#include "app/ui/main_frame.h"
+#include "app/frame_ticks.h"
+#include "foundation/windows/main_frame_base.h"
 #include "maps/sked_list.h"
 #include "maps/ui/sked_dlg.h"
 #include "maps/ui/sked_wnd.h"
 
-void SKEDUI_installCommands(qxui::CQxFrame& frame)
+void SKEDUI_installCommands(qxui::CQxFrameBase& frame)
 {
     frame.RegisterCommand(CSkedWnd::CMD_TAKE_SKED, [&frame] {
         if (frame.IsLogOpen())

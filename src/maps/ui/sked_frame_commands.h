@@ -5,7 +5,7 @@
 #pragma once
 
 namespace qxui {
-class CQxFrame;
+class CQxFrameBase;
 }
 
-void SKEDUI_installCommands(qxui::CQxFrame& frame);
+void SKEDUI_installCommands(qxui::CQxFrameBase& frame);

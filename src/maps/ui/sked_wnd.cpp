@@ -1,6 +1,6 @@
 #include "maps/ui/sked_wnd.h"
 
-#include "app/app_settings.h"
+#include "foundation/settings_by_name.h"
 #include "app/window_table.h"
 #include "cluster/bandmap_spot.h"
 #include "cluster/spot_store.h"

@@ -1,6 +1,6 @@
 #include "maps/ui/world_map_wnd.h"
 
-#include "app/app_settings.h"
+#include "foundation/settings_by_name.h"
 #include "app/window_table.h"
 #include "cluster/my_spotters.h"
 #include "cluster/spotters_db.h"

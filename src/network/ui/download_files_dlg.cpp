@@ -1,7 +1,7 @@
 #include "network/ui/download_files_dlg.h"
 
-#include "app/ui/main_frame.h"
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/main_frame_base.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/file_utils.h"
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
@@ -182,7 +182,7 @@ std::string XFERUI_downloadSummary(const tagXFER_DOWNLOAD_RESULT& result)
     return text + result.folder + "\n(one folder per station).";
 }
 
-void XFERUI_downloadFilesThruNetwork(qxui::CQxFrame& frame)
+void XFERUI_downloadFilesThruNetwork(qxui::CQxFrameBase& frame)
 {
     CDownloadFilesThruNetwork dialog(&frame);
     if (dialog.exec() != QDialog::Accepted)

@@ -9,7 +9,7 @@ class QCheckBox;
 class QLineEdit;
 class QListWidget;
 namespace qxui {
-class CQxFrame;
+class CQxFrameBase;
 }
 
 constexpr int XFERUI_CMD_DOWNLOAD_FILES = 33451;
@@ -35,7 +35,7 @@ private:
 };
 
 // Runs the dialog, then the downloads and the copies of the own files.
-void XFERUI_downloadFilesThruNetwork(qxui::CQxFrame& frame);
+void XFERUI_downloadFilesThruNetwork(qxui::CQxFrameBase& frame);
 // What a download run brought: files asked for (own copies included), files that came,
 // and the folder that holds one folder per station.
 struct tagXFER_DOWNLOAD_RESULT {

@@ -1,6 +1,6 @@
 #include "network/ui/gab_dlg.h"
 
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "network/gab_store.h"
 #include "network/protocol_messages.h"
 #include "network/status_list.h"

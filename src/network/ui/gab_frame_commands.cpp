@@ -1,7 +1,7 @@
 #include "network/ui/gab_frame_commands.h"
 
-#include "app/ui/main_frame.h"
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/main_frame_base.h"
+#include "foundation/windows/qt_platform.h"
 #include "cluster/ui/packet_dlg.h"
 #include "cluster/ui/spot_dlg.h"
 #include "foundation/frame_messages.h"
@@ -34,7 +34,7 @@ QMenu* gabMenuNamed(QMenuBar* bar, const QString& title)
     return bar->addMenu(title);
 }
 
-QAction* gabAddCommand(qxui::CQxFrame& frame, QMenu* menu, const char* text, int id)
+QAction* gabAddCommand(qxui::CQxFrameBase& frame, QMenu* menu, const char* text, int id)
 {
     QAction* a = menu->addAction(QString::fromLatin1(text), &frame, [&frame, id] { frame.OnCommand(id); });
     a->setObjectName(QStringLiteral("cmd%1").arg(id));
@@ -54,7 +54,7 @@ void gabReplyToLast()
 
 } // namespace
 
-void GABUI_showGabWindow(qxui::CQxFrame& frame)
+void GABUI_showGabWindow(qxui::CQxFrameBase& frame)
 {
     auto* gab = dynamic_cast<CGabWnd*>(frame.GetChildWindow(QX_WND_GAB));
     if (!gab)
@@ -65,7 +65,7 @@ void GABUI_showGabWindow(qxui::CQxFrame& frame)
     platform::postMessage(platform::WM_APP, QX_WND_GAB, 0);
 }
 
-std::vector<QAction*> GABUI_installCommands(qxui::CQxFrame& frame, QMenuBar* bar)
+std::vector<QAction*> GABUI_installCommands(qxui::CQxFrameBase& frame, QMenuBar* bar)
 {
     QMenu* messages = bar->addMenu(QStringLiteral("&Messages"));
     gabAddCommand(frame, messages, "Send a gab...\tAlt+G", kCmdSendGab);
@@ -90,7 +90,7 @@ std::vector<QAction*> GABUI_installCommands(qxui::CQxFrame& frame, QMenuBar* bar
             REMOTEUI_sendRemoteCommand(&frame);
     });
     // The hooks outlive a main window that tests make and destroy one after another.
-    const QPointer<qxui::CQxFrame> self(&frame);
+    const QPointer<qxui::CQxFrameBase> self(&frame);
     CStatusWnd::SendGabHook() = [self](const std::string& station) {
         if (self)
             GABUI_sendGab(self, station);

@@ -8,12 +8,12 @@
 class QAction;
 class QMenuBar;
 namespace qxui {
-class CQxFrame;
+class CQxFrameBase;
 }
 
 // Builds the menus and registers their commands; the menus shown only with an open log
 // come back.
-std::vector<QAction*> GABUI_installCommands(qxui::CQxFrame& frame, QMenuBar* bar);
+std::vector<QAction*> GABUI_installCommands(qxui::CQxFrameBase& frame, QMenuBar* bar);
 // CQxFrame::ShowGabWindow: shows the gab window for a new line, activated when the main
 // window or the cluster terminal is the active window.
-void GABUI_showGabWindow(qxui::CQxFrame& frame);
+void GABUI_showGabWindow(qxui::CQxFrameBase& frame);

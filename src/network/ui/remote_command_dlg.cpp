@@ -1,6 +1,6 @@
 #include "network/ui/remote_command_dlg.h"
 
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/windows/edit_controls.h"
 #include "log/entry/text_commands.h"
 #include "network/network_transport.h"

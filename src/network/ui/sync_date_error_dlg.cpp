@@ -1,6 +1,6 @@
 #include "network/ui/sync_date_error_dlg.h"
 
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "network/ui/xfer_dlgs.h"
 
-#include "app/ui/main_frame.h"
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/main_frame_base.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/frame_messages.h"
 #include "foundation/string_table.h"
 #include "log/log_tools.h"
@@ -160,7 +160,7 @@ void CXferReqFileDlg::Finished()
 
 // The upload.
 
-CXferSendFileDlg::CXferSendFileDlg(const std::string& peer, const std::string& item, qxui::CQxFrame* frame)
+CXferSendFileDlg::CXferSendFileDlg(const std::string& peer, const std::string& item, qxui::CQxFrameBase* frame)
     : CXferDialog(std::make_unique<CXferUpload>(peer, item), APP_string(0, "Uploading to %s...").c_str(), frame),
       m_frame(frame)
 {
@@ -197,7 +197,7 @@ void CXferSendFileDlg::Finished()
 
 // The main window's side.
 
-void XFERUI_onMessage(qxui::CQxFrame& frame, const platform::PostedMessage& m)
+void XFERUI_onMessage(qxui::CQxFrameBase& frame, const platform::PostedMessage& m)
 {
     std::unique_ptr<tagXFER_PARAMS> params(reinterpret_cast<tagXFER_PARAMS*>(m.lParam));
     if (!params)
@@ -231,7 +231,7 @@ void XFERUI_onMessage(qxui::CQxFrame& frame, const platform::PostedMessage& m)
         upload->OnRecord(code, params->number, params->szText);
 }
 
-void XFERUI_installCommands(qxui::CQxFrame& frame)
+void XFERUI_installCommands(qxui::CQxFrameBase& frame)
 {
     // The failing side's five CANCELs, 50 ms apart, without holding the event loop.
     XFER_cancelSender() = [](const std::string& peer, const std::string& reason) {

@@ -16,7 +16,7 @@ namespace platform {
 struct PostedMessage;
 }
 namespace qxui {
-class CQxFrame;
+class CQxFrameBase;
 }
 
 class CXferDialog : public QDialog {
@@ -60,7 +60,7 @@ protected:
 
 class CXferSendFileDlg : public CXferDialog {
 public:
-    CXferSendFileDlg(const std::string& peer, const std::string& item, qxui::CQxFrame* frame);
+    CXferSendFileDlg(const std::string& peer, const std::string& item, qxui::CQxFrameBase* frame);
     ~CXferSendFileDlg() override;
     void Start();
 
@@ -68,10 +68,10 @@ protected:
     void Finished() override;
 
 private:
-    qxui::CQxFrame* m_frame;
+    qxui::CQxFrameBase* m_frame;
 };
 
 // The main window's side: the records of 32811 and 32812 (freed here), the uploads they
 // start, and the "Download Files through the Network..." command (33451).
-void XFERUI_onMessage(qxui::CQxFrame& frame, const platform::PostedMessage& m);
-void XFERUI_installCommands(qxui::CQxFrame& frame);
+void XFERUI_onMessage(qxui::CQxFrameBase& frame, const platform::PostedMessage& m);
+void XFERUI_installCommands(qxui::CQxFrameBase& frame);

@@ -1,6 +1,6 @@
 #include "output/ui/distinct_calls_report_dlg.h"
 
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/windows/progress_wnd.h"
 #include "log/file/log_file.h"
 #include "output/log_check/check_report_file.h"

@@ -1,6 +1,6 @@
 #include "output/ui/fields_options_dlg.h"
 
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/string_table.h"
 #include "output/output_fields.h"
 

@@ -1,6 +1,6 @@
 #include "output/ui/lcr_report_dlg.h"
 
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/frame_messages.h"
 #include "foundation/windows/generic_string_dlg.h"
 #include "log/entry/entry_keys.h"

@@ -1,6 +1,6 @@
 #include "output/ui/output_prompt_dialogs.h"
 
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/windows/generic_string_dlg.h"
 #include "output/output_prompts.h"
 #include "output/ui/ref_break_time_dlg.h"

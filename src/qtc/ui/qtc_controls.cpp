@@ -1,8 +1,8 @@
 #include "qtc/ui/qtc_controls.h"
 
 #include "app/redefined_keys.h"
-#include "app/ui/key_encoder.h"
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/key_encoder.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/key_codes.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"

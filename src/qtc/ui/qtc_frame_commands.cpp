@@ -1,6 +1,6 @@
 #include "qtc/ui/qtc_frame_commands.h"
 
-#include "app/ui/main_frame.h"
+#include "foundation/windows/main_frame_base.h"
 #include "cluster/spot_store.h"
 #include "foundation/frame_messages.h"
 #include "log/entry/entry_keys.h"
@@ -40,7 +40,7 @@ bool isQtcRttyWaeLog()
 }
 } // namespace
 
-CQtcCommands::CQtcCommands(qxui::CQxFrame& frame) : m_frame(frame)
+CQtcCommands::CQtcCommands(qxui::CQxFrameBase& frame) : m_frame(frame)
 {
     frame.RegisterCommand(kCmdReceiveQtc, [this] { OnReceiveQtc(); });
     frame.RegisterCommand(kCmdTransmitQtc, [this] { OnTransmitQtc(); });

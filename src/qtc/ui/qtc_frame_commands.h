@@ -11,12 +11,12 @@ class QAction;
 class QMenu;
 class CQtcReceiveDlg;
 namespace qxui {
-class CQxFrame;
+class CQxFrameBase;
 }
 
 class CQtcCommands {
 public:
-    explicit CQtcCommands(qxui::CQxFrame& frame);
+    explicit CQtcCommands(qxui::CQxFrameBase& frame);
     // The QTC items at their place in the Commands menu.
     void AddMenuItems(QMenu* commands);
     ~CQtcCommands();
@@ -45,7 +45,7 @@ private:
     // After a QTC window ended with its final message: the entry QSO is completed and logged.
     void logEntryQso(bool onEntry, int64_t startTime);
 
-    qxui::CQxFrame& m_frame;
+    qxui::CQxFrameBase& m_frame;
     QAction* m_menuAction = nullptr;
     QAction* m_receive = nullptr;
     QAction* m_transmit = nullptr;

@@ -1,6 +1,6 @@
 #include "qtc/ui/qtc_receive_dlg.h"
 
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "audio/ui/contest_recorder_wnd.h"
 #include "cluster/spot_store.h"
 #include "foundation/band_utils.h"

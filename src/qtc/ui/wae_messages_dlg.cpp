@@ -1,6 +1,6 @@
 #include "qtc/ui/wae_messages_dlg.h"
 
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/last_error.h"
 #include "foundation/regexp/reg_exp.h"
 #include "log/operators.h"

@@ -1,6 +1,6 @@
 #include "radio/ui/band_plan_dlg.h"
 
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/band_utils.h"
 #include "foundation/settings_store.h"
 #include "foundation/windows/edit_controls.h"

@@ -1,9 +1,8 @@
 #include "radio/ui/radio_wnd.h"
 
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "app/window_table.h"
 #include "cluster/spot_store.h"
-#include "cluster/ui/bandmap_properties_dlg.h"
 #include "foundation/band_utils.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
@@ -49,6 +48,12 @@
 #include <functional>
 
 namespace {
+
+std::function<void(QWidget*, int)>& bandmapPropertiesOpener()
+{
+    static std::function<void(QWidget*, int)> opener;
+    return opener;
+}
 
 QFont radioWndFont(const char* face, int points, int weight, bool italic)
 {
@@ -1468,7 +1473,8 @@ void CRadioWnd::addTailCommands(QMenu& menu)
     menu.addAction(QStringLiteral("Next tab\tCtrl+R"), this, [this] { NextTab(); })->setData(33556);
     menu.addSeparator();
     menu.addAction(QStringLiteral("Properties..."), this, [this] {
-            BANDMAPPROPS_run(this, m_radio);
+            if (bandmapPropertiesOpener())
+                bandmapPropertiesOpener()(this, m_radio);
             update();
         })
         ->setData(33032);
@@ -1491,4 +1497,9 @@ void CRadioWnd::TurnAntenna(bool longPath)
     std::snprintf(text, sizeof text, format.c_str(), azimuth, longPath ? "LP" : "SP");
     FRAME_setStatusText(LOG_isSecondaryEntryActive() ? 5 : 4, text);
     NETWORK_sendSetAzimuth(4, "", spot->nBand, azimuth);
+}
+
+void RADIOUI_setBandmapPropertiesOpener(std::function<void(QWidget*, int)> opener)
+{
+    bandmapPropertiesOpener() = std::move(opener);
 }

@@ -15,6 +15,7 @@
 #include <QFont>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -155,3 +156,8 @@ private:
     QPoint m_lastClick {-1, -1};
     QPoint m_listMouse;
 };
+
+// The band map's "Properties..." dialog (the spot store's lifetimes and bandwidths) is one
+// of the cluster's windows, which sit above this folder: the application hands its opener
+// in at start-up (parent, radio). Without one the command does nothing.
+void RADIOUI_setBandmapPropertiesOpener(std::function<void(QWidget*, int)> opener);

@@ -11,7 +11,7 @@
 #include "refdata/ui/scp_file_dialogs.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/windows/color_picker.h"
 
 #include <QContextMenuEvent>

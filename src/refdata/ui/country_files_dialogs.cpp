@@ -1,7 +1,7 @@
 #include "refdata/ui/country_files_dialogs.h"
 
 #include "app/qx_app.h"
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/frame_messages.h"
 #include "foundation/settings_ids.h"
 #include "platform/message_box.h"

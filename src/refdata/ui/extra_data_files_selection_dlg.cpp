@@ -1,6 +1,6 @@
 #include "refdata/ui/extra_data_files_selection_dlg.h"
 
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/file_utils.h"
 #include "foundation/last_error.h"
 #include "foundation/settings_store.h"

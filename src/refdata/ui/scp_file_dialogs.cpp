@@ -1,7 +1,7 @@
 #include "refdata/ui/scp_file_dialogs.h"
 
 #include "app/qx_app.h"
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/settings_ids.h"
 #include "foundation/windows/generic_string_dlg.h"
 #include "platform/message_box.h"

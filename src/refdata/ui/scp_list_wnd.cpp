@@ -1,7 +1,7 @@
 #include "refdata/ui/scp_list_wnd.h"
 
-#include "app/ui/main_frame.h"
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/main_frame_base.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/fixed_field.h"
 #include "foundation/frame_messages.h"
 #include "log/entry/entry_keys.h"
@@ -213,7 +213,7 @@ void CScpListWnd::DoubleClickAt(int x, int y)
     if (LOG_isSecondaryEntryActive())
         radio = 1 - radio;
     // Sent, not posted: the text lives only for the call.
-    if (auto* frame = qobject_cast<qxui::CQxFrame*>(Context().mainWindow ? Context().mainWindow->window() : nullptr))
+    if (auto* frame = qobject_cast<qxui::CQxFrameBase*>(Context().mainWindow ? Context().mainWindow->window() : nullptr))
         frame->OnMessage(platform::PostedMessage{QXM_FILL_CALLSIGN, uintptr_t(1 + radio), reinterpret_cast<intptr_t>(text.c_str())});
 }
 

@@ -1,6 +1,6 @@
 #include "rules/ui/contest_settings_dlg.h"
 
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/string_table.h"
 #include "foundation/windows/edit_controls.h"
 #include "foundation/windows/generic_string_dlg.h"

@@ -1,6 +1,6 @@
 #include "scripting/ui/script_editor_setup_dlg.h"
 
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/windows/edit_controls.h"
 #include "scripting/editor_link.h"
 

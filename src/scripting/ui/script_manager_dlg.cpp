@@ -1,7 +1,7 @@
 #include "scripting/ui/script_manager_dlg.h"
 
-#include "app/ui/qt_platform.h"
-#include "app/ui/redefine_key_dlg.h"
+#include "foundation/windows/qt_platform.h"
+#include "foundation/windows/select_key_dlg.h"
 #include "foundation/file_utils.h"
 #include "foundation/key_codes.h"
 #include "foundation/last_error.h"

@@ -1,6 +1,7 @@
 #include "scripting/ui/script_ui_hooks_qt.h"
 
-#include "app/ui/main_frame.h"
+#include "app/key_router.h"
+#include "foundation/windows/main_frame_base.h"
 #include "foundation/key_codes.h"
 #include "foundation/windows/generic_string_dlg.h"
 #include "foundation/windows/small_window_rules.h"
@@ -133,10 +134,10 @@ unsigned inputOptions(int kind)
 
 } // namespace
 
-void SCRIPTUI_install(qxui::CQxFrame& frame)
+void SCRIPTUI_install(qxui::CQxFrameBase& frame)
 {
-    using qxui::CQxFrame;
-    QPointer<CQxFrame> self(&frame);
+    using qxui::CQxFrameBase;
+    QPointer<CQxFrameBase> self(&frame);
     tagSCRIPT_UI_HOOKS& h = SCRIPT_uiHooks();
     h.modifiers = [] {
         const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
@@ -178,7 +179,7 @@ void SCRIPTUI_install(qxui::CQxFrame& frame)
         dialog.DoModal();
     };
     h.windowCommand = [self](int command, int index) {
-        CQxFrame* f = self.data();
+        CQxFrameBase* f = self.data();
         if (!f || !f->GetChildWindow(index))
             return false;
         switch (command) {
@@ -190,7 +191,7 @@ void SCRIPTUI_install(qxui::CQxFrame& frame)
         return true;
     };
     h.setWindowColor = [self](int index, int red, int green, int blue, int slot) {
-        CQxFrame* f = self.data();
+        CQxFrameBase* f = self.data();
         if (!f)
             return false;
         if (index < 0) {

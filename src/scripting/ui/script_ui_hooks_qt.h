@@ -5,10 +5,10 @@
 #pragma once
 
 namespace qxui {
-class CQxFrame;
+class CQxFrameBase;
 }
 
 enum : int { SCRIPTUI_ID_EDITOR_SETUP = 33452, SCRIPTUI_ID_SCRIPTS_MANAGER = 33455 };
 
-void SCRIPTUI_install(qxui::CQxFrame& frame);
+void SCRIPTUI_install(qxui::CQxFrameBase& frame);
 void SCRIPTUI_uninstall();

@@ -1,7 +1,7 @@
 #include "windows/ui/check_country_wnd.h"
 
-#include "app/app_settings.h"
-#include "app/ui/qt_platform.h"
+#include "foundation/settings_by_name.h"
+#include "foundation/windows/qt_platform.h"
 #include "app/window_table.h"
 #include "foundation/frame_messages.h"
 #include "foundation/string_table.h"

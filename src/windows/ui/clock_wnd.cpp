@@ -1,6 +1,6 @@
 #include "windows/ui/clock_wnd.h"
 
-#include "app/app_settings.h"
+#include "foundation/settings_by_name.h"
 #include "app/window_table.h"
 #include "audio/recorder_engine.h"
 #include "foundation/frame_messages.h"

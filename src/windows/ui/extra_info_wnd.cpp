@@ -1,6 +1,6 @@
 #include "windows/ui/extra_info_wnd.h"
 
-#include "app/app_settings.h"
+#include "foundation/settings_by_name.h"
 #include "app/window_table.h"
 #include "foundation/frame_messages.h"
 #include "foundation/string_table.h"

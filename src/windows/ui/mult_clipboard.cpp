@@ -1,6 +1,6 @@
 #include "windows/ui/mult_clipboard.h"
 
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "windows/ui/mult_wnd.h"
 
 #include "app/qx_app.h"
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "app/window_table.h"
 #include "foundation/frame_messages.h"
 #include "foundation/settings_ids.h"

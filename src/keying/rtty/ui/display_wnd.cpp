@@ -1,6 +1,6 @@
 #include "keying/rtty/ui/display_wnd.h"
 
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 #include "foundation/windows/qx_mem_dc.h"
 
 #include <QApplication>

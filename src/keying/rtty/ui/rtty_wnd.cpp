@@ -1,6 +1,6 @@
 #include "keying/rtty/ui/rtty_wnd.h"
 
-#include "app/ui/main_frame.h"
+#include "foundation/windows/main_frame_base.h"
 #include "app/window_table.h"
 #include "foundation/frame_messages.h"
 #include "foundation/key_codes.h"
@@ -536,7 +536,7 @@ void RTTY_toggleStreamLogging()
 void CRttyWnd::SendToFrame(uint32_t message, uintptr_t wParam, const std::string& text)
 {
     QWidget* main = Context().mainWindow ? Context().mainWindow->window() : nullptr;
-    if (auto* frame = qobject_cast<qxui::CQxFrame*>(main))
+    if (auto* frame = qobject_cast<qxui::CQxFrameBase*>(main))
         frame->OnMessage(platform::PostedMessage {message, wParam, reinterpret_cast<intptr_t>(text.c_str())});
 }
 

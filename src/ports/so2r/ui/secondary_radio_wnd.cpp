@@ -1,7 +1,7 @@
 #include "ports/so2r/ui/secondary_radio_wnd.h"
 
-#include "app/ui/main_frame.h"
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/main_frame_base.h"
+#include "foundation/windows/qt_platform.h"
 #include "app/window_table.h"
 #include "audio/voice_keyer.h"
 #include "foundation/file_utils.h"
@@ -63,7 +63,7 @@ QWidget* mainWindow()
     return entry ? entry->window() : nullptr;
 }
 
-qxui::CQxFrame* mainFrame() { return qobject_cast<qxui::CQxFrame*>(mainWindow()); }
+qxui::CQxFrameBase* mainFrame() { return qobject_cast<qxui::CQxFrameBase*>(mainWindow()); }
 
 int secondaryRadio() { return RADIO_getCurrentRadio() == 1 ? 0 : 1; }
 
@@ -92,7 +92,7 @@ tagSO2R_LAMP_INPUT lampInput()
     const CKeyer* keyer = KEYER_getLive();
     in.keyerTxRadio = keyer ? keyer->GetTxRadio() : 0;
     in.modemTxRadio = RTTY_getModemTransmittingRadio();
-    if (const qxui::CQxFrame* f = mainFrame()) {
+    if (const qxui::CQxFrameBase* f = mainFrame()) {
         in.headphoneLatch = f->IsHeadphoneLatch();
         in.headphoneSplit = f->IsHeadphoneSplit();
         in.headphoneToggle = f->IsHeadphoneToggle();
@@ -307,7 +307,7 @@ void CSecondaryRadioWnd::RefreshStatus()
 
 void CSecondaryRadioWnd::syncButtons()
 {
-    const qxui::CQxFrame* f = mainFrame();
+    const qxui::CQxFrameBase* f = mainFrame();
     const bool toggle = f && f->IsHeadphoneToggle();
     const bool split = f && f->IsHeadphoneSplit();
     m_listen[toggle ? 1 : split ? 2 : 0]->setChecked(true);
@@ -502,7 +502,7 @@ void CSecondaryRadioWnd::paintCaret(QPainter& p)
     }
     const QWidget* main = mainWindow();
     const bool mainHasFocus = main && QApplication::activeWindow() == main;
-    const qxui::CQxFrame* f = mainFrame();
+    const qxui::CQxFrameBase* f = mainFrame();
     const bool block = f && f->IsBlockCaret();
     const int row = m_qso.top() + m_lh;
     const QRect caret = block ? QRect(m_caretX, row, m_cw, m_lh) : QRect(m_caretX, row + m_lh - 3, m_cw, 3);

@@ -1,6 +1,6 @@
-#include "app/ui/key_encoder.h"
+#include "foundation/windows/key_encoder.h"
 
-#include "app/ui/key_layout_x11.h"
+#include "foundation/windows/key_layout_x11.h"
 #include "foundation/key_codes.h"
 
 #include <QKeyEvent>

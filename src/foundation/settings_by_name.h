@@ -1,7 +1,6 @@
-// Short forms of the application object's by-name settings accessors, for code that
-// reads and writes keys whose names it builds (window names, per-window sections).
+// Short forms of the settings store's by-name accessors, for code that reads and writes
+// keys whose names it builds (window names, per-window sections).
 #pragma once
-#include "app/qx_app.h"
 #include "foundation/settings_store.h"
 
 #include <string>
@@ -9,7 +8,7 @@
 inline std::string APP_readSetting(const char* section, const char* key, const char* defaultText)
 {
     std::string out;
-    QxApp().GetSettingStringByName(section, key, defaultText, out);
+    QxSettings().GetSettingStringByName(section, key, defaultText, out);
     return out;
 }
 
@@ -22,7 +21,7 @@ inline int APP_readSettingInt(const char* section, const char* key, int defaultV
 // A null text deletes the key.
 inline void APP_writeSetting(const char* section, const char* key, const char* text)
 {
-    QxApp().WriteSettingStringByName(section, key, text);
+    QxSettings().WriteSettingStringByName(section, key, text);
 }
 
 inline void APP_writeSettingInt(const char* section, const char* key, int value)

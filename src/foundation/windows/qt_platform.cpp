@@ -1,26 +1,12 @@
-#include "app/ui/qt_platform.h"
+#include "foundation/windows/qt_platform.h"
 
-#include "app/ui/help_viewer.h"
-#include "foundation/help_page_opener.h"
-#include "foundation/system_services.h"
 #include "platform/message_box.h"
-#include "platform/post_queue.h"
 #include "platform/text_encoding.h"
-#include "network/ui/protocol_advanced_settings_dlg.h"
-#include "network/ui/sync_date_error_dlg.h"
-#include "output/ui/output_prompt_dialogs.h"
-#include "ports/ui/com_port_error_dialog.h"
-#include "radio/ui/rigctld_dlg.h"
-#include "rules/ui/contest_settings_dlg.h"
 
 #include <QApplication>
-#include <QClipboard>
-#include <QDesktopServices>
-#include <QGuiApplication>
 #include <QUrl>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QMetaObject>
 #include <QMimeData>
 
 namespace qxui {
@@ -83,35 +69,12 @@ int showMessageBox(const std::string& text, const std::string& caption, unsigned
 }
 } // namespace
 
-void installPlatformHooks()
+void installMessageBoxHandler()
 {
     // A handler already in place (a test's recorder) keeps answering; otherwise the boxes
     // go to the screen.
     if (platform::MessageBoxHandler previous = platform::setMessageBoxHandler(showMessageBox))
         platform::setMessageBoxHandler(std::move(previous));
-    CContestSettingsDlg::InstallRunners();
-    OUTPUT_installPromptDialogs();
-    CComPortErrorDialog::Install();
-    CProtocolAdvancedSettingsDlg::Install();
-    CSyncDateErrorDlg::Install();
-    CRigctldDlg::Install();
-
-    // The desktop's clipboard and default programs (web pages, help pages, documents).
-    tagDESKTOP_HOOKS desktop;
-    desktop.copyToClipboard = [](const std::string& text) {
-        QGuiApplication::clipboard()->setText(fromLocal8(text));
-        return true;
-    };
-    desktop.openAddress = [](const std::string& address) {
-        const QString text = fromLocal8(address);
-        const QUrl url = text.contains(QStringLiteral("://")) ? QUrl(text) : QUrl::fromLocalFile(text);
-        return QDesktopServices::openUrl(url);
-    };
-    TOOLS_setDesktopHooks(std::move(desktop));
-    TOOLS_setHelpPageOpener([](const std::string& file, const std::string& anchor) {
-        HELPVIEW_openPage(fromLocal8(file), fromLocal8(anchor));
-    });
-    HELPVIEW_installDialogHelpKey();
 }
 
 } // namespace qxui

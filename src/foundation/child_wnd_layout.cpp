@@ -1,4 +1,4 @@
-#include "foundation/windows/child_wnd_layout.h"
+#include "foundation/child_wnd_layout.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "app/ui/key_layout_x11.h"
+#include "foundation/windows/key_layout_x11.h"
 
 #ifdef QX_HAVE_X11
 #include <QGuiApplication>
