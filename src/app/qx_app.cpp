@@ -93,7 +93,16 @@ CQxApp& QxApp()
 
 CQxApp::CQxApp()
 {
+    m_previousStore = &QxSettings();
     SETTINGS_installStore(this);
+}
+
+// A second application object (a test's own) hands the store back as it goes, so every
+// layer reads a living store again.
+CQxApp::~CQxApp()
+{
+    if (&QxSettings() == this)
+        SETTINGS_installStore(m_previousStore);
 }
 
 bool CQxApp::InitPaths(const std::string& commandLine)

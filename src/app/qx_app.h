@@ -11,6 +11,7 @@
 class CQxApp : public CQxSettings {
 public:
     CQxApp();
+    ~CQxApp();
 
     void RequestRestart() { m_restart = true; }
     void CancelRestart() { m_restart = false; }
@@ -26,6 +27,7 @@ private:
     void ParseCommandLine(std::string text);
 
     std::string m_dataRootBase;
+    CQxSettings* m_previousStore = nullptr;
     bool m_noAutoLoad = false;
     bool m_restart = false;
     bool m_dataRootFailed = false;
