@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -106,9 +107,27 @@ Ser2net::Ser2net(const TempDir& dir, const std::string& device, int port)
                         "    kickolduser: true\n");
 }
 
+namespace {
+// ser2net is a daemon, installed under sbin, which a normal user's search path leaves out.
+std::string ser2netProgram()
+{
+    std::string dirs = std::getenv("PATH") ? std::getenv("PATH") : "";
+    dirs += ":/usr/sbin:/sbin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        const size_t end = std::min(dirs.find(':', start), dirs.size());
+        const std::string candidate = dirs.substr(start, end - start) + "/ser2net";
+        if (end > start && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return "ser2net";
+}
+} // namespace
+
 bool Ser2net::Start()
 {
-    if (!m_process.Start({"ser2net", "-n", "-d", "-c", m_config}, m_log))
+    if (!m_process.Start({ser2netProgram(), "-n", "-d", "-c", m_config}, m_log))
         return false;
     return waitFor([&] { return loopbackPortOpen(m_port); }, 5000);
 }

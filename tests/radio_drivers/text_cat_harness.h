@@ -85,6 +85,22 @@ protected:
     {
         return sent(expected, [] {});
     }
+    // Throws away all the driver has written so far. A marker written behind it through the
+    // driver's own port comes out last: on a loaded machine the relay between the two terminals
+    // may hand bytes over long after a short wait has given up on them.
+    void discardSent(CRadioGeneric& driver)
+    {
+        static const std::string marker = "\x7f<discarded>\x7f";
+        CSerial* port = driver.GetOpenSerial();
+        ASSERT_NE(port, nullptr);
+        ASSERT_EQ(port->SendData(marker.data(), int(marker.size())), int(marker.size()));
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        size_t at = std::string::npos;
+        while ((at = m_got.find(marker)) == std::string::npos && std::chrono::steady_clock::now() < end)
+            m_got += readPeer(m_peer, 4096, 10);
+        ASSERT_NE(at, std::string::npos) << "the driver's port passed nothing on";
+        m_got.erase(0, at + marker.size());
+    }
     // The rig answers; returns once the bytes wait in the driver's port.
     void answer(CRadioGeneric& driver, const std::string& text)
     {

@@ -270,7 +270,7 @@ TEST_F(YaesuBinary, EveryModelWritesItsCommandBlocks)
             row.setup(*d);
             while (!pacedOf(*d).Idle())
                 pacedOf(*d).Drain();
-            sent();
+            discardSent(*d);
         }
         row.op(*d);
         const std::string expected = bytesOf(row.expected);
