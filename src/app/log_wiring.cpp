@@ -264,8 +264,8 @@ void LOGWIRING_install()
     LOG_readyEvents().subscribe("log lists", &loadLogLists);
 
     // A QSO counted (stored, received, read or changed): skeds, then the pile-up.
-    LOG_qsoCountedEvents().subscribe("sked", [](const tagQSO_v4* q, int) { SKED_markDoneByQso(q); });
-    LOG_qsoCountedEvents().subscribe("pileup", [](const tagQSO_v4* q, int) { PILEUP_onQsoLogged(q); });
+    LOG_qsoCountedEvents().subscribe("sked", &SKED_markDoneByQso);
+    LOG_qsoCountedEvents().subscribe("pileup", &PILEUP_onQsoLogged);
     LOG_qsoChangedEvents().subscribe("bandmap spot", &deleteSpotOfChangedQso);
     LOG_bandQsosChangedEvents().subscribe("bandmap", &BANDMAP_reclassifyBand);
     LOG_qsoStoredEvents().subscribe("lan", [](const tagQSO_v4* before, const tagQSO_v4& q) {

@@ -1,8 +1,8 @@
 #include "log/log_events.h"
 
-LogEventList<const tagQSO_v4*, int>& LOG_qsoCountedEvents()
+LogEventList<const tagQSO_v4*>& LOG_qsoCountedEvents()
 {
-    static LogEventList<const tagQSO_v4*, int> events;
+    static LogEventList<const tagQSO_v4*> events;
     return events;
 }
 

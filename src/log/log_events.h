@@ -40,9 +40,9 @@ private:
     size_t count_ = 0;
 };
 
-// A QSO came into the log's counts: stored, received from the LAN, or read from the file
-// while the log opens (loading 1).
-LogEventList<const tagQSO_v4*, int>& LOG_qsoCountedEvents();
+// A QSO came into the log's counts: stored, received from the LAN, read from the file
+// while the log opens, or counted again after a change.
+LogEventList<const tagQSO_v4*>& LOG_qsoCountedEvents();
 // A logged QSO was counted again with a new content; before is its old content.
 LogEventList<const tagQSO_v4*, const tagQSO_v4*>& LOG_qsoChangedEvents();
 // A QSO is on the disk, new (before null) or changed: what the other stations are told.

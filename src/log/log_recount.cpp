@@ -231,7 +231,7 @@ void onChanged(tagQSO_v4* q, const tagQSO_v4* before, int index, bool deferTotal
     }
     DTB_forgetQso(&old);
     DTB_learnFromQso(q);
-    LOG_qsoCountedEvents().publish(q, 0);
+    LOG_qsoCountedEvents().publish(q);
     LOG_qsoChangedEvents().publish(q, before);
 }
 
@@ -316,7 +316,7 @@ void LOG_onQsoAdded(tagQSO_v4* q, int index, int inserted, int loading, int band
     followDupes(watch);
     OPTIME_addTime(q->lgmtTime, deferTotals);
     DTB_learnFromQso(q);
-    LOG_qsoCountedEvents().publish(q, loading);
+    LOG_qsoCountedEvents().publish(q);
     (void)bandMap; // the spot store joins the build with the DX cluster
 }
 

@@ -350,7 +350,7 @@ TEST_F(WiringTest, AStoredQsoIsToldToTheSubsystemsInTheirOrderOnceItIsOnTheDisk)
     const auto stored = LOG_qsoStoredEvents();
     g_heard.clear();
     g_logFile = path();
-    LOG_qsoCountedEvents().subscribe("test", [](const tagQSO_v4*, int) { g_heard.push_back(heard("counted")); });
+    LOG_qsoCountedEvents().subscribe("test", [](const tagQSO_v4*) { g_heard.push_back(heard("counted")); });
     LOG_qsoChangedEvents().subscribe("test", [](const tagQSO_v4*, const tagQSO_v4*) { g_heard.push_back(heard("changed")); });
     LOG_bandQsosChangedEvents().subscribe("test", [](int, int) { g_heard.push_back(heard("band")); });
     LOG_qsoStoredEvents().subscribe("test", [](const tagQSO_v4*, const tagQSO_v4&) { g_heard.push_back(heard("stored")); });
