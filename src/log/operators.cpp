@@ -8,13 +8,13 @@
 #include "foundation/system_services.h"
 #include "keying/keyer.h"
 #include "log/file/log_file.h"
+#include "log/log_events.h"
 #include "log/store/log_header.h"
 #include "network/protocol_messages.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
 #include "rules/rules_tables.h"
-#include "scripting/lua_engine.h"
 
 #include <cctype>
 #include <cstdio>
@@ -89,10 +89,13 @@ std::string stationName()
 
 void runScripts(const char* name)
 {
+    const auto run = LOG_roadHooks().runScriptFile;
+    if (!run)
+        return;
     const bool in = st().logged != nullptr;
     const std::string file = std::string(name) + ".qxs";
-    LUA_runScriptFile((in ? st().generalFolder : st().defaultGeneralFolder) + file);
-    LUA_runScriptFile((in ? st().contestFolder : st().defaultContestFolder) + file);
+    run((in ? st().generalFolder : st().defaultGeneralFolder) + file);
+    run((in ? st().contestFolder : st().defaultContestFolder) + file);
 }
 
 // The operator's own item "op_<name>" (any extension) in the operator's folder or the ops

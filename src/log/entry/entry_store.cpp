@@ -1,6 +1,5 @@
 #include "log/entry/entry_store.h"
 
-#include "cluster/spot_store.h"
 #include "foundation/band_utils.h"
 #include "foundation/frame_messages.h"
 #include "foundation/settings_ids.h"
@@ -16,11 +15,11 @@
 #include "log/index/zone_tracker.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
+#include "log/log_events.h"
 #include "log/log_recount.h"
 #include "log/store/log_state.h"
 #include "log/log_tools.h"
 #include "network/protocol_messages.h"
-#include "network/sequence_id.h"
 #include "platform/post_queue.h"
 #include "ports/so2r/so2r_operating.h"
 #include "refdata/country_file.h"
@@ -246,10 +245,10 @@ int LOG_storeQso(int secondary)
         g_storingCopy = nullptr;
         if (added < 0)
             return keepAsTyped();
-        NETWORK_sendQso(nullptr, copy, nullptr);
+        LOG_qsoStoredEvents().publish(nullptr, copy);
     } else {
         if (q->dwUniqueID == 0) {
-            q->dwUniqueID = SYNC_registerQso(q->szStationName, LOG_getLogId(), q, 0);
+            q->dwUniqueID = LOG_registerSequence(q->szStationName, LOG_getLogId(), q, 0);
             q->byEntryFlags |= QSO_ENTRY_LOCAL_UNIQUE_ID;
         }
         tagQSO_v4* saved = LOG_getSavedEntry();
@@ -265,8 +264,8 @@ int LOG_storeQso(int secondary)
                 LOG_onQsoRemoved(q, -1);
                 return keepAsTyped();
             }
-            BANDMAP_reclassifyBand(q->nModeID, q->nBandID);
-            NETWORK_sendQso(&before, *q, nullptr);
+            LOG_bandQsosChangedEvents().publish(q->nModeID, q->nBandID);
+            LOG_qsoStoredEvents().publish(&before, *q);
         }
     }
     if (counted) {
