@@ -17,7 +17,7 @@
 #include "keying/messages/custom_variables.h"
 #include "keying/messages/quick_qsl.h"
 #include "log/default_cw_messages.h"
-#include "log/entry/entry_keys.h"
+#include "station/entry_state.h"
 #include "log/entry/entry_operations.h"
 #include "log/housekeeping/qso_notes.h"
 #include "log/index/operating_time.h"

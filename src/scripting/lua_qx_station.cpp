@@ -5,8 +5,8 @@
 
 #include "cluster/packet_stream.h"
 #include "cluster/self_spotting.h"
-#include "log/entry/entry_keys.h"
-#include "log/operators.h"
+#include "station/entry_state.h"
+#include "station/operator_state.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"

@@ -8,7 +8,6 @@
 #include "app/ui/main_frame.h"
 #include "foundation/band_utils.h"
 #include "foundation/frame_messages.h"
-#include "log/entry/entry_keys.h"
 #include "log/entry/text_commands.h"
 #include "log/file/log_accessors.h"
 #include "log_lifecycle/cqww_log_fixture.h"
@@ -21,6 +20,7 @@
 #include "network/protocol.h"
 #include "network/status_list.h"
 #include "rules/contest_ids.h"
+#include "station/entry_state.h"
 #include "test_support.h"
 #include "ui_start.h"
 

@@ -3,7 +3,7 @@
 // log file at once; a station that starts after QSOs were logged gets them by log
 // synchronisation (IHAVE, NEEDQSO, addressed ADDQSO).
 #include "foundation/settings_store.h"
-#include "log/entry/entry_keys.h"
+#include "station/entry_state.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"

@@ -5,7 +5,7 @@
 #include "foundation/frame_status_text_access.h"
 #include "foundation/text_utils.h"
 #include "foundation/windows/edit_controls.h"
-#include "log/entry/entry_keys.h"
+#include "station/entry_state.h"
 #include "log/entry/entry_operations.h"
 #include "log/exchange_guess.h"
 #include "log/index/mode_functions.h"

@@ -13,7 +13,6 @@
 #include "foundation/text_utils.h"
 #include "foundation/windows/folder_tab_ctrl.h"
 #include "foundation/windows/sun_icon.h"
-#include "log/entry/entry_keys.h"
 #include "log/file/log_accessors.h"
 #include "maps/hamcap_link.h"
 #include "network/protocol_messages.h"
@@ -28,6 +27,7 @@
 #include "rules/contest_ids.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
+#include "station/entry_state.h"
 
 #include <QContextMenuEvent>
 #include <QImage>
