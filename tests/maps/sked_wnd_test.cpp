@@ -18,9 +18,9 @@
 #include "network/lan_frame.h"
 #include "network/network_transport.h"
 #include "network/protocol.h"
-#include "network/status_list.h"
 #include "rules/contest_ids.h"
 #include "station/entry_state.h"
+#include "station/status_list_state.h"
 #include "test_support.h"
 #include "ui_start.h"
 

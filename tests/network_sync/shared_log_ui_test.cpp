@@ -14,7 +14,7 @@
 #include "network/network_transport.h"
 #include "network/protocol.h"
 #include "network/ui/sync_date_error_dlg.h"
-#include "network/status_list.h"
+#include "station/status_list_state.h"
 #include "network/ui/download_files_dlg.h"
 #include "log/log_tools.h"
 #include "platform/post_queue.h"

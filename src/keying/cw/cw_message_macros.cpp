@@ -10,7 +10,7 @@
 #include "keying/cw_message_store.h"
 #include "keying/keyer.h"
 #include "keying/keyer_device_access.h"
-#include "network/status_list.h"
+#include "station/status_list_state.h"
 #include "keying/messages/custom_variables.h"
 #include "keying/messages/quick_qsl.h"
 #include "station/entry_state.h"

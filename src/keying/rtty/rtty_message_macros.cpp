@@ -20,11 +20,11 @@
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
 #include "log/store/qso_record.h"
-#include "network/status_list.h"
 #include "radio/radio_manager.h"
 #include "scripting/lua_engine.h"
 #include "station/entry_state.h"
 #include "station/so2r_settings.h"
+#include "station/status_list_state.h"
 
 #include <array>
 #include <cctype>

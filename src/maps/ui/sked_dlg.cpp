@@ -10,7 +10,7 @@
 #include "log/exchange_guess.h"
 #include "log/index/mode_functions.h"
 #include "log/file/log_accessors.h"
-#include "network/status_list.h"
+#include "station/status_list_state.h"
 #include "platform/message_box.h"
 #include "platform/text_encoding.h"
 #include "rules/current_rules.h"
