@@ -227,7 +227,6 @@ void STATUS_onTimer()
     EXTUDP_sendRadioInfo(-1, 0);
 }
 
-tagNETSTATION_STATUS* STATUS_getOwnRecord() { return STATUS_findStation(PROTOCOL_getOwnStationName().c_str()); }
 
 int STATUS_isLogging() { return s_logging; }
 

@@ -32,7 +32,6 @@ void STATUS_free();
 // record): the record is taken whole and broadcast when it changed.
 void STATUS_updateStation(const tagNETSTATION_STATUS& record, int keepTxFields);
 void STATUS_onTimer();
-tagNETSTATION_STATUS* STATUS_getOwnRecord();
 int STATUS_isLogging();
 void STATUS_setLogging(int on);
 int STATUS_getSortOrder();

@@ -13,7 +13,7 @@
 #include "log/store/qso_record.h"
 #include "network/gab_store.h"
 #include "network/protocol_messages.h"
-#include "network/status_list.h"
+#include "station/status_list_state.h"
 #include "ports/so2r/microham_link.h"
 #include "ports/so2r/otrsp_link.h"
 #include "radio/radio_manager.h"

@@ -7,6 +7,7 @@ namespace {
 struct StatusListState {
     std::vector<std::unique_ptr<tagNETSTATION_STATUS>> list;
     bool open = false;
+    std::string ownName;
 };
 
 StatusListState& st()
@@ -20,6 +21,13 @@ StatusListState& st()
 std::vector<std::unique_ptr<tagNETSTATION_STATUS>>& STATION_statusList() { return st().list; }
 void STATION_setStatusListOpen(int open) { st().open = open != 0; }
 
+void PROTOCOL_setOwnStationName(const char* name)
+{
+    st().ownName.assign(name ? name : "", name ? strnlen(name, PROTOCOL_STATION_NAME_WIDTH) : 0);
+}
+
+const std::string& PROTOCOL_getOwnStationName() { return st().ownName; }
+
 int STATUS_isOpen() { return st().open ? 1 : 0; }
 
 tagNETSTATION_STATUS* STATUS_findStation(const char* name)
@@ -31,6 +39,8 @@ tagNETSTATION_STATUS* STATUS_findStation(const char* name)
             return r.get();
     return nullptr;
 }
+
+tagNETSTATION_STATUS* STATUS_getOwnRecord() { return STATUS_findStation(st().ownName.c_str()); }
 
 tagNETSTATION_STATUS* STATUS_getByIndex(int index)
 {

@@ -3,6 +3,7 @@
 // network/status_list.h keeps the list (STATUS: messages, ageing, sorting, broadcasting
 // the own record) and sets it here. UI thread only.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,8 +35,15 @@ enum : uint8_t {
     STATION_FLAG_NO_ENTRY = 0xFF,
 };
 
+// This station's name on the network, at most 10 characters; the network sets it at start.
+constexpr size_t PROTOCOL_STATION_NAME_WIDTH = 10;
+const std::string& PROTOCOL_getOwnStationName();
+// Sets the own name (cut to 10 characters); also the seam of tests and start-up.
+void PROTOCOL_setOwnStationName(const char* name);
+
 int STATUS_isOpen();
 tagNETSTATION_STATUS* STATUS_findStation(const char* name);
+tagNETSTATION_STATUS* STATUS_getOwnRecord();
 tagNETSTATION_STATUS* STATUS_getByIndex(int index);
 int STATUS_getCount();
 // 1 and the name of the first run station (display order) on that band and mode.

@@ -16,7 +16,6 @@
 #include "log/file/log_accessors.h"
 #include "maps/hamcap_link.h"
 #include "network/protocol_messages.h"
-#include "network/status_list.h"
 #include "platform/post_queue.h"
 #include "radio/band_markers.h"
 #include "radio/band_plan.h"
@@ -28,6 +27,7 @@
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
 #include "station/entry_state.h"
+#include "station/status_list_state.h"
 
 #include <QContextMenuEvent>
 #include <QImage>
