@@ -8,11 +8,11 @@
 #include "foundation/settings_store.h"
 #include "keying/keyer_device_access.h"
 #include "keying/messages/quick_qsl.h"
-#include "log/operators.h"
 #include "platform/post_queue.h"
 #include "ports/so2r/ezmaster_link.h"
 #include "ports/so2r/so2r_operating.h"
 #include "ports/transmit/transmit_lines.h"
+#include "station/operator_state.h"
 
 #include <chrono>
 #include <cstdio>

@@ -10,7 +10,7 @@
 #include "log/store/log_header.h"
 #include "maps/solar_data.h"
 #include "network/gab_store.h"
-#include "network/status_list.h"
+#include "station/status_list_state.h"
 #include "network/protocol_messages.h"
 #include "platform/post_queue.h"
 #include "radio/band_plan.h"

@@ -7,10 +7,10 @@
 #include "keying/cw/morse_keyer.h"
 #include "keying/keyer_device_access.h"
 #include "keying/rtty/rtty_keyer.h"
-#include "log/entry/entry_keys.h"
+#include "station/entry_state.h"
 #include "log/store/qso_record.h"
 #include "ports/transmit/interlock.h"
-#include "ports/so2r/so2r_operating.h"
+#include "station/so2r_settings.h"
 #include "ports/transmit/transmit_lines.h"
 #include "radio/radio_manager.h"
 

@@ -4,7 +4,7 @@
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
 #include "log/entry/entry_fields.h"
-#include "log/entry/entry_keys.h"
+#include "station/entry_state.h"
 #include "log/entry/entry_operations.h"
 #include "log/entry/field_checks.h"
 #include "log/index/dupe_sheet.h"

@@ -6,6 +6,7 @@
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "log/default_cw_messages.h"
+#include "station/entry_state.h"
 #include "log/index/operating_time.h"
 #include "log/file/log_accessors.h"
 #include "log/log_contest_setup.h"

@@ -2,11 +2,11 @@
 
 #include "foundation/band_utils.h"
 #include "keying/cw/morse_engine.h"
-#include "log/entry/entry_keys.h"
 #include "log/log_recount.h"
 #include "log/store/qso_record.h"
 #include "radio/radio_manager.h"
 #include "rules/rules_access.h"
+#include "station/entry_state.h"
 
 #include <array>
 #include <memory>

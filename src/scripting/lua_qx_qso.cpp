@@ -1,7 +1,7 @@
 #include "scripting/lua_qx_qso.h"
 
 #include "log/entry/entry_fields.h"
-#include "log/entry/entry_keys.h"
+#include "station/entry_state.h"
 #include "log/entry/entry_store.h"
 #include "log/entry/entry_window_link.h"
 #include "log/index/dupe_sheet.h"
@@ -10,7 +10,7 @@
 #include "log/file/log_file.h"
 #include "log/log_recount.h"
 #include "log/store/qso_record.h"
-#include "ports/so2r/so2r_operating.h"
+#include "station/so2r_settings.h"
 #include "rules/contest_ids.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"

@@ -7,7 +7,7 @@
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
 #include "log/entry/entry_fields.h"
-#include "log/entry/entry_keys.h"
+#include "station/entry_state.h"
 #include "log/file/log_file.h"
 #include "network/ether_network.h"
 #include "network/lan_frame.h"

@@ -16,7 +16,7 @@
 #include "log/store/log_header.h"
 #include "platform/audio/alsa_mixer.h"
 #include "platform/ini_store.h"
-#include "ports/so2r/so2r_operating.h"
+#include "station/so2r_settings.h"
 #include "voice_test_support.h"
 #include "../keying/keying_fixture.h"
 

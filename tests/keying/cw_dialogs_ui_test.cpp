@@ -13,7 +13,6 @@
 #include "keying/ui/cw_settings_dlgs.h"
 #include "keying/ui/repeat_mode_setting_dlg.h"
 #include "keying_fixture.h"
-#include "log/entry/entry_keys.h"
 #include "log/entry/text_commands.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
@@ -21,8 +20,9 @@
 #include "network/network_transport.h"
 #include "network/status_list.h"
 #include "platform/message_box.h"
-#include "ports/so2r/so2r_operating.h"
 #include "ports/transmit/interlock.h"
+#include "station/entry_state.h"
+#include "station/so2r_settings.h"
 #include "test_support.h"
 #include "ui_start.h"
 

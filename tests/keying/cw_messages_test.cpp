@@ -11,7 +11,7 @@
 #include "keying/messages/custom_variables.h"
 #include "keying/messages/quick_qsl.h"
 #include "log/entry/entry_fields.h"
-#include "log/entry/entry_keys.h"
+#include "station/entry_state.h"
 #include "log/default_cw_messages.h"
 #include "log/entry/entry_store.h"
 #include "log/store/log_header.h"

@@ -18,7 +18,7 @@
 #include "ports/ports_config.h"
 #include "ports/serial.h"
 #include "ports/serial_com_port.h"
-#include "ports/so2r/so2r_operating.h"
+#include "station/so2r_settings.h"
 #include "ports/transmit/transmit_lines.h"
 #include "radio/radio_generic.h"
 #include "radio/radio_manager.h"

@@ -8,7 +8,8 @@ includes Qt). The rotator program is its own program and is not checked here. qx
 linking alone guards the two bottom layers at link time; this guards the rest.
 
 The contest core has layers of its own, so that the road of a QSO runs one way: the log
-store at the bottom; refdata and the rules above it, with the log's index that counts
+store at the bottom; the operating position's state over it (station/: plain data every
+subsystem reads, set by the subsystems that own the behaviour); refdata and the rules above it, with the log's index that counts
 through them; the QTC store and the log's housekeeping (cleaning, merging, backups, notes)
 above those; the log's change road (opening, recounting, the entry line and text commands)
 and the other subsystems on top, calling into all of them.
@@ -21,6 +22,7 @@ import sys
 # belongs to the layer of the longest folder that holds it, the top one when none does.
 CORE_LAYERS = [
     ("log store", ["log/store/"]),
+    ("station state", ["station/"]),
     ("refdata and rules", ["refdata/", "rules/", "log/file/", "log/index/"]),
     ("QTC store and log housekeeping", ["qtc/", "log/housekeeping/"]),
     ("log road and the other subsystems", []),

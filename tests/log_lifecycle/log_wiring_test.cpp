@@ -3,7 +3,7 @@
 // peer on loopback hears the log's QSOs and runs remote commands here).
 #include "cqww_log_fixture.h"
 
-#include "log/entry/entry_keys.h"
+#include "station/entry_state.h"
 #include "log/entry/entry_store.h"
 #include "log/file/log_accessors.h"
 #include "log/log_contest_setup.h"

@@ -15,7 +15,7 @@
 #include "ports/so2r/microham_link.h"
 #include "ports/so2r/otrsp_link.h"
 #include "ports/so2r/so2r_lines.h"
-#include "ports/so2r/so2r_operating.h"
+#include "station/so2r_settings.h"
 #include "ports/transmit/transmit_lines.h"
 #include "scripting/lua_engine.h"
 #include "so2r_ui_support.h"

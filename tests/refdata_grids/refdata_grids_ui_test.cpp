@@ -8,13 +8,13 @@
 #include "../ui_wait.h"
 #include "foundation/windows/list_controls.h"
 #include "log/entry/entry_fields.h"
-#include "log/entry/entry_keys.h"
 #include "log/file/log_accessors.h"
 #include "platform/post_queue.h"
 #include "refdata/extra_data.h"
 #include "refdata/ui/country_files_dialogs.h"
 #include "refdata/ui/extra_data_files_selection_dlg.h"
 #include "refdata/ui/grid_squares_file_info_dlg.h"
+#include "station/entry_state.h"
 
 #include <QAction>
 #include <QCheckBox>

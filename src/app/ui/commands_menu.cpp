@@ -20,7 +20,7 @@
 #include "log/file/log_file.h"
 #include "maps/hamcap_link.h"
 #include "ports/radio_free_access.h"
-#include "ports/so2r/so2r_operating.h"
+#include "station/so2r_settings.h"
 #include "ports/transmit/interlock.h"
 #include "qtc/ui/qtc_frame_commands.h"
 #include "radio/radio_manager.h"

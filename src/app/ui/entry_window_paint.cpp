@@ -5,7 +5,7 @@
 #include "foundation/string_table.h"
 #include "foundation/windows/child_wnd.h"
 #include "log/entry/entry_fields.h"
-#include "log/entry/entry_keys.h"
+#include "station/entry_state.h"
 #include "log/entry/entry_store.h"
 #include "log/index/mode_functions.h"
 #include "log/file/log_accessors.h"

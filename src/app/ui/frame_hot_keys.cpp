@@ -20,7 +20,7 @@
 #include "ports/so2r/microham_link.h"
 #include "ports/so2r/otrsp_link.h"
 #include "ports/so2r/ezmaster_link.h"
-#include "ports/so2r/so2r_operating.h"
+#include "station/so2r_settings.h"
 #include "ports/so2r/ui/secondary_radio_wnd.h"
 #include "ports/transmit/transmit_lines.h"
 #include "radio/radio_manager.h"

@@ -6,7 +6,6 @@
 #include "foundation/string_table.h"
 #include "foundation/text_utils.h"
 #include "log/entry/entry_fields.h"
-#include "log/entry/entry_keys.h"
 #include "log/file/log_file.h"
 #include "log/store/qso_record.h"
 #include "network/protocol_messages.h"
@@ -14,6 +13,7 @@
 #include "refdata/country_resolver.h"
 #include "refdata/locator.h"
 #include "rules/rules_access.h"
+#include "station/entry_state.h"
 
 #include <QTimer>
 

@@ -14,7 +14,7 @@
 #include "foundation/windows/generic_string_dlg.h"
 #include "foundation/windows/keyboard_switch_dlg.h"
 #include "keying/keyer.h"
-#include "log/entry/entry_keys.h"
+#include "station/entry_state.h"
 #include "log/entry/entry_store.h"
 #include "log/entry/entry_window_link.h"
 #include "log/entry/text_commands.h"

@@ -32,7 +32,7 @@
 #include "radio/ui/radio_wnd.h"
 #include "refdata/ui/check_partial_wnd.h"
 #include "refdata/ui/np1_wnd.h"
-#include "log/entry/entry_keys.h"
+#include "station/entry_state.h"
 #include "log/store/qso_record.h"
 #include "refdata/exchange_db.h"
 #include "rules/rules_access.h"

@@ -11,12 +11,12 @@
 #include "ports/so2r/ezmaster_link.h"
 #include "ports/so2r/microham_link.h"
 #include "ports/so2r/otrsp_link.h"
-#include "ports/so2r/so2r_operating.h"
 #include "ports/so2r/ui/secondary_radio_wnd.h"
 #include "ports/so2r/ui/so2r_scenario_dlg.h"
 #include "ports/transmit/transmit_lines.h"
 #include "radio/radio_manager.h"
 #include "rules/rules_tables.h"
+#include "station/so2r_settings.h"
 
 #include <QAction>
 #include <QMenu>

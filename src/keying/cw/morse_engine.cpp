@@ -9,7 +9,7 @@
 #include "keying/keyer_device_access.h"
 #include "keying/messages/quick_qsl.h"
 #include "keying/send_buffer_text.h"
-#include "log/entry/entry_keys.h"
+#include "station/entry_state.h"
 #include "log/index/dupe_sheet.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"

@@ -15,16 +15,16 @@
 #include "keying/keyer_device_access.h"
 #include "keying/messages/custom_variables.h"
 #include "keying/messages/quick_qsl.h"
-#include "log/entry/entry_keys.h"
 #include "log/entry/entry_operations.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
 #include "log/store/qso_record.h"
-#include "network/status_list.h"
-#include "ports/so2r/so2r_operating.h"
 #include "radio/radio_manager.h"
 #include "scripting/lua_engine.h"
+#include "station/entry_state.h"
+#include "station/so2r_settings.h"
+#include "station/status_list_state.h"
 
 #include <array>
 #include <cctype>

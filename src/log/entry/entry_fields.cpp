@@ -9,7 +9,7 @@
 #include "log/file/log_file.h"
 #include "log/log_recount.h"
 #include "log/store/log_state.h"
-#include "ports/so2r/so2r_operating.h"
+#include "station/so2r_settings.h"
 #include "refdata/country_file.h"
 #include "refdata/country_resolver.h"
 #include "rules/contest_ids.h"

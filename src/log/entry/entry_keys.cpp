@@ -24,7 +24,7 @@
 #include "maps/pileup.h"
 #include "platform/post_queue.h"
 #include "ports/radio_free_access.h"
-#include "ports/so2r/so2r_operating.h"
+#include "station/so2r_settings.h"
 #include "radio/radio_manager.h"
 #include "refdata/country_resolver.h"
 #include "refdata/exchange_db.h"
@@ -43,9 +43,6 @@ namespace {
 
 struct EntryKeysState {
     int keptField = 0;
-    // Set by scripts (qxApp) in Advanced SO2R: the keyboard pinned to the other radio's
-    // entry line, or to the current radio's, whatever Shift, Caps Lock or a footswitch say.
-    int forceNonActive = 0, forceActive = 0;
     bool cwTriggered[2] = {false, false};
     bool numberField = false; // contest 104: the first Space after the callsign goes to the number
 };
@@ -56,12 +53,6 @@ void post(uintptr_t code) { platform::postMessage(platform::WM_APP, code, 0); }
 bool shiftDown()
 {
     auto& f = LOG_entryWindowLink().shiftDown;
-    return f && f();
-}
-
-bool capsLockOn()
-{
-    auto& f = LOG_entryWindowLink().capsLockOn;
     return f && f();
 }
 
@@ -704,65 +695,6 @@ int LOG_editFieldText(int key, int modifiers, char* text, int caret, int width, 
     text[caret] = c;
     return caret + 1;
 }
-
-int LOG_isSecondaryEntryActive()
-{
-    if (g.forceNonActive) return 1;
-    if (g.forceActive) return 0;
-    return (SO2R_isShiftBoundToSecondary() && shiftDown()) || (SO2R_isCapsLockBoundToSecondary() && capsLockOn()) ||
-           (EZMASTER_isFootSwitch2Pressed() && SO2R_isFootSwitchBoundToSecondary());
-}
-
-void LOG_setForceBindToNonActiveRadio(int flag)
-{
-    if (SO2R_getTechnique() != SO2R_TECHNIQUE_ADVANCED) {
-        g.forceNonActive = 0;
-        return;
-    }
-    g.forceNonActive = flag ? 1 : 0;
-    if (flag)
-        g.forceActive = 0;
-}
-
-void LOG_setForceBindToActiveRadio(int flag)
-{
-    if (SO2R_getTechnique() != SO2R_TECHNIQUE_ADVANCED) {
-        g.forceActive = 0;
-        return;
-    }
-    g.forceActive = flag ? 1 : 0;
-    if (flag)
-        g.forceNonActive = 0;
-}
-
-int LOG_getForceBindToNonActiveRadio() { return g.forceNonActive; }
-int LOG_getForceBindToActiveRadio() { return g.forceActive; }
-
-int LOG_getKeyboardRadio()
-{
-    const int active = LOG_getActiveRadio();
-    return SO2R_getTechnique() && LOG_isSecondaryEntryActive() ? 1 - active : active;
-}
-
-tagQSO_v4* LOG_getKeyboardEntryQso()
-{
-    return LOG_isSecondaryEntryActive() ? LOG_getSecondaryEntryQso() : LOG_getQso(LOG_getCursorIndex());
-}
-
-tagQSO_v4* LOG_getEntryQso(int radio)
-{
-    return (radio < 0 || radio == LOG_getActiveRadio()) ? LOG_getQso(LOG_getCursorIndex()) : LOG_getSecondaryEntryQso();
-}
-
-int LOG_isActiveRadio(int radio) { return radio == LOG_getActiveRadio(); }
-int LOG_isEnteringNewQso() { return LOG_isSecondaryEntryActive() || onEntry(); }
-int LOG_getEntryStationFlags()
-{
-    const tagQSO_v4* q = LOG_getEntryQso(-1);
-    return q ? q->byStationFlags : 0;
-}
-int LOG_getCurrentQsoIndex() { return LOG_getCursorIndex(); }
-int LOG_getCursorRow() { return logState().cursorRow; }
 
 void LOG_routeEntryKey(int key, int modifiers)
 {

@@ -2,10 +2,21 @@
 
 #include "log/log_recount.h"
 
-tagENTRY_WINDOW_LINK& LOG_entryWindowLink()
+namespace {
+
+tagENTRY_WINDOW_LINK* makeLink()
 {
     static tagENTRY_WINDOW_LINK link;
-    return link;
+    STATION_setKeyboardLink(&link);
+    return &link;
+}
+
+} // namespace
+
+tagENTRY_WINDOW_LINK& LOG_entryWindowLink()
+{
+    static tagENTRY_WINDOW_LINK* link = makeLink();
+    return *link;
 }
 
 bool LOG_hasEntryWindow()

@@ -2,10 +2,13 @@
 // calls when it is built and removes them when it goes. Without a window the entry line
 // takes no keys, and what it would show goes nowhere.
 #pragma once
+#include "station/entry_state.h"
+
 #include <functional>
 #include <string>
 
-struct tagENTRY_WINDOW_LINK {
+// The keyboard state (shiftDown, capsLockOn) is the station's: the link hands it there.
+struct tagENTRY_WINDOW_LINK : tagSTATION_KEYBOARD_LINK {
     // Status line slot (line x 2, plus 1 for the secondary-radio window), text, colour kind.
     std::function<void(int slot, const std::string& text, int kind)> setStatusText;
     // Clears the three lines of the entry window (true) or of the secondary-radio window.
@@ -16,9 +19,6 @@ struct tagENTRY_WINDOW_LINK {
     // The main window's "Disable CW cut numbers translation" switch.
     std::function<bool()> cutNumbersDisabled;
     std::function<bool()> stayInField;
-    std::function<bool()> shiftDown;
-    // Caps Lock is toggled on (off where the desktop cannot tell).
-    std::function<bool()> capsLockOn;
     // The delayed entry action (timer 14): start or restart with milliseconds, kill.
     std::function<void(int ms)> startEntryTimer;
     std::function<void()> killEntryTimer;

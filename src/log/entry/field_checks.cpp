@@ -4,7 +4,7 @@
 #include "foundation/string_table.h"
 #include "log/entry/entry_fields.h"
 #include "log/entry/entry_store.h"
-#include "log/entry/entry_keys.h"
+#include "station/entry_state.h"
 #include "log/entry/entry_window_link.h"
 #include "log/exchange_guess.h"
 #include "log/index/dupe_sheet.h"

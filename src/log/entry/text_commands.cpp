@@ -33,7 +33,7 @@
 #include "maps/sked_list.h"
 #include "maps/ncdxf.h"
 #include "network/log_sync.h"
-#include "network/status_list.h"
+#include "station/status_list_state.h"
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
 #include "output/makelog.h"

@@ -16,6 +16,7 @@
 #include "ports/so2r/ezmaster_frames.h"
 #include "ports/so2r/so2r_operating.h"
 #include "radio/radio_manager.h"
+#include "station/entry_state.h"
 
 #include <array>
 #include <atomic>
@@ -48,7 +49,7 @@ struct EzLink {
     std::atomic<CSerial*> port{nullptr};
     tagEZMASTER_CONFIG config; // written at open, before the reader can run
     std::atomic<int> linkState{EZMASTER_LINK_CLOSED};
-    std::atomic<int> selected{-1}, transmitting{0}, footSwitch{0}, pendingSelect{0}, breakIn{0}, echoSeen{0};
+    std::atomic<int> selected{-1}, transmitting{0}, pendingSelect{0}, breakIn{0}, echoSeen{0};
     std::atomic<int> audioState{EZMASTER_AUDIO_RADIO1}, programSpeed{0};
     std::atomic<int> lastRadio{0}, lastReapply{0};
     std::atomic<int> headphoneLatch{0}, headphoneSplit{0}, headphoneToggle{0};
@@ -134,7 +135,7 @@ void ezResetState(int linkState)
     for (CBuffer& b : l.received)
         b.Clear();
     l.transmitting.store(0);
-    l.footSwitch.store(0);
+    STATION_setFootSwitch2Pressed(0);
     l.pendingSelect.store(0);
     l.breakIn.store(0);
     l.echoSeen.store(0);
@@ -182,7 +183,7 @@ void ezOnControl(const uint8_t* content, int n)
     } else if (reply.hasSelected) {
         l.selected.store(reply.selected);
     } else if (reply.hasFootSwitch) {
-        l.footSwitch.store(reply.footSwitch ? 1 : 0);
+        STATION_setFootSwitch2Pressed(EZMASTER_isOpen() && reply.footSwitch);
     }
 }
 
@@ -282,6 +283,7 @@ bool ezOpenPort(int port)
         if (serial->Open(&sc, [] { EZMASTER_onReceive(); }))
             return true;
         l.port.store(nullptr);
+        STATION_setFootSwitch2Pressed(0);
         if (CComPortErrorDlg::AskRetry(CComPortErrorDlg::MSG_UNABLE_TO_OPEN_EZMASTER, port))
             continue;
         PORTS_closePortObject(i);
@@ -387,6 +389,7 @@ void EZMASTER_close()
         std::lock_guard lock(l.sendLock);
         port = l.port.exchange(nullptr);
     }
+    STATION_setFootSwitch2Pressed(0);
     if (port) {
         auto config = std::make_unique<tagINTERFACES_CONFIG>();
         PORTS_readConfig(config.get());
@@ -436,7 +439,6 @@ int EZMASTER_isOpen() { return ezLink().port.load() ? 1 : 0; }
 int EZMASTER_isTransmitting() { return ezLink().transmitting.load(); }
 int EZMASTER_getSelectedRadio() { return ezLink().selected.load(); }
 int EZMASTER_getAudioState() { return ezLink().audioState.load(); }
-int EZMASTER_isFootSwitch2Pressed() { return EZMASTER_isOpen() && ezLink().footSwitch.load() ? 1 : 0; }
 int EZMASTER_getLinkState() { return ezLink().linkState.load(); }
 
 std::string EZMASTER_getVersion()

@@ -52,7 +52,6 @@ int EZMASTER_isOpen();
 int EZMASTER_isTransmitting();
 int EZMASTER_getSelectedRadio(); // -1 before any report
 int EZMASTER_getAudioState();
-int EZMASTER_isFootSwitch2Pressed();
 int EZMASTER_isPollBlocked(int radio);
 int EZMASTER_getLinkState();
 std::string EZMASTER_getVersion();

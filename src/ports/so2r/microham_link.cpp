@@ -6,12 +6,12 @@
 #include "foundation/frame_status_text_access.h"
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
-#include "log/operators.h"
 #include "platform/post_queue.h"
 #include "ports/com_port_error_dlg.h"
 #include "ports/serial_config.h"
 #include "ports/so2r/so2r_line_port.h"
 #include "radio/radio_manager.h"
+#include "station/operator_state.h"
 
 #include <atomic>
 #include <chrono>

@@ -7,9 +7,9 @@
 #include "foundation/string_table.h"
 #include "keying/keyer.h"
 #include "log/file/log_accessors.h"
-#include "network/status_list.h"
 #include "network/status_txstate.h"
 #include "platform/post_queue.h"
+#include "station/status_list_state.h"
 
 #include <algorithm>
 #include <cstring>

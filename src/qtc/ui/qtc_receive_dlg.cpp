@@ -11,7 +11,7 @@
 #include "foundation/text_utils.h"
 #include "foundation/windows/color_picker.h"
 #include "keying/cw/morse_engine.h"
-#include "log/entry/entry_keys.h"
+#include "station/entry_state.h"
 #include "log/index/mode_functions.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"

@@ -10,7 +10,7 @@
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
-#include "ports/so2r/so2r_operating.h"
+#include "station/so2r_settings.h"
 #include "ports/transmit/interlock.h"
 #include "platform/text_encoding.h"
 #include "qtc/qtc_store.h"

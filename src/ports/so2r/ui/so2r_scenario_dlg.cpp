@@ -4,7 +4,7 @@
 #include "foundation/settings_store.h"
 #include "platform/ini_store.h"
 #include "platform/message_box.h"
-#include "ports/so2r/so2r_operating.h"
+#include "station/so2r_settings.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
