@@ -6,7 +6,7 @@
 #include "foundation/frame_messages.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_store.h"
-#include "log/entry/entry_window_link.h"
+#include "log/entry_window_link.h"
 #include "log/index/dupe_sheet.h"
 #include "log/file/log_file.h"
 #include "log/store/qso_record.h"

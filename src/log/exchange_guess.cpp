@@ -3,7 +3,7 @@
 #include "foundation/fixed_field.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
-#include "log/entry/entry_fields.h"
+#include "log/entry_fields.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_operations.h"
 #include "log/entry/field_checks.h"

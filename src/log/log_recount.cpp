@@ -11,7 +11,7 @@
 #include "log/file/log_file.h"
 #include "log/store/log_state.h"
 #include "log/file/log_versions.h"
-#include "log/entry/entry_window_link.h"
+#include "log/entry_window_link.h"
 #include "cluster/spot_store.h"
 #include "maps/sked_list.h"
 #include "maps/pileup.h"

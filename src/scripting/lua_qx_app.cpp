@@ -3,7 +3,7 @@
 #include "foundation/key_codes.h"
 #include "foundation/settings_store.h"
 #include "log/entry/entry_keys.h"
-#include "log/entry/entry_window_link.h"
+#include "log/entry_window_link.h"
 #include "log/entry/text_commands.h"
 #include "log/operators.h"
 #include "network/network_transport.h"

@@ -1,7 +1,7 @@
 #include "app/qx_app.h"
 #include "app/ui/main_frame.h"
 #include "foundation/frame_messages.h"
-#include "log/entry/entry_fields.h"
+#include "log/entry_fields.h"
 #include "log/entry/entry_keys.h"
 #include "foundation/band_utils.h"
 #include "log/index/mode_functions.h"

@@ -6,7 +6,7 @@
 #include "app/ui/main_frame.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
-#include "log/entry/entry_fields.h"
+#include "log/entry_fields.h"
 #include "log/entry/entry_keys.h"
 #include "log/file/log_file.h"
 #include "network/ether_network.h"

@@ -22,7 +22,7 @@
 #include "network/status_list.h"
 #include "platform/message_box.h"
 #include "ports/so2r/so2r_operating.h"
-#include "ports/transmit/interlock.h"
+#include "control/transmit/interlock.h"
 #include "test_support.h"
 #include "ui_start.h"
 

@@ -10,7 +10,7 @@
 #include "keying/keyer.h"
 #include "keying/messages/custom_variables.h"
 #include "keying/messages/quick_qsl.h"
-#include "log/entry/entry_fields.h"
+#include "log/entry_fields.h"
 #include "log/entry/entry_keys.h"
 #include "log/default_cw_messages.h"
 #include "log/entry/entry_store.h"

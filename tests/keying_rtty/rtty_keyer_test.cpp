@@ -20,7 +20,7 @@
 #include "log/store/log_header.h"
 #include "platform/ini_store.h"
 #include "platform/post_queue.h"
-#include "ports/so2r/otrsp_link.h"
+#include "control/so2r/otrsp_link.h"
 #include "ports/so2r/so2r_operating.h"
 #include "radio/radio_manager.h"
 

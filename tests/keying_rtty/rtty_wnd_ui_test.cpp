@@ -13,7 +13,7 @@
 #include "foundation/key_codes.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
-#include "log/entry/entry_fields.h"
+#include "log/entry_fields.h"
 #include "log/entry/entry_keys.h"
 #include "log/file/log_accessors.h"
 #include "maps/pileup.h"

@@ -10,8 +10,8 @@
 #include "log/entry/entry_keys.h"
 #include "ports/com_port_error_dlg.h"
 #include "ports/radio_free_access.h"
-#include "ports/so2r/ezmaster_frames.h"
-#include "ports/so2r/ezmaster_link.h"
+#include "control/so2r/ezmaster_frames.h"
+#include "control/so2r/ezmaster_link.h"
 #include "ports/so2r/so2r_operating.h"
 #include "radio/radio_manager.h"
 

@@ -7,7 +7,7 @@
 #include "../ui_start.h"
 #include "../ui_wait.h"
 #include "foundation/windows/list_controls.h"
-#include "log/entry/entry_fields.h"
+#include "log/entry_fields.h"
 #include "log/entry/entry_keys.h"
 #include "log/file/log_accessors.h"
 #include "platform/post_queue.h"

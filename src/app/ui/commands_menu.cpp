@@ -21,7 +21,7 @@
 #include "maps/hamcap_link.h"
 #include "ports/radio_free_access.h"
 #include "ports/so2r/so2r_operating.h"
-#include "ports/transmit/interlock.h"
+#include "control/transmit/interlock.h"
 #include "qtc/ui/qtc_frame_commands.h"
 #include "radio/radio_manager.h"
 #include "rules/rules_access.h"

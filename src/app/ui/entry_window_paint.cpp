@@ -4,7 +4,7 @@
 #include "app/ui/qt_platform.h"
 #include "foundation/string_table.h"
 #include "foundation/windows/child_wnd.h"
-#include "log/entry/entry_fields.h"
+#include "log/entry_fields.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_store.h"
 #include "log/index/mode_functions.h"

@@ -14,7 +14,7 @@
 #include "keying/ui/message_commands.h"
 #include "log/entry/entry_keys.h"
 #include "platform/post_queue.h"
-#include "ports/transmit/transmit_lines.h"
+#include "control/transmit/transmit_lines.h"
 #include "rules/rules_tables.h"
 #include "scripting/script_bindings.h"
 

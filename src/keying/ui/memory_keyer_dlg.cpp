@@ -12,7 +12,7 @@
 #include "keying/ui/upper_case_edit.h"
 #include "log/operators.h"
 #include "platform/atomic_file.h"
-#include "ports/transmit/transmit_lines.h"
+#include "control/transmit/transmit_lines.h"
 #include "radio/radio_manager.h"
 #include "rules/rules_tables.h"
 

@@ -6,7 +6,7 @@
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_operations.h"
 #include "log/entry/entry_store.h"
-#include "log/entry/entry_window_link.h"
+#include "log/entry_window_link.h"
 #include "platform/post_queue.h"
 #include "ports/ports_text_command_services.h"
 #include "ports/so2r/so2r_operating.h"

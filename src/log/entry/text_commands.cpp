@@ -17,7 +17,7 @@
 #include "keying/keying_text_command_services.h"
 #include "keying/messages/custom_variables.h"
 #include "keying/messages/quick_qsl.h"
-#include "log/entry/entry_fields.h"
+#include "log/entry_fields.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_operations.h"
 #include "log/entry/entry_store.h"
