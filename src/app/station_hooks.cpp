@@ -1,6 +1,7 @@
 #include "app/station_hooks.h"
 
 #include "cluster/cluster_up_hooks.h"
+#include "control/control_up_hooks.h"
 #include "keying/keying_up_hooks.h"
 #include "keying/multikeyer/multikeyer.h"
 #include "log/entry/entry_keys.h"
@@ -67,4 +68,8 @@ void APP_installStationHooks()
     entry.runEsmScript = [] { return LUA_runScript(LUA_SCRIPT_ESM, nullptr); };
     entry.resetQsoStatus = &LUA_resetQsoStatus;
     entry.runScriptForTextCommand = &SCRIPTS_runForTextCommand;
+
+    CONTROL_upHooks().runScriptFile = [](const std::string& path, const char* argument) {
+        LUA_runScriptFile(path, argument);
+    };
 }

@@ -1,5 +1,6 @@
 #include "control/transmit/transmit_lines.h"
 
+#include "control/control_up_hooks.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "keying/keyer.h"
@@ -19,7 +20,6 @@
 #include "radio/radio_station_services.h"
 #include "radio/radio_up_hooks.h"
 #include "rules/rules_tables.h"
-#include "scripting/lua_engine.h"
 
 #include <pthread.h>
 
@@ -477,7 +477,8 @@ void PORTS_onBandChange(int radio, int band, int script)
     if (script && band != g_lastBandScript[radio].load() && !LOG_getFilePath().empty()) {
         char argument[64];
         std::snprintf(argument, sizeof argument, "\"%s/%d\"", band < 0 ? "0" : RULES_getBandName(band), radio);
-        LUA_runScriptFile(QxSettings().GetScriptPath() + "onBandChange.qxs", argument);
+        if (auto run = CONTROL_upHooks().runScriptFile)
+            run(QxSettings().GetScriptPath() + "onBandChange.qxs", argument);
         g_lastBandScript[radio].store(band);
     }
     if (band == g_lastBandOut[radio].load())
