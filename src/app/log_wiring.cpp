@@ -14,7 +14,7 @@
 #include "keying/messages/quick_qsl.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_operations.h"
-#include "log/entry/entry_window_link.h"
+#include "log/entry_window_link.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "log/housekeeping/qso_notes.h"

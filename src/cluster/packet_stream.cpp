@@ -15,7 +15,7 @@
 #include "ports/ports_config.h"
 #include "ports/serial.h"
 #include "ports/serial_rfc2217.h"
-#include "ports/so2r/ezmaster_link.h"
+#include "control/so2r/ezmaster_link.h"
 
 #include <algorithm>
 #include <array>

@@ -1,12 +1,11 @@
 #include "cluster/spot_command.h"
 
+#include "cluster/cluster_up_hooks.h"
 #include "cluster/packet_stream.h"
 #include "cluster/spot_store.h"
 #include "foundation/band_utils.h"
 #include "foundation/frame_messages.h"
 #include "log/entry/entry_keys.h"
-#include "log/entry/entry_store.h"
-#include "log/entry/entry_window_link.h"
 #include "log/index/dupe_sheet.h"
 #include "log/file/log_file.h"
 #include "log/store/qso_record.h"
@@ -42,7 +41,8 @@ const tagQSO_v4* SPOTCMD_findQso()
     const tagQSO_v4* entry = LOG_getEntryQso(-1);
     if (entry && entry->szLoggedCall[0])
         return entry;
-    int index = LOG_findPreviousStationQso();
+    const tagCLUSTER_UP_HOOKS& hooks = CLUSTER_upHooks();
+    int index = hooks.findPreviousStationQso ? hooks.findPreviousStationQso() : -1;
     if (index == LOG_getCurrentQsoIndex())
         --index;
     if (index < 0 || index >= LOG_getQsoCount())
@@ -101,9 +101,11 @@ int SPOTCMD_clearEntryAfterSpot()
     const int clearing = BANDMAP_getLogFieldsClearing();
     if (!(clearing == 0 || (clearing == 2 && DUPE_findQso(entry) >= 0)))
         return 0;
-    LOG_initQsoRecord(entry, entry->byRadio, INITQSO_CLEAR_TEXTS, entry->nBandID, entry->nModeID);
-    LOG_repaintEntryWindow();
-    LOG_updateCheckWindows(entry, 1);
+    const tagCLUSTER_UP_HOOKS& hooks = CLUSTER_upHooks();
+    if (hooks.clearEntryTexts)
+        hooks.clearEntryTexts(entry);
+    if (hooks.updateCheckWindows)
+        hooks.updateCheckWindows(entry, 1);
     for (int index : {QX_WND_CHECKCOUNTRY, QX_WND_CHECKCALL, QX_WND_GRIDSQUAREMAP, QX_WND_EXTRAINFO})
         platform::postMessage(platform::WM_APP, uintptr_t(index), 0);
     return 1;

@@ -9,7 +9,7 @@
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
 #include "network/remote_command.h"
-#include "ports/transmit/interlock.h"
+#include "control/transmit/interlock.h"
 
 #include <cstdio>
 #include <cstring>

@@ -13,7 +13,7 @@
 #include "network/protocol_messages.h"
 #include "network/status_extudp.h"
 #include "network/status_txstate.h"
-#include "ports/transmit/interlock.h"
+#include "control/transmit/interlock.h"
 #include "radio/pass_freq.h"
 #include "radio/radio_manager.h"
 #include "rules/qsy_state.h"

@@ -6,7 +6,7 @@
 #include "ports/com_port_error_dlg.h"
 #include "ports/ports_config.h"
 #include "ports/serial.h"
-#include "ports/transmit/transmit_lines.h"
+#include "control/transmit/transmit_lines.h"
 
 #include <algorithm>
 #include <chrono>

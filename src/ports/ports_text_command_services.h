@@ -2,6 +2,6 @@
 // and band outputs, the operating technique with Run/S&P and ESM, and the EZMaster's
 // WinKeyer (whose set-up follows the WinKey options).
 #pragma once
-#include "ports/so2r/ezmaster_link.h"
+#include "control/so2r/ezmaster_link.h"
 #include "ports/so2r/so2r_operating.h"
-#include "ports/transmit/transmit_lines.h"
+#include "control/transmit/transmit_lines.h"

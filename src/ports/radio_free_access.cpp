@@ -1,9 +1,9 @@
 #include "ports/radio_free_access.h"
 
-#include "ports/so2r/ezmaster_link.h"
-#include "ports/so2r/microham_link.h"
-#include "ports/so2r/otrsp_link.h"
-#include "ports/transmit/transmit_lines.h"
+#include "control/so2r/ezmaster_link.h"
+#include "control/so2r/microham_link.h"
+#include "control/so2r/otrsp_link.h"
+#include "control/transmit/transmit_lines.h"
 
 int TOOLS_isRadioFree(int radio)
 {

@@ -2,7 +2,8 @@
 
 #include "foundation/key_codes.h"
 #include "foundation/settings_store.h"
-#include "log/entry/entry_window_link.h"
+#include "log/entry/entry_keys.h"
+#include "log/entry_window_link.h"
 #include "log/entry/text_commands.h"
 #include "network/network_transport.h"
 #include "network/protocol_messages.h"

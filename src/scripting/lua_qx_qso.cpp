@@ -1,9 +1,10 @@
 #include "scripting/lua_qx_qso.h"
 
-#include "log/entry/entry_fields.h"
 #include "station/entry_state.h"
+#include "log/entry_fields.h"
+#include "log/entry/entry_keys.h"
 #include "log/entry/entry_store.h"
-#include "log/entry/entry_window_link.h"
+#include "log/entry_window_link.h"
 #include "log/index/dupe_sheet.h"
 #include "log/index/mode_functions.h"
 #include "log/file/log_accessors.h"

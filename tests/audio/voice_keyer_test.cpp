@@ -2,9 +2,9 @@
 // plays and records, two pseudo-terminal ports carry PTT for radios 1 and 2 (on RTS,
 // recorded by the line driver), and the main window is the post queue the test reads.
 #include "audio/recorder_engine.h"
-#include "audio/voice_keyer.h"
-#include "audio/voice_sound.h"
-#include "audio/voice_tempo.h"
+#include "keying/voice/voice_keyer.h"
+#include "keying/voice/voice_sound.h"
+#include "keying/voice/voice_tempo.h"
 #include "fake_audio_driver.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"

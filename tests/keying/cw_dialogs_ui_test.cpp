@@ -20,9 +20,10 @@
 #include "network/network_transport.h"
 #include "network/status_list.h"
 #include "platform/message_box.h"
-#include "ports/transmit/interlock.h"
 #include "station/entry_state.h"
 #include "station/so2r_settings.h"
+#include "ports/so2r/so2r_operating.h"
+#include "control/transmit/interlock.h"
 #include "test_support.h"
 #include "ui_start.h"
 

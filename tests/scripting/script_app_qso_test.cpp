@@ -3,9 +3,10 @@
 // the LAN (a second station on the loopback broadcast), Caps Lock, the radio binding and
 // its end with the script run, dialogs, waits, windows, paths and window messages, and the
 // QSO being entered as the keyboard's entry line holds it.
-#include "log/entry/entry_fields.h"
 #include "station/entry_state.h"
-#include "log/entry/entry_window_link.h"
+#include "log/entry_fields.h"
+#include "log/entry/entry_keys.h"
+#include "log/entry_window_link.h"
 #include "log/file/log_accessors.h"
 #include "log/log_recount.h"
 #include "network/ether_network.h"

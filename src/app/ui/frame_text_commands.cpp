@@ -16,7 +16,7 @@
 #include "keying/keyer.h"
 #include "station/entry_state.h"
 #include "log/entry/entry_store.h"
-#include "log/entry/entry_window_link.h"
+#include "log/entry_window_link.h"
 #include "log/entry/text_commands.h"
 #include "log/log_recount.h"
 #include "log/operators.h"

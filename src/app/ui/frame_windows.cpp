@@ -26,7 +26,7 @@
 #include "maps/ui/sked_wnd.h"
 #include "network/ui/gab_wnd.h"
 #include "network/ui/status_wnd.h"
-#include "ports/so2r/ui/secondary_radio_wnd.h"
+#include "control/so2r/ui/secondary_radio_wnd.h"
 #include "maps/ui/solar_wnd.h"
 #include "qtc/ui/qtc_frame_commands.h"
 #include "radio/ui/radio_wnd.h"

@@ -15,8 +15,8 @@
 #include "log/store/log_header.h"
 #include "platform/post_queue.h"
 #include "ports/ports_config.h"
-#include "ports/transmit/interlock.h"
-#include "ports/transmit/transmit_lines.h"
+#include "control/transmit/interlock.h"
+#include "control/transmit/transmit_lines.h"
 #include "radio/radio_station_services.h"
 #include "refdata/extra_data.h"
 

@@ -13,7 +13,7 @@
 #include "keying/ui/memory_keyer_dlg.h"
 #include "keying/ui/message_commands.h"
 #include "platform/post_queue.h"
-#include "ports/transmit/transmit_lines.h"
+#include "control/transmit/transmit_lines.h"
 #include "rules/rules_tables.h"
 #include "scripting/script_bindings.h"
 #include "station/entry_state.h"

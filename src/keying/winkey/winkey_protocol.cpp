@@ -13,7 +13,7 @@
 #include "log/index/dupe_sheet.h"
 #include "platform/post_queue.h"
 #include "ports/ports_config.h"
-#include "ports/transmit/transmit_lines.h"
+#include "control/transmit/transmit_lines.h"
 #include "radio/radio_station_services.h"
 #include "refdata/extra_data.h"
 #include "station/entry_state.h"

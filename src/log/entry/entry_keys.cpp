@@ -8,10 +8,11 @@
 #include "foundation/frame_window_access.h"
 #include "foundation/key_codes.h"
 #include "keying/cw/morse_engine.h"
-#include "log/entry/entry_fields.h"
+#include "log/entry_fields.h"
 #include "log/entry/entry_operations.h"
 #include "log/entry/entry_store.h"
-#include "log/entry/entry_window_link.h"
+#include "log/entry/entry_up_hooks.h"
+#include "log/entry_window_link.h"
 #include "log/entry/field_checks.h"
 #include "log/entry/text_commands.h"
 #include "log/index/dupe_sheet.h"
@@ -33,13 +34,27 @@
 #include "refdata/scp/scp_search.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
-#include "scripting/lua_engine.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 
 namespace {
+// The ESM script with the entry's callsign saved for it; negative when it stops the key.
+int runEsmScript()
+{
+    const tagENTRY_UP_HOOKS& hooks = LOG_entryUpHooks();
+    if (hooks.saveQsoCallsign)
+        hooks.saveQsoCallsign();
+    return hooks.runEsmScript ? hooks.runEsmScript() : 0;
+}
+
+void resetScriptQsoStatus()
+{
+    if (auto reset = LOG_entryUpHooks().resetQsoStatus)
+        reset();
+}
+
 
 struct EntryKeysState {
     int keptField = 0;
@@ -117,8 +132,7 @@ void enterKey(tagQSO_v4* q, int modifiers)
         }
         q->szTime[0] = '\0';
         if (SO2R_getEsmMode()) {
-            LUA_saveQsoCallsign();
-            if (LUA_runScript(LUA_SCRIPT_ESM, nullptr) < 0)
+            if (runEsmScript() < 0)
                 return;
         }
         LOG_normaliseExchange(q);
@@ -130,15 +144,14 @@ void enterKey(tagQSO_v4* q, int modifiers)
         LOG_initQsoRecord(q, q->byRadio, INITQSO_CLEAR_ALL, q->nBandID, q->nModeID);
         LOG_updateCheckWindows(q, 1);
         PILEUP_sendRealTime();
-        LUA_resetQsoStatus();
+        resetScriptQsoStatus();
         return;
     }
     if (SO2R_getEsmMode()) {
         if ((modifiers & KEYMOD_SHIFT) && !SO2R_isShiftBoundToSecondary())
             return;
         if (onEntry()) {
-            LUA_saveQsoCallsign();
-            if (LUA_runScript(LUA_SCRIPT_ESM, nullptr) < 0)
+            if (runEsmScript() < 0)
                 return;
         }
     }
@@ -166,7 +179,7 @@ void enterKey(tagQSO_v4* q, int modifiers)
         PILEUP_sendRealTime();
         LOG_updateEntrySerials();
         g.keptField = 0;
-        LUA_resetQsoStatus();
+        resetScriptQsoStatus();
     } else {
         g.keptField = q->byCurrentField;
         log.cursorIndex = myQsos ? LOG_findNextStationQso() : log.cursorIndex + 1;

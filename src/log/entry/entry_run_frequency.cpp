@@ -5,7 +5,7 @@
 #include "keying/cw/morse_engine.h"
 #include "log/entry/entry_operations.h"
 #include "log/entry/entry_store.h"
-#include "log/entry/entry_window_link.h"
+#include "log/entry_window_link.h"
 #include "platform/post_queue.h"
 #include "ports/ports_text_command_services.h"
 #include "radio/radio_manager.h"

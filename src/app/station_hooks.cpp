@@ -1,0 +1,75 @@
+#include "app/station_hooks.h"
+
+#include "cluster/cluster_up_hooks.h"
+#include "control/control_up_hooks.h"
+#include "keying/keying_up_hooks.h"
+#include "keying/multikeyer/multikeyer.h"
+#include "log/entry/entry_keys.h"
+#include "log/entry/entry_operations.h"
+#include "log/entry/entry_store.h"
+#include "log/entry/entry_up_hooks.h"
+#include "log/entry/text_commands.h"
+#include "log/entry_window_link.h"
+#include "log/log_recount.h"
+#include "network/gab_store.h"
+#include "network/network_up_hooks.h"
+#include "network/status_extudp.h"
+#include "radio/radio_up_hooks.h"
+#include "scripting/lua_engine.h"
+#include "scripting/script_bindings.h"
+
+#include <string>
+#include <vector>
+
+void APP_installStationHooks()
+{
+    tagRADIO_UP_HOOKS& radio = RADIO_upHooks();
+    radio.sendRadioInfo = &EXTUDP_sendRadioInfo;
+    radio.selectEntryRadio = &LOG_selectEntryRadio;
+    radio.showEntryStatus = [](const char* text) { LOG_setStatusText(0, text, 0); };
+    radio.openMultiKeyer = &MULTIKEYER_init;
+    radio.stopMultiKeyer = &MULTIKEYER_stop;
+    radio.isMultiKeyerActive = &MULTIKEYER_isActive;
+    radio.setMultiKeyerTxRadio = &MULTIKEYER_setTxRadio;
+
+    tagCLUSTER_UP_HOOKS& cluster = CLUSTER_upHooks();
+    cluster.addTalkMessage = &GAB_addMessage;
+    cluster.findPreviousStationQso = &LOG_findPreviousStationQso;
+    cluster.clearEntryTexts = [](tagQSO_v4* entry) {
+        LOG_initQsoRecord(entry, entry->byRadio, INITQSO_CLEAR_TEXTS, entry->nBandID, entry->nModeID);
+        LOG_repaintEntryWindow();
+    };
+    cluster.updateCheckWindows = &LOG_updateCheckWindows;
+
+    tagNETWORK_UP_HOOKS& network = NETWORK_upHooks();
+    network.processTextCommand = [](const char* text, const char* sender) {
+        return LOG_processTextCommand(text, nullptr, sender);
+    };
+    network.scriptsBoundTo = [](const std::string& word) {
+        std::vector<std::string> names;
+        for (int i = 0; i < SCRIPTS_getCount(); ++i) {
+            std::string argument, textCommand;
+            int key = 0, modifiers = 0;
+            SCRIPTS_getBinding(i, argument, key, modifiers, textCommand);
+            if (!textCommand.empty() && textCommand == word)
+                names.push_back(SCRIPTS_getName(i));
+        }
+        return names;
+    };
+
+    tagKEYING_UP_HOOKS& keying = KEYING_upHooks();
+    keying.grabPartnerToEntry = &LOG_grabPartnerToEntry;
+    keying.applyToEntry = &LOG_applyToEntry;
+    keying.setExchangeSent = &LUA_setExchangeSent;
+    keying.resetExchangeSent = &LUA_resetExchangeSent;
+
+    tagENTRY_UP_HOOKS& entry = LOG_entryUpHooks();
+    entry.saveQsoCallsign = &LUA_saveQsoCallsign;
+    entry.runEsmScript = [] { return LUA_runScript(LUA_SCRIPT_ESM, nullptr); };
+    entry.resetQsoStatus = &LUA_resetQsoStatus;
+    entry.runScriptForTextCommand = &SCRIPTS_runForTextCommand;
+
+    CONTROL_upHooks().runScriptFile = [](const std::string& path, const char* argument) {
+        LUA_runScriptFile(path, argument);
+    };
+}

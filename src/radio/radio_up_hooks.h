@@ -1,0 +1,26 @@
+// What the radios tell the station above them: the radio info the LAN and the UDP
+// listeners get, the entry line that follows the radio chosen, a refused entry on the entry
+// window's status line, and the Multi-Keyer clocked through a radio's port. The start-up
+// wiring (app/station_hooks.cpp) installs them, so the radio layer includes none of those;
+// a hook not installed does nothing.
+#pragma once
+
+class CSerial;
+
+struct tagRADIO_UP_HOOKS {
+    void (*sendRadioInfo)(int radio, int force) = nullptr;
+    void (*selectEntryRadio)(int radio) = nullptr;
+    void (*showEntryStatus)(const char* text) = nullptr;
+    void (*openMultiKeyer)(CSerial* port) = nullptr;
+    void (*stopMultiKeyer)() = nullptr;
+    int (*isMultiKeyerActive)() = nullptr;
+    void (*setMultiKeyerTxRadio)(int radio, int send) = nullptr;
+};
+
+tagRADIO_UP_HOOKS& RADIO_upHooks();
+
+inline void RADIO_sendRadioInfo(int radio, int force)
+{
+    if (auto f = RADIO_upHooks().sendRadioInfo)
+        f(radio, force);
+}
