@@ -5,7 +5,6 @@
 #include "cluster/spot_store.h"
 #include "foundation/band_utils.h"
 #include "foundation/frame_messages.h"
-#include "log/entry/entry_keys.h"
 #include "log/index/dupe_sheet.h"
 #include "log/file/log_file.h"
 #include "log/store/qso_record.h"
@@ -13,6 +12,7 @@
 #include "platform/post_queue.h"
 #include "radio/radio_manager.h"
 #include "rules/rules_access.h"
+#include "station/entry_state.h"
 
 #include <cstdio>
 #include <cstring>
