@@ -10,6 +10,7 @@
 #include "log/entry/entry_up_hooks.h"
 #include "log/entry/text_commands.h"
 #include "log/entry_window_link.h"
+#include "log/file/log_file.h"
 #include "log/log_recount.h"
 #include "network/gab_store.h"
 #include "network/network_up_hooks.h"

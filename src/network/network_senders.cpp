@@ -1,7 +1,6 @@
 // Senders of the LAN messages: the class rule, then the formatter, then the broadcast as
 // this station's own message.
 #include "log/housekeeping/qso_notes.h"
-#include "log/entry/entry_keys.h"
 #include "log/file/log_file.h"
 #include "log/store/qso_record.h"
 #include "network/lan_frame.h"
@@ -10,6 +9,7 @@
 #include "network/protocol_messages.h"
 #include "network/remote_command.h"
 #include "control/transmit/interlock.h"
+#include "station/entry_state.h"
 
 #include <cstdio>
 #include <cstring>

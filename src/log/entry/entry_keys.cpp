@@ -837,30 +837,6 @@ void LOG_onCursorMoved(int keepFieldOff)
     LOG_repaintEntryWindow();
 }
 
-namespace {
-bool ownStation(const tagQSO_v4& q)
-{
-    const tagLOG_HEADER& h = logState().header;
-    return strncmp(q.szStationName, h.szStationName, sizeof q.szStationName - 1) == 0;
-}
-} // namespace
-
-int LOG_findNextStationQso()
-{
-    for (int i = LOG_getCursorIndex() + 1; i < count(); ++i)
-        if (ownStation(*LOG_getQso(i)))
-            return i;
-    return count();
-}
-
-int LOG_findPreviousStationQso()
-{
-    for (int i = LOG_getCursorIndex() - 1; i >= 0; --i)
-        if (ownStation(*LOG_getQso(i)))
-            return i;
-    return LOG_getCursorIndex();
-}
-
 void LOG_gotoQso(int number)
 {
     if (number < 1 || number > count() + 1)

@@ -12,9 +12,6 @@ void LOG_simulateSpaceKey(tagQSO_v4* qso);
 // The character editor: the new caret, or -1 when the key edits nothing here.
 int LOG_editFieldText(int key, int modifiers, char* text, int caret, int width, int classWord, int& changed);
 
-// This computer's QSOs after and before the cursor (the count, the cursor when none).
-int LOG_findNextStationQso();
-int LOG_findPreviousStationQso();
 void LOG_gotoQso(int number);
 void LOG_onCursorMoved(int keepFieldOff);
 void LOG_updateCheckWindows(tagQSO_v4* qso, int clear);
