@@ -10,6 +10,7 @@
 #include "log/entry/entry_up_hooks.h"
 #include "log/entry/text_commands.h"
 #include "log/entry_window_link.h"
+#include "log/exchange_guess.h"
 #include "log/file/log_file.h"
 #include "log/log_recount.h"
 #include "network/gab_store.h"
@@ -63,6 +64,7 @@ void APP_installStationHooks()
     keying.applyToEntry = &LOG_applyToEntry;
     keying.setExchangeSent = &LUA_setExchangeSent;
     keying.resetExchangeSent = &LUA_resetExchangeSent;
+    keying.guessExchange = &LOG_guessExchange;
 
     tagENTRY_UP_HOOKS& entry = LOG_entryUpHooks();
     entry.saveQsoCallsign = &LUA_saveQsoCallsign;

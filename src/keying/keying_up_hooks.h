@@ -1,8 +1,11 @@
 // What the CW and RTTY message macros ask of the station above the keyers: take a partner's
-// or a real-time call into the entry line, and mark the exchange sent for the scripts. The
-// start-up wiring (app/station_hooks.cpp) installs them, so the keyers include neither the
-// entry line nor the scripts; a hook not installed does nothing.
+// or a real-time call into the entry line, and mark the exchange sent for the scripts; and
+// the exchange guess the RTTY display asks of the log for a call it shows. The start-up
+// wiring (app/station_hooks.cpp) installs them, so the keyers include neither the entry
+// line, the log's guessing nor the scripts; a hook not installed does nothing.
 #pragma once
+
+struct tagQSO_v4;
 
 struct tagKEYING_UP_HOOKS {
     void (*grabPartnerToEntry)() = nullptr;
@@ -10,6 +13,8 @@ struct tagKEYING_UP_HOOKS {
     void (*applyToEntry)(int kind, int slot) = nullptr;
     void (*setExchangeSent)() = nullptr;
     void (*resetExchangeSent)() = nullptr;
+    // Writes the exchange the station is likely to send into qso (see LOG_guessExchange).
+    void (*guessExchange)(tagQSO_v4* qso, int force, int lookupMode) = nullptr;
 };
 
 tagKEYING_UP_HOOKS& KEYING_upHooks();
@@ -36,4 +41,10 @@ inline void KEYING_resetExchangeSent()
 {
     if (auto f = KEYING_upHooks().resetExchangeSent)
         f();
+}
+
+inline void KEYING_guessExchange(tagQSO_v4* qso, int force, int lookupMode)
+{
+    if (auto f = KEYING_upHooks().guessExchange)
+        f(qso, force, lookupMode);
 }
