@@ -39,7 +39,7 @@
 #include "network/xfer_transfer.h"
 #include "output/log_check/lcr_load.h"
 #include "output/log_check/qsy_wizard_rank.h"
-#include "ports/so2r/so2r_operating.h"
+#include "control/so2r/so2r_operating.h"
 #include "radio/band_markers.h"
 #include "radio/band_plan.h"
 #include "radio/band_segments.h"

@@ -2,8 +2,12 @@
 
 #include "cluster/cluster_up_hooks.h"
 #include "control/control_up_hooks.h"
+#include "keying/cw/morse_engine.h"
+#include "keying/keyer.h"
 #include "keying/keying_up_hooks.h"
 #include "keying/multikeyer/multikeyer.h"
+#include "keying/winkey/winkey_port.h"
+#include "keying/winkey/winkey_protocol.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_operations.h"
 #include "log/entry/entry_store.h"
@@ -16,6 +20,8 @@
 #include "network/gab_store.h"
 #include "network/network_up_hooks.h"
 #include "network/status_extudp.h"
+#include "network/status_txstate.h"
+#include "radio/radio_manager.h"
 #include "radio/radio_up_hooks.h"
 #include "scripting/lua_engine.h"
 #include "scripting/script_bindings.h"
@@ -33,6 +39,7 @@ void APP_installStationHooks()
     radio.stopMultiKeyer = &MULTIKEYER_stop;
     radio.isMultiKeyerActive = &MULTIKEYER_isActive;
     radio.setMultiKeyerTxRadio = &MULTIKEYER_setTxRadio;
+    radio.cwSpeed = &MORSE_getSpeed;
 
     tagCLUSTER_UP_HOOKS& cluster = CLUSTER_upHooks();
     cluster.addTalkMessage = &GAB_addMessage;
@@ -72,7 +79,52 @@ void APP_installStationHooks()
     entry.resetQsoStatus = &LUA_resetQsoStatus;
     entry.runScriptForTextCommand = &SCRIPTS_runForTextCommand;
 
-    CONTROL_upHooks().runScriptFile = [](const std::string& path, const char* argument) {
+    tagCONTROL_UP_HOOKS& control = CONTROL_upHooks();
+    control.runScriptFile = [](const std::string& path, const char* argument) {
         LUA_runScriptFile(path, argument);
     };
+    control.currentRadio = &RADIO_getCurrentRadio;
+    control.radioBand = &RADIO_getBand;
+    control.radioFrequency = &RADIO_getFrequency;
+    control.radioRxFrequency = &RADIO_getRxFrequency;
+    control.radioPttOn = &RADIO_pttOn;
+    control.radioPttOff = &RADIO_pttOff;
+    control.radioCwLinesOn = &RADIO_cwLinesOn;
+    control.radioCwLinesOff = &RADIO_cwLinesOff;
+    control.sendRadioInfo = &EXTUDP_sendRadioInfo;
+    control.digitalKeyerTransmitting = [] {
+        return KEYER_getLiveBackEndKind() == KEYER_BACKEND_DIGITAL ? KEYER_isDigitalTransmitting() : -1;
+    };
+    control.winkeyPortTransmitting = [] {
+        return WINKEYPORT_isOpen() && KEYER_getLiveBackEndKind() == KEYER_BACKEND_CW ? WINKEYPORT_isTransmitting() : -1;
+    };
+    control.setMultiKeyerBandOutput = &MULTIKEYER_setBandOutput;
+    control.stopKeyer = [] {
+        if (CKeyer* keyer = KEYER_getLive())
+            keyer->Stop();
+    };
+    control.abortMorse = &MORSE_abort;
+    control.isTxStateTransmitting = &TXSTATE_isTransmitting;
+    control.resetQsoStatus = &LUA_resetQsoStatus;
+
+    tagCONTROL_WINKEY_CHIP& chip = control.winkey;
+    chip.init = &WINKEY_init;
+    chip.shutdown = &WINKEY_shutdown;
+    chip.setVersion = &WINKEY_setVersion;
+    chip.getKeyerSpeed = &WINKEY_getKeyerSpeed;
+    chip.isSending = &WINKEY_isSending;
+    chip.buildHostClose = &WINKEY_buildHostClose;
+    chip.buildOpenSequence = &WINKEY_buildOpenSequence;
+    chip.buildSetup = &WINKEY_buildSetup;
+    chip.buildPotSpeed = &WINKEY_buildPotSpeed;
+    chip.buildMode = &WINKEY_buildMode;
+    chip.buildWeight = &WINKEY_buildWeight;
+    chip.buildTuneOn = &WINKEY_buildTuneOn;
+    chip.abort = &WINKEY_abort;
+    chip.queueText = &WINKEY_queueText;
+    chip.onChipByte = &WINKEY_onChipByte;
+    chip.writeSpeed = &WINKEY_writeSpeed;
+    chip.insertText = &WINKEY_insertText;
+    chip.setCallsign = &WINKEY_setCallsign;
+    chip.markCallChanged = &WINKEY_markCallChanged;
 }

@@ -11,7 +11,7 @@
 #include "log/store/qso_record.h"
 #include "station/so2r_settings.h"
 #include "control/transmit/interlock.h"
-#include "ports/so2r/so2r_operating.h"
+#include "control/so2r/so2r_operating.h"
 #include "control/transmit/transmit_lines.h"
 #include "radio/radio_manager.h"
 

@@ -1,8 +1,8 @@
 // What the radios tell the station above them: the radio info the LAN and the UDP
 // listeners get, the entry line that follows the radio chosen, a refused entry on the entry
-// window's status line, and the Multi-Keyer clocked through a radio's port. The start-up
-// wiring (app/station_hooks.cpp) installs them, so the radio layer includes none of those;
-// a hook not installed does nothing.
+// window's status line, the Multi-Keyer clocked through a radio's port; and what they ask
+// of it: the CW speed. The start-up wiring (app/station_hooks.cpp) installs them, so the
+// radio layer includes none of those; a hook not installed does nothing.
 #pragma once
 
 class CSerial;
@@ -15,6 +15,8 @@ struct tagRADIO_UP_HOOKS {
     void (*stopMultiKeyer)() = nullptr;
     int (*isMultiKeyerActive)() = nullptr;
     void (*setMultiKeyerTxRadio)(int radio, int send) = nullptr;
+    // The CW speed the keyer sends at, which the radio state reports in CW.
+    int (*cwSpeed)() = nullptr;
 };
 
 tagRADIO_UP_HOOKS& RADIO_upHooks();

@@ -4,7 +4,7 @@
 // both radios to texts (file "SO2R_Advanced.ini" in the configuration folder), the S&P
 // frequency watch's threshold and remembered frequencies, and ESM. Settings live in
 // section "Operating" (ESM in "Options"). What acts on them (toggling a radio's mode, the
-// frequency watch, message actions) is ports/so2r/so2r_operating.h.
+// frequency watch, message actions) is control/so2r/so2r_operating.h.
 //
 // The readers run on every key and on the keyer threads: each value is an atomic, read
 // without a lock; only the scenario texts sit behind a mutex. Everything is read again at

@@ -22,7 +22,7 @@
 #include "platform/message_box.h"
 #include "station/entry_state.h"
 #include "station/so2r_settings.h"
-#include "ports/so2r/so2r_operating.h"
+#include "control/so2r/so2r_operating.h"
 #include "control/transmit/interlock.h"
 #include "test_support.h"
 #include "ui_start.h"

@@ -19,7 +19,7 @@
 #include "ports/serial.h"
 #include "ports/serial_com_port.h"
 #include "station/so2r_settings.h"
-#include "ports/so2r/so2r_operating.h"
+#include "control/so2r/so2r_operating.h"
 #include "control/transmit/transmit_lines.h"
 #include "radio/radio_generic.h"
 #include "radio/radio_manager.h"

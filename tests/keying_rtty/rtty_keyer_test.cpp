@@ -20,7 +20,7 @@
 #include "platform/ini_store.h"
 #include "platform/post_queue.h"
 #include "control/so2r/otrsp_link.h"
-#include "ports/so2r/so2r_operating.h"
+#include "control/so2r/so2r_operating.h"
 #include "radio/radio_manager.h"
 #include "station/entry_state.h"
 #include "station/so2r_settings.h"

@@ -38,10 +38,10 @@ GROUPS = [
     "log/housekeeping",
     # ...the station's devices and the keying over them...
     "ports",
+    "control",
     "radio",
     "audio",
     "keying",
-    "control",
     # ...the log's change road and the subsystems it tells...
     "log",
     "maps",

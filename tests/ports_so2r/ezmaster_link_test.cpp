@@ -8,10 +8,10 @@
 #include "foundation/settings_store.h"
 #include "keying/winkey/winkey_protocol.h"
 #include "ports/com_port_error_dlg.h"
-#include "ports/radio_free_access.h"
+#include "control/transmit/radio_free_access.h"
 #include "control/so2r/ezmaster_frames.h"
 #include "control/so2r/ezmaster_link.h"
-#include "ports/so2r/so2r_operating.h"
+#include "control/so2r/so2r_operating.h"
 #include "radio/radio_manager.h"
 #include "station/entry_state.h"
 

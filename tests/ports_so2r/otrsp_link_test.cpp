@@ -6,7 +6,7 @@
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
 #include "ports/com_port_error_dlg.h"
-#include "ports/radio_free_access.h"
+#include "control/transmit/radio_free_access.h"
 #include "control/so2r/otrsp_link.h"
 #include "radio/radio_manager.h"
 

@@ -10,7 +10,7 @@
 #include "log/file/log_file.h"
 #include "platform/post_queue.h"
 #include "station/so2r_settings.h"
-#include "ports/so2r/so2r_operating.h"
+#include "control/so2r/so2r_operating.h"
 #include "control/so2r/ui/secondary_radio_state.h"
 #include "control/so2r/ui/secondary_radio_wnd.h"
 #include "control/so2r/ui/so2r_scenario_dlg.h"

@@ -16,7 +16,7 @@
 #include "control/so2r/microham_link.h"
 #include "control/so2r/otrsp_link.h"
 #include "control/so2r/so2r_lines.h"
-#include "ports/so2r/so2r_operating.h"
+#include "control/so2r/so2r_operating.h"
 #include "control/transmit/transmit_lines.h"
 #include "scripting/lua_engine.h"
 #include "so2r_ui_support.h"

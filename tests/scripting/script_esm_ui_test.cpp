@@ -6,7 +6,7 @@
 #include "keying/keyer.h"
 #include "log/file/log_file.h"
 #include "log/store/qso_record.h"
-#include "ports/so2r/so2r_operating.h"
+#include "control/so2r/so2r_operating.h"
 #include "script_ui_fixture.h"
 #include "station/entry_state.h"
 

@@ -24,7 +24,7 @@
 #include "log/ui/log_correction_commands.h"
 #include "log/ui/notes_dlgs.h"
 #include "network/ui/remote_command_dlg.h"
-#include "ports/ports_text_command_services.h"
+#include "control/control_text_command_services.h"
 #include "radio/ui/pass_freq_dlg.h"
 #include "radio/ui/split_frequency_dlg.h"
 #include "refdata/ui/generic_report_dlg.h"

@@ -11,7 +11,7 @@
 #include "control/so2r/ezmaster_link.h"
 #include "control/so2r/microham_link.h"
 #include "control/so2r/otrsp_link.h"
-#include "ports/so2r/so2r_operating.h"
+#include "control/so2r/so2r_operating.h"
 #include "control/so2r/ui/secondary_radio_wnd.h"
 #include "control/so2r/ui/so2r_scenario_dlg.h"
 #include "control/transmit/transmit_lines.h"

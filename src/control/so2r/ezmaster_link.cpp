@@ -1,4 +1,5 @@
 #include "control/so2r/ezmaster_link.h"
+#include "control/control_up_hooks.h"
 #include "control/so2r/so2r_matrix.h"
 #include "ports/serial_config.h"
 
@@ -7,15 +8,13 @@
 #include "foundation/frame_status_text_access.h"
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
-#include "keying/winkey/winkey_protocol.h"
 #include "platform/post_queue.h"
 #include "ports/byte_buffer.h"
 #include "ports/com_port_error_dlg.h"
 #include "ports/ports_config.h"
 #include "ports/serial.h"
 #include "control/so2r/ezmaster_frames.h"
-#include "ports/so2r/so2r_operating.h"
-#include "radio/radio_manager.h"
+#include "control/so2r/so2r_operating.h"
 #include "station/entry_state.h"
 
 #include <array>
@@ -152,7 +151,7 @@ void ezFollowTransmission(bool transmitting)
         EZMASTER_selectRadio(EZMASTER_SELECT_LAST, 1);
     if (!l.headphoneLatch.load())
         return;
-    const bool radio2 = RADIO_getCurrentRadio() == 1;
+    const bool radio2 = CONTROL_upHooks().currentRadio() == 1;
     if (transmitting)
         EZMASTER_setAudioRouting(radio2 ? EZMASTER_AUDIO_RADIO1 : EZMASTER_AUDIO_RADIO2);
     else if (l.headphoneSplit.load())
@@ -191,7 +190,7 @@ void ezOnWinkeyVersion(int version)
 {
     EzLink& l = ezLink();
     l.echoSeen.store(0);
-    WINKEY_setVersion(version);
+    CONTROL_upHooks().winkey.setVersion(version);
     l.linkState.store(EZMASTER_LINK_WINKEY_OPEN);
     EZMASTER_winkeyLoadDefaults();
 }
@@ -215,7 +214,7 @@ void ezOnWinkey(const uint8_t* content, int n)
     if (state != EZMASTER_LINK_WINKEY_OPEN)
         return;
     for (int i = 0; i < n; ++i)
-        if (WINKEY_onChipByte(content[i], l.programSpeed.load(), l.breakIn, ezWinkeyWrite))
+        if (CONTROL_upHooks().winkey.onChipByte(content[i], l.programSpeed.load(), l.breakIn, ezWinkeyWrite))
             return;
 }
 
@@ -297,10 +296,10 @@ void ezStartWinkey()
     for (uint8_t command : {EZ_CMD_WINKEY_112, EZ_CMD_WINKEY_66, EZ_CMD_WINKEY_68, EZ_CMD_WINKEY_71})
         ezSendControl(command, {0});
     ezSendControl(EZ_CMD_LINK_74, {1});
-    l.programSpeed.store(WINKEY_getKeyerSpeed());
-    WINKEY_init();
+    l.programSpeed.store(CONTROL_upHooks().winkey.getKeyerSpeed());
+    CONTROL_upHooks().winkey.init();
     uint8_t b[8];
-    ezWinkeyWrite(b, WINKEY_buildHostClose(b, sizeof b));
+    ezWinkeyWrite(b, CONTROL_upHooks().winkey.buildHostClose(b, sizeof b));
     const uint8_t calibrate[2] = {0x00, 0x00};
     ezWinkeyWrite(calibrate, 2);
     ezSleep(kEzCalibratePauseMs);
@@ -308,7 +307,7 @@ void ezStartWinkey()
     ezWinkeyWrite(&ff, 1);
     // The echo may come back before the write returns: the state must be set first.
     l.linkState.store(EZMASTER_LINK_WAIT_WINKEY);
-    ezWinkeyWrite(b, WINKEY_buildOpenSequence(b, sizeof b));
+    ezWinkeyWrite(b, CONTROL_upHooks().winkey.buildOpenSequence(b, sizeof b));
 }
 
 } // namespace
@@ -369,9 +368,9 @@ void EZMASTER_open()
             ezSendControl(command, {1});
     }
 
-    EZMASTER_setBandOutputs(1, RADIO_getBand(1));
-    EZMASTER_setBandOutputs(0, RADIO_getBand(0));
-    EZMASTER_selectRadio(RADIO_getCurrentRadio(), 1);
+    EZMASTER_setBandOutputs(1, CONTROL_upHooks().radioBand(1));
+    EZMASTER_setBandOutputs(0, CONTROL_upHooks().radioBand(0));
+    EZMASTER_selectRadio(CONTROL_upHooks().currentRadio(), 1);
 
     for (int e = 0; e < EZMASTER_ENTRIES; ++e)
         if (ezEntryEnabled(l.config, e) && ezValidChannel(l.config.channel[e]))
@@ -398,7 +397,7 @@ void EZMASTER_close()
             if (config->kind[i] == DEVICE_KIND_EZMASTER)
                 PORTS_closePortObject(i);
         if (l.linkState.load() != EZMASTER_LINK_NO_WINKEY)
-            WINKEY_shutdown();
+            CONTROL_upHooks().winkey.shutdown();
     }
     l.linkState.store(EZMASTER_LINK_CLOSED);
     l.assembly.Clear();
@@ -582,7 +581,7 @@ void EZMASTER_setRxRadio(int radio)
 
 void EZMASTER_updateRxRadio()
 {
-    const int current = RADIO_getCurrentRadio() == 1 ? 1 : 0;
+    const int current = CONTROL_upHooks().currentRadio() == 1 ? 1 : 0;
     EZMASTER_setRxRadio(ezLink().headphoneToggle.load() ? 1 - current : current);
 }
 
@@ -645,14 +644,14 @@ void EZMASTER_winkeySendText(int radio, const std::string& text)
         return; // the operator is on the paddle
     radio &= 1;
     if (radio != l.selected.load()) {
-        if (WINKEY_isSending())
+        if (CONTROL_upHooks().winkey.isSending())
             EZMASTER_winkeyClearBuffer();
         ezWaitWhile([&l] { return l.transmitting.load() != 0; }, kEzTxWaitSteps, kEzTxWaitMs);
         ezSleep(kEzSwitchPauseMs);
         EZMASTER_selectRadio(radio, 0);
     }
     uint8_t b[kEzQueueBytes];
-    EZMASTER_sendWinkey(b, WINKEY_queueText(radio, text, b, kEzQueueBytes, 0));
+    EZMASTER_sendWinkey(b, CONTROL_upHooks().winkey.queueText(radio, text, b, kEzQueueBytes, 0));
 }
 
 void EZMASTER_winkeyLoadDefaults()
@@ -660,7 +659,7 @@ void EZMASTER_winkeyLoadDefaults()
     if (!ezWinkeyUsable())
         return;
     uint8_t b[kEzSetupBytes];
-    EZMASTER_sendWinkey(b, WINKEY_buildSetup(b, kEzSetupBytes));
+    EZMASTER_sendWinkey(b, CONTROL_upHooks().winkey.buildSetup(b, kEzSetupBytes));
 }
 
 void EZMASTER_winkeyClearBuffer()
@@ -668,7 +667,7 @@ void EZMASTER_winkeyClearBuffer()
     if (!ezWinkeyUsable())
         return;
     uint8_t b[4];
-    EZMASTER_sendWinkey(b, WINKEY_abort(b, sizeof b, 1));
+    EZMASTER_sendWinkey(b, CONTROL_upHooks().winkey.abort(b, sizeof b, 1));
     ezLink().breakIn.store(0);
 }
 
@@ -676,28 +675,28 @@ void EZMASTER_winkeyPotSpeed()
 {
     uint8_t b[2];
     if (ezWinkeyUsable())
-        EZMASTER_sendWinkey(b, WINKEY_buildPotSpeed(b, sizeof b));
+        EZMASTER_sendWinkey(b, CONTROL_upHooks().winkey.buildPotSpeed(b, sizeof b));
 }
 
 void EZMASTER_winkeyTune()
 {
     uint8_t b[2];
     if (ezWinkeyUsable())
-        EZMASTER_sendWinkey(b, WINKEY_buildTuneOn(b));
+        EZMASTER_sendWinkey(b, CONTROL_upHooks().winkey.buildTuneOn(b));
 }
 
 void EZMASTER_winkeyMode()
 {
     uint8_t b[2];
     if (ezWinkeyUsable())
-        EZMASTER_sendWinkey(b, WINKEY_buildMode(b, sizeof b));
+        EZMASTER_sendWinkey(b, CONTROL_upHooks().winkey.buildMode(b, sizeof b));
 }
 
 void EZMASTER_winkeyWeight()
 {
     uint8_t b[2];
     if (ezWinkeyUsable())
-        EZMASTER_sendWinkey(b, WINKEY_buildWeight(b, sizeof b));
+        EZMASTER_sendWinkey(b, CONTROL_upHooks().winkey.buildWeight(b, sizeof b));
 }
 
 void EZMASTER_winkeySetSpeed(int wpm)
@@ -706,23 +705,23 @@ void EZMASTER_winkeySetSpeed(int wpm)
     if (!ezWinkeyUsable())
         return;
     l.programSpeed.store(wpm);
-    WINKEY_writeSpeed(wpm, l.breakIn.load(), ezWinkeyWrite);
+    CONTROL_upHooks().winkey.writeSpeed(wpm, l.breakIn.load(), ezWinkeyWrite);
 }
 
 void EZMASTER_winkeyInsertText(const std::string& text)
 {
     if (ezWinkeyUsable())
-        WINKEY_insertText(text);
+        CONTROL_upHooks().winkey.insertText(text);
 }
 
 void EZMASTER_winkeySetCallsign(int radio, const char* text, int length)
 {
     if (ezWinkeyUsable())
-        WINKEY_setCallsign(radio, text ? text : "", length);
+        CONTROL_upHooks().winkey.setCallsign(radio, text ? text : "", length);
 }
 
 void EZMASTER_winkeyMarkCallChanged(int radio)
 {
     if (ezWinkeyUsable())
-        WINKEY_markCallChanged(radio);
+        CONTROL_upHooks().winkey.markCallChanged(radio);
 }

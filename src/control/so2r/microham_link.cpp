@@ -1,4 +1,5 @@
 #include "control/so2r/microham_link.h"
+#include "control/control_up_hooks.h"
 #include "control/so2r/so2r_matrix.h"
 
 #include "foundation/band_utils.h"
@@ -10,7 +11,6 @@
 #include "ports/com_port_error_dlg.h"
 #include "ports/serial_config.h"
 #include "control/so2r/so2r_line_port.h"
-#include "radio/radio_manager.h"
 #include "station/operator_state.h"
 
 #include <atomic>
@@ -180,9 +180,9 @@ int mhOpen(MhLink& l)
     l.dvkEnabled.store(dvk ? 1 : 0);
     if (l.family == MICROHAM_FAMILY_MK2R && l.port.IsOpen()) {
         mhReadBandTable(l);
-        MICROHAM_setBandOutputs(1, RADIO_getBand(1));
-        MICROHAM_setBandOutputs(0, RADIO_getBand(0));
-        MICROHAM_setTxRadio(RADIO_getCurrentRadio(), 1);
+        MICROHAM_setBandOutputs(1, CONTROL_upHooks().radioBand(1));
+        MICROHAM_setBandOutputs(0, CONTROL_upHooks().radioBand(0));
+        MICROHAM_setTxRadio(CONTROL_upHooks().currentRadio(), 1);
     }
     return 0;
 }
@@ -301,7 +301,7 @@ void MICROHAM_setRx(int what, int value)
     int output;
     {
         std::lock_guard lock(l.lock);
-        output = SO2R_applyRx(l.rx, what, value, RADIO_getCurrentRadio());
+        output = SO2R_applyRx(l.rx, what, value, CONTROL_upHooks().currentRadio());
     }
     switch (output) {
     case SO2R_RX_RADIO1: l.port.Send("FR1\r"); return;

@@ -1,4 +1,5 @@
 #include "control/so2r/otrsp_link.h"
+#include "control/control_up_hooks.h"
 #include "control/so2r/so2r_matrix.h"
 
 #include "foundation/band_utils.h"
@@ -10,7 +11,6 @@
 #include "ports/com_port_error_dlg.h"
 #include "ports/serial_config.h"
 #include "control/so2r/so2r_line_port.h"
-#include "radio/radio_manager.h"
 
 #include <algorithm>
 #include <array>
@@ -260,9 +260,9 @@ int OTRSP_open()
         l.queryState.store(OTRSP_QUERY_IDLE);
     }
     otReadAuxTable(l);
-    OTRSP_setBandOutputs(1, RADIO_getBand(1));
-    OTRSP_setBandOutputs(0, RADIO_getBand(0));
-    OTRSP_setTxRadio(RADIO_getCurrentRadio(), 1);
+    OTRSP_setBandOutputs(1, CONTROL_upHooks().radioBand(1));
+    OTRSP_setBandOutputs(0, CONTROL_upHooks().radioBand(0));
+    OTRSP_setTxRadio(CONTROL_upHooks().currentRadio(), 1);
     return 0;
 }
 
@@ -331,7 +331,7 @@ void OTRSP_setRx(int what, int value)
     int output;
     {
         std::lock_guard lock(l.lock);
-        output = SO2R_applyRx(l.rx, what, value, RADIO_getCurrentRadio());
+        output = SO2R_applyRx(l.rx, what, value, CONTROL_upHooks().currentRadio());
     }
     switch (output) {
     case SO2R_RX_RADIO1: OTRSP_send("RX1\r"); return;

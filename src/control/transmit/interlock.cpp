@@ -1,13 +1,12 @@
 #include "control/transmit/interlock.h"
+#include "control/control_up_hooks.h"
 
 #include "foundation/frame_status_text_access.h"
 #include "foundation/frame_text_command_hooks.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
-#include "keying/keyer.h"
 #include "log/file/log_accessors.h"
-#include "network/status_txstate.h"
 #include "platform/post_queue.h"
 #include "station/status_list_state.h"
 
@@ -141,14 +140,13 @@ void INTERLOCK_showLockedText(const std::string& text)
 
 void INTERLOCK_onRemoteTransmit(const char* ownStation, const char* station, int band, int mode, int priority)
 {
-    if (!g_interlock.enabled || !TXSTATE_isTransmitting() || band != LOG_getCurrentBandId())
+    if (!g_interlock.enabled || !CONTROL_upHooks().isTxStateTransmitting() || band != LOG_getCurrentBandId())
         return;
     if (!g_interlock.bandOnly && mode != LOG_getCurrentModeId())
         return;
     if (!INTERLOCK_mustYield(ownStation ? ownStation : "", g_interlock.priority, station ? station : "", priority))
         return;
-    if (CKeyer* keyer = KEYER_getLive())
-        keyer->Stop();
+    CONTROL_upHooks().stopKeyer();
     INTERLOCK_showLockedMessage(0);
 }
 

@@ -3,9 +3,6 @@
 #include "control/control_up_hooks.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
-#include "keying/keyer.h"
-#include "keying/keyer_device_access.h"
-#include "keying/winkey/winkey_port.h"
 #include "log/file/log_file.h"
 #include "platform/post_queue.h"
 #include "ports/port_status.h"
@@ -16,9 +13,6 @@
 #include "control/so2r/otrsp_link.h"
 #include "control/transmit/amp_output.h"
 #include "control/transmit/lpt_driver.h"
-#include "radio/radio_manager.h"
-#include "radio/radio_station_services.h"
-#include "radio/radio_up_hooks.h"
 #include "rules/rules_tables.h"
 
 #include <pthread.h>
@@ -316,22 +310,22 @@ int PORTS_isTransmitting()
         transmitting = MICROHAM_isTransmitting();
     else if (OTRSP_isOpen() && OTRSP_getUsePttEvents() && OTRSP_hasPttEvents())
         transmitting = OTRSP_isTransmitting();
-    else if (KEYER_getLiveBackEndKind() == KEYER_BACKEND_DIGITAL)
-        transmitting = KEYER_isDigitalTransmitting();
+    else if (const int digital = CONTROL_upHooks().digitalKeyerTransmitting(); digital >= 0)
+        transmitting = digital;
     else
         transmitting = g_linesInitialised.load() && txPtt() ? 1 : 0;
     // A WinKey keys the transmitter itself: its own report wins for CW.
-    if (WINKEYPORT_isOpen() && KEYER_getLiveBackEndKind() == KEYER_BACKEND_CW)
-        transmitting = WINKEYPORT_isTransmitting();
+    if (const int winkey = CONTROL_upHooks().winkeyPortTransmitting(); winkey >= 0)
+        transmitting = winkey;
     return transmitting;
 }
 
 void PORTS_pttOn(int radio)
 {
-    RADIO_sendRadioInfo(radio, 1);
+    CONTROL_upHooks().sendRadioInfo(radio, 1);
     if (lptFunctions().cwPtt && !PORTS_isPttDisabled())
         lptSet(true, LPT_CONTROL_PTT, true);
-    RADIO_pttOn(radio);
+    CONTROL_upHooks().radioPttOn(radio);
     {
         std::lock_guard lock(g_txState.lock);
         g_txState.ptt = true;
@@ -344,7 +338,7 @@ void PORTS_pttOn(int radio)
 
 void PORTS_pttOff()
 {
-    const int radio = RADIO_getCurrentRadio();
+    const int radio = CONTROL_upHooks().currentRadio();
     bool wasOn;
     {
         std::lock_guard lock(g_txState.lock);
@@ -352,12 +346,12 @@ void PORTS_pttOff()
     }
     if (lptFunctions().cwPtt)
         lptSet(true, LPT_CONTROL_PTT, false);
-    RADIO_pttOff();
+    CONTROL_upHooks().radioPttOff();
     {
         std::lock_guard lock(g_txState.lock);
         g_txState.ptt = false;
     }
-    RADIO_sendRadioInfo(radio, 1);
+    CONTROL_upHooks().sendRadioInfo(radio, 1);
     if (wasOn) {
         // The active-radio outputs were held while transmitting.
         PORTS_setActiveRadio(radio);
@@ -370,14 +364,14 @@ void PORTS_cwKeyDown()
 {
     if (lptFunctions().cwPtt)
         lptSet(true, LPT_CONTROL_CW_UP, false);
-    RADIO_cwLinesOn();
+    CONTROL_upHooks().radioCwLinesOn();
 }
 
 void PORTS_cwKeyUp()
 {
     if (lptFunctions().cwPtt)
         lptSet(true, LPT_CONTROL_CW_UP, true);
-    RADIO_cwLinesOff();
+    CONTROL_upHooks().radioCwLinesOff();
 }
 
 void PORTS_setActiveRadio(int radio)
@@ -467,10 +461,10 @@ int PORTS_getBandDataCode(int codeSet, int code60m, int band)
 
 void PORTS_onBandChange(int radio, int band, int script)
 {
-    MULTIKEYER_setBandOutput(radio, band);
+    CONTROL_upHooks().setMultiKeyerBandOutput(radio, band);
     EZMASTER_setBandOutputs(radio, band);
     MICROHAM_setBandOutputs(radio, band);
-    AMP_sendFrequency(radio, RADIO_getRxFrequency(radio));
+    AMP_sendFrequency(radio, CONTROL_upHooks().radioRxFrequency(radio));
     OTRSP_setBandOutputs(radio, band);
     if (radio < 0 || radio > 1)
         return;
@@ -565,3 +559,52 @@ void PTT_setPttLines(int radio, int on)
 void PTT_setActiveRadioLines(int on) { txlSetRoleLines(TXROLE_ACTIVE, on); }
 void PTT_setStereoLines(int on) { txlSetRoleLines(TXROLE_STEREO, on); }
 void PTT_setHeadphonesLines(int on) { txlSetRoleLines(TXROLE_HEADPHONES, on); }
+
+// ---- the port module's life, around the device modules ----
+
+namespace {
+
+bool g_portsStarted = false;
+bool g_pttDisabled = false;
+
+constexpr int SHUTDOWN_WAIT_STEPS = 100;
+constexpr auto SHUTDOWN_WAIT_STEP = std::chrono::milliseconds(10);
+
+} // namespace
+
+bool PORTS_isPttDisabled()
+{
+    return g_pttDisabled;
+}
+
+void PORTS_init()
+{
+    g_portsStarted = true;
+    for (int i = 0; i < PORT_COUNT; ++i)
+        PORTS_setPortObject(i, nullptr);
+    tagINTERFACES_CONFIG config;
+    PORTS_readConfig(&config);
+    PORTS_readLptSettings();
+    PORTS_setLptAddress(config.lpt1Enabled ? PORTS_getLptSettings(0)->baseAddress : 0);
+    PORTS_resetLines();
+    int disabled = 0;
+    QxSettings().GetSettingBool(SECTION_Interfaces, KEY_Interfaces_PttDisabled, 0, disabled);
+    g_pttDisabled = disabled != 0;
+}
+
+void PORTS_shutdown()
+{
+    if (!g_portsStarted)
+        return;
+    if (PORTS_isTransmitting()) {
+        CONTROL_upHooks().abortMorse();
+        for (int i = 0; i < SHUTDOWN_WAIT_STEPS && PORTS_isTransmitting(); ++i)
+            std::this_thread::sleep_for(SHUTDOWN_WAIT_STEP);
+    }
+    PORTS_cwKeyUp();
+    PORTS_pttOff();
+    // The radios close their ports next: no keying may reach them from here on.
+    PTT_clearLineLists();
+    PORTS_releaseLpt();
+    g_portsStarted = false;
+}

@@ -11,6 +11,13 @@
 #pragma once
 #include <cstdint>
 
+// The port module's life around the device modules: the port slots emptied, LPT1 and the
+// lines reset, the PTT-disabled option read; at the end a message being keyed is stopped,
+// the key and PTT go up and the lines and LPT1 are let go.
+void PORTS_init();
+void PORTS_shutdown();
+bool PORTS_isPttDisabled();
+
 // LPT1 registers.
 void PORTS_setLptAddress(int address); // PTT off first when an address in use changes
 int PORTS_getLptAddress();             // 0: no parallel port in use

@@ -10,7 +10,7 @@
 #include "keying/messages/quick_qsl.h"
 #include "platform/post_queue.h"
 #include "control/so2r/ezmaster_link.h"
-#include "ports/so2r/so2r_operating.h"
+#include "control/so2r/so2r_operating.h"
 #include "station/operator_state.h"
 #include "control/transmit/transmit_lines.h"
 

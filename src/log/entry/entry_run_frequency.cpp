@@ -7,7 +7,7 @@
 #include "log/entry/entry_store.h"
 #include "log/entry_window_link.h"
 #include "platform/post_queue.h"
-#include "ports/ports_text_command_services.h"
+#include "control/control_text_command_services.h"
 #include "radio/radio_manager.h"
 #include "radio/radio_state.h"
 #include "rules/rules_access.h"

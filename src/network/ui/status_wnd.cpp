@@ -21,7 +21,7 @@
 #include "network/status_xswap.h"
 #include "platform/message_box.h"
 #include "station/so2r_settings.h"
-#include "ports/so2r/so2r_operating.h"
+#include "control/so2r/so2r_operating.h"
 #include "control/transmit/interlock.h"
 #include "radio/radio_manager.h"
 #include "rules/qsy_state.h"

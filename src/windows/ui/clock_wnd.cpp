@@ -11,7 +11,7 @@
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
 #include "station/so2r_settings.h"
-#include "ports/so2r/so2r_operating.h"
+#include "control/so2r/so2r_operating.h"
 #include "control/transmit/interlock.h"
 #include "platform/text_encoding.h"
 #include "qtc/qtc_store.h"

@@ -29,7 +29,7 @@
 #include "control/so2r/ezmaster_link.h"
 #include "control/so2r/microham_link.h"
 #include "control/so2r/otrsp_link.h"
-#include "ports/so2r/so2r_operating.h"
+#include "control/so2r/so2r_operating.h"
 #include "control/so2r/ui/secondary_radio_state.h"
 #include "control/transmit/transmit_lines.h"
 #include "radio/radio_manager.h"

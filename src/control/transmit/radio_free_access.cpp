@@ -1,4 +1,4 @@
-#include "ports/radio_free_access.h"
+#include "control/transmit/radio_free_access.h"
 
 #include "control/so2r/ezmaster_link.h"
 #include "control/so2r/microham_link.h"

@@ -1,11 +1,10 @@
-#include "ports/so2r/so2r_operating.h"
+#include "control/so2r/so2r_operating.h"
+#include "control/control_up_hooks.h"
 
 #include "foundation/frame_messages.h"
 #include "foundation/settings_store.h"
 #include "log/store/qso_record.h"
 #include "platform/post_queue.h"
-#include "radio/radio_manager.h"
-#include "scripting/lua_engine.h"
 #include "station/entry_state.h"
 
 #include <cstdlib>
@@ -22,7 +21,7 @@ int SO2R_toggleOperatingMode(int radio)
     const int slot = entry ? entry->byRadio : radio;
     const int mode = SO2R_getOperatingMode(slot) == SO2R_MODE_RUN ? SO2R_MODE_SP : SO2R_MODE_RUN;
     SO2R_setOperatingMode(entry, mode);
-    LUA_resetQsoStatus();
+    CONTROL_upHooks().resetQsoStatus();
     return mode;
 }
 
@@ -37,7 +36,7 @@ void SO2R_saveOperatingModes()
 {
     if (!SO2R_takeModesLoaded())
         return;
-    const int current = so2rSlot(RADIO_getCurrentRadio());
+    const int current = so2rSlot(CONTROL_upHooks().currentRadio());
     QxSettings().WriteSettingInt(SECTION_Operating, KEY_Operating_OperatingModePrimaryRadio,
                                  SO2R_getStoredOperatingMode(current));
     QxSettings().WriteSettingInt(SECTION_Operating, KEY_Operating_OperatingModeSecondaryRadio,
@@ -48,7 +47,7 @@ void SO2R_noteRunFrequency(int radio, const char* callsign)
 {
     const int slot = so2rSlot(radio);
     if (SO2R_getOperatingMode(slot) == SO2R_MODE_SP && callsign && *callsign)
-        SO2R_setRememberedFrequency(slot, int64_t(RADIO_getFrequency(slot)));
+        SO2R_setRememberedFrequency(slot, int64_t(CONTROL_upHooks().radioFrequency(slot)));
     else
         SO2R_setRememberedFrequency(slot, -1);
 }

@@ -3,5 +3,5 @@
 // WinKeyer (whose set-up follows the WinKey options).
 #pragma once
 #include "control/so2r/ezmaster_link.h"
-#include "ports/so2r/so2r_operating.h"
+#include "control/so2r/so2r_operating.h"
 #include "control/transmit/transmit_lines.h"
