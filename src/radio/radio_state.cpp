@@ -2,7 +2,6 @@
 
 #include "foundation/band_utils.h"
 #include "keying/cw/morse_engine.h"
-#include "log/log_recount.h"
 #include "log/store/qso_record.h"
 #include "radio/radio_manager.h"
 #include "rules/rules_access.h"

@@ -16,7 +16,6 @@
 #include "station/entry_state.h"
 #include "log/entry/entry_operations.h"
 #include "keying/keying_up_hooks.h"
-#include "network/status_list.h"
 #include "log/entry/entry_keys.h"
 #include "log/index/mode_functions.h"
 #include "log/file/log_accessors.h"
