@@ -11,7 +11,7 @@
 #include "log/store/log_header.h"
 #include "maps/solar_data.h"
 #include "station/status_list_state.h"
-#include "network/protocol_messages.h"
+#include "station/lan_outbox.h"
 #include "platform/post_queue.h"
 #include "radio/band_plan.h"
 #include "rules/rules_access.h"

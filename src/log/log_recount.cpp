@@ -14,7 +14,7 @@
 #include "log/file/log_versions.h"
 #include "log/log_events.h"
 #include "log/entry_window_link.h"
-#include "network/protocol_messages.h"
+#include "station/lan_outbox.h"
 #include "platform/post_queue.h"
 #include "qtc/qtc_store.h"
 #include "radio/radio_state.h"
