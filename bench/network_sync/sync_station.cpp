@@ -33,6 +33,7 @@
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "log/log_recount.h"
+#include "station/entry_state.h"
 #include "log/store/qso_record.h"
 #include "network/ether_network.h"
 #include "network/lan_frame.h"

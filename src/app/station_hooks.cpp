@@ -19,12 +19,14 @@
 #include "log/log_recount.h"
 #include "network/gab_store.h"
 #include "network/network_up_hooks.h"
+#include "network/protocol_messages.h"
 #include "network/status_extudp.h"
 #include "network/status_txstate.h"
 #include "radio/radio_manager.h"
 #include "radio/radio_up_hooks.h"
 #include "scripting/lua_engine.h"
 #include "scripting/script_bindings.h"
+#include "station/lan_outbox.h"
 
 #include <string>
 #include <vector>
@@ -78,6 +80,8 @@ void APP_installStationHooks()
     entry.runEsmScript = [] { return LUA_runScript(LUA_SCRIPT_ESM, nullptr); };
     entry.resetQsoStatus = &LUA_resetQsoStatus;
     entry.runScriptForTextCommand = &SCRIPTS_runForTextCommand;
+
+    STATION_lanOutbox() = NETWORK_outbox();
 
     tagCONTROL_UP_HOOKS& control = CONTROL_upHooks();
     control.runScriptFile = [](const std::string& path, const char* argument) {

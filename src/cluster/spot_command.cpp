@@ -8,7 +8,7 @@
 #include "log/index/dupe_sheet.h"
 #include "log/file/log_file.h"
 #include "log/store/qso_record.h"
-#include "network/protocol_messages.h"
+#include "station/lan_outbox.h"
 #include "platform/post_queue.h"
 #include "radio/radio_manager.h"
 #include "rules/rules_access.h"

@@ -21,7 +21,7 @@
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
 #include "log/store/qso_record.h"
-#include "network/protocol_messages.h"
+#include "station/lan_outbox.h"
 #include "platform/message_box.h"
 #include "station/so2r_settings.h"
 #include "qtc/qtc_store.h"

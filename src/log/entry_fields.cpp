@@ -8,6 +8,7 @@
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "log/log_recount.h"
+#include "station/entry_state.h"
 #include "log/store/log_state.h"
 #include "station/so2r_settings.h"
 #include "refdata/country_file.h"

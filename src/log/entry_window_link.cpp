@@ -1,6 +1,7 @@
 #include "log/entry_window_link.h"
 
 #include "log/log_recount.h"
+#include "station/entry_state.h"
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include "log/file/log_journal.h"
 #include "log/log_recount.h"
 #include "log/store/log_state.h"
-#include "network/protocol_messages.h"
 #include "platform/ini_store.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"

@@ -10,13 +10,11 @@
 #include "log/log_contest_setup.h"
 #include "log/file/log_file.h"
 #include "log/store/log_state.h"
+#include "station/entry_state.h"
 #include "log/file/log_versions.h"
 #include "log/log_events.h"
 #include "log/entry_window_link.h"
-#include "cluster/spot_store.h"
-#include "maps/sked_list.h"
-#include "maps/pileup.h"
-#include "network/protocol_messages.h"
+#include "station/lan_outbox.h"
 #include "platform/post_queue.h"
 #include "qtc/qtc_store.h"
 #include "radio/radio_state.h"
@@ -788,9 +786,6 @@ void LOG_selectEntryRadio(int radio)
     log.currentMode = entry->nModeID;
     refresh(kRefreshOftenChanging);
 }
-
-int LOG_getActiveRadio() { return logState().activeRadio; }
-tagQSO_v4* LOG_getSecondaryEntryQso() { return logState().secondaryEntry.get(); }
 
 void LOG_refreshRadioWindows()
 {

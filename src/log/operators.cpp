@@ -10,7 +10,7 @@
 #include "log/file/log_file.h"
 #include "log/log_events.h"
 #include "log/store/log_header.h"
-#include "network/protocol_messages.h"
+#include "station/lan_outbox.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"

@@ -5,7 +5,7 @@
 #include "foundation/settings_store.h"
 #include "log/file/log_accessors.h"
 #include "log/store/qso_record.h"
-#include "network/protocol_messages.h"
+#include "station/lan_outbox.h"
 #include "platform/post_queue.h"
 #include "station/entry_state.h"
 #include "station/so2r_settings.h"

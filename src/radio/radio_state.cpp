@@ -1,7 +1,6 @@
 #include "radio/radio_state.h"
 
 #include "foundation/band_utils.h"
-#include "log/log_recount.h"
 #include "log/store/qso_record.h"
 #include "radio/radio_manager.h"
 #include "radio/radio_up_hooks.h"

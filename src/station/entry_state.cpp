@@ -88,6 +88,8 @@ tagQSO_v4* LOG_getEntryQso(int radio)
 }
 
 int LOG_isActiveRadio(int radio) { return radio == logState().activeRadio; }
+int LOG_getActiveRadio() { return logState().activeRadio; }
+tagQSO_v4* LOG_getSecondaryEntryQso() { return logState().secondaryEntry.get(); }
 int LOG_isEnteringNewQso() { return LOG_isSecondaryEntryActive() || onEntry(); }
 int LOG_getEntryStationFlags()
 {

@@ -13,6 +13,9 @@ int LOG_getKeyboardRadio();
 tagQSO_v4* LOG_getKeyboardEntryQso();
 tagQSO_v4* LOG_getEntryQso(int radio);
 int LOG_isActiveRadio(int radio);
+// The radio whose entry QSO is the log's last record; the other radio's entry QSO.
+int LOG_getActiveRadio();
+tagQSO_v4* LOG_getSecondaryEntryQso();
 int LOG_isEnteringNewQso();
 int LOG_getEntryStationFlags();
 int LOG_getCurrentQsoIndex();

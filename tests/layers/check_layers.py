@@ -13,10 +13,6 @@ own program and is not checked here.
 A new folder has no place until it is given one in GROUPS, so the check names it rather than
 guessing.
 
-The includes listed in still_climbing.txt beside this script are the ones the layering has not
-cut yet: they are left out of the check, and the list may only shrink (a listed include that is
-gone is reported, so that the list is kept true).
-
 With --self-test the check plants an upward include into a copy of the tree and must fail on it.
 """
 import os
@@ -149,27 +145,9 @@ def knots(edges):
     return found
 
 
-def still_climbing():
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "still_climbing.txt")
-    listed = set()
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            line = line.split("#", 1)[0].strip()
-            if line:
-                unit, included = line.split()
-                listed.add((unit, included))
-    return listed
-
-
 def check(src):
-    faults, edges, seen = [], set(), set()
-    listed = still_climbing()
+    faults, edges = [], set()
     for rel, included in includes(src):
-        if (rel, included) in listed:
-            seen.add((rel, included))
-            if RANK.get(group(included), -1) > RANK.get(group(rel), -1):
-                continue
-            faults.append(f"{rel} includes {included}, listed in still_climbing.txt though it no longer climbs")
         own, other = group(rel), group(included)
         for name in (own, other):
             if name not in RANK:
@@ -179,8 +157,6 @@ def check(src):
         edges.add((own, other))
         if RANK[other] > RANK[own]:
             faults.append(f"{rel} ({own}) includes {included} ({other}), a group above it")
-    for unit, included in sorted(listed - seen):
-        faults.append(f"{unit} no longer includes {included}: take it out of still_climbing.txt")
     declared = [sorted(e) for e in GROUPS if isinstance(e, tuple)]
     for knot in knots(edges):
         if knot not in declared:

@@ -64,6 +64,7 @@
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "log/log_recount.h"
+#include "station/entry_state.h"
 #include "log/store/log_header.h"
 #include "log/log_open.h"
 #include "log/housekeeping/archive.h"

@@ -15,7 +15,6 @@
 #include "keying/messages/quick_qsl.h"
 #include "station/entry_state.h"
 #include "keying/keying_up_hooks.h"
-#include "network/status_list.h"
 #include "log/index/mode_functions.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"

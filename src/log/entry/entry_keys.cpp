@@ -21,6 +21,7 @@
 #include "control/control_text_command_services.h"
 #include "log/file/log_file.h"
 #include "log/log_recount.h"
+#include "station/entry_state.h"
 #include "log/store/log_state.h"
 #include "maps/pileup.h"
 #include "platform/post_queue.h"

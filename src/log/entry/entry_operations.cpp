@@ -22,6 +22,7 @@
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "log/log_recount.h"
+#include "station/entry_state.h"
 #include "log/store/log_state.h"
 #include "maps/pileup.h"
 #include "maps/hamcap_link.h"

@@ -17,6 +17,7 @@
 #include "log/file/log_file.h"
 #include "log/log_events.h"
 #include "log/log_recount.h"
+#include "station/entry_state.h"
 #include "log/store/log_state.h"
 #include "log/log_tools.h"
 #include "network/protocol_messages.h"
