@@ -15,7 +15,6 @@
 #include "log/entry/text_commands.h"
 #include "log/entry_window_link.h"
 #include "log/exchange_guess.h"
-#include "log/file/log_file.h"
 #include "log/log_recount.h"
 #include "network/gab_store.h"
 #include "network/network_up_hooks.h"
@@ -45,7 +44,6 @@ void APP_installStationHooks()
 
     tagCLUSTER_UP_HOOKS& cluster = CLUSTER_upHooks();
     cluster.addTalkMessage = &GAB_addMessage;
-    cluster.findPreviousStationQso = &LOG_findPreviousStationQso;
     cluster.clearEntryTexts = [](tagQSO_v4* entry) {
         LOG_initQsoRecord(entry, entry->byRadio, INITQSO_CLEAR_TEXTS, entry->nBandID, entry->nModeID);
         LOG_repaintEntryWindow();

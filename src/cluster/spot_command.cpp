@@ -41,8 +41,7 @@ const tagQSO_v4* SPOTCMD_findQso()
     const tagQSO_v4* entry = LOG_getEntryQso(-1);
     if (entry && entry->szLoggedCall[0])
         return entry;
-    const tagCLUSTER_UP_HOOKS& hooks = CLUSTER_upHooks();
-    int index = hooks.findPreviousStationQso ? hooks.findPreviousStationQso() : -1;
+    int index = LOG_findPreviousStationQso();
     if (index == LOG_getCurrentQsoIndex())
         --index;
     if (index < 0 || index >= LOG_getQsoCount())
