@@ -8,8 +8,8 @@
 //   made into its nine SoundTouch tempo copies on one core (goal: under 2 s).
 #include "audio/recorder_engine.h"
 #include "audio/recorder_state.h"
-#include "audio/voice_tempo.h"
-#include "audio/voice_wav.h"
+#include "keying/voice/voice_tempo.h"
+#include "keying/voice/voice_wav.h"
 #include "fake_audio_driver.h"
 
 #include "bench_stats.h"

@@ -8,8 +8,8 @@
 #include "foundation/settings_store.h"
 #include "ports/ports_config.h"
 #include "ports/serial_line_driver.h"
-#include "ports/transmit/lpt_driver.h"
-#include "ports/transmit/transmit_lines.h"
+#include "control/transmit/lpt_driver.h"
+#include "control/transmit/transmit_lines.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 // The radio window's spot list on a busy band: 2,000 spots of one band filtered, marked and
 // sorted as every paint of the List tab does (goal: under 5 ms a paint).
-#include "cluster/bandmap_spot.h"
+#include "radio/bandmap_spot.h"
 #include "radio/spot_list.h"
 
 #include <benchmark/benchmark.h>

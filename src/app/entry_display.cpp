@@ -1,7 +1,7 @@
 #include "app/entry_display.h"
 #include "app/spot_notice.h"
 
-#include "cluster/bandmap_spot.h"
+#include "radio/bandmap_spot.h"
 #include "cluster/spot_store.h"
 #include "foundation/string_table.h"
 #include "foundation/child_wnd_layout.h"

@@ -1,7 +1,7 @@
 #include "app/key_router.h"
 
 #include "foundation/key_codes.h"
-#include "log/entry/entry_keys.h"
+#include "station/entry_state.h"
 
 #include <cctype>
 

@@ -1,7 +1,7 @@
 #include "cluster/my_spotters.h"
 
 #include "cluster/announcements.h"
-#include "cluster/bandmap_spot.h"
+#include "radio/bandmap_spot.h"
 #include "cluster/spot_store.h"
 #include "cluster/spotters_db.h"
 #include "foundation/band_utils.h"

@@ -1,5 +1,6 @@
 // The cluster pattern table and the handlers of received and sent cluster lines.
 #include "cluster/packet_stream.h"
+#include "cluster/cluster_up_hooks.h"
 
 #include "cluster/spot_store.h"
 #include "foundation/band_utils.h"
@@ -9,9 +10,8 @@
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
 #include "maps/solar_data.h"
-#include "network/gab_store.h"
-#include "network/status_list.h"
-#include "network/protocol_messages.h"
+#include "station/status_list_state.h"
+#include "station/lan_outbox.h"
 #include "platform/post_queue.h"
 #include "radio/band_plan.h"
 #include "rules/rules_access.h"
@@ -28,6 +28,12 @@
 void PACKET_writePorts(const std::string& text);
 
 namespace {
+void addTalkMessage(const char* from, const char* text, const char* to, int fromCluster)
+{
+    if (auto add = CLUSTER_upHooks().addTalkMessage)
+        add(from, text, to, fromCluster);
+}
+
 
 enum PacketSlot {
     P_SPOT = 0, P_SPOT_LIST, P_WWV1, P_WWV2, P_WWV_LIST, P_WCY, P_WCY_LIST1, P_WCY_LIST2, P_TALK, P_TALK_LOWER,
@@ -370,7 +376,7 @@ int PACKET_processTalk(const std::string& line)
         return 0;
     sender.resize(std::min(sender.size(), kPacketSenderMax));
     message.resize(std::min(message.size(), kPacketTextMax));
-    GAB_addMessage(sender.c_str(), message.c_str(), "", 1);
+    addTalkMessage(sender.c_str(), message.c_str(), "", 1);
     return 1;
 }
 
@@ -384,7 +390,7 @@ int PACKET_processAllLocal(const std::string& line)
     sender.resize(std::min(sender.size(), kPacketSenderMax));
     std::string text = "[" + packetGroup(P_ANNOUNCE, 1) + "] " + packetGroup(P_ANNOUNCE, 3);
     text.resize(std::min(text.size(), kPacketTextMax));
-    GAB_addMessage(sender.c_str(), text.c_str(), "", 1);
+    addTalkMessage(sender.c_str(), text.c_str(), "", 1);
     return 1;
 }
 
@@ -428,7 +434,7 @@ int PACKET_sendLine(const char* text, const char* lanSender)
         if (!message.empty()) {
             std::string echo = to + ": " + message;
             echo.resize(std::min(echo.size(), kPacketTextMax));
-            GAB_addMessage(LOG_getMyCallsign(), echo.c_str(), "", 1);
+            addTalkMessage(LOG_getMyCallsign(), echo.c_str(), "", 1);
         }
     }
     PACKET_writePorts(line);

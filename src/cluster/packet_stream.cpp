@@ -7,7 +7,7 @@
 #include "foundation/last_error.h"
 #include "foundation/settings_store.h"
 #include "log/file/log_accessors.h"
-#include "network/protocol_messages.h"
+#include "station/lan_outbox.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
 #include "ports/com_port_error_dlg.h"
@@ -15,7 +15,7 @@
 #include "ports/ports_config.h"
 #include "ports/serial.h"
 #include "ports/serial_rfc2217.h"
-#include "ports/so2r/ezmaster_link.h"
+#include "control/so2r/ezmaster_link.h"
 
 #include <algorithm>
 #include <array>

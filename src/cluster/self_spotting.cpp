@@ -6,7 +6,7 @@
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
-#include "network/protocol_messages.h"
+#include "station/lan_outbox.h"
 #include "platform/post_queue.h"
 #include "radio/radio_manager.h"
 #include "rules/rules_access.h"

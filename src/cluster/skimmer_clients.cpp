@@ -1,7 +1,7 @@
 #include "cluster/skimmer_clients.h"
 
 #include "foundation/band_utils.h"
-#include "network/protocol_messages.h"
+#include "station/lan_outbox.h"
 #include "radio/radio_manager.h"
 
 #include <algorithm>

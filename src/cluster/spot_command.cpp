@@ -1,19 +1,18 @@
 #include "cluster/spot_command.h"
 
+#include "cluster/cluster_up_hooks.h"
 #include "cluster/packet_stream.h"
 #include "cluster/spot_store.h"
 #include "foundation/band_utils.h"
 #include "foundation/frame_messages.h"
-#include "log/entry/entry_keys.h"
-#include "log/entry/entry_store.h"
-#include "log/entry/entry_window_link.h"
 #include "log/index/dupe_sheet.h"
 #include "log/file/log_file.h"
 #include "log/store/qso_record.h"
-#include "network/protocol_messages.h"
+#include "station/lan_outbox.h"
 #include "platform/post_queue.h"
 #include "radio/radio_manager.h"
 #include "rules/rules_access.h"
+#include "station/entry_state.h"
 
 #include <cstdio>
 #include <cstring>
@@ -101,9 +100,11 @@ int SPOTCMD_clearEntryAfterSpot()
     const int clearing = BANDMAP_getLogFieldsClearing();
     if (!(clearing == 0 || (clearing == 2 && DUPE_findQso(entry) >= 0)))
         return 0;
-    LOG_initQsoRecord(entry, entry->byRadio, INITQSO_CLEAR_TEXTS, entry->nBandID, entry->nModeID);
-    LOG_repaintEntryWindow();
-    LOG_updateCheckWindows(entry, 1);
+    const tagCLUSTER_UP_HOOKS& hooks = CLUSTER_upHooks();
+    if (hooks.clearEntryTexts)
+        hooks.clearEntryTexts(entry);
+    if (hooks.updateCheckWindows)
+        hooks.updateCheckWindows(entry, 1);
     for (int index : {QX_WND_CHECKCOUNTRY, QX_WND_CHECKCALL, QX_WND_GRIDSQUAREMAP, QX_WND_EXTRAINFO})
         platform::postMessage(platform::WM_APP, uintptr_t(index), 0);
     return 1;

@@ -5,7 +5,7 @@
 // the announcements list. A spot pointer is valid only until the next store operation:
 // holders check it with BANDMAP_isSpot. User-interface thread only.
 #pragma once
-#include "cluster/bandmap_spot.h"
+#include "radio/bandmap_spot.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -15,8 +15,6 @@
 #include <vector>
 
 struct tagQSO_v4;
-
-using BandmapList = std::vector<std::unique_ptr<tagBANDMAP_SPOT>>;
 
 // Bits of the grab message (QXM_GRAB_SPOT) that the main window receives.
 enum : uintptr_t {

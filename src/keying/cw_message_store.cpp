@@ -4,14 +4,14 @@
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "keying/messages/message_files.h"
-#include "log/entry/entry_keys.h"
+#include "station/entry_state.h"
 #include "log/index/mode_functions.h"
-#include "log/operators.h"
+#include "station/operator_state.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
 #include "platform/message_box.h"
-#include "ports/so2r/so2r_operating.h"
+#include "station/so2r_settings.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,17 +1,18 @@
 #include "keying/keyer.h"
 
-#include "audio/voice_keyer.h"
+#include "keying/voice/voice_keyer.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "keying/cw/morse_engine.h"
 #include "keying/cw/morse_keyer.h"
 #include "keying/keyer_device_access.h"
 #include "keying/rtty/rtty_keyer.h"
-#include "log/entry/entry_keys.h"
+#include "station/entry_state.h"
 #include "log/store/qso_record.h"
-#include "ports/transmit/interlock.h"
-#include "ports/so2r/so2r_operating.h"
-#include "ports/transmit/transmit_lines.h"
+#include "station/so2r_settings.h"
+#include "control/transmit/interlock.h"
+#include "control/so2r/so2r_operating.h"
+#include "control/transmit/transmit_lines.h"
 #include "radio/radio_manager.h"
 
 #include <atomic>

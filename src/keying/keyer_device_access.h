@@ -3,11 +3,11 @@
 #include "keying/multikeyer/multikeyer.h"
 #include "keying/winkey/winkey_port.h"
 // The EZMaster's WinKeyer, the SO2R run memory, scenarios and message actions.
-#include "ports/so2r/ezmaster_link.h"
-#include "ports/so2r/so2r_operating.h"
+#include "control/so2r/ezmaster_link.h"
+#include "control/so2r/so2r_operating.h"
 // The microHAM and OTRSP links.
-#include "ports/so2r/microham_link.h"
-#include "ports/so2r/otrsp_link.h"
+#include "control/so2r/microham_link.h"
+#include "control/so2r/otrsp_link.h"
 
 #include <cstdint>
 #include <string>

@@ -1,20 +1,14 @@
 #include "log/exchange_guess.h"
 
 #include "foundation/fixed_field.h"
-#include "foundation/frame_messages.h"
-#include "foundation/frame_status_text_access.h"
-#include "log/entry/entry_fields.h"
-#include "log/entry/entry_keys.h"
-#include "log/entry/entry_operations.h"
-#include "log/entry/field_checks.h"
+#include "station/entry_state.h"
+#include "log/entry_fields.h"
 #include "log/index/dupe_sheet.h"
 #include "log/index/mode_functions.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "log/log_recount.h"
 #include "log/store/qso_record.h"
-#include "platform/message_box.h"
-#include "platform/post_queue.h"
 #include "refdata/country_file.h"
 #include "refdata/country_resolver.h"
 #include "refdata/exchange_db.h"
@@ -26,11 +20,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 namespace {
 
@@ -144,19 +136,6 @@ void finalWrite(Guess& g, int type)
         if (!bit(q, GUESS_FIELD_INFO))
             setCaret(q, GUESS_FIELD_INFO, 0);
     }
-}
-
-// The received text after the QSO's own default report.
-std::string afterReport(const tagQSO_v4* q)
-{
-    const size_t n = std::min(size_t(MODE_getDefaultRstLength(q->nModeID)), strnlen(q->szRcvd, sizeof q->szRcvd));
-    return std::string(q->szRcvd + n, strnlen(q->szRcvd + n, sizeof q->szRcvd - n));
-}
-
-void writeAfterReport(tagQSO_v4* q, const std::string& text)
-{
-    const size_t n = std::min(size_t(MODE_getDefaultRstLength(q->nModeID)), strnlen(q->szRcvd, sizeof q->szRcvd));
-    TOOLS_copyField(q->szRcvd + n, sizeof q->szRcvd - n, text.c_str());
 }
 
 bool inList(int id, std::initializer_list<int> ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
@@ -275,7 +254,7 @@ void contest200Rtty(Guess& g, int force)
         const int e = earlierQso(q);
         const tagQSO_v4* prev = e >= 0 ? LOG_getQso(e) : nullptr;
         if (prev)
-            g.set(afterReport(prev).c_str());
+            g.set(LOG_getTextAfterReport(prev).c_str());
         if (!g.found())
             g.zone(q->nCqZone);
         finalWrite(g, GUESS_FIELD_RCVD);
@@ -305,7 +284,7 @@ void contest200Rtty(Guess& g, int force)
             if (zone > 0) {
                 char text[12]; // room for any int
                 std::snprintf(text, sizeof text, "%02d", zone);
-                writeAfterReport(q, text);
+                LOG_setTextAfterReport(q, text);
             }
         }
     } else {
@@ -313,7 +292,7 @@ void contest200Rtty(Guess& g, int force)
         if (!bit(q, 3) && q->nCqZone != 0) {
             char text[12]; // room for any int
             std::snprintf(text, sizeof text, "%02d", q->nCqZone);
-            writeAfterReport(q, text);
+            LOG_setTextAfterReport(q, text);
         }
     }
     finalWrite(g, GUESS_FIELD_INFO);
@@ -441,6 +420,18 @@ void chain(Guess& g)
 
 } // namespace
 
+std::string LOG_getTextAfterReport(const tagQSO_v4* q)
+{
+    const size_t n = std::min(size_t(MODE_getDefaultRstLength(q->nModeID)), strnlen(q->szRcvd, sizeof q->szRcvd));
+    return std::string(q->szRcvd + n, strnlen(q->szRcvd + n, sizeof q->szRcvd - n));
+}
+
+void LOG_setTextAfterReport(tagQSO_v4* q, const std::string& text)
+{
+    const size_t n = std::min(size_t(MODE_getDefaultRstLength(q->nModeID)), strnlen(q->szRcvd, sizeof q->szRcvd));
+    TOOLS_copyField(q->szRcvd + n, sizeof q->szRcvd - n, text.c_str());
+}
+
 int LOG_getGuessTargetField(int contestId, int modeCategory)
 {
     if (contestId == 104 || contestId == 105)
@@ -483,9 +474,9 @@ void LOG_guessExchange(tagQSO_v4* qso, int force, int lookupMode)
             const int e = earlierQso(qso);
             const tagQSO_v4* prev = e >= 0 ? LOG_getQso(e) : nullptr;
             if (prev && !bit(qso, 3)) {
-                const std::string number = afterReport(prev);
+                const std::string number = LOG_getTextAfterReport(prev);
                 if (std::atoi(number.c_str()) >= 1500)
-                    writeAfterReport(qso, number.substr(0, 10));
+                    LOG_setTextAfterReport(qso, number.substr(0, 10));
             }
         }
         finalWrite(g, GUESS_FIELD_INFO);
@@ -588,72 +579,4 @@ int LOG_getReceivedExchangeTexts(std::vector<std::string>* texts)
             texts->push_back(text);
     }
     return 1;
-}
-
-void LOG_applyExchangeToMatchingQsos()
-{
-    std::vector<std::string> texts;
-    if (!LOG_getReceivedExchangeTexts(&texts))
-        return;
-    const tagQSO_v4* entry = LOG_getKeyboardEntryQso();
-    const std::vector<unsigned>* fields = RULES_getExchangeFields(entry);
-    if (!entry || !fields)
-        return;
-    std::string joined;
-    for (const std::string& t : texts)
-        joined += (joined.empty() ? "" : ", ") + t;
-    char question[512];
-    std::snprintf(question, sizeof question,
-                  "Do you really want to update every QSO with %s\nby setting the exchanges to %s ?",
-                  entry->szLoggedCall, joined.c_str());
-    if (platform::messageBox(question, "Quoxtera", platform::MB_OKCANCEL | platform::MB_ICONQUESTION) != platform::IDOK)
-        return;
-    const std::string call = entry->szLoggedCall;
-    const bool complex = RULES_hasComplexExchange() != 0;
-    int found = 0, updated = 0;
-    for (int i = 0; i < LOG_getQsoCount(); ++i) {
-        tagQSO_v4* q = LOG_getQso(i);
-        if (!q || q == entry || call != q->szLoggedCall)
-            continue;
-        ++found;
-        bool differs = false;
-        auto apply = [&](tagQSO_v4& target, bool write) {
-            for (size_t k = 0; k < fields->size() && k < texts.size(); ++k) {
-                const unsigned offset = (*fields)[k];
-                if (offset == offsetof(tagQSO_v4, szRcvd) && !complex) {
-                    if (afterReport(&target) != texts[k]) {
-                        differs = true;
-                        if (write)
-                            writeAfterReport(&target, texts[k]);
-                    }
-                    continue;
-                }
-                if (offset >= sizeof(tagQSO_v4))
-                    continue;
-                char* at = reinterpret_cast<char*>(&target) + offset;
-                const size_t room = strnlen(reinterpret_cast<const char*>(entry) + offset, sizeof(tagQSO_v4) - offset) + 1;
-                if (std::string(at, strnlen(at, sizeof(tagQSO_v4) - offset)) != texts[k]) {
-                    differs = true;
-                    if (write)
-                        std::memcpy(at, texts[k].c_str(), std::min(room, texts[k].size() + 1));
-                }
-            }
-        };
-        apply(*q, false);
-        if (!differs)
-            continue;
-        ++updated;
-        LOG_changeQso(i, [&](tagQSO_v4& target) { apply(target, true); }, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    char result[96];
-    if (found)
-        std::snprintf(result, sizeof result, "%d QSO found - %d QSO updated", found, updated);
-    else
-        std::snprintf(result, sizeof result, "No QSO found");
-    // The entry's dupe line names the earlier QSO's exchange, which has just changed.
-    if (updated)
-        LOG_refreshDupeText(entry);
-    FRAME_setStatusText(4, result);
-    platform::postMessage(platform::WM_APP, QX_REFRESH_ALL, 0);
 }

@@ -2,8 +2,7 @@
 // fixed chain of sources per contest: the exchange database (learnt from this log or read
 // from the contest's file), the US callsign database, the Canadian call areas, the oblast,
 // CIS, EU and IOTA tables, earlier QSOs with the station, and its country's zone, prefix
-// or continent. Also the command that writes the entry's received exchange into every QSO
-// with the same callsign.
+// or continent. Also the received exchange the keyboard entry holds.
 #pragma once
 #include <string>
 #include <vector>
@@ -25,5 +24,6 @@ std::string LOG_getCanadianArea(const char* callsign);
 // 1 when at least one QSO is logged and every received-exchange text of the keyboard
 // entry QSO is non-empty; texts (when given) receive them in order.
 int LOG_getReceivedExchangeTexts(std::vector<std::string>* texts);
-// The menu command "Apply exch. to every QSO with ...".
-void LOG_applyExchangeToMatchingQsos();
+// The received text after the QSO's own default report, and writing it there.
+std::string LOG_getTextAfterReport(const tagQSO_v4* q);
+void LOG_setTextAfterReport(tagQSO_v4* q, const std::string& text);

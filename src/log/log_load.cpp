@@ -4,10 +4,10 @@
 #include "log/file/log_versions.h"
 #include "log/index/dupe_sheet.h"
 #include "log/index/operating_time.h"
+#include "log/log_events.h"
 #include "log/log_recount.h"
 #include "log/store/log_state.h"
 #include "log/store/progress_callback.h"
-#include "network/sequence_id.h"
 #include "platform/message_box.h"
 #include "refdata/country_resolver.h"
 #include "refdata/grid_polygons.h"
@@ -113,9 +113,14 @@ int LOG_loadQSOs()
     log.pool.Clear();
     log.qsos.reserve(size_t(total) + 1);
     log.pool.Reserve(size_t(total) + 1); // one block for the whole log and its entry QSO
-    SYNC_expectQsos(size_t(total));
+    if (const auto expect = LOG_roadHooks().expectQsos)
+        expect(size_t(total));
     // A log read again starts its times afresh, as its QSO list.
     OPTIME_clear();
+
+    auto registerSequence = LOG_roadHooks().registerSequence;
+    if (!registerSequence)
+        registerSequence = [](const char*, uint16_t, const tagQSO_v4*, uint32_t) { return uint32_t(0); };
 
     // Every record is read and checked first, then counted into the trackers in order,
     // while other threads resolve the calls to their countries ahead of the count.
@@ -144,7 +149,7 @@ int LOG_loadQSOs()
             qso->nPoints = 0;
             if (qso->dwFrequency == 0)
                 qso->dwFrequency = RULES_getDefaultFrequency(qso->nBandID, qso->nModeID);
-            SYNC_registerQso(qso->szStationName, qso->wLogId, qso, qso->dwUniqueID);
+            registerSequence(qso->szStationName, qso->wLogId, qso, qso->dwUniqueID);
             qso->byCallCheck = 0;
             log.qsos.push_back(qso);
         }

@@ -1,90 +1,41 @@
 #include "log/log_open.h"
 #include "log/qso_corrections.h"
 
-#include "audio/recorder_engine.h"
-#include "cluster/packet_stream.h"
-#include "cluster/self_spotting.h"
-#include "cluster/my_spotters.h"
-#include "cluster/spot_store.h"
 #include "foundation/color_names.h"
-#include "foundation/file_utils.h"
 #include "foundation/frame_messages.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
-#include "foundation/zorder.h"
-#include "keying/cw_message_store.h"
-#include "keying/messages/cq_repeat.h"
-#include "keying/messages/custom_variables.h"
-#include "keying/messages/quick_qsl.h"
 #include "log/default_cw_messages.h"
-#include "log/entry/entry_keys.h"
-#include "log/entry/entry_operations.h"
-#include "log/housekeeping/qso_notes.h"
+#include "station/entry_state.h"
 #include "log/index/operating_time.h"
-#include "log/operators.h"
-#include "log/index/worked_trackers.h"
 #include "log/file/log_accessors.h"
 #include "log/log_contest_setup.h"
+#include "log/log_events.h"
 #include "log/file/log_file.h"
 #include "log/log_load.h"
 #include "log/file/log_journal.h"
 #include "log/log_recount.h"
 #include "log/store/log_state.h"
-#include "maps/hamcap_link.h"
-#include "maps/sked_list.h"
-#include "maps/pileup.h"
-#include "maps/ncdxf.h"
-#include "maps/rotator_table.h"
-#include "maps/solar_data.h"
-#include "network/gab_store.h"
-#include "network/xfer_transfer.h"
-#include "network/network_transport.h"
-#include "network/protocol_messages.h"
-#include "network/sequence_id.h"
-#include "network/status_list.h"
-#include "output/log_check/qsy_wizard_rank.h"
-#include "output/log_check/lcr_load.h"
-#include "rules/lcr_template.h"
 #include "platform/ini_store.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
-#include "ports/so2r/so2r_operating.h"
-#include "qtc/qtc_store.h"
-#include "radio/band_markers.h"
-#include "radio/band_plan.h"
-#include "radio/band_segments.h"
-#include "radio/pass_freq.h"
 #include "radio/radio_manager.h"
-#include "radio/radio_state.h"
-#include "refdata/callsign_exceptions.h"
-#include "refdata/callsign_patterns.h"
 #include "refdata/country_file.h"
-#include "refdata/exchange_db.h"
-#include "refdata/extra_data.h"
 #include "refdata/fcc_database.h"
-#include "refdata/grid_polygons.h"
 #include "refdata/locator.h"
-#include "refdata/scp/scp_files.h"
-#include "refdata/wanted_list.h"
 #include "rules/contest_ids.h"
 #include "rules/contest_settings_dialog_access.h"
-#include "rules/points_tally.h"
+#include "keying/cw_message_store.h"
 #include "rules/qsy_state.h"
-#include "rules/rules_access.h"
 #include "rules/rules_factory.h"
-#include "scripting/lua_engine.h"
-#include "windows/summary/summary_broadcast.h"
-#include "windows/summary/targets_file.h"
+#include "rules/rules_access.h"
 
-#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-constexpr int kStationNameSize = 10;
 
 std::string field(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
 
@@ -96,73 +47,12 @@ template <size_t N> void setField(char (&target)[N], const std::string& value, b
         target[i] = upper ? char(std::toupper(static_cast<unsigned char>(value[i]))) : value[i];
 }
 
-int64_t nowUtc()
-{
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
-int yearOf(int64_t time)
-{
-    const time_t t = time_t(time);
-    std::tm utc {};
-    gmtime_r(&t, &utc);
-    return utc.tm_year + 1900;
-}
-
 // QSO records the log file holds after its header, by its size.
 int64_t recordsIn(const std::string& path)
 {
     struct stat st {};
     const int64_t size = ::stat(path.c_str(), &st) == 0 ? int64_t(st.st_size) : 0;
     return std::max<int64_t>((size - int64_t(LOG_HEADER_SIZE)) / int64_t(QSO_RECORD_SIZE), 0);
-}
-
-// Frees everything built on the open log, in every subsystem; each part tolerates never
-// having been started.
-void closeEverything()
-{
-    COLOR_freeNameMap();
-    DTB_free();
-    NETWORK_closePorts(0);
-    FCC_free();
-    BANDPLAN_unloadCurrentPlan();
-    LOG_freeContestTrackers(); // dupe sheets, trackers, country data, secondary files, QTC store
-    RULES_destroy();
-    SCP_close();
-    GAB_free();
-    RADIOSTATE_free();
-    BANDMAP_free();
-    SKED_free();
-    PASSFREQ_reset();
-    STATUS_free();
-    SYNC_free();
-    POINTS_free();
-    HAMCAP_release();
-    WWV_free();
-    WCY_free();
-    DISTANCE_free();
-    SO2R_saveOperatingModes();
-    TARGETS_clear();
-    OPTIME_free();
-    WANTED_free();
-    EXTRAINFO_free();
-    ROTATORS_free();
-    MARKERS_free();
-    SEGMENTS_free();
-    SUMMARY_reset();
-    CALLSIGN_free();
-    MORSEMSG_reset();
-    OPERATOR_clear();
-    REPEAT_resetCqKeys();
-    LIBMP3_shutdown();
-    WWV_clearMap();
-    LUA_shutdown();
-    CUSTOMVARS_free();
-    LCR_free();
-    EXCEPTIONS_free();
-    NCDXF_free();
-    MYSPOTTERS_free();
-    GRIDS_free();
 }
 
 // The lookup kind the US callsign database opens with; -1 when it is not opened.
@@ -185,63 +75,6 @@ bool messagesEmpty(int set, std::initializer_list<int> slots)
         if (!MORSEMSG_getText(slot, set).empty())
             return false;
     return true;
-}
-
-void startLogBoundModules(const tagLOG_HEADER& header, const std::string& path)
-{
-    SO2R_readSettings();
-    LOG_setKeyboardEntryQsoHook(&LOG_getKeyboardEntryQso);
-    GRIDS_load();
-    DTB_setEnteringNewQsoHook(&LOG_isEnteringNewQso);
-    DTB_load(RULES_getExchangeDbName());
-    SCP_open();
-    POINTS_init();
-    ZORDER_load([](int slot) {
-        LogRect rect;
-        uint8_t state = 0;
-        return LOG_getWindowLayout(slot, rect, state);
-    });
-    BANDPLAN_loadCurrentPlan(header.byBandPlan);
-    LOG_setBandModeRestorer(&RADIO_restoreBandMode);
-    // From here scripts, the LAN and the sequence registry may use the log id: it is on
-    // the disk first.
-    LOG_waitLogIdStored();
-    LUA_init();
-    LOG_setQsoSender(&NETWORK_sendQso);
-    NETWORK_openPorts(path.c_str(), 0);
-    LONGDIST_reset();
-    NOTE_setFilePath(path);
-    GAB_init(path);
-    XFER_init();
-    RADIOSTATE_reset();
-    BANDMAP_init(path.c_str());
-    PILEUP_init();
-    PASSFREQ_load();
-    SKED_open(path.c_str());
-    STATUS_init(path);
-    SYNC_init(field(header.szStationName, sizeof header.szStationName), LOG_getLogId());
-    HAMCAP_init();
-    QSYWIZ_reset();
-    WWV_open(path.c_str());
-    WCY_open(path.c_str());
-    DISTANCE_init();
-    WANTED_load();
-    EXTRAINFO_setCurrentQsoHook(&LOG_getCurrentOrLastQso);
-    EXTRAINFO_load(path.c_str());
-    ROTATORS_init();
-    MARKERS_load();
-    SEGMENTS_load();
-    CALLSIGN_load();
-    MORSEMSG_init();
-    QQSL_init();
-    OPERATOR_init(path);
-    REPEAT_loadCqKeys();
-    CUSTOMVARS_init();
-    LCR_load(path.c_str());
-    EXCEPTIONS_load();
-    NCDXF_init();
-    MYSPOTTERS_init();
-    SELFSPOT_reset();
 }
 
 struct StationField {
@@ -326,14 +159,6 @@ int LOG_contestSettingsDialog(tagLOG_HEADER* header, int fromSettings)
     return 1;
 }
 
-void LOG_respotRecentQsos()
-{
-    const int lifetime = BANDMAP_getLocalSpotsLifetime();
-    if (lifetime <= 0)
-        return; // no local spots are kept: nothing to put back
-    // The spot store puts worked local spots in when the DX cluster joins the build.
-}
-
 int LOG_openLog(const std::string& path, int skipConfiguration)
 {
     LogState& log = logState();
@@ -353,7 +178,7 @@ int LOG_openLog(const std::string& path, int skipConfiguration)
     {
         // Each module closed reads its own settings: the files are looked at once for all.
         platform::ProfileReadBurst settingsReads;
-        closeEverything();
+        LOG_closedEvents().publish();
     }
     log.secondaryEntry.reset();
 
@@ -426,7 +251,7 @@ int LOG_openLog(const std::string& path, int skipConfiguration)
         LOCATOR_setHomePosition(own->dLatitude, -own->dLongitude);
     }
 
-    startLogBoundModules(header, path);
+    LOG_openingEvents().publish(header, path);
 
     const int usKind = usDatabaseKind(header.nContestId, header.nModeCategoryId, RULES_isOwnStationDx() != 0);
     if (usKind >= 0)
@@ -450,28 +275,7 @@ int LOG_openLog(const std::string& path, int skipConfiguration)
     OPTIME_init(int(records));
     if (!LOG_loadQSOs())
         return fail();
-    // The greeting sent when the ports opened could not name the first QSO's time yet; the
-    // other stations judge the 20-day distance by it, so greet again now that it is known.
-    if (LOG_getQsoCount() > 0)
-        NETWORK_sendHello();
-    CALLSIGN_checkLog();
-    OPTIME_compute();
-    // The plan is read once the rule set exists: its days give the hour slots and its
-    // kind tells how averages are written.
-    TARGETS_open(header.szTargetsPath);
-    SUMMARY_init();
-
-    const tagQSO_v4* first = LOG_getQsoCount() > 0 ? LOG_getQso(0) : nullptr;
-    const int year = yearOf(first && first->lgmtTime > 0 ? first->lgmtTime : nowUtc());
-    // Recordings are titled by the DXpedition kind (no text for a contest, so the title
-    // begins with a blank) and the mode category's own word ("PHONE", not "SSB"); other
-    // stations' files are matched on this title.
-    const bool dxpedition =
-        header.nContestId == QX_CONTEST_DXPEDITION_HF || header.nContestId == QX_CONTEST_DXPEDITION_VHF;
-    const char* dxped = dxpedition ? RULES_getDxpeditionText(RULES_findDxpeditionKind(header.nContestId), 0) : "";
-    const char* category = RULES_getModeCategoryText(RULES_findModeCategory(header.nModeCategoryId), 0);
-    LIBMP3_init(QxSettings().GetLogPath().c_str(), QxSettings().GetLogFileName().c_str(), header.szMyCall,
-                dxped ? dxped : "", category ? category : "", field(header.szStationName, kStationNameSize).c_str(), year);
+    LOG_loadedEvents().publish(header);
 
     log.secondaryEntry = std::make_unique<tagQSO_v4>();
     std::memset(log.secondaryEntry.get(), 0, sizeof(tagQSO_v4));
@@ -482,14 +286,7 @@ int LOG_openLog(const std::string& path, int skipConfiguration)
     log.activeRadio = 0;
 
     RULES_rebuildQsyState();
-    SKED_load();
-    GAB_loadFile();
-    BANDMAP_loadSpots();
-    PACKET_loadText();
-    WWV_load();
-    WCY_load();
-    LOG_respotRecentQsos();
-    QTC_initSerial();
+    LOG_readyEvents().publish();
 
     LOG_readOptionMirrors();
     platform::postMessage(QXM_SCRIPT_EVENT, QX_SCRIPT_ON_FILE_OPEN, 0);

@@ -16,6 +16,3 @@ int LOG_openLog(const std::string& path, int skipConfiguration);
 // Runs the contest configuration dialog on the header; with fromSettings the station's
 // own details start from the StationInfo settings. 1 OK, 0 Cancel.
 int LOG_contestSettingsDialog(tagLOG_HEADER* header, int fromSettings);
-
-// Puts the QSOs of the last local-spot lifetime back into the band map as worked spots.
-void LOG_respotRecentQsos();

@@ -10,13 +10,11 @@
 #include "log/log_contest_setup.h"
 #include "log/file/log_file.h"
 #include "log/store/log_state.h"
+#include "station/entry_state.h"
 #include "log/file/log_versions.h"
-#include "log/entry/entry_window_link.h"
-#include "cluster/spot_store.h"
-#include "maps/sked_list.h"
-#include "maps/pileup.h"
-#include "network/protocol_messages.h"
-#include "network/sequence_id.h"
+#include "log/log_events.h"
+#include "log/entry_window_link.h"
+#include "station/lan_outbox.h"
 #include "platform/post_queue.h"
 #include "qtc/qtc_store.h"
 #include "radio/radio_state.h"
@@ -52,12 +50,19 @@ enum : uintptr_t {
 
 void refresh(uintptr_t code) { platform::postMessage(platform::WM_APP, code, 0); }
 
+// Rows of the log view; ten where the view is not there to ask.
+int visibleLines()
+{
+    const auto rows = LOG_roadHooks().visibleLines;
+    return rows ? rows() : 10;
+}
+
 // The cursor follows its QSO one index down; its row goes down with it until the bottom
 // row of the log view.
 void stepCursorDown(LogState& log)
 {
     ++log.cursorIndex;
-    if (log.cursorRow < LOG_getVisibleLines() - 1)
+    if (log.cursorRow < visibleLines() - 1)
         ++log.cursorRow;
 }
 
@@ -228,13 +233,13 @@ void onChanged(tagQSO_v4* q, const tagQSO_v4* before, int index, bool deferTotal
     }
     DTB_forgetQso(&old);
     DTB_learnFromQso(q);
-    SKED_markDoneByQso(q);
-    PILEUP_onQsoLogged(q);
-    if (before->szLoggedCall[0])
-        BANDMAP_deleteSpotAtFreq(before->dwFrequency);
+    LOG_qsoCountedEvents().publish(q);
+    LOG_qsoChangedEvents().publish(q, before);
 }
 
-void sendUpdate(const tagQSO_v4& before, const tagQSO_v4& after) { NETWORK_sendQso(&before, after, nullptr); }
+void sendUpdate(const tagQSO_v4& before, const tagQSO_v4& after) { LOG_qsoStoredEvents().publish(&before, after); }
+
+void bandQsosChanged(int mode, int band) { LOG_bandQsosChangedEvents().publish(mode, band); }
 
 int nextSerialFor(const tagQSO_v4& at, int index, int band);
 
@@ -313,8 +318,7 @@ void LOG_onQsoAdded(tagQSO_v4* q, int index, int inserted, int loading, int band
     followDupes(watch);
     OPTIME_addTime(q->lgmtTime, deferTotals);
     DTB_learnFromQso(q);
-    SKED_markDoneByQso(q);
-    PILEUP_onQsoLogged(q);
+    LOG_qsoCountedEvents().publish(q);
     (void)bandMap; // the spot store joins the build with the DX cluster
 }
 
@@ -344,7 +348,7 @@ int takeBackRecord(tagQSO_v4* record, int at, int pendingBefore)
     LogState& log = logState();
     const DupeWatch watch = watchDupes(record->szLoggedCall, nullptr, at);
     LOG_onQsoRemoved(record, at);
-    SYNC_forgetQso(record);
+    LOG_qsoRemovedEvents().publish(record);
     log.qsos.erase(log.qsos.begin() + at);
     log.pool.Release(record);
     followDupes(watch, at);
@@ -404,12 +408,12 @@ int LOG_addQso(tagQSO_v4* qso, int append, int local)
         log.qsos.insert(log.qsos.begin() + count, record);
         const tagQSO_v4 given = *qso;
         if (local) {
-            record->dwUniqueID = SYNC_registerQso(record->szStationName, record->wLogId, record, record->dwUniqueID);
+            record->dwUniqueID = LOG_registerSequence(record->szStationName, record->wLogId, record, record->dwUniqueID);
             record->byEntryFlags |= QSO_ENTRY_LOCAL_UNIQUE_ID;
             qso->byEntryFlags |= QSO_ENTRY_LOCAL_UNIQUE_ID;
             qso->dwUniqueID = record->dwUniqueID;
         } else {
-            SYNC_registerQso(record->szStationName, record->wLogId, record, record->dwUniqueID);
+            LOG_registerSequence(record->szStationName, record->wLogId, record, record->dwUniqueID);
         }
         fixFrequencies(*record);
         if (local) {
@@ -432,7 +436,7 @@ int LOG_addQso(tagQSO_v4* qso, int append, int local)
     } else {
         const int at = insertionPoint(*record);
         log.qsos.insert(log.qsos.begin() + at, record);
-        SYNC_registerQso(record->szStationName, record->wLogId, record, record->dwUniqueID);
+        LOG_registerSequence(record->szStationName, record->wLogId, record, record->dwUniqueID);
         LOG_onQsoAdded(record, at, 1, 0, 0, 0);
         // Everything from here on moved: the tail is rewritten in one write before the
         // QSO counts as taken; inside a batch, one write at its end takes them all.
@@ -455,7 +459,7 @@ int LOG_addQso(tagQSO_v4* qso, int append, int local)
         RULES_rebuildQsyState();
     }
     refresh(kRefreshOftenChanging);
-    BANDMAP_reclassifyBand(record->nModeID, record->nBandID);
+    bandQsosChanged(record->nModeID, record->nBandID);
     return 1;
 }
 
@@ -469,7 +473,7 @@ void LOG_deleteQso(int index)
     const int band = q->nBandID, mode = q->nModeID;
     const DupeWatch watch = watchDupes(q->szLoggedCall, nullptr, index);
     LOG_onQsoRemoved(q, index);
-    SYNC_forgetQso(q);
+    LOG_qsoRemovedEvents().publish(q);
     OPTIME_compute();
     log.qsos.erase(log.qsos.begin() + index);
     log.pool.Release(q);
@@ -487,7 +491,7 @@ void LOG_deleteQso(int index)
     LOG_flushQso();
     for (uintptr_t window : {kCheckCountryWindow, kCheckCallWindow, kGridMapWindow, kExtraInfoWindow})
         refresh(window);
-    BANDMAP_reclassifyBand(mode, band);
+    bandQsosChanged(mode, band);
 }
 
 void LOG_applyRemoteUpdate(const tagQSO_v4* old, const tagQSO_v4* updated)
@@ -520,9 +524,9 @@ int LOG_changeQso(int index, const std::function<void(tagQSO_v4&)>& change, int 
     LOG_saveQso(index, q, 0);
     if (!local)
         sendUpdate(before, *q);
-    BANDMAP_reclassifyBand(q->nModeID, before.nBandID);
+    bandQsosChanged(q->nModeID, before.nBandID);
     if (q->nBandID != before.nBandID)
-        BANDMAP_reclassifyBand(q->nModeID, q->nBandID);
+        bandQsosChanged(q->nModeID, q->nBandID);
     return 1;
 }
 
@@ -548,7 +552,7 @@ int LOG_changeQsos(const std::vector<int>& indexes, const std::function<void(tag
     }
     for (int band = 0; band < 32; ++band)
         if (bands & (1u << band))
-            BANDMAP_reclassifyBand(0, band);
+            bandQsosChanged(0, band);
     if (changed > 0) {
         OPTIME_compute();
         RULES_rebuildQsyState();
@@ -782,9 +786,6 @@ void LOG_selectEntryRadio(int radio)
     log.currentMode = entry->nModeID;
     refresh(kRefreshOftenChanging);
 }
-
-int LOG_getActiveRadio() { return logState().activeRadio; }
-tagQSO_v4* LOG_getSecondaryEntryQso() { return logState().secondaryEntry.get(); }
 
 void LOG_refreshRadioWindows()
 {

@@ -78,6 +78,4 @@ void LOG_fillQsoFrequency(tagQSO_v4* qso);
 void LOG_setQsoStationName(tagQSO_v4* qso);
 // Makes the other radio's entry QSO the one being typed.
 void LOG_selectEntryRadio(int radio);
-int LOG_getActiveRadio();
-tagQSO_v4* LOG_getSecondaryEntryQso();
 void LOG_refreshRadioWindows();

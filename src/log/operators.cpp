@@ -8,13 +8,13 @@
 #include "foundation/system_services.h"
 #include "keying/keyer.h"
 #include "log/file/log_file.h"
+#include "log/log_events.h"
 #include "log/store/log_header.h"
-#include "network/protocol_messages.h"
+#include "station/lan_outbox.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
 #include "rules/rules_tables.h"
-#include "scripting/lua_engine.h"
 
 #include <cctype>
 #include <cstdio>
@@ -31,8 +31,6 @@ struct State {
     std::string filePath;
     std::string contestPattern, generalPattern; // "%s" stands for the operator
     std::string contestFolder, generalFolder, defaultContestFolder, defaultGeneralFolder;
-    tagOPERATOR* logged = nullptr;
-    bool initialised = false;
     OperatorLoginDialog dialog;
 };
 
@@ -89,10 +87,13 @@ std::string stationName()
 
 void runScripts(const char* name)
 {
-    const bool in = st().logged != nullptr;
+    const auto run = LOG_roadHooks().runScriptFile;
+    if (!run)
+        return;
+    const bool in = OPERATOR_getLoggedOperator() != nullptr;
     const std::string file = std::string(name) + ".qxs";
-    LUA_runScriptFile((in ? st().generalFolder : st().defaultGeneralFolder) + file);
-    LUA_runScriptFile((in ? st().contestFolder : st().defaultContestFolder) + file);
+    run((in ? st().generalFolder : st().defaultGeneralFolder) + file);
+    run((in ? st().contestFolder : st().defaultContestFolder) + file);
 }
 
 // The operator's own item "op_<name>" (any extension) in the operator's folder or the ops
@@ -157,7 +158,7 @@ void OPERATOR_init(const std::string& logPath)
 {
     OPERATOR_clear();
     State& s = st();
-    s.initialised = true;
+    STATION_setOperatorsInitialised(1);
     const size_t dot = logPath.rfind('.');
     const size_t slash = logPath.rfind('/');
     s.filePath = (dot != std::string::npos && (slash == std::string::npos || dot > slash) ? logPath.substr(0, dot + 1)
@@ -171,7 +172,8 @@ void OPERATOR_init(const std::string& logPath)
     s.generalPattern = ops + "%s/";
     s.defaultContestFolder = s.contestFolder = fill(s.contestPattern, "default");
     s.defaultGeneralFolder = s.generalFolder = fill(s.generalPattern, "default");
-    s.logged = nullptr;
+    STATION_setOperatorFolders(s.contestFolder, s.defaultContestFolder);
+    STATION_setLoggedOperator(nullptr);
     if (loadFile() || !h || !OPERATOR_isMultiOperatorCategory(h->nCategoryId))
         return;
     std::string text(h->szOperators, strnlen(h->szOperators, sizeof h->szOperators));
@@ -197,11 +199,9 @@ void OPERATOR_clear()
 {
     State& s = st();
     s.list.clear();
-    s.logged = nullptr;
-    s.initialised = false;
+    STATION_setLoggedOperator(nullptr);
+    STATION_setOperatorsInitialised(0);
 }
-
-int OPERATOR_isInitialised() { return st().initialised ? 1 : 0; }
 
 tagOPERATOR* OPERATOR_addOrUpdate(const char* callsign, const char* nickname, const char* lastStation,
                                   const char* currentStation)
@@ -244,13 +244,7 @@ tagOPERATOR* OPERATOR_getAt(int position)
 }
 
 int OPERATOR_getCount() { return int(st().list.size()); }
-tagOPERATOR* OPERATOR_getLoggedOperator() { return st().logged; }
 const std::string& OPERATOR_getFilePath() { return st().filePath; }
-
-std::string OPERATOR_getCurrentOpPath()
-{
-    return st().logged ? st().contestFolder : st().defaultContestFolder;
-}
 
 void OPERATOR_setLoggedOperator(tagOPERATOR* op)
 {
@@ -259,11 +253,12 @@ void OPERATOR_setLoggedOperator(tagOPERATOR* op)
     for (auto& o : s.list)
         if (here == o->szCurrentStation)
             o->szCurrentStation[0] = '\0';
-    s.logged = op;
+    STATION_setLoggedOperator(op);
     if (op) {
         const std::string name = folderName(op->szCallsign);
         s.contestFolder = fill(s.contestPattern, name);
         s.generalFolder = fill(s.generalPattern, name);
+        STATION_setOperatorFolders(s.contestFolder, s.defaultContestFolder);
         TOOLS_createDirectoryPath(s.contestFolder);
         TOOLS_createDirectoryPath(s.generalFolder);
         copyText(op->szLastStation, sizeof op->szLastStation, here.c_str(), 10);
@@ -272,6 +267,7 @@ void OPERATOR_setLoggedOperator(tagOPERATOR* op)
     } else {
         s.contestFolder = s.defaultContestFolder;
         s.generalFolder = s.defaultGeneralFolder;
+        STATION_setOperatorFolders(s.contestFolder, s.defaultContestFolder);
     }
     KEYER_onOperatorChanged();
     platform::postMessage(QXM_UPDATE_TITLE, 0, 0);
@@ -290,7 +286,7 @@ void OPERATOR_login(tagOPERATOR* op)
 
 void OPERATOR_logout(int keep)
 {
-    if (st().logged && !keep)
+    if (OPERATOR_getLoggedOperator() && !keep)
         NETWORK_sendLogout();
     runScripts("logout");
     if (!keep)
@@ -325,8 +321,8 @@ void OPERATOR_onNetworkLogin(const char* callsign, const char* nickname, const c
     if (!callsign || !station)
         return;
     OPERATOR_clearStation(station, 1);
-    State& s = st();
-    if (s.logged && std::strcmp(s.logged->szCallsign, callsign) == 0) {
+    const tagOPERATOR* logged = OPERATOR_getLoggedOperator();
+    if (logged && std::strcmp(logged->szCallsign, callsign) == 0) {
         runScripts("logout");
         OPERATOR_setLoggedOperator(nullptr);
     }

@@ -5,29 +5,19 @@
 // where.
 #pragma once
 #include "rules/rules_tables.h"
+#include "station/operator_state.h"
 
 #include <functional>
 #include <string>
 
-struct tagOPERATOR {
-    char szCallsign[8];       // upper case, at most 7 characters
-    char szNickname[14];      // at most 13 characters; empty when none
-    char szLastStation[11];   // the computer where the operator last logged in
-    char szCurrentStation[11];// the computer where the operator is logged in now; empty when out
-};
-
 void OPERATOR_init(const std::string& logPath);
 void OPERATOR_clear();
-int OPERATOR_isInitialised();
 // Keeps the list in callsign order (byte comparison). Null stations become empty.
 tagOPERATOR* OPERATOR_addOrUpdate(const char* callsign, const char* nickname, const char* lastStation,
                                   const char* currentStation);
 tagOPERATOR* OPERATOR_find(const char* callsign);
 tagOPERATOR* OPERATOR_getAt(int position);
 int OPERATOR_getCount();
-tagOPERATOR* OPERATOR_getLoggedOperator();
-// The logged-in operator's per-contest folder, or the default one.
-std::string OPERATOR_getCurrentOpPath();
 void OPERATOR_setLoggedOperator(tagOPERATOR* op);
 void OPERATOR_login(tagOPERATOR* op);
 // keep 1: only the log-out scripts run; the operator stays logged in.

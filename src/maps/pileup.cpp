@@ -3,12 +3,12 @@
 #include "foundation/frame_messages.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
-#include "log/entry/entry_keys.h"
 #include "log/file/log_accessors.h"
 #include "log/store/qso_record.h"
-#include "network/protocol_messages.h"
+#include "station/lan_outbox.h"
 #include "platform/post_queue.h"
-#include "ports/so2r/so2r_operating.h"
+#include "station/entry_state.h"
+#include "station/so2r_settings.h"
 
 #include <algorithm>
 #include <array>

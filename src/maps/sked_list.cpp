@@ -8,7 +8,7 @@
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
 #include "log/store/qso_record.h"
-#include "network/protocol_messages.h"
+#include "station/lan_outbox.h"
 #include "platform/atomic_file.h"
 #include "platform/post_queue.h"
 #include "rules/rules_tables.h"

@@ -4,7 +4,7 @@
 #include "foundation/file_utils.h"
 #include "foundation/last_error.h"
 #include "foundation/frame_messages.h"
-#include "log/entry/entry_keys.h"
+#include "station/entry_state.h"
 #include "log/file/log_file.h"
 
 #include <algorithm>

@@ -1,7 +1,6 @@
 // Senders of the LAN messages: the class rule, then the formatter, then the broadcast as
 // this station's own message.
 #include "log/housekeeping/qso_notes.h"
-#include "log/entry/entry_keys.h"
 #include "log/file/log_file.h"
 #include "log/store/qso_record.h"
 #include "network/lan_frame.h"
@@ -9,7 +8,8 @@
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
 #include "network/remote_command.h"
-#include "ports/transmit/interlock.h"
+#include "control/transmit/interlock.h"
+#include "station/entry_state.h"
 
 #include <cstdio>
 #include <cstring>
@@ -164,67 +164,6 @@ bool NETWORK_sendNote(const char* text)
     return true;
 }
 
-void NETWORK_sendPacket(const char* line)
-{
-    if (outboundOff(PROTOCOL_CLASS_PACKET_OUT))
-        return;
-    std::string out;
-    PROTOCOL_formatPacket(out, line);
-    send(out);
-}
-
-void NETWORK_sendReceivedPacket(const char* line)
-{
-    if (outboundOff(PROTOCOL_CLASS_PACKET_IN))
-        return;
-    std::string out;
-    PROTOCOL_formatReceivedPacket(out, line);
-    send(out);
-}
-
-#define QX_PILEUP_SENDER(call)                  \
-    if (outboundOff(PROTOCOL_CLASS_PARTNER))    \
-        return;                                 \
-    std::string out;                            \
-    call;                                       \
-    send(out)
-
-void NETWORK_sendPileupAdd(int band, int mode, uint32_t freq, const char* callsign)
-{
-    QX_PILEUP_SENDER(PROTOCOL_formatPileupAdd(out, band, mode, freq, callsign));
-}
-
-void NETWORK_sendPileupInit(int band, int mode)
-{
-    QX_PILEUP_SENDER(PROTOCOL_formatPileupInit(out, band, mode));
-}
-
-void NETWORK_sendPileupRemove(int band, int mode, const char* callsign)
-{
-    QX_PILEUP_SENDER(PROTOCOL_formatPileupRemove(out, band, mode, callsign));
-}
-
-void NETWORK_sendPileupReplace(int band, int mode, uint32_t freq, const char* callsign, const char* newCallsign)
-{
-    QX_PILEUP_SENDER(PROTOCOL_formatPileupReplace(out, band, mode, freq, callsign, newCallsign));
-}
-
-void NETWORK_sendPileupSetAt(int band, int mode, int slot, uint32_t freq, const char* callsign)
-{
-    QX_PILEUP_SENDER(PROTOCOL_formatPileupSetAt(out, band, mode, slot, freq, callsign));
-}
-
-void NETWORK_sendPileupRtRun(int band, int mode, uint32_t freq, const char* callsign)
-{
-    QX_PILEUP_SENDER(PROTOCOL_formatPileupRtRun(out, band, mode, freq, callsign));
-}
-
-void NETWORK_sendPileupRtSupport(int band, int mode, int slot, uint32_t freq, const char* callsign)
-{
-    QX_PILEUP_SENDER(PROTOCOL_formatPileupRtSupport(out, band, mode, slot, freq, callsign));
-}
-#undef QX_PILEUP_SENDER
-
 void NETWORK_sendStatus(const tagNETSTATION_STATUS& status)
 {
     if (outboundOff(PROTOCOL_CLASS_STATUS))
@@ -267,75 +206,12 @@ void NETWORK_sendIHave(const char* addressee, const char* ownerKey, char kind, i
     }
 }
 
-void NETWORK_sendAddSked(const tagSKED& sked)
-{
-    if (outboundOff(PROTOCOL_CLASS_SKED))
-        return;
-    std::string out;
-    PROTOCOL_formatAddSked(out, sked);
-    send(out);
-}
-
-void NETWORK_sendUpdateSked(const tagSKED& oldSked, const tagSKED& newSked)
-{
-    if (outboundOff(PROTOCOL_CLASS_SKED))
-        return;
-    std::string out;
-    PROTOCOL_formatUpdateSked(out, oldSked, newSked);
-    send(out);
-}
-
-void NETWORK_sendDeleteSked(const tagSKED& sked)
-{
-    if (outboundOff(PROTOCOL_CLASS_SKED))
-        return;
-    std::string out;
-    PROTOCOL_formatDeleteSked(out, sked);
-    send(out);
-}
-
-void NETWORK_sendLockSked(const char* station)
-{
-    if (outboundOff(PROTOCOL_CLASS_SKED))
-        return;
-    std::string out;
-    PROTOCOL_formatLockSked(out, station);
-    send(out);
-}
-
-void NETWORK_sendUnlockSked(const char* station)
-{
-    if (outboundOff(PROTOCOL_CLASS_SKED))
-        return;
-    std::string out;
-    PROTOCOL_formatUnlockSked(out, station);
-    send(out);
-}
-
 void NETWORK_sendRemote(const char* addressee, const char* command, int replyMode)
 {
     if (outboundOff(PROTOCOL_CLASS_REMOTE))
         return;
     std::string out;
     PROTOCOL_formatRemote(out, addressee, command, replyMode);
-    send(out);
-}
-
-void NETWORK_sendBandmap(int freq, int qsx, const char* callsign, int mode)
-{
-    if (outboundOff(PROTOCOL_CLASS_SPOTS))
-        return;
-    std::string out;
-    PROTOCOL_formatBandmap(out, freq, qsx, callsign, mode);
-    send(out);
-}
-
-void NETWORK_sendQtc(const char* correspondent, int lineNumber, const tagQTC_LINE& line)
-{
-    if (outboundOff(PROTOCOL_CLASS_QTC))
-        return;
-    std::string out;
-    PROTOCOL_formatQtc(out, correspondent, lineNumber, line);
     send(out);
 }
 
@@ -356,15 +232,6 @@ void NETWORK_sendInventory(const char* addressee, const char* word, int c1, int 
         INVENTORY_answerLocally(time, s1, s2, s3, s4);
 }
 
-void NETWORK_sendSelfSpot()
-{
-    if (outboundOff(PROTOCOL_CLASS_SYSTEM))
-        return;
-    std::string out;
-    PROTOCOL_formatSelfSpot(out);
-    send(out);
-}
-
 void NETWORK_sendXswap(const char* addressee, int answer, uint32_t freqA, uint32_t freqB, int mode)
 {
     if (outboundOff(PROTOCOL_CLASS_XSWAP))
@@ -380,31 +247,6 @@ void NETWORK_sendSetAzimuth(int kind, const char* name, int firstValue, int azim
         return;
     std::string out;
     PROTOCOL_formatSetAzimuth(out, kind, name, firstValue, azimuth);
-    send(out);
-}
-
-void NETWORK_sendLogin(const char* callsign, const char* nickname)
-{
-    if (outboundOff(PROTOCOL_CLASS_LOGIN))
-        return;
-    std::string out;
-    PROTOCOL_formatLogin(out, callsign, nickname);
-    send(out);
-}
-
-void NETWORK_sendLogout()
-{
-    if (outboundOff(PROTOCOL_CLASS_LOGIN))
-        return;
-    std::string out;
-    PROTOCOL_formatLogout(out);
-    send(out);
-}
-
-void NETWORK_sendCwSkimmerFreq(const char* client, int radio, uint32_t freq)
-{
-    std::string out;
-    PROTOCOL_formatCwSkimmerFreq(out, client, radio, freq);
     send(out);
 }
 
@@ -436,4 +278,194 @@ void NETWORK_sendXferTerminatedAck(const char* addressee) { sendXfer(addressee, 
 void NETWORK_sendXferCancel(const char* addressee, const char* reason)
 {
     sendXfer(addressee, "CANCEL", quoted(reason));
+}
+
+// The senders of the outbox (station/lan_outbox.h), through which the subsystems below the
+// network send.
+namespace {
+
+void sendPacket(const char* line)
+{
+    if (outboundOff(PROTOCOL_CLASS_PACKET_OUT))
+        return;
+    std::string out;
+    PROTOCOL_formatPacket(out, line);
+    send(out);
+}
+
+void sendReceivedPacket(const char* line)
+{
+    if (outboundOff(PROTOCOL_CLASS_PACKET_IN))
+        return;
+    std::string out;
+    PROTOCOL_formatReceivedPacket(out, line);
+    send(out);
+}
+
+void sendSelfSpot()
+{
+    if (outboundOff(PROTOCOL_CLASS_SYSTEM))
+        return;
+    std::string out;
+    PROTOCOL_formatSelfSpot(out);
+    send(out);
+}
+
+void sendCwSkimmerFreq(const char* client, int radio, uint32_t freq)
+{
+    std::string out;
+    PROTOCOL_formatCwSkimmerFreq(out, client, radio, freq);
+    send(out);
+}
+
+void sendBandmap(int freq, int qsx, const char* callsign, int mode)
+{
+    if (outboundOff(PROTOCOL_CLASS_SPOTS))
+        return;
+    std::string out;
+    PROTOCOL_formatBandmap(out, freq, qsx, callsign, mode);
+    send(out);
+}
+
+void sendQtc(const char* correspondent, int lineNumber, const tagQTC_LINE& line)
+{
+    if (outboundOff(PROTOCOL_CLASS_QTC))
+        return;
+    std::string out;
+    PROTOCOL_formatQtc(out, correspondent, lineNumber, line);
+    send(out);
+}
+
+void sendLogin(const char* callsign, const char* nickname)
+{
+    if (outboundOff(PROTOCOL_CLASS_LOGIN))
+        return;
+    std::string out;
+    PROTOCOL_formatLogin(out, callsign, nickname);
+    send(out);
+}
+
+void sendLogout()
+{
+    if (outboundOff(PROTOCOL_CLASS_LOGIN))
+        return;
+    std::string out;
+    PROTOCOL_formatLogout(out);
+    send(out);
+}
+
+void sendAddSked(const tagSKED& sked)
+{
+    if (outboundOff(PROTOCOL_CLASS_SKED))
+        return;
+    std::string out;
+    PROTOCOL_formatAddSked(out, sked);
+    send(out);
+}
+
+void sendUpdateSked(const tagSKED& oldSked, const tagSKED& newSked)
+{
+    if (outboundOff(PROTOCOL_CLASS_SKED))
+        return;
+    std::string out;
+    PROTOCOL_formatUpdateSked(out, oldSked, newSked);
+    send(out);
+}
+
+void sendDeleteSked(const tagSKED& sked)
+{
+    if (outboundOff(PROTOCOL_CLASS_SKED))
+        return;
+    std::string out;
+    PROTOCOL_formatDeleteSked(out, sked);
+    send(out);
+}
+
+void sendLockSked(const char* station)
+{
+    if (outboundOff(PROTOCOL_CLASS_SKED))
+        return;
+    std::string out;
+    PROTOCOL_formatLockSked(out, station);
+    send(out);
+}
+
+void sendUnlockSked(const char* station)
+{
+    if (outboundOff(PROTOCOL_CLASS_SKED))
+        return;
+    std::string out;
+    PROTOCOL_formatUnlockSked(out, station);
+    send(out);
+}
+
+#define QX_PILEUP_SENDER(call)                  \
+    if (outboundOff(PROTOCOL_CLASS_PARTNER))    \
+        return;                                 \
+    std::string out;                            \
+    call;                                       \
+    send(out)
+
+void sendPileupAdd(int band, int mode, uint32_t freq, const char* callsign)
+{
+    QX_PILEUP_SENDER(PROTOCOL_formatPileupAdd(out, band, mode, freq, callsign));
+}
+
+void sendPileupInit(int band, int mode)
+{
+    QX_PILEUP_SENDER(PROTOCOL_formatPileupInit(out, band, mode));
+}
+
+void sendPileupRemove(int band, int mode, const char* callsign)
+{
+    QX_PILEUP_SENDER(PROTOCOL_formatPileupRemove(out, band, mode, callsign));
+}
+
+void sendPileupReplace(int band, int mode, uint32_t freq, const char* callsign, const char* newCallsign)
+{
+    QX_PILEUP_SENDER(PROTOCOL_formatPileupReplace(out, band, mode, freq, callsign, newCallsign));
+}
+
+void sendPileupSetAt(int band, int mode, int slot, uint32_t freq, const char* callsign)
+{
+    QX_PILEUP_SENDER(PROTOCOL_formatPileupSetAt(out, band, mode, slot, freq, callsign));
+}
+
+void sendPileupRtRun(int band, int mode, uint32_t freq, const char* callsign)
+{
+    QX_PILEUP_SENDER(PROTOCOL_formatPileupRtRun(out, band, mode, freq, callsign));
+}
+
+void sendPileupRtSupport(int band, int mode, int slot, uint32_t freq, const char* callsign)
+{
+    QX_PILEUP_SENDER(PROTOCOL_formatPileupRtSupport(out, band, mode, slot, freq, callsign));
+}
+#undef QX_PILEUP_SENDER
+
+} // namespace
+
+tagLAN_OUTBOX NETWORK_outbox()
+{
+    tagLAN_OUTBOX outbox;
+    outbox.sendPacket = &sendPacket;
+    outbox.sendReceivedPacket = &sendReceivedPacket;
+    outbox.sendSelfSpot = &sendSelfSpot;
+    outbox.sendCwSkimmerFreq = &sendCwSkimmerFreq;
+    outbox.sendBandmap = &sendBandmap;
+    outbox.sendQtc = &sendQtc;
+    outbox.sendLogin = &sendLogin;
+    outbox.sendLogout = &sendLogout;
+    outbox.sendPileupAdd = &sendPileupAdd;
+    outbox.sendPileupInit = &sendPileupInit;
+    outbox.sendPileupRemove = &sendPileupRemove;
+    outbox.sendPileupReplace = &sendPileupReplace;
+    outbox.sendPileupSetAt = &sendPileupSetAt;
+    outbox.sendPileupRtRun = &sendPileupRtRun;
+    outbox.sendPileupRtSupport = &sendPileupRtSupport;
+    outbox.sendAddSked = &sendAddSked;
+    outbox.sendUpdateSked = &sendUpdateSked;
+    outbox.sendDeleteSked = &sendDeleteSked;
+    outbox.sendLockSked = &sendLockSked;
+    outbox.sendUnlockSked = &sendUnlockSked;
+    return outbox;
 }

@@ -14,7 +14,6 @@
 
 namespace {
 
-std::string s_ownName;
 int s_instanceId = 0;
 std::vector<unsigned> s_disabled[2];
 int s_bridgeHead = 0;
@@ -125,12 +124,6 @@ std::string formatClassList(const std::vector<unsigned>& classes)
 
 } // namespace
 
-void PROTOCOL_setOwnStationName(const char* name)
-{
-    s_ownName.assign(name ? name : "", name ? strnlen(name, PROTOCOL_STATION_NAME_WIDTH) : 0);
-}
-
-const std::string& PROTOCOL_getOwnStationName() { return s_ownName; }
 int PROTOCOL_getInstanceId() { return s_instanceId; }
 int PROTOCOL_isTimeRefused() { return s_timeRefused; }
 void PROTOCOL_setTimeRefused(int flag) { s_timeRefused = flag ? 1 : 0; }
@@ -206,7 +199,7 @@ const char* PROTOCOL_getOutboundClassText(int row)
 
 bool PROTOCOL_isForThisStation(const char* addressee)
 {
-    return addressee && (!*addressee || s_ownName == addressee);
+    return addressee && (!*addressee || PROTOCOL_getOwnStationName() == addressee);
 }
 
 int PROTOCOL_dispatch(const char* frame, int local)
@@ -224,7 +217,7 @@ int PROTOCOL_dispatch(const char* frame, int local)
         result = PROTOCOL_receivedHello(tokens, count);
         if (!result && count > 3 && PROTOCOL_toInt(tokens[3]) == PROTOCOL_getInstanceId())
             return 0; // our own greeting, back from the network: not a fault
-    } else if (!local && count > 1 && s_ownName == tokens[1]) {
+    } else if (!local && count > 1 && PROTOCOL_getOwnStationName() == tokens[1]) {
         return 0; // our own message, back from the network
     } else if (isForOtherPrograms(tokens[0])) {
         return 0;

@@ -4,11 +4,12 @@
 // hands it to its keyword's handler. A handler's result decides the relay: 1 relays the
 // frame, 0 drops it.
 #pragma once
+#include "station/status_list_state.h"
+
 #include <string>
 #include <vector>
 
 constexpr int PROTOCOL_VERSION = 131;
-constexpr size_t PROTOCOL_STATION_NAME_WIDTH = 10;
 
 // Message classes.
 enum : unsigned {
@@ -52,10 +53,7 @@ const char* PROTOCOL_getInboundClassText(int row);
 int PROTOCOL_getOutboundClass(int row);
 const char* PROTOCOL_getOutboundClassText(int row);
 
-const std::string& PROTOCOL_getOwnStationName();
 int PROTOCOL_getInstanceId();
-// Test and start-up seam: sets the own name (cut to 10 characters) without PROTOCOL_init.
-void PROTOCOL_setOwnStationName(const char* name);
 
 int PROTOCOL_isTimeRefused();
 void PROTOCOL_setTimeRefused(int flag);

@@ -9,7 +9,7 @@
 #include "log/store/qso_record.h"
 #include "maps/sked_list.h"
 #include "network/lan_frame.h"
-#include "network/status_list.h"
+#include "station/status_list_state.h"
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
 #include "qtc/qtc_line.h"

@@ -19,7 +19,7 @@
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
 #include "platform/post_queue.h"
-#include "ports/transmit/interlock.h"
+#include "control/transmit/interlock.h"
 #include "qtc/qtc_store.h"
 #include "rules/rules_access.h"
 

@@ -4,8 +4,11 @@
 // program receives it, its handler (PROTOCOL_received..., checks the token count, the
 // class and the addressee, acts, and returns 1 to relay the frame or 0 to drop it).
 // Sender and handler of the QSO, admission, time, remote and swap messages live with
-// their own modules.
+// their own modules; the senders the subsystems below the network use are declared with
+// the outbox (station/lan_outbox.h), which the network fills with those here.
 #pragma once
+#include "station/lan_outbox.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -86,37 +89,17 @@ void NETWORK_sendNote(const char* key, int number, const char* date, const char*
 // A note on the QSO under the entry cursor (on an empty entry, this station's previous
 // QSO): saved here and sent. False, with nothing written, when there is no such QSO.
 bool NETWORK_sendNote(const char* text);
-void NETWORK_sendPacket(const char* line);
-void NETWORK_sendReceivedPacket(const char* line);
-void NETWORK_sendPileupAdd(int band, int mode, uint32_t freq, const char* callsign);
-void NETWORK_sendPileupInit(int band, int mode);
-void NETWORK_sendPileupRemove(int band, int mode, const char* callsign);
-void NETWORK_sendPileupReplace(int band, int mode, uint32_t freq, const char* callsign, const char* newCallsign);
-void NETWORK_sendPileupSetAt(int band, int mode, int slot, uint32_t freq, const char* callsign);
-void NETWORK_sendPileupRtRun(int band, int mode, uint32_t freq, const char* callsign);
-void NETWORK_sendPileupRtSupport(int band, int mode, int slot, uint32_t freq, const char* callsign);
 void NETWORK_sendStatus(const tagNETSTATION_STATUS& status);
 void NETWORK_sendTxState(int transmitting, int band, int mode, int priority);
 void NETWORK_sendNeedQso(const char* station, const char* ownerKey, int first, int last);
 void NETWORK_sendIHave(const char* addressee, const char* ownerKey, char kind, int first, int firstRun,
                        const char* runList);
-void NETWORK_sendAddSked(const tagSKED& sked);
-void NETWORK_sendUpdateSked(const tagSKED& oldSked, const tagSKED& newSked);
-void NETWORK_sendDeleteSked(const tagSKED& sked);
-void NETWORK_sendLockSked(const char* station);
-void NETWORK_sendUnlockSked(const char* station);
 void NETWORK_sendRemote(const char* addressee, const char* command, int replyMode);
-void NETWORK_sendBandmap(int freq, int qsx, const char* callsign, int mode);
-void NETWORK_sendQtc(const char* correspondent, int lineNumber, const tagQTC_LINE& line);
 void NETWORK_sendInventory(const char* addressee, const char* word, int c1, int c2, int s1, int s2, int s3, int s4,
                            uint64_t time, const char* information);
-void NETWORK_sendSelfSpot();
 void NETWORK_sendXswap(const char* addressee, int answer, uint32_t freqA, uint32_t freqB, int mode);
 // kind: 1 GROUP, 2 ROTATOR, 3 ANTENNA (name), 4 AUTO, 5 ALL (first value).
 void NETWORK_sendSetAzimuth(int kind, const char* name, int firstValue, int azimuth);
-void NETWORK_sendLogin(const char* callsign, const char* nickname);
-void NETWORK_sendLogout();
-void NETWORK_sendCwSkimmerFreq(const char* client, int radio, uint32_t freq);
 void NETWORK_sendXferRreq(const char* addressee, const char* fileName);
 void NETWORK_sendXferWreq(const char* addressee, const char* fileName, int size);
 void NETWORK_sendXferWreqAck(const char* addressee);
@@ -128,6 +111,9 @@ void NETWORK_sendXferCancel(const char* addressee, const char* reason);
 
 // Seals a formatted message and broadcasts it as this station's own (source -1).
 void NETWORK_sendFormatted(std::string& message);
+
+// The network's senders of the outbox's messages, for the start-up wiring to fill it with.
+tagLAN_OUTBOX NETWORK_outbox();
 
 // --- handlers -------------------------------------------------------------------------
 int PROTOCOL_receivedGab(char** tokens, int count);
@@ -173,4 +159,3 @@ struct tagXFER_PARAMS {
 };
 constexpr uint32_t WM_APP_XFER_REQUEST = 32811;
 constexpr uint32_t WM_APP_XFER_EVENT = 32812;
-constexpr uint32_t WM_APP_SELFSPOT_ALERT = 32796;

@@ -2,7 +2,7 @@
 // here; NEEDQSO and IHAVE are answered from the sequence registry and drive the requests
 // of log synchronisation. Numbers from frames are bounded before they index anything.
 #include "foundation/band_utils.h"
-#include "log/entry/entry_fields.h"
+#include "log/entry_fields.h"
 #include "log/log_recount.h"
 #include "log/store/qso_record.h"
 #include "log/store/unique_id.h"

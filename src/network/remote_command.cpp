@@ -5,16 +5,15 @@
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
 #include "foundation/version_text_access.h"
-#include "log/entry/text_commands.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "network/gab_store.h"
 #include "network/lan_frame.h"
 #include "network/log_sync.h"
+#include "network/network_up_hooks.h"
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
 #include "network/time_distribution.h"
-#include "scripting/script_bindings.h"
 
 #include <climits>
 #include <cstdio>
@@ -88,16 +87,10 @@ std::string REMOTE_refusal(const std::string& command)
             return "control byte";
     // A script bound to the command's word runs with the sender's argument.
     const std::string word = command.substr(0, command.find('/'));
-    for (int i = 0; i < SCRIPTS_getCount(); ++i) {
-        std::string argument, textCommand;
-        int key = 0, modifiers = 0;
-        SCRIPTS_getBinding(i, argument, key, modifiers, textCommand);
-        if (textCommand.empty() || textCommand != word)
-            continue;
-        const std::string name = SCRIPTS_getName(i);
+    auto boundTo = NETWORK_upHooks().scriptsBoundTo;
+    for (const std::string& name : boundTo ? boundTo(word) : std::vector<std::string>{})
         if (!name.empty() && (name[0] == '/' || !REMOTE_isPathAllowed(QxSettings().GetScriptPath() + name + ".qxs")))
             return "script outside the data folders";
-    }
     return {};
 }
 
@@ -108,7 +101,8 @@ int PROTOCOL_receivedRemote(char** t, int count)
     if ((*t[2] && !remoteIsOwnName(t[2])) || remoteInboundOff(PROTOCOL_CLASS_REMOTE))
         return 1;
     std::string command = t[3];
-    const bool done = REMOTE_refusal(command).empty() && LOG_processTextCommand(command.c_str(), nullptr, t[1]) != 0;
+    auto process = NETWORK_upHooks().processTextCommand;
+    const bool done = REMOTE_refusal(command).empty() && process && process(command.c_str(), t[1]) != 0;
     const int replyMode = PROTOCOL_toInt(t[4]);
     const bool answer = replyMode == kRemoteReplyNever ? false
                         : replyMode == kRemoteReplyIfDone ? done

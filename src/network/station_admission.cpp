@@ -7,7 +7,7 @@
 #include "log/store/log_header.h"
 #include "network/lan_frame.h"
 #include "network/log_sync.h"
-#include "network/status_list.h"
+#include "station/status_list_state.h"
 #include "network/network_transport.h"
 #include "network/protocol.h"
 #include "network/protocol_messages.h"

@@ -1,14 +1,14 @@
 #include "network/status_extudp.h"
 
-#include "log/operators.h"
+#include "station/operator_state.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
 #include "platform/message_box.h"
 #include "ports/ports_config.h"
-#include "ports/so2r/so2r_operating.h"
 #include "radio/radio_manager.h"
 #include "rules/rules_tables.h"
+#include "station/so2r_settings.h"
 
 #include <pugixml.hpp>
 

@@ -5,7 +5,7 @@
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
-#include "log/operators.h"
+#include "station/operator_state.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "log/store/qso_record.h"
@@ -13,7 +13,7 @@
 #include "network/protocol_messages.h"
 #include "network/status_extudp.h"
 #include "network/status_txstate.h"
-#include "ports/transmit/interlock.h"
+#include "control/transmit/interlock.h"
 #include "radio/pass_freq.h"
 #include "radio/radio_manager.h"
 #include "rules/qsy_state.h"
@@ -28,10 +28,8 @@
 
 namespace {
 
-std::vector<std::unique_ptr<tagNETSTATION_STATUS>> s_list;
 std::string s_logFilePath;
 int s_logging = 0;
-bool s_open = false;
 int s_sortOrder = STATUS_SORT_BY_NAME;
 tagNETSTATION_STATUS s_lastSent{};
 int s_repeatCountdown = 0;
@@ -153,23 +151,22 @@ void STATUS_init(const std::string& logPath)
     const size_t dot = logPath.rfind('.');
     s_logFilePath = dot == std::string::npos ? logPath + ".ntk" : logPath.substr(0, dot + 1) + "ntk";
     STATUS_addToLog(STATUS_EVENT_START, nullptr);
-    s_open = true;
+    STATION_setStatusListOpen(1);
 }
 
 void STATUS_free()
 {
-    s_list.clear();
+    STATION_statusList().clear();
     if (!s_logFilePath.empty())
         STATUS_addToLog(STATUS_EVENT_END, nullptr);
     s_logFilePath.clear();
-    s_open = false;
+    STATION_setStatusListOpen(0);
 }
 
-int STATUS_isOpen() { return s_open ? 1 : 0; }
 
 void STATUS_updateStation(const tagNETSTATION_STATUS& incoming, int keepTxFields)
 {
-    if (!s_open)
+    if (!STATUS_isOpen())
         return;
     tagNETSTATION_STATUS record = incoming;
     record.szName[sizeof record.szName - 1] = 0;
@@ -179,10 +176,10 @@ void STATUS_updateStation(const tagNETSTATION_STATUS& incoming, int keepTxFields
     bool resort = false;
     tagNETSTATION_STATUS* stored = STATUS_findStation(record.szName);
     if (!stored) {
-        if (int(s_list.size()) >= STATUS_MAX_STATIONS)
+        if (int(STATION_statusList().size()) >= STATUS_MAX_STATIONS)
             return;
-        s_list.push_back(std::make_unique<tagNETSTATION_STATUS>());
-        stored = s_list.back().get();
+        STATION_statusList().push_back(std::make_unique<tagNETSTATION_STATUS>());
+        stored = STATION_statusList().back().get();
         std::memcpy(stored->szName, record.szName, sizeof record.szName);
         STATUS_addToLog(STATUS_EVENT_CONNECTION, stored);
         resort = true;
@@ -211,17 +208,17 @@ void STATUS_updateStation(const tagNETSTATION_STATUS& incoming, int keepTxFields
 
 void STATUS_onTimer()
 {
-    if (!s_open)
+    if (!STATUS_isOpen())
         return;
     const uint32_t now = STATUS_tickCount();
     const uint32_t staleMs = uint32_t(std::max(0, INTERLOCK_getTxStaleTimeout())) * 1000u;
-    for (size_t i = 0; i < s_list.size();) {
-        tagNETSTATION_STATUS& r = *s_list[i];
+    for (size_t i = 0; i < STATION_statusList().size();) {
+        tagNETSTATION_STATUS& r = *STATION_statusList()[i];
         if (!isOwn(r) && r.isTransmitting && now - r.txStartTick > staleMs)
             r.isTransmitting = 0;
         if (r.lifeCounter-- <= 0) {
             STATUS_addToLog(STATUS_EVENT_DISCONNECTION, &r);
-            s_list.erase(s_list.begin() + std::ptrdiff_t(i));
+            STATION_statusList().erase(STATION_statusList().begin() + std::ptrdiff_t(i));
             continue;
         }
         ++i;
@@ -230,47 +227,6 @@ void STATUS_onTimer()
     EXTUDP_sendRadioInfo(-1, 0);
 }
 
-tagNETSTATION_STATUS* STATUS_findStation(const char* name)
-{
-    if (!name)
-        return nullptr;
-    for (auto& r : s_list)
-        if (std::strcmp(r->szName, name) == 0)
-            return r.get();
-    return nullptr;
-}
-
-tagNETSTATION_STATUS* STATUS_getOwnRecord() { return STATUS_findStation(PROTOCOL_getOwnStationName().c_str()); }
-
-tagNETSTATION_STATUS* STATUS_getByIndex(int index)
-{
-    if (!s_open || index < 0 || index >= int(s_list.size()))
-        return nullptr;
-    return s_list[size_t(index)].get();
-}
-
-int STATUS_getCount() { return int(s_list.size()); }
-
-int STATUS_getStationOnBandMode(int band, int mode, std::string& name)
-{
-    name.clear();
-    for (const auto& r : s_list)
-        if (r->band == band && r->mode == mode && (r->stationFlags & (STATION_FLAG_MULT | STATION_FLAG_SUPPORT)) == 0) {
-            name = r->szName;
-            return 1;
-        }
-    return 0;
-}
-
-uint32_t STATUS_getStationFreqOnBandMode(int band, int mode)
-{
-    constexpr uint8_t kKind = STATION_FLAG_MULT | STATION_FLAG_SUPPORT;
-    for (uint8_t wanted : {uint8_t(0), uint8_t(STATION_FLAG_SUPPORT), uint8_t(STATION_FLAG_MULT), kKind})
-        for (const auto& r : s_list)
-            if (r->band == band && r->mode == mode && (r->stationFlags & kKind) == wanted)
-                return r->radio[0].freq;
-    return 0;
-}
 
 int STATUS_isLogging() { return s_logging; }
 
@@ -294,11 +250,11 @@ void STATUS_sort()
     auto byName = [](const Ptr& a, const Ptr& b) { return std::strcmp(a->szName, b->szName) < 0; };
     switch (s_sortOrder) {
     case STATUS_SORT_BY_FREQUENCY:
-        std::stable_sort(s_list.begin(), s_list.end(),
+        std::stable_sort(STATION_statusList().begin(), STATION_statusList().end(),
                          [](const Ptr& a, const Ptr& b) { return activeFrequency(*a) < activeFrequency(*b); });
         break;
     case STATUS_SORT_BY_BAND:
-        std::stable_sort(s_list.begin(), s_list.end(), [&](const Ptr& a, const Ptr& b) {
+        std::stable_sort(STATION_statusList().begin(), STATION_statusList().end(), [&](const Ptr& a, const Ptr& b) {
             if (a->band != b->band)
                 return a->band < b->band;
             if (a->mode != b->mode)
@@ -309,7 +265,7 @@ void STATUS_sort()
         });
         break;
     default:
-        std::stable_sort(s_list.begin(), s_list.end(), byName);
+        std::stable_sort(STATION_statusList().begin(), STATION_statusList().end(), byName);
         break;
     }
 }

@@ -4,28 +4,11 @@
 // station's own record when it changes (and at least every fifteenth step), and can keep
 // the network activity file (".ntk") of stations appearing and disappearing. UI thread only.
 #pragma once
+#include "station/status_list_state.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
-
-struct tagNETSTATION_STATUS {
-    char szName[11];
-    uint8_t stationFlags; // bit 0 Run 2, bit 1 Mult, bit 2 Support; 0xFF no entry record
-    int32_t band;         // -1 none
-    int32_t mode;         // -1 none
-    int32_t currentRadio; // 0 or 1
-    struct {
-        uint32_t freq;    // 100 Hz units, 0 none
-        int32_t isManual; // 1: no CAT link, the entry line's frequency
-    } radio[2];
-    uint32_t passFreq;
-    int32_t lifeCounter;
-    uint8_t qsyStatus; // painted by the Status window, never sent
-    char szOperator[8];
-    int32_t isTransmitting;
-    uint32_t txStartTick;
-    int32_t txPriority;
-};
 
 enum : int {
     STATUS_LIFE_STEPS = 120,     // lifeCounter after every update
@@ -43,29 +26,12 @@ enum : int {
     STATUS_EVENT_DISCONNECTION = 3,
 };
 
-enum : uint8_t {
-    STATION_FLAG_RUN2 = 1,
-    STATION_FLAG_MULT = 2,
-    STATION_FLAG_SUPPORT = 4,
-    STATION_FLAG_NO_ENTRY = 0xFF,
-};
-
 void STATUS_init(const std::string& logPath);
 void STATUS_free();
-int STATUS_isOpen();
 // keepTxFields 1 (received STATUS): the stored transmit fields survive the copy; 0 (own
 // record): the record is taken whole and broadcast when it changed.
 void STATUS_updateStation(const tagNETSTATION_STATUS& record, int keepTxFields);
 void STATUS_onTimer();
-tagNETSTATION_STATUS* STATUS_findStation(const char* name);
-tagNETSTATION_STATUS* STATUS_getOwnRecord();
-tagNETSTATION_STATUS* STATUS_getByIndex(int index);
-int STATUS_getCount();
-// 1 and the name of the first run station (display order) on that band and mode.
-int STATUS_getStationOnBandMode(int band, int mode, std::string& name);
-// Radio-1 frequency of a station on that band and mode, run stations first, then support,
-// multiplier, multiplier-support stations; 0 when none.
-uint32_t STATUS_getStationFreqOnBandMode(int band, int mode);
 int STATUS_isLogging();
 void STATUS_setLogging(int on);
 int STATUS_getSortOrder();

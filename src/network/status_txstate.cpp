@@ -3,8 +3,8 @@
 #include "log/file/log_accessors.h"
 #include "network/protocol_messages.h"
 #include "network/status_list.h"
-#include "ports/transmit/interlock.h"
-#include "ports/transmit/transmit_lines.h"
+#include "control/transmit/interlock.h"
+#include "control/transmit/transmit_lines.h"
 #include "radio/radio_manager.h"
 
 #include <cstdint>

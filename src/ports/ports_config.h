@@ -106,10 +106,6 @@ void PORTS_setPttOnDelay(int ms);
 int PORTS_getPttOffDelay();
 void PORTS_setPttOffDelay(int ms);
 int PORTS_getCwKeyingCompensation();
-bool PORTS_isPttDisabled();
-
-void PORTS_init();
-void PORTS_shutdown();
 
 void PORTS_openOtherPorts();
 void PORTS_closeOtherPorts();

@@ -1,29 +1,18 @@
-// The port module's life (start and stop around the device modules), the 42 port slots and
-// the ports of kind "Other interface...", which are opened only for their DTR and RTS lines.
-#include "foundation/settings_ids.h"
-#include "foundation/settings_store.h"
-#include "keying/cw/morse_engine.h"
+// The 42 port slots and the ports of kind "Other interface...", which are opened only for
+// their DTR and RTS lines.
 #include "ports/com_port_error_dlg.h"
 #include "ports/ports_config.h"
 #include "ports/serial.h"
-#include "ports/transmit/transmit_lines.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstring>
-#include <thread>
 #include <vector>
 
 namespace {
 
 CSerial* g_slots[PORT_COUNT] = {};
-bool g_initialised = false;
-bool g_pttDisabled = false;
 bool g_otherPortsOpened = false;
 std::vector<CSerial*> g_otherPorts;
 
-constexpr int SHUTDOWN_WAIT_STEPS = 100;
-constexpr auto SHUTDOWN_WAIT_STEP = std::chrono::milliseconds(10);
 constexpr int DRAIN_CHUNK = 255;
 
 bool validIndex(int index) { return index >= 0 && index < PORT_COUNT; }
@@ -58,42 +47,6 @@ CSerial* PORTS_closePortObject(int index)
         g_slots[index] = nullptr;
     }
     return nullptr;
-}
-
-bool PORTS_isPttDisabled()
-{
-    return g_pttDisabled;
-}
-
-void PORTS_init()
-{
-    g_initialised = true;
-    std::memset(g_slots, 0, sizeof g_slots);
-    tagINTERFACES_CONFIG config;
-    PORTS_readConfig(&config);
-    PORTS_readLptSettings();
-    PORTS_setLptAddress(config.lpt1Enabled ? PORTS_getLptSettings(0)->baseAddress : 0);
-    PORTS_resetLines();
-    int disabled = 0;
-    QxSettings().GetSettingBool(SECTION_Interfaces, KEY_Interfaces_PttDisabled, 0, disabled);
-    g_pttDisabled = disabled != 0;
-}
-
-void PORTS_shutdown()
-{
-    if (!g_initialised)
-        return;
-    if (PORTS_isTransmitting()) {
-        MORSE_abort();
-        for (int i = 0; i < SHUTDOWN_WAIT_STEPS && PORTS_isTransmitting(); ++i)
-            std::this_thread::sleep_for(SHUTDOWN_WAIT_STEP);
-    }
-    PORTS_cwKeyUp();
-    PORTS_pttOff();
-    // The radios close their ports next: no keying may reach them from here on.
-    PTT_clearLineLists();
-    PORTS_releaseLpt();
-    g_initialised = false;
 }
 
 void PORTS_openOtherPorts()

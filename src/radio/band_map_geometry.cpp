@@ -1,6 +1,6 @@
 #include "radio/band_map_geometry.h"
 
-#include "cluster/bandmap_spot.h"
+#include "radio/bandmap_spot.h"
 #include "log/file/log_accessors.h"
 #include "rules/contest_ids.h"
 #include "rules/rules_access.h"

@@ -3,7 +3,7 @@
 // origin 7 that never enter the spot store. A marker whose text holds a Maidenhead locator
 // carries the bearing and distance from the station to it.
 #pragma once
-#include "cluster/spot_store.h"
+#include "radio/bandmap_spot.h"
 
 #include <string>
 

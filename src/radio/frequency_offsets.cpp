@@ -2,7 +2,7 @@
 
 #include "foundation/band_utils.h"
 #include "foundation/settings_store.h"
-#include "log/entry/entry_keys.h"
+#include "station/entry_state.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 
 #include "foundation/band_utils.h"
 #include "foundation/settings_store.h"
-#include "log/entry/entry_window_link.h"
 #include "radio/band_plan.h"
+#include "radio/radio_up_hooks.h"
 #include "rules/rules_access.h"
 
 #include <cstdio>
@@ -156,7 +156,8 @@ int PASSFREQ_applyText(const char* text, int mode)
         return 0;
     const int band = TOOLS_getBandFromFrequency(uint32_t(frequency));
     if (!RULES_isContestBand(band)) {
-        LOG_setStatusText(0, "Invalid frequency", 0);
+        if (auto show = RADIO_upHooks().showEntryStatus)
+            show("Invalid frequency");
         return 0;
     }
     PASSFREQ_setFrequency(band, mode, uint32_t(frequency));

@@ -6,7 +6,7 @@
 #include "platform/post_queue.h"
 #include "ports/com_port_error_dlg.h"
 #include "ports/ports_config.h"
-#include "ports/ports_text_command_services.h"
+#include "control/control_text_command_services.h"
 #include "radio/radio_station_services.h"
 #include "rules/rules_tables.h"
 

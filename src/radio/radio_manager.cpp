@@ -2,12 +2,10 @@
 
 #include "foundation/band_utils.h"
 #include "foundation/settings_store.h"
-#include "keying/multikeyer/multikeyer.h"
 #include "log/file/log_accessors.h"
-#include "log/log_recount.h"
 #include "ports/port_status.h"
 #include "ports/ports_config.h"
-#include "ports/transmit/transmit_lines.h"
+#include "control/transmit/transmit_lines.h"
 #include "radio/drivers/icom/icom_models.h"
 #include "radio/drivers/none/radio_none.h"
 #include "radio/drivers/rigctld/radio_omnirig.h"
@@ -16,8 +14,8 @@
 #include "radio/drivers/yaesu_binary/radio_yaesu.h"
 #include "radio/frequency_offsets.h"
 #include "radio/radio_generic.h"
-#include "network/status_extudp.h"
 #include "radio/radio_station_services.h"
+#include "radio/radio_up_hooks.h"
 
 #include <cstdio>
 #include <memory>
@@ -251,8 +249,10 @@ void RADIO_openAll()
         // The keyer is clocked through a serial port's modem-control lines: without a
         // local port there is nothing to key, and the operator is told why. A device of the
         // port that is not plugged in yet is keyed once it comes.
-        MULTIKEYER_init(port);
-        if (!MULTIKEYER_isActive())
+        const tagRADIO_UP_HOOKS& hooks = RADIO_upHooks();
+        if (hooks.openMultiKeyer)
+            hooks.openMultiKeyer(port);
+        if (!hooks.isMultiKeyerActive || !hooks.isMultiKeyerActive())
             PORTS_postStatusText(multiKeyerRefusal(multiKeyerPort));
     }
     for (int r = 0; r < 2; ++r) {
@@ -270,7 +270,8 @@ void RADIO_closeAll()
     if (!s_isOpen)
         return;
     s_isOpen = 0;
-    MULTIKEYER_stop();
+    if (auto stop = RADIO_upHooks().stopMultiKeyer)
+        stop();
     // The port slots must not point at a port the driver is about to close.
     for (int i : s_registeredPorts)
         PORTS_setPortObject(i, nullptr);
@@ -324,18 +325,20 @@ void RADIO_selectRadio(int radio, int updateOutputs)
         s_currentRadio = radio;
     }
     if (changed) {
-        LOG_selectEntryRadio(radio);
+        if (auto select = RADIO_upHooks().selectEntryRadio)
+            select(radio);
         SO2R_swapOperatingModes();
     }
     if (updateOutputs) {
         PORTS_setActiveRadio(s_currentRadio);
         PORTS_setHeadphonesControl(s_currentRadio);
     }
-    MULTIKEYER_setTxRadio(s_currentRadio, updateOutputs);
+    if (auto setTx = RADIO_upHooks().setMultiKeyerTxRadio)
+        setTx(s_currentRadio, updateOutputs);
     EZMASTER_selectRadio(s_currentRadio, updateOutputs);
     MICROHAM_setTxRadio(s_currentRadio, updateOutputs);
     OTRSP_setTxRadio(s_currentRadio, updateOutputs);
-    EXTUDP_sendRadioInfo(radio, 1);
+    RADIO_sendRadioInfo(radio, 1);
 }
 
 int RADIO_getCurrentRadio() { return s_currentRadio; }
@@ -451,43 +454,43 @@ void RADIO_setFrequency(uint32_t frequency, int radio)
 {
     if (CRadioGeneric* d = radioSlot(radio))
         d->SetFrequency(frequency);
-    EXTUDP_sendRadioInfo(radioIndexOf(radio), 1);
+    RADIO_sendRadioInfo(radioIndexOf(radio), 1);
 }
 void RADIO_setFrequencyAndMode(uint32_t frequency, int mode, int radio)
 {
     if (CRadioGeneric* d = radioSlot(radio))
         d->SetFrequencyAndMode(frequency, mode);
-    EXTUDP_sendRadioInfo(radioIndexOf(radio), 1);
+    RADIO_sendRadioInfo(radioIndexOf(radio), 1);
 }
 void RADIO_setFrequencyAndSplit(uint32_t frequency, uint32_t transmitFrequency, int splitOn, int radio)
 {
     if (CRadioGeneric* d = radioSlot(radio))
         d->SetFrequencyAndSplit(frequency, transmitFrequency, splitOn);
-    EXTUDP_sendRadioInfo(radioIndexOf(radio), 1);
+    RADIO_sendRadioInfo(radioIndexOf(radio), 1);
 }
 void RADIO_setMode(int mode, int band, int radio)
 {
     if (CRadioGeneric* d = radioSlot(radio))
         d->SetMode(mode, band);
-    EXTUDP_sendRadioInfo(radioIndexOf(radio), 1);
+    RADIO_sendRadioInfo(radioIndexOf(radio), 1);
 }
 void RADIO_recallBandMemory(int band, int mode, int radio)
 {
     if (CRadioGeneric* d = radioSlot(radio))
         d->RecallBandMemory(band, mode);
-    EXTUDP_sendRadioInfo(radioIndexOf(radio), 1);
+    RADIO_sendRadioInfo(radioIndexOf(radio), 1);
 }
 void RADIO_setSplit(uint32_t transmitFrequency, int radio)
 {
     if (CRadioGeneric* d = radioSlot(radio))
         d->SetSplit(transmitFrequency);
-    EXTUDP_sendRadioInfo(radioIndexOf(radio), 1);
+    RADIO_sendRadioInfo(radioIndexOf(radio), 1);
 }
 void RADIO_selectVfo(int radio, int vfo)
 {
     if (CRadioGeneric* d = radioSlot(radio))
         d->SelectVfo(vfo);
-    EXTUDP_sendRadioInfo(radioIndexOf(radio), 1);
+    RADIO_sendRadioInfo(radioIndexOf(radio), 1);
 }
 int RADIO_setOtherVfoFrequency(int radio, uint32_t frequency, int mode)
 {
@@ -495,12 +498,12 @@ int RADIO_setOtherVfoFrequency(int radio, uint32_t frequency, int mode)
     if (!d)
         return 0;
     const int result = d->SetOtherVfoFrequency(frequency, mode);
-    EXTUDP_sendRadioInfo(radioIndexOf(radio), 1);
+    RADIO_sendRadioInfo(radioIndexOf(radio), 1);
     return result;
 }
 void RADIO_sendText(const char* bytes, int radio, int length)
 {
     if (CRadioGeneric* d = radioSlot(radio))
         d->SendRaw(bytes, length);
-    EXTUDP_sendRadioInfo(radioIndexOf(radio), 1);
+    RADIO_sendRadioInfo(radioIndexOf(radio), 1);
 }

@@ -1,12 +1,11 @@
 #include "radio/radio_state.h"
 
 #include "foundation/band_utils.h"
-#include "keying/cw/morse_engine.h"
-#include "log/entry/entry_keys.h"
-#include "log/log_recount.h"
 #include "log/store/qso_record.h"
 #include "radio/radio_manager.h"
+#include "radio/radio_up_hooks.h"
 #include "rules/rules_access.h"
+#include "station/entry_state.h"
 
 #include <array>
 #include <memory>
@@ -99,6 +98,7 @@ void RADIOSTATE_update()
         if (!RADIO_isVfoUnavailable(radio, other))
             splitFrequency = radioStateOnContestBand(RADIO_getVfoFrequency(radio, other));
     }
-    const int speed = mode == 0 ? MORSE_getSpeed() : 0;
+    const auto cwSpeed = RADIO_upHooks().cwSpeed;
+    const int speed = mode == 0 && cwSpeed ? cwSpeed() : 0;
     RADIOSTATE_set(radio, radioStateOnContestBand(heard), splitFrequency, mode, band, speed);
 }

@@ -4,9 +4,9 @@
 
 // The EZMaster's CAT channels and radio choice, the exchange of the two entry lines'
 // operating modes.
-#include "ports/so2r/ezmaster_link.h"
-#include "ports/so2r/so2r_operating.h"
+#include "control/so2r/ezmaster_link.h"
+#include "control/so2r/so2r_operating.h"
 // The microHAM and OTRSP transmit radio.
-#include "ports/so2r/microham_link.h"
-#include "ports/so2r/otrsp_link.h"
+#include "control/so2r/microham_link.h"
+#include "control/so2r/otrsp_link.h"
 

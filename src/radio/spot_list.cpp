@@ -1,6 +1,6 @@
 #include "radio/spot_list.h"
 
-#include "cluster/bandmap_spot.h"
+#include "radio/bandmap_spot.h"
 
 #include <algorithm>
 #include <cstdio>

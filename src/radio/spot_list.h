@@ -3,7 +3,7 @@
 // rows with the entry line's next-spot keys, and the text of a row. The view only paints
 // the rows built here.
 #pragma once
-#include "cluster/spot_quality_filter.h"
+#include "radio/spot_quality_filter.h"
 
 #include <cstdint>
 #include <functional>

@@ -6,7 +6,6 @@
 #include "foundation/key_codes.h"
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
-#include "log/entry/entry_keys.h"
 #include "log/log_recount.h"
 #include "log/store/qso_record.h"
 #include "platform/message_box.h"
@@ -14,6 +13,7 @@
 #include "scripting/lua_qx_script.h"
 #include "scripting/script_constants.h"
 #include "scripting/script_ui_hooks.h"
+#include "station/entry_state.h"
 
 extern "C" {
 #include <lualib.h>

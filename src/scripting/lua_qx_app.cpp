@@ -3,15 +3,16 @@
 #include "foundation/key_codes.h"
 #include "foundation/settings_store.h"
 #include "log/entry/entry_keys.h"
-#include "log/entry/entry_window_link.h"
+#include "log/entry_window_link.h"
 #include "log/entry/text_commands.h"
-#include "log/operators.h"
 #include "network/network_transport.h"
 #include "network/protocol_messages.h"
 #include "platform/message_box.h"
 #include "scripting/lua_engine.h"
 #include "scripting/lua_qx_script.h"
 #include "scripting/script_ui_hooks.h"
+#include "station/entry_state.h"
+#include "station/operator_state.h"
 
 #include <algorithm>
 #include <chrono>

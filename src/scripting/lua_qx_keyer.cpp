@@ -10,8 +10,8 @@
 #include "keying/keyer.h"
 #include "keying/rtty/rtty_keyer.h"
 #include "keying/winkey/winkey_port.h"
-#include "log/entry/entry_keys.h"
-#include "log/operators.h"
+#include "station/entry_state.h"
+#include "station/operator_state.h"
 #include "log/file/log_file.h"
 #include "platform/post_queue.h"
 

@@ -6,7 +6,6 @@
 
 #include "foundation/band_utils.h"
 #include "foundation/frame_messages.h"
-#include "log/entry/entry_keys.h"
 #include "log/entry/entry_operations.h"
 #include "platform/post_queue.h"
 #include "radio/radio_manager.h"
@@ -14,6 +13,7 @@
 #include "rules/current_rules.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
+#include "station/entry_state.h"
 
 #include <cctype>
 #include <cstring>

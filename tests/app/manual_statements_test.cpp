@@ -5,7 +5,7 @@
 #include "app/ui/main_frame.h"
 #include "foundation/settings_store.h"
 #include "ports/ports_config.h"
-#include "ports/transmit/lpt_driver.h"
+#include "control/transmit/lpt_driver.h"
 #include "radio/drivers/rigctld/omnirig_link.h"
 #include "refdata/data_file_servers.h"
 #include "test_support.h"

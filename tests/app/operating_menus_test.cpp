@@ -16,7 +16,7 @@
 #include "network/log_sync.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
-#include "ports/transmit/transmit_lines.h"
+#include "control/transmit/transmit_lines.h"
 #include "radio/radio_manager.h"
 #include "rules/contest_ids.h"
 #include "rules/rules_access.h"

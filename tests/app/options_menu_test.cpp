@@ -15,7 +15,7 @@
 #include "keying/cw_message_store.h"
 #include "keying/ui/cw_settings_dlgs.h"
 #include "keying/ui/set_cw_messages_dlg.h"
-#include "log/entry/entry_fields.h"
+#include "log/entry_fields.h"
 #include "log/ui/automatic_backup_dlg.h"
 #include "ports/ui/interfaces_setup_dlg.h"
 #include "rules/ui/contest_settings_dlg.h"

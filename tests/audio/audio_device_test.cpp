@@ -3,7 +3,7 @@
 // capture reads in.raw). The null device is not paced, so the tests bound themselves by the
 // amount of data, never by time.
 #include "audio/recorder_engine.h"
-#include "audio/voice_sound.h"
+#include "keying/voice/voice_sound.h"
 #include "foundation/settings_store.h"
 #include "foundation/system_services.h"
 #include "platform/audio/audio_devices.h"

@@ -2,9 +2,9 @@
 // plays and records, two pseudo-terminal ports carry PTT for radios 1 and 2 (on RTS,
 // recorded by the line driver), and the main window is the post queue the test reads.
 #include "audio/recorder_engine.h"
-#include "audio/voice_keyer.h"
-#include "audio/voice_sound.h"
-#include "audio/voice_tempo.h"
+#include "keying/voice/voice_keyer.h"
+#include "keying/voice/voice_sound.h"
+#include "keying/voice/voice_tempo.h"
 #include "fake_audio_driver.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
@@ -16,7 +16,7 @@
 #include "log/store/log_header.h"
 #include "platform/audio/alsa_mixer.h"
 #include "platform/ini_store.h"
-#include "ports/so2r/so2r_operating.h"
+#include "station/so2r_settings.h"
 #include "voice_test_support.h"
 #include "../keying/keying_fixture.h"
 

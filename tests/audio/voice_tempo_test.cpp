@@ -2,7 +2,7 @@
 // limits, and the variants SoundTouch makes of a spoken phrase after the trim, measured
 // against soundstretch (the same library's command-line tool) by duration.
 #include "audio/recorder_engine.h"
-#include "audio/voice_tempo.h"
+#include "keying/voice/voice_tempo.h"
 #include "foundation/frame_messages.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"

@@ -2,7 +2,7 @@
 // sox (22,050 Hz, 16 bits, mono, as the keyer records), tone files of a given length, and
 // durations read back from WAVE headers.
 #pragma once
-#include "audio/voice_wav.h"
+#include "keying/voice/voice_wav.h"
 #include "test_support.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // The WAV reader and writer over files built byte by byte: the blocks a reader meets
 // between the headers, the refusals with their texts, short reads and the lengths the
 // writer patches at close.
-#include "audio/voice_wav.h"
+#include "keying/voice/voice_wav.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -8,12 +8,12 @@
 #include "../radio_drivers/rigctld_peers.h"
 #include "cluster/spot_store.h"
 #include "cluster_fixture.h"
-#include "log/entry/entry_keys.h"
 #include "log/file/log_file.h"
 #include "radio/drivers/rigctld/omnirig_link.h"
 #include "radio/radio_manager.h"
 #include "rules/contest_ids.h"
 #include "rules_vhf/vhf_log_fixture.h"
+#include "station/entry_state.h"
 
 #include <cstring>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "cluster/spot_quality_filter.h"
+#include "radio/spot_quality_filter.h"
 #include "cluster/spotters_db.h"
 #include "cluster_fixture.h"
 

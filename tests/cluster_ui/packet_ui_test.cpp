@@ -11,7 +11,7 @@
 #include "log/store/log_header.h"
 #include "network/ether_network.h"
 #include "network/lan_frame.h"
-#include "cluster/bandmap_spot.h"
+#include "radio/bandmap_spot.h"
 #include "cluster/spot_store.h"
 #include "platform/post_queue.h"
 #include "test_support.h"

@@ -11,7 +11,7 @@
 #include "log/file/log_accessors.h"
 #include "cluster/ui/partial_spot_dlg.h"
 #include "foundation/frame_messages.h"
-#include "log/entry/entry_keys.h"
+#include "station/entry_state.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
 #include "platform/post_queue.h"

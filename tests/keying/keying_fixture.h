@@ -15,7 +15,7 @@
 #include "ports/ports_config.h"
 #include "ports/serial.h"
 #include "ports/serial_line_driver.h"
-#include "ports/transmit/transmit_lines.h"
+#include "control/transmit/transmit_lines.h"
 #include "../ports/serial_peers.h"
 
 #include <gtest/gtest.h>

@@ -18,7 +18,7 @@
 #include "scripting/lua_engine.h"
 #include "keying_fixture.h"
 #include "keying_frame.h"
-#include "log/entry/entry_keys.h"
+#include "station/entry_state.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
 #include "log/store/qso_record.h"

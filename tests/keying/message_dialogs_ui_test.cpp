@@ -11,7 +11,7 @@
 #include "keying/ui/set_cw_messages_dlg.h"
 #include "keying_frame.h"
 #include "log/store/log_header.h"
-#include "ports/transmit/transmit_lines.h"
+#include "control/transmit/transmit_lines.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -11,10 +11,10 @@
 
 #include "foundation/frame_messages.h"
 #include "keying/cw_message_store.h"
-#include "log/entry/entry_keys.h"
 #include "output/output_log_fixture.h"
 #include "platform/post_queue.h"
 #include "refdata/scp/scp_files.h"
+#include "station/entry_state.h"
 #include "test_support.h"
 #include "ui_start.h"
 #include "ui_wait.h"

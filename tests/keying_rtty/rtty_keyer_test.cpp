@@ -15,14 +15,15 @@
 #include "keying/keyer.h"
 #include "keying/messages/custom_variables.h"
 #include "keying/rtty/rtty_keyer.h"
-#include "log/entry/entry_keys.h"
 #include "log/entry/entry_store.h"
 #include "log/store/log_header.h"
 #include "platform/ini_store.h"
 #include "platform/post_queue.h"
-#include "ports/so2r/otrsp_link.h"
-#include "ports/so2r/so2r_operating.h"
+#include "control/so2r/otrsp_link.h"
+#include "control/so2r/so2r_operating.h"
 #include "radio/radio_manager.h"
+#include "station/entry_state.h"
+#include "station/so2r_settings.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,36 +1,94 @@
 #!/usr/bin/env python3
-"""Checks that every unit under src/ includes only its own layer or lower ones.
+"""Checks that the includes under src/ run one way: down the program's layers.
 
-Layers, bottom up: platform, foundation (not foundation/windows), the contest core, the
-application object (src/app), the windows and dialogs. A file is a window file when it
-lies in a ui/ folder or is one of the Qt units of foundation/windows (it or its header
-includes Qt). The rotator program is its own program and is not checked here. qx_base
-linking alone guards the two bottom layers at link time; this guards the rest.
+Every unit belongs to a group: its top folder, except that each subsystem's ui/ folders form a
+group of their own ("radio/ui"), the log folder splits into the store, the file, the index, the
+housekeeping, the entry line and the road (the rest of log/), foundation/windows (the Qt
+controls every window uses) is a group apart from the rest of foundation, and main.cpp sits on
+top of everything. The groups stand in one order, bottom up (GROUPS below); a unit includes only
+its own group or groups below it. The one tie is the rules' knot: refdata, the rules, the log
+file and the log's index count through each other and share a place. The rotator program is its
+own program and is not checked here.
 
-The contest core has layers of its own, so that the road of a QSO runs one way: the log
-store at the bottom; refdata and the rules above it, with the log's index that counts
-through them; the QTC store and the log's housekeeping (cleaning, merging, backups, notes)
-above those; the log's change road (opening, recounting, the entry line and text commands)
-and the other subsystems on top, calling into all of them.
+A new folder has no place until it is given one in GROUPS, so the check names it rather than
+guessing.
+
+With --self-test the check plants an upward include into a copy of the tree and must fail on it.
 """
 import os
 import re
+import shutil
 import sys
+import tempfile
 
-# The contest core's layers, bottom up: each is a list of folders (with the slash); a unit
-# belongs to the layer of the longest folder that holds it, the top one when none does.
-CORE_LAYERS = [
-    ("log store", ["log/store/"]),
-    ("refdata and rules", ["refdata/", "rules/", "log/file/", "log/index/"]),
-    ("QTC store and log housekeeping", ["qtc/", "log/housekeeping/"]),
-    ("log road and the other subsystems", []),
+# Bottom up. A tuple shares one place; the rest are one group each.
+GROUPS = [
+    # the base: links alone (qx_base)
+    "platform",
+    "foundation",
+    # the contest core (qx_core): the store, the operating position, the rules' knot...
+    "log/store",
+    "station",
+    ("refdata", "rules", "log/file", "log/index"),
+    "qtc",
+    "log/housekeeping",
+    # ...the station's devices and the keying over them...
+    "ports",
+    "control",
+    "radio",
+    "audio",
+    "keying",
+    # ...the log's change road and the subsystems it tells...
+    "log",
+    "maps",
+    "cluster",
+    "network",
+    "windows",
+    "output",
+    "log/entry",
+    "scripting",
+    # the application object (qx_core, no Qt)
+    "app",
+    # the windows (qx_ui)
+    "icons",
+    "foundation/windows",
+    "refdata/ui",
+    "radio/ui",
+    "rules/ui",
+    "cluster/ui",
+    "ports/ui",
+    "audio/ui",
+    "qtc/ui",
+    "keying/ui",
+    "control/ui",
+    "network/ui",
+    "log/ui",
+    "output/ui",
+    "maps/ui",
+    "scripting/ui",
+    "windows/ui",
+    "app/ui",
+    "main",
 ]
-LAYER_NAMES = (["platform", "foundation"] + [name for name, _ in CORE_LAYERS]
-               + ["application", "windows"])
-APPLICATION = len(LAYER_NAMES) - 2
-WINDOWS = len(LAYER_NAMES) - 1
+RANK = {}
+for place, entry in enumerate(GROUPS):
+    for name in entry if isinstance(entry, tuple) else (entry,):
+        RANK[name] = place
+LOG_PARTS = ("store", "file", "index", "housekeeping", "entry")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
-QT_INCLUDE = re.compile(r'^\s*#\s*include\s+<Q', re.M)
+
+
+def group(rel):
+    parts = rel.split("/")
+    if parts[-1] == "main.cpp":
+        return "main"
+    if "ui" in parts[:-1]:
+        return parts[0] + "/ui"
+    if parts[0] == "log" and len(parts) > 2 and parts[1] in LOG_PARTS:
+        return "log/" + parts[1]
+    if parts[0] == "foundation" and len(parts) > 2 and parts[1] == "windows":
+        return "foundation/windows"
+    return parts[0]
 
 
 def read(path):
@@ -38,40 +96,8 @@ def read(path):
         return f.read()
 
 
-def uses_qt(src, rel):
-    stem = os.path.splitext(rel)[0]
-    for ext in (".h", ".cpp"):
-        path = os.path.join(src, stem + ext)
-        if os.path.exists(path) and QT_INCLUDE.search(read(path)):
-            return True
-    return False
-
-
-def core_layer(rel):
-    best, found = len(CORE_LAYERS) - 1, ""
-    for index, (_, folders) in enumerate(CORE_LAYERS):
-        for folder in folders:
-            if rel.startswith(folder) and len(folder) > len(found):
-                best, found = index, folder
-    return 2 + best
-
-
-def layer(src, rel):
-    parts = rel.split("/")
-    if parts[0] == "platform":
-        return 0
-    if parts[0] == "foundation" and (len(parts) < 2 or parts[1] != "windows"):
-        return 1
-    if "ui" in parts[:-1] or rel == "app/main.cpp" or uses_qt(src, rel):
-        return WINDOWS
-    if parts[0] == "app":
-        return APPLICATION
-    return core_layer(rel)
-
-
-def main():
-    src = os.path.abspath(sys.argv[1])
-    faults = []
+def includes(src):
+    """Yields (unit, included header) for every include of a file under src."""
     for root, _, files in os.walk(src):
         for name in sorted(files):
             if not name.endswith((".h", ".cpp")):
@@ -79,16 +105,92 @@ def main():
             rel = os.path.relpath(os.path.join(root, name), src)
             if rel.startswith("rotators/"):
                 continue
-            own = layer(src, rel)
             for included in INCLUDE.findall(read(os.path.join(src, rel))):
-                if not os.path.exists(os.path.join(src, included)):
-                    continue  # generated files and includes relative to the file
-                other = layer(src, included)
-                if other > own:
-                    faults.append(f"{rel} ({LAYER_NAMES[own]}) includes {included} ({LAYER_NAMES[other]})")
-    for fault in sorted(faults):
+                if os.path.exists(os.path.join(src, included)):  # not generated, not relative
+                    yield rel, included
+
+
+def knots(edges):
+    """The groups that reach each other (strongly connected, more than one group)."""
+    graph = {}
+    for a, b in edges:
+        graph.setdefault(a, set()).add(b)
+        graph.setdefault(b, set())
+    index, low, stack, on, found = {}, {}, [], set(), []
+
+    def visit(v):  # Tarjan's, small enough to recurse
+        index[v] = low[v] = len(index)
+        stack.append(v)
+        on.add(v)
+        for w in sorted(graph[v]):
+            if w not in index:
+                visit(w)
+                low[v] = min(low[v], low[w])
+            elif w in on:
+                low[v] = min(low[v], index[w])
+        if low[v] == index[v]:
+            part = []
+            while True:
+                w = stack.pop()
+                on.discard(w)
+                part.append(w)
+                if w == v:
+                    break
+            if len(part) > 1:
+                found.append(sorted(part))
+
+    for v in sorted(graph):
+        if v not in index:
+            visit(v)
+    return found
+
+
+def check(src):
+    faults, edges = [], set()
+    for rel, included in includes(src):
+        own, other = group(rel), group(included)
+        for name in (own, other):
+            if name not in RANK:
+                faults.append(f"{name} has no place in the order of groups (check_layers.py GROUPS)")
+        if own == other or own not in RANK or other not in RANK:
+            continue
+        edges.add((own, other))
+        if RANK[other] > RANK[own]:
+            faults.append(f"{rel} ({own}) includes {included} ({other}), a group above it")
+    declared = [sorted(e) for e in GROUPS if isinstance(e, tuple)]
+    for knot in knots(edges):
+        if knot not in declared:
+            faults.append("groups that include each other: " + ", ".join(knot))
+    return sorted(set(faults))
+
+
+def self_test(src):
+    with tempfile.TemporaryDirectory() as tmp:
+        copy = os.path.join(tmp, "src")
+        shutil.copytree(src, copy, ignore=shutil.ignore_patterns("*.txt", "*.in", "*.png", "*.ico"))
+        planted = os.path.join(copy, "ports", "serial.cpp")
+        with open(planted, "a", encoding="latin-1") as f:
+            f.write('\n#include "scripting/lua_engine.h"\n')
+        faults = check(copy)
+    wanted = "ports/serial.cpp (ports) includes scripting/lua_engine.h (scripting), a group above it"
+    if wanted not in faults:
+        print("a planted upward include was not reported; the check reported:")
+        for fault in faults:
+            print(" ", fault)
+        return 1
+    print("the planted upward include was reported")
+    return 0
+
+
+def main():
+    args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    src = os.path.abspath(args[0])
+    if "--self-test" in sys.argv:
+        return self_test(src)
+    faults = check(src)
+    for fault in faults:
         print(fault)
-    print(f"{len(faults)} include(s) reach up a layer")
+    print(f"{len(faults)} include(s) or group(s) out of order")
     return 1 if faults else 0
 
 

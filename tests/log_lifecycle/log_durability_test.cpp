@@ -8,6 +8,7 @@
 #include "log/entry/entry_store.h"
 #include "log/file/log_journal.h"
 #include "log/log_recount.h"
+#include "station/entry_state.h"
 #include "log/store/log_state.h"
 #include "log/file/log_versions.h"
 #include "platform/atomic_file.h"

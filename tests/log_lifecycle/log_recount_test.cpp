@@ -1,6 +1,6 @@
 #include "cqww_log_fixture.h"
 
-#include "log/entry/entry_keys.h"
+#include "station/entry_state.h"
 #include "log/file/log_accessors.h"
 #include "log/log_recount.h"
 

@@ -3,10 +3,11 @@
 // peer on loopback hears the log's QSOs and runs remote commands here).
 #include "cqww_log_fixture.h"
 
-#include "log/entry/entry_keys.h"
+#include "station/entry_state.h"
 #include "log/entry/entry_store.h"
 #include "log/file/log_accessors.h"
 #include "log/log_contest_setup.h"
+#include "log/log_events.h"
 #include "log/store/log_header.h"
 #include "log/log_recount.h"
 #include "network/ether_network.h"
@@ -299,4 +300,76 @@ TEST_F(WiringTest, InboundClassesKeepRemoteCommandsAndQsosOut)
         ASSERT_EQ(LOG_openLog("", 1), 1);
     }
     QxApp().WriteSettingString(SECTION_Protocol, KEY_Protocol_DisabledInbound, "");
+}
+
+namespace {
+
+// What the test's own listeners saw, with the QSOs the file held at that moment.
+std::vector<std::string> g_heard;
+std::string g_logFile;
+
+std::string heard(const char* event)
+{
+    return std::string(event) + " " +
+           std::to_string((qxtest::readFile(g_logFile).size() - LOG_HEADER_SIZE) / QSO_RECORD_SIZE);
+}
+
+template <typename List> std::vector<std::string> names(const List& list)
+{
+    std::vector<std::string> out;
+    for (size_t i = 0; i < list.size(); ++i)
+        out.emplace_back(list.nameAt(i));
+    return out;
+}
+
+} // namespace
+
+TEST_F(WiringTest, AStoredQsoIsToldToTheSubsystemsInTheirOrderOnceItIsOnTheDisk)
+{
+    using V = std::vector<std::string>;
+    // The order the program subscribes them in: the counts before the band map and the LAN.
+    EXPECT_EQ(names(LOG_qsoCountedEvents()), (V {"sked", "pileup"}));
+    EXPECT_EQ(names(LOG_qsoChangedEvents()), (V {"bandmap spot"}));
+    EXPECT_EQ(names(LOG_bandQsosChangedEvents()), (V {"bandmap"}));
+    EXPECT_EQ(names(LOG_qsoStoredEvents()), (V {"lan"}));
+    EXPECT_EQ(names(LOG_qsoRemovedEvents()), (V {"sequence"}));
+    EXPECT_EQ(names(LOG_closedEvents()), (V {"every subsystem frees"}));
+    EXPECT_EQ(names(LOG_openingEvents()), (V {"log-bound modules start"}));
+    EXPECT_EQ(names(LOG_loadedEvents()), (V {"counts, summary, recorder"}));
+    EXPECT_EQ(names(LOG_readyEvents()), (V {"log lists"}));
+
+    enableLan();
+    qxtest::writeFile(path(), cqwwLog(cqwwQsos(3)));
+    Peer peer(port);
+    ASSERT_EQ(LOG_openLog(path(), 1), 1);
+
+    // Listeners of the test's own after the program's, for one QSO stored from the entry line.
+    const auto counted = LOG_qsoCountedEvents();
+    const auto changed = LOG_qsoChangedEvents();
+    const auto band = LOG_bandQsosChangedEvents();
+    const auto stored = LOG_qsoStoredEvents();
+    g_heard.clear();
+    g_logFile = path();
+    LOG_qsoCountedEvents().subscribe("test", [](const tagQSO_v4*) { g_heard.push_back(heard("counted")); });
+    LOG_qsoChangedEvents().subscribe("test", [](const tagQSO_v4*, const tagQSO_v4*) { g_heard.push_back(heard("changed")); });
+    LOG_bandQsosChangedEvents().subscribe("test", [](int, int) { g_heard.push_back(heard("band")); });
+    LOG_qsoStoredEvents().subscribe("test", [](const tagQSO_v4*, const tagQSO_v4&) { g_heard.push_back(heard("stored")); });
+
+    tagQSO_v4* entry = LOG_getEntryQso(-1);
+    std::strcpy(entry->szLoggedCall, "DL1ABC");
+    std::strcpy(entry->szRstSent, "599");
+    std::strcpy(entry->szRcvd, "59914");
+    const int result = LOG_storeQso(0);
+    LOG_qsoCountedEvents() = counted;
+    LOG_qsoChangedEvents() = changed;
+    LOG_bandQsosChangedEvents() = band;
+    LOG_qsoStoredEvents() = stored;
+    ASSERT_EQ(result, -1);
+
+    // Counted while typed into the indexes; the band map and the LAN hear of it once the
+    // file holds it, and the LAN after the band map.
+    EXPECT_EQ(g_heard, (V {"counted 3", "changed 3", "band 4", "stored 4"}));
+    // Its sequence number came from the registry before it was counted.
+    EXPECT_EQ(LOG_getQso(3)->dwUniqueID, 1u);
+    EXPECT_NE(peer.first("ADDQSO:").find("\"DL1ABC\""), std::string::npos);
 }

@@ -2,11 +2,12 @@
 
 #include "app/qx_app.h"
 #include "foundation/frame_status_text_access.h"
-#include "log/entry/entry_keys.h"
+#include "log/entry/entry_operations.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
 #include "refdata/country_resolver.h"
 #include "refdata/exchange_db.h"
+#include "station/entry_state.h"
 #include "textcmds_fixture.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "app/qx_app.h"
 #include "foundation/system_services.h"
-#include "log/entry/entry_keys.h"
+#include "station/entry_state.h"
 #include "log/entry/text_commands.h"
 #include "log/entry/entry_store.h"
 #include "log/file/log_file.h"

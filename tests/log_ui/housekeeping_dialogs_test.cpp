@@ -6,10 +6,10 @@
 
 #include "app/ui/main_frame.h"
 #include "foundation/windows/list_controls.h"
-#include "log/entry/entry_keys.h"
 #include "log/entry/entry_store.h"
 #include "log/ui/log_cleaning_dlgs.h"
 #include "log/ui/merge_dlg.h"
+#include "station/entry_state.h"
 #include "ui_start.h"
 #include "ui_wait.h"
 

@@ -4,7 +4,7 @@
 // and distance, wheel rescaling, the pole clamp, a spot marked and made to flash by the
 // announcements window's message, and the properties dialog's enable rules.
 #include "app/ui/main_frame.h"
-#include "cluster/bandmap_spot.h"
+#include "radio/bandmap_spot.h"
 #include "cluster/spot_store.h"
 #include "foundation/frame_messages.h"
 #include "log/file/log_accessors.h"

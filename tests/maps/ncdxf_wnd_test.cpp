@@ -7,12 +7,12 @@
 #include "foundation/frame_messages.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
-#include "log/entry/entry_keys.h"
 #include "log/file/log_accessors.h"
 #include "log_lifecycle/cqww_log_fixture.h"
 #include "maps/ncdxf.h"
 #include "maps/ui/ncdxf_wnd.h"
 #include "radio/radio_manager.h"
+#include "station/entry_state.h"
 #include "test_support.h"
 #include "ui_start.h"
 

@@ -6,7 +6,6 @@
 #include "app/ui/main_frame.h"
 #include "foundation/frame_messages.h"
 #include "foundation/settings_store.h"
-#include "log/entry/entry_keys.h"
 #include "log/file/log_accessors.h"
 #include "log_lifecycle/cqww_log_fixture.h"
 #include "maps/pileup.h"
@@ -15,6 +14,7 @@
 #include "network/lan_frame.h"
 #include "network/network_transport.h"
 #include "network/protocol.h"
+#include "station/entry_state.h"
 #include "test_support.h"
 #include "ui_start.h"
 

@@ -16,7 +16,7 @@
 #include "network/lan_frame.h"
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
-#include "log/entry/entry_keys.h"
+#include "station/entry_state.h"
 #include "log/store/qso_record.h"
 #include "platform/companion_link.h"
 #include "platform/post_queue.h"

@@ -8,7 +8,6 @@
 #include "app/ui/main_frame.h"
 #include "foundation/band_utils.h"
 #include "foundation/frame_messages.h"
-#include "log/entry/entry_keys.h"
 #include "log/entry/text_commands.h"
 #include "log/file/log_accessors.h"
 #include "log_lifecycle/cqww_log_fixture.h"
@@ -19,8 +18,9 @@
 #include "network/lan_frame.h"
 #include "network/network_transport.h"
 #include "network/protocol.h"
-#include "network/status_list.h"
 #include "rules/contest_ids.h"
+#include "station/entry_state.h"
+#include "station/status_list_state.h"
 #include "test_support.h"
 #include "ui_start.h"
 

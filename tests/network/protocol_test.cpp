@@ -2,7 +2,7 @@
 #include "foundation/settings_store.h"
 #include "maps/sked_list.h"
 #include "network/lan_frame.h"
-#include "network/status_list.h"
+#include "station/status_list_state.h"
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
 #include "platform/post_queue.h"

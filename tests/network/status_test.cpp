@@ -17,8 +17,8 @@
 #include "../ports/serial_peers.h"
 #include "platform/post_queue.h"
 #include "ports/ports_config.h"
-#include "ports/transmit/interlock.h"
-#include "ports/transmit/transmit_lines.h"
+#include "control/transmit/interlock.h"
+#include "control/transmit/transmit_lines.h"
 #include "radio/radio_manager.h"
 
 #include <gtest/gtest.h>

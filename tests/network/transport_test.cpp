@@ -2,6 +2,7 @@
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
 #include "log/file/log_file.h"
+#include "maps/sked_list.h"
 #include "network/ether_network.h"
 #include "network/lan_frame.h"
 #include "network/network_trace.h"
@@ -10,11 +11,15 @@
 #include "network/protocol_messages.h"
 #include "network_test_support.h"
 #include "platform/post_queue.h"
+#include "qtc/qtc_line.h"
+#include "station/lan_outbox.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -188,6 +193,48 @@ TEST_F(LanTransport, OutboundClassSwitchedOffSendsNothing)
     NETWORK_sendGab("held", "");
     NETWORK_sendTime(1700000000);
     EXPECT_EQ(textOf(mult.receive()), "TIME: \"RUN\" \"\" 1700000000");
+    EXPECT_EQ(mult.drain(), 0);
+}
+
+// The subsystems below the network send through the outbox the start-up fills with the
+// network's senders: a sender left out of it would drop its messages without a word.
+TEST_F(LanTransport, EveryMessageSentFromBelowTheNetworkReachesTheWire)
+{
+    FarStation mult(port);
+    const tagQTC_LINE qtc{};
+    const tagSKED sked{};
+    const struct {
+        const char* keyword;
+        std::function<void()> send;
+    } cases[] = {
+        {"SENDPKT:", [] { NETWORK_sendPacket("SH/DX"); }},
+        {"RCVDPKT:", [] { NETWORK_sendReceivedPacket("DX de K1AA:"); }},
+        {"SELFSPOT:", [] { NETWORK_sendSelfSpot(); }},
+        {"CWSKIMMERFREQ:", [] { NETWORK_sendCwSkimmerFreq("SKIM", 1, 140250); }},
+        {"BANDMAP:", [] { NETWORK_sendBandmap(140250, 0, "DL1ABC", 0); }},
+        {"QTC:", [&] { NETWORK_sendQtc("DL1ABC", 1, qtc); }},
+        {"LOGIN:", [] { NETWORK_sendLogin("K1AA", "Al"); }},
+        {"LOGOUT:", [] { NETWORK_sendLogout(); }},
+        {"PILEUP:", [] { NETWORK_sendPileupAdd(5, 0, 140250, "DL1ABC"); }},
+        {"PILEUP:", [] { NETWORK_sendPileupInit(5, 0); }},
+        {"PILEUP:", [] { NETWORK_sendPileupRemove(5, 0, "DL1ABC"); }},
+        {"PILEUP:", [] { NETWORK_sendPileupReplace(5, 0, 140250, "DL1ABC", "DL1ABD"); }},
+        {"PILEUP:", [] { NETWORK_sendPileupSetAt(5, 0, 1, 140250, "DL1ABC"); }},
+        {"PILEUP:", [] { NETWORK_sendPileupRtRun(5, 0, 140250, "DL1ABC"); }},
+        {"PILEUP:", [] { NETWORK_sendPileupRtSupport(5, 0, 1, 140250, "DL1ABC"); }},
+        {"ADDSKED:", [&] { NETWORK_sendAddSked(sked); }},
+        {"UPDATESKED:", [&] { NETWORK_sendUpdateSked(sked, sked); }},
+        {"DELETESKED:", [&] { NETWORK_sendDeleteSked(sked); }},
+        {"LOCKSKED:", [] { NETWORK_sendLockSked("RUN"); }},
+        {"UNLOCKSKED:", [] { NETWORK_sendUnlockSked("RUN"); }},
+    };
+    // One case for every sender the outbox holds.
+    EXPECT_EQ(sizeof(tagLAN_OUTBOX), std::size(cases) * sizeof(void (*)()));
+    for (const auto& c : cases) {
+        c.send();
+        const std::string text = textOf(mult.receive());
+        EXPECT_EQ(text.substr(0, text.find(':') + 1), c.keyword) << text;
+    }
     EXPECT_EQ(mult.drain(), 0);
 }
 

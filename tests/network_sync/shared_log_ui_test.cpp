@@ -3,7 +3,7 @@
 // log file at once; a station that starts after QSOs were logged gets them by log
 // synchronisation (IHAVE, NEEDQSO, addressed ADDQSO).
 #include "foundation/settings_store.h"
-#include "log/entry/entry_keys.h"
+#include "station/entry_state.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
@@ -14,7 +14,7 @@
 #include "network/network_transport.h"
 #include "network/protocol.h"
 #include "network/ui/sync_date_error_dlg.h"
-#include "network/status_list.h"
+#include "station/status_list_state.h"
 #include "network/ui/download_files_dlg.h"
 #include "log/log_tools.h"
 #include "platform/post_queue.h"

@@ -12,7 +12,7 @@
 #include "network/lan_frame.h"
 #include "network/network_transport.h"
 #include "network/protocol.h"
-#include "network/status_list.h"
+#include "station/status_list_state.h"
 #include "network/ui/gab_dlg.h"
 #include "network/ui/gab_wnd.h"
 #include "network/ui/remote_command_dlg.h"

@@ -11,7 +11,7 @@
 #include "network/protocol.h"
 #include "network/status_list.h"
 #include "network/ui/status_wnd.h"
-#include "ports/transmit/interlock.h"
+#include "control/transmit/interlock.h"
 #include "radio/radio_manager.h"
 #include "rules/contest_ids.h"
 #include "rules/qsy_state.h"

@@ -8,10 +8,10 @@
 #include "foundation/settings_store.h"
 #include "log/log_tools.h"
 #include "network/protocol_messages.h"
-#include "network/status_list.h"
 #include "network/ui/download_files_dlg.h"
 #include "network/ui/xfer_dlgs.h"
 #include "network/xfer_transfer.h"
+#include "station/status_list_state.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 // Open hands the report to the desktop, and the picture refuses a window off-screen.
 #include "foundation/frame_text_command_hooks.h"
 #include "foundation/system_services.h"
-#include "log/entry/entry_keys.h"
+#include "station/entry_state.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
 #include "log/store/qso_record.h"

@@ -1,3 +1,4 @@
+#include "control/transmit/transmit_lines.h"
 #include "foundation/system_services.h"
 #include "ports/com_port_error_dlg.h"
 #include "ports/ports_config.h"

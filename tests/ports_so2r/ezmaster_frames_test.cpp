@@ -1,7 +1,7 @@
 // The EZMaster's wire format over byte buffers: frames built byte for byte, frames cut from
 // a stream (split, garbage before a header, two in one read, a trailer inside the content),
 // the control replies (short ones too), the entry lines and the parity exchange.
-#include "ports/so2r/ezmaster_frames.h"
+#include "control/so2r/ezmaster_frames.h"
 
 #include <gtest/gtest.h>
 

@@ -7,13 +7,13 @@
 #include "foundation/frame_status_text_access.h"
 #include "foundation/settings_store.h"
 #include "keying/winkey/winkey_protocol.h"
-#include "log/entry/entry_keys.h"
 #include "ports/com_port_error_dlg.h"
-#include "ports/radio_free_access.h"
-#include "ports/so2r/ezmaster_frames.h"
-#include "ports/so2r/ezmaster_link.h"
-#include "ports/so2r/so2r_operating.h"
+#include "control/transmit/radio_free_access.h"
+#include "control/so2r/ezmaster_frames.h"
+#include "control/so2r/ezmaster_link.h"
+#include "control/so2r/so2r_operating.h"
 #include "radio/radio_manager.h"
+#include "station/entry_state.h"
 
 using namespace qxtest;
 

@@ -7,9 +7,9 @@
 #include "foundation/frame_status_text_access.h"
 #include "log/operators.h"
 #include "ports/com_port_error_dlg.h"
-#include "ports/radio_free_access.h"
-#include "ports/so2r/microham_link.h"
-#include "ports/so2r/so2r_lines.h"
+#include "control/transmit/radio_free_access.h"
+#include "control/so2r/microham_link.h"
+#include "control/so2r/so2r_lines.h"
 #include "radio/radio_manager.h"
 
 using namespace qxtest;

@@ -6,8 +6,8 @@
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
 #include "ports/com_port_error_dlg.h"
-#include "ports/radio_free_access.h"
-#include "ports/so2r/otrsp_link.h"
+#include "control/transmit/radio_free_access.h"
+#include "control/so2r/otrsp_link.h"
 #include "radio/radio_manager.h"
 
 #include <algorithm>

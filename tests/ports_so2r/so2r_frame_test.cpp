@@ -4,11 +4,11 @@
 // (0x8014) reach the entry records and the headphone state.
 #include "app/ui/main_frame.h"
 #include "foundation/frame_messages.h"
-#include "log/entry/entry_keys.h"
 #include "log/file/log_file.h"
 #include "platform/post_queue.h"
-#include "ports/so2r/so2r_operating.h"
 #include "so2r_ui_support.h"
+#include "station/entry_state.h"
+#include "station/so2r_settings.h"
 #include "test_support.h"
 #include "ui_start.h"
 #include "ui_wait.h"

@@ -1,6 +1,6 @@
 // The line protocols of the microHAM keyers and OTRSP boxes without a port: the line
 // cutter's bounds and the parsers' tables, where a short or odd line must not be misread.
-#include "ports/so2r/so2r_lines.h"
+#include "control/so2r/so2r_lines.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "log/store/qso_record.h"
 #include "platform/ini_store.h"
 #include "platform/post_queue.h"
-#include "ports/so2r/so2r_operating.h"
+#include "control/so2r/so2r_operating.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

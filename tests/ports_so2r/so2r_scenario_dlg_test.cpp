@@ -7,10 +7,11 @@
 #include "foundation/settings_store.h"
 #include "log/file/log_accessors.h"
 #include "platform/ini_store.h"
-#include "ports/so2r/so2r_operating.h"
-#include "ports/so2r/ui/so2r_scenario_dlg.h"
+#include "control/so2r/so2r_operating.h"
+#include "control/so2r/ui/so2r_scenario_dlg.h"
 #include "rules/rules_tables.h"
 #include "so2r_ui_support.h"
+#include "station/so2r_settings.h"
 #include "test_support.h"
 #include "ui_start.h"
 

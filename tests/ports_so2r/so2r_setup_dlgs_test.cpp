@@ -3,8 +3,8 @@
 // they show from the settings, what a click, a copy and a reset do, the refusals that keep
 // the dialog open with nothing written, and what OK writes.
 #include "foundation/settings_store.h"
-#include "ports/so2r/ui/matrix_tab_ctrl.h"
-#include "ports/so2r/ui/so2r_setup_dlgs.h"
+#include "control/so2r/ui/matrix_tab_ctrl.h"
+#include "control/so2r/ui/so2r_setup_dlgs.h"
 #include "test_support.h"
 #include "ui_start.h"
 

@@ -5,7 +5,7 @@
 #include "app/ui/operating_menu.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
-#include "ports/so2r/ui/so2r_scenario_dlg.h"
+#include "control/so2r/ui/so2r_scenario_dlg.h"
 #include "test_support.h"
 
 #include <QApplication>

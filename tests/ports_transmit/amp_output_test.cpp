@@ -4,7 +4,7 @@
 #include "transmit_fixture.h"
 
 #include "ports/com_port_error_dlg.h"
-#include "ports/transmit/amp_output.h"
+#include "control/transmit/amp_output.h"
 
 #include <unistd.h>
 

@@ -3,7 +3,7 @@
 #include "scripting/script_fixture.h"
 
 #include "ports/ports_config.h"
-#include "ports/transmit/transmit_lines.h"
+#include "control/transmit/transmit_lines.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "foundation/frame_messages.h"
 #include "foundation/settings_ids.h"
 #include "platform/post_queue.h"
-#include "ports/transmit/interlock.h"
+#include "control/transmit/interlock.h"
 #include "ports/ui/interlock_setup_dlg.h"
 #include "ui_start.h"
 #include "ui_wait.h"

@@ -4,8 +4,9 @@
 
 #include "foundation/frame_status_text_access.h"
 #include "foundation/frame_text_command_hooks.h"
+#include "station/status_list_state.h"
 #include "network/status_list.h"
-#include "ports/transmit/interlock.h"
+#include "control/transmit/interlock.h"
 
 #include <cstring>
 

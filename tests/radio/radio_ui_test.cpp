@@ -8,7 +8,7 @@
 #include "foundation/settings_store.h"
 #include "foundation/frame_messages.h"
 #include "foundation/windows/flex_grid.h"
-#include "log/entry/entry_keys.h"
+#include "station/entry_state.h"
 #include "log/file/log_file.h"
 #include "platform/post_queue.h"
 #include "radio/drivers/none/radio_none.h"

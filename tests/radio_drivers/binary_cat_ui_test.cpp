@@ -5,12 +5,12 @@
 #include "../ports/serial_peers.h"
 #include "app/ui/main_frame.h"
 #include "foundation/band_utils.h"
-#include "log/entry/entry_keys.h"
 #include "log/file/log_accessors.h"
 #include "radio/drivers/tentec/radio_tentec.h"
 #include "radio/drivers/yaesu_binary/radio_yaesu.h"
 #include "radio/radio_manager.h"
 #include "radio_frame_start.h"
+#include "station/entry_state.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -5,11 +5,11 @@
 #include "app/ui/main_frame.h"
 #include "civ_bus.h"
 #include "foundation/band_utils.h"
-#include "log/entry/entry_keys.h"
 #include "log/file/log_accessors.h"
 #include "radio/drivers/icom/icom_models.h"
 #include "radio/radio_manager.h"
 #include "radio_frame_start.h"
+#include "station/entry_state.h"
 #include "ui_wait.h"
 
 #include <QTest>

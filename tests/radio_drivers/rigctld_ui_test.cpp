@@ -4,7 +4,6 @@
 // line reaches the rig, and the server's dialog moves the link to another server.
 #include "app/ui/main_frame.h"
 #include "foundation/band_utils.h"
-#include "log/entry/entry_keys.h"
 #include "log/file/log_accessors.h"
 #include "radio/drivers/rigctld/omnirig_link.h"
 #include "radio/drivers/rigctld/radio_omnirig.h"
@@ -12,6 +11,7 @@
 #include "radio/ui/rigctld_dlg.h"
 #include "radio_frame_start.h"
 #include "rigctld_peers.h"
+#include "station/entry_state.h"
 #include "ui_wait.h"
 
 #include <QApplication>

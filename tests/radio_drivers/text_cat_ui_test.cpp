@@ -5,7 +5,7 @@
 #include "../ports/serial_peers.h"
 #include "app/ui/main_frame.h"
 #include "foundation/band_utils.h"
-#include "log/entry/entry_keys.h"
+#include "station/entry_state.h"
 #include "log/file/log_accessors.h"
 #include "radio/drivers/kenwood/radio_kenwood.h"
 #include "radio/radio_manager.h"

@@ -1,6 +1,6 @@
 // The radio window's arithmetic: scale positions and ticks, the visible range, label
 // stacking, spot age and colour class, and the readout's texts and field layout.
-#include "cluster/bandmap_spot.h"
+#include "radio/bandmap_spot.h"
 #include "radio/band_map_geometry.h"
 
 #include <gtest/gtest.h>

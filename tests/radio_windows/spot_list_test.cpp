@@ -1,7 +1,7 @@
 // The radio window's spot list: filtering, the six orders with quality ranking and the
 // local-spot group, the radio and other-VFO markers with band-plan tolerance, the walk
 // through rows, scrolling, and row texts.
-#include "cluster/bandmap_spot.h"
+#include "radio/bandmap_spot.h"
 #include "radio/spot_list.h"
 
 #include <gtest/gtest.h>

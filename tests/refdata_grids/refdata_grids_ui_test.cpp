@@ -7,7 +7,7 @@
 #include "../ui_start.h"
 #include "../ui_wait.h"
 #include "foundation/windows/list_controls.h"
-#include "log/entry/entry_fields.h"
+#include "log/entry_fields.h"
 #include "log/entry/entry_keys.h"
 #include "log/file/log_accessors.h"
 #include "platform/post_queue.h"
@@ -15,6 +15,7 @@
 #include "refdata/ui/country_files_dialogs.h"
 #include "refdata/ui/extra_data_files_selection_dlg.h"
 #include "refdata/ui/grid_squares_file_info_dlg.h"
+#include "station/entry_state.h"
 
 #include <QAction>
 #include <QCheckBox>

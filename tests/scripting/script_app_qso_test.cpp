@@ -3,16 +3,17 @@
 // the LAN (a second station on the loopback broadcast), Caps Lock, the radio binding and
 // its end with the script run, dialogs, waits, windows, paths and window messages, and the
 // QSO being entered as the keyboard's entry line holds it.
-#include "log/entry/entry_fields.h"
+#include "station/entry_state.h"
+#include "log/entry_fields.h"
 #include "log/entry/entry_keys.h"
-#include "log/entry/entry_window_link.h"
+#include "log/entry_window_link.h"
 #include "log/file/log_accessors.h"
 #include "log/log_recount.h"
 #include "network/ether_network.h"
 #include "network/lan_frame.h"
 #include "network/network_transport.h"
 #include "network/network_test_support.h"
-#include "ports/so2r/so2r_operating.h"
+#include "station/so2r_settings.h"
 #include "script_fixture.h"
 #include "scripting/lua_qx_app.h"
 #include "scripting/script_ui_hooks.h"

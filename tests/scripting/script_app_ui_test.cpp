@@ -7,9 +7,9 @@
 #include "foundation/child_wnd_layout.h"
 #include "foundation/windows/generic_string_dlg.h"
 #include "foundation/windows/timeout_dlg.h"
-#include "log/entry/entry_keys.h"
 #include "log/store/qso_record.h"
 #include "script_ui_fixture.h"
+#include "station/entry_state.h"
 #include "ui_wait.h"
 
 #include <QAction>

@@ -2,8 +2,8 @@
 // and an OTRSP box on the far end of socat pseudo-terminals), opened by the port start-up:
 // the objects name the device and pass commands through with their carriage return.
 #include "../ports_so2r/fake_device.h"
-#include "ports/so2r/microham_link.h"
-#include "ports/so2r/otrsp_link.h"
+#include "control/so2r/microham_link.h"
+#include "control/so2r/otrsp_link.h"
 #include "scripting/lua_engine.h"
 
 extern "C" {

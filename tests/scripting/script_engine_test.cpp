@@ -3,7 +3,7 @@
 // numbers), print, embedded scripts and the status blocks.
 #include "script_fixture.h"
 
-#include "log/entry/entry_keys.h"
+#include "station/entry_state.h"
 #include "scripting/lua_binder.h"
 #include "scripting/script_constants.h"
 #include "scripting/script_ui_hooks.h"

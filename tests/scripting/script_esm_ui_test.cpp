@@ -4,11 +4,11 @@
 // run after it, and one that fails swallows Enter.
 #include "keying/cw/morse_engine.h"
 #include "keying/keyer.h"
-#include "log/entry/entry_keys.h"
 #include "log/file/log_file.h"
 #include "log/store/qso_record.h"
-#include "ports/so2r/so2r_operating.h"
+#include "control/so2r/so2r_operating.h"
 #include "script_ui_fixture.h"
+#include "station/entry_state.h"
 
 #include <filesystem>
 

@@ -1,7 +1,7 @@
 // Script bindings from the real main window: a script bound to Enter decides whether the
 // QSO is stored and whether it runs again after the key, and a text command typed into
 // the callsign field runs its script, with or without a "/" argument.
-#include "log/entry/entry_keys.h"
+#include "station/entry_state.h"
 #include "log/log_recount.h"
 #include "script_ui_fixture.h"
 

@@ -8,11 +8,11 @@
 #include "log/store/qso_record.h"
 #include "platform/post_queue.h"
 #include "ports/serial_config.h"
-#include "ports/so2r/so2r_operating.h"
 #include "radio/radio_generic.h"
 #include "radio/radio_manager.h"
 #include "rules/rules_access.h"
 #include "script_fixture.h"
+#include "station/so2r_settings.h"
 
 #include <poll.h>
 #include <unistd.h>

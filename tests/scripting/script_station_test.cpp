@@ -5,7 +5,7 @@
 #include "keying/cw/morse_engine.h"
 #include "keying/cw_message_store.h"
 #include "log/entry/entry_keys.h"
-#include "log/operators.h"
+#include "station/operator_state.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "network/ether_network.h"

@@ -6,7 +6,7 @@
 #include "foundation/settings_by_name.h"
 #include "app/ui/main_frame.h"
 #include "foundation/frame_messages.h"
-#include "log/entry/entry_keys.h"
+#include "station/entry_state.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "platform/post_queue.h"

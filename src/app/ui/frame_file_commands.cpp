@@ -5,12 +5,12 @@
 #include "foundation/windows/qt_platform.h"
 #include "foundation/settings_store.h"
 #include "foundation/system_services.h"
-#include "log/operators.h"
 #include "log/ui/log_cleaning_dlgs.h"
 #include "log/ui/merge_dlg.h"
 #include "platform/message_box.h"
 #include "refdata/exchange_db.h"
 #include "rules/rules_access.h"
+#include "station/operator_state.h"
 
 #include <QAction>
 #include <QFileDialog>

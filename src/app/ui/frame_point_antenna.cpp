@@ -5,7 +5,7 @@
 #include "foundation/frame_messages.h"
 #include "foundation/string_table.h"
 #include "foundation/text_utils.h"
-#include "log/entry/entry_fields.h"
+#include "log/entry_fields.h"
 #include "log/entry/entry_keys.h"
 #include "log/file/log_file.h"
 #include "log/store/qso_record.h"
@@ -14,6 +14,7 @@
 #include "refdata/country_resolver.h"
 #include "refdata/locator.h"
 #include "rules/rules_access.h"
+#include "station/entry_state.h"
 
 #include <QTimer>
 

@@ -1,6 +1,7 @@
 #include "app/ui/program_start.h"
 
 #include "app/qx_app.h"
+#include "app/station_hooks.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/platform_hooks.h"
 #include "foundation/windows/qt_platform.h"
@@ -40,6 +41,7 @@ std::unique_ptr<CQxFrame> startProgram(const QStringList& arguments)
     // Files and LAN frames carry numbers in the C locale, whatever the desktop's.
     std::setlocale(LC_NUMERIC, "C");
     installPlatformHooks();
+    APP_installStationHooks();
     CAPTION_installFitter();
     // Data-file downloads and a log's loading and repair show their progress in a window.
     DOWNLOADUI_installProgressWindow();

@@ -18,7 +18,7 @@
 #include "output/ui/qsy_rules_report_dlg.h"
 #include "output/ui/uniques_report_dlg.h"
 #include "platform/keyboard_layouts.h"
-#include "ports/so2r/so2r_operating.h"
+#include "station/so2r_settings.h"
 #include "refdata/callsign_patterns.h"
 #include "rules/contest_ids.h"
 #include "rules/rules_access.h"

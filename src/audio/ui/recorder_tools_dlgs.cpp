@@ -11,12 +11,12 @@
 #include "foundation/windows/dir_tree_ctrl.h"
 #include "foundation/windows/edit_controls.h"
 #include "foundation/windows/progress_wnd.h"
-#include "log/entry/entry_keys.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
 #include "log/store/qso_record.h"
 #include "platform/message_box.h"
 #include "rules/contest_kinds.h"
+#include "station/entry_state.h"
 
 #include <QApplication>
 #include <QComboBox>

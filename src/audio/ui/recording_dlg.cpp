@@ -1,6 +1,6 @@
 #include "audio/ui/recording_dlg.h"
 
-#include "audio/voice_keyer.h"
+#include "keying/voice/voice_keyer.h"
 
 #include <QPointer>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 
 #include "foundation/settings_by_name.h"
 #include "app/window_table.h"
-#include "audio/voice_keyer.h"
+#include "keying/voice/voice_keyer.h"
 #include "foundation/frame_messages.h"
 #include "foundation/string_table.h"
 

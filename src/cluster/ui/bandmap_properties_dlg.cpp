@@ -6,10 +6,10 @@
 #include "cluster/ui/cluster_dlg_fields.h"
 #include "foundation/band_utils.h"
 #include "log/file/log_accessors.h"
-#include "ports/so2r/so2r_operating.h"
 #include "radio/band_plan.h"
 #include "radio/radio_manager.h"
 #include "radio/ui/band_plan_dlg.h"
+#include "station/so2r_settings.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -7,12 +7,12 @@
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
 #include "foundation/text_utils.h"
-#include "log/entry/entry_keys.h"
 #include "log/file/log_accessors.h"
 #include "maps/hamcap_link.h"
-#include "ports/so2r/so2r_operating.h"
 #include "radio/radio_manager.h"
 #include "rules/rules_access.h"
+#include "station/entry_state.h"
+#include "station/so2r_settings.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

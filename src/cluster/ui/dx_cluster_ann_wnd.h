@@ -4,7 +4,7 @@
 // current radio (Ctrl deletes it, Alt passes it to the sub VFO); the context menu edits,
 // deletes and sets the filters and the display options.
 #pragma once
-#include "cluster/spot_quality_filter.h"
+#include "radio/spot_quality_filter.h"
 #include "foundation/windows/child_wnd.h"
 
 #include <QRect>

@@ -10,20 +10,19 @@
 #include "keying/cw_message_store.h"
 #include "keying/keyer.h"
 #include "keying/keyer_device_access.h"
-#include "network/status_list.h"
+#include "station/status_list_state.h"
 #include "keying/messages/custom_variables.h"
 #include "keying/messages/quick_qsl.h"
-#include "log/entry/entry_keys.h"
-#include "log/entry/entry_operations.h"
+#include "station/entry_state.h"
+#include "keying/keying_up_hooks.h"
 #include "log/index/mode_functions.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
 #include "log/store/qso_record.h"
-#include "ports/so2r/so2r_operating.h"
+#include "station/so2r_settings.h"
 #include "radio/radio_manager.h"
 #include "refdata/extra_data.h"
-#include "scripting/lua_engine.h"
 
 #include <algorithm>
 #include <array>
@@ -242,7 +241,7 @@ const CwMacroRow kCwMacroTable[] = {
      }},
     {{"$GRABPARTNER"},
      [](CwMacroContext& c, const std::string&) {
-         LOG_grabPartnerToEntry();
+         KEYING_grabPartnerToEntry();
          c.readEntry();
          return CWM_SKIP;
      }},
@@ -251,7 +250,7 @@ const CwMacroRow kCwMacroTable[] = {
          if (t.size() != 8)
              return CWM_NO_MATCH;
          if (t[7] >= '1' && t[7] <= '3') {
-             LOG_applyToEntry(1, t[7] - '1');
+             KEYING_applyToEntry(1, t[7] - '1');
              c.readEntry();
          }
          return CWM_SKIP;
@@ -261,7 +260,7 @@ const CwMacroRow kCwMacroTable[] = {
          if (t.size() != 6)
              return CWM_NO_MATCH;
          if (t[5] >= '1' && t[5] <= '9') {
-             LOG_applyToEntry(0, t[5] - '1');
+             KEYING_applyToEntry(0, t[5] - '1');
              c.readEntry();
          }
          return CWM_SKIP;
@@ -421,12 +420,12 @@ const CwMacroRow kCwMacroTable[] = {
      }},
     {{"$SETEXCHSENT"},
      [](CwMacroContext&, const std::string&) {
-         LUA_setExchangeSent();
+         KEYING_setExchangeSent();
          return CWM_SKIP;
      }},
     {{"$RSTEXCHSENT", "$RESETEXCHSENT"},
      [](CwMacroContext&, const std::string&) {
-         LUA_resetExchangeSent();
+         KEYING_resetExchangeSent();
          return CWM_SKIP;
      }},
     {{"*"},

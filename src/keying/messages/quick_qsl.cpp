@@ -3,9 +3,9 @@
 #include "foundation/band_utils.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
-#include "log/entry/entry_keys.h"
 #include "log/file/log_file.h"
 #include "log/store/qso_record.h"
+#include "station/entry_state.h"
 
 #include <atomic>
 #include <cstdio>

@@ -13,7 +13,7 @@
 #include "platform/post_queue.h"
 #include "ports/ports_config.h"
 #include "ports/serial.h"
-#include "ports/so2r/so2r_operating.h"
+#include "control/so2r/so2r_operating.h"
 #include "radio/radio_manager.h"
 
 #include <atomic>

@@ -4,7 +4,7 @@
 #include "foundation/regexp/reg_exp_program.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
-#include "log/exchange_guess.h"
+#include "keying/keying_up_hooks.h"
 #include "log/index/dupe_sheet.h"
 #include "log/index/mode_functions.h"
 #include "log/index/worked_trackers.h"
@@ -252,7 +252,7 @@ uint32_t CRttyDisplayText::GetCallsignFlags(const char* callsign) const
         break;
     }
 
-    LOG_guessExchange(&q, 1, 0);
+    KEYING_guessExchange(&q, 1, 0);
 
     switch (contest) {
     case QX_CONTEST_ALL_ASIAN:

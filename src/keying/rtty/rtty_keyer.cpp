@@ -10,7 +10,7 @@
 #include "keying/keyer.h"
 #include "keying/keyer_device_access.h"
 #include "keying/messages/quick_qsl.h"
-#include "log/entry/entry_keys.h"
+#include "station/entry_state.h"
 #include "log/index/dupe_sheet.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"

@@ -13,18 +13,17 @@
 #include "keying/cw_message_store.h"
 #include "keying/keyer.h"
 #include "keying/keyer_device_access.h"
+#include "keying/keying_up_hooks.h"
 #include "keying/messages/custom_variables.h"
 #include "keying/messages/quick_qsl.h"
-#include "log/entry/entry_keys.h"
-#include "log/entry/entry_operations.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
 #include "log/store/qso_record.h"
-#include "network/status_list.h"
-#include "ports/so2r/so2r_operating.h"
 #include "radio/radio_manager.h"
-#include "scripting/lua_engine.h"
+#include "station/entry_state.h"
+#include "station/so2r_settings.h"
+#include "station/status_list_state.h"
 
 #include <array>
 #include <cctype>
@@ -237,7 +236,7 @@ const RttyMacroRow kRttyMacroTable[] = {
      }},
     {{"$GRABPARTNER"},
      [](RttyMacroContext& c, const std::string&) {
-         LOG_grabPartnerToEntry();
+         KEYING_grabPartnerToEntry();
          c.readEntry();
          return RTM_SKIP;
      }},
@@ -246,7 +245,7 @@ const RttyMacroRow kRttyMacroTable[] = {
          if (t.size() != 8)
              return RTM_NO_MATCH;
          if (t[7] >= '1' && t[7] <= '3') {
-             LOG_applyToEntry(1, t[7] - '1');
+             KEYING_applyToEntry(1, t[7] - '1');
              c.readEntry();
          }
          return RTM_SKIP;
@@ -256,7 +255,7 @@ const RttyMacroRow kRttyMacroTable[] = {
          if (t.size() != 6)
              return RTM_NO_MATCH;
          if (t[5] >= '1' && t[5] <= '9') {
-             LOG_applyToEntry(0, t[5] - '1');
+             KEYING_applyToEntry(0, t[5] - '1');
              c.readEntry();
          }
          return RTM_SKIP;
@@ -405,12 +404,12 @@ const RttyMacroRow kRttyMacroTable[] = {
      }},
     {{"$SETEXCHSENT"},
      [](RttyMacroContext&, const std::string&) {
-         LUA_setExchangeSent();
+         KEYING_setExchangeSent();
          return RTM_SKIP;
      }},
     {{"$RSTEXCHSENT", "$RESETEXCHSENT"},
      [](RttyMacroContext&, const std::string&) {
-         LUA_resetExchangeSent();
+         KEYING_resetExchangeSent();
          return RTM_SKIP;
      }},
     {{"*"},

@@ -10,7 +10,7 @@
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "platform/message_box.h"
-#include "ports/transmit/interlock.h"
+#include "control/transmit/interlock.h"
 #include "radio/radio_manager.h"
 
 #include <QCheckBox>

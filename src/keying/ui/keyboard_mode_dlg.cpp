@@ -12,11 +12,11 @@
 #include "keying/rtty/rtty_keyer.h"
 #include "keying/ui/memory_keyer_dlg.h"
 #include "keying/ui/message_commands.h"
-#include "log/entry/entry_keys.h"
 #include "platform/post_queue.h"
-#include "ports/transmit/transmit_lines.h"
+#include "control/transmit/transmit_lines.h"
 #include "rules/rules_tables.h"
 #include "scripting/script_bindings.h"
+#include "station/entry_state.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -11,7 +11,7 @@
 #include "keying/ui/winkey_properties_dlg.h"
 #include "keying/winkey/winkey_port.h"
 #include "keying/winkey/winkey_protocol.h"
-#include "ports/ports_text_command_services.h"
+#include "control/control_text_command_services.h"
 #include "scripting/script_bindings.h"
 
 #include <QAction>

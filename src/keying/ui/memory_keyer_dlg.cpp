@@ -10,11 +10,11 @@
 #include "keying/ui/keyboard_mode_dlg.h"
 #include "keying/ui/message_commands.h"
 #include "keying/ui/upper_case_edit.h"
-#include "log/operators.h"
 #include "platform/atomic_file.h"
-#include "ports/transmit/transmit_lines.h"
+#include "control/transmit/transmit_lines.h"
 #include "radio/radio_manager.h"
 #include "rules/rules_tables.h"
+#include "station/operator_state.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

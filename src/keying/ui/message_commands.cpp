@@ -5,11 +5,11 @@
 #include "keying/ui/keyboard_mode_dlg.h"
 #include "keying/ui/memory_keyer_dlg.h"
 #include "keying/ui/set_cw_messages_dlg.h"
-#include "log/entry/entry_keys.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "qtc/ui/qtc_receive_dlg.h"
 #include "rules/rules_tables.h"
+#include "station/entry_state.h"
 
 #include <QDialog>
 #include <QFileDialog>

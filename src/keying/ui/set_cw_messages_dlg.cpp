@@ -5,10 +5,10 @@
 #include "foundation/windows/flex_grid.h"
 #include "keying/cw_message_store.h"
 #include "keying/ui/message_commands.h"
-#include "log/operators.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "rules/rules_tables.h"
+#include "station/operator_state.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

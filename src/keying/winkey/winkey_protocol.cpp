@@ -10,13 +10,13 @@
 #include "keying/messages/quick_qsl.h"
 #include "keying/send_buffer_text.h"
 #include "keying/winkey/winkey_port.h"
-#include "log/entry/entry_keys.h"
 #include "log/index/dupe_sheet.h"
 #include "platform/post_queue.h"
 #include "ports/ports_config.h"
-#include "ports/transmit/transmit_lines.h"
+#include "control/transmit/transmit_lines.h"
 #include "radio/radio_station_services.h"
 #include "refdata/extra_data.h"
+#include "station/entry_state.h"
 
 #include <algorithm>
 #include <atomic>

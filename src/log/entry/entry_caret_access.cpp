@@ -1,9 +1,10 @@
 #include "log/entry/entry_caret_access.h"
 
-#include "log/entry/entry_fields.h"
+#include "log/entry_fields.h"
 #include "log/entry/entry_keys.h"
 #include "log/index/mode_functions.h"
 #include "rules/rules_access.h"
+#include "station/entry_state.h"
 
 bool LOG_getEntryCaret(tagENTRY_CARET& caret)
 {

@@ -8,23 +8,25 @@
 #include "foundation/frame_window_access.h"
 #include "foundation/key_codes.h"
 #include "keying/cw/morse_engine.h"
-#include "log/entry/entry_fields.h"
+#include "log/entry_fields.h"
 #include "log/entry/entry_operations.h"
 #include "log/entry/entry_store.h"
-#include "log/entry/entry_window_link.h"
+#include "log/entry/entry_up_hooks.h"
+#include "log/entry_window_link.h"
 #include "log/entry/field_checks.h"
 #include "log/entry/text_commands.h"
 #include "log/index/dupe_sheet.h"
 #include "log/index/mode_functions.h"
 #include "log/file/log_accessors.h"
-#include "ports/ports_text_command_services.h"
+#include "control/control_text_command_services.h"
 #include "log/file/log_file.h"
 #include "log/log_recount.h"
+#include "station/entry_state.h"
 #include "log/store/log_state.h"
 #include "maps/pileup.h"
 #include "platform/post_queue.h"
-#include "ports/radio_free_access.h"
-#include "ports/so2r/so2r_operating.h"
+#include "control/transmit/radio_free_access.h"
+#include "station/so2r_settings.h"
 #include "radio/radio_manager.h"
 #include "refdata/country_resolver.h"
 #include "refdata/exchange_db.h"
@@ -33,19 +35,30 @@
 #include "refdata/scp/scp_search.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
-#include "scripting/lua_engine.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 
 namespace {
+// The ESM script with the entry's callsign saved for it; negative when it stops the key.
+int runEsmScript()
+{
+    const tagENTRY_UP_HOOKS& hooks = LOG_entryUpHooks();
+    if (hooks.saveQsoCallsign)
+        hooks.saveQsoCallsign();
+    return hooks.runEsmScript ? hooks.runEsmScript() : 0;
+}
+
+void resetScriptQsoStatus()
+{
+    if (auto reset = LOG_entryUpHooks().resetQsoStatus)
+        reset();
+}
+
 
 struct EntryKeysState {
     int keptField = 0;
-    // Set by scripts (qxApp) in Advanced SO2R: the keyboard pinned to the other radio's
-    // entry line, or to the current radio's, whatever Shift, Caps Lock or a footswitch say.
-    int forceNonActive = 0, forceActive = 0;
     bool cwTriggered[2] = {false, false};
     bool numberField = false; // contest 104: the first Space after the callsign goes to the number
 };
@@ -56,12 +69,6 @@ void post(uintptr_t code) { platform::postMessage(platform::WM_APP, code, 0); }
 bool shiftDown()
 {
     auto& f = LOG_entryWindowLink().shiftDown;
-    return f && f();
-}
-
-bool capsLockOn()
-{
-    auto& f = LOG_entryWindowLink().capsLockOn;
     return f && f();
 }
 
@@ -126,8 +133,7 @@ void enterKey(tagQSO_v4* q, int modifiers)
         }
         q->szTime[0] = '\0';
         if (SO2R_getEsmMode()) {
-            LUA_saveQsoCallsign();
-            if (LUA_runScript(LUA_SCRIPT_ESM, nullptr) < 0)
+            if (runEsmScript() < 0)
                 return;
         }
         LOG_normaliseExchange(q);
@@ -139,15 +145,14 @@ void enterKey(tagQSO_v4* q, int modifiers)
         LOG_initQsoRecord(q, q->byRadio, INITQSO_CLEAR_ALL, q->nBandID, q->nModeID);
         LOG_updateCheckWindows(q, 1);
         PILEUP_sendRealTime();
-        LUA_resetQsoStatus();
+        resetScriptQsoStatus();
         return;
     }
     if (SO2R_getEsmMode()) {
         if ((modifiers & KEYMOD_SHIFT) && !SO2R_isShiftBoundToSecondary())
             return;
         if (onEntry()) {
-            LUA_saveQsoCallsign();
-            if (LUA_runScript(LUA_SCRIPT_ESM, nullptr) < 0)
+            if (runEsmScript() < 0)
                 return;
         }
     }
@@ -175,7 +180,7 @@ void enterKey(tagQSO_v4* q, int modifiers)
         PILEUP_sendRealTime();
         LOG_updateEntrySerials();
         g.keptField = 0;
-        LUA_resetQsoStatus();
+        resetScriptQsoStatus();
     } else {
         g.keptField = q->byCurrentField;
         log.cursorIndex = myQsos ? LOG_findNextStationQso() : log.cursorIndex + 1;
@@ -705,65 +710,6 @@ int LOG_editFieldText(int key, int modifiers, char* text, int caret, int width, 
     return caret + 1;
 }
 
-int LOG_isSecondaryEntryActive()
-{
-    if (g.forceNonActive) return 1;
-    if (g.forceActive) return 0;
-    return (SO2R_isShiftBoundToSecondary() && shiftDown()) || (SO2R_isCapsLockBoundToSecondary() && capsLockOn()) ||
-           (EZMASTER_isFootSwitch2Pressed() && SO2R_isFootSwitchBoundToSecondary());
-}
-
-void LOG_setForceBindToNonActiveRadio(int flag)
-{
-    if (SO2R_getTechnique() != SO2R_TECHNIQUE_ADVANCED) {
-        g.forceNonActive = 0;
-        return;
-    }
-    g.forceNonActive = flag ? 1 : 0;
-    if (flag)
-        g.forceActive = 0;
-}
-
-void LOG_setForceBindToActiveRadio(int flag)
-{
-    if (SO2R_getTechnique() != SO2R_TECHNIQUE_ADVANCED) {
-        g.forceActive = 0;
-        return;
-    }
-    g.forceActive = flag ? 1 : 0;
-    if (flag)
-        g.forceNonActive = 0;
-}
-
-int LOG_getForceBindToNonActiveRadio() { return g.forceNonActive; }
-int LOG_getForceBindToActiveRadio() { return g.forceActive; }
-
-int LOG_getKeyboardRadio()
-{
-    const int active = LOG_getActiveRadio();
-    return SO2R_getTechnique() && LOG_isSecondaryEntryActive() ? 1 - active : active;
-}
-
-tagQSO_v4* LOG_getKeyboardEntryQso()
-{
-    return LOG_isSecondaryEntryActive() ? LOG_getSecondaryEntryQso() : LOG_getQso(LOG_getCursorIndex());
-}
-
-tagQSO_v4* LOG_getEntryQso(int radio)
-{
-    return (radio < 0 || radio == LOG_getActiveRadio()) ? LOG_getQso(LOG_getCursorIndex()) : LOG_getSecondaryEntryQso();
-}
-
-int LOG_isActiveRadio(int radio) { return radio == LOG_getActiveRadio(); }
-int LOG_isEnteringNewQso() { return LOG_isSecondaryEntryActive() || onEntry(); }
-int LOG_getEntryStationFlags()
-{
-    const tagQSO_v4* q = LOG_getEntryQso(-1);
-    return q ? q->byStationFlags : 0;
-}
-int LOG_getCurrentQsoIndex() { return LOG_getCursorIndex(); }
-int LOG_getCursorRow() { return logState().cursorRow; }
-
 void LOG_routeEntryKey(int key, int modifiers)
 {
     if (!LOG_hasEntryWindow())
@@ -890,30 +836,6 @@ void LOG_onCursorMoved(int keepFieldOff)
         isEditable(g.keptField))
         q->byCurrentField = uint8_t(g.keptField);
     LOG_repaintEntryWindow();
-}
-
-namespace {
-bool ownStation(const tagQSO_v4& q)
-{
-    const tagLOG_HEADER& h = logState().header;
-    return strncmp(q.szStationName, h.szStationName, sizeof q.szStationName - 1) == 0;
-}
-} // namespace
-
-int LOG_findNextStationQso()
-{
-    for (int i = LOG_getCursorIndex() + 1; i < count(); ++i)
-        if (ownStation(*LOG_getQso(i)))
-            return i;
-    return count();
-}
-
-int LOG_findPreviousStationQso()
-{
-    for (int i = LOG_getCursorIndex() - 1; i >= 0; --i)
-        if (ownStation(*LOG_getQso(i)))
-            return i;
-    return LOG_getCursorIndex();
 }
 
 void LOG_gotoQso(int number)

@@ -4,6 +4,7 @@
 // keyboard, menus, scripts or the network alike.
 #pragma once
 #include "log/store/qso_record.h"
+#include "station/entry_state.h"
 
 void LOG_routeEntryKey(int key, int modifiers);
 void LOG_processEntryKey(tagQSO_v4* qso, int key, int modifiers, int simulated);
@@ -11,26 +12,6 @@ void LOG_simulateSpaceKey(tagQSO_v4* qso);
 // The character editor: the new caret, or -1 when the key edits nothing here.
 int LOG_editFieldText(int key, int modifiers, char* text, int caret, int width, int classWord, int& changed);
 
-int LOG_isSecondaryEntryActive();
-int LOG_getKeyboardRadio();
-tagQSO_v4* LOG_getKeyboardEntryQso();
-tagQSO_v4* LOG_getEntryQso(int radio);
-int LOG_isActiveRadio(int radio);
-int LOG_isEnteringNewQso();
-int LOG_getEntryStationFlags();
-int LOG_getCurrentQsoIndex();
-int LOG_getCursorRow();
-// The radio-binding flags scripts set: the keyboard forced onto the entry line of the radio
-// that is not current (NonActive) or of the current one (Active). Only in Advanced SO2R;
-// setting one clears the other, and in any other technique the setter clears its flag.
-void LOG_setForceBindToNonActiveRadio(int flag);
-void LOG_setForceBindToActiveRadio(int flag);
-int LOG_getForceBindToNonActiveRadio();
-int LOG_getForceBindToActiveRadio();
-
-// This computer's QSOs after and before the cursor (the count, the cursor when none).
-int LOG_findNextStationQso();
-int LOG_findPreviousStationQso();
 void LOG_gotoQso(int number);
 void LOG_onCursorMoved(int keepFieldOff);
 void LOG_updateCheckWindows(tagQSO_v4* qso, int clear);

@@ -4,6 +4,7 @@
 #include "foundation/band_utils.h"
 #include "foundation/fixed_field.h"
 #include "foundation/frame_messages.h"
+#include "foundation/frame_status_text_access.h"
 #include "foundation/frame_text_command_hooks.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
@@ -11,23 +12,25 @@
 #include "keying/cw/cw_speed_dialog_link.h"
 #include "keying/cw/morse_engine.h"
 #include "keying/winkey/winkey_port.h"
-#include "log/entry/entry_fields.h"
+#include "log/entry_fields.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_store.h"
-#include "log/entry/entry_window_link.h"
+#include "log/entry_window_link.h"
 #include "log/entry/field_checks.h"
 #include "log/exchange_guess.h"
 #include "log/index/mode_functions.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "log/log_recount.h"
+#include "station/entry_state.h"
 #include "log/store/log_state.h"
 #include "maps/pileup.h"
 #include "maps/hamcap_link.h"
+#include "platform/message_box.h"
 #include "platform/post_queue.h"
-#include "ports/ports_text_command_services.h"
-#include "ports/so2r/so2r_operating.h"
-#include "ports/transmit/transmit_lines.h"
+#include "control/control_text_command_services.h"
+#include "control/so2r/so2r_operating.h"
+#include "control/transmit/transmit_lines.h"
 #include "radio/radio_manager.h"
 #include "refdata/country_resolver.h"
 #include "refdata/exchange_db.h"
@@ -36,8 +39,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 
 namespace {
@@ -539,4 +546,72 @@ void LOG_onEntryActionTimer()
     }
     LOG_repaintEntryWindow();
     post(22);
+}
+
+void LOG_applyExchangeToMatchingQsos()
+{
+    std::vector<std::string> texts;
+    if (!LOG_getReceivedExchangeTexts(&texts))
+        return;
+    const tagQSO_v4* entry = LOG_getKeyboardEntryQso();
+    const std::vector<unsigned>* fields = RULES_getExchangeFields(entry);
+    if (!entry || !fields)
+        return;
+    std::string joined;
+    for (const std::string& t : texts)
+        joined += (joined.empty() ? "" : ", ") + t;
+    char question[512];
+    std::snprintf(question, sizeof question,
+                  "Do you really want to update every QSO with %s\nby setting the exchanges to %s ?",
+                  entry->szLoggedCall, joined.c_str());
+    if (platform::messageBox(question, "Quoxtera", platform::MB_OKCANCEL | platform::MB_ICONQUESTION) != platform::IDOK)
+        return;
+    const std::string call = entry->szLoggedCall;
+    const bool complex = RULES_hasComplexExchange() != 0;
+    int found = 0, updated = 0;
+    for (int i = 0; i < LOG_getQsoCount(); ++i) {
+        tagQSO_v4* q = LOG_getQso(i);
+        if (!q || q == entry || call != q->szLoggedCall)
+            continue;
+        ++found;
+        bool differs = false;
+        auto apply = [&](tagQSO_v4& target, bool write) {
+            for (size_t k = 0; k < fields->size() && k < texts.size(); ++k) {
+                const unsigned offset = (*fields)[k];
+                if (offset == offsetof(tagQSO_v4, szRcvd) && !complex) {
+                    if (LOG_getTextAfterReport(&target) != texts[k]) {
+                        differs = true;
+                        if (write)
+                            LOG_setTextAfterReport(&target, texts[k]);
+                    }
+                    continue;
+                }
+                if (offset >= sizeof(tagQSO_v4))
+                    continue;
+                char* at = reinterpret_cast<char*>(&target) + offset;
+                const size_t room = strnlen(reinterpret_cast<const char*>(entry) + offset, sizeof(tagQSO_v4) - offset) + 1;
+                if (std::string(at, strnlen(at, sizeof(tagQSO_v4) - offset)) != texts[k]) {
+                    differs = true;
+                    if (write)
+                        std::memcpy(at, texts[k].c_str(), std::min(room, texts[k].size() + 1));
+                }
+            }
+        };
+        apply(*q, false);
+        if (!differs)
+            continue;
+        ++updated;
+        LOG_changeQso(i, [&](tagQSO_v4& target) { apply(target, true); }, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    char result[96];
+    if (found)
+        std::snprintf(result, sizeof result, "%d QSO found - %d QSO updated", found, updated);
+    else
+        std::snprintf(result, sizeof result, "No QSO found");
+    // The entry's dupe line names the earlier QSO's exchange, which has just changed.
+    if (updated)
+        LOG_refreshDupeText(entry);
+    FRAME_setStatusText(4, result);
+    platform::postMessage(platform::WM_APP, QX_REFRESH_ALL, 0);
 }

@@ -51,3 +51,6 @@ void LOG_triggerExchangeGuess(tagQSO_v4* qso);
 int LOG_getAutoGuessTimeout();
 // Timer 14 ran out: the delayed exchange guess or callsign check of the keyboard entry.
 void LOG_onEntryActionTimer();
+// The menu command "Apply exch. to every QSO with ...": the keyboard entry's received
+// exchange written into every QSO with the same callsign.
+void LOG_applyExchangeToMatchingQsos();

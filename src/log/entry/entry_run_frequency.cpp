@@ -3,16 +3,16 @@
 #include "foundation/band_utils.h"
 #include "foundation/frame_messages.h"
 #include "keying/cw/morse_engine.h"
-#include "log/entry/entry_keys.h"
 #include "log/entry/entry_operations.h"
 #include "log/entry/entry_store.h"
-#include "log/entry/entry_window_link.h"
+#include "log/entry_window_link.h"
 #include "platform/post_queue.h"
-#include "ports/ports_text_command_services.h"
-#include "ports/so2r/so2r_operating.h"
+#include "control/control_text_command_services.h"
 #include "radio/radio_manager.h"
 #include "radio/radio_state.h"
 #include "rules/rules_access.h"
+#include "station/entry_state.h"
+#include "station/so2r_settings.h"
 
 uint32_t LOG_getRunFrequency() { return RADIOSTATE_getFrequency(LOG_getKeyboardRadio()); }
 

@@ -1,28 +1,28 @@
 #include "log/entry/entry_store.h"
 
-#include "cluster/spot_store.h"
 #include "foundation/band_utils.h"
 #include "foundation/frame_messages.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "foundation/text_utils.h"
 #include "keying/cw/morse_engine.h"
-#include "log/entry/entry_fields.h"
+#include "log/entry_fields.h"
 #include "log/entry/entry_keys.h"
-#include "log/entry/entry_window_link.h"
+#include "log/entry_window_link.h"
 #include "log/index/mode_functions.h"
-#include "log/operators.h"
+#include "station/operator_state.h"
 #include "log/index/worked_trackers.h"
 #include "log/index/zone_tracker.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
+#include "log/log_events.h"
 #include "log/log_recount.h"
+#include "station/entry_state.h"
 #include "log/store/log_state.h"
 #include "log/log_tools.h"
 #include "network/protocol_messages.h"
-#include "network/sequence_id.h"
 #include "platform/post_queue.h"
-#include "ports/so2r/so2r_operating.h"
+#include "station/so2r_settings.h"
 #include "refdata/country_file.h"
 #include "refdata/country_resolver.h"
 #include "refdata/locator.h"
@@ -246,10 +246,10 @@ int LOG_storeQso(int secondary)
         g_storingCopy = nullptr;
         if (added < 0)
             return keepAsTyped();
-        NETWORK_sendQso(nullptr, copy, nullptr);
+        LOG_qsoStoredEvents().publish(nullptr, copy);
     } else {
         if (q->dwUniqueID == 0) {
-            q->dwUniqueID = SYNC_registerQso(q->szStationName, LOG_getLogId(), q, 0);
+            q->dwUniqueID = LOG_registerSequence(q->szStationName, LOG_getLogId(), q, 0);
             q->byEntryFlags |= QSO_ENTRY_LOCAL_UNIQUE_ID;
         }
         tagQSO_v4* saved = LOG_getSavedEntry();
@@ -265,8 +265,8 @@ int LOG_storeQso(int secondary)
                 LOG_onQsoRemoved(q, -1);
                 return keepAsTyped();
             }
-            BANDMAP_reclassifyBand(q->nModeID, q->nBandID);
-            NETWORK_sendQso(&before, *q, nullptr);
+            LOG_bandQsosChangedEvents().publish(q->nModeID, q->nBandID);
+            LOG_qsoStoredEvents().publish(&before, *q);
         }
     }
     if (counted) {

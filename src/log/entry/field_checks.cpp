@@ -2,10 +2,11 @@
 
 #include "foundation/band_utils.h"
 #include "foundation/string_table.h"
-#include "log/entry/entry_fields.h"
+#include "log/entry_fields.h"
 #include "log/entry/entry_store.h"
+#include "station/entry_state.h"
 #include "log/entry/entry_keys.h"
-#include "log/entry/entry_window_link.h"
+#include "log/entry_window_link.h"
 #include "log/exchange_guess.h"
 #include "log/index/dupe_sheet.h"
 #include "log/index/mode_functions.h"

@@ -17,10 +17,11 @@
 #include "keying/keying_text_command_services.h"
 #include "keying/messages/custom_variables.h"
 #include "keying/messages/quick_qsl.h"
-#include "log/entry/entry_fields.h"
+#include "log/entry_fields.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_operations.h"
 #include "log/entry/entry_store.h"
+#include "log/entry/entry_up_hooks.h"
 #include "log/index/mode_functions.h"
 #include "log/operators.h"
 #include "log/file/log_accessors.h"
@@ -33,20 +34,19 @@
 #include "maps/sked_list.h"
 #include "maps/ncdxf.h"
 #include "network/log_sync.h"
-#include "network/status_list.h"
+#include "station/status_list_state.h"
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
 #include "output/makelog.h"
 #include "platform/keyboard_layouts.h"
 #include "platform/post_queue.h"
-#include "ports/ports_text_command_services.h"
-#include "ports/radio_free_access.h"
+#include "control/control_text_command_services.h"
+#include "control/transmit/radio_free_access.h"
 #include "radio/radio_manager.h"
 #include "radio/frequency_offsets.h"
 #include "refdata/fcc_database.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
-#include "scripting/script_bindings.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -350,6 +350,12 @@ const tagTEXT_COMMAND LOG_textCommands[TEXTCMD_COUNT + 1] = {
 };
 
 namespace {
+bool runScriptForTextCommand(const char* text, const char* from)
+{
+    auto run = LOG_entryUpHooks().runScriptForTextCommand;
+    return run && run(text, from);
+}
+
 
 constexpr int STATION_MULT = 2;
 constexpr int STATION_SUPPORT = 4;
@@ -375,7 +381,7 @@ int tryMode(const std::string& text, tagQSO_v4* qso, const char* sender)
             LOG_changeEntryMode(qso, qso->byRadio, mode, 0);
             RADIO_setMode(LOG_getCurrentModeId(), LOG_getCurrentBandId(), qso->byRadio);
         }
-        SCRIPTS_runForTextCommand(text.c_str(), nullptr);
+        runScriptForTextCommand(text.c_str(), nullptr);
         (void)sender;
         return 1;
     }
@@ -871,7 +877,7 @@ int LOG_processTextCommand(const char* textIn, tagQSO_v4* qso, const char* sende
         return text.size() == 5 ? 0 : LOG_activateKeyboardLayout(textIn + 5);
     if (CUSTOMVARS_editByName(textIn))
         return 1;
-    if (SCRIPTS_runForTextCommand(textIn, sender))
+    if (runScriptForTextCommand(textIn, sender))
         return 1;
     return OPERATOR_loginByNickname(textIn);
 }

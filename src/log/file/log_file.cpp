@@ -281,6 +281,30 @@ int LOG_isHeaderSaveSuppressed() { return logState().headerSaveSuppressed ? 1 : 
 
 int LOG_getCursorIndex() { return logState().cursorIndex; }
 
+namespace {
+bool ownStation(const tagQSO_v4& q)
+{
+    const tagLOG_HEADER& h = logState().header;
+    return strncmp(q.szStationName, h.szStationName, sizeof q.szStationName - 1) == 0;
+}
+} // namespace
+
+int LOG_findNextStationQso()
+{
+    for (int i = LOG_getCursorIndex() + 1; i < LOG_getQsoCount(); ++i)
+        if (ownStation(*LOG_getQso(i)))
+            return i;
+    return LOG_getQsoCount();
+}
+
+int LOG_findPreviousStationQso()
+{
+    for (int i = LOG_getCursorIndex() - 1; i >= 0; --i)
+        if (ownStation(*LOG_getQso(i)))
+            return i;
+    return LOG_getCursorIndex();
+}
+
 void LOG_closeFile()
 {
     LogState& log = logState();

@@ -58,6 +58,9 @@ int LOG_isHeaderSaveSuppressed();
 
 // Index of the QSO under the cursor (the count while a new QSO is typed).
 int LOG_getCursorIndex();
+// This computer's QSOs after and before the cursor (the count, the cursor when none).
+int LOG_findNextStationQso();
+int LOG_findPreviousStationQso();
 
 // Empties the QSO array and forgets the path: what is left of a log that failed to load.
 void LOG_closeFile();

@@ -2,7 +2,7 @@
 
 #include "foundation/settings_by_name.h"
 #include "app/window_table.h"
-#include "cluster/bandmap_spot.h"
+#include "radio/bandmap_spot.h"
 #include "cluster/spot_store.h"
 #include "foundation/frame_messages.h"
 #include "foundation/string_table.h"

@@ -9,8 +9,8 @@
 #include "foundation/windows/color_picker.h"
 #include "foundation/windows/folder_tab_ctrl.h"
 #include "network/protocol_messages.h"
-#include "ports/so2r/so2r_operating.h"
 #include "radio/radio_manager.h"
+#include "station/so2r_settings.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

@@ -7,9 +7,9 @@
 #include "foundation/string_table.h"
 #include "log/log_tools.h"
 #include "network/protocol.h"
-#include "network/status_list.h"
 #include "network/ui/xfer_dlgs.h"
 #include "platform/message_box.h"
+#include "station/status_list_state.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -3,7 +3,7 @@
 #include "foundation/windows/qt_platform.h"
 #include "network/gab_store.h"
 #include "network/protocol_messages.h"
-#include "network/status_list.h"
+#include "station/status_list_state.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -7,11 +7,11 @@
 #include "foundation/frame_messages.h"
 #include "foundation/windows/extended_dialog.h"
 #include "network/gab_store.h"
-#include "network/status_list.h"
 #include "network/ui/gab_dlg.h"
 #include "network/ui/gab_wnd.h"
 #include "network/ui/remote_command_dlg.h"
 #include "network/ui/status_wnd.h"
+#include "station/status_list_state.h"
 
 #include <QAction>
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "log/entry/text_commands.h"
 #include "network/network_transport.h"
 #include "network/protocol_messages.h"
-#include "network/status_list.h"
+#include "station/status_list_state.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -9,7 +9,7 @@
 #include "platform/message_box.h"
 #include "platform/serial_devices.h"
 #include "ports/serial_settings.h"
-#include "ports/so2r/ezmaster_link.h"
+#include "control/so2r/ezmaster_link.h"
 #include "ports/ui/port_props_dlg.h"
 
 #include <QCheckBox>

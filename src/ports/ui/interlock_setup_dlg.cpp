@@ -1,6 +1,6 @@
 #include "ports/ui/interlock_setup_dlg.h"
 
-#include "ports/transmit/interlock.h"
+#include "control/transmit/interlock.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -4,7 +4,7 @@
 #include "foundation/system_services.h"
 #include "platform/message_box.h"
 #include "platform/serial_devices.h"
-#include "ports/transmit/transmit_lines.h"
+#include "control/transmit/transmit_lines.h"
 
 #include <QCheckBox>
 #include <QComboBox>

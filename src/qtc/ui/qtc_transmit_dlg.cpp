@@ -12,7 +12,7 @@
 #include "network/protocol_messages.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
-#include "ports/transmit/transmit_lines.h"
+#include "control/transmit/transmit_lines.h"
 #include "qtc/qtc_messages.h"
 #include "qtc/qtc_store.h"
 #include "qtc/ui/qtc_receive_dlg.h"

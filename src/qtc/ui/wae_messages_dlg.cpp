@@ -3,10 +3,10 @@
 #include "foundation/windows/qt_platform.h"
 #include "foundation/last_error.h"
 #include "foundation/regexp/reg_exp.h"
-#include "log/operators.h"
 #include "qtc/qtc_messages.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
+#include "station/operator_state.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>

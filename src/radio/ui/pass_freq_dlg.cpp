@@ -1,10 +1,10 @@
 #include "radio/ui/pass_freq_dlg.h"
 
 #include "foundation/windows/edit_controls.h"
-#include "log/entry/entry_keys.h"
 #include "radio/band_plan.h"
 #include "radio/pass_freq.h"
 #include "radio/radio_manager.h"
+#include "station/entry_state.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

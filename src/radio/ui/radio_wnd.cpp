@@ -12,11 +12,9 @@
 #include "foundation/text_utils.h"
 #include "foundation/windows/folder_tab_ctrl.h"
 #include "foundation/windows/sun_icon.h"
-#include "log/entry/entry_keys.h"
 #include "log/file/log_accessors.h"
 #include "maps/hamcap_link.h"
 #include "network/protocol_messages.h"
-#include "network/status_list.h"
 #include "platform/post_queue.h"
 #include "radio/band_markers.h"
 #include "radio/band_plan.h"
@@ -27,6 +25,8 @@
 #include "rules/contest_ids.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
+#include "station/entry_state.h"
+#include "station/status_list_state.h"
 
 #include <QContextMenuEvent>
 #include <QImage>

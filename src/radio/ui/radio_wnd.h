@@ -5,7 +5,7 @@
 // it, Alt passes it to the sub VFO); a click on a VFO field selects that VFO; the wheel
 // and the Scale menu zoom.
 #pragma once
-#include "cluster/bandmap_spot.h"
+#include "radio/bandmap_spot.h"
 #include "foundation/windows/child_wnd.h"
 #include "foundation/windows/map_rect_to_ptr.h"
 #include "foundation/windows/tool_tip2.h"

@@ -5,7 +5,7 @@
 #include "foundation/frame_window_access.h"
 #include "foundation/settings_ids.h"
 #include "foundation/string_table.h"
-#include "log/entry/entry_keys.h"
+#include "station/entry_state.h"
 #include "refdata/exchange_db.h"
 #include "refdata/scp/scp_search.h"
 #include "refdata/ui/scp_file_dialogs.h"

@@ -4,7 +4,7 @@
 #include "foundation/windows/qt_platform.h"
 #include "foundation/fixed_field.h"
 #include "foundation/frame_messages.h"
-#include "log/entry/entry_keys.h"
+#include "station/entry_state.h"
 #include "log/exchange_guess.h"
 #include "log/index/dupe_sheet.h"
 #include "log/index/mode_functions.h"

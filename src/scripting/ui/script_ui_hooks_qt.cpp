@@ -6,7 +6,7 @@
 #include "foundation/windows/generic_string_dlg.h"
 #include "foundation/windows/small_window_rules.h"
 #include "foundation/windows/timeout_dlg.h"
-#include "log/entry/entry_window_link.h"
+#include "log/entry_window_link.h"
 #include "scripting/lua_engine.h"
 #include "scripting/script_ui_hooks.h"
 #include "scripting/editor_link.h"

@@ -3,7 +3,7 @@
 #include "foundation/band_utils.h"
 #include "foundation/fixed_field.h"
 #include "foundation/string_table.h"
-#include "log/entry/entry_fields.h"
+#include "log/entry_fields.h"
 #include "log/index/dupe_sheet.h"
 #include "log/index/mode_functions.h"
 #include "log/file/log_accessors.h"

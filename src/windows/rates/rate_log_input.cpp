@@ -1,10 +1,10 @@
 // The rate window's figures fed from the open log, its rules and the SO2R technique.
-#include "log/entry/entry_keys.h"
+#include "station/entry_state.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
-#include "ports/so2r/so2r_operating.h"
 #include "rules/contest_ids.h"
 #include "rules/rules_access.h"
+#include "station/so2r_settings.h"
 #include "windows/rates/rate_figures.h"
 #include "windows/summary/rate_sheet_data.h"
 

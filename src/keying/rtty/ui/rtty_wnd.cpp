@@ -8,15 +8,15 @@
 #include "foundation/string_table.h"
 #include "foundation/windows/color_picker.h"
 #include "keying/rtty/rtty_fldigi_link.h"
-#include "log/entry/entry_keys.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "log/log_recount.h"
 #include "platform/post_queue.h"
 #include "platform/text_encoding.h"
-#include "ports/so2r/so2r_operating.h"
 #include "radio/radio_manager.h"
 #include "rules/rules_access.h"
+#include "station/entry_state.h"
+#include "station/so2r_settings.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

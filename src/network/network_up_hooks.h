@@ -1,0 +1,16 @@
+// What the LAN asks of the station above it: a remote command runs as a text command typed
+// on the entry line, and a command word may be bound to a script. The start-up wiring
+// (app/station_hooks.cpp) installs them, so the network includes neither the entry line nor
+// the scripts; a hook not installed does nothing (no command runs, no script is bound).
+#pragma once
+#include <string>
+#include <vector>
+
+struct tagNETWORK_UP_HOOKS {
+    // Nonzero when the command was done; sender is the station that sent it.
+    int (*processTextCommand)(const char* text, const char* sender) = nullptr;
+    // The names of the scripts bound to a text command's word.
+    std::vector<std::string> (*scriptsBoundTo)(const std::string& word) = nullptr;
+};
+
+tagNETWORK_UP_HOOKS& NETWORK_upHooks();

@@ -1,7 +1,0 @@
-// What text commands and the entry line ask of the station interfaces: the transmit lines
-// and band outputs, the operating technique with Run/S&P and ESM, and the EZMaster's
-// WinKeyer (whose set-up follows the WinKey options).
-#pragma once
-#include "ports/so2r/ezmaster_link.h"
-#include "ports/so2r/so2r_operating.h"
-#include "ports/transmit/transmit_lines.h"
