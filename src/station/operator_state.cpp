@@ -8,7 +8,7 @@ struct OperatorState {
     std::string contestFolder, defaultContestFolder;
 };
 
-OperatorState& st()
+OperatorState& operatorState()
 {
     static OperatorState s;
     return s;
@@ -16,15 +16,15 @@ OperatorState& st()
 
 } // namespace
 
-int OPERATOR_isInitialised() { return st().initialised ? 1 : 0; }
-tagOPERATOR* OPERATOR_getLoggedOperator() { return st().logged; }
-std::string OPERATOR_getCurrentOpPath() { return st().logged ? st().contestFolder : st().defaultContestFolder; }
+int OPERATOR_isInitialised() { return operatorState().initialised ? 1 : 0; }
+tagOPERATOR* OPERATOR_getLoggedOperator() { return operatorState().logged; }
+std::string OPERATOR_getCurrentOpPath() { return operatorState().logged ? operatorState().contestFolder : operatorState().defaultContestFolder; }
 
-void STATION_setOperatorsInitialised(int initialised) { st().initialised = initialised != 0; }
-void STATION_setLoggedOperator(tagOPERATOR* op) { st().logged = op; }
+void STATION_setOperatorsInitialised(int initialised) { operatorState().initialised = initialised != 0; }
+void STATION_setLoggedOperator(tagOPERATOR* op) { operatorState().logged = op; }
 
 void STATION_setOperatorFolders(const std::string& contestFolder, const std::string& defaultContestFolder)
 {
-    st().contestFolder = contestFolder;
-    st().defaultContestFolder = defaultContestFolder;
+    operatorState().contestFolder = contestFolder;
+    operatorState().defaultContestFolder = defaultContestFolder;
 }

@@ -10,7 +10,7 @@ struct StatusListState {
     std::string ownName;
 };
 
-StatusListState& st()
+StatusListState& statusListState()
 {
     static StatusListState s;
     return s;
@@ -18,43 +18,43 @@ StatusListState& st()
 
 } // namespace
 
-std::vector<std::unique_ptr<tagNETSTATION_STATUS>>& STATION_statusList() { return st().list; }
-void STATION_setStatusListOpen(int open) { st().open = open != 0; }
+std::vector<std::unique_ptr<tagNETSTATION_STATUS>>& STATION_statusList() { return statusListState().list; }
+void STATION_setStatusListOpen(int open) { statusListState().open = open != 0; }
 
 void PROTOCOL_setOwnStationName(const char* name)
 {
-    st().ownName.assign(name ? name : "", name ? strnlen(name, PROTOCOL_STATION_NAME_WIDTH) : 0);
+    statusListState().ownName.assign(name ? name : "", name ? strnlen(name, PROTOCOL_STATION_NAME_WIDTH) : 0);
 }
 
-const std::string& PROTOCOL_getOwnStationName() { return st().ownName; }
+const std::string& PROTOCOL_getOwnStationName() { return statusListState().ownName; }
 
-int STATUS_isOpen() { return st().open ? 1 : 0; }
+int STATUS_isOpen() { return statusListState().open ? 1 : 0; }
 
 tagNETSTATION_STATUS* STATUS_findStation(const char* name)
 {
     if (!name)
         return nullptr;
-    for (auto& r : st().list)
+    for (auto& r : statusListState().list)
         if (std::strcmp(r->szName, name) == 0)
             return r.get();
     return nullptr;
 }
 
-tagNETSTATION_STATUS* STATUS_getOwnRecord() { return STATUS_findStation(st().ownName.c_str()); }
+tagNETSTATION_STATUS* STATUS_getOwnRecord() { return STATUS_findStation(statusListState().ownName.c_str()); }
 
 tagNETSTATION_STATUS* STATUS_getByIndex(int index)
 {
-    if (!st().open || index < 0 || index >= int(st().list.size()))
+    if (!statusListState().open || index < 0 || index >= int(statusListState().list.size()))
         return nullptr;
-    return st().list[size_t(index)].get();
+    return statusListState().list[size_t(index)].get();
 }
 
-int STATUS_getCount() { return int(st().list.size()); }
+int STATUS_getCount() { return int(statusListState().list.size()); }
 
 int STATUS_getStationOnBandMode(int band, int mode, std::string& name)
 {
     name.clear();
-    for (const auto& r : st().list)
+    for (const auto& r : statusListState().list)
         if (r->band == band && r->mode == mode && (r->stationFlags & (STATION_FLAG_MULT | STATION_FLAG_SUPPORT)) == 0) {
             name = r->szName;
             return 1;
@@ -66,7 +66,7 @@ uint32_t STATUS_getStationFreqOnBandMode(int band, int mode)
 {
     constexpr uint8_t kKind = STATION_FLAG_MULT | STATION_FLAG_SUPPORT;
     for (uint8_t wanted : {uint8_t(0), uint8_t(STATION_FLAG_SUPPORT), uint8_t(STATION_FLAG_MULT), kKind})
-        for (const auto& r : st().list)
+        for (const auto& r : statusListState().list)
             if (r->band == band && r->mode == mode && (r->stationFlags & kKind) == wanted)
                 return r->radio[0].freq;
     return 0;
