@@ -4,8 +4,8 @@
 // length or channel byte of the device may index past a buffer.
 #include "foundation/settings_store.h"
 #include "platform/post_queue.h"
-#include "ports/so2r/ezmaster_frames.h"
-#include "ports/so2r/ezmaster_link.h"
+#include "control/so2r/ezmaster_frames.h"
+#include "control/so2r/ezmaster_link.h"
 
 #include <cstddef>
 #include <cstdint>

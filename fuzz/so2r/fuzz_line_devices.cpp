@@ -4,9 +4,9 @@
 // device line may index past a buffer, and a line without CR must stay bounded.
 #include "foundation/settings_store.h"
 #include "platform/post_queue.h"
-#include "ports/so2r/microham_link.h"
-#include "ports/so2r/otrsp_link.h"
-#include "ports/so2r/so2r_lines.h"
+#include "control/so2r/microham_link.h"
+#include "control/so2r/otrsp_link.h"
+#include "control/so2r/so2r_lines.h"
 
 #include <cstddef>
 #include <cstdint>
