@@ -17,6 +17,8 @@
 #include "station/status_list_state.h"
 #include "network/ui/download_files_dlg.h"
 #include "log/log_tools.h"
+#include "maps/sked_list.h"
+#include "maps/ui/sked_dlg.h"
 #include "platform/post_queue.h"
 #include "rules/contest_ids.h"
 #include "entry_caret.h"
@@ -365,4 +367,30 @@ TEST_F(SharedLog, TheDownloadCommandFetchesTheOtherStationsFiles)
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes.front().text.rfind("2 of 2 files downloaded into", 0), 0u) << boxes.boxes.front().text;
     EXPECT_NE(boxes.boxes.front().text.find(dest + "/" + title + "/"), std::string::npos) << boxes.boxes.front().text;
+}
+
+// A sked taken here with Alt+E reaches the other station's sked file: the sked list sends it
+// from below the network, through the outbox the start-up wiring fills.
+TEST_F(SharedLog, ASkedTakenHereIsInTheOtherStationsSkedFile)
+{
+    startOther();
+    startHere();
+    QTest::keyClicks(entry(), QStringLiteral("DL1ABC"));
+    QTest::keyClick(entry(), Qt::Key_Space);
+    settle(30);
+    SKEDUI_setDialogRunner([](CSkedDlg& d) {
+        d.show();
+        d.FrequencyEdit()->setText(QStringLiteral("14025.5"));
+        d.TimeEdit()->setText(QStringLiteral("2359"));
+        d.accept();
+        return d.result();
+    });
+    QTest::keyClick(entry(), Qt::Key_E, Qt::AltModifier);
+    settle(30);
+    SKEDUI_setDialogRunner(nullptr);
+    ASSERT_EQ(SKED_getCount(), 1);
+    const std::string here = qxtest::readFile(dir.file("cqww.skd"));
+    ASSERT_NE(here.find("140255   CW DL1ABC"), std::string::npos) << here;
+    EXPECT_TRUE(waitFor([&] { return qxtest::readFile(other.file("cqww.skd")) == here; }, 5000))
+        << "here:\n" << here << "there:\n" << qxtest::readFile(other.file("cqww.skd"));
 }
