@@ -6,6 +6,7 @@
 #include "cluster/self_spotting.h"
 #include "cluster/spot_store.h"
 #include "foundation/color_names.h"
+#include "foundation/fixed_field.h"
 #include "foundation/settings_store.h"
 #include "foundation/zorder.h"
 #include "keying/cw_message_store.h"
@@ -67,14 +68,11 @@
 #include "windows/summary/targets_file.h"
 
 #include <chrono>
-#include <cstring>
 #include <ctime>
 
 namespace {
 
 constexpr int kStationNameSize = 10;
-
-std::string field(const char* text, size_t size) { return std::string(text, strnlen(text, size)); }
 
 int64_t nowUtc()
 {
@@ -170,7 +168,7 @@ void startLogBoundModules(const tagLOG_HEADER& header, const std::string& path)
     PASSFREQ_load();
     SKED_open(path.c_str());
     STATUS_init(path);
-    SYNC_init(field(header.szStationName, sizeof header.szStationName), LOG_getLogId());
+    SYNC_init(TOOLS_fieldText(header.szStationName), LOG_getLogId());
     HAMCAP_init();
     QSYWIZ_reset();
     WWV_open(path.c_str());
@@ -219,7 +217,7 @@ void afterQsosLoaded(const tagLOG_HEADER& header)
     const char* dxped = dxpedition ? RULES_getDxpeditionText(RULES_findDxpeditionKind(header.nContestId), 0) : "";
     const char* category = RULES_getModeCategoryText(RULES_findModeCategory(header.nModeCategoryId), 0);
     LIBMP3_init(QxSettings().GetLogPath().c_str(), QxSettings().GetLogFileName().c_str(), header.szMyCall,
-                dxped ? dxped : "", category ? category : "", field(header.szStationName, kStationNameSize).c_str(), year);
+                dxped ? dxped : "", category ? category : "", TOOLS_fieldText(header.szStationName, kStationNameSize).c_str(), year);
 }
 
 // The entry line stands: the lists that follow the log are read in.
