@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,14 +40,75 @@ std::string applicationDataBase()
     return home() + ".local/share/";
 }
 
+namespace {
+// XDG_DOCUMENTS_DIR="$HOME/Documents" or ="/abs/path" in user-dirs.dirs (a shell fragment
+// that only ever holds such lines); empty when the file has none.
+std::string documentsFromUserDirs()
+{
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::string file = (config && *config == '/' ? withSlash(config) : home() + ".config/") + "user-dirs.dirs";
+    std::ifstream in(file);
+    std::string line, found;
+    const std::string key = "XDG_DOCUMENTS_DIR=";
+    while (std::getline(in, line)) {
+        const size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line.compare(start, key.size(), key) != 0)
+            continue;
+        std::string value = line.substr(start + key.size());
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r'))
+            value.pop_back();
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        if (value.starts_with("$HOME"))
+            value = home() + value.substr(value.size() > 5 && value[5] == '/' ? 6 : 5);
+        if (!value.empty() && value.front() == '/')
+            found = value; // the last line counts, as when the shell reads the file
+    }
+    return found;
+}
+} // namespace
+
 std::string documentsFolder()
 {
-    const char* xdg = std::getenv("XDG_DOCUMENTS_DIR");
-    if (xdg && *xdg == '/')
-        return withSlash(xdg);
-    if (isFolder(home() + "Documents"))
-        return home() + "Documents/";
-    return home();
+    std::string folder = documentsFromUserDirs();
+    if (folder.empty()) {
+        const char* xdg = std::getenv("XDG_DOCUMENTS_DIR");
+        if (xdg && *xdg == '/')
+            folder = xdg;
+        else if (isFolder(home() + "Documents"))
+            folder = home() + "Documents";
+    }
+    if (folder.empty())
+        return {};
+    folder = withSlash(std::filesystem::path(folder).lexically_normal().string());
+    return folder == withSlash(std::filesystem::path(home()).lexically_normal().string()) ? std::string() : folder;
+}
+
+bool insideGitWorkTree(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::absolute(path, error).lexically_normal();
+    while (!folder.empty()) {
+        if (std::filesystem::exists(folder / ".git", error))
+            return true;
+        if (folder == folder.parent_path())
+            break;
+        folder = folder.parent_path();
+    }
+    return false;
+}
+
+std::string defaultLogFolder(const std::string& documents, const std::string& dataRoot)
+{
+    const std::string inData = withSlash(dataRoot) + "logs";
+    if (!documents.empty()) {
+        const std::string inDocuments = withSlash(documents) + "quoxtera";
+        if (!insideGitWorkTree(inDocuments) || insideGitWorkTree(inData))
+            return inDocuments;
+    }
+    return inData;
 }
 
 std::string programFile()

@@ -9,9 +9,20 @@ namespace platform {
 // The application-data base with a trailing '/'; the data root is this + "Quoxtera/".
 std::string applicationDataBase();
 
-// The user's documents folder with a trailing '/' ($XDG_DOCUMENTS_DIR, else ~/Documents
-// when it exists, else the home folder).
+// The user's documents folder with a trailing '/': XDG_DOCUMENTS_DIR of the user-dirs.dirs
+// file in $XDG_CONFIG_HOME (default ~/.config), else of the environment, else ~/Documents
+// when it exists. Empty when there is none, or when it names the home folder itself (the
+// user-dirs way of saying "no documents folder").
 std::string documentsFolder();
+
+// True when the path, or the nearest folder above it that exists, lies in a git work tree
+// (a folder on the way up to / holds a ".git").
+bool insideGitWorkTree(const std::string& path);
+
+// The folder new logs are proposed in, without a trailing '/': "quoxtera" in the documents
+// folder, else "logs" in the data root. A folder inside a git work tree is passed over (a
+// checkout's "git clean" would take the logs with it) unless no other is left.
+std::string defaultLogFolder(const std::string& documents, const std::string& dataRoot);
 
 // The running program's file path (from /proc/self/exe).
 std::string programFile();

@@ -344,3 +344,74 @@ TEST_F(NewContestFile, TabVisitsEveryStationFieldInOrder)
     ASSERT_GE(withExchange.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(withExchange.begin(), withExchange.begin() + long(expected.size())), expected);
 }
+
+// Without a folder of the user's own, a new log is proposed in the documents folder the
+// desktop names (user-dirs.dirs), else in the data root, and never inside a git work tree:
+// there "git clean -fdx" deletes the log, as in the checkout the README clones into the home
+// folder. Each case is a home folder of its own and the program started on it.
+TEST(NewContestFileDefault, TheProposedFolderFollowsTheDocumentsFolderAndStaysOutOfGitWorkTrees)
+{
+    qxtest::TempDir dir;
+    qxtest::MessageBoxRecorder boxes;
+    struct Case {
+        const char* name;
+        const char* userDirs;    // the line of ~/.config/user-dirs.dirs, none when null
+        const char* documents;   // a folder made in the home folder, none when null
+        const char* workTree;    // a git work tree made in the home folder, none when null
+        const char* expected;    // under the home folder, or "ROOT" for the data root's logs/
+    };
+    const Case cases[] = {
+        {"no documents folder, the clone in ~/quoxtera", nullptr, nullptr, "quoxtera", "ROOT"},
+        {"~/Documents named by user-dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"", "Documents", "quoxtera",
+         "Documents/quoxtera"},
+        {"a documents folder of another name", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"", "Dokumente", nullptr,
+         "Dokumente/quoxtera"},
+        {"~/Documents without user-dirs", nullptr, "Documents", nullptr, "Documents/quoxtera"},
+        {"~/Documents inside a git work tree", nullptr, "Documents", "Documents", "ROOT"},
+        {"documents set to the home folder itself", "XDG_DOCUMENTS_DIR=\"$HOME/\"", "Documents", "quoxtera", "ROOT"},
+    };
+    const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_DOCUMENTS_DIR");
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string home = dir.path() + "home" + std::to_string(n) + "/";
+        const std::string root = dir.path() + "root" + std::to_string(n++) + "/";
+        fs::create_directories(home);
+        if (c.userDirs)
+            qxtest::writeFile(qxtest::dataFolder(home, ".config/") + "user-dirs.dirs",
+                              std::string("# written by xdg-user-dirs-update\n") + c.userDirs + "\n");
+        if (c.documents)
+            fs::create_directories(home + c.documents);
+        if (c.workTree) {
+            ASSERT_EQ(std::system(("git init -q '" + home + c.workTree + "'").c_str()), 0) << c.name;
+        }
+        qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
+                          qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
+        setenv("HOME", home.c_str(), 1);
+        auto frame = qxtest::startQx(root);
+        ASSERT_TRUE(frame) << c.name;
+
+        std::string location;
+        onModal<CContestSettingsDlg>([&](CContestSettingsDlg* d) {
+            fillCqww(d);
+            onModal<CNewContestFileDlg>([&](CNewContestFileDlg* f) {
+                location = f->Edit(CNewContestFileDlg::IDC_LOCATION)->text().toStdString();
+                f->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            });
+            d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        frame->OnCommand(57600);
+        EXPECT_TRUE(waitFor([&] { return frame->IsLogOpen(); })) << c.name;
+        const std::string parent = std::string(c.expected) == "ROOT" ? root + "logs/" : home + c.expected + "/";
+        EXPECT_EQ(location.rfind(parent, 0), 0u) << c.name << ": " << location;
+        // git itself says the new log's folder is in no work tree.
+        EXPECT_TRUE(fs::is_directory(location)) << c.name << ": " << location;
+        EXPECT_NE(std::system(("git -C '" + location + "' rev-parse --is-inside-work-tree >/dev/null 2>&1").c_str()), 0)
+            << c.name << ": " << location;
+        frame.reset();
+    }
+    setenv("HOME", savedHome.c_str(), 1);
+    unsetenv("XDG_RUNTIME_DIR");
+}

@@ -8,6 +8,7 @@
 #include "foundation/windows/dir_tree_ctrl.h"
 #include "log/store/log_header.h"
 #include "log/log_tools.h"
+#include "platform/data_folders.h"
 #include "platform/message_box.h"
 
 #include <QDialogButtonBox>
@@ -69,7 +70,8 @@ QPushButton* makeButton(QWidget* parent, int id, const char* text)
 
 std::string NEWLOG_defaultFolder()
 {
-    return setting(KEY_Files_LogDefaultDirectory, QxSettings().GetDocumentsPath() + "quoxtera");
+    return setting(KEY_Files_LogDefaultDirectory,
+                   platform::defaultLogFolder(QxSettings().GetDocumentsPath(), QxSettings().GetDataRoot()));
 }
 std::string NEWLOG_fileNamePattern() { return setting(KEY_Files_LogNameFormat, kDefaultFilePattern); }
 std::string NEWLOG_folderNamePattern() { return setting(KEY_Files_SubDirNameFormat, kDefaultFolderPattern); }
