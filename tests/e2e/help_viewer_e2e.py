@@ -2,7 +2,8 @@
 """Help without a browser, in the real qx on an X display: with no desktop opener on the
 program's PATH, Alt+H without a log shows the manual's first page in the program's own
 viewer (not the Help menu), and Alt+H in the contest configuration dialog shows the
-dialog's page there. Uses the display and xdotool driver of the CQ WW end-to-end test.
+dialog's page there; File > Quit with the manual open ends the program. Uses the display
+and xdotool driver of the CQ WW end-to-end test.
 Exit code 77 (skipped) without Xvfb/xdotool.
 """
 import os
@@ -54,8 +55,20 @@ def main():
         x.focus(x.wait_window("^Contest configuration"))
         x.key("Escape")
         x.wait_gone("^Contest configuration")
-        program.terminate()
-        program.wait(20)
+        # The manual left open, File > Quit in the main window: the program ends, viewer and
+        # all (a manual that kept it running would make a second qx at the next start).
+        main_window = x.wait_window("^QX$")
+        x.focus(main_window)
+        x.key("alt+h")
+        x.wait_window("^Quoxtera help - The Quoxtera manual")
+        x.focus(main_window)
+        x.key("alt+f", "q")
+        try:
+            program.wait(30)
+        except subprocess.TimeoutExpired:
+            e2e.fail("File > Quit with the manual open left the program running")
+        if program.returncode != 0:
+            e2e.fail("qx ended with %d after File > Quit" % program.returncode)
         print("PASS")
     finally:
         if program and program.poll() is None:

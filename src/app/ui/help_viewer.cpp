@@ -77,6 +77,9 @@ void HELPVIEW_showInViewer(const QString& file, const QString& anchor)
     if (!viewer) {
         auto* window = new QWidget(nullptr, Qt::Window);
         window->setAttribute(Qt::WA_DeleteOnClose);
+        // The manual beside the program never keeps it running: File > Quit ends the
+        // program with the viewer open, as closing the main window does.
+        window->setAttribute(Qt::WA_QuitOnClose, false);
         window->setObjectName(QStringLiteral("helpViewer"));
         window->setWindowModality(modality);
         auto* layout = new QVBoxLayout(window);
