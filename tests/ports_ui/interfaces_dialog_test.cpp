@@ -54,6 +54,15 @@ struct InterfacesDialog : ::testing::Test {
     std::string root = dir.path() + "root/";
     std::string ini() const { return root + "cfg/qx.ini"; }
 
+    // The machine's serial devices are not the test's: the port layer looks for them in a
+    // device folder of the test's own (dir/dev), which holds only what a test plugs in.
+    void SetUp() override
+    {
+        qxtest::dataFolder(dir.path(), "dev/serial/by-id");
+        setenv("QX_SERIAL_DEVICE_DIR", dir.file("dev").c_str(), 1);
+    }
+    void TearDown() override { unsetenv("QX_SERIAL_DEVICE_DIR"); }
+
     std::unique_ptr<qxui::CQxFrame> start(const std::string& iniText)
     {
         qxtest::dataFolder(root, "cfg");
@@ -95,9 +104,11 @@ struct InterfacesDialog : ::testing::Test {
 
 TEST_F(InterfacesDialog, ShowsStoredPortsAndWritesAPortThatThenOpens)
 {
-    qxtest::PtyPair pty(dir);
-    ASSERT_TRUE(pty.ok());
-    auto frame = start("[SerialDevices]\nCOM5=" + pty.a +
+    // COM5 on a USB-serial adapter under its by-id name, the only device there is; COM3 on
+    // a device that is not there.
+    qxtest::PluggedDevice adapter(dir);
+    ASSERT_TRUE(adapter.Plug());
+    auto frame = start("[SerialDevices]\nCOM5=" + adapter.link + "\nCOM3=" + dir.file("dev/ttyS2") +
                        "\n[Interfaces]\nCOM3=3 4800 3 0 2 0 0 4 4 1\n"
                        "NET2=2 19200 3 1 0 0 0 1 0 2 0 0 \"127.0.0.1\" 7001\nRADIO1=2450\n");
     ASSERT_TRUE(frame);
