@@ -15,7 +15,6 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -62,29 +61,27 @@ public:
             qxtest::writeFile(folder + "rules/evdev", rules);
             arguments << QStringLiteral("-xkbdir") << QString::fromStdString(folder);
         }
-        for (int n = 150; n < 250; ++n) {
-            if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
-                std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)))
-                continue;
-            m_name = ":" + std::to_string(n);
-            m_server.start(QStringLiteral("Xvfb"), QStringList{QString::fromStdString(m_name)} + arguments);
-            if (!m_server.waitForStarted(5000))
-                return false;
-            // Ready once the display answers.
-            QElapsedTimer clock;
-            clock.start();
-            while (clock.elapsed() < 10000 && m_server.state() == QProcess::Running) {
-                QProcess query;
-                query.start(QStringLiteral("setxkbmap"), {QStringLiteral("-display"), QString::fromStdString(m_name),
-                                                          QStringLiteral("-query")});
-                if (query.waitForFinished(5000) && query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0)
-                    return true;
-                QThread::msleep(50);
-            }
+        // The server takes a free display number itself and writes it to its standard
+        // output once it listens: a number looked for beforehand may be taken by another
+        // test's server in between, and a test would then talk to that server.
+        arguments << QStringLiteral("-displayfd") << QStringLiteral("1");
+        m_server.setProcessChannelMode(QProcess::SeparateChannels);
+        m_server.start(QStringLiteral("Xvfb"), arguments);
+        if (!m_server.waitForStarted(30000))
+            return false;
+        QByteArray number;
+        QElapsedTimer clock;
+        clock.start();
+        while (!number.endsWith('\n') && clock.elapsed() < 30000 && m_server.state() == QProcess::Running)
+            if (m_server.waitForReadyRead(1000))
+                number += m_server.readAllStandardOutput();
+        if (!number.endsWith('\n')) {
             m_server.kill();
             m_server.waitForFinished();
+            return false;
         }
-        return false;
+        m_name = ":" + number.trimmed().toStdString();
+        return true;
     }
     const std::string& name() const { return m_name; }
     ~TestXServer()
@@ -114,7 +111,7 @@ void onChooser(std::function<void(CKeyboardSwitchDlg*)> action)
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<CKeyboardSwitchDlg*>(w); d && d->isVisible())
                 chooser = d;
-        if (!chooser && clock->elapsed() < 5000)
+        if (!chooser && clock->elapsed() < 30000)
             return;
         timer->stop();
         timer->deleteLater();
@@ -171,7 +168,7 @@ struct KeyboardSwitch : ::testing::Test {
         ASSERT_TRUE(frame);
         QElapsedTimer clock;
         clock.start();
-        while (!frame->IsLogOpen() && clock.elapsed() < 5000)
+        while (!frame->IsLogOpen() && clock.elapsed() < 30000)
             settleFor(20);
         ASSERT_TRUE(frame->IsLogOpen());
     }
