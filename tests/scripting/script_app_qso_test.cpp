@@ -321,10 +321,13 @@ TEST_F(ScriptAppTest, WaitsDispatchOrBlockAsAsked)
     start = Clock::now();
     EXPECT_EQ(lua("qxApp:Timeout(120)"), "");
     const auto waited = Clock::now() - start;
-    // One dispatch after each 50 ms step; a step a busy machine stretches makes fewer.
+    // Steps of at least 50 ms until the time is up, one dispatch after each: at least the
+    // time asked and 50 ms a step. A busy machine stretches a step and so makes fewer (two
+    // steps of 80 and 50 ms end after 130 ms), never a shorter wait.
     EXPECT_GE(pumps, 1) << "Timeout dispatches while it waits";
     EXPECT_LE(pumps, 3) << "one dispatch after each 50 ms step";
-    EXPECT_GE(waited, std::chrono::milliseconds(140));
+    EXPECT_GE(waited, std::chrono::milliseconds(120));
+    EXPECT_GE(waited, pumps * std::chrono::milliseconds(50));
 
     pumps = 0;
     start = Clock::now();
