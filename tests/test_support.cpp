@@ -99,4 +99,10 @@ void expectGoldenFile(const std::string& written, const std::string& name)
     EXPECT_EQ(bytes, readFile(golden)) << name;
 }
 
+std::string pictureFolder(const char* built)
+{
+    const char* chosen = std::getenv("QX_TEST_PICTURES");
+    return chosen && *chosen ? chosen : built;
+}
+
 } // namespace qxtest

@@ -48,4 +48,9 @@ void writeFile(const std::string& path, const std::string& bytes);
 // difference before committing).
 void expectGoldenFile(const std::string& written, const std::string& name);
 
+// The folder a test leaves the pictures it draws in, for a person to look at: the one
+// QX_TEST_PICTURES names when set (a run as another user, who may not write into this
+// build), else `built` (the test's build folder).
+std::string pictureFolder(const char* built);
+
 } // namespace qxtest

@@ -254,7 +254,7 @@ TEST_F(SecondaryRadioWnd, KeyBindingColoursTheQsoAreaAndTheEditorRelabels)
     settle(50);
     EXPECT_TRUE(w->HasKeyboardFocus());
     EXPECT_EQ(qsoColour(), QColor(255, 255, 0));
-    EXPECT_TRUE(w->grab().save(QStringLiteral(QX_TEST_OUTPUT "/secondary_radio.png")));
+    EXPECT_TRUE(w->grab().save(QString::fromStdString(qxtest::pictureFolder(QX_TEST_OUTPUT) + "/secondary_radio.png")));
     // The panel shows radio 1 current: its label is drawn inverted (black cells).
     const QImage image = w->grab().toImage();
     const QRect panel = w->PanelRect().translated(w->ClientRect().topLeft());

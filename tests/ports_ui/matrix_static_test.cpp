@@ -3,6 +3,7 @@
 // grab of each font size in the test output.
 #include "ports/dot_matrix_layout.h"
 #include "ports/ui/matrix_static.h"
+#include "test_support.h"
 
 #include <QImage>
 #include <QTest>
@@ -71,7 +72,7 @@ TEST(MatrixStatic, PaintsInItsOwnColoursAndNothingWithoutText)
         // None of the font's own colours remain.
         EXPECT_EQ(countColor(shown, QColor(63, 181, 255)), 0) << size;
         EXPECT_EQ(countColor(shown, QColor(23, 64, 103)), 0) << size;
-        shown.save(QStringLiteral(QX_TEST_OUTPUT "/matrix_static_size%1.png").arg(size));
+        shown.save(QString::fromStdString(qxtest::pictureFolder(QX_TEST_OUTPUT) + "/matrix_static_size%1.png").arg(size));
     }
     const QImage font = CMatrixStatic::FontBitmap(DOTMATRIX_SIZE_MEDIUM, background, lit, unlit);
     EXPECT_EQ(font.size(), QSize(512, 66));
