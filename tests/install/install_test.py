@@ -14,6 +14,10 @@ usage: install_test.py stage CMAKE BUILD STAGE  installs BUILD into STAGE/staged
                                              with no display to open
        install_test.py manpages STAGE SOURCE the pages render without a warning and give
                                              every option the README gives
+       install_test.py scripts SOURCE BUILD  scripts/install for one user, again, then
+                                             scripts/uninstall: the desktop's caches know the
+                                             log type and then no longer, and nothing of the
+                                             install stays behind but the caches
 Exit code 77 (skipped) when a tool a check needs is missing.
 """
 import os
@@ -56,6 +60,8 @@ def stage(cmake, build, stage):
     manifest = os.path.join(build, "install_manifest.txt")
     kept = open(manifest, "rb").read() if os.path.exists(manifest) else None
     try:
+        if kept is not None:
+            os.remove(manifest)  # perhaps root's, left by an install through sudo
         subprocess.run([cmake, "--install", build, "--prefix", "/" + PREFIX], check=True,
                        env=dict(os.environ, DESTDIR=staged), stdout=subprocess.DEVNULL)
         shutil.copy(manifest, os.path.join(stage, "install_manifest.txt"))
@@ -198,9 +204,81 @@ def manpages(stage, source):
     print("PASS")
 
 
+MIME_CACHES = {"globs", "globs2", "magic", "aliases", "subclasses", "types", "icons", "generic-icons",
+               "XMLnamespaces", "mime.cache", "treemagic", "version"}
+
+
+def log_type_known(local):
+    """Whether the caches under the prefix give .qx4 files their type and qx as the program."""
+    def text(path):
+        path = os.path.join(local, path)
+        return open(path, encoding="utf-8").read() if os.path.exists(path) else ""
+    globbed = "application/x-quoxtera-log:*.qx4" in text("share/mime/globs2")
+    opened = "application/x-quoxtera-log=qx.desktop;" in text("share/applications/mimeinfo.cache")
+    return globbed, opened
+
+
+def scripts(source, build):
+    for tool in ("update-mime-database", "update-desktop-database", "gtk-update-icon-cache"):
+        if not shutil.which(tool):
+            skip("%s is not installed (scripts/setup installs it)" % tool)
+    build = os.path.abspath(build)
+    # A list an install of the README's former road left in the build folder is the user's:
+    # it is put back.
+    former = os.path.join(build, "install_manifest.txt")
+    kept = open(former, "rb").read() if os.path.exists(former) else None
+    try:
+        scripts_roads(source, build)
+    finally:
+        if kept is not None:
+            with open(former, "wb") as f:
+                f.write(kept)
+
+
+def scripts_roads(source, build):
+    with tempfile.TemporaryDirectory() as home:
+        env = {k: v for k, v in os.environ.items() if not k.startswith("XDG_")}
+        env.update(HOME=home, QX_BUILD_DIR=build)
+
+        def run(script):
+            result = subprocess.run([os.path.join(source, "scripts", script)], env=env, capture_output=True,
+                                    text=True, timeout=300)
+            if result.returncode != 0:
+                fail("scripts/%s: exit %d: %s%s" % (script, result.returncode, result.stdout, result.stderr))
+            if os.path.exists(os.path.join(build, "install_manifest.txt")):
+                fail("scripts/%s left install_manifest.txt in the build folder" % script)
+
+        local = os.path.join(home, ".local")
+        manifest = os.path.join(local, "share/quoxtera/install_manifest.txt")
+        run("install")
+        run("install")  # again over the first, as after a new build
+        listed = [line for line in open(manifest).read().split("\n") if line]
+        missing = [f for f in listed if not os.path.isfile(f)]
+        if missing or os.path.join(local, "bin/qx") not in listed:
+            fail("installed %d files, missing %s" % (len(listed), missing))
+        if log_type_known(local) != (True, True):
+            fail("after the install the caches give .qx4 (type, program): %s" % (log_type_known(local),))
+        if not os.path.exists(os.path.join(local, "share/icons/hicolor/icon-theme.cache")):
+            fail("the icon cache was not made")
+
+        run("uninstall")
+        still = [f for f in listed + [manifest] if os.path.lexists(f)]
+        if still:
+            fail("left after scripts/uninstall: %s" % still)
+        if log_type_known(local) != (False, False):
+            fail("after the removal the caches still give .qx4 (type, program): %s" % (log_type_known(local),))
+        left = files_under(local)
+        unexpected = [f for f in left if not (f.startswith("share/mime/") and os.path.basename(f) in MIME_CACHES)
+                      and f not in ("share/applications/mimeinfo.cache", "share/icons/hicolor/icon-theme.cache")]
+        if unexpected:
+            fail("left after scripts/uninstall beside the caches: %s" % unexpected)
+        print("PASS: %d files installed and removed; the caches stay: %s" % (len(listed), " ".join(left)))
+
+
 def main():
     mode, args = sys.argv[1], sys.argv[2:]
-    {"stage": stage, "tree": tree, "desktop": desktop, "version": version, "manpages": manpages}[mode](*args)
+    {"stage": stage, "tree": tree, "desktop": desktop, "version": version, "manpages": manpages,
+     "scripts": scripts}[mode](*args)
 
 
 if __name__ == "__main__":
