@@ -47,6 +47,23 @@ void fillCqww(CContestSettingsDlg* d)
     qobject_cast<QLineEdit*>(d->Control(IDC_CS_EXCHANGE))->setText("14");
 }
 
+// File > New for CQ WW, OK in the new-file dialog on what it proposes: the location it
+// proposed.
+std::string newCqwwLogWhereProposed(qxui::CQxFrame& frame)
+{
+    std::string location;
+    onModal<CContestSettingsDlg>([&](CContestSettingsDlg* d) {
+        fillCqww(d);
+        onModal<CNewContestFileDlg>([&](CNewContestFileDlg* n) {
+            location = n->Edit(CNewContestFileDlg::IDC_LOCATION)->text().toStdString();
+            n->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    frame.OnCommand(57600);
+    return location;
+}
+
 struct NewContestFile : ::testing::Test {
     qxtest::TempDir dir;
     qxtest::MessageBoxRecorder boxes;
@@ -130,16 +147,7 @@ TEST_F(NewContestFile, ARefusedNewLogLeavesNoFileBehind)
     const std::string installed = REFDATA_installedFolder();
     REFDATA_setInstalledFolder("");
     fs::remove(root + "countryFiles/cty.dat");
-    std::string location;
-    onModal<CContestSettingsDlg>([&](CContestSettingsDlg* d) {
-        fillCqww(d);
-        onModal<CNewContestFileDlg>([&](CNewContestFileDlg* n) {
-            location = n->Edit(CNewContestFileDlg::IDC_LOCATION)->text().toStdString();
-            n->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-        });
-        d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-    });
-    frame->OnCommand(57600);
+    const std::string location = newCqwwLogWhereProposed(*frame);
     REFDATA_setInstalledFolder(installed);
     EXPECT_FALSE(frame->IsLogOpen());
     ASSERT_FALSE(boxes.boxes.empty());
@@ -393,16 +401,7 @@ TEST(NewContestFileDefault, TheProposedFolderFollowsTheDocumentsFolderAndStaysOu
         auto frame = qxtest::startQx(root);
         ASSERT_TRUE(frame) << c.name;
 
-        std::string location;
-        onModal<CContestSettingsDlg>([&](CContestSettingsDlg* d) {
-            fillCqww(d);
-            onModal<CNewContestFileDlg>([&](CNewContestFileDlg* f) {
-                location = f->Edit(CNewContestFileDlg::IDC_LOCATION)->text().toStdString();
-                f->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-            });
-            d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-        });
-        frame->OnCommand(57600);
+        const std::string location = newCqwwLogWhereProposed(*frame);
         EXPECT_TRUE(waitFor([&] { return frame->IsLogOpen(); })) << c.name;
         const std::string parent = std::string(c.expected) == "ROOT" ? root + "logs/" : home + c.expected + "/";
         EXPECT_EQ(location.rfind(parent, 0), 0u) << c.name << ": " << location;
