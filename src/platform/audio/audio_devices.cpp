@@ -225,10 +225,15 @@ void PlaybackStream::finishUpTo(uint64_t played)
             finished.push_back(m_pending.front());
             m_pending.pop_front();
         }
+        // Still queued for whoever waits for the last report: the reports are made
+        // outside the lock.
+        m_reporting += finished.size();
     }
     for (const Pending& p : finished)
         if (m_done)
             m_done(p.tag, p.bytes);
+    std::lock_guard lock(m_mutex);
+    m_reporting -= finished.size();
 }
 
 void PlaybackStream::notify()
@@ -245,7 +250,7 @@ void PlaybackStream::notify()
 size_t PlaybackStream::queuedBuffers() const
 {
     std::lock_guard lock(m_mutex);
-    return m_pending.size();
+    return m_pending.size() + m_reporting;
 }
 
 void PlaybackStream::reset()

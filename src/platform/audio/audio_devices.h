@@ -156,6 +156,7 @@ private:
     mutable std::mutex m_mutex; // the queue of written buffers
     struct Pending { uintptr_t tag; uint64_t end; size_t bytes; };
     std::deque<Pending> m_pending;
+    size_t m_reporting = 0; // buffers taken off the queue whose report is still being made
     uint64_t m_written = 0;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
