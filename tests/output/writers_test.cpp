@@ -12,6 +12,7 @@
 #include "output/output_file.h"
 #include "output/output_prompts.h"
 #include "output_log_fixture.h"
+#include "rules/contest_ids.h"
 #include "rules/points_tally.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +205,23 @@ TEST(CabrilloWriter, QsoLinesOfOtherLayouts)
         ASSERT_TRUE(file.Close());
         const std::string expected = c.line[0] ? std::string(c.line) + "\r\n" : "";
         EXPECT_EQ(qxtest::readFile(dir.file("q.log")), expected) << c.contest;
+    }
+    // EU Sprint: the sent name, also from a log whose configuration once took "001" in the
+    // exchange box and the name in the second one.
+    header.nContestId = QX_CONTEST_EU_SPRINT;
+    for (auto [first, second] : {std::pair{"HANS", ""}, std::pair{"001", "HANS"}}) {
+        std::strcpy(header.szSentExchange, first);
+        std::strcpy(header.szSentExchange2, second);
+        tagQSO_v4 q = qsoOf("DL1AB", 5, 140256, "599012");
+        q.nSerialSent = 7;
+        std::strcpy(q.szMiscInfo, "KLAUS");
+        COutputFile file;
+        ASSERT_TRUE(file.Open(dir.file("s.log")));
+        EXPECT_EQ(MAKELOG_writeCabrilloQso(&file, nullptr, &q, "599", "012", &header), 0);
+        ASSERT_TRUE(file.Close());
+        EXPECT_EQ(qxtest::readFile(dir.file("s.log")),
+                  "QSO: 14025 CW 2025-11-28 0000 F5XYZ         007 HANS       DL1AB         012 KLAUS      0\r\n")
+            << first;
     }
     tagQSO_v4 noTime = qsoOf("DL1AB", 5, 140250, "599");
     noTime.nSerialSent = 9;
