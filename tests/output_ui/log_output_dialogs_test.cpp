@@ -122,18 +122,27 @@ struct LogOutput : ::testing::Test {
     void open(const Station& s, const std::vector<Qso>& qsos, const std::string& name = "CQWW.QX4",
               const std::vector<std::string>& locators = {})
     {
-        log = dir.file(name);
         std::string bytes = logBytes(s, qsos);
         for (size_t i = 0; i < locators.size(); ++i)
             text(bytes, kHeader + i * kRecord + 61, locators[i]);
+        openBytes(bytes, name, int(qsos.size()));
+    }
+    // Writes the log file and starts the program, which opens it as its last log.
+    void start(const std::string& bytes, const std::string& name)
+    {
+        log = dir.file(name);
         qxtest::writeFile(log, bytes);
         frame = qxtest::startQx(root);
         ASSERT_TRUE(frame);
         frame->SetLastLog(log);
         platform::postMessage(QXM_START_LOG);
         settle();
-        ASSERT_TRUE(frame->IsLogOpen());
-        ASSERT_EQ(LOG_getQsoCount(), int(qsos.size()));
+    }
+    void openBytes(const std::string& bytes, const std::string& name, int qsoCount)
+    {
+        start(bytes, name);
+        ASSERT_TRUE(frame && frame->IsLogOpen());
+        ASSERT_EQ(LOG_getQsoCount(), qsoCount);
         // The claimed score is the one the summary computed last.
         tagSUMMARY_CELL cell;
         for (int row = 0; RULES_getSummaryCell(row, 0, &cell, 0) >= 0; ++row)
@@ -250,20 +259,11 @@ TEST_F(LogOutput, AnExportStoppedByAQsoWithoutTimeLeavesNoUnfinishedFile)
     std::vector<Qso> qsos = cqwwQsos();
     qsos.push_back({"F7YNT", 5, 0, 140330, "59914", 210});
     qsos.push_back({"OH2BH", 5, 0, 140340, "59915", 211});
-    log = dir.file("CQWW.QX4");
     std::string bytes = logBytes(Station(), qsos);
     value<int64_t>(bytes, kHeader + (qsos.size() - 2) * kRecord + 24, 0); // F7YNT's time
-    qxtest::writeFile(log, bytes);
     const std::string earlier = "START-OF-LOG: 3.0\r\nQSO: an earlier export\r\nEND-OF-LOG:\r\n";
     qxtest::writeFile(dir.file("CQWW.log"), earlier);
-    frame = qxtest::startQx(root);
-    ASSERT_TRUE(frame);
-    frame->SetLastLog(log);
-    platform::postMessage(QXM_START_LOG);
-    settle();
-    ASSERT_TRUE(frame->IsLogOpen());
-    ASSERT_EQ(LOG_getQsoCount(), int(qsos.size()));
-    boxes.boxes.clear();
+    openBytes(bytes, "CQWW.QX4", int(qsos.size()));
 
     onModals({[&](QDialog* d) {
         choose(qobject_cast<CLogOutputConfigurationDlg*>(d),
@@ -299,9 +299,6 @@ TEST_F(LogOutput, TheEuSprintNameTypedInTheContestConfigurationIsTheSentNameOfEv
     s.call = ""; // a new log: opening it runs the contest configuration
     s.sent = "";
     s.contest = QX_CONTEST_EU_SPRINT;
-    log = dir.file("EUS.QX4");
-    qxtest::writeFile(log, logBytes(s, {{"DL1AB", 5, 0, 140255, "599012", 0, "", 0, "KLAUS"},
-                                        {"G4ABC", 3, 0, 70250, "599001", 20, "", 0, "JOHN"}}));
     std::vector<std::string> refusedAs;
     bool secondShown = true, closed = false;
     onModals({[&](QDialog* dialog) {
@@ -320,11 +317,9 @@ TEST_F(LogOutput, TheEuSprintNameTypedInTheContestConfigurationIsTheSentNameOfEv
         if (!closed)
             d->reject();
     }});
-    frame = qxtest::startQx(root);
-    ASSERT_TRUE(frame);
-    frame->SetLastLog(log);
-    platform::postMessage(QXM_START_LOG);
-    settle();
+    start(logBytes(s, {{"DL1AB", 5, 0, 140255, "599012", 0, "", 0, "KLAUS"},
+                       {"G4ABC", 3, 0, 70250, "599001", 20, "", 0, "JOHN"}}),
+          "EUS.QX4");
     EXPECT_FALSE(secondShown) << "the name goes in the exchange box; there is nothing for a second one";
     EXPECT_EQ(refusedAs, (std::vector<std::string>{"001", "001 HANS"}));
     ASSERT_TRUE(closed) << "the name alone is refused";
