@@ -391,6 +391,25 @@ TEST_F(OutputTest, SubmissionIsNotAvailableAndRecordsNoTime)
     EXPECT_TRUE(TOOLS_fileExists(dir.file("SCP.log")));
 }
 
+// WAE: a QSO without a time in the pass that merges the QTCs stops the export as in any
+// other contest, rather than passing for the end of the log with every QSO after it lost.
+TEST_F(OutputTest, AWaeQsoWithoutTimeStopsTheExportAsInAnyOtherContest)
+{
+    Station s;
+    s.contest = QX_CONTEST_WAEDC;
+    std::string bytes = logBytes(s, {{"K1ZZ", 5, 0, 140255, "599001", 0},
+                                     {"JA1XY", 7, 0, 210300, "599012", 4},
+                                     {"VK2AB", 3, 0, 70150, "599007", 9}});
+    value<int64_t>(bytes, kHeader + kRecord + 24, 0); // JA1XY's time
+    qxtest::writeFile(dir.file("WAE.qx4"), bytes);
+    ASSERT_EQ(LOG_openLog(dir.file("WAE.qx4"), 1), 1);
+    MAKELOG_do(dir.file("WAE"), MAKELOG_CABRILLO, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(TOOLS_fileExists(dir.file("WAE.log")));
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[0].text, "Date/time error in QSO 2 (JA1XY).\n\nExport aborted.");
+    EXPECT_NE(boxes.boxes[1].text.find(dir.file("WAE.log")), std::string::npos) << boxes.boxes[1].text;
+}
+
 TEST_F(OutputTest, EmptyFieldListsWriteNoFileAndUnopenableFilesAreReported)
 {
     Station s;
