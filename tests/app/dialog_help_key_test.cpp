@@ -7,6 +7,8 @@
 // time limit, and an item whose handler never returns ends the program with the item's
 // name, so the run fails instead of hanging.
 #include "app/ui/main_frame.h"
+#include "foundation/windows/dialog_help_topic.h"
+#include "foundation/windows/extended_dialog.h"
 #include "log_lifecycle/cqww_log_fixture.h"
 #include "platform/message_box.h"
 #include "test_support.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -135,6 +138,9 @@ class DialogSweep {
 public:
     std::vector<std::string> typed, stuck, noHelp;
     std::set<std::string> dialogs;
+    // Dialogs whose Alt+H opens the manual's first page, and dialogs with a page of their
+    // own whose caption does not say "[Alt+H for help]".
+    std::set<std::string> firstPage, noHint;
     int fields = 0;
 
     explicit DialogSweep(qxtest::MessageBoxRecorder& boxes) : m_boxes(boxes) {}
@@ -252,7 +258,17 @@ private:
 
     void examine(QWidget* window)
     {
-        dialogs.insert(window->windowTitle().toStdString());
+        const std::string title = window->windowTitle().toStdString();
+        dialogs.insert(title);
+        // Qt's own file chooser has no page of ours.
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && !qobject_cast<QFileDialog*>(dialog)) {
+            auto* extended = qobject_cast<CExtendedDialog*>(dialog);
+            const std::string topic = extended ? extended->GetHelpTopic() : DIALOG_getHelpTopic(dialog);
+            if (topic.empty())
+                firstPage.insert(title);
+            else if (extended && title.find("[Alt+H for help]") == std::string::npos)
+                noHint.insert(title);
+        }
         press<QLineEdit>(window, [](QLineEdit* f) { return f->text(); });
         press<QPlainTextEdit>(window, [](QPlainTextEdit* f) { return f->toPlainText(); });
         press<QTextEdit>(window, [](QTextEdit* f) { return f->toPlainText(); });
@@ -313,6 +329,10 @@ TEST(DialogHelpKey, AltHInEveryDialogOfTheMenusTypesNothing)
     EXPECT_TRUE(sweep.typed.empty()) << sweep.typed.size() << " fields took Alt+H as text:" << listed(sweep.typed);
     EXPECT_TRUE(sweep.noHelp.empty()) << sweep.noHelp.size() << " fields opened no help:" << listed(sweep.noHelp);
     EXPECT_TRUE(sweep.stuck.empty()) << "dialogs that did not close:" << listed(sweep.stuck);
+    EXPECT_TRUE(sweep.firstPage.empty()) << "dialogs whose Alt+H opens the manual's first page:"
+                                         << listed({sweep.firstPage.begin(), sweep.firstPage.end()});
+    EXPECT_TRUE(sweep.noHint.empty()) << "dialogs with a page whose caption lacks [Alt+H for help]:"
+                                      << listed({sweep.noHint.begin(), sweep.noHint.end()});
     EXPECT_GT(items, 60u);
     EXPECT_GT(sweep.dialogs.size(), 40u);
     EXPECT_GT(sweep.fields, 100);
