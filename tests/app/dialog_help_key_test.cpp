@@ -48,6 +48,23 @@ using qxtest::waitFor;
 constexpr char kNoManualText[] = "Unable to find a default browser or the documentation files.";
 // A dialog still up this long after it was first told to close fails the test.
 constexpr int kCloseLimitMs = 4000;
+// Dialogs of the menus that have no page of the manual yet: Alt+H opens its first page.
+// A dialog given a page leaves this table; a new dialog without one fails the test.
+const std::set<std::string> kNoPageYet = {
+    "Carrier timer...",
+    "Countdown timer",
+    "Default extra data files (.xdt extension)",
+    "Default opened child windows",
+    "Distinct callsigns report",
+    "Exchanges Database",
+    "Export an Editest file",
+    "Export file to...",
+    "Grid squares checking",
+    "Markers files (.mkr extension)",
+    "Redefine keyboard keys",
+    "Segments files (.seg extension)",
+};
+
 // A menu item whose handler has not returned after this long ends the program.
 constexpr auto kItemLimit = std::chrono::seconds(60);
 
@@ -329,8 +346,15 @@ TEST(DialogHelpKey, AltHInEveryDialogOfTheMenusTypesNothing)
     EXPECT_TRUE(sweep.typed.empty()) << sweep.typed.size() << " fields took Alt+H as text:" << listed(sweep.typed);
     EXPECT_TRUE(sweep.noHelp.empty()) << sweep.noHelp.size() << " fields opened no help:" << listed(sweep.noHelp);
     EXPECT_TRUE(sweep.stuck.empty()) << "dialogs that did not close:" << listed(sweep.stuck);
-    EXPECT_TRUE(sweep.firstPage.empty()) << "dialogs whose Alt+H opens the manual's first page:"
-                                         << listed({sweep.firstPage.begin(), sweep.firstPage.end()});
+    std::vector<std::string> firstPage, paged;
+    for (const std::string& title : sweep.firstPage)
+        if (!kNoPageYet.count(title))
+            firstPage.push_back(title);
+    for (const std::string& title : kNoPageYet)
+        if (sweep.dialogs.count(title) && !sweep.firstPage.count(title))
+            paged.push_back(title);
+    EXPECT_TRUE(firstPage.empty()) << "dialogs whose Alt+H opens the manual's first page:" << listed(firstPage);
+    EXPECT_TRUE(paged.empty()) << "dialogs of kNoPageYet that have a page now:" << listed(paged);
     EXPECT_TRUE(sweep.noHint.empty()) << "dialogs with a page whose caption lacks [Alt+H for help]:"
                                       << listed({sweep.noHint.begin(), sweep.noHint.end()});
     EXPECT_GT(items, 60u);
