@@ -242,8 +242,8 @@ TEST_F(FrameTextCommands, RefusedCommandsSayWhyAndAreNotLogged)
     std::string installed;
     for (const auto& layout : layouts)
         installed += (installed.empty() ? "" : ", ") + layout.abbreviation;
-    const std::string timer = "TIMER: at most 48 hours and 59 minutes, as TIMER/2, TIMER/1H30 or TIMER/45M";
-    const std::string noOtherLayout = "the desktop has no other keyboard layout to switch to";
+    const std::string timer = "TIMER: at most 48H59: TIMER/2, TIMER/1H30, TIMER/45M";
+    const std::string noOtherLayout = "no other keyboard layout to switch to";
     const std::pair<const char*, std::string> cases[] = {
         {"TIMER/99H", timer},
         {"TIMER/1H75", timer},
@@ -251,12 +251,12 @@ TEST_F(FrameTextCommands, RefusedCommandsSayWhyAndAreNotLogged)
         {"SELFSPOT", "SELFSPOT: this contest does not allow self-spotting"},
         {"SSON", "SSON: this contest does not allow self-spotting"},
         {"KEYB/XXQ", layouts.size() <= 1 ? "KEYB: " + noOtherLayout
-                                         : "KEYB/XXQ: no keyboard layout of that language; KEYB/ takes " + installed},
+                                         : "KEYB/XXQ: no such layout; KEYB/ takes " + installed},
         {"KEYB", layouts.size() <= 1 ? "KEYB: " + noOtherLayout : std::string()},
         {"RUN", "RUN: not in this log's category"},
         {"LOGIN", "LOGIN: only in a multi-operator log"},
         {"MIC", "MIC: only in SSB and FM"},
-        {"INTERLOCK", "INTERLOCK: the interlock is not switched on (InterlockFeature=1 in [Options] of qx.ini)"},
+        {"INTERLOCKSETU", "INTERLOCKSETU: off (InterlockFeature=1 in qx.ini)"},
     };
     for (const auto& [text, why] : cases) {
         if (why.empty())
@@ -265,6 +265,7 @@ TEST_F(FrameTextCommands, RefusedCommandsSayWhyAndAreNotLogged)
         const int count = LOG_getQsoCount();
         command(text);
         EXPECT_EQ(frame->StatusText(0), "* " + why + " *");
+        EXPECT_LE(frame->StatusText(0).size(), 60u) << "the status line shows 60 characters";
         EXPECT_EQ(std::string(LOG_getEntryQso(-1)->szLoggedCall), text) << "kept to be corrected";
         EXPECT_EQ(LOG_getQsoCount(), count);
         key(Qt::Key_F11); // the entry line emptied for the next one
@@ -296,7 +297,7 @@ TEST_F(FrameTextCommands, TheTextCommandPromptTypesNoAltLetterAndSaysWhyACommand
     key(Qt::Key_X, Qt::ControlModifier);
     qxtest::waitFor([&] { return asked && !QApplication::activeModalWidget(); }, 4000);
     EXPECT_TRUE(asked);
-    EXPECT_EQ(frame->StatusText(0), "* TIMER: at most 48 hours and 59 minutes, as TIMER/2, TIMER/1H30 or TIMER/45M *");
+    EXPECT_EQ(frame->StatusText(0), "* TIMER: at most 48H59: TIMER/2, TIMER/1H30, TIMER/45M *");
 }
 
 // BACKUPNOW writes the backup and says so when it is written, whatever the notification

@@ -189,8 +189,8 @@ void FRAME_backupContest(CQxFrame& frame, bool asked)
     if (!BACKUP_start(backup.c_str(), LOG_getContestId() == QX_CONTEST_WAEDC ? qtcBackup.c_str() : nullptr, asked) &&
         asked) {
         frame.SetStatusText(4,
-                            BACKUP_isRunning() ? "No backup made: the previous one is still being written"
-                                               : "No backup made: not enough memory for the copy",
+                            BACKUP_isRunning() ? "No backup: the last one is still being written"
+                                               : "No backup: not enough memory for the copy",
                             1);
         if (frame.EntryWindow())
             frame.EntryWindow()->update();

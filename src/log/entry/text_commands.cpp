@@ -362,10 +362,11 @@ constexpr int STATION_MULT = 2;
 constexpr int STATION_SUPPORT = 4;
 
 // Why the text command being run was refused; read by the entry line after it returns.
+// The status line shows 60 characters: the texts stay short.
 std::string g_refusal;
 
-constexpr char kTimerTakes[] = "at most 48 hours and 59 minutes, as TIMER/2, TIMER/1H30 or TIMER/45M";
-constexpr char kNoOtherLayout[] = "the desktop has no other keyboard layout to switch to";
+constexpr char kTimerTakes[] = "at most 48H59: TIMER/2, TIMER/1H30, TIMER/45M";
+constexpr char kNoOtherLayout[] = "no other keyboard layout to switch to";
 
 // A command that cannot be carried out now: 0, and the word with the reason.
 int refuse(const std::string& word, const std::string& why)
@@ -630,13 +631,13 @@ int switchKeyboard(const std::string& text)
     if (layouts.size() <= 1)
         return refuse("KEYB", kNoOtherLayout);
     if (language.empty())
-        return refuse("KEYB/", "name a language, one of " + layoutAbbreviations(layouts));
+        return refuse("KEYB/", "name a language: " + layoutAbbreviations(layouts));
     const bool known = std::any_of(layouts.begin(), layouts.end(), [&](const platform::KeyboardLayout& layout) {
         return strcasecmp(layout.abbreviation.c_str(), language.c_str()) == 0;
     });
     if (known)
-        return refuse(text, "the desktop did not switch to that layout");
-    return refuse(text, "no keyboard layout of that language; KEYB/ takes " + layoutAbbreviations(layouts));
+        return refuse(text, "the desktop did not switch layout");
+    return refuse(text, "no such layout; KEYB/ takes " + layoutAbbreviations(layouts));
 }
 
 int winkeySwap()
@@ -827,12 +828,12 @@ int runCode(int code, const std::string& text, tagQSO_v4* qso)
     case 18: return frameDoes(FRAMEOP_SHOW_WCY);
     case 106:
         if (LIBMP3_isRecording())
-            return refuse(text, "not while the recorder is recording");
+            return refuse(text, "not while recording");
         FRAME_postCommand(33396);
         return 1;
     case 153:
         if (!FRAME_textCommandOp(FRAMEOP_IS_INTERLOCK_ENABLED))
-            return refuse(text, "the interlock is not switched on (InterlockFeature=1 in [Options] of qx.ini)");
+            return refuse(text, "off (InterlockFeature=1 in qx.ini)");
         FRAME_postCommand(33644);
         return 1;
     case 137: case 138:
