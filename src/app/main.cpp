@@ -9,7 +9,6 @@
 #include "foundation/system_services.h"
 #include "foundation/version_option.h"
 #include "network/time_distribution.h"
-#include "platform/memory_pages.h"
 #include "platform/message_box.h"
 #include "scripting/lua_engine.h"
 
@@ -64,6 +63,7 @@ int main(int argc, char** argv)
     }
     // Before the toolkit's own allocations, so that they too land in large pages.
     platform::preferLargeHeapPages();
+    qxui::prepareToolkit();
     QApplication application(argc, argv);
     // Only the real program sets the machine's clock from the distributor's time: tests that
     // start the program in their own process never touch it.

@@ -7,6 +7,8 @@
 // time limit, and an item whose handler never returns ends the program with the item's
 // name, so the run fails instead of hanging.
 #include "app/ui/main_frame.h"
+#include "foundation/windows/dialog_help_topic.h"
+#include "foundation/windows/extended_dialog.h"
 #include "log_lifecycle/cqww_log_fixture.h"
 #include "platform/message_box.h"
 #include "test_support.h"
@@ -17,6 +19,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -45,6 +48,23 @@ using qxtest::waitFor;
 constexpr char kNoManualText[] = "Unable to find a default browser or the documentation files.";
 // A dialog still up this long after it was first told to close fails the test.
 constexpr int kCloseLimitMs = 4000;
+// Dialogs of the menus that have no page of the manual yet: Alt+H opens its first page.
+// A dialog given a page leaves this table; a new dialog without one fails the test.
+const std::set<std::string> kNoPageYet = {
+    "Carrier timer...",
+    "Countdown timer",
+    "Default extra data files (.xdt extension)",
+    "Default opened child windows",
+    "Distinct callsigns report",
+    "Exchanges Database",
+    "Export an Editest file",
+    "Export file to...",
+    "Grid squares checking",
+    "Markers files (.mkr extension)",
+    "Redefine keyboard keys",
+    "Segments files (.seg extension)",
+};
+
 // A menu item whose handler has not returned after this long ends the program.
 constexpr auto kItemLimit = std::chrono::seconds(60);
 
@@ -135,6 +155,9 @@ class DialogSweep {
 public:
     std::vector<std::string> typed, stuck, noHelp;
     std::set<std::string> dialogs;
+    // Dialogs whose Alt+H opens the manual's first page, and dialogs with a page of their
+    // own whose caption does not say "[Alt+H for help]".
+    std::set<std::string> firstPage, noHint;
     int fields = 0;
 
     explicit DialogSweep(qxtest::MessageBoxRecorder& boxes) : m_boxes(boxes) {}
@@ -252,7 +275,17 @@ private:
 
     void examine(QWidget* window)
     {
-        dialogs.insert(window->windowTitle().toStdString());
+        const std::string title = window->windowTitle().toStdString();
+        dialogs.insert(title);
+        // Qt's own file chooser has no page of ours.
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && !qobject_cast<QFileDialog*>(dialog)) {
+            auto* extended = qobject_cast<CExtendedDialog*>(dialog);
+            const std::string topic = extended ? extended->GetHelpTopic() : DIALOG_getHelpTopic(dialog);
+            if (topic.empty())
+                firstPage.insert(title);
+            else if (extended && title.find("[Alt+H for help]") == std::string::npos)
+                noHint.insert(title);
+        }
         press<QLineEdit>(window, [](QLineEdit* f) { return f->text(); });
         press<QPlainTextEdit>(window, [](QPlainTextEdit* f) { return f->toPlainText(); });
         press<QTextEdit>(window, [](QTextEdit* f) { return f->toPlainText(); });
@@ -313,6 +346,17 @@ TEST(DialogHelpKey, AltHInEveryDialogOfTheMenusTypesNothing)
     EXPECT_TRUE(sweep.typed.empty()) << sweep.typed.size() << " fields took Alt+H as text:" << listed(sweep.typed);
     EXPECT_TRUE(sweep.noHelp.empty()) << sweep.noHelp.size() << " fields opened no help:" << listed(sweep.noHelp);
     EXPECT_TRUE(sweep.stuck.empty()) << "dialogs that did not close:" << listed(sweep.stuck);
+    std::vector<std::string> firstPage, paged;
+    for (const std::string& title : sweep.firstPage)
+        if (!kNoPageYet.count(title))
+            firstPage.push_back(title);
+    for (const std::string& title : kNoPageYet)
+        if (sweep.dialogs.count(title) && !sweep.firstPage.count(title))
+            paged.push_back(title);
+    EXPECT_TRUE(firstPage.empty()) << "dialogs whose Alt+H opens the manual's first page:" << listed(firstPage);
+    EXPECT_TRUE(paged.empty()) << "dialogs of kNoPageYet that have a page now:" << listed(paged);
+    EXPECT_TRUE(sweep.noHint.empty()) << "dialogs with a page whose caption lacks [Alt+H for help]:"
+                                      << listed({sweep.noHint.begin(), sweep.noHint.end()});
     EXPECT_GT(items, 60u);
     EXPECT_GT(sweep.dialogs.size(), 40u);
     EXPECT_GT(sweep.fields, 100);

@@ -418,6 +418,50 @@ TEST_F(LogDialogs, AltFCorrectsTimeFrequencyAndOperatorOfTheQsoUnderTheCursor)
     frame->CloseLog();
 }
 
+// Alt+F on the new QSO line, typed into the real entry window: the QSO being entered gets
+// the time, which it is then logged with (the key did nothing there).
+TEST_F(LogDialogs, AltFOnTheNewQsoSetsTheTimeItIsLoggedWith)
+{
+    auto frame = startWithLog();
+    ASSERT_TRUE(frame && frame->IsLogOpen());
+    const int count = LOG_getQsoCount();
+    ASSERT_EQ(LOG_getCursorIndex(), count) << "on the new QSO line";
+    const tagQSO_DATE_TIME earlier = LOG_splitQsoTime(TOOLS_getUtcTime() - 2 * 3600);
+    bool shown = false;
+    qxtest::onModalWithin<CSetQsoDateTimeDlg>(3000, [&](CSetQsoDateTimeDlg* d) {
+        shown = true;
+        const tagQSO_DATE_TIME now = LOG_splitQsoTime(0);
+        EXPECT_EQ(d->Edit(IDC_QSODT_YEAR)->text().toInt(), now.year) << "a QSO without a time proposes now";
+        d->Edit(IDC_QSODT_YEAR)->setText(QString::number(earlier.year));
+        d->Edit(IDC_QSODT_MONTH)->setText(QString::number(earlier.month));
+        d->Edit(IDC_QSODT_DAY)->setText(QString::number(earlier.day));
+        d->Edit(IDC_QSODT_HOUR)->setText(QString::number(earlier.hour));
+        d->Edit(IDC_QSODT_MINUTE)->setText(QString::number(earlier.minute));
+        clickOk(d);
+    });
+    QWidget* entry = reinterpret_cast<QWidget*>(frame->EntryWindow());
+    QTest::keyClick(entry, Qt::Key_F, Qt::AltModifier);
+    waitFor([&] { return shown && !QApplication::activeModalWidget(); }, 4000);
+    ASSERT_TRUE(shown);
+    const std::string hhmm = QString::asprintf("%02d:%02d", earlier.hour, earlier.minute).toStdString();
+    EXPECT_EQ(std::string(LOG_getEntryQso(-1)->szTime), hhmm);
+    EXPECT_EQ(LOG_getQsoCount(), count) << "nothing logged yet";
+
+    QTest::keyClicks(entry, QStringLiteral("dl1abc"));
+    QTest::keyClick(entry, Qt::Key_Space);
+    QTest::keyClick(entry, Qt::Key_K, Qt::ControlModifier); // the guessed zone cut
+    QTest::keyClicks(entry, QStringLiteral("14"));
+    QTest::keyClick(entry, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return LOG_getQsoCount() == count + 1; }, 3000));
+    const tagQSO_v4 logged = recordOnDisk(count);
+    EXPECT_STREQ(logged.szLoggedCall, "DL1ABC");
+    EXPECT_EQ(std::string(logged.szTime), hhmm);
+    const tagQSO_DATE_TIME at = LOG_splitQsoTime(logged.lgmtTime);
+    EXPECT_EQ(at.day, earlier.day);
+    EXPECT_EQ(at.hour, earlier.hour);
+    frame->CloseLog();
+}
+
 TEST_F(LogDialogs, GotoQsoEndsOnItsKeysAndTakesOnlyDigitsAndLetters)
 {
     auto frame = startWithLog();
@@ -496,7 +540,10 @@ TEST_F(LogDialogs, AnArrlDxLogOfAStationAbroadAsksThePowerUntilItIsGiven)
             if (shown == 2) {
                 clickOk(d); // an empty text does not close it
                 EXPECT_TRUE(d->isVisible());
+                EXPECT_EQ(d->windowTitle(), QStringLiteral("Power [Alt+H for help]"));
                 answer();
+                // Alt keys are no characters of the power (Alt+S typed an 's').
+                QTest::keyClick(d->Edit(), Qt::Key_S, Qt::AltModifier);
                 QTest::keyClicks(d->Edit(), QStringLiteral("100W"));
                 return;
             }

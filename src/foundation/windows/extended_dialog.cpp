@@ -86,8 +86,11 @@ bool CExtendedDialog::handleKey(QKeyEvent* key)
         return openHelp();
     if (plain && k == Qt::Key_F1)
         return m_forwardKeys ? forward(kKeyF1, mods & Qt::ShiftModifier ? MOD_SHIFT : 0) : openHelp();
+    // Qt's line edit types the letter of an Alt key that no shortcut took.
+    const bool altCharacter = (mods & Qt::AltModifier) && !(mods & Qt::ControlModifier) && !key->text().isEmpty() &&
+                              key->text()[0].isPrint();
     if (!m_forwardKeys)
-        return false;
+        return m_altKeysNeverType && altCharacter;
     const int shift = mods & Qt::ShiftModifier ? MOD_SHIFT : 0;
     if (plain && k >= Qt::Key_F2 && k <= Qt::Key_F7)
         return forward(kKeyF1 + (k - Qt::Key_F1), shift);
@@ -105,7 +108,7 @@ bool CExtendedDialog::handleKey(QKeyEvent* key)
     if (mods == Qt::AltModifier && (k == Qt::Key_F9 || k == Qt::Key_F10))
         return forward(kKeyF1 + (k - Qt::Key_F1), MOD_ALT);
     (void)kKeyEscape;
-    return false;
+    return m_altKeysNeverType && altCharacter;
 }
 
 bool CExtendedDialog::eventFilter(QObject* watched, QEvent* event)

@@ -27,6 +27,9 @@ CGenericStringDlg::CGenericStringDlg(const std::string& title, const std::string
 
 void CGenericStringDlg::build()
 {
+    // A caller whose command has a page of its own names it after construction.
+    SetHelpTopic("Entry_line#One-line_prompts");
+    SetAltKeysNeverType(true);
     auto* layout = new QVBoxLayout(this);
     m_promptLabel = new QLabel(this);
     m_edit = new QLineEdit(this);
