@@ -61,8 +61,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qx: %s\n\n%s\n", fault.c_str(), qxui::HELPCMD_COMMAND_LINE_TEXT);
         return 2;
     }
-    // Before the toolkit's own allocations, so that they too land in large pages.
-    platform::preferLargeHeapPages();
     qxui::prepareToolkit();
     QApplication application(argc, argv);
     // Only the real program sets the machine's clock from the distributor's time: tests that
