@@ -72,6 +72,9 @@ QAction* findCommand(QMenu& menu, int command)
     return nullptr;
 }
 
+// The time of the last of the twelve QSOs the fixture's log holds.
+constexpr int64_t kLastQso = lifecycle::kStart + 120 * 11;
+
 struct InfoWindows : ::testing::Test {
     qxtest::TempDir dir;
     qxtest::MessageBoxRecorder boxes;
@@ -112,6 +115,24 @@ struct InfoWindows : ::testing::Test {
     virtual std::string LogFolder() { return dir.path(); }
     QWidget* entry() { return reinterpret_cast<QWidget*>(frame->EntryWindow()); }
     CRateWnd* rate() { return dynamic_cast<CRateWnd*>(frame->GetChildWindow(QX_WND_RATE)); }
+    // The rate window shown by Alt+R and painted, its clock 90 s after the last QSO; null
+    // when it does not show.
+    CRateWnd* showRate()
+    {
+        CRateWnd* w = rate();
+        if (!w)
+            return nullptr;
+        w->SetClock([] { return kLastQso + 90; });
+        QTest::keyClick(entry(), Qt::Key_R, Qt::AltModifier);
+        settle();
+        if (!w->isVisible()) // Alt+R toggles: the window may have been open from the start
+            QTest::keyClick(entry(), Qt::Key_R, Qt::AltModifier);
+        settle();
+        if (!w->isVisible())
+            return nullptr;
+        w->repaint();
+        return w;
+    }
     CClockWnd* clockWnd() { return dynamic_cast<CClockWnd*>(frame->GetChildWindow(QX_WND_CLOCK)); }
     CExtraInfoWnd* extra() { return dynamic_cast<CExtraInfoWnd*>(frame->GetChildWindow(QX_WND_EXTRAINFO)); }
 };
@@ -138,17 +159,9 @@ struct InfoWindowsOnSmallDisk : InfoWindows {
 
 TEST_F(InfoWindows, RateWindowFiguresPanesAndMenu)
 {
-    CRateWnd* w = rate();
+    CRateWnd* w = showRate();
     ASSERT_NE(w, nullptr);
-    const int64_t last = lifecycle::kStart + 120 * 11;
-    w->SetClock([last] { return last + 90; });
-    QTest::keyClick(entry(), Qt::Key_R, Qt::AltModifier);
-    settle();
-    if (!w->isVisible()) // Alt+R toggles: the window may have been open from the start
-        QTest::keyClick(entry(), Qt::Key_R, Qt::AltModifier);
-    settle();
-    ASSERT_TRUE(w->isVisible());
-    w->repaint();
+    const int64_t last = kLastQso;
     const tagRATE_FIGURES& f = w->Figures();
     EXPECT_EQ(f.lastTime, last);
     EXPECT_EQ(f.lastHour, 12);
@@ -222,7 +235,7 @@ TEST_F(InfoWindows, RateWindowTitlesShowWholeBetweenSplitLinesAndTheBar)
 {
     CRateWnd* w = rate();
     ASSERT_NE(w, nullptr);
-    const int64_t last = lifecycle::kStart + 120 * 11;
+    const int64_t last = kLastQso;
     const int64_t alarm = w->OffTimeAlarm();
     w->SetClock([last, alarm] { return last + alarm * 2; }); // the whole bar in its colour
     QTest::keyClick(entry(), Qt::Key_R, Qt::AltModifier);
@@ -268,7 +281,7 @@ TEST_F(InfoWindows, RateWindowDrawsAgainOnlyWhatChangedAndShowsWhatAFreshWindowS
 {
     CRateWnd* w = rate();
     ASSERT_NE(w, nullptr);
-    int64_t now = lifecycle::kStart + 120 * 11 + 90;
+    int64_t now = kLastQso + 90;
     w->SetClock([&now] { return now; });
     QTest::keyClick(entry(), Qt::Key_R, Qt::AltModifier);
     settle();
@@ -437,17 +450,8 @@ TEST_F(InfoWindows, ExtraInformationWithTwoFiles)
 // windows paint under the message box) nor after it, when the QSO is back on the entry line.
 TEST_F(InfoWindowsOnSmallDisk, RateWindowCountsOnlyTheQsosTheDiskTook)
 {
-    CRateWnd* w = rate();
+    CRateWnd* w = showRate();
     ASSERT_NE(w, nullptr);
-    const int64_t last = lifecycle::kStart + 120 * 11;
-    w->SetClock([last] { return last + 90; });
-    QTest::keyClick(entry(), Qt::Key_R, Qt::AltModifier);
-    settle();
-    if (!w->isVisible()) // Alt+R toggles: the window may have been open from the start
-        QTest::keyClick(entry(), Qt::Key_R, Qt::AltModifier);
-    settle();
-    ASSERT_TRUE(w->isVisible());
-    w->repaint();
     const tagRATE_FIGURES stored = w->Figures();
     ASSERT_EQ(stored.lastHour, 12);
     auto sameAsStored = [&stored](const tagRATE_FIGURES& f) {
