@@ -482,7 +482,7 @@ TEST_F(LogDialogs, GotoQsoEndsOnItsKeysAndTakesOnlyDigitsAndLetters)
          },
          2},
         {[](CGotoQsoDlg* d) { QTest::keyClick(d->focusWidget(), Qt::Key_Home); }, 0},
-        {[](CGotoQsoDlg* d) { d->reject(); }, 0}, // cancelled: the first QSO
+        {[](CGotoQsoDlg* d) { d->reject(); }, 3}, // cancelled: the cursor stays
     };
     for (const auto& c : cases) {
         LOG_gotoQso(4);
@@ -495,6 +495,35 @@ TEST_F(LogDialogs, GotoQsoEndsOnItsKeysAndTakesOnlyDigitsAndLetters)
         EXPECT_TRUE(shown);
         EXPECT_EQ(LOG_getCursorIndex(), c.cursor);
     }
+    frame->CloseLog();
+}
+
+// Esc on the Goto QSO dialog changes nothing: the call typed next is a new QSO, not an
+// edit of the first one.
+TEST_F(LogDialogs, GotoQsoCancelledWithEscLeavesTheCursorOnTheNewQso)
+{
+    auto frame = startWithLog();
+    ASSERT_TRUE(frame && frame->IsLogOpen());
+    QWidget* entry = reinterpret_cast<QWidget*>(frame->EntryWindow());
+    const std::string before = qxtest::readFile(path());
+    bool shown = false;
+    onModal<CGotoQsoDlg>([&](CGotoQsoDlg* d) {
+        shown = true;
+        QTest::keyClick(d->focusWidget(), Qt::Key_Escape);
+    });
+    QTest::keyClick(entry, Qt::Key_G, Qt::ControlModifier);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(LOG_getCursorIndex(), 6);
+    QTest::keyClicks(entry, QStringLiteral("dl1aa"));
+    QTest::keyClick(entry, Qt::Key_Space);
+    QTest::keyClick(entry, Qt::Key_K, Qt::ControlModifier);
+    QTest::keyClicks(entry, QStringLiteral("14"));
+    QTest::keyClick(entry, Qt::Key_Return);
+    const std::string after = qxtest::readFile(path());
+    EXPECT_EQ(after.compare(kHeader, kRecord, before, kHeader, kRecord), 0)
+        << "QSO 1 became " << recordOnDisk(0).szLoggedCall;
+    ASSERT_EQ(after.size(), before.size() + kRecord);
+    EXPECT_STREQ(recordOnDisk(6).szLoggedCall, "DL1AA");
     frame->CloseLog();
 }
 
