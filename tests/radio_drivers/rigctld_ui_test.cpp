@@ -85,9 +85,10 @@ TEST(RigctldInTheFrame, RigChangesMoveTheEntryLineAndATypedFrequencyTunesTheRig)
 }
 
 // Raw CAT on a model 6000 radio in the real main window: a script bound to a text command
-// sends text and hex bytes with qxRadio, and both reach rigctld as "w" (send_cmd) lines. A
-// band typed in the entry line sends the band's mode and frequency; a typed frequency sends
-// the frequency alone.
+// sends text and hex bytes with qxRadio, and both reach rigctld as "w" (send_cmd) lines, as
+// does a CAT command typed in the Ctrl+X box as a text command's argument. A band typed in
+// the entry line sends the band's mode and frequency; a typed frequency sends the frequency
+// alone.
 TEST(RigctldInTheFrame, RawCatOfAScriptAndATextCommandArriveAsSendCmd)
 {
     qxtest::TempDir dir;
