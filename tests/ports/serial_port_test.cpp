@@ -5,6 +5,7 @@
 #include "ports/serial_com_port.h"
 #include "ports_fixture.h"
 #include "test_support.h"
+#include "without_permission_override.h"
 
 #include <atomic>
 #include <cerrno>
@@ -494,15 +495,17 @@ TEST_F(UnpluggedDevice, ClosingAPortThatWaitsForItsDeviceIsImmediate)
 // A device this user may not open: the failure dialog says so and names the group to join.
 TEST_F(SerialPort, ADeviceThisUserMayNotOpenSaysWhatToDo)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root opens any device";
     const std::string device = dir.file("ttyUSB7");
     writeFile(device, "");
     chmod(device.c_str(), 0);
     setDevice(3, device);
     CSerial port;
     const tagSERIAL_CONFIG config = localConfig(3);
-    EXPECT_EQ(port.Open(&config), 0);
+    {
+        WithoutPermissionOverride user;
+        ASSERT_TRUE(user.ok());
+        EXPECT_EQ(port.Open(&config), 0);
+    }
     EXPECT_EQ(SERIAL_getOpenError(3), EACCES);
     CComPortErrorDlg dialog;
     dialog.m_messageId = CComPortErrorDlg::MSG_UNABLE_TO_OPEN_RADIO;

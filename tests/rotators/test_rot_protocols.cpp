@@ -6,12 +6,10 @@
 #include "platform/ini_store.h"
 #include "rotators/rot_app.h"
 #include "rotators/serial_controllers.h"
+#include "without_permission_override.h"
 
 #include <functional>
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -265,38 +263,6 @@ TEST_P(RotProtocols, APulledDeviceIsReportedOnceAndTakenAgainWhenItIsBack)
     EXPECT_EQ(host.statuses.back().line, status(m.degrees));
 }
 
-namespace {
-
-// Takes from this process, while it lives, the right to open what its owner's permissions
-// forbid (root has it: a device of mode 0 would open all the same).
-class WithoutPermissionOverride {
-public:
-    WithoutPermissionOverride()
-    {
-        if (::geteuid() != 0)
-            return;
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-        if (::syscall(SYS_capget, &header, m_saved) != 0)
-            return;
-        __user_cap_data_struct dropped[2] = {m_saved[0], m_saved[1]};
-        dropped[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        m_dropped = ::syscall(SYS_capset, &header, dropped) == 0;
-    }
-    ~WithoutPermissionOverride()
-    {
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-        if (m_dropped)
-            ::syscall(SYS_capset, &header, m_saved);
-    }
-    bool ok() const { return ::geteuid() != 0 || m_dropped; }
-
-private:
-    __user_cap_data_struct m_saved[2] = {};
-    bool m_dropped = false;
-};
-
-} // namespace
-
 // Why a controller's port did not open, in the log pane: its device is not there (it is
 // looked for again), this user may not open it (the group to join), or no port is chosen.
 TEST(RotPortMessages, TheLogPaneSaysWhyThePortDidNotOpen)
@@ -325,7 +291,7 @@ TEST(RotPortMessages, TheLogPaneSaysWhyThePortDidNotOpen)
               "log out and in again."}},
         {"none chosen", "0", {"\nTower: no Com Port is chosen"}},
     };
-    WithoutPermissionOverride user;
+    qxtest::WithoutPermissionOverride user;
     ASSERT_TRUE(user.ok());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -349,7 +315,7 @@ TEST(RotPortMessages, ANewReasonIsSaidWhileTheRetriesGoOn)
     RotApp().WriteProfileString("Ports", "COM5", device.c_str());
     RotApp().WriteProfileString("Controller1Rotator1", "RotatorName", "Tower");
     RotApp().WriteProfileString("Controller1Rotator1", "ComPort", "5");
-    WithoutPermissionOverride user;
+    qxtest::WithoutPermissionOverride user;
     ASSERT_TRUE(user.ok());
     rottest::RecordingHost host;
     CControllersMngYaesu controller(1, host);
