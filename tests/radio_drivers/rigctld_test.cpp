@@ -245,6 +245,24 @@ TEST_F(Rigctld, AServerThatAnswersOnlyErrorsIsReportedAndRetried)
     EXPECT_TRUE(OMNIRIG_isConnected(1));
 }
 
+// An order the server refuses is said on the status line; the rig still answers, so the
+// link goes on.
+TEST_F(Rigctld, ARefusedOrderIsSaid)
+{
+    FakeRigctld fake([&](const std::string& line) -> std::string {
+        if (line.rfind("+F ", 0) == 0)
+            return "set_freq:\nRPRT -9\n";
+        return dummyRigctldReply(line, "14025000", "CW");
+    });
+    useRigctld(0, fake.port());
+    startPorts();
+    ASSERT_TRUE(pollUntil([&] { return sawFrequency(0, 140250, 0); })) << status();
+    RADIO_getDriver(0)->SetFrequency(140300);
+    EXPECT_TRUE(pollUntil([&] { return status() == "Radio 1: rigctld refused F 14030000 (RPRT -9)"; })) << status();
+    EXPECT_TRUE(OMNIRIG_isConnected(1));
+    EXPECT_EQ(fake.Connections(), 1);
+}
+
 TEST_F(Rigctld, MalformedRepliesAreDropped)
 {
     struct Case {

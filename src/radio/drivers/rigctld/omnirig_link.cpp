@@ -575,8 +575,13 @@ private:
                 RigctldReply r;
                 if (!Ask(line, &r))
                     return false;
-                if (r.code != 0)
-                    break; // the rest of an order builds on what was refused
+                if (r.code != 0) {
+                    // Said, not retried: the server answers, only not to this. The rest of
+                    // the order builds on what was refused.
+                    FRAME_setStatusText(QX_STATUS_SLOT_NETWORK, "Radio " + std::to_string(m_rig) + ": rigctld refused " +
+                                                                    line + " (RPRT " + std::to_string(r.code) + ")");
+                    break;
+                }
             }
             std::lock_guard lock(m_mutex);
             ++m_done;
