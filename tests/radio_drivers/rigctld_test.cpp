@@ -103,8 +103,10 @@ TEST_F(Rigctld, FollowsTheRigAndItsOrdersReachIt)
     EXPECT_TRUE(pollUntil([&] { return RADIO_getRitOffset(0) == 300 && RADIO_isRitOn(0); }));
     EXPECT_TRUE(RADIO_hasRit(0));
     server.Rigctl("V VFOB F 7020000 V VFOA S 1 VFOB");
-    EXPECT_TRUE(pollUntil([&] { return RADIO_isSplit(0) && RADIO_getTxFrequency(0) == 70200; }));
-    EXPECT_EQ(RADIO_getRxFrequency(0), 70100u);
+    // rigctl makes the changes one at a time: a pass may read VFO B current before the split.
+    EXPECT_TRUE(pollUntil([&] {
+        return RADIO_isSplit(0) && RADIO_getTxFrequency(0) == 70200 && RADIO_getRxFrequency(0) == 70100;
+    })) << RADIO_getRxFrequency(0);
     server.Rigctl("S 0 VFOA V VFOB");
     ASSERT_TRUE(pollUntil([&] { return RADIO_getVfo(0) == 1 && sawFrequency(0, 70200); }));
     // Each answer shows as it is read: the split's may come a little after the VFO's.
