@@ -429,11 +429,12 @@ void appendReport(FILE* report, const tagQSO_v4& q, int64_t offset)
         std::fprintf(report, at + kLine < QSO_RECORD_SIZE ? "  %s\n" : "  %s\n\n", text);
     }
 }
+
 // A record whose unique id alone is out of range is an intact QSO: it keeps its place with
 // the next number of its station's sequence (station name and log id) in the file.
 class CSequenceRenumbering {
 public:
-    // The highest number each sequence of the log file at in holds, from its first record on.
+    // The highest number each sequence holds in the log file in, read from its first record.
     void ReadHighest(FILE* in)
     {
         tagQSO_v4 q;
