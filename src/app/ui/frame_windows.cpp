@@ -120,10 +120,15 @@ void CQxFrame::ShowChildWindow(int index, int command, bool toggle)
     if (toggle)
         command = w->isVisible() ? SW_HIDE : SW_SHOW;
     // The N+1 search runs only while its window is shown.
+    const bool placing = command != SW_HIDE && !w->isVisible() && m_neverPlaced[size_t(index)];
     if (index == QX_WND_NP1)
         static_cast<CNp1Wnd*>(w)->OnShowWindowHook(command);
     else
         w->ShowInfoWindow(command);
+    if (placing && w->isVisible()) {
+        m_neverPlaced[size_t(index)] = false;
+        placeDefaultWindows({index});
+    }
 }
 
 bool CQxFrame::ToggleChildWindow(int index)
@@ -291,6 +296,7 @@ void CQxFrame::CreateInformationWindows()
             w->StartModem();
     };
     auto create = [this](int index) {
+        m_neverPlaced[size_t(index)] = APP_readSetting("Position", WNDTABLE_get(index)->settingsName, "").empty();
         if (index == QX_WND_RATESHEET)
             CRateSheetWnd::SettleStoredChoices();
         if (!createdOnFirstUse(index)) {
@@ -337,6 +343,9 @@ void CQxFrame::CreateInformationWindows()
             header->byCreateDefaultWindows = 0;
             LOG_saveHeader();
         }
+        // The default windows are placed together, the tallest first, once all are shown.
+        for (int index : defaultWindows)
+            m_neverPlaced[size_t(index)] = false;
         for (int index : defaultWindows) {
             CChildWnd* w = GetChildWindow(index);
             if (w && w->IsAvailable())
@@ -380,6 +389,7 @@ void CQxFrame::CloseInformationWindows()
 {
     // A window never used has no layout to save: the log keeps the one it holds.
     m_windowPending.fill(false);
+    m_neverPlaced.fill(false);
     bool any = false;
     auto close = [this, &any](int index) {
         if (CChildWnd* w = ExistingChildWindow(index)) {

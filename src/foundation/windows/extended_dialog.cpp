@@ -15,6 +15,8 @@ constexpr int kKeyInsert = 256 + 0x2D;
 constexpr int kKeyEscape = 27;
 constexpr char kManualTopic[] = "Main_Page";
 constexpr char kTopicProperty[] = "qxHelpTopic";
+// What a title bar takes beside its caption: the window's icon and three buttons.
+constexpr int kTitleBarRoom = 110;
 enum : int { MOD_SHIFT = 1, MOD_ALT = 2, MOD_CTRL = 4 };
 } // namespace
 
@@ -47,6 +49,19 @@ void CExtendedDialog::SetCaption(const std::string& text)
     m_caption = text;
     m_captionSet = true;
     setWindowTitle(qxui::fromLocal8(m_helpTopic.empty() ? text : text + " " + m_hint));
+    fitCaption();
+}
+
+void CExtendedDialog::fitCaption()
+{
+    // The window manager cuts a caption wider than its title bar (in its middle, which can
+    // leave "ARRL/... ection"): the dialog is at least as wide as its caption in a bold
+    // face, with the room the title bar's icon and buttons take.
+    QFont face = QApplication::font();
+    face.setBold(true);
+    const int width = QFontMetrics(face).horizontalAdvance(windowTitle()) + kTitleBarRoom;
+    if (minimumWidth() < width)
+        setMinimumWidth(width);
 }
 
 void CExtendedDialog::showEvent(QShowEvent* event)

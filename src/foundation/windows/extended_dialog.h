@@ -43,6 +43,7 @@ protected:
 
 private:
     bool handleKey(class QKeyEvent* key);
+    void fitCaption();
     bool openHelp();
 
     std::string m_helpTopic;

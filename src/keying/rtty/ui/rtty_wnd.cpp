@@ -24,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -169,6 +170,7 @@ bool CRttyWnd::Create(QWidget* parent, int index)
     m_markerTimer->setInterval(RTTY_MARKER_MS);
     connect(m_markerTimer, &QTimer::timeout, this, [this] { WriteLogMarker(RTTY_MARKER_NONE); });
     LayoutChildren();
+    FitWidth();
     m_startState = RTTY_START_PENDING;
     return true;
 }
@@ -205,6 +207,24 @@ void CRttyWnd::SetFontSize(int size)
     if (m_display)
         m_display->SetDisplayFont(IsSerif() ? "courier new" : "andale mono", size);
     LayoutChildren();
+    FitWidth();
+}
+
+void CRttyWnd::FitWidth()
+{
+    if (!m_display || !m_buttons.back())
+        return;
+    // Narrower, the strip's last buttons fall off the window and a received line of the
+    // display's full width is cut at its right edge: the window is never narrower than
+    // both, in the fonts it has now.
+    const QRect client = ClientRect();
+    const int strip = ButtonRect(RTTY_BUTTON_COUNT - 1).right() + 1 - client.left() + 5;
+    const int bar = m_display->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_display);
+    const int line = DISPLAY_COLUMNS * m_display->Rtty().AverageWidth() + bar + 8;
+    const int least = std::max(strip, line) + width() - client.width();
+    setMinimumWidth(least);
+    if (width() < least)
+        resize(least, height());
 }
 
 void CRttyWnd::ScrollToEnd()

@@ -111,6 +111,7 @@ protected:
 private:
     void ReadSettings();
     void LayoutChildren();
+    void FitWidth();
     void OnLeftPress(int buttonId, Qt::KeyboardModifiers modifiers);
     void PostToModem(const std::function<void(CRttyModemLink&)>& action);
     void SendToFrame(uint32_t message, uintptr_t wParam, const std::string& text);

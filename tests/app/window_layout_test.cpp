@@ -1,0 +1,178 @@
+// Every information window of the Windows menu and every dialog the menus open, on a
+// 1400 x 900 screen at scale 1 and again at scale 2 (ctest registers both; on any other
+// screen the test is skipped): no text cut or elided, no widget out of its window, no
+// caption too long for its title bar, no window left where the window manager drops it,
+// and the RTTY windows and band maps a station opens beside the first log's windows clear
+// of them and of each other. A PNG of each window is left beside the test for a look
+// (uitest_layout_<menu item>[_2x].png).
+#include "app/ui/main_frame.h"
+#include "layout_check.h"
+#include "log_lifecycle/cqww_log_fixture.h"
+#include "menu_sweep.h"
+#include "platform/message_box.h"
+#include "test_support.h"
+#include "ui_start.h"
+#include "ui_wait.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using qxtest::waitFor;
+
+std::string slug(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            out += char(std::tolower(static_cast<unsigned char>(c)));
+        else if (!out.empty() && out.back() != '_')
+            out += '_';
+    }
+    while (!out.empty() && out.back() == '_')
+        out.pop_back();
+    return out;
+}
+
+// The faults of a window, named by where it came from, and its picture.
+void look(QWidget* window, const std::string& where, std::vector<std::string>& faults)
+{
+    for (const std::string& f : qxtest::layoutFaults(window))
+        faults.push_back(where + " [" + window->windowTitle().toStdString() + "] " + f);
+    const char* scale = window->devicePixelRatioF() > 1.5 ? "_2x" : "";
+    window->grab().save(QString::fromStdString("uitest_layout_" + slug(where) + scale + ".png"));
+}
+
+class LayoutSweep : public qxtest::DialogSweep {
+public:
+    std::vector<std::string> faults;
+
+private:
+    void examine(QWidget* window) override
+    {
+        // A box the program shows over a dialog is the platform's, sized by Qt.
+        if (!window->inherits("QMessageBox"))
+            look(window, item(), faults);
+    }
+};
+
+std::string listed(const std::vector<std::string>& items)
+{
+    std::string out;
+    for (const auto& item : items)
+        out += "\n  " + item;
+    return out;
+}
+
+QAction* windowsItem(qxui::CQxFrame& frame, int index)
+{
+    for (QAction* a : frame.WindowsMenu()->actions())
+        if (a->data().isValid() && a->data().toInt() == index)
+            return a;
+    return nullptr;
+}
+
+struct WindowLayout : ::testing::Test {
+    qxtest::TempDir dir;
+    qxtest::MessageBoxRecorder boxes;
+    std::string root = dir.path() + "root/", log = dir.path() + "contest/CQWW.qx4";
+
+    void SetUp() override
+    {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        if (area.width() != 1400 || area.height() != 900)
+            GTEST_SKIP() << "registered again on a 1400 x 900 screen at scale 1 and 2";
+        setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+        qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
+                          qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
+        fs::create_directories(dir.path() + "contest");
+        qxtest::writeFile(log, lifecycle::cqwwLog(lifecycle::cqwwQsos(20)));
+    }
+    void TearDown() override { unsetenv("XDG_RUNTIME_DIR"); }
+
+    std::unique_ptr<qxui::CQxFrame> start()
+    {
+        auto frame = qxtest::startQx(root, {QString::fromStdString(log)});
+        if (frame)
+            waitFor([&] { return frame->IsLogOpen(); });
+        qxtest::settle(300);
+        return frame;
+    }
+};
+
+} // namespace
+
+TEST_F(WindowLayout, TheRttyWindowsAndBandMapsOpenClearOfTheFirstLogsWindowsAndShowTheirButtonsWhole)
+{
+    auto window = start();
+    ASSERT_TRUE(window && window->IsLogOpen());
+    qxui::CQxFrame& frame = *window;
+    std::vector<std::string> faults;
+    for (int index : {int(QX_WND_RTTY1), int(QX_WND_RADIO1), int(QX_WND_RTTY2), int(QX_WND_RADIO2)}) {
+        QAction* item = windowsItem(frame, index);
+        ASSERT_TRUE(item) << index;
+        item->trigger();
+        qxtest::settle(200);
+        CChildWnd* w = frame.ExistingChildWindow(index);
+        ASSERT_TRUE(w && w->isVisible()) << item->text().toStdString();
+        look(w, "windows_" + item->text().toStdString(), faults);
+    }
+    std::vector<QWidget*> shown;
+    for (int index = 0; index < QX_WND_COUNT; ++index)
+        if (CChildWnd* w = frame.ExistingChildWindow(index); w && w->isVisible()) {
+            shown.push_back(w);
+            if (!w->parentWidget()->rect().contains(w->geometry()))
+                faults.push_back(w->windowTitle().toStdString() + " runs out of the main window");
+        }
+    for (const std::string& f : qxtest::overlaps(shown))
+        faults.push_back(f);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << listed(faults);
+}
+
+TEST_F(WindowLayout, EveryWindowAndDialogOfTheMenusShowsItsTextsWhole)
+{
+    auto window = start();
+    ASSERT_TRUE(window && window->IsLogOpen());
+    qxui::CQxFrame& frame = *window;
+
+    std::vector<std::string> faults;
+    int windows = 0;
+    // The information windows one at a time, each hidden again before the next.
+    for (QAction* item : frame.WindowsMenu()->actions()) {
+        if (!item->data().isValid() || item->data().toInt() < 0)
+            continue;
+        const int index = item->data().toInt();
+        CChildWnd* before = frame.ExistingChildWindow(index);
+        const bool wasShown = before && before->isVisible();
+        if (!wasShown)
+            item->trigger();
+        qxtest::settle(100);
+        CChildWnd* w = frame.ExistingChildWindow(index);
+        if (!w || !w->isVisible())
+            continue;
+        ++windows;
+        look(w, "windows_" + item->text().section(QLatin1Char('\t'), 0, 0).toStdString(), faults);
+        if (!wasShown)
+            item->trigger();
+    }
+
+    LayoutSweep sweep;
+    const std::vector<qxtest::MenuItem> items = qxtest::windowItems(frame.menuBar());
+    for (const qxtest::MenuItem& item : items)
+        if (frame.isVisible())
+            sweep.run(item);
+    faults.insert(faults.end(), sweep.faults.begin(), sweep.faults.end());
+    window.reset();
+
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << listed(faults);
+    EXPECT_TRUE(sweep.stuck.empty()) << "dialogs that did not close:" << listed(sweep.stuck);
+    EXPECT_GT(windows, 25);
+    EXPECT_GT(sweep.dialogs.size(), 40u);
+    std::printf("%d windows, %zu dialogs\n", windows, sweep.dialogs.size());
+}
