@@ -45,7 +45,7 @@ QLineEdit* wkDelayEdit(QWidget* parent, int id, int spinId, int value, CDoubleSp
 {
     auto* edit = new QLineEdit(QString::number(value), parent);
     edit->setObjectName(QStringLiteral("edit%1").arg(id));
-    edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
+    edit->setMaximumWidth(70);
     spin = new CDoubleSpinButtonCtrl(parent);
     spin->setObjectName(QStringLiteral("spin%1").arg(spinId));
     spin->SetRange(0, kWinkeyDelayMax);
@@ -55,6 +55,19 @@ QLineEdit* wkDelayEdit(QWidget* parent, int id, int spinId, int value, CDoubleSp
     row->addWidget(edit);
     row->addWidget(spin);
     return edit;
+}
+
+bool wkReadDelay(QLineEdit* box, int& value)
+{
+    bool ok = false;
+    value = box->text().trimmed().toInt(&ok);
+    if (ok && value >= 0 && value <= kWinkeyDelayMax)
+        return true;
+    platform::messageBox("Enter an integer between 0 and " + std::to_string(kWinkeyDelayMax) + ".", "Quoxtera",
+                         platform::MB_OK | platform::MB_ICONWARNING);
+    box->setFocus();
+    box->selectAll();
+    return false;
 }
 } // namespace
 
