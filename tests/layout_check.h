@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSpinBox>
 #include <QStyle>
@@ -86,8 +87,11 @@ inline std::vector<std::string> layoutFaults(QWidget* window)
     if (window->isWindow())
         if (QScreen* screen = window->screen()) {
             const QRect area = screen->availableGeometry();
-            if (!area.contains(window->frameGeometry()))
-                fault(window, title, "off the screen's free area");
+            const QRect r = window->frameGeometry();
+            if (!area.contains(r))
+                fault(window, title, "off the screen's free area: " + std::to_string(r.width()) + "x" +
+                                         std::to_string(r.height()) + " at " + std::to_string(r.x()) + "," +
+                                         std::to_string(r.y()));
         }
 
     for (QWidget* w : window->findChildren<QWidget*>()) {
@@ -105,7 +109,13 @@ inline std::vector<std::string> layoutFaults(QWidget* window)
                                                                -label->margin());
             const QString text = label->buddy() ? shownText(label->text()) : label->text();
             if (label->wordWrap()) {
-                if (label->heightForWidth(label->width()) > label->height() + 1)
+                // A word longer than the line is not broken: it runs past the edge.
+                int word = 0;
+                for (const QString& part : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+                    word = std::max(word, fm.horizontalAdvance(part));
+                if (word > room.width())
+                    fault(w, text, "a word of " + wider(word, room.width()));
+                else if (label->heightForWidth(label->width()) > label->height() + 1)
                     fault(w, text, "wrapped text needs " + std::to_string(label->heightForWidth(label->width())) +
                                        " px of height in " + std::to_string(label->height()));
             } else if (textWidth(fm, text) > room.width()) {

@@ -227,4 +227,13 @@ private:
     }();
 };
 
+// A test's list of findings, one to a line.
+inline std::string listed(const std::vector<std::string>& items)
+{
+    std::string out;
+    for (const auto& item : items)
+        out += "\n  " + item;
+    return out;
+}
+
 } // namespace qxtest

@@ -75,14 +75,6 @@ private:
     qxtest::MessageBoxRecorder& m_boxes;
 };
 
-std::string listed(const std::vector<std::string>& items)
-{
-    std::string out;
-    for (const auto& item : items)
-        out += "\n  " + item;
-    return out;
-}
-
 } // namespace
 
 TEST(DialogHelpKey, AltHInEveryDialogOfTheMenusTypesNothing)
@@ -114,9 +106,9 @@ TEST(DialogHelpKey, AltHInEveryDialogOfTheMenusTypesNothing)
     }
     unsetenv("XDG_RUNTIME_DIR");
 
-    EXPECT_TRUE(sweep.typed.empty()) << sweep.typed.size() << " fields took Alt+H as text:" << listed(sweep.typed);
-    EXPECT_TRUE(sweep.noHelp.empty()) << sweep.noHelp.size() << " fields opened no help:" << listed(sweep.noHelp);
-    EXPECT_TRUE(sweep.stuck.empty()) << "dialogs that did not close:" << listed(sweep.stuck);
+    EXPECT_TRUE(sweep.typed.empty()) << sweep.typed.size() << " fields took Alt+H as text:" << qxtest::listed(sweep.typed);
+    EXPECT_TRUE(sweep.noHelp.empty()) << sweep.noHelp.size() << " fields opened no help:" << qxtest::listed(sweep.noHelp);
+    EXPECT_TRUE(sweep.stuck.empty()) << "dialogs that did not close:" << qxtest::listed(sweep.stuck);
     EXPECT_GT(items, 60u);
     EXPECT_GT(sweep.dialogs.size(), 40u);
     EXPECT_GT(sweep.fields, 100);

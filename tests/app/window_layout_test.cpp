@@ -9,12 +9,16 @@
 #include "layout_check.h"
 #include "log_lifecycle/cqww_log_fixture.h"
 #include "menu_sweep.h"
+#include "output/output_prompts.h"
 #include "platform/message_box.h"
 #include "test_support.h"
 #include "ui_start.h"
 #include "ui_wait.h"
 
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <gtest/gtest.h>
 
@@ -49,6 +53,43 @@ void look(QWidget* window, const std::string& where, std::vector<std::string>& f
     window->grab().save(QString::fromStdString("uitest_layout_" + slug(where) + scale + ".png"));
 }
 
+// Units that must stand right after their own field: the label is to the field's right
+// on its row, with no other field between them.
+struct Unit {
+    const char* dialog;
+    const char* label;
+    const char* field;
+};
+constexpr Unit kUnits[] = {
+    {"Intelligent Quick QSL", "seconds", "edit1478"},
+    {"Intelligent Quick QSL", "QSO", "edit1480"},
+};
+
+void checkUnits(QWidget* window, const std::string& where, std::vector<std::string>& faults)
+{
+    for (const Unit& u : kUnits) {
+        if (!window->windowTitle().startsWith(QLatin1String(u.dialog)))
+            continue;
+        QLabel* label = nullptr;
+        for (QLabel* l : window->findChildren<QLabel*>())
+            if (l->text() == QLatin1String(u.label))
+                label = l;
+        auto* field = window->findChild<QWidget*>(QLatin1String(u.field));
+        if (!label || !field) {
+            faults.push_back(where + ": no \"" + u.label + "\" or " + u.field);
+            continue;
+        }
+        const QRect l = label->geometry(), f = field->geometry();
+        bool between = false;
+        for (QLineEdit* other : window->findChildren<QLineEdit*>())
+            if (other != field && other->isVisible() && other->geometry().left() >= f.right() &&
+                other->geometry().right() <= l.left() && other->geometry().intersects(QRect(f.right(), l.top(), l.left() - f.right(), l.height())))
+                between = true;
+        if (l.left() < f.right() || between || l.bottom() < f.top() || l.top() > f.bottom())
+            faults.push_back(where + ": \"" + u.label + "\" does not follow " + u.field);
+    }
+}
+
 class LayoutSweep : public qxtest::DialogSweep {
 public:
     std::vector<std::string> faults;
@@ -57,18 +98,12 @@ private:
     void examine(QWidget* window) override
     {
         // A box the program shows over a dialog is the platform's, sized by Qt.
-        if (!window->inherits("QMessageBox"))
-            look(window, item(), faults);
+        if (window->inherits("QMessageBox"))
+            return;
+        look(window, item(), faults);
+        checkUnits(window, item(), faults);
     }
 };
-
-std::string listed(const std::vector<std::string>& items)
-{
-    std::string out;
-    for (const auto& item : items)
-        out += "\n  " + item;
-    return out;
-}
 
 QAction* windowsItem(qxui::CQxFrame& frame, int index)
 {
@@ -132,7 +167,7 @@ TEST_F(WindowLayout, TheRttyWindowsAndBandMapsOpenClearOfTheFirstLogsWindowsAndS
         }
     for (const std::string& f : qxtest::overlaps(shown))
         faults.push_back(f);
-    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << listed(faults);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << qxtest::listed(faults);
 }
 
 TEST_F(WindowLayout, EveryWindowAndDialogOfTheMenusShowsItsTextsWhole)
@@ -170,9 +205,55 @@ TEST_F(WindowLayout, EveryWindowAndDialogOfTheMenusShowsItsTextsWhole)
     faults.insert(faults.end(), sweep.faults.begin(), sweep.faults.end());
     window.reset();
 
-    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << listed(faults);
-    EXPECT_TRUE(sweep.stuck.empty()) << "dialogs that did not close:" << listed(sweep.stuck);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << qxtest::listed(faults);
+    EXPECT_TRUE(sweep.stuck.empty()) << "dialogs that did not close:" << qxtest::listed(sweep.stuck);
     EXPECT_GT(windows, 25);
     EXPECT_GT(sweep.dialogs.size(), 40u);
     std::printf("%d windows, %zu dialogs\n", windows, sweep.dialogs.size());
+}
+
+// The prompts the log outputs ask through (a Cabrillo log's section, here): the caption whole.
+TEST_F(WindowLayout, AnOutputPromptIsAsWideAsItsCaption)
+{
+    auto window = start();
+    ASSERT_TRUE(window && window->IsLogOpen());
+    std::vector<std::string> faults;
+    qxtest::onModal<QDialog>([&](QDialog* prompt) {
+        look(prompt, "prompt_arrl_section", faults);
+        prompt->reject();
+    });
+    std::string section = "ENY";
+    EXPECT_FALSE(MAKELOG_askText("ARRL/RAC section", "Enter your ARRL/RAC section:", section));
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << qxtest::listed(faults);
+}
+
+// The Test button's answer, an address that does not wrap and a reason, shown whole.
+TEST_F(WindowLayout, TheDownloadServersTestAnswerIsShownWhole)
+{
+    auto window = start();
+    ASSERT_TRUE(window && window->IsLogOpen());
+    QAction* servers = nullptr;
+    for (const qxtest::MenuItem& item : qxtest::windowItems(window->menuBar()))
+        if (item.path.size() >= 19 && item.path.compare(item.path.size() - 19, 19, "Download servers...") == 0)
+            servers = item.action;
+    ASSERT_TRUE(servers);
+    std::vector<std::string> faults;
+    bool answered = false;
+    qxtest::onModal<QDialog>([&](QDialog* dialog) {
+        auto* address = dialog->findChild<QLineEdit*>(QStringLiteral("server0"));
+        auto* test = dialog->findChild<QPushButton*>(QStringLiteral("test0"));
+        auto* result = dialog->findChild<QLabel*>(QStringLiteral("result0"));
+        if (address && test && result) {
+            // A closed loopback port: the answer comes at once.
+            address->setText(QStringLiteral("http://127.0.0.1:9/a/rather/long/path/to/the/country/files/folder"));
+            test->click();
+            qxtest::settle(100);
+            answered = result->text().startsWith(QStringLiteral("No answer from "));
+            look(dialog, "download_servers_test", faults);
+        }
+        dialog->reject();
+    });
+    servers->trigger();
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << qxtest::listed(faults);
 }

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScreen>
 
 namespace {
 // Key codes the entry line uses: 256 + the virtual-key code for keys without a character.
@@ -49,25 +50,14 @@ void CExtendedDialog::SetCaption(const std::string& text)
     m_caption = text;
     m_captionSet = true;
     setWindowTitle(qxui::fromLocal8(m_helpTopic.empty() ? text : text + " " + m_hint));
-    fitCaption();
 }
 
-void CExtendedDialog::fitCaption()
-{
-    // The window manager cuts a caption wider than its title bar (in its middle, which can
-    // leave "ARRL/... ection"): the dialog is at least as wide as its caption in a bold
-    // face, with the room the title bar's icon and buttons take.
-    QFont face = QApplication::font();
-    face.setBold(true);
-    const int width = QFontMetrics(face).horizontalAdvance(windowTitle()) + kTitleBarRoom;
-    if (minimumWidth() < width)
-        setMinimumWidth(width);
-}
 
 void CExtendedDialog::showEvent(QShowEvent* event)
 {
     if (!m_captionSet)
         SetCaption(qxui::toLocal8(windowTitle()));
+    DIALOG_fitCaption(this);
     QDialog::showEvent(event);
 }
 
@@ -131,6 +121,28 @@ bool CExtendedDialog::eventFilter(QObject* watched, QEvent* event)
             return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void DIALOG_fitCaption(QWidget* dialog)
+{
+    // The window manager cuts a caption wider than its title bar (in its middle, which can
+    // leave "ARRL/... ection"): a dialog being shown widens to its caption in a bold face,
+    // with the room the title bar's icon and buttons take, and stays centred where it was
+    // put, inside the screen's free area. Its minimum size stays its layout's.
+    QFont face = QApplication::font();
+    face.setBold(true);
+    const int grow = QFontMetrics(face).horizontalAdvance(dialog->windowTitle()) + kTitleBarRoom - dialog->width();
+    if (grow > 0)
+        dialog->resize(dialog->width() + grow, dialog->height());
+    QPoint at(dialog->x() - std::max(0, grow) / 2, dialog->y());
+    if (const QScreen* screen = dialog->screen()) {
+        const QRect area = screen->availableGeometry();
+        const QSize frame = dialog->frameGeometry().size();
+        at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - frame.width())));
+        at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - frame.height())));
+    }
+    if (at != dialog->pos())
+        dialog->move(at);
 }
 
 void DIALOG_setHelpTopic(QDialog* dialog, const char* topic) { dialog->setProperty(kTopicProperty, QByteArray(topic)); }

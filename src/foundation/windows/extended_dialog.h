@@ -43,7 +43,6 @@ protected:
 
 private:
     bool handleKey(class QKeyEvent* key);
-    void fitCaption();
     bool openHelp();
 
     std::string m_helpTopic;
@@ -53,3 +52,7 @@ private:
     bool m_captionSet = false;
     int m_templateId;
 };
+
+// Widens a dialog being shown (from its showEvent) to the width its caption needs in the
+// title bar.
+void DIALOG_fitCaption(QWidget* dialog);

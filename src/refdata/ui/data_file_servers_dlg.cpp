@@ -75,6 +75,10 @@ void CDataFileServersDlg::showResult(int server, const QString& text)
     m_result[server]->setText(text);
     // An address is one long word that does not wrap, and the answer's lines come after
     // the dialog took its size: the dialog grows to show the whole result.
+    int word = 0;
+    for (const QString& part : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        word = std::max(word, m_result[server]->fontMetrics().horizontalAdvance(part));
+    m_result[server]->setMinimumWidth(word);
     layout()->activate();
     const int width = std::max(this->width(), minimumSizeHint().width());
     const int height = std::max(this->height(), layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
