@@ -375,7 +375,7 @@ private:
 
     void CreateChildWindow(int index);
     // The default windows of a first log that the user never placed, placed once shown.
-    void placeDefaultWindows(const std::vector<int>& unplaced);
+    void placeDefaultWindows(const std::vector<int>& unplaced, bool leastCovering = false);
 
     CEntryWnd* m_entry = nullptr;
     std::array<std::unique_ptr<CChildWnd>, QX_WND_COUNT> m_windows;
