@@ -168,7 +168,8 @@ inline std::vector<std::string> layoutFaults(QWidget* window)
                         const QTableWidgetItem* cell = table->item(r, c);
                         if (!cell || table->isColumnHidden(c) || cell->text().isEmpty())
                             continue;
-                        const int need = textWidth(QFontMetrics(cell->font()), cell->text()) + margin;
+                        const QFont font = cell->data(Qt::FontRole).isValid() ? cell->font() : table->font();
+                        const int need = textWidth(QFontMetrics(font), cell->text()) + margin;
                         if (need > table->columnWidth(c))
                             fault(table, cell->text(), "cell " + wider(need, table->columnWidth(c)));
                     }

@@ -64,8 +64,8 @@ CIntelligentQuickQslDlg::CIntelligentQuickQslDlg(QWidget* parent) : CExtendedDia
         grid->addWidget(m_time[size_t(row)], row + 1, 2);
         grid->addWidget(m_count[size_t(row)], row + 1, 4);
     }
-    grid->addWidget(new QLabel("seconds", this), 1, 3);
-    grid->addWidget(new QLabel("QSO", this), 1, 5);
+    grid->addWidget(new QLabel("seconds", this), 1, 3, Qt::AlignLeft);
+    grid->addWidget(new QLabel("QSO", this), 1, 5, Qt::AlignLeft);
     layout->addLayout(grid);
     auto* instantRow = new QHBoxLayout;
     m_instantLabel = new QLabel("Number of QSO taken for the Instant Rate computation:", this);

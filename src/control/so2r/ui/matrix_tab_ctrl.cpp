@@ -175,6 +175,25 @@ void CMatrixTabCtrl::Init(int deviceKind)
             m_pages[size_t(i)]->AddRow(SO2R_getMatrixBandLabel(band), masks[i]);
     }
     setCurrentIndex(0);
+    fitGrid();
+}
+
+void CMatrixTabCtrl::showEvent(QShowEvent* event)
+{
+    // The fonts are final once shown: the band names are measured again as drawn.
+    for (int i = 0; i < m_pageCount; ++i) {
+        CMatrixListCtrl* list = m_pages[size_t(i)]->List();
+        const int width = list->columnWidth(CMatrixListCtrl::COLUMN_LABEL);
+        list->resizeColumnToContents(CMatrixListCtrl::COLUMN_LABEL);
+        list->setColumnWidth(CMatrixListCtrl::COLUMN_LABEL,
+                             std::max(width, list->columnWidth(CMatrixListCtrl::COLUMN_LABEL)));
+    }
+    fitGrid();
+    QTabWidget::showEvent(event);
+}
+
+void CMatrixTabCtrl::fitGrid()
+{
     // The tabs show the whole grid: its fixed columns and every band's row under the
     // heading, in the list's font and the style's frames.
     const CMatrixListCtrl* list = m_pages[0]->List();
