@@ -56,3 +56,7 @@ private:
     bool m_captionSet = false;
     int m_templateId;
 };
+
+// Widens a dialog being shown (from its showEvent) to the width its caption needs in the
+// title bar.
+void DIALOG_fitCaption(QWidget* dialog);

@@ -49,6 +49,9 @@ void CGenericStringDlg::showEvent(QShowEvent* event)
     m_edit->selectAll();
     m_promptLabel->setText(qxui::fromLocal8(m_prompt));
     SetCaption(m_title);
+    // The dialog took its size before the prompt was known: it grows to show it whole.
+    layout()->activate();
+    resize(size().expandedTo(minimumSizeHint()));
     CExtendedDialog::showEvent(event);
 }
 
