@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <netinet/in.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <filesystem>
@@ -26,6 +27,24 @@ const bool g_downloadsStayOnLoopback = [] {
     return true;
 }();
 } // namespace
+
+SmallDisk::SmallDisk(const std::string& at, const char* options) : folder(at)
+{
+    std::filesystem::create_directories(at);
+    if (::mount("tmpfs", at.c_str(), "tmpfs", 0, options) != 0)
+        folder.clear();
+}
+
+SmallDisk::~SmallDisk()
+{
+    if (!folder.empty())
+        ::umount2(folder.c_str(), MNT_DETACH);
+}
+
+bool SmallDisk::readOnly(bool on) const
+{
+    return ::mount("tmpfs", folder.c_str(), "tmpfs", MS_REMOUNT | (on ? MS_RDONLY : 0), nullptr) == 0;
+}
 
 TempDir::TempDir()
 {

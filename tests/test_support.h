@@ -37,6 +37,18 @@ private:
     platform::MessageBoxHandler m_previous;
 };
 
+// A small file system of its own mounted at a folder (tmpfs of the given mount options, such
+// as "size=256k"), to fill up or make read-only; `folder` is empty when this process may
+// not mount one. Unmounted when the object goes.
+struct SmallDisk {
+    std::string folder;
+    SmallDisk(const std::string& at, const char* options);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool readOnly(bool on) const;
+};
+
 // A UDP port of 127.0.0.1 that nobody uses right now (0 when none could be found).
 int freeUdpPort();
 

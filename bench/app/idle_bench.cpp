@@ -3,8 +3,11 @@
 // information window (arg 1), no radio, keyer or cluster configured. Once it has settled,
 // the context switches of all its threads (voluntary and not, from /proc) are counted over
 // 20 s: each is a wake-up that keeps the processor out of its deep idle states, and the
-// count, unlike a time, does not move with the machine's load. Goal: 5 a second at most
-// (a bare Qt program's floor is none); with a radio, no more than its poll needs.
+// count, unlike a time, does not move much with the machine's load. Goal: 5 a second at
+// most (a bare Qt program's floor is none); with a radio, no more than its poll needs. The
+// voluntary ones (a thread that waits for something) are the program's own; the others are
+// the scheduler taking the processor away, which a loaded machine adds. Run it under X
+// (DISPLAY and QT_QPA_PLATFORM=xcb set) for the cost of drawing on a real server.
 #include "foundation/frame_messages.h"
 #include "bench_stats.h"
 #include "kenwood_rig.h"
@@ -25,7 +28,7 @@
 namespace {
 
 struct Switches {
-    long long all = 0, main = 0;
+    long long all = 0, main = 0, voluntary = 0, mainVoluntary = 0;
     int threads = 0;
 };
 
@@ -43,19 +46,25 @@ Switches contextSwitches(pid_t pid)
         FILE* f = std::fopen((tasks + "/" + entry->d_name + "/status").c_str(), "r");
         if (!f)
             continue;
-        long long count = 0;
+        long long count = 0, voluntary = 0;
         char line[256];
         while (std::fgets(line, sizeof line, f)) {
             long long n = 0;
-            if (std::sscanf(line, "voluntary_ctxt_switches: %lld", &n) == 1 ||
-                std::sscanf(line, "nonvoluntary_ctxt_switches: %lld", &n) == 1)
+            if (std::sscanf(line, "voluntary_ctxt_switches: %lld", &n) == 1) {
                 count += n;
+                voluntary = n;
+            } else if (std::sscanf(line, "nonvoluntary_ctxt_switches: %lld", &n) == 1) {
+                count += n;
+            }
         }
         std::fclose(f);
         s.all += count;
+        s.voluntary += voluntary;
         ++s.threads;
-        if (std::to_string(pid) == entry->d_name)
+        if (std::to_string(pid) == entry->d_name) {
             s.main = count;
+            s.mainVoluntary = voluntary;
+        }
     }
     ::closedir(dir);
     return s;
@@ -70,7 +79,7 @@ std::string everyWindow()
 }
 
 struct Idle {
-    double seconds = 0, perSecond = 0, mainPerSecond = 0;
+    double seconds = 0, perSecond = 0, mainPerSecond = 0, voluntaryPerSecond = 0, mainVoluntaryPerSecond = 0;
     int threads = 0;
 };
 
@@ -98,11 +107,18 @@ bool measureIdle(benchmark::State& state, const qxbench::StartData& data, Idle& 
         const Switches after = contextSwitches(child.pid());
         if (windowEnds)
             windowEnds();
-        idle = {seconds, double(after.all - before.all) / seconds, double(after.main - before.main) / seconds, after.threads};
+        idle = {seconds,
+                double(after.all - before.all) / seconds,
+                double(after.main - before.main) / seconds,
+                double(after.voluntary - before.voluntary) / seconds,
+                double(after.mainVoluntary - before.mainVoluntary) / seconds,
+                after.threads};
         state.SetIterationTime(seconds);
     }
     state.counters["per_s"] = idle.perSecond;
     state.counters["main_per_s"] = idle.mainPerSecond;
+    state.counters["voluntary_per_s"] = idle.voluntaryPerSecond;
+    state.counters["main_voluntary_per_s"] = idle.mainVoluntaryPerSecond;
     state.counters["threads"] = idle.threads;
     return true;
 }

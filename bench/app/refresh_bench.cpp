@@ -16,7 +16,6 @@
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "log/file/log_file.h"
-#include "platform/memory_pages.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
 #include "radio/radio_manager.h"
@@ -231,7 +230,7 @@ int runStart(char* logPath, bool stayUp)
     static int argc = 2;
     static char name[] = "qx";
     static char* argv[] = {name, logPath, nullptr};
-    platform::preferLargeHeapPages(); // as main does, before the application
+    qxui::prepareToolkit(); // as main does, before the application
     QApplication application(argc, argv);
     std::unique_ptr<qxui::CQxFrame> started = qxui::startProgram(QApplication::arguments());
     if (!started)

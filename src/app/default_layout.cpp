@@ -145,3 +145,37 @@ std::vector<std::optional<childwnd::Rect>> DEFLAYOUT_placeWindows(int areaWidth,
     }
     return places;
 }
+
+childwnd::Rect DEFLAYOUT_leastCovering(int areaWidth, int areaHeight, const std::vector<childwnd::Rect>& kept,
+                                       const childwnd::Rect& window)
+{
+    // The candidates: the area's edges and the edges of what is there, on either side.
+    std::vector<int> xs{0, areaWidth - window.width()}, ys{0, areaHeight - window.height()};
+    for (const childwnd::Rect& t : kept) {
+        xs.insert(xs.end(), {t.right, t.left - window.width()});
+        ys.insert(ys.end(), {t.bottom, t.top - window.height()});
+    }
+    auto covered = [&kept](const childwnd::Rect& r) {
+        long long area = 0;
+        for (const childwnd::Rect& t : kept) {
+            const int w = std::min(r.right, t.right) - std::max(r.left, t.left);
+            const int h = std::min(r.bottom, t.bottom) - std::max(r.top, t.top);
+            if (w > 0 && h > 0)
+                area += static_cast<long long>(w) * h;
+        }
+        return area;
+    };
+    childwnd::Rect best = window;
+    long long least = covered(window);
+    for (int y : ys)
+        for (int x : xs) {
+            const childwnd::Rect r{x, y, x + window.width(), y + window.height()};
+            if (x < 0 || y < 0 || r.right > areaWidth || r.bottom > areaHeight)
+                continue;
+            if (const long long c = covered(r); c < least) {
+                least = c;
+                best = r;
+            }
+        }
+    return best;
+}

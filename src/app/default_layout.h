@@ -66,3 +66,9 @@ private:
 std::vector<std::optional<childwnd::Rect>> DEFLAYOUT_placeWindows(int areaWidth, int areaHeight,
                                                                   const std::vector<childwnd::Rect>& kept,
                                                                   const std::vector<childwnd::Rect>& windows);
+
+// Where a window goes when no free spot holds it: inside the area, at the place (on the
+// area's edges or beside a kept window) that covers the least of the kept windows; where
+// it is when nothing covers less.
+childwnd::Rect DEFLAYOUT_leastCovering(int areaWidth, int areaHeight, const std::vector<childwnd::Rect>& kept,
+                                       const childwnd::Rect& window);

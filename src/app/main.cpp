@@ -1,4 +1,5 @@
 // qx: the contest logger.
+#include "app/command_line_check.h"
 #include "app/log_lifecycle_calls.h"
 #include "app/qx_app.h"
 #include "app/ui/help_commands.h"
@@ -8,7 +9,6 @@
 #include "foundation/system_services.h"
 #include "foundation/version_option.h"
 #include "network/time_distribution.h"
-#include "platform/memory_pages.h"
 #include "platform/message_box.h"
 #include "scripting/lua_engine.h"
 
@@ -18,9 +18,9 @@
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -52,25 +52,16 @@ void stopEverything()
 }
 } // namespace
 
-namespace {
-// "-h" and "--help" print the usage and end the program before anything starts.
-bool printUsageWhenAsked(int argc, char** argv)
-{
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
-            std::printf("%s\n", qxui::HELPCMD_COMMAND_LINE_TEXT);
-            return true;
-        }
-    return false;
-}
-} // namespace
-
 int main(int argc, char** argv)
 {
-    if (printUsageWhenAsked(argc, argv) || TOOLS_printVersionIfAsked(argc, argv, "qx"))
+    if (TOOLS_printUsageIfAsked(argc, argv, qxui::HELPCMD_COMMAND_LINE_TEXT) ||
+        TOOLS_printVersionIfAsked(argc, argv, "qx"))
         return 0;
-    // Before the toolkit's own allocations, so that they too land in large pages.
-    platform::preferLargeHeapPages();
+    if (const std::string fault = APP_commandLineFault(argc, argv); !fault.empty()) {
+        std::fprintf(stderr, "qx: %s\n\n%s\n", fault.c_str(), qxui::HELPCMD_COMMAND_LINE_TEXT);
+        return 2;
+    }
+    qxui::prepareToolkit();
     QApplication application(argc, argv);
     // Only the real program sets the machine's clock from the distributor's time: tests that
     // start the program in their own process never touch it.

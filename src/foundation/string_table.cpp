@@ -288,8 +288,9 @@ const StringEntry kStrings[] = {
             "the information field."},
     {59460, "Stations in the European Union send their region, the country's two letters and two digits "
             "(for example DE05): enter it.\nOther stations send a serial number: enter 001."},
-    {59461, "Send a serial number and your name: enter 001.\nThe name of each station worked is logged in the "
-            "information field."},
+    {59461, "Send a serial number and your name: enter your name, one word (for example HANS); the serial "
+            "number is counted by the program.\nThe name of each station worked is logged in the information "
+            "field."},
     {59462, "Send the last two digits of the year you were first licensed, for example 85."},
     {59463, "Send the year you were first licensed, in four digits (1930 to 2029), for example 1985."},
     {59464, "FOC members send their member number after the report, for example 1234; other stations send "

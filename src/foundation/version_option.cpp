@@ -17,3 +17,13 @@ bool TOOLS_printVersionIfAsked(int argc, const char* const* argv, const char* pr
         }
     return false;
 }
+
+bool TOOLS_printUsageIfAsked(int argc, const char* const* argv, const char* usage)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
+            std::printf("%s\n", usage);
+            return true;
+        }
+    return false;
+}

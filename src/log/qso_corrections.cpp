@@ -105,20 +105,25 @@ tagCORRECTION_REFUSAL LOG_checkQsoDateTime(const tagQSO_DATE_TIME& v, int startB
 
 int LOG_applyQsoDateTime(int index, int64_t time, double frequencyKhz, bool qsx, double qsxKhz, const std::string& op)
 {
-    if (index < 0 || index >= LOG_getQsoCount())
+    if (index < 0)
         return 0;
     const tagQSO_DATE_TIME fields = LOG_splitQsoTime(time);
-    const int changed = LOG_changeQso(
-        index,
-        [&](tagQSO_v4& q) {
-            q.lgmtTime = time;
-            std::snprintf(q.szTime, sizeof q.szTime, "%02u:%02u", unsigned(fields.hour) % 24u,
-                          unsigned(fields.minute) % 60u);
-            q.dwFrequency = hundredHzOfKhz(frequencyKhz);
-            q.dwRxFrequency = qsx ? hundredHzOfKhz(qsxKhz) : 0;
-            TOOLS_copyField(q.szOperator, op.c_str());
-        },
-        0);
+    const auto write = [&](tagQSO_v4& q) {
+        q.lgmtTime = time;
+        std::snprintf(q.szTime, sizeof q.szTime, "%02u:%02u", unsigned(fields.hour) % 24u, unsigned(fields.minute) % 60u);
+        q.dwFrequency = hundredHzOfKhz(frequencyKhz);
+        q.dwRxFrequency = qsx ? hundredHzOfKhz(qsxKhz) : 0;
+        TOOLS_copyField(q.szOperator, op.c_str());
+    };
+    if (index >= LOG_getQsoCount()) {
+        // The QSO being entered: storing it keeps the typed time and its date.
+        tagQSO_v4* entry = LOG_getQso(index);
+        if (!entry)
+            return 0;
+        write(*entry);
+        return 1;
+    }
+    const int changed = LOG_changeQso(index, write, 0);
     if (changed)
         refreshSavedEntry(index);
     return changed;

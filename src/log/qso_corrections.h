@@ -41,8 +41,9 @@ int LOG_bandOfKhz(double khz);
 // frequency and the QSX frequency on the QSO's band (startBand). On success the time.
 tagCORRECTION_REFUSAL LOG_checkQsoDateTime(const tagQSO_DATE_TIME& values, int startBand, int64_t* time);
 // Writes the corrected values into logged QSO index through the change road (the other
-// stations hear of it): time and its "HH:MM", frequency, QSX frequency (0 without QSX)
-// and operator. 0 when there is no such QSO.
+// stations hear of it), or into the entry QSO in place when index is past the log's end:
+// time and its "HH:MM", frequency, QSX frequency (0 without QSX) and operator. 0 when
+// there is no such QSO.
 int LOG_applyQsoDateTime(int index, int64_t time, double frequencyKhz, bool qsx, double qsxKhz,
                          const std::string& op);
 

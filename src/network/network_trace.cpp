@@ -58,6 +58,12 @@ void NETWORK_countAccepted()
     ++s_counts.accepted;
 }
 
+void NETWORK_countCorruptQso()
+{
+    std::lock_guard lock(s_mutex);
+    ++s_counts.corruptQsos;
+}
+
 NETWORK_DROP_COUNTS NETWORK_getDropCounts()
 {
     std::lock_guard lock(s_mutex);

@@ -10,11 +10,13 @@ struct NETWORK_DROP_COUNTS {
     uint64_t refused = 0;      // the dispatcher's result was 0
     uint64_t overflow = 0;     // datagrams lost on a full receive buffer
     uint64_t accepted = 0;     // dispatched with result 1
+    uint64_t corruptQsos = 0;  // QSO messages refused for a QSO the log could not hold (also in refused)
 };
 
 void NETWORK_traceDrop(const char* reason, const char* frame);
 void NETWORK_countRefused();
 void NETWORK_traceOverflow(uint32_t lost);
 void NETWORK_countAccepted();
+void NETWORK_countCorruptQso();
 NETWORK_DROP_COUNTS NETWORK_getDropCounts();
 void NETWORK_resetDropCounts();

@@ -137,6 +137,7 @@ void PROTOCOL_init()
     std::mt19937 generator(uint32_t(now * (ticks | 1)) ^ std::random_device{}());
     s_instanceId = int(std::uniform_int_distribution<int>(0, 32767)(generator));
     PROTOCOL_loadSettings();
+    PROTOCOL_forgetQsoRefusals();
 }
 
 void PROTOCOL_loadSettings()

@@ -144,6 +144,10 @@ int PROTOCOL_receivedViolation(char** tokens, int count);
 int PROTOCOL_receivedFatalError(char** tokens, int count);
 int PROTOCOL_receivedAddQso(char** tokens, int count);
 int PROTOCOL_receivedUpdQso(char** tokens, int count);
+// A received QSO the log could not open again is refused: counted every time
+// (NETWORK_DROP_COUNTS::corruptQsos), said on the status line once per network start,
+// which calls this.
+void PROTOCOL_forgetQsoRefusals();
 int PROTOCOL_receivedTime(char** tokens, int count);
 int PROTOCOL_receivedNeedQso(char** tokens, int count);
 int PROTOCOL_receivedIHave(char** tokens, int count);

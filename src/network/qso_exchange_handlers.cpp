@@ -1,13 +1,17 @@
 // Handlers of the QSO messages: a received ADDQSO or UPDQSO goes into the log as if typed
 // here; NEEDQSO and IHAVE are answered from the sequence registry and drive the requests
-// of log synchronisation. Numbers from frames are bounded before they index anything.
+// of log synchronisation. Numbers from frames are bounded before they index anything, and
+// a QSO the log's opening would call corrupted is refused before it is stored.
 #include "foundation/band_utils.h"
+#include "foundation/frame_status_text_access.h"
 #include "log/entry_fields.h"
+#include "log/file/log_file.h"
 #include "log/log_recount.h"
 #include "log/store/qso_record.h"
 #include "log/store/unique_id.h"
 #include "network/lan_frame.h"
 #include "network/log_sync.h"
+#include "network/network_trace.h"
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
 #include "network/sequence_id.h"
@@ -41,8 +45,12 @@ void frameTextField(char (&field)[N], const char* text)
     frameTextField(field, N - 1, text);
 }
 
+// A time of 0 (or before 1970) is no time at all: such a QSO gets no time text, which makes
+// it one the log refuses.
 void setQsoTimeText(tagQSO_v4& q)
 {
+    if (q.lgmtTime <= 0)
+        return;
     const std::time_t t = std::time_t(q.lgmtTime);
     std::tm utc{};
     gmtime_r(&t, &utc);
@@ -84,6 +92,24 @@ bool readFrameQso(char** t, bool withBand, tagQSO_v4& q)
     return true;
 }
 
+// Whether the refusal of a corrupted QSO was said on the status line since the network started.
+bool s_refusalSaid = false;
+
+// A QSO the log could not open again (the opening's own checks) is refused where it
+// arrives: stored, it would make every station's next opening call its log corrupted.
+// Not relayed: the other stations would refuse it too.
+int refuseCorruptedQso(const char* sender)
+{
+    NETWORK_countCorruptQso();
+    if (!s_refusalSaid) {
+        s_refusalSaid = true;
+        char name[sizeof(tagQSO_v4::szStationName)];
+        frameTextField(name, sender);
+        FRAME_setStatusText(QX_STATUS_SLOT_NETWORK, std::string("Network refused a corrupted QSO from ") + name);
+    }
+    return 0;
+}
+
 // A number from a frame, as a sequence number: negative and huge ones find nothing.
 int64_t frameSequenceNumber(const char* token)
 {
@@ -91,6 +117,8 @@ int64_t frameSequenceNumber(const char* token)
 }
 
 } // namespace
+
+void PROTOCOL_forgetQsoRefusals() { s_refusalSaid = false; }
 
 int PROTOCOL_receivedAddQso(char** t, int count)
 {
@@ -102,8 +130,8 @@ int PROTOCOL_receivedAddQso(char** t, int count)
     if (PROTOCOL_isClassDisabled(answer ? PROTOCOL_CLASS_SYNC : PROTOCOL_CLASS_QSO, PROTOCOL_LIST_INBOUND))
         return 1;
     tagQSO_v4 q;
-    if (!readFrameQso(t + 3, true, q))
-        return 0;
+    if (!readFrameQso(t + 3, true, q) || !LOG_isRecordValid(q))
+        return refuseCorruptedQso(t[1]);
     GRIDS_checkQsoGrid(&q);
     LOG_addQso(&q, answer ? 0 : 1, 0);
     if (SYNC_isEnabled() && !PROTOCOL_isClassDisabled(PROTOCOL_CLASS_SYNC, PROTOCOL_LIST_INBOUND))
@@ -124,8 +152,8 @@ int PROTOCOL_receivedUpdQso(char** t, int count)
     old.nBandID = TOOLS_getBandFromFrequency(old.dwFrequency);
     frameTextField(old.szLoggedCall, t[7]);
     tagQSO_v4 q;
-    if (!readFrameQso(t + 8, false, q))
-        return 0;
+    if (!readFrameQso(t + 8, false, q) || !LOG_isRecordValid(q))
+        return refuseCorruptedQso(t[1]);
     GRIDS_checkQsoGrid(&q);
     LOG_applyRemoteUpdate(&old, &q);
     return 1;

@@ -315,7 +315,10 @@ int MAKELOG_writeAdifQso(COutputFile* file, const tagADIF_OPTIONS* options, cons
     } else if (contest == 101) {
         if (dx) {
             stx = header->szPower;
-            stateProvinceRule();
+            // Only a W/VE station sends a state or province; anyone else's exchange is
+            // no subdivision of theirs.
+            if (RULES_findHomeCountry(qso))
+                stateProvinceRule();
         } else {
             stx = xs1;
         }

@@ -324,11 +324,16 @@ int MAKELOG_writeCabrilloQso(COutputFile* file, const tagCABRILLO_OPTIONS* optio
                        RULES_getQsoPartyOption() ? qso->szLocation : xs1.c_str(), mobile.c_str(), RR, E);
         break;
     }
-    case L_EUSPRINT:
-        // The sponsor's template carries the serials and names, no reports.
+    case L_EUSPRINT: {
+        // The sponsor's template carries the serials and names, no reports. A log set up
+        // while the configuration asked for "001" in the exchange box keeps the name in its
+        // second box.
+        const bool serialForName = xs1.find_first_not_of("0123456789") == std::string::npos;
+        const std::string& name = serialForName && xs3.empty() == false ? xs3 : xs1;
         OUTPUT_appendf(line, "%5s %2s %10s %4s %-13s %-3s %-10s %-13s %-3s %-10s %d", F, M, D, T, MY, ser03.c_str(),
-                       xs1.c_str(), C, OUTPUT_format("%03d", std::atoi(E)).c_str(), misc.c_str(), bit0);
+                       name.c_str(), C, OUTPUT_format("%03d", std::atoi(E)).c_str(), misc.c_str(), bit0);
         break;
+    }
     case L_YOTA:
         OUTPUT_appendf(line, kFormat201, F, M, D, T, MY, RS, xs1.c_str(), C, RR, E, multiSingle);
         break;

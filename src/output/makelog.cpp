@@ -98,49 +98,58 @@ int writeQso(const Outputs& o, const tagQSO_v4* qso, int index, const tagLOG_HEA
     return 0;
 }
 
-void plainPass(const Outputs& o, const tagLOG_HEADER* header)
+// False when the pass stopped before the end of the log (a writer refused a QSO, or the
+// user cancelled).
+bool plainPass(const Outputs& o, const tagLOG_HEADER* header)
 {
     const int count = LOG_getQsoCount();
     if (count <= 0)
-        return;
+        return true;
     CProgressScope progress(APP_string(58866, "Log Export"), APP_string(57628, "In progress..."), count / 50);
     for (int i = 0; i < count; ++i) {
         if (i && i % 50 == 0 && progress.Step() == false)
-            break;
+            return false;
         if (writeQso(o, LOG_getQso(i), i, header, true))
-            break;
+            return false;
     }
+    return true;
 }
 
-void mergedPass(const Outputs& o, const tagLOG_HEADER* header)
+bool mergedPass(const Outputs& o, const tagLOG_HEADER* header)
 {
     QTC_sortByTime();
     const int qsoCount = std::max(LOG_getQsoCount(), 0);
     const int lineCount = QTC_getLineCount();
     int q = 0, l = 0;
     std::string lastSeries;
+    bool finished = true;
     for (;;) {
         while (l < lineCount && QTC_getRecord(l)->szQtcTime[0] == '\0')
             ++l;
+        // A QSO without a time goes to the writers like any other, which refuse it: taken
+        // for the end of the log, it would silently drop every QSO after it.
         const tagQSO_v4* qso = q < qsoCount ? LOG_getQso(q) : nullptr;
-        if (qso && qso->lgmtTime == 0)
-            qso = nullptr;
         const tagQTC_LINE* line = l < lineCount ? QTC_getRecord(l) : nullptr;
         if (qso == nullptr && line == nullptr)
             break;
         if (qso && (line == nullptr || qso->lgmtTime <= line->lgmtTime)) {
-            if (writeQso(o, qso, q, header, false))
+            if (writeQso(o, qso, q, header, false)) {
+                finished = false;
                 break;
+            }
             ++q;
         } else {
             if (line->szSeries[0])
                 lastSeries = std::string(line->szSeries, strnlen(line->szSeries, sizeof line->szSeries));
-            if (MAKELOG_writeCabrilloQtc(o.cabrillo, line, lastSeries, header))
+            if (MAKELOG_writeCabrilloQtc(o.cabrillo, line, lastSeries, header)) {
+                finished = false;
                 break;
+            }
             ++l;
         }
     }
     QTC_reload();
+    return finished;
 }
 
 // Packs the LogSearch file into its archive and deletes it, under the very name it was
@@ -227,17 +236,30 @@ void MAKELOG_do(const std::string& basePath, uint32_t flags, const tagADIF_OPTIO
     if (logSearch && lgs != logSearch)
         logSearch->tBase = lgs->tBase;
 
-    if (header->nContestId == QX_CONTEST_WAEDC)
-        mergedPass(o, header);
-    else
-        plainPass(o, header);
+    const bool finished = header->nContestId == QX_CONTEST_WAEDC ? mergedPass(o, header) : plainPass(o, header);
 
-    MAKELOG_writeCabrilloEnd(o.cabrillo, cabrillo);
-    for (COutputFile* file : {o.adif, o.cabrillo, o.dump, o.text, o.csv, o.logSearch})
-        closeOutput(file);
-    const bool logSearchWritten = o.logSearch != nullptr;
+    if (finished) {
+        MAKELOG_writeCabrilloEnd(o.cabrillo, cabrillo);
+        for (COutputFile* file : {o.adif, o.cabrillo, o.dump, o.text, o.csv, o.logSearch})
+            closeOutput(file);
+    } else {
+        // A file that holds only the first part of the log, closed by an end line and the
+        // whole log's score, would be taken for the log: it is not put in place at all.
+        std::string list;
+        for (COutputFile* file : {o.adif, o.cabrillo, o.text, o.csv, o.logSearch, o.dump})
+            if (file) {
+                list += "    " + file->Path() + "\n";
+                file->Discard();
+            }
+        if (list.empty() == false)
+            platform::messageBox("The export stopped before the end of the log, so these files were not written (a "
+                                 "file of the same name from an earlier export is left as it was):\n\n" + list,
+                                 "Quoxtera", platform::MB_ICONWARNING);
+    }
+    const bool logSearchWritten = finished && o.logSearch != nullptr;
 
-    if (flags & MAKELOG_SCP_SUBMIT)
+    // The submission sends the Cabrillo file: not an earlier one in place of the unfinished.
+    if ((flags & MAKELOG_SCP_SUBMIT) && finished)
         MAKELOG_scpSubmit(basePath);
     if (flags & MAKELOG_REG1TEST)
         REG1TEST_do(basePath, reg1test);

@@ -12,7 +12,8 @@ bool COutputFile::Open(const std::string& path, bool binary)
     m_binary = binary;
     m_buffer.clear();
     m_failed = false;
-    m_open = m_file.Open(path);
+    m_file = std::make_unique<CAtomicFile>();
+    m_open = m_file->Open(path);
     return m_open;
 }
 
@@ -37,7 +38,7 @@ void COutputFile::Write(std::string_view text)
 
 void COutputFile::Drain()
 {
-    if (m_buffer.empty() == false && m_failed == false && m_file.Write(m_buffer.data(), m_buffer.size()) == false)
+    if (m_buffer.empty() == false && m_failed == false && m_file->Write(m_buffer.data(), m_buffer.size()) == false)
         m_failed = true;
     m_buffer.clear();
 }
@@ -52,5 +53,12 @@ bool COutputFile::Close()
         errno = errno ? errno : EIO;
         return false;
     }
-    return m_file.Commit();
+    return m_file->Commit();
+}
+
+void COutputFile::Discard()
+{
+    m_open = false;
+    m_buffer.clear();
+    m_file.reset(); // removes the temporary file
 }

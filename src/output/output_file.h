@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/atomic_file.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -20,11 +21,13 @@ public:
     void Write(std::string_view text);
     // Writes what is pending and puts the file in place; false (errno set) on failure.
     bool Close();
+    // Drops what was written: the file of that name, if any, stays as it was.
+    void Discard();
 
 private:
     void Drain();
 
-    CAtomicFile m_file;
+    std::unique_ptr<CAtomicFile> m_file;
     std::string m_path, m_buffer;
     bool m_open = false, m_binary = false, m_failed = false;
 };

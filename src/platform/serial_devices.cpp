@@ -143,4 +143,13 @@ std::string serialDeviceGroup(const std::string& path)
     return g && g->gr_name ? std::string(g->gr_name) : std::string();
 }
 
+std::string serialPermissionAdvice(const std::string& path)
+{
+    std::string group = serialDeviceGroup(path);
+    if (group.empty() || group == "root")
+        group = "dialout";
+    return "Permission denied: this user may not open " + path + ". Serial devices belong to the group " + group +
+           ": add yourself to it (sudo usermod -aG " + group + " $USER), log out and in again";
+}
+
 } // namespace platform

@@ -28,4 +28,9 @@ bool sameSerialDevice(const std::string& a, const std::string& b);
 // The group that owns a device (for a permission the user lacks), or empty.
 std::string serialDeviceGroup(const std::string& path);
 
+// What to tell a user who may not open a device: the group to join (the device's own, or
+// dialout when that says nothing) and how. One sentence and the start of the next, which
+// the caller ends with what follows in its program ("log out and in again, then ...").
+std::string serialPermissionAdvice(const std::string& path);
+
 } // namespace platform

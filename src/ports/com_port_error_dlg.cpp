@@ -47,16 +47,7 @@ std::string CComPortErrorDlg::Advice() const
     const int error = PORTS_isNetworkPort(m_port) ? 0 : SERIAL_getOpenError(m_port);
     if (error != EACCES && error != EPERM)
         return ADVICE;
-    const std::string device = SERIAL_getDevicePath(m_port);
-    std::string group = platform::serialDeviceGroup(device);
-    if (group.empty() || group == "root")
-        group = "dialout";
-    char text[1400];
-    std::snprintf(text, sizeof text,
-                  "Permission denied: this user may not open %s. Serial devices belong to the group %s: add "
-                  "yourself to it (sudo usermod -aG %s $USER), log out and in again, then retry opening this port.",
-                  device.c_str(), group.c_str(), group.c_str());
-    return text;
+    return platform::serialPermissionAdvice(SERIAL_getDevicePath(m_port)) + ", then retry opening this port.";
 }
 
 int CComPortErrorDlg::DoModal()

@@ -1,5 +1,6 @@
 #include "ports/port_status.h"
 
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -8,7 +9,28 @@ std::mutex g_lock;
 std::vector<std::string> g_texts;
 std::function<void()> g_wakeup;
 constexpr size_t MAX_PENDING = 64; // a window that never drains must not grow this forever
+// The longest device name the texts take: the longest text, a missing device on COM42,
+// then holds the 56 characters the status line shows.
+constexpr size_t MAX_DEVICE_NAME = 22;
+constexpr size_t DEVICE_NAME_HEAD = 8;
+constexpr const char* DEVICE_NAME_CUT = "...";
 } // namespace
+
+std::string PORTS_shortDeviceName(const std::string& path)
+{
+    if (path.size() <= MAX_DEVICE_NAME)
+        return path;
+    const size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.rfind("usb-", 0) == 0)
+        name.erase(0, 4);
+    if (const std::string port0 = "-port0"; name.size() > port0.size() && name.ends_with(port0))
+        name.resize(name.size() - port0.size());
+    if (name.size() <= MAX_DEVICE_NAME)
+        return name;
+    const size_t tail = MAX_DEVICE_NAME - DEVICE_NAME_HEAD - std::strlen(DEVICE_NAME_CUT);
+    return name.substr(0, DEVICE_NAME_HEAD) + DEVICE_NAME_CUT + name.substr(name.size() - tail);
+}
 
 void PORTS_postStatusText(const std::string& text)
 {

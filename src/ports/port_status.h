@@ -14,6 +14,12 @@ void PORTS_setStatusTextWakeup(std::function<void()> wakeup);
 // Every text left since the last take, oldest first.
 std::vector<std::string> PORTS_takeStatusTexts();
 
+// A device path as the status texts name it. The status line shows about 56 characters and
+// centres a longer text, cutting both ends, which would hide the port's name: a path too
+// long for the texts below loses its folder, a by-id name its "usb-" and "-port0", and
+// what is still too long its middle (the end tells two adapters of one make apart).
+std::string PORTS_shortDeviceName(const std::string& path);
+
 // The message texts of the port threads.
 inline constexpr const char* PORTS_TEXT_COULD_NOT_RESOLVE = "%s: could not resolve %s"; // 59073
 inline constexpr const char* PORTS_TEXT_COULD_NOT_REACH = "%s: could not reach %s";     // 59074

@@ -146,7 +146,7 @@ void CSerialComPort::PostStatus(const char* format, bool withDevice)
     PORTS_formatPortName(name, m_config.port);
     char text[1200];
     if (withDevice)
-        std::snprintf(text, sizeof text, format, name, m_devicePath.c_str());
+        std::snprintf(text, sizeof text, format, name, PORTS_shortDeviceName(m_devicePath).c_str());
     else
         std::snprintf(text, sizeof text, format, name);
     PORTS_postStatusText(text);

@@ -18,6 +18,11 @@ namespace {
 
 constexpr int kAllAsianContestId = 500;
 constexpr size_t kMaxCallsign = 13;
+// Debian's cty.dat is 330 KB; the limit leaves room for files many times richer in exact
+// calls. A file larger still is no country file, and reading it would take hundreds of
+// megabytes and many seconds while the log waits.
+constexpr size_t kMaxCountryFileMegabytes = 8;
+constexpr size_t kMaxCountryFileBytes = kMaxCountryFileMegabytes << 20;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -106,6 +111,12 @@ bool isDesignator(std::string_view t)
         if (t == d)
             return true;
     return false;
+}
+
+// The first line of the message for a line of the file that is wrong.
+std::string errorInLine(const std::string& path, int line)
+{
+    return "Error in file " + path + " in line " + std::to_string(line);
 }
 
 // Up to `limit` bytes from an opened file, appended to out; false on a read error.
@@ -644,12 +655,21 @@ int CCty::Load(const std::string& path, int keepWae)
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f)
         return -1;
+    const auto refuseTooLarge = [&] {
+        m_loadError = "The file " + path + " is larger than a country file can be (" +
+                      std::to_string(kMaxCountryFileMegabytes) + " MB).\nIt is not a country file, or it is damaged.";
+        std::fclose(f);
+        Clear();
+        return -2;
+    };
 
     // Room for what a file of this size can hold, taken once rather than step by step:
     // an alias takes at least a few bytes of the file, and room never used is never
     // touched. The aliases are filed in the look-up tables once all are known.
     struct stat st {};
     if (::fstat(::fileno(f), &st) == 0 && st.st_size > 0) {
+        if (uint64_t(st.st_size) > kMaxCountryFileBytes)
+            return refuseTooLarge();
         m_prefixes.reserve(size_t(st.st_size) / 4);
         m_aliasText.reserve(size_t(st.st_size));
     }
@@ -657,7 +677,11 @@ int CCty::Load(const std::string& path, int keepWae)
     // The bytes are kept to know the same file again at the next opening; the entities
     // are read from them rather than from the file again, so that the two always agree.
     {
-        if (readBytes(f, SIZE_MAX, m_bytes)) { // else the read below ends at once and reports it
+        // One byte more than the most a country file holds tells a device or a pipe that
+        // goes on from one that ends in time.
+        if (readBytes(f, kMaxCountryFileBytes + 1, m_bytes)) { // else the read below ends at once and reports it
+            if (m_bytes.size() > kMaxCountryFileBytes)
+                return refuseTooLarge();
             FILE* bytes = m_bytes.empty() ? nullptr : ::fmemopen(m_bytes.data(), m_bytes.size(), "rb");
             if (bytes) {
                 std::fclose(f);
@@ -674,6 +698,10 @@ int CCty::Load(const std::string& path, int keepWae)
     std::set<std::string> sharedWith4U1V, sharedWithGMs;
     std::string line;
     bool failed = false;
+    // The country whose prefixes are being read, for a file that ends before their ";".
+    int countryLine = 0;
+    std::string countryName;
+    bool cutShort = false;
 
     auto next = [&](std::string& l) {
         if (!readLine(f, l))
@@ -694,20 +722,25 @@ int CCty::Load(const std::string& path, int keepWae)
 
         auto fields = splitFields(sv, ":");
         if (fields.size() < 8) {
-            char text[1024];
-            std::snprintf(text, sizeof text, "Error in file %s in line %d", path.c_str(), m_linesRead);
-            m_loadError = std::string(text) +
+            m_loadError = errorInLine(path, m_linesRead) +
                           "\nThe line should begin a country: eight fields separated by \":\" (name, CQ zone, ITU "
                           "zone, continent, latitude, longitude, UTC offset, prefix). The file is not a country "
                           "file, or it is damaged.";
             failed = true;
             break;
         }
+        countryLine = m_linesRead;
+        countryName = trimRight(trimLeft(fields[0]));
         std::string_view prefix = trimRight(trimLeft(fields[7]));
         bool wae = prefix.starts_with("*");
         bool keep = prefix != "0VER" && !(wae && !keepWae) && !(wae && allAsian && prefix != "*TA1");
         if (!keep) {
-            while (next(line) && line.find(';') == std::string::npos) {
+            bool ended = false;
+            while (!ended && next(line))
+                ended = line.find(';') != std::string::npos;
+            if (!ended) {
+                cutShort = true;
+                break;
             }
             continue;
         }
@@ -744,6 +777,13 @@ int CCty::Load(const std::string& path, int keepWae)
             if (a.empty() || a.front() == '#')
                 continue;
             aliases.append(a);
+        }
+        // A file cut short would still resolve the countries before the cut, and the log
+        // would then blame its own callsign, or take calls of a country that lost its
+        // prefixes: the file is refused where it is cut.
+        if (!ended) {
+            cutShort = true;
+            break;
         }
 
         for (std::string_view raw : splitFields(aliases, ",;")) {
@@ -813,6 +853,11 @@ int CCty::Load(const std::string& path, int keepWae)
         m_loadError = "Error opening file CTY.DAT.\n\nOperation canceled! [";
         m_loadError += std::strerror(err);
         m_loadError += "]\n" + path;
+        failed = true;
+    } else if (!failed && cutShort) {
+        m_loadError = errorInLine(path, m_linesRead) + "\nThe file ends inside the country that begins in line " +
+                      std::to_string(countryLine) + " (\"" + countryName.substr(0, 80) +
+                      "\"): the list of its prefixes has no closing \";\". The file is cut short, or it is damaged.";
         failed = true;
     }
     std::fclose(f);

@@ -2,7 +2,9 @@
 
 #include "rotators/qxcom.h"
 #include "rotators/rot_app.h"
+#include "rotators/rot_utils.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -126,16 +128,32 @@ void CControllersMngGeneric::LoadSettings()
 
 void CControllersMngGeneric::OpenPort(bool quiet)
 {
-    auto line = std::make_unique<CSerialLine>();
     char text[300];
+    if (m_comPort <= 0) {
+        // Nothing to open until the configuration names a port.
+        if (!quiet) {
+            std::snprintf(text, sizeof text, "\n%s: no Com Port is chosen", m_rotatorName.c_str());
+            m_host.LogText(0, text);
+        }
+        OnPortOpenAttempt();
+        return;
+    }
+    auto line = std::make_unique<CSerialLine>();
     if (line->Open(m_comPort, m_baud, m_byteSize, m_parity, m_stopBits, m_rtsMode)) {
         m_port = std::move(line);
+        m_openError = 0;
         std::snprintf(text, sizeof text, "\nCOM%d to %s: opened", m_comPort, m_rotatorName.c_str());
         m_host.LogText(0, text);
-    } else if (!quiet) {
-        std::snprintf(text, sizeof text, "\nCOM%d to %s: failed to open", m_comPort, m_rotatorName.c_str());
-        m_host.LogText(0, text);
-        m_host.LogText(0, "\n        Com Port already in use?");
+    } else {
+        // The retries are quiet but for a new reason: a cable plugged in that this user may
+        // not open is said, not waited for in silence.
+        const int error = line->OpenError();
+        if (!quiet || error != m_openError) {
+            std::snprintf(text, sizeof text, "\nCOM%d to %s: failed to open", m_comPort, m_rotatorName.c_str());
+            m_host.LogText(0, text);
+            m_host.LogText(0, "\n        " + ROT_portOpenFailure(ROT_comDevice(m_comPort), error));
+        }
+        m_openError = error;
     }
     OnPortOpenAttempt();
 }
@@ -159,6 +177,7 @@ void CControllersMngGeneric::ReadReplies()
         char text[300];
         std::snprintf(text, sizeof text, "\nCOM%d to %s: device lost", m_comPort, m_rotatorName.c_str());
         m_host.LogText(0, text);
+        m_openError = ENOENT; // what the retries will find: nothing new to say
         m_port.reset();
         m_retryCountdown = m_retryPeriod;
         return;

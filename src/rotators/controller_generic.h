@@ -177,6 +177,8 @@ protected:
     int64_t m_lastForcedStatus = 0;
     int m_controller = 0;
     int m_comPort = 0;
+    // Why the port last failed to open (0: it opened, or was never tried).
+    int m_openError = 0;
 };
 
 // Whether an angle (0..359) lies within rotation limits start..stop. Limits that span the

@@ -7,9 +7,21 @@
 #include <QApplication>
 #include <clocale>
 
+namespace {
+const char* const kUsage = "Usage:\n\n"
+                           "qxRotators [-a|--alternate-appdata FOLDER] [-i|--alternate-ini FILE]\n"
+                           "qxRotators -h|--help\n"
+                           "qxRotators --version\n\n"
+                           "-a          the data root: FOLDER under the application-data folder, or a path\n"
+                           "-i          the settings file: FILE in the data root's cfg folder, or a path\n"
+                           "-h, --help  print this help and end\n"
+                           "--version   print the version and end";
+} // namespace
+
 int main(int argc, char** argv)
 {
-    if (TOOLS_printVersionIfAsked(argc, argv, "qxRotators"))
+    // Answered before the toolkit looks for a display: both work without one.
+    if (TOOLS_printUsageIfAsked(argc, argv, kUsage) || TOOLS_printVersionIfAsked(argc, argv, "qxRotators"))
         return 0;
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");

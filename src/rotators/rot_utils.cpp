@@ -6,6 +6,7 @@
 #include "rotators/rot_app.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -206,6 +207,17 @@ std::string ROT_comDevice(int port)
     std::string device;
     RotApp().GetProfileString("Ports", key.c_str(), def.c_str(), device);
     return device.empty() ? def : device;
+}
+
+std::string ROT_portOpenFailure(const std::string& device, int error)
+{
+    switch (error) {
+    case ENOENT: return device + " is missing; waiting for it";
+    case EACCES:
+    case EPERM: return platform::serialPermissionAdvice(device) + ".";
+    case EBUSY: return "Com Port already in use?";
+    default: return device + ": " + std::strerror(error);
+    }
 }
 
 int ROT_compareUInt(const void* a, const void* b)

@@ -53,6 +53,9 @@ void ROT_createPath(const std::string& path);
 // The device that COM port n stands for: [Ports] COM<n> of qxRotators.ini, else
 // /dev/ttyS<n-1>.
 std::string ROT_comDevice(int port);
+// Why a controller's port did not open, for the log pane: its device is missing (the port is
+// looked for again), this user may not open it (the group to join), or it is in use.
+std::string ROT_portOpenFailure(const std::string& device, int error);
 // The numbers of the COM ports whose device exists, ascending.
 void ROT_enumComPorts(std::vector<unsigned>& list);
 // The machine's serial devices that none of `ports` (as ROT_enumComPorts gives them) stands

@@ -41,21 +41,17 @@ int CSerialLine::Open(int port, int baud, int byteSize, int parity, int stopBits
         return 1;
     speed_t speed{};
     if (rtsMode != 0 || !rotBaudCode(baud, speed))
-        return 0;
+        return Failed(EINVAL, -1);
     const std::string device = ROT_comDevice(port);
     int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return 0;
+        return Failed(errno, -1);
     // Held by us alone, as the controller's port is never shared (Close takes the mark off).
-    if (::ioctl(fd, TIOCEXCL) != 0) {
-        ::close(fd);
-        return 0;
-    }
+    if (::ioctl(fd, TIOCEXCL) != 0)
+        return Failed(errno, fd);
     termios tio{};
-    if (::tcgetattr(fd, &tio) != 0) {
-        ::close(fd);
-        return 0;
-    }
+    if (::tcgetattr(fd, &tio) != 0)
+        return Failed(errno, fd);
     cfmakeraw(&tio);
     cfsetspeed(&tio, speed);
     static const tcflag_t sizes[] = {CS5, CS6, CS7, CS8};
@@ -81,16 +77,23 @@ int CSerialLine::Open(int port, int baud, int byteSize, int parity, int stopBits
     tio.c_iflag &= ~(IXON | IXOFF | IXANY);
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
-    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
-        ::close(fd);
-        return 0;
-    }
+    if (::tcsetattr(fd, TCSANOW, &tio) != 0)
+        return Failed(errno, fd);
     // RTS on where the device has modem lines; a pseudo-terminal has none.
     int rts = TIOCM_RTS;
     ::ioctl(fd, TIOCMBIS, &rts);
     m_fd = fd;
     m_open = 1;
+    m_openError = 0;
     return 1;
+}
+
+int CSerialLine::Failed(int error, int fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    m_openError = error;
+    return 0;
 }
 
 int CSerialLine::Close()

@@ -28,10 +28,17 @@ public:
     // Reads min(queued, maximum) bytes; 0 when not open or nothing is queued.
     int Read(void* buffer, int maximum);
     bool IsOpen() const { return m_open != 0; }
+    // Why the last Open failed (an errno value; EINVAL for a speed or RTS mode this system
+    // has no form for), 0 after one that succeeded.
+    int OpenError() const { return m_openError; }
     // The device went away (a USB cable pulled): the line is of no further use.
     bool IsGone() const;
 
 private:
+    // Closes fd (when one) and keeps the reason; returns 0.
+    int Failed(int error, int fd);
+
     int m_fd = -1;
     int m_open = 0;
+    int m_openError = 0;
 };

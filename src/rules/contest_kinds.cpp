@@ -35,7 +35,7 @@ const Kind kKinds[] = {
     {QX_CONTEST_IOTA, 0, "IOTA contest (RSGB)", "RSGB IOTA", "RSGB-IOTA", "Z"},
     {QX_CONTEST_EU_DX, 0, "EU-DX contest", "EU DX", "EUDX", "Z"},
     {QX_CONTEST_EU_HF, 0, "European HF Championship", "EU HF", "EUHFC", "Z"},
-    {QX_CONTEST_EU_SPRINT, 0, "EU Sprint", "EU Sprint", "EU-SPRINT", "Z2"},
+    {QX_CONTEST_EU_SPRINT, 0, "EU Sprint", "EU Sprint", "EU-SPRINT", "Z"},
     {QX_CONTEST_SCC, 0, "SCC RTTY Championship", "SCC RTTY", "SCC-RTTY", "Z"},
     {QX_CONTEST_SARTG, 0, "SARTG WW RTTY", "SARTG RTTY", "SARTG-RTTY", "Z"},
     {QX_CONTEST_IG_RY, 0, "IG-RY WW RTTY", "IG-RY", "IG-RY", "Z"},

@@ -1,3 +1,4 @@
+#include "app/command_line_check.h"
 #include "app/qx_app.h"
 #include "test_support.h"
 
@@ -105,4 +106,36 @@ TEST_F(StartUp, OverlongOptionValueIsCutNotOverrun)
     CQxApp app;
     ASSERT_TRUE(app.InitPaths("-i " + std::string(600, 'x')));
     EXPECT_EQ(app.GetIniFileName().size(), 259u);
+}
+
+// What start-up would take for a log name or lose from the line, it refuses before anything
+// starts: an option of no known name, an -a or -i with no value after it.
+TEST(CommandLineCheck, UnknownOptionsAndMissingValuesAreRefused)
+{
+    struct Case {
+        std::vector<const char*> args;
+        std::string fault; // empty: the line is good
+    };
+    const std::vector<Case> cases = {
+        {{}, ""},
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"-x", "log"}, "unknown option -x"},
+        {{"-"}, "unknown option -"},
+        {{"--alternate-appdata=root"}, "unknown option --alternate-appdata=root"},
+        {{"-n", "log", "--bogus"}, "unknown option --bogus"},
+        {{"-a"}, "option -a needs a value"},
+        {{"-n", "--alternate-ini"}, "option --alternate-ini needs a value"},
+        {{"-i", ""}, "option -i needs a value"},
+        // A value is the next argument whatever it looks like.
+        {{"-a", "-root", "-i", "--x.ini", "-n", "--noautoload", "cqww"}, ""},
+        {{"--alternate-appdata", "root", "--alternate-ini", "x.ini", "/logs/cqww.qx4"}, ""},
+        {{"-h"}, ""},
+        {{"--help"}, ""},
+        {{"--version"}, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv = {"qx"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(APP_commandLineFault(int(argv.size()), argv.data()), c.fault) << ::testing::PrintToString(c.args);
+    }
 }

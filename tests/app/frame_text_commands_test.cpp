@@ -6,7 +6,10 @@
 #include "app/qx_app.h"
 #include "app/ui/main_frame.h"
 #include "foundation/frame_messages.h"
+#include "foundation/windows/generic_string_dlg.h"
 #include "log/entry/text_commands.h"
+#include "log/housekeeping/backup.h"
+#include "platform/keyboard_layouts.h"
 #include "log/file/log_file.h"
 #include "platform/post_queue.h"
 #include "radio/ui/pass_freq_dlg.h"
@@ -22,7 +25,9 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 void settle(int ms = 100)
@@ -226,4 +231,97 @@ TEST_F(FrameTextCommands, StationFlagHotKeysToggleRun2OrMult)
         frame.reset();
         platform::takePostedMessages();
     }
+}
+
+// A command that cannot be carried out now says why in the first status line and what it
+// takes; the text stays in the callsign field and no QSO is logged with it.
+TEST_F(FrameTextCommands, RefusedCommandsSayWhyAndAreNotLogged)
+{
+    start(1); // CQ WW CW, single operator: no self-spotting, no run station, no phone
+    const std::vector<platform::KeyboardLayout> layouts = platform::keyboardLayouts();
+    std::string installed;
+    for (const auto& layout : layouts)
+        installed += (installed.empty() ? "" : ", ") + layout.abbreviation;
+    const std::string timer = "TIMER: at most 48H59: TIMER/2, TIMER/1H30, TIMER/45M";
+    const std::string noOtherLayout = "no other keyboard layout to switch to";
+    const std::pair<const char*, std::string> cases[] = {
+        {"TIMER/99H", timer},
+        {"TIMER/1H75", timer},
+        {"TIMER/0", timer},
+        {"SELFSPOT", "SELFSPOT: this contest does not allow self-spotting"},
+        {"SSON", "SSON: this contest does not allow self-spotting"},
+        {"KEYB/XXQ", layouts.size() <= 1 ? "KEYB: " + noOtherLayout
+                                         : "KEYB/XXQ: no such layout; KEYB/ takes " + installed},
+        {"KEYB", layouts.size() <= 1 ? "KEYB: " + noOtherLayout : std::string()},
+        {"RUN", "RUN: not in this log's category"},
+        {"LOGIN", "LOGIN: only in a multi-operator log"},
+        {"MIC", "MIC: only in SSB and FM"},
+        {"INTERLOCKSETU", "INTERLOCKSETU: off (InterlockFeature=1 in qx.ini)"},
+    };
+    for (const auto& [text, why] : cases) {
+        if (why.empty())
+            continue; // the desktop offers layouts: KEYB opens the chooser instead
+        SCOPED_TRACE(text);
+        const int count = LOG_getQsoCount();
+        command(text);
+        EXPECT_EQ(frame->StatusText(0), "* " + why + " *");
+        EXPECT_LE(frame->StatusText(0).size(), 60u) << "the status line shows 60 characters";
+        EXPECT_EQ(std::string(LOG_getEntryQso(-1)->szLoggedCall), text) << "kept to be corrected";
+        EXPECT_EQ(LOG_getQsoCount(), count);
+        key(Qt::Key_F11); // the entry line emptied for the next one
+    }
+    // A command carried out leaves no refusal behind.
+    command("CUTON");
+    EXPECT_EQ(LOG_getTextCommandRefusal(), "");
+    EXPECT_EQ(std::string(LOG_getEntryQso(-1)->szLoggedCall), "");
+}
+
+// Ctrl+X on an empty callsign asks for the command in a one-line prompt: Alt keys type
+// nothing there (Alt+S, as Alt+H before it, typed its letter), Alt+H opens its own page,
+// and a refused command says why instead of "Error in field".
+TEST_F(FrameTextCommands, TheTextCommandPromptTypesNoAltLetterAndSaysWhyACommandIsRefused)
+{
+    start(1);
+    bool asked = false;
+    qxtest::onModalWithin<CGenericStringDlg>(3000, [&](CGenericStringDlg* d) {
+        asked = true;
+        EXPECT_EQ(d->windowTitle().toStdString(), "Text command [Alt+H for help]");
+        EXPECT_EQ(d->GetHelpTopic(), "Entry_line#One-line_prompts");
+        for (Qt::Key letter : {Qt::Key_S, Qt::Key_A, Qt::Key_H, Qt::Key_Q})
+            QTest::keyClick(d->Edit(), letter, Qt::AltModifier);
+        QTest::keyClick(d->Edit(), Qt::Key_S, Qt::AltModifier | Qt::ShiftModifier);
+        EXPECT_EQ(d->Edit()->text(), QString());
+        QTest::keyClicks(d->Edit(), QStringLiteral("timer/49"));
+        QTest::keyClick(d->Edit(), Qt::Key_Return);
+    });
+    key(Qt::Key_X, Qt::ControlModifier);
+    qxtest::waitFor([&] { return asked && !QApplication::activeModalWidget(); }, 4000);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(frame->StatusText(0), "* TIMER: at most 48H59: TIMER/2, TIMER/1H30, TIMER/45M *");
+}
+
+// BACKUPNOW writes the backup and says so when it is written, whatever the notification
+// option of the automatic backup says.
+TEST_F(FrameTextCommands, BackupNowSaysWhenTheBackupIsWritten)
+{
+    start(1);
+    logWithExchange("dl1abc", "14");
+    const std::string backup = BACKUP_getFolder() + "cqww1.qx4.bak";
+    std::remove(backup.c_str());
+    command("BACKUPNOW");
+    EXPECT_TRUE(qxtest::waitFor([&] { return frame->StatusText(2) == "* Backup completed *"; }, 5000))
+        << frame->StatusText(2);
+    const std::string copy = qxtest::readFile(backup);
+    ASSERT_EQ(copy.size(), kHeader + kRecord);
+    EXPECT_STREQ(copy.c_str() + kHeader + 32, "DL1ABC") << "the logged QSO is in the copy";
+}
+
+// Alt+P with nothing to answer says so instead of doing nothing.
+TEST_F(FrameTextCommands, AltPWithoutAPrivateGabSaysThereIsNothingToReplyTo)
+{
+    start(1);
+    key(Qt::Key_P, Qt::AltModifier);
+    EXPECT_TRUE(qxtest::waitFor([&] { return !frame->StatusText(0).empty(); }, 2000));
+    EXPECT_EQ(frame->StatusText(0), "* No private gab or cluster talk to reply to *");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

@@ -1,13 +1,21 @@
 #!/usr/bin/env python3
-"""qx -h and qx --help print the usage on standard output and end at once, with no display
-and no data folder touched; the usage line is the one the README gives."""
+"""The command lines of qx and qxRotators as a user types them, with no display at all:
+-h and --help print the usage on standard output and end at once (the usage line of qx is
+the one the README gives); --version prints the version; an option qx does not know, or
+one without its value, prints the usage on standard error and ends with an error, making
+no data folder and no log. Each program's usage and manual page list the same options.
+
+Arguments: the built qx, the built qxRotators, the folder of the built manual pages.
+"""
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+OPTION = re.compile(r"(?<![\w-])--?[a-z][a-z-]*")
 
 
 def fail(text):
@@ -15,8 +23,27 @@ def fail(text):
     sys.exit(1)
 
 
+def run(program, args, env, cwd):
+    result = subprocess.run([program] + args, env=env, cwd=cwd, capture_output=True, text=True, timeout=20)
+    print(os.path.basename(program), " ".join(args), "->", result.returncode, repr(result.stdout[:60]),
+          repr(result.stderr[:60]))
+    return result
+
+
+def manual_options(folder, name):
+    page = os.path.join(folder, name + ".1")
+    env = dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8", MANPAGER="cat", PAGER="cat")
+    result = subprocess.run(["man", "--warnings", "-l", page], capture_output=True, text=True, env=env)
+    if result.returncode != 0 or result.stderr.strip():
+        fail("%s: %s" % (page, result.stderr))
+    options = re.search(r"^OPTIONS$(.*?)^\S", result.stdout, re.M | re.S)
+    if not options:
+        fail("%s has no OPTIONS" % page)
+    return set(OPTION.findall(options.group(1)))
+
+
 def main():
-    qx = os.path.abspath(sys.argv[1])
+    qx, rotators, manuals = (os.path.abspath(a) for a in sys.argv[1:4])
     with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as f:
         readme = re.search(r"^`(qx \[-a[^`]*)`$", f.read(), re.M)
     if not readme:
@@ -24,13 +51,41 @@ def main():
     with tempfile.TemporaryDirectory() as home:
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
         env.update(HOME=home, XDG_DATA_HOME=os.path.join(home, "data"), XDG_RUNTIME_DIR=home)
-        for option in ("-h", "--help"):
-            result = subprocess.run([qx, option], env=env, capture_output=True, text=True, timeout=20)
-            print(option, "->", result.returncode, repr(result.stdout[:80]))
-            if result.returncode != 0:
-                fail("%s ended with %d: %s" % (option, result.returncode, result.stderr))
-            if not result.stdout.startswith("Usage:") or readme.group(1) not in result.stdout:
-                fail("%s printed %r, not the README's usage %r" % (option, result.stdout, readme.group(1)))
+        work = os.path.join(home, "work")
+        os.mkdir(work)
+        usages = {}
+        for program in (qx, rotators):
+            name = os.path.basename(program)
+            for option in ("-h", "--help"):
+                result = run(program, [option], env, work)
+                if result.returncode != 0 or result.stderr:
+                    fail("%s %s ended with %d: %s" % (name, option, result.returncode, result.stderr))
+                if not result.stdout.startswith("Usage:"):
+                    fail("%s %s printed %r" % (name, option, result.stdout))
+                usages[name] = result.stdout
+            for option in ("-h", "--help", "--version"):
+                if not re.search(r"(?<![\w-])%s(?![\w-])" % option, usages[name]):
+                    fail("the usage of %s does not give %s: %r" % (name, option, usages[name]))
+            result = run(program, ["--version"], env, work)
+            if result.returncode != 0 or not re.fullmatch(r"%s \(Quoxtera\) \S+\n" % name, result.stdout):
+                fail("%s --version: %d %r %r" % (name, result.returncode, result.stdout, result.stderr))
+            if shutil.which("man"):
+                listed = manual_options(manuals, name)
+                given = set(OPTION.findall(usages[name]))
+                if listed != given:
+                    fail("%s: the manual page gives %s, the usage %s" % (name, sorted(listed), sorted(given)))
+        if readme.group(1) not in usages["qx"]:
+            fail("qx -h printed %r, not the README's usage %r" % (usages["qx"], readme.group(1)))
+
+        for args, fault in ((["--bogus"], "unknown option --bogus"), (["-n", "-x", "cqww"], "unknown option -x"),
+                            (["-a"], "option -a needs a value")):
+            result = run(qx, args, env, work)
+            if result.returncode == 0 or result.stdout:
+                fail("qx %s ended with %d, printing %r" % (" ".join(args), result.returncode, result.stdout))
+            if not result.stderr.startswith("qx: %s\n" % fault) or usages["qx"] not in result.stderr:
+                fail("qx %s said %r, not %r and the usage" % (" ".join(args), result.stderr, fault))
+        if os.listdir(work):
+            fail("the options made %s in the current folder" % os.listdir(work))
         if os.path.exists(os.path.join(home, "data")):
             fail("the data root was made")
     print("PASS")

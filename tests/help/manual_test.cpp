@@ -89,6 +89,8 @@ const std::map<std::string, std::string> kDescriptions = {
     {"UPDATEFCC", "Asks, then downloads the FCC amateur database files again and loads them (US states)."},
     {"WKSWAP", "Swaps the WinKeyer's paddles (dot and dash)."},
     {"TBVEXZONES", "Writes WORKED_ZONES_BY_CALL.TXT into the current folder: each call of the log with the bands it was worked on."},
+    {"INTERLOCK", "Opens [[Options > Interlock configuration...]]; both exist only when InterlockFeature=1 is set in "
+                  "[Options] of cfg/qx.ini, and the word is refused without it."},
     {"PTTON", "Not available: does nothing."},
     {"PTTOFF", "Not available: does nothing."},
 };

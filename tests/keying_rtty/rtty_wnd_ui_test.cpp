@@ -219,11 +219,16 @@ TEST_F(RttyWindows, TheWindowsComeUpWithTitlesColoursAndTwelveButtons)
         const char* labels[] = {"Esc", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "Ins", "+", "Alt+K", "(C)"};
         for (int i = 0; i < RTTY_BUTTON_COUNT; ++i)
             EXPECT_EQ(w->Button(i)->text().toStdString(), labels[i]);
-        // 36 pixels apart, 5 more after the first button and after each of 7 to 10.
-        EXPECT_EQ(w->ButtonRect(1).left() - w->ButtonRect(0).left(), 41);
-        EXPECT_EQ(w->ButtonRect(7).left() - w->ButtonRect(6).left(), 36);
-        EXPECT_EQ(w->ButtonRect(8).left() - w->ButtonRect(7).left(), 41);
-        EXPECT_EQ(w->ButtonRect(11).left() - w->ButtonRect(10).left(), 41);
+        // A button's width apart (36 pixels, more where the face needs it for "Alt+K"), 5
+        // more after the first button and after each of 7 to 10.
+        const int width = w->ButtonRect(0).width();
+        EXPECT_GE(width, 36);
+        for (int i = 0; i < RTTY_BUTTON_COUNT; ++i)
+            EXPECT_GE(width, w->Button(i)->fontMetrics().horizontalAdvance(w->Button(i)->text()));
+        EXPECT_EQ(w->ButtonRect(1).left() - w->ButtonRect(0).left(), width + 5);
+        EXPECT_EQ(w->ButtonRect(7).left() - w->ButtonRect(6).left(), width);
+        EXPECT_EQ(w->ButtonRect(8).left() - w->ButtonRect(7).left(), width + 5);
+        EXPECT_EQ(w->ButtonRect(11).left() - w->ButtonRect(10).left(), width + 5);
         EXPECT_EQ(w->ButtonRect(0).bottom(), w->ClientRect().bottom());
         EXPECT_LT(w->Display()->geometry().bottom(), w->ButtonRect(0).top());
         EXPECT_GE(w->Display()->geometry().bottom(), w->ClientRect().bottom() - RTTY_STRIP_HEIGHT - 1);

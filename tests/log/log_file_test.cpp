@@ -249,12 +249,19 @@ TEST_F(LogTest, DamagedRecordStopsTheLoadAtItsOffset)
     idAll.u32(112, 0xFFFFFFFFu);
     idBit30.u32(112, 1u << 30);
     idOverMax.u32(112, QSO_MAX_UNIQUE_ID + 1);
+    // No mode or radio the program has: what no QSO stored here has, and what another
+    // station must not get stored here either.
+    Bytes radio255 = record("K1AR"), radio2 = record("K1AR");
+    radio255.u8(107, 255);
+    radio2.u8(107, 2);
     const struct {
         Bytes bad;
         const char* what;
     } cases[] = {{record("K1AR", -1), "band -1"}, {record("K1AR", 28), "no such band"}, {noCall, "no call"},
                  {noTime, "no time"}, {idAll, "unique id 0xFFFFFFFF"}, {idBit30, "unique id 2^30"},
-                 {idOverMax, "unique id one above the highest"}};
+                 {idOverMax, "unique id one above the highest"}, {record("K1AR", 5, 99), "mode 99"},
+                 {record("K1AR", 5, -5), "mode -5"}, {record("K1AR", 5, 8), "mode 8"}, {radio255, "radio 255"},
+                 {radio2, "radio 2"}};
     for (const auto& c : cases) {
         const long residentBefore = residentKb();
         boxes.boxes.clear();
@@ -272,17 +279,86 @@ TEST_F(LogTest, DamagedRecordStopsTheLoadAtItsOffset)
         EXPECT_LT(residentKb() - residentBefore, 64 * 1024) << c.what;
     }
 
-    // The highest id a log can hold loads; a repaired log keeps every QSO but the bad one.
-    Bytes idMax = record("K1AR");
+    // The highest id a log can hold loads; so do every mode the program has (the contest's
+    // or not), both radios, and a time text dated 0 or -1 (older logs hold such QSOs).
+    Bytes idMax = record("K1AR"), radio1 = record("K1AR"), time0 = record("K1AR"), timeMinus1 = record("K1AR");
     idMax.u32(112, QSO_MAX_UNIQUE_ID);
-    qxtest::writeFile(path(), logFile(header(), {record("W1AW"), idMax}));
+    radio1.u8(107, 1);
+    time0.i64(24, 0);
+    timeMinus1.i64(24, -1);
+    qxtest::writeFile(path(), logFile(header(), {record("W1AW"), idMax, record("SSB", 5, 1), record("FT4", 5, 7), radio1,
+                                                 time0, timeMinus1}));
+    boxes.boxes.clear();
     ASSERT_TRUE(open(path()));
-    EXPECT_EQ(LOG_getQsoCount(), 2);
-    qxtest::writeFile(path(), logFile(header(), {record("W1AW"), idAll, record("W3AW")}));
+    EXPECT_EQ(LOG_getQsoCount(), 7);
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
+    // A repaired log keeps every QSO but the bad one.
+    qxtest::writeFile(path(), logFile(header(), {record("W1AW"), noCall, record("W3AW")}));
     boxes.answers = {platform::IDYES};
     ASSERT_TRUE(open(path()));
     ASSERT_EQ(LOG_getQsoCount(), 2);
     EXPECT_STREQ(LOG_getQso(1)->szLoggedCall, "W3AW");
+}
+
+// A unique id out of range is the record's only fault: the QSO is intact. The repair keeps
+// it in its place with the next number of its station's sequence (station name and log
+// id) in the file; the error copy keeps the original and the report names each change.
+TEST_F(LogTest, RepairRenumbersAnOutOfRangeUniqueIdAndKeepsTheQso)
+{
+    const uint32_t outOfRange[] = {0xFFFFFFFFu, 1u << 30, QSO_MAX_UNIQUE_ID + 1};
+    std::vector<Bytes> records;
+    std::vector<std::string> calls;
+    for (uint32_t i = 0; i < 12; ++i) {
+        Bytes good = record("G" + std::to_string(i));
+        good.u32(112, i + 1);
+        Bytes bad = record("B" + std::to_string(i));
+        bad.u32(112, outOfRange[i % 3]);
+        records.push_back(good);
+        records.push_back(bad);
+        calls.push_back("G" + std::to_string(i));
+        calls.push_back("B" + std::to_string(i));
+    }
+    // Another station's sequence numbers on its own; a record with a second fault still goes.
+    Bytes otherStation = record("OTHER");
+    otherStation.text(96, "STN2").u32(112, 0xFFFFFFFFu);
+    Bytes idAndNoTime = record("NOTIME");
+    idAndNoTime.u32(112, 0xFFFFFFFFu).text(12, std::string(5, '\0'));
+    records.push_back(otherStation);
+    records.push_back(idAndNoTime);
+    calls.push_back("OTHER");
+    std::string original = header().str();
+    for (const Bytes& r : records)
+        original += r.str();
+    qxtest::writeFile(path(), original);
+
+    boxes.answers = {platform::IDYES};
+    ASSERT_TRUE(open(path()));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    ASSERT_EQ(LOG_getQsoCount(), int(calls.size()));
+    for (int i = 0; i < LOG_getQsoCount(); ++i)
+        EXPECT_EQ(LOG_getQso(i)->szLoggedCall, calls[size_t(i)]) << i;
+    // STN1@42 held 1 to 12: the twelve out of range follow in file order as 13 to 24.
+    for (uint32_t i = 0; i < 12; ++i) {
+        EXPECT_EQ(LOG_getQso(int(2 * i))->dwUniqueID, i + 1);
+        EXPECT_EQ(LOG_getQso(int(2 * i + 1))->dwUniqueID, 13 + i) << LOG_getQso(int(2 * i + 1))->szLoggedCall;
+    }
+    EXPECT_EQ(LOG_getQso(24)->dwUniqueID, 1u) << "the first of STN2@42";
+    EXPECT_EQ(qxtest::readFile(path("TEST_err.qx4")), original);
+
+    // The repaired log opens again without a question.
+    boxes.boxes.clear();
+    ASSERT_TRUE(open(path()));
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
+    EXPECT_EQ(LOG_getQsoCount(), int(calls.size()));
+
+    const std::string report = qxtest::readFile(path("TEST_err.txt"));
+    EXPECT_NE(report.find("Offset 0x00003898 - Unique id 4294967295 out of range, renumbered 13 - Callsign B0\n\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("Unique id 1073741824 out of range, renumbered 14 - Callsign B1\n\n"), std::string::npos);
+    EXPECT_NE(report.find("renumbered 1 - Callsign OTHER\n\n"), std::string::npos);
+    EXPECT_NE(report.find("Callsign NOTIME\n\n"), std::string::npos) << "the bad record is reported as before";
+    EXPECT_EQ(report.find("renumbered", report.find("Callsign NOTIME")), std::string::npos);
 }
 
 TEST_F(LogTest, RepairKeepsTheOriginalWritesAReportAndReopens)

@@ -101,7 +101,7 @@ TEST_F(EntryKeysTest, GoToQsoTakesDigitsFromTheCallsignOrTheDialog)
         int index;
     };
     const Case cases[] = {
-        {"12", nullptr, 11}, {"", "START", 0}, {"", "LAST", kQsos}, {"", "5", 4}, {"", nullptr, 0},
+        {"12", nullptr, 11}, {"", "START", 0}, {"", "LAST", kQsos}, {"", "5", 4}, {"", nullptr, kQsos},
     };
     int asks = 0;
     const char* answer = nullptr;

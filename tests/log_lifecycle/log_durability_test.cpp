@@ -20,7 +20,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <sys/mount.h>
 #include <tuple>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -451,26 +450,7 @@ TEST_F(LifecycleTest, QsosStoredAfterARecoverySurviveItsJournalComingBack)
 }
 
 namespace {
-// A small file system of its own, to fill up or make read-only; empty when this process
-// may not mount one.
-struct SmallDisk {
-    std::string folder;
-    explicit SmallDisk(const std::string& at, const char* size) : folder(at)
-    {
-        std::filesystem::create_directories(at);
-        if (::mount("tmpfs", at.c_str(), "tmpfs", 0, size) != 0)
-            folder.clear();
-    }
-    ~SmallDisk()
-    {
-        if (!folder.empty())
-            ::umount2(folder.c_str(), MNT_DETACH);
-    }
-    bool readOnly(bool on) const
-    {
-        return ::mount("tmpfs", folder.c_str(), "tmpfs", MS_REMOUNT | (on ? MS_RDONLY : 0), nullptr) == 0;
-    }
-};
+using qxtest::SmallDisk;
 
 // Retry would go on for ever on a full or read-only disk: the user here gives up each time.
 platform::MessageBoxHandler giveUpOnRetry(qxtest::MessageBoxRecorder& boxes)

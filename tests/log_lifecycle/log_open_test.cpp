@@ -524,6 +524,50 @@ TEST_F(LifecycleTest, OpeningFailsWithItsMessageAndLeavesNoLog)
     EXPECT_EQ(LOG_getFilePath(), "");
 }
 
+// A damaged country file is named with its line when a log opens, whatever calls the part
+// before the damage still resolves: the own call's country read whole (a cut after France)
+// or not read at all (a cut before it, which used to blame the log's callsign). A file many
+// times any country file is refused before it is read.
+TEST_F(LifecycleTest, ACountryFileCutShortOrTooLargeIsNamedAndTheLogIsNotOpened)
+{
+    const std::string real = qxtest::readFile("/usr/share/hamradio-files/cty.dat");
+    // The end of a whole line inside Italy's prefixes, well after France.
+    const size_t italy = real.find("\nItaly:");
+    ASSERT_NE(italy, std::string::npos);
+    const size_t inItaly = real.find('\n', italy + 1);
+    ASSERT_NE(inItaly, std::string::npos);
+    std::string fiftyTimes;
+    for (int i = 0; i < 50; ++i)
+        fiftyTimes += real;
+    const std::string file = QxApp().GetCountryFilesPath() + "cty.dat";
+    const struct {
+        std::string text;
+        std::string message; // how the box begins
+    } cases[] = {
+        {real.substr(0, 12345), "Error in file " + file + " in line 199\nThe file ends inside the country that begins "
+                                "in line 198 (\"China\")"},
+        {real.substr(0, real.find('\n', inItaly + 1) + 1),
+         "Error in file " + file + " in line 1145\nThe file ends inside the country that begins in line 1144 (\"Italy\")"},
+        {fiftyTimes, "The file " + file + " is larger than a country file can be (8 MB)."},
+    };
+    qxtest::writeFile(path(), cqwwLog(cqwwQsos(3)));
+    for (const auto& c : cases) {
+        qxtest::writeFile(file, c.text);
+        boxes.boxes.clear();
+        EXPECT_EQ(LOG_openLog(path(), 1), 0);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        const std::string& text = boxes.boxes[0].text;
+        EXPECT_EQ(text.substr(0, c.message.size()), c.message) << text;
+        EXPECT_NE(text.find("The log is not opened"), std::string::npos) << text;
+        EXPECT_EQ(LOG_getFilePath(), "");
+    }
+    // The whole file opens the log again.
+    qxtest::writeFile(file, real);
+    boxes.boxes.clear();
+    EXPECT_EQ(LOG_openLog(path(), 1), 1);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
 TEST_F(LifecycleTest, MissingCwMessagesGetTheirDefaults)
 {
     struct Case {

@@ -418,6 +418,50 @@ TEST_F(LogDialogs, AltFCorrectsTimeFrequencyAndOperatorOfTheQsoUnderTheCursor)
     frame->CloseLog();
 }
 
+// Alt+F on the new QSO line, typed into the real entry window: the QSO being entered gets
+// the time, which it is then logged with (the key did nothing there).
+TEST_F(LogDialogs, AltFOnTheNewQsoSetsTheTimeItIsLoggedWith)
+{
+    auto frame = startWithLog();
+    ASSERT_TRUE(frame && frame->IsLogOpen());
+    const int count = LOG_getQsoCount();
+    ASSERT_EQ(LOG_getCursorIndex(), count) << "on the new QSO line";
+    const tagQSO_DATE_TIME earlier = LOG_splitQsoTime(TOOLS_getUtcTime() - 2 * 3600);
+    bool shown = false;
+    qxtest::onModalWithin<CSetQsoDateTimeDlg>(3000, [&](CSetQsoDateTimeDlg* d) {
+        shown = true;
+        const tagQSO_DATE_TIME now = LOG_splitQsoTime(0);
+        EXPECT_EQ(d->Edit(IDC_QSODT_YEAR)->text().toInt(), now.year) << "a QSO without a time proposes now";
+        d->Edit(IDC_QSODT_YEAR)->setText(QString::number(earlier.year));
+        d->Edit(IDC_QSODT_MONTH)->setText(QString::number(earlier.month));
+        d->Edit(IDC_QSODT_DAY)->setText(QString::number(earlier.day));
+        d->Edit(IDC_QSODT_HOUR)->setText(QString::number(earlier.hour));
+        d->Edit(IDC_QSODT_MINUTE)->setText(QString::number(earlier.minute));
+        clickOk(d);
+    });
+    QWidget* entry = reinterpret_cast<QWidget*>(frame->EntryWindow());
+    QTest::keyClick(entry, Qt::Key_F, Qt::AltModifier);
+    waitFor([&] { return shown && !QApplication::activeModalWidget(); }, 4000);
+    ASSERT_TRUE(shown);
+    const std::string hhmm = QString::asprintf("%02d:%02d", earlier.hour, earlier.minute).toStdString();
+    EXPECT_EQ(std::string(LOG_getEntryQso(-1)->szTime), hhmm);
+    EXPECT_EQ(LOG_getQsoCount(), count) << "nothing logged yet";
+
+    QTest::keyClicks(entry, QStringLiteral("dl1abc"));
+    QTest::keyClick(entry, Qt::Key_Space);
+    QTest::keyClick(entry, Qt::Key_K, Qt::ControlModifier); // the guessed zone cut
+    QTest::keyClicks(entry, QStringLiteral("14"));
+    QTest::keyClick(entry, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return LOG_getQsoCount() == count + 1; }, 3000));
+    const tagQSO_v4 logged = recordOnDisk(count);
+    EXPECT_STREQ(logged.szLoggedCall, "DL1ABC");
+    EXPECT_EQ(std::string(logged.szTime), hhmm);
+    const tagQSO_DATE_TIME at = LOG_splitQsoTime(logged.lgmtTime);
+    EXPECT_EQ(at.day, earlier.day);
+    EXPECT_EQ(at.hour, earlier.hour);
+    frame->CloseLog();
+}
+
 TEST_F(LogDialogs, GotoQsoEndsOnItsKeysAndTakesOnlyDigitsAndLetters)
 {
     auto frame = startWithLog();
@@ -438,7 +482,7 @@ TEST_F(LogDialogs, GotoQsoEndsOnItsKeysAndTakesOnlyDigitsAndLetters)
          },
          2},
         {[](CGotoQsoDlg* d) { QTest::keyClick(d->focusWidget(), Qt::Key_Home); }, 0},
-        {[](CGotoQsoDlg* d) { d->reject(); }, 0}, // cancelled: the first QSO
+        {[](CGotoQsoDlg* d) { d->reject(); }, 3}, // cancelled: the cursor stays
     };
     for (const auto& c : cases) {
         LOG_gotoQso(4);
@@ -451,6 +495,35 @@ TEST_F(LogDialogs, GotoQsoEndsOnItsKeysAndTakesOnlyDigitsAndLetters)
         EXPECT_TRUE(shown);
         EXPECT_EQ(LOG_getCursorIndex(), c.cursor);
     }
+    frame->CloseLog();
+}
+
+// Esc on the Goto QSO dialog changes nothing: the call typed next is a new QSO, not an
+// edit of the first one.
+TEST_F(LogDialogs, GotoQsoCancelledWithEscLeavesTheCursorOnTheNewQso)
+{
+    auto frame = startWithLog();
+    ASSERT_TRUE(frame && frame->IsLogOpen());
+    QWidget* entry = reinterpret_cast<QWidget*>(frame->EntryWindow());
+    const std::string before = qxtest::readFile(path());
+    bool shown = false;
+    onModal<CGotoQsoDlg>([&](CGotoQsoDlg* d) {
+        shown = true;
+        QTest::keyClick(d->focusWidget(), Qt::Key_Escape);
+    });
+    QTest::keyClick(entry, Qt::Key_G, Qt::ControlModifier);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(LOG_getCursorIndex(), 6);
+    QTest::keyClicks(entry, QStringLiteral("dl1aa"));
+    QTest::keyClick(entry, Qt::Key_Space);
+    QTest::keyClick(entry, Qt::Key_K, Qt::ControlModifier);
+    QTest::keyClicks(entry, QStringLiteral("14"));
+    QTest::keyClick(entry, Qt::Key_Return);
+    const std::string after = qxtest::readFile(path());
+    EXPECT_EQ(after.compare(kHeader, kRecord, before, kHeader, kRecord), 0)
+        << "QSO 1 became " << recordOnDisk(0).szLoggedCall;
+    ASSERT_EQ(after.size(), before.size() + kRecord);
+    EXPECT_STREQ(recordOnDisk(6).szLoggedCall, "DL1AA");
     frame->CloseLog();
 }
 
@@ -496,7 +569,10 @@ TEST_F(LogDialogs, AnArrlDxLogOfAStationAbroadAsksThePowerUntilItIsGiven)
             if (shown == 2) {
                 clickOk(d); // an empty text does not close it
                 EXPECT_TRUE(d->isVisible());
+                EXPECT_EQ(d->windowTitle(), QStringLiteral("Power [Alt+H for help]"));
                 answer();
+                // Alt keys are no characters of the power (Alt+S typed an 's').
+                QTest::keyClick(d->Edit(), Qt::Key_S, Qt::AltModifier);
                 QTest::keyClicks(d->Edit(), QStringLiteral("100W"));
                 return;
             }

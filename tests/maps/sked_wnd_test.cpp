@@ -34,12 +34,14 @@
 #include <QPushButton>
 #include <QMenu>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
 
+constexpr auto kFrequencyWanted = "The frequency in kHz, on a band of the contest: 14025.5 for example";
 constexpr int64_t kNow = 1797076800 + 6 * 3600; // 2026-12-12 18:00:00 UTC
 
 void settle(int ms = 50)
@@ -163,12 +165,25 @@ TEST_F(SkedProgram, TakeASkedChecksTheFieldsAndReachesTheOtherStation)
                        {"DL1ABC", "14025", "2460", d.TimeEdit()},
                        {"DL1ABC", "14025", "17", d.TimeEdit()}};
         for (const auto& r : refused) {
+            QToolTip::hideText();
             d.CallsignEdit()->setText(QString::fromLatin1(r.call));
             d.FrequencyEdit()->setText(QString::fromLatin1(r.frequency));
             d.TimeEdit()->setText(QString::fromLatin1(r.time));
             d.accept();
             EXPECT_TRUE(d.isVisible()) << r.call << " " << r.frequency << " " << r.time;
             EXPECT_EQ(d.focusWidget(), r.faulty) << r.call << " " << r.frequency << " " << r.time;
+            // A refused frequency says what the field takes.
+            if (r.faulty == d.FrequencyEdit()) {
+                EXPECT_TRUE(QToolTip::isVisible() && QToolTip::text() == QString::fromLatin1(kFrequencyWanted))
+                    << r.frequency;
+            }
+        }
+        // The kHz typed with a point, and a point typed as a comma, are taken as typed; the
+        // point typed a second time is no number and stays out.
+        for (const char* typed : {"14025.5", "14025,5", "14025..5"}) {
+            d.FrequencyEdit()->clear();
+            QTest::keyClicks(d.FrequencyEdit(), QString::fromLatin1(typed));
+            EXPECT_EQ(d.FrequencyEdit()->text(), QStringLiteral("14025.5")) << typed;
         }
         EXPECT_EQ(SKED_getLockedSked(), 1);
         d.CallsignEdit()->setText(QStringLiteral("DL1ABC"));

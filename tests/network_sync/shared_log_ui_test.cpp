@@ -11,6 +11,7 @@
 #include "network/ether_network.h"
 #include "network/lan_frame.h"
 #include "network/log_sync.h"
+#include "network/network_trace.h"
 #include "network/network_transport.h"
 #include "network/protocol.h"
 #include "network/ui/sync_date_error_dlg.h"
@@ -21,6 +22,7 @@
 #include "maps/ui/sked_dlg.h"
 #include "platform/post_queue.h"
 #include "rules/contest_ids.h"
+#include "foundation/frame_status_text_access.h"
 #include "entry_caret.h"
 #include "test_support.h"
 #include "ui_start.h"
@@ -336,6 +338,99 @@ TEST_F(SharedLog, AFarStationWrittenApartAgreesOnEveryByte)
                                  "\", \"0\", \"0\", \"0\", \"1\", \"" + std::to_string(mine.nSerialSent) +
                                  "\", \"DL1ABC\", \"" + mine.szRstSent + "\", \"" + mine.szRcvd + "\"";
     EXPECT_NE(heard.find(expected), std::string::npos) << expected << "\n" << heard;
+}
+
+// A QSO another station sends that this log could not open again: band, call, time, mode
+// or radio out of what the log holds, or a unique id out of range. Stored, it would make
+// the next opening of every station call its log corrupted; it is refused where it
+// arrives, ADDQSO and UPDQSO alike, counted and said once on the status line.
+TEST_F(SharedLog, ACorruptedQsoFromTheLanIsRefusedAndTheLogReopensWithoutAQuestion)
+{
+    startHere();
+    logQso("DL1ABC");
+    CEtherNetwork far;
+    ASSERT_EQ(far.Open("127.255.255.255", port), 1);
+    const auto send = [&](const std::vector<std::string>& fields) {
+        std::string text;
+        for (const std::string& f : fields)
+            text += (text.empty() ? "" : " ") + f;
+        PROTOCOL_seal(text);
+        ASSERT_EQ(far.SendFrame(text.c_str(), text.size() + 1), 1);
+    };
+    const std::string when = std::to_string(std::time(nullptr) - 60);
+    // A real QSO of station STN7 as the wire carries it: 20 m CW, number 1 of its log 7.
+    const auto addQso = [&](const std::string& number, const std::string& call) {
+        return std::vector<std::string>{"ADDQSO:", "\"STN7\"", "\"\"", "\"STN7\"", when, "140250", "0", "5", "0", "0",
+                                        "0", number, "1", "\"" + call + "\"", "\"599\"", "\"59914\"", "\"\"", "\"\"",
+                                        "\"\"", "0", "\"\"", "\"\"", "\"OP7\"", "7"};
+    };
+    // The same QSO changed: its identity before (time, frequency, mode, call), then as it is.
+    const auto updQso = [&](const std::string& call) {
+        return std::vector<std::string>{"UPDQSO:", "\"STN7\"", "\"\"", "\"STN7\"", when, "140250", "0", "\"EA8XX\"",
+                                        "\"STN7\"", when, "140250", "0", "0", "0", "0", "1", "1", "\"" + call + "\"",
+                                        "\"599\"", "\"59914\"", "\"\"", "\"\"", "\"\"", "0", "\"\"", "\"\"", "\"OP7\"",
+                                        "7"};
+    };
+    const NETWORK_DROP_COUNTS before = NETWORK_getDropCounts();
+
+    struct Bad {
+        size_t field;
+        const char* value;
+        const char* what;
+    };
+    const Bad badAdds[] = {
+        {7, "99", "band 99"},       {7, "-1", "band -1"},          {7, "2147483647", "band 2147483647"},
+        {7, "0", "band 2KM, not in the contest"},                  {13, "\"\"", "no call"},
+        {4, "0", "time 0"},         {4, "-1", "time -1"},          {4, "18446744073709551615", "time 2^64-1"},
+        {6, "99", "mode 99"},       {6, "-5", "mode -5"},          {8, "255", "radio 255"},
+        {11, "0", "unique id 0"},   {11, "1000001", "unique id above the highest"},
+    };
+    int number = 10;
+    for (const Bad& b : badAdds) {
+        // Each its own number and call: none is taken for one already logged.
+        const std::string n = std::to_string(number++);
+        std::vector<std::string> fields = addQso(n, "EA8B" + n);
+        fields[b.field] = b.value;
+        send(fields);
+    }
+    // A good QSO after them: once it is in, every one before it was read.
+    send(addQso("1", "EA8XX"));
+    ASSERT_TRUE(waitFor([] { return LOG_getQsoCount() == 2; }, 5000)) << LOG_getQsoCount();
+    settle(300);
+    ASSERT_EQ(loggedQsos(log).size(), 2u) << joined(loggedQsos(log));
+    EXPECT_EQ(loggedQsos(log)[1], "STN7@7#1 EA8XX");
+    EXPECT_EQ(frame->StatusText(2), "* Network refused a corrupted QSO from STN7 *");
+
+    // Said once: a later refusal is counted, not said again.
+    FRAME_setStatusText(QX_STATUS_SLOT_NETWORK, "after the first");
+    const Bad badUpdates[] = {
+        {10, "1", "a frequency on no band"}, {10, "1370", "2KM, not in the contest"}, {17, "\"\"", "no call"},
+        {9, "0", "time 0"},                  {9, "18446744073709551615", "time 2^64-1"},
+        {11, "99", "mode 99"},               {11, "-5", "mode -5"},                 {12, "255", "radio 255"},
+        {15, "1000001", "unique id above the highest"},
+    };
+    for (const Bad& b : badUpdates) {
+        std::vector<std::string> fields = updQso("EA8ZZ");
+        fields[b.field] = b.value;
+        send(fields);
+    }
+    send(updQso("EA8YY"));
+    ASSERT_TRUE(waitFor([] { return std::strcmp(LOG_getQso(1)->szLoggedCall, "EA8YY") == 0; }, 5000))
+        << LOG_getQso(1)->szLoggedCall;
+    settle(300);
+    const std::vector<std::string> kept = loggedQsos(log);
+    ASSERT_EQ(kept.size(), 2u) << joined(kept);
+    EXPECT_EQ(kept[1], "STN7@7#1 EA8YY");
+    EXPECT_EQ(FRAME_getStatusText(QX_STATUS_SLOT_NETWORK), "after the first");
+    const NETWORK_DROP_COUNTS after = NETWORK_getDropCounts();
+    EXPECT_EQ(after.corruptQsos - before.corruptQsos, std::size(badAdds) + std::size(badUpdates));
+
+    // The station stops and starts again: its log opens without a question.
+    frame.reset();
+    startHere();
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
+    EXPECT_EQ(LOG_getQsoCount(), 2);
+    EXPECT_EQ(loggedQsos(log), kept);
 }
 
 } // namespace

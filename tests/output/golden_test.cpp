@@ -380,14 +380,18 @@ struct TypedLog {
     const char* contestId; // ADIF's name of the contest, "" where its enumeration has none
 };
 
+// The primary prefix of the worked call's country, empty when the country file has none.
+std::string primaryPrefix(const std::string& call)
+{
+    tagCTY_ENTITY entity {};
+    return CTY_lookupCallsign(call.c_str(), &entity) ? entity.szPrefix : "";
+}
+
 // ADIF's Primary_Administrative_Subdivision codes of the two entities the logs work,
 // by the worked call's country ("K" or "VE").
 bool isSubdivisionOf(const std::string& call, const std::string& code)
 {
-    tagCTY_ENTITY entity {};
-    if (CTY_lookupCallsign(call.c_str(), &entity) == 0)
-        return false;
-    const std::string country = entity.szPrefix;
+    const std::string country = primaryPrefix(call);
     const int dxcc = country == "VE" ? 1 : country == "K" ? 291 : 0;
     static const std::vector<std::string> kCanada = {"NS", "QC", "ON", "MB", "SK", "AB", "BC",
                                                      "NT", "NB", "NL", "YT", "PE", "NU"};
@@ -425,7 +429,10 @@ std::vector<TypedLog> typedLogs()
          {{"K1ZZ", 5, 0, 140255, "599CT", 0},
           {"VE3AA", 3, 0, 70150, "599ON", 9},
           {"VA2XYZ", 7, 0, 210200, "599QC", 12},
-          {"W3AA", 5, 0, 140300, "599DC", 20}},
+          {"W3AA", 5, 0, 140300, "599DC", 20},
+          // Stations outside W/VE send their power, or anything: no state of theirs.
+          {"G4ABC", 5, 0, 140100, "599100", 25},
+          {"G3AAA", 5, 0, 140110, "599MD", 27}},
          "ARRL-DX-CW"},
         {"IARU HF", iaru,
          {{"DL1AB", 5, 0, 140255, "59928", 0},
@@ -488,10 +495,13 @@ TEST_F(Golden, AdifFieldsHoldTheirTypesAndAnOutsideParserReadsEveryQsoBack)
             }
             EXPECT_EQ(r["MY_GRIDSQUARE"], log.station.contest == 1 ? log.station.grid : "");
             switch (log.station.contest) {
-            case 101: // the state or province, the power sent
-                EXPECT_EQ(r["STATE"], rcvd.substr(q.nModeID == 1 ? 2 : 3) == "DC" ? "MD" : rcvd.substr(q.nModeID == 1 ? 2 : 3));
+            case 101: { // the state or province of a W/VE station, the power sent
+                const std::string sent = rcvd.substr(q.nModeID == 1 ? 2 : 3);
+                const std::string country = primaryPrefix(q.szLoggedCall);
+                EXPECT_EQ(r["STATE"], country == "K" || country == "VE" ? (sent == "DC" ? "MD" : sent) : "");
                 EXPECT_EQ(r["STX"], "100");
                 break;
+            }
             case 4: // the ITU zone, or a headquarters word
                 EXPECT_EQ(r["ITUZ"], std::isdigit(static_cast<unsigned char>(rcvd.back()))
                                          ? std::to_string(std::atoi(rcvd.c_str() + (q.nModeID == 1 ? 2 : 3)))

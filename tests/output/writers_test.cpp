@@ -12,6 +12,7 @@
 #include "output/output_file.h"
 #include "output/output_prompts.h"
 #include "output_log_fixture.h"
+#include "rules/contest_ids.h"
 #include "rules/points_tally.h"
 
 #include <gtest/gtest.h>
@@ -205,6 +206,23 @@ TEST(CabrilloWriter, QsoLinesOfOtherLayouts)
         const std::string expected = c.line[0] ? std::string(c.line) + "\r\n" : "";
         EXPECT_EQ(qxtest::readFile(dir.file("q.log")), expected) << c.contest;
     }
+    // EU Sprint: the sent name, also from a log whose configuration once took "001" in the
+    // exchange box and the name in the second one.
+    header.nContestId = QX_CONTEST_EU_SPRINT;
+    for (auto [first, second] : {std::pair{"HANS", ""}, std::pair{"001", "HANS"}}) {
+        std::strcpy(header.szSentExchange, first);
+        std::strcpy(header.szSentExchange2, second);
+        tagQSO_v4 q = qsoOf("DL1AB", 5, 140256, "599012");
+        q.nSerialSent = 7;
+        std::strcpy(q.szMiscInfo, "KLAUS");
+        COutputFile file;
+        ASSERT_TRUE(file.Open(dir.file("s.log")));
+        EXPECT_EQ(MAKELOG_writeCabrilloQso(&file, nullptr, &q, "599", "012", &header), 0);
+        ASSERT_TRUE(file.Close());
+        EXPECT_EQ(qxtest::readFile(dir.file("s.log")),
+                  "QSO: 14025 CW 2025-11-28 0000 F5XYZ         007 HANS       DL1AB         012 KLAUS      0\r\n")
+            << first;
+    }
     tagQSO_v4 noTime = qsoOf("DL1AB", 5, 140250, "599");
     noTime.nSerialSent = 9;
     noTime.lgmtTime = 0;
@@ -371,6 +389,25 @@ TEST_F(OutputTest, SubmissionIsNotAvailableAndRecordsNoTime)
     EXPECT_NE(boxes.boxes[0].text.find("not available"), std::string::npos);
     EXPECT_EQ(LOG_getHeader()->lgmtLastSubmission, 0);
     EXPECT_TRUE(TOOLS_fileExists(dir.file("SCP.log")));
+}
+
+// WAE: a QSO without a time in the pass that merges the QTCs stops the export as in any
+// other contest, rather than passing for the end of the log with every QSO after it lost.
+TEST_F(OutputTest, AWaeQsoWithoutTimeStopsTheExportAsInAnyOtherContest)
+{
+    Station s;
+    s.contest = QX_CONTEST_WAEDC;
+    std::string bytes = logBytes(s, {{"K1ZZ", 5, 0, 140255, "599001", 0},
+                                     {"JA1XY", 7, 0, 210300, "599012", 4},
+                                     {"VK2AB", 3, 0, 70150, "599007", 9}});
+    value<int64_t>(bytes, kHeader + kRecord + 24, 0); // JA1XY's time
+    qxtest::writeFile(dir.file("WAE.qx4"), bytes);
+    ASSERT_EQ(LOG_openLog(dir.file("WAE.qx4"), 1), 1);
+    MAKELOG_do(dir.file("WAE"), MAKELOG_CABRILLO, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(TOOLS_fileExists(dir.file("WAE.log")));
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[0].text, "Date/time error in QSO 2 (JA1XY).\n\nExport aborted.");
+    EXPECT_NE(boxes.boxes[1].text.find(dir.file("WAE.log")), std::string::npos) << boxes.boxes[1].text;
 }
 
 TEST_F(OutputTest, EmptyFieldListsWriteNoFileAndUnopenableFilesAreReported)

@@ -21,6 +21,7 @@
 #include "output/ui/ref_break_time_dlg.h"
 #include "output/ui/reg1test_dlgs.h"
 #include "platform/post_queue.h"
+#include "rules/config/contest_settings_form.h"
 #include "rules/contest_ids.h"
 #include "rules/ui/contest_settings_dlg.h"
 #include "test_support.h"
@@ -121,18 +122,27 @@ struct LogOutput : ::testing::Test {
     void open(const Station& s, const std::vector<Qso>& qsos, const std::string& name = "CQWW.QX4",
               const std::vector<std::string>& locators = {})
     {
-        log = dir.file(name);
         std::string bytes = logBytes(s, qsos);
         for (size_t i = 0; i < locators.size(); ++i)
             text(bytes, kHeader + i * kRecord + 61, locators[i]);
+        openBytes(bytes, name, int(qsos.size()));
+    }
+    // Writes the log file and starts the program, which opens it as its last log.
+    void start(const std::string& bytes, const std::string& name)
+    {
+        log = dir.file(name);
         qxtest::writeFile(log, bytes);
         frame = qxtest::startQx(root);
         ASSERT_TRUE(frame);
         frame->SetLastLog(log);
         platform::postMessage(QXM_START_LOG);
         settle();
-        ASSERT_TRUE(frame->IsLogOpen());
-        ASSERT_EQ(LOG_getQsoCount(), int(qsos.size()));
+    }
+    void openBytes(const std::string& bytes, const std::string& name, int qsoCount)
+    {
+        start(bytes, name);
+        ASSERT_TRUE(frame && frame->IsLogOpen());
+        ASSERT_EQ(LOG_getQsoCount(), qsoCount);
         // The claimed score is the one the summary computed last.
         tagSUMMARY_CELL cell;
         for (int row = 0; RULES_getSummaryCell(row, 0, &cell, 0) >= 0; ++row)
@@ -239,6 +249,100 @@ TEST_F(LogOutput, CancelWritesNothingAndKeepsTheSettings)
         EXPECT_FALSE(exists(extension)) << extension;
     EXPECT_EQ(APP_readSettingInt("Files", "LogCabrillo", 0), 1);
     EXPECT_EQ(APP_readSettingInt("Files", "LogAdif", 0), 0);
+}
+
+// A log whose QSO lost its time (an old or damaged log file) stops the export at that QSO:
+// the files the export did not finish are not put where a finished one goes (an earlier
+// finished file of that name stays as it was), and the user is told which ones they are.
+TEST_F(LogOutput, AnExportStoppedByAQsoWithoutTimeLeavesNoUnfinishedFile)
+{
+    std::vector<Qso> qsos = cqwwQsos();
+    qsos.push_back({"F7YNT", 5, 0, 140330, "59914", 210});
+    qsos.push_back({"OH2BH", 5, 0, 140340, "59915", 211});
+    std::string bytes = logBytes(Station(), qsos);
+    value<int64_t>(bytes, kHeader + (qsos.size() - 2) * kRecord + 24, 0); // F7YNT's time
+    const std::string earlier = "START-OF-LOG: 3.0\r\nQSO: an earlier export\r\nEND-OF-LOG:\r\n";
+    qxtest::writeFile(dir.file("CQWW.log"), earlier);
+    openBytes(bytes, "CQWW.QX4", int(qsos.size()));
+
+    onModals({[&](QDialog* d) {
+        choose(qobject_cast<CLogOutputConfigurationDlg*>(d),
+               {CLogOutputConfigurationDlg::IDC_CABRILLO, CLogOutputConfigurationDlg::IDC_ADIF,
+                CLogOutputConfigurationDlg::IDC_TEXT, CLogOutputConfigurationDlg::IDC_SUMMARY});
+        clickOk(d);
+    }});
+    menuCommand("32828")->trigger();
+    settle(50);
+
+    EXPECT_EQ(written(".log"), earlier) << "the earlier finished file is kept whole";
+    for (const char* unfinished : {".adi", ".txt"})
+        EXPECT_FALSE(exists(unfinished)) << unfinished;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    ASSERT_EQ(boxes.boxes.size(), 3u);
+    EXPECT_EQ(boxes.boxes[0].text, "Date/time error in QSO 10 (F7YNT).\n\nExport aborted.");
+    const std::string folder = dir.path().substr(0, dir.path().size() - 1);
+    EXPECT_EQ(boxes.boxes[1].text, "The export stopped before the end of the log, so these files were not written "
+                                   "(a file of the same name from an earlier export is left as it was):\n\n"
+                                   "    " + folder + "/CQWW.adi\n    " + folder + "/CQWW.log\n    " + folder
+                                       + "/CQWW.txt\n");
+    EXPECT_EQ(boxes.boxes[1].flags, platform::MB_ICONWARNING);
+    // The summary sheet is made from the whole log, not from the export's pass: it is whole.
+    EXPECT_EQ(boxes.boxes[2].text, "Log files written in " + folder + ":\n\n    CQWW.sum\n");
+}
+
+// EU Sprint: the contest configuration asks for the name the station sends (its serial
+// number is the program's), and every Cabrillo QSO line carries it as the sent name.
+TEST_F(LogOutput, TheEuSprintNameTypedInTheContestConfigurationIsTheSentNameOfEveryQsoLine)
+{
+    Station s;
+    s.call = ""; // a new log: opening it runs the contest configuration
+    s.sent = "";
+    s.contest = QX_CONTEST_EU_SPRINT;
+    std::vector<std::string> refusedAs;
+    bool secondShown = true, closed = false;
+    onModals({[&](QDialog* dialog) {
+        auto* d = qobject_cast<CContestSettingsDlg*>(dialog);
+        ASSERT_NE(d, nullptr);
+        qobject_cast<QLineEdit*>(d->Control(IDC_CS_CALLSIGN))->setText(QStringLiteral("DL1ABC"));
+        secondShown = !d->Control(IDC_CS_EXCHANGE2)->isHidden();
+        auto* exchange = qobject_cast<QLineEdit*>(d->Control(IDC_CS_EXCHANGE));
+        for (const char* typed : {"001", "001 HANS", "HANS"}) {
+            exchange->setText(QString::fromLatin1(typed));
+            d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            if (d->isVisible())
+                refusedAs.push_back(typed);
+        }
+        closed = !d->isVisible();
+        if (!closed)
+            d->reject();
+    }});
+    start(logBytes(s, {{"DL1AB", 5, 0, 140255, "599012", 0, "", 0, "KLAUS"},
+                       {"G4ABC", 3, 0, 70250, "599001", 20, "", 0, "JOHN"}}),
+          "EUS.QX4");
+    EXPECT_FALSE(secondShown) << "the name goes in the exchange box; there is nothing for a second one";
+    EXPECT_EQ(refusedAs, (std::vector<std::string>{"001", "001 HANS"}));
+    ASSERT_TRUE(closed) << "the name alone is refused";
+    // Each refusal explains what to enter, and the explanation asks for the name.
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    for (const auto& box : boxes.boxes) {
+        EXPECT_NE(box.text.find("enter your name"), std::string::npos) << box.text;
+        EXPECT_EQ(box.text.find("enter 001"), std::string::npos) << box.text;
+    }
+    ASSERT_TRUE(frame->IsLogOpen());
+    EXPECT_STREQ(LOG_getHeader()->szSentExchange, "HANS");
+
+    onModals({[&](QDialog* d) {
+        choose(qobject_cast<CLogOutputConfigurationDlg*>(d), {CLogOutputConfigurationDlg::IDC_CABRILLO});
+        clickOk(d);
+    }});
+    menuCommand("32828")->trigger();
+    settle(50);
+    const std::string cabrillo = qxtest::readFile(dir.file("EUS.log"));
+    EXPECT_NE(cabrillo.find("QSO: 14025 CW 2025-11-28 0000 DL1ABC        001 HANS       DL1AB         012 KLAUS      0\r\n"
+                            "QSO:  7025 CW 2025-11-28 0020 DL1ABC        002 HANS       G4ABC         001 JOHN       0\r\n"),
+              std::string::npos)
+        << cabrillo;
 }
 
 // A US station is asked for its state while the header is written; the answer, or the

@@ -50,8 +50,8 @@ void ChildProcess::Stop()
     m_pid = -1;
 }
 
-PluggedDevice::PluggedDevice(const TempDir& dir)
-    : m_dir(dir), link(dir.file("dev/serial/by-id/usb-Test_Adapter-if00-port0"))
+PluggedDevice::PluggedDevice(const TempDir& dir, const std::string& name)
+    : m_dir(dir), link(dir.file("dev/serial/by-id/" + name))
 {
     std::filesystem::create_directories(dir.file("dev/serial/by-id"));
 }

@@ -44,7 +44,8 @@ private:
 // test points QX_SERIAL_DEVICE_DIR there.
 class PluggedDevice {
 public:
-    explicit PluggedDevice(const TempDir& dir);
+    // `name`: the by-id name the adapter shows under.
+    explicit PluggedDevice(const TempDir& dir, const std::string& name = "usb-Test_Adapter-if00-port0");
     ~PluggedDevice() { Unplug(); }
     PluggedDevice(const PluggedDevice&) = delete;
     PluggedDevice& operator=(const PluggedDevice&) = delete;

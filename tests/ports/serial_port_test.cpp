@@ -1,9 +1,11 @@
 #include "ports/byte_buffer.h"
 #include "ports/com_port_error_dlg.h"
+#include "ports/port_status.h"
 #include "ports/serial.h"
 #include "ports/serial_com_port.h"
 #include "ports_fixture.h"
 #include "test_support.h"
+#include "without_permission_override.h"
 
 #include <atomic>
 #include <cerrno>
@@ -15,6 +17,7 @@
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace qxtest;
 
@@ -242,7 +245,7 @@ TEST_F(SerialPort, ADeviceThatGoesAwayIsReportedOnceAndNotSpunOn)
     close(peer);
     peer = -1;
     pty.Stop();
-    EXPECT_TRUE(waitStatus("COM3: lost connection to " + pty.a));
+    EXPECT_TRUE(waitStatus("COM3: lost connection to " + PORTS_shortDeviceName(pty.a)));
     auto* impl = static_cast<CSerialComPort*>(port.GetImplementation());
     EXPECT_TRUE(impl->IsLost());
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -376,7 +379,7 @@ protected:
 // reaches the owner.
 TEST_F(UnpluggedDevice, APulledDeviceIsReportedOnceAndTakenAgainWhenItIsBack)
 {
-    const std::string lost = "COM3: lost connection to " + adapter.link;
+    const std::string lost = "COM3: lost connection to " + PORTS_shortDeviceName(adapter.link);
     enum { NOTIFY, CALLBACK, POLLED };
     for (int how : {NOTIFY, CALLBACK, POLLED}) {
         SCOPED_TRACE(how);
@@ -432,7 +435,7 @@ TEST_F(UnpluggedDevice, AMissingDeviceIsWaitedForAndAMissingPathElsewhereFails)
         EXPECT_EQ(SERIAL_getOpenError(3), ENOENT);
         if (!c.opens)
             continue;
-        EXPECT_TRUE(waitStatus("COM3: " + c.path + " is missing; waiting for it"));
+        EXPECT_TRUE(waitStatus("COM3: " + PORTS_shortDeviceName(c.path) + " is missing; waiting for it"));
         EXPECT_TRUE(lines.take().empty()) << "no device, no lines";
         ASSERT_TRUE(adapter.Plug());
         EXPECT_TRUE(waitStatus("COM3: connected"));
@@ -441,6 +444,35 @@ TEST_F(UnpluggedDevice, AMissingDeviceIsWaitedForAndAMissingPathElsewhereFails)
         EXPECT_EQ(port.SendData("FA;", 3), 3);
         EXPECT_EQ(readPeer(adapter.peer, 3), "FA;");
     }
+}
+
+// The status line shows 56 characters and centres a longer text, cutting both ends: a
+// device's long by-id name is shortened there, so that the port's name, first, shows, and
+// with it the name's end, which tells two cables apart.
+TEST_F(UnpluggedDevice, ALongDeviceNameIsShortenedOnTheStatusLine)
+{
+    PluggedDevice dual(dir, "usb-Silicon_Labs_CP2105_Dual_USB_to_UART_Bridge_Controller_00A1B2C3-if01-port0");
+    setDevice(12, dual.link);
+    CSerial port;
+    const tagSERIAL_CONFIG config = localConfig(12);
+    ASSERT_EQ(port.Open(&config, nullptr, 1), 1);
+    const std::string missing = "COM12: Silicon_...A1B2C3-if01 is missing; waiting for it";
+    EXPECT_TRUE(waitStatus(missing));
+    ASSERT_TRUE(dual.Plug());
+    EXPECT_TRUE(waitStatus("COM12: connected"));
+    dual.Unplug();
+    const std::string lost = "COM12: lost connection to Silicon_...A1B2C3-if01";
+    EXPECT_TRUE(waitStatus(lost));
+    EXPECT_LE(std::string("COM42: " + PORTS_shortDeviceName(dual.link) + " is missing; waiting for it").size(), 56u);
+
+    const std::pair<std::string, std::string> names[] = {
+        {"/dev/ttyUSB0", "/dev/ttyUSB0"},
+        {"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A12345-if00-port0", "FTDI_FT2...A12345-if00"},
+        {"/dev/serial/by-id/usb-Test_Adapter-if00-port0", "Test_Adapter-if00"},
+        {"/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0", "pci-0000...usb-0:2:1.0"},
+    };
+    for (const auto& [path, shown] : names)
+        EXPECT_EQ(PORTS_shortDeviceName(path), shown) << path;
 }
 
 // Closing a port that waits for its device ends the wait at once, not at the next look for
@@ -452,7 +484,7 @@ TEST_F(UnpluggedDevice, ClosingAPortThatWaitsForItsDeviceIsImmediate)
     CSerial port;
     const tagSERIAL_CONFIG config = localConfig(3);
     ASSERT_EQ(port.Open(&config, nullptr, 1), 1);
-    EXPECT_TRUE(waitStatus("COM3: " + adapter.link + " is missing; waiting for it"));
+    EXPECT_TRUE(waitStatus("COM3: " + PORTS_shortDeviceName(adapter.link) + " is missing; waiting for it"));
     std::this_thread::sleep_for(std::chrono::milliseconds(200)); // into the pause
     const auto start = std::chrono::steady_clock::now();
     port.Close();
@@ -463,15 +495,17 @@ TEST_F(UnpluggedDevice, ClosingAPortThatWaitsForItsDeviceIsImmediate)
 // A device this user may not open: the failure dialog says so and names the group to join.
 TEST_F(SerialPort, ADeviceThisUserMayNotOpenSaysWhatToDo)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root opens any device";
     const std::string device = dir.file("ttyUSB7");
     writeFile(device, "");
     chmod(device.c_str(), 0);
     setDevice(3, device);
     CSerial port;
     const tagSERIAL_CONFIG config = localConfig(3);
-    EXPECT_EQ(port.Open(&config), 0);
+    {
+        WithoutPermissionOverride user;
+        ASSERT_TRUE(user.ok());
+        EXPECT_EQ(port.Open(&config), 0);
+    }
     EXPECT_EQ(SERIAL_getOpenError(3), EACCES);
     CComPortErrorDlg dialog;
     dialog.m_messageId = CComPortErrorDlg::MSG_UNABLE_TO_OPEN_RADIO;

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -101,8 +103,10 @@ TEST_F(Rigctld, FollowsTheRigAndItsOrdersReachIt)
     EXPECT_TRUE(pollUntil([&] { return RADIO_getRitOffset(0) == 300 && RADIO_isRitOn(0); }));
     EXPECT_TRUE(RADIO_hasRit(0));
     server.Rigctl("V VFOB F 7020000 V VFOA S 1 VFOB");
-    EXPECT_TRUE(pollUntil([&] { return RADIO_isSplit(0) && RADIO_getTxFrequency(0) == 70200; }));
-    EXPECT_EQ(RADIO_getRxFrequency(0), 70100u);
+    // rigctl makes the changes one at a time: a pass may read VFO B current before the split.
+    EXPECT_TRUE(pollUntil([&] {
+        return RADIO_isSplit(0) && RADIO_getTxFrequency(0) == 70200 && RADIO_getRxFrequency(0) == 70100;
+    })) << RADIO_getRxFrequency(0);
     server.Rigctl("S 0 VFOA V VFOB");
     ASSERT_TRUE(pollUntil([&] { return RADIO_getVfo(0) == 1 && sawFrequency(0, 70200); }));
     // Each answer shows as it is read: the split's may come a little after the VFO's.
@@ -180,7 +184,7 @@ TEST_F(Rigctld, AbsentOrLostServerReportsNothingAndIsRetried)
     useRigctld(0, port);
     startPorts();
     ASSERT_TRUE(pollUntil([&] { return status().find("not available") != std::string::npos; })) << status();
-    EXPECT_NE(status().find("Radio 1: rigctld at 127.0.0.1:" + std::to_string(port)), std::string::npos) << status();
+    EXPECT_NE(status().find("Radio 1: rigctld 127.0.0.1:" + std::to_string(port)), std::string::npos) << status();
     pollUntil([&] { return false; }, 300);
     EXPECT_TRUE(seen.empty());
     // Orders to a rig that is not there go nowhere and stop nothing.
@@ -193,7 +197,7 @@ TEST_F(Rigctld, AbsentOrLostServerReportsNothingAndIsRetried)
     ASSERT_TRUE(pollUntil([&] { return sawFrequency(0, 70250, 0); }, 8000)) << status();
 
     server.Stop();
-    ASSERT_TRUE(pollUntil([&] { return status().find("connection lost") != std::string::npos; })) << status();
+    ASSERT_TRUE(pollUntil([&] { return status().find("went away; retrying") != std::string::npos; })) << status();
     seen.clear();
     pollUntil([&] { return false; }, 300);
     EXPECT_TRUE(seen.empty());
@@ -205,6 +209,60 @@ TEST_F(Rigctld, AbsentOrLostServerReportsNothingAndIsRetried)
     EXPECT_TRUE(pollUntil([&] { return sawFrequency(0, 35250, 0); }, 8000)) << status();
     pollUntil([&] { return false; }, 300);
     EXPECT_EQ(server.Rigctl("f"), "3525000");
+}
+
+// A server that answers every command with an error (a rigctld whose rig does not answer,
+// or that cannot give a frequency) is no radio: the link says so, as for a server that is
+// down, and tries again until a server that answers stands on that port.
+TEST_F(Rigctld, AServerThatAnswersOnlyErrorsIsReportedAndRetried)
+{
+    std::atomic<int> asked{0};
+    auto fake = std::make_unique<FakeRigctld>([&](const std::string& line) {
+        ++asked;
+        return line.substr(1) + ":\nRPRT -11\n";
+    });
+    const int port = fake->port();
+    useRigctld(0, port);
+    startPorts();
+    const std::string said = "Radio 1: rigctld 127.0.0.1:" + std::to_string(port) + " says RPRT -11; retrying";
+    ASSERT_TRUE(pollUntil([&] { return status() == said; })) << status();
+    EXPECT_LE(status().size(), 56u) << "the whole text shows on the status line";
+    EXPECT_EQ(OMNIRIG_getStateText(1), said);
+    EXPECT_FALSE(OMNIRIG_isConnected(1));
+    // Tried again, and said once while it goes on.
+    ASSERT_TRUE(pollUntil([&] { return fake->Connections() >= 3; })) << fake->Connections();
+    FRAME_setStatusText(QX_STATUS_SLOT_NETWORK, "");
+    const int connections = fake->Connections();
+    ASSERT_TRUE(pollUntil([&] { return fake->Connections() >= connections + 2; }));
+    EXPECT_EQ(status(), "");
+    EXPECT_TRUE(seen.empty());
+
+    // The server closes; a real one comes on the same port and is used.
+    fake.reset();
+    RigctldServer server(dir, port);
+    ASSERT_TRUE(server.Start());
+    server.Rigctl("V VFOA S 0 VFOA F 7025000 M CW 500");
+    ASSERT_TRUE(pollUntil([&] { return sawFrequency(0, 70250, 0); }, 8000)) << status();
+    EXPECT_TRUE(pollUntil([&] { return status().find("connected") != std::string::npos; })) << status();
+    EXPECT_TRUE(OMNIRIG_isConnected(1));
+}
+
+// An order the server refuses is said on the status line; the rig still answers, so the
+// link goes on.
+TEST_F(Rigctld, ARefusedOrderIsSaid)
+{
+    FakeRigctld fake([&](const std::string& line) -> std::string {
+        if (line.rfind("+F ", 0) == 0)
+            return "set_freq:\nRPRT -9\n";
+        return dummyRigctldReply(line, "14025000", "CW");
+    });
+    useRigctld(0, fake.port());
+    startPorts();
+    ASSERT_TRUE(pollUntil([&] { return sawFrequency(0, 140250, 0); })) << status();
+    RADIO_getDriver(0)->SetFrequency(140300);
+    EXPECT_TRUE(pollUntil([&] { return status() == "Radio 1: rigctld refused F 14030000 (RPRT -9)"; })) << status();
+    EXPECT_TRUE(OMNIRIG_isConnected(1));
+    EXPECT_EQ(fake.Connections(), 1);
 }
 
 TEST_F(Rigctld, MalformedRepliesAreDropped)

@@ -3,6 +3,7 @@
 // (through the frequency offset of the entry line's band), a frequency typed in the entry
 // line reaches the rig, and the server's dialog moves the link to another server.
 #include "app/ui/main_frame.h"
+#include "foundation/windows/generic_string_dlg.h"
 #include "foundation/band_utils.h"
 #include "log/file/log_accessors.h"
 #include "radio/drivers/rigctld/omnirig_link.h"
@@ -84,9 +85,10 @@ TEST(RigctldInTheFrame, RigChangesMoveTheEntryLineAndATypedFrequencyTunesTheRig)
 }
 
 // Raw CAT on a model 6000 radio in the real main window: a script bound to a text command
-// sends text and hex bytes with qxRadio, and both reach rigctld as "w" (send_cmd) lines. A
-// band typed in the entry line sends the band's mode and frequency; a typed frequency sends
-// the frequency alone.
+// sends text and hex bytes with qxRadio, and both reach rigctld as "w" (send_cmd) lines, as
+// does a CAT command typed in the Ctrl+X box as a text command's argument. A band typed in
+// the entry line sends the band's mode and frequency; a typed frequency sends the frequency
+// alone.
 TEST(RigctldInTheFrame, RawCatOfAScriptAndATextCommandArriveAsSendCmd)
 {
     qxtest::TempDir dir;
@@ -116,9 +118,11 @@ TEST(RigctldInTheFrame, RawCatOfAScriptAndATextCommandArriveAsSendCmd)
     const std::string root = dir.path() + "root/";
     qxtest::writeFile(qxtest::dataFolder(root, "scripts/") + "rawcat.qxs",
                       "qxRadio:Send(\"FA00014010000;\")\nqxRadio:SendHex(\"fefe94e003fd\")\n");
+    qxtest::writeFile(qxtest::dataFolder(root, "scripts/") + "cat.qxs", "qxRadio:Send(qxArgument)\n");
     auto frame = qxtest::startWithRadio(dir, "/dev/null", 6000, 0,
                                         "[RADIO1]\nRigctldPort=" + std::to_string(fake.port()) +
-                                            "\n[ScriptKeys]\nKey0=0 0\nArgument0=\nScript0=rawcat\nTextCmd0=RAWCAT\n");
+                                            "\n[ScriptKeys]\nKey0=0 0\nArgument0=\nScript0=rawcat\nTextCmd0=RAWCAT\n"
+                                            "Key1=0 0\nArgument1=\nScript1=cat\nTextCmd1=CAT\n");
     ASSERT_TRUE(frame);
     ASSERT_TRUE(qxtest::waitFor([&] { return frame->IsLogOpen(); }))
         << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
@@ -137,6 +141,23 @@ TEST(RigctldInTheFrame, RawCatOfAScriptAndATextCommandArriveAsSendCmd)
     EXPECT_TRUE(qxtest::waitFor([&] { return count() >= 1; }));
     qxtest::settle(300);
     EXPECT_EQ(taken(), std::vector<std::string>{"F 14010000"});
+
+    // The same bytes typed as the argument of a text command in the Ctrl+X box: every
+    // character of a CAT command reaches the rig, the box only raises the letters.
+    bool typed = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<CGenericStringDlg*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        QTest::keyClicks(box->Edit(), QStringLiteral("CAT/fa00014010000;"));
+        typed = true;
+        QTest::keyClick(box->Edit(), Qt::Key_Return);
+    });
+    QTest::keyClick(entry, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(typed);
+    EXPECT_TRUE(qxtest::waitFor([&] { return count() >= 1; }));
+    qxtest::settle(300);
+    EXPECT_EQ(taken(), std::vector<std::string>{"w FA00014010000;"});
 
     QTest::keyClicks(entry, QStringLiteral("40"));
     QTest::keyClick(entry, Qt::Key_Return);

@@ -14,6 +14,7 @@
 #include "radio/ui/split_frequency_dlg.h"
 #include "foundation/frame_messages.h"
 #include "foundation/windows/edit_controls.h"
+#include "ports/port_status.h"
 #include "ports/ui/interfaces_setup_dlg.h"
 #include "ports/ui/port_props_dlg.h"
 #include "radio_frame_start.h"
@@ -351,7 +352,8 @@ TEST(UsbCatCable, ChosenInTheDialogItsRigFollowsAQsyAndUnpluggedItShowsAsMissing
     frame = qxtest::startQx(root, {QString::fromStdString(log)});
     ASSERT_TRUE(frame);
     ASSERT_TRUE(settleUntil([&] { return frame->IsLogOpen(); }));
-    const std::string missing = "COM4: " + link + " is missing; waiting for it";
+    // The status line names the device short enough to show whole.
+    const std::string missing = "COM4: " + PORTS_shortDeviceName(link) + " is missing; waiting for it";
     EXPECT_TRUE(settleUntil([&] { return frame->StatusText(2).find(missing) != std::string::npos; }))
         << frame->StatusText(2);
     EXPECT_TRUE(boxes.boxes.empty()) << (boxes.boxes.empty() ? "" : boxes.boxes[0].text);

@@ -339,6 +339,78 @@ TEST_F(CountryFileFixture, HeaderWithSevenFieldsFailsTheLoadWithItsLine)
     EXPECT_STREQ(lookup(cty, "AB1X").szPrefix, "");
 }
 
+namespace {
+// The process's resident memory in kB ("VmRSS") or its peak since the last reset ("VmHWM").
+long residentKb(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0 && line[std::strlen(field)] == ':')
+            return std::stol(line.substr(std::strlen(field) + 1));
+    return -1;
+}
+} // namespace
+
+// A file fifty times Debian's, of valid countries over and over, is refused with nothing
+// loaded, and without the memory reading it would take (some hundreds of megabytes).
+TEST_F(CountryFileFixture, ACountryFileFarLargerThanAnyIsRefusedInLittleMemory)
+{
+    {
+        const std::string real = qxtest::readFile(kRealCty);
+        std::ofstream out(dir.file("CTY.DAT"), std::ios::binary);
+        for (int i = 0; i < 50; ++i)
+            out << real;
+    }
+    {
+        std::ofstream reset("/proc/self/clear_refs");
+        reset << "5"; // the peak starts again from what is resident now
+    }
+    const long before = residentKb("VmRSS");
+    ASSERT_GT(before, 0);
+    const int loaded = cty.Load(dir.file("CTY.DAT"), 1);
+    const long peak = residentKb("VmHWM");
+    EXPECT_LT(peak - before, 16 * 1024) << "kB more at the peak";
+    ASSERT_EQ(loaded, -2);
+    EXPECT_EQ(cty.LoadError(), "The file " + dir.file("CTY.DAT") +
+                                   " is larger than a country file can be (8 MB).\nIt is not a country file, or it is damaged.");
+    EXPECT_EQ(cty.GetCount(), 0);
+    EXPECT_TRUE(boxes.boxes.empty()); // the owner tells the user
+    // A device that never ends is read no further than a country file can go.
+    EXPECT_EQ(cty.Load("/dev/zero", 1), -2);
+    EXPECT_NE(cty.LoadError().find("larger than a country file"), std::string::npos) << cty.LoadError();
+}
+
+// The last country's prefixes end with ";"; a file that ends before it is cut short, and
+// is refused at its last line whatever the country kept or dropped.
+TEST_F(CountryFileFixture, AFileThatEndsInsideACountryIsRefusedAtItsLastLine)
+{
+    const char* const whole = "One: 1: 1: EU: 0: 0: 0: AA1:\n AB1;\n";
+    const struct {
+        std::string text;
+        int keepWae;
+        const char* where; // what follows the file's name
+    } cases[] = {
+        {std::string(whole) + "Two: 1: 1: EU: 0: 0: 0: AA2:\n AB2,\n AB3", 1,
+         " in line 5\nThe file ends inside the country that begins in line 3 (\"Two\")"},
+        {std::string(whole) + "Two: 1: 1: EU: 0: 0: 0: AA2:\n\n", 1,
+         " in line 4\nThe file ends inside the country that begins in line 3 (\"Two\")"},
+        {std::string(whole) + "# ADIF 5\nTwo: 1: 1: EU: 0: 0: 0: A", 1,
+         " in line 4\nThe file ends inside the country that begins in line 4 (\"Two\")"},
+        {std::string(whole) + "Dropped: 1: 1: EU: 0: 0: 0: *AA3:\n AB3,\n", 0,
+         " in line 4\nThe file ends inside the country that begins in line 3 (\"Dropped\")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(load(c.text, c.keepWae), -2);
+        EXPECT_EQ(cty.LoadError().rfind("Error in file " + dir.file("CTY.DAT") + c.where, 0), 0u) << cty.LoadError();
+        EXPECT_EQ(cty.GetCount(), 0);
+        EXPECT_STREQ(lookup(cty, "AB1X").szPrefix, "");
+    }
+    EXPECT_EQ(load(whole), 1);
+    EXPECT_EQ(load(std::string(whole) + "Dropped: 1: 1: EU: 0: 0: 0: *AA3:\n AB3;", 0), 1);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
 TEST_F(CountryFileFixture, MissingAndUnreadableFiles)
 {
     EXPECT_EQ(cty.Load(dir.file("NONE.DAT"), 1), -1);

@@ -6,8 +6,10 @@
 #include "platform/ini_store.h"
 #include "rotators/rot_app.h"
 #include "rotators/serial_controllers.h"
+#include "without_permission_override.h"
 
 #include <functional>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -207,7 +209,8 @@ TEST_P(RotProtocols, AMissingDeviceIsReportedOnceAndRetriedEveryTwentyFiveTicks)
 {
     const Model& m = GetParam();
     auto c = GetParam().create(1, host);
-    EXPECT_EQ(host.logs, (std::vector<std::string>{"\nCOM5 to Tower: failed to open", "\n        Com Port already in use?"}));
+    EXPECT_EQ(host.logs,
+              (std::vector<std::string>{"\nCOM5 to Tower: failed to open", "\n        " + dev + " is missing; waiting for it"}));
     c->RequestPosition(); // goes nowhere
     for (int i = 0; i < 30; ++i)
         c->ReadReplies();
@@ -258,6 +261,75 @@ TEST_P(RotProtocols, APulledDeviceIsReportedOnceAndTakenAgainWhenItIsBack)
     EXPECT_EQ(pty->receive(m.query.size()), m.query);
     ASSERT_TRUE(answer(*c, m.reply));
     EXPECT_EQ(host.statuses.back().line, status(m.degrees));
+}
+
+// Why a controller's port did not open, in the log pane: its device is not there (it is
+// looked for again), this user may not open it (the group to join), or no port is chosen.
+TEST(RotPortMessages, TheLogPaneSaysWhyThePortDidNotOpen)
+{
+    rottest::RotStart start;
+    qxtest::TempDir dir;
+    const std::string missing = dir.file("ttyUSB3");
+    const std::string refused = dir.file("ttyUSB4");
+    qxtest::writeFile(refused, "");
+    ::chmod(refused.c_str(), 0);
+    RotApp().WriteProfileString("Ports", "COM5", missing.c_str());
+    RotApp().WriteProfileString("Ports", "COM6", refused.c_str());
+    RotApp().WriteProfileString("Controller1Rotator1", "RotatorName", "Tower");
+    struct Case {
+        const char* name;
+        const char* port;
+        std::vector<std::string> logs;
+    };
+    const Case cases[] = {
+        {"missing", "5", {"\nCOM5 to Tower: failed to open", "\n        " + missing + " is missing; waiting for it"}},
+        {"no permission",
+         "6",
+         {"\nCOM6 to Tower: failed to open",
+          "\n        Permission denied: this user may not open " + refused +
+              ". Serial devices belong to the group dialout: add yourself to it (sudo usermod -aG dialout $USER), "
+              "log out and in again."}},
+        {"none chosen", "0", {"\nTower: no Com Port is chosen"}},
+    };
+    qxtest::WithoutPermissionOverride user;
+    ASSERT_TRUE(user.ok());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RotApp().WriteProfileString("Controller1Rotator1", "ComPort", c.port);
+        rottest::RecordingHost host;
+        CControllersMngYaesu controller(1, host);
+        EXPECT_EQ(host.logs, c.logs);
+        for (int i = 0; i < 60; ++i)
+            controller.ReadReplies();
+        EXPECT_EQ(host.logs.size(), c.logs.size()) << "quiet retries";
+    }
+}
+
+// A reason that changes while the port is retried is said: the cable plugged in, but not
+// this user's to open.
+TEST(RotPortMessages, ANewReasonIsSaidWhileTheRetriesGoOn)
+{
+    rottest::RotStart start;
+    qxtest::TempDir dir;
+    const std::string device = dir.file("ttyUSB3");
+    RotApp().WriteProfileString("Ports", "COM5", device.c_str());
+    RotApp().WriteProfileString("Controller1Rotator1", "RotatorName", "Tower");
+    RotApp().WriteProfileString("Controller1Rotator1", "ComPort", "5");
+    qxtest::WithoutPermissionOverride user;
+    ASSERT_TRUE(user.ok());
+    rottest::RecordingHost host;
+    CControllersMngYaesu controller(1, host);
+    ASSERT_EQ(host.logs.size(), 2u);
+    qxtest::writeFile(device, "");
+    ::chmod(device.c_str(), 0);
+    for (int i = 0; i < 60; ++i)
+        controller.ReadReplies();
+    ASSERT_EQ(host.logs.size(), 4u);
+    EXPECT_EQ(host.logs[2], "\nCOM5 to Tower: failed to open");
+    EXPECT_EQ(host.logs[3].rfind("\n        Permission denied: this user may not open " + device, 0), 0u) << host.logs[3];
+    for (int i = 0; i < 60; ++i)
+        controller.ReadReplies();
+    EXPECT_EQ(host.logs.size(), 4u) << "said once";
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, RotProtocols, ::testing::ValuesIn(models()),

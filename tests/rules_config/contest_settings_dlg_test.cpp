@@ -155,7 +155,7 @@ TEST_F(ContestSettingsDialog, FormFollowsTheChosenContestAndMode)
     } cases[] = {
         {QX_CONTEST_CQWW_DX, QX_MODECATEGORY_CW, true, false, "Power:", false},
         {QX_CONTEST_CQWW_DX, QX_MODECATEGORY_RTTY, true, true, "Power:", false},
-        {QX_CONTEST_EU_SPRINT, QX_MODECATEGORY_CW, true, true, "Power:", false},
+        {QX_CONTEST_EU_SPRINT, QX_MODECATEGORY_CW, true, false, "Power:", false},
         {QX_CONTEST_STEW_PERRY, QX_MODECATEGORY_CW, false, false, "Power:", false},
         {QX_CONTEST_LOTW, QX_MODECATEGORY_MIXED, true, false, "Power:", false},
         {QX_CONTEST_ARRL_SWEEPSTAKES, QX_MODECATEGORY_CW, true, true, "License year:", false},
@@ -203,7 +203,7 @@ TEST_F(ContestSettingsDialog, OkRefusesWithTheOffendingControlFocusedAndSelected
         {"bad locator", QX_CONTEST_CQWW_DX, IDC_CS_GRID, "JN1", IDC_CS_GRID},
         {"missing locator", QX_CONTEST_IARU_VHF, IDC_CS_GRID, "", IDC_CS_GRID},
         {"missing exchange", QX_CONTEST_CQWW_DX, IDC_CS_EXCHANGE, " ", IDC_CS_EXCHANGE},
-        {"missing second exchange", QX_CONTEST_EU_SPRINT, IDC_CS_EXCHANGE2, "", IDC_CS_EXCHANGE2},
+        {"missing second exchange", QX_CONTEST_NAQP, IDC_CS_EXCHANGE2, "", IDC_CS_EXCHANGE2},
         {"missing license year", QX_CONTEST_ARRL_SWEEPSTAKES, IDC_CS_POWER, "", IDC_CS_POWER},
     };
     for (const Case& c : cases) {
@@ -451,14 +451,14 @@ TEST_F(ContestSettingsDialog, CoreRunsTheDialogOnALogHeader)
         auto* contests = qobject_cast<QComboBox*>(d->Control(IDC_CS_CONTEST));
         contests->setCurrentIndex(contests->findData(QX_CONTEST_EU_SPRINT));
         emit contests->activated(contests->currentIndex());
-        qobject_cast<QLineEdit*>(d->Control(IDC_CS_EXCHANGE2))->setText("F");
+        qobject_cast<QLineEdit*>(d->Control(IDC_CS_EXCHANGE))->setText("JEAN");
         d->accept();
     });
     tagLOG_HEADER out = header;
     EXPECT_EQ(CONTESTCFG_runDialog(&out), 1);
     EXPECT_STREQ(out.szMyCall, "TM5X");
     EXPECT_STREQ(out.szOperators, "F5XYZ F6ABC");
-    EXPECT_STREQ(out.szSentExchange2, "F");
+    EXPECT_STREQ(out.szSentExchange, "JEAN");
     EXPECT_EQ(out.nContestId, QX_CONTEST_EU_SPRINT);
 
     onModal<CContestSettingsDlg>([](CContestSettingsDlg* d) {

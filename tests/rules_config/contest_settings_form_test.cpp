@@ -75,8 +75,9 @@ TEST_F(ContestSettingsForm, FlagsFollowTheOptionLettersOfTheContestKind)
         {QX_CONTEST_CQWW_DX, QX_MODECATEGORY_CW, 1, 0, 0, 1},      // "Z"
         {QX_CONTEST_CQWW_DX, QX_MODECATEGORY_RTTY, 1, 1, 0, 1},    // CQ WW RTTY: zone and state
         {QX_CONTEST_CQWW_DX, QX_MODECATEGORY_MIXED, 1, 0, 0, 1},
-        {QX_CONTEST_EU_SPRINT, QX_MODECATEGORY_CW, 1, 1, 0, 1},    // "Z2"
-        {QX_CONTEST_EU_SPRINT, QX_MODECATEGORY_RTTY, 1, 1, 0, 1},  // only 200 looks at the mode
+        {QX_CONTEST_EU_SPRINT, QX_MODECATEGORY_CW, 1, 0, 0, 1},    // "Z": the name
+        {QX_CONTEST_NAQP, QX_MODECATEGORY_CW, 1, 1, 0, 1},         // "Z2"
+        {QX_CONTEST_NAQP, QX_MODECATEGORY_RTTY, 1, 1, 0, 1},       // only 200 looks at the mode
         {QX_CONTEST_IARU_VHF, QX_MODECATEGORY_CW, 1, 0, 1, 1},     // "ZG"
         {QX_CONTEST_STEW_PERRY, QX_MODECATEGORY_CW, 0, 0, 1, 0},   // "G"
         {QX_CONTEST_LOTW, QX_MODECATEGORY_CW, 0, 0, 0, 1},         // "Y": shown, not required
@@ -94,6 +95,7 @@ TEST_F(ContestSettingsForm, FlagsFollowTheOptionLettersOfTheContestKind)
                                      : c.contest == QX_CONTEST_LOTW   ? 59319u
                                      : c.contest == QX_CONTEST_IARU_VHF ? 59322u
                                      : c.contest == QX_CONTEST_EU_SPRINT ? 59461u
+                                     : c.contest == QX_CONTEST_NAQP ? 59315u
                                                                         : 0u;
         EXPECT_EQ(f.nExplanationId, explanation) << c.contest;
     }
@@ -224,10 +226,21 @@ TEST_F(ContestSettingsForm, OkRefusesInOrderAndNamesTheControl)
          IDC_CS_GRID},
         {"no exchange", QX_CONTEST_CQWW_DX, [](CContestSettings& f) { f.strExchange = " "; }, IDC_CS_EXCHANGE},
         {"optional exchange", QX_CONTEST_LOTW, [](CContestSettings& f) { f.strExchange.clear(); }, 0},
-        {"no second exchange", QX_CONTEST_EU_SPRINT, [](CContestSettings& f) { f.strExchange2.clear(); },
+        // EU Sprint: the name the station sends, one word; its serial number is the program's.
+        {"a serial for the name", QX_CONTEST_EU_SPRINT, [](CContestSettings& f) { f.strExchange = "001"; },
+         IDC_CS_EXCHANGE},
+        {"a serial and the name", QX_CONTEST_EU_SPRINT, [](CContestSettings& f) { f.strExchange = "001 HANS"; },
+         IDC_CS_EXCHANGE},
+        {"the name", QX_CONTEST_EU_SPRINT,
+         [](CContestSettings& f) {
+             f.strExchange = " HANS ";
+             f.strExchange2.clear();
+         },
+         0},
+        {"no second exchange", QX_CONTEST_NAQP, [](CContestSettings& f) { f.strExchange2.clear(); },
          IDC_CS_EXCHANGE2},
         {"second exchange not asked", QX_CONTEST_CQWW_DX, [](CContestSettings& f) { f.strExchange2.clear(); }, 0},
-        {"exchange before second", QX_CONTEST_EU_SPRINT,
+        {"exchange before second", QX_CONTEST_NAQP,
          [](CContestSettings& f) {
              f.strExchange.clear();
              f.strExchange2.clear();
@@ -243,14 +256,16 @@ TEST_F(ContestSettingsForm, OkRefusesInOrderAndNamesTheControl)
         c.change(form);
         EXPECT_EQ(form.CheckForOk(), c.refused) << c.what;
     }
-    // No square offered; the missing exchanges that have an explanation (CQ WW, EU Sprint's
-    // two) show it, and a missing power-field text is named.
-    ASSERT_EQ(boxes.boxes.size(), 5u);
+    // No square offered; the missing or wrong exchanges that have an explanation (CQ WW, EU
+    // Sprint's two, NAQP's two) show it, and a missing power-field text is named.
+    ASSERT_EQ(boxes.boxes.size(), 7u);
     EXPECT_EQ(boxes.boxes[0].text.rfind("Send your CQ zone (1 to 40)", 0), 0u) << boxes.boxes[0].text;
     for (size_t i : {1u, 2u})
         EXPECT_EQ(boxes.boxes[i].text.rfind("Send a serial number and your name", 0), 0u) << boxes.boxes[i].text;
-    EXPECT_EQ(boxes.boxes[3].text, "\"License year\" is needed for this contest.");
-    EXPECT_EQ(boxes.boxes[4].text, "\"Op. name\" is needed for this contest.");
+    for (size_t i : {3u, 4u})
+        EXPECT_EQ(boxes.boxes[i].text.rfind("Send your first name", 0), 0u) << boxes.boxes[i].text;
+    EXPECT_EQ(boxes.boxes[5].text, "\"License year\" is needed for this contest.");
+    EXPECT_EQ(boxes.boxes[6].text, "\"Op. name\" is needed for this contest.");
 }
 
 TEST_F(ContestSettingsForm, FourCharacterSquareIsOfferedAsItsCentre)

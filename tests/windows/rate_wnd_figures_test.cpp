@@ -133,6 +133,30 @@ TEST(RateFigures, OwnCallAndUntimedRecordsAreSkipped)
     EXPECT_EQ(f.sinceLastQso, 300 - 120);
 }
 
+// The entry element with a time (a new QSO being written, which the disk may still refuse)
+// is no QSO of the log: every figure is as without it.
+TEST(RateFigures, TheEntryElementIsNeverCounted)
+{
+    Log log(evenly(12, kBase, 120));
+    tagRATE_INPUT in = log.input(kBase + 12 * 120);
+    in.category = QX_CATEGORY_SINGLE_OP;
+    in.qsyLimit = 6;
+    in.lastChangeLines = true;
+    const tagRATE_FIGURES without = run(in);
+    log.entry.lgmtTime = kBase + 3 * 3600; // another band, hours later
+    log.entry.nBandID = 3;
+    const tagRATE_FIGURES with = run(in);
+    EXPECT_EQ(with.refTime, without.refTime);
+    EXPECT_EQ(with.lastTime, without.lastTime);
+    EXPECT_EQ(with.lastHour, 12);
+    EXPECT_EQ(with.sinceHour, without.sinceHour);
+    EXPECT_EQ(with.sinceLastQso, without.sinceLastQso);
+    EXPECT_EQ(with.bandChanges[0], 0);
+    EXPECT_EQ(with.lastChange[0], without.lastChange[0]);
+    for (int k = 0; k < RATE_BUCKETS; ++k)
+        EXPECT_EQ(with.bucketCount[k], without.bucketCount[k]) << k;
+}
+
 TEST(RateFigures, InstantBucketsAndExtremes)
 {
     // A QSO 20 minutes old with P = 15 reaches buckets 5 to 14 only.

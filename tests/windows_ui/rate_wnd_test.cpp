@@ -31,9 +31,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -69,6 +72,9 @@ QAction* findCommand(QMenu& menu, int command)
     return nullptr;
 }
 
+// The time of the last of the twelve QSOs the fixture's log holds.
+constexpr int64_t kLastQso = lifecycle::kStart + 120 * 11;
+
 struct InfoWindows : ::testing::Test {
     qxtest::TempDir dir;
     qxtest::MessageBoxRecorder boxes;
@@ -82,7 +88,7 @@ struct InfoWindows : ::testing::Test {
         qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
                           qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
         platform::takePostedMessages();
-        const std::string log = dir.file("cqww.qx4");
+        const std::string log = LogFolder() + "cqww.qx4";
         const int64_t t = lifecycle::kStart;
         std::string bytes = lifecycle::cqwwHeader();
         // Twelve QSOs two minutes apart, changing band every third QSO.
@@ -105,27 +111,57 @@ struct InfoWindows : ::testing::Test {
         frame.reset();
         unsetenv("XDG_RUNTIME_DIR");
     }
+    // Where the log lives.
+    virtual std::string LogFolder() { return dir.path(); }
     QWidget* entry() { return reinterpret_cast<QWidget*>(frame->EntryWindow()); }
     CRateWnd* rate() { return dynamic_cast<CRateWnd*>(frame->GetChildWindow(QX_WND_RATE)); }
+    // The rate window shown by Alt+R and painted, its clock 90 s after the last QSO; null
+    // when it does not show.
+    CRateWnd* showRate()
+    {
+        CRateWnd* w = rate();
+        if (!w)
+            return nullptr;
+        w->SetClock([] { return kLastQso + 90; });
+        QTest::keyClick(entry(), Qt::Key_R, Qt::AltModifier);
+        settle();
+        if (!w->isVisible()) // Alt+R toggles: the window may have been open from the start
+            QTest::keyClick(entry(), Qt::Key_R, Qt::AltModifier);
+        settle();
+        if (!w->isVisible())
+            return nullptr;
+        w->repaint();
+        return w;
+    }
     CClockWnd* clockWnd() { return dynamic_cast<CClockWnd*>(frame->GetChildWindow(QX_WND_CLOCK)); }
     CExtraInfoWnd* extra() { return dynamic_cast<CExtraInfoWnd*>(frame->GetChildWindow(QX_WND_EXTRAINFO)); }
+};
+
+// The log on a small file system of its own, which the test makes read-only.
+struct InfoWindowsOnSmallDisk : InfoWindows {
+    std::unique_ptr<qxtest::SmallDisk> disk;
+    void SetUp() override
+    {
+        disk = std::make_unique<qxtest::SmallDisk>(dir.file("disk"), "size=256k");
+        if (disk->folder.empty())
+            GTEST_SKIP() << "mounting a small file system needs root";
+        InfoWindows::SetUp();
+    }
+    void TearDown() override
+    {
+        InfoWindows::TearDown();
+        disk.reset();
+    }
+    std::string LogFolder() override { return disk->folder + "/"; }
 };
 
 } // namespace
 
 TEST_F(InfoWindows, RateWindowFiguresPanesAndMenu)
 {
-    CRateWnd* w = rate();
+    CRateWnd* w = showRate();
     ASSERT_NE(w, nullptr);
-    const int64_t last = lifecycle::kStart + 120 * 11;
-    w->SetClock([last] { return last + 90; });
-    QTest::keyClick(entry(), Qt::Key_R, Qt::AltModifier);
-    settle();
-    if (!w->isVisible()) // Alt+R toggles: the window may have been open from the start
-        QTest::keyClick(entry(), Qt::Key_R, Qt::AltModifier);
-    settle();
-    ASSERT_TRUE(w->isVisible());
-    w->repaint();
+    const int64_t last = kLastQso;
     const tagRATE_FIGURES& f = w->Figures();
     EXPECT_EQ(f.lastTime, last);
     EXPECT_EQ(f.lastHour, 12);
@@ -199,7 +235,7 @@ TEST_F(InfoWindows, RateWindowTitlesShowWholeBetweenSplitLinesAndTheBar)
 {
     CRateWnd* w = rate();
     ASSERT_NE(w, nullptr);
-    const int64_t last = lifecycle::kStart + 120 * 11;
+    const int64_t last = kLastQso;
     const int64_t alarm = w->OffTimeAlarm();
     w->SetClock([last, alarm] { return last + alarm * 2; }); // the whole bar in its colour
     QTest::keyClick(entry(), Qt::Key_R, Qt::AltModifier);
@@ -245,7 +281,7 @@ TEST_F(InfoWindows, RateWindowDrawsAgainOnlyWhatChangedAndShowsWhatAFreshWindowS
 {
     CRateWnd* w = rate();
     ASSERT_NE(w, nullptr);
-    int64_t now = lifecycle::kStart + 120 * 11 + 90;
+    int64_t now = kLastQso + 90;
     w->SetClock([&now] { return now; });
     QTest::keyClick(entry(), Qt::Key_R, Qt::AltModifier);
     settle();
@@ -408,4 +444,46 @@ TEST_F(InfoWindows, ExtraInformationWithTwoFiles)
     EXPECT_EQ(lines[3].kind, EXTRAINFO_LINE_NORMAL);
     w->repaint();
     w->grab().save(QStringLiteral("uitest_extra_info_window.png"));
+}
+
+// A QSO the disk refuses is no QSO of the rate: neither while the refusal is shown (the
+// windows paint under the message box) nor after it, when the QSO is back on the entry line.
+TEST_F(InfoWindowsOnSmallDisk, RateWindowCountsOnlyTheQsosTheDiskTook)
+{
+    CRateWnd* w = showRate();
+    ASSERT_NE(w, nullptr);
+    const tagRATE_FIGURES stored = w->Figures();
+    ASSERT_EQ(stored.lastHour, 12);
+    auto sameAsStored = [&stored](const tagRATE_FIGURES& f) {
+        return f.refTime == stored.refTime && f.lastTime == stored.lastTime && f.lastHour == stored.lastHour &&
+               f.sinceHour == stored.sinceHour && f.sinceLastQso == stored.sinceLastQso &&
+               std::equal(std::begin(f.bucketCount), std::end(f.bucketCount), std::begin(stored.bucketCount));
+    };
+
+    ASSERT_TRUE(disk->readOnly(true));
+    std::vector<tagRATE_FIGURES> underTheBox;
+    platform::MessageBoxHandler previous =
+        platform::setMessageBoxHandler([&](const std::string& text, const std::string& caption, unsigned flags) {
+            boxes.boxes.push_back({text, caption, flags});
+            settle(200); // a modal box: the windows go on painting
+            w->repaint();
+            underTheBox.push_back(w->Figures());
+            return (flags & platform::MB_TYPEMASK) == platform::MB_RETRYCANCEL ? platform::IDCANCEL
+                                                                                : platform::defaultButton(flags);
+        });
+    QTest::keyClicks(entry(), QStringLiteral("dl1aa"));
+    QTest::keyClick(entry(), Qt::Key_Space);
+    QTest::keyClick(entry(), Qt::Key_K, Qt::ControlModifier);
+    QTest::keyClicks(entry(), QStringLiteral("14"));
+    QTest::keyClick(entry(), Qt::Key_Return);
+    platform::setMessageBoxHandler(std::move(previous));
+    settle();
+    ASSERT_EQ(LOG_getQsoCount(), 12) << "the disk took the QSO";
+    ASSERT_FALSE(underTheBox.empty()) << "no refusal shown";
+    for (const tagRATE_FIGURES& f : underTheBox)
+        EXPECT_TRUE(sameAsStored(f)) << "under the box: last hour " << f.lastHour << ", since the hour " << f.sinceHour;
+    // What the window shows once the refusal is answered.
+    EXPECT_TRUE(sameAsStored(w->Figures())) << "after: last hour " << w->Figures().lastHour << ", since the hour "
+                                            << w->Figures().sinceHour;
+    ASSERT_TRUE(disk->readOnly(false));
 }

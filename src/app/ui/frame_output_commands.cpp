@@ -170,7 +170,7 @@ void FRAME_createLogFiles(CQxFrame& frame)
     reportWrittenFiles(folder, dialog.strFileName + ".", before, logPath);
 }
 
-void FRAME_backupContest(CQxFrame& frame)
+void FRAME_backupContest(CQxFrame& frame, bool asked)
 {
     if (!frame.IsLogOpen())
         return;
@@ -186,7 +186,15 @@ void FRAME_backupContest(CQxFrame& frame)
     const std::string logName = nameOf(LOG_getFilePath());
     const std::string backup = folder + logName + stamp + ".bak";
     const std::string qtcBackup = folder + logName + ".qtc" + stamp + ".bak";
-    BACKUP_start(backup.c_str(), LOG_getContestId() == QX_CONTEST_WAEDC ? qtcBackup.c_str() : nullptr);
+    if (!BACKUP_start(backup.c_str(), LOG_getContestId() == QX_CONTEST_WAEDC ? qtcBackup.c_str() : nullptr, asked) &&
+        asked) {
+        frame.SetStatusText(4,
+                            BACKUP_isRunning() ? "No backup: the last one is still being written"
+                                               : "No backup: not enough memory for the copy",
+                            1);
+        if (frame.EntryWindow())
+            frame.EntryWindow()->update();
+    }
 
     if (APP_readSettingInt("Options", "BackupLogSearchExport", 0) == 0)
         return;

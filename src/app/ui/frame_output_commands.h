@@ -10,7 +10,9 @@ namespace qxui {
 class CQxFrame;
 
 void FRAME_createLogFiles(CQxFrame& frame);
-void FRAME_backupContest(CQxFrame& frame);
+// asked: the operator's own request (the menu item, BACKUPNOW), which always says how it
+// went; the automatic backup's period does not.
+void FRAME_backupContest(CQxFrame& frame, bool asked);
 
 // The name proposed for the log files: the log file's name without a final ".qx4" in
 // any letter case.

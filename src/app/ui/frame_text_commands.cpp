@@ -13,6 +13,7 @@
 #include "foundation/string_table.h"
 #include "foundation/windows/generic_string_dlg.h"
 #include "foundation/windows/keyboard_switch_dlg.h"
+#include "foundation/windows/small_window_rules.h"
 #include "keying/keyer.h"
 #include "station/entry_state.h"
 #include "log/entry/entry_store.h"
@@ -36,7 +37,6 @@
 
 namespace {
 
-constexpr int kGenericStringUpperCase = 1;
 // Bits of the entry's station flags that Alt+Y toggles.
 constexpr int kStationRun2 = 1;
 constexpr int kStationMult = 2;
@@ -205,7 +205,7 @@ void FRAME_installTextCommands(qxui::CQxFrame& frame)
                                      bool upper) {
         if (!self)
             return false;
-        CGenericStringDlg dialog(title, value, prompt, upper ? kGenericStringUpperCase : 0, self.data());
+        CGenericStringDlg dialog(title, value, prompt, upper ? unsigned(smallwnd::STRING_UPPER) : 0u, self.data());
         if (dialog.exec() != QDialog::Accepted)
             return false;
         value = dialog.GetText();

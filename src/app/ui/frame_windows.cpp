@@ -120,10 +120,15 @@ void CQxFrame::ShowChildWindow(int index, int command, bool toggle)
     if (toggle)
         command = w->isVisible() ? SW_HIDE : SW_SHOW;
     // The N+1 search runs only while its window is shown.
+    const bool placing = command != SW_HIDE && !w->isVisible() && m_neverPlaced[size_t(index)];
     if (index == QX_WND_NP1)
         static_cast<CNp1Wnd*>(w)->OnShowWindowHook(command);
     else
         w->ShowInfoWindow(command);
+    if (placing && w->isVisible()) {
+        m_neverPlaced[size_t(index)] = false;
+        placeDefaultWindows({index}, true);
+    }
 }
 
 bool CQxFrame::ToggleChildWindow(int index)
@@ -291,6 +296,7 @@ void CQxFrame::CreateInformationWindows()
             w->StartModem();
     };
     auto create = [this](int index) {
+        m_neverPlaced[size_t(index)] = APP_readSetting("Position", WNDTABLE_get(index)->settingsName, "").empty();
         if (index == QX_WND_RATESHEET)
             CRateSheetWnd::SettleStoredChoices();
         if (!createdOnFirstUse(index)) {
@@ -337,6 +343,9 @@ void CQxFrame::CreateInformationWindows()
             header->byCreateDefaultWindows = 0;
             LOG_saveHeader();
         }
+        // The default windows are placed together, the tallest first, once all are shown.
+        for (int index : defaultWindows)
+            m_neverPlaced[size_t(index)] = false;
         for (int index : defaultWindows) {
             CChildWnd* w = GetChildWindow(index);
             if (w && w->IsAvailable())
@@ -346,7 +355,7 @@ void CQxFrame::CreateInformationWindows()
     }
 }
 
-void CQxFrame::placeDefaultWindows(const std::vector<int>& unplaced)
+void CQxFrame::placeDefaultWindows(const std::vector<int>& unplaced, bool leastCovering)
 {
     // Above the entry line's captions, clear of the windows the user placed and of each other.
     std::vector<childwnd::Rect> kept, sizes;
@@ -369,17 +378,34 @@ void CQxFrame::placeDefaultWindows(const std::vector<int>& unplaced)
         sizes.push_back(r);
         moved.push_back(w);
     }
-    const std::vector<std::optional<childwnd::Rect>> places = DEFLAYOUT_placeWindows(
-        m_entry->width(), ENTRY_captionRowTop(m_metrics, m_entry->height(), m_visibleLogLines), kept, sizes);
-    for (size_t i = 0; i < moved.size(); ++i)
-        if (places[i])
-            moved[i]->move(moved[i]->pos() + QPoint(places[i]->left - sizes[i].left, places[i]->top - sizes[i].top));
+    const int width = m_entry->width(), height = ENTRY_captionRowTop(m_metrics, m_entry->height(), m_visibleLogLines);
+    const std::vector<std::optional<childwnd::Rect>> places = DEFLAYOUT_placeWindows(width, height, kept, sizes);
+    for (size_t i = 0; i < moved.size(); ++i) {
+        std::optional<childwnd::Rect> place = places[i];
+        // A window opened later may find no free spot at its size. One that states its
+        // smallest useful size may take a spot a quarter smaller (never below that size);
+        // otherwise it goes where it hides the least.
+        const QSize least = moved[i]->minimumSize();
+        if (!place && leastCovering && !least.isEmpty()) {
+            const childwnd::Rect& r = sizes[i];
+            const childwnd::Rect small{r.left, r.top, r.left + std::max(least.width(), r.width() * 3 / 4),
+                                       r.top + std::max(least.height(), r.height() * 3 / 4)};
+            place = DEFLAYOUT_placeWindows(width, height, kept, {small})[0];
+            if (place)
+                moved[i]->resize(place->width(), place->height());
+        }
+        if (!place && leastCovering)
+            place = DEFLAYOUT_leastCovering(width, height, kept, sizes[i]);
+        if (place)
+            moved[i]->move(moved[i]->pos() + QPoint(place->left - sizes[i].left, place->top - sizes[i].top));
+    }
 }
 
 void CQxFrame::CloseInformationWindows()
 {
     // A window never used has no layout to save: the log keeps the one it holds.
     m_windowPending.fill(false);
+    m_neverPlaced.fill(false);
     bool any = false;
     auto close = [this, &any](int index) {
         if (CChildWnd* w = ExistingChildWindow(index)) {

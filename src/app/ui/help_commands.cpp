@@ -17,11 +17,15 @@ namespace qxui {
 
 const char* const HELPCMD_COMMAND_LINE_TEXT =
     "Usage:\n\n"
-    "qx [-a|--alternate-appdata FOLDER] [-i|--alternate-ini FILE] [-n|--noautoload] [LOG]\n\n"
-    "-a  the data root: FOLDER under the application-data folder, or a path\n"
-    "-i  the settings file: FILE in the data root's cfg folder, or a path\n"
-    "-n  do not open the last log at start\n"
-    "LOG the log to open (.qx4 is added when missing)";
+    "qx [-a|--alternate-appdata FOLDER] [-i|--alternate-ini FILE] [-n|--noautoload] [LOG]\n"
+    "qx -h|--help\n"
+    "qx --version\n\n"
+    "-a          the data root: FOLDER under the application-data folder, or a path\n"
+    "-i          the settings file: FILE in the data root's cfg folder, or a path\n"
+    "-n          do not open the last log at start\n"
+    "LOG         the log to open (.qx4 is added when missing)\n"
+    "-h, --help  print this help and end\n"
+    "--version   print the version and end";
 
 CAboutQxDlg::CAboutQxDlg(QWidget* parent, const std::string& version) : CExtendedDialog(166, parent)
 {

@@ -10,6 +10,7 @@
 #include <QKeySequence>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
@@ -93,7 +94,15 @@ void HELPVIEW_showInViewer(const QString& file, const QString& anchor)
         });
         auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), window);
         QObject::connect(close, &QShortcut::activated, window, &QWidget::close);
-        window->resize(820, 640);
+        // In the middle of the screen the program is on and whole inside its free area,
+        // frame and title bar included: left to the window manager it opened in a
+        // corner and ran past the screen's bottom.
+        const QWidget* from = QApplication::activeWindow();
+        const QScreen* screen = from ? from->screen() : QGuiApplication::primaryScreen();
+        const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+        const QSize size(std::min(820, area.width() * 9 / 10), std::min(640, area.height() * 8 / 10));
+        window->resize(size);
+        window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
         viewer = window;
     }
     viewer->findChild<QTextBrowser*>(QStringLiteral("helpPage"))->setSource(pageUrl(file, anchor));

@@ -357,7 +357,7 @@ CQxFrame::CQxFrame(QWidget* parent)
     SKEDUI_installCommands(*this);
     m_packetDlg = new CPacketDlg(this);
     h.rotatorsAge = [] { ROTATORS_age(); };
-    h.backup = [this] { FRAME_backupContest(*this); };
+    h.backup = [this] { FRAME_backupContest(*this, false); };
     // A long compression pumps the timers: they must neither read the LAN nor write the log.
     h.archiveBusy = [] { return ARCHIVE_isBusy() != 0; };
     RegisterCommand(33562, [this] {
@@ -1103,7 +1103,7 @@ void CQxFrame::DoTextCommandAction(int kind)
 {
     switch (kind) {
     case 1: FRAME_createLogFiles(*this); break;
-    case 2: FRAME_backupContest(*this); break;
+    case 2: FRAME_backupContest(*this, true); break;
     case 3: FILECMD_updateExchangeDatabase(*this); break;
     case 4: // CQ repeat on
     case 5: // CQ repeat off
@@ -2316,7 +2316,7 @@ void CQxFrame::buildFileMenu(QMenu* menu)
     menu->addSeparator();
     QAction* createLogFiles = menu->addAction(QStringLiteral("Create log files..."), this, [this] { FRAME_createLogFiles(*this); });
     createLogFiles->setObjectName(QStringLiteral("32828"));
-    QAction* backup = menu->addAction(QStringLiteral("Backup contest"), this, [this] { FRAME_backupContest(*this); });
+    QAction* backup = menu->addAction(QStringLiteral("Backup contest"), this, [this] { FRAME_backupContest(*this, true); });
     backup->setObjectName(QStringLiteral("32798"));
     // The toolbar's buttons of these two ask the same rule, menu open or not.
     for (unsigned id : {32828u, 32798u})

@@ -375,12 +375,15 @@ private:
 
     void CreateChildWindow(int index);
     // The default windows of a first log that the user never placed, placed once shown.
-    void placeDefaultWindows(const std::vector<int>& unplaced);
+    void placeDefaultWindows(const std::vector<int>& unplaced, bool leastCovering = false);
 
     CEntryWnd* m_entry = nullptr;
     std::array<std::unique_ptr<CChildWnd>, QX_WND_COUNT> m_windows;
     // Windows of the open log whose creation waits for their first use.
     std::array<bool, QX_WND_COUNT> m_windowPending {};
+    // Windows with no position of their own yet: the first show places them clear of the
+    // windows shown, not over them at the table's default corner.
+    std::array<bool, QX_WND_COUNT> m_neverPlaced {};
     CLogInstanceLock m_lock;
     CRecentFileListIni m_recent;
     CFrameTicks m_ticks;

@@ -34,6 +34,18 @@ std::string joinArguments(const QStringList& arguments)
 }
 } // namespace
 
+void prepareToolkit()
+{
+    // Before the toolkit's own allocations, so that they too land in large pages.
+    platform::preferLargeHeapPages();
+    // Drawn into shared memory, a window waits before each repaint until the X server has
+    // read the last one, a round trip answered through the toolkit's X event thread: with
+    // the clock's second hand, two wake-ups a second more of a program left alone, and as
+    // many of that thread. The windows are small; their pixels go over the socket.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
 std::unique_ptr<CQxFrame> startProgram(const QStringList& arguments)
 {
     // A log's indexes fill the heap in large pages: far fewer page faults as it is read.

@@ -15,4 +15,8 @@ class CQxFrame;
 // the data root cannot be made: the program then ends.
 std::unique_ptr<CQxFrame> startProgram(const QStringList& arguments);
 
+// What must hold before the QApplication is made (the heap's pages, how the windows reach
+// the X server); main() calls it first.
+void prepareToolkit();
+
 } // namespace qxui

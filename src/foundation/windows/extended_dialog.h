@@ -19,6 +19,9 @@ public:
     void SetHelpTopic(const std::string& topic);
     const std::string& GetHelpTopic() const { return m_helpTopic; }
     void SetForwardKeys(bool on) { m_forwardKeys = on; }
+    // For the one-line prompts: an Alt key that carries a letter is a command key (Alt+H,
+    // the keys passed on), and one that does nothing here is dropped, never typed.
+    void SetAltKeysNeverType(bool on) { m_altKeysNeverType = on; }
     int GetTemplateId() const { return m_templateId; }
 
     // Hooks the main window sets: where forwarded keys go (key code, modifier mask),
@@ -49,6 +52,11 @@ private:
     std::string m_hint;
     std::string m_caption;
     bool m_forwardKeys = false;
+    bool m_altKeysNeverType = false;
     bool m_captionSet = false;
     int m_templateId;
 };
+
+// Widens a dialog being shown (from its showEvent) to the width its caption needs in the
+// title bar.
+void DIALOG_fitCaption(QWidget* dialog);

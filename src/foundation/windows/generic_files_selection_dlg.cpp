@@ -1,6 +1,7 @@
 #include "foundation/windows/generic_files_selection_dlg.h"
 
 #include "foundation/settings_by_name.h"
+#include "foundation/windows/extended_dialog.h"
 #include "foundation/windows/qt_platform.h"
 #include "platform/message_box.h"
 
@@ -30,6 +31,7 @@ CGenericFilesSelectionDlg::CGenericFilesSelectionDlg(QWidget* parent) : QDialog(
 void CGenericFilesSelectionDlg::showEvent(QShowEvent* event)
 {
     setWindowTitle(qxui::fromLocal8(m_caption));
+    DIALOG_fitCaption(this);
     m_list->clear();
     const QDir extras(qxui::fromLocal8(QxSettings().GetExtraPath()));
     for (const QString& name : extras.entryList({QStringLiteral("*.") + qxui::fromLocal8(m_extension)}, QDir::Files, QDir::Unsorted)) {

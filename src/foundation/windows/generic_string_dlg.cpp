@@ -27,6 +27,9 @@ CGenericStringDlg::CGenericStringDlg(const std::string& title, const std::string
 
 void CGenericStringDlg::build()
 {
+    // A caller whose command has a page of its own names it after construction.
+    SetHelpTopic("Entry_line#One-line_prompts");
+    SetAltKeysNeverType(true);
     auto* layout = new QVBoxLayout(this);
     m_promptLabel = new QLabel(this);
     m_edit = new QLineEdit(this);
@@ -46,6 +49,9 @@ void CGenericStringDlg::showEvent(QShowEvent* event)
     m_edit->selectAll();
     m_promptLabel->setText(qxui::fromLocal8(m_prompt));
     SetCaption(m_title);
+    // The dialog took its size before the prompt was known: it grows to show it whole.
+    layout()->activate();
+    resize(size().expandedTo(minimumSizeHint()));
     CExtendedDialog::showEvent(event);
 }
 

@@ -50,7 +50,8 @@ CIntelligentQuickQslDlg::CIntelligentQuickQslDlg(QWidget* parent) : CExtendedDia
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel("Instant Rate greater\nthan:", this), 0, 1);
     grid->addWidget(new QLabel("Send long QSL based\non time every:", this), 0, 2);
-    grid->addWidget(new QLabel("Send long QSL based\non QSO count every:", this), 0, 3);
+    // Each unit stands right after its own field: seconds after the time, QSO after the count.
+    grid->addWidget(new QLabel("Send long QSL based\non QSO count every:", this), 0, 4);
     for (int row = 0; row < QQSL_THRESHOLDS; ++row) {
         m_rowLabels[size_t(row)] = new QLabel(row == 0 ? "by default:" : QString::number(row), this);
         grid->addWidget(m_rowLabels[size_t(row)], row + 1, 0);
@@ -61,10 +62,10 @@ CIntelligentQuickQslDlg::CIntelligentQuickQslDlg(QWidget* parent) : CExtendedDia
         m_time[size_t(row)] = qqslNumberBox(this, kQqslRowIds[row][1], QQSL_getThreshold(row, QQSL_KIND_TIME));
         m_count[size_t(row)] = qqslNumberBox(this, kQqslRowIds[row][2], QQSL_getThreshold(row, QQSL_KIND_COUNT));
         grid->addWidget(m_time[size_t(row)], row + 1, 2);
-        grid->addWidget(m_count[size_t(row)], row + 1, 3);
+        grid->addWidget(m_count[size_t(row)], row + 1, 4);
     }
-    grid->addWidget(new QLabel("seconds", this), 1, 4);
-    grid->addWidget(new QLabel("QSO", this), 1, 5);
+    grid->addWidget(new QLabel("seconds", this), 1, 3, Qt::AlignLeft);
+    grid->addWidget(new QLabel("QSO", this), 1, 5, Qt::AlignLeft);
     layout->addLayout(grid);
     auto* instantRow = new QHBoxLayout;
     m_instantLabel = new QLabel("Number of QSO taken for the Instant Rate computation:", this);

@@ -1,5 +1,6 @@
 #include "keying/ui/winkey_properties_dlg.h"
 
+#include "foundation/windows/edit_controls.h"
 #include "keying/winkey/winkey_protocol.h"
 #include "platform/message_box.h"
 #include "ports/ports_config.h"
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -39,20 +39,19 @@ QCheckBox* wkCheck(QWidget* parent, int id, const char* text, int on)
     return box;
 }
 
-// An edit with its spin buttons: the spin steps the edit's number within 0..1000.
-QLineEdit* wkDelayEdit(QWidget* parent, int id, int spinId, int value, QSpinBox*& spin, QHBoxLayout* row)
+// An edit with its spin buttons beside it: the buttons step the edit's number within
+// 0..1000 and show no text of their own.
+QLineEdit* wkDelayEdit(QWidget* parent, int id, int spinId, int value, CDoubleSpinButtonCtrl*& spin, QHBoxLayout* row)
 {
     auto* edit = new QLineEdit(QString::number(value), parent);
     edit->setObjectName(QStringLiteral("edit%1").arg(id));
     edit->setMaximumWidth(70);
-    spin = new QSpinBox(parent);
+    spin = new CDoubleSpinButtonCtrl(parent);
     spin->setObjectName(QStringLiteral("spin%1").arg(spinId));
-    spin->setRange(0, kWinkeyDelayMax);
-    spin->setValue(std::max(0, std::min(value, kWinkeyDelayMax)));
-    spin->setMaximumWidth(22);
-    spin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    QObject::connect(spin, qOverload<int>(&QSpinBox::valueChanged), edit,
-                     [edit](int v) { edit->setText(QString::number(v)); });
+    spin->SetRange(0, kWinkeyDelayMax);
+    spin->SetStep(1);
+    spin->SetFormat("%.0f");
+    spin->SetValue(std::max(0, std::min(value, kWinkeyDelayMax)));
     row->addWidget(edit);
     row->addWidget(spin);
     return edit;

@@ -11,7 +11,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
+class CDoubleSpinButtonCtrl;
 
 class CWinkeyPropertiesDlg : public CExtendedDialog {
     Q_OBJECT
@@ -51,8 +51,8 @@ private:
     QCheckBox* m_wk2 = nullptr;
     QLineEdit* m_lead = nullptr;
     QLineEdit* m_tail = nullptr;
-    QSpinBox* m_leadSpin = nullptr;
-    QSpinBox* m_tailSpin = nullptr;
+    CDoubleSpinButtonCtrl* m_leadSpin = nullptr;
+    CDoubleSpinButtonCtrl* m_tailSpin = nullptr;
     QRadioButton* m_independent = nullptr;
     QRadioButton* m_synchronized = nullptr;
     QRadioButton* m_syncMode[3] = {nullptr, nullptr, nullptr};

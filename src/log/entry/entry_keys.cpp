@@ -109,6 +109,21 @@ bool storePendingEdit()
 
 void keepField(tagQSO_v4* q) { g.keptField = q->byCurrentField; }
 
+// The reason the last text command was refused, in the first status line of the radio's
+// entry as an error; false when there is none.
+bool showTextCommandRefusal(bool secondary)
+{
+    const std::string& refusal = LOG_getTextCommandRefusal();
+    if (refusal.empty())
+        return false;
+    LOG_setStatusText(secondary ? 1 : 0, refusal, 1);
+    if (secondary)
+        post(22);
+    else
+        LOG_repaintEntryWindow();
+    return true;
+}
+
 void enterKey(tagQSO_v4* q, int modifiers)
 {
     const std::string text(q->szLoggedCall, strnlen(q->szLoggedCall, sizeof q->szLoggedCall));
@@ -123,6 +138,9 @@ void enterKey(tagQSO_v4* q, int modifiers)
         post(QX_REFRESH_ALL);
         return;
     }
+    // A command that cannot be carried out now is no callsign: say why, keep the text.
+    if (showTextCommandRefusal(secondary))
+        return;
     if (secondary) {
         if (!q->dwFrequency) {
             const int other = 1 - LOG_getActiveRadio();
@@ -466,7 +484,7 @@ void ctrlX(tagQSO_v4* q)
     }
     std::string text;
     if (FRAME_askString("Text command", "Enter a text command:", text, true) &&
-        !LOG_processTextCommand(text.c_str(), q, nullptr))
+        !LOG_processTextCommand(text.c_str(), q, nullptr) && !showTextCommandRefusal(LOG_isSecondaryEntryActive()))
         LOG_showFieldError(FIELD_CALLSIGN, LOG_isSecondaryEntryActive());
 }
 

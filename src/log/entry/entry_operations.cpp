@@ -177,16 +177,18 @@ void LOG_gotoQsoDialog()
         LOG_gotoQso(number);
         return;
     }
+    // A cancelled dialog leaves the cursor where it was: the next Enter must not store
+    // what is typed into a QSO the operator never chose.
     std::string text;
-    int number = 1;
-    if (gotoQsoAsker() && gotoQsoAsker()(text)) {
-        if (text == "START" || text == "FIRST")
-            number = 1;
-        else if (text == "END" || text == "LAST")
-            number = count() + 1;
-        else
-            number = std::atoi(text.c_str());
-    }
+    if (!gotoQsoAsker() || !gotoQsoAsker()(text))
+        return;
+    int number = 0;
+    if (text == "START" || text == "FIRST")
+        number = 1;
+    else if (text == "END" || text == "LAST")
+        number = count() + 1;
+    else
+        number = std::atoi(text.c_str());
     LOG_gotoQso(number);
 }
 

@@ -54,6 +54,7 @@
 #include <cstring>
 #include <strings.h>
 #include <string>
+#include <vector>
 
 // Program order: the first row of a word wins a lookup, and the rows of the words that
 // stand twice carry the CW menu's id first and the RTTY menu's id second.
@@ -360,6 +361,20 @@ bool runScriptForTextCommand(const char* text, const char* from)
 constexpr int STATION_MULT = 2;
 constexpr int STATION_SUPPORT = 4;
 
+// Why the text command being run was refused; read by the entry line after it returns.
+// The status line shows 60 characters: the texts stay short.
+std::string g_refusal;
+
+constexpr char kTimerTakes[] = "at most 48H59: TIMER/2, TIMER/1H30, TIMER/45M";
+constexpr char kNoOtherLayout[] = "no other keyboard layout to switch to";
+
+// A command that cannot be carried out now: 0, and the word with the reason.
+int refuse(const std::string& word, const std::string& why)
+{
+    g_refusal = word + ": " + why;
+    return 0;
+}
+
 int currentMode() { return LOG_getCurrentModeId(); }
 
 bool isMultiOperatorCategory()
@@ -465,7 +480,11 @@ int tryBandOrFrequency(const std::string& text, tagQSO_v4* qso)
     return tryFrequency(text, qso) ? 1 : -1;
 }
 
-int number(const std::string& group) { return group.empty() ? 0 : std::atoi(group.c_str()); }
+// A group of digits as a number; a long one is large, never negative.
+int number(const std::string& group)
+{
+    return group.empty() ? 0 : int(std::min<unsigned long long>(std::strtoull(group.c_str(), nullptr, 10), 1000000));
+}
 
 // Step 4: "TIMER/..."; -1 when the text goes on.
 int tryCountdown(const std::string& text)
@@ -491,6 +510,8 @@ int tryCountdown(const std::string& text)
     }
     if (hours == 0 && minutes == 0)
         return -1;
+    if (hours > 48 || minutes > 59)
+        return refuse("TIMER", kTimerTakes);
     return LOG_openCountdownTimer(unsigned(hours), unsigned(minutes), 1);
 }
 
@@ -525,7 +546,7 @@ int leadingZeros(int off)
     return 1;
 }
 
-int workDupes(int on)
+int workDupes(const std::string& word, int on)
 {
     const int mode = currentMode();
     if (mode == 0)
@@ -533,14 +554,14 @@ int workDupes(int on)
     else if (mode == 2)
         RTTY_setWorkDupes(on);
     else
-        return 0;
+        return refuse(word, "only in CW and RTTY");
     return 1;
 }
 
-int microphone(bool whenPlaying, int dontMute)
+int microphone(const std::string& word, bool whenPlaying, int dontMute)
 {
     if (!MODE_isPhone(currentMode()))
-        return 0;
+        return refuse(word, "only in SSB and FM");
     return frameDoes(whenPlaying ? FRAMEOP_SET_DONT_MUTE_MIC_PLAYING : FRAMEOP_SET_DONT_MUTE_MIC, dontMute);
 }
 
@@ -566,7 +587,7 @@ int ncdxf()
         return 1;
     const uint32_t f = NCDXF_getFrequencyOfBand(band);
     if (f == 0)
-        return 0;
+        return refuse("NCDXF", "no beacon frequency on this band");
     RADIO_setFrequency(f, -1);
     return 1;
 }
@@ -591,6 +612,34 @@ int dumpLog()
     return 1;
 }
 
+// The desktop's layouts as the words KEYB/ takes: "ENU, DEU".
+std::string layoutAbbreviations(const std::vector<platform::KeyboardLayout>& layouts)
+{
+    std::string names;
+    for (const platform::KeyboardLayout& layout : layouts)
+        names += (names.empty() ? "" : ", ") + layout.abbreviation;
+    return names;
+}
+
+// "KEYB/" and a language abbreviation.
+int switchKeyboard(const std::string& text)
+{
+    const std::string language = text.substr(5);
+    if (!language.empty() && LOG_activateKeyboardLayout(language.c_str()))
+        return 1;
+    const std::vector<platform::KeyboardLayout> layouts = platform::keyboardLayouts();
+    if (layouts.size() <= 1)
+        return refuse("KEYB", kNoOtherLayout);
+    if (language.empty())
+        return refuse("KEYB/", "name a language: " + layoutAbbreviations(layouts));
+    const bool known = std::any_of(layouts.begin(), layouts.end(), [&](const platform::KeyboardLayout& layout) {
+        return strcasecmp(layout.abbreviation.c_str(), language.c_str()) == 0;
+    });
+    if (known)
+        return refuse(text, "the desktop did not switch layout");
+    return refuse(text, "no such layout; KEYB/ takes " + layoutAbbreviations(layouts));
+}
+
 int winkeySwap()
 {
     WINKEY_setSwapPaddles(WINKEY_getSwapPaddles() ? 0 : 1);
@@ -602,7 +651,6 @@ int winkeySwap()
 // Step 5: the action of a named command's code.
 int runCode(int code, const std::string& text, tagQSO_v4* qso)
 {
-    (void)text;
     const int mode = currentMode();
     switch (code) {
     // The main window's menu commands.
@@ -680,7 +728,7 @@ int runCode(int code, const std::string& text, tagQSO_v4* qso)
     case 131: case 132: MORSE_setSpacedDigits(code == 131); return 1;
     case 71: case 72: LOG_setCwAutoSendingEnabled(code == 71); return 1;
     case 73: case 74: LOG_setCwAutoSendingMode(code == 74); return 1;
-    case 113: case 114: return workDupes(code == 113);
+    case 113: case 114: return workDupes(text, code == 113);
     case 88: case 89: return frameDoes(FRAMEOP_SET_TEXT_COMMAND_TIPS, code == 88);
     case 141: case 142: FREQOFFSET_setEnabled(code == 141); return 1;
     case 104: case 105: return frameDoes(FRAMEOP_SET_ALWAYS_ON_TOP, code == 104);
@@ -694,8 +742,8 @@ int runCode(int code, const std::string& text, tagQSO_v4* qso)
             FRAME_postCommand(33627);
         return 1;
     }
-    case 20: case 21: return microphone(false, code == 20 ? 0 : 1);
-    case 22: case 23: return microphone(true, code == 22 ? 0 : 1);
+    case 20: case 21: return microphone(text, false, code == 20 ? 0 : 1);
+    case 22: case 23: return microphone(text, true, code == 22 ? 0 : 1);
 
     // Commands with conditions or steps of their own.
     case 0: platform::postMessage(QX_WM_CLOSE, 0, 0); return 1;
@@ -703,17 +751,17 @@ int runCode(int code, const std::string& text, tagQSO_v4* qso)
     case 65: platform::postMessage(QXM_RELOAD_LOG, 1, 1); return 1;
     case 5:
         if (RULES_isSingleOperatorCategory() || (RULES_isMultiTwoCategory() && RULES_hasCategoryOption(2)))
-            return 0;
+            return refuse(text, "not in this log's category");
         FRAME_postCommand(32924);
         return 1;
     case 6:
         if (RULES_isSingleOperatorCategory() || RULES_isMultiTwoCategory() || !RULES_hasCategoryOption(4))
-            return 0;
+            return refuse(text, "not in this log's category");
         FRAME_postCommand(32927);
         return 1;
     case 7: case 8:
         if (RULES_isSingleOperatorCategory() || !RULES_isMultiTwoCategory() || !RULES_hasCategoryOption(2))
-            return 0;
+            return refuse(text, "not in this log's category");
         FRAME_postCommand(code == 7 ? 32925 : 32926);
         return 1;
     case 9: case 10: return setStationSupport(code == 9);
@@ -728,18 +776,20 @@ int runCode(int code, const std::string& text, tagQSO_v4* qso)
         FRAME_postCommand(32921);
         return 1;
     case 82:
-        if (!LOG_isEnteringNewQso() || LOG_getContestId() != 3500 || !RULES_isMultiTwoCategory())
-            return 0;
+        if (LOG_getContestId() != 3500 || !RULES_isMultiTwoCategory())
+            return refuse(text, "not in this contest and category");
+        if (!LOG_isEnteringNewQso())
+            return refuse(text, "only on the new QSO line");
         FRAME_postCommand(33373);
         return 1;
     case 14:
         if (mode != 0)
-            return 0;
+            return refuse(text, "only in CW");
         FRAME_postCommand(33048);
         return 1;
     case 15:
         if (mode != 0)
-            return 0;
+            return refuse(text, "only in CW");
         LOG_setCwSpeedFromEntry();
         return 1;
     case 77:
@@ -754,22 +804,22 @@ int runCode(int code, const std::string& text, tagQSO_v4* qso)
     case 47: RADIO_setSplit(0, -1); return 1;
     case 80:
         if (!isMultiOperatorCategory())
-            return 0;
+            return refuse(text, "only in a multi-operator log");
         FRAME_postCommand(33372);
         return 1;
     case 81:
         if (!isMultiOperatorCategory())
-            return 0;
+            return refuse(text, "only in a multi-operator log");
         OPERATOR_logout(0);
         return 1;
     case 147:
         if (!RULES_isSelfSpotPermitted())
-            return 0;
+            return refuse(text, "this contest does not allow self-spotting");
         SELFSPOT_showSettings();
         return 1;
     case 148: case 149:
         if (!RULES_isSelfSpotPermitted())
-            return 0;
+            return refuse(text, "this contest does not allow self-spotting");
         SELFSPOT_setEnabled(code == 148);
         return 1;
     case 37: SKED_unlock(nullptr, 1); return 1;
@@ -778,12 +828,12 @@ int runCode(int code, const std::string& text, tagQSO_v4* qso)
     case 18: return frameDoes(FRAMEOP_SHOW_WCY);
     case 106:
         if (LIBMP3_isRecording())
-            return 0;
+            return refuse(text, "not while recording");
         FRAME_postCommand(33396);
         return 1;
     case 153:
         if (!FRAME_textCommandOp(FRAMEOP_IS_INTERLOCK_ENABLED))
-            return 0;
+            return refuse(text, "off (InterlockFeature=1 in qx.ini)");
         FRAME_postCommand(33644);
         return 1;
     case 137: case 138:
@@ -800,7 +850,10 @@ int runCode(int code, const std::string& text, tagQSO_v4* qso)
             return 0;
         platform::postMessage(QX_WM_CLOSE, 0, 0);
         return 1;
-    case 83: return LOG_showKeyboardSwitch();
+    case 83:
+        if (platform::keyboardLayouts().size() <= 1)
+            return refuse(text, kNoOtherLayout);
+        return LOG_showKeyboardSwitch();
     case 127: return wizz();
     case 134:
         // The outcome is the time service's; a refusal is reported, never hidden.
@@ -854,8 +907,11 @@ int LOG_getTextCommandTips(unsigned menuId, std::string& text)
     return count;
 }
 
+const std::string& LOG_getTextCommandRefusal() { return g_refusal; }
+
 int LOG_processTextCommand(const char* textIn, tagQSO_v4* qso, const char* sender)
 {
+    g_refusal.clear();
     if (!qso)
         qso = LOG_getEntryQso(-1);
     if (!textIn || !*textIn || !qso || FRAME_textCommandOp(FRAMEOP_IS_REPORT_OPEN))
@@ -874,12 +930,17 @@ int LOG_processTextCommand(const char* textIn, tagQSO_v4* qso, const char* sende
     if (code >= 0)
         return runCode(code, text, qso);
     if (text.compare(0, 5, "KEYB/") == 0)
-        return text.size() == 5 ? 0 : LOG_activateKeyboardLayout(textIn + 5);
+        return switchKeyboard(text);
     if (CUSTOMVARS_editByName(textIn))
         return 1;
     if (runScriptForTextCommand(textIn, sender))
         return 1;
-    return OPERATOR_loginByNickname(textIn);
+    if (OPERATOR_loginByNickname(textIn))
+        return 1;
+    // A countdown no step took (TIMER/0, TIMER/H): no callsign has that form.
+    if (text.compare(0, 6, "TIMER/") == 0)
+        return refuse("TIMER", kTimerTakes);
+    return 0;
 }
 
 int LOG_openCountdownTimer(unsigned hours, unsigned minutes, int start)

@@ -22,6 +22,11 @@ extern const tagTEXT_COMMAND LOG_textCommands[TEXTCMD_COUNT + 1];
 // callsign). qso null: the entry QSO of the active radio. sender: the station that sent
 // a remote command, null when typed here.
 int LOG_processTextCommand(const char* text, tagQSO_v4* qso, const char* sender);
+// Why the last LOG_processTextCommand refused a text that is a command (a condition of the
+// command failed, or what follows it is out of range), naming what it takes; empty when the
+// text was carried out or is no command. Such a text is no callsign: the entry line shows
+// this instead of logging it.
+const std::string& LOG_getTextCommandRefusal();
 // The code of the first word equal to the text (case matters), -1 when none.
 int LOG_getTextCommandCode(const char* text);
 // The words bound to a menu command, one per line, an "off" word after " / " on the line

@@ -11,6 +11,7 @@
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "rules/rules_access.h"
+#include "rules/rules_tables.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -134,12 +135,29 @@ int LOG_loadHeader()
     return 1;
 }
 
-// A unique id no log can hold is a corrupt record too: the LAN's registry keeps QSOs by it.
-bool LOG_isRecordValid(const tagQSO_v4& qso)
+unsigned LOG_recordFaults(const tagQSO_v4& qso)
 {
-    return qso.nBandID >= 0 && RULES_isContestBand(qso.nBandID) && qso.szLoggedCall[0] != '\0' && qso.szTime[0] != '\0' &&
-           qso.dwUniqueID <= QSO_MAX_UNIQUE_ID;
+    unsigned faults = 0;
+    if (qso.nBandID < 0 || !RULES_isContestBand(qso.nBandID))
+        faults |= QSO_FAULT_BAND;
+    if (qso.szLoggedCall[0] == '\0')
+        faults |= QSO_FAULT_CALL;
+    // The time text, not the date: converted older logs hold QSOs dated -1 that open.
+    if (qso.szTime[0] == '\0')
+        faults |= QSO_FAULT_TIME;
+    // Any mode the program knows, not only the contest's: a log whose contest changed its
+    // mode category keeps its QSOs. No entry line but the two radios' stores a QSO.
+    if (qso.nModeID < 0 || qso.nModeID >= QX_MODE_COUNT)
+        faults |= QSO_FAULT_MODE;
+    if (qso.byRadio > 1)
+        faults |= QSO_FAULT_RADIO;
+    // The LAN's registry keeps QSOs by this number: a higher one would take memory by its value.
+    if (qso.dwUniqueID > QSO_MAX_UNIQUE_ID)
+        faults |= QSO_FAULT_UNIQUE_ID;
+    return faults;
 }
+
+bool LOG_isRecordValid(const tagQSO_v4& qso) { return LOG_recordFaults(qso) == 0; }
 
 void LOG_saveHeader(tagLOG_HEADER* header, const char* path)
 {

@@ -71,5 +71,17 @@ constexpr int64_t LOG_recordOffset(int index)
     return int64_t(LOG_HEADER_SIZE) + int64_t(index) * int64_t(QSO_RECORD_SIZE);
 }
 
-// The checks a record must pass to be loaded: a band of the contest, a callsign, a time.
+// What makes a record one the log cannot hold, a bit each. The opening refuses a file with
+// such a record and the LAN refuses such a QSO where it arrives: one check for both, so that
+// nothing stored from the network makes the next opening call the log corrupted.
+enum : unsigned {
+    QSO_FAULT_BAND = 0x1,      // not one of the contest's bands
+    QSO_FAULT_CALL = 0x2,      // no callsign
+    QSO_FAULT_TIME = 0x4,      // no time text (a QSO never stored)
+    QSO_FAULT_MODE = 0x8,      // not one of the program's modes
+    QSO_FAULT_RADIO = 0x10,    // typed on no radio of the entry line (0 or 1)
+    QSO_FAULT_UNIQUE_ID = 0x20 // a unique id above QSO_MAX_UNIQUE_ID
+};
+unsigned LOG_recordFaults(const tagQSO_v4& qso);
+// No fault: the record may be loaded.
 bool LOG_isRecordValid(const tagQSO_v4& qso);

@@ -5,14 +5,17 @@
 #include "log/file/log_file.h"
 #include "log/store/log_state.h"
 #include "log/store/progress_callback.h"
+#include "log/store/unique_id.h"
 #include "platform/message_box.h"
 #include "rules/rules_access.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <sys/stat.h>
 #include <vector>
 
@@ -426,6 +429,47 @@ void appendReport(FILE* report, const tagQSO_v4& q, int64_t offset)
         std::fprintf(report, at + kLine < QSO_RECORD_SIZE ? "  %s\n" : "  %s\n\n", text);
     }
 }
+
+// A record whose unique id alone is out of range is an intact QSO: it keeps its place with
+// the next number of its station's sequence (station name and log id) in the file.
+class CSequenceRenumbering {
+public:
+    // The highest number each sequence holds in the log file in, read from its first record.
+    void ReadHighest(FILE* in)
+    {
+        tagQSO_v4 q;
+        ::fseeko(in, LOG_HEADER_SIZE, SEEK_SET);
+        while (std::fread(&q, 1, QSO_RECORD_SIZE, in) == QSO_RECORD_SIZE)
+            if (q.dwUniqueID <= QSO_MAX_UNIQUE_ID) {
+                uint32_t& highest = m_highest[KeyOf(q)];
+                highest = std::max(highest, q.dwUniqueID);
+            }
+        ::fseeko(in, LOG_HEADER_SIZE, SEEK_SET);
+    }
+    // Gives q the next number of its sequence; false when the sequence has none left.
+    bool Renumber(tagQSO_v4& q)
+    {
+        uint32_t& highest = m_highest[KeyOf(q)];
+        if (highest >= QSO_MAX_UNIQUE_ID)
+            return false;
+        q.dwUniqueID = ++highest;
+        return true;
+    }
+
+private:
+    static std::pair<std::string, uint16_t> KeyOf(const tagQSO_v4& q)
+    {
+        return {std::string(q.szStationName, strnlen(q.szStationName, sizeof q.szStationName)), q.wLogId};
+    }
+    std::map<std::pair<std::string, uint16_t>, uint32_t> m_highest;
+};
+
+void appendRenumbered(FILE* report, const tagQSO_v4& q, uint32_t was, int64_t offset)
+{
+    const std::string call(q.szLoggedCall, strnlen(q.szLoggedCall, sizeof q.szLoggedCall));
+    std::fprintf(report, "Offset 0x%08x - Unique id %u out of range, renumbered %u - Callsign %s\n\n", unsigned(offset),
+                 unsigned(was), unsigned(q.dwUniqueID), call.c_str());
+}
 } // namespace
 
 int LOG_versionOfText(const char* text)
@@ -533,12 +577,17 @@ int LOG_fixFile()
                                                     int(recordBytes / int64_t(QSO_RECORD_SIZE * kRecordsPerProgressStep)));
     }
     int result = 1;
-    ::fseeko(in, LOG_HEADER_SIZE, SEEK_SET);
+    CSequenceRenumbering renumbering;
+    renumbering.ReadHighest(in);
     tagQSO_v4 q;
     for (int64_t n = 0; std::fread(&q, 1, QSO_RECORD_SIZE, in) == QSO_RECORD_SIZE; ++n) {
         if (n > 0 && n % kRecordsPerProgressStep == 0 && progress)
             progress->Step();
-        if (!LOG_isRecordValid(q)) {
+        const unsigned faults = LOG_recordFaults(q);
+        const uint32_t was = q.dwUniqueID;
+        if (faults == QSO_FAULT_UNIQUE_ID && renumbering.Renumber(q)) {
+            appendRenumbered(report, q, was, LOG_recordOffset(int(n)));
+        } else if (faults) {
             appendReport(report, q, LOG_recordOffset(int(n)));
             continue;
         }

@@ -25,7 +25,9 @@ int LOG_convertVersion();
 int LOG_convertVersion2To4();
 
 // Copies the log to an "_err" name, writes a report of the bad records beside it and
-// rewrites the log with the good records only. 1 repaired, 0 failed.
+// rewrites the log with the good records only; a record whose only fault is its unique id
+// stays, with the next number of its station's sequence (named in the report). 1
+// repaired, 0 failed.
 int LOG_fixFile();
 
 // Copies the log file under a dated name (UTC now).

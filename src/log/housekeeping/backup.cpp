@@ -169,7 +169,7 @@ void BACKUP_writerThread(tagBACKUP_JOB job)
 
 } // namespace
 
-int BACKUP_start(const char* logBackupPath, const char* qtcBackupPath)
+int BACKUP_start(const char* logBackupPath, const char* qtcBackupPath, bool announce)
 {
     BackupState& state = backupState();
     if (state.running.load(std::memory_order_acquire) || logBackupPath == nullptr)
@@ -191,7 +191,7 @@ int BACKUP_start(const char* logBackupPath, const char* qtcBackupPath)
     }
     int notify = 0;
     QxSettings().GetSettingBool(SECTION_Options, KEY_Options_BackupCompletedNotification, 0, notify);
-    job.notify = notify != 0;
+    job.notify = announce || notify != 0;
     state.running.store(true, std::memory_order_release);
     try {
         state.writer = std::thread(BACKUP_writerThread, std::move(job));

@@ -12,8 +12,9 @@
 // Starts a backup of the log (and of the QTC lines when qtcBackupPath is given and not
 // empty) into those files. 1 when the writer was started; 0 when a backup is still being
 // written or the memory for the copy could not be had (nothing is said: the next period
-// tries again).
-int BACKUP_start(const char* logBackupPath, const char* qtcBackupPath);
+// tries again). Its completion is announced when Options/BackupCompletedNotification says
+// so, and always with announce set (the operator asked for this backup).
+int BACKUP_start(const char* logBackupPath, const char* qtcBackupPath, bool announce = false);
 
 // A backup is being written.
 bool BACKUP_isRunning();

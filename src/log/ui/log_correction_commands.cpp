@@ -95,10 +95,13 @@ int LOG_shiftTimes(QWidget* parent)
 
 int LOG_editQsoDateTime(QWidget* parent)
 {
+    // The QSO under the cursor, the one being entered included: its time and frequency
+    // can be set before it is logged.
     const int index = LOG_getCursorIndex();
-    if (index < 0 || index >= LOG_getQsoCount())
+    const tagQSO_v4* current = index >= 0 ? LOG_getQso(index) : nullptr;
+    if (!current)
         return 0;
-    const tagQSO_v4 q = *LOG_getQso(index);
+    const tagQSO_v4 q = *current;
     // A QSO logged without a frequency shows what its radio's VFO reads now.
     const bool noFrequency = q.dwFrequency == 0;
     const double khz = (noFrequency ? RADIO_getFrequency(q.byRadio) : q.dwFrequency) / 10.0;
@@ -107,7 +110,10 @@ int LOG_editQsoDateTime(QWidget* parent)
                               field(q.szStationName, sizeof q.szStationName), parent);
     if (dialog.DoModal() != 1)
         return 0;
-    return LOG_applyQsoDateTime(index, dialog.time, dialog.frequencyKhz, dialog.qsx, dialog.qsxKhz, dialog.op);
+    const int changed =
+        LOG_applyQsoDateTime(index, dialog.time, dialog.frequencyKhz, dialog.qsx, dialog.qsxKhz, dialog.op);
+    platform::postMessage(platform::WM_APP, QX_REFRESH_ENTRY, 0);
+    return changed;
 }
 
 int LOG_editSerialNumberSent(QWidget* parent)

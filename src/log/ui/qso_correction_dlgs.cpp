@@ -330,9 +330,11 @@ void CEditSerialNumberSentDlg::accept()
 
 // ---------------------------------------------------------------------------------------
 
-CPowerDlg::CPowerDlg(QWidget* parent) : QDialog(parent)
+CPowerDlg::CPowerDlg(QWidget* parent) : CExtendedDialog(IDD, parent)
 {
-    setWindowTitle(QStringLiteral("Power"));
+    SetHelpTopic("Menu:File_open#ARRL_DX_power");
+    SetCaption("Power");
+    SetAltKeysNeverType(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("You must specify your transmitting power according to the ARRL DX rules."), this));
     auto* form = new QFormLayout;
@@ -351,5 +353,5 @@ void CPowerDlg::accept()
     if (m_edit->text().isEmpty())
         return;
     power = qxui::toLocal8(m_edit->text());
-    QDialog::accept();
+    CExtendedDialog::accept();
 }

@@ -87,7 +87,7 @@ private:
     QLineEdit* m_edit = nullptr;
 };
 
-class CPowerDlg : public QDialog {
+class CPowerDlg : public CExtendedDialog {
     Q_OBJECT
 public:
     enum : int { IDD = 204, IDC_POWER = 1015 };

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -46,6 +47,9 @@ SkedDialogRunner& runner()
 }
 
 int runDialog(CSkedDlg& dialog) { return runner() ? runner()(dialog) : dialog.DoModal(); }
+
+// What the frequency field takes, told when Save refuses it.
+constexpr char kFrequencyWanted[] = "The frequency in kHz, on a band of the contest: 14025.5 for example";
 
 std::string kilohertz(uint32_t frequency)
 {
@@ -101,6 +105,7 @@ CSkedDlg::CSkedDlg(QWidget* parent, int dialogKind) : CExtendedDialog(241, paren
     m_frequency = new CFrequencyEdit(this);
     m_frequency->setObjectName(QStringLiteral("edit1146"));
     m_frequency->setMaxLength(11);
+    m_frequency->setToolTip(QString::fromLatin1(kFrequencyWanted));
     m_time = new QLineEdit(this);
     m_time->setObjectName(QStringLiteral("edit1147"));
     m_time->setMaxLength(4);
@@ -308,6 +313,9 @@ void CSkedDlg::accept()
     const double kHz = std::atof(frequency.c_str());
     if (frequency.size() < 3 || kHz <= 0 || !RULES_isContestBand(TOOLS_getBandFromFrequency(uint32_t(kHz) * 10))) {
         refuse(m_frequency);
+        // A refusal without a word leaves the operator guessing at the unit.
+        QToolTip::showText(m_frequency->mapToGlobal(QPoint(0, m_frequency->height())),
+                           QString::fromLatin1(kFrequencyWanted), m_frequency);
         return;
     }
     if (kind != KIND_PASS) {

@@ -41,15 +41,18 @@ QAction* gabAddCommand(qxui::CQxFrameBase& frame, QMenu* menu, const char* text,
     return a;
 }
 
-void gabReplyToLast()
+void gabReplyToLast(qxui::CQxFrameBase& frame)
 {
     const tagGAB* record = GAB_findLastReplyable();
-    if (!record)
-        return;
-    if (record->kind == GAB_KIND_PRIVATE_RECEIVED)
+    if (record && record->kind == GAB_KIND_PRIVATE_RECEIVED) {
         GAB_grabSender(record);
-    else if (record->kind == GAB_KIND_TALK_RECEIVED)
+    } else if (record && record->kind == GAB_KIND_TALK_RECEIVED) {
         GAB_replyByTalk(record);
+    } else {
+        // The key is not lost in silence: nothing came to this station to answer.
+        frame.SetStatusText(0, "No private gab or cluster talk to reply to", 1);
+        platform::postMessage(platform::WM_APP, QX_REFRESH_ENTRY, 0);
+    }
 }
 
 } // namespace
@@ -83,7 +86,7 @@ std::vector<QAction*> GABUI_installCommands(qxui::CQxFrameBase& frame, QMenuBar*
     });
     frame.RegisterCommand(kCmdReplyGab, [&frame] {
         if (frame.IsLogOpen())
-            gabReplyToLast();
+            gabReplyToLast(frame);
     });
     frame.RegisterCommand(kCmdRemoteCommand, [&frame] {
         if (frame.IsLogOpen())

@@ -17,6 +17,7 @@ constexpr int STALE_MIN = 3, STALE_MAX = 30, PRIORITY_MIN = 0, PRIORITY_MAX = 9;
 
 CInterlockSetupDlg::CInterlockSetupDlg(QWidget* parent) : CExtendedDialog(IDD, parent)
 {
+    SetHelpTopic("Menu:Options#Interlock_configuration...");
     SetCaption("Interlock Configuration...");
     const tagINTERLOCK_SETTINGS s = INTERLOCK_loadStoredSettings();
     auto* layout = new QVBoxLayout(this);

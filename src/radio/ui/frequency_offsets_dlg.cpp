@@ -36,9 +36,10 @@ uint32_t offsetOfText(const QString& text)
 }
 } // namespace
 
-CFrequencyOffsetsDlg::CFrequencyOffsetsDlg(QWidget* parent) : QDialog(parent)
+CFrequencyOffsetsDlg::CFrequencyOffsetsDlg(QWidget* parent) : CExtendedDialog(IDD, parent)
 {
-    setWindowTitle(QStringLiteral("Frequency Offsets (in kHz)"));
+    SetHelpTopic("Menu:Options#Frequency_Offsets...");
+    SetCaption("Frequency Offsets (in kHz)");
     setObjectName(QStringLiteral("FrequencyOffsetsDlg"));
     std::iota(std::begin(m_bands), std::end(m_bands), 0);
     std::stable_sort(std::begin(m_bands), std::end(m_bands),

@@ -2,12 +2,12 @@
 // with one decimal, and the switch that turns all offsets on or off. The settings change
 // only on OK; the table in use is reloaded however the dialog closes.
 #pragma once
-#include <QDialog>
+#include "foundation/windows/extended_dialog.h"
 
 class QCheckBox;
 class CQXFlexGrid;
 
-class CFrequencyOffsetsDlg : public QDialog {
+class CFrequencyOffsetsDlg : public CExtendedDialog {
 public:
     enum { IDD = 417 };
     explicit CFrequencyOffsetsDlg(QWidget* parent = nullptr);

@@ -444,10 +444,14 @@ void CRadioWnd::paintBandMap(QPainter& p, const QRect& r)
 
     const tagBANDMAP_SCALE scale = BANDMAP_computeScale(f, yc, top, bottom, s);
     const int h = LineHeight();
+    // The readout is drawn over the scale's top afterwards: a label that would sit partly
+    // under it is left out rather than shown cut in half.
+    const int readoutBottom =
+        VFO_layout(m_box, r.top(), r.left() + r.width(), RADIO_hasRit(m_radio) && m_displayRit).areaBottom;
     for (const tagBANDMAP_TICK& t : scale.ticks) {
         p.setPen(color(7));
         p.drawLine(x0, t.y, x0 - t.length, t.y);
-        if (t.length == 15) {
+        if (t.length == 15 && t.y - h / 2 - 1 >= readoutBottom) {
             p.setPen(color(1));
             p.drawText(QRect(0, t.y - h / 2 - 1, w, h + 2), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
                        QString::fromStdString(BANDMAP_tickLabel(t.khz, m_options.displayKhz)));

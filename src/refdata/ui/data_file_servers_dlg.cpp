@@ -56,18 +56,34 @@ void CDataFileServersDlg::OnTest(int server)
 {
     const std::string address = DATAFILES_normalise(server, qxui::toLocal8(m_address[server]->text()));
     if (address.empty()) {
-        m_result[server]->setText(QStringLiteral("Not set: downloads from this server are not offered."));
+        showResult(server, QStringLiteral("Not set: downloads from this server are not offered."));
         return;
     }
     const std::string url = address + DATAFILES_server(server).probePath;
-    m_result[server]->setText(QStringLiteral("Asking ") + qxui::fromLocal8(url) + QStringLiteral("..."));
+    showResult(server, QStringLiteral("Asking ") + qxui::fromLocal8(url) + QStringLiteral("..."));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QCoreApplication::processEvents();
     CDownloadHttpFile downloader;
     downloader.SetTotalTimeout(kTestTimeoutMs);
     const std::string failure = downloader.Probe(url.c_str());
     QApplication::restoreOverrideCursor();
-    m_result[server]->setText(qxui::fromLocal8(failure.empty() ? "Answered: " + url : "No answer from " + url + ": " + failure));
+    showResult(server, qxui::fromLocal8(failure.empty() ? "Answered: " + url : "No answer from " + url + ": " + failure));
+}
+
+void CDataFileServersDlg::showResult(int server, const QString& text)
+{
+    m_result[server]->setText(text);
+    // An address is one long word that does not wrap, and the answer's lines come after
+    // the dialog took its size: the dialog grows to show the whole result.
+    int word = 0;
+    for (const QString& part : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        word = std::max(word, m_result[server]->fontMetrics().horizontalAdvance(part));
+    m_result[server]->setMinimumWidth(word);
+    layout()->activate();
+    const int width = std::max(this->width(), minimumSizeHint().width());
+    const int height = std::max(this->height(), layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
+                                                                             : sizeHint().height());
+    resize(width, height);
 }
 
 void CDataFileServersDlg::accept()

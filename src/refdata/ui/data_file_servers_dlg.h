@@ -25,6 +25,8 @@ public:
     void accept() override;
 
 private:
+    void showResult(int server, const QString& text);
+
     QLineEdit* m_address[DATAFILES_SERVER_COUNT] = {};
     QPushButton* m_test[DATAFILES_SERVER_COUNT] = {};
     QLabel* m_result[DATAFILES_SERVER_COUNT] = {};

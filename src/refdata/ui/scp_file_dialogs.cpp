@@ -263,6 +263,7 @@ std::function<bool(QWidget*, std::string&)> CMasterFileUpdateDlg::askCustomUrl =
 
 CMasterFileUpdateDlg::CMasterFileUpdateDlg(QWidget* parent) : CExtendedDialog(512, parent)
 {
+    SetHelpTopic("Menu:Options#Master_file...");
     SetCaption("Master file update...");
     const tagSCP_FILE_ENTRY* general = SCP_getMasterFile(-1, -1);
     if (loaded(general)) {

@@ -262,6 +262,13 @@ int CContestSettings::CheckForOk()
         ShowExchangeHelp();
         return IDC_CS_EXCHANGE;
     }
+    // The EU Sprint name goes out after the serial as one word, on the air and in the
+    // Cabrillo name column: a serial typed into it would be sent twice.
+    if (nContestId == QX_CONTEST_EU_SPRINT &&
+        strExchange.find_first_of(" \t0123456789") != std::string::npos) {
+        ShowExchangeHelp();
+        return IDC_CS_EXCHANGE;
+    }
     if (flags.nExchange2Required && strExchange2.empty()) {
         ShowExchangeHelp();
         return IDC_CS_EXCHANGE2;

@@ -240,9 +240,13 @@ CScriptManagerDlg::CScriptManagerDlg(QWidget* parent) : CExtendedDialog(493, par
     m_list->setColumnCount(4);
     m_list->setHeaderLabels({fromLocal8(APP_string(58794, "Script Name")), fromLocal8(APP_string(58795, "Key")),
                              fromLocal8(APP_string(58796, "Argument")), fromLocal8(APP_string(58852, "Text Cmd"))});
+    // Each column at least as wide as its heading in the header's font.
     const int widths[] = {115, 100, 65, 70};
+    const int margin = 2 * m_list->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_list->header()) + 4;
     for (int c = 0; c < 4; ++c)
-        m_list->header()->resizeSection(c, widths[c]);
+        m_list->header()->resizeSection(
+            c, std::max(widths[c], m_list->header()->fontMetrics().horizontalAdvance(m_list->headerItem()->text(c)) + margin));
+    m_list->setMinimumWidth(m_list->header()->length() + 2 * m_list->frameWidth());
     m_list->installEventFilter(this);
     left->addWidget(m_list);
     m_version = new QLabel(this);

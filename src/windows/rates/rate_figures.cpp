@@ -23,6 +23,19 @@ std::string figuresFormat(const char* format, double value, bool whole)
 
 bool figuresTimed(const tagQSO_v4* q) { return q && q->lgmtTime > 0; }
 
+// A record of the log: index 0 .. count-1, never the entry element after them.
+const tagQSO_v4* figuresLogged(const tagRATE_INPUT& in, int i)
+{
+    return in.qso && i >= 0 && i < in.count ? in.qso(i) : nullptr;
+}
+
+bool figuresCounted(const tagRATE_INPUT& in, const tagQSO_v4& q) { return !(in.isOwnCall && in.isOwnCall(q)); }
+
+bool figuresPasses(const tagRATE_INPUT& in, const tagQSO_v4& q)
+{
+    return (in.filterBand < 0 || q.nBandID == in.filterBand) && (in.filterMode < 0 || q.nModeID == in.filterMode);
+}
+
 // Which band-change stream (0 or 1) a QSO belongs to; -1 when it is left out.
 int figuresCounterStream(const tagQSO_v4& q, const tagRATE_INPUT& in)
 {
@@ -46,6 +59,18 @@ int figuresLastChangeStream(const tagQSO_v4& q, const tagRATE_INPUT& in)
 }
 
 } // namespace
+
+int64_t RATE_secondsSinceLastQso(const tagRATE_INPUT& in)
+{
+    for (int i = in.count - 1; i >= 0; --i) {
+        const tagQSO_v4* q = figuresLogged(in, i);
+        if (figuresTimed(q) && figuresCounted(in, *q) && figuresPasses(in, *q)) {
+            const int64_t e = in.now - q->lgmtTime;
+            return e < 0 ? 0 : e;
+        }
+    }
+    return -1;
+}
 
 int RATE_counterCount(int qsyLimit, int category, bool runMultSplit)
 {
@@ -78,13 +103,9 @@ void RATE_compute(const tagRATE_INPUT& in, tagRATE_FIGURES& out)
     out = tagRATE_FIGURES {};
     const int shift = in.shiftMinutes < 5 ? 5 : in.shiftMinutes > 30 ? 30 : in.shiftMinutes;
     const int cursor = in.cursor < 0 ? 0 : in.cursor > in.count ? in.count : in.cursor;
-    auto at = [&](int i) -> const tagQSO_v4* { return in.qso ? in.qso(i) : nullptr; };
-    auto counted = [&](const tagQSO_v4& q) {
-        return !(in.isOwnCall && in.isOwnCall(q));
-    };
-    auto passes = [&](const tagQSO_v4& q) {
-        return (in.filterBand < 0 || q.nBandID == in.filterBand) && (in.filterMode < 0 || q.nModeID == in.filterMode);
-    };
+    auto at = [&](int i) { return figuresLogged(in, i); };
+    auto counted = [&](const tagQSO_v4& q) { return figuresCounted(in, q); };
+    auto passes = [&](const tagQSO_v4& q) { return figuresPasses(in, q); };
 
     // The reference point: the QSO under the cursor, or now with the QSO before it.
     const tagQSO_v4* current = at(cursor);
@@ -186,14 +207,7 @@ void RATE_compute(const tagRATE_INPUT& in, tagRATE_FIGURES& out)
     }
 
     // Time since the newest timed QSO of the whole log.
-    for (int i = in.count - 1; i >= 0; --i) {
-        const tagQSO_v4* q = at(i);
-        if (figuresTimed(q) && counted(*q) && passes(*q)) {
-            const int64_t e = in.now - q->lgmtTime;
-            out.sinceLastQso = e < 0 ? 0 : e;
-            break;
-        }
-    }
+    out.sinceLastQso = RATE_secondsSinceLastQso(in);
 
     // Band changes: every band and mode count, from the QSO under the cursor back.
     out.counters = RATE_counterCount(in.qsyLimit, in.category, in.runMultSplit);

@@ -16,8 +16,9 @@ constexpr int RATE_CONTINENT_SLOTS = 8;
 enum : int { RATE_UNIT_QSO = 0, RATE_UNIT_QSO_POINTS = 1, RATE_UNIT_POINTS_PER_QSO = 2, RATE_UNIT_SCORE = 3 };
 
 struct tagRATE_INPUT {
-    // Records 0 .. count-1 are the log; `cursor` may equal count (the new-QSO entry element).
-    // The accessor answers null for an index it does not hold.
+    // Records 0 .. count-1 are the log; `cursor` may equal count (the new-QSO entry element,
+    // which is never counted: it is no QSO of the log until the disk has it). The accessor
+    // answers null for an index it does not hold.
     std::function<const tagQSO_v4*(int)> qso;
     int count = 0;
     int cursor = 0;
@@ -73,6 +74,9 @@ bool RATE_hasLastChangeLines(bool locatorContest, int category);
 bool RATE_lastChangeCountsModes(int modeCategory);
 
 void RATE_compute(const tagRATE_INPUT& in, tagRATE_FIGURES& out);
+// Seconds from the newest timed QSO that counts (filter applied) to `in.now`, 0 when it lies
+// ahead; -1 without one.
+int64_t RATE_secondsSinceLastQso(const tagRATE_INPUT& in);
 
 // A band-change count against the hourly limit: 0 plain, 1 warning (L - 1 or L), 2 error.
 int RATE_bandChangeLevel(int count, int limit);

@@ -6,6 +6,7 @@
 #include "foundation/string_table.h"
 #include "keying/cw/morse_engine.h"
 #include "keying/winkey/winkey_protocol.h"
+#include "log/entry/entry_store.h"
 #include "log/index/operating_time.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
@@ -69,6 +70,15 @@ QColor rateWndColor(const CChildWnd& w, int slot)
 }
 
 QString rateWndQt(const std::string& text) { return QString::fromStdString(platform::cp1252ToUtf8(text)); }
+
+// The log as the window counts it: a new QSO still being written (its write-error message
+// may be up, the windows painting under it) is no QSO of the log yet.
+tagRATE_INPUT rateWndInput(const tagRATE_OPTIONS& options, double multTotal, int64_t now)
+{
+    tagRATE_INPUT in = RATE_inputFromLog(options, multTotal, now);
+    in.qso = [](int i) -> const tagQSO_v4* { return i >= 0 ? LOG_getQsoAsShown(LOG_getQso(i)) : nullptr; };
+    return in;
+}
 
 std::string rateWndFormat(unsigned id, const char* fallback, int value)
 {
@@ -280,18 +290,7 @@ void CRateWnd::onTimer()
         return;
     }
     // Only the bar: the newest QSO's age against the clock.
-    const int count = LOG_getQsoCount();
-    tagRATE_INPUT in = RATE_inputFromLog(m_options, 1, now());
-    for (int i = count - 1; i >= 0; --i) {
-        const tagQSO_v4* q = LOG_getQso(i);
-        if (!q || q->lgmtTime <= 0 || (in.isOwnCall && in.isOwnCall(*q)))
-            continue;
-        if ((in.filterBand >= 0 && q->nBandID != in.filterBand) || (in.filterMode >= 0 && q->nModeID != in.filterMode))
-            continue;
-        const int64_t e = now() - q->lgmtTime;
-        m_figures.sinceLastQso = e < 0 ? 0 : e;
-        break;
-    }
+    m_figures.sinceLastQso = RATE_secondsSinceLastQso(rateWndInput(m_options, 1, now()));
     update(m_offTimeBar);
 }
 
@@ -338,7 +337,7 @@ void CRateWnd::PaintClient(QPainter& p, const QRect& client)
             mults = hour >= 0 ? RATESHEET_getValueUpToHour(RATESHEET_MULTS, hour, -1, -1) : 0;
         }
     }
-    const tagRATE_INPUT in = RATE_inputFromLog(m_options, mults, now());
+    const tagRATE_INPUT in = rateWndInput(m_options, mults, now());
     RATE_compute(in, m_figures);
     const tagRATE_FIGURES& f = m_figures;
     // A QSO after a long break brings the off-time timer back.

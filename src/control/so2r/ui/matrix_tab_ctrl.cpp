@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyle>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -67,7 +69,9 @@ void CMatrixListCtrl::SetupColumns(const std::string& heading)
     horizontalHeaderItem(COLUMN_LABEL)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setColumnWidth(0, 0);
     setColumnHidden(0, true);
-    setColumnWidth(COLUMN_LABEL, kLabelWidth);
+    const int headingWidth = horizontalHeader()->fontMetrics().horizontalAdvance(headings[COLUMN_LABEL]) +
+                             2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+    setColumnWidth(COLUMN_LABEL, std::max(kLabelWidth, headingWidth));
     for (int c = COLUMN_FIRST_OUTPUT; c < COLUMNS; ++c)
         setColumnWidth(c, kOutputWidth);
 }
@@ -81,6 +85,11 @@ void CMatrixListCtrl::AddRow(const std::string& label, uint16_t mask)
     auto* text = new QTableWidgetItem(QString::fromLatin1(label.c_str()));
     text->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setItem(row, COLUMN_LABEL, text);
+    // The band's name whole, in whatever font the list has.
+    const int need = fontMetrics().horizontalAdvance(text->text()) +
+                     2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    if (columnWidth(COLUMN_LABEL) < need)
+        setColumnWidth(COLUMN_LABEL, need);
     for (int bit = 0; bit < SO2R_MATRIX_OUTPUTS; ++bit)
         paintCell(row, bit);
 }
@@ -166,9 +175,32 @@ void CMatrixTabCtrl::Init(int deviceKind)
             m_pages[size_t(i)]->AddRow(SO2R_getMatrixBandLabel(band), masks[i]);
     }
     setCurrentIndex(0);
-    // The grid is as wide as its fixed columns.
-    const int width = kLabelWidth + SO2R_MATRIX_OUTPUTS * kOutputWidth + 24;
-    setMinimumSize(width, (kCellHeight + 2) * (SO2R_MATRIX_ROWS + 1) + 48);
+    fitGrid();
+}
+
+void CMatrixTabCtrl::showEvent(QShowEvent* event)
+{
+    // The fonts are final once shown: the band names are measured again as drawn.
+    for (int i = 0; i < m_pageCount; ++i) {
+        CMatrixListCtrl* list = m_pages[size_t(i)]->List();
+        const int width = list->columnWidth(CMatrixListCtrl::COLUMN_LABEL);
+        list->resizeColumnToContents(CMatrixListCtrl::COLUMN_LABEL);
+        list->setColumnWidth(CMatrixListCtrl::COLUMN_LABEL,
+                             std::max(width, list->columnWidth(CMatrixListCtrl::COLUMN_LABEL)));
+    }
+    fitGrid();
+    QTabWidget::showEvent(event);
+}
+
+void CMatrixTabCtrl::fitGrid()
+{
+    // The tabs show the whole grid: its fixed columns and every band's row under the
+    // heading, in the list's font and the style's frames.
+    const CMatrixListCtrl* list = m_pages[0]->List();
+    const int frame = 2 * list->frameWidth() + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) + 4;
+    setMinimumSize(list->horizontalHeader()->length() + frame,
+                   list->horizontalHeader()->sizeHint().height() + list->verticalHeader()->length() +
+                       tabBar()->sizeHint().height() + frame);
 }
 
 void CMatrixTabCtrl::Save()

@@ -64,7 +64,12 @@ public:
     int GetShownPage() const { return currentIndex(); }
     CMatrixDlg* Page(int page) const { return page >= 0 && page < SO2R_MATRIX_MAX_PAGES ? m_pages[page] : nullptr; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void fitGrid();
+
     std::array<CMatrixDlg*, SO2R_MATRIX_MAX_PAGES> m_pages{};
     std::vector<std::string> m_labels;
     int m_pageCount = 0;

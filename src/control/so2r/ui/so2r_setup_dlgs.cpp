@@ -288,9 +288,10 @@ void CEZMasterPropertiesDlg::accept()
 
 // --- microHAM
 
-CMk2rSetupDlg::CMk2rSetupDlg(QWidget* parent) : QDialog(parent)
+CMk2rSetupDlg::CMk2rSetupDlg(QWidget* parent) : CExtendedDialog(IDD, parent)
 {
-    setWindowTitle(QStringLiteral("MK/MKII/MKIII/MK2R/u2R Properties..."));
+    SetHelpTopic("Menu:Options#microHAM_configuration...");
+    SetCaption("MK/MKII/MKIII/MK2R/u2R Properties...");
     CQxSettings& s = QxSettings();
     int dvk = 1, check = 0, start = 0;
     std::string path;
@@ -359,9 +360,10 @@ void CMk2rSetupDlg::accept()
 
 // --- OTRSP
 
-COTRSPSetupDlg::COTRSPSetupDlg(QWidget* parent) : QDialog(parent)
+COTRSPSetupDlg::COTRSPSetupDlg(QWidget* parent) : CExtendedDialog(IDD, parent)
 {
-    setWindowTitle(QStringLiteral("OTRSP Properties..."));
+    SetHelpTopic("Menu:Options#OTRSP_configuration...");
+    SetCaption("OTRSP Properties...");
     CQxSettings& s = QxSettings();
     int events = 1, noCheck = 0;
     std::string init;

@@ -60,7 +60,7 @@ private:
     CMatrixTabCtrl* m_matrix = nullptr;
 };
 
-class CMk2rSetupDlg : public QDialog {
+class CMk2rSetupDlg : public CExtendedDialog {
     Q_OBJECT
 public:
     enum : int {
@@ -73,7 +73,6 @@ public:
         IDC_MATRIX = 1495,
     };
     explicit CMk2rSetupDlg(QWidget* parent = nullptr);
-    int DoModal() { return exec() == QDialog::Accepted ? 1 : 2; }
     QCheckBox* Check(int id) const;
     QLineEdit* RouterPath() const { return m_path; }
     CMatrixTabCtrl* Matrix() const { return m_matrix; }
@@ -87,7 +86,7 @@ private:
     CMatrixTabCtrl* m_matrix = nullptr;
 };
 
-class COTRSPSetupDlg : public QDialog {
+class COTRSPSetupDlg : public CExtendedDialog {
     Q_OBJECT
 public:
     enum : int {
@@ -99,7 +98,6 @@ public:
         IDC_MATRIX = 1495,
     };
     explicit COTRSPSetupDlg(QWidget* parent = nullptr);
-    int DoModal() { return exec() == QDialog::Accepted ? 1 : 2; }
     QCheckBox* Check(int id) const;
     QLineEdit* InitString() const { return m_init; }
     CMatrixTabCtrl* Matrix() const { return m_matrix; }

@@ -24,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -45,7 +46,7 @@ enum : int {
     RTTY_COLOR_COUNT = 10,
 };
 
-enum : int { RTTY_DISPLAY_ID = 100, RTTY_BUTTON_WIDTH = 36, RTTY_BUTTON_HEIGHT = 25, RTTY_MARKER_MS = 600000 };
+enum : int { RTTY_DISPLAY_ID = 100, RTTY_BUTTON_HEIGHT = 25, RTTY_MARKER_MS = 600000 };
 
 // The keys the buttons 1 to 10 stand for.
 constexpr int kButtonKeys[RTTY_BUTTON_COUNT] = {27, 368, 369, 370, 371, 372, 373, 374, 301, 43, 331, 0};
@@ -164,11 +165,16 @@ bool CRttyWnd::Create(QWidget* parent, int index)
         b->installEventFilter(this);
         b->show();
         m_buttons[size_t(i)] = b;
+        // The labels whole in the face the button font falls back to ("Alt+K" is wider
+        // than 36 pixels in some): every button as wide as the widest label needs.
+        m_buttonWidth = std::max(m_buttonWidth, b->fontMetrics().horizontalAdvance(b->text()) +
+                                                    2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b) + 2);
     }
     m_markerTimer = new QTimer(this);
     m_markerTimer->setInterval(RTTY_MARKER_MS);
     connect(m_markerTimer, &QTimer::timeout, this, [this] { WriteLogMarker(RTTY_MARKER_NONE); });
     LayoutChildren();
+    FitWidth();
     m_startState = RTTY_START_PENDING;
     return true;
 }
@@ -205,6 +211,24 @@ void CRttyWnd::SetFontSize(int size)
     if (m_display)
         m_display->SetDisplayFont(IsSerif() ? "courier new" : "andale mono", size);
     LayoutChildren();
+    FitWidth();
+}
+
+void CRttyWnd::FitWidth()
+{
+    if (!m_display || !m_buttons.back())
+        return;
+    // Narrower, the strip's last buttons fall off the window and a received line of the
+    // display's full width is cut at its right edge: the window is never narrower than
+    // both, in the fonts it has now.
+    const QRect client = ClientRect();
+    const int strip = ButtonRect(RTTY_BUTTON_COUNT - 1).right() + 1 - client.left() + 5;
+    const int bar = m_display->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_display);
+    const int line = DISPLAY_COLUMNS * m_display->Rtty().AverageWidth() + bar + 8;
+    const int least = std::max(strip, line) + width() - client.width();
+    setMinimumWidth(least);
+    if (width() < least)
+        resize(least, height());
 }
 
 void CRttyWnd::ScrollToEnd()
@@ -220,8 +244,8 @@ QRect CRttyWnd::ButtonRect(int id) const
 {
     const QRect client = ClientRect();
     const int gaps = (id >= 1 ? 1 : 0) + std::max(0, id - 7);
-    const int x = client.left() + m_textWidth + 6 + RTTY_BUTTON_WIDTH * id + 5 * gaps;
-    return QRect(x, client.bottom() + 1 - RTTY_BUTTON_HEIGHT, RTTY_BUTTON_WIDTH, RTTY_BUTTON_HEIGHT);
+    const int x = client.left() + m_textWidth + 6 + m_buttonWidth * id + 5 * gaps;
+    return QRect(x, client.bottom() + 1 - RTTY_BUTTON_HEIGHT, m_buttonWidth, RTTY_BUTTON_HEIGHT);
 }
 
 void CRttyWnd::LayoutChildren()

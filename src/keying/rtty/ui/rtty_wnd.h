@@ -23,7 +23,7 @@
 class QPushButton;
 class QTimer;
 
-enum : int { RTTY_BUTTON_COUNT = 12, RTTY_STRIP_HEIGHT = 26 };
+enum : int { RTTY_BUTTON_COUNT = 12, RTTY_STRIP_HEIGHT = 26, RTTY_BUTTON_WIDTH_MIN = 36 };
 
 // The start step's states.
 enum : int { RTTY_START_CREATED = 0, RTTY_START_PENDING = 1, RTTY_START_STARTED = 2, RTTY_START_DONE = 3 };
@@ -111,6 +111,7 @@ protected:
 private:
     void ReadSettings();
     void LayoutChildren();
+    void FitWidth();
     void OnLeftPress(int buttonId, Qt::KeyboardModifiers modifiers);
     void PostToModem(const std::function<void(CRttyModemLink&)>& action);
     void SendToFrame(uint32_t message, uintptr_t wParam, const std::string& text);
@@ -119,6 +120,7 @@ private:
 
     int m_textWidth = 0;
     std::array<QPushButton*, RTTY_BUTTON_COUNT> m_buttons {};
+    int m_buttonWidth = RTTY_BUTTON_WIDTH_MIN;
     std::atomic<int> m_modemTransmitting {0};
     std::atomic<int> m_transmitRequested {0};
     std::atomic<int> m_modemReady {0};

@@ -220,16 +220,19 @@ public:
     }
 
 private:
+    // A server that is down, goes away, or answers the frequency with an error is the same
+    // to the operator: no radio. Each is said on the status line (a state that goes on is
+    // said once) and the server is tried again after the retry pause; the link is said
+    // connected once the server has answered a whole pass.
     void Run()
     {
-        bool reportedDown = false;
+        std::string said;
         while (!Stopping()) {
             std::string error;
             if (!Connect(&error)) {
                 if (Stopping())
                     break; // a stop cuts the attempt short: nothing to report
-                SetState(false, Describe("not available (" + error + "); retrying"), !reportedDown);
-                reportedDown = true;
+                SetState(false, "not available; retrying", error, &said);
                 WaitFor(std::chrono::milliseconds(g_rigctldRetryMs.load()), false);
                 continue;
             }
@@ -237,14 +240,18 @@ private:
                 closeSocket();
                 break;
             }
-            reportedDown = false;
-            SetState(true, Describe("connected"), true);
+            m_failure.clear();
+            bool answered = false;
             bool alive = ReadCaps();
             while (alive && !Stopping()) {
                 // Passes start a poll period apart, however long each took: a move of the
                 // rig waits at most one period for the pass that reads it.
                 const auto passStart = RigctldClock::now();
                 alive = RunOrders() && PollOnce();
+                if (alive && !answered) {
+                    answered = true;
+                    SetState(true, "connected", {}, &said);
+                }
                 if (alive)
                     WaitFor(std::max<RigctldClock::duration>(passStart + kRigctldPollPeriod - RigctldClock::now(), {}), true);
             }
@@ -256,27 +263,28 @@ private:
                 m_polledThrough = m_queued;
             }
             if (!Stopping()) {
-                SetState(false, Describe("connection lost; retrying"), true);
-                reportedDown = true;
+                SetState(false, m_failure.empty() ? "went away; retrying" : m_failure, {}, &said);
                 WaitFor(std::chrono::milliseconds(g_rigctldRetryMs.load()), false);
             }
         }
         m_connected = false;
     }
 
-    std::string Describe(const std::string& what) const
+    // The status line shows about 56 characters, centring a longer text and cutting both
+    // ends: the radio and the server come first and the state is a few words; the reason
+    // (`detail`) goes only to the state text of the server's dialog.
+    void SetState(bool connected, const std::string& what, const std::string& detail, std::string* said)
     {
-        return "Radio " + std::to_string(m_rig) + ": rigctld at " + m_host + ":" + std::to_string(m_port) + " " + what;
-    }
-    void SetState(bool connected, const std::string& text, bool show)
-    {
+        const std::string text =
+            "Radio " + std::to_string(m_rig) + ": rigctld " + m_host + ":" + std::to_string(m_port) + " " + what;
         m_connected = connected;
         {
             std::lock_guard lock(m_mutex);
-            m_stateText = text;
+            m_stateText = detail.empty() ? text : text + " (" + detail + ")";
         }
-        if (show)
+        if (text != *said)
             FRAME_setStatusText(QX_STATUS_SLOT_NETWORK, text);
+        *said = text;
     }
     bool Stopping()
     {
@@ -436,8 +444,10 @@ private:
             if (Stopping())
                 return false;
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - RigctldClock::now()).count();
-            if (left <= 0)
+            if (left <= 0) {
+                m_failure = "does not answer; retrying";
                 return false;
+            }
             pollfd p{m_fd, POLLIN, 0};
             const int ready = ::poll(&p, 1, int(std::min<long long>(left, 100)));
             if (ready < 0 && errno != EINTR)
@@ -565,8 +575,13 @@ private:
                 RigctldReply r;
                 if (!Ask(line, &r))
                     return false;
-                if (r.code != 0)
-                    break; // the rest of an order builds on what was refused
+                if (r.code != 0) {
+                    // Said, not retried: the server answers, only not to this. The rest of
+                    // the order builds on what was refused.
+                    FRAME_setStatusText(QX_STATUS_SLOT_NETWORK, "Radio " + std::to_string(m_rig) + ": rigctld refused " +
+                                                                    line + " (RPRT " + std::to_string(r.code) + ")");
+                    break;
+                }
             }
             std::lock_guard lock(m_mutex);
             ++m_done;
@@ -586,6 +601,14 @@ private:
         if (r->code == kRigctldNotImplemented || r->code == kRigctldNotAvailable)
             *refused |= bits;
         return true;
+    }
+
+    // The frequency is what the link is for: a server that answers its read with an error
+    // ends the connection as one that went away does.
+    bool Refused(const RigctldReply& r)
+    {
+        m_failure = "says RPRT " + std::to_string(r.code) + "; retrying";
+        return false;
     }
 
     // Puts one answer into the cache as soon as it is read: a VFO the rig moved shows
@@ -632,10 +655,16 @@ private:
         if (c.readable & (omnirig::kFreqA | omnirig::kFreqB)) {
             if (!askVfo(askedFirst))
                 return false;
+            // A command the server cannot do is asked with "f" from the next pass on;
+            // any other error is a rig that gives no frequency.
+            if (r.code != 0 && r.code != kRigctldNotImplemented && r.code != kRigctldNotAvailable)
+                return Refused(r);
         } else {
             if (!Query(c, omnirig::kFreq, "f", &r, &refused))
                 return false;
-            if (r.code == 0 && parseRigctldHz(r.Value("Frequency"), &hz))
+            if (r.code != 0)
+                return Refused(r);
+            if (parseRigctldHz(r.Value("Frequency"), &hz))
                 Publish([&](tagOMNIRIG_CACHE& cache) { cache.frequency = hz; });
         }
         if (!Query(c, omnirig::kVfoMask, "v", &r, &refused))
@@ -690,6 +719,8 @@ private:
     const int m_port;
     int m_fd = -1;
     std::string m_pending;
+    // Why the connection was ended, when the server is still there: the words said.
+    std::string m_failure;
     std::atomic<bool> m_connected{false};
 
     std::mutex m_mutex;
