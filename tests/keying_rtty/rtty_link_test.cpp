@@ -84,7 +84,7 @@ struct FldigiLink : ::testing::Test {
         std::vector<std::string> argv {"python3", kFake, "--xmlrpc-server-port", std::to_string(port), "--record", record};
         argv.insert(argv.end(), extra.begin(), extra.end());
         ASSERT_TRUE(fake.Start(argv, dir.file("fake.log")));
-        ASSERT_TRUE(waitFor([&] { return loopbackPortOpen(port); }, 5000));
+        ASSERT_TRUE(waitForPeerListening(port));
     }
 };
 

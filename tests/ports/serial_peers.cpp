@@ -94,7 +94,7 @@ PtyPair::PtyPair(const TempDir& dir)
         a = found[0];
         b = found[1];
         return true;
-    });
+    }, kPeerStartMs);
 }
 
 Ser2net::Ser2net(const TempDir& dir, const std::string& device, int port)
@@ -129,7 +129,7 @@ bool Ser2net::Start()
 {
     if (!m_process.Start({ser2netProgram(), "-n", "-d", "-c", m_config}, m_log))
         return false;
-    return waitFor([&] { return loopbackPortOpen(m_port); }, 5000);
+    return waitForPeerListening(m_port);
 }
 
 int freeLoopbackPort()
@@ -155,6 +155,11 @@ bool loopbackPortOpen(int port)
     const bool ok = connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
     close(s);
     return ok;
+}
+
+bool waitForPeerListening(int port)
+{
+    return waitFor([&] { return loopbackPortOpen(port); }, kPeerStartMs);
 }
 
 int openPeer(const std::string& path)

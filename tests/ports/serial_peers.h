@@ -80,6 +80,12 @@ private:
 int freeLoopbackPort();
 // True when something accepts connections on 127.0.0.1:port.
 bool loopbackPortOpen(int port);
+// How long a peer program (socat, ser2net, rigctld, a fake modem) is given to start. Its start
+// is the machine's, not the program's: with every core busy a python or rigctld start can take
+// seconds, so this bounds a hang, not a speed.
+constexpr int kPeerStartMs = 20000;
+// Waits up to kPeerStartMs for a peer program to listen on 127.0.0.1:port.
+bool waitForPeerListening(int port);
 
 // Opens the other end of a pseudo-terminal, raw and non-blocking.
 int openPeer(const std::string& path);

@@ -28,9 +28,7 @@ bool RigctldServer::Start()
 {
     if (!m_process->Start({"rigctld", "-m", "1", "-T", "127.0.0.1", "-t", std::to_string(m_port)}, m_log))
         return false;
-    // The server's start is the machine's, not the link's: on a machine with every core busy
-    // rigctld can take seconds to load its rig backends and listen.
-    return waitFor([&] { return loopbackPortOpen(m_port); }, 20000);
+    return waitForPeerListening(m_port);
 }
 
 std::string RigctldServer::Rigctl(const std::string& arguments) const
