@@ -146,6 +146,43 @@ std::vector<std::optional<childwnd::Rect>> DEFLAYOUT_placeWindows(int areaWidth,
     return places;
 }
 
+std::optional<childwnd::Rect> DEFLAYOUT_placeShrunk(int areaWidth, int areaHeight,
+                                                    const std::vector<childwnd::Rect>& kept,
+                                                    const childwnd::Rect& window, int leastWidth, int leastHeight)
+{
+    std::vector<int> xs{0}, ys{0};
+    for (const childwnd::Rect& t : kept) {
+        xs.push_back(t.right);
+        ys.push_back(t.bottom);
+    }
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+    std::optional<childwnd::Rect> best;
+    auto free = [&kept](const childwnd::Rect& r) {
+        return std::none_of(kept.begin(), kept.end(), [&r](const childwnd::Rect& t) { return overlaps(r, t); });
+    };
+    for (int y : ys)
+        for (int x : xs) {
+            const childwnd::Rect least{x, y, x + leastWidth, y + leastHeight};
+            if (least.right > areaWidth || least.bottom > areaHeight || !free(least))
+                continue;
+            // As wide as the row of the smallest size leaves room for, then as high as that
+            // width leaves room for: nothing then stands in the way.
+            int right = std::min(areaWidth, x + std::max(leastWidth, window.width()));
+            for (const childwnd::Rect& t : kept)
+                if (t.top < least.bottom && least.top < t.bottom && t.left >= x)
+                    right = std::min(right, t.left);
+            int bottom = std::min(areaHeight, y + std::max(leastHeight, window.height()));
+            for (const childwnd::Rect& t : kept)
+                if (t.left < right && x < t.right && t.top >= y)
+                    bottom = std::min(bottom, t.top);
+            const childwnd::Rect r{x, y, right, bottom};
+            if (!best || static_cast<long long>(r.width()) * r.height() > static_cast<long long>(best->width()) * best->height())
+                best = r;
+        }
+    return best;
+}
+
 childwnd::Rect DEFLAYOUT_leastCovering(int areaWidth, int areaHeight, const std::vector<childwnd::Rect>& kept,
                                        const childwnd::Rect& window)
 {
