@@ -1,10 +1,10 @@
-// Every information window of the Windows menu and every dialog the menus open, on a
-// 1400 x 900 screen at scale 1 and again at scale 2 (ctest registers both; on any other
-// screen the test is skipped): no text cut or elided, no widget out of its window, no
-// caption too long for its title bar, no window left where the window manager drops it,
-// and the RTTY windows and band maps a station opens beside the first log's windows clear
-// of them and of each other. A PNG of each window is left beside the test for a look
-// (uitest_layout_<menu item>[_2x].png).
+// Every information window of the Windows menu and every window and dialog the menus and
+// the text commands open, on a 1400 x 900 screen at scale 1 and again at scale 2 (ctest
+// registers both; on any other screen the test is skipped): no text cut or elided, no
+// widget out of its window, no caption too long for its title bar, no window left where the
+// window manager drops it, and the RTTY window and band map of radio 1 a station opens
+// beside the first log's windows clear of them and of each other. A PNG of each window is
+// left beside the test for a look (uitest_layout_<menu item or command>[_2x].png).
 #include "app/ui/main_frame.h"
 #include "layout_check.h"
 #include "log/entry/text_commands.h"
