@@ -179,7 +179,8 @@ std::optional<childwnd::Rect> DEFLAYOUT_placeShrunk(int areaWidth, int areaHeigh
                 if (t.left < right && x < t.right && t.top >= y)
                     bottom = std::min(bottom, t.top);
             const childwnd::Rect r{x, y, right, bottom};
-            if (!best || static_cast<long long>(r.width()) * r.height() > static_cast<long long>(best->width()) * best->height())
+            auto area = [](const childwnd::Rect& q) { return static_cast<long long>(q.width()) * q.height(); };
+            if (!best || area(r) > area(*best))
                 best = r;
         }
     return best;
