@@ -179,6 +179,14 @@ inline std::vector<std::string> layoutFaults(QWidget* window)
     return faults;
 }
 
+// "title WxH at x,y" of a window.
+inline std::string placed(const QWidget* w)
+{
+    const QRect r = w->geometry();
+    return "\"" + w->windowTitle().toStdString() + "\" " + std::to_string(r.width()) + "x" + std::to_string(r.height()) +
+           " at " + std::to_string(r.x()) + "," + std::to_string(r.y());
+}
+
 // Windows whose rectangles (in their common parent) cover each other.
 inline std::vector<std::string> overlaps(const std::vector<QWidget*>& windows)
 {
@@ -186,8 +194,7 @@ inline std::vector<std::string> overlaps(const std::vector<QWidget*>& windows)
     for (size_t i = 0; i < windows.size(); ++i)
         for (size_t j = i + 1; j < windows.size(); ++j)
             if (windows[i]->geometry().intersects(windows[j]->geometry()))
-                faults.push_back("\"" + windows[i]->windowTitle().toStdString() + "\" covers \"" +
-                                 windows[j]->windowTitle().toStdString() + "\"");
+                faults.push_back(placed(windows[i]) + " covers " + placed(windows[j]));
     return faults;
 }
 

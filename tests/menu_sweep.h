@@ -1,9 +1,9 @@
-// A sweep of the menus' items that open a window ("..."), for the UI tests that look at
-// every dialog: each item is triggered in turn and every window that comes up (the dialog,
-// a box over it, a dialog opened from it) is handed to examine() and then closed, more
-// firmly each time it is still there. A dialog that will not close is listed in `stuck`;
-// an item whose handler never returns ends the program with the item's name, so the run
-// fails instead of hanging.
+// A sweep of the menus' items that open a window ("..."), or of any other trigger (a typed
+// text command), for the UI tests that look at every dialog: each item is triggered in turn
+// and every window that comes up (the dialog, a box over it, a dialog opened from it) is
+// handed to examine() and then closed, more firmly each time it is still there. A dialog
+// that will not close is listed in `stuck`; an item whose handler never returns ends the
+// program with the item's name, so the run fails instead of hanging.
 #pragma once
 #include "ui_wait.h"
 
@@ -127,15 +127,21 @@ public:
 
     void run(const MenuItem& item)
     {
-        m_item = item.path;
+        run(item.path, [&item] { item.action->trigger(); });
+    }
+
+    // The same for anything else that opens windows: a key, a typed command.
+    void run(const std::string& name, const std::function<void()>& trigger)
+    {
+        m_item = name;
         std::set<QWidget*> before;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible())
                 before.insert(w);
         m_active = true;
         tick();
-        m_watchdog.arm(item.path);
-        item.action->trigger();
+        m_watchdog.arm(name);
+        trigger();
         // A window the item opens a moment later (a queued call) is still the item's.
         waitFor([] { return false; }, 150);
         waitFor([] { return QApplication::activeModalWidget() == nullptr; }, kCloseLimitMs + 1000);

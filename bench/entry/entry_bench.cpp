@@ -9,6 +9,7 @@
 #include "platform/post_queue.h"
 #include "bench_main.h"
 #include "realistic_log.h"
+#include "test_support_log.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -64,13 +65,7 @@ struct Session {
     }
     void writeLog()
     {
-        tagLOG_HEADER header{};
-        LOG_initHeader(&header);
-        std::strcpy(header.szMyCall, "F5XYZ");
-        std::strcpy(header.szStationName, "STN1");
-        header.nContestId = 200;
-        header.nModeCategoryId = 0;
-        LOG_saveHeader(&header, log.c_str());
+        qxtest::writeLogHeader(log);
         const std::vector<tagQSO_v4> qsos = qxbench::realisticQsos(kQsos);
         std::ofstream out(log, std::ios::binary | std::ios::app);
         out.write(reinterpret_cast<const char*>(qsos.data()), std::streamsize(qsos.size() * sizeof(tagQSO_v4)));

@@ -100,6 +100,20 @@ bool overlaps(const childwnd::Rect& a, const childwnd::Rect& b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
+
+// A free spot, if any, has its top-left corner on the area's edges or on the right and
+// bottom edges of what is already there: those lefts and tops, in order.
+void corners(const std::vector<childwnd::Rect>& taken, std::vector<int>& xs, std::vector<int>& ys)
+{
+    xs = {0};
+    ys = {0};
+    for (const childwnd::Rect& t : taken) {
+        xs.push_back(t.right);
+        ys.push_back(t.bottom);
+    }
+    std::sort(xs.begin(), xs.end());
+    std::sort(ys.begin(), ys.end());
+}
 } // namespace
 
 std::vector<std::optional<childwnd::Rect>> DEFLAYOUT_placeWindows(int areaWidth, int areaHeight,
@@ -116,15 +130,8 @@ std::vector<std::optional<childwnd::Rect>> DEFLAYOUT_placeWindows(int areaWidth,
                      [&windows](size_t a, size_t b) { return windows[a].height() > windows[b].height(); });
     for (size_t i : order) {
         const childwnd::Rect& w = windows[i];
-        // A free spot, if any, has its top-left corner on the area's edges or on the right
-        // and bottom edges of what is already there.
-        std::vector<int> xs{0}, ys{0};
-        for (const childwnd::Rect& t : taken) {
-            xs.push_back(t.right);
-            ys.push_back(t.bottom);
-        }
-        std::sort(xs.begin(), xs.end());
-        std::sort(ys.begin(), ys.end());
+        std::vector<int> xs, ys;
+        corners(taken, xs, ys);
         std::optional<childwnd::Rect> place;
         for (int y : ys) {
             for (int x : xs) {
@@ -144,6 +151,39 @@ std::vector<std::optional<childwnd::Rect>> DEFLAYOUT_placeWindows(int areaWidth,
         places[i] = place;
     }
     return places;
+}
+
+std::optional<childwnd::Rect> DEFLAYOUT_placeShrunk(int areaWidth, int areaHeight,
+                                                    const std::vector<childwnd::Rect>& kept,
+                                                    const childwnd::Rect& window, int leastWidth, int leastHeight)
+{
+    std::vector<int> xs, ys;
+    corners(kept, xs, ys);
+    std::optional<childwnd::Rect> best;
+    auto free = [&kept](const childwnd::Rect& r) {
+        return std::none_of(kept.begin(), kept.end(), [&r](const childwnd::Rect& t) { return overlaps(r, t); });
+    };
+    for (int y : ys)
+        for (int x : xs) {
+            const childwnd::Rect least{x, y, x + leastWidth, y + leastHeight};
+            if (least.right > areaWidth || least.bottom > areaHeight || !free(least))
+                continue;
+            // As wide as the row of the smallest size leaves room for, then as high as that
+            // width leaves room for: nothing then stands in the way.
+            int right = std::min(areaWidth, x + std::max(leastWidth, window.width()));
+            for (const childwnd::Rect& t : kept)
+                if (t.top < least.bottom && least.top < t.bottom && t.left >= x)
+                    right = std::min(right, t.left);
+            int bottom = std::min(areaHeight, y + std::max(leastHeight, window.height()));
+            for (const childwnd::Rect& t : kept)
+                if (t.left < right && x < t.right && t.top >= y)
+                    bottom = std::min(bottom, t.top);
+            const childwnd::Rect r{x, y, right, bottom};
+            auto area = [](const childwnd::Rect& q) { return static_cast<long long>(q.width()) * q.height(); };
+            if (!best || area(r) > area(*best))
+                best = r;
+        }
+    return best;
 }
 
 childwnd::Rect DEFLAYOUT_leastCovering(int areaWidth, int areaHeight, const std::vector<childwnd::Rect>& kept,

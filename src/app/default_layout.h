@@ -67,6 +67,14 @@ std::vector<std::optional<childwnd::Rect>> DEFLAYOUT_placeWindows(int areaWidth,
                                                                   const std::vector<childwnd::Rect>& kept,
                                                                   const std::vector<childwnd::Rect>& windows);
 
+// Where a window goes when no free spot holds it at its size but it can be smaller: the
+// free spot (its top-left corner on the area's edges or on the right and bottom edges of a
+// kept window) that holds it largest, no smaller than least and no larger than its size,
+// nearest the top, then the left, among equals. None when even least finds no room.
+std::optional<childwnd::Rect> DEFLAYOUT_placeShrunk(int areaWidth, int areaHeight,
+                                                    const std::vector<childwnd::Rect>& kept,
+                                                    const childwnd::Rect& window, int leastWidth, int leastHeight);
+
 // Where a window goes when no free spot holds it: inside the area, at the place (on the
 // area's edges or beside a kept window) that covers the least of the kept windows; where
 // it is when nothing covers less.

@@ -107,3 +107,31 @@ TEST(DefaultLayout, FirstLogWindowsTakeTheFirstFreeSpotsTallestFirst)
     for (const Case& c : cases)
         EXPECT_EQ(DEFLAYOUT_placeWindows(600, 300, c.kept, c.windows), c.places) << c.what;
 }
+
+// A window opened later with no free spot at its size takes the spot that holds it
+// largest, down to its smallest size, and no spot when even that finds no room.
+TEST(DefaultLayout, AWindowThatCanBeSmallerTakesTheRoomiestFreeSpot)
+{
+    using R = childwnd::Rect;
+    struct Case {
+        const char* what;
+        std::vector<R> kept;
+        R window;
+        int leastWidth, leastHeight;
+        std::optional<R> place;
+    };
+    // The first log's windows and radio 1's RTTY window on a 1400 x 900 screen.
+    const std::vector<R> firstLog = {{0, 0, 320, 436},    {320, 0, 820, 270},  {820, 0, 1130, 140},
+                                     {1130, 0, 1191, 14}, {820, 140, 1219, 160}, {320, 270, 1012, 510}};
+    const std::vector<Case> cases = {
+        {"a band map beside the RTTY window: narrower, as high as it is", firstLog, {0, 30, 500, 300}, 202, 200,
+         R{1012, 160, 1260, 430}},
+        {"the larger of two spots, not the first", {{0, 0, 300, 100}, {400, 0, 1260, 300}}, {0, 0, 300, 300}, 50, 50,
+         R{0, 100, 300, 400}},
+        {"never larger than the window, the top first among equals", {{0, 0, 600, 50}}, {0, 0, 100, 100}, 50, 50,
+         R{600, 0, 700, 100}},
+        {"no room even at the smallest size", firstLog, {0, 0, 692, 240}, 692, 100, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DEFLAYOUT_placeShrunk(1260, 545, c.kept, c.window, c.leastWidth, c.leastHeight), c.place) << c.what;
+}

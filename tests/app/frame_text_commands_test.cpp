@@ -16,6 +16,7 @@
 #include "radio/ui/split_frequency_dlg.h"
 #include "station/entry_state.h"
 #include "test_support.h"
+#include "test_support_log.h"
 #include "ui_start.h"
 #include "ui_wait.h"
 
@@ -62,14 +63,7 @@ struct FrameTextCommands : ::testing::Test {
     void start(int category)
     {
         log = dir.file("cqww" + std::to_string(category) + ".qx4");
-        tagLOG_HEADER header{};
-        LOG_initHeader(&header);
-        std::strcpy(header.szMyCall, "F5XYZ");
-        std::strcpy(header.szStationName, "STN1");
-        header.nContestId = 200;    // CQ WW DX
-        header.nModeCategoryId = 0; // CW
-        header.nCategoryId = category;
-        LOG_saveHeader(&header, log.c_str());
+        qxtest::writeLogHeader(log, [category](tagLOG_HEADER& header) { header.nCategoryId = category; });
         frame = qxtest::startQx(root, {QString::fromStdString(log)});
         ASSERT_TRUE(frame);
         QElapsedTimer clock;

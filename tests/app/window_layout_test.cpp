@@ -1,18 +1,22 @@
-// Every information window of the Windows menu and every dialog the menus open, on a
-// 1400 x 900 screen at scale 1 and again at scale 2 (ctest registers both; on any other
-// screen the test is skipped): no text cut or elided, no widget out of its window, no
-// caption too long for its title bar, no window left where the window manager drops it,
-// and the RTTY windows and band maps a station opens beside the first log's windows clear
-// of them and of each other. A PNG of each window is left beside the test for a look
-// (uitest_layout_<menu item>[_2x].png).
+// Every information window of the Windows menu and every window and dialog the menus and
+// the text commands open, on a 1400 x 900 screen at scale 1 and again at scale 2 (ctest
+// registers both; on any other screen the test is skipped): no text cut or elided, no
+// widget out of its window, no caption too long for its title bar, no window left where the
+// window manager drops it, and the RTTY window and band map of radio 1 a station opens
+// beside the first log's windows clear of them and of each other. A PNG of each window is
+// left beside the test for a look (uitest_layout_<menu item or command>[_2x].png).
 #include "app/ui/main_frame.h"
 #include "layout_check.h"
+#include "log/entry/text_commands.h"
 #include "log/file/log_file.h"
 #include "log_lifecycle/cqww_log_fixture.h"
 #include "menu_sweep.h"
 #include "output/output_prompts.h"
 #include "platform/message_box.h"
+#include "radio/ui/radio_wnd.h"
+#include "station/entry_state.h"
 #include "test_support.h"
+#include "test_support_log.h"
 #include "ui_start.h"
 #include "ui_wait.h"
 
@@ -21,11 +25,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -95,10 +101,12 @@ void checkUnits(QWidget* window, const std::string& where, std::vector<std::stri
 class LayoutSweep : public qxtest::DialogSweep {
 public:
     std::vector<std::string> faults;
+    int examined = 0;
 
 private:
     void examine(QWidget* window) override
     {
+        ++examined;
         // A box the program shows over a dialog is the platform's, sized by Qt.
         if (window->inherits("QMessageBox"))
             return;
@@ -145,18 +153,15 @@ struct WindowLayout : ::testing::Test {
 
 } // namespace
 
-// A station's first log opens the default windows; the RTTY window and the band map of
-// radio 1 are opened then from the Windows menu.
+// A station's first log opens the default windows; the RTTY windows and the band maps of
+// both radios are opened then from the Windows menu, one after the other. Radio 1's two
+// open clear of every window already shown (the test once looked only at how much of the
+// RTTY window radio 1's band map hid, and let a third of it go). The band maps show the
+// scale of the entry's frequency with no label under the VFO readout.
 TEST_F(WindowLayout, TheRttyWindowsAndBandMapsOpenClearOfTheFirstLogsWindowsAndShowTheirButtonsWhole)
 {
-    tagLOG_HEADER header {};
-    LOG_initHeader(&header);
-    std::strcpy(header.szMyCall, "F5XYZ");
-    std::strcpy(header.szStationName, "STN1");
-    header.nContestId = 200;
-    header.byCreateDefaultWindows = 1;
     log = dir.path() + "contest/first.qx4";
-    LOG_saveHeader(&header, log.c_str());
+    qxtest::writeLogHeader(log, [](tagLOG_HEADER& header) { header.byCreateDefaultWindows = 1; });
     auto window = start();
     ASSERT_TRUE(window && window->IsLogOpen());
     qxui::CQxFrame& frame = *window;
@@ -168,6 +173,10 @@ TEST_F(WindowLayout, TheRttyWindowsAndBandMapsOpenClearOfTheFirstLogsWindowsAndS
         return windows;
     };
     ASSERT_GE(shown().size(), 4u);
+    auto* entry = reinterpret_cast<QWidget*>(frame.EntryWindow());
+    QTest::keyClicks(entry, QStringLiteral("14025"));
+    QTest::keyClick(entry, Qt::Key_Return);
+    qxtest::settle(100);
     std::vector<std::string> faults;
     for (int index : {int(QX_WND_RTTY1), int(QX_WND_RADIO1), int(QX_WND_RTTY2), int(QX_WND_RADIO2)}) {
         QAction* item = windowsItem(frame, index);
@@ -179,17 +188,19 @@ TEST_F(WindowLayout, TheRttyWindowsAndBandMapsOpenClearOfTheFirstLogsWindowsAndS
         look(w, "windows_" + item->text().toStdString(), faults);
         if (!w->parentWidget()->rect().contains(w->geometry()))
             faults.push_back(w->windowTitle().toStdString() + " runs out of the main window");
-        if (index == QX_WND_RADIO1) {
-            // On a 1400 x 900 screen the first log's windows leave no room for both whole:
-            // the band map takes the spot where it hides the least, never the RTTY window's
-            // buttons and never most of it.
-            const QRect rtty = frame.ExistingChildWindow(QX_WND_RTTY1)->geometry(), radio = w->geometry();
-            const QRect common = rtty.intersected(radio);
-            if (common.width() * common.height() * 3 > rtty.width() * rtty.height())
-                faults.push_back("Radio 1 covers a third or more of RTTY (radio 1)");
-            for (QPushButton* b : frame.ExistingChildWindow(QX_WND_RTTY1)->findChildren<QPushButton*>())
-                if (radio.intersects(QRect(b->mapTo(w->parentWidget(), QPoint()), b->size())))
-                    faults.push_back("Radio 1 covers the RTTY button " + b->text().toStdString());
+        // Radio 2's windows find no free room left on this screen: they go where they hide
+        // the least.
+        if (index == QX_WND_RTTY1 || index == QX_WND_RADIO1)
+            for (const std::string& o : qxtest::overlaps(shown()))
+                faults.push_back("with " + w->windowTitle().toStdString() + " opened: " + o);
+        if (auto* radio = dynamic_cast<CRadioWnd*>(w)) {
+            radio->repaint();
+            if (radio->ScaleLabels().empty())
+                faults.push_back(w->windowTitle().toStdString() + ": no scale label");
+            for (const QRect& label : radio->ScaleLabels())
+                if (label.top() < radio->Readout().areaBottom)
+                    faults.push_back(w->windowTitle().toStdString() + ": a scale label at " + std::to_string(label.top()) +
+                                     " under the readout down to " + std::to_string(radio->Readout().areaBottom));
         }
     }
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << qxtest::listed(faults);
@@ -235,6 +246,77 @@ TEST_F(WindowLayout, EveryWindowAndDialogOfTheMenusShowsItsTextsWhole)
     EXPECT_GT(windows, 25);
     EXPECT_GT(sweep.dialogs.size(), 40u);
     std::printf("%d windows, %zu dialogs\n", windows, sweep.dialogs.size());
+}
+
+// The text commands that open a window or a dialog, each typed on the new QSO line and sent
+// with Enter as an operator does. Left out: those that close the log or the program, empty
+// the log, restart the computer, or reach a server outside this machine (CHECKUPDATE,
+// UPDATEFCC); KEYB, which has no dialog with a single keyboard layout (it says so); REMOTE,
+// which has none without a second station on the network; and HELP, whose manual window the
+// help tests look at, where the manual lies beside the program.
+constexpr const char* kWindowCommands[] = {
+    "OPEN",     "NEW",        "WRITELOG", "ARCHIVE",  "RPTDELAY",  "QUICKQSL",     "DEFINEKEYS", "SCRIPTS",
+    "TIMER",    "TIMER/1H30", "NOTES",    "CWWEIGHT", "MESSAGES",  "VARIABLES",    "LOADMSGS",   "LOGIN",
+    "ABOUT",    "WWV",        "WCY",      "SETUP",    "WKSETUP",   "EZSETUP",      "MKSETUP",    "OTSETUP",
+    "RTTYSETUP", "OFFSETSSETUP", "MP3SETUP", "CTYFILE", "MASTERFILE", "EXCHDB",    "CONVERTMP3", "SPLIT",
+    "PASSFREQ", "WIZZ",
+};
+
+// Every window and dialog a text command opens, the information windows it shows included,
+// one command at a time; a multi-operator log, where LOGIN opens its dialog.
+TEST_F(WindowLayout, EveryWindowAndDialogOfTheTextCommandsShowsItsTextsWhole)
+{
+    log = dir.path() + "contest/multi.qx4";
+    qxtest::writeLogHeader(log, [](tagLOG_HEADER& header) { header.nCategoryId = 3; });
+    // Notes of another log beside it, for NOTES to show once told to review them anyway.
+    qxtest::writeFile(dir.path() + "contest/multi.not", qxtest::readFile(QX_TEST_DATA "/notes/edge_lines.not"));
+    auto window = start();
+    ASSERT_TRUE(window && window->IsLogOpen());
+    qxui::CQxFrame& frame = *window;
+    auto* entry = reinterpret_cast<QWidget*>(frame.EntryWindow());
+    auto shownWindows = [&frame] {
+        std::set<int> shown;
+        for (int index = 0; index < QX_WND_COUNT; ++index)
+            if (CChildWnd* w = frame.ExistingChildWindow(index); w && w->isVisible())
+                shown.insert(index);
+        return shown;
+    };
+
+    std::vector<std::string> faults;
+    LayoutSweep sweep;
+    for (const char* word : kWindowCommands) {
+        if (!frame.isVisible())
+            break;
+        const std::string where = std::string("text command ") + word;
+        const std::set<int> before = shownWindows();
+        const int examined = sweep.examined;
+        sweep.run(where, [&] {
+            entry->activateWindow();
+            QTest::keyClicks(entry, QString::fromLatin1(word));
+            QTest::keyClick(entry, Qt::Key_Return);
+        });
+        qxtest::settle(100);
+        bool opened = sweep.examined > examined;
+        for (int index : shownWindows())
+            if (!before.count(index)) {
+                CChildWnd* w = frame.ExistingChildWindow(index);
+                look(w, where, faults);
+                frame.ShowChildWindow(index, SW_HIDE, false);
+                opened = true;
+            }
+        if (!opened)
+            faults.push_back(where + ": no window came up");
+        if (const char* typed = LOG_getEntryQso(-1)->szLoggedCall; *typed) {
+            faults.push_back(where + ": not taken as a command (" + LOG_getTextCommandRefusal() + ")");
+            for (size_t i = std::strlen(typed); i > 0; --i)
+                QTest::keyClick(entry, Qt::Key_Backspace);
+        }
+    }
+    window.reset();
+
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << qxtest::listed(faults);
+    EXPECT_TRUE(sweep.stuck.empty()) << "dialogs that did not close:" << qxtest::listed(sweep.stuck);
+    std::printf("%zu text commands, %zu windows and dialogs\n", std::size(kWindowCommands), sweep.dialogs.size());
 }
 
 // The prompts the log outputs ask through (a Cabrillo log's section, here): the caption whole.

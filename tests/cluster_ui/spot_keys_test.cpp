@@ -17,6 +17,7 @@
 #include "platform/post_queue.h"
 #include "radio/radio_manager.h"
 #include "test_support.h"
+#include "test_support_log.h"
 #include "ui_start.h"
 #include "ui_wait.h"
 
@@ -46,13 +47,7 @@ struct SpotKeys : ::testing::Test {
                           qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
         platform::takePostedMessages();
         log = dir.file("cqww.qx4");
-        tagLOG_HEADER header{};
-        LOG_initHeader(&header);
-        std::strcpy(header.szMyCall, "F5XYZ");
-        std::strcpy(header.szStationName, "STN1");
-        header.nContestId = 200;
-        header.nModeCategoryId = 0;
-        LOG_saveHeader(&header, log.c_str());
+        qxtest::writeLogHeader(log);
         frame = qxtest::startQx(root);
         ASSERT_TRUE(frame);
         qxtest::settle();

@@ -5,10 +5,9 @@
 // page of the sources, and commit it.
 #include "app/ui/main_frame.h"
 #include "log/entry/text_commands.h"
-#include "log/file/log_file.h"
-#include "log/store/log_header.h"
 #include "platform/post_queue.h"
 #include "test_support.h"
+#include "test_support_log.h"
 #include "ui_start.h"
 #include "ui_wait.h"
 
@@ -119,13 +118,7 @@ struct Manual : ::testing::Test {
         ASSERT_TRUE(frame);
         // A CQ WW CW log, so that the menus of an open log show.
         const std::string log = dir.file("cqww.qx4");
-        tagLOG_HEADER header{};
-        LOG_initHeader(&header);
-        std::strcpy(header.szMyCall, "F5XYZ");
-        std::strcpy(header.szStationName, "STN1");
-        header.nContestId = 200;
-        header.nModeCategoryId = 0;
-        LOG_saveHeader(&header, log.c_str());
+        qxtest::writeLogHeader(log);
         frame->SetLastLog(log);
         ASSERT_EQ(frame->OpenAndStartLog(1, 0), 0);
         qxtest::settle(50);

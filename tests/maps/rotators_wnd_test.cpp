@@ -31,6 +31,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -301,6 +302,34 @@ TEST_F(RotatorsWindow, ReportsFillTheTabsAgeAndTheArrowsSendOrders)
         ROTATORS_age();
     settle(50);
     EXPECT_EQ(rowNames(w), std::vector<std::string>{"Yagi20"});
+}
+
+// A window with no row says what it waits for, in a line it is wide enough to show whole.
+TEST_F(RotatorsWindow, WithNoRowTheWindowSaysWhatItWaitsFor)
+{
+    start();
+    CRotatorsWnd* w = showWindow();
+    ASSERT_TRUE(w->isVisible());
+    auto shows = [&](const char* text) {
+        w->repaint();
+        settle(50); // the window fits its content after the paint
+        w->repaint();
+        EXPECT_EQ(w->EmptyText().toStdString(), text);
+        if (*text) {
+            EXPECT_GE(w->ClientRect().width(), QFontMetrics(w->ContentFont()).horizontalAdvance(w->EmptyText()) + 6)
+                << text;
+        }
+    };
+    shows("Waiting for qxRotators' headings");
+    // Reported, but on another band than radio 1's.
+    report("Stack40", "Mast", "Dipole40", kBand40, 45, 45);
+    ASSERT_TRUE(settleUntil([] { return ROTATORS_getAt(0) != nullptr; }, 3000));
+    shows("No antenna on this band");
+    clickTab(w, CRotatorsWnd::TAB_STACKS);
+    shows("No stack on this band");
+    clickTab(w, CRotatorsWnd::TAB_ROTATORS);
+    shows("");
+    EXPECT_EQ(rowNames(w), std::vector<std::string>{"Mast"});
 }
 
 TEST_F(RotatorsWindow, TheSortOrderIsKeptAndTheTabIsRead)

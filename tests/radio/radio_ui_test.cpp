@@ -29,6 +29,7 @@
 #include "ui_wait.h"
 #include "rules/rules_tables.h"
 #include "test_support.h"
+#include "test_support_log.h"
 #include "ui_start.h"
 
 #include <QAction>
@@ -93,14 +94,7 @@ struct RadioFrame : ::testing::Test {
     }
     void writeHeader(int bandPlan)
     {
-        tagLOG_HEADER header{};
-        LOG_initHeader(&header);
-        std::strcpy(header.szMyCall, "F5XYZ");
-        std::strcpy(header.szStationName, "STN1");
-        header.nContestId = 200;    // CQ WW DX
-        header.nModeCategoryId = 0; // CW
-        header.byBandPlan = uint8_t(bandPlan);
-        LOG_saveHeader(&header, log.c_str());
+        qxtest::writeLogHeader(log, [bandPlan](tagLOG_HEADER& header) { header.byBandPlan = uint8_t(bandPlan); });
     }
     void start()
     {

@@ -18,6 +18,7 @@
 #include "radio/ui/radio_wnd.h"
 #include "station/entry_state.h"
 #include "test_support.h"
+#include "test_support_log.h"
 #include "ui_start.h"
 #include "ui_wait.h"
 
@@ -57,13 +58,7 @@ struct RadioWindows : ::testing::Test {
                           "[Segments]\nFile0=segments.txt\n[Markers]\nFile0=markers.txt\n");
         platform::takePostedMessages();
         const std::string log = dir.file("cqww.qx4");
-        tagLOG_HEADER header {};
-        LOG_initHeader(&header);
-        std::strcpy(header.szMyCall, "F5XYZ");
-        std::strcpy(header.szStationName, "STN1");
-        header.nContestId = 200;
-        header.nModeCategoryId = 0;
-        LOG_saveHeader(&header, log.c_str());
+        qxtest::writeLogHeader(log);
         frame = qxtest::startQx(root);
         ASSERT_TRUE(frame);
         qxtest::settle();

@@ -383,14 +383,12 @@ void CQxFrame::placeDefaultWindows(const std::vector<int>& unplaced, bool leastC
     for (size_t i = 0; i < moved.size(); ++i) {
         std::optional<childwnd::Rect> place = places[i];
         // A window opened later may find no free spot at its size. One that states its
-        // smallest useful size may take a spot a quarter smaller (never below that size);
+        // smallest useful size takes the free spot that holds it largest, never below that
+        // size (a band map beside the RTTY window on a 1400 x 900 screen: narrower, whole);
         // otherwise it goes where it hides the least.
         const QSize least = moved[i]->minimumSize();
         if (!place && leastCovering && !least.isEmpty()) {
-            const childwnd::Rect& r = sizes[i];
-            const childwnd::Rect small{r.left, r.top, r.left + std::max(least.width(), r.width() * 3 / 4),
-                                       r.top + std::max(least.height(), r.height() * 3 / 4)};
-            place = DEFLAYOUT_placeWindows(width, height, kept, {small})[0];
+            place = DEFLAYOUT_placeShrunk(width, height, kept, sizes[i], least.width(), least.height());
             if (place)
                 moved[i]->resize(place->width(), place->height());
         }

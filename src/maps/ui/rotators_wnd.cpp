@@ -241,12 +241,33 @@ void CRotatorsWnd::PaintClient(QPainter& p, const QRect& client)
     }
     m_buttons = std::move(buttons);
 
-    // Wide enough for the three tab labels too.
-    const int wantWidth = std::max(arrowLeft + arrowWidth + 3 - client.left(), m_tabs ? m_tabs->GetDesiredWidth() : 0);
+    // With no row the window says what it waits for rather than showing an empty strip.
+    m_emptyText = rows.empty() ? emptyText() : QString();
+    int textWidth = 0;
+    if (!m_emptyText.isEmpty()) {
+        p.setPen(rotColor(*this, ROT_COLOR_DATA));
+        textWidth = p.fontMetrics().horizontalAdvance(m_emptyText);
+        p.drawText(QRect(nameLeft, area.top(), textWidth, h), Qt::AlignLeft | Qt::AlignVCenter, m_emptyText);
+    }
+
+    // Wide enough for the three tab labels and that line too.
+    const int wantWidth = std::max({arrowLeft + arrowWidth + 3 - client.left(), m_tabs ? m_tabs->GetDesiredWidth() : 0,
+                                    nameLeft + textWidth + 3 - client.left()});
     const int wantHeight = int(std::max<size_t>(rows.size(), 1)) * h + tabStripHeight();
     if (wantWidth != client.width() || wantHeight != client.height())
         QMetaObject::invokeMethod(this, [this, wantWidth, wantHeight] { SetClientSize(wantWidth, wantHeight); },
                                   Qt::QueuedConnection);
+}
+
+QString CRotatorsWnd::emptyText() const
+{
+    if (!ROTATORS_getAt(0))
+        return QStringLiteral("Waiting for qxRotators' headings");
+    if (m_tab == TAB_ROTATORS)
+        return QString();
+    if (RADIO_getBand(0) < 0)
+        return QStringLiteral("No band: radio 1 has no frequency");
+    return m_tab == TAB_ANTENNAS ? QStringLiteral("No antenna on this band") : QStringLiteral("No stack on this band");
 }
 
 bool CRotatorsWnd::buttonAt(const QPoint& point, size_t& row, int& button) const

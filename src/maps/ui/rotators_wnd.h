@@ -8,6 +8,7 @@
 #include "maps/rotator_table.h"
 
 #include <QRect>
+#include <QString>
 #include <array>
 #include <vector>
 
@@ -54,6 +55,9 @@ public:
     CFolderTabCtrl* TabControl() const { return m_tabs; }
     // The rows of the last paint, in client coordinates.
     const std::vector<tagROTATOR_BUTTON>& Buttons() const { return m_buttons; }
+    // What the last paint said in place of rows (what the window waits for); empty when it
+    // showed rows.
+    const QString& EmptyText() const { return m_emptyText; }
 
 protected:
     void PaintClient(QPainter& painter, const QRect& client) override;
@@ -64,6 +68,7 @@ protected:
 
 private:
     std::vector<const tagROTATOR_INFO*> gatherRows() const;
+    QString emptyText() const;
     void layoutTabs();
     int tabStripHeight() const;
     // The row and button under a client point, or false.
@@ -73,4 +78,5 @@ private:
     int m_tab = TAB_ANTENNAS;
     std::vector<tagROTATOR_BUTTON> m_buttons;
     bool m_captured = false;
+    QString m_emptyText;
 };

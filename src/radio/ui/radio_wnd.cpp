@@ -406,6 +406,7 @@ void CRadioWnd::PaintClient(QPainter& p, const QRect& client)
     p.translate(client.topLeft());
     const QRect r(0, 0, client.width(), std::max(0, client.height() - tabStripHeight()));
     if (m_tab == 1) {
+        m_scaleLabels.clear();
         paintReadout(p, r);
         paintList(p, QRect(r.left(), m_readout.areaBottom, r.width(), r.bottom() + 1 - m_readout.areaBottom));
     } else {
@@ -428,6 +429,7 @@ void CRadioWnd::paintBandMap(QPainter& p, const QRect& r)
     m_secondary.RemoveAll();
     m_segmentHotSpots.RemoveAll();
     m_footerSpot = nullptr;
+    m_scaleLabels.clear();
     p.fillRect(r, color(0));
     if (f == 0)
         return;
@@ -453,7 +455,8 @@ void CRadioWnd::paintBandMap(QPainter& p, const QRect& r)
         p.drawLine(x0, t.y, x0 - t.length, t.y);
         if (t.length == 15 && t.y - h / 2 - 1 >= readoutBottom) {
             p.setPen(color(1));
-            p.drawText(QRect(0, t.y - h / 2 - 1, w, h + 2), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+            m_scaleLabels.emplace_back(0, t.y - h / 2 - 1, w, h + 2);
+            p.drawText(m_scaleLabels.back(), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
                        QString::fromStdString(BANDMAP_tickLabel(t.khz, m_options.displayKhz)));
         }
     }

@@ -64,6 +64,8 @@ public:
     uint32_t VisibleLow() const { return m_visibleLow; }
     uint32_t VisibleHigh() const { return m_visibleHigh; }
     const tagVFO_LAYOUT& Readout() const { return m_readout; }
+    // The scale's frequency labels, where they were drawn.
+    const std::vector<QRect>& ScaleLabels() const { return m_scaleLabels; }
     const CMapRectToPtr& PrimaryHotSpots() const { return m_primary; }
     const CMapRectToPtr& SecondaryHotSpots() const { return m_secondary; }
     const CMapRectToPtr& SegmentHotSpots() const { return m_segmentHotSpots; }
@@ -136,6 +138,7 @@ private:
     QFont m_labelFont, m_digitFont;
     tagVFO_RECT m_box;
     tagVFO_LAYOUT m_readout;
+    std::vector<QRect> m_scaleLabels;
     int m_wheel = 0;
     uint32_t m_visibleLow = 0, m_visibleHigh = 0;
     CMapRectToPtr m_primary, m_secondary, m_segmentHotSpots;
