@@ -7,7 +7,6 @@
 #include "platform/ini_store.h"
 #include "rules/config/config_dialog_hooks.h"
 #include "rules/config/contest_settings_form.h"
-#include "foundation/string_table.h"
 #include "rules/contest_ids.h"
 #include "rules/contest_kinds.h"
 #include "rules/rules_factory.h"
@@ -136,7 +135,7 @@ TEST_F(ContestSettingsForm, EveryBuiltContestExplainsItsExchange)
                  {QX_CONTEST_WAEDC, "serial number"}, {QX_CONTEST_ARRL_DX, "power"},
                  {QX_CONTEST_ARRL_160, "section"}};
     for (const Case& c : cases)
-        EXPECT_NE(APP_string(CONTESTCFG_getFormFlags(c.contest, QX_MODECATEGORY_CW).nExplanationId, "").find(c.words),
+        EXPECT_NE(CONTESTCFG_getExplanation(CONTESTCFG_getFormFlags(c.contest, QX_MODECATEGORY_CW)).find(c.words),
                   std::string::npos)
             << c.contest;
 }
