@@ -80,84 +80,33 @@ std::string zoneText(const std::string& text, int last)
 
 // The contest's name in ADIF's Contest_ID enumeration, by the QSO's mode where the
 // enumeration names the CW, phone and digital weekends apart; null where it has none.
-struct AdifContestName {
-    int contest;
+struct AdifContestNames {
     const char* cw;
     const char* phone;
     const char* digital;
 };
 
-constexpr AdifContestName kAdifContestNames[] = {
-    {QX_CONTEST_IARU_HF, "IARU-HF", "IARU-HF", "IARU-HF"},
-    {QX_CONTEST_REF_HF, "REF-CW", "REF-SSB", nullptr},
-    {QX_CONTEST_ARRL_DX, "ARRL-DX-CW", "ARRL-DX-SSB", nullptr},
-    {QX_CONTEST_ARRL_10, "ARRL-10", "ARRL-10", "ARRL-10"},
-    {QX_CONTEST_ARRL_160, "ARRL-160", "ARRL-160", "ARRL-160"},
-    {QX_CONTEST_ARRL_SWEEPSTAKES, "ARRL-SS-CW", "ARRL-SS-SSB", nullptr},
-    {QX_CONTEST_ARRL_FD, "ARRL-FIELD-DAY", "ARRL-FIELD-DAY", "ARRL-FIELD-DAY"},
-    {QX_CONTEST_ARRL_RU, "ARRL-RTTY", "ARRL-RTTY", "ARRL-RTTY"},
-    {QX_CONTEST_ARRL_UHF_AUG, "ARRL-UHF-AUG", "ARRL-UHF-AUG", "ARRL-UHF-AUG"},
-    {QX_CONTEST_ARRL_VHF_JAN, "ARRL-VHF-JAN", "ARRL-VHF-JAN", "ARRL-VHF-JAN"},
-    {QX_CONTEST_ARRL_VHF_JUN, "ARRL-VHF-JUN", "ARRL-VHF-JUN", "ARRL-VHF-JUN"},
-    {QX_CONTEST_ARRL_VHF_SEP, "ARRL-VHF-SEP", "ARRL-VHF-SEP", "ARRL-VHF-SEP"},
-    {QX_CONTEST_REF_160, "REF-160M", "REF-160M", "REF-160M"},
-    {QX_CONTEST_CQWW_DX, "CQ-WW-CW", "CQ-WW-SSB", "CQ-WW-RTTY"},
-    {QX_CONTEST_CQWW_WPX, "CQ-WPX-CW", "CQ-WPX-SSB", "CQ-WPX-RTTY"},
-    {QX_CONTEST_CQWW_160, "CQ-160-CW", "CQ-160-SSB", nullptr},
-    {QX_CONTEST_CQWW_VHF, "CQ-VHF", "CQ-VHF", "CQ-VHF"},
-    {QX_CONTEST_RDXC, "RDXC", "RDXC", "RDXC"},
-    {QX_CONTEST_RDAC, "RDAC", "RDAC", "RDAC"},
-    {QX_CONTEST_CIS, "CIS-DX", "CIS-DX", "CIS-DX"},
-    {QX_CONTEST_ALL_ASIAN, "ALL-ASIAN-DX-CW", "ALL-ASIAN-DX-PHONE", nullptr},
-    {QX_CONTEST_SPDXC, "SPDXCONTEST", "SPDXCONTEST", "SP-DX-RTTY"},
-    {QX_CONTEST_JIDX, "JIDX-CW", "JIDX-SSB", nullptr},
-    {QX_CONTEST_YUDXC, "YUDXC", "YUDXC", "YUDXC"},
-    {QX_CONTEST_CQM, "CQ-M", "CQ-M", "CQ-M"},
-    {QX_CONTEST_ARI, "ARI-DX", "ARI-DX", "ARI-DX"},
-    {QX_CONTEST_KING_OF_SPAIN, "EA-MAJESTAD-CW", "EA-MAJESTAD-SSB", nullptr},
-    {QX_CONTEST_IOTA, "RSGB-IOTA", "RSGB-IOTA", "RSGB-IOTA"},
-    {QX_CONTEST_RSGB_160, "RSGB-160", "RSGB-160", "RSGB-160"},
-    {QX_CONTEST_RSGB_80_CC, "RSGB-80M-CC", "RSGB-80M-CC", "RSGB-80M-CC"},
-    {QX_CONTEST_RSGB_CMW, "RSGB-COMMONWEALTH", "RSGB-COMMONWEALTH", "RSGB-COMMONWEALTH"},
-    {QX_CONTEST_RSGB_15_10, "RSGB-21/28-CW", "RSGB-21/28-SSB", nullptr},
-    {QX_CONTEST_RSGB_AFS, "RSGB-AFS-CW", "RSGB-AFS-SSB", nullptr},
-    {QX_CONTEST_WAEDC, "DARC-WAEDC-CW", "DARC-WAEDC-SSB", "DARC-WAEDC-RTTY"},
-    {QX_CONTEST_WAG, "DARC-WAG", "DARC-WAG", "DARC-WAG"},
-    {QX_CONTEST_DARC_10, "DARC-10", "DARC-10", "DARC-10"},
-    {QX_CONTEST_DARC_EASTER, "EASTER", "EASTER", "EASTER"},
-    {QX_CONTEST_DARC_RTTY_SHORT, "SHORTRY", "SHORTRY", "SHORTRY"},
-    {QX_CONTEST_YODXC, "YOHFDX", "YOHFDX", "YOHFDX"},
-    {QX_CONTEST_EU_HF, "EU-HF", "EU-HF", "EU-HF"},
-    {QX_CONTEST_OCDXC, "OCEANIA-DX-CW", "OCEANIA-DX-SSB", nullptr},
-    {QX_CONTEST_SAC, "SAC-CW", "SAC-SSB", nullptr},
-    {QX_CONTEST_NRAU_BALTIC, "NRAU-BALTIC-CW", "NRAU-BALTIC-SSB", nullptr},
-    {QX_CONTEST_SARTG, "SARTG-RTTY", "SARTG-RTTY", "SARTG-RTTY"},
-    {QX_CONTEST_QP_TX, "TX-QSO-PARTY", "TX-QSO-PARTY", "TX-QSO-PARTY"},
-    {QX_CONTEST_EU_SPRINT, "EU SPRINT", "EU SPRINT", "EU SPRINT"},
-    {QX_CONTEST_OKOMDXC, "OK-OM-DX", "OK-OM-DX", "OK-OM-DX"},
-    {QX_CONTEST_STEW_PERRY, "STEW-PERRY", "STEW-PERRY", "STEW-PERRY"},
-    {QX_CONTEST_AP_SPRINT, "AP-SPRINT", "AP-SPRINT", "AP-SPRINT"},
-    {QX_CONTEST_JARTS, "JARTS-WW-RTTY", "JARTS-WW-RTTY", "JARTS-WW-RTTY"},
-    {QX_CONTEST_LZDX, "LZ DX", "LZ DX", "LZ DX"},
-    {QX_CONTEST_UBADX, "UBA-DX-CW", "UBA-DX-SSB", nullptr},
-    {QX_CONTEST_RAC_DAY, "RAC-CANADA-DAY", "RAC-CANADA-DAY", "RAC-CANADA-DAY"},
-    {QX_CONTEST_RAC_WINTER, "RAC-CANADA-WINTER", "RAC-CANADA-WINTER", "RAC-CANADA-WINTER"},
-    {QX_CONTEST_PACC, "PACC", "PACC", "PACC"},
-    {QX_CONTEST_HELVETIA, "HELVETIA", "HELVETIA", "HELVETIA"},
-    {QX_CONTEST_IARU_FD_R1_DARC, "IARU-FIELD-DAY", "IARU-FIELD-DAY", "IARU-FIELD-DAY"},
-    {QX_CONTEST_IARU_FD_R1_RSGB, "RSGB-NFD", "RSGB-SSB-FD", nullptr},
-    {QX_CONTEST_HA_DX, "HA-DX", "HA-DX", "HA-DX"},
-    {QX_CONTEST_NAQP, "NAQP-CW", "NAQP-SSB", "NAQP-RTTY"},
-    {QX_CONTEST_NA_SPRINT, "NA-SPRINT-CW", "NA-SPRINT-SSB", "NA-SPRINT-RTTY"},
-    {QX_CONTEST_CVA_DX, "CVA-DX-CW", "CVA-DX-SSB", nullptr},
+struct AdifContestName {
+    int contest;
+    AdifContestNames names;
 };
+
+#define QX_ADIF(cw, phone, digital) (AdifContestNames {cw, phone, digital})
+#define QX_NO_ADIF (AdifContestNames {})
+#define QX_CONTEST(ID, value, Class, text, name, log, options, explanation, line, adif) {ID, adif},
+constexpr AdifContestName kAdifContestNames[] = {
+#include "rules/contest_list.h"
+};
+#undef QX_ADIF
+#undef QX_NO_ADIF
 
 std::string adifContestId(int contest, int mode)
 {
     for (const AdifContestName& n : kAdifContestNames) {
         if (n.contest != contest)
             continue;
-        const char* name = mode == QX_MODE_CW ? n.cw : mode == QX_MODE_SSB || mode == QX_MODE_FM ? n.phone : n.digital;
+        const AdifContestNames& m = n.names;
+        const char* name = mode == QX_MODE_CW ? m.cw : mode == QX_MODE_SSB || mode == QX_MODE_FM ? m.phone : m.digital;
         return name ? name : "";
     }
     return std::string();

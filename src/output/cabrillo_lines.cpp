@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 
 namespace {
 
@@ -26,54 +25,21 @@ const char* const kCabrilloBands[] = {"50",   "70",   "144", "222", "432", "902"
 constexpr int kFirstCabrilloBand = 10;
 constexpr int kCabrilloBandCount = int(sizeof kCabrilloBands / sizeof kCabrilloBands[0]);
 
-// The line layouts; each contest id maps to one.
+// The line layouts; each contest id names one in its row of contest_list.h.
 enum Layout {
     L_NONE, L_VHF, L_IARU, L_REF, L_ARRLDX, L_ARRL10, L_ARRL160, L_SS, L_FD, L_ARRLVHF, L_CQWW, L_WPX, L_SECTION,
     L_RDXC, L_R160, L_STEW, L_RAEM, L_DXPED, L_JIDX, L_SERIAL, L_IOTA, L_RSGB, L_CMW, L_TOEC, L_NRAU, L_NAC, L_TXQP,
     L_EUSPRINT, L_YOTA, L_UFT, L_DTC, L_NAQP, L_SPRINT, L_CQIR,
 };
 
-bool isIn(int id, std::initializer_list<int> ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
-
-Layout layoutOf(int c)
+Layout layoutOf(int contest)
 {
-    if (isIn(c, {1, 2, 3, 5, 10, 11, 20, 21, 30, 31, 32, 33, 3001})) return L_VHF;
-    if (c == 4) return L_IARU;
-    if (isIn(c, {100, 150, 301, 302, 600, 1000, 1200, 1402, 1404, 1405, 1500, 2200, 2300, 3000, 3800})) return L_REF;
-    if (isIn(c, {101, 3900, 3901})) return L_ARRLDX;
-    if (c == 102 || c == 106) return L_ARRL10;
-    if (c == 103) return L_ARRL160;
-    if (c == 104) return L_SS;
-    if (c == 105) return L_FD;
-    if (isIn(c, {130, 131, 132, 133, 250})) return L_ARRLVHF;
-    if (isIn(c, {200, 2601, 3401})) return L_CQWW;
-    if (isIn(c, {201, 800, 2408})) return L_WPX;
-    if (isIn(c, {202, 304, 306, 500, 701, 702, 1001, 1002, 1600, 1601, 2401, 2403, 2404, 2406, 2409, 2410, 2412,
-                 2413, 2414, 2500}))
-        return L_SECTION;
-    if (isIn(c, {300, 1401, 2800, 2801, 2900, 3400})) return L_RDXC;
-    if (c == 303) return L_R160;
-    if (c == 2400) return L_STEW;
-    if (c == 305) return L_RAEM;
-    if (c == 400) return L_DXPED;
-    if (c == 700) return L_JIDX;
-    if (isIn(c, {900, 1100, 1302, 1305, 1400, 1700, 1900, 1903, 2402, 2405, 2407, 2600, 3100, 3101, 3102}))
-        return L_SERIAL;
-    if (c == 1300) return L_IOTA;
-    if (isIn(c, {1301, 1304, 1306, 1403, 1406, 3300}) || (c >= 2700 && c <= 2706)) return L_RSGB;
-    if (c == 1303) return L_CMW;
-    if (c == 1800) return L_TOEC;
-    if (c == 1901) return L_NRAU;
-    if (c == 1902 || c == 1904) return L_NAC;
-    if (c == 2000) return L_TXQP;
-    if (c == 2100) return L_EUSPRINT;
-    if (c == 2411) return L_YOTA;
-    if (c == 3200) return L_UFT;
-    if (c == 3301) return L_DTC;
-    if (c == 3500) return L_NAQP;
-    if (c == 3501 || c == 3600) return L_SPRINT;
-    if (c == 3700) return L_CQIR;
-    return L_NONE;
+    switch (contest) {
+#define QX_CONTEST(ID, value, Class, text, name, log, options, explanation, line, adif) \
+    case ID: return L_##line;
+#include "rules/contest_list.h"
+    default: return L_NONE;
+    }
 }
 
 const char kFormat100[] = "%5s %2s %10s %4s %-13s %-3s %-6s %-13s %-3s %-6s";

@@ -1,7 +1,7 @@
 // The factory that makes the current rule set from the contest id of a log header, and
-// frees it. Every contest id of the program is listed; an id whose rule-set family is not
-// part of this build, or an id the program does not know, is refused with a message
-// naming it, and no rule set is made (the caller does not open the log).
+// frees it. Every contest id of the program (contest_list.h) has its rule set; an id the
+// program does not know is refused with a message naming it, and no rule set is made (the
+// caller does not open the log).
 #pragma once
 
 // Makes the rule set of contestId current and sets its modes from the mode category;

@@ -41,7 +41,7 @@ TEST(RulesFactory, RefusesUnknownIdsAndHasRulesForEveryContest)
         EXPECT_EQ(RULES_isContestIdAvailable(id), 1) << id;
         ++contests;
     }
-    EXPECT_EQ(contests, 124);
+    EXPECT_EQ(contests, QX_CONTEST_ID_COUNT);
     ASSERT_EQ(RULES_create(QX_CONTEST_YGDX, 0), 1);
     EXPECT_NE(RULES_getCurrent(), nullptr);
     RULES_destroy();

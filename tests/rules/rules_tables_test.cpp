@@ -77,7 +77,7 @@ TEST(RulesTables, ContestKindsCoverEveryContestId)
         EXPECT_STRNE(RULES_getDxpeditionText(row, 1), "");
         EXPECT_STREQ(RULES_getDxpeditionText(row, 2), "");
     }
-    EXPECT_EQ(ids.size(), 124u);
+    EXPECT_EQ(int(ids.size()), QX_CONTEST_ID_COUNT);
     EXPECT_GT(headings, 3);
 }
 

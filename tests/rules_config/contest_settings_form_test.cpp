@@ -7,7 +7,6 @@
 #include "platform/ini_store.h"
 #include "rules/config/config_dialog_hooks.h"
 #include "rules/config/contest_settings_form.h"
-#include "foundation/string_table.h"
 #include "rules/contest_ids.h"
 #include "rules/contest_kinds.h"
 #include "rules/rules_factory.h"
@@ -105,35 +104,28 @@ TEST_F(ContestSettingsForm, FlagsFollowTheOptionLettersOfTheContestKind)
 // a string that exists and says what the station sends. Contests still to come have none.
 TEST_F(ContestSettingsForm, EveryBuiltContestExplainsItsExchange)
 {
-    int explained = 0;
+    int shown = 0, explained = 0;
     for (int row = 0; row < RULES_getDxpeditionRowCount(); ++row) {
         const int contest = RULES_getDxpeditionKey(row);
         if (contest == QX_CONTEST_KIND_HEADING)
             continue;
         const tagCONTEST_FORM_FLAGS f = CONTESTCFG_getFormFlags(contest, QX_MODECATEGORY_CW);
+        shown += f.nExchangeShown;
         if (!RULES_isContestIdAvailable(contest) || !f.nExchangeShown) {
             EXPECT_EQ(f.nExplanationId, 0u) << contest;
             continue;
         }
         ASSERT_NE(f.nExplanationId, 0u) << contest;
-        std::string text;
-        ASSERT_TRUE(APP_loadString(f.nExplanationId, text)) << contest;
+        std::string text = CONTESTCFG_getExplanation(f);
+        ASSERT_FALSE(text.empty()) << contest;
         for (char& ch : text)
             ch = char(std::tolower(static_cast<unsigned char>(ch)));
         EXPECT_NE(text.find("sen"), std::string::npos) << contest << ": " << text; // send, sent
         ++explained;
     }
-    // CQ WW, GACW, CQ-M, CQMM, WPX, SA 10 m, IARU HF, RRTC, WAE, ARRL DX, 10 m and 160 m;
-    // Sweepstakes, Field Day, RTTY Roundup, NAQP, NA Sprint, NCCC Sprint, both RAC contests,
-    // LoTW, CQ 160 m and the Texas QSO party; IOTA, All Asian, JIDX, KCJ, KCJ Topband, JARTS,
-    // YOTA, Oceania DX, the Asia Pacific Sprint, WAPC, LABRE DX, CVA DX and CQIR; the 17
-    // locator contests whose exchange is shown (IARU, REF, European V/UHF, NAC, Baltic Open,
-    // Helvetia VHF, Russian 160); REF HF and 160 m, Helvetia, UBA DX, the six UBA spring and ON
-    // contests, King of Spain, PACC, the three R1 field days, TOEC, MRAI, Marconi HF and SMMC; the
-    // 17 Italian, German, British and Irish contests; the 10 Central and South-East European ones;
-    // Baltic, NRAU Baltic, SAC, SARTG, RDXC, RDAC, CIS DX and RAEM; EU DX, EU Sprint, EU HF, SCC,
-    // IG-RY, 9KCC15, FOC Marathon, UFT HF and YGDX.
-    EXPECT_EQ(explained, 116);
+    // Every contest whose exchange the dialog shows: all but the two DXpeditions and the
+    // contests that take only a grid square.
+    EXPECT_EQ(explained, shown);
     // The zone contests say which zone, the serial-number contests what to enter.
     struct Case {
         int contest;
@@ -143,7 +135,7 @@ TEST_F(ContestSettingsForm, EveryBuiltContestExplainsItsExchange)
                  {QX_CONTEST_WAEDC, "serial number"}, {QX_CONTEST_ARRL_DX, "power"},
                  {QX_CONTEST_ARRL_160, "section"}};
     for (const Case& c : cases)
-        EXPECT_NE(APP_string(CONTESTCFG_getFormFlags(c.contest, QX_MODECATEGORY_CW).nExplanationId, "").find(c.words),
+        EXPECT_NE(CONTESTCFG_getExplanation(CONTESTCFG_getFormFlags(c.contest, QX_MODECATEGORY_CW)).find(c.words),
                   std::string::npos)
             << c.contest;
 }

@@ -4,7 +4,6 @@
 // are in the comments.
 #include "eu_club_log_fixture.h"
 
-#include "foundation/string_table.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "rules/contest_ids.h"
@@ -543,8 +542,7 @@ TEST_F(EuClubScore, ContestKindsRows)
         ASSERT_GE(row, 0);
         EXPECT_STREQ(RULES_getDxpeditionText(row, 1), c.cabrillo);
         EXPECT_STREQ(RULES_getDxpeditionText(row, 5), c.explanation);
-        std::string text;
-        EXPECT_TRUE(APP_loadString(unsigned(std::atoi(c.explanation)), text));
+        EXPECT_NE(RULES_getExplanationText(unsigned(std::atoi(c.explanation))), nullptr);
     }
 }
 

@@ -4,7 +4,6 @@
 // comments; the QSOs are of 2025, inside SAC's years without Russia and Belarus.
 #include "nordic_cis_log_fixture.h"
 
-#include "foundation/string_table.h"
 #include "log/index/tracker_flags.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
@@ -557,8 +556,7 @@ TEST_F(NordicCisScore, ContestKindsRows)
         EXPECT_STREQ(RULES_getDxpeditionText(row, 1), c.cabrillo);
         EXPECT_STREQ(RULES_getDxpeditionText(row, 4), "Z");
         EXPECT_STREQ(RULES_getDxpeditionText(row, 5), c.explanation);
-        std::string text;
-        EXPECT_TRUE(APP_loadString(unsigned(std::atoi(c.explanation)), text));
+        EXPECT_NE(RULES_getExplanationText(unsigned(std::atoi(c.explanation))), nullptr);
     }
 }
 

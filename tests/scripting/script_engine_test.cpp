@@ -52,8 +52,14 @@ TEST_F(ScriptTest, OpeningALogGivesAFreshStateWithTheObjectsAndConstants)
         lua_pop(L, 1);
         ++defined;
     }
-    EXPECT_EQ(defined, 321);
-    EXPECT_EQ(SCRIPTCONST_getCount(), 321);
+    // 198 constants beside the published contest ids of the contest list.
+    constexpr int kPublishedContests = 0
+#define QX_CONTEST(...) +1
+#define QX_CONTEST_UNPUBLISHED(...)
+#include "rules/contest_list.h"
+        ;
+    EXPECT_EQ(defined, 198 + kPublishedContests);
+    EXPECT_EQ(SCRIPTCONST_getCount(), 198 + kPublishedContests);
     const struct {
         const char* name;
         int value;

@@ -125,6 +125,14 @@ tagCONTEST_FORM_FLAGS CONTESTCFG_getFormFlags(int contestId, int modeCategory)
     return flags;
 }
 
+std::string CONTESTCFG_getExplanation(const tagCONTEST_FORM_FLAGS& flags)
+{
+    if (!flags.nExplanationId)
+        return std::string();
+    const char* english = RULES_getExplanationText(flags.nExplanationId);
+    return APP_string(flags.nExplanationId, english ? english : "");
+}
+
 std::string CONTESTCFG_getPowerLabel(int contestId)
 {
     if (contestId == QX_CONTEST_ARRL_SWEEPSTAKES)
@@ -292,7 +300,7 @@ bool CContestSettings::ShowExchangeHelp() const
 {
     if (!flags.nExplanationId)
         return false;
-    platform::messageBox(APP_string(flags.nExplanationId), "Quoxtera", platform::MB_OK | platform::MB_ICONINFORMATION);
+    platform::messageBox(CONTESTCFG_getExplanation(flags), "Quoxtera", platform::MB_OK | platform::MB_ICONINFORMATION);
     return true;
 }
 

@@ -32,6 +32,8 @@ struct tagCONTEST_FORM_FLAGS {
 };
 
 tagCONTEST_FORM_FLAGS CONTESTCFG_getFormFlags(int contestId, int modeCategory);
+// The text of the "?" explanation in the user's language; empty when there is none.
+std::string CONTESTCFG_getExplanation(const tagCONTEST_FORM_FLAGS& flags);
 // The power field's label text (license year, operator name or power).
 std::string CONTESTCFG_getPowerLabel(int contestId);
 // Contests whose power field holds a text that OK requires.
