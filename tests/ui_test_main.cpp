@@ -1,4 +1,8 @@
-// main() of the UI test executables: a QApplication (offscreen in ctest) around GoogleTest.
+// main() of the UI test executables: a QApplication (offscreen in ctest) around GoogleTest,
+// with the core's start-up wiring made as main makes it; a test that starts the program
+// (ui_start.h) gets the windows' part too.
+#include "app/app_wiring.h"
+
 #include <QApplication>
 #include <clocale>
 #include <gtest/gtest.h>
@@ -14,6 +18,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    APP_installWiring();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
