@@ -55,6 +55,8 @@ namespace {
 // Without a main window a grabbed spot goes nowhere and a new one is not announced.
 constexpr auto kNoGrab = [](uintptr_t, tagBANDMAP_SPOT*) {};
 constexpr auto kNoAnnounce = [](const tagBANDMAP_SPOT*) {};
+// Without the window's list nothing is chosen among several spots.
+constexpr auto kNoChoice = [](const std::vector<tagBANDMAP_SPOT*>&) -> tagBANDMAP_SPOT* { return nullptr; };
 
 constexpr int kModeRows = 9;           // default row, then modes 0 to 7
 constexpr int kMultGridSquares = 0x20; // RULES_getMultiplierKinds
@@ -99,7 +101,7 @@ struct Store {
     std::string spotPath;
     std::array<std::unique_ptr<CRegExp>, PAT_COUNT> patterns;
     BandmapGrabHandler grab = kNoGrab;
-    BandmapSpotChooser chooser;
+    BandmapSpotChooser chooser = kNoChoice;
     std::map<int, BandmapSpotCollector> collectors;
     std::map<int, BandmapNextSpotWalker> walkers;
     std::function<void(const tagBANDMAP_SPOT*)> announce = kNoAnnounce;
@@ -602,7 +604,7 @@ void BANDMAP_setSpotCollector(int windowIndex, BandmapSpotCollector collector)
         S().collectors.erase(windowIndex);
 }
 
-void BANDMAP_setSpotChooser(BandmapSpotChooser chooser) { S().chooser = std::move(chooser); }
+void BANDMAP_setSpotChooser(BandmapSpotChooser chooser) { HOOK_install(S().chooser, std::move(chooser), kNoChoice); }
 
 void BANDMAP_setAnnounceHandler(std::function<void(const tagBANDMAP_SPOT*)> handler)
 {
@@ -1099,7 +1101,7 @@ int BANDMAP_grabSpotByCall(int radio, const char* partialCall)
         return 0;
     tagBANDMAP_SPOT* chosen = unique.front();
     if (unique.size() > 1)
-        chosen = s.chooser ? s.chooser(unique) : nullptr;
+        chosen = s.chooser(unique);
     if (!chosen || !BANDMAP_isSpot(chosen))
         return 0;
     uintptr_t bits = BANDMAP_getGrabFlagsForContest() | radioBit(radio);
