@@ -1,4 +1,11 @@
-// main() of the UI test executables: a QApplication (offscreen in ctest) around GoogleTest.
+// main() of the UI test executables: a QApplication (offscreen in ctest) around GoogleTest,
+// with the core's start-up wiring made as qx's main makes it; a test that starts the
+// program (ui_start.h) gets the windows' part too. The rotator program's tests share this
+// main without the logger's core (QX_TEST_MAIN_WITHOUT_QX): that program has no wiring.
+#ifndef QX_TEST_MAIN_WITHOUT_QX
+#include "app/app_wiring.h"
+#endif
+
 #include <QApplication>
 #include <clocale>
 #include <gtest/gtest.h>
@@ -14,6 +21,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+#ifndef QX_TEST_MAIN_WITHOUT_QX
+    APP_installWiring();
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -308,6 +308,7 @@ BENCHMARK(BM_StartBareQtToLineEditCold)
 
 int main(int argc, char** argv)
 {
+    APP_installWiring();
     if (argc == 3 && std::strcmp(argv[1], "--qx-start") == 0)
         return runStart(argv[2], false);
     if (argc == 3 && std::strcmp(argv[1], "--qx-idle") == 0)

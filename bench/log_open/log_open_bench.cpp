@@ -296,6 +296,7 @@ BENCHMARK(BM_LoadMasterScpCold)
 int main(int argc, char** argv)
 {
     platform::preferLargeHeapPages(); // the heap as the program's start-up sets it up
+    APP_installWiring();
     if (argc == 4 && std::strcmp(argv[1], "--qx-cold") == 0)
         return runChild(argv[2], argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "--qx-write-log") == 0)

@@ -19,6 +19,7 @@
 //   KEYS                   "KEYS station@logid#number ..." of every QSO
 //   QUIT                   closes the log: "BYE"
 // Once started it says "READY <own key>", or "FAILED <why>" and ends.
+#include "app/app_wiring.h"
 #include "app/frame_lan_hooks.h"
 #include "app/frame_ticks.h"
 #include "app/key_router.h"
@@ -214,6 +215,7 @@ tagFRAME_TICK_HOOKS frameHooks()
 void installEntryLink()
 {
     tagENTRY_WINDOW_LINK& link = LOG_entryWindowLink();
+    link.hasWindow = true;
     link.repaint = [] {};
     link.visibleLines = [] { return 10; };
     link.setStatusText = [](int slot, const std::string& text, int) {
@@ -242,6 +244,7 @@ void setUpEntryLine()
 int main(int argc, char** argv)
 {
     std::setlocale(LC_NUMERIC, "C");
+    APP_installWiring();
     platform::setMessageBoxHandler([](const std::string& text, const std::string& caption, unsigned flags) {
         ++g_station.boxes;
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());

@@ -3,14 +3,18 @@
 // window and the log after some of the statics they write to (the settings store among
 // them) are gone. QX_BENCH_MAIN(endSession) in one source of the benchmark.
 #pragma once
+#include "app/app_wiring.h"
+
 #include <benchmark/benchmark.h>
 
 namespace qxbench {
 
-// Runs the benchmarks the command line names: 0, or 1 for an argument it does not know.
-// Also for a main of its own, one that takes arguments of the benchmark's as well.
+// Makes the program's start-up wiring as main does, then runs the benchmarks the command
+// line names: 0, or 1 for an argument it does not know. Also for a main of its own, one
+// that takes arguments of the benchmark's as well.
 inline int runBenchmarks(int argc, char** argv)
 {
+    APP_installWiring();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -491,6 +491,7 @@ BENCHMARK(BM_TlfStart)
 int main(int argc, char** argv)
 {
     platform::preferLargeHeapPages(); // the heap as the program's start-up sets it up
+    APP_installWiring();
     if (argc == 3 && std::strcmp(argv[1], "--qx-write-tlf") == 0) {
         const std::string folder = std::string(argv[2]) + "/";
         std::filesystem::create_directories(folder);

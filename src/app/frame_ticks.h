@@ -1,7 +1,8 @@
 // The bodies of the main window's periodic timers and the automatic CQ repeat they drive.
 // Toolkit-free: the Qt frame calls the ticks from its QTimers, tests call them directly
-// with their own clock. Every call into another subsystem goes through a hook; a hook that
-// is not set stands for a subsystem that is not part of the build and does nothing.
+// with their own clock. Every call into another subsystem goes through a hook; a hook left
+// at its default stands for a subsystem that is not part of the build: it does nothing and
+// answers no (false, 0, -1 where that says so).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -9,44 +10,58 @@
 
 struct tagFRAME_TICK_HOOKS {
     // Other subsystems.
-    std::function<bool()> archiveBusy;      // the log archive is being written
-    std::function<void()> networkPoll;      // LAN receive pump
-    std::function<void()> packetOnTimer;    // DX-cluster input
-    std::function<void()> txStateOnTimer;
-    std::function<void()> interlockOnTimer;
-    std::function<void()> skimmerOnTimer;
-    std::function<bool()> interlockLocked;  // another station of the network transmits
-    std::function<void(const std::string&)> interlockMessage;
-    std::function<bool()> transmitting;     // a transmitter is keyed
-    std::function<int(int key, int modifiers)> runScriptForKey; // 0 none, <0 ignore, >0 run again after
-    std::function<int()> keyerTxRadio;
-    std::function<void(int key, int radio)> playMessage;
-    std::function<void()> selfSpotTick;
-    std::function<bool(int key)> isCqKey;
-    std::function<bool(int radio)> searchAndPounceIgnoresRepeat; // S&P radio and the option says skip
-    std::function<void()> refreshRadioWindows;
-    std::function<void()> syncOnTimer;
-    std::function<void()> statusOnTimer;
-    std::function<void()> rotatorsAge;
-    std::function<int()> rtty1SlowTick;     // -1 when the first RTTY window does not exist
-    std::function<void()> rtty2SlowTick;
-    std::function<void()> skedUpdateTimeStates;
-    std::function<bool()> hasHourlyQsyLimit;
-    std::function<bool()> networked;        // the log header marks this station as networked
-    std::function<void()> sendTime;
-    std::function<bool()> logLoaded;
-    std::function<void()> flushQsos;
-    std::function<void()> ageSpots;
-    std::function<void()> ageSpotters;
-    std::function<void()> backup;           // File > Backup contest
+    // The log archive is being written.
+    std::function<bool()> archiveBusy = [] { return false; };
+    // LAN receive pump.
+    std::function<void()> networkPoll = [] {};
+    // DX-cluster input.
+    std::function<void()> packetOnTimer = [] {};
+    std::function<void()> txStateOnTimer = [] {};
+    std::function<void()> interlockOnTimer = [] {};
+    std::function<void()> skimmerOnTimer = [] {};
+    // Another station of the network transmits.
+    std::function<bool()> interlockLocked = [] { return false; };
+    std::function<void(const std::string&)> interlockMessage = [](const std::string&) {};
+    // A transmitter is keyed.
+    std::function<bool()> transmitting = [] { return false; };
+    // 0 none, <0 ignore, >0 run again after.
+    std::function<int(int key, int modifiers)> runScriptForKey = [](int, int) { return 0; };
+    // -1: the repeat's own radio.
+    std::function<int()> keyerTxRadio = [] { return -1; };
+    std::function<void(int key, int radio)> playMessage = [](int, int) {};
+    std::function<void()> selfSpotTick = [] {};
+    std::function<bool(int key)> isCqKey = [](int) { return false; };
+    // S&P radio and the option says skip.
+    std::function<bool(int radio)> searchAndPounceIgnoresRepeat = [](int) { return false; };
+    std::function<void()> refreshRadioWindows = [] {};
+    std::function<void()> syncOnTimer = [] {};
+    std::function<void()> statusOnTimer = [] {};
+    std::function<void()> rotatorsAge = [] {};
+    // -1 when the first RTTY window does not exist.
+    std::function<int()> rtty1SlowTick = [] { return -1; };
+    std::function<void()> rtty2SlowTick = [] {};
+    std::function<void()> skedUpdateTimeStates = [] {};
+    std::function<bool()> hasHourlyQsyLimit = [] { return false; };
+    // The log header marks this station as networked.
+    std::function<bool()> networked = [] { return false; };
+    std::function<void()> sendTime = [] {};
+    std::function<bool()> logLoaded = [] { return false; };
+    std::function<void()> flushQsos = [] {};
+    std::function<void()> ageSpots = [] {};
+    std::function<void()> ageSpotters = [] {};
+    // File > Backup contest.
+    std::function<void()> backup = [] {};
     // Some subsystem reads or sends on every 100 ms tick: the LAN, a cluster's input,
     // skimmer clients.
-    std::function<bool()> tickWork;
+    std::function<bool()> tickWork = [] { return false; };
     // The frame itself.
-    std::function<void(int index)> repaintWindow;
-    std::function<void(uintptr_t code)> postRefresh; // WM_APP with a refresh code
-    std::function<void()> clearStatusLine2;          // clear entry status line 2 and repaint
-    std::function<void(int slot, const std::string& text)> showStatus; // status text, colour kind 0, repaint
+    std::function<void(int index)> repaintWindow = [](int) {};
+    // WM_APP with a refresh code.
+    std::function<void(uintptr_t code)> postRefresh = [](uintptr_t) {};
+    // Clear entry status line 2 and repaint.
+    std::function<void()> clearStatusLine2 = [] {};
+    // Status text, colour kind 0, repaint.
+    std::function<void(int slot, const std::string& text)> showStatus = [](int, const std::string&) {};
 };
 
 class CFrameTicks {

@@ -138,13 +138,13 @@ const tagHOT_KEY* KEYROUTE_findHotKey(int code, int modifiers, bool secondaryEnt
 int CKeyRouter::RouteKey(int code, int modifiers)
 {
     m_postKey = false;
-    const int rc = runScript ? runScript(code, modifiers) : 0;
+    const int rc = runScript(code, modifiers);
     if (rc < 0)
-        return scriptTookKey ? scriptTookKey(code) : 0;
+        return scriptTookKey(code);
     const int result = DispatchHotKey(code, modifiers);
     if (rc > 0) {
         m_postKey = true;
-        const int again = runScript ? runScript(code, modifiers) : 0;
+        const int again = runScript(code, modifiers);
         m_postKey = false;
         return again;
     }
@@ -153,31 +153,26 @@ int CKeyRouter::RouteKey(int code, int modifiers)
 
 int CKeyRouter::DispatchHotKey(int code, int modifiers)
 {
-    if (translate)
-        translate(code, modifiers);
-    if (logOpen && !logOpen()) {
+    translate(code, modifiers);
+    if (!logOpen()) {
         // Without a log only the manual, New and Open work.
         if ((code == V('H') && modifiers == kAlt) || (code == V('N') && modifiers == kCtrl) ||
             (code == V('O') && modifiers == kCtrl) ) {
-            if (runAction)
-                runAction(code == V('H') ? "command 33017" : code == V('N') ? "command 57600" : "command 57601", code,
-                          modifiers);
+            runAction(code == V('H') ? "command 33017" : code == V('N') ? "command 57600" : "command 57601", code,
+                      modifiers);
         }
         return 0;
     }
-    const bool halt = haltWithEsc && haltWithEsc();
-    const bool running = repeatRunning && repeatRunning();
+    const bool halt = haltWithEsc();
+    const bool running = repeatRunning();
     if (isTypingKey(code, halt)) {
         const bool esc = (code & 0xFF) == 27;
-        if (running && modifiers == 0 && (esc || !repeatRadio || repeatRadio() == LOG_getKeyboardRadio())) {
-            if (cancelRepeat)
-                cancelRepeat(true);
-        }
+        if (running && modifiers == 0 && (esc || repeatRadio() < 0 || repeatRadio() == LOG_getKeyboardRadio()))
+            cancelRepeat(true);
         m_operatorTyped = true;
     } else if (running && (modifiers == 0 || (modifiers == kShift && LOG_isSecondaryEntryActive())) &&
                ((code >= F(1) && code <= F(7)) || code == KEY_INSERT || code == '+' || code == KEY_NUMPAD_PLUS_CHAR)) {
-        if (cancelRepeat)
-            cancelRepeat(false);
+        cancelRepeat(false);
     }
     const bool secondary = LOG_isSecondaryEntryActive();
     const tagHOT_KEY* hot = KEYROUTE_findHotKey(code, modifiers, secondary);
@@ -185,12 +180,10 @@ int CKeyRouter::DispatchHotKey(int code, int modifiers)
     if (hot && modifiers == (KEYMOD_CTRL | KEYMOD_SHIFT) && hot->mask == KEYMOD_CTRL)
         entryModifiers = KEYMOD_CTRL;
     if (hot) {
-        if (runAction)
-            runAction(hot->action, code, entryModifiers);
+        runAction(hot->action, code, entryModifiers);
         if (!hot->toEntry)
             return 0;
     }
-    if (toEntry)
-        toEntry(code, entryModifiers);
+    toEntry(code, entryModifiers);
     return 0;
 }

@@ -19,25 +19,29 @@ struct tagHOT_KEY {
 // The hot key of a key after redefinition, or null.
 const tagHOT_KEY* KEYROUTE_findHotKey(int code, int modifiers, bool secondaryEntryActive);
 
+// The router's hooks start at defaults that stand for a part not installed: no script
+// bound, no redefinition, a log open, no action, no entry line, no CQ repeat.
 class CKeyRouter {
 public:
     // Script bindings: 0 none bound, <0 consumed, >0 run again after the hot key.
-    std::function<int(int code, int modifiers)> runScript;
+    std::function<int(int code, int modifiers)> runScript = [](int, int) { return 0; };
     // Key redefinitions.
-    std::function<void(int& code, int& modifiers)> translate;
-    std::function<bool()> logOpen;
+    std::function<void(int& code, int& modifiers)> translate = [](int&, int&) {};
+    std::function<bool()> logOpen = [] { return true; };
     // Runs a named hot-key action; the frame does what is built and ignores the rest.
-    std::function<void(const std::string& action, int code, int modifiers)> runAction;
+    std::function<void(const std::string& action, int code, int modifiers)> runAction =
+        [](const std::string&, int, int) {};
     // The entry line.
-    std::function<void(int code, int modifiers)> toEntry;
-    // The automatic CQ repeat: running, and stopping it (with the keyer when asked).
-    std::function<bool()> repeatRunning;
-    std::function<void(bool stopKeyer)> cancelRepeat;
-    std::function<int()> repeatRadio;
-    std::function<bool()> haltWithEsc;
+    std::function<void(int code, int modifiers)> toEntry = [](int, int) {};
+    // The automatic CQ repeat: running, and stopping it (with the keyer when asked); the
+    // radio it calls on, -1 for whichever has the keyboard.
+    std::function<bool()> repeatRunning = [] { return false; };
+    std::function<void(bool stopKeyer)> cancelRepeat = [](bool) {};
+    std::function<int()> repeatRadio = [] { return -1; };
+    std::function<bool()> haltWithEsc = [] { return false; };
     // A script took the key: when it is a CQ key of the current mode the self-spot step
     // still runs (its result is the routing's).
-    std::function<int(int code)> scriptTookKey;
+    std::function<int(int code)> scriptTookKey = [](int) { return 0; };
 
     int RouteKey(int code, int modifiers);
     int DispatchHotKey(int code, int modifiers);

@@ -277,10 +277,3 @@ void LOGWIRING_install()
     hooks.visibleLines = &LOG_getVisibleLines;
     hooks.runScriptFile = [](const std::string& path) { LUA_runScriptFile(path); };
 }
-
-// Installed before main() as the application object is; the core's link pulls this unit
-// into every program and test by this name, so no one opens a log without its wiring.
-extern "C" {
-extern const bool qx_log_wiring_installed;
-const bool qx_log_wiring_installed = (LOGWIRING_install(), true);
-}

@@ -80,6 +80,7 @@ void APP_installStationHooks()
     entry.runScriptForTextCommand = &SCRIPTS_runForTextCommand;
 
     STATION_lanOutbox() = NETWORK_outbox();
+    STATION_setKeyboardLink(&LOG_entryWindowLink());
 
     tagCONTROL_UP_HOOKS& control = CONTROL_upHooks();
     control.runScriptFile = [](const std::string& path, const char* argument) {

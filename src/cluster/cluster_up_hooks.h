@@ -8,10 +8,11 @@
 struct tagQSO_v4;
 
 struct tagCLUSTER_UP_HOOKS {
-    void (*addTalkMessage)(const char* from, const char* text, const char* to, int fromCluster) = nullptr;
+    void (*addTalkMessage)(const char* from, const char* text, const char* to, int fromCluster) =
+        [](const char*, const char*, const char*, int) {};
     // Clears the entry QSO's texts (time and band kept) and repaints the entry window.
-    void (*clearEntryTexts)(tagQSO_v4* entry) = nullptr;
-    void (*updateCheckWindows)(tagQSO_v4* qso, int clear) = nullptr;
+    void (*clearEntryTexts)(tagQSO_v4* entry) = [](tagQSO_v4*) {};
+    void (*updateCheckWindows)(tagQSO_v4* qso, int clear) = [](tagQSO_v4*, int) {};
 };
 
 tagCLUSTER_UP_HOOKS& CLUSTER_upHooks();

@@ -30,8 +30,7 @@ void PACKET_writePorts(const std::string& text);
 namespace {
 void addTalkMessage(const char* from, const char* text, const char* to, int fromCluster)
 {
-    if (auto add = CLUSTER_upHooks().addTalkMessage)
-        add(from, text, to, fromCluster);
+    CLUSTER_upHooks().addTalkMessage(from, text, to, fromCluster);
 }
 
 

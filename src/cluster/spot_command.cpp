@@ -101,10 +101,8 @@ int SPOTCMD_clearEntryAfterSpot()
     if (!(clearing == 0 || (clearing == 2 && DUPE_findQso(entry) >= 0)))
         return 0;
     const tagCLUSTER_UP_HOOKS& hooks = CLUSTER_upHooks();
-    if (hooks.clearEntryTexts)
-        hooks.clearEntryTexts(entry);
-    if (hooks.updateCheckWindows)
-        hooks.updateCheckWindows(entry, 1);
+    hooks.clearEntryTexts(entry);
+    hooks.updateCheckWindows(entry, 1);
     for (int index : {QX_WND_CHECKCOUNTRY, QX_WND_CHECKCALL, QX_WND_GRIDSQUAREMAP, QX_WND_EXTRAINFO})
         platform::postMessage(platform::WM_APP, uintptr_t(index), 0);
     return 1;

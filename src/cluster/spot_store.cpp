@@ -1,29 +1,27 @@
 #include "cluster/spot_store.h"
 
 #include "cluster/announcements.h"
-#include "cluster/packet_stream.h"
 #include "cluster/my_spotters.h"
+#include "cluster/packet_stream.h"
 #include "foundation/band_utils.h"
 #include "foundation/file_utils.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_text_command_hooks.h"
+#include "foundation/hook_default.h"
 #include "foundation/regexp/reg_exp.h"
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
 #include "foundation/sun_state.h"
-#include "station/entry_state.h"
 #include "log/exchange_guess.h"
+#include "log/file/log_accessors.h"
+#include "log/file/log_file.h"
 #include "log/index/dupe_sheet.h"
 #include "log/index/mode_functions.h"
 #include "log/index/worked_trackers.h"
 #include "log/index/zone_tracker.h"
-#include "log/file/log_accessors.h"
-#include "log/file/log_file.h"
 #include "log/store/log_header.h"
 #include "log/store/qso_record.h"
-#include "station/lan_outbox.h"
 #include "platform/message_box.h"
-#include "station/so2r_settings.h"
 #include "qtc/qtc_store.h"
 #include "radio/radio_manager.h"
 #include "refdata/country_file.h"
@@ -38,6 +36,9 @@
 #include "rules/points_tally.h"
 #include "rules/prefix_tracker.h"
 #include "rules/rules_access.h"
+#include "station/entry_state.h"
+#include "station/lan_outbox.h"
+#include "station/so2r_settings.h"
 
 #include <algorithm>
 #include <array>
@@ -50,6 +51,12 @@
 #include <unordered_set>
 
 namespace {
+
+// Without a main window a grabbed spot goes nowhere and a new one is not announced.
+constexpr auto kNoGrab = [](uintptr_t, tagBANDMAP_SPOT*) {};
+constexpr auto kNoAnnounce = [](const tagBANDMAP_SPOT*) {};
+// Without the window's list nothing is chosen among several spots.
+constexpr auto kNoChoice = [](const std::vector<tagBANDMAP_SPOT*>&) -> tagBANDMAP_SPOT* { return nullptr; };
 
 constexpr int kModeRows = 9;           // default row, then modes 0 to 7
 constexpr int kMultGridSquares = 0x20; // RULES_getMultiplierKinds
@@ -93,11 +100,11 @@ struct Store {
     std::string ownCallHash;
     std::string spotPath;
     std::array<std::unique_ptr<CRegExp>, PAT_COUNT> patterns;
-    BandmapGrabHandler grab;
-    BandmapSpotChooser chooser;
+    BandmapGrabHandler grab = kNoGrab;
+    BandmapSpotChooser chooser = kNoChoice;
     std::map<int, BandmapSpotCollector> collectors;
     std::map<int, BandmapNextSpotWalker> walkers;
-    std::function<void(const tagBANDMAP_SPOT*)> announce;
+    std::function<void(const tagBANDMAP_SPOT*)> announce = kNoAnnounce;
 };
 
 Store& S()
@@ -579,7 +586,7 @@ tagBANDMAP_SPOT* grabNext(int radio, int includeWorked, bool up)
 
 } // namespace
 
-void BANDMAP_setGrabHandler(BandmapGrabHandler handler) { S().grab = std::move(handler); }
+void BANDMAP_setGrabHandler(BandmapGrabHandler handler) { HOOK_install(S().grab, std::move(handler), kNoGrab); }
 
 void BANDMAP_setNextSpotWalker(int radio, BandmapNextSpotWalker walker)
 {
@@ -597,16 +604,16 @@ void BANDMAP_setSpotCollector(int windowIndex, BandmapSpotCollector collector)
         S().collectors.erase(windowIndex);
 }
 
-void BANDMAP_setSpotChooser(BandmapSpotChooser chooser) { S().chooser = std::move(chooser); }
+void BANDMAP_setSpotChooser(BandmapSpotChooser chooser) { HOOK_install(S().chooser, std::move(chooser), kNoChoice); }
 
 void BANDMAP_setAnnounceHandler(std::function<void(const tagBANDMAP_SPOT*)> handler)
 {
-    S().announce = std::move(handler);
+    HOOK_install(S().announce, std::move(handler), kNoAnnounce);
 }
 
 void BANDMAP_sendGrab(uintptr_t bits, tagBANDMAP_SPOT* spot)
 {
-    if (S().grab && spot)
+    if (spot)
         S().grab(bits, spot);
 }
 
@@ -732,8 +739,7 @@ int BANDMAP_addSpot(uint32_t frequency, uint32_t qsxFrequency, int mode, const c
     DXANN_addSpot(spot, live ? 0 : 1);
     countSpot(spot, band, 0, 1);
     if (live) {
-        if (s.announce)
-            s.announce(spot);
+        s.announce(spot);
         platform::postMessage(platform::WM_APP, QX_WND_RADIO1, 0);
         platform::postMessage(platform::WM_APP, QX_WND_RADIO2, 0);
     }
@@ -1095,7 +1101,7 @@ int BANDMAP_grabSpotByCall(int radio, const char* partialCall)
         return 0;
     tagBANDMAP_SPOT* chosen = unique.front();
     if (unique.size() > 1)
-        chosen = s.chooser ? s.chooser(unique) : nullptr;
+        chosen = s.chooser(unique);
     if (!chosen || !BANDMAP_isSpot(chosen))
         return 0;
     uintptr_t bits = BANDMAP_getGrabFlagsForContest() | radioBit(radio);

@@ -41,7 +41,7 @@ struct tagCONTROL_WINKEY_CHIP {
 
 struct tagCONTROL_UP_HOOKS {
     // Runs the script file with its argument text.
-    void (*runScriptFile)(const std::string& path, const char* argument) = nullptr;
+    void (*runScriptFile)(const std::string& path, const char* argument) = [](const std::string&, const char*) {};
 
     // The radios: the one selected, a radio's band, frequency and receive frequency.
     int (*currentRadio)() = [] { return 0; };

@@ -1,16 +1,20 @@
 #include "foundation/frame_window_access.h"
 
+#include "foundation/hook_default.h"
+
 namespace {
 // User-interface thread only: the window and the entry line both live there.
-std::function<int()> s_checkPartialCapacity;
+// Without the window none.
+constexpr auto kNoCapacity = [] { return 0; };
+std::function<int()> s_checkPartialCapacity = kNoCapacity;
 } // namespace
 
 void FRAME_setCheckPartialCapacityProvider(std::function<int()> provider)
 {
-    s_checkPartialCapacity = std::move(provider);
+    HOOK_install(s_checkPartialCapacity, std::move(provider), kNoCapacity);
 }
 
 int FRAME_getCheckPartialCapacity()
 {
-    return s_checkPartialCapacity ? s_checkPartialCapacity() : 0;
+    return s_checkPartialCapacity();
 }

@@ -29,7 +29,11 @@ namespace {
 
 std::mutex hooksMutex;
 tagDESKTOP_HOOKS hooks;
-std::function<void(const std::string&, const std::string&)> helpPageOpener;
+void openHelpPageOnDesktop(const std::string& file, const std::string& anchor);
+std::function<void(const std::string&, const std::string&)> helpPageOpener = [](const std::string& file,
+                                                                                  const std::string& anchor) {
+    openHelpPageOnDesktop(file, anchor);
+};
 
 int rankOf(const std::string& address)
 {
@@ -71,7 +75,14 @@ bool openAddress(const std::string& address)
         std::lock_guard lock(hooksMutex);
         open = hooks.openAddress;
     }
-    return open && open(address);
+    return open(address);
+}
+
+// Without a help viewer the page goes to the desktop's default program.
+void openHelpPageOnDesktop(const std::string& file, const std::string& anchor)
+{
+    if (!openAddress("file://" + file + (anchor.empty() ? "" : "#" + anchor)))
+        errorBox(57855, "docs/en/");
 }
 
 } // namespace
@@ -249,6 +260,11 @@ int TOOLS_setSystemTime(const struct tm& utc, int milliseconds)
 
 void TOOLS_setDesktopHooks(tagDESKTOP_HOOKS newHooks)
 {
+    const tagDESKTOP_HOOKS defaults;
+    if (!newHooks.copyToClipboard)
+        newHooks.copyToClipboard = defaults.copyToClipboard;
+    if (!newHooks.openAddress)
+        newHooks.openAddress = defaults.openAddress;
     std::lock_guard lock(hooksMutex);
     hooks = std::move(newHooks);
 }
@@ -260,8 +276,7 @@ void TOOLS_copyToClipboard(const std::string& text)
         std::lock_guard lock(hooksMutex);
         copy = hooks.copyToClipboard;
     }
-    if (copy)
-        copy(text);
+    copy(text);
 }
 
 int TOOLS_openUrl(const char* address)
@@ -303,10 +318,5 @@ void TOOLS_showHelp(const char* topic)
         std::lock_guard lock(hooksMutex);
         openPage = helpPageOpener;
     }
-    if (openPage) {
-        openPage(folder + page, anchor.empty() ? anchor : anchor.substr(1));
-        return;
-    }
-    if (!openAddress("file://" + folder + page + anchor))
-        errorBox(57855, "docs/en/");
+    openPage(folder + page, anchor.empty() ? anchor : anchor.substr(1));
 }

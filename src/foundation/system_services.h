@@ -51,11 +51,14 @@ void TOOLS_getSystemErrorText(std::string& out, unsigned code);
 // Sets the system clock (UTC); 0 on success, 1 on failure.
 int TOOLS_setSystemTime(const struct tm& utc, int milliseconds);
 
-// What the UI offers the core: each returns true when it did the job.
+// What the UI offers the core: each returns true when it did the job; without a desktop
+// none does (false).
 struct tagDESKTOP_HOOKS {
-    std::function<bool(const std::string& text)> copyToClipboard;
-    std::function<bool(const std::string& address)> openAddress; // web address or file:// page
+    std::function<bool(const std::string& text)> copyToClipboard = [](const std::string&) { return false; };
+    // A web address or a file:// page.
+    std::function<bool(const std::string& address)> openAddress = [](const std::string&) { return false; };
 };
+// A member left empty gets its default.
 void TOOLS_setDesktopHooks(tagDESKTOP_HOOKS hooks);
 
 void TOOLS_copyToClipboard(const std::string& text);

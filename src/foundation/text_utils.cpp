@@ -11,7 +11,8 @@
 
 namespace {
 
-std::atomic<int (*)(const char*)> g_isException {nullptr};
+// No exception list until the reference data installs its test.
+std::atomic<int (*)(const char*)> g_isException {[](const char*) { return 0; }};
 
 bool isDigit(char c)
 {
@@ -103,7 +104,7 @@ int TOOLS_isCallsign(const char* text)
     const size_t length = std::strlen(text);
     if (length < 3)
         return 0;
-    if (int (*isException)(const char*) = g_isException.load(std::memory_order_acquire); isException && isException(text))
+    if (g_isException.load(std::memory_order_acquire)(text))
         return 1;
     int letters = 0, digits = 0, slashes = 0;
     size_t lastDigit = 0;

@@ -94,8 +94,7 @@ void CKeyer::PlayMessage(int key, int radio, const std::string& customText)
         INTERLOCK_showLockedMessage(0);
         return;
     }
-    if (m_link.clearMessageInterrupted)
-        m_link.clearMessageInterrupted();
+    m_link.clearMessageInterrupted();
     if (const tagQSO_v4* entry = LOG_getEntryQso(radio))
         SetMode(entry->nModeID);
     const int otherRadio = radio != RADIO_getCurrentRadio() ? 1 : 0;
@@ -109,7 +108,7 @@ void CKeyer::PlayMessage(int key, int radio, const std::string& customText)
         if (text.rfind("$TR2 ", 0) == 0)
             txRadio = 1 - radio;
     }
-    if (!PORTS_isTransmitting() && m_link.saveReceiveAudio)
+    if (!PORTS_isTransmitting())
         m_link.saveReceiveAudio();
     if (CMorseKeyer::GetMessageIndex(key) == KEYER_SLOT_CUSTOM) {
         std::lock_guard lock(m_lock);
@@ -282,14 +281,12 @@ void CKeyer::TakePendingText(std::string& out)
 
 void CKeyer::RestartCqRepeat()
 {
-    if (m_link.restartCqRepeat)
-        m_link.restartCqRepeat();
+    m_link.restartCqRepeat();
 }
 
 void CKeyer::PressEnter()
 {
-    if (m_link.pressEnter)
-        m_link.pressEnter();
+    m_link.pressEnter();
 }
 
 void CKeyer::OnOperatorChanged() { VOICE_setMessageFolder(); }

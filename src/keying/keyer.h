@@ -14,15 +14,18 @@ class CMorseKeyer;
 class CVoiceKeyer;
 class CRttyKeyer;
 
+// Without a main window each does nothing and no message is edited.
 struct tagKEYER_FRAME_LINK {
-    std::function<void()> clearMessageInterrupted;
-    std::function<void()> saveReceiveAudio; // the SO2R receive-audio state to restore after sending
-    std::function<void()> restartCqRepeat;
-    std::function<void()> pressEnter;
+    std::function<void()> clearMessageInterrupted = [] {};
+    // The SO2R receive-audio state to restore after sending.
+    std::function<void()> saveReceiveAudio = [] {};
+    std::function<void()> restartCqRepeat = [] {};
+    std::function<void()> pressEnter = [] {};
     // Runs the message edit box with the title and text; true and the edited text on OK.
-    std::function<bool(const std::string& title, std::string& text)> editMessage;
+    std::function<bool(const std::string& title, std::string& text)> editMessage = [](const std::string&,
+                                                                                       std::string&) { return false; };
     // Puts a grabbed callsign into the entry line (wParam 1 radio 1, 2 radio 2).
-    std::function<void(int which, const std::string& call)> fillCallsign;
+    std::function<void(int which, const std::string& call)> fillCallsign = [](int, const std::string&) {};
 };
 
 // Back-end kinds as other subsystems see them.

@@ -8,43 +8,13 @@
 struct tagQSO_v4;
 
 struct tagKEYING_UP_HOOKS {
-    void (*grabPartnerToEntry)() = nullptr;
+    void (*grabPartnerToEntry)() = [] {};
     // kind 0: a partner's call, 1: a real-time call; slot counts from 0.
-    void (*applyToEntry)(int kind, int slot) = nullptr;
-    void (*setExchangeSent)() = nullptr;
-    void (*resetExchangeSent)() = nullptr;
+    void (*applyToEntry)(int kind, int slot) = [](int, int) {};
+    void (*setExchangeSent)() = [] {};
+    void (*resetExchangeSent)() = [] {};
     // Writes the exchange the station is likely to send into qso (see LOG_guessExchange).
-    void (*guessExchange)(tagQSO_v4* qso, int force, int lookupMode) = nullptr;
+    void (*guessExchange)(tagQSO_v4* qso, int force, int lookupMode) = [](tagQSO_v4*, int, int) {};
 };
 
 tagKEYING_UP_HOOKS& KEYING_upHooks();
-
-inline void KEYING_grabPartnerToEntry()
-{
-    if (auto f = KEYING_upHooks().grabPartnerToEntry)
-        f();
-}
-
-inline void KEYING_applyToEntry(int kind, int slot)
-{
-    if (auto f = KEYING_upHooks().applyToEntry)
-        f(kind, slot);
-}
-
-inline void KEYING_setExchangeSent()
-{
-    if (auto f = KEYING_upHooks().setExchangeSent)
-        f();
-}
-
-inline void KEYING_resetExchangeSent()
-{
-    if (auto f = KEYING_upHooks().resetExchangeSent)
-        f();
-}
-
-inline void KEYING_guessExchange(tagQSO_v4* qso, int force, int lookupMode)
-{
-    if (auto f = KEYING_upHooks().guessExchange)
-        f(qso, force, lookupMode);
-}

@@ -1,68 +1,37 @@
 #include "log/entry_window_link.h"
 
+#include "foundation/settings_ids.h"
+#include "foundation/settings_store.h"
 #include "log/log_recount.h"
-#include "station/entry_state.h"
-
-namespace {
-
-tagENTRY_WINDOW_LINK* makeLink()
-{
-    static tagENTRY_WINDOW_LINK link;
-    STATION_setKeyboardLink(&link);
-    return &link;
-}
-
-} // namespace
 
 tagENTRY_WINDOW_LINK& LOG_entryWindowLink()
 {
-    static tagENTRY_WINDOW_LINK* link = makeLink();
-    return *link;
+    static tagENTRY_WINDOW_LINK link;
+    return link;
 }
 
-bool LOG_hasEntryWindow()
+bool LOG_hasEntryWindow() { return LOG_entryWindowLink().hasWindow; }
+
+bool LOG_savedCutNumbersDisabled()
 {
-    return bool(LOG_entryWindowLink().repaint);
+    int disabled = 1;
+    QxSettings().GetSettingBool(SECTION_Options, KEY_Options_DisableCwCutNumbersTranslation, 1, disabled);
+    return disabled != 0;
 }
 
-void LOG_setStatusText(int slot, const std::string& text, int kind)
-{
-    if (auto& f = LOG_entryWindowLink().setStatusText)
-        f(slot, text, kind);
-}
+void LOG_setStatusText(int slot, const std::string& text, int kind) { LOG_entryWindowLink().setStatusText(slot, text, kind); }
 
 void LOG_clearStatusTexts(int radio)
 {
-    if (auto& f = LOG_entryWindowLink().clearStatusTexts)
-        f(radio < 0 || radio == LOG_getActiveRadio());
+    LOG_entryWindowLink().clearStatusTexts(radio < 0 || radio == LOG_getActiveRadio());
 }
 
-void LOG_repaintEntryWindow()
-{
-    if (auto& f = LOG_entryWindowLink().repaint)
-        f();
-}
+void LOG_repaintEntryWindow() { LOG_entryWindowLink().repaint(); }
 
-int LOG_getVisibleLines()
-{
-    auto& f = LOG_entryWindowLink().visibleLines;
-    return f ? f() : 10;
-}
+int LOG_getVisibleLines() { return LOG_entryWindowLink().visibleLines(); }
 
-void LOG_startEntryTimer(int ms)
-{
-    if (auto& f = LOG_entryWindowLink().startEntryTimer)
-        f(ms);
-}
+void LOG_startEntryTimer(int ms) { LOG_entryWindowLink().startEntryTimer(ms); }
 
-void LOG_killEntryTimer()
-{
-    if (auto& f = LOG_entryWindowLink().killEntryTimer)
-        f();
-}
+void LOG_killEntryTimer() { LOG_entryWindowLink().killEntryTimer(); }
 
-bool LOG_isWindowVisible(int index)
-{
-    auto& f = LOG_entryWindowLink().windowVisible;
-    return f && f(index);
-}
+bool LOG_isWindowVisible(int index) { return LOG_entryWindowLink().windowVisible(index); }

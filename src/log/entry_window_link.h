@@ -1,6 +1,6 @@
 // How the entry line reaches the window that shows it: the main window installs these
-// calls when it is built and removes them when it goes. Without a window the entry line
-// takes no keys, and what it would show goes nowhere.
+// calls when it is built and puts the defaults back when it goes. Without a window the
+// entry line takes no keys, and what it would show goes nowhere.
 #pragma once
 #include "station/entry_state.h"
 
@@ -8,27 +8,33 @@
 #include <string>
 
 // The keyboard state (shiftDown, capsLockOn) is the station's: the link hands it there.
+// Without the main window: the saved option.
+bool LOG_savedCutNumbersDisabled();
+
 struct tagENTRY_WINDOW_LINK : tagSTATION_KEYBOARD_LINK {
+    // The main window shows the entry line; without it the entry line takes no keys.
+    bool hasWindow = false;
     // Status line slot (line x 2, plus 1 for the secondary-radio window), text, colour kind.
-    std::function<void(int slot, const std::string& text, int kind)> setStatusText;
+    std::function<void(int slot, const std::string& text, int kind)> setStatusText = [](int, const std::string&, int) {};
     // Clears the three lines of the entry window (true) or of the secondary-radio window.
-    std::function<void(bool entryWindow)> clearStatusTexts;
-    std::function<void()> repaint;
-    std::function<int()> visibleLines;
-    std::function<bool()> scrollInMyLog;
+    std::function<void(bool entryWindow)> clearStatusTexts = [](bool) {};
+    std::function<void()> repaint = [] {};
+    // Ten where the log window is not there to ask.
+    std::function<int()> visibleLines = [] { return 10; };
+    std::function<bool()> scrollInMyLog = [] { return false; };
     // The main window's "Disable CW cut numbers translation" switch.
-    std::function<bool()> cutNumbersDisabled;
-    std::function<bool()> stayInField;
+    std::function<bool()> cutNumbersDisabled = &LOG_savedCutNumbersDisabled;
+    std::function<bool()> stayInField = [] { return false; };
     // The delayed entry action (timer 14): start or restart with milliseconds, kill.
-    std::function<void(int ms)> startEntryTimer;
-    std::function<void()> killEntryTimer;
+    std::function<void(int ms)> startEntryTimer = [](int) {};
+    std::function<void()> killEntryTimer = [] {};
     // Whether the information window of that index exists and is shown.
-    std::function<bool(int index)> windowVisible;
+    std::function<bool(int index)> windowVisible = [](int) { return false; };
     // 0 no modeless QTC receive window, 1 one without its window, 2 its window open.
-    std::function<int()> qtcReceiveDialogState;
+    std::function<int()> qtcReceiveDialogState = [] { return 0; };
 };
 
-// The installed link; an empty link means there is no main window.
+// The installed link (its keyboard part is the station's, STATION_setKeyboardLink).
 tagENTRY_WINDOW_LINK& LOG_entryWindowLink();
 bool LOG_hasEntryWindow();
 

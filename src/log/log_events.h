@@ -11,16 +11,24 @@
 struct tagLOG_HEADER;
 struct tagQSO_v4;
 
+// Says which list is full and who was left out, on stderr, and stops the program.
+[[noreturn]] void LOG_eventListFull(const char* list, const char* subscriber);
+
 template <typename... Args> class LogEventList {
 public:
     using Call = void (*)(Args...);
     static constexpr size_t kCapacity = 64;
 
-    // The name tells a reader (and a test) who listens; a full list is a wiring fault.
+    explicit constexpr LogEventList(const char* listName) : listName_(listName) {}
+
+    // The name tells a reader (and a test) who listens. A full list is a wiring fault, found
+    // at start-up: the program stops there naming the list and the one left out, rather
+    // than run with a subscriber that never hears.
     void subscribe(const char* name, Call call)
     {
-        if (count_ < kCapacity)
-            entries_[count_++] = {name, call};
+        if (count_ == kCapacity)
+            LOG_eventListFull(listName_, name);
+        entries_[count_++] = {name, call};
     }
     void clear() { count_ = 0; }
     void publish(Args... args) const
@@ -29,6 +37,7 @@ public:
             entries_[i].call(args...);
     }
     size_t size() const { return count_; }
+    const char* name() const { return listName_; }
     const char* nameAt(size_t i) const { return i < count_ ? entries_[i].name : ""; }
 
 private:
@@ -36,6 +45,7 @@ private:
         const char* name = "";
         Call call = nullptr;
     };
+    const char* listName_;
     Entry entries_[kCapacity] {};
     size_t count_ = 0;
 };
@@ -66,15 +76,14 @@ LogEventList<>& LOG_readyEvents();
 struct tagLOG_ROAD_HOOKS {
     // The LAN's sequence registry: the number a QSO is registered under (the next of its
     // station when sequence is 0); room for that many QSOs read from the file.
+    // Without the LAN: no number (0).
     uint32_t (*registerSequence)(const char* stationName, uint16_t logId, const tagQSO_v4* qso, uint32_t sequence) =
-        nullptr;
-    void (*expectQsos)(size_t count) = nullptr;
-    // The rows the log window shows (the cursor row stops above the last).
-    int (*visibleLines)() = nullptr;
+        [](const char*, uint16_t, const tagQSO_v4*, uint32_t) { return uint32_t(0); };
+    void (*expectQsos)(size_t count) = [](size_t) {};
+    // The rows the log window shows (the cursor row stops above the last); ten where the
+    // window is not there to ask.
+    int (*visibleLines)() = [] { return 10; };
     // Runs a script file (the operators' log-in and log-out scripts).
-    void (*runScriptFile)(const std::string& path) = nullptr;
+    void (*runScriptFile)(const std::string& path) = [](const std::string&) {};
 };
 tagLOG_ROAD_HOOKS& LOG_roadHooks();
-
-// The road's calls of those hooks; without a hook: no number (0), no rows, no script.
-uint32_t LOG_registerSequence(const char* stationName, uint16_t logId, const tagQSO_v4* qso, uint32_t sequence);

@@ -83,7 +83,7 @@ void setUpEntry()
     entry.byStationFlags = log.stationFlags;
 }
 
-void (*g_restoreBandMode)(int band, int mode, int radio) = nullptr;
+void (*g_restoreBandMode)(int band, int mode, int radio) = [](int, int, int) {};
 } // namespace
 
 int LOG_loadQSOs()
@@ -113,14 +113,11 @@ int LOG_loadQSOs()
     log.pool.Clear();
     log.qsos.reserve(size_t(total) + 1);
     log.pool.Reserve(size_t(total) + 1); // one block for the whole log and its entry QSO
-    if (const auto expect = LOG_roadHooks().expectQsos)
-        expect(size_t(total));
+    LOG_roadHooks().expectQsos(size_t(total));
     // A log read again starts its times afresh, as its QSO list.
     OPTIME_clear();
 
-    auto registerSequence = LOG_roadHooks().registerSequence;
-    if (!registerSequence)
-        registerSequence = [](const char*, uint16_t, const tagQSO_v4*, uint32_t) { return uint32_t(0); };
+    const auto registerSequence = LOG_roadHooks().registerSequence;
 
     // Every record is read and checked first, then counted into the trackers in order,
     // while other threads resolve the calls to their countries ahead of the count.
@@ -202,8 +199,7 @@ int LOG_loadQSOs()
     setUpEntry();
     // The entry radio takes the stored frequency of the log's band and mode, without a CAT
     // order: the rig is where the operator left it.
-    if (g_restoreBandMode)
-        g_restoreBandMode(log.currentBand, log.currentMode, -1);
+    g_restoreBandMode(log.currentBand, log.currentMode, -1);
     return 1;
 }
 

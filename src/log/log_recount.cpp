@@ -50,12 +50,8 @@ enum : uintptr_t {
 
 void refresh(uintptr_t code) { platform::postMessage(platform::WM_APP, code, 0); }
 
-// Rows of the log view; ten where the view is not there to ask.
-int visibleLines()
-{
-    const auto rows = LOG_roadHooks().visibleLines;
-    return rows ? rows() : 10;
-}
+// Rows of the log view.
+int visibleLines() { return LOG_roadHooks().visibleLines(); }
 
 // The cursor follows its QSO one index down; its row goes down with it until the bottom
 // row of the log view.
@@ -408,12 +404,12 @@ int LOG_addQso(tagQSO_v4* qso, int append, int local)
         log.qsos.insert(log.qsos.begin() + count, record);
         const tagQSO_v4 given = *qso;
         if (local) {
-            record->dwUniqueID = LOG_registerSequence(record->szStationName, record->wLogId, record, record->dwUniqueID);
+            record->dwUniqueID = LOG_roadHooks().registerSequence(record->szStationName, record->wLogId, record, record->dwUniqueID);
             record->byEntryFlags |= QSO_ENTRY_LOCAL_UNIQUE_ID;
             qso->byEntryFlags |= QSO_ENTRY_LOCAL_UNIQUE_ID;
             qso->dwUniqueID = record->dwUniqueID;
         } else {
-            LOG_registerSequence(record->szStationName, record->wLogId, record, record->dwUniqueID);
+            LOG_roadHooks().registerSequence(record->szStationName, record->wLogId, record, record->dwUniqueID);
         }
         fixFrequencies(*record);
         if (local) {
@@ -436,7 +432,7 @@ int LOG_addQso(tagQSO_v4* qso, int append, int local)
     } else {
         const int at = insertionPoint(*record);
         log.qsos.insert(log.qsos.begin() + at, record);
-        LOG_registerSequence(record->szStationName, record->wLogId, record, record->dwUniqueID);
+        LOG_roadHooks().registerSequence(record->szStationName, record->wLogId, record, record->dwUniqueID);
         LOG_onQsoAdded(record, at, 1, 0, 0, 0);
         // Everything from here on moved: the tail is rewritten in one write before the
         // QSO counts as taken; inside a batch, one write at its end takes them all.

@@ -2,6 +2,7 @@
 
 #include "foundation/file_utils.h"
 #include "foundation/frame_messages.h"
+#include "foundation/hook_default.h"
 #include "foundation/last_error.h"
 #include "foundation/regexp/reg_exp.h"
 #include "foundation/settings_store.h"
@@ -10,11 +11,11 @@
 #include "log/file/log_file.h"
 #include "log/log_events.h"
 #include "log/store/log_header.h"
-#include "station/lan_outbox.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
 #include "rules/rules_tables.h"
+#include "station/lan_outbox.h"
 
 #include <cctype>
 #include <cstdio>
@@ -26,12 +27,15 @@
 
 namespace {
 
+// Without a window nobody logs in.
+constexpr auto kNoLogin = [](std::string&, std::string&) { return false; };
+
 struct State {
     std::vector<std::unique_ptr<tagOPERATOR>> list;
     std::string filePath;
     std::string contestPattern, generalPattern; // "%s" stands for the operator
     std::string contestFolder, generalFolder, defaultContestFolder, defaultGeneralFolder;
-    OperatorLoginDialog dialog;
+    OperatorLoginDialog dialog = kNoLogin;
 };
 
 State& st()
@@ -88,8 +92,6 @@ std::string stationName()
 void runScripts(const char* name)
 {
     const auto run = LOG_roadHooks().runScriptFile;
-    if (!run)
-        return;
     const bool in = OPERATOR_getLoggedOperator() != nullptr;
     const std::string file = std::string(name) + ".qxs";
     run((in ? st().generalFolder : st().defaultGeneralFolder) + file);
@@ -306,12 +308,12 @@ int OPERATOR_loginByNickname(const char* text)
     return 0;
 }
 
-void OPERATOR_setLoginDialog(OperatorLoginDialog dialog) { st().dialog = std::move(dialog); }
+void OPERATOR_setLoginDialog(OperatorLoginDialog dialog) { HOOK_install(st().dialog, std::move(dialog), kNoLogin); }
 
 void OPERATOR_runLoginDialog()
 {
     std::string callsign, nickname;
-    if (!st().dialog || !st().dialog(callsign, nickname) || callsign.empty())
+    if (!st().dialog(callsign, nickname) || callsign.empty())
         return;
     OPERATOR_login(OPERATOR_addOrUpdate(callsign.c_str(), nickname.c_str(), nullptr, nullptr));
 }

@@ -2,10 +2,11 @@
 
 #include "foundation/band_utils.h"
 #include "foundation/fixed_field.h"
+#include "foundation/hook_default.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
-#include "log/store/log_header.h"
 #include "log/log_recount.h"
+#include "log/store/log_header.h"
 #include "log/store/qso_record.h"
 #include "rules/contest_ids.h"
 #include "rules/rules_access.h"
@@ -20,9 +21,12 @@ namespace {
 constexpr int64_t kFirstInvalidTime = 32535244801LL;
 constexpr long kLastSerial = 99999;
 
+// Without a window the question is cancelled.
+constexpr auto kPowerCancelled = [](std::string&) { return -1; };
+
 LogPowerAsker& powerAsker()
 {
-    static LogPowerAsker asker;
+    static LogPowerAsker asker = kPowerCancelled;
     return asker;
 }
 
@@ -151,15 +155,13 @@ int LOG_applySerialSent(int index, int serial)
     return 1;
 }
 
-void LOG_setPowerAsker(LogPowerAsker asker) { powerAsker() = std::move(asker); }
+void LOG_setPowerAsker(LogPowerAsker asker) { HOOK_install(powerAsker(), std::move(asker), kPowerCancelled); }
 
 int LOG_askPowerIfNeeded(tagLOG_HEADER& header)
 {
     if (header.nContestId != QX_CONTEST_ARRL_DX || !RULES_isOwnStationDx() || header.szPower[0] != '\0')
         return 0;
     for (;;) {
-        if (!powerAsker())
-            return 0;
         std::string power;
         const int answer = powerAsker()(power);
         if (answer < 0)

@@ -4,14 +4,15 @@
 #include "foundation/file_utils.h"
 #include "foundation/fixed_field.h"
 #include "foundation/frame_messages.h"
+#include "foundation/hook_default.h"
 #include "foundation/last_error.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
 #include "log/store/qso_record.h"
-#include "station/lan_outbox.h"
 #include "platform/atomic_file.h"
 #include "platform/post_queue.h"
 #include "rules/rules_tables.h"
+#include "station/lan_outbox.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +21,9 @@
 #include <vector>
 
 namespace {
+
+// Without a window a due sked raises no alert.
+constexpr auto kNoAlert = [](const tagSKED&) {};
 
 constexpr int kFileVersion = 100;
 constexpr int kMaxLine = 255;
@@ -36,7 +40,7 @@ struct SkedList {
     std::string ownStation;
     std::string filePath;
     std::function<int64_t()> clock;
-    std::function<void(const tagSKED&)> alert;
+    std::function<void(const tagSKED&)> alert = kNoAlert;
 };
 
 SkedList& S()
@@ -49,8 +53,7 @@ void notifyWindow() { platform::postMessage(platform::WM_APP, QX_WND_SKED, 0); }
 
 void raiseDueAlert(const tagSKED& sked)
 {
-    if (S().alert)
-        S().alert(sked);
+    S().alert(sked);
 }
 
 // Strictly greater in the current sort order.
@@ -417,4 +420,7 @@ void SKED_setUtcClock(std::function<int64_t()> clock) { S().clock = std::move(cl
 
 int64_t SKED_getUtcTime() { return S().clock ? S().clock() : TOOLS_getUtcTime(); }
 
-void SKED_setDueAlertHandler(std::function<void(const tagSKED&)> handler) { S().alert = std::move(handler); }
+void SKED_setDueAlertHandler(std::function<void(const tagSKED&)> handler)
+{
+    HOOK_install(S().alert, std::move(handler), kNoAlert);
+}

@@ -151,11 +151,11 @@ void GAB_addMessage(const char* fromIn, const char* textIn, const char* toIn, in
     GAB_saveLine(line);
 
     const tagGAB_HOOKS& hooks = GAB_hooks();
-    if (!(hooks.isMainMinimized && hooks.isMainMinimized()) && hooks.showNewLine) {
+    if (!hooks.isMainMinimized()) {
         const bool chat = kind == GAB_KIND_ALL || kind == GAB_KIND_PRIVATE_RECEIVED;
         hooks.showNewLine(chat && from != s_gabOwnName && gabIsShouted(text));
     }
-    if (s_gabTaskbarFlashing == 1 && hooks.startFlashing)
+    if (s_gabTaskbarFlashing == 1)
         hooks.startFlashing();
 }
 
@@ -247,13 +247,13 @@ const tagGAB* GAB_findLastReplyable()
 
 void GAB_grabSender(const tagGAB* record)
 {
-    if (record && GAB_hooks().sendGabTo)
+    if (record)
         GAB_hooks().sendGabTo(gabField(record->szFrom, sizeof record->szFrom));
 }
 
 void GAB_replyByTalk(const tagGAB* record)
 {
-    if (!record || !GAB_hooks().editTalkLine)
+    if (!record)
         return;
     std::string line = "t " + gabField(record->szFrom, sizeof record->szFrom) + " ";
     if (!GAB_hooks().editTalkLine(line))
@@ -269,6 +269,6 @@ void GAB_setTaskbarFlashing(int on)
 {
     s_gabTaskbarFlashing = on ? 1 : 0;
     QxSettings().WriteSettingBool(SECTION_Gab, KEY_Gab_TaskbarFlashing, s_gabTaskbarFlashing);
-    if (!s_gabTaskbarFlashing && GAB_hooks().stopFlashing)
+    if (!s_gabTaskbarFlashing)
         GAB_hooks().stopFlashing();
 }

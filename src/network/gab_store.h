@@ -29,19 +29,20 @@ struct tagGAB {
 
 constexpr int GAB_FILE_VERSION = 100;
 
-// What the store asks of the main window; unset hooks do nothing.
+// What the store asks of the main window; without one each does nothing (and no talk line
+// is edited).
 struct tagGAB_HOOKS {
     // The main window is minimised: a new line is then not shown.
-    std::function<bool()> isMainMinimized;
+    std::function<bool()> isMainMinimized = [] { return false; };
     // Shows the gab window (without taking the focus from the operator's window) and
     // refreshes it; shake: the line is an all-capitals chat from another station.
-    std::function<void(bool shake)> showNewLine;
-    std::function<void()> startFlashing;
-    std::function<void()> stopFlashing;
+    std::function<void(bool shake)> showNewLine = [](bool) {};
+    std::function<void()> startFlashing = [] {};
+    std::function<void()> stopFlashing = [] {};
     // The send-gab dialog addressed to a station.
-    std::function<void(const std::string& station)> sendGabTo;
+    std::function<void(const std::string& station)> sendGabTo = [](const std::string&) {};
     // The one-line cluster dialog on a prepared talk line; false when cancelled.
-    std::function<bool(std::string& line)> editTalkLine;
+    std::function<bool(std::string& line)> editTalkLine = [](std::string&) { return false; };
 };
 tagGAB_HOOKS& GAB_hooks();
 

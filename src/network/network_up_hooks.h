@@ -8,9 +8,11 @@
 
 struct tagNETWORK_UP_HOOKS {
     // Nonzero when the command was done; sender is the station that sent it.
-    int (*processTextCommand)(const char* text, const char* sender) = nullptr;
+    int (*processTextCommand)(const char* text, const char* sender) = [](const char*, const char*) { return 0; };
     // The names of the scripts bound to a text command's word.
-    std::vector<std::string> (*scriptsBoundTo)(const std::string& word) = nullptr;
+    std::vector<std::string> (*scriptsBoundTo)(const std::string& word) = [](const std::string&) {
+        return std::vector<std::string>();
+    };
 };
 
 tagNETWORK_UP_HOOKS& NETWORK_upHooks();

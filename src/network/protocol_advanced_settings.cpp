@@ -1,5 +1,6 @@
 #include "network/protocol_advanced_settings.h"
 
+#include "foundation/hook_default.h"
 #include "network/protocol.h"
 #include "ports/ports_config.h"
 
@@ -8,7 +9,9 @@
 
 namespace {
 
-PROTOCOL_ADVANCED_DIALOG s_dialog;
+// Without a window the dialog is cancelled.
+constexpr auto kCancelled = [](CProtocolAdvancedSettings&) { return 0; };
+PROTOCOL_ADVANCED_DIALOG s_dialog = kCancelled;
 
 constexpr int kMinPort = 1;
 constexpr int kMaxPort = 65535;
@@ -133,14 +136,13 @@ bool CProtocolAdvancedSettings::OnOK()
 
 PROTOCOL_ADVANCED_DIALOG PROTOCOL_setAdvancedSettingsDialog(PROTOCOL_ADVANCED_DIALOG dialog)
 {
-    std::swap(s_dialog, dialog);
-    return dialog;
+    PROTOCOL_ADVANCED_DIALOG previous = s_dialog;
+    HOOK_install(s_dialog, std::move(dialog), kCancelled);
+    return previous;
 }
 
 int PROTOCOL_showAdvancedSettings(tagINTERFACES_CONFIG& config)
 {
-    if (!s_dialog)
-        return 0;
     CProtocolAdvancedSettings settings;
     settings.Init(PROTOCOL_isBridgeHead(), config.extUdpEnabled, config.extUdpAddress, config.extUdpPort);
     // OK has already checked the port; asking again costs nothing and keeps a dialog that

@@ -87,8 +87,7 @@ std::string REMOTE_refusal(const std::string& command)
             return "control byte";
     // A script bound to the command's word runs with the sender's argument.
     const std::string word = command.substr(0, command.find('/'));
-    auto boundTo = NETWORK_upHooks().scriptsBoundTo;
-    for (const std::string& name : boundTo ? boundTo(word) : std::vector<std::string>{})
+    for (const std::string& name : NETWORK_upHooks().scriptsBoundTo(word))
         if (!name.empty() && (name[0] == '/' || !REMOTE_isPathAllowed(QxSettings().GetScriptPath() + name + ".qxs")))
             return "script outside the data folders";
     return {};
@@ -101,8 +100,8 @@ int PROTOCOL_receivedRemote(char** t, int count)
     if ((*t[2] && !remoteIsOwnName(t[2])) || remoteInboundOff(PROTOCOL_CLASS_REMOTE))
         return 1;
     std::string command = t[3];
-    auto process = NETWORK_upHooks().processTextCommand;
-    const bool done = REMOTE_refusal(command).empty() && process && process(command.c_str(), t[1]) != 0;
+    const bool done =
+        REMOTE_refusal(command).empty() && NETWORK_upHooks().processTextCommand(command.c_str(), t[1]) != 0;
     const int replyMode = PROTOCOL_toInt(t[4]);
     const bool answer = replyMode == kRemoteReplyNever ? false
                         : replyMode == kRemoteReplyIfDone ? done

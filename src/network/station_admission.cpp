@@ -1,28 +1,32 @@
 #include "network/station_admission.h"
 
 #include "cluster/packet_stream.h"
+#include "foundation/hook_default.h"
 #include "foundation/string_table.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
 #include "network/lan_frame.h"
 #include "network/log_sync.h"
-#include "station/status_list_state.h"
 #include "network/network_transport.h"
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
 #include "platform/message_box.h"
 #include "rules/contest_kinds.h"
 #include "rules/rules_tables.h"
+#include "station/status_list_state.h"
 
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
+// Without a dialog the network and synchronisation stay off.
+constexpr auto kBothOff = [](const std::string&) { return tagSYNCDATE_CHOICE {}; };
+
 SyncDateDialog& syncDateDialog()
 {
-    static SyncDateDialog dialog;
+    static SyncDateDialog dialog = kBothOff;
     return dialog;
 }
 
@@ -59,7 +63,7 @@ const char* orEmpty(const char* text) { return text ? text : ""; }
 
 } // namespace
 
-void NETWORK_setSyncDateDialog(SyncDateDialog dialog) { syncDateDialog() = std::move(dialog); }
+void NETWORK_setSyncDateDialog(SyncDateDialog dialog) { HOOK_install(syncDateDialog(), std::move(dialog), kBothOff); }
 
 int PROTOCOL_receivedHello(char** t, int count)
 {
@@ -120,7 +124,7 @@ int PROTOCOL_receivedViolation(char** t, int count)
         const std::string text = withName(
             APP_string(58552, "This log is 20 days older or newer than the log hosted by %s on the network."),
             reporter.c_str());
-        const tagSYNCDATE_CHOICE choice = syncDateDialog() ? syncDateDialog()(text) : tagSYNCDATE_CHOICE{};
+        const tagSYNCDATE_CHOICE choice = syncDateDialog()(text);
         if (!choice.disableNetwork) {
             if (!choice.disableSync)
                 SYNC_setEnabled(1);

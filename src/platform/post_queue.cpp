@@ -9,7 +9,8 @@ namespace {
 struct PostQueue {
     std::mutex mutex;
     std::vector<PostedMessage> messages;
-    std::function<void()> wakeupHook;
+    // Without a window's event loop nobody is woken: the messages wait to be taken.
+    std::function<void()> wakeupHook = [] {};
 };
 
 PostQueue& postQueue()
@@ -28,8 +29,7 @@ void postMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)
         q.messages.push_back({message, wParam, lParam});
         wake = q.wakeupHook;
     }
-    if (wake)
-        wake();
+    wake();
 }
 
 std::vector<PostedMessage> takePostedMessages()
@@ -52,7 +52,7 @@ void setPostWakeup(std::function<void()> wakeup)
 {
     PostQueue& q = postQueue();
     std::lock_guard lock(q.mutex);
-    q.wakeupHook = std::move(wakeup);
+    q.wakeupHook = wakeup ? std::move(wakeup) : [] {};
 }
 
 } // namespace platform

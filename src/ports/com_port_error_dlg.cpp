@@ -1,5 +1,6 @@
 #include "ports/com_port_error_dlg.h"
 
+#include "foundation/hook_default.h"
 #include "platform/message_box.h"
 #include "platform/serial_devices.h"
 #include "ports/ports_config.h"
@@ -11,8 +12,22 @@
 #include <utility>
 
 namespace {
-CComPortErrorDlg::Handler g_handler;
+// Without the window's dialog the choice is asked through a message box.
+int askInMessageBox(const CComPortErrorDlg& dialog)
+{
+    const int button = platform::messageBox(dialog.FormatMessage() + "\n\n" + dialog.Advice(),
+                                            CComPortErrorDlg::CAPTION,
+                                            platform::MB_ABORTRETRYIGNORE | platform::MB_ICONERROR |
+                                                platform::MB_DEFBUTTON3);
+    switch (button) {
+    case platform::IDABORT: return CComPortErrorDlg::RESULT_DISABLE_PERMANENTLY;
+    case platform::IDRETRY: return CComPortErrorDlg::RESULT_RETRY;
+    default: return CComPortErrorDlg::RESULT_DISABLE_SESSION;
+    }
 }
+
+CComPortErrorDlg::Handler g_handler = askInMessageBox;
+} // namespace
 
 std::string CComPortErrorDlg::FormatMessage() const
 {
@@ -50,19 +65,7 @@ std::string CComPortErrorDlg::Advice() const
     return platform::serialPermissionAdvice(SERIAL_getDevicePath(m_port)) + ", then retry opening this port.";
 }
 
-int CComPortErrorDlg::DoModal()
-{
-    if (g_handler)
-        return g_handler(*this);
-    const int button = platform::messageBox(FormatMessage() + "\n\n" + Advice(), CAPTION,
-                                            platform::MB_ABORTRETRYIGNORE | platform::MB_ICONERROR |
-                                                platform::MB_DEFBUTTON3);
-    switch (button) {
-    case platform::IDABORT: return RESULT_DISABLE_PERMANENTLY;
-    case platform::IDRETRY: return RESULT_RETRY;
-    default: return RESULT_DISABLE_SESSION;
-    }
-}
+int CComPortErrorDlg::DoModal() { return g_handler(*this); }
 
 bool CComPortErrorDlg::AskRetry(unsigned messageId, int port, int extra)
 {
@@ -80,5 +83,7 @@ bool CComPortErrorDlg::AskRetry(unsigned messageId, int port, int extra)
 
 CComPortErrorDlg::Handler CComPortErrorDlg::SetHandler(Handler handler)
 {
-    return std::exchange(g_handler, std::move(handler));
+    Handler previous = g_handler;
+    HOOK_install(g_handler, std::move(handler), askInMessageBox);
+    return previous;
 }

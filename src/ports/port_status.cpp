@@ -1,5 +1,7 @@
 #include "ports/port_status.h"
 
+#include "foundation/hook_default.h"
+
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -7,7 +9,9 @@
 namespace {
 std::mutex g_lock;
 std::vector<std::string> g_texts;
-std::function<void()> g_wakeup;
+// Without a window the texts wait for the next tick.
+constexpr auto kNoWakeup = [] {};
+std::function<void()> g_wakeup = kNoWakeup;
 constexpr size_t MAX_PENDING = 64; // a window that never drains must not grow this forever
 // The longest device name the texts take: the longest text, a missing device on COM42,
 // then holds the 56 characters the status line shows.
@@ -34,7 +38,8 @@ std::string PORTS_shortDeviceName(const std::string& path)
 
 void PORTS_postStatusText(const std::string& text)
 {
-    std::function<void()> wakeup;
+    // Only the first text pending wakes the window.
+    std::function<void()> wakeup = kNoWakeup;
     {
         std::lock_guard lock(g_lock);
         if (g_texts.size() >= MAX_PENDING)
@@ -43,14 +48,13 @@ void PORTS_postStatusText(const std::string& text)
         if (g_texts.size() == 1)
             wakeup = g_wakeup;
     }
-    if (wakeup)
-        wakeup();
+    wakeup();
 }
 
 void PORTS_setStatusTextWakeup(std::function<void()> wakeup)
 {
     std::lock_guard lock(g_lock);
-    g_wakeup = std::move(wakeup);
+    HOOK_install(g_wakeup, std::move(wakeup), kNoWakeup);
 }
 
 std::vector<std::string> PORTS_takeStatusTexts()

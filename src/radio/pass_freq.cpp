@@ -156,8 +156,7 @@ int PASSFREQ_applyText(const char* text, int mode)
         return 0;
     const int band = TOOLS_getBandFromFrequency(uint32_t(frequency));
     if (!RULES_isContestBand(band)) {
-        if (auto show = RADIO_upHooks().showEntryStatus)
-            show("Invalid frequency");
+        RADIO_upHooks().showEntryStatus("Invalid frequency");
         return 0;
     }
     PASSFREQ_setFrequency(band, mode, uint32_t(frequency));

@@ -250,9 +250,8 @@ void RADIO_openAll()
         // local port there is nothing to key, and the operator is told why. A device of the
         // port that is not plugged in yet is keyed once it comes.
         const tagRADIO_UP_HOOKS& hooks = RADIO_upHooks();
-        if (hooks.openMultiKeyer)
-            hooks.openMultiKeyer(port);
-        if (!hooks.isMultiKeyerActive || !hooks.isMultiKeyerActive())
+        hooks.openMultiKeyer(port);
+        if (!hooks.isMultiKeyerActive())
             PORTS_postStatusText(multiKeyerRefusal(multiKeyerPort));
     }
     for (int r = 0; r < 2; ++r) {
@@ -270,8 +269,7 @@ void RADIO_closeAll()
     if (!s_isOpen)
         return;
     s_isOpen = 0;
-    if (auto stop = RADIO_upHooks().stopMultiKeyer)
-        stop();
+    RADIO_upHooks().stopMultiKeyer();
     // The port slots must not point at a port the driver is about to close.
     for (int i : s_registeredPorts)
         PORTS_setPortObject(i, nullptr);
@@ -325,20 +323,18 @@ void RADIO_selectRadio(int radio, int updateOutputs)
         s_currentRadio = radio;
     }
     if (changed) {
-        if (auto select = RADIO_upHooks().selectEntryRadio)
-            select(radio);
+        RADIO_upHooks().selectEntryRadio(radio);
         SO2R_swapOperatingModes();
     }
     if (updateOutputs) {
         PORTS_setActiveRadio(s_currentRadio);
         PORTS_setHeadphonesControl(s_currentRadio);
     }
-    if (auto setTx = RADIO_upHooks().setMultiKeyerTxRadio)
-        setTx(s_currentRadio, updateOutputs);
+    RADIO_upHooks().setMultiKeyerTxRadio(s_currentRadio, updateOutputs);
     EZMASTER_selectRadio(s_currentRadio, updateOutputs);
     MICROHAM_setTxRadio(s_currentRadio, updateOutputs);
     OTRSP_setTxRadio(s_currentRadio, updateOutputs);
-    RADIO_sendRadioInfo(radio, 1);
+    RADIO_upHooks().sendRadioInfo(radio, 1);
 }
 
 int RADIO_getCurrentRadio() { return s_currentRadio; }
@@ -454,43 +450,43 @@ void RADIO_setFrequency(uint32_t frequency, int radio)
 {
     if (CRadioGeneric* d = radioSlot(radio))
         d->SetFrequency(frequency);
-    RADIO_sendRadioInfo(radioIndexOf(radio), 1);
+    RADIO_upHooks().sendRadioInfo(radioIndexOf(radio), 1);
 }
 void RADIO_setFrequencyAndMode(uint32_t frequency, int mode, int radio)
 {
     if (CRadioGeneric* d = radioSlot(radio))
         d->SetFrequencyAndMode(frequency, mode);
-    RADIO_sendRadioInfo(radioIndexOf(radio), 1);
+    RADIO_upHooks().sendRadioInfo(radioIndexOf(radio), 1);
 }
 void RADIO_setFrequencyAndSplit(uint32_t frequency, uint32_t transmitFrequency, int splitOn, int radio)
 {
     if (CRadioGeneric* d = radioSlot(radio))
         d->SetFrequencyAndSplit(frequency, transmitFrequency, splitOn);
-    RADIO_sendRadioInfo(radioIndexOf(radio), 1);
+    RADIO_upHooks().sendRadioInfo(radioIndexOf(radio), 1);
 }
 void RADIO_setMode(int mode, int band, int radio)
 {
     if (CRadioGeneric* d = radioSlot(radio))
         d->SetMode(mode, band);
-    RADIO_sendRadioInfo(radioIndexOf(radio), 1);
+    RADIO_upHooks().sendRadioInfo(radioIndexOf(radio), 1);
 }
 void RADIO_recallBandMemory(int band, int mode, int radio)
 {
     if (CRadioGeneric* d = radioSlot(radio))
         d->RecallBandMemory(band, mode);
-    RADIO_sendRadioInfo(radioIndexOf(radio), 1);
+    RADIO_upHooks().sendRadioInfo(radioIndexOf(radio), 1);
 }
 void RADIO_setSplit(uint32_t transmitFrequency, int radio)
 {
     if (CRadioGeneric* d = radioSlot(radio))
         d->SetSplit(transmitFrequency);
-    RADIO_sendRadioInfo(radioIndexOf(radio), 1);
+    RADIO_upHooks().sendRadioInfo(radioIndexOf(radio), 1);
 }
 void RADIO_selectVfo(int radio, int vfo)
 {
     if (CRadioGeneric* d = radioSlot(radio))
         d->SelectVfo(vfo);
-    RADIO_sendRadioInfo(radioIndexOf(radio), 1);
+    RADIO_upHooks().sendRadioInfo(radioIndexOf(radio), 1);
 }
 int RADIO_setOtherVfoFrequency(int radio, uint32_t frequency, int mode)
 {
@@ -498,12 +494,12 @@ int RADIO_setOtherVfoFrequency(int radio, uint32_t frequency, int mode)
     if (!d)
         return 0;
     const int result = d->SetOtherVfoFrequency(frequency, mode);
-    RADIO_sendRadioInfo(radioIndexOf(radio), 1);
+    RADIO_upHooks().sendRadioInfo(radioIndexOf(radio), 1);
     return result;
 }
 void RADIO_sendText(const char* bytes, int radio, int length)
 {
     if (CRadioGeneric* d = radioSlot(radio))
         d->SendRaw(bytes, length);
-    RADIO_sendRadioInfo(radioIndexOf(radio), 1);
+    RADIO_upHooks().sendRadioInfo(radioIndexOf(radio), 1);
 }

@@ -98,7 +98,6 @@ void RADIOSTATE_update()
         if (!RADIO_isVfoUnavailable(radio, other))
             splitFrequency = radioStateOnContestBand(RADIO_getVfoFrequency(radio, other));
     }
-    const auto cwSpeed = RADIO_upHooks().cwSpeed;
-    const int speed = mode == 0 && cwSpeed ? cwSpeed() : 0;
+    const int speed = mode == 0 ? RADIO_upHooks().cwSpeed() : 0;
     RADIOSTATE_set(radio, radioStateOnContestBand(heard), splitFrequency, mode, band, speed);
 }

@@ -8,21 +8,15 @@
 class CSerial;
 
 struct tagRADIO_UP_HOOKS {
-    void (*sendRadioInfo)(int radio, int force) = nullptr;
-    void (*selectEntryRadio)(int radio) = nullptr;
-    void (*showEntryStatus)(const char* text) = nullptr;
-    void (*openMultiKeyer)(CSerial* port) = nullptr;
-    void (*stopMultiKeyer)() = nullptr;
-    int (*isMultiKeyerActive)() = nullptr;
-    void (*setMultiKeyerTxRadio)(int radio, int send) = nullptr;
+    void (*sendRadioInfo)(int radio, int force) = [](int, int) {};
+    void (*selectEntryRadio)(int radio) = [](int) {};
+    void (*showEntryStatus)(const char* text) = [](const char*) {};
+    void (*openMultiKeyer)(CSerial* port) = [](CSerial*) {};
+    void (*stopMultiKeyer)() = [] {};
+    int (*isMultiKeyerActive)() = [] { return 0; };
+    void (*setMultiKeyerTxRadio)(int radio, int send) = [](int, int) {};
     // The CW speed the keyer sends at, which the radio state reports in CW.
-    int (*cwSpeed)() = nullptr;
+    int (*cwSpeed)() = [] { return 0; };
 };
 
 tagRADIO_UP_HOOKS& RADIO_upHooks();
-
-inline void RADIO_sendRadioInfo(int radio, int force)
-{
-    if (auto f = RADIO_upHooks().sendRadioInfo)
-        f(radio, force);
-}

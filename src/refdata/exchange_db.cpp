@@ -51,9 +51,9 @@ void learnWaiting()
 }
 std::vector<std::string> g_partialList;
 int g_showsPartialMatches = 0;
-int (*g_enteringNewQso)() = nullptr;
+int (*g_enteringNewQso)() = [] { return int(LOG_getCursorIndex() == LOG_getQsoCount()); };
 
-bool enteringNewQso() { return g_enteringNewQso ? g_enteringNewQso() != 0 : LOG_getCursorIndex() == LOG_getQsoCount(); }
+bool enteringNewQso() { return g_enteringNewQso() != 0; }
 
 bool isRecordCharacter(unsigned char c)
 {

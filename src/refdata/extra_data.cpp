@@ -40,7 +40,7 @@ std::unique_ptr<ExtraSet> g_extraSet;
 // The rest is the user-interface thread's.
 std::string g_extraListPath;
 std::string g_extraLastCall;
-tagQSO_v4* (*g_currentQso)() = nullptr;
+tagQSO_v4* (*g_currentQso)() = []() -> tagQSO_v4* { return nullptr; };
 std::atomic<int> g_extraAutomaticRefresh{0};
 
 std::string extraKey(const std::string& text)
@@ -322,7 +322,7 @@ void EXTRAINFO_setCurrentQsoHook(tagQSO_v4* (*currentQso)()) { g_currentQso = cu
 
 void EXTRAINFO_refresh()
 {
-    const tagQSO_v4* q = g_currentQso ? g_currentQso() : nullptr;
+    const tagQSO_v4* q = g_currentQso();
     const std::string call = q ? std::string(q->szLoggedCall, strnlen(q->szLoggedCall, sizeof q->szLoggedCall)) : "";
     if (call == g_extraLastCall)
         return;

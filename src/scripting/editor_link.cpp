@@ -245,8 +245,7 @@ int SCRIPTEDITOR_sciteOutput(const std::string& text)
     if (!sendDirectorCommand("output:" + SCRIPTEDITOR_escapeForDirector(text + "\n")))
         return 1;
     // The operator goes on typing in the logger, not in the editor.
-    if (SCRIPT_uiHooks().raiseMainWindow)
-        SCRIPT_uiHooks().raiseMainWindow();
+    SCRIPT_uiHooks().raiseMainWindow();
     return 0;
 }
 

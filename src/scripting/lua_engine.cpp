@@ -184,7 +184,7 @@ void pollWindows(bool whenDue)
 {
     LuaEngineState& e = luaEngine();
     const auto& poll = SCRIPT_uiHooks().pollWhileRunning;
-    if (!poll || e.polling || (whenDue && Clock::now() - e.lastPoll < kPollInterval))
+    if (e.polling || (whenDue && Clock::now() - e.lastPoll < kPollInterval))
         return;
     e.polling = true;
     try {
@@ -254,10 +254,9 @@ struct ScriptRunGuard {
         }
         const tagSCRIPT_UI_HOOKS& hooks = SCRIPT_uiHooks();
         try {
-            if (stopped && hooks.statusLine2)
+            if (stopped)
                 hooks.statusLine2("Script " + e.rootScript + " stopped");
-            if (hooks.runsEnded)
-                hooks.runsEnded();
+            hooks.runsEnded();
         } catch (...) {
         }
     }
@@ -321,8 +320,7 @@ void LUA_checkStop(lua_State* L)
 
 void LUA_processMessages()
 {
-    if (const auto& f = SCRIPT_uiHooks().processMessages)
-        f();
+    SCRIPT_uiHooks().processMessages();
     luaEngine().lastPoll = Clock::now();
 }
 
@@ -582,13 +580,9 @@ int LUA_findScript(const std::string& name)
 void LUA_showScriptError(const std::string& message, const char* path, int line)
 {
     const tagSCRIPT_UI_HOOKS& hooks = SCRIPT_uiHooks();
-    if (!hooks.scriptError) {
-        platform::messageBox(message, "Script Error", platform::MB_OK | platform::MB_ICONERROR);
-        return;
-    }
     if (!hooks.scriptError(message, path == nullptr) || !path)
         return;
-    if (SCRIPTEDITOR_openFile(path, line) != 0 && hooks.statusLine2)
+    if (SCRIPTEDITOR_openFile(path, line) != 0)
         hooks.statusLine2(APP_string(58778, "Unable to use the script editor"));
 }
 

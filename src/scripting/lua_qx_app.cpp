@@ -42,19 +42,13 @@ void appProcessMessages()
 // failure has been shown already: nothing comes back here but the key's result.
 void appRouteKey(int code, int modifiers)
 {
-    if (auto& f = SCRIPT_uiHooks().routeKey) {
-        try {
-            f(code, modifiers);
-        } catch (...) {
-        }
+    try {
+        SCRIPT_uiHooks().routeKey(code, modifiers);
+    } catch (...) {
     }
 }
 
-bool appCapsLockOn()
-{
-    auto& f = LOG_entryWindowLink().capsLockOn;
-    return f && f();
-}
+bool appCapsLockOn() { return LOG_entryWindowLink().capsLockOn(); }
 
 // A text command as it is run or sent: upper case, no blanks at either end.
 std::string appCommandText(const char* command)
@@ -119,8 +113,7 @@ int appSwitchCapsLock(lua_State* L, const char* label, int wanted)
         wanted = on ? 0 : 1;
     if (on == (wanted != 0))
         return 0;
-    if (auto& f = SCRIPT_uiHooks().setCapsLock)
-        f(wanted != 0);
+    SCRIPT_uiHooks().setCapsLock(wanted != 0);
     appProcessMessages();
     return 0;
 }
@@ -234,8 +227,7 @@ CLuaQxApp::CLuaQxApp(lua_State* L) : CLuaQx(L)
 
 int CLuaQxApp::CurrentModifiers()
 {
-    auto& f = SCRIPT_uiHooks().modifiers;
-    return f ? f() & (KEYMOD_SHIFT | KEYMOD_ALT | KEYMOD_CTRL) : 0;
+    return SCRIPT_uiHooks().modifiers() & (KEYMOD_SHIFT | KEYMOD_ALT | KEYMOD_CTRL);
 }
 
 uint32_t CLuaQxApp::LastMessageError()
@@ -369,8 +361,7 @@ int CLuaQxApp::ToggleCapsLock(lua_State* L) { return appSwitchCapsLock(L, "qxApp
 int CLuaQxApp::IsPostKeyProcess(lua_State* L)
 {
     LUAQX_requireCount(L, "qxApp:IsPostKeyProcess", 0, 0);
-    auto& f = SCRIPT_uiHooks().isPostKeyProcess;
-    lua_pushboolean(L, f && f() ? 1 : 0);
+    lua_pushboolean(L, SCRIPT_uiHooks().isPostKeyProcess() ? 1 : 0);
     return 1;
 }
 
@@ -435,8 +426,6 @@ namespace {
 bool appRunInputBox(int kind, const char* prompt, const char* caption, const char* initial, std::string& value)
 {
     auto& box = SCRIPT_uiHooks().inputBox;
-    if (!box)
-        return false;
     try {
         const char* defaultPrompt = kind == SCRIPT_INPUT_INTEGER  ? "Enter an integer:"
                                     : kind == SCRIPT_INPUT_NUMBER ? "Enter a number:"
@@ -495,11 +484,9 @@ int CLuaQxApp::TimeoutBox(lua_State* L)
     const int64_t timeout = LUAQX_truncatedArgument(L, 1);
     if (timeout < 100)
         LUAQX_fail(L, label, LUAQX_BAD_ARGUMENT);
-    if (auto& box = SCRIPT_uiHooks().timeoutBox) {
-        try {
-            box(timeout, text, abortable);
-        } catch (...) {
-        }
+    try {
+        SCRIPT_uiHooks().timeoutBox(timeout, text, abortable);
+    } catch (...) {
     }
     return 0;
 }
@@ -554,11 +541,8 @@ int CLuaQxApp::ProcessMessages(lua_State* L)
 
 unsigned CLuaQxApp::ApplyWindowCommand(int command, int index)
 {
-    auto& f = SCRIPT_uiHooks().windowCommand;
-    if (!f)
-        return LUAQX_UNKNOWN_WINDOW;
     try {
-        return f(command, index) ? 0u : unsigned(LUAQX_UNKNOWN_WINDOW);
+        return SCRIPT_uiHooks().windowCommand(command, index) ? 0u : unsigned(LUAQX_UNKNOWN_WINDOW);
     } catch (...) {
         return LUAQX_UNKNOWN_WINDOW;
     }
@@ -582,12 +566,10 @@ int CLuaQxApp::SetWindowColor(lua_State* L)
         if (component < 0 || component > 255)
             LUAQX_fail(L, label, LUAQX_BAD_ARGUMENT);
     bool found = false;
-    if (auto& f = SCRIPT_uiHooks().setWindowColor) {
-        try {
-            found = f(index < 0 ? -1 : index, red, green, blue, slot);
-        } catch (...) {
-            found = false;
-        }
+    try {
+        found = SCRIPT_uiHooks().setWindowColor(index < 0 ? -1 : index, red, green, blue, slot);
+    } catch (...) {
+        found = false;
     }
     if (!found && index >= 0)
         LUAQX_fail(L, label, LUAQX_UNKNOWN_WINDOW);

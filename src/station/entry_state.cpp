@@ -7,17 +7,19 @@
 
 namespace {
 
+const tagSTATION_KEYBOARD_LINK kNoKeyboard;
+
 struct EntryState {
     // Set by scripts (qxApp) in Advanced SO2R: the keyboard pinned to the other radio's
     // entry line, or to the current radio's, whatever Shift, Caps Lock or a footswitch say.
     int forceNonActive = 0, forceActive = 0;
-    const tagSTATION_KEYBOARD_LINK* keyboard = nullptr;
+    const tagSTATION_KEYBOARD_LINK* keyboard = &kNoKeyboard;
     std::atomic<int> footSwitch2{0}; // set by the EZMaster's reader thread
 };
 EntryState g;
 
-bool shiftDown() { return g.keyboard && g.keyboard->shiftDown && g.keyboard->shiftDown(); }
-bool capsLockOn() { return g.keyboard && g.keyboard->capsLockOn && g.keyboard->capsLockOn(); }
+bool shiftDown() { return g.keyboard->shiftDown(); }
+bool capsLockOn() { return g.keyboard->capsLockOn(); }
 
 // The record at index of the QSO list (the entry QSO after the logged ones), null outside.
 tagQSO_v4* qsoAt(int index)
@@ -99,7 +101,7 @@ int LOG_getEntryStationFlags()
 int LOG_getCurrentQsoIndex() { return logState().cursorIndex; }
 int LOG_getCursorRow() { return logState().cursorRow; }
 
-void STATION_setKeyboardLink(const tagSTATION_KEYBOARD_LINK* link) { g.keyboard = link; }
+void STATION_setKeyboardLink(const tagSTATION_KEYBOARD_LINK* link) { g.keyboard = link ? link : &kNoKeyboard; }
 
 int EZMASTER_isFootSwitch2Pressed() { return g.footSwitch2.load(); }
 void STATION_setFootSwitch2Pressed(int pressed) { g.footSwitch2.store(pressed ? 1 : 0); }

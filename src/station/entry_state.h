@@ -29,13 +29,14 @@ int LOG_getForceBindToNonActiveRadio();
 int LOG_getForceBindToActiveRadio();
 
 // The keyboard's state as the window showing the entry line tells it: Shift held, Caps
-// Lock toggled on. The entry line's window link is one (log/entry/entry_window_link.h) and
-// hands itself here when it is first used; without it both read as off.
+// Lock toggled on. The entry line's window link is one (log/entry_window_link.h), handed
+// here by the start-up wiring; without a window both read as off.
 struct tagSTATION_KEYBOARD_LINK {
-    std::function<bool()> shiftDown;
+    std::function<bool()> shiftDown = [] { return false; };
     // Caps Lock is toggled on (off where the desktop cannot tell).
-    std::function<bool()> capsLockOn;
+    std::function<bool()> capsLockOn = [] { return false; };
 };
+// Null puts back a link whose keys read as off.
 void STATION_setKeyboardLink(const tagSTATION_KEYBOARD_LINK* link);
 
 // The EZMaster's second foot switch, pressed while the box is open; the EZMaster link sets it.

@@ -4,12 +4,11 @@
 
 namespace {
 
-// Hands the message to the outbox's sender, when the network has filled it.
+// Hands the message to the outbox's sender.
 template <auto Sender, typename... Args>
 void post(Args&&... args)
 {
-    if (const auto send = STATION_lanOutbox().*Sender)
-        send(std::forward<Args>(args)...);
+    (STATION_lanOutbox().*Sender)(std::forward<Args>(args)...);
 }
 
 } // namespace

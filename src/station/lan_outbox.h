@@ -3,7 +3,7 @@
 // log-out. Their senders are declared here and hand each message to the network through the
 // outbox, which the start-up wiring (app/station_hooks.cpp) fills with the network's own
 // senders, so a sender includes nothing of the network. Until it is filled (a program
-// without the network) nothing is sent. UI thread only, as the network is.
+// without the network) each sender does nothing. UI thread only, as the network is.
 #pragma once
 #include <cstdint>
 
@@ -11,27 +11,27 @@ struct tagQTC_LINE;
 struct tagSKED;
 
 struct tagLAN_OUTBOX {
-    void (*sendPacket)(const char* line) = nullptr;
-    void (*sendReceivedPacket)(const char* line) = nullptr;
-    void (*sendSelfSpot)() = nullptr;
-    void (*sendCwSkimmerFreq)(const char* client, int radio, uint32_t freq) = nullptr;
-    void (*sendBandmap)(int freq, int qsx, const char* callsign, int mode) = nullptr;
-    void (*sendQtc)(const char* correspondent, int lineNumber, const tagQTC_LINE& line) = nullptr;
-    void (*sendLogin)(const char* callsign, const char* nickname) = nullptr;
-    void (*sendLogout)() = nullptr;
-    void (*sendPileupAdd)(int band, int mode, uint32_t freq, const char* callsign) = nullptr;
-    void (*sendPileupInit)(int band, int mode) = nullptr;
-    void (*sendPileupRemove)(int band, int mode, const char* callsign) = nullptr;
+    void (*sendPacket)(const char* line) = [](const char*) {};
+    void (*sendReceivedPacket)(const char* line) = [](const char*) {};
+    void (*sendSelfSpot)() = []() {};
+    void (*sendCwSkimmerFreq)(const char* client, int radio, uint32_t freq) = [](const char*, int, uint32_t) {};
+    void (*sendBandmap)(int freq, int qsx, const char* callsign, int mode) = [](int, int, const char*, int) {};
+    void (*sendQtc)(const char* correspondent, int lineNumber, const tagQTC_LINE& line) = [](const char*, int, const tagQTC_LINE&) {};
+    void (*sendLogin)(const char* callsign, const char* nickname) = [](const char*, const char*) {};
+    void (*sendLogout)() = []() {};
+    void (*sendPileupAdd)(int band, int mode, uint32_t freq, const char* callsign) = [](int, int, uint32_t, const char*) {};
+    void (*sendPileupInit)(int band, int mode) = [](int, int) {};
+    void (*sendPileupRemove)(int band, int mode, const char* callsign) = [](int, int, const char*) {};
     void (*sendPileupReplace)(int band, int mode, uint32_t freq, const char* callsign,
-                              const char* newCallsign) = nullptr;
-    void (*sendPileupSetAt)(int band, int mode, int slot, uint32_t freq, const char* callsign) = nullptr;
-    void (*sendPileupRtRun)(int band, int mode, uint32_t freq, const char* callsign) = nullptr;
-    void (*sendPileupRtSupport)(int band, int mode, int slot, uint32_t freq, const char* callsign) = nullptr;
-    void (*sendAddSked)(const tagSKED& sked) = nullptr;
-    void (*sendUpdateSked)(const tagSKED& oldSked, const tagSKED& newSked) = nullptr;
-    void (*sendDeleteSked)(const tagSKED& sked) = nullptr;
-    void (*sendLockSked)(const char* station) = nullptr;
-    void (*sendUnlockSked)(const char* station) = nullptr;
+                              const char* newCallsign) = [](int, int, uint32_t, const char*, const char*) {};
+    void (*sendPileupSetAt)(int band, int mode, int slot, uint32_t freq, const char* callsign) = [](int, int, int, uint32_t, const char*) {};
+    void (*sendPileupRtRun)(int band, int mode, uint32_t freq, const char* callsign) = [](int, int, uint32_t, const char*) {};
+    void (*sendPileupRtSupport)(int band, int mode, int slot, uint32_t freq, const char* callsign) = [](int, int, int, uint32_t, const char*) {};
+    void (*sendAddSked)(const tagSKED& sked) = [](const tagSKED&) {};
+    void (*sendUpdateSked)(const tagSKED& oldSked, const tagSKED& newSked) = [](const tagSKED&, const tagSKED&) {};
+    void (*sendDeleteSked)(const tagSKED& sked) = [](const tagSKED&) {};
+    void (*sendLockSked)(const char* station) = [](const char*) {};
+    void (*sendUnlockSked)(const char* station) = [](const char*) {};
 };
 
 tagLAN_OUTBOX& STATION_lanOutbox();

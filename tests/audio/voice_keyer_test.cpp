@@ -337,6 +337,7 @@ TEST_F(VoiceStation, RecordingEndsFullBuffersTrimmedWithNineVariants)
             std::error_code ignored;
             return std::filesystem::file_size(folder + "msg2.wav", ignored) > 40000 && !ignored;
         });
+        return true;
     });
     k.EditMessage(kF2); // in SSB the edit key records
     k.RecordMessage(kPlus); // PLUS has no message of its own

@@ -167,7 +167,7 @@ struct RttyWindows : ::testing::Test {
     {
         frame.reset();
         CRttyWnd::SetLinkFactory(nullptr);
-        CRttyWnd::QtcReceiveState() = nullptr;
+        CRttyWnd::QtcReceiveState() = [] { return 0; };
         RTTY_setLogging(0, false);
         SCP_close();
         unsetenv("XDG_RUNTIME_DIR");
@@ -498,7 +498,7 @@ TEST_F(RttyWindows, ClickedWordsFillTheEntryAndAMiddleClickFeedsThePartnerList)
     EXPECT_STREQ(q->szLoggedCall, "DL1ABC");
     EXPECT_STREQ(q->szRcvd, "59905");
     EXPECT_STREQ(q->szMiscInfo, "MA");
-    CRttyWnd::QtcReceiveState() = nullptr;
+    CRttyWnd::QtcReceiveState() = [] { return 0; };
 
     w->OnTextMiddleClicked("K1XYZ");
     EXPECT_STREQ(PILEUP_getCall(0), "K1XYZ");

@@ -30,6 +30,7 @@ protected:
         qxtest::writeFile(path(), cqwwLog(qsos));
         ASSERT_EQ(LOG_openLog(path(), 1), 1);
         tagENTRY_WINDOW_LINK& link = LOG_entryWindowLink();
+        link.hasWindow = true;
         link.repaint = [] {};
         link.visibleLines = [] { return 10; };
         link.setStatusText = [this](int slot, const std::string& text, int) { status[slot] = text; };

@@ -556,7 +556,7 @@ TEST_F(ContestSettingsDialog, F1OpensTheHelpTopic)
     EXPECT_EQ(topic, "");
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text.rfind("Send your CQ zone", 0), 0u) << boxes.boxes[0].text;
-    CExtendedDialog::GetHooks().showHelp = nullptr;
+    CExtendedDialog::GetHooks().showHelp = CExtendedDialog::Hooks{}.showHelp;
 }
 
 TEST_F(ContestSettingsDialog, PictureOfTheDialog)

@@ -454,6 +454,7 @@ CQxFrame::CQxFrame(QWidget* parent)
     });
 
     tagENTRY_WINDOW_LINK& link = LOG_entryWindowLink();
+    link.hasWindow = true;
     link.setStatusText = [this](int slot, const std::string& text, int kind) {
         SetStatusText(slot, text, kind);
         m_entry->update();
@@ -816,7 +817,7 @@ CQxFrame::~CQxFrame()
     SCP_setDeferredLoading(false);
     g_scpStepAfterPaint = 0;
     BACKUP_waitForWriter();
-    CRttyWnd::QtcReceiveState() = {};
+    CRttyWnd::QtcReceiveState() = [] { return 0; };
     BANDMAP_setGrabHandler({});
     BANDMAP_setAnnounceHandler({});
     BANDMAP_setSpotChooser({});
@@ -835,7 +836,7 @@ CQxFrame::~CQxFrame()
     if (!LOG_getFilePath().empty())
         LOGCALL_openLog("", 1);
     CChildWnd::Context() = tagCHILDWND_CONTEXT{};
-    CExtendedDialog::GetHooks().showHelp = nullptr;
+    CExtendedDialog::GetHooks().showHelp = CExtendedDialog::Hooks{}.showHelp;
     MAP_freeMapData();
     SO2R_setSearchAndPounceOption(-1);
 }

@@ -265,9 +265,9 @@ void CQxFrame::UpdateSecondaryKeyBinding()
 {
     const tagENTRY_WINDOW_LINK& link = LOG_entryWindowLink();
     int state = 0;
-    if (SO2R_isShiftBoundToSecondary() && link.shiftDown && link.shiftDown())
+    if (SO2R_isShiftBoundToSecondary() && link.shiftDown())
         state |= 0x8000;
-    if (SO2R_isCapsLockBoundToSecondary() && link.capsLockOn && link.capsLockOn())
+    if (SO2R_isCapsLockBoundToSecondary() && link.capsLockOn())
         state |= 1;
     if (state == m_secondaryKeyBinding)
         return;

@@ -1,17 +1,14 @@
 #include "app/ui/program_start.h"
 
 #include "app/qx_app.h"
-#include "app/station_hooks.h"
+#include "app/app_wiring.h"
 #include "app/ui/main_frame.h"
-#include "app/ui/platform_hooks.h"
+#include "app/ui/ui_wiring.h"
 #include "foundation/windows/qt_platform.h"
 #include "foundation/settings_store.h"
-#include "foundation/windows/caption_fit.h"
 #include "icons/program_icons.h"
-#include "log/ui/log_progress_wnd.h"
 #include "platform/ini_store.h"
 #include "platform/memory_pages.h"
-#include "refdata/ui/download_progress_wnd.h"
 
 #include <QGuiApplication>
 #include <clocale>
@@ -52,12 +49,9 @@ std::unique_ptr<CQxFrame> startProgram(const QStringList& arguments)
     platform::preferLargeHeapPages();
     // Files and LAN frames carry numbers in the C locale, whatever the desktop's.
     std::setlocale(LC_NUMERIC, "C");
-    installPlatformHooks();
-    APP_installStationHooks();
-    CAPTION_installFitter();
-    // Data-file downloads and a log's loading and repair show their progress in a window.
-    DOWNLOADUI_installProgressWindow();
-    LOGUI_installProgressWindow();
+    // The one start-up wiring: the core's hooks and events, then the windows' hooks.
+    APP_installWiring();
+    installUiWiring();
     // Every setting read or written by id goes through the names; none may be touched
     // before they exist.
     SETTINGS_initNames();

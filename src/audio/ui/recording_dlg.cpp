@@ -23,6 +23,7 @@ void VOICEUI_install(QWidget* parent)
     VOICE_setRecordingDialog([owner] {
         CRecordingDlg dialog(owner.data());
         dialog.exec();
+        return true;
     });
 }
 

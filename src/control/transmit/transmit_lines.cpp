@@ -471,8 +471,7 @@ void PORTS_onBandChange(int radio, int band, int script)
     if (script && band != g_lastBandScript[radio].load() && !LOG_getFilePath().empty()) {
         char argument[64];
         std::snprintf(argument, sizeof argument, "\"%s/%d\"", band < 0 ? "0" : RULES_getBandName(band), radio);
-        if (auto run = CONTROL_upHooks().runScriptFile)
-            run(QxSettings().GetScriptPath() + "onBandChange.qxs", argument);
+        CONTROL_upHooks().runScriptFile(QxSettings().GetScriptPath() + "onBandChange.qxs", argument);
         g_lastBandScript[radio].store(band);
     }
     if (band == g_lastBandOut[radio].load())

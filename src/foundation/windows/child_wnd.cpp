@@ -206,7 +206,7 @@ bool CChildWnd::CreateInfoWindow(QWidget* parent, const std::string& settingsNam
     Rect rect = childwnd::parsePosition(
         APP_readSetting("Position", settingsName.c_str(), childwnd::formatPosition(defaultRect, 0).c_str()), m_titleColor);
     m_popup = APP_readSetting("Options", "Popup", "0") != "0";
-    if (Context().getWindowLayout) {
+    {
         Rect logRect;
         int logColor = m_titleColor;
         if (Context().getWindowLayout(index, logRect, logColor) != -1) {
@@ -440,8 +440,7 @@ void CChildWnd::SavePlacement()
     int color;
     GetPlacement(r, color);
     APP_writeSetting("Position", m_settingsName.c_str(), childwnd::formatPosition(r, color).c_str());
-    if (Context().saveWindowLayouts)
-        Context().saveWindowLayouts();
+    Context().saveWindowLayouts();
 }
 
 void CChildWnd::SetClientSize(int cx, int cy)
@@ -472,8 +471,7 @@ bool CChildWnd::ShowInfoWindow(int command)
     } else {
         setVisible(command != SW_HIDE);
     }
-    if (Context().saveWindowLayouts)
-        Context().saveWindowLayouts();
+    Context().saveWindowLayouts();
     return wasVisible;
 }
 
@@ -689,8 +687,7 @@ void CChildWnd::AppendHelpMenuItem(QMenu& menu)
     if (!menu.isEmpty())
         menu.addSeparator();
     menu.addAction(qxui::fromLocal8(APP_string(57856, "Help")), this, [this] {
-        if (Context().showHelp)
-            Context().showHelp(m_helpTopic);
+        Context().showHelp(m_helpTopic);
     });
 }
 
@@ -894,8 +891,7 @@ void CChildWnd::mouseMoveEvent(QMouseEvent* event)
         const QPoint delta = global - m_dragStartGlobal;
         QRect target = m_dragStartGeometry.translated(delta);
         childwnd::SnapEdges edges;
-        if ((event->modifiers() & Qt::ShiftModifier) && Context().findSnapEdges &&
-            Context().findSnapEdges(m_index, edges))
+        if ((event->modifiers() & Qt::ShiftModifier) && Context().findSnapEdges(m_index, edges))
             target = toQRect(childwnd::snap(fromQRect(target), edges));
         move(target.topLeft());
         return;
@@ -953,7 +949,7 @@ void CChildWnd::mouseReleaseEvent(QMouseEvent* event)
         redrawCaption();
     } else if (m_helpPressed) {
         m_helpPressed = false;
-        if (childwnd::contains(HelpButtonRect(), p.x(), p.y()) && Context().showHelp)
+        if (childwnd::contains(HelpButtonRect(), p.x(), p.y()))
             Context().showHelp(m_helpTopic);
         redrawCaption();
     } else if (m_scrollEndPressed) {

@@ -23,18 +23,22 @@ class QTimer;
 enum : int { SW_HIDE = 0, SW_SHOWNOACTIVATE = 4, SW_SHOW = 5 };
 
 // What every window reads of the main window and the open log while it runs. The main
-// window fills it before it creates the windows.
+// window fills it before it creates the windows; without it: no other window to snap to,
+// no log to hold layouts, no help.
 struct tagCHILDWND_CONTEXT {
     QWidget* mainWindow = nullptr;
     bool privateFeatures = false;
     int contestId = 0, entryCategory = 0, modeCategory = 0, bandCount = 0, modeCount = 0;
     // The nearest edges of the other visible windows; false when none is visible.
-    std::function<bool(int index, childwnd::SnapEdges& edges)> findSnapEdges;
+    std::function<bool(int index, childwnd::SnapEdges& edges)> findSnapEdges = [](int, childwnd::SnapEdges&) {
+        return false;
+    };
     // Stores every window's layout in the open log's header.
-    std::function<void()> saveWindowLayouts;
+    std::function<void()> saveWindowLayouts = [] {};
     // Layout the open log holds for a window index: its activation position or -1.
-    std::function<int(int index, childwnd::Rect& rect, int& titleColor)> getWindowLayout;
-    std::function<void(const std::string& topic)> showHelp;
+    std::function<int(int index, childwnd::Rect& rect, int& titleColor)> getWindowLayout =
+        [](int, childwnd::Rect&, int&) { return -1; };
+    std::function<void(const std::string& topic)> showHelp = [](const std::string&) {};
 };
 
 class CChildWnd : public QWidget {

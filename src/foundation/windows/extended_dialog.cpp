@@ -70,8 +70,7 @@ int CExtendedDialog::DoModal()
 bool CExtendedDialog::openHelp()
 {
     // A dialog without a page of its own opens the manual: the key is never typed.
-    if (GetHooks().showHelp)
-        GetHooks().showHelp(m_helpTopic.empty() ? std::string(kManualTopic) : m_helpTopic);
+    GetHooks().showHelp(m_helpTopic.empty() ? std::string(kManualTopic) : m_helpTopic);
     return true;
 }
 
@@ -80,11 +79,10 @@ bool CExtendedDialog::handleKey(QKeyEvent* key)
     const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
     const int k = key->key();
     const Hooks& hooks = GetHooks();
-    const bool secondary = hooks.secondaryEntryActive && hooks.secondaryEntryActive();
+    const bool secondary = hooks.secondaryEntryActive();
     const bool plain = mods == Qt::NoModifier || (mods == Qt::ShiftModifier && secondary);
     auto forward = [&](int code, int modifiers) {
-        if (hooks.forwardKey)
-            hooks.forwardKey(code, modifiers);
+        hooks.forwardKey(code, modifiers);
         return true;
     };
     if (mods == Qt::AltModifier && k == Qt::Key_H)
@@ -103,9 +101,8 @@ bool CExtendedDialog::handleKey(QKeyEvent* key)
         return forward(kKeyInsert, shift);
     if (plain && key->text() == QStringLiteral("+"))
         return forward('+', shift);
-    if (plain && k == Qt::Key_Escape && hooks.transmitting && hooks.transmitting()) {
-        if (hooks.stopKeyer)
-            hooks.stopKeyer();
+    if (plain && k == Qt::Key_Escape && hooks.transmitting()) {
+        hooks.stopKeyer();
         return true;
     }
     if (mods == Qt::AltModifier && k == Qt::Key_K)

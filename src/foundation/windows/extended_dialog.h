@@ -26,12 +26,13 @@ public:
 
     // Hooks the main window sets: where forwarded keys go (key code, modifier mask),
     // whether a transmission runs and how to stop it, and how a help topic is opened.
+    // Without a main window a key goes nowhere, nothing transmits and no help opens.
     struct Hooks {
-        std::function<void(int key, int modifiers)> forwardKey;
-        std::function<bool()> transmitting;
-        std::function<void()> stopKeyer;
-        std::function<bool()> secondaryEntryActive;
-        std::function<void(const std::string&)> showHelp;
+        std::function<void(int key, int modifiers)> forwardKey = [](int, int) {};
+        std::function<bool()> transmitting = [] { return false; };
+        std::function<void()> stopKeyer = [] {};
+        std::function<bool()> secondaryEntryActive = [] { return false; };
+        std::function<void(const std::string&)> showHelp = [](const std::string&) {};
     };
     static Hooks& GetHooks();
 

@@ -241,7 +241,7 @@ const CwMacroRow kCwMacroTable[] = {
      }},
     {{"$GRABPARTNER"},
      [](CwMacroContext& c, const std::string&) {
-         KEYING_grabPartnerToEntry();
+         KEYING_upHooks().grabPartnerToEntry();
          c.readEntry();
          return CWM_SKIP;
      }},
@@ -250,7 +250,7 @@ const CwMacroRow kCwMacroTable[] = {
          if (t.size() != 8)
              return CWM_NO_MATCH;
          if (t[7] >= '1' && t[7] <= '3') {
-             KEYING_applyToEntry(1, t[7] - '1');
+             KEYING_upHooks().applyToEntry(1, t[7] - '1');
              c.readEntry();
          }
          return CWM_SKIP;
@@ -260,7 +260,7 @@ const CwMacroRow kCwMacroTable[] = {
          if (t.size() != 6)
              return CWM_NO_MATCH;
          if (t[5] >= '1' && t[5] <= '9') {
-             KEYING_applyToEntry(0, t[5] - '1');
+             KEYING_upHooks().applyToEntry(0, t[5] - '1');
              c.readEntry();
          }
          return CWM_SKIP;
@@ -420,12 +420,12 @@ const CwMacroRow kCwMacroTable[] = {
      }},
     {{"$SETEXCHSENT"},
      [](CwMacroContext&, const std::string&) {
-         KEYING_setExchangeSent();
+         KEYING_upHooks().setExchangeSent();
          return CWM_SKIP;
      }},
     {{"$RSTEXCHSENT", "$RESETEXCHSENT"},
      [](CwMacroContext&, const std::string&) {
-         KEYING_resetExchangeSent();
+         KEYING_upHooks().resetExchangeSent();
          return CWM_SKIP;
      }},
     {{"*"},

@@ -66,7 +66,7 @@ void CMorseKeyer::EditMessage(int key)
     const int radio = RADIO_getCurrentRadio();
     std::string text = MORSEMSG_getText(slot, MORSEMSG_SET_OF_RADIO, radio);
     const tagKEYER_FRAME_LINK& link = m_keyer->FrameLink();
-    if (!link.editMessage || !link.editMessage(title, text))
+    if (!link.editMessage(title, text))
         return;
     MORSEMSG_setText(slot, MORSEMSG_SET_OF_RADIO, text, radio);
     LOG_saveHeader();

@@ -252,7 +252,7 @@ uint32_t CRttyDisplayText::GetCallsignFlags(const char* callsign) const
         break;
     }
 
-    KEYING_guessExchange(&q, 1, 0);
+    KEYING_upHooks().guessExchange(&q, 1, 0);
 
     switch (contest) {
     case QX_CONTEST_ALL_ASIAN:

@@ -202,7 +202,7 @@ void CRttyKeyer::GrabHighlightedCallsign(int radio)
     char call[kRttyGrabLength + 1] = {};
     const int got = rttyWithWindow(radio, [&](CRttyTransmitSide& w) { return w.GrabCallsign(call, kRttyGrabLength); }, 0);
     call[kRttyGrabLength] = 0;
-    if (got && call[0] && m_owner && m_owner->FrameLink().fillCallsign)
+    if (got && call[0] && m_owner)
         m_owner->FrameLink().fillCallsign(radio == 1 ? 2 : 1, call);
 }
 
@@ -303,7 +303,7 @@ void CRttyKeyer::EditMessage(int key)
     const int radio = RADIO_getCurrentRadio();
     std::string text = MORSEMSG_getText(slot, MORSEMSG_SET_OF_RADIO, radio);
     const tagKEYER_FRAME_LINK& link = m_owner->FrameLink();
-    if (!link.editMessage || !link.editMessage(title, text))
+    if (!link.editMessage(title, text))
         return;
     MORSEMSG_setText(slot, MORSEMSG_SET_OF_RADIO, text, radio);
     LOG_saveHeader();

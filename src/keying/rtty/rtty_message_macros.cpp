@@ -236,7 +236,7 @@ const RttyMacroRow kRttyMacroTable[] = {
      }},
     {{"$GRABPARTNER"},
      [](RttyMacroContext& c, const std::string&) {
-         KEYING_grabPartnerToEntry();
+         KEYING_upHooks().grabPartnerToEntry();
          c.readEntry();
          return RTM_SKIP;
      }},
@@ -245,7 +245,7 @@ const RttyMacroRow kRttyMacroTable[] = {
          if (t.size() != 8)
              return RTM_NO_MATCH;
          if (t[7] >= '1' && t[7] <= '3') {
-             KEYING_applyToEntry(1, t[7] - '1');
+             KEYING_upHooks().applyToEntry(1, t[7] - '1');
              c.readEntry();
          }
          return RTM_SKIP;
@@ -255,7 +255,7 @@ const RttyMacroRow kRttyMacroTable[] = {
          if (t.size() != 6)
              return RTM_NO_MATCH;
          if (t[5] >= '1' && t[5] <= '9') {
-             KEYING_applyToEntry(0, t[5] - '1');
+             KEYING_upHooks().applyToEntry(0, t[5] - '1');
              c.readEntry();
          }
          return RTM_SKIP;
@@ -404,12 +404,12 @@ const RttyMacroRow kRttyMacroTable[] = {
      }},
     {{"$SETEXCHSENT"},
      [](RttyMacroContext&, const std::string&) {
-         KEYING_setExchangeSent();
+         KEYING_upHooks().setExchangeSent();
          return RTM_SKIP;
      }},
     {{"$RSTEXCHSENT", "$RESETEXCHSENT"},
      [](RttyMacroContext&, const std::string&) {
-         KEYING_resetExchangeSent();
+         KEYING_upHooks().resetExchangeSent();
          return RTM_SKIP;
      }},
     {{"*"},

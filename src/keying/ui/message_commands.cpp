@@ -74,7 +74,7 @@ void KEYINGUI_installMessageCommands(QWidget* frame, const KeyingCommandRegistra
 
 void KEYINGUI_uninstallMessageCommands()
 {
-    QTCUI_receiveHooks().keyboardMode = nullptr;
+    QTCUI_receiveHooks().keyboardMode = tagQTC_RECEIVE_HOOKS{}.keyboardMode;
     g_msgFrame = nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include "keying/voice/voice_tempo.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
+#include "foundation/hook_default.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "keying/keyer_device_access.h"
@@ -24,6 +25,9 @@
 
 namespace {
 
+// Without a window the recording runs until CVoiceKeyer::StopRecording.
+constexpr auto kNoRecordingDialog = [] { return false; };
+
 constexpr int kVoiceKeyF1 = 368, kVoiceKeyF7 = 374, kVoiceKeyPlus = 43;
 constexpr int kVoiceAdvancedSo2r = 2;
 constexpr int kVoicePhoneColumn = 1;
@@ -42,7 +46,7 @@ struct tagVOICE_STATE {
     // while there is one.
     std::atomic<bool> levelShown{false};
     std::atomic<bool> initialised{false};
-    std::function<void()> recordingDialog;
+    std::function<bool()> recordingDialog = kNoRecordingDialog;
 };
 
 tagVOICE_STATE& voice()
@@ -241,15 +245,13 @@ void CVoiceKeyer::RecordMessage(int key)
     }
     if (EZMASTER_isOpen())
         return;
-    std::function<void()> dialog;
+    std::function<bool()> dialog;
     {
         std::lock_guard lock(voice().lock);
         dialog = voice().recordingDialog;
     }
-    if (!dialog)
-        return; // StopRecording ends it
-    dialog();
-    StopRecording();
+    if (dialog())
+        StopRecording();
 }
 
 void CVoiceKeyer::StopRecording()
@@ -588,8 +590,8 @@ void VOICE_selectTxRadio(int radio)
     voice().txRadio.store(radio);
 }
 
-void VOICE_setRecordingDialog(std::function<void()> dialog)
+void VOICE_setRecordingDialog(std::function<bool()> dialog)
 {
     std::lock_guard lock(voice().lock);
-    voice().recordingDialog = std::move(dialog);
+    HOOK_install(voice().recordingDialog, std::move(dialog), kNoRecordingDialog);
 }

@@ -87,6 +87,7 @@ void VOICE_stopPlaying();
 void VOICE_stopRecording();
 // Picks the transmit radio on the device in charge and remembers it.
 void VOICE_selectTxRadio(int radio);
-// The modal "Saving in progress..." dialog the UI installs; it returns when the operator
-// presses Stop. Without one the recording runs until CVoiceKeyer::StopRecording.
-void VOICE_setRecordingDialog(std::function<void()> dialog);
+// The modal "Saving in progress..." dialog the UI installs; it returns true when the operator
+// has pressed Stop. The default returns false at once: the recording runs until
+// CVoiceKeyer::StopRecording.
+void VOICE_setRecordingDialog(std::function<bool()> dialog);

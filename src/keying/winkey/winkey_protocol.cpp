@@ -1,6 +1,7 @@
 #include "keying/winkey/winkey_protocol.h"
 
 #include "foundation/frame_messages.h"
+#include "foundation/hook_default.h"
 #include "foundation/key_codes.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
@@ -40,6 +41,8 @@ constexpr int kWinkeyWaitStepMs = 20, kWinkeySwitchPauseMs = 50;
 constexpr int kWinkeyDeviceWaitSteps = 100, kWinkeyDeviceWaitMs = 10;
 constexpr int kWinkeySpeedStep = 4;
 
+void postCommandItem();
+
 struct WinkeyState {
     std::mutex sendLock, displayLock, callLock, commandLock;
 
@@ -56,7 +59,7 @@ struct WinkeyState {
     int callsignMode = 0;                                    // call lock
 
     std::deque<std::string> commands; // command lock
-    std::function<void()> commandHandler; // command lock
+    std::function<void()> commandHandler = postCommandItem; // command lock
 
     std::atomic<int> initialised{0}, radio{0}, pendingSpeed{0}, speedOffset{0}, speed{30};
     std::atomic<int> lastBuffered{-1}, sending{0}, potSpeedSent{0}, radio2Output{0}, version{0};
@@ -71,6 +74,14 @@ WinkeyState& wk()
 }
 
 void wkPost(uint32_t message, uintptr_t wParam, intptr_t lParam) { platform::postMessage(message, wParam, lParam); }
+
+// Without a window's handler the command item goes to the UI thread (the caller, which
+// could not run it while waiting) and the wait ends.
+void postCommandItem()
+{
+    wkPost(kWinkeyEventMsg, 0, 0);
+    wk().wait.store(0);
+}
 void wkProgress(intptr_t c) { wkPost(kWinkeyProgressMsg, 0, c); }
 
 int wkReadInt(unsigned section, unsigned key, int fallback)
@@ -162,12 +173,6 @@ void wkCommandItem(WinkeyState& s)
         {
             std::lock_guard lock(s.commandLock);
             handler = s.commandHandler;
-        }
-        if (!handler) {
-            // The caller is the UI thread, which could not run the item while waiting.
-            wkPost(kWinkeyEventMsg, 0, 0);
-            s.wait.store(0);
-            return;
         }
         handler();
     } else {
@@ -921,7 +926,7 @@ void WINKEY_setCommandHandler(std::function<void()> handler)
 {
     WinkeyState& s = wk();
     std::lock_guard lock(s.commandLock);
-    s.commandHandler = std::move(handler);
+    HOOK_install(s.commandHandler, std::move(handler), postCommandItem);
 }
 
 // State.

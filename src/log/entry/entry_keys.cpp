@@ -45,16 +45,11 @@ namespace {
 int runEsmScript()
 {
     const tagENTRY_UP_HOOKS& hooks = LOG_entryUpHooks();
-    if (hooks.saveQsoCallsign)
-        hooks.saveQsoCallsign();
-    return hooks.runEsmScript ? hooks.runEsmScript() : 0;
+    hooks.saveQsoCallsign();
+    return hooks.runEsmScript();
 }
 
-void resetScriptQsoStatus()
-{
-    if (auto reset = LOG_entryUpHooks().resetQsoStatus)
-        reset();
-}
+void resetScriptQsoStatus() { LOG_entryUpHooks().resetQsoStatus(); }
 
 
 struct EntryKeysState {
@@ -66,11 +61,7 @@ EntryKeysState g;
 
 void post(uintptr_t code) { platform::postMessage(platform::WM_APP, code, 0); }
 
-bool shiftDown()
-{
-    auto& f = LOG_entryWindowLink().shiftDown;
-    return f && f();
-}
+bool shiftDown() { return LOG_entryWindowLink().shiftDown(); }
 
 int count() { return LOG_getQsoCount(); }
 bool onEntry() { return LOG_getCursorIndex() == count(); }
@@ -184,7 +175,7 @@ void enterKey(tagQSO_v4* q, int modifiers)
         return;
     }
     auto& link = LOG_entryWindowLink();
-    const bool myQsos = (link.scrollInMyLog && link.scrollInMyLog()) != ((modifiers & KEYMOD_SHIFT) != 0);
+    const bool myQsos = link.scrollInMyLog() != ((modifiers & KEYMOD_SHIFT) != 0);
     const int visible = LOG_getVisibleLines();
     LogState& log = logState();
     const int from = log.cursorIndex;
@@ -221,7 +212,7 @@ void upKey(tagQSO_v4* q)
     else if (!storePendingEdit())
         return;
     auto& link = LOG_entryWindowLink();
-    const bool scroll = link.scrollInMyLog && link.scrollInMyLog();
+    const bool scroll = link.scrollInMyLog();
     LogState& log = logState();
     if (scroll != shiftDown()) {
         const int target = LOG_findPreviousStationQso();
@@ -390,7 +381,7 @@ bool plainKey(tagQSO_v4* q, int key, int modifiers, int simulated, const tagENTR
     case KEY_UP:
     case KEY_DOWN:
         // While the QTC receive window is open the keys move its current row.
-        if (const auto& state = LOG_entryWindowLink().qtcReceiveDialogState; state && state() == 2) {
+        if (LOG_entryWindowLink().qtcReceiveDialogState() == 2) {
             platform::postMessage(QXM_QTC_ACTION, key == KEY_UP ? 1 : 0, 1);
             return true;
         }
@@ -850,7 +841,7 @@ void LOG_onCursorMoved(int keepFieldOff)
             q->dwGuessed |= 1u << type;
     }
     auto& link = LOG_entryWindowLink();
-    if (!keepFieldOff && link.stayInField && link.stayInField() && g.keptField >= 1 && g.keptField <= 16 &&
+    if (!keepFieldOff && link.stayInField() && g.keptField >= 1 && g.keptField <= 16 &&
         isEditable(g.keptField))
         q->byCurrentField = uint8_t(g.keptField);
     LOG_repaintEntryWindow();

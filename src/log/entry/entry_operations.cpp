@@ -1,41 +1,42 @@
 #include "log/entry/entry_operations.h"
 
 #include "cluster/spot_store.h"
+#include "control/control_text_command_services.h"
+#include "control/so2r/so2r_operating.h"
+#include "control/transmit/transmit_lines.h"
 #include "foundation/band_utils.h"
 #include "foundation/fixed_field.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
 #include "foundation/frame_text_command_hooks.h"
+#include "foundation/hook_default.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "foundation/system_services.h"
 #include "keying/cw/cw_speed_dialog_link.h"
 #include "keying/cw/morse_engine.h"
 #include "keying/winkey/winkey_port.h"
-#include "log/entry_fields.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_store.h"
-#include "log/entry_window_link.h"
 #include "log/entry/field_checks.h"
+#include "log/entry_fields.h"
+#include "log/entry_window_link.h"
 #include "log/exchange_guess.h"
-#include "log/index/mode_functions.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
+#include "log/index/mode_functions.h"
 #include "log/log_recount.h"
-#include "station/entry_state.h"
 #include "log/store/log_state.h"
-#include "maps/pileup.h"
 #include "maps/hamcap_link.h"
+#include "maps/pileup.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
-#include "control/control_text_command_services.h"
-#include "control/so2r/so2r_operating.h"
-#include "control/transmit/transmit_lines.h"
 #include "radio/radio_manager.h"
 #include "refdata/country_resolver.h"
 #include "refdata/exchange_db.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
+#include "station/entry_state.h"
 
 #include <algorithm>
 #include <cctype>
@@ -48,9 +49,12 @@
 
 
 namespace {
+// Without a window the dialog is cancelled.
+constexpr auto kGotoCancelled = [](std::string&) { return false; };
+
 std::function<bool(std::string&)>& gotoQsoAsker()
 {
-    static std::function<bool(std::string&)> asker;
+    static std::function<bool(std::string&)> asker = kGotoCancelled;
     return asker;
 }
 } // namespace
@@ -163,7 +167,10 @@ void LOG_jumpTwelveHours(int back)
     LOG_gotoQso(probe + 1);
 }
 
-void LOG_setGotoQsoAsker(std::function<bool(std::string& target)> asker) { gotoQsoAsker() = std::move(asker); }
+void LOG_setGotoQsoAsker(std::function<bool(std::string& target)> asker)
+{
+    HOOK_install(gotoQsoAsker(), std::move(asker), kGotoCancelled);
+}
 
 void LOG_gotoQsoDialog()
 {
@@ -180,7 +187,7 @@ void LOG_gotoQsoDialog()
     // A cancelled dialog leaves the cursor where it was: the next Enter must not store
     // what is typed into a QSO the operator never chose.
     std::string text;
-    if (!gotoQsoAsker() || !gotoQsoAsker()(text))
+    if (!gotoQsoAsker()(text))
         return;
     int number = 0;
     if (text == "START" || text == "FIRST")

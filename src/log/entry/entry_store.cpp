@@ -249,7 +249,7 @@ int LOG_storeQso(int secondary)
         LOG_qsoStoredEvents().publish(nullptr, copy);
     } else {
         if (q->dwUniqueID == 0) {
-            q->dwUniqueID = LOG_registerSequence(q->szStationName, LOG_getLogId(), q, 0);
+            q->dwUniqueID = LOG_roadHooks().registerSequence(q->szStationName, LOG_getLogId(), q, 0);
             q->byEntryFlags |= QSO_ENTRY_LOCAL_UNIQUE_ID;
         }
         tagQSO_v4* saved = LOG_getSavedEntry();
@@ -344,12 +344,7 @@ void LOG_initQsoRecord(tagQSO_v4* q, int radio, int flags, int band, int mode)
 void LOG_translateCutNumbers(char* text)
 {
     // The main window holds the switch while it exists; without it the saved option.
-    int disabled = 1;
-    if (const auto& fromWindow = LOG_entryWindowLink().cutNumbersDisabled)
-        disabled = fromWindow() ? 1 : 0;
-    else
-        QxSettings().GetSettingBool(SECTION_Options, KEY_Options_DisableCwCutNumbersTranslation, 1, disabled);
-    if (disabled || !RULES_isExchangeRequired())
+    if (LOG_entryWindowLink().cutNumbersDisabled() || !RULES_isExchangeRequired())
         return;
     static const char cut[] = "TAUV4E6GDN";
     for (char* p = text; *p; ++p) {

@@ -6,12 +6,12 @@
 #pragma once
 
 struct tagENTRY_UP_HOOKS {
-    void (*saveQsoCallsign)() = nullptr;
+    void (*saveQsoCallsign)() = [] {};
     // Negative when the ESM script stops the Enter key.
-    int (*runEsmScript)() = nullptr;
-    void (*resetQsoStatus)() = nullptr;
+    int (*runEsmScript)() = [] { return 0; };
+    void (*resetQsoStatus)() = [] {};
     // True when a script bound to the command ran; from is the LAN sender or null.
-    bool (*runScriptForTextCommand)(const char* text, const char* from) = nullptr;
+    bool (*runScriptForTextCommand)(const char* text, const char* from) = [](const char*, const char*) { return false; };
 };
 
 tagENTRY_UP_HOOKS& LOG_entryUpHooks();

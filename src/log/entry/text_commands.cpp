@@ -353,8 +353,7 @@ const tagTEXT_COMMAND LOG_textCommands[TEXTCMD_COUNT + 1] = {
 namespace {
 bool runScriptForTextCommand(const char* text, const char* from)
 {
-    auto run = LOG_entryUpHooks().runScriptForTextCommand;
-    return run && run(text, from);
+    return LOG_entryUpHooks().runScriptForTextCommand(text, from);
 }
 
 

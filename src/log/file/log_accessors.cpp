@@ -39,9 +39,9 @@ Mirrors g_mirrors;
 int g_shownBandCount = -1;
 int64_t g_startTime = 0;
 tagQSO_v4 g_savedEntry {};
-tagQSO_v4* (*g_keyboardEntryQso)() = nullptr;
+tagQSO_v4* (*g_keyboardEntryQso)() = [] { return LOG_getQso(LOG_getCursorIndex()); };
 
-tagQSO_v4* keyboardEntryQso() { return g_keyboardEntryQso ? g_keyboardEntryQso() : LOG_getQso(LOG_getCursorIndex()); }
+tagQSO_v4* keyboardEntryQso() { return g_keyboardEntryQso(); }
 
 tagLOG_HEADER& header() { return logState().header; }
 

@@ -60,7 +60,8 @@ void markChanged(int index)
         log.lowestChanged = index;
 }
 
-void (*g_sendQso)(const tagQSO_v4* before, const tagQSO_v4& qso, const char* addressee) = nullptr;
+void (*g_sendQso)(const tagQSO_v4* before, const tagQSO_v4& qso, const char* addressee) =
+    [](const tagQSO_v4*, const tagQSO_v4&, const char*) {};
 } // namespace
 
 LogState& logState()
@@ -349,6 +350,5 @@ void LOG_setQsoQtcSeries(int index, int series)
     const tagQSO_v4 before = *q;
     q->wQtcNumber = uint16_t(series);
     LOG_saveQso(index, q, 0);
-    if (g_sendQso)
-        g_sendQso(&before, *q, nullptr);
+    g_sendQso(&before, *q, nullptr);
 }

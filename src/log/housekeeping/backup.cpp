@@ -2,6 +2,7 @@
 
 #include "foundation/file_utils.h"
 #include "foundation/frame_messages.h"
+#include "foundation/hook_default.h"
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
 #include "log/file/log_file.h"
@@ -24,6 +25,9 @@
 #include <vector>
 
 namespace {
+
+// The writer goes at once unless a test holds it.
+constexpr auto kOpenGate = [] {};
 
 constexpr unsigned kBackupCompletedId = 58617;
 constexpr intptr_t kBackupNoticeSlot = 4;
@@ -49,7 +53,7 @@ struct BackupState {
     std::string logPath, qtcPath;
     std::mutex mutex; // guards failed and gate
     std::vector<std::string> failed;
-    std::function<void()> gate;
+    std::function<void()> gate = kOpenGate;
 
     ~BackupState()
     {
@@ -150,8 +154,7 @@ void BACKUP_writerThread(tagBACKUP_JOB job)
         std::lock_guard<std::mutex> lock(state.mutex);
         gate = state.gate;
     }
-    if (gate)
-        gate();
+    gate();
     const bool logWritten = writeBackupFile(job.log);
     if (!logWritten)
         reportBackupFailure(job.log.path);
@@ -253,5 +256,5 @@ void BACKUP_setWriterGate(std::function<void()> gate)
 {
     BackupState& state = backupState();
     std::lock_guard<std::mutex> lock(state.mutex);
-    state.gate = std::move(gate);
+    HOOK_install(state.gate, std::move(gate), kOpenGate);
 }

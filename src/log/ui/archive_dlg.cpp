@@ -140,7 +140,8 @@ void CArchiveDlg::accept()
 
 std::function<int()>& ARCHIVE_stopRecordingHook()
 {
-    static std::function<int()> hook;
+    // Without the recorder's window nothing records: stopped (0).
+    static std::function<int()> hook = [] { return 0; };
     return hook;
 }
 
@@ -179,7 +180,7 @@ void ARCHIVE_run()
             mask &= ~audio;
         } else {
             const std::function<int()>& stop = ARCHIVE_stopRecordingHook();
-            if (stop && stop() != 0) {
+            if (stop() != 0) {
                 platform::messageBox("The audio recording could not be stopped: the audio recordings are not "
                                      "archived.",
                                      "Quoxtera", platform::MB_OK | platform::MB_ICONWARNING);

@@ -79,8 +79,7 @@ bool CNoteDlg::eventFilter(QObject* watched, QEvent* event)
         const auto mods = key->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
         if ((mods == Qt::NoModifier || mods == Qt::ShiftModifier) && key->key() >= Qt::Key_F1 &&
             key->key() <= Qt::Key_F7) {
-            if (GetHooks().forwardKey)
-                GetHooks().forwardKey(kNoteKeyF1 + (key->key() - Qt::Key_F1), mods == Qt::ShiftModifier ? kNoteModShift : 0);
+            GetHooks().forwardKey(kNoteKeyF1 + (key->key() - Qt::Key_F1), mods == Qt::ShiftModifier ? kNoteModShift : 0);
             return true;
         }
     }

@@ -125,7 +125,8 @@ QsyReference qsyReference(int option)
 
 std::function<void(const std::string&)>& CStatusWnd::SendGabHook()
 {
-    static std::function<void(const std::string&)> hook;
+    // Without the main window's gab dialog a click on a name sends nothing.
+    static std::function<void(const std::string&)> hook = [](const std::string&) {};
     return hook;
 }
 
@@ -460,8 +461,7 @@ void CStatusWnd::DoubleClickAt(const QPoint& point, bool alt)
             platform::postMessage(platform::WM_APP, QX_WND_RADIO2, 0);
         }
     } else if (const std::string* name = nameAt(point)) {
-        if (SendGabHook())
-            SendGabHook()(*name);
+        SendGabHook()(*name);
     }
     if (IsPopup())
         if (QWidget* main = Context().mainWindow)

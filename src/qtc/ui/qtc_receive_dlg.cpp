@@ -579,8 +579,7 @@ void CQtcReceiveDlg::keyboardMode()
 {
     if (m_mode != kRxModeCw && m_mode != kRxModeRtty)
         return;
-    if (QTCUI_receiveHooks().keyboardMode)
-        QTCUI_receiveHooks().keyboardMode(this, m_hasQso ? m_qso.byRadio : 0);
+    QTCUI_receiveHooks().keyboardMode(this, m_hasQso ? m_qso.byRadio : 0);
     focusRemembered(true);
 }
 
@@ -894,8 +893,7 @@ void CQtcReceiveDlg::changeCallsign()
 
 void CQtcReceiveDlg::editMessages()
 {
-    if (QTCUI_receiveHooks().editMessages)
-        QTCUI_receiveHooks().editMessages(this, m_mode);
+    QTCUI_receiveHooks().editMessages(this, m_mode);
     setCaptions();
     focusRemembered(true);
 }

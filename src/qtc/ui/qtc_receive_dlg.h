@@ -33,12 +33,12 @@ private:
     bool m_pointsRight;
 };
 
-// The services of other windows the receive window uses; each may be missing.
+// The services of other windows the receive window uses; without them nothing opens.
 struct tagQTC_RECEIVE_HOOKS {
     // The WAE messages editor for a mode; true when it changed the sets.
-    std::function<bool(QWidget* parent, int mode)> editMessages;
+    std::function<bool(QWidget* parent, int mode)> editMessages = [](QWidget*, int) { return false; };
     // The keyboard sending window, modal, for a radio.
-    std::function<void(QWidget* parent, int radio)> keyboardMode;
+    std::function<void(QWidget* parent, int radio)> keyboardMode = [](QWidget*, int) {};
 };
 tagQTC_RECEIVE_HOOKS& QTCUI_receiveHooks();
 

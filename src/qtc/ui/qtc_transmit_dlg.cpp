@@ -589,15 +589,14 @@ void CQtcTransmitDlg::changeCallsign()
 
 void CQtcTransmitDlg::editMessages()
 {
-    if (QTCUI_receiveHooks().editMessages)
-        QTCUI_receiveHooks().editMessages(this, m_mode);
+    QTCUI_receiveHooks().editMessages(this, m_mode);
     setCaptions();
     activateWindow();
 }
 
 void CQtcTransmitDlg::keyboardMode()
 {
-    if (keyed() && QTCUI_receiveHooks().keyboardMode)
+    if (keyed())
         QTCUI_receiveHooks().keyboardMode(this, m_qso.byRadio);
     m_keyboardMode = false;
 }

@@ -7,6 +7,7 @@
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
 #include "foundation/frame_text_command_hooks.h"
+#include "foundation/hook_default.h"
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
 #include "foundation/text_utils.h"
@@ -49,9 +50,12 @@
 
 namespace {
 
+// Without the band map's dialog nothing opens.
+constexpr auto kNoOpener = [](QWidget*, int) {};
+
 std::function<void(QWidget*, int)>& bandmapPropertiesOpener()
 {
-    static std::function<void(QWidget*, int)> opener;
+    static std::function<void(QWidget*, int)> opener = kNoOpener;
     return opener;
 }
 
@@ -1480,8 +1484,7 @@ void CRadioWnd::addTailCommands(QMenu& menu)
     menu.addAction(QStringLiteral("Next tab\tCtrl+R"), this, [this] { NextTab(); })->setData(33556);
     menu.addSeparator();
     menu.addAction(QStringLiteral("Properties..."), this, [this] {
-            if (bandmapPropertiesOpener())
-                bandmapPropertiesOpener()(this, m_radio);
+            bandmapPropertiesOpener()(this, m_radio);
             update();
         })
         ->setData(33032);
@@ -1508,5 +1511,5 @@ void CRadioWnd::TurnAntenna(bool longPath)
 
 void RADIOUI_setBandmapPropertiesOpener(std::function<void(QWidget*, int)> opener)
 {
-    bandmapPropertiesOpener() = std::move(opener);
+    HOOK_install(bandmapPropertiesOpener(), std::move(opener), kNoOpener);
 }

@@ -1,53 +1,59 @@
 #include "rules/config/config_dialog_hooks.h"
 
+#include "foundation/hook_default.h"
 #include "foundation/settings_store.h"
 
 #include <utility>
 
 namespace {
-ContestSettingsDialogRunner& dialogRunner()
-{
-    static ContestSettingsDialogRunner runner;
-    return runner;
-}
-WorkingConditionsRunner& conditionsRunner()
-{
-    static WorkingConditionsRunner runner;
-    return runner;
-}
-BandPlanName g_bandPlanTitle = nullptr;
-BandPlanName g_bandPlanCaption = nullptr;
-} // namespace
+// Without the windows: no dialog (-1), no conditions typed, the plans' titles from the
+// settings and every caption "Default".
+constexpr auto kNoDialog = [](tagLOG_HEADER*) { return -1; };
+constexpr auto kNoConditions = [] { return std::string(); };
 
-void CONTESTCFG_setDialogRunner(ContestSettingsDialogRunner runner) { dialogRunner() = std::move(runner); }
-
-int CONTESTCFG_runDialog(tagLOG_HEADER* header)
+std::string savedBandPlanTitle(int n)
 {
-    if (!header || !dialogRunner())
-        return -1;
-    return dialogRunner()(header);
-}
-
-void CONTESTCFG_setWorkingConditionsRunner(WorkingConditionsRunner runner) { conditionsRunner() = std::move(runner); }
-
-std::string CONTESTCFG_askWorkingConditions()
-{
-    return conditionsRunner() ? conditionsRunner()() : std::string();
-}
-
-void CONTESTCFG_setBandPlanNames(BandPlanName title, BandPlanName caption)
-{
-    g_bandPlanTitle = title;
-    g_bandPlanCaption = caption;
-}
-
-std::string CONTESTCFG_bandPlanTitle(int n)
-{
-    if (g_bandPlanTitle)
-        return g_bandPlanTitle(n);
     std::string title;
     QxSettings().GetSettingStringByName(("BandPlan" + std::to_string(n)).c_str(), "Title", "", title);
     return title;
 }
 
-std::string CONTESTCFG_bandPlanCaption(int n) { return g_bandPlanCaption ? g_bandPlanCaption(n) : std::string("Default"); }
+std::string defaultBandPlanCaption(int) { return "Default"; }
+
+ContestSettingsDialogRunner& dialogRunner()
+{
+    static ContestSettingsDialogRunner runner = kNoDialog;
+    return runner;
+}
+WorkingConditionsRunner& conditionsRunner()
+{
+    static WorkingConditionsRunner runner = kNoConditions;
+    return runner;
+}
+BandPlanName g_bandPlanTitle = &savedBandPlanTitle;
+BandPlanName g_bandPlanCaption = &defaultBandPlanCaption;
+} // namespace
+
+void CONTESTCFG_setDialogRunner(ContestSettingsDialogRunner runner)
+{
+    HOOK_install(dialogRunner(), std::move(runner), kNoDialog);
+}
+
+int CONTESTCFG_runDialog(tagLOG_HEADER* header) { return header ? dialogRunner()(header) : -1; }
+
+void CONTESTCFG_setWorkingConditionsRunner(WorkingConditionsRunner runner)
+{
+    HOOK_install(conditionsRunner(), std::move(runner), kNoConditions);
+}
+
+std::string CONTESTCFG_askWorkingConditions() { return conditionsRunner()(); }
+
+void CONTESTCFG_setBandPlanNames(BandPlanName title, BandPlanName caption)
+{
+    g_bandPlanTitle = title ? title : &savedBandPlanTitle;
+    g_bandPlanCaption = caption ? caption : &defaultBandPlanCaption;
+}
+
+std::string CONTESTCFG_bandPlanTitle(int n) { return g_bandPlanTitle(n); }
+
+std::string CONTESTCFG_bandPlanCaption(int n) { return g_bandPlanCaption(n); }

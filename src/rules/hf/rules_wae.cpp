@@ -18,9 +18,9 @@ namespace {
 
 constexpr int EU = 1;
 
-int (*g_qtcBandCount)(int band) = nullptr;
+int (*g_qtcBandCount)(int band) = [](int) { return 0; };
 
-int qtcBandCount(int band) { return g_qtcBandCount ? g_qtcBandCount(band) : 0; }
+int qtcBandCount(int band) { return g_qtcBandCount(band); }
 
 // The continent of a callsign, 0 when it cannot be resolved.
 int continentOf(const char* call)

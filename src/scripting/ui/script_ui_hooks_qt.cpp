@@ -227,5 +227,5 @@ void SCRIPTUI_uninstall()
 {
     SCRIPT_uiHooks() = tagSCRIPT_UI_HOOKS{};
     g_stopFilter.reset();
-    LOG_entryWindowLink().capsLockOn = nullptr;
+    LOG_entryWindowLink().capsLockOn = tagSTATION_KEYBOARD_LINK{}.capsLockOn;
 }

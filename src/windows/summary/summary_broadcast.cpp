@@ -34,14 +34,12 @@ SummaryState& summaryState()
 
 void summaryStartTimer()
 {
-    if (summaryState().hooks.startPeriodic)
-        summaryState().hooks.startPeriodic(summaryState().period * 1000);
+    summaryState().hooks.startPeriodic(summaryState().period * 1000);
 }
 
 void summaryKillTimer()
 {
-    if (summaryState().hooks.killPeriodic)
-        summaryState().hooks.killPeriodic();
+    summaryState().hooks.killPeriodic();
 }
 
 } // namespace
@@ -133,8 +131,7 @@ bool SUMMARY_sendNextFrame()
     frame();
     if (s.frames.empty())
         return false;
-    if (s.hooks.schedulePace)
-        s.hooks.schedulePace(SUMMARY_FRAME_SPACING_MS);
+    s.hooks.schedulePace(SUMMARY_FRAME_SPACING_MS);
     return true;
 }
 

@@ -2,16 +2,16 @@
 // score summary table to the other computers as SUMMARY: frames (ID, HEADERS, then one
 // ROW or SCORE per table row), and the dupes option of the summary's QSO counts.
 // The frames of one broadcast go 25 ms apart; the pauses come from a timer the main
-// window runs (the pacing hook), so nothing waits on the window thread. Without the
-// hooks (tests, no main window) the caller sends the queued frames with
+// window runs (the pacing hook), so nothing waits on the window thread. The default hooks
+// (tests, no main window) run no timer: the caller sends the queued frames with
 // SUMMARY_sendNextFrame.
 #pragma once
 #include <functional>
 
 struct tagSUMMARY_TIMER_HOOKS {
-    std::function<void(int ms)> startPeriodic; // timer 20
-    std::function<void()> killPeriodic;
-    std::function<void(int ms)> schedulePace;  // call SUMMARY_sendNextFrame after ms
+    std::function<void(int ms)> startPeriodic = [](int) {}; // timer 20
+    std::function<void()> killPeriodic = [] {};
+    std::function<void(int ms)> schedulePace = [](int) {}; // call SUMMARY_sendNextFrame after ms
 };
 void SUMMARY_setTimerHooks(tagSUMMARY_TIMER_HOOKS hooks);
 

@@ -108,7 +108,8 @@ std::string& CRttyWnd::DefaultProgram()
 
 std::function<int()>& CRttyWnd::QtcReceiveState()
 {
-    static std::function<int()> state;
+    // Without the main window: no QTC receive window.
+    static std::function<int()> state = [] { return 0; };
     return state;
 }
 
@@ -671,7 +672,7 @@ void CRttyWnd::OnTextClicked(const char* text)
     if (!text)
         return;
     const uintptr_t w = m_radio ? 2 : 1;
-    const int qtcState = QtcReceiveState() ? QtcReceiveState()() : 0;
+    const int qtcState = QtcReceiveState()();
     char header[256];
     if (qtcState > 0 && CDisplayRtty::ParseQtcHeader(text, header, int(sizeof header) - 1)) {
         SendToFrame(QXM_QTC_ACTION, 6, header);

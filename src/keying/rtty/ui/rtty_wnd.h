@@ -39,7 +39,7 @@ public:
     // The fldigi started for an empty path (the system's, /usr/bin/fldigi).
     static std::string& DefaultProgram();
     // The QTC receive window's state (0 none, 1 created without a window, 2 open); the
-    // main window sets it.
+    // main window sets it, and puts back a call that answers 0 when it goes.
     static std::function<int()>& QtcReceiveState();
 
     CRttyWnd();

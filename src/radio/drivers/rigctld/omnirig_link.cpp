@@ -1,6 +1,7 @@
 #include "radio/drivers/rigctld/omnirig_link.h"
 
 #include "foundation/frame_status_text_access.h"
+#include "foundation/hook_default.h"
 #include "foundation/settings_store.h"
 #include "ports/ports_config.h"
 
@@ -737,7 +738,9 @@ private:
 };
 
 std::unique_ptr<RigctldWorker> s_rigWorkers[2];
-OmniRigDialogHandler s_rigctldDialog;
+// Without a window the rig's dialog does not open.
+constexpr auto kNoRigDialog = [](int) {};
+OmniRigDialogHandler s_rigctldDialog = kNoRigDialog;
 
 RigctldWorker* rigctldWorker(int rig) { return rig == 1 || rig == 2 ? s_rigWorkers[rig - 1].get() : nullptr; }
 
@@ -981,10 +984,10 @@ std::string OMNIRIG_getStateText(int rig)
     return text.empty() ? "Radio " + std::to_string(rig) + ": connecting" : text;
 }
 
-void OMNIRIG_setDialogHandler(OmniRigDialogHandler handler) { s_rigctldDialog = std::move(handler); }
+void OMNIRIG_setDialogHandler(OmniRigDialogHandler handler) { HOOK_install(s_rigctldDialog, std::move(handler), kNoRigDialog); }
 
 void OMNIRIG_showDialog(int visible, int rig)
 {
-    if (visible && s_rigctldDialog)
+    if (visible)
         s_rigctldDialog(rig);
 }

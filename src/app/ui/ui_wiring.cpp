@@ -1,16 +1,19 @@
-#include "app/ui/platform_hooks.h"
+#include "app/ui/ui_wiring.h"
 
 #include "app/ui/help_viewer.h"
 #include "cluster/ui/bandmap_properties_dlg.h"
 #include "foundation/help_page_opener.h"
 #include "foundation/system_services.h"
+#include "foundation/windows/caption_fit.h"
 #include "foundation/windows/qt_platform.h"
+#include "log/ui/log_progress_wnd.h"
 #include "network/ui/protocol_advanced_settings_dlg.h"
 #include "network/ui/sync_date_error_dlg.h"
 #include "output/ui/output_prompt_dialogs.h"
 #include "ports/ui/com_port_error_dialog.h"
 #include "radio/ui/radio_wnd.h"
 #include "radio/ui/rigctld_dlg.h"
+#include "refdata/ui/download_progress_wnd.h"
 #include "rules/ui/contest_settings_dlg.h"
 
 #include <QClipboard>
@@ -20,7 +23,7 @@
 
 namespace qxui {
 
-void installPlatformHooks()
+void installUiWiring()
 {
     installMessageBoxHandler();
     CContestSettingsDlg::InstallRunners();
@@ -47,6 +50,10 @@ void installPlatformHooks()
         HELPVIEW_openPage(fromLocal8(file), fromLocal8(anchor));
     });
     HELPVIEW_installDialogHelpKey();
+    CAPTION_installFitter();
+    // Data-file downloads and a log's loading and repair show their progress in a window.
+    DOWNLOADUI_installProgressWindow();
+    LOGUI_installProgressWindow();
 }
 
 } // namespace qxui
