@@ -24,7 +24,6 @@
 #include "ui_start.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QTest>
 #include <QTimer>
@@ -225,11 +224,10 @@ TEST_F(FrameWiring, AFrameFromAnotherStationIsHandledOnArrivalWithoutTheTick)
         const uint64_t before = NETWORK_getDropCounts().accepted;
         std::string frameText = text;
         PROTOCOL_seal(frameText);
-        QElapsedTimer clock;
-        clock.start();
         ASSERT_EQ(far.SendFrame(frameText.c_str(), frameText.size() + 1), 1);
-        EXPECT_TRUE(waitFor([before] { return NETWORK_getDropCounts().accepted > before; }, 1000)) << text;
-        EXPECT_LT(clock.elapsed(), 100) << "well inside one tick";
+        // No tick runs, so a frame handled at all was handled on its arrival: the bound is a
+        // hang's, not a speed.
+        EXPECT_TRUE(waitFor([before] { return NETWORK_getDropCounts().accepted > before; }, 10000)) << text;
     }
     EXPECT_EQ(NETWORK_getDropCounts().accepted, 2u);
 

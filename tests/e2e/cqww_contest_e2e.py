@@ -24,6 +24,10 @@ DRIVER = None
 # Between two looks at the windows (each an xdotool run) and at a file.
 WINDOW_POLL = 0.05
 FILE_POLL = 0.02
+# How long a peer program (the window manager, a window of another program) is given to
+# start. Its start is the machine's, not qx's: with every core busy it can take seconds, so
+# this bounds a hang, not a speed.
+PEER_START = 20
 
 
 def fail(message):
@@ -142,7 +146,7 @@ def under_openbox(display, work):
     x = Driver(env)
     DRIVER = x
     # The manager has taken the screen once it shows its desktops on the root window.
-    wait_for(lambda: x.run("get_num_desktops") not in ("", "0"), "openbox did not start", timeout=10)
+    wait_for(lambda: x.run("get_num_desktops") not in ("", "0"), "openbox did not start", timeout=PEER_START)
     return env, x, manager
 
 

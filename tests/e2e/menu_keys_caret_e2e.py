@@ -54,36 +54,55 @@ class Screen:
         values = dict(line.split("=", 1) for line in self.x.run("getwindowgeometry", "--shell", window).splitlines())
         return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
+    def region(self, shot, rect):
+        """The rows of the lowest quarter of the client area rect in a shot: the log lines and
+        the entry line, below every information window."""
+        left, top, width, height = rect
+        screen_width = shot[0]
+        return [shot[2][(y * screen_width + left) * 3:(y * screen_width + left + width) * 3]
+                for y in range(top + height * 3 // 4, top + height)]
+
+    def settled(self, rect, unlike=None):
+        """The region once it has stopped changing (alike in two shots in a row), and differs
+        from unlike when that is given: on a busy machine a repaint may come seconds late."""
+        end = time.monotonic() + e2e.PEER_START
+        last = self.region(self.shot(), rect)
+        while True:
+            time.sleep(0.3)
+            now = self.region(self.shot(), rect)
+            if now == last and (unlike is None or now != unlike):
+                return now
+            if time.monotonic() > end:
+                return now
+            last = now
+
     def caret(self, window):
-        """The box (left, top, width, height) of the pixels that change in the lowest quarter
-        of the window's client area (the log lines and the entry line, below every
-        information window) when another window takes the keyboard."""
-        left, top, width, height = self.client_rect(window)
-        shown = self.shot()
+        """The box (left, top, width, height) of the pixels that change in the region when
+        another window takes the keyboard."""
+        rect = self.client_rect(window)
+        left, top, width, height = rect
+        shown = self.settled(rect)
         # A window of another program, away from qx's, takes the keyboard.
         other = subprocess.Popen(["xmessage", "-geometry", "-0-0", "x"], env=self.x.env,
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
-            e2e.wait_for(lambda: self.x.run("getwindowfocus") != window, "xmessage did not take the keyboard", 10)
-            time.sleep(0.5)  # the entry window's repaint without its caret
-            hidden = self.shot()
+            e2e.wait_for(lambda: self.x.run("getwindowfocus") != window, "xmessage did not take the keyboard",
+                         e2e.PEER_START)
+            # The entry window's repaint without its caret.
+            hidden = self.settled(rect, unlike=shown)
         finally:
             other.terminate()
             other.wait(10)
         self.x.focus(window)
-        time.sleep(0.5)
-        screen_width = shown[0]
+        self.settled(rect, unlike=hidden)
         xs, ys = [], []
-        for y in range(top + height * 3 // 4, top + height):
-            row = (y * screen_width + left) * 3
-            a = shown[2][row:row + width * 3]
-            b = hidden[2][row:row + width * 3]
+        for row, (a, b) in enumerate(zip(shown, hidden)):
             if a == b:
                 continue
             for i in range(width):
                 if a[i * 3:i * 3 + 3] != b[i * 3:i * 3 + 3]:
                     xs.append(left + i)
-                    ys.append(y)
+                    ys.append(top + height * 3 // 4 + row)
         if not xs:
             e2e.fail("no caret seen in the entry window")
         return min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
@@ -160,8 +179,12 @@ def main():
         print("caret on the empty line", empty)
         x.type("21025")
         x.key("Return")
-        time.sleep(0.8)
+        # The command is carried out when qx reads the keys: until then the caret stands
+        # after them; a caret left at a wrong place stays there past the bound.
+        end = time.monotonic() + e2e.PEER_START
         after = screen.caret(main_window)
+        while after != empty and time.monotonic() < end:
+            after = screen.caret(main_window)
         print("caret after 21025", after)
         if after != empty:
             e2e.fail("the caret stands at %r after a text command, not at %r where the next letter goes" % (after, empty))

@@ -45,12 +45,7 @@ def main():
         for name, text in SCRIPTS.items():
             with open(os.path.join(root, "scripts", name + ".qxs"), "w") as f:
                 f.write(text)
-        env = dict(os.environ, DISPLAY=display.name, XDG_RUNTIME_DIR=work, HOME=work, QT_QPA_PLATFORM="xcb")
-        manager = subprocess.Popen(["openbox", "--sm-disable"], env=env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        x = e2e.Driver(env)
-        e2e.DRIVER = x
-        e2e.wait_for(lambda: x.run("get_num_desktops") not in ("", "0"), "openbox did not start", timeout=10)
+        env, x, manager = e2e.under_openbox(display, work)
 
         def start(*arguments):
             program = subprocess.Popen([qx, "-a", root, *arguments], cwd=work, env=env,

@@ -57,6 +57,7 @@ namespace qxtest {
 // From the serial peers' helpers (their header brings its own waitFor).
 int freeLoopbackPort();
 bool loopbackPortOpen(int port);
+bool waitForPeerListening(int port);
 } // namespace qxtest
 
 using namespace qxtest;
@@ -90,7 +91,8 @@ struct OwnXServer {
         std::string number;
         pollfd p {fds[0], POLLIN, 0};
         char c = 0;
-        while (code == 0 && ::poll(&p, 1, 10000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n')
+        // The server's start is the machine's: bounded as every peer program's (20 s).
+        while (code == 0 && ::poll(&p, 1, 20000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n')
             number += c;
         ::close(fds[0]);
         display = ":" + number;
@@ -136,7 +138,10 @@ struct RttyWindows : ::testing::Test {
     std::vector<platform::PostedMessage> watched;
     std::string logPath;
 
-    void start(int modeCategory, const std::string& ini = "")
+    // The windows behind the scripted modem, or with `realLink` behind the fldigi link as
+    // main has them: from the start, as the frame's slower step may start a modem while the
+    // log opens.
+    void start(int modeCategory, const std::string& ini = "", bool realLink = false)
     {
         setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
         const std::string root = dir.path() + "root/";
@@ -147,20 +152,24 @@ struct RttyWindows : ::testing::Test {
         station.modeCategory = modeCategory;
         logPath = dir.file("rtty.qx4");
         writeFile(logPath, outtest::logBytes(station, {}));
-        CRttyWnd::SetLinkFactory([this](int, const tagRTTY_MODEM_SETTINGS&, const std::string& program) {
-            programs.push_back(program);
-            auto modem = std::make_unique<ScriptedModem>();
-            modems.push_back(modem.get());
-            records.push_back(modem->record);
-            return modem;
-        });
+        if (realLink)
+            CRttyWnd::SetLinkFactory(nullptr);
+        else
+            CRttyWnd::SetLinkFactory([this](int, const tagRTTY_MODEM_SETTINGS&, const std::string& program) {
+                programs.push_back(program);
+                auto modem = std::make_unique<ScriptedModem>();
+                modems.push_back(modem.get());
+                records.push_back(modem->record);
+                return modem;
+            });
         frame = startQx(root);
         ASSERT_TRUE(frame);
         frame->onPostedMessage = [this](const platform::PostedMessage& m) { watched.push_back(m); };
         frame->SetLastLog(logPath);
         ASSERT_EQ(frame->OpenAndStartLog(1, 0), 0);
-        // The master file is read once the entry line has been drawn.
-        ASSERT_TRUE(waitFor([] { return SCP_isLoading() == 0; }));
+        // The master file is read once the entry line has been drawn, at the machine's speed:
+        // the bound is a hang's.
+        ASSERT_TRUE(waitFor([] { return SCP_isLoading() == 0; }, 30000));
         platform::takePostedMessages();
     }
     void TearDown() override
@@ -598,12 +607,14 @@ TEST_F(RttyWindows, TheSetupDialogReadsAndWritesItsNineKeys)
 TEST_F(RttyWindows, TheWindowStartsFldigiAndShowsItsText)
 {
     const int port = freeLoopbackPort();
-    start(3, "[RTTY]\nRun MMTTY=1\nMMTTY Path Radio 1=" + kFake + "\nFldigi Port Radio 1=" + std::to_string(port) + "\n");
-    CRttyWnd::SetLinkFactory(nullptr);
+    start(3, "[RTTY]\nRun MMTTY=1\nMMTTY Path Radio 1=" + kFake + "\nFldigi Port Radio 1=" + std::to_string(port) + "\n",
+          true);
     CRttyWnd* w = window(0);
-    w->ApplySettings();
-    EXPECT_EQ(w->StartModem(), RTTY_START_STARTED);
-    ASSERT_TRUE(waitFor([&] { return w->IsModemReady(); }, 10000));
+    // Started here, unless the frame's slower step was first.
+    EXPECT_NE(w->StartModem(), RTTY_START_PENDING);
+    ASSERT_TRUE(waitForPeerListening(port)) << testing::PrintToString(shown(w));
+    // Then the link's next try (a second apart at most) finds it.
+    ASSERT_TRUE(waitFor([&] { return w->IsModemReady(); }, 10000)) << testing::PrintToString(shown(w));
     EXPECT_EQ(w->GetStartState(), RTTY_START_DONE);
     EXPECT_EQ(w->ModemIdentity(), "fldigi 4.1.23");
     w->SetTransmit(1);
@@ -635,17 +646,19 @@ TEST_F(RttyWindows, AFreshFldigiStartsOnItsSeededFolderAndAnswers)
     EnvOverride display("DISPLAY", x.display);
     EnvOverride home("HOME", dir.path()); // no fldigi of the user's to copy
     const int port = freeLoopbackPort();
-    start(3, "[RTTY]\nRun MMTTY=1\nFldigi Port Radio 1=" + std::to_string(port) + "\n");
-    CRttyWnd::SetLinkFactory(nullptr);
-    CRttyWnd* w = window(0);
-    w->ApplySettings();
-    const std::string folder = QxSettings().GetDataRoot() + "fldigi";
+    const std::string folder = dir.path() + "root/fldigi";
     EXPECT_FALSE(std::filesystem::exists(folder));
-    ASSERT_EQ(w->StartModem(), RTTY_START_STARTED);
+    start(3, "[RTTY]\nRun MMTTY=1\nFldigi Port Radio 1=" + std::to_string(port) + "\n", true);
+    ASSERT_EQ(QxSettings().GetDataRoot() + "fldigi", folder);
+    CRttyWnd* w = window(0);
+    // Started here, unless the frame's slower step was first.
+    ASSERT_NE(w->StartModem(), RTTY_START_PENDING);
     EXPECT_EQ(readFile(folder + "/fldigi_def.xml").find(std::string("<MYCALL>") + LOG_getMyCallsign() + "</MYCALL>") !=
                   std::string::npos,
               true);
-    ASSERT_TRUE(waitFor([&] { return w->IsModemReady(); }, 40000)) << shown(w).back();
+    // A real fldigi's start (an X client setting up its sound and waterfall) is the machine's:
+    // the bound is a hang's.
+    ASSERT_TRUE(waitFor([&] { return w->IsModemReady(); }, 90000)) << testing::PrintToString(shown(w));
     EXPECT_EQ(w->ModemIdentity().rfind("fldigi 4.", 0), 0u) << w->ModemIdentity();
     w->CloseModem(true);
     EXPECT_FALSE(loopbackPortOpen(port)) << "the started fldigi ends with the link";

@@ -83,6 +83,7 @@ struct WinkeyDriver : ::testing::Test {
 
 TEST_F(WinkeyDriver, OpeningRunsTheAdminSequenceDetectsTheVersionAndWritesTheSetup)
 {
+    const FakeWinkeyer::Clock::time_point opened = FakeWinkeyer::Clock::now();
     start(23);
     EXPECT_EQ(WINKEYPORT_getState(), WINKEYPORT_RUNNING);
     EXPECT_EQ(WINKEY_getVersion(), 23);
@@ -97,11 +98,14 @@ TEST_F(WinkeyDriver, OpeningRunsTheAdminSequenceDetectsTheVersionAndWritesTheSet
     EXPECT_EQ(bytes, Bytes({0x00, 0x03, 0x00, 0x00, 0xFF, 0x00, 0x04, 0x55, 0x00, 0x02,
                             0x01, 10, 0x17, 50, 0x04, 3, 9, 0x09, 0x05, 0x05, 20, 40, 0xFF, 0x0E, 0x94, 0x07,
                             0x02, 0x00}));
-    auto ms = [&](size_t a, size_t b) {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(got[b].at - got[a].at).count();
+    // Measured from the opening: on a loaded machine a byte may reach the chip late, which
+    // shortens the gap after it, but never before it was written. A second after the
+    // opening, 100 ms after the host close and 100 ms after the calibration.
+    auto ms = [&](size_t b) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(got[b].at - opened).count();
     };
-    EXPECT_GE(ms(1, 2), 90); // host close ... calibrate
-    EXPECT_GE(ms(3, 4), 90); // calibrate ... 0xFF
+    EXPECT_GE(ms(2), 1090); // ... host close ... calibrate
+    EXPECT_GE(ms(4), 1190); // ... calibrate ... 0xFF
 }
 
 TEST_F(WinkeyDriver, ASilentChipLeavesTheInitErrorAndThePortOpen)

@@ -228,9 +228,13 @@ TEST_F(Tentec, OrionQueriesOnThe21stPassThenEvery121UntilAKvReply)
     auto run = [&](int until) {
         while (pass < until) {
             ++pass;
+            // Passes 20 ms apart at least: the queries after "?AF" leave 10 ms apart by the
+            // clock, all five within the passes run here.
+            const auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
             d->Poll();
-            // Long enough for a pass's queries to come through the pseudo-terminal.
-            got += readPeer(m_peer, 4096, 20);
+            // Each query counted in the pass that wrote it, however late the relay hands it over.
+            got += sentUpToNow(*d);
+            std::this_thread::sleep_until(next);
             for (size_t at; (at = got.find("?AF\r")) != std::string::npos; got.erase(0, at + 4))
                 queries.push_back(pass);
         }

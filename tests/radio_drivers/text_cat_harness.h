@@ -85,22 +85,31 @@ protected:
     {
         return sent(expected, [] {});
     }
-    // Throws away all the driver has written so far. A marker written behind it through the
-    // driver's own port comes out last: on a loaded machine the relay between the two terminals
-    // may hand bytes over long after a short wait has given up on them.
-    void discardSent(CRadioGeneric& driver)
+    // All the driver has written so far, however late the relay between the two terminals
+    // hands it over on a loaded machine: a marker written behind it through the driver's own
+    // port comes out last.
+    std::string sentUpToNow(CRadioGeneric& driver)
     {
-        static const std::string marker = "\x7f<discarded>\x7f";
+        static const std::string marker = "\x7f<sent up to now>\x7f";
         CSerial* port = driver.GetOpenSerial();
-        ASSERT_NE(port, nullptr);
-        ASSERT_EQ(port->SendData(marker.data(), int(marker.size())), int(marker.size()));
+        if (!port || port->SendData(marker.data(), int(marker.size())) != int(marker.size())) {
+            ADD_FAILURE() << "the driver's port took no marker";
+            return std::exchange(m_got, {});
+        }
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         size_t at = std::string::npos;
         while ((at = m_got.find(marker)) == std::string::npos && std::chrono::steady_clock::now() < end)
             m_got += readPeer(m_peer, 4096, 10);
-        ASSERT_NE(at, std::string::npos) << "the driver's port passed nothing on";
+        if (at == std::string::npos) {
+            ADD_FAILURE() << "the driver's port passed nothing on";
+            return std::exchange(m_got, {});
+        }
+        std::string before = m_got.substr(0, at);
         m_got.erase(0, at + marker.size());
+        return before;
     }
+    // Throws away all the driver has written so far.
+    void discardSent(CRadioGeneric& driver) { sentUpToNow(driver); }
     // The rig answers; returns once the bytes wait in the driver's port.
     void answer(CRadioGeneric& driver, const std::string& text)
     {
@@ -132,7 +141,7 @@ protected:
     {
         for (int i = 0; i < passes; ++i)
             driver.Poll();
-        EXPECT_EQ(sent(), "") << "written during " << passes << " quiet passes";
+        EXPECT_EQ(sentUpToNow(driver), "") << "written during " << passes << " quiet passes";
     }
 
     TempDir m_extra;

@@ -816,8 +816,10 @@ TEST_F(TextCat, KenwoodCommandsMatchHamlibsTs2000Backend)
             PtyPair pty(m_extra);
             ASSERT_TRUE(pty.ok());
             Ts2000ForHamlib rig(pty.b);
-            const std::string command = "timeout 20 rigctl -m 2014 -s 9600 -r " + pty.a + " " + c.args + " >" +
-                                        m_extra.file("rigctl.txt") + " 2>&1";
+            // Hamlib's wait for an answer (200 ms) suits a radio, not a busy machine: a fake
+            // rig answering later would get the order again.
+            const std::string command = "timeout 60 rigctl -m 2014 -s 9600 -C timeout=10000 -r " + pty.a + " " +
+                                        c.args + " >" + m_extra.file("rigctl.txt") + " 2>&1";
             EXPECT_EQ(std::system(command.c_str()), 0) << readFile(m_extra.file("rigctl.txt"));
             hamlib = rig.Commands();
         }

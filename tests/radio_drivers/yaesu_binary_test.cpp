@@ -490,6 +490,7 @@ TEST_F(YaesuBinary, WrongLengthsAndFrequenciesThatAreNoFrequencyAreDropped)
             d->Poll();
             ++passes;
         });
+        request += sentUpToNow(*d);
         platform::takePostedMessages();
         answer(*d, row.reply);
         d->Poll();

@@ -438,14 +438,14 @@ void CVoiceKeyer::turn(bool& played)
 bool CVoiceKeyer::playMessage(int n)
 {
     VOICE_selectTxRadio(voice().txRadio.load());
-    const int radio = voice().txRadio.load();
     if (!MICROHAM_dvkPlay(n) && !MICROKEYER_dvkPlay(n)) {
         if (EZMASTER_isOpen())
             EZMASTER_dvkMessage(n, 0);
         if (m_soundCardEnabled) {
+            // The sound's start keys PTT and its end releases it: an end that comes before
+            // this thread runs again, as on a busy machine, must not be followed by a PTT on.
             if (VOICE_playFile(n) != 0)
                 return false;
-            PORTS_pttOn(radio);
             SetMicrophone(m_dontMuteMicWhenPlaying.load());
         }
     }
