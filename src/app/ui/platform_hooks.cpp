@@ -4,7 +4,7 @@
 #include "cluster/ui/bandmap_properties_dlg.h"
 #include "foundation/help_page_opener.h"
 #include "foundation/system_services.h"
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "network/ui/protocol_advanced_settings_dlg.h"
 #include "network/ui/sync_date_error_dlg.h"
 #include "output/ui/output_prompt_dialogs.h"
