@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <mutex>
 
-#include "foundation/windows/dib.h"
+#include "foundation/ui/dib.h"
 #include "maps/greyline.h"
 #include "maps/map_data.h"
 #include "maps/ui/map_renderer.h"

@@ -5,7 +5,7 @@
 #include "app/ui/help_commands.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/program_start.h"
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/system_services.h"
 #include "foundation/version_option.h"
 #include "network/time_distribution.h"

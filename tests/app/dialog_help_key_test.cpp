@@ -2,8 +2,8 @@
 // every dialog gets the key and nothing is typed into it; help is asked for instead.
 // The menus' items that open a window ("...") are triggered one by one (menu_sweep.h).
 #include "app/ui/main_frame.h"
-#include "foundation/windows/dialog_help_topic.h"
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/dialog_help_topic.h"
+#include "foundation/ui/extended_dialog.h"
 #include "log_lifecycle/cqww_log_fixture.h"
 #include "menu_sweep.h"
 #include "platform/message_box.h"

@@ -7,7 +7,7 @@
 #include "app/ui/frame_file_commands.h"
 #include "app/ui/help_commands.h"
 #include "app/ui/main_frame.h"
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/settings_store.h"
 #include "foundation/system_services.h"
 #include "log/ui/merge_dlg.h"

@@ -5,7 +5,7 @@
 #include "app/ui/default_opened_child_wnds_dlg.h"
 #include "app/ui/main_frame.h"
 #include "foundation/frame_messages.h"
-#include "foundation/windows/band_selection_dlg.h"
+#include "foundation/ui/band_selection_dlg.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "platform/post_queue.h"

@@ -6,7 +6,7 @@
 #include "app/qx_app.h"
 #include "app/ui/main_frame.h"
 #include "foundation/frame_messages.h"
-#include "foundation/windows/generic_string_dlg.h"
+#include "foundation/ui/generic_string_dlg.h"
 #include "log/entry/text_commands.h"
 #include "log/housekeeping/backup.h"
 #include "platform/keyboard_layouts.h"

@@ -4,7 +4,7 @@
 #include "audio/recorder_test_support.h"
 #include "audio/recorder_tools.h"
 #include "audio/ui/recorder_tools_dlgs.h"
-#include "foundation/windows/edit_controls.h"
+#include "foundation/ui/edit_controls.h"
 #include "recorder_wnd_fixture.h"
 #include "rules/rules_tables.h"
 

@@ -7,7 +7,7 @@
 #include "cluster/ui/dx_cluster_ann_dlgs.h"
 #include "cluster/ui/dx_cluster_ann_wnd.h"
 #include "foundation/settings_store.h"
-#include "foundation/windows/generic_string_dlg.h"
+#include "foundation/ui/generic_string_dlg.h"
 #include "log/file/log_accessors.h"
 #include "cluster/ui/partial_spot_dlg.h"
 #include "foundation/frame_messages.h"

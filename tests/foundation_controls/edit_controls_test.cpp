@@ -1,7 +1,7 @@
 // The edit controls in a real dialog, typed into and pasted into as a user does: what the
 // callsign, frequency and split fields let through, every paste road taking the paste
 // filter, the decimal spin's clamped steps and the shortened path display.
-#include "foundation/windows/edit_controls.h"
+#include "foundation/ui/edit_controls.h"
 
 #include <QAction>
 #include <QApplication>

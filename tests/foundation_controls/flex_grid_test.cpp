@@ -1,8 +1,8 @@
 // The editable grid in a real dialog: which clicks open the editor and what Enter, Escape,
 // scrolling and the focus write into the cell; check cells; cell windows that follow their
 // cells and hide under the titles and labels; editing switched off; the ideal size.
-#include "foundation/windows/flex_grid.h"
-#include "foundation/windows/static_controls.h"
+#include "foundation/ui/flex_grid.h"
+#include "foundation/ui/static_controls.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // Folder tabs: the layout and hit test in one table, what a click reports and selects,
 // tabs beyond the right edge and the top line seen in the pixels, and the hot colour.
-#include "foundation/windows/color_picker.h"
-#include "foundation/windows/folder_tab_ctrl.h"
+#include "foundation/ui/color_picker.h"
+#include "foundation/ui/folder_tab_ctrl.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -3,7 +3,7 @@
 // with the active one selected, switches the display's group, and OK on the current line
 // changes nothing. Without an X display there are no layouts and nothing claims success.
 #include "app/ui/main_frame.h"
-#include "foundation/windows/keyboard_switch_dlg.h"
+#include "foundation/ui/keyboard_switch_dlg.h"
 #include "log/entry/text_commands.h"
 #include "log/file/log_file.h"
 #include "platform/keyboard_layouts.h"

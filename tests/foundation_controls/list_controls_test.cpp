@@ -1,7 +1,7 @@
 // The list controls shown in a window: the report list's cells, check boxes and hit test
 // over its visible rows, the list box whose extent follows its widest string, and the path
 // list that shortens its lines, keeps the whole paths and finds them round the end.
-#include "foundation/windows/list_controls.h"
+#include "foundation/ui/list_controls.h"
 
 #include <QApplication>
 #include <QHeaderView>

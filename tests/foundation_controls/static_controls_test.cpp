@@ -2,8 +2,8 @@
 // pixels: the link's three colours and its one open per click, a text that repaints only
 // when it changes (centred when asked), and the check box's four pictures and backgrounds.
 #include "foundation/system_services.h"
-#include "foundation/windows/color_picker.h"
-#include "foundation/windows/static_controls.h"
+#include "foundation/ui/color_picker.h"
+#include "foundation/ui/static_controls.h"
 
 #include <QApplication>
 #include <QEnterEvent>

@@ -5,8 +5,8 @@
 // Mouse events go through the window system, so the drag's mouse grab sees them as it
 // would on a desktop.
 #define QTEST_QPA_MOUSE_HANDLING
-#include "foundation/windows/menu_tipper.h"
-#include "foundation/windows/toolbar_ex.h"
+#include "foundation/ui/menu_tipper.h"
+#include "foundation/ui/toolbar_ex.h"
 
 #include <QApplication>
 #include <QComboBox>

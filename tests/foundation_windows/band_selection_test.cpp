@@ -1,4 +1,4 @@
-#include "foundation/windows/band_selection.h"
+#include "rules/band_selection.h"
 #include "rules/rules_access.h"
 #include "rules/rules_access.h"
 

@@ -1,5 +1,5 @@
 #include "foundation/child_wnd_layout.h"
-#include "foundation/windows/map_rect_to_ptr.h"
+#include "foundation/map_rect_to_ptr.h"
 
 #include <gtest/gtest.h>
 

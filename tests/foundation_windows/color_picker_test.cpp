@@ -2,8 +2,8 @@
 #include "foundation/color_names.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
-#include "foundation/windows/child_wnd.h"
-#include "foundation/windows/color_picker.h"
+#include "foundation/ui/child_wnd.h"
+#include "foundation/ui/color_picker.h"
 #include "test_support.h"
 #include "ui_start.h"
 

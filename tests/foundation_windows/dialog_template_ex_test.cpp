@@ -1,4 +1,4 @@
-#include "foundation/windows/dialog_template_ex.h"
+#include "foundation/dialog_template_ex.h"
 
 #include <gtest/gtest.h>
 

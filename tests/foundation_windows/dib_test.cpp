@@ -1,5 +1,5 @@
 #include "foundation/color_names.h"
-#include "foundation/windows/dib.h"
+#include "foundation/ui/dib.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // The folder tree and chooser on real folders in the test's temporary folder, with drives
 // given by a provider so that they can come and go.
 #include "foundation/drive_list.h"
-#include "foundation/windows/dir_tree_ctrl.h"
+#include "foundation/ui/dir_tree_ctrl.h"
 #include "test_support.h"
 
 #include <QTest>

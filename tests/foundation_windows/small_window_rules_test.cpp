@@ -1,4 +1,4 @@
-#include "foundation/windows/small_window_rules.h"
+#include "foundation/small_window_rules.h"
 
 #include <gtest/gtest.h>
 

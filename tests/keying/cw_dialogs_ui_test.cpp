@@ -5,7 +5,7 @@
 #include "foundation/settings_by_name.h"
 #include "app/ui/main_frame.h"
 #include "foundation/frame_messages.h"
-#include "foundation/windows/edit_controls.h"
+#include "foundation/ui/edit_controls.h"
 #include "keying/cw/morse_engine.h"
 #include "keying/cw_message_store.h"
 #include "keying/keyer.h"

@@ -8,7 +8,7 @@
 #include "keying/cw/morse_keyer.h"
 #include "keying/cw_message_store.h"
 #include "keying/keyer.h"
-#include "foundation/windows/generic_string_dlg.h"
+#include "foundation/ui/generic_string_dlg.h"
 #include "keying/messages/custom_variables.h"
 #include "keying/messages/quick_qsl.h"
 #include "keying/ui/custom_variables_dlg.h"

@@ -4,7 +4,7 @@
 // keys and buttons, keeping their settings on Cancel and reading and writing ".amsg" files.
 // Files are chosen in the real file dialog.
 #include "app/ui/main_frame.h"
-#include "foundation/windows/flex_grid.h"
+#include "foundation/ui/flex_grid.h"
 #include "keying/cw_message_store.h"
 #include "keying/ui/keyboard_mode_dlg.h"
 #include "keying/ui/memory_keyer_dlg.h"

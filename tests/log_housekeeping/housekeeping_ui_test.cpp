@@ -6,7 +6,7 @@
 #include "foundation/settings_by_name.h"
 #include "app/ui/main_frame.h"
 #include "foundation/frame_messages.h"
-#include "foundation/windows/dir_tree_ctrl.h"
+#include "foundation/ui/dir_tree_ctrl.h"
 #include "log/housekeeping/archive.h"
 #include "log/housekeeping/backup.h"
 #include "log/ui/archive_dlg.h"

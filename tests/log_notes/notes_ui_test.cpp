@@ -5,7 +5,7 @@
 #include "foundation/frame_text_command_hooks.h"
 #include "foundation/settings_store.h"
 #include "foundation/system_services.h"
-#include "foundation/windows/generic_string_dlg.h"
+#include "foundation/ui/generic_string_dlg.h"
 #include "log/entry/entry_keys.h"
 #include "log/housekeeping/qso_notes.h"
 #include "log/file/log_accessors.h"

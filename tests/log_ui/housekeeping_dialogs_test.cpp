@@ -5,7 +5,7 @@
 #include "log/housekeeping_fixture.h"
 
 #include "app/ui/main_frame.h"
-#include "foundation/windows/list_controls.h"
+#include "foundation/ui/list_controls.h"
 #include "log/entry/entry_store.h"
 #include "log/ui/log_cleaning_dlgs.h"
 #include "log/ui/merge_dlg.h"

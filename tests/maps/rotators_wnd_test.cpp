@@ -8,7 +8,7 @@
 #include "foundation/frame_messages.h"
 #include "foundation/key_codes.h"
 #include "foundation/settings_ids.h"
-#include "foundation/windows/folder_tab_ctrl.h"
+#include "foundation/ui/folder_tab_ctrl.h"
 #include "log_lifecycle/cqww_log_fixture.h"
 #include "maps/rotator_table.h"
 #include "maps/ui/rotators_wnd.h"

@@ -6,7 +6,7 @@
 #include "app/ui/frame_output_commands.h"
 #include "app/ui/main_frame.h"
 #include "foundation/frame_messages.h"
-#include "foundation/windows/generic_string_dlg.h"
+#include "foundation/ui/generic_string_dlg.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
 #include "output/output_log_fixture.h"

@@ -7,7 +7,7 @@
 #include "foundation/frame_messages.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
-#include "foundation/windows/color_picker.h"
+#include "foundation/ui/color_picker.h"
 #include "qtc/qtc_messages.h"
 #include "qtc/qtc_store.h"
 #include "qtc/ui/qtc_controls.h"

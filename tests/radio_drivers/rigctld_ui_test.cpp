@@ -3,7 +3,7 @@
 // (through the frequency offset of the entry line's band), a frequency typed in the entry
 // line reaches the rig, and the server's dialog moves the link to another server.
 #include "app/ui/main_frame.h"
-#include "foundation/windows/generic_string_dlg.h"
+#include "foundation/ui/generic_string_dlg.h"
 #include "foundation/band_utils.h"
 #include "log/file/log_accessors.h"
 #include "radio/drivers/rigctld/omnirig_link.h"

@@ -13,7 +13,7 @@
 #include "radio/split_frequency.h"
 #include "radio/ui/split_frequency_dlg.h"
 #include "foundation/frame_messages.h"
-#include "foundation/windows/edit_controls.h"
+#include "foundation/ui/edit_controls.h"
 #include "ports/port_status.h"
 #include "ports/ui/interfaces_setup_dlg.h"
 #include "ports/ui/port_props_dlg.h"

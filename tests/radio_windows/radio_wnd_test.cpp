@@ -7,7 +7,7 @@
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
 #include "foundation/settings_store.h"
-#include "foundation/windows/folder_tab_ctrl.h"
+#include "foundation/ui/folder_tab_ctrl.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"

@@ -6,7 +6,7 @@
 #include "../refdata_scp/loopback_server.h"
 #include "../ui_start.h"
 #include "../ui_wait.h"
-#include "foundation/windows/list_controls.h"
+#include "foundation/ui/list_controls.h"
 #include "log/entry_fields.h"
 #include "log/entry/entry_keys.h"
 #include "log/file/log_accessors.h"

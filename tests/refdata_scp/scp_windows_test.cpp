@@ -17,7 +17,7 @@
 #include "test_support.h"
 #include "ui_start.h"
 
-#include "foundation/windows/progress_wnd.h"
+#include "foundation/ui/progress_wnd.h"
 
 #include <QApplication>
 #include <QCoreApplication>

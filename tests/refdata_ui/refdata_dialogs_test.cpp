@@ -1,5 +1,5 @@
 #include "app/qx_app.h"
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/frame_messages.h"
 #include "foundation/settings_store.h"
 #include "foundation/system_services.h"

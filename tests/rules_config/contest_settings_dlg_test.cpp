@@ -4,7 +4,7 @@
 // the duration, the Field Day class and the working-conditions text.
 #include "app/qx_app.h"
 #include "foundation/settings_store.h"
-#include "foundation/windows/generic_string_dlg.h"
+#include "foundation/ui/generic_string_dlg.h"
 #include "log/store/log_header.h"
 #include "log/log_open.h"
 #include "platform/ini_store.h"

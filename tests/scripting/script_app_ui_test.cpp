@@ -5,8 +5,8 @@
 // the entry line of a CW and of an SSB log.
 #include "foundation/frame_messages.h"
 #include "foundation/child_wnd_layout.h"
-#include "foundation/windows/generic_string_dlg.h"
-#include "foundation/windows/timeout_dlg.h"
+#include "foundation/ui/generic_string_dlg.h"
+#include "foundation/ui/timeout_dlg.h"
 #include "log/store/qso_record.h"
 #include "script_ui_fixture.h"
 #include "station/entry_state.h"

@@ -1,7 +1,7 @@
 // "Options" > "Language...": the choice of the interface language, which takes effect at
 // the next start, with the offer to restart at once.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "app/ui/countdown_timer_dlg.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/band_utils.h"
 #include "foundation/string_table.h"
 #include "platform/message_box.h"

@@ -1,7 +1,7 @@
 #include "app/ui/default_opened_child_wnds_dlg.h"
 
 #include "app/ui/main_frame.h"
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/string_table.h"
 #include "foundation/zorder.h"
 

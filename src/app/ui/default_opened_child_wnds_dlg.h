@@ -3,7 +3,7 @@
 // down, to take the factory set or the windows open now.
 #pragma once
 #include "app/default_layout.h"
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 class QListWidget;
 class QPushButton;

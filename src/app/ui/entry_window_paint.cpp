@@ -1,9 +1,9 @@
 // The entry window's painting: the caption row, the last log lines with the entry line
 // among them, and the three status lines, all in the one fixed-pitch entry font.
 #include "app/ui/main_frame.h"
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/string_table.h"
-#include "foundation/windows/child_wnd.h"
+#include "foundation/ui/child_wnd.h"
 #include "station/entry_state.h"
 #include "log/entry_fields.h"
 #include "log/entry/entry_keys.h"

@@ -2,7 +2,7 @@
 
 #include "app/log_lifecycle_calls.h"
 #include "app/ui/main_frame.h"
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/settings_store.h"
 #include "foundation/system_services.h"
 #include "log/ui/log_cleaning_dlgs.h"

@@ -4,7 +4,7 @@
 // one contest that logs it, and File > Close only beside a log. Redone at every opening
 // and closing, so nothing of one contest stays in the next.
 #include "app/ui/main_frame.h"
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/string_table.h"
 #include "log/file/log_accessors.h"
 #include "rules/contest_ids.h"

@@ -3,7 +3,7 @@
 // the menu item of theirs and take its state, or their command's own enable rule.
 #include "foundation/settings_by_name.h"
 #include "app/ui/main_frame.h"
-#include "foundation/windows/menu_tipper.h"
+#include "foundation/ui/menu_tipper.h"
 #include "log/entry/text_commands.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "foundation/settings_by_name.h"
 #include "app/ui/main_frame.h"
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/system_services.h"
 #include "platform/message_box.h"
 

@@ -1,7 +1,7 @@
 // The Help menu: the documentation (local pages or on-line), the menus' text-command tips,
 // the command-line syntax and the about box.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 #include <string>
 

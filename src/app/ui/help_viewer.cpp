@@ -1,8 +1,8 @@
 #include "app/ui/help_viewer.h"
 
 #include "foundation/system_services.h"
-#include "foundation/windows/dialog_help_topic.h"
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/dialog_help_topic.h"
+#include "foundation/ui/extended_dialog.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -9,9 +9,9 @@
 #include "app/log_instance_lock.h"
 #include "app/recent_file_list.h"
 #include "foundation/frame_messages.h"
-#include "foundation/windows/child_wnd.h"
-#include "foundation/windows/main_frame_base.h"
-#include "foundation/windows/toolbar_ex.h"
+#include "foundation/ui/child_wnd.h"
+#include "foundation/ui/main_frame_base.h"
+#include "foundation/ui/toolbar_ex.h"
 #include "platform/post_queue.h"
 
 #include <QFont>

@@ -4,7 +4,7 @@
 // An item whose command no subsystem has registered is greyed. Also the companion DX-telnet
 // program.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 #include <string>
 #include <sys/types.h>

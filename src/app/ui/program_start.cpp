@@ -4,7 +4,7 @@
 #include "app/app_wiring.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/ui_wiring.h"
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/settings_store.h"
 #include "icons/program_icons.h"
 #include "platform/ini_store.h"

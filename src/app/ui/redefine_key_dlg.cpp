@@ -1,7 +1,7 @@
 #include "app/ui/redefine_key_dlg.h"
 
 #include "app/redefined_keys.h"
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/key_codes.h"
 
 #include <QHBoxLayout>

@@ -3,8 +3,8 @@
 // capture dialog. The editor works on the live table: OK saves it, Cancel reloads
 // what was saved.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
-#include "foundation/windows/select_key_dlg.h"
+#include "foundation/ui/extended_dialog.h"
+#include "foundation/ui/select_key_dlg.h"
 
 #include <string>
 

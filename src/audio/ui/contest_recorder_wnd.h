@@ -5,7 +5,7 @@
 // events come from its threads as posted messages the main window hands to OnMessage.
 #pragma once
 #include "audio/ui/recorder_display.h"
-#include "foundation/windows/child_wnd.h"
+#include "foundation/ui/child_wnd.h"
 #include "platform/post_queue.h"
 
 #include <QColor>

@@ -4,7 +4,7 @@
 // preferences (devices, codec format, rotation size) written to [MP3].
 #pragma once
 #include "audio/recorder_engine.h"
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 #include <string>
 

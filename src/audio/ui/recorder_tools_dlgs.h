@@ -3,7 +3,7 @@
 // files by station with their deletion behind a typed confirmation, and the margins and
 // name of a QSO's audio extract. The work itself is the recorder's (audio/recorder_tools.h).
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 #include <string>
 #include <vector>

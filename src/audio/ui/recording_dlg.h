@@ -2,7 +2,7 @@
 // recorded; its one button, Stop, ends the recording. VOICEUI_install hands it to the
 // voice keyer at start-up.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 class QWidget;
 

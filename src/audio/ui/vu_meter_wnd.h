@@ -3,7 +3,7 @@
 // has no caption: the bar itself drags it. Ctrl+wheel scales it (Scale 0..20), "Rotate"
 // stands it upright (Vertical); both are remembered.
 #pragma once
-#include "foundation/windows/child_wnd.h"
+#include "foundation/ui/child_wnd.h"
 
 #include <QSize>
 

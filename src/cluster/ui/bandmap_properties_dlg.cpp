@@ -1,6 +1,6 @@
 #include "cluster/ui/bandmap_properties_dlg.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "cluster/bandmap_properties.h"
 #include "cluster/spot_store.h"
 #include "cluster/ui/cluster_dlg_fields.h"

@@ -4,7 +4,7 @@
 // The opener fills the store's values and applies them after OK; the [Operating] values
 // the dialog stores itself on OK.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -5,7 +5,7 @@
 // deletes and sets the filters and the display options.
 #pragma once
 #include "radio/spot_quality_filter.h"
-#include "foundation/windows/child_wnd.h"
+#include "foundation/ui/child_wnd.h"
 
 #include <QRect>
 

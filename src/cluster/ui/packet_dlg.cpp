@@ -5,8 +5,8 @@
 #include "foundation/key_codes.h"
 #include "foundation/settings_store.h"
 #include "foundation/system_services.h"
-#include "foundation/windows/generic_string_dlg.h"
-#include "foundation/windows/small_window_rules.h"
+#include "foundation/ui/generic_string_dlg.h"
+#include "foundation/small_window_rules.h"
 #include "network/protocol_messages.h"
 #include "platform/post_queue.h"
 

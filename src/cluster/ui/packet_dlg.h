@@ -4,8 +4,8 @@
 // sends goes to the cluster ports and, when not blocked, to the station holding the
 // cluster connection over the LAN. Received text is shown by the packet window.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
-#include "foundation/windows/red_caption_dialog.h"
+#include "foundation/ui/extended_dialog.h"
+#include "foundation/ui/red_caption_dialog.h"
 
 #include <string>
 #include <vector>

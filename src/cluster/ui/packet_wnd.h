@@ -3,8 +3,8 @@
 // at the bottom and holds while scrolled back, counting in its title the lines below the
 // view. Its context menu sets the stream time-out alarm and the packet logging.
 #pragma once
-#include "foundation/windows/child_wnd.h"
-#include "foundation/windows/line_list_view.h"
+#include "foundation/ui/child_wnd.h"
+#include "foundation/line_list_view.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "cluster/ui/self_spotting_dlg.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "cluster/self_spotting.h"
 #include "cluster/ui/cluster_dlg_fields.h"
 #include "foundation/string_table.h"

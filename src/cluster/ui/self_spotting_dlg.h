@@ -3,7 +3,7 @@
 // fields into it after checking the interval (10 to 60 minutes, 1 to 60 with the
 // private-features option).
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "cluster/ui/spot_dlg.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "cluster/spot_command.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"

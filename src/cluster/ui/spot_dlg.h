@@ -4,7 +4,7 @@
 // Down cycle the propagation mode written between the line's angle brackets; OK keeps the
 // mode for the next spot ([DxCluster] DefaultPropagationMode).
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "keying/ui/custom_variables_dlg.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/string_table.h"
-#include "foundation/windows/generic_string_dlg.h"
+#include "foundation/ui/generic_string_dlg.h"
 #include "keying/ui/upper_case_edit.h"
 #include "platform/message_box.h"
 

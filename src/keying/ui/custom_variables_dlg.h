@@ -3,7 +3,7 @@
 // boxes into the module's arrays, which the dialog edits in place (the caller saves them,
 // or reloads them on Cancel).
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 #include "keying/messages/custom_variables.h"
 
 class QLabel;

@@ -4,7 +4,7 @@
 // values and hand them back; the commands that open them (installed with the keying's
 // other commands) store them in the Morse engine and the log options.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 #include "keying/ui/keying_commands.h"
 
 #include <string>

@@ -1,9 +1,9 @@
 #include "keying/ui/keyboard_mode_dlg.h"
 
 #include "app/redefined_keys.h"
-#include "foundation/windows/key_encoder.h"
-#include "foundation/windows/main_frame_base.h"
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/key_encoder.h"
+#include "foundation/ui/main_frame_base.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/frame_messages.h"
 #include "foundation/string_table.h"
 #include "keying/cw/morse_engine.h"

@@ -5,7 +5,7 @@
 // what the CW keyer still has to send. The keys go through keying/keyboard_mode.h.
 #pragma once
 #include "foundation/key_codes.h"
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 #include <cstdint>
 #include <functional>

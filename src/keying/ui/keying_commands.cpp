@@ -1,6 +1,6 @@
 #include "keying/ui/keying_commands.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "keying/cw_message_store.h"
 #include "keying/messages/custom_variables.h"
 #include "keying/messages/quick_qsl.h"

@@ -1,7 +1,7 @@
 #include "keying/ui/memory_keyer_dlg.h"
 
 #include "app/redefined_keys.h"
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/last_error.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"

@@ -4,7 +4,7 @@
 // the CUSTOM message; Escape stops a transmission; Alt+K opens the keyboard mode. The
 // texts are read from and written to ".amsg" files; the settings change on OK only.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 #include "keying/messages/message_files.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "keying/ui/message_commands.h"
 
-#include "foundation/windows/main_frame_base.h"
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/main_frame_base.h"
+#include "foundation/ui/qt_platform.h"
 #include "keying/ui/keyboard_mode_dlg.h"
 #include "keying/ui/memory_keyer_dlg.h"
 #include "keying/ui/set_cw_messages_dlg.h"

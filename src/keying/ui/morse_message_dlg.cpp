@@ -1,6 +1,6 @@
 #include "keying/ui/morse_message_dlg.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "keying/ui/upper_case_edit.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "keying/ui/quick_qsl_dlg.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "keying/ui/upper_case_edit.h"

@@ -5,7 +5,7 @@
 // stays open), then writes [IntelligentQuickQsl]; Cancel writes nothing. The caller
 // reloads the module after OK.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 #include "keying/messages/quick_qsl.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "keying/ui/repeat_mode_setting_dlg.h"
 
-#include "foundation/windows/edit_controls.h"
+#include "foundation/ui/edit_controls.h"
 #include "keying/messages/cq_repeat.h"
 #include "log/index/mode_functions.h"
 #include "log/file/log_accessors.h"

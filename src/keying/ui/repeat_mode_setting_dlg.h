@@ -3,7 +3,7 @@
 // Digital) which of F2 to F7 are CQ keys (F1 always is). The caller sets and stores the
 // first three; OK writes the CQ keys itself. Cancel changes nothing.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 #include <QTabWidget>
 #include <QWidget>

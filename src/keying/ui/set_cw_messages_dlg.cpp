@@ -1,8 +1,8 @@
 #include "keying/ui/set_cw_messages_dlg.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/last_error.h"
-#include "foundation/windows/flex_grid.h"
+#include "foundation/ui/flex_grid.h"
 #include "keying/cw_message_store.h"
 #include "keying/ui/message_commands.h"
 #include "platform/atomic_file.h"

@@ -5,7 +5,7 @@
 // caller then writes the log header). "Save as..." writes what the dialog shows to an
 // ".smsg" file; "Load..." reads an ".smsg" file or another log's sets into the dialog.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 #include "keying/messages/message_files.h"
 
 #include <QTabWidget>

@@ -1,6 +1,6 @@
 #include "keying/ui/winkey_properties_dlg.h"
 
-#include "foundation/windows/edit_controls.h"
+#include "foundation/ui/edit_controls.h"
 #include "keying/winkey/winkey_protocol.h"
 #include "platform/message_box.h"
 #include "ports/ports_config.h"

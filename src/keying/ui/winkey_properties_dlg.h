@@ -4,7 +4,7 @@
 // go together. It opens on the stored values; OK checks the lead and tail (0..1000 ms) and
 // writes every setting, Cancel none. The caller writes the set-up to the chip after OK.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 class QCheckBox;
 class QComboBox;

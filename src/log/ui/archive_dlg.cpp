@@ -1,13 +1,13 @@
 #include "log/ui/archive_dlg.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "audio/recorder_engine.h"
 #include "foundation/file_utils.h"
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
 #include "foundation/system_services.h"
-#include "foundation/windows/child_wnd.h"
-#include "foundation/windows/progress_wnd.h"
+#include "foundation/ui/child_wnd.h"
+#include "foundation/ui/progress_wnd.h"
 #include "platform/message_box.h"
 
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // them into a dated ZIP file in the log folder, with a progress window pumped during long
 // compressions, and puts the ZIP file's path on the clipboard.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 #include "log/housekeeping/archive.h"
 
 #include <cstdint>

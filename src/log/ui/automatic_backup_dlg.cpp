@@ -1,9 +1,9 @@
 #include "log/ui/automatic_backup_dlg.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
-#include "foundation/windows/dir_tree_ctrl.h"
+#include "foundation/ui/dir_tree_ctrl.h"
 #include "log/housekeeping/backup.h"
 #include "platform/message_box.h"
 

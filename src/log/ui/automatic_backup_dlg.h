@@ -2,7 +2,7 @@
 // with its chooser, a time-stamped file per backup, the completion notice and the LogSearch
 // export beside each backup. The dialog collects; BACKUP_editSettings stores.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 #include <string>
 

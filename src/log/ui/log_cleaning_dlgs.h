@@ -3,7 +3,7 @@
 // runs the first, cleans the file (log/housekeeping/log_cleaning.h) and asks whether to
 // load the result.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 #include <string>
 

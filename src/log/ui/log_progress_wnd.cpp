@@ -1,6 +1,6 @@
 #include "log/ui/log_progress_wnd.h"
 
-#include "foundation/windows/progress_wnd.h"
+#include "foundation/ui/progress_wnd.h"
 #include "log/store/progress_callback.h"
 
 #include <chrono>

@@ -1,12 +1,12 @@
 #include "log/ui/merge_dlg.h"
 
 #include "foundation/settings_by_name.h"
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/file_utils.h"
 #include "foundation/last_error.h"
 #include "foundation/string_table.h"
-#include "foundation/windows/list_controls.h"
-#include "foundation/windows/progress_wnd.h"
+#include "foundation/ui/list_controls.h"
+#include "foundation/ui/progress_wnd.h"
 #include "log/housekeeping/log_file_check.h"
 #include "platform/message_box.h"
 

@@ -3,7 +3,7 @@
 // (log/housekeeping/log_merge.h) under a progress window. The caller opens the master
 // afterwards when the load box is ticked.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 #include "log/housekeeping/log_merge.h"
 
 #include <QStringList>

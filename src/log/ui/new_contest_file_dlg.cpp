@@ -5,7 +5,7 @@
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
-#include "foundation/windows/dir_tree_ctrl.h"
+#include "foundation/ui/dir_tree_ctrl.h"
 #include "log/store/log_header.h"
 #include "log/log_tools.h"
 #include "platform/data_folders.h"

@@ -1,10 +1,10 @@
 #include "log/ui/notes_dlgs.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/file_utils.h"
 #include "foundation/frame_messages.h"
 #include "foundation/string_table.h"
-#include "foundation/windows/generic_string_dlg.h"
+#include "foundation/ui/generic_string_dlg.h"
 #include "log/entry/entry_keys.h"
 #include "log/housekeeping/qso_notes.h"
 #include "log/file/log_file.h"

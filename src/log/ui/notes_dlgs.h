@@ -2,7 +2,7 @@
 // the notes report, which lists the notes of a notes file with their QSOs, moves the entry
 // cursor to a note's QSO on a double click and edits a note's text on Alt+N.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 #include "refdata/ui/generic_report_dlg.h"
 
 #include <string>

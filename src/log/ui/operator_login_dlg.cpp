@@ -1,6 +1,6 @@
 #include "log/ui/operator_login_dlg.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "log/operators.h"
 #include "log/ui/combo_completion.h"
 

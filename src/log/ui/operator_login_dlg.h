@@ -1,7 +1,7 @@
 // The operator log-in dialog: a callsign chosen from the station's operators or typed
 // (completed from the list, upper case) and a nickname, which follows the operator chosen.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "log/ui/operator_replace_dlg.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "log/operators.h"
 #include "log/file/log_file.h"
 #include "log/store/qso_record.h"

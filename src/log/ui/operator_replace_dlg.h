@@ -3,7 +3,7 @@
 // its first and last QSO, optional bands and modes, and whether the other stations hear
 // of it. It only collects and checks; its caller applies.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "log/ui/qso_correction_dlgs.h"
 
-#include "foundation/windows/qt_platform.h"
-#include "foundation/windows/edit_controls.h"
+#include "foundation/ui/qt_platform.h"
+#include "foundation/ui/edit_controls.h"
 #include "log/operators.h"
 #include "log/qso_corrections.h"
 #include "platform/message_box.h"

@@ -2,7 +2,7 @@
 // frequencies and operator; the QSO to go to; the serial number sent; the transmitting
 // power of an ARRL DX station abroad. Each collects and checks; its caller applies.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #include "log/ui/qso_range_fields.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "log/operators.h"
 #include "platform/message_box.h"
 #include "rules/rules_access.h"

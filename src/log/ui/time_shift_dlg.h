@@ -3,7 +3,7 @@
 // one, or some chosen by name), and whether the other stations hear of it and the QTCs
 // move too. It only collects and checks; its caller shifts.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 #include <string>
 #include <vector>

@@ -5,10 +5,10 @@
 // them flashing on the announcements window's request). Settings in GridSquareMap;
 // CGridsquarePropertiesDlg edits them and offers the GRIDS.DTA download.
 #pragma once
-#include "foundation/windows/child_wnd.h"
-#include "foundation/windows/dib.h"
-#include "foundation/windows/map_rect_to_ptr.h"
-#include "foundation/windows/tool_tip2.h"
+#include "foundation/ui/child_wnd.h"
+#include "foundation/ui/dib.h"
+#include "foundation/map_rect_to_ptr.h"
+#include "foundation/ui/tool_tip2.h"
 
 #include <QDialog>
 #include <string>

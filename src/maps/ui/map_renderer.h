@@ -5,7 +5,7 @@
 // shares the options block, the zoom and three locks with it; the worker takes the
 // options lock alone and never inside another lock.
 #pragma once
-#include "foundation/windows/dib.h"
+#include "foundation/ui/dib.h"
 
 #include <QObject>
 #include <atomic>

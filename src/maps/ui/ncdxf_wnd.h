@@ -3,10 +3,10 @@
 // operating status; the band of the transmit frequency stands out. A double click tunes
 // the radio to a row's beacon frequency; every hour the window asks for fresh status files.
 #pragma once
-#include "foundation/windows/child_wnd.h"
-#include "foundation/windows/client_picture.h"
-#include "foundation/windows/map_rect_to_ptr.h"
-#include "foundation/windows/tool_tip2.h"
+#include "foundation/ui/child_wnd.h"
+#include "foundation/ui/client_picture.h"
+#include "foundation/map_rect_to_ptr.h"
+#include "foundation/ui/tool_tip2.h"
 
 #include <string>
 

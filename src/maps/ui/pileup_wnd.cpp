@@ -5,7 +5,7 @@
 #include "foundation/frame_messages.h"
 #include "foundation/string_table.h"
 #include "foundation/child_wnd_layout.h"
-#include "foundation/windows/color_picker.h"
+#include "foundation/ui/color_picker.h"
 #include "log/entry/entry_operations.h"
 #include "maps/pileup.h"
 #include "platform/post_queue.h"

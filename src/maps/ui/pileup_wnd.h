@@ -5,9 +5,9 @@
 // click and the menu's Delete remove it. `CPileUpPropertiesDlg` edits the realtime and
 // filtering settings.
 #pragma once
-#include "foundation/windows/child_wnd.h"
-#include "foundation/windows/extended_dialog.h"
-#include "foundation/windows/map_rect_to_ptr.h"
+#include "foundation/ui/child_wnd.h"
+#include "foundation/ui/extended_dialog.h"
+#include "foundation/map_rect_to_ptr.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "app/window_table.h"
 #include "foundation/frame_messages.h"
 #include "foundation/string_table.h"
-#include "foundation/windows/color_picker.h"
+#include "foundation/ui/color_picker.h"
 #include "output/log_check/qsy_wizard_rank.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"

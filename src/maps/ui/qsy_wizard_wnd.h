@@ -3,7 +3,7 @@
 // bands on which that station would be a new multiplier, best first, each marked QSY
 // (open now) or SKED (closed now).
 #pragma once
-#include "foundation/windows/child_wnd.h"
+#include "foundation/ui/child_wnd.h"
 
 #include <string>
 #include <vector>

@@ -4,7 +4,7 @@
 // degrees over the LAN. Its menu sorts the antennas and starts and stops the local
 // qxRotators.
 #pragma once
-#include "foundation/windows/child_wnd.h"
+#include "foundation/ui/child_wnd.h"
 #include "maps/rotator_table.h"
 
 #include <QRect>

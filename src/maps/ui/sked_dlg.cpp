@@ -4,7 +4,7 @@
 #include "foundation/fixed_field.h"
 #include "foundation/frame_status_text_access.h"
 #include "foundation/text_utils.h"
-#include "foundation/windows/edit_controls.h"
+#include "foundation/ui/edit_controls.h"
 #include "station/entry_state.h"
 #include "log/entry/entry_operations.h"
 #include "log/exchange_guess.h"

@@ -3,7 +3,7 @@
 // sked at the current minute on a frequency that computer reports. The commands hold the
 // LAN sked lock while the dialog is open and refuse while another station holds it.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 #include "maps/sked_list.h"
 
 #include <cstdint>

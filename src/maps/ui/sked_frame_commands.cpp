@@ -1,7 +1,7 @@
 #include "maps/ui/sked_frame_commands.h"
 
 #include "app/frame_ticks.h"
-#include "foundation/windows/main_frame_base.h"
+#include "foundation/ui/main_frame_base.h"
 #include "maps/sked_list.h"
 #include "maps/ui/sked_dlg.h"
 #include "maps/ui/sked_wnd.h"

@@ -7,7 +7,7 @@
 #include "foundation/frame_messages.h"
 #include "foundation/frame_text_command_hooks.h"
 #include "foundation/string_table.h"
-#include "foundation/windows/color_picker.h"
+#include "foundation/ui/color_picker.h"
 #include "maps/sked_list.h"
 #include "maps/ui/sked_dlg.h"
 #include "platform/post_queue.h"

@@ -5,8 +5,8 @@
 // VFO; a double click grabs the sked's frequency and callsign (with the note's locator in
 // locator contests).
 #pragma once
-#include "foundation/windows/child_wnd.h"
-#include "foundation/windows/map_rect_to_ptr.h"
+#include "foundation/ui/child_wnd.h"
+#include "foundation/map_rect_to_ptr.h"
 #include "foundation/regexp/reg_exp.h"
 
 #include <memory>

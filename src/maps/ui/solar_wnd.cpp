@@ -5,7 +5,7 @@
 #include "cluster/packet_stream.h"
 #include "foundation/settings_ids.h"
 #include "foundation/string_table.h"
-#include "foundation/windows/color_picker.h"
+#include "foundation/ui/color_picker.h"
 #include "maps/solar_data.h"
 
 #include <QContextMenuEvent>

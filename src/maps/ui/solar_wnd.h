@@ -2,9 +2,9 @@
 // series (WWV or WCY) and, for each value switched on, a bar chart of the 48 hours before
 // the reference time, so scrolling through the log shows the conditions of each QSO.
 #pragma once
-#include "foundation/windows/child_wnd.h"
-#include "foundation/windows/map_rect_to_ptr.h"
-#include "foundation/windows/tool_tip2.h"
+#include "foundation/ui/child_wnd.h"
+#include "foundation/map_rect_to_ptr.h"
+#include "foundation/ui/tool_tip2.h"
 
 #include <array>
 #include <string>

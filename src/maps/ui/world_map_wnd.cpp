@@ -7,7 +7,7 @@
 #include "foundation/file_utils.h"
 #include "foundation/frame_messages.h"
 #include "foundation/string_table.h"
-#include "foundation/windows/color_picker.h"
+#include "foundation/ui/color_picker.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"

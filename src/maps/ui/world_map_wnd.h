@@ -6,9 +6,9 @@
 // the view also in the log header. CMapDisplayOptionsDlg edits the options live and sets
 // the spotters' lifetime on OK.
 #pragma once
-#include "foundation/windows/child_wnd.h"
-#include "foundation/windows/map_rect_to_ptr.h"
-#include "foundation/windows/tool_tip2.h"
+#include "foundation/ui/child_wnd.h"
+#include "foundation/map_rect_to_ptr.h"
+#include "foundation/ui/tool_tip2.h"
 #include "maps/ui/map_renderer.h"
 
 #include <QDialog>

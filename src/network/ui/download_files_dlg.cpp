@@ -1,7 +1,7 @@
 #include "network/ui/download_files_dlg.h"
 
-#include "foundation/windows/main_frame_base.h"
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/main_frame_base.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/file_utils.h"
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"

@@ -1,6 +1,6 @@
 #include "network/ui/gab_dlg.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "network/gab_store.h"
 #include "network/protocol_messages.h"
 #include "station/status_list_state.h"

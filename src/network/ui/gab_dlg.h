@@ -2,7 +2,7 @@
 // addressee among the stations of the network ("All" for every station), and the send
 // operation of the main window that runs it, shapes the text and sends it.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 #include <string>
 

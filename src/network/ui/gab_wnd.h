@@ -4,8 +4,8 @@
 // hides again 15 s after the last line, one the operator opened stays. A double click
 // answers the line's sender by gab or, for cluster talk, by talk.
 #pragma once
-#include "foundation/windows/child_wnd.h"
-#include "foundation/windows/line_list_view.h"
+#include "foundation/ui/child_wnd.h"
+#include "foundation/line_list_view.h"
 
 #include <QPointer>
 #include <string>

@@ -1,6 +1,6 @@
 #include "network/ui/protocol_advanced_settings_dlg.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/system_services.h"
 #include "platform/message_box.h"
 

@@ -3,7 +3,7 @@
 // configurations, the WAN bridgehead flag and the external radio-information address.
 // Every button works on the settings object and the lists are redrawn from it.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 #include "network/protocol_advanced_settings.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #include "network/ui/remote_command_dlg.h"
 
-#include "foundation/windows/qt_platform.h"
-#include "foundation/windows/edit_controls.h"
+#include "foundation/ui/qt_platform.h"
+#include "foundation/ui/edit_controls.h"
 #include "log/entry/text_commands.h"
 #include "network/network_transport.h"
 #include "network/protocol_messages.h"

@@ -2,7 +2,7 @@
 // list, optionally run here too, with the choice of when the stations report back; and
 // the main window's command that runs it and sends the result station by station.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 #include <string>
 #include <vector>

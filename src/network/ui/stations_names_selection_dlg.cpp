@@ -1,6 +1,6 @@
 #include "network/ui/stations_names_selection_dlg.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

@@ -4,7 +4,7 @@
 // sub VFO), on a station name opens the gab to it; the context menu pings a station, sends
 // it a remote command, offers it a frequency swap, sorts the list and toggles columns.
 #pragma once
-#include "foundation/windows/child_wnd.h"
+#include "foundation/ui/child_wnd.h"
 
 #include <QPoint>
 #include <QRect>

@@ -1,6 +1,6 @@
 #include "network/ui/sync_date_error_dlg.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 
 #include <QApplication>
 #include <QCheckBox>

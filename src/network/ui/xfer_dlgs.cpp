@@ -1,7 +1,7 @@
 #include "network/ui/xfer_dlgs.h"
 
-#include "foundation/windows/main_frame_base.h"
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/main_frame_base.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/frame_messages.h"
 #include "foundation/string_table.h"
 #include "log/log_tools.h"

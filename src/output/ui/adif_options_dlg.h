@@ -1,7 +1,7 @@
 // The ADIF options: the contest name in NOTES, the split frequencies swapped, and a QSO
 // range that restricts the records written.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 #include "output/makelog.h"
 
 class QCheckBox;

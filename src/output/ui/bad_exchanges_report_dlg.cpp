@@ -5,7 +5,7 @@
 #include "output/log_check/bad_exchanges_check.h"
 #include "log/file/log_file.h"
 #include "output/log_check/check_report_file.h"
-#include "foundation/windows/progress_wnd.h"
+#include "foundation/ui/progress_wnd.h"
 #include "platform/message_box.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "output/ui/cabrillo_options_dlg.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
 

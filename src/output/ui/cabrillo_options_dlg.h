@@ -1,7 +1,7 @@
 // The Cabrillo file options: bands and modes whose QSOs are left out, the check-log and
 // certificate choices, the alternate frequency per radio and the QSOs to exclude.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 #include "output/makelog.h"
 
 #include <vector>

@@ -1,6 +1,6 @@
 #include "output/ui/check_findings_dlg.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/frame_messages.h"
 #include "log/entry/entry_keys.h"
 #include "platform/post_queue.h"

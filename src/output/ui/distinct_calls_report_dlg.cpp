@@ -1,7 +1,7 @@
 #include "output/ui/distinct_calls_report_dlg.h"
 
-#include "foundation/windows/qt_platform.h"
-#include "foundation/windows/progress_wnd.h"
+#include "foundation/ui/qt_platform.h"
+#include "foundation/ui/progress_wnd.h"
 #include "log/file/log_file.h"
 #include "output/log_check/check_report_file.h"
 #include "output/log_check/distinct_calls.h"

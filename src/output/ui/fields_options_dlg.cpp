@@ -1,6 +1,6 @@
 #include "output/ui/fields_options_dlg.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/string_table.h"
 #include "output/output_fields.h"
 

@@ -1,7 +1,7 @@
 // The field pickers of the text and CSV files: the 49 field kinds on the left, the
 // caller's ordered choice on the right, and the two options of each file.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 #include <vector>
 

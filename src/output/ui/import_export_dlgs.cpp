@@ -1,6 +1,6 @@
 #include "output/ui/import_export_dlgs.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/string_table.h"
 #include "output/import/cabrillo_import.h"
 #include "output/import/editest_files.h"

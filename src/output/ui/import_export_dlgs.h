@@ -4,7 +4,7 @@
 // Cabrillo import asks when the file's CONTEST names no DXpedition kind. With them, the
 // commands the main window runs: an import with the chooser in place, and both exports.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 #include <QDialog>
 #include <QString>

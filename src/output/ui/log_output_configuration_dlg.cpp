@@ -1,8 +1,8 @@
 #include "output/ui/log_output_configuration_dlg.h"
 
 #include "foundation/settings_by_name.h"
-#include "foundation/windows/qt_platform.h"
-#include "foundation/windows/dir_tree_ctrl.h"
+#include "foundation/ui/qt_platform.h"
+#include "foundation/ui/dir_tree_ctrl.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
 #include "output/output_fields.h"

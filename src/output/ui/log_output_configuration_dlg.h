@@ -2,7 +2,7 @@
 // name, the soapbox comments, and the options of each format (kept in the Files settings
 // and, for the LogSearch range, in the log header).
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 #include "output/makelog.h"
 
 #include <string>

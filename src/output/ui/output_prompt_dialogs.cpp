@@ -1,7 +1,7 @@
 #include "output/ui/output_prompt_dialogs.h"
 
-#include "foundation/windows/qt_platform.h"
-#include "foundation/windows/generic_string_dlg.h"
+#include "foundation/ui/qt_platform.h"
+#include "foundation/ui/generic_string_dlg.h"
 #include "output/output_prompts.h"
 #include "output/ui/ref_break_time_dlg.h"
 #include "output/ui/reg1test_dlgs.h"

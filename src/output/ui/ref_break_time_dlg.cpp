@@ -1,6 +1,6 @@
 #include "output/ui/ref_break_time_dlg.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "platform/message_box.h"
 
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
 #include "output/ui/reg1test_dlgs.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "platform/message_box.h"
 
 #include <QApplication>

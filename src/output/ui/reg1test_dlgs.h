@@ -2,7 +2,7 @@
 // asked before each band's file (one dialog object per run, so what the user typed for
 // one band is offered again for the next).
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 #include "output/makelog.h"
 #include "output/output_prompts.h"
 

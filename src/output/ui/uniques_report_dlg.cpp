@@ -2,7 +2,7 @@
 
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
-#include "foundation/windows/progress_wnd.h"
+#include "foundation/ui/progress_wnd.h"
 #include "log/file/log_file.h"
 #include "output/log_check/check_report_file.h"
 #include "output/log_check/uniques_report.h"

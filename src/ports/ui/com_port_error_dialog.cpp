@@ -1,6 +1,6 @@
 #include "ports/ui/com_port_error_dialog.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -4,7 +4,7 @@
 // its own copy of the port table; OK checks the whole set-up for conflicts and writes it
 // only when every check passes.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 #include "ports/ports_config.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 // is refused too, when another station's stuck transmit flag is cleared, and this station's
 // priority on a conflict. Opens on the stored values; OK stores them and applies them at once.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 class QCheckBox;
 class QLabel;

@@ -1,6 +1,6 @@
 #include "ports/ui/port_props_dlg.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/system_services.h"
 #include "platform/message_box.h"
 #include "platform/serial_devices.h"

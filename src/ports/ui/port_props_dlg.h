@@ -3,7 +3,7 @@
 // output functions, and the band-data pin table with the 60 m code. They work on the
 // caller's copies and write nothing to the settings.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 #include "ports/ports_config.h"
 
 #include <functional>

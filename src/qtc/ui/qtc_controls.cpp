@@ -1,12 +1,12 @@
 #include "qtc/ui/qtc_controls.h"
 
 #include "app/redefined_keys.h"
-#include "foundation/windows/key_encoder.h"
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/key_encoder.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/key_codes.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
-#include "foundation/windows/color_picker.h"
+#include "foundation/ui/color_picker.h"
 #include "platform/message_box.h"
 
 #include <QApplication>

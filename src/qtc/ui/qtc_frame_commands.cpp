@@ -1,6 +1,6 @@
 #include "qtc/ui/qtc_frame_commands.h"
 
-#include "foundation/windows/main_frame_base.h"
+#include "foundation/ui/main_frame_base.h"
 #include "cluster/spot_store.h"
 #include "foundation/frame_messages.h"
 #include "log/entry/entry_keys.h"

@@ -1,6 +1,6 @@
 #include "qtc/ui/qtc_receive_dlg.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "audio/ui/contest_recorder_wnd.h"
 #include "cluster/spot_store.h"
 #include "foundation/band_utils.h"
@@ -9,7 +9,7 @@
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "foundation/text_utils.h"
-#include "foundation/windows/color_picker.h"
+#include "foundation/ui/color_picker.h"
 #include "keying/cw/morse_engine.h"
 #include "station/entry_state.h"
 #include "log/index/mode_functions.h"

@@ -5,7 +5,7 @@
 // Modal for one reception; in an RTTY WAE log the main window keeps one modeless
 // instance that the RTTY window fills by clicks.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 #include "log/store/qso_record.h"
 #include "qtc/ui/qtc_controls.h"
 

@@ -1,6 +1,6 @@
 #include "qtc/ui/qtc_small_dlgs.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/key_codes.h"
 #include "platform/message_box.h"
 #include "qtc/qtc_store.h"

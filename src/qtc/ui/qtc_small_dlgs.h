@@ -1,7 +1,7 @@
 // The two small dialogs of the QTC windows: the corrected callsign of the correspondent,
 // and how many QTC lines to send.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 #include <QDialog>
 

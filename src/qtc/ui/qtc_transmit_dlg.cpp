@@ -1,6 +1,6 @@
 #include "qtc/ui/qtc_transmit_dlg.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/band_utils.h"
 #include "foundation/frame_messages.h"
 #include "foundation/key_codes.h"

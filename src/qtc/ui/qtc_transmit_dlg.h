@@ -4,7 +4,7 @@
 // RTTY, and on saving the lines stored, the relayed QSOs marked in the log and the lines
 // shared on the LAN. Modal, one per "Transmit QTC..." command.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 #include "log/store/qso_record.h"
 #include "qtc/ui/qtc_controls.h"
 

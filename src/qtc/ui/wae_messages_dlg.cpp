@@ -1,6 +1,6 @@
 #include "qtc/ui/wae_messages_dlg.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/last_error.h"
 #include "foundation/regexp/reg_exp.h"
 #include "qtc/qtc_messages.h"

@@ -2,7 +2,7 @@
 // windows on two tab pages, one grid each, saved to and loaded from ".waemsg" files. The
 // message sets change only when the dialog closes with OK.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 #include <QTabWidget>
 #include <QWidget>

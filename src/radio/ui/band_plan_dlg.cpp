@@ -1,10 +1,10 @@
 #include "radio/ui/band_plan_dlg.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/band_utils.h"
 #include "foundation/settings_store.h"
-#include "foundation/windows/edit_controls.h"
-#include "foundation/windows/generic_string_dlg.h"
+#include "foundation/ui/edit_controls.h"
+#include "foundation/ui/generic_string_dlg.h"
 #include "platform/message_box.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"

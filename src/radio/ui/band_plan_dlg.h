@@ -5,7 +5,7 @@
 // the band changes and before every save. The opener sets the plan to show first and
 // reads, after OK, the plan last loaded or saved and the use-for-current-log answer.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 #include "radio/band_plan.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "radio/ui/frequency_offsets_dlg.h"
 
 #include "foundation/settings_store.h"
-#include "foundation/windows/flex_grid.h"
+#include "foundation/ui/flex_grid.h"
 #include "radio/frequency_offsets.h"
 #include "rules/rules_tables.h"
 

@@ -2,7 +2,7 @@
 // with one decimal, and the switch that turns all offsets on or off. The settings change
 // only on OK; the table in use is reloaded however the dialog closes.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 class QCheckBox;
 class CQXFlexGrid;

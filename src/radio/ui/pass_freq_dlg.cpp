@@ -1,6 +1,6 @@
 #include "radio/ui/pass_freq_dlg.h"
 
-#include "foundation/windows/edit_controls.h"
+#include "foundation/ui/edit_controls.h"
 #include "radio/band_plan.h"
 #include "radio/pass_freq.h"
 #include "radio/radio_manager.h"

@@ -2,7 +2,7 @@
 // passes a station there. A button shows the current radio's frequency, refreshed every
 // second; clicking it takes that frequency and closes the dialog as OK.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 class CFrequencyEdit;
 class QPushButton;

@@ -1,6 +1,6 @@
 #include "radio/ui/radio_wnd.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "app/window_table.h"
 #include "cluster/spot_store.h"
 #include "foundation/band_utils.h"
@@ -11,8 +11,8 @@
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
 #include "foundation/text_utils.h"
-#include "foundation/windows/folder_tab_ctrl.h"
-#include "foundation/windows/sun_icon.h"
+#include "foundation/ui/folder_tab_ctrl.h"
+#include "foundation/ui/sun_icon.h"
 #include "log/file/log_accessors.h"
 #include "maps/hamcap_link.h"
 #include "network/protocol_messages.h"

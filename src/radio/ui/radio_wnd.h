@@ -6,9 +6,9 @@
 // and the Scale menu zoom.
 #pragma once
 #include "radio/bandmap_spot.h"
-#include "foundation/windows/child_wnd.h"
-#include "foundation/windows/map_rect_to_ptr.h"
-#include "foundation/windows/tool_tip2.h"
+#include "foundation/ui/child_wnd.h"
+#include "foundation/map_rect_to_ptr.h"
+#include "foundation/ui/tool_tip2.h"
 #include "radio/band_map_geometry.h"
 #include "radio/spot_list.h"
 

@@ -2,7 +2,7 @@
 // the radio's rig, and whether the link is connected to it. OK stores the server and moves
 // the link to it.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,6 +1,6 @@
 #include "radio/ui/split_frequency_dlg.h"
 
-#include "foundation/windows/edit_controls.h"
+#include "foundation/ui/edit_controls.h"
 #include "radio/split_frequency.h"
 
 #include <QHBoxLayout>

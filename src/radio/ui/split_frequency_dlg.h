@@ -1,7 +1,7 @@
 // "Split frequency": the one line where the operator types the transmit frequency for
 // split on the current radio (kHz, or an offset with "+" or "-").
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 class CFrequencyAndOffsetEdit;
 

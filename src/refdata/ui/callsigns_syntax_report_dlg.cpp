@@ -1,6 +1,6 @@
 #include "refdata/ui/callsigns_syntax_report_dlg.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/frame_messages.h"
 #include "log/entry/entry_keys.h"
 #include "log/file/log_file.h"

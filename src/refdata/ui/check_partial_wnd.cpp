@@ -11,8 +11,8 @@
 #include "refdata/ui/scp_file_dialogs.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
-#include "foundation/windows/qt_platform.h"
-#include "foundation/windows/color_picker.h"
+#include "foundation/ui/qt_platform.h"
+#include "foundation/ui/color_picker.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

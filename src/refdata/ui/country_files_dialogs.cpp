@@ -1,7 +1,7 @@
 #include "refdata/ui/country_files_dialogs.h"
 
 #include "app/qx_app.h"
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/frame_messages.h"
 #include "foundation/settings_ids.h"
 #include "platform/message_box.h"
@@ -11,7 +11,7 @@
 #include "refdata/download/download_http_file.h"
 #include "refdata/scp/scp_release.h"
 #include "refdata/data_file_servers.h"
-#include "foundation/windows/progress_wnd.h"
+#include "foundation/ui/progress_wnd.h"
 #include "refdata/country_file_choice.h"
 
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // loads, with each installed file's release and a download of the chosen one) and the
 // log-reload question shared by every data-file download dialog.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "refdata/ui/data_file_servers_dlg.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/settings_store.h"
 #include "refdata/download/download_http_file.h"
 

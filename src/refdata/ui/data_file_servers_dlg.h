@@ -2,7 +2,7 @@
 // asks the server for a file it holds and says whether it answered. OK writes the
 // addresses; an emptied field leaves its server unset (its downloads then say so).
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 #include "refdata/data_file_servers.h"
 
 #include <string>

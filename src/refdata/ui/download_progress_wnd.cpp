@@ -1,6 +1,6 @@
 #include "refdata/ui/download_progress_wnd.h"
 
-#include "foundation/windows/progress_wnd.h"
+#include "foundation/ui/progress_wnd.h"
 #include "refdata/download/download_progress.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "refdata/ui/exchanges_database_info_dlg.h"
 
 #include "app/qx_app.h"
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/string_table.h"
 #include "platform/message_box.h"
 #include "refdata/download/download_http_file.h"

@@ -3,7 +3,7 @@
 // the contest's database from the maker's data-file server (the old file is backed up
 // first, and the log is reloaded so that the new one is read).
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 #include <string>
 

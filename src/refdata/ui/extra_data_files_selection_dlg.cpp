@@ -1,11 +1,11 @@
 #include "refdata/ui/extra_data_files_selection_dlg.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/file_utils.h"
 #include "foundation/last_error.h"
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
-#include "foundation/windows/list_controls.h"
+#include "foundation/ui/list_controls.h"
 #include "platform/message_box.h"
 #include "refdata/extra_data.h"
 

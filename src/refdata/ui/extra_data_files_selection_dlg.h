@@ -2,7 +2,7 @@
 // (<log>.xdl), to which files are added with a file chooser and from which they are
 // removed; OK writes the list file when something changed.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "refdata/ui/generic_report_dlg.h"
 
 #include "app/qx_app.h"
-#include "foundation/windows/key_encoder.h"
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/key_encoder.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/frame_messages.h"
 #include "foundation/system_services.h"
 #include "platform/message_box.h"

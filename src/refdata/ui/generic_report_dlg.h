@@ -5,7 +5,7 @@
 // of the main window, and the window's place and size kept under the settings section
 // the derived dialog names. While one runs, the main window's report-open flag is set.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "refdata/ui/grid_squares_file_info_dlg.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "platform/message_box.h"
 #include "refdata/data_file_servers.h"
 #include "refdata/grid_polygons.h"

@@ -2,7 +2,7 @@
 // latest one from the data-file server, after which the log can be reloaded so that the
 // new outlines are read.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 #include <string>
 

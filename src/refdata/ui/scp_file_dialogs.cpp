@@ -1,9 +1,9 @@
 #include "refdata/ui/scp_file_dialogs.h"
 
 #include "app/qx_app.h"
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/settings_ids.h"
-#include "foundation/windows/generic_string_dlg.h"
+#include "foundation/ui/generic_string_dlg.h"
 #include "platform/message_box.h"
 #include "refdata/data_file_path.h"
 #include "refdata/download/download_http_file.h"

@@ -2,7 +2,7 @@
 // and contest-specific), the band/mode grid of the loaded files, and the update of the
 // general master file from its server or a typed URL.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 #include <functional>
 #include <string>

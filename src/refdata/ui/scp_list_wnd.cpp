@@ -1,7 +1,7 @@
 #include "refdata/ui/scp_list_wnd.h"
 
-#include "foundation/windows/main_frame_base.h"
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/main_frame_base.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/fixed_field.h"
 #include "foundation/frame_messages.h"
 #include "station/entry_state.h"

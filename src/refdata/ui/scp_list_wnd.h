@@ -4,8 +4,8 @@
 // expected exchange, a "[+n]" cell when more results exist than fit, and a double click
 // that puts a call into the entry line. Each window supplies its own result list.
 #pragma once
-#include "foundation/windows/child_wnd.h"
-#include "foundation/windows/map_rect_to_ptr.h"
+#include "foundation/ui/child_wnd.h"
+#include "foundation/map_rect_to_ptr.h"
 
 #include <QFont>
 #include <QPoint>

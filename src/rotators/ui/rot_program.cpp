@@ -1,6 +1,6 @@
 #include "rotators/ui/rot_program.h"
 
-#include "foundation/windows/caption_fit.h"
+#include "platform/ui/caption_fit.h"
 #include "platform/companion_link.h"
 #include "platform/message_box.h"
 #include "platform/text_encoding.h"

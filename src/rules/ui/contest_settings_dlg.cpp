@@ -1,9 +1,9 @@
 #include "rules/ui/contest_settings_dlg.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/string_table.h"
-#include "foundation/windows/edit_controls.h"
-#include "foundation/windows/generic_string_dlg.h"
+#include "foundation/ui/edit_controls.h"
+#include "foundation/ui/generic_string_dlg.h"
 #include "log/store/log_header.h"
 #include "platform/message_box.h"
 #include "radio/band_plan.h"

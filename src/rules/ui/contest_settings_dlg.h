@@ -3,7 +3,7 @@
 // toolkit-free form (rules/config/contest_settings_form.h) that holds the members and
 // the rules. Controls carry their numeric ids as object names.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 #include "rules/config/contest_settings_form.h"
 
 #include <map>

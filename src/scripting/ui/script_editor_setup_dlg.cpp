@@ -1,7 +1,7 @@
 #include "scripting/ui/script_editor_setup_dlg.h"
 
-#include "foundation/windows/qt_platform.h"
-#include "foundation/windows/edit_controls.h"
+#include "foundation/ui/qt_platform.h"
+#include "foundation/ui/edit_controls.h"
 #include "scripting/editor_link.h"
 
 #include <QButtonGroup>

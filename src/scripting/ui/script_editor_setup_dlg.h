@@ -2,7 +2,7 @@
 // with its command lines) and where print output goes. OK writes the settings; nothing
 // is validated.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 // once; bindings change in the bindings store, which the "Scripts manager..." command
 // saves only when the manager ends with OK.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 #include <QDialog>
 #include <functional>

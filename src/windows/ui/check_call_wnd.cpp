@@ -1,10 +1,10 @@
 #include "windows/ui/check_call_wnd.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "app/window_table.h"
 #include "foundation/frame_messages.h"
 #include "foundation/string_table.h"
-#include "foundation/windows/color_picker.h"
+#include "foundation/ui/color_picker.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_operations.h"
 #include "log/file/log_accessors.h"

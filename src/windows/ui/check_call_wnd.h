@@ -3,9 +3,9 @@
 // worked/examined counter in the corner, the QSO's details in a tooltip over a mark, and
 // a double click that moves the entry cursor to that QSO.
 #pragma once
-#include "foundation/windows/child_wnd.h"
-#include "foundation/windows/map_rect_to_ptr.h"
-#include "foundation/windows/tool_tip2.h"
+#include "foundation/ui/child_wnd.h"
+#include "foundation/map_rect_to_ptr.h"
+#include "foundation/ui/tool_tip2.h"
 #include "windows/check/check_call_grid.h"
 
 #include <QImage>

@@ -3,9 +3,9 @@
 // multipliers there, in the layout of the contest, then the entity, its local time,
 // bearings and sun times, and two 24-hour sun charts (the entity's and the station's own).
 #pragma once
-#include "foundation/windows/child_wnd.h"
-#include "foundation/windows/map_rect_to_ptr.h"
-#include "foundation/windows/tool_tip2.h"
+#include "foundation/ui/child_wnd.h"
+#include "foundation/map_rect_to_ptr.h"
+#include "foundation/ui/tool_tip2.h"
 #include "windows/check/check_country_rows.h"
 
 #include <functional>

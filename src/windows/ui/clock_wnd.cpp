@@ -6,7 +6,7 @@
 #include "foundation/frame_messages.h"
 #include "foundation/string_table.h"
 #include "foundation/sun_state.h"
-#include "foundation/windows/fitting_cells.h"
+#include "foundation/ui/fitting_cells.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"

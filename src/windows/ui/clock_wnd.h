@@ -3,7 +3,7 @@
 // sunset with warning colours, and Run or S&P. It is dragged by any point; the time column
 // repaints alone on a 250 ms timer while the window is shown.
 #pragma once
-#include "foundation/windows/child_wnd.h"
+#include "foundation/ui/child_wnd.h"
 #include "windows/info/clock_state.h"
 
 #include <functional>

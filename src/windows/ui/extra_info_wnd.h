@@ -3,7 +3,7 @@
 // with the private features the Most Wanted and FCC lines. Its height follows the file
 // count only; the user may change its width.
 #pragma once
-#include "foundation/windows/child_wnd.h"
+#include "foundation/ui/child_wnd.h"
 #include "windows/info/extra_info_lines.h"
 
 #include <vector>

@@ -1,6 +1,6 @@
 #include "windows/ui/mult_clipboard.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

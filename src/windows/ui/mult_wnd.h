@@ -2,7 +2,7 @@
 // each was worked on, in the layout the contest calls for, with bookmark bars, the display
 // settings, Goto mark and Shift+wheel jumps, and "Copy as text" (plain text and SYLK).
 #pragma once
-#include "foundation/windows/child_wnd.h"
+#include "foundation/ui/child_wnd.h"
 #include "windows/multipliers/mult_layouts.h"
 
 #include <string>

@@ -4,8 +4,8 @@
 // continent). Each tab copies as an image or as a text table with a SYLK sheet; the menu
 // also loads and exports targets files.
 #pragma once
-#include "foundation/windows/child_wnd.h"
-#include "foundation/windows/client_picture.h"
+#include "foundation/ui/child_wnd.h"
+#include "foundation/ui/client_picture.h"
 
 #include <string>
 #include <utility>

@@ -4,8 +4,8 @@
 // switches and CQ repeat. Everything comes from RATE_compute on each paint; the off-time
 // bar alone repaints on a 250 ms timer while the window is shown. Also the off-time dialog.
 #pragma once
-#include "foundation/windows/child_wnd.h"
-#include "foundation/windows/client_picture.h"
+#include "foundation/ui/child_wnd.h"
+#include "foundation/ui/client_picture.h"
 #include "windows/rates/rate_figures.h"
 
 #include <QDialog>

@@ -2,7 +2,7 @@
 // builds it cell by cell (hidden bands left out), its copy as an image or as text (plain,
 // HTML and RTF at once), and the menu of the summary broadcast.
 #pragma once
-#include "foundation/windows/child_wnd.h"
+#include "foundation/ui/child_wnd.h"
 
 #include <string>
 

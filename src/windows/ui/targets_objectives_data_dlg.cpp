@@ -1,6 +1,6 @@
 #include "windows/ui/targets_objectives_data_dlg.h"
 
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "foundation/string_table.h"
 #include "platform/message_box.h"
 #include "windows/summary/targets_file.h"

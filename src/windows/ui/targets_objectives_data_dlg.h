@@ -1,7 +1,7 @@
 // The "Targets file data" dialog of the targets export: the title, the starting and
 // ending hour slots and the data kinds to write, checked on a list (All, None, Invert).
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 #include <string>
 #include <vector>

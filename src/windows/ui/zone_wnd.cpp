@@ -1,11 +1,11 @@
 #include "windows/ui/zone_wnd.h"
 
 #include "foundation/settings_by_name.h"
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/qt_platform.h"
 #include "app/window_table.h"
 #include "foundation/frame_messages.h"
 #include "foundation/string_table.h"
-#include "foundation/windows/color_picker.h"
+#include "foundation/ui/color_picker.h"
 #include "log/file/log_accessors.h"
 #include "platform/post_queue.h"
 #include "rules/rules_access.h"

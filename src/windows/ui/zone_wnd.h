@@ -3,7 +3,7 @@
 // band and mode, or as a grid of entries against bands, modes or both, with the worked
 // count in the title and "Copy as text" (plain text and SYLK).
 #pragma once
-#include "foundation/windows/child_wnd.h"
+#include "foundation/ui/child_wnd.h"
 #include "windows/multipliers/zone_view.h"
 
 #include <QFont>

@@ -1,7 +1,7 @@
 #include "control/so2r/ui/secondary_radio_wnd.h"
 
-#include "foundation/windows/main_frame_base.h"
-#include "foundation/windows/qt_platform.h"
+#include "foundation/ui/main_frame_base.h"
+#include "foundation/ui/qt_platform.h"
 #include "app/window_table.h"
 #include "keying/voice/voice_keyer.h"
 #include "foundation/file_utils.h"
@@ -11,7 +11,7 @@
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
-#include "foundation/windows/color_picker.h"
+#include "foundation/ui/color_picker.h"
 #include "keying/cw/morse_engine.h"
 #include "keying/keyer.h"
 #include "keying/rtty/rtty_keyer.h"

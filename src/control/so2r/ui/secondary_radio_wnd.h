@@ -4,7 +4,7 @@
 // S&P on the secondary radio and the eight Advanced SO2R scenarios. The buttons only post
 // requests to the main window; every state they show is read from its owner at each paint.
 #pragma once
-#include "foundation/windows/child_wnd.h"
+#include "foundation/ui/child_wnd.h"
 #include "control/so2r/ui/secondary_radio_state.h"
 
 #include <array>

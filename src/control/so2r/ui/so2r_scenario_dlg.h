@@ -3,7 +3,7 @@
 // "SO2R_Advanced.ini" when it opens and written back only on OK. Five wizard buttons per
 // page fill in ready-made scenarios.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 #include <QTabWidget>
 #include <QWidget>

@@ -4,7 +4,7 @@
 // Each reads the settings when it opens and writes them only on an accepted OK;
 // a refused check keeps the dialog and the input.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #include "keying/rtty/ui/display_wnd.h"
 
-#include "foundation/windows/qt_platform.h"
-#include "foundation/windows/qx_mem_dc.h"
+#include "foundation/ui/qt_platform.h"
+#include "foundation/ui/qx_mem_dc.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,7 +3,7 @@
 // counterpart) and the RTTY windows' grabbing options. OK writes the nine keys of
 // section RTTY as shown; Cancel writes nothing. The caller applies them to the windows.
 #pragma once
-#include "foundation/windows/extended_dialog.h"
+#include "foundation/ui/extended_dialog.h"
 
 #include <functional>
 #include <string>

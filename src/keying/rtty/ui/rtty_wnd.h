@@ -5,7 +5,7 @@
 // data and writes the text to the stream log. The RTTY keyer drives the transmit side
 // through SetTransmit, StopTransmit, FlushModem and SendChar from its own thread.
 #pragma once
-#include "foundation/windows/child_wnd.h"
+#include "foundation/ui/child_wnd.h"
 #include "keying/rtty/rtty_keyer.h"
 #include "keying/rtty/rtty_modem_link.h"
 #include "keying/rtty/rtty_settings.h"

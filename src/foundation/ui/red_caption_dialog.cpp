@@ -1,0 +1,3 @@
+#include "foundation/ui/red_caption_dialog.h"
+
+CRedCaptionDialog::CRedCaptionDialog(QWidget* parent) : QDialog(parent) {}

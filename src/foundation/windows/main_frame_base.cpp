@@ -1,7 +1,0 @@
-#include "foundation/windows/main_frame_base.h"
-
-namespace qxui {
-
-CQxFrameBase::~CQxFrameBase() = default;
-
-} // namespace qxui

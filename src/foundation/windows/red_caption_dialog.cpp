@@ -1,3 +1,0 @@
-#include "foundation/windows/red_caption_dialog.h"
-
-CRedCaptionDialog::CRedCaptionDialog(QWidget* parent) : QDialog(parent) {}
