@@ -251,6 +251,7 @@ TEST_F(FrameTextCommands, RefusedCommandsSayWhyAndAreNotLogged)
         {"LOGIN", "LOGIN: only in a multi-operator log"},
         {"MIC", "MIC: only in SSB and FM"},
         {"INTERLOCKSETU", "INTERLOCKSETU: off (InterlockFeature=1 in qx.ini)"},
+        {"REMOTE", "REMOTE: no other station on the network"},
     };
     for (const auto& [text, why] : cases) {
         if (why.empty())

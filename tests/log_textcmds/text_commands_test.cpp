@@ -196,7 +196,7 @@ TEST_F(TextCommandTest, NamedCommandsPostTheirMenuCommandsAndActions)
 TEST_F(TextCommandTest, WhatTheWindowDidNotDoIsNotReportedAsDone)
 {
     const char* const texts[] = {"CUTON", "CUTOFF", "SCROLLMYLOG", "RUNSP", "TIMER", "TIMER/2", "WWV",
-                                 "REPEAT", "TUNE", "RPTDELAY", "HIDEODX", "REMOTE", "CONVERTMP3", "TXTCMDTIP"};
+                                 "REPEAT", "TUNE", "RPTDELAY", "HIDEODX", "CONVERTMP3", "TXTCMDTIP"};
     for (int acts : {1, 0}) {
         frameActs = acts;
         for (const char* text : texts)
