@@ -193,4 +193,3 @@ BENCHMARK(BM_ReloadPacketLog6MB)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
