@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -279,6 +280,11 @@ TEST_F(RotUi, MinimisingHidesTheReadoutsAndClosingEndsTheProgram)
     // The close box ends the program too.
     dlg->close();
     EXPECT_TRUE(dlg->QuitRequested());
+    // The program ends from a zero timer that ends every event loop from then on; run it in
+    // an application loop here, which ends with that state cleared, and not in the next
+    // test's dialog, which would return at once. The second timer only bounds a hang.
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(QCoreApplication::exec(), 0) << "the close box's own exit ends the loop";
 }
 
 TEST_F(RotUi, AngleDialogsRefuseValuesOutOfRange)
