@@ -51,6 +51,8 @@ tagNETSTATION_STATUS* STATUS_getByIndex(int index)
 
 int STATUS_getCount() { return int(statusListState().list.size()); }
 
+bool STATUS_hasOtherStation() { return STATUS_getCount() > 1; }
+
 int STATUS_getStationOnBandMode(int band, int mode, std::string& name)
 {
     name.clear();

@@ -46,6 +46,9 @@ tagNETSTATION_STATUS* STATUS_findStation(const char* name);
 tagNETSTATION_STATUS* STATUS_getOwnRecord();
 tagNETSTATION_STATUS* STATUS_getByIndex(int index);
 int STATUS_getCount();
+// Whether another station is on the network to send a remote command to (the own record
+// is one of the list).
+bool STATUS_hasOtherStation();
 // 1 and the name of the first run station (display order) on that band and mode.
 int STATUS_getStationOnBandMode(int band, int mode, std::string& name);
 // Radio-1 frequency of a station on that band and mode, run stations first, then support,

@@ -844,7 +844,7 @@ int runCode(int code, const std::string& text, tagQSO_v4* qso)
     case 121: NETWORK_sendInventory("", "REQUEST", 0, 0, 1, -1, 1, -1, 0, ""); return 1;
     case 122: NETWORK_sendInventory("", "REQUEST", 0, 0, 0, 0, 1, -1, 0, ""); return 1;
     case 13: // REMOTE: as the Commands menu, only with another station to command
-        if (STATUS_getCount() <= 1)
+        if (!STATUS_hasOtherStation())
             return refuse("REMOTE", "no other station on the network");
         return frameDoes(FRAMEOP_SHOW_REMOTE_DIALOG);
     case 75:

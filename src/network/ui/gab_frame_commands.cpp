@@ -78,7 +78,7 @@ std::vector<QAction*> GABUI_installCommands(qxui::CQxFrameBase& frame, QMenuBar*
 
     QMenu* commands = gabMenuNamed(bar, QStringLiteral("&Commands"));
     QAction* remote = gabAddCommand(frame, commands, "Remote command...", kCmdRemoteCommand);
-    QObject::connect(commands, &QMenu::aboutToShow, &frame, [remote] { remote->setEnabled(STATUS_getCount() > 1); });
+    QObject::connect(commands, &QMenu::aboutToShow, &frame, [remote] { remote->setEnabled(STATUS_hasOtherStation()); });
 
     frame.RegisterCommand(kCmdSendGab, [&frame] {
         if (frame.IsLogOpen())
