@@ -3,6 +3,7 @@
 // written in the log file (storing, recount, write, fresh entry line, repaint).
 #include "app/qx_app.h"
 #include "app/ui/main_frame.h"
+#include "app/ui/ui_wiring.h"
 #include "foundation/frame_messages.h"
 #include "log/file/log_file.h"
 #include "platform/message_box.h"
@@ -52,6 +53,7 @@ struct Session {
         log = folder + "/CQWW.qx4";
         writeLog();
         frame = std::make_unique<qxui::CQxFrame>();
+        qxui::installFrameWiring(*frame);
         frame->show();
         frame->SetLastLog(log);
         frame->OpenAndStartLog(1, 0);

@@ -5,6 +5,7 @@
 #include "bench_main.h"
 #include "app/qx_app.h"
 #include "app/ui/main_frame.h"
+#include "app/ui/ui_wiring.h"
 #include "keying/rtty/ui/display_rtty.h"
 #include "log/file/log_file.h"
 #include "platform/message_box.h"
@@ -52,6 +53,7 @@ struct Session {
         log = folder + "/CQWW.qx4";
         qxbench::writeRealisticLog(log, kQsos);
         frame = std::make_unique<qxui::CQxFrame>();
+        qxui::installFrameWiring(*frame);
         frame->show();
         frame->SetLastLog(log);
         frame->OpenAndStartLog(1, 0);

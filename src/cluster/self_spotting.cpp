@@ -3,6 +3,7 @@
 #include "cluster/packet_stream.h"
 #include "foundation/band_utils.h"
 #include "foundation/frame_messages.h"
+#include "foundation/hook_default.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
@@ -22,9 +23,12 @@ struct SelfSpotMemory {
     uint32_t frequency = 0;
 };
 
+// Without the windows the settings are left as a cancelled dialog leaves them.
+bool noSettingsDialog(tagSELF_SPOTTING_SETTINGS&) { return false; }
+
 struct SelfSpotState {
     SelfSpotMemory radios[2];
-    SelfSpotDialogRunner runner;
+    SelfSpotDialogRunner runner = noSettingsDialog;
     std::function<int64_t()> clock;
 };
 
@@ -105,7 +109,7 @@ int SELFSPOT_onTimer()
 void SELFSPOT_showSettings()
 {
     SelfSpotState& s = selfSpot();
-    if (!selfSpotLogOpen() || !s.runner)
+    if (!selfSpotLogOpen())
         return;
     tagSELF_SPOTTING_SETTINGS* block = LOG_getSelfSpottingSettings();
     if (block->nIntervalMinutes <= 0)
@@ -119,7 +123,10 @@ void SELFSPOT_showSettings()
         *block = before;
 }
 
-void SELFSPOT_setDialogRunner(SelfSpotDialogRunner runner) { selfSpot().runner = std::move(runner); }
+void SELFSPOT_setDialogRunner(SelfSpotDialogRunner runner)
+{
+    HOOK_install(selfSpot().runner, std::move(runner), noSettingsDialog);
+}
 
 void SELFSPOT_setClock(std::function<int64_t()> clock) { selfSpot().clock = std::move(clock); }
 

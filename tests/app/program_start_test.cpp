@@ -7,7 +7,15 @@
 #include "foundation/band_utils.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_text_command_hooks.h"
+#include "app/ui/ui_wiring.h"
+#include "foundation/ui/child_wnd.h"
+#include "foundation/ui/extended_dialog.h"
 #include "foundation/ui/generic_string_dlg.h"
+#include "keying/ui/message_commands.h"
+#include "log/entry_window_link.h"
+#include "network/gab_store.h"
+#include "qtc/ui/qtc_receive_dlg.h"
+#include "scripting/script_ui_hooks.h"
 #include "foundation/ui/progress_wnd.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
@@ -76,6 +84,20 @@ void answerLine(const char* text, std::string* offered = nullptr)
 bool contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
+}
+
+// Which of the main window's hand-outs are in place: one of each kind the wiring makes.
+std::vector<bool> mainWindowHandedOut()
+{
+    auto installed = [](const auto& hook, const auto& fallback) { return hook.target_type() != fallback.target_type(); };
+    return {LOG_entryWindowLink().hasWindow,
+            CChildWnd::Context().mainWindow != nullptr,
+            KEYINGUI_mainFrame() != nullptr,
+            FRAME_textCommandOp(FRAMEOP_REPAINT) != 0,
+            installed(SCRIPT_uiHooks().inputBox, tagSCRIPT_UI_HOOKS{}.inputBox),
+            installed(QTCUI_receiveHooks().keyboardMode, tagQTC_RECEIVE_HOOKS{}.keyboardMode),
+            installed(GAB_hooks().isMainMinimized, tagGAB_HOOKS{}.isMainMinimized),
+            installed(CExtendedDialog::GetHooks().showHelp, CExtendedDialog::Hooks{}.showHelp)};
 }
 
 struct Program : ::testing::Test {
@@ -357,4 +379,22 @@ TEST_F(Program, TheLoadProgressPumpsOnlyOnceTheLoadHasLastedAWhile)
     EXPECT_TRUE(progress->Step());
     EXPECT_TRUE(ran) << "no pump after 150 ms of loading";
     progress->End();
+}
+
+// The main window is handed to the rest of the program by the start-up wiring alone, and
+// taken back when it goes: a window built by itself reaches nobody.
+TEST_F(Program, OnlyTheStartUpWiringHandsOutTheMainWindowAndItIsTakenBackWhenTheWindowGoes)
+{
+    const std::vector<bool> all(8, true), none(8, false);
+    frame = qxtest::startQx(root);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(mainWindowHandedOut(), all);
+    EXPECT_EQ(CChildWnd::Context().mainWindow, entry());
+    frame.reset();
+    EXPECT_EQ(mainWindowHandedOut(), none);
+
+    frame = std::make_unique<qxui::CQxFrame>();
+    EXPECT_EQ(mainWindowHandedOut(), none);
+    qxui::installFrameWiring(*frame);
+    EXPECT_EQ(mainWindowHandedOut(), all);
 }

@@ -10,16 +10,14 @@
 #include "app/ui/frame_file_commands.h"
 #include "app/ui/help_commands.h"
 #include "app/ui/frame_output_commands.h"
-#include "app/ui/frame_text_commands.h"
 #include "foundation/ui/key_encoder.h"
 #include "app/ui/menu_bar_keys.h"
+#include "app/ui/ui_wiring.h"
 #include "foundation/ui/qt_platform.h"
 #include "app/window_table.h"
 #include "audio/recorder_engine.h"
 #include "audio/ui/contest_recorder_wnd.h"
 #include "audio/ui/recorder_dialogs.h"
-#include "app/spot_notice.h"
-#include "audio/ui/recording_dlg.h"
 #include "keying/voice/voice_tempo.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
@@ -28,8 +26,6 @@
 #include "cluster/skimmer_clients.h"
 #include "cluster/spot_store.h"
 #include "cluster/ui/packet_dlg.h"
-#include "cluster/ui/partial_spot_dlg.h"
-#include "cluster/ui/self_spotting_dlg.h"
 #include "cluster/self_spotting.h"
 #include "foundation/frame_text_command_hooks.h"
 #include "foundation/key_codes.h"
@@ -59,7 +55,6 @@
 #include "log/entry/entry_operations.h"
 #include "log/entry/entry_run_frequency.h"
 #include "log/entry/entry_store.h"
-#include "log/entry_window_link.h"
 #include "log/index/mode_functions.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
@@ -81,7 +76,6 @@
 #include "maps/ui/grid_map_wnd.h"
 #include "maps/sked_list.h"
 #include "maps/ui/map_data_install.h"
-#include "maps/ui/sked_frame_commands.h"
 #include "maps/ui/sked_wnd.h"
 #include "network/ether_network.h"
 #include "network/log_sync.h"
@@ -127,7 +121,6 @@
 #include "rules/rules_access.h"
 #include "scripting/lua_engine.h"
 #include "scripting/script_bindings.h"
-#include "scripting/ui/script_ui_hooks_qt.h"
 #include "windows/summary/summary_broadcast.h"
 
 #include <QApplication>
@@ -311,24 +304,8 @@ CQxFrame::CQxFrame(QWidget* parent)
     std::snprintf(banner, sizeof banner, APP_string(57723, "Quoxtera %s").c_str(), m_version.c_str());
     SetStatusText(0, banner, 0);
 
-    QPointer<CQxFrame> self(this);
-    // Any thread may post; the drain always runs on the UI thread.
-    platform::setPostWakeup([self] {
-        if (CQxFrame* frame = self.data())
-            QMetaObject::invokeMethod(
-                frame, [self] { if (self) self->DrainPostedMessages(); }, Qt::QueuedConnection);
-    });
-
-    // A port thread's notice is shown at once, not at the next tick of an idle program.
-    PORTS_setStatusTextWakeup([self] {
-        QMetaObject::invokeMethod(
-            qApp, [self] {
-                if (self)
-                    for (const std::string& text : PORTS_takeStatusTexts())
-                        self->m_ticks.Hooks().showStatus(4, text);
-            }, Qt::QueuedConnection);
-    });
-
+    // The window's own parts. What the rest of the program calls back into it through is
+    // handed out by the start-up wiring once it is built (installFrameWiring, ui_wiring.h).
     tagFRAME_TICK_HOOKS& h = m_ticks.Hooks();
     FRAME_setLogAndLanHooks(h);
     h.repaintWindow = [this](int index) {
@@ -349,12 +326,7 @@ CQxFrame::CQxFrame(QWidget* parent)
             if (CChildWnd* w = ExistingChildWindow(index))
                 w->update();
     };
-    BANDMAP_setGrabHandler([this](uintptr_t bits, tagBANDMAP_SPOT* spot) { OnGrabSpot(bits, spot); });
-    BANDMAP_setAnnounceHandler([this](const tagBANDMAP_SPOT* spot) { ShowSpotInStatus(ENTRY_spotNotice(*spot)); });
-    PARTIALSPOT_install(this);
-    SELFSPOTDLG_install(this, [this] { return m_privateFeatures; });
     h.selfSpotTick = [] { SELFSPOT_onTimer(); };
-    SKEDUI_installCommands(*this);
     m_packetDlg = new CPacketDlg(this);
     h.rotatorsAge = [] { ROTATORS_age(); };
     h.backup = [this] { FRAME_backupContest(*this, false); };
@@ -365,10 +337,6 @@ CQxFrame::CQxFrame(QWidget* parent)
             ARCHIVE_run();
     });
     RegisterCommand(32799, [this] { OnAutomaticBackupSettings(); });
-    ARCHIVE_stopRecordingHook() = [] {
-        CContestRecorderWnd* w = CContestRecorderWnd::Instance();
-        return w ? w->StopRecording(false) : 1;
-    };
     RegisterCommand(33396, [this] {
         CConfigureMp3Dlg dialog(this);
         dialog.DoModal();
@@ -419,8 +387,6 @@ CQxFrame::CQxFrame(QWidget* parent)
         OnMessage(platform::PostedMessage {QXM_FILL_CALLSIGN, uintptr_t(which), reinterpret_cast<intptr_t>(call.c_str())});
     };
     m_keyer = std::make_unique<CKeyer>(std::move(keyerLink));
-    VOICEUI_install(this);
-
     // Script bindings do not depend on the log: they are read once, with the window.
     SCRIPTS_load();
     m_router.runScript = [](int code, int modifiers) { return SCRIPTS_runForKey(code, modifiers); };
@@ -440,7 +406,6 @@ CQxFrame::CQxFrame(QWidget* parent)
     m_router.scriptTookKey = [](int code) {
         return REPEAT_isCqKey(code, LOG_getCurrentModeId()) ? SELFSPOT_onTimer() : 0;
     };
-    FRAME_installTextCommands(*this);
     // The run frequency: Alt+F5 remembers where the keyboard radio is, Alt+F4 goes back.
     RegisterCommand(33049, [this] {
         if (!m_logOpen)
@@ -453,47 +418,6 @@ CQxFrame::CQxFrame(QWidget* parent)
             LOG_refreshRadioWindows();
     });
 
-    tagENTRY_WINDOW_LINK& link = LOG_entryWindowLink();
-    link.hasWindow = true;
-    link.setStatusText = [this](int slot, const std::string& text, int kind) {
-        SetStatusText(slot, text, kind);
-        m_entry->update();
-    };
-    link.clearStatusTexts = [this](bool entryWindow) {
-        ClearStatusTexts(entryWindow);
-        m_entry->update();
-    };
-    link.repaint = [this] {
-        if (m_logOpen)
-            UpdateCaretPos();
-        m_entry->update();
-    };
-    link.visibleLines = [this] { return m_visibleLogLines; };
-    link.scrollInMyLog = [this] { return m_scrollInMyLog; };
-    link.stayInField = [this] { return m_stayInField; };
-    link.shiftDown = [] { return bool(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier); };
-    link.startEntryTimer = [this](int ms) { timer(QX_TIMER_ENTRY_ACTION)->start(ms); };
-    link.killEntryTimer = [this] {
-        if (m_timers.count(QX_TIMER_ENTRY_ACTION))
-            m_timers[QX_TIMER_ENTRY_ACTION]->stop();
-    };
-    tagSUMMARY_TIMER_HOOKS summaryHooks;
-    summaryHooks.startPeriodic = [this](int ms) { timer(QX_TIMER_SUMMARY)->start(ms); };
-    summaryHooks.killPeriodic = [this] {
-        if (m_timers.count(QX_TIMER_SUMMARY))
-            m_timers[QX_TIMER_SUMMARY]->stop();
-    };
-    // The frames of one broadcast keep their spacing without the window thread waiting.
-    summaryHooks.schedulePace = [this](int ms) { QTimer::singleShot(ms, this, [] { SUMMARY_sendNextFrame(); }); };
-    SUMMARY_setTimerHooks(summaryHooks);
-    link.qtcReceiveDialogState = [this] { return GetQtcReceiveDialogState(); };
-    // Words clicked in the RTTY windows fill the QTC receive window while it is there.
-    CRttyWnd::QtcReceiveState() = [this] { return GetQtcReceiveDialogState(); };
-    link.windowVisible = [this](int index) {
-        const CChildWnd* w = ExistingChildWindow(index);
-        return w && w->isVisible();
-    };
-    SCRIPTUI_install(*this);
     m_creating = false;
 }
 
@@ -817,26 +741,15 @@ CQxFrame::~CQxFrame()
     SCP_setDeferredLoading(false);
     g_scpStepAfterPaint = 0;
     BACKUP_waitForWriter();
-    CRttyWnd::QtcReceiveState() = [] { return 0; };
-    BANDMAP_setGrabHandler({});
-    BANDMAP_setAnnounceHandler({});
-    BANDMAP_setSpotChooser({});
-    VOICEUI_uninstall();
+    // Nothing calls back into a window that is going.
+    uninstallFrameWiring();
     m_keyer.reset();
-    KEYINGUI_uninstall();
     delete m_udpNotifier;
     m_udpNotifier = nullptr;
-    FRAME_uninstallTextCommands();
-    SCRIPTUI_uninstall();
-    LOG_entryWindowLink() = tagENTRY_WINDOW_LINK{};
-    SUMMARY_setTimerHooks({});
-    platform::setPostWakeup({});
     for (auto& w : m_windows)
         w.reset();
     if (!LOG_getFilePath().empty())
         LOGCALL_openLog("", 1);
-    CChildWnd::Context() = tagCHILDWND_CONTEXT{};
-    CExtendedDialog::GetHooks().showHelp = CExtendedDialog::Hooks{}.showHelp;
     MAP_freeMapData();
     SO2R_setSearchAndPounceOption(-1);
 }
@@ -900,32 +813,6 @@ void CQxFrame::onCreate()
     m_blockCaret = readBool("Options", "BlockCaret", "0");
     setAcceptDrops(true);
     resize(770, 600);
-
-    tagCHILDWND_CONTEXT& context = CChildWnd::Context();
-    context.mainWindow = m_entry;
-    // Alt+H and F1 in a dialog, and the "?" of an information window's caption, open the
-    // manual at the window's own page.
-    context.showHelp = [](const std::string& topic) { TOOLS_showHelp(topic.c_str()); };
-    CExtendedDialog::GetHooks().showHelp = context.showHelp;
-    context.findSnapEdges = [this](int index, childwnd::SnapEdges& edges) { return FindSnapEdges(index, edges); };
-    context.saveWindowLayouts = [this] {
-        for (auto& w : m_windows)
-            if (w)
-                SaveWindowLayout(w.get());
-        ScheduleLayoutSave();
-    };
-    context.getWindowLayout = [](int index, childwnd::Rect& rect, int& titleColor) {
-        if (LOG_getFilePath().empty())
-            return -1;
-        LogRect r;
-        uint8_t state = 0;
-        const int position = LOG_getWindowLayout(index, r, state);
-        if (position >= 0) {
-            rect = childwnd::Rect{r.left, r.top, r.right, r.bottom};
-            titleColor = state;
-        }
-        return position;
-    };
 
     // Both maps draw from the outline read here; a missing file is reported once and the
     // maps then show only their background.
@@ -2242,16 +2129,16 @@ void CQxFrame::buildMenus()
     QMenu* tools = logMenu("&Tools");
     // The keying's option items take their places in the Options menu's builder.
     QMenu keyingOptions;
-    KEYINGUI_installCommands(
+    KEYINGUI_addCommands(
         this, [this](int id, std::function<void()> handler) { RegisterCommand(id, std::move(handler)); },
         [this](int id) { OnCommand(id); }, &keyingOptions, tools);
     buildToolsMenu(tools);
     buildOptionsMenu(&keyingOptions);
     buildOperatingMenu();
-    for (QAction* a : GABUI_installCommands(*this, menuBar()))
+    for (QAction* a : GABUI_addCommands(*this, menuBar()))
         m_logOnlyActions.push_back(a);
     placeGabCommandItems();
-    XFERUI_installCommands(*this);
+    XFERUI_addCommands(*this);
     for (QAction* a : m_logOnlyActions)
         a->setVisible(false);
     HELPCMD_addHelpMenu(*this, menuBar());

@@ -45,6 +45,9 @@ class CEntryWnd;
 
 class CQxFrame : public CQxFrameBase, public CToolBarExParent {
     Q_OBJECT
+    // The start-up wiring hands the rest of the program its calls into this window.
+    friend void installFrameWiring(CQxFrame& frame);
+
 public:
     explicit CQxFrame(QWidget* parent = nullptr);
     ~CQxFrame() override;

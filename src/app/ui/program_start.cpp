@@ -49,7 +49,8 @@ std::unique_ptr<CQxFrame> startProgram(const QStringList& arguments)
     platform::preferLargeHeapPages();
     // Files and LAN frames carry numbers in the C locale, whatever the desktop's.
     std::setlocale(LC_NUMERIC, "C");
-    // The one start-up wiring: the core's hooks and events, then the windows' hooks.
+    // The one start-up wiring: the core's hooks and events, then the windows' hooks; the
+    // main window's part follows once it is built.
     APP_installWiring();
     installUiWiring();
     // Every setting read or written by id goes through the names; none may be touched
@@ -63,6 +64,7 @@ std::unique_ptr<CQxFrame> startProgram(const QStringList& arguments)
     // Every window of the program shows the icon the desktop's menu shows it with.
     QGuiApplication::setWindowIcon(qxicons::programIcon("qx"));
     auto frame = std::make_unique<CQxFrame>();
+    installFrameWiring(*frame);
     frame->show();
     return frame;
 }

@@ -475,7 +475,7 @@ void CTuneTimerDlg::accept()
 
 // The commands.
 
-void KEYINGUI_installCwDialogs(QWidget* frame, const KeyingCommandRegistrar& registerCommand)
+void KEYINGUI_installCwDialogs(QWidget* frame)
 {
     QPointer<QWidget> parent(frame);
     CWDLG_setSpeedDialogRunner([parent](std::string& speed) {
@@ -486,6 +486,11 @@ void KEYINGUI_installCwDialogs(QWidget* frame, const KeyingCommandRegistrar& reg
         speed = dialog.m_speed;
         return true;
     });
+}
+
+void KEYINGUI_addCwCommands(QWidget* frame, const KeyingCommandRegistrar& registerCommand)
+{
+    QPointer<QWidget> parent(frame);
     registerCommand(kCarrierCmd, [parent] {
         if (INTERLOCK_isBlockTune() && !INTERLOCK_canTransmit()) {
             INTERLOCK_showLockedMessage(0);

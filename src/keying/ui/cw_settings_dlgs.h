@@ -162,6 +162,8 @@ private:
 
 // The commands of these dialogs: "Carrier" (32867, refused under the interlock),
 // "Carrier timer..." (33622), "CW weight..." (33048), "Custom table..." (33272) and
-// "Auto sending..." (33273), and the speed dialog the log's speed command asks for.
-void KEYINGUI_installCwDialogs(QWidget* frame, const KeyingCommandRegistrar& registerCommand);
+// "Auto sending..." (33273).
+void KEYINGUI_addCwCommands(QWidget* frame, const KeyingCommandRegistrar& registerCommand);
+// The speed dialog the log's speed command asks for, owned by the main window.
+void KEYINGUI_installCwDialogs(QWidget* frame);
 void KEYINGUI_uninstallCwDialogs();

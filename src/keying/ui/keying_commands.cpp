@@ -34,8 +34,7 @@ QString keyingQtFilter(const std::string& filter)
 }
 } // namespace
 
-std::vector<QAction*> KEYINGUI_installCommands(QWidget* frame, const KeyingCommandRegistrar& registerCommand,
-                                               const KeyingCommandRunner& runCommand, QMenu* options, QMenu* tools)
+void KEYINGUI_installHooks(QWidget* frame)
 {
     QPointer<QWidget> parent(frame);
     CUSTOMVARS_setDialogRunner([parent](CustomVarArray& names, CustomVarArray& values, int focus) {
@@ -51,8 +50,24 @@ std::vector<QAction*> KEYINGUI_installCommands(QWidget* frame, const KeyingComma
         path = qxui::toLocal8(dialog.selectedFiles().first());
         return true;
     });
-    KEYINGUI_installCwDialogs(frame, registerCommand);
-    KEYINGUI_installMessageCommands(frame, registerCommand);
+    KEYINGUI_installCwDialogs(frame);
+    KEYINGUI_installMessageHooks(frame);
+    // A command item of a message the UI thread starts runs here at once, as the main
+    // window runs a posted one: the UI thread cannot answer a post while the sender waits.
+    WINKEY_setCommandHandler([] {
+        std::string call;
+        WINKEY_takeQueuedCommand(call);
+        if (SCRIPTS_runKeyerCall(call))
+            WINKEY_releaseWait();
+    });
+}
+
+std::vector<QAction*> KEYINGUI_addCommands(QWidget* frame, const KeyingCommandRegistrar& registerCommand,
+                                           const KeyingCommandRunner& runCommand, QMenu* options, QMenu* tools)
+{
+    QPointer<QWidget> parent(frame);
+    KEYINGUI_addCwCommands(frame, registerCommand);
+    KEYINGUI_addMessageCommands(frame, registerCommand);
     registerCommand(kKeyingCustomVariablesCmd, [] { CUSTOMVARS_editDialog(-1); });
     registerCommand(kKeyingQuickQslCmd, [parent] {
         CIntelligentQuickQslDlg dialog(parent.data());
@@ -65,14 +80,6 @@ std::vector<QAction*> KEYINGUI_installCommands(QWidget* frame, const KeyingComma
             return;
         WINKEYPORT_sendSetup();
         EZMASTER_winkeyLoadDefaults();
-    });
-    // A command item of a message the UI thread starts runs here at once, as the main
-    // window runs a posted one: the UI thread cannot answer a post while the sender waits.
-    WINKEY_setCommandHandler([] {
-        std::string call;
-        WINKEY_takeQueuedCommand(call);
-        if (SCRIPTS_runKeyerCall(call))
-            WINKEY_releaseWait();
     });
     std::vector<QAction*> actions;
     // With or without a log: not among the log-only actions.
@@ -94,7 +101,7 @@ std::vector<QAction*> KEYINGUI_installCommands(QWidget* frame, const KeyingComma
 
 void KEYINGUI_uninstall()
 {
-    KEYINGUI_uninstallMessageCommands();
+    KEYINGUI_uninstallMessageHooks();
     CUSTOMVARS_setDialogRunner({});
     MORSEMSG_setFileChooser({});
     WINKEY_setCommandHandler({});

@@ -16,7 +16,10 @@ using KeyingCommandRegistrar = std::function<void(int id, std::function<void()> 
 using KeyingCommandRunner = std::function<void(int id)>;
 
 // Adds the commands to the menus and returns their actions (shown only while a log is open).
-std::vector<QAction*> KEYINGUI_installCommands(QWidget* frame, const KeyingCommandRegistrar& registerCommand,
-                                               const KeyingCommandRunner& runCommand, QMenu* options, QMenu* tools);
+std::vector<QAction*> KEYINGUI_addCommands(QWidget* frame, const KeyingCommandRegistrar& registerCommand,
+                                           const KeyingCommandRunner& runCommand, QMenu* options, QMenu* tools);
+// The dialogs the modules ask for, owned by the main window, and the WinKey's command
+// items met on the UI thread (made by the start-up wiring).
+void KEYINGUI_installHooks(QWidget* frame);
 // The window goes: the modules ask no dialog of it any more.
 void KEYINGUI_uninstall();

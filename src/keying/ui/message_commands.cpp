@@ -44,9 +44,14 @@ bool KEYINGUI_chooseMessageFile(QWidget* parent, bool save, const std::string& f
     return true;
 }
 
-void KEYINGUI_installMessageCommands(QWidget* frame, const KeyingCommandRegistrar& registerCommand)
+void KEYINGUI_installMessageHooks(QWidget* frame)
 {
     g_msgFrame = qobject_cast<qxui::CQxFrameBase*>(frame);
+    QTCUI_receiveHooks().keyboardMode = [](QWidget* owner, int radio) { KEYINGUI_runKeyboardMode(owner, radio); };
+}
+
+void KEYINGUI_addMessageCommands(QWidget* frame, const KeyingCommandRegistrar& registerCommand)
+{
     QPointer<QWidget> parent(frame);
     registerCommand(kMsgCmdKeyboardMode, [parent] {
         if (msgLogOpen() && msgIsCwOrRtty(LOG_getCurrentModeId()))
@@ -69,10 +74,9 @@ void KEYINGUI_installMessageCommands(QWidget* frame, const KeyingCommandRegistra
     };
     registerCommand(kMsgCmdStandardCw, standardMessages);
     registerCommand(kMsgCmdStandardRtty, standardMessages);
-    QTCUI_receiveHooks().keyboardMode = [](QWidget* owner, int radio) { KEYINGUI_runKeyboardMode(owner, radio); };
 }
 
-void KEYINGUI_uninstallMessageCommands()
+void KEYINGUI_uninstallMessageHooks()
 {
     QTCUI_receiveHooks().keyboardMode = tagQTC_RECEIVE_HOOKS{}.keyboardMode;
     g_msgFrame = nullptr;

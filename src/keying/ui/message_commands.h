@@ -16,9 +16,11 @@ namespace qxui {
 class CQxFrameBase;
 }
 
-void KEYINGUI_installMessageCommands(QWidget* frame, const KeyingCommandRegistrar& registerCommand);
-void KEYINGUI_uninstallMessageCommands();
-// The main window the commands were installed on; null without one.
+void KEYINGUI_addMessageCommands(QWidget* frame, const KeyingCommandRegistrar& registerCommand);
+// The main window the commands run for, and the QTC windows' keyboard mode.
+void KEYINGUI_installMessageHooks(QWidget* frame);
+void KEYINGUI_uninstallMessageHooks();
+// The main window the hooks were installed with; null without one.
 qxui::CQxFrameBase* KEYINGUI_mainFrame();
 
 // The Open (save false) or Save dialog of a message file: start folder, filter

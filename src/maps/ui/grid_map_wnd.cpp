@@ -19,7 +19,6 @@
 #include "refdata/grid_polygons.h"
 #include "refdata/locator.h"
 #include "refdata/ui/country_files_dialogs.h"
-#include "refdata/ui/download_progress_wnd.h"
 #include "rules/grid_word_foc_trackers.h"
 #include "rules/rules_access.h"
 
@@ -621,7 +620,6 @@ void CGridsquarePropertiesDlg::OnDownload()
         platform::messageBox(DATAFILES_notConfiguredText(DATAFILES_MAKER), "Quoxtera", platform::MB_OK | platform::MB_ICONERROR);
         return;
     }
-    DOWNLOADUI_installProgressWindow();
     if (!GRIDS_download())
         return;
     platform::messageBox(APP_string(59037, "File updated."), "Quoxtera", platform::MB_OK | platform::MB_ICONINFORMATION);

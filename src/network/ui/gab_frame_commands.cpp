@@ -68,7 +68,7 @@ void GABUI_showGabWindow(qxui::CQxFrameBase& frame)
     platform::postMessage(platform::WM_APP, QX_WND_GAB, 0);
 }
 
-std::vector<QAction*> GABUI_installCommands(qxui::CQxFrameBase& frame, QMenuBar* bar)
+std::vector<QAction*> GABUI_addCommands(qxui::CQxFrameBase& frame, QMenuBar* bar)
 {
     QMenu* messages = bar->addMenu(QStringLiteral("&Messages"));
     gabAddCommand(frame, messages, "Send a gab...\tAlt+G", kCmdSendGab);
@@ -92,7 +92,11 @@ std::vector<QAction*> GABUI_installCommands(qxui::CQxFrameBase& frame, QMenuBar*
         if (frame.IsLogOpen())
             REMOTEUI_sendRemoteCommand(&frame);
     });
-    // The hooks outlive a main window that tests make and destroy one after another.
+    return {messages->menuAction(), commands->menuAction()};
+}
+
+void GABUI_installHooks(qxui::CQxFrameBase& frame)
+{
     const QPointer<qxui::CQxFrameBase> self(&frame);
     CStatusWnd::SendGabHook() = [self](const std::string& station) {
         if (self)
@@ -121,5 +125,10 @@ std::vector<QAction*> GABUI_installCommands(qxui::CQxFrameBase& frame, QMenuBar*
     };
     // The spot dialog as a private message: the talk command to the line's sender.
     hooks.editTalkLine = [self](std::string& line) { return self && SPOTDLG_editTalkLine(self, line); };
-    return {messages->menuAction(), commands->menuAction()};
+}
+
+void GABUI_uninstallHooks()
+{
+    CStatusWnd::SendGabHook() = [](const std::string&) {};
+    GAB_hooks() = tagGAB_HOOKS{};
 }

@@ -231,7 +231,7 @@ void XFERUI_onMessage(qxui::CQxFrameBase& frame, const platform::PostedMessage& 
         upload->OnRecord(code, params->number, params->szText);
 }
 
-void XFERUI_installCommands(qxui::CQxFrameBase& frame)
+void XFERUI_installCancelSender()
 {
     // The failing side's five CANCELs, 50 ms apart, without holding the event loop.
     XFER_cancelSender() = [](const std::string& peer, const std::string& reason) {
@@ -239,6 +239,10 @@ void XFERUI_installCommands(qxui::CQxFrameBase& frame)
         for (int i = 1; i < 5; ++i)
             QTimer::singleShot(50 * i, [peer, reason] { NETWORK_sendXferCancel(peer.c_str(), reason.c_str()); });
     };
+}
+
+void XFERUI_addCommands(qxui::CQxFrameBase& frame)
+{
     frame.RegisterCommand(XFERUI_CMD_DOWNLOAD_FILES, [&frame] {
         if (frame.IsLogOpen())
             XFERUI_downloadFilesThruNetwork(frame);

@@ -74,4 +74,6 @@ private:
 // The main window's side: the records of 32811 and 32812 (freed here), the uploads they
 // start, and the "Download Files through the Network..." command (33451).
 void XFERUI_onMessage(qxui::CQxFrameBase& frame, const platform::PostedMessage& m);
-void XFERUI_installCommands(qxui::CQxFrameBase& frame);
+void XFERUI_addCommands(qxui::CQxFrameBase& frame);
+// The failing side's CANCELs, spaced on the event loop (made by the start-up wiring).
+void XFERUI_installCancelSender();

@@ -1,5 +1,6 @@
 #include "output/log_check/lcr_load.h"
 
+#include "foundation/hook_default.h"
 #include "foundation/last_error.h"
 #include "foundation/regexp/reg_exp.h"
 #include "foundation/system_services.h"
@@ -17,9 +18,12 @@
 
 namespace {
 
+// Without a window the report is read and shown nowhere.
+void showNowhere(const std::string&, const std::string&, const std::string&) {}
+
 LcrViewer& viewer()
 {
-    static LcrViewer v;
+    static LcrViewer v = showNowhere;
     return v;
 }
 
@@ -69,7 +73,7 @@ bool finish(std::ofstream& out, const std::string& temp, const char* function)
 
 } // namespace
 
-void LCR_setViewer(LcrViewer v) { viewer() = std::move(v); }
+void LCR_setViewer(LcrViewer v) { HOOK_install(viewer(), std::move(v), showNowhere); }
 
 int LCR_preprocessIaruHf(const char* path)
 {
@@ -198,8 +202,7 @@ void LCR_loadFile(const char* path, const char* sourceUrl)
             return;
     }
     const std::string parse = format == 1 || format == 2 ? LCR_getPreprocessedFile() : std::string();
-    if (viewer())
-        viewer()(file, parse, sourceUrl ? sourceUrl : "");
+    viewer()(file, parse, sourceUrl ? sourceUrl : "");
     if (!parse.empty()) {
         std::remove(parse.c_str());
         LCR_setPreprocessedFile("");

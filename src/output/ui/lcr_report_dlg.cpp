@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeWidget>
@@ -184,8 +185,9 @@ bool CLcrReportDlg::OnOpenInNotepad(std::string* path)
 
 void LCRUI_installViewer(QWidget* parent)
 {
-    LCR_setViewer([parent](const std::string& report, const std::string& parse, const std::string& url) {
-        CLcrReportDlg dialog(report, parse, url, parent);
+    const QPointer<QWidget> owner(parent);
+    LCR_setViewer([owner](const std::string& report, const std::string& parse, const std::string& url) {
+        CLcrReportDlg dialog(report, parse, url, owner.data());
         dialog.DoModal();
     });
 }
@@ -235,7 +237,6 @@ void LCRUI_downloadReport(QWidget* parent)
 
 QMenu* LCRUI_addCheckLogCommands(QMenu* tools, QWidget* parent)
 {
-    LCRUI_installViewer(parent);
     QMenu* menu = tools->addMenu(QStringLiteral("Check log"));
     QAction* linked = menu->addAction(QStringLiteral("Open the LCR file linked to the current log"), parent,
                                       [] { LCRUI_openLinkedFile(); });

@@ -34,7 +34,8 @@ private:
     std::unique_ptr<CLcrReport> m_report;
 };
 
-// Installs the viewer the loader shows reports in.
+// Installs the viewer the loader shows reports in, owned by the main window (made by the
+// start-up wiring).
 void LCRUI_installViewer(QWidget* parent);
 // Adds Tools > Check log's report commands; they are enabled as the template allows.
 QMenu* LCRUI_addCheckLogCommands(QMenu* tools, QWidget* parent);

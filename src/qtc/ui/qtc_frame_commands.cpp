@@ -48,6 +48,10 @@ CQtcCommands::CQtcCommands(qxui::CQxFrameBase& frame) : m_frame(frame)
         if (m_frame.IsLogOpen())
             QTCUI_receiveHooks().editMessages(&m_frame, LOG_getCurrentModeId());
     });
+}
+
+void QTCUI_installMessagesEditor()
+{
     QTCUI_receiveHooks().editMessages = [](QWidget* parent, int mode) {
         CWaeMessagesConfigurationDlg dialog(mode, parent);
         return dialog.DoModal() == 1;

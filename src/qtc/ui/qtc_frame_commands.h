@@ -51,3 +51,6 @@ private:
     QAction* m_transmit = nullptr;
     std::unique_ptr<CQtcReceiveDlg> m_modeless;
 };
+
+// The WAE messages editor the QTC windows open (made by the start-up wiring).
+void QTCUI_installMessagesEditor();

@@ -8,7 +8,6 @@
 #include "refdata/exchange_db.h"
 #include "refdata/ui/country_files_dialogs.h"
 #include "refdata/data_file_servers.h"
-#include "refdata/ui/download_progress_wnd.h"
 #include "rules/rules_access.h"
 
 #include <QDialogButtonBox>
@@ -106,7 +105,6 @@ void CExchangesDatabaseInfoDlg::OnBnClickedDownload()
     const std::string file = name + ".DTB";
     const std::string url = server + "/databases/" + file;
     const std::string target = QxApp().GetDatabasePath() + file;
-    DOWNLOADUI_installProgressWindow();
     CDownloadHttpFile downloader;
     if (!downloader.IsUpdateNeeded(url.c_str(), target.c_str(), 0))
         return;

@@ -5,7 +5,6 @@
 #include "refdata/data_file_servers.h"
 #include "refdata/grid_polygons.h"
 #include "refdata/ui/country_files_dialogs.h"
-#include "refdata/ui/download_progress_wnd.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -68,7 +67,6 @@ void CGridSquaresFileInfoDlg::OnBnClickedDownload()
         m_ok->setFocus();
         return;
     }
-    DOWNLOADUI_installProgressWindow();
     if (!GRIDS_download()) {
         SetInfoText("");
         m_ok->setFocus();

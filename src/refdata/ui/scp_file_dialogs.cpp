@@ -10,7 +10,6 @@
 #include "refdata/scp/scp_files.h"
 #include "refdata/ui/country_files_dialogs.h"
 #include "refdata/data_file_servers.h"
-#include "refdata/ui/download_progress_wnd.h"
 #include "rules/rules_access.h"
 
 #include <QDialogButtonBox>
@@ -331,7 +330,6 @@ void CMasterFileUpdateDlg::OnDownload(bool ctrlHeld)
             return;
         QxApp().WriteSettingString(SECTION_Options, KEY_Options_CustomMasterUrl, url.c_str());
     }
-    DOWNLOADUI_installProgressWindow();
     CDownloadHttpFile downloader;
     if (!downloader.IsUpdateNeeded(url.c_str(), target.c_str(), 0))
         return;
