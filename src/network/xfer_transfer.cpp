@@ -314,8 +314,7 @@ void CXferSession::Fail(const std::string& reason, bool remote, bool silent)
         m_outcome.message = format1(58758, "Transfer canceled.\nReason: %s", reason);
         m_state = 3;
         m_timeout = 1000;
-        if (XFER_cancelSender())
-            XFER_cancelSender()(m_peer, reason);
+        XFER_cancelSender()(m_peer, reason);
     }
     m_outcome.remote = remote;
     m_outcome.silent = silent;

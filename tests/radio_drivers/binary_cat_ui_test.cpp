@@ -28,8 +28,11 @@
 
 namespace {
 
-// Runs the event loop (the frame's 10 ms poll) until `done` holds.
-template <class F> bool settleUntil(F done, int ms = 5000)
+// Runs the event loop (the frame's 10 ms poll) until `done` holds. Every wait here is for
+// something that must come, with no time the program promises (a round trip through the
+// port thread and the radio's answer): the bound only ends a test that hangs, and holds on
+// a loaded machine.
+template <class F> bool settleUntil(F done, int ms = 20000)
 {
     QElapsedTimer clock;
     clock.start();

@@ -76,6 +76,11 @@ std::string RigctldServer::Raw(const std::string& command) const
 FakeRigctld::FakeRigctld(Answer answer) : m_answer(std::move(answer))
 {
     m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // As a real server: a connection this fake closes first leaves its port in TIME_WAIT,
+    // and without the flag on both sides rigctld, started on that port next, cannot bind
+    // it and exits at once.
+    const int reuse = 1;
+    ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
