@@ -9,6 +9,7 @@
 #include "log/store/log_header.h"
 #include "network/ether_network.h"
 #include "network/gab_store.h"
+#include "network/ui/status_wnd.h"
 #include "network/lan_frame.h"
 #include "network/network_transport.h"
 #include "network/protocol.h"
@@ -17,7 +18,6 @@
 #include "network/ui/gab_wnd.h"
 #include "network/ui/remote_command_dlg.h"
 #include "network/ui/stations_names_selection_dlg.h"
-#include "network/ui/status_wnd.h"
 #include "rules/contest_ids.h"
 #include "lan_station_fixture.h"
 #include "test_support.h"
@@ -150,7 +150,16 @@ TEST_F(GabWindow, TheChatDialogSendsAndTheRepliesPresetTheAddressee)
 
     // From the Status window's station name: the station is preset among the sorted others.
     twoMoreStations();
-    ASSERT_TRUE(CStatusWnd::SendGabHook());
+    ASSERT_NE(GAB_hooks().sendGabTo.target_type(), tagGAB_HOOKS{}.sendGabTo.target_type());
+    frame->findChild<QAction*>(QStringLiteral("cmd32934"))->trigger(); // Windows > Status
+    auto* status = static_cast<CStatusWnd*>(frame->GetChildWindow(QX_WND_STATUS));
+    ASSERT_TRUE(waitFor([status] { return status->isVisible(); }));
+    status->repaint();
+    QRect s2;
+    for (const auto& [rect, name] : status->NameCells())
+        if (name == "S2")
+            s2 = rect;
+    ASSERT_FALSE(s2.isEmpty());
     onModal<CGabDlg>([](CGabDlg* d) {
         EXPECT_TRUE(d->Addressee()->isEnabled());
         QStringList items;
@@ -161,7 +170,7 @@ TEST_F(GabWindow, TheChatDialogSendsAndTheRepliesPresetTheAddressee)
         d->Text()->setText(QStringLiteral("qsy 20"));
         d->accept();
     });
-    CStatusWnd::SendGabHook()("s2");
+    QTest::mouseDClick(status, Qt::LeftButton, Qt::NoModifier, s2.center());
     gabs = heardFromUs("GAB:");
     ASSERT_EQ(gabs.size(), 1u);
     EXPECT_EQ(gabs[0], "GAB: \"RUN\" \"S2\" \"QSY 20\"");

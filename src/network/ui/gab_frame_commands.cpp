@@ -10,7 +10,6 @@
 #include "network/ui/gab_dlg.h"
 #include "network/ui/gab_wnd.h"
 #include "network/ui/remote_command_dlg.h"
-#include "network/ui/status_wnd.h"
 #include "station/status_list_state.h"
 
 #include <QAction>
@@ -98,10 +97,6 @@ std::vector<QAction*> GABUI_addCommands(qxui::CQxFrameBase& frame, QMenuBar* bar
 void GABUI_installHooks(qxui::CQxFrameBase& frame)
 {
     const QPointer<qxui::CQxFrameBase> self(&frame);
-    CStatusWnd::SendGabHook() = [self](const std::string& station) {
-        if (self)
-            GABUI_sendGab(self, station);
-    };
     tagGAB_HOOKS& hooks = GAB_hooks();
     hooks.isMainMinimized = [self] { return self && self->isMinimized(); };
     hooks.showNewLine = [self](bool shake) {
@@ -129,6 +124,5 @@ void GABUI_installHooks(qxui::CQxFrameBase& frame)
 
 void GABUI_uninstallHooks()
 {
-    CStatusWnd::SendGabHook() = [](const std::string&) {};
     GAB_hooks() = tagGAB_HOOKS{};
 }

@@ -15,6 +15,7 @@
 #include "log/operators.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
+#include "network/gab_store.h"
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
 #include "network/status_list.h"
@@ -122,13 +123,6 @@ QsyReference qsyReference(int option)
 }
 
 } // namespace
-
-std::function<void(const std::string&)>& CStatusWnd::SendGabHook()
-{
-    // Without the main window's gab dialog a click on a name sends nothing.
-    static std::function<void(const std::string&)> hook = [](const std::string&) {};
-    return hook;
-}
 
 bool CStatusWnd::Create(QWidget* parent)
 {
@@ -461,7 +455,7 @@ void CStatusWnd::DoubleClickAt(const QPoint& point, bool alt)
             platform::postMessage(platform::WM_APP, QX_WND_RADIO2, 0);
         }
     } else if (const std::string* name = nameAt(point)) {
-        SendGabHook()(*name);
+        GAB_hooks().sendGabTo(*name);
     }
     if (IsPopup())
         if (QWidget* main = Context().mainWindow)

@@ -71,10 +71,6 @@ public:
     const std::vector<std::pair<QRect, uint32_t>>& FrequencyCells() const { return m_freqCells; }
     const std::vector<std::pair<QRect, std::string>>& NameCells() const { return m_nameCells; }
 
-    // The main window's send-gab command with a preset addressee; unset, a double-click on
-    // a name does nothing.
-    static std::function<void(const std::string& station)>& SendGabHook();
-
 protected:
     void PaintClient(QPainter& painter, const QRect& client) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
