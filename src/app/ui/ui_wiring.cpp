@@ -96,12 +96,13 @@ void installFrameWiring(CQxFrame& frame)
     QPointer<CQxFrame> self(f);
     // Any thread may post; the drain always runs on the UI thread. What was posted while the
     // window was being built is read at the event loop's first turn.
-    platform::setPostWakeup([self] {
+    const auto drainSoon = [self] {
         if (CQxFrame* target = self.data())
             QMetaObject::invokeMethod(
                 target, [self] { if (self) self->DrainPostedMessages(); }, Qt::QueuedConnection);
-    });
-    QMetaObject::invokeMethod(f, [self] { if (self) self->DrainPostedMessages(); }, Qt::QueuedConnection);
+    };
+    platform::setPostWakeup(drainSoon);
+    drainSoon();
 
     // A port thread's notice is shown at once, not at the next tick of an idle program.
     PORTS_setStatusTextWakeup([self] {
