@@ -9,6 +9,7 @@
 #include "without_permission_override.h"
 
 #include <functional>
+#include <grp.h>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
 
@@ -273,6 +274,13 @@ TEST(RotPortMessages, TheLogPaneSaysWhyThePortDidNotOpen)
     const std::string refused = dir.file("ttyUSB4");
     qxtest::writeFile(refused, "");
     ::chmod(refused.c_str(), 0);
+    // The advice names the device's own group. The file made here belongs to the group of
+    // the user the tests run as; a device left to root's group is advised as dialout.
+    struct stat st {};
+    ASSERT_EQ(::stat(refused.c_str(), &st), 0);
+    const group* owner = ::getgrgid(st.st_gid);
+    ASSERT_NE(owner, nullptr);
+    const std::string group = std::string(owner->gr_name) == "root" ? "dialout" : owner->gr_name;
     RotApp().WriteProfileString("Ports", "COM5", missing.c_str());
     RotApp().WriteProfileString("Ports", "COM6", refused.c_str());
     RotApp().WriteProfileString("Controller1Rotator1", "RotatorName", "Tower");
@@ -287,8 +295,8 @@ TEST(RotPortMessages, TheLogPaneSaysWhyThePortDidNotOpen)
          "6",
          {"\nCOM6 to Tower: failed to open",
           "\n        Permission denied: this user may not open " + refused +
-              ". Serial devices belong to the group dialout: add yourself to it (sudo usermod -aG dialout $USER), "
-              "log out and in again."}},
+              ". Serial devices belong to the group " + group + ": add yourself to it (sudo usermod -aG " + group +
+              " $USER), log out and in again."}},
         {"none chosen", "0", {"\nTower: no Com Port is chosen"}},
     };
     qxtest::WithoutPermissionOverride user;
