@@ -91,6 +91,10 @@ def main():
             e2e.fail("qx wrote to stderr")
         print("PASS")
     finally:
+        # A program that ended on its own before the test was done says how, and what it wrote.
+        if program and program.poll() not in (None, 0):
+            print("qx ended with %d; stderr: %s" % (program.returncode,
+                  open(stderr_path, encoding="utf-8", errors="replace").read()[-2000:]), flush=True)
         if program and program.poll() is None:
             program.kill()
             program.wait()
