@@ -17,7 +17,6 @@
 #include <QProcess>
 #include <QSocketNotifier>
 #include <csignal>
-#include <cstdio>
 #include <fcntl.h>
 #include <memory>
 #include <string>
@@ -57,10 +56,8 @@ int main(int argc, char** argv)
     if (TOOLS_printUsageIfAsked(argc, argv, qxui::HELPCMD_COMMAND_LINE_TEXT) ||
         TOOLS_printVersionIfAsked(argc, argv, "qx"))
         return 0;
-    if (const std::string fault = APP_commandLineFault(argc, argv); !fault.empty()) {
-        std::fprintf(stderr, "qx: %s\n\n%s\n", fault.c_str(), qxui::HELPCMD_COMMAND_LINE_TEXT);
+    if (TOOLS_refuseCommandLine(APP_commandLineFault(argc, argv), "qx", qxui::HELPCMD_COMMAND_LINE_TEXT))
         return 2;
-    }
     qxui::prepareToolkit();
     QApplication application(argc, argv);
     // Only the real program sets the machine's clock from the distributor's time: tests that

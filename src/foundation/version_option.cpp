@@ -2,6 +2,7 @@
 
 #include "foundation/version_text_access.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -26,4 +27,34 @@ bool TOOLS_printUsageIfAsked(int argc, const char* const* argv, const char* usag
             return true;
         }
     return false;
+}
+
+std::string TOOLS_commandLineFault(int argc, const char* const* argv, std::initializer_list<std::string_view> withValue,
+                                   std::initializer_list<std::string_view> alone)
+{
+    auto among = [](std::string_view arg, std::initializer_list<std::string_view> names) {
+        return std::find(names.begin(), names.end(), arg) != names.end();
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (among(arg, withValue)) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0')
+                return "option " + std::string(arg) + " needs a value";
+            ++i;
+            continue;
+        }
+        if (among(arg, alone) || arg == "-h" || arg == "--help" || arg == "--version")
+            continue;
+        if (arg.starts_with('-'))
+            return "unknown option " + std::string(arg);
+    }
+    return {};
+}
+
+bool TOOLS_refuseCommandLine(const std::string& fault, const char* program, const char* usage)
+{
+    if (fault.empty())
+        return false;
+    std::fprintf(stderr, "%s: %s\n\n%s\n", program, fault.c_str(), usage);
+    return true;
 }

@@ -1,6 +1,7 @@
 // qxRotators: the rotator controller. It drives the station's rotator controllers on
 // serial ports and obeys the logger's azimuth orders on the LAN.
 #include "foundation/version_option.h"
+#include "rotators/rot_app.h"
 #include "rotators/ui/rot_main_dlg.h"
 #include "rotators/ui/rot_program.h"
 
@@ -20,9 +21,11 @@ const char* const kUsage = "Usage:\n\n"
 
 int main(int argc, char** argv)
 {
-    // Answered before the toolkit looks for a display: both work without one.
+    // Answered before the toolkit looks for a display: all three work without one.
     if (TOOLS_printUsageIfAsked(argc, argv, kUsage) || TOOLS_printVersionIfAsked(argc, argv, "qxRotators"))
         return 0;
+    if (TOOLS_refuseCommandLine(ROT_commandLineFault(argc, argv), "qxRotators", kUsage))
+        return 2;
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,5 +1,6 @@
 #include "rotators/rot_app.h"
 
+#include "foundation/version_option.h"
 #include "platform/data_folders.h"
 #include "platform/ini_store.h"
 #include "rotators/rot_utils.h"
@@ -129,6 +130,11 @@ void CQxRotatorsApp::WriteProfileInt(const char* section, const char* key, int v
 void CQxRotatorsApp::DeleteProfileSection(const char* section) const
 {
     platform::writeProfileString(section, nullptr, nullptr, m_iniPath);
+}
+
+std::string ROT_commandLineFault(int argc, const char* const* argv)
+{
+    return TOOLS_commandLineFault(argc, argv, {"-a", "--alternate-appdata", "-i", "--alternate-ini"}, {});
 }
 
 void ROT_startUp(int argc, const char* const* argv)

@@ -35,6 +35,10 @@ private:
 // The one application object of the program.
 CQxRotatorsApp& RotApp();
 
+// What is wrong with the program's arguments (an option of no known name, an -a or -i with
+// no value), or an empty text: the scan of InitPaths would stop at such a word unseen.
+std::string ROT_commandLineFault(int argc, const char* const* argv);
+
 // What the program does before its main dialog opens; main and the tests both start here.
 // argv[1..] are joined by blanks into the command line.
 void ROT_startUp(int argc, const char* const* argv);

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """The command lines of qx and qxRotators as a user types them, with no display at all:
 -h and --help print the usage on standard output and end at once (the usage line of qx is
-the one the README gives); --version prints the version; an option qx does not know, or
-one without its value, prints the usage on standard error and ends with an error, making
-no data folder and no log. Each program's usage and manual page list the same options.
+the one the README gives); --version prints the version; an option the program does not
+know, or one without its value, prints the usage on standard error and ends with status 2,
+making no data folder and no log. Each program's usage and manual page list the same options.
 
 Arguments: the built qx, the built qxRotators, the folder of the built manual pages.
 """
@@ -77,13 +77,18 @@ def main():
         if readme.group(1) not in usages["qx"]:
             fail("qx -h printed %r, not the README's usage %r" % (usages["qx"], readme.group(1)))
 
-        for args, fault in ((["--bogus"], "unknown option --bogus"), (["-n", "-x", "cqww"], "unknown option -x"),
-                            (["-a"], "option -a needs a value")):
-            result = run(qx, args, env, work)
-            if result.returncode == 0 or result.stdout:
-                fail("qx %s ended with %d, printing %r" % (" ".join(args), result.returncode, result.stdout))
-            if not result.stderr.startswith("qx: %s\n" % fault) or usages["qx"] not in result.stderr:
-                fail("qx %s said %r, not %r and the usage" % (" ".join(args), result.stderr, fault))
+        for program, args, fault in ((qx, ["--bogus"], "unknown option --bogus"),
+                                     (qx, ["-n", "-x", "cqww"], "unknown option -x"),
+                                     (qx, ["-a"], "option -a needs a value"),
+                                     (rotators, ["--bogus"], "unknown option --bogus"),
+                                     (rotators, ["-a", "root", "-n"], "unknown option -n"),
+                                     (rotators, ["-i"], "option -i needs a value")):
+            name = os.path.basename(program)
+            result = run(program, args, env, work)
+            if result.returncode != 2 or result.stdout:
+                fail("%s %s ended with %d, printing %r" % (name, " ".join(args), result.returncode, result.stdout))
+            if not result.stderr.startswith("%s: %s\n" % (name, fault)) or usages[name] not in result.stderr:
+                fail("%s %s said %r, not %r and the usage" % (name, " ".join(args), result.stderr, fault))
         if os.listdir(work):
             fail("the options made %s in the current folder" % os.listdir(work))
         if os.path.exists(os.path.join(home, "data")):
