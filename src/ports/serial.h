@@ -32,6 +32,8 @@ public:
     void ArmNotify();
 
     bool IsOpen() const { return m_impl != nullptr; }
+    // As CSerialGeneric::IsLinkDown; false while nothing is open.
+    bool IsLinkDown() const { return m_impl && m_impl->IsLinkDown(); }
     CSerialGeneric* GetImplementation() { return m_impl.get(); }
 
 private:

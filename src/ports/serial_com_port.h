@@ -42,6 +42,7 @@ public:
 
     // True while the device is gone (or was not there at the open).
     bool IsLost() const { return m_lost.load(); }
+    bool IsLinkDown() const override { return IsLost(); }
 
 private:
     // How often a port its owner polls looks whether the device is still there: a pulled

@@ -38,6 +38,9 @@ public:
 
     void ArmNotify() { m_notify.store(1); }
     bool IsOpen() const { return m_open.load(); }
+    // True while the port is open but its far side is gone: the device pulled or closed,
+    // the network port's server not connected. Nothing sent or read arrives meanwhile.
+    virtual bool IsLinkDown() const { return false; }
     const tagSERIAL_CONFIG& GetConfig() const { return m_config; }
 
     enum { TRACE_OFF = 0, TRACE_HEX = 1, TRACE_TEXT = 2 };

@@ -62,6 +62,7 @@ public:
     void SetDTR(bool on) override;
 
     bool IsConnected() const { return m_socket.load() >= 0; }
+    bool IsLinkDown() const override { return !IsConnected(); }
     // Connections made since the port was created: a new value is a new session with the
     // server (a server that asks for a login asks again).
     int GetConnectionCount() const { return m_connections.load(); }

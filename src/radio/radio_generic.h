@@ -51,6 +51,9 @@ public:
     virtual int Poll();
     // Whether Poll has anything to read: the driver's own open port or an EZMaster channel.
     virtual int HasLine() const { return m_portOpen || m_portCode == kEzMasterRadio1 || m_portCode == kEzMasterRadio2; }
+    // Nonzero while the rig cannot be heard: its own port's far side is gone. What the
+    // driver last read is then no longer the rig's.
+    virtual int IsLinkDown() const { return m_portOpen && m_serial.IsLinkDown(); }
     // 0: the manager deletes the object.
     virtual int Open(const tagSERIAL_CONFIG* settings, int radio);
     virtual void ApplyCivTransceive() {}

@@ -46,6 +46,8 @@ int s_currentRadio = 0;
 int s_dontPoll[2] = {0, 0};
 int s_civTransceive[2] = {0, 0};
 int s_pttRadio = 0;
+// The link state each radio window last heard of: a change repaints it.
+int s_linkDown[2] = {0, 0};
 // Port slots (index = port number less 1) on which a driver was registered.
 std::vector<int> s_registeredPorts;
 
@@ -290,6 +292,10 @@ void RADIO_pollAll()
         CRadioGeneric* driver = s_radios[r];
         if (!driver)
             continue;
+        if (const int down = driver->IsLinkDown() ? 1 : 0; down != s_linkDown[r]) {
+            s_linkDown[r] = down;
+            driver->RefreshRadioWindow();
+        }
         const int code = driver->GetPortCode();
         if ((code == CRadioGeneric::kEzMasterRadio1 || code == CRadioGeneric::kEzMasterRadio2) &&
             EZMASTER_isPollBlocked(r))
@@ -439,6 +445,12 @@ int RADIO_getModel(int radio)
     CRadioGeneric* d = radioSlot(radio);
     return d ? d->GetModel() : -1;
 }
+int RADIO_isLinkDown(int radio)
+{
+    CRadioGeneric* d = radioSlot(radio);
+    return d ? d->IsLinkDown() : 0;
+}
+
 int RADIO_isVfoUnavailable(int radio, int vfo)
 {
     CRadioGeneric* d = radioSlot(radio);

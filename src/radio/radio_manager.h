@@ -54,6 +54,10 @@ int RADIO_hasCat(int radio);
 int RADIO_getProtocol(int radio);
 int RADIO_getModel(int radio);
 int RADIO_isVfoUnavailable(int radio, int vfo);
+// Nonzero while the radio has a CAT link that cannot be heard (its port's far side or its
+// server gone): its frequency and mode are the last it reported, not what it has now. The
+// radio's window is repainted when this changes.
+int RADIO_isLinkDown(int radio);
 
 void RADIO_setFrequency(uint32_t frequency, int radio);
 void RADIO_setFrequencyAndMode(uint32_t frequency, int mode, int radio);

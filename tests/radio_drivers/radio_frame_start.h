@@ -1,11 +1,20 @@
 // The radio drivers' main-window tests: the program started as main does, on a CQ WW DX log
 // (mixed unless said otherwise), with radio 1 of a model on COM7, the pseudo-terminal the test's rig sits behind.
 #pragma once
+#include "app/ui/main_frame.h"
+#include "app/window_table.h"
 #include "log/file/log_file.h"
 #include "platform/post_queue.h"
 #include "ports/serial_config.h"
+#include "radio/ui/radio_wnd.h"
 #include "test_support.h"
 #include "ui_start.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QImage>
+#include <QMenuBar>
+#include <QPixmap>
 
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +42,49 @@ inline std::unique_ptr<qxui::CQxFrame> startWithRadio(const TempDir& dir, const 
     LOG_saveHeader(&header, log.c_str());
     platform::takePostedMessages();
     return startQx(root, {QString::fromStdString(log)});
+}
+
+// The radio 1 window, shown from the Windows menu.
+inline CRadioWnd* showRadio1Window(qxui::CQxFrame& frame)
+{
+    QAction* item = frame.menuBar()->findChild<QAction*>(QStringLiteral("cmd32869"));
+    if (!item)
+        return nullptr;
+    item->trigger();
+    auto* w = dynamic_cast<CRadioWnd*>(frame.GetChildWindow(QX_WND_RADIO1));
+    if (w)
+        w->resize(420, 400);
+    return w;
+}
+
+// Counts the window's paints.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Near-black pixels where VFO A's frequency is drawn (the field's right half, its middle
+// third, clear of its labels): the frequency shown in the VFO text colour. The picture is
+// kept with the test's output under `name`.
+inline int vfoADigitPixels(CRadioWnd& w, const TempDir& dir, const char* name)
+{
+    const QImage picture = w.grab().toImage();
+    picture.save(QString::fromStdString(dir.path() + "../" + name));
+    const tagVFO_RECT& field = w.Readout().vfoA;
+    const QPoint origin = w.ClientRect().topLeft();
+    int dark = 0;
+    for (int y = field.top + field.Height() / 3; y < field.bottom - field.Height() / 3; ++y)
+        for (int x = field.left + field.Width() / 2; x < field.right - 2; ++x) {
+            const QRgb c = picture.pixel(origin + QPoint(x, y));
+            if (qRed(c) < 40 && qGreen(c) < 40 && qBlue(c) < 40)
+                ++dark;
+        }
+    return dark;
 }
 
 } // namespace qxtest

@@ -84,6 +84,47 @@ TEST(RigctldInTheFrame, RigChangesMoveTheEntryLineAndATypedFrequencyTunesTheRig)
     unsetenv("XDG_RUNTIME_DIR");
 }
 
+// A server that goes away leaves no frequency on show as if the radio still were there: the
+// radio window greys its readout and marks it while the status line says the server is
+// gone, and shows the frequency again once the server is back.
+TEST(RigctldInTheFrame, TheRadioWindowMarksItsReadoutWhileTheServerIsGone)
+{
+    qxtest::TempDir dir;
+    qxtest::MessageBoxRecorder boxes;
+    qxtest::RigctldServer server(dir, qxtest::freeRigctldPort());
+    ASSERT_TRUE(server.Start());
+    server.Rigctl("V VFOA S 0 VFOA F 7025000 M CW 500");
+    auto frame = qxtest::startWithRadio(dir, "/dev/null", 6000, 2,
+                                        "[RADIO1]\nRigctldPort=" + std::to_string(server.port()) + "\n");
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(qxtest::waitFor([&] { return frame->IsLogOpen(); }))
+        << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
+    CRadioWnd* w = qxtest::showRadio1Window(*frame);
+    ASSERT_NE(w, nullptr);
+    qxtest::PaintCounter counter;
+    w->installEventFilter(&counter);
+    ASSERT_TRUE(qxtest::waitFor([&] { return RADIO_getFrequency(0) == 70250u; })) << RADIO_getFrequency(0);
+    EXPECT_GT(qxtest::vfoADigitPixels(*w, dir, "rigctld_radio1_live.png"), 0);
+
+    server.Stop();
+    ASSERT_TRUE(qxtest::waitFor([&] {
+        const std::string& status = frame->StatusText(2);
+        return status.find("went away") != std::string::npos || status.find("not available") != std::string::npos;
+    })) << frame->StatusText(2);
+    const int paints = counter.paints;
+    EXPECT_TRUE(qxtest::waitFor([&] { return counter.paints > paints; })) << "the window was not repainted";
+    EXPECT_EQ(qxtest::vfoADigitPixels(*w, dir, "rigctld_radio1_gone.png"), 0);
+
+    // Back: the worker tries the server again every 3 s.
+    ASSERT_TRUE(server.Start());
+    EXPECT_TRUE(qxtest::waitFor([&] { return OMNIRIG_isConnected(1) != 0; }, 10000))
+        << OMNIRIG_getStateText(1);
+    EXPECT_TRUE(qxtest::waitFor([&] { return qxtest::vfoADigitPixels(*w, dir, "rigctld_radio1_back.png") > 0; }));
+    w->removeEventFilter(&counter);
+    frame.reset();
+    unsetenv("XDG_RUNTIME_DIR");
+}
+
 // Raw CAT on a model 6000 radio in the real main window: a script bound to a text command
 // sends text and hex bytes with qxRadio, and both reach rigctld as "w" (send_cmd) lines, as
 // does a CAT command typed in the Ctrl+X box as a text command's argument. A band typed in

@@ -267,6 +267,29 @@ TEST_F(KenwoodInTheFrame, SplitTextReachesTheRigAndAltF5KeepsTheOtherVfo)
 // interfaces, chosen, written to [SerialDevices], and the Kenwood behind it follows a
 // frequency typed in the entry line. Unplugged, the next start shows the mapped port as
 // missing, on the status line and in the dialog, with no error box.
+// The far side of the CAT port gone: the radio window greys its readout and marks it while
+// the status line says the connection is lost.
+TEST_F(KenwoodInTheFrame, TheRadioWindowMarksItsReadoutWhileThePortIsGone)
+{
+    start(0, kenwoodIfAnswer(14025000, '3'));
+    if (HasFatalFailure())
+        return;
+    CRadioWnd* w = qxtest::showRadio1Window(*frame);
+    ASSERT_NE(w, nullptr);
+    qxtest::PaintCounter counter;
+    w->installEventFilter(&counter);
+    ASSERT_TRUE(settleUntil([&] { return RADIO_getFrequency(0) == 140250u; })) << RADIO_getFrequency(0);
+    EXPECT_GT(qxtest::vfoADigitPixels(*w, dir, "kenwood_radio1_live.png"), 0);
+
+    pty->Stop();
+    ASSERT_TRUE(settleUntil([&] { return frame->StatusText(2).find("lost connection") != std::string::npos; }))
+        << frame->StatusText(2);
+    const int paints = counter.paints;
+    EXPECT_TRUE(settleUntil([&] { return counter.paints > paints; })) << "the window was not repainted";
+    EXPECT_EQ(qxtest::vfoADigitPixels(*w, dir, "kenwood_radio1_gone.png"), 0);
+    w->removeEventFilter(&counter);
+}
+
 TEST(UsbCatCable, ChosenInTheDialogItsRigFollowsAQsyAndUnpluggedItShowsAsMissing)
 {
     using D = CInterfaceSetupDlg;

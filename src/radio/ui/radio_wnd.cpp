@@ -726,9 +726,13 @@ void CRadioWnd::paintReadout(QPainter& p, const QRect& client)
     };
     const int current = RADIO_getVfo(m_radio);
     const QFontMetrics labels(m_labelFont);
+    // A rig that cannot be heard shows what it last reported, faded, under a mark that says
+    // so, as the status line says its link is gone: it is no longer the rig's frequency.
+    const bool unheard = RADIO_isLinkDown(m_radio) != 0;
     for (int v = 0; v < 2; ++v) {
         const tagVFO_RECT& field = v == 0 ? m_readout.vfoA : m_readout.vfoB;
-        p.fillRect(qrect(field), color(v == current && RADIO_isCurrent(m_radio) ? 12 : 13));
+        const QColor background = color(v == current && RADIO_isCurrent(m_radio) ? 12 : 13);
+        p.fillRect(qrect(field), background);
         frame(field, color(v == current ? 14 : 15));
         p.setFont(m_labelFont);
         p.setPen(color(11));
@@ -736,9 +740,17 @@ void CRadioWnd::paintReadout(QPainter& p, const QRect& client)
                    QString::fromLatin1(v == 0 ? " VFO A" : " VFO B"));
         if (v != current && RADIO_isSplit(m_radio))
             p.drawText(labelRect(field, labels.height(), true), Qt::AlignLeft | Qt::TextSingleLine, QStringLiteral(" SPLIT"));
+        if (v == current && unheard)
+            p.drawText(labelRect(field, labels.height(), true), Qt::AlignLeft | Qt::TextSingleLine,
+                       QStringLiteral(" NO RADIO"));
         const std::string text =
             VFO_frequencyText(RADIO_getVfoFrequency(m_radio, v), RADIO_isVfoUnavailable(m_radio, v) != 0);
         if (!text.empty()) {
+            if (unheard) {
+                const QColor ink = color(11);
+                p.setPen(QColor((ink.red() + background.red()) / 2, (ink.green() + background.green()) / 2,
+                                (ink.blue() + background.blue()) / 2));
+            }
             p.setFont(m_digitFont);
             p.drawText(QRect(field.left, field.top + 2, field.Width(), field.Height() - 2),
                        Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, QString::fromLatin1(text.c_str()));

@@ -67,6 +67,11 @@ int CRadioOmniRig::ModeOfBit(uint32_t bit)
     }
 }
 
+int CRadioOmniRig::IsLinkDown() const
+{
+    return !OMNIRIG_isConnected(m_rigNumber);
+}
+
 int CRadioOmniRig::Poll()
 {
     tagOMNIRIG_CACHE c;

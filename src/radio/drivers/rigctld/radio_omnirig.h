@@ -11,6 +11,7 @@ public:
     int Open(const tagSERIAL_CONFIG* settings, int radio) override;
     int Poll() override;
     int HasLine() const override { return 1; } // the link's cache
+    int IsLinkDown() const override;
     void SendRaw(const char* bytes, int length) override;
     void SetFrequency(uint32_t frequency) override;
     void SetMode(int mode, int band) override;
