@@ -58,12 +58,15 @@ struct FrameTextCommands : ::testing::Test {
                           qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
         platform::takePostedMessages();
     }
-    // Starts the program on a CQ WW CW log of the given category named on its command
-    // line, as a user does.
-    void start(int category)
+    // Starts the program on a CQ WW log (CW unless a mode category is given) of the given
+    // category named on its command line, as a user does.
+    void start(int category, int modeCategory = 0)
     {
         log = dir.file("cqww" + std::to_string(category) + ".qx4");
-        qxtest::writeLogHeader(log, [category](tagLOG_HEADER& header) { header.nCategoryId = category; });
+        qxtest::writeLogHeader(log, [category, modeCategory](tagLOG_HEADER& header) {
+            header.nCategoryId = category;
+            header.nModeCategoryId = modeCategory;
+        });
         frame = qxtest::startQx(root, {QString::fromStdString(log)});
         ASSERT_TRUE(frame);
         QElapsedTimer clock;
@@ -293,6 +296,43 @@ TEST_F(FrameTextCommands, TheTextCommandPromptTypesNoAltLetterAndSaysWhyACommand
     qxtest::waitFor([&] { return asked && !QApplication::activeModalWidget(); }, 4000);
     EXPECT_TRUE(asked);
     EXPECT_EQ(frame->StatusText(0), "* TIMER: at most 48H59: TIMER/2, TIMER/1H30, TIMER/45M *");
+}
+
+// A word the Ctrl+X prompt does not know is said to be unknown, whatever the entry line
+// holds: the prompt leaves nothing in the callsign field to mark.
+TEST_F(FrameTextCommands, TheTextCommandPromptSaysAWordIsUnknown)
+{
+    start(1);
+    bool asked = false;
+    qxtest::onModalWithin<CGenericStringDlg>(3000, [&](CGenericStringDlg* d) {
+        asked = true;
+        QTest::keyClicks(d->Edit(), QStringLiteral("nosuchword"));
+        QTest::keyClick(d->Edit(), Qt::Key_Return);
+    });
+    key(Qt::Key_X, Qt::ControlModifier);
+    qxtest::waitFor([&] { return asked && !QApplication::activeModalWidget(); }, 4000);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(frame->StatusText(0), "* NOSUCHWORD: unknown text command *");
+    EXPECT_EQ(std::string(LOG_getEntryQso(-1)->szLoggedCall), "");
+    EXPECT_EQ(LOG_getQsoCount(), 0);
+}
+
+// A mode the log does not have, typed as a text command, says which modes it has instead of
+// failing as a callsign; it stays in the field to be corrected, and a mode it has is taken.
+TEST_F(FrameTextCommands, AModeTheContestDoesNotHaveNamesTheModesItHas)
+{
+    start(1, 2); // CQ WW, mixed: CW and SSB
+    for (const char* mode : {"FM", "RTTY"}) {
+        SCOPED_TRACE(mode);
+        command(mode);
+        EXPECT_EQ(frame->StatusText(0), "* " + std::string(mode) + ": this contest's modes are CW SSB *");
+        EXPECT_EQ(std::string(LOG_getEntryQso(-1)->szLoggedCall), mode) << "kept to be corrected";
+        EXPECT_EQ(LOG_getQsoCount(), 0);
+        key(Qt::Key_F11);
+    }
+    command("SSB");
+    EXPECT_EQ(LOG_getEntryQso(-1)->nModeID, 1);
+    EXPECT_EQ(std::string(LOG_getEntryQso(-1)->szLoggedCall), "");
 }
 
 // BACKUPNOW writes the backup and says so when it is written, whatever the notification

@@ -100,6 +100,16 @@ bool storePendingEdit()
 
 void keepField(tagQSO_v4* q) { g.keptField = q->byCurrentField; }
 
+// A text in the first status line of the radio's entry, as an error.
+void showEntryError(bool secondary, const std::string& text)
+{
+    LOG_setStatusText(secondary ? 1 : 0, text, 1);
+    if (secondary)
+        post(22);
+    else
+        LOG_repaintEntryWindow();
+}
+
 // The reason the last text command was refused, in the first status line of the radio's
 // entry as an error; false when there is none.
 bool showTextCommandRefusal(bool secondary)
@@ -107,11 +117,7 @@ bool showTextCommandRefusal(bool secondary)
     const std::string& refusal = LOG_getTextCommandRefusal();
     if (refusal.empty())
         return false;
-    LOG_setStatusText(secondary ? 1 : 0, refusal, 1);
-    if (secondary)
-        post(22);
-    else
-        LOG_repaintEntryWindow();
+    showEntryError(secondary, refusal);
     return true;
 }
 
@@ -473,10 +479,15 @@ void ctrlX(tagQSO_v4* q)
         }
         return;
     }
+    // The prompt's word is not in the callsign field, whose error would say nothing: a
+    // refused command says why, and any other word that it is unknown.
     std::string text;
-    if (FRAME_askString("Text command", "Enter a text command:", text, true) &&
-        !LOG_processTextCommand(text.c_str(), q, nullptr) && !showTextCommandRefusal(LOG_isSecondaryEntryActive()))
-        LOG_showFieldError(FIELD_CALLSIGN, LOG_isSecondaryEntryActive());
+    if (!FRAME_askString("Text command", "Enter a text command:", text, true) || text.empty() ||
+        LOG_processTextCommand(text.c_str(), q, nullptr))
+        return;
+    const bool secondary = LOG_isSecondaryEntryActive();
+    if (!showTextCommandRefusal(secondary))
+        showEntryError(secondary, text + ": unknown text command");
 }
 
 // Ctrl keys; a key that stands for a plain key comes back through plain.

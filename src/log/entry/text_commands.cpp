@@ -382,6 +382,17 @@ bool isMultiOperatorCategory()
     return c == 3 || c == 4 || c == 5 || c == 10 || c == 12;
 }
 
+// The names of the contest's modes, each after a blank.
+std::string contestModeNames()
+{
+    std::string names;
+    for (int mode = 0; mode <= 7; ++mode)
+        if (RULES_isContestMode(mode))
+            if (const char* name = RULES_getModeText(mode, 0))
+                names += std::string(" ") + name;
+    return names;
+}
+
 // Step 2: the text as a mode name.
 int tryMode(const std::string& text, tagQSO_v4* qso, const char* sender)
 {
@@ -391,7 +402,7 @@ int tryMode(const std::string& text, tagQSO_v4* qso, const char* sender)
             continue;
         if (qso->nModeID != mode) {
             if (!RULES_isContestMode(mode))
-                return 0;
+                return refuse(text, "this contest's modes are" + contestModeNames());
             LOG_changeEntryMode(qso, qso->byRadio, mode, 0);
             RADIO_setMode(LOG_getCurrentModeId(), LOG_getCurrentBandId(), qso->byRadio);
         }
