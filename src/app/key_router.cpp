@@ -63,6 +63,8 @@ const tagHOT_KEY kHotKeys[] = {
     {kCtrl, KEY_VIRTUAL + 9, "SO2R_toggleOperatingMode", true},
     {kCtrl, KEY_DELETE, "Ctrl+Delete", true},
     {kCtrl, V('L'), "command 33047 when QTC sending", true},
+    // File > New, as without a log: the menu shows the key.
+    {kCtrl, V('N'), "command 57600", false},
     {kCtrl, V('S'), "command 33239", true},
     {kCtrl, V('T'), "command 32867", true},
     {kCtrl, KEY_NUMPAD_PLUS, "store without ESM", true},

@@ -23,6 +23,8 @@
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QAction>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -167,6 +169,38 @@ TEST_F(NewContestFile, CancellingTheSetUpCreatesNothing)
     frame->OnCommand(57600);
     EXPECT_FALSE(frame->IsLogOpen());
     EXPECT_FALSE(fs::exists(dir.path() + "contests"));
+}
+
+// File > New shows Ctrl+N, and the key starts a new log whether a log is open or not.
+TEST_F(NewContestFile, CtrlNStartsANewLogWithOrWithoutALogAsTheMenuShows)
+{
+    auto* item = frame->menuBar()->findChild<QAction*>(QStringLiteral("57600"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text().section(QLatin1Char('\t'), 1).toStdString(), "Ctrl+N");
+    auto* entry = reinterpret_cast<QWidget*>(frame->EntryWindow());
+    onModal<CContestSettingsDlg>([&](CContestSettingsDlg* d) {
+        fillCqww(d);
+        onModal<CNewContestFileDlg>([&](CNewContestFileDlg* n) {
+            n->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    QTest::keyClick(entry, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([this] { return frame->IsLogOpen(); })) << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
+    const std::string first = frame->GetLastLogPath();
+
+    bool asked = false;
+    qxtest::onModalWithin<CContestSettingsDlg>(3000, [&](CContestSettingsDlg* d) {
+        asked = true;
+        d->reject();
+    });
+    QTest::keyClick(entry, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([&] { return asked; }, 4000)) << "Ctrl+N did nothing with a log open";
+    EXPECT_TRUE(frame->IsLogOpen());
+    EXPECT_EQ(frame->GetLastLogPath(), first);
+    item = frame->menuBar()->findChild<QAction*>(QStringLiteral("57600"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text().section(QLatin1Char('\t'), 1).toStdString(), "Ctrl+N");
 }
 
 TEST_F(NewContestFile, TheNewFileDialogRefusesWhatCannotBeALog)

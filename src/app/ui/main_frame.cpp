@@ -2176,7 +2176,7 @@ void CQxFrame::buildFileMenu(QMenu* menu)
         a->setObjectName(QString::number(id));
         return a;
     };
-    command("&New...", 57600);
+    command("&New...\tCtrl+N", 57600);
     command("&Open...", 57601);
     command("&Close", 57602);
     RegisterCommand(32855, [this] { ImportLog(CImportFileDlg::KIND_CABRILLO); });
