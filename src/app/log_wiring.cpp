@@ -7,6 +7,8 @@
 #include "cluster/spot_store.h"
 #include "foundation/color_names.h"
 #include "foundation/fixed_field.h"
+#include "foundation/frame_messages.h"
+#include "foundation/frame_window_access.h"
 #include "foundation/settings_store.h"
 #include "foundation/zorder.h"
 #include "keying/cw_message_store.h"
@@ -40,6 +42,7 @@
 #include "network/xfer_transfer.h"
 #include "output/log_check/lcr_load.h"
 #include "output/log_check/qsy_wizard_rank.h"
+#include "platform/post_queue.h"
 #include "control/so2r/so2r_operating.h"
 #include "radio/band_markers.h"
 #include "radio/band_plan.h"
@@ -55,6 +58,7 @@
 #include "refdata/grid_polygons.h"
 #include "refdata/locator.h"
 #include "refdata/scp/scp_files.h"
+#include "refdata/scp/scp_search.h"
 #include "refdata/wanted_list.h"
 #include "qtc/qtc_store.h"
 #include "rules/contest_ids.h"
@@ -233,6 +237,17 @@ void loadLogLists()
     QTC_initSerial();
 }
 
+// The check-partial list named the call as a logged one: the part searched last is searched
+// again without it (the exchange database's lists of the V/UHF locator contests are not the
+// log's calls).
+void searchCheckPartialAgain(const tagQSO_v4*)
+{
+    if (RULES_isVhfContest() && RULES_isLocatorContest())
+        return;
+    SCP_startSearch(nullptr, FRAME_getCheckPartialCapacity(), 1);
+    platform::postMessage(platform::WM_APP, QX_WND_CHECKPARTIAL, 0);
+}
+
 void deleteSpotOfChangedQso(const tagQSO_v4*, const tagQSO_v4* before)
 {
     if (before->szLoggedCall[0])
@@ -270,6 +285,7 @@ void LOGWIRING_install()
         NETWORK_sendQso(before, q, nullptr);
     });
     LOG_qsoRemovedEvents().subscribe("sequence", &SYNC_forgetQso);
+    LOG_qsoRemovedEvents().subscribe("check partial", &searchCheckPartialAgain);
 
     tagLOG_ROAD_HOOKS& hooks = LOG_roadHooks();
     hooks.registerSequence = &SYNC_registerQso;

@@ -358,3 +358,39 @@ TEST_F(CheckWindows, CheckPartialEmptiesWhenTheEntryIsCleared)
     ASSERT_EQ(LOG_getQsoCount(), 3);
     EXPECT_EQ(CHECKPARTIAL_getResultCount(), 0);
 }
+
+// A QSO deleted takes its call out of the check-partial list at once: the part searched
+// last is searched again, and a call known only from the log is then unique.
+TEST_F(CheckWindows, CheckPartialForgetsTheCallOfADeletedQso)
+{
+    start(200, 2, {{"DL1AB", 5, "14"}, {"XQ9ZZ", 5, "12"}}); // a call MASTER.SCP does not know
+    CChildWnd* w = frame->GetChildWindow(QX_WND_CHECKPARTIAL);
+    ASSERT_NE(w, nullptr);
+    auto listed = [] {
+        std::vector<std::string> calls;
+        for (int i = 0; i < CHECKPARTIAL_getResultCount(); ++i) {
+            std::string call;
+            CHECKPARTIAL_getResult(i, call);
+            calls.push_back(call);
+        }
+        return calls;
+    };
+    auto shows = [&](const char* call) {
+        const std::vector<std::string> calls = listed();
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
+    };
+    // To QSO 2 (its number and Ctrl+G): the window searches its call.
+    type("2");
+    QTest::keyClick(entry(), Qt::Key_G, Qt::ControlModifier);
+    settle();
+    ASSERT_EQ(LOG_getCurrentQsoIndex(), 1);
+    ASSERT_TRUE(shows("XQ9ZZ")) << listed().size() << " calls listed";
+    QAction* erase = findAction(frame->menuBar()->actions(), QStringLiteral("Delete QSO"));
+    ASSERT_NE(erase, nullptr);
+    boxes.answers = {platform::IDYES};
+    erase->trigger();
+    settle();
+    ASSERT_EQ(LOG_getQsoCount(), 1);
+    // Neither in the log nor in MASTER.SCP any more.
+    EXPECT_EQ(listed(), std::vector<std::string>{"[UNIQUE]"});
+}
