@@ -69,12 +69,10 @@ struct PaintCounter : QObject {
 };
 
 // Near-black pixels where VFO A's frequency is drawn (the field's right half, its middle
-// third, clear of its labels): the frequency shown in the VFO text colour. The picture is
-// kept with the test's output under `name`.
-inline int vfoADigitPixels(CRadioWnd& w, const TempDir& dir, const char* name)
+// third, clear of its labels): the frequency shown in the VFO text colour.
+inline int vfoADigitPixels(CRadioWnd& w)
 {
     const QImage picture = w.grab().toImage();
-    picture.save(QString::fromStdString(dir.path() + "../" + name));
     const tagVFO_RECT& field = w.Readout().vfoA;
     const QPoint origin = w.ClientRect().topLeft();
     int dark = 0;

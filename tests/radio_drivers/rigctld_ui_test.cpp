@@ -104,7 +104,7 @@ TEST(RigctldInTheFrame, TheRadioWindowMarksItsReadoutWhileTheServerIsGone)
     qxtest::PaintCounter counter;
     w->installEventFilter(&counter);
     ASSERT_TRUE(qxtest::waitFor([&] { return RADIO_getFrequency(0) == 70250u; })) << RADIO_getFrequency(0);
-    EXPECT_GT(qxtest::vfoADigitPixels(*w, dir, "rigctld_radio1_live.png"), 0);
+    EXPECT_GT(qxtest::vfoADigitPixels(*w), 0);
 
     server.Stop();
     ASSERT_TRUE(qxtest::waitFor([&] {
@@ -113,13 +113,13 @@ TEST(RigctldInTheFrame, TheRadioWindowMarksItsReadoutWhileTheServerIsGone)
     })) << frame->StatusText(2);
     const int paints = counter.paints;
     EXPECT_TRUE(qxtest::waitFor([&] { return counter.paints > paints; })) << "the window was not repainted";
-    EXPECT_EQ(qxtest::vfoADigitPixels(*w, dir, "rigctld_radio1_gone.png"), 0);
+    EXPECT_EQ(qxtest::vfoADigitPixels(*w), 0);
 
     // Back: the worker tries the server again every 3 s.
     ASSERT_TRUE(server.Start());
     EXPECT_TRUE(qxtest::waitFor([&] { return OMNIRIG_isConnected(1) != 0; }, 10000))
         << OMNIRIG_getStateText(1);
-    EXPECT_TRUE(qxtest::waitFor([&] { return qxtest::vfoADigitPixels(*w, dir, "rigctld_radio1_back.png") > 0; }));
+    EXPECT_TRUE(qxtest::waitFor([&] { return qxtest::vfoADigitPixels(*w) > 0; }));
     w->removeEventFilter(&counter);
     frame.reset();
     unsetenv("XDG_RUNTIME_DIR");

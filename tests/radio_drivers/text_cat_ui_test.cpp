@@ -279,14 +279,14 @@ TEST_F(KenwoodInTheFrame, TheRadioWindowMarksItsReadoutWhileThePortIsGone)
     qxtest::PaintCounter counter;
     w->installEventFilter(&counter);
     ASSERT_TRUE(settleUntil([&] { return RADIO_getFrequency(0) == 140250u; })) << RADIO_getFrequency(0);
-    EXPECT_GT(qxtest::vfoADigitPixels(*w, dir, "kenwood_radio1_live.png"), 0);
+    EXPECT_GT(qxtest::vfoADigitPixels(*w), 0);
 
     pty->Stop();
     ASSERT_TRUE(settleUntil([&] { return frame->StatusText(2).find("lost connection") != std::string::npos; }))
         << frame->StatusText(2);
     const int paints = counter.paints;
     EXPECT_TRUE(settleUntil([&] { return counter.paints > paints; })) << "the window was not repainted";
-    EXPECT_EQ(qxtest::vfoADigitPixels(*w, dir, "kenwood_radio1_gone.png"), 0);
+    EXPECT_EQ(qxtest::vfoADigitPixels(*w), 0);
     w->removeEventFilter(&counter);
 }
 
