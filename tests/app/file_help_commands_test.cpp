@@ -110,8 +110,9 @@ TEST_F(FileHelpCommands, TheFileMenuDiffersWithAndWithoutALog)
 {
     start("", false);
     // Nothing to close without a log.
-    EXPECT_EQ(visibleFileItems(), (std::vector<std::string>{"&New...", "&Open...", "Import", "Export", "Merge logs...",
-                                                             "Clean log...", "Explore", "Recent files", "&Quit"}));
+    EXPECT_EQ(visibleFileItems(), (std::vector<std::string>{"&New...\tCtrl+N", "&Open...", "Import", "Export",
+                                                             "Merge logs...", "Clean log...", "Explore", "Recent files",
+                                                             "&Quit"}));
     auto* explore = qobject_cast<QMenu*>(item(33439)->parent());
     ASSERT_TRUE(explore);
     emit explore->aboutToShow();
@@ -121,7 +122,7 @@ TEST_F(FileHelpCommands, TheFileMenuDiffersWithAndWithoutALog)
 
     start("", true);
     EXPECT_EQ(visibleFileItems(),
-              (std::vector<std::string>{"&New...", "&Open...", "&Close", "Import", "Export", "Create log files...",
+              (std::vector<std::string>{"&New...\tCtrl+N", "&Open...", "&Close", "Import", "Export", "Create log files...",
                                         "Backup contest", "Archive...", "Update exchanges database with this log...",
                                         "Explore", "Recent files", "&Quit"}));
     EXPECT_TRUE(item(33539)->isEnabled()) << "CQ WW keeps an exchange database";

@@ -307,7 +307,7 @@ TEST_F(ToolbarTips, ToolbarFollowsTheLogRunsCommandsAndHidesFromOptions)
     // File > New from the toolbar takes the menu's road (the new-log dialog would open:
     // the command is registered and reached).
     EXPECT_NE(frame.MenuCommand(57600), nullptr);
-    EXPECT_EQ(frame.MenuCommand(57600)->text(), QStringLiteral("&New..."));
+    EXPECT_EQ(frame.MenuCommand(57600)->text(), QStringLiteral("&New...\tCtrl+N"));
 }
 
 } // namespace
