@@ -33,8 +33,10 @@ std::string textOf(const char* field, size_t width)
     return std::string(field, strnlen(field, width));
 }
 
-// After a failed load: a record failed the checks at the given file offset. Offers the
-// repair; true when the repaired log was loaded again.
+// A record failed the checks at the given file offset: offers the repair; true when the
+// repaired log was read again. Nothing of the damaged file was counted or registered, so
+// the repaired file is read from its start into the tallies the opening built, as a log
+// that was never damaged, each QSO once.
 bool offerRepair(int64_t offset)
 {
     char text[512];
@@ -139,14 +141,13 @@ int LOG_loadQSOs()
         for (size_t i = 0; i < got; ++i, ++loaded) {
             tagQSO_v4* qso = block + i;
             if (!LOG_isRecordValid(*qso)) {
-                corrupted = true; // the records before it are counted, then the repair offered
+                corrupted = true;
                 break;
             }
             log.pool.Commit(1);
             qso->nPoints = 0;
             if (qso->dwFrequency == 0)
                 qso->dwFrequency = RULES_getDefaultFrequency(qso->nBandID, qso->nModeID);
-            registerSequence(qso->szStationName, qso->wLogId, qso, qso->dwUniqueID);
             qso->byCallCheck = 0;
             log.qsos.push_back(qso);
         }
@@ -154,6 +155,16 @@ int LOG_loadQSOs()
             break; // the file ended early: what was read is the log
     }
     std::fclose(f);
+    if (corrupted) {
+        // The records before the bad one are not counted here: the repaired file is.
+        progress.reset();
+        const bool repaired = offerRepair(LOG_recordOffset(int(loaded)));
+        if (!repaired)
+            LOG_closeFile();
+        return repaired ? 1 : 0;
+    }
+    for (const tagQSO_v4* qso : log.qsos)
+        registerSequence(qso->szStationName, qso->wLogId, qso, qso->dwUniqueID);
 
     // The dupe sheet's filing starts first: where cores are few it takes the free one at
     // once, and the count resolves the calls it waits for itself, which it cannot do for
@@ -188,12 +199,6 @@ int LOG_loadQSOs()
         ++log.cursorIndex;
     }
     progress.reset();
-    if (corrupted) {
-        const bool repaired = offerRepair(LOG_recordOffset(int(loaded)));
-        if (!repaired)
-            LOG_closeFile();
-        return repaired ? 1 : 0;
-    }
 
     log.qsos.push_back(log.pool.Allocate()); // the entry QSO, all zero
     setUpEntry();

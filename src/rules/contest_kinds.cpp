@@ -93,6 +93,12 @@ int RULES_findDxpeditionKind(int key)
     return -1;
 }
 
+int RULES_emptyExchangeSendsSerials(int contestId)
+{
+    const int row = RULES_findDxpeditionKind(contestId);
+    return row >= 0 && std::strchr(kKinds[row].options, 'S') ? 1 : 0;
+}
+
 const char* RULES_getDxpeditionText(int row, int column)
 {
     static char buffer[kTextBufferSize];

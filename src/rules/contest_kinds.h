@@ -10,6 +10,9 @@ int RULES_getDxpeditionKey(int row);
 // Row of a contest id; -1 when the table has none (a heading key is never found).
 int RULES_findDxpeditionKind(int key);
 const char* RULES_getDxpeditionText(int row, int column);
+// 1 when the contest's row lets the sent exchange stay empty, and the rule set then reads
+// the empty exchange as serial numbers (option letter "S"); 0 otherwise.
+int RULES_emptyExchangeSendsSerials(int contestId);
 // Number of rows, headings included.
 int RULES_getDxpeditionRowCount();
 

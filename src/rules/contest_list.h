@@ -14,7 +14,9 @@
 //     log          the contest name written to log files (the sponsor's Cabrillo CONTEST
 //                  name; a name ending in "-" is a stem to which the writer appends the mode)
 //     options      letters: "Z" exchange shown and required, "2" second exchange shown and
-//                  required, "G" grid square required, "Y" exchange shown, not required
+//                  required, "G" grid square required, "Y" exchange shown, not required,
+//                  "S" exchange shown, not required: left empty, the station sends serial
+//                  numbers (the rule set and the contest configuration both read it)
 //     explanation  the string id of the exchange's "?" text (a QX_CONTEST_EXPLANATION
 //                  below), 0 where the exchange is not shown
 //     line         the layout of the Cabrillo QSO: lines (output/cabrillo_lines.cpp), NONE
@@ -275,21 +277,21 @@ QX_CONTEST(QX_CONTEST_IARU_CW, 3, CRulesIaruCw, "IARU Region 1 V/UHF CW", "IARU 
 QX_CONTEST(QX_CONTEST_IARU_R1_50MHZ, 5, CRulesIaru50MHz, "IARU Region 1 50 MHz", "IARU 50 MHz", "IARU-R1-50",
            "ZG", 59322, VHF, QX_NO_ADIF)
 QX_CONTEST(QX_CONTEST_REF_THF, 10, CRulesRefThf, "REF V/UHF contest", "REF THF", "REF-THF",
-           "ZG", 59323, VHF, QX_NO_ADIF)
+           "SG", 59323, VHF, QX_NO_ADIF)
 QX_CONTEST(QX_CONTEST_REF_DDFM_50MHZ, 11, CRulesRefDdfm50MHz, "REF DDFM 50 MHz", "REF DDFM 50", "REF-DDFM-50",
            "ZG", 59324, VHF, QX_NO_ADIF)
 QX_CONTEST(QX_CONTEST_THF_EU, 20, CRulesVhfEu, "European V/UHF", "EU V/UHF", "EU-VHF",
-           "ZG", 59323, VHF, QX_NO_ADIF)
+           "SG", 59323, VHF, QX_NO_ADIF)
 QX_CONTEST(QX_CONTEST_THF_EU_50_70, 21, CRulesVhfEu5070, "European V/UHF with 50 and 70 MHz", "EU V/UHF 50/70", "EU-VHF",
-           "ZG", 59323, VHF, QX_NO_ADIF)
+           "SG", 59323, VHF, QX_NO_ADIF)
 QX_CONTEST(QX_CONTEST_THF_EU_GRIDSQUARE, 30, CRulesVhfEuGridsquare, "European V/UHF, grid squares", "EU V/UHF grid", "EU-VHF-GRID",
-           "ZG", 59323, VHF, QX_NO_ADIF)
+           "SG", 59323, VHF, QX_NO_ADIF)
 QX_CONTEST(QX_CONTEST_THF_EU_GRIDSQUARE_50_70, 31, CRulesVhfEuGridsquare5070, "European V/UHF, grid squares, 50 and 70 MHz", "EU V/UHF grid 50/70", "EU-VHF-GRID",
-           "ZG", 59323, VHF, QX_NO_ADIF)
+           "SG", 59323, VHF, QX_NO_ADIF)
 QX_CONTEST(QX_CONTEST_THF_EU_GRIDSQUARE_NO_DIST, 32, CRulesVhfEuGridsquareNoDist, "European V/UHF, grid squares, no distance", "EU V/UHF grid no dist", "EU-VHF-GRID",
-           "ZG", 59323, VHF, QX_NO_ADIF)
+           "SG", 59323, VHF, QX_NO_ADIF)
 QX_CONTEST(QX_CONTEST_THF_EU_GRIDSQUARE_NO_DIST_50_70, 33, CRulesVhfEuGridsquareNoDist5070, "European V/UHF, grid squares, no distance, 50 and 70 MHz", "EU V/UHF grid no dist 50/70", "EU-VHF-GRID",
-           "ZG", 59323, VHF, QX_NO_ADIF)
+           "SG", 59323, VHF, QX_NO_ADIF)
 QX_CONTEST(QX_CONTEST_HELVETIA_VHF, 3001, CRulesHelvetiaVhf, "Helvetia V/UHF contest", "Helvetia VHF", "HELVETIA-VHF",
            "ZG", 59327, VHF, QX_NO_ADIF)
 QX_CONTEST(QX_CONTEST_NAC, 1902, CRulesNac, "Nordic Activity Contest", "NAC", "NAC",
@@ -393,7 +395,8 @@ QX_CONTEST_EXPLANATION(59392, "UK and Irish stations send the report, a serial n
 QX_CONTEST_EXPLANATION(59322, "Send the report, a serial number starting at 001 and your six-character locator, for example "
     "JO89KJ.")
 QX_CONTEST_EXPLANATION(59323, "Send the report, a serial number starting at 001 and your six-character locator, for example "
-    "JN18EU.\nA station that sends a fixed exchange instead of serial numbers enters it here.")
+    "JN18EU.\nLeave the exchange empty to send serial numbers; a station that sends a fixed exchange instead "
+    "enters it here.")
 QX_CONTEST_EXPLANATION(59324, "French stations send the report, their department (for example 75 or 2A) and their locator.\n"
     "Other stations send a serial number starting at 001 instead of the department.")
 QX_CONTEST_EXPLANATION(59326, "Send the report and your six-character locator, for example JO89KJ; no serial number.")

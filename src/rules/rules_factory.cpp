@@ -1,7 +1,9 @@
 #include "rules/rules_factory.h"
 
+#include "log/store/log_header.h"
 #include "platform/message_box.h"
 #include "rules/contest_ids.h"
+#include "rules/contest_kinds.h"
 #include "rules/current_rules.h"
 #include "rules/asia/rules_asia.h"
 #include "rules/ce_eu/rules_ce_eu.h"
@@ -75,6 +77,12 @@ int RULES_create(int contestId, int modeCategory)
         return 0;
     }
     RULES_setCurrent(entry->maker());
+    // A contest whose row lets the sent exchange stay empty sends serial numbers when it is
+    // empty and the fixed text otherwise: the contest configuration reads the same row.
+    if (RULES_emptyExchangeSendsSerials(contestId)) {
+        CRules* rules = RULES_getCurrent();
+        rules->bSerialNumbers = rules->pHeader && rules->pHeader->szSentExchange[0] ? 0 : 1;
+    }
     RULES_resetCachedCounts();
     RULES_clearQsyState();
     RULES_getCurrent()->SetModes(modeCategory);

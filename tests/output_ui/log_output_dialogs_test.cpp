@@ -23,11 +23,16 @@
 #include "platform/post_queue.h"
 #include "rules/config/contest_settings_form.h"
 #include "rules/contest_ids.h"
+#include "rules/contest_kinds.h"
+#include "log/store/qso_record.h"
+#include "log/ui/new_contest_file_dlg.h"
 #include "rules/ui/contest_settings_dlg.h"
 #include "test_support.h"
 #include "ui_start.h"
+#include "ui_wait.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
@@ -36,12 +41,16 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 
 namespace {
 
@@ -612,6 +621,255 @@ TEST_F(LogOutput, Reg1TestFilesAreWrittenPerBandWithTheStationDataAsked)
     EXPECT_EQ(qxtest::readFile(dir.file("THF.145_MHz.EDI")), band145);
     EXPECT_EQ(qxtest::readFile(dir.file("THF.435_MHz.EDI")), band435);
     EXPECT_EQ(APP_readSetting("StationInfo", "SAntHAsl", ""), "45");
+}
+
+// The summary as the Summary window shows it: every cell, row by row. Producing the
+// cells also gives the output the claimed score, as the window does.
+std::vector<std::string> summaryCells()
+{
+    std::vector<std::string> cells;
+    tagSUMMARY_CELL cell;
+    for (int row = 0; RULES_getSummaryCell(row, 0, &cell, 0) >= 0; ++row) {
+        cells.push_back(cell.text);
+        for (int column = 1; RULES_getSummaryCell(row, column, &cell, 0) >= 0; ++column)
+            cells.push_back(cell.text);
+    }
+    return cells;
+}
+
+std::string lineStarting(const std::string& text, const std::string& start)
+{
+    const size_t at = text.find(start);
+    return at == std::string::npos ? std::string() : text.substr(at, text.find('\r', at) - at);
+}
+
+// The operator's own keys on the entry line: the call, then the exchange in place of the
+// guess, then Enter.
+void typeQso(qxui::CQxFrame& frame, const std::string& call, const std::vector<std::string>& fields)
+{
+    auto* entry = reinterpret_cast<QWidget*>(frame.EntryWindow());
+    QTest::keyClicks(entry, QString::fromStdString(call));
+    for (const std::string& field : fields) {
+        QTest::keyClick(entry, Qt::Key_Space);
+        QTest::keyClick(entry, Qt::Key_K, Qt::ControlModifier);
+        QTest::keyClicks(entry, QString::fromStdString(field));
+    }
+    QTest::keyClick(entry, Qt::Key_Return);
+}
+
+// A log the program wrote, damaged on the disk and repaired when it opens, shows and
+// writes what the same file shows and writes when it is opened afresh: a QSO read before
+// the damaged record is counted once. Hand counts: ARRL DX from the DX side, one band, 3
+// points a W/VE QSO and one multiplier a state or province: W1AW MA, K2AA NY, N3BB PA,
+// W1AW again (a dupe), VE3CC ON, K1ZZ MA, W9XX IL give 6 x 3 = 18 points x 5 = 90; without
+// K2AA, 15 points x 4 = 60. EU Sprint: one point a QSO, no multiplier: 5, or 4 without
+// the second QSO.
+TEST_F(LogOutput, ARepairedLogShowsAndClaimsWhatItsFreshOpeningDoes)
+{
+    using Fields = std::vector<std::string>;
+    Station arrl;
+    arrl.contest = QX_CONTEST_ARRL_DX;
+    arrl.sent = "";
+    arrl.powerText = "100";
+    // In the form the Cabrillo header leaves it, so that the first writing finds nothing
+    // to put right that the second would not.
+    arrl.operators = "F5XYZ F6ABC F8ZZZ";
+    Station sprint;
+    sprint.contest = QX_CONTEST_EU_SPRINT;
+    sprint.call = "DL1ABC";
+    sprint.sent = "HANS";
+    sprint.operators = arrl.operators;
+    const std::vector<std::pair<std::string, Fields>> arrlQsos = {
+        {"W1AW", {"MA"}},   {"K2AA", {"NY"}}, {"N3BB", {"PA"}},  {"W1AW", {"MA"}},
+        {"VE3CC", {"ON"}},  {"K1ZZ", {"MA"}}, {"W9XX", {"IL"}}};
+    const std::vector<std::pair<std::string, Fields>> sprintQsos = {
+        {"F6ABC", {"1", "JEAN"}}, {"G4ABC", {"2", "JOHN"}}, {"OK1AB", {"3", "JAN"}},
+        {"SP5AB", {"4", "ADAM"}}, {"OH2AB", {"5", "MATTI"}}};
+    struct Case {
+        const char* name;
+        const Station* station;
+        const std::vector<std::pair<std::string, Fields>>* qsos;
+        bool dropped; // the second record loses its time text (else its unique id)
+        int kept;
+        const char* claimed;
+    };
+    const Case cases[] = {
+        {"ARRLID", &arrl, &arrlQsos, false, 7, "CLAIMED-SCORE: 90"},
+        {"ARRLTIME", &arrl, &arrlQsos, true, 6, "CLAIMED-SCORE: 60"},
+        {"SPRINTID", &sprint, &sprintQsos, false, 5, "CLAIMED-SCORE: 5"},
+        {"SPRINTTIME", &sprint, &sprintQsos, true, 4, "CLAIMED-SCORE: 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string(c.name) + ".QX4";
+        start(header(*c.station), name);
+        ASSERT_TRUE(frame && frame->IsLogOpen()) << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
+        for (const auto& [call, fields] : *c.qsos)
+            typeQso(*frame, call, fields);
+        ASSERT_EQ(LOG_getQsoCount(), int(c.qsos->size()));
+        frame->CloseLog();
+        frame.reset();
+
+        std::string bytes = qxtest::readFile(log);
+        ASSERT_EQ(bytes.size(), kHeader + c.qsos->size() * kRecord);
+        const size_t second = kHeader + kRecord;
+        if (c.dropped)
+            text(bytes, second + offsetof(tagQSO_v4, szTime), std::string(sizeof tagQSO_v4::szTime, '\0'));
+        else
+            value<uint32_t>(bytes, second + offsetof(tagQSO_v4, dwUniqueID), 0xFFFFFFFFu);
+
+        // Opened, repaired on Yes, then the summary and the log files.
+        const std::string base = dir.file(c.name);
+        auto writeLogFiles = [&] {
+            for (const char* extension : {".log", ".sum"})
+                std::filesystem::remove(base + extension);
+            onModals({[&](QDialog* d) {
+                choose(qobject_cast<CLogOutputConfigurationDlg*>(d),
+                       {CLogOutputConfigurationDlg::IDC_CABRILLO, CLogOutputConfigurationDlg::IDC_SUMMARY});
+                clickOk(d);
+            }});
+            menuCommand("32828")->trigger();
+            settle(50);
+            return std::pair{qxtest::readFile(base + ".log"), qxtest::readFile(base + ".sum")};
+        };
+        boxes.boxes.clear();
+        boxes.answers = {platform::IDYES};
+        start(bytes, name);
+        ASSERT_FALSE(boxes.boxes.empty());
+        EXPECT_NE(boxes.boxes[0].text.find("corrupted QSO [Offset = 0x3898]"), std::string::npos) << boxes.boxes[0].text;
+        ASSERT_TRUE(frame->IsLogOpen());
+        ASSERT_EQ(LOG_getQsoCount(), c.kept);
+        EXPECT_TRUE(std::filesystem::exists(dir.file(std::string(c.name) + "_err.QX4")));
+        const std::vector<std::string> repairedSummary = summaryCells();
+        const auto repairedFiles = writeLogFiles();
+        frame->CloseLog();
+        frame.reset();
+
+        // The same file opened afresh.
+        boxes.boxes.clear();
+        boxes.answers.clear();
+        frame = qxtest::startQx(root);
+        ASSERT_TRUE(frame);
+        frame->SetLastLog(log);
+        platform::postMessage(QXM_START_LOG);
+        settle();
+        ASSERT_TRUE(frame->IsLogOpen());
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
+        ASSERT_EQ(LOG_getQsoCount(), c.kept);
+        const std::vector<std::string> freshSummary = summaryCells();
+        const auto freshFiles = writeLogFiles();
+        frame->CloseLog();
+        frame.reset();
+
+        EXPECT_EQ(repairedSummary, freshSummary);
+        EXPECT_EQ(lineStarting(freshFiles.first, "CLAIMED-SCORE:"), c.claimed);
+        EXPECT_EQ(lineStarting(repairedFiles.first, "CLAIMED-SCORE:"), c.claimed);
+        EXPECT_EQ(repairedFiles.first, freshFiles.first);
+        EXPECT_EQ(repairedFiles.second, freshFiles.second);
+    }
+}
+
+// Every contest whose rule set reads an empty sent exchange as serial numbers, set up as a
+// user does (File > New, the contest configuration with the exchange left empty): its QSOs
+// go out with the serial numbers 001, 002 in the Cabrillo and, for a V/UHF log, in the EDI
+// records.
+TEST_F(LogOutput, AnExchangeLeftEmptySendsSerialNumbersInEveryContestThatReadsItSo)
+{
+    std::vector<int> contests;
+    for (int row = 0; row < RULES_getDxpeditionRowCount(); ++row)
+        if (RULES_emptyExchangeSendsSerials(RULES_getDxpeditionKey(row)))
+            contests.push_back(RULES_getDxpeditionKey(row));
+    ASSERT_FALSE(contests.empty());
+    APP_writeSetting("StationInfo", "SAntHAsl", "30");
+    CReg1TestSettingDlg::Runner previous = CReg1TestSettingDlg::SetRunner([](CReg1TestSettingDlg& d) {
+        d.accept();
+        return d.result() == QDialog::Accepted ? 1 : 2;
+    });
+    for (int contest : contests) {
+        SCOPED_TRACE(contest);
+        const std::string name = "VU" + std::to_string(contest);
+        frame = qxtest::startQx(root);
+        ASSERT_TRUE(frame);
+        settle();
+        bool refused = false;
+        std::string hint;
+        qxtest::onModal<CContestSettingsDlg>([&](CContestSettingsDlg* d) {
+            qobject_cast<QLineEdit*>(d->Control(IDC_CS_CALLSIGN))->setText(QStringLiteral("SM5XYZ"));
+            qobject_cast<QLineEdit*>(d->Control(IDC_CS_GRID))->setText(QStringLiteral("JO89KJ"));
+            auto* contestBox = qobject_cast<QComboBox*>(d->Control(IDC_CS_CONTEST));
+            contestBox->setCurrentIndex(contestBox->findData(contest));
+            emit contestBox->activated(contestBox->currentIndex());
+            qobject_cast<QLineEdit*>(d->Control(IDC_CS_EXCHANGE))->clear();
+            hint = CONTESTCFG_getExplanation(CONTESTCFG_getFormFlags(contest, 0));
+            qxtest::onModal<CNewContestFileDlg>([&](CNewContestFileDlg* n) {
+                n->Edit(CNewContestFileDlg::IDC_LOCATION)->setText(QString::fromStdString(dir.path()));
+                n->Edit(CNewContestFileDlg::IDC_FILE_NAME)->setText(QString::fromStdString(name));
+                n->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            });
+            d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            if (d->isVisible()) {
+                refused = true;
+                d->reject();
+            }
+        });
+        frame->OnCommand(57600);
+        settle();
+        EXPECT_FALSE(refused) << "an empty exchange is refused";
+        EXPECT_NE(hint.find("Leave the exchange empty to send serial numbers"), std::string::npos) << hint;
+        ASSERT_TRUE(frame->IsLogOpen()) << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
+        EXPECT_STREQ(LOG_getHeader()->szSentExchange, "");
+        typeQso(*frame, "DL1AB", {"001", "JO62QM"});
+        typeQso(*frame, "OK1AB", {"005", "JO70FD"});
+        ASSERT_EQ(LOG_getQsoCount(), 2);
+
+        bool cabrilloOffered = false;
+        qxtest::onModal<CLogOutputConfigurationDlg>([&](CLogOutputConfigurationDlg* d) {
+            // A contest whose sponsor takes no Cabrillo log (REF) has no Cabrillo to tick.
+            cabrilloOffered = d->Check(CLogOutputConfigurationDlg::IDC_CABRILLO)->isEnabled();
+            choose(d, {CLogOutputConfigurationDlg::IDC_CABRILLO});
+            if (!d->Check(CLogOutputConfigurationDlg::IDC_REG1TEST)->isChecked())
+                d->Check(CLogOutputConfigurationDlg::IDC_REG1TEST)->click();
+            clickOk(d);
+        });
+        menuCommand("32828")->trigger();
+        settle(50);
+        // The sent number follows the own call and its report on each Cabrillo QSO line.
+        const std::string cabrillo = qxtest::readFile(dir.file(name + ".log"));
+        std::vector<std::string> sentNumbers;
+        for (size_t at = cabrillo.find("\nQSO: "); at != std::string::npos; at = cabrillo.find("\nQSO: ", at + 1)) {
+            std::istringstream line(cabrillo.substr(at + 1, cabrillo.find('\r', at) - at - 1));
+            std::string word, report, number;
+            while (line >> word && word != "SM5XYZ") {
+            }
+            line >> report >> number;
+            sentNumbers.push_back(number);
+        }
+        if (cabrilloOffered)
+            EXPECT_EQ(sentNumbers, (std::vector<std::string>{"001", "002"})) << cabrillo;
+        else
+            EXPECT_FALSE(std::filesystem::exists(dir.file(name + ".log")));
+        // An EDI record: date;time;call;mode;sent report;sent number;...
+        std::vector<std::string> ediNumbers;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            const std::string file = entry.path().filename().string();
+            if (file.rfind(name + ".", 0) != 0 || entry.path().extension() != ".EDI")
+                continue;
+            std::istringstream records(qxtest::readFile(entry.path().string()));
+            std::string record;
+            while (std::getline(records, record))
+                if (record.size() > 6 && std::isdigit(static_cast<unsigned char>(record[0])) && record[6] == ';') {
+                    std::vector<std::string> fields;
+                    std::istringstream split(record);
+                    for (std::string field; std::getline(split, field, ';');)
+                        fields.push_back(field);
+                    ediNumbers.push_back(fields.size() > 5 ? fields[2] + " " + fields[5] : record);
+                }
+        }
+        EXPECT_EQ(ediNumbers, (std::vector<std::string>{"DL1AB 001", "OK1AB 002"}));
+        frame->CloseLog();
+        frame.reset();
+    }
+    CReg1TestSettingDlg::SetRunner(previous);
 }
 
 } // namespace

@@ -78,6 +78,7 @@ TEST_F(ContestSettingsForm, FlagsFollowTheOptionLettersOfTheContestKind)
         {QX_CONTEST_NAQP, QX_MODECATEGORY_CW, 1, 1, 0, 1},         // "Z2"
         {QX_CONTEST_NAQP, QX_MODECATEGORY_RTTY, 1, 1, 0, 1},       // only 200 looks at the mode
         {QX_CONTEST_IARU_VHF, QX_MODECATEGORY_CW, 1, 0, 1, 1},     // "ZG"
+        {QX_CONTEST_THF_EU, QX_MODECATEGORY_CW, 0, 0, 1, 1},       // "SG": empty sends serial numbers
         {QX_CONTEST_STEW_PERRY, QX_MODECATEGORY_CW, 0, 0, 1, 0},   // "G"
         {QX_CONTEST_LOTW, QX_MODECATEGORY_CW, 0, 0, 0, 1},         // "Y": shown, not required
         {QX_CONTEST_DXPEDITION_HF, QX_MODECATEGORY_CW, 0, 0, 0, 0}, // no letters
@@ -93,6 +94,7 @@ TEST_F(ContestSettingsForm, FlagsFollowTheOptionLettersOfTheContestKind)
         const unsigned explanation = c.contest == QX_CONTEST_CQWW_DX  ? 59300u
                                      : c.contest == QX_CONTEST_LOTW   ? 59319u
                                      : c.contest == QX_CONTEST_IARU_VHF ? 59322u
+                                     : c.contest == QX_CONTEST_THF_EU ? 59323u
                                      : c.contest == QX_CONTEST_EU_SPRINT ? 59461u
                                      : c.contest == QX_CONTEST_NAQP ? 59315u
                                                                         : 0u;

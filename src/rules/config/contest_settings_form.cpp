@@ -110,10 +110,12 @@ tagCONTEST_FORM_FLAGS CONTESTCFG_getFormFlags(int contestId, int modeCategory)
         const char* letters = RULES_getDxpeditionText(row, 4);
         const std::string options = letters ? letters : "";
         const bool z = options.find('Z') != std::string::npos;
-        flags.nExchangeRequired = z;
+        // An exchange left empty that the rule set reads as serial numbers is never refused.
+        const bool serials = RULES_emptyExchangeSendsSerials(contestId) != 0;
+        flags.nExchangeRequired = z && !serials;
         flags.nExchange2Required = options.find('2') != std::string::npos;
         flags.nGridRequired = options.find('G') != std::string::npos;
-        flags.nExchangeShown = z || options.find('Y') != std::string::npos;
+        flags.nExchangeShown = z || serials || options.find('Y') != std::string::npos;
     }
     // CQ WW in RTTY takes the state or province beside the zone.
     if (contestId == QX_CONTEST_CQWW_DX)

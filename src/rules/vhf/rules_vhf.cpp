@@ -185,8 +185,8 @@ CRulesVhfEu::CRulesVhfEu()
 {
     SetBandSet(5);
     bShortLocator = 1;
-    // A station that sends a fixed exchange text sends no serial numbers.
-    bSerialNumbers = pHeader && pHeader->szSentExchange[0] ? 0 : 1;
+    // Serial numbers unless the station sends a fixed exchange text: its contest row says
+    // so, and the rules factory reads the header by it.
 }
 
 CRulesVhfEu10::CRulesVhfEu10()
