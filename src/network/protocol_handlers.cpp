@@ -63,9 +63,8 @@ int refuseSked(const char* sender)
 {
     if (!s_skedRefusalSaid) {
         s_skedRefusalSaid = true;
-        FRAME_setStatusText(QX_STATUS_SLOT_NETWORK, "Network refused a sked from " +
-                                                        std::string(sender, strnlen(sender, PROTOCOL_STATION_NAME_WIDTH)) +
-                                                        " (impossible time, frequency or call)");
+        FRAME_setStatusText(QX_STATUS_SLOT_NETWORK, "Network refused an impossible sked from " +
+                                                        std::string(sender, strnlen(sender, PROTOCOL_STATION_NAME_WIDTH)));
     }
     return 0;
 }

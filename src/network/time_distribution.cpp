@@ -127,9 +127,9 @@ int PROTOCOL_receivedTime(char** t, int count)
     }
     const std::string question = APP_string(
         58867, "Time sync frames have been received from the network,\nbut this program may not set the system "
-               "clock: that needs the right\nto set it (the CAP_SYS_TIME capability, or running as root).\nA time "
-               "service (NTP, chrony) keeps the clock right without it.\n\nDo you want to quit Quoxtera and start it "
-               "again with that right (hit Yes),\nor ignore time synchronisation (hit No) ?");
+               "clock: that needs\nthe right to set it (the CAP_SYS_TIME capability, or root).\nA time service "
+               "(NTP, chrony) keeps the clock right without it.\n\nDo you want to quit Quoxtera and start it again\n"
+               "with that right (hit Yes), or ignore time synchronisation (hit No) ?");
     s_asking = true;
     const int answer = platform::messageBox(question, "Quoxtera", platform::MB_YESNO | platform::MB_ICONERROR);
     s_asking = false;

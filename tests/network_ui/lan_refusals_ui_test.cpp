@@ -75,7 +75,7 @@ TEST_F(LanRefusals, ASkedTheDialogWouldRefuseIsRefusedOnArrivalSaidOnceAndCounte
     ASSERT_EQ(SKED_getCount(), skeds + 1);
     EXPECT_EQ(SKED_getAt(skeds)->time, now + 3600);
     EXPECT_EQ(SKED_getAt(skeds)->frequency, 140250u);
-    EXPECT_TRUE(waitFor([&] { return frame->StatusText(2).find("Network refused a sked from MULT") != std::string::npos; }))
+    EXPECT_TRUE(waitFor([&] { return frame->StatusText(2).find("Network refused an impossible sked from MULT") != std::string::npos; }))
         << frame->StatusText(2);
     // Said once: another refusal leaves the status line to what came since.
     FRAME_setStatusText(QX_STATUS_SLOT_NETWORK, "later news");
