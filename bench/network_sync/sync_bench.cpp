@@ -11,6 +11,8 @@
 //   step, so only processing bounds it. Reports the steps, the converge time at the
 //   cadence, this station's total UI-thread time, and the worst and median of one slow step,
 //   one received IHAVE and one received ADDQSO (inserted in time order);
+// - RegistryMemoryPerHeldQso: the bytes the registry's tables of QSOs by number take per
+//   QSO held, for a whole log, scattered numbers and the highest unique id under many log ids;
 // - OwnerAnswers: the other side: this station ("STN1") holds the 50,000 and answers the
 //   NEEDQSO requests and the 'E' announcements of a station that lacks 5,000;
 // - QsoStoredToPresent: a QSO sent by the far station as it stores it, until it is in this
@@ -29,6 +31,7 @@
 #include "log/log_recount.h"
 #include "log/store/progress_callback.h"
 #include "log/store/qso_record.h"
+#include "log/store/unique_id.h"
 #include "network/ether_network.h"
 #include "network/lan_frame.h"
 #include "network/log_sync.h"
@@ -433,6 +436,32 @@ void BM_RegisterQsosAtOpenWarm(benchmark::State& state)
 }
 BENCHMARK(BM_RegisterQsosAtOpenWarm)->Iterations(1)->Apply(qxbench::repeatForMinAndMedian)->Unit(benchmark::kMillisecond);
 
+// What the registry's tables of QSOs by number take per QSO held, for the ways numbers come
+// in: arg 0 a whole log (1 .. 50,000), arg 1 a thousand QSOs a thousand numbers apart (up to
+// the highest unique id), arg 2 one QSO per 64 numbers (a page each, the dearest case), arg 3
+// one QSO each under 1,000 log ids at the highest unique id (frames of a hostile sender).
+void BM_RegistryMemoryPerHeldQso(benchmark::State& state)
+{
+    const int kind = int(state.range(0));
+    std::vector<tagQSO_v4> records(kind == 0 ? 50000 : 1000);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        SYNC_init("STN1", kFarLogId);
+        for (size_t i = 0; i < records.size(); ++i) {
+            const uint32_t n = kind == 0 ? uint32_t(i + 1) : kind == 1 ? uint32_t((i + 1) * 1000)
+                               : kind == 2                     ? uint32_t(i * 64 + 1)
+                                                               : QSO_MAX_UNIQUE_ID;
+            SYNC_registerQso("STN2", kind == 3 ? uint16_t(i) : uint16_t(1), &records[i], n);
+        }
+        bytes = SYNC_getMemoryBytes();
+        SYNC_free();
+    }
+    state.counters["qsos"] = double(records.size());
+    state.counters["bytes_per_qso"] = double(bytes) / double(records.size());
+    state.counters["total_kb"] = double(bytes) / 1024.0;
+}
+BENCHMARK(BM_RegistryMemoryPerHeldQso)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_Rejoin(benchmark::State& state)
 {
     const bool backToBack = state.range(0) == 1;
@@ -466,9 +495,9 @@ void BM_Rejoin(benchmark::State& state)
         }
         const double wall = wallMs() - wall0, cpu = cpuMs() - cpu0;
         state.SetIterationTime(wall / 1e3);
-        const std::vector<const tagQSO_v4*>* registry = SYNC_getSequence(far.key.c_str());
-        const bool whole = registry && registry->size() == all.size() + 1 &&
-                           std::all_of(registry->begin() + 1, registry->end(), [](const tagQSO_v4* q) { return q; });
+        const CSequenceSlots* registry = SYNC_getSequence(far.key.c_str());
+        const bool whole = registry && registry->Size() == int64_t(all.size()) + 1 &&
+                           registry->NextEmpty(1) == registry->Size();
         if (LOG_getQsoCount() != int(all.size()) || !whole) {
             state.SkipWithError("the rejoining station did not converge to the far station's QSOs, each once");
             return;

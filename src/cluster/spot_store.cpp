@@ -678,11 +678,16 @@ void BANDMAP_deleteAllSpots()
 
 // Adding and removing.
 
+int BANDMAP_isSpotCall(const char* call)
+{
+    return call && call[0] && strnlen(call, SPOT_CALL_LENGTH + 1) <= SPOT_CALL_LENGTH ? 1 : 0;
+}
+
 int BANDMAP_addSpot(uint32_t frequency, uint32_t qsxFrequency, int mode, const char* call, const char* comment,
                     const char* spotter, const char* timeText, int64_t time)
 {
     const int band = TOOLS_getBandFromFrequency(frequency);
-    if (band < 0 || !RULES_isContestBand(band) || mode < 0 || mode >= QX_MODE_COUNT || !call || !call[0])
+    if (band < 0 || !RULES_isContestBand(band) || mode < 0 || mode >= QX_MODE_COUNT || !BANDMAP_isSpotCall(call))
         return 0;
     if (qsxFrequency && TOOLS_getBandFromFrequency(qsxFrequency) != band)
         qsxFrequency = 0;

@@ -46,6 +46,13 @@ void BANDMAP_setNextSpotWalker(int radio, BandmapNextSpotWalker walker);
 // The main window's spot ticker (a live spot arrived); none by default.
 void BANDMAP_setAnnounceHandler(std::function<void(const tagBANDMAP_SPOT* spot)> handler);
 
+// The longest call a spot holds whole, whichever road brings it (a cluster line, another
+// station's spot on the LAN, the spot dialog): what the LAN's spot record (a QSO's call)
+// holds; a longer call is no spot, never a cut one.
+constexpr size_t SPOT_CALL_LENGTH = 13;
+// 1 when the call is one a spot holds: not empty and no longer than SPOT_CALL_LENGTH.
+int BANDMAP_isSpotCall(const char* call);
+
 // Life cycle (the log's opening).
 void BANDMAP_free();
 void BANDMAP_init(const char* logPath);

@@ -6,11 +6,13 @@
 #include "foundation/frame_messages.h"
 #include "foundation/hook_default.h"
 #include "foundation/last_error.h"
+#include "foundation/text_utils.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
 #include "log/store/qso_record.h"
 #include "platform/atomic_file.h"
 #include "platform/post_queue.h"
+#include "rules/rules_access.h"
 #include "rules/rules_tables.h"
 #include "station/lan_outbox.h"
 
@@ -423,4 +425,17 @@ int64_t SKED_getUtcTime() { return S().clock ? S().clock() : TOOLS_getUtcTime();
 void SKED_setDueAlertHandler(std::function<void(const tagSKED&)> handler)
 {
     HOOK_install(S().alert, std::move(handler), kNoAlert);
+}
+
+bool SKED_isSkedFrequency(uint32_t frequency)
+{
+    const int band = TOOLS_getBandFromFrequency(frequency);
+    return frequency > 0 && band >= 0 && RULES_isContestBand(band);
+}
+
+bool SKED_isPossible(const tagSKED& sked, int64_t now)
+{
+    return TOOLS_isCallsign(sked.callsign) && SKED_isSkedFrequency(sked.frequency) &&
+           sked.band == TOOLS_getBandFromFrequency(sked.frequency) && sked.mode >= 0 && sked.mode < QX_MODE_COUNT &&
+           sked.time > 0 && sked.time >= now - SKED_TIME_SPAN && sked.time <= now + SKED_TIME_SPAN;
 }

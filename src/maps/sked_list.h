@@ -36,6 +36,14 @@ constexpr int SKED_DIALOG_NOTE_LENGTH = 63;
 enum : int { SKED_PAST = 1, SKED_DUE = 2, SKED_FUTURE = 3 };
 enum : int { SKED_SORT_BY_TIME = 0, SKED_SORT_BY_BAND = 1 };
 
+// A sked as the sked dialog makes one: a callsign, a frequency on a band of the contest
+// (SKED_isSkedFrequency) that is the sked's band, a mode, and a time of today or the next
+// two days; as the stations' clocks may differ, a time within SKED_TIME_SPAN of now. What
+// other stations send is held to it.
+constexpr int64_t SKED_TIME_SPAN = 3 * 86400;
+bool SKED_isSkedFrequency(uint32_t frequency);
+bool SKED_isPossible(const tagSKED& sked, int64_t now);
+
 // A sked is due from this many seconds before its time until it is this old.
 constexpr int64_t SKED_DUE_BEFORE = 300;
 constexpr int64_t SKED_DUE_AFTER = 600;

@@ -121,9 +121,8 @@ int64_t recentlyAsked(SyncState& s, int64_t now)
 // the last request has had its time; gives up after a few tries.
 void askGaps(SyncState& s, const std::string& key, GapWatch& w, int64_t nowMs)
 {
-    const std::vector<const tagQSO_v4*>* local = SYNC_getSequence(key.c_str());
-    const int64_t size = local ? int64_t(local->size()) : 0;
-    const auto held = [&](int64_t n) { return n < size && (*local)[size_t(n)]; };
+    const CSequenceSlots* local = SYNC_getSequence(key.c_str());
+    const auto held = [&](int64_t n) { return local && local->At(n); };
     const int64_t before = w.through, settledBefore = std::max(w.settled, w.through);
     while (held(w.through + 1))
         ++w.through;
@@ -154,18 +153,15 @@ void askGaps(SyncState& s, const std::string& key, GapWatch& w, int64_t nowMs)
             total += last - a + 1;
         }
     };
-    int64_t gap = -1;
-    for (int64_t n = w.settled + 1; n <= w.known && requests < kGapRequestsPerAsk && total < kRequestCap; ++n) {
-        if (!held(n)) {
-            if (gap < 0)
-                gap = n;
-        } else if (gap >= 0) {
-            request(gap, n - 1);
-            gap = -1;
-        }
+    // Each stretch of missing numbers up to the highest known one, skipped to, not walked.
+    for (int64_t n = w.settled + 1; n <= w.known && requests < kGapRequestsPerAsk && total < kRequestCap;) {
+        const int64_t gap = local ? local->NextEmpty(n) : n;
+        if (gap > w.known)
+            break;
+        const int64_t end = std::min(local ? local->NextHeld(gap) - 1 : w.known, w.known);
+        request(gap, end);
+        n = end + 1;
     }
-    if (gap >= 0)
-        request(gap, w.known);
     if (asked)
         s.history.emplace_back(t, asked);
     ++w.tries;
@@ -261,8 +257,8 @@ void SYNC_restartCycle()
 
 int SYNC_buildRunList(const char* key, int continuation, std::string& text)
 {
-    const std::vector<const tagQSO_v4*>* qsos = SYNC_getSequence(key);
-    if (!qsos || qsos->size() <= 1)
+    const CSequenceSlots* qsos = SYNC_getSequence(key);
+    if (!qsos || qsos->Size() <= 1)
         return -1;
     bool any = false;
     for (const tagSYNC_KEY_INFO& info : SYNC_listKeys())
@@ -270,28 +266,22 @@ int SYNC_buildRunList(const char* key, int continuation, std::string& text)
             any = info.count > 0;
     if (!any)
         return -1;
-    const size_t n = qsos->size();
-    size_t start = size_t(std::max(continuation, 1));
-    if (start >= n)
-        start = n - 1;
-    bool held = (*qsos)[start] != nullptr;
+    const int64_t n = qsos->Size();
+    const int64_t start = std::min<int64_t>(std::max(continuation, 1), n - 1);
+    bool held = qsos->At(start) != nullptr;
     text = std::to_string(start) + (held ? " 1 " : " 0 ");
-    int run = 1;
-    for (size_t i = start + 1; i < n; ++i) {
-        const bool here = (*qsos)[i] != nullptr;
-        if (here == held) {
-            ++run;
-            continue;
-        }
-        text += std::to_string(run);
+    // Run by run: the end of each is looked up, not walked to.
+    for (int64_t i = start;;) {
+        const int64_t end = std::min(held ? qsos->NextEmpty(i) : qsos->NextHeld(i), n);
+        text += std::to_string(end - i);
+        if (end >= n)
+            return 0;
         if (text.size() > kRunListLimit)
-            return int(i);
+            return int(end);
         text += '-';
-        held = here;
-        run = 1;
+        held = !held;
+        i = end;
     }
-    text += std::to_string(run);
-    return 0;
 }
 
 void SYNC_onTimer()
@@ -380,8 +370,8 @@ void SYNC_onAnnouncement(const char* announcer, const char* key, int64_t firstNu
     const int64_t t = syncNow();
     int64_t total = recentlyAsked(s, t);
     int64_t asked = 0, highestHeld = 0;
-    const std::vector<const tagQSO_v4*>* local = SYNC_getSequence(key);
-    const int64_t size = local ? int64_t(local->size()) : 0;
+    const CSequenceSlots* local = SYNC_getSequence(key);
+    const int64_t size = local ? local->Size() : 0;
     auto request = [&](int64_t a, int64_t b) {
         s.queued.push_back(NeedRequest {announcer, key, int(a), int(b)});
         const int64_t n = std::min(b - a + 1, kAskedPerRequest);
@@ -404,18 +394,14 @@ void SYNC_onAnnouncement(const char* announcer, const char* key, int64_t firstNu
             const int64_t from = std::max<int64_t>(start, 1);
             if (local && size - 1 >= from) {
                 const int64_t end = std::min(last, size - 1);
-                int64_t gap = -1;
-                for (int64_t n = from; n <= end && total < kRequestCap; ++n) {
-                    if (!(*local)[size_t(n)]) {
-                        if (gap < 0)
-                            gap = n;
-                    } else if (gap >= 0) {
-                        request(gap, n - 1);
-                        gap = -1;
-                    }
+                for (int64_t n = from; n <= end && total < kRequestCap;) {
+                    const int64_t gap = local->NextEmpty(n);
+                    if (gap > end)
+                        break;
+                    const int64_t stop = std::min(local->NextHeld(gap) - 1, end);
+                    request(gap, stop);
+                    n = stop + 1;
                 }
-                if (gap >= 0 && total < kRequestCap)
-                    request(gap, end);
                 if (last > size - 1 && total < kRequestCap)
                     request(size, last);
             } else if (last >= from) {

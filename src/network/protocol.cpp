@@ -6,6 +6,7 @@
 #include "network/lan_frame.h"
 #include "network/network_trace.h"
 #include "network/protocol_messages.h"
+#include "network/time_distribution.h"
 
 #include <algorithm>
 #include <chrono>
@@ -138,6 +139,8 @@ void PROTOCOL_init()
     s_instanceId = int(std::uniform_int_distribution<int>(0, 32767)(generator));
     PROTOCOL_loadSettings();
     PROTOCOL_forgetQsoRefusals();
+    PROTOCOL_forgetSkedRefusals();
+    NETWORK_forgetTimeDistributor();
 }
 
 void PROTOCOL_loadSettings()

@@ -4,7 +4,9 @@
 #include "cluster/packet_stream.h"
 #include "cluster/skimmer_clients.h"
 #include "cluster/spot_store.h"
+#include "foundation/band_utils.h"
 #include "foundation/frame_messages.h"
+#include "foundation/frame_status_text_access.h"
 #include "log/file/log_accessors.h"
 #include "log/housekeeping/qso_notes.h"
 #include "log/operators.h"
@@ -23,6 +25,7 @@
 #include "qtc/qtc_store.h"
 #include "rules/rules_access.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -38,6 +41,33 @@ bool inboundOff(unsigned messageClass)
 // Band and mode indexes as the receiving tables use them; -1 stands for none.
 bool isBand(int band) { return band >= -1 && band < QX_BAND_COUNT; }
 bool isMode(int mode) { return mode >= -1 && mode < QX_MODE_COUNT; }
+
+// A radio's frequency (100 Hz units; 0 none) no higher than the top of the highest band.
+bool isRadioFrequency(uint32_t frequency)
+{
+    static const uint32_t highest = [] {
+        uint32_t top = 0;
+        for (int band = 0; band < BAND_COUNT; ++band)
+            top = std::max(top, TOOLS_getBandUpperEdge(band));
+        return top;
+    }();
+    return frequency <= highest;
+}
+
+// Whether the refusal of a sked was said on the status line since the network started.
+bool s_skedRefusalSaid = false;
+
+// A sked the sked dialog would not make (no time, no frequency of the contest, no call)
+// is refused where it arrives, as a corrupted QSO is: said once, counted, not relayed.
+int refuseSked(const char* sender)
+{
+    if (!s_skedRefusalSaid) {
+        s_skedRefusalSaid = true;
+        FRAME_setStatusText(QX_STATUS_SLOT_NETWORK, "Network refused an impossible sked from " +
+                                                        std::string(sender, strnlen(sender, PROTOCOL_STATION_NAME_WIDTH)));
+    }
+    return 0;
+}
 
 bool is(const char* token, const char* word) { return std::strcmp(token, word) == 0; }
 
@@ -160,6 +190,9 @@ int PROTOCOL_receivedStatus(char** t, int count)
     s.radio[1].freq = PROTOCOL_toUInt(t[9]);
     s.radio[1].isManual = PROTOCOL_toInt(t[10]) == 1;
     s.passFreq = PROTOCOL_toUInt(t[11]);
+    // A number past 32 bits reads as the largest: both are beyond every band.
+    if (!isRadioFrequency(s.radio[0].freq) || !isRadioFrequency(s.radio[1].freq) || !isRadioFrequency(s.passFreq))
+        return 0;
     PROTOCOL_copyField(s.szOperator, sizeof s.szOperator - 1, t[12]);
     STATUS_updateStation(s, 1);
     return 1;
@@ -211,6 +244,8 @@ void fillSked(tagSKED& sked, const char* time, const char* freq, const char* cal
 
 } // namespace
 
+void PROTOCOL_forgetSkedRefusals() { s_skedRefusalSaid = false; }
+
 int PROTOCOL_receivedLockSked(char** t, int count) { return skedLockMessage(t, count, SKED_lock); }
 int PROTOCOL_receivedUnlockSked(char** t, int count) { return skedLockMessage(t, count, SKED_unlock); }
 
@@ -239,6 +274,8 @@ int PROTOCOL_receivedUpdateSked(char** t, int count)
     newSked.mode = PROTOCOL_toInt(t[9]);
     if (!isBand(newSked.band) || !isMode(newSked.mode))
         return 0;
+    if (!SKED_isPossible(newSked, SKED_getUtcTime()))
+        return refuseSked(t[1]);
     PROTOCOL_copyField(newSked.note, SKED_NOTE_LENGTH, t[11]);
     SKED_update(oldSked, newSked, 0);
     return 1;
@@ -256,6 +293,8 @@ int PROTOCOL_receivedAddSked(char** t, int count)
     sked.mode = PROTOCOL_toInt(t[6]);
     if (!isBand(sked.band) || !isMode(sked.mode))
         return 0;
+    if (!SKED_isPossible(sked, SKED_getUtcTime()))
+        return refuseSked(t[1]);
     PROTOCOL_copyField(sked.note, SKED_NOTE_LENGTH, t[8]);
     SKED_add(sked, 1, 0);
     return 1;
@@ -270,6 +309,9 @@ int PROTOCOL_receivedBandmap(char** t, int count)
     tagQSO_v4 qso{};
     qso.dwFrequency = uint32_t(PROTOCOL_toInt(t[3]));
     qso.dwRxFrequency = uint32_t(PROTOCOL_toInt(t[4]));
+    // An empty call deletes the spot at the frequency; a call no spot holds whole is no spot.
+    if (*t[5] && !BANDMAP_isSpotCall(t[5]))
+        return 0;
     PROTOCOL_copyField(qso.szLoggedCall, sizeof qso.szLoggedCall - 1, t[5]);
     qso.nModeID = PROTOCOL_toInt(t[6]);
     if (!isMode(qso.nModeID))

@@ -148,6 +148,8 @@ int PROTOCOL_receivedUpdQso(char** tokens, int count);
 // (NETWORK_DROP_COUNTS::corruptQsos), said on the status line once per network start,
 // which calls this.
 void PROTOCOL_forgetQsoRefusals();
+// Likewise for a refused sked.
+void PROTOCOL_forgetSkedRefusals();
 int PROTOCOL_receivedTime(char** tokens, int count);
 int PROTOCOL_receivedNeedQso(char** tokens, int count);
 int PROTOCOL_receivedIHave(char** tokens, int count);

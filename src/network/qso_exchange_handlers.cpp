@@ -169,18 +169,15 @@ int PROTOCOL_receivedNeedQso(char** t, int count)
         return 1;
     if (!PROTOCOL_isForThisStation(t[2]) || !*t[2] || !SYNC_isEnabled() || PROTOCOL_isClassDisabled(PROTOCOL_CLASS_SYNC, PROTOCOL_LIST_OUTBOUND))
         return 1;
-    const std::vector<const tagQSO_v4*>* qsos = SYNC_getSequence(t[3]);
+    const CSequenceSlots* qsos = SYNC_getSequence(t[3]);
     if (!qsos)
         return 1;
-    first = std::max<int64_t>(first, 1);
-    last = std::min<int64_t>(last, int64_t(qsos->size()) - 1);
+    last = std::min<int64_t>(last, qsos->Size() - 1);
     const std::string asker = t[1];
     int sent = 0;
-    for (int64_t n = first; n <= last && sent < kMaxAnswered; ++n) {
-        if (const tagQSO_v4* q = SYNC_findQso(t[3], n, -1)) {
-            NETWORK_sendQso(nullptr, *q, asker.c_str());
-            ++sent;
-        }
+    for (int64_t n = qsos->NextHeld(first); n <= last && sent < kMaxAnswered; n = qsos->NextHeld(n + 1)) {
+        NETWORK_sendQso(nullptr, *qsos->At(n), asker.c_str());
+        ++sent;
     }
     return 1;
 }
@@ -204,10 +201,10 @@ int PROTOCOL_receivedIHave(char** t, int count)
                      (SYNC_stationOfKey(key) == PROTOCOL_getOwnStationName() && SYNC_findStationKey(key.c_str()));
     if (own) {
         // Push what the announcer lacks of this station's log.
-        const std::vector<const tagQSO_v4*>* qsos = SYNC_getSequence(key.c_str());
+        const CSequenceSlots* qsos = SYNC_getSequence(key.c_str());
         if (!qsos)
             return 1;
-        const int64_t size = int64_t(qsos->size());
+        const int64_t size = qsos->Size();
         int64_t start = first;
         bool held = firstHeld;
         int sent = 0;
@@ -219,11 +216,9 @@ int PROTOCOL_receivedIHave(char** t, int count)
                                     kMaxUniqueId);
             if (!held) {
                 const int64_t end = std::min(start + length - 1, size - 1);
-                for (int64_t n = std::max<int64_t>(start, 1); n <= end && sent < kMaxAnswered; ++n) {
-                    if (const tagQSO_v4* q = SYNC_findQso(key.c_str(), n, -1)) {
-                        NETWORK_sendQso(nullptr, *q, announcer.c_str());
-                        ++sent;
-                    }
+                for (int64_t n = qsos->NextHeld(start); n <= end && sent < kMaxAnswered; n = qsos->NextHeld(n + 1)) {
+                    NETWORK_sendQso(nullptr, *qsos->At(n), announcer.c_str());
+                    ++sent;
                 }
             }
             start += length;

@@ -7,6 +7,7 @@
 #include "network/log_sync.h"
 #include "platform/message_box.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <utility>
@@ -18,7 +19,7 @@ struct SyncSequence {
     uint32_t maxNumber = 0;
     int isLocal = 0;
     uint32_t index = 0; // in g_sequenceList
-    std::vector<const tagQSO_v4*> qsos;
+    CSequenceSlots qsos;
 };
 
 // Ordered, so that announcements walk the keys in a stable order.
@@ -29,9 +30,6 @@ std::vector<SyncSequence*> g_sequenceList;
 SyncSequence* g_lastUsed = nullptr;
 std::string g_lastName;
 uint16_t g_lastLogId = 0;
-// The QSO count the log said it is about to register (a sequence's array is sized for it
-// at once: its untouched room costs address space only).
-size_t g_expectedQsos = 0;
 
 // Where each registered record sits, so that a record leaving the log empties its slot.
 // A log's records are read into one block side by side: from the first record registered
@@ -187,6 +185,99 @@ void reportOwnError()
 
 } // namespace
 
+const CSequenceSlots::Page* CSequenceSlots::FindPage(uint32_t page) const
+{
+    for (size_t at : {m_lastPage, m_lastPage + 1})
+        if (at < m_pages.size() && m_pages[at].first == page) {
+            m_lastPage = at;
+            return m_pages[at].second.get();
+        }
+    const auto it = std::lower_bound(m_pages.begin(), m_pages.end(), page,
+                                     [](const Entry& e, uint32_t p) { return e.first < p; });
+    if (it == m_pages.end() || it->first != page)
+        return nullptr;
+    m_lastPage = size_t(it - m_pages.begin());
+    return it->second.get();
+}
+
+const tagQSO_v4* CSequenceSlots::At(int64_t number) const
+{
+    if (number < 1 || number >= m_size)
+        return nullptr;
+    const Page* page = FindPage(uint32_t(number / PAGE_SLOTS));
+    return page ? page->slots[number % PAGE_SLOTS] : nullptr;
+}
+
+int64_t CSequenceSlots::NextHeld(int64_t from) const
+{
+    from = std::max<int64_t>(from, 1);
+    if (from >= m_size)
+        return NONE;
+    const uint32_t first = uint32_t(from / PAGE_SLOTS);
+    auto it = std::lower_bound(m_pages.begin(), m_pages.end(), first,
+                               [](const Entry& e, uint32_t p) { return e.first < p; });
+    // Every page holds a QSO: the walk ends in the first page past the start at the latest.
+    for (; it != m_pages.end(); ++it) {
+        const int64_t base = int64_t(it->first) * PAGE_SLOTS;
+        for (int64_t n = std::max(from, base); n < base + PAGE_SLOTS; ++n)
+            if (it->second->slots[n - base])
+                return n;
+    }
+    return NONE;
+}
+
+int64_t CSequenceSlots::NextEmpty(int64_t from) const
+{
+    int64_t n = std::max<int64_t>(from, 0);
+    while (n > 0 && n < m_size) {
+        const int64_t base = n / PAGE_SLOTS * PAGE_SLOTS;
+        const Page* page = FindPage(uint32_t(n / PAGE_SLOTS));
+        if (!page)
+            return n;
+        for (; n < base + PAGE_SLOTS; ++n)
+            if (!page->slots[n - base])
+                return n;
+    }
+    return n;
+}
+
+bool CSequenceSlots::Set(uint32_t number, const tagQSO_v4* qso)
+{
+    if (At(number))
+        return false;
+    m_size = std::max<int64_t>(m_size, int64_t(number) + 1);
+    if (!qso)
+        return true;
+    const uint32_t page = number / PAGE_SLOTS;
+    auto it = std::lower_bound(m_pages.begin(), m_pages.end(), page,
+                               [](const Entry& e, uint32_t p) { return e.first < p; });
+    if (it == m_pages.end() || it->first != page)
+        it = m_pages.insert(it, Entry(page, std::make_unique<Page>()));
+    it->second->slots[number % PAGE_SLOTS] = qso;
+    ++it->second->held;
+    m_lastPage = size_t(it - m_pages.begin());
+    return true;
+}
+
+bool CSequenceSlots::Erase(uint32_t number, const tagQSO_v4* qso)
+{
+    if (!qso || At(number) != qso)
+        return false;
+    const auto it = m_pages.begin() + std::ptrdiff_t(m_lastPage); // At found it there
+    it->second->slots[number % PAGE_SLOTS] = nullptr;
+    // An emptied page goes: the table never keeps what no QSO needs.
+    if (--it->second->held == 0) {
+        m_pages.erase(it);
+        m_lastPage = 0;
+    }
+    return true;
+}
+
+size_t CSequenceSlots::MemoryBytes() const
+{
+    return m_pages.capacity() * sizeof(Entry) + m_pages.size() * sizeof(Page);
+}
+
 std::string SYNC_makeKey(const char* stationName, uint16_t logId)
 {
     return std::string(stationName ? stationName : "") + "@" + std::to_string(logId);
@@ -215,15 +306,10 @@ void SYNC_free()
     g_slots.Clear();
     g_lastUsed = nullptr;
     g_lastName.clear();
-    g_expectedQsos = 0;
     SYNC_stopLog();
 }
 
-void SYNC_expectQsos(size_t count)
-{
-    g_expectedQsos = count;
-    g_slots.Reserve(count);
-}
+void SYNC_expectQsos(size_t count) { g_slots.Reserve(count); }
 
 uint32_t SYNC_registerQso(const char* stationName, uint16_t logId, const tagQSO_v4* qso, uint32_t sequence)
 {
@@ -239,20 +325,14 @@ uint32_t SYNC_registerQso(const char* stationName, uint16_t logId, const tagQSO_
         s.isLocal = qso && (qso->byEntryFlags & QSO_ENTRY_LOCAL_UNIQUE_ID) ? 1 : 0;
     } else {
         s.isLocal = 1;
-        sequence = s.qsos.empty() ? 1 : uint32_t(s.qsos.size());
+        sequence = s.qsos.Size() == 0 ? 1 : uint32_t(s.qsos.Size());
         if (logId == g_ownLogId && g_ownStation == name)
             SYNC_noteOwnQso(sequence);
     }
-    if (sequence < s.qsos.size() && s.qsos[sequence]) {
+    if (!s.qsos.Set(sequence, qso)) {
         --s.count;
         return sequence;
     }
-    if (sequence >= s.qsos.size()) {
-        if (s.qsos.capacity() < g_expectedQsos + 1)
-            s.qsos.reserve(g_expectedQsos + 1);
-        s.qsos.resize(size_t(sequence) + 1, nullptr);
-    }
-    s.qsos[sequence] = qso;
     if (qso)
         g_slots.Set(qso, s.index, sequence);
     if (sequence > s.maxNumber)
@@ -266,11 +346,8 @@ void SYNC_forgetQso(const tagQSO_v4* qso)
     if (!g_slots.Find(qso, slot))
         return;
     SyncSequence& s = *g_sequenceList[slot.sequence];
-    if (slot.number < s.qsos.size() && s.qsos[slot.number] == qso) {
-        s.qsos[slot.number] = nullptr;
-        if (s.count)
-            --s.count;
-    }
+    if (s.qsos.Erase(slot.number, qso) && s.count)
+        --s.count;
     g_slots.Erase(qso);
 }
 
@@ -284,9 +361,7 @@ const tagQSO_v4* SYNC_findQso(const char* name, int64_t number, int logId)
 {
     const std::string key = logId < 0 ? std::string(name ? name : "") : SYNC_makeKey(name, uint16_t(logId));
     const auto it = g_sequences.find(key);
-    if (it == g_sequences.end() || number < 1 || number >= int64_t(it->second.qsos.size()))
-        return nullptr;
-    return it->second.qsos[size_t(number)];
+    return it == g_sequences.end() ? nullptr : it->second.qsos.At(number);
 }
 
 int SYNC_findStationKey(const char* key)
@@ -295,7 +370,7 @@ int SYNC_findStationKey(const char* key)
     return it == g_sequences.end() ? 0 : it->second.isLocal;
 }
 
-const std::vector<const tagQSO_v4*>* SYNC_getSequence(const char* key)
+const CSequenceSlots* SYNC_getSequence(const char* key)
 {
     const auto it = g_sequences.find(key ? key : "");
     return it == g_sequences.end() ? nullptr : &it->second.qsos;
@@ -314,3 +389,11 @@ std::vector<tagSYNC_KEY_INFO> SYNC_listKeys()
 }
 
 int SYNC_isErrorShown() { return g_errorShown ? 1 : 0; }
+
+size_t SYNC_getMemoryBytes()
+{
+    size_t bytes = 0;
+    for (const auto& [key, s] : g_sequences)
+        bytes += s.qsos.MemoryBytes();
+    return bytes;
+}

@@ -11,6 +11,7 @@
 #include "network/network_transport.h"
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
+#include "network/time_distribution.h"
 #include "platform/message_box.h"
 #include "rules/contest_kinds.h"
 #include "rules/rules_tables.h"
@@ -105,6 +106,14 @@ int PROTOCOL_receivedHello(char** t, int count)
         if (SYNC_isEnabled() && !PROTOCOL_isClassDisabled(PROTOCOL_CLASS_SYNC, PROTOCOL_LIST_OUTBOUND))
             SYNC_restartCycle();
     }
+    NETWORK_noteTimeRole(t[1], master);
+    // A station that starts after the distributor never heard its HELLO:, so the
+    // distributor greets it with one, that it may know whose time to take. Only a station
+    // of this contest and mode category: it then finds in this HELLO: what this station
+    // found in its own, and has no reason to refuse it.
+    if (NETWORK_isTimeDistributor() && contest != 0 && contest == LOG_getContestId() &&
+        modeCategory == LOG_getModeCategoryId())
+        NETWORK_sendHello();
     return 1;
 }
 

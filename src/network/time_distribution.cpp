@@ -1,6 +1,7 @@
 #include "network/time_distribution.h"
 
 #include "foundation/band_utils.h"
+#include "foundation/frame_status_text_access.h"
 #include "foundation/frame_text_command_hooks.h"
 #include "foundation/string_table.h"
 #include "log/file/log_accessors.h"
@@ -12,12 +13,59 @@
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 namespace {
 
 ClockSetter& clockSetter()
 {
     static ClockSetter setter;
     return setter;
+}
+
+// The station whose HELLO: said it distributes the time; empty while none did.
+std::string s_distributor;
+// The question whether to ignore the time is on the screen: what arrives meanwhile waits
+// for no answer of its own.
+bool s_asking = false;
+
+// Days since 1970-01-01 of a civil date (proleptic Gregorian).
+constexpr int64_t daysFromCivil(int64_t year, int month, int day)
+{
+    year -= month <= 2;
+    const int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const int64_t yearOfEra = year - era * 400;
+    const int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+// The day this program was compiled ("Mmm dd yyyy"), in seconds since 1970: no clock this
+// program runs on can be earlier.
+constexpr int64_t buildDay()
+{
+    constexpr char date[] = __DATE__;
+    constexpr char months[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    int month = 1;
+    for (int m = 0; m < 12; ++m)
+        if (date[0] == months[3 * m] && date[1] == months[3 * m + 1] && date[2] == months[3 * m + 2])
+            month = m + 1;
+    const int day = (date[4] == ' ' ? 0 : date[4] - '0') * 10 + (date[5] - '0');
+    const int year = (date[7] - '0') * 1000 + (date[8] - '0') * 100 + (date[9] - '0') * 10 + (date[10] - '0');
+    return daysFromCivil(year, month, day) * 86400;
+}
+constexpr int64_t kBuildDay = buildDay();
+static_assert(kBuildDay > 1700000000, "the compiler's date reads as a date");
+// The last second the system clock can hold (nanoseconds in 63 bits: April 2262).
+constexpr int64_t kLastClockSecond = INT64_MAX / 1000000000;
+
+void say(const std::string& text) { FRAME_setStatusText(QX_STATUS_SLOT_NETWORK, text); }
+
+std::string stationName(const char* token)
+{
+    return std::string(token, strnlen(token, PROTOCOL_STATION_NAME_WIDTH));
 }
 
 } // namespace
@@ -31,28 +79,66 @@ void NETWORK_sendCurrentTime() { NETWORK_sendTime(uint64_t(TOOLS_getUtcTime()));
 
 void NETWORK_setClockSetter(ClockSetter setter) { clockSetter() = std::move(setter); }
 
+void NETWORK_noteTimeRole(const char* station, bool distributes)
+{
+    if (distributes)
+        s_distributor = stationName(station);
+    else if (s_distributor == stationName(station))
+        s_distributor.clear();
+}
+
+void NETWORK_forgetTimeDistributor() { s_distributor.clear(); }
+
+const std::string& NETWORK_getTimeDistributor() { return s_distributor; }
+
 int PROTOCOL_receivedTime(char** t, int count)
 {
     if (count != 4)
         return 0;
-    if (PROTOCOL_isClassDisabled(PROTOCOL_CLASS_TIME, PROTOCOL_LIST_INBOUND) || PROTOCOL_isTimeRefused() ||
+    if (PROTOCOL_isClassDisabled(PROTOCOL_CLASS_TIME, PROTOCOL_LIST_INBOUND) || PROTOCOL_isTimeRefused() || s_asking ||
         !clockSetter())
         return 1;
-    // 64-bit: a 32-bit read wraps in 2038.
-    const std::time_t when = std::time_t(int64_t(PROTOCOL_toTime(t[3])));
+    const std::string sender = stationName(t[1]);
+    // Only the station that announced itself as the distributor sets this clock; this
+    // station, distributing the time itself, takes nobody's.
+    if (sender != s_distributor || NETWORK_isTimeDistributor()) {
+        say("Network time from " + sender + " ignored: not the time distributor");
+        return 1;
+    }
+    // Read whole: a 32-bit read wraps in 2038, and a number past 63 bits is no time.
+    const uint64_t value = PROTOCOL_toTime(t[3]);
+    if (value < uint64_t(kBuildDay) || value > uint64_t(kLastClockSecond)) {
+        say("Network time from " + sender + " ignored: not a possible time");
+        return 0;
+    }
+    const std::time_t when = std::time_t(value);
     std::tm utc{};
     if (!gmtime_r(&when, &utc))
+        return 0;
+    const int64_t before = TOOLS_getUtcTime();
+    if (clockSetter()(utc, 0) == 0) {
+        const int64_t step = int64_t(value) - before;
+        if (step != 0) {
+            char text[96];
+            std::snprintf(text, sizeof text, "Clock set from %s: %+lld s", sender.c_str(), (long long)step);
+            say(text);
+        }
         return 1;
-    const int refused = clockSetter()(utc, 0);
-    if (refused) {
-        const std::string question = APP_string(
-            58867, "Time sync frames have been received from the network,\nbut the current Windows user doesn't have\n"
-                   "enough privileges to modify the system clock.\n\nDo you want to restart Quoxtera and Run it as "
-                   "Adminstrator (hit Yes),\nor ignore time synchronisation (hit No) ?");
-        if (platform::messageBox(question, "Quoxtera", platform::MB_YESNO | platform::MB_ICONERROR) == platform::IDYES)
-            platform::postMessage(QX_WM_CLOSE, 0, 0);
-        else
-            PROTOCOL_setTimeRefused(1);
+    }
+    const std::string question = APP_string(
+        58867, "Time sync frames have been received from the network,\nbut this program may not set the system "
+               "clock: that needs\nthe right to set it (the CAP_SYS_TIME capability, or root).\nA time service "
+               "(NTP, chrony) keeps the clock right without it.\n\nDo you want to quit Quoxtera and start it again\n"
+               "with that right (hit Yes), or ignore time synchronisation (hit No) ?");
+    s_asking = true;
+    const int answer = platform::messageBox(question, "Quoxtera", platform::MB_YESNO | platform::MB_ICONERROR);
+    s_asking = false;
+    if (answer == platform::IDYES) {
+        say("Quitting: start Quoxtera again with the right to set the clock");
+        platform::postMessage(QX_WM_CLOSE, 0, 0);
+    } else {
+        PROTOCOL_setTimeRefused(1);
+        say("Time from the network ignored: this computer may not set its clock");
     }
     return 1;
 }

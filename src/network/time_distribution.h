@@ -1,10 +1,14 @@
 // Time distribution: the distributor (the log header's time distribution flag) sends its
 // UTC time with TIME: on the main window's cadence; every other station sets its clock
-// from it. A station whose clock cannot be set asks once whether to restart or to ignore
-// the time from now on; ignored, TIME: is still relayed.
+// from it. The time is taken only from the station whose HELLO: said it distributes the
+// time, and only when it is a time the clock can have (not before this program was
+// built); each step of the clock is said on the status line. A station whose clock cannot
+// be set asks once, however many TIME: frames arrive while it asks, whether to quit or to
+// ignore the time from now on; ignored, TIME: is still relayed.
 #pragma once
 #include <ctime>
 #include <functional>
+#include <string>
 
 // 1 when this station distributes the time (a log is open and its header says so).
 int NETWORK_isTimeDistributor();
@@ -16,3 +20,11 @@ void NETWORK_sendCurrentTime();
 // and the clock left alone, so that no test in this process can move the machine's clock.
 using ClockSetter = std::function<int(const std::tm& utc, int milliseconds)>;
 void NETWORK_setClockSetter(ClockSetter setter);
+
+// An admitted station's HELLO: said whether it distributes the time: it becomes the
+// station whose time is taken, or, saying it no longer does, stops being it.
+void NETWORK_noteTimeRole(const char* station, bool distributes);
+// A full start of the network forgets it: the distributor answers this station's HELLO:.
+void NETWORK_forgetTimeDistributor();
+// Empty while no station announced itself as the distributor.
+const std::string& NETWORK_getTimeDistributor();

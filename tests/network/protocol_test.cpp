@@ -71,9 +71,10 @@ TEST_F(Protocol, DispatcherResultDecidesTheRelay)
         {"STATUS: \"MULT\" \"\" 2 5 0 1 140250 \"0\" 0 \"1\" 0 \"OP\"", 1},
         {"STATUS: \"MULT\" \"\" 2 5 0 7 140250 \"0\" 0 \"1\" 0 \"OP\"", 0}, // radio 7
         {"TXSTATE: \"MULT\" 1 5 0 3", 1},
-        {"ADDSKED: \"MULT\" \"\" 1700000000 140250 5 0 \"DL1ABC\" \"note\"", 1},
+        // Skeds no sked dialog makes (no contest here, a time years away) are refused.
+        {"ADDSKED: \"MULT\" \"\" 1700000000 140250 5 0 \"DL1ABC\" \"note\"", 0},
         {"ADDSKED: \"MULT\" \"\" 1700000000 140250 5 -9 \"DL1ABC\" \"note\"", 0},
-        {"UPDATESKED: \"MULT\" \"\" 1 2 \"A\" 3 4 5 0 \"B\" \"n\"", 1},
+        {"UPDATESKED: \"MULT\" \"\" 1 2 \"A\" 3 4 5 0 \"B\" \"n\"", 0},
         {"DELETESKED: \"MULT\" \"\" 1 2 \"A\"", 1},
         {"LOCKSKED: \"MULT\" \"\" \"MULT\"", 1},
         {"UNLOCKSKED: \"MULT\" \"\" \"MULT\"", 1},
@@ -194,7 +195,7 @@ TEST_F(Protocol, FormattersProduceWhatTheHandlersTake)
     std::string frames[4];
     PROTOCOL_formatStatus(frames[0], {});
     PROTOCOL_formatPileupRtSupport(frames[1], 5, 1, 2, 140250, "DL1ABC");
-    PROTOCOL_formatUpdateSked(frames[2], {}, {});
+    PROTOCOL_formatDeleteSked(frames[2], {});
     PROTOCOL_formatLogin(frames[3], "F5ABC", "Bob");
     PROTOCOL_setOwnStationName("RUN");
     for (const std::string& f : frames) {

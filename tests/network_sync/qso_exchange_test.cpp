@@ -9,6 +9,7 @@
 #include "log/log_open.h"
 #include "log/log_recount.h"
 #include "log/store/qso_record.h"
+#include "log/store/unique_id.h"
 #include "log_lifecycle/cqww_log_fixture.h"
 #include "network/ether_network.h"
 #include "network/lan_frame.h"
@@ -152,6 +153,26 @@ TEST_F(QsoExchange, AReceivedQsoIsLoggedOnceCountedAndBounded)
     EXPECT_FALSE(find("W1AW"));
     ASSERT_TRUE(find("W1AWX"));
     EXPECT_EQ(LOG_getQsoCount(), before + 2);
+}
+
+// A QSO with the highest unique id a log can hold costs what any QSO costs: forty of them,
+// each under a log id of its own, arrive through the port and grow the registry's tables
+// of QSOs by number by well under a megabyte (one table as long as the number is 8 MB).
+TEST_F(QsoExchange, HighUniqueIdsCostWhatTheQsosHoldNotTheirNumbers)
+{
+    const int before = LOG_getQsoCount();
+    const size_t bytesBefore = SYNC_getMemoryBytes();
+    for (int logId = 100; logId < 140; ++logId) {
+        const std::string call = "K" + std::to_string(logId) + "HI";
+        const std::string qso = sealed(addQso("STN2", "", "STN2", int(QSO_MAX_UNIQUE_ID), call.c_str(), "", logId));
+        ASSERT_EQ(far.SendFrame(qso.c_str(), qso.size() + 1), 1);
+    }
+    const auto sent = std::chrono::steady_clock::now();
+    while (LOG_getQsoCount() < before + 40 && std::chrono::steady_clock::now() - sent < std::chrono::seconds(10))
+        heard(100);
+    ASSERT_EQ(LOG_getQsoCount(), before + 40);
+    ASSERT_TRUE(SYNC_findQso("STN2@139", QSO_MAX_UNIQUE_ID, -1));
+    EXPECT_LT(SYNC_getMemoryBytes() - bytesBefore, size_t(1) << 20);
 }
 
 // Junk on the port costs this station nothing: ten datagrams of a thousand bytes with bit
@@ -474,9 +495,11 @@ TEST_F(QsoExchange, TheDistributorsTimeSetsTheClockOrIsRefusedOnce)
     EXPECT_NEAR(double(std::stoll(sent[0].substr(sent[0].rfind(' ') + 1))), double(std::time(nullptr)), 5.0);
     LOG_getHeader()->nTimeDistribution = 0;
 
-    // Without a setter (only the program's main installs the real one) the time is relayed
-    // and the clock left alone.
-    EXPECT_EQ(dispatch("TIME: \"STN2\" \"\" 1764288000"), 1);
+    // STN2 announces itself as the distributor. Without a setter (only the program's main
+    // installs the real one) its time is relayed and the clock left alone.
+    EXPECT_EQ(dispatch("HELLO: \"STN2\" \"\" 4321 131 \"MASTER\" 0 0 0"), 1);
+    const std::string now = std::to_string(std::time(nullptr));
+    EXPECT_EQ(dispatch("TIME: \"STN2\" \"\" " + now), 1);
     EXPECT_TRUE(boxes.boxes.empty());
 
     std::vector<std::tm> set;
@@ -496,10 +519,10 @@ TEST_F(QsoExchange, TheDistributorsTimeSetsTheClockOrIsRefusedOnce)
     // Refused: asked once; after No the time is ignored and still relayed.
     refuse = 1;
     boxes.answers.push_back(platform::IDNO);
-    EXPECT_EQ(dispatch("TIME: \"STN2\" \"\" 1764288000"), 1);
+    EXPECT_EQ(dispatch("TIME: \"STN2\" \"\" " + now), 1);
     EXPECT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(PROTOCOL_isTimeRefused(), 1);
-    EXPECT_EQ(dispatch("TIME: \"STN2\" \"\" 1764288001"), 1);
+    EXPECT_EQ(dispatch("TIME: \"STN2\" \"\" " + now), 1);
     EXPECT_EQ(set.size(), 2u);
     EXPECT_EQ(boxes.boxes.size(), 1u);
     PROTOCOL_setTimeRefused(0);

@@ -34,6 +34,8 @@ struct LanStationFixture : ::testing::Test {
 
     // Files laid beside the log before the program starts.
     virtual void beforeStart() {}
+    // The log header as the contest configuration left it, before it is written.
+    virtual void configure(tagLOG_HEADER&) {}
 
     void SetUp() override
     {
@@ -51,6 +53,7 @@ struct LanStationFixture : ::testing::Test {
         header.nContestId = QX_CONTEST_CQWW_DX;
         header.nModeCategoryId = 0;
         header.nCategoryId = 3; // multi-single
+        configure(header);
         LOG_saveHeader(&header, log.c_str());
         beforeStart();
         ASSERT_EQ(far.Open("127.255.255.255", port), 1);

@@ -311,7 +311,7 @@ void CSkedDlg::accept()
         return;
     }
     const double kHz = std::atof(frequency.c_str());
-    if (frequency.size() < 3 || kHz <= 0 || !RULES_isContestBand(TOOLS_getBandFromFrequency(uint32_t(kHz) * 10))) {
+    if (frequency.size() < 3 || kHz <= 0 || !SKED_isSkedFrequency(uint32_t(kHz) * 10)) {
         refuse(m_frequency);
         // A refusal without a word leaves the operator guessing at the unit.
         QToolTip::showText(m_frequency->mapToGlobal(QPoint(0, m_frequency->height())),

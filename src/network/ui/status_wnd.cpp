@@ -16,6 +16,7 @@
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
 #include "network/gab_store.h"
+#include "network/network_trace.h"
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
 #include "network/status_list.h"
@@ -276,8 +277,13 @@ void CStatusWnd::PaintClient(QPainter& p, const QRect& client)
     for (int i = 0; const tagNETSTATION_STATUS* r = STATUS_getByIndex(i); ++i)
         if (!(m_noShowSupport && (r->stationFlags & STATION_FLAG_SUPPORT)))
             ++rows;
+    // Frames refused on arrival (malformed, unknown, impossible, a bad checksum): a line of
+    // their count under the stations once there is one.
+    const NETWORK_DROP_COUNTS drops = NETWORK_getDropCounts();
+    const uint64_t refused = drops.refused + drops.badChecksum;
+    m_refusedText = refused ? "Refused frames: " + std::to_string(refused) : std::string();
     const int w = CellWidth(), h = LineHeight();
-    const QSize wanted(contentWidth(), (rows + 1) * h);
+    const QSize wanted(contentWidth(), (rows + 1 + (refused ? 1 : 0)) * h);
     if (ClientRect().size() != wanted)
         SetClientSize(wanted.width(), wanted.height());
 
@@ -419,6 +425,11 @@ void CStatusWnd::PaintClient(QPainter& p, const QRect& client)
             default: break;
             }
         }
+    }
+    if (!m_refusedText.empty()) {
+        const QRect line(client.left(), top + (row + 1) * h, contentWidth(), h);
+        p.setPen(color(COL_TEXT));
+        p.drawText(line.adjusted(w / 2, 0, -w / 2, 0), Qt::AlignLeft | Qt::AlignVCenter, qxui::fromLocal8(m_refusedText));
     }
 }
 

@@ -70,6 +70,9 @@ public:
     // The cells of the last paint, client coordinates.
     const std::vector<std::pair<QRect, uint32_t>>& FrequencyCells() const { return m_freqCells; }
     const std::vector<std::pair<QRect, std::string>>& NameCells() const { return m_nameCells; }
+    // The line under the stations that counts the LAN frames refused on arrival (empty
+    // while none was), as the last paint drew it.
+    const std::string& RefusedFramesText() const { return m_refusedText; }
 
 protected:
     void PaintClient(QPainter& painter, const QRect& client) override;
@@ -89,4 +92,5 @@ private:
     QPoint m_menuPoint;
     int m_noShowSupport = 0, m_displayRadio2 = 1, m_displayQsy = 1, m_displayOp = 1;
     int m_qsySeconds = 0, m_qsyOption = 0, m_offTime = 0;
+    std::string m_refusedText;
 };
