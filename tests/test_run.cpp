@@ -1,9 +1,12 @@
 // qx_test_run COMMAND [ARGUMENTS...]: runs one test in a scratch folder of its own and leaves
 // nothing behind. ctest starts every test through it.
 //
-// The test gets a home, a temporary folder, XDG folders and a runtime folder of its own under
-// the scratch folder (QX_TEST_SCRATCH, else the build's), so that neither the program nor a
-// peer it starts (fldigi, SciTE, Qt's file dialogs) writes into the real home or /tmp.
+// The test gets a home, a temporary folder, XDG folders and a runtime folder of its own in a
+// new folder of $TMPDIR (or /tmp; QX_TEST_SCRATCH names another place), so that neither the
+// program nor a peer it starts (fldigi, SciTE, Qt's file dialogs) writes into the real home
+// or leaves anything in /tmp. Not under the build: a build inside a git work tree would put
+// every test's files into one, and the program keeps new logs out of git work trees; and
+// short, as some tests' paths must fit a dialog's field.
 // Processes the test left running are ended (they are this process's children once their
 // parents are gone: it is their subreaper), X servers gently, so that they remove their
 // locks; the lock of an X server that was killed outright during the test is removed too.
@@ -163,8 +166,10 @@ void removeFolder(const fs::path& folder)
 
 std::string scratchBase()
 {
-    const char* chosen = std::getenv("QX_TEST_SCRATCH");
-    return chosen && *chosen ? chosen : QX_TEST_SCRATCH;
+    for (const char* name : {"QX_TEST_SCRATCH", "TMPDIR"})
+        if (const char* chosen = std::getenv(name); chosen && *chosen)
+            return chosen;
+    return "/tmp";
 }
 
 } // namespace
@@ -178,27 +183,27 @@ int main(int argc, char** argv)
     std::error_code error;
     const std::string base = scratchBase();
     fs::create_directories(base, error);
-    std::string pattern = base + "/test-XXXXXX";
+    std::string pattern = base + "/qxt-XXXXXX";
     if (!::mkdtemp(pattern.data())) {
         std::fprintf(stderr, "qx_test_run: no scratch folder in %s: %s\n", base.c_str(), std::strerror(errno));
         return 2;
     }
     const fs::path folder = pattern;
-    const std::string home = (folder / "home").string();
+    const std::string home = (folder / "h").string();
     const std::pair<const char*, std::string> places[] = {
         {"HOME", home},
-        {"TMPDIR", (folder / "tmp").string()},
+        {"TMPDIR", (folder / "t").string()},
         {"XDG_CONFIG_HOME", home + "/.config"},
         {"XDG_DATA_HOME", home + "/.local/share"},
         {"XDG_STATE_HOME", home + "/.local/state"},
         {"XDG_CACHE_HOME", home + "/.cache"},
-        {"XDG_RUNTIME_DIR", (folder / "run").string()},
+        {"XDG_RUNTIME_DIR", (folder / "r").string()},
     };
     for (const auto& [name, path] : places) {
         fs::create_directories(path, error);
         ::setenv(name, path.c_str(), 1);
     }
-    ::chmod((folder / "run").c_str(), 0700);
+    ::chmod((folder / "r").c_str(), 0700);
 
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     struct sigaction forward {};
