@@ -327,7 +327,10 @@ TEST_P(FontEntryLine, TheCaretStandsWhereTheNextCharacterIsPainted)
         << QFontInfo(frame->EntryFont()).family().toStdString();
     expectCaretMeetsThePaintedText(*this);
 }
-INSTANTIATE_TEST_SUITE_P(FixedAndProportional, FontEntryLine, ::testing::Values("DejaVu Sans Mono", "DejaVu Sans"));
+INSTANTIATE_TEST_SUITE_P(FixedAndProportional, FontEntryLine, ::testing::Values("DejaVu Sans Mono", "DejaVu Sans"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.index == 0 ? "Fixed" : "Proportional");
+                         });
 
 // A new size of the main window moves the entry line (the log rows it shows change): the
 // caret goes with it at once, not at the next key.

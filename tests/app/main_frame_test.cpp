@@ -192,7 +192,10 @@ TEST_P(FirstLayout, DefaultWindowsLeaveTheEntryLineAndEachOtherClear)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, FirstLayout, ::testing::Values("", "0120 0330 0143 0735 0"));
+INSTANTIATE_TEST_SUITE_P(Screens, FirstLayout, ::testing::Values("", "0120 0330 0143 0735 0"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(*info.param ? "ClockPlaced" : "NothingPlaced");
+                         });
 
 TEST_F(Frame, ASecondProgramOnTheSameLogIsRefused)
 {

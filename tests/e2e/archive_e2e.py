@@ -97,8 +97,12 @@ def main():
         program.wait(20)
         print("PASS")
     finally:
+        # What qx said, for a road that stopped on the way.
         if program and program.poll() is None:
             program.kill()
+            program.wait()
+        if program and program.stdout:
+            print(program.stdout.read())
         display.close()
         shutil.rmtree(work, ignore_errors=True)
 

@@ -41,12 +41,14 @@ def fail(message):
 
 class Display:
     """An Xvfb server on a free display number. Started at once and waited for at the first
-    use of its name, so that several start side by side."""
+    use of its name, so that several start side by side. Its keys do not repeat (-r): a key
+    held down stays one key press however long the machine keeps xdotool between a key's
+    press and its release."""
 
     def __init__(self):
         read, write = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-r"],
             pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write)
         self.pipe = os.fdopen(read, "rb")
@@ -135,19 +137,47 @@ def require_tools(*tools):
             sys.exit(77)
 
 
+# How often openbox is started before the test gives up on it, when it ends before it has
+# taken the screen.
+MANAGER_STARTS = 3
+
+
+def manager_said(manager):
+    """What the window manager wrote to its output, or that it wrote nothing."""
+    try:
+        with open(manager.output_path, errors="replace") as output:
+            text = output.read().strip()
+    except OSError:
+        text = ""
+    return text or "(nothing)"
+
+
 def under_openbox(display, work):
     """The environment of a qx on the display with openbox managing it (home and runtime
     folders in work), the driver, and the window manager's process, once it has taken
-    the screen."""
+    the screen. An openbox that ends before that is started again; what it said is shown."""
     global DRIVER
     env = dict(os.environ, DISPLAY=display.name, XDG_RUNTIME_DIR=work, HOME=work, QT_QPA_PLATFORM="xcb")
-    manager = subprocess.Popen(["openbox", "--sm-disable"], env=env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     x = Driver(env)
     DRIVER = x
-    # The manager has taken the screen once it shows its desktops on the root window.
-    wait_for(lambda: x.run("get_num_desktops") not in ("", "0"), "openbox did not start", timeout=PEER_START)
-    return env, x, manager
+    for start in range(1, MANAGER_STARTS + 1):
+        output_path = os.path.join(work, "openbox-%d.out" % start)
+        with open(output_path, "w") as output:
+            manager = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=output, stderr=subprocess.STDOUT)
+        manager.output_path = output_path
+        # The manager has taken the screen once it shows its desktops on the root window.
+        end = time.monotonic() + PEER_START
+        while manager.poll() is None and time.monotonic() < end:
+            if x.run("get_num_desktops") not in ("", "0"):
+                return env, x, manager
+            time.sleep(FILE_POLL)
+        if manager.poll() is None:
+            manager.kill()
+            manager.wait()
+            fail("openbox ran for %d s without taking the screen; it said: %s" % (PEER_START, manager_said(manager)))
+        print("openbox ended with status %d before it took the screen (start %d of %d); it said: %s"
+              % (manager.returncode, start, MANAGER_STARTS, manager_said(manager)), flush=True)
+    fail("openbox ended %d times before it took the screen" % MANAGER_STARTS)
 
 
 def tear_down(program, manager, display, work):
@@ -161,6 +191,8 @@ def tear_down(program, manager, display, work):
     if manager and manager.poll() is None:
         manager.terminate()
         manager.wait(10)
+    elif manager:
+        print("openbox had ended with status %d; it said: %s" % (manager.returncode, manager_said(manager)))
     display.close()
     shutil.rmtree(work, ignore_errors=True)
 

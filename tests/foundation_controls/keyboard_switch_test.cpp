@@ -9,11 +9,11 @@
 #include "platform/keyboard_layouts.h"
 #include "test_support.h"
 #include "ui_start.h"
+#include "x_server.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QListWidget>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -34,8 +34,7 @@ void settleFor(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-// An Xvfb on a free display number, listening on its local socket only. With layouts
-// given it starts with them as its XKB groups: its keymap comes from an XKB folder of the
+// The test's X server (x_server.h). With layouts given it starts with them as its XKB groups: its keymap comes from an XKB folder of the
 // test's own whose rules give every keyboard those layouts (this Xvfb takes a keymap only
 // at start, setxkbmap leaves it unchanged).
 class TestXServer {
@@ -44,8 +43,7 @@ public:
     {
         // -noreset: a desktop's server outlives its clients; without it the group would go back
         // to the first each time the last client (this test's own look-ups) leaves.
-        QStringList arguments{QStringLiteral("-noreset"), QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
-                              QStringLiteral("0"), QStringLiteral("640x480x24")};
+        std::vector<std::string> arguments{"-noreset"};
         if (groups) {
             const std::string xkb = "/usr/share/X11/xkb";
             std::filesystem::create_directories(folder + "rules");
@@ -59,44 +57,14 @@ public:
                 return false;
             rules.replace(at, anyLayout.size(), std::string("=\tpc+") + groups + "\n");
             qxtest::writeFile(folder + "rules/evdev", rules);
-            arguments << QStringLiteral("-xkbdir") << QString::fromStdString(folder);
+            arguments.insert(arguments.end(), {"-xkbdir", folder});
         }
-        // The server takes a free display number itself and writes it to its standard
-        // output once it listens: a number looked for beforehand may be taken by another
-        // test's server in between, and a test would then talk to that server.
-        arguments << QStringLiteral("-displayfd") << QStringLiteral("1");
-        m_server.setProcessChannelMode(QProcess::SeparateChannels);
-        m_server.start(QStringLiteral("Xvfb"), arguments);
-        if (!m_server.waitForStarted(30000))
-            return false;
-        QByteArray number;
-        QElapsedTimer clock;
-        clock.start();
-        while (!number.endsWith('\n') && clock.elapsed() < 30000 && m_server.state() == QProcess::Running)
-            if (m_server.waitForReadyRead(1000))
-                number += m_server.readAllStandardOutput();
-        if (!number.endsWith('\n')) {
-            m_server.kill();
-            m_server.waitForFinished();
-            return false;
-        }
-        m_name = ":" + number.trimmed().toStdString();
-        return true;
+        return m_server.start("640x480x24", arguments);
     }
-    const std::string& name() const { return m_name; }
-    ~TestXServer()
-    {
-        if (m_server.state() != QProcess::NotRunning) {
-            m_server.terminate();
-            if (!m_server.waitForFinished(5000))
-                m_server.kill();
-            m_server.waitForFinished();
-        }
-    }
+    const std::string& name() const { return m_server.display(); }
 
 private:
-    QProcess m_server;
-    std::string m_name;
+    qxtest::XServer m_server;
 };
 
 // Runs the action on the chooser once it is open, from inside its modal loop.

@@ -240,18 +240,26 @@ def scripts_roads(source, build):
         env = {k: v for k, v in os.environ.items() if not k.startswith("XDG_")}
         env.update(HOME=home, QX_BUILD_DIR=build)
 
-        def run(script):
-            result = subprocess.run([os.path.join(source, "scripts", script)], env=env, capture_output=True,
-                                    text=True, timeout=300)
+        def run(script, path=env["PATH"]):
+            result = subprocess.run([os.path.join(source, "scripts", script)], env=dict(env, PATH=path),
+                                    capture_output=True, text=True, timeout=300)
             if result.returncode != 0:
                 fail("scripts/%s: exit %d: %s%s" % (script, result.returncode, result.stdout, result.stderr))
             if os.path.exists(os.path.join(build, "install_manifest.txt")):
                 fail("scripts/%s left install_manifest.txt in the build folder" % script)
+            return result.stdout
 
         local = os.path.join(home, ".local")
         manifest = os.path.join(local, "share/quoxtera/install_manifest.txt")
-        run("install")
-        run("install")  # again over the first, as after a new build
+        # ~/.local/bin is on the PATH only from the next login on: the first install says so,
+        # one from a session that has it does not.
+        later = "%s/bin joins your PATH at your next login" % local
+        said = run("install")
+        if later not in said:
+            fail("the first install does not say when its folder joins the PATH: %r" % said)
+        said = run("install", path=os.path.join(local, "bin") + os.pathsep + env["PATH"])  # as after a new build
+        if "PATH" in said:
+            fail("an install already on the PATH speaks of it: %r" % said)
         listed = [line for line in open(manifest).read().split("\n") if line]
         missing = [f for f in listed if not os.path.isfile(f)]
         if missing or os.path.join(local, "bin/qx") not in listed:

@@ -5,11 +5,13 @@
 #include "keying/rtty/rtty_fldigi_link.h"
 #include "keying/rtty/rtty_xmlrpc.h"
 #include "test_support.h"
+#include "x_server.h"
 #include "../ports/serial_peers.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
@@ -241,9 +243,12 @@ TEST_F(FldigiLink, ReportsAProgramThatCannotStartOrNothingAnswering)
     }
 }
 
-// The real fldigi, headless, with a configuration folder of the test's own prepared so
-// that its first-start wizard does not wait.
+// The real fldigi on an X server of the test's own, with a configuration folder and a home
+// of the test's own prepared so that its first-start wizard does not wait. fldigi runs in a
+// process group of its own, ended with the test; the X server is not in it, so that it ends
+// gently and removes its lock.
 struct RealFldigi : FldigiLink {
+    XServer server;
     pid_t group = -1;
     void TearDown() override
     {
@@ -255,22 +260,33 @@ struct RealFldigi : FldigiLink {
             kill(-group, SIGKILL);
             waitpid(group, &status, WNOHANG);
         }
+        server.stop();
     }
 };
 
 TEST_F(RealFldigi, SendsTextAndFollowsTransmitAndAbort)
 {
-    if (access("/usr/bin/fldigi", X_OK) != 0 || access("/usr/bin/xvfb-run", X_OK) != 0)
-        GTEST_SKIP() << "fldigi or xvfb-run is not installed";
+    if (access("/usr/bin/fldigi", X_OK) != 0 || access("/usr/bin/Xvfb", X_OK) != 0)
+        GTEST_SKIP() << "fldigi or Xvfb is not installed";
+    ASSERT_TRUE(server.start("800x600x24")) << "Xvfb did not start";
     const std::string config = dir.file("fldigi");
     ASSERT_EQ(mkdir(config.c_str(), 0700), 0);
     writeFile(config + "/fldigi_def.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FLDIGI_DEFS>\n<MYCALL>N0CALL</MYCALL>\n</FLDIGI_DEFS>\n");
-    std::vector<std::string> args {"xvfb-run", "-a", "fldigi", "--config-dir", config, "--xmlrpc-server-address", "127.0.0.1",
+    std::vector<std::string> args {"fldigi", "--config-dir", config, "--xmlrpc-server-address", "127.0.0.1",
                                    "--xmlrpc-server-port", std::to_string(port)};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    // Its folders beside the configuration (~/.nbems, FLTK's ~/.fltk) go into the test's folder.
+    std::vector<std::string> variables {"DISPLAY=" + server.display(), "HOME=" + dir.path()};
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "HOME=", 5) != 0)
+            variables.push_back(*e);
+    std::vector<char*> envp;
+    for (std::string& v : variables)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
@@ -280,7 +296,7 @@ TEST_F(RealFldigi, SendsTextAndFollowsTransmitAndAbort)
     const std::string log = dir.file("fldigi.log");
     posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT, 0600);
-    ASSERT_EQ(posix_spawnp(&group, "xvfb-run", &actions, &attr, argv.data(), environ), 0);
+    ASSERT_EQ(posix_spawn(&group, "/usr/bin/fldigi", &actions, &attr, argv.data(), envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
 

@@ -27,6 +27,7 @@
 #include "test_support.h"
 #include "ui_start.h"
 #include "ui_wait.h"
+#include "x_server.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -66,47 +67,8 @@ namespace {
 
 const std::string kFake = std::string(QX_TEST_DATA) + "/../keying_rtty/fake_fldigi.py";
 
-// An X server of the test's own for a real fldigi (the windows themselves run offscreen),
-// stopped with the test; the environment the started fldigi inherits, put back after.
-struct OwnXServer {
-    pid_t pid = -1;
-    std::string display;
-    bool Start()
-    {
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return false;
-        const std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args {"Xvfb", "-displayfd", fd, "-nolisten", "tcp", "-screen", "0", "800x600x24"};
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const int code = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        std::string number;
-        pollfd p {fds[0], POLLIN, 0};
-        char c = 0;
-        // The server's start is the machine's: bounded as every peer program's (20 s).
-        while (code == 0 && ::poll(&p, 1, 20000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        ::close(fds[0]);
-        display = ":" + number;
-        return code == 0 && !number.empty();
-    }
-    ~OwnXServer()
-    {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
-};
-
+// The environment the started fldigi inherits (its X server's display, a home of the
+// test's own), put back after.
 struct EnvOverride {
     std::string name;
     std::string old;
@@ -641,9 +603,9 @@ TEST_F(RttyWindows, AFreshFldigiStartsOnItsSeededFolderAndAnswers)
 {
     if (access("/usr/bin/fldigi", X_OK) != 0 || access("/usr/bin/Xvfb", X_OK) != 0)
         GTEST_SKIP() << "fldigi or Xvfb is not installed";
-    OwnXServer x;
-    ASSERT_TRUE(x.Start());
-    EnvOverride display("DISPLAY", x.display);
+    XServer x; // the windows themselves run offscreen
+    ASSERT_TRUE(x.start("800x600x24"));
+    EnvOverride display("DISPLAY", x.display());
     EnvOverride home("HOME", dir.path()); // no fldigi of the user's to copy
     const int port = freeLoopbackPort();
     const std::string folder = dir.path() + "root/fldigi";

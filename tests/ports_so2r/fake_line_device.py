@@ -3,9 +3,7 @@
 
 usage: fake_line_device.py microham|otrsp DEVICE RECORD CONTROL [options]
 
-Every CR-ended command received is recorded in RECORD, one line each without its CR;
-RECORD.reads gets the size of every read, so a test sees commands written one character
-at a time.
+Every CR-ended command received is recorded in RECORD, one line each without its CR.
 
 microham options:
   --model XX        the "VS" answer to "V" (2R, 2P, UR, MK, M2, M3; default 2R)
@@ -56,7 +54,6 @@ def main():
     control = os.open(control_path, os.O_RDONLY | os.O_NONBLOCK)
     keep = os.open(control_path, os.O_WRONLY)
     record = open(record_path, "a", buffering=1)
-    reads = open(record_path + ".reads", "a", buffering=1)
     pending = b""
     commands = b""
 
@@ -121,7 +118,6 @@ def main():
                 break
             if not data:
                 break
-            reads.write("%d\n" % len(data))
             pending += data
             while b"\r" in pending:
                 line, pending = pending.split(b"\r", 1)

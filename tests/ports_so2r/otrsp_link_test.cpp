@@ -256,23 +256,30 @@ TEST_F(OtrspLink, AuxiliaryOutputsFollowTheBandOfEachRadio)
 
 TEST_F(OtrspLink, SendDelayWritesOneCharacterAtATime)
 {
+    // The port's hex trace has a line for each write the program made: how the box's reads
+    // grouped the bytes (a box woken late on a loaded machine takes two at once) does not count.
+    QxApp().WriteSettingStringByName("Debug", "COM5", "Hex");
     set("SendDelay", "5");
     start({"--supports", kAllSupported});
     open();
     take(kOpenLines);
-    const size_t readsBefore = all(record + ".reads").size();
+    const std::string trace = QxSettings().GetCfgPath() + "COM5_debug.txt";
+    auto writes = [&] {
+        Lines out;
+        for (const std::string& line : all(trace))
+            if (const size_t at = line.find(": -> "); at != std::string::npos)
+                out.push_back(line.substr(at + 5));
+        return out;
+    };
+    const size_t before = writes().size();
     const auto begin = std::chrono::steady_clock::now();
     EXPECT_EQ(OTRSP_send("RX1S\r"), 5);
+    // A pause after each character.
     EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(25));
     EXPECT_EQ(take(1), Lines{"RX1S"});
-    // The peer records the size of each read. Read at once, the command would be one read
-    // of 5; a peer woken late on a loaded machine may take two characters together.
-    const Lines reads = all(record + ".reads");
-    size_t bytes = 0;
-    for (size_t i = readsBefore; i < reads.size(); ++i)
-        bytes += std::stoul(reads[i]);
-    EXPECT_EQ(bytes, 5u);
-    EXPECT_GE(reads.size(), readsBefore + 3);
+    const Lines written = writes();
+    const size_t from = std::min(before, written.size()), to = std::min(before + 5, written.size());
+    EXPECT_EQ(Lines(written.begin() + long(from), written.begin() + long(to)), Lines({"52", "58", "31", "53", "0d"}));
 }
 
 TEST_F(OtrspLink, DontCheckTxSwitchingTakesTheSwitchAsDone)

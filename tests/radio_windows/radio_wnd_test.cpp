@@ -98,7 +98,7 @@ struct RadioWindows : ::testing::Test {
     void paint(CRadioWnd* w, const char* name)
     {
         const QPixmap picture = w->grab();
-        picture.save(QString::fromStdString(dir.path() + "../" + name));
+        picture.save(QString::fromStdString(qxtest::pictureFolder(QX_TEST_OUTPUT) + "/" + name));
     }
     static QPoint centreOf(const CMapRectToPtr& map, const void* value)
     {

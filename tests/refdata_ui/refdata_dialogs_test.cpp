@@ -144,7 +144,10 @@ TEST_F(RefdataDialogs, DatabaseDialogShowsWhatIsLoadedOrNone)
     const QLabel* path = d.Field(1712);
     EXPECT_EQ(qxui::toLocal8(path->toolTip()), DTB_getPath());
     EXPECT_LE(path->fontMetrics().horizontalAdvance(path->text()), path->width());
-    EXPECT_EQ(d.Text(1712), DTB_getPath()) << "a path that fits is shown whole";
+    // Whether the test's own folder fits depends on where TMPDIR lies: a path that surely fits.
+    const std::string fits = "/a/databases/TEST.DTB";
+    CExchangesDatabaseInfoDlg::FitTextToControl(d.Field(1712), fits);
+    EXPECT_EQ(d.Text(1712), fits) << "a path that fits is shown whole";
     const std::string deep = "/" + std::string(200, 'x') + "/databases/TEST.DTB";
     CExchangesDatabaseInfoDlg::FitTextToControl(d.Field(1712), deep);
     EXPECT_LE(path->fontMetrics().horizontalAdvance(path->text()), path->width());

@@ -4,6 +4,7 @@
 // of the tray menu brings them back. Skipped without Xvfb.
 #include "test_support.h"
 #include "ui_wait.h"
+#include "x_server.h"
 
 #include "platform/ini_store.h"
 #include "rotators/ui/rot_main_dlg.h"
@@ -24,32 +25,16 @@
 
 namespace {
 
-pid_t s_xvfb = -1;
+qxtest::XServer s_xvfb;
 Display* s_trayDisplay = nullptr;
 
 // Starts Xvfb on a free display number and makes DISPLAY point at it; false without one.
 bool startXvfb()
 {
-    if (::access("/usr/bin/Xvfb", X_OK) != 0)
+    if (!s_xvfb.start())
         return false;
-    for (int n = 140 + int(::getpid() % 200); n < 400; ++n) {
-        const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-        if (::access(lock.c_str(), F_OK) == 0)
-            continue;
-        const std::string display = ":" + std::to_string(n);
-        s_xvfb = ::fork();
-        if (s_xvfb == 0) {
-            ::execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x1024x24",
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-        for (int i = 0; i < 200 && ::access(socket.c_str(), F_OK) != 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        ::setenv("DISPLAY", display.c_str(), 1);
-        return ::access(socket.c_str(), F_OK) == 0;
-    }
-    return false;
+    ::setenv("DISPLAY", s_xvfb.display().c_str(), 1);
+    return true;
 }
 
 // The stand-in tray host: a window owning _NET_SYSTEM_TRAY_S0. It embeds nothing.
@@ -131,9 +116,6 @@ int main(int argc, char** argv)
     }
     if (s_trayDisplay)
         XCloseDisplay(s_trayDisplay);
-    if (s_xvfb > 0) {
-        ::kill(s_xvfb, SIGTERM);
-        ::waitpid(s_xvfb, nullptr, 0);
-    }
+    s_xvfb.stop();
     return result;
 }
