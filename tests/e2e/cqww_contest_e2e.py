@@ -43,10 +43,10 @@ class Display:
     """An Xvfb server on a free display number. Started at once and waited for at the first
     use of its name, so that several start side by side."""
 
-    def __init__(self):
+    def __init__(self, size="1280x1024"):
         read, write = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", size + "x24", "-nolisten", "tcp"],
             pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write)
         self.pipe = os.fdopen(read, "rb")
