@@ -3,7 +3,7 @@
 openbox on Xvfb, the contest configuration dialog of a new log stands inside the screen
 with its title bar: the frame openbox puts around it (its _NET_FRAME_EXTENTS) starts at
 the screen's top or below, and it ends inside the screen.
-Exit code 77 (skipped) without Xvfb, xdotool, xprop or openbox.
+Exit code 77 (skipped) without Xvfb, xdotool, xprop, xwininfo or openbox.
 """
 import os
 import subprocess
@@ -25,14 +25,21 @@ def frame_of(x, window):
     if "=" not in extents:
         return None
     left, right, top, bottom = (int(v) for v in extents.split("=")[1].split(","))
-    geometry = dict(line.split("=") for line in x.run("getwindowgeometry", "--shell", window).splitlines())
-    cx, cy, cw, ch = (int(geometry[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+    # The client window's place on the root window, whatever window holds it.
+    info = subprocess.run(["xwininfo", "-id", window], env=x.env, capture_output=True, text=True).stdout
+    values = {}
+    for line in info.splitlines():
+        if ":" in line:
+            key, _, value = line.strip().partition(":")
+            values[key] = value.strip()
+    cx, cy = int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"])
+    cw, ch = int(values["Width"]), int(values["Height"])
     return cx - left, cy - top, cx + cw + right, cy + ch + bottom
 
 
 def main():
     qx = os.path.abspath(sys.argv[1])
-    e2e.require_tools("Xvfb", "xdotool", "xprop", "openbox")
+    e2e.require_tools("Xvfb", "xdotool", "xprop", "xwininfo", "openbox")
     work = tempfile.mkdtemp(prefix="qx-e2e-dialog-")
     display = e2e.Display("%dx%d" % (WIDTH, HEIGHT))
     program = None
