@@ -186,6 +186,47 @@ std::optional<childwnd::Rect> DEFLAYOUT_placeShrunk(int areaWidth, int areaHeigh
     return best;
 }
 
+namespace {
+bool inside(int areaWidth, int areaHeight, const childwnd::Rect& r)
+{
+    return r.left >= 0 && r.top >= 0 && r.right <= areaWidth && r.bottom <= areaHeight;
+}
+} // namespace
+
+std::optional<childwnd::Rect> DEFLAYOUT_placeAmong(int areaWidth, int areaHeight, const std::vector<childwnd::Rect>& kept,
+                                                   const childwnd::Rect& window)
+{
+    auto free = [&kept](const childwnd::Rect& r) {
+        return std::none_of(kept.begin(), kept.end(), [&r](const childwnd::Rect& t) { return overlaps(r, t); });
+    };
+    if (inside(areaWidth, areaHeight, window) && free(window))
+        return window;
+    // A free spot, if there is one, has a corner on the area's edges or on the edges of the
+    // windows there: its left on 0, the area's right less its width or a window's right or
+    // left less its width, its top likewise.
+    const int w = window.width(), h = window.height();
+    std::vector<int> xs{0, areaWidth - w}, ys{0, areaHeight - h};
+    for (const childwnd::Rect& t : kept) {
+        xs.insert(xs.end(), {t.right, t.left - w});
+        ys.insert(ys.end(), {t.bottom, t.top - h});
+    }
+    std::optional<childwnd::Rect> best;
+    long long nearest = 0;
+    for (int y : ys)
+        for (int x : xs) {
+            const childwnd::Rect r{x, y, x + w, y + h};
+            if (!inside(areaWidth, areaHeight, r) || !free(r))
+                continue;
+            const long long dx = x - window.left, dy = y - window.top;
+            const long long distance = dx * dx + dy * dy;
+            if (!best || distance < nearest || (distance == nearest && (y < best->top || (y == best->top && x < best->left)))) {
+                best = r;
+                nearest = distance;
+            }
+        }
+    return best;
+}
+
 childwnd::Rect DEFLAYOUT_leastCovering(int areaWidth, int areaHeight, const std::vector<childwnd::Rect>& kept,
                                        const childwnd::Rect& window)
 {
@@ -205,17 +246,27 @@ childwnd::Rect DEFLAYOUT_leastCovering(int areaWidth, int areaHeight, const std:
         }
         return area;
     };
-    childwnd::Rect best = window;
-    long long least = covered(window);
+    // Where it is counts only inside the area: a window is never left past its edges.
+    std::optional<childwnd::Rect> best;
+    long long least = 0;
+    if (inside(areaWidth, areaHeight, window)) {
+        best = window;
+        least = covered(window);
+    }
     for (int y : ys)
         for (int x : xs) {
             const childwnd::Rect r{x, y, x + window.width(), y + window.height()};
-            if (x < 0 || y < 0 || r.right > areaWidth || r.bottom > areaHeight)
+            if (!inside(areaWidth, areaHeight, r))
                 continue;
-            if (const long long c = covered(r); c < least) {
+            if (const long long c = covered(r); !best || c < least) {
                 least = c;
                 best = r;
             }
         }
-    return best;
+    if (best)
+        return *best;
+    // Larger than the area: its top-left corner shown, with its caption and close box.
+    const int x = std::max(0, std::min(window.left, areaWidth - window.width()));
+    const int y = std::max(0, std::min(window.top, areaHeight - window.height()));
+    return childwnd::Rect{x, y, x + window.width(), y + window.height()};
 }

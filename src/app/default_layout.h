@@ -75,8 +75,14 @@ std::optional<childwnd::Rect> DEFLAYOUT_placeShrunk(int areaWidth, int areaHeigh
                                                     const std::vector<childwnd::Rect>& kept,
                                                     const childwnd::Rect& window, int leastWidth, int leastHeight);
 
+// Where a window being shown goes among the windows already there (kept): where it is when
+// it lies inside the area clear of them; else the free spot nearest to where it is (the top,
+// then the left, among equals); none when no free spot holds it at its size.
+std::optional<childwnd::Rect> DEFLAYOUT_placeAmong(int areaWidth, int areaHeight, const std::vector<childwnd::Rect>& kept,
+                                                   const childwnd::Rect& window);
+
 // Where a window goes when no free spot holds it: inside the area, at the place (on the
-// area's edges or beside a kept window) that covers the least of the kept windows; where
-// it is when nothing covers less.
+// area's edges or beside a kept window) that covers the least of the kept windows; at the
+// area's top-left corner when it is larger than the area.
 childwnd::Rect DEFLAYOUT_leastCovering(int areaWidth, int areaHeight, const std::vector<childwnd::Rect>& kept,
                                        const childwnd::Rect& window);

@@ -39,6 +39,42 @@ const std::array<tagWINDOW_TABLE_ENTRY, QX_WND_COUNT> kTable = {{
 }};
 } // namespace
 
+const std::vector<tagWINDOWS_MENU_ITEM>& WNDTABLE_windowsMenu()
+{
+    static const std::vector<tagWINDOWS_MENU_ITEM> items = {
+        {32782, "Worked grid squares", "Alt+L", 1}, {33023, "Worked zones", "Alt+Z", 10},
+        {33298, "Worked zones 2", "", 27},           {32824, "Worked DXCC", "Alt+M", 11},
+        {0, nullptr, "", -1},                        {33097, "Check callsign", "F9", 21},
+        {32822, "Check multipliers", "F10", 9},      {32922, "Search for worked multipliers", "Shift+F10", -2},
+        {32784, "Check partials", "F12", 2},         {32863, "N + 1", "F8", 12},
+        {32923, "Partner", "", 18},                  {32934, "Status", "Alt+J", 19},
+        {32940, "Skeds", "Alt+B", 20},               {33066, "Solar activity", "", 17},
+        {33240, "QSY Wizard", "", 25},               {33281, "Extra information", "Alt+X", 26},
+        {0, nullptr, "", -1},                        {33282, "Summary", "Alt+S", 0},
+        {32797, "Rate", "Alt+R", 6},                 {32786, "Statistics", "Ctrl+F9", 3},
+        {32805, "Gab", "Alt+I", 7},                  {32816, "World map", "", 8},
+        {0, nullptr, "", -1},                        {32869, "Radio 1", "", 13},
+        {32870, "Radio 2", "", 14},                  {33128, "Secondary radio", "", 22},
+        {33225, "RTTY (radio 1)", "", 23},           {33226, "RTTY (radio 2)", "", 24},
+        {33328, "Rotators", "", 28},                 {0, nullptr, "", -1},
+        {32877, "DX-Cluster monitor", "Alt+O", 15},  {32886, "DX-Cluster announcements", "Alt+A", 16},
+        {33606, "NCDXF/IBP Beacons", "", 30},        {0, nullptr, "", -1},
+        {32787, "Clock", "", 4},                     {33397, "Contest Recorder", "", 29},
+        {32794, "SSB bargraph", "", 5},              {0, nullptr, "", -1},
+        {33116, "Close all windows", "", -3},
+    };
+    return items;
+}
+
+std::string WNDTABLE_menuText(int index)
+{
+    for (const tagWINDOWS_MENU_ITEM& item : WNDTABLE_windowsMenu())
+        if (item.text && item.index == index)
+            return item.text;
+    const tagWINDOW_TABLE_ENTRY* e = WNDTABLE_get(index);
+    return e ? e->title : "";
+}
+
 const tagWINDOW_TABLE_ENTRY* WNDTABLE_get(int index)
 {
     return index >= 0 && index < QX_WND_COUNT ? &kTable[index] : nullptr;

@@ -24,6 +24,20 @@ struct tagWINDOW_TABLE_ENTRY {
 // Entry of a window index 0..30; null outside.
 const tagWINDOW_TABLE_ENTRY* WNDTABLE_get(int index);
 
+// The Windows menu in its order: an item shows or hides a window (index 0..30), searches
+// for worked multipliers (index -2) or closes every window (-3); an item without text is a
+// separator. The "Default layout..." dialog names the windows as this menu does.
+struct tagWINDOWS_MENU_ITEM {
+    int id;            // command id
+    const char* text;  // null for a separator
+    const char* accel; // the accelerator's label, "" for none
+    int index;
+};
+const std::vector<tagWINDOWS_MENU_ITEM>& WNDTABLE_windowsMenu();
+// The Windows menu's text of a window's item (before the contest names its zone and
+// country windows); the window table's title for a window the menu has no item for.
+std::string WNDTABLE_menuText(int index);
+
 // Creation order when a log starts. The RTTY receive tables are set up between the first
 // part and the second.
 const std::vector<int>& WNDTABLE_creationOrderFirst();

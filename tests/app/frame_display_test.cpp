@@ -14,15 +14,18 @@
 #include "test_support.h"
 #include "ui_start.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <cstring>
+#include <map>
 
 namespace {
 void settle(int ms = 150)
@@ -226,13 +229,23 @@ TEST_F(FrameDisplay, DefaultLayoutDialogEditsTheOpeningOrder)
     qxui::CQxFrame& frame = *window;
     open(frame);
     APP_writeSetting("Options", "DefaultOpenedChildWnds", "7 31 x");
-    std::vector<std::string> titles;
+    // The list names each window as the Windows menu does.
+    std::map<int, std::string> menuNames;
+    for (QAction* a : frame.WindowsMenu()->actions())
+        if (a->data().isValid() && a->data().toInt() >= 0)
+            menuNames[a->data().toInt()] = a->text().section(QLatin1Char('\t'), 0, 0).toStdString();
+    std::vector<std::string> titles, misnamed;
     std::string text;
-    onModal<qxui::CDefaultOpenedChildWndsDlg>([&titles, &text](qxui::CDefaultOpenedChildWndsDlg* d) {
+    onModal<qxui::CDefaultOpenedChildWndsDlg>([&](qxui::CDefaultOpenedChildWndsDlg* d) {
         QListWidget* list = d->List();
         ASSERT_EQ(list->count(), QX_WND_COUNT);
         for (int i = 0; i < 3; ++i)
             titles.push_back(list->item(i)->text().toStdString());
+        for (int i = 0; i < list->count(); ++i) {
+            const int index = list->item(i)->data(Qt::UserRole).toInt();
+            if (list->item(i)->text().toStdString() != menuNames[index])
+                misnamed.push_back(list->item(i)->text().toStdString() + " (menu: " + menuNames[index] + ")");
+        }
         EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
         EXPECT_EQ(list->item(2)->checkState(), Qt::Unchecked);
         list->setCurrentRow(0);
@@ -245,7 +258,9 @@ TEST_F(FrameDisplay, DefaultLayoutDialogEditsTheOpeningOrder)
         text = d->GetLayoutText();
     });
     frame.OnDefaultLayout();
-    EXPECT_EQ(titles, (std::vector<std::string>{"Gab", "Summary", "Grid squares map"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"Gab", "Summary", "Worked grid squares"}));
+    for (const std::string& m : misnamed)
+        ADD_FAILURE() << "named unlike the Windows menu: " << m;
     EXPECT_EQ(text, "0 7 1 ");
     // The settings file keeps the value; reading it back trims the blank.
     EXPECT_EQ(APP_readSetting("Options", "DefaultOpenedChildWnds", ""), "0 7 1");

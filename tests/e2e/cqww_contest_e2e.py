@@ -45,10 +45,10 @@ class Display:
     held down stays one key press however long the machine keeps xdotool between a key's
     press and its release."""
 
-    def __init__(self):
+    def __init__(self, size="1280x1024"):
         read, write = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-r"],
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", size + "x24", "-nolisten", "tcp", "-r"],
             pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write)
         self.pipe = os.fdopen(read, "rb")

@@ -22,10 +22,7 @@ enum : int { ID_FACTORY = 1414, ID_CURRENT, ID_UPPERMOST, ID_UP, ID_DOWN, ID_DOW
 CDefaultOpenedChildWndsDlg::CDefaultOpenedChildWndsDlg(CQxFrame* frame)
     : CExtendedDialog(400, frame),
       m_model([frame](int index) { return frame->GetChildWindow(index) != nullptr; },
-              [frame](int index) {
-                  const CChildWnd* w = frame->GetChildWindow(index);
-                  return w ? APP_string(unsigned(w->GetTitleId()), w->GetTitle().c_str()) : std::string();
-              })
+              [frame](int index) { return frame->WindowMenuText(index); })
 {
     setWindowTitle(QStringLiteral("Default opened child windows"));
     auto* grid = new QGridLayout(this);

@@ -4,6 +4,7 @@
 // one contest that logs it, and File > Close only beside a log. Redone at every opening
 // and closing, so nothing of one contest stays in the next.
 #include "app/ui/main_frame.h"
+#include "app/window_table.h"
 #include "foundation/ui/qt_platform.h"
 #include "foundation/string_table.h"
 #include "log/file/log_accessors.h"
@@ -11,6 +12,7 @@
 #include "rules/rules_access.h"
 
 #include <QAction>
+#include <QMenu>
 
 namespace qxui {
 
@@ -40,6 +42,15 @@ void retitle(QAction* a, int stringId, const char* fallback = "")
     a->setText(tab < 0 ? label : label + built.mid(tab));
 }
 } // namespace
+
+std::string CQxFrame::WindowMenuText(int index) const
+{
+    if (m_windowsMenu)
+        for (const QAction* a : m_windowsMenu->actions())
+            if (!a->isSeparator() && a->data().isValid() && a->data().toInt() == index)
+                return toLocal8(a->text().section(QLatin1Char('\t'), 0, 0));
+    return WNDTABLE_menuText(index);
+}
 
 void CQxFrame::AdaptMenusToLog()
 {

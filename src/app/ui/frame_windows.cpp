@@ -120,15 +120,14 @@ void CQxFrame::ShowChildWindow(int index, int command, bool toggle)
     if (toggle)
         command = w->isVisible() ? SW_HIDE : SW_SHOW;
     // The N+1 search runs only while its window is shown.
-    const bool placing = command != SW_HIDE && !w->isVisible() && m_neverPlaced[size_t(index)];
+    const bool opening = command != SW_HIDE && !w->isVisible();
     if (index == QX_WND_NP1)
         static_cast<CNp1Wnd*>(w)->OnShowWindowHook(command);
     else
         w->ShowInfoWindow(command);
-    if (placing && w->isVisible()) {
-        m_neverPlaced[size_t(index)] = false;
-        placeDefaultWindows({index}, true);
-    }
+    // A window opened goes clear of every window shown, whatever order they came in.
+    if (opening && w->isVisible() && !m_placing)
+        placeWindow(index);
 }
 
 bool CQxFrame::ToggleChildWindow(int index)
@@ -296,7 +295,6 @@ void CQxFrame::CreateInformationWindows()
             w->StartModem();
     };
     auto create = [this](int index) {
-        m_neverPlaced[size_t(index)] = APP_readSetting("Position", WNDTABLE_get(index)->settingsName, "").empty();
         if (index == QX_WND_RATESHEET)
             CRateSheetWnd::SettleStoredChoices();
         if (!createdOnFirstUse(index)) {
@@ -338,84 +336,190 @@ void CQxFrame::CreateInformationWindows()
                     w->ShowNoActivate();
             }
         }
+        // The header holds what is on the screen once every window is back, whatever each
+        // window's showing saved on the way.
+        CChildWnd::Context().saveWindowLayouts();
     } else {
         if (header->byCreateDefaultWindows) {
             header->byCreateDefaultWindows = 0;
             LOG_saveHeader();
         }
         // The default windows are placed together, the tallest first, once all are shown.
-        for (int index : defaultWindows)
-            m_neverPlaced[size_t(index)] = false;
+        m_placing = true;
         for (int index : defaultWindows) {
             CChildWnd* w = GetChildWindow(index);
             if (w && w->IsAvailable())
                 ShowChildWindow(index, SW_SHOW, false);
         }
-        placeDefaultWindows(unplaced);
+        m_placing = false;
+        placeDefaultWindows(defaultWindows, unplaced);
     }
 }
 
-void CQxFrame::placeDefaultWindows(const std::vector<int>& unplaced, bool leastCovering)
+namespace {
+childwnd::Rect placementOf(const CChildWnd* w)
+{
+    childwnd::Rect r;
+    int color = 0;
+    w->GetPlacement(r, color);
+    return r;
+}
+
+// A window to the rectangle given in the placement's coordinates.
+void moveTo(CChildWnd* w, const childwnd::Rect& from, const childwnd::Rect& to)
+{
+    if (to.width() != from.width() || to.height() != from.height())
+        w->resize(to.width(), to.height());
+    if (to.left != from.left || to.top != from.top)
+        w->move(w->pos() + QPoint(to.left - from.left, to.top - from.top));
+}
+} // namespace
+
+void CQxFrame::placeDefaultWindows(const std::vector<int>& defaults, const std::vector<int>& unplaced)
+{
+    // Placed at the size they take: a window fits its content as it paints.
+    for (int index : defaults)
+        if (CChildWnd* w = ExistingChildWindow(index); w && w->isVisible()) {
+            w->repaint();
+            QCoreApplication::sendPostedEvents(w, QEvent::MetaCall);
+        }
+    for (int index : unplaced)
+        m_groupPlaced[size_t(index)] = true;
+    placeGroup(defaults, unplaced);
+}
+
+void CQxFrame::placeGroup(const std::vector<int>& defaults, const std::vector<int>& unplaced)
 {
     // Above the entry line's captions, clear of the windows the user placed and of each other.
     std::vector<childwnd::Rect> kept, sizes;
     std::vector<CChildWnd*> moved;
-    int color = 0;
     for (int index = 0; index < QX_WND_COUNT; ++index) {
         CChildWnd* w = ExistingChildWindow(index);
         if (!w || !w->isVisible() || std::find(unplaced.begin(), unplaced.end(), index) != unplaced.end())
             continue;
-        childwnd::Rect r;
-        w->GetPlacement(r, color);
-        kept.push_back(r);
+        kept.push_back(placementOf(w));
     }
     for (int index : unplaced) {
         CChildWnd* w = ExistingChildWindow(index);
         if (!w || !w->isVisible())
             continue;
-        childwnd::Rect r;
-        w->GetPlacement(r, color);
-        sizes.push_back(r);
+        sizes.push_back(placementOf(w));
         moved.push_back(w);
     }
     const int width = m_entry->width(), height = ENTRY_captionRowTop(m_metrics, m_entry->height(), m_visibleLogLines);
     const std::vector<std::optional<childwnd::Rect>> places = DEFLAYOUT_placeWindows(width, height, kept, sizes);
-    for (size_t i = 0; i < moved.size(); ++i) {
-        std::optional<childwnd::Rect> place = places[i];
-        // A window opened later may find no free spot at its size. One that states its
-        // smallest useful size takes the free spot that holds it largest, never below that
-        // size (a band map beside the RTTY window on a 1400 x 900 screen: narrower, whole);
-        // otherwise it goes where it hides the least.
-        const QSize least = moved[i]->minimumSize();
-        if (!place && leastCovering && !least.isEmpty()) {
-            place = DEFLAYOUT_placeShrunk(width, height, kept, sizes[i], least.width(), least.height());
-            if (place)
-                moved[i]->resize(place->width(), place->height());
-        }
-        if (!place && leastCovering)
-            place = DEFLAYOUT_leastCovering(width, height, kept, sizes[i]);
-        if (place)
-            moved[i]->move(moved[i]->pos() + QPoint(place->left - sizes[i].left, place->top - sizes[i].top));
+    m_placing = true;
+    for (size_t i = 0; i < moved.size(); ++i)
+        if (places[i])
+            moveTo(moved[i], sizes[i], *places[i]);
+    m_placing = false;
+    // What found no spot together, and a window the user placed that now lies over another
+    // (its size is this contest's), goes where it fits among the others. A window that fits
+    // nowhere may then lie over a smaller one, which moves to a free spot if one is left.
+    for (int index : defaults)
+        placeWindow(index);
+    std::vector<int> smallestFirst = defaults;
+    auto area = [this](int index) {
+        const CChildWnd* w = ExistingChildWindow(index);
+        return w ? w->width() * w->height() : 0;
+    };
+    std::stable_sort(smallestFirst.begin(), smallestFirst.end(), [&area](int a, int b) { return area(a) < area(b); });
+    for (int index : smallestFirst)
+        placeWindow(index);
+}
+
+void CQxFrame::placeWindow(int index)
+{
+    CChildWnd* w = ExistingChildWindow(index);
+    if (!w || !w->isVisible() || m_placing)
+        return;
+    std::vector<childwnd::Rect> kept;
+    for (const auto& other : m_windows)
+        if (other && other.get() != w && other->isVisible())
+            kept.push_back(placementOf(other.get()));
+    const childwnd::Rect from = placementOf(w);
+    const int width = m_entry->width(), height = ENTRY_captionRowTop(m_metrics, m_entry->height(), m_visibleLogLines);
+    std::optional<childwnd::Rect> place = DEFLAYOUT_placeAmong(width, height, kept, from);
+    // No free spot at its size: one that states its smallest useful size takes the free spot
+    // that holds it largest, never below that size (a band map beside the RTTY window on a
+    // 1400 x 900 screen: narrower, whole); otherwise it goes where it hides the least.
+    const QSize least = w->minimumSize();
+    if (!place && !least.isEmpty() && (least.width() < from.width() || least.height() < from.height()))
+        place = DEFLAYOUT_placeShrunk(width, height, kept, from, std::min(least.width(), from.width()),
+                                      std::min(least.height(), from.height()));
+    if (!place)
+        place = DEFLAYOUT_leastCovering(width, height, kept, from);
+    m_placing = true;
+    moveTo(w, from, *place);
+    m_placing = false;
+    m_autoPlaced[size_t(index)] = true;
+}
+
+void CQxFrame::regroup()
+{
+    m_regroupPending = false;
+    std::vector<int> group;
+    bool crowded = false;
+    const int width = m_entry->width(), height = ENTRY_captionRowTop(m_metrics, m_entry->height(), m_visibleLogLines);
+    for (int index = 0; index < QX_WND_COUNT; ++index) {
+        CChildWnd* w = ExistingChildWindow(index);
+        if (!w || !w->isVisible() || !m_groupPlaced[size_t(index)])
+            continue;
+        group.push_back(index);
+        const QRect r = w->geometry();
+        if (r.right() >= width || r.bottom() >= height || r.left() < 0 || r.top() < 0)
+            crowded = true;
+        for (const auto& other : m_windows)
+            if (other && other.get() != w && other->isVisible() && other->geometry().intersects(r))
+                crowded = true;
     }
+    // The first log's windows, once one of them has grown over another, are placed together
+    // again, the tallest first, as at the opening.
+    if (crowded)
+        placeGroup(group, group);
+}
+
+void CQxFrame::windowSizedItself(int index)
+{
+    if (index >= 0 && index < QX_WND_COUNT && m_groupPlaced[size_t(index)]) {
+        if (!m_regroupPending && !m_placing) {
+            m_regroupPending = true;
+            QMetaObject::invokeMethod(this, [this] { regroup(); }, Qt::QueuedConnection);
+        }
+        return;
+    }
+    if (index < 0 || index >= QX_WND_COUNT || !m_autoPlaced[size_t(index)] || m_placing || m_replacePending[size_t(index)])
+        return;
+    // A floating window is sized by the window manager too, as the user drags its border.
+    if (CChildWnd* w = ExistingChildWindow(index); !w || w->isWindow())
+        return;
+    // Once the change is over: a window fits its content in several steps.
+    m_replacePending[size_t(index)] = true;
+    QMetaObject::invokeMethod(this, [this, index] {
+        m_replacePending[size_t(index)] = false;
+        if (m_autoPlaced[size_t(index)])
+            placeWindow(index);
+    }, Qt::QueuedConnection);
 }
 
 void CQxFrame::CloseInformationWindows()
 {
     // A window never used has no layout to save: the log keeps the one it holds.
     m_windowPending.fill(false);
-    m_neverPlaced.fill(false);
+    m_autoPlaced.fill(false);
+    m_groupPlaced.fill(false);
+    // Every layout is taken before any window goes: a window's place in the activation
+    // order is counted among the windows shown.
     bool any = false;
-    auto close = [this, &any](int index) {
-        if (CChildWnd* w = ExistingChildWindow(index)) {
-            SaveWindowLayout(w);
-            m_windows[size_t(index)].reset();
+    for (const auto& w : m_windows)
+        if (w) {
+            SaveWindowLayout(w.get());
             any = true;
         }
-    };
     for (int index : WNDTABLE_creationOrderFirst())
-        close(index);
+        m_windows[size_t(index)].reset();
     for (int index : WNDTABLE_creationOrderSecond())
-        close(index);
+        m_windows[size_t(index)].reset();
     RTTY_freePatterns();
     if (m_qtc)
         m_qtc->OnLogClosed();
@@ -430,9 +534,25 @@ void CQxFrame::SaveWindowLayout(CChildWnd* window)
     childwnd::Rect r;
     int color = 0;
     window->GetPlacement(r, color);
-    // A hidden window keeps its rectangle but no place in the activation order.
-    LOG_setWindowLayout(window->GetIndex(), LogRect{r.left, r.top, r.right, r.bottom},
-                        window->isVisible() ? ZORDER_find(window->GetIndex()) : -1, uint8_t(color));
+    // A hidden window keeps its rectangle but no place in the activation order. A window
+    // being shown counts as shown: its own move and size on its first show come before Qt
+    // calls it visible, and they are saved too. The places are counted among the shown
+    // windows, so that the order read back at the next opening has no gap where it would
+    // stop.
+    auto shown = [this](int index) {
+        const CChildWnd* w = ExistingChildWindow(index);
+        return w && !w->isHidden();
+    };
+    int position = -1;
+    if (shown(window->GetIndex())) {
+        position = 0;
+        for (int at = 0, index; (index = ZORDER_getAt(at)) >= 0 && index != window->GetIndex(); ++at)
+            if (shown(index))
+                ++position;
+        if (ZORDER_find(window->GetIndex()) < 0)
+            position = -1;
+    }
+    LOG_setWindowLayout(window->GetIndex(), LogRect{r.left, r.top, r.right, r.bottom}, position, uint8_t(color));
 }
 
 bool CQxFrame::FindSnapEdges(int index, childwnd::SnapEdges& edges) const

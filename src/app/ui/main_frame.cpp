@@ -2060,35 +2060,7 @@ void CQxFrame::buildMenus()
     buildCommandsMenu(logMenu("&Commands"));
     m_windowsMenu = menuBar()->addMenu(QStringLiteral("&Windows"));
     connect(m_windowsMenu, &QMenu::aboutToShow, this, &CQxFrame::UpdateWindowsMenu);
-    struct Item {
-        int id;
-        const char* text;
-        const char* accel;
-        int index;
-    };
-    static const Item items[] = {
-        {32782, "Worked grid squares", "Alt+L", 1}, {33023, "Worked zones", "Alt+Z", 10},
-        {33298, "Worked zones 2", "", 27},           {32824, "Worked DXCC", "Alt+M", 11},
-        {0, nullptr, nullptr, -1},                   {33097, "Check callsign", "F9", 21},
-        {32822, "Check multipliers", "F10", 9},      {32922, "Search for worked multipliers", "Shift+F10", -2},
-        {32784, "Check partials", "F12", 2},         {32863, "N + 1", "F8", 12},
-        {32923, "Partner", "", 18},                  {32934, "Status", "Alt+J", 19},
-        {32940, "Skeds", "Alt+B", 20},               {33066, "Solar activity", "", 17},
-        {33240, "QSY Wizard", "", 25},               {33281, "Extra information", "Alt+X", 26},
-        {0, nullptr, nullptr, -1},                   {33282, "Summary", "Alt+S", 0},
-        {32797, "Rate", "Alt+R", 6},                 {32786, "Statistics", "Ctrl+F9", 3},
-        {32805, "Gab", "Alt+I", 7},                  {32816, "World map", "", 8},
-        {0, nullptr, nullptr, -1},                   {32869, "Radio 1", "", 13},
-        {32870, "Radio 2", "", 14},                  {33128, "Secondary radio", "", 22},
-        {33225, "RTTY (radio 1)", "", 23},           {33226, "RTTY (radio 2)", "", 24},
-        {33328, "Rotators", "", 28},                 {0, nullptr, nullptr, -1},
-        {32877, "DX-Cluster monitor", "Alt+O", 15},  {32886, "DX-Cluster announcements", "Alt+A", 16},
-        {33606, "NCDXF/IBP Beacons", "", 30},        {0, nullptr, nullptr, -1},
-        {32787, "Clock", "", 4},                     {33397, "Contest Recorder", "", 29},
-        {32794, "SSB bargraph", "", 5},              {0, nullptr, nullptr, -1},
-        {33116, "Close all windows", "", -3},
-    };
-    for (const Item& item : items) {
+    for (const tagWINDOWS_MENU_ITEM& item : WNDTABLE_windowsMenu()) {
         if (!item.text) {
             m_windowsMenu->addSeparator();
             continue;

@@ -306,6 +306,9 @@ public:
     QMenu* EntryContextMenu();
 
     QMenu* WindowsMenu() const { return m_windowsMenu; }
+    // A window's name as its Windows menu item gives it (the contest's name for its zone
+    // and country windows), without the accelerator.
+    std::string WindowMenuText(int index) const;
     QMenu* OptionsMenu() const { return m_optionsMenu; }
     void UpdateWindowsMenu();
 
@@ -377,16 +380,33 @@ private:
     void fillEntryField(int radio, int type, const char* text);
 
     void CreateChildWindow(int index);
-    // The default windows of a first log that the user never placed, placed once shown.
-    void placeDefaultWindows(const std::vector<int>& unplaced, bool leastCovering = false);
+    // The default windows of a first log, placed together once shown: those the user never
+    // placed first, the tallest first, then any that lie over another or past the area.
+    void placeDefaultWindows(const std::vector<int>& defaults, const std::vector<int>& unplaced);
+    void placeGroup(const std::vector<int>& defaults, const std::vector<int>& unplaced);
+    // The first log's windows placed together, once one has grown over another.
+    void regroup();
+    // A shown window among the others: where it is when that is clear of them inside the
+    // area, else the free spot nearest to it, else smaller down to its least size, else where
+    // it covers the least.
+    void placeWindow(int index);
+    // A window the program placed that changes its size by itself (fitting its content once
+    // painted) is placed again; one the user moved or sized stays where the user put it.
+    void windowSizedItself(int index);
+    void windowPlacedByUser(int index) { m_autoPlaced[size_t(index)] = m_groupPlaced[size_t(index)] = false; }
 
     CEntryWnd* m_entry = nullptr;
     std::array<std::unique_ptr<CChildWnd>, QX_WND_COUNT> m_windows;
     // Windows of the open log whose creation waits for their first use.
     std::array<bool, QX_WND_COUNT> m_windowPending {};
-    // Windows with no position of their own yet: the first show places them clear of the
-    // windows shown, not over them at the table's default corner.
-    std::array<bool, QX_WND_COUNT> m_neverPlaced {};
+    // Windows placed by the program since the log opened, not moved or sized by the user.
+    std::array<bool, QX_WND_COUNT> m_autoPlaced {};
+    std::array<bool, QX_WND_COUNT> m_replacePending {};
+    // The first log's windows placed together and not touched by the user since.
+    std::array<bool, QX_WND_COUNT> m_groupPlaced {};
+    bool m_regroupPending = false;
+    // Set while windows are being shown or placed together: no window is placed alone.
+    bool m_placing = false;
     CLogInstanceLock m_lock;
     CRecentFileListIni m_recent;
     CFrameTicks m_ticks;

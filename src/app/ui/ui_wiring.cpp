@@ -127,6 +127,8 @@ void installFrameWiring(CQxFrame& frame)
                 f->SaveWindowLayout(w.get());
         f->ScheduleLayoutSave();
     };
+    context.sizedItself = [f](int index) { f->windowSizedItself(index); };
+    context.placedByUser = [f](int index) { f->windowPlacedByUser(index); };
     context.getWindowLayout = [](int index, childwnd::Rect& rect, int& titleColor) {
         if (LOG_getFilePath().empty())
             return -1;

@@ -938,6 +938,7 @@ void CChildWnd::mouseReleaseEvent(QMouseEvent* event)
     if (m_drag != Drag::None) {
         m_drag = Drag::None;
         SavePlacement();
+        Context().placedByUser(m_index);
         return;
     }
     if (m_closePressed) {
@@ -1021,6 +1022,9 @@ void CChildWnd::resizeEvent(QResizeEvent* event)
     layoutScrollBars();
     m_captionImage = QPixmap();
     update();
-    if (m_drag == Drag::None)
+    if (m_drag == Drag::None) {
         SavePlacement();
+        if (m_created)
+            Context().sizedItself(m_index);
+    }
 }

@@ -35,6 +35,10 @@ struct tagCHILDWND_CONTEXT {
     };
     // Stores every window's layout in the open log's header.
     std::function<void()> saveWindowLayouts = [] {};
+    // A window's size changed other than by the user's drag (it fitted its content), and
+    // the user finished moving or sizing a window.
+    std::function<void(int index)> sizedItself = [](int) {};
+    std::function<void(int index)> placedByUser = [](int) {};
     // Layout the open log holds for a window index: its activation position or -1.
     std::function<int(int index, childwnd::Rect& rect, int& titleColor)> getWindowLayout =
         [](int, childwnd::Rect&, int&) { return -1; };

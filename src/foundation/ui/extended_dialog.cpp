@@ -59,6 +59,19 @@ void CExtendedDialog::showEvent(QShowEvent* event)
         SetCaption(qxui::toLocal8(windowTitle()));
     DIALOG_fitCaption(this);
     QDialog::showEvent(event);
+    // The window manager's frame is known once it has framed the window.
+    m_framePending = true;
+}
+
+bool CExtendedDialog::event(QEvent* event)
+{
+    const bool result = QDialog::event(event);
+    if (m_framePending && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        frameGeometry() != geometry()) {
+        m_framePending = false;
+        DIALOG_keepOnScreen(this);
+    }
+    return result;
 }
 
 int CExtendedDialog::DoModal()
@@ -123,6 +136,36 @@ bool CExtendedDialog::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+void DIALOG_keepOnScreen(QWidget* dialog)
+{
+    const QScreen* screen = dialog->screen();
+    if (!screen)
+        return;
+    // The frame the window manager puts around it, title bar included: known once the
+    // window is framed; before, a title bar's height and a border are reserved, so that the
+    // title bar never lands above the screen's top where it cannot be grabbed.
+    QMargins frame(dialog->geometry().left() - dialog->frameGeometry().left(),
+                   dialog->geometry().top() - dialog->frameGeometry().top(),
+                   dialog->frameGeometry().right() - dialog->geometry().right(),
+                   dialog->frameGeometry().bottom() - dialog->geometry().bottom());
+    if (frame.isNull() && !(dialog->windowFlags() & Qt::FramelessWindowHint)) {
+        const int bar = QFontMetrics(QApplication::font()).height() * 2;
+        frame = QMargins(4, bar, 4, 4);
+    }
+    const QRect area = screen->availableGeometry();
+    // Taller or wider than the free area: as small as its layout lets it be.
+    const int roomW = area.width() - frame.left() - frame.right(), roomH = area.height() - frame.top() - frame.bottom();
+    if (dialog->width() > roomW || dialog->height() > roomH)
+        dialog->resize(std::max(std::min(dialog->width(), roomW), dialog->minimumWidth()),
+                       std::max(std::min(dialog->height(), roomH), dialog->minimumHeight()));
+    // Then inside the area, the title bar first when it cannot all be.
+    QPoint at = dialog->pos();
+    at.setX(std::max(area.left() + frame.left(), std::min(at.x(), area.right() + 1 - frame.right() - dialog->width())));
+    at.setY(std::max(area.top() + frame.top(), std::min(at.y(), area.bottom() + 1 - frame.bottom() - dialog->height())));
+    if (at != dialog->pos())
+        dialog->move(at);
+}
+
 void DIALOG_fitCaption(QWidget* dialog)
 {
     // The window manager cuts a caption wider than its title bar (in its middle, which can
@@ -132,17 +175,11 @@ void DIALOG_fitCaption(QWidget* dialog)
     QFont face = QApplication::font();
     face.setBold(true);
     const int grow = QFontMetrics(face).horizontalAdvance(dialog->windowTitle()) + kTitleBarRoom - dialog->width();
-    if (grow > 0)
+    if (grow > 0) {
         dialog->resize(dialog->width() + grow, dialog->height());
-    QPoint at(dialog->x() - std::max(0, grow) / 2, dialog->y());
-    if (const QScreen* screen = dialog->screen()) {
-        const QRect area = screen->availableGeometry();
-        const QSize frame = dialog->frameGeometry().size();
-        at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - frame.width())));
-        at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - frame.height())));
+        dialog->move(dialog->x() - grow / 2, dialog->y());
     }
-    if (at != dialog->pos())
-        dialog->move(at);
+    DIALOG_keepOnScreen(dialog);
 }
 
 void DIALOG_setHelpTopic(QDialog* dialog, const char* topic) { dialog->setProperty(kTopicProperty, QByteArray(topic)); }

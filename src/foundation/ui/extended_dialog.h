@@ -44,6 +44,7 @@ protected:
     // Keys are looked at before the control that has the focus sees them.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     bool handleKey(class QKeyEvent* key);
@@ -55,9 +56,13 @@ private:
     bool m_forwardKeys = false;
     bool m_altKeysNeverType = false;
     bool m_captionSet = false;
+    bool m_framePending = false;
     int m_templateId;
 };
 
 // Widens a dialog being shown (from its showEvent) to the width its caption needs in the
 // title bar.
 void DIALOG_fitCaption(QWidget* dialog);
+// Keeps a top-level window inside its screen's free area, its window manager's frame (the
+// title bar above all) included, smaller when its layout lets it be and it is too large.
+void DIALOG_keepOnScreen(QWidget* dialog);

@@ -95,6 +95,10 @@ void CScpListWnd::SetFontSize(int size)
     m_italicFont.setStyleHint(QFont::TypeWriter);
     m_italicFont.setPointSize(size);
     m_italicFont.setItalic(true);
+    // Two columns of calls, six rows: where the windows are crowded, the window is placed
+    // that small rather than over another.
+    const QRect client = ClientRect();
+    setMinimumSize(24 * CharWidth() + width() - client.width(), 6 * LineHeight() + height() - client.height());
 }
 
 int CScpListWnd::GetDisplayCapacity() const

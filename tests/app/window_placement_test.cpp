@@ -1,0 +1,238 @@
+// Where the information windows stand in the main window, on 1400 x 900 and 1920 x 1080
+// screens at scale 1 and 2 (ctest registers each): the first log of a contest of every
+// family opens its default windows inside the main window, clear of each other, and a
+// window opened from the Windows menu, whatever the order, goes clear of every window shown
+// while a free spot holds it. Where no free spot holds a window (a 1920 x 1080 screen at
+// scale 2 is 960 x 540 to the program), it may lie over another, never past the main window.
+#include "app/entry_display.h"
+#include "app/ui/main_frame.h"
+#include "log/file/log_file.h"
+#include "log/store/log_header.h"
+#include "test_support.h"
+#include "test_support_log.h"
+#include "ui_start.h"
+#include "ui_wait.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string placed(const QWidget* w)
+{
+    const QRect r = w->geometry();
+    return "\"" + w->windowTitle().toStdString() + "\" " + std::to_string(r.width()) + "x" + std::to_string(r.height()) +
+           " at " + std::to_string(r.x()) + "," + std::to_string(r.y());
+}
+
+// Whether a window of that size fits somewhere in the area clear of the others. A free spot,
+// slid up and left until it meets something, has its left on the area's left or on another
+// window's right, and its top on the area's top or on another window's bottom.
+bool freeSpotHolds(const QRect& area, const std::vector<QRect>& others, const QSize& size)
+{
+    std::vector<int> xs{area.left()}, ys{area.top()};
+    for (const QRect& o : others) {
+        xs.push_back(o.right() + 1);
+        ys.push_back(o.bottom() + 1);
+    }
+    for (int y : ys)
+        for (int x : xs) {
+            const QRect r(QPoint(x, y), size);
+            if (area.contains(r) &&
+                std::none_of(others.begin(), others.end(), [&r](const QRect& o) { return o.intersects(r); }))
+                return true;
+        }
+    return false;
+}
+
+struct Placement : ::testing::Test {
+    qxtest::TempDir dir;
+    qxtest::MessageBoxRecorder boxes;
+
+    void SetUp() override
+    {
+        const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+        if (screen != QSize(1400, 900) && screen != QSize(1920, 1080) && screen != QSize(960, 540))
+            GTEST_SKIP() << "registered again on 1400 x 900 and 1920 x 1080 screens at scale 1 and 2";
+        setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+    }
+    void TearDown() override { unsetenv("XDG_RUNTIME_DIR"); }
+
+    // The program started on the first log of a contest, in a data root of its own: the
+    // windows have no place of their own yet.
+    std::unique_ptr<qxui::CQxFrame> startFirstLog(const std::string& name, int contestId)
+    {
+        const std::string root = dir.path() + name + "/root/", log = dir.path() + name + "/first.qx4";
+        qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
+                          qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
+        fs::create_directories(dir.path() + name);
+        qxtest::writeLogHeader(log, [contestId](tagLOG_HEADER& header) {
+            header.nContestId = contestId;
+            std::strcpy(header.szMyGrid, "JN18DQ");
+            std::strcpy(header.szPower, "100");
+            header.byCreateDefaultWindows = 1;
+        });
+        auto frame = qxtest::startQx(root, {QString::fromStdString(log)});
+        if (frame)
+            qxtest::waitFor([&] { return frame->IsLogOpen(); }, 20000);
+        // The windows fit their content once painted.
+        qxtest::settle(400);
+        return frame;
+    }
+
+    static std::vector<CChildWnd*> shown(const qxui::CQxFrame& frame)
+    {
+        std::vector<CChildWnd*> windows;
+        for (int index = 0; index < QX_WND_COUNT; ++index)
+            if (CChildWnd* w = frame.ExistingChildWindow(index); w && w->isVisible())
+                windows.push_back(w);
+        return windows;
+    }
+
+    // The area the windows have: the entry window above its captions.
+    static QRect area(const qxui::CQxFrame& frame)
+    {
+        const QWidget* entry = frame.EntryWindow();
+        return QRect(0, 0, entry->width(),
+                     ENTRY_captionRowTop(frame.EntryMetrics(), entry->height(), frame.GetVisibleLogLines()));
+    }
+
+    // A window past the main window, and a window lying over another while a free spot
+    // clear of the others would hold it, at its smallest size if it can be smaller.
+    static void judge(const qxui::CQxFrame& frame, const CChildWnd* w, const std::string& where,
+                      std::vector<std::string>& faults)
+    {
+        if (!frame.EntryWindow()->rect().contains(w->geometry()))
+            faults.push_back(where + ": " + placed(w) + " runs past the main window's " +
+                             std::to_string(frame.EntryWindow()->width()) + "x" +
+                             std::to_string(frame.EntryWindow()->height()));
+        std::vector<QRect> others;
+        std::vector<const CChildWnd*> covered;
+        for (const CChildWnd* o : shown(frame))
+            if (o != w) {
+                others.push_back(o->geometry());
+                if (o->geometry().intersects(w->geometry()))
+                    covered.push_back(o);
+            }
+        if (covered.empty())
+            return;
+        const QSize least = w->minimumSize().isEmpty() ? w->size() : w->minimumSize().boundedTo(w->size());
+        if (freeSpotHolds(area(frame), others, least))
+            for (const CChildWnd* o : covered)
+                faults.push_back(where + ": " + placed(w) + " lies over " + placed(o) + " with a free spot for it");
+    }
+};
+
+// A contest of each family of the contest list (one per folder of rules).
+struct FamilyContest {
+    const char* family;
+    const char* name;
+    int id;
+};
+constexpr FamilyContest kFamilies[] = {
+    {"hf", "ARRL International DX", 101},   {"ce_eu", "HA DX contest", 3400},   {"na", "Texas QSO Party", 2000},
+    {"vhf", "European V/UHF", 20},          {"asia", "All Asian DX", 500},      {"dxpedition", "DX expedition", 400},
+    {"eu_club", "European HF Championship", 1600}, {"it_de_gb", "DARC 10 m contest", 1403},
+    {"nordic_cis", "Russian DX contest", 300}, {"west_eu", "UBA DX contest", 2700},
+};
+
+} // namespace
+
+// The first log of each: every default window inside the main window, and on a screen of
+// 1400 x 900 or more none over another; on a smaller one, none over another while a free
+// spot would hold it.
+TEST_F(Placement, TheFirstLogOfEveryContestFamilyOpensItsWindowsClearInsideTheMainWindow)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const bool roomy = screen.width() >= 1400 && screen.height() >= 900;
+    std::vector<std::string> faults;
+    for (const FamilyContest& c : kFamilies) {
+        auto window = startFirstLog(c.family, c.id);
+        ASSERT_TRUE(window && window->IsLogOpen()) << c.name;
+        const qxui::CQxFrame& frame = *window;
+        const std::vector<CChildWnd*> windows = shown(frame);
+        EXPECT_GE(windows.size(), 4u) << c.name;
+        for (size_t i = 0; i < windows.size(); ++i) {
+            judge(frame, windows[i], c.name, faults);
+            if (roomy)
+                for (size_t j = i + 1; j < windows.size(); ++j)
+                    if (windows[i]->geometry().intersects(windows[j]->geometry()))
+                        faults.push_back(std::string(c.name) + ": " + placed(windows[i]) + " covers " + placed(windows[j]));
+        }
+        const char* scale = window->devicePixelRatioF() > 1.5 ? "_2x" : "";
+        window->grab().save(QString::fromStdString("uitest_placement_" + std::string(c.family) + "_" +
+                                                   std::to_string(screen.width()) + scale + ".png"));
+    }
+    for (const std::string& f : faults)
+        ADD_FAILURE() << f;
+}
+
+// The windows of the Windows menu opened over the first log's, in the order a station once
+// did (radio 1's band map, the rotators, radio 1's RTTY window), in the menu's order, in the
+// reverse order, in a shuffled one, and each alone: every window opened goes clear of the
+// windows shown while a free spot holds it, and none runs past the main window.
+TEST_F(Placement, AWindowOpenedGoesClearOfEveryWindowShownWhateverTheOrder)
+{
+    auto window = startFirstLog("cqww", 200);
+    ASSERT_TRUE(window && window->IsLogOpen());
+    qxui::CQxFrame& frame = *window;
+    std::vector<QAction*> items;
+    for (QAction* a : frame.WindowsMenu()->actions())
+        if (a->data().isValid() && a->data().toInt() >= 0 && a->isVisible())
+            items.push_back(a);
+    ASSERT_GT(items.size(), 25u);
+    auto item = [&items](int index) {
+        for (QAction* a : items)
+            if (a->data().toInt() == index)
+                return a;
+        return static_cast<QAction*>(nullptr);
+    };
+    std::vector<std::string> faults;
+    // Opens the windows of a road one after the other, judging each as it comes; then hides
+    // them again (alone: each hidden before the next opens).
+    auto road = [&](const std::string& name, const std::vector<QAction*>& road, bool alone) {
+        std::vector<QAction*> opened;
+        for (QAction* a : road) {
+            const int index = a->data().toInt();
+            const CChildWnd* before = frame.ExistingChildWindow(index);
+            if (before && before->isVisible())
+                continue;
+            a->trigger();
+            qxtest::settle(150);
+            const CChildWnd* w = frame.ExistingChildWindow(index);
+            if (!w || !w->isVisible())
+                continue;
+            opened.push_back(a);
+            judge(frame, w, name + ", " + a->text().section(QLatin1Char('\t'), 0, 0).toStdString() + " opened", faults);
+            if (alone) {
+                a->trigger();
+                opened.pop_back();
+            }
+        }
+        for (QAction* a : opened)
+            a->trigger();
+        qxtest::settle(100);
+    };
+    road("radio 1, rotators, RTTY", {item(QX_WND_RADIO1), item(QX_WND_ROTATORS), item(QX_WND_RTTY1)}, false);
+    road("the menu's order", items, false);
+    std::vector<QAction*> reversed(items.rbegin(), items.rend());
+    road("the reverse order", reversed, false);
+    std::vector<QAction*> shuffled = items;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+    road("a shuffled order", shuffled, false);
+    road("one by one", items, true);
+    for (const std::string& f : faults)
+        ADD_FAILURE() << f;
+}
