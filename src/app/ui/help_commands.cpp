@@ -2,6 +2,7 @@
 
 #include "foundation/settings_by_name.h"
 #include "app/ui/main_frame.h"
+#include "foundation/ui/dialog_help_topic.h"
 #include "foundation/ui/qt_platform.h"
 #include "foundation/system_services.h"
 
@@ -83,6 +84,7 @@ void HELPCMD_addHelpMenu(CQxFrame& frame, QMenuBar* bar)
         QDialog box(&frame);
         box.setObjectName(QStringLiteral("commandLineArguments"));
         box.setWindowTitle(QStringLiteral("Quoxtera"));
+        DIALOG_setHelpTopic(&box, "Getting_started#Command_line");
         auto* layout = new QVBoxLayout(&box);
         auto* text = new QLabel(QString::fromLatin1(HELPCMD_COMMAND_LINE_TEXT), &box);
         text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
