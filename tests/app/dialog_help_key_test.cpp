@@ -4,6 +4,7 @@
 #include "app/ui/main_frame.h"
 #include "foundation/ui/dialog_help_topic.h"
 #include "foundation/ui/extended_dialog.h"
+#include "keying/ui/cw_settings_dlgs.h"
 #include "log_lifecycle/cqww_log_fixture.h"
 #include "menu_sweep.h"
 #include "platform/message_box.h"
@@ -208,4 +209,36 @@ TEST(DialogHelpKey, AltHInEveryDialogOfTheMenusTypesNothing)
     EXPECT_GT(sweep.dialogs.size(), 40u);
     EXPECT_GT(sweep.fields, 100);
     std::printf("%zu menu items, %zu dialogs, %d text fields\n", items, sweep.dialogs.size(), sweep.fields);
+}
+
+// The carrier's window promises help on Alt+H: the key ends the carrier as any key does, and
+// the page opens once the window is gone.
+TEST(DialogHelpKey, AltHInTheCarrierWindowStopsTheCarrierThenOpensTheHelp)
+{
+    qxtest::TempDir dir;
+    qxtest::MessageBoxRecorder boxes;
+    const std::string root = dir.path() + "root/", log = dir.path() + "contest/CQWW.qx4";
+    setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+    qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
+                      qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
+    fs::create_directories(dir.path() + "contest");
+    qxtest::writeFile(log, lifecycle::cqwwLog(lifecycle::cqwwQsos(2)));
+    auto frame = qxtest::startQx(root, {QString::fromStdString(log)});
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(waitFor([&] { return frame->IsLogOpen(); }));
+    std::string caption;
+    size_t helpWhileShown = 0;
+    qxtest::onModal<CTuneDlg>([&](CTuneDlg* d) {
+        caption = d->windowTitle().toStdString();
+        QTest::keyClick(d->StopButton(), Qt::Key_H, Qt::AltModifier);
+        helpWhileShown = boxes.boxes.size();
+    });
+    QTest::keyClick(reinterpret_cast<QWidget*>(frame->EntryWindow()), Qt::Key_T, Qt::ControlModifier);
+    EXPECT_NE(caption.find("[Alt+H for help]"), std::string::npos) << caption;
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the carrier window is closed";
+    EXPECT_EQ(helpWhileShown, 0u) << "no help while the carrier was on";
+    ASSERT_EQ(boxes.boxes.size(), 1u) << "the help is asked for once the carrier is off";
+    EXPECT_EQ(boxes.boxes[0].text, kNoManualText);
+    frame.reset();
+    unsetenv("XDG_RUNTIME_DIR");
 }
