@@ -96,7 +96,7 @@ struct MenuItem {
 };
 
 // The enabled items of the menu bar that open a window, with their menu path.
-std::vector<MenuItem> windowItems(QMenuBar* bar)
+inline std::vector<MenuItem> windowItems(QMenuBar* bar)
 {
     std::vector<MenuItem> items;
     std::function<void(QMenu*, const std::string&)> collect = [&](QMenu* menu, const std::string& path) {

@@ -239,8 +239,10 @@ const std::string& GAB_getOwnName() { return s_gabOwnName; }
 
 const tagGAB* GAB_findLastReplyable()
 {
+    // A line this station addressed to itself (its own inventory answer) is nobody to answer.
     for (size_t i = s_gab.size(); i-- > 0;)
-        if (s_gab[i]->kind == GAB_KIND_PRIVATE_RECEIVED || s_gab[i]->kind == GAB_KIND_TALK_RECEIVED)
+        if ((s_gab[i]->kind == GAB_KIND_PRIVATE_RECEIVED || s_gab[i]->kind == GAB_KIND_TALK_RECEIVED) &&
+            gabField(s_gab[i]->szFrom, sizeof s_gab[i]->szFrom) != s_gabOwnName)
             return s_gab[i].get();
     return s_gab.empty() ? nullptr : s_gab.front().get();
 }

@@ -137,6 +137,7 @@ bool dispatchAndRelay(const char* frame, int source)
 } // namespace
 
 CEtherNetwork* NETWORK_getUdpTransport() { return s_udp.get(); }
+bool NETWORK_hasCarrier() { return s_udp || s_links[0]; }
 int NETWORK_isSyncDateAccepted() { return s_syncDateAccepted; }
 void NETWORK_setSyncDateAccepted(int flag) { s_syncDateAccepted = flag ? 1 : 0; }
 

@@ -41,3 +41,5 @@ CSerialNetwork* NETWORK_getSerialLink(int entry);
 
 // The UDP transport, null when the LAN is disabled.
 CEtherNetwork* NETWORK_getUdpTransport();
+// True while a frame sent now would leave this computer: the UDP transport or a serial link is open.
+bool NETWORK_hasCarrier();

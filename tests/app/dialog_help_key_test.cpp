@@ -4,6 +4,7 @@
 #include "app/ui/main_frame.h"
 #include "foundation/ui/dialog_help_topic.h"
 #include "foundation/ui/extended_dialog.h"
+#include "keying/ui/cw_settings_dlgs.h"
 #include "log_lifecycle/cqww_log_fixture.h"
 #include "menu_sweep.h"
 #include "platform/message_box.h"
@@ -20,8 +21,11 @@
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 
 namespace {
@@ -30,30 +34,63 @@ namespace fs = std::filesystem;
 using qxtest::waitFor;
 
 constexpr char kNoManualText[] = "Unable to find a default browser or the documentation files.";
-// Dialogs of the menus that have no page of the manual yet: Alt+H opens its first page.
-// A dialog given a page leaves this table; a new dialog without one fails the test.
-const std::set<std::string> kNoPageYet = {
-    "Carrier timer...",
-    "Countdown timer",
-    "Default extra data files (.xdt extension)",
-    "Default opened child windows",
-    "Distinct callsigns report",
-    "Exchanges Database",
-    "Export an Editest file",
-    "Export file to...",
-    "Grid squares checking",
-    "Markers files (.mkr extension)",
-    "Redefine keyboard keys",
-    "Segments files (.seg extension)",
-};
+
+// The manual's text, lower case, tags dropped, one space between words: what a reader finds.
+std::string manualText()
+{
+    std::string all;
+    for (const auto& entry : fs::directory_iterator(QX_MANUAL_DIR)) {
+        if (entry.path().extension() != ".html")
+            continue;
+        const std::string html = qxtest::readFile(entry.path().string());
+        bool tag = false, space = true;
+        for (size_t i = 0; i < html.size(); ++i) {
+            char c = html[i];
+            if (c == '<' || c == '>') {
+                tag = c == '<';
+                c = ' ';
+            } else if (tag) {
+                continue;
+            } else if (c == '&') {
+                for (const auto& [name, ch] : {std::pair{"&gt;", '>'}, {"&lt;", '<'}, {"&amp;", '&'}, {"&quot;", '"'}})
+                    if (html.compare(i, std::strlen(name), name) == 0) {
+                        c = ch;
+                        i += std::strlen(name) - 1;
+                        break;
+                    }
+            }
+            const bool blank = std::isspace(static_cast<unsigned char>(c)) != 0;
+            if (blank && space)
+                continue;
+            all += blank ? ' ' : char(std::tolower(static_cast<unsigned char>(c)));
+            space = blank;
+        }
+        all += ' ';
+    }
+    return all;
+}
+
+// A caption or menu item as the manual names it: lower case, without "..." or the help hint.
+std::string named(std::string text)
+{
+    const std::string hint = " [Alt+H for help]";
+    if (const size_t at = text.find(hint); at != std::string::npos)
+        text.erase(at);
+    while (!text.empty() && (text.back() == '.' || text.back() == ' '))
+        text.pop_back();
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
 
 // Alt+H in each text field of a window: help asked for, nothing typed.
 class HelpKeySweep : public qxtest::DialogSweep {
 public:
     std::vector<std::string> typed, noHelp;
-    // Dialogs whose Alt+H opens the manual's first page, and dialogs with a page of their
-    // own whose caption does not say "[Alt+H for help]".
-    std::set<std::string> firstPage, noHint;
+    // Dialogs whose Alt+H opens the manual's first page, with the item that opened them, and
+    // dialogs with a page of their own whose caption does not say "[Alt+H for help]".
+    std::map<std::string, std::string> firstPage;
+    std::set<std::string> noHint;
     int fields = 0;
 
     explicit HelpKeySweep(qxtest::MessageBoxRecorder& boxes) : m_boxes(boxes) {}
@@ -96,7 +133,7 @@ private:
             auto* extended = qobject_cast<CExtendedDialog*>(dialog);
             const std::string topic = extended ? extended->GetHelpTopic() : DIALOG_getHelpTopic(dialog);
             if (topic.empty())
-                firstPage.insert(title);
+                firstPage.emplace(title, item());
             else if (extended && title.find("[Alt+H for help]") == std::string::npos)
                 noHint.insert(title);
         }
@@ -135,6 +172,16 @@ TEST(DialogHelpKey, AltHInEveryDialogOfTheMenusTypesNothing)
             if (frame->isVisible()) // an item that closed the program ends this pass
                 sweep.run(item);
         }
+        // Dialogs that no menu item with "..." opens: a typed command or a key does.
+        auto* entry = reinterpret_cast<QWidget*>(frame->EntryWindow());
+        if (withLog && frame->isVisible()) {
+            for (const char* word : {"CONVERTMP3", "RECORD"})
+                sweep.run(word, [entry, word] {
+                    QTest::keyClicks(entry, QString::fromLatin1(word));
+                    QTest::keyClick(entry, Qt::Key_Return);
+                });
+            sweep.run("Ctrl+T", [entry] { QTest::keyClick(entry, Qt::Key_T, Qt::ControlModifier); });
+        }
         frame.reset();
     }
     unsetenv("XDG_RUNTIME_DIR");
@@ -142,19 +189,56 @@ TEST(DialogHelpKey, AltHInEveryDialogOfTheMenusTypesNothing)
     EXPECT_TRUE(sweep.typed.empty()) << sweep.typed.size() << " fields took Alt+H as text:" << qxtest::listed(sweep.typed);
     EXPECT_TRUE(sweep.noHelp.empty()) << sweep.noHelp.size() << " fields opened no help:" << qxtest::listed(sweep.noHelp);
     EXPECT_TRUE(sweep.stuck.empty()) << "dialogs that did not close:" << qxtest::listed(sweep.stuck);
-    std::vector<std::string> firstPage, paged;
-    for (const std::string& title : sweep.firstPage)
-        if (!kNoPageYet.count(title))
-            firstPage.push_back(title);
-    for (const std::string& title : kNoPageYet)
-        if (sweep.dialogs.count(title) && !sweep.firstPage.count(title))
-            paged.push_back(title);
-    EXPECT_TRUE(firstPage.empty()) << "dialogs whose Alt+H opens the manual's first page:" << qxtest::listed(firstPage);
-    EXPECT_TRUE(paged.empty()) << "dialogs of kNoPageYet that have a page now:" << qxtest::listed(paged);
+    // A dialog the manual tells of, by its caption or by the item that opens it, opens the
+    // page that tells of it: the manual's first page would leave the reader to search.
+    const std::string manual = manualText();
+    std::vector<std::string> firstPage;
+    for (const auto& [title, item] : sweep.firstPage) {
+        const std::string last = item.substr(item.rfind(" > ") == std::string::npos ? 0 : item.rfind(" > ") + 3);
+        for (const std::string& name : {named(title), named(last)})
+            if (name.size() > 3 && manual.find(name) != std::string::npos) {
+                firstPage.push_back(item + " (" + title + "): the manual names \"" + name + "\"");
+                break;
+            }
+    }
+    EXPECT_TRUE(firstPage.empty()) << "dialogs the manual describes whose Alt+H opens its first page:"
+                                   << qxtest::listed(firstPage);
     EXPECT_TRUE(sweep.noHint.empty()) << "dialogs with a page whose caption lacks [Alt+H for help]:"
                                       << qxtest::listed({sweep.noHint.begin(), sweep.noHint.end()});
     EXPECT_GT(items, 60u);
     EXPECT_GT(sweep.dialogs.size(), 40u);
     EXPECT_GT(sweep.fields, 100);
     std::printf("%zu menu items, %zu dialogs, %d text fields\n", items, sweep.dialogs.size(), sweep.fields);
+}
+
+// The carrier's window promises help on Alt+H: the key ends the carrier as any key does, and
+// the page opens once the window is gone.
+TEST(DialogHelpKey, AltHInTheCarrierWindowStopsTheCarrierThenOpensTheHelp)
+{
+    qxtest::TempDir dir;
+    qxtest::MessageBoxRecorder boxes;
+    const std::string root = dir.path() + "root/", log = dir.path() + "contest/CQWW.qx4";
+    setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+    qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
+                      qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
+    fs::create_directories(dir.path() + "contest");
+    qxtest::writeFile(log, lifecycle::cqwwLog(lifecycle::cqwwQsos(2)));
+    auto frame = qxtest::startQx(root, {QString::fromStdString(log)});
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(waitFor([&] { return frame->IsLogOpen(); }));
+    std::string caption;
+    size_t helpWhileShown = 0;
+    qxtest::onModal<CTuneDlg>([&](CTuneDlg* d) {
+        caption = d->windowTitle().toStdString();
+        QTest::keyClick(d->StopButton(), Qt::Key_H, Qt::AltModifier);
+        helpWhileShown = boxes.boxes.size();
+    });
+    QTest::keyClick(reinterpret_cast<QWidget*>(frame->EntryWindow()), Qt::Key_T, Qt::ControlModifier);
+    EXPECT_NE(caption.find("[Alt+H for help]"), std::string::npos) << caption;
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the carrier window is closed";
+    EXPECT_EQ(helpWhileShown, 0u) << "no help while the carrier was on";
+    ASSERT_EQ(boxes.boxes.size(), 1u) << "the help is asked for once the carrier is off";
+    EXPECT_EQ(boxes.boxes[0].text, kNoManualText);
+    frame.reset();
+    unsetenv("XDG_RUNTIME_DIR");
 }

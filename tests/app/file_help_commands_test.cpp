@@ -28,7 +28,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QDialog>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <functional>
@@ -232,15 +237,31 @@ TEST_F(FileHelpCommands, HelpTogglesAreWrittenAndTakeEffectAtOnce)
     for (QAction* action : help->actions())
         EXPECT_FALSE(action->text().contains(QStringLiteral("home page")) || action->text().contains(QStringLiteral("online")))
             << action->text().toStdString();
+    // The command line in columns: a fixed-pitch font, each line whole on one line.
+    std::string usage;
+    bool fixedPitch = false, wraps = true, fits = false;
+    onModal<QDialog>([&](QDialog* d) {
+        EXPECT_EQ(d->objectName(), QStringLiteral("commandLineArguments"));
+        if (auto* text = d->findChild<QLabel*>()) {
+            usage = text->text().toStdString();
+            fixedPitch = QFontInfo(text->font()).fixedPitch();
+            wraps = text->wordWrap();
+            int widest = 0;
+            for (const QString& line : text->text().split(QLatin1Char('\n')))
+                widest = std::max(widest, QFontMetrics(text->font()).horizontalAdvance(line));
+            fits = text->contentsRect().width() >= widest;
+        }
+        d->accept();
+    });
     boxes.boxes.clear();
     item(33620)->trigger();
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text.rfind("Usage:\n\nqx [-a|--alternate-appdata FOLDER] [-i|--alternate-ini FILE] "
-                                        "[-n|--noautoload] [LOG]\n",
-                                        0),
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(usage.rfind("Usage:\n\nqx [-a|--alternate-appdata FOLDER] [-i|--alternate-ini FILE] [-n|--noautoload] [LOG]\n", 0),
               0u)
-        << boxes.boxes[0].text;
-    EXPECT_EQ(boxes.boxes[0].flags, platform::MB_OK | platform::MB_ICONINFORMATION);
+        << usage;
+    EXPECT_TRUE(fixedPitch) << "the columns of options line up";
+    EXPECT_FALSE(wraps) << "no option is broken in two";
+    EXPECT_TRUE(fits);
 
     std::string versionLine;
     onModal<qxui::CAboutQxDlg>([&](qxui::CAboutQxDlg* d) {

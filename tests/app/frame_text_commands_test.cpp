@@ -255,6 +255,11 @@ TEST_F(FrameTextCommands, RefusedCommandsSayWhyAndAreNotLogged)
         {"MIC", "MIC: only in SSB and FM"},
         {"INTERLOCKSETU", "INTERLOCKSETU: off (InterlockFeature=1 in qx.ini)"},
         {"REMOTE", "REMOTE: no other station on the network"},
+        {"NCDXF", "NCDXF: no radio under CAT control to tune"},
+        {"INVENTORY", "INVENTORY: the network is off (Configure interfaces)"},
+        {"INVLAN", "INVLAN: the network is off (Configure interfaces)"},
+        {"PTTON", "PTTON: not available: the keyers key the PTT"},
+        {"PTTOFF", "PTTOFF: not available: the keyers key the PTT"},
     };
     for (const auto& [text, why] : cases) {
         if (why.empty())

@@ -70,7 +70,7 @@ const std::map<std::string, std::string> kDescriptions = {
     {"NOMICWHENPLAY", "Phone: leaves the microphone input open while a voice message plays."},
     {"RECORD", "Starts or stops the contest recorder, as Ctrl+Alt+O."},
     {"NORECORD", "Starts or stops the contest recorder, as Ctrl+Alt+O."},
-    {"INVENTORY", "Asks every station of the network to identify itself; the answers (version, QSO count) come into the Gab window with their round-trip time."},
+    {"INVENTORY", "Asks every station of the network to identify itself; the answers (version, QSO count) come into the Gab window with their round-trip time. With the network off the status line says so instead."},
     {"INVLAN", "The inventory, asked of the stations of the local network only."},
     {"INVWAN", "The inventory, asked of the remote stations only."},
     {"INVTUN", "The inventory, asked of the stations behind a tunnel only."},
@@ -80,7 +80,7 @@ const std::map<std::string, std::string> kDescriptions = {
     {"WIZZ", "Run station: shakes the Partner window to draw the eye. Support station: sends WIZZ to the "
              "station running on this band and mode. A multiplier station does nothing."},
     {"SYNCTIME", "Asks the system to synchronise the clock; a refusal is shown in the status line."},
-    {"NCDXF", "Tunes the radio to the NCDXF/IBP beacon frequency of the current band."},
+    {"NCDXF", "Tunes the radio to the NCDXF/IBP beacon frequency of the current band; without a radio under CAT control the status line says why nothing happened."},
     {"BRIDGEHEAD", "Makes this station the bridgehead: its synchronisation messages go to the remote stations as well as to the local network (kept in the settings)."},
     {"NOBRIDGEHEAD", "Ends the bridgehead role."},
     {"DUMPLOG", "Writes every QSO of the log, field by field, to a .DUMP text file beside the log."},
@@ -90,8 +90,8 @@ const std::map<std::string, std::string> kDescriptions = {
     {"TBVEXZONES", "Writes WORKED_ZONES_BY_CALL.TXT into the current folder: each call of the log with the bands it was worked on."},
     {"INTERLOCK", "Opens [[Options > Interlock configuration...]]; both exist only when InterlockFeature=1 is set in "
                   "[Options] of cfg/qx.ini, and the word is refused without it."},
-    {"PTTON", "Not available: does nothing."},
-    {"PTTOFF", "Not available: does nothing."},
+    {"PTTON", "Not available: does nothing, and the status line says so (the keyers key the PTT)."},
+    {"PTTOFF", "Not available: does nothing, and the status line says so."},
 };
 
 std::string escape(const QString& text)

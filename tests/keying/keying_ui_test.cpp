@@ -235,6 +235,39 @@ TEST_F(KeyingFrame, TheCustomVariablesDialogNamesDeletesAndCancelRestores)
     EXPECT_EQ(CUSTOMVARS_values()[0], "JOHN");
 }
 
+// Each unit of the Quick QSL thresholds stands right after its own field, before the next
+// one: "seconds" after the time, "QSO" after the count.
+TEST_F(KeyingFrame, TheQuickQslUnitsStandAfterTheirOwnFields)
+{
+    auto* command = frame->findChild<QAction*>("cmd33302");
+    ASSERT_NE(command, nullptr);
+    QRect time, count, seconds, qso;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CIntelligentQuickQslDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        auto place = [dialog](const QWidget* w) { return QRect(w->mapTo(dialog, QPoint(0, 0)), w->size()); };
+        time = place(dialog->TimeBox(0));
+        count = place(dialog->CountBox(0));
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (label->text() == "seconds")
+                seconds = place(label);
+            if (label->text() == "QSO")
+                qso = place(label);
+        }
+        dialog->reject();
+    });
+    command->trigger();
+    ASSERT_FALSE(seconds.isNull());
+    ASSERT_FALSE(qso.isNull());
+    const int gap = 20; // the spacing of a layout, and some
+    EXPECT_GE(seconds.left(), time.right());
+    EXPECT_LE(seconds.left() - time.right(), gap) << "\"seconds\" stands apart from the time field";
+    EXPECT_LT(seconds.right(), count.left() - gap) << "\"seconds\" sits against the count field";
+    EXPECT_GE(qso.left(), count.right());
+    EXPECT_LE(qso.left() - count.right(), gap) << "\"QSO\" stands apart from the count field";
+}
+
 TEST_F(KeyingFrame, TheQuickQslDialogRefusesValuesOutOfRangeAndReloadsOnOk)
 {
     auto* command = frame->findChild<QAction*>("cmd33302");

@@ -253,6 +253,8 @@ TEST_F(Housekeeping, TheAutomaticBackupDialogKeepsItsRangeEnablingFolderAndWarni
         EXPECT_FALSE(d->Period()->isEnabled());
         EXPECT_TRUE(d->Radio(CAutomaticBackupDlg::IDC_DISABLE)->isChecked());
         EXPECT_EQ(d->Location()->text().toStdString(), "a:");
+        // The drive letter says nothing on Linux: the dialog tells where it puts the backups.
+        EXPECT_EQ(d->Destination()->text().toStdString(), "Backups go into: " + folder + "backup/");
         d->Radio(CAutomaticBackupDlg::IDC_ENABLE)->click();
         EXPECT_TRUE(d->Period()->isEnabled());
         d->Period()->setValue(500);

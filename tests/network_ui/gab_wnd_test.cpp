@@ -200,6 +200,25 @@ TEST_F(GabWindow, TheChatDialogSendsAndTheRepliesPresetTheAddressee)
     EXPECT_TRUE(heardFromUs("GAB:").empty());
 }
 
+// INVENTORY lists this station too, as a line to itself: Alt+P then answers the last
+// station that wrote here (S2, in the gab of the earlier session), never this one.
+TEST_F(GabWindow, AltPAfterAnInventoryAnswersAnotherStationNotThisOne)
+{
+    twoMoreStations();
+    QWidget* entry = reinterpret_cast<QWidget*>(frame->EntryWindow());
+    QTest::keyClicks(entry, QStringLiteral("INVENTORY"));
+    QTest::keyClick(entry, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([] { return std::strcmp(GAB_getRecord(GAB_getLastIndex())->szFrom, "RUN") == 0; }))
+        << "the own answer is in the gab";
+    std::string preset;
+    onModal<CGabDlg>([&preset](CGabDlg* d) {
+        preset = d->Addressee()->currentText().toStdString();
+        d->reject();
+    });
+    QTest::keyClick(entry, Qt::Key_P, Qt::AltModifier);
+    EXPECT_EQ(preset, "S2");
+}
+
 TEST_F(GabWindow, RemoteCommandsGoToTheCheckedStationsAndComeFromThem)
 {
     // Alone: the command does nothing.

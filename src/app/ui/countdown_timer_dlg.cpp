@@ -1,5 +1,6 @@
 #include "app/ui/countdown_timer_dlg.h"
 
+#include "foundation/ui/dialog_help_topic.h"
 #include "foundation/ui/qt_platform.h"
 #include "foundation/band_utils.h"
 #include "foundation/string_table.h"
@@ -76,6 +77,7 @@ std::function<int64_t()>& CCountdownTimerDlg::Clock()
 CCountdownTimerDlg::CCountdownTimerDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Countdown timer"));
+    DIALOG_setHelpTopic(this, "Menu:Tools#Countdown_timer");
     auto* layout = new QVBoxLayout(this);
     auto* group = new QGroupBox(QStringLiteral("Waiting time"), this);
     auto* row = new QHBoxLayout(group);

@@ -25,6 +25,7 @@ CDefaultOpenedChildWndsDlg::CDefaultOpenedChildWndsDlg(CQxFrame* frame)
               [frame](int index) { return frame->WindowMenuText(index); })
 {
     setWindowTitle(QStringLiteral("Default opened child windows"));
+    SetHelpTopic("Menu:Options#Default_layout");
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("The top list window is opened first"), this), 0, 0, 1, 2);
     m_list = new QListWidget(this);

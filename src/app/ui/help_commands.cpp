@@ -2,12 +2,14 @@
 
 #include "foundation/settings_by_name.h"
 #include "app/ui/main_frame.h"
+#include "foundation/ui/dialog_help_topic.h"
 #include "foundation/ui/qt_platform.h"
 #include "foundation/system_services.h"
-#include "platform/message_box.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -76,8 +78,24 @@ void HELPCMD_addHelpMenu(CQxFrame& frame, QMenuBar* bar)
         frame.SetTextCommandTips(!frame.IsTextCommandTips());
         APP_writeSetting("Options", "TextCommandTips", frame.IsTextCommandTips() ? "1" : "0");
     });
-    add("Command line arguments...", 33620, [] {
-        platform::messageBox(HELPCMD_COMMAND_LINE_TEXT, "Quoxtera", platform::MB_OK | platform::MB_ICONINFORMATION);
+    add("Command line arguments...", 33620, [&frame] {
+        // Columns of options and their meanings: a fixed-pitch font, and no line broken
+        // inside an option as a message box's wrapping did.
+        QDialog box(&frame);
+        box.setObjectName(QStringLiteral("commandLineArguments"));
+        box.setWindowTitle(QStringLiteral("Quoxtera"));
+        DIALOG_setHelpTopic(&box, "Getting_started#Command_line");
+        auto* layout = new QVBoxLayout(&box);
+        auto* text = new QLabel(QString::fromLatin1(HELPCMD_COMMAND_LINE_TEXT), &box);
+        text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        text->setWordWrap(false);
+        text->setTextFormat(Qt::PlainText);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        layout->addWidget(text);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+        layout->addWidget(buttons);
+        box.exec();
     });
     menu->addSeparator();
     // No update service exists: the item stays greyed.

@@ -878,6 +878,7 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
     for (const auto& f : fileLists) {
         command(f.id, [this, f] {
             CGenericFilesSelectionDlg dialog(this);
+            DIALOG_setHelpTopic(&dialog, "Menu:Options#Extra_data_files");
             dialog.SetCaption(APP_string(f.title, f.titleText));
             dialog.SetExtension(f.extension);
             dialog.SetLastIndex(9);

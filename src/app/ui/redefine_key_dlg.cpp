@@ -24,6 +24,7 @@ QString keyText(uint32_t code, uint32_t mask)
 CRedefineKeyDlg::CRedefineKeyDlg(bool french, QWidget* parent) : CExtendedDialog(165, parent)
 {
     setWindowTitle(QStringLiteral("Redefine keyboard keys"));
+    SetHelpTopic("Menu:Tools#Redefine_keyboard_keys");
     auto* layout = new QVBoxLayout(this);
     m_list = new QTreeWidget(this);
     m_list->setColumnCount(2);

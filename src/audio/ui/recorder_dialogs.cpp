@@ -112,6 +112,7 @@ void mp3FillCombo(QComboBox* combo, const std::vector<uint32_t>& values, uint32_
 CContestRecorderStartRecordDlg::CContestRecorderStartRecordDlg(QWidget* parent) : CExtendedDialog(IDD, parent)
 {
     SetCaption("Start Recording");
+    SetHelpTopic("Recorder#Record");
     auto* content = new QVBoxLayout;
     content->addWidget(new QLabel(
         QStringLiteral("You are about starting an Audio Recording of the Contest. Do you confirm?"), this));
@@ -154,6 +155,7 @@ void CContestRecorderStartRecordDlg::accept()
 CContestRecorderStopRecordingDlg::CContestRecorderStopRecordingDlg(QWidget* parent) : CExtendedDialog(IDD, parent)
 {
     SetCaption("Stop Recording");
+    SetHelpTopic("Recorder#Record");
     auto* content = new QVBoxLayout;
     content->addWidget(new QLabel(QStringLiteral("Do you really want to Stop the Audio Recording?"), this));
     m_warning = new QLabel(this);

@@ -112,6 +112,7 @@ QString detailsForText(const std::string& name)
 CConvertMp3V3ToV4Dlg::CConvertMp3V3ToV4Dlg(QWidget* parent) : CExtendedDialog(IDD, parent)
 {
     SetCaption("Convert MP3 files recorded with QX3 to QX4");
+    SetHelpTopic("Recorder#CONVERTMP3");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("MP3 Source FileName (recorded with QX v3-beta):"), this));
     m_source = named(new QLineEdit(this), IDC_SOURCE);

@@ -413,9 +413,17 @@ bool CTuneDlg::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() && isVisible()) {
         auto* widget = static_cast<QWidget*>(watched);
         const auto* key = static_cast<QKeyEvent*>(event);
-        if ((widget == this || isAncestorOf(widget)) && !key->text().isEmpty() && key->text().at(0).isPrint()) {
-            accept();
-            return true;
+        if (widget == this || isAncestorOf(widget)) {
+            const Qt::KeyboardModifiers mods =
+                key->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
+            if ((mods == Qt::AltModifier && key->key() == Qt::Key_H) || (mods == Qt::NoModifier && key->key() == Qt::Key_F1)) {
+                done(HELP_ASKED);
+                return true;
+            }
+            if (!key->text().isEmpty() && key->text().at(0).isPrint()) {
+                accept();
+                return true;
+            }
         }
     }
     return CExtendedDialog::eventFilter(watched, event);
@@ -432,6 +440,7 @@ void CTuneDlg::done(int result)
 CTuneTimerDlg::CTuneTimerDlg(QWidget* parent) : CExtendedDialog(526, parent)
 {
     SetCaption("Carrier timer...");
+    SetHelpTopic("Menu:Commands#Carrier_timer");
     auto* layout = new QVBoxLayout(this);
     m_box = new QCheckBox(QStringLiteral("Enabled"), this);
     m_box->setObjectName(QStringLiteral("check1144"));
@@ -496,12 +505,17 @@ void KEYINGUI_addCwCommands(QWidget* frame, const KeyingCommandRegistrar& regist
             INTERLOCK_showLockedMessage(0);
             return;
         }
+        int result = 0;
+        std::string topic;
         {
             CTuneDlg dialog(parent.data());
-            dialog.DoModal();
+            result = dialog.DoModal();
+            topic = dialog.GetHelpTopic();
         }
-        // Whatever ended the dialog, the carrier goes off.
+        // Whatever ended the dialog, the carrier goes off, before any help page opens.
         MORSE_setCarrier(0);
+        if (result == CTuneDlg::HELP_ASKED)
+            CExtendedDialog::GetHooks().showHelp(topic);
     });
     registerCommand(kCarrierTimerCmd, [parent] {
         CTuneTimerDlg dialog(parent.data());

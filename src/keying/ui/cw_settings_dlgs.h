@@ -116,6 +116,10 @@ private:
 class CTuneDlg : public CExtendedDialog {
     Q_OBJECT
 public:
+    // What DoModal returns when Alt+H ended the carrier: the caller opens the help once
+    // the carrier is off.
+    static constexpr int HELP_ASKED = 3;
+
     explicit CTuneDlg(QWidget* parent = nullptr);
     QRadioButton* ContinuousButton() const { return m_continuous; }
     QRadioButton* PulsesButton() const { return m_pulses; }

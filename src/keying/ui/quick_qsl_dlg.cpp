@@ -50,22 +50,29 @@ CIntelligentQuickQslDlg::CIntelligentQuickQslDlg(QWidget* parent) : CExtendedDia
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel("Instant Rate greater\nthan:", this), 0, 1);
     grid->addWidget(new QLabel("Send long QSL based\non time every:", this), 0, 2);
-    // Each unit stands right after its own field: seconds after the time, QSO after the count.
-    grid->addWidget(new QLabel("Send long QSL based\non QSO count every:", this), 0, 4);
+    grid->addWidget(new QLabel("Send long QSL based\non QSO count every:", this), 0, 3);
+    // A field and its unit share one cell, the unit right after the field: the column is as
+    // wide as its heading, and a unit in a column of its own drifted to the next field.
+    auto withUnit = [this](QLineEdit* field, const char* unit) {
+        auto* cell = new QHBoxLayout;
+        cell->addWidget(field);
+        if (unit)
+            cell->addWidget(new QLabel(QString::fromLatin1(unit), this));
+        cell->addStretch(1);
+        return cell;
+    };
     for (int row = 0; row < QQSL_THRESHOLDS; ++row) {
         m_rowLabels[size_t(row)] = new QLabel(row == 0 ? "by default:" : QString::number(row), this);
         grid->addWidget(m_rowLabels[size_t(row)], row + 1, 0);
         if (row > 0) {
             m_rate[size_t(row)] = qqslNumberBox(this, kQqslRowIds[row][0], QQSL_getThreshold(row, QQSL_KIND_RATE));
-            grid->addWidget(m_rate[size_t(row)], row + 1, 1);
+            grid->addWidget(m_rate[size_t(row)], row + 1, 1, Qt::AlignLeft);
         }
         m_time[size_t(row)] = qqslNumberBox(this, kQqslRowIds[row][1], QQSL_getThreshold(row, QQSL_KIND_TIME));
         m_count[size_t(row)] = qqslNumberBox(this, kQqslRowIds[row][2], QQSL_getThreshold(row, QQSL_KIND_COUNT));
-        grid->addWidget(m_time[size_t(row)], row + 1, 2);
-        grid->addWidget(m_count[size_t(row)], row + 1, 4);
+        grid->addLayout(withUnit(m_time[size_t(row)], row == 0 ? "seconds" : nullptr), row + 1, 2);
+        grid->addLayout(withUnit(m_count[size_t(row)], row == 0 ? "QSO" : nullptr), row + 1, 3);
     }
-    grid->addWidget(new QLabel("seconds", this), 1, 3, Qt::AlignLeft);
-    grid->addWidget(new QLabel("QSO", this), 1, 5, Qt::AlignLeft);
     layout->addLayout(grid);
     auto* instantRow = new QHBoxLayout;
     m_instantLabel = new QLabel("Number of QSO taken for the Instant Rate computation:", this);

@@ -34,6 +34,7 @@
 #include "maps/sked_list.h"
 #include "maps/ncdxf.h"
 #include "network/log_sync.h"
+#include "network/network_transport.h"
 #include "station/status_list_state.h"
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
@@ -592,9 +593,12 @@ int wizz()
 
 int ncdxf()
 {
-    const int band = TOOLS_getBandFromFrequency(RADIO_getTxFrequency(RADIO_getCurrentRadio()));
+    const int radio = RADIO_getCurrentRadio();
+    if (!RADIO_hasCat(radio))
+        return refuse("NCDXF", "no radio under CAT control to tune");
+    const int band = TOOLS_getBandFromFrequency(RADIO_getTxFrequency(radio));
     if (band <= 0)
-        return 1;
+        return refuse("NCDXF", "the radio's frequency is in no band");
     const uint32_t f = NCDXF_getFrequencyOfBand(band);
     if (f == 0)
         return refuse("NCDXF", "no beacon frequency on this band");
@@ -850,10 +854,15 @@ int runCode(int code, const std::string& text, tagQSO_v4* qso)
         // Ctrl+Alt+O, the key on which the main window starts or stops the recording.
         platform::postMessage(32798, 335, 6);
         return 1;
-    case 58: NETWORK_sendInventory("", "REQUEST", 0, 0, -1, -1, -1, -1, 0, ""); return 1;
-    case 120: NETWORK_sendInventory("", "REQUEST", 0, 0, 1, -1, -1, 0, 0, ""); return 1;
-    case 121: NETWORK_sendInventory("", "REQUEST", 0, 0, 1, -1, 1, -1, 0, ""); return 1;
-    case 122: NETWORK_sendInventory("", "REQUEST", 0, 0, 0, 0, 1, -1, 0, ""); return 1;
+    case 58: case 120: case 121: case 122: {
+        // Alone, the answer would be this station's own line in a gab nobody sees.
+        if (!NETWORK_hasCarrier())
+            return refuse(text, "the network is off (Configure interfaces)");
+        static const int selectors[4][4] = {{-1, -1, -1, -1}, {1, -1, -1, 0}, {1, -1, 1, -1}, {0, 0, 1, -1}};
+        const int* s = selectors[code == 58 ? 0 : code - 119];
+        NETWORK_sendInventory("", "REQUEST", 0, 0, s[0], s[1], s[2], s[3], 0, "");
+        return 1;
+    }
     case 13: // REMOTE: as the Commands menu, only with another station to command
         if (!STATUS_hasOtherStation())
             return refuse("REMOTE", "no other station on the network");
@@ -882,7 +891,7 @@ int runCode(int code, const std::string& text, tagQSO_v4* qso)
     case 152: FCC_download(); return 1;
     case 68: return winkeySwap();
     case 76: TOOLS_writeWorkedBandsByCall(); return 1;
-    case 78: case 79: return 0; // PTTOFF, PTTON
+    case 78: case 79: return refuse(text, "not available: the keyers key the PTT");
     default: return 0;
     }
 }

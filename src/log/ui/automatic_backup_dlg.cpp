@@ -54,6 +54,14 @@ CAutomaticBackupDlg::CAutomaticBackupDlg(QWidget* parent)
     m_browse->setAutoDefault(false);
     location->addWidget(m_browse);
     layout->addLayout(location);
+    // "a:", the old default, means nothing on Linux: say which folder it stands for.
+    m_destination = new QLabel(this);
+    m_destination->setObjectName(QStringLiteral("destination"));
+    layout->addWidget(m_destination);
+    connect(m_locationEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
+        const std::string folder = BACKUP_resolveFolder(qxui::toLocal8(text));
+        m_destination->setText(qxui::fromLocal8("Backups go into: " + (folder.empty() ? std::string("backup/ beside the log") : folder)));
+    });
     auto check = [this, layout](int id, const char* text) {
         auto* c = new QCheckBox(QString::fromLatin1(text), this);
         c->setObjectName(QString::number(id));

@@ -7,6 +7,7 @@
 #include <string>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -32,6 +33,8 @@ public:
     QRadioButton* Radio(int id) const;
     QCheckBox* Check(int id) const;
     QLineEdit* Location() const { return m_locationEdit; }
+    // Where the location puts the backups: a drive letter reads as the folder beside the log.
+    QLabel* Destination() const { return m_destination; }
     QPushButton* Browse() const { return m_browse; }
 
 public slots:
@@ -48,6 +51,7 @@ private:
 
     QSpinBox* m_spin;
     QLineEdit* m_locationEdit;
+    QLabel* m_destination = nullptr;
     QPushButton* m_browse;
     bool m_initialised = false;
 };

@@ -1,5 +1,6 @@
 #include "log/ui/new_contest_file_dlg.h"
 
+#include "foundation/ui/dialog_help_topic.h"
 #include "foundation/drive_list.h"
 #include "foundation/file_utils.h"
 #include "foundation/settings_ids.h"
@@ -191,6 +192,7 @@ CEditDefaultDirectoryForNewContestFilesDlg::CEditDefaultDirectoryForNewContestFi
     : QDialog(parent), m_header(header)
 {
     setWindowTitle(QStringLiteral("New contest files properties..."));
+    DIALOG_setHelpTopic(this, "Menu:Options#New_contest_files_properties");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("You can change here the default directory where QX will propose to "
                                                 "create new contest Files in."),

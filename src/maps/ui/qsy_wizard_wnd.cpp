@@ -53,7 +53,7 @@ void CQsyWizardWnd::RegisterColors()
 void CQsyWizardWnd::SetFontSize(int size)
 {
     if (size == 0)
-        size = LoadFontSize("10 1");
+        size = LoadFontSize("10 0");
     else
         SaveFontSize(size);
     CreateContentFont("", size, 400, 1);

@@ -1,5 +1,6 @@
 #include "network/ui/download_files_dlg.h"
 
+#include "foundation/ui/dialog_help_topic.h"
 #include "foundation/ui/main_frame_base.h"
 #include "foundation/ui/qt_platform.h"
 #include "foundation/file_utils.h"
@@ -30,6 +31,7 @@ CDownloadFilesThruNetwork::CDownloadFilesThruNetwork(QWidget* parent) : QDialog(
 {
     setObjectName(QStringLiteral("CDownloadFilesThruNetwork"));
     setWindowTitle(QStringLiteral("Download Files through the Network..."));
+    DIALOG_setHelpTopic(this, "Lan#Files");
     auto* layout = new QVBoxLayout(this);
 
     auto* stations = new QGroupBox(QStringLiteral("Station to download the Files from"), this);

@@ -166,7 +166,7 @@ void CStatusWnd::toggleFlag(unsigned key, int& flag, bool rebuild)
 void CStatusWnd::SetFontSize(int size)
 {
     if (size == 0)
-        size = LoadFontSize("10 1");
+        size = LoadFontSize("10 0");
     else
         SaveFontSize(size);
     CreateContentFont("", size, 400, 1);

@@ -55,6 +55,7 @@ Entry parse(const std::string& text, int order)
 CDistinctReportDlg::CDistinctReportDlg(QWidget* parent) : CGenericReportDlg(447, "DistinctReport", parent)
 {
     SetCaption("Distinct callsigns report");
+    SetHelpTopic("Menu:Tools#Check_log");
     m_firstCopiedColumn = 0;
     QTreeWidget* list = List();
     list->setColumnCount(3);

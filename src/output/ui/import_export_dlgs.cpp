@@ -1,5 +1,6 @@
 #include "output/ui/import_export_dlgs.h"
 
+#include "foundation/ui/dialog_help_topic.h"
 #include "foundation/ui/qt_platform.h"
 #include "foundation/string_table.h"
 #include "output/import/cabrillo_import.h"
@@ -239,6 +240,7 @@ void CImportFileDlg::OnOK()
 CQxToEditestDlg::CQxToEditestDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Export an Editest file"));
+    DIALOG_setHelpTopic(this, "Menu:File_new#Export");
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     m_editestEdit = addPathRow(this, grid, 0, new QLabel(QStringLiteral("Editest file:"), this), IDC_EDITEST,
@@ -272,6 +274,7 @@ void CQxToEditestDlg::OnBrowseLog() { browseInto(this, m_logEdit, QString::fromL
 CExportFileDlg::CExportFileDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Export file to..."));
+    DIALOG_setHelpTopic(this, "Menu:File_new#Export");
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     m_sourceEdit = addPathRow(this, grid, 0, new QLabel(QStringLiteral("QX file:"), this), IDC_SOURCE,

@@ -30,6 +30,7 @@ std::string databaseName()
 CExchangesDatabaseInfoDlg::CExchangesDatabaseInfoDlg(QWidget* parent) : CExtendedDialog(516, parent)
 {
     SetCaption("Exchanges Database");
+    SetHelpTopic("Menu:Options#Exchanges_database");
     auto* layout = new QGridLayout(this);
     static const char* const kTitles[4] = {"Used with this contest:", "Currently loaded:", "Total number:",
                                            "Relevant records:"};

@@ -80,7 +80,7 @@ CGenericReportDlg::CGenericReportDlg(int templateId, const char* settingsSection
     layout->addWidget(m_list, 1);
 
     m_buttonRow = new QVBoxLayout;
-    auto* notepad = new QPushButton(QStringLiteral("Open in Notepad\n[Ctrl+O]"), this);
+    auto* notepad = new QPushButton(QStringLiteral("Open in the text editor\n[Ctrl+O]"), this);
     notepad->setObjectName(QStringLiteral("3"));
     connect(notepad, &QPushButton::clicked, this, [this] { OnOpenInNotepad(); });
     auto* copy = new QPushButton(QStringLiteral("Copy\n[Ctrl+C]"), this);
@@ -124,7 +124,7 @@ bool CGenericReportDlg::OnOpenInNotepad(std::string* pathOut)
             *pathOut = m_reportFile;
         const bool ok = TOOLS_openWithDesktop("file://" + m_reportFile);
         if (!ok)
-            platform::messageBox("Unable to run Notepad.", "Quoxtera", platform::MB_OK | platform::MB_ICONERROR);
+            platform::messageBox("Unable to open the report in the text editor.", "Quoxtera", platform::MB_OK | platform::MB_ICONERROR);
         m_list->setFocus();
         return ok;
     }

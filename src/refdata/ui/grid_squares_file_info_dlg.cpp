@@ -15,6 +15,7 @@
 CGridSquaresFileInfoDlg::CGridSquaresFileInfoDlg(QWidget* parent) : CExtendedDialog(531, parent)
 {
     SetCaption("Grid squares checking");
+    SetHelpTopic("Menu:Options#Grid_squares_checking");
     auto* layout = new QVBoxLayout(this);
     auto* group = new QGroupBox(QStringLiteral("Grid squares checking datafile"), this);
     auto* groupLayout = new QHBoxLayout(group);

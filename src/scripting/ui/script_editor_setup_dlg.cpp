@@ -62,7 +62,7 @@ CScriptEditorSetupDlg::CScriptEditorSetupDlg(QWidget* parent) : CExtendedDialog(
     auto* output = new QGroupBox(QStringLiteral("Output"), this);
     auto* og = new QVBoxLayout(output);
     m_sciteOutput = new QRadioButton(QStringLiteral("Use SciTE output"), output);
-    m_alertBox = new QRadioButton(QStringLiteral("Always use Windows Alert Box"), output);
+    m_alertBox = new QRadioButton(QStringLiteral("Always show the output in a message box"), output);
     auto* outputs = new QButtonGroup(this);
     outputs->addButton(m_sciteOutput, 0);
     outputs->addButton(m_alertBox, 1);

@@ -7,6 +7,7 @@
 #include "foundation/string_table.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
+#include "platform/message_box.h"
 #include "platform/text_encoding.h"
 #include "refdata/country_resolver.h"
 #include "rules/contest_ids.h"
@@ -823,8 +824,12 @@ void CRateSheetWnd::copyContinents(std::string& header, std::string& rows, std::
 void CRateSheetWnd::OnExport()
 {
     int first = 0, last = 0;
-    if (!TARGETS_findQsoHours(first, last))
+    if (!TARGETS_findQsoHours(first, last)) {
+        // The file holds the log's running totals hour by hour: an empty log has none.
+        platform::messageBox("The log has no QSO yet: a targets file is made from the hours of the log's QSOs.",
+                             "Quoxtera", platform::MB_OK | platform::MB_ICONINFORMATION);
         return;
+    }
     const std::string file = TARGETS_exportPathDialog(this);
     if (file.empty())
         return;

@@ -410,16 +410,14 @@ void CRateWnd::PaintClient(QPainter& p, const QRect& client)
                 bars.Fill(barRect(k, top, height), rateWndColor(*this, color));
             }
         y += 3 * h;
-        // The text of the bucket further back on the left.
+        // Min always on the left and Max on the right, each in its bar's colour: texts that
+        // changed sides with the bars' places were read the wrong way round.
         const std::string minText = RATE_formatMinMax(f.minValue, m_options.unit, false);
         const std::string maxText = RATE_formatMinMax(f.maxValue, m_options.unit, true);
-        const bool minLeft = f.minBucket > f.maxBucket;
         const QRect r(client.left() + 5, y, W - 10, h);
         CPicturePart& minMax = part(row());
-        minMax.Text(r, Qt::AlignLeft | Qt::AlignVCenter, rateWndColor(*this, minLeft ? RATE_COLOR_MIN : RATE_COLOR_MAX),
-                    rateWndQt(minLeft ? minText : maxText));
-        minMax.Text(r, Qt::AlignRight | Qt::AlignVCenter, rateWndColor(*this, minLeft ? RATE_COLOR_MAX : RATE_COLOR_MIN),
-                    rateWndQt(minLeft ? maxText : minText));
+        minMax.Text(r, Qt::AlignLeft | Qt::AlignVCenter, rateWndColor(*this, RATE_COLOR_MIN), rateWndQt(minText));
+        minMax.Text(r, Qt::AlignRight | Qt::AlignVCenter, rateWndColor(*this, RATE_COLOR_MAX), rateWndQt(maxText));
         y += h;
         centred(rateWndFormat(57805, "Moving graph computed on %d mins", m_options.shiftTime), RATE_COLOR_TEXT);
     }
