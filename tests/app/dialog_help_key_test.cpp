@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -34,6 +35,18 @@ namespace fs = std::filesystem;
 using qxtest::waitFor;
 
 constexpr char kNoManualText[] = "Unable to find a default browser or the documentation files.";
+
+// A data root with Debian's country file and a CQ WW log of that many QSOs beside it.
+std::pair<std::string, std::string> cqwwFolder(const qxtest::TempDir& dir, int qsos)
+{
+    const std::string root = dir.path() + "root/", log = dir.path() + "contest/CQWW.qx4";
+    setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+    qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
+                      qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
+    fs::create_directories(dir.path() + "contest");
+    qxtest::writeFile(log, lifecycle::cqwwLog(lifecycle::cqwwQsos(qsos)));
+    return {root, log};
+}
 
 // The manual's text, lower case, tags dropped, one space between words: what a reader finds.
 std::string manualText()
@@ -151,12 +164,7 @@ TEST(DialogHelpKey, AltHInEveryDialogOfTheMenusTypesNothing)
 {
     qxtest::TempDir dir;
     qxtest::MessageBoxRecorder boxes;
-    const std::string root = dir.path() + "root/", log = dir.path() + "contest/CQWW.qx4";
-    setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
-    qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
-                      qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
-    fs::create_directories(dir.path() + "contest");
-    qxtest::writeFile(log, lifecycle::cqwwLog(lifecycle::cqwwQsos(20)));
+    const auto [root, log] = cqwwFolder(dir, 20);
 
     HelpKeySweep sweep(boxes);
     size_t items = 0;
@@ -217,12 +225,7 @@ TEST(DialogHelpKey, AltHInTheCarrierWindowStopsTheCarrierThenOpensTheHelp)
 {
     qxtest::TempDir dir;
     qxtest::MessageBoxRecorder boxes;
-    const std::string root = dir.path() + "root/", log = dir.path() + "contest/CQWW.qx4";
-    setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
-    qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
-                      qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
-    fs::create_directories(dir.path() + "contest");
-    qxtest::writeFile(log, lifecycle::cqwwLog(lifecycle::cqwwQsos(2)));
+    const auto [root, log] = cqwwFolder(dir, 2);
     auto frame = qxtest::startQx(root, {QString::fromStdString(log)});
     ASSERT_TRUE(frame);
     ASSERT_TRUE(waitFor([&] { return frame->IsLogOpen(); }));

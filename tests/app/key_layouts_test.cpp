@@ -53,7 +53,7 @@ const Press kPresses[] = {
     {"alt+x", V('X'), 2}, {"alt+y", V('Y'), 2}, {"alt+z", V('Z'), 2}, {"alt+F3", F(3), 2}, {"alt+F4", F(4), 2},
     {"alt+F5", F(5), 2}, {"alt+F9", F(9), 2}, {"alt+F10", F(10), 2}, {"alt+F12", F(12), 2}, {"alt+61", 447, 2},
     {"alt+51", 476, 2}, {"alt+shift+l", V('L'), 3}, {"alt+shift+F4", F(4), 3}, {"alt+shift+F5", F(5), 3},
-    {"ctrl+Tab", KEY_VIRTUAL + 9, 4}, {"ctrl+Delete", KEY_DELETE, 4}, {"ctrl+l", V('L'), 4}, {"ctrl+s", V('S'), 4},
+    {"ctrl+Tab", KEY_VIRTUAL + 9, 4}, {"ctrl+Delete", KEY_DELETE, 4}, {"ctrl+l", V('L'), 4}, {"ctrl+n", V('N'), 4}, {"ctrl+s", V('S'), 4},
     {"ctrl+t", V('T'), 4}, {"ctrl+KP_Add", KEY_NUMPAD_PLUS, 4}, {"ctrl+21", KEY_EQUALS, 4}, {"ctrl+F1", F(1), 4},
     {"ctrl+F2", F(2), 4}, {"ctrl+F3", F(3), 4}, {"ctrl+F9", F(9), 4}, {"ctrl+F10", F(10), 4},
     {"ctrl+F12", F(12), 4}, {"ctrl+shift+Tab", KEY_VIRTUAL + 9, 5}, {"ctrl+shift+l", V('L'), 5},

@@ -332,7 +332,7 @@ TEST_F(WiringTest, AStoredQsoIsToldToTheSubsystemsInTheirOrderOnceItIsOnTheDisk)
     EXPECT_EQ(names(LOG_qsoChangedEvents()), (V {"bandmap spot"}));
     EXPECT_EQ(names(LOG_bandQsosChangedEvents()), (V {"bandmap"}));
     EXPECT_EQ(names(LOG_qsoStoredEvents()), (V {"lan"}));
-    EXPECT_EQ(names(LOG_qsoRemovedEvents()), (V {"sequence"}));
+    EXPECT_EQ(names(LOG_qsoRemovedEvents()), (V {"sequence", "check partial"}));
     EXPECT_EQ(names(LOG_closedEvents()), (V {"every subsystem frees"}));
     EXPECT_EQ(names(LOG_openingEvents()), (V {"log-bound modules start"}));
     EXPECT_EQ(names(LOG_loadedEvents()), (V {"counts, summary, recorder"}));
