@@ -3,6 +3,7 @@
 #include "foundation/fixed_field.h"
 #include "foundation/string_table.h"
 #include "rules/contest_ids.h"
+#include "rules/rules_tables.h"
 
 #include <cstring>
 #include <iterator>
@@ -97,6 +98,19 @@ int RULES_emptyExchangeSendsSerials(int contestId)
 {
     const int row = RULES_findDxpeditionKind(contestId);
     return row >= 0 && std::strchr(kKinds[row].options, 'S') ? 1 : 0;
+}
+
+int RULES_getOwnModeCategory(int contestId)
+{
+    switch (contestId) {
+    case QX_CONTEST_ARRL_RU:
+    case QX_CONTEST_SCC:
+    case QX_CONTEST_SARTG:
+    case QX_CONTEST_IG_RY:
+    case QX_CONTEST_JARTS:
+    case QX_CONTEST_DARC_RTTY_SHORT: return QX_MODECATEGORY_RTTY;
+    default: return -1;
+    }
 }
 
 const char* RULES_getDxpeditionText(int row, int column)

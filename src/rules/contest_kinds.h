@@ -13,6 +13,9 @@ const char* RULES_getDxpeditionText(int row, int column);
 // 1 when the contest's row lets the sent exchange stay empty, and the rule set then reads
 // the empty exchange as serial numbers (option letter "S"); 0 otherwise.
 int RULES_emptyExchangeSendsSerials(int contestId);
+// The one mode category a contest is held in (QX_MODECATEGORY_RTTY for a contest of RTTY
+// alone); -1 for a contest whose log chooses among several.
+int RULES_getOwnModeCategory(int contestId);
 // Number of rows, headings included.
 int RULES_getDxpeditionRowCount();
 

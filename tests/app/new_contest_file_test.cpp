@@ -7,11 +7,16 @@
 #include "foundation/ui/child_wnd.h"
 #include "foundation/key_codes.h"
 #include "log/file/log_file.h"
+#include "log/entry_fields.h"
+#include "log/file/log_accessors.h"
+#include "station/entry_state.h"
 #include "log/store/log_header.h"
 #include "foundation/ui/dir_tree_ctrl.h"
 #include "log/ui/new_contest_file_dlg.h"
 #include "rules/config/contest_settings_form.h"
 #include "rules/contest_ids.h"
+#include "rules/rules_access.h"
+#include "rules/rules_tables.h"
 #include "rules/ui/contest_settings_dlg.h"
 #include "refdata/data_file_path.h"
 #include "test_support.h"
@@ -169,6 +174,62 @@ TEST_F(NewContestFile, CancellingTheSetUpCreatesNothing)
     frame->OnCommand(57600);
     EXPECT_FALSE(frame->IsLogOpen());
     EXPECT_FALSE(fs::exists(dir.path() + "contests"));
+}
+
+// File > New for the ARRL RTTY Roundup from a station outside the USA and Canada, the mode
+// left as the form shows it: the mode category the form showed.
+int newRoundupLogAsDx(qxui::CQxFrame& frame)
+{
+    int shownMode = -1;
+    onModal<CContestSettingsDlg>([&](CContestSettingsDlg* d) {
+        qobject_cast<QLineEdit*>(d->Control(IDC_CS_CALLSIGN))->setText("F5XYZ");
+        auto* contests = qobject_cast<QComboBox*>(d->Control(IDC_CS_CONTEST));
+        contests->setCurrentIndex(contests->findData(QX_CONTEST_ARRL_RU));
+        emit contests->activated(contests->currentIndex());
+        qobject_cast<QLineEdit*>(d->Control(IDC_CS_EXCHANGE))->setText("001");
+        shownMode = qobject_cast<QComboBox*>(d->Control(1010)) // "Mode:"
+                        ->currentData().toInt();
+        onModal<CNewContestFileDlg>([&](CNewContestFileDlg* n) {
+            n->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    frame.OnCommand(57600);
+    return shownMode;
+}
+
+// A contest held in RTTY alone: choosing it in File > New turns the mode the form left (CW
+// for a new log) into RTTY, and the new log's entry line proposes RTTY.
+TEST_F(NewContestFile, ANewLogOfAnRttyContestProposesRtty)
+{
+    const int shownMode = newRoundupLogAsDx(*frame);
+    ASSERT_TRUE(waitFor([this] { return frame->IsLogOpen(); }))
+        << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
+    EXPECT_EQ(shownMode, QX_MODECATEGORY_RTTY);
+    EXPECT_EQ(LOG_getHeader()->nModeCategoryId, QX_MODECATEGORY_RTTY);
+    EXPECT_EQ(LOG_getEntryQso(-1)->nModeID, QX_MODE_RTTY);
+    EXPECT_EQ(LOG_getCurrentModeId(), QX_MODE_RTTY);
+    EXPECT_FALSE(RULES_isContestMode(QX_MODE_CW));
+}
+
+// The log's headings are centred over their columns in cells of the entry font: no two
+// neighbours may touch, or "Pts" and "Stn" read as one word.
+TEST_F(NewContestFile, TheHeadingsOfANewLogStandApart)
+{
+    newRoundupLogAsDx(*frame);
+    ASSERT_TRUE(waitFor([this] { return frame->IsLogOpen(); }))
+        << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
+    double lastEnd = -1;
+    std::string last;
+    for (int i = 0; i < ENTRY_FIELD_COUNT && LOG_getEntryField(i)->type; ++i) {
+        const tagENTRY_FIELD& f = *LOG_getEntryField(i);
+        const std::string caption = LOG_getFieldCaptionText(LOG_getFieldCaptionId(f.type));
+        const double begin = f.column + (f.width - double(caption.size())) / 2;
+        EXPECT_GE(begin - lastEnd, 0.5) << last << " and " << caption;
+        lastEnd = begin + double(caption.size());
+        last = caption;
+    }
+    EXPECT_EQ(last, "Stn");
 }
 
 // File > New shows Ctrl+N, and the key starts a new log whether a log is open or not.

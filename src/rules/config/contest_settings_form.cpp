@@ -226,6 +226,10 @@ void CContestSettings::ToHeader(tagLOG_HEADER& header) const
 
 void CContestSettings::OnContestChanged()
 {
+    // A contest held in one mode alone takes its category: a new log's CW would otherwise
+    // stay for an RTTY contest.
+    if (const int own = RULES_getOwnModeCategory(nContestId); own >= 0)
+        nModeCategory = own;
     flags = CONTESTCFG_getFormFlags(nContestId, nModeCategory);
 }
 

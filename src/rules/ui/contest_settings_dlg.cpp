@@ -368,6 +368,7 @@ void CContestSettingsDlg::OnContestChanged()
     m.nContestId = selectedKey(combo(IDC_CS_CONTEST));
     m.nModeCategory = selectedKey(combo(IDC_MODE));
     m.OnContestChanged();
+    selectKey(combo(IDC_MODE), m.nModeCategory);
     const bool shown = m.flags.nExchangeShown != 0;
     const bool second = m.flags.nExchange2Required != 0;
     Control(IDC_CS_EXCHANGE)->setVisible(shown);
