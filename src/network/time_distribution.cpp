@@ -14,6 +14,7 @@
 #include "platform/post_queue.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -31,33 +32,23 @@ std::string s_distributor;
 // for no answer of its own.
 bool s_asking = false;
 
-// Days since 1970-01-01 of a civil date (proleptic Gregorian).
-constexpr int64_t daysFromCivil(int64_t year, int month, int day)
-{
-    year -= month <= 2;
-    const int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const int64_t yearOfEra = year - era * 400;
-    const int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
-}
-
 // The day this program was compiled ("Mmm dd yyyy"), in seconds since 1970: no clock this
 // program runs on can be earlier.
-constexpr int64_t buildDay()
+int64_t buildDay()
 {
-    constexpr char date[] = __DATE__;
-    constexpr char months[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
-    int month = 1;
-    for (int m = 0; m < 12; ++m)
-        if (date[0] == months[3 * m] && date[1] == months[3 * m + 1] && date[2] == months[3 * m + 2])
-            month = m + 1;
-    const int day = (date[4] == ' ' ? 0 : date[4] - '0') * 10 + (date[5] - '0');
-    const int year = (date[7] - '0') * 1000 + (date[8] - '0') * 100 + (date[9] - '0') * 10 + (date[10] - '0');
-    return daysFromCivil(year, month, day) * 86400;
+    static const int64_t day = [] {
+        constexpr char date[] = __DATE__;
+        constexpr char months[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
+        std::tm utc{};
+        for (int m = 0; m < 12; ++m)
+            if (std::strncmp(date, months + 3 * m, 3) == 0)
+                utc.tm_mon = m;
+        utc.tm_mday = (date[4] == ' ' ? 0 : date[4] - '0') * 10 + (date[5] - '0');
+        utc.tm_year = std::atoi(date + 7) - 1900;
+        return TOOLS_makeTime(utc);
+    }();
+    return day;
 }
-constexpr int64_t kBuildDay = buildDay();
-static_assert(kBuildDay > 1700000000, "the compiler's date reads as a date");
 // The last second the system clock can hold (nanoseconds in 63 bits: April 2262).
 constexpr int64_t kLastClockSecond = INT64_MAX / 1000000000;
 
@@ -107,7 +98,7 @@ int PROTOCOL_receivedTime(char** t, int count)
     }
     // Read whole: a 32-bit read wraps in 2038, and a number past 63 bits is no time.
     const uint64_t value = PROTOCOL_toTime(t[3]);
-    if (value < uint64_t(kBuildDay) || value > uint64_t(kLastClockSecond)) {
+    if (value < uint64_t(buildDay()) || value > uint64_t(kLastClockSecond)) {
         say("Network time from " + sender + " ignored: not a possible time");
         return 0;
     }
