@@ -167,6 +167,27 @@ TEST_F(Tentec, OrionHoldsBehindAFilterReadUntilItsReplyOr500Ms)
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 400);
 }
 
+// The poll empties its receive buffer now and then to drop noise; a reply line that had
+// already arrived whole is not noise, and a filter reply lost there never has its value
+// written back.
+TEST_F(Tentec, OrionReadsEveryWholeReplyBeforeItsPollEmptiesTheBuffer)
+{
+    auto d = model(3000);
+    d->SetFrequency(140300);
+    EXPECT_EQ(sent("?RMF\r*AF14030000\r", [&] { runSender(*d); }), "?RMF\r*AF14030000\r");
+    // The KV reply brings the next emptying three passes near, with two lines still
+    // waiting ahead of the filter reply: one line is read per pass.
+    answer(*d, "@KVABA\r@AF14030000\r@BF14030000\r@RMF2400\r");
+    std::string got;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (got.find("*RMF2400\r") == std::string::npos && std::chrono::steady_clock::now() < end) {
+        d->Poll();
+        got += sentUpToNow(*d);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_NE(got.find("*RMM0\r*RMF2400\r"), std::string::npos) << got;
+}
+
 TEST_F(Tentec, OrionLinesLeaveAtLeast10MsApart)
 {
     using Clock = std::chrono::steady_clock;

@@ -242,20 +242,30 @@ int CRadioTentecGeneric::Poll()
         return received;
     const int counter = m_pollCounter++;
     if (counter > 119) {
+        // Emptying drops noise that never ends in a CR. Whole replies still waiting are read
+        // first: a filter reply thrown away here would never have its value written back.
+        while (ParseNextLine()) {
+        }
         m_pollCounter = 0;
         m_rxBuffer.Clear();
         for (const char* query : {"?AF\r", "?BF\r", "?RMM\r", "?RSM\r", "?KV\r"})
             Queue(query);
     }
+    ParseNextLine();
+    return received;
+}
+
+bool CRadioTentecGeneric::ParseNextLine()
+{
     char look[kOrionLineLimit];
     const int n = m_rxBuffer.Peek(look, int(sizeof look));
     const void* cr = n > 0 ? std::memchr(look, '\r', size_t(n)) : nullptr;
-    if (cr) {
-        const int length = int(static_cast<const char*>(cr) - look) + 1;
-        m_rxBuffer.Read(look, length);
-        ParseLine(std::string(look, size_t(length)));
-    }
-    return received;
+    if (!cr)
+        return false;
+    const int length = int(static_cast<const char*>(cr) - look) + 1;
+    m_rxBuffer.Read(look, length);
+    ParseLine(std::string(look, size_t(length)));
+    return true;
 }
 
 void CRadioTentecGeneric::ParseLine(const std::string& line)

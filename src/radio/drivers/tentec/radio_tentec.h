@@ -45,6 +45,8 @@ protected:
     // Writes the oldest queued line when no gap or filter hold stops it.
     void RunSender();
     void ParseLine(const std::string& line);
+    // Reads and parses the oldest whole reply line; false when none has arrived whole.
+    bool ParseNextLine();
     // Both VFOs' frequency lines, the mode lines and the split assignment.
     void SetSplitLines(uint32_t receiveFrequency, uint32_t transmitFrequency);
     // "*AF%ld\r"-style frequency text in Hz, offset removed.
