@@ -64,7 +64,8 @@ struct Placement : ::testing::Test {
     void SetUp() override
     {
         const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
-        if (screen != QSize(1400, 900) && screen != QSize(1920, 1080) && screen != QSize(960, 540))
+        if (screen != QSize(1400, 900) && screen != QSize(1920, 1080) && screen != QSize(960, 540) &&
+            screen != QSize(960, 500))
             GTEST_SKIP() << "registered again on 1400 x 900 and 1920 x 1080 screens at scale 1 and 2";
         setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
     }

@@ -12,6 +12,7 @@ Xvfb, xdotool, openbox or setpriv.
 """
 import os
 import socket
+import stat
 import subprocess
 import sys
 import tempfile
@@ -63,9 +64,19 @@ def main():
         e2e.wait_for(lambda: os.path.exists("/proc/%d/exe" % program.pid)
                      and os.path.basename(os.readlink("/proc/%d/exe" % program.pid)) == os.path.basename(qx),
                      "qx did not start under setpriv")
-        for field in ("CapBnd", "CapEff", "CapPrm", "CapAmb"):
+        for field in ("CapEff", "CapPrm", "CapAmb"):
             if capabilities(program.pid, field) & (1 << CAP_SYS_TIME):
                 e2e.fail("qx may set the clock (%s): this test would not send it a time" % field)
+        # A normal user may not drop from the bounding set (setpriv then leaves it as it is);
+        # there it only matters for a program with file capabilities, which qx is not.
+        if capabilities(program.pid, "CapBnd") & (1 << CAP_SYS_TIME):
+            try:
+                os.getxattr(qx, "security.capability")
+                e2e.fail("qx carries file capabilities: this test would not send it a time")
+            except OSError:
+                pass
+            if os.stat(qx).st_mode & stat.S_ISUID:
+                e2e.fail("qx is set-user-id: this test would not send it a time")
 
         e2e.fill_cqww(x, x.wait_window("^Contest configuration", timeout=60), "Return")
         x.wait_gone("^Contest configuration")

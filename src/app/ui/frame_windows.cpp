@@ -424,8 +424,19 @@ void CQxFrame::placeGroup(const std::vector<int>& defaults, const std::vector<in
         return w ? w->width() * w->height() : 0;
     };
     std::stable_sort(smallestFirst.begin(), smallestFirst.end(), [&area](int a, int b) { return area(a) < area(b); });
-    for (int index : smallestFirst)
-        placeWindow(index);
+    // A larger window that found no free spot may come to lie over a smaller one placed
+    // before it in the same pass: that one goes again, until nothing moves.
+    for (int pass = 0; pass < 3; ++pass) {
+        bool moved = false;
+        for (int index : smallestFirst) {
+            const CChildWnd* w = ExistingChildWindow(index);
+            const QRect before = w ? w->geometry() : QRect();
+            placeWindow(index);
+            moved = moved || (w && w->geometry() != before);
+        }
+        if (!moved)
+            break;
+    }
 }
 
 void CQxFrame::placeWindow(int index)
@@ -437,8 +448,15 @@ void CQxFrame::placeWindow(int index)
     for (const auto& other : m_windows)
         if (other && other.get() != w && other->isVisible())
             kept.push_back(placementOf(other.get()));
-    const childwnd::Rect from = placementOf(w);
     const int width = m_entry->width(), height = ENTRY_captionRowTop(m_metrics, m_entry->height(), m_visibleLogLines);
+    // A window larger than the whole area (Rate on a small or highly scaled screen) is cut
+    // to it: its borders and close box stay in sight, the rest of its content is cut.
+    if (w->width() > width || w->height() > height) {
+        m_placing = true;
+        w->resize(std::min(w->width(), std::max(width, 1)), std::min(w->height(), std::max(height, 1)));
+        m_placing = false;
+    }
+    const childwnd::Rect from = placementOf(w);
     std::optional<childwnd::Rect> place = DEFLAYOUT_placeAmong(width, height, kept, from);
     // No free spot at its size: one that states its smallest useful size takes the free spot
     // that holds it largest, never below that size (a band map beside the RTTY window on a
