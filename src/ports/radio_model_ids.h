@@ -2,7 +2,5 @@
 // row of radio_models.h: code that treats one model apart names it so, never by number.
 #pragma once
 
-enum RadioModelId : int {
-#define QX_RADIO_MODEL(ID, number, ...) ID = number,
+#define QX_RADIO_MODEL(ID, number, ...) constexpr int ID = number;
 #include "ports/radio_models.h"
-};

@@ -7,7 +7,7 @@
 
 namespace {
 template <class Driver>
-CRadioGeneric* make(int reportedModel)
+CRadioGeneric* makeReporting(int reportedModel)
 {
     Driver* driver = new (std::nothrow) Driver;
     if (driver)
@@ -21,10 +21,10 @@ CRadioGeneric* RADIO_makeDriver(int modelId)
     switch (modelId) {
 #define QX_RADIO_MODEL(ID, number, name, flags, Class, place) \
     case number:                                            \
-        return make<Class>(ID);
+        return makeReporting<Class>(ID);
 #define QX_RADIO_MODEL_AS(ID, number, name, flags, Class, place, as) \
     case number:                                                   \
-        return make<Class>(as);
+        return makeReporting<Class>(as);
 #include "ports/radio_models.h"
     default:
         return nullptr;
