@@ -99,7 +99,8 @@ public:
     uint32_t GetBandMemory(int band, int vfo, int mode) const { return m_bandMemory[band][vfo & 1][mode]; }
     // The settings section of this radio: "RADIO1" or "RADIO2".
     std::string Section() const { return "RADIO" + std::to_string(m_radio + 1); }
-    // The model id a plain driver made for an unknown model keeps.
+    // The model the driver reports: its maker sets it from the model's row (a plain driver
+    // made for an unknown model keeps -1).
     void SetModel(int model) { m_model = model; }
 
 protected:

@@ -6,27 +6,19 @@
 #include "ports/port_status.h"
 #include "ports/ports_config.h"
 #include "control/transmit/transmit_lines.h"
-#include "radio/drivers/icom/icom_models.h"
-#include "radio/drivers/none/radio_none.h"
-#include "radio/drivers/rigctld/radio_omnirig.h"
-#include "radio/drivers/tentec/radio_tentec.h"
-#include "radio/drivers/text_cat_drivers.h"
-#include "radio/drivers/yaesu_binary/radio_yaesu.h"
+#include "ports/radio_model_ids.h"
+#include "radio/drivers/radio_drivers.h"
 #include "radio/frequency_offsets.h"
 #include "radio/radio_generic.h"
 #include "radio/radio_station_services.h"
 #include "radio/radio_up_hooks.h"
 
 #include <cstdio>
-#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
 namespace {
-constexpr int kModelOmniRig = 6000;
-constexpr int kModelIcomGeneric = 1000;
-
 // Raw on purpose: a program that ends with the radios open must not run driver destructors
 // (which write the settings) after the settings store is gone.
 struct RadioSlots {
@@ -69,23 +61,6 @@ bool isTableModel(int id)
         if (PORTS_getRadioModelId(i) == id)
             return true;
     }
-}
-
-// The driver class of a model of the table; the "Dummy" model is the no-radio driver on
-// its port: the program still follows what the operator types and sends nothing.
-std::unique_ptr<CRadioGeneric> makeDriver(int model)
-{
-    if (CRadioGeneric* textCat = RADIO_makeTextCatDriver(model))
-        return std::unique_ptr<CRadioGeneric>(textCat);
-    if (CRadioGeneric* icom = RADIO_makeIcomDriver(model))
-        return std::unique_ptr<CRadioGeneric>(icom);
-    if (CRadioGeneric* yaesu = RADIO_makeYaesuBinaryDriver(model))
-        return std::unique_ptr<CRadioGeneric>(yaesu);
-    if (CRadioGeneric* tentec = RADIO_makeTentecDriver(model))
-        return std::unique_ptr<CRadioGeneric>(tentec);
-    if (model == kModelOmniRig)
-        return std::unique_ptr<CRadioGeneric>(new (std::nothrow) CRadioOmniRig);
-    return std::unique_ptr<CRadioGeneric>(new (std::nothrow) CRadioNone);
 }
 
 // The CI-V address of an "IC-Generic" radio: the newer per-radio-number key, filled from
@@ -182,8 +157,8 @@ int RADIO_create(int radio, int modelId)
         setSlot(radio, new (std::nothrow) CRadioGeneric);
         return 0;
     }
-    setSlot(radio, makeDriver(modelId).release());
-    if (modelId == kModelIcomGeneric && s_radios[radio])
+    setSlot(radio, RADIO_makeDriver(modelId));
+    if (modelId == QX_RADIO_ICGENERIC && s_radios[radio])
         s_radios[radio]->SetCivAddress(icomGenericAddress(radio));
     return 1;
 }
@@ -236,7 +211,7 @@ void RADIO_openAll()
     for (int r = 0; r < 2; ++r) {
         if (s_radios[r])
             continue;
-        RADIO_create(r, config.radioModel[r] == kModelOmniRig ? kModelOmniRig : 0);
+        RADIO_create(r, config.radioModel[r] == QX_RADIO_OMNIRIG ? QX_RADIO_OMNIRIG : 0);
         if (!s_radios[r])
             continue;
         tagSERIAL_CONFIG none{};

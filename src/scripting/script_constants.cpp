@@ -13,92 +13,11 @@
 
 namespace {
 
-// Ids of subsystems still to come (the radio factory, the microHAM devices, the message
-// banks, remote commands): the values they are published with until those subsystems
-// define them.
+// Ids of subsystems still to come (the microHAM devices, the message banks, remote
+// commands): the values they are published with until those subsystems define them. The
+// radio models' ids are their rows in ports/radio_models.h.
 enum : int {
     QX_RADIO_UNKNOWN = -1,
-    QX_RADIO_NONE = 0,
-    QX_RADIO_KENWOOD = 1,
-    QX_RADIO_IC703 = 1703,
-    QX_RADIO_IC705 = 1705,
-    QX_RADIO_IC706 = 1706,
-    QX_RADIO_IC706MkII = 17061,
-    QX_RADIO_IC706MkIIG = 17062,
-    QX_RADIO_IC718 = 1718,
-    QX_RADIO_IC725 = 1725,
-    QX_RADIO_IC728 = 1728,
-    QX_RADIO_IC729 = 1729,
-    QX_RADIO_IC735 = 1735,
-    QX_RADIO_IC736 = 1736,
-    QX_RADIO_IC738 = 1738,
-    QX_RADIO_IC737 = 1737,
-    QX_RADIO_IC746 = 1746,
-    QX_RADIO_IC746Pro = 17761,
-    QX_RADIO_IC751 = 1751,
-    QX_RADIO_IC756 = 1756,
-    QX_RADIO_IC756Pro = 17561,
-    QX_RADIO_IC756ProII = 17562,
-    QX_RADIO_IC756ProIII = 17563,
-    QX_RADIO_IC761 = 1761,
-    QX_RADIO_IC765 = 1765,
-    QX_RADIO_IC775 = 1775,
-    QX_RADIO_IC781 = 1781,
-    QX_RADIO_IC275 = 1275,
-    QX_RADIO_IC475 = 1475,
-    QX_RADIO_IC1275 = 11275,
-    QX_RADIO_IC910 = 1910,
-    QX_RADIO_IC970 = 1970,
-    QX_RADIO_IC7000 = 17000,
-    QX_RADIO_IC7100 = 17100,
-    QX_RADIO_IC7200 = 17200,
-    QX_RADIO_IC7300 = 17300,
-    QX_RADIO_IC7300MkII = 17301,
-    QX_RADIO_IC7410 = 17410,
-    QX_RADIO_IC7600 = 17600,
-    QX_RADIO_IC7610 = 17610,
-    QX_RADIO_IC7700 = 17700,
-    QX_RADIO_IC7760 = 17760,
-    QX_RADIO_IC7800 = 17800,
-    QX_RADIO_IC7850 = 17850,
-    QX_RADIO_IC9100 = 19100,
-    QX_RADIO_IC9700 = 19700,
-    QX_RADIO_ICGENERIC = 1000,
-    QX_RADIO_FT1000MP = 2110,
-    QX_RADIO_FT1000 = 2100,
-    QX_RADIO_FT2000 = 2200,
-    QX_RADIO_FT990 = 2099,
-    QX_RADIO_FT991 = 2991,
-    QX_RADIO_FT920 = 2092,
-    QX_RADIO_FT100 = 2010,
-    QX_RADIO_FT847 = 20847,
-    QX_RADIO_FT900 = 2090,
-    QX_RADIO_FT891 = 20891,
-    QX_RADIO_FT897 = 20897,
-    QX_RADIO_FT817 = 20817,
-    QX_RADIO_FT857 = 20857,
-    QX_RADIO_FT757GXII = 207572,
-    QX_RADIO_FTDX10 = 210,
-    QX_RADIO_FTDX101 = 2101,
-    QX_RADIO_FTDX1200 = 2120,
-    QX_RADIO_FTDX3000 = 2300,
-    QX_RADIO_FTDX5000 = 2500,
-    QX_RADIO_FTDX9000 = 2900,
-    QX_RADIO_FT450 = 2450,
-    QX_RADIO_FT950 = 2950,
-    QX_RADIO_FTX1 = 2001,
-    QX_RADIO_ORION = 3000,
-    QX_RADIO_OMNI6 = 3001,
-    QX_RADIO_JUPITER = 3002,
-    QX_RADIO_OMNI7 = 3003,
-    QX_RADIO_ORION_II = 3004,
-    QX_RADIO_SDR1000 = 4000,
-    QX_RADIO_FLEX_6000 = 4001,
-    QX_RADIO_K2 = 5000,
-    QX_RADIO_K3 = 5001,
-    QX_RADIO_K4 = 5002,
-    QX_RADIO_OMNIRIG = 6000,
-    QX_RADIO_DUMMY = 9999,
     QX_MICROHAM_NONE = 0,
     QX_MICROHAM_MK = 1,
     QX_MICROHAM_MKII = 2,
@@ -186,27 +105,39 @@ const ScriptConstantEntry kScriptConstGroup6[] = {
 const ScriptConstantEntry kScriptConstGroup7[] = {
     QXC(QX_KEY_NONE), QXC(QX_KEY_SHIFT), QXC(QX_KEY_ALT), QXC(QX_KEY_CTRL),
 };
-const ScriptConstantEntry kScriptConstGroup8[] = {
-    QXC(QX_RADIO_UNKNOWN), QXC(QX_RADIO_NONE), QXC(QX_RADIO_KENWOOD), QXC(QX_RADIO_IC703),
-    QXC(QX_RADIO_IC705), QXC(QX_RADIO_IC706), QXC(QX_RADIO_IC706MkII), QXC(QX_RADIO_IC706MkIIG),
-    QXC(QX_RADIO_IC718), QXC(QX_RADIO_IC725), QXC(QX_RADIO_IC728), QXC(QX_RADIO_IC729), QXC(QX_RADIO_IC735),
-    QXC(QX_RADIO_IC736), QXC(QX_RADIO_IC738), QXC(QX_RADIO_IC737), QXC(QX_RADIO_IC746),
-    QXC(QX_RADIO_IC746Pro), QXC(QX_RADIO_IC751), QXC(QX_RADIO_IC756), QXC(QX_RADIO_IC756Pro),
-    QXC(QX_RADIO_IC756ProII), QXC(QX_RADIO_IC756ProIII), QXC(QX_RADIO_IC761), QXC(QX_RADIO_IC765),
-    QXC(QX_RADIO_IC775), QXC(QX_RADIO_IC781), QXC(QX_RADIO_IC275), QXC(QX_RADIO_IC475), QXC(QX_RADIO_IC1275),
-    QXC(QX_RADIO_IC910), QXC(QX_RADIO_IC970), QXC(QX_RADIO_IC7000), QXC(QX_RADIO_IC7100),
-    QXC(QX_RADIO_IC7200), QXC(QX_RADIO_IC7300), QXC(QX_RADIO_IC7300MkII), QXC(QX_RADIO_IC7410),
-    QXC(QX_RADIO_IC7600), QXC(QX_RADIO_IC7610), QXC(QX_RADIO_IC7700), QXC(QX_RADIO_IC7760),
-    QXC(QX_RADIO_IC7800), QXC(QX_RADIO_IC7850), QXC(QX_RADIO_IC9100), QXC(QX_RADIO_IC9700),
-    QXC(QX_RADIO_ICGENERIC), QXC(QX_RADIO_FT1000MP), QXC(QX_RADIO_FT1000), QXC(QX_RADIO_FT2000),
-    QXC(QX_RADIO_FT990), QXC(QX_RADIO_FT991), QXC(QX_RADIO_FT920), QXC(QX_RADIO_FT100), QXC(QX_RADIO_FT847),
-    QXC(QX_RADIO_FT900), QXC(QX_RADIO_FT891), QXC(QX_RADIO_FT897), QXC(QX_RADIO_FT817), QXC(QX_RADIO_FT857),
-    QXC(QX_RADIO_FT757GXII), QXC(QX_RADIO_FTDX10), QXC(QX_RADIO_FTDX101), QXC(QX_RADIO_FTDX1200),
-    QXC(QX_RADIO_FTDX3000), QXC(QX_RADIO_FTDX5000), QXC(QX_RADIO_FTDX9000), QXC(QX_RADIO_FT450),
-    QXC(QX_RADIO_FT950), QXC(QX_RADIO_FTX1), QXC(QX_RADIO_ORION), QXC(QX_RADIO_OMNI6), QXC(QX_RADIO_JUPITER),
-    QXC(QX_RADIO_OMNI7), QXC(QX_RADIO_ORION_II), QXC(QX_RADIO_SDR1000), QXC(QX_RADIO_FLEX_6000),
-    QXC(QX_RADIO_K2), QXC(QX_RADIO_K3), QXC(QX_RADIO_K4), QXC(QX_RADIO_OMNIRIG), QXC(QX_RADIO_DUMMY),
+// The radio models' ids: QX_RADIO_UNKNOWN, then each published row of the model list at
+// its place.
+struct PlacedConstant {
+    int place;
+    ScriptConstantEntry entry;
 };
+#define QX_RADIO_MODEL(ID, number, name, flags, Class, place) {place, {#ID, number}},
+constexpr PlacedConstant kRadioModelConstants[] = {
+#include "ports/radio_models.h"
+};
+constexpr size_t kPublishedRadioModels =
+    size_t(std::count_if(std::begin(kRadioModelConstants), std::end(kRadioModelConstants),
+                         [](const PlacedConstant& c) { return c.place != 0; }));
+constexpr bool eachPlaceIsTakenOnce()
+{
+    for (const PlacedConstant& c : kRadioModelConstants) {
+        if (c.place < 0 || size_t(c.place) > kPublishedRadioModels)
+            return false;
+        if (c.place != 0 && std::count_if(std::begin(kRadioModelConstants), std::end(kRadioModelConstants),
+                                          [&](const PlacedConstant& other) { return other.place == c.place; }) != 1)
+            return false;
+    }
+    return true;
+}
+static_assert(eachPlaceIsTakenOnce(), "the published rows of radio_models.h do not take the places 1 to their count once each");
+constexpr auto kScriptConstGroup8 = [] {
+    std::array<ScriptConstantEntry, 1 + kPublishedRadioModels> entries {};
+    entries[0] = QXC(QX_RADIO_UNKNOWN);
+    for (const PlacedConstant& c : kRadioModelConstants)
+        if (c.place != 0)
+            entries[size_t(c.place)] = c.entry;
+    return entries;
+}();
 const ScriptConstantEntry kScriptConstGroup9[] = {
     QXC(QX_MICROHAM_NONE), QXC(QX_MICROHAM_MK), QXC(QX_MICROHAM_MKII), QXC(QX_MICROHAM_MKIII),
     QXC(QX_MICROHAM_MK2R), QXC(QX_MICROHAM_MK2R_PLUS), QXC(QX_MICROHAM_MICRO_2R),

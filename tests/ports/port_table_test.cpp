@@ -6,6 +6,7 @@
 #include "ports_fixture.h"
 
 #include <memory>
+#include <string>
 #include <unistd.h>
 
 using namespace qxtest;
@@ -176,11 +177,19 @@ TEST(PortTexts, NamesCodesAndModels)
     EXPECT_EQ(PORTS_getLineModeText(9), "Stereo RX Audio"); // out of range: the previous text
     EXPECT_EQ(PORTS_getRadioSelectText(2), "Radio 2");
     EXPECT_EQ(PORTS_getRadioSelectText(-1), "Radio 2");
-    EXPECT_STREQ(PORTS_getRadioModelName(37), "IC-7300");
-    EXPECT_EQ(PORTS_getRadioModelId(37), 17300);
-    EXPECT_EQ(PORTS_getRadioModelFlags(37), 0x9824);
-    EXPECT_STREQ(PORTS_getRadioModelName(80), "Dummy");
-    EXPECT_STREQ(PORTS_getRadioModelName(81), ""); // the list's end
+    // The models: a row of the model list each, then the list's end.
+    constexpr int kModels = 0
+#define QX_RADIO_MODEL(...) +1
+#include "ports/radio_models.h"
+        ;
+    int ic7300 = 0;
+    while (ic7300 < kModels && std::string(PORTS_getRadioModelName(ic7300)) != "IC-7300")
+        ++ic7300;
+    EXPECT_EQ(PORTS_getRadioModelId(ic7300), 17300);
+    EXPECT_EQ(PORTS_getRadioModelFlags(ic7300), 0x9824);
+    EXPECT_STREQ(PORTS_getRadioModelName(kModels - 1), "Dummy");
+    EXPECT_STREQ(PORTS_getRadioModelName(kModels), ""); // the list's end
+    EXPECT_EQ(PORTS_getRadioModelId(kModels), 0);
 }
 
 TEST_F(PortTable, OtherInterfacePortsOpenDrainAndFailThroughTheDialog)

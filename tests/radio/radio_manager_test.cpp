@@ -5,10 +5,13 @@
 #include "log/file/log_accessors.h"
 #include "ports/port_status.h"
 #include "ports/ports_config.h"
+#include "ports/radio_model_ids.h"
+#include "radio/drivers/driver_classes.h"
 #include "radio/drivers/none/radio_none.h"
 #include "radio/radio_generic.h"
 
 #include <chrono>
+#include <typeinfo>
 
 using namespace qxtest;
 
@@ -100,6 +103,39 @@ TEST_F(RadioManager, PortStartFillsTheSlotsByPortKindAndModel)
 }
 
 // The 10 ms poll is wanted only while a radio has a line to read and is polled.
+// Every row of the model list is its line in the interface setup's list, in order, and
+// the radio manager makes its model into the row's driver class, reporting the row's model.
+TEST_F(RadioManager, EveryModelOfTheListIsListedAndMadeAsItsRowSays)
+{
+    struct Row {
+        const char* id;
+        int number;
+        const char* name;
+        int flags;
+        const std::type_info& type;
+        int reported;
+    };
+    const Row rows[] = {
+#define QX_RADIO_MODEL(ID, number, name, flags, Class, place) {#ID, number, name, flags, typeid(Class), ID},
+#define QX_RADIO_MODEL_AS(ID, number, name, flags, Class, place, as) {#ID, number, name, flags, typeid(Class), as},
+#include "ports/radio_models.h"
+    };
+    int i = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        EXPECT_STREQ(PORTS_getRadioModelName(i), row.name);
+        EXPECT_EQ(PORTS_getRadioModelId(i), row.number);
+        EXPECT_EQ(PORTS_getRadioModelFlags(i), row.flags);
+        ++i;
+        ASSERT_EQ(RADIO_create(0, row.number), 1);
+        CRadioGeneric* driver = RADIO_getDriver(0);
+        ASSERT_NE(driver, nullptr);
+        EXPECT_EQ(typeid(*driver), row.type);
+        EXPECT_EQ(RADIO_getModel(0), row.reported);
+    }
+    EXPECT_STREQ(PORTS_getRadioModelName(i), ""); // the list's end
+}
+
 TEST_F(RadioManager, ThePollIsNeededOnlyByARadioWithALineToRead)
 {
     TempDir extra;

@@ -41,11 +41,11 @@ protected:
         FREQOFFSET_setEnabled(0);
         TextCatTest::TearDown();
     }
-    // The model's driver from the Icom factory, opened; CI-V transceive 0 or 1 set as the
+    // The model's driver from the radio manager's maker, opened; CI-V transceive 0 or 1 set as the
     // radio manager sets it after opening (which writes the models' menu item), -1 left.
     std::unique_ptr<CRadioGeneric> openIcom(int model, int transceive = -1)
     {
-        auto driver = openMade(RADIO_makeIcomDriver(model), model);
+        auto driver = openModel(model);
         if (driver && transceive >= 0)
             driver->SetCivTransceive(transceive);
         return driver;
@@ -439,8 +439,8 @@ TEST_F(Icom, EveryModelConstructsWithItsIdAddressAndConstants)
         rig.reset();
         sent();
     }
-    EXPECT_EQ(RADIO_makeIcomDriver(1), nullptr);
-    EXPECT_EQ(RADIO_makeIcomDriver(3001), nullptr);
+    // The maker makes nothing for a number outside the model list.
+    EXPECT_EQ(RADIO_makeDriver(4242), nullptr);
 }
 
 TEST_F(Icom, SplitOrderSendsItsFramesInOrder)
@@ -621,7 +621,7 @@ TEST_F(Icom, NewerDriverSetsTheOtherVfoDirectly)
     EXPECT_EQ(rig->GetVfoFrequency(1), before);
     EXPECT_FALSE(rig->IsVfoUnavailable(1));
     // The older driver cannot.
-    std::unique_ptr<CRadioGeneric> older(RADIO_makeIcomDriver(17300));
+    std::unique_ptr<CRadioGeneric> older(RADIO_makeDriver(17300));
     EXPECT_EQ(older->SetOtherVfoFrequency(140250, 0), 0);
 }
 

@@ -34,7 +34,7 @@ public:
         QxApp().WriteSettingStringByName("FrequencyOffset", "R0B5", "10");
         FREQOFFSET_setEnabled(1);
     }
-    std::unique_ptr<CRadioGeneric> model(int id) { return openMade(RADIO_makeTentecDriver(id), id); }
+    std::unique_ptr<CRadioGeneric> model(int id) { return openModel(id); }
     // The Orion's lines, its sender run meanwhile (filter holds take up to 500 ms each).
     std::string lines(CRadioGeneric& d, const std::string& expected)
     {

@@ -7,7 +7,7 @@
 #include "../radio/radio_test_fixture.h"
 
 #include "ports/ports_config.h"
-#include "radio/drivers/text_cat_drivers.h"
+#include "radio/drivers/radio_drivers.h"
 #include "radio/radio_generic.h"
 
 #include <unistd.h>
@@ -120,8 +120,8 @@ protected:
         ASSERT_TRUE(waitFor([&] { return port->ReadDataWaiting() >= before + int(text.size()); }));
     }
     // A driver of a model id, made by the factory the radio manager uses, and opened.
-    std::unique_ptr<CRadioGeneric> openModel(int model) { return openMade(RADIO_makeTextCatDriver(model), model); }
-    // A driver a family's factory made for `model`, opened on the test's port.
+    std::unique_ptr<CRadioGeneric> openModel(int model) { return openMade(RADIO_makeDriver(model), model); }
+    // A driver made for `model`, opened on the test's port.
     std::unique_ptr<CRadioGeneric> openMade(CRadioGeneric* made, int model)
     {
         std::unique_ptr<CRadioGeneric> driver(made);

@@ -28,7 +28,7 @@ public:
         QxApp().WriteSettingStringByName("FrequencyOffset", "R0B5", "10");
         FREQOFFSET_setEnabled(1);
     }
-    std::unique_ptr<CRadioGeneric> model(int id) { return openMade(RADIO_makeYaesuBinaryDriver(id), id); }
+    std::unique_ptr<CRadioGeneric> model(int id) { return openModel(id); }
     // The request the first pass sends, read and thrown away.
     void firstRequest(CRadioGeneric& d)
     {

@@ -52,14 +52,19 @@ TEST_F(ScriptTest, OpeningALogGivesAFreshStateWithTheObjectsAndConstants)
         lua_pop(L, 1);
         ++defined;
     }
-    // 198 constants beside the published contest ids of the contest list.
+    // 117 constants beside the published contest ids of the contest list and the published
+    // radio model ids of the model list.
     constexpr int kPublishedContests = 0
 #define QX_CONTEST(...) +1
 #define QX_CONTEST_UNPUBLISHED(...)
 #include "rules/contest_list.h"
         ;
-    EXPECT_EQ(defined, 198 + kPublishedContests);
-    EXPECT_EQ(SCRIPTCONST_getCount(), 198 + kPublishedContests);
+    constexpr int kPublishedRadioModels = 0
+#define QX_RADIO_MODEL(ID, number, name, flags, Class, place) +(place != 0)
+#include "ports/radio_models.h"
+        ;
+    EXPECT_EQ(defined, 117 + kPublishedContests + kPublishedRadioModels);
+    EXPECT_EQ(SCRIPTCONST_getCount(), 117 + kPublishedContests + kPublishedRadioModels);
     const struct {
         const char* name;
         int value;
@@ -71,6 +76,10 @@ TEST_F(ScriptTest, OpeningALogGivesAFreshStateWithTheObjectsAndConstants)
     for (const auto& c : spot)
         EXPECT_EQ(globalText(c.name), std::to_string(c.value)) << c.name;
     EXPECT_EQ(globalText("QX_CONTEST_DARC_HSW_ID"), "nil") << "not among the published contests";
+    // Each model of the model list that scripts are given is its constant; another is none.
+#define QX_RADIO_MODEL(ID, number, name, flags, Class, place) \
+    EXPECT_EQ(globalText(#ID), place != 0 ? std::to_string(number) : std::string("nil")) << #ID;
+#include "ports/radio_models.h"
 
     EXPECT_EQ(lua("leftOver = 42; QX_MODE_CW = 99"), "");
     ASSERT_EQ(LOG_openLog("", 1), 1);

@@ -8,6 +8,7 @@
 #include "platform/audio/audio_devices.h"
 #include "platform/message_box.h"
 #include "platform/serial_devices.h"
+#include "ports/radio_model_ids.h"
 #include "ports/serial_settings.h"
 #include "control/so2r/ezmaster_link.h"
 #include "ports/ui/port_props_dlg.h"
@@ -40,7 +41,6 @@ const int CInterfaceSetupDlg::ROW_CONFIGURE_IDS[ROWS] = {1122, 1123, 1124, 1125,
 namespace {
 
 constexpr const char* IFACE_SECTION = "Interfaces";
-constexpr int IFACE_OMNIRIG_MODEL_ID = 6000;
 constexpr int IFACE_PAGE_STEP = 11;
 constexpr int IFACE_POLLING_STEPS = 10;
 constexpr int IFACE_PTT_DELAY_MAX = 1000, IFACE_COMPENSATION_MIN = -10, IFACE_COMPENSATION_MAX = 20;
@@ -592,8 +592,8 @@ bool CInterfaceSetupDlg::checkConfiguration()
     int count[DEVICE_KIND_OTRSP + 1] = {};
     for (int i = 0; i < PORT_COUNT; ++i) {
         const int kind = c.kind[i];
-        if ((kind == DEVICE_KIND_RADIO1 && c.radioModel[0] == IFACE_OMNIRIG_MODEL_ID) ||
-            (kind == DEVICE_KIND_RADIO2 && c.radioModel[1] == IFACE_OMNIRIG_MODEL_ID)) {
+        if ((kind == DEVICE_KIND_RADIO1 && c.radioModel[0] == QX_RADIO_OMNIRIG) ||
+            (kind == DEVICE_KIND_RADIO2 && c.radioModel[1] == QX_RADIO_OMNIRIG)) {
             char text[400];
             std::snprintf(text, sizeof text,
                           "The COM port of a Hamlib rigctld radio is opened by rigctld itself (started as rigctld "

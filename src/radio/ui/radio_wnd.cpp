@@ -17,6 +17,7 @@
 #include "maps/hamcap_link.h"
 #include "network/protocol_messages.h"
 #include "platform/post_queue.h"
+#include "ports/radio_model_ids.h"
 #include "radio/band_markers.h"
 #include "radio/band_plan.h"
 #include "radio/band_segments.h"
@@ -1500,7 +1501,7 @@ void CRadioWnd::addTailCommands(QMenu& menu)
             update();
         })
         ->setData(33032);
-    if (RADIO_getModel(m_radio) == 6000)
+    if (RADIO_getModel(m_radio) == QX_RADIO_OMNIRIG)
         menu.addAction(QStringLiteral("Hamlib rigctld Settings..."), this, [this] { OMNIRIG_showDialog(1, m_radio + 1); })
             ->setData(33464);
 }

@@ -1,7 +1,6 @@
 #include "radio/drivers/flex/radio_flex6000.h"
 
 namespace {
-constexpr int kModelFlex6000 = 4001;
 constexpr int kProtocolFlexRadio = 6;
 // "ZZIF" answers: 41 characters, the frequency at 4, the RIT offset at 19, the RIT flag at
 // 25, the two-digit mode at 31, the VFO at 33, split at 35; "ZZFA"/"ZZFB" answers 16.
@@ -10,7 +9,6 @@ constexpr CRadioKenwood::tagDIALECT kZzDialect{"ZZ", 2, 41, 16, 19, 25, 31, 33, 
 
 CRadioFlex6000::CRadioFlex6000() : CRadioKenwood(kZzDialect)
 {
-    m_model = kModelFlex6000;
     m_protocol = kProtocolFlexRadio;
     m_vfoBNotReported = 1;
 }

@@ -1,15 +1,12 @@
-// The Icom models: each is one of the two CI-V drivers with the model's constants (model
-// id, default CI-V address and, where the radio differs from the driver's defaults, four
-// frequency bytes, the accepted mode-reply length, a filter byte after CW and main/sub band
-// commands), and for eleven models the menu item that switches CI-V transceive. "IC-970"
-// is the IC-910 class; "IC-Generic" is CRadioIcomGeneric itself with the address of the
-// settings.
+// The Icom models: each is one of the two CI-V drivers with the model's constants (default
+// CI-V address and, where the radio differs from the driver's defaults, four frequency
+// bytes, the accepted mode-reply length, a filter byte after CW and main/sub band
+// commands), and for eleven models the menu item that switches CI-V transceive. Which
+// class drives which model is the models' list (ports/radio_models.h): "IC-970" is the
+// IC-910 class; "IC-Generic" is CRadioIcomGeneric itself with the address of the settings.
 #pragma once
 #include "radio/drivers/icom/radio_icom.h"
 #include "radio/drivers/icom/radio_new_icom.h"
-
-// A new driver of that model id, or null when the model is not an Icom.
-CRadioGeneric* RADIO_makeIcomDriver(int modelId);
 
 class CRadioIc275 : public CRadioIcomGeneric {
 public:

@@ -16,7 +16,6 @@ constexpr uint8_t kCivSettingsMenu = 0x05;
 
 CRadioCivDriver::CRadioCivDriver()
 {
-    m_model = kModelIcomGeneric;
     m_protocol = kProtocolIcom;
     m_vfoMode[0] = m_vfoMode[1] = kModeSsb;
 }

@@ -19,7 +19,6 @@ public:
     // times in all.
     static constexpr int kRetriesBeforeDrop = 10;
     // The model id and protocol family of the generic Icom radio.
-    static constexpr int kModelIcomGeneric = 1000;
     static constexpr int kProtocolIcom = 1;
 
     // Queued: written when no command is waiting for its OK. length -1: up to the zero.

@@ -8,11 +8,6 @@
 #include <cstring>
 
 namespace {
-constexpr int kModelKenwood = 1;
-constexpr int kModelK2 = 5000;
-constexpr int kModelK3 = 5001;
-constexpr int kModelK4 = 5002;
-constexpr int kModelSdr1000 = 4000;
 constexpr int kProtocolKenwood = 3;
 constexpr int kProtocolElecraft = 5;
 constexpr int kProtocolFlexSdr = 6;
@@ -32,7 +27,6 @@ CRadioKenwood::CRadioKenwood() : CRadioKenwood(kKenwoodDialect) {}
 
 CRadioKenwood::CRadioKenwood(const tagDIALECT& dialect) : m_dialect(dialect)
 {
-    m_model = kModelKenwood;
     m_protocol = kProtocolKenwood;
     m_vfoMode[0] = m_vfoMode[1] = 0;
     m_hasVfoB = 1;
@@ -273,20 +267,17 @@ void CRadioKenwood::ParseAnswer(const std::string& answer)
 
 CRadioElecraftK2::CRadioElecraftK2()
 {
-    m_model = kModelK2;
     m_protocol = kProtocolElecraft;
 }
 
 CRadioFlexSdr1000::CRadioFlexSdr1000()
 {
-    m_model = kModelSdr1000;
     m_protocol = kProtocolFlexSdr;
 }
 
 CRadioElecraftK3::CRadioElecraftK3()
     : m_paced([this](const char* bytes, int length) { CRadioGeneric::SendRaw(bytes, length); })
 {
-    m_model = kModelK3;
     m_protocol = kProtocolElecraft;
     m_requestShortcut = 30;
     m_shortcutFromRequest = false;
@@ -347,5 +338,3 @@ int CRadioElecraftK3::Poll()
     TakeAnswers();
     return received;
 }
-
-CRadioElecraftK4::CRadioElecraftK4() { m_model = kModelK4; }

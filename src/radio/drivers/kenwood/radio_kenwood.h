@@ -94,7 +94,4 @@ private:
     CPacedSender m_paced;
 };
 
-class CRadioElecraftK4 : public CRadioElecraftK3 {
-public:
-    CRadioElecraftK4();
-};
+class CRadioElecraftK4 : public CRadioElecraftK3 {};

@@ -8,7 +8,6 @@
 
 CRadioNone::CRadioNone()
 {
-    m_model = 0;
     m_hasCat = 0;
 }
 

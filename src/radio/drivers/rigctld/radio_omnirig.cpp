@@ -4,11 +4,8 @@
 #include "radio/frequency_offsets.h"
 
 namespace {
-constexpr int kModelOmniRigDriver = 6000;
 constexpr int kOmniRigModeCw = 0, kOmniRigModeSsb = 1, kOmniRigModeRtty = 2, kOmniRigModeFm = 3, kOmniRigModePsk = 4, kOmniRigModePkt = 5;
 } // namespace
-
-CRadioOmniRig::CRadioOmniRig() { m_model = kModelOmniRigDriver; }
 
 int CRadioOmniRig::Open(const tagSERIAL_CONFIG* settings, int radio)
 {
@@ -17,7 +14,6 @@ int CRadioOmniRig::Open(const tagSERIAL_CONFIG* settings, int radio)
     (void)settings;
     if (!CRadioGeneric::Open(&none, radio))
         return 0;
-    m_model = kModelOmniRigDriver;
     m_rigNumber = m_radio + 1;
     OMNIRIG_readAll(m_rigNumber);
     tagOMNIRIG_CACHE c;

@@ -6,8 +6,6 @@
 
 class CRadioOmniRig : public CRadioGeneric {
 public:
-    CRadioOmniRig();
-
     int Open(const tagSERIAL_CONFIG* settings, int radio) override;
     int Poll() override;
     int HasLine() const override { return 1; } // the link's cache

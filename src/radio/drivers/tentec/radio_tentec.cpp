@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <new>
 
 namespace {
 constexpr int kTenTecCw = 0, kTenTecSsb = 1, kTenTecRtty = 2, kTenTecFm = 3, kTenTecPsk = 4, kTenTecPkt = 5, kTenTecFt8 = 6, kTenTecFt4 = 7;
@@ -30,24 +29,6 @@ bool readNumber(const std::string& text, size_t at, uint64_t* value)
     return true;
 }
 } // namespace
-
-CRadioGeneric* RADIO_makeTentecDriver(int modelId)
-{
-    switch (modelId) {
-    case 3000:
-        return new (std::nothrow) CRadioTentecOrion;
-    case 3001:
-        return new (std::nothrow) CRadioTentecOmni6;
-    case 3002:
-        return new (std::nothrow) CRadioTentecJupiter;
-    case 3003:
-        return new (std::nothrow) CRadioTentecOmni7;
-    case 3004:
-        return new (std::nothrow) CRadioTentecOrionII;
-    default:
-        return nullptr;
-    }
-}
 
 // ---- Orion -----------------------------------------------------------------------------
 
@@ -318,7 +299,6 @@ void CRadioTentecGeneric::ParseLine(const std::string& line)
 
 CRadioTentecOrion::CRadioTentecOrion()
 {
-    m_model = 3000;
     m_hasVfoB = 1;
 }
 
@@ -336,14 +316,11 @@ int CRadioTentecOrion::SetOtherVfoFrequency(uint32_t frequency, int mode)
     return 1;
 }
 
-CRadioTentecOrionII::CRadioTentecOrionII() { m_model = 3004; }
-
 // ---- Jupiter and Omni VII --------------------------------------------------------------
 
 CRadioTentecJupiter::CRadioTentecJupiter()
     : m_paced([this](const char* bytes, int length) { CRadioGeneric::SendRaw(bytes, length); })
 {
-    m_model = 3002;
     m_protocol = 4;
     m_vfoMode[0] = m_vfoMode[1] = kTenTecSsb;
 }
@@ -501,7 +478,6 @@ int CRadioTentecJupiter::Poll()
 
 CRadioTentecOmni7::CRadioTentecOmni7()
 {
-    m_model = 3003;
     m_hasSplitQuery = true;
 }
 
@@ -525,6 +501,5 @@ void CRadioTentecOmni7::SetSplit(uint32_t transmitFrequency)
 
 CRadioTentecOmni6::CRadioTentecOmni6()
 {
-    m_model = 3001;
     m_civAddress = 0x04;
 }

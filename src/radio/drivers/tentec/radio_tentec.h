@@ -13,9 +13,6 @@
 #include <deque>
 #include <string>
 
-// A new driver of that model id, or null when the model is not a Ten-Tec.
-CRadioGeneric* RADIO_makeTentecDriver(int modelId);
-
 class CRadioTentecGeneric : public CRadioGeneric {
 public:
     static constexpr int64_t kLineGapMs = 10;
@@ -68,10 +65,7 @@ public:
     int SetOtherVfoFrequency(uint32_t frequency, int mode) override;
 };
 
-class CRadioTentecOrionII : public CRadioTentecOrion {
-public:
-    CRadioTentecOrionII();
-};
+class CRadioTentecOrionII : public CRadioTentecOrion {};
 
 class CRadioTentecJupiter : public CRadioGeneric {
 public:

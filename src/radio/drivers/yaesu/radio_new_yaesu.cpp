@@ -306,30 +306,30 @@ int CRadioNewYaesuGeneric::ParseIf(const char* text, int length, int vfo)
     return 0;
 }
 
-CRadioFt2000::CRadioFt2000() { m_model = 2200, m_hasVfoB = 1; }
-CRadioFt950::CRadioFt950() { m_model = 2950, m_hasVfoB = 1; }
-CRadioFtdx1200::CRadioFtdx1200() { m_model = 2120, m_hasVfoB = 1; }
-CRadioFtdx3000::CRadioFtdx3000() { m_model = 2300, m_hasVfoB = 1; }
-CRadioFtdx5000::CRadioFtdx5000() { m_model = 2500, m_hasVfoB = 1; }
-CRadioFtdx9000::CRadioFtdx9000() { m_model = 2900, m_hasVfoB = 1; }
+CRadioFt2000::CRadioFt2000() { m_hasVfoB = 1; }
+CRadioFt950::CRadioFt950() { m_hasVfoB = 1; }
+CRadioFtdx1200::CRadioFtdx1200() { m_hasVfoB = 1; }
+CRadioFtdx3000::CRadioFtdx3000() { m_hasVfoB = 1; }
+CRadioFtdx5000::CRadioFtdx5000() { m_hasVfoB = 1; }
+CRadioFtdx9000::CRadioFtdx9000() { m_hasVfoB = 1; }
 
 CRadioFt991::CRadioFt991()
 {
-    m_model = 2991, m_hasVfoB = 1;
+    m_hasVfoB = 1;
     m_ifLayout = kIf28, m_setDigits = 9, m_chainWithoutFr = true;
 }
 void CRadioFt991::SetSplit(uint32_t transmitFrequency) { SetSplitWith(transmitFrequency, "FT3;", "FT2;"); }
 
 CRadioFtdx101::CRadioFtdx101()
 {
-    m_model = 2101, m_hasVfoB = 1;
+    m_hasVfoB = 1;
     m_ifLayout = kIf28, m_setDigits = 9, m_chainWithoutFr = true;
 }
 void CRadioFtdx101::SetSplit(uint32_t transmitFrequency) { SetSplitWith(transmitFrequency, "FT3;", "FT2;"); }
 
 CRadioFtx1::CRadioFtx1()
 {
-    m_model = 2001, m_hasVfoB = 1;
+    m_hasVfoB = 1;
     m_ifLayout = kIf30, m_setDigits = 9, m_chainWithoutFr = true, m_moreFmModes = true;
 }
 void CRadioFtx1::SetSplit(uint32_t transmitFrequency) { SetSplitWith(transmitFrequency, "ST1;", "ST0;"); }
@@ -345,7 +345,7 @@ int CRadioFtx1::SelectVfo(int vfo)
 
 CRadioFt891::CRadioFt891()
 {
-    m_model = 20891, m_hasVfoB = 1;
+    m_hasVfoB = 1;
     m_ifLayout = kIf28, m_setDigits = 9;
 }
 
@@ -390,7 +390,7 @@ void CRadioFt891::SetSplit(uint32_t transmitFrequency) { SetSplitWith(transmitFr
 
 CRadioFt450::CRadioFt450()
 {
-    m_model = 2450, m_hasVfoB = 0;
+    m_hasVfoB = 0;
     m_pollQuestion = "FT;";
 }
 

@@ -5,7 +5,6 @@
 #include "radio/frequency_offsets.h"
 
 #include <cstdio>
-#include <new>
 
 namespace {
 constexpr int kCw = 0, kSsb = 1, kRtty = 2, kFm = 3, kPsk = 4, kPkt = 5, kFt8 = 6, kFt4 = 7;
@@ -44,36 +43,6 @@ bool YAESU_readBcd(const uint8_t* bytes, int count, bool mostSignificantFirst, u
     }
     *value = v;
     return true;
-}
-
-CRadioGeneric* RADIO_makeYaesuBinaryDriver(int modelId)
-{
-    switch (modelId) {
-    case 2010:
-        return new (std::nothrow) CRadioFt100;
-    case 207572:
-        return new (std::nothrow) CRadioFt757GxII;
-    case 20817:
-        return new (std::nothrow) CRadioFt817;
-    case 20847:
-        return new (std::nothrow) CRadioFt847;
-    case 20857:
-        return new (std::nothrow) CRadioFt857;
-    case 20897:
-        return new (std::nothrow) CRadioFt897;
-    case 2090:
-        return new (std::nothrow) CRadioFt900;
-    case 2092:
-        return new (std::nothrow) CRadioFt920;
-    case 2099:
-        return new (std::nothrow) CRadioFt990;
-    case 2100:
-        return new (std::nothrow) CRadioFt1000;
-    case 2110:
-        return new (std::nothrow) CRadioFt1000mp;
-    default:
-        return nullptr;
-    }
 }
 
 // ---- the family ------------------------------------------------------------------------
@@ -305,7 +274,6 @@ void CRadioYaesuGeneric::SplitFrequencies(int split, bool transmitOnCurrent, con
 
 CRadioFt100::CRadioFt100()
 {
-    m_model = 2010;
     m_flagsRequest = {0x00, 0x00, 0x00, 0x01, 0xFA};
 }
 
@@ -342,8 +310,6 @@ int CRadioFt100::Poll()
 }
 
 // ---- FT-757GX II -----------------------------------------------------------------------
-
-CRadioFt757GxII::CRadioFt757GxII() { m_model = 207572; }
 
 void CRadioFt757GxII::RequestStatus() { SendBlock(0x00, 0x00, 0x00, 0x00, 0x10); }
 
@@ -382,15 +348,11 @@ int CRadioFt757GxII::Poll()
 
 CRadioFt897::CRadioFt897()
 {
-    m_model = 20897;
     m_statusRequest = {0x00, 0x00, 0x00, 0x00, 0x03};
     m_flagsRequest = {0x00, 0x00, 0x00, 0x00, 0xF7};
     m_vfoBNotReported = 1;
     m_modeCodes = {2, true, 10};
 }
-
-CRadioFt817::CRadioFt817() { m_model = 20817; }
-CRadioFt857::CRadioFt857() { m_model = 20857; }
 
 void CRadioFt897::SetFrequency(uint32_t frequency)
 {
@@ -488,7 +450,6 @@ int CRadioFt897::Poll()
 
 CRadioFt847::CRadioFt847()
 {
-    m_model = 20847;
     m_vfoBNotReported = 1;
     m_modeCodes = {2, true, 10};
 }
@@ -549,7 +510,6 @@ int CRadioFt847::Poll()
 
 CRadioFt900::CRadioFt900()
 {
-    m_model = 2090;
     m_modeCodes = {3, true, 8};
 }
 
@@ -616,7 +576,6 @@ int CRadioFt900::Poll()
 
 CRadioFt920::CRadioFt920()
 {
-    m_model = 2092;
     m_selectVfoBAfterSplit = 1;
     m_hasRit = 1;
     m_modeCodes = {2, true, 10};
@@ -684,7 +643,6 @@ int CRadioFt920::Poll()
 
 CRadioFt990::CRadioFt990()
 {
-    m_model = 2099;
     m_selectVfoBAfterSplit = 1;
     m_hasRit = 1;
 }
@@ -741,7 +699,6 @@ int CRadioFt990::Poll()
 
 CRadioFt1000::CRadioFt1000()
 {
-    m_model = 2100;
     m_selectVfoBAfterSplit = 1;
     m_hasVfoB = 1;
     m_hasRit = 1;
@@ -819,7 +776,6 @@ int CRadioFt1000::Poll()
 
 CRadioFt1000mp::CRadioFt1000mp()
 {
-    m_model = 2110;
     m_selectVfoBAfterSplit = 1;
     m_hasVfoB = 1;
     m_hasRit = 1;

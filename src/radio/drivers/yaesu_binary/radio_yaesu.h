@@ -21,9 +21,6 @@ bool YAESU_frequencyBytes(uint32_t frequency, bool mostSignificantFirst, uint8_t
 // A BCD field as a number; false when a nibble is not a decimal digit.
 bool YAESU_readBcd(const uint8_t* bytes, int count, bool mostSignificantFirst, uint32_t* value);
 
-// A new driver of that model id, or null when the model is not an older Yaesu.
-CRadioGeneric* RADIO_makeYaesuBinaryDriver(int modelId);
-
 class CRadioYaesuGeneric : public CRadioGeneric {
 public:
     static constexpr std::chrono::milliseconds kBlockPause{100};
@@ -108,7 +105,6 @@ public:
 
 class CRadioFt757GxII : public CRadioYaesuGeneric {
 public:
-    CRadioFt757GxII();
     void RequestStatus() override;
     int Poll() override;
 };
@@ -133,15 +129,9 @@ protected:
     int m_keptMode = 1;
 };
 
-class CRadioFt817 : public CRadioFt897 {
-public:
-    CRadioFt817();
-};
+class CRadioFt817 : public CRadioFt897 {};
 
-class CRadioFt857 : public CRadioFt897 {
-public:
-    CRadioFt857();
-};
+class CRadioFt857 : public CRadioFt897 {};
 
 class CRadioFt847 : public CRadioYaesuGeneric {
 public:
