@@ -33,8 +33,12 @@ enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDY
 
 using MessageBoxHandler = std::function<int(const std::string& text, const std::string& caption, unsigned flags)>;
 
-// Installs the handler and returns the previous one (tests restore it).
+// Installs the handler and returns the previous one (tests restore it); an empty handler puts
+// the default back, which prints the box to the error stream and answers its default button.
 MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler);
+// Installs the handler only while the default answers: a handler already in place (a test's
+// recorder) keeps answering.
+void offerMessageBoxHandler(MessageBoxHandler handler);
 
 // Shows a message box and returns the button chosen (IDOK, IDYES, ...). The texts are
 // the program's 8-bit (Windows-1252) text. Call it from the UI thread only.

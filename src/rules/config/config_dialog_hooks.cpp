@@ -1,6 +1,6 @@
 #include "rules/config/config_dialog_hooks.h"
 
-#include "foundation/hook_default.h"
+#include "platform/hook_default.h"
 #include "foundation/settings_store.h"
 
 #include <utility>

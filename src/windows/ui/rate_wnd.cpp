@@ -254,10 +254,9 @@ int CRateWnd::OffTimeAlarm() const
     return alarm > 0 ? alarm : 300;
 }
 
-int64_t CRateWnd::now() const
-{
-    return m_now ? m_now() : QDateTime::currentSecsSinceEpoch();
-}
+int64_t CRateWnd::systemClock() { return QDateTime::currentSecsSinceEpoch(); }
+
+int64_t CRateWnd::now() const { return m_now(); }
 
 void CRateWnd::SetHideOdx(bool hide)
 {
@@ -603,7 +602,7 @@ void CRateWnd::PaintClient(QPainter& p, const QRect& client)
     } else {
         std::snprintf(status, sizeof status, "%s", modeText);
     }
-    const tagRATE_FRAME_STATE state = m_frameState ? m_frameState() : tagRATE_FRAME_STATE {};
+    const tagRATE_FRAME_STATE state = m_frameState();
     char switches[16];
     std::snprintf(switches, sizeof switches, "    %c%c%c", state.headphoneLatch ? 'L' : ' ', state.headphoneToggle ? 'T' : ' ',
                   state.headphoneSplit ? 'S' : ' ');

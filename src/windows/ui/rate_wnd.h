@@ -8,6 +8,8 @@
 #include "foundation/ui/client_picture.h"
 #include "windows/rates/rate_figures.h"
 
+#include "platform/hook_default.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -55,9 +57,9 @@ public:
     CRateWnd();
     ~CRateWnd() override;
     bool Create(QWidget* parent);
-    void SetFrameState(std::function<tagRATE_FRAME_STATE()> state) { m_frameState = std::move(state); }
+    void SetFrameState(std::function<tagRATE_FRAME_STATE()> state) { HOOK_install(m_frameState, std::move(state), &noFrameState); }
     // Tests give a fixed "now"; 0 reads the clock.
-    void SetClock(std::function<int64_t()> now) { m_now = std::move(now); }
+    void SetClock(std::function<int64_t()> now) { HOOK_install(m_now, std::move(now), &systemClock); }
 
     int FitToContent(int notify, int) override;
     void SetFontSize(int size) override;
@@ -106,8 +108,10 @@ private:
     QTimer* m_timer = nullptr;
     CClientPicture m_picture;
     std::string m_fontKey; // of the content font, for the picture
-    std::function<tagRATE_FRAME_STATE()> m_frameState;
-    std::function<int64_t()> m_now;
+    static tagRATE_FRAME_STATE noFrameState() { return {}; }
+    static int64_t systemClock();
+    std::function<tagRATE_FRAME_STATE()> m_frameState = noFrameState; // without a main window: nothing
+    std::function<int64_t()> m_now = systemClock; // a test may install its own
 };
 
 // The "Off-time" dialog: a whole number of minutes, 1 to 120, under the label of its mode.
