@@ -1,7 +1,8 @@
 // Message boxes from the core. The core asks; whoever owns the screen answers.
 // The UI installs a handler that shows a QMessageBox; tests install one that records
-// the text and gives scripted answers. With no handler, the text goes to stderr and
-// the default button is taken, so nothing is ever shown nowhere in silence.
+// the text and gives scripted answers. By default (and after an empty handler is
+// installed) the text goes to stderr and the default button is taken, so nothing is ever
+// shown nowhere in silence.
 #pragma once
 #include <functional>
 #include <string>

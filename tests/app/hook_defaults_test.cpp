@@ -10,14 +10,18 @@
 #include "keying/cw/cw_speed_dialog_link.h"
 #include "keying/cw_message_store.h"
 #include "keying/messages/custom_variables.h"
+#include "log/store/progress_callback.h"
 #include "maps/sked_list.h"
 #include "network/status_list.h"
+#include "output/cabsubmit.h"
 #include "output/output_prompts.h"
 #include "output/output_text.h"
+#include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
 #include "refdata/download/download_progress.h"
 #include "refdata/scp/scp_search.h"
+#include "rules/config/config_dialog_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +51,7 @@ const std::vector<HookCase>& hookCases()
              platform::postMessage(kUnusedMessage, 0, 0);
              platform::discardPostedMessages(kUnusedMessage, kUnusedMessage);
          }},
+        {"disk step watch", [] { platform::setDiskStepHook(nullptr); }, [] { platform::diskStep(); }},
         {"desktop", [] { TOOLS_setDesktopHooks({nullptr, nullptr}); },
          [] {
              TOOLS_copyToClipboard("text");
@@ -80,12 +85,32 @@ const std::vector<HookCase>& hookCases()
              tagREG1TEST_STATION station;
              EXPECT_FALSE(MAKELOG_getPrompts().reg1testStation(station));
          }},
+        {"check-partial submission", [] { CABSUBMIT_setFunction(nullptr); },
+         [] {
+             char error[128] = {};
+             EXPECT_EQ(CABSUBMIT_getFunction()(1, "QX", nullptr, "", error, int32_t(sizeof error - 1)), 0);
+         }},
+        {"band plan names", [] { CONTESTCFG_setBandPlanNames(nullptr, nullptr); },
+         [] { EXPECT_EQ(CONTESTCFG_bandPlanCaption(0), "Default"); }},
+        {"log progress", [] { LOG_setProgressCallback(nullptr); },
+         [] {
+             CProgressScope progress("Loading QSO", "In progress...", 10);
+             EXPECT_TRUE(progress.Step());
+         }},
         {"output clock", [] { OUTPUT_setClock(nullptr); }, [] { EXPECT_GT(OUTPUT_now(), 0); }},
         {"N+1 capacity", [] { SCP_setNp1CapacityProvider(nullptr); }, [] { EXPECT_EQ(SCP_getNp1Capacity(), 0); }},
         {"download window", [] { DOWNLOAD_setProgressFactory(nullptr); },
          [] {
              // The factory in place is handed back when another is installed.
-             const DownloadProgressFactory factory = DOWNLOAD_setProgressFactory(nullptr);
+             CProgressCallback* progress = LOG_setProgressCallback(nullptr);
+    EXPECT_NE(progress, nullptr);
+    EXPECT_NE(LOG_setProgressCallback(progress), nullptr);
+
+    const CabSubmitFunction submit = CABSUBMIT_setFunction(nullptr);
+    EXPECT_NE(submit, nullptr);
+    EXPECT_NE(CABSUBMIT_setFunction(submit), nullptr);
+
+    const DownloadProgressFactory factory = DOWNLOAD_setProgressFactory(nullptr);
              EXPECT_EQ(factory(), nullptr);
          }},
         {"LAN status ticks", [] { STATUS_setTickSource(nullptr); }, [] { STATUS_tickCount(); }},
@@ -114,6 +139,14 @@ TEST(Hooks, TheCallHandedBackIsNeverEmpty)
     const platform::MessageBoxHandler boxes = platform::setMessageBoxHandler(nullptr);
     EXPECT_TRUE(boxes);
     EXPECT_TRUE(platform::setMessageBoxHandler(boxes));
+
+    CProgressCallback* progress = LOG_setProgressCallback(nullptr);
+    EXPECT_NE(progress, nullptr);
+    EXPECT_NE(LOG_setProgressCallback(progress), nullptr);
+
+    const CabSubmitFunction submit = CABSUBMIT_setFunction(nullptr);
+    EXPECT_NE(submit, nullptr);
+    EXPECT_NE(CABSUBMIT_setFunction(submit), nullptr);
 
     const DownloadProgressFactory factory = DOWNLOAD_setProgressFactory(nullptr);
     EXPECT_TRUE(factory);

@@ -50,8 +50,8 @@ std::string CONTESTCFG_askWorkingConditions() { return conditionsRunner()(); }
 
 void CONTESTCFG_setBandPlanNames(BandPlanName title, BandPlanName caption)
 {
-    g_bandPlanTitle = title ? title : &savedBandPlanTitle;
-    g_bandPlanCaption = caption ? caption : &defaultBandPlanCaption;
+    HOOK_install(g_bandPlanTitle, title, &savedBandPlanTitle);
+    HOOK_install(g_bandPlanCaption, caption, &defaultBandPlanCaption);
 }
 
 std::string CONTESTCFG_bandPlanTitle(int n) { return g_bandPlanTitle(n); }
