@@ -68,8 +68,10 @@ public:
     void SetHideOdx(bool hide);
     void OnCommand(int command);
     void BuildMenu(QMenu& menu);
-    // The off-time dialog's answer for the two "Other..." entries; tests set it.
-    std::function<int(int mode, int minutes)> askMinutes;
+    // The off-time dialog's answer for the two "Other..." entries; tests set it. Until the
+    // window's context menu first opens (and a test set none) nothing is asked: 0.
+    static int noMinutes(int mode, int minutes);
+    std::function<int(int mode, int minutes)> askMinutes = noMinutes;
 
     int LineCount() const;
     int SplitCount() const; // the pairs of split lines between the panes
