@@ -6,6 +6,7 @@
 #include "foundation/frame_messages.h"
 #include "foundation/settings_store.h"
 #include "foundation/system_services.h"
+#include "platform/hook_default.h"
 #include "platform/message_box.h"
 
 #include <chrono>
@@ -22,7 +23,7 @@ constexpr size_t kCaptureBlockBytes = 128;
 constexpr int kCaptureRingSeconds = 4; // how long the encoder may fall behind before audio is lost
 
 std::mutex clockMutex;
-std::function<int64_t()> injectedClock;
+std::function<int64_t()> injectedClock = TOOLS_utcClock; // a test may install its own
 
 bool fileExists(const std::string& path)
 {
@@ -106,7 +107,7 @@ void abandonStart(bool existed)
     if (!existed)
         unlink(s.recordingFileName.c_str());
     s.recordingFileName.clear();
-    s.recordCallback = nullptr;
+    HOOK_install(s.recordCallback, {}, LIBMP3_ignoreEvent);
 }
 
 std::string formatStep(const char* format, int code)
@@ -133,13 +134,13 @@ int64_t LIBMP3_now()
         std::lock_guard lock(clockMutex);
         clock = injectedClock;
     }
-    return clock ? clock() : TOOLS_getUtcTime();
+    return clock();
 }
 
 void LIBMP3_setClock(std::function<int64_t()> clock)
 {
     std::lock_guard lock(clockMutex);
-    injectedClock = std::move(clock);
+    HOOK_install(injectedClock, std::move(clock), TOOLS_utcClock);
 }
 
 int64_t LIBMP3_fileLength(int fd)
@@ -379,7 +380,7 @@ int LIBMP3_onStartRecording(uint32_t driver, int channels, int samplesPerSecond,
     LIBMP3_writeTimeSync(s.tag, LIBMP3_SYNC_START, 0);
 
     // The device.
-    s.recordCallback = callback ? callback : LIBMP3_CALLBACK(LIBMP3_ignoreEvent);
+    HOOK_install(s.recordCallback, std::move(callback), LIBMP3_ignoreEvent);
     const platform::audio::PcmFormat format{s.captureChannels, samplesPerSecond, 16};
     platform::audio::AudioError error;
     if (!s.capture.open(device, format, kCaptureBlockBytes, pcmBytesPerSecond * kCaptureRingSeconds, onCapturedBlock,
@@ -421,7 +422,7 @@ int LIBMP3_onStopRecording()
         appendToRecording(s.destBuffer.data(), size_t(n));
     LIBMP3_writeTimeSync(s.tag, LIBMP3_SYNC_MARK, 1);
     s.recordCallback(2, 0, 0);
-    s.recordCallback = nullptr;
+    HOOK_install(s.recordCallback, {}, LIBMP3_ignoreEvent);
     s.encoder.close();
     {
         std::lock_guard lock(s.fileMutex);

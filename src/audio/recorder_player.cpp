@@ -7,6 +7,7 @@
 #include "audio/recorder_tools.h"
 #include "foundation/settings_store.h"
 #include "foundation/system_services.h"
+#include "platform/hook_default.h"
 
 #include <algorithm>
 #include <chrono>
@@ -255,7 +256,7 @@ int LIBMP3_startPlaying(const char* label, int64_t time, LIBMP3_CALLBACK callbac
 {
     tagLIBMP3_STATE& s = LIBMP3_state();
     LIBMP3_stopPlaying();
-    s.playCallback = callback ? callback : LIBMP3_CALLBACK(LIBMP3_ignoreEvent);
+    HOOK_install(s.playCallback, std::move(callback), LIBMP3_ignoreEvent);
     std::string outputName;
     QxSettings().GetSettingString(SECTION_MP3, KEY_MP3_OutDeviceName, "", outputName);
     const int device = TOOLS_findWaveOutDevice(outputName.c_str());

@@ -13,6 +13,9 @@
 #include <thread>
 #include <vector>
 
+// The callback that stands in when none is given: does nothing.
+int LIBMP3_ignoreEvent(int code, int value, int reserved);
+
 struct tagLIBMP3_STATE {
     ~tagLIBMP3_STATE()
     {
@@ -43,13 +46,13 @@ struct tagLIBMP3_STATE {
     platform::audio::CaptureStream capture;
     int captureChannels = 1;
     bool encodeFailed = false;
-    LIBMP3_CALLBACK recordCallback;
+    LIBMP3_CALLBACK recordCallback = LIBMP3_ignoreEvent;
 
     // Playing.
     std::atomic<bool> playing{false}, stopRequest{false}, recopy{false};
     std::atomic<int> playedChannels{0};
     std::atomic<uint32_t> playingBytesPerSecond{0};
-    LIBMP3_CALLBACK playCallback;
+    LIBMP3_CALLBACK playCallback = LIBMP3_ignoreEvent;
     std::thread playThread;
     int freeBuffers = 0; // under playBufferMutex
     struct { size_t index = 0; uint32_t lower = 0, upper = 0; } positionCache; // under listMutex
@@ -66,8 +69,6 @@ tagLIBMP3_STATE& LIBMP3_state();
 int64_t LIBMP3_now();
 // The file's length (0 when it cannot be read).
 int64_t LIBMP3_fileLength(int fd);
-// The callback that stands in when none is given: does nothing.
-int LIBMP3_ignoreEvent(int code, int value, int reserved);
 // A box from the UI thread, or queued for it from any other thread.
 void LIBMP3_reportError(const std::string& text, bool onUiThread);
 // Makes the station's recordings the selected ones when it is not already (the player's,

@@ -17,6 +17,7 @@
 #include "refdata/locator.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
+#include "platform/hook_default.h"
 
 #include <algorithm>
 #include <cctype>
@@ -59,7 +60,7 @@ struct MySpottersModule {
     std::map<std::string, std::unique_ptr<CGeoPathLP>> longPaths;
     bool skimmerSeen = false;
     int64_t skimmerSeenAt = 0;
-    std::function<int64_t()> clock;
+    std::function<int64_t()> clock = TOOLS_utcClock; // a test may install its own
 };
 
 MySpottersModule& mySpotters()
@@ -71,7 +72,7 @@ MySpottersModule& mySpotters()
 int64_t mySpottersNow()
 {
     const MySpottersModule& s = mySpotters();
-    return s.clock ? s.clock() : TOOLS_getUtcTime();
+    return s.clock();
 }
 
 void spottedCopyText(char* out, size_t size, const char* text)
@@ -433,4 +434,4 @@ int MYSPOTTERS_commentStrength(const char* comment)
     return 0;
 }
 
-void MYSPOTTERS_setClock(std::function<int64_t()> clock) { mySpotters().clock = std::move(clock); }
+void MYSPOTTERS_setClock(std::function<int64_t()> clock) { HOOK_install(mySpotters().clock, std::move(clock), TOOLS_utcClock); }

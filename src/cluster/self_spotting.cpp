@@ -3,7 +3,7 @@
 #include "cluster/packet_stream.h"
 #include "foundation/band_utils.h"
 #include "foundation/frame_messages.h"
-#include "foundation/hook_default.h"
+#include "platform/hook_default.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
@@ -29,7 +29,7 @@ bool noSettingsDialog(tagSELF_SPOTTING_SETTINGS&) { return false; }
 struct SelfSpotState {
     SelfSpotMemory radios[2];
     SelfSpotDialogRunner runner = noSettingsDialog;
-    std::function<int64_t()> clock;
+    std::function<int64_t()> clock = TOOLS_utcClock; // a test may install its own
 };
 
 SelfSpotState& selfSpot()
@@ -41,7 +41,7 @@ SelfSpotState& selfSpot()
 int64_t selfSpotNow()
 {
     const SelfSpotState& s = selfSpot();
-    return s.clock ? s.clock() : TOOLS_getUtcTime();
+    return s.clock();
 }
 
 bool selfSpotLogOpen() { return !LOG_getFilePath().empty(); }
@@ -128,7 +128,7 @@ void SELFSPOT_setDialogRunner(SelfSpotDialogRunner runner)
     HOOK_install(selfSpot().runner, std::move(runner), noSettingsDialog);
 }
 
-void SELFSPOT_setClock(std::function<int64_t()> clock) { selfSpot().clock = std::move(clock); }
+void SELFSPOT_setClock(std::function<int64_t()> clock) { HOOK_install(selfSpot().clock, std::move(clock), TOOLS_utcClock); }
 
 int64_t SELFSPOT_getLastTime(int radio) { return selfSpot().radios[radio == 1 ? 1 : 0].time; }
 

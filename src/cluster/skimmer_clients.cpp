@@ -3,6 +3,7 @@
 #include "foundation/band_utils.h"
 #include "station/lan_outbox.h"
 #include "radio/radio_manager.h"
+#include "platform/hook_default.h"
 
 #include <algorithm>
 #include <memory>
@@ -15,7 +16,7 @@ struct SkimmerModule {
     std::vector<std::unique_ptr<tagCWSKIMMER_CLIENT>> clients;
     uint32_t sent[2] = {0, 0}; // 100 Hz units; 0: nothing sent yet
     int64_t lastPurge = 0;
-    std::function<int64_t()> clock;
+    std::function<int64_t()> clock = TOOLS_utcClock; // a test may install its own
 };
 
 SkimmerModule& skimmerState()
@@ -27,7 +28,7 @@ SkimmerModule& skimmerState()
 int64_t skimmerNow()
 {
     const SkimmerModule& s = skimmerState();
-    return s.clock ? s.clock() : TOOLS_getUtcTime();
+    return s.clock();
 }
 
 bool skimmerSilent(const tagCWSKIMMER_CLIENT& c, int64_t at) { return c.lastSeen + SKIMMER_CLIENT_TIMEOUT < at; }
@@ -92,7 +93,7 @@ void SKIMMER_resetSentFreqs()
     s.lastPurge = 0;
 }
 
-void SKIMMER_setClock(std::function<int64_t()> clock) { skimmerState().clock = std::move(clock); }
+void SKIMMER_setClock(std::function<int64_t()> clock) { HOOK_install(skimmerState().clock, std::move(clock), TOOLS_utcClock); }
 
 size_t SKIMMER_getClientCount() { return skimmerState().clients.size(); }
 

@@ -7,7 +7,7 @@
 #include "foundation/file_utils.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_text_command_hooks.h"
-#include "foundation/hook_default.h"
+#include "platform/hook_default.h"
 #include "foundation/regexp/reg_exp.h"
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"

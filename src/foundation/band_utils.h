@@ -27,6 +27,8 @@ int TOOLS_isValidReport(const char* text, int mustContinue, int mode);
 
 // Seconds since 1970 UTC from the system clock; also stored through the pointer.
 int64_t TOOLS_getUtcTime(int64_t* out = nullptr);
+// The same as a plain clock: the default of the clock hooks a test may install.
+inline int64_t TOOLS_utcClock() { return TOOLS_getUtcTime(); }
 // A Windows FILETIME (100 ns units since 1601) in seconds since 1970.
 int64_t TOOLS_fileTimeToTime(uint64_t fileTime);
 // Seconds since 1970 of a broken-down UTC time (tm_mon 0 to 11, tm_year since 1900).

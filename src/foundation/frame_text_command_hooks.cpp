@@ -1,6 +1,6 @@
 #include "foundation/frame_text_command_hooks.h"
 
-#include "foundation/hook_default.h"
+#include "platform/hook_default.h"
 #include "platform/post_queue.h"
 
 namespace {

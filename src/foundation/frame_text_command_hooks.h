@@ -1,6 +1,8 @@
 // What the text commands ask of the main window. The core cannot reach the window's
-// members, so the window installs one handler that answers these operations; without it
-// (no window, or a test that installs none) every operation answers 0 and does nothing.
+// members, so the start-up wiring installs one handler that answers these operations once
+// the main window is built (FRAME_installTextCommands, from qxui::installFrameWiring);
+// without it (no window, or a test that installs none) every operation answers 0 and does
+// nothing.
 // Menu commands and window closing go as posted messages, like a chosen menu item.
 #pragma once
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "foundation/frame_window_access.h"
 
-#include "foundation/hook_default.h"
+#include "platform/hook_default.h"
 
 namespace {
 // User-interface thread only: the window and the entry line both live there.

@@ -1,6 +1,8 @@
-// The numeric ids that name every setting: a section id is a multiple of 100, its keys are
-// the ids above it. Callers name settings by these constants, never by text; the name
-// table (settings_store.h) turns them into the INI file's section and key names. A key
+// The numeric ids that name the settings: a section id is a multiple of 100, its keys are
+// the ids above it. Most callers name settings by these constants, and the name table
+// (settings_store.h) turns them into the INI file's section and key names; some name a
+// section and key by text instead (the settings store's ...ByName calls, such as the custom
+// variables' and the rate window's settings). A key
 // may be used under another section than its own group: the comments of the unnamed
 // groups say where.
 #pragma once

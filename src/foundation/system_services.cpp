@@ -1,6 +1,7 @@
 #include "foundation/system_services.h"
 
 #include "foundation/help_page_opener.h"
+#include "platform/hook_default.h"
 
 #include "foundation/settings_store.h"
 #include "foundation/sortable_arrays.h"
@@ -30,10 +31,7 @@ namespace {
 std::mutex hooksMutex;
 tagDESKTOP_HOOKS hooks;
 void openHelpPageOnDesktop(const std::string& file, const std::string& anchor);
-std::function<void(const std::string&, const std::string&)> helpPageOpener = [](const std::string& file,
-                                                                                  const std::string& anchor) {
-    openHelpPageOnDesktop(file, anchor);
-};
+std::function<void(const std::string&, const std::string&)> helpPageOpener = openHelpPageOnDesktop;
 
 int rankOf(const std::string& address)
 {
@@ -261,12 +259,9 @@ int TOOLS_setSystemTime(const struct tm& utc, int milliseconds)
 void TOOLS_setDesktopHooks(tagDESKTOP_HOOKS newHooks)
 {
     const tagDESKTOP_HOOKS defaults;
-    if (!newHooks.copyToClipboard)
-        newHooks.copyToClipboard = defaults.copyToClipboard;
-    if (!newHooks.openAddress)
-        newHooks.openAddress = defaults.openAddress;
     std::lock_guard lock(hooksMutex);
-    hooks = std::move(newHooks);
+    HOOK_install(hooks.copyToClipboard, std::move(newHooks.copyToClipboard), defaults.copyToClipboard);
+    HOOK_install(hooks.openAddress, std::move(newHooks.openAddress), defaults.openAddress);
 }
 
 void TOOLS_copyToClipboard(const std::string& text)
@@ -292,7 +287,7 @@ bool TOOLS_openWithDesktop(const std::string& address) { return openAddress(addr
 void TOOLS_setHelpPageOpener(std::function<void(const std::string& file, const std::string& anchor)> opener)
 {
     std::lock_guard lock(hooksMutex);
-    helpPageOpener = std::move(opener);
+    HOOK_install(helpPageOpener, std::move(opener), openHelpPageOnDesktop);
 }
 
 void TOOLS_showHelp(const char* topic)

@@ -10,6 +10,7 @@
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
+#include "platform/hook_default.h"
 #include "platform/message_box.h"
 #include "station/so2r_settings.h"
 
@@ -25,6 +26,8 @@ namespace {
 constexpr int kMsgSlotInsert = 7;
 constexpr char kMsgDefaultQsoB4[] = "QSOB4";
 static_assert(MSGFILES_SLOTS == MORSEMSG_SLOT_COUNT);
+// Without a window no file is chosen.
+constexpr auto kNoFileChosen = [](const std::string&, const std::string&, std::string&) { return false; };
 
 struct MsgState {
     tagLOG_HEADER* header = nullptr; // UI thread
@@ -33,7 +36,7 @@ struct MsgState {
     // change them: both are copied here under the lock.
     std::mutex qsoB4Lock;
     std::string qsoB4 = kMsgDefaultQsoB4, myCall;
-    MorseMsgFileChooser chooser;
+    MorseMsgFileChooser chooser = kNoFileChosen;
 };
 
 MsgState& msg()
@@ -286,14 +289,14 @@ bool MORSEMSG_confirmContest(int contestId)
                                 "Quoxtera", platform::MB_YESNO | platform::MB_ICONERROR) == platform::IDYES;
 }
 
-void MORSEMSG_setFileChooser(MorseMsgFileChooser chooser) { msg().chooser = std::move(chooser); }
+void MORSEMSG_setFileChooser(MorseMsgFileChooser chooser) { HOOK_install(msg().chooser, std::move(chooser), kNoFileChosen); }
 
 int MORSEMSG_load(const char* pathIn)
 {
     std::string path = pathIn ? pathIn : "";
     if (!pathIn) {
         const std::string filter = "QX standard messages (*.smsg)|*.smsg|QX version 4 (*.qx4)|*.qx4||";
-        if (!msg().chooser || !msg().chooser(OPERATOR_getCurrentOpPath(), filter, path) || path.empty())
+        if (!msg().chooser(OPERATOR_getCurrentOpPath(), filter, path) || path.empty())
             return 1;
     }
     const size_t dot = path.rfind('.');

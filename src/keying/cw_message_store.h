@@ -53,7 +53,8 @@ bool MORSEMSG_readLogFileSets(std::FILE* file, int& contestId, StandardMessageTe
 // another contest.
 bool MORSEMSG_confirmContest(int contestId);
 
-// The Open dialog of MORSEMSG_load, installed by the main window: start folder and filter
-// ("text|pattern|...|"); true and the path when a file was chosen.
+// The Open dialog of MORSEMSG_load, installed by the start-up wiring once the main window is
+// built (KEYINGUI_installHooks): start folder and filter ("text|pattern|...|"); true and the
+// path when a file was chosen. By default (no window) no file is chosen.
 using MorseMsgFileChooser = std::function<bool(const std::string& folder, const std::string& filter, std::string& path)>;
 void MORSEMSG_setFileChooser(MorseMsgFileChooser chooser);

@@ -1,6 +1,8 @@
-// How the entry line reaches the window that shows it: the main window installs these
-// calls when it is built and puts the defaults back when it goes. Without a window the
-// entry line takes no keys, and what it would show goes nowhere.
+// How the entry line reaches the window that shows it: the start-up wiring installs these
+// calls once the main window is built (qxui::installFrameWiring, src/app/ui/ui_wiring.cpp;
+// the text commands' part sets cutNumbersDisabled, the scripts' part capsLockOn) and
+// qxui::uninstallFrameWiring puts the defaults back as the main window goes. Without a
+// window the entry line takes no keys, and what it would show goes nowhere.
 #pragma once
 #include "station/entry_state.h"
 

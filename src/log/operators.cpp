@@ -2,7 +2,7 @@
 
 #include "foundation/file_utils.h"
 #include "foundation/frame_messages.h"
-#include "foundation/hook_default.h"
+#include "platform/hook_default.h"
 #include "foundation/last_error.h"
 #include "foundation/regexp/reg_exp.h"
 #include "foundation/settings_store.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/band_utils.h"
 #include "foundation/fixed_field.h"
-#include "foundation/hook_default.h"
+#include "platform/hook_default.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "log/log_recount.h"

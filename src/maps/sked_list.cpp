@@ -4,7 +4,7 @@
 #include "foundation/file_utils.h"
 #include "foundation/fixed_field.h"
 #include "foundation/frame_messages.h"
-#include "foundation/hook_default.h"
+#include "platform/hook_default.h"
 #include "foundation/last_error.h"
 #include "foundation/text_utils.h"
 #include "log/file/log_file.h"
@@ -41,7 +41,7 @@ struct SkedList {
     std::string lockStation;
     std::string ownStation;
     std::string filePath;
-    std::function<int64_t()> clock;
+    std::function<int64_t()> clock = TOOLS_utcClock; // a test may install its own
     std::function<void(const tagSKED&)> alert = kNoAlert;
 };
 
@@ -418,9 +418,9 @@ int64_t SKED_makeTimeToday(int64_t now, int hour, int minute, int keepToday, int
     return time;
 }
 
-void SKED_setUtcClock(std::function<int64_t()> clock) { S().clock = std::move(clock); }
+void SKED_setUtcClock(std::function<int64_t()> clock) { HOOK_install(S().clock, std::move(clock), TOOLS_utcClock); }
 
-int64_t SKED_getUtcTime() { return S().clock ? S().clock() : TOOLS_getUtcTime(); }
+int64_t SKED_getUtcTime() { return S().clock(); }
 
 void SKED_setDueAlertHandler(std::function<void(const tagSKED&)> handler)
 {

@@ -4,6 +4,7 @@
 #include "foundation/settings_store.h"
 #include "network/protocol_messages.h"
 #include "network/sequence_id.h"
+#include "platform/hook_default.h"
 
 #include <algorithm>
 #include <chrono>
@@ -63,6 +64,16 @@ struct GapWatch {
     int rearms = 0;       // rounds asked again since the oldest hole last filled
 };
 
+constexpr auto kSyncWallSeconds = [] {
+    return int64_t(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+                       .count());
+};
+constexpr auto kSyncSteadyMs = [] {
+    return int64_t(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+};
+
 struct SyncState {
     bool enabled = false;
     std::vector<std::string> listA, listB;
@@ -78,7 +89,10 @@ struct SyncState {
     int64_t ownFirstChanged = 0;
     int64_t ownChangedMs = 0;
     size_t ownStage = 0;
-    std::function<int64_t()> clock;
+    // Seconds of the wall clock, and milliseconds of the monotonic clock for the gap requests
+    // and the quick announcements; a test's clock drives both (SYNC_setClock).
+    std::function<int64_t()> clock = kSyncWallSeconds;
+    std::function<int64_t()> clockMs = kSyncSteadyMs;
 };
 
 SyncState& syncState()
@@ -87,24 +101,11 @@ SyncState& syncState()
     return s;
 }
 
-int64_t syncNow()
-{
-    SyncState& s = syncState();
-    if (s.clock)
-        return s.clock();
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
+int64_t syncNow() { return syncState().clock(); }
 
 // Milliseconds for the gap requests and the quick announcements: the test clock's seconds
 // when one is set, else the monotonic clock.
-int64_t syncNowMs()
-{
-    SyncState& s = syncState();
-    if (s.clock)
-        return s.clock() * 1000;
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+int64_t syncNowMs() { return syncState().clockMs(); }
 
 // The requests of the last 10 s: drops the older entries, returns the QSOs still asked.
 int64_t recentlyAsked(SyncState& s, int64_t now)
@@ -186,7 +187,15 @@ void announceKey(const std::string& key, char kind, int& continuation)
 
 } // namespace
 
-void SYNC_setClock(std::function<int64_t()> clock) { syncState().clock = std::move(clock); }
+void SYNC_setClock(std::function<int64_t()> clock)
+{
+    SyncState& s = syncState();
+    std::function<int64_t()> milliseconds;
+    if (clock)
+        milliseconds = [clock] { return clock() * 1000; };
+    HOOK_install(s.clock, std::move(clock), kSyncWallSeconds);
+    HOOK_install(s.clockMs, std::move(milliseconds), kSyncSteadyMs);
+}
 
 void SYNC_startLog()
 {

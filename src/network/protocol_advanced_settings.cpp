@@ -1,6 +1,6 @@
 #include "network/protocol_advanced_settings.h"
 
-#include "foundation/hook_default.h"
+#include "platform/hook_default.h"
 #include "network/protocol.h"
 #include "ports/ports_config.h"
 

@@ -1,7 +1,7 @@
 #include "network/station_admission.h"
 
 #include "cluster/packet_stream.h"
-#include "foundation/hook_default.h"
+#include "platform/hook_default.h"
 #include "foundation/string_table.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"

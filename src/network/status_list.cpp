@@ -13,6 +13,7 @@
 #include "network/protocol_messages.h"
 #include "network/status_extudp.h"
 #include "network/status_txstate.h"
+#include "platform/hook_default.h"
 #include "control/transmit/interlock.h"
 #include "radio/pass_freq.h"
 #include "radio/radio_manager.h"
@@ -33,7 +34,12 @@ int s_logging = 0;
 int s_sortOrder = STATUS_SORT_BY_NAME;
 tagNETSTATION_STATUS s_lastSent{};
 int s_repeatCountdown = 0;
-std::function<uint32_t()> s_tickSource;
+// Milliseconds of the monotonic clock; a test may install its own.
+constexpr auto kSteadyTicks = [] {
+    using namespace std::chrono;
+    return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+};
+std::function<uint32_t()> s_tickSource = kSteadyTicks;
 
 constexpr int kRepeatEvery = 14; // a forced repeat on every fifteenth own update
 constexpr int kActivityFileVersion = 100;
@@ -127,15 +133,9 @@ std::string eventText(int event, const tagNETSTATION_STATUS* record)
 
 } // namespace
 
-uint32_t STATUS_tickCount()
-{
-    if (s_tickSource)
-        return s_tickSource();
-    using namespace std::chrono;
-    return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
+uint32_t STATUS_tickCount() { return s_tickSource(); }
 
-void STATUS_setTickSource(std::function<uint32_t()> source) { s_tickSource = std::move(source); }
+void STATUS_setTickSource(std::function<uint32_t()> source) { HOOK_install(s_tickSource, std::move(source), kSteadyTicks); }
 
 void STATUS_cleanText(char* text)
 {

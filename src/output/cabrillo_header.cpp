@@ -169,7 +169,7 @@ std::string locationLine(const tagLOG_HEADER* h, int contest, int version, std::
         if (h->nCategoryId == 1 || h->nCategoryId == 2) {
             const auto& prompts = MAKELOG_getPrompts();
             std::string lines;
-            if (prompts.breakTimes && prompts.breakTimes(lines))
+            if (prompts.breakTimes(lines))
                 offTime = lines;
         }
         return std::string();

@@ -1,10 +1,8 @@
 #include "output/cabsubmit.h"
 
-#include <cstdio>
+#include "platform/hook_default.h"
 
-namespace {
-CabSubmitFunction g_cabsubmit = nullptr;
-}
+#include <cstdio>
 
 int32_t cabsubmit(int32_t, const char*, const uint32_t*, const char*, char* error, int32_t errorLength)
 {
@@ -14,11 +12,15 @@ int32_t cabsubmit(int32_t, const char*, const uint32_t*, const char*, char* erro
     return 0;
 }
 
+namespace {
+CabSubmitFunction g_cabsubmit = cabsubmit;
+}
+
 CabSubmitFunction CABSUBMIT_setFunction(CabSubmitFunction function)
 {
-    const CabSubmitFunction previous = g_cabsubmit ? g_cabsubmit : cabsubmit;
-    g_cabsubmit = function;
+    const CabSubmitFunction previous = g_cabsubmit;
+    HOOK_install(g_cabsubmit, function, &cabsubmit);
     return previous;
 }
 
-CabSubmitFunction CABSUBMIT_getFunction() { return g_cabsubmit ? g_cabsubmit : cabsubmit; }
+CabSubmitFunction CABSUBMIT_getFunction() { return g_cabsubmit; }

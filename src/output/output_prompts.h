@@ -17,14 +17,15 @@ struct tagREG1TEST_STATION {
 
 struct tagOUTPUT_PROMPTS {
     // One-line prompt: title, prompt text, value in and out; true on OK.
-    std::function<bool(const std::string& title, const std::string& prompt, std::string& value)> askText;
+    std::function<bool(const std::string& title, const std::string& prompt, std::string& value)> askText =
+        [](const std::string&, const std::string&, std::string&) { return false; };
     // The off-time dialog: the finished "OFFTIME:" lines; true on OK.
-    std::function<bool(std::string& offTimeText)> breakTimes;
+    std::function<bool(std::string& offTimeText)> breakTimes = [](std::string&) { return false; };
     // The REG1TEST station data of one band; true on OK.
-    std::function<bool(tagREG1TEST_STATION& station)> reg1testStation;
+    std::function<bool(tagREG1TEST_STATION& station)> reg1testStation = [](tagREG1TEST_STATION&) { return false; };
 };
 
-// Installs the prompts and returns the previous ones.
+// Installs the prompts and returns the previous ones; a member left empty gets its default.
 tagOUTPUT_PROMPTS MAKELOG_setPrompts(tagOUTPUT_PROMPTS prompts);
 const tagOUTPUT_PROMPTS& MAKELOG_getPrompts();
 

@@ -2,13 +2,14 @@
 
 #include "foundation/band_utils.h"
 #include "foundation/version_text_access.h"
+#include "platform/hook_default.h"
 
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
 
 namespace {
-int64_t (*g_clock)() = nullptr;
+int64_t (*g_clock)() = TOOLS_utcClock; // a test may install its own
 
 void vappend(std::string& out, const char* format, va_list args)
 {
@@ -66,9 +67,9 @@ bool OUTPUT_utc(int64_t time, struct tm& out)
     return gmtime_r(&t, &out) != nullptr;
 }
 
-int64_t OUTPUT_now() { return g_clock ? g_clock() : TOOLS_getUtcTime(); }
+int64_t OUTPUT_now() { return g_clock(); }
 
-void OUTPUT_setClock(int64_t (*clock)()) { g_clock = clock; }
+void OUTPUT_setClock(int64_t (*clock)()) { HOOK_install(g_clock, clock, &TOOLS_utcClock); }
 
 std::string OUTPUT_versionText()
 {

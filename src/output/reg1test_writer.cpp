@@ -332,8 +332,8 @@ void REG1TEST_do(const std::string& basePath, const tagREG1TEST_OPTIONS* options
             continue;
         station.band = kReg1testBandNames[band];
         reg1testReadBand(station);
-        // Nobody to answer the question counts as Cancel.
-        if (!ask || !ask(station))
+        // Nobody to answer the question counts as Cancel (the prompt's default).
+        if (!ask(station))
             return;
         reg1testSaveBand(station);
         if (!reg1testWriteBand(basePath, band, station, options))

@@ -1,5 +1,7 @@
 #include "platform/atomic_file.h"
 
+#include "platform/hook_default.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -23,7 +25,9 @@ std::string resolveLink(const std::string& path)
 
 void keepErrno(int& saved) { saved = errno; }
 
-platform::DiskStepHook g_diskStepHook = nullptr;
+void noDiskStepWatch() {}
+
+platform::DiskStepHook g_diskStepHook = noDiskStepWatch;
 } // namespace
 
 namespace platform {
@@ -55,12 +59,8 @@ int makeKeptTemporaryFile(std::string& pattern)
     return fd;
 }
 
-void setDiskStepHook(DiskStepHook hook) { g_diskStepHook = hook; }
-void diskStep()
-{
-    if (g_diskStepHook)
-        g_diskStepHook();
-}
+void setDiskStepHook(DiskStepHook hook) { HOOK_install(g_diskStepHook, hook, &noDiskStepWatch); }
+void diskStep() { g_diskStepHook(); }
 } // namespace platform
 
 CAtomicFile::~CAtomicFile()

@@ -33,7 +33,7 @@ namespace platform {
 
 // Called after every write, sync, truncation and rename of a file that must survive a
 // crash (the log, its journal, atomic rewrites): a test that kills the process at each
-// of these steps in turn installs it. Null by default.
+// of these steps in turn installs it. By default (and after installing null) nothing.
 using DiskStepHook = void (*)();
 void setDiskStepHook(DiskStepHook hook);
 void diskStep();

@@ -1,19 +1,44 @@
 #include "platform/message_box.h"
 
+#include "platform/hook_default.h"
+
 #include <cstdio>
 #include <mutex>
 
 namespace platform {
 namespace {
+// Without a window nobody can be asked: the text goes to the error stream and the box
+// answers with its default button.
+int printTheBox(const std::string& text, const std::string& caption, unsigned flags)
+{
+    std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+    return defaultButton(flags);
+}
+
 std::mutex handlerMutex;
-MessageBoxHandler currentHandler;
+MessageBoxHandler currentHandler = printTheBox;
+
+bool isPrintTheBox(const MessageBoxHandler& handler)
+{
+    using Function = int (*)(const std::string&, const std::string&, unsigned);
+    const Function* function = handler.target<Function>();
+    return function && *function == printTheBox;
+}
 } // namespace
 
 MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler)
 {
     std::lock_guard lock(handlerMutex);
-    std::swap(handler, currentHandler);
-    return handler;
+    MessageBoxHandler previous = std::move(currentHandler);
+    HOOK_install(currentHandler, std::move(handler), printTheBox);
+    return previous;
+}
+
+void offerMessageBoxHandler(MessageBoxHandler handler)
+{
+    std::lock_guard lock(handlerMutex);
+    if (isPrintTheBox(currentHandler))
+        HOOK_install(currentHandler, std::move(handler), printTheBox);
 }
 
 int defaultButton(unsigned flags)
@@ -35,10 +60,7 @@ int messageBox(const std::string& text, const std::string& caption, unsigned fla
         std::lock_guard lock(handlerMutex);
         handler = currentHandler;
     }
-    if (handler)
-        return handler(text, caption, flags);
-    std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
-    return defaultButton(flags);
+    return handler(text, caption, flags);
 }
 
 } // namespace platform

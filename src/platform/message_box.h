@@ -1,7 +1,8 @@
 // Message boxes from the core. The core asks; whoever owns the screen answers.
 // The UI installs a handler that shows a QMessageBox; tests install one that records
-// the text and gives scripted answers. With no handler, the text goes to stderr and
-// the default button is taken, so nothing is ever shown nowhere in silence.
+// the text and gives scripted answers. By default (and after an empty handler is
+// installed) the text goes to stderr and the default button is taken, so nothing is ever
+// shown nowhere in silence.
 #pragma once
 #include <functional>
 #include <string>
@@ -33,8 +34,12 @@ enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDY
 
 using MessageBoxHandler = std::function<int(const std::string& text, const std::string& caption, unsigned flags)>;
 
-// Installs the handler and returns the previous one (tests restore it).
+// Installs the handler and returns the previous one (tests restore it); an empty handler puts
+// the default back, which prints the box to the error stream and answers its default button.
 MessageBoxHandler setMessageBoxHandler(MessageBoxHandler handler);
+// Installs the handler only while the default answers: a handler already in place (a test's
+// recorder) keeps answering.
+void offerMessageBoxHandler(MessageBoxHandler handler);
 
 // Shows a message box and returns the button chosen (IDOK, IDYES, ...). The texts are
 // the program's 8-bit (Windows-1252) text. Call it from the UI thread only.

@@ -1,16 +1,20 @@
 #include "platform/post_queue.h"
 
+#include "platform/hook_default.h"
+
 #include <mutex>
 
 namespace platform {
 namespace {
+constexpr auto kNobodyToWake = [] {};
+
 // Worker threads (a download, a port reader) may still post while the program exits: the
 // queue is never destroyed, so a late post finds it whole instead of freed memory.
 struct PostQueue {
     std::mutex mutex;
     std::vector<PostedMessage> messages;
     // Without a window's event loop nobody is woken: the messages wait to be taken.
-    std::function<void()> wakeupHook = [] {};
+    std::function<void()> wakeupHook = kNobodyToWake;
 };
 
 PostQueue& postQueue()
@@ -52,7 +56,7 @@ void setPostWakeup(std::function<void()> wakeup)
 {
     PostQueue& q = postQueue();
     std::lock_guard lock(q.mutex);
-    q.wakeupHook = wakeup ? std::move(wakeup) : [] {};
+    HOOK_install(q.wakeupHook, std::move(wakeup), kNobodyToWake);
 }
 
 } // namespace platform

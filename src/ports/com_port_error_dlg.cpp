@@ -1,6 +1,6 @@
 #include "ports/com_port_error_dlg.h"
 
-#include "foundation/hook_default.h"
+#include "platform/hook_default.h"
 #include "platform/message_box.h"
 #include "platform/serial_devices.h"
 #include "ports/ports_config.h"

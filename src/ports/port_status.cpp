@@ -1,6 +1,6 @@
 #include "ports/port_status.h"
 
-#include "foundation/hook_default.h"
+#include "platform/hook_default.h"
 
 #include <cstring>
 #include <mutex>

@@ -2,13 +2,17 @@
 
 #include "network/ether_network.h"
 #include "network/lan_frame.h"
+#include "platform/hook_default.h"
 
 #include <memory>
 
 namespace {
 
+// Without a link a message goes nowhere.
+constexpr auto kDeliverNowhere = [](const char*) {};
+
 std::unique_ptr<CEtherNetwork> s_link;
-QXCOM_DELIVER s_deliver;
+QXCOM_DELIVER s_deliver = kDeliverNowhere;
 
 constexpr size_t kEscapedMax = 1023;
 
@@ -17,7 +21,7 @@ constexpr size_t kEscapedMax = 1023;
 void QXCOM_close()
 {
     s_link.reset();
-    s_deliver = nullptr;
+    HOOK_install(s_deliver, {}, kDeliverNowhere);
 }
 
 int QXCOM_init(QXCOM_DELIVER deliver, const char* address, int port, int* errorNumber)
@@ -30,7 +34,7 @@ int QXCOM_init(QXCOM_DELIVER deliver, const char* address, int port, int* errorN
         return 0;
     }
     s_link = std::move(link);
-    s_deliver = std::move(deliver);
+    HOOK_install(s_deliver, std::move(deliver), kDeliverNowhere);
     return 1;
 }
 
@@ -51,10 +55,9 @@ int QXCOM_poll()
             continue;
         PROTOCOL_unseal(frame, text);
         ++delivered;
-        if (s_deliver) {
-            QXCOM_DELIVER deliver = s_deliver;
-            deliver(text);
-        }
+        // A copy: the delivery may close the link, which puts the default back.
+        QXCOM_DELIVER deliver = s_deliver;
+        deliver(text);
     }
     return delivered;
 }

@@ -149,6 +149,7 @@ struct MenuLook {
 
 struct Clock {
     int64_t now = kMonday1000;
+    std::function<int64_t()> previous = CCountdownTimerDlg::Clock();
     Clock()
     {
         CCountdownTimerDlg::Clock() = [this] { return now; };
@@ -157,7 +158,7 @@ struct Clock {
     }
     ~Clock()
     {
-        CCountdownTimerDlg::Clock() = nullptr;
+        CCountdownTimerDlg::Clock() = previous;
         unsetenv("TZ");
         tzset();
     }

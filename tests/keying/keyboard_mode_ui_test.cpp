@@ -125,7 +125,10 @@ TEST_F(KeyboardModeCw, TheTypingBoxShowsTheLastFiftyCharactersOfTheKeyersProgres
     });
     // Closed: the reports go nowhere.
     frame->OnMessage(platform::PostedMessage {QXM_TO_MODAL_DIALOG, 0, 'Z'});
-    EXPECT_FALSE(KEYINGUI_getModalDialog());
+    using Receiver = void (*)(uintptr_t, intptr_t);
+    const Receiver* receiver = KEYINGUI_getModalDialog().target<Receiver>();
+    ASSERT_NE(receiver, nullptr);
+    EXPECT_EQ(*receiver, &KEYINGUI_noModalDialog);
 }
 
 TEST_F(KeyboardModeCw, AltCOpensTheAdditionalMessagesWhichSendWithTheirKeys)

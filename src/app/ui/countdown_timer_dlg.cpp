@@ -70,7 +70,7 @@ bool countdownReadNumber(const QLineEdit* edit, int maximum, int& value)
 
 std::function<int64_t()>& CCountdownTimerDlg::Clock()
 {
-    static std::function<int64_t()> clock;
+    static std::function<int64_t()> clock = TOOLS_utcClock; // a test may install its own
     return clock;
 }
 
@@ -210,7 +210,7 @@ void CCountdownTimerDlg::OnStart()
 {
     if (m_running || !readControls() || (m_hours == 0 && m_minutes == 0))
         return;
-    const int64_t now = Clock() ? Clock()() : TOOLS_getUtcTime();
+    const int64_t now = Clock()();
     const int64_t waiting = int64_t(m_hours) * 3600 + int64_t(m_minutes) * 60;
     m_end = (m_baseTime != 0 ? m_baseTime : now) + waiting;
     if (m_end <= now) {
@@ -232,7 +232,7 @@ void CCountdownTimerDlg::OnTick()
 {
     if (!m_running)
         return;
-    const int64_t now = Clock() ? Clock()() : TOOLS_getUtcTime();
+    const int64_t now = Clock()();
     const int64_t remaining = std::max<int64_t>(0, m_end - now);
     showRemaining(remaining);
     if (remaining > 0)

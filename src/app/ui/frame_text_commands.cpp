@@ -214,8 +214,7 @@ void FRAME_installTextCommands(qxui::CQxFrame& frame)
     // Hot-key actions built here; every action still reaches the frame's own list.
     auto previousAction = frame.KeyRouter().runAction;
     frame.KeyRouter().runAction = [self, previousAction](const std::string& action, int code, int modifiers) {
-        if (previousAction)
-            previousAction(action, code, modifiers);
+        previousAction(action, code, modifiers);
         if (CQxFrame* f = self.data())
             if (action == "ToggleStationFlag")
                 f->ToggleStationFlag();
@@ -248,8 +247,7 @@ void FRAME_installTextCommands(qxui::CQxFrame& frame)
     frame.onPostedMessage = [self, previous](const platform::PostedMessage& m) {
         if (CQxFrame* f = self.data(); f && m.message == QX_WM_CLOSE)
             f->close();
-        if (previous)
-            previous(m);
+        previous(m);
     };
 }
 

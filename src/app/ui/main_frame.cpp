@@ -1576,15 +1576,14 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
             return;
         break;
     case QXM_REBOOT:
-        if (m_lastFileName.empty() && requestReboot && !requestReboot())
+        if (m_lastFileName.empty() && !requestReboot())
             platform::messageBox("The computer cannot be restarted: the system did not permit it.", "Quoxtera",
                                  platform::MB_OK | platform::MB_ICONWARNING);
         return;
     default:
         break;
     }
-    if (onPostedMessage)
-        onPostedMessage(m);
+    onPostedMessage(m);
 }
 
 // Timers.

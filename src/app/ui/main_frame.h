@@ -54,8 +54,8 @@ public:
 
     // Handles every message posted so far (tests call it directly).
     void DrainPostedMessages() override;
-    // Messages the frame does not handle itself go here (tests watch them).
-    std::function<void(const platform::PostedMessage&)> onPostedMessage;
+    // Messages the frame does not handle itself go here (tests watch them); by default nowhere.
+    std::function<void(const platform::PostedMessage&)> onPostedMessage = [](const platform::PostedMessage&) {};
     void OnMessage(const platform::PostedMessage& m) override;
     // Message 32777: a spot (or a record holding only a frequency) taken onto a radio.
     void OnGrabSpot(uintptr_t bits, tagBANDMAP_SPOT* spot);

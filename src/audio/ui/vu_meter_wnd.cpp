@@ -107,7 +107,9 @@ int CVuMeterWnd::FitToContent(int, int)
     return 0;
 }
 
-int CVuMeterWnd::currentLevel() const { return m_level ? m_level() : VOICE_getLevel(); }
+int CVuMeterWnd::voiceKeyerLevel() { return VOICE_getLevel(); }
+
+int CVuMeterWnd::currentLevel() const { return m_level(); }
 
 bool CVuMeterWnd::IsTimerRunning() const { return m_timer && m_timer->isActive(); }
 

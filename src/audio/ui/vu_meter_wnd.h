@@ -5,6 +5,8 @@
 #pragma once
 #include "foundation/ui/child_wnd.h"
 
+#include "platform/hook_default.h"
+
 #include <QSize>
 
 #include <functional>
@@ -37,7 +39,7 @@ public:
     bool IsVertical() const { return m_vertical; }
     bool IsTimerRunning() const;
     // Tests: the level painted instead of the voice keyer's.
-    void SetLevelSource(std::function<int()> source) { m_level = std::move(source); }
+    void SetLevelSource(std::function<int()> source) { HOOK_install(m_level, std::move(source), &voiceKeyerLevel); }
 
 protected:
     void PaintClient(QPainter& painter, const QRect& client) override;
@@ -54,7 +56,8 @@ private:
     bool m_vertical = false;
     int m_wheelAccumulator = 0;
     QTimer* m_timer = nullptr;
-    std::function<int()> m_level;
+    static int voiceKeyerLevel();
+    std::function<int()> m_level = voiceKeyerLevel; // a test may install its own
     int m_paintedLevel = -1;
     int m_quietTicks = 0; // timer looks in a row at a silent, dark bar
 };

@@ -22,9 +22,10 @@ class QTimer;
 // Show commands.
 enum : int { SW_HIDE = 0, SW_SHOWNOACTIVATE = 4, SW_SHOW = 5 };
 
-// What every window reads of the main window and the open log while it runs. The main
-// window fills it before it creates the windows; without it: no other window to snap to,
-// no log to hold layouts, no help.
+// What every window reads of the main window and the open log while it runs. The start-up
+// wiring fills its calls once the main window is built (qxui::installFrameWiring) and empties
+// it as the main window goes; the main window fills the open log's values as it creates the
+// windows. Without it: no other window to snap to, no log to hold layouts, no help.
 struct tagCHILDWND_CONTEXT {
     QWidget* mainWindow = nullptr;
     bool privateFeatures = false;

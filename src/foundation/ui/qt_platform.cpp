@@ -73,8 +73,7 @@ void installMessageBoxHandler()
 {
     // A handler already in place (a test's recorder) keeps answering; otherwise the boxes
     // go to the screen.
-    if (platform::MessageBoxHandler previous = platform::setMessageBoxHandler(showMessageBox))
-        platform::setMessageBoxHandler(std::move(previous));
+    platform::offerMessageBoxHandler(showMessageBox);
 }
 
 } // namespace qxui

@@ -1,17 +1,17 @@
 #include "keying/cw/cw_speed_dialog_link.h"
 
+#include "platform/hook_default.h"
+
 namespace {
+constexpr auto kSpeedNotAsked = [](std::string&) { return false; };
+
 CwSpeedDialogRunner& speedRunner()
 {
-    static CwSpeedDialogRunner runner;
+    static CwSpeedDialogRunner runner = kSpeedNotAsked;
     return runner;
 }
 } // namespace
 
-void CWDLG_setSpeedDialogRunner(CwSpeedDialogRunner runner) { speedRunner() = std::move(runner); }
+void CWDLG_setSpeedDialogRunner(CwSpeedDialogRunner runner) { HOOK_install(speedRunner(), std::move(runner), kSpeedNotAsked); }
 
-bool CWDLG_askSpeed(std::string& speed)
-{
-    const CwSpeedDialogRunner& runner = speedRunner();
-    return runner && runner(speed);
-}
+bool CWDLG_askSpeed(std::string& speed) { return speedRunner()(speed); }

@@ -1,5 +1,6 @@
 // The CW speed dialog that the log's speed command (Alt+V, CWSPEED) opens when the callsign
-// field holds no speed: the main window installs the runner; without one (no window) the
+// field holds no speed: the start-up wiring installs the runner once the main window is
+// built (KEYINGUI_installHooks, from qxui::installFrameWiring); by default (no window) the
 // speed is not asked for and stays as it is.
 #pragma once
 #include <functional>

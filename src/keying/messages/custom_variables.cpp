@@ -1,6 +1,7 @@
 #include "keying/messages/custom_variables.h"
 
 #include "foundation/settings_store.h"
+#include "platform/hook_default.h"
 
 #include <cctype>
 #include <cstdio>
@@ -9,10 +10,12 @@
 namespace {
 
 constexpr char kCustomVarsSection[] = "CustomVariables";
+// Without a window the dialog is cancelled: the arrays are read back as saved.
+constexpr auto kNoCustomVarsDialog = [](CustomVarArray&, CustomVarArray&, int) { return false; };
 
 struct CustomVarsState {
     std::unique_ptr<CustomVarArray> names, values;
-    CustomVarsDialogRunner runner;
+    CustomVarsDialogRunner runner = kNoCustomVarsDialog;
 };
 
 CustomVarsState& customVars()
@@ -104,8 +107,6 @@ void CUSTOMVARS_editDialog(int index)
 {
     customVarsMake();
     CustomVarsState& s = customVars();
-    if (!s.runner)
-        return;
     if (s.runner(*s.names, *s.values, index))
         CUSTOMVARS_save();
     else
@@ -147,4 +148,4 @@ std::string CUSTOMVARS_normaliseName(const std::string& typed)
     return out;
 }
 
-void CUSTOMVARS_setDialogRunner(CustomVarsDialogRunner runner) { customVars().runner = std::move(runner); }
+void CUSTOMVARS_setDialogRunner(CustomVarsDialogRunner runner) { HOOK_install(customVars().runner, std::move(runner), kNoCustomVarsDialog); }

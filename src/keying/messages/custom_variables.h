@@ -31,6 +31,7 @@ CustomVarArray& CUSTOMVARS_values();
 // A name as the dialog keeps it: "$" in front, upper case, no blank; "" for an empty entry.
 std::string CUSTOMVARS_normaliseName(const std::string& typed);
 
-// The dialog: edits the arrays in place with the entry focused; true on OK.
+// The dialog: edits the arrays in place with the entry focused; true on OK. By default (no
+// window) it answers as cancelled, so the arrays are read back as saved.
 using CustomVarsDialogRunner = std::function<bool(CustomVarArray& names, CustomVarArray& values, int focus)>;
 void CUSTOMVARS_setDialogRunner(CustomVarsDialogRunner runner);

@@ -6,6 +6,7 @@
 #include "log/file/log_file.h"
 #include "log/store/qso_record.h"
 #include "station/entry_state.h"
+#include "platform/hook_default.h"
 
 #include <atomic>
 #include <cstdio>
@@ -24,7 +25,7 @@ struct QqslState {
     std::atomic<int64_t> refTime{0};
     std::atomic<int> refCount{0};
     std::atomic<int> countMirror{0};
-    std::function<int64_t()> clock;
+    std::function<int64_t()> clock = TOOLS_utcClock; // a test may install its own
 };
 
 QqslState& qqsl()
@@ -42,7 +43,7 @@ const unsigned kQqslMessageKeys[3][2] = {
 int64_t qqslNow()
 {
     const QqslState& s = qqsl();
-    return s.clock ? s.clock() : TOOLS_getUtcTime();
+    return s.clock();
 }
 
 // Six numbers of a key; fewer than six take the whole fallback row, and each number out of
@@ -223,4 +224,4 @@ unsigned QQSL_getMessageKey(int modeClass, int isLong)
     return modeClass >= 0 && modeClass <= 2 ? kQqslMessageKeys[modeClass][isLong ? 1 : 0] : 0;
 }
 
-void QQSL_setClock(std::function<int64_t()> clock) { qqsl().clock = std::move(clock); }
+void QQSL_setClock(std::function<int64_t()> clock) { HOOK_install(qqsl().clock, std::move(clock), TOOLS_utcClock); }

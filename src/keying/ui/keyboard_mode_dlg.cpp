@@ -9,6 +9,7 @@
 #include "keying/cw/morse_engine.h"
 #include "keying/keyboard_mode.h"
 #include "keying/keyer.h"
+#include "platform/hook_default.h"
 #include "keying/rtty/rtty_keyer.h"
 #include "keying/ui/memory_keyer_dlg.h"
 #include "keying/ui/message_commands.h"
@@ -267,20 +268,24 @@ void CKeyboardModeDlg::OnKeyerProgress(uintptr_t, intptr_t lParam)
 namespace {
 ModalDialogReceiver& kbdModalDialog()
 {
-    static ModalDialogReceiver receiver;
+    static ModalDialogReceiver receiver = KEYINGUI_noModalDialog;
     return receiver;
 }
 } // namespace
 
-void KEYINGUI_setModalDialog(ModalDialogReceiver receiver) { kbdModalDialog() = std::move(receiver); }
+void KEYINGUI_noModalDialog(uintptr_t, intptr_t) {}
+
+void KEYINGUI_setModalDialog(ModalDialogReceiver receiver)
+{
+    HOOK_install(kbdModalDialog(), std::move(receiver), KEYINGUI_noModalDialog);
+}
 const ModalDialogReceiver& KEYINGUI_getModalDialog() { return kbdModalDialog(); }
 
 void KEYINGUI_passToModalDialog(uintptr_t wParam, intptr_t lParam)
 {
     // A copy: the receiver may run a dialog that registers another one.
     const ModalDialogReceiver receiver = kbdModalDialog();
-    if (receiver)
-        receiver(wParam, lParam);
+    receiver(wParam, lParam);
 }
 
 void KEYINGUI_runKeyboardMode(QWidget* parent, int radio, int mode)

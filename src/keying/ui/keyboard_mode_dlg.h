@@ -70,8 +70,10 @@ void KEYINGUI_runKeyboardMode(QWidget* parent, int radio, int mode = -1);
 void KEYINGUI_runRttyKeyboardMode(QWidget* parent, int radio);
 
 // The main window's running modal dialog, to which it passes the keyer's progress messages
-// (0x802A: wParam, lParam); empty: none.
+// (0x802A: wParam, lParam). Without one (the default; installing an empty receiver puts it
+// back) the messages go nowhere.
 using ModalDialogReceiver = std::function<void(uintptr_t wParam, intptr_t lParam)>;
+void KEYINGUI_noModalDialog(uintptr_t wParam, intptr_t lParam);
 void KEYINGUI_setModalDialog(ModalDialogReceiver receiver);
 const ModalDialogReceiver& KEYINGUI_getModalDialog();
 void KEYINGUI_passToModalDialog(uintptr_t wParam, intptr_t lParam);

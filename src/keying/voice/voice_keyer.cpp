@@ -4,7 +4,7 @@
 #include "keying/voice/voice_tempo.h"
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
-#include "foundation/hook_default.h"
+#include "platform/hook_default.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "keying/keyer_device_access.h"

@@ -5,6 +5,7 @@
 #include "foundation/system_services.h"
 #include "platform/audio/alsa_mixer.h"
 #include "platform/audio/audio_devices.h"
+#include "platform/hook_default.h"
 #include "platform/message_box.h"
 
 #include <array>
@@ -25,6 +26,9 @@ constexpr auto kDvkStep = std::chrono::milliseconds(10);
 // A device that stops taking audio must not hold a stopped playback for ever.
 constexpr int kDvkStopDrainSteps = 100;
 
+// Nobody listening to the events of a recording or a playback.
+void dvkIgnore(int, int, int) {}
+
 struct tagLIBDVK_STATE {
     std::mutex lock; // callbacks, free play buffers, the recording file
     int inputDevice = -1, outputDevice = -1;
@@ -34,7 +38,7 @@ struct tagLIBDVK_STATE {
     std::mutex mixerLock;
     Mixer mixer = Mixer::Unknown;
     std::thread::id ownerThread;
-    LIBDVK_CALLBACK recordCallback, playCallback;
+    LIBDVK_CALLBACK recordCallback = dvkIgnore, playCallback = dvkIgnore;
     std::unique_ptr<WavOutFile> recordFile;
     std::unique_ptr<platform::audio::CaptureStream> capture;
     std::unique_ptr<platform::audio::PlaybackStream> playback;
@@ -53,8 +57,6 @@ tagLIBDVK_STATE& dvk()
     return state;
 }
 
-void dvkIgnore(int, int, int) {}
-
 void dvkCall(LIBDVK_CALLBACK tagLIBDVK_STATE::*which, int code, int value)
 {
     LIBDVK_CALLBACK callback;
@@ -62,8 +64,7 @@ void dvkCall(LIBDVK_CALLBACK tagLIBDVK_STATE::*which, int code, int value)
         std::lock_guard lock(dvk().lock);
         callback = dvk().*which;
     }
-    if (callback)
-        callback(code, value, 0);
+    callback(code, value, 0);
 }
 
 void dvkShowBox(const std::string& text)
@@ -146,7 +147,7 @@ void dvkPlayThread()
     s.playing.store(false);
     dvkCall(&tagLIBDVK_STATE::playCallback, LIBDVK_EVENT_ENDED, 0);
     std::lock_guard lock(s.lock);
-    s.playCallback = nullptr;
+    HOOK_install(s.playCallback, {}, dvkIgnore);
 }
 
 // A finished play buffer (the audio layer's notifying thread).
@@ -226,8 +227,8 @@ int LIBDVK_init(int inputDevice, int outputDevice)
         s.freePlayBuffers = LIBDVK_PLAY_BUFFERS;
         s.playIndex = 0;
         s.playFill = 0;
-        s.recordCallback = nullptr;
-        s.playCallback = nullptr;
+        HOOK_install(s.recordCallback, {}, dvkIgnore);
+        HOOK_install(s.playCallback, {}, dvkIgnore);
     }
     {
         std::lock_guard lock(s.mixerLock);
@@ -308,7 +309,7 @@ int LIBDVK_onStartRecording(const std::string& path, int samplesPerSecond, int b
     if (opened) {
         {
             std::lock_guard lock(s.lock);
-            s.recordCallback = callback ? callback : LIBDVK_CALLBACK(dvkIgnore);
+            HOOK_install(s.recordCallback, callback, dvkIgnore);
         }
         dvkCall(&tagLIBDVK_STATE::recordCallback, LIBDVK_EVENT_STARTED, 0);
         // Recording before the device starts: its first blocks belong to the message.
@@ -320,7 +321,7 @@ int LIBDVK_onStartRecording(const std::string& path, int samplesPerSecond, int b
                            error.text);
         s.capture->close();
         std::lock_guard lock(s.lock);
-        s.recordCallback = nullptr;
+        HOOK_install(s.recordCallback, {}, dvkIgnore);
         try {
             s.recordFile->close();
         } catch (...) {
@@ -346,7 +347,7 @@ int LIBDVK_onStopRecording()
     {
         std::lock_guard lock(s.lock);
         file = std::move(s.recordFile);
-        s.recordCallback = nullptr;
+        HOOK_install(s.recordCallback, {}, dvkIgnore);
     }
     if (file) {
         try {
@@ -391,7 +392,7 @@ int LIBDVK_onStartPlaying(const std::string& path, LIBDVK_CALLBACK callback)
     {
         std::lock_guard lock(s.lock);
         s.playFile = std::move(file);
-        s.playCallback = callback ? std::move(callback) : LIBDVK_CALLBACK(dvkIgnore);
+        HOOK_install(s.playCallback, std::move(callback), dvkIgnore);
     }
     dvkCall(&tagLIBDVK_STATE::playCallback, LIBDVK_EVENT_STARTED, 0);
     s.stopPlaying.store(false);

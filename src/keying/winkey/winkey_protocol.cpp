@@ -1,7 +1,7 @@
 #include "keying/winkey/winkey_protocol.h"
 
 #include "foundation/frame_messages.h"
-#include "foundation/hook_default.h"
+#include "platform/hook_default.h"
 #include "foundation/key_codes.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"

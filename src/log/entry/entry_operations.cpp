@@ -9,7 +9,7 @@
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
 #include "foundation/frame_text_command_hooks.h"
-#include "foundation/hook_default.h"
+#include "platform/hook_default.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "foundation/system_services.h"

@@ -1,7 +1,6 @@
 #include "log/file/log_file.h"
 
 #include "foundation/fixed_field.h"
-#include "foundation/last_error.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "log/file/log_journal.h"
@@ -63,24 +62,6 @@ void markChanged(int index)
 void (*g_sendQso)(const tagQSO_v4* before, const tagQSO_v4& qso, const char* addressee) =
     [](const tagQSO_v4*, const tagQSO_v4&, const char*) {};
 } // namespace
-
-LogState& logState()
-{
-    static LogState state;
-    return state;
-}
-
-int LOG_showLastError(const char* firstLine, const std::string& path, unsigned style)
-{
-    CLastError error;
-    return error.Show(firstLine, path.c_str(), style);
-}
-
-std::string LOG_fileNameOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 tagLOG_HEADER* LOG_getHeader() { return &logState().header; }
 

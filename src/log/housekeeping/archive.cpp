@@ -226,8 +226,7 @@ int CZipWriter::AddFile(const std::string& path, const std::string& entryName)
         result = zipWriteInFileInZip(m_zip, buffer.get(), unsigned(n));
         if (result != ZIP_OK)
             m_errno = errno ? errno : EIO;
-        if (m_hook)
-            m_hook();
+        m_hook();
     }
     if (result == ZIP_OK && std::ferror(in)) {
         m_errno = errno ? errno : EIO;

@@ -4,6 +4,8 @@
 // hook, and the adding-a-file flag the main window's timers read. The dialog and the
 // command itself are in log/ui/archive_dlg.h.
 #pragma once
+#include "platform/hook_default.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -62,13 +64,14 @@ public:
     const std::string& Path() const { return m_path; }
     // The text of a result code (ZIP_ERRNO: the system's text of the failed call).
     std::string ErrorText(int code) const;
-    void SetProgressHook(std::function<void()> hook) { m_hook = std::move(hook); }
+    void SetProgressHook(std::function<void()> hook) { HOOK_install(m_hook, std::move(hook), kNoProgress); }
 
 private:
     void* m_zip = nullptr;
     std::string m_path, m_temp;
     int m_errno = 0;
-    std::function<void()> m_hook;
+    static constexpr auto kNoProgress = [] {};
+    std::function<void()> m_hook = kNoProgress;
 };
 
 // 1 exactly while a file is being added to the archive. While it is, the main window's

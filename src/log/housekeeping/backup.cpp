@@ -2,7 +2,7 @@
 
 #include "foundation/file_utils.h"
 #include "foundation/frame_messages.h"
-#include "foundation/hook_default.h"
+#include "platform/hook_default.h"
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
 #include "log/file/log_file.h"

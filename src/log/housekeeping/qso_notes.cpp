@@ -1,7 +1,7 @@
 #include "log/housekeeping/qso_notes.h"
 
 #include "foundation/file_utils.h"
-#include "foundation/hook_default.h"
+#include "platform/hook_default.h"
 #include "foundation/last_error.h"
 #include "foundation/regexp/reg_exp.h"
 #include "foundation/string_table.h"

@@ -1,4 +1,5 @@
-// The open log's module state, shared by the units of the log folder only.
+// The open log's module state (log_state.cpp), shared by the log's units and the station's
+// readers of the entry QSO (src/station/entry_state.cpp).
 #pragma once
 #include "log/store/log_header.h"
 #include "log/store/qso_pool.h"

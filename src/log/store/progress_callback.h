@@ -1,6 +1,6 @@
 // Progress of the long log operations (loading, repairing): the core reports through
-// this interface, the UI installs a progress window behind it. With none installed the
-// operations run without showing progress and cannot be cancelled.
+// this interface, the UI installs a progress window behind it. By default (and after
+// installing null) the operations run without showing progress and cannot be cancelled.
 #pragma once
 #include <string>
 
@@ -15,13 +15,12 @@ public:
     virtual void End() = 0;
 };
 
-// Installs the progress shown by the log's long operations (null for none) and returns
-// the previous one.
+// Installs the progress shown by the log's long operations (null for none: the default)
+// and returns the previous one, never null.
 CProgressCallback* LOG_setProgressCallback(CProgressCallback* progress);
 CProgressCallback* LOG_getProgressCallback();
 
-// Scope of one operation's progress: Begin on construction when a callback is
-// installed, End when it goes.
+// Scope of one operation's progress: Begin on construction, End when it goes.
 class CProgressScope {
 public:
     CProgressScope(const std::string& title, const std::string& text, int upper);

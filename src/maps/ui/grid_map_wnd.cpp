@@ -13,6 +13,7 @@
 #include "log/store/qso_record.h"
 #include "maps/map_data.h"
 #include "maps/ui/map_renderer.h"
+#include "platform/hook_default.h"
 #include "platform/message_box.h"
 #include "platform/text_encoding.h"
 #include "refdata/data_file_servers.h"
@@ -67,7 +68,9 @@ constexpr double kGridMilesPerKm = 0.621371192237334;
 const QColor kGridSea(122, 221, 255), kGridLand(255, 255, 207), kGridGraticule(165, 165, 165), kGridWorked(96, 96, 96),
     kGridQso(255, 0, 0), kGridSpot(0, 128, 0);
 
-void (*g_gridDialogHook)(QDialog&) = nullptr;
+// Runs the dialog; a test's hook drives it instead and leaves its result.
+int execGridDialog(QDialog& dialog) { return dialog.exec(); }
+std::function<int(QDialog&)> g_runGridDialog = execGridDialog;
 
 bool gridValidSubsquare(const std::string& text) { return text.size() == 6 && LOCATOR_isValidSubsquare(text.c_str()); }
 
@@ -100,7 +103,16 @@ CGridSquareMapWnd::~CGridSquareMapWnd()
         Save();
 }
 
-void CGridSquareMapWnd::SetDialogHookForTests(void (*hook)(QDialog&)) { g_gridDialogHook = hook; }
+void CGridSquareMapWnd::SetDialogHookForTests(void (*hook)(QDialog&))
+{
+    std::function<int(QDialog&)> run;
+    if (hook)
+        run = [hook](QDialog& dialog) {
+            hook(dialog);
+            return dialog.result();
+        };
+    HOOK_install(g_runGridDialog, std::move(run), execGridDialog);
+}
 
 bool CGridSquareMapWnd::CanShow() const { return RULES_isLocatorContest() != 0; }
 
@@ -493,9 +505,7 @@ void CGridSquareMapWnd::contextMenuEvent(QContextMenuEvent* event)
 void CGridSquareMapWnd::OnProperties()
 {
     CGridsquarePropertiesDlg dialog(m_s, this);
-    if (g_gridDialogHook)
-        g_gridDialogHook(dialog);
-    const int result = g_gridDialogHook ? dialog.result() : dialog.exec();
+    const int result = g_runGridDialog(dialog);
     if (result != QDialog::Accepted)
         return;
     m_s = dialog.Values();

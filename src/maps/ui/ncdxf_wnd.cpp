@@ -9,6 +9,7 @@
 #include "log/entry/entry_operations.h"
 #include "log/file/log_accessors.h"
 #include "maps/ncdxf.h"
+#include "platform/hook_default.h"
 #include "platform/post_queue.h"
 #include "platform/text_encoding.h"
 #include "radio/radio_manager.h"
@@ -48,22 +49,26 @@ constexpr BeaconColumnTitle kBeaconTitles[6] = {{59016, "FREQ"}, {59017, "BEACON
                               {59019, "SP"},   {59020, "LP"},     {59021, "ST."}};
 constexpr double kBeaconMilesPerKm = 0.621371192237334;
 
-int64_t (*g_beaconClock)() = nullptr;
-
-int64_t beaconNow() { return g_beaconClock ? g_beaconClock() : int64_t(std::time(nullptr)); }
+int64_t systemBeaconClock() { return int64_t(std::time(nullptr)); }
 
 // Milliseconds to the next slot's start, a little after it: the window wakes once a slot,
-// not four times a second. A clock set by a test jumps when it likes: it is looked at
-// every quarter second.
-int msToNextSlot()
+// not four times a second.
+int msToNextSystemSlot()
 {
-    if (g_beaconClock)
-        return 250;
     const int64_t slotMs = int64_t(NCDXF_SLOT_SECONDS) * 1000;
     const int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                               std::chrono::system_clock::now().time_since_epoch()).count();
     return int(slotMs - nowMs % slotMs) + 20;
 }
+
+// A clock set by a test jumps when it likes: it is looked at every quarter second.
+int msToNextTestSlot() { return 250; }
+
+int64_t (*g_beaconClock)() = systemBeaconClock;
+int (*g_msToNextSlot)() = msToNextSystemSlot;
+
+int64_t beaconNow() { return g_beaconClock(); }
+int msToNextSlot() { return g_msToNextSlot(); }
 
 QString beaconText(const std::string& text) { return QString::fromStdString(platform::cp1252ToUtf8(text)); }
 
@@ -75,7 +80,11 @@ childwnd::Rect beaconHitRect(const QRect& r) { return childwnd::Rect{r.left(), r
 
 CNcdxfWnd::~CNcdxfWnd() = default;
 
-void CNcdxfWnd::SetClockForTests(int64_t (*clock)()) { g_beaconClock = clock; }
+void CNcdxfWnd::SetClockForTests(int64_t (*clock)())
+{
+    HOOK_install(g_beaconClock, clock, systemBeaconClock);
+    HOOK_install(g_msToNextSlot, clock ? msToNextTestSlot : nullptr, msToNextSystemSlot);
+}
 
 bool CNcdxfWnd::Create(QWidget* parent)
 {

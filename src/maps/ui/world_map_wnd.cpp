@@ -16,6 +16,7 @@
 #include "maps/greyline.h"
 #include "maps/map_data.h"
 #include "maps/ncdxf.h"
+#include "platform/hook_default.h"
 #include "platform/message_box.h"
 #include "platform/text_encoding.h"
 #include "radio/radio_manager.h"
@@ -79,7 +80,9 @@ constexpr const char* kMapOptionKeys[14] = {"Greyline", "Terminator", "Sun", "Ni
 
 int32_t* mapOptionValues(tagMAPWND_OPTIONS& o) { return &o.greyline; }
 
-void (*g_mapDialogHook)(QDialog&) = nullptr;
+// Runs the dialog; a test's hook drives it instead and leaves its result.
+int execMapDialog(QDialog& dialog) { return dialog.exec(); }
+std::function<int(QDialog&)> g_runMapDialog = execMapDialog;
 
 QString mapText(const std::string& text) { return QString::fromStdString(platform::cp1252ToUtf8(text)); }
 
@@ -114,7 +117,16 @@ CMapWnd::~CMapWnd()
     }
 }
 
-void CMapWnd::SetDialogHookForTests(void (*hook)(QDialog&)) { g_mapDialogHook = hook; }
+void CMapWnd::SetDialogHookForTests(void (*hook)(QDialog&))
+{
+    std::function<int(QDialog&)> run;
+    if (hook)
+        run = [hook](QDialog& dialog) {
+            hook(dialog);
+            return dialog.result();
+        };
+    HOOK_install(g_runMapDialog, std::move(run), execMapDialog);
+}
 
 const char* CMapWnd::viewKey() const { return RULES_isLocatorContest() ? "VHF" : "HF"; }
 
@@ -574,9 +586,7 @@ void CMapWnd::OnDisplayOptions()
 {
     const tagMAPWND_OPTIONS saved = GetOptions();
     CMapDisplayOptionsDlg dialog(this, this);
-    if (g_mapDialogHook)
-        g_mapDialogHook(dialog);
-    const int result = g_mapDialogHook ? dialog.result() : dialog.exec();
+    const int result = g_runMapDialog(dialog);
     if (result == QDialog::Accepted) {
         MYSPOTTERS_setLifetime(dialog.Lifetime());
         Save();

@@ -1,6 +1,6 @@
 #include "output/log_check/lcr_load.h"
 
-#include "foundation/hook_default.h"
+#include "platform/hook_default.h"
 #include "foundation/last_error.h"
 #include "foundation/regexp/reg_exp.h"
 #include "foundation/system_services.h"

@@ -7,7 +7,7 @@
 #include "foundation/frame_messages.h"
 #include "foundation/frame_status_text_access.h"
 #include "foundation/frame_text_command_hooks.h"
-#include "foundation/hook_default.h"
+#include "platform/hook_default.h"
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
 #include "foundation/text_utils.h"

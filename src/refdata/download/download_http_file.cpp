@@ -2,6 +2,7 @@
 
 #include "foundation/file_utils.h"
 #include "platform/atomic_file.h"
+#include "platform/hook_default.h"
 #include "platform/message_box.h"
 #include "refdata/download/download_progress.h"
 
@@ -28,7 +29,9 @@ constexpr int kConnectAttempts = 3;
 constexpr size_t kBlock = 4096;
 
 std::mutex g_factoryLock;
-DownloadProgressFactory g_factory;
+// Without a user interface a download has no window.
+constexpr auto kNoDownloadWindow = [] { return std::unique_ptr<CDownloadProgressUi>(); };
+DownloadProgressFactory g_factory = kNoDownloadWindow;
 
 // The HTTP library and its TLS, Kerberos and LDAP libraries are some megabytes and tens of
 // milliseconds of every start, for downloads a user asks for now and then: it is loaded on
@@ -248,7 +251,7 @@ std::string makeTemporaryBeside(const std::string& path, std::string& error)
 std::unique_ptr<CDownloadProgressUi> makeProgressWindow()
 {
     std::lock_guard<std::mutex> lock(g_factoryLock);
-    return g_factory ? g_factory() : nullptr;
+    return g_factory();
 }
 
 } // namespace
@@ -256,8 +259,9 @@ std::unique_ptr<CDownloadProgressUi> makeProgressWindow()
 DownloadProgressFactory DOWNLOAD_setProgressFactory(DownloadProgressFactory factory)
 {
     std::lock_guard<std::mutex> lock(g_factoryLock);
-    std::swap(g_factory, factory);
-    return factory;
+    DownloadProgressFactory previous = std::move(g_factory);
+    HOOK_install(g_factory, std::move(factory), kNoDownloadWindow);
+    return previous;
 }
 
 std::string CDownloadHttpFile::StatusText(long status)

@@ -19,5 +19,5 @@ public:
 
 using DownloadProgressFactory = std::function<std::unique_ptr<CDownloadProgressUi>()>;
 
-// Installs the factory (empty for none) and returns the previous one.
+// Installs the factory (empty puts the default back: no window) and returns the previous one.
 DownloadProgressFactory DOWNLOAD_setProgressFactory(DownloadProgressFactory factory);

@@ -4,6 +4,7 @@
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "log/file/log_accessors.h"
+#include "platform/hook_default.h"
 #include "platform/post_queue.h"
 #include "refdata/exchange_db.h"
 #include "refdata/scp/scp_state.h"
@@ -402,14 +403,10 @@ int SCP_isInMasterFile(const char* call) { return containsIn(state().master, cal
 
 void SCP_setNp1CapacityProvider(std::function<int()> provider)
 {
-    state().np1Capacity = std::move(provider);
+    HOOK_install(state().np1Capacity, std::move(provider), scp::State::kNoNp1Window);
 }
 
-int SCP_getNp1Capacity()
-{
-    const auto& provider = state().np1Capacity;
-    return provider ? provider() : 0;
-}
+int SCP_getNp1Capacity() { return state().np1Capacity(); }
 
 int SCP_isNp1Settled()
 {

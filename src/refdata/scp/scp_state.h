@@ -71,7 +71,9 @@ struct State {
     std::mutex limitLock;
     int np1Limit = 0;
 
-    std::function<int()> np1Capacity;
+    // How many N+1 calls the window shows; without the window none.
+    static constexpr auto kNoNp1Window = [] { return 0; };
+    std::function<int()> np1Capacity = kNoNp1Window;
     std::thread thread;
 };
 

@@ -49,8 +49,7 @@ std::unique_ptr<CQxRotatorsDlg> startProgram(const QStringList& arguments)
     ROT_startUp(int(argv.size()), argv.data());
 
     // A handler already in place (a test's recorder) keeps answering.
-    if (platform::MessageBoxHandler previous = platform::setMessageBoxHandler(showMessageBox))
-        platform::setMessageBoxHandler(std::move(previous));
+    platform::offerMessageBoxHandler(showMessageBox);
 
     CAPTION_installFitter();
     auto dialog = std::make_unique<CQxRotatorsDlg>();

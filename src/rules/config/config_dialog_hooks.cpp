@@ -1,6 +1,6 @@
 #include "rules/config/config_dialog_hooks.h"
 
-#include "foundation/hook_default.h"
+#include "platform/hook_default.h"
 #include "foundation/settings_store.h"
 
 #include <utility>
@@ -50,8 +50,8 @@ std::string CONTESTCFG_askWorkingConditions() { return conditionsRunner()(); }
 
 void CONTESTCFG_setBandPlanNames(BandPlanName title, BandPlanName caption)
 {
-    g_bandPlanTitle = title ? title : &savedBandPlanTitle;
-    g_bandPlanCaption = caption ? caption : &defaultBandPlanCaption;
+    HOOK_install(g_bandPlanTitle, title, &savedBandPlanTitle);
+    HOOK_install(g_bandPlanCaption, caption, &defaultBandPlanCaption);
 }
 
 std::string CONTESTCFG_bandPlanTitle(int n) { return g_bandPlanTitle(n); }

@@ -5,6 +5,7 @@
 #include "log/file/log_file.h"
 #include "network/network_transport.h"
 #include "network/protocol_messages.h"
+#include "platform/hook_default.h"
 #include "rules/rules.h"
 #include "rules/rules_access.h"
 
@@ -44,7 +45,14 @@ void summaryKillTimer()
 
 } // namespace
 
-void SUMMARY_setTimerHooks(tagSUMMARY_TIMER_HOOKS hooks) { summaryState().hooks = std::move(hooks); }
+void SUMMARY_setTimerHooks(tagSUMMARY_TIMER_HOOKS hooks)
+{
+    const tagSUMMARY_TIMER_HOOKS defaults;
+    tagSUMMARY_TIMER_HOOKS& installed = summaryState().hooks;
+    HOOK_install(installed.startPeriodic, std::move(hooks.startPeriodic), defaults.startPeriodic);
+    HOOK_install(installed.killPeriodic, std::move(hooks.killPeriodic), defaults.killPeriodic);
+    HOOK_install(installed.schedulePace, std::move(hooks.schedulePace), defaults.schedulePace);
+}
 
 void SUMMARY_init()
 {

@@ -13,6 +13,7 @@ struct tagSUMMARY_TIMER_HOOKS {
     std::function<void()> killPeriodic = [] {};
     std::function<void(int ms)> schedulePace = [](int) {}; // call SUMMARY_sendNextFrame after ms
 };
+// A member left empty gets its default.
 void SUMMARY_setTimerHooks(tagSUMMARY_TIMER_HOOKS hooks);
 
 // Spacing between the frames of one broadcast, in milliseconds.

@@ -81,7 +81,9 @@ void CCheckCallWnd::RegisterColors()
 
 QColor CCheckCallWnd::colour(int index) const { return COLOR_toQColor(Colors()[size_t(index)]); }
 
-int64_t CCheckCallWnd::now() const { return m_now ? m_now() : int64_t(std::time(nullptr)); }
+int64_t CCheckCallWnd::systemClock() { return int64_t(std::time(nullptr)); }
+
+int64_t CCheckCallWnd::now() const { return m_now(); }
 
 void CCheckCallWnd::PaintClient(QPainter& p, const QRect& client)
 {

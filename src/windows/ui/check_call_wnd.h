@@ -8,6 +8,8 @@
 #include "foundation/ui/tool_tip2.h"
 #include "windows/check/check_call_grid.h"
 
+#include "platform/hook_default.h"
+
 #include <QImage>
 #include <functional>
 
@@ -21,7 +23,7 @@ public:
 
     bool Create(QWidget* parent);
     // Tests give a fixed time for "today" and "yesterday"; unset reads the clock.
-    void SetClock(std::function<int64_t()> now) { m_now = std::move(now); }
+    void SetClock(std::function<int64_t()> now) { HOOK_install(m_now, std::move(now), &systemClock); }
 
     int FitToContent(int notify, int) override;
     void SetFontSize(int size) override;
@@ -54,5 +56,6 @@ private:
     CMapRectToPtr m_marks;
     CToolTip2 m_toolTip;
     bool m_toolTipCreated = false;
-    std::function<int64_t()> m_now;
+    static int64_t systemClock();
+    std::function<int64_t()> m_now = systemClock; // a test may install its own
 };

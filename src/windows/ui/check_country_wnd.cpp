@@ -64,7 +64,9 @@ void CCheckCountryWnd::RegisterColors()
 
 QColor CCheckCountryWnd::colour(int index) const { return COLOR_toQColor(Colors()[size_t(index)]); }
 
-int64_t CCheckCountryWnd::now() const { return m_now ? m_now() : int64_t(std::time(nullptr)); }
+int64_t CCheckCountryWnd::systemClock() { return int64_t(std::time(nullptr)); }
+
+int64_t CCheckCountryWnd::now() const { return m_now(); }
 
 void CCheckCountryWnd::PaintClient(QPainter& p, const QRect& client)
 {

@@ -8,6 +8,8 @@
 #include "foundation/ui/tool_tip2.h"
 #include "windows/check/check_country_rows.h"
 
+#include "platform/hook_default.h"
+
 #include <functional>
 
 class QMenu;
@@ -23,7 +25,7 @@ public:
 
     bool Create(QWidget* parent);
     // Tests give a fixed time; unset reads the clock.
-    void SetClock(std::function<int64_t()> now) { m_now = std::move(now); }
+    void SetClock(std::function<int64_t()> now) { HOOK_install(m_now, std::move(now), &systemClock); }
 
     int FitToContent(int notify, int) override;
     void SetFontSize(int size) override;
@@ -59,5 +61,6 @@ private:
     CMapRectToPtr m_qsoMap, m_chartMap;
     CToolTip2 m_toolTip;
     bool m_toolTipCreated = false;
-    std::function<int64_t()> m_now;
+    static int64_t systemClock();
+    std::function<int64_t()> m_now = systemClock; // a test may install its own
 };

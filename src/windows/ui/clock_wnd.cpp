@@ -149,7 +149,9 @@ void CClockWnd::layout()
                            client.height());
 }
 
-int64_t CClockWnd::now() const { return m_now ? m_now() : QDateTime::currentSecsSinceEpoch(); }
+int64_t CClockWnd::systemClock() { return QDateTime::currentSecsSinceEpoch(); }
+
+int64_t CClockWnd::now() const { return m_now(); }
 
 void CClockWnd::showEvent(QShowEvent* event)
 {

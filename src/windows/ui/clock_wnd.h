@@ -6,6 +6,8 @@
 #include "foundation/ui/child_wnd.h"
 #include "windows/info/clock_state.h"
 
+#include "platform/hook_default.h"
+
 #include <functional>
 #include <string>
 
@@ -21,7 +23,7 @@ public:
     ~CClockWnd() override;
     bool Create(QWidget* parent);
     // Tests give a fixed time; unset reads the clock.
-    void SetClock(std::function<int64_t()> now) { m_now = std::move(now); }
+    void SetClock(std::function<int64_t()> now) { HOOK_install(m_now, std::move(now), &systemClock); }
 
     int FitToContent(int notify, int) override;
     void SetFontSize(int size) override;
@@ -63,5 +65,6 @@ private:
     CClockBlink m_blink;
     int64_t m_lastShake = -1;
     QTimer* m_timer = nullptr;
-    std::function<int64_t()> m_now;
+    static int64_t systemClock();
+    std::function<int64_t()> m_now = systemClock; // a test may install its own
 };

@@ -254,10 +254,11 @@ int CRateWnd::OffTimeAlarm() const
     return alarm > 0 ? alarm : 300;
 }
 
-int64_t CRateWnd::now() const
-{
-    return m_now ? m_now() : QDateTime::currentSecsSinceEpoch();
-}
+int CRateWnd::noMinutes(int, int) { return 0; }
+
+int64_t CRateWnd::systemClock() { return QDateTime::currentSecsSinceEpoch(); }
+
+int64_t CRateWnd::now() const { return m_now(); }
 
 void CRateWnd::SetHideOdx(bool hide)
 {
@@ -603,7 +604,7 @@ void CRateWnd::PaintClient(QPainter& p, const QRect& client)
     } else {
         std::snprintf(status, sizeof status, "%s", modeText);
     }
-    const tagRATE_FRAME_STATE state = m_frameState ? m_frameState() : tagRATE_FRAME_STATE {};
+    const tagRATE_FRAME_STATE state = m_frameState();
     char switches[16];
     std::snprintf(switches, sizeof switches, "    %c%c%c", state.headphoneLatch ? 'L' : ' ', state.headphoneToggle ? 'T' : ' ',
                   state.headphoneSplit ? 'S' : ' ');
@@ -658,7 +659,7 @@ void CRateWnd::OnCommand(int command)
         APP_writeSettingInt("Rate", "LastBandChangesElapsedTimeMethod", m_options.lastChangeMethod);
         break;
     case CMD_ALARM_OTHER: {
-        const int minutes = askMinutes ? askMinutes(COffThresholdDlg::MODE_ALARM, OffTimeAlarm() / 60) : 0;
+        const int minutes = askMinutes(COffThresholdDlg::MODE_ALARM, OffTimeAlarm() / 60);
         if (minutes > 0 && minutes * 60 != OffTimeAlarm())
             APP_writeSettingInt("Rate", "OffTimeAlarm", minutes * 60);
         break;
@@ -666,8 +667,7 @@ void CRateWnd::OnCommand(int command)
     case CMD_MINOFF_RULE:
     case CMD_MINOFF_OTHER: {
         int minutes = command == CMD_MINOFF_RULE ? RULES_getMinOffTimeMinutes()
-                      : askMinutes                ? askMinutes(COffThresholdDlg::MODE_THRESHOLD, LOG_getMinOffTime())
-                                                  : 0;
+                                                 : askMinutes(COffThresholdDlg::MODE_THRESHOLD, LOG_getMinOffTime());
         if (minutes > 0 && minutes != LOG_getMinOffTime()) {
             LOG_setMinOffTime(minutes);
             OPTIME_setMinOffTime(minutes);
@@ -777,7 +777,8 @@ void CRateWnd::BuildMenu(QMenu& menu)
 
 void CRateWnd::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (!askMinutes)
+    using Answer = int (*)(int, int);
+    if (const Answer* answer = askMinutes.target<Answer>(); answer && *answer == &noMinutes)
         askMinutes = [this](int mode, int minutes) {
             COffThresholdDlg dialog(this);
             dialog.m_mode = mode;

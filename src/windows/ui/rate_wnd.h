@@ -8,6 +8,8 @@
 #include "foundation/ui/client_picture.h"
 #include "windows/rates/rate_figures.h"
 
+#include "platform/hook_default.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -55,9 +57,9 @@ public:
     CRateWnd();
     ~CRateWnd() override;
     bool Create(QWidget* parent);
-    void SetFrameState(std::function<tagRATE_FRAME_STATE()> state) { m_frameState = std::move(state); }
+    void SetFrameState(std::function<tagRATE_FRAME_STATE()> state) { HOOK_install(m_frameState, std::move(state), &noFrameState); }
     // Tests give a fixed "now"; 0 reads the clock.
-    void SetClock(std::function<int64_t()> now) { m_now = std::move(now); }
+    void SetClock(std::function<int64_t()> now) { HOOK_install(m_now, std::move(now), &systemClock); }
 
     int FitToContent(int notify, int) override;
     void SetFontSize(int size) override;
@@ -66,8 +68,10 @@ public:
     void SetHideOdx(bool hide);
     void OnCommand(int command);
     void BuildMenu(QMenu& menu);
-    // The off-time dialog's answer for the two "Other..." entries; tests set it.
-    std::function<int(int mode, int minutes)> askMinutes;
+    // The off-time dialog's answer for the two "Other..." entries; tests set it. Until the
+    // window's context menu first opens (and a test set none) nothing is asked: 0.
+    static int noMinutes(int mode, int minutes);
+    std::function<int(int mode, int minutes)> askMinutes = noMinutes;
 
     int LineCount() const;
     int SplitCount() const; // the pairs of split lines between the panes
@@ -106,8 +110,10 @@ private:
     QTimer* m_timer = nullptr;
     CClientPicture m_picture;
     std::string m_fontKey; // of the content font, for the picture
-    std::function<tagRATE_FRAME_STATE()> m_frameState;
-    std::function<int64_t()> m_now;
+    static tagRATE_FRAME_STATE noFrameState() { return {}; }
+    static int64_t systemClock();
+    std::function<tagRATE_FRAME_STATE()> m_frameState = noFrameState; // without a main window: nothing
+    std::function<int64_t()> m_now = systemClock; // a test may install its own
 };
 
 // The "Off-time" dialog: a whole number of minutes, 1 to 120, under the label of its mode.

@@ -11,6 +11,7 @@
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "log/log_recount.h"
+#include "platform/hook_default.h"
 #include "platform/post_queue.h"
 #include "platform/text_encoding.h"
 #include "radio/radio_manager.h"
@@ -56,7 +57,6 @@ constexpr int KEY_KEYBOARD_MODE = 331;
 constexpr int kFirstHeight = 240; // a first-time window: caption, about ten lines, the strip
 
 std::vector<CRttyWnd*> g_rttyWindows;
-CRttyWnd::LinkFactory g_linkFactory;
 
 std::unique_ptr<CRttyModemLink> defaultLink(int radio, const tagRTTY_MODEM_SETTINGS& settings, const std::string& program)
 {
@@ -74,6 +74,8 @@ std::unique_ptr<CRttyModemLink> defaultLink(int radio, const tagRTTY_MODEM_SETTI
     }
     return std::make_unique<CFldigiLink>(settings.port, launch);
 }
+
+CRttyWnd::LinkFactory g_linkFactory = defaultLink;
 
 // Radio 2's fldigi is started only for a second radio the station has: one under CAT
 // control or an SO2R set-up. Otherwise an fldigi already running may still answer.
@@ -98,7 +100,7 @@ QColor rttyColor(const CChildWnd& w, int index) { return COLOR_toQColor(w.Colors
 
 } // namespace
 
-void CRttyWnd::SetLinkFactory(LinkFactory factory) { g_linkFactory = std::move(factory); }
+void CRttyWnd::SetLinkFactory(LinkFactory factory) { HOOK_install(g_linkFactory, std::move(factory), defaultLink); }
 
 std::string& CRttyWnd::DefaultProgram()
 {
@@ -355,8 +357,7 @@ int CRttyWnd::StartModem()
     std::snprintf(line, sizeof line, APP_string(58263, "fldigi: Trying to connect to %s...").c_str(),
                   (program + " (port " + std::to_string(m_settings.port) + ")").c_str());
     ShowStatus(line);
-    std::unique_ptr<CRttyModemLink> link = g_linkFactory ? g_linkFactory(m_radio, m_settings, startable ? program : "")
-                                                         : defaultLink(m_radio, m_settings, startable ? program : "");
+    std::unique_ptr<CRttyModemLink> link = g_linkFactory(m_radio, m_settings, startable ? program : "");
     m_startState = RTTY_START_STARTED;
     if (!link) {
         ShowStatus(APP_string(58266, "fldigi: Program not found!"));

@@ -1,7 +1,7 @@
 #include "radio/drivers/rigctld/omnirig_link.h"
 
 #include "foundation/frame_status_text_access.h"
-#include "foundation/hook_default.h"
+#include "platform/hook_default.h"
 #include "foundation/settings_store.h"
 #include "ports/ports_config.h"
 
