@@ -375,7 +375,7 @@ def preprocess(tree, job):
 
 
 def run_all(tree, jobs):
-    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+    with concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 2)) as pool:
         return {job[0]: run for job, run in pool.map(lambda job: preprocess(tree, job), jobs)}
 
 
@@ -389,9 +389,17 @@ def survey(tree, previous=None, changed=frozenset()):
         members = tuple(sorted(members, key=lambda rel: (
             level(rel), not rotator_unit(rel), bool(SOURCE.search(rel)), rel)))
         run = previous.get(key)
-        if (run is not None and run.members == members and not (run.reached & changed)
-                and not (set(members) & changed)):
+        touched = (run.reached | set(members)) & changed if run else None
+        if run is None or run.members != members:
+            jobs.append((key, flagset, members))
+        elif not touched:
             runs[key] = run
+        elif all(SOURCE.search(rel) for rel in touched) and touched <= set(members):
+            # Only changed sources of its own, which nothing includes: what the batch saw of
+            # its other files holds, and the changed ones go alone (their own includes are
+            # dropped here, and they are no longer seen).
+            runs[key] = Run(members, frozenset(e for e in run.edges if e[0] not in touched),
+                            run.reached - touched, run.seen - touched, run.error)
         else:
             jobs.append((key, flagset, members))
 
