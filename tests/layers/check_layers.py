@@ -14,28 +14,41 @@ other both ways, whatever their places.
 
 The rotator program (src/rotators/) is a program of its own over some of qx's libraries: its
 groups stand in an order of their own (ROTATOR_GROUPS) that names the qx groups it links, and
-where it links only part of a group (PARTLY), the headers of that part. It includes nothing
-else of qx (no main window, no app/, no ui/ folder of qx), and nothing of qx includes it.
+where it links only part of a group (PARTLY), the headers of that part. Nothing it compiles
+reaches anything else of qx (no main window, no app/, no ui/ folder of qx), however deep: a
+header of qx it links is held to the same as its own files. Nothing of qx includes it.
 
-Includes are read as the compiler reads them: any spacing ("#include", "# include", a tab, no
-blank before the name), quoted names first beside the including file (so "../radio/x.h"
-counts), then through the include path; names in angle brackets through the include path. The
-include path is the build's own (compile_commands.json in the build folder given with --build),
-so the generated headers count as their folders'. A header found outside src/ and the
-generated folders is not ours and is not checked.
+The includes are the ones the compiler follows, not the text: the check runs the build's own
+preprocessor with -H, which lists every file it opens, nested under the file that included it,
+with each source's flags from compile_commands.json in the build folder given with --build (a
+unity batch's sources each with the batch's flags). So an include through a macro, a line
+splice, a comment or a digraph counts, one inside a comment, an "#if 0" or a raw string does
+not, and an include is charged to the file that wrote it. A header no source includes, and any
+file of src/ no command compiles, is preprocessed too, with the flags of the sources beside it.
+A file found outside src/ and the build's folders of generated headers is not ours and is not
+checked.
+
+One run of the preprocessor costs more in starting and in reading the standard and Qt headers
+than in reading ours, so the files go in batches, one run per group and set of flags, lowest
+first (see preprocess for why an include the batch hides cannot be one that reaches up). The
+precompiled header is left out (DROP). A macro a file defines reaches the files after it in
+its batch, as in the unity build; that would matter only to an include under an #if on such a
+macro, and src/ has none.
 
 A new folder has no place until it is given one in GROUPS, so the check names it rather than
 guessing.
 
-With --self-test the check plants each way of reaching up (a relative name, angle brackets, no
-blank, the rotator program including qx's main window, two groups including each other) into its
-own copy of the tree, and must report each.
+With --self-test the check plants each form an include can take into a scratch copy of the
+tree, one at a time, and preprocesses again what each plant touches: every form that reaches
+up must be reported, and an include the compiler ignores must not be.
 """
+import concurrent.futures
 import json
 import os
 import re
 import shlex
 import shutil
+import subprocess
 import sys
 import tempfile
 
@@ -123,8 +136,18 @@ def places(order):
 RANK = places(GROUPS)
 ROTATOR_RANK = places(ROTATOR_GROUPS)
 LOG_PARTS = ("store", "file", "index", "housekeeping", "entry")
-INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*(?:"([^"\n]+)"|<([^>\n]+)>)', re.M)
-UNIT = re.compile(r"\.(h|hh|hpp|c|cc|cpp|cxx|inl|inc|ipp)(\.in)?$")
+UNIT = re.compile(r"\.(h|hh|hpp|c|cc|cpp|cxx|inl|inc|ipp)$")
+SOURCE = re.compile(r"\.(c|cc|cpp|cxx)$")
+OPENED = re.compile(r"^(\.+) (\S.*)$")  # a line of -H: one dot per level of nesting
+BATCH = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"\n]+)"', re.M)  # CMake's unity batch file
+# What a compile command says beyond the preprocessor's business: the output, the depfile, the
+# compile step, and warnings as errors (the preprocessor's warnings are silenced instead). The
+# precompiled header CMake makes of the standard and Qt headers (QX_PCH) is left out too: it holds
+# none of ours, the sources compile without it (QX_PCH=OFF), and loading it for each run costs
+# more than reading the headers a source includes itself.
+DROP_WITH_VALUE = {"-o", "-MF", "-MT", "-MQ"}
+DROP = {"-c", "-MD", "-MMD", "-Werror", "-Winvalid-pch"}
+PCH = re.compile(r"/cmake_pch\.hxx$")
 
 
 def group(rel):
@@ -138,81 +161,307 @@ def group(rel):
     return parts[0]
 
 
+def inside(path, root):
+    rel = os.path.relpath(path, root)
+    return None if rel == ".." or rel.startswith("../") else rel
+
+
 def read(path):
     with open(path, encoding="latin-1") as f:
         return f.read()
 
 
-def include_path(src, build):
-    """The directories the compiler searches for the programs' units, as the build gives them
-    (-I, -iquote), src/ first."""
-    dirs = [src]
-    database = os.path.join(build, "compile_commands.json") if build else None
-    if database and os.path.exists(database):
+def rotator_unit(rel):
+    """Whether qxRotators compiles this file or a file that includes it as its own: its own
+    folders, the groups it links whole, and the parts it links of the others."""
+    own = group(rel)
+    if own in ROTATORS_OWN:
+        return True
+    if own not in ROTATOR_RANK:
+        return False
+    return own not in PARTLY or re.sub(r"\.[^./]+$", ".h", rel) in PARTLY[own]
+
+
+class Build:
+    """The programs' sources with the build's flags for each, and the folders of headers that are
+    ours (src/ and the build's generated ones)."""
+
+    def __init__(self, src, build):
+        self.src = src
+        self.build = build
+        database = os.path.join(build, "compile_commands.json")
+        if not os.path.exists(database):
+            raise SystemExit(f"{database} is missing: configure the build first "
+                             "(CMAKE_EXPORT_COMPILE_COMMANDS)")
         with open(database, encoding="utf-8") as f:
             entries = json.load(f)
-        built_from = (src, os.path.join(build, "src"))
+        self.flagsets = []  # (directory, flags), each once
+        self.sources = set()  # (rel, number of its flags); a source two targets compile, twice
+        self.roots = [src]
         for entry in entries:
-            unit = os.path.join(entry.get("directory", ""), entry.get("file", ""))
-            if all(os.path.relpath(unit, d).startswith("..") for d in built_from):
-                continue  # a test's or a benchmark's own include path
-            args = entry.get("arguments") or shlex.split(entry.get("command", ""))
-            for i, arg in enumerate(args):
-                for flag in ("-I", "-iquote"):
-                    if arg == flag and i + 1 < len(args):
-                        found = args[i + 1]
-                    elif arg.startswith(flag) and len(arg) > len(flag):
-                        found = arg[len(flag):]
-                    else:
-                        continue
-                    found = os.path.normpath(os.path.join(entry.get("directory", ""), found))
-                    if found not in dirs:
-                        dirs.append(found)
-    return dirs
-
-
-def roots(src, path, build):
-    """The folders laid out like src/: src/ itself and the build's folders of generated headers."""
-    found = [src]
-    if build:
-        build = os.path.normpath(build)
-        for d in path:
-            inside = os.path.relpath(d, build)
-            if not inside.startswith("..") and "_autogen" not in inside and d not in found:
-                found.append(d)
-    return found
-
-
-def resolve(unit_dir, name, quoted, path):
-    for d in ([unit_dir] if quoted else []) + path:
-        candidate = os.path.normpath(os.path.join(d, name))
-        if os.path.isfile(candidate):
-            return candidate
-    return None
-
-
-def ours(file, tree):
-    for root in tree:
-        rel = os.path.relpath(file, root)
-        if not rel.startswith(".."):
-            return rel
-    return None
-
-
-def includes(src, path, tree):
-    """Yields (unit, included header) for every include of a file under src that finds one of ours."""
-    for root, dirs, files in os.walk(src):
-        dirs.sort()
-        for name in sorted(files):
-            if not UNIT.search(name):
+            directory = entry.get("directory", "")
+            file = os.path.normpath(os.path.join(directory, entry["file"]))
+            if inside(file, src) is not None:
+                sources = [file]
+            elif inside(file, build) is not None and "/Unity/" in file:
+                sources = [os.path.normpath(s) for s in BATCH.findall(read(file))]
+            else:
+                continue  # a test's, a benchmark's or a generated source
+            sources = [s for s in sources if inside(s, src) is not None]
+            if not sources:
                 continue
-            unit = os.path.join(root, name)
-            rel = os.path.relpath(unit, src)
-            for quoted, angled in INCLUDE.findall(read(unit)):
-                found = resolve(root, quoted or angled, bool(quoted), path)
-                included = ours(found, tree) if found else None
-                if included is not None:
-                    yield rel, included
+            args = entry.get("arguments") or shlex.split(entry["command"])
+            command = (directory, self.flags(args, directory, file))
+            if command not in self.flagsets:
+                self.flagsets.append(command)
+            for source in sources:
+                self.sources.add((inside(source, src), self.flagsets.index(command)))
+            for found in self.include_dirs(command[1], directory):
+                generated = inside(found, build)
+                if generated is not None and "_autogen" not in generated and found not in self.roots:
+                    self.roots.append(found)
+
+    @staticmethod
+    def flags(args, directory, file):
+        kept, skip = [], False
+        for at, arg in enumerate(args):
+            if skip:
+                skip = False
+            elif arg in DROP_WITH_VALUE:
+                skip = True
+            elif arg == "-include" and at + 1 < len(args) and PCH.search(args[at + 1]):
+                skip = True
+            elif arg in DROP or arg.startswith("-Werror="):
+                pass
+            elif not arg.startswith("-") and os.path.normpath(os.path.join(directory, arg)) == file:
+                pass
+            else:
+                kept.append(arg)
+        return kept
+
+    @staticmethod
+    def include_dirs(flags, directory):
+        for i, arg in enumerate(flags):
+            for flag in ("-I", "-iquote", "-isystem"):
+                if arg == flag and i + 1 < len(flags):
+                    yield os.path.normpath(os.path.join(directory, flags[i + 1]))
+                elif arg.startswith(flag) and len(arg) > len(flag):
+                    yield os.path.normpath(os.path.join(directory, arg[len(flag):]))
+
+
+class Tree:
+    """One tree of sources laid out like src/ (src/ itself, or the self-test's copy of it),
+    preprocessed with the build's flags."""
+
+    def __init__(self, build, top=None):
+        self.build = build
+        self.top = top or build.src
+        self.roots = [self.top if r == build.src else r for r in build.roots]
+        self.flagsets = [(directory, self.move(flags)) for directory, flags in build.flagsets]
+        self.names = {}
+
+    def move(self, flags):
+        """The flags with the original src/ read as this tree's top."""
+        if self.top == self.build.src:
+            return list(flags)
+        src = self.build.src
+        moved = []
+        for arg in flags:
+            for prefix in ("", "-I", "-iquote", "-isystem", "-idirafter", "-include"):
+                if arg == prefix + src or arg.startswith(prefix + src + "/"):
+                    arg = prefix + self.top + arg[len(prefix) + len(src):]
+                    break
+            moved.append(arg)
+        return moved
+
+    def ours(self, path):
+        """The name a file is included by (its path under src/ or a generated folder), or None."""
+        name = self.names.get(path)
+        if name is None:
+            name = ""
+            for root in self.roots:
+                rel = inside(path, root)
+                if rel is not None:
+                    name = rel
+                    break
+            self.names[path] = name
+        return name or None
+
+    def path(self, rel):
+        for root in self.roots:
+            if os.path.isfile(os.path.join(root, rel)):
+                return os.path.join(root, rel)
+        return None
+
+    def files(self):
+        """Every file of src/ the compiler could read as code."""
+        for root, dirs, files in os.walk(self.top):
+            dirs.sort()
+            for name in sorted(files):
+                if UNIT.search(name):
+                    yield os.path.relpath(os.path.join(root, name), self.top)
+
+
+def level(rel):
+    """A file's place in qx's order (the rotator program's own files above all of qx; a group
+    without a place below all, as it is reported anyway)."""
+    own = group(rel)
+    if own in RANK:
+        return RANK[own]
+    if own in ROTATORS_OWN:
+        return len(GROUPS) + ROTATOR_RANK[own]
+    return -1
+
+
+class Run:
+    """What one preprocessor run opened: the includes (writer, included) between our files, the
+    files of ours it read, and those it opened in full view (see preprocess)."""
+
+    def __init__(self, members, edges, reached, seen, error):
+        self.members, self.edges, self.reached, self.seen, self.error = (
+            members, edges, reached, seen, error)
+
+
+def preprocess(tree, job):
+    """Preprocesses a batch of files, one after another in one run, lowest first.
+
+    -H lists a header where it is first opened only: where a file includes a header the run has
+    already opened, nothing is listed. So a file's includes are all in view only where nothing
+    opened before it could be one it includes that matters: it is opened in full view when
+    every file of ours opened earlier in the run stands at or below its place (and, for a file
+    of the rotator program, is one the rotator program links, at or below its place there).
+    Then an include hidden from it cannot reach up (nor close a knot of groups, which takes an
+    include that reaches up), and every file it reaches that the list does not show under it
+    is one of those. A file no batch opens in full view is preprocessed again alone."""
+    directory, flags = tree.flagsets[job[1]]
+    members = job[2]
+    command = list(flags) + ["-E", "-H", "-w", "-o", os.devnull, "-x", "c++", "-"]
+    text = "".join(f'#include "{tree.path(rel)}"\n' for rel in members)
+    done = subprocess.run(command, cwd=directory, input=text, capture_output=True, text=True,
+                          errors="replace")
+    edges, reached, seen, error = set(), set(), set(), None
+    stack = [None]
+    highest, rotator_highest, rotator_only = -2, -1, True
+    for line in done.stderr.splitlines():
+        opened = OPENED.match(line)
+        if not opened:
+            continue
+        depth = len(opened.group(1))
+        name = tree.ours(os.path.normpath(os.path.join(directory, opened.group(2))))
+        del stack[depth:]
+        writer = stack[-1] if len(stack) == depth else None
+        stack.extend([None] * (depth - len(stack)) + [name])
+        if name is None:
+            continue
+        if writer is not None:
+            edges.add((writer, name))
+        if name not in reached:
+            place = level(name)
+            if rotator_unit(name):
+                rotator_place = ROTATOR_RANK.get(group(name), len(ROTATOR_GROUPS))
+                if highest <= place and rotator_only and rotator_highest <= rotator_place:
+                    seen.add(name)
+                rotator_highest = max(rotator_highest, rotator_place)
+            else:
+                if highest <= place:
+                    seen.add(name)
+                rotator_only = False
+            highest = max(highest, place)
+            reached.add(name)
+    if done.returncode != 0:
+        said = [l for l in done.stderr.splitlines() if "error" in l] or done.stderr.splitlines()
+        error = said[0] if said else f"exit status {done.returncode}"
+    return job, Run(members, frozenset(edges), frozenset(reached), frozenset(seen), error)
+
+
+def run_all(tree, jobs):
+    with concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 2)) as pool:
+        return {job[0]: run for job, run in pool.map(lambda job: preprocess(tree, job), jobs)}
+
+
+def survey(tree, previous=None, changed=frozenset()):
+    """Preprocesses every file of the tree: in batches, one per group and set of flags, then
+    alone each file no batch opened in full view (see preprocess). Given the runs of an earlier
+    survey and the files changed since, preprocesses only what the change can alter."""
+    previous = previous or {}
+
+    def batch(key, flagset, members, jobs, runs):
+        members = tuple(sorted(members, key=lambda rel: (
+            level(rel), not rotator_unit(rel), bool(SOURCE.search(rel)), rel)))
+        run = previous.get(key)
+        touched = (run.reached | set(members)) & changed if run else None
+        if run is None or run.members != members:
+            jobs.append((key, flagset, members))
+        elif not touched:
+            runs[key] = run
+        elif all(SOURCE.search(rel) for rel in touched) and touched <= set(members):
+            # Only changed sources of its own, which nothing includes: what the batch saw of
+            # its other files holds, and the changed ones go alone (their own includes are
+            # dropped here, and they are no longer seen).
+            runs[key] = Run(members, frozenset(e for e in run.edges if e[0] not in touched),
+                            run.reached - touched, run.seen - touched, run.error)
+        else:
+            jobs.append((key, flagset, members))
+
+    # The sources first, each with its own flags...
+    sources = sorted(tree.build.sources)
+    runs, jobs = {}, []
+    for key, members in sorted(grouped(sources).items()):
+        batch(("batch",) + key, key[1], members, jobs, runs)
+    runs.update(run_all(tree, jobs))
+
+    # ...then the headers they did not open in full view and any file no command compiles,
+    # with the flags of the first source that reaches them, or of the sources in their folder
+    # or the nearest folder above...
+    reaching = {}
+    for key, run in sorted(runs.items()):
+        for rel in run.reached:
+            reaching.setdefault(rel, key[2])
+    by_folder = {}
+    for rel, number in sources:
+        by_folder.setdefault(os.path.dirname(rel), number)
+
+    def flags_for(rel):
+        if rel in reaching:
+            return reaching[rel]
+        folder = os.path.dirname(rel)
+        while folder not in by_folder and folder:
+            folder = os.path.dirname(folder)
+        return by_folder.get(folder, sources[0][1])
+
+    compiled = {rel for rel, _ in sources}
+    seen = set()
+    for run in runs.values():
+        seen |= run.seen
+    others = [(rel, flags_for(rel)) for rel in sorted(set(tree.files()) | set(reaching))
+              if rel not in compiled and rel not in seen]
+    jobs = []
+    for key, members in sorted(grouped(others).items()):
+        batch(("headers",) + key, key[1], members, jobs, runs)
+    runs.update(run_all(tree, jobs))
+
+    # ...then alone each file no batch opened in full view.
+    seen, reached = set(), set()
+    for run in runs.values():
+        seen |= run.seen
+        reached |= run.reached
+    numbers = dict(others)
+    numbers.update(sources)
+    numbers.update((rel, flags_for(rel)) for rel in reached if rel not in numbers)
+    jobs = []
+    for rel in sorted((reached | set(numbers)) - seen):
+        if tree.path(rel) is not None:
+            batch(("alone", rel, None), numbers.get(rel, flags_for(rel)), [rel], jobs, runs)
+    runs.update(run_all(tree, jobs))
+    return runs
+
+
+def grouped(files):
+    """The files in batches, one per group and set of flags."""
+    batches = {}
+    for rel, number in files:
+        batches.setdefault((group(rel), number), []).append(rel)
+    return batches
 
 
 def knots(edges):
@@ -250,17 +499,22 @@ def knots(edges):
     return found
 
 
+def rotator_fault(rel, own, included, other):
+    """What is wrong with one include inside the rotator program, or None."""
+    if other not in ROTATOR_RANK:
+        return f"{rel} ({own}) includes {included} ({other}), which qxRotators does not link"
+    if other in PARTLY and included not in PARTLY[other]:
+        return (f"{rel} ({own}) includes {included} ({other}), a part of {other} "
+                "that qxRotators does not link")
+    if own in ROTATOR_RANK and ROTATOR_RANK[other] > ROTATOR_RANK[own]:
+        return f"{rel} ({own}) includes {included} ({other}), a group above it"
+    return None
+
+
 def fault(rel, own, included, other):
     """What is wrong with one include across groups, or None."""
     if own in ROTATORS_OWN:
-        if other not in ROTATOR_RANK:
-            return f"{rel} ({own}) includes {included} ({other}), which qxRotators does not link"
-        if other in PARTLY and included not in PARTLY[other]:
-            return (f"{rel} ({own}) includes {included} ({other}), a part of {other} "
-                    "that qxRotators does not link")
-        if ROTATOR_RANK[other] > ROTATOR_RANK[own]:
-            return f"{rel} ({own}) includes {included} ({other}), a group above it"
-        return None
+        return rotator_fault(rel, own, included, other)
     if other in ROTATORS_OWN:
         return f"{rel} ({own}) includes {included} ({other}), a part of the rotator program"
     if RANK[other] > RANK[own]:
@@ -268,39 +522,63 @@ def fault(rel, own, included, other):
     return None
 
 
-def check(src, path=None, tree=None):
-    src = os.path.normpath(src)
-    path = path or [src]
-    tree = tree or [src]
+def judge(runs):
     known = set(RANK) | ROTATORS_OWN
-    faults, edges = [], set()
-    for rel, included in includes(src, path, tree):
+    faults, edges, includes = set(), set(), set()
+    for run in runs.values():
+        if run.error:
+            faults.add(f"the preprocessor stops: {run.error}")
+        includes |= run.edges
+    for rel, included in includes:
         own, other = group(rel), group(included)
         for name in (own, other):
             if name not in known:
-                faults.append(f"{name} has no place in the order of groups (check_layers.py GROUPS)")
-        if own == other or own not in known or other not in known:
+                faults.add(f"{name} has no place in the order of groups (check_layers.py GROUPS)")
+        if own not in known or other not in known:
+            continue
+        # A file of qx that the rotator program compiles or includes is one of its files too:
+        # what it includes, the rotator program must link. So everything the program reaches,
+        # however deep, is of what it links.
+        if rotator_unit(rel) and own not in ROTATORS_OWN:
+            wrong = rotator_fault(rel, own, included, other)
+            if wrong:
+                faults.add(f"{wrong} (qxRotators links {rel})")
+        if own == other:
             continue
         edges.add((own, other))
         wrong = fault(rel, own, included, other)
         if wrong:
-            faults.append(wrong)
+            faults.add(wrong)
     declared = [sorted(e) for e in GROUPS if isinstance(e, tuple)]
     for knot in knots(edges):
         if knot not in declared:
-            faults.append("groups that include each other: " + ", ".join(knot))
-    return sorted(set(faults))
+            faults.add("groups that include each other: " + ", ".join(knot))
+    return sorted(faults)
 
 
-# Each way of reaching up, planted alone in its own copy: what it is, the lines planted (file,
-# line; each line is one the compiler accepts) and the fault the report must hold.
+# Each form an include can take, planted alone: what it is, the lines planted (file, text; a file
+# that does not exist is made) and the fault the report must hold, or None where the compiler
+# ignores the include and the report must hold nothing new.
 ABOVE = "ports/serial.cpp (ports) includes radio/radio_manager.h (radio), a group above it"
 KNOT = "groups that include each other: "
+UP = "radio/radio_manager.h"
 PLANTS = [
-    ("a relative name", [("ports/serial.cpp", '#include "../radio/radio_manager.h"')], ABOVE),
-    ("angle brackets", [("ports/serial.cpp", "#include <radio/radio_manager.h>")], ABOVE),
-    ("no blank", [("ports/serial.cpp", '#include"radio/radio_manager.h"')], ABOVE),
-    ("blanks and a tab", [("ports/serial.cpp", ' #  include\t"radio/radio_manager.h"')], ABOVE),
+    ("a relative name", [("ports/serial.cpp", f'#include "../{UP}"')], ABOVE),
+    ("angle brackets", [("ports/serial.cpp", f"#include <{UP}>")], ABOVE),
+    ("no blank", [("ports/serial.cpp", f'#include"{UP}"')], ABOVE),
+    ("blanks and a tab", [("ports/serial.cpp", f' #  include\t"{UP}"')], ABOVE),
+    ("a macro", [("ports/serial.cpp", f'#define QX_PLANTED_HEADER "{UP}"\n#include QX_PLANTED_HEADER')],
+     ABOVE),
+    ("a line splice", [("ports/serial.cpp", f'#inc\\\nlude "radio/\\\nradio_manager.h"')], ABOVE),
+    ("a comment inside the directive", [("ports/serial.cpp", f'#include /* planted */ "{UP}"')],
+     ABOVE),
+    ("the digraph %:", [("ports/serial.cpp", f'%:include "{UP}"')], ABOVE),
+    ("a header no source includes", [("ports/planted_alone.h", f'#pragma once\n#include "{UP}"')],
+     "ports/planted_alone.h (ports) includes radio/radio_manager.h (radio), a group above it"),
+    ("a header including what its includer already holds",
+     [("ports/planted_late.h", f'#pragma once\n#include "{UP}"'),
+      ("radio/radio_manager.cpp", '#include "ports/planted_late.h"')],
+     "ports/planted_late.h (ports) includes radio/radio_manager.h (radio), a group above it"),
     ("the rotator program including qx's main window",
      [("rotators/ui/rot_main_dlg.cpp", '#include "app/ui/main_frame.h"')],
      "rotators/ui/rot_main_dlg.cpp (rotators/ui) includes app/ui/main_frame.h (app/ui), "
@@ -309,31 +587,57 @@ PLANTS = [
      [("rotators/rot_app.cpp", '#include "foundation/ui/child_wnd.h"')],
      "rotators/rot_app.cpp (rotators) includes foundation/ui/child_wnd.h (foundation/ui), "
      "which qxRotators does not link"),
+    ("a LAN header the rotator program links including what it does not",
+     [("network/ether_network.h", '#include "log/store/qso_record.h"')],
+     "network/ether_network.h (network) includes log/store/qso_record.h (log/store), "
+     "which qxRotators does not link"),
     ("two groups of windows including each other",
      [("maps/ui/world_map_wnd.cpp", '#include "radio/ui/radio_wnd.h"'),
       ("radio/ui/radio_wnd.cpp", '#include "maps/ui/world_map_wnd.h"')],
      KNOT + "maps/ui, radio/ui"),
+    ("an include inside a block comment", [("ports/serial.cpp", f'/*\n#include "{UP}"\n*/')], None),
+    ("an include under #if 0", [("ports/serial.cpp", f'#if 0\n#include "{UP}"\n#endif')], None),
+    ("an include inside a raw string",
+     [("ports/serial.cpp", f'static const char* const planted = R"(\n#include "{UP}"\n)";')], None),
 ]
 
 
-def self_test(src, path, tree):
-    """Plants each form in its own copy of src/; fails unless the check reports each."""
-    already = set(check(src, path, tree))
+def self_test(build):
+    """Plants each form in a scratch copy of src/; fails unless the check reports each form that
+    reaches up and nothing for a form the compiler ignores."""
+    original = Tree(build)
+    base = survey(original)
+    already = set(judge(base))
     missed = 0
-    with tempfile.TemporaryDirectory() as tmp:
-        for number, (what, lines, wanted) in enumerate(PLANTS):
-            copy = os.path.join(tmp, f"src{number}")
-            shutil.copytree(src, copy, ignore=shutil.ignore_patterns("*.txt", "*.png", "*.ico"))
-            for planted, line in lines:
-                with open(os.path.join(copy, planted), "a", encoding="latin-1") as f:
-                    f.write("\n" + line + "\n")
-            moved = [copy if d == src else d for d in path]
-            faults = set(check(copy, moved, [copy if d == src else d for d in tree])) - already
-            if wanted in faults:
-                print(f"reported: {what}")
+    with tempfile.TemporaryDirectory() as scratch:
+        top = os.path.join(scratch, "src")
+        shutil.copytree(build.src, top, ignore=shutil.ignore_patterns("*.txt", "*.png", "*.ico"))
+        copy = Tree(build, top)
+        for what, lines, wanted in PLANTS:
+            kept = {}
+            for rel, text in lines:
+                path = os.path.join(top, rel)
+                if rel not in kept:
+                    kept[rel] = read(path) if os.path.exists(path) else None
+                with open(path, "a", encoding="latin-1") as f:
+                    f.write("\n" + text + "\n")
+            faults = set(judge(survey(copy, base, frozenset(kept)))) - already
+            for rel, text in kept.items():
+                path = os.path.join(top, rel)
+                if text is None:
+                    os.remove(path)
+                else:
+                    with open(path, "w", encoding="latin-1") as f:
+                        f.write(text)
+            if wanted is None:
+                right = not faults
+            else:
+                right = any(f.startswith(wanted) for f in faults)
+            if right:
+                print(("reported: " if wanted else "not reported, as the compiler ignores it: ") + what)
             else:
                 missed += 1
-                print(f"NOT reported: {what}; wanted {wanted!r}; the check reported:")
+                print(f"WRONG: {what}; wanted {wanted or 'nothing new'!r}; the check reported:")
                 for found in sorted(faults):
                     print("   ", found)
     return 1 if missed else 0
@@ -347,12 +651,13 @@ def main():
         build = os.path.abspath(args[at + 1])
         del args[at:at + 2]
     positional = [a for a in args if not a.startswith("--")]
+    if build is None or not positional:
+        raise SystemExit("usage: check_layers.py SRC --build BUILD [--self-test]")
     src = os.path.normpath(os.path.abspath(positional[0]))
-    path = include_path(src, build)
-    tree = roots(src, path, build)
+    known = Build(src, os.path.normpath(build))
     if "--self-test" in args:
-        return self_test(src, path, tree)
-    faults = check(src, path, tree)
+        return self_test(known)
+    faults = judge(survey(Tree(known)))
     for fault_text in faults:
         print(fault_text)
     print(f"{len(faults)} include(s) or group(s) out of order")
