@@ -36,20 +36,25 @@ struct Kind {
     const char* explanationText; // column 5: the id as decimal text
     const char* line = "NONE";
     AdifNames adif {};
+    tagCONTEST_LOG_FACTS facts {};
 };
 
 #define QX_TRANSLATED(stringId, english) KindText(stringId, english)
 #define QX_ADIF(cw, phone, digital) (AdifNames {cw, phone, digital})
 #define QX_NO_ADIF (AdifNames {})
 #define QX_CONTEST_HEADING(text) {QX_CONTEST_KIND_HEADING, text, text, "", "", 0, ""},
-#define QX_CONTEST(ID, value, Class, text, name, log, options, explanation, line, adif) \
-    {ID, text, name, log, options, explanation, #explanation, #line, adif},
+// A row's log columns are designated initialisers of the facts (.layout = layout::E).
+using namespace qxf;
+#define QX_LOG(...) (tagCONTEST_LOG_FACTS {__VA_ARGS__})
+#define QX_CONTEST(ID, value, Class, text, name, log, options, explanation, line, adif, facts) \
+    {ID, text, name, log, options, explanation, #explanation, #line, adif, facts},
 constexpr Kind kKinds[] = {
 #include "rules/contest_list.h"
 };
 #undef QX_TRANSLATED
 #undef QX_ADIF
 #undef QX_NO_ADIF
+#undef QX_LOG
 
 struct Explanation {
     unsigned id;
@@ -164,15 +169,14 @@ int RULES_copyContestRow(int contestId, int ofContestId)
 
 int RULES_getOwnModeCategory(int contestId)
 {
-    switch (contestId) {
-    case QX_CONTEST_ARRL_RU:
-    case QX_CONTEST_SCC:
-    case QX_CONTEST_SARTG:
-    case QX_CONTEST_IG_RY:
-    case QX_CONTEST_JARTS:
-    case QX_CONTEST_DARC_RTTY_SHORT: return QX_MODECATEGORY_RTTY;
-    default: return -1;
-    }
+    return RULES_getLogFacts(contestId).modes == qxf::modes::RTTY ? QX_MODECATEGORY_RTTY : -1;
+}
+
+const tagCONTEST_LOG_FACTS& RULES_getLogFacts(int contestId)
+{
+    static const tagCONTEST_LOG_FACTS kNone {};
+    const Kind* kind = kindOf(contestId);
+    return kind ? kind->facts : kNone;
 }
 
 const char* RULES_getDxpeditionText(int row, int column)

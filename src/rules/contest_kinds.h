@@ -5,6 +5,7 @@
 // where there is none (contest_list.h says what each holds); 2 and 3 are empty. Column -1
 // is the user-language name. The two DXpedition kinds are rows 0 and 1.
 #pragma once
+#include "rules/contest_log_facts.h"
 
 int RULES_getDxpeditionKey(int row);
 // Row of a contest id; -1 when the table has none (a heading key is never found).
@@ -16,6 +17,9 @@ int RULES_emptyExchangeSendsSerials(int contestId);
 // The one mode category a contest is held in (QX_MODECATEGORY_RTTY for a contest of RTTY
 // alone); -1 for a contest whose log chooses among several.
 int RULES_getOwnModeCategory(int contestId);
+// The log columns of the contest's row (contest_log_facts.h); every code DEFAULT for an id
+// without a row.
+const tagCONTEST_LOG_FACTS& RULES_getLogFacts(int contestId);
 // Number of rows, headings included.
 int RULES_getDxpeditionRowCount();
 // The name of the Cabrillo QSO: line layout of the contest's row ("NONE" for an id without one).

@@ -26,21 +26,18 @@
 
 #include <cstdio>
 #include <memory>
-#include <type_traits>
 #include <vector>
 
 namespace {
 
-using Maker = std::unique_ptr<CRules> (*)(int id);
+using Maker = std::unique_ptr<CRules> (*)();
 
-// A rule set whose constructor takes an int serves several contest ids and is told which.
+// A rule set is made from its class alone, never told the contest id: a contest that
+// differs from another in anything but its row has a class of its own.
 template <class T>
-std::unique_ptr<CRules> make(int id)
+std::unique_ptr<CRules> make()
 {
-    if constexpr (std::is_constructible_v<T, int>)
-        return std::make_unique<T>(id);
-    else
-        return std::make_unique<T>();
+    return std::make_unique<T>();
 }
 
 struct Entry {
@@ -87,7 +84,7 @@ int RULES_create(int contestId, int modeCategory)
         platform::messageBox(text, "Quoxtera", platform::MB_OK | platform::MB_ICONERROR);
         return 0;
     }
-    RULES_setCurrent(entry->maker(contestId));
+    RULES_setCurrent(entry->maker());
     // A contest whose row lets the sent exchange stay empty sends serial numbers when it is
     // empty and the fixed text otherwise: the contest configuration reads the same row.
     if (RULES_emptyExchangeSendsSerials(contestId)) {
