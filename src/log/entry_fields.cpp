@@ -13,7 +13,7 @@
 #include "station/so2r_settings.h"
 #include "refdata/country_file.h"
 #include "refdata/country_resolver.h"
-#include "rules/contest_ids.h"
+#include "rules/contest_kinds.h"
 #include "rules/current_rules.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
@@ -114,14 +114,11 @@ void setWidth(int type, int width)
         }
 }
 
-bool in(int id, std::initializer_list<int> ids)
-{
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
+// The contest's codes in its row of contest_list.h.
+const tagCONTEST_LOG_FACTS& facts() { return RULES_getLogFacts(LOG_getContestId()); }
 
 void chooseLayout()
 {
-    const int id = LOG_getContestId();
     const bool mixed = RULES_isMixedMode();
     const bool dx = RULES_isOwnStationDx();
     const bool serial = RULES_usesSerialNumbers();
@@ -131,60 +128,63 @@ void chooseLayout()
         apply(row);
         resizeInfo(i, m);
     };
-    if (id == 105) apply(kA);
-    else if (id == 104) apply(kB);
-    else if (id == 400) apply(info ? kCOn : kCOff);
-    else if (id == 410) apply(info ? kDOn : kDOff);
-    else if (in(id, {101, 103, 202, 306, 500, 700, 701, 1601, 1800, 2401, 2403, 2404, 2406, 2410, 2413, 3200, 3301, 3401}))
-        apply(kE);
-    else if (id == 200) {
+    switch (facts().layout) {
+    case qxf::layout::A: apply(kA); break;
+    case qxf::layout::B: apply(kB); break;
+    case qxf::layout::C_INFO: apply(info ? kCOn : kCOff); break;
+    case qxf::layout::D_INFO: apply(info ? kDOn : kDOff); break;
+    case qxf::layout::E: apply(kE); break;
+    case qxf::layout::E_OR_L_IN_RTTY:
         if (LOG_getModeCategoryId() == 3)
             param(kL, 3, 4);
         else
             apply(kE);
-    } else if (in(id, {4, 304, 1001, 1002, 2409, 2411, 2500, 2601, 3900, 3901}))
-        apply(mixed ? kF : kE);
-    else if (in(id, {100, 300, 301, 600, 800, 1000, 1401, 1402, 1404, 1405, 1500, 1600, 2200, 2900, 3000, 3400, 3800}))
-        apply(mixed && dx ? kI : mixed ? kF : dx ? kM : kE);
-    else if (in(id, {106, 302, 1200, 2300})) apply(dx ? kM : kE);
-    else if (in(id, {2800, 2801})) apply(dx ? kI : kF);
-    else if (id == 900) apply(mixed ? kI : kM);
-    else if (in(id, {201, 1305, 1400, 1700, 1900, 1903, 2405, 2407, 2408, 2600, 3100, 3101, 3102})) apply(kM);
-    else if (id == 1304) {
+        break;
+    case qxf::layout::F_IF_MIXED: apply(mixed ? kF : kE); break;
+    case qxf::layout::MIXED_DX: apply(mixed && dx ? kI : mixed ? kF : dx ? kM : kE); break;
+    case qxf::layout::M_IF_DX: apply(dx ? kM : kE); break;
+    case qxf::layout::I_OR_F: apply(dx ? kI : kF); break;
+    case qxf::layout::I_OR_M: apply(mixed ? kI : kM); break;
+    case qxf::layout::M: apply(kM); break;
+    case qxf::layout::N_IF_DX:
         if (dx) param(kN, 2, 4); else apply(kM);
-    } else if (id == 2000) apply(RULES_getQsoPartyOption() ? kG : kF);
-    else if (id == 3700) {
+        break;
+    case qxf::layout::G_OR_F: apply(RULES_getQsoPartyOption() ? kG : kF); break;
+    case qxf::layout::CQIR:
         if (mixed && serial) param(kJ, 3, 4);
         else if (mixed) param(kH, 3, 4);
         else if (serial) param(kN, 3, 4);
         else param(kL, 3, 4);
-    } else if (id == 1300) param(kJ, 5, 4);
-    else if (id == 1301) param(kJ, 2, 4);
-    else if (in(id, {2702, 2703, 2705, 2706})) param(kJ, 3, 4);
-    else if (id == 1306) param(mixed ? kJ : kN, 2, 4);
-    else if (in(id, {1403, 1406})) param(mixed ? kJ : kN, 6, 4);
-    else if (id == 305) {
+        break;
+    case qxf::layout::J_INFO5: param(kJ, 5, 4); break;
+    case qxf::layout::J_INFO2: param(kJ, 2, 4); break;
+    case qxf::layout::J_INFO3: param(kJ, 3, 4); break;
+    case qxf::layout::J_OR_N_INFO2: param(mixed ? kJ : kN, 2, 4); break;
+    case qxf::layout::J_OR_N_INFO6: param(mixed ? kJ : kN, 6, 4); break;
+    case qxf::layout::RAEM:
         param(kN, 7, 4);
         setWidth(FIELD_POINTS, 3);
-    } else if (in(id, {1303, 1901})) param(kN, 2, 4);
-    else if (id == 2100) param(kN, 10, 4);
-    else if (in(id, {2701, 2704})) param(kN, 3, 4);
-    else if (id == 2700) param(kN, 3, dx ? 3 : 4);
-    else if (id == 3300) param(kN, 4, 4);
-    else if (in(id, {702, 2412, 2414})) apply(kO);
-    else if (in(id, {102, 150})) apply(dx ? kP : kO);
-    else if (in(id, {1100, 1302, 2402})) apply(kP);
-    else if (id == 3500) apply(LOG_getCategoryId() == 4 ? kQ : kR);
-    else if (in(id, {3501, 3600})) apply(kK);
-    else if (in(id, {1, 2, 3, 5, 10, 11, 20, 21, 30, 31, 32, 33, 1905}))
-        apply(serial ? (severalModes ? kSn : kS1) : (severalModes ? kUn : kU1));
-    else if (in(id, {1902, 1904})) apply(severalModes ? kTn : kT1);
-    else if (id == 3001) {
+        break;
+    case qxf::layout::N_INFO2: param(kN, 2, 4); break;
+    case qxf::layout::N_INFO10: param(kN, 10, 4); break;
+    case qxf::layout::N_INFO3: param(kN, 3, 4); break;
+    case qxf::layout::UBADX: param(kN, 3, dx ? 3 : 4); break;
+    case qxf::layout::N_INFO4: param(kN, 4, 4); break;
+    case qxf::layout::O: apply(kO); break;
+    case qxf::layout::P_IF_DX: apply(dx ? kP : kO); break;
+    case qxf::layout::P: apply(kP); break;
+    case qxf::layout::NAQP: apply(LOG_getCategoryId() == 4 ? kQ : kR); break;
+    case qxf::layout::K: apply(kK); break;
+    case qxf::layout::VHF: apply(serial ? (severalModes ? kSn : kS1) : (severalModes ? kUn : kU1)); break;
+    case qxf::layout::NAC: apply(severalModes ? kTn : kT1); break;
+    case qxf::layout::HELVETIA_VHF:
         apply(severalModes ? kVn : kV1);
         resizeInfo(2, 0);
-    } else if (in(id, {303, 2400})) apply(kW);
-    else if (in(id, {130, 131, 132, 133, 250})) apply(kX);
-    else std::memset(g_fields, 0, sizeof g_fields);
+        break;
+    case qxf::layout::W: apply(kW); break;
+    case qxf::layout::X: apply(kX); break;
+    case qxf::layout::DEFAULT: std::memset(g_fields, 0, sizeof g_fields); break;
+    }
 }
 
 char* buffer(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -221,12 +221,12 @@ const char* statusText(tagQSO_v4& q)
     if (f & 0x10) return buffer("////");
     if (f & 0x100) return buffer("----");
     if (f & 0x1) return buffer("DUPE");
-    const int id = LOG_getContestId();
+    const qxf::status status = facts().status;
     if (RULES_isLocatorContest()) {
-        if (id == 303) return buffer("%c%c", mark(f, 0x4, 'C'), mark(f, 0x8, 'O'));
-        if (id == 11) return buffer("%c%c", mark(f, 0x2, 'L'), (f & 0x20) ? '?' : mark(f, 0x8, 'D'));
-        if (id == 2400) return q.nPoints ? buffer("%2d", q.nPoints) : buffer("%s", "");
-        if (id == 3001) return buffer("%s", (f & 0x8) ? "CAN" : "");
+        if (status == qxf::status::R_160) return buffer("%c%c", mark(f, 0x4, 'C'), mark(f, 0x8, 'O'));
+        if (status == qxf::status::REF_DDFM) return buffer("%c%c", mark(f, 0x2, 'L'), (f & 0x20) ? '?' : mark(f, 0x8, 'D'));
+        if (status == qxf::status::STEW_PERRY) return q.nPoints ? buffer("%2d", q.nPoints) : buffer("%s", "");
+        if (status == qxf::status::HELVETIA_VHF) return buffer("%s", (f & 0x8) ? "CAN" : "");
         return buffer("%s", (f & 0x2) ? "LOC" : "");
     }
     if (q.dwUniqueID && (q.byStationFlags & 0x2) && !(f & 0x15ace))
@@ -250,124 +250,126 @@ const char* statusText(tagQSO_v4& q)
         if (!RULES_findHomeCountry(&q)) return buffer("%s", "");
         return (f & 0x20) ? buffer("?") : (f & 0x8) ? question(exchangePart(q)) : buffer("%s", "");
     };
-    switch (id) {
-    case 4:
-    case 304:
+    switch (status) {
+    case qxf::status::IARU_HF:
+    case qxf::status::RRTC:
         if ((f & 0x40020) == 0x40020) return buffer("?");
-        return buffer("%c%c", mark(f, 0x80, id == 4 ? 'H' : 'R'), mark(f, 0x8, 'Z'));
-    case 100: case 150: case 2601:
+        return buffer("%c%c", mark(f, 0x80, status == qxf::status::IARU_HF ? 'H' : 'R'), mark(f, 0x8, 'Z'));
+    case qxf::status::REF:
         if (dx) return (f & 0x20) ? buffer("?") : (f & 0x8) ? question(exchangePart(q)) : buffer("%s", "");
         return buffer("%c%c", c, (f & 0x20) ? '?' : (f & 0x8) ? m1 : ' ');
-    case 101:
+    case qxf::status::ARRL_DX:
         if (dx) return (f & 0x20) ? buffer("?") : (f & 0x8) ? exchangeIfKnown() : buffer("%s", "");
         return prefixIf(0x4);
-    case 103:
+    case qxf::status::ARRL_160:
         if (dx) return (f & 0x20) ? buffer("?") : (f & 0x8) ? exchangeIfKnown() : buffer("%s", "");
         return buffer("%c%c", c, (f & 0x20) ? '?' : (f & 0x8) ? m1 : ' ');
-    case 104: {
+    case qxf::status::SWEEPSTAKES: {
         if (f & 0x20) return buffer("????");
         char key[32];
         std::snprintf(key, sizeof key, "%.*s", int(sizeof q.szRcvd), q.szRcvd);
         return (f & 0x8) && RULES_findExchangeMultiplier(key) ? question(key) : buffer("%s", "");
     }
-    case 105: {
+    case qxf::status::FIELD_DAY: {
         if (f & 0x20) return buffer("????");
         char key[32];
         std::snprintf(key, sizeof key, "%.*s", int(sizeof q.szMiscInfo), q.szMiscInfo);
         return (f & 0x8) && !RULES_findExchangeMultiplier(key) ? question(key) : buffer("%s", "");
     }
-    case 500: case 1900:
+    case qxf::status::PREFIX_IF_DX:
         if (!dx) return prefixIf(0x4);
         return RULES_countsForPrefixMultiplier(&q) && (f & 0x40) ? question(prefixText) : buffer("%s", "");
-    case 600:
+    case qxf::status::SPDX:
         if (!dx) return prefixIf(0x4);
         if (f & 0x20) return buffer("?");
         return RULES_findHomeCountry(&q) && (f & 0x8) ? exchangeIfKnown() : buffer("%s", "");
-    case 700:
+    case qxf::status::JIDX:
         if (!dx) return buffer("%c%c", c, (f & 0x20) ? '?' : (f & 0x8) ? m1 : ' ');
         return homeExchange();
-    case 701: case 702: case 1600: case 1601: case 2411: case 2413: case 2800: case 2801:
+    case qxf::status::HOME_EXCHANGE:
         return homeExchange();
-    case 1000:
+    case qxf::status::ARI:
         if (dx) return buffer("%c%c", c, (f & 0x20) ? '?' : (f & 0x8) ? m1 : ' ');
         return prefixIf(0x4);
-    case 1300:
+    case qxf::status::IOTA:
         if (f & 0x400) return buffer("?");
         return (f & 0x200) ? buffer("%c", m1) : buffer("%s", "");
-    case 1303:
+    case qxf::status::CMW:
         if (f & 0x4) return prefixIf(0x4);
         return buffer("%s", (f & 0x200) ? "HQ" : "");
-    case 1304:
+    case qxf::status::RSGB_15_10:
         if (f & 0x20) return buffer("?");
         if (f & 0x8) return question(miscInfo);
         return (f & 0x800) ? question(prefixText) : buffer("%s", "");
-    case 1402: case 1404: case 1405: case 2412: {
+    case qxf::status::DARC_XMAS:
+    case qxf::status::SA_10: {
         char second = (f & 0x8) ? m1 : ' ';
         if (f & 0x20)
-            second = id != 2412 && exchangePart(q) == "NM" ? ' ' : '?';
+            second = status != qxf::status::SA_10 && exchangePart(q) == "NM" ? ' ' : '?';
         return buffer("%c%c", mark(f, 0x40, 'P'), second);
     }
-    case 1403:
+    case qxf::status::DARC_10:
         return buffer("%c%c", c, (f & 0x20) ? (miscInfo == "NM" ? ' ' : '?') : mark(f, 0x8, 'D'));
-    case 1406:
+    case qxf::status::DARC_HSW:
         if ((f & 0x20) && miscInfo != "NM") return buffer("?");
         return buffer("%s", (f & 0x8) ? "D" : "");
-    case 1500:
+    case qxf::status::YODX:
         if (dx && RULES_findHomeCountry(&q)) return (f & 0x20) ? buffer("?") : (f & 0x8) ? question(exchangePart(q)) : buffer("%s", "");
         return prefixIf(0x4);
-    case 2000:
+    case qxf::status::QP_TX:
         if (f & 0x4) return prefixIf(0x4);
         if (f & 0x1008) return question(exchangePart(q));
         if ((f & 0x2020) == 0x2020 && RULES_findHomeCountry(&q) && RULES_isHomeAreaQso(&q)) return buffer("?");
         return buffer("%s", "");
-    case 2408: {
+    case qxf::status::OK1WC: {
         if (!(f & 0x8)) return buffer("%s", "");
         char call[sizeof q.szLoggedCall + 1];
         std::snprintf(call, sizeof call, "%.*s", int(sizeof q.szLoggedCall), q.szLoggedCall);
         RULES_normaliseMultiplierText(call);
         return buffer("%c", call[0]);
     }
-    case 2700:
+    case qxf::status::UBADX:
         if (!dx) return prefixIf(0x4);
         return buffer("%c%c%c", c, (f & 0x20) ? '?' : mark(f, 0x8, 'S'), mark(f, 0x40, 'P'));
-    case 2900:
+    case qxf::status::PACC:
         if (f & 0x20) return buffer("?");
         if (f & 0x8) return question(exchangePart(q));
         return (f & 0x800) ? question(prefixText) : buffer("%s", "");
-    case 3301:
+    case qxf::status::AGCW_DTC:
         return RULES_findHomeCountry(&q) && (f & 0x20) ? buffer("?") : buffer("%s", "");
-    case 3500: case 3501: case 3600: {
+    case qxf::status::NAQP: {
         if (f & 0x4) return prefixIf(0x4);
         char key[16];
         std::snprintf(key, sizeof key, "%.*s", int(sizeof q.szRcvd), q.szRcvd);
         if ((f & 0x8) && RULES_findExchangeMultiplier(key)) return question(key);
         return buffer("%s", (f & 0x20) ? "????" : "");
     }
-    case 3900: case 3901: {
+    case qxf::status::LABRE:
+    case qxf::status::CVA: {
         char second = (f & 0x20) ? '?' : mark(f, 0x8, 'S');
-        if ((f & 0x20) && id == 3901 && exchangePart(q) == "MIL")
+        if ((f & 0x20) && status == qxf::status::CVA && exchangePart(q) == "MIL")
             second = ' ';
         return buffer("%c%c%c", c, second, mark(f, 0x20000, '?'));
     }
-    case 201: case 1700: case 2405:
+    case qxf::status::WPX:
         return (f & 0x40) ? question(prefixText) : buffer("%s", "");
-    case 305:
+    case qxf::status::RAEM:
         return buffer("%s", (f & 0x400) ? "?" : "");
-    case 400: case 1100: case 1302: case 1305: case 2100:
+    case qxf::status::NONE:
         return buffer("%s", "");
-    case 900:
+    case qxf::status::CQM:
         return prefixIf(0x4);
-    case 1400:
+    case qxf::status::WAEDC:
         return (f & 0x800) ? question(prefixText) : buffer("%s", "");
-    case 1903:
+    case qxf::status::SARTG:
         return buffer("%c%c", c, mark(f, 0x800, 'A'));
-    case 2300:
+    case qxf::status::OKOM:
         return buffer("%c%c", c, (f & 0x20) ? '?' : (f & 0x8) ? m1 : ' ');
-    case 2403:
+    case qxf::status::FOC:
         return buffer("%c%c", c, mark(f, 0x4000, 'T'));
-    case 2410:
+    case qxf::status::CQMM:
         return buffer("%c%c%c", mark(f, 0x20, '?'), c, mark(f, 0x40, 'P'));
-    default:
+    default: // and the locator contests' codes
         return buffer("%c%c%c", c, (f & 0x20) ? '?' : (f & 0x8) ? m1 : ' ',
                       (f & 0x20000) ? '?' : (f & 0x10000) ? m2 : ' ');
     }
@@ -407,16 +409,17 @@ int LOG_getEntryFieldIndex(int type)
 
 int LOG_getFieldCaptionId(int type)
 {
-    const int id = LOG_getContestId();
+    const qxf::entry entry = facts().entry;
+    const bool naqp = entry == qxf::entry::NAQP;
     switch (type) {
     case 1: return 58146;
     case 2: return 58147;
-    case 3: return id == 104 ? 58235 : (id == 3500 || id == 3501 || id == 3600) ? 58634 : 58148;
+    case 3: return entry == qxf::entry::SWEEPSTAKES ? 58235 : (naqp || entry == qxf::entry::SPRINT) ? 58634 : 58148;
     case 4: return 58149;
     case 5: return 58150;
     case 6: return 58151;
-    case 7: return id == 104 ? 58151 : id == 3500 ? 58383 : 58152;
-    case 8: return id == 400 ? 58632 : id == 2400 ? 58156 : 58153;
+    case 7: return entry == qxf::entry::SWEEPSTAKES ? 58151 : naqp ? 58383 : 58152;
+    case 8: return entry == qxf::entry::DXPEDITION_HF ? 58632 : entry == qxf::entry::STEW_PERRY ? 58156 : 58153;
     case 9: return 58154;
     case 10: return 58155;
     case 11: return 58156;
@@ -589,8 +592,8 @@ void LOG_setDxpedInfoFieldShown(int on)
             if (q && info >= 0 && q->byCurrentField == info)
                 q->byCurrentField = uint8_t(call < 0 ? 0 : call);
     }
-    const int id = LOG_getContestId();
-    if (id != 400 && id != 410)
+    const qxf::entry entry = facts().entry;
+    if (entry != qxf::entry::DXPEDITION_HF && entry != qxf::entry::DXPEDITION_VHF)
         return;
     LOG_setupEntryFields();
     LOG_repaintEntryWindow();

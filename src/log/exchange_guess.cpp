@@ -15,6 +15,7 @@
 #include "refdata/fcc_database.h"
 #include "refdata/iota_tables.h"
 #include "refdata/secondary_country_files.h"
+#include "rules/contest_kinds.h"
 #include "rules/current_rules.h"
 #include "rules/rules_access.h"
 
@@ -31,7 +32,7 @@ constexpr size_t kBuffer = 32; // 31 characters and the terminating zero
 struct Guess {
     tagQSO_v4* qso;
     int lookupMode;
-    int contest;
+    qxf::guess contest; // the contest's guess code
     char buffer[kBuffer] = {};
     int caretHint = 0;
 
@@ -55,7 +56,7 @@ struct Guess {
         if (found())
             return true;
         const int r = DTB_lookup(call(), buffer, lookupMode);
-        if (contest == 103)
+        if (contest == qxf::guess::ARRL_160)
             return found();
         if (!r)
             buffer[0] = '\0';
@@ -138,8 +139,6 @@ void finalWrite(Guess& g, int type)
     }
 }
 
-bool inList(int id, std::initializer_list<int> ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
-
 // True when the cursor stands on a logged QSO of the active radio: the fields typed there
 // are not cleared.
 bool onLoggedQsoOfActiveRadio(const tagQSO_v4* q)
@@ -147,7 +146,7 @@ bool onLoggedQsoOfActiveRadio(const tagQSO_v4* q)
     return LOG_getCurrentQsoIndex() != LOG_getQsoCount() && q->byRadio == LOG_getActiveRadio();
 }
 
-void contest104(Guess& g)
+void sweepstakes(Guess& g)
 {
     tagQSO_v4* q = g.qso;
     if (!g.home() || g.lookupMode == 2)
@@ -172,7 +171,7 @@ void contest104(Guess& g)
         std::memset(q->szRcvd, 0, sizeof q->szRcvd);
 }
 
-void contest105(Guess& g)
+void fieldDay(Guess& g)
 {
     tagQSO_v4* q = g.qso;
     if (q->nEntity == 0) {
@@ -202,7 +201,7 @@ void contest105(Guess& g)
 }
 
 // Returns true when the final write is to follow.
-bool contest3500(Guess& g)
+bool nameAndState(Guess& g)
 {
     tagQSO_v4* q = g.qso;
     if (q->nEntity == 0)
@@ -237,7 +236,7 @@ bool contest3500(Guess& g)
 }
 
 // CQ WW RTTY: the state or province goes to Info, the zone to the received text.
-void contest200Rtty(Guess& g, int force)
+void cqwwRtty(Guess& g, int force)
 {
     tagQSO_v4* q = g.qso;
     const int rst = MODE_getDefaultRstLength(q->nModeID);
@@ -302,69 +301,68 @@ void contest200Rtty(Guess& g, int force)
 void chain(Guess& g)
 {
     tagQSO_v4* q = g.qso;
-    const int id = g.contest;
+    const qxf::guess id = g.contest;
     const bool country = q->nEntity != 0;
-    if (inList(id, {4, 304, 306, 3401})) {
+    if (id == qxf::guess::ITU_ZONE) {
         g.learnt() || g.us() || g.database() || g.zone(q->nItuZone);
-    } else if (inList(id, {100, 150})) {
+    } else if (id == qxf::guess::REF) {
         if (g.home() && !g.database()) {
             const std::string p = g.prefix();
             if (p != "F" && p != "TK")
                 g.set(p.substr(0, 2).c_str());
         }
-    } else if (inList(id, {101, 102, 106, 202, 2404, 2800, 2801})) {
+    } else if (id == qxf::guess::ARRL_DX || id == qxf::guess::HOME_AREA || id == qxf::guess::CQ160 || id == qxf::guess::LOTW) {
         if (!country)
             return;
-        if (g.home() || (id == 101 && !RULES_isOwnStationDx())) {
+        if (g.home() || (id == qxf::guess::ARRL_DX && !RULES_isOwnStationDx())) {
             g.learnt() || g.us() || g.database() || g.area();
-        } else if (id == 2404) {
+        } else if (id == qxf::guess::LOTW) {
             std::string p = g.prefix();
             for (char& c : p)
                 c = char(std::toupper(static_cast<unsigned char>(c)));
             g.set(p.c_str());
-        } else if (id == 202) {
+        } else if (id == qxf::guess::CQ160) {
             g.learnt() || g.database() || g.zone(q->nCqZone);
         }
-    } else if (id == 103) {
+    } else if (id == qxf::guess::ARRL_160) {
         if (g.home())
             g.database() || g.us() || g.area();
-    } else if (id == 200) {
+    } else if (id == qxf::guess::CQWW) {
         g.learnt() || g.us() || g.database() || g.zone(q->nCqZone);
-    } else if (inList(id, {300, 2200})) {
+    } else if (id == qxf::guess::OBLAST) {
         if (g.home())
             g.database() || g.fromEntity(OBL_lookupCallsign);
-    } else if (id == 301) {
+    } else if (id == qxf::guess::RDAC) {
         if (g.home() && !g.database()) {
             const size_t n = std::strlen(g.call());
             const bool portableDigit = n >= 2 && g.call()[n - 2] == '/' && std::isdigit(static_cast<unsigned char>(g.call()[n - 1]));
             if (!portableDigit && g.fromEntity(OBL_lookupCallsign))
                 g.caretHint = int(std::strlen(g.buffer));
         }
-    } else if (id == 302) {
+    } else if (id == qxf::guess::CIS) {
         if (g.home())
             g.database() || g.fromEntity(CIS_lookupCallsign);
-    } else if (inList(id, {305, 1300, 1303, 1306, 2100, 2403, 2700, 2701, 2702, 2703, 2704, 2705, 2706, 3300})) {
-        if (!g.learnt() && !g.database() && id == 1300)
+    } else if (id == qxf::guess::LEARNT_DATABASE || id == qxf::guess::IOTA) {
+        if (!g.learnt() && !g.database() && id == qxf::guess::IOTA)
             IOTA_guessReference(q, g.buffer, int(kBuffer - 1));
-    } else if (inList(id, {500, 2406, 2411})) {
+    } else if (id == qxf::guess::LEARNT) {
         g.learnt();
-    } else if (inList(id, {600, 800, 1000, 1001, 1002, 1200, 1301, 1304, 1402, 1404, 1405, 1500, 1600, 1601, 1800,
-                           1901, 2300, 2413, 2414, 2900, 3000, 3301, 3400})) {
+    } else if (id == qxf::guess::HOME_DATABASE) {
         if (g.home())
             g.database();
-    } else if (inList(id, {700, 2401, 2412})) {
-        g.learnt() || g.us() || g.database() || (id == 700 && RULES_isOwnStationDx()) || g.zone(q->nCqZone);
-    } else if (inList(id, {701, 702})) {
+    } else if (id == qxf::guess::JIDX || id == qxf::guess::CQ_ZONE) {
+        g.learnt() || g.us() || g.database() || (id == qxf::guess::JIDX && RULES_isOwnStationDx()) || g.zone(q->nCqZone);
+    } else if (id == qxf::guess::KCJ) {
         if (country && !g.database() && RULES_isCountryMultiplier(q))
             g.zone(q->nCqZone);
-    } else if (inList(id, {1401, 1403, 1406})) {
+    } else if (id == qxf::guess::DOK) {
         if (g.prefix() == "DL" && g.database()) {
             const bool digits = std::all_of(g.buffer, g.buffer + std::strlen(g.buffer),
                                             [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
             if (digits)
                 g.buffer[0] = '\0';
         }
-    } else if (id == 2000) {
+    } else if (id == qxf::guess::QP_TX) {
         if (RULES_usesCountyLookup()) {
             char call[32] = {}, location[32] = {};
             if (ROVER_splitCallsign(g.call(), call, location))
@@ -378,7 +376,7 @@ void chain(Guess& g)
         }
         if (!g.found() && RULES_isCountryMultiplier(q))
             g.set(g.prefix().c_str());
-    } else if (id == 2409) {
+    } else if (id == qxf::guess::EU_DX) {
         if (!g.learnt() && !g.us() && !g.database()) {
             if (g.home()) {
                 EU_guessRegion(q, g.buffer, int(kBuffer - 1));
@@ -388,19 +386,19 @@ void chain(Guess& g)
                 g.zone(q->nItuZone);
             }
         }
-    } else if (id == 2410) {
+    } else if (id == qxf::guess::CQMM) {
         if (g.home() && !g.database())
             g.set(g.continent().c_str());
-    } else if (id == 2500) {
+    } else if (id == qxf::guess::LZ_DX) {
         if (country && !g.database() && g.prefix() != "LZ" && q->nCqZone != 0)
             g.zone(q->nItuZone);
-    } else if (id == 2601) {
+    } else if (id == qxf::guess::CROATIAN_DX) {
         if (country && !g.database() && g.prefix() != "9A")
             g.zone(q->nItuZone);
-    } else if (id == 3200) {
+    } else if (id == qxf::guess::UFT) {
         if (!g.learnt() && !g.database() && g.call()[0])
             g.set("NM");
-    } else if (id == 3800) {
+    } else if (id == qxf::guess::WAPC) {
         if (g.home() && !g.database()) {
             const std::string p = g.prefix();
             if (p == "BV" || p == "BV9P")
@@ -412,7 +410,7 @@ void chain(Guess& g)
             else if (p == "XX9")
                 g.set("MO");
         }
-    } else if (inList(id, {3900, 3901})) {
+    } else if (id == qxf::guess::CONTINENT) {
         if (country && !g.database() && RULES_findSecondMapCountry(q))
             g.set(g.continent().c_str());
     }
@@ -434,11 +432,11 @@ void LOG_setTextAfterReport(tagQSO_v4* q, const std::string& text)
 
 int LOG_getGuessTargetField(int contestId, int modeCategory)
 {
-    if (contestId == 104 || contestId == 105)
+    const tagCONTEST_LOG_FACTS& facts = RULES_getLogFacts(contestId);
+    if (facts.entry == qxf::entry::SWEEPSTAKES || facts.entry == qxf::entry::FIELD_DAY)
         return 0;
-    if (inList(contestId, {305, 1300, 1301, 1303, 1304, 1306, 1403, 1406, 1901, 2100, 2700, 2701, 2702, 2703, 2704,
-                           2705, 2706, 3300, 3700}) ||
-        (contestId == 200 && modeCategory == 3))
+    if (facts.guessInto == qxf::guessInto::INFO || facts.guessInto == qxf::guessInto::INFO_CHECKED_BY_RCVD ||
+        (facts.guessInto == qxf::guessInto::INFO_IN_RTTY && modeCategory == 3))
         return GUESS_FIELD_INFO;
     return GUESS_FIELD_RCVD;
 }
@@ -448,28 +446,29 @@ void LOG_guessExchange(tagQSO_v4* qso, int force, int lookupMode)
     if (!qso)
         return;
     const int contest = LOG_getContestId();
+    const tagCONTEST_LOG_FACTS& facts = RULES_getLogFacts(contest);
     const int type = LOG_getGuessTargetField(contest, LOG_getModeCategoryId());
     if (!force && type != 0 && bit(qso, type))
         return;
-    Guess g {qso, lookupMode, contest};
-    if (contest == 104) {
-        contest104(g);
+    Guess g {qso, lookupMode, facts.guess};
+    if (facts.entry == qxf::entry::SWEEPSTAKES) {
+        sweepstakes(g);
         return;
     }
-    if (contest == 105) {
-        contest105(g);
+    if (facts.entry == qxf::entry::FIELD_DAY) {
+        fieldDay(g);
         return;
     }
-    if (contest == 200 && LOG_getModeCategoryId() == 3) {
-        contest200Rtty(g, force);
+    if (facts.guess == qxf::guess::CQWW && LOG_getModeCategoryId() == 3) {
+        cqwwRtty(g, force);
         return;
     }
-    if (contest == 3500 || contest == 3501 || contest == 3600) {
-        if (contest3500(g))
+    if (facts.entry == qxf::entry::NAQP || facts.entry == qxf::entry::SPRINT) {
+        if (nameAndState(g))
             finalWrite(g, type);
         return;
     }
-    if (contest == 3700) {
+    if (facts.guess == qxf::guess::CQIR) {
         if (g.database()) {
             const int e = earlierQso(qso);
             const tagQSO_v4* prev = e >= 0 ? LOG_getQso(e) : nullptr;
@@ -541,16 +540,17 @@ std::string LOG_getCanadianArea(const char* callsignIn)
                 break;
             }
     }
-    const int contest = LOG_getContestId();
-    if (inList(contest, {102, 106, 202, 2404, 2800, 2801, 3500}))
-        return row->province;
-    if (contest == 200)
-        return LOG_getModeCategoryId() == 3 ? row->province : "";
-    if (contest == 101)
-        return RULES_isOwnStationDx() ? row->province : "";
-    if (contest == 103)
-        return row->section;
-    return "";
+    // The contests whose exchange guess reads the area give the province or the section.
+    const tagCONTEST_LOG_FACTS& facts = RULES_getLogFacts(LOG_getContestId());
+    switch (facts.guess) {
+    case qxf::guess::HOME_AREA:
+    case qxf::guess::CQ160:
+    case qxf::guess::LOTW: return row->province;
+    case qxf::guess::CQWW: return LOG_getModeCategoryId() == 3 ? row->province : "";
+    case qxf::guess::ARRL_DX: return RULES_isOwnStationDx() ? row->province : "";
+    case qxf::guess::ARRL_160: return row->section;
+    default: return facts.entry == qxf::entry::NAQP ? row->province : "";
+    }
 }
 
 int LOG_getReceivedExchangeTexts(std::vector<std::string>* texts)

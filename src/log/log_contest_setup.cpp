@@ -12,12 +12,12 @@
 #include "refdata/mult_list.h"
 #include "refdata/secondary_country_files.h"
 #include "rules/call_area_tracker.h"
-#include "rules/contest_ids.h"
+#include "rules/contest_kinds.h"
+#include "rules/rules_tables.h"
 #include "rules/grid_word_foc_trackers.h"
 #include "rules/prefix_tracker.h"
 #include "rules/rules_access.h"
 
-#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -43,104 +43,102 @@ struct Item {
     const char* file = nullptr;
 };
 
+// The set-up of one code of the contests' setup column (contest_list.h).
 struct Row {
-    std::vector<std::pair<int, int>> ids; // ranges, both ends included
+    qxf::setup setup;
     Count country;
     Count dupe;
     std::vector<Item> items;
     const char* countryFile = nullptr;
 };
 
-std::pair<int, int> one(int id) { return {id, id}; }
-
 const std::vector<Row>& setupTable()
 {
     using C = Count;
     using P = Part;
     static const std::vector<Row> rows = {
-        {{{1, 3}, one(5), one(10), {20, 21}, {30, 33}, one(1905)}, C::Band, C::Band, {{P::Grid, C::Band}}},
-        {{one(4), one(304)}, C::Band, C::ModeBand, {{P::Zone, C::Band}, {P::Word, C::Band}}},
-        {{one(11)}, C::Band, C::Band, {{P::Grid, C::Band}, {P::Zone, C::Band}}},
-        {{one(100), one(600), one(800), one(1000), one(1500), one(1600), one(3000), one(3400), one(3800)}, C::Band,
+        {qxf::setup::IARU_VHF, C::Band, C::Band, {{P::Grid, C::Band}}},
+        {qxf::setup::IARU_HF, C::Band, C::ModeBand, {{P::Zone, C::Band}, {P::Word, C::Band}}},
+        {qxf::setup::REF_DDFM_50MHZ, C::Band, C::Band, {{P::Grid, C::Band}, {P::Zone, C::Band}}},
+        {qxf::setup::REF_HF, C::Band,
          C::MixedBand, {{P::Zone, C::Band}}},
-        {{one(101), one(103), one(202), one(700), one(701), one(1800), one(2401), one(2404), one(3301)}, C::Band,
+        {qxf::setup::ARRL_DX, C::Band,
          C::Band, {{P::Zone, C::Band}}},
-        {{one(102)}, C::Mode, C::Mode, {{P::Zone, C::Mode}}},
-        {{one(104)}, C::Band, C::None, {{P::Zone, C::None}, {P::MiscInfo, C::None}}},
-        {{one(105)}, C::Band, C::ModeBand, {{P::Zone, C::ModeBand}, {P::MiscInfo, C::ModeBand}}},
-        {{one(106)}, C::None, C::ModeBand, {{P::Zone, C::None}}},
-        {{{130, 133}, one(250)}, C::Band, C::Band, {{P::Grid, C::Band}}},
-        {{one(150)}, C::Band, C::Band, {{P::Zone, C::Band}}},
-        {{one(200)}, C::Band, C::Band, {{P::Zone, C::Band}, {P::Zone2, C::Band, When::ModeCategory3}}},
-        {{one(201), one(2405)}, C::Band, C::Band, {{P::Prefix, C::None}}},
-        {{one(300)}, C::Band, C::ModeBand, {{P::Zone, C::Band}, {P::OblastFile}}},
-        {{one(2200)}, C::Band, C::MixedBand, {{P::Zone, C::Band}, {P::OblastFile}}},
-        {{one(301)}, C::Band, C::ModeBand, {{P::Zone, C::None}, {P::RdaList}, {P::OblastFile}}},
-        {{one(302)}, C::Band, C::Band, {{P::Zone, C::Band}, {P::CisFile}}},
-        {{one(303)}, C::Mode, C::Mode, {{P::Grid, C::Mode}, {P::Zone, C::Mode}, {P::OblastFile}}},
-        {{one(305)}, C::Band, C::Band, {}},
-        {{one(306)}, C::Band, C::Band, {{P::Zone, C::Band}}, "CTY_CQM.DAT"},
-        {{one(400)}, C::Band, C::ModeBand, {{P::Zone, C::Band}}},
-        {{one(410)}, C::Band, C::Band, {{P::Grid, C::Band}}},
-        {{one(500)}, C::Band, C::Band, {{P::Prefix, C::Band}}},
-        {{one(702)}, C::Mode, C::Band, {{P::Zone, C::Band}}},
-        {{one(900)}, C::Band, C::ModeBand, {{P::Zone, C::Band}}, "CTY_CQM.DAT"},
-        {{one(1001)}, C::None, C::ModeBand, {{P::Zone, C::ModeBand}, {P::DataList, C::None, When::Always, "ARISEC.DAT"}}},
-        {{one(1002)}, C::None, C::ModeBand, {{P::Zone, C::ModeBand}}},
-        {{one(1100)}, C::Mode, C::Mode, {{P::Zone, C::Mode}}},
-        {{one(1200)}, C::Band, C::Band, {{P::Zone, C::Band}}},
-        {{one(1300)}, C::ModeBand, C::ModeBand, {{P::MiscInfo, C::ModeBand}, {P::IotaList}}},
-        {{one(1301)}, C::Mode, C::Mode, {{P::Zone, C::Mode}}},
-        {{one(1302), one(1305)}, C::Mode, C::Band, {}},
-        {{one(1303)}, C::Band, C::Band, {{P::MiscInfo, C::Band}}, "CTY_CMW.DAT"},
-        {{one(1304)}, C::Band, C::ModeBand, {{P::Zone, C::Band}, {P::CallArea, C::Band, When::NotOwnDx}}},
-        {{one(1306), one(2413), one(3500)}, C::Band, C::Band, {{P::Zone, C::Band}}},
-        {{one(1406)}, C::Band, C::Band, {{P::Zone, C::Band}, {P::DokList}}},
-        {{one(1400)}, C::Band, C::Band, {{P::CallArea, C::Band}}},
-        {{one(1401)}, C::MixedBand, C::MixedBand, {{P::Zone, C::MixedBand}, {P::DokList}}},
-        {{one(1402), one(1404), one(1405)}, C::Band, C::ModeBand,
+        {qxf::setup::ARRL_10, C::Mode, C::Mode, {{P::Zone, C::Mode}}},
+        {qxf::setup::ARRL_SWEEPSTAKES, C::Band, C::None, {{P::Zone, C::None}, {P::MiscInfo, C::None}}},
+        {qxf::setup::ARRL_FD, C::Band, C::ModeBand, {{P::Zone, C::ModeBand}, {P::MiscInfo, C::ModeBand}}},
+        {qxf::setup::ARRL_RU, C::None, C::ModeBand, {{P::Zone, C::None}}},
+        {qxf::setup::ARRL_UHF_AUG, C::Band, C::Band, {{P::Grid, C::Band}}},
+        {qxf::setup::REF_160, C::Band, C::Band, {{P::Zone, C::Band}}},
+        {qxf::setup::CQWW_DX, C::Band, C::Band, {{P::Zone, C::Band}, {P::Zone2, C::Band, When::ModeCategory3}}},
+        {qxf::setup::CQWW_WPX, C::Band, C::Band, {{P::Prefix, C::None}}},
+        {qxf::setup::RDXC, C::Band, C::ModeBand, {{P::Zone, C::Band}, {P::OblastFile}}},
+        {qxf::setup::UKDXC, C::Band, C::MixedBand, {{P::Zone, C::Band}, {P::OblastFile}}},
+        {qxf::setup::RDAC, C::Band, C::ModeBand, {{P::Zone, C::None}, {P::RdaList}, {P::OblastFile}}},
+        {qxf::setup::CIS, C::Band, C::Band, {{P::Zone, C::Band}, {P::CisFile}}},
+        {qxf::setup::R_160, C::Mode, C::Mode, {{P::Grid, C::Mode}, {P::Zone, C::Mode}, {P::OblastFile}}},
+        {qxf::setup::RAEM, C::Band, C::Band, {}},
+        {qxf::setup::YGDX, C::Band, C::Band, {{P::Zone, C::Band}}, "CTY_CQM.DAT"},
+        {qxf::setup::DXPEDITION_HF, C::Band, C::ModeBand, {{P::Zone, C::Band}}},
+        {qxf::setup::DXPEDITION_VHF, C::Band, C::Band, {{P::Grid, C::Band}}},
+        {qxf::setup::ALL_ASIAN, C::Band, C::Band, {{P::Prefix, C::Band}}},
+        {qxf::setup::KCJ_TOPBAND, C::Mode, C::Band, {{P::Zone, C::Band}}},
+        {qxf::setup::CQM, C::Band, C::ModeBand, {{P::Zone, C::Band}}, "CTY_CQM.DAT"},
+        {qxf::setup::ARI_SEZIONI, C::None, C::ModeBand, {{P::Zone, C::ModeBand}, {P::DataList, C::None, When::Always, "ARISEC.DAT"}}},
+        {qxf::setup::ARI_40_80, C::None, C::ModeBand, {{P::Zone, C::ModeBand}}},
+        {qxf::setup::BALTIC, C::Mode, C::Mode, {{P::Zone, C::Mode}}},
+        {qxf::setup::KING_OF_SPAIN, C::Band, C::Band, {{P::Zone, C::Band}}},
+        {qxf::setup::IOTA, C::ModeBand, C::ModeBand, {{P::MiscInfo, C::ModeBand}, {P::IotaList}}},
+        {qxf::setup::RSGB_160, C::Mode, C::Mode, {{P::Zone, C::Mode}}},
+        {qxf::setup::RSGB_80_CC, C::Mode, C::Band, {}},
+        {qxf::setup::RSGB_CMW, C::Band, C::Band, {{P::MiscInfo, C::Band}}, "CTY_CMW.DAT"},
+        {qxf::setup::RSGB_15_10, C::Band, C::ModeBand, {{P::Zone, C::Band}, {P::CallArea, C::Band, When::NotOwnDx}}},
+        {qxf::setup::UK_EI, C::Band, C::Band, {{P::Zone, C::Band}}},
+        {qxf::setup::DARC_HSW_ID, C::Band, C::Band, {{P::Zone, C::Band}, {P::DokList}}},
+        {qxf::setup::WAEDC, C::Band, C::Band, {{P::CallArea, C::Band}}},
+        {qxf::setup::WAG, C::MixedBand, C::MixedBand, {{P::Zone, C::MixedBand}, {P::DokList}}},
+        {qxf::setup::DARC_XMAS, C::Band, C::ModeBand,
          {{P::Zone, C::ModeBand}, {P::Prefix, C::ModeBand}, {P::DokXmasList}}},
-        {{one(1403)}, C::Mode, C::Mode, {{P::Zone, C::Mode}, {P::DokList}}},
-        {{one(1601)}, C::Band, C::Band, {{P::CallArea, C::Band}, {P::Zone, C::Band}}},
-        {{one(1700), one(1900)}, C::Band, C::Band, {{P::Prefix, C::Band}}},
-        {{one(1901), one(2402), one(2408)}, C::Band, C::ModeBand, {{P::Zone, C::Band}}},
-        {{one(1902)}, C::Band, C::Band, {{P::Grid, C::Band}}},
-        {{one(1903), one(2406)}, C::Band, C::Band, {{P::CallArea, C::Band}}},
-        {{one(1904)}, C::Mode, C::ModeBand, {{P::Grid, C::Mode}}},
-        {{one(2000)}, C::None, C::ModeBand, {{P::Rovers}, {P::Zone, C::None}, {P::RulesList, C::None}}},
-        {{one(2100), one(2407), one(2600)}, C::Band, C::Band, {}},
-        {{one(2300)}, C::Band, C::Band, {{P::Zone, C::Band}}},
-        {{one(2400)}, C::Band, C::Band, {{P::Grid, C::Band}}},
-        {{one(2403)}, C::None, C::ModeBand, {{P::Continent, C::None}, {P::Foc}}},
-        {{one(2409)}, C::Band, C::ModeBand, {{P::Zone, C::Band}, {P::EuList}}},
-        {{one(2410)}, C::None, C::Band, {{P::Zone, C::Band}, {P::Prefix, C::Band}}},
-        {{one(2411), one(2500)}, C::Band, C::MixedBand, {{P::Zone, C::Band}}},
-        {{one(2412)}, C::Mode, C::Mode, {{P::Zone, C::None}, {P::Prefix, C::None}}},
-        {{one(2414)}, C::Mode, C::Mode, {{P::Zone, C::Mode}}},
-        {{one(2601)}, C::ModeBand, C::ModeBand, {{P::Zone, C::ModeBand}}},
-        {{one(2700)}, C::Band, C::Band, {{P::Zone, C::Band}, {P::Prefix, C::Band, When::OwnDx}, {P::EecFile}}},
-        {{one(2701), one(2704)}, C::Band, C::ModeBand, {{P::Zone, C::Band}}},
-        {{one(2702), one(2703), one(2705), one(2706)}, C::Band, C::None, {{P::Zone, C::Band}}},
-        {{one(2800), one(2801), one(3700)}, C::Band, C::ModeBand, {{P::Zone, C::ModeBand}}},
-        {{one(2900)}, C::ModeBand, C::ModeBand, {{P::Zone, C::ModeBand}, {P::CallArea, C::ModeBand, When::NotOwnDx}}},
-        {{one(3001)}, C::Band, C::Band, {{P::Grid, C::Band}, {P::Zone, C::Band}}},
-        {{{3100, 3102}}, C::Band, C::ModeBand, {}},
-        {{one(3200)}, C::Band, C::Band, {{P::Zone, C::Band}, {P::DataList, C::None, When::Always, "UFT.DAT"}}},
-        {{one(3300)}, C::Band, C::Band, {{P::Zone, C::Band}, {P::DataList, C::None, When::Always, "AGCW.DAT"}}},
-        {{one(3401)}, C::None, C::Band, {}},
-        {{one(3501)}, C::None, C::Band, {{P::Zone, C::None}, {P::MiscInfo, C::None}}},
-        {{one(3600)}, C::Band, C::Band, {{P::Zone, C::Band}, {P::MiscInfo, C::None}}},
-        {{one(3900), one(3901)}, C::Band, C::Band, {{P::Zone, C::Band}, {P::Zone2, C::Band}}},
+        {qxf::setup::DARC_10, C::Mode, C::Mode, {{P::Zone, C::Mode}, {P::DokList}}},
+        {qxf::setup::SCC, C::Band, C::Band, {{P::CallArea, C::Band}, {P::Zone, C::Band}}},
+        {qxf::setup::OCDXC, C::Band, C::Band, {{P::Prefix, C::Band}}},
+        {qxf::setup::NRAU_BALTIC, C::Band, C::ModeBand, {{P::Zone, C::Band}}},
+        {qxf::setup::NAC, C::Band, C::Band, {{P::Grid, C::Band}}},
+        {qxf::setup::SARTG, C::Band, C::Band, {{P::CallArea, C::Band}}},
+        {qxf::setup::NAC_10, C::Mode, C::ModeBand, {{P::Grid, C::Mode}}},
+        {qxf::setup::QP_TX, C::None, C::ModeBand, {{P::Rovers}, {P::Zone, C::None}, {P::RulesList, C::None}}},
+        {qxf::setup::EU_SPRINT, C::Band, C::Band, {}},
+        {qxf::setup::OKOMDXC, C::Band, C::Band, {{P::Zone, C::Band}}},
+        {qxf::setup::STEW_PERRY, C::Band, C::Band, {{P::Grid, C::Band}}},
+        {qxf::setup::FOC_MARATHON, C::None, C::ModeBand, {{P::Continent, C::None}, {P::Foc}}},
+        {qxf::setup::EU_DX, C::Band, C::ModeBand, {{P::Zone, C::Band}, {P::EuList}}},
+        {qxf::setup::CQMM_DX, C::None, C::Band, {{P::Zone, C::Band}, {P::Prefix, C::Band}}},
+        {qxf::setup::YOTA, C::Band, C::MixedBand, {{P::Zone, C::Band}}},
+        {qxf::setup::SA_10, C::Mode, C::Mode, {{P::Zone, C::None}, {P::Prefix, C::None}}},
+        {qxf::setup::MRAI, C::Mode, C::Mode, {{P::Zone, C::Mode}}},
+        {qxf::setup::CROATIAN_DX, C::ModeBand, C::ModeBand, {{P::Zone, C::ModeBand}}},
+        {qxf::setup::UBADX, C::Band, C::Band, {{P::Zone, C::Band}, {P::Prefix, C::Band, When::OwnDx}, {P::EecFile}}},
+        {qxf::setup::UBA_SPRING_80M, C::Band, C::ModeBand, {{P::Zone, C::Band}}},
+        {qxf::setup::UBA_SPRING_6M, C::Band, C::None, {{P::Zone, C::Band}}},
+        {qxf::setup::RAC_DAY, C::Band, C::ModeBand, {{P::Zone, C::ModeBand}}},
+        {qxf::setup::PACC, C::ModeBand, C::ModeBand, {{P::Zone, C::ModeBand}, {P::CallArea, C::ModeBand, When::NotOwnDx}}},
+        {qxf::setup::HELVETIA_VHF, C::Band, C::Band, {{P::Grid, C::Band}, {P::Zone, C::Band}}},
+        {qxf::setup::IARU_FD_R1_GENERIC, C::Band, C::ModeBand, {}},
+        {qxf::setup::UFT_HF, C::Band, C::Band, {{P::Zone, C::Band}, {P::DataList, C::None, When::Always, "UFT.DAT"}}},
+        {qxf::setup::AGCW_HNY, C::Band, C::Band, {{P::Zone, C::Band}, {P::DataList, C::None, When::Always, "AGCW.DAT"}}},
+        {qxf::setup::SMMC, C::None, C::Band, {}},
+        {qxf::setup::NA_SPRINT, C::None, C::Band, {{P::Zone, C::None}, {P::MiscInfo, C::None}}},
+        {qxf::setup::NCCC_SPRINT, C::Band, C::Band, {{P::Zone, C::Band}, {P::MiscInfo, C::None}}},
+        {qxf::setup::LABRE_DX, C::Band, C::Band, {{P::Zone, C::Band}, {P::Zone2, C::Band}}},
     };
     return rows;
 }
 
-const Row* rowOf(int contestId)
+const Row* rowOf(qxf::setup setup)
 {
     for (const Row& row : setupTable())
-        for (const auto& [first, last] : row.ids)
-            if (contestId >= first && contestId <= last)
-                return &row;
+        if (row.setup == setup)
+            return &row;
     return nullptr;
 }
 
@@ -225,7 +223,8 @@ int LOG_setUpContest(tagLOG_HEADER& header)
 {
     LOG_freeContestTrackers();
     header.nSerialMode = LOG_getDefaultSerialMode(header);
-    const Row* row = rowOf(header.nContestId);
+    const tagCONTEST_LOG_FACTS& facts = RULES_getLogFacts(header.nContestId);
+    const Row* row = rowOf(facts.setup);
     const Count country = row ? row->country : Count::Band;
     if (!CTY_init(perMode(country), perBand(country), RULES_usesWaeCountries(), row ? row->countryFile : nullptr))
         return 0;
@@ -235,16 +234,16 @@ int LOG_setUpContest(tagLOG_HEADER& header)
                 build(item, header);
     RULES_setupOwnStation();
 
-    switch (header.nContestId) {
-    case 1200:
+    switch (facts.serials) {
+    case qxf::serials::KING_OF_SPAIN:
         if (isOwnDx())
             header.nSerialMode = 1;
         break;
-    case 1300:
+    case qxf::serials::IOTA:
         if (header.nCategoryId == QX_CATEGORY_MULTI_TWO)
             header.nSerialMode = 3;
         break;
-    case 2300:
+    case qxf::serials::OKOMDXC:
         if (isOwnDx() && (header.nCategoryId == QX_CATEGORY_MULTI_SINGLE || header.nCategoryId == QX_CATEGORY_MULTI_TWO))
             header.nSerialMode = 0;
         break;
@@ -302,50 +301,26 @@ uint32_t LOG_getContestTrackers() { return g_trackers; }
 
 uint32_t LOG_trackersOfContest(int id, int modeCategory)
 {
-    auto in = [id](std::initializer_list<std::pair<int, int>> ranges) {
-        for (const auto& [first, last] : ranges)
-            if (id >= first && id <= last)
-                return true;
-        return false;
-    };
-    if (in({{1, 3}, one(5), one(10), {20, 21}, {30, 33}, {130, 133}, one(250), one(410), one(1902), one(1904),
-            one(1905), one(2400)}))
-        return LOG_TRACK_DISTANCE;
-    if (in({one(11), one(303), one(3001)}))
-        return LOG_TRACK_DISTANCE | LOG_TRACK_ZONE;
-    if (in({one(4), one(304)}))
-        return LOG_TRACK_ZONE | LOG_TRACK_WORD;
-    if (in({{100, 103}, one(106), one(150), one(202), {300, 302}, one(306), one(600), {700, 702}, one(800),
-            {1000, 1002}, one(1200), one(1301), one(1306), one(1401), one(1403), one(1406), one(1500), one(1600),
-            one(1800), one(1901), one(2200), one(2300), one(2401), one(2402), one(2404), one(2408), one(2409),
-            one(2411), one(2413), one(2414), one(2500), one(2601), {2701, 2706}, one(2800), one(2801), one(3000),
-            one(3200), one(3300), one(3301), one(3400), one(3500), one(3700), one(3800)}))
-        return LOG_TRACK_ZONE;
-    if (in({one(104), one(105), one(3501), one(3600)}))
-        return LOG_TRACK_ZONE | LOG_TRACK_MISC_INFO;
-    if (in({one(1300), one(1303)}))
-        return LOG_TRACK_MISC_INFO;
-    if (id == QX_CONTEST_CQWW_DX)
+    switch (RULES_getLogFacts(id).trackers) {
+    case qxf::trackers::DEFAULT: return 0;
+    case qxf::trackers::DISTANCE: return LOG_TRACK_DISTANCE;
+    case qxf::trackers::DISTANCE_ZONE: return LOG_TRACK_DISTANCE | LOG_TRACK_ZONE;
+    case qxf::trackers::ZONE_WORD: return LOG_TRACK_ZONE | LOG_TRACK_WORD;
+    case qxf::trackers::ZONE: return LOG_TRACK_ZONE;
+    case qxf::trackers::ZONE_MISC_INFO: return LOG_TRACK_ZONE | LOG_TRACK_MISC_INFO;
+    case qxf::trackers::MISC_INFO: return LOG_TRACK_MISC_INFO;
+    case qxf::trackers::ZONE_ZONE2_IN_RTTY:
         return LOG_TRACK_ZONE | (modeCategory == QX_MODECATEGORY_RTTY ? int(LOG_TRACK_ZONE2) : 0);
-    if (in({one(3900), one(3901)}))
-        return LOG_TRACK_ZONE | LOG_TRACK_ZONE2;
-    if (in({one(201), one(1700), one(2405)}))
-        return LOG_TRACK_PREFIX;
-    if (in({one(500), one(1900)}))
-        return isOwnDx() ? int(LOG_TRACK_PREFIX) : 0;
-    if (id == 2700)
-        return LOG_TRACK_ZONE | (isOwnDx() ? int(LOG_TRACK_PREFIX) : 0);
-    if (in({one(1402), one(1404), one(1405), one(2410), one(2412)}))
-        return LOG_TRACK_ZONE | LOG_TRACK_PREFIX;
-    if (in({one(1304), one(2900)}))
-        return LOG_TRACK_ZONE | (isOwnDx() ? 0 : int(LOG_TRACK_CALL_AREA));
-    if (in({one(1400), one(1903), one(2406)}))
-        return LOG_TRACK_CALL_AREA;
-    if (id == 1601)
-        return LOG_TRACK_CALL_AREA | LOG_TRACK_ZONE;
-    if (id == 2000)
-        return LOG_TRACK_ZONE | LOG_TRACK_LIST;
-    if (id == 2403)
-        return LOG_TRACK_CONTINENT | LOG_TRACK_FOC;
+    case qxf::trackers::ZONE_ZONE2: return LOG_TRACK_ZONE | LOG_TRACK_ZONE2;
+    case qxf::trackers::PREFIX: return LOG_TRACK_PREFIX;
+    case qxf::trackers::PREFIX_WHEN_DX: return isOwnDx() ? int(LOG_TRACK_PREFIX) : 0;
+    case qxf::trackers::ZONE_PREFIX_WHEN_DX: return LOG_TRACK_ZONE | (isOwnDx() ? int(LOG_TRACK_PREFIX) : 0);
+    case qxf::trackers::ZONE_PREFIX: return LOG_TRACK_ZONE | LOG_TRACK_PREFIX;
+    case qxf::trackers::ZONE_CALL_AREA_UNLESS_DX: return LOG_TRACK_ZONE | (isOwnDx() ? 0 : int(LOG_TRACK_CALL_AREA));
+    case qxf::trackers::CALL_AREA: return LOG_TRACK_CALL_AREA;
+    case qxf::trackers::CALL_AREA_ZONE: return LOG_TRACK_CALL_AREA | LOG_TRACK_ZONE;
+    case qxf::trackers::ZONE_LIST: return LOG_TRACK_ZONE | LOG_TRACK_LIST;
+    case qxf::trackers::CONTINENT_FOC: return LOG_TRACK_CONTINENT | LOG_TRACK_FOC;
+    }
     return 0;
 }

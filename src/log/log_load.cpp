@@ -12,6 +12,7 @@
 #include "refdata/country_resolver.h"
 #include "refdata/grid_polygons.h"
 #include "refdata/scp/scp_files.h"
+#include "rules/contest_kinds.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
 
@@ -24,7 +25,6 @@
 
 namespace {
 constexpr int kRecordsPerProgressStep = 50;
-constexpr int kContestNaqp = 3500;
 // Records are read in blocks so the load is bound by the disk, not by calls per record.
 constexpr int kRecordsPerRead = 256;
 
@@ -77,7 +77,7 @@ void setUpEntry()
         log.currentBand = RULES_getDefaultBand();
         log.stationFlags = 0;
     }
-    if (header.nContestId == kContestNaqp)
+    if (RULES_getLogFacts(header.nContestId).entry == qxf::entry::NAQP)
         log.contestText = textOf(header.szPower, sizeof header.szPower);
     tagQSO_v4& entry = *log.qsos[count];
     entry.nBandID = log.currentBand;

@@ -23,7 +23,8 @@
 #include "refdata/country_file.h"
 #include "refdata/fcc_database.h"
 #include "refdata/locator.h"
-#include "rules/contest_ids.h"
+#include "rules/contest_kinds.h"
+#include "rules/rules_tables.h"
 #include "rules/contest_settings_dialog_access.h"
 #include "keying/cw_message_store.h"
 #include "rules/qsy_state.h"
@@ -58,15 +59,15 @@ int64_t recordsIn(const std::string& path)
 // The lookup kind the US callsign database opens with; -1 when it is not opened.
 int usDatabaseKind(int contest, int modeCategory, bool ownDx)
 {
-    switch (contest) {
-    case 4: case 306: case 2409: case 3401: return 2;
-    case 103: return 3;
-    case 2401: case 2412: return 1;
-    case 200: return modeCategory == QX_MODECATEGORY_RTTY ? 0 : 1;
-    case 700: return modeCategory == QX_MODECATEGORY_RTTY ? 0 : 1;
-    case 101: return ownDx ? 0 : -1;
-    default: return 0;
+    switch (RULES_getLogFacts(contest).usDatabase) {
+    case qxf::usDatabase::KIND2: return 2;
+    case qxf::usDatabase::KIND3: return 3;
+    case qxf::usDatabase::KIND1: return 1;
+    case qxf::usDatabase::KIND1_UNLESS_RTTY: return modeCategory == QX_MODECATEGORY_RTTY ? 0 : 1;
+    case qxf::usDatabase::KIND0_UNLESS_NOT_DX: return ownDx ? 0 : -1;
+    case qxf::usDatabase::DEFAULT: return 0;
     }
+    return 0;
 }
 
 bool messagesEmpty(int set, std::initializer_list<int> slots)
@@ -225,8 +226,8 @@ int LOG_openLog(const std::string& path, int skipConfiguration)
 
     if (!RULES_create(header.nContestId, header.nModeCategoryId))
         return fail();
-    if ((header.nContestId == QX_CONTEST_DXPEDITION_HF || header.nContestId == QX_CONTEST_DXPEDITION_VHF) &&
-        header.byDxpeditionDays != 0)
+    const qxf::entry entry = RULES_getLogFacts(header.nContestId).entry;
+    if ((entry == qxf::entry::DXPEDITION_HF || entry == qxf::entry::DXPEDITION_VHF) && header.byDxpeditionDays != 0)
         RULES_setContestDays(header.byDxpeditionDays);
     if (header.nMinOffTime == 0)
         header.nMinOffTime = OPTIME_getDefaultMinOffTime();

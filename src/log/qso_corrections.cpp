@@ -8,7 +8,7 @@
 #include "log/log_recount.h"
 #include "log/store/log_header.h"
 #include "log/store/qso_record.h"
-#include "rules/contest_ids.h"
+#include "rules/contest_kinds.h"
 #include "rules/rules_access.h"
 
 #include <cstdio>
@@ -159,7 +159,8 @@ void LOG_setPowerAsker(LogPowerAsker asker) { HOOK_install(powerAsker(), std::mo
 
 int LOG_askPowerIfNeeded(tagLOG_HEADER& header)
 {
-    if (header.nContestId != QX_CONTEST_ARRL_DX || !RULES_isOwnStationDx() || header.szPower[0] != '\0')
+    if (RULES_getLogFacts(header.nContestId).power != qxf::power::ASKED_WHEN_DX || !RULES_isOwnStationDx() ||
+        header.szPower[0] != '\0')
         return 0;
     for (;;) {
         std::string power;

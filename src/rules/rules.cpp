@@ -9,6 +9,8 @@
 #include "log/store/qso_record.h"
 #include "refdata/country_resolver.h"
 #include "refdata/data_file_path.h"
+#include "rules/current_rules.h"
+#include "rules/dupe_mode.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
 
@@ -301,6 +303,15 @@ void CRules::FormatOwnStation(std::string* out)
 }
 
 int CRules::IsSelfSpotPermittedForMode(int) { return bSelfSpotPermitted; }
+
+// The entry line and the log.
+int CRules::GetDupeMode(int mode) { return mode; }
+
+int RULES_getDupeMode(int mode)
+{
+    CRules* rules = RULES_getCurrent();
+    return rules ? rules->GetDupeMode(mode) : mode;
+}
 
 void CRules::AppendBand(int band, int makeDefault)
 {

@@ -90,6 +90,11 @@ public:
     virtual void FormatOwnStation(std::string* out);
     virtual int IsSelfSpotPermittedForMode(int mode);
 
+    // The entry line and the log.
+    // The mode under which the dupe sheet files a QSO of the mode: its own, unless the
+    // contest counts a station once per group of modes.
+    virtual int GetDupeMode(int mode);
+
     // Helpers of subclass constructors.
     void AppendBand(int band, int makeDefault);
     void AddBand(int band, int extraRows);

@@ -26,20 +26,18 @@
 
 #include <cstdio>
 #include <memory>
-#include <type_traits>
+#include <vector>
 
 namespace {
 
 using Maker = std::unique_ptr<CRules> (*)();
 
-// A rule set whose constructor takes an int serves several contest ids and is told which.
-template <class T, int Id>
+// A rule set is made from its class alone, never told the contest id: a contest that
+// differs from another in anything but its row has a class of its own.
+template <class T>
 std::unique_ptr<CRules> make()
 {
-    if constexpr (std::is_constructible_v<T, int>)
-        return std::make_unique<T>(Id);
-    else
-        return std::make_unique<T>();
+    return std::make_unique<T>();
 }
 
 struct Entry {
@@ -47,14 +45,24 @@ struct Entry {
     Maker maker;
 };
 
-#define QX_CONTEST(ID, value, Class, ...) {ID, make<Class, ID>},
+#define QX_CONTEST(ID, value, Class, ...) {ID, make<Class>},
 const Entry kFactory[] = {
 #include "rules/contest_list.h"
 };
 
+// Rows copied at run time (RULES_copyContest).
+std::vector<Entry>& addedEntries()
+{
+    static std::vector<Entry> entries;
+    return entries;
+}
+
 const Entry* findEntry(int id)
 {
     for (const Entry& e : kFactory)
+        if (e.id == id)
+            return &e;
+    for (const Entry& e : addedEntries())
         if (e.id == id)
             return &e;
     return nullptr;
@@ -87,5 +95,14 @@ int RULES_create(int contestId, int modeCategory)
     RULES_clearQsyState();
     RULES_getCurrent()->SetModes(modeCategory);
     RULES_resetCachedCounts(); // the mode list is set only now
+    return 1;
+}
+
+int RULES_copyContest(int contestId, int ofContestId)
+{
+    const Entry* of = findEntry(ofContestId);
+    if (!of || findEntry(contestId) || !RULES_copyContestRow(contestId, ofContestId))
+        return 0;
+    addedEntries().push_back({contestId, of->maker});
     return 1;
 }

@@ -33,6 +33,7 @@
 #include "refdata/grid_polygons.h"
 #include "refdata/scp/scp_files.h"
 #include "refdata/scp/scp_search.h"
+#include "rules/contest_kinds.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
 
@@ -41,6 +42,9 @@
 #include <cstring>
 
 namespace {
+// What the contest's entry line does beside the common (its row in contest_list.h).
+qxf::entry entryKind() { return RULES_getLogFacts(LOG_getContestId()).entry; }
+
 // The ESM script with the entry's callsign saved for it; negative when it stops the key.
 int runEsmScript()
 {
@@ -55,7 +59,7 @@ void resetScriptQsoStatus() { LOG_entryUpHooks().resetQsoStatus(); }
 struct EntryKeysState {
     int keptField = 0;
     bool cwTriggered[2] = {false, false};
-    bool numberField = false; // contest 104: the first Space after the callsign goes to the number
+    bool numberField = false; // Sweepstakes: the first Space after the callsign goes to the number
 };
 EntryKeysState g;
 
@@ -284,13 +288,14 @@ void clearField(tagQSO_v4* q, const tagENTRY_FIELD& field, int index, char* text
 // Where Space leads from the field at index.
 int spaceTarget(tagQSO_v4* q, const tagENTRY_FIELD& field)
 {
-    const int id = LOG_getContestId();
+    const qxf::entry entry = entryKind();
     const bool info = LOG_isDxpedInfoFieldShown() && LOG_getDxpedInfoSwitchingKey() == 0;
-    if (id == 104 && g.numberField && field.type == FIELD_CALLSIGN) {
+    if (entry == qxf::entry::SWEEPSTAKES && g.numberField && field.type == FIELD_CALLSIGN) {
         g.numberField = false;
         return LOG_getEntryFieldIndex(FIELD_LOCATOR);
     }
-    if (((id == 400 && field.type == FIELD_RCVD) || (id == 410 && field.type == FIELD_LOCATOR)) && info)
+    if (((entry == qxf::entry::DXPEDITION_HF && field.type == FIELD_RCVD) ||
+         (entry == qxf::entry::DXPEDITION_VHF && field.type == FIELD_LOCATOR)) && info)
         return LOG_getEntryFieldIndex(FIELD_INFO);
     (void)q;
     return field.spaceNext;
@@ -298,16 +303,16 @@ int spaceTarget(tagQSO_v4* q, const tagENTRY_FIELD& field)
 
 int tabTarget(tagQSO_v4* q, const tagENTRY_FIELD& field, int index)
 {
-    const int id = LOG_getContestId();
-    if (id == 104) {
+    const qxf::entry entry = entryKind();
+    if (entry == qxf::entry::SWEEPSTAKES) {
         if (field.type == FIELD_CALLSIGN)
             g.numberField = false;
         return field.type == FIELD_LOCATOR ? LOG_getEntryFieldIndex(FIELD_CALLSIGN) : LOG_getEntryFieldIndex(FIELD_LOCATOR);
     }
-    if (id == 3500 || id == 3501 || id == 3600)
+    if (entry == qxf::entry::NAQP || entry == qxf::entry::SPRINT)
         return field.spaceNext;
     if (field.type == FIELD_SENT) {
-        if ((id == 400 || id == 410) && LOG_isDxpedInfoFieldShown() && LOG_getDxpedInfoSwitchingKey() == 2)
+        if ((entry == qxf::entry::DXPEDITION_HF || entry == qxf::entry::DXPEDITION_VHF) && LOG_isDxpedInfoFieldShown() && LOG_getDxpedInfoSwitchingKey() == 2)
             return LOG_getEntryFieldIndex(FIELD_INFO);
         for (int type : {FIELD_RCVD, FIELD_LOCATOR, FIELD_CALLSIGN})
             if (const int target = LOG_getEntryFieldIndex(type); target >= 0)
@@ -327,7 +332,7 @@ bool fromSecondary(int modifiers) { return LOG_isSecondaryEntryActive() || modif
 // Handles a plain key the editor did not take; false when it is not handled.
 bool plainKey(tagQSO_v4* q, int key, int modifiers, int simulated, const tagENTRY_FIELD& field, int index, bool& refreshed)
 {
-    const int id = LOG_getContestId();
+    const qxf::entry entry = entryKind();
     switch (key) {
     case ' ': {
         LOG_checkLeftField(q, field.type, 0);
@@ -355,7 +360,7 @@ bool plainKey(tagQSO_v4* q, int key, int modifiers, int simulated, const tagENTR
     case '>':
     case '<': {
         questionCaret(q, index);
-        if (id == 104 && field.type == FIELD_CALLSIGN)
+        if (entry == qxf::entry::SWEEPSTAKES && field.type == FIELD_CALLSIGN)
             g.numberField = false;
         int target = index;
         for (int step = 0; step < 2; ++step) {

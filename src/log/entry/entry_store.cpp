@@ -26,6 +26,7 @@
 #include "refdata/country_file.h"
 #include "refdata/country_resolver.h"
 #include "refdata/locator.h"
+#include "rules/contest_kinds.h"
 #include "rules/current_rules.h"
 #include "rules/qsy_state.h"
 #include "rules/rules_access.h"
@@ -40,7 +41,8 @@
 
 namespace {
 
-bool in(int id, std::initializer_list<int> ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+// The contest's codes in its row of contest_list.h.
+const tagCONTEST_LOG_FACTS& facts() { return RULES_getLogFacts(LOG_getContestId()); }
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
 std::string prefixOf(const tagQSO_v4& q)
@@ -101,41 +103,42 @@ int LOG_validateQso(tagQSO_v4* q)
 {
     if (!TOOLS_isCallsign(q->szLoggedCall))
         return FIELD_CALLSIGN;
-    const int id = LOG_getContestId();
+    const qxf::entry entry = facts().entry;
+    const qxf::checks checks = facts().checks;
     int exchangeNeeded = RULES_isExchangeRequired();
     int locatorNeeded = 1;
     const bool rtty = LOG_getModeCategoryId() == 3;
     const std::string prefix = prefixOf(*q);
-    if (id == 103 || id == 3301) {
-        exchangeNeeded = RULES_findHomeCountry(q) ? exchangeNeeded : 0;
-    } else if (id == 104) {
+    if (entry == qxf::entry::SWEEPSTAKES) {
         if (!q->szMiscInfo[0]) return FIELD_INFO;
         if (!q->szRcvd[0]) return FIELD_RCVD;
         if (!q->szRcvd2[0]) return FIELD_LOCATOR;
         if (!q->szPrecedence[0]) return FIELD_PRECEDENCE;
-    } else if (id == 105) {
+    } else if (entry == qxf::entry::FIELD_DAY) {
         if (!q->szMiscInfo[0]) return FIELD_INFO;
         if (!q->szRcvd[0]) return FIELD_RCVD;
-    } else if (id == 305 || id == 2100) {
-        if (!q->szMiscInfo[0]) return FIELD_INFO;
-    } else if (id == 410) {
+    } else if (entry == qxf::entry::DXPEDITION_VHF) {
         locatorNeeded = 0;
-    } else if (id == 1303) {
+    } else if (checks == qxf::checks::HOME_EXCHANGE) {
+        exchangeNeeded = RULES_findHomeCountry(q) ? exchangeNeeded : 0;
+    } else if (checks == qxf::checks::INFO) {
+        if (!q->szMiscInfo[0]) return FIELD_INFO;
+    } else if (checks == qxf::checks::HQ_INFO) {
         if (q->szMiscInfo[0] && std::strcmp(q->szMiscInfo, "HQ") != 0) return FIELD_INFO;
-    } else if (id == 1301 || id == 1306 || (id == 1304 && RULES_isOwnStationDx())) {
+    } else if (checks == qxf::checks::HOME_INFO || (checks == qxf::checks::HOME_INFO_WHEN_DX && RULES_isOwnStationDx())) {
         if (RULES_findHomeCountry(q) && !q->szMiscInfo[0]) return FIELD_INFO;
-    } else if ((id == 200 || id == 2403) && rtty) {
+    } else if ((checks == qxf::checks::SECOND_COUNTRY_INFO_IN_RTTY || checks == qxf::checks::FOC) && rtty) {
         if (RULES_findSecondMapCountry(q) && !q->szMiscInfo[0]) return FIELD_INFO;
-        if (id == 2403) exchangeNeeded = 0;
-    } else if (id >= 2700 && id <= 2706) {
+        if (checks == qxf::checks::FOC) exchangeNeeded = 0;
+    } else if (checks == qxf::checks::ON_INFO) {
         if (prefix == "ON" && !q->szMiscInfo[0]) return FIELD_INFO;
-    } else if (id == 3001) {
+    } else if (checks == qxf::checks::HB_INFO) {
         if (prefix == "HB" && !q->szMiscInfo[0]) return FIELD_INFO;
     }
-    if (id == 3501 || id == 3600) {
+    if (entry == qxf::entry::SPRINT) {
         if (!q->szMiscInfo2[0]) return FIELD_INFO2;
     }
-    if (id == 3500 || id == 3501 || id == 3600) {
+    if (entry == qxf::entry::NAQP || entry == qxf::entry::SPRINT) {
         if (!q->szMiscInfo[0]) return FIELD_INFO;
         if (RULES_findHomeCountry(q) && !q->szRcvd[0]) return FIELD_RCVD;
     }
@@ -148,7 +151,7 @@ int LOG_validateQso(tagQSO_v4* q)
         if (!TOOLS_isValidReport(q->szRcvd, exchangeNeeded, q->nModeID)) return FIELD_RCVD;
         if (!TOOLS_isValidReport(q->szRstSent, 0, q->nModeID)) return FIELD_SENT;
     }
-    if ((id == 1401 || id == 1800) && RULES_findHomeCountry(q)) {
+    if (checks == qxf::checks::HOME_MULTIPLIER && RULES_findHomeCountry(q)) {
         char key[32] {};
         if (!ZONE_getZoneKey(q, key) || !key[0] || RULES_findExchangeMultiplier(key) == nullptr) return FIELD_RCVD;
     }
@@ -169,7 +172,7 @@ int LOG_validateQso(tagQSO_v4* q)
     } else if (len != 0) {
         return FIELD_TIME;
     }
-    if (RULES_getQsoPartyOption() && id != -1 && !MULTLIST_isValid(q->szLocation))
+    if (RULES_getQsoPartyOption() && LOG_getContestId() != -1 && !MULTLIST_isValid(q->szLocation))
         return FIELD_COUNTY;
     return -1;
 }
@@ -232,7 +235,7 @@ int LOG_storeQso(int secondary)
     if (isNew) {
         if (RULES_getQsoPartyOption())
             log.location.assign(q->szLocation, strnlen(q->szLocation, 4));
-        if (LOG_getContestId() == 3500)
+        if (facts().entry == qxf::entry::NAQP)
             log.contestText.assign(q->szRcvd2, strnlen(q->szRcvd2, 9));
         if (const tagOPERATOR* op = OPERATOR_getLoggedOperator())
             copyInto(q->szOperator, sizeof q->szOperator, op->szCallsign);
@@ -312,7 +315,7 @@ void LOG_initQsoRecord(tagQSO_v4* q, int radio, int flags, int band, int mode)
     copyInto(q->szMyGrid, sizeof q->szMyGrid, std::string(log.header.szMyGrid, strnlen(log.header.szMyGrid, 6)));
     if (RULES_getQsoPartyOption() && !q->szLocation[0])
         copyInto(q->szLocation, sizeof q->szLocation, log.location.substr(0, 4));
-    if (LOG_getContestId() == 3500 && !q->szRcvd2[0])
+    if (facts().entry == qxf::entry::NAQP && !q->szRcvd2[0])
         copyInto(q->szRcvd2, sizeof q->szRcvd2, log.contestText.substr(0, 9));
     std::memset(q->abyCaret, 0, sizeof q->abyCaret);
     q->dwGuessed = 0;
@@ -375,7 +378,7 @@ void LOG_normaliseExchange(tagQSO_v4* q)
 {
     if (!q)
         return;
-    const int id = LOG_getContestId();
+    const qxf::exchange form = facts().exchange;
     const size_t rst = size_t(MODE_getDefaultRstLength(q->nModeID));
     if (strnlen(q->szRcvd, sizeof q->szRcvd) < rst)
         return;
@@ -392,107 +395,124 @@ void LOG_normaliseExchange(tagQSO_v4* q)
     const bool countryMult = RULES_isCountryMultiplier(q);
     const bool dx = RULES_isOwnStationDx();
     bool rcvdChanged = true;
-    if (RULES_isLocatorContest() && id != 11) {
-        serial(text);
-    } else if (id == 11) {
-        if (home) {
-            if (prefix == "F") cut(text);
-            zeroPad(text);
-        } else {
-            LOG_translateCutNumbers(text);
-            serial(text);
-        }
-    } else if (id == 4) {
-        if ((len == 1 || len == 2) && std::strcmp(text, "AC") && std::strcmp(text, "BA") &&
-            std::strcmp(text, "BH") && std::strcmp(text, "OV")) {
-            cut(text);
-            zeroPad(text);
-        }
-    } else if (id == 100 || id == 150) {
-        if (countryMult) {
-            if (cw && id == 100) cut(text);
-            serial(text);
-        } else {
-            if (prefix == "F") cut(text);
-            zeroPad(text);
-        }
-    } else if (id == 101) {
-        if (!dx && cw && countryMult) LOG_translateCutNumbers(text);
-    } else if (id == 104) {
-        rcvdChanged = false;
-        char second[32] {};
-        std::snprintf(second, sizeof second, "%s", q->szRcvd2);
-        cut(second);
-        serial(second);
-        copyInto(q->szRcvd2, sizeof q->szRcvd2, second);
-    } else if (id == 301) {
-        if (countryMult) {
-            cut(text);
-            serial(text);
-        }
-    } else if (in(id, {102, 106, 600, 800, 1000, 1200, 1500})) {
-        if (countryMult) {
-            cut(text);
-            serial(text);
-        }
-    } else if (id == 1001) {
-        cut(text);
-        LOG_formatSerialText(text, 1);
-    } else if (id == 1401 || id == 2900) {
-        const char* own = id == 1401 ? "DL" : "PA";
-        if ((dx && !home) || (!dx && prefix != own)) {
-            cut(text);
-            serial(text);
-        }
-    } else if (id == 202 || id == 2404) {
-        if (countryMult) {
-            cut(text);
-            zeroPad(text);
-        }
-    } else if (id == 2500) {
-        if (prefix != "LZ") {
-            cut(text);
-            zeroPad(text);
-        }
-    } else if (id == 2409) {
-        if (!home) {
-            cut(text);
-            zeroPad(text);
-        } else if (len == 3 && std::isalpha(uint8_t(text[0])) && std::isalpha(uint8_t(text[1])) && digit(text[2])) {
-            text[4] = '\0';
-            text[3] = text[2];
-            text[2] = '0';
-        }
-    } else if (id == 3200) {
-        if (cw && std::strcmp(text, "NM")) LOG_translateCutNumbers(text);
-        serial(text);
-    } else if (id == 3300) {
-        cut(text);
-        serial(text);
-        if (q->szMiscInfo[0]) {
-            char info[32] {};
-            std::snprintf(info, sizeof info, "%s", q->szMiscInfo);
-            cut(info);
-            serial(info);
-            copyInto(q->szMiscInfo, sizeof q->szMiscInfo, info);
-        }
-    } else if (in(id, {200, 304, 306, 500, 700, 1600, 2401, 2406, 2411, 3401})) {
-        if (len == 1 || len == 2) {
-            cut(text);
-            zeroPad(text);
-        }
-    } else if (in(id, {300, 302, 1402, 1404, 1405, 2200, 2300, 2800, 2801, 3000, 3400, 3800})) {
-        if (!home) {
-            cut(text);
-            serial(text);
-        }
-    } else if (in(id, {201, 305, 900, 1100, 1300, 1301, 1302, 1303, 1304, 1305, 1306, 1400, 1403, 1406, 1700, 1900,
-                       1901, 1903, 2100, 2402, 2403, 2405, 2407, 2408, 2600, 2700, 2701, 2702, 2703, 2704, 2705, 2706,
-                       3100, 3101, 3102, 3700})) {
-        cut(text);
+    if (RULES_isLocatorContest() && form != qxf::exchange::REF_DDFM) {
         serial(text);
     } else {
-        rcvdChanged = false;
+        switch (form) {
+        case qxf::exchange::REF_DDFM:
+            if (home) {
+                if (prefix == "F") cut(text);
+                zeroPad(text);
+            } else {
+                LOG_translateCutNumbers(text);
+                serial(text);
+            }
+            break;
+        case qxf::exchange::IARU_HF:
+            if ((len == 1 || len == 2) && std::strcmp(text, "AC") && std::strcmp(text, "BA") &&
+                std::strcmp(text, "BH") && std::strcmp(text, "OV")) {
+                cut(text);
+                zeroPad(text);
+            }
+            break;
+        case qxf::exchange::REF_HF:
+        case qxf::exchange::REF_160:
+            if (countryMult) {
+                if (cw && form == qxf::exchange::REF_HF) cut(text);
+                serial(text);
+            } else {
+                if (prefix == "F") cut(text);
+                zeroPad(text);
+            }
+            break;
+        case qxf::exchange::ARRL_DX:
+            if (!dx && cw && countryMult) LOG_translateCutNumbers(text);
+            break;
+        case qxf::exchange::SWEEPSTAKES: {
+            rcvdChanged = false;
+            char second[32] {};
+            std::snprintf(second, sizeof second, "%s", q->szRcvd2);
+            cut(second);
+            serial(second);
+            copyInto(q->szRcvd2, sizeof q->szRcvd2, second);
+            break;
+        }
+        case qxf::exchange::COUNTRY_SERIAL:
+            if (countryMult) {
+                cut(text);
+                serial(text);
+            }
+            break;
+        case qxf::exchange::ARI_SEZIONI:
+            cut(text);
+            LOG_formatSerialText(text, 1);
+            break;
+        case qxf::exchange::WAG:
+        case qxf::exchange::PACC: {
+            const char* own = form == qxf::exchange::WAG ? "DL" : "PA";
+            if ((dx && !home) || (!dx && prefix != own)) {
+                cut(text);
+                serial(text);
+            }
+            break;
+        }
+        case qxf::exchange::COUNTRY_ZONE:
+            if (countryMult) {
+                cut(text);
+                zeroPad(text);
+            }
+            break;
+        case qxf::exchange::LZ_DX:
+            if (prefix != "LZ") {
+                cut(text);
+                zeroPad(text);
+            }
+            break;
+        case qxf::exchange::EU_DX:
+            if (!home) {
+                cut(text);
+                zeroPad(text);
+            } else if (len == 3 && std::isalpha(uint8_t(text[0])) && std::isalpha(uint8_t(text[1])) && digit(text[2])) {
+                text[4] = '\0';
+                text[3] = text[2];
+                text[2] = '0';
+            }
+            break;
+        case qxf::exchange::UFT:
+            if (cw && std::strcmp(text, "NM")) LOG_translateCutNumbers(text);
+            serial(text);
+            break;
+        case qxf::exchange::AGCW:
+            cut(text);
+            serial(text);
+            if (q->szMiscInfo[0]) {
+                char info[32] {};
+                std::snprintf(info, sizeof info, "%s", q->szMiscInfo);
+                cut(info);
+                serial(info);
+                copyInto(q->szMiscInfo, sizeof q->szMiscInfo, info);
+            }
+            break;
+        case qxf::exchange::ZONE:
+            if (len == 1 || len == 2) {
+                cut(text);
+                zeroPad(text);
+            }
+            break;
+        case qxf::exchange::SERIAL_UNLESS_HOME:
+            if (!home) {
+                cut(text);
+                serial(text);
+            }
+            break;
+        case qxf::exchange::SERIAL:
+            cut(text);
+            serial(text);
+            break;
+        case qxf::exchange::DEFAULT:
+            rcvdChanged = false;
+            break;
+        }
     }
     if (rcvdChanged) {
         std::string whole(q->szRcvd, rst);

@@ -21,6 +21,7 @@
 #include "refdata/grid_polygons.h"
 #include "refdata/locator.h"
 #include "rules/call_area_tracker.h"
+#include "rules/contest_kinds.h"
 #include "rules/current_rules.h"
 #include "rules/grid_word_foc_trackers.h"
 #include "rules/prefix_tracker.h"
@@ -31,6 +32,11 @@
 #include <ctime>
 
 namespace {
+
+// The contest's codes in its row of contest_list.h.
+const tagCONTEST_LOG_FACTS& facts() { return RULES_getLogFacts(LOG_getContestId()); }
+
+bool isRtty() { return LOG_getModeCategoryId() == 3; }
 
 void post(uintptr_t code) { platform::postMessage(platform::WM_APP, code, 0); }
 
@@ -49,39 +55,39 @@ std::string exchangeOf(const tagQSO_v4& q)
 void leaveCallsign(tagQSO_v4* q, int afterSpace, std::string& message)
 {
     const int newCountry = CTY_fillEntityFields(q) && RULES_isCountryMultiplier(q);
-    const int id = LOG_getContestId();
+    const tagCONTEST_LOG_FACTS& contest = facts();
     const bool dx = RULES_isOwnStationDx();
     const std::string newCountryText = "New country", newPrefix = "New prefix";
     auto prefixRule = [&] {
         if (RULES_countsForPrefixMultiplier(q) && PREFIX_isNewPrefix(q))
             message = newPrefix;
     };
-    switch (id) {
-    case 201: case 1700: case 2405: case 2412:
+    switch (contest.callCheck) {
+    case qxf::callCheck::PREFIX:
         if (PREFIX_isNewPrefix(q)) message = newPrefix;
         break;
-    case 1402: case 1404: case 1405: prefixRule(); break;
-    case 500: case 1900:
+    case qxf::callCheck::COUNTED_PREFIX: prefixRule(); break;
+    case qxf::callCheck::PREFIX_WHEN_DX:
         if (dx) prefixRule(); else if (newCountry) message = newCountryText;
         break;
-    case 2000: if (!dx && newCountry) message = newCountryText; break;
-    case 2410:
+    case qxf::callCheck::COUNTRY_UNLESS_DX: if (!dx && newCountry) message = newCountryText; break;
+    case qxf::callCheck::PREFIX_THEN_COUNTRY:
         prefixRule();
         if (message.empty() && newCountry) message = newCountryText;
         break;
-    case 2700:
+    case qxf::callCheck::COUNTRY_AND_PREFIX_WHEN_DX:
         if (newCountry) message = newCountryText;
         if (dx) prefixRule();
         break;
-    case 1903: case 2406:
+    case qxf::callCheck::COUNTRY_OR_CALL_AREA:
         if (newCountry) message = newCountryText;
         else if (CALLAREA_isNewMultiplier(q)) message = "New call area";
         break;
-    case 1304: case 2900:
+    case qxf::callCheck::CALL_AREA_UNLESS_DX:
         if (!dx && CALLAREA_isNewMultiplier(q)) message = newPrefix;
         break;
-    case 701: case 702: case 1100: case 1300: case 1302: case 1305: case 1600: case 1601: case 2100: case 3301:
-    case 3700: case 1400:
+    case qxf::callCheck::NONE:
+    case qxf::callCheck::WAE:
         break;
     default:
         if (newCountry) message = newCountryText;
@@ -98,12 +104,11 @@ void leaveCallsign(tagQSO_v4* q, int afterSpace, std::string& message)
             GRIDS_checkQsoGrid(q);
             post(1);
         }
-        if (id == 303 && RULES_findHomeCountry(q) && ZONE_isNewZone(q))
+        if (contest.callCheck == qxf::callCheck::OBLAST && RULES_findHomeCountry(q) && ZONE_isNewZone(q))
             message = "New oblast";
     } else {
-        const bool miscGuess = (id == 305 || id == 1300 || id == 1303 || id == 1306 || id == 1403 || id == 1406 ||
-                                id == 2100 || (id >= 2700 && id <= 2706) || id == 3300 ||
-                                (id == 200 && LOG_getModeCategoryId() == 3));
+        const bool miscGuess = contest.guessInto == qxf::guessInto::INFO ||
+                               (contest.guessInto == qxf::guessInto::INFO_IN_RTTY && isRtty());
         const std::string text = miscGuess ? std::string(q->szMiscInfo) : exchangeOf(*q);
         if (text.empty() || (!(q->dwGuessed & (1u << FIELD_RCVD)) && onEntry))
             LOG_guessExchange(q, text.empty() ? 1 : 0, 0);
@@ -115,9 +120,9 @@ void leaveCallsign(tagQSO_v4* q, int afterSpace, std::string& message)
     }
     if (!RULES_isLocatorContest()) {
         LOG_setNewMultiplierText(q, message);
-        if (id == 200 && LOG_getModeCategoryId() == 3 && ZONE2_isNewZone(q))
+        if (contest.trackers == qxf::trackers::ZONE_ZONE2_IN_RTTY && isRtty() && ZONE2_isNewZone(q))
             message = "New state/province";
-        if (id == 2000 && MULTLIST_isNewMultiplier(q))
+        if (contest.trackers == qxf::trackers::ZONE_LIST && MULTLIST_isNewMultiplier(q))
             message = "New county";
     }
 }
@@ -146,7 +151,7 @@ std::string LOG_dupeText(int earlier, int64_t now)
     }
     char text[128];
     const std::string time(e->szTime, strnlen(e->szTime, sizeof e->szTime));
-    if (LOG_getContestId() == 104) {
+    if (facts().entry == qxf::entry::SWEEPSTAKES) {
         std::snprintf(text, sizeof text, "DUPE with #%d at %sz %s (%s)", number, time.c_str(), day.c_str(), e->szRcvd2);
     } else {
         const std::string exchange = exchangeOf(*e);
@@ -174,7 +179,7 @@ void LOG_setNewMultiplierText(tagQSO_v4* q, std::string& message)
     if (textId > 0 && ZONE_isNewZone(q))
         message = APP_string(unsigned(textId));
     if (HQMULT_isNewMultiplier(q))
-        message = LOG_getContestId() == 304 ? "New RRTC" : "New HQ";
+        message = facts().status == qxf::status::RRTC ? "New RRTC" : "New HQ";
 }
 
 void LOG_checkLeftField(tagQSO_v4* q, int fieldType, int afterSpace)
@@ -182,14 +187,14 @@ void LOG_checkLeftField(tagQSO_v4* q, int fieldType, int afterSpace)
     if (!q)
         return;
     std::string message;
-    const int id = LOG_getContestId();
+    const tagCONTEST_LOG_FACTS& contest = facts();
     switch (fieldType) {
     case FIELD_CALLSIGN:
         leaveCallsign(q, afterSpace, message);
         break;
     case FIELD_RCVD:
         LOG_setNewMultiplierText(q, message);
-        if (id == 2000 && RULES_isHomeAreaQso(q)) {
+        if (contest.trackers == qxf::trackers::ZONE_LIST && RULES_isHomeAreaQso(q)) {
             q->dwFlags &= ~uint32_t(0x100);
             if (!RULES_isQsoValid(q))
                 q->dwFlags |= 0x100;
@@ -198,18 +203,20 @@ void LOG_checkLeftField(tagQSO_v4* q, int fieldType, int afterSpace)
         }
         break;
     case FIELD_LOCATOR:
-        if (id == 104 || id == 3500)
+        if (contest.entry == qxf::entry::SWEEPSTAKES || contest.entry == qxf::entry::NAQP)
             break;
         LOCATOR_updateQsoDistance(q);
-        if (id != 303 && GRIDMULT_isNewSquare(q))
+        if (contest.callCheck != qxf::callCheck::OBLAST && GRIDMULT_isNewSquare(q))
             message = "New grid square";
         post(1);
         break;
     case FIELD_INFO:
         if (q->szMiscInfo[0]) {
-            const char* text = id == 1304 ? "New district" : (id >= 2701 && id <= 2706) ? "New section"
-                                                           : id == 3001                 ? "New canton"
-                                                                                        : nullptr;
+            const qxf::infoText info = contest.infoText;
+            const char* text = info == qxf::infoText::DISTRICT  ? "New district"
+                               : info == qxf::infoText::SECTION ? "New section"
+                               : info == qxf::infoText::CANTON  ? "New canton"
+                                                               : nullptr;
             if (text && ZONE_isNotWorked(q->szMiscInfo, q->nModeID, q->nBandID))
                 message = text;
         }
@@ -237,7 +244,7 @@ void LOG_showCallsignCheck(tagQSO_v4* q, int fieldType)
         }
     }
     q->byCallCheck = uint8_t(kind);
-    if (LOG_getContestId() == 1400 && LOG_getWaeSecondWarning())
+    if (facts().callCheck == qxf::callCheck::WAE && LOG_getWaeSecondWarning())
         return;
     LOG_setStatusText(slotFor(q, 1), text, kind);
 }

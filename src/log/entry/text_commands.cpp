@@ -46,6 +46,7 @@
 #include "radio/radio_manager.h"
 #include "radio/frequency_offsets.h"
 #include "refdata/fcc_database.h"
+#include "rules/contest_kinds.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
 
@@ -790,7 +791,7 @@ int runCode(int code, const std::string& text, tagQSO_v4* qso)
         FRAME_postCommand(32921);
         return 1;
     case 82:
-        if (LOG_getContestId() != 3500 || !RULES_isMultiTwoCategory())
+        if (RULES_getLogFacts(LOG_getContestId()).entry != qxf::entry::NAQP || !RULES_isMultiTwoCategory())
             return refuse(text, "not in this contest and category");
         if (!LOG_isEnteringNewQso())
             return refuse(text, "only on the new QSO line");

@@ -41,5 +41,5 @@ void LOG_setCwAutoSendingMode(int mode);
 int LOG_showKeyboardSwitch();
 // 1 when a keyboard layout of that language (three-letter abbreviation) was activated.
 int LOG_activateKeyboardLayout(const char* abbreviation);
-// Asks for the current operator name (contest 3500, multi-two).
+// Asks for the current operator name (NAQP, multi-two).
 void LOG_editOperatorName();

@@ -4,7 +4,7 @@
 #include "foundation/settings_store.h"
 #include "log/file/log_file.h"
 #include "log/store/qso_record.h"
-#include "rules/contest_ids.h"
+#include "rules/contest_kinds.h"
 #include "log/store/log_state.h"
 #include "platform/cpu_cores.h"
 #include "platform/ini_store.h"
@@ -362,7 +362,7 @@ const char* LOG_getRoverLocation()
     static std::string location;
     location.clear();
     const LogState& log = logState();
-    if (log.header.nContestId != QX_CONTEST_QP_TX)
+    if (RULES_getLogFacts(log.header.nContestId).rovers != qxf::rovers::COUNTIES)
         return location.c_str();
     if (LOG_getQsoCount() == 0) {
         location.assign(log.header.szSentExchange, strnlen(log.header.szSentExchange, 4));

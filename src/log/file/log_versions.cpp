@@ -7,6 +7,7 @@
 #include "log/store/progress_callback.h"
 #include "log/store/unique_id.h"
 #include "platform/message_box.h"
+#include "rules/contest_kinds.h"
 #include "rules/rules_access.h"
 
 #include <algorithm>
@@ -20,9 +21,14 @@
 #include <vector>
 
 namespace {
-constexpr int kContestWae = 1400;
 constexpr int kRecordsPerProgressStep = 50;
 constexpr unsigned kErrorStyle = platform::MB_OK | platform::MB_ICONERROR;
+
+// A log whose contest carries QTC traffic keeps it in a file beside the log.
+bool hasQtcTraffic(const tagLOG_HEADER& header)
+{
+    return RULES_getLogFacts(header.nContestId).qtc == qxf::qtc::TRAFFIC;
+}
 
 bool fileExists(const std::string& path)
 {
@@ -394,7 +400,7 @@ int convertLog(int oldVersion)
     }
     log.path = newPath;
     log.headerSaveSuppressed = false;
-    if (oldVersion == 3 && header.nContestId == kContestWae && !convertQtcFile(oldPath + ".qtc", newPath + ".qtc"))
+    if (oldVersion == 3 && hasQtcTraffic(header) && !convertQtcFile(oldPath + ".qtc", newPath + ".qtc"))
         return 0;
     return 1;
 }
@@ -628,7 +634,7 @@ void LOG_saveDatedCopy(int warmUp)
 {
     LogState& log = logState();
     const std::string copy = LOG_datedCopyName(log.path, warmUp, std::time(nullptr));
-    if (log.header.nContestId == kContestWae && !copyFile(log.path + ".qtc", copy + ".qtc")) {
+    if (hasQtcTraffic(log.header) && !copyFile(log.path + ".qtc", copy + ".qtc")) {
         LOG_showLastError("[LOG_saveDatedCopy]\nProblem while copying the file, cause:", log.path + ".qtc", kErrorStyle);
         return;
     }

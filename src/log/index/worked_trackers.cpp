@@ -13,6 +13,7 @@
 #include "refdata/country_resolver.h"
 #include "refdata/iota_tables.h"
 #include "refdata/mult_list.h"
+#include "rules/contest_kinds.h"
 #include "rules/current_rules.h"
 #include "rules/rules_access.h"
 
@@ -23,8 +24,6 @@
 
 namespace {
 
-constexpr int QX_CONTEST_IOTA = 1300;
-constexpr int QX_CONTEST_HQ_CALLS = 1303;
 constexpr size_t kListKeyLength = 11;
 constexpr int kBandSlots = 28;
 
@@ -59,20 +58,24 @@ int atMostOnce(const std::unique_ptr<CCheckLogData>& index, const char* key, int
 
 std::string miscText(const tagQSO_v4* q) { return std::string(q->szMiscInfo, strnlen(q->szMiscInfo, sizeof q->szMiscInfo)); }
 
+// The contest's code of the information field (its row in contest_list.h).
+qxf::misc miscOfContest() { return RULES_getLogFacts(LOG_getContestId()).misc; }
+
 std::string miscKey(const tagQSO_v4* q)
 {
-    if (LOG_getContestId() == QX_CONTEST_HQ_CALLS)
+    if (miscOfContest() == qxf::misc::HQ_CALLS)
         return std::string(q->szLoggedCall, strnlen(q->szLoggedCall, sizeof q->szLoggedCall));
     return miscText(q);
 }
 
 bool miscValid(const std::string& text)
 {
-    switch (LOG_getContestId()) {
-    case QX_CONTEST_IOTA: return IOTA_isValidReference(text.c_str()) != 0;
-    case QX_CONTEST_HQ_CALLS: return text == "HQ";
-    default: return true;
+    switch (miscOfContest()) {
+    case qxf::misc::IOTA: return IOTA_isValidReference(text.c_str()) != 0;
+    case qxf::misc::HQ_CALLS: return text == "HQ";
+    case qxf::misc::DEFAULT: return true;
     }
+    return true;
 }
 
 // Exchange list.

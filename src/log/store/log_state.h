@@ -15,7 +15,7 @@ struct LogState {
     CQsoPool pool;
     std::string path;
     std::string location;        // this station's rover or QSO-party location, 4 characters
-    std::string contestText;     // the contest-specific sent text of contest 3500
+    std::string contestText;     // the contest-specific sent text (the NAQP operator's name)
     int cursorIndex = 0;
     int cursorRow = 0;
     int currentBand = 0;

@@ -8,7 +8,7 @@
 #include "log/ui/qso_range_fields.h"
 #include "network/ui/stations_names_selection_dlg.h"
 #include "platform/message_box.h"
-#include "rules/contest_ids.h"
+#include "rules/contest_kinds.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -101,7 +101,7 @@ CTimeShiftDlg::CTimeShiftDlg(int qsoCount, const std::vector<std::string>* stati
     Radio(IDC_ALL_QSO)->setChecked(true);
     Radio(IDC_ALL_STATIONS)->setChecked(true);
     const tagLOG_HEADER* header = LOG_getHeader();
-    const bool wae = header && LOG_getContestId() == QX_CONTEST_WAEDC;
+    const bool wae = header && RULES_getLogFacts(LOG_getContestId()).qtc == qxf::qtc::TRAFFIC;
     if (header)
         Radio(IDC_THIS_STATION)->setText(QStringLiteral("QSO entered on %1 only")
                                              .arg(qxui::fromLocal8(std::string(

@@ -35,6 +35,7 @@ public:
     int GetSummaryCell(int row, int column, tagSUMMARY_CELL* cell, int labelLanguage) override;
     int IsQsoValid(const tagQSO_v4* qso) override;
     int GetQsoPoints(const tagQSO_v4* qso) override;
+    int GetDupeMode(int mode) override;
 
     int nPowerFactor = 1;
 

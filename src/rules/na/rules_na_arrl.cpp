@@ -5,7 +5,6 @@
 #include "rules/lcr_rule_templates.h"
 #include "refdata/country_resolver.h"
 #include "rules/contest_ids.h"
-#include "rules/dupe_mode.h"
 #include "rules/na/rules_na.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
@@ -159,9 +158,9 @@ int CRulesArrlFd::GetQsoPoints(const tagQSO_v4* qso)
 
 // A station counts once per band in each of CW, phone and digital: FM files with SSB and
 // every digital mode with RTTY, so the phone and digital columns still read them there.
-int RULES_getDupeMode(int mode)
+int CRulesArrlFd::GetDupeMode(int mode)
 {
-    if (LOG_getContestId() != QX_CONTEST_ARRL_FD || mode == QX_MODE_CW || mode == QX_MODE_SSB)
+    if (mode == QX_MODE_CW || mode == QX_MODE_SSB)
         return mode;
     return mode == QX_MODE_FM ? QX_MODE_SSB : QX_MODE_RTTY;
 }

@@ -175,7 +175,7 @@ int CRulesUbaDx::ScoreOf()
 
 // UBA spring and ON contests.
 
-CRulesUbaSpring::CRulesUbaSpring(int contestId) : m_contestId(contestId)
+CRulesUbaSpring::CRulesUbaSpring(bool onContest) : m_onContest(onContest)
 {
     ClearBands();
     mapHomeCountries = {"ON"};
@@ -198,7 +198,7 @@ CRulesUbaSpring::CRulesUbaSpring(int contestId) : m_contestId(contestId)
 
 bool CRulesUbaSpring::IsOnContest() const
 {
-    return m_contestId >= QX_CONTEST_ON_80M && m_contestId <= QX_CONTEST_ON_2M;
+    return m_onContest;
 }
 
 void CRulesUbaSpring::GetMultiplierText(const tagQSO_v4* qso, char* out) { CopyMisc(qso, out); }
@@ -243,7 +243,7 @@ int CRulesUbaSpring::GetQsoPoints(const tagQSO_v4* qso)
 
 int CRulesUbaSpring::ScoreOf() { return (Total(DXC) + Total(SECT)) * Total(POINTS); }
 
-CRulesUbaSpring80m::CRulesUbaSpring80m(int contestId) : CRulesUbaSpring(contestId)
+CRulesUbaSpring80m::CRulesUbaSpring80m(bool onContest) : CRulesUbaSpring(onContest)
 {
     if (IsOnContest())
         SetBandSet(2);
@@ -251,9 +251,9 @@ CRulesUbaSpring80m::CRulesUbaSpring80m(int contestId) : CRulesUbaSpring(contestI
         AddBand(2, 1);
 }
 
-CRulesUbaSpring6m::CRulesUbaSpring6m(int contestId) : CRulesUbaSpring(contestId) { AddBand(10, 1); }
+CRulesUbaSpring6m::CRulesUbaSpring6m(bool onContest) : CRulesUbaSpring(onContest) { AddBand(10, 1); }
 
-CRulesUbaSpring2m::CRulesUbaSpring2m(int contestId) : CRulesUbaSpring(contestId) { AddBand(12, 1); }
+CRulesUbaSpring2m::CRulesUbaSpring2m(bool onContest) : CRulesUbaSpring(onContest) { AddBand(12, 1); }
 
 // King of Spain.
 

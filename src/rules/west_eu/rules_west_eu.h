@@ -89,28 +89,53 @@ public:
     int GetQsoPoints(const tagQSO_v4* qso) override;
 
 protected:
-    explicit CRulesUbaSpring(int contestId);
-    // The ON contests (2704 to 2706) rather than the UBA spring contests (2701 to 2703).
+    explicit CRulesUbaSpring(bool onContest);
+    // The ON contests rather than the UBA spring contests.
     bool IsOnContest() const;
     int ScoreOf() override;
 
 private:
-    int m_contestId;
+    bool m_onContest;
 };
 
 class CRulesUbaSpring80m : public CRulesUbaSpring {
 public:
-    explicit CRulesUbaSpring80m(int contestId);
+    CRulesUbaSpring80m() : CRulesUbaSpring80m(false) {}
+
+protected:
+    explicit CRulesUbaSpring80m(bool onContest);
 };
 
 class CRulesUbaSpring6m : public CRulesUbaSpring {
 public:
-    explicit CRulesUbaSpring6m(int contestId);
+    CRulesUbaSpring6m() : CRulesUbaSpring6m(false) {}
+
+protected:
+    explicit CRulesUbaSpring6m(bool onContest);
 };
 
 class CRulesUbaSpring2m : public CRulesUbaSpring {
 public:
-    explicit CRulesUbaSpring2m(int contestId);
+    CRulesUbaSpring2m() : CRulesUbaSpring2m(false) {}
+
+protected:
+    explicit CRulesUbaSpring2m(bool onContest);
+};
+
+// The ON contests: the UBA spring contests' rules, held among Belgian stations.
+class CRulesOnContest80m : public CRulesUbaSpring80m {
+public:
+    CRulesOnContest80m() : CRulesUbaSpring80m(true) {}
+};
+
+class CRulesOnContest6m : public CRulesUbaSpring6m {
+public:
+    CRulesOnContest6m() : CRulesUbaSpring6m(true) {}
+};
+
+class CRulesOnContest2m : public CRulesUbaSpring2m {
+public:
+    CRulesOnContest2m() : CRulesUbaSpring2m(true) {}
 };
 
 // King of Spain: Spanish stations send their province.
