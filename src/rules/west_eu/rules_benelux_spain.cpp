@@ -10,7 +10,7 @@
 #include "refdata/country_resolver.h"
 #include "refdata/secondary_country_files.h"
 #include "rules/call_area_tracker.h"
-#include "rules/contest_ids.h"
+#include "rules/contest_kinds.h"
 #include "rules/prefix_tracker.h"
 #include "rules/rules_tables.h"
 #include "rules/west_eu/rules_west_eu.h"
@@ -198,7 +198,8 @@ CRulesUbaSpring::CRulesUbaSpring(int contestId) : m_contestId(contestId)
 
 bool CRulesUbaSpring::IsOnContest() const
 {
-    return m_contestId >= QX_CONTEST_ON_80M && m_contestId <= QX_CONTEST_ON_2M;
+    const char* log = RULES_getDxpeditionText(RULES_findDxpeditionKind(m_contestId), 1);
+    return log && std::strncmp(log, "ON-", 3) == 0;
 }
 
 void CRulesUbaSpring::GetMultiplierText(const tagQSO_v4* qso, char* out) { CopyMisc(qso, out); }
@@ -249,6 +250,12 @@ CRulesUbaSpring80m::CRulesUbaSpring80m(int contestId) : CRulesUbaSpring(contestI
         SetBandSet(2);
     else
         AddBand(2, 1);
+}
+
+// The ON contest on 80 m shows all bands in its zone view; the UBA spring one does not.
+unsigned CRulesUbaSpring80m::GetZoneViewFlags()
+{
+    return IsOnContest() ? 0u : unsigned(RULES_ZONEVIEW_NO_ALL_BANDS);
 }
 
 CRulesUbaSpring6m::CRulesUbaSpring6m(int contestId) : CRulesUbaSpring(contestId) { AddBand(10, 1); }
