@@ -12,6 +12,7 @@
 #include "refdata/country_resolver.h"
 #include "refdata/iota_tables.h"
 #include "rules/contest_ids.h"
+#include "rules/contest_kinds.h"
 #include "rules/output_facts.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
@@ -74,38 +75,14 @@ std::string zoneText(const std::string& text, int last)
     return zone >= 1 && zone <= last ? std::to_string(zone) : std::string();
 }
 
-// The contest's name in ADIF's Contest_ID enumeration, by the QSO's mode where the
-// enumeration names the CW, phone and digital weekends apart; null where it has none.
-struct AdifContestNames {
-    const char* cw;
-    const char* phone;
-    const char* digital;
-};
-
-struct AdifContestName {
-    int contest;
-    AdifContestNames names;
-};
-
-#define QX_ADIF(cw, phone, digital) (AdifContestNames {cw, phone, digital})
-#define QX_NO_ADIF (AdifContestNames {})
-#define QX_CONTEST(ID, value, Class, text, name, log, options, explanation, line, adif) {ID, adif},
-constexpr AdifContestName kAdifContestNames[] = {
-#include "rules/contest_list.h"
-};
-#undef QX_ADIF
-#undef QX_NO_ADIF
-
+// The contest's name in ADIF's Contest_ID enumeration (its row in contest_list.h), by the
+// QSO's mode where the enumeration names the CW, phone and digital weekends apart; empty
+// where it has none.
 std::string adifContestId(int contest, int mode)
 {
-    for (const AdifContestName& n : kAdifContestNames) {
-        if (n.contest != contest)
-            continue;
-        const AdifContestNames& m = n.names;
-        const char* name = mode == QX_MODE_CW ? m.cw : mode == QX_MODE_SSB || mode == QX_MODE_FM ? m.phone : m.digital;
-        return name ? name : "";
-    }
-    return std::string();
+    const int kind = mode == QX_MODE_CW ? 0 : mode == QX_MODE_SSB || mode == QX_MODE_FM ? 1 : 2;
+    const char* name = RULES_getAdifContestName(contest, kind);
+    return name ? name : "";
 }
 
 std::string primaryPrefixOf(const char* call)

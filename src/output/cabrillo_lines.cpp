@@ -11,6 +11,7 @@
 #include "refdata/country_resolver.h"
 #include "refdata/iota_tables.h"
 #include "rules/contest_ids.h"
+#include "rules/contest_kinds.h"
 #include "rules/output_facts.h"
 #include "rules/rules_access.h"
 
@@ -26,21 +27,25 @@ const char* const kCabrilloBands[] = {"50",   "70",   "144", "222", "432", "902"
 constexpr int kFirstCabrilloBand = 10;
 constexpr int kCabrilloBandCount = int(sizeof kCabrilloBands / sizeof kCabrilloBands[0]);
 
-// The line layouts; each contest id names one in its row of contest_list.h.
-enum Layout {
-    L_NONE, L_VHF, L_IARU, L_REF, L_ARRLDX, L_ARRL10, L_ARRL160, L_SS, L_FD, L_ARRLVHF, L_CQWW, L_WPX, L_SECTION,
-    L_RDXC, L_R160, L_STEW, L_RAEM, L_DXPED, L_JIDX, L_SERIAL, L_IOTA, L_RSGB, L_CMW, L_TOEC, L_NRAU, L_NAC, L_TXQP,
-    L_EUSPRINT, L_YOTA, L_UFT, L_DTC, L_NAQP, L_SPRINT, L_CQIR,
-};
+// The line layouts; each contest's row in contest_list.h names one.
+#define QX_CABRILLO_LAYOUTS(X) \
+    X(NONE) X(VHF) X(IARU) X(REF) X(ARRLDX) X(ARRL10) X(ARRL160) X(SS) X(FD) X(ARRLVHF) X(CQWW) X(WPX) X(SECTION) \
+    X(RDXC) X(R160) X(STEW) X(RAEM) X(DXPED) X(JIDX) X(SERIAL) X(IOTA) X(RSGB) X(CMW) X(TOEC) X(NRAU) X(NAC) X(TXQP) \
+    X(EUSPRINT) X(YOTA) X(UFT) X(DTC) X(NAQP) X(SPRINT) X(CQIR)
+#define QX_LAYOUT_ENUM(name) L_##name,
+enum Layout { QX_CABRILLO_LAYOUTS(QX_LAYOUT_ENUM) };
+#undef QX_LAYOUT_ENUM
 
 Layout layoutOf(int contest)
 {
-    switch (contest) {
-#define QX_CONTEST(ID, value, Class, text, name, log, options, explanation, line, adif) \
-    case ID: return L_##line;
-#include "rules/contest_list.h"
-    default: return L_NONE;
-    }
+#define QX_LAYOUT_NAME(name) #name,
+    static const char* const kNames[] = {QX_CABRILLO_LAYOUTS(QX_LAYOUT_NAME)};
+#undef QX_LAYOUT_NAME
+    const char* line = RULES_getCabrilloLineLayout(contest);
+    for (size_t i = 0; i < sizeof kNames / sizeof kNames[0]; ++i)
+        if (std::strcmp(kNames[i], line) == 0)
+            return Layout(i);
+    return L_NONE;
 }
 
 const char kFormat100[] = "%5s %2s %10s %4s %-13s %-3s %-6s %-13s %-3s %-6s";

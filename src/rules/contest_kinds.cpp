@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -19,6 +20,12 @@ struct KindText {
     const char* english;
 };
 
+struct AdifNames {
+    const char* cw = nullptr;
+    const char* phone = nullptr;
+    const char* digital = nullptr;
+};
+
 struct Kind {
     int key;
     KindText text;           // column -1
@@ -27,16 +34,22 @@ struct Kind {
     const char* options; // column 4
     unsigned explanation;
     const char* explanationText; // column 5: the id as decimal text
+    const char* line = "NONE";
+    AdifNames adif {};
 };
 
 #define QX_TRANSLATED(stringId, english) KindText(stringId, english)
+#define QX_ADIF(cw, phone, digital) (AdifNames {cw, phone, digital})
+#define QX_NO_ADIF (AdifNames {})
 #define QX_CONTEST_HEADING(text) {QX_CONTEST_KIND_HEADING, text, text, "", "", 0, ""},
 #define QX_CONTEST(ID, value, Class, text, name, log, options, explanation, line, adif) \
-    {ID, text, name, log, options, explanation, #explanation},
+    {ID, text, name, log, options, explanation, #explanation, #line, adif},
 constexpr Kind kKinds[] = {
 #include "rules/contest_list.h"
 };
 #undef QX_TRANSLATED
+#undef QX_ADIF
+#undef QX_NO_ADIF
 
 struct Explanation {
     unsigned id;
@@ -78,6 +91,27 @@ static_assert(everyExplanationIsWritten(), "a row of contest_list.h names an exp
 constexpr int kRowCount = int(std::size(kKinds));
 constexpr size_t kTextBufferSize = 64;
 
+// Rows added at run time (RULES_copyContestRow), after the list's rows: no contest of the
+// program has one, and the contest settings do not list them.
+std::vector<Kind>& addedRows()
+{
+    static std::vector<Kind> rows;
+    return rows;
+}
+
+const Kind* kindAt(int row)
+{
+    if (row >= 0 && row < kRowCount)
+        return &kKinds[row];
+    const int added = row - kRowCount;
+    return added >= 0 && added < int(addedRows().size()) ? &addedRows()[size_t(added)] : nullptr;
+}
+
+const Kind* kindOf(int contestId)
+{
+    return kindAt(RULES_findDxpeditionKind(contestId));
+}
+
 } // namespace
 
 int RULES_getDxpeditionRowCount() { return kRowCount; }
@@ -91,13 +125,41 @@ int RULES_findDxpeditionKind(int key)
     for (int row = 0; row < kRowCount; ++row)
         if (kKinds[row].key == key)
             return row;
+    for (size_t added = 0; added < addedRows().size(); ++added)
+        if (addedRows()[added].key == key)
+            return kRowCount + int(added);
     return -1;
 }
 
 int RULES_emptyExchangeSendsSerials(int contestId)
 {
-    const int row = RULES_findDxpeditionKind(contestId);
-    return row >= 0 && std::strchr(kKinds[row].options, 'S') ? 1 : 0;
+    const Kind* kind = kindOf(contestId);
+    return kind && std::strchr(kind->options, 'S') ? 1 : 0;
+}
+
+const char* RULES_getCabrilloLineLayout(int contestId)
+{
+    const Kind* kind = kindOf(contestId);
+    return kind ? kind->line : "NONE";
+}
+
+const char* RULES_getAdifContestName(int contestId, int modeKind)
+{
+    const Kind* kind = kindOf(contestId);
+    if (!kind)
+        return nullptr;
+    return modeKind == 0 ? kind->adif.cw : modeKind == 1 ? kind->adif.phone : kind->adif.digital;
+}
+
+int RULES_copyContestRow(int contestId, int ofContestId)
+{
+    const Kind* of = kindOf(ofContestId);
+    if (!of || contestId == QX_CONTEST_KIND_HEADING || RULES_findDxpeditionKind(contestId) >= 0)
+        return 0;
+    Kind copy = *of;
+    copy.key = contestId;
+    addedRows().push_back(copy);
+    return 1;
 }
 
 int RULES_getOwnModeCategory(int contestId)
@@ -116,9 +178,10 @@ int RULES_getOwnModeCategory(int contestId)
 const char* RULES_getDxpeditionText(int row, int column)
 {
     static char buffer[kTextBufferSize];
-    if (row < 0 || row >= kRowCount || column < -1 || column > 5)
+    const Kind* kind = kindAt(row);
+    if (!kind || column < -1 || column > 5)
         return nullptr;
-    const Kind& k = kKinds[row];
+    const Kind& k = *kind;
     switch (column) {
     case -1: {
         std::string text;

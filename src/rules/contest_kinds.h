@@ -18,6 +18,16 @@ int RULES_emptyExchangeSendsSerials(int contestId);
 int RULES_getOwnModeCategory(int contestId);
 // Number of rows, headings included.
 int RULES_getDxpeditionRowCount();
+// The name of the Cabrillo QSO: line layout of the contest's row ("NONE" for an id without one).
+const char* RULES_getCabrilloLineLayout(int contestId);
+// The contest's name in ADIF's Contest_ID enumeration for a QSO of CW (modeKind 0), phone
+// (1) or any other mode (2); null where that mode has none.
+const char* RULES_getAdifContestName(int contestId, int modeKind);
+// Adds, at run time, a copy of the row of ofContestId under the contestId no row has; the
+// lookups above and the factory (RULES_copyContest) read it as any other row, but the contest
+// settings do not list it. The rules' tests use it to show that a contest is its row and its
+// class alone. 0 when ofContestId has no row or contestId has one.
+int RULES_copyContestRow(int contestId, int ofContestId);
 
 // The English text of an exchange's "?" explanation (column 5's string id); null for an id
 // that is none. A language table translates it by the same id.

@@ -27,17 +27,18 @@
 #include <cstdio>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
-using Maker = std::unique_ptr<CRules> (*)();
+using Maker = std::unique_ptr<CRules> (*)(int id);
 
 // A rule set whose constructor takes an int serves several contest ids and is told which.
-template <class T, int Id>
-std::unique_ptr<CRules> make()
+template <class T>
+std::unique_ptr<CRules> make(int id)
 {
     if constexpr (std::is_constructible_v<T, int>)
-        return std::make_unique<T>(Id);
+        return std::make_unique<T>(id);
     else
         return std::make_unique<T>();
 }
@@ -47,14 +48,24 @@ struct Entry {
     Maker maker;
 };
 
-#define QX_CONTEST(ID, value, Class, ...) {ID, make<Class, ID>},
+#define QX_CONTEST(ID, value, Class, ...) {ID, make<Class>},
 const Entry kFactory[] = {
 #include "rules/contest_list.h"
 };
 
+// Rows copied at run time (RULES_copyContest).
+std::vector<Entry>& addedEntries()
+{
+    static std::vector<Entry> entries;
+    return entries;
+}
+
 const Entry* findEntry(int id)
 {
     for (const Entry& e : kFactory)
+        if (e.id == id)
+            return &e;
+    for (const Entry& e : addedEntries())
         if (e.id == id)
             return &e;
     return nullptr;
@@ -76,7 +87,7 @@ int RULES_create(int contestId, int modeCategory)
         platform::messageBox(text, "Quoxtera", platform::MB_OK | platform::MB_ICONERROR);
         return 0;
     }
-    RULES_setCurrent(entry->maker());
+    RULES_setCurrent(entry->maker(contestId));
     // A contest whose row lets the sent exchange stay empty sends serial numbers when it is
     // empty and the fixed text otherwise: the contest configuration reads the same row.
     if (RULES_emptyExchangeSendsSerials(contestId)) {
@@ -87,5 +98,14 @@ int RULES_create(int contestId, int modeCategory)
     RULES_clearQsyState();
     RULES_getCurrent()->SetModes(modeCategory);
     RULES_resetCachedCounts(); // the mode list is set only now
+    return 1;
+}
+
+int RULES_copyContest(int contestId, int ofContestId)
+{
+    const Entry* of = findEntry(ofContestId);
+    if (!of || findEntry(contestId) || !RULES_copyContestRow(contestId, ofContestId))
+        return 0;
+    addedEntries().push_back({contestId, of->maker});
     return 1;
 }

@@ -11,3 +11,7 @@ int RULES_create(int contestId, int modeCategory);
 int RULES_isKnownContestId(int contestId);
 // 1 when RULES_create would make a rule set for the id.
 int RULES_isContestIdAvailable(int contestId);
+// Makes contestId, which no row has, a copy of the contest ofContestId: its row (the
+// contest-kinds table's lookups read it) and its class, given the new id. For the rules' tests, which show that a contest's facts are its row and its class alone; the program
+// never copies one. 1 when made, 0 when ofContestId is unknown or contestId is taken.
+int RULES_copyContest(int contestId, int ofContestId);

@@ -1,0 +1,25 @@
+// Everything a contest shows of itself, written out as text: a small log of it opened the
+// way the program opens a log (its rule set, the real country file, the count), in three
+// stations (a French one in CW, a US one in mixed modes, a German one in RTTY with an empty
+// sent exchange). For each: whether it opened and what the user was told, the summary's
+// every cell and the score, each QSO's points, flags and entry-line texts, the entry line's
+// layout and captions, the default Run and S&P messages, the entry QSO a new line starts
+// with, and the Cabrillo and ADIF files the log writes. The copy test compares two of them;
+// with QX_CONTEST_DUMP_DIR set, the dump test writes one file per contest, so that two
+// builds can be compared contest by contest. Only what a log of any version of the program
+// offers is read, so the file builds against older trees too.
+#pragma once
+#include "../rules_ce_eu/ce_eu_log_fixture.h"
+
+#include <string>
+
+namespace copytest {
+
+class ContestDescription : public ceeutest::CeEuLog {
+protected:
+    // The text of the contest in every station; the log file and the output files have the
+    // same names whatever the contest, so that two contests' texts compare byte for byte.
+    std::string describe(int contestId);
+};
+
+} // namespace copytest
