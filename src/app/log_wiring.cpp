@@ -61,8 +61,8 @@
 #include "refdata/scp/scp_search.h"
 #include "refdata/wanted_list.h"
 #include "qtc/qtc_store.h"
-#include "rules/contest_ids.h"
 #include "rules/lcr_template.h"
+#include "rules/output_facts.h"
 #include "rules/points_tally.h"
 #include "rules/qsy_state.h"
 #include "rules/rules_access.h"
@@ -216,8 +216,7 @@ void afterQsosLoaded(const tagLOG_HEADER& header)
     // Recordings are titled by the DXpedition kind (no text for a contest, so the title
     // begins with a blank) and the mode category's own word ("PHONE", not "SSB"); other
     // stations' files are matched on this title.
-    const bool dxpedition =
-        header.nContestId == QX_CONTEST_DXPEDITION_HF || header.nContestId == QX_CONTEST_DXPEDITION_VHF;
+    const bool dxpedition = RULES_getDxpedition() != RulesDxpedition::None;
     const char* dxped = dxpedition ? RULES_getDxpeditionText(RULES_findDxpeditionKind(header.nContestId), 0) : "";
     const char* category = RULES_getModeCategoryText(RULES_findModeCategory(header.nModeCategoryId), 0);
     LIBMP3_init(QxSettings().GetLogPath().c_str(), QxSettings().GetLogFileName().c_str(), header.szMyCall,

@@ -12,6 +12,7 @@
 #include "log/store/log_header.h"
 #include "platform/hook_default.h"
 #include "platform/message_box.h"
+#include "rules/output_facts.h"
 #include "station/so2r_settings.h"
 
 #include <algorithm>
@@ -61,21 +62,22 @@ void msgMirrorCall()
 
 // The sprint contests choose INSERT by what the keyboard entry already received: nothing
 // yet means a station answered the CQ (Run), something means the operator is answering.
-int msgSprintSet(int contest)
+int msgSprintSet()
 {
     const tagQSO_v4* q = LOG_getKeyboardEntryQso();
-    switch (contest) {
-    case 1402: case 1404: case 1405: case 2100: case 2405:
+    switch (RULES_getMessageSetChoice()) {
+    case RulesMessageSet::ByExchange:
         if (!q)
             return MORSEMSG_SET_RUN;
         return msgRestEmpty(q->szRcvd, size_t(std::max(0, MODE_getDefaultRstLength(q->nModeID))), sizeof q->szRcvd)
                    ? MORSEMSG_SET_RUN
                    : MORSEMSG_SET_SP;
-    case 3501: case 3600:
+    case RulesMessageSet::BySecondExchange:
         return !q || q->szRcvd2[0] == 0 ? MORSEMSG_SET_RUN : MORSEMSG_SET_SP;
-    default:
-        return -1;
+    case RulesMessageSet::None:
+        break;
     }
+    return -1;
 }
 
 char* msgField(int set, int slot)
@@ -114,7 +116,7 @@ char* msgResolve(int slot, int set, int radio)
     // expansion reads through here on the UI thread before its text is queued.
     msgMirrorCall();
     if (radio >= 0 && slot == kMsgSlotInsert && m.sprint) {
-        const int sprintSet = msgSprintSet(m.header->nContestId);
+        const int sprintSet = msgSprintSet();
         if (sprintSet >= 0)
             return set >= MORSEMSG_SET_RUN && set <= MORSEMSG_SET_OF_RADIO ? msgField(sprintSet, slot) : nullptr;
     }

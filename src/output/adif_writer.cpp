@@ -13,6 +13,7 @@
 #include "refdata/iota_tables.h"
 #include "rules/contest_ids.h"
 #include "rules/contest_kinds.h"
+#include "rules/output_facts.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
 
@@ -21,7 +22,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <utility>
 
 namespace {
@@ -30,10 +30,6 @@ const char* const kAdifBands[QX_BAND_COUNT] = {
     "2190m", "160m", "80m",  "40m",  "30m",  "20m", "17m", "15m",    "12m", "10m", "6m",    "4m",  "2m",  "1.25m",
     "70cm",  "33cm", "23cm", "13cm", "9cm",  "6cm", "3cm", "1.25cm", "6mm", "4mm", "2.5mm", "2mm", "1mm", "60m",
 };
-
-bool isIn(int id, std::initializer_list<int> ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
-
-bool isInRange(int id, int first, int last) { return id >= first && id <= last; }
 
 void addField(std::string& line, const char* name, const std::string& value, bool lineEnd = false)
 {
@@ -223,22 +219,20 @@ int MAKELOG_writeAdifQso(COutputFile* file, const tagADIF_OPTIONS* options, cons
         name = misc;
     };
 
-    if (isIn(contest, {1, 2, 3, 5, 10, 11, 20, 21, 30, 31, 32, 33, 1905})) {
+    using Sent = RulesAdifSent;
+    const Sent sent = RULES_getAdifSent();
+    if (sent == Sent::SerialAndGrid) {
         stx = ser;
         gridSquare = true;
-    } else if (isIn(contest, {130, 131, 132, 133, 250, 303, 400, 410, 1902, 1904, 2400})) {
+    } else if (sent == Sent::Grid) {
         gridSquare = true;
-    } else if (isIn(contest, {4, 202, 304, 306, 500, 700, 701, 702, 1001, 1002, 1600, 1601, 2000, 2401, 2403, 2404,
-                              2406, 2500, 2601, 3200, 3401, 3900, 3901})
-               || isInRange(contest, 2409, 2414)) {
+    } else if (sent == Sent::Exchange) {
         stx = xs1;
-    } else if (isIn(contest, {100, 106, 150, 300, 302, 600, 1000, 1200, 1401, 1402, 1404, 1405, 1500, 2200, 2300,
-                              2800, 2801, 2900, 3000, 3400, 3800})) {
+    } else if (sent == Sent::ExchangeOrSerialWhenDx) {
         stx = dx ? ser : xs1;
-    } else if (isIn(contest, {201, 305, 900, 1100, 1302, 1303, 1305, 1400, 1403, 1406, 1700, 1900, 1903, 2402, 2405,
-                              2407, 2408, 2600, 3100, 3101, 3102, 3300})) {
+    } else if (sent == Sent::Serial) {
         stx = ser;
-    } else if (contest == 101) {
+    } else if (sent == Sent::ArrlDx) {
         if (dx) {
             stx = header->szPower;
             // Only a W/VE station sends a state or province; anyone else's exchange is
@@ -248,24 +242,24 @@ int MAKELOG_writeAdifQso(COutputFile* file, const tagADIF_OPTIONS* options, cons
         } else {
             stx = xs1;
         }
-    } else if (contest == 102) {
+    } else if (sent == Sent::Arrl10) {
         stx = dx ? ser : xs1;
         if (RULES_findHomeCountry(qso))
             stateProvinceRule();
-    } else if (contest == 103 || contest == 104) {
+    } else if (sent == Sent::Arrl160 || sent == Sent::Sweepstakes) {
         if (dx == false)
             stx = xs1;
-        if (contest == 104 || RULES_findHomeCountry(qso))
+        if (sent == Sent::Sweepstakes || RULES_findHomeCountry(qso))
             arrlSect = exchange;
-    } else if (contest == 105) {
+    } else if (sent == Sent::FieldDay) {
         if (dx == false)
             stx = xs1;
         arrlSect = misc;
-    } else if (contest == 200) {
+    } else if (sent == Sent::CqwwState) {
         stx = xs1;
         if (header->nModeCategoryId == 3 && misc.empty() == false)
             state = misc;
-    } else if (contest == 301) {
+    } else if (sent == Sent::Rda) {
         stx = dx ? ser : xs1;
         tagCTY_ENTITY entity {};
         if (CTY_lookupCallsign(qso->szLoggedCall, &entity) && RULES_findHomeCountryByPrefix(&entity)
@@ -273,50 +267,51 @@ int MAKELOG_writeAdifQso(COutputFile* file, const tagADIF_OPTIONS* options, cons
             state = std::string(exchange, 2);
             cnty = OUTPUT_format("%s-%02d", state.c_str(), std::atoi(exchange + 2));
         }
-    } else if (contest == 1300) {
+    } else if (sent == Sent::Iota) {
         stx = ser;
         if (IOTA_isValidSyntax(misc.c_str())) {
             char formatted[16];
             iota = IOTA_formatReference(misc.c_str(), formatted);
         }
-    } else if (isIn(contest, {1301, 1304, 1306, 1901}) || isInRange(contest, 2700, 2706)) {
+    } else if (sent == Sent::SerialAndProvince) {
         stx = ser;
         province = misc;
-    } else if (contest == 1800) {
+    } else if (sent == Sent::Square) {
         stx = std::string(header->szMyGrid).substr(0, 4);
-    } else if (contest == 2100) {
+    } else if (sent == Sent::SerialAndName) {
         stx = ser;
         name = misc;
-    } else if (contest == 3301) {
+    } else if (sent == Sent::ExchangeUnlessDx) {
         if (dx == false)
             stx = xs1;
-    } else if (contest == 3500) {
+    } else if (sent == Sent::NorthAmericanQsoParty) {
         srx.clear();
         stx.clear();
         northAmericanRule();
-    } else if (contest == 3501 || contest == 3600) {
+    } else if (sent == Sent::NorthAmericanSprint) {
         stx = ser;
         srx = qso->szMiscInfo2;
         northAmericanRule();
-    } else if (contest == 3700) {
+    } else if (sent == Sent::SerialOrSecondExchange) {
         stx = RULES_usesSerialNumbers() ? ser : std::string(header->szSentExchange2);
         province = misc;
     }
 
     // The fields ADIF has for the exchange itself, written beside the ones above.
     std::string cqz, ituz, pfx, precedence, check, fdClass, stxString, srxString;
-    if (contest == QX_CONTEST_CQWW_DX || contest == QX_CONTEST_CQWW_160) {
+    const RulesAdifExchange own = RULES_getAdifExchange();
+    if (own == RulesAdifExchange::CqZone || own == RulesAdifExchange::CqZoneOrState) {
         cqz = zoneText(exchange, 40);
-        if (contest == QX_CONTEST_CQWW_160 && cqz.empty() && exchange[0]) {
+        if (own == RulesAdifExchange::CqZoneOrState && cqz.empty() && exchange[0]) {
             const std::string prefix = primaryPrefixOf(qso->szLoggedCall);
             if (prefix == "K")
                 state = exchange;
             else if (prefix == "VE")
                 veProv = state = exchange;
         }
-    } else if (contest == QX_CONTEST_CQWW_WPX) {
+    } else if (own == RulesAdifExchange::Prefix) {
         pfx = qso->szPrefix;
-    } else if (contest == QX_CONTEST_ARRL_SWEEPSTAKES) {
+    } else if (own == RulesAdifExchange::Sweepstakes) {
         // The serials are the numbers of this exchange, the sections its texts; the
         // header's second sent text is the check, not a power.
         stxString = std::exchange(stx, ser);
@@ -325,7 +320,7 @@ int MAKELOG_writeAdifQso(COutputFile* file, const tagADIF_OPTIONS* options, cons
         precedence = std::string(qso->szPrecedence, strnlen(qso->szPrecedence, sizeof qso->szPrecedence));
         check = misc;
         txPwr.clear();
-    } else if (contest == QX_CONTEST_ARRL_FD) {
+    } else if (own == RulesAdifExchange::FieldDayClass) {
         fdClass = exchange;
     }
 
@@ -383,7 +378,7 @@ int MAKELOG_writeAdifQso(COutputFile* file, const tagADIF_OPTIONS* options, cons
     addField(line, "OPERATOR", qso->szOperator);
     if (qso->nEntityRef != 0)
         addField(line, "DXCC", OUTPUT_format("%d", qso->nEntityRef));
-    if ((contest == QX_CONTEST_DXPEDITION_HF || contest == QX_CONTEST_DXPEDITION_VHF) && misc.empty() == false)
+    if (own == RulesAdifExchange::Notes && misc.empty() == false)
         addField(line, "NOTES", misc);
     line += "<EOR>\n";
     file->Write(line);

@@ -15,23 +15,19 @@
 #include "refdata/iota_tables.h"
 #include "rules/config/config_dialog_hooks.h"
 #include "rules/config/contest_settings_form.h"
-#include "rules/contest_ids.h"
 #include "rules/claimed_score.h"
+#include "rules/output_facts.h"
 #include "rules/points_tally.h"
 #include "rules/rules_access.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 #include <vector>
 
 namespace {
 
 const char kInformationRequired[] = "INFORMATION REQUIRED, TO BE FILLED MANUALLY BEFORE SENDING LOG TO SPONSOR!!!";
-
-bool isIn(int id, std::initializer_list<int> ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
 std::string text(const char* value) { return value ? value : ""; }
 
@@ -64,19 +60,21 @@ std::string ownPrefix()
     return own ? own->szPrefix : "";
 }
 
-std::string locationLine(const tagLOG_HEADER* h, int contest, int version, std::string& offTime)
+std::string locationLine(const tagLOG_HEADER* h, int version, std::string& offTime)
 {
     const std::string xs1 = h->szSentExchange;
     const std::string prefix = ownPrefix();
     const bool c3 = version == 3;
     const bool dx = RULES_isOwnStationDx() != 0;
+    using Location = RulesCabrilloLocation;
+    const Location location = RULES_getCabrilloLocation();
 
-    if (isIn(contest, {1, 2, 3, 5, 10, 11, 20, 21, 30, 31, 32, 33})) {
+    if (location == Location::RefSectionOrDok) {
         if (prefix == "F" || prefix == "TK")
             return "REF-SECTION: " + xs1;
         return prefix == "DL" ? dokLine() : std::string();
     }
-    if (contest == 4) {
+    if (location == Location::ArrlSectionOrDx) {
         if (prefix == "K" || prefix == "VE") {
             bool ok = false;
             const std::string section = askSection(xs1, &ok);
@@ -84,25 +82,27 @@ std::string locationLine(const tagLOG_HEADER* h, int contest, int version, std::
         }
         return "ARRL-SECTION: DX";
     }
-    if (contest == 100 || contest == 150)
+    if (location == Location::RefSection)
         return std::string(c3 ? "LOCATION" : "REF-SECTION") + ": " + (dx ? "DX" : xs1);
-    if (isIn(contest, {101, 102, 103, 104, 105, 106, 130, 131, 132, 133, 202})) {
-        const bool dxLine = dx || (contest == 202 && (xs1.empty() || std::isdigit((unsigned char)xs1[0])));
+    if (location == Location::ArrlSection || location == Location::ArrlSectionOrMexicanState
+        || location == Location::ArrlSectionOrZone) {
+        const bool dxLine =
+            dx || (location == Location::ArrlSectionOrZone && (xs1.empty() || std::isdigit((unsigned char)xs1[0])));
         if (dxLine)
             return c3 ? "LOCATION: DX" : "ARRL-SECTION: DX";
         bool ok = false;
         const std::string section =
-            contest == 102 ? ask(58922, "ARRL/RAC section or Mexican State", 58923,
+            location == Location::ArrlSectionOrMexicanState ? ask(58922, "ARRL/RAC section or Mexican State", 58923,
                                  "Enter your ARRL/RAC section or Mexican State:", xs1, &ok)
                            : askSection(xs1, &ok);
         return std::string(c3 ? "LOCATION: " : "ARRL-SECTION: ") + (ok ? section : xs1);
     }
-    if (contest == 250) {
+    if (location == Location::ArrlSectionAsked) {
         bool ok = false;
         const std::string section = askSection(xs1, &ok);
         return std::string(c3 ? "LOCATION: " : "ARRL-SECTION: ") + (ok ? section : "");
     }
-    if (contest == 200 || contest == 201) {
+    if (location == Location::StateOrProvince) {
         if (prefix == "K" || prefix == "VE") {
             bool ok = false;
             const std::string state = ask(58820, "State / Province", 58821, "State or Province abbreviation: ", "", &ok);
@@ -110,12 +110,12 @@ std::string locationLine(const tagLOG_HEADER* h, int contest, int version, std::
         }
         return "LOCATION: DX";
     }
-    if (isIn(contest, {300, 301, 303})) {
+    if (location == Location::RdaSection) {
         if (c3)
             return dx ? "LOCATION: DX" : "LOCATION: " + xs1;
         return dx ? "RDA-SECTION: DX" : "RDA-SECTION: " + xs1;
     }
-    if (contest == 1000) {
+    if (location == Location::AriMember) {
         if (dx)
             return "LOCATION: NM";
         bool ok = false;
@@ -129,13 +129,13 @@ std::string locationLine(const tagLOG_HEADER* h, int contest, int version, std::
             section = "NM";
         return "LOCATION: " + section;
     }
-    if (contest == 1001 || contest == 3901)
+    if (location == Location::Exchange)
         return "LOCATION: " + xs1;
-    if (contest == 1002)
+    if (location == Location::AriSection)
         return "ARI-SECTION: " + (dx ? std::string("DX") : xs1);
-    if (contest == 1200)
+    if (location == Location::UreSection)
         return "URE-SECTION: " + (dx ? std::string("DX") : xs1);
-    if (contest == 1302 || contest == 1305) {
+    if (location == Location::RsgbClub) {
         std::string club;
         QxSettings().GetSettingString(SECTION_StationInfo, KEY_StationInfo_RsgbClub, "", club);
         bool ok = false;
@@ -145,11 +145,11 @@ std::string locationLine(const tagLOG_HEADER* h, int contest, int version, std::
             QxSettings().WriteSettingString(SECTION_StationInfo, KEY_StationInfo_RsgbClub, club.c_str());
         return "CLUB: " + (ok && club.empty() == false ? club : std::string("CHECKLOG"));
     }
-    if (isIn(contest, {1400, 1401, 1402, 1403, 1404, 1405, 1406, 3101}))
+    if (location == Location::Dok)
         return prefix == "DL" ? dokLine() : std::string();
-    if (contest == 1500 || contest == 2900)
+    if (location == Location::ExchangeOrDx)
         return dx ? "LOCATION: DX" : "LOCATION: " + xs1;
-    if (contest == 1601) {
+    if (location == Location::SccArea) {
         // The own station's callsign stands for the own-station record's callsign text.
         if (dx && RULES_getOwnStationInfo()) {
             for (const char* c = h->szMyCall; *c; ++c)
@@ -158,14 +158,14 @@ std::string locationLine(const tagLOG_HEADER* h, int contest, int version, std::
         }
         return std::string();
     }
-    if (contest == 2406) {
+    if (location == Location::Continent) {
         const tagCTY_ENTITY* own = RULES_getOwnStationInfo();
         const char* continent = own ? CTY_getContinentName(own->nContinent) : "";
         return continent && continent[0] ? "ARRL-SECTION: " + std::string(continent) : std::string();
     }
-    if (contest == 2700)
+    if (location == Location::UbaSection)
         return "UBA-SECTION: " + (dx ? std::string("DX") : xs1);
-    if (contest == 3000) {
+    if (location == Location::BreakTimes) {
         if (h->nCategoryId == 1 || h->nCategoryId == 2) {
             const auto& prompts = MAKELOG_getPrompts();
             std::string lines;
@@ -174,7 +174,7 @@ std::string locationLine(const tagLOG_HEADER* h, int contest, int version, std::
         }
         return std::string();
     }
-    if (isIn(contest, {3500, 3501, 3600}) && c3) {
+    if (location == Location::NorthAmericanLocation && c3) {
         if (dx)
             return "LOCATION: DX";
         bool ok = false;
@@ -184,26 +184,18 @@ std::string locationLine(const tagLOG_HEADER* h, int contest, int version, std::
     return std::string();
 }
 
-std::string modeText(const tagLOG_HEADER* h, int contest, int version, const std::string& f)
+std::string modeText(const tagLOG_HEADER* h, int version, const std::string& f)
 {
     const std::string mixed = text(RULES_getModeCategoryText(RULES_findModeCategory(QX_MODECATEGORY_MIXED), 1));
     if (version == 3)
         return f;
-    if (h->nCategoryId == 1 || h->nCategoryId == 2) {
-        if (isIn(contest, {4, 102, 300, 301, 302, 303, 305, 600, 800, 900, 1000, 1002, 1100, 1300, 1301, 1302, 1303,
-                           1306, 1401, 1402, 1403, 1404, 1405, 1500, 1600, 2401, 2402, 2403, 2405, 2500, 2701, 2704,
-                           2900, 3000, 3200, 3300, 3400, 3700}))
-            return f;
-        if (contest == 304)
-            return RULES_isOwnStationDx() ? f : mixed;
-        if (isIn(contest, {2702, 2703, 2705, 2706}))
-            return mixed;
-        return std::string();
+    const bool singleOp = h->nCategoryId == 1 || h->nCategoryId == 2;
+    switch (singleOp ? RULES_getCabrilloSingleOpMode() : RULES_getCabrilloMultiOpMode()) {
+    case RulesCabrilloMode::Mode: return f;
+    case RulesCabrilloMode::ModeWhenDx: return RULES_isOwnStationDx() ? f : mixed;
+    case RulesCabrilloMode::Mixed: return mixed;
+    case RulesCabrilloMode::None: break;
     }
-    if (contest == 4 || contest == 102)
-        return mixed;
-    if (contest == 1300 || contest == 3000)
-        return f;
     return std::string();
 }
 
@@ -259,6 +251,7 @@ void MAKELOG_writeCabrilloHeader(COutputFile* file, const tagCABRILLO_OPTIONS* o
     const tagCABRILLO_OPTIONS& o = options ? *options : kDefaults;
     tagLOG_HEADER* h = LOG_getHeader();
     const int contest = h->nContestId;
+    const unsigned lines = RULES_getCabrilloHeaderLines();
     const int version = RULES_getCabrilloVersion();
     const int categoryRow = RULES_findCategory(h->nCategoryId);
 
@@ -273,7 +266,7 @@ void MAKELOG_writeCabrilloHeader(COutputFile* file, const tagCABRILLO_OPTIONS* o
         }
     }
     std::string band;
-    if (pointBands != 1 || contest == QX_CONTEST_NAC_10 || contest == QX_CONTEST_STEW_PERRY)
+    if (pointBands != 1 || (lines & RULES_CABRILLO_ALL_BANDS))
         band = "ALL";
     else if (RULES_isLocatorContest())
         band = "LIMITED";
@@ -282,13 +275,13 @@ void MAKELOG_writeCabrilloHeader(COutputFile* file, const tagCABRILLO_OPTIONS* o
 
     const std::string power = text(RULES_getPowerClassText(RULES_findPowerClass(h->nPowerClassId), 1));
     const std::string f = text(RULES_getModeCategoryText(RULES_findModeCategory(h->nModeCategoryId), 1));
-    const std::string mode = modeText(h, contest, version, f);
+    const std::string mode = modeText(h, version, f);
 
     // The contest-kinds table names the sponsor's contest for every contest id; a name
     // ending in "-" takes the mode.
     std::string contestName;
-    if (contest == QX_CONTEST_IARU_FD_R1_RSGB) {
-        contestName = h->nModeCategoryId == QX_MODECATEGORY_CW ? "RSGB-NFD" : "RSGB-SSB-FD";
+    if (const char* own = RULES_getCabrilloContestName(h->nModeCategoryId)) {
+        contestName = own;
     } else {
         contestName = text(RULES_getDxpeditionText(RULES_findDxpeditionKind(contest), 1));
         if (contestName.empty() == false && contestName.back() == '-')
@@ -298,14 +291,14 @@ void MAKELOG_writeCabrilloHeader(COutputFile* file, const tagCABRILLO_OPTIONS* o
     // The REF sponsor wants the station described: the working-conditions dialog is shown
     // and each line of its text becomes a "RIG:" line.
     std::vector<std::string> workingConditions;
-    if (contest == QX_CONTEST_REF_HF || contest == QX_CONTEST_REF_160)
+    if (lines & RULES_CABRILLO_WORKING_CONDITIONS)
         workingConditions = CONTESTCFG_splitWorkingConditions(CONTESTCFG_askWorkingConditions());
 
     std::string offTime;
-    const std::string location = locationLine(h, contest, version, offTime);
+    const std::string location = locationLine(h, version, offTime);
 
     std::string iotaBlock;
-    if (contest == QX_CONTEST_IOTA) {
+    if (lines & RULES_CABRILLO_IOTA_LINES) {
         OUTPUT_appendf(iotaBlock, "CATEGORY-ASSISTED: %s\n", h->nCategoryId == 1 ? "UNASSISTED" : "ASSISTED");
         overlay.clear();
         const char* where = h->nOverlayId == QX_OVERLAY_DXPEDITION ? "DXPEDITION"
@@ -325,13 +318,13 @@ void MAKELOG_writeCabrilloHeader(COutputFile* file, const tagCABRILLO_OPTIONS* o
             c = char(std::toupper((unsigned char)c));
         OUTPUT_appendf(iotaBlock, "IOTA-ISLAND-NAME: %s\n", island.c_str());
     }
-    if ((contest == QX_CONTEST_RSGB_CMW || contest == QX_CONTEST_RSGB_15_10) && h->nOverlayId == QX_OVERLAY_NONE)
+    if ((lines & RULES_CABRILLO_OPEN_OVERLAY) && h->nOverlayId == QX_OVERLAY_NONE)
         overlay = text(RULES_getOverlayText(RULES_findOverlay(QX_OVERLAY_OPEN), 1));
 
     std::string grid;
     if (version == 3) {
         grid = h->szMyGrid;
-        if (contest == QX_CONTEST_RDXC) {
+        if (lines & RULES_CABRILLO_SIX_CHARACTER_GRID) {
             while (grid.size() != 6) {
                 if (MAKELOG_askText(APP_string(58973, "Grid square"),
                                     APP_string(58974, "Enter your 6-char Grid Square (required):"), grid)
@@ -352,7 +345,7 @@ void MAKELOG_writeCabrilloHeader(COutputFile* file, const tagCABRILLO_OPTIONS* o
     std::string myCall = h->szMyCall;
     removeAll(myCall, "/QRP");
     OUTPUT_appendf(out, "CALLSIGN: %s\n", myCall.c_str());
-    if (contest != QX_CONTEST_ARRL_FD) {
+    if (!(lines & RULES_CABRILLO_FIELD_DAY_SHEET)) {
         if (version == 3) {
             if (o.bCheckLog)
                 out += "CATEGORY-OPERATOR: CHECKLOG\n";
@@ -364,7 +357,7 @@ void MAKELOG_writeCabrilloHeader(COutputFile* file, const tagCABRILLO_OPTIONS* o
             OUTPUT_appendf(out, "CATEGORY-BAND: %s\n", band.c_str());
             OUTPUT_appendf(out, "CATEGORY-POWER: %s\n", power.c_str());
             OUTPUT_appendf(out, "CATEGORY-MODE: %s\n", mode.c_str());
-            if (contest == QX_CONTEST_IARU_HF && overlay == "HQ") {
+            if ((lines & RULES_CABRILLO_HQ_STATION) && overlay == "HQ") {
                 out += "CATEGORY-STATION: HQ\n";
             } else {
                 OUTPUT_appendf(out, "CATEGORY-STATION: %s\n", text(RULES_getCategoryText(categoryRow, 5)).c_str());
@@ -422,7 +415,7 @@ void MAKELOG_writeCabrilloHeader(COutputFile* file, const tagCABRILLO_OPTIONS* o
     for (const std::string& line : workingConditions)
         MAKELOG_writeCabrilloWrapped(file, "RIG:", line);
 
-    if (contest == QX_CONTEST_ARRL_FD) {
+    if (lines & RULES_CABRILLO_FIELD_DAY_SHEET) {
         MAKELOG_writeCabrilloWrapped(file, "REMARK:",
                                      "This cabrillo-like file is acceptable for the ARRL FD log submission.");
         MAKELOG_writeCabrilloWrapped(file, "REMARK:",

@@ -12,6 +12,7 @@
 #include "refdata/iota_tables.h"
 #include "rules/contest_ids.h"
 #include "rules/contest_kinds.h"
+#include "rules/output_facts.h"
 #include "rules/rules_access.h"
 
 #include <algorithm>
@@ -133,7 +134,7 @@ int MAKELOG_writeCabrilloQso(COutputFile* file, const tagCABRILLO_OPTIONS* optio
     std::string freq;
     if (kHz <= 30000)
         freq = OUTPUT_format("%5d", int(kHz));
-    else if (contest == QX_CONTEST_RAC_DAY || contest == QX_CONTEST_RAC_WINTER)
+    else if (RULES_writesKilohertzAbove30MHz())
         freq = OUTPUT_format("%5d", int(kHz < 99999 ? kHz : kHz % 100000));
     else if (MAKELOG_getCabrilloBand(qso->nBandID)[0])
         freq = MAKELOG_getCabrilloBand(qso->nBandID);

@@ -18,7 +18,7 @@
 #include "output/scp_submit.h"
 #include "platform/message_box.h"
 #include "qtc/qtc_store.h"
-#include "rules/contest_ids.h"
+#include "rules/output_facts.h"
 
 #include <minizip/zip.h>
 
@@ -236,7 +236,7 @@ void MAKELOG_do(const std::string& basePath, uint32_t flags, const tagADIF_OPTIO
     if (logSearch && lgs != logSearch)
         logSearch->tBase = lgs->tBase;
 
-    const bool finished = header->nContestId == QX_CONTEST_WAEDC ? mergedPass(o, header) : plainPass(o, header);
+    const bool finished = RULES_usesQtcs() ? mergedPass(o, header) : plainPass(o, header);
 
     if (finished) {
         MAKELOG_writeCabrilloEnd(o.cabrillo, cabrillo);

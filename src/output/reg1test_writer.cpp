@@ -17,7 +17,7 @@
 #include "output/output_text.h"
 #include "platform/message_box.h"
 #include "refdata/country_resolver.h"
-#include "rules/contest_ids.h"
+#include "rules/output_facts.h"
 #include "rules/grid_word_foc_trackers.h"
 #include "rules/claimed_score.h"
 #include "rules/points_tally.h"
@@ -113,15 +113,8 @@ std::string reg1testSectionText(const tagLOG_HEADER* h)
 {
     const int category = h->nCategoryId;
     const bool single = category == 1 || category == 2;
-    switch (h->nContestId) {
-    case QX_CONTEST_IARU_VHF:
-    case QX_CONTEST_IARU_UHF:
-    case QX_CONTEST_IARU_CW:
-    case QX_CONTEST_IARU_R1_50MHZ:
+    if (RULES_usesEdiSingleOrMulti())
         return single ? "SINGLE" : "MULTI";
-    default:
-        break;
-    }
     std::string text = category == 1 ? "SINGLE-OP " : category == 2 ? "SINGLE-OP-ASSISTED " : "MULTI-OP ";
     text += h->nOverlayId == 2 ? "CLUB " : h->nOverlayId == 3 ? "ROOKIE " : "";
     text += h->nPowerClassId == 0 ? "HIGH" : h->nPowerClassId == 1 ? "LOW" : h->nPowerClassId == 2 ? "QRP" : "";
@@ -155,23 +148,7 @@ int reg1testRstLength(int mode, const std::string& rcvd)
     }
 }
 
-bool reg1testExchangeContest(int contest)
-{
-    switch (contest) {
-    case QX_CONTEST_REF_DDFM_50MHZ:
-    case QX_CONTEST_THF_EU:
-    case QX_CONTEST_THF_EU_50_70:
-    case QX_CONTEST_THF_EU_GRIDSQUARE:
-    case QX_CONTEST_THF_EU_GRIDSQUARE_50_70:
-    case QX_CONTEST_THF_EU_GRIDSQUARE_NO_DIST:
-    case QX_CONTEST_THF_EU_GRIDSQUARE_NO_DIST_50_70:
-        return true;
-    default:
-        return false;
-    }
-}
-
-std::string reg1testQsoLine(const tagQSO_v4* q, const tagREG1TEST_OPTIONS* options, int contest, bool serials)
+std::string reg1testQsoLine(const tagQSO_v4* q, const tagREG1TEST_OPTIONS* options, bool serials)
 {
     struct tm utc {};
     OUTPUT_utc(q->lgmtTime, utc);
@@ -184,13 +161,14 @@ std::string reg1testQsoLine(const tagQSO_v4* q, const tagREG1TEST_OPTIONS* optio
     int number = 0;
     for (size_t i = 0; i < after.size() && std::isdigit((unsigned char)after[i]); ++i)
         number = number * 10 + (after[i] - '0');
-    if (contest == QX_CONTEST_REF_DDFM_50MHZ && RULES_findHomeCountry(q))
+    const RulesEdiExchange kind = RULES_getEdiExchange();
+    if (kind == RulesEdiExchange::AfterSerialNoHomeSerial && RULES_findHomeCountry(q))
         number = 0;
     std::string exchange;
-    if (reg1testExchangeContest(contest)) {
+    if (kind == RulesEdiExchange::AfterSerial || kind == RulesEdiExchange::AfterSerialNoHomeSerial) {
         if (number == 0 && (after.empty() || after[0] != '0'))
             exchange = after;
-    } else if (contest == QX_CONTEST_HELVETIA_VHF) {
+    } else if (kind == RulesEdiExchange::InfoField) {
         exchange = reg1testField(q->szMiscInfo);
     }
     const uint32_t f = q->dwFlags;
@@ -243,7 +221,7 @@ void reg1testHeader(COutputFile& file, int band, const tagREG1TEST_STATION& s, c
     line(OUTPUT_format("CQSOP=%d", zero ? 0 : POINTS_getBandTotal(band)));
     line(OUTPUT_format("CWWLs=%d;0;1", GRIDMULT_getBandCount(band)));
     line("CWWLB=0");
-    line(OUTPUT_format("CExcs=%d;0;1", h->nContestId == QX_CONTEST_HELVETIA_VHF ? ZONE_getBandCount(band) : 0));
+    line(OUTPUT_format("CExcs=%d;0;1", RULES_getEdiExchange() == RulesEdiExchange::InfoField ? ZONE_getBandCount(band) : 0));
     line("CExcB=0");
     line(OUTPUT_format("CDXCs=%d;0;1", CTY_getCountOnBand(band)));
     line("CDXCB=0");
@@ -282,7 +260,6 @@ bool reg1testWriteBand(const std::string& basePath, int band, const tagREG1TEST_
         return false;
     }
     reg1testHeader(file, band, s, options);
-    const int contest = LOG_getHeader()->nContestId;
     const bool serials = RULES_usesSerialNumbers() != 0;
     for (int i = 0, count = LOG_getQsoCount(); i < count; ++i) {
         const tagQSO_v4* q = LOG_getQso(i);
@@ -294,7 +271,7 @@ bool reg1testWriteBand(const std::string& basePath, int band, const tagREG1TEST_
                                  "Quoxtera", platform::MB_ICONERROR);
             break;
         }
-        file.Write(reg1testQsoLine(q, options, contest, serials));
+        file.Write(reg1testQsoLine(q, options, serials));
     }
     if (!file.Close()) {
         CLastError error;

@@ -10,7 +10,6 @@
 #include "log/store/progress_callback.h"
 #include "log/store/qso_record.h"
 #include "qtc/qtc_messages.h"
-#include "rules/contest_ids.h"
 #include "rules/current_rules.h"
 #include "rules/hf/rules_wae.h"
 #include "rules/rules.h"
@@ -421,7 +420,7 @@ int qtcCountSendable(const char* correspondent, int cap)
     if (!rules)
         return 0; // no rule set: no QSO counts
     QtcStore& s = qtcStore();
-    const bool remember = LOG_getContestId() == QX_CONTEST_WAEDC;
+    const bool remember = rules->UsesQtcs() != 0;
     if (s.verdictRules != rules || !remember) {
         s.verdicts.clear();
         s.verdictRules = rules;

@@ -1,8 +1,8 @@
 #include "refdata/country_file.h"
 
-#include "log/file/log_accessors.h"
 #include "platform/message_box.h"
 #include "rules/current_rules.h"
+#include "rules/output_facts.h"
 
 #include <algorithm>
 #include <atomic>
@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kAllAsianContestId = 500;
 constexpr size_t kMaxCallsign = 13;
 // Debian's cty.dat is 330 KB; the limit leaves room for files many times richer in exact
 // calls. A file larger still is no country file, and reading it would take hundreds of
@@ -633,7 +632,7 @@ bool CCty::Overridden(const tagCTY_ENTITY& entity)
 bool CCty::IsLoadOf(const std::string& path, int keepWae) const
 {
     if (GetCount() <= 0 || path != m_path || keepWae != m_keepWae ||
-        m_allAsian != (LOG_getContestId() == kAllAsianContestId))
+        m_allAsian != (RULES_keepsAsiaticTurkey() != 0))
         return false;
     std::string bytes;
     if (!readWhole(path, m_bytes.size() + 1, bytes) || bytes != m_bytes)
@@ -692,7 +691,7 @@ int CCty::Load(const std::string& path, int keepWae)
         }
     }
 
-    const bool allAsian = LOG_getContestId() == kAllAsianContestId;
+    const bool allAsian = RULES_keepsAsiaticTurkey() != 0;
     m_allAsian = allAsian;
     int pendingAdif = 0;
     std::set<std::string> sharedWith4U1V, sharedWithGMs;

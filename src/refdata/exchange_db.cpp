@@ -16,6 +16,7 @@
 #include "refdata/country_resolver.h"
 #include "refdata/data_file_path.h"
 #include "refdata/grid_polygons.h"
+#include "rules/output_facts.h"
 #include "rules/prefix_tracker.h"
 #include "rules/rules_access.h"
 
@@ -111,37 +112,6 @@ bool matchesAt(const char* text, const char* pattern)
 bool isExactPattern(const char* text, const char* pattern)
 {
     return std::strlen(text) == std::strlen(pattern) && !std::strchr(pattern, '?') && std::strcmp(text, pattern) == 0;
-}
-
-// Which received field a contest's QSOs teach the database.
-enum class LearntField { None, Exchange2, MiscInfo, WholeExchange, AfterReport };
-
-LearntField learntFieldOf(int contestId, int modeCategory)
-{
-    static const int exchange2[] = {1, 2, 3, 5, 10, 11, 20, 21, 30, 31, 32, 33, 130, 131, 132, 133, 250, 303,
-                                    410, 1902, 1904, 1905, 2400, 3001};
-    static const int misc[] = {105, 305, 1300, 1301, 1303, 1304, 1306, 1403, 1406, 1901, 2100,
-                               2700, 2701, 2702, 2703, 2704, 2705, 2706, 3300, 3700};
-    static const int whole[] = {104, 3500, 3501, 3600};
-    static const int afterReport[] = {
-        4,    100,  101,  102,  103,  106,  150,  201,  202,  300,  301,  302,  304,  306,  500,  600,
-        700,  701,  702,  800,  900,  1000, 1001, 1002, 1100, 1200, 1302, 1305, 1400, 1401, 1402, 1404,
-        1405, 1500, 1600, 1601, 1700, 1800, 1900, 1903, 2000, 2200, 2300, 2401, 2402, 2403, 2404, 2405,
-        2406, 2407, 2409, 2410, 2411, 2412, 2413, 2414, 2500, 2600, 2601, 2800, 2801, 2900, 3000, 3100,
-        3101, 3102, 3200, 3301, 3400, 3401, 3800, 3900, 3901};
-    auto in = [contestId](const auto& ids) { return std::find(std::begin(ids), std::end(ids), contestId) != std::end(ids); };
-    constexpr int kRttyModeCategory = 3;
-    if (contestId == 200)
-        return modeCategory == kRttyModeCategory ? LearntField::MiscInfo : LearntField::AfterReport;
-    if (in(exchange2))
-        return LearntField::Exchange2;
-    if (in(misc))
-        return LearntField::MiscInfo;
-    if (in(whole))
-        return LearntField::WholeExchange;
-    if (in(afterReport))
-        return LearntField::AfterReport;
-    return LearntField::None;
 }
 
 bool contestKeepsExchanges()
@@ -692,22 +662,29 @@ void DTB_learnFromQso(const tagQSO_v4* qso)
     if (!header)
         return;
     const char* text = nullptr;
-    switch (learntFieldOf(header->nContestId, header->nModeCategoryId)) {
-    case LearntField::Exchange2:
+    using Field = RulesLearntField;
+    Field field = RULES_getLearntField();
+    if (field == Field::MiscInfoInRtty) {
+        constexpr int kRttyModeCategory = 3;
+        field = header->nModeCategoryId == kRttyModeCategory ? Field::MiscInfo : Field::AfterReport;
+    }
+    switch (field) {
+    case Field::Exchange2:
         text = qso->szRcvd2;
         break;
-    case LearntField::MiscInfo:
+    case Field::MiscInfo:
         text = qso->szMiscInfo;
         break;
-    case LearntField::WholeExchange:
+    case Field::WholeExchange:
         text = qso->szRcvd;
         break;
-    case LearntField::AfterReport: {
+    case Field::AfterReport: {
         const size_t offset = size_t(std::max(0, MODE_getDefaultRstLength(qso->nModeID)));
         text = offset < strnlen(qso->szRcvd, sizeof qso->szRcvd) ? qso->szRcvd + offset : "";
         break;
     }
-    case LearntField::None:
+    case Field::None:
+    case Field::MiscInfoInRtty:
         return;
     }
     // The record fields are read bounded: a record from a file may lack its NUL. What an

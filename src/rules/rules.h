@@ -5,6 +5,7 @@
 // through RULES_ functions. Subclass constructors set the members with the helpers below.
 #pragma once
 #include "refdata/country_file.h"
+#include "rules/rules_tables.h"
 #include "rules/text_set.h"
 
 #include <cstdint>
@@ -35,6 +36,112 @@ enum : unsigned {
     SUMMARY_CURRENT_BAND = 0x0800,
     SUMMARY_SCORE = 0x1000,
 };
+
+// Output, windows and keying: how the log writers, the information windows, the keyers and the
+// exchange database treat a contest where it differs from a plain one. Each is a fact of the
+// rule set's class, never of its contest id, so that a contest copied under another id keeps
+// it; the base answers as a plain contest does.
+
+// The Cabrillo header's location line (and the questions asked for it).
+enum class RulesCabrilloLocation {
+    None, RefSectionOrDok, ArrlSectionOrDx, RefSection, ArrlSectionOrMexicanState, ArrlSectionOrZone, ArrlSection,
+    ArrlSectionAsked, StateOrProvince, RdaSection, AriMember, Exchange, AriSection, UreSection, RsgbClub, Dok,
+    ExchangeOrDx, SccArea, Continent, UbaSection, BreakTimes, NorthAmericanLocation,
+};
+// The Cabrillo 2 category's mode word: none, the log's mode category, the mode category for a
+// DX station and MIXED for a home one, or MIXED.
+enum class RulesCabrilloMode { None, Mode, ModeWhenDx, Mixed };
+// The Cabrillo header's lines beyond the plain ones (bits of GetCabrilloHeaderLines).
+enum : unsigned {
+    RULES_CABRILLO_ALL_BANDS = 0x01,          // CATEGORY-BAND is ALL whatever bands scored
+    RULES_CABRILLO_WORKING_CONDITIONS = 0x02, // RIG: lines from the working-conditions dialog
+    RULES_CABRILLO_IOTA_LINES = 0x04,         // the IOTA category lines and island name
+    RULES_CABRILLO_OPEN_OVERLAY = 0x08,       // no overlay is written as the OPEN one
+    RULES_CABRILLO_SIX_CHARACTER_GRID = 0x10, // Cabrillo 3 asks for a six-character grid
+    RULES_CABRILLO_FIELD_DAY_SHEET = 0x20,    // no category lines; the summary-sheet remarks
+    RULES_CABRILLO_HQ_STATION = 0x40,         // the HQ overlay is CATEGORY-STATION: HQ
+};
+// What a QSO's ADIF record holds as the sent exchange (STX and its kin) and as the fields the
+// contest's own exchange fills.
+enum class RulesAdifSent {
+    Exchange, None, SerialAndGrid, Grid, ExchangeOrSerialWhenDx, Serial, ArrlDx, Arrl10, Arrl160, Sweepstakes,
+    FieldDay, CqwwState, Rda, Iota, SerialAndProvince, Square, SerialAndName, ExchangeUnlessDx,
+    NorthAmericanQsoParty, NorthAmericanSprint, SerialOrSecondExchange,
+};
+enum class RulesAdifExchange { None, CqZone, CqZoneOrState, Prefix, Sweepstakes, FieldDayClass, Notes };
+// The check-country window's layout.
+enum class RulesCheckCountry {
+    Plain, Vhf, VhfWithInfo, Iaru, VhfPlain, WithInfo, WithInfoNarrow, CallArea, CallAreaOrInfoWhenDx,
+    CallAreaUnlessDx, SkipZone, ZoneIfDx, ZoneIfDxShort, ByMode, ByModeBands, ByModeExtra, Sweepstakes, FieldDay,
+    Cqww, Prefix, PrefixIfDx, ZoneOrForeignCountryShort, ZoneOrForeignCountry, Rda, Cis, IaruHomeCqww,
+    CallOrCountryWithInfo, DxpeditionHf, DxpeditionVhf, CallOrCountryShort, CallOrCountry, CallOrCountryWide,
+    CallOrCountryPerBandAndMode, BandsAndModesNamed, BandsAndModes, BandsAndModesDok, BandModeInfo, BandModeInfoZone,
+    Commonwealth, ExchangeNameDokXmas, ExchangeName, ExchangeNameWithInfo, CallAreaOrCountry, ModesCallOnly, County,
+    CallOnly, PrefixOrCountry,
+};
+// The multipliers window's layout (a locator contest shows only GridSquares and
+// LocatorEntities; the others show no layout there).
+enum class RulesMultLayout {
+    Entities, GridSquares, LocatorEntities, HqStations, PrefixDigitGrid, EntitiesAndDistricts, Cis, PrefixesWhenDx,
+    Prefixes, ZonesWithSecondList, Zones, IotaReferences, HeadquartersAndEntities, ZonesAndPrefixes, ZonesAndEntities,
+    EntitiesAndCallAreas, ListAndEntities, PrefixesAndEntities, PrefixesAndEecWhenDx,
+};
+// The multipliers window's display settings and menu (bits of GetMultWindowFlags).
+enum : unsigned {
+    RULES_MULTWND_FIXED_DISPLAY = 0x01,      // alphabetical, nothing hidden, whatever was chosen
+    RULES_MULTWND_SHOW_ALL = 0x02,           // nothing hidden, whatever was chosen
+    RULES_MULTWND_FIXED_ORDER = 0x04,        // no inverse order in the menu
+    RULES_MULTWND_NO_HIDING = 0x08,          // no hiding in the menu
+    RULES_MULTWND_NO_COPY = 0x10,            // no copy as text
+    RULES_MULTWND_NO_COPY_WHEN_DX = 0x20,    // no copy as text for a DX station
+    RULES_MULTWND_NEVER_WORKED_SHOWN = 0x40, // never worked ones cannot be hidden
+    RULES_MULTWND_NO_BANDS_ITEM = 0x80,      // no bands item in the menu
+};
+// The zone view's displays (bits of GetZoneViewFlags).
+enum : unsigned {
+    RULES_ZONEVIEW_MIXED_ALL_MODES = 0x01,       // a mixed log may show all modes
+    RULES_ZONEVIEW_MIXED_BANDS_AND_MODES = 0x02, // a mixed log shows bands and modes, not all bands
+    RULES_ZONEVIEW_NO_ALL_BANDS = 0x04,          // never all bands
+};
+// What a message's $MYNAME sends: nothing, the name received (the entry's second exchange),
+// or the station's own (the contest settings' power field).
+enum class RulesNameMacro { None, Received, Own };
+// How the keyer chooses between the Run and S&P messages: by the contest settings, or by
+// whether the keyboard entry has received the exchange (or its second part) yet.
+enum class RulesMessageSet { None, ByExchange, BySecondExchange };
+// Which received field the contest's QSOs teach the exchange database (MiscInfoInRtty: the
+// information field in RTTY, after the report otherwise).
+enum class RulesLearntField { AfterReport, None, MiscInfoInRtty, Exchange2, MiscInfo, WholeExchange };
+
+// What the RTTY window marks as a new multiplier in a call it shows (CountedPrefix: a prefix
+// the rule set counts; PrefixWhenDx: that for a DX station, the country for a home one), and
+// with None and PrefixWhenDx no new zone either.
+enum class RulesRttyMultiplier { Country, CallArea, Prefix, CountedPrefix, PrefixWhenDx, MiscInfo, None };
+// The multiplier counted beside countries and zones: none, headquarters stations, or the
+// information field.
+enum class RulesSecondMultiplier { None, Headquarters, MiscInfo };
+// How the QSY wizard finds a new multiplier on a band (NeverSuggested: it suggests no band).
+enum class RulesQsyMultiplier {
+    Country, Prefix, PrefixWhenDx, None, MiscInfo, CallArea, CountedPrefix, NeverSuggested, CountryAndHomeZone,
+};
+// A DXpedition log, on HF or on VHF, or a contest.
+enum class RulesDxpedition { None, Hf, Vhf };
+
+// What the check-partial list shows as a call's exchange: what follows the report, the
+// information field before it, or the whole received exchange.
+enum class RulesScpExchange { AfterReport, InfoFirst, Whole };
+
+// The REG1TEST (EDI) QSO's exchange: none, the text after the serial number (and no serial
+// number from a home station: AfterSerialNoHomeSerial), or the information field, counted
+// as the exchange multipliers.
+enum class RulesEdiExchange { None, AfterSerial, AfterSerialNoHomeSerial, InfoField };
+
+// The exchange checks of the log-check report beyond the plain ones: the ITU or CQ zone
+// against the country file, a home station's multiplier or anyone else's serial
+// (HomeOrSerial; Rda also takes a district matching the database's in its first two
+// letters), the Sweepstakes and Sprint exchanges, IOTA references; Offered: only that the
+// report is offered.
+enum class RulesExchangeCheck { Plain, ItuZone, HomeOrSerial, Rda, Sweepstakes, Sprint, CqZone, Iota, Offered };
 
 // Result of GetSummaryCell for a row that belongs to no band.
 constexpr int SUMMARY_NO_BAND = 28;
@@ -94,6 +201,52 @@ public:
     // The mode under which the dupe sheet files a QSO of the mode: its own, unless the
     // contest counts a station once per group of modes.
     virtual int GetDupeMode(int mode);
+
+    // Output, windows and keying (the enums above).
+    virtual RulesCabrilloLocation GetCabrilloLocation() { return RulesCabrilloLocation::None; }
+    virtual RulesCabrilloMode GetCabrilloSingleOpMode() { return RulesCabrilloMode::None; }
+    virtual RulesCabrilloMode GetCabrilloMultiOpMode() { return RulesCabrilloMode::None; }
+    virtual unsigned GetCabrilloHeaderLines() { return 0; }
+    // The Cabrillo CONTEST name when it is not the row's; null for the row's.
+    virtual const char* GetCabrilloContestName(int /*modeCategory*/) { return nullptr; }
+    virtual RulesAdifSent GetAdifSent() { return RulesAdifSent::Exchange; }
+    virtual RulesAdifExchange GetAdifExchange() { return RulesAdifExchange::None; }
+    virtual RulesCheckCountry GetCheckCountryLayout() { return RulesCheckCountry::Plain; }
+    virtual RulesMultLayout GetMultLayout() { return RulesMultLayout::Entities; }
+    virtual unsigned GetMultWindowFlags() { return 0; }
+    virtual unsigned GetZoneViewFlags() { return 0; }
+    virtual RulesNameMacro GetCwNameMacro() { return RulesNameMacro::None; }
+    virtual RulesNameMacro GetRttyNameMacro() { return RulesNameMacro::None; }
+    // 1 when $PREC sends the Sweepstakes precedence.
+    virtual int UsesPrecedenceMacro() { return 0; }
+    virtual RulesMessageSet GetMessageSetChoice() { return RulesMessageSet::None; }
+    virtual RulesLearntField GetLearntField() { return RulesLearntField::AfterReport; }
+    virtual RulesRttyMultiplier GetRttyMultiplier() { return RulesRttyMultiplier::Country; }
+    virtual RulesSecondMultiplier GetSecondMultiplier() { return RulesSecondMultiplier::None; }
+    virtual RulesQsyMultiplier GetQsyMultiplier() { return RulesQsyMultiplier::Country; }
+    // 1 when the contest sends and receives QTCs.
+    virtual int UsesQtcs() { return 0; }
+    virtual RulesDxpedition GetDxpedition() { return RulesDxpedition::None; }
+    // The mode category in which a multi-single station counts its run and multiplier
+    // stations apart; -1 for none.
+    virtual int GetRunMultSplitModeCategory() { return -1; }
+    virtual RulesScpExchange GetScpExchange() { return RulesScpExchange::AfterReport; }
+    // 1 when a multi-two station names its operators by a command of their own.
+    virtual int UsesOperatorNameCommand() { return 0; }
+    // 1 when the received report is logged in the second exchange field.
+    virtual int ReportInSecondExchange() { return 0; }
+    // 1 when the Cabrillo QSO lines write the frequency in kHz above 30 MHz too.
+    virtual int WritesKilohertzAbove30MHz() { return 0; }
+    virtual RulesEdiExchange GetEdiExchange() { return RulesEdiExchange::None; }
+    // 1 when the REG1TEST section is SINGLE or MULTI alone.
+    virtual int UsesEdiSingleOrMulti() { return 0; }
+    virtual RulesExchangeCheck GetExchangeCheck() { return RulesExchangeCheck::Plain; }
+    // 1 when a US or Canadian station's exchange is its state or province, as the licence
+    // database gives it.
+    virtual int ExchangeIsStateInUsa() { return 0; }
+    // 1 when the country file reads the WAE countries as their DXCC ones, but for Asiatic
+    // Turkey (*TA1).
+    virtual int KeepsAsiaticTurkey() { return 0; }
 
     // Helpers of subclass constructors.
     void AppendBand(int band, int makeDefault);

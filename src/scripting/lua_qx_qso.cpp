@@ -12,7 +12,7 @@
 #include "log/log_recount.h"
 #include "log/store/qso_record.h"
 #include "station/so2r_settings.h"
-#include "rules/contest_ids.h"
+#include "rules/output_facts.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
 
@@ -76,7 +76,7 @@ void qsoSetNumber(lua_State* L, const char* key, double value)
 
 void qsoPushTable(lua_State* L, const tagQSO_v4& q)
 {
-    const bool sweepstakes = LOG_getContestId() == QX_CONTEST_ARRL_SWEEPSTAKES;
+    const bool sweepstakes = RULES_reportInSecondExchange() != 0;
     const size_t rcvdLength = qsoFieldLength(q.szRcvd);
     const size_t k = size_t(std::max(0, MODE_getDefaultRstLength(q.nModeID)));
     lua_createtable(L, 0, 14);

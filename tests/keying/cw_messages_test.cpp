@@ -17,6 +17,7 @@
 #include "log/entry/entry_store.h"
 #include "log/store/log_header.h"
 #include "log/log_recount.h"
+#include "rules/rules_factory.h"
 
 #include <atomic>
 #include <fstream>
@@ -100,6 +101,7 @@ TEST_F(CwMessages, TheStoreResolvesSlotsAndKeepsTextsInTheHeaderAtTheirOffsets)
 
     // Sprint rule in EU Sprint: INSERT by what the keyboard entry already received.
     LOG_getHeader()->nContestId = 2100;
+    RULES_create(2100, LOG_getHeader()->nModeCategoryId);
     EXPECT_EQ(MORSEMSG_getText(7, MORSEMSG_SET_SP, 0), "RUN INSERT");
     std::strcpy(LOG_getKeyboardEntryQso()->szRcvd, "5991");
     EXPECT_EQ(MORSEMSG_getText(7, MORSEMSG_SET_RUN, 0), "SP INSERT");
@@ -108,6 +110,7 @@ TEST_F(CwMessages, TheStoreResolvesSlotsAndKeepsTextsInTheHeaderAtTheirOffsets)
     EXPECT_EQ(MORSEMSG_getText(7, MORSEMSG_SET_RUN, 0), "RUN INSERT");
     MORSEMSG_setSprintLogic(1);
     LOG_getHeader()->nContestId = 200;
+    RULES_create(200, LOG_getHeader()->nModeCategoryId);
 
     // Saved by the caller: the bytes land at the offsets of the file format, reserved
     // slots and the NUL of each field untouched.

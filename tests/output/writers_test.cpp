@@ -13,7 +13,9 @@
 #include "output/output_prompts.h"
 #include "output_log_fixture.h"
 #include "rules/contest_ids.h"
+#include "rules/current_rules.h"
 #include "rules/points_tally.h"
+#include "rules/rules_factory.h"
 
 #include <gtest/gtest.h>
 
@@ -169,7 +171,8 @@ TEST(CabrilloWriter, WrappedTagsBreakOnTheLastSpaceThatFits)
     EXPECT_EQ(MAKELOG_findCabrilloBand("7"), -1);
 }
 
-// QSO lines of the layouts whose values need no rule set of their own.
+// QSO lines of the layouts the writer fills from the QSO alone, each written under its
+// contest's rule set.
 TEST(CabrilloWriter, QsoLinesOfOtherLayouts)
 {
     qxtest::TempDir dir;
@@ -195,6 +198,7 @@ TEST(CabrilloWriter, QsoLinesOfOtherLayouts)
     };
     for (const Case& c : cases) {
         header.nContestId = c.contest;
+        RULES_create(c.contest, 0);
         tagQSO_v4 q = qsoOf("DL1AB", c.band, c.frequency, c.rcvd);
         q.nSerialSent = 42;
         std::strcpy(q.szMiscInfo, c.contest == 400 ? "misc" : "ON");
@@ -206,6 +210,7 @@ TEST(CabrilloWriter, QsoLinesOfOtherLayouts)
         const std::string expected = c.line[0] ? std::string(c.line) + "\r\n" : "";
         EXPECT_EQ(qxtest::readFile(dir.file("q.log")), expected) << c.contest;
     }
+    RULES_destroy();
     // EU Sprint: the sent name, also from a log whose configuration once took "001" in the
     // exchange box and the name in the second one.
     header.nContestId = QX_CONTEST_EU_SPRINT;

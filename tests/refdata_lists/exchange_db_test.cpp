@@ -7,6 +7,8 @@
 #include "lists_fixture.h"
 #include "rules/current_rules.h"
 #include "rules/rules.h"
+#include "rules/output_facts.h"
+#include "rules/rules_factory.h"
 
 #include <cstring>
 #include <filesystem>
@@ -29,6 +31,8 @@ public:
     }
     int CheckExchangeValue(const tagQSO_v4*, const char* text, void*) override { return std::strcmp(text, "BAD") != 0; }
     void GetMultiplierText(const tagQSO_v4* qso, char* out) override { std::strcpy(out, qso->szRcvd2); }
+    RulesLearntField GetLearntField() override { return learnt; }
+    RulesLearntField learnt = RulesLearntField::Exchange2; // a V/UHF contest's: the locator
 };
 
 // One record as it lies in the file: the given bytes of each field, the rest zero.
@@ -249,12 +253,22 @@ TEST_F(ExchangeDb, LogQsosTeachTheFieldTheContestExchanges)
     std::strcpy(q.szRcvd, "599ABC");
     std::strcpy(q.szRcvd2, "JN45");
     std::strcpy(q.szMiscInfo, "EU005");
+    using F = RulesLearntField;
     struct Case {
-        int contest, modeCategory;
+        int contest, modeCategory; // whose rule set names the field
+        F field;
         const char* learnt;
-    } cases[] = {{1, 0, "JN45"},   {105, 0, "EU005"}, {104, 0, "599ABC"}, {4, 0, "ABC"},
-                 {200, 3, "EU005"}, {200, 0, "ABC"},  {400, 0, "-"},      {9999, 0, "-"}};
+    } cases[] = {{1, 0, F::Exchange2, "JN45"},        {105, 0, F::MiscInfo, "EU005"},
+                 {104, 0, F::WholeExchange, "599ABC"}, {4, 0, F::AfterReport, "ABC"},
+                 {200, 3, F::MiscInfoInRtty, "EU005"}, {200, 0, F::MiscInfoInRtty, "ABC"},
+                 {400, 0, F::None, "-"}};
     for (const auto& c : cases) {
+        ASSERT_EQ(RULES_create(c.contest, c.modeCategory), 1);
+        EXPECT_EQ(RULES_getLearntField(), c.field) << c.contest;
+        auto rules = std::make_unique<DatabaseRules>();
+        rules->learnt = c.field;
+        m_rules = rules.get();
+        RULES_setCurrent(std::move(rules));
         DTB_load("");
         LOG_getHeader()->nContestId = c.contest;
         LOG_getHeader()->nModeCategoryId = c.modeCategory;
@@ -265,6 +279,7 @@ TEST_F(ExchangeDb, LogQsosTeachTheFieldTheContestExchanges)
         DTB_free();
     }
     LOG_getHeader()->nModeCategoryId = 0;
+    m_rules->learnt = F::Exchange2;
 
     // A contest without a database name and without an age exchange learns nothing.
     DTB_load("");

@@ -17,6 +17,7 @@
 #include "script_fixture.h"
 #include "scripting/lua_qx_app.h"
 #include "scripting/script_ui_hooks.h"
+#include "rules/rules_factory.h"
 
 #include <chrono>
 #include <cstring>
@@ -488,6 +489,7 @@ TEST_F(ScriptQsoTest, TheEntryQsoAsTheScriptsSeeIt)
     // Sweepstakes keeps its check, precedence and section elsewhere.
     const int contest = LOG_getHeader()->nContestId;
     LOG_getHeader()->nContestId = 104;
+    RULES_create(104, LOG_getHeader()->nModeCategoryId);
     std::strcpy(q->szRcvd2, "72");
     std::strcpy(q->szPrecedence, "A");
     lua("d = qxQso:GetData()");
@@ -495,6 +497,7 @@ TEST_F(ScriptQsoTest, TheEntryQsoAsTheScriptsSeeIt)
     EXPECT_EQ(eval("d.miscInfo2Received"), "A");
     EXPECT_EQ(eval("d.gridsquare"), "");
     LOG_getHeader()->nContestId = contest;
+    RULES_create(contest, LOG_getHeader()->nModeCategoryId);
 
     // CQ WW has no serial numbers: the serial stays.
     q->nSerialSent = 3;

@@ -9,6 +9,8 @@
 #include "log/file/log_file.h"
 #include "mult_log_fixture.h"
 #include "refdata/country_resolver.h"
+#include "rules/output_facts.h"
+#include "rules/rules_factory.h"
 #include "windows/check/check_call_grid.h"
 #include "windows/check/check_country_rows.h"
 
@@ -39,6 +41,15 @@ std::vector<std::string> texts(const checkcountry::Content& c)
 }
 
 using CheckWindows = MultLog;
+
+// The layout a contest's rule set names, drawn over the open CQ WW log.
+checkcountry::Layout layoutOf(int contestId)
+{
+    RULES_create(contestId, 0);
+    const RulesCheckCountry kind = RULES_getCheckCountryLayout();
+    RULES_create(200, 0);
+    return checkcountry::CHECKCTRY_layout(kind);
+}
 
 } // namespace
 
@@ -129,20 +140,20 @@ TEST_F(CheckWindows, LayoutAndSizeOfContestIds)
         {102, Kind::ByMode, 39, 0},          {100, Kind::Default, 39, B + 2},
     };
     for (const Case& c : cases) {
-        const checkcountry::Layout l = checkcountry::CHECKCTRY_layout(c.id);
+        const checkcountry::Layout l = layoutOf(c.id);
         EXPECT_EQ(l.kind, c.kind) << c.id;
         EXPECT_EQ(l.width, c.width) << c.id;
         if (c.lines) {
             EXPECT_EQ(l.lines, c.lines) << c.id;
         }
     }
-    EXPECT_TRUE(checkcountry::CHECKCTRY_layout(1400).callArea);
-    EXPECT_TRUE(checkcountry::CHECKCTRY_layout(1400).skipZone);
-    EXPECT_TRUE(checkcountry::CHECKCTRY_layout(3100).skipZone);
+    EXPECT_TRUE(layoutOf(1400).callArea);
+    EXPECT_TRUE(layoutOf(1400).skipZone);
+    EXPECT_TRUE(layoutOf(3100).skipZone);
     // The sun charts add two lines outside V/UHF display.
     int width = 0, on = 0, off = 0;
-    checkcountry::CHECKCTRY_size(200, true, width, on);
-    checkcountry::CHECKCTRY_size(200, false, width, off);
+    checkcountry::CHECKCTRY_size(true, width, on);
+    checkcountry::CHECKCTRY_size(false, width, off);
     EXPECT_EQ(on, off + 2);
 }
 
@@ -280,6 +291,6 @@ TEST_F(CheckWindows, RowsOfFurtherLayouts)
     // Single-band contests are three lines high (plus the sun charts).
     open(202, 0, {{"DL1AB", 1, "14"}});
     int width = 0, lines = 0;
-    checkcountry::CHECKCTRY_size(202, true, width, lines);
+    checkcountry::CHECKCTRY_size(true, width, lines);
     EXPECT_EQ(lines, 5);
 }

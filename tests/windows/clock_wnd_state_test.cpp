@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace {
 
 TEST(ClockState, WidthByContest)
@@ -14,17 +16,19 @@ TEST(ClockState, WidthByContest)
         tagCLOCK_LAYOUT_INPUT in;
         int middle, width;
     } cases[] = {
-        {{false, 200, false, 0, false, false}, 0, 43},
-        {{true, 30, false, 0, false, false}, 1, 50},
-        {{true, 30, false, 0, true, false}, 1, 32},  // V/UHF display: no sun columns
-        {{false, 400, false, 0, false, true}, 1, 54},
-        {{false, 1400, true, QX_MODECATEGORY_CW, false, false}, 2, 53},
-        {{false, 1400, false, QX_MODECATEGORY_RTTY, false, false}, 2, 53},
-        {{false, 1400, false, QX_MODECATEGORY_CW, false, false}, 0, 43}, // a European station in CW
+        // locator, HF DXpedition, QTCs, own station DX, mode category, V/UHF display, S&P
+        {{false, false, false, false, 0, false, false}, 0, 43},
+        {{true, false, false, false, 0, false, false}, 1, 50},
+        {{true, false, false, false, 0, true, false}, 1, 32}, // V/UHF display: no sun columns
+        {{false, true, false, false, 0, false, true}, 1, 54},
+        {{false, false, true, true, QX_MODECATEGORY_CW, false, false}, 2, 53},
+        {{false, false, true, false, QX_MODECATEGORY_RTTY, false, false}, 2, 53},
+        {{false, false, true, false, QX_MODECATEGORY_CW, false, false}, 0, 43}, // a European station in CW
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(CLOCK_middleColumn(c.in), c.middle) << c.in.contestKind;
-        EXPECT_EQ(CLOCK_widthChars(c.in), c.width) << c.in.contestKind;
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        const Case& c = cases[n];
+        EXPECT_EQ(CLOCK_middleColumn(c.in), c.middle) << n;
+        EXPECT_EQ(CLOCK_widthChars(c.in), c.width) << n;
     }
 }
 

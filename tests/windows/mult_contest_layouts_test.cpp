@@ -2,6 +2,7 @@
 // it: its header bars in order, and the colours of chosen cells.
 #include "log/file/log_accessors.h"
 #include "rules/contest_ids.h"
+#include "rules/output_facts.h"
 #include "rules/rules_access.h"
 #include "windows/mult_contest_cases.h"
 
@@ -20,7 +21,8 @@ TEST_F(MultContestLayouts, EachContestDrawsItsLayout)
         for (const auto& [name, text] : c.files)
             countryFile(name, text);
         open(c.contest, c.modeCategory, c.qsos, 0, c.own, c.sent);
-        const Choice choice = MULT_chooseLayout(c.contest, RULES_isLocatorContest() != 0, RULES_isOwnStationDx() != 0);
+        const Choice choice =
+            MULT_chooseLayout(RULES_getMultLayout(), RULES_isLocatorContest() != 0, RULES_isOwnStationDx() != 0);
         EXPECT_STREQ(MULT_layoutName(choice.layout), MULT_layoutName(c.layout));
         const Output out = MULT_paint(view());
         if (verbose) {

@@ -1,8 +1,12 @@
 // The multipliers window's layout pass on sections of its own making: passes, filters,
 // continent grouping, wrapping, the orange rule, bookmarks and line counts that do not
 // depend on the scroll position, the continent order and the prefix digit grid.
+#include "rules/current_rules.h"
+#include "rules/output_facts.h"
+#include "rules/rules_factory.h"
 #include "windows/multipliers/mult_engine.h"
 #include "windows/multipliers/mult_layouts.h"
+#include "windows/multipliers/zone_view.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +88,20 @@ const std::vector<Item> kItems = {
     {"DDD", 1, {{2, 1}, {5, 1}}},         // two bands
     {"EEE", 2, {{2, 3}}},                 // another continent
 };
+
+} // namespace
+
+namespace {
+
+// What the rule set of a contest id answers, asked of one made for it alone.
+template <class Question>
+auto askRules(int contestId, Question question)
+{
+    RULES_create(contestId, 0);
+    const auto answer = question();
+    RULES_destroy();
+    return answer;
+}
 
 } // namespace
 
@@ -279,27 +297,48 @@ TEST(MultEngine, TheLayoutIsChosenByContestIdAsTheTableSays)
         {2700, false, false, Layout::EntitiesByContinent}, {1200, false, false, Layout::EntitiesByContinent},
     };
     for (const Case& c : cases) {
-        const Choice choice = MULT_chooseLayout(c.id, c.locator, c.dx);
+        const Choice choice = MULT_chooseLayout(askRules(c.id, RULES_getMultLayout), c.locator, c.dx);
         EXPECT_STREQ(MULT_layoutName(choice.layout), MULT_layoutName(c.layout)) << c.id;
     }
-    EXPECT_TRUE(MULT_chooseLayout(1001, false, false).secondList);
-    EXPECT_TRUE(MULT_chooseLayout(301, false, false).homeStation);
-    EXPECT_FALSE(MULT_chooseLayout(2000, false, true).homeStation);
+    EXPECT_TRUE(MULT_chooseLayout(askRules(1001, RULES_getMultLayout), false, false).secondList);
+    EXPECT_TRUE(MULT_chooseLayout(askRules(301, RULES_getMultLayout), false, false).homeStation);
+    EXPECT_FALSE(MULT_chooseLayout(askRules(2000, RULES_getMultLayout), false, true).homeStation);
 }
 
 TEST(MultEngine, SomeContestsShowWithFixedDisplaySettings)
 {
     const Display stored {true, true, 1, false};
     for (int id : {201, 1300, 2405, 2412}) {
-        const Display d = MULT_forcedDisplay(id, stored);
+        const Display d = MULT_forcedDisplay(askRules(id, RULES_getMultWindowFlags), stored);
         EXPECT_EQ(d.order, 0);
         EXPECT_FALSE(d.hideCleanSweeps || d.hideNeverWorked);
     }
     for (int id : {30, 33, 250, 3501}) {
-        const Display d = MULT_forcedDisplay(id, stored);
+        const Display d = MULT_forcedDisplay(askRules(id, RULES_getMultWindowFlags), stored);
         EXPECT_EQ(d.order, 1);
         EXPECT_FALSE(d.hideCleanSweeps || d.hideNeverWorked);
     }
-    const Display d = MULT_forcedDisplay(200, stored);
+    const Display d = MULT_forcedDisplay(askRules(200, RULES_getMultWindowFlags), stored);
     EXPECT_TRUE(d.hideCleanSweeps && d.hideNeverWorked && d.order == 1);
+}
+
+TEST(MultEngine, TheZoneViewOffersTheDisplaysTheContestAllows)
+{
+    // The UBA spring contest on 80 m never shows all bands; the ON contest of the same rule
+    // set does.
+    struct Case {
+        int id;
+        bool mixed;
+        bool allBands, allModes, bandsAndModes;
+    } cases[] = {
+        {200, true, true, false, false},   {102, true, false, true, false},  {105, true, false, false, true},
+        {105, false, true, false, false},  {2701, false, false, false, false}, {2704, false, true, false, false},
+        {2705, false, false, false, false}, {1301, true, false, true, false},
+    };
+    for (const Case& c : cases) {
+        const zone::Allowed a = zone::ZONEVIEW_allowedDisplays(askRules(c.id, RULES_getZoneViewFlags), c.mixed);
+        EXPECT_EQ(a.display[zone::ALL_BANDS], c.allBands) << c.id;
+        EXPECT_EQ(a.display[zone::ALL_MODES], c.allModes) << c.id;
+        EXPECT_EQ(a.display[zone::ALL_BANDS_AND_MODES], c.bandsAndModes) << c.id;
+    }
 }

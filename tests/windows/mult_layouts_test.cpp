@@ -9,6 +9,7 @@
 #include "log/store/qso_record.h"
 #include "realistic_log.h"
 #include "rules/contest_ids.h"
+#include "rules/output_facts.h"
 #include "rules/rules_access.h"
 #include "test_support.h"
 #include "windows/multipliers/mult_copy.h"
@@ -136,7 +137,8 @@ TEST_F(MultLog, WpxDrawsThePrefixDigitGridAndCopiesThePrefixTable)
     EXPECT_EQ(cells, 10);
     EXPECT_EQ(worked, (std::vector<std::string> {"DL1", "DL5"}));
     Copy c;
-    ASSERT_TRUE(MULT_buildCopy("Worked prefixes", MULT_forcedDisplay(201, Display {true, true, 1, false}), false, c));
+    const Display forced = MULT_forcedDisplay(RULES_getMultWindowFlags(), Display {true, true, 1, false});
+    ASSERT_TRUE(MULT_buildCopy("Worked prefixes", forced, false, c));
     const std::vector<std::string> l = lines(c.text);
     EXPECT_EQ(l[2].rfind(" PREFIX |  160 |   80 |   40 |   20 |", 0), 0u);
     EXPECT_EQ(l[4], "DL1     |      |      |    1 |    1 |      |      |     2");
@@ -176,8 +178,8 @@ TEST_F(MultLog, ZoneWindowCountsTitleAndCopyOverTheZoneTable)
     EXPECT_NE(copy.sylk.find("C;Y15;X1;K\"14\"\r\nC;Y15;X4;K2\r\nC;Y15;X5;K2\r\nC;Y15;X8;K4\r\n"), std::string::npos);
     // The second zone window of CQ WW has no table.
     EXPECT_EQ(zone::Source {2}.TitleId(), 0);
-    EXPECT_TRUE(zone::ZONEVIEW_allowedDisplays(200, false).display[1]);
-    EXPECT_FALSE(zone::ZONEVIEW_allowedDisplays(200, false).display[2]);
+    EXPECT_TRUE(zone::ZONEVIEW_allowedDisplays(RULES_getZoneViewFlags(), false).display[1]);
+    EXPECT_FALSE(zone::ZONEVIEW_allowedDisplays(RULES_getZoneViewFlags(), false).display[2]);
 }
 
 TEST_F(MultLog, PaintAndCopyOfAFiftyThousandQsoLogStayFast)

@@ -8,7 +8,7 @@
 #include "foundation/ui/qt_platform.h"
 #include "foundation/string_table.h"
 #include "log/file/log_accessors.h"
-#include "rules/contest_ids.h"
+#include "rules/output_facts.h"
 #include "rules/rules_access.h"
 
 #include <QAction>
@@ -69,7 +69,7 @@ void CQxFrame::AdaptMenusToLog()
     retitle(MenuCommand(32824), RULES_getCountryWindowTitleId());
     retitle(MenuCommand(33624), RULES_isMultiTwoCategory() ? kToggleRunRun2Text : 0, "Toggle Run1 / Run2");
     if (QAction* opName = MenuCommand(33373))
-        opName->setVisible(LOG_getContestId() == QX_CONTEST_NAQP && RULES_isMultiTwoCategory());
+        opName->setVisible(RULES_usesOperatorNameCommand() && RULES_isMultiTwoCategory());
 }
 
 } // namespace qxui

@@ -14,7 +14,7 @@
 #include "output/output_text.h"
 #include "output/ui/log_output_configuration_dlg.h"
 #include "platform/message_box.h"
-#include "rules/contest_ids.h"
+#include "rules/output_facts.h"
 #include "windows/summary/summary_text.h"
 
 #include <QApplication>
@@ -186,7 +186,7 @@ void FRAME_backupContest(CQxFrame& frame, bool asked)
     const std::string logName = nameOf(LOG_getFilePath());
     const std::string backup = folder + logName + stamp + ".bak";
     const std::string qtcBackup = folder + logName + ".qtc" + stamp + ".bak";
-    if (!BACKUP_start(backup.c_str(), LOG_getContestId() == QX_CONTEST_WAEDC ? qtcBackup.c_str() : nullptr, asked) &&
+    if (!BACKUP_start(backup.c_str(), RULES_usesQtcs() ? qtcBackup.c_str() : nullptr, asked) &&
         asked) {
         frame.SetStatusText(4,
                             BACKUP_isRunning() ? "No backup: the last one is still being written"

@@ -45,7 +45,7 @@
 #include "refdata/ui/exchanges_database_info_dlg.h"
 #include "refdata/ui/grid_squares_file_info_dlg.h"
 #include "refdata/ui/scp_file_dialogs.h"
-#include "rules/contest_ids.h"
+#include "rules/output_facts.h"
 #include "rules/rules_access.h"
 #include "windows/ui/extra_info_wnd.h"
 
@@ -104,7 +104,7 @@ void tickOption(QAction* a, bool on)
     a->setChecked(on);
 }
 
-bool isDxpeditionContest() { return LOG_getContestId() == QX_CONTEST_DXPEDITION_HF || LOG_getContestId() == QX_CONTEST_DXPEDITION_VHF; }
+bool isDxpeditionContest() { return RULES_getDxpedition() != RulesDxpedition::None; }
 
 // The entry colours, edited in place so that a trial shows at once; Cancel puts them back.
 class COptionsEntryColorsDlg : public QDialog {
@@ -417,7 +417,7 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
          [this](QAction* a) { a->setEnabled(m_logOpen && LOG_getCurrentModeId() == kOptModeCw); });
     item(cwMenu, 33015, "Modify additional messages...\tAlt+C", kOptBoth);
     item(cwMenu, 33364, "Modify WAE messages...", kOptLog, [this](QAction* a) {
-        a->setEnabled(m_logOpen && LOG_getCurrentModeId() == kOptModeCw && LOG_getContestId() == QX_CONTEST_WAEDC);
+        a->setEnabled(m_logOpen && LOG_getCurrentModeId() == kOptModeCw && RULES_usesQtcs());
     });
     item(cwMenu, 33419, "Custom variables...", kOptBoth);
     cwMenu->addSeparator();
@@ -486,7 +486,7 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
     command(33365, [this] { OnCommand(33364); });
     item(rttyMenu, 33365, "Modify WAE messages...", kOptBoth, [this](QAction* a) {
         a->setEnabled(m_commands.count(33364) && m_logOpen && LOG_getCurrentModeId() == kOptModeRtty &&
-                      LOG_getContestId() == QX_CONTEST_WAEDC);
+                      RULES_usesQtcs());
     });
     item(rttyMenu, 33419, "Custom variables...", kOptBoth);
     rttyMenu->addSeparator();
@@ -825,12 +825,12 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
     }
 
     // WAEDC.
-    const auto waedcLog = [this] { return m_logOpen && LOG_getContestId() == QX_CONTEST_WAEDC; };
+    const auto waedcLog = [this] { return m_logOpen && RULES_usesQtcs(); };
     QMenu* wae = popup(top, "WAEDC", kOptLog, waedcLog);
     onlyInItsContest(wae, waedcLog);
     command(33230, [] { LOG_setWaeSecondWarning(LOG_getWaeSecondWarning() ? 0 : 1); });
     item(wae, 33230, "Show additional information on QTC traffic", kOptBoth, [this](QAction* a) {
-        const bool waedc = m_logOpen && LOG_getContestId() == QX_CONTEST_WAEDC;
+        const bool waedc = m_logOpen && RULES_usesQtcs();
         tickOption(a, LOG_getWaeSecondWarning() != 0);
         a->setEnabled(waedc);
         if (m_optionsContext && !waedc)

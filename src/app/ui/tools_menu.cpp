@@ -20,7 +20,7 @@
 #include "platform/keyboard_layouts.h"
 #include "station/so2r_settings.h"
 #include "refdata/callsign_patterns.h"
-#include "rules/contest_ids.h"
+#include "rules/output_facts.h"
 #include "rules/rules_access.h"
 #include "windows/ui/rate_sheet_wnd.h"
 
@@ -32,7 +32,7 @@ namespace {
 constexpr int kToolsQuickQsl = 33302;
 
 // The contests whose rate sheet keeps no targets.
-bool toolsTargetsRefused() { return LOG_getContestId() == 400 || LOG_getContestId() == 410; }
+bool toolsTargetsRefused() { return RULES_getDxpedition() != RulesDxpedition::None; }
 
 // Puts the actions of a menu into the order of their command ids; the others follow.
 void toolsOrderActions(QMenu* menu, std::initializer_list<int> ids)

@@ -23,6 +23,7 @@
 #include "station/so2r_settings.h"
 #include "radio/radio_manager.h"
 #include "refdata/extra_data.h"
+#include "rules/output_facts.h"
 
 #include <algorithm>
 #include <array>
@@ -191,16 +192,16 @@ const CwMacroRow kCwMacroTable[] = {
      }},
     {{"$MYNAME"},
      [](CwMacroContext& c, const std::string&) {
-         const int contest = c.header->nContestId;
-         if (contest == 3500)
+         const RulesNameMacro name = RULES_getCwNameMacro();
+         if (name == RulesNameMacro::Received)
              c.out += cwMacroField(c.entry.szRcvd2, sizeof c.entry.szRcvd2);
-         else if (contest == 2403 || contest == 3501 || contest == 3600)
+         else if (name == RulesNameMacro::Own)
              c.out += cwMacroField(c.header->szPower, sizeof c.header->szPower);
          return CWM_VALUE;
      }},
     {{"$PREC"},
      [](CwMacroContext& c, const std::string&) {
-         if (c.header->nContestId != 104)
+         if (!RULES_usesPrecedenceMacro())
              return CWM_VALUE;
          switch (c.header->nCategoryId) {
          case 1: {

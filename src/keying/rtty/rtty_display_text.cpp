@@ -18,7 +18,7 @@
 #include "refdata/country_resolver.h"
 #include "refdata/scp/scp_search.h"
 #include "rules/call_area_tracker.h"
-#include "rules/contest_ids.h"
+#include "rules/output_facts.h"
 #include "rules/current_rules.h"
 #include "rules/grid_word_foc_trackers.h"
 #include "rules/prefix_tracker.h"
@@ -207,30 +207,26 @@ uint32_t CRttyDisplayText::GetCallsignFlags(const char* callsign) const
         return RTTY_FLAG_DUPE;
 
     uint32_t flags = 0;
-    const int contest = LOG_getContestId();
+    using Mult = RulesRttyMultiplier;
+    const Mult kind = RULES_getRttyMultiplier();
     auto countryRow = [&] {
         if (RULES_isCountryMultiplier(&q) && CTY_fillEntityFields(&q))
             flags |= RTTY_FLAG_NEW_MULTIPLIER;
     };
-    switch (contest) {
-    case QX_CONTEST_WAEDC:
+    switch (kind) {
+    case Mult::CallArea:
         if (CALLAREA_isNewMultiplier(&q))
             flags |= RTTY_FLAG_NEW_MULTIPLIER;
         break;
-    case QX_CONTEST_OCDXC:
-    case QX_CONTEST_CQWW_WPX:
+    case Mult::Prefix:
         if (PREFIX_isNewPrefix(&q))
             flags |= RTTY_FLAG_NEW_PREFIX;
         break;
-    case QX_CONTEST_DARC_XMAS:
-    case QX_CONTEST_DARC_EASTER:
-    case QX_CONTEST_DARC_RTTY_SHORT:
-    case QX_CONTEST_YUDXC:
+    case Mult::CountedPrefix:
         if (RULES_countsForPrefixMultiplier(&q) && PREFIX_isNewPrefix(&q))
             flags |= RTTY_FLAG_NEW_MULTIPLIER;
         break;
-    case QX_CONTEST_SAC:
-    case QX_CONTEST_ALL_ASIAN:
+    case Mult::PrefixWhenDx:
         if (RULES_isOwnStationDx()) {
             if (RULES_countsForPrefixMultiplier(&q) && PREFIX_isNewPrefix(&q))
                 flags |= RTTY_FLAG_NEW_PREFIX;
@@ -238,39 +234,26 @@ uint32_t CRttyDisplayText::GetCallsignFlags(const char* callsign) const
             countryRow();
         }
         break;
-    case QX_CONTEST_IOTA:
+    case Mult::MiscInfo:
         if (MISCINFO_isNewMultiplier(&q))
             flags |= RTTY_FLAG_NEW_MULTIPLIER;
         break;
-    case QX_CONTEST_BALTIC:
-    case QX_CONTEST_RSGB_80_CC:
-    case QX_CONTEST_RSGB_AFS:
-    case QX_CONTEST_EU_SPRINT:
+    case Mult::None:
         break;
-    default:
+    case Mult::Country:
         countryRow();
         break;
     }
 
     KEYING_upHooks().guessExchange(&q, 1, 0);
 
-    switch (contest) {
-    case QX_CONTEST_ALL_ASIAN:
-    case QX_CONTEST_BALTIC:
-    case QX_CONTEST_RSGB_80_CC:
-    case QX_CONTEST_RSGB_AFS:
-    case QX_CONTEST_SAC:
-    case QX_CONTEST_EU_SPRINT:
-        break;
-    default:
-        if (RULES_findHomeCountry(&q) && ZONE_isNewZone(&q))
-            flags |= RTTY_FLAG_NEW_ZONE;
-        break;
-    }
+    if (kind != Mult::PrefixWhenDx && kind != Mult::None && RULES_findHomeCountry(&q) && ZONE_isNewZone(&q))
+        flags |= RTTY_FLAG_NEW_ZONE;
 
-    if (contest == QX_CONTEST_IARU_HF && HQMULT_isNewMultiplier(&q))
+    const RulesSecondMultiplier second = RULES_getSecondMultiplier();
+    if (second == RulesSecondMultiplier::Headquarters && HQMULT_isNewMultiplier(&q))
         flags |= RTTY_FLAG_NEW_SECOND_MULTIPLIER;
-    else if (contest == QX_CONTEST_RSGB_CMW && MISCINFO_isNewMultiplier(&q))
+    else if (second == RulesSecondMultiplier::MiscInfo && MISCINFO_isNewMultiplier(&q))
         flags |= RTTY_FLAG_NEW_SECOND_MULTIPLIER;
     return flags;
 }
@@ -305,7 +288,7 @@ void CRttyDisplayText::MarkNewestLines()
     m_allCalls.clear();
     if (!HasBlock())
         return;
-    const bool qtc = LOG_getContestId() == QX_CONTEST_WAEDC;
+    const bool qtc = RULES_usesQtcs() != 0;
     // Only the lines up to the current one: once the ring has wrapped, the lines at its end
     // keep the marks of earlier paints.
     for (int l = CurrentLine() - Page(); l <= CurrentLine(); ++l) {

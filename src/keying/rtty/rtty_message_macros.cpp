@@ -21,6 +21,7 @@
 #include "log/store/log_header.h"
 #include "log/store/qso_record.h"
 #include "radio/radio_manager.h"
+#include "rules/output_facts.h"
 #include "station/entry_state.h"
 #include "station/so2r_settings.h"
 #include "station/status_list_state.h"
@@ -199,9 +200,10 @@ const RttyMacroRow kRttyMacroTable[] = {
      }},
     {{"$MYNAME"},
      [](RttyMacroContext& c, const std::string&) {
-         if (c.header->nContestId == 3500)
+         const RulesNameMacro name = RULES_getRttyNameMacro();
+         if (name == RulesNameMacro::Received)
              c.out += rttyMacroField(c.entry.szRcvd2, sizeof c.entry.szRcvd2);
-         else if (c.header->nContestId == 3501)
+         else if (name == RulesNameMacro::Own)
              c.out += rttyMacroField(c.header->szPower, sizeof c.header->szPower);
          return RTM_VALUE;
      }},

@@ -14,7 +14,7 @@
 #include "refdata/fcc_database.h"
 #include "refdata/grid_polygons.h"
 #include "refdata/iota_tables.h"
-#include "rules/contest_ids.h"
+#include "rules/output_facts.h"
 #include "rules/rules_access.h"
 
 #include <algorithm>
@@ -45,22 +45,11 @@ bool isExchangeMultiplier(const std::string& text)
 
 bool isNumber(const std::string& text) { return TOOLS_isNumber(text.c_str(), 0) != 0; }
 
-// Contests whose exchange the licence database gives as a state or province.
-bool usesStateExchange(int contest)
-{
-    static const int kIds[] = {QX_CONTEST_IARU_HF, QX_CONTEST_ARRL_DX, QX_CONTEST_ARRL_10, QX_CONTEST_ARRL_160,
-                               QX_CONTEST_ARRL_RU, QX_CONTEST_CQWW_DX, QX_CONTEST_CQWW_160, QX_CONTEST_RRTC,
-                               QX_CONTEST_YGDX, QX_CONTEST_JIDX, QX_CONTEST_GACW_DX, QX_CONTEST_LOTW,
-                               QX_CONTEST_EU_DX, QX_CONTEST_SA_10, QX_CONTEST_RAC_DAY, QX_CONTEST_RAC_WINTER,
-                               QX_CONTEST_NAQP, QX_CONTEST_NA_SPRINT, QX_CONTEST_NCCC_SPRINT};
-    return std::find(std::begin(kIds), std::end(kIds), contest) != std::end(kIds);
-}
-
 class Checker {
 public:
     Checker(bool discrepanciesOnly) : m_only(discrepanciesOnly)
     {
-        m_contest = LOG_getContestId();
+        m_check = RULES_getExchangeCheck();
         m_locator = RULES_isLocatorContest() != 0;
         if (FCC_isLoaded()) {
             tagCTY_ENTITY e{};
@@ -112,11 +101,11 @@ private:
 
     void FormChecks(const tagQSO_v4& q, const std::string& e, bool home)
     {
-        switch (m_contest) {
-        case QX_CONTEST_IARU_HF:
+        switch (m_check) {
+        case CheckKind::ItuZone:
             break;
-        case QX_CONTEST_ARRL_10:
-        case QX_CONTEST_RDAC:
+        case CheckKind::HomeOrSerial:
+        case CheckKind::Rda:
             if (home) {
                 if (!isExchangeMultiplier(e))
                     Suspicious(e);
@@ -124,7 +113,7 @@ private:
                 Add(e, "Suspicious Serial Number");
             }
             break;
-        case QX_CONTEST_ARRL_SWEEPSTAKES: {
+        case CheckKind::Sweepstakes: {
             const std::string serial = field(q.szRcvd2), precedence = field(q.szPrecedence),
                               check = field(q.szMiscInfo);
             if (!isNumber(serial))
@@ -137,7 +126,7 @@ private:
                 Suspicious(check);
             break;
         }
-        case QX_CONTEST_NA_SPRINT: {
+        case CheckKind::Sprint: {
             const std::string serial = field(q.szMiscInfo2), name = field(q.szMiscInfo);
             if (!isNumber(serial))
                 Add(serial, "Suspicious Serial Number");
@@ -147,7 +136,10 @@ private:
                 Suspicious(name);
             break;
         }
-        default:
+        case CheckKind::Plain:
+        case CheckKind::CqZone:
+        case CheckKind::Iota:
+        case CheckKind::Offered:
             if (home) {
                 std::string key = e;
                 if (isNumber(key) && !key.empty() && key[0] == '0')
@@ -165,7 +157,7 @@ private:
     {
         if (expected.empty() || logged == expected)
             return;
-        if (m_contest == QX_CONTEST_RDAC && logged.compare(0, 2, expected, 0, 2) == 0)
+        if (m_check == CheckKind::Rda && logged.compare(0, 2, expected, 0, 2) == 0)
             return;
         Add(logged, "Differs from database: " + expected);
     }
@@ -207,11 +199,11 @@ private:
 
         // Zones of the station's country.
         char message[64];
-        if (resolved && m_contest == QX_CONTEST_CQWW_DX && entity.nCqZone > 0 && std::atoi(e.c_str()) != entity.nCqZone) {
+        if (resolved && m_check == CheckKind::CqZone && entity.nCqZone > 0 && std::atoi(e.c_str()) != entity.nCqZone) {
             std::snprintf(message, sizeof message, "CTY expects %s Zone: %02d", "CQ", entity.nCqZone);
             Add(e, message);
         }
-        if (resolved && m_contest == QX_CONTEST_IARU_HF && entity.nItuZone > 0 && isNumber(e) &&
+        if (resolved && m_check == CheckKind::ItuZone && entity.nItuZone > 0 && isNumber(e) &&
             std::atoi(e.c_str()) != entity.nItuZone) {
             std::snprintf(message, sizeof message, "CTY expects %s Zone: %02d", "ITU", entity.nItuZone);
             Add(e, message);
@@ -223,7 +215,7 @@ private:
             std::strchr(trial.szLoggedCall, '/') == nullptr) {
             const char* state = FCC_lookup(trial.szLoggedCall);
             if (state && *state) {
-                if (usesStateExchange(m_contest) && e != state)
+                if (RULES_exchangeIsStateInUsa() && e != state)
                     Add(e, std::string("FCC expected: ") + state);
             } else {
                 Add(e, "Not found in the FCC database");
@@ -233,7 +225,7 @@ private:
 
     void EarlierQsos(int index, const tagQSO_v4& q, const std::string& e, bool home)
     {
-        if (!home && !m_locator && m_contest != QX_CONTEST_IOTA)
+        if (!home && !m_locator && m_check != CheckKind::Iota)
             return;
         const std::string call = field(q.szLoggedCall);
         const auto [it, fresh] = m_first.try_emplace(call, index);
@@ -250,20 +242,25 @@ private:
                 Add(mine, message + theirs, other);
             }
         };
-        switch (m_contest) {
-        case QX_CONTEST_ARRL_SWEEPSTAKES:
+        switch (m_check) {
+        case CheckKind::Sweepstakes:
             compare(field(q.szPrecedence), field(first->szPrecedence));
             compare(e, exchangeOf(*first));
             compare(field(q.szMiscInfo), field(first->szMiscInfo));
             break;
-        case QX_CONTEST_IOTA:
+        case CheckKind::Iota:
             compare(field(q.szMiscInfo), field(first->szMiscInfo));
             break;
-        case QX_CONTEST_NA_SPRINT:
+        case CheckKind::Sprint:
             compare(e, exchangeOf(*first));
             compare(field(q.szMiscInfo), field(first->szMiscInfo));
             break;
-        default: {
+        case CheckKind::Plain:
+        case CheckKind::ItuZone:
+        case CheckKind::HomeOrSerial:
+        case CheckKind::Rda:
+        case CheckKind::CqZone:
+        case CheckKind::Offered: {
             const std::string theirs = exchangeOf(*first);
             const bool exchangeDiffers = home && e != theirs;
             const std::string grid = field(q.szRcvd2), theirGrid = field(first->szRcvd2);
@@ -279,7 +276,7 @@ private:
 
     void IotaCheck(const tagQSO_v4& q)
     {
-        if (m_contest != QX_CONTEST_IOTA)
+        if (m_check != CheckKind::Iota)
             return;
         char proposed[64] = {};
         if (!IOTA_guessReference(&q, proposed, int(sizeof proposed) - 1) || !*proposed)
@@ -295,7 +292,8 @@ private:
     }
 
     bool m_only;
-    int m_contest = 0;
+    using CheckKind = RulesExchangeCheck;
+    CheckKind m_check = CheckKind::Plain;
     bool m_locator = false;
     int m_usEntity = -1, m_veEntity = -1;
     int m_index = 0;
@@ -322,7 +320,8 @@ bool BADEXCH_isAvailable()
 {
     if (LOG_getQsoCount() <= 0)
         return false;
-    const int contest = LOG_getContestId();
-    return contest == QX_CONTEST_RDAC || contest == QX_CONTEST_IOTA || contest == QX_CONTEST_CQMM_DX ||
-           RULES_getZoneWindowTitleId() != 0 || RULES_isLocatorContest();
+    using Kind = RulesExchangeCheck;
+    const Kind check = RULES_getExchangeCheck();
+    return check == Kind::Rda || check == Kind::Iota || check == Kind::Offered || RULES_getZoneWindowTitleId() != 0 ||
+           RULES_isLocatorContest();
 }

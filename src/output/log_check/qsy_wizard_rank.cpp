@@ -15,9 +15,9 @@
 #include "refdata/country_file.h"
 #include "refdata/country_resolver.h"
 #include "rules/call_area_tracker.h"
-#include "rules/contest_ids.h"
 #include "rules/current_rules.h"
 #include "rules/grid_word_foc_trackers.h"
+#include "rules/output_facts.h"
 #include "rules/prefix_tracker.h"
 #include "rules/rules_access.h"
 
@@ -79,58 +79,46 @@ int prefixIfCounted(tagQSO_v4* trial)
 
 // Whether the station would be a new multiplier of any kind on the trial record's band;
 // -1 when the contest never suggests the band.
-int isNewMultiplier(int contest, tagQSO_v4* trial)
+int isNewMultiplier(tagQSO_v4* trial)
 {
+    using Mult = RulesQsyMultiplier;
     int m1 = 0, m2 = 0, m3 = 0;
-    switch (contest) {
-    case QX_CONTEST_CQWW_WPX:
-    case QX_CONTEST_OCDXC:
-    case QX_CONTEST_AP_SPRINT:
+    switch (RULES_getQsyMultiplier()) {
+    case Mult::Prefix:
         m1 = PREFIX_isNewPrefix(trial) ? 1 : 0;
         m2 = zoneRule(trial);
         break;
-    case QX_CONTEST_ALL_ASIAN:
-    case QX_CONTEST_SAC:
+    case Mult::PrefixWhenDx:
         m1 = RULES_isOwnStationDx() ? prefixIfCounted(trial) : countryTest(trial);
         break;
-    case QX_CONTEST_BALTIC:
-    case QX_CONTEST_RSGB_80_CC:
-    case QX_CONTEST_RSGB_AFS:
+    case Mult::None:
         break;
-    case QX_CONTEST_IOTA:
+    case Mult::MiscInfo:
         m1 = MISCINFO_isNewMultiplier(trial) ? 1 : 0;
         m2 = zoneRule(trial);
         break;
-    case QX_CONTEST_WAEDC:
+    case Mult::CallArea:
         m1 = RULES_isQsoValid(trial) && CALLAREA_isNewMultiplier(trial) ? 1 : 0;
         m2 = zoneRule(trial);
         break;
-    case QX_CONTEST_DARC_XMAS:
-    case QX_CONTEST_DARC_EASTER:
-    case QX_CONTEST_DARC_RTTY_SHORT:
+    case Mult::CountedPrefix:
         m1 = prefixIfCounted(trial);
         m2 = zoneRule(trial);
         break;
-    case QX_CONTEST_EU_SPRINT:
-    case QX_CONTEST_AGCW_DTC:
+    case Mult::NeverSuggested:
         return -1;
-    case QX_CONTEST_RDAC:
+    case Mult::CountryAndHomeZone:
         m1 = countryTest(trial);
         m2 = homeStation(trial) && ZONE_isNewZone(trial) ? 1 : 0;
         break;
-    case QX_CONTEST_IARU_HF:
+    case Mult::Country:
         m1 = countryTest(trial);
         m2 = zoneRule(trial);
-        m3 = HQMULT_isNewMultiplier(trial) ? 1 : 0;
-        break;
-    case QX_CONTEST_RSGB_CMW:
-        m1 = countryTest(trial);
-        m2 = zoneRule(trial);
-        m3 = MISCINFO_isNewMultiplier(trial) ? 1 : 0;
-        break;
-    default:
-        m1 = countryTest(trial);
-        m2 = zoneRule(trial);
+        switch (RULES_getSecondMultiplier()) {
+        case RulesSecondMultiplier::Headquarters: m3 = HQMULT_isNewMultiplier(trial) ? 1 : 0; break;
+        case RulesSecondMultiplier::MiscInfo: m3 = MISCINFO_isNewMultiplier(trial) ? 1 : 0; break;
+        case RulesSecondMultiplier::None: break;
+        }
         break;
     }
     return m1 || m2 || m3 ? 1 : 0;
@@ -167,7 +155,6 @@ void QSYWIZ_rankBands(const char* callsign, int currentBand, const char* forecas
         trial.nEntity = entity.nEntity;
         trial.byContinent = uint8_t(entity.nContinent);
         LOG_guessExchange(&trial, 1, 0);
-        const int contest = LOG_getContestId();
         const int hour = int((OUTPUT_now() / 3600) % 24);
         auto bandAt = [bands](int p) { return p >= 0 && p < bands ? RULES_getBand(p) : -1; };
         for (int p = 0; p < bands; ++p) {
@@ -177,7 +164,7 @@ void QSYWIZ_rankBands(const char* callsign, int currentBand, const char* forecas
             trial.nBandID = b;
             if (!RULES_isQsoValid(&trial) || !DUPE_isNewQso(&trial))
                 continue;
-            if (isNewMultiplier(contest, &trial) != 1)
+            if (isNewMultiplier(&trial) != 1)
                 continue;
             int score = 2;
             if (bandAt(p - 1) == currentBand)

@@ -12,7 +12,7 @@
 #include "qtc/ui/qtc_receive_dlg.h"
 #include "qtc/ui/qtc_transmit_dlg.h"
 #include "qtc/ui/wae_messages_dlg.h"
-#include "rules/contest_ids.h"
+#include "rules/output_facts.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
 
@@ -36,7 +36,7 @@ constexpr int kCmdEnter = 13;
 bool isQtcRttyWaeLog()
 {
     const tagLOG_HEADER* header = LOG_getHeader();
-    return header && LOG_getContestId() == QX_CONTEST_WAEDC && header->nModeCategoryId == QX_MODECATEGORY_RTTY;
+    return header && RULES_usesQtcs() && header->nModeCategoryId == QX_MODECATEGORY_RTTY;
 }
 } // namespace
 
@@ -75,7 +75,7 @@ CQtcCommands::~CQtcCommands() = default;
 bool CQtcCommands::IsReceivingPossible() const
 {
     const tagLOG_HEADER* header = LOG_getHeader();
-    if (!m_frame.IsLogOpen() || !header || LOG_getContestId() != QX_CONTEST_WAEDC)
+    if (!m_frame.IsLogOpen() || !header || !RULES_usesQtcs())
         return false;
     return header->nModeCategoryId == QX_MODECATEGORY_RTTY || !RULES_isOwnStationDx();
 }
@@ -83,7 +83,7 @@ bool CQtcCommands::IsReceivingPossible() const
 bool CQtcCommands::IsSendingPossible() const
 {
     const tagLOG_HEADER* header = LOG_getHeader();
-    if (!m_frame.IsLogOpen() || !header || LOG_getContestId() != QX_CONTEST_WAEDC)
+    if (!m_frame.IsLogOpen() || !header || !RULES_usesQtcs())
         return false;
     return header->nModeCategoryId == QX_MODECATEGORY_RTTY || RULES_isOwnStationDx();
 }

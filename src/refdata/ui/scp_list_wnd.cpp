@@ -15,6 +15,7 @@
 #include "refdata/country_file.h"
 #include "refdata/country_resolver.h"
 #include "refdata/exchange_db.h"
+#include "rules/output_facts.h"
 #include "rules/rules_access.h"
 
 #include <QMouseEvent>
@@ -24,9 +25,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr int QX_CONTEST_CQWW_DX = 200;
-constexpr int QX_CONTEST_NAQP = 3500;
 
 QColor qcolor(uint32_t c)
 {
@@ -58,14 +56,12 @@ std::string exchangeFor(const std::string& call, tagQSO_v4& scratch)
     }
     const std::string exchange = scratch.szRcvd + reportLength;
     const std::string misc = scratch.szMiscInfo;
-    switch (LOG_getContestId()) {
-    case QX_CONTEST_CQWW_DX:
-        return !misc.empty() ? misc : exchange;
-    case QX_CONTEST_NAQP:
-        return scratch.szRcvd;
-    default:
-        return !exchange.empty() ? exchange : misc;
+    switch (RULES_getScpExchange()) {
+    case RulesScpExchange::InfoFirst: return !misc.empty() ? misc : exchange;
+    case RulesScpExchange::Whole: return scratch.szRcvd;
+    case RulesScpExchange::AfterReport: break;
     }
+    return !exchange.empty() ? exchange : misc;
 }
 
 } // namespace

@@ -28,6 +28,21 @@ private:
     int m_ssbColumn = 0;
     int m_cwRefs = 0;
     int m_ssbRefs = 0;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mode; }
+    RulesCabrilloMode GetCabrilloMultiOpMode() override { return RulesCabrilloMode::Mode; }
+    unsigned GetCabrilloHeaderLines() override { return RULES_CABRILLO_IOTA_LINES; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::Iota; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::BandModeInfo; }
+    RulesMultLayout GetMultLayout() override { return RulesMultLayout::IotaReferences; }
+    unsigned GetMultWindowFlags() override { return RULES_MULTWND_FIXED_DISPLAY | RULES_MULTWND_FIXED_ORDER; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::MiscInfo; }
+    RulesRttyMultiplier GetRttyMultiplier() override { return RulesRttyMultiplier::MiscInfo; }
+    RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::MiscInfo; }
+    int GetRunMultSplitModeCategory() override { return QX_MODECATEGORY_MIXED; }
+    RulesExchangeCheck GetExchangeCheck() override { return RulesExchangeCheck::Iota; }
 };
 
 class CRulesAllAsian : public CRulesHfSummary {
@@ -44,6 +59,14 @@ public:
 
 protected:
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::PrefixIfDx; }
+    RulesMultLayout GetMultLayout() override { return RulesMultLayout::PrefixesWhenDx; }
+    RulesRttyMultiplier GetRttyMultiplier() override { return RulesRttyMultiplier::PrefixWhenDx; }
+    RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::PrefixWhenDx; }
+    int KeepsAsiaticTurkey() override { return 1; }
 };
 
 class CRulesJidx : public CRulesHfSummary {
@@ -62,6 +85,11 @@ public:
 protected:
     int ValueOf(int key, int band, int mode) override;
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::ZoneIfDx; }
+    int ExchangeIsStateInUsa() override { return 1; }
 };
 
 class CRulesKcj : public CRulesHfSummary {
@@ -78,11 +106,18 @@ public:
 
 protected:
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::ZoneIfDx; }
 };
 
 class CRulesKcjTopband : public CRulesKcj {
 public:
     CRulesKcjTopband();
+
+    // Output, windows and keying.
+    unsigned GetZoneViewFlags() override { return RULES_ZONEVIEW_NO_ALL_BANDS; }
 };
 
 class CRulesJarts : public CRulesHfSummary {
@@ -95,6 +130,11 @@ public:
 protected:
     int ValueOf(int key, int band, int mode) override;
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::Continent; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::CallArea; }
 };
 
 class CRulesYota : public CRulesHfSummary {
@@ -122,6 +162,15 @@ public:
 
 protected:
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::Serial; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::Prefix; }
+    RulesMultLayout GetMultLayout() override { return RulesMultLayout::Prefixes; }
+    unsigned GetMultWindowFlags() override { return RULES_MULTWND_NO_COPY; }
+    RulesRttyMultiplier GetRttyMultiplier() override { return RulesRttyMultiplier::Prefix; }
+    RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::Prefix; }
 };
 
 class CRulesApSprint : public CRulesHfSummary {
@@ -136,6 +185,16 @@ public:
 
 protected:
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mode; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::Serial; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::Prefix; }
+    RulesMultLayout GetMultLayout() override { return RulesMultLayout::PrefixDigitGrid; }
+    unsigned GetMultWindowFlags() override { return RULES_MULTWND_FIXED_DISPLAY | RULES_MULTWND_FIXED_ORDER | RULES_MULTWND_NO_BANDS_ITEM; }
+    RulesMessageSet GetMessageSetChoice() override { return RulesMessageSet::ByExchange; }
+    RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::Prefix; }
 };
 
 class CRulesWapc : public CRulesHfSummary {
@@ -150,6 +209,10 @@ public:
 protected:
     int ValueOf(int key, int band, int mode) override;
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::ExchangeOrSerialWhenDx; }
 };
 
 // CQIR Ireland Calling: Irish counties, doubled points for QSOs with a county.
@@ -165,6 +228,14 @@ public:
 protected:
     int ValueOf(int key, int band, int mode) override;
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mode; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::SerialOrSecondExchange; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::WithInfo; }
+    unsigned GetZoneViewFlags() override { return RULES_ZONEVIEW_MIXED_BANDS_AND_MODES; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::MiscInfo; }
 };
 
 // LABRE DX and CVA DX: Brazil sends its state, the world its continent; countries and
@@ -196,4 +267,7 @@ class CRulesCvaDx : public CRulesBrazilDx {
 public:
     CRulesCvaDx();
     int GetQsoPoints(const tagQSO_v4* qso) override;
+
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::Exchange; }
 };

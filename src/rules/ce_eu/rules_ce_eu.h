@@ -55,6 +55,10 @@ public:
 
 protected:
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::ExchangeOrSerialWhenDx; }
 };
 
 // OK1WC Memorial: the last letter or digit of every worked call multiplies.
@@ -70,6 +74,11 @@ public:
 
 protected:
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::Serial; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::None; }
 };
 
 // SP DX: SP stations count countries, the others the 16 provinces.
@@ -86,6 +95,12 @@ public:
 
 protected:
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mode; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::ExchangeOrSerialWhenDx; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::ZoneIfDx; }
 };
 
 // HA DX: HA stations send their county; maritime and aeronautical mobiles count for no
@@ -101,6 +116,11 @@ public:
 
 protected:
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mode; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::ExchangeOrSerialWhenDx; }
 };
 
 // LZ DX: everyone sends the ITU zone, LZ stations their district; LZ stations count zones
@@ -119,6 +139,10 @@ public:
 protected:
     int ValueOf(int key, int band, int mode) override;
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mode; }
 };
 
 // YO DX: YO stations send their county, which counts for the other stations only.
@@ -135,6 +159,12 @@ public:
 
 protected:
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::ExchangeOrDx; }
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mode; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::ExchangeOrSerialWhenDx; }
 };
 
 // YU DX: YU stations send their district, which counts for the other stations only.
@@ -153,6 +183,13 @@ public:
 protected:
     std::string TotalsAverage() override;
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mode; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::None; }
+    unsigned GetMultWindowFlags() override { return RULES_MULTWND_NO_COPY; }
+    RulesRttyMultiplier GetRttyMultiplier() override { return RulesRttyMultiplier::CountedPrefix; }
 };
 
 // Croatian CW: serial numbers; points by band (160 to 40 m against the higher bands),
@@ -165,6 +202,11 @@ public:
 
 protected:
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::Serial; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::CallOrCountry; }
 };
 
 // Croatian DX: 9A stations send their county, the others their ITU zone; a night bonus on
@@ -184,6 +226,10 @@ public:
 
 protected:
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    unsigned GetZoneViewFlags() override { return RULES_ZONEVIEW_MIXED_BANDS_AND_MODES; }
 };
 
 // Ukrainian DX: UR stations send their oblast; every QSO counts for the country multiplier.
@@ -197,4 +243,8 @@ public:
 
 protected:
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::ExchangeOrSerialWhenDx; }
 };

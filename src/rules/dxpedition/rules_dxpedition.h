@@ -18,9 +18,24 @@ private:
 class CRulesDxpeditionHf : public CRulesDxpedition {
 public:
     CRulesDxpeditionHf();
+
+    // Output, windows and keying.
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::Grid; }
+    RulesAdifExchange GetAdifExchange() override { return RulesAdifExchange::Notes; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::DxpeditionHf; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::None; }
+    RulesDxpedition GetDxpedition() override { return RulesDxpedition::Hf; }
 };
 
 class CRulesDxpeditionVhf : public CRulesDxpedition {
 public:
     CRulesDxpeditionVhf();
+
+    // Output, windows and keying.
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::Grid; }
+    RulesAdifExchange GetAdifExchange() override { return RulesAdifExchange::Notes; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::DxpeditionVhf; }
+    RulesMultLayout GetMultLayout() override { return RulesMultLayout::LocatorEntities; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::Exchange2; }
+    RulesDxpedition GetDxpedition() override { return RulesDxpedition::Vhf; }
 };

@@ -49,6 +49,10 @@ public:
 protected:
     std::string TotalsAverage() override;
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    int ExchangeIsStateInUsa() override { return 1; }
 };
 
 // The EU Sprint: serial number and name, one point a QSO; stations outside Europe work
@@ -64,6 +68,15 @@ public:
 
 protected:
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::SerialAndName; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::CallOnly; }
+    RulesMessageSet GetMessageSetChoice() override { return RulesMessageSet::ByExchange; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::MiscInfo; }
+    RulesRttyMultiplier GetRttyMultiplier() override { return RulesRttyMultiplier::None; }
+    RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::NeverSuggested; }
 };
 
 // The European HF Championship: European stations send the two-digit year of their
@@ -83,6 +96,10 @@ public:
 
 protected:
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mode; }
 };
 
 // The four-digit licence years (1930 to 2029) of the SCC RTTY and IG-RY contests.
@@ -112,6 +129,9 @@ public:
     static bool InEuropeanOblast(const char* call);
 
     char szOwnArea[16] = {};
+
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::SccArea; }
 };
 
 // IG-RY: one point a QSO.
@@ -129,6 +149,12 @@ public:
 
 protected:
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mode; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::Serial; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::CallOrCountry; }
 };
 
 // The FOC Marathon: member numbers, continents and bonuses for calls worked in five and
@@ -147,6 +173,12 @@ protected:
     int ValueOf(int key, int band, int mode) override;
     int TotalOf(int key, int sum) override;
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mode; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::CallOrCountryWide; }
+    RulesNameMacro GetCwNameMacro() override { return RulesNameMacro::Own; }
 };
 
 // The UFT HF contest: members send their number (the multipliers, checked against the
@@ -161,6 +193,13 @@ public:
 
 protected:
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mode; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::ExchangeName; }
+    RulesMultLayout GetMultLayout() override { return RulesMultLayout::Zones; }
+    unsigned GetMultWindowFlags() override { return RULES_MULTWND_NO_COPY; }
 };
 
 // The Yuri Gagarin DX contest: ITU zones, points weighted by band, a flat score on 2320.
@@ -174,4 +213,8 @@ public:
 
 protected:
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    int ExchangeIsStateInUsa() override { return 1; }
 };

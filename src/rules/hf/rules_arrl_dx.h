@@ -28,6 +28,13 @@ public:
 protected:
     int ValueOf(int key, int band, int mode) override;
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::ArrlSection; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::ArrlDx; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::ZoneIfDx; }
+    int ExchangeIsStateInUsa() override { return 1; }
 };
 
 class CRulesArrl10 : public CRulesHfSummary {
@@ -42,6 +49,17 @@ public:
 
 protected:
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::ArrlSectionOrMexicanState; }
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mode; }
+    RulesCabrilloMode GetCabrilloMultiOpMode() override { return RulesCabrilloMode::Mixed; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::Arrl10; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::ByMode; }
+    unsigned GetZoneViewFlags() override { return RULES_ZONEVIEW_MIXED_ALL_MODES | RULES_ZONEVIEW_NO_ALL_BANDS; }
+    RulesExchangeCheck GetExchangeCheck() override { return RulesExchangeCheck::HomeOrSerial; }
+    int ExchangeIsStateInUsa() override { return 1; }
 };
 
 class CRulesArrl160 : public CRulesHfSummary {
@@ -58,4 +76,12 @@ public:
 
 protected:
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::ArrlSection; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::Arrl160; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::ZoneIfDxShort; }
+    unsigned GetZoneViewFlags() override { return RULES_ZONEVIEW_NO_ALL_BANDS; }
+    int ExchangeIsStateInUsa() override { return 1; }
 };

@@ -20,12 +20,35 @@ public:
 
 protected:
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::StateOrProvince; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::CqwwState; }
+    RulesAdifExchange GetAdifExchange() override { return RulesAdifExchange::CqZone; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::Cqww; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::MiscInfoInRtty; }
+    int GetRunMultSplitModeCategory() override { return QX_MODECATEGORY_RTTY; }
+    RulesScpExchange GetScpExchange() override { return RulesScpExchange::InfoFirst; }
+    RulesExchangeCheck GetExchangeCheck() override { return RulesExchangeCheck::CqZone; }
+    int ExchangeIsStateInUsa() override { return 1; }
 };
 
 class CRulesGacwDx : public CRulesCqwwDx {
 public:
     CRulesGacwDx();
     int GetQsoPoints(const tagQSO_v4* qso) override;
+
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::None; }
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mode; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::Exchange; }
+    RulesAdifExchange GetAdifExchange() override { return RulesAdifExchange::None; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::ZoneIfDx; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::AfterReport; }
+    int GetRunMultSplitModeCategory() override { return -1; }
+    RulesScpExchange GetScpExchange() override { return RulesScpExchange::AfterReport; }
+    RulesExchangeCheck GetExchangeCheck() override { return RulesExchangeCheck::Plain; }
 };
 
 class CRulesCqM : public CRulesHfSummary {
@@ -40,6 +63,12 @@ public:
 
 protected:
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mode; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::Serial; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::ZoneOrForeignCountry; }
 };
 
 class CRulesCqmm : public CRulesHfSummary {
@@ -54,4 +83,10 @@ public:
 
 protected:
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::PrefixOrCountry; }
+    RulesMultLayout GetMultLayout() override { return RulesMultLayout::PrefixesAndEntities; }
+    RulesExchangeCheck GetExchangeCheck() override { return RulesExchangeCheck::Offered; }
 };

@@ -30,6 +30,19 @@ public:
 protected:
     int ScoreOf() override;
     int ValueOf(int key, int band, int mode) override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::ArrlSectionOrDx; }
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mode; }
+    RulesCabrilloMode GetCabrilloMultiOpMode() override { return RulesCabrilloMode::Mixed; }
+    unsigned GetCabrilloHeaderLines() override { return RULES_CABRILLO_HQ_STATION; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::Iaru; }
+    RulesMultLayout GetMultLayout() override { return RulesMultLayout::HqStations; }
+    unsigned GetMultWindowFlags() override { return RULES_MULTWND_NEVER_WORKED_SHOWN; }
+    RulesSecondMultiplier GetSecondMultiplier() override { return RulesSecondMultiplier::Headquarters; }
+    RulesExchangeCheck GetExchangeCheck() override { return RulesExchangeCheck::ItuZone; }
+    int ExchangeIsStateInUsa() override { return 1; }
 };
 
 class CRulesRrtc : public CRulesHfSummary {
@@ -47,4 +60,12 @@ public:
 protected:
     int ScoreOf() override;
     int ValueOf(int key, int band, int mode) override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::ModeWhenDx; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::IaruHomeCqww; }
+    RulesMultLayout GetMultLayout() override { return RulesMultLayout::HqStations; }
+    unsigned GetMultWindowFlags() override { return RULES_MULTWND_NO_COPY_WHEN_DX; }
+    int ExchangeIsStateInUsa() override { return 1; }
 };

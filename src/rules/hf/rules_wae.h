@@ -29,6 +29,15 @@ protected:
 private:
     // 1 when a station of the continent is on the other side of the own station.
     int IsAcross(int continent) const;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::Dok; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::Serial; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::CallArea; }
+    RulesRttyMultiplier GetRttyMultiplier() override { return RulesRttyMultiplier::CallArea; }
+    RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::CallArea; }
+    int UsesQtcs() override { return 1; }
 };
 
 // The QTCs sent per band, which WAE counts as points. The QTC store hands its counter down

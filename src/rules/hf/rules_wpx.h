@@ -16,6 +16,17 @@ public:
 
 protected:
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::StateOrProvince; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::Serial; }
+    RulesAdifExchange GetAdifExchange() override { return RulesAdifExchange::Prefix; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::Prefix; }
+    RulesMultLayout GetMultLayout() override { return RulesMultLayout::PrefixDigitGrid; }
+    unsigned GetMultWindowFlags() override { return RULES_MULTWND_FIXED_DISPLAY | RULES_MULTWND_FIXED_ORDER | RULES_MULTWND_NO_BANDS_ITEM; }
+    RulesRttyMultiplier GetRttyMultiplier() override { return RulesRttyMultiplier::Prefix; }
+    RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::Prefix; }
 };
 
 class CRulesSa10 : public CRulesHfSummary {
@@ -28,4 +39,12 @@ public:
 protected:
     int TotalOf(int key, int sum) override;
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::Prefix; }
+    RulesMultLayout GetMultLayout() override { return RulesMultLayout::PrefixDigitGrid; }
+    unsigned GetMultWindowFlags() override { return RULES_MULTWND_FIXED_DISPLAY | RULES_MULTWND_FIXED_ORDER | RULES_MULTWND_NO_BANDS_ITEM; }
+    unsigned GetZoneViewFlags() override { return RULES_ZONEVIEW_NO_ALL_BANDS; }
+    int ExchangeIsStateInUsa() override { return 1; }
 };

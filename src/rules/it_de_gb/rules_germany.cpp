@@ -11,10 +11,12 @@
 #include "refdata/country_resolver.h"
 #include "refdata/data_file_path.h"
 #include "refdata/mult_list.h"
+#include "rules/contest_kinds.h"
 #include "rules/it_de_gb/rules_it_de_gb.h"
 #include "rules/prefix_tracker.h"
 #include "rules/rules_tables.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -354,6 +356,20 @@ int CRulesDarcHsw::ScoreOf() { return Sum(POINTS) * Sum(DOK); }
 
 // DARC Christmas, Easter and RTTY short contests: DOKs and prefixes on 80 and 40 m.
 
+namespace {
+
+// The check-partial file of the contest the log is of: its row's contest name, "DARC-EASTER"
+// naming DARC_EASTER; the Christmas contest's without a log.
+std::string contestFileId(const tagLOG_HEADER* header)
+{
+    const char* log = header ? RULES_getDxpeditionText(RULES_findDxpeditionKind(header->nContestId), 1) : nullptr;
+    std::string id = log && *log ? log : "DARC-XMAS";
+    std::replace(id.begin(), id.end(), '-', '_');
+    return id;
+}
+
+} // namespace
+
 CRulesDarcXmas::CRulesDarcXmas()
 {
     SetBandSet(2);
@@ -366,8 +382,7 @@ CRulesDarcXmas::CRulesDarcXmas()
     cMultMarker1 = 'D';
     nSpotInfoWidth = 6;
     strExchangeDbName = "WAG_DL";
-    const int contest = pHeader ? pHeader->nContestId : 1402;
-    strContestFileId = contest == 1404 ? "DARC_EASTER" : contest == 1405 ? "DARC_RTTY_SHORT" : "DARC_XMAS";
+    strContestFileId = contestFileId(pHeader);
     nContestDays = 1;
     bLocalizedSummary = localizedSummary();
     nCabrilloVersion = 3;

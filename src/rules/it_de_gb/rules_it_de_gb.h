@@ -67,6 +67,12 @@ public:
 protected:
     int ValueOf(int key, int band, int mode) override;
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::AriMember; }
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mode; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::ExchangeOrSerialWhenDx; }
 };
 
 class CRulesAri4080 : public CRulesAriBase {
@@ -84,6 +90,13 @@ public:
 protected:
     int ValueOf(int key, int band, int mode) override;
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::AriSection; }
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mode; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::BandsAndModes; }
+    unsigned GetZoneViewFlags() override { return RULES_ZONEVIEW_MIXED_BANDS_AND_MODES; }
 };
 
 class CRulesAriSezioni : public CRulesAriBase {
@@ -104,6 +117,13 @@ protected:
     int AverageQsos(int band, int mode) override;
     std::string TotalsAverage() override;
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::Exchange; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::BandsAndModesNamed; }
+    RulesMultLayout GetMultLayout() override { return RulesMultLayout::ZonesWithSecondList; }
+    unsigned GetMultWindowFlags() override { return RULES_MULTWND_NO_COPY; }
 };
 
 // Germany.
@@ -123,6 +143,13 @@ public:
 
 protected:
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::Dok; }
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mode; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::ExchangeOrSerialWhenDx; }
+    unsigned GetZoneViewFlags() override { return RULES_ZONEVIEW_MIXED_BANDS_AND_MODES; }
 };
 
 class CRulesDarc10 : public CRulesIdgSummary {
@@ -139,6 +166,15 @@ public:
 protected:
     int ValueOf(int key, int band, int mode) override;
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::Dok; }
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mode; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::Serial; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::BandsAndModesDok; }
+    RulesMultLayout GetMultLayout() override { return RulesMultLayout::ZonesAndEntities; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::MiscInfo; }
 };
 
 class CRulesDarcHsw : public CRulesIdgSummary {
@@ -159,6 +195,13 @@ public:
 protected:
     int ValueOf(int key, int band, int mode) override;
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::Dok; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::Serial; }
+    RulesMultLayout GetMultLayout() override { return RulesMultLayout::Zones; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::MiscInfo; }
 };
 
 class CRulesDarcXmas : public CRulesIdgSummary {
@@ -173,6 +216,18 @@ public:
 protected:
     int ValueOf(int key, int band, int mode) override;
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::Dok; }
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mode; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::ExchangeOrSerialWhenDx; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::ExchangeNameDokXmas; }
+    RulesMultLayout GetMultLayout() override { return RulesMultLayout::ZonesAndPrefixes; }
+    unsigned GetMultWindowFlags() override { return RULES_MULTWND_NO_COPY; }
+    RulesMessageSet GetMessageSetChoice() override { return RulesMessageSet::ByExchange; }
+    RulesRttyMultiplier GetRttyMultiplier() override { return RulesRttyMultiplier::CountedPrefix; }
+    RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::CountedPrefix; }
 };
 
 class CRulesAgcwDtc : public CRulesIdgSummary {
@@ -184,6 +239,11 @@ public:
 
 protected:
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::ExchangeUnlessDx; }
+    RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::NeverSuggested; }
 };
 
 class CRulesAgcwHny : public CRulesIdgSummary {
@@ -203,6 +263,15 @@ protected:
 
 private:
     std::string m_memberLetter;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mode; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::Serial; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::ExchangeNameWithInfo; }
+    RulesMultLayout GetMultLayout() override { return RulesMultLayout::Zones; }
+    unsigned GetMultWindowFlags() override { return RULES_MULTWND_NO_COPY; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::MiscInfo; }
 };
 
 // Britain and Ireland.
@@ -220,6 +289,14 @@ public:
 protected:
     int ValueOf(int key, int band, int mode) override;
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mode; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::SerialAndProvince; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::ByModeBands; }
+    unsigned GetZoneViewFlags() override { return RULES_ZONEVIEW_MIXED_ALL_MODES | RULES_ZONEVIEW_NO_ALL_BANDS; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::MiscInfo; }
 };
 
 class CRulesRsgb80Cc : public CRulesIdgSummary {
@@ -228,11 +305,24 @@ public:
 
 protected:
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::RsgbClub; }
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mode; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::Serial; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::CallOrCountryShort; }
+    RulesRttyMultiplier GetRttyMultiplier() override { return RulesRttyMultiplier::None; }
+    RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::None; }
 };
 
 class CRulesRsgbAfs : public CRulesRsgb80Cc {
 public:
     CRulesRsgbAfs();
+
+    // Output, windows and keying.
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::None; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::CallOrCountry; }
 };
 
 class CRulesRsgbCmw : public CRulesIdgSummary {
@@ -258,6 +348,17 @@ protected:
 
 private:
     std::unique_ptr<std::map<std::string, int>> m_ukPrefixes;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mode; }
+    unsigned GetCabrilloHeaderLines() override { return RULES_CABRILLO_OPEN_OVERLAY; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::Serial; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::Commonwealth; }
+    RulesMultLayout GetMultLayout() override { return RulesMultLayout::HeadquartersAndEntities; }
+    unsigned GetMultWindowFlags() override { return RULES_MULTWND_NO_COPY; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::MiscInfo; }
+    RulesSecondMultiplier GetSecondMultiplier() override { return RulesSecondMultiplier::MiscInfo; }
 };
 
 class CRulesRsgb1510 : public CRulesIdgSummary {
@@ -274,6 +375,13 @@ public:
 protected:
     int ValueOf(int key, int band, int mode) override;
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    unsigned GetCabrilloHeaderLines() override { return RULES_CABRILLO_OPEN_OVERLAY; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::SerialAndProvince; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::CallAreaOrInfoWhenDx; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::MiscInfo; }
 };
 
 class CRulesUkEi : public CRulesIdgSummary {
@@ -287,4 +395,11 @@ public:
 protected:
     int ValueOf(int key, int band, int mode) override;
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mode; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::SerialAndProvince; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::WithInfo; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::MiscInfo; }
 };

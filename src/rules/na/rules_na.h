@@ -27,6 +27,17 @@ public:
 
 protected:
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::ArrlSection; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::Sweepstakes; }
+    RulesAdifExchange GetAdifExchange() override { return RulesAdifExchange::Sweepstakes; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::Sweepstakes; }
+    int UsesPrecedenceMacro() override { return 1; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::WholeExchange; }
+    int ReportInSecondExchange() override { return 1; }
+    RulesExchangeCheck GetExchangeCheck() override { return RulesExchangeCheck::Sweepstakes; }
 };
 
 class CRulesArrlFd : public CRulesHfSummary {
@@ -42,6 +53,16 @@ public:
 protected:
     int ValueOf(int key, int band, int mode) override;
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::ArrlSection; }
+    unsigned GetCabrilloHeaderLines() override { return RULES_CABRILLO_FIELD_DAY_SHEET; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::FieldDay; }
+    RulesAdifExchange GetAdifExchange() override { return RulesAdifExchange::FieldDayClass; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::FieldDay; }
+    unsigned GetZoneViewFlags() override { return RULES_ZONEVIEW_MIXED_BANDS_AND_MODES; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::MiscInfo; }
 };
 
 class CRulesArrlRoundUp : public CRulesHfSummary {
@@ -54,6 +75,12 @@ public:
 protected:
     int ValueOf(int key, int band, int mode) override;
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::ArrlSection; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::ExchangeOrSerialWhenDx; }
+    int ExchangeIsStateInUsa() override { return 1; }
 };
 
 // The NAQP and NCCC lists: texts ended by an empty text, ':' texts are group headers.
@@ -74,6 +101,18 @@ public:
 protected:
     int ValueOf(int key, int band, int mode) override;
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::NorthAmericanLocation; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::NorthAmericanQsoParty; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::WithInfo; }
+    RulesNameMacro GetCwNameMacro() override { return RulesNameMacro::Received; }
+    RulesNameMacro GetRttyNameMacro() override { return RulesNameMacro::Received; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::WholeExchange; }
+    RulesScpExchange GetScpExchange() override { return RulesScpExchange::Whole; }
+    int UsesOperatorNameCommand() override { return 1; }
+    int ExchangeIsStateInUsa() override { return 1; }
 };
 
 class CRulesNaSprint : public CRulesHfSummary {
@@ -92,6 +131,20 @@ public:
 protected:
     int ValueOf(int key, int band, int mode) override;
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::NorthAmericanLocation; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::NorthAmericanSprint; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::CallOrCountryPerBandAndMode; }
+    unsigned GetMultWindowFlags() override { return RULES_MULTWND_SHOW_ALL | RULES_MULTWND_FIXED_ORDER | RULES_MULTWND_NO_BANDS_ITEM; }
+    unsigned GetZoneViewFlags() override { return RULES_ZONEVIEW_NO_ALL_BANDS; }
+    RulesNameMacro GetCwNameMacro() override { return RulesNameMacro::Own; }
+    RulesNameMacro GetRttyNameMacro() override { return RulesNameMacro::Own; }
+    RulesMessageSet GetMessageSetChoice() override { return RulesMessageSet::BySecondExchange; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::WholeExchange; }
+    RulesExchangeCheck GetExchangeCheck() override { return RulesExchangeCheck::Sprint; }
+    int ExchangeIsStateInUsa() override { return 1; }
 };
 
 class CRulesNcccSprint : public CRulesHfSummary {
@@ -107,6 +160,16 @@ public:
 protected:
     int ValueOf(int key, int band, int mode) override;
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::NorthAmericanLocation; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::NorthAmericanSprint; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::CallOrCountryPerBandAndMode; }
+    RulesNameMacro GetCwNameMacro() override { return RulesNameMacro::Own; }
+    RulesMessageSet GetMessageSetChoice() override { return RulesMessageSet::BySecondExchange; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::WholeExchange; }
+    int ExchangeIsStateInUsa() override { return 1; }
 };
 
 extern const char* const kRacList[];
@@ -129,8 +192,24 @@ protected:
     int ScoreOf() override;
 };
 
-class CRulesRacDay : public CRulesRac {};
-class CRulesRacWinter : public CRulesRac {};
+class CRulesRacDay : public CRulesRac {
+public:
+    // Output, windows and keying.
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::ExchangeOrSerialWhenDx; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::BandModeInfoZone; }
+    unsigned GetZoneViewFlags() override { return RULES_ZONEVIEW_MIXED_BANDS_AND_MODES; }
+    int WritesKilohertzAbove30MHz() override { return 1; }
+    int ExchangeIsStateInUsa() override { return 1; }
+};
+class CRulesRacWinter : public CRulesRac {
+public:
+    // Output, windows and keying.
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::ExchangeOrSerialWhenDx; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::BandModeInfoZone; }
+    unsigned GetZoneViewFlags() override { return RULES_ZONEVIEW_MIXED_BANDS_AND_MODES; }
+    int WritesKilohertzAbove30MHz() override { return 1; }
+    int ExchangeIsStateInUsa() override { return 1; }
+};
 
 class CRulesLotw : public CRulesHfSummary {
 public:
@@ -143,9 +222,20 @@ public:
 protected:
     int ValueOf(int key, int band, int mode) override;
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::ZoneOrForeignCountry; }
+    int ExchangeIsStateInUsa() override { return 1; }
 };
 
 class CRulesCqww160 : public CRulesLotw {
 public:
     CRulesCqww160();
+
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::ArrlSectionOrZone; }
+    RulesAdifExchange GetAdifExchange() override { return RulesAdifExchange::CqZoneOrState; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::ZoneOrForeignCountryShort; }
+    unsigned GetZoneViewFlags() override { return RULES_ZONEVIEW_NO_ALL_BANDS; }
 };

@@ -34,4 +34,9 @@ public:
     CRulesQsoPartyTX();
     int GetQsoPoints(const tagQSO_v4* qso) override;
     void SetupOwnStation() override;
+
+    // Output, windows and keying.
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::County; }
+    RulesMultLayout GetMultLayout() override { return RulesMultLayout::ListAndEntities; }
+    unsigned GetZoneViewFlags() override { return RULES_ZONEVIEW_NO_ALL_BANDS; }
 };

@@ -40,6 +40,14 @@ public:
 
 protected:
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mode; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::Serial; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::ByMode; }
+    RulesRttyMultiplier GetRttyMultiplier() override { return RulesRttyMultiplier::None; }
+    RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::None; }
 };
 
 // NRAU Baltic: stations of the Nordic and Baltic countries work each other; the province
@@ -55,6 +63,12 @@ public:
 
 protected:
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::SerialAndProvince; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::WithInfo; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::MiscInfo; }
 };
 
 // SAC: Scandinavian stations work the world for countries, the world works Scandinavia
@@ -79,6 +93,14 @@ protected:
 
 private:
     bool m_ownScandinavian = false;
+
+public:
+    // Output, windows and keying.
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::Serial; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::PrefixIfDx; }
+    RulesMultLayout GetMultLayout() override { return RulesMultLayout::PrefixesWhenDx; }
+    RulesRttyMultiplier GetRttyMultiplier() override { return RulesRttyMultiplier::PrefixWhenDx; }
+    RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::PrefixWhenDx; }
 };
 
 // SARTG RTTY: points by continent; countries, and the call areas of K, VE, VK and JA.
@@ -92,6 +114,13 @@ public:
 protected:
     int ValueOf(int key, int band, int mode) override;
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::Serial; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::CallAreaOrCountry; }
+    RulesMultLayout GetMultLayout() override { return RulesMultLayout::EntitiesAndCallAreas; }
+    unsigned GetMultWindowFlags() override { return RULES_MULTWND_NO_COPY; }
 };
 
 // The Russian DX contest: Russian stations send their oblast, the others a serial number.
@@ -113,6 +142,14 @@ protected:
 private:
     int m_mixed = 0;
     int m_ri1anEntity = -1; // the entity of RI1AN (Antarctica), -1 when it does not resolve
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::RdaSection; }
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mode; }
+    unsigned GetCabrilloHeaderLines() override { return RULES_CABRILLO_SIX_CHARACTER_GRID; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::ExchangeOrSerialWhenDx; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::ZoneOrForeignCountry; }
 };
 
 // The RDA contest: Russian stations send their RDA district.
@@ -130,6 +167,17 @@ public:
 
 protected:
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::RdaSection; }
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mode; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::Rda; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::Rda; }
+    RulesMultLayout GetMultLayout() override { return RulesMultLayout::EntitiesAndDistricts; }
+    unsigned GetMultWindowFlags() override { return RULES_MULTWND_NO_COPY | RULES_MULTWND_NO_BANDS_ITEM; }
+    RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::CountryAndHomeZone; }
+    RulesExchangeCheck GetExchangeCheck() override { return RulesExchangeCheck::Rda; }
 };
 
 // The CIS DX contest: CIS stations send their area, a prefix of CTY_CIS.DAT.
@@ -146,6 +194,13 @@ public:
 
 protected:
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mode; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::ExchangeOrSerialWhenDx; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::Cis; }
+    RulesMultLayout GetMultLayout() override { return RulesMultLayout::Cis; }
 };
 
 // RAEM: the stations exchange their coordinates in whole degrees ("55N37O"); a QSO is
@@ -168,4 +223,11 @@ private:
     int m_ownLatitude = 0, m_ownLongitude = 0;
     int m_ownValid = 0;
     int m_polar = 0;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mode; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::Serial; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::CallOrCountryWithInfo; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::MiscInfo; }
 };

@@ -57,6 +57,13 @@ private:
 class CRulesVhfEu : public CRulesVhf {
 public:
     CRulesVhfEu();
+
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::RefSectionOrDok; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::SerialAndGrid; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::Vhf; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::Exchange2; }
+    RulesEdiExchange GetEdiExchange() override { return RulesEdiExchange::AfterSerial; }
 };
 
 class CRulesVhfEu10 : public CRulesVhfEu {
@@ -72,6 +79,10 @@ public:
 class CRulesVhfEuGridsquare : public CRulesVhfEu {
 public:
     CRulesVhfEuGridsquare();
+
+    // Output, windows and keying.
+    RulesMultLayout GetMultLayout() override { return RulesMultLayout::GridSquares; }
+    unsigned GetMultWindowFlags() override { return RULES_MULTWND_SHOW_ALL | RULES_MULTWND_NO_HIDING | RULES_MULTWND_NO_COPY; }
 };
 
 class CRulesVhfEuGridsquare5070 : public CRulesVhfEuGridsquare {
@@ -96,6 +107,13 @@ void VHF_setBands5070(CRules* rules);
 class CRulesIaruVhf : public CRulesVhf {
 public:
     CRulesIaruVhf();
+
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::RefSectionOrDok; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::SerialAndGrid; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::Vhf; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::Exchange2; }
+    int UsesEdiSingleOrMulti() override { return 1; }
 };
 
 class CRulesIaruCw : public CRulesIaruVhf {
@@ -106,11 +124,25 @@ public:
 class CRulesIaruUhf : public CRulesVhf {
 public:
     CRulesIaruUhf();
+
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::RefSectionOrDok; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::SerialAndGrid; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::Vhf; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::Exchange2; }
+    int UsesEdiSingleOrMulti() override { return 1; }
 };
 
 class CRulesIaru50MHz : public CRulesVhf {
 public:
     CRulesIaru50MHz();
+
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::RefSectionOrDok; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::SerialAndGrid; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::Vhf; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::Exchange2; }
+    int UsesEdiSingleOrMulti() override { return 1; }
 };
 
 class CRulesRefThf : public CRulesVhfEu {
@@ -119,6 +151,9 @@ public:
     int GetBandPointsFactor(int band) override;
     void SetupOwnStation() override;
     int GetQsoPoints(const tagQSO_v4* qso) override;
+
+    // Output, windows and keying.
+    RulesEdiExchange GetEdiExchange() override { return RulesEdiExchange::None; }
 };
 
 class CRulesRefDdfm50MHz : public CRulesVhf {
@@ -131,6 +166,16 @@ public:
 protected:
     Row RowOf(int r) override;
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::RefSectionOrDok; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::SerialAndGrid; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::VhfPlain; }
+    RulesMultLayout GetMultLayout() override { return RulesMultLayout::GridSquares; }
+    unsigned GetZoneViewFlags() override { return RULES_ZONEVIEW_NO_ALL_BANDS; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::Exchange2; }
+    RulesEdiExchange GetEdiExchange() override { return RulesEdiExchange::AfterSerialNoHomeSerial; }
 };
 
 // ARRL V/UHF and CQ WW VHF: band points times grid squares.
@@ -148,18 +193,39 @@ class CRulesArrlUhfAug : public CRulesArrlVUhf {
 public:
     CRulesArrlUhfAug();
     int GetQsoPoints(const tagQSO_v4* qso) override;
+
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::ArrlSection; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::Grid; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::Vhf; }
+    RulesMultLayout GetMultLayout() override { return RulesMultLayout::GridSquares; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::Exchange2; }
 };
 
 class CRulesArrlVhfJan : public CRulesArrlVUhf {
 public:
     CRulesArrlVhfJan();
     int GetQsoPoints(const tagQSO_v4* qso) override;
+
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::ArrlSection; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::Grid; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::Vhf; }
+    RulesMultLayout GetMultLayout() override { return RulesMultLayout::GridSquares; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::Exchange2; }
 };
 
 class CRulesArrlVhfJun : public CRulesArrlVUhf {
 public:
     CRulesArrlVhfJun();
     int GetQsoPoints(const tagQSO_v4* qso) override;
+
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::ArrlSection; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::Grid; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::Vhf; }
+    RulesMultLayout GetMultLayout() override { return RulesMultLayout::GridSquares; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::Exchange2; }
 };
 
 class CRulesArrlVhfSep : public CRulesArrlVhfJun {};
@@ -169,6 +235,14 @@ public:
     CRulesCqwwVhf();
     int ClassifyExchangeWord(const char* word) override;
     int GetQsoPoints(const tagQSO_v4* qso) override;
+
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::ArrlSectionAsked; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::Grid; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::Vhf; }
+    RulesMultLayout GetMultLayout() override { return RulesMultLayout::GridSquares; }
+    unsigned GetMultWindowFlags() override { return RULES_MULTWND_SHOW_ALL | RULES_MULTWND_NO_HIDING | RULES_MULTWND_NO_COPY; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::Exchange2; }
 };
 
 // Nordic, Baltic and Swiss.
@@ -178,6 +252,11 @@ public:
     int GetBandPointsFactor(int band) override;
     int GetMultiplierBonus() override;
     int GetQsoPoints(const tagQSO_v4* qso) override;
+
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::None; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::Grid; }
+    RulesEdiExchange GetEdiExchange() override { return RulesEdiExchange::None; }
 };
 
 class CRulesNac10 : public CRulesVhfEu10 {
@@ -189,6 +268,14 @@ public:
 
 protected:
     Row RowOf(int r) override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::None; }
+    unsigned GetCabrilloHeaderLines() override { return RULES_CABRILLO_ALL_BANDS; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::Grid; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::ModesCallOnly; }
+    RulesEdiExchange GetEdiExchange() override { return RulesEdiExchange::None; }
 };
 
 class CRulesBalticOpenVUSHF : public CRulesVhf {
@@ -196,6 +283,11 @@ public:
     CRulesBalticOpenVUSHF();
     int GetBandPointsFactor(int band) override;
     int GetQsoPoints(const tagQSO_v4* qso) override;
+
+    // Output, windows and keying.
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::SerialAndGrid; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::Vhf; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::Exchange2; }
 };
 
 class CRulesHelvetiaVhf : public CRulesVhf {
@@ -207,6 +299,13 @@ public:
 protected:
     Row RowOf(int r) override;
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::None; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::VhfWithInfo; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::Exchange2; }
+    RulesEdiExchange GetEdiExchange() override { return RulesEdiExchange::InfoField; }
 };
 
 // Topband locator contests.
@@ -214,6 +313,12 @@ class CRulesStewPerry : public CRulesVhf {
 public:
     CRulesStewPerry();
     int GetQsoPoints(const tagQSO_v4* qso) override;
+
+    // Output, windows and keying.
+    unsigned GetCabrilloHeaderLines() override { return RULES_CABRILLO_ALL_BANDS; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::Grid; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::CallOrCountry; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::Exchange2; }
 };
 
 class CRulesRussian160 : public CRulesVhf {
@@ -230,4 +335,14 @@ public:
 protected:
     Row RowOf(int r) override;
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::RdaSection; }
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mode; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::Grid; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::ByModeExtra; }
+    RulesMultLayout GetMultLayout() override { return RulesMultLayout::LocatorEntities; }
+    unsigned GetZoneViewFlags() override { return RULES_ZONEVIEW_MIXED_ALL_MODES | RULES_ZONEVIEW_NO_ALL_BANDS; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::Exchange2; }
 };

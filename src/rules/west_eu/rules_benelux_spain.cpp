@@ -10,7 +10,7 @@
 #include "refdata/country_resolver.h"
 #include "refdata/secondary_country_files.h"
 #include "rules/call_area_tracker.h"
-#include "rules/contest_ids.h"
+#include "rules/contest_kinds.h"
 #include "rules/prefix_tracker.h"
 #include "rules/rules_tables.h"
 #include "rules/west_eu/rules_west_eu.h"
@@ -249,6 +249,12 @@ CRulesUbaSpring80m::CRulesUbaSpring80m(bool onContest) : CRulesUbaSpring(onConte
         SetBandSet(2);
     else
         AddBand(2, 1);
+}
+
+// The ON contest on 80 m shows all bands in its zone view; the UBA spring one does not.
+unsigned CRulesUbaSpring80m::GetZoneViewFlags()
+{
+    return IsOnContest() ? 0u : unsigned(RULES_ZONEVIEW_NO_ALL_BANDS);
 }
 
 CRulesUbaSpring6m::CRulesUbaSpring6m(bool onContest) : CRulesUbaSpring(onContest) { AddBand(10, 1); }

@@ -27,6 +27,12 @@ public:
 protected:
     int ValueOf(int key, int band, int mode) override;
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::RefSection; }
+    unsigned GetCabrilloHeaderLines() override { return RULES_CABRILLO_WORKING_CONDITIONS; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::ExchangeOrSerialWhenDx; }
 };
 
 class CRulesRef160 : public CRulesRefHf {
@@ -53,6 +59,13 @@ protected:
 private:
     int m_mixed = 0;
     int m_rttyQsos = 0; // the RTTY QSOs behind the averages of the current pass
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::BreakTimes; }
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mode; }
+    RulesCabrilloMode GetCabrilloMultiOpMode() override { return RulesCabrilloMode::Mode; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::ExchangeOrSerialWhenDx; }
 };
 
 // UBA DX: Belgian stations send their UBA section; the others count EU countries (from the
@@ -76,6 +89,15 @@ public:
 protected:
     int ValueOf(int key, int band, int mode) override;
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::UbaSection; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::SerialAndProvince; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::WithInfoNarrow; }
+    RulesMultLayout GetMultLayout() override { return RulesMultLayout::PrefixesAndEecWhenDx; }
+    unsigned GetMultWindowFlags() override { return RULES_MULTWND_NO_COPY_WHEN_DX; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::MiscInfo; }
 };
 
 // The UBA spring and ON contests: one band each (two for the ON contest on 80 m).
@@ -102,6 +124,13 @@ class CRulesUbaSpring80m : public CRulesUbaSpring {
 public:
     CRulesUbaSpring80m() : CRulesUbaSpring80m(false) {}
 
+    // Output, windows and keying.
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mode; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::SerialAndProvince; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::WithInfo; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::MiscInfo; }
+    unsigned GetZoneViewFlags() override;
+
 protected:
     explicit CRulesUbaSpring80m(bool onContest);
 };
@@ -110,6 +139,13 @@ class CRulesUbaSpring6m : public CRulesUbaSpring {
 public:
     CRulesUbaSpring6m() : CRulesUbaSpring6m(false) {}
 
+    // Output, windows and keying.
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mixed; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::SerialAndProvince; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::WithInfo; }
+    unsigned GetZoneViewFlags() override { return RULES_ZONEVIEW_NO_ALL_BANDS; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::MiscInfo; }
+
 protected:
     explicit CRulesUbaSpring6m(bool onContest);
 };
@@ -117,6 +153,13 @@ protected:
 class CRulesUbaSpring2m : public CRulesUbaSpring {
 public:
     CRulesUbaSpring2m() : CRulesUbaSpring2m(false) {}
+
+    // Output, windows and keying.
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mixed; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::SerialAndProvince; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::WithInfo; }
+    unsigned GetZoneViewFlags() override { return RULES_ZONEVIEW_NO_ALL_BANDS; }
+    RulesLearntField GetLearntField() override { return RulesLearntField::MiscInfo; }
 
 protected:
     explicit CRulesUbaSpring2m(bool onContest);
@@ -149,6 +192,11 @@ public:
 protected:
     int ValueOf(int key, int band, int mode) override;
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::UreSection; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::ExchangeOrSerialWhenDx; }
 };
 
 // PACC: Dutch stations send their province; they count countries with the call areas of
@@ -169,6 +217,13 @@ public:
 protected:
     int ValueOf(int key, int band, int mode) override;
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::ExchangeOrDx; }
+    RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mode; }
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::ExchangeOrSerialWhenDx; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::CallAreaUnlessDx; }
 };
 
 // IARU Region 1 Field Day: portable stations against fixed ones; countries multiply.
@@ -188,11 +243,19 @@ public:
 protected:
     int ScoreOf() override;
     int m_ownPortable = 0;
+
+public:
+    // Output, windows and keying.
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::Serial; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::SkipZone; }
 };
 
 class CRulesIaruFdR1Darc : public CRulesIaruFdR1 {
 public:
     CRulesIaruFdR1Darc();
+
+    // Output, windows and keying.
+    RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::Dok; }
 };
 
 class CRulesIaruFdR1Rsgb : public CRulesIaruFdR1 {
@@ -205,6 +268,10 @@ protected:
 
 private:
     int m_cw = 0;
+
+public:
+    // Output, windows and keying.
+    const char* GetCabrilloContestName(int modeCategory) override;
 };
 
 // TOEC: grid fields (the first two characters of the square) multiply.
@@ -221,6 +288,12 @@ public:
 
 protected:
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::Square; }
+    RulesMultLayout GetMultLayout() override { return RulesMultLayout::Zones; }
+    unsigned GetMultWindowFlags() override { return RULES_MULTWND_NO_COPY; }
 };
 
 // MRAI: the year of the first QSO with the honoured station multiplies; one row per mode.
@@ -242,6 +315,11 @@ protected:
 
 private:
     int m_points = 0, m_years = 0, m_qsos = 0, m_dupes = 0;
+
+public:
+    // Output, windows and keying.
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::ByMode; }
+    unsigned GetZoneViewFlags() override { return RULES_ZONEVIEW_MIXED_ALL_MODES | RULES_ZONEVIEW_NO_ALL_BANDS; }
 };
 
 class CRulesMarconiHf : public CRulesHfSummary {
@@ -250,6 +328,11 @@ public:
 
 protected:
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesAdifSent GetAdifSent() override { return RulesAdifSent::Serial; }
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::CallOrCountry; }
 };
 
 // Samuel Morse Memorial: the ITU zone is sent; countries multiply once.
@@ -261,4 +344,8 @@ public:
 
 protected:
     int ScoreOf() override;
+
+public:
+    // Output, windows and keying.
+    RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::CallOrCountry; }
 };

@@ -17,9 +17,9 @@
 #include "refdata/mult_list.h"
 #include "refdata/secondary_country_files.h"
 #include "rules/call_area_tracker.h"
-#include "rules/contest_ids.h"
 #include "rules/current_rules.h"
 #include "rules/grid_word_foc_trackers.h"
+#include "rules/output_facts.h"
 #include "rules/prefix_tracker.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
@@ -741,8 +741,7 @@ void Builder::nameRow(bool bandAndMode)
         return;
     }
     std::string key = m_layout.misc ? FIELD(m_probe, szMiscInfo) : afterReport(m_probe);
-    const int contest = LOG_getContestId();
-    if (contest == 1001 || (!bandAndMode && (contest == 3200 || contest == 3300)))
+    if (m_layout.nameUnpadded == 1 || (!bandAndMode && m_layout.nameUnpadded == 2))
         key.erase(0, key.find_first_not_of('0') == std::string::npos ? key.size() : key.find_first_not_of('0'));
     char name[128] = {};
     if (!key.empty()) {
@@ -862,7 +861,7 @@ void Builder::footer(const tagCTY_ENTITY* e)
         std::string text = format(" %s: %3d\xB0 %s: %3d\xB0 %s: %s %s: %s", APP_string(57663, "Az").c_str(), bearing,
                                   APP_string(57829, "Lp").c_str(), longPath, APP_string(57664, "SR").c_str(), sunrise,
                                   APP_string(57665, "SS").c_str(), sunset);
-        if (LOG_getContestId() == QX_CONTEST_DXPEDITION_HF) {
+        if (m_layout.distance) {
             if (LOG_getDistancesInMiles())
                 text += format(" %s: %d%s", APP_string(59057, "Dist").c_str(),
                                int(std::floor(distance * 0.621371192237334 + 0.5)), "mi");
@@ -938,11 +937,9 @@ Content Builder::Run()
     return std::move(m_content);
 }
 
-bool in(int id, std::initializer_list<int> ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
-
 } // namespace
 
-Layout CHECKCTRY_layout(int id)
+Layout CHECKCTRY_layout(RulesCheckCountry kind)
 {
     Layout l;
     const int B = LOG_getShownBandCount();
@@ -955,147 +952,144 @@ Layout CHECKCTRY_layout(int id)
         l.width = width;
         l.lines = lines;
     };
-    if (in(id, {1, 2, 3, 5, 10, 20, 21, 30, 31, 32, 33, 130, 131, 132, 133, 250, 1902, 1905})) {
-        set(Kind::Vhf, 45, B + 1);
-    } else if (id == 3001) {
+    using K = RulesCheckCountry;
+    switch (kind) {
+    case K::Vhf: set(Kind::Vhf, 45, B + 1); break;
+    case K::VhfWithInfo:
         set(Kind::Vhf, 48, B + 1);
         l.misc = true;
-    } else if (id == 4) {
-        set(Kind::Iaru, 40, B + 2);
-    } else if (id == 11) {
-        set(Kind::Default, 45, B + 1);
-    } else if (in(id, {100, 106, 150, 306, 800, 1000, 1200, 1401, 1500, 1600, 1601, 1800, 2200, 2300, 2408, 2409, 2411,
-                       2413, 2500, 2601, 3000, 3301, 3400, 3800, 3900, 3901})) {
-        set(Kind::Default, 39, B + 2);
-    } else if (in(id, {1306, 1901, 2701, 2702, 2703, 2704, 2705, 2706, 3500, 3700})) {
+        break;
+    case K::Iaru: set(Kind::Iaru, 40, B + 2); break;
+    case K::VhfPlain: set(Kind::Default, 45, B + 1); break;
+    case K::WithInfo:
         set(Kind::Default, 41, B + 2);
         l.misc = true;
-    } else if (id == 2700) {
+        break;
+    case K::WithInfoNarrow:
         set(Kind::Default, 40, B + 2);
         l.misc = true;
-    } else if (in(id, {1400, 2406})) {
+        break;
+    case K::CallArea:
         set(Kind::Default, 39, B + 2);
         l.callArea = l.skipZone = true;
-    } else if (id == 1304) {
+        break;
+    case K::CallAreaOrInfoWhenDx:
         set(Kind::Default, 41, B + 2);
         if (dx)
             l.misc = true;
         else
             l.callArea = l.skipZone = true;
-    } else if (id == 2900) {
+        break;
+    case K::CallAreaUnlessDx:
         set(Kind::Default, 39, B + 2);
         l.callArea = !dx;
-    } else if (in(id, {3100, 3101, 3102})) {
+        break;
+    case K::SkipZone:
         set(Kind::Default, 39, B + 2);
         l.skipZone = true;
-    } else if (in(id, {101, 600, 700, 701, 702, 2401})) {
-        set(Kind::ZoneIfDx, 39, B + 2);
-    } else if (id == 103) {
-        set(Kind::ZoneIfDx, 39, 3);
-    } else if (in(id, {102, 1100, 2414})) {
-        set(Kind::ByMode, 39, M + 2);
-    } else if (id == 1301) {
-        set(Kind::ByMode, 40, B + 2);
-    } else if (id == 303) {
+        break;
+    case K::ZoneIfDx: set(Kind::ZoneIfDx, 39, B + 2); break;
+    case K::ZoneIfDxShort: set(Kind::ZoneIfDx, 39, 3); break;
+    case K::ByMode: set(Kind::ByMode, 39, M + 2); break;
+    case K::ByModeBands: set(Kind::ByMode, 40, B + 2); break;
+    case K::ByModeExtra:
         set(Kind::ByMode, 39, M + 2);
         l.extra = 2;
-    } else if (id == 104) {
-        set(Kind::Sweepstakes, 42, B + 2);
-    } else if (id == 105) {
-        set(Kind::FieldDay, 39, B + 3);
-    } else if (id == 200) {
+        break;
+    case K::Sweepstakes: set(Kind::Sweepstakes, 42, B + 2); break;
+    case K::FieldDay: set(Kind::FieldDay, 39, B + 3); break;
+    case K::Cqww:
         l.rtty = LOG_getModeCategoryId() == 3;
         set(Kind::Cqww, l.rtty ? 43 : 39, B + 2);
-    } else if (in(id, {201, 1700, 2405, 2412})) {
-        set(Kind::Prefix, 39, B + 2);
-    } else if (in(id, {500, 1900})) {
-        set(dx ? Kind::Prefix : Kind::CallOrCountry, 39, B + 2);
-    } else if (id == 202) {
-        set(Kind::ZoneOrForeignCountry, 39, 3);
-    } else if (in(id, {300, 900, 2404})) {
-        set(Kind::ZoneOrForeignCountry, 39, B + 2);
-    } else if (id == 301) {
-        set(Kind::Rda, 39, B + 3);
-    } else if (id == 302) {
-        set(Kind::Cis, 39, B + 2);
-    } else if (id == 304) {
+        break;
+    case K::Prefix: set(Kind::Prefix, 39, B + 2); break;
+    case K::PrefixIfDx: set(dx ? Kind::Prefix : Kind::CallOrCountry, 39, B + 2); break;
+    case K::ZoneOrForeignCountryShort: set(Kind::ZoneOrForeignCountry, 39, 3); break;
+    case K::ZoneOrForeignCountry: set(Kind::ZoneOrForeignCountry, 39, B + 2); break;
+    case K::Rda: set(Kind::Rda, 39, B + 3); break;
+    case K::Cis: set(Kind::Cis, 39, B + 2); break;
+    case K::IaruHomeCqww:
         set(Kind::Iaru, 40, B + 2);
         l.iaruHomeCqww = !dx;
-    } else if (id == 305) {
+        break;
+    case K::CallOrCountryWithInfo:
         set(Kind::CallOrCountry, 46, B + 2);
         l.misc = true;
-    } else if (id == 400) {
+        break;
+    case K::DxpeditionHf:
         set(Kind::CallOrCountry, 52, B + 2);
         l.date = l.misc = true;
-    } else if (id == 410) {
+        l.distance = true;
+        break;
+    case K::DxpeditionVhf:
         set(Kind::CallOrCountry, 53, B + 2);
         l.date = l.misc = true;
-    } else if (id == 1302) {
-        set(Kind::CallOrCountry, 39, 3);
-    } else if (in(id, {1305, 2400, 2402, 2407, 2600, 3401})) {
-        set(Kind::CallOrCountry, 39, B + 2);
-    } else if (id == 2403) {
-        set(Kind::CallOrCountry, 41, B + 2);
-    } else if (in(id, {3501, 3600})) {
+        break;
+    case K::CallOrCountryShort: set(Kind::CallOrCountry, 39, 3); break;
+    case K::CallOrCountry: set(Kind::CallOrCountry, 39, B + 2); break;
+    case K::CallOrCountryWide: set(Kind::CallOrCountry, 41, B + 2); break;
+    case K::CallOrCountryPerBandAndMode:
         set(Kind::CallOrCountry, 39, B + 2);
         l.dupePerBandAndMode = true;
-    } else if (id == 1001) {
+        break;
+    case K::BandsAndModesNamed:
         l.skipCountry = true;
+        l.nameUnpadded = 1;
         if (severalModes) {
             set(Kind::BandsAndModes, 43, B * M + 3);
             l.nameRow = true;
         } else {
             set(Kind::WithExchangeName, 39, B * M + 3);
         }
-    } else if (id == 1002) {
+        break;
+    case K::BandsAndModes:
         l.skipCountry = true;
         set(severalModes ? Kind::BandsAndModes : Kind::Default, severalModes ? 43 : 39, B * M + 2);
-    } else if (id == 1403) {
+        break;
+    case K::BandsAndModesDok:
         set(Kind::BandsAndModes, 48, mixed ? 2 * B + 3 : B + 3);
         l.nameRow = l.misc = true;
         l.nameSource = NAMES_DOK;
-    } else if (id == 1300) {
-        set(Kind::BandModeMisc, 48, mixed ? 2 * B + 3 : B + 3);
-    } else if (in(id, {2800, 2801})) {
+        break;
+    case K::BandModeInfo: set(Kind::BandModeMisc, 48, mixed ? 2 * B + 3 : B + 3); break;
+    case K::BandModeInfoZone:
         set(Kind::BandModeMisc, 42, mixed ? 2 * B + 2 : B + 2);
         l.zone = true;
-    } else if (id == 1303) {
-        set(Kind::Commonwealth, 40, B + 2);
-    } else if (in(id, {1402, 1404, 1405})) {
+        break;
+    case K::Commonwealth: set(Kind::Commonwealth, 40, B + 2); break;
+    case K::ExchangeNameDokXmas:
         set(Kind::WithExchangeName, 39, B + 3);
         l.nameSource = NAMES_DOKXMAS;
-    } else if (id == 3200) {
+        break;
+    case K::ExchangeName:
         set(Kind::WithExchangeName, 39, B + 3);
-    } else if (id == 3300) {
+        l.nameUnpadded = 2;
+        break;
+    case K::ExchangeNameWithInfo:
         set(Kind::WithExchangeName, 42, B + 3);
         l.misc = true;
-    } else if (id == 1903) {
-        set(Kind::CallAreaOrCountry, 39, B + 2);
-    } else if (id == 1904) {
-        set(Kind::ModesCallOnly, 45, M + 1);
-    } else if (id == 2000) {
-        set(Kind::County, 39, B + 3);
-    } else if (id == 2100) {
-        set(Kind::CallOnly, 46, B + 2);
-    } else if (id == 2410) {
-        set(Kind::PrefixOrCountry, 39, B + 2);
-    } else {
-        // A contest the table does not name draws the default layout.
-        set(Kind::Default, 39, B + 2);
+        l.nameUnpadded = 2;
+        break;
+    case K::CallAreaOrCountry: set(Kind::CallAreaOrCountry, 39, B + 2); break;
+    case K::ModesCallOnly: set(Kind::ModesCallOnly, 45, M + 1); break;
+    case K::County: set(Kind::County, 39, B + 3); break;
+    case K::CallOnly: set(Kind::CallOnly, 46, B + 2); break;
+    case K::PrefixOrCountry: set(Kind::PrefixOrCountry, 39, B + 2); break;
+    case K::Plain: set(Kind::Default, 39, B + 2); break;
     }
     return l;
 }
 
-void CHECKCTRY_size(int contestId, bool sunCharts, int& widthChars, int& lines)
+void CHECKCTRY_size(bool sunCharts, int& widthChars, int& lines)
 {
-    const Layout l = CHECKCTRY_layout(contestId);
+    const Layout l = CHECKCTRY_layout(RULES_getCheckCountryLayout());
     widthChars = l.width;
     lines = l.lines + (sunCharts && !RULES_isVhfDisplay() ? 2 : 0);
 }
 
 Content CHECKCTRY_build(const tagQSO_v4* probe, const Environment& env)
 {
-    const Layout layout = CHECKCTRY_layout(LOG_getContestId());
+    const Layout layout = CHECKCTRY_layout(RULES_getCheckCountryLayout());
     return Builder(probe, env, layout).Run();
 }
 

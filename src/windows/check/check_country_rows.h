@@ -1,4 +1,4 @@
-// The check-country window's content, toolkit-free: the layout of each contest id (which
+// The check-country window's content, toolkit-free: the layout each rule set names (which
 // rows, which look-ups in which order, which columns, the window's size), the row texts
 // over the log, the trackers and the entity, the footer rows with the entity, its local
 // time, bearings and sun times, and the geometry of the two 24-hour sun charts.
@@ -9,6 +9,7 @@
 
 struct tagQSO_v4;
 struct tagCTY_ENTITY;
+enum class RulesCheckCountry;
 
 namespace checkcountry {
 
@@ -42,18 +43,22 @@ struct Layout {
     bool nameRow = false;    // bands-and-modes layout: the name row
     int nameSource = NAMES_SECTION_LIST;
     bool dupePerBandAndMode = false; // call-or-country layout: the dupe index per band and mode
-    bool iaruHomeCqww = false;       // contest 304 from a home station: CQ WW form for home QSOs
+    bool iaruHomeCqww = false;       // the RRTC from a home station: CQ WW form for home QSOs
+    int nameUnpadded = 0;            // the name row's key without leading zeros: 1 always, 2 but
+                                     // in the bands-and-modes rows
+    bool distance = false;           // row B: the distance to the station
     // The window's flags the layout choice sets.
     bool callArea = false, skipZone = false, skipCountry = false;
     int width = 39; // characters
     int lines = 0;  // text lines without the sun charts
 };
 
-Layout CHECKCTRY_layout(int contestId);
+// The layout the rule set names (RULES_getCheckCountryLayout).
+Layout CHECKCTRY_layout(RulesCheckCountry kind);
 
 // Client size in characters and lines: the layout's, with two more lines for the sun
 // charts when they are on outside V/UHF display.
-void CHECKCTRY_size(int contestId, bool sunCharts, int& widthChars, int& lines);
+void CHECKCTRY_size(bool sunCharts, int& widthChars, int& lines); // the current rule set's
 
 struct Row {
     std::string text;

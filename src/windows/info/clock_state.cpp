@@ -1,6 +1,5 @@
 #include "windows/info/clock_state.h"
 
-#include "rules/contest_ids.h"
 #include "rules/rules_tables.h"
 
 #include <cctype>
@@ -8,9 +7,9 @@
 
 int CLOCK_middleColumn(const tagCLOCK_LAYOUT_INPUT& in)
 {
-    if (in.locatorContest || in.contestKind == QX_CONTEST_DXPEDITION_HF)
+    if (in.locatorContest || in.hfDxpedition)
         return 1;
-    if (in.contestKind == QX_CONTEST_WAEDC && (in.ownStationDx || in.modeCategory == QX_MODECATEGORY_RTTY))
+    if (in.qtcs && (in.ownStationDx || in.modeCategory == QX_MODECATEGORY_RTTY))
         return 2;
     return 0;
 }

@@ -9,7 +9,8 @@ enum : int { CLOCK_TIME_NORMAL = 0, CLOCK_TIME_NEAR_HOUR = 1, CLOCK_TIME_FULL_HO
 
 struct tagCLOCK_LAYOUT_INPUT {
     bool locatorContest = false;
-    int contestKind = 0;       // the contest id
+    bool hfDxpedition = false; // an HF DXpedition log
+    bool qtcs = false;         // the contest sends and receives QTCs
     bool ownStationDx = false;
     int modeCategory = 0;
     bool vhfDisplay = false;

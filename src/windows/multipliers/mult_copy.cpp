@@ -9,8 +9,8 @@
 #include "refdata/country_file.h"
 #include "refdata/country_resolver.h"
 #include "rules/call_area_tracker.h"
-#include "rules/contest_ids.h"
 #include "rules/grid_word_foc_trackers.h"
+#include "rules/output_facts.h"
 #include "rules/prefix_tracker.h"
 #include "rules/rules_access.h"
 #include "windows/multipliers/mult_layouts.h"
@@ -281,16 +281,16 @@ bool MULT_buildCopy(const std::string& title, const Display& d, bool callArea, C
     out.text = title + "\r\n\r\n";
     CSylk sylk;
     int row = 1;
-    const int id = LOG_getContestId();
+    using K = RulesMultLayout;
+    const K kind = RULES_getMultLayout();
     const bool dx = RULES_isOwnStationDx() != 0;
-    if (id == QX_CONTEST_IOTA)
+    if (kind == K::IotaReferences)
         iotaTable(out, sylk, row);
-    else if (id == QX_CONTEST_IARU_HF || id == QX_CONTEST_RRTC)
+    else if (kind == K::HqStations)
         hqTable(out, sylk, row, d);
-    else if (id == QX_CONTEST_CQWW_WPX || id == QX_CONTEST_AP_SPRINT || id == QX_CONTEST_SA_10 ||
-             ((id == QX_CONTEST_ALL_ASIAN || id == QX_CONTEST_SAC) && dx))
+    else if (kind == K::PrefixDigitGrid || (kind == K::PrefixesWhenDx && dx))
         prefixesTable(out, sylk, row, d);
-    else if (id == QX_CONTEST_CQMM_DX) {
+    else if (kind == K::PrefixesAndEntities) {
         prefixesTable(out, sylk, row, d);
         out.text += "\r\n\r\n";
         row += 2;

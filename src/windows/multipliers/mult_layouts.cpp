@@ -12,8 +12,8 @@
 #include "refdata/mult_list.h"
 #include "refdata/secondary_country_files.h"
 #include "rules/call_area_tracker.h"
-#include "rules/contest_ids.h"
 #include "rules/grid_word_foc_trackers.h"
+#include "rules/output_facts.h"
 #include "rules/prefix_tracker.h"
 #include "rules/rules_access.h"
 
@@ -496,49 +496,43 @@ void paintDokSection(CMultEngine& e)
 
 } // namespace
 
-Choice MULT_chooseLayout(int id, bool locator, bool dx)
+Choice MULT_chooseLayout(RulesMultLayout kind, bool locator, bool dx)
 {
+    using K = RulesMultLayout;
     Choice c;
     c.homeStation = !dx;
     if (locator) {
-        if (id == 11 || (id >= 30 && id <= 33) || (id >= 130 && id <= 133) || id == 250)
+        if (kind == K::GridSquares)
             c.layout = Layout::GridSquares;
-        else if (id == 303 || id == 410)
+        else if (kind == K::LocatorEntities)
             c.layout = Layout::EntitiesByContinent;
         else
             c.layout = Layout::None;
         return c;
     }
-    switch (id) {
-    case QX_CONTEST_IARU_HF:
-    case QX_CONTEST_RRTC: c.layout = Layout::HqStations; break;
-    case QX_CONTEST_CQWW_WPX:
-    case QX_CONTEST_AP_SPRINT:
-    case QX_CONTEST_SA_10: c.layout = Layout::PrefixDigitGrid; break;
-    case QX_CONTEST_RDAC: c.layout = Layout::EntitiesAndDistricts; break;
-    case QX_CONTEST_CIS: c.layout = Layout::CisLayout; break;
-    case QX_CONTEST_ALL_ASIAN:
-    case QX_CONTEST_SAC: c.layout = dx ? Layout::Prefixes : Layout::EntitiesByContinent; break;
-    case QX_CONTEST_OCDXC: c.layout = Layout::Prefixes; break;
-    case QX_CONTEST_ARI_SEZIONI:
+    switch (kind) {
+    case K::HqStations: c.layout = Layout::HqStations; break;
+    case K::PrefixDigitGrid: c.layout = Layout::PrefixDigitGrid; break;
+    case K::EntitiesAndDistricts: c.layout = Layout::EntitiesAndDistricts; break;
+    case K::Cis: c.layout = Layout::CisLayout; break;
+    case K::PrefixesWhenDx: c.layout = dx ? Layout::Prefixes : Layout::EntitiesByContinent; break;
+    case K::Prefixes: c.layout = Layout::Prefixes; break;
+    case K::ZonesWithSecondList:
         c.layout = Layout::Zones;
         c.secondList = true;
         break;
-    case QX_CONTEST_DARC_HSW_ID:
-    case QX_CONTEST_TOECC:
-    case QX_CONTEST_UFT_HF:
-    case QX_CONTEST_AGCW_HNY: c.layout = Layout::Zones; break;
-    case QX_CONTEST_IOTA: c.layout = Layout::IotaReferences; break;
-    case QX_CONTEST_RSGB_CMW: c.layout = Layout::HeadquartersAndEntities; break;
-    case QX_CONTEST_DARC_XMAS:
-    case QX_CONTEST_DARC_EASTER:
-    case QX_CONTEST_DARC_RTTY_SHORT: c.layout = Layout::ZonesAndPrefixes; break;
-    case QX_CONTEST_DARC_10: c.layout = Layout::ZonesAndEntities; break;
-    case QX_CONTEST_SARTG: c.layout = Layout::EntitiesAndCallAreas; break;
-    case QX_CONTEST_QP_TX: c.layout = Layout::ListAndEntities; break;
-    case QX_CONTEST_CQMM_DX: c.layout = Layout::PrefixesAndEntities; break;
-    case QX_CONTEST_UBADX: c.layout = dx ? Layout::PrefixesAndEec : Layout::EntitiesByContinent; break;
-    default: c.layout = Layout::EntitiesByContinent; break;
+    case K::Zones: c.layout = Layout::Zones; break;
+    case K::IotaReferences: c.layout = Layout::IotaReferences; break;
+    case K::HeadquartersAndEntities: c.layout = Layout::HeadquartersAndEntities; break;
+    case K::ZonesAndPrefixes: c.layout = Layout::ZonesAndPrefixes; break;
+    case K::ZonesAndEntities: c.layout = Layout::ZonesAndEntities; break;
+    case K::EntitiesAndCallAreas: c.layout = Layout::EntitiesAndCallAreas; break;
+    case K::ListAndEntities: c.layout = Layout::ListAndEntities; break;
+    case K::PrefixesAndEntities: c.layout = Layout::PrefixesAndEntities; break;
+    case K::PrefixesAndEecWhenDx: c.layout = dx ? Layout::PrefixesAndEec : Layout::EntitiesByContinent; break;
+    case K::Entities:
+    case K::GridSquares:
+    case K::LocatorEntities: c.layout = Layout::EntitiesByContinent; break;
     }
     return c;
 }
@@ -600,12 +594,12 @@ std::vector<int> MULT_currentContinentOrder()
                                [](int k) { return RULES_isMultiplierContinent(k) != 0; });
 }
 
-Display MULT_forcedDisplay(int id, Display d)
+Display MULT_forcedDisplay(unsigned multWindowFlags, Display d)
 {
-    if (id == QX_CONTEST_CQWW_WPX || id == QX_CONTEST_IOTA || id == QX_CONTEST_AP_SPRINT || id == QX_CONTEST_SA_10) {
+    if (multWindowFlags & RULES_MULTWND_FIXED_DISPLAY) {
         d.order = 0;
         d.hideCleanSweeps = d.hideNeverWorked = false;
-    } else if ((id >= 30 && id <= 33) || id == 250 || id == 3501) {
+    } else if (multWindowFlags & RULES_MULTWND_SHOW_ALL) {
         d.hideCleanSweeps = d.hideNeverWorked = false;
     }
     return d;
@@ -668,7 +662,7 @@ Output MULT_finishFlow(CMultEngine& e) { return finishFlow(e, true); }
 
 Output MULT_paint(const View& v)
 {
-    const Choice c = MULT_chooseLayout(LOG_getContestId(), RULES_isLocatorContest() != 0, RULES_isOwnStationDx() != 0);
+    const Choice c = MULT_chooseLayout(RULES_getMultLayout(), RULES_isLocatorContest() != 0, RULES_isOwnStationDx() != 0);
     CMultEngine e(v.metrics, v.display, MULT_currentBands());
     switch (c.layout) {
     case Layout::None: return e.Finish();

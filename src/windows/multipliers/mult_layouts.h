@@ -1,7 +1,8 @@
-// The sixteen layouts of the multipliers window, chosen by contest id, each a sequence of
+// The sixteen layouts of the multipliers window, chosen by the rule set, each a sequence of
 // sections of the layout pass over the open log's trackers and lists; the window's
 // continent order and the display settings the contest allows.
 #pragma once
+#include "rules/rules.h"
 #include "windows/multipliers/mult_engine.h"
 
 #include <string>
@@ -35,7 +36,8 @@ struct Choice {
     bool secondList = false;  // zones over the second multiplier list
 };
 
-Choice MULT_chooseLayout(int contestId, bool locatorContest, bool ownStationDx);
+// The layout of the rule set's kind (RULES_getMultLayout).
+Choice MULT_chooseLayout(RulesMultLayout kind, bool locatorContest, bool ownStationDx);
 const char* MULT_layoutName(Layout layout);
 
 // What the window holds between paints.
@@ -50,8 +52,9 @@ struct View {
 Bands MULT_currentBands();
 // The continent order of the current contest (own continent first).
 std::vector<int> MULT_currentContinentOrder();
-// The display settings a contest shows with, whatever is stored.
-Display MULT_forcedDisplay(int contestId, Display stored);
+// The display settings a contest shows with, whatever is stored (the rule set's
+// RULES_getMultWindowFlags).
+Display MULT_forcedDisplay(unsigned multWindowFlags, Display stored);
 // The call-area flag: the contest's multiplier kinds include call areas.
 bool MULT_usesCallAreas();
 

@@ -1,7 +1,7 @@
 #include "windows/multipliers/zone_view.h"
 
 #include "log/index/zone_tracker.h"
-#include "rules/contest_ids.h"
+#include "rules/rules.h"
 #include "rules/rules_access.h"
 #include "windows/multipliers/mult_layouts.h"
 
@@ -41,19 +41,18 @@ int Source::Width(bool withHeaders) const
 
 int Source::TitleId() const { return instance == 2 ? RULES_getZoneWindowTitleId2() : RULES_getZoneWindowTitleId(); }
 
-Allowed ZONEVIEW_allowedDisplays(int id, bool mixed)
+Allowed ZONEVIEW_allowedDisplays(unsigned zoneViewFlags, bool mixed)
 {
     Allowed a;
     if (mixed) {
-        if (id == 102 || id == 303 || id == 1301 || id == 2414)
+        if (zoneViewFlags & RULES_ZONEVIEW_MIXED_ALL_MODES)
             a.display[ALL_MODES] = true;
-        if (id == 105 || id == 1002 || id == 1401 || id == 2601 || id == 2800 || id == 2801 || id == 3700) {
+        if (zoneViewFlags & RULES_ZONEVIEW_MIXED_BANDS_AND_MODES) {
             a.display[ALL_BANDS] = false;
             a.display[ALL_BANDS_AND_MODES] = true;
         }
     }
-    static const int noBands[] = {11, 102, 103, 202, 303, 702, 1301, 2000, 2412, 2414, 2701, 2702, 2703, 2705, 2706, 3501};
-    if (std::find(std::begin(noBands), std::end(noBands), id) != std::end(noBands))
+    if (zoneViewFlags & RULES_ZONEVIEW_NO_ALL_BANDS)
         a.display[ALL_BANDS] = false;
     return a;
 }

@@ -30,7 +30,7 @@ enum Display : int { ACCORDING_TO_QSO = 0, ALL_BANDS = 1, ALL_MODES = 2, ALL_BAN
 struct Allowed {
     bool display[4] = {true, true, false, false};
 };
-Allowed ZONEVIEW_allowedDisplays(int contestId, bool mixedMode);
+Allowed ZONEVIEW_allowedDisplays(unsigned zoneViewFlags, bool mixedMode); // RULES_getZoneViewFlags
 
 // Colour slots of the window; ORANGE is the fixed once-worked mark.
 enum Colour : uint8_t {

@@ -2,7 +2,6 @@
 
 #include "foundation/string_table.h"
 #include "foundation/text_utils.h"
-#include "rules/contest_ids.h"
 #include "rules/rules_tables.h"
 
 #include <cstdio>
@@ -79,12 +78,11 @@ int RATE_counterCount(int qsyLimit, int category, bool runMultSplit)
     return (category == QX_CATEGORY_MULTI_TWO || runMultSplit) ? 2 : 1;
 }
 
-bool RATE_isRunMultSplit(int contestId, int modeCategory, int category)
+bool RATE_isRunMultSplit(int splitModeCategory, int modeCategory, int category)
 {
     if (category != QX_CATEGORY_MULTI_SINGLE)
         return false;
-    return (contestId == QX_CONTEST_CQWW_DX && modeCategory == QX_MODECATEGORY_RTTY) ||
-           (contestId == QX_CONTEST_IOTA && modeCategory == QX_MODECATEGORY_MIXED);
+    return splitModeCategory >= 0 && modeCategory == splitModeCategory;
 }
 
 bool RATE_hasLastChangeLines(bool locatorContest, int category)

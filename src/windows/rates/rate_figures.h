@@ -67,8 +67,9 @@ struct tagRATE_FIGURES {
 
 // The number of band-change counters of a category and contest (0, 1 or 2).
 int RATE_counterCount(int qsyLimit, int category, bool runMultSplit);
-// Whether the run/mult split applies (CQ WW RTTY and IOTA mixed, multi-single only).
-bool RATE_isRunMultSplit(int contestId, int modeCategory, int category);
+// Whether the run/mult split applies: a multi-single log in the mode category the rule set
+// splits in (RULES_getRunMultSplitModeCategory; -1 none).
+bool RATE_isRunMultSplit(int splitModeCategory, int modeCategory, int category);
 // Whether the last band-change lines apply, and whether mode changes count there.
 bool RATE_hasLastChangeLines(bool locatorContest, int category);
 bool RATE_lastChangeCountsModes(int modeCategory);

@@ -2,7 +2,7 @@
 #include "station/entry_state.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
-#include "rules/contest_ids.h"
+#include "rules/output_facts.h"
 #include "rules/rules_access.h"
 #include "station/so2r_settings.h"
 #include "windows/rates/rate_figures.h"
@@ -15,7 +15,7 @@ tagRATE_TOTALS RATE_totalsFromLog()
     if (hour >= 0) {
         t.qsos = RATESHEET_getValueUpToHour(RATESHEET_QSO_NODUPES, hour, -1, -1);
         t.points = RATESHEET_getValueUpToHour(RATESHEET_QSO_POINTS, hour, -1, -1);
-        if (LOG_getContestId() == QX_CONTEST_WAEDC)
+        if (RULES_usesQtcs())
             t.points += RATESHEET_getValueUpToHour(RATESHEET_QTC, hour, -1, -1);
         t.mults = RULES_getMultiplierKinds() ? RATESHEET_getValueUpToHour(RATESHEET_MULTS, hour, -1, -1) : 1;
     }
@@ -55,7 +55,7 @@ tagRATE_INPUT RATE_inputFromLog(const tagRATE_OPTIONS& options, double multTotal
     in.category = LOG_getCategoryId();
     in.qsyLimit = RULES_getQsyLimitPerHour();
     in.qsyCounterFromHour = RULES_hasQsyCounter() != 0;
-    in.runMultSplit = RATE_isRunMultSplit(LOG_getContestId(), LOG_getModeCategoryId(), in.category);
+    in.runMultSplit = RATE_isRunMultSplit(RULES_getRunMultSplitModeCategory(), LOG_getModeCategoryId(), in.category);
     in.modeChangeAsQsy = RULES_countsModeChangeAsQsy() != 0;
     in.bandAndModeTwice = RULES_countsBandAndModeChangeTwice() != 0;
     in.lastChangeLines = RATE_hasLastChangeLines(RULES_isLocatorContest() != 0, in.category);

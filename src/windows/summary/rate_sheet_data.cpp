@@ -7,9 +7,9 @@
 #include "qtc/qtc_store.h"
 #include "refdata/country_resolver.h"
 #include "rules/call_area_tracker.h"
-#include "rules/contest_ids.h"
 #include "rules/current_rules.h"
 #include "rules/grid_word_foc_trackers.h"
+#include "rules/output_facts.h"
 #include "rules/points_tally.h"
 #include "rules/prefix_tracker.h"
 #include "rules/rules_access.h"
@@ -62,7 +62,7 @@ int rateMults(bool upTo, int hour, int band, int mode)
     return sum;
 }
 
-bool rateIsWae() { return LOG_getContestId() == QX_CONTEST_WAEDC; }
+bool rateIsWae() { return RULES_usesQtcs() != 0; }
 
 int ratePointsUpTo(int hour, int band, int mode)
 {
@@ -112,13 +112,12 @@ int rateValue(bool upTo, int kind, int hour, int band, int mode)
 
 bool RATESHEET_isKindAvailable(int kind)
 {
-    const int contest = LOG_getContestId();
     if (kind >= RATESHEET_QSO_QTC && kind <= RATESHEET_QTC)
-        return contest == QX_CONTEST_WAEDC;
+        return RULES_usesQtcs() != 0;
     if (kind == RATESHEET_MULTS)
         return RULES_getMultiplierKinds() != 0;
     if (kind >= RATESHEET_QSO_POINTS && kind <= RATESHEET_AVG_POINTS)
-        return contest != QX_CONTEST_DXPEDITION_HF && contest != QX_CONTEST_DXPEDITION_VHF;
+        return RULES_getDxpedition() == RulesDxpedition::None;
     if (kind >= RATESHEET_KM && kind <= RATESHEET_AVG_MILES)
         return RULES_isLocatorContest() != 0;
     if (kind >= RATESHEET_FIRST_MULT_KIND && kind < RATESHEET_KIND_COUNT)

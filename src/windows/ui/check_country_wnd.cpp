@@ -43,7 +43,7 @@ void CCheckCountryWnd::SetFontSize(int size) { CCheckCallWnd::ApplyFont(*this, s
 int CCheckCountryWnd::FitToContent(int notify, int)
 {
     int width = 0, lines = 0;
-    CHECKCTRY_size(LOG_getContestId(), m_sunCharts, width, lines);
+    CHECKCTRY_size(m_sunCharts, width, lines);
     SetClientSize(width * CharWidth(), lines * LineHeight());
     if (notify)
         platform::postMessage(QXM_BAND_DISPLAY_CHANGED, 0, GetIndex());

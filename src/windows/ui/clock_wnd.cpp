@@ -17,6 +17,7 @@
 #include "qtc/qtc_store.h"
 #include "radio/radio_manager.h"
 #include "refdata/locator.h"
+#include "rules/output_facts.h"
 #include "rules/rules_access.h"
 
 #include <QContextMenuEvent>
@@ -114,7 +115,8 @@ tagCLOCK_LAYOUT_INPUT CClockWnd::LayoutInput() const
 {
     tagCLOCK_LAYOUT_INPUT in;
     in.locatorContest = RULES_isLocatorContest() != 0;
-    in.contestKind = LOG_getContestId();
+    in.hfDxpedition = RULES_getDxpedition() == RulesDxpedition::Hf;
+    in.qtcs = RULES_usesQtcs() != 0;
     in.ownStationDx = RULES_isOwnStationDx() != 0;
     in.modeCategory = LOG_getModeCategoryId();
     in.vhfDisplay = RULES_isVhfDisplay() != 0;

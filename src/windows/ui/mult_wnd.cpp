@@ -9,6 +9,7 @@
 #include "foundation/ui/color_picker.h"
 #include "log/file/log_accessors.h"
 #include "platform/post_queue.h"
+#include "rules/output_facts.h"
 #include "rules/rules_access.h"
 #include "windows/multipliers/mult_copy.h"
 #include "windows/ui/mult_clipboard.h"
@@ -25,9 +26,6 @@
 namespace {
 
 const char* const kSection = "Mult";
-
-bool oneOf(int id, std::initializer_list<int> ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
-bool between(int id, int low, int high) { return id >= low && id <= high; }
 
 } // namespace
 
@@ -64,7 +62,7 @@ void CMultWnd::readSettings()
     QxApp().GetSettingBool(SECTION_Mult, KEY_Mult_HideNeverWorked, 0, flag);
     d.hideNeverWorked = flag != 0;
     // Some contests show with fixed settings; the stored ones stay until a command writes.
-    m_display = mult::MULT_forcedDisplay(LOG_getContestId(), d);
+    m_display = mult::MULT_forcedDisplay(RULES_getMultWindowFlags(), d);
 }
 
 void CMultWnd::saveSettings()
@@ -231,7 +229,7 @@ void CMultWnd::wheelEvent(QWheelEvent* event)
 
 void CMultWnd::BuildMenu(QMenu& menu)
 {
-    const int id = LOG_getContestId();
+    const unsigned flags = RULES_getMultWindowFlags();
     const bool dx = RULES_isOwnStationDx() != 0;
     auto add = [this](QMenu& into, const std::string& text, int command, bool checkable, bool checked, bool enabled) {
         QAction* a = into.addAction(qxui::fromLocal8(text), this, [this, command] { OnCommand(command); });
@@ -240,24 +238,22 @@ void CMultWnd::BuildMenu(QMenu& menu)
         a->setChecked(checked);
         a->setEnabled(enabled);
     };
-    const bool fixedOrder = oneOf(id, {201, 1300, 2405, 2412, 3501});
-    const bool noHide = fixedOrder || between(id, 30, 33) || id == 250;
-    const bool noCopy = between(id, 30, 33) ||
-                        oneOf(id, {250, 301, 800, 1001, 1303, 1402, 1404, 1405, 1700, 1800, 1903, 3200, 3300}) ||
-                        ((id == 304 || id == 2700) && dx);
+    const bool fixedOrder = (flags & RULES_MULTWND_FIXED_ORDER) != 0;
+    const bool noHide = fixedOrder || (flags & RULES_MULTWND_NO_HIDING);
+    const bool noCopy = (flags & RULES_MULTWND_NO_COPY) || ((flags & RULES_MULTWND_NO_COPY_WHEN_DX) && dx);
     add(menu, "Copy as text", CMD_COPY_AS_TEXT, false, false, !noCopy);
     menu.addSeparator();
     QMenu* sort = menu.addMenu(QStringLiteral("Sort by"));
     add(*sort, "Alphabetical order", CMD_ALPHABETICAL, true, m_display.order == 0, true);
     add(*sort, "Inverse worked bands/mode order", CMD_INVERSE_ORDER, true, m_display.order == 1, !fixedOrder);
     add(menu, "Hide clean sweeps", CMD_HIDE_CLEAN_SWEEPS, true, m_display.hideCleanSweeps, !noHide);
-    add(menu, "Hide never worked", CMD_HIDE_NEVER_WORKED, true, m_display.hideNeverWorked, !noHide && id != 4);
+    add(menu, "Hide never worked", CMD_HIDE_NEVER_WORKED, true, m_display.hideNeverWorked, !noHide && !(flags & RULES_MULTWND_NEVER_WORKED_SHOWN));
     if (!m_bookmarks.empty()) {
         QMenu* marks = menu.addMenu(qxui::fromLocal8(APP_string(58074, "Goto mark")));
         for (size_t n = 0; n < m_bookmarks.size(); ++n)
             add(*marks, m_bookmarks[n].text, CMD_GOTO_MARK + int(n), false, false, true);
     }
-    if (!oneOf(id, {201, 301, 2405, 2412, 3501}))
+    if (!(flags & RULES_MULTWND_NO_BANDS_ITEM))
         AppendBandsMenuItem(menu);
 }
 

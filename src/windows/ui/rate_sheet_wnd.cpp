@@ -10,8 +10,8 @@
 #include "platform/message_box.h"
 #include "platform/text_encoding.h"
 #include "refdata/country_resolver.h"
-#include "rules/contest_ids.h"
 #include "rules/current_rules.h"
+#include "rules/output_facts.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
 #include "windows/summary/rate_sheet_data.h"
@@ -169,8 +169,7 @@ bool CRateSheetWnd::Create(QWidget* parent)
     m_tabs->addTab(QStringLiteral("Targets"));
     if (!RULES_isVhfDisplay())
         m_tabs->addTab(QStringLiteral("Continents"));
-    const int contest = LOG_getContestId();
-    const bool noTargets = contest == QX_CONTEST_DXPEDITION_HF || contest == QX_CONTEST_DXPEDITION_VHF;
+    const bool noTargets = RULES_getDxpedition() != RulesDxpedition::None;
     m_tabs->setTabEnabled(TAB_TARGETS, !noTargets);
     int tab = std::clamp(rateReadSetting(KEY_RateSheet_Tab), 0, 2);
     if (tab >= TabCount() || (tab == TAB_TARGETS && noTargets))

@@ -15,7 +15,7 @@
 #include "platform/message_box.h"
 #include "platform/text_encoding.h"
 #include "refdata/country_resolver.h"
-#include "rules/contest_ids.h"
+#include "rules/output_facts.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
 #include "windows/summary/rate_sheet_data.h"
@@ -181,8 +181,9 @@ void CRateWnd::SetFontSize(int size)
 bool CRateWnd::canShowContinents() const { return RULES_isVhfDisplay() == 0; }
 bool CRateWnd::canShowBandChanges() const
 {
-    return RATE_counterCount(RULES_getQsyLimitPerHour(), LOG_getCategoryId(),
-                             RATE_isRunMultSplit(LOG_getContestId(), LOG_getModeCategoryId(), LOG_getCategoryId())) > 0;
+    const bool split =
+        RATE_isRunMultSplit(RULES_getRunMultSplitModeCategory(), LOG_getModeCategoryId(), LOG_getCategoryId());
+    return RATE_counterCount(RULES_getQsyLimitPerHour(), LOG_getCategoryId(), split) > 0;
 }
 bool CRateWnd::canShowLastChanges() const
 {
@@ -190,7 +191,7 @@ bool CRateWnd::canShowLastChanges() const
 }
 bool CRateWnd::canShowRatios() const
 {
-    return RULES_isLocatorContest() == 0 && LOG_getContestId() != QX_CONTEST_DXPEDITION_HF;
+    return RULES_isLocatorContest() == 0 && RULES_getDxpedition() != RulesDxpedition::Hf;
 }
 bool CRateWnd::canShowDistances() const { return RULES_isLocatorContest() != 0; }
 
@@ -222,7 +223,9 @@ int CRateWnd::LineCount() const
         lines += 3;
     if (PaneShown(CMD_BAND_CHANGES))
         lines += RATE_counterCount(RULES_getQsyLimitPerHour(), LOG_getCategoryId(),
-                                   RATE_isRunMultSplit(LOG_getContestId(), LOG_getModeCategoryId(), LOG_getCategoryId())) + 1;
+                                   RATE_isRunMultSplit(RULES_getRunMultSplitModeCategory(), LOG_getModeCategoryId(),
+                                                       LOG_getCategoryId())) +
+                 1;
     if (PaneShown(CMD_LAST_CHANGES))
         lines += 4;
     if (PaneShown(CMD_DISTANCES))

@@ -8,6 +8,7 @@
 #include "foundation/ui/color_picker.h"
 #include "log/file/log_accessors.h"
 #include "platform/post_queue.h"
+#include "rules/output_facts.h"
 #include "rules/rules_access.h"
 #include "windows/ui/mult_clipboard.h"
 
@@ -37,7 +38,7 @@ bool CZoneWnd::Create(QWidget* parent, int index)
     SetFontSize(0);
     const char* section = m_section.c_str();
     m_display = std::clamp(APP_readSettingInt(section, "Display", 0), 0, 3);
-    m_allowed = zone::ZONEVIEW_allowedDisplays(LOG_getContestId(), RULES_isMixedMode() != 0);
+    m_allowed = zone::ZONEVIEW_allowedDisplays(RULES_getZoneViewFlags(), RULES_isMixedMode() != 0);
     if (!m_allowed.display[m_display]) {
         m_display = 0;
         APP_writeSettingInt(section, "Display", 0);
