@@ -139,6 +139,14 @@ void describeMessages(std::ostringstream& out)
 
 } // namespace
 
+void ContestDescription::SetUp()
+{
+    CeEuLog::SetUp();
+    const std::string real = qxtest::readFile("/usr/share/hamradio-files/cty.dat");
+    for (const char* name : {"CTY_CQM.DAT", "CTY_CMW.DAT"})
+        qxtest::writeFile(QxApp().GetCountryFilesPath() + name, real);
+}
+
 std::string ContestDescription::describe(int contestId)
 {
     std::ostringstream out;

@@ -17,6 +17,9 @@ namespace copytest {
 
 class ContestDescription : public ceeutest::CeEuLog {
 protected:
+    // The contests that read a country file of their own (CQ-M, the Commonwealth contest)
+    // open with the real one under its name: Debian ships neither.
+    void SetUp() override;
     // The text of the contest in every station; the log file and the output files have the
     // same names whatever the contest, so that two contests' texts compare byte for byte.
     std::string describe(int contestId);

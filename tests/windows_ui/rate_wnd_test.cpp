@@ -182,6 +182,10 @@ TEST_F(InfoWindows, RateWindowFiguresPanesAndMenu)
                  {CRateWnd::CMD_TIME_ON_OFF, "TimeOnTimeOffDisplay"},
                  {CRateWnd::CMD_LAST_CHANGES, "LastBandChangesElapsedTimeDisplay"},
                  {CRateWnd::CMD_RATIOS, "QsoMultRatiosDisplay"}};
+    // A window taller than a small main window's area opens cut to it; a refit gives it its
+    // content's height, the same whatever pane came back.
+    const int opened = w->height();
+    int fitted = 0;
     for (const Pane& p : panes) {
         const int before = w->height();
         ASSERT_TRUE(w->PaneShown(p.command)) << p.key;
@@ -191,8 +195,11 @@ TEST_F(InfoWindows, RateWindowFiguresPanesAndMenu)
         EXPECT_LT(w->height(), before) << p.key;
         w->OnCommand(p.command);
         EXPECT_EQ(APP_readSetting("Rate", p.key, "?"), "1") << p.key;
-        EXPECT_EQ(w->height(), before) << p.key;
+        if (!fitted)
+            fitted = w->height();
+        EXPECT_EQ(w->height(), fitted) << p.key;
     }
+    EXPECT_GE(fitted, opened);
     // Distance data is for locator contests only.
     EXPECT_FALSE(w->PaneShown(CRateWnd::CMD_DISTANCES));
 
