@@ -25,6 +25,7 @@
 #include "radio/radio_manager.h"
 #include "radio/radio_state.h"
 #include "rules/contest_ids.h"
+#include "rules/output_facts.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
 #include "station/entry_state.h"
@@ -171,7 +172,7 @@ bool CRadioWnd::Create(QWidget* parent, int index)
 {
     InstallFontSubstitutes();
     m_radio = index == QX_WND_RADIO2 ? 1 : 0;
-    m_qtcContest = LOG_getContestId() == QX_CONTEST_WAEDC;
+    m_qtcContest = RULES_usesQtcs() != 0;
     m_cqLabel.nOrigin = 4;
     m_qsyLabel.nOrigin = 6;
     SetBackground(childwnd::rgb(0xB1, 0xEA, 0xFD));
@@ -630,8 +631,7 @@ int CRadioWnd::drawFooterCounts(QPainter& p, const QRect& r, int band)
     const int lineHeight = metrics.height() + metrics.leading();
     int bottom = r.top() + r.height();
     const tagSPOT_BAND_STATS* stats = BANDMAP_getBandStats(band);
-    const int contest = LOG_getContestId();
-    if (!RULES_isLocatorContest() && contest != QX_CONTEST_DXPEDITION_HF) {
+    if (!RULES_isLocatorContest() && RULES_getDxpedition() != RulesDxpedition::Hf) {
         const QRect line(r.left(), bottom - lineHeight, r.width(), lineHeight);
         p.fillRect(line, color(8));
         if (stats && stats->nPoints > 0) {
