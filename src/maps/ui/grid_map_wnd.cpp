@@ -1,5 +1,6 @@
 #include "maps/ui/grid_map_wnd.h"
 
+#include "maps/ui/map_dialog_runner.h"
 #include "foundation/settings_by_name.h"
 #include "app/window_table.h"
 #include "radio/bandmap_spot.h"
@@ -13,7 +14,6 @@
 #include "log/store/qso_record.h"
 #include "maps/map_data.h"
 #include "maps/ui/map_renderer.h"
-#include "platform/hook_default.h"
 #include "platform/message_box.h"
 #include "platform/text_encoding.h"
 #include "refdata/data_file_servers.h"
@@ -69,8 +69,7 @@ const QColor kGridSea(122, 221, 255), kGridLand(255, 255, 207), kGridGraticule(1
     kGridQso(255, 0, 0), kGridSpot(0, 128, 0);
 
 // Runs the dialog; a test's hook drives it instead and leaves its result.
-int execGridDialog(QDialog& dialog) { return dialog.exec(); }
-std::function<int(QDialog&)> g_runGridDialog = execGridDialog;
+std::function<int(QDialog&)> g_runGridDialog = MAPUI_dialogRunner(nullptr);
 
 bool gridValidSubsquare(const std::string& text) { return text.size() == 6 && LOCATOR_isValidSubsquare(text.c_str()); }
 
@@ -103,16 +102,7 @@ CGridSquareMapWnd::~CGridSquareMapWnd()
         Save();
 }
 
-void CGridSquareMapWnd::SetDialogHookForTests(void (*hook)(QDialog&))
-{
-    std::function<int(QDialog&)> run;
-    if (hook)
-        run = [hook](QDialog& dialog) {
-            hook(dialog);
-            return dialog.result();
-        };
-    HOOK_install(g_runGridDialog, std::move(run), execGridDialog);
-}
+void CGridSquareMapWnd::SetDialogHookForTests(void (*hook)(QDialog&)) { g_runGridDialog = MAPUI_dialogRunner(hook); }
 
 bool CGridSquareMapWnd::CanShow() const { return RULES_isLocatorContest() != 0; }
 

@@ -1,5 +1,6 @@
 #include "maps/ui/world_map_wnd.h"
 
+#include "maps/ui/map_dialog_runner.h"
 #include "foundation/settings_by_name.h"
 #include "app/window_table.h"
 #include "cluster/my_spotters.h"
@@ -16,7 +17,6 @@
 #include "maps/greyline.h"
 #include "maps/map_data.h"
 #include "maps/ncdxf.h"
-#include "platform/hook_default.h"
 #include "platform/message_box.h"
 #include "platform/text_encoding.h"
 #include "radio/radio_manager.h"
@@ -81,8 +81,7 @@ constexpr const char* kMapOptionKeys[14] = {"Greyline", "Terminator", "Sun", "Ni
 int32_t* mapOptionValues(tagMAPWND_OPTIONS& o) { return &o.greyline; }
 
 // Runs the dialog; a test's hook drives it instead and leaves its result.
-int execMapDialog(QDialog& dialog) { return dialog.exec(); }
-std::function<int(QDialog&)> g_runMapDialog = execMapDialog;
+std::function<int(QDialog&)> g_runMapDialog = MAPUI_dialogRunner(nullptr);
 
 QString mapText(const std::string& text) { return QString::fromStdString(platform::cp1252ToUtf8(text)); }
 
@@ -117,16 +116,7 @@ CMapWnd::~CMapWnd()
     }
 }
 
-void CMapWnd::SetDialogHookForTests(void (*hook)(QDialog&))
-{
-    std::function<int(QDialog&)> run;
-    if (hook)
-        run = [hook](QDialog& dialog) {
-            hook(dialog);
-            return dialog.result();
-        };
-    HOOK_install(g_runMapDialog, std::move(run), execMapDialog);
-}
+void CMapWnd::SetDialogHookForTests(void (*hook)(QDialog&)) { g_runMapDialog = MAPUI_dialogRunner(hook); }
 
 const char* CMapWnd::viewKey() const { return RULES_isLocatorContest() ? "VHF" : "HF"; }
 
