@@ -202,22 +202,28 @@ TEST_F(ScpSearch, TypingRestartsAndTheLastTextWins)
     EXPECT_NE(std::find(last.begin(), last.end(), "OH2BH"), last.end());
 }
 
-TEST_F(ScpSearch, ClosingStopsTheThreadQuickly)
+// Closing waits for the thread without a time limit, so what matters is that the thread
+// always hears it: busy, after the step it is running; idle, through the signal it sleeps on
+// (it has no wake-up of its own, so a close it did not hear hangs here until the suite's
+// timeout). No wall-clock bound: on a loaded machine a join is as slow as the scheduler.
+TEST_F(ScpSearch, ClosingEndsTheThreadBusyOrIdle)
 {
     open(qxtest::readFile(scptest::kRealMaster));
     SCP_setNp1WindowActive(1);
     for (const char* c : {"K", "K1", "K1A", "K1AR", "DL1", "DL1A"})
         SCP_requestNp1(c, 0, 0);
-    const auto start = Clock::now();
     SCP_close();
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-    EXPECT_LT(took, 100);
     EXPECT_FALSE(SCP_isNp1WindowActive()) << "the thread clears the active flag as it ends";
 
-    SCP_openWith(plan); // idle thread: woken at once, not after its 100 ms nap
-    const auto idle = Clock::now();
-    SCP_close();
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - idle).count(), 100);
+    for (int active : {0, 1}) {
+        SCP_openWith(plan);
+        SCP_setNp1WindowActive(active);
+        SCP_close();
+        EXPECT_FALSE(SCP_isNp1WindowActive()) << "idle, window active " << active;
+    }
+    SCP_openWith(plan);
+    SCP_setNp1WindowActive(1);
+    EXPECT_FALSE(np1("K1AR").empty()) << "a thread started after a close searches again";
 }
 
 // A log read in one go is indexed while the open goes on: whatever reaches the store first
