@@ -3,6 +3,7 @@
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "foundation/system_services.h"
+#include "ports/radio_model_traits.h"
 
 #include <algorithm>
 #include <atomic>
@@ -32,13 +33,14 @@ struct RadioModel {
     const char* name;
     int id;
     int flags;
+    unsigned traits;
 };
 
 // The interface setup's list: every row of radio_models.h in its order, then the end.
 constexpr RadioModel RADIO_MODELS[] = {
-#define QX_RADIO_MODEL(ID, number, name, flags, ...) {name, number, flags},
+#define QX_RADIO_MODEL(ID, number, name, flags, traits, ...) {name, number, flags, traits},
 #include "ports/radio_models.h"
-    {"", 0, 0},
+    {"", 0, 0, 0},
 };
 constexpr int RADIO_MODEL_COUNT = static_cast<int>(sizeof RADIO_MODELS / sizeof RADIO_MODELS[0]);
 
@@ -204,6 +206,14 @@ int PORTS_getRadioModelId(int index)
 int PORTS_getRadioModelFlags(int index)
 {
     return index >= 0 && index < RADIO_MODEL_COUNT ? RADIO_MODELS[index].flags : 0;
+}
+
+unsigned PORTS_getRadioModelTraits(int modelId)
+{
+    for (int i = 0; i + 1 < RADIO_MODEL_COUNT; ++i)
+        if (RADIO_MODELS[i].id == modelId)
+            return RADIO_MODELS[i].traits;
+    return 0;
 }
 
 void PORTS_readConfig(tagINTERFACES_CONFIG* c)

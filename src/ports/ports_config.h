@@ -100,6 +100,8 @@ std::string PORTS_getRadioSelectText(int radio);
 const char* PORTS_getRadioModelName(int index);
 int PORTS_getRadioModelId(int index);
 int PORTS_getRadioModelFlags(int index);
+// The RADIO_TRAIT_* bits (ports/radio_model_traits.h) of a model id; 0 for an id no row has.
+unsigned PORTS_getRadioModelTraits(int modelId);
 
 int PORTS_getPttOnDelay();
 void PORTS_setPttOnDelay(int ms);

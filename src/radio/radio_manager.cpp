@@ -6,7 +6,7 @@
 #include "ports/port_status.h"
 #include "ports/ports_config.h"
 #include "control/transmit/transmit_lines.h"
-#include "ports/radio_model_ids.h"
+#include "ports/radio_model_traits.h"
 #include "radio/drivers/radio_drivers.h"
 #include "radio/frequency_offsets.h"
 #include "radio/radio_generic.h"
@@ -158,7 +158,7 @@ int RADIO_create(int radio, int modelId)
         return 0;
     }
     setSlot(radio, RADIO_makeDriver(modelId));
-    if (modelId == QX_RADIO_ICGENERIC && s_radios[radio])
+    if ((PORTS_getRadioModelTraits(modelId) & RADIO_TRAIT_SET_ADDRESS) && s_radios[radio])
         s_radios[radio]->SetCivAddress(icomGenericAddress(radio));
     return 1;
 }
@@ -211,7 +211,7 @@ void RADIO_openAll()
     for (int r = 0; r < 2; ++r) {
         if (s_radios[r])
             continue;
-        RADIO_create(r, config.radioModel[r] == QX_RADIO_OMNIRIG ? QX_RADIO_OMNIRIG : 0);
+        RADIO_create(r, PORTS_getRadioModelTraits(config.radioModel[r]) & RADIO_TRAIT_RIGCTLD ? config.radioModel[r] : 0);
         if (!s_radios[r])
             continue;
         tagSERIAL_CONFIG none{};

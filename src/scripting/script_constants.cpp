@@ -111,7 +111,7 @@ struct PlacedConstant {
     int place;
     ScriptConstantEntry entry;
 };
-#define QX_RADIO_MODEL(ID, number, name, flags, Class, place) {place, {#ID, number}},
+#define QX_RADIO_MODEL(ID, number, name, flags, traits, Class, place) {place, {#ID, number}},
 constexpr PlacedConstant kRadioModelConstants[] = {
 #include "ports/radio_models.h"
 };

@@ -6,6 +6,7 @@
 #include "ports/port_status.h"
 #include "ports/ports_config.h"
 #include "ports/radio_model_ids.h"
+#include "ports/radio_model_traits.h"
 #include "radio/drivers/driver_classes.h"
 #include "radio/drivers/none/radio_none.h"
 #include "radio/radio_generic.h"
@@ -105,6 +106,9 @@ TEST_F(RadioManager, PortStartFillsTheSlotsByPortKindAndModel)
 // The 10 ms poll is wanted only while a radio has a line to read and is polled.
 // Every row of the model list is its line in the interface setup's list, in order, and
 // the radio manager makes its model into the row's driver class, reporting the row's model.
+// A row's traits follow from its driver class: the set address and the rigctld link are
+// exactly their classes', and only an Icom's driver has CI-V (the Icom test counts the Icoms
+// that have it).
 TEST_F(RadioManager, EveryModelOfTheListIsListedAndMadeAsItsRowSays)
 {
     struct Row {
@@ -112,12 +116,14 @@ TEST_F(RadioManager, EveryModelOfTheListIsListedAndMadeAsItsRowSays)
         int number;
         const char* name;
         int flags;
+        unsigned traits;
         const std::type_info& type;
         int reported;
     };
     const Row rows[] = {
-#define QX_RADIO_MODEL(ID, number, name, flags, Class, place) {#ID, number, name, flags, typeid(Class), ID},
-#define QX_RADIO_MODEL_AS(ID, number, name, flags, Class, place, as) {#ID, number, name, flags, typeid(Class), as},
+#define QX_RADIO_MODEL(ID, number, name, flags, traits, Class, place) {#ID, number, name, flags, traits, typeid(Class), ID},
+#define QX_RADIO_MODEL_AS(ID, number, name, flags, traits, Class, place, as) \
+    {#ID, number, name, flags, traits, typeid(Class), as},
 #include "ports/radio_models.h"
     };
     int i = 0;
@@ -132,6 +138,12 @@ TEST_F(RadioManager, EveryModelOfTheListIsListedAndMadeAsItsRowSays)
         ASSERT_NE(driver, nullptr);
         EXPECT_EQ(typeid(*driver), row.type);
         EXPECT_EQ(RADIO_getModel(0), row.reported);
+        EXPECT_EQ(PORTS_getRadioModelTraits(row.number), row.traits);
+        if (row.traits & RADIO_TRAIT_CIV) {
+            EXPECT_NE(dynamic_cast<CRadioCivDriver*>(driver), nullptr);
+        }
+        EXPECT_EQ((row.traits & RADIO_TRAIT_SET_ADDRESS) != 0, typeid(*driver) == typeid(CRadioIcomGeneric));
+        EXPECT_EQ((row.traits & RADIO_TRAIT_RIGCTLD) != 0, dynamic_cast<CRadioOmniRig*>(driver) != nullptr);
     }
     EXPECT_STREQ(PORTS_getRadioModelName(i), ""); // the list's end
 }

@@ -9,6 +9,8 @@
 #include "foundation/band_utils.h"
 #include "foundation/frame_messages.h"
 #include "platform/post_queue.h"
+#include "ports/ports_config.h"
+#include "ports/radio_model_traits.h"
 #include "radio/drivers/icom/icom_models.h"
 #include "radio/frequency_offsets.h"
 #include "radio/radio_manager.h"
@@ -414,7 +416,7 @@ TEST_F(Icom, EveryModelConstructsWithItsIdAddressAndConstants)
     };
     int tableModels = 0;
     for (int i = 0; PORTS_getRadioModelName(i) && *PORTS_getRadioModelName(i); ++i)
-        tableModels += std::string(PORTS_getRadioModelName(i)).rfind("IC-", 0) == 0;
+        tableModels += (PORTS_getRadioModelTraits(PORTS_getRadioModelId(i)) & RADIO_TRAIT_CIV) != 0;
     EXPECT_EQ(tableModels, int(std::size(rows)));
     for (const Row& r : rows) {
         SCOPED_TRACE(r.id);

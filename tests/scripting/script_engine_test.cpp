@@ -60,7 +60,7 @@ TEST_F(ScriptTest, OpeningALogGivesAFreshStateWithTheObjectsAndConstants)
 #include "rules/contest_list.h"
         ;
     constexpr int kPublishedRadioModels = 0
-#define QX_RADIO_MODEL(ID, number, name, flags, Class, place) +(place != 0)
+#define QX_RADIO_MODEL(ID, number, name, flags, traits, Class, place) +(place != 0)
 #include "ports/radio_models.h"
         ;
     EXPECT_EQ(defined, 117 + kPublishedContests + kPublishedRadioModels);
@@ -77,7 +77,7 @@ TEST_F(ScriptTest, OpeningALogGivesAFreshStateWithTheObjectsAndConstants)
         EXPECT_EQ(globalText(c.name), std::to_string(c.value)) << c.name;
     EXPECT_EQ(globalText("QX_CONTEST_DARC_HSW_ID"), "nil") << "not among the published contests";
     // Each model of the model list that scripts are given is its constant; another is none.
-#define QX_RADIO_MODEL(ID, number, name, flags, Class, place) \
+#define QX_RADIO_MODEL(ID, number, name, flags, traits, Class, place) \
     EXPECT_EQ(globalText(#ID), place != 0 ? std::to_string(number) : std::string("nil")) << #ID;
 #include "ports/radio_models.h"
 

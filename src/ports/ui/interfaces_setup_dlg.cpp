@@ -8,7 +8,7 @@
 #include "platform/audio/audio_devices.h"
 #include "platform/message_box.h"
 #include "platform/serial_devices.h"
-#include "ports/radio_model_ids.h"
+#include "ports/radio_model_traits.h"
 #include "ports/serial_settings.h"
 #include "control/so2r/ezmaster_link.h"
 #include "ports/ui/port_props_dlg.h"
@@ -498,7 +498,7 @@ void CInterfaceSetupDlg::updateCivControls(int radio)
     QComboBox* model = List(radio ? IDC_MODEL2 : IDC_MODEL1);
     QCheckBox* civ = Check(radio ? IDC_CIV2 : IDC_CIV1);
     QCheckBox* dontPoll = Check(radio ? IDC_DONT_POLL2 : IDC_DONT_POLL1);
-    if (model->currentText().startsWith(QStringLiteral("IC-"))) {
+    if (PORTS_getRadioModelTraits(model->currentData().toInt()) & RADIO_TRAIT_CIV) {
         civ->setEnabled(true);
         if (civ->isChecked())
             dontPoll->setChecked(true);
@@ -592,8 +592,8 @@ bool CInterfaceSetupDlg::checkConfiguration()
     int count[DEVICE_KIND_OTRSP + 1] = {};
     for (int i = 0; i < PORT_COUNT; ++i) {
         const int kind = c.kind[i];
-        if ((kind == DEVICE_KIND_RADIO1 && c.radioModel[0] == QX_RADIO_OMNIRIG) ||
-            (kind == DEVICE_KIND_RADIO2 && c.radioModel[1] == QX_RADIO_OMNIRIG)) {
+        if ((kind == DEVICE_KIND_RADIO1 && (PORTS_getRadioModelTraits(c.radioModel[0]) & RADIO_TRAIT_RIGCTLD)) ||
+            (kind == DEVICE_KIND_RADIO2 && (PORTS_getRadioModelTraits(c.radioModel[1]) & RADIO_TRAIT_RIGCTLD))) {
             char text[400];
             std::snprintf(text, sizeof text,
                           "The COM port of a Hamlib rigctld radio is opened by rigctld itself (started as rigctld "

@@ -19,10 +19,10 @@ CRadioGeneric* makeReporting(int reportedModel)
 CRadioGeneric* RADIO_makeDriver(int modelId)
 {
     switch (modelId) {
-#define QX_RADIO_MODEL(ID, number, name, flags, Class, place) \
+#define QX_RADIO_MODEL(ID, number, name, flags, traits, Class, place) \
     case number:                                            \
         return makeReporting<Class>(ID);
-#define QX_RADIO_MODEL_AS(ID, number, name, flags, Class, place, as) \
+#define QX_RADIO_MODEL_AS(ID, number, name, flags, traits, Class, place, as) \
     case number:                                                   \
         return makeReporting<Class>(as);
 #include "ports/radio_models.h"

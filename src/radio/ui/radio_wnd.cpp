@@ -17,7 +17,8 @@
 #include "maps/hamcap_link.h"
 #include "network/protocol_messages.h"
 #include "platform/post_queue.h"
-#include "ports/radio_model_ids.h"
+#include "ports/ports_config.h"
+#include "ports/radio_model_traits.h"
 #include "radio/band_markers.h"
 #include "radio/band_plan.h"
 #include "radio/band_segments.h"
@@ -1501,7 +1502,7 @@ void CRadioWnd::addTailCommands(QMenu& menu)
             update();
         })
         ->setData(33032);
-    if (RADIO_getModel(m_radio) == QX_RADIO_OMNIRIG)
+    if (PORTS_getRadioModelTraits(RADIO_getModel(m_radio)) & RADIO_TRAIT_RIGCTLD)
         menu.addAction(QStringLiteral("Hamlib rigctld Settings..."), this, [this] { OMNIRIG_showDialog(1, m_radio + 1); })
             ->setData(33464);
 }
