@@ -1,6 +1,5 @@
 #include "contest_settings_description.h"
 
-#include "../test_support.h"
 #include "log/store/log_header.h"
 #include "log/store/qso_record.h"
 #include "output/import/cabrillo_import.h"
@@ -8,10 +7,11 @@
 #include "rules/config/contest_settings_form.h"
 #include "rules/contest_kinds.h"
 #include "rules/rules_tables.h"
+#include "test_support.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
