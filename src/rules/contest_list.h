@@ -48,6 +48,17 @@
 //                    callCheck   what the status line says of a typed call
 //                    infoText    what a new multiplier of the information field is called
 //                    messages    the default Run and S&P messages of a new log
+//                  and what is asked of the contest before a log of it is open:
+//                    secondExchange  the second exchange the contest settings ask
+//                    powerField      what the settings' power field holds, and whether
+//                                    OK requires it
+//                    duration        whether the settings ask the days of the operation
+//                    sentCheck       what OK checks of the sent exchange
+//                    fieldDayClass   whether the settings ask the Field Day class
+//                    cabrilloImport  whether the Cabrillo import knows the contest by its
+//                                    log name, and how it reads the QSO: lines
+//                    editest         the Editest logger's contest kind the contest is, and
+//                                    how the band codes of its records read
 //   QX_CONTEST_UNPUBLISHED(...)  a row like QX_CONTEST whose id scripts are not given
 //   QX_CONTEST_HEADING(text)     a group title of the contest settings list
 //   QX_CONTEST_EXPLANATION(stringId, text)  the English text of an exchange's "?"; a
@@ -80,11 +91,13 @@
 QX_CONTEST(QX_CONTEST_DXPEDITION_HF, 400, CRulesDxpeditionHf, QX_TRANSLATED(57851, "DX expedition (HF+50MHz)"), "HF DXpedition", "DXPED-HF",
            "", 0, DXPED, QX_NO_ADIF,
            QX_LOG(.setup = setup::DXPEDITION_HF, .entry = entry::DXPEDITION_HF, .layout = layout::C_INFO,
-                  .status = status::NONE, .messages = messages::DXPEDITION_HF))
+                  .status = status::NONE, .messages = messages::DXPEDITION_HF,
+                  .duration = duration::DAYS, .cabrilloImport = cabrilloImport::DXPEDITION_HF))
 QX_CONTEST(QX_CONTEST_DXPEDITION_VHF, 410, CRulesDxpeditionVhf, QX_TRANSLATED(58255, "DX expedition (VHF and above)"), "VHF DXpedition", "DXPED-VHF",
            "G", 0, NONE, QX_NO_ADIF,
            QX_LOG(.setup = setup::DXPEDITION_VHF, .trackers = trackers::DISTANCE, .entry = entry::DXPEDITION_VHF,
-                  .layout = layout::D_INFO, .messages = messages::DXPEDITION_VHF))
+                  .layout = layout::D_INFO, .messages = messages::DXPEDITION_VHF,
+                  .duration = duration::DAYS, .cabrilloImport = cabrilloImport::DXPEDITION_VHF))
 
 QX_CONTEST_HEADING("--- World-wide HF contests ---")
 QX_CONTEST(QX_CONTEST_CQWW_DX, 200, CRulesCqwwDx, "CQ World Wide DX", "CQ WW DX", "CQ-WW-",
@@ -92,7 +105,8 @@ QX_CONTEST(QX_CONTEST_CQWW_DX, 200, CRulesCqwwDx, "CQ World Wide DX", "CQ WW DX"
            QX_LOG(.setup = setup::CQWW_DX, .trackers = trackers::ZONE_ZONE2_IN_RTTY,
                   .usDatabase = usDatabase::KIND1_UNLESS_RTTY, .layout = layout::E_OR_L_IN_RTTY,
                   .checks = checks::SECOND_COUNTRY_INFO_IN_RTTY, .exchange = exchange::ZONE, .guess = guess::CQWW,
-                  .guessInto = guessInto::INFO_IN_RTTY, .messages = messages::ZONE2_IN_RTTY))
+                  .guessInto = guessInto::INFO_IN_RTTY, .messages = messages::ZONE2_IN_RTTY,
+                  .secondExchange = secondExchange::RTTY_ONLY))
 QX_CONTEST(QX_CONTEST_CQWW_WPX, 201, CRulesCqwwWpx, "CQ WPX", "CQ WPX", "CQ-WPX-",
            "Z", 59304, WPX, QX_ADIF("CQ-WPX-CW", "CQ-WPX-SSB", "CQ-WPX-RTTY"),
            QX_LOG(.setup = setup::CQWW_WPX, .trackers = trackers::PREFIX, .layout = layout::M, .status = status::WPX,
@@ -131,7 +145,8 @@ QX_CONTEST(QX_CONTEST_EU_SPRINT, 2100, CRulesEuSprint, "EU Sprint", "EU Sprint",
            "Z", 59461, EUSPRINT, QX_ADIF("EU SPRINT", "EU SPRINT", "EU SPRINT"),
            QX_LOG(.setup = setup::EU_SPRINT, .layout = layout::N_INFO10, .status = status::NONE,
                   .checks = checks::INFO, .exchange = exchange::SERIAL, .guess = guess::LEARNT_DATABASE,
-                  .guessInto = guessInto::INFO, .callCheck = callCheck::NONE, .messages = messages::EU_SPRINT))
+                  .guessInto = guessInto::INFO, .callCheck = callCheck::NONE, .messages = messages::EU_SPRINT,
+                  .sentCheck = sentCheck::ONE_WORD_NAME))
 QX_CONTEST(QX_CONTEST_SCC, 1601, CRulesScc, "SCC RTTY Championship", "SCC RTTY", "SCC-RTTY",
            "Z", 59463, SECTION, QX_NO_ADIF,
            QX_LOG(.modes = modes::RTTY, .setup = setup::SCC, .trackers = trackers::CALL_AREA_ZONE,
@@ -193,11 +208,11 @@ QX_CONTEST(QX_CONTEST_ARRL_SWEEPSTAKES, 104, CRulesArrlSweepstakes, "ARRL Sweeps
            "Z2", 59312, SS, QX_ADIF("ARRL-SS-CW", "ARRL-SS-SSB", nullptr),
            QX_LOG(.setup = setup::ARRL_SWEEPSTAKES, .trackers = trackers::ZONE_MISC_INFO, .entry = entry::SWEEPSTAKES,
                   .layout = layout::B, .status = status::SWEEPSTAKES, .exchange = exchange::SWEEPSTAKES,
-                  .messages = messages::SWEEPSTAKES))
+                  .messages = messages::SWEEPSTAKES, .powerField = powerField::LICENSE_YEAR))
 QX_CONTEST(QX_CONTEST_ARRL_FD, 105, CRulesArrlFd, "ARRL Field Day", "ARRL FD", "ARRL-FD",
            "Z", 59313, FD, QX_ADIF("ARRL-FIELD-DAY", "ARRL-FIELD-DAY", "ARRL-FIELD-DAY"),
            QX_LOG(.setup = setup::ARRL_FD, .trackers = trackers::ZONE_MISC_INFO, .entry = entry::FIELD_DAY,
-                  .layout = layout::A, .status = status::FIELD_DAY))
+                  .layout = layout::A, .status = status::FIELD_DAY, .fieldDayClass = fieldDayClass::ASKED))
 QX_CONTEST(QX_CONTEST_ARRL_RU, 106, CRulesArrlRoundUp, "ARRL RTTY Roundup", "ARRL RTTY RU", "ARRL-RTTY",
            "Z", 59314, ARRL10, QX_ADIF("ARRL-RTTY", "ARRL-RTTY", "ARRL-RTTY"),
            QX_LOG(.modes = modes::RTTY, .setup = setup::ARRL_RU, .trackers = trackers::ZONE,
@@ -206,15 +221,17 @@ QX_CONTEST(QX_CONTEST_ARRL_RU, 106, CRulesArrlRoundUp, "ARRL RTTY Roundup", "ARR
 QX_CONTEST(QX_CONTEST_NAQP, 3500, CRulesNaqp, "North American QSO Party", "NAQP", "NAQP-",
            "Z2", 59315, NAQP, QX_ADIF("NAQP-CW", "NAQP-SSB", "NAQP-RTTY"),
            QX_LOG(.setup = setup::UK_EI, .trackers = trackers::ZONE, .entry = entry::NAQP, .layout = layout::NAQP,
-                  .status = status::NAQP, .messages = messages::NAQP))
+                  .status = status::NAQP, .messages = messages::NAQP, .powerField = powerField::OP_NAME))
 QX_CONTEST(QX_CONTEST_NA_SPRINT, 3501, CRulesNaSprint, "North American Sprint", "NA Sprint", "NA-SPRINT-",
            "Z2", 59316, SPRINT, QX_ADIF("NA-SPRINT-CW", "NA-SPRINT-SSB", "NA-SPRINT-RTTY"),
            QX_LOG(.setup = setup::NA_SPRINT, .trackers = trackers::ZONE_MISC_INFO, .entry = entry::SPRINT,
-                  .layout = layout::K, .status = status::NAQP, .messages = messages::SPRINT))
+                  .layout = layout::K, .status = status::NAQP, .messages = messages::SPRINT,
+                  .powerField = powerField::OP_NAME))
 QX_CONTEST(QX_CONTEST_NCCC_SPRINT, 3600, CRulesNcccSprint, "NCCC Sprint", "NCCC Sprint", "NCCC-SPRINT",
            "Z2", 59317, SPRINT, QX_NO_ADIF,
            QX_LOG(.setup = setup::NCCC_SPRINT, .trackers = trackers::ZONE_MISC_INFO, .entry = entry::SPRINT,
-                  .layout = layout::K, .status = status::NAQP, .messages = messages::SPRINT))
+                  .layout = layout::K, .status = status::NAQP, .messages = messages::SPRINT,
+                  .powerField = powerField::OP_NAME))
 QX_CONTEST(QX_CONTEST_RAC_DAY, 2800, CRulesRacDay, "RAC Canada Day", "RAC Canada Day", "RAC-CANADA-DAY",
            "Z", 59318, RDXC, QX_ADIF("RAC-CANADA-DAY", "RAC-CANADA-DAY", "RAC-CANADA-DAY"),
            QX_LOG(.setup = setup::RAC_DAY, .trackers = trackers::ZONE, .layout = layout::I_OR_F,
@@ -334,7 +351,7 @@ QX_CONTEST(QX_CONTEST_REF_HF, 100, CRulesRefHf, "REF contest (HF)", "REF", "REF-
            "Z", 59400, REF, QX_ADIF("REF-CW", "REF-SSB", nullptr),
            QX_LOG(.setup = setup::REF_HF, .trackers = trackers::ZONE, .layout = layout::MIXED_DX,
                   .status = status::REF, .exchange = exchange::REF_HF, .guess = guess::REF,
-                  .messages = messages::DPT_OR_SERIAL))
+                  .messages = messages::DPT_OR_SERIAL, .editest = editest::REF_HF))
 QX_CONTEST(QX_CONTEST_REF_160, 150, CRulesRef160, "REF contest 160 m", "REF 160", "REF-160",
            "Z", 59400, REF, QX_ADIF("REF-160M", "REF-160M", "REF-160M"),
            QX_LOG(.setup = setup::REF_160, .trackers = trackers::ZONE, .layout = layout::P_IF_DX,
@@ -581,19 +598,23 @@ QX_CONTEST(QX_CONTEST_IARU_FD_R1_RSGB, 3102, CRulesIaruFdR1Rsgb, "IARU Region 1 
 QX_CONTEST_HEADING("--- V/UHF contests ---")
 QX_CONTEST(QX_CONTEST_IARU_VHF, 1, CRulesIaruVhf, "IARU Region 1 VHF", "IARU VHF", "IARU-R1-VHF",
            "ZG", 59322, VHF, QX_NO_ADIF,
-           QX_LOG(.setup = setup::IARU_VHF, .trackers = trackers::DISTANCE, .layout = layout::VHF))
+           QX_LOG(.setup = setup::IARU_VHF, .trackers = trackers::DISTANCE, .layout = layout::VHF,
+                  .editest = editest::IARU_VHF))
 QX_CONTEST(QX_CONTEST_IARU_UHF, 2, CRulesIaruUhf, "IARU Region 1 UHF", "IARU UHF", "IARU-R1-UHF",
            "ZG", 59322, VHF, QX_NO_ADIF,
-           QX_LOG(.setup = setup::IARU_VHF, .trackers = trackers::DISTANCE, .layout = layout::VHF))
+           QX_LOG(.setup = setup::IARU_VHF, .trackers = trackers::DISTANCE, .layout = layout::VHF,
+                  .editest = editest::IARU_UHF))
 QX_CONTEST(QX_CONTEST_IARU_CW, 3, CRulesIaruCw, "IARU Region 1 V/UHF CW", "IARU CW", "IARU-R1-VHF-CW",
            "ZG", 59322, VHF, QX_NO_ADIF,
-           QX_LOG(.setup = setup::IARU_VHF, .trackers = trackers::DISTANCE, .layout = layout::VHF))
+           QX_LOG(.setup = setup::IARU_VHF, .trackers = trackers::DISTANCE, .layout = layout::VHF,
+                  .editest = editest::IARU_CW))
 QX_CONTEST(QX_CONTEST_IARU_R1_50MHZ, 5, CRulesIaru50MHz, "IARU Region 1 50 MHz", "IARU 50 MHz", "IARU-R1-50",
            "ZG", 59322, VHF, QX_NO_ADIF,
            QX_LOG(.setup = setup::IARU_VHF, .trackers = trackers::DISTANCE, .layout = layout::VHF))
 QX_CONTEST(QX_CONTEST_REF_THF, 10, CRulesRefThf, "REF V/UHF contest", "REF THF", "REF-THF",
            "SG", 59323, VHF, QX_NO_ADIF,
-           QX_LOG(.setup = setup::IARU_VHF, .trackers = trackers::DISTANCE, .layout = layout::VHF))
+           QX_LOG(.setup = setup::IARU_VHF, .trackers = trackers::DISTANCE, .layout = layout::VHF,
+                  .editest = editest::REF_THF))
 QX_CONTEST(QX_CONTEST_REF_DDFM_50MHZ, 11, CRulesRefDdfm50MHz, "REF DDFM 50 MHz", "REF DDFM 50", "REF-DDFM-50",
            "ZG", 59324, VHF, QX_NO_ADIF,
            QX_LOG(.setup = setup::REF_DDFM_50MHZ, .trackers = trackers::DISTANCE_ZONE, .layout = layout::VHF,
@@ -601,7 +622,7 @@ QX_CONTEST(QX_CONTEST_REF_DDFM_50MHZ, 11, CRulesRefDdfm50MHz, "REF DDFM 50 MHz",
 QX_CONTEST(QX_CONTEST_THF_EU, 20, CRulesVhfEu, "European V/UHF", "EU V/UHF", "EU-VHF",
            "SG", 59323, VHF, QX_NO_ADIF,
            QX_LOG(.setup = setup::IARU_VHF, .trackers = trackers::DISTANCE, .layout = layout::VHF,
-                  .messages = messages::THF_EU))
+                  .messages = messages::THF_EU, .editest = editest::THF_EU))
 QX_CONTEST(QX_CONTEST_THF_EU_50_70, 21, CRulesVhfEu5070, "European V/UHF with 50 and 70 MHz", "EU V/UHF 50/70", "EU-VHF",
            "SG", 59323, VHF, QX_NO_ADIF,
            QX_LOG(.setup = setup::IARU_VHF, .trackers = trackers::DISTANCE, .layout = layout::VHF,
@@ -609,7 +630,7 @@ QX_CONTEST(QX_CONTEST_THF_EU_50_70, 21, CRulesVhfEu5070, "European V/UHF with 50
 QX_CONTEST(QX_CONTEST_THF_EU_GRIDSQUARE, 30, CRulesVhfEuGridsquare, "European V/UHF, grid squares", "EU V/UHF grid", "EU-VHF-GRID",
            "SG", 59323, VHF, QX_NO_ADIF,
            QX_LOG(.setup = setup::IARU_VHF, .trackers = trackers::DISTANCE, .layout = layout::VHF,
-                  .messages = messages::THF_EU))
+                  .messages = messages::THF_EU, .editest = editest::THF_EU_GRIDSQUARE))
 QX_CONTEST(QX_CONTEST_THF_EU_GRIDSQUARE_50_70, 31, CRulesVhfEuGridsquare5070, "European V/UHF, grid squares, 50 and 70 MHz", "EU V/UHF grid 50/70", "EU-VHF-GRID",
            "SG", 59323, VHF, QX_NO_ADIF,
            QX_LOG(.setup = setup::IARU_VHF, .trackers = trackers::DISTANCE, .layout = layout::VHF,

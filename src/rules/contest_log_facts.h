@@ -1,9 +1,11 @@
 // The codes of the log columns of contest_list.h (QX_LOG): for each fact of the entry line and
-// the log that differs between contests, the ways the program knows of it, each a code of its
-// own enumeration in namespace qxf named as the column. A row names the codes it needs, in
-// the columns' order (.layout = layout::E); a column it leaves out is DEFAULT, the way of a
-// plain contest. The log layer reads a contest's codes through RULES_getLogFacts
-// (contest_kinds.h) and acts on the code, never on the contest id. A code named after a
+// the log that differs between contests, and of what is asked of a contest before any log of
+// it is open (the contest settings form, the importers that pick a contest from a file), the
+// ways the program knows of it, each a code of its own enumeration in namespace qxf named as
+// the column. A row names the codes it needs, in the columns' order (.layout = layout::E); a
+// column it leaves out is DEFAULT, the way of a plain contest. The log layer, the contest
+// settings form and the importers read a contest's codes through RULES_getLogFacts
+// (contest_kinds.h) and act on the code, never on the contest id. A code named after a
 // contest is the way that contest has, which another may share.
 #pragma once
 
@@ -130,6 +132,48 @@ enum class messages : uint8_t {
     STATE_OR_SERIAL, SWEEPSTAKES, THF_EU, YEAR, ZONE2_IN_RTTY,
 };
 
+// The second exchange the contest settings ask (contest_settings_form.cpp): DEFAULT as the
+// option letters say; RTTY_ONLY shown and required in the RTTY mode category alone.
+enum class secondExchange : uint8_t {
+    DEFAULT, RTTY_ONLY,
+};
+
+// What the power field of the contest settings holds (contest_settings_form.cpp): DEFAULT the
+// power, which OK does not require; the others a text the contest sends, which OK requires.
+enum class powerField : uint8_t {
+    DEFAULT, LICENSE_YEAR, OP_NAME,
+};
+
+// Whether the contest settings ask how many days the operation lasts.
+enum class duration : uint8_t {
+    DEFAULT, DAYS,
+};
+
+// What OK of the contest settings checks of a given sent exchange: ONE_WORD_NAME a name sent
+// after the serial, one word without digits.
+enum class sentCheck : uint8_t {
+    DEFAULT, ONE_WORD_NAME,
+};
+
+// Whether the contest settings ask the Field Day class once OK's checks pass.
+enum class fieldDayClass : uint8_t {
+    DEFAULT, ASKED,
+};
+
+// Whether the Cabrillo import knows the contest by its log name (with "", "SSB", "CW" or
+// "RTTY" after it) and offers it to a file of another name, and how it reads the QSO: lines
+// (cabrillo_import.cpp); DEFAULT reads none.
+enum class cabrilloImport : uint8_t {
+    DEFAULT, DXPEDITION_HF, DXPEDITION_VHF,
+};
+
+// The contest kind of the Editest logger's station file that the contest is, and how the
+// band codes of its QSO records read (editest_files.cpp); DEFAULT: no kind is the contest,
+// band codes read as V/UHF bands.
+enum class editest : uint8_t {
+    DEFAULT, IARU_CW, IARU_UHF, IARU_VHF, REF_HF, REF_THF, THF_EU, THF_EU_GRIDSQUARE,
+};
+
 } // namespace qxf
 
 // The log columns of one row.
@@ -153,4 +197,11 @@ struct tagCONTEST_LOG_FACTS {
     qxf::callCheck callCheck = qxf::callCheck::DEFAULT;
     qxf::infoText infoText = qxf::infoText::DEFAULT;
     qxf::messages messages = qxf::messages::DEFAULT;
+    qxf::secondExchange secondExchange = qxf::secondExchange::DEFAULT;
+    qxf::powerField powerField = qxf::powerField::DEFAULT;
+    qxf::duration duration = qxf::duration::DEFAULT;
+    qxf::sentCheck sentCheck = qxf::sentCheck::DEFAULT;
+    qxf::fieldDayClass fieldDayClass = qxf::fieldDayClass::DEFAULT;
+    qxf::cabrilloImport cabrilloImport = qxf::cabrilloImport::DEFAULT;
+    qxf::editest editest = qxf::editest::DEFAULT;
 };

@@ -1,4 +1,5 @@
 #include "contest_description.h"
+#include "contest_settings_description.h"
 
 #include "keying/cw_message_store.h"
 #include "log/entry/entry_store.h"
@@ -192,12 +193,14 @@ std::string ContestDescription::describe(int contestId)
         MAKELOG_do(base, MAKELOG_CABRILLO | MAKELOG_ADIF, &adif, nullptr, nullptr, &cabrillo, nullptr, nullptr, nullptr);
         for (const auto& box : boxes.boxes)
             out << "told: " << box.text << "\n";
-        for (const char* ext : {".log", ".adi"}) {
+        for (const char* ext : {".log", ".adi"})
             out << "--- " << ext << "\n" << qxtest::readFile(base + ext) << "\n";
+        describeImports(out, contestId, base + ".log", path, dir.file(""));
+        for (const char* ext : {".log", ".adi"})
             std::remove((base + ext).c_str());
-        }
         LOG_openLog("", 1);
     }
+    describeSettings(out, contestId);
     return out.str();
 }
 

@@ -15,7 +15,7 @@
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
 #include "qtc/qtc_line.h"
-#include "rules/contest_ids.h"
+#include "rules/contest_kinds.h"
 #include "rules/rules_tables.h"
 
 #include <cstdio>
@@ -354,10 +354,14 @@ CCabrilloImport::Step CCabrilloImport::contest(const std::string& value)
                      {"SSB", QX_MODECATEGORY_PHONE},
                      {"CW", QX_MODECATEGORY_CW},
                      {"RTTY", QX_MODECATEGORY_RTTY}};
-    for (const auto& [stem, id] : {std::pair<const char*, int>{"DXPED-HF", QX_CONTEST_DXPEDITION_HF},
-                                   std::pair<const char*, int>{"DXPED-VHF", QX_CONTEST_DXPEDITION_VHF}}) {
+    // A contest whose QSO: lines the import reads is known by its log name.
+    for (int row = 0; row < RULES_getDxpeditionRowCount(); ++row) {
+        const int id = RULES_getDxpeditionKey(row);
+        if (RULES_getLogFacts(id).cabrilloImport == qxf::cabrilloImport::DEFAULT)
+            continue;
+        const std::string stem = RULES_getDxpeditionText(row, 1);
         for (const auto& s : kSuffixes) {
-            if (value == std::string(stem) + s.suffix) {
+            if (value == stem + s.suffix) {
                 m_header.nContestId = id;
                 m_header.nModeCategoryId = s.modeCategory;
                 return Step::Next;
@@ -520,13 +524,17 @@ bool IMPORT_parseCabrilloQso(const std::string& value, const tagLOG_HEADER& head
 {
     const std::vector<std::string> w = wordsOf(value);
     const size_t n = w.size();
-    if (header.nContestId == QX_CONTEST_DXPEDITION_HF) {
+    const qxf::cabrilloImport layout = RULES_getLogFacts(header.nContestId).cabrilloImport;
+    switch (layout) {
+    case qxf::cabrilloImport::DXPEDITION_HF:
         if (n != 8 && n != 9)
             return false;
-    } else if (header.nContestId == QX_CONTEST_DXPEDITION_VHF) {
+        break;
+    case qxf::cabrilloImport::DXPEDITION_VHF:
         if (n < 8 || n > 10)
             return false;
-    } else {
+        break;
+    case qxf::cabrilloImport::DEFAULT:
         return false;
     }
     qso.nModeID = modeOfWord(w[1]);
@@ -547,7 +555,7 @@ bool IMPORT_parseCabrilloQso(const std::string& value, const tagLOG_HEADER& head
     TOOLS_copyField(qso.szRstSent, w[5].c_str());
     TOOLS_copyField(qso.szLoggedCall, w[6].c_str());
     TOOLS_copyField(qso.szRcvd, w[7].c_str());
-    if (header.nContestId == QX_CONTEST_DXPEDITION_VHF) {
+    if (layout == qxf::cabrilloImport::DXPEDITION_VHF) {
         if (n >= 9)
             TOOLS_copyField(qso.szRcvd2, w[8].c_str());
         if (n == 10)

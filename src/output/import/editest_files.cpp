@@ -14,13 +14,14 @@
 #include "output/output_text.h"
 #include "platform/atomic_file.h"
 #include "platform/message_box.h"
-#include "rules/contest_ids.h"
+#include "rules/contest_kinds.h"
 #include "rules/rules_tables.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -137,29 +138,21 @@ void putNumber(char* at, size_t width, int value)
 
 int IMPORT_editestContestOf(int kind)
 {
-    switch (kind) {
-    case 0:
-        return QX_CONTEST_REF_THF;
-    case 2:
-    case 3:
-    case 6:
-    case 9:
-    case 12:
-        return QX_CONTEST_THF_EU;
-    case 4:
-        return QX_CONTEST_IARU_CW;
-    case 5:
-        return QX_CONTEST_THF_EU_GRIDSQUARE;
-    case 7:
-        return QX_CONTEST_IARU_VHF;
-    case 8:
-        return QX_CONTEST_IARU_UHF;
-    case 10:
-    case 11:
-        return QX_CONTEST_REF_HF;
-    default:
+    // The contest kinds of the Editest station file, as the file format numbers them.
+    using qxf::editest;
+    static const editest kKinds[] = {editest::REF_THF, editest::DEFAULT,  editest::THF_EU,
+                                     editest::THF_EU,  editest::IARU_CW,  editest::THF_EU_GRIDSQUARE,
+                                     editest::THF_EU,  editest::IARU_VHF, editest::IARU_UHF,
+                                     editest::THF_EU,  editest::REF_HF,   editest::REF_HF,
+                                     editest::THF_EU};
+    if (kind < 0 || kind >= int(std::size(kKinds)) || kKinds[kind] == editest::DEFAULT)
         return 0;
+    for (int row = 0; row < RULES_getDxpeditionRowCount(); ++row) {
+        const int id = RULES_getDxpeditionKey(row);
+        if (RULES_getLogFacts(id).editest == kKinds[kind])
+            return id;
     }
+    return 0;
 }
 
 int IMPORT_editestBandOf(int code, int contestId)
@@ -168,9 +161,14 @@ int IMPORT_editestBandOf(int code, int contestId)
     static const int kVhf[kBandCodeCount] = {12, 14, 16, 17, 19, 20};
     if (code < 0 || code >= kBandCodeCount)
         return -1;
-    if (contestId == QX_CONTEST_IARU_VHF)
+    switch (RULES_getLogFacts(contestId).editest) {
+    case qxf::editest::IARU_VHF:
         return 12; // the contest is held on 2 m only
-    return contestId == QX_CONTEST_REF_HF ? kHf[code] : kVhf[code];
+    case qxf::editest::REF_HF:
+        return kHf[code];
+    default:
+        return kVhf[code];
+    }
 }
 
 int IMPORT_editest2Qx(const std::string& binPath, const std::string& given)

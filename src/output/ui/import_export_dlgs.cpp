@@ -8,7 +8,6 @@
 #include "output/import/import_files.h"
 #include "output/import/older_version_export.h"
 #include "output/output_text.h"
-#include "rules/contest_ids.h"
 #include "rules/contest_kinds.h"
 
 #include <QCheckBox>
@@ -314,7 +313,7 @@ CImportContestChooserDlg::CImportContestChooserDlg(const std::string& value, QWi
     m_combo->setObjectName(QString::number(IDC_CONTEST));
     for (int row = 0; row < RULES_getDxpeditionRowCount(); ++row) {
         const int key = RULES_getDxpeditionKey(row);
-        if (key == QX_CONTEST_DXPEDITION_HF || key == QX_CONTEST_DXPEDITION_VHF)
+        if (RULES_getLogFacts(key).cabrilloImport != qxf::cabrilloImport::DEFAULT)
             m_combo->addItem(fromLocal8(RULES_getDxpeditionText(row, -1)), key);
     }
     m_combo->setCurrentIndex(0);

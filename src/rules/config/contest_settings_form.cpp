@@ -117,8 +117,8 @@ tagCONTEST_FORM_FLAGS CONTESTCFG_getFormFlags(int contestId, int modeCategory)
         flags.nGridRequired = options.find('G') != std::string::npos;
         flags.nExchangeShown = z || serials || options.find('Y') != std::string::npos;
     }
-    // CQ WW in RTTY takes the state or province beside the zone.
-    if (contestId == QX_CONTEST_CQWW_DX)
+    // A second exchange of RTTY alone (a state or province beside the zone) whatever the letters.
+    if (RULES_getLogFacts(contestId).secondExchange == qxf::secondExchange::RTTY_ONLY)
         flags.nExchange2Required = modeCategory == QX_MODECATEGORY_RTTY;
     if (flags.nExchangeShown && row >= 0) {
         const char* id = RULES_getDxpeditionText(row, 5);
@@ -137,22 +137,25 @@ std::string CONTESTCFG_getExplanation(const tagCONTEST_FORM_FLAGS& flags)
 
 std::string CONTESTCFG_getPowerLabel(int contestId)
 {
-    if (contestId == QX_CONTEST_ARRL_SWEEPSTAKES)
+    switch (RULES_getLogFacts(contestId).powerField) {
+    case qxf::powerField::LICENSE_YEAR:
         return APP_string(58242, "License year:");
-    if (contestId == QX_CONTEST_NAQP || contestId == QX_CONTEST_NA_SPRINT || contestId == QX_CONTEST_NCCC_SPRINT)
+    case qxf::powerField::OP_NAME:
         return APP_string(58383, "Op. name");
+    case qxf::powerField::DEFAULT:
+        break;
+    }
     return APP_string(58241, "Power:");
 }
 
 bool CONTESTCFG_requiresPowerText(int contestId)
 {
-    return contestId == QX_CONTEST_ARRL_SWEEPSTAKES || contestId == QX_CONTEST_NAQP ||
-           contestId == QX_CONTEST_NA_SPRINT || contestId == QX_CONTEST_NCCC_SPRINT;
+    return RULES_getLogFacts(contestId).powerField != qxf::powerField::DEFAULT;
 }
 
 bool CONTESTCFG_hasDuration(int contestId)
 {
-    return contestId == QX_CONTEST_DXPEDITION_HF || contestId == QX_CONTEST_DXPEDITION_VHF;
+    return RULES_getLogFacts(contestId).duration == qxf::duration::DAYS;
 }
 
 void CContestSettings::FromHeader(const tagLOG_HEADER& header)
@@ -276,9 +279,9 @@ int CContestSettings::CheckForOk()
         ShowExchangeHelp();
         return IDC_CS_EXCHANGE;
     }
-    // The EU Sprint name goes out after the serial as one word, on the air and in the
-    // Cabrillo name column: a serial typed into it would be sent twice.
-    if (nContestId == QX_CONTEST_EU_SPRINT &&
+    // A name that goes out after the serial as one word, on the air and in the Cabrillo
+    // name column: a serial typed into it would be sent twice.
+    if (RULES_getLogFacts(nContestId).sentCheck == qxf::sentCheck::ONE_WORD_NAME &&
         strExchange.find_first_of(" \t0123456789") != std::string::npos) {
         ShowExchangeHelp();
         return IDC_CS_EXCHANGE;
@@ -300,7 +303,10 @@ int CContestSettings::CheckForOk()
     return 0;
 }
 
-bool CContestSettings::NeedsFieldDayClass() const { return nContestId == QX_CONTEST_ARRL_FD; }
+bool CContestSettings::NeedsFieldDayClass() const
+{
+    return RULES_getLogFacts(nContestId).fieldDayClass == qxf::fieldDayClass::ASKED;
+}
 
 bool CContestSettings::ShowExchangeHelp() const
 {
