@@ -10,7 +10,10 @@
 #include "radio/drivers/yaesu/radio_new_yaesu.h"
 #include "radio/frequency_offsets.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <initializer_list>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -143,9 +146,49 @@ struct Family {
 class TextCatFamily : public TextCat, public ::testing::WithParamInterface<Family> {};
 } // namespace
 
+namespace {
+
+// The text up to its last ";" without the whole commands `drop`, then the rest as it is.
+std::string withoutCommands(const std::string& text, std::initializer_list<const char*> drop)
+{
+    std::string out;
+    size_t start = 0;
+    for (size_t end = text.find(';'); end != std::string::npos; start = end + 1, end = text.find(';', start)) {
+        const std::string command = text.substr(start, end + 1 - start);
+        if (std::find(drop.begin(), drop.end(), command) == drop.end())
+            out += command;
+    }
+    return out + text.substr(start);
+}
+
+} // namespace
+
 TEST_P(TextCatFamily, KenwoodFamilyAndFlexWriteTheCommandTexts)
 {
     const Family& family = GetParam();
+    // The K3 and K4 send each command from a poll pass, at least kCommandGap after the one
+    // before, and their poll asks IF; (and, every 50 passes, FB;) of its own. A pass here
+    // waits out the gap and then takes all it wrote, so the passes are counted by the
+    // commands, not by how fast the terminal relays them on a loaded machine; and the poll's
+    // requests, which fall among the commands wherever the count since opening lands, are
+    // left out of what a row compares (no row's commands hold one).
+    auto paced = [&](CRadioGeneric& driver, const std::string& expected, std::initializer_list<const char*> requests,
+                     int passes = 0) {
+        std::string got;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto pass = [&] {
+            std::this_thread::sleep_for(CRadioElecraftK3::kCommandGap);
+            driver.Poll();
+            got += sentUpToNow(driver);
+        };
+        for (int i = 0; i < passes; ++i)
+            pass();
+        while (withoutCommands(got, requests).size() < expected.size() && std::chrono::steady_clock::now() < end)
+            pass();
+        for (int round = 0; round < 3; ++round)
+            pass();
+        return withoutCommands(got, requests);
+    };
     for (const CommandRow& row : commandRows()) {
         SCOPED_TRACE(std::to_string(family.model) + ": " + row.name);
         FREQOFFSET_setEnabled(0);
@@ -155,19 +198,18 @@ TEST_P(TextCatFamily, KenwoodFamilyAndFlexWriteTheCommandTexts)
         LOG_setCurrentModeId(row.entryMode);
         auto driver = openModel(family.model);
         ASSERT_NE(driver, nullptr);
-        // The K3 paces its commands from the poll; a few passes send no request.
-        auto pump = [&] {
-            if (family.k3)
-                driver->Poll();
-        };
-        EXPECT_EQ(sent(family.opened, pump), family.opened);
+        // Opening asks FA;FB; itself: only the poll's IF; can fall among them.
+        EXPECT_EQ(family.k3 ? paced(*driver, family.opened, {"IF;"}) : sent(family.opened), family.opened);
         if (row.setup) {
             row.setup(*driver);
-            sent("x", pump, 600);
+            if (family.k3)
+                paced(*driver, "", {}, 60);
+            else
+                sent("x", [] {}, 600);
         }
         row.op(*driver);
         const std::string expected = family.flex ? row.flex : family.k3 && row.k3 ? row.k3 : row.plain;
-        EXPECT_EQ(sent(expected, pump), expected);
+        EXPECT_EQ(family.k3 ? paced(*driver, expected, {"IF;", "FB;"}) : sent(expected), expected);
         driver.reset();
         sent();
     }
