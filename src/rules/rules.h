@@ -134,7 +134,7 @@ enum class RulesDxpedition { None, Hf, Vhf };
 enum class RulesSpotExchange { Guessed, Rda, IotaOrRda, QtcCount };
 // What the band map marks as a spot's first and second multiplier. CountryAndZone, the
 // plain way, adds the multiplier of GetSecondMultiplier as the third; CountryAndZoneUnguessed
-// takes the zone as the call gives it, where the others guess the exchange for it.
+// reads the zone from the exchange as it stands, where the others guess the exchange again.
 enum class RulesSpotMultipliers {
     CountryAndZone, None, PrefixAndZone, CountedPrefixAndZone, CountedPrefixWhenDx, CountryAndZoneUnguessed,
     MiscInfoAndZone, CallAreaAndZone, CountryAndCallArea, CountryAndCountedPrefix,

@@ -17,7 +17,7 @@
 namespace copytest {
 
 // What the band map shows of a few spots in the open log (contest_spots_description.cpp),
-// and the reference list their comments are checked against, written before a log opens.
+// and the lists their comments and calls are looked up in, written before a log opens.
 void describeSpots(std::ostringstream& out);
 void writeSpotLists();
 
