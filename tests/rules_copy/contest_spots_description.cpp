@@ -2,8 +2,9 @@
 // way the cluster puts them, chosen so that contests tell them apart (a new call, country,
 // zone and prefix; one worked on another band; an IOTA and an RDA reference in the comment;
 // stations on either side of the WAE QTC traffic; locators in the comment on 160 m and
-// V/UHF), each described with what classifying it gave, then the labels, the grab flags,
-// the counter format and each band's counters and score gain.
+// V/UHF; headquarters stations of the Commonwealth contest), each described with what
+// classifying it gave, then the labels, the grab flags, the counter format and each band's
+// counters and score gain.
 #include "contest_description.h"
 
 #include "cluster/spot_store.h"
