@@ -31,8 +31,8 @@
 #include "refdata/locator.h"
 #include "refdata/mult_list.h"
 #include "rules/call_area_tracker.h"
-#include "rules/contest_ids.h"
 #include "rules/grid_word_foc_trackers.h"
+#include "rules/output_facts.h"
 #include "rules/points_tally.h"
 #include "rules/prefix_tracker.h"
 #include "rules/rules_access.h"
@@ -198,8 +198,7 @@ void updateBandScore(int band)
     tagSPOT_BAND_STATS* st = S().stats[size_t(band)].get();
     if (!st)
         return;
-    const int contest = LOG_getContestId();
-    if (RULES_isLocatorContest() || contest == QX_CONTEST_DXPEDITION_HF || contest == QX_CONTEST_DXPEDITION_VHF)
+    if (RULES_isLocatorContest() || RULES_getDxpedition() != RulesDxpedition::None)
         return;
     int64_t p = 0;
     for (int b = 0; b < BAND_COUNT; ++b)
@@ -328,11 +327,12 @@ void classifyLocator(tagBANDMAP_SPOT* spot, tagQSO_v4& q)
     spot->nHeading2 = trial.nDistance;
 }
 
-void classifyExchange(tagBANDMAP_SPOT* spot, tagQSO_v4& q, int contest)
+void classifyExchange(tagBANDMAP_SPOT* spot, tagQSO_v4& q)
 {
     bool guess = true;
-    if (contest == QX_CONTEST_RDAC || contest == QX_CONTEST_IOTA) {
-        if (contest == QX_CONTEST_IOTA) {
+    const RulesSpotExchange way = RULES_getSpotExchange();
+    if (way == RulesSpotExchange::Rda || way == RulesSpotExchange::IotaOrRda) {
+        if (way == RulesSpotExchange::IotaOrRda) {
             std::string iota = BANDMAP_findIotaInComment(spot->szComment);
             if (!iota.empty()) {
                 copyText(spot->szCommentExchange, sizeof spot->szCommentExchange, iota.c_str());
@@ -349,7 +349,7 @@ void classifyExchange(tagBANDMAP_SPOT* spot, tagQSO_v4& q, int contest)
                 guess = false;
             }
         }
-    } else if (contest == QX_CONTEST_WAEDC) {
+    } else if (way == RulesSpotExchange::QtcCount) {
         guess = false;
         if (RULES_canReceiveQtcFrom(spot->szCall) || RULES_canSendQtcTo(spot->szCall)) {
             int count = 10 - QTC_getFilledLineCount(spot->szCall);
@@ -380,66 +380,56 @@ int zoneKind(tagQSO_v4& q, bool secondGuess)
     return ZONE_isNewZone(&q);
 }
 
-void classifyMultipliers(tagBANDMAP_SPOT* spot, tagQSO_v4& q, int contest)
+void classifyMultipliers(tagBANDMAP_SPOT* spot, tagQSO_v4& q)
 {
     auto set1 = [&](int v) { spot->bMult1 = v ? 1 : 0; };
-    switch (contest) {
-    case QX_CONTEST_BALTIC:
-    case QX_CONTEST_EU_SPRINT:
-    case QX_CONTEST_AGCW_DTC:
-    case QX_CONTEST_RSGB_80_CC:
-    case QX_CONTEST_RSGB_AFS:
+    switch (RULES_getSpotMultipliers()) {
+    case RulesSpotMultipliers::None:
         return;
-    case QX_CONTEST_CQWW_WPX:
-    case QX_CONTEST_OCDXC:
-    case QX_CONTEST_AP_SPRINT:
-    case QX_CONTEST_SA_10:
+    case RulesSpotMultipliers::PrefixAndZone:
         set1(PREFIX_isNewPrefix(&q));
         spot->bMult2 = zoneKind(q, true) ? 1 : 0;
         return;
-    case QX_CONTEST_DARC_XMAS:
-    case QX_CONTEST_DARC_EASTER:
-    case QX_CONTEST_DARC_RTTY_SHORT:
+    case RulesSpotMultipliers::CountedPrefixAndZone:
         set1(prefixIfCounted(q));
         spot->bMult2 = zoneKind(q, true) ? 1 : 0;
         return;
-    case QX_CONTEST_ALL_ASIAN:
-    case QX_CONTEST_SAC:
+    case RulesSpotMultipliers::CountedPrefixWhenDx:
         set1(RULES_isOwnStationDx() ? prefixIfCounted(q) : countryKind(q));
         return;
-    case QX_CONTEST_RDAC:
+    case RulesSpotMultipliers::CountryAndZoneUnguessed:
         set1(countryKind(q));
         spot->bMult2 = zoneKind(q, false) ? 1 : 0;
         return;
-    case QX_CONTEST_IOTA:
+    case RulesSpotMultipliers::MiscInfoAndZone:
         set1(MISCINFO_isNewMultiplier(&q));
         spot->bMult2 = zoneKind(q, true) ? 1 : 0;
         return;
-    case QX_CONTEST_WAEDC:
+    case RulesSpotMultipliers::CallAreaAndZone:
         set1(RULES_isQsoValid(&q) ? CALLAREA_isNewMultiplier(&q) : 0);
         spot->bMult2 = zoneKind(q, true) ? 1 : 0;
         return;
-    case QX_CONTEST_SARTG:
+    case RulesSpotMultipliers::CountryAndCallArea:
         set1(countryKind(q));
         spot->bMult2 = RULES_isCountryMultiplierAlt(&q) && CALLAREA_isNewMultiplier(&q) ? 1 : 0;
         return;
-    case QX_CONTEST_CQMM_DX:
+    case RulesSpotMultipliers::CountryAndCountedPrefix:
         set1(countryKind(q));
         spot->bMult2 = prefixIfCounted(q) ? 1 : 0;
         return;
-    case QX_CONTEST_IARU_HF:
+    case RulesSpotMultipliers::CountryAndZone:
         set1(countryKind(q));
         spot->bMult2 = zoneKind(q, true) ? 1 : 0;
-        spot->bMult3 = HQMULT_isNewMultiplier(&q) ? 1 : 0;
-        return;
-    case QX_CONTEST_RSGB_CMW:
-        set1(countryKind(q));
-        spot->bMult2 = zoneKind(q, true) ? 1 : 0;
-        spot->bMult3 = MISCINFO_isNewMultiplier(&q) ? 1 : 0;
-        return;
-    default:
-        set1(countryKind(q));
-        spot->bMult2 = zoneKind(q, true) ? 1 : 0;
+        switch (RULES_getSecondMultiplier()) {
+        case RulesSecondMultiplier::Headquarters:
+            spot->bMult3 = HQMULT_isNewMultiplier(&q) ? 1 : 0;
+            break;
+        case RulesSecondMultiplier::MiscInfo:
+            spot->bMult3 = MISCINFO_isNewMultiplier(&q) ? 1 : 0;
+            break;
+        case RulesSecondMultiplier::None:
+            break;
+        }
         return;
     }
 }
@@ -459,8 +449,7 @@ void classify(tagBANDMAP_SPOT* spot)
     } else if (std::strcmp(spot->szCall, LOG_getMyCallsign()) == 0) {
         return;
     }
-    const int contest = LOG_getContestId();
-    if (RULES_usesVhfPrefix() || contest == QX_CONTEST_STEW_PERRY)
+    if (RULES_usesVhfPrefix() || RULES_locatesSpots())
         classifyLocator(spot, q);
     if (q.szRcvd2[0] && (RULES_getMultiplierKinds() & kMultGridSquares))
         spot->bMult1 = GRIDMULT_isNewSquare(&q) ? 1 : 0;
@@ -490,11 +479,11 @@ void classify(tagBANDMAP_SPOT* spot)
             spot->nPoints = RULES_getQsoPoints(&q);
         return;
     }
-    classifyExchange(spot, q, contest);
+    classifyExchange(spot, q);
     if (spot->bNewQso)
         spot->nPoints = RULES_getQsoPoints(&q);
     const int gridKind = spot->bMult1;
-    classifyMultipliers(spot, q, contest);
+    classifyMultipliers(spot, q);
     if (gridKind && !spot->bMult1)
         spot->bMult1 = gridKind;
 }
@@ -1001,7 +990,10 @@ int BANDMAP_getNewHqLabelId() { return 57769; }
 
 int BANDMAP_getSecondMultLabelId()
 {
-    return LOG_getContestId() == QX_CONTEST_CQMM_DX ? 57742 : RULES_getNewMultiplierTextId();
+    // A counted prefix as the second multiplier is named so whatever the rule set's text.
+    constexpr int kNewPrefix = 57742;
+    return RULES_getSpotMultipliers() == RulesSpotMultipliers::CountryAndCountedPrefix ? kNewPrefix
+                                                                                        : RULES_getNewMultiplierTextId();
 }
 
 int BANDMAP_getNewMultLabelId()
@@ -1009,39 +1001,36 @@ int BANDMAP_getNewMultLabelId()
     constexpr int kNewGrid = 57617, kNewCountry = 57652, kNewMult = 58524, kNewIota = 57913, kNewPrefix = 57742;
     if (RULES_getMultiplierKinds() & kMultGridSquares)
         return kNewGrid;
-    switch (LOG_getContestId()) {
-    case QX_CONTEST_WAEDC:
+    switch (RULES_getSpotMultLabel()) {
+    case RulesSpotMultLabel::CountryOrMultiplier:
         return RULES_isOwnStationDx() ? kNewCountry : kNewMult;
-    case QX_CONTEST_IOTA:
+    case RulesSpotMultLabel::Iota:
         return kNewIota;
-    case QX_CONTEST_BALTIC:
-    case QX_CONTEST_RSGB_80_CC:
-    case QX_CONTEST_RSGB_AFS:
-    case QX_CONTEST_EU_SPRINT:
+    case RulesSpotMultLabel::None:
         return 0;
-    case QX_CONTEST_CQWW_WPX:
-    case QX_CONTEST_YUDXC:
-    case QX_CONTEST_DARC_XMAS:
-    case QX_CONTEST_DARC_EASTER:
-    case QX_CONTEST_DARC_RTTY_SHORT:
-    case QX_CONTEST_OCDXC:
-    case QX_CONTEST_AP_SPRINT:
-    case QX_CONTEST_SA_10:
+    case RulesSpotMultLabel::Prefix:
         return kNewPrefix;
-    case QX_CONTEST_ALL_ASIAN:
-    case QX_CONTEST_SAC:
+    case RulesSpotMultLabel::PrefixWhenDx:
+    case RulesSpotMultLabel::PrefixNamedWhenDx:
         return RULES_isOwnStationDx() ? kNewPrefix : kNewCountry;
-    default:
-        return kNewCountry;
+    case RulesSpotMultLabel::Country:
+        break;
     }
+    return kNewCountry;
 }
 
 uintptr_t BANDMAP_getGrabFlagsForContest()
 {
-    const int contest = LOG_getContestId();
-    if (contest == QX_CONTEST_RDAC)
+    switch (RULES_getSpotExchange()) {
+    case RulesSpotExchange::Rda:
         return GRAB_CONTEST_RDA;
-    return contest == QX_CONTEST_IOTA ? uintptr_t(GRAB_CONTEST_IOTA) : uintptr_t(0);
+    case RulesSpotExchange::IotaOrRda:
+        return GRAB_CONTEST_IOTA;
+    case RulesSpotExchange::Guessed:
+    case RulesSpotExchange::QtcCount:
+        break;
+    }
+    return 0;
 }
 
 void BANDMAP_notifyWindows()

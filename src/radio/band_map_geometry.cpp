@@ -1,8 +1,7 @@
 #include "radio/band_map_geometry.h"
 
 #include "radio/bandmap_spot.h"
-#include "log/file/log_accessors.h"
-#include "rules/contest_ids.h"
+#include "rules/output_facts.h"
 #include "rules/rules_access.h"
 
 #include <algorithm>
@@ -152,23 +151,19 @@ tagVFO_LAYOUT VFO_layout(const tagVFO_RECT& box, int clientTop, int clientRight,
 
 const char* BANDMAP_firstMultFormat()
 {
-    switch (LOG_getContestId()) {
-    case QX_CONTEST_CQWW_WPX:
-    case QX_CONTEST_YUDXC:
-    case QX_CONTEST_DARC_XMAS:
-    case QX_CONTEST_DARC_EASTER:
-    case QX_CONTEST_DARC_RTTY_SHORT:
-    case QX_CONTEST_OCDXC:
-    case QX_CONTEST_AP_SPRINT:
-    case QX_CONTEST_SA_10:
+    switch (RULES_getSpotMultLabel()) {
+    case RulesSpotMultLabel::Prefix:
         return "%dP";
-    case QX_CONTEST_ALL_ASIAN:
+    case RulesSpotMultLabel::PrefixWhenDx:
         return RULES_isOwnStationDx() ? "%dP" : "%dC";
-    case QX_CONTEST_IOTA:
+    case RulesSpotMultLabel::Iota:
         return "%dI";
-    case QX_CONTEST_WAEDC:
+    case RulesSpotMultLabel::CountryOrMultiplier:
         return RULES_isOwnStationDx() ? "%dC" : "%dM";
-    default:
-        return RULES_isLocatorContest() ? "%dL" : "%dC";
+    case RulesSpotMultLabel::Country:
+    case RulesSpotMultLabel::None:
+    case RulesSpotMultLabel::PrefixNamedWhenDx:
+        break;
     }
+    return RULES_isLocatorContest() ? "%dL" : "%dC";
 }

@@ -105,6 +105,26 @@ inline RulesDxpedition RULES_getDxpedition()
     CRules* r = RULES_getCurrent();
     return r ? r->GetDxpedition() : RulesDxpedition::None;
 }
+inline RulesSpotExchange RULES_getSpotExchange()
+{
+    CRules* r = RULES_getCurrent();
+    return r ? r->GetSpotExchange() : RulesSpotExchange::Guessed;
+}
+inline RulesSpotMultipliers RULES_getSpotMultipliers()
+{
+    CRules* r = RULES_getCurrent();
+    return r ? r->GetSpotMultipliers() : RulesSpotMultipliers::CountryAndZone;
+}
+inline RulesSpotMultLabel RULES_getSpotMultLabel()
+{
+    CRules* r = RULES_getCurrent();
+    return r ? r->GetSpotMultLabel() : RulesSpotMultLabel::Country;
+}
+inline int RULES_locatesSpots()
+{
+    CRules* r = RULES_getCurrent();
+    return r ? r->LocatesSpots() : 0;
+}
 inline int RULES_usesQtcs()
 {
     CRules* r = RULES_getCurrent();

@@ -127,6 +127,24 @@ enum class RulesQsyMultiplier {
 // A DXpedition log, on HF or on VHF, or a contest.
 enum class RulesDxpedition { None, Hf, Vhf };
 
+// What the band map takes for a spot's exchange beside the guess from the call: nothing
+// more (Guessed); an RDA district in the comment of a home station's spot (Rda); an IOTA
+// reference in the comment, else that (IotaOrRda); or, guessing nothing, the number of QTCs
+// that may go to or come from the station (QtcCount).
+enum class RulesSpotExchange { Guessed, Rda, IotaOrRda, QtcCount };
+// What the band map marks as a spot's first and second multiplier. CountryAndZone, the
+// plain way, adds the multiplier of GetSecondMultiplier as the third; CountryAndZoneUnguessed
+// reads the zone from the exchange as it stands, where the others guess the exchange again.
+enum class RulesSpotMultipliers {
+    CountryAndZone, None, PrefixAndZone, CountedPrefixAndZone, CountedPrefixWhenDx, CountryAndZoneUnguessed,
+    MiscInfoAndZone, CallAreaAndZone, CountryAndCallArea, CountryAndCountedPrefix,
+};
+// What the band map calls a new first multiplier and the letter its footer counts them by:
+// a country (a locator in a locator contest), nothing, a prefix, a prefix for a DX station
+// and a country for a home one (PrefixNamedWhenDx: so named, but counted as countries), an
+// IOTA reference, or a country for a DX station and a multiplier for a home one.
+enum class RulesSpotMultLabel { Country, None, Prefix, PrefixWhenDx, PrefixNamedWhenDx, Iota, CountryOrMultiplier };
+
 // What the check-partial list shows as a call's exchange: what follows the report, the
 // information field before it, or the whole received exchange.
 enum class RulesScpExchange { AfterReport, InfoFirst, Whole };
@@ -227,6 +245,12 @@ public:
     // 1 when the contest sends and receives QTCs.
     virtual int UsesQtcs() { return 0; }
     virtual RulesDxpedition GetDxpedition() { return RulesDxpedition::None; }
+    virtual RulesSpotExchange GetSpotExchange() { return RulesSpotExchange::Guessed; }
+    virtual RulesSpotMultipliers GetSpotMultipliers() { return RulesSpotMultipliers::CountryAndZone; }
+    virtual RulesSpotMultLabel GetSpotMultLabel() { return RulesSpotMultLabel::Country; }
+    // 1 when the band map finds a spot's locator and distance as in a V/UHF prefix contest,
+    // though the contest is none.
+    virtual int LocatesSpots() { return 0; }
     // The mode category in which a multi-single station counts its run and multiplier
     // stations apart; -1 for none.
     virtual int GetRunMultSplitModeCategory() { return -1; }

@@ -146,6 +146,7 @@ void ContestDescription::SetUp()
     const std::string real = qxtest::readFile("/usr/share/hamradio-files/cty.dat");
     for (const char* name : {"CTY_CQM.DAT", "CTY_CMW.DAT"})
         qxtest::writeFile(QxApp().GetCountryFilesPath() + name, real);
+    writeSpotLists();
 }
 
 std::string ContestDescription::describe(int contestId)
@@ -185,6 +186,7 @@ std::string ContestDescription::describe(int contestId)
         describeEntryLine(out);
         describeQsos(out);
         describeMessages(out);
+        describeSpots(out);
         const std::string base = dir.file("CONTEST");
         tagADIF_OPTIONS adif;
         tagCABRILLO_OPTIONS cabrillo;

@@ -4,17 +4,24 @@
 // sent exchange). For each: whether it opened and what the user was told, the summary's
 // every cell and the score, each QSO's points, flags and entry-line texts, the entry line's
 // layout and captions, the default Run and S&P messages, the entry QSO a new line starts
-// with, the Cabrillo and ADIF files the log writes and what the imports make of its files;
-// then what the contest settings form asks for the contest (contest_settings_description.h).
-// The copy test compares two of them; with QX_CONTEST_DUMP_DIR set, the dump test writes one
-// file per contest, so that two builds can be compared contest by contest. Only what a log
-// of any version of the program offers is read, so the file builds against older trees too.
+// with, what the band map shows of a few spots, the Cabrillo and ADIF files the log writes
+// and what the imports make of its files; then what the contest settings form asks for the
+// contest (contest_settings_description.h). The copy test compares two of them; with
+// QX_CONTEST_DUMP_DIR set, the dump test writes one file per contest, so that two builds can
+// be compared contest by contest. Only what a log of any version of the program offers is
+// read, so the file builds against older trees too.
 #pragma once
 #include "../rules_ce_eu/ce_eu_log_fixture.h"
 
+#include <sstream>
 #include <string>
 
 namespace copytest {
+
+// What the band map shows of a few spots in the open log (contest_spots_description.cpp),
+// and the lists their comments and calls are looked up in, written before a log opens.
+void describeSpots(std::ostringstream& out);
+void writeSpotLists();
 
 class ContestDescription : public ceeutest::CeEuLog {
 protected:

@@ -43,6 +43,9 @@ public:
     RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::MiscInfo; }
     int GetRunMultSplitModeCategory() override { return QX_MODECATEGORY_MIXED; }
     RulesExchangeCheck GetExchangeCheck() override { return RulesExchangeCheck::Iota; }
+    RulesSpotExchange GetSpotExchange() override { return RulesSpotExchange::IotaOrRda; }
+    RulesSpotMultipliers GetSpotMultipliers() override { return RulesSpotMultipliers::MiscInfoAndZone; }
+    RulesSpotMultLabel GetSpotMultLabel() override { return RulesSpotMultLabel::Iota; }
 };
 
 class CRulesAllAsian : public CRulesHfSummary {
@@ -67,6 +70,8 @@ public:
     RulesRttyMultiplier GetRttyMultiplier() override { return RulesRttyMultiplier::PrefixWhenDx; }
     RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::PrefixWhenDx; }
     int KeepsAsiaticTurkey() override { return 1; }
+    RulesSpotMultipliers GetSpotMultipliers() override { return RulesSpotMultipliers::CountedPrefixWhenDx; }
+    RulesSpotMultLabel GetSpotMultLabel() override { return RulesSpotMultLabel::PrefixWhenDx; }
 };
 
 class CRulesJidx : public CRulesHfSummary {
@@ -171,6 +176,8 @@ public:
     unsigned GetMultWindowFlags() override { return RULES_MULTWND_NO_COPY; }
     RulesRttyMultiplier GetRttyMultiplier() override { return RulesRttyMultiplier::Prefix; }
     RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::Prefix; }
+    RulesSpotMultipliers GetSpotMultipliers() override { return RulesSpotMultipliers::PrefixAndZone; }
+    RulesSpotMultLabel GetSpotMultLabel() override { return RulesSpotMultLabel::Prefix; }
 };
 
 class CRulesApSprint : public CRulesHfSummary {
@@ -195,6 +202,8 @@ public:
     unsigned GetMultWindowFlags() override { return RULES_MULTWND_FIXED_DISPLAY | RULES_MULTWND_FIXED_ORDER | RULES_MULTWND_NO_BANDS_ITEM; }
     RulesMessageSet GetMessageSetChoice() override { return RulesMessageSet::ByExchange; }
     RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::Prefix; }
+    RulesSpotMultipliers GetSpotMultipliers() override { return RulesSpotMultipliers::PrefixAndZone; }
+    RulesSpotMultLabel GetSpotMultLabel() override { return RulesSpotMultLabel::Prefix; }
 };
 
 class CRulesWapc : public CRulesHfSummary {

@@ -77,6 +77,8 @@ public:
     RulesLearntField GetLearntField() override { return RulesLearntField::MiscInfo; }
     RulesRttyMultiplier GetRttyMultiplier() override { return RulesRttyMultiplier::None; }
     RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::NeverSuggested; }
+    RulesSpotMultipliers GetSpotMultipliers() override { return RulesSpotMultipliers::None; }
+    RulesSpotMultLabel GetSpotMultLabel() override { return RulesSpotMultLabel::None; }
 };
 
 // The European HF Championship: European stations send the two-digit year of their

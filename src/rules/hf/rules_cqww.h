@@ -89,4 +89,5 @@ public:
     RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::PrefixOrCountry; }
     RulesMultLayout GetMultLayout() override { return RulesMultLayout::PrefixesAndEntities; }
     RulesExchangeCheck GetExchangeCheck() override { return RulesExchangeCheck::Offered; }
+    RulesSpotMultipliers GetSpotMultipliers() override { return RulesSpotMultipliers::CountryAndCountedPrefix; }
 };

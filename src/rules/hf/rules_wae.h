@@ -38,6 +38,9 @@ public:
     RulesRttyMultiplier GetRttyMultiplier() override { return RulesRttyMultiplier::CallArea; }
     RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::CallArea; }
     int UsesQtcs() override { return 1; }
+    RulesSpotExchange GetSpotExchange() override { return RulesSpotExchange::QtcCount; }
+    RulesSpotMultipliers GetSpotMultipliers() override { return RulesSpotMultipliers::CallAreaAndZone; }
+    RulesSpotMultLabel GetSpotMultLabel() override { return RulesSpotMultLabel::CountryOrMultiplier; }
 };
 
 // The QTCs sent per band, which WAE counts as points. The QTC store hands its counter down

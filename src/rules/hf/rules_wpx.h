@@ -27,6 +27,8 @@ public:
     unsigned GetMultWindowFlags() override { return RULES_MULTWND_FIXED_DISPLAY | RULES_MULTWND_FIXED_ORDER | RULES_MULTWND_NO_BANDS_ITEM; }
     RulesRttyMultiplier GetRttyMultiplier() override { return RulesRttyMultiplier::Prefix; }
     RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::Prefix; }
+    RulesSpotMultipliers GetSpotMultipliers() override { return RulesSpotMultipliers::PrefixAndZone; }
+    RulesSpotMultLabel GetSpotMultLabel() override { return RulesSpotMultLabel::Prefix; }
 };
 
 class CRulesSa10 : public CRulesHfSummary {
@@ -47,4 +49,6 @@ public:
     unsigned GetMultWindowFlags() override { return RULES_MULTWND_FIXED_DISPLAY | RULES_MULTWND_FIXED_ORDER | RULES_MULTWND_NO_BANDS_ITEM; }
     unsigned GetZoneViewFlags() override { return RULES_ZONEVIEW_NO_ALL_BANDS; }
     int ExchangeIsStateInUsa() override { return 1; }
+    RulesSpotMultipliers GetSpotMultipliers() override { return RulesSpotMultipliers::PrefixAndZone; }
+    RulesSpotMultLabel GetSpotMultLabel() override { return RulesSpotMultLabel::Prefix; }
 };

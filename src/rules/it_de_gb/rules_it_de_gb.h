@@ -228,6 +228,8 @@ public:
     RulesMessageSet GetMessageSetChoice() override { return RulesMessageSet::ByExchange; }
     RulesRttyMultiplier GetRttyMultiplier() override { return RulesRttyMultiplier::CountedPrefix; }
     RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::CountedPrefix; }
+    RulesSpotMultipliers GetSpotMultipliers() override { return RulesSpotMultipliers::CountedPrefixAndZone; }
+    RulesSpotMultLabel GetSpotMultLabel() override { return RulesSpotMultLabel::Prefix; }
 };
 
 class CRulesAgcwDtc : public CRulesIdgSummary {
@@ -244,6 +246,7 @@ public:
     // Output, windows and keying.
     RulesAdifSent GetAdifSent() override { return RulesAdifSent::ExchangeUnlessDx; }
     RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::NeverSuggested; }
+    RulesSpotMultipliers GetSpotMultipliers() override { return RulesSpotMultipliers::None; }
 };
 
 class CRulesAgcwHny : public CRulesIdgSummary {
@@ -314,6 +317,8 @@ public:
     RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::CallOrCountryShort; }
     RulesRttyMultiplier GetRttyMultiplier() override { return RulesRttyMultiplier::None; }
     RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::None; }
+    RulesSpotMultipliers GetSpotMultipliers() override { return RulesSpotMultipliers::None; }
+    RulesSpotMultLabel GetSpotMultLabel() override { return RulesSpotMultLabel::None; }
 };
 
 class CRulesRsgbAfs : public CRulesRsgb80Cc {

@@ -48,6 +48,8 @@ public:
     RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::ByMode; }
     RulesRttyMultiplier GetRttyMultiplier() override { return RulesRttyMultiplier::None; }
     RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::None; }
+    RulesSpotMultipliers GetSpotMultipliers() override { return RulesSpotMultipliers::None; }
+    RulesSpotMultLabel GetSpotMultLabel() override { return RulesSpotMultLabel::None; }
 };
 
 // NRAU Baltic: stations of the Nordic and Baltic countries work each other; the province
@@ -101,6 +103,8 @@ public:
     RulesMultLayout GetMultLayout() override { return RulesMultLayout::PrefixesWhenDx; }
     RulesRttyMultiplier GetRttyMultiplier() override { return RulesRttyMultiplier::PrefixWhenDx; }
     RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::PrefixWhenDx; }
+    RulesSpotMultipliers GetSpotMultipliers() override { return RulesSpotMultipliers::CountedPrefixWhenDx; }
+    RulesSpotMultLabel GetSpotMultLabel() override { return RulesSpotMultLabel::PrefixNamedWhenDx; }
 };
 
 // SARTG RTTY: points by continent; countries, and the call areas of K, VE, VK and JA.
@@ -121,6 +125,7 @@ public:
     RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::CallAreaOrCountry; }
     RulesMultLayout GetMultLayout() override { return RulesMultLayout::EntitiesAndCallAreas; }
     unsigned GetMultWindowFlags() override { return RULES_MULTWND_NO_COPY; }
+    RulesSpotMultipliers GetSpotMultipliers() override { return RulesSpotMultipliers::CountryAndCallArea; }
 };
 
 // The Russian DX contest: Russian stations send their oblast, the others a serial number.
@@ -178,6 +183,8 @@ public:
     unsigned GetMultWindowFlags() override { return RULES_MULTWND_NO_COPY | RULES_MULTWND_NO_BANDS_ITEM; }
     RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::CountryAndHomeZone; }
     RulesExchangeCheck GetExchangeCheck() override { return RulesExchangeCheck::Rda; }
+    RulesSpotExchange GetSpotExchange() override { return RulesSpotExchange::Rda; }
+    RulesSpotMultipliers GetSpotMultipliers() override { return RulesSpotMultipliers::CountryAndZoneUnguessed; }
 };
 
 // The CIS DX contest: CIS stations send their area, a prefix of CTY_CIS.DAT.

@@ -319,6 +319,7 @@ public:
     RulesAdifSent GetAdifSent() override { return RulesAdifSent::Grid; }
     RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::CallOrCountry; }
     RulesLearntField GetLearntField() override { return RulesLearntField::Exchange2; }
+    int LocatesSpots() override { return 1; }
 };
 
 class CRulesRussian160 : public CRulesVhf {
