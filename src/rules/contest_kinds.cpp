@@ -76,6 +76,19 @@ constexpr bool idsAreUnique()
 }
 static_assert(idsAreUnique(), "two rows of contest_list.h have one contest id");
 
+// An Editest station file names its contest by kind, and the import takes the row with that
+// kind: a second row of the same kind would never be found (or, listed first, would take the
+// other's files).
+constexpr bool editestKindsAreUnique()
+{
+    for (const Kind& a : kKinds)
+        for (const Kind& b : kKinds)
+            if (&a != &b && a.facts.editest != qxf::editest::DEFAULT && a.facts.editest == b.facts.editest)
+                return false;
+    return true;
+}
+static_assert(editestKindsAreUnique(), "two rows of contest_list.h name one Editest contest kind");
+
 constexpr bool isExplanation(unsigned id)
 {
     for (const Explanation& e : kExplanations)
