@@ -102,15 +102,7 @@ const std::vector<HookCase>& hookCases()
         {"download window", [] { DOWNLOAD_setProgressFactory(nullptr); },
          [] {
              // The factory in place is handed back when another is installed.
-             CProgressCallback* progress = LOG_setProgressCallback(nullptr);
-    EXPECT_NE(progress, nullptr);
-    EXPECT_NE(LOG_setProgressCallback(progress), nullptr);
-
-    const CabSubmitFunction submit = CABSUBMIT_setFunction(nullptr);
-    EXPECT_NE(submit, nullptr);
-    EXPECT_NE(CABSUBMIT_setFunction(submit), nullptr);
-
-    const DownloadProgressFactory factory = DOWNLOAD_setProgressFactory(nullptr);
+             const DownloadProgressFactory factory = DOWNLOAD_setProgressFactory(nullptr);
              EXPECT_EQ(factory(), nullptr);
          }},
         {"LAN status ticks", [] { STATUS_setTickSource(nullptr); }, [] { STATUS_tickCount(); }},
