@@ -33,7 +33,14 @@ std::string PORTS_shortDeviceName(const std::string& path)
     if (name.size() <= MAX_DEVICE_NAME)
         return name;
     const size_t tail = MAX_DEVICE_NAME - DEVICE_NAME_HEAD - std::strlen(DEVICE_NAME_CUT);
-    return name.substr(0, DEVICE_NAME_HEAD) + DEVICE_NAME_CUT + name.substr(name.size() - tail);
+    // Written into a string of its final size: GCC 12 warns falsely (-Warray-bounds) about
+    // the moves of a + chain of short strings here.
+    std::string shortName(MAX_DEVICE_NAME, ' ');
+    const size_t cut = std::strlen(DEVICE_NAME_CUT);
+    name.copy(shortName.data(), DEVICE_NAME_HEAD);
+    std::memcpy(shortName.data() + DEVICE_NAME_HEAD, DEVICE_NAME_CUT, cut);
+    name.copy(shortName.data() + DEVICE_NAME_HEAD + cut, tail, name.size() - tail);
+    return shortName;
 }
 
 void PORTS_postStatusText(const std::string& text)
