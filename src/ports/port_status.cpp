@@ -22,10 +22,13 @@ constexpr const char* DEVICE_NAME_CUT = "...";
 
 std::string PORTS_shortDeviceName(const std::string& path)
 {
-    if (path.size() <= MAX_DEVICE_NAME)
-        return path;
-    const size_t slash = path.find_last_of('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    // One object returned on every road: GCC 12 takes the move of another for an overflow
+    // (-Warray-bounds).
+    std::string name = path;
+    if (name.size() <= MAX_DEVICE_NAME)
+        return name;
+    if (const size_t slash = name.find_last_of('/'); slash != std::string::npos)
+        name.erase(0, slash + 1);
     if (name.rfind("usb-", 0) == 0)
         name.erase(0, 4);
     if (const std::string port0 = "-port0"; name.size() > port0.size() && name.ends_with(port0))
@@ -33,7 +36,8 @@ std::string PORTS_shortDeviceName(const std::string& path)
     if (name.size() <= MAX_DEVICE_NAME)
         return name;
     const size_t tail = MAX_DEVICE_NAME - DEVICE_NAME_HEAD - std::strlen(DEVICE_NAME_CUT);
-    return name.substr(0, DEVICE_NAME_HEAD) + DEVICE_NAME_CUT + name.substr(name.size() - tail);
+    name.replace(DEVICE_NAME_HEAD, name.size() - tail - DEVICE_NAME_HEAD, DEVICE_NAME_CUT);
+    return name;
 }
 
 void PORTS_postStatusText(const std::string& text)
