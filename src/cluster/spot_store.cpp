@@ -59,7 +59,6 @@ constexpr auto kNoAnnounce = [](const tagBANDMAP_SPOT*) {};
 constexpr auto kNoChoice = [](const std::vector<tagBANDMAP_SPOT*>&) -> tagBANDMAP_SPOT* { return nullptr; };
 
 constexpr int kModeRows = 9;           // default row, then modes 0 to 7
-constexpr int kMultGridSquares = 0x20; // RULES_getMultiplierKinds
 
 enum Pattern {
     PAT_LOCATOR_BEFORE_REMARK,
@@ -331,16 +330,16 @@ void classifyExchange(tagBANDMAP_SPOT* spot, tagQSO_v4& q)
 {
     bool guess = true;
     const RulesSpotExchange way = RULES_getSpotExchange();
-    if (way == RulesSpotExchange::Rda || way == RulesSpotExchange::IotaOrRda) {
-        if (way == RulesSpotExchange::IotaOrRda) {
-            std::string iota = BANDMAP_findIotaInComment(spot->szComment);
-            if (!iota.empty()) {
-                copyText(spot->szCommentExchange, sizeof spot->szCommentExchange, iota.c_str());
-                copyText(q.szMiscInfo, sizeof q.szMiscInfo, iota.c_str());
-                guess = false;
-            }
+    if (way == RulesSpotExchange::Iota) {
+        // The IOTA contest loads no district list: an RDA reference is not looked for.
+        std::string iota = BANDMAP_findIotaInComment(spot->szComment);
+        if (!iota.empty()) {
+            copyText(spot->szCommentExchange, sizeof spot->szCommentExchange, iota.c_str());
+            copyText(q.szMiscInfo, sizeof q.szMiscInfo, iota.c_str());
+            guess = false;
         }
-        if (guess && RULES_findHomeCountry(&q)) {
+    } else if (way == RulesSpotExchange::Rda) {
+        if (RULES_findHomeCountry(&q)) {
             std::string rda = BANDMAP_findRdaInComment(spot->szComment);
             if (!rda.empty()) {
                 copyText(spot->szCommentExchange, sizeof spot->szCommentExchange, rda.c_str());
@@ -451,7 +450,7 @@ void classify(tagBANDMAP_SPOT* spot)
     }
     if (RULES_usesVhfPrefix() || RULES_locatesSpots())
         classifyLocator(spot, q);
-    if (q.szRcvd2[0] && (RULES_getMultiplierKinds() & kMultGridSquares))
+    if (q.szRcvd2[0] && RULES_spotMultIsGridSquare())
         spot->bMult1 = GRIDMULT_isNewSquare(&q) ? 1 : 0;
     if (spot->nSunrise < 0 && spot->nSunset < 0) {
         if (known) {
@@ -999,7 +998,7 @@ int BANDMAP_getSecondMultLabelId()
 int BANDMAP_getNewMultLabelId()
 {
     constexpr int kNewGrid = 57617, kNewCountry = 57652, kNewMult = 58524, kNewIota = 57913, kNewPrefix = 57742;
-    if (RULES_getMultiplierKinds() & kMultGridSquares)
+    if (RULES_spotMultIsGridSquare())
         return kNewGrid;
     switch (RULES_getSpotMultLabel()) {
     case RulesSpotMultLabel::CountryOrMultiplier:
@@ -1011,7 +1010,6 @@ int BANDMAP_getNewMultLabelId()
     case RulesSpotMultLabel::Prefix:
         return kNewPrefix;
     case RulesSpotMultLabel::PrefixWhenDx:
-    case RulesSpotMultLabel::PrefixNamedWhenDx:
         return RULES_isOwnStationDx() ? kNewPrefix : kNewCountry;
     case RulesSpotMultLabel::Country:
         break;
@@ -1024,7 +1022,7 @@ uintptr_t BANDMAP_getGrabFlagsForContest()
     switch (RULES_getSpotExchange()) {
     case RulesSpotExchange::Rda:
         return GRAB_CONTEST_RDA;
-    case RulesSpotExchange::IotaOrRda:
+    case RulesSpotExchange::Iota:
         return GRAB_CONTEST_IOTA;
     case RulesSpotExchange::Guessed:
     case RulesSpotExchange::QtcCount:

@@ -197,6 +197,20 @@ void OPERATOR_init(const std::string& logPath)
     OPERATOR_saveFile();
 }
 
+std::string OPERATOR_formatList(const char* list)
+{
+    std::string out;
+    for (const char* c = list; c && *c; ++c) {
+        char ch = char(std::toupper(static_cast<unsigned char>(*c)));
+        if (std::isalnum(static_cast<unsigned char>(ch)) == 0 && ch != '/' && ch != '-' && ch != '@')
+            ch = ' ';
+        if (ch == ' ' && !out.empty() && out.back() == ' ')
+            continue;
+        out += ch;
+    }
+    return out;
+}
+
 void OPERATOR_clear()
 {
     State& s = st();

@@ -35,6 +35,10 @@ const std::string& OPERATOR_getFilePath();
 using OperatorLoginDialog = std::function<bool(std::string& callsign, std::string& nickname)>;
 void OPERATOR_setLoginDialog(OperatorLoginDialog dialog);
 
+// The header's operator list as the files for the sponsor show it: in capitals, every
+// character other than a letter, a digit, "/", "-" or "@" a space, runs of spaces one.
+std::string OPERATOR_formatList(const char* list);
+
 // The operator correction over a range of QSO numbers (1-based, inclusive): the message
 // of a refused range, empty when the range is good.
 std::string OPERATOR_checkReplaceRange(int first, int last, int qsoCount);

@@ -3,6 +3,7 @@
 #include "foundation/fixed_field.h"
 #include "foundation/string_table.h"
 #include "log/file/log_file.h"
+#include "log/operators.h"
 #include "log/store/log_header.h"
 #include "log/store/qso_record.h"
 #include "output/output_file.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <utility>
 
 namespace {
@@ -93,6 +95,39 @@ std::string primaryPrefixOf(const char* call)
     return entity.szPrefix;
 }
 
+bool isOneOf(const std::string& text, std::initializer_list<const char*> list)
+{
+    return std::find_if(list.begin(), list.end(), [&](const char* entry) { return text == entry; }) != list.end();
+}
+
+// ADIF's ARRL_Section enumeration, the sections since retired among them (a reader still
+// takes them).
+bool isArrlSection(const std::string& text)
+{
+    return isOneOf(text, {"AB",  "AK",  "AL",  "AR",  "AZ",  "BC",  "CO",  "CT",  "DE",  "EB",  "EMA", "ENY", "EPA",
+                          "EWA", "GA",  "GH",  "GTA", "IA",  "ID",  "IL",  "IN",  "KS",  "KY",  "LA",  "LAX", "MAR",
+                          "MB",  "MDC", "ME",  "MI",  "MN",  "MO",  "MS",  "MT",  "NB",  "NC",  "ND",  "NE",  "NFL",
+                          "NH",  "NL",  "NLI", "NM",  "NNJ", "NNY", "NS",  "NT",  "NTX", "NV",  "NWT", "OH",  "OK",
+                          "ON",  "ONE", "ONN", "ONS", "OR",  "ORG", "PAC", "PE",  "PR",  "QC",  "RI",  "SB",  "SC",
+                          "SCV", "SD",  "SDG", "SF",  "SFL", "SJV", "SK",  "SNJ", "STX", "SV",  "TER", "TN",  "UT",
+                          "VA",  "VI",  "VT",  "WCF", "WI",  "WMA", "WNY", "WPA", "WTX", "WV",  "WWA", "WY"});
+}
+
+// ADIF's Primary_Administrative_Subdivision codes of the two countries whose STATE this
+// file writes from an exchange (by the worked country's primary prefix); true for any
+// other country, whose codes come from the rule set's own list.
+bool isSubdivisionOf(const std::string& country, const std::string& code)
+{
+    if (country == "VE")
+        return isOneOf(code, {"NS", "QC", "ON", "MB", "SK", "AB", "BC", "NT", "NB", "NL", "YT", "PE", "NU"});
+    if (country == "K")
+        return isOneOf(code, {"AL", "AK", "AZ", "AR", "CA", "CO", "CT", "DE", "DC", "FL", "GA", "HI", "ID", "IL",
+                              "IN", "IA", "KS", "KY", "LA", "ME", "MD", "MA", "MI", "MN", "MS", "MO", "MT", "NE",
+                              "NV", "NH", "NJ", "NM", "NY", "NC", "ND", "OH", "OK", "OR", "PA", "RI", "SC", "SD",
+                              "TN", "TX", "UT", "VT", "VA", "WA", "WV", "WI", "WY"});
+    return true;
+}
+
 } // namespace
 
 const char* ADIF_getBandName(int band)
@@ -135,7 +170,7 @@ void MAKELOG_writeAdifHeader(COutputFile* file, const tagADIF_OPTIONS* options)
     line("Stave/Province : %s\n", h->szState);
     line("Postal Code : %s\n", h->szPostalCode);
     line("Country : %s\n", h->szCountry);
-    line("Operator(s) : %s\n", h->szOperators);
+    line("Operator(s) : %s\n", OPERATOR_formatList(h->szOperators).c_str());
     text += "---\n\n";
     struct tm now {};
     OUTPUT_utc(OUTPUT_now(), now);
@@ -196,6 +231,19 @@ int MAKELOG_writeAdifQso(COutputFile* file, const tagADIF_OPTIONS* options, cons
     std::string stx, srx = exchange, txPwr = header->szPower;
     std::string state, veProv, arrlSect, cnty, iota, name, province;
     bool gridSquare = false;
+    // ADIF's STX and SRX are serial numbers: whatever else is sent or received (a zone, an
+    // age, a power, a section) goes to the _STRING fields.
+    bool sentSerial = false, receivedSerial = false;
+    auto sendSerial = [&] {
+        stx = ser;
+        sentSerial = true;
+    };
+    auto serialWhenDx = [&] {
+        if (dx)
+            sendSerial();
+        else
+            stx = xs1;
+    };
 
     // VE_PROV is import-only in ADIF 3: readers take a province from STATE.
     auto stateProvinceRule = [&] {
@@ -222,16 +270,16 @@ int MAKELOG_writeAdifQso(COutputFile* file, const tagADIF_OPTIONS* options, cons
     using Sent = RulesAdifSent;
     const Sent sent = RULES_getAdifSent();
     if (sent == Sent::SerialAndGrid) {
-        stx = ser;
+        sendSerial();
         gridSquare = true;
     } else if (sent == Sent::Grid) {
         gridSquare = true;
     } else if (sent == Sent::Exchange) {
         stx = xs1;
     } else if (sent == Sent::ExchangeOrSerialWhenDx) {
-        stx = dx ? ser : xs1;
+        serialWhenDx();
     } else if (sent == Sent::Serial) {
-        stx = ser;
+        sendSerial();
     } else if (sent == Sent::ArrlDx) {
         if (dx) {
             stx = header->szPower;
@@ -243,7 +291,7 @@ int MAKELOG_writeAdifQso(COutputFile* file, const tagADIF_OPTIONS* options, cons
             stx = xs1;
         }
     } else if (sent == Sent::Arrl10) {
-        stx = dx ? ser : xs1;
+        serialWhenDx();
         if (RULES_findHomeCountry(qso))
             stateProvinceRule();
     } else if (sent == Sent::Arrl160 || sent == Sent::Sweepstakes) {
@@ -260,7 +308,7 @@ int MAKELOG_writeAdifQso(COutputFile* file, const tagADIF_OPTIONS* options, cons
         if (header->nModeCategoryId == 3 && misc.empty() == false)
             state = misc;
     } else if (sent == Sent::Rda) {
-        stx = dx ? ser : xs1;
+        serialWhenDx();
         tagCTY_ENTITY entity {};
         if (CTY_lookupCallsign(qso->szLoggedCall, &entity) && RULES_findHomeCountryByPrefix(&entity)
             && std::strlen(exchange) == 4) {
@@ -268,18 +316,18 @@ int MAKELOG_writeAdifQso(COutputFile* file, const tagADIF_OPTIONS* options, cons
             cnty = OUTPUT_format("%s-%02d", state.c_str(), std::atoi(exchange + 2));
         }
     } else if (sent == Sent::Iota) {
-        stx = ser;
+        sendSerial();
         if (IOTA_isValidSyntax(misc.c_str())) {
             char formatted[16];
             iota = IOTA_formatReference(misc.c_str(), formatted);
         }
     } else if (sent == Sent::SerialAndProvince) {
-        stx = ser;
+        sendSerial();
         province = misc;
     } else if (sent == Sent::Square) {
         stx = std::string(header->szMyGrid).substr(0, 4);
     } else if (sent == Sent::SerialAndName) {
-        stx = ser;
+        sendSerial();
         name = misc;
     } else if (sent == Sent::ExchangeUnlessDx) {
         if (dx == false)
@@ -289,11 +337,15 @@ int MAKELOG_writeAdifQso(COutputFile* file, const tagADIF_OPTIONS* options, cons
         stx.clear();
         northAmericanRule();
     } else if (sent == Sent::NorthAmericanSprint) {
-        stx = ser;
+        sendSerial();
         srx = qso->szMiscInfo2;
+        receivedSerial = true;
         northAmericanRule();
     } else if (sent == Sent::SerialOrSecondExchange) {
-        stx = RULES_usesSerialNumbers() ? ser : std::string(header->szSentExchange2);
+        if (RULES_usesSerialNumbers())
+            sendSerial();
+        else
+            stx = header->szSentExchange2;
         province = misc;
     }
 
@@ -317,6 +369,7 @@ int MAKELOG_writeAdifQso(COutputFile* file, const tagADIF_OPTIONS* options, cons
         stxString = std::exchange(stx, ser);
         srxString = exchange;
         srx = qso->szRcvd2;
+        sentSerial = receivedSerial = true;
         precedence = std::string(qso->szPrecedence, strnlen(qso->szPrecedence, sizeof qso->szPrecedence));
         check = misc;
         txPwr.clear();
@@ -328,16 +381,26 @@ int MAKELOG_writeAdifQso(COutputFile* file, const tagADIF_OPTIONS* options, cons
         ituz = zoneText(exchange, 90);
     const std::string myGrid = RULES_isLocatorContest() ? header->szMyGrid : "";
 
-    // ADIF's STX and SRX hold integers: a text exchange goes to the _STRING field.
-    auto keepNumber = [](std::string& number, std::string& text) {
-        if (number.empty() || allDigits(number))
+    // Serials both ways: a serial sent, the digits received are the other station's.
+    if (sentSerial && allDigits(srx))
+        receivedSerial = true;
+    auto keepSerial = [](std::string& number, std::string& text, bool serial) {
+        if (number.empty() || (serial && allDigits(number)))
             return;
         if (text.empty())
             text = number;
         number.clear();
     };
-    keepNumber(stx, stxString);
-    keepNumber(srx, srxString);
+    keepSerial(stx, stxString, sentSerial);
+    keepSerial(srx, srxString, receivedSerial);
+    // A section or a state is written only when it is one: a typo or a report typed in the
+    // field is no subdivision a reader could take.
+    if (!arrlSect.empty() && !isArrlSection(arrlSect))
+        arrlSect.clear();
+    if (!state.empty() && !isSubdivisionOf(primaryPrefixOf(qso->szLoggedCall), state)) {
+        state.clear();
+        veProv.clear();
+    }
     if (!txPwr.empty() && !isAdifNumber(txPwr))
         txPwr.clear();
 

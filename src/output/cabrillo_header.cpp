@@ -2,8 +2,9 @@
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
-#include "log/index/operating_time.h"
 #include "log/file/log_file.h"
+#include "log/index/operating_time.h"
+#include "log/operators.h"
 #include "log/store/log_header.h"
 #include "output/break_times.h"
 #include "output/cabrillo_writer.h"
@@ -199,17 +200,11 @@ std::string modeText(const tagLOG_HEADER* h, int version, const std::string& f)
     return std::string();
 }
 
+// The header's list is changed in place, so that the files written after it show the
+// list the Cabrillo file has.
 std::string cabrilloOperators(char* operators)
 {
-    std::string out;
-    for (char* c = operators; *c; ++c) {
-        char ch = char(std::toupper((unsigned char)*c));
-        if (std::isalnum((unsigned char)ch) == 0 && ch != '/' && ch != '-' && ch != '@')
-            ch = ' ';
-        if (ch == ' ' && out.empty() == false && out.back() == ' ')
-            continue;
-        out += ch;
-    }
+    const std::string out = OPERATOR_formatList(operators);
     TOOLS_copyField(operators, std::strlen(operators) + 1, out.c_str());
     return out;
 }

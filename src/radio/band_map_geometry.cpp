@@ -151,6 +151,10 @@ tagVFO_LAYOUT VFO_layout(const tagVFO_RECT& box, int clientTop, int clientRight,
 
 const char* BANDMAP_firstMultFormat()
 {
+    // The letter of what the band map's label names: a locator contest that counts no grid
+    // squares marks countries.
+    if (RULES_spotMultIsGridSquare())
+        return "%dL";
     switch (RULES_getSpotMultLabel()) {
     case RulesSpotMultLabel::Prefix:
         return "%dP";
@@ -162,8 +166,7 @@ const char* BANDMAP_firstMultFormat()
         return RULES_isOwnStationDx() ? "%dC" : "%dM";
     case RulesSpotMultLabel::Country:
     case RulesSpotMultLabel::None:
-    case RulesSpotMultLabel::PrefixNamedWhenDx:
         break;
     }
-    return RULES_isLocatorContest() ? "%dL" : "%dC";
+    return "%dC";
 }

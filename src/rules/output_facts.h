@@ -3,6 +3,7 @@
 // set exists, a plain contest's.
 #pragma once
 #include "rules/current_rules.h"
+#include "rules/rules_access.h"
 #include "rules/rules.h"
 
 inline RulesCabrilloLocation RULES_getCabrilloLocation()
@@ -60,15 +61,10 @@ inline unsigned RULES_getZoneViewFlags()
     CRules* r = RULES_getCurrent();
     return r ? r->GetZoneViewFlags() : 0;
 }
-inline RulesNameMacro RULES_getCwNameMacro()
+inline RulesNameMacro RULES_getNameMacro()
 {
     CRules* r = RULES_getCurrent();
-    return r ? r->GetCwNameMacro() : RulesNameMacro::None;
-}
-inline RulesNameMacro RULES_getRttyNameMacro()
-{
-    CRules* r = RULES_getCurrent();
-    return r ? r->GetRttyNameMacro() : RulesNameMacro::None;
+    return r ? r->GetNameMacro() : RulesNameMacro::None;
 }
 inline int RULES_usesPrecedenceMacro()
 {
@@ -115,10 +111,33 @@ inline RulesSpotMultipliers RULES_getSpotMultipliers()
     CRules* r = RULES_getCurrent();
     return r ? r->GetSpotMultipliers() : RulesSpotMultipliers::CountryAndZone;
 }
+// The grid squares' bit of RULES_getMultiplierKinds.
+constexpr int RULES_MULT_KIND_GRID_SQUARES = 0x20;
+// A rule set that counts grid squares: the band map names its first multiplier so, whatever
+// RULES_getSpotMultLabel says.
+inline bool RULES_spotMultIsGridSquare() { return (RULES_getMultiplierKinds() & RULES_MULT_KIND_GRID_SQUARES) != 0; }
+
 inline RulesSpotMultLabel RULES_getSpotMultLabel()
 {
-    CRules* r = RULES_getCurrent();
-    return r ? r->GetSpotMultLabel() : RulesSpotMultLabel::Country;
+    switch (RULES_getSpotMultipliers()) {
+    case RulesSpotMultipliers::None:
+        return RulesSpotMultLabel::None;
+    case RulesSpotMultipliers::PrefixAndZone:
+    case RulesSpotMultipliers::CountedPrefixAndZone:
+        return RulesSpotMultLabel::Prefix;
+    case RulesSpotMultipliers::CountedPrefixWhenDx:
+        return RulesSpotMultLabel::PrefixWhenDx;
+    case RulesSpotMultipliers::MiscInfoAndZone:
+        return RulesSpotMultLabel::Iota;
+    case RulesSpotMultipliers::CallAreaAndZone:
+        return RulesSpotMultLabel::CountryOrMultiplier;
+    case RulesSpotMultipliers::CountryAndZone:
+    case RulesSpotMultipliers::CountryAndZoneUnguessed:
+    case RulesSpotMultipliers::CountryAndCallArea:
+    case RulesSpotMultipliers::CountryAndCountedPrefix:
+        break;
+    }
+    return RulesSpotMultLabel::Country;
 }
 inline int RULES_locatesSpots()
 {

@@ -103,8 +103,8 @@ enum : unsigned {
     RULES_ZONEVIEW_MIXED_BANDS_AND_MODES = 0x02, // a mixed log shows bands and modes, not all bands
     RULES_ZONEVIEW_NO_ALL_BANDS = 0x04,          // never all bands
 };
-// What a message's $MYNAME sends: nothing, the name received (the entry's second exchange),
-// or the station's own (the contest settings' power field).
+// What a message's $MYNAME sends, in CW and RTTY alike: nothing, the name received (the
+// entry's second exchange), or the station's own (the contest settings' power field).
 enum class RulesNameMacro { None, Received, Own };
 // How the keyer chooses between the Run and S&P messages: by the contest settings, or by
 // whether the keyboard entry has received the exchange (or its second part) yet.
@@ -129,9 +129,9 @@ enum class RulesDxpedition { None, Hf, Vhf };
 
 // What the band map takes for a spot's exchange beside the guess from the call: nothing
 // more (Guessed); an RDA district in the comment of a home station's spot (Rda); an IOTA
-// reference in the comment, else that (IotaOrRda); or, guessing nothing, the number of QTCs
+// reference in the comment (Iota); or, guessing nothing, the number of QTCs
 // that may go to or come from the station (QtcCount).
-enum class RulesSpotExchange { Guessed, Rda, IotaOrRda, QtcCount };
+enum class RulesSpotExchange { Guessed, Rda, Iota, QtcCount };
 // What the band map marks as a spot's first and second multiplier. CountryAndZone, the
 // plain way, adds the multiplier of GetSecondMultiplier as the third; CountryAndZoneUnguessed
 // reads the zone from the exchange as it stands, where the others guess the exchange again.
@@ -141,9 +141,10 @@ enum class RulesSpotMultipliers {
 };
 // What the band map calls a new first multiplier and the letter its footer counts them by:
 // a country (a locator in a locator contest), nothing, a prefix, a prefix for a DX station
-// and a country for a home one (PrefixNamedWhenDx: so named, but counted as countries), an
-// IOTA reference, or a country for a DX station and a multiplier for a home one.
-enum class RulesSpotMultLabel { Country, None, Prefix, PrefixWhenDx, PrefixNamedWhenDx, Iota, CountryOrMultiplier };
+// and a country for a home one, an IOTA reference, or a country for a DX station and a
+// multiplier for a home one. It follows from what the spots are classified by
+// (RULES_getSpotMultLabel), so that the label names what is counted.
+enum class RulesSpotMultLabel { Country, None, Prefix, PrefixWhenDx, Iota, CountryOrMultiplier };
 
 // What the check-partial list shows as a call's exchange: what follows the report, the
 // information field before it, or the whole received exchange.
@@ -233,8 +234,7 @@ public:
     virtual RulesMultLayout GetMultLayout() { return RulesMultLayout::Entities; }
     virtual unsigned GetMultWindowFlags() { return 0; }
     virtual unsigned GetZoneViewFlags() { return 0; }
-    virtual RulesNameMacro GetCwNameMacro() { return RulesNameMacro::None; }
-    virtual RulesNameMacro GetRttyNameMacro() { return RulesNameMacro::None; }
+    virtual RulesNameMacro GetNameMacro() { return RulesNameMacro::None; }
     // 1 when $PREC sends the Sweepstakes precedence.
     virtual int UsesPrecedenceMacro() { return 0; }
     virtual RulesMessageSet GetMessageSetChoice() { return RulesMessageSet::None; }
@@ -247,7 +247,6 @@ public:
     virtual RulesDxpedition GetDxpedition() { return RulesDxpedition::None; }
     virtual RulesSpotExchange GetSpotExchange() { return RulesSpotExchange::Guessed; }
     virtual RulesSpotMultipliers GetSpotMultipliers() { return RulesSpotMultipliers::CountryAndZone; }
-    virtual RulesSpotMultLabel GetSpotMultLabel() { return RulesSpotMultLabel::Country; }
     // 1 when the band map finds a spot's locator and distance as in a V/UHF prefix contest,
     // though the contest is none.
     virtual int LocatesSpots() { return 0; }

@@ -22,6 +22,8 @@
 #include "control/so2r/otrsp_link.h"
 #include "control/so2r/so2r_operating.h"
 #include "radio/radio_manager.h"
+#include "rules/contest_ids.h"
+#include "rules/rules_factory.h"
 #include "station/entry_state.h"
 #include "station/so2r_settings.h"
 
@@ -237,6 +239,27 @@ protected:
 };
 
 } // namespace
+
+// $MYNAME sends in RTTY what it sends in CW: the name the contest settings hold in the
+// contests whose messages send the station's name (FOC Marathon, NA Sprint, NCCC Sprint),
+// the name received in NAQP, nothing elsewhere.
+TEST_F(RttyKeyer, MyNameSendsTheContestsNameAsInCw)
+{
+    std::strcpy(entry->szRcvd2, "BOB");
+    const struct {
+        int contest;
+        const char* out;
+    } cases[] = {
+        {QX_CONTEST_FOC_MARATHON, "100"}, {QX_CONTEST_NA_SPRINT, "100"}, {QX_CONTEST_NCCC_SPRINT, "100"},
+        {QX_CONTEST_NAQP, "BOB"},         {QX_CONTEST_CQWW_DX, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.contest);
+        LOG_getHeader()->nContestId = c.contest;
+        RULES_create(c.contest, LOG_getHeader()->nModeCategoryId);
+        EXPECT_EQ(expand("$MYNAME."), std::string(c.out) + ".");
+    }
+}
 
 TEST_F(RttyKeyer, TheTokenTableExpandsValuesControlBytesAndSkipsOneBlankAfterSMarkedTokens)
 {

@@ -379,7 +379,8 @@ TEST_F(LogTest, RepairKeepsTheOriginalWritesAReportAndReopens)
     EXPECT_EQ(qxtest::readFile(path()), logFile(header(), {record("W1AW"), record("W3AW")}));
 
     const std::string report = qxtest::readFile(path("TEST_err2.txt"));
-    const std::string first = "Offset 0x00003898 - Date 2024-03-05 - Time 12:34 - BandID 31 (20) - Freq 14025.0 - "
+    // An id past the band table is no band, not the contest's default one.
+    const std::string first = "Offset 0x00003898 - Date 2024-03-05 - Time 12:34 - BandID 31 (Unknown) - Freq 14025.0 - "
                               "ModeID 0 (CW) - Callsign BADONE\n\n";
     EXPECT_EQ(report.substr(0, first.size()), first);
     EXPECT_NE(report.find("00003898  01 00 00 00 1f 00 00 00"), std::string::npos);

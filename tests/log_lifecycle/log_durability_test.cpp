@@ -348,6 +348,51 @@ TEST_F(LifecycleTest, APartialLastRecordIsCutOnlyWithConsentAndItsBytesAreKept)
     LOG_openLog("", 1);
 }
 
+// A damaged log that also ended with a partial record: the opening cuts the partial record
+// off first (kept in its ".incomplete" copy), then finds the damage. The repair's "_err"
+// copy is the original file the question promises, those bytes and all, and the report
+// names a band id beyond the band table "Unknown".
+TEST_F(LifecycleTest, TheRepairCopyOfALogCutShortHoldsTheWholeOriginal)
+{
+    std::vector<Qso> qsos = cqwwQsos(6);
+    const std::string half = cqwwLog(cqwwQsos(7)).substr(cqwwLog(qsos).size(), kRecord / 2);
+    const std::string copy = path() + ".incomplete";
+    const std::string errorCopy = dir.file("CQWW_err.qx4"), report = dir.file("CQWW_err.txt");
+    for (const int band : {28, 99, 1000}) {
+        SCOPED_TRACE(band);
+        qsos[2].band = band;
+        const std::string original = cqwwLog(qsos) + half;
+        qxtest::writeFile(path(), original);
+        boxes.boxes.clear();
+        boxes.answers = {platform::IDOK, platform::IDYES};
+        ASSERT_EQ(LOG_openLog(path(), 1), 1);
+        ASSERT_EQ(boxes.boxes.size(), 2u);
+        EXPECT_NE(boxes.boxes[1].text.find("\"_err\" suffix"), std::string::npos) << boxes.boxes[1].text;
+        EXPECT_EQ(LOG_getQsoCount(), 5);
+        // The records as they were, the partial one last (the opening wrote its header as always).
+        const std::string kept = qxtest::readFile(errorCopy);
+        EXPECT_EQ(kept.size(), original.size());
+        EXPECT_TRUE(kept.substr(kHeader) == original.substr(kHeader)) << "the records differ";
+        EXPECT_EQ(qxtest::readFile(copy), half);
+        EXPECT_NE(qxtest::readFile(report).find(" - BandID " + std::to_string(band) + " (Unknown) - "),
+                  std::string::npos)
+            << qxtest::readFile(report);
+        LOG_openLog("", 1);
+        for (const std::string& file : {copy, errorCopy, report})
+            std::filesystem::remove(file);
+    }
+    // Damage found at a later opening of a whole file: the copy is that file.
+    const std::string whole = cqwwLog(qsos);
+    qxtest::writeFile(path(), whole);
+    boxes.boxes.clear();
+    boxes.answers = {platform::IDYES};
+    ASSERT_EQ(LOG_openLog(path(), 1), 1);
+    const std::string kept = qxtest::readFile(errorCopy);
+    EXPECT_EQ(kept.size(), whole.size());
+    EXPECT_TRUE(kept.substr(kHeader) == whole.substr(kHeader)) << "the records differ";
+    LOG_openLog("", 1);
+}
+
 TEST_F(LifecycleTest, OpeningSettlesWhatACrashLeftBehind)
 {
     const std::string log = cqwwLog(cqwwQsos(12));

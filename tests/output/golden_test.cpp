@@ -5,6 +5,7 @@
 #include "log/store/qso_record.h"
 #include "output/makelog.h"
 #include "output/output_fields.h"
+#include "adif_records.h"
 #include "output_log_fixture.h"
 #include "refdata/country_file.h"
 #include "refdata/country_resolver.h"
@@ -276,12 +277,15 @@ TEST_F(Golden, AdifReadBackByAnIndependentReader)
             const int rstLength = q.nModeID == 1 || q.nModeID == 3 ? 2 : 3;
             const std::string rcvd = q.szRcvd;
             EXPECT_EQ(r["RST_RCVD"], rcvd.substr(0, rstLength));
-            EXPECT_EQ(r["SRX"], rcvd.size() > size_t(rstLength) ? rcvd.substr(rstLength) : "");
+            // A zone is no serial number: the exchanges are the _STRING fields.
+            EXPECT_EQ(r["SRX_STRING"], rcvd.size() > size_t(rstLength) ? rcvd.substr(rstLength) : "");
+            EXPECT_EQ(r.count("SRX"), 0u) << r["SRX"];
             EXPECT_EQ(r["RST_SENT"], q.szRstSent);
             if (dxpedition)
                 EXPECT_EQ(r["NOTES"], q.szMiscInfo);
             else
-                EXPECT_EQ(r["STX"], s.sent);
+                EXPECT_EQ(r["STX_STRING"], s.sent);
+            EXPECT_EQ(r.count("STX"), 0u) << r["STX"];
         }
         LOG_openLog("", 1);
     }
@@ -442,7 +446,10 @@ std::vector<TypedLog> typedLogs()
         {"ARRL Sweepstakes", ss,
          {{"W1AW", 5, 0, 140255, "CT", 0, "", 0, "72", "STN1", 0, 0, "12", "A"},
           {"K2AA", 3, 0, 70250, "ENY", 4, "", 0, "88", "STN1", 0, 0, "345", "B"},
-          {"VE3AA", 5, 0, 140350, "ONE", 15, "", 0, "65", "STN1", 0, 0, "7", "M"}},
+          {"VE3AA", 5, 0, 140350, "ONE", 15, "", 0, "65", "STN1", 0, 0, "7", "M"},
+          // A typo and a report stored in the section field: no section of ADIF's.
+          {"N4BB", 5, 0, 140400, "XX", 18, "", 0, "70", "STN1", 0, 0, "23", "A"},
+          {"W5CC", 5, 0, 140450, "599", 21, "", 0, "81", "STN1", 0, 0, "31", "B"}},
          "ARRL-SS-CW"},
         {"V/UHF", vhf,
          {{"OH1AA", 12, 0, 1443000, "599001", 0, "", 0, "", "STN1", 0, 0, "KP20LE"},
@@ -499,7 +506,8 @@ TEST_F(Golden, AdifFieldsHoldTheirTypesAndAnOutsideParserReadsEveryQsoBack)
                 const std::string sent = rcvd.substr(q.nModeID == 1 ? 2 : 3);
                 const std::string country = primaryPrefix(q.szLoggedCall);
                 EXPECT_EQ(r["STATE"], country == "K" || country == "VE" ? (sent == "DC" ? "MD" : sent) : "");
-                EXPECT_EQ(r["STX"], "100");
+                EXPECT_EQ(r["STX_STRING"], "100") << "the power sent is no serial number";
+                EXPECT_EQ(r.count("STX"), 0u);
                 break;
             }
             case 4: // the ITU zone, or a headquarters word
@@ -507,15 +515,16 @@ TEST_F(Golden, AdifFieldsHoldTheirTypesAndAnOutsideParserReadsEveryQsoBack)
                                          ? std::to_string(std::atoi(rcvd.c_str() + (q.nModeID == 1 ? 2 : 3)))
                                          : "");
                 break;
-            case 200: // the zone: a number, and the CQ zone field
-                EXPECT_EQ(r["SRX"], rcvd.substr(3));
+            case 200: // the zone: no serial number, and the CQ zone field
+                EXPECT_EQ(r["SRX_STRING"], rcvd.substr(3));
                 EXPECT_EQ(r["CQZ"], rcvd.size() > 3 ? std::to_string(std::atoi(rcvd.c_str() + 3)) : "");
-                EXPECT_EQ(r["STX"], "14");
+                EXPECT_EQ(r["STX_STRING"], "14");
+                EXPECT_EQ(r.count("SRX") + r.count("STX"), 0u);
                 break;
             case 104: // serials are numbers; sections, precedence and check texts
                 EXPECT_EQ(r["SRX"], q.szRcvd2);
                 EXPECT_EQ(r["SRX_STRING"], rcvd);
-                EXPECT_EQ(r["ARRL_SECT"], rcvd);
+                EXPECT_EQ(r["ARRL_SECT"], rcvd == "XX" || rcvd == "599" ? "" : rcvd);
                 EXPECT_EQ(r["STX"], std::to_string(q.nSerialSent));
                 EXPECT_EQ(r["STX_STRING"], "CT");
                 EXPECT_EQ(r["PRECEDENCE"], q.szPrecedence);
@@ -546,32 +555,6 @@ TEST_F(Golden, AdifFieldsHoldTheirTypesAndAnOutsideParserReadsEveryQsoBack)
         GTEST_SKIP() << "node or adif-parser-ts is not installed (scripts/test installs both; see .cache/node/failed)";
 }
 
-// The records of an ADIF file by the lengths its fields give: what follows the header.
-std::vector<AdifRecord> parseAdif(const std::string& data)
-{
-    std::vector<AdifRecord> records;
-    AdifRecord current;
-    size_t at = data.find("<EOH>");
-    at = at == std::string::npos ? 0 : at + 5;
-    for (size_t open = data.find('<', at); open != std::string::npos; open = data.find('<', at)) {
-        const size_t close = data.find('>', open);
-        if (close == std::string::npos)
-            break;
-        const std::string spec = data.substr(open + 1, close - open - 1);
-        const size_t colon = spec.find(':');
-        at = close + 1;
-        if (colon == std::string::npos) {
-            if (spec == "EOR")
-                records.push_back(std::exchange(current, {}));
-            continue;
-        }
-        const size_t length = size_t(std::atoi(spec.c_str() + colon + 1));
-        current[spec.substr(0, colon)] = data.substr(at, length);
-        at += length;
-    }
-    return records;
-}
-
 // Every ADIF file of the golden set holds its types too.
 TEST(GoldenAdif, EveryGoldenAdifFileHoldsItsTypes)
 {
@@ -581,7 +564,7 @@ TEST(GoldenAdif, EveryGoldenAdifFileHoldsItsTypes)
             continue;
         SCOPED_TRACE(entry.path().filename().string());
         ++files;
-        const std::vector<AdifRecord> records = parseAdif(qxtest::readFile(entry.path().string()));
+        const std::vector<AdifRecord> records = adiftest::parseAdif(qxtest::readFile(entry.path().string()));
         EXPECT_FALSE(records.empty());
         expectTypedFields(records);
     }

@@ -279,6 +279,7 @@ TEST_F(CabrilloImportTest, VersionThreeKeysGiveTheCategory)
     } cases[] = {
         {"CATEGORY-OPERATOR: SINGLE-OP\nCATEGORY-ASSISTED: ASSISTED\n", QX_CATEGORY_SINGLE_OP_ASSISTED},
         {"CATEGORY-OPERATOR: SINGLE-OP\nCATEGORY-ASSISTED: NON-ASSISTED\n", QX_CATEGORY_SINGLE_OP},
+        {"CATEGORY-OPERATOR: SINGLE-OP\nCATEGORY-ASSISTED: UNASSISTED\n", QX_CATEGORY_SINGLE_OP},
         {"CATEGORY-OPERATOR: MULTI-OP\nCATEGORY-TRANSMITTER: TWO\n", QX_CATEGORY_MULTI_TWO},
         {"CATEGORY-OPERATOR: MULTI-OP\nCATEGORY-TRANSMITTER: UNLIMITED\n", QX_CATEGORY_MULTI_MULTI},
         {"CATEGORY-OPERATOR: MULTI-OP\nCATEGORY-TRANSMITTER: ONE\n", QX_CATEGORY_MULTI_SINGLE},
@@ -298,6 +299,38 @@ TEST_F(CabrilloImportTest, VersionThreeKeysGiveTheCategory)
     // CATEGORY-STATION: HQ is the overlay.
     ASSERT_EQ(import("START-OF-LOG: 3.0\nCONTEST: DXPED-HF\nCATEGORY-OPERATOR: SINGLE-OP\nCATEGORY-STATION: HQ\n"), 1);
     EXPECT_EQ(headerOf(qxtest::readFile(dir.file("NEW.qx4"))).nOverlayId, QX_OVERLAY_HQ);
+}
+
+// Every category line the writer's version-3 header holds, its own IOTA block among them,
+// the import takes back: the log it makes has the category the written log had.
+TEST_F(CabrilloImportTest, TheWritersCategoryLinesComeBack)
+{
+    const ImportContestChooser previous =
+        IMPORT_setContestChooser([](const std::string&) { return int(QX_CONTEST_DXPEDITION_HF); });
+    for (const int contest : {int(QX_CONTEST_IOTA), int(QX_CONTEST_CQWW_DX)}) {
+        for (const int category : {QX_CATEGORY_SINGLE_OP, QX_CATEGORY_SINGLE_OP_ASSISTED, QX_CATEGORY_MULTI_SINGLE,
+                                   QX_CATEGORY_MULTI_TWO, QX_CATEGORY_MULTI_MULTI}) {
+            SCOPED_TRACE(std::to_string(contest) + " category " + std::to_string(category));
+            Station s;
+            s.contest = contest;
+            s.category = category;
+            s.sent = contest == QX_CONTEST_IOTA ? "EU-005" : "14";
+            open(s, {{"DL1AB", 5, 0, 140250, "599001", 0}}, "WRITTEN.qx4");
+            tagCABRILLO_OPTIONS options;
+            MAKELOG_do(dir.file("WRITTEN"), MAKELOG_CABRILLO, nullptr, nullptr, nullptr, &options, nullptr, nullptr,
+                       nullptr);
+            LOG_openLog("", 1);
+            const std::string written = qxtest::readFile(dir.file("WRITTEN.log"));
+            ASSERT_EQ(written.rfind("START-OF-LOG: 3.0", 0), 0u) << written;
+            boxes.boxes.clear();
+            std::filesystem::remove(dir.file("BACK.qx4"));
+            ASSERT_EQ(IMPORT_cabrillo2Qx(dir.file("WRITTEN.log"), dir.file("BACK.qx4")), 1)
+                << (boxes.boxes.empty() ? std::string() : boxes.boxes.back().text) << "\n" << written;
+            EXPECT_EQ(headerOf(qxtest::readFile(dir.file("BACK.qx4"))).nCategoryId, category)
+                << linesOf(written, "CATEGORY").size();
+        }
+    }
+    IMPORT_setContestChooser(previous);
 }
 
 TEST_F(CabrilloImportTest, UnknownContestAsksTheChooser)

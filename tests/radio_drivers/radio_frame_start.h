@@ -68,12 +68,11 @@ struct PaintCounter : QObject {
     }
 };
 
-// Near-black pixels where VFO A's frequency is drawn (the field's right half, its middle
-// third, clear of its labels): the frequency shown in the VFO text colour.
-inline int vfoADigitPixels(CRadioWnd& w)
+// Near-black pixels where a readout field's value is drawn (the field's right half, its
+// middle third, clear of its labels): the value shown in the text colour.
+inline int readoutDigitPixels(CRadioWnd& w, const tagVFO_RECT& field)
 {
     const QImage picture = w.grab().toImage();
-    const tagVFO_RECT& field = w.Readout().vfoA;
     const QPoint origin = w.ClientRect().topLeft();
     int dark = 0;
     for (int y = field.top + field.Height() / 3; y < field.bottom - field.Height() / 3; ++y)
@@ -84,5 +83,8 @@ inline int vfoADigitPixels(CRadioWnd& w)
         }
     return dark;
 }
+
+// The same of VFO A's frequency.
+inline int vfoADigitPixels(CRadioWnd& w) { return readoutDigitPixels(w, w.Readout().vfoA); }
 
 } // namespace qxtest

@@ -267,8 +267,8 @@ TEST_F(KenwoodInTheFrame, SplitTextReachesTheRigAndAltF5KeepsTheOtherVfo)
 // interfaces, chosen, written to [SerialDevices], and the Kenwood behind it follows a
 // frequency typed in the entry line. Unplugged, the next start shows the mapped port as
 // missing, on the status line and in the dialog, with no error box.
-// The far side of the CAT port gone: the radio window greys its readout and marks it while
-// the status line says the connection is lost.
+// The far side of the CAT port gone: the radio window greys its readout, the RIT field's
+// too, and marks it while the status line says the connection is lost.
 TEST_F(KenwoodInTheFrame, TheRadioWindowMarksItsReadoutWhileThePortIsGone)
 {
     start(0, kenwoodIfAnswer(14025000, '3'));
@@ -280,6 +280,9 @@ TEST_F(KenwoodInTheFrame, TheRadioWindowMarksItsReadoutWhileThePortIsGone)
     w->installEventFilter(&counter);
     ASSERT_TRUE(settleUntil([&] { return RADIO_getFrequency(0) == 140250u; })) << RADIO_getFrequency(0);
     EXPECT_GT(qxtest::vfoADigitPixels(*w), 0);
+    ASSERT_TRUE(RADIO_hasRit(0));
+    ASSERT_GT(w->Readout().rit.Width(), 0) << "no RIT field on show";
+    EXPECT_GT(qxtest::readoutDigitPixels(*w, w->Readout().rit), 0);
 
     pty->Stop();
     ASSERT_TRUE(settleUntil([&] { return frame->StatusText(2).find("lost connection") != std::string::npos; }))
@@ -287,6 +290,7 @@ TEST_F(KenwoodInTheFrame, TheRadioWindowMarksItsReadoutWhileThePortIsGone)
     const int paints = counter.paints;
     EXPECT_TRUE(settleUntil([&] { return counter.paints > paints; })) << "the window was not repainted";
     EXPECT_EQ(qxtest::vfoADigitPixels(*w), 0);
+    EXPECT_EQ(qxtest::readoutDigitPixels(*w, w->Readout().rit), 0) << "the RIT offset is not faded";
     w->removeEventFilter(&counter);
 }
 

@@ -18,15 +18,6 @@ namespace {
 
 using copytest::ContestDescription;
 
-std::vector<int> everyContest()
-{
-    std::vector<int> ids;
-    for (int row = 0; row < RULES_getDxpeditionRowCount(); ++row)
-        if (RULES_getDxpeditionKey(row) != QX_CONTEST_KIND_HEADING)
-            ids.push_back(RULES_getDxpeditionKey(row));
-    return ids;
-}
-
 // Above every id of the list, and one of its own per contest: the whole suite may run in
 // one process.
 int spareIdFor(int contestId) { return 100000 + contestId; }
@@ -44,7 +35,7 @@ TEST_P(ContestCopy, BehavesAsItsOriginal)
     EXPECT_EQ(describe(copy), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryContest, ContestCopy, ::testing::ValuesIn(everyContest()),
+INSTANTIATE_TEST_SUITE_P(EveryContest, ContestCopy, ::testing::ValuesIn(copytest::everyContest()),
                          [](const ::testing::TestParamInfo<int>& info) { return "Id" + std::to_string(info.param); });
 
 } // namespace

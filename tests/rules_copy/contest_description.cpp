@@ -7,6 +7,8 @@
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "output/makelog.h"
+#include "rules/contest_ids.h"
+#include "rules/contest_kinds.h"
 #include "rules/points_tally.h"
 #include "station/entry_state.h"
 
@@ -149,27 +151,55 @@ void ContestDescription::SetUp()
     writeSpotLists();
 }
 
+std::vector<int> everyContest()
+{
+    std::vector<int> ids;
+    for (int row = 0; row < RULES_getDxpeditionRowCount(); ++row)
+        if (RULES_getDxpeditionKey(row) != QX_CONTEST_KIND_HEADING)
+            ids.push_back(RULES_getDxpeditionKey(row));
+    return ids;
+}
+
+size_t ContestDescription::stationCount() { return std::size(kVariants); }
+
+const char* ContestDescription::stationName(size_t station) { return kVariants[station].name; }
+
+int ContestDescription::openAs(int contestId, size_t station)
+{
+    const Variant& v = kVariants[station];
+    Station s;
+    s.call = v.call;
+    s.sent = v.sent;
+    s.contest = contestId;
+    s.modeCategory = v.modeCategory;
+    const std::string path = dir.file("CONTEST.qx4");
+    // The log alone first, to learn the contest's bands; then with its QSOs.
+    qxtest::writeFile(path, logBytes(s, {}));
+    boxes.boxes.clear();
+    std::vector<Qso> qsos;
+    if (LOG_openLog(path, 1) == 1)
+        qsos = qsosOf(v);
+    LOG_openLog("", 1);
+    qxtest::writeFile(path, logBytes(s, qsos));
+    boxes.boxes.clear();
+    const int opened = LOG_openLog(path, 1);
+    if (opened == 1) {
+        // As the main window does once a log is open.
+        LOG_setupEntryFields();
+        const int count = LOG_getQsoCount();
+        if (tagQSO_v4* entry = LOG_getQso(count))
+            LOG_initQsoRecord(entry, LOG_getActiveRadio(), INITQSO_CLEAR_ALL, entry->nBandID, entry->nModeID);
+    }
+    return opened;
+}
+
 std::string ContestDescription::describe(int contestId)
 {
     std::ostringstream out;
-    for (const Variant& v : kVariants) {
-        out << "=== " << v.name << "\n";
-        Station s;
-        s.call = v.call;
-        s.sent = v.sent;
-        s.contest = contestId;
-        s.modeCategory = v.modeCategory;
+    for (size_t station = 0; station < stationCount(); ++station) {
+        out << "=== " << stationName(station) << "\n";
         const std::string path = dir.file("CONTEST.qx4");
-        // The log alone first, to learn the contest's bands; then with its QSOs.
-        qxtest::writeFile(path, logBytes(s, {}));
-        boxes.boxes.clear();
-        std::vector<Qso> qsos;
-        if (LOG_openLog(path, 1) == 1)
-            qsos = qsosOf(v);
-        LOG_openLog("", 1);
-        qxtest::writeFile(path, logBytes(s, qsos));
-        boxes.boxes.clear();
-        const int opened = LOG_openLog(path, 1);
+        const int opened = openAs(contestId, station);
         out << "opened " << opened << " qsos " << LOG_getQsoCount() << "\n";
         for (const auto& box : boxes.boxes)
             out << "told: " << box.text << "\n";
@@ -177,11 +207,6 @@ std::string ContestDescription::describe(int contestId)
             LOG_openLog("", 1);
             continue;
         }
-        // As the main window does once a log is open.
-        LOG_setupEntryFields();
-        const int count = LOG_getQsoCount();
-        if (tagQSO_v4* entry = LOG_getQso(count))
-            LOG_initQsoRecord(entry, LOG_getActiveRadio(), INITQSO_CLEAR_ALL, entry->nBandID, entry->nModeID);
         describeSummary(out);
         describeEntryLine(out);
         describeQsos(out);

@@ -15,8 +15,12 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace copytest {
+
+// The id of every contest of the list, headings left out.
+std::vector<int> everyContest();
 
 // What the band map shows of a few spots in the open log (contest_spots_description.cpp),
 // and the lists their comments and calls are looked up in, written before a log opens.
@@ -31,6 +35,11 @@ protected:
     // The text of the contest in every station; the log file and the output files have the
     // same names whatever the contest, so that two contests' texts compare byte for byte.
     std::string describe(int contestId);
+    // The stations the description opens a log in, and the opening of the contest's small
+    // log in one of them (1 when it opened, its messages in `boxes`).
+    static size_t stationCount();
+    static const char* stationName(size_t station);
+    int openAs(int contestId, size_t station);
 };
 
 } // namespace copytest

@@ -51,6 +51,29 @@ TEST_F(SummarySheet, CqwwLogWritesTheSummaryFileAsLaidOut)
     EXPECT_EQ(text.substr(size_t(end), 2), "\r\n");
 }
 
+// The operators typed "f5xyz, f6abc; f8zzz": the summary sheet names them as the Cabrillo
+// file does, whether it is built before the Cabrillo header is written or after.
+TEST_F(SummarySheet, TheOperatorsAreTheCabrillosOperators)
+{
+    Station s;
+    open(s, cqwwQsos());
+    std::string before;
+    ASSERT_TRUE(SUMMARY_buildText(before));
+    const std::string base = dir.file("F5XYZ");
+    tagCABRILLO_OPTIONS cabrillo;
+    MAKELOG_do(base, MAKELOG_SUMMARY | MAKELOG_CABRILLO, nullptr, nullptr, &before, &cabrillo, nullptr, nullptr,
+               nullptr);
+    const std::string log = qxtest::readFile(base + ".log");
+    const size_t tag = log.find("\nOPERATORS: ");
+    ASSERT_NE(tag, std::string::npos) << log;
+    const std::string operators = log.substr(tag + 12, log.find('\r', tag) - tag - 12);
+    EXPECT_EQ(operators, "F5XYZ F6ABC F8ZZZ");
+    std::string after;
+    ASSERT_TRUE(SUMMARY_buildText(after));
+    for (const std::string& sheet : {qxtest::readFile(base + ".sum"), after})
+        EXPECT_NE(sheet.find(" : " + operators + "\r\n"), std::string::npos) << sheet;
+}
+
 TEST_F(SummarySheet, DupesNoteFollowsTheOption)
 {
     Station s;

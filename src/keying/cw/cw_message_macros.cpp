@@ -192,7 +192,7 @@ const CwMacroRow kCwMacroTable[] = {
      }},
     {{"$MYNAME"},
      [](CwMacroContext& c, const std::string&) {
-         const RulesNameMacro name = RULES_getCwNameMacro();
+         const RulesNameMacro name = RULES_getNameMacro();
          if (name == RulesNameMacro::Received)
              c.out += cwMacroField(c.entry.szRcvd2, sizeof c.entry.szRcvd2);
          else if (name == RulesNameMacro::Own)

@@ -200,7 +200,7 @@ const RttyMacroRow kRttyMacroTable[] = {
      }},
     {{"$MYNAME"},
      [](RttyMacroContext& c, const std::string&) {
-         const RulesNameMacro name = RULES_getRttyNameMacro();
+         const RulesNameMacro name = RULES_getNameMacro();
          if (name == RulesNameMacro::Received)
              c.out += rttyMacroField(c.entry.szRcvd2, sizeof c.entry.szRcvd2);
          else if (name == RulesNameMacro::Own)

@@ -443,6 +443,18 @@ void tell(const std::string& text)
     platform::messageBox(text, "Quoxtera", platform::MB_OK | platform::MB_ICONWARNING);
 }
 
+// The partial record the last opening cut off, for the repair's copy of the original.
+struct CutRecord {
+    std::string path;
+    int64_t offset = 0;
+    std::string bytes;
+};
+CutRecord& lastCut()
+{
+    static CutRecord cut;
+    return cut;
+}
+
 // The first free name beside the log for the bytes of a partial record.
 std::string partialRecordCopyPath(const std::string& logPath)
 {
@@ -476,6 +488,7 @@ bool cutPartialRecord(int fd, const std::string& path, int64_t size, int64_t par
     // and the next QSO is written over it.
     if (truncateTo(fd, size - partial))
         syncData(fd);
+    lastCut() = {path, size - partial, std::move(bytes)};
     return true;
 }
 
@@ -603,6 +616,7 @@ bool LOG_recoverJournal(const std::string& path, const char* caller)
 
 bool LOG_recoverLogFile(const std::string& path)
 {
+    lastCut() = {};
     if (path.empty())
         return true;
     removeStaleTemporaries(path);
@@ -631,6 +645,16 @@ bool LOG_recoverLogFile(const std::string& path)
     }
     ::close(fd);
     return open;
+}
+
+bool LOG_partialRecordCut(const std::string& path, int64_t& offset, std::string& bytes)
+{
+    const CutRecord& cut = lastCut();
+    if (cut.path.empty() || cut.path != path)
+        return false;
+    offset = cut.offset;
+    bytes = cut.bytes;
+    return true;
 }
 
 void LOG_releaseJournal(const std::string& path)

@@ -34,6 +34,10 @@ std::string LOG_journalPath(const std::string& logPath);
 // leave the file as it is: the log is then not opened.
 bool LOG_recoverLogFile(const std::string& path);
 
+// The partial last record the opening of this log cut off (its offset in the file and its
+// bytes); false when that opening cut none. A repair's copy of the original holds them again.
+bool LOG_partialRecordCut(const std::string& path, int64_t& offset, std::string& bytes);
+
 // The journal part of the recovery, for any file written through LOG_writeDurably: what
 // an unfinished write overwrote goes back (the user is told, the caller's name first) and
 // the journal goes. False when the file could not be put back: the journal stays.

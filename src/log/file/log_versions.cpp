@@ -3,6 +3,7 @@
 #include "foundation/fixed_field.h"
 #include "platform/atomic_file.h"
 #include "log/file/log_file.h"
+#include "log/file/log_journal.h"
 #include "log/store/log_state.h"
 #include "log/store/progress_callback.h"
 #include "log/store/unique_id.h"
@@ -47,8 +48,10 @@ size_t extensionDot(const std::string& path)
 }
 
 // The copy is complete on the disk before anything relies on it (a repair replaces the
-// log right after copying it away), and a copy cut short by a crash never appears.
-bool copyFile(const std::string& from, const std::string& to)
+// log right after copying it away), and a copy cut short by a crash never appears. A tail
+// cut off the file at tailAt (a partial record) goes back on the copy's end while the file
+// still ends there.
+bool copyFile(const std::string& from, const std::string& to, int64_t tailAt = -1, const std::string& tail = {})
 {
     FILE* in = std::fopen(from.c_str(), "rb");
     if (!in)
@@ -69,6 +72,8 @@ bool copyFile(const std::string& from, const std::string& to)
         errno = EIO;
         return false;
     }
+    if (tailAt >= 0 && int64_t(bytes.size()) == tailAt)
+        bytes += tail;
     return platform::writeFileAtomically(to, bytes);
 }
 
@@ -414,7 +419,8 @@ void appendReport(FILE* report, const tagQSO_v4& q, int64_t offset)
         if (::gmtime_r(&t, &tm))
             std::snprintf(date, sizeof date, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
     }
-    const char* band = q.nBandID < 0 ? "Unknown" : RULES_getBandName(q.nBandID);
+    // An id past the band table names no band (the rules' name would be the default band's).
+    const char* band = q.nBandID < 0 || q.nBandID >= QX_BAND_COUNT ? "Unknown" : RULES_getBandName(q.nBandID);
     const char* mode = RULES_getModeText(q.nModeID, 0);
     const std::string time(q.szTime, strnlen(q.szTime, sizeof q.szTime));
     const std::string call(q.szLoggedCall, strnlen(q.szLoggedCall, sizeof q.szLoggedCall));
@@ -548,7 +554,13 @@ int LOG_fixFile()
             return 0;
         }
     }
-    if (!copyFile(path, errorCopy)) {
+    // The original is the file as the user had it: with the partial record this opening
+    // cut off before the damage was found.
+    int64_t cutAt = -1;
+    std::string cutBytes;
+    if (!LOG_partialRecordCut(path, cutAt, cutBytes))
+        cutAt = -1;
+    if (!copyFile(path, errorCopy, cutAt, cutBytes)) {
         LOG_showLastError("[LOG_fixFile]\nProblem while copying the original file, cause:", errorCopy, kErrorStyle);
         return 0;
     }

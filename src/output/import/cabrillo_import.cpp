@@ -284,7 +284,8 @@ CCabrilloImport::Step CCabrilloImport::dispatch(const std::string& tag, const st
         if (key != kNoKey)
             m_operatorKey = key;
     } else if (tag == "CATEGORY-ASSISTED") {
-        if ((m_assistedKey = categoryKey(value, 4)) == kNoKey)
+        // The IOTA header says "UNASSISTED" where the category table says "NON-ASSISTED".
+        if ((m_assistedKey = categoryKey(value == "UNASSISTED" ? "NON-ASSISTED" : value, 4)) == kNoKey)
             return unknownValue(tag, value);
     } else if (tag == "CATEGORY-STATION") {
         if (value == "HQ")

@@ -731,6 +731,11 @@ void CRadioWnd::paintReadout(QPainter& p, const QRect& client)
     // A rig that cannot be heard shows what it last reported, faded, under a mark that says
     // so, as the status line says its link is gone: it is no longer the rig's frequency.
     const bool unheard = RADIO_isLinkDown(m_radio) != 0;
+    // A colour half way to the field's background: what the rig last reported.
+    auto faded = [](const QColor& ink, const QColor& background) {
+        return QColor((ink.red() + background.red()) / 2, (ink.green() + background.green()) / 2,
+                      (ink.blue() + background.blue()) / 2);
+    };
     for (int v = 0; v < 2; ++v) {
         const tagVFO_RECT& field = v == 0 ? m_readout.vfoA : m_readout.vfoB;
         const QColor background = color(v == current && RADIO_isCurrent(m_radio) ? 12 : 13);
@@ -748,11 +753,8 @@ void CRadioWnd::paintReadout(QPainter& p, const QRect& client)
         const std::string text =
             VFO_frequencyText(RADIO_getVfoFrequency(m_radio, v), RADIO_isVfoUnavailable(m_radio, v) != 0);
         if (!text.empty()) {
-            if (unheard) {
-                const QColor ink = color(11);
-                p.setPen(QColor((ink.red() + background.red()) / 2, (ink.green() + background.green()) / 2,
-                                (ink.blue() + background.blue()) / 2));
-            }
+            if (unheard)
+                p.setPen(faded(color(11), background));
             p.setFont(m_digitFont);
             p.drawText(QRect(field.left, field.top + 2, field.Width(), field.Height() - 2),
                        Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, QString::fromLatin1(text.c_str()));
@@ -762,7 +764,8 @@ void CRadioWnd::paintReadout(QPainter& p, const QRect& client)
         const tagVFO_RECT& field = m_readout.rit;
         const bool on = RADIO_isRitOn(m_radio);
         const int offset = RADIO_getRitOffset(m_radio);
-        p.fillRect(qrect(field), color(on ? 12 : 13));
+        const QColor background = color(on ? 12 : 13);
+        p.fillRect(qrect(field), background);
         frame(field, color(15));
         p.setFont(m_labelFont);
         p.setPen(color(11));
@@ -777,8 +780,10 @@ void CRadioWnd::paintReadout(QPainter& p, const QRect& client)
             const int side = value.height();
             QRect square = led > 0 ? QRect(value.right() + 1 - side, value.top(), side, side)
                                    : QRect(value.left(), value.top(), side, side);
-            p.fillRect(square.adjusted(5, 5, -5, -5), color(17));
+            p.fillRect(square.adjusted(5, 5, -5, -5), unheard ? faded(color(17), background) : color(17));
         }
+        if (unheard)
+            p.setPen(faded(color(11), background));
         p.setFont(m_digitFont);
         p.drawText(value, Qt::AlignCenter | Qt::TextSingleLine, QString::fromLatin1(VFO_ritText(on, offset).c_str()));
     }

@@ -43,9 +43,8 @@ public:
     RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::MiscInfo; }
     int GetRunMultSplitModeCategory() override { return QX_MODECATEGORY_MIXED; }
     RulesExchangeCheck GetExchangeCheck() override { return RulesExchangeCheck::Iota; }
-    RulesSpotExchange GetSpotExchange() override { return RulesSpotExchange::IotaOrRda; }
+    RulesSpotExchange GetSpotExchange() override { return RulesSpotExchange::Iota; }
     RulesSpotMultipliers GetSpotMultipliers() override { return RulesSpotMultipliers::MiscInfoAndZone; }
-    RulesSpotMultLabel GetSpotMultLabel() override { return RulesSpotMultLabel::Iota; }
 };
 
 class CRulesAllAsian : public CRulesHfSummary {
@@ -71,7 +70,6 @@ public:
     RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::PrefixWhenDx; }
     int KeepsAsiaticTurkey() override { return 1; }
     RulesSpotMultipliers GetSpotMultipliers() override { return RulesSpotMultipliers::CountedPrefixWhenDx; }
-    RulesSpotMultLabel GetSpotMultLabel() override { return RulesSpotMultLabel::PrefixWhenDx; }
 };
 
 class CRulesJidx : public CRulesHfSummary {
@@ -177,7 +175,6 @@ public:
     RulesRttyMultiplier GetRttyMultiplier() override { return RulesRttyMultiplier::Prefix; }
     RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::Prefix; }
     RulesSpotMultipliers GetSpotMultipliers() override { return RulesSpotMultipliers::PrefixAndZone; }
-    RulesSpotMultLabel GetSpotMultLabel() override { return RulesSpotMultLabel::Prefix; }
 };
 
 class CRulesApSprint : public CRulesHfSummary {
@@ -203,7 +200,6 @@ public:
     RulesMessageSet GetMessageSetChoice() override { return RulesMessageSet::ByExchange; }
     RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::Prefix; }
     RulesSpotMultipliers GetSpotMultipliers() override { return RulesSpotMultipliers::PrefixAndZone; }
-    RulesSpotMultLabel GetSpotMultLabel() override { return RulesSpotMultLabel::Prefix; }
 };
 
 class CRulesWapc : public CRulesHfSummary {

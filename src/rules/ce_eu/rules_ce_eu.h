@@ -190,7 +190,6 @@ public:
     RulesAdifSent GetAdifSent() override { return RulesAdifSent::None; }
     unsigned GetMultWindowFlags() override { return RULES_MULTWND_NO_COPY; }
     RulesRttyMultiplier GetRttyMultiplier() override { return RulesRttyMultiplier::CountedPrefix; }
-    RulesSpotMultLabel GetSpotMultLabel() override { return RulesSpotMultLabel::Prefix; }
 };
 
 // Croatian CW: serial numbers; points by band (160 to 40 m against the higher bands),

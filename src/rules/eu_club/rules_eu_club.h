@@ -78,7 +78,6 @@ public:
     RulesRttyMultiplier GetRttyMultiplier() override { return RulesRttyMultiplier::None; }
     RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::NeverSuggested; }
     RulesSpotMultipliers GetSpotMultipliers() override { return RulesSpotMultipliers::None; }
-    RulesSpotMultLabel GetSpotMultLabel() override { return RulesSpotMultLabel::None; }
 };
 
 // The European HF Championship: European stations send the two-digit year of their
@@ -180,7 +179,7 @@ public:
     // Output, windows and keying.
     RulesCabrilloMode GetCabrilloSingleOpMode() override { return RulesCabrilloMode::Mode; }
     RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::CallOrCountryWide; }
-    RulesNameMacro GetCwNameMacro() override { return RulesNameMacro::Own; }
+    RulesNameMacro GetNameMacro() override { return RulesNameMacro::Own; }
 };
 
 // The UFT HF contest: members send their number (the multipliers, checked against the

@@ -40,7 +40,6 @@ public:
     int UsesQtcs() override { return 1; }
     RulesSpotExchange GetSpotExchange() override { return RulesSpotExchange::QtcCount; }
     RulesSpotMultipliers GetSpotMultipliers() override { return RulesSpotMultipliers::CallAreaAndZone; }
-    RulesSpotMultLabel GetSpotMultLabel() override { return RulesSpotMultLabel::CountryOrMultiplier; }
 };
 
 // The QTCs sent per band, which WAE counts as points. The QTC store hands its counter down

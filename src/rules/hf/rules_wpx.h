@@ -28,7 +28,6 @@ public:
     RulesRttyMultiplier GetRttyMultiplier() override { return RulesRttyMultiplier::Prefix; }
     RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::Prefix; }
     RulesSpotMultipliers GetSpotMultipliers() override { return RulesSpotMultipliers::PrefixAndZone; }
-    RulesSpotMultLabel GetSpotMultLabel() override { return RulesSpotMultLabel::Prefix; }
 };
 
 class CRulesSa10 : public CRulesHfSummary {
@@ -50,5 +49,4 @@ public:
     unsigned GetZoneViewFlags() override { return RULES_ZONEVIEW_NO_ALL_BANDS; }
     int ExchangeIsStateInUsa() override { return 1; }
     RulesSpotMultipliers GetSpotMultipliers() override { return RulesSpotMultipliers::PrefixAndZone; }
-    RulesSpotMultLabel GetSpotMultLabel() override { return RulesSpotMultLabel::Prefix; }
 };

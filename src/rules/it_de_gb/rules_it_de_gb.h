@@ -229,7 +229,6 @@ public:
     RulesRttyMultiplier GetRttyMultiplier() override { return RulesRttyMultiplier::CountedPrefix; }
     RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::CountedPrefix; }
     RulesSpotMultipliers GetSpotMultipliers() override { return RulesSpotMultipliers::CountedPrefixAndZone; }
-    RulesSpotMultLabel GetSpotMultLabel() override { return RulesSpotMultLabel::Prefix; }
 };
 
 class CRulesAgcwDtc : public CRulesIdgSummary {
@@ -318,7 +317,6 @@ public:
     RulesRttyMultiplier GetRttyMultiplier() override { return RulesRttyMultiplier::None; }
     RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::None; }
     RulesSpotMultipliers GetSpotMultipliers() override { return RulesSpotMultipliers::None; }
-    RulesSpotMultLabel GetSpotMultLabel() override { return RulesSpotMultLabel::None; }
 };
 
 class CRulesRsgbAfs : public CRulesRsgb80Cc {

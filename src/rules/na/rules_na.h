@@ -107,8 +107,7 @@ public:
     RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::NorthAmericanLocation; }
     RulesAdifSent GetAdifSent() override { return RulesAdifSent::NorthAmericanQsoParty; }
     RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::WithInfo; }
-    RulesNameMacro GetCwNameMacro() override { return RulesNameMacro::Received; }
-    RulesNameMacro GetRttyNameMacro() override { return RulesNameMacro::Received; }
+    RulesNameMacro GetNameMacro() override { return RulesNameMacro::Received; }
     RulesLearntField GetLearntField() override { return RulesLearntField::WholeExchange; }
     RulesScpExchange GetScpExchange() override { return RulesScpExchange::Whole; }
     int UsesOperatorNameCommand() override { return 1; }
@@ -139,8 +138,7 @@ public:
     RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::CallOrCountryPerBandAndMode; }
     unsigned GetMultWindowFlags() override { return RULES_MULTWND_SHOW_ALL | RULES_MULTWND_FIXED_ORDER | RULES_MULTWND_NO_BANDS_ITEM; }
     unsigned GetZoneViewFlags() override { return RULES_ZONEVIEW_NO_ALL_BANDS; }
-    RulesNameMacro GetCwNameMacro() override { return RulesNameMacro::Own; }
-    RulesNameMacro GetRttyNameMacro() override { return RulesNameMacro::Own; }
+    RulesNameMacro GetNameMacro() override { return RulesNameMacro::Own; }
     RulesMessageSet GetMessageSetChoice() override { return RulesMessageSet::BySecondExchange; }
     RulesLearntField GetLearntField() override { return RulesLearntField::WholeExchange; }
     RulesExchangeCheck GetExchangeCheck() override { return RulesExchangeCheck::Sprint; }
@@ -166,7 +164,7 @@ public:
     RulesCabrilloLocation GetCabrilloLocation() override { return RulesCabrilloLocation::NorthAmericanLocation; }
     RulesAdifSent GetAdifSent() override { return RulesAdifSent::NorthAmericanSprint; }
     RulesCheckCountry GetCheckCountryLayout() override { return RulesCheckCountry::CallOrCountryPerBandAndMode; }
-    RulesNameMacro GetCwNameMacro() override { return RulesNameMacro::Own; }
+    RulesNameMacro GetNameMacro() override { return RulesNameMacro::Own; }
     RulesMessageSet GetMessageSetChoice() override { return RulesMessageSet::BySecondExchange; }
     RulesLearntField GetLearntField() override { return RulesLearntField::WholeExchange; }
     int ExchangeIsStateInUsa() override { return 1; }

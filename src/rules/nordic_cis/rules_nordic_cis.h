@@ -49,7 +49,6 @@ public:
     RulesRttyMultiplier GetRttyMultiplier() override { return RulesRttyMultiplier::None; }
     RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::None; }
     RulesSpotMultipliers GetSpotMultipliers() override { return RulesSpotMultipliers::None; }
-    RulesSpotMultLabel GetSpotMultLabel() override { return RulesSpotMultLabel::None; }
 };
 
 // NRAU Baltic: stations of the Nordic and Baltic countries work each other; the province
@@ -104,7 +103,6 @@ public:
     RulesRttyMultiplier GetRttyMultiplier() override { return RulesRttyMultiplier::PrefixWhenDx; }
     RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::PrefixWhenDx; }
     RulesSpotMultipliers GetSpotMultipliers() override { return RulesSpotMultipliers::CountedPrefixWhenDx; }
-    RulesSpotMultLabel GetSpotMultLabel() override { return RulesSpotMultLabel::PrefixNamedWhenDx; }
 };
 
 // SARTG RTTY: points by continent; countries, and the call areas of K, VE, VK and JA.

@@ -4,6 +4,7 @@
 #include "log/index/operating_time.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
+#include "log/operators.h"
 #include "log/store/qso_record.h"
 #include "rules/points_tally.h"
 #include "rules/rules.h"
@@ -152,7 +153,8 @@ void SUMMARY_buildTextForm(std::string& out, int column, int& boldStart, int& bo
     out += "\r\n\r\n\r\n";
     if (RULES_isVhfContest())
         sheetAppendFarthest(out, column);
-    sheetLabelLine(out, 111, column, sheetField(h->szOperators, sizeof h->szOperators));
+    // As the Cabrillo file names them, whichever file is written first.
+    sheetLabelLine(out, 111, column, OPERATOR_formatList(sheetField(h->szOperators, sizeof h->szOperators).c_str()));
     sheetLabelLine(out, 112, column, sheetField(h->szSoapbox, sizeof h->szSoapbox));
     out += "\r\n\r\n" + SUMMARY_poweredByLine(column) + "\r\n";
 }
