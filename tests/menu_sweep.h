@@ -175,7 +175,9 @@ private:
             return;
         // The next look is planned before this one acts: when closing or a key starts a
         // nested event loop, the next look runs inside it and deals with its window.
-        QTimer::singleShot(25, [this] { tick(); });
+        // The timer belongs to this sweep: a sweep that is gone (its test ended) is not looked
+        // at again by a look it had planned.
+        QTimer::singleShot(25, &m_timerOwner, [this] { tick(); });
         QWidget* w = QApplication::activeModalWidget();
         if (!w || m_busy.count(w))
             return;
@@ -221,6 +223,7 @@ protected:
     const std::string& item() const { return m_item; }
 
 private:
+    QObject m_timerOwner;
     Watchdog m_watchdog;
     std::string m_item;
     bool m_active = false;

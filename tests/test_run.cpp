@@ -204,6 +204,8 @@ int main(int argc, char** argv)
         ::setenv(name, path.c_str(), 1);
     }
     ::chmod((folder / "r").c_str(), 0700);
+    // Script tests run from the source tree: Python's compiled copies would land there.
+    ::setenv("PYTHONDONTWRITEBYTECODE", "1", 1);
 
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
     struct sigaction forward {};

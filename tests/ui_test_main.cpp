@@ -6,6 +6,8 @@
 #include "app/app_wiring.h"
 #endif
 
+#include "ui_wait.h"
+
 #include <QApplication>
 #include <clocale>
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    app.installEventFilter(new qxtest::ModalGuard(&app));
 #ifndef QX_TEST_MAIN_WITHOUT_QX
     APP_installWiring();
 #endif

@@ -1,14 +1,84 @@
 // Waiting in the UI tests: the event loop run for a while or until a condition holds, and
 // an action on the next modal dialog once it is up (a dialog of another kind fails the
-// test and is closed, so the test never hangs on it).
+// test and is closed, so the test never hangs on it). Every UI test executable also runs
+// the modal guard: a modal dialog nobody answers is closed and fails the test by name.
 #pragma once
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace qxtest {
+
+// How long a modal dialog may stay up unanswered. Answers are timers of the test's own that
+// run inside the dialog's event loop, so they come long before this however loaded the
+// machine is; a dialog still up then has nobody to answer it.
+inline int modalAnswerBoundMs()
+{
+    if (const char* text = std::getenv("QX_TEST_MODAL_BOUND_MS"))
+        if (const int ms = std::atoi(text); ms > 0)
+            return ms;
+    return 60000;
+}
+
+// Answers a test armed that gave up before their dialog came: the dialog, when it comes
+// after all, has nobody left to answer it and is closed at once.
+inline int& missedModalAnswers()
+{
+    static int missed = 0;
+    return missed;
+}
+
+// Closes a modal dialog that nobody answers and fails the running test, naming the dialog:
+// without it a test whose answer missed its dialog sits in the dialog's event loop for ever.
+class ModalGuard : public QObject {
+public:
+    using QObject::QObject;
+
+    static void closeUnanswered(QWidget* window, const char* why)
+    {
+        ADD_FAILURE() << "a modal dialog nobody answered: \"" << window->windowTitle().toStdString() << "\" ("
+                      << window->metaObject()->className() << "), " << why << "; closed";
+        if (auto* dialog = qobject_cast<QDialog*>(window))
+            dialog->done(QDialog::Rejected);
+        else
+            window->close();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto* window = static_cast<QWidget*>(watched);
+        if (!window->isWindow() || !window->isModal())
+            return false;
+        const QPointer<QWidget> shown(window);
+        if (missedModalAnswers() > 0) {
+            --missedModalAnswers();
+            QTimer::singleShot(0, this, [shown] {
+                if (shown && shown->isVisible())
+                    closeUnanswered(shown, "it came after the test's answer had given up");
+            });
+            return false;
+        }
+        // A dialog shown again is timed afresh: each showing gets its own number.
+        const int showing = window->property("qxtestShowing").toInt() + 1;
+        window->setProperty("qxtestShowing", showing);
+        const int bound = modalAnswerBoundMs();
+        QTimer::singleShot(bound, this, [shown, showing, bound] {
+            if (shown && shown->isVisible() && shown->property("qxtestShowing").toInt() == showing)
+                closeUnanswered(shown, ("still up after " + std::to_string(bound / 1000) + " s").c_str());
+        });
+        return false;
+    }
+};
 
 template <typename F>
 bool waitFor(F done, int ms = 5000)
@@ -34,6 +104,8 @@ void onModal(F action)
             ADD_FAILURE() << "no modal dialog of the expected kind";
             if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
                 other->reject();
+            else
+                ++missedModalAnswers();
             return;
         }
         action(dialog);
@@ -57,6 +129,7 @@ void onModalWithin(int ms, F action)
         delete clock;
         if (!dialog) {
             ADD_FAILURE() << "no modal dialog of the expected kind within " << ms << " ms";
+            ++missedModalAnswers();
             return;
         }
         action(dialog);

@@ -37,6 +37,10 @@ inline void makeLogOpenRoot(const std::string& root)
     ::setenv("XDG_DATA_HOME", root.c_str(), 1);
     initLogOpenSettings();
     QxApp().WriteSettingInt(SECTION_DataFiles, KEY_DataFiles_CtyFile, 0); // CTY.DAT
+    // No beacon server: every opening would otherwise start a download of the beacon status
+    // from the public one (threads and connection attempts in the figures, and a benchmark
+    // stays on the machine).
+    QxSettings().WriteSettingString(SECTION_NCDXF, KEY_NCDXF_BaseAddress, "");
     std::filesystem::copy_file(kCtyDatPath, QxApp().GetCountryFilesPath() + "cty.dat",
                                std::filesystem::copy_options::overwrite_existing);
 }

@@ -11,8 +11,10 @@
 
 namespace {
 
-// No exception list until the reference data installs its test.
-std::atomic<int (*)(const char*)> g_isException {[](const char*) { return 0; }};
+// No exception list until the reference data installs its test (atomic: other threads may
+// test calls while it is installed).
+int noException(const char*) { return 0; }
+std::atomic<int (*)(const char*)> g_isException {&noException};
 
 bool isDigit(char c)
 {
@@ -96,7 +98,8 @@ char* TOOLS_removeCallsignSuffix(char* out, const char* callsign)
 
 void TOOLS_setCallsignExceptionTest(int (*isException)(const char*))
 {
-    g_isException.store(isException, std::memory_order_release);
+    // The one habit, on an atomic hook: an empty test puts the default back.
+    g_isException.store(isException ? isException : &noException, std::memory_order_release);
 }
 
 int TOOLS_isCallsign(const char* text)

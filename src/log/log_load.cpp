@@ -1,4 +1,5 @@
 #include "log/log_load.h"
+#include "platform/hook_default.h"
 
 #include "log/file/log_file.h"
 #include "log/file/log_versions.h"
@@ -85,7 +86,8 @@ void setUpEntry()
     entry.byStationFlags = log.stationFlags;
 }
 
-void (*g_restoreBandMode)(int band, int mode, int radio) = [](int, int, int) {};
+void restoreNothing(int, int, int) {}
+void (*g_restoreBandMode)(int band, int mode, int radio) = &restoreNothing;
 } // namespace
 
 int LOG_loadQSOs()
@@ -208,4 +210,7 @@ int LOG_loadQSOs()
     return 1;
 }
 
-void LOG_setBandModeRestorer(void (*restore)(int band, int mode, int radio)) { g_restoreBandMode = restore; }
+void LOG_setBandModeRestorer(void (*restore)(int band, int mode, int radio))
+{
+    HOOK_install(g_restoreBandMode, restore, &restoreNothing);
+}

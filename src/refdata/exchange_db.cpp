@@ -1,4 +1,5 @@
 #include "refdata/exchange_db.h"
+#include "platform/hook_default.h"
 
 #include "foundation/band_utils.h"
 #include "foundation/file_utils.h"
@@ -52,7 +53,9 @@ void learnWaiting()
 }
 std::vector<std::string> g_partialList;
 int g_showsPartialMatches = 0;
-int (*g_enteringNewQso)() = [] { return int(LOG_getCursorIndex() == LOG_getQsoCount()); };
+// Without the station's state, a new QSO is being entered when the cursor is past the last.
+int cursorOnTheEntryLine() { return int(LOG_getCursorIndex() == LOG_getQsoCount()); }
+int (*g_enteringNewQso)() = &cursorOnTheEntryLine;
 
 bool enteringNewQso() { return g_enteringNewQso() != 0; }
 
@@ -728,7 +731,7 @@ int DTB_save()
     return g_db->Save(g_db->strPath, RULES_isLocatorContest());
 }
 
-void DTB_setEnteringNewQsoHook(int (*entering)()) { g_enteringNewQso = entering; }
+void DTB_setEnteringNewQsoHook(int (*entering)()) { HOOK_install(g_enteringNewQso, entering, &cursorOnTheEntryLine); }
 
 void DTB_searchPartial(const char* callsign, const char* exchange, int visibleLines)
 {

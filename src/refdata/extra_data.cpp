@@ -1,4 +1,5 @@
 #include "refdata/extra_data.h"
+#include "platform/hook_default.h"
 
 #include "foundation/file_utils.h"
 #include "foundation/settings_ids.h"
@@ -40,7 +41,8 @@ std::unique_ptr<ExtraSet> g_extraSet;
 // The rest is the user-interface thread's.
 std::string g_extraListPath;
 std::string g_extraLastCall;
-tagQSO_v4* (*g_currentQso)() = []() -> tagQSO_v4* { return nullptr; };
+tagQSO_v4* noCurrentQso() { return nullptr; }
+tagQSO_v4* (*g_currentQso)() = &noCurrentQso;
 std::atomic<int> g_extraAutomaticRefresh{0};
 
 std::string extraKey(const std::string& text)
@@ -318,7 +320,7 @@ int EXTRAINFO_findVariable(const std::string& token)
     return -1;
 }
 
-void EXTRAINFO_setCurrentQsoHook(tagQSO_v4* (*currentQso)()) { g_currentQso = currentQso; }
+void EXTRAINFO_setCurrentQsoHook(tagQSO_v4* (*currentQso)()) { HOOK_install(g_currentQso, currentQso, &noCurrentQso); }
 
 void EXTRAINFO_refresh()
 {

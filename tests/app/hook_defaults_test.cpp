@@ -7,6 +7,7 @@
 #include "foundation/frame_text_command_hooks.h"
 #include "foundation/frame_window_access.h"
 #include "foundation/system_services.h"
+#include "foundation/text_utils.h"
 #include "keying/cw/cw_speed_dialog_link.h"
 #include "keying/cw_message_store.h"
 #include "keying/messages/custom_variables.h"
@@ -20,6 +21,7 @@
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
 #include "refdata/download/download_progress.h"
+#include "refdata/extra_data.h"
 #include "refdata/scp/scp_search.h"
 #include "rules/config/config_dialog_hooks.h"
 
@@ -108,6 +110,9 @@ const std::vector<HookCase>& hookCases()
         {"LAN status ticks", [] { STATUS_setTickSource(nullptr); }, [] { STATUS_tickCount(); }},
         {"sked clock", [] { SKED_setUtcClock(nullptr); }, [] { EXPECT_GT(SKED_getUtcTime(), 0); }},
         {"recorder clock", [] { LIBMP3_setClock(nullptr); }, [] { EXPECT_GT(LIBMP3_now(), 0); }},
+        {"callsign exception test", [] { TOOLS_setCallsignExceptionTest(nullptr); },
+         [] { EXPECT_EQ(TOOLS_isCallsign("DL1ABC"), 1); }},
+        {"extra data's current QSO", [] { EXTRAINFO_setCurrentQsoHook(nullptr); }, [] { EXTRAINFO_refresh(); }},
     };
     return cases;
 }

@@ -346,42 +346,27 @@ void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 // A damaged qx.ini or log header cannot make the program allocate by its values: every
 // window's stored placement and font size and every setting hold the same huge, negative
 // or empty-extent numbers, all windows stored as open. The windows open at sizes the
-// desktop can show, and the process's memory stays near a normal start's (such values
-// took it past 600 MB, one window's pixels at a time).
+// desktop can show, and the process's memory stays near that of a start with every window
+// open at a sane size (such values took it past 600 MB, one window's pixels at a time). The
+// bound is relative to that start in the same process, so that a build whose allocations
+// cost more (a sanitizer's) is held to the same promise.
 TEST_F(Frame, MalformedStoredSizesOpenSaneWindowsInBoundedMemory)
 {
-    const char* values[] = {"2147483647", "-1", "99999999", "-2147483648"};
-    for (const char* value : values) {
-        SCOPED_TRACE(value);
-        const std::string v = value;
-        const std::string many = v + " " + v + " " + v + " " + v + " " + v + " " + v;
-        std::string ini = "[DataFiles]\nCtyFile=0\n[Options]\nFont=" + many + "\n";
-        // The main window shown as usual, so that every window in it paints.
-        std::string positions = "[Position]\nMainQX=0 0 700 900 0 0\n", fonts = "[FontSize]\n", colors = "[Color]\n";
-        for (int i = 0; i < QX_WND_COUNT; ++i) {
-            const std::string name = WNDTABLE_get(i)->settingsName;
-            // A corner at the origin and the other far out, and the other way round.
-            positions += name + "=" + (i % 2 ? "0 0 " + v + " " + v : v + " " + v + " 0 0") + " " + v + "\n";
-            fonts += name + "=" + many + "\n";
-            colors += name + "=" + many + "\n";
-            ini += "[" + name + "]\n";
-            for (const char* key : {"Size", "Scale", "Display", "Options", "Tab", "Init", "VerticalScale"})
-                ini += std::string(key) + "=" + many + "\n";
-        }
-        qxtest::writeFile(qxtest::dataFolder(root, "cfg/") + "qx.ini", ini + positions + fonts + colors);
+    // The growth of the peak resident size over one start with this qx.ini and these window
+    // slots, every stored window shown; in kB.
+    const auto peakOfAStart = [&](const std::string& ini, const std::function<tagLOG_WINDOW_SLOT(int)>& slot) {
+        qxtest::writeFile(qxtest::dataFolder(root, "cfg/") + "qx.ini", ini);
         tagLOG_HEADER header = cqwwHeader();
-        const auto n = int32_t(std::strtol(value, nullptr, 10));
         for (int i = 0; i < QX_WND_COUNT; ++i)
-            header.aWindowSlots[i] = i % 2 ? tagLOG_WINDOW_SLOT{0, n, 0, n, i + 1} : tagLOG_WINDOW_SLOT{n, 0, n, 0, i + 1};
+            header.aWindowSlots[i] = slot(i);
         LOG_saveHeader(&header, log.c_str());
-
         resetPeak();
         const long before = peakKb();
         {
             auto window = start();
             qxui::CQxFrame& frame = *window;
             open(frame);
-            ASSERT_TRUE(frame.IsLogOpen());
+            EXPECT_TRUE(frame.IsLogOpen());
             const QSize desktop = frame.screen()->availableVirtualGeometry().size();
             const int most = std::max({desktop.width(), desktop.height(), 4096});
             int shown = 0;
@@ -400,7 +385,40 @@ TEST_F(Frame, MalformedStoredSizesOpenSaneWindowsInBoundedMemory)
             EXPECT_GE(shown, 20);
             frame.CloseLog();
         }
-        // A normal start with these windows takes some tens of MB more than nothing.
-        EXPECT_LT(peakKb() - before, 150 * 1024);
+        return peakKb() - before;
+    };
+    // The main window shown as usual, so that every window in it paints.
+    const std::string mainWindow = "[Position]\nMainQX=0 0 700 900 0 0\n";
+    const auto saneStart = [&] {
+        return peakOfAStart("[DataFiles]\nCtyFile=0\n" + mainWindow, [](int i) {
+            return tagLOG_WINDOW_SLOT{0, 200, 0, 300, i + 1};
+        });
+    };
+    saneStart(); // the first start in the process also pays what every later one finds made
+    const long sane = saneStart();
+
+    const char* values[] = {"2147483647", "-1", "99999999", "-2147483648"};
+    for (const char* value : values) {
+        SCOPED_TRACE(value);
+        const std::string v = value;
+        const std::string many = v + " " + v + " " + v + " " + v + " " + v + " " + v;
+        std::string ini = "[DataFiles]\nCtyFile=0\n[Options]\nFont=" + many + "\n";
+        std::string positions = mainWindow, fonts = "[FontSize]\n", colors = "[Color]\n";
+        for (int i = 0; i < QX_WND_COUNT; ++i) {
+            const std::string name = WNDTABLE_get(i)->settingsName;
+            // A corner at the origin and the other far out, and the other way round.
+            positions += name + "=" + (i % 2 ? "0 0 " + v + " " + v : v + " " + v + " 0 0") + " " + v + "\n";
+            fonts += name + "=" + many + "\n";
+            colors += name + "=" + many + "\n";
+            ini += "[" + name + "]\n";
+            for (const char* key : {"Size", "Scale", "Display", "Options", "Tab", "Init", "VerticalScale"})
+                ini += std::string(key) + "=" + many + "\n";
+        }
+        const auto n = int32_t(std::strtol(value, nullptr, 10));
+        const long grown = peakOfAStart(ini + positions + fonts + colors, [n](int i) {
+            return i % 2 ? tagLOG_WINDOW_SLOT{0, n, 0, n, i + 1} : tagLOG_WINDOW_SLOT{n, 0, n, 0, i + 1};
+        });
+        // Windows at the largest sizes a desktop shows cost some tens of MB more than at sane ones.
+        EXPECT_LT(grown, 2 * sane + 64 * 1024) << "a sane start grew the peak by " << sane << " kB";
     }
 }

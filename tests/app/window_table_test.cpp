@@ -20,6 +20,22 @@ TEST(WindowTable, EveryWindowIsCreatedOnceAndTheTableMatchesItsIndexes)
     EXPECT_EQ(WNDTABLE_creationOrderFirst().front(), QX_WND_PACKETCLUSTER);
 }
 
+// A window added to the table alone would be missing from the menu or never refreshed: each
+// has one Windows menu item and stands in one of the two refresh lists.
+TEST(WindowTable, EveryWindowHasOneMenuItemAndOneRefreshList)
+{
+    std::multiset<int> items, refreshed;
+    for (const tagWINDOWS_MENU_ITEM& item : WNDTABLE_windowsMenu())
+        if (item.text && item.index >= 0)
+            items.insert(item.index);
+    refreshed.insert(WNDTABLE_frequentWindows().begin(), WNDTABLE_frequentWindows().end());
+    refreshed.insert(WNDTABLE_slowWindows().begin(), WNDTABLE_slowWindows().end());
+    for (int i = 0; i < QX_WND_COUNT; ++i) {
+        EXPECT_EQ(items.count(i), 1u) << WNDTABLE_get(i)->title;
+        EXPECT_EQ(refreshed.count(i), 1u) << WNDTABLE_get(i)->title;
+    }
+}
+
 TEST(WindowTable, RefreshCodesRepaintExactlyTheirWindows)
 {
     auto has = [](const tagREFRESH_ACTION& a, int w) { return std::count(a.windows.begin(), a.windows.end(), w) == 1; };

@@ -63,17 +63,28 @@ def main():
         time.sleep(0.3)
         x.key("Return")
         x.wait_window("^QX - CQ-WW-CW_")
-        time.sleep(2)  # a moment of contest: long enough for the layout to be on the disk
+
+        # The program saves the layout a moment after the windows last changed: wait until the
+        # header lists them, however long a loaded machine takes, then kill it as a crash would.
+        def listed_windows():
+            logs = glob.glob(os.path.join(work, "contests", "*", "*.qx4"))
+            if len(logs) != 1:
+                return None
+            header = open(logs[0], "rb").read(e2e.HEADER_SIZE)
+            if len(header) < e2e.HEADER_SIZE:
+                return None
+            return {i for i in range(31) if struct.unpack_from("<5i", header, WINDOW_SLOTS_AT + 20 * i)[4] > 0}
+
+        e2e.wait_for(lambda: listed_windows() == DEFAULT_WINDOWS,
+                     "the log never listed the windows %r" % sorted(DEFAULT_WINDOWS),
+                     timeout=60)
         program.send_signal(signal.SIGKILL)
         program.wait(timeout=10)
         logs = glob.glob(os.path.join(work, "contests", "*", "*.qx4"))
-        if len(logs) != 1:
-            e2e.fail("logs made: %r" % logs)
         # What the next start shows: the windows the header lists in the activation order.
-        header = open(logs[0], "rb").read(e2e.HEADER_SIZE)
-        listed = {i for i in range(31) if struct.unpack_from("<5i", header, WINDOW_SLOTS_AT + 20 * i)[4] > 0}
-        if listed != DEFAULT_WINDOWS:
-            e2e.fail("after kill -9 the log lists the windows %r, not %r" % (sorted(listed), sorted(DEFAULT_WINDOWS)))
+        if listed_windows() != DEFAULT_WINDOWS:
+            e2e.fail("after kill -9 the log lists the windows %r, not %r" % (sorted(listed_windows() or []),
+                                                                              sorted(DEFAULT_WINDOWS)))
 
         program = start(logs[0])  # the same log opens again
         main_window = x.wait_window("^QX - CQ-WW-CW_", pid=program.pid)

@@ -257,6 +257,9 @@ def scripts_roads(source, build):
         said = run("install")
         if later not in said:
             fail("the first install does not say when its folder joins the PATH: %r" % said)
+        # Nor does man find its page in this shell: the install names the page itself.
+        if "man %s/share/man/man1/qx.1" % local not in said:
+            fail("the first install does not say how to read the manual page now: %r" % said)
         said = run("install", path=os.path.join(local, "bin") + os.pathsep + env["PATH"])  # as after a new build
         if "PATH" in said:
             fail("an install already on the PATH speaks of it: %r" % said)

@@ -26,14 +26,22 @@ splice, a comment or a digraph counts, one inside a comment, an "#if 0" or a raw
 not, and an include is charged to the file that wrote it. A header no source includes, and any
 file of src/ no command compiles, is preprocessed too, with the flags of the sources beside it.
 A file found outside src/ and the build's folders of generated headers is not ours and is not
-checked.
+checked. A header a source's own flags force in (-include) is charged to that source.
+
+Three ways to reach up pass the preprocessor by: a header only moc includes (Q_MOC_INCLUDE, which
+the compiler reads as nothing), and a name of another unit declared by hand (extern) instead of
+through its header, which the program links all the same. The check reads each file's text for
+both: a Q_MOC_INCLUDE is an include of the file that wrote it, and an extern declaration of a
+name another file of ours declares or defines is charged as an include of that file (its header
+where one declares it).
 
 One run of the preprocessor costs more in starting and in reading the standard and Qt headers
 than in reading ours, so the files go in batches, one run per group and set of flags, lowest
 first (see preprocess for why an include the batch hides cannot be one that reaches up). The
 precompiled header is left out (DROP). A macro a file defines reaches the files after it in
-its batch, as in the unity build; that would matter only to an include under an #if on such a
-macro, and src/ has none.
+its batch, as in the unity build but not in a build of one source at a time: so a file whose
+directives name a macro another source of the batch defines is preprocessed again alone, where
+an include such a macro hid (or made) is what a build of that source alone sees.
 
 A new folder has no place until it is given one in GROUPS, so the check names it rather than
 guessing.
@@ -148,6 +156,16 @@ BATCH = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"\n]+)"', re.M)  # CMake's u
 DROP_WITH_VALUE = {"-o", "-MF", "-MT", "-MQ"}
 DROP = {"-c", "-MD", "-MMD", "-Werror", "-Winvalid-pch"}
 PCH = re.compile(r"/cmake_pch\.hxx$")
+# A compiler's diagnostic (not a line of -H naming a header such as <system_error>).
+DIAGNOSTIC = re.compile(r"(^|: )(fatal )?error: ")
+COMMENTS = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
+DIRECTIVE = re.compile(r"^[ \t]*(?:#|%:)[ \t]*(\w+)(.*)$", re.M)
+DEFINE = re.compile(r"^[ \t]*(?:#|%:)[ \t]*define[ \t]+(\w+)", re.M)
+WORD = re.compile(r"\b[A-Za-z_]\w*\b")
+MOC_INCLUDE = re.compile(r'\bQ_MOC_INCLUDE\s*\(\s*[<"]([^">]+)[">]\s*\)')
+# An extern declaration of a function or a variable (not a linkage block: extern "C" {): the
+# name declared is the last word before its parameters, its array bounds, its value or its end.
+EXTERN = re.compile(r'\bextern\s+(?:"C"\s+)?(?!"|template\b)([^;{}()]*?)\b([A-Za-z_]\w*)\s*(?:\(|\[|=|;)')
 
 
 def group(rel):
@@ -258,7 +276,39 @@ class Tree:
         self.top = top or build.src
         self.roots = [self.top if r == build.src else r for r in build.roots]
         self.flagsets = [(directory, self.move(flags)) for directory, flags in build.flagsets]
+        self.sources = set(build.sources)
         self.names = {}
+        self.texts = {}
+
+    def force(self, rel, extra):
+        """Compiles one source with more flags (the self-test's planted options): a set of flags
+        of its own, as CMake gives a source with options of its own."""
+        for entry in [e for e in self.sources if e[0] == rel]:
+            directory, flags = self.flagsets[entry[1]]
+            self.flagsets.append((directory, flags + extra))
+            self.sources.discard(entry)
+            self.sources.add((rel, len(self.flagsets) - 1))
+
+    def code(self, rel):
+        """A file's text as the compiler reads it for names: line splices joined, comments
+        blanked (string literals kept); "" for a file that is not there."""
+        path = self.path(rel)
+        if path is None:
+            return ""
+        stat = os.stat(path)
+        key = (path, stat.st_mtime_ns, stat.st_size)
+        text = self.texts.get(key)
+        if text is None:
+            text = read(path).replace("\\\n", "")
+            text = COMMENTS.sub(lambda m: " " if m.group(0).startswith("/") else m.group(0), text)
+            self.texts[key] = text
+        return text
+
+    def directive_words(self, rel):
+        return {w for _, rest in DIRECTIVE.findall(self.code(rel)) for w in WORD.findall(rest)}
+
+    def defined_macros(self, rel):
+        return set(DEFINE.findall(self.code(rel)))
 
     def move(self, flags):
         """The flags with the original src/ read as this tree's top."""
@@ -368,10 +418,49 @@ def preprocess(tree, job):
                 rotator_only = False
             highest = max(highest, place)
             reached.add(name)
+    # What the flags force in (-include), which -H does not list: every member includes it.
+    edges |= {(member, header) for member in members for header in forced_includes(tree, directory, flags)}
     if done.returncode != 0:
-        said = [l for l in done.stderr.splitlines() if "error" in l] or done.stderr.splitlines()
+        said = [l for l in done.stderr.splitlines() if DIAGNOSTIC.search(l) and not OPENED.match(l)]
+        said = said or [l for l in done.stderr.splitlines() if not OPENED.match(l)]
         error = said[0] if said else f"exit status {done.returncode}"
     return job, Run(members, frozenset(edges), frozenset(reached), frozenset(seen), error)
+
+
+def forced_includes(tree, directory, flags):
+    """Our headers a set of flags forces into every source (-include), found as the compiler
+    finds them: in its working folder first, then on the include path."""
+    forced = set()
+    folders = [directory] + list(Build.include_dirs(flags, directory))
+    for at, arg in enumerate(flags[:-1]):
+        if arg != "-include":
+            continue
+        for folder in folders:
+            path = os.path.normpath(os.path.join(folder, flags[at + 1]))
+            if os.path.isfile(path):
+                name = tree.ours(path)
+                if name:
+                    forced.add(name)
+                break
+    return forced
+
+
+def without_leaked_macros(tree, run):
+    """The run with every file it reached whose directives name a macro another source of the
+    batch defines taken out of what it saw in full view: such a macro reaches that file in the
+    batch (and in a unity build) but not in a build of one source at a time."""
+    sources = [rel for rel in run.members if SOURCE.search(rel)]
+    if len(sources) < 2:
+        return run
+    defined = {rel: tree.defined_macros(rel) for rel in sources}
+    leaky = set()
+    for rel in run.seen:
+        named = tree.directive_words(rel)
+        if any(named & macros for definer, macros in defined.items() if definer != rel):
+            leaky.add(rel)
+    if not leaky:
+        return run
+    return Run(run.members, run.edges, run.reached, run.seen - leaky, run.error)
 
 
 def run_all(tree, jobs):
@@ -404,11 +493,12 @@ def survey(tree, previous=None, changed=frozenset()):
             jobs.append((key, flagset, members))
 
     # The sources first, each with its own flags...
-    sources = sorted(tree.build.sources)
+    sources = sorted(tree.sources)
     runs, jobs = {}, []
     for key, members in sorted(grouped(sources).items()):
         batch(("batch",) + key, key[1], members, jobs, runs)
     runs.update(run_all(tree, jobs))
+    runs = {key: without_leaked_macros(tree, run) for key, run in runs.items()}
 
     # ...then the headers they did not open in full view and any file no command compiles,
     # with the flags of the first source that reaches them, or of the sources in their folder
@@ -456,6 +546,44 @@ def survey(tree, previous=None, changed=frozenset()):
     return runs
 
 
+KEYWORDS = {"return", "case", "else", "new", "delete", "throw", "sizeof", "co_return", "goto"}
+
+
+def text_includes(tree):
+    """The ways up the preprocessor does not see, read from the files' text: each as (writer,
+    the file it reaches, what the writer does)."""
+    files = sorted(set(tree.files()))
+    found = set()
+    externs = []
+    for rel in files:
+        code = tree.code(rel)
+        for name in MOC_INCLUDE.findall(code):
+            for candidate in (os.path.normpath(os.path.join(os.path.dirname(rel), name)), name):
+                if tree.path(candidate) is not None:
+                    found.add((rel, candidate, "makes moc include"))
+                    break
+        externs += [(rel, match.group(2)) for match in EXTERN.finditer(code)]
+    if not externs:
+        return found
+    # Where each such name is declared or defined otherwise (a type, then the name, then its
+    # parameters, bounds, value or end): its header where one declares it, else its source. A
+    # name none of ours declares (the C library's environ) is the system's.
+    names = {name for _, name in externs}
+    holders = {name: [] for name in names}
+    for rel in files:
+        code = EXTERN.sub(" ", tree.code(rel))
+        for name in names & set(WORD.findall(code)):
+            shape = re.compile(r"(\w+)[\s\*&>]+" + name + r"\s*[\(\[;=]")
+            if any(m.group(1) not in KEYWORDS for m in shape.finditer(code)):
+                holders[name].append(rel)
+    for rel, name in externs:
+        others = [h for h in holders[name] if h != rel]
+        headers = [h for h in others if not SOURCE.search(h)]
+        for holder in headers or others:
+            found.add((rel, holder, f"declares {name} by hand (extern) instead of including"))
+    return found
+
+
 def grouped(files):
     """The files in batches, one per group and set of flags."""
     batches = {}
@@ -499,37 +627,38 @@ def knots(edges):
     return found
 
 
-def rotator_fault(rel, own, included, other):
+def rotator_fault(rel, own, included, other, how="includes"):
     """What is wrong with one include inside the rotator program, or None."""
     if other not in ROTATOR_RANK:
-        return f"{rel} ({own}) includes {included} ({other}), which qxRotators does not link"
+        return f"{rel} ({own}) {how} {included} ({other}), which qxRotators does not link"
     if other in PARTLY and included not in PARTLY[other]:
-        return (f"{rel} ({own}) includes {included} ({other}), a part of {other} "
+        return (f"{rel} ({own}) {how} {included} ({other}), a part of {other} "
                 "that qxRotators does not link")
     if own in ROTATOR_RANK and ROTATOR_RANK[other] > ROTATOR_RANK[own]:
-        return f"{rel} ({own}) includes {included} ({other}), a group above it"
+        return f"{rel} ({own}) {how} {included} ({other}), a group above it"
     return None
 
 
-def fault(rel, own, included, other):
+def fault(rel, own, included, other, how="includes"):
     """What is wrong with one include across groups, or None."""
     if own in ROTATORS_OWN:
-        return rotator_fault(rel, own, included, other)
+        return rotator_fault(rel, own, included, other, how)
     if other in ROTATORS_OWN:
-        return f"{rel} ({own}) includes {included} ({other}), a part of the rotator program"
+        return f"{rel} ({own}) {how} {included} ({other}), a part of the rotator program"
     if RANK[other] > RANK[own]:
-        return f"{rel} ({own}) includes {included} ({other}), a group above it"
+        return f"{rel} ({own}) {how} {included} ({other}), a group above it"
     return None
 
 
-def judge(runs):
+def judge(runs, tree):
     known = set(RANK) | ROTATORS_OWN
     faults, edges, includes = set(), set(), set()
     for run in runs.values():
         if run.error:
             faults.add(f"the preprocessor stops: {run.error}")
-        includes |= run.edges
-    for rel, included in includes:
+        includes |= {(writer, included, "includes") for writer, included in run.edges}
+    includes |= text_includes(tree)
+    for rel, included, how in includes:
         own, other = group(rel), group(included)
         for name in (own, other):
             if name not in known:
@@ -540,13 +669,13 @@ def judge(runs):
         # what it includes, the rotator program must link. So everything the program reaches,
         # however deep, is of what it links.
         if rotator_unit(rel) and own not in ROTATORS_OWN:
-            wrong = rotator_fault(rel, own, included, other)
+            wrong = rotator_fault(rel, own, included, other, how)
             if wrong:
                 faults.add(f"{wrong} (qxRotators links {rel})")
         if own == other:
             continue
         edges.add((own, other))
-        wrong = fault(rel, own, included, other)
+        wrong = fault(rel, own, included, other, how)
         if wrong:
             faults.add(wrong)
     declared = [sorted(e) for e in GROUPS if isinstance(e, tuple)]
@@ -562,6 +691,8 @@ def judge(runs):
 ABOVE = "ports/serial.cpp (ports) includes radio/radio_manager.h (radio), a group above it"
 KNOT = "groups that include each other: "
 UP = "radio/radio_manager.h"
+FLAGS = "flags of "  # a plant of options on a source's command, not of lines in a file
+WHOLE = "whole"  # a plant whose tree is surveyed afresh, not from the survey before it
 PLANTS = [
     ("a relative name", [("ports/serial.cpp", f'#include "../{UP}"')], ABOVE),
     ("angle brackets", [("ports/serial.cpp", f"#include <{UP}>")], ABOVE),
@@ -595,6 +726,22 @@ PLANTS = [
      [("maps/ui/world_map_wnd.cpp", '#include "radio/ui/radio_wnd.h"'),
       ("radio/ui/radio_wnd.cpp", '#include "maps/ui/world_map_wnd.h"')],
      KNOT + "maps/ui, radio/ui"),
+    ("a header only moc includes (Q_MOC_INCLUDE)",
+     [("foundation/ui/child_wnd.h", 'Q_MOC_INCLUDE("app/ui/main_frame.h")')],
+     "foundation/ui/child_wnd.h (foundation/ui) makes moc include app/ui/main_frame.h (app/ui), "
+     "a group above it"),
+    ("a source's own -include option", [(FLAGS + "ports/serial.cpp", f"-include {UP}")], ABOVE),
+    # (surveyed whole: the survey after a change preprocesses the changed sources alone anyway)
+    ("an include behind a macro another source of the batch defines",
+     [("ports/port_status.cpp", "#define QX_PLANTED_ELSEWHERE 1"),
+      ("ports/serial.cpp", f'#ifndef QX_PLANTED_ELSEWHERE\n#include "{UP}"\n#endif')], ABOVE, WHOLE),
+    ("an upward call declared by hand (extern)",
+     [("ports/serial.cpp", "extern void RADIO_setFrequency(uint32_t frequency, int radio);")],
+     "ports/serial.cpp (ports) declares RADIO_setFrequency by hand (extern) instead of including "
+     f"{UP} (radio), a group above it"),
+    ("a file the preprocessor stops on, named by its own error",
+     [("ports/serial.cpp", "#error planted stop")],
+     re.compile(r"^the preprocessor stops: \S*ports/serial\.cpp:\d+:\d+: error: #error planted stop$")),
     ("an include inside a block comment", [("ports/serial.cpp", f'/*\n#include "{UP}"\n*/')], None),
     ("an include under #if 0", [("ports/serial.cpp", f'#if 0\n#include "{UP}"\n#endif')], None),
     ("an include inside a raw string",
@@ -607,21 +754,29 @@ def self_test(build):
     reaches up and nothing for a form the compiler ignores."""
     original = Tree(build)
     base = survey(original)
-    already = set(judge(base))
+    already = set(judge(base, original))
     missed = 0
     with tempfile.TemporaryDirectory() as scratch:
         top = os.path.join(scratch, "src")
         shutil.copytree(build.src, top, ignore=shutil.ignore_patterns("*.txt", "*.png", "*.ico"))
-        copy = Tree(build, top)
-        for what, lines, wanted in PLANTS:
+        texts = {}
+        for what, lines, wanted, *how in PLANTS:
             kept = {}
+            copy = Tree(build, top)
+            copy.texts = texts
             for rel, text in lines:
+                if rel.startswith(FLAGS):
+                    rel = rel[len(FLAGS):]
+                    copy.force(rel, text.split())
+                    kept.setdefault(rel, read(os.path.join(top, rel)))
+                    continue
                 path = os.path.join(top, rel)
                 if rel not in kept:
                     kept[rel] = read(path) if os.path.exists(path) else None
                 with open(path, "a", encoding="latin-1") as f:
                     f.write("\n" + text + "\n")
-            faults = set(judge(survey(copy, base, frozenset(kept)))) - already
+            runs = survey(copy) if WHOLE in how else survey(copy, base, frozenset(kept))
+            faults = set(judge(runs, copy)) - already
             for rel, text in kept.items():
                 path = os.path.join(top, rel)
                 if text is None:
@@ -631,13 +786,16 @@ def self_test(build):
                         f.write(text)
             if wanted is None:
                 right = not faults
+            elif isinstance(wanted, re.Pattern):
+                right = any(wanted.search(f) for f in faults)
             else:
                 right = any(f.startswith(wanted) for f in faults)
             if right:
                 print(("reported: " if wanted else "not reported, as the compiler ignores it: ") + what)
             else:
                 missed += 1
-                print(f"WRONG: {what}; wanted {wanted or 'nothing new'!r}; the check reported:")
+                shown = wanted.pattern if isinstance(wanted, re.Pattern) else wanted
+                print(f"WRONG: {what}; wanted {shown or 'nothing new'!r}; the check reported:")
                 for found in sorted(faults):
                     print("   ", found)
     return 1 if missed else 0
@@ -657,7 +815,8 @@ def main():
     known = Build(src, os.path.normpath(build))
     if "--self-test" in args:
         return self_test(known)
-    faults = judge(survey(Tree(known)))
+    tree = Tree(known)
+    faults = judge(survey(tree), tree)
     for fault_text in faults:
         print(fault_text)
     print(f"{len(faults)} include(s) or group(s) out of order")

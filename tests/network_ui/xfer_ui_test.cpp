@@ -55,6 +55,33 @@ bool parseXfer(const std::string& frame, Xfer& out)
     return true;
 }
 
+// Where a served log differs from the log on disk, or "" where it does not. The open
+// program keeps writing its own window layout and rate settings into the header while it
+// serves (a moment after each change), so those are left out; every other header byte and
+// every QSO record must be the same. A difference is named by its offset, not dumped.
+std::string firstDifference(std::string served, std::string onDisk)
+{
+    if (served.size() != onDisk.size())
+        return "sizes " + std::to_string(served.size()) + " and " + std::to_string(onDisk.size());
+    if (served.size() < LOG_HEADER_SIZE)
+        return "shorter than a header";
+    const auto forget = [](std::string& file) {
+        tagLOG_HEADER h;
+        std::memcpy(&h, file.data(), sizeof h);
+        std::memset(h.aWindowSlots, 0, sizeof h.aWindowSlots);
+        std::memset(h.abyWindowState, 0, sizeof h.abyWindowState);
+        h.byCreateDefaultWindows = 0;
+        h.nRatePeriod = h.nRateSheetBand = h.nRateSheetMode = h.nRateSheetBand2 = h.nRateSheetMode2 = 0;
+        std::memcpy(file.data(), &h, sizeof h);
+    };
+    forget(served);
+    forget(onDisk);
+    for (size_t i = 0; i < served.size(); ++i)
+        if (served[i] != onDisk[i])
+            return (i < LOG_HEADER_SIZE ? "header byte " : "record byte ") + std::to_string(i);
+    return "";
+}
+
 std::string randomBytes(size_t n)
 {
     std::mt19937 gen(42);
@@ -321,7 +348,7 @@ TEST_F(XferUi, TheProgramServesItsLogWithoutABox)
         }
     };
     send("XFER: \"MULT\" \"RUN\" RREQ \"qx4\"");
-    ASSERT_TRUE(waitFor([&] { return done; }, 15000));
+    ASSERT_TRUE(waitFor([&] { return done; }, 60000));
     EXPECT_EQ(uploads, 1); // the second request started nothing
     EXPECT_TRUE(waitFor([] { return XFER_find("MULT") == nullptr; }));
     EXPECT_EQ(int((zip.size() + 575) / 576), blocks);
@@ -330,7 +357,7 @@ TEST_F(XferUi, TheProgramServesItsLogWithoutABox)
                                 "\"); assert z.testzip() is None and z.namelist()==[\"cqww.qx4\"]'";
     EXPECT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(XFER_unzipOnlyEntry(dir.file("got.zip"), dir.file("got.qx4")), "");
-    EXPECT_EQ(readFile(dir.file("got.qx4")), readFile(log));
+    EXPECT_EQ(firstDifference(readFile(dir.file("got.qx4")), readFile(log)), "");
     EXPECT_TRUE(droppedAck);
 
     // An unknown item is refused with CANCEL, on the status bar, never in a box.

@@ -1,4 +1,5 @@
 #include "log/file/log_accessors.h"
+#include "platform/hook_default.h"
 
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
@@ -39,7 +40,9 @@ Mirrors g_mirrors;
 int g_shownBandCount = -1;
 int64_t g_startTime = 0;
 tagQSO_v4 g_savedEntry {};
-tagQSO_v4* (*g_keyboardEntryQso)() = [] { return LOG_getQso(LOG_getCursorIndex()); };
+// Without the station's state, the QSO under the cursor is the one the keyboard types into.
+tagQSO_v4* cursorQso() { return LOG_getQso(LOG_getCursorIndex()); }
+tagQSO_v4* (*g_keyboardEntryQso)() = &cursorQso;
 
 tagQSO_v4* keyboardEntryQso() { return g_keyboardEntryQso(); }
 
@@ -355,7 +358,7 @@ int LOG_getShownBandCount()
     return g_shownBandCount;
 }
 
-void LOG_setKeyboardEntryQsoHook(tagQSO_v4* (*entryQso)()) { g_keyboardEntryQso = entryQso; }
+void LOG_setKeyboardEntryQsoHook(tagQSO_v4* (*entryQso)()) { HOOK_install(g_keyboardEntryQso, entryQso, &cursorQso); }
 
 const char* LOG_getRoverLocation()
 {

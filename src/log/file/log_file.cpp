@@ -1,4 +1,5 @@
 #include "log/file/log_file.h"
+#include "platform/hook_default.h"
 
 #include "foundation/fixed_field.h"
 #include "foundation/settings_ids.h"
@@ -59,8 +60,9 @@ void markChanged(int index)
         log.lowestChanged = index;
 }
 
-void (*g_sendQso)(const tagQSO_v4* before, const tagQSO_v4& qso, const char* addressee) =
-    [](const tagQSO_v4*, const tagQSO_v4&, const char*) {};
+// Without the LAN a changed QSO goes nowhere.
+void sendNowhere(const tagQSO_v4*, const tagQSO_v4&, const char*) {}
+void (*g_sendQso)(const tagQSO_v4* before, const tagQSO_v4& qso, const char* addressee) = &sendNowhere;
 } // namespace
 
 tagLOG_HEADER* LOG_getHeader() { return &logState().header; }
@@ -318,7 +320,7 @@ void LOG_closeFile()
 
 void LOG_setQsoSender(void (*send)(const tagQSO_v4* before, const tagQSO_v4& qso, const char* addressee))
 {
-    g_sendQso = send;
+    HOOK_install(g_sendQso, send, &sendNowhere);
 }
 
 void LOG_setQsoQtcSeries(int index, int series)

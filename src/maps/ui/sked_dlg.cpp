@@ -11,6 +11,7 @@
 #include "log/index/mode_functions.h"
 #include "log/file/log_accessors.h"
 #include "station/status_list_state.h"
+#include "platform/hook_default.h"
 #include "platform/message_box.h"
 #include "platform/text_encoding.h"
 #include "rules/current_rules.h"
@@ -40,13 +41,15 @@ namespace {
 QString text(const std::string& s) { return QString::fromStdString(platform::cp1252ToUtf8(s)); }
 std::string local(const QString& s) { return platform::utf8ToCp1252(s.toStdString()); }
 
+int runModal(CSkedDlg& dialog) { return dialog.DoModal(); }
+
 SkedDialogRunner& runner()
 {
-    static SkedDialogRunner run;
+    static SkedDialogRunner run = &runModal;
     return run;
 }
 
-int runDialog(CSkedDlg& dialog) { return runner() ? runner()(dialog) : dialog.DoModal(); }
+int runDialog(CSkedDlg& dialog) { return runner()(dialog); }
 
 // What the frequency field takes, told when Save refuses it.
 constexpr char kFrequencyWanted[] = "The frequency in kHz, on a band of the contest: 14025.5 for example";
@@ -350,7 +353,7 @@ tagSKED CSkedDlg::BuildSked(bool keepToday) const
     return s;
 }
 
-void SKEDUI_setDialogRunner(SkedDialogRunner run) { runner() = std::move(run); }
+void SKEDUI_setDialogRunner(SkedDialogRunner run) { HOOK_install(runner(), std::move(run), &runModal); }
 
 void SKEDUI_takeSked(QWidget* parent, int kind)
 {

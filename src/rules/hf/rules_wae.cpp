@@ -1,4 +1,5 @@
 #include "rules/hf/rules_wae.h"
+#include "platform/hook_default.h"
 
 #include "rules/lcr_rule_templates.h"
 #include "rules/lcr_template.h"
@@ -18,7 +19,9 @@ namespace {
 
 constexpr int EU = 1;
 
-int (*g_qtcBandCount)(int band) = [](int) { return 0; };
+// Without the QTC store no QTC counts.
+int noQtcs(int) { return 0; }
+int (*g_qtcBandCount)(int band) = &noQtcs;
 
 int qtcBandCount(int band) { return g_qtcBandCount(band); }
 
@@ -31,7 +34,7 @@ int continentOf(const char* call)
 
 } // namespace
 
-void WAE_setQtcBandCount(int (*count)(int band)) { g_qtcBandCount = count; }
+void WAE_setQtcBandCount(int (*count)(int band)) { HOOK_install(g_qtcBandCount, count, &noQtcs); }
 
 CRulesWaedc::CRulesWaedc()
 {
