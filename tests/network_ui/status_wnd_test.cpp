@@ -160,13 +160,14 @@ TEST_F(StatusWindow, TheWindowShowsEveryStationAndItsCellsAndMenuAct)
         EXPECT_NE(c.kind, STATUSCOL_PASS);
 }
 
-// A station of 64 computers: the window stays inside the main window above the entry
-// line, its header in sight, and the rows it cannot show scroll (the wheel reaches the last).
+// A station of 64 computers (the most the list holds): the window stays inside the main
+// window above the entry line, its header in sight, and the rows it cannot show scroll
+// (the wheel reaches the last).
 TEST_F(StatusWindow, SixtyFourStationsStayAboveTheEntryLineAndScroll)
 {
     CStatusWnd* w = showStatusWindow();
     ASSERT_NE(w, nullptr);
-    for (int i = 0; i < 64; ++i) {
+    for (int i = 0; i < STATUS_MAX_STATIONS - 1; ++i) {
         char name[8];
         std::snprintf(name, sizeof name, "S%02d", i);
         send(std::string("STATUS: \"") + name + "\" \"\" 0 5 0 0 " + std::to_string(140000 + 10 * i) +
@@ -175,7 +176,7 @@ TEST_F(StatusWindow, SixtyFourStationsStayAboveTheEntryLineAndScroll)
         if (i % 8 == 7)
             settle(50);
     }
-    ASSERT_TRUE(waitFor([] { return STATUS_getCount() == 65; }, 10000)) << [] {
+    ASSERT_TRUE(waitFor([] { return STATUS_getCount() == STATUS_MAX_STATIONS; }, 10000)) << [] {
         std::string names;
         for (int i = 0; const tagNETSTATION_STATUS* r = STATUS_getByIndex(i); ++i)
             names += std::string(r->szName) + " ";
@@ -198,8 +199,8 @@ TEST_F(StatusWindow, SixtyFourStationsStayAboveTheEntryLineAndScroll)
     EXPECT_GE(w->ClientRect().height(), 2 * w->LineHeight()) << "the header and a row at least";
     std::vector<std::string> shown = names();
     ASSERT_FALSE(shown.empty());
-    ASSERT_LT(shown.size(), 64u) << "the main window is large enough for all: nothing to scroll";
-    EXPECT_EQ(std::find(shown.begin(), shown.end(), "S63"), shown.end());
+    ASSERT_LT(shown.size(), size_t(STATUS_MAX_STATIONS - 1)) << "the main window is large enough for all: nothing to scroll";
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), "S62"), shown.end());
     // The wheel brings the last rows in.
     const QPointF at(w->ClientRect().center());
     QWheelEvent wheel(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120 * 40), Qt::NoButton, Qt::NoModifier,
@@ -207,6 +208,6 @@ TEST_F(StatusWindow, SixtyFourStationsStayAboveTheEntryLineAndScroll)
     QApplication::sendEvent(w, &wheel);
     w->repaint();
     shown = names();
-    EXPECT_NE(std::find(shown.begin(), shown.end(), "S63"), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "S62"), shown.end());
     EXPECT_LT(w->geometry().bottom(), areaBottom);
 }
