@@ -13,9 +13,11 @@
 #include "network/protocol_messages.h"
 #include "network/network_trace.h"
 #include "bench_stats.h"
+#include "far_qso_frame.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
@@ -24,6 +26,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
@@ -31,31 +34,12 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 // A sealed QSO frame as the far station ("MULT") sends it when it logs a QSO.
-std::string qsoFrame(int serial)
-{
-    tagQSO_v4 q{};
-    q.nSerialSent = serial;
-    q.nBandID = 5;
-    q.lgmtTime = 1700000000 + serial;
-    q.dwFrequency = 140250;
-    q.dwUniqueID = uint32_t(serial);
-    q.wLogId = 1234;
-    std::strcpy(q.szLoggedCall, "DL1ABC");
-    std::strcpy(q.szRstSent, "599");
-    std::strcpy(q.szRcvd, "599015");
-    std::strcpy(q.szStationName, "MULT");
-    std::strcpy(q.szOperator, "F5ABC");
-    const std::string own = PROTOCOL_getOwnStationName();
-    PROTOCOL_setOwnStationName("MULT");
-    std::string frame;
-    PROTOCOL_formatAddQso(frame, q, nullptr);
-    PROTOCOL_setOwnStationName(own.c_str());
-    return frame;
-}
+std::string qsoFrame(int serial) { return qxtest::farQsoFrame("MULT", serial, 1700000000 + serial); }
 
 int freePort()
 {
@@ -222,6 +206,51 @@ long residentKb()
     return resident * (::sysconf(_SC_PAGESIZE) / 1024);
 }
 
+using Clock = std::chrono::steady_clock;
+
+// The QSOs a far station sent, each stamped as it went, and how long each waited for its
+// dispatch here (frames of one sender are dispatched in the order sent).
+struct QsoWaits {
+    std::mutex mutex;
+    std::deque<Clock::time_point> sentAt;
+    std::vector<double> waitsMs;
+    uint64_t counted = 0;
+
+    void send(CEtherNetwork& carrier, const std::string& frame)
+    {
+        std::lock_guard lock(mutex);
+        sentAt.push_back(Clock::now());
+        carrier.SendFrame(frame.c_str(), frame.size() + 1);
+    }
+    // delivered: how many of them were dispatched so far.
+    void take(uint64_t delivered)
+    {
+        std::lock_guard lock(mutex);
+        for (; counted < delivered && !sentAt.empty(); ++counted) {
+            waitsMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sentAt.front()).count());
+            sentAt.pop_front();
+        }
+    }
+    double maxMs() const { return waitsMs.empty() ? 0 : *std::max_element(waitsMs.begin(), waitsMs.end()); }
+};
+
+// Polls this station's LAN as the main window does, when the socket is readable and on
+// its 100 ms tick, until duration has passed since start; afterPoll runs after each poll.
+void pollAsTheWindowDoes(Clock::time_point start, Clock::duration duration, const std::function<void()>& afterPoll)
+{
+    auto tick = start;
+    const int fd = NETWORK_getUdpTransport()->GetSocket();
+    while (Clock::now() - start < duration) {
+        const auto untilTick = std::chrono::duration_cast<std::chrono::milliseconds>(tick - Clock::now()).count();
+        if (untilTick <= 0)
+            tick += std::chrono::milliseconds(100);
+        else
+            waitReadable(fd, int(untilTick));
+        NETWORK_poll();
+        afterPoll();
+    }
+}
+
 // A device floods the port with 200 junk datagrams a second (a thousand bytes with bit 7
 // set each) for 30 seconds while another station logs four QSOs a second. This station
 // polls as the main window does: when the socket is readable, and on its 100 ms tick.
@@ -229,15 +258,13 @@ long residentKb()
 // the resident memory after the first and the last 5 seconds of the flood.
 void BM_QsoWaitUnderJunkFlood(benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
     const auto duration = std::chrono::seconds(qxbench::smokeRun() ? 2 : 30);
     for (auto _ : state) {
         Lan lan;
         CEtherNetwork device;
         device.Open("127.255.255.255", lan.port);
         NETWORK_resetDropCounts();
-        std::mutex mutex;
-        std::deque<Clock::time_point> sentAt;
+        QsoWaits qsos;
         std::atomic<bool> stop{false};
         std::atomic<long> junkSent{0};
         const auto start = Clock::now();
@@ -253,45 +280,100 @@ void BM_QsoWaitUnderJunkFlood(benchmark::State& state)
             int serial = 0;
             for (auto next = start; !stop; next += std::chrono::milliseconds(250)) {
                 std::this_thread::sleep_until(next);
-                const std::string frame = qsoFrame(++serial);
-                std::lock_guard lock(mutex);
-                sentAt.push_back(Clock::now());
-                lan.far.SendFrame(frame.c_str(), frame.size() + 1);
+                qsos.send(lan.far, qsoFrame(++serial));
             }
         });
-        std::vector<double> waitsMs;
         long rssEarly = 0;
-        uint64_t accepted = 0;
-        auto tick = start;
-        const int fd = NETWORK_getUdpTransport()->GetSocket();
-        while (Clock::now() - start < duration) {
-            const auto untilTick = std::chrono::duration_cast<std::chrono::milliseconds>(tick - Clock::now()).count();
-            if (untilTick <= 0)
-                tick += std::chrono::milliseconds(100);
-            else
-                waitReadable(fd, int(untilTick));
-            NETWORK_poll();
-            const uint64_t now = NETWORK_getDropCounts().accepted;
-            std::lock_guard lock(mutex);
-            for (; accepted < now && !sentAt.empty(); ++accepted) {
-                waitsMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sentAt.front()).count());
-                sentAt.pop_front();
-            }
+        pollAsTheWindowDoes(start, duration, [&] {
+            qsos.take(NETWORK_getDropCounts().accepted);
             if (rssEarly == 0 && Clock::now() - start > std::chrono::seconds(5 < duration.count() ? 5 : 1))
                 rssEarly = residentKb();
-        }
+        });
         stop = true;
         flood.join();
         station.join();
-        state.counters["qsos"] = double(waitsMs.size());
-        state.counters["qsos_lost"] = double(sentAt.size());
+        state.counters["qsos"] = double(qsos.waitsMs.size());
+        state.counters["qsos_lost"] = double(qsos.sentAt.size());
         state.counters["junk_datagrams"] = double(junkSent.load());
-        state.counters["max_wait_ms"] = waitsMs.empty() ? 0 : *std::max_element(waitsMs.begin(), waitsMs.end());
-        state.counters["median_wait_ms"] = qxbench::percentile(waitsMs, 0.5);
+        state.counters["max_wait_ms"] = qsos.maxMs();
+        state.counters["median_wait_ms"] = qxbench::percentile(qsos.waitsMs, 0.5);
         state.counters["rss_early_kB"] = double(rssEarly);
         state.counters["rss_end_kB"] = double(residentKb());
     }
 }
 BENCHMARK(BM_QsoWaitUnderJunkFlood)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+} // namespace
+
+namespace {
+
+// Another station floods the port with valid station status frames, 10,000 a second (64
+// stations' worth, ten every millisecond), while the far station sends QSOs as fast as
+// the argument says (per second). This station polls as the main window does: when the
+// socket is readable, and on its 100 ms tick. Figures: QSO frames delivered per second,
+// the QSOs lost, their longest wait from send to dispatch, and what the flood cost (status
+// frames given up for QSOs, datagrams the system's buffer lost).
+void BM_QsosDeliveredUnderStatusFlood(benchmark::State& state)
+{
+    const auto duration = std::chrono::seconds(qxbench::smokeRun() ? 2 : 20);
+    const int qsosPerSecond = int(state.range(0));
+    std::vector<std::string> statuses;
+    for (int i = 0; i < 64; ++i) {
+        std::string text = "STATUS: \"S" + std::to_string(i) + "\" \"\" 0 5 0 0 " + std::to_string(140000 + i) +
+                           " \"0\" 0 \"0\" 0 \"OP\"";
+        PROTOCOL_seal(text);
+        statuses.push_back(text);
+    }
+    for (auto _ : state) {
+        Lan lan;
+        CEtherNetwork flooder;
+        flooder.Open("127.255.255.255", lan.port);
+        NETWORK_resetDropCounts();
+        QsoWaits qsos;
+        std::atomic<bool> stop{false};
+        std::atomic<long> statusSent{0}, qsosSent{0};
+        const auto start = Clock::now();
+        std::thread flood([&] {
+            size_t next = 0;
+            for (auto at = start; !stop; at += std::chrono::milliseconds(1)) {
+                std::this_thread::sleep_until(at);
+                for (int i = 0; i < 10; ++i, ++next) {
+                    const std::string& f = statuses[next % statuses.size()];
+                    flooder.SendFrame(f.c_str(), f.size() + 1);
+                }
+                statusSent += 10;
+            }
+        });
+        std::thread station([&] {
+            int serial = 0;
+            const auto period = std::chrono::microseconds(1000000 / std::max(qsosPerSecond, 1));
+            for (auto at = start; !stop; at += period) {
+                std::this_thread::sleep_until(at);
+                qsos.send(lan.far, qsoFrame(++serial));
+                ++qsosSent;
+            }
+        });
+        pollAsTheWindowDoes(start, duration, [&] { qsos.take(NETWORK_getDropCounts().acceptedQsos); });
+        stop = true;
+        flood.join();
+        station.join();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        // What is still on its way or queued arrives late, not lost.
+        const int fd = NETWORK_getUdpTransport()->GetSocket();
+        while (waitReadable(fd, 200) || NETWORK_getUdpTransport()->QueuedFrames() > 0)
+            NETWORK_poll();
+        qsos.take(NETWORK_getDropCounts().acceptedQsos);
+        const NETWORK_DROP_COUNTS after = NETWORK_getDropCounts();
+        state.counters["qsos_delivered_per_s"] = double(qsos.waitsMs.size()) / seconds;
+        state.counters["qsos_sent"] = double(qsosSent.load());
+        state.counters["qsos_lost"] = double(qsos.sentAt.size());
+        state.counters["status_per_s"] = double(statusSent.load()) / seconds;
+        state.counters["status_given_up"] = double(after.chatterDropped);
+        state.counters["datagrams_lost"] = double(after.overflow);
+        state.counters["max_wait_ms"] = qsos.maxMs();
+        state.counters["median_wait_ms"] = qxbench::percentile(qsos.waitsMs, 0.5);
+    }
+}
+BENCHMARK(BM_QsosDeliveredUnderStatusFlood)->ArgName("qsos_per_s")->Arg(10)->Arg(1000)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 } // namespace

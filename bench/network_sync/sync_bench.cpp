@@ -524,6 +524,10 @@ void BM_OwnerAnswers(benchmark::State& state)
 {
     const std::vector<tagQSO_v4>& all = fullLog();
     for (auto _ : state) {
+        // Each request a window after the last: the answers one asker may have in 10 s do
+        // not cap what is measured here, the cost of answering.
+        int64_t now = qxbench::kContestStart + 3 * 86400;
+        SYNC_setClock([&now] { return now; });
         Lan lan(root().dir + "owner/", "STN1", all, kFarLogId, "STN2", &missed());
         if (!lan.open || SYNC_getOwnKey() != lan.far.key) {
             state.SkipWithError("the owner did not open its own log with synchronisation on");
@@ -549,11 +553,13 @@ void BM_OwnerAnswers(benchmark::State& state)
             far.sendNeedQso("STN1", far.key, int(n), int(end));
             ours.pump();
             far.drop();
+            now += 11;
             n = end + 1;
         }
         far.sendNeedQso("STN1", far.key, 1, 1000000);
         ours.pump();
         far.drop();
+        now += 11;
         // Its announcements of this station's log ('E'), piece after piece: this station pushes.
         for (size_t start = 1;;) {
             int firstHeld = 0;
@@ -562,6 +568,7 @@ void BM_OwnerAnswers(benchmark::State& state)
             far.sendIHave(far.key, 'E', int(start), firstHeld, runs);
             ours.pump();
             far.drop();
+            now += 11;
             if (next == 0)
                 break;
             start = next;

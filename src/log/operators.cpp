@@ -72,14 +72,37 @@ std::string folderName(const char* callsign)
     return out;
 }
 
+// A field as the operators file reads it back: a callsign of upper-case letters, digits
+// and "/", a nickname of letters, digits, "#", "-", "/" and "@", a station without a
+// control byte (a line break would split the record). Names come from the LAN too: any
+// other character would make a record the reader skips, and the operator would vanish at
+// the next opening.
+enum class OpField { Callsign, Nickname, Station };
+
+std::string fileField(const char* text, OpField kind)
+{
+    std::string out;
+    for (const char* p = text ? text : ""; *p; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        const bool alnum = c < 0x80 && std::isalnum(c);
+        if (kind == OpField::Callsign && (alnum || c == '/'))
+            out += char(std::toupper(c));
+        else if (kind == OpField::Nickname && (alnum || std::strchr("#-/@", c)))
+            out += char(c);
+        else if (kind == OpField::Station)
+            out += c < 0x20 || c == 0x7F ? ' ' : char(c);
+    }
+    return out;
+}
+
 std::unique_ptr<tagOPERATOR> newOperator(const char* callsign, const char* nickname, const char* last,
                                          const char* current)
 {
     auto op = std::make_unique<tagOPERATOR>();
-    copyText(op->szCallsign, sizeof op->szCallsign, callsign, 7, true);
-    copyText(op->szNickname, sizeof op->szNickname, nickname, 13);
-    copyText(op->szLastStation, sizeof op->szLastStation, last, 10);
-    copyText(op->szCurrentStation, sizeof op->szCurrentStation, current, 10);
+    copyText(op->szCallsign, sizeof op->szCallsign, fileField(callsign, OpField::Callsign).c_str(), 7, true);
+    copyText(op->szNickname, sizeof op->szNickname, fileField(nickname, OpField::Nickname).c_str(), 13);
+    copyText(op->szLastStation, sizeof op->szLastStation, fileField(last, OpField::Station).c_str(), 10);
+    copyText(op->szCurrentStation, sizeof op->szCurrentStation, fileField(current, OpField::Station).c_str(), 10);
     return op;
 }
 
@@ -334,7 +357,8 @@ void OPERATOR_runLoginDialog()
 
 void OPERATOR_onNetworkLogin(const char* callsign, const char* nickname, const char* station)
 {
-    if (!callsign || !station)
+    // No callsign left of it: nobody to log in (the record would not read back).
+    if (!callsign || !station || fileField(callsign, OpField::Callsign).empty())
         return;
     OPERATOR_clearStation(station, 1);
     const tagOPERATOR* logged = OPERATOR_getLoggedOperator();

@@ -26,7 +26,8 @@ void CEtherNetwork::Close()
     if (m_socket >= 0)
         ::close(m_socket);
     m_socket = -1;
-    m_pending.clear();
+    m_urgent.clear();
+    m_chatter.clear();
     m_overflows = 0;
 }
 
@@ -81,7 +82,31 @@ int CEtherNetwork::Open(const char* destination, int port)
     return 0;
 }
 
-// Reads one datagram, if one is waiting; false when none is. Its frames are kept for
+bool CEtherNetwork::IsChatter(const char* frame, size_t length)
+{
+    return PROTOCOL_frameBeginsWith(frame, length, "STATUS: ") || PROTOCOL_frameBeginsWith(frame, length, "GAB: ");
+}
+
+void CEtherNetwork::Enqueue(const char* frame, size_t length)
+{
+    const bool chatter = IsChatter(frame, length);
+    if (QueuedFrames() >= kQueueFrames) {
+        if (chatter) {
+            NETWORK_countChatterDropped(1);
+            return;
+        }
+        if (m_chatter.empty()) {
+            // Nothing left to give up for it: lost like a datagram on a full buffer.
+            NETWORK_traceOverflow(1);
+            return;
+        }
+        m_chatter.pop_front();
+        NETWORK_countChatterDropped(1);
+    }
+    (chatter ? m_chatter : m_urgent).emplace_back(frame, length);
+}
+
+// Reads one datagram, if one is waiting; false when none is. Its frames are queued for
 // ReceiveFrame, or the whole datagram is dropped.
 bool CEtherNetwork::ReadDatagram()
 {
@@ -121,7 +146,11 @@ bool CEtherNetwork::ReadDatagram()
         }
         at = end + 1;
     }
-    m_pending.assign(datagram, length);
+    for (at = datagram; at < datagram + length;) {
+        const char* end = PROTOCOL_findFrameEnd(at) + 1;
+        Enqueue(at, size_t(end - at));
+        at = end;
+    }
     return true;
 }
 
@@ -130,17 +159,16 @@ size_t CEtherNetwork::ReceiveFrame(char* buffer, size_t size)
     if (!buffer || size == 0)
         return 0;
     buffer[0] = 0;
-    for (int read = 0; m_pending.empty() && m_socket >= 0 && read < kMaxDatagramsPerCall; ++read)
+    for (int read = 0; m_socket >= 0 && read < kMaxDatagramsPerCall; ++read)
         if (!ReadDatagram())
             break;
-    if (m_pending.empty())
+    std::deque<std::string>& queue = m_urgent.empty() ? m_chatter : m_urgent;
+    if (queue.empty())
         return 0;
-    // Every frame kept ends with its checksum byte.
-    const size_t end = size_t(PROTOCOL_findFrameEnd(m_pending.c_str()) - m_pending.c_str()) + 1;
-    const size_t n = std::min(end, size - 1);
-    std::memcpy(buffer, m_pending.data(), n);
+    const size_t n = std::min(queue.front().size(), size - 1);
+    std::memcpy(buffer, queue.front().data(), n);
     buffer[n] = 0;
-    m_pending.erase(0, end);
+    queue.pop_front();
     return n;
 }
 

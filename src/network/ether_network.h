@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 
 class CEtherNetwork {
@@ -28,6 +29,11 @@ public:
     // datagram is a frame, or frames glued one after another; one that is anything else
     // is dropped whole as it is read (reported as a bad checksum), so no part of it ever
     // waits in front of the next datagram.
+    // Each call first reads what waits on the socket into a bounded queue, so that the
+    // system's small buffer does not overflow while the caller dispatches slowly; frames
+    // come out in their order, except that station status and gab (repeated or idle talk)
+    // wait behind every other kind and are the first dropped when the queue is full: a
+    // flood of them never costs a QSO.
     size_t ReceiveFrame(char* buffer, size_t size);
     // Datagrams dropped whole since the last call.
     int TakeDroppedDatagrams();
@@ -42,16 +48,22 @@ public:
     // The socket, for callers that wait on it with poll().
     int GetSocket() const { return m_socket; }
 
-    // Datagrams one call reads at most while it finds none that is a frame: a flood of
-    // junk costs the caller a bounded time, and the rest is read by the next call.
+    // Datagrams one call reads at most: a flood costs the caller a bounded time, and the
+    // rest is read by the next call.
     static constexpr int kMaxDatagramsPerCall = 256;
+    // Frames read and not handed out yet, at most (about 1 MB).
+    static constexpr size_t kQueueFrames = 1024;
+    // Station status and gab: frames that wait behind the others and go first.
+    static bool IsChatter(const char* frame, size_t length);
+    size_t QueuedFrames() const { return m_urgent.size() + m_chatter.size(); }
 
 private:
     bool ReadDatagram();
+    void Enqueue(const char* frame, size_t length);
 
-    // The frames of the last datagram read that are not handed out yet: never more than
-    // one datagram (LAN_MAX_FRAME bytes), and every one of them checked.
-    std::string m_pending;
+    // Frames read and not handed out yet, every one of them checked: the other kinds in
+    // their order, and station status and gab behind them.
+    std::deque<std::string> m_urgent, m_chatter;
     int m_dropped = 0;
     // The kernel's count of datagrams it dropped because the socket's buffer was full.
     uint32_t m_overflows = 0;

@@ -12,9 +12,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -29,6 +31,16 @@ int s_gabTaskbarFlashing = 0;
 // The longest line the file reader takes; the rest of a longer line is dropped, never
 // read as a line of its own.
 constexpr size_t kGabMaxFileLine = 255;
+// Columns of the sender in a file line.
+constexpr size_t kGabSenderColumns = sizeof(tagGAB::szFrom) - 1;
+
+// Chat lines taken from the LAN within a minute: from one sender, and from all of them.
+constexpr auto kGabLanWindow = std::chrono::seconds(60);
+constexpr size_t kGabLanLinesPerSender = 20;
+constexpr size_t kGabLanLinesTotal = 120;
+std::deque<std::pair<std::chrono::steady_clock::time_point, std::string>> s_gabLanLines;
+std::chrono::steady_clock::time_point s_gabRefusalSaid{};
+bool s_gabRefusedOnce = false;
 
 std::string gabText(const char* text)
 {
@@ -89,7 +101,7 @@ std::string gabNowText()
 
 std::string gabPadded(const std::string& text)
 {
-    return text.size() >= 10 ? text : std::string(10 - text.size(), ' ') + text;
+    return text.size() >= kGabSenderColumns ? text : std::string(kGabSenderColumns - text.size(), ' ') + text;
 }
 
 } // namespace
@@ -110,9 +122,41 @@ void GAB_init(const std::string& logPath)
     s_gabOwnName = header ? gabField(header->szStationName, sizeof header->szStationName) : std::string();
     s_gabOwnName.resize(std::min<size_t>(s_gabOwnName.size(), 10));
     QxSettings().GetSettingBool(SECTION_Gab, KEY_Gab_TaskbarFlashing, 0, s_gabTaskbarFlashing);
+    s_gabLanLines.clear();
+    s_gabRefusedOnce = false;
 }
 
 void GAB_free() { s_gab.clear(); }
+
+bool GAB_admitLanLine(const char* senderIn, std::string& refusal)
+{
+    const auto now = std::chrono::steady_clock::now();
+    while (!s_gabLanLines.empty() && now - s_gabLanLines.front().first > kGabLanWindow)
+        s_gabLanLines.pop_front();
+    std::string sender = gabText(senderIn);
+    sender.resize(std::min(sender.size(), kGabSenderColumns));
+    const size_t fromSender = size_t(std::count_if(s_gabLanLines.begin(), s_gabLanLines.end(),
+                                                   [&](const auto& line) { return line.second == sender; }));
+    refusal.clear();
+    if (fromSender < kGabLanLinesPerSender && s_gabLanLines.size() < kGabLanLinesTotal) {
+        s_gabLanLines.emplace_back(now, sender);
+        return true;
+    }
+    // Said once a minute at most: a flood would otherwise flood the status line.
+    if (!s_gabRefusedOnce || now - s_gabRefusalSaid > kGabLanWindow) {
+        s_gabRefusedOnce = true;
+        s_gabRefusalSaid = now;
+        char text[96];
+        if (fromSender >= kGabLanLinesPerSender)
+            std::snprintf(text, sizeof text, "Gab from %s refused: %zu lines a minute from one station", sender.c_str(),
+                          kGabLanLinesPerSender);
+        else
+            std::snprintf(text, sizeof text, "Gab from %s refused: %zu lines a minute from the LAN", sender.c_str(),
+                          kGabLanLinesTotal);
+        refusal = text;
+    }
+    return false;
+}
 
 void GAB_addRecord(int kind, const char* time, const char* from, const char* to, const char* text)
 {
@@ -128,8 +172,14 @@ void GAB_addRecord(int kind, const char* time, const char* from, const char* to,
 
 void GAB_addMessage(const char* fromIn, const char* textIn, const char* toIn, int fromCluster)
 {
-    const std::string from = gabText(fromIn), text = gabText(textIn), to = gabText(toIn);
+    std::string from = gabText(fromIn), to = gabText(toIn);
+    const std::string text = gabText(textIn);
     const std::string time = gabNowText();
+    // The file gives the sender ten columns (the mark of a cluster line among them) and the
+    // addressee its record's width: a longer name is cut here, before its kind is judged,
+    // so that memory and the file read back hold the same line.
+    to.resize(std::min(to.size(), sizeof(tagGAB::szTo) - 1));
+    from.resize(std::min(from.size(), kGabSenderColumns));
     int kind = GAB_KIND_ALL;
     if (!to.empty())
         kind = gabPrivateKind(from, to);
@@ -137,6 +187,8 @@ void GAB_addMessage(const char* fromIn, const char* textIn, const char* toIn, in
         kind = from == gabMyCallsign()                                           ? GAB_KIND_TALK_SENT
                : gabStartsWith(text, "[ALL] ") || gabStartsWith(text, "[LOCAL] ") ? GAB_KIND_ANNOUNCEMENT
                                                                                   : GAB_KIND_TALK_RECEIVED;
+    if (kind == GAB_KIND_TALK_SENT || kind == GAB_KIND_TALK_RECEIVED || kind == GAB_KIND_ANNOUNCEMENT)
+        from.resize(std::min(from.size(), kGabSenderColumns - 1));
     GAB_addRecord(kind, time.c_str(), from.c_str(), to.c_str(), text.c_str());
 
     std::string line = "[" + time + "] ";

@@ -55,6 +55,10 @@ void GAB_free();
 // Adds a line: the kind follows from sender, addressee and origin; the line is stored,
 // written to the file and shown. Control bytes of the texts become blanks.
 void GAB_addMessage(const char* from, const char* text, const char* to, int fromCluster);
+// A chat line from the LAN may be taken: at most 20 a minute from one sender and 120 from
+// all of them, so that a flood fills neither the file nor memory. When refused, refusal
+// holds what to say on the status line (empty when it was said within the last minute).
+bool GAB_admitLanLine(const char* sender, std::string& refusal);
 // Appends a record, each text cut to its field.
 void GAB_addRecord(int kind, const char* time, const char* from, const char* to, const char* text);
 // Parses one line of the file into a record (empty lines are ignored).

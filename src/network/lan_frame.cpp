@@ -270,6 +270,12 @@ uint64_t PROTOCOL_toTime(const char* token)
     return negative ? 0 : magnitude;
 }
 
+bool PROTOCOL_frameBeginsWith(const char* frame, size_t length, const char* word)
+{
+    const size_t n = std::strlen(word);
+    return frame && length >= n && std::memcmp(frame, word, n) == 0;
+}
+
 void PROTOCOL_copyField(char* field, size_t width, const char* text)
 {
     const size_t n = text ? strnlen(text, width) : 0;

@@ -57,5 +57,9 @@ int32_t PROTOCOL_toInt(const char* token);
 uint32_t PROTOCOL_toUInt(const char* token);
 uint64_t PROTOCOL_toTime(const char* token);
 
+// True when the message a sealed frame of length bytes carries begins with word (a keyword
+// and its blank): keywords are plain ASCII, which the seal leaves as they are.
+bool PROTOCOL_frameBeginsWith(const char* frame, size_t length, const char* word);
+
 // Copies at most width bytes of text into a field of width + 1 bytes, always terminated.
 void PROTOCOL_copyField(char* field, size_t width, const char* text);

@@ -21,6 +21,10 @@ constexpr int64_t kRelayWait = 180;          // s an 'E' announcement waits for 
 constexpr int64_t kRequestWindow = 10;       // s of request history
 constexpr int64_t kRequestCap = 500;         // QSOs asked within the window
 constexpr int64_t kAskedPerRequest = 50;     // an answer carries at most this many
+// QSOs answered within the request window: to one asker (what it may ask), and to every
+// asker together.
+constexpr int64_t kAnswerCapPerAsker = kRequestCap;
+constexpr int64_t kAnswerCapTotal = 4 * kRequestCap;
 constexpr size_t kRunListLimit = 49;         // characters of one announcement's run list
 constexpr size_t kReceivedRunListLimit = 255;
 // Requests sent within one announcement's handling or one LAN poll; the rest wait for the
@@ -83,6 +87,13 @@ struct SyncState {
     int idle = 0;
     std::map<std::string, std::map<std::string, int64_t>, std::less<>> announcers;
     std::deque<std::pair<int64_t, int64_t>> history;
+    // QSOs sent to answer requests within the window: {time, asker, count}.
+    struct Answer {
+        int64_t time;
+        std::string asker;
+        int64_t count;
+    };
+    std::deque<Answer> answered;
     std::deque<NeedRequest> queued;
     std::map<std::string, GapWatch, std::less<>> gaps;
     // The own numbers stored since the quick announcements last ran their course.
@@ -187,6 +198,28 @@ void announceKey(const std::string& key, char kind, int& continuation)
 
 } // namespace
 
+int SYNC_answerBudget(const char* asker, int wanted)
+{
+    SyncState& s = syncState();
+    const int64_t now = syncNow();
+    while (!s.answered.empty() && now - s.answered.front().time > kRequestWindow)
+        s.answered.pop_front();
+    int64_t mine = 0, all = 0;
+    for (const auto& a : s.answered) {
+        all += a.count;
+        if (a.asker == (asker ? asker : ""))
+            mine += a.count;
+    }
+    const int64_t left = std::min(kAnswerCapPerAsker - mine, kAnswerCapTotal - all);
+    return int(std::clamp<int64_t>(left, 0, std::max(wanted, 0)));
+}
+
+void SYNC_noteAnswered(const char* asker, int sent)
+{
+    if (sent > 0)
+        syncState().answered.push_back({syncNow(), asker ? asker : "", sent});
+}
+
 void SYNC_setClock(std::function<int64_t()> clock)
 {
     SyncState& s = syncState();
@@ -209,6 +242,7 @@ void SYNC_startLog()
     s.contA = s.contB = 0;
     s.announcers.clear();
     s.history.clear();
+    s.answered.clear();
     s.queued.clear();
     s.gaps.clear();
     s.ownFirstChanged = 0;
@@ -223,6 +257,7 @@ void SYNC_stopLog()
     s.posA = s.posB = -1;
     s.announcers.clear();
     s.history.clear();
+    s.answered.clear();
     s.queued.clear();
     s.gaps.clear();
     s.ownFirstChanged = 0;

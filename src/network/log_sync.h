@@ -35,6 +35,13 @@ void SYNC_sendQueuedRequests();
 // rounds at most while the oldest of them stays lacking; then they are the
 // announcements' alone. Requests count in the 500 QSOs per 10 s that announcements may ask.
 void SYNC_onReceivedQso(const char* holder, const char* key, int64_t number);
+// How many QSOs may be sent now to answer asker (NEEDQSO or IHAVE), at most wanted: as the
+// asking side asks at most 500 QSOs per 10 s, a station answers one asker no more than
+// that, and all askers together no more than a few stations' worth, so that requests a
+// host makes up (under any name) cannot make this station flood the network.
+int SYNC_answerBudget(const char* asker, int wanted);
+// Records the QSOs sent to answer asker.
+void SYNC_noteAnswered(const char* asker, int sent);
 // This station numbered a QSO of its own log: the own log is announced from it soon.
 void SYNC_noteOwnQso(int64_t number);
 // Every LAN poll: the waiting requests, the gaps asked again, the quick announcements of

@@ -1,5 +1,7 @@
 #include "network/network_trace.h"
 
+#include "network/lan_frame.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -52,10 +54,20 @@ void NETWORK_traceOverflow(uint32_t lost)
         std::fprintf(stderr, "qx: LAN receive buffer full: %u datagrams lost\n", unsigned(lost));
 }
 
-void NETWORK_countAccepted()
+void NETWORK_countChatterDropped(uint32_t dropped)
 {
     std::lock_guard lock(s_mutex);
+    s_counts.chatterDropped += dropped;
+}
+
+void NETWORK_countAccepted(const char* frame)
+{
+    const size_t length = frame ? std::strlen(frame) : 0;
+    const bool qso =
+        PROTOCOL_frameBeginsWith(frame, length, "ADDQSO: ") || PROTOCOL_frameBeginsWith(frame, length, "UPDQSO: ");
+    std::lock_guard lock(s_mutex);
     ++s_counts.accepted;
+    s_counts.acceptedQsos += qso;
 }
 
 void NETWORK_countCorruptQso()

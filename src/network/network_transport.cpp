@@ -41,6 +41,26 @@ std::unique_ptr<CEtherNetwork> s_udp;
 CSerialNetwork* s_links[NETWORK_MAX_LINKS] = {};
 int s_syncDateAccepted = 0;
 
+// What of a flood's losses the status line said since the network started: each once.
+bool s_lossSaid = false, s_chatterDropSaid = false;
+NETWORK_DROP_COUNTS s_countsAtOpen;
+
+// Frames lost on arrival are said where the LAN reports, once each kind: a lost frame may
+// have been a QSO, which only the log synchronisation brings back.
+void sayLosses()
+{
+    const NETWORK_DROP_COUNTS counts = NETWORK_getDropCounts();
+    if (counts.overflow > s_countsAtOpen.overflow && !s_lossSaid) {
+        s_lossSaid = s_chatterDropSaid = true;
+        FRAME_setStatusText(QX_STATUS_SLOT_NETWORK, SYNC_isEnabled()
+                                                        ? "LAN flood: frames lost; log synchronisation fetches missed QSOs"
+                                                        : "LAN flood: frames lost; type SYNC to fetch missed QSOs");
+    } else if (counts.chatterDropped > s_countsAtOpen.chatterDropped && !s_chatterDropSaid) {
+        s_chatterDropSaid = true;
+        FRAME_setStatusText(QX_STATUS_SLOT_NETWORK, "LAN flood: station status and gab dropped, QSOs kept");
+    }
+}
+
 // The link object registered at a port slot, when it is one of ours: the slot table holds
 // plain port objects, and a link must be deleted as what it is.
 CSerialNetwork* linkAtSlot(int slot)
@@ -129,7 +149,7 @@ bool dispatchAndRelay(const char* frame, int source)
 {
     if (!NETWORK_checkChecksum(frame) || !PROTOCOL_dispatch(frame, 0))
         return false;
-    NETWORK_countAccepted();
+    NETWORK_countAccepted(frame);
     NETWORK_broadcast(frame, source);
     return true;
 }
@@ -173,6 +193,8 @@ CSerialNetwork* NETWORK_closeSerialLink(int slot)
 
 void NETWORK_openPorts(const char* logPath, int lanOnly)
 {
+    s_lossSaid = s_chatterDropSaid = false;
+    s_countsAtOpen = NETWORK_getDropCounts();
     if (!lanOnly) {
         MICROHAM_checkRouter();
         MORSE_init();
@@ -303,6 +325,7 @@ int NETWORK_poll()
     // Datagrams dropped whole were taken too.
     if (s_udp)
         taken += s_udp->TakeDroppedDatagrams();
+    sayLosses();
     LOG_endReceivedBatch();
     return taken;
 }

@@ -79,8 +79,15 @@ int PROTOCOL_receivedGab(char** t, int count)
         return 0;
     if (inboundOff(PROTOCOL_CLASS_GAB))
         return 1;
-    if (PROTOCOL_isForThisStation(t[2]))
-        GAB_addMessage(t[1], t[3], t[2], 0);
+    if (!PROTOCOL_isForThisStation(t[2]))
+        return 1;
+    // Refused lines are counted with the other refused frames and not relayed.
+    if (std::string refusal; !GAB_admitLanLine(t[1], refusal)) {
+        if (!refusal.empty())
+            FRAME_setStatusText(QX_STATUS_SLOT_NETWORK, refusal);
+        return 0;
+    }
+    GAB_addMessage(t[1], t[3], t[2], 0);
     return 1;
 }
 
@@ -378,7 +385,16 @@ int PROTOCOL_receivedLogin(char** t, int count)
         return 0;
     if (inboundOff(PROTOCOL_CLASS_LOGIN) || !PROTOCOL_isForThisStation(t[2]))
         return 1;
-    OPERATOR_onNetworkLogin(t[3], t[4], t[1]);
+    // Control bytes of the names are blanked, as in the other texts from the LAN: they go
+    // into the operators file.
+    char station[PROTOCOL_STATION_NAME_WIDTH + 1], callsign[sizeof(tagOPERATOR::szCallsign)],
+        nickname[sizeof(tagOPERATOR::szNickname)];
+    PROTOCOL_copyField(station, sizeof station - 1, t[1]);
+    PROTOCOL_copyField(callsign, sizeof callsign - 1, t[3]);
+    PROTOCOL_copyField(nickname, sizeof nickname - 1, t[4]);
+    for (char* field : {station, callsign, nickname})
+        STATUS_cleanText(field);
+    OPERATOR_onNetworkLogin(callsign, nickname, station);
     return 1;
 }
 
@@ -388,7 +404,10 @@ int PROTOCOL_receivedLogout(char** t, int count)
         return 0;
     if (inboundOff(PROTOCOL_CLASS_LOGIN) || !PROTOCOL_isForThisStation(t[2]))
         return 1;
-    OPERATOR_clearStation(t[1], 0);
+    char station[PROTOCOL_STATION_NAME_WIDTH + 1];
+    PROTOCOL_copyField(station, sizeof station - 1, t[1]);
+    STATUS_cleanText(station);
+    OPERATOR_clearStation(station, 0);
     return 1;
 }
 

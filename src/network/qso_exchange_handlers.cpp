@@ -174,11 +174,13 @@ int PROTOCOL_receivedNeedQso(char** t, int count)
         return 1;
     last = std::min<int64_t>(last, qsos->Size() - 1);
     const std::string asker = t[1];
+    const int budget = SYNC_answerBudget(asker.c_str(), kMaxAnswered);
     int sent = 0;
-    for (int64_t n = qsos->NextHeld(first); n <= last && sent < kMaxAnswered; n = qsos->NextHeld(n + 1)) {
+    for (int64_t n = qsos->NextHeld(first); n <= last && sent < budget; n = qsos->NextHeld(n + 1)) {
         NETWORK_sendQso(nullptr, *qsos->At(n), asker.c_str());
         ++sent;
     }
+    SYNC_noteAnswered(asker.c_str(), sent);
     return 1;
 }
 
@@ -207,16 +209,17 @@ int PROTOCOL_receivedIHave(char** t, int count)
         const int64_t size = qsos->Size();
         int64_t start = first;
         bool held = firstHeld;
+        const int budget = SYNC_answerBudget(announcer.c_str(), kMaxAnswered);
         int sent = 0;
         size_t p = 0;
-        while (sent < kMaxAnswered && start < size) {
+        while (sent < budget && start < size) {
             const size_t dash = runs.find('-', p);
             const int64_t length =
                 std::clamp<int64_t>(std::atoll(runs.substr(p, dash == std::string::npos ? dash : dash - p).c_str()), 0,
                                     kMaxUniqueId);
             if (!held) {
                 const int64_t end = std::min(start + length - 1, size - 1);
-                for (int64_t n = qsos->NextHeld(start); n <= end && sent < kMaxAnswered; n = qsos->NextHeld(n + 1)) {
+                for (int64_t n = qsos->NextHeld(start); n <= end && sent < budget; n = qsos->NextHeld(n + 1)) {
                     NETWORK_sendQso(nullptr, *qsos->At(n), announcer.c_str());
                     ++sent;
                 }
@@ -227,6 +230,7 @@ int PROTOCOL_receivedIHave(char** t, int count)
                 break;
             p = dash + 1;
         }
+        SYNC_noteAnswered(announcer.c_str(), sent);
         return 1;
     }
     if (kind == 'O')

@@ -2,6 +2,7 @@
 // class and addressee rules, which decide whether the frame is relayed.
 #include "network/remote_command.h"
 
+#include "foundation/frame_status_text_access.h"
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
 #include "foundation/version_text_access.h"
@@ -14,12 +15,15 @@
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
 #include "network/time_distribution.h"
+#include "station/status_list_state.h"
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 
 namespace {
@@ -50,6 +54,34 @@ bool remoteIsInside(const std::string& path, const std::string& folder)
     const std::string base = remoteResolved(folder);
     return !base.empty() && path.size() > base.size() && path.compare(0, base.size(), base) == 0 &&
            (base.back() == '/' || path[base.size()] == '/');
+}
+
+// A remote COPYLOG writes a dated copy of the whole log: a host asking every second would
+// fill the disk (a 5 MB log: 18 GB an hour). Copies asked from the LAN are one per this
+// long; the operator's own COPYLOG is not held to it.
+constexpr auto kRemoteCopyInterval = std::chrono::minutes(5);
+std::optional<std::chrono::steady_clock::time_point> s_lastRemoteCopy;
+bool s_copyRefusalSaid = false;
+
+bool remoteMakesDatedCopy(const std::string& command) { return command == "COPYLOG" || command == "COPYLOGCLEAR"; }
+
+// True when a dated copy may be made for sender now; a refusal is said once until the
+// next copy is made.
+bool remoteCopyAllowed(const char* sender)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!s_lastRemoteCopy || now - *s_lastRemoteCopy >= kRemoteCopyInterval) {
+        s_lastRemoteCopy = now;
+        s_copyRefusalSaid = false;
+        return true;
+    }
+    if (!s_copyRefusalSaid) {
+        s_copyRefusalSaid = true;
+        FRAME_setStatusText(QX_STATUS_SLOT_NETWORK, "Remote COPYLOG from " +
+                                                        std::string(sender, strnlen(sender, PROTOCOL_STATION_NAME_WIDTH)) +
+                                                        " refused: one dated copy per 5 minutes");
+    }
+    return false;
 }
 
 bool remoteHasDotDot(const std::string& path)
@@ -100,8 +132,8 @@ int PROTOCOL_receivedRemote(char** t, int count)
     if ((*t[2] && !remoteIsOwnName(t[2])) || remoteInboundOff(PROTOCOL_CLASS_REMOTE))
         return 1;
     std::string command = t[3];
-    const bool done =
-        REMOTE_refusal(command).empty() && NETWORK_upHooks().processTextCommand(command.c_str(), t[1]) != 0;
+    const bool done = REMOTE_refusal(command).empty() && (!remoteMakesDatedCopy(command) || remoteCopyAllowed(t[1])) &&
+                      NETWORK_upHooks().processTextCommand(command.c_str(), t[1]) != 0;
     const int replyMode = PROTOCOL_toInt(t[4]);
     const bool answer = replyMode == kRemoteReplyNever ? false
                         : replyMode == kRemoteReplyIfDone ? done

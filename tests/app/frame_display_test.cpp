@@ -4,6 +4,7 @@
 #include "app/qx_app.h"
 #include "app/ui/default_opened_child_wnds_dlg.h"
 #include "app/ui/main_frame.h"
+#include "app/ui/entry_status_text.h"
 #include "foundation/frame_messages.h"
 #include "foundation/ui/band_selection_dlg.h"
 #include "log/file/log_accessors.h"
@@ -18,12 +19,14 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -159,6 +162,43 @@ TEST_F(FrameDisplay, StatusLinesOfBothWindowsAndTheirProducers)
     EXPECT_TRUE(picture.save(QStringLiteral("entry_window.png")));
     // Below the information windows, which a first log places from the top-left corner.
     EXPECT_EQ(picture.toImage().pixelColor(1, picture.height() - 2), QColor(0, 0, 0));
+}
+
+// A status text wider than its 60-cell slot (the LAN's sentences are) is shown whole when
+// the line has room for it, and cut only at its end when it has not: never at its start.
+TEST_F(FrameDisplay, AStatusSentenceWiderThanItsSlotIsShownWholeOrCutAtItsEnd)
+{
+    auto frame = start();
+    open(*frame);
+    const QFontMetrics metrics(frame->EntryFont());
+    const int cw = std::max(1, frame->EntryMetrics().charWidth), lh = std::max(1, frame->EntryMetrics().lineHeight);
+    const QRect slot(cw, 100, 60 * cw, lh);
+    const int lineRight = std::max(frame->EntryWindow()->width(), 120 * cw) - cw;
+    struct Case {
+        std::string text;
+        bool whole;
+    } cases[] = {
+        {"* Callsign not found *", true},
+        {"* Time from the network ignored: this computer may not set its clock *", true},
+        {"* " + std::string(200, 'x') + " end *", false},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromStdString(c.text);
+        const qxui::EntryStatusText shown = qxui::ENTRY_fitStatusText(metrics, text, slot, lineRight);
+        EXPECT_LE(metrics.horizontalAdvance(shown.text), shown.box.width()) << c.text;
+        EXPECT_GE(shown.box.left(), slot.left());
+        EXPECT_LE(shown.box.right(), std::max(slot.right(), lineRight));
+        if (c.whole) {
+            EXPECT_EQ(shown.text, text);
+        } else {
+            EXPECT_TRUE(shown.text.startsWith(QStringLiteral("* xxx"))) << shown.text.toStdString();
+            EXPECT_TRUE(shown.text.endsWith(QChar(0x2026))) << shown.text.toStdString();
+        }
+        // A sentence wider than the slot starts where the slot does.
+        if (metrics.horizontalAdvance(text) > slot.width()) {
+            EXPECT_EQ(shown.align & Qt::AlignHorizontal_Mask, int(Qt::AlignLeft)) << c.text;
+        }
+    }
 }
 
 TEST_F(FrameDisplay, TheWheelGoesToTheWindowActivatedLastButNeverToTheRecorder)

@@ -7,8 +7,11 @@
 #include "log/entry/entry_store.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
+#include "network/lan_frame.h"
+#include "network/protocol.h"
 #include "textcmds_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -123,6 +126,56 @@ TEST_F(Operators, ALoginElsewhereEndsOursAndMovesTheStations)
     EXPECT_STREQ(OPERATOR_find("K1ZZ")->szNickname, "Zed");
     OPERATOR_clearStation("STN2", 0);
     EXPECT_EQ(qxtest::readFile(opsPath()).find("\"STN2\" \"STN2\""), std::string::npos);
+}
+
+// Names from another station's LOGIN: go into the operators file: a control byte, a line
+// break or a character the file's reader does not take would split or spoil the record,
+// and the operator would vanish at the next opening. Every operator keeps one record.
+TEST_F(Operators, LoginsFromTheLanWithControlBytesKeepOneRecordEachAcrossAnOpening)
+{
+    struct Case {
+        const char* sender;   // the station, as escaped in the frame
+        const char* callsign; // raw in the frame
+        const char* nickname; // escaped
+        const char* storedCall;
+        const char* storedNick;
+        const char* storedStation;
+    } cases[] = {
+        {"STN2", "K1ZZ", "Zed\\nX", "K1ZZ", "ZedX", "STN2"},
+        {"STN3", "DL1\nXX", "Hans\n#2", "DL1XX", "Hans#2", "STN3"},
+        {"ST\tN4", "f6abc", "two words\r", "F6ABC", "twowords", "ST N4"},
+        {"STN5", "G3\001AB", "\033[2J", "G3AB", "2J", "STN5"},
+        {"STN6", "W1\\\"AW", "Bob", "W1AW", "Bob", "STN6"},
+    };
+    for (const Case& c : cases) {
+        std::string frame = std::string("LOGIN: \"") + c.sender + "\" \"\" \"" + c.callsign + "\" \"" + c.nickname + "\"";
+        PROTOCOL_seal(frame);
+        EXPECT_EQ(PROTOCOL_dispatch(frame.c_str(), 0), 1) << c.callsign;
+    }
+    // A callsign of nothing but control bytes logs nobody in.
+    std::string empty = "LOGIN: \"STN7\" \"\" \"\n\r\" \"x\"";
+    PROTOCOL_seal(empty);
+    PROTOCOL_dispatch(empty.c_str(), 0);
+    auto check = [&](const char* when) {
+        ASSERT_EQ(OPERATOR_getCount(), int(std::size(cases))) << when << "\n" << qxtest::readFile(opsPath());
+        for (const Case& c : cases) {
+            const tagOPERATOR* op = OPERATOR_find(c.storedCall);
+            ASSERT_TRUE(op) << when << " " << c.storedCall << "\n" << qxtest::readFile(opsPath());
+            EXPECT_STREQ(op->szNickname, c.storedNick) << when << " " << c.storedCall;
+            EXPECT_STREQ(op->szLastStation, c.storedStation) << when << " " << c.storedCall;
+            EXPECT_STREQ(op->szCurrentStation, c.storedStation) << when << " " << c.storedCall;
+        }
+    };
+    check("as received");
+    const std::string file = qxtest::readFile(opsPath());
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 5 + long(std::size(cases))) << file;
+    OPERATOR_init(path());
+    check("at the next opening");
+    // Their log-outs find them.
+    std::string logout = "LOGOUT: \"ST\\tN4\" \"\"";
+    PROTOCOL_seal(logout);
+    EXPECT_EQ(PROTOCOL_dispatch(logout.c_str(), 0), 1);
+    EXPECT_STREQ(OPERATOR_find("F6ABC")->szCurrentStation, "");
 }
 
 TEST_F(Operators, TheOperatorsItemOpensWithTheDesktopNeverRuns)

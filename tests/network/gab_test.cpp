@@ -3,10 +3,12 @@
 // modes and refusals, INVENTORY: requests, answers and the own line of the asker.
 #include "app/qx_app.h"
 #include "cluster/packet_stream.h"
+#include "foundation/frame_status_text_access.h"
 #include "foundation/settings_store.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
 #include "network/gab_store.h"
+#include "network/lan_frame.h"
 #include "network/network_transport.h"
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
@@ -155,6 +157,27 @@ TEST_F(GabStore, ReceivedTextsCannotForgeFileLines)
     EXPECT_STREQ(GAB_getRecord(1)->szTime, "--:--:--");
     EXPECT_STREQ(GAB_getRecord(1)->szFrom, "plain line");
     EXPECT_STREQ(GAB_getRecord(1)->szText, "thout a time");
+}
+
+// A sender longer than the file's ten columns (a host may send any name) is cut where the
+// record cuts it, so that the file reads back the same line; a cluster sender with its mark
+// likewise.
+TEST_F(GabStore, ALongSenderReadsBackAsItWasStored)
+{
+    const std::string longName(200, 'N');
+    GAB_addMessage(longName.c_str(), "hello", "", 0);
+    GAB_addMessage(longName.c_str(), "private", ("STN1" + std::string(30, 'Z')).c_str(), 0);
+    GAB_addMessage("VP2E/DL1ABC", "talk", "", 1);
+    GAB_addMessage("VP2E/DL1ABC", "[ALL] news", "", 1);
+    const std::vector<GabRow> rows = gabRows();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].from, longName.substr(0, 10));
+    EXPECT_EQ(rows[0].text, "hello");
+    EXPECT_EQ(rows[1].to, "STN1ZZZZZZ");
+    EXPECT_EQ(rows[2].from, "VP2E/DL1A");
+    GAB_free();
+    GAB_loadFile();
+    EXPECT_EQ(gabRows(), rows) << qxtest::readFile(gab);
 }
 
 TEST_F(GabStore, ShoutsShakeFlashingFollowsTheSettingAndMinimisedShowsNothing)
@@ -310,6 +333,36 @@ TEST_F(GabLan, ChatLinesForThisStationLandInTheStore)
     EXPECT_EQ(GAB_getRecord(0)->kind, GAB_KIND_ALL);
     EXPECT_EQ(GAB_getRecord(1)->kind, GAB_KIND_PRIVATE_RECEIVED);
     EXPECT_STREQ(GAB_getRecord(1)->szText, "to you [00:00:00] forged");
+}
+
+// A flood of chat fills neither the file nor memory: 20 lines a minute from one station,
+// 120 from all of them; the rest is refused (counted, not relayed) and said once.
+TEST_F(GabLan, ChatFromTheLanIsBoundedPerSenderAndInAll)
+{
+    FRAME_setStatusText(QX_STATUS_SLOT_NETWORK, "");
+    auto gab = [](const std::string& sender, int i) {
+        std::string frame = "GAB: \"" + sender + "\" \"\" \"line " + std::to_string(i) + "\"";
+        PROTOCOL_seal(frame);
+        return PROTOCOL_dispatch(frame.c_str(), 0);
+    };
+    int taken = 0;
+    for (int i = 0; i < 25; ++i)
+        taken += gab("STN2", i);
+    EXPECT_EQ(taken, 20);
+    EXPECT_EQ(FRAME_getStatusText(QX_STATUS_SLOT_NETWORK), "Gab from STN2 refused: 20 lines a minute from one station");
+    FRAME_setStatusText(QX_STATUS_SLOT_NETWORK, "later news");
+    // Every sender under its own rate, 120 lines in all; the refusals said already.
+    for (int station = 3; station < 12; ++station)
+        for (int i = 0; i < 20; ++i)
+            taken += gab("STN" + std::to_string(station), i);
+    EXPECT_EQ(taken, 120);
+    EXPECT_EQ(GAB_getLastIndex(), 119);
+    EXPECT_EQ(FRAME_getStatusText(QX_STATUS_SLOT_NETWORK), "later news");
+    const std::string file = qxtest::readFile(dir.file("contest.gab"));
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 5 + 120);
+    // The next log starts afresh.
+    GAB_init(dir.file("contest.qx4"));
+    EXPECT_EQ(gab("STN2", 99), 1);
 }
 
 TEST_F(GabLan, RemoteCommandsAnswerByTheReplyMode)

@@ -166,6 +166,50 @@ TEST_F(LanTransport, MessagesForOtherProgramsAreNoFault)
     EXPECT_EQ(NETWORK_getDropCounts().accepted, 0u);
 }
 
+// What waits to be dispatched is read off the socket into a bounded queue: station status
+// and gab wait behind every other frame and are given up first when it is full, so a
+// flood of them costs no QSO; what was given up is counted.
+TEST_F(LanTransport, StatusAndGabWaitBehindOtherFramesAndAreGivenUpFirst)
+{
+    FarStation mult(port);
+    CEtherNetwork& udp = *NETWORK_getUdpTransport();
+    auto sealed = [](std::string text) {
+        PROTOCOL_seal(text);
+        return text;
+    };
+    // Sixteen frames glued in a datagram.
+    auto datagram = [&](const std::string& text) {
+        std::string glued;
+        for (int i = 0; i < 16; ++i)
+            glued += sealed(text);
+        return glued + '\0';
+    };
+    const std::string statuses = datagram("STATUS: \"MULT\" \"\" 0 5 0 0 140250 \"0\" 0 \"1\" 0 \"OP\"");
+    const std::string gabs = datagram("GAB: \"MULT\" \"\" \"chatter chatter\"");
+    auto sendBatch = [&](int datagrams) {
+        for (int i = 0; i < datagrams; ++i)
+            mult.sendRaw(i % 2 ? gabs : statuses);
+        ASSERT_TRUE(waitReadable(udp.GetSocket(), 1000));
+        usleep(50 * 1000);
+    };
+    char buffer[NETWORK_POLL_BUFFER];
+    sendBatch(40);
+    ASSERT_GT(udp.ReceiveFrame(buffer, sizeof buffer), 0u);
+    EXPECT_EQ(udp.QueuedFrames(), 40u * 16 - 1);
+    sendBatch(40);
+    mult.send("ADDQSO: \"MULT\" \"\" \"MULT\" 1700000000 140250 0 5 0 0 0 1 1 \"W1AW\" \"599\" \"14\" \"\" \"\" \"\" 0 \"\" \"\" \"OP\" 3");
+    ASSERT_TRUE(waitReadable(udp.GetSocket(), 1000));
+    const size_t n = udp.ReceiveFrame(buffer, sizeof buffer);
+    EXPECT_EQ(textOf(std::string(buffer, n)).rfind("ADDQSO: ", 0), 0u) << "the QSO goes first";
+    EXPECT_EQ(udp.QueuedFrames(), CEtherNetwork::kQueueFrames - 1);
+    const NETWORK_DROP_COUNTS c = NETWORK_getDropCounts();
+    EXPECT_EQ(c.overflow, 0u);
+    EXPECT_EQ(c.chatterDropped, 80u * 16 + 1 - CEtherNetwork::kQueueFrames - 1);
+    // The rest comes out in its order.
+    size_t first = udp.ReceiveFrame(buffer, sizeof buffer);
+    EXPECT_EQ(textOf(std::string(buffer, first)).rfind("STATUS: ", 0), 0u);
+}
+
 // Datagrams the system drops on a full receive buffer (nobody read it for a while) are
 // counted, so that the network trace can say so.
 TEST_F(LanTransport, DatagramsLostOnAFullReceiveBufferAreCounted)

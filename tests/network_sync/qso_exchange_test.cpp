@@ -25,7 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <poll.h>
 #include <thread>
 
 namespace {
@@ -247,6 +249,66 @@ TEST_F(QsoExchange, ARequestIsAnsweredWithAtMostFiftyQsos)
         EXPECT_EQ(dispatch(c.request), 1) << c.request;
         EXPECT_EQ(starting(heard(150), "ADDQSO:").size(), c.answered) << c.request;
     }
+}
+
+// Requests cost a host one frame each and this station up to 50 answers: the answers are
+// bounded per asker (what the asking side may ask, 500 QSOs per 10 s, NEEDQSO and IHAVE
+// together) and for all askers together, whatever names the requests carry.
+TEST_F(QsoExchange, AnswersAreBoundedPerAskerAndInTotal)
+{
+    int64_t clock = 2000000;
+    SYNC_setClock([&] { return clock; });
+    // Sixty QSOs of this opening's own numbering, which both kinds of request reach.
+    for (int i = 0; i < 60; ++i) {
+        tagQSO_v4 q = *LOG_getQso(i);
+        q.wLogId = LOG_getLogId();
+        q.dwUniqueID = 0;
+        std::snprintf(q.szLoggedCall, sizeof q.szLoggedCall, "OH%dXX%c", i % 10, 'A' + i / 10);
+        ASSERT_EQ(LOG_addQso(&q, 1, 1), 1);
+    }
+    const std::string own = SYNC_getOwnKey();
+    heard(50);
+    // The answers one request brings, read as they come (the far station's buffer holds a
+    // request's worth).
+    auto answers = [&](const std::string& request) {
+        EXPECT_EQ(dispatch(request), 1) << request;
+        size_t n = 0;
+        char buffer[LAN_MAX_FRAME + 2];
+        for (;;) {
+            pollfd p{far.GetSocket(), POLLIN, 0};
+            if (::poll(&p, 1, 30) != 1 && far.QueuedFrames() == 0)
+                return n;
+            while (far.ReceiveFrame(buffer, sizeof buffer) > 0)
+                n += textOf(buffer).rfind("ADDQSO:", 0) == 0;
+        }
+    };
+    auto need = [&](const char* asker) { return std::string("NEEDQSO: \"") + asker + "\" \"STN1\" \"" + own + "\" 1 60"; };
+    auto ihave = [&](const char* asker) { return std::string("IHAVE: \"") + asker + "\" \"\" \"" + own + "\" O 1 0 60"; };
+    struct Case {
+        const char* asker;
+        int requests;
+        bool announce; // IHAVE instead of NEEDQSO
+        size_t answered;
+    } cases[] = {
+        {"STN2", 12, false, 500}, // 600 asked: one asker's 500
+        {"STN2", 3, true, 0},     // the same asker announcing
+        {"STN3", 6, true, 300},
+        {"STN3", 6, false, 200},
+        {"STN4", 15, false, 500},
+        {"STN5", 15, true, 500},  // 2,000 answered in all
+        {"STN6", 2, false, 0},
+    };
+    for (const Case& c : cases) {
+        size_t got = 0;
+        for (int i = 0; i < c.requests; ++i)
+            got += answers(c.announce ? ihave(c.asker) : need(c.asker));
+        EXPECT_EQ(got, c.answered) << c.asker << (c.announce ? " IHAVE" : " NEEDQSO");
+    }
+    // Once the window has passed, askers are answered again.
+    clock += 11;
+    EXPECT_EQ(answers(need("STN6")), 50u);
+    EXPECT_EQ(answers(need("STN2")), 50u);
+    SYNC_setClock({});
 }
 
 TEST_F(QsoExchange, AnAnnouncementAsksForExactlyTheGapsItShows)

@@ -4,6 +4,7 @@
 // the LAN and the cluster roads); the Status window counts the refused frames.
 #include "cluster/spot_store.h"
 #include "foundation/frame_status_text_access.h"
+#include "log/entry/text_commands.h"
 #include "maps/sked_list.h"
 #include "network/network_trace.h"
 #include "network/status_list.h"
@@ -17,6 +18,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -168,15 +170,48 @@ TEST_F(LanRefusals, ASpotCallTooLongForASpotIsDroppedOnBothRoads)
     EXPECT_EQ(NETWORK_getDropCounts().refused - refused, uint64_t(lanRefusals));
 }
 
+// A remote COPYLOG writes a dated copy of the whole log: from the LAN, one per five minutes;
+// the others are answered as not carried out and the refusal is said once.
+TEST_F(LanRefusals, RemoteCopiesOfTheLogAreBoundedByARate)
+{
+    auto copies = [&] {
+        int n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            n += e.path().filename().string().rfind("cqww_", 0) == 0 && e.path().extension() == ".qx4";
+        return n;
+    };
+    heard("GAB:");
+    std::vector<std::string> answers;
+    for (int i = 0; i < 3; ++i) {
+        // A second apart: each copy would have a name of its own.
+        if (i)
+            settle(1100);
+        send("REMOTE: \"MULT\" \"RUN\" \"COPYLOG\" 0");
+        ASSERT_TRUE(waitFor([&] {
+            for (const std::string& g : heard("GAB:"))
+                answers.push_back(g);
+            return answers.size() == size_t(i + 1);
+        })) << i;
+    }
+    EXPECT_EQ(copies(), 1);
+    EXPECT_NE(answers[0].find("was carried out"), std::string::npos) << answers[0];
+    EXPECT_NE(answers[1].find("was NOT carried out"), std::string::npos) << answers[1];
+    EXPECT_NE(answers[2].find("was NOT carried out"), std::string::npos) << answers[2];
+    EXPECT_TRUE(waitFor([&] {
+        return frame->StatusText(2) == "* Remote COPYLOG from MULT refused: one dated copy per 5 minutes *";
+    })) << frame->StatusText(2);
+    // The operator's own COPYLOG is no LAN request.
+    ASSERT_EQ(LOG_processTextCommand("COPYLOG", nullptr, nullptr), 1);
+    settle(1100);
+    ASSERT_EQ(LOG_processTextCommand("COPYLOG", nullptr, nullptr), 1);
+    EXPECT_EQ(copies(), 3);
+}
+
 // The Status window, where the LAN's state is shown, counts the frames refused on arrival.
 TEST_F(LanRefusals, TheStatusWindowCountsTheRefusedFrames)
 {
-    QAction* item = frame->findChild<QAction*>(QStringLiteral("cmd32934"));
-    ASSERT_NE(item, nullptr);
-    item->trigger();
-    auto* w = static_cast<CStatusWnd*>(frame->GetChildWindow(QX_WND_STATUS));
+    CStatusWnd* w = showStatusWindow();
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(waitFor([w] { return w->isVisible(); }));
     for (int i = 0; i < 3; ++i)
         send("BOGUS: \"MULT\" \"\" " + std::to_string(i));
     drain(3);

@@ -8,11 +8,13 @@
 #include "network/ether_network.h"
 #include "network/lan_frame.h"
 #include "network/network_transport.h"
+#include "network/ui/status_wnd.h"
 #include "rules/contest_ids.h"
 #include "test_support.h"
 #include "ui_start.h"
 #include "ui_wait.h"
 
+#include <QAction>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -70,6 +72,17 @@ struct LanStationFixture : ::testing::Test {
     {
         PROTOCOL_seal(text);
         ASSERT_EQ(far.SendFrame(text.c_str(), text.size() + 1), 1);
+    }
+    // The Status window, shown by its menu item as the operator shows it; null when it
+    // did not come up.
+    CStatusWnd* showStatusWindow()
+    {
+        QAction* item = frame->findChild<QAction*>(QStringLiteral("cmd32934"));
+        if (!item)
+            return nullptr;
+        item->trigger();
+        auto* w = static_cast<CStatusWnd*>(frame->GetChildWindow(QX_WND_STATUS));
+        return w && waitFor([w] { return w->isVisible(); }) ? w : nullptr;
     }
     // The frames the far station heard since the last call that begin with the keyword.
     std::vector<std::string> heard(const char* keyword)

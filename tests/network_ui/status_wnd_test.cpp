@@ -20,12 +20,17 @@
 #include "ui_start.h"
 #include "ui_wait.h"
 
+#include "app/entry_display.h"
+
 #include <QAction>
+#include <QApplication>
 #include <QFontMetrics>
+#include <QWheelEvent>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 
@@ -53,12 +58,8 @@ struct StatusWindow : qxtest::LanStationFixture {
 
 TEST_F(StatusWindow, TheWindowShowsEveryStationAndItsCellsAndMenuAct)
 {
-    QAction* item = frame->findChild<QAction*>(QStringLiteral("cmd32934"));
-    ASSERT_NE(item, nullptr);
-    item->trigger();
-    CStatusWnd* w = status();
+    CStatusWnd* w = showStatusWindow();
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(waitFor([w] { return w->isVisible(); }));
     send("STATUS: \"MULT\" \"\" 2 3 0 0 70250 0 0 1 0 \"DL1AB\"");
     send("STATUS: \"S2\" \"\" 4 5 1 0 142100 1 0 1 142300 \"\"");
     ASSERT_TRUE(waitFor([] { return STATUS_getCount() == 3; }, 5000)) << STATUS_getCount();
@@ -157,4 +158,56 @@ TEST_F(StatusWindow, TheWindowShowsEveryStationAndItsCellsAndMenuAct)
     command(menu, CStatusWnd::CMD_PASS_FREQ)->trigger();
     for (const tagSTATUS_COLUMN& c : w->Columns())
         EXPECT_NE(c.kind, STATUSCOL_PASS);
+}
+
+// A station of 64 computers (the most the list holds): the window stays inside the main
+// window above the entry line, its header in sight, and the rows it cannot show scroll
+// (the wheel reaches the last).
+TEST_F(StatusWindow, SixtyFourStationsStayAboveTheEntryLineAndScroll)
+{
+    CStatusWnd* w = showStatusWindow();
+    ASSERT_NE(w, nullptr);
+    for (int i = 0; i < STATUS_MAX_STATIONS - 1; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "S%02d", i);
+        send(std::string("STATUS: \"") + name + "\" \"\" 0 5 0 0 " + std::to_string(140000 + 10 * i) +
+             " \"0\" 0 \"0\" 0 \"OP\"");
+        // A station's pace, not a flood: the system's buffer takes every one.
+        if (i % 8 == 7)
+            settle(50);
+    }
+    ASSERT_TRUE(waitFor([] { return STATUS_getCount() == STATUS_MAX_STATIONS; }, 10000)) << [] {
+        std::string names;
+        for (int i = 0; const tagNETSTATION_STATUS* r = STATUS_getByIndex(i); ++i)
+            names += std::string(r->szName) + " ";
+        return names;
+    }();
+    auto* entry = frame->EntryWindow();
+    const int areaBottom = ENTRY_captionRowTop(frame->EntryMetrics(), entry->height(), frame->GetVisibleLogLines());
+    auto names = [w] {
+        std::vector<std::string> out;
+        for (const auto& [rect, name] : w->NameCells()) {
+            EXPECT_TRUE(w->ClientRect().contains(rect)) << name << " drawn outside the client";
+            out.push_back(name);
+        }
+        return out;
+    };
+    ASSERT_TRUE(waitFor([&] {
+        w->repaint();
+        return w->geometry().bottom() < areaBottom;
+    })) << "window " << w->geometry().bottom() << ", entry line from " << areaBottom;
+    EXPECT_GE(w->ClientRect().height(), 2 * w->LineHeight()) << "the header and a row at least";
+    std::vector<std::string> shown = names();
+    ASSERT_FALSE(shown.empty());
+    ASSERT_LT(shown.size(), size_t(STATUS_MAX_STATIONS - 1)) << "the main window is large enough for all: nothing to scroll";
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), "S62"), shown.end());
+    // The wheel brings the last rows in.
+    const QPointF at(w->ClientRect().center());
+    QWheelEvent wheel(at, w->mapToGlobal(at), QPoint(), QPoint(0, -120 * 40), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &wheel);
+    w->repaint();
+    shown = names();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "S62"), shown.end());
+    EXPECT_LT(w->geometry().bottom(), areaBottom);
 }

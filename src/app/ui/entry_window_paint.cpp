@@ -1,6 +1,7 @@
 // The entry window's painting: the caption row, the last log lines with the entry line
 // among them, and the three status lines, all in the one fixed-pitch entry font.
 #include "app/ui/main_frame.h"
+#include "app/ui/entry_status_text.h"
 #include "foundation/ui/qt_platform.h"
 #include "foundation/string_table.h"
 #include "foundation/ui/child_wnd.h"
@@ -33,6 +34,17 @@ void drawCells(QPainter& dc, int left, const QRect& row, int right, int cw, cons
                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text.mid(i, 1));
 }
 } // namespace
+
+EntryStatusText ENTRY_fitStatusText(const QFontMetrics& metrics, const QString& text, const QRect& slot, int lineRight)
+{
+    if (metrics.horizontalAdvance(text) <= slot.width())
+        return {slot, Qt::AlignHCenter, text};
+    // Wider than its slot: the sentence takes the line to its right end from the slot's
+    // start, and only what still does not fit is cut, at its end.
+    QRect box = slot;
+    box.setRight(std::max(slot.right(), lineRight));
+    return {box, Qt::AlignLeft, metrics.elidedText(text, Qt::ElideRight, box.width())};
+}
 
 QColor CQxFrame::EntryColor(int index) const
 {
@@ -118,7 +130,9 @@ void CQxFrame::PaintEntryWindow(QPainter& dc, const QRect& r)
                              : kind == 2 ? ENTRY_COLOR_CHECKCALL_ERROR
                                          : ENTRY_COLOR_WARNING));
         // Plain text: an ampersand stays an ampersand.
-        dc.drawText(status, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, fromLocal8(m_status[size_t(line)]));
+        const EntryStatusText shown = ENTRY_fitStatusText(dc.fontMetrics(), fromLocal8(m_status[size_t(line)]), status,
+                                                          r.right() - cw);
+        dc.drawText(shown.box, shown.align | Qt::AlignVCenter | Qt::TextSingleLine, shown.text);
     }
 }
 

@@ -245,7 +245,14 @@ void CQxFrame::CreateChildWindow(int index)
     case QX_WND_RTTY1: case QX_WND_RTTY2: slot = made<CRttyWnd>(m_entry, index); return;
     case QX_WND_GAB: slot = made<CGabWnd>(m_entry); return;
     case QX_WND_VUMETER: slot = made<CVuMeterWnd>(m_entry); return;
-    case QX_WND_STATUS: slot = made<CStatusWnd>(m_entry); return;
+    case QX_WND_STATUS: {
+        auto status = std::make_unique<CStatusWnd>();
+        // A station of many computers: the rows stay above the entry line and scroll.
+        status->SetAreaHeight([this] { return ENTRY_captionRowTop(m_metrics, m_entry->height(), m_visibleLogLines); });
+        status->Create(m_entry);
+        slot = std::move(status);
+        return;
+    }
     case QX_WND_SECONDARYRADIO: slot = made<CSecondaryRadioWnd>(m_entry); return;
     case QX_WND_ROTATORS: slot = made<CRotatorsWnd>(m_entry); return;
     case QX_WND_RATE: {

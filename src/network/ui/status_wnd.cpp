@@ -34,8 +34,12 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -282,10 +286,24 @@ void CStatusWnd::PaintClient(QPainter& p, const QRect& client)
     const NETWORK_DROP_COUNTS drops = NETWORK_getDropCounts();
     const uint64_t refused = drops.refused + drops.badChecksum;
     m_refusedText = refused ? "Refused frames: " + std::to_string(refused) : std::string();
+    // Frames lost in a flood (given up on a full buffer): a QSO among them is missing here
+    // until the log synchronisation brings it.
+    const uint64_t lost = drops.overflow + drops.chatterDropped;
+    m_lostText = lost ? "Lost frames: " + std::to_string(lost) : std::string();
+    const int notes = (refused ? 1 : 0) + (lost ? 1 : 0);
     const int w = CellWidth(), h = LineHeight();
-    const QSize wanted(contentWidth(), (rows + 1 + (refused ? 1 : 0)) * h);
+    // Never past the main window's area over the entry line: the header and at least one
+    // row stay, and the rows that do not fit scroll under the header.
+    m_contentHeight = (rows + 1 + notes) * h;
+    const int room = roomForClient();
+    const bool scrolls = m_contentHeight > room;
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QSize wanted(contentWidth() + (scrolls ? bar : 0), scrolls ? std::max(2 * h, room - room % h) : m_contentHeight);
     if (ClientRect().size() != wanted)
         SetClientSize(wanted.width(), wanted.height());
+    placeScrollBar(scrolls);
+    // Whole rows: a row is under the header or in sight, never half of it.
+    const int scroll = scrolls ? m_scroll / h * h : 0;
 
     p.fillRect(client, color(COL_BACKGROUND));
     p.setFont(ContentFont());
@@ -314,8 +332,10 @@ void CStatusWnd::PaintClient(QPainter& p, const QRect& client)
         const bool mine = r == own;
         const QColor background = color(mine ? COL_MY_BACKGROUND : COL_BACKGROUND);
         const QColor text = color(mine ? COL_MY_TEXT : COL_TEXT);
-        const int y = top + (row + 1) * h;
+        const int y = top + (row + 1) * h - scroll;
         ++row;
+        if (y < top + h || y + h > top + ClientRect().height())
+            continue;
         p.fillRect(QRect(client.left(), y, contentWidth(), h), background);
         auto draw = [&](const QRect& cell, const std::string& s, int align, const QColor& pen) {
             p.setPen(pen);
@@ -426,10 +446,14 @@ void CStatusWnd::PaintClient(QPainter& p, const QRect& client)
             }
         }
     }
-    if (!m_refusedText.empty()) {
-        const QRect line(client.left(), top + (row + 1) * h, contentWidth(), h);
+    for (const std::string* note : {&m_refusedText, &m_lostText}) {
+        if (note->empty())
+            continue;
+        const QRect line(client.left(), top + (++row) * h - scroll, contentWidth(), h);
+        if (line.top() < top + h)
+            continue;
         p.setPen(color(COL_TEXT));
-        p.drawText(line.adjusted(w / 2, 0, -w / 2, 0), Qt::AlignLeft | Qt::AlignVCenter, qxui::fromLocal8(m_refusedText));
+        p.drawText(line.adjusted(w / 2, 0, -w / 2, 0), Qt::AlignLeft | Qt::AlignVCenter, qxui::fromLocal8(*note));
     }
 }
 
@@ -471,6 +495,57 @@ void CStatusWnd::DoubleClickAt(const QPoint& point, bool alt)
     if (IsPopup())
         if (QWidget* main = Context().mainWindow)
             main->setFocus(Qt::OtherFocusReason);
+}
+
+void CStatusWnd::SetAreaHeight(std::function<int()> height)
+{
+    m_areaHeight = height ? std::move(height) : [] { return -1; };
+}
+
+int CStatusWnd::roomForClient() const
+{
+    const QWidget* parent = parentWidget();
+    if (IsPopup() || !parent || isWindow())
+        return INT_MAX;
+    const int area = m_areaHeight();
+    const int bottom = area >= 0 ? std::min(area, parent->height()) : parent->height();
+    return std::max(0, bottom - y() - (height() - ClientRect().height()));
+}
+
+void CStatusWnd::placeScrollBar(bool shown)
+{
+    if (!shown) {
+        m_scroll = 0;
+        if (m_bar)
+            m_bar->hide();
+        return;
+    }
+    if (!m_bar) {
+        m_bar = new QScrollBar(Qt::Vertical, this);
+        connect(m_bar, &QScrollBar::valueChanged, this, [this](int value) {
+            m_scroll = value;
+            update();
+        });
+    }
+    const QRect client = ClientRect();
+    const QSignalBlocker block(m_bar);
+    m_bar->setGeometry(client.left() + contentWidth(), client.top(), client.width() - contentWidth(), client.height());
+    m_bar->setPageStep(client.height());
+    m_bar->setSingleStep(LineHeight());
+    m_bar->setRange(0, std::max(0, m_contentHeight - client.height()));
+    m_bar->setValue(m_scroll);
+    m_scroll = m_bar->value();
+    m_bar->show();
+}
+
+void CStatusWnd::wheelEvent(QWheelEvent* event)
+{
+    if ((event->modifiers() & Qt::ControlModifier) || !m_bar || !m_bar->isVisible()) {
+        CChildWnd::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    m_bar->setValue(m_scroll - event->angleDelta().y() / 120 * 3 * LineHeight());
 }
 
 void CStatusWnd::mouseDoubleClickEvent(QMouseEvent* event)

@@ -15,6 +15,7 @@
 #include <vector>
 
 class QMenu;
+class QScrollBar;
 
 struct tagSTATUS_COLUMN {
     int kind;  // STATUSCOL_*
@@ -73,10 +74,16 @@ public:
     // The line under the stations that counts the LAN frames refused on arrival (empty
     // while none was), as the last paint drew it.
     const std::string& RefusedFramesText() const { return m_refusedText; }
+    // The line that counts the frames lost on arrival in a flood (empty while none was).
+    const std::string& LostFramesText() const { return m_lostText; }
+    // Height of the part of the parent the window must end in (above the entry line); -1
+    // (the default): the parent's whole height. Rows that do not fit there scroll.
+    void SetAreaHeight(std::function<int()> height);
 
 protected:
     void PaintClient(QPainter& painter, const QRect& client) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -85,6 +92,9 @@ private:
     void readFlag(unsigned key, int defaultValue, int& flag);
     void toggleFlag(unsigned key, int& flag, bool rebuild);
     int contentWidth() const;
+    // The client height the window may have and end inside its area; no limit afloat.
+    int roomForClient() const;
+    void placeScrollBar(bool shown);
 
     std::vector<tagSTATUS_COLUMN> m_columns;
     std::vector<std::pair<QRect, uint32_t>> m_freqCells;
@@ -92,5 +102,10 @@ private:
     QPoint m_menuPoint;
     int m_noShowSupport = 0, m_displayRadio2 = 1, m_displayQsy = 1, m_displayOp = 1;
     int m_qsySeconds = 0, m_qsyOption = 0, m_offTime = 0;
-    std::string m_refusedText;
+    std::string m_refusedText, m_lostText;
+    // Height of every row, the header and the notes under them, scrolled or not.
+    int m_contentHeight = 0;
+    int m_scroll = 0; // pixels of the rows scrolled under the header
+    QScrollBar* m_bar = nullptr;
+    std::function<int()> m_areaHeight = [] { return -1; };
 };
