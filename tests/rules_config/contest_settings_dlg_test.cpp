@@ -11,6 +11,7 @@
 #include "rules/config/config_dialog_hooks.h"
 #include "rules/contest_ids.h"
 #include "rules/contest_kinds.h"
+#include "rules/contest_names.h"
 #include "rules/rules_tables.h"
 #include "radio/ui/band_plan_dlg.h"
 #include "rules/ui/contest_settings_dlg.h"
@@ -439,6 +440,44 @@ TEST_F(ContestSettingsDialog, FieldDayAsksForTheClass)
     EXPECT_EQ(dlg->m.strFieldDayClass, "3AB");
 }
 
+// The class dialog and the working-conditions dialog name the contest they are asked for: a
+// copy of a contest under a name of its own shows that name.
+TEST_F(ContestSettingsDialog, TheContestsOwnDialogsAreCaptionedWithItsName)
+{
+    constexpr int kCopy = 900105, kRefCopy = 900100;
+    tagCONTEST_NAMES names;
+    names.text = "Club Field Day";
+    RULES_copyContestRow(kCopy, QX_CONTEST_ARRL_FD, names);
+    names.text = "Club contest";
+    RULES_copyContestRow(kRefCopy, QX_CONTEST_REF_HF, names);
+    for (const auto& [contest, caption] : std::vector<std::pair<int, QString>>{
+             {QX_CONTEST_ARRL_FD, "ARRL Field Day"}, {kCopy, "Club Field Day"}}) {
+        header.nContestId = contest;
+        std::strcpy(header.szFieldDayClass, "2A");
+        auto dlg = open();
+        QString shown;
+        onModal<CContestSettingsArrlFdDlg>([&](CContestSettingsArrlFdDlg* fd) {
+            shown = fd->windowTitle();
+            fd->accept();
+        });
+        clickOk(*dlg);
+        EXPECT_TRUE(shown.startsWith(caption)) << shown.toStdString();
+    }
+    CContestSettingsDlg::InstallRunners();
+    for (const auto& [contest, caption] : std::vector<std::pair<int, QString>>{
+             {QX_CONTEST_REF_HF, "REF contest (HF) - working conditions"},
+             {kRefCopy, "Club contest - working conditions"}}) {
+        QString shown;
+        onModal<CWorkingCondxDlg>([&](CWorkingCondxDlg* d) {
+            shown = d->windowTitle();
+            d->reject();
+        });
+        CONTESTCFG_askWorkingConditions(contest);
+        EXPECT_TRUE(shown.startsWith(caption)) << shown.toStdString();
+    }
+    CONTESTCFG_setWorkingConditionsRunner(nullptr);
+}
+
 TEST_F(ContestSettingsDialog, CoreRunsTheDialogOnALogHeader)
 {
     CContestSettingsDlg::InstallRunners();
@@ -525,14 +564,14 @@ TEST_F(ContestSettingsDialog, WorkingConditionsTextTurnsIntoLines)
         EXPECT_TRUE(d->isVisible());
         d->accept();
     });
-    const std::string text = CONTESTCFG_askWorkingConditions();
+    const std::string text = CONTESTCFG_askWorkingConditions(QX_CONTEST_REF_HF);
     EXPECT_EQ(CONTESTCFG_splitWorkingConditions(text), (std::vector<std::string>{"TS-590 100 W", "Dipole"}));
 
     onModal<CWorkingCondxDlg>([](CWorkingCondxDlg* d) {
         QTest::keyClicks(d->Edit(), "typed then cancelled");
         d->reject();
     });
-    EXPECT_TRUE(CONTESTCFG_splitWorkingConditions(CONTESTCFG_askWorkingConditions()).empty());
+    EXPECT_TRUE(CONTESTCFG_splitWorkingConditions(CONTESTCFG_askWorkingConditions(QX_CONTEST_REF_HF)).empty());
     CONTESTCFG_setWorkingConditionsRunner(nullptr);
 }
 

@@ -206,7 +206,7 @@ public:
 
 class CRulesDarcXmas : public CRulesIdgSummary {
 public:
-    CRulesDarcXmas();
+    explicit CRulesDarcXmas(const char* fileId = "DARC_XMAS");
     int ClassifyExchangeWord(const char* word) override;
     void SetupOwnStation() override;
     const std::vector<unsigned>* GetExchangeFields(const tagQSO_v4* qso) override;
@@ -230,6 +230,16 @@ public:
     RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::CountedPrefix; }
     RulesSpotMultipliers GetSpotMultipliers() override { return RulesSpotMultipliers::CountedPrefixAndZone; }
     RulesSpotMultLabel GetSpotMultLabel() override { return RulesSpotMultLabel::Prefix; }
+};
+
+class CRulesDarcEaster : public CRulesDarcXmas {
+public:
+    CRulesDarcEaster() : CRulesDarcXmas("DARC_EASTER") {}
+};
+
+class CRulesDarcRttyShort : public CRulesDarcXmas {
+public:
+    CRulesDarcRttyShort() : CRulesDarcXmas("DARC_RTTY_SHORT") {}
 };
 
 class CRulesAgcwDtc : public CRulesIdgSummary {
