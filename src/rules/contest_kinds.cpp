@@ -228,6 +228,17 @@ const char* RULES_getDxpeditionText(int row, int column)
     }
 }
 
+std::vector<int> RULES_getEveryContestId()
+{
+    std::vector<int> ids;
+    for (const Kind& k : kKinds)
+        if (k.key != QX_CONTEST_KIND_HEADING)
+            ids.push_back(k.key);
+    for (const Kind& k : addedRows())
+        ids.push_back(k.key);
+    return ids;
+}
+
 std::string RULES_getContestTitle(int contestId)
 {
     const int row = RULES_findDxpeditionKind(contestId);

@@ -3,6 +3,7 @@
 // its id, is what the user reads there, so a copy under a new name shows the new one.
 #pragma once
 #include <string>
+#include <vector>
 
 // The contest's name in the user's language (column -1) and its short name (column 0);
 // empty for an id without a row.
@@ -18,3 +19,6 @@ struct tagCONTEST_NAMES {
 };
 // RULES_copyContestRow (contest_kinds.h) under the names given.
 int RULES_copyContestRow(int contestId, int ofContestId, const tagCONTEST_NAMES& names);
+// Every contest id, the list's rows (headings left out) then the run-time copies: a file
+// that names its contest finds a copy by the copy's own name.
+std::vector<int> RULES_getEveryContestId();

@@ -159,10 +159,11 @@ TEST_F(ContestSettingsDialog, FormFollowsTheChosenContestAndMode)
         {QX_CONTEST_EU_SPRINT, QX_MODECATEGORY_CW, true, false, "Power:", false},
         {QX_CONTEST_STEW_PERRY, QX_MODECATEGORY_CW, false, false, "Power:", false},
         {QX_CONTEST_LOTW, QX_MODECATEGORY_MIXED, true, false, "Power:", false},
-        {QX_CONTEST_ARRL_SWEEPSTAKES, QX_MODECATEGORY_CW, true, true, "License year:", false},
-        {QX_CONTEST_NAQP, QX_MODECATEGORY_CW, true, true, "Op. name", false},
-        {QX_CONTEST_NA_SPRINT, QX_MODECATEGORY_CW, true, true, "Op. name", false},
-        {QX_CONTEST_NCCC_SPRINT, QX_MODECATEGORY_CW, true, true, "Op. name", false},
+        {QX_CONTEST_ARRL_SWEEPSTAKES, QX_MODECATEGORY_CW, true, false, "License year:", false},
+        {QX_CONTEST_NAQP, QX_MODECATEGORY_CW, true, false, "Op. name", false},
+        {QX_CONTEST_NA_SPRINT, QX_MODECATEGORY_CW, true, false, "Op. name", false},
+        {QX_CONTEST_NCCC_SPRINT, QX_MODECATEGORY_CW, true, false, "Op. name", false},
+        {QX_CONTEST_NAC, QX_MODECATEGORY_CW, false, false, "Power:", false},
         {QX_CONTEST_DXPEDITION_HF, QX_MODECATEGORY_CW, false, false, "Power:", true},
         {QX_CONTEST_DXPEDITION_VHF, QX_MODECATEGORY_CW, false, false, "Power:", true},
     };
@@ -175,8 +176,10 @@ TEST_F(ContestSettingsDialog, FormFollowsTheChosenContestAndMode)
         EXPECT_EQ(!dlg->Control(1018)->isHidden(), !c.exchange2) << c.contest;
         EXPECT_EQ(qobject_cast<QLabel*>(dlg->Control(1376))->text().toStdString(), c.powerLabel) << c.contest;
         EXPECT_EQ(dlg->Control(1555)->isEnabled(), c.days) << c.contest;
-        // Of these, the contests whose exchange is shown have it explained.
-        EXPECT_EQ(dlg->Control(1404)->isEnabled(), c.exchange) << c.contest;
+        // Of these, the contests whose exchange is shown have it explained, and so have the
+        // contests that ask a locator alone.
+        EXPECT_EQ(dlg->Control(1404)->isEnabled(), c.exchange || CONTESTCFG_getFormFlags(c.contest, c.mode).nGridRequired)
+            << c.contest;
     }
     // Changing the mode alone adapts the form as well.
     choose(*dlg, IDC_CS_CONTEST, QX_CONTEST_CQWW_DX);
@@ -204,11 +207,13 @@ TEST_F(ContestSettingsDialog, OkRefusesWithTheOffendingControlFocusedAndSelected
         {"bad locator", QX_CONTEST_CQWW_DX, IDC_CS_GRID, "JN1", IDC_CS_GRID},
         {"missing locator", QX_CONTEST_IARU_VHF, IDC_CS_GRID, "", IDC_CS_GRID},
         {"missing exchange", QX_CONTEST_CQWW_DX, IDC_CS_EXCHANGE, " ", IDC_CS_EXCHANGE},
-        {"missing second exchange", QX_CONTEST_NAQP, IDC_CS_EXCHANGE2, "", IDC_CS_EXCHANGE2},
+        {"missing second exchange", QX_CONTEST_CQWW_DX, IDC_CS_EXCHANGE2, "", IDC_CS_EXCHANGE2},
         {"missing license year", QX_CONTEST_ARRL_SWEEPSTAKES, IDC_CS_POWER, "", IDC_CS_POWER},
     };
     for (const Case& c : cases) {
         auto dlg = open();
+        // RTTY: the mode in which CQ WW asks its second exchange.
+        choose(*dlg, 1010, c.control == IDC_CS_EXCHANGE2 ? QX_MODECATEGORY_RTTY : QX_MODECATEGORY_CW);
         choose(*dlg, IDC_CS_CONTEST, c.contest);
         edit(*dlg, IDC_CS_EXCHANGE2)->setText("A");
         edit(*dlg, IDC_CS_POWER)->setText("77");

@@ -100,6 +100,7 @@ TEST_F(ContestSettingsForm, FlagsFollowTheOptionLettersOfTheContestKind)
                                      : c.contest == QX_CONTEST_EU_SPRINT ? 59461u
                                      : c.contest == QX_CONTEST_NAQP ? 59315u
                                      : c.contest == QX_CONTEST_NAC ? 59326u
+                                     : c.contest == QX_CONTEST_STEW_PERRY ? 59467u
                                                                         : 0u;
         EXPECT_EQ(f.nExplanationId, explanation) << c.contest;
     }

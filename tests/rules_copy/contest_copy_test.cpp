@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,27 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
+// A new name of the original's length and shape: its letters and digits become the letters of
+// an alphabet no other name holds, its blanks and hyphens stay (a wrapped header line wraps
+// alike, a stem stays a stem), and so do the mode words the Cabrillo import reads from the
+// CONTEST line of a file whose contest it asks for.
+std::string lookalike(const std::string& name, const char* alphabet)
+{
+    std::string out = name;
+    const size_t size = std::strlen(alphabet);
+    for (size_t i = 0, n = 0; i < out.size(); ++i) {
+        bool modeWord = false;
+        for (const char* word : {"RTTY", "SSB", "CW"})
+            if (name.compare(i, std::strlen(word), word) == 0) {
+                i += std::strlen(word) - 1;
+                modeWord = true;
+                break;
+            }
+        if (!modeWord && std::isalnum(static_cast<unsigned char>(out[i])))
+            out[i] = alphabet[n++ % size];
+    }
+    return out;
+}
 class ContestCopy : public ContestDescription, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ContestCopy, BehavesAsItsOriginal)
@@ -51,10 +74,8 @@ TEST_P(ContestCopy, BehavesAsItsOriginal)
     const int row = RULES_findDxpeditionKind(original);
     const std::string text = RULES_getDxpeditionText(row, -1), name = RULES_getDxpeditionText(row, 0),
                       log = RULES_getDxpeditionText(row, 1);
-    // New names of the same kind: a log name that is a stem stays one.
-    const std::string id = std::to_string(copy);
-    const std::string copyText = "Copied contest " + id, copyName = "Copy " + id,
-                      copyLog = "QXCOPY" + id + (!log.empty() && log.back() == '-' ? "-" : "");
+    const std::string copyText = lookalike(text, "vjw"), copyName = lookalike(name, "zkh"),
+                      copyLog = lookalike(log, "YFB");
     tagCONTEST_NAMES names;
     names.text = copyText.c_str();
     names.name = copyName.c_str();
