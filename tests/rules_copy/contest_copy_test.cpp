@@ -43,13 +43,15 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-// A new name of the original's length and shape: its letters and digits become the letters of
-// an alphabet no other name holds, its blanks and hyphens stay (a wrapped header line wraps
-// alike, a stem stays a stem), and so do the mode words the Cabrillo import reads from the
-// CONTEST line of a file whose contest it asks for.
-std::string lookalike(const std::string& name, const char* alphabet)
+// A new name of the original's length and shape: its letters and digits become letters of an
+// alphabet no other name holds, chosen by the copy's id (two copies of one shape differ); its
+// blanks and hyphens stay (a wrapped header line wraps alike, a stem stays a stem), and so do
+// the mode words the Cabrillo import reads from the CONTEST line of a file whose contest it
+// asks for.
+std::string lookalike(const std::string& name, const char* alphabet, int id)
 {
     std::string out = name;
+    const std::string digits = std::to_string(id);
     const size_t size = std::strlen(alphabet);
     for (size_t i = 0, n = 0; i < out.size(); ++i) {
         bool modeWord = false;
@@ -59,11 +61,14 @@ std::string lookalike(const std::string& name, const char* alphabet)
                 modeWord = true;
                 break;
             }
-        if (!modeWord && std::isalnum(static_cast<unsigned char>(out[i])))
-            out[i] = alphabet[n++ % size];
+        if (!modeWord && std::isalnum(static_cast<unsigned char>(out[i]))) {
+            out[i] = alphabet[(size_t(digits[n % digits.size()] - '0') + n) % size];
+            ++n;
+        }
     }
     return out;
 }
+
 class ContestCopy : public ContestDescription, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ContestCopy, BehavesAsItsOriginal)
@@ -74,8 +79,8 @@ TEST_P(ContestCopy, BehavesAsItsOriginal)
     const int row = RULES_findDxpeditionKind(original);
     const std::string text = RULES_getDxpeditionText(row, -1), name = RULES_getDxpeditionText(row, 0),
                       log = RULES_getDxpeditionText(row, 1);
-    const std::string copyText = lookalike(text, "vjw"), copyName = lookalike(name, "zkh"),
-                      copyLog = lookalike(log, "YFB");
+    const std::string copyText = lookalike(text, "vjwqg", copy), copyName = lookalike(name, "zkhpd", copy),
+                      copyLog = lookalike(log, "YFBTN", copy);
     tagCONTEST_NAMES names;
     names.text = copyText.c_str();
     names.name = copyName.c_str();
