@@ -6,6 +6,7 @@
 #include "log/index/operating_time.h"
 #include "log/operators.h"
 #include "log/store/log_header.h"
+#include "log/store/qso_record.h"
 #include "output/break_times.h"
 #include "output/cabrillo_writer.h"
 #include "output/output_file.h"
@@ -17,6 +18,7 @@
 #include "rules/config/config_dialog_hooks.h"
 #include "rules/config/contest_settings_form.h"
 #include "rules/claimed_score.h"
+#include "rules/contest_names.h"
 #include "rules/output_facts.h"
 #include "rules/points_tally.h"
 #include "rules/rules_access.h"
@@ -24,6 +26,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace {
@@ -139,9 +142,10 @@ std::string locationLine(const tagLOG_HEADER* h, int version, std::string& offTi
     if (location == Location::RsgbClub) {
         std::string club;
         QxSettings().GetSettingString(SECTION_StationInfo, KEY_StationInfo_RsgbClub, "", club);
-        bool ok = false;
-        club = ask(58112, "RSGB 80 m Club Championship", 58113,
-                   "RSGB club which you are affiliated to (nothing if none):", club, &ok);
+        // The prompt is titled with the contest the club line is written for.
+        const bool ok = MAKELOG_askText(RULES_getContestTitle(h->nContestId),
+                                        APP_string(58113, "RSGB club which you are affiliated to (nothing if none):"),
+                                        club);
         if (ok)
             QxSettings().WriteSettingString(SECTION_StationInfo, KEY_StationInfo_RsgbClub, club.c_str());
         return "CLUB: " + (ok && club.empty() == false ? club : std::string("CHECKLOG"));
@@ -253,20 +257,19 @@ void MAKELOG_writeCabrilloHeader(COutputFile* file, const tagCABRILLO_OPTIONS* o
     const std::string category = text(RULES_getCategoryText(categoryRow, 1));
     std::string overlay = text(RULES_getOverlayText(RULES_findOverlay(h->nOverlayId), 1));
 
-    int pointBands = 0, pointBand = -1;
-    for (int band = 0; band < QX_BAND_COUNT; ++band) {
-        if (POINTS_getBandTotal(band) >= 1) {
-            ++pointBands;
-            pointBand = band;
-        }
-    }
+    // The band of a single-band entry is the one band the file's QSOs are on: a QSO on
+    // another band, even one that scores nothing, makes the entry all-band to the sponsor.
+    std::set<int> fileBands;
+    for (int i = 0; i < LOG_getQsoCount(); ++i)
+        if (const tagQSO_v4* qso = LOG_getQso(i); qso && MAKELOG_isCabrilloQso(&o, qso, h))
+            fileBands.insert(qso->nBandID);
     std::string band;
-    if (pointBands != 1 || (lines & RULES_CABRILLO_ALL_BANDS))
+    if (fileBands.size() != 1 || (lines & RULES_CABRILLO_ALL_BANDS))
         band = "ALL";
     else if (RULES_isLocatorContest())
         band = "LIMITED";
     else
-        band = std::string(RULES_getBandName(pointBand)) + "M";
+        band = std::string(RULES_getBandName(*fileBands.begin())) + "M";
 
     const std::string power = text(RULES_getPowerClassText(RULES_findPowerClass(h->nPowerClassId), 1));
     const std::string f = text(RULES_getModeCategoryText(RULES_findModeCategory(h->nModeCategoryId), 1));
@@ -287,7 +290,7 @@ void MAKELOG_writeCabrilloHeader(COutputFile* file, const tagCABRILLO_OPTIONS* o
     // and each line of its text becomes a "RIG:" line.
     std::vector<std::string> workingConditions;
     if (lines & RULES_CABRILLO_WORKING_CONDITIONS)
-        workingConditions = CONTESTCFG_splitWorkingConditions(CONTESTCFG_askWorkingConditions());
+        workingConditions = CONTESTCFG_splitWorkingConditions(CONTESTCFG_askWorkingConditions(contest));
 
     std::string offTime;
     const std::string location = locationLine(h, version, offTime);
@@ -411,8 +414,8 @@ void MAKELOG_writeCabrilloHeader(COutputFile* file, const tagCABRILLO_OPTIONS* o
         MAKELOG_writeCabrilloWrapped(file, "RIG:", line);
 
     if (lines & RULES_CABRILLO_FIELD_DAY_SHEET) {
-        MAKELOG_writeCabrilloWrapped(file, "REMARK:",
-                                     "This cabrillo-like file is acceptable for the ARRL FD log submission.");
+        MAKELOG_writeCabrilloWrapped(file, "REMARK:", "This cabrillo-like file is acceptable for the " +
+                                                          RULES_getContestShortName(contest) + " log submission.");
         MAKELOG_writeCabrilloWrapped(file, "REMARK:",
                                      "As the file is not processed by a robot by the ARRL, you must also");
         MAKELOG_writeCabrilloWrapped(file, "REMARK:",

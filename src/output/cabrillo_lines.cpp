@@ -14,6 +14,7 @@
 #include "rules/contest_kinds.h"
 #include "rules/output_facts.h"
 #include "rules/rules_access.h"
+#include "rules/precedence.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -92,6 +93,24 @@ int MAKELOG_findCabrilloBand(const char* text)
     return -1;
 }
 
+bool MAKELOG_isCabrilloQso(const tagCABRILLO_OPTIONS* options, const tagQSO_v4* qso, const tagLOG_HEADER* header)
+{
+    static const tagCABRILLO_OPTIONS kDefaults;
+    const tagCABRILLO_OPTIONS& o = options ? *options : kDefaults;
+    if (o.pExcludedBands && std::find(o.pExcludedBands->begin(), o.pExcludedBands->end(), qso->nBandID)
+                                != o.pExcludedBands->end())
+        return false;
+    if (o.pExcludedModes && std::find(o.pExcludedModes->begin(), o.pExcludedModes->end(), qso->nModeID)
+                                != o.pExcludedModes->end())
+        return false;
+    if (o.bExcludeOwnCall && std::strcmp(qso->szLoggedCall, header->szMyCall) == 0)
+        return false;
+    const bool dupe = (qso->dwFlags & QSO_FLAG_DUPE) != 0;
+    if (o.bExcludeDupes && dupe)
+        return false;
+    return !(o.bExcludeZeroPoints && dupe == false && qso->nPoints == 0);
+}
+
 int MAKELOG_writeCabrilloQso(COutputFile* file, const tagCABRILLO_OPTIONS* options, const tagQSO_v4* qso,
                              const char* rst, const char* exchange, const tagLOG_HEADER* header)
 {
@@ -99,11 +118,8 @@ int MAKELOG_writeCabrilloQso(COutputFile* file, const tagCABRILLO_OPTIONS* optio
         return 0;
     static const tagCABRILLO_OPTIONS kDefaults;
     const tagCABRILLO_OPTIONS& o = options ? *options : kDefaults;
-    if (o.pExcludedBands && std::find(o.pExcludedBands->begin(), o.pExcludedBands->end(), qso->nBandID)
-                                != o.pExcludedBands->end())
-        return 0;
-    if (o.pExcludedModes && std::find(o.pExcludedModes->begin(), o.pExcludedModes->end(), qso->nModeID)
-                                != o.pExcludedModes->end())
+    // A QSO left out of the file is not checked either.
+    if (!MAKELOG_isCabrilloQso(options, qso, header))
         return 0;
     struct tm utc {};
     if (qso->lgmtTime <= 0 || OUTPUT_utc(qso->lgmtTime, utc) == false) {
@@ -112,13 +128,6 @@ int MAKELOG_writeCabrilloQso(COutputFile* file, const tagCABRILLO_OPTIONS* optio
                              platform::MB_ICONERROR);
         return 1;
     }
-    if (o.bExcludeOwnCall && std::strcmp(qso->szLoggedCall, header->szMyCall) == 0)
-        return 0;
-    const bool dupe = (qso->dwFlags & QSO_FLAG_DUPE) != 0;
-    if (o.bExcludeDupes && dupe)
-        return 0;
-    if (o.bExcludeZeroPoints && dupe == false && qso->nPoints == 0)
-        return 0;
 
     const int catKey = header->nCategoryId;
     const uint8_t sflags = qso->byStationFlags;
@@ -198,13 +207,7 @@ int MAKELOG_writeCabrilloQso(COutputFile* file, const tagCABRILLO_OPTIONS* optio
         OUTPUT_appendf(line, kFormat102, F, M, D, T, MY, RS, dx ? "---" : xs1.c_str(), C, RR, orText(exch, "---"));
         break;
     case L_SS: {
-        const char* precedence = "M";
-        if (catKey == 1)
-            precedence = header->nPowerClassId == 1 ? "A" : header->nPowerClassId == 2 ? "Q" : "B";
-        else if (catKey == 2)
-            precedence = "U";
-        else if (catKey == 9)
-            precedence = "S";
+        const char precedence[2] = {RULES_getPrecedence(catKey, header->nPowerClassId), '\0'};
         OUTPUT_appendf(line, "%5s %2s %10s %4s %-10s %-4s %1s %2s %-3s %-10s %4s %1s %2s %-3s", F, M, D, T, MY,
                        OUTPUT_format("%4d", ser).c_str(), precedence, xs2.c_str(), xs1.c_str(), C, x2.c_str(),
                        qso->szPrecedence, misc.c_str(), exchangeMultiplier(qso->szRcvd).c_str());

@@ -17,6 +17,9 @@ void MAKELOG_writeCabrilloWrapped(COutputFile* file, const char* tag, const std:
 // the off times. Changes the log header's operator list to its Cabrillo form.
 void MAKELOG_writeCabrilloHeader(COutputFile* file, const tagCABRILLO_OPTIONS* options);
 
+// Whether the QSO is written to the file under the options (bands, modes, own call, dupes
+// and QSOs of no points left out).
+bool MAKELOG_isCabrilloQso(const tagCABRILLO_OPTIONS* options, const tagQSO_v4* qso, const tagLOG_HEADER* header);
 // 1 to stop the export (a QSO without a valid time), else 0.
 int MAKELOG_writeCabrilloQso(COutputFile* file, const tagCABRILLO_OPTIONS* options, const tagQSO_v4* qso,
                              const char* rst, const char* exchange, const tagLOG_HEADER* header);

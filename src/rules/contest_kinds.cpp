@@ -1,4 +1,5 @@
 #include "rules/contest_kinds.h"
+#include "rules/contest_names.h"
 
 #include "foundation/fixed_field.h"
 #include "foundation/string_table.h"
@@ -6,6 +7,7 @@
 #include "rules/rules_tables.h"
 
 #include <cstring>
+#include <deque>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -169,13 +171,24 @@ const char* RULES_getAdifContestName(int contestId, int modeKind)
     return modeKind == 0 ? kind->adif.cw : modeKind == 1 ? kind->adif.phone : kind->adif.digital;
 }
 
-int RULES_copyContestRow(int contestId, int ofContestId)
+int RULES_copyContestRow(int contestId, int ofContestId) { return RULES_copyContestRow(contestId, ofContestId, {}); }
+
+int RULES_copyContestRow(int contestId, int ofContestId, const tagCONTEST_NAMES& names)
 {
     const Kind* of = kindOf(ofContestId);
     if (!of || contestId == QX_CONTEST_KIND_HEADING || RULES_findDxpeditionKind(contestId) >= 0)
         return 0;
     Kind copy = *of;
     copy.key = contestId;
+    // The rows point at their texts: a copy's own names live as long as the program.
+    static std::deque<std::string> texts;
+    const auto keep = [](const char* text) { return texts.emplace_back(text).c_str(); };
+    if (names.text)
+        copy.text = KindText(keep(names.text));
+    if (names.name)
+        copy.name = keep(names.name);
+    if (names.log)
+        copy.log = keep(names.log);
     addedRows().push_back(copy);
     return 1;
 }
@@ -213,6 +226,30 @@ const char* RULES_getDxpeditionText(int row, int column)
     case 5: return k.explanation ? k.explanationText : "";
     default: return "";
     }
+}
+
+std::vector<int> RULES_getEveryContestId()
+{
+    std::vector<int> ids;
+    for (const Kind& k : kKinds)
+        if (k.key != QX_CONTEST_KIND_HEADING)
+            ids.push_back(k.key);
+    for (const Kind& k : addedRows())
+        ids.push_back(k.key);
+    return ids;
+}
+
+std::string RULES_getContestTitle(int contestId)
+{
+    const int row = RULES_findDxpeditionKind(contestId);
+    const char* text = row >= 0 ? RULES_getDxpeditionText(row, -1) : nullptr;
+    return text ? text : "";
+}
+
+std::string RULES_getContestShortName(int contestId)
+{
+    const Kind* kind = kindOf(contestId);
+    return kind ? kind->name : "";
 }
 
 const char* RULES_getExplanationText(unsigned stringId)

@@ -94,7 +94,7 @@ QX_CONTEST(QX_CONTEST_DXPEDITION_HF, 400, CRulesDxpeditionHf, QX_TRANSLATED(5785
                   .status = status::NONE, .messages = messages::DXPEDITION_HF,
                   .duration = duration::DAYS, .cabrilloImport = cabrilloImport::DXPEDITION_HF))
 QX_CONTEST(QX_CONTEST_DXPEDITION_VHF, 410, CRulesDxpeditionVhf, QX_TRANSLATED(58255, "DX expedition (VHF and above)"), "VHF DXpedition", "DXPED-VHF",
-           "G", 0, NONE, QX_NO_ADIF,
+           "G", 59466, NONE, QX_NO_ADIF,
            QX_LOG(.setup = setup::DXPEDITION_VHF, .trackers = trackers::DISTANCE, .entry = entry::DXPEDITION_VHF,
                   .layout = layout::D_INFO, .messages = messages::DXPEDITION_VHF,
                   .duration = duration::DAYS, .cabrilloImport = cabrilloImport::DXPEDITION_VHF))
@@ -184,7 +184,7 @@ QX_CONTEST(QX_CONTEST_NINE_KCC_15, 2402, CRules9Kcc15, "9KCC15 (15 m)", "9KCC15"
            QX_LOG(.setup = setup::NRAU_BALTIC, .trackers = trackers::ZONE, .layout = layout::P,
                   .exchange = exchange::SERIAL, .messages = messages::SERIAL))
 QX_CONTEST(QX_CONTEST_STEW_PERRY, 2400, CRulesStewPerry, "Stew Perry Topband Challenge", "Stew Perry", "STEW-PERRY",
-           "G", 0, STEW, QX_ADIF("STEW-PERRY", "STEW-PERRY", "STEW-PERRY"),
+           "G", 59467, STEW, QX_ADIF("STEW-PERRY", "STEW-PERRY", "STEW-PERRY"),
            QX_LOG(.setup = setup::STEW_PERRY, .trackers = trackers::DISTANCE, .entry = entry::STEW_PERRY,
                   .layout = layout::W, .status = status::STEW_PERRY, .messages = messages::GRIDFIELD))
 
@@ -205,7 +205,7 @@ QX_CONTEST(QX_CONTEST_ARRL_160, 103, CRulesArrl160, "ARRL 160 m", "ARRL 160", "A
                   .layout = layout::E, .status = status::ARRL_160, .checks = checks::HOME_EXCHANGE,
                   .guess = guess::ARRL_160, .messages = messages::ARRL_160))
 QX_CONTEST(QX_CONTEST_ARRL_SWEEPSTAKES, 104, CRulesArrlSweepstakes, "ARRL Sweepstakes", "ARRL SS", "ARRL-SS-",
-           "Z2", 59312, SS, QX_ADIF("ARRL-SS-CW", "ARRL-SS-SSB", nullptr),
+           "Z", 59312, SS, QX_ADIF("ARRL-SS-CW", "ARRL-SS-SSB", nullptr),
            QX_LOG(.setup = setup::ARRL_SWEEPSTAKES, .trackers = trackers::ZONE_MISC_INFO, .entry = entry::SWEEPSTAKES,
                   .layout = layout::B, .status = status::SWEEPSTAKES, .exchange = exchange::SWEEPSTAKES,
                   .messages = messages::SWEEPSTAKES, .powerField = powerField::LICENSE_YEAR))
@@ -219,16 +219,16 @@ QX_CONTEST(QX_CONTEST_ARRL_RU, 106, CRulesArrlRoundUp, "ARRL RTTY Roundup", "ARR
                   .layout = layout::M_IF_DX, .exchange = exchange::COUNTRY_SERIAL, .guess = guess::HOME_AREA,
                   .messages = messages::STATE_OR_SERIAL))
 QX_CONTEST(QX_CONTEST_NAQP, 3500, CRulesNaqp, "North American QSO Party", "NAQP", "NAQP-",
-           "Z2", 59315, NAQP, QX_ADIF("NAQP-CW", "NAQP-SSB", "NAQP-RTTY"),
+           "Z", 59315, NAQP, QX_ADIF("NAQP-CW", "NAQP-SSB", "NAQP-RTTY"),
            QX_LOG(.setup = setup::UK_EI, .trackers = trackers::ZONE, .entry = entry::NAQP, .layout = layout::NAQP,
                   .status = status::NAQP, .messages = messages::NAQP, .powerField = powerField::OP_NAME))
 QX_CONTEST(QX_CONTEST_NA_SPRINT, 3501, CRulesNaSprint, "North American Sprint", "NA Sprint", "NA-SPRINT-",
-           "Z2", 59316, SPRINT, QX_ADIF("NA-SPRINT-CW", "NA-SPRINT-SSB", "NA-SPRINT-RTTY"),
+           "Z", 59316, SPRINT, QX_ADIF("NA-SPRINT-CW", "NA-SPRINT-SSB", "NA-SPRINT-RTTY"),
            QX_LOG(.setup = setup::NA_SPRINT, .trackers = trackers::ZONE_MISC_INFO, .entry = entry::SPRINT,
                   .layout = layout::K, .status = status::NAQP, .messages = messages::SPRINT,
                   .powerField = powerField::OP_NAME))
 QX_CONTEST(QX_CONTEST_NCCC_SPRINT, 3600, CRulesNcccSprint, "NCCC Sprint", "NCCC Sprint", "NCCC-SPRINT",
-           "Z2", 59317, SPRINT, QX_NO_ADIF,
+           "Z", 59317, SPRINT, QX_NO_ADIF,
            QX_LOG(.setup = setup::NCCC_SPRINT, .trackers = trackers::ZONE_MISC_INFO, .entry = entry::SPRINT,
                   .layout = layout::K, .status = status::NAQP, .messages = messages::SPRINT,
                   .powerField = powerField::OP_NAME))
@@ -399,13 +399,13 @@ QX_CONTEST(QX_CONTEST_DARC_XMAS, 1402, CRulesDarcXmas, "DARC Christmas contest",
                   .status = status::DARC_XMAS, .exchange = exchange::SERIAL_UNLESS_HOME,
                   .guess = guess::HOME_DATABASE, .callCheck = callCheck::COUNTED_PREFIX,
                   .messages = messages::DOK_OR_SERIAL))
-QX_CONTEST(QX_CONTEST_DARC_EASTER, 1404, CRulesDarcXmas, "DARC Easter contest", "DARC Easter", "DARC-EASTER",
+QX_CONTEST(QX_CONTEST_DARC_EASTER, 1404, CRulesDarcEaster, "DARC Easter contest", "DARC Easter", "DARC-EASTER",
            "Z", 59384, REF, QX_ADIF("EASTER", "EASTER", "EASTER"),
            QX_LOG(.setup = setup::DARC_XMAS, .trackers = trackers::ZONE_PREFIX, .layout = layout::MIXED_DX,
                   .status = status::DARC_XMAS, .exchange = exchange::SERIAL_UNLESS_HOME,
                   .guess = guess::HOME_DATABASE, .callCheck = callCheck::COUNTED_PREFIX,
                   .messages = messages::DOK_OR_SERIAL))
-QX_CONTEST(QX_CONTEST_DARC_RTTY_SHORT, 1405, CRulesDarcXmas, "DARC RTTY short contest", "DARC RTTY Short", "DARC-RTTY-SHORT",
+QX_CONTEST(QX_CONTEST_DARC_RTTY_SHORT, 1405, CRulesDarcRttyShort, "DARC RTTY short contest", "DARC RTTY Short", "DARC-RTTY-SHORT",
            "Z", 59384, REF, QX_ADIF("SHORTRY", "SHORTRY", "SHORTRY"),
            QX_LOG(.modes = modes::RTTY, .setup = setup::DARC_XMAS, .trackers = trackers::ZONE_PREFIX,
                   .layout = layout::MIXED_DX, .status = status::DARC_XMAS, .exchange = exchange::SERIAL_UNLESS_HOME,
@@ -649,35 +649,35 @@ QX_CONTEST(QX_CONTEST_HELVETIA_VHF, 3001, CRulesHelvetiaVhf, "Helvetia V/UHF con
                   .status = status::HELVETIA_VHF, .checks = checks::HB_INFO, .infoText = infoText::CANTON,
                   .messages = messages::HELVETIA_VHF))
 QX_CONTEST(QX_CONTEST_NAC, 1902, CRulesNac, "Nordic Activity Contest", "NAC", "NAC",
-           "ZG", 59326, NAC, QX_NO_ADIF,
+           "G", 59326, NAC, QX_NO_ADIF,
            QX_LOG(.setup = setup::NAC, .trackers = trackers::DISTANCE, .layout = layout::NAC))
 QX_CONTEST(QX_CONTEST_NAC_10, 1904, CRulesNac10, "Nordic Activity Contest 10 m", "NAC 10", "NAC",
-           "ZG", 59326, NAC, QX_NO_ADIF,
+           "G", 59326, NAC, QX_NO_ADIF,
            QX_LOG(.setup = setup::NAC_10, .trackers = trackers::DISTANCE, .layout = layout::NAC,
                   .messages = messages::NAC_10))
 QX_CONTEST(QX_CONTEST_BALTIC_OPEN_VUSHF, 1905, CRulesBalticOpenVUSHF, "Baltic Open V/U/SHF", "Baltic Open", "BALTIC-OPEN",
            "ZG", 59322, NONE, QX_NO_ADIF,
            QX_LOG(.setup = setup::IARU_VHF, .trackers = trackers::DISTANCE, .layout = layout::VHF))
 QX_CONTEST(QX_CONTEST_ARRL_VHF_JAN, 131, CRulesArrlVhfJan, "ARRL January VHF", "ARRL VHF Jan", "ARRL-VHF-JAN",
-           "G", 0, ARRLVHF, QX_ADIF("ARRL-VHF-JAN", "ARRL-VHF-JAN", "ARRL-VHF-JAN"),
+           "G", 59467, ARRLVHF, QX_ADIF("ARRL-VHF-JAN", "ARRL-VHF-JAN", "ARRL-VHF-JAN"),
            QX_LOG(.setup = setup::ARRL_UHF_AUG, .trackers = trackers::DISTANCE, .layout = layout::X))
 QX_CONTEST(QX_CONTEST_ARRL_VHF_JUN, 132, CRulesArrlVhfJun, "ARRL June VHF", "ARRL VHF Jun", "ARRL-VHF-JUN",
-           "G", 0, ARRLVHF, QX_ADIF("ARRL-VHF-JUN", "ARRL-VHF-JUN", "ARRL-VHF-JUN"),
+           "G", 59467, ARRLVHF, QX_ADIF("ARRL-VHF-JUN", "ARRL-VHF-JUN", "ARRL-VHF-JUN"),
            QX_LOG(.setup = setup::ARRL_UHF_AUG, .trackers = trackers::DISTANCE, .layout = layout::X))
 QX_CONTEST(QX_CONTEST_ARRL_VHF_SEP, 133, CRulesArrlVhfSep, "ARRL September VHF", "ARRL VHF Sep", "ARRL-VHF-SEP",
-           "G", 0, ARRLVHF, QX_ADIF("ARRL-VHF-SEP", "ARRL-VHF-SEP", "ARRL-VHF-SEP"),
+           "G", 59467, ARRLVHF, QX_ADIF("ARRL-VHF-SEP", "ARRL-VHF-SEP", "ARRL-VHF-SEP"),
            QX_LOG(.setup = setup::ARRL_UHF_AUG, .trackers = trackers::DISTANCE, .layout = layout::X))
 QX_CONTEST(QX_CONTEST_ARRL_UHF_AUG, 130, CRulesArrlUhfAug, "ARRL August UHF", "ARRL UHF Aug", "ARRL-UHF-AUG",
-           "G", 0, ARRLVHF, QX_ADIF("ARRL-UHF-AUG", "ARRL-UHF-AUG", "ARRL-UHF-AUG"),
+           "G", 59467, ARRLVHF, QX_ADIF("ARRL-UHF-AUG", "ARRL-UHF-AUG", "ARRL-UHF-AUG"),
            QX_LOG(.setup = setup::ARRL_UHF_AUG, .trackers = trackers::DISTANCE, .layout = layout::X))
 QX_CONTEST(QX_CONTEST_CQWW_VHF, 250, CRulesCqwwVhf, "CQ World Wide VHF", "CQ WW VHF", "CQ-VHF",
-           "G", 0, ARRLVHF, QX_ADIF("CQ-VHF", "CQ-VHF", "CQ-VHF"),
+           "G", 59467, ARRLVHF, QX_ADIF("CQ-VHF", "CQ-VHF", "CQ-VHF"),
            QX_LOG(.setup = setup::ARRL_UHF_AUG, .trackers = trackers::DISTANCE, .layout = layout::X,
                   .messages = messages::GRIDFIELD))
 
 // What the station sends as its exchange (the "?" beside it in the contest settings).
-QX_CONTEST_EXPLANATION(59300, "Send your CQ zone (1 to 40), for example 14.\nIn RTTY, stations in the USA and Canada also send "
-    "their state or province as the second exchange.")
+QX_CONTEST_EXPLANATION(59300, "Send your CQ zone (1 to 40), for example 14.\nIn RTTY, stations in the USA and Canada also send their state or province: enter it in the Exchange's second box; "
+    "other stations enter DX there.")
 QX_CONTEST_EXPLANATION(59301, "Send your CQ zone (1 to 40), for example 11.")
 QX_CONTEST_EXPLANATION(59302, "A serial number is sent after the report (001, 002 ...): enter 001.")
 QX_CONTEST_EXPLANATION(59303, "Send your continent (SA, NA, EU, AF, AS or OC), followed by M, Q or Y when the contest rules give "
@@ -695,19 +695,19 @@ QX_CONTEST_EXPLANATION(59310, "Stations in the USA and Canada send their state o
     "Other stations send a serial number after the report: enter 001.")
 QX_CONTEST_EXPLANATION(59311, "Stations in the USA and Canada send their ARRL or RAC section, for example CT.\nOther stations send "
     "the report only: enter DX.")
-QX_CONTEST_EXPLANATION(59312, "Send your ARRL or RAC section, for example CT; write your check (the last two digits of the "
-    "year you were first licensed) in the Power box, for example 72.\nThe serial number is sent by the "
-    "program and the precedence follows from your category and power.")
+QX_CONTEST_EXPLANATION(59312, "Send your ARRL or RAC section, for example CT: enter it in the Exchange box. Your check, the last two digits of the year you were first licensed (for example "
+    "72), goes in the License year box.\nThe serial number is sent by the program, and the precedence follows from your category and power class: Q QRP, A low power, B high power, U single "
+    "operator assisted, M several operators, S school club.")
 QX_CONTEST_EXPLANATION(59313, "Send your ARRL or RAC section, for example EMA; your class (number of transmitters and letter, "
     "for example 2A) is set in the Field Day settings.\nStations outside the USA and Canada send DX.")
 QX_CONTEST_EXPLANATION(59314, "Stations in the USA and Canada send their state or province, for example CT or ON.\nOther "
     "stations (and KH6/KL7 stations that choose to) send a serial number: enter DX.")
-QX_CONTEST_EXPLANATION(59315, "Send your first name, for example BOB, and your state, province or DXCC prefix, for example CT; "
-    "North American stations outside the USA and Canada send their DXCC prefix, for example XE.")
-QX_CONTEST_EXPLANATION(59316, "Send your first name, for example BOB, and your state, province or country, for example CT or DX; "
-    "the serial number is sent by the program.")
-QX_CONTEST_EXPLANATION(59317, "Send your first name, for example BOB, and your state, province (MAR for the Maritimes) or DX; "
-    "the serial number is sent by the program.")
+QX_CONTEST_EXPLANATION(59315, "Send your first name, for example BOB, entered in the Op. name box, and your state, province or DXCC prefix, for example CT, entered in the Exchange box; North "
+    "American stations outside the USA and Canada send their DXCC prefix, for example XE.")
+QX_CONTEST_EXPLANATION(59316, "Send your first name, for example BOB, entered in the Op. name box, and your state, province or country, for example CT or DX, entered in the Exchange box; the "
+    "serial number is sent by the program.")
+QX_CONTEST_EXPLANATION(59317, "Send your first name, for example BOB, entered in the Op. name box, and your state, province (MAR for the Maritimes) or DX, entered in the Exchange box; the "
+    "serial number is sent by the program.")
 QX_CONTEST_EXPLANATION(59318, "Canadian stations send their province or territory, for example ON; RAC official stations send "
     "RAC.\nOther stations send a serial number: enter 001.")
 QX_CONTEST_EXPLANATION(59319, "Stations in the USA and Canada send their state or province, for example CT or ON.\nOther "
@@ -756,16 +756,14 @@ QX_CONTEST_EXPLANATION(59390, "Send the report and a serial number: enter 001.")
 QX_CONTEST_EXPLANATION(59391, "Send the report and a serial number: enter 001; headquarters stations send HQ.")
 QX_CONTEST_EXPLANATION(59392, "UK and Irish stations send the report, a serial number and their district code, for example SK "
     "or DU.\nOther stations send the report and a serial number: enter 001.")
-QX_CONTEST_EXPLANATION(59322, "Send the report, a serial number starting at 001 and your six-character locator, for example "
-    "JO89KJ.")
-QX_CONTEST_EXPLANATION(59323, "Send the report, a serial number starting at 001 and your six-character locator, for example "
-    "JN18EU.\nLeave the exchange empty to send serial numbers; a station that sends a fixed exchange instead "
-    "enters it here.")
-QX_CONTEST_EXPLANATION(59324, "French stations send the report, their department (for example 75 or 2A) and their locator.\n"
-    "Other stations send a serial number starting at 001 instead of the department.")
-QX_CONTEST_EXPLANATION(59326, "Send the report and your six-character locator, for example JO89KJ; no serial number.")
-QX_CONTEST_EXPLANATION(59327, "Send the report, a serial number starting at 001 and your locator.\nSwiss stations also send "
-    "their canton, for example BE.")
+QX_CONTEST_EXPLANATION(59322, "Send the report, a serial number starting at 001 and your six-character locator, for example JO89KJ, entered in the Grid Square box.")
+QX_CONTEST_EXPLANATION(59323, "Send the report, a serial number starting at 001 and your six-character locator, for example JN18EU, entered in the Grid Square box.\nLeave the exchange empty "
+    "to send serial numbers; a station that sends a fixed exchange instead enters it here.")
+QX_CONTEST_EXPLANATION(59324, "French stations send the report, their department (for example 75 or 2A) and their locator (the Grid Square box).\nOther stations send a serial number starting "
+    "at 001 instead of the department.")
+QX_CONTEST_EXPLANATION(59326, "Send the report and your six-character locator, for example JO89KJ, entered in the Grid Square "
+    "box; no serial number.")
+QX_CONTEST_EXPLANATION(59327, "Send the report, a serial number starting at 001 and your locator (the Grid Square box).\nSwiss stations also send their canton, for example BE.")
 QX_CONTEST_EXPLANATION(59329, "Send the report and your four-character locator, for example KO85.\nRussian stations also send "
     "their oblast, for example MO.")
 QX_CONTEST_EXPLANATION(59400, "French stations (France and the overseas departments and territories) send their department, for "
@@ -780,7 +778,7 @@ QX_CONTEST_EXPLANATION(59404, "Dutch stations send their province (two letters),
     "number: enter 001.")
 QX_CONTEST_EXPLANATION(59405, "A serial number is sent after the report (001, 002 ...): enter 001.\nPortable stations sign "
     "/P, /M, /MM or /AM after their call.")
-QX_CONTEST_EXPLANATION(59406, "Send your four-character locator square, for example JN18.")
+QX_CONTEST_EXPLANATION(59406, "Send your four-character locator square, for example JN18: the first four characters of the locator in the Grid Square box.")
 QX_CONTEST_EXPLANATION(59407, "Send the two-digit year of your first QSO with the station the memorial honours, for example 95.")
 QX_CONTEST_EXPLANATION(59408, "A serial number is sent after the report (001, 002 ...): enter 001.")
 QX_CONTEST_EXPLANATION(59409, "Send your ITU zone (1 to 90), for example 27.")
@@ -811,16 +809,18 @@ QX_CONTEST_EXPLANATION(59453, "Stations in the CIS countries send their CIS area
 QX_CONTEST_EXPLANATION(59454, "Send a serial number and your position in whole degrees, latitude N or S and longitude O (east) "
     "or W, for example 55N37O: enter the position.\nThe position of each station worked is logged in "
     "the information field.")
-QX_CONTEST_EXPLANATION(59460, "Stations in the European Union send their region, the country's two letters and two digits "
-    "(for example DE05): enter it.\nOther stations send a serial number: enter 001.")
+QX_CONTEST_EXPLANATION(59460, "Stations in the European Union send their region, the country's two letters and two digits (for example DE05): enter it.\nOther stations send their ITU zone (1 "
+    "to 90): enter it, for example 08.")
 QX_CONTEST_EXPLANATION(59461, "Send a serial number and your name: enter your name, one word (for example HANS); the serial "
     "number is counted by the program.\nThe name of each station worked is logged in the information "
     "field.")
 QX_CONTEST_EXPLANATION(59462, "Send the last two digits of the year you were first licensed, for example 85.")
 QX_CONTEST_EXPLANATION(59463, "Send the year you were first licensed, in four digits (1930 to 2029), for example 1985.")
-QX_CONTEST_EXPLANATION(59464, "FOC members send their member number after the report, for example 1234; other stations send "
-    "the report only.")
+QX_CONTEST_EXPLANATION(59464, "The Marathon is for FOC members: send your member number after the report, for example 1234. A station that is not a member has no number to send, and a QSO "
+    "with it does not count.")
 QX_CONTEST_EXPLANATION(59465, "UFT members send their member number, for example 123; other stations send NM.")
+QX_CONTEST_EXPLANATION(59466, "Send the report and your six-character locator, for example JN18EU, entered in the Grid Square box.")
+QX_CONTEST_EXPLANATION(59467, "Send your grid square, the first four characters of your locator (for example FN31): enter your six-character locator in the Grid Square box, for example FN31PR.")
 // clang-format on
 
 #undef QX_CONTEST

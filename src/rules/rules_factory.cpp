@@ -4,6 +4,7 @@
 #include "platform/message_box.h"
 #include "rules/contest_ids.h"
 #include "rules/contest_kinds.h"
+#include "rules/contest_names.h"
 #include "rules/current_rules.h"
 #include "rules/asia/rules_asia.h"
 #include "rules/ce_eu/rules_ce_eu.h"
@@ -98,11 +99,13 @@ int RULES_create(int contestId, int modeCategory)
     return 1;
 }
 
-int RULES_copyContest(int contestId, int ofContestId)
+int RULES_copyContest(int contestId, int ofContestId, const tagCONTEST_NAMES& names)
 {
     const Entry* of = findEntry(ofContestId);
-    if (!of || findEntry(contestId) || !RULES_copyContestRow(contestId, ofContestId))
+    if (!of || findEntry(contestId) || !RULES_copyContestRow(contestId, ofContestId, names))
         return 0;
     addedEntries().push_back({contestId, of->maker});
     return 1;
 }
+
+int RULES_copyContest(int contestId, int ofContestId) { return RULES_copyContest(contestId, ofContestId, {}); }

@@ -13,5 +13,8 @@ int RULES_isKnownContestId(int contestId);
 int RULES_isContestIdAvailable(int contestId);
 // Makes contestId, which no row has, a copy of the contest ofContestId: its row (the
 // contest-kinds table's lookups read it) and its class. For the rules' tests, which show that a contest's facts are its row and its class alone; the program
-// never copies one. 1 when made, 0 when ofContestId is unknown or contestId is taken.
+// never copies one. 1 when made, 0 when ofContestId is unknown or contestId is taken. The
+// copy carries the names given (contest_names.h), or the original's.
+struct tagCONTEST_NAMES;
+int RULES_copyContest(int contestId, int ofContestId, const tagCONTEST_NAMES& names);
 int RULES_copyContest(int contestId, int ofContestId);

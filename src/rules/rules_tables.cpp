@@ -1,4 +1,5 @@
 #include "rules/rules_tables.h"
+#include "rules/precedence.h"
 
 #include "foundation/band_utils.h"
 #include "foundation/fixed_field.h"
@@ -307,6 +308,20 @@ const char* RULES_getCategoryText(int row, int column)
 {
     static char buffer[kTextBufferSize];
     return textOf(kCategories, row, column, buffer);
+}
+
+char RULES_getPrecedence(int categoryKey, int powerClassKey)
+{
+    if (categoryKey == QX_CATEGORY_SCHOOL_CLUB)
+        return 'S';
+    const int row = RULES_findCategory(categoryKey);
+    const char* operators = RULES_getCategoryText(row, 3);
+    if (!operators || std::strcmp(operators, "SINGLE-OP") != 0)
+        return 'M';
+    const char* assisted = RULES_getCategoryText(row, 4);
+    if (assisted && std::strcmp(assisted, "ASSISTED") == 0)
+        return 'U';
+    return powerClassKey == QX_POWERCLASS_QRP ? 'Q' : powerClassKey == QX_POWERCLASS_LOW ? 'A' : 'B';
 }
 
 int RULES_getOverlayKey(int row) { return keyOf(kOverlays, row); }

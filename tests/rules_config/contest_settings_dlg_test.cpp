@@ -11,6 +11,7 @@
 #include "rules/config/config_dialog_hooks.h"
 #include "rules/contest_ids.h"
 #include "rules/contest_kinds.h"
+#include "rules/contest_names.h"
 #include "rules/rules_tables.h"
 #include "radio/ui/band_plan_dlg.h"
 #include "rules/ui/contest_settings_dlg.h"
@@ -158,10 +159,11 @@ TEST_F(ContestSettingsDialog, FormFollowsTheChosenContestAndMode)
         {QX_CONTEST_EU_SPRINT, QX_MODECATEGORY_CW, true, false, "Power:", false},
         {QX_CONTEST_STEW_PERRY, QX_MODECATEGORY_CW, false, false, "Power:", false},
         {QX_CONTEST_LOTW, QX_MODECATEGORY_MIXED, true, false, "Power:", false},
-        {QX_CONTEST_ARRL_SWEEPSTAKES, QX_MODECATEGORY_CW, true, true, "License year:", false},
-        {QX_CONTEST_NAQP, QX_MODECATEGORY_CW, true, true, "Op. name", false},
-        {QX_CONTEST_NA_SPRINT, QX_MODECATEGORY_CW, true, true, "Op. name", false},
-        {QX_CONTEST_NCCC_SPRINT, QX_MODECATEGORY_CW, true, true, "Op. name", false},
+        {QX_CONTEST_ARRL_SWEEPSTAKES, QX_MODECATEGORY_CW, true, false, "License year:", false},
+        {QX_CONTEST_NAQP, QX_MODECATEGORY_CW, true, false, "Op. name", false},
+        {QX_CONTEST_NA_SPRINT, QX_MODECATEGORY_CW, true, false, "Op. name", false},
+        {QX_CONTEST_NCCC_SPRINT, QX_MODECATEGORY_CW, true, false, "Op. name", false},
+        {QX_CONTEST_NAC, QX_MODECATEGORY_CW, false, false, "Power:", false},
         {QX_CONTEST_DXPEDITION_HF, QX_MODECATEGORY_CW, false, false, "Power:", true},
         {QX_CONTEST_DXPEDITION_VHF, QX_MODECATEGORY_CW, false, false, "Power:", true},
     };
@@ -174,8 +176,10 @@ TEST_F(ContestSettingsDialog, FormFollowsTheChosenContestAndMode)
         EXPECT_EQ(!dlg->Control(1018)->isHidden(), !c.exchange2) << c.contest;
         EXPECT_EQ(qobject_cast<QLabel*>(dlg->Control(1376))->text().toStdString(), c.powerLabel) << c.contest;
         EXPECT_EQ(dlg->Control(1555)->isEnabled(), c.days) << c.contest;
-        // Of these, the contests whose exchange is shown have it explained.
-        EXPECT_EQ(dlg->Control(1404)->isEnabled(), c.exchange) << c.contest;
+        // Of these, the contests whose exchange is shown have it explained, and so have the
+        // contests that ask a locator alone.
+        EXPECT_EQ(dlg->Control(1404)->isEnabled(), c.exchange || CONTESTCFG_getFormFlags(c.contest, c.mode).nGridRequired)
+            << c.contest;
     }
     // Changing the mode alone adapts the form as well.
     choose(*dlg, IDC_CS_CONTEST, QX_CONTEST_CQWW_DX);
@@ -203,11 +207,13 @@ TEST_F(ContestSettingsDialog, OkRefusesWithTheOffendingControlFocusedAndSelected
         {"bad locator", QX_CONTEST_CQWW_DX, IDC_CS_GRID, "JN1", IDC_CS_GRID},
         {"missing locator", QX_CONTEST_IARU_VHF, IDC_CS_GRID, "", IDC_CS_GRID},
         {"missing exchange", QX_CONTEST_CQWW_DX, IDC_CS_EXCHANGE, " ", IDC_CS_EXCHANGE},
-        {"missing second exchange", QX_CONTEST_NAQP, IDC_CS_EXCHANGE2, "", IDC_CS_EXCHANGE2},
+        {"missing second exchange", QX_CONTEST_CQWW_DX, IDC_CS_EXCHANGE2, "", IDC_CS_EXCHANGE2},
         {"missing license year", QX_CONTEST_ARRL_SWEEPSTAKES, IDC_CS_POWER, "", IDC_CS_POWER},
     };
     for (const Case& c : cases) {
         auto dlg = open();
+        // RTTY: the mode in which CQ WW asks its second exchange.
+        choose(*dlg, 1010, c.control == IDC_CS_EXCHANGE2 ? QX_MODECATEGORY_RTTY : QX_MODECATEGORY_CW);
         choose(*dlg, IDC_CS_CONTEST, c.contest);
         edit(*dlg, IDC_CS_EXCHANGE2)->setText("A");
         edit(*dlg, IDC_CS_POWER)->setText("77");
@@ -439,6 +445,43 @@ TEST_F(ContestSettingsDialog, FieldDayAsksForTheClass)
     EXPECT_EQ(dlg->m.strFieldDayClass, "3AB");
 }
 
+// The class dialog and the working-conditions dialog name the contest they are asked for: a
+// copy of a contest under a name of its own shows that name (the settings list no copy, so
+// the copy's class dialog is seen through its caption).
+TEST_F(ContestSettingsDialog, TheContestsOwnDialogsAreCaptionedWithItsName)
+{
+    constexpr int kCopy = 900105, kRefCopy = 900100;
+    tagCONTEST_NAMES names;
+    names.text = "Club Field Day";
+    RULES_copyContestRow(kCopy, QX_CONTEST_ARRL_FD, names);
+    names.text = "Club contest";
+    RULES_copyContestRow(kRefCopy, QX_CONTEST_REF_HF, names);
+    EXPECT_EQ(CONTESTCFG_fieldDayClassCaption(kCopy), "Club Field Day");
+    header.nContestId = QX_CONTEST_ARRL_FD;
+    std::strcpy(header.szFieldDayClass, "2A");
+    auto dlg = open();
+    QString shown;
+    onModal<CContestSettingsArrlFdDlg>([&](CContestSettingsArrlFdDlg* fd) {
+        shown = fd->windowTitle();
+        fd->accept();
+    });
+    clickOk(*dlg);
+    EXPECT_TRUE(shown.startsWith("ARRL Field Day")) << shown.toStdString();
+    CContestSettingsDlg::InstallRunners();
+    for (const auto& [contest, caption] : std::vector<std::pair<int, QString>>{
+             {QX_CONTEST_REF_HF, "REF contest (HF) - working conditions"},
+             {kRefCopy, "Club contest - working conditions"}}) {
+        QString title;
+        onModal<CWorkingCondxDlg>([&](CWorkingCondxDlg* d) {
+            title = d->windowTitle();
+            d->reject();
+        });
+        CONTESTCFG_askWorkingConditions(contest);
+        EXPECT_TRUE(title.startsWith(caption)) << title.toStdString();
+    }
+    CONTESTCFG_setWorkingConditionsRunner(nullptr);
+}
+
 TEST_F(ContestSettingsDialog, CoreRunsTheDialogOnALogHeader)
 {
     CContestSettingsDlg::InstallRunners();
@@ -525,14 +568,14 @@ TEST_F(ContestSettingsDialog, WorkingConditionsTextTurnsIntoLines)
         EXPECT_TRUE(d->isVisible());
         d->accept();
     });
-    const std::string text = CONTESTCFG_askWorkingConditions();
+    const std::string text = CONTESTCFG_askWorkingConditions(QX_CONTEST_REF_HF);
     EXPECT_EQ(CONTESTCFG_splitWorkingConditions(text), (std::vector<std::string>{"TS-590 100 W", "Dipole"}));
 
     onModal<CWorkingCondxDlg>([](CWorkingCondxDlg* d) {
         QTest::keyClicks(d->Edit(), "typed then cancelled");
         d->reject();
     });
-    EXPECT_TRUE(CONTESTCFG_splitWorkingConditions(CONTESTCFG_askWorkingConditions()).empty());
+    EXPECT_TRUE(CONTESTCFG_splitWorkingConditions(CONTESTCFG_askWorkingConditions(QX_CONTEST_REF_HF)).empty());
     CONTESTCFG_setWorkingConditionsRunner(nullptr);
 }
 

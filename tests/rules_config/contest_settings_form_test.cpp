@@ -9,6 +9,7 @@
 #include "rules/config/contest_settings_form.h"
 #include "rules/contest_ids.h"
 #include "rules/contest_kinds.h"
+#include "rules/precedence.h"
 #include "rules/rules_factory.h"
 #include "rules/rules_tables.h"
 #include "test_support.h"
@@ -75,8 +76,9 @@ TEST_F(ContestSettingsForm, FlagsFollowTheOptionLettersOfTheContestKind)
         {QX_CONTEST_CQWW_DX, QX_MODECATEGORY_RTTY, 1, 1, 0, 1},    // CQ WW RTTY: zone and state
         {QX_CONTEST_CQWW_DX, QX_MODECATEGORY_MIXED, 1, 0, 0, 1},
         {QX_CONTEST_EU_SPRINT, QX_MODECATEGORY_CW, 1, 0, 0, 1},    // "Z": the name
-        {QX_CONTEST_NAQP, QX_MODECATEGORY_CW, 1, 1, 0, 1},         // "Z2"
-        {QX_CONTEST_NAQP, QX_MODECATEGORY_RTTY, 1, 1, 0, 1},       // only 200 looks at the mode
+        {QX_CONTEST_NAQP, QX_MODECATEGORY_CW, 1, 0, 0, 1},         // "Z": the name is the Op. name box's
+        {QX_CONTEST_NAQP, QX_MODECATEGORY_RTTY, 1, 0, 0, 1},       // only 200 looks at the mode
+        {QX_CONTEST_NAC, QX_MODECATEGORY_CW, 0, 0, 1, 0},          // "G": the locator alone
         {QX_CONTEST_IARU_VHF, QX_MODECATEGORY_CW, 1, 0, 1, 1},     // "ZG"
         {QX_CONTEST_THF_EU, QX_MODECATEGORY_CW, 0, 0, 1, 1},       // "SG": empty sends serial numbers
         {QX_CONTEST_STEW_PERRY, QX_MODECATEGORY_CW, 0, 0, 1, 0},   // "G"
@@ -97,6 +99,8 @@ TEST_F(ContestSettingsForm, FlagsFollowTheOptionLettersOfTheContestKind)
                                      : c.contest == QX_CONTEST_THF_EU ? 59323u
                                      : c.contest == QX_CONTEST_EU_SPRINT ? 59461u
                                      : c.contest == QX_CONTEST_NAQP ? 59315u
+                                     : c.contest == QX_CONTEST_NAC ? 59326u
+                                     : c.contest == QX_CONTEST_STEW_PERRY ? 59467u
                                                                         : 0u;
         EXPECT_EQ(f.nExplanationId, explanation) << c.contest;
     }
@@ -114,7 +118,10 @@ TEST_F(ContestSettingsForm, EveryBuiltContestExplainsItsExchange)
         const tagCONTEST_FORM_FLAGS f = CONTESTCFG_getFormFlags(contest, QX_MODECATEGORY_CW);
         shown += f.nExchangeShown;
         if (!RULES_isContestIdAvailable(contest) || !f.nExchangeShown) {
-            EXPECT_EQ(f.nExplanationId, 0u) << contest;
+            // A contest asking its locator alone may explain the Grid Square box.
+            if (!f.nGridRequired) {
+                EXPECT_EQ(f.nExplanationId, 0u) << contest;
+            }
             continue;
         }
         ASSERT_NE(f.nExplanationId, 0u) << contest;
@@ -231,11 +238,20 @@ TEST_F(ContestSettingsForm, OkRefusesInOrderAndNamesTheControl)
              f.strExchange2.clear();
          },
          0},
-        {"no second exchange", QX_CONTEST_NAQP, [](CContestSettings& f) { f.strExchange2.clear(); },
+        {"no second exchange", QX_CONTEST_CQWW_DX,
+         [](CContestSettings& f) {
+             f.nModeCategory = QX_MODECATEGORY_RTTY;
+             f.OnContestChanged();
+             f.strExchange2.clear();
+         },
          IDC_CS_EXCHANGE2},
         {"second exchange not asked", QX_CONTEST_CQWW_DX, [](CContestSettings& f) { f.strExchange2.clear(); }, 0},
-        {"exchange before second", QX_CONTEST_NAQP,
+        {"second exchange not asked either", QX_CONTEST_NAQP, [](CContestSettings& f) { f.strExchange2.clear(); },
+         0},
+        {"exchange before second", QX_CONTEST_CQWW_DX,
          [](CContestSettings& f) {
+             f.nModeCategory = QX_MODECATEGORY_RTTY;
+             f.OnContestChanged();
              f.strExchange.clear();
              f.strExchange2.clear();
          },
@@ -250,16 +266,23 @@ TEST_F(ContestSettingsForm, OkRefusesInOrderAndNamesTheControl)
         c.change(form);
         EXPECT_EQ(form.CheckForOk(), c.refused) << c.what;
     }
-    // No square offered; the missing or wrong exchanges that have an explanation (CQ WW, EU
-    // Sprint's two, NAQP's two) show it, and a missing power-field text is named.
-    ASSERT_EQ(boxes.boxes.size(), 7u);
-    EXPECT_EQ(boxes.boxes[0].text.rfind("Send your CQ zone (1 to 40)", 0), 0u) << boxes.boxes[0].text;
-    for (size_t i : {1u, 2u})
-        EXPECT_EQ(boxes.boxes[i].text.rfind("Send a serial number and your name", 0), 0u) << boxes.boxes[i].text;
-    for (size_t i : {3u, 4u})
-        EXPECT_EQ(boxes.boxes[i].text.rfind("Send your first name", 0), 0u) << boxes.boxes[i].text;
-    EXPECT_EQ(boxes.boxes[5].text, "\"License year\" is needed for this contest.");
-    EXPECT_EQ(boxes.boxes[6].text, "\"Op. name\" is needed for this contest.");
+    // No square offered; an empty box the contest requires is named, then explained; EU
+    // Sprint's wrong names show the explanation.
+    const auto named = [](const std::string& box, unsigned explanation) {
+        return "\"" + box + "\" is needed for this contest.\n\n" + RULES_getExplanationText(explanation);
+    };
+    const std::vector<std::string> told = {named("Grid Square", 59322),
+                                           named("Grid Square", 59322),
+                                           named("Exchange", 59300),
+                                           RULES_getExplanationText(59461),
+                                           RULES_getExplanationText(59461),
+                                           named("Exchange (second box)", 59300),
+                                           named("Exchange", 59300),
+                                           named("License year", 59312),
+                                           named("Op. name", 59317)};
+    ASSERT_EQ(boxes.boxes.size(), told.size());
+    for (size_t i = 0; i < told.size(); ++i)
+        EXPECT_EQ(boxes.boxes[i].text, told[i]) << i;
 }
 
 TEST_F(ContestSettingsForm, FourCharacterSquareIsOfferedAsItsCentre)
@@ -504,7 +527,135 @@ TEST_F(ContestSettingsForm, WithoutAWindowTheDialogsAreNotAvailable)
     CONTESTCFG_setWorkingConditionsRunner(nullptr);
     tagLOG_HEADER header{};
     EXPECT_EQ(CONTESTCFG_runDialog(&header), -1);
-    EXPECT_EQ(CONTESTCFG_askWorkingConditions(), "");
+    EXPECT_EQ(CONTESTCFG_askWorkingConditions(QX_CONTEST_REF_HF), "");
 }
 
 } // namespace
+
+namespace {
+
+struct RequiredBox {
+    int control;
+    const char* mention; // how the explanation names a box other than the Exchange
+};
+
+// The boxes OK requires for the contest in the mode, each with the member that empties it.
+std::vector<std::pair<RequiredBox, std::string CContestSettings::*>> requiredBoxes(const tagCONTEST_FORM_FLAGS& f,
+                                                                                  int contest)
+{
+    std::vector<std::pair<RequiredBox, std::string CContestSettings::*>> boxes;
+    if (f.nGridRequired)
+        boxes.push_back({{IDC_CS_GRID, "Grid Square"}, &CContestSettings::strGrid});
+    if (f.nExchangeRequired)
+        boxes.push_back({{IDC_CS_EXCHANGE, nullptr}, &CContestSettings::strExchange});
+    if (f.nExchange2Required)
+        boxes.push_back({{IDC_CS_EXCHANGE2, "second box"}, &CContestSettings::strExchange2});
+    if (CONTESTCFG_requiresPowerText(contest))
+        boxes.push_back({{IDC_CS_POWER, nullptr}, &CContestSettings::strPower});
+    return boxes;
+}
+
+} // namespace
+
+// Every contest, in CW and in RTTY: a box OK requires is refused empty with a text that
+// names it as the dialog labels it and says what goes in it (the contest's explanation,
+// which names every required box but the Exchange itself).
+TEST_F(ContestSettingsForm, EveryRequiredBoxIsNamedAndExplainedWhenRefused)
+{
+    int checked = 0;
+    for (int row = 0; row < RULES_getDxpeditionRowCount(); ++row) {
+        const int contest = RULES_getDxpeditionKey(row);
+        if (contest == QX_CONTEST_KIND_HEADING)
+            continue;
+        for (int mode : {QX_MODECATEGORY_CW, QX_MODECATEGORY_RTTY}) {
+            form = CContestSettings{};
+            valid(contest);
+            form.nModeCategory = mode;
+            form.OnContestChanged();
+            for (const auto& [box, member] : requiredBoxes(form.flags, contest)) {
+                const std::string where = std::to_string(contest) + "/" + std::to_string(mode) + " box " +
+                                          std::to_string(box.control);
+                CContestSettings refused = form;
+                refused.*member = "";
+                boxes.boxes.clear();
+                ASSERT_EQ(refused.CheckForOk(), box.control) << where;
+                ASSERT_EQ(boxes.boxes.size(), 1u) << where;
+                const std::string name = refused.GetBoxName(box.control);
+                ASSERT_FALSE(name.empty()) << where;
+                const std::string& told = boxes.boxes[0].text;
+                EXPECT_EQ(told.rfind("\"" + name + "\" is needed for this contest.", 0), 0u) << where << ": " << told;
+                const std::string explanation = CONTESTCFG_getExplanation(form.flags);
+                EXPECT_FALSE(explanation.empty()) << where << ": nothing says what goes in \"" << name << "\"";
+                EXPECT_NE(told.find(explanation), std::string::npos) << where;
+                const std::string mention = box.mention ? box.mention : box.control == IDC_CS_POWER ? name : "";
+                if (!mention.empty()) {
+                    EXPECT_NE(explanation.find(mention), std::string::npos) << where << ": " << explanation;
+                }
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 200);
+}
+
+// Sweepstakes asks the section and the check, in the boxes its text names; the precedence
+// is the category's and the power class's. FOC Marathon says what a station sends that is
+// not a member.
+TEST_F(ContestSettingsForm, SweepstakesAndFocMarathonSayWhatTheirBoxesHold)
+{
+    const tagCONTEST_FORM_FLAGS ss = CONTESTCFG_getFormFlags(QX_CONTEST_ARRL_SWEEPSTAKES, QX_MODECATEGORY_CW);
+    EXPECT_EQ(ss.nExchange2Required, 0) << "nothing reads a second exchange of Sweepstakes";
+    const std::string text = CONTESTCFG_getExplanation(ss);
+    EXPECT_NE(text.find("License year box"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Power box"), std::string::npos) << text;
+    EXPECT_NE(text.find("check"), std::string::npos) << text;
+    for (const char* letter : {"Q QRP", "A low power", "B high power", "U single operator assisted", "M several",
+                               "S school"})
+        EXPECT_NE(text.find(letter), std::string::npos) << letter;
+    EXPECT_EQ(CONTESTCFG_getPowerLabel(QX_CONTEST_ARRL_SWEEPSTAKES), "License year:");
+
+    const std::string foc = CONTESTCFG_getExplanation(CONTESTCFG_getFormFlags(QX_CONTEST_FOC_MARATHON, 0));
+    EXPECT_NE(foc.find("member number"), std::string::npos) << foc;
+    EXPECT_NE(foc.find("not a member"), std::string::npos) << foc;
+
+    // The precedence: one letter for each category and power class, the same one the
+    // Cabrillo writer and $PREC give.
+    EXPECT_EQ(RULES_getPrecedence(QX_CATEGORY_SINGLE_OP, QX_POWERCLASS_QRP), 'Q');
+    EXPECT_EQ(RULES_getPrecedence(QX_CATEGORY_SINGLE_OP, QX_POWERCLASS_LOW), 'A');
+    EXPECT_EQ(RULES_getPrecedence(QX_CATEGORY_SINGLE_OP, QX_POWERCLASS_HIGH), 'B');
+    EXPECT_EQ(RULES_getPrecedence(QX_CATEGORY_SINGLE_OP_ASSISTED, QX_POWERCLASS_LOW), 'U');
+    EXPECT_EQ(RULES_getPrecedence(QX_CATEGORY_MULTI_SINGLE, QX_POWERCLASS_QRP), 'M');
+    EXPECT_EQ(RULES_getPrecedence(QX_CATEGORY_SCHOOL_CLUB, QX_POWERCLASS_HIGH), 'S');
+}
+
+// A contest held in a mode of its own takes it only while it is chosen: the next contest
+// gets the station's own mode back, and a contest held in no digital mode never keeps one.
+TEST_F(ContestSettingsForm, TheModeOfAnRttyContestStaysWithIt)
+{
+    // The mode shown once the contest, then the mode (-1: left), is chosen.
+    const auto choose = [this](int contest, int mode = -1) {
+        form.nContestId = contest;
+        if (mode >= 0)
+            form.nModeCategory = mode;
+        form.OnContestChanged();
+        return form.nModeCategory;
+    };
+    valid(QX_CONTEST_CQWW_DX);
+    choose(QX_CONTEST_CQWW_DX, QX_MODECATEGORY_PHONE);
+    EXPECT_EQ(choose(QX_CONTEST_SCC), QX_MODECATEGORY_RTTY);
+    EXPECT_EQ(choose(QX_CONTEST_ARRL_SWEEPSTAKES), QX_MODECATEGORY_PHONE);
+
+    // A log of an RTTY contest opened in the settings, then Sweepstakes chosen.
+    tagLOG_HEADER header {};
+    header.nContestId = QX_CONTEST_SCC;
+    header.nModeCategoryId = QX_MODECATEGORY_RTTY;
+    form = CContestSettings {};
+    form.FromHeader(header);
+    EXPECT_EQ(choose(QX_CONTEST_ARRL_SWEEPSTAKES), QX_MODECATEGORY_CW);
+
+    // RTTY chosen for CQ WW stays for CQ WW, not for Sweepstakes.
+    valid(QX_CONTEST_CQWW_DX);
+    choose(QX_CONTEST_CQWW_DX, QX_MODECATEGORY_RTTY);
+    EXPECT_EQ(choose(QX_CONTEST_ARRL_SWEEPSTAKES), QX_MODECATEGORY_CW);
+    EXPECT_EQ(choose(QX_CONTEST_CQWW_DX), QX_MODECATEGORY_RTTY);
+}

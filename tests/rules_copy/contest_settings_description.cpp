@@ -186,7 +186,7 @@ void describeImports(std::ostringstream& out, int contestId, const std::string& 
     // station file of the kind, made into a new log.
     for (int kind = 0; kind < 16; ++kind) {
         const int picked = IMPORT_editestContestOf(kind);
-        if (!picked || nameOf(picked) != nameOf(contestId))
+        if (!picked || RULES_getLogFacts(picked).editest != RULES_getLogFacts(contestId).editest)
             continue;
         out << "--- editest kind " << kind << "\n";
         const std::string bin = own + "EDITEST.bin";

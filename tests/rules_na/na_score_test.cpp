@@ -3,14 +3,19 @@
 // after a QSO is deleted and one is edited. The hand-worked figures are in the comments.
 #include "na_log_fixture.h"
 
+#include "keying/cw/morse_keyer.h"
+#include "keying/keyer.h"
 #include "log/index/dupe_sheet.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
 #include "refdata/country_resolver.h"
+#include "output/makelog.h"
 #include "rules/contest_ids.h"
+#include "rules/rules_tables.h"
 
 #include <cstring>
+#include <sstream>
 
 namespace {
 
@@ -400,6 +405,51 @@ TEST_F(NaScore, SweepstakesExchangeFieldsWaitForCheckAndPrecedence)
     q.szPrecedence[0] = 'A';
     EXPECT_EQ(*RULES_getExchangeFields(&q), (std::vector<unsigned> {50, 123, 71}));
     EXPECT_EQ(RULES_getFieldCharClass(15), 0x2100);
+}
+
+// The Cabrillo file of a Sweepstakes log: the band of a single-band entry is the band of its
+// QSOs (a station worked again on 40 m scores nothing, and still makes the entry all-band),
+// and each QSO line's sent precedence is the one $PREC sends, for every category and power.
+TEST_F(NaScore, SweepstakesCabrilloBandAndPrecedenceAreWhatTheStationSends)
+{
+    struct BandCase {
+        std::vector<Qso> qsos;
+        const char* band;
+    } bandCases[] = {
+        {{{"W1AW", B40, CW, 70250, "CT", 0, "", 0, "72"}}, "40M"},
+        {{{"W1AW", B20, CW, 140250, "CT", 0, "", 0, "72"}, {"W1AW", B40, CW, 70260, "CT", 4, "", 0, "72"}}, "ALL"},
+    };
+    for (const BandCase& c : bandCases) {
+        openPatched(station("K1ABC", "CT", QX_CONTEST_ARRL_SWEEPSTAKES, 0), c.qsos, {precedence(0, "A")});
+        MAKELOG_do(dir.file("SS"), MAKELOG_CABRILLO, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        const std::string log = qxtest::readFile(dir.file("SS.log"));
+        EXPECT_NE(log.find(std::string("CATEGORY: SINGLE-OP ") + c.band + " "), std::string::npos) << log;
+    }
+
+    for (int category = QX_CATEGORY_SINGLE_OP; category <= QX_CATEGORY_MULTI_EXPLORER; ++category)
+        for (int power : {QX_POWERCLASS_HIGH, QX_POWERCLASS_LOW, QX_POWERCLASS_QRP}) {
+            Station s = station("K1ABC", "CT", QX_CONTEST_ARRL_SWEEPSTAKES, 0, power, category);
+            s.powerText = "72";
+            openPatched(s, {{"W1AW", B20, CW, 140250, "CT", 0, "", 0, "72"}}, {precedence(0, "A")});
+            std::string sent;
+            {
+                CKeyer keyer;
+                const std::string text = "$PREC";
+                sent = keyer.SetMode(0)->ExpandMessage(-1, 0, 0, 0, &text);
+            }
+            MAKELOG_do(dir.file("SS"), MAKELOG_CABRILLO, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                       nullptr);
+            const std::string log = qxtest::readFile(dir.file("SS.log"));
+            // QSO: freq mo date time mycall serial precedence check section ...
+            const size_t line = log.find("QSO:");
+            ASSERT_NE(line, std::string::npos) << log;
+            std::istringstream words(log.substr(line, log.find('\n', line) - line));
+            std::string word, precedenceSent;
+            for (int i = 0; i < 8 && words >> word; ++i)
+                precedenceSent = word;
+            ASSERT_EQ(sent.size(), 1u) << category << "/" << power;
+            EXPECT_EQ(precedenceSent, sent) << category << "/" << power << ": " << log.substr(line, 80);
+        }
 }
 
 } // namespace

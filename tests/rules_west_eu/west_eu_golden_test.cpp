@@ -46,7 +46,7 @@ using WestEuGolden = WestEuLog;
 
 TEST_F(WestEuGolden, EachRuleSetWritesItsCabrilloAdifAndTextFiles)
 {
-    CONTESTCFG_setWorkingConditionsRunner([] { return std::string("TS-590 100 W\nDipole 20 m\n\nVertical 15 m"); });
+    CONTESTCFG_setWorkingConditionsRunner([](const std::string&) { return std::string("TS-590 100 W\nDipole 20 m\n\nVertical 15 m"); });
     const std::vector<int> textFields = {0, 1, 7, 8, 10, 9, 17, 12, 18, 19, 46, 24, 25, 45, 26, 31, 13};
     for (const WestEuFamilyLog& f : westEuFamilyLogs()) {
         SCOPED_TRACE(f.name);
@@ -76,7 +76,7 @@ TEST_F(WestEuGolden, EachRuleSetWritesItsCabrilloAdifAndTextFiles)
         LOG_openLog("", 1);
     }
     // A cancelled dialog (an empty text) gives no "RIG:" line.
-    CONTESTCFG_setWorkingConditionsRunner([] { return std::string(); });
+    CONTESTCFG_setWorkingConditionsRunner([](const std::string&) { return std::string(); });
     Station s;
     s.contest = QX_CONTEST_REF_HF;
     s.sent = "75";

@@ -39,6 +39,7 @@
 #include "radio/frequency_offsets.h"
 #include "radio/radio_manager.h"
 #include "radio/ui/band_plan_dlg.h"
+#include "rules/contest_names.h"
 #include "radio/ui/frequency_offsets_dlg.h"
 #include "refdata/ui/country_files_dialogs.h"
 #include "refdata/ui/data_file_servers_dlg.h"
@@ -824,10 +825,15 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
              [p](QAction* a) { tickOption(a, optionNumber("HamCap", "IndexPriority", "0") == p); });
     }
 
-    // WAEDC.
+    // The QTC traffic's options, under the name of the contest that exchanges QTCs.
     const auto waedcLog = [this] { return m_logOpen && RULES_usesQtcs(); };
-    QMenu* wae = popup(top, "WAEDC", kOptLog, waedcLog);
+    QMenu* wae = popup(top, "QTC traffic", kOptLog, waedcLog);
+    wae->setObjectName(QStringLiteral("menuQtcTraffic"));
     onlyInItsContest(wae, waedcLog);
+    m_optionRules.emplace_back(top, [wae, waedcLog] {
+        if (waedcLog())
+            wae->menuAction()->setText(QString::fromStdString(RULES_getContestShortName(LOG_getHeader()->nContestId)));
+    });
     command(33230, [] { LOG_setWaeSecondWarning(LOG_getWaeSecondWarning() ? 0 : 1); });
     item(wae, 33230, "Show additional information on QTC traffic", kOptBoth, [this](QAction* a) {
         const bool waedc = m_logOpen && RULES_usesQtcs();

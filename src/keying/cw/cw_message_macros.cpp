@@ -24,6 +24,7 @@
 #include "radio/radio_manager.h"
 #include "refdata/extra_data.h"
 #include "rules/output_facts.h"
+#include "rules/precedence.h"
 
 #include <algorithm>
 #include <array>
@@ -201,21 +202,9 @@ const CwMacroRow kCwMacroTable[] = {
      }},
     {{"$PREC"},
      [](CwMacroContext& c, const std::string&) {
-         if (!RULES_usesPrecedenceMacro())
-             return CWM_VALUE;
-         switch (c.header->nCategoryId) {
-         case 1: {
-             static const char* const kClasses[] = {"B", "A", "Q"};
-             const int power = c.header->nPowerClassId;
-             if (power >= 0 && power <= 2)
-                 c.out += kClasses[power];
-             break;
-         }
-         case 2: c.out += "U"; break;
-         case 3: case 4: case 5: case 10: case 12: c.out += "M"; break;
-         case 9: c.out += "S"; break;
-         default: break;
-         }
+         // The letter the Cabrillo file gives the same QSO.
+         if (RULES_usesPrecedenceMacro())
+             c.out += RULES_getPrecedence(c.header->nCategoryId, c.header->nPowerClassId);
          return CWM_VALUE;
      }},
     {{"$RST"},

@@ -16,6 +16,7 @@
 #include "platform/message_box.h"
 #include "qtc/qtc_line.h"
 #include "rules/contest_kinds.h"
+#include "rules/contest_names.h"
 #include "rules/rules_tables.h"
 
 #include <cstdio>
@@ -356,11 +357,10 @@ CCabrilloImport::Step CCabrilloImport::contest(const std::string& value)
                      {"CW", QX_MODECATEGORY_CW},
                      {"RTTY", QX_MODECATEGORY_RTTY}};
     // A contest whose QSO: lines the import reads is known by its log name.
-    for (int row = 0; row < RULES_getDxpeditionRowCount(); ++row) {
-        const int id = RULES_getDxpeditionKey(row);
+    for (const int id : RULES_getEveryContestId()) {
         if (RULES_getLogFacts(id).cabrilloImport == qxf::cabrilloImport::DEFAULT)
             continue;
-        const std::string stem = RULES_getDxpeditionText(row, 1);
+        const std::string stem = RULES_getDxpeditionText(RULES_findDxpeditionKind(id), 1);
         for (const auto& s : kSuffixes) {
             if (value == stem + s.suffix) {
                 m_header.nContestId = id;

@@ -2,6 +2,7 @@
 
 #include "platform/hook_default.h"
 #include "foundation/settings_store.h"
+#include "rules/contest_names.h"
 
 #include <utility>
 
@@ -9,7 +10,7 @@ namespace {
 // Without the windows: no dialog (-1), no conditions typed, the plans' titles from the
 // settings and every caption "Default".
 constexpr auto kNoDialog = [](tagLOG_HEADER*) { return -1; };
-constexpr auto kNoConditions = [] { return std::string(); };
+constexpr auto kNoConditions = [](const std::string&) { return std::string(); };
 
 std::string savedBandPlanTitle(int n)
 {
@@ -46,7 +47,17 @@ void CONTESTCFG_setWorkingConditionsRunner(WorkingConditionsRunner runner)
     HOOK_install(conditionsRunner(), std::move(runner), kNoConditions);
 }
 
-std::string CONTESTCFG_askWorkingConditions() { return conditionsRunner()(); }
+std::string CONTESTCFG_askWorkingConditions(int contestId)
+{
+    return conditionsRunner()(CONTESTCFG_workingConditionsCaption(contestId));
+}
+
+std::string CONTESTCFG_workingConditionsCaption(int contestId)
+{
+    return RULES_getContestTitle(contestId) + " - working conditions";
+}
+
+std::string CONTESTCFG_fieldDayClassCaption(int contestId) { return RULES_getContestTitle(contestId); }
 
 void CONTESTCFG_setBandPlanNames(BandPlanName title, BandPlanName caption)
 {

@@ -12,11 +12,15 @@ using ContestSettingsDialogRunner = std::function<int(tagLOG_HEADER* header)>;
 void CONTESTCFG_setDialogRunner(ContestSettingsDialogRunner runner);
 int CONTESTCFG_runDialog(tagLOG_HEADER* header);
 
-// Asks for the working conditions of a REF log; the text typed, empty when cancelled or
+// Asks for the working conditions of a log whose Cabrillo describes the station (the REF
+// contests), in a dialog captioned for the contest; the text typed, empty when cancelled or
 // when no dialog is available.
-using WorkingConditionsRunner = std::function<std::string()>;
+using WorkingConditionsRunner = std::function<std::string(const std::string& caption)>;
 void CONTESTCFG_setWorkingConditionsRunner(WorkingConditionsRunner runner);
-std::string CONTESTCFG_askWorkingConditions();
+std::string CONTESTCFG_askWorkingConditions(int contestId);
+// The captions of the contest's own dialogs, which name the contest by its row.
+std::string CONTESTCFG_workingConditionsCaption(int contestId);
+std::string CONTESTCFG_fieldDayClassCaption(int contestId);
 
 // The band plans the configuration offers, which the radio keeps: a plan's stored title
 // (empty when the plan does not exist) and the name plan 0 is shown under (made first when

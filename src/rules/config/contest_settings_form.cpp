@@ -120,7 +120,8 @@ tagCONTEST_FORM_FLAGS CONTESTCFG_getFormFlags(int contestId, int modeCategory)
     // A second exchange of RTTY alone (a state or province beside the zone) whatever the letters.
     if (RULES_getLogFacts(contestId).secondExchange == qxf::secondExchange::RTTY_ONLY)
         flags.nExchange2Required = modeCategory == QX_MODECATEGORY_RTTY;
-    if (flags.nExchangeShown && row >= 0) {
+    // A contest asking its locator alone explains the Grid Square box with the same text.
+    if ((flags.nExchangeShown || flags.nGridRequired) && row >= 0) {
         const char* id = RULES_getDxpeditionText(row, 5);
         flags.nExplanationId = id ? unsigned(std::strtoul(id, nullptr, 10)) : 0;
     }
@@ -227,12 +228,36 @@ void CContestSettings::ToHeader(tagLOG_HEADER& header) const
     header.byDxpeditionDays = uint8_t(nDxpeditionDays);
 }
 
+namespace {
+
+// A contest whose row names its contest in ADIF for some modes but for no digital one is not
+// held in a digital mode.
+bool heldInDigitalModes(int contestId)
+{
+    const bool named = RULES_getAdifContestName(contestId, 0) || RULES_getAdifContestName(contestId, 1);
+    return !named || RULES_getAdifContestName(contestId, 2);
+}
+
+bool isDigital(int modeCategory)
+{
+    return modeCategory == QX_MODECATEGORY_RTTY || modeCategory == QX_MODECATEGORY_DIGITAL;
+}
+
+} // namespace
+
 void CContestSettings::OnContestChanged()
 {
     // A contest held in one mode alone takes its category: a new log's CW would otherwise
-    // stay for an RTTY contest.
-    if (const int own = RULES_getOwnModeCategory(nContestId); own >= 0)
-        nModeCategory = own;
+    // stay for an RTTY contest. The station's own choice comes back with the next contest,
+    // or walking the list through an RTTY contest would name a CW contest's log RTTY.
+    if (nModeCategory != nForcedModeCategory)
+        nChosenModeCategory = nModeCategory;
+    const int own = RULES_getOwnModeCategory(nContestId);
+    int mode = own >= 0 ? own : nChosenModeCategory;
+    if (isDigital(mode) && !heldInDigitalModes(nContestId))
+        mode = QX_MODECATEGORY_CW;
+    nForcedModeCategory = mode != nChosenModeCategory ? mode : -1;
+    nModeCategory = mode;
     flags = CONTESTCFG_getFormFlags(nContestId, nModeCategory);
 }
 
@@ -273,10 +298,12 @@ int CContestSettings::CheckForOk()
         return IDC_CS_GRID;
     if (strCallsign.empty())
         return IDC_CS_CALLSIGN;
-    if (flags.nGridRequired && strGrid.empty())
+    if (flags.nGridRequired && strGrid.empty()) {
+        RefuseEmpty(IDC_CS_GRID);
         return IDC_CS_GRID;
+    }
     if (flags.nExchangeRequired && strExchange.empty()) {
-        ShowExchangeHelp();
+        RefuseEmpty(IDC_CS_EXCHANGE);
         return IDC_CS_EXCHANGE;
     }
     // A name that goes out after the serial as one word, on the air and in the Cabrillo
@@ -287,20 +314,40 @@ int CContestSettings::CheckForOk()
         return IDC_CS_EXCHANGE;
     }
     if (flags.nExchange2Required && strExchange2.empty()) {
-        ShowExchangeHelp();
+        RefuseEmpty(IDC_CS_EXCHANGE2);
         return IDC_CS_EXCHANGE2;
     }
     if (CONTESTCFG_requiresPowerText(nContestId) && strPower.empty()) {
-        // The field has no explanation of its own: say which one is missing, or the
-        // refusal looks like a dialog that ignores OK.
-        std::string label = CONTESTCFG_getPowerLabel(nContestId);
-        while (!label.empty() && (label.back() == ':' || label.back() == ' '))
-            label.pop_back();
-        platform::messageBox("\"" + label + "\" is needed for this contest.", "Quoxtera",
-                             platform::MB_OK | platform::MB_ICONWARNING);
+        RefuseEmpty(IDC_CS_POWER);
         return IDC_CS_POWER;
     }
     return 0;
+}
+
+std::string CContestSettings::GetBoxName(int control) const
+{
+    switch (control) {
+    case IDC_CS_GRID: return "Grid Square";
+    case IDC_CS_EXCHANGE: return "Exchange";
+    case IDC_CS_EXCHANGE2: return "Exchange (second box)";
+    case IDC_CS_POWER: {
+        std::string label = CONTESTCFG_getPowerLabel(nContestId);
+        while (!label.empty() && (label.back() == ':' || label.back() == ' '))
+            label.pop_back();
+        return label;
+    }
+    default: return std::string();
+    }
+}
+
+void CContestSettings::RefuseEmpty(int control) const
+{
+    // The box is named first: an explanation alone does not say which box OK waits for, and
+    // a box without one would make the refusal look like a dialog that ignores OK.
+    std::string text = "\"" + GetBoxName(control) + "\" is needed for this contest.";
+    if (const std::string explanation = CONTESTCFG_getExplanation(flags); !explanation.empty())
+        text += "\n\n" + explanation;
+    platform::messageBox(text, "Quoxtera", platform::MB_OK | platform::MB_ICONWARNING);
 }
 
 bool CContestSettings::NeedsFieldDayClass() const

@@ -65,12 +65,19 @@ public:
     int nBandPlan = 0;
     int nDxpeditionDays = 0;
     tagCONTEST_FORM_FLAGS flags;
+    // The mode category the station chose itself, and the one the form shows in its place
+    // (-1 none) while a contest held in a mode of its own, or in no digital mode, is chosen;
+    // the next contest gets the station's choice back.
+    int nChosenModeCategory = -1;
+    int nForcedModeCategory = -1;
 
     // The members from a log header and back (the header's other fields stay).
     void FromHeader(const tagLOG_HEADER& header);
     void ToHeader(tagLOG_HEADER& header) const;
 
-    // Recomputes the form flags from the contest id and the mode category.
+    // Recomputes the form flags from the contest id and the mode category; a contest held in
+    // a mode of its own takes it, and a contest held in none of the digital modes leaves a
+    // digital category for the one the station chose (CW when it chose none other).
     void OnContestChanged();
 
     // Blanks off both ends of every text but the operators; the station name becomes one
@@ -79,9 +86,13 @@ public:
 
     // The checks of OK in order, after the window saved its controls into the members:
     // 0 when every check passes, else the control that refused (IDC_CS_CONTEST for a
-    // heading row). A 4-character square is offered as its centre in a Yes/No box; a
-    // missing exchange also shows its explanation.
+    // heading row). A 4-character square is offered as its centre in a Yes/No box; an
+    // empty box the contest requires is named, with the contest's explanation.
     int CheckForOk();
+    // The name of a box OK may refuse, as the dialog labels it; and the refusal of an empty
+    // box the contest requires: its name, then the contest's explanation.
+    std::string GetBoxName(int control) const;
+    void RefuseEmpty(int control) const;
     // The Field Day class is asked once the checks pass.
     bool NeedsFieldDayClass() const;
 

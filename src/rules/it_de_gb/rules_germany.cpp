@@ -354,23 +354,10 @@ int CRulesDarcHsw::ValueOf(int key, int band, int mode)
 
 int CRulesDarcHsw::ScoreOf() { return Sum(POINTS) * Sum(DOK); }
 
-// DARC Christmas, Easter and RTTY short contests: DOKs and prefixes on 80 and 40 m.
+// DARC Christmas, Easter and RTTY short contests: DOKs and prefixes on 80 and 40 m; each has
+// a check-partial file of its own.
 
-namespace {
-
-// The check-partial file of the contest the log is of: its row's contest name, "DARC-EASTER"
-// naming DARC_EASTER; the Christmas contest's without a log.
-std::string contestFileId(const tagLOG_HEADER* header)
-{
-    const char* log = header ? RULES_getDxpeditionText(RULES_findDxpeditionKind(header->nContestId), 1) : nullptr;
-    std::string id = log && *log ? log : "DARC-XMAS";
-    std::replace(id.begin(), id.end(), '-', '_');
-    return id;
-}
-
-} // namespace
-
-CRulesDarcXmas::CRulesDarcXmas()
+CRulesDarcXmas::CRulesDarcXmas(const char* fileId)
 {
     SetBandSet(2);
     mapHomeCountries = {"DL"};
@@ -382,7 +369,7 @@ CRulesDarcXmas::CRulesDarcXmas()
     cMultMarker1 = 'D';
     nSpotInfoWidth = 6;
     strExchangeDbName = "WAG_DL";
-    strContestFileId = contestFileId(pHeader);
+    strContestFileId = fileId;
     nContestDays = 1;
     bLocalizedSummary = localizedSummary();
     nCabrilloVersion = 3;

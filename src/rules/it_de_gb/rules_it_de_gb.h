@@ -206,7 +206,7 @@ public:
 
 class CRulesDarcXmas : public CRulesIdgSummary {
 public:
-    CRulesDarcXmas();
+    explicit CRulesDarcXmas(const char* fileId = "DARC_XMAS");
     int ClassifyExchangeWord(const char* word) override;
     void SetupOwnStation() override;
     const std::vector<unsigned>* GetExchangeFields(const tagQSO_v4* qso) override;
@@ -229,6 +229,16 @@ public:
     RulesRttyMultiplier GetRttyMultiplier() override { return RulesRttyMultiplier::CountedPrefix; }
     RulesQsyMultiplier GetQsyMultiplier() override { return RulesQsyMultiplier::CountedPrefix; }
     RulesSpotMultipliers GetSpotMultipliers() override { return RulesSpotMultipliers::CountedPrefixAndZone; }
+};
+
+class CRulesDarcEaster : public CRulesDarcXmas {
+public:
+    CRulesDarcEaster() : CRulesDarcXmas("DARC_EASTER") {}
+};
+
+class CRulesDarcRttyShort : public CRulesDarcXmas {
+public:
+    CRulesDarcRttyShort() : CRulesDarcXmas("DARC_RTTY_SHORT") {}
 };
 
 class CRulesAgcwDtc : public CRulesIdgSummary {

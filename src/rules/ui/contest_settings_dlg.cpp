@@ -499,7 +499,7 @@ void CContestSettingsDlg::accept()
         return;
     }
     if (m.NeedsFieldDayClass()) {
-        CContestSettingsArrlFdDlg fieldDay(this);
+        CContestSettingsArrlFdDlg fieldDay(this, CONTESTCFG_fieldDayClassCaption(m.nContestId));
         fieldDay.strClass = m.strFieldDayClass;
         if (fieldDay.DoModal() != 1)
             return;
@@ -518,8 +518,8 @@ void CContestSettingsDlg::InstallRunners()
         dialog.m.ToHeader(*header);
         return 1;
     });
-    CONTESTCFG_setWorkingConditionsRunner([] {
-        CWorkingCondxDlg dialog(QApplication::activeWindow());
+    CONTESTCFG_setWorkingConditionsRunner([](const std::string& caption) {
+        CWorkingCondxDlg dialog(QApplication::activeWindow(), caption);
         dialog.DoModal();
         return dialog.strText;
     });
@@ -527,9 +527,10 @@ void CContestSettingsDlg::InstallRunners()
 
 // ---- ARRL Field Day class -----------------------------------------------------------------
 
-CContestSettingsArrlFdDlg::CContestSettingsArrlFdDlg(QWidget* parent) : CExtendedDialog(kFieldDayTemplate, parent)
+CContestSettingsArrlFdDlg::CContestSettingsArrlFdDlg(QWidget* parent, const std::string& caption)
+    : CExtendedDialog(kFieldDayTemplate, parent)
 {
-    SetCaption("ARRL Field Day");
+    SetCaption(caption);
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("Operating class:"), this));
@@ -562,9 +563,10 @@ void CContestSettingsArrlFdDlg::accept()
 
 // ---- REF working conditions ---------------------------------------------------------------
 
-CWorkingCondxDlg::CWorkingCondxDlg(QWidget* parent) : CExtendedDialog(kWorkingCondxTemplate, parent)
+CWorkingCondxDlg::CWorkingCondxDlg(QWidget* parent, const std::string& caption)
+    : CExtendedDialog(kWorkingCondxTemplate, parent)
 {
-    SetCaption("REF contest - working conditions");
+    SetCaption(caption);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Working conditions:"), this));
     m_edit = new QPlainTextEdit(this);

@@ -64,11 +64,12 @@ private:
     bool m_initialised = false;
 };
 
-// The operating class of an ARRL Field Day log: OK only with a class.
+// The operating class of a Field Day log, captioned with the contest's name: OK only with a
+// class.
 class CContestSettingsArrlFdDlg : public CExtendedDialog {
     Q_OBJECT
 public:
-    explicit CContestSettingsArrlFdDlg(QWidget* parent = nullptr);
+    CContestSettingsArrlFdDlg(QWidget* parent, const std::string& caption);
     std::string strClass;
     QLineEdit* Edit() const { return m_edit; }
 
@@ -82,11 +83,12 @@ private:
     QLineEdit* m_edit = nullptr;
 };
 
-// The working conditions of a REF contest log, a free text of several lines.
+// The working conditions of a log whose Cabrillo describes the station (the REF contests), a
+// free text of several lines, captioned for the contest.
 class CWorkingCondxDlg : public CExtendedDialog {
     Q_OBJECT
 public:
-    explicit CWorkingCondxDlg(QWidget* parent = nullptr);
+    CWorkingCondxDlg(QWidget* parent, const std::string& caption);
     std::string strText;
     class QPlainTextEdit* Edit() const { return m_edit; }
 
