@@ -125,28 +125,39 @@ bool showTextCommandRefusal(bool secondary)
     return true;
 }
 
+// A word of the text-command table is never a callsign, even where its command is not
+// carried out now: the reason, or that it was not carried out, is shown instead.
+bool showCommandNotCarriedOut(bool secondary, const std::string& text)
+{
+    if (showTextCommandRefusal(secondary))
+        return true;
+    if (LOG_getTextCommandCode(text.c_str()) < 0)
+        return false;
+    showEntryError(secondary, text + ": text command not carried out");
+    return true;
+}
+
 // A text command typed over the callsign of a logged QSO: the QSO is given back as it is
 // stored before the command runs, so that nothing the command writes or sends (a Cabrillo
 // file, an ADIF file, the LAN) carries the command as a call or an exchange cleared by
-// F11, and stays so after; a band or mode command then changes the stored QSO as it does
-// on a logged row. True when the text was a command, carried out or refused.
+// F11, and it stays so after, whether the command was carried out or not; a band or mode
+// command then changes the stored QSO as it does on a logged row. True when the text was
+// a command.
 bool commandOverLoggedQso(tagQSO_v4* q, const std::string& text)
 {
     const tagQSO_v4 typed = *q;
     *q = *LOG_getSavedEntry();
     const int index = LOG_getCursorIndex();
     const bool done = LOG_processTextCommand(text.c_str(), q, nullptr) != 0;
-    if (!done && LOG_getTextCommandRefusal().empty()) {
+    if (!done && LOG_getTextCommandRefusal().empty() && LOG_getTextCommandCode(text.c_str()) < 0) {
         // No command: what was typed is an edit of the QSO, stored as any edit.
         *q = typed;
         return false;
     }
     // The command may have closed, cleared or read the log again: the row is looked up anew.
     tagQSO_v4* row = LOG_getCursorIndex() == index && !onEntry() ? LOG_getQso(index) : nullptr;
-    if (row && !done) {
-        // Refused: the text stays on the line, to be corrected, with the reason shown.
-        *row = typed;
-        showTextCommandRefusal(false);
+    if (!done) {
+        showCommandNotCarriedOut(false, text);
         return true;
     }
     LOG_clearStatusTexts(row ? row->byRadio : LOG_getActiveRadio());
@@ -171,7 +182,7 @@ void enterKey(tagQSO_v4* q, int modifiers)
         return;
     }
     // A command that cannot be carried out now is no callsign: say why, keep the text.
-    if (showTextCommandRefusal(secondary))
+    if (showCommandNotCarriedOut(secondary, text))
         return;
     if (secondary) {
         if (!q->dwFrequency) {
