@@ -236,16 +236,9 @@ void loadLogLists()
     QTC_initSerial();
 }
 
-// The check-partial list named the call as a logged one: the part searched last is searched
-// again without it (the exchange database's lists of the V/UHF locator contests are not the
-// log's calls).
-void searchCheckPartialAgain(const tagQSO_v4*)
-{
-    if (RULES_isVhfContest() && RULES_isLocatorContest())
-        return;
-    SCP_startSearch(nullptr, FRAME_getCheckPartialCapacity(), 1);
-    platform::postMessage(platform::WM_APP, QX_WND_CHECKPARTIAL, 0);
-}
+// The check-partial and N+1 lists named the call as a logged one: the part searched last is
+// searched again without it.
+void searchCheckWindowsAgain(const tagQSO_v4*) { LOG_searchCheckWindowsAgain(); }
 
 void deleteSpotOfChangedQso(const tagQSO_v4*, const tagQSO_v4* before)
 {
@@ -284,7 +277,7 @@ void LOGWIRING_install()
         NETWORK_sendQso(before, q, nullptr);
     });
     LOG_qsoRemovedEvents().subscribe("sequence", &SYNC_forgetQso);
-    LOG_qsoRemovedEvents().subscribe("check partial", &searchCheckPartialAgain);
+    LOG_qsoRemovedEvents().subscribe("check partial and N+1", &searchCheckWindowsAgain);
 
     tagLOG_ROAD_HOOKS& hooks = LOG_roadHooks();
     hooks.registerSequence = &SYNC_registerQso;

@@ -3,6 +3,7 @@
 #include "foundation/fixed_field.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
+#include "foundation/string_table.h"
 #include "log/entry_window_link.h"
 #include "log/index/mode_functions.h"
 #include "log/file/log_accessors.h"
@@ -19,6 +20,7 @@
 #include "rules/rules_tables.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -380,12 +382,34 @@ void copyText(char* to, size_t size, const char* text)
     TOOLS_copyField(to, size, text);
 }
 
+// Each heading is centred over its column; a heading wider than its column reaches into
+// its neighbours, and two that touch read as one word ("SentRcvd"). Where they would, the
+// column and all after it move right, so that half a cell at least stands between them.
+void spreadForCaptions()
+{
+    int lastEnd2 = INT_MIN; // in half cells
+    for (int i = 0; i < ENTRY_FIELD_COUNT && g_fields[i].type; ++i) {
+        tagENTRY_FIELD& f = g_fields[i];
+        const int length = int(LOG_getFieldCaption(f.type).size());
+        if (length == 0)
+            continue;
+        const int begin2 = 2 * f.column + f.width - length;
+        if (lastEnd2 != INT_MIN && begin2 - lastEnd2 < 1) {
+            const int shift = (lastEnd2 + 1 - begin2 + 1) / 2;
+            for (int j = i; j < ENTRY_FIELD_COUNT && g_fields[j].type; ++j)
+                g_fields[j].column += shift;
+        }
+        lastEnd2 = 2 * f.column + f.width + length;
+    }
+}
+
 } // namespace
 
 void LOG_setupEntryFields()
 {
     std::memset(g_fields, 0, sizeof g_fields);
     chooseLayout();
+    spreadForCaptions();
 }
 
 tagENTRY_FIELD* LOG_getEntryField(int index)
@@ -457,6 +481,18 @@ const char* LOG_getFieldCaptionText(int id)
     case 58159: return "Stn";
     case 58160: return "Info";
     case 58161: return "County";
+    case 57766: return "HQ";
+    case 57910: return "IOTA";
+    case 58162: return "Name";
+    case 58163: return "Prov";
+    case 58164: return "Dist";
+    case 58165: return "Sect";
+    case 58166: return "Cant";
+    case 58233: return "Chk";
+    case 58253: return "DOK";
+    case 58532: return "S/P";
+    case 58676: return "Cty";
+    case 58754: return "Coords";
     case 58234: return "P";
     case 58235: return "Sec";
     case 58383: return "Op. name";
@@ -464,6 +500,12 @@ const char* LOG_getFieldCaptionText(int id)
     case 58634: return "S/P";
     default: return "";
     }
+}
+
+std::string LOG_getFieldCaption(int type)
+{
+    const int id = LOG_getFieldCaptionId(type);
+    return id ? APP_string(unsigned(id), LOG_getFieldCaptionText(id)) : std::string();
 }
 
 int LOG_getFieldCharClass(int type)

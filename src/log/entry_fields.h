@@ -7,6 +7,7 @@
 #include "log/store/qso_record.h"
 
 #include <cstdint>
+#include <string>
 
 constexpr int ENTRY_FIELD_COUNT = 17;
 
@@ -64,6 +65,8 @@ int LOG_getEntryFieldIndex(int type);
 int LOG_getFieldCaptionId(int type);
 // The built-in English text of a caption id.
 const char* LOG_getFieldCaptionText(int id);
+// The heading over a field of the type, in the program's language; empty for none.
+std::string LOG_getFieldCaption(int type);
 // The field's character class: the rules' class for the type, else the type's default.
 int LOG_getFieldCharClass(int type);
 

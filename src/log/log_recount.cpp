@@ -35,6 +35,26 @@
 #include <cstring>
 
 namespace {
+// The counted QSOs a CCountedEventsHeld keeps back, and how many holds are alive.
+struct HeldCounted {
+    int depth = 0;
+    std::vector<const tagQSO_v4*> qsos;
+};
+HeldCounted& heldCounted()
+{
+    static HeldCounted held;
+    return held;
+}
+void publishCounted(const tagQSO_v4* q)
+{
+    if (heldCounted().depth > 0)
+        heldCounted().qsos.push_back(q);
+    else
+        LOG_qsoCountedEvents().publish(q);
+}
+} // namespace
+
+namespace {
 
 // Refresh codes of the windows a change concerns.
 enum : uintptr_t {
@@ -229,7 +249,7 @@ void onChanged(tagQSO_v4* q, const tagQSO_v4* before, int index, bool deferTotal
     }
     DTB_forgetQso(&old);
     DTB_learnFromQso(q);
-    LOG_qsoCountedEvents().publish(q);
+    publishCounted(q);
     LOG_qsoChangedEvents().publish(q, before);
 }
 
@@ -314,7 +334,7 @@ void LOG_onQsoAdded(tagQSO_v4* q, int index, int inserted, int loading, int band
     followDupes(watch);
     OPTIME_addTime(q->lgmtTime, deferTotals);
     DTB_learnFromQso(q);
-    LOG_qsoCountedEvents().publish(q);
+    publishCounted(q);
     (void)bandMap; // the spot store joins the build with the DX cluster
 }
 
@@ -390,6 +410,27 @@ void LOG_endReceivedBatch()
     refresh(kRefreshOftenChanging);
 }
 
+CCountedEventsHeld::CCountedEventsHeld() { ++heldCounted().depth; }
+
+CCountedEventsHeld::~CCountedEventsHeld()
+{
+    if (!m_released && --heldCounted().depth == 0)
+        heldCounted().qsos.clear();
+}
+
+void CCountedEventsHeld::Release()
+{
+    if (m_released)
+        return;
+    m_released = true;
+    if (--heldCounted().depth > 0)
+        return;
+    const std::vector<const tagQSO_v4*> qsos = std::move(heldCounted().qsos);
+    heldCounted().qsos.clear();
+    for (const tagQSO_v4* q : qsos)
+        LOG_qsoCountedEvents().publish(q);
+}
+
 int LOG_addQso(tagQSO_v4* qso, int append, int local)
 {
     LogState& log = logState();
@@ -416,6 +457,7 @@ int LOG_addQso(tagQSO_v4* qso, int append, int local)
             qso->dwFrequency = record->dwFrequency;
             qso->dwRxFrequency = record->dwRxFrequency;
         }
+        CCountedEventsHeld counted;
         LOG_onQsoAdded(record, count, 0, 0, 1, 0);
         if (!LOG_saveQso(count, record, 0)) {
             // The caller keeps its record as it was, sequence number and all, to store it again.
@@ -424,6 +466,7 @@ int LOG_addQso(tagQSO_v4* qso, int append, int local)
             qso->dwUniqueID = unique;
             return takeBack(count);
         }
+        counted.Release();
         recomputeEntrySerials();
         if (log.cursorIndex == count)
             stepCursorDown(log);

@@ -20,6 +20,21 @@ void LOG_onQsoAdded(tagQSO_v4* qso, int index, int inserted, int loading, int ba
 void LOG_onQsoChanged(tagQSO_v4* qso, const tagQSO_v4* before, int index);
 void LOG_onQsoRemoved(tagQSO_v4* qso, int index);
 
+// While one lives, a QSO the hooks count is told to the listeners of the counted-QSO event
+// (the partner list, the skeds) only by Release, once the QSO is on the disk: a QSO the
+// disk refuses is counted nowhere. Held again inside a hold, the QSOs wait for the outer one.
+class CCountedEventsHeld {
+public:
+    CCountedEventsHeld();
+    ~CCountedEventsHeld();
+    CCountedEventsHeld(const CCountedEventsHeld&) = delete;
+    CCountedEventsHeld& operator=(const CCountedEventsHeld&) = delete;
+    void Release();
+
+private:
+    bool m_released = false;
+};
+
 // Adds a copy of the QSO: appended (a QSO stored here, or the newest received), or put
 // in time and sequence order (a QSO received that may be older). With local set the
 // given record receives the unique id. 1 added and on the disk, 0 already in the log, -1

@@ -53,5 +53,15 @@ int RULES_isQsoValid(const tagQSO_v4* qso) { return g_rules ? g_rules->IsQsoVali
 
 int RULES_getContestDays() { return g_rules ? g_rules->nContestDays : kDefaultContestDays; }
 
-// Without a rule set the entry starts where a fresh rule set would put it.
-int RULES_getDefaultBand() { return g_rules ? g_rules->nDefaultBand : kDefaultBand20m; }
+// Without a rule set the entry starts where a fresh rule set would put it. A rule set whose
+// own default band is none of its bands (a one-band contest that appends its band to the
+// base's default) starts on its first band: a QSO stored on a band the contest does not have
+// would be refused by the next opening.
+int RULES_getDefaultBand()
+{
+    if (!g_rules)
+        return kDefaultBand20m;
+    if (g_rules->anBands[0] < 0 || RULES_isContestBand(g_rules->nDefaultBand))
+        return g_rules->nDefaultBand;
+    return g_rules->anBands[0];
+}

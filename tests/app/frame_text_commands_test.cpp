@@ -9,6 +9,8 @@
 #include "foundation/ui/generic_string_dlg.h"
 #include "log/entry/text_commands.h"
 #include "log/housekeeping/backup.h"
+#include "output/ui/log_output_configuration_dlg.h"
+#include "platform/message_box.h"
 #include "platform/keyboard_layouts.h"
 #include "log/file/log_file.h"
 #include "platform/post_queue.h"
@@ -28,6 +30,7 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -364,4 +367,59 @@ TEST_F(FrameTextCommands, AltPWithoutAPrivateGabSaysThereIsNothingToReplyTo)
     EXPECT_TRUE(qxtest::waitFor([&] { return !frame->StatusText(0).empty(); }, 2000));
     EXPECT_EQ(frame->StatusText(0), "* No private gab or cluster talk to reply to *");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// WRITELOG typed over the callsign of a logged QSO, reached with Ctrl+G or left there by
+// Edit > Delete QSO: the Cabrillo and ADIF files carry the QSO as it is stored, and so does
+// the log, in memory and on the disk.
+TEST_F(FrameTextCommands, ACommandTypedOverALoggedQsoIsNoCallsignOfTheFilesWritten)
+{
+    start(0);
+    for (const char* call : {"OK1AAA", "DL1ABC", "OK1CCC", "OK1DDD"})
+        ASSERT_FALSE(logWithExchange(call, "15").empty());
+    const std::string base = log.substr(0, log.size() - 4);
+    auto writeLogOver = [&] {
+        key(Qt::Key_F11);
+        type("WRITELOG");
+        qxtest::onModal<CLogOutputConfigurationDlg>([](CLogOutputConfigurationDlg* d) { d->accept(); });
+        key(Qt::Key_Return);
+        settle(50);
+    };
+    auto carriesDl1abc = [&](const char* how) {
+        SCOPED_TRACE(how);
+        EXPECT_STREQ(LOG_getQso(LOG_getCursorIndex())->szLoggedCall, "DL1ABC");
+        const std::string cabrillo = qxtest::readFile(base + ".log");
+        const std::string adif = qxtest::readFile(base + ".adi");
+        EXPECT_NE(cabrillo.find(" DL1ABC "), std::string::npos) << cabrillo;
+        EXPECT_NE(adif.find("<CALL:6>DL1ABC"), std::string::npos) << adif;
+        for (const std::string* file : {&cabrillo, &adif})
+            EXPECT_EQ(file->find("WRITELOG"), std::string::npos) << *file;
+        std::filesystem::remove(base + ".log");
+        std::filesystem::remove(base + ".adi");
+    };
+
+    // The records: writing the files keeps their date in the header.
+    auto records = [&] { return qxtest::readFile(log).substr(kHeader); };
+    const std::string onDisk = records();
+    type("2");
+    key(Qt::Key_G, Qt::ControlModifier);
+    ASSERT_EQ(LOG_getCursorIndex(), 1);
+    writeLogOver();
+    carriesDl1abc("Ctrl+G");
+    key(Qt::Key_Up); // leaving the row stores nothing new
+    EXPECT_TRUE(records() == onDisk);
+
+    // The QSO before DL1ABC deleted: the cursor stands on DL1ABC.
+    key(Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(LOG_getCursorIndex(), 0);
+    boxes.answers.push_back(platform::IDYES); // "Caution! Deletion of a QSO is not reversible."
+    frame->OnCommand(32882);                   // Edit > Delete QSO
+    settle(50);
+    ASSERT_EQ(LOG_getQsoCount(), 3);
+    ASSERT_STREQ(LOG_getQso(LOG_getCursorIndex())->szLoggedCall, "DL1ABC");
+    const std::string afterDeletion = records();
+    writeLogOver();
+    carriesDl1abc("Delete QSO");
+    key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(records() == afterDeletion);
 }

@@ -13,8 +13,12 @@
 #include "log/store/log_header.h"
 #include "foundation/ui/dir_tree_ctrl.h"
 #include "log/ui/new_contest_file_dlg.h"
+#include "log/ui/qso_correction_dlgs.h"
 #include "rules/config/contest_settings_form.h"
 #include "rules/contest_ids.h"
+#include "rules/summary_counts_access.h"
+#include "rules/contest_kinds.h"
+#include "platform/message_box.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
 #include "rules/ui/contest_settings_dlg.h"
@@ -37,6 +41,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <sstream>
+#include <set>
+#include <map>
 
 namespace {
 
@@ -508,4 +515,254 @@ TEST(NewContestFileDefault, TheProposedFolderFollowsTheDocumentsFolderAndStaysOu
     }
     setenv("HOME", savedHome.c_str(), 1);
     unsetenv("XDG_RUNTIME_DIR");
+}
+
+// Every contest of the list as a new log of File > New, the dialogs answered as a user who
+// fills what is asked for and takes what is proposed: the entry line's headings stand apart
+// with one over each column, Ctrl+W gives every field back as a fresh line has it, and one
+// QSO typed on the proposed band and mode is stored where the contest counts it and opens
+// again without a question.
+namespace {
+
+// The dialogs of a new log answered for one contest: the station's boxes filled, the power
+// a QSO asks for given, the rest as proposed; any further dialog (a REF log's working
+// conditions) taken with OK.
+class NewLogAnswers {
+public:
+    explicit NewLogAnswers(int contest) : m_contest(contest)
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] { answer(); });
+        m_poll.start(20);
+    }
+private:
+    void answer()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (const auto answered = m_answered.find(modal); answered != m_answered.end()) {
+            // An answer the dialog refused: it is closed, so that the test goes on.
+            if (answered->second.elapsed() > kRefusedAfterMs) {
+                ADD_FAILURE() << modal->metaObject()->className() << " refused the answer for contest " << m_contest;
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+                m_answered.erase(answered);
+            }
+            return;
+        }
+        m_answered[modal].start();
+        // Answered from a fresh call: the answer may open the next dialog in a loop of its own.
+        if (auto* d = qobject_cast<CContestSettingsDlg*>(modal))
+            QTimer::singleShot(0, d, [this, d] { fill(d); });
+        else if (auto* fd = qobject_cast<CContestSettingsArrlFdDlg*>(modal))
+            QTimer::singleShot(0, fd, [fd] {
+                fd->Edit()->setText("2A");
+                fd->accept();
+            });
+        else if (auto* power = qobject_cast<CPowerDlg*>(modal))
+            QTimer::singleShot(0, power, [power] {
+                power->Edit()->setText("100");
+                power->accept();
+            });
+        else if (auto* n = qobject_cast<CNewContestFileDlg*>(modal))
+            QTimer::singleShot(0, n, [this, n] {
+                // Contests that share a file name each get a log of their own.
+                n->Edit(CNewContestFileDlg::IDC_FILE_NAME)->setText(QStringLiteral("contest%1").arg(m_contest));
+                n->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            });
+        else if (auto* other = qobject_cast<QDialog*>(modal))
+            QTimer::singleShot(0, other, [other] { other->accept(); });
+    }
+    void fill(CContestSettingsDlg* d)
+    {
+        auto text = [d](int id, const char* value) {
+            if (auto* e = qobject_cast<QLineEdit*>(d->Control(id)); e && e->isEnabled())
+                e->setText(QString::fromLatin1(value));
+        };
+        text(IDC_CS_CALLSIGN, "F5XYZ");
+        auto* contests = qobject_cast<QComboBox*>(d->Control(IDC_CS_CONTEST));
+        contests->setCurrentIndex(contests->findData(m_contest));
+        emit contests->activated(contests->currentIndex());
+        text(IDC_CS_GRID, "JN18DQ");
+        const bool name = RULES_getLogFacts(m_contest).sentCheck == qxf::sentCheck::ONE_WORD_NAME;
+        text(IDC_CS_EXCHANGE, name ? "ALEX" : "14");
+        text(IDC_CS_EXCHANGE2, "ALEX");
+        if (CONTESTCFG_requiresPowerText(m_contest))
+            text(IDC_CS_POWER, "99");
+        d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    }
+
+    static constexpr int kRefusedAfterMs = 5000;
+    int m_contest;
+    QTimer m_poll;
+    std::map<QWidget*, QElapsedTimer> m_answered;
+};
+
+// What to type into a field the store refused, tried in turn: the exchanges of the
+// contests of the list, one of them fits each.
+const std::map<int, std::vector<const char*>> kTried = {
+    {FIELD_RCVD, {"14", "CT", "5", "2A", "001", "ON", "F", "DX", "NY", "JN18"}},
+    {FIELD_INFO, {"CT", "BOB", "14", "001", "ON", "HQ", "2A"}},
+    {FIELD_INFO2, {"CT", "BOB", "001"}},
+    {FIELD_LOCATOR, {"JN18DQ", "JN18", "001", "99"}},
+    {FIELD_PRECEDENCE, {"A"}},
+    {FIELD_SERIAL, {"001"}},
+    {FIELD_SERIAL2, {"001"}},
+    {FIELD_SENT, {"599", "59"}},
+    {FIELD_CALLSIGN, {"K1ABC"}},
+};
+
+struct EveryContest : NewContestFile {
+    void SetUp() override
+    {
+        NewContestFile::SetUp();
+        // The contests that resolve calls with a country file of their own (CQ-M, the
+        // Commonwealth contest) open with the real one under its name: Debian ships neither.
+        const std::string cty = qxtest::readFile("/usr/share/hamradio-files/cty.dat");
+        for (const char* name : {"CTY_CQM.DAT", "CTY_CMW.DAT"})
+            qxtest::writeFile(root + "countryFiles/" + name, cty);
+    }
+
+    QWidget* entry() { return reinterpret_cast<QWidget*>(frame->EntryWindow()); }
+    void type(const std::string& text) { QTest::keyClicks(entry(), QString::fromStdString(text)); }
+    void ctrlW() { QTest::keyClick(entry(), Qt::Key_W, Qt::ControlModifier); }
+    tagQSO_v4* line() { return LOG_getEntryQso(-1); }
+    std::string fieldText(int index)
+    {
+        const char* text = LOG_getQsoFieldText(line(), LOG_getQsoCount(), index, 0);
+        return text ? text : "";
+    }
+    int field() { return line()->byCurrentField; }
+    // '>' walks the editable fields in a ring: to the field at index.
+    bool goTo(int index)
+    {
+        for (int step = 0; step < ENTRY_FIELD_COUNT && field() != index; ++step)
+            QTest::keyClicks(entry(), QStringLiteral(">"));
+        return field() == index;
+    }
+
+    // File > New for the contest; true when the new log is open.
+    bool newLog(int contest)
+    {
+        frame->OnCommand(57600);
+        return waitFor([this] { return frame->IsLogOpen(); }, 10000) && LOG_getHeader()->nContestId == contest;
+    }
+};
+
+std::string describe(const std::vector<qxtest::MessageBoxRecorder::Box>& boxes)
+{
+    std::ostringstream out;
+    for (const auto& b : boxes)
+        out << "\n  [" << b.caption << "] " << b.text;
+    return out.str();
+}
+
+} // namespace
+
+TEST_F(EveryContest, ANewLogShowsItsHeadingsEmptiesItsFieldsAndTakesAQsoThatOpensAgain)
+{
+    int contests = 0;
+    for (int row = 0; row < RULES_getDxpeditionRowCount(); ++row) {
+        const int contest = RULES_getDxpeditionKey(row);
+        if (contest == QX_CONTEST_KIND_HEADING)
+            continue;
+        ++contests;
+        const std::string name = RULES_getDxpeditionText(row, -1);
+        SCOPED_TRACE(name);
+        boxes.boxes.clear();
+        NewLogAnswers answers(contest);
+        if (!newLog(contest)) {
+            ADD_FAILURE() << "no new log" << describe(boxes.boxes);
+            if (frame->IsLogOpen())
+                frame->CloseLog();
+            continue;
+        }
+        const std::vector<qxtest::MessageBoxRecorder::Box> atFirstOpening = boxes.boxes;
+        for (const auto& b : atFirstOpening)
+            EXPECT_FALSE(b.flags & platform::MB_YESNO) << "a question at the new log's opening: " << b.text;
+
+        // Headings: one over each column, centred, none touching its neighbour.
+        double lastEnd = -1;
+        std::string last;
+        for (int i = 0; i < ENTRY_FIELD_COUNT && LOG_getEntryField(i)->type; ++i) {
+            const tagENTRY_FIELD& f = *LOG_getEntryField(i);
+            const std::string caption = LOG_getFieldCaption(f.type);
+            EXPECT_FALSE(caption.empty()) << "no heading over column " << i << " (field type " << f.type << ")";
+            if (caption.empty())
+                continue;
+            const double begin = f.column + (f.width - double(caption.size())) / 2;
+            EXPECT_GE(begin - lastEnd, 0.5) << "\"" << last << "\" and \"" << caption << "\" run together";
+            lastEnd = begin + double(caption.size());
+            last = caption;
+        }
+
+        // Ctrl+W in every field that takes typing: the field as the fresh line has it, and
+        // what was typed before can be typed again.
+        const int call = LOG_getEntryFieldIndex(FIELD_CALLSIGN);
+        std::set<int> editable;
+        for (int i = 0; i < ENTRY_FIELD_COUNT && LOG_getEntryField(i)->type; ++i)
+            if (LOG_getEntryField(i)->editFlags >= 0)
+                editable.insert(i);
+        for (int i : editable) {
+            if (!goTo(i))
+                continue; // a field no key leads to (the Sweepstakes sent number)
+            const int fieldType = LOG_getEntryField(i)->type;
+            const std::string fresh = fieldText(i);
+            type("A1");
+            const std::string typed = fieldText(i);
+            ctrlW();
+            EXPECT_EQ(fieldText(i), fresh) << "Ctrl+W in the field of type " << fieldType;
+            type("A1");
+            EXPECT_EQ(fieldText(i), typed) << "typing after Ctrl+W in the field of type " << fieldType;
+            ctrlW();
+        }
+
+        // One QSO on the band and mode the line proposes; where the store names a field,
+        // that field gets the next exchange to try.
+        EXPECT_TRUE(goTo(call));
+        const int band = line()->nBandID;
+        const int mode = line()->nModeID;
+        EXPECT_TRUE(RULES_isContestBand(band)) << "the new log proposes band " << band;
+        type("K1ABC");
+        std::map<int, size_t> tried;
+        for (int attempt = 0; attempt < 12 && LOG_getQsoCount() == 0; ++attempt) {
+            QTest::keyClick(entry(), Qt::Key_Return);
+            if (LOG_getQsoCount() > 0)
+                break;
+            const int refused = LOG_getEntryField(field())->type;
+            const auto candidates = kTried.find(refused);
+            if (candidates == kTried.end() || tried[refused] >= candidates->second.size())
+                break;
+            ctrlW();
+            type(candidates->second[tried[refused]++]);
+        }
+        if (LOG_getQsoCount() != 1) {
+            ADD_FAILURE() << "refused in the field of type " << LOG_getEntryField(field())->type << " with \""
+                          << fieldText(field()) << "\"";
+            frame->CloseLog();
+            continue;
+        }
+        EXPECT_EQ(LOG_getQso(0)->nBandID, band);
+        EXPECT_EQ(LOG_getQso(0)->nModeID, mode);
+        const std::string path = frame->GetLastLogPath();
+
+        EXPECT_TRUE(frame->CloseLog());
+        boxes.boxes.clear();
+        frame->SetLastLog(path);
+        frame->OpenAndStartLog(1, 0);
+        if (!waitFor([this] { return frame->IsLogOpen(); })) {
+            ADD_FAILURE() << "not opened again" << describe(boxes.boxes);
+            continue;
+        }
+        for (const auto& b : boxes.boxes) {
+            bool said = false;
+            for (const auto& first : atFirstOpening)
+                said = said || first.text == b.text;
+            EXPECT_TRUE(said && !(b.flags & platform::MB_YESNO)) << "the opening again says: " << b.text;
+        }
+        EXPECT_EQ(LOG_getQsoCount(), 1);
+        EXPECT_EQ(SUMMARY_getQsoCount(band, mode), 1) << "the QSO is not counted on its band and mode";
+        EXPECT_TRUE(frame->CloseLog());
+    }
+    EXPECT_GT(contests, 100);
 }

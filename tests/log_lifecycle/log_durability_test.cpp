@@ -3,9 +3,11 @@
 // recovery must leave the file exactly as it was before the operation or exactly as the
 // finished operation leaves it (never a mix), and as it is after when the operation had
 // reported success.
+#include "maps/pileup.h"
 #include "cqww_log_fixture.h"
 
 #include "log/entry/entry_store.h"
+#include "log/entry_fields.h"
 #include "log/file/log_journal.h"
 #include "log/log_recount.h"
 #include "station/entry_state.h"
@@ -548,6 +550,16 @@ TEST_F(LifecycleTest, AFullOrReadOnlyDiskLosesNothingAndTheEntryLineKeepsTheQso)
     const std::string saveFailure = "[LOG_saveQso]\nProblem writing file, cause:";
 
     type("OK1ABC");
+    // The call waits in the partner list, which lets a call go once its QSO is logged.
+    PILEUP_clearAll();
+    PILEUP_add("OK1ABC");
+    PILEUP_add("DL2XYZ");
+    auto inPartnerList = [](const char* call) {
+        for (int slot = 0; slot < 9; ++slot)
+            if (std::strcmp(PILEUP_getCall(slot), call) == 0)
+                return true;
+        return false;
+    };
     boxes.boxes.clear();
     // While the write-error message waits for its answer the row is drawn as typed: the
     // time and points the record has while it is written are not shown.
@@ -571,6 +583,7 @@ TEST_F(LifecycleTest, AFullOrReadOnlyDiskLosesNothingAndTheEntryLineKeepsTheQso)
     EXPECT_EQ(LOG_getQso(102)->lgmtTime, 0);
     EXPECT_EQ(LOG_getQso(102)->nPoints, 0);
     EXPECT_EQ(qxtest::readFile(log), onDisk);
+    EXPECT_TRUE(inPartnerList("OK1ABC")) << "a QSO the disk refused is not logged";
 
     // The secondary radio's QSO joins the log as a row of its own while it is written: that
     // row and the secondary entry line are drawn as typed until the disk has it, and after
@@ -602,6 +615,7 @@ TEST_F(LifecycleTest, AFullOrReadOnlyDiskLosesNothingAndTheEntryLineKeepsTheQso)
     EXPECT_STREQ(second->szTime, "");
     EXPECT_EQ(LOG_getQsoAsShown(LOG_getQso(LOG_getQsoCount() - 1)), LOG_getQso(LOG_getQsoCount() - 1));
     EXPECT_EQ(qxtest::readFile(log), onDisk);
+    EXPECT_TRUE(inPartnerList("DL2XYZ")) << "a QSO the disk refused is not logged";
     std::memset(second->szLoggedCall, 0, sizeof second->szLoggedCall);
 
     // A received QSO and a change: the file stays as it was; the insert is refused.
@@ -618,6 +632,7 @@ TEST_F(LifecycleTest, AFullOrReadOnlyDiskLosesNothingAndTheEntryLineKeepsTheQso)
     // Room again: the same Enter stores it, and the change goes with it.
     std::filesystem::remove(disk.folder + "/filler");
     EXPECT_EQ(LOG_storeQso(0), -1);
+    EXPECT_FALSE(inPartnerList("OK1ABC")) << "logged now";
     EXPECT_EQ(LOG_getLowestChangedIndex(), -1);
     const std::string stored = qxtest::readFile(log);
     ASSERT_EQ(stored.size(), onDisk.size() + kRecord);
@@ -700,4 +715,31 @@ TEST_F(LifecycleTest, TheProgramCanEndWithALogOpen)
     int status = 0;
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
+
+// The entry line stores nothing that the next opening would call corrupted: both ask the
+// same check of the record. A QSO on a band the contest does not have stays on the line.
+TEST_F(LifecycleTest, TheEntryLineStoresNothingTheNextOpeningWouldRefuse)
+{
+    qxtest::writeFile(path(), cqwwLog(cqwwQsos(2)));
+    ASSERT_EQ(LOG_openLog(path(), 1), 1);
+    const std::string onDisk = qxtest::readFile(path());
+    tagQSO_v4* entry = LOG_getQso(LOG_getQsoCount());
+    std::strcpy(entry->szLoggedCall, "OK1ABC");
+    std::strcpy(entry->szRstSent, "599");
+    std::strcpy(entry->szRcvd, "59915");
+    entry->nBandID = 4; // 30 m: no band of CQ WW
+    EXPECT_EQ(LOG_storeQso(0), FIELD_BAND);
+    EXPECT_EQ(LOG_getQsoCount(), 2);
+    EXPECT_EQ(qxtest::readFile(path()), onDisk);
+
+    entry->nBandID = 5;
+    ASSERT_EQ(LOG_storeQso(0), -1);
+    EXPECT_EQ(qxtest::readFile(path()).size(), onDisk.size() + kRecord);
+    EXPECT_EQ(LOG_recordFaults(*LOG_getQso(2)), 0u);
+    LOG_openLog("", 1);
+    boxes.boxes.clear();
+    ASSERT_EQ(LOG_openLog(path(), 1), 1);
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
+    EXPECT_EQ(LOG_getQsoCount(), 3);
 }

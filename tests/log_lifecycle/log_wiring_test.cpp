@@ -20,13 +20,16 @@
 #include "refdata/exchange_db.h"
 #include "refdata/mult_list.h"
 #include "refdata/scp/scp_files.h"
+#include "refdata/scp/scp_search.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace lifecycle;
@@ -332,7 +335,7 @@ TEST_F(WiringTest, AStoredQsoIsToldToTheSubsystemsInTheirOrderOnceItIsOnTheDisk)
     EXPECT_EQ(names(LOG_qsoChangedEvents()), (V {"bandmap spot"}));
     EXPECT_EQ(names(LOG_bandQsosChangedEvents()), (V {"bandmap"}));
     EXPECT_EQ(names(LOG_qsoStoredEvents()), (V {"lan"}));
-    EXPECT_EQ(names(LOG_qsoRemovedEvents()), (V {"sequence", "check partial"}));
+    EXPECT_EQ(names(LOG_qsoRemovedEvents()), (V {"sequence", "check partial and N+1"}));
     EXPECT_EQ(names(LOG_closedEvents()), (V {"every subsystem frees"}));
     EXPECT_EQ(names(LOG_openingEvents()), (V {"log-bound modules start"}));
     EXPECT_EQ(names(LOG_loadedEvents()), (V {"counts, summary, recorder"}));
@@ -366,10 +369,42 @@ TEST_F(WiringTest, AStoredQsoIsToldToTheSubsystemsInTheirOrderOnceItIsOnTheDisk)
     LOG_qsoStoredEvents() = stored;
     ASSERT_EQ(result, -1);
 
-    // Counted while typed into the indexes; the band map and the LAN hear of it once the
-    // file holds it, and the LAN after the band map.
-    EXPECT_EQ(g_heard, (V {"counted 3", "changed 3", "band 4", "stored 4"}));
+    // Counted while typed into the indexes; those who listen to the count (the partner list,
+    // the skeds), the band map and the LAN hear of it once the file holds it, the LAN last.
+    EXPECT_EQ(g_heard, (V {"changed 3", "counted 4", "band 4", "stored 4"}));
     // Its sequence number came from the registry before it was counted.
     EXPECT_EQ(LOG_getQso(3)->dwUniqueID, 1u);
     EXPECT_NE(peer.first("ADDQSO:").find("\"DL1ABC\""), std::string::npos);
+}
+
+// A deleted QSO leaves the N+1 list as it leaves the check-partial list: both are searched
+// again for what the entry line holds, without waiting for the next key.
+TEST_F(WiringTest, ADeletedQsosCallLeavesTheNp1List)
+{
+    std::vector<Qso> qsos = cqwwQsos(3);
+    qsos[0].call = "DL9QXZ"; // in no master file
+    qxtest::writeFile(path(), cqwwLog(qsos));
+    ASSERT_EQ(LOG_openLog(path(), 1), 1);
+    SCP_setNp1CapacityProvider([] { return 20; });
+    SCP_setNp1WindowActive(1);
+    auto settledList = [] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!SCP_isNp1Settled() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(SCP_isNp1Settled()) << "the N+1 search did not end";
+        std::vector<std::string> out;
+        std::string call;
+        for (int i = 0; SCP_getNp1Result(i, call); ++i)
+            out.push_back(call);
+        return out;
+    };
+    auto has = [](const std::vector<std::string>& list, const char* call) {
+        return std::find(list.begin(), list.end(), call) != list.end();
+    };
+    SCP_requestNp1("DL9QXY", 0, 0);
+    ASSERT_TRUE(has(settledList(), "DL9QXZ"));
+    LOG_deleteQso(0);
+    EXPECT_FALSE(has(settledList(), "DL9QXZ"));
+    SCP_setNp1WindowActive(0);
+    SCP_setNp1CapacityProvider(nullptr);
 }

@@ -1,8 +1,10 @@
 #include "log/entry/text_commands.h"
 
 #include "foundation/frame_messages.h"
+#include "foundation/key_codes.h"
 #include "foundation/system_privileges.h"
 #include "log/entry/entry_keys.h"
+#include "log/entry_fields.h"
 #include "log/operators.h"
 #include "log/file/log_accessors.h"
 #include "radio/radio_manager.h"
@@ -276,4 +278,42 @@ TEST_F(TextCommandTest, ANicknameLogsItsOperatorIn)
     EXPECT_EQ(LOG_processTextCommand("BOB", nullptr, nullptr), 1);
     ASSERT_NE(OPERATOR_getLoggedOperator(), nullptr);
     EXPECT_STREQ(OPERATOR_getLoggedOperator()->szCallsign, "F6ABC");
+}
+
+// Every command word typed over the callsign of a logged QSO (F11, the word, Enter): the
+// QSO keeps the callsign it has on the disk, in memory as on the disk, so that nothing the
+// command writes or sends carries the word as a call. The clearing words, which empty the
+// log by design, are left out.
+TEST_F(TextCommandTest, ACommandTypedOverALoggedQsoNeverBecomesItsCallsign)
+{
+    LOG_setupEntryFields(); // the main window lays the line out when the log opens
+    // The records (a command may keep a setting in the header).
+    auto records = [this] { return qxtest::readFile(path()).substr(lifecycle::kHeader); };
+    const std::set<std::string> stationTypeWords = {"RUN", "MULT", "RUN1", "RUN2", "SUPPORT", "NOSUPPORT", "PARTNER", "NOPARTNER"};
+    std::set<std::string> words;
+    for (int i = 0; i < TEXTCMD_COUNT; ++i)
+        if (LOG_textCommands[i].nCode != 27)
+            words.insert(LOG_textCommands[i].szName);
+    for (const std::string& word : words) {
+        SCOPED_TRACE(word);
+        LOG_gotoQso(2);
+        ASSERT_EQ(LOG_getCursorIndex(), 1);
+        const std::string before = records();
+        tagQSO_v4* q = LOG_getQso(1);
+        const tagQSO_v4 stored = *q;
+        LOG_processEntryKey(q, KEY_F1 + 10, 0, 0);
+        ASSERT_STREQ(q->szLoggedCall, "") << "F11 empties the line";
+        for (char c : word)
+            LOG_processEntryKey(LOG_getQso(LOG_getCursorIndex()), uint8_t(c), 0, 0);
+        LOG_processEntryKey(LOG_getQso(LOG_getCursorIndex()), 13, 0, 0);
+        ASSERT_GE(LOG_getQsoCount(), 2);
+        EXPECT_STREQ(LOG_getQso(1)->szLoggedCall, stored.szLoggedCall);
+        EXPECT_EQ(std::memcmp(LOG_getQso(1)->szRcvd, stored.szRcvd, sizeof stored.szRcvd), 0);
+        // Leaving the row stores what it holds: the file is as it was, but for the station
+        // type words, which set the type of the QSO under the cursor by design.
+        LOG_gotoQso(LOG_getQsoCount() + 1);
+        if (!stationTypeWords.count(word)) {
+            EXPECT_TRUE(records() == before);
+        }
+    }
 }

@@ -114,7 +114,7 @@ TEST_F(IdgLog, EachContestIdMakesItsRuleSetForEachSide)
          {col::MODE, col::QSO, col::DUP, col::DXC, col::DIST, col::POINTS, col::AVG}, "RSGB_160_M", 57669, 58093, 15},
         {"RSGB 160 m, Germany", station("DL1XYZ", "001", QX_CONTEST_RSGB_160, 0), {B160}, B160, cw, 1, 2,
          {col::MODE, col::QSO, col::DUP, col::DXC, col::DIST, col::POINTS, col::AVG}, "RSGB_160_M", 0, 58093, 15},
-        {"RSGB 80 m CC", station("G3XYZ", "001", QX_CONTEST_RSGB_80_CC, 0), {B80}, B20, cw, 0, 0,
+        {"RSGB 80 m CC", station("G3XYZ", "001", QX_CONTEST_RSGB_80_CC, 0), {B80}, B80, cw, 0, 0,
          {col::BAND, col::QSO, col::DUP, col::POINTS, col::AVG}, "RSGB_80_CC", 0, 0, 3},
         {"RSGB AFS", station("G3XYZ", "001", QX_CONTEST_RSGB_AFS, 0), low, B80, cw, 0, 0,
          {col::BAND, col::QSO, col::DUP, col::POINTS, col::AVG}, "RSGB_AFS", 0, 0, 3},

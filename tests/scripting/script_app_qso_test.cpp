@@ -481,6 +481,9 @@ TEST_F(ScriptQsoTest, TheEntryQsoAsTheScriptsSeeIt)
     EXPECT_EQ(eval("qxQso:GetData(0).callsign"), "DL1ABC");
     EXPECT_EQ(eval("qxQso:GetData(" + std::to_string(count + 1) + ").callsign"), "DL1ABC");
     EXPECT_EQ(eval("qxQso:GetData(" + std::to_string(count + 2) + ")"), "nil");
+    // The loop over the log the reference gives stops at the logged QSOs.
+    lua("n = 0 while true do local d = qxQso:GetData(n + 1) if not d or d.time == '' then break end n = n + 1 end");
+    EXPECT_EQ(eval("n"), std::to_string(count));
     EXPECT_EQ(eval("qxQso:GetData(1e300)"), "nil");
     q->nModeID = 9;
     EXPECT_EQ(eval("qxQso:GetData().mode"), "nil");

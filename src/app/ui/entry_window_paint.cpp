@@ -74,8 +74,7 @@ void CQxFrame::PaintEntryWindow(QPainter& dc, const QRect& r)
                 continue;
             const int left = (f.column - shift + 1) * cw;
             QRect box(left, captions.top(), f.width * cw, lh);
-            const int id = LOG_getFieldCaptionId(f.type);
-            const QString caption = fromLocal8(id ? APP_string(unsigned(id), LOG_getFieldCaptionText(id)) : std::string());
+            const QString caption = fromLocal8(LOG_getFieldCaption(f.type));
             if (m_headersLeftAlign)
                 dc.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
             else

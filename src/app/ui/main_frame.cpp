@@ -1514,9 +1514,7 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
         // Once the files are in, the entry's call is searched again in them (the exchange
         // database's search, not theirs, serves the VHF locator contests).
         if (SCP_continueLoading(unsigned(m.wParam)) && m_logOpen && !(RULES_isVhfContest() && RULES_isLocatorContest())) {
-            const tagQSO_v4* saved = LOG_getSavedEntry();
-            SCP_requestNp1(nullptr, 1, saved && saved->szLoggedCall[0] ? 1 : 0);
-            SCP_startSearch(nullptr, GetCheckPartialCapacity(), 1);
+            LOG_searchCheckWindowsAgain();
             if (CChildWnd* w = GetChildWindow(QX_WND_CHECKPARTIAL))
                 w->update();
         }

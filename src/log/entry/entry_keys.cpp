@@ -125,10 +125,52 @@ bool showTextCommandRefusal(bool secondary)
     return true;
 }
 
+// A word of the text-command table is never a callsign, even where its command is not
+// carried out now: the reason, or that it was not carried out, is shown instead.
+bool showCommandNotCarriedOut(bool secondary, const std::string& text)
+{
+    if (showTextCommandRefusal(secondary))
+        return true;
+    if (LOG_getTextCommandCode(text.c_str()) < 0)
+        return false;
+    showEntryError(secondary, text + ": text command not carried out");
+    return true;
+}
+
+// A text command typed over the callsign of a logged QSO: the QSO is given back as it is
+// stored before the command runs, so that nothing the command writes or sends (a Cabrillo
+// file, an ADIF file, the LAN) carries the command as a call or an exchange cleared by
+// F11, and it stays so after, whether the command was carried out or not; a band or mode
+// command then changes the stored QSO as it does on a logged row. True when the text was
+// a command.
+bool commandOverLoggedQso(tagQSO_v4* q, const std::string& text)
+{
+    const tagQSO_v4 typed = *q;
+    *q = *LOG_getSavedEntry();
+    const int index = LOG_getCursorIndex();
+    const bool done = LOG_processTextCommand(text.c_str(), q, nullptr) != 0;
+    if (!done && LOG_getTextCommandRefusal().empty() && LOG_getTextCommandCode(text.c_str()) < 0) {
+        // No command: what was typed is an edit of the QSO, stored as any edit.
+        *q = typed;
+        return false;
+    }
+    // The command may have closed, cleared or read the log again: the row is looked up anew.
+    tagQSO_v4* row = LOG_getCursorIndex() == index && !onEntry() ? LOG_getQso(index) : nullptr;
+    if (!done) {
+        showCommandNotCarriedOut(false, text);
+        return true;
+    }
+    LOG_clearStatusTexts(row ? row->byRadio : LOG_getActiveRadio());
+    post(QX_REFRESH_ALL);
+    return true;
+}
+
 void enterKey(tagQSO_v4* q, int modifiers)
 {
     const std::string text(q->szLoggedCall, strnlen(q->szLoggedCall, sizeof q->szLoggedCall));
     const bool secondary = LOG_isSecondaryEntryActive();
+    if (!secondary && !onEntry() && commandOverLoggedQso(q, text))
+        return;
     if (LOG_processTextCommand(text.c_str(), q, nullptr)) {
         if (LOG_getTextCommandCode(text.c_str()) == 27)
             q->byRadio = 0;
@@ -140,7 +182,7 @@ void enterKey(tagQSO_v4* q, int modifiers)
         return;
     }
     // A command that cannot be carried out now is no callsign: say why, keep the text.
-    if (showTextCommandRefusal(secondary))
+    if (showCommandNotCarriedOut(secondary, text))
         return;
     if (secondary) {
         if (!q->dwFrequency) {
@@ -271,10 +313,12 @@ void ctrlHomeEnd(tagQSO_v4* q, bool home)
 
 void clearField(tagQSO_v4* q, const tagENTRY_FIELD& field, int index, char* text)
 {
-    if (field.type == FIELD_RCVD || field.type == FIELD_SENT) {
-        const char* rst = MODE_getDefaultRst(q->nModeID, 1);
-        std::strcpy(text, rst);
-        q->abyCaret[index] = uint8_t(field.type == FIELD_RCVD && RULES_isExchangeRequired() ? std::strlen(rst) : 1);
+    // A field the fresh line starts with a report gets the report back; any other field,
+    // a section or a name among them, is emptied.
+    const std::string rst = field.type == FIELD_RCVD || field.type == FIELD_SENT ? LOG_getEntryReport(q->nModeID) : "";
+    if (!rst.empty()) {
+        std::strcpy(text, rst.c_str());
+        q->abyCaret[index] = uint8_t(field.type == FIELD_RCVD && RULES_isExchangeRequired() ? rst.size() : 1);
         return;
     }
     text[0] = '\0';
@@ -874,6 +918,16 @@ void LOG_gotoQso(int number)
     g.keptField = 0;
     LOG_onCursorMoved(1);
     LOG_updateCheckWindows(LOG_getQso(LOG_getCursorIndex()), 0);
+}
+
+void LOG_searchCheckWindowsAgain()
+{
+    if (RULES_isVhfContest() && RULES_isLocatorContest())
+        return;
+    const tagQSO_v4* saved = LOG_getSavedEntry();
+    SCP_requestNp1(nullptr, 1, saved && saved->szLoggedCall[0] ? 1 : 0);
+    SCP_startSearch(nullptr, FRAME_getCheckPartialCapacity(), 1);
+    post(QX_WND_CHECKPARTIAL);
 }
 
 void LOG_updateCheckWindows(tagQSO_v4* q, int clear)

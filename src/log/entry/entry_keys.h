@@ -15,6 +15,10 @@ int LOG_editFieldText(int key, int modifiers, char* text, int caret, int width, 
 void LOG_gotoQso(int number);
 void LOG_onCursorMoved(int keepFieldOff);
 void LOG_updateCheckWindows(tagQSO_v4* qso, int clear);
+// The check-partial and N+1 searches run again on what they searched last, when the calls
+// they search changed under them (a QSO deleted, the check-partial files read in). The
+// exchange database's search serves the V/UHF locator contests instead: nothing there.
+void LOG_searchCheckWindowsAgain();
 void LOG_initializeEntry(tagQSO_v4* qso, int isNew);
 void LOG_restoreSavedEntry(int force);
 void LOG_changeEntryBand(tagQSO_v4* qso, int band);

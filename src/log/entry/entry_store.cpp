@@ -103,6 +103,10 @@ int LOG_validateQso(tagQSO_v4* q)
 {
     if (!TOOLS_isCallsign(q->szLoggedCall))
         return FIELD_CALLSIGN;
+    // What is stored must open again: the opening's own check of a record, less the time,
+    // which the store stamps.
+    if (const unsigned faults = LOG_recordFaults(*q) & ~QSO_FAULT_TIME)
+        return (faults & QSO_FAULT_BAND) ? FIELD_BAND : (faults & QSO_FAULT_MODE) ? FIELD_MODE : FIELD_CALLSIGN;
     const qxf::entry entry = facts().entry;
     const qxf::checks checks = facts().checks;
     int exchangeNeeded = RULES_isExchangeRequired();
@@ -260,6 +264,7 @@ int LOG_storeQso(int secondary)
         if (counted) {
             const tagQSO_v4 before = *saved;
             LOG_normaliseExchange(q);
+            CCountedEventsHeld told;
             LOG_onQsoChanged(q, &before, index);
             if (!LOG_saveQso(index, q, 0) && isNew) {
                 // Not on the disk: the QSO leaves every index again and stays on the entry
@@ -268,6 +273,7 @@ int LOG_storeQso(int secondary)
                 LOG_onQsoRemoved(q, -1);
                 return keepAsTyped();
             }
+            told.Release();
             LOG_bandQsosChangedEvents().publish(q->nModeID, q->nBandID);
             LOG_qsoStoredEvents().publish(&before, *q);
         }
@@ -285,6 +291,14 @@ int LOG_storeQso(int secondary)
     LOG_clearStatusTexts(q->byRadio);
     platform::postMessage(platform::WM_APP, QX_REFRESH_ALL, 0);
     return -1;
+}
+
+std::string LOG_getEntryReport(int mode)
+{
+    if (RULES_hasComplexExchange())
+        return std::string();
+    const int rstLength = MODE_getDefaultRstLength(mode);
+    return rstLength == 3 ? "599" : rstLength == 2 ? "59" : "";
 }
 
 void LOG_initQsoRecord(tagQSO_v4* q, int radio, int flags, int band, int mode)
@@ -323,7 +337,7 @@ void LOG_initQsoRecord(tagQSO_v4* q, int radio, int flags, int band, int mode)
     LOG_initEntryCarets(q, q->nModeID);
     if (!RULES_hasComplexExchange()) {
         const int rstLength = MODE_getDefaultRstLength(q->nModeID);
-        copyInto(q->szRstSent, sizeof q->szRstSent, rstLength == 3 ? "599" : rstLength == 2 ? "59" : "");
+        copyInto(q->szRstSent, sizeof q->szRstSent, LOG_getEntryReport(q->nModeID));
         copyInto(q->szRcvd, sizeof q->szRcvd, q->szRstSent);
         if (const int sent = LOG_getEntryFieldIndex(FIELD_SENT); sent >= 0)
             q->abyCaret[sent] = 1;

@@ -5,6 +5,8 @@
 #pragma once
 #include "log/store/qso_record.h"
 
+#include <string>
+
 // A new QSO the log file did not take (the write-error message was shown): it stays on the
 // entry line, counted nowhere.
 constexpr int STOREQSO_NOT_WRITTEN = 0;
@@ -23,6 +25,9 @@ int LOG_validateQso(tagQSO_v4* qso);
 enum : int { INITQSO_CLEAR_ALL = 1, INITQSO_CLEAR_TEXTS = 2, INITQSO_CLEAR_TIME = 4 };
 // Prepares an entry record for radio; band and mode -1 keep the current ones.
 void LOG_initQsoRecord(tagQSO_v4* qso, int radio, int flags, int band, int mode);
+// The report a fresh entry line holds in its Sent and Rcvd fields for the mode; empty where
+// the contest's exchange has several parts and those fields hold them.
+std::string LOG_getEntryReport(int mode);
 void LOG_normaliseExchange(tagQSO_v4* qso);
 void LOG_translateCutNumbers(char* text);
 void LOG_formatSerialText(char* text, int fourDigits);

@@ -462,12 +462,11 @@ void CSecondaryRadioWnd::paintQso(QPainter& p)
     for (const tagSO2R_FIELD_CELL& c : cells) {
         const tagENTRY_FIELD& f = *LOG_getEntryField(c.field);
         const int left = (c.column + 1) * m_cw;
-        const int id = LOG_getFieldCaptionId(f.type);
         p.setPen(color(COL_HEADER));
         // A caption may be longer than its field ("Sent" over a three-character report):
         // it runs on into the blank column after the field rather than being cut.
         p.drawText(QRect(left, captions, c.width * m_cw, m_lh), flags | Qt::TextDontClip,
-                   qxui::fromLocal8(id ? APP_string(unsigned(id), LOG_getFieldCaptionText(id)) : std::string()));
+                   qxui::fromLocal8(LOG_getFieldCaption(f.type)));
         if (!q)
             continue;
         const char* raw = LOG_getQsoFieldText(q, LOG_getQsoCount(), c.field, 1);
