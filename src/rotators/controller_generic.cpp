@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 int64_t IRotatorHost::Now()
 {
@@ -182,6 +183,9 @@ void CControllersMngGeneric::ReadReplies()
         m_retryCountdown = m_retryPeriod;
         return;
     }
+    m_port->Flush();
+    if (m_pendingTurn >= 0 && m_port->PendingOutput() == 0)
+        GoToAzimuth(std::exchange(m_pendingTurn, -1));
     int queued = m_port->GetQueuedCount();
     if (queued <= 0)
         return;
@@ -283,8 +287,18 @@ int CControllersMngGeneric::OnNetworkOrder(ROT_ORDER order)
     char text[300];
     std::snprintf(text, sizeof text, "\nSet %s rotator to: %03d", m_rotatorName.c_str(), d);
     m_host.LogText(0, text);
-    GoToAzimuth(d);
+    TurnTo(d);
     return 1;
+}
+
+void CControllersMngGeneric::TurnTo(int angle)
+{
+    if (m_port && m_port->PendingOutput() > 0) {
+        m_pendingTurn = angle;
+        return;
+    }
+    m_pendingTurn = -1;
+    GoToAzimuth(angle);
 }
 
 void CControllersMngGeneric::ReadSerialReplies()

@@ -94,6 +94,8 @@ public:
     virtual void ManualRotate(const std::string& rotatorName, int direction, int start) {}
     // 1 when this controller took the order.
     virtual int OnNetworkOrder(ROT_ORDER order);
+    // A go-to still waiting for the line is dropped (the operator turns the rotator by hand).
+    void CancelPendingTurn() { m_pendingTurn = -1; }
     virtual void ShowControllerWindow(const void* after);
     // Every 1000 ms: sends the position query.
     virtual void RequestPosition() {}
@@ -133,6 +135,10 @@ protected:
     void SendStatusLines(const ROT_ANTENNA* antennas, const std::string& group, const std::string& rotator,
                          int globalOffset, int position);
 
+    // Goes to the angle now when the line has nothing left to send, else at the tick that
+    // finds it empty: orders faster than the line keep only the newest angle.
+    void TurnTo(int angle);
+
     // The reply-handling skeleton of the serial drivers, built on the hooks below.
     void ReadSerialReplies();
     void SetRetryPeriod(int period);
@@ -159,6 +165,8 @@ protected:
     int64_t m_lastReplyTime = 0;
     std::unique_ptr<IRotatorReadout> m_readout;
     int m_lastPosition = 0;
+    // The newest go-to angle not yet sent because the line still had output to send; -1 none.
+    int m_pendingTurn = -1;
     CBuffer m_replies;
     int m_rtsMode = 0;
     int m_stopBits = 0;

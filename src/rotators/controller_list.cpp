@@ -3,8 +3,10 @@
 #include "rotators/qxcom.h"
 #include "rotators/rci_se.h"
 #include "rotators/rot_app.h"
+#include "rotators/rot_utils.h"
 #include "rotators/serial_controllers.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -75,7 +77,40 @@ std::unique_ptr<CControllersMngGeneric> ROT_makeController(int model, int n, IRo
     }
 }
 
-int ROT_onNetworkText(const std::vector<CControllersMngGeneric*>& controllers, const char* text)
+namespace {
+
+// A whole decimal number of at most `max`, digits only: what the logger writes. Anything
+// else (a sign, letters, nothing, more digits than an int holds) is no number.
+bool rotWholeNumber(const char* text, int max, int& value)
+{
+    if (!*text)
+        return false;
+    long long n = 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p < '0' || *p > '9')
+            return false;
+        n = n * 10 + (*p - '0');
+        if (n > max)
+            return false;
+    }
+    value = int(n);
+    return true;
+}
+
+// The refusal said in the log pane, with the word as received cut short.
+std::string rotRefusal(const char* what, const char* word, const char* because)
+{
+    constexpr size_t kShown = 16;
+    std::string shown(word);
+    if (shown.size() > kShown)
+        shown = shown.substr(0, kShown) + "...";
+    return std::string("Order refused: ") + what + " \"" + shown + "\" " + because;
+}
+
+} // namespace
+
+int ROT_onNetworkText(const std::vector<CControllersMngGeneric*>& controllers, const char* text,
+                      std::string* refusal)
 {
     if (!text)
         return 0;
@@ -106,8 +141,19 @@ int ROT_onNetworkText(const std::vector<CControllersMngGeneric*>& controllers, c
         if (named && !*tokens[4])
             return 0;
         order.target = tokens[4];
-        order.band = std::atoi(tokens[4]);
-        order.azimuth = std::atoi(tokens[5]);
+        // Only a true heading turns an antenna: a number read modulo 360 would turn it to
+        // wherever the wrap lands.
+        if (!rotWholeNumber(tokens[5], ROT_MAX_HEADING, order.azimuth)) {
+            if (refusal)
+                *refusal = rotRefusal("heading", tokens[5], "is not 0 to 360");
+            return 0;
+        }
+        if (!named && !rotWholeNumber(tokens[4], order.kind == ROT_ORDER::KIND_AUTO ? ROT_BANDS - 1 : INT_MAX,
+                                      order.band)) {
+            if (refusal)
+                *refusal = rotRefusal("band", tokens[4], "is not a band");
+            return 0;
+        }
         return ROT_sendOrder(controllers, order);
     }
     if (std::strcmp(tokens[0], "HELLO:") == 0) {

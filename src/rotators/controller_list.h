@@ -37,8 +37,11 @@ std::unique_ptr<CControllersMngGeneric> ROT_makeController(int model, int n, IRo
 
 // A received text: SETAZIMUTH: orders with exactly six tokens and a known kind word go
 // to every controller (AUTO in two passes), HELLO: arms every controller's refresh;
-// anything else is ignored. Returns how many controllers took an order.
-int ROT_onNetworkText(const std::vector<CControllersMngGeneric*>& controllers, const char* text);
+// anything else is ignored. An order whose heading is not a whole number of 0 to 360, or
+// whose AUTO band is not a band index (ALL: not a whole number), is refused and `refusal`
+// says why. Returns how many controllers took an order.
+int ROT_onNetworkText(const std::vector<CControllersMngGeneric*>& controllers, const char* text,
+                      std::string* refusal = nullptr);
 
 // The READAZIMUTH: report of one status line, sent as application `appId`.
 std::string ROT_formatReport(const std::string& appId, const std::string& statusLine);

@@ -15,6 +15,7 @@ std::unique_ptr<CEtherNetwork> s_link;
 QXCOM_DELIVER s_deliver = kDeliverNowhere;
 
 constexpr size_t kEscapedMax = 1023;
+constexpr int kFramesPerPoll = 64;
 
 } // namespace
 
@@ -50,7 +51,11 @@ int QXCOM_poll()
     char text[LAN_MAX_FRAME + 1];
     // The delivery may restart the link; the loop then ends with the old socket.
     CEtherNetwork* link = s_link.get();
-    while (link && link == s_link.get() && link->ReceiveFrame(frame, sizeof frame) > 0) {
+    // A flood is taken a bounded batch at a time: the socket's notifier comes back for the
+    // rest after the window has had its turn.
+    for (int taken = 0; taken < kFramesPerPoll && link && link == s_link.get(); ++taken) {
+        if (link->ReceiveFrame(frame, sizeof frame) <= 0)
+            break;
         if (!PROTOCOL_isFrameWellFormed(frame))
             continue;
         PROTOCOL_unseal(frame, text);

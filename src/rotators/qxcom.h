@@ -19,8 +19,8 @@ void QXCOM_close();
 int QXCOM_init(QXCOM_DELIVER deliver, const char* address, int port, int* errorNumber = nullptr);
 // The socket to watch for input; -1 while the link is stopped.
 int QXCOM_socket();
-// Takes every frame waiting and delivers each well-formed one; returns how many it
-// delivered. A frame whose checksum is wrong is dropped.
+// Takes the frames waiting, at most a batch of them, and delivers each well-formed one;
+// returns how many it delivered. A frame whose checksum is wrong is dropped.
 int QXCOM_poll();
 // Frames the text as one LAN message and broadcasts it. 1 when sent; 0 when the link is
 // stopped, has no broadcast address, or the send failed.

@@ -21,7 +21,7 @@ struct RotBand {
     uint32_t value;
 };
 
-const RotBand kRotBands[28] = {
+const RotBand kRotBands[ROT_BANDS] = {
     {"", 1365},          {"160 m", 18300},     {"80 m", 35000},        {"40 m", 70000},
     {"30 m", 101000},    {"20 m", 140000},     {"17 m", 180680},       {"15 m", 210000},
     {"12 m", 248900},    {"10 m", 280000},     {"50 MHz ", 500000},    {"70 MHz", 702000},
@@ -72,12 +72,12 @@ bool ROT_parseAntenna(const char* text, ROT_ANTENNA& antenna)
 
 const char* ROT_bandName(int index)
 {
-    return index >= 0 && index < 28 ? kRotBands[index].name : "";
+    return index >= 0 && index < ROT_BANDS ? kRotBands[index].name : "";
 }
 
 uint32_t ROT_bandValue(int index)
 {
-    return index >= 0 && index < 28 ? kRotBands[index].value : 0;
+    return index >= 0 && index < ROT_BANDS ? kRotBands[index].value : 0;
 }
 
 bool ROT_isAngleValid(int a)

@@ -10,6 +10,9 @@
 
 constexpr int ROT_noOffset = -999;
 constexpr int ROT_MAX_WORDS = 31;
+// Band indexes are 0 to ROT_BANDS - 1; a heading ordered is 0 to ROT_MAX_HEADING degrees.
+constexpr int ROT_BANDS = 28;
+constexpr int ROT_MAX_HEADING = 360;
 
 struct ROT_ANTENNA {
     std::string name;

@@ -11,6 +11,9 @@
 
 namespace {
 
+// Room for a few minutes of polls and commands of a controller that takes nothing.
+constexpr size_t kLineQueueBytes = 1024;
+
 bool rotBaudCode(int baud, speed_t& code)
 {
     switch (baud) {
@@ -106,6 +109,7 @@ int CSerialLine::Close()
     }
     m_fd = -1;
     m_open = 0;
+    m_out.clear();
     return 1;
 }
 
@@ -113,32 +117,44 @@ int CSerialLine::Write(const void* bytes, int length)
 {
     if (!m_open || length <= 0 || !bytes)
         return 0;
-    const auto* p = static_cast<const uint8_t*>(bytes);
-    for (int i = 0; i < length; ++i)
-        WriteByte(p[i]);
+    // A controller that takes nothing must not fill memory with the polls of hours.
+    if (m_out.size() + size_t(length) > kLineQueueBytes)
+        return 0;
+    m_out.append(static_cast<const char*>(bytes), size_t(length));
+    Flush();
     return length;
 }
 
 int CSerialLine::WriteByte(uint8_t byte)
 {
-    if (!m_open)
-        return 1;
-    for (;;) {
-        ssize_t n = ::write(m_fd, &byte, 1);
-        if (n == 1)
-            break;
+    Write(&byte, 1);
+    return 1;
+}
+
+void CSerialLine::Flush()
+{
+    // A full device refuses the rest now (the descriptor never blocks): it goes at the next
+    // flush, so that a slow or stopped line never holds the window.
+    while (m_open && !m_out.empty()) {
+        const ssize_t n = ::write(m_fd, m_out.data(), m_out.size());
+        if (n > 0) {
+            m_out.erase(0, size_t(n));
+            continue;
+        }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && errno == EAGAIN) {
-            // A byte that cannot go out within the wait is dropped; the next one is tried.
-            pollfd pfd{m_fd, POLLOUT, 0};
-            if (::poll(&pfd, 1, 1000) == 1 && (pfd.revents & POLLOUT)) {
-                [[maybe_unused]] ssize_t again = ::write(m_fd, &byte, 1);
-            }
-        }
         break;
     }
-    return 1;
+}
+
+int CSerialLine::PendingOutput()
+{
+    if (!m_open)
+        return 0;
+    int held = 0;
+    if (::ioctl(m_fd, TIOCOUTQ, &held) != 0 || held < 0)
+        held = 0;
+    return int(m_out.size()) + held;
 }
 
 bool CSerialLine::IsGone() const

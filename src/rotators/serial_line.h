@@ -1,6 +1,7 @@
 // CSerialLine: one controller's serial port, used from the user-interface thread only
-// (the drivers' timer calls): writes wait a bounded time per byte, reads take only what
-// the device has already queued. There is no reader thread.
+// (the drivers' timer calls): writes never wait (what the device cannot take yet waits in
+// the line's own queue for the next flush), reads take only what the device has already
+// queued. There is no reader thread.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -20,10 +21,17 @@ public:
     // open, 0 on failure.
     int Open(int port, int baud, int byteSize, int parity, int stopBits, int rtsMode);
     int Close();
-    // The length written, or 0 when not open or the length is not positive.
+    // Queues the bytes behind those still waiting and hands the device what it takes now.
+    // The length, or 0 when not open, the length is not positive or the queue is full (then
+    // none of the bytes is kept: a command goes whole or not at all).
     int Write(const void* bytes, int length);
-    // Writes one byte, waiting at most 1000 ms for room; always 1.
+    // Write of one byte; always 1.
     int WriteByte(uint8_t byte);
+    // Hands the device what it takes now of the queue.
+    void Flush();
+    // Bytes written and not yet sent: those in the queue and those the device still holds,
+    // where it says (a pseudo-terminal does not).
+    int PendingOutput();
     int GetQueuedCount();
     // Reads min(queued, maximum) bytes; 0 when not open or nothing is queued.
     int Read(void* buffer, int maximum);
@@ -41,4 +49,5 @@ private:
     int m_fd = -1;
     int m_open = 0;
     int m_openError = 0;
+    std::string m_out; // written, not yet taken by the device
 };

@@ -131,6 +131,27 @@ public:
     {
         return waitUntil([&] { return bytesOf(events()).find(text) != std::string::npos; }, timeoutMs);
     }
+    // Waits until `done` holds while the program keeps probing the keyer: the wait fails
+    // only when no ready probe has come for `quietMs` (one probe takes the program a
+    // millisecond's sleep and a few steps of at most MULTIKEYER_STEP_LIMIT_MS each), so a
+    // bound counted in probes is waited out however slowly a busy machine runs them.
+    template <class F>
+    bool waitWhileProbing(F done, int quietMs = 5000)
+    {
+        int probes = count(PROBE_READY);
+        auto quietSince = Clock::now();
+        while (!done()) {
+            const int now = count(PROBE_READY);
+            if (now != probes) {
+                probes = now;
+                quietSince = Clock::now();
+            } else if (Clock::now() - quietSince > std::chrono::milliseconds(quietMs)) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
     template <class F>
     static bool waitUntil(F done, int timeoutMs)
     {

@@ -31,6 +31,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <iterator>
 #include <string>
 #include <time.h>
 #include <unistd.h>
@@ -487,12 +488,23 @@ TEST_F(MultiKeyerStation, AKeyerThatStopsAnsweringHoldsNothing)
 {
     startQuiet();
     // Not ready for good: a buffered speed change and the character after it still go out,
-    // each after its bound of ready probes.
+    // each after its bound of ready probes. The bound is a count, not a time: the wait lasts
+    // as long as the probes keep coming, and the count between the bytes is checked.
     sendHeld("");
     keyer.notReady = true;
     send("+E");
-    const std::string change = Hex::hexOf(MULTIKEYER_encodeBufferedSpeed(29));
-    EXPECT_TRUE(keyer.waitBytes("02 " + change + " 02", 8000));
+    const MultiKeyerBytes changeBytes = MULTIKEYER_encodeBufferedSpeed(29);
+    const std::string change = Hex::hexOf(changeBytes);
+    ASSERT_TRUE(keyer.waitWhileProbing([&] { return Hex::bytesOf(keyer.events()).find("02 " + change + " 02") != std::string::npos; }))
+        << Hex::bytesOf(keyer.events());
+    const std::vector<int> events = keyer.events();
+    const auto at = std::search(events.begin(), events.end(), changeBytes.begin(), changeBytes.end());
+    ASSERT_NE(at, events.end());
+    const auto before = std::find(std::make_reverse_iterator(at), events.rend(), 0x02).base();
+    const auto after = std::find(at + std::ptrdiff_t(changeBytes.size()), events.end(), 0x02);
+    ASSERT_NE(after, events.end());
+    EXPECT_EQ(std::count(before, at, int(Hex::PROBE_READY)), MULTIKEYER_READY_PROBES);
+    EXPECT_EQ(std::count(at + std::ptrdiff_t(changeBytes.size()), after, int(Hex::PROBE_READY)), MULTIKEYER_READY_PROBES);
     keyer.notReady = false;
     ASSERT_TRUE(keyer.waitBytes("C6"));
     keyer.take();

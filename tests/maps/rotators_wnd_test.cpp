@@ -37,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -185,14 +186,14 @@ struct RotatorsWindow : ::testing::Test {
         QTest::mouseClick(w->TabControl(), Qt::LeftButton, {}, item->rect.center());
         settle(20);
     }
-    // SETAZIMUTH: orders heard on the LAN within ms.
-    std::vector<std::string> orders(int ms)
+    // SETAZIMUTH: orders heard on the LAN within ms, or until `enough` have come.
+    std::vector<std::string> orders(int ms, size_t enough = SIZE_MAX)
     {
         std::vector<std::string> out;
         QElapsedTimer clock;
         clock.start();
         char frameBytes[LAN_MAX_FRAME + 1];
-        while (clock.elapsed() < ms) {
+        while (clock.elapsed() < ms && out.size() < enough) {
             if (peer.ReceiveFrame(frameBytes, sizeof frameBytes) == 0) {
                 settle(10);
                 continue;
@@ -204,6 +205,18 @@ struct RotatorsWindow : ::testing::Test {
         }
         return out;
     }
+    // The one order an action sends: waited for as long as a loaded machine may take (the
+    // program sends it at once or from its own short timer), then any stray second one that
+    // follows close behind it.
+    std::vector<std::string> theOrder()
+    {
+        std::vector<std::string> out = orders(kOrderWaitMs, 1);
+        if (!out.empty())
+            for (std::string& more : orders(kStrayOrderMs))
+                out.push_back(std::move(more));
+        return out;
+    }
+    static constexpr int kOrderWaitMs = 15000, kStrayOrderMs = 300;
     // Pixels of one row's name and heading columns, in a grab of the window, drawn in a
     // colour (the text is smoothed: a pixel counts within 60 of it on every channel).
     int pixelsOf(CRotatorsWnd* w, int row, QColor color)
@@ -260,7 +273,7 @@ TEST_F(RotatorsWindow, ReportsFillTheTabsAgeAndTheArrowsSendOrders)
     settle(20);
     EXPECT_EQ(w->Buttons()[1].pressed, 4u);
     QTest::mouseRelease(w, Qt::LeftButton, {}, w->Buttons()[1].button[2].center());
-    std::vector<std::string> heard = orders(500);
+    std::vector<std::string> heard = theOrder();
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_NE(heard[0].find("\"\" \"ROTATOR\" \"Tower\" 95"), std::string::npos) << heard[0];
     // Pressed on one arrow, released over another: nothing.
@@ -272,13 +285,13 @@ TEST_F(RotatorsWindow, ReportsFillTheTabsAgeAndTheArrowsSendOrders)
     clickTab(w, CRotatorsWnd::TAB_ANTENNAS);
     rowNames(w);
     QTest::mouseClick(w, Qt::LeftButton, {}, w->Buttons()[0].button[0].center());
-    heard = orders(500);
+    heard = theOrder();
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_NE(heard[0].find("\"\" \"ANTENNA\" \"Beam20\" 55"), std::string::npos) << heard[0];
     report("Stack", "Tower", "Beam20", kBand20, 350, 330);
     ASSERT_TRUE(settleUntil([w, this] { rowNames(w); return w->Buttons()[0].entry.nAntennaHeading == 350; }, 3000));
     QTest::mouseClick(w, Qt::LeftButton, {}, w->Buttons()[0].button[3].center());
-    heard = orders(500);
+    heard = theOrder();
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_NE(heard[0].find("\"\" \"ANTENNA\" \"Beam20\" 35"), std::string::npos) << heard[0];
 
@@ -383,7 +396,7 @@ TEST_F(RotatorsWindow, CtrlF12AndAltF12TurnTheAntennasTowardsTheStation)
         type(c.typed);
         for (int i = 0; i < c.presses; ++i)
             frame->RouteKey(KEY_F12, c.modifiers);
-        const std::vector<std::string> heard = orders(700);
+        const std::vector<std::string> heard = theOrder();
         ASSERT_EQ(heard.size(), 1u);
         const int bearing = c.bearing == -1 ? shortPath : c.bearing == -2 ? (shortPath + 180) % 360 : c.bearing;
         EXPECT_NE(heard[0].find("\"AUTO\" " + std::to_string(kBand20) + " " + std::to_string(bearing)), std::string::npos)

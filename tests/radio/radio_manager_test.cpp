@@ -1,7 +1,9 @@
 #include "fake_rig.h"
 #include "radio_test_fixture.h"
+#include "../radio_drivers/rigctld_peers.h"
 
 #include "foundation/band_utils.h"
+#include "foundation/frame_messages.h"
 #include "log/file/log_accessors.h"
 #include "ports/port_status.h"
 #include "ports/ports_config.h"
@@ -9,6 +11,7 @@
 #include "ports/radio_model_traits.h"
 #include "radio/drivers/driver_classes.h"
 #include "radio/drivers/none/radio_none.h"
+#include "radio/drivers/rigctld/omnirig_link.h"
 #include "radio/radio_generic.h"
 
 #include <chrono>
@@ -108,9 +111,16 @@ TEST_F(RadioManager, PortStartFillsTheSlotsByPortKindAndModel)
 // the radio manager makes its model into the row's driver class, reporting the row's model.
 // A row's traits follow from its driver class: the set address and the rigctld link are
 // exactly their classes', and only an Icom's driver has CI-V (the Icom test counts the Icoms
-// that have it).
+// that have it). Every row of the rigctld trait, started as the program starts its ports,
+// follows a real rigctld: the link goes by the row's trait, whatever its number.
 TEST_F(RadioManager, EveryModelOfTheListIsListedAndMadeAsItsRowSays)
 {
+    RigctldServer server(dir, freeRigctldPort());
+    ASSERT_TRUE(server.Start());
+    server.Rigctl("V VFOA S 0 VFOA F 14025000 M CW 500");
+    OMNIRIG_setRetryPeriod(100);
+    QxApp().WriteSettingStringByName("RADIO1", "RigctldPort", std::to_string(server.port()).c_str());
+    int rigctldRows = 0;
     struct Row {
         const char* id;
         int number;
@@ -144,8 +154,29 @@ TEST_F(RadioManager, EveryModelOfTheListIsListedAndMadeAsItsRowSays)
         }
         EXPECT_EQ((row.traits & RADIO_TRAIT_SET_ADDRESS) != 0, typeid(*driver) == typeid(CRadioIcomGeneric));
         EXPECT_EQ((row.traits & RADIO_TRAIT_RIGCTLD) != 0, dynamic_cast<CRadioOmniRig*>(driver) != nullptr);
+        if (row.traits & RADIO_TRAIT_RIGCTLD) {
+            ++rigctldRows;
+            setModel(0, row.number);
+            OMNIRIG_connect();
+            RADIO_openAll();
+            platform::takePostedMessages();
+            bool followed = false;
+            EXPECT_TRUE(waitFor(
+                [&] {
+                    RADIO_pollAll();
+                    for (const auto& m : frequencyMessages())
+                        followed = followed || (m.message == QXM_RADIO1_FREQUENCY && m.wParam == 140250);
+                    return followed;
+                },
+                10000))
+                << "the rig's 14025 kHz never reached radio 1";
+            RADIO_closeAll();
+            OMNIRIG_disconnect();
+        }
     }
     EXPECT_STREQ(PORTS_getRadioModelName(i), ""); // the list's end
+    EXPECT_GT(rigctldRows, 0);
+    OMNIRIG_setRetryPeriod(0);
 }
 
 TEST_F(RadioManager, ThePollIsNeededOnlyByARadioWithALineToRead)

@@ -91,13 +91,28 @@ TEST(RotLink, ReceivedTextsReachTheControllersAsTheirKindSays)
         int kind;
         const char* target;
         int band, azimuth;
+        const char* refusal = ""; // what the log pane says of a refused order
     } cases[] = {
         {"SETAZIMUTH: \"QX\" \"\" ANTENNA \"Yagi20\" 135", 1, {0}, 4, "Yagi20", 0, 135},
         {"SETAZIMUTH: \"QX\" \"\" AUTO 5 100", 1, {1}, 1, "5", 5, 100},
         {"SETAZIMUTH: \"QX\" \"\" AUTO 5 270", 2, {1, 2}, 1, "5", 5, 270},
         {"SETAZIMUTH: \"QX\" \"\" GROUP \"Stack\" 45", 1, {0}, 2, "Stack", 0, 45},
-        {"SETAZIMUTH: \"QX\" \"\" ROTATOR \"Mast\" 12x", 1, {0}, 3, "Mast", 0, 12},
+        {"SETAZIMUTH: \"QX\" \"\" ROTATOR \"Mast\" 360", 1, {0}, 3, "Mast", 0, 360},
+        {"SETAZIMUTH: \"QX\" \"\" ROTATOR \"Mast\" 0", 1, {0}, 3, "Mast", 0, 0},
         {"SETAZIMUTH: \"QX\" \"\" ALL 3 90", 0, {0}, 5, "3", 3, 90},
+        // Only a heading of 0 to 360 written as the logger writes it turns anything.
+        {"SETAZIMUTH: \"QX\" \"\" ROTATOR \"Mast\" 12x", 0, {}, 0, "", 0, 0,
+         "Order refused: heading \"12x\" is not 0 to 360"},
+        {"SETAZIMUTH: \"QX\" \"\" ROTATOR \"Mast\" 361", 0, {}, 0, "", 0, 0,
+         "Order refused: heading \"361\" is not 0 to 360"},
+        {"SETAZIMUTH: \"QX\" \"\" ROTATOR \"Mast\" -90", 0, {}, 0, "", 0, 0,
+         "Order refused: heading \"-90\" is not 0 to 360"},
+        {"SETAZIMUTH: \"QX\" \"\" ROTATOR \"Mast\" 99999999999999999999", 0, {}, 0, "", 0, 0,
+         "Order refused: heading \"9999999999999999...\" is not 0 to 360"},
+        {"SETAZIMUTH: \"QX\" \"\" ROTATOR \"Mast\" \"\"", 0, {}, 0, "", 0, 0,
+         "Order refused: heading \"\" is not 0 to 360"},
+        {"SETAZIMUTH: \"QX\" \"\" AUTO 28 100", 0, {}, 0, "", 0, 0, "Order refused: band \"28\" is not a band"},
+        {"SETAZIMUTH: \"QX\" \"\" AUTO x 100", 0, {}, 0, "", 0, 0, "Order refused: band \"x\" is not a band"},
         {"SETAZIMUTH: \"QX\" \"\" auto 5 100", 0, {}, 0, "", 0, 0},
         {"SETAZIMUTH: \"QX\" \"\" ROTATOR \"Mast\" 100 7", 0, {}, 0, "", 0, 0},
         {"SETAZIMUTH: \"QX\" \"\" ROTATOR \"\" 100", 0, {}, 0, "", 0, 0},
@@ -109,7 +124,9 @@ TEST(RotLink, ReceivedTextsReachTheControllersAsTheirKindSays)
         SCOPED_TRACE(c.text);
         tower.orders.clear();
         mast.orders.clear();
-        EXPECT_EQ(ROT_onNetworkText(list, c.text), c.taken);
+        std::string refusal;
+        EXPECT_EQ(ROT_onNetworkText(list, c.text, &refusal), c.taken);
+        EXPECT_EQ(refusal, c.refusal);
         ASSERT_EQ(tower.orders.size(), c.passes.size());
         ASSERT_EQ(mast.orders.size(), c.passes.size());
         for (size_t i = 0; i < c.passes.size(); ++i) {

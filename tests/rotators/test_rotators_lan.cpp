@@ -13,10 +13,16 @@
 #include "network/protocol_messages.h"
 #include "platform/companion_link.h"
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -28,6 +34,18 @@ using Clock = std::chrono::steady_clock;
 
 struct Report {
     std::vector<std::string> tokens;
+};
+
+// A thread of the test, told to stop (when it has a flag) and joined however the test ends.
+struct Joined {
+    std::thread& thread;
+    std::atomic<bool>* stop;
+    ~Joined()
+    {
+        if (stop)
+            *stop = true;
+        thread.join();
+    }
 };
 
 class RotatorsLan : public ::testing::Test {
@@ -84,6 +102,16 @@ protected:
                                "RotatorName=Mast\n"
                                "ComPort=6\n"
                                "Antenna1=\"Dipole\" 5 0 -1 -1 0\n" + extra);
+    }
+
+    // The ini, both controllers on their pseudo-terminals, the logger's socket, the program.
+    void startWithControllers()
+    {
+        writeIni();
+        towerLine = std::make_unique<rottest::PtyPair>(dir.file("ttyTower"));
+        mastLine = std::make_unique<rottest::PtyPair>(dir.file("ttyMast"));
+        ASSERT_EQ(logger.Open("127.255.255.255", port), 1);
+        start();
     }
 
     void start()
@@ -162,15 +190,14 @@ protected:
     int port = 0;
     pid_t pid = -1;
     CEtherNetwork logger;
+    std::unique_ptr<rottest::PtyPair> towerLine, mastLine;
 };
 
 TEST_F(RotatorsLan, ReportsOrdersGreetingsAndTheQuitRequest)
 {
-    writeIni();
-    rottest::PtyPair tower(dir.file("ttyTower"));
-    rottest::PtyPair mast(dir.file("ttyMast"));
-    ASSERT_EQ(logger.Open("127.255.255.255", port), 1);
-    start();
+    startWithControllers();
+    rottest::PtyPair& tower = *towerLine;
+    rottest::PtyPair& mast = *mastLine;
 
     // Both controllers are polled; the positions read go out as one report per antenna.
     ASSERT_TRUE(tower.waitFor("C\r", 5000));
@@ -261,6 +288,152 @@ TEST_F(RotatorsLan, ReportsOrdersGreetingsAndTheQuitRequest)
     EXPECT_NE(saved.find("Active Controllers=1,2"), std::string::npos) << saved;
     EXPECT_NE(saved.find("[Controller1Rotator1]"), std::string::npos);
     EXPECT_NE(saved.find("Position="), std::string::npos);
+}
+
+// Every order the LAN can carry to a serial controller, as the real frame reaches the
+// real program: a heading of 0 to 360 written as a whole number turns the rotator, anything
+// else (past 360, negative, more digits than an int holds, letters, nothing) turns nothing.
+// "Nothing" is seen without waiting on a clock: the next order's command is the first that
+// comes.
+TEST_F(RotatorsLan, OnlyAHeadingOfZeroTo360TurnsTheRotator)
+{
+    startWithControllers();
+    rottest::PtyPair& tower = *towerLine;
+    ASSERT_TRUE(tower.waitFor("C\r", 10000));
+    struct Case {
+        const char* order; // after the sender and the addressee
+        const char* command; // the controller's go-to, or null for none
+    } cases[] = {
+        {"ROTATOR \"Tower\" 123", "M123\r"},
+        {"ROTATOR \"Tower\" 0", "M000\r"},
+        {"ROTATOR \"Tower\" 360", "M000\r"},
+        {"ANTENNA \"Yagi40\" 10", "M350\r"},
+        {"AUTO 5 100", "M100\r"},
+        {"ROTATOR \"Tower\" 361", nullptr},
+        {"ROTATOR \"Tower\" -90", nullptr},
+        {"ROTATOR \"Tower\" 99999999999", nullptr},
+        {"ROTATOR \"Tower\" abc", nullptr},
+        {"ROTATOR \"Tower\" \"\"", nullptr},
+        {"ROTATOR \"Tower\" 90x", nullptr},
+        {"ANTENNA \"Yagi40\" 4294967386", nullptr}, // 90 past 2^32
+        {"AUTO abc 100", nullptr},
+        {"AUTO 5 -260", nullptr},
+    };
+    const std::string marker = "M077\r";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        tower.drain(20);
+        sendText((std::string("SETAZIMUTH: \"LOGGER\" \"\" ") + c.order).c_str());
+        sendText("SETAZIMUTH: \"LOGGER\" \"\" ROTATOR \"Tower\" 77");
+        std::string got;
+        ASSERT_TRUE(tower.waitFor(marker, 10000, &got)) << got;
+        const size_t first = got.find('M');
+        if (c.command) {
+            EXPECT_EQ(got.substr(first, 5), c.command) << got;
+            EXPECT_EQ(got.find('M', first + 1), got.size() - marker.size()) << got;
+        } else {
+            EXPECT_EQ(first, got.size() - marker.size()) << got;
+        }
+    }
+}
+
+// A flood of orders on a line that takes bytes slower than they come: the window's thread
+// never waits for the line, so the program goes on reading the controller's replies and
+// reporting them within its tick; only the newest heading goes out once the line has room.
+TEST_F(RotatorsLan, AFloodOfOrdersOnASlowLineLeavesTheWindowAnswering)
+{
+    rottest::HeldPty line(dir.file("ttyTower"));
+    ASSERT_TRUE(line.ok());
+    writeIni();
+    // The line is full before the program opens it: nothing it writes goes out.
+    ASSERT_GT(line.fill('x'), 0u);
+    ASSERT_EQ(logger.Open("127.255.255.255", port), 1);
+    start(); // before the test's threads: the child sets its environment before it runs
+
+    // Every rotator heading reported, with the time it came, read on a thread of its own so
+    // that the flood's own copies never crowd a report out.
+    std::mutex lock;
+    std::vector<std::pair<Clock::time_point, int>> heard;
+    std::atomic<bool> stop{false};
+    std::thread listener([&] {
+        char frame[LAN_MAX_FRAME + 1], text[LAN_MAX_FRAME + 1];
+        while (!stop.load()) {
+            if (logger.ReceiveFrame(frame, sizeof frame) == 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            PROTOCOL_unseal(frame, text);
+            char* tokens[LAN_TOKEN_TABLE_SIZE];
+            if (std::strncmp(text, "READAZIMUTH:", 12) != 0 || PROTOCOL_tokenize(tokens, text) != 9 ||
+                std::strcmp(tokens[4], "Tower") != 0)
+                continue;
+            std::lock_guard guard(lock);
+            heard.emplace_back(Clock::now(), std::atoi(tokens[8]));
+        }
+    });
+    const Joined listening{listener, &stop};
+    // The controller answers with position p; how long until the program reports it, or
+    // nothing when it has not within `ms`.
+    auto answer = [&](int p, int ms) -> std::optional<std::chrono::milliseconds> {
+        const auto sent = Clock::now();
+        line.send("+0" + std::to_string(p) + "\r\n");
+        const auto end = sent + std::chrono::milliseconds(ms);
+        while (Clock::now() < end) {
+            {
+                std::lock_guard guard(lock);
+                for (const auto& [when, heading] : heard)
+                    if (heading == p && when >= sent)
+                        return std::chrono::duration_cast<std::chrono::milliseconds>(when - sent);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(answer(100, 20000)) << "the program never read the controller";
+
+    // 1,000 orders a second for 4 s, from a thread of their own; the last one is 321.
+    constexpr int kOrders = 4000, kLast = 321;
+    std::atomic<bool> flooding{true};
+    std::thread flood([&] {
+        CEtherNetwork sender;
+        if (sender.Open("127.255.255.255", port) == 1) {
+            const auto begin = Clock::now();
+            for (int i = 0; i < kOrders; ++i) {
+                const int heading = i == kOrders - 1 ? kLast : (i * 7) % 360;
+                std::string frame = "SETAZIMUTH: \"LOGGER\" \"\" ROTATOR \"Tower\" " + std::to_string(heading);
+                PROTOCOL_seal(frame);
+                sender.SendFrame(frame.c_str(), frame.size() + 1);
+                if (i % 10 == 9)
+                    std::this_thread::sleep_until(begin + std::chrono::milliseconds(i + 1));
+            }
+        }
+        flooding = false;
+    });
+    const Joined flooded{flood, nullptr};
+    // The window answers within 1 s all through the flood: five of its 200 ms ticks.
+    int probes = 0;
+    for (int p = 101; flooding.load(); ++p) {
+        const auto took = answer(p, 5000);
+        ASSERT_TRUE(took) << "no report of position " << p << " within 5 s during the flood";
+        EXPECT_LE(took->count(), 1000) << "position " << p;
+        ++probes;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_GE(probes, 3);
+
+    // The line frees: what was queued goes out, then the newest heading, not four thousand.
+    std::string out;
+    const std::string last = "M" + std::to_string(kLast) + "\r";
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    while (out.find(last) == std::string::npos && Clock::now() < end) {
+        out += line.take();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_NE(out.find(last), std::string::npos) << "the newest heading never went out";
+    int turns = 0;
+    for (size_t at = out.find('M'); at != std::string::npos; at = out.find('M', at + 1))
+        ++turns;
+    EXPECT_LE(turns, 2) << out.substr(out.find_first_not_of('x') == std::string::npos ? 0 : out.find_first_not_of('x'));
 }
 
 } // namespace

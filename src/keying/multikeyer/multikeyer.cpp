@@ -29,7 +29,6 @@ namespace {
 
 constexpr int kMkSpeedStep = 4;
 constexpr int kMkIdleSleepMs = 10, kMkProbeSleepMs = 1;
-constexpr int kMkReadyProbes = 1001;
 constexpr intptr_t kMkKeyFromKeyer = 0xFFFF; // the main window takes WM_KEYDOWN from keyers by this mark
 
 struct MultiKeyerState {
@@ -113,7 +112,7 @@ void mkTakeCharacterAnswer(int answer)
 void mkWaitReady()
 {
     MultiKeyerState& s = mk();
-    for (int i = 0; i < kMkReadyProbes; ++i) {
+    for (int i = 0; i < MULTIKEYER_READY_PROBES; ++i) {
         if (s.stop.load() || s.abortRequest.load())
             return;
         {

@@ -21,6 +21,11 @@
 
 class CSerial;
 
+// How many ready probes (each followed by a 1 ms sleep) a character, and a buffered speed
+// change, wait for a keyer that does not take them before they go anyway: a bound by count,
+// so that it takes longer on a busy machine but never loses the text.
+constexpr int MULTIKEYER_READY_PROBES = 1001;
+
 // Life: the port start-up and shut-down (radio manager). A port that is not a local
 // device (none, or a network port) has no modem lines: the driver then stays stopped. The
 // port must outlive the driver's stop.

@@ -415,7 +415,10 @@ void CQxRotatorsDlg::OnNetworkMessage(const char* text)
     std::vector<CControllersMngGeneric*> list;
     for (auto& c : m_controllers)
         list.push_back(c.get());
-    ROT_onNetworkText(list, text);
+    std::string refusal;
+    ROT_onNetworkText(list, text, &refusal);
+    if (!refusal.empty())
+        LogText(0, "\n" + refusal);
 }
 
 void CQxRotatorsDlg::StartCompanionSocket()

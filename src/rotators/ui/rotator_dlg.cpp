@@ -175,6 +175,7 @@ void CRotatorDlg::Press(bool left, bool down)
     lamp->SetBkColor(down ? kBrightGreen : kDimGreen);
     (left ? m_leftPressed : m_rightPressed) = down;
     (left ? m_leftArrow : m_rightArrow)->SetPressed(down);
+    m_owner.CancelPendingTurn();
     m_owner.ManualRotate(m_rotatorName, left ? 2 : 1, down ? 1 : 0);
     update();
 }

@@ -4,6 +4,7 @@
 #include "platform/hook_default.h"
 #include "foundation/settings_store.h"
 #include "ports/ports_config.h"
+#include "ports/radio_model_traits.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -30,7 +31,6 @@
 namespace {
 using RigctldClock = std::chrono::steady_clock;
 
-constexpr int kRigctldModel = 6000;
 constexpr int kRigctldRetryMs = 3000;
 // The pause before another attempt at an absent server (OMNIRIG_setRetryPeriod).
 std::atomic<int> g_rigctldRetryMs{kRigctldRetryMs};
@@ -775,7 +775,7 @@ void OMNIRIG_connect()
     tagINTERFACES_CONFIG config{};
     PORTS_readConfig(&config);
     for (int r = 0; r < 2; ++r)
-        if (config.radioModel[r] == kRigctldModel)
+        if (PORTS_getRadioModelTraits(config.radioModel[r]) & RADIO_TRAIT_RIGCTLD)
             rigctldStart(r + 1);
 }
 

@@ -56,8 +56,8 @@ struct tagOMNIRIG_CACHE {
     bool txOnB = false;
 };
 
-// Starts a worker for the rig of each model 6000 radio of the port configuration (after
-// stopping any); the caches are zeroed.
+// Starts a worker for the rig of each radio whose model has the rigctld trait in the port
+// configuration (after stopping any); the caches are zeroed.
 void OMNIRIG_connect();
 // Stops the workers and closes their connections.
 void OMNIRIG_disconnect();
