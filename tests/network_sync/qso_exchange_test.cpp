@@ -105,6 +105,15 @@ protected:
                std::to_string(stamp << QSO_EDIT_STAMP_WIRE_SHIFT) + " 0 " + std::to_string(unique) + " 1 \"" + call +
                "\" \"599\" \"59905\" \"\" \"\" \"\" 0 \"\" \"\" \"OP\" 3";
     }
+    // A correction of the QSO `unique` of STN2 from `sender`: the old identity's call, the
+    // new call and the stamp above the entry-flags byte.
+    static std::string updQso(const char* sender, int unique, const char* oldCall, const char* call, uint32_t stamp = 0)
+    {
+        const std::string time = std::to_string(lifecycle::kStart + 7200 + unique);
+        return std::string("UPDQSO: \"") + sender + "\" \"\" \"" + sender + "\" " + time + " 140250 0 \"" + oldCall +
+               "\" \"STN2\" " + time + " 140250 0 0 " + std::to_string(stamp << QSO_EDIT_STAMP_WIRE_SHIFT) + " 0 " +
+               std::to_string(unique) + " 1 \"" + call + "\" \"599\" \"59905\" \"\" \"\" \"\" 0 \"\" \"\" \"OP\" 3";
+    }
     // The stamp a heard QSO message carries (its entry-flags token, the 9th of ADDQSO:).
     static uint32_t heardStamp(const std::string& frame, int flagsToken = 9)
     {
@@ -165,9 +174,7 @@ TEST_F(QsoExchange, AReceivedQsoIsLoggedOnceCountedAndBounded)
     EXPECT_FALSE(find("JA9XX"));
 
     // An edit replaces the QSO with that unique id and old identity.
-    const std::string upd = "UPDQSO: \"STN2\" \"\" \"STN2\" " + std::to_string(lifecycle::kStart + 7201) +
-                            " 140250 0 \"W1AW\" \"STN2\" " + std::to_string(lifecycle::kStart + 7201) +
-                            " 140250 0 0 0 0 1 1 \"W1AWX\" \"599\" \"59905\" \"\" \"\" \"\" 0 \"\" \"\" \"OP\" 3";
+    const std::string upd = updQso("STN2", 1, "W1AW", "W1AWX");
     EXPECT_EQ(dispatch(upd), 1);
     EXPECT_FALSE(find("W1AW"));
     ASSERT_TRUE(find("W1AWX"));
@@ -203,19 +210,14 @@ TEST_F(QsoExchange, CorrectionsMissedOnEitherSideReachTheStationThatLacksThem)
     // unstamped edit of a station that does not stamp, naming an identity gone here.
     EXPECT_EQ(dispatch(addQso("STN2", "STN1", "STN2", 2, "W2AW")), 1);
     EXPECT_EQ(dispatch(addQso("STN2", "", "STN2", 2, "W2AW")), 1);
-    const std::string unstamped = "UPDQSO: \"STN3\" \"\" \"STN3\" " + std::to_string(lifecycle::kStart + 7202) +
-                                  " 140250 0 \"W2AW\" \"STN2\" " + std::to_string(lifecycle::kStart + 7202) +
-                                  " 140250 0 0 0 0 2 1 \"W2AWQ\" \"599\" \"59905\" \"\" \"\" \"\" 0 \"\" \"\" \"OP\" 3";
+    const std::string unstamped = updQso("STN3", 2, "W2AW", "W2AWQ");
     EXPECT_EQ(dispatch(unstamped), 1);
     EXPECT_TRUE(find("W2AWX"));
     EXPECT_FALSE(find("W2AWQ"));
 
     // A second correction whose first this station never saw (its old identity is not the
     // copy here) still replaces it: the stamp names the QSO.
-    const std::string second = "UPDQSO: \"STN3\" \"\" \"STN3\" " + std::to_string(lifecycle::kStart + 7202) +
-                               " 140250 0 \"W2AWZ\" \"STN2\" " + std::to_string(lifecycle::kStart + 7202) +
-                               " 140250 0 0 " + std::to_string(twice << QSO_EDIT_STAMP_WIRE_SHIFT) +
-                               " 0 2 1 \"W2AWY\" \"599\" \"59905\" \"\" \"\" \"\" 0 \"\" \"\" \"OP\" 3";
+    const std::string second = updQso("STN3", 2, "W2AWZ", "W2AWY", twice);
     EXPECT_EQ(dispatch(second), 1);
     ASSERT_TRUE(find("W2AWY"));
     EXPECT_EQ(find("W2AWY")->dwEditStamp, twice);
