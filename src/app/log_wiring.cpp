@@ -35,6 +35,7 @@
 #include "maps/sked_list.h"
 #include "maps/solar_data.h"
 #include "network/gab_store.h"
+#include "network/log_sync.h"
 #include "network/network_transport.h"
 #include "network/protocol_messages.h"
 #include "network/sequence_id.h"
@@ -275,6 +276,9 @@ void LOGWIRING_install()
     LOG_bandQsosChangedEvents().subscribe("bandmap", &BANDMAP_reclassifyBand);
     LOG_qsoStoredEvents().subscribe("lan", [](const tagQSO_v4* before, const tagQSO_v4& q) {
         NETWORK_sendQso(before, q, nullptr);
+        // A correction that misses a station is told again by the announcements.
+        if (before && before->szLoggedCall[0])
+            SYNC_noteEditedQso(SYNC_makeKey(q.szStationName, q.wLogId).c_str(), q.dwUniqueID);
     });
     LOG_qsoRemovedEvents().subscribe("sequence", &SYNC_forgetQso);
     LOG_qsoRemovedEvents().subscribe("check partial and N+1", &searchCheckWindowsAgain);

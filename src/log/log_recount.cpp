@@ -9,6 +9,7 @@
 #include "log/file/log_accessors.h"
 #include "log/log_contest_setup.h"
 #include "log/file/log_file.h"
+#include "log/store/edit_stamp.h"
 #include "log/store/log_state.h"
 #include "station/entry_state.h"
 #include "log/file/log_versions.h"
@@ -445,6 +446,8 @@ int LOG_addQso(tagQSO_v4* qso, int append, int local)
         log.qsos.insert(log.qsos.begin() + count, record);
         const tagQSO_v4 given = *qso;
         if (local) {
+            record->dwEditStamp = 0; // stored here: a new QSO, whatever it was copied from
+            qso->dwEditStamp = 0;
             record->dwUniqueID = LOG_roadHooks().registerSequence(record->szStationName, record->wLogId, record, record->dwUniqueID);
             record->byEntryFlags |= QSO_ENTRY_LOCAL_UNIQUE_ID;
             qso->byEntryFlags |= QSO_ENTRY_LOCAL_UNIQUE_ID;
@@ -533,10 +536,44 @@ void LOG_deleteQso(int index)
     bandQsosChanged(mode, band);
 }
 
+namespace {
+
+// The log's index of the QSO with that station, unique id and log id; -1 when none.
+int findByIdentity(const tagQSO_v4& q)
+{
+    for (int i = LOG_getQsoCount() - 1; i >= 0; --i) {
+        const tagQSO_v4& at = *LOG_getQso(i);
+        if (at.dwUniqueID == q.dwUniqueID && at.wLogId == q.wLogId &&
+            std::strncmp(at.szStationName, q.szStationName, sizeof at.szStationName) == 0)
+            return i;
+    }
+    return -1;
+}
+
+void replaceFromNetwork(int index, const tagQSO_v4& q)
+{
+    // Numbered here stays numbered here: the mark does not travel.
+    LOG_changeQso(index, [&q](tagQSO_v4& r) {
+        const uint8_t numberedHere = r.byEntryFlags & QSO_ENTRY_LOCAL_UNIQUE_ID;
+        r = q;
+        r.byEntryFlags = uint8_t(r.byEntryFlags | numberedHere);
+    }, 1);
+    RULES_rebuildQsyState();
+    refresh(kRefreshOftenChanging);
+}
+
+} // namespace
+
 void LOG_applyRemoteUpdate(const tagQSO_v4* old, const tagQSO_v4* updated)
 {
     if (!old || !updated)
         return;
+    // A stamped correction names its QSO by station, number and log id and wins over any
+    // older copy, whether or not this station saw the corrections before it.
+    if (updated->dwEditStamp != 0) {
+        LOG_applyNewerCopy(*updated);
+        return;
+    }
     for (int i = LOG_getQsoCount() - 1; i >= 0; --i) {
         const tagQSO_v4& q = *LOG_getQso(i);
         if (q.dwUniqueID != updated->dwUniqueID ||
@@ -545,11 +582,22 @@ void LOG_applyRemoteUpdate(const tagQSO_v4* old, const tagQSO_v4* updated)
         if (q.lgmtTime != old->lgmtTime || q.nBandID != old->nBandID || q.nModeID != old->nModeID ||
             std::strncmp(q.szLoggedCall, old->szLoggedCall, sizeof q.szLoggedCall) != 0)
             continue;
-        LOG_changeQso(i, [updated](tagQSO_v4& r) { r = *updated; }, 1);
-        RULES_rebuildQsyState();
-        refresh(kRefreshOftenChanging);
+        // From a station that does not stamp its corrections: every station that hears it
+        // moves the stamp on alike, so the correction still wins over the copies before it.
+        tagQSO_v4 stamped = *updated;
+        stamped.dwEditStamp = QSO_nextEditStamp(q.dwEditStamp, stamped);
+        replaceFromNetwork(i, stamped);
         return;
     }
+}
+
+int LOG_applyNewerCopy(const tagQSO_v4& q)
+{
+    const int index = findByIdentity(q);
+    if (index < 0 || LOG_getQso(index)->dwEditStamp >= q.dwEditStamp)
+        return 0;
+    replaceFromNetwork(index, q);
+    return 1;
 }
 
 int LOG_changeQso(int index, const std::function<void(tagQSO_v4&)>& change, int local)
@@ -559,6 +607,8 @@ int LOG_changeQso(int index, const std::function<void(tagQSO_v4&)>& change, int 
     tagQSO_v4* q = LOG_getQso(index);
     const tagQSO_v4 before = *q;
     change(*q);
+    if (!local)
+        QSO_stampEdit(*q);
     onChanged(q, &before, index, false);
     LOG_saveQso(index, q, 0);
     if (!local)
@@ -580,6 +630,8 @@ int LOG_changeQsos(const std::vector<int>& indexes, const std::function<void(tag
         tagQSO_v4* q = LOG_getQso(index);
         const tagQSO_v4 before = *q;
         change(*q);
+        if (!local)
+            QSO_stampEdit(*q);
         onChanged(q, &before, index, true);
         LOG_saveQso(index, q, 1);
         if (!local)
@@ -693,6 +745,8 @@ int LOG_applyTimeShift(const tagTIME_SHIFT& s)
         std::tm utc {};
         gmtime_r(&t, &utc);
         std::snprintf(q.szTime, sizeof q.szTime, "%02d:%02d", utc.tm_hour, utc.tm_min);
+        if (!s.local)
+            QSO_stampEdit(q);
     }, 1);
     if (changed > 0 && LOG_getLowestChangedIndex() != -1) {
         // The disk refused it (the user was told): the log in memory goes back to what the
@@ -724,6 +778,7 @@ void LOG_setQsoQtcNumber(int index, int number)
     tagQSO_v4* q = LOG_getQso(index);
     const tagQSO_v4 before = *q;
     q->wQtcNumber = uint16_t(number);
+    QSO_stampEdit(*q);
     LOG_saveQso(index, q, 0);
     sendUpdate(before, *q);
 }

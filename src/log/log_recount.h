@@ -50,7 +50,13 @@ void LOG_deleteQso(int index);
 // A change received from another station: the QSO with the new record's unique id and
 // station name whose time, band, mode and call are the old identity's is replaced.
 // Nothing when there is none.
+// A correction that carries its edit stamp (log/store/edit_stamp.h) replaces the QSO of
+// the same station, unique id and log id when it is newer, whatever the old identity.
 void LOG_applyRemoteUpdate(const tagQSO_v4* oldIdentity, const tagQSO_v4* newQso);
+// A copy of a QSO from another station: replaces the QSO of the same station, unique id
+// and log id when its edit stamp is higher. 1 when replaced, 0 when there is no such QSO
+// or this one is as new.
+int LOG_applyNewerCopy(const tagQSO_v4& qso);
 
 // The one road of a change to logged QSO index: 1 when changed, 0 when there is no such
 // QSO. With local clear the update is sent to the other stations.

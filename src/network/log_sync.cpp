@@ -2,6 +2,8 @@
 
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
+#include "log/store/edit_stamp.h"
+#include "log/store/unique_id.h"
 #include "network/protocol_messages.h"
 #include "network/sequence_id.h"
 #include "platform/hook_default.h"
@@ -48,6 +50,11 @@ constexpr int kGapRearms = 2;
 // it goes out six times, closer together at first: at 5 % loss two lost in a row cost
 // 2.5 s, at 20 % five lost in a row cost 8.5 s.
 constexpr int64_t kOwnAnnounceDelaysMs[] = {300, 1200, 2500, 4000, 6000, 8500};
+// The corrections told in one announcement: past this many characters the announcement
+// ends at the next corrected QSO and the following one goes on from there.
+constexpr size_t kEditListLimit = 120;
+// Copies sent for one announcement that showed the announcer holding older ones.
+constexpr int kEditsPushed = 50;
 
 struct NeedRequest {
     std::string announcer, key;
@@ -78,6 +85,13 @@ constexpr auto kSyncSteadyMs = [] {
             .count());
 };
 
+// The quick announcements of a key after QSOs of it were stored or corrected here.
+struct QuickAnnouncement {
+    int64_t firstChanged = 0;
+    int64_t changedMs = 0;
+    size_t stage = 0;
+};
+
 struct SyncState {
     bool enabled = false;
     std::vector<std::string> listA, listB;
@@ -96,10 +110,9 @@ struct SyncState {
     std::deque<Answer> answered;
     std::deque<NeedRequest> queued;
     std::map<std::string, GapWatch, std::less<>> gaps;
-    // The own numbers stored since the quick announcements last ran their course.
-    int64_t ownFirstChanged = 0;
-    int64_t ownChangedMs = 0;
-    size_t ownStage = 0;
+    // Per key, the numbers stored or corrected since its quick announcements last ran
+    // their course.
+    std::map<std::string, QuickAnnouncement, std::less<>> quick;
     // Seconds of the wall clock, and milliseconds of the monotonic clock for the gap requests
     // and the quick announcements; a test's clock drives both (SYNC_setClock).
     std::function<int64_t()> clock = kSyncWallSeconds;
@@ -193,7 +206,12 @@ void announceKey(const std::string& key, char kind, int& continuation)
     char runs[kReceivedRunListLimit + 1] = "";
     if (std::sscanf(text.c_str(), "%lld %d %255s", &first, &held, runs) != 3)
         return;
-    NETWORK_sendIHave("", key.c_str(), kind, int(first), held, runs);
+    // The mark even without corrections: the stations that hear it know that none of the
+    // QSOs covered was corrected here.
+    std::string told = runs;
+    if (told.find(SYNC_EDIT_LIST_MARK) == std::string::npos)
+        told += SYNC_EDIT_LIST_MARK;
+    NETWORK_sendIHave("", key.c_str(), kind, int(first), held, told.c_str());
 }
 
 } // namespace
@@ -218,6 +236,25 @@ void SYNC_noteAnswered(const char* asker, int sent)
 {
     if (sent > 0)
         syncState().answered.push_back({syncNow(), asker ? asker : "", sent});
+}
+
+void SYNC_walkRuns(const std::string& runList, int64_t firstNumber, bool firstHeld,
+                   const std::function<bool(int64_t first, int64_t length, bool held)>& visit)
+{
+    int64_t start = firstNumber;
+    bool held = firstHeld;
+    for (size_t p = 0; p <= runList.size();) {
+        const size_t dash = runList.find('-', p);
+        const std::string token = runList.substr(p, dash == std::string::npos ? std::string::npos : dash - p);
+        const int64_t length = std::clamp<int64_t>(std::atoll(token.c_str()), 0, QSO_MAX_UNIQUE_ID);
+        if (!visit(start, length, held))
+            return;
+        start += length;
+        held = !held;
+        if (dash == std::string::npos)
+            return;
+        p = dash + 1;
+    }
 }
 
 void SYNC_setClock(std::function<int64_t()> clock)
@@ -245,8 +282,7 @@ void SYNC_startLog()
     s.answered.clear();
     s.queued.clear();
     s.gaps.clear();
-    s.ownFirstChanged = 0;
-    s.ownStage = 0;
+    s.quick.clear();
 }
 
 void SYNC_stopLog()
@@ -260,8 +296,7 @@ void SYNC_stopLog()
     s.answered.clear();
     s.queued.clear();
     s.gaps.clear();
-    s.ownFirstChanged = 0;
-    s.ownStage = 0;
+    s.quick.clear();
 }
 
 void SYNC_sendQueuedRequests()
@@ -299,6 +334,32 @@ void SYNC_restartCycle()
     s.contA = 0;
 }
 
+namespace {
+
+// The runs of the slots from start (held or not as it is) up to end, stopping after the
+// run that takes the text past the run-list limit; returns where the runs stopped.
+int64_t appendRuns(const CSequenceSlots& qsos, int64_t start, int64_t end, std::string& text)
+{
+    bool held = qsos.At(start) != nullptr;
+    text = std::to_string(start) + (held ? " 1 " : " 0 ");
+    // Run by run: the end of each is looked up, not walked to.
+    for (int64_t i = start;;) {
+        const int64_t stop = std::min(held ? qsos.NextEmpty(i) : qsos.NextHeld(i), end);
+        text += std::to_string(stop - i);
+        if (stop >= end)
+            return end;
+        if (text.size() > kRunListLimit)
+            return stop;
+        text += '-';
+        held = !held;
+        i = stop;
+    }
+}
+
+uint32_t stampOf(const tagQSO_v4& q) { return q.dwEditStamp & QSO_EDIT_STAMP_MASK; }
+
+} // namespace
+
 int SYNC_buildRunList(const char* key, int continuation, std::string& text)
 {
     const CSequenceSlots* qsos = SYNC_getSequence(key);
@@ -312,20 +373,24 @@ int SYNC_buildRunList(const char* key, int continuation, std::string& text)
         return -1;
     const int64_t n = qsos->Size();
     const int64_t start = std::min<int64_t>(std::max(continuation, 1), n - 1);
-    bool held = qsos->At(start) != nullptr;
-    text = std::to_string(start) + (held ? " 1 " : " 0 ");
-    // Run by run: the end of each is looked up, not walked to.
-    for (int64_t i = start;;) {
-        const int64_t end = std::min(held ? qsos->NextEmpty(i) : qsos->NextHeld(i), n);
-        text += std::to_string(end - i);
-        if (end >= n)
-            return 0;
-        if (text.size() > kRunListLimit)
-            return int(end);
-        text += '-';
-        held = !held;
-        i = end;
+    int64_t end = appendRuns(*qsos, start, n, text);
+    // The corrections of the QSOs the runs cover; when they would make the announcement
+    // long, it ends before the first one left out.
+    std::string edits;
+    for (int64_t k = qsos->NextHeld(start); k < end; k = qsos->NextHeld(k + 1)) {
+        const uint32_t stamp = stampOf(*qsos->At(k));
+        if (stamp == 0)
+            continue;
+        const std::string entry = std::to_string(k) + '.' + std::to_string(stamp);
+        if (!edits.empty() && edits.size() + 1 + entry.size() > kEditListLimit) {
+            end = appendRuns(*qsos, start, k, text);
+            break;
+        }
+        edits += (edits.empty() ? "" : ",") + entry;
     }
+    if (!edits.empty())
+        text += SYNC_EDIT_LIST_MARK + edits;
+    return end >= n ? 0 : int(end);
 }
 
 void SYNC_onTimer()
@@ -424,17 +489,12 @@ void SYNC_onAnnouncement(const char* announcer, const char* key, int64_t firstNu
     };
     // A copy of at most 255 characters, as the field it is read into.
     const std::string runs(runList ? runList : "", strnlen(runList ? runList : "", kReceivedRunListLimit));
-    int64_t start = std::max<int64_t>(firstNumber, 0);
-    bool held = firstHeld != 0;
-    size_t p = 0;
-    while (p <= runs.size() && total < kRequestCap) {
-        const size_t dash = runs.find('-', p);
-        const std::string token = runs.substr(p, dash == std::string::npos ? std::string::npos : dash - p);
-        const int64_t length = std::clamp<int64_t>(std::atoll(token.c_str()), 0, 1000000);
+    SYNC_walkRuns(runs, std::max<int64_t>(firstNumber, 0), firstHeld != 0, [&](int64_t start, int64_t length, bool held) {
+        if (total >= kRequestCap)
+            return false;
         const int64_t last = start + length - 1;
-        if (held && length > 0)
-            highestHeld = std::max(highestHeld, last);
         if (held && length > 0) {
+            highestHeld = std::max(highestHeld, last);
             const int64_t from = std::max<int64_t>(start, 1);
             if (local && size - 1 >= from) {
                 const int64_t end = std::min(last, size - 1);
@@ -452,12 +512,8 @@ void SYNC_onAnnouncement(const char* announcer, const char* key, int64_t firstNu
                 request(from, last);
             }
         }
-        start = last + 1;
-        held = !held;
-        if (dash == std::string::npos)
-            break;
-        p = dash + 1;
-    }
+        return total < kRequestCap;
+    });
     if (asked)
         s.history.emplace_back(t, asked);
     // What the requests do not bring is asked again by the gap watch.
@@ -494,13 +550,89 @@ void SYNC_onReceivedQso(const char* holder, const char* key, int64_t number)
     askGaps(s, key ? key : "", w, syncNowMs());
 }
 
-void SYNC_noteOwnQso(int64_t number)
+namespace {
+
+void noteQuick(const std::string& key, int64_t number)
+{
+    QuickAnnouncement& q = syncState().quick[key];
+    if (q.firstChanged == 0 || number < q.firstChanged)
+        q.firstChanged = number;
+    q.changedMs = syncNowMs();
+    q.stage = 0;
+}
+
+} // namespace
+
+void SYNC_noteOwnQso(int64_t number) { noteQuick(SYNC_getOwnKey(), number); }
+
+void SYNC_noteEditedQso(const char* key, int64_t number)
+{
+    if (number >= 1 && key && *key)
+        noteQuick(key, number);
+}
+
+void SYNC_onEditList(const char* announcer, const char* key, int64_t firstNumber, int firstHeld, const char* runList,
+                     const char* editList)
 {
     SyncState& s = syncState();
-    if (s.ownFirstChanged == 0 || number < s.ownFirstChanged)
-        s.ownFirstChanged = number;
-    s.ownChangedMs = syncNowMs();
-    s.ownStage = 0;
+    const CSequenceSlots* local = SYNC_getSequence(key ? key : "");
+    if (!s.enabled || !local || !announcer)
+        return;
+    // "number.stamp,number.stamp": what the announcer's copies are, the others of the runs 0.
+    std::map<int64_t, uint32_t> told;
+    const std::string edits(editList ? editList : "", strnlen(editList ? editList : "", kReceivedRunListLimit));
+    for (size_t p = 0; p < edits.size();) {
+        const size_t comma = std::min(edits.find(',', p), edits.size());
+        const std::string entry = edits.substr(p, comma - p);
+        const size_t dot = entry.find('.');
+        if (dot != std::string::npos)
+            told[std::atoll(entry.c_str())] = uint32_t(std::strtoul(entry.c_str() + dot + 1, nullptr, 10)) &
+                                              QSO_EDIT_STAMP_MASK;
+        p = comma + 1;
+    }
+    const int64_t t = syncNow();
+    int64_t total = recentlyAsked(s, t), asked = 0;
+    int pushed = 0;
+    int64_t askFrom = 0, askTo = -1;
+    auto flushAsk = [&] {
+        if (askTo < askFrom)
+            return;
+        for (int64_t a = askFrom; a <= askTo; a += kAskedPerRequest) {
+            const int64_t b = std::min(askTo, a + kAskedPerRequest - 1);
+            s.queued.push_back(NeedRequest {announcer, key, int(a), int(b)});
+            asked += b - a + 1;
+            total += b - a + 1;
+        }
+        askTo = askFrom - 1;
+    };
+    const std::string runs(runList ? runList : "", strnlen(runList ? runList : "", kReceivedRunListLimit));
+    SYNC_walkRuns(runs, firstNumber, firstHeld != 0, [&](int64_t start, int64_t length, bool held) {
+        if (total >= kRequestCap)
+            return false;
+        const int64_t last = std::min<int64_t>(start + length - 1, local->Size() - 1);
+        // Only the numbers held on both sides can differ in their corrections.
+        for (int64_t n = held ? local->NextHeld(std::max<int64_t>(start, 1)) : CSequenceSlots::NONE;
+             n <= last && total < kRequestCap; n = local->NextHeld(n + 1)) {
+            const tagQSO_v4& mine = *local->At(n);
+            const auto it = told.find(n);
+            const uint32_t theirs = it == told.end() ? 0 : it->second;
+            if (theirs > stampOf(mine)) {
+                if (n != askTo + 1 || askTo - askFrom + 1 >= kAskedPerRequest) {
+                    flushAsk();
+                    askFrom = n;
+                }
+                askTo = n;
+            } else if (stampOf(mine) > theirs && pushed < kEditsPushed) {
+                NETWORK_sendQso(nullptr, mine, announcer);
+                ++pushed;
+            }
+        }
+        return total < kRequestCap;
+    });
+    flushAsk();
+    if (asked)
+        s.history.emplace_back(t, asked);
+    SYNC_sendQueuedRequests();
 }
 
 void SYNC_onPoll()
@@ -512,12 +644,23 @@ void SYNC_onPoll()
     const int64_t now = syncNowMs();
     for (auto& [key, w] : s.gaps)
         askGaps(s, key, w, now);
-    if (s.ownFirstChanged > 0 && now >= s.ownChangedMs + kOwnAnnounceDelaysMs[s.ownStage]) {
-        if (!SYNC_isErrorShown()) {
-            int continuation = int(s.ownFirstChanged);
-            announceKey(SYNC_getOwnKey(), 'O', continuation);
+    const std::string& own = SYNC_getOwnKey();
+    for (auto it = s.quick.begin(); it != s.quick.end();) {
+        QuickAnnouncement& q = it->second;
+        if (now < q.changedMs + kOwnAnnounceDelaysMs[q.stage]) {
+            ++it;
+            continue;
         }
-        if (++s.ownStage == std::size(kOwnAnnounceDelaysMs))
-            s.ownFirstChanged = 0;
+        // Kinds as the cycle gives them: 'O' for this station's logs, 'E' for another's.
+        const bool ownLog = it->first == own || (SYNC_stationOfKey(it->first) == SYNC_getOwnStation() &&
+                                                  SYNC_findStationKey(it->first.c_str()));
+        if (!(it->first == own && SYNC_isErrorShown())) {
+            int continuation = int(q.firstChanged);
+            announceKey(it->first, ownLog ? 'O' : 'E', continuation);
+        }
+        if (++q.stage == std::size(kOwnAnnounceDelaysMs))
+            it = s.quick.erase(it);
+        else
+            ++it;
     }
 }

@@ -28,6 +28,15 @@ void SYNC_onAnnouncement(const char* announcer, const char* key, int64_t firstNu
 // Sends the next of the requests an announcement's gaps made (a hundred at a time: the
 // first with the announcement, the rest one batch per LAN poll).
 void SYNC_sendQueuedRequests();
+// An announcement's run list is followed by this mark and the corrections of the QSOs it
+// covers: "number.stamp" for each QSO whose edit stamp is not 0, separated by ",". A station
+// that knows nothing of it reads the runs and stops at the mark.
+constexpr char SYNC_EDIT_LIST_MARK = '/';
+// The corrections an announcement told (editList, after the mark) against the copies held
+// here, for the numbers the announcer holds: a more corrected copy there is asked for, a
+// more corrected one here is sent to the announcer (at most 50 for one announcement).
+void SYNC_onEditList(const char* announcer, const char* key, int64_t firstNumber, int firstHeld, const char* runList,
+                     const char* editList);
 // A QSO of another station came in from holder with its number: numbers of the key
 // below it that this station lacks are asked of the holder at once, and again while
 // they stay lacking (every 500 ms, eight times; the announcements remain the backstop).
@@ -44,14 +53,24 @@ int SYNC_answerBudget(const char* asker, int wanted);
 void SYNC_noteAnswered(const char* asker, int sent);
 // This station numbered a QSO of its own log: the own log is announced from it soon.
 void SYNC_noteOwnQso(int64_t number);
+// A QSO was corrected here: its key is announced from it soon, so that a station that
+// missed the correction, the QSO's own station first, asks for it.
+void SYNC_noteEditedQso(const char* key, int64_t number);
 // Every LAN poll: the waiting requests, the gaps asked again, the quick announcements of
 // the own log after it changed.
 void SYNC_onPoll();
 
 // The run list of a key's array from start number continuation (at least 1): the text
-// "start state runs" in text; returns the continuation for the next announcement, 0 when
-// complete, -1 when the key is not announced.
+// "start state runs" in text, the runs followed by the mark and the corrections of the
+// QSOs they cover when there are any; returns the continuation for the next announcement,
+// 0 when complete, -1 when the key is not announced.
 int SYNC_buildRunList(const char* key, int continuation, std::string& text);
+
+// The runs of an announcement's run list ("25-3-10") from firstNumber, held or not as
+// firstHeld says and alternating: visit(first number, length, held) for each, in order,
+// until it returns false. Lengths are read as the C library reads numbers and bounded.
+void SYNC_walkRuns(const std::string& runList, int64_t firstNumber, bool firstHeld,
+                   const std::function<bool(int64_t first, int64_t length, bool held)>& visit);
 
 // Test seam: the UTC clock, in seconds.
 void SYNC_setClock(std::function<int64_t()> clock);

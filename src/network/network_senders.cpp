@@ -38,6 +38,8 @@ std::string quoted(const char* text)
 
 void sendXfer(const char* addressee, const char* subCommand, const std::string& arguments)
 {
+    if (outboundOff(PROTOCOL_CLASS_XFER))
+        return;
     std::string out;
     PROTOCOL_formatXfer(out, addressee, subCommand, arguments.c_str());
     send(out);

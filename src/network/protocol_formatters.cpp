@@ -6,6 +6,7 @@
 #include "log/file/log_file.h"
 #include "log/file/log_versions.h"
 #include "log/index/operating_time.h"
+#include "log/store/edit_stamp.h"
 #include "log/store/qso_record.h"
 #include "maps/sked_list.h"
 #include "network/lan_frame.h"
@@ -100,8 +101,10 @@ void qsoFields(Message& m, const tagQSO_v4& q)
 void qsoTail(Message& m, const tagQSO_v4& q)
 {
     // Entry flag bit 2 says the unique id was numbered here: it means nothing elsewhere.
+    // The edit stamp rides above the flag byte, which is all a receiver without it reads.
     m.n(int(q.byRadio))
-        .n(int(q.byEntryFlags & ~QSO_ENTRY_LOCAL_UNIQUE_ID))
+        .n(int(q.byEntryFlags & ~QSO_ENTRY_LOCAL_UNIQUE_ID) |
+           int((q.dwEditStamp & QSO_EDIT_STAMP_MASK) << QSO_EDIT_STAMP_WIRE_SHIFT))
         .n(int(q.byStationFlags))
         .n(int32_t(q.dwUniqueID))
         .n(q.nSerialSent)

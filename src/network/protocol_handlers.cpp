@@ -453,6 +453,11 @@ int PROTOCOL_receivedXfer(char** t, int count)
     // taken for ours.
     if (PROTOCOL_getOwnStationName() != t[2])
         return 1;
+    // File transfers switched off inbound: no request is served, no offer or block taken.
+    // Nor is a request served when they are off outbound: nothing of the file could leave.
+    if (PROTOCOL_isClassDisabled(PROTOCOL_CLASS_XFER, PROTOCOL_LIST_INBOUND) ||
+        (form->code == XFER_RREQ && PROTOCOL_isClassDisabled(PROTOCOL_CLASS_XFER, PROTOCOL_LIST_OUTBOUND)))
+        return 1;
     auto params = std::make_unique<tagXFER_PARAMS>();
     std::memset(params.get(), 0, sizeof *params);
     PROTOCOL_copyField(params->szSender, sizeof params->szSender - 1, t[1]);

@@ -7,6 +7,7 @@
 #include "log/entry_fields.h"
 #include "log/file/log_file.h"
 #include "log/log_recount.h"
+#include "log/store/edit_stamp.h"
 #include "log/store/qso_record.h"
 #include "log/store/unique_id.h"
 #include "network/lan_frame.h"
@@ -69,7 +70,9 @@ bool readFrameQso(char** t, bool withBand, tagQSO_v4& q)
     q.nModeID = PROTOCOL_toInt(t[i++]);
     q.nBandID = withBand ? PROTOCOL_toInt(t[i++]) : TOOLS_getBandFromFrequency(q.dwFrequency);
     q.byRadio = uint8_t(PROTOCOL_toInt(t[i++]));
-    q.byEntryFlags = uint8_t(PROTOCOL_toInt(t[i++]) & ~QSO_ENTRY_LOCAL_UNIQUE_ID);
+    const uint32_t flags = uint32_t(PROTOCOL_toInt(t[i++]));
+    q.byEntryFlags = uint8_t(flags & ~uint32_t(QSO_ENTRY_LOCAL_UNIQUE_ID));
+    q.dwEditStamp = (flags >> QSO_EDIT_STAMP_WIRE_SHIFT) & QSO_EDIT_STAMP_MASK;
     q.byStationFlags = uint8_t(PROTOCOL_toInt(t[i++]));
     const int64_t unique = PROTOCOL_toInt(t[i++]);
     q.nSerialSent = PROTOCOL_toInt(t[i++]);
@@ -133,7 +136,9 @@ int PROTOCOL_receivedAddQso(char** t, int count)
     if (!readFrameQso(t + 3, true, q) || !LOG_isRecordValid(q))
         return refuseCorruptedQso(t[1]);
     GRIDS_checkQsoGrid(&q);
-    LOG_addQso(&q, answer ? 0 : 1, 0);
+    // A copy of a QSO already held counts when it is more corrected than the one here.
+    if (LOG_addQso(&q, answer ? 0 : 1, 0) == 0 && q.dwEditStamp != 0)
+        LOG_applyNewerCopy(q);
     if (SYNC_isEnabled() && !PROTOCOL_isClassDisabled(PROTOCOL_CLASS_SYNC, PROTOCOL_LIST_INBOUND))
         SYNC_onReceivedQso(t[1], SYNC_makeKey(q.szStationName, q.wLogId).c_str(), q.dwUniqueID);
     return 1;
@@ -198,7 +203,13 @@ int PROTOCOL_receivedIHave(char** t, int count)
     const int64_t first = frameSequenceNumber(t[5]);
     const bool firstHeld = PROTOCOL_toInt(t[6]) > 0;
     // The run list is read from at most 255 characters.
-    const std::string runs(t[7], strnlen(t[7], 255));
+    const std::string token(t[7], strnlen(t[7], 255));
+    // The run list, then the corrections of the QSOs it covers (absent from stations that
+    // do not tell them).
+    const size_t mark = token.find(SYNC_EDIT_LIST_MARK);
+    const std::string runs = token.substr(0, mark);
+    const bool toldEdits = mark != std::string::npos;
+    const std::string edits = toldEdits ? token.substr(mark + 1) : std::string();
     const bool own = key == SYNC_getOwnKey() ||
                      (SYNC_stationOfKey(key) == PROTOCOL_getOwnStationName() && SYNC_findStationKey(key.c_str()));
     if (own) {
@@ -207,16 +218,11 @@ int PROTOCOL_receivedIHave(char** t, int count)
         if (!qsos)
             return 1;
         const int64_t size = qsos->Size();
-        int64_t start = first;
-        bool held = firstHeld;
         const int budget = SYNC_answerBudget(announcer.c_str(), kMaxAnswered);
         int sent = 0;
-        size_t p = 0;
-        while (sent < budget && start < size) {
-            const size_t dash = runs.find('-', p);
-            const int64_t length =
-                std::clamp<int64_t>(std::atoll(runs.substr(p, dash == std::string::npos ? dash : dash - p).c_str()), 0,
-                                    kMaxUniqueId);
+        SYNC_walkRuns(runs, first, firstHeld, [&](int64_t start, int64_t length, bool held) {
+            if (sent >= budget || start >= size)
+                return false;
             if (!held) {
                 const int64_t end = std::min(start + length - 1, size - 1);
                 for (int64_t n = qsos->NextHeld(start); n <= end && sent < budget; n = qsos->NextHeld(n + 1)) {
@@ -224,20 +230,21 @@ int PROTOCOL_receivedIHave(char** t, int count)
                     ++sent;
                 }
             }
-            start += length;
-            held = !held;
-            if (dash == std::string::npos)
-                break;
-            p = dash + 1;
-        }
+            return true;
+        });
         SYNC_noteAnswered(announcer.c_str(), sent);
+        if (toldEdits)
+            SYNC_onEditList(announcer.c_str(), key.c_str(), first, firstHeld ? 1 : 0, runs.c_str(), edits.c_str());
         return 1;
     }
     if (kind == 'O')
         SYNC_forgetAnnouncers(key.c_str());
     else if (SYNC_noteAnnouncer(announcer.c_str(), key.c_str()))
         return 1;
-    if (SYNC_isEnabled())
+    if (SYNC_isEnabled()) {
         SYNC_onAnnouncement(announcer.c_str(), key.c_str(), first, firstHeld ? 1 : 0, runs.c_str());
+        if (toldEdits)
+            SYNC_onEditList(announcer.c_str(), key.c_str(), first, firstHeld ? 1 : 0, runs.c_str(), edits.c_str());
+    }
     return 1;
 }

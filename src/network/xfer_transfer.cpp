@@ -3,6 +3,7 @@
 #include "foundation/file_utils.h"
 #include "foundation/settings_store.h"
 #include "foundation/string_table.h"
+#include "network/protocol.h"
 #include "network/protocol_messages.h"
 
 #include <minizip/unzip.h>
@@ -58,6 +59,8 @@ std::string zipText(int result)
         return "error " + std::to_string(result);
     }
 }
+
+const char kXferSwitchedOff[] = "File Transfers are switched off in the Protocol advanced settings";
 
 std::string lower(std::string s)
 {
@@ -320,6 +323,11 @@ void CXferSession::Fail(const std::string& reason, bool remote, bool silent)
     m_outcome.silent = silent;
     m_outcome.done = true;
     CloseTemp();
+    // What a failed download wrote goes at once, not when its box is closed.
+    if (m_dropTempOnFail && !m_tempPath.empty()) {
+        std::remove(m_tempPath.c_str());
+        m_tempPath.clear();
+    }
 }
 
 void CXferSession::Succeed()
@@ -335,6 +343,7 @@ CXferDownload::CXferDownload(std::string peer, std::string item, std::string des
     : CXferSession(std::move(peer)), m_item(std::move(item)), m_destination(std::move(destination)),
       m_logTitle(std::move(logTitle))
 {
+    m_dropTempOnFail = true;
     m_tempPath = XFER_makeTempFile();
 }
 
@@ -345,6 +354,11 @@ bool CXferDownload::Start()
     // The station's name becomes a folder of ours.
     if (!XFER_isPlainName(m_peer)) {
         Fail("Unacceptable station name: " + m_peer, false, false);
+        return false;
+    }
+    if (PROTOCOL_isClassDisabled(PROTOCOL_CLASS_XFER, PROTOCOL_LIST_INBOUND) ||
+        PROTOCOL_isClassDisabled(PROTOCOL_CLASS_XFER, PROTOCOL_LIST_OUTBOUND)) {
+        Fail(kXferSwitchedOff, false, false);
         return false;
     }
     if (!m_tempPath.empty())
@@ -389,6 +403,12 @@ void CXferDownload::OnRecord(int code, int number, const char* text)
                 Fail("Unacceptable block count", false, false);
                 return;
             }
+            if (number > XFER_MAX_BLOCKS) {
+                Fail("File too large: " + std::to_string(number) + " blocks of " + std::to_string(XFER_BLOCK_SIZE) +
+                         " bytes, at most " + std::to_string(XFER_MAX_BLOCKS) + " are taken",
+                     false, false);
+                return;
+            }
             m_fileName = name;
             m_timeout = 10;
             m_state = 2;
@@ -405,14 +425,31 @@ void CXferDownload::OnRecord(int code, int number, const char* text)
             Fail("Unexpected block " + std::to_string(number), false, false);
             return;
         }
-        m_timeout = 10;
-        NETWORK_sendXferBlockAck(m_peer.c_str(), number);
-        if (number == m_expected) {
+        if (number < m_expected) {
+            // A block again (our acknowledgement was lost): acknowledged again, but it is no
+            // progress, so a sender repeating it for ever still meets the time-out.
+            NETWORK_sendXferBlockAck(m_peer.c_str(), number);
+            return;
+        }
+        {
             const std::string bytes = XFER_decodeBase64(text);
+            if (bytes.size() > size_t(XFER_BLOCK_SIZE)) {
+                Fail("Block " + std::to_string(number) + " too large: " + std::to_string(bytes.size()) +
+                         " bytes, a block holds at most " + std::to_string(XFER_BLOCK_SIZE),
+                     false, false);
+                return;
+            }
+            if (m_written + bytes.size() > XFER_MAX_UNPACKED) {
+                Fail("File too large: more than " + std::to_string(XFER_MAX_UNPACKED) + " bytes", false, false);
+                return;
+            }
+            m_timeout = 10;
+            NETWORK_sendXferBlockAck(m_peer.c_str(), number);
             if (std::fwrite(bytes.data(), 1, bytes.size(), m_temp) != bytes.size()) {
                 Fail(std::string("Error writing temporary file:\n") + std::strerror(errno), false, false);
                 return;
             }
+            m_written += bytes.size();
             ++m_expected;
             ++m_progress;
         }

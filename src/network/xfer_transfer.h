@@ -29,6 +29,9 @@ constexpr int XFER_MAX_UPLOADS = 4;
 constexpr uint64_t XFER_MAX_UNPACKED = uint64_t(1) << 30;
 constexpr uint64_t XFER_MIN_CAP = uint64_t(16) << 20;
 constexpr uint64_t XFER_MAX_RATIO = 200;
+// The most blocks a download takes: an archive larger than the most it may unpack to is
+// refused before a byte of it is written.
+constexpr int64_t XFER_MAX_BLOCKS = int64_t((XFER_MAX_UNPACKED + XFER_BLOCK_SIZE - 1) / XFER_BLOCK_SIZE);
 
 void XFER_init();
 void* XFER_find(const char* name);
@@ -100,6 +103,7 @@ protected:
     int m_blocks = 0;
     int m_progress = 0;
     bool m_cancelReceived = false;
+    bool m_dropTempOnFail = false;
     tagXFER_OUTCOME m_outcome;
 };
 
@@ -121,6 +125,7 @@ private:
     std::string m_logTitle;
     std::string m_savedPath;
     int m_expected = 0;
+    uint64_t m_written = 0;
 };
 
 // The serving side: prepares the zip of the item on its first tick, offers it and sends

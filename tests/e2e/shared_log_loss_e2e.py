@@ -11,8 +11,13 @@ soon as its station announces its own log, a fraction of a second after it). The
 with 80 more each while one station is cut off for two rounds of bursts in the middle, until
 past the last quick announcement of what was logged meanwhile: synchronisation fills every
 gap.
-The second argument runs one of the two rounds alone on fresh stations ("lossy" or "cut"), so
-the test command can run them side by side. Uses the display and xdotool driver of the CQ WW
+A third round corrects logged QSOs on that LAN at 20 % loss at the first station (its own QSOs
+and the others'): first while the third station is cut off, then through the loss alone; once
+the cut ends every log holds every correction. (One station corrects: each station's log
+holds live QSOs in the order they arrived, so two operators walking up their logs would
+correct some QSOs twice, and the later correction rightly wins.)
+The second argument runs one of the rounds alone on fresh stations ("lossy", "cut" or
+"corrections"), so the test command can run them side by side. Uses the display and xdotool driver of the CQ WW
 end-to-end test. Exit code 77 (skipped) without Xvfb/xdotool.
 """
 import os
@@ -46,6 +51,14 @@ CUT_SECONDS = int(os.environ.get("QX_LOSS_CUT", "0"))
 # Between the last QSO and equal logs: a few seconds at 5 % loss; the rest is margin for a
 # loaded machine.
 CONVERGE_SECONDS = 30
+# The corrections round: the loss of the issue that found corrections lost, the corrections
+# made at a station while another is cut off and through the loss alone, and the time their
+# announcements take to reach the station that was cut off (its owner announces each log
+# once per cycle of a few steps of 1.2 s and nine quiet ones), with margin for a loaded machine.
+CORRECTION_LOSS = 0.20
+CORRECTIONS_IN_CUT = 8
+CORRECTIONS_AFTER = 20
+CORRECTIONS_CONVERGE_SECONDS = 90
 # Between two typed keys: qx takes the keys in order from its X queue whatever the pace.
 KEY_DELAY_MS = os.environ.get("QX_LOSS_KEY_DELAY", "1")
 MASTER_SCP = "/usr/share/hamradio-files/MASTER.SCP"
@@ -68,6 +81,7 @@ class LossyRelay(threading.Thread):
 
     def __init__(self, ports, seed):
         super().__init__(daemon=True)
+        self.loss = LOSS
         self.ports = ports
         self.random = random.Random(seed)
         self.cut = None
@@ -105,7 +119,7 @@ class LossyRelay(threading.Thread):
                         continue
                     if self.cut is not None and self.cut in (index, other):
                         continue
-                    if self.random.random() < LOSS:
+                    if self.random.random() < self.loss:
                         self.dropped += 1
                         continue
                     self.sent += 1
@@ -123,12 +137,23 @@ def own_count(log_path, station):
     return sum(1 for r in station_records(log_path) if e2e.text_at(r, 96, 11) == station)
 
 
+# The text fields among them: the LAN carries their text, not the bytes after it (a call
+# corrected to a shorter one keeps the old one's tail behind its end in the record where it
+# was typed).
+TEXT_FIELDS = {32, 46, 50, 61, 71, 96, 123, 149, 172, 186}
+
+
+def field(record, offset, size):
+    data = record[offset:offset + size]
+    return data.split(b"\0")[0] if offset in TEXT_FIELDS else data
+
+
 def wire_view(log_path):
     """Each QSO's LAN fields, keyed by station, log id and unique id; duplicates listed."""
     seen, twice = {}, []
     for r in station_records(log_path):
         key = (e2e.text_at(r, 96, 11), r[154:156], r[112:116])
-        fields = b"".join(r[a:a + n] for a, n in WIRE_FIELDS)
+        fields = b"|".join(field(r, a, n) for a, n in WIRE_FIELDS)
         if key in seen:
             twice.append(key)
         seen[key] = fields
@@ -137,7 +162,7 @@ def wire_view(log_path):
 
 def main():
     qx = os.path.abspath(sys.argv[1])
-    rounds = sys.argv[2:3] or ["lossy", "cut"]
+    rounds = sys.argv[2:3] or ["lossy", "cut", "corrections"]
     if not shutil.which("Xvfb") or not shutil.which("xdotool"):
         print("SKIP: Xvfb or xdotool is not installed (scripts/setup installs them)")
         sys.exit(77)
@@ -153,7 +178,8 @@ def main():
         # Distinct calls from the real master file, the same for a given seed.
         calls = sorted({line.strip() for line in open(MASTER_SCP, encoding="latin-1")
                         if line.strip() and not line.startswith("#") and "/" not in line})
-        calls = random.Random(SEED).sample(calls, 6 * QSOS_PER_ROUND)
+        calls = random.Random(SEED).sample(calls, 6 * QSOS_PER_ROUND + 3 * BURST + CORRECTIONS_IN_CUT +
+                                           CORRECTIONS_AFTER)
         names = ["STN1", "STN2", "STN3"]
         ports = [free_udp_port() for _ in names]
         relay = LossyRelay(ports, SEED)
@@ -220,8 +246,8 @@ def main():
             each_station(bursts)
             return time.monotonic()
 
-        def converge(total, what):
-            end = time.monotonic() + CONVERGE_SECONDS
+        def converge(total, what, seconds=CONVERGE_SECONDS):
+            end = time.monotonic() + seconds
             while True:
                 views = [wire_view(path) for path in logs]
                 if all(len(v) == total and not t for v, t in views) and views[0][0] == views[1][0] == views[2][0]:
@@ -268,6 +294,50 @@ def main():
             converge(logged, "after the cut the three logs did not end equal")
             print("round 2: equal %.1f s after the last QSO; relay sent %d, dropped %d"
                   % (time.monotonic() - last, relay.sent, relay.dropped), flush=True)
+
+        # Round 3: corrections at 20 % loss, the first ones while the third station is cut off.
+        if "corrections" in rounds:
+            relay.loss = CORRECTION_LOSS
+            pool = calls[6 * QSOS_PER_ROUND:]
+            log_bursts(pool[:3 * BURST], 0, 1)
+            logged += 3 * BURST
+            converge(logged, "before the corrections the three logs did not end equal")
+            fresh = iter(pool[3 * BURST:])
+
+            def calls_of(station):
+                return [e2e.text_at(r, 32, 14) for r in station_records(logs[station])]
+
+            def correct(station, skip, count):
+                """The operator walks up the log from the entry line past `skip` QSOs, retypes
+                the call of each of the `count` before them (Ctrl+W empties the field), then
+                goes back down: each QSO is stored as the cursor leaves it. Each batch corrects
+                QSOs of its own, so that none supersedes another. Returns the calls typed."""
+                new = [next(fresh) for _ in range(count)]
+                keys = ["Up"] * skip
+                for call in new:
+                    keys += ["Up", "ctrl+w"] + list(call)
+                keys += ["Down"] * (skip + count)
+                drivers[station].run("windowfocus", "--sync", windows[station], "key", "--delay", KEY_DELAY_MS, *keys,
+                                     timeout=120)
+                e2e.wait_for(lambda: set(new) <= set(calls_of(station)),
+                             "%s did not store its corrections %r" % (names[station], new), timeout=60)
+                return new
+
+            relay.cut = 2
+            corrected = correct(0, 0, CORRECTIONS_IN_CUT)
+            # Quiet past the quick announcements of the corrections: the cut station learns of
+            # them from the announcements that follow the cut alone.
+            time.sleep(CUT_QUIET_SECONDS)
+            relay.cut = None
+            corrected += correct(0, CORRECTIONS_IN_CUT, CORRECTIONS_AFTER)
+            last = time.monotonic()
+            converge(logged, "after the corrections the three logs did not end equal", CORRECTIONS_CONVERGE_SECONDS)
+            for station, name in enumerate(names):
+                missing = set(corrected) - set(calls_of(station))
+                if missing:
+                    e2e.fail("%s lacks the corrections %r" % (name, sorted(missing)))
+            print("round 3: %d corrections equal %.1f s after the last; relay sent %d, dropped %d"
+                  % (len(corrected), time.monotonic() - last, relay.sent, relay.dropped), flush=True)
 
         for program in programs:
             if program.poll() is not None:

@@ -8,6 +8,7 @@
 #include "log/file/log_file.h"
 #include "log/log_open.h"
 #include "log/log_recount.h"
+#include "log/store/edit_stamp.h"
 #include "log/store/qso_record.h"
 #include "log/store/unique_id.h"
 #include "log_lifecycle/cqww_log_fixture.h"
@@ -97,6 +98,33 @@ protected:
                " 1 \"" + call + "\" \"599\" \"59905\" \"\" \"" + misc + "\" \"\" 0 \"\" \"\" \"OP\" " +
                std::to_string(logId);
     }
+    // A copy of a QSO whose edit stamp rides above its entry-flags byte.
+    static std::string stampedQso(const char* sender, const char* addressee, const char* station, int unique,
+                                  const char* call, uint32_t stamp)
+    {
+        return std::string("ADDQSO: \"") + sender + "\" \"" + addressee + "\" \"" + station + "\" " +
+               std::to_string(lifecycle::kStart + 7200 + unique) + " 140250 0 5 0 " +
+               std::to_string(stamp << QSO_EDIT_STAMP_WIRE_SHIFT) + " 0 " + std::to_string(unique) + " 1 \"" + call +
+               "\" \"599\" \"59905\" \"\" \"\" \"\" 0 \"\" \"\" \"OP\" 3";
+    }
+    // A correction of the QSO `unique` of STN2 from `sender`: the old identity's call, the
+    // new call and the stamp above the entry-flags byte.
+    static std::string updQso(const char* sender, int unique, const char* oldCall, const char* call, uint32_t stamp = 0)
+    {
+        const std::string time = std::to_string(lifecycle::kStart + 7200 + unique);
+        return std::string("UPDQSO: \"") + sender + "\" \"\" \"" + sender + "\" " + time + " 140250 0 \"" + oldCall +
+               "\" \"STN2\" " + time + " 140250 0 0 " + std::to_string(stamp << QSO_EDIT_STAMP_WIRE_SHIFT) + " 0 " +
+               std::to_string(unique) + " 1 \"" + call + "\" \"599\" \"59905\" \"\" \"\" \"\" 0 \"\" \"\" \"OP\" 3";
+    }
+    // The stamp a heard QSO message carries (its entry-flags token, the 9th of ADDQSO:).
+    static uint32_t heardStamp(const std::string& frame, int flagsToken = 9)
+    {
+        std::string copy = frame;
+        char* t[LAN_TOKEN_TABLE_SIZE] = {};
+        if (PROTOCOL_tokenize(t, copy.data()) <= flagsToken)
+            return 0;
+        return uint32_t(PROTOCOL_toInt(t[flagsToken])) >> QSO_EDIT_STAMP_WIRE_SHIFT;
+    }
     int dispatch(const std::string& text) { return PROTOCOL_dispatch(sealed(text).c_str(), 0); }
     const tagQSO_v4* find(const char* call)
     {
@@ -148,13 +176,102 @@ TEST_F(QsoExchange, AReceivedQsoIsLoggedOnceCountedAndBounded)
     EXPECT_FALSE(find("JA9XX"));
 
     // An edit replaces the QSO with that unique id and old identity.
-    const std::string upd = "UPDQSO: \"STN2\" \"\" \"STN2\" " + std::to_string(lifecycle::kStart + 7201) +
-                            " 140250 0 \"W1AW\" \"STN2\" " + std::to_string(lifecycle::kStart + 7201) +
-                            " 140250 0 0 0 0 1 1 \"W1AWX\" \"599\" \"59905\" \"\" \"\" \"\" 0 \"\" \"\" \"OP\" 3";
+    const std::string upd = updQso("STN2", 1, "W1AW", "W1AWX");
     EXPECT_EQ(dispatch(upd), 1);
     EXPECT_FALSE(find("W1AW"));
     ASSERT_TRUE(find("W1AWX"));
     EXPECT_EQ(LOG_getQsoCount(), before + 2);
+}
+
+// A correction travels with its edit stamp, and the announcements tell the stamps of the
+// QSOs they cover: a station that missed a correction asks for it, one that holds a more
+// corrected copy than the announcer's sends it, and an older copy never undoes one.
+TEST_F(QsoExchange, CorrectionsMissedOnEitherSideReachTheStationThatLacksThem)
+{
+    int64_t clock = 1000000; // still: only what each message makes happen is heard
+    SYNC_setClock([&] { return clock; });
+    for (const char* call : {"W1AW", "W2AW", "W3AW"})
+        dispatch(addQso("STN2", "", "STN2", call[1] - '0', call));
+    heard(50);
+    const uint32_t once = (1u << QSO_EDIT_STAMP_COUNT_SHIFT) | 0x2A;
+    const uint32_t twice = (2u << QSO_EDIT_STAMP_COUNT_SHIFT) | 0x01;
+
+    // STN2 corrected its number 2 and the UPDQSO was lost here: its announcement tells.
+    const std::string told = "IHAVE: \"STN2\" \"\" \"STN2@3\" O 1 1 3/2." + std::to_string(once);
+    EXPECT_EQ(dispatch(told), 1);
+    EXPECT_EQ(starting(heard(), "NEEDQSO:"), std::vector<std::string> {"NEEDQSO: \"STN1\" \"STN2\" \"STN2@3\" 2 2"});
+    EXPECT_EQ(dispatch(stampedQso("STN2", "STN1", "STN2", 2, "W2AWX", once)), 1);
+    ASSERT_TRUE(find("W2AWX"));
+    EXPECT_FALSE(find("W2AW"));
+    EXPECT_EQ(find("W2AWX")->dwEditStamp, once);
+    EXPECT_TRUE(starting(heard(), "NEEDQSO:").empty());
+    EXPECT_EQ(dispatch(told), 1);
+    EXPECT_TRUE(starting(heard(), "NEEDQSO:").empty()) << "equal now: nothing asked";
+
+    // Older copies change nothing: the uncorrected one answered or heard late, and an
+    // unstamped edit of a station that does not stamp, naming an identity gone here.
+    EXPECT_EQ(dispatch(addQso("STN2", "STN1", "STN2", 2, "W2AW")), 1);
+    EXPECT_EQ(dispatch(addQso("STN2", "", "STN2", 2, "W2AW")), 1);
+    const std::string unstamped = updQso("STN3", 2, "W2AW", "W2AWQ");
+    EXPECT_EQ(dispatch(unstamped), 1);
+    EXPECT_TRUE(find("W2AWX"));
+    EXPECT_FALSE(find("W2AWQ"));
+
+    // A second correction whose first this station never saw (its old identity is not the
+    // copy here) still replaces it: the stamp names the QSO.
+    const std::string second = updQso("STN3", 2, "W2AWZ", "W2AWY", twice);
+    EXPECT_EQ(dispatch(second), 1);
+    ASSERT_TRUE(find("W2AWY"));
+    EXPECT_EQ(find("W2AWY")->dwEditStamp, twice);
+    EXPECT_FALSE(find("W2AWX"));
+
+    // STN2 announces an older copy: it is sent the one here, addressed, stamp and all. A
+    // station that tells no corrections (no mark after its runs) is sent nothing.
+    EXPECT_EQ(dispatch(told), 1);
+    auto pushed = starting(heard(), "ADDQSO: \"STN1\" \"STN2\"");
+    ASSERT_EQ(pushed.size(), 1u);
+    EXPECT_NE(pushed[0].find("\"W2AWY\""), std::string::npos);
+    EXPECT_EQ(heardStamp(pushed[0]), twice);
+    EXPECT_EQ(dispatch("IHAVE: \"STN2\" \"\" \"STN2@3\" O 1 1 3"), 1);
+    EXPECT_TRUE(starting(heard(), "ADDQSO:").empty());
+
+    // A correction made here carries its stamp and is announced soon, the QSO's number on.
+    int index = -1;
+    for (int i = 0; i < LOG_getQsoCount(); ++i)
+        if (std::strcmp(LOG_getQso(i)->szLoggedCall, "W3AW") == 0)
+            index = i;
+    ASSERT_GE(index, 0);
+    ASSERT_EQ(LOG_changeQso(index, [](tagQSO_v4& q) { std::strcpy(q.szLoggedCall, "W3AWX"); }, 0), 1);
+    const uint32_t mine = LOG_getQso(index)->dwEditStamp;
+    EXPECT_EQ(QSO_editCount(mine), 1u);
+    const auto sentUpdate = starting(heard(60), "UPDQSO:");
+    ASSERT_EQ(sentUpdate.size(), 1u);
+    EXPECT_EQ(heardStamp(sentUpdate[0], 13), mine);
+    clock += 1;
+    EXPECT_EQ(starting(heard(60), "IHAVE:"),
+              std::vector<std::string> {"IHAVE: \"STN1\" \"\" \"STN2@3\" E 3 1 1/3." + std::to_string(mine)});
+
+    // The own log likewise: an announcer of it that holds an older copy is sent the
+    // correction; one that holds a newer copy is asked for it.
+    tagQSO_v4 own = *LOG_getQso(0);
+    own.wLogId = LOG_getLogId();
+    own.dwUniqueID = 0;
+    std::strcpy(own.szLoggedCall, "OH1XX");
+    ASSERT_EQ(LOG_addQso(&own, 1, 1), 1);
+    ASSERT_EQ(LOG_changeQso(LOG_getQsoCount() - 1, [](tagQSO_v4& q) { std::strcpy(q.szLoggedCall, "OH1XY"); }, 0), 1);
+    const uint32_t ownStamp = LOG_getQso(LOG_getQsoCount() - 1)->dwEditStamp;
+    clock += 100;
+    heard(100);
+    const std::string ownKey = SYNC_getOwnKey();
+    EXPECT_EQ(dispatch("IHAVE: \"STN2\" \"\" \"" + ownKey + "\" E 1 1 1/"), 1);
+    pushed = starting(heard(), "ADDQSO: \"STN1\" \"STN2\"");
+    ASSERT_EQ(pushed.size(), 1u);
+    EXPECT_NE(pushed[0].find("\"OH1XY\""), std::string::npos);
+    EXPECT_EQ(heardStamp(pushed[0]), ownStamp);
+    EXPECT_EQ(dispatch("IHAVE: \"STN2\" \"\" \"" + ownKey + "\" E 1 1 1/1." + std::to_string(ownStamp + 256)), 1);
+    EXPECT_EQ(starting(heard(), "NEEDQSO:"),
+              std::vector<std::string> {"NEEDQSO: \"STN1\" \"STN2\" \"" + ownKey + "\" 1 1"});
+    SYNC_setClock({});
 }
 
 // A QSO with the highest unique id a log can hold costs what any QSO costs: forty of them,
@@ -441,7 +558,8 @@ TEST_F(QsoExchange, TheOwnLogIsAnnouncedSoonAfterAQsoIsStored)
     std::strcpy(q.szLoggedCall, "OH2XX");
     q.dwUniqueID = 0;
     ASSERT_EQ(LOG_addQso(&q, 1, 1), 1);
-    const std::string expected = "IHAVE: \"STN1\" \"\" \"" + SYNC_getOwnKey() + "\" O 1 1 2";
+    // The mark after the runs: this station tells corrections (none here).
+    const std::string expected = "IHAVE: \"STN1\" \"\" \"" + SYNC_getOwnKey() + "\" O 1 1 2/";
     EXPECT_TRUE(starting(heard(60), "IHAVE:").empty());
     // The test clock counts seconds: each step brings one announcement due.
     for (int step : {1, 1, 1, 1, 2, 3}) {
@@ -601,7 +719,7 @@ TEST_F(QsoExchange, TheSlowStepAnnouncesEveryKeyAndTheRequestsAreCapped)
     SYNC_onTimer();
     auto announced = starting(heard(150), "IHAVE:");
     ASSERT_EQ(announced.size(), 1u);
-    EXPECT_EQ(announced[0], "IHAVE: \"STN1\" \"\" \"STN1@7\" E 1 1 60");
+    EXPECT_EQ(announced[0], "IHAVE: \"STN1\" \"\" \"STN1@7\" E 1 1 60/");
     // Nine silent steps end the cycle; then it starts again.
     for (int i = 0; i < 10; ++i)
         SYNC_onTimer();

@@ -1,6 +1,8 @@
 // The sequence registry and the run lists of announcements, over records of our own: the
 // numbering, a slot keeping its first QSO, a record leaving the log, the own numbering's
-// error reported once, and run lists split over several announcements.
+// error reported once, and run lists split over several announcements, with the
+// corrections of the QSOs each covers.
+#include "log/store/edit_stamp.h"
 #include "log/store/qso_record.h"
 #include "network/log_sync.h"
 #include "network/sequence_id.h"
@@ -171,6 +173,53 @@ TEST_F(SequenceRegistry, RunListsCoverTheArrayAndContinueWhereTheyStopped)
     }
     EXPECT_GT(announcements, 3);
     EXPECT_EQ(covered, 399u);
+}
+
+TEST_F(SequenceRegistry, AnnouncementsTellTheCorrectionsOfTheQsosTheyCover)
+{
+    // 1..300 held, every third corrected: far more corrections than one announcement tells.
+    std::vector<uint32_t> stamps(301, 0);
+    for (uint32_t n = 1; n <= 300; ++n) {
+        records.emplace_back();
+        if (n % 3 == 0)
+            records.back().dwEditStamp = stamps[n] = (n % 7 + 1) << QSO_EDIT_STAMP_COUNT_SHIFT | (n & 0xFF);
+        SYNC_registerQso("STN2", 3, &records.back(), n);
+    }
+    int continuation = 1;
+    uint32_t covered = 0, told = 0;
+    int announcements = 0;
+    do {
+        std::string text;
+        const int start = continuation;
+        continuation = SYNC_buildRunList("STN2@3", continuation, text);
+        ASSERT_GE(continuation, 0);
+        ++announcements;
+        // "start 1 runs/number.stamp,...": one token of runs and corrections, short enough
+        // for the field a receiver reads it into.
+        ASSERT_EQ(text.rfind(std::to_string(start) + " 1 ", 0), 0u) << text;
+        const std::string token = text.substr(text.find(' ', text.find(' ') + 1) + 1);
+        EXPECT_LE(token.size(), 200u) << text;
+        const size_t mark = token.find(SYNC_EDIT_LIST_MARK);
+        ASSERT_NE(mark, std::string::npos) << text;
+        const uint32_t length = uint32_t(std::stoul(token.substr(0, mark)));
+        // Every corrected QSO the runs cover is told, with its stamp, and no other.
+        std::vector<std::string> expected;
+        for (uint32_t n = uint32_t(start); n < uint32_t(start) + length; ++n)
+            if (stamps[n])
+                expected.push_back(std::to_string(n) + "." + std::to_string(stamps[n]));
+        std::string joined;
+        for (const std::string& e : expected)
+            joined += (joined.empty() ? "" : ",") + e;
+        EXPECT_EQ(token.substr(mark + 1), joined) << text;
+        told += uint32_t(expected.size());
+        covered += length;
+        if (continuation) {
+            EXPECT_EQ(uint32_t(continuation), covered + 1);
+        }
+    } while (continuation != 0);
+    EXPECT_GT(announcements, 3);
+    EXPECT_EQ(covered, 300u);
+    EXPECT_EQ(told, 100u);
 }
 
 } // namespace

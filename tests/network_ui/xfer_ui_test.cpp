@@ -292,6 +292,71 @@ TEST_F(XferUi, HostileOffersFailWithCancelAndTheNextStationStillComes)
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "evil.qx4"));
 }
 
+// A far side that offers more than a download may take, sends a block larger than a block
+// holds, sends blocks without end, or repeats one block for ever is refused and said, and
+// nothing of what it sent stays on the disk.
+TEST_F(XferUi, OversizeAndEndlessDownloadsAreRefusedSaidAndLeaveNothing)
+{
+    const std::string block = randomBytes(XFER_BLOCK_SIZE);
+    const std::string oversize = randomBytes(735);
+    auto base64 = [](const std::string& bytes) {
+        return "\"" + XFER_encodeBase64(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) + "\"";
+    };
+    const struct {
+        const char* what;
+        std::string offer;
+        // The far side's answer to each acknowledgement: -1 the offer's, else the block's.
+        std::function<std::string(int acked)> next;
+        std::string reason;
+    } cases[] = {
+        {"a block count past the cap", "WREQ \"x.qx4\" 2147483647", nullptr,
+         "File too large: 2147483647 blocks of 576 bytes, at most " + std::to_string(XFER_MAX_BLOCKS) + " are taken"},
+        {"one block past the cap", "WREQ \"x.qx4\" " + std::to_string(XFER_MAX_BLOCKS + 1), nullptr,
+         "File too large: " + std::to_string(XFER_MAX_BLOCKS + 1) + " blocks of 576 bytes, at most " +
+             std::to_string(XFER_MAX_BLOCKS) + " are taken"},
+        {"an oversize block", "WREQ \"x.qx4\" 3",
+         [&](int) { return "BLOCK 0 " + base64(oversize); }, "Block 0 too large: 735 bytes, a block holds at most 576"},
+        {"blocks without end", "WREQ \"x.qx4\" 2",
+         [&](int acked) { return "BLOCK " + std::to_string(acked + 1) + " " + base64(block); }, "Unexpected block 2"},
+        {"one block for ever", "WREQ \"x.qx4\" 3", [&](int) { return "BLOCK 0 " + base64(block); },
+         "Transfer Timeout"},
+    };
+    const std::string dest = dir.file("dest");
+    std::filesystem::create_directory(dest);
+    const char* tmp = std::getenv("TMPDIR");
+    const std::filesystem::path temporary = tmp && *tmp ? tmp : "/tmp";
+    auto leftovers = [&] {
+        int n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(temporary))
+            n += entry.path().filename().string().rfind("QX_", 0) == 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dest))
+            n += !entry.is_directory();
+        return n;
+    };
+    ASSERT_EQ(leftovers(), 0);
+    for (const auto& c : cases) {
+        sent.clear();
+        boxes.boxes.clear();
+        onFrame = [&](const Xfer& x) {
+            if (x.addressee != "EVIL")
+                return;
+            if (x.word == "RREQ")
+                xfer("EVIL", c.offer);
+            else if (x.word == "WREQ_ACK" && c.next)
+                xfer("EVIL", c.next(-1));
+            else if (x.word == "BLOCK_ACK" && c.next)
+                xfer("EVIL", c.next(x.number));
+        };
+        const tagXFER_DOWNLOAD_RESULT result = XFERUI_runDownload(frame.get(), {"EVIL"}, true, false, false, dest);
+        EXPECT_EQ(XFERUI_downloadSummary(result), "No file was downloaded.") << c.what;
+        ASSERT_EQ(boxes.boxes.size(), 1u) << c.what;
+        EXPECT_EQ(boxes.boxes[0].text, "Transfer canceled.\nReason: " + c.reason) << c.what;
+        EXPECT_EQ(leftovers(), 0) << c.what;
+        settle(300); // the spaced CANCELs
+        EXPECT_EQ(count("CANCEL"), 5) << c.what;
+    }
+}
+
 TEST_F(XferUi, SilenceTimesOutAndTheOperatorCancelsQuietly)
 {
     const std::string dest = dir.file("");

@@ -18,6 +18,7 @@
 #include "log/log_events.h"
 #include "log/log_recount.h"
 #include "station/entry_state.h"
+#include "log/store/edit_stamp.h"
 #include "log/store/log_state.h"
 #include "log/log_tools.h"
 #include "network/protocol_messages.h"
@@ -265,6 +266,11 @@ int LOG_storeQso(int secondary)
             const tagQSO_v4 before = *saved;
             LOG_normaliseExchange(q);
             CCountedEventsHeld told;
+            // A new QSO starts uncorrected, whatever record the entry line was filled from.
+            if (isNew)
+                q->dwEditStamp = 0;
+            else
+                QSO_stampEdit(*q);
             LOG_onQsoChanged(q, &before, index);
             if (!LOG_saveQso(index, q, 0) && isNew) {
                 // Not on the disk: the QSO leaves every index again and stays on the entry

@@ -5,6 +5,7 @@
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "log/file/log_journal.h"
+#include "log/store/edit_stamp.h"
 #include "log/store/log_state.h"
 #include "log/store/unique_id.h"
 #include "log/file/log_versions.h"
@@ -332,6 +333,7 @@ void LOG_setQsoQtcSeries(int index, int series)
         return;
     const tagQSO_v4 before = *q;
     q->wQtcNumber = uint16_t(series);
+    QSO_stampEdit(*q);
     LOG_saveQso(index, q, 0);
     g_sendQso(&before, *q, nullptr);
 }

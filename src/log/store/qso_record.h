@@ -29,7 +29,7 @@ struct tagQSO_v4 {
     int32_t nModeID;
     char szTime[6];             // "HH:MM"; empty until the QSO is stored
     uint16_t wQtcNumber;
-    uint8_t byReserved20[4];
+    uint32_t dwEditStamp;       // how corrected the QSO is (log/store/edit_stamp.h); 0 = never
     int64_t lgmtTime;           // seconds since 1970-01-01 UTC
     char szLoggedCall[14];
     char szRstSent[4];
@@ -82,7 +82,7 @@ static_assert(offsetof(tagQSO_v4, nBandID) == 4);
 static_assert(offsetof(tagQSO_v4, nModeID) == 8);
 static_assert(offsetof(tagQSO_v4, szTime) == 12);
 static_assert(offsetof(tagQSO_v4, wQtcNumber) == 18);
-static_assert(offsetof(tagQSO_v4, byReserved20) == 20);
+static_assert(offsetof(tagQSO_v4, dwEditStamp) == 20);
 static_assert(offsetof(tagQSO_v4, lgmtTime) == 24);
 static_assert(offsetof(tagQSO_v4, szLoggedCall) == 32);
 static_assert(offsetof(tagQSO_v4, szRstSent) == 46);
