@@ -186,9 +186,11 @@ TEST_F(Placement, TheFirstLogOfEveryContestFamilyOpensItsWindowsClearInsideTheMa
                 continue;
             if (w->isVisible() && closed)
                 faults.push_back(std::string(c.name) + ": " + placed(w) + " open while a more useful window is not");
+            // A window the placement cut to the area (as large as it, or larger once it fits
+            // its content again) could not stand whole alone.
             if (!w->isVisible()) {
                 w->FitToContent(0, 0);
-                closed = closed || (w->width() <= room.width() && w->height() <= room.height());
+                closed = closed || (w->width() < room.width() && w->height() < room.height());
             }
         }
         const char* scale = window->devicePixelRatioF() > 1.5 ? "_2x" : "";

@@ -503,7 +503,8 @@ void CQxFrame::placeWindow(int index)
         m_placing = true;
         w->resize(std::min(w->width(), std::max(width, 1)), std::min(w->height(), std::max(height, 1)));
         m_placing = false;
-        m_cutToArea[size_t(index)] = true;
+        // A window that fits its content loses some of it; one the user sizes scrolls.
+        m_cutToArea[size_t(index)] = !WNDTABLE_get(index)->resizable;
     }
     const childwnd::Rect from = placementOf(w);
     std::optional<childwnd::Rect> place = DEFLAYOUT_placeAmong(width, height, kept, from);
