@@ -124,6 +124,8 @@ TEST_F(Frame, OpensALogWithTheDefaultWindowsAndRefreshesExactlyByCode)
                           Case{QX_REFRESH_ALL, {0, 2, 4, 5, 6}, true}, Case{QX_REFRESH_ENTRY, {}, true},
                           Case{QX_WND_GAB, {}, false}, Case{31, {}, false}}) {
         settle(50);
+        // Something to show in the entry window: a refresh repaints what changed there.
+        frame.SetStatusText(0, "refresh " + std::to_string(c.code), 0);
         const std::vector<int> before = paints(frame);
         const int entryBefore = frame.EntryPaintCount();
         // Posted from a worker thread, as every subsystem does.
