@@ -22,6 +22,8 @@
 #include <QTreeWidget>
 #include <QWindow>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -177,6 +179,30 @@ inline std::vector<std::string> layoutFaults(QWidget* window)
         }
     }
     return faults;
+}
+
+// A dialog stands centred over the window it was opened from (the main window, or the
+// dialog it came from), as far as the screen's free area lets it: "" when it does. The
+// room kept for a title bar above a window not yet framed is allowed for.
+inline std::string centringFault(const QWidget* dialog)
+{
+    const QWidget* over = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    if (!over || !dialog->isWindow() || !over->isVisible())
+        return {};
+    QRect want(QPoint(), dialog->frameGeometry().size());
+    want.moveCenter(over->frameGeometry().center());
+    if (const QScreen* screen = dialog->screen()) {
+        const QRect area = screen->availableGeometry();
+        want.moveLeft(std::max(area.left(), std::min(want.left(), area.right() + 1 - want.width())));
+        want.moveTop(std::max(area.top(), std::min(want.top(), area.bottom() + 1 - want.height())));
+    }
+    const QPoint off = dialog->frameGeometry().center() - want.center();
+    const int slack = 2 * QFontMetrics(QApplication::font()).height() + 8;
+    if (std::abs(off.x()) <= slack && std::abs(off.y()) <= slack)
+        return {};
+    auto at = [](const QRect& r) { return std::to_string(r.x()) + "," + std::to_string(r.y()); };
+    return "at " + at(dialog->frameGeometry()) + ", not centred over \"" + over->windowTitle().toStdString() +
+           "\" (" + at(want) + ")";
 }
 
 // "title WxH at x,y" of a window.

@@ -15,6 +15,7 @@
 #include "foundation/frame_messages.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
+#include "log/entry/entry_operations.h"
 #include "log/file/log_file.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
@@ -29,6 +30,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -158,6 +160,96 @@ void BM_EnterEveryWindowShown(benchmark::State& state)
     frame.CloseLog();
 }
 BENCHMARK(BM_EnterEveryWindowShown)->Unit(benchmark::kMillisecond)->Iterations(qxbench::iterations(300));
+
+// The pixels a key repaints in the main window, its information windows included: every
+// paint event's region counted, over a call, its exchange, Backspace and Enter typed with the
+// default windows of a new log open (not a time: what goes over the X socket without shared
+// memory). Beside it the same per rig frequency change (the entry's frequency moved and the
+// frequent refresh run, as a radio's poll does), and the window's own size.
+class PaintedPixels : public QObject {
+public:
+    explicit PaintedPixels(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
+    ~PaintedPixels() override { qApp->removeEventFilter(this); }
+    long long pixels = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == m_window)
+            for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
+                pixels += static_cast<long long>(r.width()) * r.height();
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
+
+void BM_PixelsRepaintedPerKey(benchmark::State& state)
+{
+    std::optional<qxui::CQxFrame> shownFrame;
+    int shown = 0;
+    if (!openInFrame(state, shownFrame, "0 1 2 4 5 6", shown))
+        return;
+    qxui::CQxFrame& frame = *shownFrame;
+    auto* entry = reinterpret_cast<QWidget*>(frame.EntryWindow());
+    entry->setFocus();
+    frame.DrainPostedMessages();
+    QApplication::processEvents();
+    auto press = [&](int key, const QString& text) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(entry, &down);
+        frame.DrainPostedMessages();
+        QApplication::processEvents(); // the repaints
+    };
+    PaintedPixels painted(&frame);
+    long long keys = 0;
+    int n = 0;
+    for (auto _ : state) {
+        char call[16];
+        std::snprintf(call, sizeof call, "K%dPX%c", n % 10, 'A' + (n / 10) % 26);
+        ++n;
+        for (const char* p = call; *p; ++p)
+            press(Qt::Key_A, QString(QChar(*p)));
+        press(Qt::Key_Space, QStringLiteral(" "));
+        press(Qt::Key_1, QStringLiteral("1"));
+        press(Qt::Key_4, QStringLiteral("4"));
+        press(Qt::Key_Backspace, QStringLiteral("\b"));
+        press(Qt::Key_5, QStringLiteral("5"));
+        press(Qt::Key_Return, QStringLiteral("\r"));
+        keys += long(std::strlen(call)) + 6;
+    }
+    state.counters["windows"] = shown;
+    state.counters["window_pixels"] = double(frame.width()) * frame.height();
+    state.counters["pixels_per_key"] = double(painted.pixels) / double(std::max(1LL, keys));
+    frame.CloseLog();
+}
+BENCHMARK(BM_PixelsRepaintedPerKey)->Unit(benchmark::kMillisecond)->Iterations(qxbench::iterations(20));
+
+void BM_PixelsRepaintedPerFrequencyChange(benchmark::State& state)
+{
+    std::optional<qxui::CQxFrame> shownFrame;
+    int shown = 0;
+    if (!openInFrame(state, shownFrame, "0 1 2 4 5 6", shown))
+        return;
+    qxui::CQxFrame& frame = *shownFrame;
+    frame.DrainPostedMessages();
+    QApplication::processEvents();
+    PaintedPixels painted(&frame);
+    long long changes = 0;
+    for (auto _ : state) {
+        LOG_changeEntryFrequency(0, 140250 + uint32_t(changes % 50) * 10, -1);
+        platform::postMessage(platform::WM_APP, QX_REFRESH_FREQUENT);
+        frame.DrainPostedMessages();
+        QApplication::processEvents();
+        ++changes;
+    }
+    state.counters["window_pixels"] = double(frame.width()) * frame.height();
+    state.counters["pixels_per_change"] = double(painted.pixels) / double(std::max(1LL, changes));
+    frame.CloseLog();
+}
+BENCHMARK(BM_PixelsRepaintedPerFrequencyChange)->Unit(benchmark::kMillisecond)->Iterations(qxbench::iterations(50));
 
 // One paint of the radio window's band map with 500 spots in view on 20 m (the scale at
 // 2: every spot's leader line, the labels that fit the window), into an image as the

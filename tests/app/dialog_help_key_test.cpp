@@ -1,5 +1,6 @@
-// Alt+H in every dialog the menus open, without a log and with one: every text field of
-// every dialog gets the key and nothing is typed into it; help is asked for instead.
+// Alt+H and F1 in every dialog the menus open, without a log and with one: every text field
+// of every dialog gets Alt+H and nothing is typed into it; help is asked for instead, and F1
+// asks for it too where the dialog does not pass F1 on as the contest's message key.
 // The menus' items that open a window ("...") are triggered one by one (menu_sweep.h).
 #include "app/ui/main_frame.h"
 #include "foundation/ui/dialog_help_topic.h"
@@ -99,7 +100,8 @@ std::string named(std::string text)
 // Alt+H in each text field of a window: help asked for, nothing typed.
 class HelpKeySweep : public qxtest::DialogSweep {
 public:
-    std::vector<std::string> typed, noHelp;
+    // Fields that typed Alt+H or asked no help; dialogs whose F1 asked no help.
+    std::vector<std::string> typed, noHelp, noF1;
     // Dialogs whose Alt+H opens the manual's first page, with the item that opened them, and
     // dialogs with a page of their own whose caption does not say "[Alt+H for help]".
     std::map<std::string, std::string> firstPage;
@@ -149,6 +151,15 @@ private:
                 firstPage.emplace(title, item());
             else if (extended && title.find("[Alt+H for help]") == std::string::npos)
                 noHint.insert(title);
+            // F1 helps as Alt+H does, where the dialog does not pass it on as the contest's
+            // message key (a dialog that works beside the entry line).
+            if (!(extended && extended->ForwardsKeys()) && !DIALOG_passesF1(dialog)) {
+                const int asked = helpAsked();
+                QWidget* focus = dialog->focusWidget();
+                QTest::keyClick(focus && dialog->isAncestorOf(focus) ? focus : dialog, Qt::Key_F1);
+                if (helpAsked() == asked)
+                    noF1.push_back(item() + " (" + title + ")");
+            }
         }
         press<QLineEdit>(window, [](QLineEdit* f) { return f->text(); });
         press<QPlainTextEdit>(window, [](QPlainTextEdit* f) { return f->toPlainText(); });
@@ -189,6 +200,7 @@ TEST(DialogHelpKey, AltHInEveryDialogOfTheMenusTypesNothing)
                     QTest::keyClick(entry, Qt::Key_Return);
                 });
             sweep.run("Ctrl+T", [entry] { QTest::keyClick(entry, Qt::Key_T, Qt::ControlModifier); });
+            sweep.run("Alt+T", [entry] { QTest::keyClick(entry, Qt::Key_T, Qt::AltModifier); });
         }
         frame.reset();
     }
@@ -196,6 +208,7 @@ TEST(DialogHelpKey, AltHInEveryDialogOfTheMenusTypesNothing)
 
     EXPECT_TRUE(sweep.typed.empty()) << sweep.typed.size() << " fields took Alt+H as text:" << qxtest::listed(sweep.typed);
     EXPECT_TRUE(sweep.noHelp.empty()) << sweep.noHelp.size() << " fields opened no help:" << qxtest::listed(sweep.noHelp);
+    EXPECT_TRUE(sweep.noF1.empty()) << sweep.noF1.size() << " dialogs where F1 opened no help:" << qxtest::listed(sweep.noF1);
     EXPECT_TRUE(sweep.stuck.empty()) << "dialogs that did not close:" << qxtest::listed(sweep.stuck);
     // A dialog the manual tells of, by its caption or by the item that opens it, opens the
     // page that tells of it: the manual's first page would leave the reader to search.

@@ -7,6 +7,7 @@
 #include "app/ui/entry_status_text.h"
 #include "foundation/frame_messages.h"
 #include "foundation/ui/band_selection_dlg.h"
+#include "log/entry/entry_operations.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "platform/post_queue.h"
@@ -22,13 +23,18 @@
 #include <QFontMetrics>
 #include <QListWidget>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 void settle(int ms = 150)
@@ -335,4 +341,69 @@ TEST_F(FrameDisplay, DisplayedBandsRefusesHidingEveryBand)
     frame.GetChildWindow(QX_WND_SUMMARY)->OnBands();
     EXPECT_TRUE(refused);
     EXPECT_EQ(LOG_getHiddenBandsMask(), 1u << RULES_getBand(0));
+}
+
+namespace {
+// The pixels the paint events of a window and its children cover.
+struct PaintedArea : QObject {
+    explicit PaintedArea(QWidget* window) : window(window) { qApp->installEventFilter(this); }
+    ~PaintedArea() override { qApp->removeEventFilter(this); }
+    QWidget* window;
+    long long pixels = 0, ownPixels = 0; // of every widget, of the main window's own
+    std::vector<std::string> widgets;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::Paint || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != window)
+            return false;
+        for (const QRect& r : static_cast<QPaintEvent*>(e)->region()) {
+            pixels += static_cast<long long>(r.width()) * r.height();
+            if (!qobject_cast<CChildWnd*>(watched) && !(watched->parent() && watched->parent()->inherits("CChildWnd")))
+                ownPixels += static_cast<long long>(r.width()) * r.height();
+        }
+        widgets.push_back(watched->metaObject()->className());
+        return false;
+    }
+};
+} // namespace
+
+// A key repaints what it changed in the main window (its entry line, the caret, a status
+// line), not the whole window with every information window over it: under a tenth of the
+// window's pixels. So does a frequency change. (An information window whose content the key
+// changes, the check partials, repaints itself.)
+TEST_F(FrameDisplay, AKeyRepaintsWhatItChangedNotTheWindow)
+{
+    auto window = start();
+    qxui::CQxFrame& frame = *window;
+    open(frame);
+    ASSERT_TRUE(frame.IsLogOpen());
+    auto* entry = reinterpret_cast<QWidget*>(frame.EntryWindow());
+    frame.activateWindow();
+    entry->setFocus();
+    settle(300);
+    const long long whole = static_cast<long long>(entry->width()) * entry->height();
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    };
+    const std::vector<Step> steps = {
+        {"a letter", [&] { QTest::keyClick(entry, Qt::Key_K); }},
+        {"a digit", [&] { QTest::keyClick(entry, Qt::Key_1); }},
+        {"Backspace", [&] { QTest::keyClick(entry, Qt::Key_Backspace); }},
+        {"Space", [&] { QTest::keyClick(entry, Qt::Key_Space); }},
+        {"a frequency change", [&] {
+             LOG_changeEntryFrequency(0, 140320, -1);
+             platform::postMessage(platform::WM_APP, QX_REFRESH_FREQUENT);
+         }},
+    };
+    for (const Step& step : steps) {
+        PaintedArea painted(&frame);
+        step.act();
+        frame.DrainPostedMessages();
+        settle(100);
+        std::string what;
+        for (const std::string& w : painted.widgets)
+            what += " " + w;
+        EXPECT_LT(painted.ownPixels * 10, whole) << step.name << " repainted " << painted.pixels << " of " << whole
+                                              << " pixels (" << painted.ownPixels << " of the main window's own):" << what;
+    }
 }

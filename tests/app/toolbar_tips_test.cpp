@@ -17,6 +17,7 @@
 #include "ui_start.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -24,6 +25,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -308,6 +310,36 @@ TEST_F(ToolbarTips, ToolbarFollowsTheLogRunsCommandsAndHidesFromOptions)
     // the command is registered and reached).
     EXPECT_NE(frame.MenuCommand(57600), nullptr);
     EXPECT_EQ(frame.MenuCommand(57600)->text(), QStringLiteral("&New...\tCtrl+N"));
+}
+
+// Every button's picture reads on a light desktop and on a dark one: drawn over white and
+// over black, enough of it stands apart from the background (the desktop's standard close
+// mark was a black cross, gone on a dark toolbar).
+TEST_F(ToolbarTips, EveryToolbarPictureShowsOnALightAndADarkDesktop)
+{
+    auto window = start();
+    qxui::CQxFrame& frame = *window;
+    open(frame);
+    ASSERT_NE(frame.ToolBar(), nullptr);
+    int pictures = 0;
+    for (QAction* button : frame.ToolBar()->Buttons()) {
+        if (button->isSeparator())
+            continue;
+        ++pictures;
+        for (const QColor background : {QColor(Qt::white), QColor(Qt::black), QColor(48, 48, 48)}) {
+            QImage shown(16, 16, QImage::Format_RGB32);
+            shown.fill(background);
+            QPainter p(&shown);
+            button->icon().paint(&p, shown.rect());
+            p.end();
+            int apart = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    apart += std::abs(qGray(shown.pixel(x, y)) - qGray(background.rgb())) > 96;
+            EXPECT_GE(apart, 20) << button->text().toStdString() << " on " << background.name().toStdString();
+        }
+    }
+    EXPECT_EQ(pictures, 11);
 }
 
 } // namespace

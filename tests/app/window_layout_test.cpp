@@ -2,9 +2,10 @@
 // the text commands open, on a 1400 x 900 screen at scale 1 and again at scale 2 (ctest
 // registers both; on any other screen the test is skipped): no text cut or elided, no
 // widget out of its window, no caption too long for its title bar, no window left where the
-// window manager drops it, and the RTTY window and band map of radio 1 a station opens
-// beside the first log's windows clear of them and of each other. A PNG of each window is
-// left beside the test for a look (uitest_layout_<menu item or command>[_2x].png).
+// window manager drops it, every dialog centred over the window it came from (not in the
+// screen's corner), and the RTTY window and band map of radio 1 a station opens beside the
+// first log's windows clear of them and of each other. A PNG of each window is left beside
+// the test for a look (uitest_layout_<menu item or command>[_2x].png).
 #include "app/ui/main_frame.h"
 #include "layout_check.h"
 #include "log/entry/text_commands.h"
@@ -112,6 +113,9 @@ private:
             return;
         look(window, item(), faults);
         checkUnits(window, item(), faults);
+        if (qobject_cast<QDialog*>(window))
+            if (const std::string off = qxtest::centringFault(window); !off.empty())
+                faults.push_back(item() + " [" + window->windowTitle().toStdString() + "] " + off);
     }
 };
 

@@ -1,13 +1,15 @@
 // Where the information windows stand in the main window, on 1400 x 900 and 1920 x 1080
 // screens at scale 1 and 2 (ctest registers each): the first log of a contest of every
-// family opens its default windows inside the main window, clear of each other, and a
-// window opened from the Windows menu, whatever the order, goes clear of every window shown
-// while a free spot holds it. Where no free spot holds a window (a 1920 x 1080 screen at
-// scale 2 is 960 x 540 to the program), it may lie over another, never past the main window.
+// family opens its default windows whole inside the main window, clear of each other (fewer
+// of them where not all fit), and a window opened from the Windows menu or by the program
+// itself, whatever the order, goes clear of every window shown while a free spot holds it.
+// Where no free spot holds a window opened later (a 1920 x 1080 screen at scale 2 is
+// 960 x 540 to the program), it may lie over another, never past the main window.
 #include "app/entry_display.h"
 #include "app/ui/main_frame.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
+#include "network/gab_store.h"
 #include "test_support.h"
 #include "test_support_log.h"
 #include "ui_start.h"
@@ -17,11 +19,13 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -151,9 +155,10 @@ constexpr FamilyContest kFamilies[] = {
 
 } // namespace
 
-// The first log of each: every default window inside the main window, and on a screen of
-// 1400 x 900 or more none over another; on a smaller one, none over another while a free
-// spot would hold it.
+// The first log of each: every default window inside the main window, whole, none over
+// another, on every screen. Where the default windows cannot all stand so (a 1920 x 1080
+// screen at scale 2 is 960 x 540 to the program), fewer open, the most useful first: those
+// shown are the first of the default list's windows.
 TEST_F(Placement, TheFirstLogOfEveryContestFamilyOpensItsWindowsClearInsideTheMainWindow)
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -162,19 +167,44 @@ TEST_F(Placement, TheFirstLogOfEveryContestFamilyOpensItsWindowsClearInsideTheMa
     for (const FamilyContest& c : kFamilies) {
         auto window = startFirstLog(c.family, c.id);
         ASSERT_TRUE(window && window->IsLogOpen()) << c.name;
-        const qxui::CQxFrame& frame = *window;
+        qxui::CQxFrame& frame = *window;
         const std::vector<CChildWnd*> windows = shown(frame);
-        EXPECT_GE(windows.size(), 4u) << c.name;
+        EXPECT_GE(windows.size(), roomy ? 4u : 2u) << c.name;
         for (size_t i = 0; i < windows.size(); ++i) {
             judge(frame, windows[i], c.name, faults);
-            if (roomy)
-                for (size_t j = i + 1; j < windows.size(); ++j)
-                    if (windows[i]->geometry().intersects(windows[j]->geometry()))
-                        faults.push_back(std::string(c.name) + ": " + placed(windows[i]) + " covers " + placed(windows[j]));
+            for (size_t j = i + 1; j < windows.size(); ++j)
+                if (windows[i]->geometry().intersects(windows[j]->geometry()))
+                    faults.push_back(std::string(c.name) + ": " + placed(windows[i]) + " covers " + placed(windows[j]));
+        }
+        // The default list's windows, most useful first: none shown after one left closed
+        // that would stand whole in the area alone.
+        const QRect room = area(frame);
+        bool closed = false;
+        for (int index : {0, 1, 2, 4, 5, 6}) {
+            CChildWnd* w = frame.ExistingChildWindow(index);
+            if (!w || !w->IsAvailable())
+                continue;
+            if (w->isVisible() && closed)
+                faults.push_back(std::string(c.name) + ": " + placed(w) + " open while a more useful window is not");
+            // A window the placement cut to the area (as large as it, or larger once it fits
+            // its content again) could not stand whole alone.
+            if (!w->isVisible()) {
+                w->FitToContent(0, 0);
+                closed = closed || (w->width() < room.width() && w->height() < room.height());
+            }
         }
         const char* scale = window->devicePixelRatioF() > 1.5 ? "_2x" : "";
         window->grab().save(QString::fromStdString("uitest_placement_" + std::string(c.family) + "_" +
                                                    std::to_string(screen.width()) + scale + ".png"));
+        // Whole: a window that fits its content again keeps the size it was given.
+        for (CChildWnd* w : windows) {
+            const QSize given = w->size();
+            const std::string was = placed(w);
+            w->FitToContent(0, 0);
+            if (w->width() > given.width() || w->height() > given.height())
+                faults.push_back(std::string(c.name) + ": " + was + " cut from " + std::to_string(w->width()) + "x" +
+                                 std::to_string(w->height()));
+        }
     }
     for (const std::string& f : faults)
         ADD_FAILURE() << f;
@@ -234,6 +264,57 @@ TEST_F(Placement, AWindowOpenedGoesClearOfEveryWindowShownWhateverTheOrder)
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
     road("a shuffled order", shuffled, false);
     road("one by one", items, true);
+    for (const std::string& f : faults)
+        ADD_FAILURE() << f;
+}
+
+// The windows the program opens by itself go through the same placement as those of the
+// Windows menu: an incoming gab opens Gab, WIZZ typed wizzes Partner, and every window shown
+// as the program's own code shows it (a sked, a search, an alarm), as a script or a station
+// on the network wizzes it, and as a script shows it, each alone over the first log's
+// windows: clear of every window shown while a free spot holds it, inside the main window.
+TEST_F(Placement, AWindowTheProgramOpensByItselfGoesClearOfEveryWindowShown)
+{
+    auto window = startFirstLog("cqww", 200);
+    ASSERT_TRUE(window && window->IsLogOpen());
+    qxui::CQxFrame& frame = *window;
+    auto* entry = reinterpret_cast<QWidget*>(frame.EntryWindow());
+    std::vector<std::string> faults;
+    int judged = 0;
+    // Opens one window by a road, judges it once it stands still, and hides it again.
+    auto open = [&](const std::string& road, int index, const std::function<void()>& trigger) {
+        CChildWnd* w = frame.GetChildWindow(index);
+        if (!w || !w->IsAvailable() || w->isVisible())
+            return;
+        trigger();
+        qxtest::waitFor([w] { return !w->IsShaking(); }, 5000);
+        qxtest::settle(100);
+        if (!w->isVisible()) {
+            faults.push_back(road + ": \"" + w->windowTitle().toStdString() + "\" not shown");
+            return;
+        }
+        ++judged;
+        judge(frame, w, road, faults);
+        frame.ShowChildWindow(index, SW_HIDE, false);
+        qxtest::settle(50);
+    };
+    open("an incoming gab", QX_WND_GAB, [] { GAB_addMessage("DL1ABC", "good luck in the contest", "", 0); });
+    open("WIZZ typed", QX_WND_PARTNER, [entry] {
+        QTest::keyClicks(entry, QStringLiteral("WIZZ"));
+        QTest::keyClick(entry, Qt::Key_Return);
+    });
+    for (QAction* a : frame.WindowsMenu()->actions()) {
+        if (!a->data().isValid() || a->data().toInt() < 0 || !a->isVisible())
+            continue;
+        const int index = a->data().toInt();
+        const std::string name = a->text().section(QLatin1Char('\t'), 0, 0).toStdString();
+        open(name + " shown by the program", index, [&frame, index] {
+            frame.GetChildWindow(index)->ShowInfoWindow(SW_SHOWNOACTIVATE);
+        });
+        open(name + " wizzed", index, [&frame, index] { frame.WizzWindow(index); });
+        open(name + " shown by a script", index, [&frame, index] { frame.ShowWindowByIndex(index); });
+    }
+    EXPECT_GT(judged, 60);
     for (const std::string& f : faults)
         ADD_FAILURE() << f;
 }

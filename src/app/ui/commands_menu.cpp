@@ -76,14 +76,14 @@ void CQxFrame::repaintRadioWindows()
     for (int index : {QX_WND_RADIO1, QX_WND_RADIO2})
         if (CChildWnd* w = ExistingChildWindow(index))
             w->update();
-    m_entry->update();
+    RefreshEntry();
 }
 
 void CQxFrame::SetStationType(int flags)
 {
     LOG_setStationFlags(flags);
     LOG_renumberEntrySerials();
-    m_entry->update();
+    RefreshEntry();
 }
 
 void CQxFrame::SetStationTypeSticky(bool on)
@@ -213,7 +213,7 @@ void CQxFrame::buildCommandsMenu(QMenu* menu)
     addMenuItem(menu, 32905, "Insert into BandMap\tCtrl+Enter");
     RegisterCommand(32906, [this] {
         if (m_logOpen && SPOTDLG_runSpotCommand(this))
-            m_entry->update();
+            RefreshEntry();
     });
     addMenuItem(menu, 32906, "Spot...\tAlt+F3", [](QAction* a) {
         const tagQSO_v4* entry = LOG_getEntryQso(-1);
@@ -237,7 +237,7 @@ void CQxFrame::buildCommandsMenu(QMenu* menu)
     RegisterCommand(32927, [this, flags] { SetStationType((flags() | STATIONFLAG_MULT) & ~STATIONFLAG_RUN2); });
     RegisterCommand(32928, [this, flags] {
         LOG_setStationFlags(flags() ^ STATIONFLAG_SUPPORT);
-        m_entry->update();
+        RefreshEntry();
         MessageToChildWindow(QX_WND_PARTNER, true, QXM_BAND_DISPLAY_CHANGED, 0, 0);
     });
     const auto single = [] { return RULES_isSingleOperatorCategory() != 0; };
@@ -275,14 +275,14 @@ void CQxFrame::buildCommandsMenu(QMenu* menu)
     addMenuItem(menu, 32947, "Pass a station...\tAlt+D");
     RegisterCommand(33016, [this] {
         LOG_copyPreviousCallToEntry();
-        m_entry->update();
+        RefreshEntry();
     });
     addMenuItem(menu, 33016, "Copy-paste the previous QSO\tAlt+Up", [](QAction* a) {
         a->setEnabled(LOG_getCurrentQsoIndex() == LOG_getQsoCount() && LOG_getQsoCount() > 0);
     });
     RegisterCommand(33022, [this] {
         LOG_setCwSpeedFromEntry();
-        m_entry->update();
+        RefreshEntry();
     });
     addMenuItem(menu, 33022, "CW Speed...\tAlt+V", [](QAction* a) {
         const tagQSO_v4* entry = LOG_getEntryQso(-1);

@@ -74,7 +74,7 @@ void CQxFrame::buildEditMenu(QMenu* menu)
     };
     RegisterCommand(32795, [this] {
         LOG_restoreSavedEntry(1);
-        m_entry->update();
+        RefreshEntry();
     });
     addMenuItem(menu, 32795, "Restore QSO\tCtrl+Z", [](QAction* a) {
         const tagQSO_v4* entry = LOG_getEntryQso(-1);
@@ -108,7 +108,7 @@ void CQxFrame::buildEditMenu(QMenu* menu)
     });
     RegisterCommand(33535, [this] {
         LOG_applyExchangeToMatchingQsos();
-        m_entry->update();
+        RefreshEntry();
     });
     addMenuItem(menu, 33535, "Apply exch. to every QSO with ...\tCtrl+F10", [](QAction* a) {
         const tagQSO_v4* qso = LOG_getKeyboardEntryQso();

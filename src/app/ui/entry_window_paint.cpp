@@ -16,22 +16,29 @@
 #include "rules/rules_access.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <utility>
 
 namespace qxui {
 
 namespace {
+// The window's bands: what changes in one is repainted alone.
+enum : int { kBandBackground = 0, kBandCaptions = 1, kBandCaret = 2, kBandStatus = 3, kBandRows = 10 };
+
 // Each character in its own cell, from the cell's left edge: the caret stands on cells of
 // the same width, so it meets the character it is under whatever the font's own advances
 // (a proportional font, or a fixed one whose advance has a fraction). The clip reaches
 // into the gap before the next column: a glyph's ink may pass its cell by a pixel.
-void drawCells(QPainter& dc, int left, const QRect& row, int right, int cw, const QString& text)
+void drawCells(std::vector<tagENTRY_DRAWN>& out, int band, const QColor& colour, int left, const QRect& row, int right,
+               int cw, const QString& text)
 {
     for (int i = 0; i < text.size() && left + i * cw < right; ++i)
-        dc.drawText(QRect(left + i * cw, row.top(), right - left - i * cw, row.height()),
-                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text.mid(i, 1));
+        out.push_back({band, QRect(left + i * cw, row.top(), right - left - i * cw, row.height()), colour,
+                       tagENTRY_DRAWN::Text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text.mid(i, 1)});
 }
 } // namespace
 
@@ -52,8 +59,10 @@ QColor CQxFrame::EntryColor(int index) const
     return QColor(childwnd::red(c), childwnd::green(c), childwnd::blue(c));
 }
 
-void CQxFrame::PaintEntryWindow(QPainter& dc, const QRect& r)
+std::vector<tagENTRY_DRAWN> CQxFrame::EntryPicture(const QRect& r)
 {
+    std::vector<tagENTRY_DRAWN> out;
+    out.push_back({kBandBackground, r, EntryColor(ENTRY_COLOR_BACKGROUND), tagENTRY_DRAWN::Fill, 0, QString()});
     // The one cell width of the entry font, the caret's too.
     const int cw = std::max(1, m_metrics.charWidth);
     const int lh = std::max(1, m_metrics.lineHeight);
@@ -66,7 +75,7 @@ void CQxFrame::PaintEntryWindow(QPainter& dc, const QRect& r)
     auto skip = [this](const tagENTRY_FIELD& f) { return m_hideQsoNumbers && f.type == FIELD_QSO_NUMBER; };
 
     if (!m_hideHeaders) {
-        dc.setPen(EntryColor(ENTRY_COLOR_HEADER));
+        const QColor header = EntryColor(ENTRY_COLOR_HEADER);
         const QRect captions = row.translated(0, -(lh + 5));
         for (int i = 0; i < ENTRY_FIELD_COUNT && LOG_getEntryField(i)->type; ++i) {
             const tagENTRY_FIELD& f = *LOG_getEntryField(i);
@@ -76,21 +85,25 @@ void CQxFrame::PaintEntryWindow(QPainter& dc, const QRect& r)
             QRect box(left, captions.top(), f.width * cw, lh);
             const QString caption = fromLocal8(LOG_getFieldCaption(f.type));
             if (m_headersLeftAlign)
-                dc.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
+                out.push_back({kBandCaptions, box, header, tagENTRY_DRAWN::Text,
+                               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption});
             else
-                dc.drawText(box.adjusted(-20, 0, 20, 0), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, caption);
+                out.push_back({kBandCaptions, box.adjusted(-20, 0, 20, 0), header, tagENTRY_DRAWN::Text,
+                               Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, caption});
         }
     }
 
     const int count = LOG_getQsoCount();
     const int checkCall = LOG_getCheckCallMode();
+    const QColor plain = EntryColor(ENTRY_COLOR_TEXT);
     for (int k = 0; k < lines; ++k, row.translate(0, lh)) {
         tagQSO_v4* q = LOG_getQsoAsShown(LOG_getQso(first + k));
         if (!q)
             break;
-        dc.setPen(EntryColor(ENTRY_COLOR_TEXT));
+        const int band = kBandRows + k;
         if (first + k == count && LOG_getActiveRadio() == 1)
-            dc.drawRect(QRect(QPoint(cw, row.top()), QPoint(cw * m_entryLineEnd, row.bottom() + 3)));
+            out.push_back({band, QRect(QPoint(cw, row.top()), QPoint(cw * m_entryLineEnd, row.bottom() + 3)), plain,
+                           tagENTRY_DRAWN::Outline, 0, QString()});
         for (int i = 0; i < ENTRY_FIELD_COUNT && LOG_getEntryField(i)->type; ++i) {
             const tagENTRY_FIELD& f = *LOG_getEntryField(i);
             if (skip(f))
@@ -103,36 +116,83 @@ void CQxFrame::PaintEntryWindow(QPainter& dc, const QRect& r)
             if (f.type == FIELD_RCVD && !RULES_hasComplexExchange() && f.width > 3) {
                 const int n = MODE_getDefaultRstLength(q->nModeID);
                 const std::string all(text);
-                drawCells(dc, left, row, right + gap, cw, fromLocal8(all.substr(0, size_t(n))));
+                drawCells(out, band, plain, left, row, right + gap, cw, fromLocal8(all.substr(0, size_t(n))));
                 left += (m_alignExchanges ? 3 : n) * cw + gap;
                 if (int(all.size()) > n)
-                    drawCells(dc, left, row, right + gap, cw, fromLocal8(all.substr(size_t(n))));
+                    drawCells(out, band, plain, left, row, right + gap, cw, fromLocal8(all.substr(size_t(n))));
                 continue;
             }
-            int colour = -1;
+            int colour = ENTRY_COLOR_TEXT;
             if (f.type == FIELD_CALLSIGN && checkCall && q->byCallCheck)
                 colour = q->byCallCheck == 1 ? ENTRY_COLOR_CHECKCALL_WARNING : ENTRY_COLOR_CHECKCALL_ERROR;
             if (f.type == FIELD_LOCATOR && q->byGridCheck)
                 colour = q->byGridCheck == 1 ? ENTRY_COLOR_GRID_WARNING : ENTRY_COLOR_GRID_ERROR;
-            if (colour >= 0)
-                dc.setPen(EntryColor(colour));
-            drawCells(dc, left, row, right + gap, cw, fromLocal8(text));
-            if (colour >= 0)
-                dc.setPen(EntryColor(ENTRY_COLOR_TEXT));
+            drawCells(out, band, EntryColor(colour), left, row, right + gap, cw, fromLocal8(text));
         }
     }
 
     QRect status(cw, r.bottom() + 1 - lh, 60 * cw, lh);
     for (int line = 2; line >= 0; --line, status.translate(0, -lh)) {
         const int kind = m_statusKind[size_t(line)];
-        dc.setPen(EntryColor(kind == 1 ? ENTRY_COLOR_CHECKCALL_WARNING
-                             : kind == 2 ? ENTRY_COLOR_CHECKCALL_ERROR
-                                         : ENTRY_COLOR_WARNING));
+        const QColor colour = EntryColor(kind == 1 ? ENTRY_COLOR_CHECKCALL_WARNING
+                                          : kind == 2 ? ENTRY_COLOR_CHECKCALL_ERROR
+                                                      : ENTRY_COLOR_WARNING);
         // Plain text: an ampersand stays an ampersand.
-        const EntryStatusText shown = ENTRY_fitStatusText(dc.fontMetrics(), fromLocal8(m_status[size_t(line)]), status,
-                                                          r.right() - cw);
-        dc.drawText(shown.box, shown.align | Qt::AlignVCenter | Qt::TextSingleLine, shown.text);
+        const EntryStatusText shown =
+            ENTRY_fitStatusText(QFontMetrics(EntryFont()), fromLocal8(m_status[size_t(line)]), status, r.right() - cw);
+        out.push_back({kBandStatus + line, shown.box, colour, tagENTRY_DRAWN::Text,
+                       shown.align | Qt::AlignVCenter | Qt::TextSingleLine, shown.text});
     }
+    // Placed again at every look: whatever changed the entry (a text command that emptied
+    // the call, QSOs from the network, a new size) may have moved the cursor.
+    if (IsCaretShown() && PlaceCaret())
+        out.push_back({kBandCaret, CaretRect(), plain, tagENTRY_DRAWN::Fill, 0, QString()});
+    return out;
+}
+
+void CQxFrame::PaintEntryWindow(QPainter& dc, const std::vector<tagENTRY_DRAWN>& picture)
+{
+    for (const tagENTRY_DRAWN& d : picture) {
+        switch (d.kind) {
+        case tagENTRY_DRAWN::Fill: dc.fillRect(d.box, d.colour); break;
+        case tagENTRY_DRAWN::Outline:
+            dc.setPen(d.colour);
+            dc.setBrush(Qt::NoBrush);
+            dc.drawRect(d.box);
+            break;
+        case tagENTRY_DRAWN::Text:
+            dc.setPen(d.colour);
+            dc.drawText(d.box, d.align, d.text);
+            break;
+        }
+    }
+}
+
+QRegion CQxFrame::EntryChanges(const std::vector<tagENTRY_DRAWN>& before, const std::vector<tagENTRY_DRAWN>& now,
+                               int width)
+{
+    // Each band compared whole; a band that differs is repainted across the window's width
+    // (a centred status text may run past its box) over the rows of what it drew before and
+    // draws now.
+    std::map<int, std::pair<std::vector<const tagENTRY_DRAWN*>, std::vector<const tagENTRY_DRAWN*>>> bands;
+    for (const tagENTRY_DRAWN& d : before)
+        bands[d.band].first.push_back(&d);
+    for (const tagENTRY_DRAWN& d : now)
+        bands[d.band].second.push_back(&d);
+    QRegion changed;
+    for (const auto& [band, drawn] : bands) {
+        const auto& [was, is] = drawn;
+        const bool same = was.size() == is.size() &&
+                          std::equal(was.begin(), was.end(), is.begin(), [](auto* a, auto* b) { return *a == *b; });
+        if (same)
+            continue;
+        for (const auto* list : {&was, &is})
+            for (const tagENTRY_DRAWN* d : *list)
+                // A stroked outline reaches a pixel past its rectangle's right and bottom.
+                changed += d->kind == tagENTRY_DRAWN::Text ? QRect(0, d->box.top(), width, d->box.height())
+                                                           : d->box.adjusted(0, 0, 1, 1);
+    }
+    return changed;
 }
 
 } // namespace qxui

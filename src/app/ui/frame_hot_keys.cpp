@@ -89,7 +89,7 @@ int CQxFrame::ChangeEntryMode(tagQSO_v4* qso, int next)
             w->UpdateScenarioButtons();
     RADIO_setMode(qso->nModeID, qso->nBandID, qso->byRadio);
     UpdateCaretPos();
-    m_entry->update();
+    RefreshEntry();
     return 1;
 }
 
@@ -153,7 +153,7 @@ bool CQxFrame::runEntryHotKey(const std::string& action, int code, int modifiers
     if (action == "LOG_applyExchangeToMatchingQsos") {
         if (LOG_getReceivedExchangeTexts(nullptr))
             LOG_applyExchangeToMatchingQsos();
-        m_entry->update();
+        RefreshEntry();
         return true;
     }
     if (action == "ChangeEntryMode previous" || action == "ChangeEntryMode next") {

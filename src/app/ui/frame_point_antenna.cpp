@@ -111,7 +111,7 @@ void CQxFrame::PointAntenna(bool longPath)
             w->update();
     } else {
         SetStatusText(4, status, 0);
-        m_entry->update();
+        RefreshEntry();
     }
     NETWORK_sendSetAzimuth(kSetAzimuthAuto, nullptr, q->nBandID, bearing);
 }

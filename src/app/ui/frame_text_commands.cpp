@@ -96,7 +96,7 @@ void CQxFrame::SetSearchAndPounceEnabled(bool on)
     for (int index : {int(QX_WND_CLOCK), int(QX_WND_SECONDARYRADIO)})
         if (CChildWnd* w = GetChildWindow(index))
             w->update();
-    m_entry->update();
+    RefreshEntry();
 }
 
 void CQxFrame::OnWriteNote()
@@ -134,7 +134,7 @@ int CQxFrame::ToggleStationFlag()
         flags |= two ? kStationRun2 : kStationMult;
     LOG_setStationFlags(flags);
     UpdateCaretPos();
-    m_entry->update();
+    RefreshEntry();
     return 1;
 }
 

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPolygon>
 #include <QStyle>
 #include <QTimer>
 
@@ -29,6 +30,10 @@ struct tagTOOL_BUTTON {
     const char* text;
 };
 constexpr auto kNoStandardIcon = QStyle::SP_CustomBase;
+// New and Close: the desktop's standard page is white on white and its close mark a black
+// cross that a dark toolbar hides; ours are drawn to read on any.
+constexpr auto kNewPicture = QStyle::StandardPixmap(QStyle::SP_CustomBase + 1);
+constexpr auto kClosePicture = QStyle::StandardPixmap(QStyle::SP_CustomBase + 2);
 
 // The buttons take their commands' state a moment after something happened (a key, a
 // click, a window shown or hidden), as a desktop program updates its toolbar when it
@@ -63,14 +68,14 @@ private:
 
 // Resource 195: without a log only new and open make sense.
 const tagTOOL_BUTTON kButtonsWithoutLog[] = {
-    {57600, QStyle::SP_FileIcon, nullptr, "New"},
+    {57600, kNewPicture, nullptr, "New"},
     {57601, QStyle::SP_DialogOpenButton, nullptr, "Open"},
 };
 // Resource 140: the log's files and the windows used most during a contest.
 const tagTOOL_BUTTON kButtonsWithLog[] = {
-    {57600, QStyle::SP_FileIcon, nullptr, "New"},
+    {57600, kNewPicture, nullptr, "New"},
     {57601, QStyle::SP_DialogOpenButton, nullptr, "Open"},
-    {57602, QStyle::SP_DialogCloseButton, nullptr, "Close"},
+    {57602, kClosePicture, nullptr, "Close"},
     {0, kNoStandardIcon, nullptr, nullptr},
     {32828, QStyle::SP_FileDialogDetailedView, nullptr, "Create log files"},
     {32798, QStyle::SP_DialogSaveButton, nullptr, "Backup contest"},
@@ -99,6 +104,36 @@ QIcon windowPicture(const char* mark)
     p.setFont(font);
     p.setPen(Qt::black);
     p.drawText(QRect(1, 5, 14, 10), Qt::AlignCenter, QString::fromLatin1(mark));
+    return QIcon(picture);
+}
+
+// A white page with a dark outline and its corner folded.
+QIcon newPicture()
+{
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    const QPolygon page({QPoint(2, 0), QPoint(10, 0), QPoint(14, 4), QPoint(14, 15), QPoint(2, 15)});
+    p.setPen(QColor(40, 40, 40));
+    p.setBrush(Qt::white);
+    p.drawPolygon(page);
+    p.drawPolyline(QPolygon({QPoint(10, 0), QPoint(10, 4), QPoint(14, 4)}));
+    return QIcon(picture);
+}
+
+// A white cross on a red disc with a dark rim: it stands out on a light toolbar and a dark one.
+QIcon closePicture()
+{
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(96, 0, 0), 1));
+    p.setBrush(QColor(212, 40, 40));
+    p.drawEllipse(QRectF(0.5, 0.5, 15, 15));
+    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(5, 5), QPointF(11, 11));
+    p.drawLine(QPointF(11, 5), QPointF(5, 11));
     return QIcon(picture);
 }
 
@@ -209,7 +244,10 @@ void CQxFrame::CreateToolBar(int resourceId)
             m_toolBar->AddSeparator();
             return;
         }
-        const QIcon icon = b.mark ? windowPicture(b.mark) : style->standardIcon(b.icon);
+        const QIcon icon = b.mark                   ? windowPicture(b.mark)
+                           : b.icon == kNewPicture   ? newPicture()
+                           : b.icon == kClosePicture ? closePicture()
+                                                     : style->standardIcon(b.icon);
         QAction* button = m_toolBar->AddButton(b.id, icon, QString::fromLatin1(b.text));
         // The button runs the menu's item, so both take the same road.
         connect(button, &QAction::triggered, this, [this, id = b.id] {

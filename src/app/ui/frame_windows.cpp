@@ -94,7 +94,7 @@ void CQxFrame::OnApp(uintptr_t wParam, intptr_t lParam)
         NCDXF_applyStatusResult();
     const tagREFRESH_ACTION action = WNDTABLE_refreshAction(wParam, lParam);
     if (action.entry)
-        m_entry->update();
+        RefreshEntry();
     for (int index : action.windows)
         if (CChildWnd* w = ExistingChildWindow(index))
             w->update();
@@ -119,15 +119,12 @@ void CQxFrame::ShowChildWindow(int index, int command, bool toggle)
         return;
     if (toggle)
         command = w->isVisible() ? SW_HIDE : SW_SHOW;
-    // The N+1 search runs only while its window is shown.
-    const bool opening = command != SW_HIDE && !w->isVisible();
+    // The N+1 search runs only while its window is shown. A window opened goes clear of
+    // every window shown, whatever order they came in (the window tells the placement).
     if (index == QX_WND_NP1)
         static_cast<CNp1Wnd*>(w)->OnShowWindowHook(command);
     else
         w->ShowInfoWindow(command);
-    // A window opened goes clear of every window shown, whatever order they came in.
-    if (opening && w->isVisible() && !m_placing)
-        placeWindow(index);
 }
 
 bool CQxFrame::ToggleChildWindow(int index)
@@ -331,6 +328,8 @@ void CQxFrame::CreateInformationWindows()
         create(index);
 
     if (!defaults) {
+        // The saved layout comes back as the user left it.
+        m_placing = true;
         for (int position = 0; position < QX_LAYOUT_SLOTS; ++position) {
             const int index = ZORDER_getAt(position);
             if (index < 0)
@@ -343,6 +342,7 @@ void CQxFrame::CreateInformationWindows()
                     w->ShowNoActivate();
             }
         }
+        m_placing = false;
         // The header holds what is on the screen once every window is back, whatever each
         // window's showing saved on the way.
         CChildWnd::Context().saveWindowLayouts();
@@ -392,7 +392,55 @@ void CQxFrame::placeDefaultWindows(const std::vector<int>& defaults, const std::
         }
     for (int index : unplaced)
         m_groupPlaced[size_t(index)] = true;
+    m_groupOrder = defaults;
+    m_cutToArea.fill(false);
     placeGroup(defaults, unplaced);
+    fitGroup(unplaced);
+}
+
+bool CQxFrame::groupCrowded() const
+{
+    const int width = m_entry->width(), height = ENTRY_captionRowTop(m_metrics, m_entry->height(), m_visibleLogLines);
+    for (int index = 0; index < QX_WND_COUNT; ++index) {
+        const CChildWnd* w = ExistingChildWindow(index);
+        if (!w || !w->isVisible() || !m_groupPlaced[size_t(index)])
+            continue;
+        if (m_cutToArea[size_t(index)])
+            return true;
+        const QRect r = w->geometry();
+        if (r.right() >= width || r.bottom() >= height || r.left() < 0 || r.top() < 0)
+            return true;
+        for (const auto& other : m_windows)
+            if (other && other.get() != w && other->isVisible() && other->geometry().intersects(r))
+                return true;
+    }
+    return false;
+}
+
+void CQxFrame::fitGroup(const std::vector<int>& unplaced)
+{
+    for (;;) {
+        std::vector<int> shown;
+        for (int index : m_groupOrder)
+            if (const CChildWnd* w = ExistingChildWindow(index); w && w->isVisible() && m_groupPlaced[size_t(index)])
+                shown.push_back(index);
+        if (shown.size() <= 1 || !groupCrowded())
+            return;
+        // One larger than the whole area, which would stand cut, goes first (the least useful
+        // of them); then the least useful one.
+        int least = shown.back();
+        for (int index : shown)
+            if (m_cutToArea[size_t(index)])
+                least = index;
+        shown.erase(std::find(shown.begin(), shown.end(), least));
+        m_groupPlaced[size_t(least)] = m_autoPlaced[size_t(least)] = false;
+        ShowChildWindow(least, SW_HIDE, false);
+        std::vector<int> again;
+        for (int index : unplaced)
+            if (std::find(shown.begin(), shown.end(), index) != shown.end())
+                again.push_back(index);
+        placeGroup(shown, again);
+    }
 }
 
 void CQxFrame::placeGroup(const std::vector<int>& defaults, const std::vector<int>& unplaced)
@@ -462,6 +510,8 @@ void CQxFrame::placeWindow(int index)
         m_placing = true;
         w->resize(std::min(w->width(), std::max(width, 1)), std::min(w->height(), std::max(height, 1)));
         m_placing = false;
+        // A window that fits its content loses some of it; one the user sizes scrolls.
+        m_cutToArea[size_t(index)] = !WNDTABLE_get(index)->resizable;
     }
     const childwnd::Rect from = placementOf(w);
     std::optional<childwnd::Rect> place = DEFLAYOUT_placeAmong(width, height, kept, from);
@@ -500,8 +550,11 @@ void CQxFrame::regroup()
     }
     // The first log's windows, once one of them has grown over another, are placed together
     // again, the tallest first, as at the opening.
-    if (crowded)
+    if (crowded) {
+        m_cutToArea.fill(false);
         placeGroup(group, group);
+        fitGroup(group);
+    }
 }
 
 void CQxFrame::windowSizedItself(int index)
@@ -533,6 +586,8 @@ void CQxFrame::CloseInformationWindows()
     m_windowPending.fill(false);
     m_autoPlaced.fill(false);
     m_groupPlaced.fill(false);
+    m_cutToArea.fill(false);
+    m_groupOrder.clear();
     // Every layout is taken before any window goes: a window's place in the activation
     // order is counted among the windows shown.
     bool any = false;

@@ -39,7 +39,7 @@ QUrl pageUrl(const QString& file, const QString& anchor)
     return url;
 }
 
-// Alt+H in a dialog the dialog base class does not watch: its topic, or the manual.
+// Alt+H or F1 in a dialog the dialog base class does not watch: its topic, or the manual.
 class DialogHelpKey : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -49,10 +49,12 @@ protected:
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
         const auto mods = key->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
-        if (key->key() != Qt::Key_H || mods != Qt::AltModifier)
+        const bool altH = key->key() == Qt::Key_H && mods == Qt::AltModifier;
+        const bool f1 = key->key() == Qt::Key_F1 && mods == Qt::NoModifier;
+        if (!altH && !f1)
             return false;
         auto* dialog = qobject_cast<QDialog*>(static_cast<QWidget*>(watched)->window());
-        if (!dialog || qobject_cast<CExtendedDialog*>(dialog))
+        if (!dialog || qobject_cast<CExtendedDialog*>(dialog) || (f1 && DIALOG_passesF1(dialog)))
             return false;
         if (!press) {
             event->accept(); // no mnemonic takes it either

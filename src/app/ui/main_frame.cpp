@@ -162,6 +162,8 @@ constexpr int kFrameKeyboardModeKey = KEY_VIRTUAL + 'K';
 // first (the program has one main window). The check-partial files' reading waits for it
 // (the load's number; 0 when none waits).
 int g_entryPaintsAtLogOpen = 0;
+// How long a log the start names waits for the window's first paint.
+constexpr int kUnpaintedStartMs = 1000;
 uintptr_t g_scpStepAfterPaint = 0;
 
 int64_t utcNow()
@@ -233,22 +235,31 @@ void CEntryWnd::keyPressEvent(QKeyEvent* e)
     e->accept();
 }
 
-void CEntryWnd::paintEvent(QPaintEvent*)
+void CEntryWnd::paintEvent(QPaintEvent* event)
 {
     ++m_paintCount;
     if (g_scpStepAfterPaint && m_frame && m_frame->IsLogOpen()) {
         platform::postMessage(QXM_SCP_LOAD_STEP, g_scpStepAfterPaint, 1); // drawn: read on
         g_scpStepAfterPaint = 0;
     }
-    CQxMemDC dc(this);
+    // Painted (the first time without the log the start names): that log is read now.
+    struct Painted {
+        CQxFrame* frame;
+        ~Painted()
+        {
+            if (frame)
+                frame->EntryWindowPainted();
+        }
+    } painted{m_frame};
+    // Only the part asked for is drawn off the screen and sent to it.
+    CQxMemDC dc(this, event->rect());
     if (m_frame->IsLogOpen()) {
-        dc->fillRect(rect(), m_frame->EntryColor(ENTRY_COLOR_BACKGROUND));
         dc->setFont(m_frame->EntryFont());
-        m_frame->PaintEntryWindow(dc.painter(), rect());
-        // Placed again at every paint: whatever repainted the window (a text command that
-        // emptied the call, QSOs from the network, a new size) may have moved the cursor.
-        if (m_frame->IsCaretShown() && m_frame->PlaceCaret())
-            dc->fillRect(m_frame->CaretRect(), m_frame->EntryColor(ENTRY_COLOR_TEXT));
+        std::vector<tagENTRY_DRAWN> picture = m_frame->EntryPicture(rect());
+        m_frame->PaintEntryWindow(dc.painter(), picture);
+        // A whole paint is what the screen shows: the next refresh compares with it.
+        if (QRegion(rect()).subtracted(event->region()).isEmpty())
+            m_frame->EntryPainted(std::move(picture));
         return;
     }
     const tagENTRY_COLORS& colors = m_frame->EntryColorTable();
@@ -315,7 +326,7 @@ CQxFrame::CQxFrame(QWidget* parent)
     h.postRefresh = [](uintptr_t code) { platform::postMessage(platform::WM_APP, code, 0); };
     h.clearStatusLine2 = [this] {
         m_status[2].clear();
-        m_entry->update();
+        RefreshEntry();
     };
     h.packetOnTimer = [] { PACKET_onTimer(); };
     h.ageSpots = [] { BANDMAP_ageSpots(); };
@@ -343,7 +354,7 @@ CQxFrame::CQxFrame(QWidget* parent)
     });
     h.showStatus = [this](int slot, const std::string& text) {
         SetStatusText(slot, text, 0);
-        m_entry->update();
+        RefreshEntry();
     };
     h.transmitting = [] { return PORTS_isTransmitting() != 0; };
     h.interlockOnTimer = [] { INTERLOCK_onTimer(); };
@@ -523,7 +534,7 @@ void CQxFrame::runHotKeyAction(const std::string& action, int code, int modifier
             if (index != QX_WND_CLOCK || !secondary)
                 if (CChildWnd* w = GetChildWindow(index))
                     w->update();
-        m_entry->update();
+        RefreshEntry();
         return;
     }
     if (action == "CContestRecorderWnd::PlayAt" || action.rfind("recorder ", 0) == 0) {
@@ -853,7 +864,7 @@ void CQxFrame::SetEntryColor(int r, int g, int b, int index)
     m_colors.current[size_t(index)] = childwnd::rgb(r, g, b);
     if (index == 0)
         m_colors.background = m_colors.current[0];
-    m_entry->update();
+    RefreshEntry();
 }
 
 void CQxFrame::CreateEntryFont()
@@ -875,7 +886,24 @@ void CQxFrame::CreateEntryFont()
     if (m_entry && m_entry->hasFocus() && m_logOpen)
         UpdateCaretPos();
     if (m_entry)
+        RefreshEntry();
+}
+
+void CQxFrame::RefreshEntry()
+{
+    if (!m_entry)
+        return;
+    if (!m_logOpen || !m_entry->isVisible()) {
+        m_entryShown.clear();
         m_entry->update();
+        return;
+    }
+    std::vector<tagENTRY_DRAWN> now = EntryPicture(m_entry->rect());
+    const QRegion changed =
+        m_entryShown.empty() ? QRegion(m_entry->rect()) : EntryChanges(m_entryShown, now, m_entry->width());
+    m_entryShown = std::move(now);
+    if (!changed.isEmpty())
+        m_entry->update(changed);
 }
 
 QRect CQxFrame::CaretRect() const
@@ -889,7 +917,7 @@ void CQxFrame::showCaret(bool on)
 {
     if (m_caretShown != on) {
         m_caretShown = on;
-        m_entry->update();
+        RefreshEntry();
     }
 }
 
@@ -912,7 +940,7 @@ void CQxFrame::UpdateCaretPos()
         return;
     }
     showCaret(m_logOpen && m_entry->hasFocus());
-    m_entry->update();
+    RefreshEntry();
 }
 
 void CQxFrame::OnEntryFocus(bool on)
@@ -966,7 +994,7 @@ void CQxFrame::ShowSked(const tagSKED* sked)
 void CQxFrame::ShowSkedReminder(uint32_t frequency, const std::string& callsign, int64_t time)
 {
     SetStatusText(4, ENTRY_skedReminderText(frequency, callsign, time), 0);
-    m_entry->update();
+    RefreshEntry();
 }
 
 void CQxFrame::ShowSpotInStatus(const tagSPOT_NOTICE& spot)
@@ -984,7 +1012,7 @@ void CQxFrame::ShowSpotInStatus(const tagSPOT_NOTICE& spot)
                               text))
         return;
     SetStatusText(4, text, 0);
-    m_entry->update();
+    RefreshEntry();
 }
 
 void CQxFrame::DoTextCommandAction(int kind)
@@ -1001,7 +1029,7 @@ void CQxFrame::DoTextCommandAction(int kind)
     case 10:
     case 11:
         m_hideHeaders = kind == 11;
-        m_entry->update();
+        RefreshEntry();
         break;
     case 12:
     case 13:
@@ -1034,7 +1062,7 @@ void CQxFrame::OnPacketWatchdogTick()
     if (QTimer* t = timer(QX_TIMER_PACKET_WATCHDOG))
         t->stop();
     SetStatusText(4, APP_string(58127, "Packet stream timed out"), 0);
-    m_entry->update();
+    RefreshEntry();
     m_packetTimedOut = true;
     timer(QX_TIMER_PACKET_WATCHDOG)->start(60000);
 }
@@ -1114,12 +1142,29 @@ void CQxFrame::firstActivation()
     const std::string named = QxApp().GetLogFullPath();
     if (!named.empty()) {
         SetLastLog(named);
-        platform::postMessage(QXM_START_LOG);
+        startLogAfterFirstPaint();
     } else if (APP_readSetting("Options", "StartNow", "0") != "0" &&
                !(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) && !QxApp().IsNoAutoLoad()) {
-        platform::postMessage(QXM_START_LOG);
+        startLogAfterFirstPaint();
     }
     readOptions();
+}
+
+void CQxFrame::startLogAfterFirstPaint()
+{
+    m_startLogPending = true;
+    if (m_entry->PaintCount() > 0)
+        startPendingLog();
+    else
+        QTimer::singleShot(kUnpaintedStartMs, this, [this] { startPendingLog(); });
+}
+
+void CQxFrame::startPendingLog()
+{
+    if (!m_startLogPending)
+        return;
+    m_startLogPending = false;
+    platform::postMessage(QXM_START_LOG);
 }
 
 void CQxFrame::readOptions()
@@ -1203,7 +1248,7 @@ void CQxFrame::moveEvent(QMoveEvent* event)
 void CQxFrame::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    m_entry->update();
+    RefreshEntry();
     if (m_logOpen && !m_creating)
         SaveMainPlacement();
 }
@@ -1357,14 +1402,14 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
         std::string text;
         if (APP_loadString(unsigned(m.wParam), text)) {
             SetStatusText(int(m.lParam), text, 0);
-            m_entry->update();
+            RefreshEntry();
         }
         return;
     }
     case QXM_STATUS_TEXT: {
         const std::string text = FRAME_getStatusText(int(m.wParam));
         SetStatusText(int(m.wParam), text, 0);
-        m_entry->update();
+        RefreshEntry();
         return;
     }
     case QXM_FILL_CALLSIGN:
@@ -1412,7 +1457,7 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
             timer(QX_TIMER_PACKET_WATCHDOG)->start(minutes * 60 * 1000);
         if (m_packetTimedOut) {
             SetStatusText(4, "", 0);
-            m_entry->update();
+            RefreshEntry();
             m_packetTimedOut = false;
         }
         return;
@@ -1427,7 +1472,7 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
         // From another station of the LAN (anyone can send it): the warning names the
         // sender and neither blocks the operator nor closes the logger.
         SetStatusText(4, PACKET_selfSpotWarning(PACKET_getLanSelfSpotSender().c_str()), 1);
-        m_entry->update();
+        RefreshEntry();
         return;
     case QXM_ROUTE_KEY:
         RouteKey(int(m.wParam), int(m.lParam));
@@ -1485,7 +1530,7 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
             LOG_changeEntryFrequency(radio, uint32_t(m.wParam), int(m.lParam));
         if (CChildWnd* w = ExistingChildWindow(radio ? QX_WND_RADIO2 : QX_WND_RADIO1))
             w->update();
-        m_entry->update();
+        RefreshEntry();
         return;
     }
     case QXM_SCRIPT_EVENT: {
@@ -1552,7 +1597,7 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
         // From the secondary-radio window: wParam the radio, lParam Run (0) or S&P (1).
         if (m_logOpen) {
             SO2R_setOperatingMode(entryOfRadio(int(m.wParam)), int(m.lParam));
-            m_entry->update();
+            RefreshEntry();
         }
         return;
     case QXM_TX_ABORTED:
@@ -1769,7 +1814,7 @@ int CQxFrame::OpenAndStartLog(int openFlag, int stationFlags)
     m_ticks.ResetCqRepeat();
     SyncNetworkNotifier();
     g_entryPaintsAtLogOpen = m_entry->PaintCount();
-    m_entry->update();
+    RefreshEntry();
     OfferRecorderAutoStart();
     return 0;
 }
@@ -1807,7 +1852,7 @@ void CQxFrame::showMenusWithoutLog()
     CreateToolBar(195);
     m_lastFileName.clear();
     UpdateTitle();
-    m_entry->update();
+    RefreshEntry();
 }
 
 void CQxFrame::SaveLogAndNotifyClose()

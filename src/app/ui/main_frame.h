@@ -14,14 +14,19 @@
 #include "foundation/ui/toolbar_ex.h"
 #include "platform/post_queue.h"
 
+#include <QColor>
 #include <QFont>
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
+#include <QRegion>
+#include <QString>
 #include <array>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct tagLOG_HEADER;
 struct tagQSO_v4;
@@ -42,6 +47,19 @@ class QTimer;
 namespace qxui {
 
 class CEntryWnd;
+
+// One thing the entry window draws, in one of its bands (the captions, a log line, a status
+// line, the caret, the background): a repaint compares them to find what changed.
+struct tagENTRY_DRAWN {
+    enum Kind : int { Text, Outline, Fill };
+    int band;
+    QRect box;
+    QColor colour;
+    Kind kind;
+    int align;
+    QString text;
+    bool operator==(const tagENTRY_DRAWN&) const = default;
+};
 
 class CQxFrame : public CQxFrameBase, public CToolBarExParent {
     Q_OBJECT
@@ -172,7 +190,18 @@ public:
     void ShowSkedReminder(uint32_t frequency, const std::string& callsign, int64_t time) override;
     void ShowSpotInStatus(const tagSPOT_NOTICE& spot);
     CEntryWnd* EntryWindow() const { return m_entry; }
-    void PaintEntryWindow(QPainter& dc, const QRect& client);
+    // What the entry window draws now (the caret placed anew), and its painting.
+    std::vector<tagENTRY_DRAWN> EntryPicture(const QRect& client);
+    void PaintEntryWindow(QPainter& dc, const std::vector<tagENTRY_DRAWN>& picture);
+    // Where two pictures differ: the bands that changed.
+    static QRegion EntryChanges(const std::vector<tagENTRY_DRAWN>& before, const std::vector<tagENTRY_DRAWN>& now,
+                                int width);
+    // Repaints what changed in the entry window since it was last painted or refreshed: a
+    // key repaints its line, the caret and the status line it changed, not the window.
+    void RefreshEntry();
+    void EntryPainted(std::vector<tagENTRY_DRAWN> picture) { m_entryShown = std::move(picture); }
+    // The entry window has painted itself (the first time: a log the start names is read).
+    void EntryWindowPainted() { startPendingLog(); }
     QColor EntryColor(int index) const;
 
     // The antenna command: Ctrl+F12 by press (a second press within 250 ms asks for the
@@ -325,6 +354,11 @@ private:
     void preCreateWindow();
     void onCreate();
     void firstActivation();
+    // The log the start opens is read once the window has painted itself (without it): the
+    // window never stands mapped and black while the log is read. A window that is never
+    // painted (started minimised) opens it after a moment all the same.
+    void startLogAfterFirstPaint();
+    void startPendingLog();
     void readOptions();
     void saveOptions();
     void selectLanguage();
@@ -386,6 +420,12 @@ private:
     void placeGroup(const std::vector<int>& defaults, const std::vector<int>& unplaced);
     // The first log's windows placed together, once one has grown over another.
     void regroup();
+    // When the first log's windows cannot all stand whole and clear of each other inside
+    // the area, one closes and the rest are placed again, until they stand so: first a
+    // window larger than the area, then the least useful (the last of the default list).
+    // The last one left stays, whatever its room.
+    void fitGroup(const std::vector<int>& unplaced);
+    bool groupCrowded() const;
     // A shown window among the others: where it is when that is clear of them inside the
     // area, else the free spot nearest to it, else smaller down to its least size, else where
     // it covers the least.
@@ -396,14 +436,18 @@ private:
     void windowPlacedByUser(int index) { m_autoPlaced[size_t(index)] = m_groupPlaced[size_t(index)] = false; }
 
     CEntryWnd* m_entry = nullptr;
+    std::vector<tagENTRY_DRAWN> m_entryShown;
     std::array<std::unique_ptr<CChildWnd>, QX_WND_COUNT> m_windows;
     // Windows of the open log whose creation waits for their first use.
     std::array<bool, QX_WND_COUNT> m_windowPending {};
     // Windows placed by the program since the log opened, not moved or sized by the user.
     std::array<bool, QX_WND_COUNT> m_autoPlaced {};
     std::array<bool, QX_WND_COUNT> m_replacePending {};
-    // The first log's windows placed together and not touched by the user since.
+    // The first log's windows placed together and not touched by the user since, the most
+    // useful first; and those cut to the area, larger than it.
     std::array<bool, QX_WND_COUNT> m_groupPlaced {};
+    std::vector<int> m_groupOrder;
+    std::array<bool, QX_WND_COUNT> m_cutToArea {};
     bool m_regroupPending = false;
     // Set while windows are being shown or placed together: no window is placed alone.
     bool m_placing = false;
@@ -418,6 +462,7 @@ private:
     // Defaults are in place before the window is built, so what creation reads stays.
     bool m_logOpen = false;
     bool m_firstActivation = true;
+    bool m_startLogPending = false;
     bool m_creating = true;
     std::string m_lastLogPath, m_lastFileName;
     int m_backupMinutes = 0;

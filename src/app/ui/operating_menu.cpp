@@ -154,7 +154,7 @@ void CQxFrame::SetOperatingTechnique(int technique)
         w->update();
     UpdateSecondaryKeyBinding();
     if (m_entry)
-        m_entry->update();
+        RefreshEntry();
 }
 
 void CQxFrame::EditSo2rScenarios()

@@ -235,7 +235,7 @@ void CQxFrame::setEntryFontSize(int size)
         return;
     m_fontSize = size;
     CreateEntryFont();
-    m_entry->update();
+    RefreshEntry();
 }
 
 void CQxFrame::setPlacementMode(bool floating)
@@ -271,7 +271,7 @@ void CQxFrame::onEntryColors()
         m_colors.current = saved;
         m_colors.background = m_colors.current[0];
     }
-    m_entry->update();
+    RefreshEntry();
 }
 
 void CQxFrame::onBlockCaret()
@@ -280,7 +280,7 @@ void CQxFrame::onBlockCaret()
     showCaret(false);
     if (m_logOpen && m_entry->hasFocus())
         UpdateCaretPos();
-    m_entry->update();
+    RefreshEntry();
     if (CChildWnd* w = GetChildWindow(QX_WND_SECONDARYRADIO))
         w->update();
 }
@@ -533,7 +533,7 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
                 ShowChildWindow(index, SW_HIDE, false);
             }
         }
-        m_entry->update();
+        RefreshEntry();
     });
     item(top, 32868, "Configure interfaces...", kOptBoth);
     item(top, 33108, "WinKey configuration...", kOptBoth);
@@ -606,19 +606,19 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
     command(32813, [this] {
         m_fontBold = !m_fontBold;
         CreateEntryFont();
-        m_entry->update();
+        RefreshEntry();
     });
     item(fonts, 32813, "Bold characters", kOptBoth, [this](QAction* a) { tickOption(a, m_fontBold); });
     QMenu* headers = popup(logMenu, "Headers", kOptBoth);
     command(33204, [this] {
         m_hideHeaders = !m_hideHeaders;
-        m_entry->update();
+        RefreshEntry();
     });
     item(headers, 33204, "Hide", kOptBoth, [this](QAction* a) { tickOption(a, m_hideHeaders); });
     headers->addSeparator();
     command(33235, [this] {
         m_headersLeftAlign = true;
-        m_entry->update();
+        RefreshEntry();
     });
     item(headers, 33235, "Left aligned", kOptBoth, [this](QAction* a) {
         tickOption(a, m_headersLeftAlign);
@@ -626,7 +626,7 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
     });
     command(33236, [this] {
         m_headersLeftAlign = false;
-        m_entry->update();
+        RefreshEntry();
     });
     item(headers, 33236, "Centered", kOptBoth, [this](QAction* a) {
         tickOption(a, !m_headersLeftAlign);
@@ -635,7 +635,7 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
     command(33347, [this] {
         m_hideQsoNumbers = !m_hideQsoNumbers;
         UpdateCaretPos();
-        m_entry->update();
+        RefreshEntry();
     });
     item(logMenu, 33347, "Hide QSO numbers", kOptLog, [this](QAction* a) {
         const bool field = m_logOpen && LOG_findEntryFieldByType(kOptFieldQsoNumber) != nullptr;
@@ -646,7 +646,7 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
     command(33513, [this] {
         m_alignExchanges = !m_alignExchanges;
         UpdateCaretPos();
-        m_entry->update();
+        RefreshEntry();
     });
     item(logMenu, 33513, "Align exchanges", kOptLog, [this](QAction* a) { tickOption(a, m_alignExchanges); });
     command(33362, [this] {
@@ -906,7 +906,7 @@ void CQxFrame::buildOptionsMenu(QMenu* keyingOptions)
     item(top, 33292, "Band plans...", kOptBoth);
     command(33356, [this] {
         LOG_setDistancesInMiles(LOG_getDistancesInMiles() ? 0 : 1);
-        m_entry->update();
+        RefreshEntry();
         RefreshAllWindows(false);
     });
     item(top, 33356, "Distances in miles", kOptBoth, [](QAction* a) { tickOption(a, LOG_getDistancesInMiles() != 0); });

@@ -131,7 +131,7 @@ void CQxFrame::buildToolsMenu(QMenu* menu)
         RegisterCommand(m.id, [this, m, isCheck] {
             m.set(m.value);
             if (isCheck)
-                m_entry->update();
+                RefreshEntry();
         });
         addMenuItem(m.menu, m.id, m.text, [m, isCheck, tick](QAction* a) {
             tick(a, m.get() == m.value);

@@ -129,6 +129,7 @@ void installFrameWiring(CQxFrame& frame)
     };
     context.sizedItself = [f](int index) { f->windowSizedItself(index); };
     context.placedByUser = [f](int index) { f->windowPlacedByUser(index); };
+    context.opened = [f](int index) { f->placeWindow(index); };
     context.getWindowLayout = [](int index, childwnd::Rect& rect, int& titleColor) {
         if (LOG_getFilePath().empty())
             return -1;
@@ -162,16 +163,16 @@ void installFrameWiring(CQxFrame& frame)
     link.hasWindow = true;
     link.setStatusText = [f](int slot, const std::string& text, int kind) {
         f->SetStatusText(slot, text, kind);
-        f->m_entry->update();
+        f->RefreshEntry();
     };
     link.clearStatusTexts = [f](bool entryWindow) {
         f->ClearStatusTexts(entryWindow);
-        f->m_entry->update();
+        f->RefreshEntry();
     };
     link.repaint = [f] {
         if (f->m_logOpen)
             f->UpdateCaretPos();
-        f->m_entry->update();
+        f->RefreshEntry();
     };
     link.visibleLines = [f] { return f->m_visibleLogLines; };
     link.scrollInMyLog = [f] { return f->m_scrollInMyLog; };

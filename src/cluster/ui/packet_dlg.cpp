@@ -5,6 +5,7 @@
 #include "foundation/key_codes.h"
 #include "foundation/settings_store.h"
 #include "foundation/system_services.h"
+#include "foundation/ui/dialog_help_topic.h"
 #include "foundation/ui/generic_string_dlg.h"
 #include "foundation/small_window_rules.h"
 #include "network/protocol_messages.h"
@@ -110,6 +111,9 @@ CPacketDlg::CPacketDlg(QWidget* owner) : CRedCaptionDialog(owner), m_owner(owner
 {
     setWindowTitle("DX-Cluster (Alt+T) - Shift-click to edit macros");
     setModal(false);
+    // Alt+H opens the terminal's own page; F1 to F7 are the contest's message keys here.
+    DIALOG_setHelpTopic(this, kPacketHelpTopic);
+    DIALOG_setPassesF1(this);
     auto* layout = new QVBoxLayout(this);
     m_command = new QLineEdit(this);
     m_command->setObjectName(QString::number(IDC_COMMAND));

@@ -457,7 +457,7 @@ void CChildWnd::focusMainWindow()
 
 bool CChildWnd::ShowInfoWindow(int command)
 {
-    const bool wasVisible = isVisible();
+    const bool wasVisible = isVisible(), wasHidden = isHidden();
     if (command == SW_HIDE) {
         ZORDER_remove(m_index);
         hide();
@@ -471,16 +471,21 @@ bool CChildWnd::ShowInfoWindow(int command)
     } else {
         setVisible(command != SW_HIDE);
     }
+    if (wasHidden && !isHidden())
+        Context().opened(m_index);
     Context().saveWindowLayouts();
     return wasVisible;
 }
 
 void CChildWnd::ShowNoActivate()
 {
+    const bool wasHidden = isHidden();
     setAttribute(Qt::WA_ShowWithoutActivating);
     show();
     raise();
     focusMainWindow();
+    if (wasHidden)
+        Context().opened(m_index);
 }
 
 void CChildWnd::Wizz()

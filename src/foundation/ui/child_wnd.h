@@ -40,6 +40,9 @@ struct tagCHILDWND_CONTEXT {
     // the user finished moving or sizing a window.
     std::function<void(int index)> sizedItself = [](int) {};
     std::function<void(int index)> placedByUser = [](int) {};
+    // A hidden window was shown, whoever showed it (a menu, a key, the program, a script,
+    // the network): the main window places it among the others.
+    std::function<void(int index)> opened = [](int) {};
     // Layout the open log holds for a window index: its activation position or -1.
     std::function<int(int index, childwnd::Rect& rect, int& titleColor)> getWindowLayout =
         [](int, childwnd::Rect&, int&) { return -1; };

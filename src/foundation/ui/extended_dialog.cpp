@@ -16,6 +16,7 @@ constexpr int kKeyInsert = 256 + 0x2D;
 constexpr int kKeyEscape = 27;
 constexpr char kManualTopic[] = "Main_Page";
 constexpr char kTopicProperty[] = "qxHelpTopic";
+constexpr char kPassesF1Property[] = "qxPassesF1";
 // What a title bar takes beside its caption: the window's icon and three buttons.
 constexpr int kTitleBarRoom = 110;
 enum : int { MOD_SHIFT = 1, MOD_ALT = 2, MOD_CTRL = 4 };
@@ -57,8 +58,10 @@ void CExtendedDialog::showEvent(QShowEvent* event)
 {
     if (!m_captionSet)
         SetCaption(qxui::toLocal8(windowTitle()));
-    DIALOG_fitCaption(this);
+    // Qt centres the dialog over its parent here unless it was moved: widened and kept on
+    // the screen only then, it stays centred over the main window.
     QDialog::showEvent(event);
+    DIALOG_fitCaption(this);
     // The window manager's frame is known once it has framed the window.
     m_framePending = true;
 }
@@ -188,3 +191,7 @@ std::string DIALOG_getHelpTopic(const QDialog* dialog)
 {
     return dialog->property(kTopicProperty).toByteArray().toStdString();
 }
+
+void DIALOG_setPassesF1(QDialog* dialog) { dialog->setProperty(kPassesF1Property, true); }
+
+bool DIALOG_passesF1(const QDialog* dialog) { return dialog->property(kPassesF1Property).toBool(); }

@@ -19,6 +19,7 @@ public:
     void SetHelpTopic(const std::string& topic);
     const std::string& GetHelpTopic() const { return m_helpTopic; }
     void SetForwardKeys(bool on) { m_forwardKeys = on; }
+    bool ForwardsKeys() const { return m_forwardKeys; }
     // For the one-line prompts: an Alt key that carries a letter is a command key (Alt+H,
     // the keys passed on), and one that does nothing here is dropped, never typed.
     void SetAltKeysNeverType(bool on) { m_altKeysNeverType = on; }

@@ -31,7 +31,6 @@ CGenericFilesSelectionDlg::CGenericFilesSelectionDlg(QWidget* parent) : QDialog(
 void CGenericFilesSelectionDlg::showEvent(QShowEvent* event)
 {
     setWindowTitle(qxui::fromLocal8(m_caption));
-    DIALOG_fitCaption(this);
     m_list->clear();
     const QDir extras(qxui::fromLocal8(QxSettings().GetExtraPath()));
     for (const QString& name : extras.entryList({QStringLiteral("*.") + qxui::fromLocal8(m_extension)}, QDir::Files, QDir::Unsorted)) {
@@ -47,7 +46,9 @@ void CGenericFilesSelectionDlg::showEvent(QShowEvent* event)
             if (qxui::toLocal8(m_list->item(row)->text()) == value)
                 m_list->item(row)->setCheckState(Qt::Checked);
     }
+    // Centred over its parent first, then widened to its caption around that centre.
     QDialog::showEvent(event);
+    DIALOG_fitCaption(this);
 }
 
 void CGenericFilesSelectionDlg::accept()

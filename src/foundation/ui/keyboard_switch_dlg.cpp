@@ -1,5 +1,6 @@
 #include "foundation/ui/keyboard_switch_dlg.h"
 
+#include "foundation/ui/dialog_help_topic.h"
 #include "foundation/ui/qt_platform.h"
 #include "log/entry/text_commands.h"
 #include "platform/keyboard_layouts.h"
@@ -12,6 +13,7 @@ CKeyboardSwitchDlg::CKeyboardSwitchDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QString::number(IDD));
     setWindowTitle(QStringLiteral("Switch keyboard..."));
+    DIALOG_setHelpTopic(this, "Menu:Tools#Data_entry");
     m_list = new QListWidget(this);
     m_list->setObjectName(QString::number(IDC_LAYOUTS));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -1,6 +1,7 @@
 #include "keying/ui/keyboard_mode_dlg.h"
 
 #include "app/redefined_keys.h"
+#include "foundation/ui/dialog_help_topic.h"
 #include "foundation/ui/key_encoder.h"
 #include "foundation/ui/main_frame_base.h"
 #include "foundation/ui/qt_platform.h"
@@ -103,6 +104,8 @@ CKeyboardModeDlg::CKeyboardModeDlg(QWidget* parent) : CExtendedDialog(IDD, paren
 {
     SetCaption("Keyboard mode");
     SetHelpTopic("Menu:Commands#Keyboard_mode");
+    // F1 is a message key here, never help: Alt+H opens the page.
+    DIALOG_setPassesF1(this);
     auto* layout = new QVBoxLayout(this);
     m_hint = new QLabel(QStringLiteral("[Esc] to stop transmission"), this);
     m_hint->setObjectName(QString::number(IDC_HINT));

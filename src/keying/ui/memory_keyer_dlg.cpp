@@ -1,6 +1,7 @@
 #include "keying/ui/memory_keyer_dlg.h"
 
 #include "app/redefined_keys.h"
+#include "foundation/ui/dialog_help_topic.h"
 #include "foundation/ui/qt_platform.h"
 #include "foundation/last_error.h"
 #include "foundation/settings_ids.h"
@@ -50,6 +51,8 @@ CMemoryKeyerDlg::CMemoryKeyerDlg(int mode, QWidget* parent, int send) : CExtende
     if (mode == QX_MODE_CW || mode == QX_MODE_RTTY)
         m_mode = mode;
     SetHelpTopic("Menu:Commands#CW.2FRTTY_Messages");
+    // F1 is a message key here, never help: Alt+H opens the page.
+    DIALOG_setPassesF1(this);
     const char* modeName = RULES_getModeText(RULES_findModeRow(m_mode), -1);
     char caption[96];
     std::snprintf(caption, sizeof caption, "Other %s messages...",

@@ -46,6 +46,7 @@ CUniqueReportDlg::CUniqueReportDlg(QWidget* parent)
                         parent)
 {
     SetCaption("Unique Report");
+    SetHelpTopic("Menu:Tools#Check_log");
     List()->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_hide = new QCheckBox(QStringLiteral("Don't show callsigns which exist in the callsign database"), this);
     m_hide->setObjectName(QString::number(IDC_HIDE));
