@@ -158,11 +158,7 @@ TEST_F(FrameTextCommands, AlwaysOnTopOnAndOffKeepsTheMainWindowShown)
         EXPECT_EQ(frame->windowFlags().testFlag(Qt::WindowStaysOnTopHint), on);
         EXPECT_EQ(std::string(LOG_getEntryQso(-1)->szLoggedCall), "") << "taken as a command";
     }
-    const int before = LOG_getQsoCount();
-    type("dl1abc");
-    key(Qt::Key_Return);
-    settle(20);
-    EXPECT_EQ(LOG_getQsoCount(), before + 1);
+    EXPECT_EQ(logWithExchange("dl1abc", "14"), "59914");
 }
 
 // With one radio the frequency swap is greyed in the menu; SWAP and Ctrl+S refuse as it

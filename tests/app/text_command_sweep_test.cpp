@@ -51,7 +51,7 @@ struct Look {
     std::set<int> windows;
     bool shaking = false;
     std::array<std::string, 3> status;
-    int qsos = 0, band = -1, mode = -1;
+    int qsos = 0, band = -1, mode = -1, stationFlags = 0;
     bool onTop = false;
     std::vector<bool> switches; // the main window's own switches
 
@@ -126,6 +126,7 @@ struct TextCommandSweep : ::testing::TestWithParam<int> {
         for (int line = 0; line < 3; ++line)
             l.status[size_t(line)] = frame->StatusText(line);
         l.qsos = LOG_getQsoCount();
+        l.stationFlags = LOG_getEntryStationFlags();
         if (const tagQSO_v4* q = LOG_getEntryQso(-1)) {
             l.band = q->nBandID;
             l.mode = q->nModeID;
@@ -139,6 +140,8 @@ struct TextCommandSweep : ::testing::TestWithParam<int> {
     // The word typed and sent with Enter; whether anything came of it, and why not.
     bool type(Counting& sweep, const std::string& word, std::string& refusal, bool& dialog)
     {
+        // A word that says the same as the last one still says it.
+        frame->ClearStatusTexts(true);
         const Look before = look();
         const int opened = sweep.opened, boxesBefore = boxes;
         sweep.run(word, [&] {
@@ -159,23 +162,37 @@ struct TextCommandSweep : ::testing::TestWithParam<int> {
             return true;
         }
         const bool acted = dialog || !(look() == before);
-        // Whatever is left in the field goes before the next word.
-        for (size_t i = std::strlen(LOG_getEntryQso(-1)->szLoggedCall); i > 0; --i)
-            QTest::keyClick(entry(), Qt::Key_Backspace);
+        // Whatever is left on the entry line goes before the next word.
+        QTest::keyClick(entry(), Qt::Key_F11);
         return acted;
     }
 };
 
-// The other word of an on/off pair: "NO" before or taken off, or another code on the same
-// menu item.
+// The word that undoes this one: "NO" before or taken off, the next choice of a list (the
+// aliases of a choice stand together), or another code on the same menu item.
 std::string otherWord(const tagTEXT_COMMAND& c)
 {
     const std::string word = c.szName;
     for (const tagTEXT_COMMAND* o = LOG_textCommands; o->nCode != -1; ++o)
         if (o->nCode != c.nCode && (o->szName == "NO" + word || "NO" + std::string(o->szName) == word))
             return o->szName;
+    for (const tagTEXT_COMMAND* o = &c + 1; o->nCode != -1; ++o)
+        if (o->nCode != c.nCode) {
+            if (o->nCode == c.nCode + 1)
+                return o->szName;
+            break;
+        }
     for (const tagTEXT_COMMAND* o = LOG_textCommands; o->nCode != -1; ++o)
         if (o->nCode != c.nCode && c.nMenuId && o->nMenuId == c.nMenuId)
+            return o->szName;
+    return {};
+}
+
+// The nearest word before it with another code.
+std::string previousWord(const tagTEXT_COMMAND& c)
+{
+    for (const tagTEXT_COMMAND* o = &c; o > LOG_textCommands;)
+        if ((--o)->nCode != c.nCode)
             return o->szName;
     return {};
 }
@@ -197,10 +214,16 @@ TEST_P(TextCommandSweep, EveryWordActsOrSaysWhy)
         bool dialog = false;
         bool acted = type(sweep, c->szName, why, dialog);
         if (!acted && why.empty()) {
-            if (const std::string other = otherWord(*c); !other.empty()) {
-                std::string ignored;
-                bool otherDialog = false;
-                type(sweep, other, ignored, otherDialog);
+            // Undone first; a window it shows is closed and done shaking.
+            std::string ignored;
+            bool otherDialog = false;
+            for (const std::string& other : {otherWord(*c), previousWord(*c)}) {
+                if (acted || !why.empty())
+                    break;
+                if (!other.empty())
+                    type(sweep, other, ignored, otherDialog);
+                type(sweep, "CLOSEALL", ignored, otherDialog);
+                qxtest::waitFor([&] { return !look().shaking; }, 5000);
                 acted = type(sweep, c->szName, why, dialog);
             }
         }

@@ -55,6 +55,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -590,6 +591,15 @@ int microphone(const std::string& word, bool whenPlaying, int dontMute)
         return refuse(word, "only in SSB and FM");
     if (!frameDoes(whenPlaying ? FRAMEOP_SET_DONT_MUTE_MIC_PLAYING : FRAMEOP_SET_DONT_MUTE_MIC, dontMute))
         return refuse(word, "no sound-card voice keyer in use");
+    // Nothing shows the microphone's state: the operator reads what it now is.
+    const char* state = whenPlaying ? (dontMute ? "the microphone stays open while a message plays"
+                                                : "the microphone is muted while a message plays")
+                                    : (dontMute ? "the microphone stays open"
+                                                : "the microphone is muted except while recording");
+    char line[128];
+    std::snprintf(line, sizeof line, "%s: %s", word.c_str(), state);
+    FRAME_setStatusText(QX_STATUS_SLOT_NETWORK, line);
+    platform::postMessage(platform::WM_APP, QX_REFRESH_ENTRY, 0);
     return 1;
 }
 
@@ -947,7 +957,7 @@ bool LOG_textCommandNeedsOperator(const char* text)
         return false;
     // The codes whose action opens a dialog, a file chooser or a question.
     static constexpr int kAsking[] = {
-        1,   3,   4,   11,  12,  13,  14,  19,  26,  36,  39,  41,  45,  46,  77,  80,  82,  83,  84,  85,
+        1,   3,   4,   11,  12,  13,  14,  15,  19,  26,  36,  39,  41,  44,  45,  46,  77,  80,  82,  83,  84,  85,
         86,  87,  90,  91,  92,  95,  98,  101, 106, 107, 115, 125, 126, 130, 133, 137, 138, 139, 140, 143,
         146, 147, 152, 153,
     };
