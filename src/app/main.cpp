@@ -97,9 +97,13 @@ int main(int argc, char** argv)
     // Whatever road led here, the log is closed and every thread built on it stopped
     // before the program's state is torn down.
     LOGCALL_openLog("", 1);
-    // A restart asked for (a new language, a script) starts a fresh copy, without the
-    // options this one was started with.
-    if (QxApp().IsRestartRequested())
-        QProcess::startDetached(qxui::fromLocal8(QxApp().GetProgramFile()), {});
+    // A restart asked for (a new language, a script) starts a fresh copy on the same data
+    // root, settings file and log.
+    if (QxApp().IsRestartRequested()) {
+        QStringList arguments;
+        for (const std::string& argument : QxApp().RestartArguments())
+            arguments << qxui::fromLocal8(argument);
+        QProcess::startDetached(qxui::fromLocal8(QxApp().GetProgramFile()), arguments);
+    }
     return result;
 }

@@ -138,10 +138,32 @@ bool CQxApp::InitPaths(const std::string& commandLine)
     return true;
 }
 
+void CQxApp::RequestRestart()
+{
+    m_restart = true;
+    m_restartLog = GetLogFullPath();
+}
+
+std::vector<std::string> CQxApp::RestartArguments() const
+{
+    std::vector<std::string> arguments;
+    if (m_dataRootGiven)
+        arguments.insert(arguments.end(), {"-a", m_dataRoot});
+    if (m_iniGiven)
+        arguments.insert(arguments.end(), {"-i", m_iniPath});
+    if (!m_restartLog.empty())
+        arguments.push_back(m_restartLog);
+    else if (m_noAutoLoad)
+        arguments.push_back("-n");
+    return arguments;
+}
+
 void CQxApp::ParseCommandLine(std::string text)
 {
     trim(text);
     m_logPath.clear();
+    m_dataRootGiven = m_iniGiven = m_noAutoLoad = false;
+    m_restartLog.clear();
     while (!text.empty()) {
         trimLeft(text);
         if (startsWith(text, "-a ") || startsWith(text, "--alternate-appdata ")) {
@@ -152,13 +174,16 @@ void CQxApp::ParseCommandLine(std::string text)
             if (value.find('/') == std::string::npos)
                 value = m_dataRootBase + value;
             m_dataRootFailed = !SetDataRoot(value);
+            m_dataRootGiven = true;
             continue;
         }
         if (startsWith(text, "-i ") || startsWith(text, "--alternate-ini ")) {
             text.erase(0, text.find(' '));
             const std::string value = takeValue(text);
-            if (!value.empty())
+            if (!value.empty()) {
                 m_iniPath = value.find('/') == std::string::npos ? m_cfgPath + value : value;
+                m_iniGiven = true;
+            }
             continue;
         }
         if (startsWith(text, "-n ") || startsWith(text, "--noautoload ")) {

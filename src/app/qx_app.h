@@ -7,16 +7,22 @@
 #include "foundation/settings_store.h"
 
 #include <string>
+#include <vector>
 
 class CQxApp : public CQxSettings {
 public:
     CQxApp();
     ~CQxApp();
 
-    void RequestRestart() { m_restart = true; }
+    // A restart keeps the log open when it was asked for (the program comes back on it).
+    void RequestRestart();
     void CancelRestart() { m_restart = false; }
     bool IsRestartRequested() const { return m_restart; }
     bool IsNoAutoLoad() const { return m_noAutoLoad; }
+    // The options a restart starts the program with: the data root (-a) and the settings
+    // file (-i) this one was given, then the log open when the restart was asked, or -n
+    // when this one had it and no log was open.
+    std::vector<std::string> RestartArguments() const;
 
     // Start-up up to the main window: data root and its six folders, the INI path, the
     // command line (the arguments after the program name, joined as one text). Returns
@@ -29,6 +35,9 @@ private:
     std::string m_dataRootBase;
     CQxSettings* m_previousStore = nullptr;
     bool m_noAutoLoad = false;
+    bool m_dataRootGiven = false;
+    bool m_iniGiven = false;
+    std::string m_restartLog;
     bool m_restart = false;
     bool m_dataRootFailed = false;
 };

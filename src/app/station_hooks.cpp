@@ -54,6 +54,7 @@ void APP_installStationHooks()
     network.processTextCommand = [](const char* text, const char* sender) {
         return LOG_processTextCommand(text, nullptr, sender);
     };
+    network.textCommandRefusal = [] { return LOG_getTextCommandRefusal(); };
     network.scriptsBoundTo = [](const std::string& word) {
         std::vector<std::string> names;
         for (int i = 0; i < SCRIPTS_getCount(); ++i) {

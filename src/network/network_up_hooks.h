@@ -9,6 +9,9 @@
 struct tagNETWORK_UP_HOOKS {
     // Nonzero when the command was done; sender is the station that sent it.
     int (*processTextCommand)(const char* text, const char* sender) = [](const char*, const char*) { return 0; };
+    // Why the last processTextCommand was not done, for the sender's answer; empty when
+    // there is nothing to say.
+    std::string (*textCommandRefusal)() = [] { return std::string(); };
     // The names of the scripts bound to a text command's word.
     std::vector<std::string> (*scriptsBoundTo)(const std::string& word) = [](const std::string&) {
         return std::vector<std::string>();

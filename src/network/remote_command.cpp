@@ -132,8 +132,12 @@ int PROTOCOL_receivedRemote(char** t, int count)
     if ((*t[2] && !remoteIsOwnName(t[2])) || remoteInboundOff(PROTOCOL_CLASS_REMOTE))
         return 1;
     std::string command = t[3];
-    const bool done = REMOTE_refusal(command).empty() && (!remoteMakesDatedCopy(command) || remoteCopyAllowed(t[1])) &&
-                      NETWORK_upHooks().processTextCommand(command.c_str(), t[1]) != 0;
+    std::string why = REMOTE_refusal(command);
+    if (why.empty() && remoteMakesDatedCopy(command) && !remoteCopyAllowed(t[1]))
+        why = "One dated copy of the log per 5 minutes is made for the network.";
+    const bool done = why.empty() && NETWORK_upHooks().processTextCommand(command.c_str(), t[1]) != 0;
+    if (!done && why.empty())
+        why = NETWORK_upHooks().textCommandRefusal();
     const int replyMode = PROTOCOL_toInt(t[4]);
     const bool answer = replyMode == kRemoteReplyNever ? false
                         : replyMode == kRemoteReplyIfDone ? done
@@ -152,6 +156,10 @@ int PROTOCOL_receivedRemote(char** t, int count)
         if (const size_t at = text.find("%s"); at != std::string::npos)
             text.replace(at, 2, command);
         NETWORK_sendGab(text.c_str(), t[1]);
+        // Then why, on a line of its own (a gab line holds 79 characters): nobody here may
+        // have seen it.
+        if (!done && !why.empty())
+            NETWORK_sendGab(why.c_str(), t[1]);
     }
     return 1;
 }

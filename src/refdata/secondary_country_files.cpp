@@ -29,7 +29,8 @@ struct RegionalFile {
         std::string text = count == -2 ? cty->LoadError()
                                        : DATAFILE_missingText(missingText, fileName, QxSettings().GetCountryFilesPath());
         // The contest goes on without the file.
-        text += std::string("\n\nThe log is opened without ") + fileName + ": the calls it lists are not found in it.";
+        text += std::string("\n\nThe log opens and QSOs are logged and scored without ") + fileName +
+                ": only what it lists is not recognised from the calls.";
         platform::messageBox(text, "Quoxtera", platform::MB_OK | platform::MB_ICONERROR);
         return 0;
     }
@@ -47,10 +48,10 @@ struct RegionalFile {
     int count() const { return cty ? cty->GetCount() : 0; }
 };
 
-RegionalFile g_cis{"CTY_CIS.DAT", "Fatal error : Unable to open file CTY_CIS.DAT", nullptr};
-RegionalFile g_eec{"CTY_EEC.DAT", "Fatal error : Unable to open file CTY_EEC.DAT", nullptr};
-RegionalFile g_luprov{"CTY_LUPROV.DAT", "Fatal error : Unable to open file CTY_LUPROV.DAT", nullptr};
-RegionalFile g_obl{"CTY_OBL.DAT", "Fatal error : Unable to open file CTY_OBL.DAT", nullptr};
+RegionalFile g_cis{"CTY_CIS.DAT", "Unable to open the file CTY_CIS.DAT.", nullptr};
+RegionalFile g_eec{"CTY_EEC.DAT", "Unable to open the file CTY_EEC.DAT.", nullptr};
+RegionalFile g_luprov{"CTY_LUPROV.DAT", "Unable to open the file CTY_LUPROV.DAT.", nullptr};
+RegionalFile g_obl{"CTY_OBL.DAT", "Unable to open the file CTY_OBL.DAT.", nullptr};
 
 } // namespace
 

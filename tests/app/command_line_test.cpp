@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/stat.h>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -66,6 +68,39 @@ TEST_F(StartUp, OptionsAndLogArgument)
         EXPECT_EQ(app.GetLogFullPath(), c.log) << c.line;
         EXPECT_EQ(app.IsNoAutoLoad(), c.noAutoLoad) << c.line;
         EXPECT_TRUE(isFolder(c.root + "extras")) << c.line;
+    }
+}
+
+// A restart starts the program with the options it was given and the log open when the
+// restart was asked; read back, they give the same data root, settings file and log.
+TEST_F(StartUp, ARestartKeepsTheGivenOptionsAndTheOpenLog)
+{
+    struct Case {
+        std::string line, openLog;
+        std::vector<std::string> restart;
+    };
+    const std::vector<Case> cases = {
+        {"", "", {}},
+        {"-n", "", {"-n"}},
+        {"-a Other -i my.ini", dir.path() + "a.qx4", {"-a", base + "Other/", "-i", base + "Other/cfg/my.ini", dir.path() + "a.qx4"}},
+        {"-a \"" + dir.path() + "with blank\" -n", dir.path() + "b c.qx4", {"-a", dir.path() + "with blank/", dir.path() + "b c.qx4"}},
+        {"-i " + dir.path() + "x.ini " + dir.path() + "first.qx4", dir.path() + "second.qx4", {"-i", dir.path() + "x.ini", dir.path() + "second.qx4"}},
+    };
+    for (const Case& c : cases) {
+        CQxApp app;
+        ASSERT_TRUE(app.InitPaths(c.line)) << c.line;
+        app.SetLogPath(c.openLog); // what the program has open when the restart is asked
+        app.RequestRestart();
+        EXPECT_EQ(app.RestartArguments(), c.restart) << c.line;
+        // Read back as the restarted program reads its command line.
+        std::string line;
+        for (const std::string& argument : app.RestartArguments())
+            line += (line.empty() ? "" : " ") + (argument.find(' ') != std::string::npos ? '"' + argument + '"' : argument);
+        CQxApp again;
+        ASSERT_TRUE(again.InitPaths(line)) << line;
+        EXPECT_EQ(again.GetDataRoot(), app.GetDataRoot()) << line;
+        EXPECT_EQ(again.GetIniPath(), app.GetIniPath()) << line;
+        EXPECT_EQ(again.GetLogFullPath(), c.openLog) << line;
     }
 }
 

@@ -11,6 +11,8 @@
 #include "log/housekeeping/backup.h"
 #include "output/ui/log_output_configuration_dlg.h"
 #include "platform/message_box.h"
+#include "network/gab_store.h"
+#include "windows/ui/rate_wnd.h"
 #include "platform/keyboard_layouts.h"
 #include "log/file/log_file.h"
 #include "platform/post_queue.h"
@@ -22,6 +24,7 @@
 #include "ui_start.h"
 #include "ui_wait.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTimer>
@@ -31,6 +34,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -131,6 +135,139 @@ TEST_F(FrameTextCommands, CutOnAndOffSwitchTheTranslationOfTheStoredExchange)
     EXPECT_TRUE(frame->IsCwCutNumbersTranslationDisabled());
     EXPECT_EQ(APP_readSettingInt("Options", "DisableCwCutNumbersTranslation", -1), 1);
     EXPECT_EQ(logWithExchange("dl4xyz", "5N"), "5995N");
+}
+
+// Always on top, by each of its words and by its menu item, on and off: the main window
+// stays shown (a changed flag took it down for good), the flag follows, and the entry
+// line still logs.
+TEST_F(FrameTextCommands, AlwaysOnTopOnAndOffKeepsTheMainWindowShown)
+{
+    start(1);
+    ASSERT_TRUE(frame->isVisible());
+    QAction* item = frame->findChild<QAction*>(QStringLiteral("cmd33482"));
+    ASSERT_TRUE(item);
+    const std::pair<std::function<void()>, bool> steps[] = {
+        {[&] { command("ONTOPON"); }, true},  {[&] { command("ONTOPOFF"); }, false},
+        {[&] { command("ONTOP"); }, true},    {[&] { command("NOONTOP"); }, false},
+        {[&] { item->trigger(); }, true},     {[&] { item->trigger(); }, false},
+    };
+    int step = 0;
+    for (const auto& [run, on] : steps) {
+        SCOPED_TRACE(step++);
+        run();
+        settle(50);
+        EXPECT_TRUE(frame->isVisible()) << "the main window went away";
+        EXPECT_FALSE(frame->isHidden());
+        EXPECT_EQ(frame->windowFlags().testFlag(Qt::WindowStaysOnTopHint), on);
+        EXPECT_EQ(std::string(LOG_getEntryQso(-1)->szLoggedCall), "") << "taken as a command";
+    }
+    EXPECT_EQ(logWithExchange("dl1abc", "14"), "59914");
+}
+
+// With one radio the frequency swap is greyed in the menu; SWAP and Ctrl+S refuse as it
+// does and say why, and the entry line stays on radio 1: the next QSO is stored whole.
+TEST_F(FrameTextCommands, SwapWithOneRadioIsRefusedAndTheNextQsoIsStored)
+{
+    start(1);
+    command("SWAP");
+    EXPECT_EQ(frame->StatusText(0), "* SWAP: one radio: Operating > Technique is SO1R *");
+    EXPECT_EQ(std::string(LOG_getEntryQso(-1)->szLoggedCall), "SWAP") << "kept to be corrected";
+    key(Qt::Key_F11);
+    key(Qt::Key_S, Qt::ControlModifier);
+    settle(20);
+    EXPECT_EQ(frame->StatusText(0), "* Swap: one radio: Operating > Technique is SO1R *");
+    EXPECT_EQ(LOG_getEntryQso(-1)->byRadio, 0);
+    EXPECT_EQ(LOG_getActiveRadio(), 0);
+    EXPECT_EQ(logWithExchange("dl1abc", "14"), "59914");
+}
+
+// The words of the Rate and Gab windows' own menu items do what the items do: the rate's
+// unit and filter follow each word and are saved; CLEARGAB empties the gab, and says
+// there is nothing to clear when it is empty.
+TEST_F(FrameTextCommands, TheWordsOfAWindowsOwnMenuDoWhatItsItemsDo)
+{
+    start(1);
+    auto* rate = dynamic_cast<CRateWnd*>(frame->GetChildWindow(QX_WND_RATE));
+    ASSERT_TRUE(rate);
+    struct Case {
+        const char* word;
+        int unit, filter; // -1: not this one
+    };
+    const Case cases[] = {
+        {"POINTRATE", 3, -1},    {"QSORATE", 0, -1},       {"AVGRATE", 2, -1}, {"QSOSRATE", 0, -1},
+        {"QSOPOINTRATE", 1, -1}, {"POINTSRATE", 3, -1},    {"QSOPOINTSRATE", 1, -1},
+        {"BANDRATE", -1, 1},     {"ALLRATE", -1, 0},       {"TRACKINGRATE", -1, 2}, {"ALLRATE", -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        command(c.word);
+        EXPECT_EQ(std::string(LOG_getEntryQso(-1)->szLoggedCall), "") << "taken as a command";
+        if (c.unit >= 0) {
+            EXPECT_EQ(rate->Options().unit, c.unit);
+            EXPECT_EQ(APP_readSettingInt("Rate", "Unit", -1), c.unit);
+        } else {
+            EXPECT_EQ(rate->Options().bandModeDisplay, c.filter);
+            EXPECT_EQ(APP_readSettingInt("Rate", "BandModeDisplay", -1), c.filter);
+        }
+    }
+
+    command("CLEARGAB");
+    EXPECT_EQ(frame->StatusText(0), "* CLEARGAB: the Gab window is empty *");
+    key(Qt::Key_F11);
+    GAB_addMessage("STN2", "hello", "", 0);
+    ASSERT_EQ(GAB_getLastIndex(), 0);
+    command("CLEARGAB");
+    EXPECT_EQ(GAB_getLastIndex(), -1);
+    EXPECT_EQ(std::string(LOG_getEntryQso(-1)->szLoggedCall), "");
+}
+
+// A restart, by RESTART or by a placement mode that asks for one, starts the program again
+// on the data root, the settings file and the log this one runs on: started again with
+// the restart's options, the program is back on all three.
+TEST_F(FrameTextCommands, ARestartKeepsTheDataRootTheSettingsFileAndTheLog)
+{
+    const std::string ini = dir.file("own.ini");
+    log = dir.file("cqww.qx4");
+    qxtest::writeLogHeader(log, [](tagLOG_HEADER& header) { header.nCategoryId = 1; });
+    const std::pair<const char*, std::function<void()>> roads[] = {
+        {"RESTART", [&] { command("RESTART"); }},
+        {"Floating", [&] {
+             boxes.answers.push_back(platform::IDYES);
+             frame->findChild<QAction*>(QStringLiteral("cmd32860"))->trigger();
+         }},
+        {"Included", [&] {
+             boxes.answers.push_back(platform::IDYES);
+             frame->findChild<QAction*>(QStringLiteral("cmd32859"))->trigger();
+         }},
+    };
+    QStringList options{QStringLiteral("-i"), QString::fromStdString(ini), QString::fromStdString(log)};
+    for (const auto& [road, run] : roads) {
+        SCOPED_TRACE(road);
+        frame = qxtest::startQx(root, options);
+        ASSERT_TRUE(frame);
+        ASSERT_TRUE(qxtest::waitFor([&] { return frame->IsLogOpen(); }, 5000));
+        const std::string dataRoot = QxApp().GetDataRoot();
+        EXPECT_EQ(QxApp().GetIniPath(), ini);
+        run();
+        ASSERT_TRUE(qxtest::waitFor([&] { return !frame->isVisible(); }, 5000)) << "the program did not close";
+        ASSERT_TRUE(QxApp().IsRestartRequested());
+        const std::vector<std::string> expected{"-a", dataRoot, "-i", ini, log};
+        EXPECT_EQ(QxApp().RestartArguments(), expected);
+        frame.reset();
+        options.clear();
+        for (const std::string& argument : QxApp().RestartArguments())
+            options << QString::fromStdString(argument);
+        QxApp().CancelRestart();
+        // The next road starts as the restart would.
+        frame = qxui::startProgram(QStringList{QStringLiteral("qx")} + options);
+        ASSERT_TRUE(frame);
+        ASSERT_TRUE(qxtest::waitFor([&] { return frame->IsLogOpen(); }, 5000));
+        EXPECT_EQ(QxApp().GetDataRoot(), dataRoot);
+        EXPECT_EQ(QxApp().GetIniPath(), ini);
+        EXPECT_EQ(LOG_getFilePath(), log);
+        frame.reset();
+        platform::takePostedMessages();
+    }
 }
 
 // The other switches the window owns act and are saved.

@@ -262,7 +262,7 @@ TEST_F(Notes, OldOrVersionlessFilesGoToTheDesktopsEditor)
     desktopWorks = false;
     qxtest::writeFile(notesPath(), note);
     NOTE_loadFile(nullptr);
-    EXPECT_TRUE(boxSaid("Unable to run Notepad."));
+    EXPECT_TRUE(boxSaid("Unable to open the notes file in a text editor: the desktop has no program for it."));
 
     std::remove(notesPath().c_str());
     NOTE_loadFile(nullptr);

@@ -89,11 +89,14 @@ TEST_F(SecondaryFiles, MissingOrEmptyFileTellsTheUserAndFindsNothing)
         ASSERT_EQ(boxes.boxes.size(), 1u);
         // The file, what it is for and where it goes.
         const std::string& text = boxes.boxes[0].text;
-        EXPECT_EQ(text.substr(0, text.find('\n')), std::string("Fatal error : Unable to open file ") + m.file);
+        EXPECT_EQ(text.substr(0, text.find('\n')), std::string("Unable to open the file ") + m.file + ".");
         EXPECT_NE(text.find(std::string("\n\n") + m.file + ": "), std::string::npos) << text;
         EXPECT_NE(text.find("(country-file format"), std::string::npos) << text;
         EXPECT_NE(text.find("Put it in " + QxApp().GetCountryFilesPath() + " (any letter case)."), std::string::npos) << text;
-        EXPECT_NE(text.find(std::string("\n\nThe log is opened without ") + m.file), std::string::npos) << text;
+        // Not fatal: what still works is said.
+        EXPECT_EQ(text.find("Fatal"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string("\n\nThe log opens and QSOs are logged and scored without ") + m.file),
+                  std::string::npos) << text;
         tagCTY_ENTITY e;
         EXPECT_EQ(m.lookup("UT7QQ", &e), 0);
 

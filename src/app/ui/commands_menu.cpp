@@ -16,8 +16,10 @@
 #include "log/entry/entry_operations.h"
 #include "log/entry/entry_run_frequency.h"
 #include "log/entry/entry_store.h"
+#include "log/entry/text_commands.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
+#include "log/entry_window_link.h"
 #include "maps/hamcap_link.h"
 #include "control/transmit/radio_free_access.h"
 #include "station/so2r_settings.h"
@@ -308,9 +310,20 @@ void CQxFrame::buildCommandsMenu(QMenu* menu)
     addMenuItem(menu, 33280, "Set run frequency\tAlt+F5");
     RegisterCommand(33050, [] { LOG_showPropagation(); });
     addMenuItem(menu, 33050, "Propagation forecast\tCtrl+P", [](QAction* a) { a->setEnabled(HAMCAP_isReady() != 0); });
-    RegisterCommand(33239, [this] { SwapFrequencyOnBothRadios(); });
+    RegisterCommand(33239, [this] {
+        // Ctrl+S, the menu and SWAP alike: with one radio the swap would move the entry to
+        // a radio that is not there.
+        if (SO2R_getTechnique() == SO2R_TECHNIQUE_SO1R) {
+            char text[96];
+            std::snprintf(text, sizeof text, "Swap: %s", TEXTCMD_ONE_RADIO_REFUSAL);
+            LOG_setStatusText(0, text, 1);
+            m_entry->update();
+            return;
+        }
+        SwapFrequencyOnBothRadios();
+    });
     addMenuItem(menu, 33239, "Swap the frequency on both radios\tCtrl+S",
-                [](QAction* a) { a->setEnabled(SO2R_getTechnique() != 0); });
+                [](QAction* a) { a->setEnabled(SO2R_getTechnique() != SO2R_TECHNIQUE_SO1R); });
     m_commandsMenu = menu;
     RegisterCommand(33631, [] { SELFSPOT_showSettings(); });
     addMenuItem(menu, 33631, "Self-Spotting...", [tick](QAction* a) {

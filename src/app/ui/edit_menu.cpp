@@ -115,7 +115,7 @@ void CQxFrame::buildEditMenu(QMenu* menu)
         a->setText(qso && qso->szLoggedCall[0]
                        ? QStringLiteral("Apply exch. to every QSO with %1...\tCtrl+F10").arg(QString::fromLatin1(qso->szLoggedCall))
                        : QStringLiteral("Apply exch. to every QSO with ...\tCtrl+F10"));
-        a->setEnabled(LOG_getReceivedExchangeTexts(nullptr) != 0);
+        a->setEnabled(qso && qso->szLoggedCall[0] && LOG_getReceivedExchangeTexts(nullptr) != 0);
     });
     menu->addSeparator();
     RegisterCommand(33033, [this] { SetScrollInMyLog(!IsScrollInMyLog()); });

@@ -178,13 +178,20 @@ int CQxFrame::MessageToChildWindow(int index, bool post, uint32_t message, uintp
     CChildWnd* w = GetChildWindow(index);
     if (!w)
         return 0;
-    // The gab window's menu commands come as text commands too (CLEARGAB).
-    if (auto* gab = dynamic_cast<CGabWnd*>(w); gab && message == QX_WM_COMMAND) {
-        if (post)
-            QMetaObject::invokeMethod(gab, [gab, wParam] { gab->OnCommand(int(wParam)); }, Qt::QueuedConnection);
-        else
-            gab->OnCommand(int(wParam));
-        return 1;
+    // A window's own menu commands come as text commands too (QSORATE, CLEARGAB).
+    if (message == QX_WM_COMMAND) {
+        const auto run = [w, command = int(wParam)] {
+            if (auto* rate = dynamic_cast<CRateWnd*>(w))
+                return rate->RunMenuCommand(command);
+            if (auto* gab = dynamic_cast<CGabWnd*>(w))
+                return gab->RunMenuCommand(command);
+            return false;
+        };
+        if (post) {
+            QMetaObject::invokeMethod(w, run, Qt::QueuedConnection);
+            return 1;
+        }
+        return run() ? 1 : 0;
     }
     // The only message every window answers is the fit-to-content request.
     if (message != QXM_BAND_DISPLAY_CHANGED)

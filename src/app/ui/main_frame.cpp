@@ -1233,7 +1233,19 @@ void CQxFrame::SaveMainPlacement()
 void CQxFrame::SetAlwaysOnTop(bool on, bool noSave)
 {
     m_alwaysOnTop = on;
-    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != on) {
+        // A changed flag takes the window down to build it again: a shown window is shown
+        // again as it was, or the program would run on with no window at all.
+        const bool shown = isVisible();
+        const Qt::WindowStates state = windowState();
+        setWindowFlag(Qt::WindowStaysOnTopHint, on);
+        if (shown) {
+            setWindowState(state);
+            show();
+            raise();
+            activateWindow();
+        }
+    }
     if (!noSave)
         SaveMainPlacement();
 }

@@ -307,16 +307,18 @@ CConfigureMp3Dlg::CConfigureMp3Dlg(QWidget* parent) : CExtendedDialog(IDD, paren
     m_size->setObjectName(QString::number(IDC_ROTATE_SIZE));
     grid->addWidget(m_size, 6, 1);
     grid->addWidget(new QLabel(QStringLiteral("MB"), recorderGroup), 6, 2);
-    grid->addWidget(new QLabel(QStringLiteral("No codec displayed?"), recorderGroup), 7, 0);
-    // Offered only where the codec repair script lies beside the program.
-    auto* help = new QPushButton(QStringLiteral("Help"), recorderGroup);
-    help->setObjectName(QString::number(IDC_HELP_CODEC));
-    help->setEnabled(CMp3CodecFixDlg::RepairScriptExists());
-    connect(help, &QPushButton::clicked, this, [this] {
-        CMp3CodecFixDlg dialog(this);
-        dialog.DoModal();
-    });
-    grid->addWidget(help, 7, 1);
+    // Offered only where the codec repair script lies beside the program: without it the
+    // question had a button that never worked.
+    if (CMp3CodecFixDlg::RepairScriptExists()) {
+        grid->addWidget(new QLabel(QStringLiteral("No codec displayed?"), recorderGroup), 7, 0);
+        auto* help = new QPushButton(QStringLiteral("Help"), recorderGroup);
+        help->setObjectName(QString::number(IDC_HELP_CODEC));
+        connect(help, &QPushButton::clicked, this, [this] {
+            CMp3CodecFixDlg dialog(this);
+            dialog.DoModal();
+        });
+        grid->addWidget(help, 7, 1);
+    }
     layout->addWidget(recorderGroup);
     auto* buttons = recorderOkCancel(this);
     m_ok = buttons->button(QDialogButtonBox::Ok);

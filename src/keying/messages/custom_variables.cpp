@@ -124,6 +124,8 @@ int CUSTOMVARS_editByName(const char* text)
     return 1;
 }
 
+bool CUSTOMVARS_isName(const char* text) { return text && customVarsFind(std::string("$") + text) >= 0; }
+
 CustomVarArray& CUSTOMVARS_names()
 {
     customVarsMake();

@@ -24,6 +24,8 @@ int CUSTOMVARS_lookup(const std::string& name, std::string& value);
 void CUSTOMVARS_editDialog(int index);
 // 1 when "$" + text names a defined entry; the dialog then opens on it.
 int CUSTOMVARS_editByName(const char* text);
+// Whether the text names a custom variable (without its "$").
+bool CUSTOMVARS_isName(const char* text);
 
 // The arrays the dialog edits (made when missing).
 CustomVarArray& CUSTOMVARS_names();

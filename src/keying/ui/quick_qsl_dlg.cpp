@@ -48,7 +48,7 @@ CIntelligentQuickQslDlg::CIntelligentQuickQslDlg(QWidget* parent) : CExtendedDia
     layout->addWidget(m_adaptive);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel("Instant Rate greater\nthan:", this), 0, 1);
+    grid->addWidget(new QLabel("Instant Rate greater\nthan (QSO/h):", this), 0, 1);
     grid->addWidget(new QLabel("Send long QSL based\non time every:", this), 0, 2);
     grid->addWidget(new QLabel("Send long QSL based\non QSO count every:", this), 0, 3);
     // A field and its unit share one cell, the unit right after the field: the column is as

@@ -559,13 +559,20 @@ void LOG_onEntryActionTimer()
 
 void LOG_applyExchangeToMatchingQsos()
 {
-    std::vector<std::string> texts;
-    if (!LOG_getReceivedExchangeTexts(&texts))
-        return;
+    // Nothing to ask about without a call and its whole exchange: say what is missing.
     const tagQSO_v4* entry = LOG_getKeyboardEntryQso();
-    const std::vector<unsigned>* fields = RULES_getExchangeFields(entry);
-    if (!entry || !fields)
+    if (!entry || !entry->szLoggedCall[0]) {
+        FRAME_setStatusText(4, "Apply exch.: type the call whose QSOs to update first");
+        platform::postMessage(platform::WM_APP, QX_REFRESH_ALL, 0);
         return;
+    }
+    std::vector<std::string> texts;
+    const std::vector<unsigned>* fields = RULES_getExchangeFields(entry);
+    if (!fields || !LOG_getReceivedExchangeTexts(&texts)) {
+        FRAME_setStatusText(4, "Apply exch.: type the whole exchange to apply first");
+        platform::postMessage(platform::WM_APP, QX_REFRESH_ALL, 0);
+        return;
+    }
     std::string joined;
     for (const std::string& t : texts)
         joined += (joined.empty() ? "" : ", ") + t;

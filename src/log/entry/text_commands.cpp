@@ -20,6 +20,7 @@
 #include "log/entry_fields.h"
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_operations.h"
+#include "log/entry/entry_run_frequency.h"
 #include "log/entry/entry_store.h"
 #include "log/entry/entry_up_hooks.h"
 #include "log/index/mode_functions.h"
@@ -33,8 +34,10 @@
 #include "log/store/qso_record.h"
 #include "maps/sked_list.h"
 #include "maps/ncdxf.h"
+#include "network/gab_store.h"
 #include "network/log_sync.h"
 #include "network/network_transport.h"
+#include "station/so2r_settings.h"
 #include "station/status_list_state.h"
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
@@ -52,6 +55,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -213,7 +217,7 @@ const tagTEXT_COMMAND LOG_textCommands[TEXTCMD_COUNT + 1] = {
     {46, "QSX", 32939, 0},
     {47, "NOQSX", 32939, 1},
     {46, "SPLITFREQ", 32939, 0},
-    {16, "RUNFREQ", 33280, 0},
+    {16, "RUNFREQ", 33049, 0},
     {67, "SWAP", 33239, 0},
     {80, "LOGIN", 33372, 0},
     {81, "LOGOUT", 33372, 1},
@@ -368,6 +372,7 @@ std::string g_refusal;
 
 constexpr char kTimerTakes[] = "at most 48H59: TIMER/2, TIMER/1H30, TIMER/45M";
 constexpr char kNoOtherLayout[] = "no other keyboard layout to switch to";
+constexpr char kNoCatRadio[] = "no radio under CAT control";
 
 // A command that cannot be carried out now: 0, and the word with the reason.
 int refuse(const std::string& word, const std::string& why)
@@ -537,6 +542,14 @@ int frameDoes(int op, int64_t a = 0, int64_t b = 0)
     return FRAME_textCommandOp(op, a, b) ? 1 : 0;
 }
 
+// An item of an information window's own menu, run now so that its outcome is known.
+int windowMenuCommand(const std::string& word, int window, unsigned command)
+{
+    if (!FRAME_textCommandOp(FRAMEOP_CHILD_MESSAGE, window, 0, QX_WM_COMMAND, command))
+        return refuse(word, "the window's menu does not offer it now");
+    return 1;
+}
+
 int setStationSupport(bool on)
 {
     const int flags = LOG_getEntryStationFlags();
@@ -548,13 +561,15 @@ int setStationSupport(bool on)
     return 1;
 }
 
-int leadingZeros(int off)
+int leadingZeros(const std::string& word, int off)
 {
     const int mode = currentMode();
     if (mode == 0)
         MORSE_setNoLeadingZeros(off);
     else if (mode == 2)
         RTTY_setNoLeadingZeros(off);
+    else
+        return refuse(word, "only in CW and RTTY");
     return 1;
 }
 
@@ -574,7 +589,18 @@ int microphone(const std::string& word, bool whenPlaying, int dontMute)
 {
     if (!MODE_isPhone(currentMode()))
         return refuse(word, "only in SSB and FM");
-    return frameDoes(whenPlaying ? FRAMEOP_SET_DONT_MUTE_MIC_PLAYING : FRAMEOP_SET_DONT_MUTE_MIC, dontMute);
+    if (!frameDoes(whenPlaying ? FRAMEOP_SET_DONT_MUTE_MIC_PLAYING : FRAMEOP_SET_DONT_MUTE_MIC, dontMute))
+        return refuse(word, "no sound-card voice keyer in use");
+    // Nothing shows the microphone's state: the operator reads what it now is.
+    const char* state = whenPlaying ? (dontMute ? "the microphone stays open while a message plays"
+                                                : "the microphone is muted while a message plays")
+                                    : (dontMute ? "the microphone stays open"
+                                                : "the microphone is muted except while recording");
+    char line[128];
+    std::snprintf(line, sizeof line, "%s: %s", word.c_str(), state);
+    FRAME_setStatusText(QX_STATUS_SLOT_NETWORK, line);
+    platform::postMessage(platform::WM_APP, QX_REFRESH_ENTRY, 0);
+    return 1;
 }
 
 int wizz()
@@ -674,13 +700,21 @@ int runCode(int code, const std::string& text, tagQSO_v4* qso)
     case 4: FRAME_postCommand(57600); return 1;  // NEW
     case 11: FRAME_postCommand(33017); return 1; // HELP
     case 12: FRAME_postCommand(32775); return 1; // ABOUT
-    case 16: FRAME_postCommand(33049); return 1; // RUNFREQ: QSY to the run frequency
+    case 16: // RUNFREQ: QSY to the run frequency
+        if (!LOG_getRunFrequency())
+            return refuse(text, "no run frequency yet: Alt+F5 sets it");
+        FRAME_postCommand(33049);
+        return 1;
     case 19: FRAME_postCommand(32868); return 1; // SETUP
     case 26: FRAME_postCommand(32921); return 1; // CLEARLOG, with its confirmation
     case 41:
     case 125: FRAME_postCommand(33539); return 1; // WRITEDB
     case 55: FRAME_postCommand(33116); return 1;  // CLOSEALL
-    case 67: FRAME_postCommand(33239); return 1;  // SWAP
+    case 67: // SWAP
+        if (SO2R_getTechnique() == SO2R_TECHNIQUE_SO1R)
+            return refuse(text, TEXTCMD_ONE_RADIO_REFUSAL);
+        FRAME_postCommand(33239);
+        return 1;
     case 84: FRAME_postCommand(33108); return 1;  // WKSETUP
     case 85: FRAME_postCommand(33112); return 1;  // EZSETUP
     case 86: FRAME_postCommand(33335); return 1;  // MKSETUP
@@ -695,18 +729,21 @@ int runCode(int code, const std::string& text, tagQSO_v4* qso)
     case 126: FRAME_postCommand(33542); return 1; // MASTERFILE
     case 130: FRAME_postCommand(33546); return 1; // EXCHDB
     case 133: FRAME_postCommand(33562); return 1; // ARCHIVE
-    case 135: FRAME_postCommand(33554); return 1; // CHECKUPDATE
+    case 135: return refuse(text, "no update service to ask"); // CHECKUPDATE: the item is greyed
     case 140: FRAME_postCommand(33359); return 1; // OFFSETSSETUP
 
     // Menu commands of the rate and gab windows.
-    case 48: FRAME_messageToChildWindow(QX_WND_RATE, 1, QX_WM_COMMAND, 32992); return 1;
-    case 49: FRAME_messageToChildWindow(QX_WND_RATE, 1, QX_WM_COMMAND, 32995); return 1;
-    case 50: FRAME_messageToChildWindow(QX_WND_RATE, 1, QX_WM_COMMAND, 32993); return 1;
-    case 51: FRAME_messageToChildWindow(QX_WND_RATE, 1, QX_WM_COMMAND, 32994); return 1;
-    case 52: FRAME_messageToChildWindow(QX_WND_RATE, 1, QX_WM_COMMAND, 32977); return 1;
-    case 53: FRAME_messageToChildWindow(QX_WND_RATE, 1, QX_WM_COMMAND, 32979); return 1;
-    case 54: FRAME_messageToChildWindow(QX_WND_RATE, 1, QX_WM_COMMAND, 32978); return 1;
-    case 123: FRAME_messageToChildWindow(QX_WND_GAB, 1, QX_WM_COMMAND, 33534); return 1;
+    case 48: return windowMenuCommand(text, QX_WND_RATE, 32992);
+    case 49: return windowMenuCommand(text, QX_WND_RATE, 32995);
+    case 50: return windowMenuCommand(text, QX_WND_RATE, 32993);
+    case 51: return windowMenuCommand(text, QX_WND_RATE, 32994);
+    case 52: return windowMenuCommand(text, QX_WND_RATE, 32977);
+    case 53: return windowMenuCommand(text, QX_WND_RATE, 32979);
+    case 54: return windowMenuCommand(text, QX_WND_RATE, 32978);
+    case 123:
+        if (GAB_getLastIndex() < 0)
+            return refuse(text, "the Gab window is empty");
+        return windowMenuCommand(text, QX_WND_GAB, 33534);
 
     // Actions of the main window.
     case 39: return frameDoes(FRAMEOP_DO_ACTION, 1);  // WRITELOG
@@ -730,7 +767,7 @@ int runCode(int code, const std::string& text, tagQSO_v4* qso)
     case 99: case 100: return frameDoes(FRAMEOP_SET_RUN_SP_SWITCHING, code == 99);
     case 108: case 109: return frameDoes(FRAMEOP_SET_CUT_NUMBERS_DISABLED, code == 109);
     case 28: case 29: MORSE_setNoSound(code == 29); return 1;
-    case 30: case 31: return leadingZeros(code == 31);
+    case 30: case 31: return leadingZeros(text, code == 31);
     case 32: MORSE_setCutNumberMode(0); return 1;
     case 33: MORSE_setCutNumberMode(1); return 1;
     case 34: MORSE_setCutNumberMode(2); return 1;
@@ -812,11 +849,17 @@ int runCode(int code, const std::string& text, tagQSO_v4* qso)
             FRAME_postCommand(32842);
         else if (mode == 2 || mode == 4 || mode == 6 || mode == 7)
             FRAME_postCommand(33333);
+        else
+            return refuse(text, "only in CW, RTTY and the digital modes");
         return 1;
     case 139: return LOG_openCountdownTimer(1, 0, 0);
     case 143: NOTE_loadFile(nullptr); return 1;
     case 146: MORSEMSG_load(nullptr); return 1;
-    case 47: RADIO_setSplit(0, -1); return 1;
+    case 47:
+        if (!RADIO_hasCat(RADIO_getCurrentRadio()))
+            return refuse(text, kNoCatRadio);
+        RADIO_setSplit(0, -1);
+        return 1;
     case 80:
         if (!isMultiOperatorCategory())
             return refuse(text, "only in a multi-operator log");
@@ -837,8 +880,11 @@ int runCode(int code, const std::string& text, tagQSO_v4* qso)
             return refuse(text, "this contest does not allow self-spotting");
         SELFSPOT_setEnabled(code == 148);
         return 1;
-    case 37: SKED_unlock(nullptr, 1); return 1;
-    case 38: SKED_unlock(nullptr, 0); return 1;
+    case 37: case 38:
+        if (!SKED_getLockedSked())
+            return refuse(text, "no sked is locked");
+        SKED_unlock(nullptr, code == 37 ? 1 : 0);
+        return 1;
     case 17: return frameDoes(FRAMEOP_SHOW_WWV);
     case 18: return frameDoes(FRAMEOP_SHOW_WCY);
     case 106:
@@ -852,7 +898,10 @@ int runCode(int code, const std::string& text, tagQSO_v4* qso)
         FRAME_postCommand(33644);
         return 1;
     case 137: case 138:
-        // Ctrl+Alt+O, the key on which the main window starts or stops the recording.
+        // Ctrl+Alt+O, the key on which the main window starts or stops the recording: a
+        // word that would do the other is refused.
+        if ((LIBMP3_isRecording() != 0) == (code == 137))
+            return refuse(text, code == 137 ? "the recorder is recording already" : "the recorder is not recording");
         platform::postMessage(32798, 335, 6);
         return 1;
     case 58: case 120: case 121: case 122: {
@@ -862,6 +911,9 @@ int runCode(int code, const std::string& text, tagQSO_v4* qso)
         static const int selectors[4][4] = {{-1, -1, -1, -1}, {1, -1, -1, 0}, {1, -1, 1, -1}, {0, 0, 1, -1}};
         const int* s = selectors[code == 58 ? 0 : code - 119];
         NETWORK_sendInventory("", "REQUEST", 0, 0, s[0], s[1], s[2], s[3], 0, "");
+        // No station of that kind may answer: the operator knows where answers would come.
+        FRAME_setStatusText(QX_STATUS_SLOT_NETWORK, text + " asked: the answers come into the Gab window");
+        platform::postMessage(platform::WM_APP, QX_REFRESH_ENTRY, 0);
         return 1;
     }
     case 13: // REMOTE: as the Commands menu, only with another station to command
@@ -898,6 +950,24 @@ int runCode(int code, const std::string& text, tagQSO_v4* qso)
 }
 
 } // namespace
+
+bool LOG_textCommandNeedsOperator(const char* text)
+{
+    if (!text)
+        return false;
+    // The codes whose action opens a dialog, a file chooser or a question.
+    static constexpr int kAsking[] = {
+        1,   3,   4,   11,  12,  13,  14,  15,  19,  26,  36,  39,  41,  44,  45,  46,  77,  80,  82,  83,  84,  85,
+        86,  87,  90,  91,  92,  95,  98,  101, 106, 107, 115, 125, 126, 130, 133, 137, 138, 139, 140, 143,
+        146, 147, 152, 153,
+    };
+    const int code = LOG_getTextCommandCode(text);
+    if (code >= 0)
+        return std::find(std::begin(kAsking), std::end(kAsking), code) != std::end(kAsking);
+    const std::string word(text);
+    // A countdown opens its dialog; a custom variable's name opens its editor.
+    return word.compare(0, 6, "TIMER/") == 0 || CUSTOMVARS_isName(text);
+}
 
 int LOG_getTextCommandCode(const char* text)
 {
@@ -940,6 +1010,8 @@ int LOG_processTextCommand(const char* textIn, tagQSO_v4* qso, const char* sende
     if (!textIn || !*textIn || !qso || FRAME_textCommandOp(FRAMEOP_IS_REPORT_OPEN))
         return 0;
     const std::string text(textIn);
+    if (sender && LOG_textCommandNeedsOperator(textIn))
+        return refuse(text, "opens a dialog: only the operator here can answer it");
     int r = tryMode(text, qso, sender);
     if (r >= 0)
         return r;
@@ -950,8 +1022,13 @@ int LOG_processTextCommand(const char* textIn, tagQSO_v4* qso, const char* sende
     if (r >= 0)
         return r;
     const int code = LOG_getTextCommandCode(textIn);
-    if (code >= 0)
-        return runCode(code, text, qso);
+    if (code >= 0) {
+        // A command word is never a callsign: what is not carried out says so.
+        const int done = runCode(code, text, qso);
+        if (!done && g_refusal.empty())
+            refuse(text, "could not be carried out now");
+        return done;
+    }
     if (text.compare(0, 5, "KEYB/") == 0)
         return switchKeyboard(text);
     if (CUSTOMVARS_editByName(textIn))

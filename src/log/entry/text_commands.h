@@ -27,6 +27,12 @@ int LOG_processTextCommand(const char* text, tagQSO_v4* qso, const char* sender)
 // text was carried out or is no command. Such a text is no callsign: the entry line shows
 // this instead of logging it.
 const std::string& LOG_getTextCommandRefusal();
+// Whether the command asks the operator at this station something on screen (it opens a
+// dialog or a question): from another station it is refused, since the dialog would take
+// the keys from the entry line. The text as typed, what follows a slash included.
+bool LOG_textCommandNeedsOperator(const char* text);
+// Why what needs two radios (SWAP, Ctrl+S: the frequency swap) is refused with one.
+inline constexpr const char* TEXTCMD_ONE_RADIO_REFUSAL = "one radio: Operating > Technique is SO1R";
 // The code of the first word equal to the text (case matters), -1 when none.
 int LOG_getTextCommandCode(const char* text);
 // The words bound to a menu command, one per line, an "off" word after " / " on the line

@@ -191,9 +191,11 @@ void openInEditor(const std::string& path)
 {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    if (!TOOLS_openWithDesktop(error ? path : absolute.string()))
-        platform::messageBox(APP_string(58878, "Unable to run Notepad."), "Quoxtera",
-                             platform::MB_OK | platform::MB_ICONERROR);
+    const std::string file = error ? path : absolute.string();
+    if (!TOOLS_openWithDesktop(file))
+        platform::messageBox(APP_string(58878, "Unable to open the notes file in a text editor: the desktop has no "
+                                               "program for it.") + "\n\n" + file,
+                             "Quoxtera", platform::MB_OK | platform::MB_ICONERROR);
 }
 
 void clearList()

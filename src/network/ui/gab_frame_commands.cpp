@@ -71,7 +71,7 @@ std::vector<QAction*> GABUI_addCommands(qxui::CQxFrameBase& frame, QMenuBar* bar
 {
     QMenu* messages = bar->addMenu(QStringLiteral("&Messages"));
     gabAddCommand(frame, messages, "Send a gab...\tAlt+G", kCmdSendGab);
-    QAction* reply = gabAddCommand(frame, messages, "Reply to the the last private gab...\tAlt+P", kCmdReplyGab);
+    QAction* reply = gabAddCommand(frame, messages, "Reply to the last private gab...\tAlt+P", kCmdReplyGab);
     gabAddCommand(frame, messages, "Write a note regarding this QSO...\tAlt+N", kCmdWriteNote);
     QObject::connect(messages, &QMenu::aboutToShow, &frame, [reply] { reply->setEnabled(GAB_findLastReplyable() != nullptr); });
 

@@ -1,5 +1,5 @@
 // The main window's side of the gab and the remote commands: the Messages menu ("Send a
-// gab...", Alt+G; "Reply to the the last private gab...", Alt+P; the QSO note), "Remote
+// gab...", Alt+G; "Reply to the last private gab...", Alt+P; the QSO note), "Remote
 // command..." in the Commands menu, the gab window popping up, shaking and the taskbar
 // flashing for new lines, and the Status window's double click on a station name.
 #pragma once

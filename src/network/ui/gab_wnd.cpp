@@ -1,4 +1,5 @@
 #include "network/ui/gab_wnd.h"
+#include "foundation/ui/own_menu_command.h"
 
 #include "foundation/ui/qt_platform.h"
 #include "foundation/frame_messages.h"
@@ -263,6 +264,8 @@ void CGabWnd::BuildMenu(QMenu& menu)
     BuildContextMenu(menu);
     AppendHelpMenuItem(menu);
 }
+
+bool CGabWnd::RunMenuCommand(int command) { return CHILDWND_runOwnMenuCommand(*this, command); }
 
 void CGabWnd::OnCommand(int command)
 {

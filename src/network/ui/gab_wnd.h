@@ -34,6 +34,9 @@ public:
     void SetPopupInterval(int ms) { m_popupMs = ms; }
 
     void OnCommand(int command);
+    // A command of the window's own menu, as if chosen there; false when the menu does not
+    // offer it enabled now.
+    bool RunMenuCommand(int command);
     void BuildMenu(QMenu& menu);
     // Moves the view by lines (negative: back to older lines), within the range.
     void ScrollBy(int lines);

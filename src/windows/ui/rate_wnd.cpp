@@ -1,4 +1,5 @@
 #include "windows/ui/rate_wnd.h"
+#include "foundation/ui/own_menu_command.h"
 
 #include "foundation/settings_by_name.h"
 #include "app/window_table.h"
@@ -627,6 +628,8 @@ void CRateWnd::toggle(const char* key, bool& flag)
     APP_writeSetting("Rate", key, flag ? "1" : "0");
     FitToContent(0, 0);
 }
+
+bool CRateWnd::RunMenuCommand(int command) { return CHILDWND_runOwnMenuCommand(*this, command); }
 
 void CRateWnd::OnCommand(int command)
 {

@@ -67,6 +67,9 @@ public:
 
     void SetHideOdx(bool hide);
     void OnCommand(int command);
+    // A command of the window's own menu, as if chosen there; false when the menu does not
+    // offer it enabled now.
+    bool RunMenuCommand(int command);
     void BuildMenu(QMenu& menu);
     // The off-time dialog's answer for the two "Other..." entries; tests set it. Until the
     // window's context menu first opens (and a test set none) nothing is asked: 0.

@@ -325,7 +325,7 @@ void CMk2rSetupDlg::browse()
     const QFileInfo current(m_path->text());
     const QString folder = current.suffix().isEmpty() ? m_path->text() : current.path();
     const QString chosen = QFileDialog::getOpenFileName(this, QString(), folder + QLatin1Char('/') + current.fileName(),
-                                                        QStringLiteral("MicroHAM router (UROUTER.EXE) (UROUTER.EXE)"));
+                                                        QStringLiteral("MicroHAM router (UROUTER.EXE urouter.exe)"));
     if (!chosen.isEmpty() && QFileInfo::exists(chosen))
         m_path->setText(chosen);
 }
