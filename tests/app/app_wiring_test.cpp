@@ -80,7 +80,7 @@ TEST(AppWiring, TheOneStartUpCallSubscribesEverySubsystemAndFillsEveryHook)
     EXPECT_EQ(after.changed, V{"bandmap spot"});
     EXPECT_EQ(after.band, V{"bandmap"});
     EXPECT_EQ(after.stored, V{"lan"});
-    EXPECT_EQ(after.removed, (V{"sequence", "check partial"}));
+    EXPECT_EQ(after.removed, (V{"sequence", "check partial and N+1"}));
     EXPECT_EQ(hooksAtDefault(), std::vector<bool>(10, false));
 }
 

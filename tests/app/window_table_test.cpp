@@ -21,7 +21,8 @@ TEST(WindowTable, EveryWindowIsCreatedOnceAndTheTableMatchesItsIndexes)
 }
 
 // A window added to the table alone would be missing from the menu or never refreshed: each
-// has one Windows menu item and stands in one of the two refresh lists.
+// has one Windows menu item and stands in one of the two refresh lists (the secondary radio's
+// status is refreshed by a path of its own).
 TEST(WindowTable, EveryWindowHasOneMenuItemAndOneRefreshList)
 {
     std::multiset<int> items, refreshed;
@@ -32,7 +33,7 @@ TEST(WindowTable, EveryWindowHasOneMenuItemAndOneRefreshList)
     refreshed.insert(WNDTABLE_slowWindows().begin(), WNDTABLE_slowWindows().end());
     for (int i = 0; i < QX_WND_COUNT; ++i) {
         EXPECT_EQ(items.count(i), 1u) << WNDTABLE_get(i)->title;
-        EXPECT_EQ(refreshed.count(i), 1u) << WNDTABLE_get(i)->title;
+        EXPECT_EQ(refreshed.count(i), i == QX_WND_SECONDARYRADIO ? 0u : 1u) << WNDTABLE_get(i)->title;
     }
 }
 
