@@ -14,10 +14,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QKeySequence>
 #include <QMenu>
-#include <QMenuBar>
-#include <QTest>
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <cstring>
@@ -426,43 +423,4 @@ TEST_F(Frame, MalformedStoredSizesOpenSaneWindowsInBoundedMemory)
         // Windows at the largest sizes a desktop shows cost some tens of MB more than at sane ones.
         EXPECT_LT(grown, 2 * sane + 64 * 1024) << "a sane start grew the peak by " << sane << " kB";
     }
-}
-
-// A menu title underlines a letter only when Alt and that letter open the menu: with a log
-// every Alt+letter is the entry line's (its hot keys, its own keys), without one Alt+H opens
-// the manual. Each underlined letter is pressed in the entry line as an operator would.
-TEST_F(Frame, EveryUnderlinedLetterOfTheMenuBarOpensItsMenu)
-{
-    auto window = start();
-    qxui::CQxFrame& frame = *window;
-    settle();
-    auto* entry = reinterpret_cast<QWidget*>(frame.EntryWindow());
-    std::vector<std::string> faults;
-    int underlined = 0;
-    auto sweep = [&](const std::string& when) {
-        frame.activateWindow();
-        entry->setFocus();
-        settle(50);
-        for (QAction* title : frame.menuBar()->actions()) {
-            const QKeySequence mnemonic = QKeySequence::mnemonic(title->text());
-            if (!title->isVisible() || !title->menu() || mnemonic.isEmpty())
-                continue;
-            ++underlined;
-            QTest::keyClick(entry, mnemonic[0].key(), mnemonic[0].keyboardModifiers());
-            settle(50);
-            if (!title->menu()->isVisible())
-                faults.push_back(when + ": \"" + title->text().toStdString() + "\" does not open on " +
-                                 mnemonic.toString().toStdString());
-            title->menu()->hide();
-            frame.menuBar()->setActiveAction(nullptr);
-            settle(20);
-        }
-    };
-    sweep("without a log");
-    open(frame);
-    ASSERT_TRUE(frame.IsLogOpen());
-    sweep("with a log");
-    EXPECT_GT(underlined, 0) << "the File menu opens with Alt+F without a log";
-    for (const std::string& f : faults)
-        ADD_FAILURE() << f;
 }

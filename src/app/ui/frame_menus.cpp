@@ -12,9 +12,7 @@
 #include "rules/rules_access.h"
 
 #include <QAction>
-#include <QKeySequence>
 #include <QMenu>
-#include <QMenuBar>
 
 namespace qxui {
 
@@ -27,14 +25,6 @@ QString builtText(QAction* a)
     if (!a->property("qxBuiltText").isValid())
         a->setProperty("qxBuiltText", a->text());
     return a->property("qxBuiltText").toString();
-}
-
-// A text as shown, without its mnemonic mark ("&&" stays one '&').
-QString shownText(QString text)
-{
-    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-    text.remove(QLatin1Char('&'));
-    return text.replace(QLatin1Char('\x01'), QStringLiteral("&&"));
 }
 
 // The item takes the string (its accelerator label stays); 0 gives it its own text back.
@@ -65,15 +55,6 @@ std::string CQxFrame::WindowMenuText(int index) const
 void CQxFrame::AdaptMenusToLog()
 {
     const bool open = m_logOpen;
-    // A menu title underlines the letter whose Alt key opens it, and only then: with a log
-    // every Alt+letter belongs to the entry line (its hot keys and its own keys, all of the
-    // titles' letters), and without one Alt+H is the manual's.
-    for (QAction* title : menuBar()->actions()) {
-        const QString built = builtText(title);
-        const QKeySequence mnemonic = QKeySequence::mnemonic(built);
-        const bool opens = !open && !mnemonic.isEmpty() && mnemonic != QKeySequence(Qt::ALT | Qt::Key_H);
-        title->setText(opens ? built : shownText(built));
-    }
     if (QAction* close = MenuCommand(57602))
         close->setVisible(open);
     if (!open)
