@@ -133,10 +133,10 @@ int PROTOCOL_receivedRemote(char** t, int count)
         return 1;
     std::string command = t[3];
     std::string why = REMOTE_refusal(command);
-    if (why.empty() && remoteMakesDatedCopy(command) && !remoteCopyAllowed(t[1]))
-        why = "One dated copy of the log per 5 minutes is made for the network.";
-    const bool done = why.empty() && NETWORK_upHooks().processTextCommand(command.c_str(), t[1]) != 0;
-    if (!done && why.empty())
+    // A dated copy refused by its rate is said on this station's status line (once).
+    const bool copyRefused = why.empty() && remoteMakesDatedCopy(command) && !remoteCopyAllowed(t[1]);
+    const bool done = why.empty() && !copyRefused && NETWORK_upHooks().processTextCommand(command.c_str(), t[1]) != 0;
+    if (!done && why.empty() && !copyRefused)
         why = NETWORK_upHooks().textCommandRefusal();
     const int replyMode = PROTOCOL_toInt(t[4]);
     const bool answer = replyMode == kRemoteReplyNever ? false

@@ -144,8 +144,10 @@ TEST_F(NewContestFile, NewCreatesTheLogInTheProposedFolderAndOpensIt)
     EXPECT_EQ(std::string(LOG_getHeader()->szMyCall), "F5XYZ");
     EXPECT_EQ(LOG_getHeader()->nContestId, QX_CONTEST_CQWW_DX);
     // A new log opens with the default windows (Options > Windows > Default layout), and
-    // says so only once: the next opening keeps the layout the operator leaves.
-    for (int index : {int(QX_WND_SUMMARY), int(QX_WND_CHECKPARTIAL), int(QX_WND_CLOCK), int(QX_WND_RATE)}) {
+    // says so only once: the next opening keeps the layout the operator leaves. (Rate,
+    // larger than what the test's small screen leaves it, is the first a crowded first
+    // layout keeps closed.)
+    for (int index : {int(QX_WND_SUMMARY), int(QX_WND_CHECKPARTIAL), int(QX_WND_CLOCK)}) {
         CChildWnd* w = frame->GetChildWindow(index);
         ASSERT_NE(w, nullptr) << index;
         EXPECT_TRUE(w->isVisible()) << index;

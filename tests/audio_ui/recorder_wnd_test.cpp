@@ -169,7 +169,9 @@ TEST_F(RecorderWindow, Mp3PreferencesFromTheOptionsMenu)
         EXPECT_EQ(combo->currentText().toStdString(), "16000 Hz");
         EXPECT_GT(bits->count(), 0);
         EXPECT_TRUE(c->findChild<QRadioButton*>(QStringLiteral("1591"))->isChecked());
-        EXPECT_FALSE(c->findChild<QPushButton*>(QStringLiteral("1805"))->isEnabled());
+        // Without its repair script the "No codec displayed?" row and its Help are not offered.
+        const QPushButton* codecHelp = c->findChild<QPushButton*>(QStringLiteral("1805"));
+        EXPECT_TRUE(!codecHelp || codecHelp->isHidden());
         c->findChild<QRadioButton*>(QStringLiteral("1592"))->click(); // stereo: its own rates
         EXPECT_GT(combo->count(), 0);
         for (const char* size : {"0", "6000"}) {

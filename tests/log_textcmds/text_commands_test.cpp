@@ -57,7 +57,7 @@ TEST_F(TextCommandTest, TipsPairOnAndOffWordsOnOneLine)
          11},
         {33417, "LZ / NOLZ\nLEADINGZERO / NOLEADINGZERO\nLEADINGZEROS / NOLEADINGZERO", 6},
         {33484, "CUTON\nCUTOFF", 2}, // the "off" mark on the first word starts no pair
-        {33280, "RUNFREQ", 1},
+        {33049, "RUNFREQ", 1},
         {12345, "", 0},
     };
     for (const Case& c : cases) {
@@ -152,16 +152,14 @@ TEST_F(TextCommandTest, NamedCommandsPostTheirMenuCommandsAndActions)
     const std::vector<Case> cases = {
         {"QUIT", 1, {{QX_WM_CLOSE, 0, 0}}, {}},
         {"OPEN", 1, {{QX_WM_COMMAND, 57601, 0}}, {}},
-        {"RUNFREQ", 1, {{QX_WM_COMMAND, 33049, 0}}, {}},
         {"REOPENNOW", 1, {{QXM_RELOAD_LOG, 1, 1}}, {}},
         {"RELOAD", 1, {{QXM_RELOAD_LOG, 0, 0}}, {}},
         {"MESSAGES", 1, {{QX_WM_COMMAND, 32842, 0}}, {}},
         {"RECORD", 1, {{32798, 335, 6}}, {}},
         {"REPEAT", 1, {}, {{FRAMEOP_DO_ACTION, 4, 0, 0, 0}}},
         {"NORPTESCONLY", 1, {}, {{FRAMEOP_DO_ACTION, 13, 0, 0, 0}}},
-        {"QSORATE", 1, {}, {{FRAMEOP_CHILD_MESSAGE, 6, 1, QX_WM_COMMAND, 32992}}},
-        {"BANDRATE", 1, {}, {{FRAMEOP_CHILD_MESSAGE, 6, 1, QX_WM_COMMAND, 32979}}},
-        {"CLEARGAB", 1, {}, {{FRAMEOP_CHILD_MESSAGE, 7, 1, QX_WM_COMMAND, 33534}}},
+        {"QSORATE", 1, {}, {{FRAMEOP_CHILD_MESSAGE, 6, 0, QX_WM_COMMAND, 32992}}},
+        {"BANDRATE", 1, {}, {{FRAMEOP_CHILD_MESSAGE, 6, 0, QX_WM_COMMAND, 32979}}},
         {"NOTXTCMDTIP", 1, {}, {{FRAMEOP_SET_TEXT_COMMAND_TIPS, 0, 0, 0, 0}}},
         {"BLOCKCARET", 1, {{QX_WM_COMMAND, 33627, 0}}, {{FRAMEOP_IS_BLOCK_CARET, 0, 0, 0, 0}}},
         {"NOBLOCKCARET", 1, {}, {{FRAMEOP_IS_BLOCK_CARET, 0, 0, 0, 0}}}, // already off

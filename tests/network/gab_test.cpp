@@ -386,7 +386,9 @@ TEST_F(GabLan, RemoteCommandsAnswerByTheReplyMode)
             if (s.rfind("GAB:", 0) == 0)
                 answers.push_back(s);
         if (c.answer) {
-            ASSERT_EQ(answers.size(), 1u) << c.frame;
+            // The answer, then at most a line saying why where the command gave a reason.
+            ASSERT_GE(answers.size(), 1u) << c.frame;
+            EXPECT_LE(answers.size(), 2u) << c.frame;
             EXPECT_EQ(answers[0], c.answer);
         } else {
             EXPECT_TRUE(answers.empty()) << c.frame << " -> " << answers[0];

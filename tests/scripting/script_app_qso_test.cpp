@@ -198,7 +198,7 @@ TEST_F(ScriptAppTest, TextCommandsRunHereOrGoToAnotherStationWithoutRunningHere)
         std::vector<std::string> texts;
         char buffer[NETWORK_POLL_BUFFER], out[LAN_MAX_FRAME + 1];
         while (qxtest::waitReadable(far.GetSocket(), 200))
-            if (size_t n = far.ReceiveFrame(buffer, sizeof buffer)) {
+            while (size_t n = far.ReceiveFrame(buffer, sizeof buffer)) {
                 const std::string text(out, PROTOCOL_unseal(std::string(buffer, n).c_str(), out));
                 if (text.rfind("REMOTE:", 0) == 0)
                     texts.push_back(text);

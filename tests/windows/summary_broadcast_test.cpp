@@ -56,8 +56,10 @@ protected:
     {
         std::vector<std::string> texts;
         char buffer[NETWORK_POLL_BUFFER];
+        // A read takes every datagram waiting into the station's queue: each wake-up is
+        // drained whole.
         while (qxtest::waitReadable(far.GetSocket(), 100))
-            if (size_t n = far.ReceiveFrame(buffer, sizeof buffer - 1)) {
+            while (size_t n = far.ReceiveFrame(buffer, sizeof buffer - 1)) {
                 buffer[n] = 0;
                 char out[LAN_MAX_FRAME + 1];
                 const std::string text(out, PROTOCOL_unseal(buffer, out));
