@@ -167,7 +167,8 @@ TEST_F(Program, SettingsByIdWorkInTheRealProgram)
     writeIni("[Log]\nCounter=41\n[DataFiles]\nCtyFile=0\n");
     std::string offered;
     bool dialogShown = false;
-    onModal<CContestSettingsDlg>([&](CContestSettingsDlg* d) {
+    // The dialog comes once the program has started, however long a loaded machine takes.
+    qxtest::onModalWithin<CContestSettingsDlg>(60000, [&](CContestSettingsDlg* d) {
         dialogShown = true;
         qobject_cast<QLineEdit*>(d->Control(IDC_CS_CALLSIGN))->setText("F5XYZ");
         auto* contests = qobject_cast<QComboBox*>(d->Control(IDC_CS_CONTEST));
