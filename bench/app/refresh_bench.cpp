@@ -186,16 +186,26 @@ private:
     QWidget* m_window;
 };
 
+// A log open in the shown main window with the first layout's windows, what it posted and
+// painted on opening done: where each repaint benchmark starts.
+bool openSettled(benchmark::State& state, std::optional<qxui::CQxFrame>& frame, int& shown)
+{
+    if (!openInFrame(state, frame, "0 1 2 4 5 6", shown))
+        return false;
+    frame->DrainPostedMessages();
+    QApplication::processEvents();
+    return true;
+}
+
 void BM_PixelsRepaintedPerKey(benchmark::State& state)
 {
     std::optional<qxui::CQxFrame> shownFrame;
     int shown = 0;
-    if (!openInFrame(state, shownFrame, "0 1 2 4 5 6", shown))
+    if (!openSettled(state, shownFrame, shown))
         return;
     qxui::CQxFrame& frame = *shownFrame;
     auto* entry = reinterpret_cast<QWidget*>(frame.EntryWindow());
     entry->setFocus();
-    frame.DrainPostedMessages();
     QApplication::processEvents();
     auto press = [&](int key, const QString& text) {
         QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
@@ -231,11 +241,9 @@ void BM_PixelsRepaintedPerFrequencyChange(benchmark::State& state)
 {
     std::optional<qxui::CQxFrame> shownFrame;
     int shown = 0;
-    if (!openInFrame(state, shownFrame, "0 1 2 4 5 6", shown))
+    if (!openSettled(state, shownFrame, shown))
         return;
     qxui::CQxFrame& frame = *shownFrame;
-    frame.DrainPostedMessages();
-    QApplication::processEvents();
     PaintedPixels painted(&frame);
     long long changes = 0;
     for (auto _ : state) {
