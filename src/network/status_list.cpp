@@ -176,7 +176,11 @@ void STATUS_updateStation(const tagNETSTATION_STATUS& incoming, int keepTxFields
     bool resort = false;
     tagNETSTATION_STATUS* stored = STATUS_findStation(record.szName);
     if (!stored) {
-        if (int(STATION_statusList().size()) >= STATUS_MAX_STATIONS)
+        // The last free row is this station's own until it is listed: stations heard on
+        // the LAN (forged ones too) cannot fill the list and keep it out.
+        const bool ownListed = STATUS_findStation(PROTOCOL_getOwnStationName().c_str()) != nullptr;
+        const int rows = keepTxFields && !ownListed ? STATUS_MAX_STATIONS - 1 : STATUS_MAX_STATIONS;
+        if (int(STATION_statusList().size()) >= rows)
             return;
         STATION_statusList().push_back(std::make_unique<tagNETSTATION_STATUS>());
         stored = STATION_statusList().back().get();

@@ -229,8 +229,14 @@ TEST_F(StationStatus, FramesThatWouldIndexOutsideTheTablesAreDroppedAndTheListIs
     STATUS_updateStation(odd, 1);
     ASSERT_NE(STATUS_findStation("X Y"), nullptr);
     EXPECT_STREQ(STATUS_findStation("X Y")->szOperator, "A B");
+    // A flood of made-up stations fills the list but for this station's own row, which its
+    // next step takes.
     for (int i = 0; i < 100; ++i)
         STATUS_updateStation(station(("N" + std::to_string(i)).c_str(), 0, 5, 0, 0), 1);
+    EXPECT_EQ(STATUS_getCount(), STATUS_MAX_STATIONS - 1);
+    ASSERT_EQ(STATUS_findStation(PROTOCOL_getOwnStationName().c_str()), nullptr);
+    STATUS_onTimer();
+    EXPECT_NE(STATUS_findStation(PROTOCOL_getOwnStationName().c_str()), nullptr);
     EXPECT_EQ(STATUS_getCount(), STATUS_MAX_STATIONS);
 }
 
