@@ -592,6 +592,8 @@ void SYNC_onEditList(const char* announcer, const char* key, int64_t firstNumber
     }
     const int64_t t = syncNow();
     int64_t total = recentlyAsked(s, t), asked = 0;
+    // Copies pushed to the announcer are answers too: one announcement costs a host a frame.
+    const int pushable = SYNC_answerBudget(announcer, kEditsPushed);
     int pushed = 0;
     int64_t askFrom = 0, askTo = -1;
     auto flushAsk = [&] {
@@ -622,7 +624,7 @@ void SYNC_onEditList(const char* announcer, const char* key, int64_t firstNumber
                     askFrom = n;
                 }
                 askTo = n;
-            } else if (stampOf(mine) > theirs && pushed < kEditsPushed) {
+            } else if (stampOf(mine) > theirs && pushed < pushable) {
                 NETWORK_sendQso(nullptr, mine, announcer);
                 ++pushed;
             }
@@ -630,6 +632,7 @@ void SYNC_onEditList(const char* announcer, const char* key, int64_t firstNumber
         return total < kRequestCap;
     });
     flushAsk();
+    SYNC_noteAnswered(announcer, pushed);
     if (asked)
         s.history.emplace_back(t, asked);
     SYNC_sendQueuedRequests();

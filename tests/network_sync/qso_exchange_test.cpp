@@ -383,6 +383,14 @@ TEST_F(QsoExchange, AnswersAreBoundedPerAskerAndInTotal)
         std::snprintf(q.szLoggedCall, sizeof q.szLoggedCall, "OH%dXX%c", i % 10, 'A' + i / 10);
         ASSERT_EQ(LOG_addQso(&q, 1, 1), 1);
     }
+    // Each corrected once: an announcer that tells no corrections is sent them.
+    for (int i = 0; i < LOG_getQsoCount(); ++i) {
+        if (LOG_getQso(i)->wLogId != LOG_getLogId())
+            continue;
+        tagQSO_v4 corrected = *LOG_getQso(i);
+        corrected.dwEditStamp = 1u << QSO_EDIT_STAMP_COUNT_SHIFT;
+        ASSERT_EQ(LOG_applyNewerCopy(corrected), 1) << i;
+    }
     const std::string own = SYNC_getOwnKey();
     heard(50);
     // The answers one request brings, read as they come (the far station's buffer holds a
@@ -396,7 +404,7 @@ TEST_F(QsoExchange, AnswersAreBoundedPerAskerAndInTotal)
             if (::poll(&p, 1, 30) != 1 && far.QueuedFrames() == 0)
                 return n;
             while (far.ReceiveFrame(buffer, sizeof buffer) > 0)
-                n += textOf(buffer).rfind("ADDQSO:", 0) == 0;
+                n += textOf(buffer).rfind("ADDQSO:", 0) == 0 || textOf(buffer).rfind("UPDQSO:", 0) == 0;
         }
     };
     auto need = [&](const char* asker) { return std::string("NEEDQSO: \"") + asker + "\" \"STN1\" \"" + own + "\" 1 60"; };
@@ -425,6 +433,14 @@ TEST_F(QsoExchange, AnswersAreBoundedPerAskerAndInTotal)
     clock += 11;
     EXPECT_EQ(answers(need("STN6")), 50u);
     EXPECT_EQ(answers(need("STN2")), 50u);
+    // An announcement that holds every QSO uncorrected draws this station's corrections:
+    // bounded by the same budget.
+    clock += 11;
+    const std::string uncorrected = "IHAVE: \"STN7\" \"\" \"" + own + "\" O 1 1 61/";
+    size_t pushed = 0;
+    for (int i = 0; i < 12; ++i)
+        pushed += answers(uncorrected);
+    EXPECT_EQ(pushed, 500u);
     SYNC_setClock({});
 }
 
