@@ -7,14 +7,19 @@
 #include "log/file/log_file.h"
 #include "platform/post_queue.h"
 #include "refdata/scp/scp_files.h"
+#include "menu_bar.h"
 #include "test_support.h"
 #include "ui_start.h"
+#include "ui_wait.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QKeySequence>
 #include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <cstring>
@@ -423,4 +428,84 @@ TEST_F(Frame, MalformedStoredSizesOpenSaneWindowsInBoundedMemory)
         // Windows at the largest sizes a desktop shows cost some tens of MB more than at sane ones.
         EXPECT_LT(grown, 2 * sane + 64 * 1024) << "a sane start grew the peak by " << sane << " kB";
     }
+}
+
+// A menu title underlines a letter only where Alt and that letter open its menu, and every
+// other Alt+letter reaches the entry line: without a log the menus open from the keyboard
+// (Alt+H is the manual's), beside a log every Alt+letter is the entry line's hot key and no
+// title takes one. Each key is typed in the entry line as an operator would; what reaches
+// the entry line is caught there, so the test sees who gets a key, not what it does.
+TEST_F(Frame, MenuTitlesUnderlineOnlyLettersThatOpenThemAndTakeNoEntryKey)
+{
+    struct Catcher : QObject {
+        std::set<int> letters;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
+                return false;
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if (e->type() == QEvent::KeyPress && key >= Qt::Key_A && key <= Qt::Key_Z)
+                letters.insert(key);
+            return true;
+        }
+    } catcher;
+    auto window = start();
+    qxui::CQxFrame& frame = *window;
+    auto* entry = reinterpret_cast<QWidget*>(frame.EntryWindow());
+    entry->installEventFilter(&catcher);
+    std::vector<std::string> faults;
+    // The titles that underline a letter, by their shown text.
+    auto sweep = [&](const std::string& when) {
+        frame.activateWindow();
+        if (!qxtest::waitFor([&] { return frame.isActiveWindow(); }))
+            faults.push_back(when + ": the main window is not active");
+        std::set<std::string> underlined;
+        std::set<int> menuLetters;
+        for (QAction* title : frame.menuBar()->actions()) {
+            if (!title->isVisible() || !title->menu())
+                continue;
+            const QKeySequence mnemonic = QKeySequence::mnemonic(title->text());
+            if (mnemonic.isEmpty())
+                continue;
+            const std::string name = qxtest::shownText(title).toStdString();
+            underlined.insert(name);
+            menuLetters.insert(mnemonic[0].key());
+            frame.activateWindow();
+            entry->setFocus();
+            catcher.letters.clear();
+            QTest::keyClick(entry, mnemonic[0].key(), mnemonic[0].keyboardModifiers());
+            if (!qxtest::waitFor([&] { return title->menu()->isVisible(); }))
+                faults.push_back(when + ": \"" + name + "\" does not open on " + mnemonic.toString().toStdString());
+            if (!catcher.letters.empty())
+                faults.push_back(when + ": " + mnemonic.toString().toStdString() + " reaches the entry line too");
+            title->menu()->hide();
+            frame.menuBar()->setActiveAction(nullptr);
+        }
+        for (int letter = Qt::Key_A; letter <= Qt::Key_Z; ++letter) {
+            if (menuLetters.count(letter))
+                continue;
+            frame.activateWindow();
+            entry->setFocus();
+            catcher.letters.clear();
+            QTest::keyClick(entry, Qt::Key(letter), Qt::AltModifier);
+            const std::string key = "Alt+" + std::string(1, char('A' + letter - Qt::Key_A));
+            if (!catcher.letters.count(letter))
+                faults.push_back(when + ": " + key + " does not reach the entry line");
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                faults.push_back(when + ": " + key + " opens a menu");
+                popup->hide();
+            }
+        }
+        return underlined;
+    };
+    EXPECT_EQ(sweep("without a log"), (std::set<std::string>{"File", "Options"}));
+    frame.SetLastLog(log);
+    platform::postMessage(QXM_START_LOG);
+    ASSERT_TRUE(qxtest::waitFor([&] { return frame.IsLogOpen(); }, 10000));
+    EXPECT_EQ(sweep("with a log"), std::set<std::string>{});
+    frame.CloseLog();
+    ASSERT_FALSE(frame.IsLogOpen());
+    EXPECT_EQ(sweep("after the log is closed"), (std::set<std::string>{"File", "Options"}));
+    for (const std::string& f : faults)
+        ADD_FAILURE() << f;
 }
