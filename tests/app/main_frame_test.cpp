@@ -4,6 +4,7 @@
 #include "app/ui/main_frame.h"
 #include "app/window_table.h"
 #include "foundation/frame_messages.h"
+#include "log/entry/entry_operations.h"
 #include "log/file/log_file.h"
 #include "platform/post_queue.h"
 #include "refdata/scp/scp_files.h"
@@ -11,6 +12,7 @@
 #include "test_support.h"
 #include "ui_start.h"
 #include "ui_wait.h"
+#include "windows/ui/rate_wnd.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,12 +21,14 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -82,11 +86,11 @@ struct Frame : ::testing::Test {
                 shown.insert(i);
         return shown;
     }
-    static std::vector<int> paints(const qxui::CQxFrame& frame)
+    static std::vector<int> refreshes(const qxui::CQxFrame& frame)
     {
         std::vector<int> counts;
         for (int i = 0; i < QX_WND_COUNT; ++i)
-            counts.push_back(frame.ExistingChildWindow(i)->PaintCount());
+            counts.push_back(frame.ExistingChildWindow(i)->RefreshCount());
         return counts;
     }
 };
@@ -119,7 +123,7 @@ TEST_F(Frame, OpensALogWithTheDefaultWindowsAndRefreshesExactlyByCode)
 
     struct Case {
         uintptr_t code;
-        std::set<int> repainted; // among the visible windows
+        std::set<int> refreshed; // among the visible windows
         bool entry;
     };
     for (const Case& c : {Case{QX_WND_VUMETER, {5}, false}, Case{QX_REFRESH_FREQUENT, {0, 4, 6}, true},
@@ -128,17 +132,17 @@ TEST_F(Frame, OpensALogWithTheDefaultWindowsAndRefreshesExactlyByCode)
         settle(50);
         // Something to show in the entry window: a refresh repaints what changed there.
         frame.SetStatusText(0, "refresh " + std::to_string(c.code), 0);
-        const std::vector<int> before = paints(frame);
+        const std::vector<int> before = refreshes(frame);
         const int entryBefore = frame.EntryPaintCount();
         // Posted from a worker thread, as every subsystem does.
         std::thread([&] { platform::postMessage(platform::WM_APP, c.code); }).join();
         settle(100);
-        const std::vector<int> after = paints(frame);
-        std::set<int> repainted;
+        const std::vector<int> after = refreshes(frame);
+        std::set<int> refreshed;
         for (int i = 0; i < QX_WND_COUNT; ++i)
-            if (after[size_t(i)] != before[size_t(i)])
-                repainted.insert(i);
-        EXPECT_EQ(repainted, c.repainted) << std::hex << c.code;
+            if (after[size_t(i)] != before[size_t(i)] && frame.ExistingChildWindow(i)->isVisible())
+                refreshed.insert(i);
+        EXPECT_EQ(refreshed, c.refreshed) << std::hex << c.code;
         EXPECT_EQ(frame.EntryPaintCount() != entryBefore, c.entry) << std::hex << c.code;
     }
 
@@ -508,4 +512,50 @@ TEST_F(Frame, MenuTitlesUnderlineOnlyLettersThatOpenThemAndTakeNoEntryKey)
     EXPECT_EQ(sweep("after the log is closed"), (std::set<std::string>{"File", "Options"}));
     for (const std::string& f : faults)
         ADD_FAILURE() << f;
+}
+
+// A refresh repaints what changed in a window, not the window: with the first layout's
+// windows shown, a rig's frequency moving within the band repaints nothing of Summary and
+// Rate (its off-time bar, redrawn by its own timer, left out), and a move to another band repaints only the band rows of Summary whose look changed.
+TEST_F(Frame, ARefreshRepaintsOnlyWhatChangedInAWindow)
+{
+    struct Painted : QObject {
+        std::map<QObject*, long long> pixels;
+        bool eventFilter(QObject* watched, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                for (const QRect& r : static_cast<QPaintEvent*>(e)->region())
+                    pixels[watched] += static_cast<long long>(r.width()) * r.height();
+            return false;
+        }
+    } painted;
+    auto window = start();
+    qxui::CQxFrame& frame = *window;
+    frame.SetLastLog(log);
+    platform::postMessage(QXM_START_LOG);
+    ASSERT_TRUE(qxtest::waitFor([&] { return frame.IsLogOpen() && !SCP_isLoading(); }, 10000));
+    CChildWnd* summary = frame.ExistingChildWindow(QX_WND_SUMMARY);
+    CChildWnd* rate = frame.ExistingChildWindow(QX_WND_RATE);
+    ASSERT_TRUE(summary && summary->isVisible());
+    ASSERT_TRUE(rate && rate->isVisible());
+    // Without the off-time bar, which its own timer redraws every second.
+    static_cast<CRateWnd*>(rate)->OnCommand(CRateWnd::CMD_OFFTIME_TIMER);
+    summary->installEventFilter(&painted);
+    rate->installEventFilter(&painted);
+    auto moveTo = [&](uint32_t frequency) {
+        LOG_changeEntryFrequency(0, frequency, -1);
+        platform::postMessage(platform::WM_APP, QX_REFRESH_FREQUENT);
+        qxtest::settle(100);
+    };
+    moveTo(140250); // the pictures the next refreshes compare with
+    painted.pixels.clear();
+    for (uint32_t step = 1; step <= 5; ++step)
+        moveTo(140250 + step * 10);
+    EXPECT_EQ(painted.pixels[summary], 0);
+    EXPECT_EQ(painted.pixels[rate], 0);
+    painted.pixels.clear();
+    moveTo(70250);
+    const long long area = static_cast<long long>(summary->width()) * summary->height();
+    EXPECT_GT(painted.pixels[summary], 0) << "the band's row is highlighted";
+    EXPECT_LT(painted.pixels[summary], area / 3);
 }
