@@ -432,6 +432,7 @@ void CChildWnd::Refresh()
     const qreal ratio = devicePixelRatioF();
     QImage now(size() * ratio, QImage::Format_ARGB32_Premultiplied);
     now.setDevicePixelRatio(ratio);
+    now.fill(Qt::transparent); // what the painting leaves is the same in both pictures
     {
         QPainter painter(&now);
         paintWhole(painter);
