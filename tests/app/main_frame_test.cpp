@@ -542,10 +542,14 @@ TEST_F(Frame, ARefreshRepaintsOnlyWhatChangedInAWindow)
     static_cast<CRateWnd*>(rate)->OnCommand(CRateWnd::CMD_OFFTIME_TIMER);
     summary->installEventFilter(&painted);
     rate->installEventFilter(&painted);
+    // The refresh run as the main window's queue runs it, then the repaints it asked for
+    // (an update is a posted request, and the paint another): nothing waits on the clock.
     auto moveTo = [&](uint32_t frequency) {
         LOG_changeEntryFrequency(0, frequency, -1);
         platform::postMessage(platform::WM_APP, QX_REFRESH_FREQUENT);
-        qxtest::settle(100);
+        frame.DrainPostedMessages();
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::processEvents();
     };
     moveTo(140250); // the pictures the next refreshes compare with
     painted.pixels.clear();
