@@ -14,6 +14,7 @@
 #include "refdata/ui/data_file_servers_dlg.h"
 #include "log_lifecycle/cqww_log_fixture.h"
 #include "platform/message_box.h"
+#include "menu_bar.h"
 #include "test_support.h"
 #include "ui_start.h"
 #include "ui_wait.h"
@@ -89,17 +90,11 @@ struct FileHelpCommands : ::testing::Test {
         unsetenv("XDG_RUNTIME_DIR");
     }
     QAction* item(int id) const { return frame->findChild<QAction*>(QStringLiteral("cmd%1").arg(id)); }
-    QMenu* topMenu(const QString& title) const
-    {
-        for (QAction* a : frame->menuBar()->actions())
-            if (a->text() == title)
-                return a->menu();
-        return nullptr;
-    }
+    QMenu* topMenu(const QString& title) const { return qxtest::menuTitled(frame->menuBar(), title); }
     // The File menu's visible texts in order, submenus by their title, separators left out.
     std::vector<std::string> visibleFileItems() const
     {
-        QMenu* file = topMenu(QStringLiteral("&File"));
+        QMenu* file = topMenu(QStringLiteral("File"));
         emit file->aboutToShow();
         std::vector<std::string> out;
         for (QAction* a : file->actions())
@@ -217,7 +212,7 @@ TEST_F(FileHelpCommands, HelpTogglesAreWrittenAndTakeEffectAtOnce)
     // A settings file that asked for online documentation loads; the manual is still the
     // shipped one, and no item offers a web site the project does not have.
     start("[Options]\nRemoteHelp=1\n", false);
-    QMenu* help = topMenu(QStringLiteral("&Help"));
+    QMenu* help = topMenu(QStringLiteral("Help"));
     ASSERT_TRUE(help);
     emit help->aboutToShow();
     EXPECT_FALSE(item(33554)->isEnabled()) << "no update check";

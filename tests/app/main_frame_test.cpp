@@ -4,22 +4,31 @@
 #include "app/ui/main_frame.h"
 #include "app/window_table.h"
 #include "foundation/frame_messages.h"
+#include "log/entry/entry_operations.h"
 #include "log/file/log_file.h"
 #include "platform/post_queue.h"
 #include "refdata/scp/scp_files.h"
+#include "menu_bar.h"
 #include "test_support.h"
 #include "ui_start.h"
+#include "ui_wait.h"
+#include "windows/ui/rate_wnd.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QKeySequence>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPaintEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -77,11 +86,11 @@ struct Frame : ::testing::Test {
                 shown.insert(i);
         return shown;
     }
-    static std::vector<int> paints(const qxui::CQxFrame& frame)
+    static std::vector<int> refreshes(const qxui::CQxFrame& frame)
     {
         std::vector<int> counts;
         for (int i = 0; i < QX_WND_COUNT; ++i)
-            counts.push_back(frame.ExistingChildWindow(i)->PaintCount());
+            counts.push_back(frame.ExistingChildWindow(i)->RefreshCount());
         return counts;
     }
 };
@@ -114,7 +123,7 @@ TEST_F(Frame, OpensALogWithTheDefaultWindowsAndRefreshesExactlyByCode)
 
     struct Case {
         uintptr_t code;
-        std::set<int> repainted; // among the visible windows
+        std::set<int> refreshed; // among the visible windows
         bool entry;
     };
     for (const Case& c : {Case{QX_WND_VUMETER, {5}, false}, Case{QX_REFRESH_FREQUENT, {0, 4, 6}, true},
@@ -123,17 +132,17 @@ TEST_F(Frame, OpensALogWithTheDefaultWindowsAndRefreshesExactlyByCode)
         settle(50);
         // Something to show in the entry window: a refresh repaints what changed there.
         frame.SetStatusText(0, "refresh " + std::to_string(c.code), 0);
-        const std::vector<int> before = paints(frame);
+        const std::vector<int> before = refreshes(frame);
         const int entryBefore = frame.EntryPaintCount();
         // Posted from a worker thread, as every subsystem does.
         std::thread([&] { platform::postMessage(platform::WM_APP, c.code); }).join();
         settle(100);
-        const std::vector<int> after = paints(frame);
-        std::set<int> repainted;
+        const std::vector<int> after = refreshes(frame);
+        std::set<int> refreshed;
         for (int i = 0; i < QX_WND_COUNT; ++i)
-            if (after[size_t(i)] != before[size_t(i)])
-                repainted.insert(i);
-        EXPECT_EQ(repainted, c.repainted) << std::hex << c.code;
+            if (after[size_t(i)] != before[size_t(i)] && frame.ExistingChildWindow(i)->isVisible())
+                refreshed.insert(i);
+        EXPECT_EQ(refreshed, c.refreshed) << std::hex << c.code;
         EXPECT_EQ(frame.EntryPaintCount() != entryBefore, c.entry) << std::hex << c.code;
     }
 
@@ -423,4 +432,134 @@ TEST_F(Frame, MalformedStoredSizesOpenSaneWindowsInBoundedMemory)
         // Windows at the largest sizes a desktop shows cost some tens of MB more than at sane ones.
         EXPECT_LT(grown, 2 * sane + 64 * 1024) << "a sane start grew the peak by " << sane << " kB";
     }
+}
+
+// A menu title underlines a letter only where Alt and that letter open its menu, and every
+// other Alt+letter reaches the entry line: without a log the menus open from the keyboard
+// (Alt+H is the manual's), beside a log every Alt+letter is the entry line's hot key and no
+// title takes one. Each key is typed in the entry line as an operator would; what reaches
+// the entry line is caught there, so the test sees who gets a key, not what it does.
+TEST_F(Frame, MenuTitlesUnderlineOnlyLettersThatOpenThemAndTakeNoEntryKey)
+{
+    struct Catcher : QObject {
+        std::set<int> letters;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
+                return false;
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if (e->type() == QEvent::KeyPress && key >= Qt::Key_A && key <= Qt::Key_Z)
+                letters.insert(key);
+            return true;
+        }
+    } catcher;
+    auto window = start();
+    qxui::CQxFrame& frame = *window;
+    auto* entry = reinterpret_cast<QWidget*>(frame.EntryWindow());
+    entry->installEventFilter(&catcher);
+    std::vector<std::string> faults;
+    // The titles that underline a letter, by their shown text.
+    auto sweep = [&](const std::string& when) {
+        frame.activateWindow();
+        if (!qxtest::waitFor([&] { return frame.isActiveWindow(); }))
+            faults.push_back(when + ": the main window is not active");
+        std::set<std::string> underlined;
+        std::set<int> menuLetters;
+        for (QAction* title : frame.menuBar()->actions()) {
+            if (!title->isVisible() || !title->menu())
+                continue;
+            const QKeySequence mnemonic = QKeySequence::mnemonic(title->text());
+            if (mnemonic.isEmpty())
+                continue;
+            const std::string name = qxtest::shownText(title).toStdString();
+            underlined.insert(name);
+            menuLetters.insert(mnemonic[0].key());
+            frame.activateWindow();
+            entry->setFocus();
+            catcher.letters.clear();
+            QTest::keyClick(entry, mnemonic[0].key(), mnemonic[0].keyboardModifiers());
+            if (!qxtest::waitFor([&] { return title->menu()->isVisible(); }))
+                faults.push_back(when + ": \"" + name + "\" does not open on " + mnemonic.toString().toStdString());
+            if (!catcher.letters.empty())
+                faults.push_back(when + ": " + mnemonic.toString().toStdString() + " reaches the entry line too");
+            title->menu()->hide();
+            frame.menuBar()->setActiveAction(nullptr);
+        }
+        for (int letter = Qt::Key_A; letter <= Qt::Key_Z; ++letter) {
+            if (menuLetters.count(letter))
+                continue;
+            frame.activateWindow();
+            entry->setFocus();
+            catcher.letters.clear();
+            QTest::keyClick(entry, Qt::Key(letter), Qt::AltModifier);
+            const std::string key = "Alt+" + std::string(1, char('A' + letter - Qt::Key_A));
+            if (!catcher.letters.count(letter))
+                faults.push_back(when + ": " + key + " does not reach the entry line");
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                faults.push_back(when + ": " + key + " opens a menu");
+                popup->hide();
+            }
+        }
+        return underlined;
+    };
+    EXPECT_EQ(sweep("without a log"), (std::set<std::string>{"File", "Options"}));
+    frame.SetLastLog(log);
+    platform::postMessage(QXM_START_LOG);
+    ASSERT_TRUE(qxtest::waitFor([&] { return frame.IsLogOpen(); }, 10000));
+    EXPECT_EQ(sweep("with a log"), std::set<std::string>{});
+    frame.CloseLog();
+    ASSERT_FALSE(frame.IsLogOpen());
+    EXPECT_EQ(sweep("after the log is closed"), (std::set<std::string>{"File", "Options"}));
+    for (const std::string& f : faults)
+        ADD_FAILURE() << f;
+}
+
+// A refresh repaints what changed in a window, not the window: with the first layout's
+// windows shown, a rig's frequency moving within the band repaints nothing of Summary and
+// Rate (its off-time bar, redrawn by its own timer, left out), and a move to another band repaints only the band rows of Summary whose look changed.
+TEST_F(Frame, ARefreshRepaintsOnlyWhatChangedInAWindow)
+{
+    struct Painted : QObject {
+        std::map<QObject*, long long> pixels;
+        bool eventFilter(QObject* watched, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                for (const QRect& r : static_cast<QPaintEvent*>(e)->region())
+                    pixels[watched] += static_cast<long long>(r.width()) * r.height();
+            return false;
+        }
+    } painted;
+    auto window = start();
+    qxui::CQxFrame& frame = *window;
+    frame.SetLastLog(log);
+    platform::postMessage(QXM_START_LOG);
+    ASSERT_TRUE(qxtest::waitFor([&] { return frame.IsLogOpen() && !SCP_isLoading(); }, 10000));
+    CChildWnd* summary = frame.ExistingChildWindow(QX_WND_SUMMARY);
+    CChildWnd* rate = frame.ExistingChildWindow(QX_WND_RATE);
+    ASSERT_TRUE(summary && summary->isVisible());
+    ASSERT_TRUE(rate && rate->isVisible());
+    // Without the off-time bar, which its own timer redraws every second.
+    static_cast<CRateWnd*>(rate)->OnCommand(CRateWnd::CMD_OFFTIME_TIMER);
+    summary->installEventFilter(&painted);
+    rate->installEventFilter(&painted);
+    // The refresh run as the main window's queue runs it, then the repaints it asked for
+    // (an update is a posted request, and the paint another): nothing waits on the clock.
+    auto moveTo = [&](uint32_t frequency) {
+        LOG_changeEntryFrequency(0, frequency, -1);
+        platform::postMessage(platform::WM_APP, QX_REFRESH_FREQUENT);
+        frame.DrainPostedMessages();
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::processEvents();
+    };
+    moveTo(140250); // the pictures the next refreshes compare with
+    painted.pixels.clear();
+    for (uint32_t step = 1; step <= 5; ++step)
+        moveTo(140250 + step * 10);
+    EXPECT_EQ(painted.pixels[summary], 0);
+    EXPECT_EQ(painted.pixels[rate], 0);
+    painted.pixels.clear();
+    moveTo(70250);
+    const long long area = static_cast<long long>(summary->width()) * summary->height();
+    EXPECT_GT(painted.pixels[summary], 0) << "the band's row is highlighted";
+    EXPECT_LT(painted.pixels[summary], area / 3);
 }

@@ -8,6 +8,7 @@
 #include "control/transmit/lpt_driver.h"
 #include "radio/drivers/rigctld/omnirig_link.h"
 #include "refdata/data_file_servers.h"
+#include "menu_bar.h"
 #include "test_support.h"
 #include "ui_start.h"
 
@@ -60,9 +61,7 @@ std::vector<std::string> split(const std::string& text, const std::string& separ
 // An item's text as the user reads it: no mnemonic marks, no shortcut after the tab.
 std::string itemText(const QAction* action)
 {
-    QString text = action->text().section(QLatin1Char('\t'), 0, 0);
-    text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
-    return text.replace(QLatin1Char('\x01'), QLatin1Char('&')).trimmed().toStdString();
+    return qxtest::shownText(action).trimmed().toStdString();
 }
 
 // Every item of the menu bar (shown or hidden: some items belong to other contests) as its

@@ -21,6 +21,7 @@
 #include "rules/contest_ids.h"
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
+#include "menu_bar.h"
 #include "test_support.h"
 #include "ui_start.h"
 #include "ui_wait.h"
@@ -112,13 +113,7 @@ struct OperatingMenus : ::testing::Test {
         ASSERT_TRUE(a->isEnabled()) << id;
         a->trigger();
     }
-    QMenu* topMenu(const char* title)
-    {
-        for (QAction* a : frame->menuBar()->actions())
-            if (a->text() == QLatin1String(title))
-                return a->menu();
-        return nullptr;
-    }
+    QMenu* topMenu(const char* title) { return qxtest::menuTitled(frame->menuBar(), QString::fromLatin1(title)); }
 };
 
 struct OperatingMenusMultiTwo : OperatingMenus {
@@ -335,15 +330,15 @@ TEST_F(OperatingMenus, MenusInOrderWithTheirRules)
     std::vector<std::string> titles;
     for (QAction* a : frame->menuBar()->actions())
         if (a->isVisible())
-            titles.push_back(a->text().toStdString());
-    const std::vector<std::string> expected = {"&File", "&Edit", "&Commands", "&Messages", "&Options", "&Tools"};
+            titles.push_back(qxtest::shownText(a).toStdString());
+    const std::vector<std::string> expected = {"File", "Edit", "Commands", "Messages", "Options", "Tools"};
     for (const std::string& t : expected)
         EXPECT_NE(std::find(titles.begin(), titles.end(), t), titles.end()) << t;
 
     // Receive QTC stays in the Commands menu but shows only where QTCs are received.
     EXPECT_FALSE(open(33046)->isVisible());
     // The CW/RTTY messages popup is live in CW; the carrier timer ticks with the keyer.
-    QMenu* commands = topMenu("&Commands");
+    QMenu* commands = topMenu("Commands");
     ASSERT_NE(commands, nullptr);
     emit commands->aboutToShow();
     EXPECT_TRUE(commands->actions().first()->isEnabled());
@@ -480,11 +475,11 @@ TEST_F(OperatingMenus, TheMenusOfACqwwLog)
     // Closing the log takes the log's menus away and File > Close with them.
     QAction* close = frame->MenuCommand(57602);
     ASSERT_NE(close, nullptr);
-    emit topMenu("&File")->aboutToShow();
+    emit topMenu("File")->aboutToShow();
     ASSERT_TRUE(close->isVisible());
     close->trigger();
     ASSERT_FALSE(frame->IsLogOpen());
-    emit topMenu("&File")->aboutToShow();
+    emit topMenu("File")->aboutToShow();
     EXPECT_FALSE(close->isVisible());
 }
 

@@ -13,6 +13,7 @@
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
 #include "platform/post_queue.h"
+#include "menu_bar.h"
 #include "test_support.h"
 #include "ui_start.h"
 
@@ -50,14 +51,6 @@ QAction* submenu(QMenu* menu, const char* title)
     for (QAction* a : menu->actions())
         if (a->menu() && a->menu()->title() == QLatin1String(title))
             return a;
-    return nullptr;
-}
-
-QMenu* menuOf(qxui::CQxFrame& frame, const char* title)
-{
-    for (QAction* a : frame.menuBar()->actions())
-        if (a->menu() && a->menu()->title() == QLatin1String(title))
-            return a->menu();
     return nullptr;
 }
 
@@ -133,7 +126,7 @@ TEST_F(ToolbarTips, MenuItemsShowTheirTextCommandsBesideThem)
     auto window = start();
     qxui::CQxFrame& frame = *window;
     CMenuTipper* tipper = frame.MenuTipper();
-    QMenu* file = menuOf(frame, "&File");
+    QMenu* file = qxtest::menuTitled(frame.menuBar(), QStringLiteral("File"));
     ASSERT_NE(file, nullptr);
     QAction* fileNew = item(file, "57600");
     QAction* fileOpen = item(file, "57601");
@@ -260,9 +253,9 @@ TEST_F(ToolbarTips, ToolbarFollowsTheLogRunsCommandsAndHidesFromOptions)
     EXPECT_FALSE(frame.ToolBar()->isHidden());
 
     // The File menu looked at once without a log, where its log items are left out...
-    for (QAction* top : frame.menuBar()->actions())
-        if (top->text() == QLatin1String("&File"))
-            emit top->menu()->aboutToShow();
+    QMenu* file = qxtest::menuTitled(frame.menuBar(), QStringLiteral("File"));
+    ASSERT_NE(file, nullptr);
+    emit file->aboutToShow();
     open(frame);
     EXPECT_EQ(buttons(frame), "57600 57601 57602 |32828 32798 |32784 32863 32822 |33282 32797 32805 ");
     // ...the log's own buttons work as soon as it is open, no menu opened since.

@@ -28,6 +28,7 @@
 #include "foundation/ui/generic_string_dlg.h"
 #include "ui_wait.h"
 #include "rules/rules_tables.h"
+#include "menu_bar.h"
 #include "test_support.h"
 #include "test_support_log.h"
 #include "ui_start.h"
@@ -254,10 +255,7 @@ TEST_F(RadioFrame, FrequencyOffsetsConvertDialogEditsAndMenuCheckMark)
     FREQOFFSET_setEnabled(0);
     entry->nBandID = band2m;
     EXPECT_EQ(FREQOFFSET_toLog(0, 281500), 281500u);
-    QMenu* options = nullptr;
-    for (QAction* a : frame->menuBar()->actions())
-        if (a->text() == QStringLiteral("&Options"))
-            options = a->menu();
+    QMenu* options = qxtest::menuTitled(frame->menuBar(), QStringLiteral("Options"));
     ASSERT_NE(options, nullptr);
     emit options->aboutToShow();
     EXPECT_FALSE(item->isChecked());

@@ -6,6 +6,7 @@
 #include "foundation/settings_by_name.h"
 #include "app/ui/main_frame.h"
 #include "foundation/frame_messages.h"
+#include "keying/cw/morse_engine.h"
 #include "log/entry/text_commands.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
@@ -74,6 +75,38 @@ QAction* findCommand(QMenu& menu, int command)
 
 // The time of the last of the twelve QSOs the fixture's log holds.
 constexpr int64_t kLastQso = lifecycle::kStart + 120 * 11;
+
+// The window's colour slots of its texts and of its figures.
+constexpr int kTextColour = 1, kDataColour = 2;
+
+// Whether the Rate window's picture shows the text whole on one line of its client area,
+// drawn as the window draws a line (its content font, 5 pixels in from each side).
+bool showsLine(const CRateWnd& w, const QImage& shown, const QString& text, int colourSlot, Qt::Alignment align)
+{
+    const QRect client = w.ClientRect();
+    const int h = w.LineHeight();
+    auto colour = [&w](int slot) {
+        const uint32_t c = w.Colors()[size_t(slot)];
+        return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    };
+    QImage alone(client.width() - 10, h, QImage::Format_RGB32);
+    alone.fill(colour(0));
+    {
+        QPainter p(&alone);
+        p.setFont(w.ContentFont());
+        p.setPen(colour(colourSlot));
+        p.drawText(alone.rect(), align | Qt::AlignVCenter, text);
+    }
+    for (int y = client.top(); y + h <= client.bottom() + 1; ++y) {
+        bool same = true;
+        for (int row = 0; same && row < h; ++row)
+            same = std::memcmp(shown.constScanLine(y + row) + 4 * (client.left() + 5), alone.constScanLine(row),
+                               size_t(alone.width()) * 4) == 0;
+        if (same)
+            return true;
+    }
+    return false;
+}
 
 struct InfoWindows : ::testing::Test {
     qxtest::TempDir dir;
@@ -253,31 +286,33 @@ TEST_F(InfoWindows, RateWindowTitlesShowWholeBetweenSplitLinesAndTheBar)
     ASSERT_TRUE(w->isVisible());
     w->repaint();
     const QImage shown = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QRect client = w->ClientRect();
+    for (const char* title : {"- 15 last minutes -", "Continental distribution", "Elapsed time since the last QSO:"})
+        EXPECT_TRUE(showsLine(*w, shown, QString::fromLatin1(title), kTextColour, Qt::AlignCenter))
+            << "\"" << title << "\" is cut or missing";
+}
+
+// A window too short for every pane shows those that fit whole, in their order, and its
+// status line at the bottom: at every height from the header and status line to the whole window, the
+// graph's title shows only with the pane's last line, and the status line always shows.
+TEST_F(InfoWindows, RateWindowTooShortShowsWholePanesAndItsStatusLine)
+{
+    CRateWnd* w = showRate();
+    ASSERT_NE(w, nullptr);
     const int h = w->LineHeight();
-    auto colour = [w](int slot) {
-        const uint32_t c = w->Colors()[size_t(slot)];
-        return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-    };
-    for (const char* title : {"- 15 last minutes -", "Continental distribution", "Elapsed time since the last QSO:"}) {
-        QImage alone(client.width() - 10, h, QImage::Format_RGB32);
-        alone.fill(colour(0));
-        {
-            QPainter p(&alone);
-            p.setFont(w->ContentFont());
-            p.setPen(colour(1));
-            p.drawText(alone.rect(), Qt::AlignCenter, QString::fromLatin1(title));
-        }
-        bool found = false;
-        for (int y = client.top(); !found && y + h <= client.bottom(); ++y) {
-            bool same = true;
-            for (int row = 0; same && row < h; ++row)
-                same = std::memcmp(shown.constScanLine(y + row) + 4 * (client.left() + 5), alone.constScanLine(row),
-                                   size_t(alone.width()) * 4) == 0;
-            found = same;
-        }
-        EXPECT_TRUE(found) << "\"" << title << "\" is cut or missing";
+    const QString status = QStringLiteral("CW  %1 WPM").arg(MORSE_getSpeed());
+    int whole = 0, cut = 0;
+    for (int height = 10 * h; height <= 40 * h; height += h / 3) {
+        w->resize(w->width(), height);
+        w->repaint();
+        const QImage shown = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(showsLine(*w, shown, status, kDataColour, Qt::AlignLeft)) << "the status line, " << height << " high";
+        const bool title = showsLine(*w, shown, QStringLiteral("- 15 last minutes -"), kTextColour, Qt::AlignCenter);
+        const bool last = showsLine(*w, shown, QStringLiteral("Moving graph computed on 15 mins"), kTextColour, Qt::AlignCenter);
+        EXPECT_EQ(title, last) << "the graph's pane is cut " << height << " high";
+        (title && last ? whole : cut) += 1;
     }
+    EXPECT_GT(whole, 0);
+    EXPECT_GT(cut, 0);
 }
 
 // The window keeps its picture and draws again only the lines a change touched: a QSO

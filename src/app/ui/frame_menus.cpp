@@ -4,6 +4,7 @@
 // one contest that logs it, and File > Close only beside a log. Redone at every opening
 // and closing, so nothing of one contest stays in the next.
 #include "app/ui/main_frame.h"
+#include "app/ui/menu_bar_keys.h"
 #include "app/window_table.h"
 #include "foundation/ui/qt_platform.h"
 #include "foundation/string_table.h"
@@ -12,7 +13,9 @@
 #include "rules/rules_access.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
+#include <QMenuBar>
 
 namespace qxui {
 
@@ -25,6 +28,14 @@ QString builtText(QAction* a)
     if (!a->property("qxBuiltText").isValid())
         a->setProperty("qxBuiltText", a->text());
     return a->property("qxBuiltText").toString();
+}
+
+// A text as shown, without its mnemonic mark ("&&" stays one '&' on the screen).
+QString withoutMnemonic(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    return text.replace(QLatin1Char('\x01'), QStringLiteral("&&"));
 }
 
 // The item takes the string (its accelerator label stays); 0 gives it its own text back.
@@ -55,6 +66,16 @@ std::string CQxFrame::WindowMenuText(int index) const
 void CQxFrame::AdaptMenusToLog()
 {
     const bool open = m_logOpen;
+    // A menu title underlines the letter whose Alt key opens it, and only then: the entry
+    // line keeps every Alt+letter beside a log, and Alt+H without one. A hidden title's
+    // mnemonic would still take its key from the entry line, opening nothing.
+    for (QAction* title : menuBar()->actions()) {
+        const QString built = builtText(title);
+        const QKeySequence mnemonic = QKeySequence::mnemonic(built);
+        const bool opens = title->isVisible() && !mnemonic.isEmpty() &&
+                           !entryKeepsKey(open, mnemonic[0].key(), mnemonic[0].keyboardModifiers());
+        title->setText(opens ? built : withoutMnemonic(built));
+    }
     if (QAction* close = MenuCommand(57602))
         close->setVisible(open);
     if (!open)

@@ -97,7 +97,7 @@ void CQxFrame::OnApp(uintptr_t wParam, intptr_t lParam)
         RefreshEntry();
     for (int index : action.windows)
         if (CChildWnd* w = ExistingChildWindow(index))
-            w->update();
+            w->Refresh();
     if (action.secondaryStatus)
         if (auto* w = static_cast<CSecondaryRadioWnd*>(GetChildWindow(QX_WND_SECONDARYRADIO)))
             w->RefreshStatus();

@@ -197,13 +197,9 @@ CEntryWnd::CEntryWnd(CQxFrame* frame) : QWidget(frame), m_frame(frame)
 
 bool CEntryWnd::event(QEvent* e)
 {
-    // While the entry line has the focus no shortcut or menu mnemonic takes a key from it:
-    // Alt+letter, F10 and Tab all go the key road. Without a log the menus keep their
-    // mnemonics, but Alt+H is the manual's, not the Help menu's.
     if (e->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(e);
-        const auto mods = key->modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
-        if (m_frame->IsLogOpen() || (key->key() == Qt::Key_H && mods == Qt::AltModifier)) {
+        if (entryKeepsKey(m_frame->IsLogOpen(), key->key(), key->modifiers())) {
             e->accept();
             return true;
         }

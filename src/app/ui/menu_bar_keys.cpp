@@ -27,4 +27,10 @@ void keepKeysOffMenuBar(QMenuBar* bar)
     bar->setStyle(style);
 }
 
+bool entryKeepsKey(bool logOpen, int key, Qt::KeyboardModifiers modifiers)
+{
+    const auto mods = modifiers & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
+    return logOpen || (key == Qt::Key_H && mods == Qt::AltModifier);
+}
+
 } // namespace qxui

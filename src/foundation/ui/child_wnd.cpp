@@ -22,6 +22,8 @@
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QImage>
+#include <QPaintEvent>
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QMenu>
@@ -34,6 +36,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstring>
 
 using childwnd::Rect;
 
@@ -333,6 +336,119 @@ void CChildWnd::paintEvent(QPaintEvent* event)
     }
     CQxMemDC dc(this);
     paintWhole(dc.painter());
+}
+
+namespace {
+// What a window's refreshes compare: the picture the last one found, while nothing else has
+// painted the window since. A paint the refresh did not ask for (a window above moved, a
+// hover, a scroll, a timer's part) may show another state, so the next refresh then repaints
+// the whole window.
+class CRefreshPicture : public QObject {
+public:
+    static constexpr const char* kName = "qxRefreshPicture";
+    explicit CRefreshPicture(QWidget* window) : QObject(window)
+    {
+        setObjectName(QString::fromLatin1(kName));
+        window->installEventFilter(this);
+    }
+    QImage shown;
+    QRegion asked;
+    int refreshes = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            if (!static_cast<QPaintEvent*>(event)->region().subtracted(asked).isEmpty())
+                shown = QImage();
+            asked = QRegion();
+        } else if (event->type() == QEvent::Resize || event->type() == QEvent::Hide) {
+            shown = QImage();
+        }
+        return false;
+    }
+};
+
+// The window's picture of its refreshes (found by its name: the class has no meta-object of
+// its own to be told apart by).
+CRefreshPicture* refreshPicture(const CChildWnd* window)
+{
+    return static_cast<CRefreshPicture*>(
+        window->findChild<QObject*>(QString::fromLatin1(CRefreshPicture::kName), Qt::FindDirectChildrenOnly));
+}
+
+bool rowsEqual(const QImage& a, const QImage& b, int y)
+{
+    return std::memcmp(a.constScanLine(y), b.constScanLine(y), size_t(a.width()) * sizeof(QRgb)) == 0;
+}
+
+// Where two pictures of one size differ: each band of rows that differ, from its first to its
+// last column that differs, in the window's coordinates.
+QRegion changedPixels(const QImage& before, const QImage& now)
+{
+    const qreal ratio = now.devicePixelRatio();
+    QRegion changed;
+    for (int y = 0; y < now.height();) {
+        if (rowsEqual(before, now, y)) {
+            ++y;
+            continue;
+        }
+        const int top = y;
+        int left = now.width(), right = 0;
+        for (; y < now.height() && !rowsEqual(before, now, y); ++y) {
+            const auto* a = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+            const auto* b = reinterpret_cast<const QRgb*>(now.constScanLine(y));
+            int l = 0, r = now.width() - 1;
+            while (a[l] == b[l])
+                ++l;
+            while (a[r] == b[r])
+                --r;
+            left = std::min(left, l);
+            right = std::max(right, r + 1);
+        }
+        changed += QRectF(left / ratio, top / ratio, (right - left) / ratio, (y - top) / ratio).toAlignedRect();
+    }
+    return changed;
+}
+} // namespace
+
+void CChildWnd::Refresh()
+{
+    CRefreshPicture* kept = refreshPicture(this);
+    if (!kept)
+        kept = new CRefreshPicture(this);
+    ++kept->refreshes;
+    // Widgets inside the window other than its scroll bars (which repaint themselves) may
+    // show content the window's own painting does not: they repaint with the whole window.
+    const auto children = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    const bool paintedAlone = std::none_of(children.begin(), children.end(), [this](const QWidget* child) {
+        return child->isVisible() && child != m_vBar && child != m_hBar;
+    });
+    if (!isVisible() || !paintedAlone) {
+        kept->shown = QImage();
+        update();
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    QImage now(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    now.setDevicePixelRatio(ratio);
+    now.fill(Qt::transparent); // what the painting leaves is the same in both pictures
+    {
+        QPainter painter(&now);
+        paintWhole(painter);
+    }
+    const QRegion changed = kept->shown.size() == now.size() ? changedPixels(kept->shown, now) : QRegion(rect());
+    kept->shown = std::move(now);
+    if (changed.isEmpty())
+        return;
+    kept->asked += changed;
+    update(changed);
+}
+
+int CChildWnd::RefreshCount() const
+{
+    const CRefreshPicture* kept = refreshPicture(this);
+    return kept ? kept->refreshes : 0;
 }
 
 void CChildWnd::paintWhole(QPainter& p)

@@ -156,6 +156,12 @@ public:
 
     // How many times the window has painted itself (the refresh protocol's tests read it).
     int PaintCount() const { return m_paintCount; }
+    // A refresh (a stored QSO, a frequency change, new data of the window's own): the window
+    // repaints only the part of its picture that changed, or all of it when widgets inside
+    // it show its content.
+    void Refresh();
+    // How many refreshes reached the window (the refresh protocol's tests read it).
+    int RefreshCount() const;
     // The caption rectangle and button rectangles in widget coordinates.
     childwnd::Rect CaptionRect() const;
     childwnd::Rect CloseButtonRect() const;

@@ -393,6 +393,25 @@ void CRateWnd::PaintClient(QPainter& p, const QRect& client)
         line(rateWndFormat(57990, "Since %02d00z:", f.hourOfRef), count);
     }
 
+    // A window too short for every pane shows those that fit whole above its status line, in
+    // their order: a pane that would run into the status line is left out, and the ones
+    // after it too.
+    const int statusTop = client.bottom() - h - 1;
+    bool full = false;
+    struct PaneStart {
+        size_t parts;
+        int y;
+    };
+    auto begin = [&] { return PaneStart{parts.size(), y}; };
+    auto fits = [&](const PaneStart& pane) {
+        if (y + kRateWndSplitSpace > statusTop) {
+            parts.resize(pane.parts);
+            y = pane.y;
+            full = true;
+        }
+        return !full;
+    };
+
     // Bars of the graph and the continents: the oldest minute on the left.
     const int barArea = W - 62;
     const int barWidth = barArea / RATE_BUCKETS;
@@ -403,7 +422,8 @@ void CRateWnd::PaintClient(QPainter& p, const QRect& client)
         return QRect(barLeft + i * (barWidth + 3), top + barHeight - height, barWidth, height);
     };
 
-    if (PaneShown(CMD_INSTANT)) {
+    if (!full && PaneShown(CMD_INSTANT)) {
+        const PaneStart pane = begin();
         separator();
         centred(rateWndFormat(57803, "- %d last minutes -", RATE_BUCKETS), RATE_COLOR_TEXT);
         const int top = y;
@@ -425,10 +445,12 @@ void CRateWnd::PaintClient(QPainter& p, const QRect& client)
         minMax.Text(r, Qt::AlignRight | Qt::AlignVCenter, rateWndColor(*this, RATE_COLOR_MAX), rateWndQt(maxText));
         y += h;
         centred(rateWndFormat(57805, "Moving graph computed on %d mins", m_options.shiftTime), RATE_COLOR_TEXT);
+        fits(pane);
     }
 
     const int continents = RULES_usesCountryOverrides() ? 7 : 6;
-    if (PaneShown(CMD_CONTINENTS)) {
+    if (!full && PaneShown(CMD_CONTINENTS)) {
+        const PaneStart pane = begin();
         separator();
         centred(APP_string(58562, "Continental distribution"), RATE_COLOR_TEXT);
         const int top = y;
@@ -473,27 +495,34 @@ void CRateWnd::PaintClient(QPainter& p, const QRect& client)
             names.Text(cell, Qt::AlignCenter, color, rateWndQt(name ? name : ""));
         }
         y += h;
+        fits(pane);
     }
 
-    if (PaneShown(CMD_OFFTIME_TIMER)) {
+    // The timer's tick draws the bar alone: only a bar that is shown.
+    m_offTimeBar = QRect();
+    if (!full && PaneShown(CMD_OFFTIME_TIMER)) {
+        const PaneStart pane = begin();
         separator();
         centred(APP_string(58107, "Elapsed time since the last QSO:"), RATE_COLOR_TEXT);
-        m_offTimeBar = QRect(client.left() + 5, y + kRateWndBarGap, W - 10, 2 * h - 2 - kRateWndBarGap);
-        paintOffTimeBar(part(m_offTimeBar), m_offTimeBar, f.sinceLastQso);
+        const QRect bar(client.left() + 5, y + kRateWndBarGap, W - 10, 2 * h - 2 - kRateWndBarGap);
+        paintOffTimeBar(part(bar), bar, f.sinceLastQso);
         y += 2 * h;
-    } else {
-        m_offTimeBar = QRect();
+        if (fits(pane))
+            m_offTimeBar = bar;
     }
 
-    if (PaneShown(CMD_TIME_ON_OFF)) {
+    if (!full && PaneShown(CMD_TIME_ON_OFF)) {
+        const PaneStart pane = begin();
         separator();
         y += h / 2;
         line(APP_string(58095, "Time ON:"), CRateWnd_formatMinutes(OPTIME_getOnTimeMinutes()));
         line(APP_string(58097, "Time OFF:"), CRateWnd_formatMinutes(OPTIME_getOffTimeMinutes()));
         y += h - h / 2;
+        fits(pane);
     }
 
-    if (PaneShown(CMD_BAND_CHANGES)) {
+    if (!full && PaneShown(CMD_BAND_CHANGES)) {
+        const PaneStart pane = begin();
         separator();
         y += h / 2;
         const int limit = in.qsyLimit;
@@ -511,9 +540,11 @@ void CRateWnd::PaintClient(QPainter& p, const QRect& client)
             line(label, value, levelColors[RATE_bandChangeLevel(f.bandChanges[s], limit)]);
         }
         y += h - h / 2;
+        fits(pane);
     }
 
-    if (PaneShown(CMD_LAST_CHANGES)) {
+    if (!full && PaneShown(CMD_LAST_CHANGES)) {
+        const PaneStart pane = begin();
         separator();
         y += h / 2;
         centred(in.lastChangeModes ? APP_string(58896, "Last band/mode changes:") : APP_string(58416, "Last band changes:"),
@@ -529,9 +560,11 @@ void CRateWnd::PaintClient(QPainter& p, const QRect& client)
             line(APP_string(ids[kind][s], texts[kind][s]), value);
         }
         y += h - h / 2;
+        fits(pane);
     }
 
-    if (PaneShown(CMD_DISTANCES)) {
+    if (!full && PaneShown(CMD_DISTANCES)) {
+        const PaneStart pane = begin();
         separator();
         const int band = LOG_getCurrentBandId(), mode = LOG_getCurrentModeId();
         char text[128];
@@ -566,9 +599,11 @@ void CRateWnd::PaintClient(QPainter& p, const QRect& client)
             y += h;
         }
         y += h;
+        fits(pane);
     }
 
-    if (PaneShown(CMD_RATIOS)) {
+    if (!full && PaneShown(CMD_RATIOS)) {
+        const PaneStart pane = begin();
         separator();
         centred(APP_string(57804, "All bands - All modes"), RATE_COLOR_DATA);
         const bool kinds = RULES_getMultiplierKinds() != 0;
@@ -588,6 +623,7 @@ void CRateWnd::PaintClient(QPainter& p, const QRect& client)
             line(APP_string(57658, "1 QSO worth:"), text);
         }
         y += h;
+        fits(pane);
     }
 
     // Status line.
