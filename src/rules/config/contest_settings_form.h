@@ -93,6 +93,9 @@ public:
     // box the contest requires: its name, then the contest's explanation.
     std::string GetBoxName(int control) const;
     void RefuseEmpty(int control) const;
+    // Whether the station sends the second exchange: a RTTY-only one (a state or province)
+    // comes from the USA and Canada alone, and the box stays empty elsewhere.
+    bool SendsSecondExchange() const;
     // The Field Day class is asked once the checks pass.
     bool NeedsFieldDayClass() const;
 
