@@ -12,7 +12,8 @@
 
 struct tagLOG_HEADER;
 
-// Control ids: a refused OK names the control to focus with one of these.
+// Control ids: a refused OK names the control to focus with one of these; the mode
+// category's list besides.
 enum : int {
     IDC_CS_CONTEST = 1000,
     IDC_CS_CALLSIGN = 1001,
@@ -20,6 +21,7 @@ enum : int {
     IDC_CS_EXCHANGE = 1003,
     IDC_CS_EXCHANGE2 = 1017,
     IDC_CS_POWER = 1015,
+    IDC_CS_MODE = 1010,
 };
 
 // How a contest kind shapes the form.
