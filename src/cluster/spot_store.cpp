@@ -366,7 +366,12 @@ void classifyExchange(tagBANDMAP_SPOT* spot, tagQSO_v4& q)
         copyText(spot->szExchange, sizeof spot->szExchange, q.szMiscInfo);
 }
 
-int countryKind(tagQSO_v4& q) { return RULES_isCountryMultiplier(&q) ? CTY_fillEntityFields(&q) : 0; }
+// A country not yet worked marks a spot only where countries count.
+int countryKind(tagQSO_v4& q)
+{
+    const int isNew = RULES_isCountryMultiplier(&q) ? CTY_fillEntityFields(&q) : 0;
+    return RULES_countsCountries() ? isNew : 0;
+}
 
 int prefixIfCounted(tagQSO_v4& q) { return RULES_countsForPrefixMultiplier(&q) ? PREFIX_isNewPrefix(&q) : 0; }
 
@@ -1000,9 +1005,11 @@ int BANDMAP_getNewMultLabelId()
     constexpr int kNewGrid = 57617, kNewCountry = 57652, kNewMult = 58524, kNewIota = 57913, kNewPrefix = 57742;
     if (RULES_spotMultIsGridSquare())
         return kNewGrid;
+    // A contest that counts no countries names none, whatever its spots are classified by.
+    const int country = RULES_countsCountries() ? kNewCountry : 0;
     switch (RULES_getSpotMultLabel()) {
     case RulesSpotMultLabel::CountryOrMultiplier:
-        return RULES_isOwnStationDx() ? kNewCountry : kNewMult;
+        return RULES_isOwnStationDx() ? country : kNewMult;
     case RulesSpotMultLabel::Iota:
         return kNewIota;
     case RulesSpotMultLabel::None:
@@ -1010,11 +1017,11 @@ int BANDMAP_getNewMultLabelId()
     case RulesSpotMultLabel::Prefix:
         return kNewPrefix;
     case RulesSpotMultLabel::PrefixWhenDx:
-        return RULES_isOwnStationDx() ? kNewPrefix : kNewCountry;
+        return RULES_isOwnStationDx() ? kNewPrefix : country;
     case RulesSpotMultLabel::Country:
         break;
     }
-    return kNewCountry;
+    return country;
 }
 
 uintptr_t BANDMAP_getGrabFlagsForContest()

@@ -4,6 +4,7 @@
 #include "foundation/string_table.h"
 #include "log/housekeeping/archive.h"
 #include "log/index/mode_functions.h"
+#include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
 #include "log/store/progress_callback.h"
@@ -198,6 +199,7 @@ void MAKELOG_do(const std::string& basePath, uint32_t flags, const tagADIF_OPTIO
                 const tagREG1TEST_OPTIONS* reg1test, const std::string* summary, const tagCABRILLO_OPTIONS* cabrillo,
                 const tagTEXT_OPTIONS* text, const tagCSV_OPTIONS* csv, tagLOGSEARCH_OPTIONS* logSearch)
 {
+    const CStoredQsoScope storedOnly;
     const tagLOG_HEADER* header = LOG_getHeader();
     COutputFile adifFile, cabrilloFile, textFile, csvFile, logSearchFile, dumpFile;
     Outputs o;

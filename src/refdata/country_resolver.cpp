@@ -351,6 +351,25 @@ int CTY_resetIndex(int perMode, int perBand)
 
 int CTY_lookupCallsign(const char* callsign, tagCTY_ENTITY* out) { return resolve(callsign, out, true); }
 
+int CTY_lookupCallsignWithoutLog(const char* callsign, tagCTY_ENTITY* out)
+{
+    if (g_cty)
+        return CTY_lookupCallsign(callsign, out);
+    if (!callsign || !*callsign)
+        return 0;
+    static std::unique_ptr<CCty> chosen;
+    const std::string folder = QxSettings().GetCountryFilesPath();
+    const std::string path = REFDATA_findReadableFile(folder, kChoiceFiles[choiceTaken(folder, preferredChoice())]);
+    if (!chosen || !chosen->IsLoadOf(path, 0)) {
+        chosen = std::make_unique<CCty>();
+        if (chosen->Load(path, 0) <= 0) {
+            chosen.reset();
+            return 0;
+        }
+    }
+    return chosen->Lookup(callsign, out, 1);
+}
+
 void CTY_resolveAhead(tagQSO_v4* const* qsos, size_t count)
 {
     forgetResolvedAhead();

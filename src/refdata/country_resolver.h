@@ -20,6 +20,10 @@ void CTY_free();
 int CTY_resetIndex(int perMode, int perBand);
 
 int CTY_lookupCallsign(const char* callsign, tagCTY_ENTITY* out);
+// The entity of a callsign whether a log is open or not (the contest settings ask it before
+// one is): the open log's country file, else the one the settings choose, read quietly and
+// kept for the next question. 0 when no file resolves it.
+int CTY_lookupCallsignWithoutLog(const char* callsign, tagCTY_ENTITY* out);
 const tagCTY_ENTITY* CTY_getEntity(int number); // 1-based
 int CTY_getEntityCount();
 const char* CTY_getContinentName(int code);

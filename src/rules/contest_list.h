@@ -677,7 +677,7 @@ QX_CONTEST(QX_CONTEST_CQWW_VHF, 250, CRulesCqwwVhf, "CQ World Wide VHF", "CQ WW 
 
 // What the station sends as its exchange (the "?" beside it in the contest settings).
 QX_CONTEST_EXPLANATION(59300, "Send your CQ zone (1 to 40), for example 14.\nIn RTTY, stations in the USA and Canada also send their state or province: enter it in the Exchange's second box; "
-    "other stations enter DX there.")
+    "other stations leave that box empty (the log files write DX for them).")
 QX_CONTEST_EXPLANATION(59301, "Send your CQ zone (1 to 40), for example 11.")
 QX_CONTEST_EXPLANATION(59302, "A serial number is sent after the report (001, 002 ...): enter 001.")
 QX_CONTEST_EXPLANATION(59303, "Send your continent (SA, NA, EU, AF, AS or OC), followed by M, Q or Y when the contest rules give "

@@ -133,10 +133,14 @@ enum class messages : uint8_t {
 };
 
 // The second exchange the contest settings ask (contest_settings_form.cpp): DEFAULT as the
-// option letters say; RTTY_ONLY shown and required in the RTTY mode category alone.
+// option letters say; RTTY_ONLY shown in the RTTY mode category alone, and required there
+// from a station of RTTY_SECOND_EXCHANGE_COUNTRIES.
 enum class secondExchange : uint8_t {
     DEFAULT, RTTY_ONLY,
 };
+// The countries (entity prefixes) whose stations send a RTTY_ONLY second exchange, their
+// state or province: the USA and Canada. Stations elsewhere send none.
+inline constexpr const char* RTTY_SECOND_EXCHANGE_COUNTRIES[] = {"K", "VE"};
 
 // What the power field of the contest settings holds (contest_settings_form.cpp): DEFAULT the
 // power, which OK does not require; the others a text the contest sends, which OK requires.

@@ -111,8 +111,6 @@ inline RulesSpotMultipliers RULES_getSpotMultipliers()
     CRules* r = RULES_getCurrent();
     return r ? r->GetSpotMultipliers() : RulesSpotMultipliers::CountryAndZone;
 }
-// The grid squares' bit of RULES_getMultiplierKinds.
-constexpr int RULES_MULT_KIND_GRID_SQUARES = 0x20;
 // A rule set that counts grid squares: the band map names its first multiplier so, whatever
 // RULES_getSpotMultLabel says.
 inline bool RULES_spotMultIsGridSquare() { return (RULES_getMultiplierKinds() & RULES_MULT_KIND_GRID_SQUARES) != 0; }

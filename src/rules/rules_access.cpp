@@ -194,6 +194,10 @@ int RULES_getEntryFieldKindB() { return R() ? R()->nEntryFieldKindB : 15; }
 int RULES_getLogHeaderValue() { return R() && R()->pHeader ? R()->pHeader->nModeCategoryId : 0; }
 const char* RULES_getMultiplierFileId() { return R() ? R()->strMultWndFile.c_str() : ""; }
 int RULES_getMultiplierKinds() { return R() ? R()->dwMultKinds : 0; }
+bool RULES_countsCountries()
+{
+    return (RULES_getMultiplierKinds() & (RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_CALL_AREA_COUNTRIES)) != 0;
+}
 int RULES_getCountryWindowTitleId() { return R() ? R()->nCountryWndTitleId : 0; }
 const tagCTY_ENTITY* RULES_getOwnStationInfo() { return R() ? &R()->ownStation : nullptr; }
 int RULES_getNewMultiplierTextId() { return R() ? R()->nNewMultTextId : 57770; }

@@ -85,6 +85,14 @@ int RULES_getEntryFieldKindB();
 int RULES_getLogHeaderValue();
 const char* RULES_getMultiplierFileId();
 int RULES_getMultiplierKinds();
+// Bits of RULES_getMultiplierKinds: what the score multiplies by.
+constexpr int RULES_MULT_KIND_COUNTRIES = 0x01;
+constexpr int RULES_MULT_KIND_PREFIXES = 0x08;
+constexpr int RULES_MULT_KIND_GRID_SQUARES = 0x20;
+constexpr int RULES_MULT_KIND_CALL_AREA_COUNTRIES = 0x80; // countries and call areas, or the WAE list
+// The rule set counts countries (DXCC, WAE or a contest's own list) as multipliers: only
+// then is a station of a country not yet worked "New country" anywhere.
+bool RULES_countsCountries();
 int RULES_getCountryWindowTitleId();
 const tagCTY_ENTITY* RULES_getOwnStationInfo();
 int RULES_getNewMultiplierTextId();

@@ -531,7 +531,10 @@ namespace {
 // conditions) taken with OK.
 class NewLogAnswers {
 public:
-    explicit NewLogAnswers(int contest) : m_contest(contest)
+    // The station F5XYZ unless another call is given; the proposed mode category unless
+    // one is given.
+    explicit NewLogAnswers(int contest, const char* call = "F5XYZ", int modeCategory = -1)
+        : m_contest(contest), m_call(call), m_modeCategory(modeCategory)
     {
         QObject::connect(&m_poll, &QTimer::timeout, [this] { answer(); });
         m_poll.start(20);
@@ -581,10 +584,15 @@ private:
             if (auto* e = qobject_cast<QLineEdit*>(d->Control(id)); e && e->isEnabled())
                 e->setText(QString::fromLatin1(value));
         };
-        text(IDC_CS_CALLSIGN, "F5XYZ");
+        text(IDC_CS_CALLSIGN, m_call);
         auto* contests = qobject_cast<QComboBox*>(d->Control(IDC_CS_CONTEST));
         contests->setCurrentIndex(contests->findData(m_contest));
         emit contests->activated(contests->currentIndex());
+        if (m_modeCategory >= 0) {
+            auto* modes = qobject_cast<QComboBox*>(d->Control(IDC_CS_MODE));
+            modes->setCurrentIndex(modes->findData(m_modeCategory));
+            emit modes->activated(modes->currentIndex());
+        }
         text(IDC_CS_GRID, "JN18DQ");
         const bool name = RULES_getLogFacts(m_contest).sentCheck == qxf::sentCheck::ONE_WORD_NAME;
         text(IDC_CS_EXCHANGE, name ? "ALEX" : "14");
@@ -596,6 +604,8 @@ private:
 
     static constexpr int kRefusedAfterMs = 5000;
     int m_contest;
+    const char* m_call;
+    int m_modeCategory;
     QTimer m_poll;
     std::map<QWidget*, QElapsedTimer> m_answered;
 };
@@ -642,6 +652,72 @@ struct EveryContest : NewContestFile {
             QTest::keyClicks(entry(), QStringLiteral(">"));
         return field() == index;
     }
+    // The keys that move the cursor between fields, each pressed again and again from the
+    // callsign: for each field reached, the key and how many presses lead there.
+    struct Road {
+        Qt::Key key;
+        int presses;
+    };
+    std::map<int, Road> roads()
+    {
+        const int call = LOG_getEntryFieldIndex(FIELD_CALLSIGN);
+        std::map<int, Road> found;
+        for (Qt::Key key : {Qt::Key_Greater, Qt::Key_Less, Qt::Key_Tab, Qt::Key_Space}) {
+            if (!goTo(call))
+                break;
+            for (int presses = 1; presses <= ENTRY_FIELD_COUNT; ++presses) {
+                press(key);
+                found.emplace(field(), Road {key, presses});
+            }
+        }
+        found.emplace(call, Road {Qt::Key_Greater, 0});
+        return found;
+    }
+    void press(Qt::Key key)
+    {
+        if (key == Qt::Key_Greater || key == Qt::Key_Less)
+            QTest::keyClicks(entry(), key == Qt::Key_Greater ? QStringLiteral(">") : QStringLiteral("<"));
+        else
+            QTest::keyClick(entry(), key);
+    }
+    bool follow(int index, const Road& road)
+    {
+        if (!goTo(LOG_getEntryFieldIndex(FIELD_CALLSIGN)))
+            return false;
+        for (int i = 0; i < road.presses; ++i)
+            press(road.key);
+        return field() == index;
+    }
+
+    // Ctrl+W in every field that takes typing: the field as the fresh line has it, and
+    // what was typed before can be typed again. The fields no key leads to go into
+    // unreachable, named with the layout's name.
+    void checkCtrlW(const std::string& name, std::set<std::string>& unreachable)
+    {
+        std::set<int> editable;
+        for (int i = 0; i < ENTRY_FIELD_COUNT && LOG_getEntryField(i)->type; ++i)
+            if (LOG_getEntryField(i)->editFlags >= 0)
+                editable.insert(i);
+        const std::map<int, Road> reached = roads();
+        for (int i : editable) {
+            const int fieldType = LOG_getEntryField(i)->type;
+            const auto road = reached.find(i);
+            if (road == reached.end()) {
+                // No key leads the cursor there: nothing is typed into it.
+                unreachable.insert(name + ": field type " + std::to_string(fieldType));
+                continue;
+            }
+            ASSERT_TRUE(follow(i, road->second)) << "field type " << fieldType;
+            const std::string fresh = fieldText(i);
+            type("A1");
+            const std::string typed = fieldText(i);
+            ctrlW();
+            EXPECT_EQ(fieldText(i), fresh) << "Ctrl+W in the field of type " << fieldType;
+            type("A1");
+            EXPECT_EQ(fieldText(i), typed) << "typing after Ctrl+W in the field of type " << fieldType;
+            ctrlW();
+        }
+    }
 
     // File > New for the contest; true when the new log is open.
     bool newLog(int contest)
@@ -664,6 +740,10 @@ std::string describe(const std::vector<qxtest::MessageBoxRecorder::Box>& boxes)
 TEST_F(EveryContest, ANewLogShowsItsHeadingsEmptiesItsFieldsAndTakesAQsoThatOpensAgain)
 {
     int contests = 0;
+    // The editable fields no key leads to: the Sweepstakes sent number (the program numbers
+    // the QSOs, the QSO edit dialog corrects a number) and the time of the two Sprints'
+    // lines (the program stamps it).
+    std::set<std::string> unreachable;
     for (int row = 0; row < RULES_getDxpeditionRowCount(); ++row) {
         const int contest = RULES_getDxpeditionKey(row);
         if (contest == QX_CONTEST_KIND_HEADING)
@@ -698,26 +778,8 @@ TEST_F(EveryContest, ANewLogShowsItsHeadingsEmptiesItsFieldsAndTakesAQsoThatOpen
             last = caption;
         }
 
-        // Ctrl+W in every field that takes typing: the field as the fresh line has it, and
-        // what was typed before can be typed again.
+        checkCtrlW(name, unreachable);
         const int call = LOG_getEntryFieldIndex(FIELD_CALLSIGN);
-        std::set<int> editable;
-        for (int i = 0; i < ENTRY_FIELD_COUNT && LOG_getEntryField(i)->type; ++i)
-            if (LOG_getEntryField(i)->editFlags >= 0)
-                editable.insert(i);
-        for (int i : editable) {
-            if (!goTo(i))
-                continue; // a field no key leads to (the Sweepstakes sent number)
-            const int fieldType = LOG_getEntryField(i)->type;
-            const std::string fresh = fieldText(i);
-            type("A1");
-            const std::string typed = fieldText(i);
-            ctrlW();
-            EXPECT_EQ(fieldText(i), fresh) << "Ctrl+W in the field of type " << fieldType;
-            type("A1");
-            EXPECT_EQ(fieldText(i), typed) << "typing after Ctrl+W in the field of type " << fieldType;
-            ctrlW();
-        }
 
         // One QSO on the band and mode the line proposes; where the store names a field,
         // that field gets the next exchange to try.
@@ -767,4 +829,45 @@ TEST_F(EveryContest, ANewLogShowsItsHeadingsEmptiesItsFieldsAndTakesAQsoThatOpen
         EXPECT_TRUE(frame->CloseLog());
     }
     EXPECT_GT(contests, 100);
+    EXPECT_EQ(unreachable, std::set<std::string>({"ARRL Sweepstakes: field type 6", "NCCC Sprint: field type 1",
+                                                   "North American Sprint: field type 1"}));
+}
+
+// The layouts a station's country or the mode category chooses, beside those of the test
+// above (F5XYZ in each contest's proposed mode): Ctrl+W in every field of each.
+TEST_F(EveryContest, CtrlWEmptiesEveryFieldOfTheLayoutsOfOtherStationsAndModes)
+{
+    const struct {
+        int contest;
+        const char* call;
+        int modeCategory;
+    } variants[] = {
+        {QX_CONTEST_CQWW_DX, "F5XYZ", QX_MODECATEGORY_RTTY},  // zone and state or province
+        {QX_CONTEST_CQWW_DX, "K1XYZ", QX_MODECATEGORY_RTTY},
+        {QX_CONTEST_RDXC, "F5XYZ", QX_MODECATEGORY_MIXED},    // a DX station's mixed log
+        {QX_CONTEST_RDXC, "UA3XYZ", QX_MODECATEGORY_MIXED},   // a home station's
+        {QX_CONTEST_RDXC, "UA3XYZ", QX_MODECATEGORY_CW},
+        {QX_CONTEST_WAEDC, "F5XYZ", QX_MODECATEGORY_MIXED},
+        {QX_CONTEST_ARRL_10, "K1XYZ", QX_MODECATEGORY_MIXED},
+        {QX_CONTEST_ARRL_160, "K1XYZ", QX_MODECATEGORY_CW},  // a W/VE station's
+        {QX_CONTEST_CQIR, "F5XYZ", QX_MODECATEGORY_MIXED},
+        {QX_CONTEST_QP_TX, "K5XYZ", QX_MODECATEGORY_MIXED},
+    };
+    std::set<std::string> unreachable;
+    for (const auto& v : variants) {
+        const std::string name = std::to_string(v.contest) + " " + v.call + " " + std::to_string(v.modeCategory);
+        SCOPED_TRACE(name);
+        boxes.boxes.clear();
+        NewLogAnswers answers(v.contest, v.call, v.modeCategory);
+        if (!newLog(v.contest)) {
+            ADD_FAILURE() << "no new log" << describe(boxes.boxes);
+            if (frame->IsLogOpen())
+                frame->CloseLog();
+            continue;
+        }
+        EXPECT_EQ(LOG_getModeCategoryId(), v.modeCategory);
+        checkCtrlW(name, unreachable);
+        EXPECT_TRUE(frame->CloseLog());
+    }
+    EXPECT_TRUE(unreachable.empty()) << *unreachable.begin();
 }

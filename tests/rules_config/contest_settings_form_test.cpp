@@ -238,13 +238,39 @@ TEST_F(ContestSettingsForm, OkRefusesInOrderAndNamesTheControl)
              f.strExchange2.clear();
          },
          0},
-        {"no second exchange", QX_CONTEST_CQWW_DX,
+        // CQ WW RTTY: the state or province comes from the USA and Canada; elsewhere the
+        // second box stays empty.
+        {"no second exchange from the USA", QX_CONTEST_CQWW_DX,
          [](CContestSettings& f) {
+             f.strCallsign = "K1XYZ";
              f.nModeCategory = QX_MODECATEGORY_RTTY;
              f.OnContestChanged();
              f.strExchange2.clear();
          },
          IDC_CS_EXCHANGE2},
+        {"no second exchange from Canada", QX_CONTEST_CQWW_DX,
+         [](CContestSettings& f) {
+             f.strCallsign = "VE3XYZ";
+             f.nModeCategory = QX_MODECATEGORY_RTTY;
+             f.OnContestChanged();
+             f.strExchange2.clear();
+         },
+         IDC_CS_EXCHANGE2},
+        {"no second exchange from France", QX_CONTEST_CQWW_DX,
+         [](CContestSettings& f) {
+             f.nModeCategory = QX_MODECATEGORY_RTTY;
+             f.OnContestChanged();
+             f.strExchange2.clear();
+         },
+         0},
+        {"no second exchange from Hawaii", QX_CONTEST_CQWW_DX,
+         [](CContestSettings& f) {
+             f.strCallsign = "KH6XYZ";
+             f.nModeCategory = QX_MODECATEGORY_RTTY;
+             f.OnContestChanged();
+             f.strExchange2.clear();
+         },
+         0},
         {"second exchange not asked", QX_CONTEST_CQWW_DX, [](CContestSettings& f) { f.strExchange2.clear(); }, 0},
         {"second exchange not asked either", QX_CONTEST_NAQP, [](CContestSettings& f) { f.strExchange2.clear(); },
          0},
@@ -276,6 +302,7 @@ TEST_F(ContestSettingsForm, OkRefusesInOrderAndNamesTheControl)
                                            named("Exchange", 59300),
                                            RULES_getExplanationText(59461),
                                            RULES_getExplanationText(59461),
+                                           named("Exchange (second box)", 59300),
                                            named("Exchange (second box)", 59300),
                                            named("Exchange", 59300),
                                            named("License year", 59312),
@@ -540,15 +567,16 @@ struct RequiredBox {
 };
 
 // The boxes OK requires for the contest in the mode, each with the member that empties it.
-std::vector<std::pair<RequiredBox, std::string CContestSettings::*>> requiredBoxes(const tagCONTEST_FORM_FLAGS& f,
+std::vector<std::pair<RequiredBox, std::string CContestSettings::*>> requiredBoxes(const CContestSettings& form,
                                                                                   int contest)
 {
+    const tagCONTEST_FORM_FLAGS& f = form.flags;
     std::vector<std::pair<RequiredBox, std::string CContestSettings::*>> boxes;
     if (f.nGridRequired)
         boxes.push_back({{IDC_CS_GRID, "Grid Square"}, &CContestSettings::strGrid});
     if (f.nExchangeRequired)
         boxes.push_back({{IDC_CS_EXCHANGE, nullptr}, &CContestSettings::strExchange});
-    if (f.nExchange2Required)
+    if (f.nExchange2Required && form.SendsSecondExchange())
         boxes.push_back({{IDC_CS_EXCHANGE2, "second box"}, &CContestSettings::strExchange2});
     if (CONTESTCFG_requiresPowerText(contest))
         boxes.push_back({{IDC_CS_POWER, nullptr}, &CContestSettings::strPower});
@@ -572,7 +600,7 @@ TEST_F(ContestSettingsForm, EveryRequiredBoxIsNamedAndExplainedWhenRefused)
             valid(contest);
             form.nModeCategory = mode;
             form.OnContestChanged();
-            for (const auto& [box, member] : requiredBoxes(form.flags, contest)) {
+            for (const auto& [box, member] : requiredBoxes(form, contest)) {
                 const std::string where = std::to_string(contest) + "/" + std::to_string(mode) + " box " +
                                           std::to_string(box.control);
                 CContestSettings refused = form;

@@ -7,6 +7,10 @@
 #include "../output/adif_records.h"
 
 #include "cluster/spot_store.h"
+#include "log/entry/field_checks.h"
+#include "log/entry_fields.h"
+#include "log/entry_window_link.h"
+#include "log/file/log_accessors.h"
 #include "output/adif_writer.h"
 #include "output/makelog.h"
 #include "radio/band_map_geometry.h"
@@ -19,6 +23,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 #include <sstream>
@@ -30,7 +35,7 @@ namespace {
 using copytest::ContestDescription;
 
 // The multiplier kinds of the rule set (bits of RULES_getMultiplierKinds).
-constexpr int kCountries = 0x01 | 0x80, kPrefixes = 0x08, kGrids = 0x20;
+constexpr int kCountries = 0x01 | 0x80, kPrefixes = 0x08, kGrids = 0x20, kCallAreas = 0x80;
 
 // The band map's label ids and the letter its counter line gives them.
 struct Label {
@@ -106,9 +111,41 @@ protected:
         SCOPED_TRACE(label->name);
         ASSERT_EQ(format.size(), 3u) << format;
         EXPECT_EQ(format[2], label->letter) << "the counter line names them " << format;
-        if (label->kinds == kPrefixes || label->kinds == kGrids) {
+        if (label->kinds) {
             EXPECT_NE(kinds & label->kinds, 0) << "kinds counted " << kinds;
         }
+    }
+
+    // A call of a country, zone and prefix not yet worked typed into the entry line: what
+    // the status line says on leaving the callsign names only what the rule set counts.
+    void checkEntryLineNews()
+    {
+        std::vector<std::string> said;
+        tagENTRY_WINDOW_LINK& link = LOG_entryWindowLink();
+        const auto kept = link.setStatusText;
+        link.setStatusText = [&](int slot, const std::string& text, int) {
+            if (slot == 0)
+                said.push_back(text);
+        };
+        tagQSO_v4* entry = LOG_getQso(LOG_getQsoCount());
+        ASSERT_NE(entry, nullptr);
+        for (const char* call : {"ZL1AA", "VK9XX", "3B8ZZ"}) {
+            SCOPED_TRACE(call);
+            said.clear();
+            std::memset(entry->szLoggedCall, 0, sizeof entry->szLoggedCall);
+            std::strncpy(entry->szLoggedCall, call, sizeof entry->szLoggedCall - 1);
+            LOG_checkLeftField(entry, FIELD_CALLSIGN, 0);
+            ASSERT_FALSE(said.empty());
+            const int kinds = RULES_getMultiplierKinds();
+            if (said.back() == "New country") {
+                EXPECT_NE(kinds & kCountries, 0) << "kinds counted " << kinds;
+            }
+            if (said.back() == "New prefix") {
+                EXPECT_NE(kinds & (kPrefixes | kCallAreas), 0) << "kinds counted " << kinds;
+            }
+        }
+        std::memset(entry->szLoggedCall, 0, sizeof entry->szLoggedCall);
+        link.setStatusText = kept;
     }
 
     void checkAdifValues()
@@ -171,6 +208,7 @@ TEST_P(ContestWrittenValues, LabelsSayWhatCountsAndAdifFieldsHoldTheirOwnValues)
             continue;
         }
         checkBandMapLabels();
+        checkEntryLineNews();
         checkAdifValues();
         LOG_openLog("", 1);
     }

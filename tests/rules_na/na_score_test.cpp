@@ -327,6 +327,8 @@ TEST_F(NaScore, OwnStationSides)
         Station own;
         int dx, serials, multKinds;
     } cases[] = {
+        // The kinds are what the score multiplies by: the Sprints' S/P and countries on
+        // either side.
         {"RTTY Roundup, Hawaii sending a state", station("KH6AA", "HI", QX_CONTEST_ARRL_RU, 3), 0, 0, 3},
         {"RTTY Roundup, Hawaii sending DX", station("KH6AA", "DX", QX_CONTEST_ARRL_RU, 3), 1, 1, 3},
         {"RTTY Roundup, Alaska sending DX", station("KL7AA", "DX", QX_CONTEST_ARRL_RU, 3), 1, 1, 3},
@@ -336,9 +338,9 @@ TEST_F(NaScore, OwnStationSides)
         {"RAC, USA", station("K1ABC", "001", QX_CONTEST_RAC_DAY, 2), 1, 1, 2},
         {"NAQP, Dominican Republic", station("HI8AA", "JUAN HI", QX_CONTEST_NAQP, 0), 0, 0, 3},
         {"NAQP, France", station("F5XYZ", "JEAN", QX_CONTEST_NAQP, 0), 1, 0, 3},
-        {"NA Sprint, Mexico", station("XE1AA", "JUAN XE", QX_CONTEST_NA_SPRINT, 0), 1, 1, 0},
-        {"NCCC Sprint, Trinidad", station("9Y4AA", "RAM DX", QX_CONTEST_NCCC_SPRINT, 0), 0, 0, 0},
-        {"NCCC Sprint, Brazil", station("PY2AA", "ZE DX", QX_CONTEST_NCCC_SPRINT, 0), 1, 0, 0},
+        {"NA Sprint, Mexico", station("XE1AA", "JUAN XE", QX_CONTEST_NA_SPRINT, 0), 1, 1, 3},
+        {"NCCC Sprint, Trinidad", station("9Y4AA", "RAM DX", QX_CONTEST_NCCC_SPRINT, 0), 0, 0, 3},
+        {"NCCC Sprint, Brazil", station("PY2AA", "ZE DX", QX_CONTEST_NCCC_SPRINT, 0), 1, 0, 3},
         {"Texas, in a county", station("N5XYZ", "TRA", QX_CONTEST_QP_TX, 0), 0, 0, 259},
         {"Texas, a county not in the list", station("N5XYZ", "XYZ", QX_CONTEST_QP_TX, 0), 1, 0, 256},
     };

@@ -8,6 +8,7 @@
 #include "foundation/ui/generic_string_dlg.h"
 #include "foundation/ui/timeout_dlg.h"
 #include "log/store/qso_record.h"
+#include "output/ui/log_output_configuration_dlg.h"
 #include "script_ui_fixture.h"
 #include "station/entry_state.h"
 #include "ui_wait.h"
@@ -16,6 +17,9 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTimer>
+
+#include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -221,3 +225,70 @@ TEST_F(ScriptFileEventsUi, OpeningAndClosingTheLogRunTheirScriptsOnTheLogsState)
     ASSERT_FALSE(frame->IsLogOpen());
     EXPECT_EQ(qxtest::readFile(dir.path() + "closed.txt"), "closed after 1 opening");
 }
+
+// A logged QSO reached with Ctrl+G and given another call without Enter: the files for the
+// sponsor, written by File > Create log files... and by a script's WRITELOG, carry the QSO
+// as it is stored; the edits stay on the row, to be stored or abandoned.
+namespace {
+
+struct ScriptWriterUi : scriptuitest::ScriptUiTest {
+    void prepare() override
+    {
+        scripts["writer"] = "qxApp:TextCommand('WRITELOG')\nreturn QX_LUA_IGNORE_KEY\n";
+        bindings = {{"Key0", "372 0"}, {"Argument0", ""}, {"Script0", "writer"}, {"TextCmd0", ""}}; // F5
+    }
+    void logQso(const char* call)
+    {
+        const int before = LOG_getQsoCount();
+        type(call);
+        key(Qt::Key_Space);
+        key(Qt::Key_K, Qt::ControlModifier);
+        type("15");
+        key(Qt::Key_Return);
+        settleEvents(20);
+        ASSERT_EQ(LOG_getQsoCount(), before + 1) << call;
+    }
+};
+
+TEST_F(ScriptWriterUi, FilesForTheSponsorHoldTheStoredQsoNotTheEditsOfItsRow)
+{
+    for (const char* call : {"OK1AAA", "DL1ABC", "OK1CCC"})
+        logQso(call);
+    const std::string base = dir.file("cqww");
+    type("2");
+    key(Qt::Key_G, Qt::ControlModifier);
+    ASSERT_EQ(LOG_getCursorIndex(), 1);
+    key(Qt::Key_W, Qt::ControlModifier);
+    type("OK9ZZZ");
+    settleEvents(20);
+    ASSERT_STREQ(LOG_getQso(1)->szLoggedCall, "OK9ZZZ");
+
+    const struct {
+        const char* how;
+        std::function<void()> write;
+    } ways[] = {
+        {"File > Create log files...", [this] { frame->findChild<QAction*>(QStringLiteral("32828"))->trigger(); }},
+        {"a script's WRITELOG", [this] { key(Qt::Key_F5); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        std::filesystem::remove(base + ".log");
+        std::filesystem::remove(base + ".adi");
+        qxtest::onModalWithin<CLogOutputConfigurationDlg>(10000, [](CLogOutputConfigurationDlg* d) { d->accept(); });
+        way.write();
+        ASSERT_TRUE(qxtest::waitFor([&] { return std::filesystem::exists(base + ".adi"); }, 10000));
+        settleEvents(50);
+        const std::string cabrillo = qxtest::readFile(base + ".log");
+        const std::string adif = qxtest::readFile(base + ".adi");
+        EXPECT_NE(cabrillo.find(" DL1ABC "), std::string::npos) << cabrillo;
+        EXPECT_NE(adif.find("<CALL:6>DL1ABC"), std::string::npos) << adif;
+        for (const std::string* file : {&cabrillo, &adif})
+            EXPECT_EQ(file->find("OK9ZZZ"), std::string::npos) << *file;
+        // The edits are still on the row.
+        EXPECT_EQ(LOG_getCursorIndex(), 1);
+        EXPECT_STREQ(LOG_getQso(1)->szLoggedCall, "OK9ZZZ");
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+} // namespace

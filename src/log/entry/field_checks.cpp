@@ -54,7 +54,8 @@ std::string exchangeOf(const tagQSO_v4& q)
 
 void leaveCallsign(tagQSO_v4* q, int afterSpace, std::string& message)
 {
-    const int newCountry = CTY_fillEntityFields(q) && RULES_isCountryMultiplier(q);
+    // Where no country counts, a country not yet worked is no news.
+    const int newCountry = CTY_fillEntityFields(q) && RULES_isCountryMultiplier(q) && RULES_countsCountries();
     const tagCONTEST_LOG_FACTS& contest = facts();
     const bool dx = RULES_isOwnStationDx();
     const std::string newCountryText = "New country", newPrefix = "New prefix";

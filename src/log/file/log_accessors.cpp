@@ -344,6 +344,29 @@ uint32_t LOG_getQsoFrequency(const tagQSO_v4* qso)
 
 tagQSO_v4* LOG_getSavedEntry() { return &g_savedEntry; }
 
+CStoredQsoScope::CStoredQsoScope()
+{
+    // The saved entry is the row as it was when the cursor came to it, as stored; on the
+    // entry line it is empty.
+    const int index = LOG_getCursorIndex();
+    tagQSO_v4* row = index >= 0 && index < LOG_getQsoCount() ? LOG_getQso(index) : nullptr;
+    if (!row || !g_savedEntry.szLoggedCall[0] || std::memcmp(row, &g_savedEntry, sizeof *row) == 0)
+        return;
+    m_index = index;
+    m_typed = *row;
+    m_stored = g_savedEntry;
+    *row = m_stored;
+}
+
+CStoredQsoScope::~CStoredQsoScope()
+{
+    if (m_index < 0 || m_index != LOG_getCursorIndex() || m_index >= LOG_getQsoCount())
+        return;
+    tagQSO_v4* row = LOG_getQso(m_index);
+    if (row && std::memcmp(row, &m_stored, sizeof *row) == 0)
+        *row = m_typed;
+}
+
 int64_t LOG_getStartTime() { return g_startTime; }
 void LOG_setStartTime(int64_t time)
 {

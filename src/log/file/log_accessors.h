@@ -95,6 +95,22 @@ int LOG_getNewEntryStationFlags();
 // frequency when the QSO has none.
 uint32_t LOG_getQsoFrequency(const tagQSO_v4* qso);
 tagQSO_v4* LOG_getSavedEntry();
+// While one lives, the logged QSO under the entry line's cursor reads as it is stored: what
+// was typed over it and not yet stored (with Enter) is put aside, and given back when the
+// scope ends unless something stored that row meanwhile. Files for others (the sponsor's
+// Cabrillo, ADIF...) are written inside one, from the stored QSOs alone.
+class CStoredQsoScope {
+public:
+    CStoredQsoScope();
+    ~CStoredQsoScope();
+    CStoredQsoScope(const CStoredQsoScope&) = delete;
+    CStoredQsoScope& operator=(const CStoredQsoScope&) = delete;
+
+private:
+    int m_index = -1;
+    tagQSO_v4 m_typed {};
+    tagQSO_v4 m_stored {};
+};
 int64_t LOG_getStartTime();
 void LOG_setStartTime(int64_t time); // 0 is ignored
 // Number of contest bands shown in the windows.

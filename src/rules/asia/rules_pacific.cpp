@@ -182,6 +182,7 @@ CRulesWapc::CRulesWapc()
     cMultMarker1 = 'P';
     nMinOffTime = 60;
     strContestFileId = "WAPC";
+    dwMultKinds = 3; // the score multiplies by DXC + PRO
     nCabrilloVersion = 3;
     SetColumns({BAND, QSO, DUP, DXC, ASIA_PRO, POINTS, AVG});
 }

@@ -7,6 +7,8 @@
 #include "log/store/log_header.h"
 #include "platform/ini_store.h"
 #include "platform/message_box.h"
+#include "refdata/country_file.h"
+#include "refdata/country_resolver.h"
 #include "refdata/locator.h"
 #include "rules/config/config_dialog_hooks.h"
 #include "rules/contest_ids.h"
@@ -313,7 +315,7 @@ int CContestSettings::CheckForOk()
         ShowExchangeHelp();
         return IDC_CS_EXCHANGE;
     }
-    if (flags.nExchange2Required && strExchange2.empty()) {
+    if (flags.nExchange2Required && strExchange2.empty() && SendsSecondExchange()) {
         RefuseEmpty(IDC_CS_EXCHANGE2);
         return IDC_CS_EXCHANGE2;
     }
@@ -338,6 +340,19 @@ std::string CContestSettings::GetBoxName(int control) const
     }
     default: return std::string();
     }
+}
+
+bool CContestSettings::SendsSecondExchange() const
+{
+    if (RULES_getLogFacts(nContestId).secondExchange != qxf::secondExchange::RTTY_ONLY)
+        return true;
+    tagCTY_ENTITY entity {};
+    if (!CTY_lookupCallsignWithoutLog(strCallsign.c_str(), &entity))
+        return false; // as the rule set, which finds no state then either
+    for (const char* country : qxf::RTTY_SECOND_EXCHANGE_COUNTRIES)
+        if (std::strcmp(entity.szPrefix, country) == 0)
+            return true;
+    return false;
 }
 
 void CContestSettings::RefuseEmpty(int control) const

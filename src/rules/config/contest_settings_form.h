@@ -12,7 +12,8 @@
 
 struct tagLOG_HEADER;
 
-// Control ids: a refused OK names the control to focus with one of these.
+// Control ids: a refused OK names the control to focus with one of these; the mode
+// category's list besides.
 enum : int {
     IDC_CS_CONTEST = 1000,
     IDC_CS_CALLSIGN = 1001,
@@ -20,6 +21,7 @@ enum : int {
     IDC_CS_EXCHANGE = 1003,
     IDC_CS_EXCHANGE2 = 1017,
     IDC_CS_POWER = 1015,
+    IDC_CS_MODE = 1010,
 };
 
 // How a contest kind shapes the form.
@@ -93,6 +95,9 @@ public:
     // box the contest requires: its name, then the contest's explanation.
     std::string GetBoxName(int control) const;
     void RefuseEmpty(int control) const;
+    // Whether the station sends the second exchange: a RTTY-only one (a state or province)
+    // comes from the USA and Canada alone, and the box stays empty elsewhere.
+    bool SendsSecondExchange() const;
     // The Field Day class is asked once the checks pass.
     bool NeedsFieldDayClass() const;
 

@@ -7,10 +7,12 @@
 #include "log/store/log_header.h"
 #include "log/store/qso_record.h"
 #include "refdata/country_resolver.h"
+#include "rules/contest_log_facts.h"
 #include "rules/rules_access.h"
 
 #include <cctype>
 #include <cstdlib>
+#include <iterator>
 #include <cstring>
 #include <string>
 
@@ -69,7 +71,8 @@ CRulesCqwwDx::CRulesCqwwDx()
         nMinOffTime = 60;
     if (bRtty) {
         LoadExchangeTableB(kStatesProvinces);
-        mapSecondExchangeCountries = {"K", "VE"};
+        mapSecondExchangeCountries = {std::begin(qxf::RTTY_SECOND_EXCHANGE_COUNTRIES),
+                                      std::end(qxf::RTTY_SECOND_EXCHANGE_COUNTRIES)};
         nZoneWndTitleId2 = 57668;
         cMultMarker2 = 'S';
         nInfoTitleId = 58532;

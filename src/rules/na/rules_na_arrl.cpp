@@ -52,6 +52,7 @@ CRulesArrlSweepstakes::CRulesArrlSweepstakes()
     nCountryWndTitleId = 0;
     nNewMultTextId = 57866;
     cMultMarker1 = 'S';
+    dwMultKinds = 2; // the sections, the score's only multiplier
     strExchangeDbName = "ARRL_160M";
     strMultWndFile = "ARRL-USVE.MW";
     strContestFileId = "ARRL_SS";

@@ -172,6 +172,7 @@ CRulesNaSprint::CRulesNaSprint()
     bSerialNumbers = 1;
     bQsyCounter = 0;
     strContestFileId = "NA_SPRINT";
+    dwMultKinds = 3; // the score multiplies by S/P + DXC
     SetColumns({BAND, QSO, DUP, SP, DXC, POINTS});
     LCR_buildNaSprintTemplate();
 }
@@ -249,6 +250,7 @@ CRulesNcccSprint::CRulesNcccSprint()
     dwCategoryOptions = 1;
     bQsyCounter = 0;
     strContestFileId = "NCCC_SPRINT";
+    dwMultKinds = 3; // the score multiplies by S/P + DXC
     SetColumns({BAND, QSO, DUP, SP, DXC, POINTS});
 }
 

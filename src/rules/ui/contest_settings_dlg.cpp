@@ -38,7 +38,7 @@ constexpr int kWorkingCondxTemplate = 221;
 
 constexpr int IDC_CATEGORY = 1008;
 constexpr int IDC_POWER_CLASS = 1009;
-constexpr int IDC_MODE = 1010;
+constexpr int IDC_MODE = IDC_CS_MODE;
 constexpr int IDC_OVERLAY = 1011;
 constexpr int IDC_EXCHANGE_PLACEHOLDER = 1007;
 constexpr int IDC_EXCHANGE2_PLACEHOLDER = 1018;
