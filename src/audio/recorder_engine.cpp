@@ -9,7 +9,6 @@
 #include "platform/hook_default.h"
 #include "platform/message_box.h"
 
-#include <chrono>
 #include <cmath>
 #include <numbers>
 #include <cstring>
@@ -70,7 +69,6 @@ void onCapturedBlock(const uint8_t* block, size_t bytes)
     tagLIBMP3_STATE& s = LIBMP3_state();
     if (!s.recording.load())
         return;
-    s.bufferBusy.store(true);
     const int n = s.encoder.encode(reinterpret_cast<const int16_t*>(block), bytes / size_t(2 * s.captureChannels),
                                    s.destBuffer.data(), s.destBuffer.size());
     if (n < 0) {
@@ -88,7 +86,6 @@ void onCapturedBlock(const uint8_t* block, size_t bytes)
         s.recordCallback(3, int(platform::audio::peakLevels(block, bytes, s.mp3Format.channels, 16)), 0);
         LIBMP3_writeTimeSync(s.tag, LIBMP3_SYNC_MARK, 0);
     }
-    s.bufferBusy.store(false);
 }
 
 // Undoes a start from the file's opening on.
@@ -203,7 +200,6 @@ int LIBMP3_init(const char* folder, const char* ownLogFileName, const char* perf
     s.album = text(album);
     s.year = int16_t(year);
     s.recording.store(false);
-    s.bufferBusy.store(false);
     s.recordingFile = -1;
     s.recordingFileName.clear();
     s.mp3Format = {};
@@ -407,11 +403,12 @@ int LIBMP3_onStopRecording()
     if (!s.initialised || !s.recording.load())
         return 1;
     s.recordCallback(2, 0, 0);
-    s.recording.store(false);
-    while (s.bufferBusy.load())
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Recording ends after the stop, which hands on what the device captured until now: a
+    // busy machine's encoder may be seconds behind it.
     platform::audio::AudioError error;
-    if (!s.capture.stop(error))
+    const bool stopped = s.capture.stop(error);
+    s.recording.store(false);
+    if (!stopped)
         LIBMP3_showMmError(formatStep("waveInStop in LIBMP3_onStopRecording: %d\n", error.code), error.text);
     s.capture.close();
 

@@ -39,7 +39,7 @@ struct tagLIBMP3_STATE {
     int recordingFile = -1;
     tagLIBMP3_TAG tag{};
     int64_t lastMarkTime = 0;
-    std::atomic<bool> recording{false}, bufferBusy{false};
+    std::atomic<bool> recording{false};
     tagLIBMP3_WAVE_FORMAT mp3Format{};
     platform::audio::Mp3Encoder encoder;
     std::vector<uint8_t> destBuffer;

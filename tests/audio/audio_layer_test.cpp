@@ -156,3 +156,27 @@ TEST(AudioLayer, StreamsOverTheFakeCard)
     EXPECT_EQ(done.size(), 10u);
     EXPECT_EQ(audio->played().size(), 8000u);
 }
+
+TEST(AudioLayer, AStopHandsOnWhatTheDeviceDeliveredToAHandlerThatLagsBehind)
+{
+    // A handler slower than the device (an encoder on a busy machine): the ring fills, and
+    // a stop once the device has delivered everything still hands every block on.
+    FakeAudio audio;
+    audio->source = toneSource(0.5, 1000, 0, 1000);
+    std::vector<uint8_t> captured;
+    CaptureStream capture;
+    AudioError error;
+    ASSERT_TRUE(capture.open(-1, {1, 8000, 16}, 100, 4000, [&](const uint8_t* b, size_t n) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        captured.insert(captured.end(), b, b + n);
+    }, error));
+    ASSERT_TRUE(capture.start(error));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (audio->sourceFrames() < 4000 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(audio->sourceFrames(), 4000u) << "the fake card never delivered its source";
+    ASSERT_TRUE(capture.stop(error));
+    EXPECT_EQ(capture.droppedBytes(), 0u);
+    capture.close();
+    EXPECT_EQ(captured.size(), 8000u);
+}

@@ -71,7 +71,6 @@ std::unique_ptr<platform::audio::DeviceStream> FakeAudioDriver::openCapture(int 
                     std::this_thread::sleep_for(milliseconds(1));
                     continue;
                 }
-                countSource(frames);
                 const size_t bytes = frames * frameBytes;
                 if (pace > 0) {
                     next += duration_cast<steady_clock::duration>(period);
@@ -79,8 +78,12 @@ std::unique_ptr<platform::audio::DeviceStream> FakeAudioDriver::openCapture(int 
                 } else {
                     while (!stop && ring.space() < bytes)
                         std::this_thread::sleep_for(microseconds(200));
+                    if (stop)
+                        break; // stopped before this chunk was heard
                 }
                 ring.push(chunk.data(), bytes);
+                // Counted once delivered: a clock run by the count is the device's time.
+                countSource(frames);
             }
         },
         captureStartError);

@@ -1,34 +1,9 @@
 #include "radio/spot_quality_filter.h"
 #include "cluster/spotters_db.h"
 #include "cluster_fixture.h"
-
-#include <arpa/inet.h>
-#include <csignal>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "refdata_scp/loopback_server.h"
 
 using namespace clustertest;
-
-namespace {
-
-int freeTcpPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t n = sizeof a;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0)
-        port = ntohs(a.sin_port);
-    close(fd);
-    return port;
-}
-
-} // namespace
 
 TEST_F(ClusterTest, SpotterDatabasesLoadAndAnswerWithTheNodeSuffixRule)
 {
@@ -73,26 +48,12 @@ TEST_F(ClusterTest, SpotterDatabaseDownloadsFromTheBaseAddressOnly)
 
     qxtest::TempDir served;
     qxtest::writeFile(served.file("SPOTTERS.DAT"), "G4ZFE IO91\n");
-    const int port = freeTcpPort();
-    ASSERT_GT(port, 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execlp("python3", "python3", "-m", "http.server", "--bind", "127.0.0.1", "--directory", served.path().c_str(),
-               std::to_string(port).c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    ASSERT_GT(pid, 0);
-    QxSettings().WriteSettingStringByName("DxCluster", "SpottersDownloadBase",
-                                          ("http://127.0.0.1:" + std::to_string(port)).c_str());
-    int ok = 0;
-    for (int attempt = 0; attempt < 50 && !ok; ++attempt) {
-        usleep(100000);
-        boxes.answers.clear();
-        ok = SPOTTERS_download(1);
-    }
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    ASSERT_EQ(ok, 1);
+    // The server says its port once it listens, so one download is enough however long
+    // python takes to start.
+    const auto server = fileServer(served.path());
+    ASSERT_GT(server->port(), 0) << "the loopback file server never listened";
+    QxSettings().WriteSettingStringByName("DxCluster", "SpottersDownloadBase", ("http://127.0.0.1:" + std::to_string(server->port())).c_str());
+    ASSERT_EQ(SPOTTERS_download(1), 1) << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
     EXPECT_EQ(SPOTTERS_getCount(1), 1);
     EXPECT_NE(SPOTTERS_find("G4ZFE"), nullptr);
     SPOTTERS_free();

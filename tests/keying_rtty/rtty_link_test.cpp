@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
+#include <sstream>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -214,7 +215,12 @@ TEST_F(FldigiLink, StartsTheProgramWhenNothingAnswersAndEndsItWithTheLink)
     {
         CFldigiLink link(port, launch);
         link.Open(events.sink());
-        ASSERT_TRUE(waitFor([&] { return events.count(RTTY_LINK_READY) == 1; }, 8000));
+        // The link gives the program it started its start wait to answer, then says so.
+        ASSERT_TRUE(waitFor([&] { return events.count(RTTY_LINK_READY) + events.count(RTTY_LINK_NO_ANSWER) > 0; },
+                            launch.startWaitMs + kPeerStartMs))
+            << "the link said nothing";
+        ASSERT_EQ(events.count(RTTY_LINK_READY), 1)
+            << "the started program did not answer within the link's start wait: " << events.text(RTTY_LINK_NO_ANSWER);
         pid = link.StartedPid();
         ASSERT_GT(pid, 0);
         EXPECT_EQ(kill(pid, 0), 0);
@@ -243,10 +249,59 @@ TEST_F(FldigiLink, ReportsAProgramThatCannotStartOrNothingAnswering)
     }
 }
 
+// The CPU seconds a process has used, or -1 once it has ended.
+double cpuSeconds(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    const size_t name = stat.rfind(')');
+    if (name == std::string::npos)
+        return -1;
+    std::istringstream fields(stat.substr(name + 1));
+    std::string state, skipped;
+    fields >> state;
+    for (int i = 0; i < 10; ++i)
+        fields >> skipped;
+    unsigned long long user = 0, system = 0;
+    if (state == "Z" || state == "X" || !(fields >> user >> system))
+        return -1;
+    return double(user + system) / double(sysconf(_SC_CLK_TCK));
+}
+
+// Waits for a started program to listen on 127.0.0.1:port, bounded by the CPU time it may
+// use meanwhile rather than by the clock (a busy machine stretches the one, not the other),
+// with the clock bounding only a program that hangs without working. Empty when it
+// listens, else why not.
+std::string waitForProgramListening(pid_t pid, int port, double cpuBudgetSeconds, int hangMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(hangMs);
+    for (;;) {
+        if (loopbackPortOpen(port))
+            return {};
+        const double used = cpuSeconds(pid);
+        if (used < 0)
+            return "it ended";
+        if (used > cpuBudgetSeconds)
+            return "it used " + std::to_string(used) + " s of CPU without listening";
+        if (std::chrono::steady_clock::now() > deadline)
+            return "it did not listen within " + std::to_string(hangMs / 1000) + " s (" + std::to_string(used) +
+                   " s of CPU)";
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 // The real fldigi on an X server of the test's own, with a configuration folder and a home
 // of the test's own prepared so that its first-start wizard does not wait. fldigi runs in a
 // process group of its own, ended with the test; the X server is not in it, so that it ends
 // gently and removes its lock.
+// Eight times what fldigi's start takes; the clock's bound is a hang's only.
+constexpr double kFldigiStartCpuSeconds = 60;
+constexpr int kFldigiHangMs = 300000;
+// How long fldigi may take to do what it is asked (send four letters at 45 baud, change
+// over): a minute, for a machine that gives it a fraction of a core.
+constexpr int kFldigiActsMs = 60000;
+
 struct RealFldigi : FldigiLink {
     XServer server;
     pid_t group = -1;
@@ -302,19 +357,22 @@ TEST_F(RealFldigi, SendsTextAndFollowsTransmitAndAbort)
 
     CFldigiLink link(port, {}, 50, 250);
     link.Open(events.sink());
-    // fldigi computes its tables for seconds of CPU before it listens (some 7 s with its X
-    // server on an idle machine): on a machine busy with other tests that is three times as
-    // long.
-    ASSERT_TRUE(waitFor([&] { return events.count(RTTY_LINK_READY) == 1; }, 60000)) << readFile(log);
+    // fldigi computes its tables for some 7 s of CPU before it listens, which a machine busy
+    // with other tests stretches to minutes: its CPU time bounds the wait.
+    const std::string notListening = waitForProgramListening(group, port, kFldigiStartCpuSeconds, kFldigiHangMs);
+    ASSERT_EQ(notListening, "") << "fldigi never listened: " << readFile(log);
+    // Once it listens, the link's next try (a quarter second apart) finds it.
+    ASSERT_TRUE(waitFor([&] { return events.count(RTTY_LINK_READY) == 1; }, kPeerStartMs))
+        << "fldigi listens, the link never linked: " << events.text(RTTY_LINK_NO_ANSWER) << readFile(log);
     EXPECT_EQ(events.text(RTTY_LINK_IDENTITY).rfind("fldigi 4.1", 0), 0u) << events.text(RTTY_LINK_IDENTITY);
     for (char c : std::string("RYRY"))
         link.SendChar(static_cast<unsigned char>(c));
     link.SetTransmit(true);
-    ASSERT_TRUE(waitFor([&] { return events.text(RTTY_LINK_TRANSMITTED).find("RYRY") != std::string::npos; }, 10000))
+    ASSERT_TRUE(waitFor([&] { return events.text(RTTY_LINK_TRANSMITTED).find("RYRY") != std::string::npos; }, kFldigiActsMs))
         << events.text(RTTY_LINK_TRANSMITTED);
-    ASSERT_TRUE(waitFor([&] { return !events.txStates().empty() && events.txStates()[0] == 1; }));
+    ASSERT_TRUE(waitFor([&] { return !events.txStates().empty() && events.txStates()[0] == 1; }, kFldigiActsMs));
     link.Stop();
-    ASSERT_TRUE(waitFor([&] { return events.txStates().size() >= 2 && events.txStates().back() == 0; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return events.txStates().size() >= 2 && events.txStates().back() == 0; }, kFldigiActsMs));
 
     // A transmission fldigi starts itself (its T/R button does what another client's
     // main.tx does) is followed too, and so is its end.
@@ -329,14 +387,14 @@ TEST_F(RealFldigi, SendsTextAndFollowsTransmitAndAbort)
     CXmlRpcClient button("127.0.0.1", port);
     tagXMLRPC_VALUE reply;
     // fldigi passes through OTHER while it aborts; a press then is lost in the abort.
-    ASSERT_TRUE(waitFor([&] { return button.Call("main.get_trx_state", {}, reply) && reply.text == "RX"; }, 5000))
+    ASSERT_TRUE(waitFor([&] { return button.Call("main.get_trx_state", {}, reply) && reply.text == "RX"; }, kFldigiActsMs))
         << reply.text;
     const size_t before = events.txStates().size();
     ASSERT_TRUE(button.Call("main.tx", {}, reply)) << button.LastError();
-    EXPECT_TRUE(waitFor([&] { return events.txStates().size() > before && events.txStates().back() == 1; }, 5000))
+    EXPECT_TRUE(waitFor([&] { return events.txStates().size() > before && events.txStates().back() == 1; }, kFldigiActsMs))
         << "fldigi's own transmission not seen\n" << told();
     ASSERT_TRUE(button.Call("main.rx", {}, reply)) << button.LastError();
-    EXPECT_TRUE(waitFor([&] { return events.txStates().size() > before + 1 && events.txStates().back() == 0; }, 10000))
+    EXPECT_TRUE(waitFor([&] { return events.txStates().size() > before + 1 && events.txStates().back() == 0; }, kFldigiActsMs))
         << "the end of fldigi's own transmission not seen\n" << told();
     link.Close();
 }

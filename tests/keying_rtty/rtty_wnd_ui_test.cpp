@@ -97,6 +97,7 @@ struct RttyWindows : ::testing::Test {
     std::vector<ScriptedModem*> modems; // owned by the windows, deleted when a link closes
     std::vector<std::shared_ptr<ModemRecord>> records; // what each modem was asked, kept past its close
     std::vector<std::string> programs;  // what each start was asked to run
+    std::vector<std::pair<int, int>> linked; // each start's radio, and radio 1's start state then
     std::vector<platform::PostedMessage> watched;
     std::string logPath;
 
@@ -117,8 +118,9 @@ struct RttyWindows : ::testing::Test {
         if (realLink)
             CRttyWnd::SetLinkFactory(nullptr);
         else
-            CRttyWnd::SetLinkFactory([this](int, const tagRTTY_MODEM_SETTINGS&, const std::string& program) {
+            CRttyWnd::SetLinkFactory([this](int radio, const tagRTTY_MODEM_SETTINGS&, const std::string& program) {
                 programs.push_back(program);
+                linked.emplace_back(radio, window(0) ? window(0)->GetStartState() : -1);
                 auto modem = std::make_unique<ScriptedModem>();
                 modems.push_back(modem.get());
                 records.push_back(modem->record);
@@ -217,18 +219,20 @@ TEST_F(RttyWindows, TheStartStepLinksRadioOneThenRadioTwoAndReportsFailures)
     start(3, "[RTTY]\nRun MMTTY=1\n");
     CRttyWnd* one = window(0);
     CRttyWnd* two = window(1);
-    ASSERT_EQ(one->GetStartState(), RTTY_START_PENDING);
-    EXPECT_EQ(one->StartModem(), RTTY_START_STARTED);
-    ASSERT_EQ(modems.size(), 1u);
+    // The frame's slower step starts radio 1's modem, and radio 2's only once radio 1's
+    // answered. It runs while the log opens too, so it may have begun before start() ended.
+    ASSERT_TRUE(waitFor([&] { return two->GetStartState() == RTTY_START_DONE; }, 30000))
+        << "the slower step never linked radio 2; links made: " << linked.size();
+    ASSERT_EQ(linked.size(), 2u);
+    EXPECT_EQ(linked[0].first, 0);
+    EXPECT_EQ(linked[1].first, 1);
+    EXPECT_EQ(linked[1].second, RTTY_START_DONE) << "radio 2 was started before radio 1 answered";
     EXPECT_EQ(programs[0], "/usr/bin/fldigi"); // empty path: the system's fldigi, when installed
-    // The frame's slower step asks radio 2 only once radio 1 answered.
-    ASSERT_TRUE(waitFor([&] { return one->GetStartState() == RTTY_START_DONE; }));
     EXPECT_TRUE(one->IsModemReady());
     EXPECT_EQ(one->ModemIdentity(), "Scripted modem 1.0");
     EXPECT_TRUE(hasLine(one, "*** fldigi: Done! (Scripted modem 1.0)"));
-    EXPECT_EQ(two->StartModem(), RTTY_START_STARTED);
-    ASSERT_TRUE(waitFor([&] { return two->GetStartState() == RTTY_START_DONE; }));
     EXPECT_EQ(one->StartModem(), RTTY_START_DONE) << "a done step starts nothing again";
+    EXPECT_EQ(two->StartModem(), RTTY_START_DONE);
     EXPECT_EQ(modems.size(), 2u);
 
     // The inbound failures: each ends the start in state 3 with its plain status line.

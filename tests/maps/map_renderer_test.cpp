@@ -22,6 +22,10 @@
 
 namespace {
 
+// A stop finishes the cycle under way (its time is the machine's) but never waits for the
+// next picture's period: a stop that did would take the whole period.
+constexpr auto kStopBound = std::chrono::milliseconds(CMapRenderer::kRenderPeriodMs / 4);
+
 int64_t mapUtc(int year, int month, int day, int hour, int minute)
 {
     struct tm t{};
@@ -285,7 +289,7 @@ TEST_F(MapRenderer, TheWorkerDrawsAfterTheFirstPaintFollowsZoomAndOptionsAndStop
     // The worker now waits up to two minutes for a request: stopping does not.
     const auto start = std::chrono::steady_clock::now();
     renderer.Stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kStopBound);
     EXPECT_FALSE(renderer.IsRunning());
     // A picture queued before the stop is still delivered; none follows.
     QCoreApplication::processEvents();
@@ -308,7 +312,7 @@ TEST_F(MapRenderer, AWorkerStoppedBeforeTheFirstPaintOrMidCycleEndsPromptly)
         }
         const auto start = std::chrono::steady_clock::now();
         renderer.reset(); // the destructor stops and joins
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, kStopBound);
         QCoreApplication::processEvents();
         EXPECT_LE(pictures, 1);
     }

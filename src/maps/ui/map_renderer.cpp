@@ -24,8 +24,6 @@ QColor mapColor(uint32_t colorref) { return QColor(int(colorref & 0xFF), int(col
 constexpr uint32_t kTerminatorYellow = mapRgb(255, 255, 0);
 // Just short of the poles, so the point projects onto the picture's top or bottom row.
 constexpr double kNearPole = 89.99999999;
-// A picture is renewed at least this often.
-constexpr int kRenderPeriodMs = 120000;
 // Below normal: a little nicer than the UI thread, not starved on a busy machine.
 constexpr int kRenderNice = 2;
 

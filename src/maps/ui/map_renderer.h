@@ -72,6 +72,9 @@ void MAPRENDER_compose(CDib& composite, const CDib& base, const CDib& mask, cons
 class CMapRenderer {
 public:
     // The outline records stay the caller's (the map module's) and must outlive the worker.
+    // A picture is renewed at least this often.
+    static constexpr int kRenderPeriodMs = 120000;
+
     CMapRenderer(const tagMAP_RECORD* records, int count, int zoom);
     ~CMapRenderer();
     CMapRenderer(const CMapRenderer&) = delete;

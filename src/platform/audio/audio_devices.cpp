@@ -125,13 +125,17 @@ void CaptureStream::run()
     std::vector<uint8_t> block(m_blockBytes);
     for (;;) {
         const uint32_t seen = m_ring->signal();
-        if (m_stop.load(std::memory_order_acquire))
-            return;
+        // Read before the ring: a stop comes once the device has stopped, so every block it
+        // delivered is seen and handed on (a handler that lags behind would otherwise lose
+        // the last seconds of a take).
+        const bool stopping = m_stop.load(std::memory_order_acquire);
         if (m_ring->available() >= m_blockBytes) {
             m_ring->pop(block.data(), m_blockBytes);
             m_handler(block.data(), m_blockBytes);
             continue;
         }
+        if (stopping)
+            return;
         m_ring->waitSignal(seen);
     }
 }

@@ -95,8 +95,8 @@ public:
     bool open(int device, const PcmFormat& format, size_t blockBytes, size_t ringBytes, BlockHandler handler,
               AudioError& error);
     bool start(AudioError& error);
-    // Stops the device, then the block thread (a block being handled is finished first);
-    // blocks still waiting are dropped.
+    // Stops the device, then the block thread once it has handed on every whole block the
+    // device delivered before (a part block left over is dropped).
     bool stop(AudioError& error);
     void close();
     bool isOpen() const { return m_device != nullptr; }
