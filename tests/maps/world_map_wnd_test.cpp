@@ -87,7 +87,9 @@ struct WorldMap : ::testing::Test {
         w->repaint(); // the worker starts drawing once the window has painted
         QElapsedTimer clock;
         clock.start();
-        while (!w->BitmapsReady() && clock.elapsed() < 10000)
+        // The worker draws below normal priority: on a busy machine its first picture may
+        // take long; the window paints grey until then.
+        while (!w->BitmapsReady() && clock.elapsed() < 60000)
             settle(20);
         settle(50);
     }

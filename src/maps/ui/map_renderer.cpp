@@ -255,6 +255,9 @@ void CMapRenderer::run()
         bool rebuilt = false;
         if (!m_ready || m_builtZoom != zoom) {
             const int width = 320 * zoom, height = 160 * zoom;
+            // The new picture is blank until composed: the window paints grey meanwhile,
+            // not the blank (black) picture a slow machine would show for long.
+            m_composedZoom = 0;
             m_baseMap.Create(width, height);
             m_nightMask.Create(width, height);
             {
@@ -293,6 +296,7 @@ void CMapRenderer::run()
             std::lock_guard<std::mutex> composite(m_compositeLock);
             MAPRENDER_compose(m_composite, m_baseMap, m_nightMask, options);
         }
+        m_composedZoom = zoom;
         if (m_target && m_pictureReady)
             QMetaObject::invokeMethod(m_target, m_pictureReady, Qt::QueuedConnection);
         waitFor(kRenderPeriodMs, m_redraw);

@@ -92,7 +92,7 @@ public:
     void SetPainted();
     bool HasPainted() const { return m_painted; }
     // False until the first picture at the current zoom; the window paints grey meanwhile.
-    bool BitmapsReady() const { return m_ready && m_builtZoom == m_zoom; }
+    bool BitmapsReady() const { return m_ready && m_builtZoom == m_zoom && m_composedZoom == m_zoom; }
     int Zoom() const { return m_zoom; }
     // 1 or 2: new bitmaps and a new picture at once.
     void SetZoom(int zoom);
@@ -119,6 +119,8 @@ private:
     std::atomic<int> m_zoom;
     std::atomic<int> m_builtZoom{0};
     std::atomic<bool> m_ready{false};
+    // The zoom of the picture composed last; 0 while new bitmaps wait for their first.
+    std::atomic<int> m_composedZoom{0};
     std::atomic<bool> m_painted{false};
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_redraw{false};
