@@ -800,11 +800,47 @@ PLANTS = [
 ]
 
 
+def link_or_copy(source, target):
+    """A file of a scratch tree: a hard link to the original where the file system allows one
+    (a plant replaces a file, never writes into it), else a copy."""
+    try:
+        os.link(source, target)
+    except OSError:
+        shutil.copy2(source, target)
+
+
+def plant(build, base, groups, scratch, number, lines, how):
+    """One plant in a scratch tree of its own; the faults the check then reports."""
+    top = os.path.join(scratch, str(number), "src")
+    shutil.copytree(build.src, top, ignore=shutil.ignore_patterns("*.txt", "*.png", "*.ico"),
+                    copy_function=link_or_copy)
+    copy = Tree(build, top, groups)
+    changed = set()
+    for rel, text in lines:
+        if rel.startswith(FLAGS):
+            rel = rel[len(FLAGS):]
+            copy.force(rel, text.split())
+            changed.add(rel)
+            continue
+        path = os.path.join(top, rel)
+        old = read(path) if os.path.exists(path) else ""
+        with open(path + ".planting", "w", encoding="latin-1") as f:
+            f.write(old + "\n" + text + "\n")
+        os.replace(path + ".planting", path)  # the original, linked, stays as it is
+        changed.add(rel)
+    runs = survey(copy, base, frozenset(changed), as_batches=WHOLE in how)
+    faults = set(judge(runs, copy))
+    shutil.rmtree(os.path.join(scratch, str(number)), ignore_errors=True)
+    return faults
+
+
 def self_test(build):
     """Plants each form in a scratch copy of src/; fails unless the check reports each form that
     reaches up and nothing for a form the compiler ignores. Only the groups the plants write in
     and the group they reach up to are surveyed: the rest of the tree (most of it) cannot
-    change what the check makes of a plant, and surveying it costs most of the run."""
+    change what the check makes of a plant, and surveying it costs most of the run. The plants
+    go side by side, each in a tree of its own: one alone preprocesses a file or two, and one
+    after another they would wait on each other's start of the preprocessor."""
     planted = {group(rel[len(FLAGS):] if rel.startswith(FLAGS) else rel) for _, lines, *_ in PLANTS
                for rel, _ in lines}
     groups = frozenset(planted | {group(UP)})
@@ -813,47 +849,26 @@ def self_test(build):
     already = set(judge(base, original))
     missed = 0
     with tempfile.TemporaryDirectory() as scratch:
-        top = os.path.join(scratch, "src")
-        shutil.copytree(build.src, top, ignore=shutil.ignore_patterns("*.txt", "*.png", "*.ico"))
-        texts = {}
-        for what, lines, wanted, *how in PLANTS:
-            kept = {}
-            copy = Tree(build, top, groups)
-            copy.texts = texts
-            for rel, text in lines:
-                if rel.startswith(FLAGS):
-                    rel = rel[len(FLAGS):]
-                    copy.force(rel, text.split())
-                    kept.setdefault(rel, read(os.path.join(top, rel)))
-                    continue
-                path = os.path.join(top, rel)
-                if rel not in kept:
-                    kept[rel] = read(path) if os.path.exists(path) else None
-                with open(path, "a", encoding="latin-1") as f:
-                    f.write("\n" + text + "\n")
-            runs = survey(copy, base, frozenset(kept), as_batches=WHOLE in how)
-            faults = set(judge(runs, copy)) - already
-            for rel, text in kept.items():
-                path = os.path.join(top, rel)
-                if text is None:
-                    os.remove(path)
-                else:
-                    with open(path, "w", encoding="latin-1") as f:
-                        f.write(text)
-            if wanted is None:
-                right = not faults
-            elif isinstance(wanted, re.Pattern):
-                right = any(wanted.search(f) for f in faults)
-            else:
-                right = any(f.startswith(wanted) for f in faults)
-            if right:
-                print(("reported: " if wanted else "not reported, as the compiler ignores it: ") + what)
-            else:
-                missed += 1
-                shown = wanted.pattern if isinstance(wanted, re.Pattern) else wanted
-                print(f"WRONG: {what}; wanted {shown or 'nothing new'!r}; the check reported:")
-                for found in sorted(faults):
-                    print("   ", found)
+        with concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 2)) as pool:
+            found = list(pool.map(lambda numbered: plant(build, base, groups, scratch, numbered[0],
+                                                         numbered[1][1], numbered[1][3:]),
+                                  enumerate(PLANTS)))
+    for (what, lines, wanted, *how), faults in zip(PLANTS, found):
+        faults -= already
+        if wanted is None:
+            right = not faults
+        elif isinstance(wanted, re.Pattern):
+            right = any(wanted.search(f) for f in faults)
+        else:
+            right = any(f.startswith(wanted) for f in faults)
+        if right:
+            print(("reported: " if wanted else "not reported, as the compiler ignores it: ") + what)
+        else:
+            missed += 1
+            shown = wanted.pattern if isinstance(wanted, re.Pattern) else wanted
+            print(f"WRONG: {what}; wanted {shown or 'nothing new'!r}; the check reported:")
+            for fault_text in sorted(faults):
+                print("   ", fault_text)
     return 1 if missed else 0
 
 
