@@ -47,8 +47,9 @@ A new folder has no place until it is given one in GROUPS, so the check names it
 guessing.
 
 With --self-test the check plants each form an include can take into a scratch copy of the
-tree, one at a time, and preprocesses again what each plant touches: every form that reaches
-up must be reported, and an include the compiler ignores must not be.
+tree of its own, the plants side by side, and preprocesses again what each plant touches (of the
+groups the plants write in and reach): every form that reaches up must be reported, and an
+include the compiler ignores must not be.
 """
 import concurrent.futures
 import json
