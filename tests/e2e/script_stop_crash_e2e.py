@@ -28,6 +28,10 @@ SCRIPTS = {
     "spin": "while true do end\n",
     "pump": "while true do qxApp:ProcessMessages() end\n",
 }
+# How long qx is given for what it does by itself (a start, a log opened, a close): with every
+# core busy it takes many times its usual second or two; this bounds a hang, not a speed.
+PROGRAM_STEP = 90
+
 BINDINGS = ("[ScriptKeys]\nKey0=0 0\nArgument0=\nScript0=spin\nTextCmd0=SPIN\n"
             "Key1=0 0\nArgument1=\nScript1=pump\nTextCmd1=PUMP\n")
 
@@ -62,10 +66,11 @@ def main():
         x.focus(x.wait_window("^New Contest File"))
         time.sleep(0.3)
         x.key("Return")
-        x.wait_window("^QX - CQ-WW-CW_")
+        x.wait_window("^QX - CQ-WW-CW_", timeout=PROGRAM_STEP)
 
         # The program saves the layout a moment after the windows last changed: wait until the
-        # header lists them, however long a loaded machine takes, then kill it as a crash would.
+        # header lists them and no change is being written (the log's journal holds the old
+        # bytes while one is), however long a loaded machine takes, then kill it as a crash would.
         def listed_windows():
             logs = glob.glob(os.path.join(work, "contests", "*", "*.qx4"))
             if len(logs) != 1:
@@ -75,19 +80,33 @@ def main():
                 return None
             return {i for i in range(31) if struct.unpack_from("<5i", header, WINDOW_SLOTS_AT + 20 * i)[4] > 0}
 
-        e2e.wait_for(lambda: listed_windows() == DEFAULT_WINDOWS,
+        def journal_bytes():
+            journals = glob.glob(os.path.join(work, "contests", "*", "*.qx4-journal"))
+            return sum(os.path.getsize(j) for j in journals if os.path.exists(j))
+
+        e2e.wait_for(lambda: listed_windows() == DEFAULT_WINDOWS and journal_bytes() == 0,
                      "the log never listed the windows %r" % sorted(DEFAULT_WINDOWS),
-                     timeout=60)
+                     timeout=PROGRAM_STEP)
         program.send_signal(signal.SIGKILL)
         program.wait(timeout=10)
         logs = glob.glob(os.path.join(work, "contests", "*", "*.qx4"))
-        # What the next start shows: the windows the header lists in the activation order.
+        # The windows still settling on a loaded machine can have begun another save as the kill
+        # came: then the next start undoes that change and says so before the log opens, and
+        # the operator answers it. No other box may come.
+        interrupted = journal_bytes() > 0
+        program = start(logs[0])  # the same log opens again
+        shown = x.wait_window("^QX - CQ-WW-CW_|^Quoxtera$", timeout=PROGRAM_STEP, pid=program.pid)
+        if x.run("getwindowname", shown).startswith("Quoxtera"):
+            if not interrupted:
+                e2e.fail("a box came at the start after kill -9, with no change interrupted")
+            print("the kill interrupted a change: the start undid it and said so")
+            x.focus(shown)
+            x.key("Return")
+        main_window = x.wait_window("^QX - CQ-WW-CW_", timeout=PROGRAM_STEP, pid=program.pid)
+        # What the start shows: the windows the header lists in the activation order.
         if listed_windows() != DEFAULT_WINDOWS:
             e2e.fail("after kill -9 the log lists the windows %r, not %r" % (sorted(listed_windows() or []),
                                                                               sorted(DEFAULT_WINDOWS)))
-
-        program = start(logs[0])  # the same log opens again
-        main_window = x.wait_window("^QX - CQ-WW-CW_", pid=program.pid)
         print("the windows' layout was in the log after kill -9")
 
         # A loop without end, stopped by Esc: the program answers again and logs.
@@ -104,7 +123,8 @@ def main():
         x.type("5")
         x.key("Return")
         e2e.wait_for(lambda: len(e2e.records(logs[0])) == before + 1,
-                     "after Esc the QSO typed was not stored: the script still holds the program", timeout=10)
+                     "after Esc the QSO typed was not stored: the script still holds the program",
+                     timeout=PROGRAM_STEP)
         print("Esc stopped the script")
 
         # Each loop closed with the window manager's close: the program ends, its log closed.
@@ -117,7 +137,7 @@ def main():
             time.sleep(1.5)
             x.key("alt+F4")
             try:
-                program.wait(timeout=15)
+                program.wait(timeout=PROGRAM_STEP)
             except subprocess.TimeoutExpired:
                 e2e.fail("%s: Alt+F4 did not end the program" % command)
             if os.path.exists(journal):
@@ -125,7 +145,7 @@ def main():
             print("%s: Alt+F4 ended the program with the log closed" % command)
             if command == "PUMP":
                 program = start(logs[0])
-                main_window = x.wait_window("^QX - CQ-WW-CW_", pid=program.pid)
+                main_window = x.wait_window("^QX - CQ-WW-CW_", timeout=PROGRAM_STEP, pid=program.pid)
     finally:
         for program in programs:
             if program.poll() is None:

@@ -47,8 +47,9 @@ A new folder has no place until it is given one in GROUPS, so the check names it
 guessing.
 
 With --self-test the check plants each form an include can take into a scratch copy of the
-tree, one at a time, and preprocesses again what each plant touches: every form that reaches
-up must be reported, and an include the compiler ignores must not be.
+tree of its own, the plants side by side, and preprocesses again what each plant touches (of the
+groups the plants write in and reach): every form that reaches up must be reported, and an
+include the compiler ignores must not be.
 """
 import concurrent.futures
 import json
@@ -267,16 +268,57 @@ class Build:
                     yield os.path.normpath(os.path.join(directory, arg[len(flag):]))
 
 
+class Text:
+    """A file's code (see Tree.code) and, found the first time they are asked for, what
+    text_includes reads in it: its Q_MOC_INCLUDEs, the names it declares extern, its words, and
+    whether it declares or defines a name otherwise."""
+
+    def __init__(self, code):
+        self.code = code
+        self._moc = self._externs = self._words = None
+        self._rest = ""
+        self._declares = {}
+
+    def moc_includes(self):
+        if self._moc is None:
+            self._moc = MOC_INCLUDE.findall(self.code)
+        return self._moc
+
+    def externs(self):
+        if self._externs is None:
+            self._externs = [match.group(2) for match in EXTERN.finditer(self.code)]
+        return self._externs
+
+    def words(self):
+        if self._words is None:
+            self._rest = EXTERN.sub(" ", self.code)
+            self._words = set(WORD.findall(self._rest))
+        return self._words
+
+    def declares(self, name):
+        """Whether the code outside its extern declarations declares or defines name (a type,
+        then the name, then its parameters, bounds, value or end)."""
+        if name not in self.words():
+            return False
+        if name not in self._declares:
+            shape = re.compile(r"(\w+)[\s\*&>]+" + name + r"\s*[\(\[;=]")
+            self._declares[name] = any(m.group(1) not in KEYWORDS for m in shape.finditer(self._rest))
+        return self._declares[name]
+
+
 class Tree:
     """One tree of sources laid out like src/ (src/ itself, or the self-test's copy of it),
     preprocessed with the build's flags."""
 
-    def __init__(self, build, top=None):
+    def __init__(self, build, top=None, groups=None):
+        """groups, when given, are the only groups surveyed; the other files are still there to
+        be included and read."""
         self.build = build
         self.top = top or build.src
+        self.groups = groups
         self.roots = [self.top if r == build.src else r for r in build.roots]
         self.flagsets = [(directory, self.move(flags)) for directory, flags in build.flagsets]
-        self.sources = set(build.sources)
+        self.sources = {s for s in build.sources if groups is None or group(s[0]) in groups}
         self.names = {}
         self.texts = {}
 
@@ -292,15 +334,21 @@ class Tree:
     def code(self, rel):
         """A file's text as the compiler reads it for names: line splices joined, comments
         blanked (string literals kept); "" for a file that is not there."""
+        return self.read_once(rel).code
+
+    def read_once(self, rel):
+        """What the check reads from a file's text (its code, and what text_includes looks for),
+        read once for each version of the file: a judge after a plant reads again only the
+        files the plant changed."""
         path = self.path(rel)
         if path is None:
-            return ""
+            return Text("")
         stat = os.stat(path)
         key = (path, stat.st_mtime_ns, stat.st_size)
         text = self.texts.get(key)
         if text is None:
-            text = read(path).replace("\\\n", "")
-            text = COMMENTS.sub(lambda m: " " if m.group(0).startswith("/") else m.group(0), text)
+            code = read(path).replace("\\\n", "")
+            text = Text(COMMENTS.sub(lambda m: " " if m.group(0).startswith("/") else m.group(0), code))
             self.texts[key] = text
         return text
 
@@ -344,12 +392,13 @@ class Tree:
         return None
 
     def files(self):
-        """Every file of src/ the compiler could read as code."""
+        """Every file of src/ (of the groups surveyed) the compiler could read as code."""
         for root, dirs, files in os.walk(self.top):
             dirs.sort()
             for name in sorted(files):
-                if UNIT.search(name):
-                    yield os.path.relpath(os.path.join(root, name), self.top)
+                rel = os.path.relpath(os.path.join(root, name), self.top)
+                if UNIT.search(name) and (self.groups is None or group(rel) in self.groups):
+                    yield rel
 
 
 def level(rel):
@@ -468,10 +517,12 @@ def run_all(tree, jobs):
         return {job[0]: run for job, run in pool.map(lambda job: preprocess(tree, job), jobs)}
 
 
-def survey(tree, previous=None, changed=frozenset()):
+def survey(tree, previous=None, changed=frozenset(), as_batches=False):
     """Preprocesses every file of the tree: in batches, one per group and set of flags, then
     alone each file no batch opened in full view (see preprocess). Given the runs of an earlier
-    survey and the files changed since, preprocesses only what the change can alter."""
+    survey and the files changed since, preprocesses only what the change can alter: a batch
+    whose only changes are sources of its own keeps what it saw of the rest and preprocesses
+    those alone, unless as_batches asks for each such batch whole, as a first survey runs it."""
     previous = previous or {}
 
     def batch(key, flagset, members, jobs, runs):
@@ -483,7 +534,7 @@ def survey(tree, previous=None, changed=frozenset()):
             jobs.append((key, flagset, members))
         elif not touched:
             runs[key] = run
-        elif all(SOURCE.search(rel) for rel in touched) and touched <= set(members):
+        elif not as_batches and all(SOURCE.search(rel) for rel in touched) and touched <= set(members):
             # Only changed sources of its own, which nothing includes: what the batch saw of
             # its other files holds, and the changed ones go alone (their own includes are
             # dropped here, and they are no longer seen).
@@ -556,25 +607,23 @@ def text_includes(tree):
     found = set()
     externs = []
     for rel in files:
-        code = tree.code(rel)
-        for name in MOC_INCLUDE.findall(code):
+        text = tree.read_once(rel)
+        for name in text.moc_includes():
             for candidate in (os.path.normpath(os.path.join(os.path.dirname(rel), name)), name):
                 if tree.path(candidate) is not None:
                     found.add((rel, candidate, "makes moc include"))
                     break
-        externs += [(rel, match.group(2)) for match in EXTERN.finditer(code)]
+        externs += [(rel, name) for name in text.externs()]
     if not externs:
         return found
-    # Where each such name is declared or defined otherwise (a type, then the name, then its
-    # parameters, bounds, value or end): its header where one declares it, else its source. A
-    # name none of ours declares (the C library's environ) is the system's.
+    # Where each such name is declared or defined otherwise: its header where one declares it,
+    # else its source. A name none of ours declares (the C library's environ) is the system's.
     names = {name for _, name in externs}
     holders = {name: [] for name in names}
     for rel in files:
-        code = EXTERN.sub(" ", tree.code(rel))
-        for name in names & set(WORD.findall(code)):
-            shape = re.compile(r"(\w+)[\s\*&>]+" + name + r"\s*[\(\[;=]")
-            if any(m.group(1) not in KEYWORDS for m in shape.finditer(code)):
+        text = tree.read_once(rel)
+        for name in names & text.words():
+            if text.declares(name):
                 holders[name].append(rel)
     for rel, name in externs:
         others = [h for h in holders[name] if h != rel]
@@ -692,7 +741,7 @@ ABOVE = "ports/serial.cpp (ports) includes radio/radio_manager.h (radio), a grou
 KNOT = "groups that include each other: "
 UP = "radio/radio_manager.h"
 FLAGS = "flags of "  # a plant of options on a source's command, not of lines in a file
-WHOLE = "whole"  # a plant whose tree is surveyed afresh, not from the survey before it
+WHOLE = "whole"  # a plant whose changed batches are preprocessed whole, as a first survey runs them
 PLANTS = [
     ("a relative name", [("ports/serial.cpp", f'#include "../{UP}"')], ABOVE),
     ("angle brackets", [("ports/serial.cpp", f"#include <{UP}>")], ABOVE),
@@ -726,12 +775,15 @@ PLANTS = [
      [("maps/ui/world_map_wnd.cpp", '#include "radio/ui/radio_wnd.h"'),
       ("radio/ui/radio_wnd.cpp", '#include "maps/ui/world_map_wnd.h"')],
      KNOT + "maps/ui, radio/ui"),
+    # (in a header of its own: planted in a window base every window includes, it would have
+    # most of the tree preprocessed again for a line the preprocessor reads as nothing)
     ("a header only moc includes (Q_MOC_INCLUDE)",
-     [("foundation/ui/child_wnd.h", 'Q_MOC_INCLUDE("app/ui/main_frame.h")')],
-     "foundation/ui/child_wnd.h (foundation/ui) makes moc include app/ui/main_frame.h (app/ui), "
+     [("foundation/ui/planted_moc.h", '#pragma once\n#include <QObject>\n'
+       'class CPlantedMoc : public QObject {\n    Q_OBJECT\n    Q_MOC_INCLUDE("app/ui/main_frame.h")\n};')],
+     "foundation/ui/planted_moc.h (foundation/ui) makes moc include app/ui/main_frame.h (app/ui), "
      "a group above it"),
     ("a source's own -include option", [(FLAGS + "ports/serial.cpp", f"-include {UP}")], ABOVE),
-    # (surveyed whole: the survey after a change preprocesses the changed sources alone anyway)
+    # (its batch preprocessed whole: the survey after a change preprocesses changed sources alone)
     ("an include behind a macro another source of the batch defines",
      [("ports/port_status.cpp", "#define QX_PLANTED_ELSEWHERE 1"),
       ("ports/serial.cpp", f'#ifndef QX_PLANTED_ELSEWHERE\n#include "{UP}"\n#endif')], ABOVE, WHOLE),
@@ -749,55 +801,75 @@ PLANTS = [
 ]
 
 
+def link_or_copy(source, target):
+    """A file of a scratch tree: a hard link to the original where the file system allows one
+    (a plant replaces a file, never writes into it), else a copy."""
+    try:
+        os.link(source, target)
+    except OSError:
+        shutil.copy2(source, target)
+
+
+def plant(build, base, groups, scratch, number, lines, how):
+    """One plant in a scratch tree of its own; the faults the check then reports."""
+    top = os.path.join(scratch, str(number), "src")
+    shutil.copytree(build.src, top, ignore=shutil.ignore_patterns("*.txt", "*.png", "*.ico"),
+                    copy_function=link_or_copy)
+    copy = Tree(build, top, groups)
+    changed = set()
+    for rel, text in lines:
+        if rel.startswith(FLAGS):
+            rel = rel[len(FLAGS):]
+            copy.force(rel, text.split())
+            changed.add(rel)
+            continue
+        path = os.path.join(top, rel)
+        old = read(path) if os.path.exists(path) else ""
+        with open(path + ".planting", "w", encoding="latin-1") as f:
+            f.write(old + "\n" + text + "\n")
+        os.replace(path + ".planting", path)  # the original, linked, stays as it is
+        changed.add(rel)
+    runs = survey(copy, base, frozenset(changed), as_batches=WHOLE in how)
+    faults = set(judge(runs, copy))
+    shutil.rmtree(os.path.join(scratch, str(number)), ignore_errors=True)
+    return faults
+
+
 def self_test(build):
     """Plants each form in a scratch copy of src/; fails unless the check reports each form that
-    reaches up and nothing for a form the compiler ignores."""
-    original = Tree(build)
+    reaches up and nothing for a form the compiler ignores. Only the groups the plants write in
+    and the group they reach up to are surveyed: the rest of the tree (most of it) cannot
+    change what the check makes of a plant, and surveying it costs most of the run. The plants
+    go side by side, each in a tree of its own: one alone preprocesses a file or two, and one
+    after another they would wait on each other's start of the preprocessor."""
+    planted = {group(rel[len(FLAGS):] if rel.startswith(FLAGS) else rel) for _, lines, *_ in PLANTS
+               for rel, _ in lines}
+    groups = frozenset(planted | {group(UP)})
+    original = Tree(build, groups=groups)
     base = survey(original)
     already = set(judge(base, original))
     missed = 0
     with tempfile.TemporaryDirectory() as scratch:
-        top = os.path.join(scratch, "src")
-        shutil.copytree(build.src, top, ignore=shutil.ignore_patterns("*.txt", "*.png", "*.ico"))
-        texts = {}
-        for what, lines, wanted, *how in PLANTS:
-            kept = {}
-            copy = Tree(build, top)
-            copy.texts = texts
-            for rel, text in lines:
-                if rel.startswith(FLAGS):
-                    rel = rel[len(FLAGS):]
-                    copy.force(rel, text.split())
-                    kept.setdefault(rel, read(os.path.join(top, rel)))
-                    continue
-                path = os.path.join(top, rel)
-                if rel not in kept:
-                    kept[rel] = read(path) if os.path.exists(path) else None
-                with open(path, "a", encoding="latin-1") as f:
-                    f.write("\n" + text + "\n")
-            runs = survey(copy) if WHOLE in how else survey(copy, base, frozenset(kept))
-            faults = set(judge(runs, copy)) - already
-            for rel, text in kept.items():
-                path = os.path.join(top, rel)
-                if text is None:
-                    os.remove(path)
-                else:
-                    with open(path, "w", encoding="latin-1") as f:
-                        f.write(text)
-            if wanted is None:
-                right = not faults
-            elif isinstance(wanted, re.Pattern):
-                right = any(wanted.search(f) for f in faults)
-            else:
-                right = any(f.startswith(wanted) for f in faults)
-            if right:
-                print(("reported: " if wanted else "not reported, as the compiler ignores it: ") + what)
-            else:
-                missed += 1
-                shown = wanted.pattern if isinstance(wanted, re.Pattern) else wanted
-                print(f"WRONG: {what}; wanted {shown or 'nothing new'!r}; the check reported:")
-                for found in sorted(faults):
-                    print("   ", found)
+        with concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 2)) as pool:
+            found = list(pool.map(lambda numbered: plant(build, base, groups, scratch, numbered[0],
+                                                         numbered[1][1], numbered[1][3:]),
+                                  enumerate(PLANTS)))
+    for (what, lines, wanted, *how), faults in zip(PLANTS, found):
+        faults -= already
+        if wanted is None:
+            right = not faults
+        elif isinstance(wanted, re.Pattern):
+            right = any(wanted.search(f) for f in faults)
+        else:
+            right = any(f.startswith(wanted) for f in faults)
+        if right:
+            print(("reported: " if wanted else "not reported, as the compiler ignores it: ") + what)
+        else:
+            missed += 1
+            shown = wanted.pattern if isinstance(wanted, re.Pattern) else wanted
+            print(f"WRONG: {what}; wanted {shown or 'nothing new'!r}; the check reported:")
+            for fault_text in sorted(faults):
+                print("   ", fault_text)
     return 1 if missed else 0
 
 

@@ -119,9 +119,20 @@ struct XferUi : qxtest::LanStationFixture {
         CXferDialog::TickMilliseconds() = 1000;
     }
     void xfer(const std::string& from, const std::string& rest) { send("XFER: \"" + from + "\" \"RUN\" " + rest); }
-    int count(const std::string& word) const
+    int count(const std::string& word, const std::string& to = {}) const
     {
-        return int(std::count_if(sent.begin(), sent.end(), [&](const Xfer& x) { return x.word == word; }));
+        return int(std::count_if(sent.begin(), sent.end(),
+                                 [&](const Xfer& x) { return x.word == word && (to.empty() || x.addressee == to); }));
+    }
+    // The CANCELs sent (to one station), once the five a failing side sends have come. The
+    // program spaces them on a timer of its own, which a loaded machine runs late; the count
+    // is read once they are all in, and a sixth is looked for as long again as they take.
+    int cancels(const std::string& to = {})
+    {
+        constexpr int kCancels = 5, kSpacingMs = 50;
+        waitFor([&] { return count("CANCEL", to) >= kCancels; }, 30000);
+        settle(kCancels * kSpacingMs);
+        return count("CANCEL", to);
     }
     std::string title()
     {
@@ -267,13 +278,10 @@ TEST_F(XferUi, HostileOffersFailWithCancelAndTheNextStationStillComes)
         ASSERT_EQ(boxes.boxes.size(), 2u) << text;
         EXPECT_EQ(boxes.boxes[0].text.rfind("Transfer canceled.\nReason: ", 0), 0u) << boxes.boxes[0].text;
         EXPECT_EQ(boxes.boxes[1].text, "Transfer canceled by the remote station.\nReason: File not found:\n");
-        settle(300);
-        int cancels = 0, toS3 = 0;
-        for (const Xfer& x : sent) {
-            cancels += x.word == "CANCEL" && x.addressee == "EVIL";
+        EXPECT_EQ(cancels("EVIL"), 5) << text;
+        int toS3 = 0;
+        for (const Xfer& x : sent)
             toS3 += x.addressee == "S3";
-        }
-        EXPECT_EQ(cancels, 5) << text;
         EXPECT_EQ(toS3, 0) << text;
     }
     // No file was written anywhere under the destination, nor beside it.
@@ -288,7 +296,7 @@ TEST_F(XferUi, HostileOffersFailWithCancelAndTheNextStationStillComes)
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "Transfer canceled.\nReason: Unacceptable station name: ../up");
     EXPECT_EQ(count("RREQ"), 0);
-    settle(300); // the spaced CANCELs go out before the program ends
+    EXPECT_EQ(cancels(), 5); // all out before the program ends
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "evil.qx4"));
 }
 
@@ -352,8 +360,7 @@ TEST_F(XferUi, OversizeAndEndlessDownloadsAreRefusedSaidAndLeaveNothing)
         ASSERT_EQ(boxes.boxes.size(), 1u) << c.what;
         EXPECT_EQ(boxes.boxes[0].text, "Transfer canceled.\nReason: " + c.reason) << c.what;
         EXPECT_EQ(leftovers(), 0) << c.what;
-        settle(300); // the spaced CANCELs
-        EXPECT_EQ(count("CANCEL"), 5) << c.what;
+        EXPECT_EQ(cancels(), 5) << c.what;
     }
 }
 
@@ -365,8 +372,7 @@ TEST_F(XferUi, SilenceTimesOutAndTheOperatorCancelsQuietly)
     EXPECT_EQ(boxes.boxes[0].text, "Transfer canceled.\nReason: Transfer Timeout");
     EXPECT_EQ(XFERUI_downloadSummary(result), "No file was downloaded.");
     EXPECT_GE(count("RREQ"), 15);
-    settle(300);
-    EXPECT_EQ(count("CANCEL"), 5);
+    EXPECT_EQ(cancels(), 5);
 
     sent.clear();
     boxes.boxes.clear();
@@ -375,9 +381,8 @@ TEST_F(XferUi, SilenceTimesOutAndTheOperatorCancelsQuietly)
             d->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
     });
     XFERUI_runDownload(frame.get(), {"GHOST"}, true, false, false, dest);
-    settle(300);
     EXPECT_TRUE(boxes.boxes.empty());
-    ASSERT_EQ(count("CANCEL"), 5);
+    ASSERT_EQ(cancels(), 5);
     EXPECT_EQ(sent.back().text, "Canceled by Operator");
 }
 
@@ -429,7 +434,7 @@ TEST_F(XferUi, TheProgramServesItsLogWithoutABox)
     sent.clear();
     onFrame = nullptr;
     send("XFER: \"MULT\" \"RUN\" RREQ \"exe\"");
-    ASSERT_TRUE(waitFor([&] { return count("CANCEL") == 5; }, 5000));
+    ASSERT_EQ(cancels(), 5);
     EXPECT_EQ(sent.back().text, "File not found:\n");
     EXPECT_TRUE(boxes.boxes.empty());
 }

@@ -36,8 +36,9 @@ PtyPair::PtyPair(const std::string& device) : m_device(device), m_peer(device + 
         ::execlp("socat", "socat", a.c_str(), b.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
+    // socat's start is the machine's: with every core busy it can take seconds.
     struct stat st {};
-    for (int i = 0; i < 300 && (::stat(m_device.c_str(), &st) != 0 || ::stat(m_peer.c_str(), &st) != 0); ++i)
+    for (int i = 0; i < 3000 && (::stat(m_device.c_str(), &st) != 0 || ::stat(m_peer.c_str(), &st) != 0); ++i)
         napMs(10);
     m_fd = ::open(m_peer.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (m_fd >= 0)

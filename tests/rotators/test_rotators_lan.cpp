@@ -13,11 +13,13 @@
 #include "network/protocol_messages.h"
 #include "platform/companion_link.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -31,6 +33,18 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How long the test waits for what the program does by itself: its start, its position
+// query each second and its look at the replies every 200 ms, all of which a loaded machine
+// runs late. Only a program that never does it waits this long.
+constexpr int kPatienceMs = 30000;
+
+// The go-to the test orders every rotator to after something it checks: orders are handled
+// in the order they come, so whatever the earlier one sent a controller is on its line before
+// this.
+constexpr int kRotatorOrder = 2; // PROTOCOL_formatSetAzimuth's kind ROTATOR
+constexpr int kMarkerHeading = 77;
+const std::string kMarker = "M077\r";
 
 struct Report {
     std::vector<std::string> tokens;
@@ -125,13 +139,14 @@ protected:
         ASSERT_GT(pid, 0);
     }
 
-    // Reports arriving within ms, each checked and dispatched as the logger does.
-    std::vector<Report> reports(int ms)
+    // Reports arriving within ms (or until `count` have come), each checked and dispatched as
+    // the logger does.
+    std::vector<Report> reports(int ms, size_t count = SIZE_MAX)
     {
         std::vector<Report> out;
         const auto end = Clock::now() + std::chrono::milliseconds(ms);
         char frame[LAN_MAX_FRAME + 1];
-        while (Clock::now() < end) {
+        while (Clock::now() < end && out.size() < count) {
             if (logger.ReceiveFrame(frame, sizeof frame) == 0) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 continue;
@@ -169,6 +184,22 @@ protected:
         sendFrame(frame);
     }
 
+    // Orders both rotators to the marker heading and reads each line up to its go-to: what
+    // came before it, the marker left out (an order that should have turned nothing shows
+    // here, with no wait on a clock).
+    void beforeMarker(rottest::PtyPair& tower, rottest::PtyPair& mast, std::string& towerGot, std::string& mastGot)
+    {
+        for (const char* name : {"Tower", "Mast"})
+            sendOrder(kRotatorOrder, name, 0, kMarkerHeading);
+        for (auto [line, got] : {std::pair{&tower, &towerGot}, std::pair{&mast, &mastGot}}) {
+            got->clear();
+            if (line->waitFor(kMarker, kPatienceMs, got))
+                got->resize(got->size() - kMarker.size());
+            else
+                ADD_FAILURE() << "the go-to " << kMarkerHeading << " never reached " << line->device();
+        }
+    }
+
     // Waits for the program to end by itself; its exit status, or -1.
     int waitExit(int ms)
     {
@@ -200,12 +231,13 @@ TEST_F(RotatorsLan, ReportsOrdersGreetingsAndTheQuitRequest)
     rottest::PtyPair& mast = *mastLine;
 
     // Both controllers are polled; the positions read go out as one report per antenna.
-    ASSERT_TRUE(tower.waitFor("C\r", 5000));
-    ASSERT_TRUE(mast.waitFor("C\r", 3000));
+    ASSERT_TRUE(tower.waitFor("C\r", kPatienceMs));
+    ASSERT_TRUE(mast.waitFor("C\r", kPatienceMs));
     EXPECT_TRUE(platform::companionIsRunning("qxRotators"));
+    const std::time_t firstAnswer = std::time(nullptr);
     tower.send("+0123\r\n");
     mast.send("AZ=045\r");
-    std::vector<Report> got = reports(1500);
+    std::vector<Report> got = reports(kPatienceMs, 3);
     ASSERT_EQ(got.size(), 3u);
     std::map<std::string, std::vector<std::string>> byAntenna;
     for (const Report& r : got) {
@@ -218,7 +250,27 @@ TEST_F(RotatorsLan, ReportsOrdersGreetingsAndTheQuitRequest)
     const std::vector<std::string> dipole = {"READAZIMUTH:", "ROT\"1", "", "", "Mast", "Dipole", "5", "45", "45"};
     EXPECT_EQ(byAntenna["Dipole"], dipole);
 
-    // Orders of every kind reach the right controllers.
+    // An unchanged position is not reported again within 15 s: the controller answers the
+    // same position, then a new one, whose reports show the program has read the first.
+    tower.send("+0123\r\n");
+    tower.send("+0124\r\n");
+    got.clear();
+    const auto anyLeft = Clock::now() + std::chrono::milliseconds(kPatienceMs);
+    const auto newOnes = [&got] {
+        return std::count_if(got.begin(), got.end(), [](const Report& r) { return r.tokens.at(8) == "124"; });
+    };
+    while (newOnes() < 2 && Clock::now() < anyLeft) {
+        for (Report& r : reports(100))
+            got.push_back(std::move(r));
+    }
+    ASSERT_EQ(newOnes(), 2);
+    // The program's clock began its 15 s no earlier than the first answer; a machine so slow
+    // that they have passed since sees the position reported again by that rule.
+    if (std::time(nullptr) - firstAnswer <= 15) {
+        EXPECT_EQ(got.size(), 2u) << "the unchanged position was reported again";
+    }
+
+    // Orders of every kind reach the right controllers, and no other.
     struct Case {
         int kind;
         const char* name;
@@ -233,24 +285,19 @@ TEST_F(RotatorsLan, ReportsOrdersGreetingsAndTheQuitRequest)
         {4, nullptr, 5, 200, "M200\r", "M200\r"},     // no range holds 200: both, second pass
         {5, nullptr, 1, 90, nullptr, nullptr},        // ALL: no controller takes it
     };
+    std::string towerGot, mastGot;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.azimuth));
-        tower.drain(50);
-        mast.drain(50);
         sendOrder(c.kind, c.name, c.first, c.azimuth);
         if (c.tower) {
-            EXPECT_TRUE(tower.waitFor(c.tower, 2000));
+            EXPECT_TRUE(tower.waitFor(c.tower, kPatienceMs));
         }
         if (c.mast) {
-            EXPECT_TRUE(mast.waitFor(c.mast, 2000));
+            EXPECT_TRUE(mast.waitFor(c.mast, kPatienceMs));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        if (!c.tower) {
-            EXPECT_EQ(tower.drain(50).find('M'), std::string::npos);
-        }
-        if (!c.mast) {
-            EXPECT_EQ(mast.drain(50).find('M'), std::string::npos);
-        }
+        beforeMarker(tower, mast, towerGot, mastGot);
+        EXPECT_EQ(towerGot.find('M'), std::string::npos) << towerGot;
+        EXPECT_EQ(mastGot.find('M'), std::string::npos) << mastGot;
     }
 
     // Orders the program must ignore: a kind word in lower case, a seventh token, an
@@ -259,30 +306,33 @@ TEST_F(RotatorsLan, ReportsOrdersGreetingsAndTheQuitRequest)
                              "SETAZIMUTH: \"LOGGER\" \"\" ROTATOR \"Mast\" 100 7",
                              "SETAZIMUTH: \"LOGGER\" \"\" ROTATOR \"\" 100"}) {
         SCOPED_TRACE(text);
-        tower.drain(50);
-        mast.drain(50);
         sendText(text);
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        EXPECT_EQ(tower.drain(50).find('M'), std::string::npos);
-        EXPECT_EQ(mast.drain(50).find('M'), std::string::npos);
+        beforeMarker(tower, mast, towerGot, mastGot);
+        EXPECT_EQ(towerGot.find('M'), std::string::npos) << towerGot;
+        EXPECT_EQ(mastGot.find('M'), std::string::npos) << mastGot;
     }
 
-    // An unchanged position is not reported again within 15 s, unless a HELLO: came.
-    reports(100);
-    tower.send("+0123\r\n");
-    EXPECT_TRUE(reports(700).empty());
+    // A HELLO: makes the program report the unchanged position with the first reply it
+    // reads after the clock's next second. The marker order after it shows it was handled.
     std::string hello;
     PROTOCOL_formatHello(hello);
     sendFrame(hello);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-    tower.send("+0123\r\n");
-    got = reports(800);
-    EXPECT_EQ(got.size(), 2u);
+    beforeMarker(tower, mast, towerGot, mastGot);
+    const std::time_t handled = std::time(nullptr);
+    while (std::time(nullptr) <= handled)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    tower.send("+0124\r\n");
+    got = reports(kPatienceMs, 2);
+    ASSERT_EQ(got.size(), 2u);
+    for (const Report& r : got) {
+        EXPECT_EQ(r.tokens[4], "Tower");
+        EXPECT_EQ(r.tokens[8], "124");
+    }
 
     // The logger's quit request ends the program as a close does: the list and the
     // places are saved.
     ASSERT_TRUE(platform::companionRequestQuit("qxRotators"));
-    EXPECT_EQ(waitExit(5000), 0);
+    EXPECT_EQ(waitExit(kPatienceMs), 0);
     EXPECT_FALSE(platform::companionIsRunning("qxRotators"));
     const std::string saved = qxtest::readFile(ini);
     EXPECT_NE(saved.find("Active Controllers=1,2"), std::string::npos) << saved;
@@ -299,7 +349,7 @@ TEST_F(RotatorsLan, OnlyAHeadingOfZeroTo360TurnsTheRotator)
 {
     startWithControllers();
     rottest::PtyPair& tower = *towerLine;
-    ASSERT_TRUE(tower.waitFor("C\r", 10000));
+    ASSERT_TRUE(tower.waitFor("C\r", kPatienceMs));
     struct Case {
         const char* order; // after the sender and the addressee
         const char* command; // the controller's go-to, or null for none

@@ -315,10 +315,19 @@ TEST_F(ScriptTest, AStopEndsAScriptThatDoesNotEnd)
     using Clock = std::chrono::steady_clock;
     std::string status;
     int polls = 0, pumps = 0;
+    // The stop is asked for only while a looping script runs, a while after it began, and
+    // the looks the windows get after it are counted: the script ends at its next
+    // instruction, so none may follow however slow the machine is.
+    bool stopping = false, requested = false;
+    int looksAfterTheRequest = 0;
     Clock::time_point start;
-    auto stopAfterAWhile = [&start] {
-        if (Clock::now() - start > std::chrono::milliseconds(300))
+    auto stopAfterAWhile = [&] {
+        if (requested)
+            ++looksAfterTheRequest;
+        else if (stopping && Clock::now() - start > std::chrono::milliseconds(300)) {
+            requested = true;
             LUA_requestStop();
+        }
     };
     tagSCRIPT_UI_HOOKS& hooks = SCRIPT_uiHooks();
     hooks.pollWhileRunning = [&] { ++polls; stopAfterAWhile(); };
@@ -341,19 +350,24 @@ TEST_F(ScriptTest, AStopEndsAScriptThatDoesNotEnd)
     };
     for (const auto& c : cases) {
         writeScript("loop", c.text);
-        polls = pumps = 0;
+        polls = pumps = looksAfterTheRequest = 0;
         status.clear();
+        requested = false;
+        stopping = true;
         start = Clock::now();
         int out = 7;
         EXPECT_EQ(LUA_runScriptFile(scriptFile("loop"), nullptr, nullptr, &out), -1) << c.text;
-        EXPECT_LT(Clock::now() - start, std::chrono::seconds(3)) << c.text;
+        stopping = false;
+        EXPECT_TRUE(requested) << c.text;
+        EXPECT_EQ(looksAfterTheRequest, 0) << c.text << ": the script went on after the stop";
         EXPECT_EQ(out, 0) << c.text;
         EXPECT_GT(c.pumps ? pumps : polls, 0) << c.text;
         EXPECT_TRUE(boxes.boxes.empty()) << c.text << ": " << lastBox();
         EXPECT_EQ(status, "Script loop stopped") << c.text;
         EXPECT_FALSE(LUA_isRunning());
         EXPECT_FALSE(LUA_isStopRequested());
-        // The request ended with the run: the next one runs to its end.
+        // The request ended with the run: the next one runs to its end, however long a
+        // loaded machine takes over it (the windows get their looks meanwhile).
         writeScript("after", "local n = 0\nfor i = 1, 300000 do n = n + 1 end\nreturn 7");
         EXPECT_EQ(LUA_runScriptFile(scriptFile("after")), 7) << c.text;
     }
