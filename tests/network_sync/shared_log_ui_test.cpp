@@ -288,12 +288,12 @@ TEST_F(SharedLog, AStationWhoseLogIsTwentyDaysApartIsToldSoWhenItJoins)
     appendQso(log, "STN1", "DL1ABC", 0);
     startOther();
     std::string asked;
-    qxtest::onModalWithin<CSyncDateErrorDlg>(9000, [&](CSyncDateErrorDlg* d) {
+    qxtest::onModalWithin<CSyncDateErrorDlg>(qxtest::modalAnswerBoundMs(), [&](CSyncDateErrorDlg* d) {
         asked = d->findChild<QLabel*>(QStringLiteral("1488"))->text().toStdString();
         d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     });
     startHere();
-    ASSERT_TRUE(waitFor([&] { return !asked.empty(); }, 10000)) << "no SYNCDATE refusal reached the newcomer";
+    ASSERT_TRUE(waitFor([&] { return !asked.empty(); }, qxtest::modalAnswerBoundMs())) << "no SYNCDATE refusal reached the newcomer";
     EXPECT_EQ(asked, "This log is 20 days older or newer than the log hosted by STN2 on the network.");
     settle(200);
     // The default answer gives up the network: the UDP side stays closed.
