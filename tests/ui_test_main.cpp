@@ -28,5 +28,6 @@ int main(int argc, char** argv)
     APP_installWiring();
 #endif
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new qxtest::PendingAnswersCheck);
     return RUN_ALL_TESTS();
 }

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace qxtest {
 
@@ -95,14 +96,51 @@ inline void settle(int ms = 100)
     waitFor([] { return false; }, ms);
 }
 
-template <typename T, typename F>
-void onModal(F action)
+// Answers armed in the running test that have not met their dialog yet. Their actions refer
+// to the test's own variables, so the test's end stops them (PendingAnswersCheck) and fails
+// the test for each: an answer left polling would act in a later test on a dead frame.
+inline std::vector<QPointer<QTimer>>& pendingAnswers()
 {
-    QTimer::singleShot(50, [action] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+    static std::vector<QPointer<QTimer>> pending;
+    return pending;
+}
+
+// Registered by the UI tests' main().
+class PendingAnswersCheck : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        for (const QPointer<QTimer>& poll : pendingAnswers()) {
+            if (poll && poll->isActive())
+                ADD_FAILURE() << poll->objectName().toStdString();
+            delete poll.data();
+        }
+        pendingAnswers().clear();
+    }
+};
+
+// Looks for the answer's dialog every 20 ms until it is up or `ms` have passed;
+// `waitPastOtherKinds` says whether a modal dialog of another kind up first is waited past
+// or failed and closed.
+template <typename T, typename F>
+void answerWhenUp(int ms, bool waitPastOtherKinds, F action)
+{
+    auto* poll = new QTimer;
+    poll->setObjectName(QStringLiteral("no modal dialog of the expected kind came before the test ended"));
+    pendingAnswers().emplace_back(poll);
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(poll, &QTimer::timeout, [poll, clock, ms, waitPastOtherKinds, action] {
+        poll->setInterval(20);
+        QWidget* up = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<T*>(up);
+        if (!dialog && (!up || waitPastOtherKinds) && clock.elapsed() < ms)
+            return;
+        poll->stop();
+        poll->deleteLater();
         if (!dialog) {
-            ADD_FAILURE() << "no modal dialog of the expected kind";
-            if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            ADD_FAILURE() << "no modal dialog of the expected kind within " << ms << " ms";
+            if (auto* other = qobject_cast<QDialog*>(up))
                 other->reject();
             else
                 ++missedModalAnswers();
@@ -110,31 +148,26 @@ void onModal(F action)
         }
         action(dialog);
     });
+    // The first look as the dialog's own event loop begins; a dialog shown at once from
+    // the test's next line is up by then.
+    poll->start(50);
 }
 
-// The same for a dialog that comes up at some later moment (a start, a LAN answer): looked
-// for every 20 ms until it is up or `ms` have passed.
+// An action on the next modal dialog, whenever it comes up: at once or after a start, a load
+// or a LAN answer however loaded the machine is (the guard's bound). A modal dialog of
+// another kind up first fails the test and is closed, so the test never hangs on it.
+template <typename T, typename F>
+void onModal(F action)
+{
+    answerWhenUp<T>(modalAnswerBoundMs(), false, action);
+}
+
+// The same, waiting past modal dialogs of other kinds (a progress dialog before the question)
+// for `ms`; the guard's bound unless a test means to give up sooner.
 template <typename T, typename F>
 void onModalWithin(int ms, F action)
 {
-    auto* poll = new QTimer;
-    auto* clock = new QElapsedTimer;
-    clock->start();
-    QObject::connect(poll, &QTimer::timeout, [poll, clock, ms, action] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog && clock->elapsed() < ms)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        delete clock;
-        if (!dialog) {
-            ADD_FAILURE() << "no modal dialog of the expected kind within " << ms << " ms";
-            ++missedModalAnswers();
-            return;
-        }
-        action(dialog);
-    });
-    poll->start(20);
+    answerWhenUp<T>(ms, true, action);
 }
 
 } // namespace qxtest

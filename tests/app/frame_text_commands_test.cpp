@@ -426,7 +426,7 @@ TEST_F(FrameTextCommands, TheTextCommandPromptTypesNoAltLetterAndSaysWhyACommand
 {
     start(1);
     bool asked = false;
-    qxtest::onModalWithin<CGenericStringDlg>(3000, [&](CGenericStringDlg* d) {
+    qxtest::onModalWithin<CGenericStringDlg>(qxtest::modalAnswerBoundMs(), [&](CGenericStringDlg* d) {
         asked = true;
         EXPECT_EQ(d->windowTitle().toStdString(), "Text command [Alt+H for help]");
         EXPECT_EQ(d->GetHelpTopic(), "Entry_line#One-line_prompts");
@@ -438,7 +438,7 @@ TEST_F(FrameTextCommands, TheTextCommandPromptTypesNoAltLetterAndSaysWhyACommand
         QTest::keyClick(d->Edit(), Qt::Key_Return);
     });
     key(Qt::Key_X, Qt::ControlModifier);
-    qxtest::waitFor([&] { return asked && !QApplication::activeModalWidget(); }, 4000);
+    qxtest::waitFor([&] { return asked && !QApplication::activeModalWidget(); }, qxtest::modalAnswerBoundMs());
     EXPECT_TRUE(asked);
     EXPECT_EQ(frame->StatusText(0), "* TIMER: at most 48H59: TIMER/2, TIMER/1H30, TIMER/45M *");
 }
@@ -449,13 +449,13 @@ TEST_F(FrameTextCommands, TheTextCommandPromptSaysAWordIsUnknown)
 {
     start(1);
     bool asked = false;
-    qxtest::onModalWithin<CGenericStringDlg>(3000, [&](CGenericStringDlg* d) {
+    qxtest::onModalWithin<CGenericStringDlg>(qxtest::modalAnswerBoundMs(), [&](CGenericStringDlg* d) {
         asked = true;
         QTest::keyClicks(d->Edit(), QStringLiteral("nosuchword"));
         QTest::keyClick(d->Edit(), Qt::Key_Return);
     });
     key(Qt::Key_X, Qt::ControlModifier);
-    qxtest::waitFor([&] { return asked && !QApplication::activeModalWidget(); }, 4000);
+    qxtest::waitFor([&] { return asked && !QApplication::activeModalWidget(); }, qxtest::modalAnswerBoundMs());
     ASSERT_TRUE(asked);
     EXPECT_EQ(frame->StatusText(0), "* NOSUCHWORD: unknown text command *");
     EXPECT_EQ(std::string(LOG_getEntryQso(-1)->szLoggedCall), "");

@@ -260,12 +260,12 @@ TEST_F(NewContestFile, CtrlNStartsANewLogWithOrWithoutALogAsTheMenuShows)
     const std::string first = frame->GetLastLogPath();
 
     bool asked = false;
-    qxtest::onModalWithin<CContestSettingsDlg>(3000, [&](CContestSettingsDlg* d) {
+    qxtest::onModalWithin<CContestSettingsDlg>(qxtest::modalAnswerBoundMs(), [&](CContestSettingsDlg* d) {
         asked = true;
         d->reject();
     });
     QTest::keyClick(entry, Qt::Key_N, Qt::ControlModifier);
-    EXPECT_TRUE(waitFor([&] { return asked; }, 4000)) << "Ctrl+N did nothing with a log open";
+    EXPECT_TRUE(waitFor([&] { return asked; }, qxtest::modalAnswerBoundMs())) << "Ctrl+N did nothing with a log open";
     EXPECT_TRUE(frame->IsLogOpen());
     EXPECT_EQ(frame->GetLastLogPath(), first);
     item = frame->menuBar()->findChild<QAction*>(QStringLiteral("57600"));

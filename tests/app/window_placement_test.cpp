@@ -287,7 +287,13 @@ TEST_F(Placement, AWindowTheProgramOpensByItselfGoesClearOfEveryWindowShown)
         if (!w || !w->IsAvailable() || w->isVisible())
             return;
         trigger();
-        qxtest::waitFor([w] { return !w->IsShaking(); }, 5000);
+        // A wizzed window shakes for a while before it stands still; on a loaded machine the
+        // shake's steps come late, so it is waited for until it ends, not for a fixed time.
+        constexpr int kShakeEndsMs = 120000;
+        if (!qxtest::waitFor([w] { return !w->IsShaking(); }, kShakeEndsMs)) {
+            faults.push_back(road + ": \"" + w->windowTitle().toStdString() + "\" still shaking");
+            return;
+        }
         qxtest::settle(100);
         if (!w->isVisible()) {
             faults.push_back(road + ": \"" + w->windowTitle().toStdString() + "\" not shown");

@@ -119,11 +119,15 @@ TEST_F(RecorderWindow, OpeningALogWithTheByteCountsDownAndRecords)
 TEST_F(RecorderWindow, RefusingTheCountdownClearsTheByte)
 {
     // The countdown comes up once the sound library is loaded, when the log opens.
-    qxtest::onModalWithin<CContestRecorderAutoRecordStartingDlg>(5000, [](CContestRecorderAutoRecordStartingDlg* d) {
-        EXPECT_EQ(d->Progress()->maximum(), 100);
-        d->reject();
-    });
+    bool refused = false;
+    qxtest::onModalWithin<CContestRecorderAutoRecordStartingDlg>(
+        qxtest::modalAnswerBoundMs(), [&refused](CContestRecorderAutoRecordStartingDlg* d) {
+            EXPECT_EQ(d->Progress()->maximum(), 100);
+            d->reject();
+            refused = true;
+        });
     start(1);
+    ASSERT_TRUE(qxtest::waitFor([&refused] { return refused; }, qxtest::modalAnswerBoundMs())) << "no countdown came";
     qxtest::settle(300);
     EXPECT_FALSE(window()->IsRecording());
     EXPECT_EQ(savedAutoStart(), 0);

@@ -428,7 +428,7 @@ TEST_F(LogDialogs, AltFOnTheNewQsoSetsTheTimeItIsLoggedWith)
     ASSERT_EQ(LOG_getCursorIndex(), count) << "on the new QSO line";
     const tagQSO_DATE_TIME earlier = LOG_splitQsoTime(TOOLS_getUtcTime() - 2 * 3600);
     bool shown = false;
-    qxtest::onModalWithin<CSetQsoDateTimeDlg>(3000, [&](CSetQsoDateTimeDlg* d) {
+    qxtest::onModalWithin<CSetQsoDateTimeDlg>(qxtest::modalAnswerBoundMs(), [&](CSetQsoDateTimeDlg* d) {
         shown = true;
         const tagQSO_DATE_TIME now = LOG_splitQsoTime(0);
         EXPECT_EQ(d->Edit(IDC_QSODT_YEAR)->text().toInt(), now.year) << "a QSO without a time proposes now";
@@ -441,7 +441,7 @@ TEST_F(LogDialogs, AltFOnTheNewQsoSetsTheTimeItIsLoggedWith)
     });
     QWidget* entry = reinterpret_cast<QWidget*>(frame->EntryWindow());
     QTest::keyClick(entry, Qt::Key_F, Qt::AltModifier);
-    waitFor([&] { return shown && !QApplication::activeModalWidget(); }, 4000);
+    waitFor([&] { return shown && !QApplication::activeModalWidget(); }, qxtest::modalAnswerBoundMs());
     ASSERT_TRUE(shown);
     const std::string hhmm = QString::asprintf("%02d:%02d", earlier.hour, earlier.minute).toStdString();
     EXPECT_EQ(std::string(LOG_getEntryQso(-1)->szTime), hhmm);
@@ -559,7 +559,7 @@ TEST_F(LogDialogs, AnArrlDxLogOfAStationAbroadAsksThePowerUntilItIsGiven)
     std::function<void()> answer;
     answer = [&] {
         // The opening may first show the master file's progress (the installed MASTER.SCP).
-        qxtest::onModalWithin<CPowerDlg>(5000, [&](CPowerDlg* d) {
+        qxtest::onModalWithin<CPowerDlg>(qxtest::modalAnswerBoundMs(), [&](CPowerDlg* d) {
             ++shown;
             if (shown == 1) {
                 d->reject(); // Escape: asked again

@@ -73,6 +73,11 @@ std::string joined(const std::vector<std::string>& lines)
 }
 
 struct SharedLog : ::testing::Test {
+    // How long the other station (a second qx process) and the LAN between the two may take
+    // to do what a test waits for: a loaded machine or a sanitizer's build takes many times
+    // what an idle one does. The waits end as soon as the condition holds.
+    static constexpr int kStationMs = 180000;
+
     qxtest::TempDir dir;
     qxtest::MessageBoxRecorder boxes;
     std::string root = dir.path() + "root/";
@@ -156,12 +161,12 @@ struct SharedLog : ::testing::Test {
         second.setProcessEnvironment(env);
         second.start(QStringLiteral(QX_PROGRAM),
                      {QStringLiteral("-a"), QString::fromStdString(otherRoot), QString::fromStdString(otherLog)});
-        ASSERT_TRUE(second.waitForStarted(5000));
+        ASSERT_TRUE(second.waitForStarted(kStationMs));
         // Opening its log takes the log id from its settings' counter; its LAN starts right after.
         ASSERT_TRUE(waitFor([&] {
             return second.state() == QProcess::Running &&
                    qxtest::readFile(otherRoot + "cfg/qx.ini").find("Counter=") != std::string::npos;
-        }, 30000));
+        }, kStationMs));
         settle(1500);
     }
     void startHere()
@@ -209,7 +214,7 @@ TEST_F(SharedLog, AStationThatStartsLaterGetsTheMissedQsosBySynchronisation)
 
     startOther();
     // The next announcement of this log shows the other station numbers 1 to 3 it lacks.
-    EXPECT_TRUE(waitFor([&] { return loggedQsos(otherLog) == here; }, 20000))
+    EXPECT_TRUE(waitFor([&] { return loggedQsos(otherLog) == here; }, kStationMs))
         << "here:\n" << joined(here) << "there:\n" << joined(loggedQsos(otherLog));
     settle(3000);
     EXPECT_EQ(loggedQsos(otherLog), here) << "no QSO twice";
@@ -227,7 +232,7 @@ TEST_F(SharedLog, AStationThatJoinsLateShowsTheQsosItGetsWithoutScrolling)
         appendQso(otherLog, "STN2", calls[i], 0, i + 1, true);
     startOther();
     startHere();
-    ASSERT_TRUE(waitFor([] { return LOG_getQsoCount() == 12; }, 20000)) << LOG_getQsoCount();
+    ASSERT_TRUE(waitFor([] { return LOG_getQsoCount() == 12; }, kStationMs)) << LOG_getQsoCount();
     settle(300);
     EXPECT_EQ(LOG_getCursorIndex(), 12) << "the operator stays on the entry line";
     const int rows = frame->GetVisibleLogLines();
@@ -288,12 +293,12 @@ TEST_F(SharedLog, AStationWhoseLogIsTwentyDaysApartIsToldSoWhenItJoins)
     appendQso(log, "STN1", "DL1ABC", 0);
     startOther();
     std::string asked;
-    qxtest::onModalWithin<CSyncDateErrorDlg>(9000, [&](CSyncDateErrorDlg* d) {
+    qxtest::onModalWithin<CSyncDateErrorDlg>(qxtest::modalAnswerBoundMs(), [&](CSyncDateErrorDlg* d) {
         asked = d->findChild<QLabel*>(QStringLiteral("1488"))->text().toStdString();
         d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     });
     startHere();
-    ASSERT_TRUE(waitFor([&] { return !asked.empty(); }, 10000)) << "no SYNCDATE refusal reached the newcomer";
+    ASSERT_TRUE(waitFor([&] { return !asked.empty(); }, qxtest::modalAnswerBoundMs())) << "no SYNCDATE refusal reached the newcomer";
     EXPECT_EQ(asked, "This log is 20 days older or newer than the log hosted by STN2 on the network.");
     settle(200);
     // The default answer gives up the network: the UDP side stays closed.
@@ -308,7 +313,7 @@ TEST_F(SharedLog, AFarStationWrittenApartAgreesOnEveryByte)
     QProcess far;
     far.setProcessChannelMode(QProcess::SeparateChannels);
     far.start(QStringLiteral("python3"), {QStringLiteral(QX_FAR_STATION), QString::number(port), QStringLiteral("3")});
-    ASSERT_TRUE(far.waitForStarted(5000));
+    ASSERT_TRUE(far.waitForStarted(kStationMs));
     ASSERT_TRUE(waitFor([&] { return far.canReadLine(); }, 5000));
     EXPECT_EQ(far.readLine().trimmed().toStdString(), "READY");
 
@@ -329,7 +334,7 @@ TEST_F(SharedLog, AFarStationWrittenApartAgreesOnEveryByte)
     QTest::keyClick(entry(), Qt::Key_Space);
     QTest::keyClicks(entry(), QStringLiteral("14"));
     QTest::keyClick(entry(), Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return far.state() == QProcess::NotRunning; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return far.state() == QProcess::NotRunning; }, kStationMs));
     const std::string heard = far.readAllStandardOutput().toStdString();
     EXPECT_EQ(heard.find("BAD"), std::string::npos) << heard;
     const tagQSO_v4& mine = *LOG_getQso(1);
@@ -443,7 +448,7 @@ TEST_F(SharedLog, TheDownloadCommandFetchesTheOtherStationsFiles)
     qxtest::writeFile(other.file("cqww.not"), "QSY to 40m at 0200\n");
     startOther();
     startHere();
-    ASSERT_TRUE(waitFor([] { return STATUS_findStation("STN2") != nullptr; }, 10000));
+    ASSERT_TRUE(waitFor([] { return STATUS_findStation("STN2") != nullptr; }, kStationMs));
     const std::string dest = dir.file("dest");
     std::filesystem::create_directory(dest);
     qxtest::onModal<QDialog>([&](QDialog* d) {

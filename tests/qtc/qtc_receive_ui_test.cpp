@@ -365,16 +365,14 @@ TEST_F(QtcReceiveWindow, AltKOpensTheKeyboardModeForTheQsosRadio)
     start(0, kCwQsos);
     withWindow([](CQtcReceiveDlg* w) {
         int radio = -2, mode = -2;
-        QTimer::singleShot(50, [&] {
-            auto* keyboard = qobject_cast<CKeyboardModeDlg*>(QApplication::activeModalWidget());
-            if (!keyboard)
-                return;
+        // Over the QTC window, itself modal.
+        qxtest::onModalWithin<CKeyboardModeDlg>(qxtest::modalAnswerBoundMs(), [&](CKeyboardModeDlg* keyboard) {
             radio = keyboard->m_radio;
             mode = keyboard->m_mode;
             QTest::keyClick(keyboard, Qt::Key_K, Qt::AltModifier); // closes it
         });
         key(Qt::Key_K, Qt::AltModifier);
-        ASSERT_TRUE(waitFor([&] { return radio != -2; })) << "no keyboard mode window";
+        ASSERT_TRUE(waitFor([&] { return radio != -2; }, qxtest::modalAnswerBoundMs())) << "no keyboard mode window";
         EXPECT_EQ(radio, 0);
         EXPECT_EQ(mode, 0);
         EXPECT_TRUE(w->isVisible());

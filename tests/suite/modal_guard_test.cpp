@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QProcess>
 
+#include <cstdio>
+
 namespace {
 
 QMessageBox* plantedBox(const char* title)
@@ -64,6 +66,27 @@ TEST(PlantedModal, DISABLED_ADialogThatComesAfterItsAnswerGaveUp)
     EXPECT_LT(clock.elapsed(), 30000) << "the late dialog was not closed at once";
 }
 
+// An answer whose dialog never came ends with its test: it neither acts in the next test
+// (on that test's dialog, with the ended test's variables) nor lets its test pass.
+TEST(PlantedModal, DISABLED_AnAnswerWhoseDialogNeverCame)
+{
+    qxtest::onModal<QMessageBox>([](QMessageBox* box) {
+        std::puts("the ended test's answer acted");
+        box->accept();
+    });
+}
+
+TEST(PlantedModal, DISABLED_TheNextTestAnswersItsOwnDialog)
+{
+    bool answered = false;
+    qxtest::onModal<QMessageBox>([&answered](QMessageBox* box) {
+        answered = true;
+        box->accept();
+    });
+    plantedBox("Planted next question")->exec();
+    EXPECT_TRUE(answered);
+}
+
 TEST(ModalGuard, AQuestionNobodyAnswersFailsItsTestByNameWithinTheBound)
 {
     const ChildRun run = runPlanted("PlantedModal.DISABLED_AQuestionNobodyAnswers", 2000);
@@ -86,4 +109,19 @@ TEST(ModalGuard, ADialogAfterItsAnswerGaveUpIsClosedAtOnce)
               std::string::npos)
         << run.output;
     EXPECT_EQ(run.output.find("the late dialog was not closed at once"), std::string::npos) << run.output;
+}
+
+TEST(ModalGuard, AnAnswerEndsWithItsTestAndFailsItWhenItsDialogNeverCame)
+{
+    const ChildRun run = runPlanted(
+        "PlantedModal.DISABLED_AnAnswerWhoseDialogNeverCame:PlantedModal.DISABLED_TheNextTestAnswersItsOwnDialog", 600000);
+    ASSERT_TRUE(run.finished) << "the planted tests hung:\n" << run.output;
+    EXPECT_NE(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("no modal dialog of the expected kind came before the test ended"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("[  FAILED  ] PlantedModal.DISABLED_AnAnswerWhoseDialogNeverCame"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("[       OK ] PlantedModal.DISABLED_TheNextTestAnswersItsOwnDialog"), std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("the ended test's answer acted"), std::string::npos) << run.output;
 }
