@@ -244,10 +244,6 @@ void BM_PixelsRepaintedPerFrequencyChange(benchmark::State& state)
     if (!openSettled(state, shownFrame, shown))
         return;
     qxui::CQxFrame& frame = *shownFrame;
-    // One refresh before counting: the windows keep the picture the next refreshes compare with.
-    platform::postMessage(platform::WM_APP, QX_REFRESH_FREQUENT);
-    frame.DrainPostedMessages();
-    QApplication::processEvents();
     PaintedPixels painted(&frame);
     long long changes = 0;
     for (auto _ : state) {

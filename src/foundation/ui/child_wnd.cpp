@@ -354,7 +354,6 @@ public:
     QImage shown;
     QRegion asked;
     int refreshes = 0;
-    bool comparing = false; // a comparison waits for the event loop
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
@@ -419,20 +418,6 @@ void CChildWnd::Refresh()
     if (!kept)
         kept = new CRefreshPicture(this);
     ++kept->refreshes;
-    // Refreshes come in bursts (every QSO of a LAN burst, every step of a recount): they
-    // share one drawing and comparison at the event loop's next turn, as updates share a paint.
-    if (kept->comparing)
-        return;
-    kept->comparing = true;
-    QMetaObject::invokeMethod(kept, [this, kept] {
-        kept->comparing = false;
-        RepaintChanges(*kept);
-    }, Qt::QueuedConnection);
-}
-
-void CChildWnd::RepaintChanges(QObject& picture)
-{
-    auto* kept = static_cast<CRefreshPicture*>(&picture);
     // Widgets inside the window other than its scroll bars (which repaint themselves) may
     // show content the window's own painting does not: they repaint with the whole window.
     const auto children = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);

@@ -193,8 +193,6 @@ protected:
     void leaveEvent(QEvent*) override;
 
 private:
-    // A refresh's drawing, compared with the last one kept in picture.
-    void RepaintChanges(QObject& picture);
     void paintWhole(QPainter& p);
     void drawCaption(QPainter& p);
     void redrawCaption();
