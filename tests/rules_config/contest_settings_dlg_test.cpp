@@ -207,7 +207,7 @@ TEST_F(ContestSettingsDialog, OkRefusesWithTheOffendingControlFocusedAndSelected
         {"bad locator", QX_CONTEST_CQWW_DX, IDC_CS_GRID, "JN1", IDC_CS_GRID},
         {"missing locator", QX_CONTEST_IARU_VHF, IDC_CS_GRID, "", IDC_CS_GRID},
         {"missing exchange", QX_CONTEST_CQWW_DX, IDC_CS_EXCHANGE, " ", IDC_CS_EXCHANGE},
-        {"missing second exchange", QX_CONTEST_CQWW_DX, IDC_CS_EXCHANGE2, "", IDC_CS_EXCHANGE2},
+        {"missing second exchange", QX_CONTEST_CQWW_DX, IDC_CS_EXCHANGE2, "", IDC_CS_EXCHANGE2}, // from K1XYZ
         {"missing license year", QX_CONTEST_ARRL_SWEEPSTAKES, IDC_CS_POWER, "", IDC_CS_POWER},
     };
     for (const Case& c : cases) {
@@ -217,6 +217,9 @@ TEST_F(ContestSettingsDialog, OkRefusesWithTheOffendingControlFocusedAndSelected
         choose(*dlg, IDC_CS_CONTEST, c.contest);
         edit(*dlg, IDC_CS_EXCHANGE2)->setText("A");
         edit(*dlg, IDC_CS_POWER)->setText("77");
+        // The second box is asked of stations in the USA and Canada alone.
+        if (c.control == IDC_CS_EXCHANGE2)
+            edit(*dlg, IDC_CS_CALLSIGN)->setText("K1XYZ");
         edit(*dlg, c.control)->setText(QString::fromLatin1(c.typed));
         dlg->Control(1004)->setFocus();
         clickOk(*dlg);
