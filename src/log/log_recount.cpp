@@ -594,9 +594,12 @@ void LOG_applyRemoteUpdate(const tagQSO_v4* old, const tagQSO_v4* updated)
 int LOG_applyNewerCopy(const tagQSO_v4& q)
 {
     const int index = findByIdentity(q);
-    if (index < 0 || LOG_getQso(index)->dwEditStamp >= q.dwEditStamp)
+    if (index < 0)
         return 0;
-    replaceFromNetwork(index, q);
+    tagQSO_v4 copy = q;
+    if (!QSO_takeCopy(*LOG_getQso(index), copy))
+        return 0;
+    replaceFromNetwork(index, copy);
     return 1;
 }
 

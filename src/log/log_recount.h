@@ -54,8 +54,9 @@ void LOG_deleteQso(int index);
 // the same station, unique id and log id when it is newer, whatever the old identity.
 void LOG_applyRemoteUpdate(const tagQSO_v4* oldIdentity, const tagQSO_v4* newQso);
 // A copy of a QSO from another station: replaces the QSO of the same station, unique id
-// and log id when its edit stamp is higher. 1 when replaced, 0 when there is no such QSO
-// or this one is as new.
+// and log id when it ranks above it (log/store/edit_stamp.h), held with a stamp at most a
+// few corrections above the one it replaces. 1 when replaced, 0 when there is no such QSO
+// or this one does not rank above it.
 int LOG_applyNewerCopy(const tagQSO_v4& qso);
 
 // The one road of a change to logged QSO index: 1 when changed, 0 when there is no such

@@ -5,6 +5,7 @@
 #include "log/store/edit_stamp.h"
 #include "log/store/unique_id.h"
 #include "network/protocol_messages.h"
+#include "network/qso_wire.h"
 #include "network/sequence_id.h"
 #include "platform/hook_default.h"
 
@@ -356,8 +357,6 @@ int64_t appendRuns(const CSequenceSlots& qsos, int64_t start, int64_t end, std::
     }
 }
 
-uint32_t stampOf(const tagQSO_v4& q) { return q.dwEditStamp & QSO_EDIT_STAMP_MASK; }
-
 } // namespace
 
 int SYNC_buildRunList(const char* key, int continuation, std::string& text)
@@ -378,10 +377,9 @@ int SYNC_buildRunList(const char* key, int continuation, std::string& text)
     // long, it ends before the first one left out.
     std::string edits;
     for (int64_t k = qsos->NextHeld(start); k < end; k = qsos->NextHeld(k + 1)) {
-        const uint32_t stamp = stampOf(*qsos->At(k));
-        if (stamp == 0)
+        if (QSO_editCount(qsos->At(k)->dwEditStamp) == 0)
             continue;
-        const std::string entry = std::to_string(k) + '.' + std::to_string(stamp);
+        const std::string entry = QSOWIRE_toldStamp(k, *qsos->At(k));
         if (!edits.empty() && edits.size() + 1 + entry.size() > kEditListLimit) {
             end = appendRuns(*qsos, start, k, text);
             break;
@@ -578,16 +576,14 @@ void SYNC_onEditList(const char* announcer, const char* key, int64_t firstNumber
     const CSequenceSlots* local = SYNC_getSequence(key ? key : "");
     if (!s.enabled || !local || !announcer)
         return;
-    // "number.stamp,number.stamp": what the announcer's copies are, the others of the runs 0.
-    std::map<int64_t, uint32_t> told;
+    // The announcer's corrected copies, separated by ","; the others of the runs are uncorrected.
+    std::map<int64_t, QSOWIRE_TOLD_STAMP> told;
     const std::string edits(editList ? editList : "", strnlen(editList ? editList : "", kReceivedRunListLimit));
     for (size_t p = 0; p < edits.size();) {
         const size_t comma = std::min(edits.find(',', p), edits.size());
-        const std::string entry = edits.substr(p, comma - p);
-        const size_t dot = entry.find('.');
-        if (dot != std::string::npos)
-            told[std::atoll(entry.c_str())] = uint32_t(std::strtoul(entry.c_str() + dot + 1, nullptr, 10)) &
-                                              QSO_EDIT_STAMP_MASK;
+        QSOWIRE_TOLD_STAMP entry;
+        if (QSOWIRE_readToldStamp(edits.substr(p, comma - p), entry))
+            told[entry.number] = entry;
         p = comma + 1;
     }
     const int64_t t = syncNow();
@@ -617,14 +613,22 @@ void SYNC_onEditList(const char* announcer, const char* key, int64_t firstNumber
              n <= last && total < kRequestCap; n = local->NextHeld(n + 1)) {
             const tagQSO_v4& mine = *local->At(n);
             const auto it = told.find(n);
-            const uint32_t theirs = it == told.end() ? 0 : it->second;
-            if (theirs > stampOf(mine)) {
+            const QSOWIRE_TOLD_STAMP theirs = it == told.end() ? QSOWIRE_TOLD_STAMP {} : it->second;
+            const uint32_t count = QSO_editCount(mine.dwEditStamp);
+            const int32_t later = QSO_editCountDistance(theirs.count, count);
+            // Two copies of one count that differ: each side sends its own and asks for the
+            // other's, and each keeps the one that ranks higher.
+            const bool apart = later == 0 && count != 0 &&
+                               (theirs.hashTold ? theirs.hash != QSO_editHash(mine)
+                                                : theirs.check != QSO_editCheck(mine));
+            if (later > 0 || apart) {
                 if (n != askTo + 1 || askTo - askFrom + 1 >= kAskedPerRequest) {
                     flushAsk();
                     askFrom = n;
                 }
                 askTo = n;
-            } else if (stampOf(mine) > theirs && pushed < pushable) {
+            }
+            if ((later < 0 || apart) && pushed < pushable) {
                 NETWORK_sendQso(nullptr, mine, announcer);
                 ++pushed;
             }

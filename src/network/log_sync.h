@@ -29,12 +29,14 @@ void SYNC_onAnnouncement(const char* announcer, const char* key, int64_t firstNu
 // first with the announcement, the rest one batch per LAN poll).
 void SYNC_sendQueuedRequests();
 // An announcement's run list is followed by this mark and the corrections of the QSOs it
-// covers: "number.stamp" for each QSO whose edit stamp is not 0, separated by ",". A station
-// that knows nothing of it reads the runs and stops at the mark.
+// covers: each QSO whose edit stamp is not 0 as network/qso_wire.h tells it, separated by
+// ",". A station that knows nothing of it reads the runs and stops at the mark.
 constexpr char SYNC_EDIT_LIST_MARK = '/';
 // The corrections an announcement told (editList, after the mark) against the copies held
-// here, for the numbers the announcer holds: a more corrected copy there is asked for, a
-// more corrected one here is sent to the announcer (at most 50 for one announcement).
+// here, for the numbers the announcer holds, whoever's log the key is and whoever
+// announces it: a copy there that ranks higher is asked for, one here that ranks higher is
+// sent to the announcer (at most 50 for one announcement); two copies of one count that
+// differ are both asked for and sent, and each side keeps the one that ranks higher.
 void SYNC_onEditList(const char* announcer, const char* key, int64_t firstNumber, int firstHeld, const char* runList,
                      const char* editList);
 // A QSO of another station came in from holder with its number: numbers of the key

@@ -6,18 +6,20 @@
 #include "log/file/log_file.h"
 #include "log/file/log_versions.h"
 #include "log/index/operating_time.h"
-#include "log/store/edit_stamp.h"
+#include "log/store/qso_message_fields.h"
 #include "log/store/qso_record.h"
 #include "maps/sked_list.h"
 #include "network/lan_frame.h"
 #include "station/status_list_state.h"
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
+#include "network/qso_wire.h"
 #include "qtc/qtc_line.h"
 
 #include <charconv>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -89,37 +91,31 @@ std::string stripBlanks(const std::string& text)
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-// Time, frequency and mode: what identifies a QSO's contact, in both QSO messages.
-void qsoFields(Message& m, const tagQSO_v4& q)
+// The fields of a QSO from `from` on (an index into the one list of them), ADDQSO's or
+// UPDQSO's (which leaves the band out), up to `to`.
+void qsoFields(Message& m, const tagQSO_v4& q, bool addQso, size_t from = 0, size_t to = std::size(QSO_MESSAGE_FIELDS))
 {
-    m.n(uint64_t(q.lgmtTime))
-        .n(q.dwFrequency)
-        .n(q.nModeID);
+    for (size_t i = from; i < to; ++i) {
+        const QsoMessageField& f = QSO_MESSAGE_FIELDS[i];
+        if (!addQso && (f.roles & QSO_FIELD_ADDQSO_ONLY))
+            continue;
+        switch (f.kind) {
+        case QsoFieldKind::Text:
+            m.q(QSO_fieldText(q, f).c_str());
+            break;
+        case QsoFieldKind::Time:
+            m.n(uint64_t(QSO_fieldNumber(q, f)));
+            break;
+        case QsoFieldKind::EntryFlags:
+            m.n(QSOWIRE_flagsToken(q));
+            break;
+        default:
+            m.n(QSO_fieldNumber(q, f));
+            break;
+        }
+    }
 }
 
-// From the radio byte to the log id: the rest of a QSO, in both QSO messages.
-void qsoTail(Message& m, const tagQSO_v4& q)
-{
-    // Entry flag bit 2 says the unique id was numbered here: it means nothing elsewhere.
-    // The edit stamp rides above the flag byte, which is all a receiver without it reads.
-    m.n(int(q.byRadio))
-        .n(int(q.byEntryFlags & ~QSO_ENTRY_LOCAL_UNIQUE_ID) |
-           int((q.dwEditStamp & QSO_EDIT_STAMP_MASK) << QSO_EDIT_STAMP_WIRE_SHIFT))
-        .n(int(q.byStationFlags))
-        .n(int32_t(q.dwUniqueID))
-        .n(q.nSerialSent)
-        .q(TOOLS_fieldText(q.szLoggedCall, sizeof q.szLoggedCall - 1).c_str())
-        .q(TOOLS_fieldText(q.szRstSent, sizeof q.szRstSent - 1).c_str())
-        .q(TOOLS_fieldText(q.szRcvd, sizeof q.szRcvd - 1).c_str())
-        .q(TOOLS_fieldText(q.szRcvd2, sizeof q.szRcvd2 - 1).c_str())
-        .q(TOOLS_fieldText(q.szMiscInfo, sizeof q.szMiscInfo - 1).c_str())
-        .q(TOOLS_fieldText(q.szMiscInfo2, sizeof q.szMiscInfo2 - 1).c_str())
-        .n(int(q.wQtcNumber))
-        .q(TOOLS_fieldText(q.szLocation, sizeof q.szLocation - 1).c_str())
-        .q(TOOLS_fieldText(q.szPrecedence, sizeof q.szPrecedence - 1).c_str())
-        .q(TOOLS_fieldText(q.szOperator, sizeof q.szOperator - 1).c_str())
-        .n(int(q.wLogId));
-}
 
 } // namespace
 
@@ -131,10 +127,7 @@ void PROTOCOL_formatAddQso(std::string& out, const tagQSO_v4& q, const char* add
         m.q(addressee);
     else
         m.empty();
-    m.q(TOOLS_fieldText(q.szStationName, sizeof q.szStationName - 1).c_str());
-    qsoFields(m, q);
-    m.n(q.nBandID);
-    qsoTail(m, q);
+    qsoFields(m, q, true);
     m.seal();
 }
 
@@ -142,11 +135,9 @@ void PROTOCOL_formatUpdQso(std::string& out, const tagQSO_v4& before, const tagQ
 {
     Message m(out, "UPDQSO:");
     m.sender().empty().sender();
-    qsoFields(m, before);
+    qsoFields(m, before, false, QSO_OLD_IDENTITY_FIRST, QSO_OLD_IDENTITY_END);
     m.q(TOOLS_fieldText(before.szLoggedCall, sizeof before.szLoggedCall - 1).c_str());
-    m.q(TOOLS_fieldText(q.szStationName, sizeof q.szStationName - 1).c_str());
-    qsoFields(m, q);
-    qsoTail(m, q);
+    qsoFields(m, q, false);
     m.seal();
 }
 

@@ -8,6 +8,7 @@
 #include "log/file/log_file.h"
 #include "log/log_recount.h"
 #include "log/store/edit_stamp.h"
+#include "log/store/qso_message_fields.h"
 #include "log/store/qso_record.h"
 #include "log/store/unique_id.h"
 #include "network/lan_frame.h"
@@ -15,6 +16,7 @@
 #include "network/network_trace.h"
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
+#include "network/qso_wire.h"
 #include "network/sequence_id.h"
 #include "refdata/grid_polygons.h"
 
@@ -23,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -58,42 +61,57 @@ void setQsoTimeText(tagQSO_v4& q)
     std::snprintf(q.szTime, sizeof q.szTime, "%02u:%02u", unsigned(utc.tm_hour) % 24u, unsigned(utc.tm_min) % 60u);
 }
 
-// The QSO from its tokens: t[0] the station name, then time, frequency, mode; band when
-// given (ADDQSO) or derived (UPDQSO); then radio byte .. log id.
+// Fields from..to of the one list of a QSO message's fields from their tokens, in order
+// (ADDQSO's, or UPDQSO's without the band); returns the count of corrections the entry-flags
+// token told.
+uint32_t readFields(char** t, tagQSO_v4& q, bool withBand, size_t from = 0, size_t to = std::size(QSO_MESSAGE_FIELDS))
+{
+    uint32_t corrections = 0;
+    int i = 0;
+    for (size_t n = from; n < to; ++n) {
+        const QsoMessageField& f = QSO_MESSAGE_FIELDS[n];
+        if (!withBand && (f.roles & QSO_FIELD_ADDQSO_ONLY))
+            continue;
+        const char* token = t[i++];
+        switch (f.kind) {
+        case QsoFieldKind::Text:
+            frameTextField(QSO_fieldChars(q, f), f.size - 1, token);
+            break;
+        case QsoFieldKind::Time:
+            QSO_setFieldNumber(q, f, int64_t(PROTOCOL_toTime(token)));
+            break;
+        case QsoFieldKind::Unsigned:
+            QSO_setFieldNumber(q, f, PROTOCOL_toUInt(token));
+            break;
+        case QsoFieldKind::EntryFlags:
+            corrections = QSOWIRE_readFlagsToken(PROTOCOL_toInt(token), q);
+            break;
+        default:
+            QSO_setFieldNumber(q, f, PROTOCOL_toInt(token));
+            break;
+        }
+    }
+    return corrections;
+}
+
+// The QSO from its tokens, t[0] its station name; the band is read (ADDQSO) or derived
+// from the frequency (UPDQSO). The edit stamp's check is made here from the fields read,
+// whatever the sender put there.
 bool readFrameQso(char** t, bool withBand, tagQSO_v4& q)
 {
     std::memset(&q, 0, sizeof q);
-    int i = 0;
-    frameTextField(q.szStationName, t[i++]);
-    q.lgmtTime = int64_t(PROTOCOL_toTime(t[i++]));
-    q.dwFrequency = PROTOCOL_toUInt(t[i++]);
-    q.nModeID = PROTOCOL_toInt(t[i++]);
-    q.nBandID = withBand ? PROTOCOL_toInt(t[i++]) : TOOLS_getBandFromFrequency(q.dwFrequency);
-    q.byRadio = uint8_t(PROTOCOL_toInt(t[i++]));
-    const uint32_t flags = uint32_t(PROTOCOL_toInt(t[i++]));
-    q.byEntryFlags = uint8_t(flags & ~uint32_t(QSO_ENTRY_LOCAL_UNIQUE_ID));
-    q.dwEditStamp = (flags >> QSO_EDIT_STAMP_WIRE_SHIFT) & QSO_EDIT_STAMP_MASK;
-    q.byStationFlags = uint8_t(PROTOCOL_toInt(t[i++]));
-    const int64_t unique = PROTOCOL_toInt(t[i++]);
-    q.nSerialSent = PROTOCOL_toInt(t[i++]);
-    frameTextField(q.szLoggedCall, t[i++]);
-    frameTextField(q.szRstSent, t[i++]);
-    frameTextField(q.szRcvd, t[i++]);
-    frameTextField(q.szRcvd2, t[i++]);
-    frameTextField(q.szMiscInfo, t[i++]);
-    frameTextField(q.szMiscInfo2, t[i++]);
-    q.wQtcNumber = uint16_t(PROTOCOL_toInt(t[i++]));
-    frameTextField(q.szLocation, t[i++]);
-    frameTextField(q.szPrecedence, t[i++]);
-    frameTextField(q.szOperator, t[i++]);
-    q.wLogId = uint16_t(PROTOCOL_toInt(t[i++]));
+    const uint32_t corrections = readFields(t, q, withBand);
+    if (!withBand)
+        q.nBandID = TOOLS_getBandFromFrequency(q.dwFrequency);
+    const int64_t unique = int32_t(q.dwUniqueID);
     if (unique < 1 || unique > kMaxUniqueId)
         return false;
-    q.dwUniqueID = uint32_t(unique);
+    q.dwEditStamp = QSO_makeEditStamp(corrections, q);
     setQsoTimeText(q);
     q.byCurrentField = uint8_t(LOG_getEntryFieldIndex(2));
     return true;
 }
+
 
 // Whether the refusal of a corrupted QSO was said on the status line since the network started.
 bool s_refusalSaid = false;
@@ -136,8 +154,11 @@ int PROTOCOL_receivedAddQso(char** t, int count)
     if (!readFrameQso(t + 3, true, q) || !LOG_isRecordValid(q))
         return refuseCorruptedQso(t[1]);
     GRIDS_checkQsoGrid(&q);
-    // A copy of a QSO already held counts when it is more corrected than the one here.
-    if (LOG_addQso(&q, answer ? 0 : 1, 0) == 0 && q.dwEditStamp != 0)
+    // A QSO new here is held with its stamp bounded as a copy of an uncorrected one would
+    // be; a copy of a QSO already held counts when it ranks above the one here.
+    tagQSO_v4 fresh = q;
+    QSO_takeNewCopy(fresh);
+    if (LOG_addQso(&fresh, answer ? 0 : 1, 0) == 0 && q.dwEditStamp != 0)
         LOG_applyNewerCopy(q);
     if (SYNC_isEnabled() && !PROTOCOL_isClassDisabled(PROTOCOL_CLASS_SYNC, PROTOCOL_LIST_INBOUND))
         SYNC_onReceivedQso(t[1], SYNC_makeKey(q.szStationName, q.wLogId).c_str(), q.dwUniqueID);
@@ -151,11 +172,9 @@ int PROTOCOL_receivedUpdQso(char** t, int count)
     if (PROTOCOL_isClassDisabled(PROTOCOL_CLASS_QSO, PROTOCOL_LIST_INBOUND))
         return 1;
     tagQSO_v4 old{};
-    old.lgmtTime = int64_t(PROTOCOL_toTime(t[4]));
-    old.dwFrequency = PROTOCOL_toUInt(t[5]);
-    old.nModeID = PROTOCOL_toInt(t[6]);
+    readFields(t + 4, old, false, QSO_OLD_IDENTITY_FIRST, QSO_OLD_IDENTITY_END);
     old.nBandID = TOOLS_getBandFromFrequency(old.dwFrequency);
-    frameTextField(old.szLoggedCall, t[7]);
+    frameTextField(old.szLoggedCall, t[4 + QSO_OLD_IDENTITY_END - QSO_OLD_IDENTITY_FIRST]);
     tagQSO_v4 q;
     if (!readFrameQso(t + 8, false, q) || !LOG_isRecordValid(q))
         return refuseCorruptedQso(t[1]);
@@ -237,14 +256,15 @@ int PROTOCOL_receivedIHave(char** t, int count)
             SYNC_onEditList(announcer.c_str(), key.c_str(), first, firstHeld ? 1 : 0, runs.c_str(), edits.c_str());
         return 1;
     }
+    // Corrections are compared with any announcer at once, the owner or not: a station
+    // that holds a more corrected copy of a QSO of a log whose station is off (or tells no
+    // corrections) is the only one that can bring it.
+    if (toldEdits)
+        SYNC_onEditList(announcer.c_str(), key.c_str(), first, firstHeld ? 1 : 0, runs.c_str(), edits.c_str());
     if (kind == 'O')
         SYNC_forgetAnnouncers(key.c_str());
     else if (SYNC_noteAnnouncer(announcer.c_str(), key.c_str()))
         return 1;
-    if (SYNC_isEnabled()) {
-        SYNC_onAnnouncement(announcer.c_str(), key.c_str(), first, firstHeld ? 1 : 0, runs.c_str());
-        if (toldEdits)
-            SYNC_onEditList(announcer.c_str(), key.c_str(), first, firstHeld ? 1 : 0, runs.c_str(), edits.c_str());
-    }
+    SYNC_onAnnouncement(announcer.c_str(), key.c_str(), first, firstHeld ? 1 : 0, runs.c_str());
     return 1;
 }

@@ -18,6 +18,7 @@
 #include "network/network_transport.h"
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
+#include "network/qso_wire.h"
 #include "network/sequence_id.h"
 #include "network/time_distribution.h"
 #include "log/store/log_header.h"
@@ -104,7 +105,7 @@ protected:
     {
         return std::string("ADDQSO: \"") + sender + "\" \"" + addressee + "\" \"" + station + "\" " +
                std::to_string(lifecycle::kStart + 7200 + unique) + " 140250 0 5 0 " +
-               std::to_string(stamp << QSO_EDIT_STAMP_WIRE_SHIFT) + " 0 " + std::to_string(unique) + " 1 \"" + call +
+               std::to_string(stamp << QSOWIRE_STAMP_SHIFT) + " 0 " + std::to_string(unique) + " 1 \"" + call +
                "\" \"599\" \"59905\" \"\" \"\" \"\" 0 \"\" \"\" \"OP\" 3";
     }
     // A correction of the QSO `unique` of STN2 from `sender`: the old identity's call, the
@@ -113,7 +114,7 @@ protected:
     {
         const std::string time = std::to_string(lifecycle::kStart + 7200 + unique);
         return std::string("UPDQSO: \"") + sender + "\" \"\" \"" + sender + "\" " + time + " 140250 0 \"" + oldCall +
-               "\" \"STN2\" " + time + " 140250 0 0 " + std::to_string(stamp << QSO_EDIT_STAMP_WIRE_SHIFT) + " 0 " +
+               "\" \"STN2\" " + time + " 140250 0 0 " + std::to_string(stamp << QSOWIRE_STAMP_SHIFT) + " 0 " +
                std::to_string(unique) + " 1 \"" + call + "\" \"599\" \"59905\" \"\" \"\" \"\" 0 \"\" \"\" \"OP\" 3";
     }
     // The stamp a heard QSO message carries (its entry-flags token, the 9th of ADDQSO:).
@@ -123,7 +124,7 @@ protected:
         char* t[LAN_TOKEN_TABLE_SIZE] = {};
         if (PROTOCOL_tokenize(t, copy.data()) <= flagsToken)
             return 0;
-        return uint32_t(PROTOCOL_toInt(t[flagsToken])) >> QSO_EDIT_STAMP_WIRE_SHIFT;
+        return uint32_t(PROTOCOL_toInt(t[flagsToken])) >> QSOWIRE_STAMP_SHIFT;
     }
     int dispatch(const std::string& text) { return PROTOCOL_dispatch(sealed(text).c_str(), 0); }
     const tagQSO_v4* find(const char* call)
@@ -197,16 +198,20 @@ TEST_F(QsoExchange, CorrectionsMissedOnEitherSideReachTheStationThatLacksThem)
     const uint32_t twice = (2u << QSO_EDIT_STAMP_COUNT_SHIFT) | 0x01;
 
     // STN2 corrected its number 2 and the UPDQSO was lost here: its announcement tells.
-    const std::string told = "IHAVE: \"STN2\" \"\" \"STN2@3\" O 1 1 3/2." + std::to_string(once);
-    EXPECT_EQ(dispatch(told), 1);
+    EXPECT_EQ(dispatch("IHAVE: \"STN2\" \"\" \"STN2@3\" O 1 1 3/2." + std::to_string(once)), 1);
     EXPECT_EQ(starting(heard(), "NEEDQSO:"), std::vector<std::string> {"NEEDQSO: \"STN1\" \"STN2\" \"STN2@3\" 2 2"});
     EXPECT_EQ(dispatch(stampedQso("STN2", "STN1", "STN2", 2, "W2AWX", once)), 1);
     ASSERT_TRUE(find("W2AWX"));
     EXPECT_FALSE(find("W2AW"));
-    EXPECT_EQ(find("W2AWX")->dwEditStamp, once);
+    EXPECT_EQ(QSO_editCount(find("W2AWX")->dwEditStamp), 1u);
+    EXPECT_EQ(find("W2AWX")->dwEditStamp & 0xFF, QSO_editCheck(*find("W2AWX"))) << "the check is made here";
     EXPECT_TRUE(starting(heard(), "NEEDQSO:").empty());
+    // STN2 tells the copy it holds, the one here now.
+    const std::string told = "IHAVE: \"STN2\" \"\" \"STN2@3\" O 1 1 3/" + QSOWIRE_toldStamp(2, *find("W2AWX"));
     EXPECT_EQ(dispatch(told), 1);
-    EXPECT_TRUE(starting(heard(), "NEEDQSO:").empty()) << "equal now: nothing asked";
+    const auto afterTold = heard();
+    EXPECT_TRUE(starting(afterTold, "NEEDQSO:").empty()) << "equal now: nothing asked";
+    EXPECT_TRUE(starting(afterTold, "ADDQSO:").empty()) << "equal now: nothing sent";
 
     // Older copies change nothing: the uncorrected one answered or heard late, and an
     // unstamped edit of a station that does not stamp, naming an identity gone here.
@@ -222,7 +227,7 @@ TEST_F(QsoExchange, CorrectionsMissedOnEitherSideReachTheStationThatLacksThem)
     const std::string second = updQso("STN3", 2, "W2AWZ", "W2AWY", twice);
     EXPECT_EQ(dispatch(second), 1);
     ASSERT_TRUE(find("W2AWY"));
-    EXPECT_EQ(find("W2AWY")->dwEditStamp, twice);
+    EXPECT_EQ(QSO_editCount(find("W2AWY")->dwEditStamp), QSO_editCount(twice));
     EXPECT_FALSE(find("W2AWX"));
 
     // STN2 announces an older copy: it is sent the one here, addressed, stamp and all. A
@@ -231,7 +236,7 @@ TEST_F(QsoExchange, CorrectionsMissedOnEitherSideReachTheStationThatLacksThem)
     auto pushed = starting(heard(), "ADDQSO: \"STN1\" \"STN2\"");
     ASSERT_EQ(pushed.size(), 1u);
     EXPECT_NE(pushed[0].find("\"W2AWY\""), std::string::npos);
-    EXPECT_EQ(heardStamp(pushed[0]), twice);
+    EXPECT_EQ(heardStamp(pushed[0]), find("W2AWY")->dwEditStamp);
     EXPECT_EQ(dispatch("IHAVE: \"STN2\" \"\" \"STN2@3\" O 1 1 3"), 1);
     EXPECT_TRUE(starting(heard(), "ADDQSO:").empty());
 
@@ -249,7 +254,8 @@ TEST_F(QsoExchange, CorrectionsMissedOnEitherSideReachTheStationThatLacksThem)
     EXPECT_EQ(heardStamp(sentUpdate[0], 13), mine);
     clock += 1;
     EXPECT_EQ(starting(heard(60), "IHAVE:"),
-              std::vector<std::string> {"IHAVE: \"STN1\" \"\" \"STN2@3\" E 3 1 1/3." + std::to_string(mine)});
+              std::vector<std::string> {"IHAVE: \"STN1\" \"\" \"STN2@3\" E 3 1 1/" +
+                                        QSOWIRE_toldStamp(3, *LOG_getQso(index))});
 
     // The own log likewise: an announcer of it that holds an older copy is sent the
     // correction; one that holds a newer copy is asked for it.

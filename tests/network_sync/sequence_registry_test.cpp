@@ -3,6 +3,7 @@
 // error reported once, and run lists split over several announcements, with the
 // corrections of the QSOs each covers.
 #include "log/store/edit_stamp.h"
+#include "network/qso_wire.h"
 #include "log/store/qso_record.h"
 #include "network/log_sync.h"
 #include "network/sequence_id.h"
@@ -206,7 +207,7 @@ TEST_F(SequenceRegistry, AnnouncementsTellTheCorrectionsOfTheQsosTheyCover)
         std::vector<std::string> expected;
         for (uint32_t n = uint32_t(start); n < uint32_t(start) + length; ++n)
             if (stamps[n])
-                expected.push_back(std::to_string(n) + "." + std::to_string(stamps[n]));
+                expected.push_back(QSOWIRE_toldStamp(n, records[n - 1]));
         std::string joined;
         for (const std::string& e : expected)
             joined += (joined.empty() ? "" : ",") + e;

@@ -1,0 +1,532 @@
+// Corrections of logged QSOs across the shared log, in the started program: this station,
+// further stations that are qx processes of their own (each its data root and log), all on
+// one loopback port, and a raw carrier in this process that sends frames no honest
+// station would (or that stands for a station of an earlier build). The operator corrects
+// a QSO here by typing; the other stations' log files show what they hold.
+#include "log/file/log_accessors.h"
+#include "log/file/log_file.h"
+#include "log/store/edit_stamp.h"
+#include "log/store/log_header.h"
+#include "log/store/qso_record.h"
+#include "network/ether_network.h"
+#include "network/lan_frame.h"
+#include "network/network_transport.h"
+#include "network/protocol.h"
+#include "network/protocol_messages.h"
+#include "rules/contest_ids.h"
+#include "test_support.h"
+#include "ui_start.h"
+#include "ui_wait.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using qxtest::settle;
+using qxtest::waitFor;
+
+// How long another station (a qx process) and the LAN may take to do what a test waits
+// for on a loaded machine; the waits end as soon as the condition holds.
+constexpr int kStationMs = 180000;
+// A correction reaches a station that holds an older copy within a few announcement
+// cycles (one announcement every 1.2 s, some 15 s for the logs of three stations) of the
+// two meeting; a station that waits for the relay's 180 s has not been told.
+constexpr int kCorrectionMs = 120000;
+
+std::string text(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
+
+// The QSOs of a log file, by "station@logId#number".
+std::map<std::string, tagQSO_v4> qsosOf(const std::string& path)
+{
+    const std::string bytes = qxtest::readFile(path);
+    std::map<std::string, tagQSO_v4> out;
+    for (size_t at = LOG_recordOffset(0); at + QSO_RECORD_SIZE <= bytes.size(); at += QSO_RECORD_SIZE) {
+        tagQSO_v4 q;
+        std::memcpy(&q, bytes.data() + at, sizeof q);
+        if (!q.szLoggedCall[0])
+            continue;
+        out[text(q.szStationName, sizeof q.szStationName) + "@" + std::to_string(q.wLogId) + "#" +
+            std::to_string(q.dwUniqueID)] = q;
+    }
+    return out;
+}
+
+std::string callOf(const std::map<std::string, tagQSO_v4>& qsos, const std::string& key)
+{
+    const auto it = qsos.find(key);
+    return it == qsos.end() ? "(none)" : text(it->second.szLoggedCall, sizeof it->second.szLoggedCall);
+}
+
+void writeLog(const std::string& path, const char* station)
+{
+    tagLOG_HEADER header{};
+    LOG_initHeader(&header);
+    std::strcpy(header.szMyCall, "F5XYZ");
+    std::strcpy(header.szStationName, station);
+    std::strcpy(header.szSentExchange, "14");
+    header.nContestId = QX_CONTEST_CQWW_DX;
+    header.nModeCategoryId = 0;
+    LOG_saveHeader(&header, path.c_str());
+}
+
+// A QSO another station logged before this test, as its log file and every copy hold it.
+tagQSO_v4 loggedElsewhere(const char* station, uint32_t number, const char* call)
+{
+    tagQSO_v4 q{};
+    std::strcpy(q.szLoggedCall, call);
+    std::strcpy(q.szStationName, station);
+    std::strcpy(q.szTime, "12:00");
+    std::strcpy(q.szRstSent, "599");
+    std::strcpy(q.szRcvd, "59914");
+    q.nBandID = 5;
+    q.dwFrequency = 140250;
+    q.lgmtTime = int64_t(std::time(nullptr)) - 3600 + number;
+    q.dwUniqueID = number;
+    q.wLogId = 1;
+    return q;
+}
+
+void appendQso(const std::string& path, const tagQSO_v4& q)
+{
+    std::string bytes = qxtest::readFile(path);
+    bytes.append(reinterpret_cast<const char*>(&q), sizeof q);
+    qxtest::writeFile(path, bytes);
+}
+
+// Another station: qx started as a user starts it, on its own data root and log.
+struct OtherStation {
+    const char* name;
+    qxtest::TempDir dir;
+    std::string root = dir.path() + "root/";
+    std::string log = dir.file("cqww.qx4");
+    QProcess process;
+
+    explicit OtherStation(const char* stationName) : name(stationName) {}
+    ~OtherStation() { stop(); }
+    void start()
+    {
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(dir.path()));
+        process.setProcessEnvironment(env);
+        const std::string settings = root + "cfg/qx.ini";
+        const std::string before = qxtest::readFile(settings);
+        process.start(QStringLiteral(QX_PROGRAM),
+                      {QStringLiteral("-a"), QString::fromStdString(root), QString::fromStdString(log)});
+        ASSERT_TRUE(process.waitForStarted(kStationMs)) << name;
+        // Opening its log moves the log counter in its settings; its LAN starts right after.
+        ASSERT_TRUE(waitFor([&] {
+            return process.state() == QProcess::Running && qxtest::readFile(settings) != before &&
+                   qxtest::readFile(settings).find("Counter=") != std::string::npos;
+        }, kStationMs)) << name << " did not open its log";
+    }
+    void stop()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.terminate();
+        if (!process.waitForFinished(kStationMs)) {
+            process.kill();
+            process.waitForFinished(kStationMs);
+        }
+    }
+    std::map<std::string, tagQSO_v4> qsos() const { return qsosOf(log); }
+};
+
+class LanCorrections : public ::testing::Test {
+protected:
+    qxtest::TempDir dir;
+    qxtest::MessageBoxRecorder boxes;
+    std::string root = dir.path() + "root/";
+    std::string log = dir.file("cqww.qx4");
+    std::unique_ptr<qxui::CQxFrame> frame;
+    std::vector<std::unique_ptr<OtherStation>> others;
+    CEtherNetwork far;
+    int port = 0;
+
+    void SetUp() override
+    {
+        setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+        port = qxtest::freeUdpPort();
+        ASSERT_NE(port, 0);
+        ASSERT_EQ(far.Open("127.255.255.255", port), 1);
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        others.clear();
+        far.Close();
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    std::string settings() const
+    {
+        return "[DataFiles]\nCtyFile=0\n[Options]\nSynLogsDisabled=0\n[Interfaces]\nETHERNET=1 127.255.255.255 " +
+               std::to_string(port) + "\n";
+    }
+    void prepareRoot(const std::string& at) const
+    {
+        qxtest::writeFile(qxtest::dataFolder(at, "countryFiles/") + "cty.dat",
+                          qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
+        qxtest::writeFile(qxtest::dataFolder(at, "cfg/") + "qx.ini", settings());
+    }
+    // Lays out this station (named `station`) and another station's files.
+    void prepareHere(const char* station)
+    {
+        prepareRoot(root);
+        writeLog(log, station);
+    }
+    OtherStation& addStation(const char* station)
+    {
+        others.push_back(std::make_unique<OtherStation>(station));
+        OtherStation& s = *others.back();
+        prepareRoot(s.root);
+        writeLog(s.log, station);
+        return s;
+    }
+    void startHere()
+    {
+        frame = qxtest::startQx(root, {QString::fromStdString(log)});
+        ASSERT_TRUE(frame);
+        ASSERT_TRUE(waitFor([this] { return frame->IsLogOpen(); })) << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
+    }
+    QWidget* entry() { return reinterpret_cast<QWidget*>(frame->EntryWindow()); }
+    void type(const std::string& keys) { QTest::keyClicks(entry(), QString::fromStdString(keys)); }
+    void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(entry(), Qt::Key(k), m); }
+    void logQso(const std::string& call)
+    {
+        type(call);
+        key(Qt::Key_Space);
+        type("14");
+        key(Qt::Key_Return);
+        settle(30);
+    }
+    int indexOf(const std::string& key) const
+    {
+        for (int i = 0; i < LOG_getQsoCount(); ++i) {
+            const tagQSO_v4& q = *LOG_getQso(i);
+            if (text(q.szStationName, sizeof q.szStationName) + "@" + std::to_string(q.wLogId) + "#" +
+                    std::to_string(q.dwUniqueID) == key)
+                return i;
+        }
+        return -1;
+    }
+    std::string callHere(const std::string& key) const
+    {
+        const int i = indexOf(key);
+        return i < 0 ? "(none)" : text(LOG_getQso(i)->szLoggedCall, sizeof LOG_getQso(i)->szLoggedCall);
+    }
+    // The operator's correction of a logged QSO's call: up onto its row, the call typed
+    // over, Enter.
+    void correctCall(const std::string& qsoKey, const std::string& call)
+    {
+        const int index = indexOf(qsoKey);
+        ASSERT_GE(index, 0) << qsoKey;
+        while (LOG_getCursorIndex() > index)
+            key(Qt::Key_Up);
+        ASSERT_EQ(LOG_getCursorIndex(), index) << "the cursor did not reach " << qsoKey;
+        key(Qt::Key_W, Qt::ControlModifier);
+        type(call);
+        key(Qt::Key_Return);
+        ASSERT_EQ(callHere(qsoKey), call) << "the correction of " << qsoKey << " was not stored";
+        key(Qt::Key_End, Qt::ControlModifier); // back to the entry line
+    }
+    void send(std::string frameText)
+    {
+        PROTOCOL_seal(frameText);
+        ASSERT_EQ(far.SendFrame(frameText.c_str(), frameText.size() + 1), 1);
+    }
+    // The frames on the port since the last call, as text.
+    std::vector<std::string> heard()
+    {
+        std::vector<std::string> out;
+        char buffer[NETWORK_POLL_BUFFER];
+        for (size_t n; (n = far.ReceiveFrame(buffer, sizeof buffer)) != 0;) {
+            char t[LAN_MAX_FRAME + 1];
+            out.emplace_back(t, PROTOCOL_unseal(std::string(buffer, n).c_str(), t));
+        }
+        return out;
+    }
+};
+
+// The tokens of a QSO in a QSO message from its station name on, the entry-flags token as
+// given; UPDQSO's leave the band out.
+std::string qsoTokens(const tagQSO_v4& q, const std::string& flags, bool withBand)
+{
+    const auto quoted = [](const char* field, size_t size) { return " \"" + text(field, size) + "\""; };
+    return quoted(q.szStationName, sizeof q.szStationName) + " " + std::to_string(q.lgmtTime) + " " +
+           std::to_string(q.dwFrequency) + " " + std::to_string(q.nModeID) +
+           (withBand ? " " + std::to_string(q.nBandID) : std::string()) + " " + std::to_string(q.byRadio) + " " +
+           flags + " " + std::to_string(q.byStationFlags) + " " + std::to_string(q.dwUniqueID) + " " +
+           std::to_string(q.nSerialSent) + quoted(q.szLoggedCall, sizeof q.szLoggedCall) +
+           quoted(q.szRstSent, sizeof q.szRstSent) + quoted(q.szRcvd, sizeof q.szRcvd) +
+           quoted(q.szRcvd2, sizeof q.szRcvd2) + quoted(q.szMiscInfo, sizeof q.szMiscInfo) +
+           quoted(q.szMiscInfo2, sizeof q.szMiscInfo2) + " " + std::to_string(q.wQtcNumber) +
+           quoted(q.szLocation, sizeof q.szLocation) + quoted(q.szPrecedence, sizeof q.szPrecedence) +
+           quoted(q.szOperator, sizeof q.szOperator) + " " + std::to_string(q.wLogId);
+}
+
+// A copy of a QSO as ADDQSO carries it.
+std::string addQsoFrame(const char* sender, const char* addressee, const tagQSO_v4& q, const std::string& flags)
+{
+    return std::string("ADDQSO: \"") + sender + "\" \"" + addressee + "\"" + qsoTokens(q, flags, true);
+}
+
+// The same copy as a correction: UPDQSO naming the QSO by its identity before.
+std::string updQsoFrame(const char* sender, const tagQSO_v4& before, const tagQSO_v4& q, const std::string& flags)
+{
+    return std::string("UPDQSO: \"") + sender + "\" \"\" \"" + sender + "\" " + std::to_string(before.lgmtTime) +
+           " " + std::to_string(before.dwFrequency) + " " + std::to_string(before.nModeID) + " \"" +
+           text(before.szLoggedCall, sizeof before.szLoggedCall) + "\"" + qsoTokens(q, flags, false);
+}
+
+// A frame resent from any name with its entry-flags token set to the top of what a number
+// can say (or past it) claims a stamp above every correction. It is held at most a few
+// corrections above the copy it meets (or, reading as older, not at all), so the
+// operator's next correction wins here and then at every station, and stays.
+TEST_F(LanCorrections, AForgedTopStampLosesToTheOperatorsNextCorrectionEverywhere)
+{
+    struct Forgery {
+        const char* flags;
+        bool update; // UPDQSO, else ADDQSO
+        const char* sender;
+    };
+    // The count half the stamp's range above an uncorrected copy: the most a frame can
+    // claim and still read as later.
+    const std::string newestReading = std::to_string(int32_t(0x3FFFu << (QSO_EDIT_STAMP_COUNT_SHIFT + 8)));
+    const Forgery forgeries[] = {
+        {"2147483647", false, "STN2"}, {"-1", false, "STN9"},           {"4294967295", true, "STN1"},
+        {"18446744073709551615", true, "STN9"}, {"-1", true, "STN2"},    {"2147483647", true, "STN9"},
+        {newestReading.c_str(), false, "STN9"}, {newestReading.c_str(), true, "STN2"},
+    };
+    prepareHere("STN1");
+    OtherStation& second = addStation("STN2");
+    second.start();
+    startHere();
+    std::vector<std::string> keys;
+    for (size_t i = 0; i < std::size(forgeries); ++i)
+        logQso("DL" + std::to_string(i + 1) + "ABC");
+    for (int i = 0; i < LOG_getQsoCount(); ++i)
+        keys.push_back("STN1@" + std::to_string(LOG_getQso(i)->wLogId) + "#" + std::to_string(LOG_getQso(i)->dwUniqueID));
+    ASSERT_EQ(keys.size(), std::size(forgeries));
+    ASSERT_TRUE(waitFor([&] { return second.qsos().size() == keys.size(); }, kStationMs)) << "STN2 did not get the QSOs";
+
+    // The forged copies, then a QSO of another station after them: once both stations hold
+    // it, they have read every forged frame.
+    for (size_t i = 0; i < std::size(forgeries); ++i) {
+        const Forgery& f = forgeries[i];
+        const tagQSO_v4 before = *LOG_getQso(indexOf(keys[i]));
+        tagQSO_v4 forged = before;
+        std::strcpy(forged.szLoggedCall, ("K" + std::to_string(i + 1) + "FRG").c_str());
+        send(f.update ? updQsoFrame(f.sender, before, forged, f.flags) : addQsoFrame(f.sender, "", forged, f.flags));
+    }
+    const tagQSO_v4 marker = loggedElsewhere("STN8", 1, "EA8XX");
+    send(addQsoFrame("STN8", "", marker, "0"));
+    ASSERT_TRUE(waitFor([&] { return indexOf("STN8@1#1") >= 0 && second.qsos().count("STN8@1#1"); }, kStationMs))
+        << "the frame after the forged ones did not arrive";
+
+    // The operator corrects each QSO.
+    std::vector<std::string> calls;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        calls.push_back("OH" + std::to_string(i + 1) + "OPR");
+        correctCall(keys[i], calls[i]);
+    }
+    const auto everywhere = [&] {
+        const auto there = second.qsos();
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (callHere(keys[i]) != calls[i] || callOf(there, keys[i]) != calls[i])
+                return false;
+        return true;
+    };
+    const auto report = [&] {
+        std::string out;
+        const auto there = second.qsos();
+        for (size_t i = 0; i < keys.size(); ++i)
+            out += keys[i] + " (flags " + forgeries[i].flags + (forgeries[i].update ? ", UPDQSO" : ", ADDQSO") +
+                   "): here " + callHere(keys[i]) + ", STN2 " + callOf(there, keys[i]) + "\n";
+        return out;
+    };
+    ASSERT_TRUE(waitFor(everywhere, kCorrectionMs)) << "the operator's corrections did not win everywhere:\n" << report();
+
+    // And they stay: two announcements of this log by STN2 later (the first tells each
+    // station the other's copies, the second comes after whatever the first made them send).
+    heard();
+    int told = 0;
+    ASSERT_TRUE(waitFor([&] {
+        for (const std::string& f : heard())
+            if (f.rfind("IHAVE: \"STN2\" \"\" \"" + keys[0].substr(0, keys[0].find('#')) + "\"", 0) == 0)
+                ++told;
+        return told >= 2;
+    }, kStationMs)) << "STN2 did not announce this station's log";
+    EXPECT_TRUE(everywhere()) << report();
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.back().text;
+}
+
+// Two corrections of one QSO made apart (each station heard only one: a cut) with the
+// same count and the same 8-bit check, but different texts. The stations end with one and
+// the same copy, whichever field differs.
+TEST_F(LanCorrections, TwoCorrectionsOfOneCountAndCheckMadeApartEndAsOneCopy)
+{
+    prepareHere("STN1");
+    OtherStation& second = addStation("STN2");
+    second.start();
+    startHere();
+
+    // Each case: a field of the QSO, a way to write the n-th variant into it, and its text.
+    struct Case {
+        const char* field;
+        void (*set)(tagQSO_v4&, int n);
+        std::string (*get)(const tagQSO_v4&);
+    };
+    const Case cases[] = {
+        {"call",
+         [](tagQSO_v4& q, int n) {
+             std::snprintf(q.szLoggedCall, sizeof q.szLoggedCall, "N%dT%c%c%c", n % 10, 'A' + n / 10 % 26,
+                           'A' + n / 260 % 26, 'A' + n / 6760 % 26);
+         },
+         [](const tagQSO_v4& q) { return text(q.szLoggedCall, sizeof q.szLoggedCall); }},
+        {"exchange", [](tagQSO_v4& q, int n) { std::snprintf(q.szRcvd, sizeof q.szRcvd, "599%d", n); },
+         [](const tagQSO_v4& q) { return text(q.szRcvd, sizeof q.szRcvd); }},
+        {"operator", [](tagQSO_v4& q, int n) { std::snprintf(q.szOperator, sizeof q.szOperator, "OP%d", n); },
+         [](const tagQSO_v4& q) { return text(q.szOperator, sizeof q.szOperator); }},
+        {"serial", [](tagQSO_v4& q, int n) { q.nSerialSent = n + 2; },
+         [](const tagQSO_v4& q) { return std::to_string(q.nSerialSent); }},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        logQso("DL" + std::to_string(i + 1) + "ABC");
+    std::vector<std::string> keys;
+    for (int i = 0; i < LOG_getQsoCount(); ++i)
+        keys.push_back("STN1@" + std::to_string(LOG_getQso(i)->wLogId) + "#" + std::to_string(LOG_getQso(i)->dwUniqueID));
+    ASSERT_TRUE(waitFor([&] { return second.qsos().size() == keys.size(); }, kStationMs)) << "STN2 did not get the QSOs";
+
+    // For each case two variants whose stamps of one correction are equal: each goes to one
+    // station only, as a correction answered to it.
+    std::vector<std::pair<std::string, std::string>> variants;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const tagQSO_v4 held = *LOG_getQso(indexOf(keys[i]));
+        std::map<uint32_t, tagQSO_v4> byCheck;
+        tagQSO_v4 a{}, b{};
+        bool found = false;
+        for (int n = 1; n < 20000 && !found; ++n) {
+            tagQSO_v4 v = held;
+            cases[i].set(v, n);
+            const auto [it, fresh] = byCheck.try_emplace(QSO_editCheck(v), v);
+            if (!fresh && cases[i].get(it->second) != cases[i].get(v)) {
+                a = it->second;
+                b = v;
+                found = true;
+            }
+        }
+        ASSERT_TRUE(found) << cases[i].field << ": no two variants with one check";
+        const std::string flags =
+            std::to_string(int32_t(((1u << QSO_EDIT_STAMP_COUNT_SHIFT) | QSO_editCheck(a)) << 8));
+        send(addQsoFrame("STN3", "STN1", a, flags));
+        send(addQsoFrame("STN3", "STN2", b, flags));
+        variants.emplace_back(cases[i].get(a), cases[i].get(b));
+    }
+    const tagQSO_v4 marker = loggedElsewhere("STN8", 1, "EA8XX");
+    send(addQsoFrame("STN8", "", marker, "0"));
+    ASSERT_TRUE(waitFor([&] { return indexOf("STN8@1#1") >= 0 && second.qsos().count("STN8@1#1"); }, kStationMs))
+        << "the frame after the corrections did not arrive";
+
+    const auto copies = [&](size_t i, const std::map<std::string, tagQSO_v4>& there) {
+        const int here = indexOf(keys[i]);
+        const auto it = there.find(keys[i]);
+        return std::make_pair(here < 0 ? std::string("(none)") : cases[i].get(*LOG_getQso(here)),
+                              it == there.end() ? std::string("(none)") : cases[i].get(it->second));
+    };
+    const auto oneCopy = [&] {
+        const auto there = second.qsos();
+        for (size_t i = 0; i < keys.size(); ++i) {
+            const auto [here, stn2] = copies(i, there);
+            if (here != stn2 || (here != variants[i].first && here != variants[i].second))
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(waitFor(oneCopy, kCorrectionMs)) << [&] {
+        std::string out;
+        const auto there = second.qsos();
+        for (size_t i = 0; i < keys.size(); ++i) {
+            const auto [here, stn2] = copies(i, there);
+            out += std::string(cases[i].field) + ": here " + here + ", STN2 " + stn2 + " (the two corrections " +
+                   variants[i].first + " and " + variants[i].second + ")\n";
+        }
+        return out;
+    }();
+}
+
+// A QSO of a log whose station is off (or of an earlier build, which announces its log but
+// tells no corrections), corrected here while a third station is off: when the third
+// station returns, the correction reaches it from this station, which does not own the
+// log.
+TEST_F(LanCorrections, ACorrectionReachesAReturningStationFromAStationThatDoesNotOwnTheLog)
+{
+    struct Owner {
+        const char* station;
+        bool announcing; // of an earlier build: announces its own log, tells no corrections
+    };
+    const Owner owners[] = {{"STN1", false}, {"STN4", true}};
+    prepareHere("STN2");
+    OtherStation& third = addStation("STN3");
+    std::vector<std::string> keys;
+    for (const Owner& o : owners) {
+        const tagQSO_v4 q = loggedElsewhere(o.station, 1, "N4KP");
+        appendQso(log, q);
+        appendQso(third.log, q);
+        keys.push_back(std::string(o.station) + "@1#1");
+    }
+    third.start();
+    startHere();
+    ASSERT_EQ(LOG_getQsoCount(), int(std::size(owners)));
+    ASSERT_TRUE(waitFor([&] { return third.qsos().size() == keys.size(); }, kStationMs));
+
+    third.stop();
+    for (size_t i = 0; i < keys.size(); ++i)
+        correctCall(keys[i], "HA" + std::to_string(i + 2) + "MM");
+    third.start();
+
+    const auto reached = [&] {
+        const auto there = third.qsos();
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (callOf(there, keys[i]) != "HA" + std::to_string(i + 2) + "MM")
+                return false;
+        return true;
+    };
+    // The owner of an earlier build announces its log about once a cycle, as it does.
+    int64_t nextAnnouncementMs = 0;
+    QElapsedTimer clock;
+    clock.start();
+    const bool ok = waitFor([&] {
+        if (clock.elapsed() >= nextAnnouncementMs) {
+            nextAnnouncementMs = clock.elapsed() + 5000;
+            for (const Owner& o : owners)
+                if (o.announcing)
+                    send(std::string("IHAVE: \"") + o.station + "\" \"\" \"" + o.station + "@1\" O 1 1 1");
+        }
+        return reached();
+    }, kCorrectionMs);
+    EXPECT_TRUE(ok) << [&] {
+        std::string out;
+        const auto there = third.qsos();
+        for (size_t i = 0; i < keys.size(); ++i)
+            out += keys[i] + (owners[i].announcing ? " (owner of an earlier build)" : " (owner off)") +
+                   ": here " + callHere(keys[i]) + ", returning station " + callOf(there, keys[i]) + "\n";
+        return out;
+    }();
+    for (const std::string& k : keys)
+        EXPECT_EQ(callHere(k), "HA" + std::to_string(&k - keys.data() + 2) + "MM") << "the correction here stays";
+}
+
+} // namespace
