@@ -24,6 +24,7 @@
 // or 15.6 s for a station with three keys) is the backstop. QX_BENCH_LOSS=20 runs it at
 // 20 % loss.
 #include "bench_stats.h"
+#include "station_process.h"
 #include "realistic_log.h"
 #include "scratch_folder.h"
 #include "test_support.h"
@@ -61,9 +62,12 @@
 #include <unordered_set>
 #include <vector>
 
-extern char** environ;
-
 namespace {
+
+using qxbench::LogReport;
+using qxbench::parseLog;
+using qxbench::StationProcess;
+using qxbench::kernelDrops;
 
 // A smoke run: one seed, one burst each, the stations started at once.
 const int kSeeds = qxbench::smokeRun() ? 1 : 20;
@@ -86,7 +90,6 @@ constexpr auto kQsoInterval = std::chrono::milliseconds(30);
 // every 1.2 s.
 constexpr auto kAnnouncementCycle = std::chrono::milliseconds(13 * 1200);
 constexpr auto kStartLimit = std::chrono::seconds(30);
-constexpr auto kReplyLimit = std::chrono::seconds(10);
 constexpr auto kConvergeLimit = std::chrono::seconds(180);
 constexpr auto kLogPollInterval = std::chrono::milliseconds(250);
 const char* const kNames[kStations] = {"STN1", "STN2", "STN3"};
@@ -111,106 +114,6 @@ std::vector<std::pair<std::string, std::string>> callsToLog(uint32_t seed, size_
     }
     return out;
 }
-
-// A station process and its command pipes.
-class StationProcess {
-public:
-    StationProcess() = default;
-    StationProcess(const StationProcess&) = delete;
-    StationProcess& operator=(const StationProcess&) = delete;
-    ~StationProcess() { Stop(); }
-
-    bool Start(const std::string& root, const std::string& log)
-    {
-        int toChild[2], fromChild[2];
-        if (::pipe2(toChild, O_CLOEXEC) != 0)
-            return false;
-        if (::pipe2(fromChild, O_CLOEXEC) != 0) {
-            ::close(toChild[0]);
-            ::close(toChild[1]);
-            return false;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
-        const std::string program = QX_SYNC_STATION;
-        std::vector<std::string> args = {program, "-a", root, log};
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const int rc = ::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(toChild[0]);
-        ::close(fromChild[1]);
-        m_in = toChild[1];
-        m_out = fromChild[0];
-        if (rc != 0) {
-            m_pid = -1;
-            return false;
-        }
-        return true;
-    }
-
-    // The next line the station says, or empty after the limit.
-    std::string ReadLine(std::chrono::milliseconds limit)
-    {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        for (;;) {
-            const size_t newline = m_buffer.find('\n');
-            if (newline != std::string::npos) {
-                std::string line = m_buffer.substr(0, newline);
-                m_buffer.erase(0, newline + 1);
-                return line;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || m_out < 0)
-                return {};
-            pollfd p{m_out, POLLIN, 0};
-            if (::poll(&p, 1, int(left.count())) <= 0)
-                continue;
-            char chunk[65536];
-            const ssize_t n = ::read(m_out, chunk, sizeof chunk);
-            if (n <= 0)
-                return {};
-            m_buffer.append(chunk, size_t(n));
-        }
-    }
-
-    std::string Ask(const std::string& command, std::chrono::milliseconds limit = kReplyLimit)
-    {
-        const std::string line = command + "\n";
-        if (m_in < 0 || ::write(m_in, line.data(), line.size()) != ssize_t(line.size()))
-            return {};
-        return ReadLine(limit);
-    }
-
-    void Stop()
-    {
-        if (m_pid > 0) {
-            Ask("QUIT", std::chrono::seconds(5));
-            int status = 0;
-            for (int i = 0; i < 50 && ::waitpid(m_pid, &status, WNOHANG) == 0; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            if (::waitpid(m_pid, &status, WNOHANG) == 0) {
-                ::kill(m_pid, SIGKILL);
-                ::waitpid(m_pid, &status, 0);
-            }
-            m_pid = -1;
-        }
-        for (int* fd : {&m_in, &m_out})
-            if (*fd >= 0) {
-                ::close(*fd);
-                *fd = -1;
-            }
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_in = -1, m_out = -1;
-    std::string m_buffer;
-};
 
 // What the relay did with the copies of one kind of message.
 struct KindCount {
@@ -346,31 +249,6 @@ private:
     std::thread m_thread;
 };
 
-// The datagrams the kernel dropped on sockets bound to these ports (receive queues full).
-int64_t kernelDrops(const std::vector<int>& ports)
-{
-    std::ifstream in("/proc/net/udp");
-    std::string line;
-    std::getline(in, line);
-    int64_t drops = 0;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string slot, local, remote;
-        fields >> slot >> local >> remote;
-        const size_t colon = local.find(':');
-        if (colon == std::string::npos)
-            continue;
-        const int port = int(std::strtol(local.c_str() + colon + 1, nullptr, 16));
-        if (std::find(ports.begin(), ports.end(), port) == ports.end())
-            continue;
-        std::string field, last;
-        while (fields >> field)
-            last = field;
-        drops += std::atoll(last.c_str());
-    }
-    return drops;
-}
-
 struct SeedResult {
     uint32_t seed = 0;
     bool converged = false;
@@ -381,23 +259,6 @@ struct SeedResult {
     int boxes = 0;
     std::string error;
 };
-
-struct LogReport {
-    int qsos = -1, twice = 0, boxes = 0;
-    std::string digest;
-    int64_t lastChangeNs = 0;
-};
-
-LogReport parseLog(const std::string& line)
-{
-    LogReport r;
-    std::istringstream in(line);
-    std::string word;
-    in >> word;
-    if (word == "LOG")
-        in >> r.qsos >> r.twice >> r.digest >> r.lastChangeNs >> r.boxes;
-    return r;
-}
 
 // The keys one station holds that another lacks, for the report of a seed that did not
 // converge.

@@ -38,6 +38,11 @@ constexpr size_t kRequestsPerPoll = 100;
 constexpr int64_t kGapRetryMs = 500;
 constexpr int kGapTries = 8;
 constexpr size_t kGapRequestsPerAsk = 10;
+// QSOs asked of the holder at once: one answer's worth. What the answers bring must fit the
+// asker's receive buffer while it stores them (ten answers at once overflowed it, and what
+// the system dropped was asked again only after the request window): the next QSOs are
+// asked as soon as these have come, so the request cap, not the buffer, sets the pace.
+constexpr int64_t kGapAskedAtOnce = kAskedPerRequest;
 // Holes whose tries all went unanswered (a station cut off the LAN for a few seconds) are
 // asked again, with the same tries, when a later number of their station shows the LAN is
 // back; this many times without the oldest hole filling. A number the holder does not
@@ -72,6 +77,7 @@ struct GapWatch {
     int64_t known = 0;     // the highest number known to exist
     int64_t givenUpAt = 0; // `known` when the last holes were given up; 0: none waits
     int64_t nextAskMs = 0;
+    int64_t askedUpTo = 0; // the last number the last request asked for
     int tries = 0;
     int rearms = 0;       // rounds asked again since the oldest hole last filled
 };
@@ -144,7 +150,8 @@ int64_t recentlyAsked(SyncState& s, int64_t now)
 }
 
 // Asks the holder for the numbers of the key lacking below the highest known one, when
-// the last request has had its time; gives up after a few tries.
+// the last request was answered or has had its time; gives up after a few tries (a
+// request the cap holds back is not one).
 void askGaps(SyncState& s, const std::string& key, GapWatch& w, int64_t nowMs)
 {
     const CSequenceSlots* local = SYNC_getSequence(key.c_str());
@@ -159,7 +166,10 @@ void askGaps(SyncState& s, const std::string& key, GapWatch& w, int64_t nowMs)
         ++w.settled;
     if (w.settled != settledBefore)
         w.tries = 0;
-    if (w.settled >= w.known || nowMs < w.nextAskMs)
+    if (w.settled >= w.known)
+        return;
+    const bool answered = w.askedUpTo > 0 && w.settled >= w.askedUpTo;
+    if (!answered && nowMs < w.nextAskMs)
         return;
     if (w.tries >= kGapTries) {
         w.givenUpAt = w.known;
@@ -169,18 +179,24 @@ void askGaps(SyncState& s, const std::string& key, GapWatch& w, int64_t nowMs)
     }
     const int64_t t = syncNow();
     int64_t total = recentlyAsked(s, t), asked = 0;
+    if (total >= kRequestCap) {
+        w.nextAskMs = nowMs + kGapRetryMs;
+        return;
+    }
     size_t requests = 0;
+    const auto more = [&] { return requests < kGapRequestsPerAsk && asked < kGapAskedAtOnce && total < kRequestCap; };
     auto request = [&](int64_t a, int64_t b) {
-        for (; a <= b && requests < kGapRequestsPerAsk && total < kRequestCap; a += kAskedPerRequest) {
-            const int64_t last = std::min(b, a + kAskedPerRequest - 1);
+        for (; a <= b && more(); a += kAskedPerRequest) {
+            const int64_t last = std::min({b, a + kAskedPerRequest - 1, a + kGapAskedAtOnce - asked - 1});
             NETWORK_sendNeedQso(w.holder.c_str(), key.c_str(), int(a), int(last));
             ++requests;
             asked += last - a + 1;
             total += last - a + 1;
+            w.askedUpTo = last;
         }
     };
     // Each stretch of missing numbers up to the highest known one, skipped to, not walked.
-    for (int64_t n = w.settled + 1; n <= w.known && requests < kGapRequestsPerAsk && total < kRequestCap;) {
+    for (int64_t n = w.settled + 1; n <= w.known && more();) {
         const int64_t gap = local ? local->NextEmpty(n) : n;
         if (gap > w.known)
             break;

@@ -501,12 +501,19 @@ TEST_F(QsoExchange, AGapInAnotherStationsNumbersIsAskedAtOnceAndAgainUntilFilled
     clock += 1;
     EXPECT_TRUE(asked().empty());
 
-    // A later number asks the hole given up again, with the new gap; a long gap goes out in
-    // requests of 50, as an answer carries no more; this station's own numbers and a
-    // switched-off synchronisation ask nothing.
+    // A later number asks the hole given up again, with the new gap: one answer's worth (50)
+    // at once, so that what comes back fits this station's receive buffer, and the next
+    // part as soon as that has come, without waiting for the retry; this station's own
+    // numbers and a switched-off synchronisation ask nothing.
     dispatch(addQso("STN2", "", "STN2", 160, "W1AE"));
-    EXPECT_EQ(asked(), (Frames {"NEEDQSO: \"STN1\" \"STN2\" \"STN2@3\" 3 3", "NEEDQSO: \"STN1\" \"STN2\" \"STN2@3\" 6 55", "NEEDQSO: \"STN1\" \"STN2\" \"STN2@3\" 56 105",
-                                "NEEDQSO: \"STN1\" \"STN2\" \"STN2@3\" 106 155", "NEEDQSO: \"STN1\" \"STN2\" \"STN2@3\" 156 159"}));
+    EXPECT_EQ(asked(), (Frames {"NEEDQSO: \"STN1\" \"STN2\" \"STN2@3\" 3 3", "NEEDQSO: \"STN1\" \"STN2\" \"STN2@3\" 6 54"}));
+    for (int n = 3; n <= 54; ++n) {
+        if (n == 4 || n == 5)
+            continue;
+        const std::string call = std::string("N") + char('0' + n % 10) + char('A' + n / 10) + "ZZ";
+        dispatch(addQso("STN2", "STN1", "STN2", n, call.c_str()));
+    }
+    EXPECT_EQ(asked(), (Frames {"NEEDQSO: \"STN1\" \"STN2\" \"STN2@3\" 55 104"}));
     dispatch(addQso("STN2", "", "STN1", 9, "W1AF", "", LOG_getLogId()));
     dispatch(addQso("STN2", "", "STN1", 9, "W1AG", "", 7));
     SYNC_setEnabled(0);
