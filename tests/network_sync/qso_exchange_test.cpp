@@ -523,6 +523,40 @@ TEST_F(QsoExchange, AGapInAnotherStationsNumbersIsAskedAtOnceAndAgainUntilFilled
     SYNC_setClock({});
 }
 
+// A station that missed many QSOs asks for them as fast as the request cap lets it: each
+// answer's worth as soon as the one before has come, and once 500 were asked within 10 s,
+// the next when the window frees; a request the cap holds back is no unanswered try, so the
+// gap is never given up for it.
+TEST_F(QsoExchange, AStationThatMissedManyQsosAsksAsFastAsTheCapLets)
+{
+    int64_t clock = 1000000;
+    SYNC_setClock([&] { return clock; });
+    const auto asked = [&] { return starting(heard(60), "NEEDQSO:"); };
+    const auto need = [](int first, int last) {
+        return std::vector<std::string> {"NEEDQSO: \"STN1\" \"STN2\" \"STN2@3\" " + std::to_string(first) + " " +
+                                         std::to_string(last)};
+    };
+    dispatch(addQso("STN2", "", "STN2", 1, "W1AA"));
+    dispatch(addQso("STN2", "", "STN2", 700, "W1AB"));
+    int next = 2;
+    for (int round = 0; round < 10; ++round) {
+        ASSERT_EQ(asked(), need(next, next + 49)) << "round " << round;
+        for (int n = next; n < next + 50; ++n) {
+            const std::string call = std::string("N") + char('0' + n % 10) + char('A' + n / 10 % 26) + char('A' + n / 260) + "Z";
+            dispatch(addQso("STN2", "STN1", "STN2", n, call.c_str()));
+        }
+        next += 50;
+    }
+    // 500 asked within the window: nothing more until it frees, however long the retries go on.
+    for (int second = 0; second < 10; ++second) {
+        EXPECT_TRUE(asked().empty()) << second << " s after the cap was reached";
+        clock += 1;
+    }
+    clock += 1;
+    EXPECT_EQ(asked(), need(next, next + 49)) << "the gap was given up while the cap held it back";
+    SYNC_setClock({});
+}
+
 // Requests all lost (this station cut off the LAN for a few seconds): the holes are asked
 // again at once when a later number of their station comes in. A number the holder never
 // answers (a QSO deleted there) is asked in two such rounds more, then left to the
