@@ -112,7 +112,6 @@ bool readFrameQso(char** t, bool withBand, tagQSO_v4& q)
     return true;
 }
 
-
 // Whether the refusal of a corrupted QSO was said on the status line since the network started.
 bool s_refusalSaid = false;
 
