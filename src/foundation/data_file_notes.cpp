@@ -48,3 +48,15 @@ std::string DATAFILE_missingText(const std::string& firstLine, const std::string
         }
     return text + "Put it in " + folder + " (any letter case).";
 }
+
+std::string DATAFILE_missingListText(const std::string& fileName, const std::string& folder, const std::string& problem)
+{
+    const size_t slash = fileName.rfind('/');
+    const std::string name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+    const std::string text =
+        problem.empty() ? DATAFILE_missingText("Unable to open the file " + name + ".", name, folder) : problem;
+    // Not fatal: the log opens, and what stays unknown is said.
+    return text + "\n\nThe log opens and QSOs are logged without " + name +
+           ": what it lists is not recognised, and counts nothing, until the file is in place and the log is opened "
+           "again.";
+}

@@ -28,11 +28,15 @@
 #include "rules/contest_settings_dialog_access.h"
 #include "keying/cw_message_store.h"
 #include "rules/qsy_state.h"
+#include "rules/current_rules.h"
 #include "rules/rules_factory.h"
 #include "rules/rules_access.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,6 +117,87 @@ void copyField(char* target, size_t size, const std::string& value, bool upper)
     const size_t n = std::min(value.size(), size - 1);
     for (size_t i = 0; i < n; ++i)
         target[i] = upper ? char(std::toupper(static_cast<unsigned char>(value[i]))) : value[i];
+}
+
+// A stored QSO that the current rule set has no band or mode for: the record check of
+// the load refuses such a band, and the entry line stores neither.
+struct OutsideQso {
+    int index;
+    tagQSO_v4 qso;
+};
+
+std::vector<OutsideQso> qsosOutsideRules(const std::string& path)
+{
+    std::vector<OutsideQso> outside;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return outside;
+    if (std::fseek(f, long(LOG_HEADER_SIZE), SEEK_SET) == 0) {
+        tagQSO_v4 q;
+        for (int i = 0; std::fread(&q, QSO_RECORD_SIZE, 1, f) == 1; ++i)
+            if (!RULES_isContestBand(q.nBandID) || !RULES_isContestMode(q.nModeID))
+                outside.push_back({i, q});
+    }
+    std::fclose(f);
+    return outside;
+}
+
+// The QSOs the setting in the header leaves outside its bands or modes, by the rule set
+// the opening would make of it (a rule set reads the log's header as it is made).
+std::vector<OutsideQso> qsosOutsideSetting(tagLOG_HEADER& logHeader, const tagLOG_HEADER& setting,
+                                           const std::string& path)
+{
+    const tagLOG_HEADER kept = logHeader;
+    logHeader = setting;
+    std::vector<OutsideQso> outside;
+    if (RULES_isKnownContestId(setting.nContestId) && RULES_create(setting.nContestId, setting.nModeCategoryId))
+        outside = qsosOutsideRules(path);
+    RULES_destroy();
+    logHeader = kept;
+    return outside;
+}
+
+std::string settingName(const tagLOG_HEADER& h)
+{
+    const int row = RULES_findDxpeditionKind(h.nContestId);
+    const char* contest = row >= 0 ? RULES_getDxpeditionText(row, -1) : nullptr;
+    const int modeRow = RULES_findModeCategory(h.nModeCategoryId);
+    const char* mode = modeRow >= 0 ? RULES_getModeCategoryText(modeRow, -1) : nullptr;
+    return std::string(contest ? contest : "contest " + std::to_string(h.nContestId)) + ", " +
+           (mode ? mode : "mode " + std::to_string(h.nModeCategoryId));
+}
+
+std::string describeQso(const OutsideQso& o)
+{
+    const tagQSO_v4& q = o.qso;
+    const char* band = q.nBandID >= 0 && q.nBandID < QX_BAND_COUNT ? RULES_getBandName(q.nBandID) : nullptr;
+    const char* mode = RULES_findModeRow(q.nModeID) >= 0 ? RULES_getModeTextOf(q.nModeID, 0) : nullptr;
+    char date[40] = "";
+    const time_t t = time_t(q.lgmtTime);
+    std::tm utc {};
+    if (q.lgmtTime > 0 && gmtime_r(&t, &utc))
+        std::snprintf(date, sizeof date, "%04d-%02d-%02d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday);
+    return "QSO " + std::to_string(o.index + 1) + ": " + date + " " + field(q.szTime, sizeof q.szTime) + " " +
+           field(q.szLoggedCall, sizeof q.szLoggedCall) + ", band " + (band ? band : std::to_string(q.nBandID)) + ", " +
+           (mode ? mode : "mode " + std::to_string(q.nModeID));
+}
+
+// Says which stored QSOs the chosen setting has no band or mode for, before it takes
+// effect: true to open the log with the set-up it was saved with, false to choose again.
+bool keepStoredSetting(const std::vector<OutsideQso>& outside, const tagLOG_HEADER& stored,
+                       const tagLOG_HEADER& chosen)
+{
+    constexpr size_t kListed = 12;
+    std::string text = std::to_string(outside.size()) + (outside.size() == 1 ? " QSO" : " QSOs") +
+                       " of this log would be outside " + settingName(chosen) + ", which has no such band or mode:\n";
+    for (size_t i = 0; i < outside.size() && i < kListed; ++i)
+        text += "\n" + describeQso(outside[i]);
+    if (outside.size() > kListed)
+        text += "\n... and " + std::to_string(outside.size() - kListed) + " more";
+    text += "\n\nWith this setting the log could not be opened with them: they would be taken for corrupted "
+            "QSOs.\n\nYes: open the log with the set-up it was saved with (" +
+            settingName(stored) + ").\nNo: back to the contest configuration.";
+    return platform::messageBox(text, "Quoxtera", platform::MB_YESNO | platform::MB_ICONWARNING) == platform::IDYES;
 }
 
 } // namespace
@@ -209,8 +294,34 @@ int LOG_openLog(const std::string& path, int skipConfiguration)
         return fail();
     tagLOG_HEADER& header = log.header;
     const bool isNew = header.szMyCall[0] == '\0';
-    if ((!skipConfiguration || isNew) && !LOG_contestSettingsDialog(&header, isNew ? 1 : 0))
-        return fail();
+    if (!skipConfiguration || isNew) {
+        const tagLOG_HEADER stored = header;
+        for (;;) {
+            if (!LOG_contestSettingsDialog(&header, isNew ? 1 : 0))
+                return fail();
+            if (isNew || std::memcmp(&stored, &header, sizeof header) == 0)
+                break;
+            // A setting whose rule set lacks a band or mode of the stored QSOs would make
+            // the load below refuse them: the operator hears it first and keeps the log's
+            // own set-up, or chooses again. QSOs the saved set-up already lacked are the
+            // load's to report.
+            std::vector<OutsideQso> outside = qsosOutsideSetting(header, header, path);
+            if (!outside.empty()) {
+                const std::vector<OutsideQso> before = qsosOutsideSetting(header, stored, path);
+                // Both lists are in log order.
+                std::erase_if(outside, [&before](const OutsideQso& o) {
+                    return std::binary_search(before.begin(), before.end(), o,
+                                              [](const OutsideQso& a, const OutsideQso& b) { return a.index < b.index; });
+                });
+            }
+            if (outside.empty())
+                break;
+            if (keepStoredSetting(outside, stored, header)) {
+                header = stored;
+                break;
+            }
+        }
+    }
 
     // The system clock is kept by the system's own time service: nothing is run here.
 

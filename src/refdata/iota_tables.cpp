@@ -342,9 +342,7 @@ void EU_load()
     g_eu.callArea = std::make_unique<RefdataTable>();
     const std::string folder = QxSettings().GetCountryFilesPath();
     if (!REFDATA_fileExists(folder, "EU.DAT")) {
-        platform::messageBox(
-            DATAFILE_missingText("The European Union countries file EU.DAT\nis required for this contest.", "EU.DAT", folder),
-            "Quoxtera", platform::MB_OK | platform::MB_ICONERROR);
+        platform::messageBox(DATAFILE_missingListText("EU.DAT", folder), "Quoxtera", platform::MB_OK | platform::MB_ICONERROR);
         return;
     }
 #define QX_EU_CODES "(AT|BE|BG|CZ|CY|HR|DK|EE|FI|FR|DE|GR|HU|IE|IT|LV|LT|LX|MT|NL|PL|PT|RO|SK|SI|ES|SE)"

@@ -17,7 +17,6 @@ constexpr size_t kMaxCallsign = 13;
 
 struct RegionalFile {
     const char* fileName;
-    const char* missingText;
     std::unique_ptr<CCty> cty;
 
     int load()
@@ -26,11 +25,9 @@ struct RegionalFile {
         int count = cty->Load(REFDATA_findFile(QxSettings().GetCountryFilesPath(), fileName), 0);
         if (count > 0)
             return 1;
-        std::string text = count == -2 ? cty->LoadError()
-                                       : DATAFILE_missingText(missingText, fileName, QxSettings().GetCountryFilesPath());
         // The contest goes on without the file.
-        text += std::string("\n\nThe log opens and QSOs are logged and scored without ") + fileName +
-                ": only what it lists is not recognised from the calls.";
+        const std::string text = DATAFILE_missingListText(fileName, QxSettings().GetCountryFilesPath(),
+                                                          count == -2 ? cty->LoadError() : std::string());
         platform::messageBox(text, "Quoxtera", platform::MB_OK | platform::MB_ICONERROR);
         return 0;
     }
@@ -48,10 +45,10 @@ struct RegionalFile {
     int count() const { return cty ? cty->GetCount() : 0; }
 };
 
-RegionalFile g_cis{"CTY_CIS.DAT", "Unable to open the file CTY_CIS.DAT.", nullptr};
-RegionalFile g_eec{"CTY_EEC.DAT", "Unable to open the file CTY_EEC.DAT.", nullptr};
-RegionalFile g_luprov{"CTY_LUPROV.DAT", "Unable to open the file CTY_LUPROV.DAT.", nullptr};
-RegionalFile g_obl{"CTY_OBL.DAT", "Unable to open the file CTY_OBL.DAT.", nullptr};
+RegionalFile g_cis{"CTY_CIS.DAT", nullptr};
+RegionalFile g_eec{"CTY_EEC.DAT", nullptr};
+RegionalFile g_luprov{"CTY_LUPROV.DAT", nullptr};
+RegionalFile g_obl{"CTY_OBL.DAT", nullptr};
 
 } // namespace
 

@@ -816,8 +816,8 @@ QX_CONTEST_EXPLANATION(59461, "Send a serial number and your name: enter your na
     "field.")
 QX_CONTEST_EXPLANATION(59462, "Send the last two digits of the year you were first licensed, for example 85.")
 QX_CONTEST_EXPLANATION(59463, "Send the year you were first licensed, in four digits (1930 to 2029), for example 1985.")
-QX_CONTEST_EXPLANATION(59464, "The Marathon is for FOC members: send your member number after the report, for example 1234. A station that is not a member has no number to send, and a QSO "
-    "with it does not count.")
+QX_CONTEST_EXPLANATION(59464, "Members send their FOC member number after the report, for example 1234. A station that is not a member types DX here "
+    "and sends DX in place of a number. A QSO with a station that sends no number scores no points.")
 QX_CONTEST_EXPLANATION(59465, "UFT members send their member number, for example 123; other stations send NM.")
 QX_CONTEST_EXPLANATION(59466, "Send the report and your six-character locator, for example JN18EU, entered in the Grid Square box.")
 QX_CONTEST_EXPLANATION(59467, "Send your grid square, the first four characters of your locator (for example FN31): enter your six-character locator in the Grid Square box, for example FN31PR.")

@@ -296,7 +296,10 @@ TEST_F(NewContestFile, TheNewFileDialogRefusesWhatCannotBeALog)
         {"a:b", here.c_str(), 0, "Invalid file name. You can't use the characters \"*/:<>?\\|\"", false},
         {"ok.qx4", "ab", 0, nullptr, false},
         {"taken.qx4", here.c_str(), 0, "A Contest File already exists with that name.", false},
-        {"taken", here.c_str(), 0, nullptr, true}, // the name is checked as typed
+        // The log file a name without its extension names: the new header would be written
+        // over that log's own.
+        {"taken", here.c_str(), 0, "A Contest File already exists with that name.", false},
+        {"free", here.c_str(), 0, nullptr, true},
         {"net.qx4", "//server/logs", platform::IDNO, "Do you really want to use a network drive ?", false},
         {"net.qx4", "//server/logs", platform::IDYES, "Do you really want to use a network drive ?", true},
     };

@@ -165,7 +165,9 @@ TEST_F(WorkedTrackers, ExchangeListPerBand)
     EXPECT_EQ(MULTLIST_open(0, 1, "NOPE.DAT"), 0);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text,
-              "Fatal error : Unable to open file NOPE.DAT\n\nPut it in " + QxSettings().GetCountryFilesPath() + " (any letter case).");
+              "Unable to open the file NOPE.DAT.\n\nPut it in " + QxSettings().GetCountryFilesPath() +
+                  " (any letter case).\n\nThe log opens and QSOs are logged without NOPE.DAT: what it lists is not "
+                  "recognised, and counts nothing, until the file is in place and the log is opened again.");
     // A known list says what it is for.
     boxes.boxes.clear();
     EXPECT_EQ(MULTLIST_open(0, 1, "TX_CNTY.DAT"), 0);

@@ -95,7 +95,7 @@ TEST_F(SecondaryFiles, MissingOrEmptyFileTellsTheUserAndFindsNothing)
         EXPECT_NE(text.find("Put it in " + QxApp().GetCountryFilesPath() + " (any letter case)."), std::string::npos) << text;
         // Not fatal: what still works is said.
         EXPECT_EQ(text.find("Fatal"), std::string::npos) << text;
-        EXPECT_NE(text.find(std::string("\n\nThe log opens and QSOs are logged and scored without ") + m.file),
+        EXPECT_NE(text.find(std::string("\n\nThe log opens and QSOs are logged without ") + m.file),
                   std::string::npos) << text;
         tagCTY_ENTITY e;
         EXPECT_EQ(m.lookup("UT7QQ", &e), 0);

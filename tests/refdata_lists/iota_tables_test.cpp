@@ -160,8 +160,7 @@ TEST_F(RegionTables, EuRegionsByPrefixAndRange)
 {
     EU_load();
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text.rfind("The European Union countries file EU.DAT\nis required for this contest.\n\n"
-                                        "EU.DAT: EU DX: the EU countries", 0), 0u)
+    EXPECT_EQ(boxes.boxes[0].text.rfind("Unable to open the file EU.DAT.\n\nEU.DAT: EU DX: the EU countries", 0), 0u)
         << boxes.boxes[0].text;
     EXPECT_NE(boxes.boxes[0].text.find("countryFiles/ (any letter case)."), std::string::npos);
     EXPECT_EQ(guess(EU_guessRegion, "DL1ABC"), "-");

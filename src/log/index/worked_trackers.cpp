@@ -215,9 +215,7 @@ int MULTLIST_open(int perMode, int perBand, const char* fileName)
     g_list = makeIndex(perMode, perBand);
     g_listValues = std::make_unique<CMultList>();
     if (g_listValues->Load(fileName, nullptr, nullptr) < 0) {
-        char text[512];
-        std::snprintf(text, sizeof text, "Fatal error : Unable to open file %s", fileName ? fileName : "");
-        platform::messageBox(DATAFILE_missingText(text, fileName ? fileName : "", QxSettings().GetCountryFilesPath()),
+        platform::messageBox(DATAFILE_missingListText(fileName ? fileName : "", QxSettings().GetCountryFilesPath()),
                              "Quoxtera", platform::MB_OK | platform::MB_ICONERROR);
         MULTLIST_free();
         return 0;

@@ -39,6 +39,14 @@ std::string joinFolder(const std::string& folder, const std::string& name)
     return folder.ends_with('/') ? folder + name : folder + "/" + name;
 }
 
+// The file a name typed in the dialog gives: a log file has the ".qx4" extension.
+std::string logFileName(const std::string& typed)
+{
+    if (QString::fromLocal8Bit(typed.c_str()).right(4).toLower() == QStringLiteral(".qx4"))
+        return typed;
+    return typed + ".qx4";
+}
+
 std::string setting(unsigned key, const std::string& fallback)
 {
     std::string value;
@@ -176,7 +184,10 @@ void CNewContestFileDlg::accept()
                              "Quoxtera", platform::MB_YESNO | platform::MB_ICONWARNING | platform::MB_DEFBUTTON2) !=
             platform::IDYES)
         return;
-    if (TOOLS_fileExists(joinFolder(location, fileName))) {
+    // The name as typed, and as the log file gets it: a log of that name would get the new
+    // log's header written over its own, and its QSOs read under a contest they were not
+    // logged in.
+    if (TOOLS_fileExists(joinFolder(location, fileName)) || TOOLS_fileExists(joinFolder(location, logFileName(fileName)))) {
         platform::messageBox(
             APP_string(58810, "A Contest File already exists with that name.\nPlease choose a different name."),
             "Quoxtera", platform::MB_OK | platform::MB_ICONWARNING);
@@ -329,10 +340,7 @@ bool NEWLOG_chooseFile(QWidget* parent, const tagLOG_HEADER& header, std::string
         }
         if (result != 1)
             return false;
-        std::string name = dialog.m_fileName;
-        if (QString::fromLocal8Bit(name.c_str()).right(4).toLower() != QStringLiteral(".qx4"))
-            name += ".qx4";
-        path = joinFolder(dialog.m_location, name);
+        path = joinFolder(dialog.m_location, logFileName(dialog.m_fileName));
         return true;
     }
 }
