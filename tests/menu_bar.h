@@ -26,4 +26,37 @@ inline QMenu* menuTitled(const QMenuBar* bar, const QString& title)
     return nullptr;
 }
 
+// The first item, depth first through the submenus, whose text reads `text`; a submenu's own
+// item counts too. Null when there is none.
+inline QAction* findAction(const QList<QAction*>& actions, const QString& text)
+{
+    for (QAction* a : actions) {
+        if (shownText(a) == text)
+            return a;
+        if (a->menu())
+            if (QAction* inner = findAction(a->menu()->actions(), text))
+                return inner;
+    }
+    return nullptr;
+}
+
+inline QAction* findAction(const QMenu& menu, const QString& text) { return findAction(menu.actions(), text); }
+
+// The first item, depth first through the submenus, that carries `command` as its data; null
+// when there is none.
+inline QAction* findCommand(const QList<QAction*>& actions, int command)
+{
+    for (QAction* a : actions) {
+        if (a->menu()) {
+            if (QAction* inner = findCommand(a->menu()->actions(), command))
+                return inner;
+        } else if (a->data().toInt() == command) {
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+inline QAction* findCommand(const QMenu& menu, int command) { return findCommand(menu.actions(), command); }
+
 } // namespace qxtest

@@ -11,7 +11,13 @@
 // parents are gone: it is their subreaper), X servers gently, so that they remove their
 // locks; the lock of an X server that was killed outright during the test is removed too.
 // Then the folder goes, and the test's exit status (or signal) is this process's.
+// A run that ctest ended for its time-out was killed with its whole tree before it could
+// do that: each run holds a lock on its folder while it lives, and a run's start removes
+// the folders of the base whose runs are gone, with the locks of X servers that died with
+// them.
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -164,6 +170,81 @@ void removeFolder(const fs::path& folder)
         std::fprintf(stderr, "qx_test_run: %s stays: %s\n", folder.c_str(), error.message().c_str());
 }
 
+// Beside the lock (taken on the folder itself before this file is made), the mark of a
+// folder this program owns: a folder without it, in the making or of another program, is
+// left alone.
+constexpr const char* kOwnedMark = ".qx_test_run";
+
+// Locks the new folder for this run's life and marks it; the descriptor stays open (and out
+// of the test's processes) until this process ends, however it ends.
+bool claim(const fs::path& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return false;
+    const int mark = ::open((folder / kOwnedMark).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (mark < 0)
+        return false;
+    ::close(mark);
+    return true;
+}
+
+// The X locks of /tmp of this user whose server is gone: a server killed with its test
+// (ctest ends the whole tree) leaves them.
+void removeDeadXLocks()
+{
+    for (const std::string& number : xLocks()) {
+        const std::string lock = "/tmp/.X" + number + "-lock";
+        struct stat info {};
+        if (::stat(lock.c_str(), &info) != 0 || info.st_uid != ::geteuid())
+            continue;
+        std::ifstream in(lock);
+        long pid = 0;
+        if ((in >> pid) && pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH) {
+            ::unlink(lock.c_str());
+            ::unlink(("/tmp/.X11-unix/X" + number).c_str());
+        }
+    }
+}
+
+// Removes the folders of `base` that runs killed before their end left: marked, of this
+// user, and with nobody holding their lock.
+void removeAbandoned(const std::string& base)
+{
+    DIR* listing = ::opendir(base.c_str());
+    if (!listing)
+        return;
+    std::vector<fs::path> abandoned;
+    std::vector<int> held;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name.compare(0, 4, "qxt-") != 0)
+            continue;
+        const fs::path folder = fs::path(base) / name;
+        struct stat info {};
+        if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+            continue;
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        if (::access((folder / kOwnedMark).c_str(), F_OK) == 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            abandoned.push_back(folder);
+            held.push_back(fd); // held while it goes: no other run takes it meanwhile
+        } else {
+            ::close(fd);
+        }
+    }
+    ::closedir(listing);
+    for (const fs::path& folder : abandoned) {
+        std::fprintf(stderr, "qx_test_run: %s was left by a run that was killed: removed\n", folder.c_str());
+        removeFolder(folder);
+    }
+    for (int fd : held)
+        ::close(fd);
+    if (!abandoned.empty())
+        removeDeadXLocks();
+}
+
 std::string scratchBase()
 {
     for (const char* name : {"QX_TEST_SCRATCH", "TMPDIR"})
@@ -189,6 +270,12 @@ int main(int argc, char** argv)
         return 2;
     }
     const fs::path folder = pattern;
+    if (!claim(folder)) {
+        std::fprintf(stderr, "qx_test_run: cannot lock %s: %s\n", folder.c_str(), std::strerror(errno));
+        removeFolder(folder);
+        return 2;
+    }
+    removeAbandoned(base);
     const std::string home = (folder / "h").string();
     const std::pair<const char*, std::string> places[] = {
         {"HOME", home},

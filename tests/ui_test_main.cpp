@@ -24,6 +24,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     app.installEventFilter(new qxtest::ModalGuard(&app));
+    // Every wait of a UI test turns the event loop, whichever header brought the wait.
+    qxtest::waitStep() = qxtest::turnOfTheEventLoop;
 #ifndef QX_TEST_MAIN_WITHOUT_QX
     APP_installWiring();
 #endif

@@ -8,11 +8,17 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "wait_for.h"
+
+#include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qxtest {
@@ -81,19 +87,26 @@ protected:
     }
 };
 
-template <typename F>
-bool waitFor(F done, int ms = 5000)
+// A turn of the event loop between two looks of waitFor, on the thread that runs it; a
+// thread without one sleeps as a core test does.
+inline void turnOfTheEventLoop()
+{
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+// Set once per program that holds a UI test, before any test runs.
+inline const bool kWaitsTurnTheEventLoop = (waitStep() = turnOfTheEventLoop, true);
+
+// The event loop run for `ms`, whatever happens meanwhile.
+inline void settle(int ms = 100)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < ms)
+    while (clock.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
-
-inline void settle(int ms = 100)
-{
-    waitFor([] { return false; }, ms);
 }
 
 // Answers armed in the running test that have not met their dialog yet. Their actions refer
@@ -116,12 +129,19 @@ public:
             delete poll.data();
         }
         pendingAnswers().clear();
+        // An answer of this test that gave up was failed here; its dialog, should it come
+        // after all, belongs to this test, and the next test starts with none owed.
+        missedModalAnswers() = 0;
     }
 };
 
 // Looks for the answer's dialog every 20 ms until it is up or `ms` have passed;
 // `waitPastOtherKinds` says whether a modal dialog of another kind up first is waited past
-// or failed and closed.
+// or failed and closed. The action waits until the dialog is the active window, as a user's
+// keys do: before that, a focus the action moves is only noted, and the dialog's buttons
+// keep the default they took as it showed (Return would press the button that had the
+// focus). One the platform never makes active is acted on as it is, a quarter of the guard's
+// bound after it came.
 template <typename T, typename F>
 void answerWhenUp(int ms, bool waitPastOtherKinds, F action)
 {
@@ -130,11 +150,16 @@ void answerWhenUp(int ms, bool waitPastOtherKinds, F action)
     pendingAnswers().emplace_back(poll);
     QElapsedTimer clock;
     clock.start();
-    QObject::connect(poll, &QTimer::timeout, [poll, clock, ms, waitPastOtherKinds, action] {
+    auto upSince = std::make_shared<QElapsedTimer>();
+    QObject::connect(poll, &QTimer::timeout, [poll, clock, ms, waitPastOtherKinds, action, upSince] {
         poll->setInterval(20);
         QWidget* up = QApplication::activeModalWidget();
         auto* dialog = qobject_cast<T*>(up);
         if (!dialog && (!up || waitPastOtherKinds) && clock.elapsed() < ms)
+            return;
+        if (dialog && !upSince->isValid())
+            upSince->start();
+        if (dialog && !dialog->isActiveWindow() && upSince->elapsed() < modalAnswerBoundMs() / 4)
             return;
         poll->stop();
         poll->deleteLater();

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <sstream>
@@ -62,9 +64,21 @@ bool XServer::start(const std::string& screen, const std::vector<std::string>& a
     std::string number;
     pollfd p{fds[0], POLLIN, 0};
     char c = 0;
-    // The server's start is the machine's: bounded as every peer program's (20 s).
-    while (m_pid > 0 && ::poll(&p, 1, 20000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n')
+    // The server says its number once it listens, or ends (the pipe then reads as ended):
+    // its own event either way. Its start is the machine's, which with every core shared
+    // many times over can take a minute; the bound is only a hang's.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kStartBoundSeconds);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (m_pid <= 0 || left.count() <= 0)
+            break;
+        const int ready = ::poll(&p, 1, int(left.count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready != 1 || ::read(fds[0], &c, 1) != 1 || c == '\n')
+            break;
         number += c;
+    }
     ::close(fds[0]);
     if (m_pid <= 0 || number.empty()) {
         stop();

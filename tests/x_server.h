@@ -21,8 +21,11 @@ public:
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
 
+    // How long a server may take to say its display before the start is taken for a hang.
+    static constexpr int kStartBoundSeconds = 180;
     // Starts the server with one screen of the given size (and the further arguments); false
-    // when Xvfb is not installed or no display came within 20 s.
+    // when Xvfb is not installed, ended before it listened, or said no display within the
+    // bound.
     bool start(const std::string& screen = "1280x1024x24", const std::vector<std::string>& arguments = {});
     // Ends the server and waits for it: it removes its lock and socket as it goes.
     void stop();

@@ -8,6 +8,7 @@
 #include "log/file/log_file.h"
 #include "platform/message_box.h"
 #include "realistic_log.h"
+#include "scratch_folder.h"
 
 #include <QApplication>
 
@@ -31,8 +32,8 @@ struct Session {
         static char name[] = "bench_app";
         static char* argv[] = {name, nullptr};
         app = std::make_unique<QApplication>(argc, argv);
-        char pattern[] = "/tmp/qx_bench_app_XXXXXX";
-        folder = ::mkdtemp(pattern);
+        std::string pattern = qxbench::scratchBase() + "/qx_bench_app_XXXXXX";
+        folder = ::mkdtemp(pattern.data());
         setenv("XDG_DATA_HOME", (folder + "/xdg").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
         platform::setMessageBoxHandler([](const std::string& text, const std::string&, unsigned) {

@@ -14,6 +14,7 @@
 #include "ports/serial_config.h"
 #include "qx_child.h"
 #include "realistic_log.h"
+#include "scratch_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -147,8 +148,8 @@ void BM_IdleContextSwitchesRadio(benchmark::State& state)
             std::filesystem::remove_all(path, ec);
         }
     };
-    char pattern[] = "/tmp/qx_bench_rig_XXXXXX";
-    const Folder folder{::mkdtemp(pattern)};
+    std::string pattern = qxbench::scratchBase() + "/qx_bench_rig_XXXXXX";
+    const Folder folder{::mkdtemp(pattern.data())};
     const qxbench::PtyPair pair(folder.path);
     if (!pair.ok()) {
         state.SkipWithError("no pseudo-terminal pair");

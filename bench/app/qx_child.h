@@ -5,6 +5,7 @@
 #pragma once
 #include "log/file/log_file.h"
 #include "realistic_log.h"
+#include "scratch_folder.h"
 
 #include <chrono>
 #include <csignal>
@@ -30,8 +31,8 @@ struct StartData {
     std::vector<std::string> environment;
     explicit StartData(int qsos, const char* windows = nullptr, const std::string& settings = "")
     {
-        char pattern[] = "/tmp/qx_bench_start_XXXXXX";
-        folder = ::mkdtemp(pattern);
+        std::string pattern = qxbench::scratchBase() + "/qx_bench_start_XXXXXX";
+        folder = ::mkdtemp(pattern.data());
         const std::string root = folder + "/xdg/Quoxtera/";
         std::filesystem::create_directories(root + "countryFiles");
         std::filesystem::create_directories(root + "databases");

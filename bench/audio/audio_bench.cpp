@@ -13,6 +13,7 @@
 #include "fake_audio_driver.h"
 
 #include "bench_stats.h"
+#include "scratch_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,8 +43,8 @@ struct Folder {
     std::string path;
     Folder()
     {
-        char name[] = "/tmp/qx_audio_bench_XXXXXX";
-        path = mkdtemp(name);
+        std::string name = qxbench::scratchBase() + "/qx_audio_bench_XXXXXX";
+        path = mkdtemp(name.data());
         path += '/';
         LIBMP3_init(path.c_str(), "Bench.qx4", "F6XYZ", "", "CW", "RUN1", 2026);
     }
@@ -120,8 +121,8 @@ BENCHMARK(BM_RingWaitWhileUiBusy)->Unit(benchmark::kSecond)->Iterations(1)->UseR
 
 void BM_VoiceTempoVariants(benchmark::State& state)
 {
-    char name[] = "/tmp/qx_voice_bench_XXXXXX";
-    const std::string folder = std::string(mkdtemp(name)) + "/";
+    std::string name = qxbench::scratchBase() + "/qx_voice_bench_XXXXXX";
+    const std::string folder = std::string(mkdtemp(name.data())) + "/";
     const std::string file = folder + "msg1.wav";
     // A voice-like signal: two formant tones under a syllable-rate envelope.
     std::vector<int16_t> pcm(size_t(10.2 * 22050));

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include "bench_stats.h"
+#include "scratch_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -42,8 +43,8 @@ struct Session {
         static char name[] = "bench_entry";
         static char* argv[] = {name, nullptr};
         app = std::make_unique<QApplication>(argc, argv);
-        char pattern[] = "/tmp/qx_bench_entry_XXXXXX";
-        folder = ::mkdtemp(pattern);
+        std::string pattern = qxbench::scratchBase() + "/qx_bench_entry_XXXXXX";
+        folder = ::mkdtemp(pattern.data());
         setenv("XDG_DATA_HOME", (folder + "/xdg").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
         platform::setMessageBoxHandler([](const std::string&, const std::string&, unsigned) { return platform::IDOK; });

@@ -3,6 +3,7 @@
 #include "app/qx_app.h"
 #include "foundation/settings_store.h"
 #include "platform/ini_store.h"
+#include "scratch_folder.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -19,8 +20,8 @@ struct Fixture {
 
     Fixture()
     {
-        char pattern[] = "/tmp/qxbench-XXXXXX";
-        folder = ::mkdtemp(pattern);
+        std::string pattern = qxbench::scratchBase() + "/qxbench-XXXXXX";
+        folder = ::mkdtemp(pattern.data());
         SETTINGS_initNames();
         QxApp().SetIniPath(folder + "/qx.ini");
         std::string text;

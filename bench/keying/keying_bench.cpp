@@ -12,6 +12,7 @@
 #include "ports/serial_line_driver.h"
 
 #include "bench_stats.h"
+#include "scratch_folder.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -68,8 +69,8 @@ private:
 
 void BM_KeyEdgeJitter(benchmark::State& state)
 {
-    char root[] = "/tmp/qx-keying-bench-XXXXXX";
-    if (!mkdtemp(root)) {
+    std::string root = qxbench::scratchBase() + "/qx-keying-bench-XXXXXX";
+    if (!mkdtemp(root.data())) {
         state.SkipWithError("no temporary folder");
         return;
     }

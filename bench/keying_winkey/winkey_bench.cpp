@@ -11,6 +11,7 @@
 #include "network/network_transport.h"
 
 #include "bench_stats.h"
+#include "scratch_folder.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -42,9 +43,9 @@ int readByte(int fd, int ms)
 
 void BM_WinkeyEchoToNextByte(benchmark::State& state)
 {
-    char root[] = "/tmp/qx-winkey-bench-XXXXXX";
+    std::string root = qxbench::scratchBase() + "/qx-winkey-bench-XXXXXX";
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (!mkdtemp(root) || master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    if (!mkdtemp(root.data()) || master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
         state.SkipWithError("no pseudo-terminal");
         return;
     }

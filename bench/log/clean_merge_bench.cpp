@@ -6,6 +6,7 @@
 #include "log/housekeeping/log_merge.h"
 #include "platform/message_box.h"
 #include "realistic_log.h"
+#include "scratch_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,8 +25,8 @@ const int kContestQsos = qxbench::smokeRun() ? 3000 : 30000;
 
 std::string benchFolder()
 {
-    char pattern[] = "/tmp/qx_bench_housekeeping_XXXXXX";
-    return ::mkdtemp(pattern);
+    std::string pattern = qxbench::scratchBase() + "/qx_bench_housekeeping_XXXXXX";
+    return ::mkdtemp(pattern.data());
 }
 
 void writeBytes(const std::string& path, const std::string& bytes)

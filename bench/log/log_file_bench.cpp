@@ -4,6 +4,7 @@
 #include "log/file/log_file.h"
 #include "log/log_load.h"
 #include "realistic_log.h"
+#include "scratch_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,8 +25,8 @@ struct BenchLog {
     std::string folder, path;
     explicit BenchLog(int qsos)
     {
-        char pattern[] = "/tmp/qx_bench_log_XXXXXX";
-        folder = ::mkdtemp(pattern);
+        std::string pattern = qxbench::scratchBase() + "/qx_bench_log_XXXXXX";
+        folder = ::mkdtemp(pattern.data());
         path = folder + "/BENCH.qx4";
         qxbench::writeRealisticLog(path, qsos);
     }

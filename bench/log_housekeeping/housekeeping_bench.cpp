@@ -9,6 +9,7 @@
 #include "realistic_log.h"
 
 #include "bench_stats.h"
+#include "scratch_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,8 +28,8 @@ struct HousekeepingFolder {
     std::string folder;
     HousekeepingFolder()
     {
-        char pattern[] = "/tmp/qx_bench_housekeeping_XXXXXX";
-        folder = ::mkdtemp(pattern);
+        std::string pattern = qxbench::scratchBase() + "/qx_bench_housekeeping_XXXXXX";
+        folder = ::mkdtemp(pattern.data());
         folder += '/';
     }
     ~HousekeepingFolder() { std::filesystem::remove_all(folder); }

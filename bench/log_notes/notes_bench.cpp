@@ -10,6 +10,7 @@
 #include "log/ui/notes_dlgs.h"
 #include "platform/message_box.h"
 #include "realistic_log.h"
+#include "scratch_folder.h"
 
 #include <QApplication>
 #include <QTreeWidget>
@@ -37,8 +38,8 @@ struct Session {
         static char name[] = "bench_log_notes";
         static char* argv[] = {name, nullptr};
         app = std::make_unique<QApplication>(argc, argv);
-        char pattern[] = "/tmp/qx_bench_notes_XXXXXX";
-        folder = ::mkdtemp(pattern);
+        std::string pattern = qxbench::scratchBase() + "/qx_bench_notes_XXXXXX";
+        folder = ::mkdtemp(pattern.data());
         setenv("XDG_DATA_HOME", (folder + "/xdg").c_str(), 1);
         platform::setMessageBoxHandler([](const std::string& text, const std::string&, unsigned) {
             std::fprintf(stderr, "box: %s\n", text.c_str());

@@ -14,6 +14,7 @@
 #include "network/network_trace.h"
 #include "bench_stats.h"
 #include "far_qso_frame.h"
+#include "scratch_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -67,8 +68,8 @@ struct Lan {
     CEtherNetwork far;
     Lan()
     {
-        char pattern[] = "/tmp/qxbench-XXXXXX";
-        dir = ::mkdtemp(pattern);
+        std::string pattern = qxbench::scratchBase() + "/qxbench-XXXXXX";
+        dir = ::mkdtemp(pattern.data());
         port = freePort();
         SETTINGS_initNames();
         QxApp().SetIniPath(dir + "/qx.ini");

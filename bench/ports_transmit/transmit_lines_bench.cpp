@@ -10,6 +10,7 @@
 #include "ports/serial_line_driver.h"
 #include "control/transmit/lpt_driver.h"
 #include "control/transmit/transmit_lines.h"
+#include "scratch_folder.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -37,8 +38,8 @@ public:
 
 void keyElements(benchmark::State& state, bool realIoctl)
 {
-    char root[] = "/tmp/qx-transmit-bench-XXXXXX";
-    if (!mkdtemp(root)) {
+    std::string root = qxbench::scratchBase() + "/qx-transmit-bench-XXXXXX";
+    if (!mkdtemp(root.data())) {
         state.SkipWithError("no temporary folder");
         return;
     }

@@ -8,6 +8,7 @@
 #include "platform/post_queue.h"
 #include "radio/radio_generic.h"
 #include "radio/radio_manager.h"
+#include "scratch_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,8 +21,8 @@
 namespace radiobench {
 Session::Session()
 {
-    char pattern[] = "/tmp/qx_bench_radio_XXXXXX";
-    folder = ::mkdtemp(pattern);
+    std::string pattern = qxbench::scratchBase() + "/qx_bench_radio_XXXXXX";
+    folder = ::mkdtemp(pattern.data());
     SETTINGS_initNames();
     QxApp().SetDataRoot(folder + "/");
     // Both radios' band memory for every band and mode, and a few hundred other keys.

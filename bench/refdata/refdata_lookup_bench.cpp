@@ -18,6 +18,7 @@
 #include "rules/contest_ids.h"
 #include "rules/rules.h"
 #include "rules/rules_factory.h"
+#include "scratch_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,8 +49,8 @@ struct Root {
     std::string path;
     Root()
     {
-        char folder[] = "/tmp/qx_bench_refdata_XXXXXX";
-        path = std::string(mkdtemp(folder)) + "/";
+        std::string folder = qxbench::scratchBase() + "/qx_bench_refdata_XXXXXX";
+        path = std::string(mkdtemp(folder.data())) + "/";
         SETTINGS_initNames();
         QxApp().SetDataRoot(path);
     }

@@ -9,6 +9,7 @@
 #include "refdata/exchange_db.h"
 #include "rules/current_rules.h"
 #include "rules/rules.h"
+#include "scratch_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,8 +31,8 @@ struct Fixture {
 
     Fixture()
     {
-        char folder[] = "/tmp/qx_bench_dtb_XXXXXX";
-        root = std::string(mkdtemp(folder)) + "/";
+        std::string folder = qxbench::scratchBase() + "/qx_bench_dtb_XXXXXX";
+        root = std::string(mkdtemp(folder.data())) + "/";
         SETTINGS_initNames();
         QxApp().SetDataRoot(root);
         std::filesystem::copy_file("/usr/share/hamradio-files/cty.dat", QxApp().GetCountryFilesPath() + "cty.dat");

@@ -13,6 +13,7 @@
 #include "refdata/scp/scp_search.h"
 
 #include "bench_stats.h"
+#include "scratch_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,8 +42,8 @@ struct Fixture {
 
     Fixture()
     {
-        char folder[] = "/tmp/qx_scp_bench_XXXXXX";
-        root = std::string(mkdtemp(folder)) + "/";
+        std::string folder = qxbench::scratchBase() + "/qx_scp_bench_XXXXXX";
+        root = std::string(mkdtemp(folder.data())) + "/";
         SETTINGS_initNames();
         QxApp().SetDataRoot(root);
         std::ifstream in("/usr/share/hamradio-files/MASTER.SCP");

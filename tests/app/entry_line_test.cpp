@@ -33,13 +33,7 @@
 #include <functional>
 
 namespace {
-void settle(int ms = 100)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using qxtest::settle;
 
 constexpr size_t kHeader = 13944, kRecord = 544;
 

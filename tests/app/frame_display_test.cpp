@@ -15,6 +15,7 @@
 #include "rules/rules_access.h"
 #include "test_support.h"
 #include "ui_start.h"
+#include "ui_wait.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,13 +38,7 @@
 #include <vector>
 
 namespace {
-void settle(int ms = 150)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using qxtest::settle;
 
 // Runs action on the next modal dialog once it is up.
 template <typename T, typename F>

@@ -38,13 +38,7 @@
 #include <vector>
 
 namespace {
-void settle(int ms = 100)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using qxtest::settle;
 
 constexpr size_t kHeader = 13944, kRecord = 544;
 

@@ -33,13 +33,7 @@
 #include <thread>
 
 namespace {
-void settle(int ms = 150)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using qxtest::settle;
 
 // The real main window over a data root and a log of the test's own.
 struct Frame : ::testing::Test {
@@ -76,7 +70,7 @@ struct Frame : ::testing::Test {
     {
         frame.SetLastLog(log);
         platform::postMessage(QXM_START_LOG);
-        settle();
+        settle(150);
     }
     static std::set<int> visible(const qxui::CQxFrame& frame)
     {
@@ -100,7 +94,7 @@ TEST_F(Frame, OpensALogWithTheDefaultWindowsAndRefreshesExactlyByCode)
 {
     auto window = start();
     qxui::CQxFrame& frame = *window;
-    settle();
+    settle(150);
     EXPECT_EQ(frame.GetChildWindow(QX_WND_SUMMARY), nullptr);
     EXPECT_EQ(frame.windowTitle(), "QX");
     open(frame);
@@ -170,7 +164,7 @@ TEST_P(FirstLayout, DefaultWindowsLeaveTheEntryLineAndEachOtherClear)
         qxtest::writeFile(qxtest::dataFolder(root, "cfg/") + "qx.ini", "[Position]\r\nClock=" + placed + "\r\n");
     auto window = start();
     qxui::CQxFrame& frame = *window;
-    settle();
+    settle(150);
     EXPECT_TRUE(area.contains(frame.geometry()));
     EXPECT_GE(frame.width(), area.width() * 8 / 10);
     EXPECT_GE(frame.height(), area.height() * 8 / 10);
@@ -240,7 +234,7 @@ TEST_F(Frame, ReopeningALogBringsBackTheWindowsThatWereOpenInTheirOrder)
 
     frame.SetLastLog(log);
     ASSERT_EQ(frame.OpenAndStartLog(1, 0), 0);
-    settle();
+    settle(150);
     EXPECT_EQ(visible(frame), (std::set<int>{0, 4, 5, 6, 7}));
     EXPECT_EQ(frame.GetChildWindow(QX_WND_GAB)->pos(), QPoint(40, 60));
     EXPECT_EQ(APP_readSetting("Position", "Gab", ""), "0060 0040 0330 0540 0");
@@ -315,7 +309,7 @@ TEST_F(Frame, ClearingTheLogKeepsItsHeader)
     frame.SetLastLog(log);
     ASSERT_EQ(frame.OpenAndStartLog(1, 0), 0);
     platform::postMessage(QXM_CLEAR_LOG_NOW);
-    settle();
+    settle(150);
     EXPECT_TRUE(frame.IsLogOpen());
     const std::string after = qxtest::readFile(log);
     EXPECT_EQ(after.size(), size_t(LOG_HEADER_SIZE));

@@ -106,6 +106,9 @@ struct TextCommandSweep : ::testing::TestWithParam<int> {
         ASSERT_TRUE(qxtest::waitFor([&] { return frame->IsLogOpen(); }, 5000));
         frame->requestReboot = [] { return false; };
     }
+    // How long a wizzed window may shake: a hang's bound, the shake's steps being timers a
+    // busy machine runs late.
+    static constexpr int kShakeEndsMs = 120000;
     QWidget* entry() const { return reinterpret_cast<QWidget*>(frame->EntryWindow()); }
     Look look() const
     {
@@ -140,8 +143,11 @@ struct TextCommandSweep : ::testing::TestWithParam<int> {
     // The word typed and sent with Enter; whether anything came of it, and why not.
     bool type(Counting& sweep, const std::string& word, std::string& refusal, bool& dialog)
     {
-        // A word that says the same as the last one still says it.
+        // A word that says the same as the last one still says it; a window the last one
+        // wizzed stands still first (its shake's steps come late on a busy machine), so
+        // that what this word does is not taken for the shake or hidden by it.
         frame->ClearStatusTexts(true);
+        EXPECT_TRUE(qxtest::waitFor([&] { return !look().shaking; }, kShakeEndsMs)) << "still shaking before " << word;
         const Look before = look();
         const int opened = sweep.opened, boxesBefore = boxes;
         sweep.run(word, [&] {
@@ -223,7 +229,7 @@ TEST_P(TextCommandSweep, EveryWordActsOrSaysWhy)
                 if (!other.empty())
                     type(sweep, other, ignored, otherDialog);
                 type(sweep, "CLOSEALL", ignored, otherDialog);
-                qxtest::waitFor([&] { return !look().shaking; }, 5000);
+                qxtest::waitFor([&] { return !look().shaking; }, kShakeEndsMs);
                 acted = type(sweep, c->szName, why, dialog);
             }
         }

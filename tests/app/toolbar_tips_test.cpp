@@ -16,6 +16,7 @@
 #include "menu_bar.h"
 #include "test_support.h"
 #include "ui_start.h"
+#include "ui_wait.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -30,13 +31,7 @@
 #include <cstring>
 
 namespace {
-void settle(int ms = 150)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using qxtest::settle;
 
 QAction* item(QMenu* menu, const char* objectName)
 {
@@ -110,7 +105,7 @@ struct ToolbarTips : ::testing::Test {
     {
         frame.SetLastLog(log);
         platform::postMessage(QXM_START_LOG);
-        settle();
+        settle(150);
     }
     static std::string buttons(const qxui::CQxFrame& frame)
     {
@@ -270,12 +265,12 @@ TEST_F(ToolbarTips, ToolbarFollowsTheLogRunsCommandsAndHidesFromOptions)
     ASSERT_NE(button, nullptr);
     const bool wasShown = frame.GetChildWindow(QX_WND_CHECKPARTIAL) && frame.GetChildWindow(QX_WND_CHECKPARTIAL)->isVisible();
     QTest::mouseClick(button, Qt::LeftButton);
-    settle();
+    settle(150);
     ASSERT_NE(frame.GetChildWindow(QX_WND_CHECKPARTIAL), nullptr);
     EXPECT_EQ(frame.GetChildWindow(QX_WND_CHECKPARTIAL)->isVisible(), !wasShown);
     EXPECT_EQ(button->isChecked(), !wasShown);
     QTest::mouseClick(button, Qt::LeftButton);
-    settle();
+    settle(150);
     EXPECT_EQ(frame.GetChildWindow(QX_WND_CHECKPARTIAL)->isVisible(), wasShown);
     EXPECT_EQ(button->isChecked(), wasShown);
     EXPECT_TRUE(button->isEnabled());

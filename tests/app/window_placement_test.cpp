@@ -294,11 +294,22 @@ TEST_F(Placement, AWindowTheProgramOpensByItselfGoesClearOfEveryWindowShown)
             faults.push_back(road + ": \"" + w->windowTitle().toStdString() + "\" still shaking");
             return;
         }
-        qxtest::settle(100);
+        // A window that fits its content sizes itself as it paints, and the main window places
+        // it again at the event loop's next turn: it is judged once a paint and the turns after
+        // it leave it where it is, however late a busy machine runs them.
+        const bool still = qxtest::waitFor([w] {
+            const QRect before = w->geometry();
+            w->repaint();
+            for (int turn = 0; turn < 3; ++turn)
+                QCoreApplication::processEvents();
+            return w->geometry() == before;
+        });
         if (!w->isVisible()) {
             faults.push_back(road + ": \"" + w->windowTitle().toStdString() + "\" not shown");
             return;
         }
+        if (!still)
+            faults.push_back(road + ": \"" + w->windowTitle().toStdString() + "\" never stood still");
         ++judged;
         judge(frame, w, road, faults);
         frame.ShowChildWindow(index, SW_HIDE, false);

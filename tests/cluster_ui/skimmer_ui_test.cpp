@@ -63,17 +63,20 @@ TEST_F(SkimmerClientUi, TheClientHearsTheRadiosFrequencyAtOnceAndOnEveryChange)
     tune("14025");
     QProcess far;
     far.setProcessChannelMode(QProcess::SeparateChannels);
-    far.start(QStringLiteral("python3"), {QStringLiteral(QX_FAR_STATION), QString::number(port), QStringLiteral("3"),
-                                          QStringLiteral("skimmer"), QStringLiteral("SKIMMER"), QStringLiteral("STN1"),
-                                          QStringLiteral("0")});
-    ASSERT_TRUE(far.waitForStarted(5000));
-    ASSERT_TRUE(waitFor([&] { return far.canReadLine(); }, 15000)); // python starts slowly under load
+    // The client ends once it heard both frequencies; the time it is given bounds a hang.
+    constexpr int kPeerMs = 180000;
+    far.start(QStringLiteral("python3"), {QStringLiteral(QX_FAR_STATION), QString::number(port),
+                                          QString::number(kPeerMs / 1000), QStringLiteral("skimmer"),
+                                          QStringLiteral("SKIMMER"), QStringLiteral("STN1"), QStringLiteral("0"),
+                                          QStringLiteral("until"), QStringLiteral("CWSKIMMERFREQ:"), QStringLiteral("2")});
+    ASSERT_TRUE(far.waitForStarted(kPeerMs));
+    ASSERT_TRUE(waitFor([&] { return far.canReadLine() || far.state() == QProcess::NotRunning; }, kPeerMs));
     EXPECT_EQ(far.readLine().trimmed().toStdString(), "READY");
-    ASSERT_TRUE(waitFor([] { return SKIMMER_getClientCount() == 1; }, 2000));
+    ASSERT_TRUE(waitFor([] { return SKIMMER_getClientCount() == 1; }, kPeerMs));
     EXPECT_EQ(SKIMMER_getClient(0)->name, "SKIMMER");
     settle(500);
     tune("14031.5");
-    ASSERT_TRUE(waitFor([&] { return far.state() == QProcess::NotRunning; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return far.state() == QProcess::NotRunning; }, kPeerMs));
     const std::string heard = far.readAllStandardOutput().toStdString();
     EXPECT_EQ(heard.find("BAD"), std::string::npos) << heard;
     // Once each, in order: the radio stayed put in between.

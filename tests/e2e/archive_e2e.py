@@ -84,7 +84,7 @@ def main():
 
         def clipboard():
             result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=env,
-                                    capture_output=True, text=True, timeout=10)
+                                    capture_output=True, text=True, timeout=e2e.STEP)
             return result.stdout
 
         e2e.wait_for(lambda: clipboard() == archive, "the clipboard holds %r" % clipboard())
@@ -94,7 +94,7 @@ def main():
         if test.returncode != 0 or sorted(listing) != ["CQWW/CQWW.not", "CQWW/CQWW.qx4", "CQWW/CQWW.qx4.qtc"]:
             e2e.fail("the archive: %r" % listing)
         program.terminate()
-        program.wait(20)
+        program.wait(e2e.STEP)
         print("PASS")
     finally:
         # What qx said, for a road that stopped on the way.

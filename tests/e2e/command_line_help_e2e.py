@@ -24,7 +24,7 @@ def fail(text):
 
 
 def run(program, args, env, cwd):
-    result = subprocess.run([program] + args, env=env, cwd=cwd, capture_output=True, text=True, timeout=20)
+    result = subprocess.run([program] + args, env=env, cwd=cwd, capture_output=True, text=True, timeout=e2e.STEP)
     print(os.path.basename(program), " ".join(args), "->", result.returncode, repr(result.stdout[:60]),
           repr(result.stderr[:60]))
     return result

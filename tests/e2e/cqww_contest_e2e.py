@@ -24,10 +24,13 @@ DRIVER = None
 # Between two looks at the windows (each an xdotool run) and at a file.
 WINDOW_POLL = 0.05
 FILE_POLL = 0.02
-# How long a peer program (the window manager, a window of another program) is given to
-# start. Its start is the machine's, not qx's: with every core busy it can take seconds, so
-# this bounds a hang, not a speed.
-PEER_START = 20
+# How long one step may take: a program's start (qx, the window manager, a peer), a window
+# shown or gone, a file written, a program's end. Every step is the machine's as much as the
+# program's: with every core shared by ten busy processes or more, one that takes a second on
+# a quiet machine took most of a minute. Each wait ends as soon as its step is done; this
+# bounds a hang, never a speed.
+STEP = 120
+PEER_START = STEP
 
 
 def fail(message):
@@ -82,11 +85,11 @@ class Driver:
     def __init__(self, env):
         self.env = env
 
-    def run(self, *args, timeout=30):
+    def run(self, *args, timeout=STEP):
         result = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True, timeout=timeout)
         return result.stdout.strip()
 
-    def wait_window(self, title, timeout=30, pid=None):
+    def wait_window(self, title, timeout=STEP, pid=None):
         """The id of the first visible window whose title matches, of the process pid when
         given, waiting for it. A search can end empty-handed when a window it walks goes
         away under it (windows opening and closing at a log's opening): it is asked again
@@ -106,7 +109,7 @@ class Driver:
                 fail("no window " + repr(title) + " within %d s" % timeout)
             time.sleep(WINDOW_POLL)
 
-    def wait_gone(self, title, timeout=30, pid=None):
+    def wait_gone(self, title, timeout=STEP, pid=None):
         end = time.monotonic() + timeout
         owner = ["--all", "--pid", str(pid)] if pid else []
         while time.monotonic() < end:
@@ -228,7 +231,7 @@ def start_new_log(x):
     return dialog
 
 
-def wait_for(condition, what, timeout=20):
+def wait_for(condition, what, timeout=STEP):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         if condition():
@@ -303,7 +306,7 @@ def main():
         x.click(main_window, 18, 10)
         time.sleep(0.5)
         x.key("Down", "Down", "Down", "Down", "Down", "Down", "Return")
-        output = x.wait_window("^Log file creation options", timeout=15)
+        output = x.wait_window("^Log file creation options")
         x.focus(output)
         time.sleep(0.3)
         x.key("Return")
@@ -311,7 +314,7 @@ def main():
         wait_for(lambda: os.path.exists(cabrillo_path) and "END-OF-LOG" in open(cabrillo_path, encoding="latin-1").read(),
                  "the Cabrillo file was not written")
         # The closing box names the files written and their folder.
-        written = x.wait_window("^Quoxtera$", timeout=15)
+        written = x.wait_window("^Quoxtera$")
         x.focus(written)
         time.sleep(0.3)
         x.key("Return")
@@ -323,7 +326,7 @@ def main():
         time.sleep(0.5)
         x.key("q")
         try:
-            program.wait(20)
+            program.wait(STEP)
         except subprocess.TimeoutExpired:
             fail("qx did not exit")
         if program.returncode != 0:

@@ -49,7 +49,7 @@ def main():
             x.type(zone)
             x.key("Return")
             e2e.wait_for(lambda: len(e2e.records(logs[0])) == before + 1,
-                         "QSO with %s was not stored: the keys did not reach the entry line" % call, timeout=10)
+                         "QSO with %s was not stored: the keys did not reach the entry line" % call)
 
         x.focus(main_window)
         time.sleep(0.5)
@@ -57,7 +57,7 @@ def main():
 
         # A dialog opened by its hot key and closed with Esc.
         x.key("alt+n")
-        x.wait_window("^Write a note", timeout=10)
+        x.wait_window("^Write a note")
         time.sleep(0.3)
         x.key("Escape")
         x.wait_gone("^Write a note")
@@ -75,7 +75,7 @@ def main():
         log_qso("W1AW", "5")
         print("focus back after a menu")
         program.terminate()
-        program.wait(20)
+        program.wait(e2e.STEP)
         print("PASS")
     finally:
         if program and program.poll() is None:

@@ -76,7 +76,7 @@ def main():
         time.sleep(0.5)
         x.key("q")
         try:
-            program.wait(20)
+            program.wait(e2e.STEP)
         except subprocess.TimeoutExpired:
             e2e.fail("qx did not exit")
 

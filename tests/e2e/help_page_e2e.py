@@ -68,7 +68,7 @@ def main():
         x.key("Escape")
         x.wait_gone("^Contest configuration")
         program.terminate()
-        program.wait(20)
+        program.wait(e2e.STEP)
         print("PASS")
     finally:
         if program and program.poll() is None:

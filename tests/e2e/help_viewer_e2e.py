@@ -64,7 +64,7 @@ def main():
         x.focus(main_window)
         x.key("alt+f", "q")
         try:
-            program.wait(30)
+            program.wait(e2e.STEP)
         except subprocess.TimeoutExpired:
             e2e.fail("File > Quit with the manual open left the program running")
         if program.returncode != 0:

@@ -74,9 +74,9 @@ def main():
 
         def ended(process, how):
             try:
-                process.wait(10)
+                process.wait(e2e.STEP)
             except subprocess.TimeoutExpired:
-                e2e.fail("qx still runs 10 s after %s" % how)
+                e2e.fail("qx still runs %d s after %s" % (e2e.STEP, how))
 
         # The new log: its contest dialog filled, the four default windows shown; File > Quit.
         program = start()

@@ -47,7 +47,7 @@ class Screen:
         self.path = os.path.join(work, "screen.ppm")
 
     def shot(self):
-        subprocess.run(["scrot", "-o", self.path], env=self.x.env, check=True, timeout=30)
+        subprocess.run(["scrot", "-o", self.path], env=self.x.env, check=True, timeout=e2e.STEP)
         return read_ppm(self.path)
 
     def client_rect(self, window):
@@ -132,7 +132,7 @@ def main():
         x.key("Escape")
         time.sleep(0.3)
         x.key("ctrl+n")
-        dialog = x.wait_window("^Contest configuration", timeout=10)
+        dialog = x.wait_window("^Contest configuration")
         print("Ctrl+N heard after Alt+F and Esc")
         e2e.fill_cqww(x, dialog, "Return")
         new_file = x.wait_window("^New Contest File")
@@ -151,8 +151,7 @@ def main():
             x.type(zone)
             x.key("Return")
             e2e.wait_for(lambda: len(e2e.records(logs[0])) == before + 1,
-                         "QSO with %s was not stored: the keys did not reach the entry line %s" % (call, what),
-                         timeout=10)
+                         "QSO with %s was not stored: the keys did not reach the entry line %s" % (call, what))
 
         x.focus(main_window)
         time.sleep(0.5)
@@ -190,7 +189,7 @@ def main():
             e2e.fail("the caret stands at %r after a text command, not at %r where the next letter goes" % (after, empty))
         log_qso("OH2XX", "15", "after a text command")
         program.terminate()
-        program.wait(20)
+        program.wait(e2e.STEP)
         print("PASS")
     finally:
         e2e.tear_down(program, manager, display, work)

@@ -61,7 +61,7 @@ def main():
         if (e2e.text_at(qso, 32, 14), e2e.text_at(qso, 50, 11)) != ("K1ABC", "59905"):
             e2e.fail("the stored QSO")
         program.terminate()
-        program.wait(20)
+        program.wait(e2e.STEP)
         print("PASS")
     finally:
         if program and program.poll() is None:

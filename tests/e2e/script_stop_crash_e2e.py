@@ -28,9 +28,8 @@ SCRIPTS = {
     "spin": "while true do end\n",
     "pump": "while true do qxApp:ProcessMessages() end\n",
 }
-# How long qx is given for what it does by itself (a start, a log opened, a close): with every
-# core busy it takes many times its usual second or two; this bounds a hang, not a speed.
-PROGRAM_STEP = 90
+# How long qx is given for what it does by itself (a start, a log opened, a close).
+PROGRAM_STEP = e2e.STEP
 
 BINDINGS = ("[ScriptKeys]\nKey0=0 0\nArgument0=\nScript0=spin\nTextCmd0=SPIN\n"
             "Key1=0 0\nArgument1=\nScript1=pump\nTextCmd1=PUMP\n")
@@ -88,7 +87,7 @@ def main():
                      "the log never listed the windows %r" % sorted(DEFAULT_WINDOWS),
                      timeout=PROGRAM_STEP)
         program.send_signal(signal.SIGKILL)
-        program.wait(timeout=10)
+        program.wait(timeout=PROGRAM_STEP)
         logs = glob.glob(os.path.join(work, "contests", "*", "*.qx4"))
         # The windows still settling on a loaded machine can have begun another save as the kill
         # came: then the next start undoes that change and says so before the log opens, and

@@ -210,7 +210,7 @@ def main():
 
         def open_log(station):
             x = drivers[station]
-            d = x.wait_window("^Contest configuration", timeout=60)
+            d = x.wait_window("^Contest configuration", timeout=e2e.STEP)
             e2e.fill_cqww(x, d, "Return")
             x.wait_gone("^Contest configuration")
             windows[station] = x.wait_window("^QX - %s.qx4" % names[station].lower())
@@ -233,7 +233,7 @@ def main():
                          % (names[station], len(burst_calls), before, own_count(logs[station], names[station]),
                             len(station_records(logs[station])),
                             [e2e.text_at(r, 96, 11) for r in station_records(logs[station])][:3]),
-                         timeout=60)
+                         timeout=e2e.STEP)
             stored[station] = time.monotonic()
 
         def log_bursts(round_calls, first, end):
@@ -320,7 +320,7 @@ def main():
                 drivers[station].run("windowfocus", "--sync", windows[station], "key", "--delay", KEY_DELAY_MS, *keys,
                                      timeout=120)
                 e2e.wait_for(lambda: set(new) <= set(calls_of(station)),
-                             "%s did not store its corrections %r" % (names[station], new), timeout=60)
+                             "%s did not store its corrections %r" % (names[station], new), timeout=e2e.STEP)
                 return new
 
             relay.cut = 2

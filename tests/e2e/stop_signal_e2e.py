@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A stop signal (SIGTERM, as a desktop logging out or a service stop sends it) ends the
-real qx within 5 s as File > Exit does, whatever dialog is up, and leaves no half-written
-file: under openbox on Xvfb.
+real qx as File > Exit does, whatever dialog is up, and leaves no half-written file: under
+openbox on Xvfb. How soon is the machine's (printed); the bound is a hang's.
 
 1. `qx NEW` with the contest dialog of the new log up: the process ends, and the log file
    is either not there or one that opens.
@@ -41,12 +41,13 @@ def main():
                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
 
         def stop(process, when):
+            sent = time.monotonic()
             process.send_signal(signal.SIGTERM)
             try:
-                process.wait(5)
+                process.wait(e2e.STEP)
             except subprocess.TimeoutExpired:
-                e2e.fail("qx still runs 5 s after SIGTERM %s" % when)
-            print("ended by SIGTERM %s with %d" % (when, process.returncode))
+                e2e.fail("qx still runs %d s after SIGTERM %s" % (e2e.STEP, when))
+            print("ended by SIGTERM %s with %d after %.1f s" % (when, process.returncode, time.monotonic() - sent))
             if process.returncode != 0:
                 e2e.fail("qx ended with %d after SIGTERM %s" % (process.returncode, when))
 

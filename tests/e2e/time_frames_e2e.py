@@ -78,7 +78,7 @@ def main():
             if os.stat(qx).st_mode & stat.S_ISUID:
                 e2e.fail("qx is set-user-id: this test would not send it a time")
 
-        e2e.fill_cqww(x, x.wait_window("^Contest configuration", timeout=60), "Return")
+        e2e.fill_cqww(x, x.wait_window("^Contest configuration"), "Return")
         x.wait_gone("^Contest configuration")
         main_window = x.wait_window("^QX - stn1.qx4")
         e2e.wait_for(lambda: os.path.exists(log_path), "the log file was not created")
@@ -99,7 +99,7 @@ def main():
         send('HELLO: "DIST" "" 4321 131 "MASTER" 0 0 0')
         time.sleep(0.3)
         stream(100)
-        box = x.wait_window(BOX, timeout=20, pid=program.pid)
+        box = x.wait_window(BOX, pid=program.pid)
         time.sleep(1)  # what the frames still queued would open
         boxes = x.run("search", "--onlyvisible", "--all", "--pid", str(program.pid), "--name", BOX).splitlines()
         if len(boxes) != 1:

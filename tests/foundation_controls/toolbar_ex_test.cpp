@@ -7,6 +7,7 @@
 #define QTEST_QPA_MOUSE_HANDLING
 #include "foundation/ui/menu_tipper.h"
 #include "foundation/ui/toolbar_ex.h"
+#include "ui_wait.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,13 +24,7 @@
 
 namespace {
 
-void settle(int ms = 50)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using qxtest::settle;
 
 QIcon square(Qt::GlobalColor color)
 {
@@ -61,7 +56,7 @@ struct Bars {
         window.show();
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
-        settle();
+        settle(50);
     }
     void fill(CToolBarEx* bar, const char* layout)
     {
@@ -104,7 +99,7 @@ struct Bars {
         QTest::mouseMove(w, at);
         settle(10);
         QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, at);
-        settle();
+        settle(50);
     }
 };
 
@@ -249,7 +244,7 @@ TEST(ToolBarEx, DragToASecondBarCursorsAndMarkCancel)
     QTest::keyClick(bars.top, Qt::Key_Escape);
     EXPECT_FALSE(bars.top->IsDragging());
     QTest::mouseRelease(bars.area, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
-    settle();
+    settle(50);
     EXPECT_EQ(Bars::layoutOf(bars.top), "A|CD");
 
     // So does losing the mouse to another window.
@@ -269,7 +264,7 @@ TEST(ToolBarEx, HostedControlMovesWithItsButtonAndDiesWithIt)
     QPointer<QComboBox> combo = new QComboBox;
     combo->addItem(QStringLiteral("20 m"));
     QAction* hosted = bars.top->AddHostedControl(1500, combo);
-    settle();
+    settle(50);
     EXPECT_TRUE(bars.top->IsHostedControl(hosted));
     EXPECT_FALSE(bars.top->IsHostedControl(bars.top->Buttons()[0]));
     ASSERT_EQ(combo->parentWidget(), bars.top);
@@ -288,7 +283,7 @@ TEST(ToolBarEx, HostedControlMovesWithItsButtonAndDiesWithIt)
     // Dragged off the bar: gone, control and all.
     QTest::mousePress(combo, Qt::LeftButton, Qt::AltModifier, combo->rect().center());
     bars.dropOn(bars.area, QPoint(100, 100));
-    settle();
+    settle(50);
     EXPECT_EQ(Bars::layoutOf(bars.top), "AB");
     EXPECT_TRUE(combo.isNull());
 }

@@ -26,6 +26,7 @@
 #include "control/transmit/interlock.h"
 #include "test_support.h"
 #include "ui_start.h"
+#include "ui_wait.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -45,35 +46,7 @@ using namespace qxtest;
 
 namespace {
 
-// The event loop runs while waiting (serial_peers.h has a waitFor of its own that does not).
-template <typename F>
-bool uiWaitFor(F done, int ms = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
-
-void settle(int ms) { uiWaitFor([] { return false; }, ms); }
-
-// An action on the next modal dialog once it is up; a dialog of another kind fails the
-// test and is closed, so the test never hangs on it.
-template <typename T, typename F>
-void onModal(F action)
-{
-    QTimer::singleShot(50, [action] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            ADD_FAILURE() << "no modal dialog of the expected kind";
-            if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                other->reject();
-            return;
-        }
-        action(dialog);
-    });
-}
+using qxtest::settle;
 
 struct CwDialogsFrame : ::testing::Test {
     TempDir dir;
@@ -123,7 +96,7 @@ struct CwDialogsFrame : ::testing::Test {
     // The CW keyed from the next PTT on to its PTT off, read at a speed.
     std::string sent(int wpm)
     {
-        uiWaitFor([&] { return lineEdges(lines.peek(), fd, false).size() >= 2; }, 8000);
+        qxtest::waitFor([&] { return lineEdges(lines.peek(), fd, false).size() >= 2; }, 8000);
         return decodeMorse(lineEdges(lines.take(), fd, true), 1200 / wpm);
     }
     int pttOns() const
@@ -231,7 +204,7 @@ TEST_F(CwDialogsFrame, ACqKeyRepeatsAfterThePauseUntilEscapeStopsIt)
 
     QTest::keyClick(entry(), Qt::Key_F1);
     ASSERT_TRUE(frame->Ticks().IsCqRepeatRunning());
-    ASSERT_TRUE(uiWaitFor([&] { return pttOns() >= 3; }, 8000)) << pttOns();
+    ASSERT_TRUE(qxtest::waitFor([&] { return pttOns() >= 3; }, 8000)) << pttOns();
     QTest::keyClick(entry(), Qt::Key_Escape);
     EXPECT_FALSE(frame->Ticks().IsCqRepeatRunning());
     settle(300);
@@ -273,11 +246,11 @@ TEST_F(CwDialogsFrame, TheCarrierKeysUntilATypedCharacterAndSwitchesItsKind)
         EXPECT_EQ(d->StopButton()->text(), QStringLiteral("Stop"));
         EXPECT_TRUE(d->ContinuousButton()->isChecked());
         kind = MORSE_getCarrier();
-        down = uiWaitFor([&] { return lineDown(true) && lineDown(false); }, 2000);
+        down = qxtest::waitFor([&] { return lineDown(true) && lineDown(false); }, 2000);
         const size_t before = lineEdges(lines.peek(), fd, true).size();
         d->PulsesButton()->click();
         EXPECT_EQ(MORSE_getCarrier(), 2);
-        pulsed = uiWaitFor([&] { return lineEdges(lines.peek(), fd, true).size() >= before + 6; }, 2000);
+        pulsed = qxtest::waitFor([&] { return lineEdges(lines.peek(), fd, true).size() >= before + 6; }, 2000);
         QTest::keyClick(d, Qt::Key_X);
     });
     QTest::keyClick(entry(), Qt::Key_T, Qt::ControlModifier);
@@ -286,7 +259,7 @@ TEST_F(CwDialogsFrame, TheCarrierKeysUntilATypedCharacterAndSwitchesItsKind)
     EXPECT_TRUE(pulsed);
     EXPECT_EQ(MORSE_getCarrier(), 0);
     EXPECT_EQ(APP_readSettingInt("Commands", "Tune", 0), 2);
-    EXPECT_TRUE(uiWaitFor([&] { return !lineDown(true) && !lineDown(false); }, 2000));
+    EXPECT_TRUE(qxtest::waitFor([&] { return !lineDown(true) && !lineDown(false); }, 2000));
 
     // The next carrier starts in the kind chosen last.
     onModal<CTuneDlg>([&](CTuneDlg* d) {
@@ -307,7 +280,7 @@ TEST_F(CwDialogsFrame, WithTheTimerTheCarrierCountsDownAndEndsOffAndTheInterlock
     int carrier = 0;
     onModal<CTuneDlg>([&](CTuneDlg* d) {
         captions.push_back(d->StopButton()->text().toStdString());
-        uiWaitFor([&] { return d->SecondsLeft() == 1; }, 3000);
+        qxtest::waitFor([&] { return d->SecondsLeft() == 1; }, 3000);
         captions.push_back(d->StopButton()->text().toStdString());
         carrier = MORSE_getCarrier();
     });
@@ -320,7 +293,7 @@ TEST_F(CwDialogsFrame, WithTheTimerTheCarrierCountsDownAndEndsOffAndTheInterlock
     EXPECT_GE(ms, 1800);
     EXPECT_LT(ms, 4000);
     EXPECT_EQ(MORSE_getCarrier(), 0);
-    EXPECT_TRUE(uiWaitFor([&] { return !lineDown(true) && !lineDown(false); }, 2000));
+    EXPECT_TRUE(qxtest::waitFor([&] { return !lineDown(true) && !lineDown(false); }, 2000));
 
     // Another station transmits on the band and tuning is blocked: no dialog, no carrier.
     INTERLOCK_setEnabled(1);
@@ -515,6 +488,6 @@ TEST_F(CwDialogsFrame, KeyerProgressReachesTheRegisteredModalDialog)
     } probe(0, frame.get());
     frame->SetModalDialog(&probe);
     MORSE_sendText(0, "EE");
-    EXPECT_TRUE(uiWaitFor([&] { return probe.taken == "EE"; }, 5000)) << probe.taken;
+    EXPECT_TRUE(qxtest::waitFor([&] { return probe.taken == "EE"; }, 5000)) << probe.taken;
     frame->SetModalDialog(nullptr);
 }

@@ -71,7 +71,7 @@ TEST_F(KeyboardModeCw, TypedKeysAreKeyedAtOnceAndTheMessageAndSpeedKeysWork)
         QTest::keyClicks(d, "cq j/");
         EXPECT_EQ(sent(), "CQ K/");
         // The box shows what went out, selected.
-        ASSERT_TRUE(uiWaitFor([&] { return d->TypingBox()->toPlainText() == "CQ K/"; }));
+        ASSERT_TRUE(qxtest::waitFor([&] { return d->TypingBox()->toPlainText() == "CQ K/"; }));
         EXPECT_EQ(d->TypingBox()->textCursor().selectedText().toStdString(), "CQ K/");
         QTest::keyClick(d, Qt::Key_Backspace);
         EXPECT_EQ(sent(), "I I");
@@ -99,11 +99,11 @@ TEST_F(KeyboardModeCw, EscapeStopsTheSendingFirstAndClosesTheWindowAfterwards)
 {
     inKeyboardMode([&](CKeyboardModeDlg* d) {
         QTest::keyClicks(d, "testtesttest");
-        ASSERT_TRUE(uiWaitFor([] { return PORTS_isTransmitting() != 0; }));
-        ASSERT_TRUE(uiWaitFor([&] { return lineEdges(lines.peek(), fd, true).size() >= 4; }));
+        ASSERT_TRUE(qxtest::waitFor([] { return PORTS_isTransmitting() != 0; }));
+        ASSERT_TRUE(qxtest::waitFor([&] { return lineEdges(lines.peek(), fd, true).size() >= 4; }));
         QTest::keyClick(d, Qt::Key_Escape);
         EXPECT_TRUE(d->isVisible());
-        ASSERT_TRUE(uiWaitFor([] { return PORTS_isTransmitting() == 0; }, 1000));
+        ASSERT_TRUE(qxtest::waitFor([] { return PORTS_isTransmitting() == 0; }, 1000));
         EXPECT_LE(decodeMorse(lineEdges(lines.take(), fd, true), 1200 / wpm).size(), 3u);
         QTest::keyClick(d, Qt::Key_Escape);
         EXPECT_FALSE(d->isVisible());

@@ -25,16 +25,6 @@
 
 namespace qxtest {
 
-template <typename F>
-bool uiWaitFor(F done, int ms = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
-
 struct KeyingFrame : ::testing::Test {
     TempDir dir;
     MessageBoxRecorder boxes;
@@ -87,7 +77,7 @@ struct KeyingFrame : ::testing::Test {
     // The text keyed between the PTT going on and off, read at the log's speed.
     std::string sent(int ms = 8000)
     {
-        uiWaitFor([&] { return lineEdges(lines.peek(), fd, false).size() >= 2; }, ms);
+        qxtest::waitFor([&] { return lineEdges(lines.peek(), fd, false).size() >= 2; }, ms);
         return decodeMorse(lineEdges(lines.take(), fd, true), 1200 / wpm);
     }
 };

@@ -88,9 +88,9 @@ TEST_F(KeyingFrame, TextSentThroughTheKeyerIsKeyedAndEscapeStopsIt)
     EXPECT_EQ(sent(), "CQ TEST");
 
     frame->Keyer()->SendText("TEST TEST TEST TEST", 0);
-    ASSERT_TRUE(uiWaitFor([&] { return lineEdges(lines.peek(), fd, true).size() >= 4; }));
+    ASSERT_TRUE(qxtest::waitFor([&] { return lineEdges(lines.peek(), fd, true).size() >= 4; }));
     QTest::keyClick(entry(), Qt::Key_Escape);
-    ASSERT_TRUE(uiWaitFor([&] { return lineEdges(lines.peek(), fd, false).size() >= 2; }, 1000));
+    ASSERT_TRUE(qxtest::waitFor([&] { return lineEdges(lines.peek(), fd, false).size() >= 2; }, 1000));
     const std::string keyed = decodeMorse(lineEdges(lines.take(), fd, true), 50);
     EXPECT_LE(keyed.size(), 3u) << keyed;
 }
@@ -143,7 +143,7 @@ TEST_F(KeyingFrame, APhoneQsoHasTheVoiceBackEndAndCustomTextsWaitTogether)
     std::string pending;
     frame->Keyer()->TakePendingText(pending);
     EXPECT_EQ(pending, "CQ TEST");
-    uiWaitFor([] { return false; }, 300);
+    qxtest::waitFor([] { return false; }, 300);
     EXPECT_TRUE(lines.take().empty()); // nothing keyed
 }
 

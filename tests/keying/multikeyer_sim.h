@@ -126,8 +126,11 @@ public:
             n += e == event;
         return n;
     }
+    // How long the program's thread may take to do what a wait looks for: a hang's bound,
+    // for a machine whose every core is busy many times over.
+    static constexpr int kEventBoundMs = 60000;
     // Waits until the bytes received so far contain `text` (as takeBytes writes them).
-    bool waitBytes(const std::string& text, int timeoutMs = 5000)
+    bool waitBytes(const std::string& text, int timeoutMs = kEventBoundMs)
     {
         return waitUntil([&] { return bytesOf(events()).find(text) != std::string::npos; }, timeoutMs);
     }

@@ -387,13 +387,16 @@ TEST_F(MultiKeyerStation, TheMessageEndsOnlyWhenTheKeyerIsNoLongerBusy)
     startQuiet();
     keyer.heldBusy = true;
     send("TEST");
-    ASSERT_TRUE(SimMultiKeyer::waitUntil([&] { return Hex::textOf(keyer.events()) == "TEST"; }, 5000));
-    // The transmit radio given meanwhile waits for the end of the message.
+    ASSERT_TRUE(SimMultiKeyer::waitUntil([&] { return Hex::textOf(keyer.events()) == "TEST"; }, SimMultiKeyer::kEventBoundMs));
+    // The transmit radio given meanwhile waits for the end of the message: the keyer is
+    // asked, says busy, and is asked again, with neither the end nor the new radio sent.
+    const int probes = keyer.count(SimMultiKeyer::PROBE_BUSY);
     MULTIKEYER_setTxRadio(1, 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(SimMultiKeyer::waitUntil([&] { return keyer.count(SimMultiKeyer::PROBE_BUSY) >= std::max(2, probes + 1); },
+                                         SimMultiKeyer::kEventBoundMs))
+        << "the busy keyer was not asked again";
     EXPECT_EQ(Hex::bytesOf(keyer.events()).find("C9"), std::string::npos);
     EXPECT_EQ(Hex::bytesOf(keyer.events()).find("C6"), std::string::npos);
-    EXPECT_GE(keyer.count(SimMultiKeyer::PROBE_BUSY), 2);
     keyer.heldBusy = false;
     ASSERT_TRUE(keyer.waitBytes("E3 C6"));
     const std::string bytes = keyer.takeBytes();

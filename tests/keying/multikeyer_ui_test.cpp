@@ -26,16 +26,6 @@ using namespace qxtest;
 
 namespace {
 
-template <typename F>
-bool uiWaitFor(F done, int ms = 8000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
-
 struct MultiKeyerFrame : ::testing::Test {
     TempDir dir;
     MessageBoxRecorder boxes;
@@ -87,14 +77,14 @@ TEST_F(MultiKeyerFrame, OpeningTheLogStartsTheKeyerAndF1KeysTheCqMessageOnIt)
     keyer.take();
 
     QTest::keyClick(entry(), Qt::Key_F1);
-    ASSERT_TRUE(uiWaitFor([&] { return SimMultiKeyer::textOf(keyer.events()).find("F5XYZ") != std::string::npos; }));
-    ASSERT_TRUE(uiWaitFor([&] { return SimMultiKeyer::bytesOf(keyer.events()).find("C9") != std::string::npos; }));
+    ASSERT_TRUE(qxtest::waitFor([&] { return SimMultiKeyer::textOf(keyer.events()).find("F5XYZ") != std::string::npos; }));
+    ASSERT_TRUE(qxtest::waitFor([&] { return SimMultiKeyer::bytesOf(keyer.events()).find("C9") != std::string::npos; }));
     // The keyer falls quiet once the message is over (PTT off, speed and mode sent again).
     // Quiet alone is not the end: on a busy machine the send thread can stall mid-message.
     size_t seen = 0;
     QElapsedTimer still;
     still.start();
-    ASSERT_TRUE(uiWaitFor([&] {
+    ASSERT_TRUE(qxtest::waitFor([&] {
         const std::vector<int> now = keyer.events();
         if (now.size() != seen) {
             seen = now.size();
@@ -112,7 +102,7 @@ TEST_F(MultiKeyerFrame, OpeningTheLogStartsTheKeyerAndF1KeysTheCqMessageOnIt)
     for (int action : {2, 3, 1})
         platform::postMessage(QXM_SO2R_ACTION, uintptr_t(action), 0);
     const std::string headphones = "EF C6 E7 C6 E8 CE E0 CE";
-    EXPECT_TRUE(uiWaitFor([&] { return SimMultiKeyer::bytesOf(keyer.events()) == headphones; }));
+    EXPECT_TRUE(qxtest::waitFor([&] { return SimMultiKeyer::bytesOf(keyer.events()) == headphones; }));
     EXPECT_EQ(keyer.takeBytes(), headphones);
 
     // Closing the log stops the ports and with them the keyer's send thread.

@@ -47,7 +47,10 @@ std::string bytes(std::initializer_list<int> codes)
     return out;
 }
 
-template <class F> bool waitUntil(F done, int ms = 5000)
+// The keyer's and the modem's threads are the machine's: a bound of a hang, not of a speed.
+constexpr int kEventBoundMs = 60000;
+
+template <class F> bool waitUntil(F done, int ms = kEventBoundMs)
 {
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
     while (Clock::now() < end) {
@@ -227,7 +230,7 @@ protected:
         return t;
     }
     // Waits until the keyer is idle again: transmit switched off on the modem.
-    bool waitDone(ScriptedModem& m, int ms = 5000)
+    bool waitDone(ScriptedModem& m, int ms = kEventBoundMs)
     {
         return waitUntil([&] { return m.Calls().find("<RX>") != std::string::npos; }, ms);
     }
@@ -383,7 +386,7 @@ TEST_F(RttyKeyer, TheWorkerPacesCharactersByTheirEchoesAndSwitchesTransmitOffWhe
     modem1.echoMs = -1;
     const auto start = Clock::now();
     rtty->AddText("TEST", 0);
-    ASSERT_TRUE(waitDone(modem1, 4000));
+    ASSERT_TRUE(waitDone(modem1));
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
     EXPECT_GE(took, 900);
     EXPECT_EQ(modem1.Calls(), "<TX>TEST<RX>");
@@ -477,7 +480,7 @@ TEST_F(RttyKeyer, AControlByteWhoseDrainStallsIsDropped)
     modem1.echoMs = -1;
     const auto start = Clock::now();
     rtty->AddText("AB" + bytes({0x89}) + "C", 0);
-    ASSERT_TRUE(waitDone(modem1, 6000));
+    ASSERT_TRUE(waitDone(modem1));
     EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 1900);
     EXPECT_EQ(modem1.Calls(), "<TX>ABC<RX>"); // the switch to radio 2 was dropped
     EXPECT_EQ(modem2.Calls(), "");

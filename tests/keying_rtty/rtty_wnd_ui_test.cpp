@@ -27,6 +27,7 @@
 #include "test_support.h"
 #include "ui_start.h"
 #include "ui_wait.h"
+#include "../ports/serial_peers.h"
 #include "x_server.h"
 
 extern "C" {
@@ -53,13 +54,6 @@ extern "C" {
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-namespace qxtest {
-// From the serial peers' helpers (their header brings its own waitFor).
-int freeLoopbackPort();
-bool loopbackPortOpen(int port);
-bool waitForPeerListening(int port);
-} // namespace qxtest
 
 using namespace qxtest;
 
@@ -622,9 +616,10 @@ TEST_F(RttyWindows, AFreshFldigiStartsOnItsSeededFolderAndAnswers)
     EXPECT_EQ(readFile(folder + "/fldigi_def.xml").find(std::string("<MYCALL>") + LOG_getMyCallsign() + "</MYCALL>") !=
                   std::string::npos,
               true);
-    // A real fldigi's start (an X client setting up its sound and waterfall) is the machine's:
-    // the bound is a hang's.
-    ASSERT_TRUE(waitFor([&] { return w->IsModemReady(); }, 90000)) << testing::PrintToString(shown(w));
+    // A real fldigi's start (an X client setting up its sound, its waterfall and, the first
+    // time, its FFT plans) is the machine's: with every core busy it took minutes. The link
+    // keeps asking until it answers; the bound is a hang's.
+    ASSERT_TRUE(waitFor([&] { return w->IsModemReady(); }, 300000)) << testing::PrintToString(shown(w));
     EXPECT_EQ(w->ModemIdentity().rfind("fldigi 4.", 0), 0u) << w->ModemIdentity();
     w->CloseModem(true);
     EXPECT_FALSE(loopbackPortOpen(port)) << "the started fldigi ends with the link";

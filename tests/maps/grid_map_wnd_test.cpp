@@ -18,6 +18,7 @@
 #include "refdata/ui/country_files_dialogs.h"
 #include "refdata_grids/refdata_files_fixture.h"
 #include "refdata_scp/loopback_server.h"
+#include "ui_wait.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -33,13 +34,7 @@
 
 namespace {
 
-void settle(int ms = 50)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using qxtest::settle;
 
 constexpr int kB144 = 12;
 constexpr uint32_t kF144 = 1440500;
@@ -91,7 +86,7 @@ struct GridMap : ::testing::Test {
         auto* w = static_cast<CGridSquareMapWnd*>(frame->GetChildWindow(QX_WND_GRIDSQUAREMAP));
         if (!w || !w->isVisible())
             return nullptr;
-        settle();
+        settle(50);
         return w;
     }
     QImage grab(CGridSquareMapWnd* w, const char* name)
@@ -209,14 +204,16 @@ TEST_F(GridMap, SpotsWithLocatorsAreMarkedAndOneFlashes)
     const QPoint at = w->Project(25.0 - 0.04, 59.0 + 0.48); // KO29LL
     EXPECT_EQ(w->HoverTextAt(at.x(), at.y()).substr(0, 18), "DX : ES1ZZ\nKO29LL ");
 
+    // The flash starts lit and blinks every half second until it is told to stop.
     platform::postMessage(QXM_GRIDMAP_FLASH, 0, reinterpret_cast<intptr_t>(spot));
-    settle(100);
-    EXPECT_TRUE(w->IsFlashPhase());
+    ASSERT_TRUE(qxtest::waitFor([&] { return w->IsFlashPhase(); })) << "the spot did not flash";
     grab(w, "grid_map_flash.png");
-    settle(600);
-    EXPECT_FALSE(w->IsFlashPhase());
+    ASSERT_TRUE(qxtest::waitFor([&] { return !w->IsFlashPhase(); })) << "the flash did not blink";
+    ASSERT_TRUE(qxtest::waitFor([&] { return w->IsFlashPhase(); })) << "the flash blinked once only";
     platform::postMessage(QXM_GRIDMAP_FLASH, 0, 0);
-    settle(100);
+    ASSERT_TRUE(qxtest::waitFor([&] { return !w->IsFlashPhase(); }));
+    // Stopped, it stays dark past two of its blinks (the message was taken at the first turn).
+    settle(1200);
     EXPECT_FALSE(w->IsFlashPhase());
 }
 

@@ -15,6 +15,7 @@
 #include "station/entry_state.h"
 #include "test_support.h"
 #include "ui_start.h"
+#include "ui_wait.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -28,13 +29,7 @@ namespace {
 
 int64_t g_now = 5; // 00:00:05 UTC
 
-void settle(int ms = 50)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using qxtest::settle;
 
 struct BeaconWindow : ::testing::Test {
     qxtest::TempDir dir;
@@ -77,7 +72,7 @@ struct BeaconWindow : ::testing::Test {
     {
         QTest::keyClicks(entry(), QString::fromLatin1(text));
         QTest::keyClick(entry(), Qt::Key_Return);
-        settle();
+        settle(50);
     }
     // The middle of a cell: row 1..5 below the header, column by its first character.
     QPoint cell(int row, int column)
@@ -94,7 +89,7 @@ TEST_F(BeaconWindow, TheMenuShowsTheBeaconsOfTheSlotAndTheBandOfTheTransmitter)
     auto* item = frame->findChild<QAction*>("cmd33606");
     ASSERT_NE(item, nullptr);
     item->trigger();
-    settle();
+    settle(50);
     CNcdxfWnd* w = window();
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->isVisible());
@@ -114,8 +109,8 @@ TEST_F(BeaconWindow, TheMenuShowsTheBeaconsOfTheSlotAndTheBandOfTheTransmitter)
     // has cleared the beacon server the program proposes.
     QxSettings().WriteSettingString(SECTION_NCDXF, KEY_NCDXF_BaseAddress, "");
     g_now = 15;
-    settle(400);
-    EXPECT_EQ(w->DrawnRows()[0].substr(0, 15), "14100.0 |VE8AT ");
+    EXPECT_TRUE(qxtest::waitFor([&] { return w->DrawnRows()[0].substr(0, 15) == "14100.0 |VE8AT "; }))
+        << w->DrawnRows()[0];
     // VE8AT is in none of the files: with no address to fetch them from, the cell and its
     // tool tip say which setting is missing; with one, the status is just unknown.
     EXPECT_NE(w->DrawnRows()[0].find("|n/a i"), std::string::npos) << w->DrawnRows()[0];
@@ -145,14 +140,14 @@ TEST_F(BeaconWindow, TheMenuShowsTheBeaconsOfTheSlotAndTheBandOfTheTransmitter)
 TEST_F(BeaconWindow, ADoubleClickTunesToTheBeaconOnContestBandsOnly)
 {
     frame->findChild<QAction*>("cmd33606")->trigger();
-    settle();
+    settle(50);
     CNcdxfWnd* w = window();
     w->repaint();
     const int radio = RADIO_getCurrentRadio();
 
     const QPoint fifteen = cell(3, 1);
     QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, w->ClientRect().topLeft() + fifteen);
-    settle();
+    settle(50);
     EXPECT_EQ(RADIO_getFrequency(radio), 211500u);
     EXPECT_EQ(LOG_getKeyboardEntryQso()->nBandID, 7); // the entry line follows to 15 m
     w->repaint();
@@ -161,7 +156,7 @@ TEST_F(BeaconWindow, ADoubleClickTunesToTheBeaconOnContestBandsOnly)
     // 12 m is not a CQ WW band: the radio stays where it is.
     const QPoint twelve = cell(4, 1);
     QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, w->ClientRect().topLeft() + twelve);
-    settle();
+    settle(50);
     EXPECT_EQ(RADIO_getFrequency(radio), 211500u);
 }
 
@@ -170,7 +165,7 @@ TEST_F(BeaconWindow, ADoubleClickTunesToTheBeaconOnContestBandsOnly)
 TEST_F(BeaconWindow, ThePictureFollowsEveryChangeOfTheRows)
 {
     frame->findChild<QAction*>("cmd33606")->trigger();
-    settle();
+    settle(50);
     CNcdxfWnd* w = window();
     ASSERT_TRUE(w && w->isVisible());
     type("14100");

@@ -17,6 +17,7 @@
 #include "station/entry_state.h"
 #include "test_support.h"
 #include "ui_start.h"
+#include "ui_wait.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -30,22 +31,9 @@
 
 namespace {
 
-void settle(int ms = 50)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using qxtest::settle;
 
-bool waitFor(const std::function<bool()>& done, int ms = 3000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        settle(20);
-    return done();
-}
+using qxtest::waitFor;
 
 struct PartnerProgram : ::testing::Test {
     qxtest::TempDir dir;
@@ -75,7 +63,7 @@ struct PartnerProgram : ::testing::Test {
         ASSERT_TRUE(waitFor([&] { return frame->IsLogOpen(); }, 5000))
             << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
         frame->findChild<QAction*>("cmd32923")->trigger();
-        settle();
+        settle(50);
         ASSERT_TRUE(window() && window()->isVisible());
     }
     void TearDown() override
@@ -146,7 +134,7 @@ TEST_F(PartnerProgram, CallsComeAndGoOnBothStations)
     QTest::keyClick(entry(), Qt::Key_Space);
     QTest::keyClicks(entry(), QStringLiteral("14"));
     QTest::keyClick(entry(), Qt::Key_Return);
-    settle();
+    settle(50);
     ASSERT_EQ(LOG_getQsoCount(), 1);
     EXPECT_EQ(rows()[0], "1:");
     send("PILEUP: \"FAR\" \"\" \"REMOVE\" " + band() + " " + mode() + " \"K1ZZ\"");
@@ -158,7 +146,7 @@ TEST_F(PartnerProgram, CallsComeAndGoOnBothStations)
     send("PILEUP: \"FAR\" \"\" \"SETAT\" " + band() + " " + mode() + " 42 0 \"BAD\""); // no such slot
     ASSERT_TRUE(waitFor([&] { return rows()[4] == "5:OK1RR"; }));
     QTest::mouseDClick(window(), Qt::LeftButton, Qt::NoModifier, rowPoint(4));
-    settle();
+    settle(50);
     EXPECT_STREQ(LOG_getKeyboardEntryQso()->szLoggedCall, "OK1RR");
     EXPECT_EQ(rows()[4], "5:");
     EXPECT_TRUE(hears("PILEUP: \"STN1\" \"\" \"REMOVE\" " + band() + " " + mode() + " \"OK1RR\""));
@@ -192,7 +180,7 @@ TEST_F(PartnerProgram, RealtimeSlotsShowWhatTheOtherStationsWork)
     send("PILEUP: \"FAR\" \"\" \"RTSUPPORT\" " + band() + " " + mode() + " 7 16711680 \"ZL9ZZ\""); // no such slot
     ASSERT_TRUE(waitFor([&] { return rows()[0] == "ZL1AA"; }));
     QTest::keyClick(entry(), Qt::Key_Space, Qt::AltModifier);
-    settle();
+    settle(50);
     EXPECT_STREQ(LOG_getKeyboardEntryQso()->szLoggedCall, "ZL1AA");
     EXPECT_EQ(rows()[0], "");
 

@@ -12,6 +12,7 @@
 #include "rules/rules_access.h"
 #include "test_support.h"
 #include "ui_start.h"
+#include "ui_wait.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -21,13 +22,7 @@
 
 namespace {
 
-void settle(int ms = 50)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using qxtest::settle;
 
 // 8 band rows of 24 hours, each row one value at every hour.
 std::string forecast(const int (&rows)[8])
@@ -79,7 +74,7 @@ TEST_F(QsyWizardWindow, TheMenuShowsTheRankedBandsUnderTheDisabledHeader)
     auto* item = frame->findChild<QAction*>("cmd33240");
     ASSERT_NE(item, nullptr);
     item->trigger();
-    settle();
+    settle(50);
     CQsyWizardWnd* w = window();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->IsAvailable());
@@ -99,7 +94,7 @@ TEST_F(QsyWizardWindow, TheMenuShowsTheRankedBandsUnderTheDisabledHeader)
     //                80  40  30  20  17  15  12  10
     const int rows[8] = {0, 5, 0, 3, 0, 0, 0, 0};
     QSYWIZARD_evaluate("DL9XX", 2, forecast(rows).c_str());
-    settle();
+    settle(50);
     w->repaint();
     const std::vector<std::string> expected{"Disabled", " 40 QSY", " 20 QSY", "160 SKED", " 10 SKED", " 15 SKED"};
     EXPECT_EQ(w->DrawnRows(), expected);

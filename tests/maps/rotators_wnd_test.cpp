@@ -27,6 +27,7 @@
 #include "refdata/locator.h"
 #include "test_support.h"
 #include "ui_start.h"
+#include "ui_wait.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -50,22 +51,7 @@ namespace {
 
 constexpr int kBand20 = 5, kBand40 = 3;
 
-void settle(int ms = 100)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-bool settleUntil(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        settle(20);
-    return done();
-}
+using qxtest::settle;
 
 // The process listening on qxRotators' socket, or -1.
 pid_t companionPid()
@@ -128,7 +114,7 @@ struct RotatorsWindow : ::testing::Test {
         qxtest::writeFile(log, lifecycle::cqwwLog(lifecycle::cqwwQsos(5), lifecycle::cqwwHeader()));
         frame = qxtest::startQx(root, {QString::fromStdString(log)});
         ASSERT_TRUE(frame);
-        ASSERT_TRUE(settleUntil([this] { return frame->IsLogOpen(); }, 5000))
+        ASSERT_TRUE(qxtest::waitFor([this] { return frame->IsLogOpen(); }, 5000))
             << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
         ASSERT_EQ(peer.Open("127.255.255.255", port), 1);
         // Radio 1 goes to 20 m as the operator does: a frequency typed in the callsign field.
@@ -247,7 +233,7 @@ TEST_F(RotatorsWindow, ReportsFillTheTabsAgeAndTheArrowsSendOrders)
     report("", "Mast", "Dipole40", kBand40, 45, 45);
     report("", "", "Refused", kBand20, 10, 10);          // no rotator name
     report("Stack", "Tower", "Refused2", kBand20, 361, 10); // heading out of range
-    ASSERT_TRUE(settleUntil([w, this] { return rowNames(w).size() == 2; }, 3000));
+    ASSERT_TRUE(qxtest::waitFor([w, this] { return rowNames(w).size() == 2; }, 3000));
     settle(300);
     EXPECT_EQ(rowNames(w), (std::vector<std::string>{"Beam20", "Yagi20"}));
     clickTab(w, CRotatorsWnd::TAB_STACKS);
@@ -289,7 +275,7 @@ TEST_F(RotatorsWindow, ReportsFillTheTabsAgeAndTheArrowsSendOrders)
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_NE(heard[0].find("\"\" \"ANTENNA\" \"Beam20\" 55"), std::string::npos) << heard[0];
     report("Stack", "Tower", "Beam20", kBand20, 350, 330);
-    ASSERT_TRUE(settleUntil([w, this] { rowNames(w); return w->Buttons()[0].entry.nAntennaHeading == 350; }, 3000));
+    ASSERT_TRUE(qxtest::waitFor([w, this] { rowNames(w); return w->Buttons()[0].entry.nAntennaHeading == 350; }, 3000));
     QTest::mouseClick(w, Qt::LeftButton, {}, w->Buttons()[0].button[3].center());
     heard = theOrder();
     ASSERT_EQ(heard.size(), 1u);
@@ -301,7 +287,7 @@ TEST_F(RotatorsWindow, ReportsFillTheTabsAgeAndTheArrowsSendOrders)
     rowNames(w);
     EXPECT_GT(pixelsOf(w, 0, mark), 0);
     EXPECT_EQ(pixelsOf(w, 0, red), 0);
-    ASSERT_TRUE(settleUntil([] { const tagROTATOR_INFO* e = ROTATORS_getInRow(kBand20, 0); return e && e->nAge < ROTATORS_FRESH_AGE; }, 3000));
+    ASSERT_TRUE(qxtest::waitFor([] { const tagROTATOR_INFO* e = ROTATORS_getInRow(kBand20, 0); return e && e->nAge < ROTATORS_FRESH_AGE; }, 3000));
     report("Stack", "Tower", "Yagi20", kBand20, 100, 80); // keeps Yagi20 fresh
     settle(300);
     while (ROTATORS_getInRow(kBand20, 0)->nAge > ROTATORS_STALE_AGE)
@@ -336,7 +322,7 @@ TEST_F(RotatorsWindow, WithNoRowTheWindowSaysWhatItWaitsFor)
     shows("Waiting for qxRotators' headings");
     // Reported, but on another band than radio 1's.
     report("Stack40", "Mast", "Dipole40", kBand40, 45, 45);
-    ASSERT_TRUE(settleUntil([] { return ROTATORS_getAt(0) != nullptr; }, 3000));
+    ASSERT_TRUE(qxtest::waitFor([] { return ROTATORS_getAt(0) != nullptr; }, 3000));
     shows("No antenna on this band");
     clickTab(w, CRotatorsWnd::TAB_STACKS);
     shows("No stack on this band");
@@ -353,7 +339,7 @@ TEST_F(RotatorsWindow, TheSortOrderIsKeptAndTheTabIsRead)
     clickTab(w, CRotatorsWnd::TAB_ANTENNAS);
     for (const char* name : {"A", "Z", "9"})
         report("", "R", name, kBand20, 0, 0);
-    ASSERT_TRUE(settleUntil([w, this] { return rowNames(w).size() == 3; }, 3000));
+    ASSERT_TRUE(qxtest::waitFor([w, this] { return rowNames(w).size() == 3; }, 3000));
     EXPECT_EQ(rowNames(w), (std::vector<std::string>{"Z", "A", "9"}));
     QMenu menu;
     w->BuildMenu(menu);
@@ -449,7 +435,7 @@ TEST_F(RotatorsProgram, TheMenuStartsTheRealProgramWhoseReportsAndTurnsMeetTheWi
     EXPECT_FALSE(menuAction(menu, CRotatorsWnd::CMD_STOP)->isEnabled());
     startItem->trigger();
     ASSERT_TRUE(tower.waitFor("C\r", 8000)) << "qxRotators did not poll its controller";
-    ASSERT_TRUE(settleUntil([] { return platform::companionIsRunning("qxRotators"); }, 3000));
+    ASSERT_TRUE(qxtest::waitFor([] { return platform::companionIsRunning("qxRotators"); }, 3000));
     {
         QMenu again;
         w->BuildMenu(again);
@@ -459,7 +445,7 @@ TEST_F(RotatorsProgram, TheMenuStartsTheRealProgramWhoseReportsAndTurnsMeetTheWi
 
     // The controller's position reaches the window as the program's reports.
     tower.send("+0123\r\n");
-    ASSERT_TRUE(settleUntil([w, this] { return rowNames(w).size() == 1; }, 5000));
+    ASSERT_TRUE(qxtest::waitFor([w, this] { return rowNames(w).size() == 1; }, 5000));
     EXPECT_EQ(rowNames(w), std::vector<std::string>{"Yagi20"});
     EXPECT_EQ(w->Buttons()[0].entry.nAntennaHeading, 123);
     clickTab(w, CRotatorsWnd::TAB_ROTATORS);
@@ -481,7 +467,7 @@ TEST_F(RotatorsProgram, TheMenuStartsTheRealProgramWhoseReportsAndTurnsMeetTheWi
     QMenu last;
     w->BuildMenu(last);
     menuAction(last, CRotatorsWnd::CMD_STOP)->trigger();
-    EXPECT_TRUE(settleUntil([] { return !platform::companionIsRunning("qxRotators"); }, 5000));
+    EXPECT_TRUE(qxtest::waitFor([] { return !platform::companionIsRunning("qxRotators"); }, 5000));
 }
 
 TEST_F(RotatorsProgram, StartStopQxRotatorsStartsItWithTheMainWindowAndStopsItAtClose)
@@ -489,13 +475,13 @@ TEST_F(RotatorsProgram, StartStopQxRotatorsStartsItWithTheMainWindowAndStopsItAt
     rottest::PtyPair tower(dir.file("ttyTower"));
     writeRotatorsIni(tower.device());
     start("[Rotators]\nStartStopQxRotators=1\n");
-    EXPECT_TRUE(settleUntil([] { return platform::companionIsRunning("qxRotators"); }, 8000));
+    EXPECT_TRUE(qxtest::waitFor([] { return platform::companionIsRunning("qxRotators"); }, 8000));
     QMenu menu;
     showWindow()->BuildMenu(menu);
     EXPECT_TRUE(menuAction(menu, CRotatorsWnd::CMD_START_STOP_AUTO)->isChecked());
     frame->close();
     frame.reset();
-    EXPECT_TRUE(settleUntil([] { return !platform::companionIsRunning("qxRotators"); }, 5000));
+    EXPECT_TRUE(qxtest::waitFor([] { return !platform::companionIsRunning("qxRotators"); }, 5000));
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "station/status_list_state.h"
 #include "test_support.h"
 #include "ui_start.h"
+#include "ui_wait.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -44,22 +45,9 @@ namespace {
 constexpr auto kFrequencyWanted = "The frequency in kHz, on a band of the contest: 14025.5 for example";
 constexpr int64_t kNow = 1797076800 + 6 * 3600; // 2026-12-12 18:00:00 UTC
 
-void settle(int ms = 50)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using qxtest::settle;
 
-bool waitFor(const std::function<bool()>& done, int ms = 3000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        settle(20);
-    return done();
-}
+using qxtest::waitFor;
 
 struct SkedProgram : ::testing::Test {
     qxtest::TempDir dir;
@@ -91,7 +79,7 @@ struct SkedProgram : ::testing::Test {
         ASSERT_TRUE(waitFor([&] { return frame->IsLogOpen(); }, 5000))
             << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
         frame->findChild<QAction*>("cmd32940")->trigger();
-        settle();
+        settle(50);
         ASSERT_TRUE(window() && window()->isVisible());
     }
     void TearDown() override
@@ -143,7 +131,7 @@ TEST_F(SkedProgram, TakeASkedChecksTheFieldsAndReachesTheOtherStation)
     // Alt+E on the entry's QSO: the callsign, the guessed exchange and the current time.
     QTest::keyClicks(entry(), QStringLiteral("DL1ABC"));
     QTest::keyClick(entry(), Qt::Key_Space);
-    settle();
+    settle(50);
     int runs = 0;
     SKEDUI_setDialogRunner([&](CSkedDlg& d) {
         ++runs;
@@ -193,7 +181,7 @@ TEST_F(SkedProgram, TakeASkedChecksTheFieldsAndReachesTheOtherStation)
         return d.result();
     });
     QTest::keyClick(entry(), Qt::Key_E, Qt::AltModifier);
-    settle();
+    settle(50);
     ASSERT_EQ(runs, 1);
     EXPECT_EQ(SKED_getLockedSked(), 0);
     ASSERT_EQ(SKED_getCount(), 1);
@@ -230,7 +218,7 @@ TEST_F(SkedProgram, TakeASkedChecksTheFieldsAndReachesTheOtherStation)
     runs = 0;
     SKEDUI_setDialogRunner([&](CSkedDlg&) { return ++runs, 2; });
     QTest::keyClick(entry(), Qt::Key_D, Qt::AltModifier);
-    settle();
+    settle(50);
     frame->DrainPostedMessages();
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(frame->StatusText(2), "* Skeds locked by FAR *");
@@ -296,7 +284,7 @@ TEST_F(SkedProgram, FarSkedsTurnDueRemindOnceAndCloseWhenWorked)
     window()->Scroll(120, Qt::ShiftModifier); // the reminder scrolled OK1RR to the top
     rows();
     QTest::mouseDClick(window(), Qt::LeftButton, Qt::NoModifier, rowPoint(0));
-    settle();
+    settle(50);
     EXPECT_STREQ(LOG_getKeyboardEntryQso()->szLoggedCall, "OK1RR");
     EXPECT_EQ(LOG_getKeyboardEntryQso()->dwFrequency, 140250u);
 
@@ -304,7 +292,7 @@ TEST_F(SkedProgram, FarSkedsTurnDueRemindOnceAndCloseWhenWorked)
     QTest::keyClick(entry(), Qt::Key_Space);
     QTest::keyClicks(entry(), QStringLiteral("15"));
     QTest::keyClick(entry(), Qt::Key_Return);
-    settle();
+    settle(50);
     ASSERT_EQ(LOG_getQsoCount(), 1);
     EXPECT_EQ(rows().size(), 1u);
     EXPECT_NE(qxtest::readFile(dir.file("cqww.skd")).find("1 2026/12/12 18:10     140250   CW OK1RR"), std::string::npos);
@@ -410,7 +398,7 @@ TEST_F(SkedProgram, PassAStationTakesAFrequencyTheOtherStationReports)
         return d.result();
     });
     QTest::keyClick(entry(), Qt::Key_D, Qt::AltModifier);
-    settle();
+    settle(50);
     ASSERT_EQ(runs, 1);
     ASSERT_EQ(SKED_getCount(), 1);
     EXPECT_EQ(SKED_getAt(0)->time, kNow);
@@ -438,12 +426,12 @@ TEST_F(SkedLocatorProgram, ADoubleClickPassesTheNotesLocator)
     // The wider frequency column of the locator contests.
     EXPECT_EQ(rows()[0], " 19:00     144300.0   CW OK1KIR         big gun jn79fx<");
     QTest::mouseDClick(window(), Qt::LeftButton, Qt::NoModifier, rowPoint(0));
-    settle();
+    settle(50);
     EXPECT_STREQ(LOG_getKeyboardEntryQso()->szLoggedCall, "OK1KIR");
     EXPECT_STREQ(LOG_getKeyboardEntryQso()->szRcvd2, "JN79FX");
     EXPECT_STREQ(SKED_getAt(0)->note, "BIG GUN JN79FX<");
     QTest::mouseDClick(window(), Qt::LeftButton, Qt::NoModifier, rowPoint(1));
-    settle();
+    settle(50);
     EXPECT_STREQ(LOG_getKeyboardEntryQso()->szLoggedCall, "OK2A");
     EXPECT_STREQ(LOG_getKeyboardEntryQso()->szRcvd2, "JN89");
 
@@ -456,6 +444,6 @@ TEST_F(SkedLocatorProgram, ADoubleClickPassesTheNotesLocator)
         return 2;
     });
     QTest::keyClick(entry(), Qt::Key_E, Qt::AltModifier);
-    settle();
+    settle(50);
     EXPECT_EQ(note.toStdString(), "[JN89 - ???]");
 }

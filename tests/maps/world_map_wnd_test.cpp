@@ -19,6 +19,7 @@
 #include "radio/radio_manager.h"
 #include "test_support.h"
 #include "ui_start.h"
+#include "ui_wait.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -33,13 +34,7 @@
 
 namespace {
 
-void settle(int ms = 50)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using qxtest::settle;
 
 struct WorldMap : ::testing::Test {
     qxtest::TempDir dir;
@@ -98,7 +93,7 @@ struct WorldMap : ::testing::Test {
         QWidget* entry = reinterpret_cast<QWidget*>(frame->EntryWindow());
         QTest::keyClicks(entry, QString::fromLatin1(text));
         QTest::keyClick(entry, Qt::Key_Return);
-        settle();
+        settle(50);
     }
     static void wheel(QWidget* w, int delta)
     {
@@ -124,7 +119,7 @@ TEST_F(WorldMap, TheWindowsMenuShowsTheRenderedWorldAtBothZooms)
     ASSERT_TRUE(w->BitmapsReady());
     EXPECT_EQ(w->Zoom(), 2);
     w->ResizeToMap();
-    settle();
+    settle(50);
     EXPECT_EQ(w->ClientRect().size(), QSize(640, 320));
     const QImage two = grabClient(w, "world_map_zoom2.png");
     const tagMAPWND_STYLE& style = MAPWND_STYLES[0];
@@ -164,7 +159,7 @@ TEST_F(WorldMap, ZoomKeepsTheViewAndTheViewAndOptionsAreStored)
     grabClient(w, "world_map_sun.png");
     // A window smaller than the picture scrolls: halving and doubling the position.
     w->SetClientSize(200, 100);
-    settle();
+    settle(50);
     const int x = w->ScrollPosition(Qt::Horizontal), y = w->ScrollPosition(Qt::Vertical);
     EXPECT_GT(x, 0);
     w->ZoomOut();
@@ -277,7 +272,7 @@ TEST_F(WorldMap, TheStationsThatSpottedTheOwnCallAreMarkedWithPathsAndTips)
                         spotLine("W3LPL-#", "14025.1", "F5XYZ", "CW 23 dB 27 WPM CQ") +
                         spotLine("K1ZZ", "7025.0", "F5XYZ", "599"))
                            .c_str());
-    settle();
+    settle(50);
     ASSERT_EQ(MYSPOTTERS_getCount(), 2); // 40 m is another cell
     MySpottersPosition at = MYSPOTTERS_getHeadPosition();
     CSpotted* human = MYSPOTTERS_getNext(at);

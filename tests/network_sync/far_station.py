@@ -4,12 +4,13 @@ code with the logger's: it seals and sends QSO messages, and checks, unseals and
 tokenizes every frame it hears, so that a fault shared by the logger's sender and
 receiver cannot hide.
 
-usage: far_station.py PORT SECONDS [skimmer CLIENT STATION RADIO]
+usage: far_station.py PORT SECONDS [skimmer CLIENT STATION RADIO] [until TEXT COUNT]
 Sends one ADDQSO of station FAR (twice, as a relay would), then prints every frame heard
 for SECONDS as a JSON list of its tokens (Latin-1), or "BAD <hex>" when a frame fails the
 checks. With "skimmer" it plays a CW Skimmer client named CLIENT instead: it announces
 itself to STATION for RADIO (CWSKIMMERCLIENT:) and again every 10 seconds, and prints what
-it hears the same way.
+it hears the same way. With "until" it ends once COUNT of the lines it printed hold TEXT:
+SECONDS then only bounds a hang, however slowly a busy machine runs the logger.
 """
 import json
 import socket
@@ -120,6 +121,10 @@ def main():
     sock.bind(("", port))
     sock.settimeout(0.05)
     skimmer = len(sys.argv) >= 7 and sys.argv[3] == "skimmer"
+    until, wanted = None, 0
+    if "until" in sys.argv[3:]:
+        at = sys.argv.index("until", 3)
+        until, wanted = sys.argv[at + 1], int(sys.argv[at + 2])
     if skimmer:
         client, station, radio = (a.encode("latin-1") for a in sys.argv[4:7])
         fields = [b"CWSKIMMERCLIENT:", q(client), q(station), radio]
@@ -148,7 +153,12 @@ def main():
         if text is None:
             print("BAD", data.hex(), flush=True)
             continue
-        print(json.dumps([t.decode("latin-1") for t in tokenize(text)]), flush=True)
+        line = json.dumps([t.decode("latin-1") for t in tokenize(text)])
+        print(line, flush=True)
+        if until is not None and until in line:
+            wanted -= 1
+            if wanted <= 0:
+                return
 
 
 if __name__ == "__main__":

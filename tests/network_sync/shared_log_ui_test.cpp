@@ -312,13 +312,18 @@ TEST_F(SharedLog, AFarStationWrittenApartAgreesOnEveryByte)
     // The far station: python, from the frame rules alone.
     QProcess far;
     far.setProcessChannelMode(QProcess::SeparateChannels);
-    far.start(QStringLiteral("python3"), {QStringLiteral(QX_FAR_STATION), QString::number(port), QStringLiteral("3")});
+    far.start(QStringLiteral("python3"), {QStringLiteral(QX_FAR_STATION), QString::number(port),
+                                          QString::number(kStationMs / 1000), QStringLiteral("until"),
+                                          QStringLiteral("\"ADDQSO:\", \"STN1\""), QStringLiteral("1")});
     ASSERT_TRUE(far.waitForStarted(kStationMs));
-    ASSERT_TRUE(waitFor([&] { return far.canReadLine(); }, 5000));
+    // A python start is the machine's: with every core busy it took seconds.
+    ASSERT_TRUE(waitFor([&] { return far.canReadLine() || far.state() == QProcess::NotRunning; }, kStationMs));
+    ASSERT_TRUE(far.canReadLine()) << "the far station ended before it was ready: "
+                                   << far.readAllStandardError().toStdString();
     EXPECT_EQ(far.readLine().trimmed().toStdString(), "READY");
 
     // Its QSO, heard twice, is logged once with its quoted fields whole.
-    ASSERT_TRUE(waitFor([&] { return LOG_getQsoCount() == 1; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return LOG_getQsoCount() == 1; }, kStationMs));
     settle(300);
     ASSERT_EQ(LOG_getQsoCount(), 1);
     const tagQSO_v4& q = *LOG_getQso(0);

@@ -56,13 +56,7 @@ namespace {
 
 using namespace outtest;
 
-void settle(int ms = 150)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using qxtest::settle;
 
 // Runs the actions on the modal dialogs as they come up, one action per dialog.
 void onModals(std::vector<std::function<void(QDialog*)>> actions)
@@ -145,7 +139,7 @@ struct LogOutput : ::testing::Test {
         ASSERT_TRUE(frame);
         frame->SetLastLog(log);
         platform::postMessage(QXM_START_LOG);
-        settle();
+        settle(150);
     }
     void openBytes(const std::string& bytes, const std::string& name, int qsoCount)
     {
@@ -752,7 +746,7 @@ TEST_F(LogOutput, ARepairedLogShowsAndClaimsWhatItsFreshOpeningDoes)
         ASSERT_TRUE(frame);
         frame->SetLastLog(log);
         platform::postMessage(QXM_START_LOG);
-        settle();
+        settle(150);
         ASSERT_TRUE(frame->IsLogOpen());
         EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
         ASSERT_EQ(LOG_getQsoCount(), c.kept);
@@ -790,7 +784,7 @@ TEST_F(LogOutput, AnExchangeLeftEmptySendsSerialNumbersInEveryContestThatReadsIt
         const std::string name = "VU" + std::to_string(contest);
         frame = qxtest::startQx(root);
         ASSERT_TRUE(frame);
-        settle();
+        settle(150);
         bool refused = false;
         std::string hint;
         qxtest::onModal<CContestSettingsDlg>([&](CContestSettingsDlg* d) {
@@ -813,7 +807,7 @@ TEST_F(LogOutput, AnExchangeLeftEmptySendsSerialNumbersInEveryContestThatReadsIt
             }
         });
         frame->OnCommand(57600);
-        settle();
+        settle(150);
         EXPECT_FALSE(refused) << "an empty exchange is refused";
         EXPECT_NE(hint.find("Leave the exchange empty to send serial numbers"), std::string::npos) << hint;
         ASSERT_TRUE(frame->IsLogOpen()) << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);

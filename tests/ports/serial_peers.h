@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <sys/types.h>
+#include "wait_for.h"
 
 namespace qxtest {
 
@@ -92,20 +93,4 @@ int openPeer(const std::string& path);
 // Reads from fd until `count` bytes came or the time is up.
 std::string readPeer(int fd, size_t count, int timeoutMs = 2000);
 
-// Polls `done` every 10 ms until it holds or the time is up.
-template <class F> bool waitFor(F done, int timeoutMs = 3000);
-
 } // namespace qxtest
-
-#include <chrono>
-#include <thread>
-template <class F> bool qxtest::waitFor(F done, int timeoutMs)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}

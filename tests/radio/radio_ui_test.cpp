@@ -50,13 +50,7 @@
 #include <cstring>
 
 namespace {
-void settle(int ms = 100)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using qxtest::settle;
 
 template <class F> bool settleUntil(F done, int ms = 3000)
 {

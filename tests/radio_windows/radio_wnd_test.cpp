@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -570,14 +571,19 @@ TEST_F(RadioWindows, ListScrollButtonsRepeatWhileHeld)
     ASSERT_EQ(list.rows.size(), 80u);
     ASSERT_GT(list.lastFirstRow, 10);
     const QPoint down = global(w, w->ListButtons()[2].center());
+    // Held, the button repeats every 150 ms: the rows come as the repeats do, never faster
+    // (a busy machine only makes them later).
+    QElapsedTimer clock;
+    clock.start();
     QTest::mousePress(w, Qt::LeftButton, {}, down);
     EXPECT_EQ(list.firstVisibleRow, 1);
-    QTest::qWait(520);  // three repeats at 150 ms
+    ASSERT_TRUE(qxtest::waitFor([&] { return list.firstVisibleRow >= 4; })) << "the held button did not repeat";
     const int held = list.firstVisibleRow;
-    EXPECT_GE(held, 3);
-    EXPECT_LE(held, 5);
+    // A coarse timer may come up to 5 % early: 142 ms at the least.
+    EXPECT_LE((held - 1) * 142, clock.elapsed()) << "repeats came faster than every 150 ms";
     QTest::mouseRelease(w, Qt::LeftButton, {}, down);
-    QTest::qWait(350);
+    // Released, it stops: the next repeat's time passes twice over without a row.
+    qxtest::settle(350);
     EXPECT_EQ(list.firstVisibleRow, held);
 
     QTest::mouseClick(w, Qt::LeftButton, {}, global(w, w->ListButtons()[3].center()));

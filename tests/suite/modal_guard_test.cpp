@@ -87,6 +87,26 @@ TEST(PlantedModal, DISABLED_TheNextTestAnswersItsOwnDialog)
     EXPECT_TRUE(answered);
 }
 
+// An answer that gave up is its own test's failure: the next test's dialog, answered by
+// that test, is not taken for the late one.
+TEST(PlantedModal, DISABLED_AnAnswerThatGivesUp)
+{
+    qxtest::onModalWithin<QMessageBox>(50, [](QMessageBox* box) { box->accept(); });
+    EXPECT_TRUE(qxtest::waitFor([] { return qxtest::missedModalAnswers() > 0; }));
+}
+
+TEST(ModalGuard, AnAnswerThatGaveUpFailsItsOwnTestAndNotTheNext)
+{
+    const ChildRun run = runPlanted(
+        "PlantedModal.DISABLED_AnAnswerThatGivesUp:PlantedModal.DISABLED_TheNextTestAnswersItsOwnDialog", 600000);
+    ASSERT_TRUE(run.finished) << "the planted tests hung:\n" << run.output;
+    EXPECT_NE(run.output.find("no modal dialog of the expected kind within 50 ms"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("[  FAILED  ] PlantedModal.DISABLED_AnAnswerThatGivesUp"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("[       OK ] PlantedModal.DISABLED_TheNextTestAnswersItsOwnDialog"), std::string::npos)
+        << run.output;
+}
+
 TEST(ModalGuard, AQuestionNobodyAnswersFailsItsTestByNameWithinTheBound)
 {
     const ChildRun run = runPlanted("PlantedModal.DISABLED_AQuestionNobodyAnswers", 2000);

@@ -16,6 +16,8 @@
 #include "windows/ui/check_call_wnd.h"
 #include "windows/ui/check_country_wnd.h"
 #include "refdata/ui/check_partial_wnd.h"
+#include "ui_wait.h"
+#include "menu_bar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,25 +31,9 @@
 
 namespace {
 
-void settle(int ms = 100)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using qxtest::settle;
 
-QAction* findAction(const QList<QAction*>& actions, const QString& text)
-{
-    for (QAction* a : actions) {
-        if (a->text().section('\t', 0, 0).remove('&') == text && !a->menu())
-            return a;
-        if (a->menu())
-            if (QAction* inner = findAction(a->menu()->actions(), text))
-                return inner;
-    }
-    return nullptr;
-}
+using qxtest::findAction;
 
 struct CheckWindows : ::testing::Test {
     qxtest::TempDir dir;

@@ -13,6 +13,7 @@
 #include "windows/ui/zone_wnd.h"
 #include "windows/mult_contest_cases.h"
 #include "realistic_log.h"
+#include "ui_wait.h"
 
 #include <cctype>
 
@@ -27,13 +28,7 @@
 
 namespace {
 
-void settle(int ms = 100)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using qxtest::settle;
 
 struct MultWindow : ::testing::Test {
     qxtest::TempDir dir;
@@ -272,6 +267,7 @@ TEST_F(ContestWindow, EachLayoutIsDrawnInTheRealWindow)
     }
 }
 
+// Its speed is bench_app's (MultWindowPaint): here, that it goes there and paints.
 TEST_F(ContestWindow, PaintOfFiftyThousandQsosScrolledToTheMiddle)
 {
     const std::string root = dir.path() + "root/";
@@ -284,22 +280,13 @@ TEST_F(ContestWindow, PaintOfFiftyThousandQsosScrolledToTheMiddle)
     frame->ShowWindowByIndex(QX_WND_MULT);
     w->resize(640, 480);
     w->repaint();
-    settle(50);
     w->OnCommand(CMultWnd::CMD_GOTO_MARK + 3);
     w->repaint();
-    QElapsedTimer clock;
-    clock.start();
-    const int runs = 50;
-    for (int n = 0; n < runs; ++n)
-        w->repaint();
-    const double paintMs = double(clock.nsecsElapsed()) / 1e6 / runs;
-    clock.restart();
-    w->OnCopyAsText();
-    const double copyMs = double(clock.nsecsElapsed()) / 1e6;
-    std::printf("multipliers window paint, 50,000 QSOs, scrolled to %d of %d: %.2f ms; copy as text: %.2f ms\n",
-                w->ScrollPos(), w->LineCount() * w->LineHeight(), paintMs, copyMs);
     EXPECT_GT(w->ScrollPos(), 0);
-    EXPECT_LT(paintMs, 50.0);
+    EXPECT_LT(w->ScrollPos(), w->LineCount() * w->LineHeight());
+    QApplication::clipboard()->clear();
+    w->OnCopyAsText();
+    EXPECT_FALSE(QApplication::clipboard()->text().isEmpty());
 }
 
 TEST_F(ContestWindow, StoredSettingsAreReadAsTheWindowsTakeThem)

@@ -15,6 +15,7 @@
 #include "windows/summary/rate_sheet_data.h"
 #include "windows/summary/targets_file.h"
 #include "windows/ui/rate_sheet_wnd.h"
+#include "menu_bar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,17 +44,7 @@ void pump(int ms = 100)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-QAction* findAction(QMenu& menu, int command)
-{
-    for (QAction* a : menu.actions()) {
-        if (a->menu())
-            if (QAction* found = findAction(*a->menu(), command))
-                return found;
-        if (!a->menu() && a->data().toInt() == command)
-            return a;
-    }
-    return nullptr;
-}
+using qxtest::findCommand;
 
 // The program started on a CQ WW log of the given QSOs, with its statistics window shown
 // through the Windows menu (unless told not to show it).
@@ -104,7 +95,7 @@ struct Sheet {
     {
         QMenu menu;
         w->BuildMenu(menu);
-        QAction* a = findAction(menu, id);
+        QAction* a = findCommand(menu, id);
         ASSERT_NE(a, nullptr) << id;
         ASSERT_TRUE(a->isEnabled()) << id;
         a->trigger();
@@ -114,7 +105,7 @@ struct Sheet {
     {
         QMenu menu;
         w->BuildMenu(menu);
-        QAction* a = findAction(menu, id);
+        QAction* a = findCommand(menu, id);
         return a && a->isEnabled();
     }
     std::string copyText()
@@ -163,9 +154,9 @@ TEST(RateSheetWindow, TabsDrawAndCopyAsTextWithSylk)
     EXPECT_GT(countOf(qRgb(0x12, 0x34, 0x56)), 1000);
     QMenu menu;
     w->BuildMenu(menu);
-    EXPECT_TRUE(findAction(menu, CRateSheetWnd::KindCommand(0))->isChecked());
-    EXPECT_FALSE(findAction(menu, CRateSheetWnd::KindCommand(5))->isEnabled()); // QTC outside WAE
-    EXPECT_FALSE(findAction(menu, CRateSheetWnd::KindCommand(10))->isEnabled()); // km outside locator contests
+    EXPECT_TRUE(findCommand(menu, CRateSheetWnd::KindCommand(0))->isChecked());
+    EXPECT_FALSE(findCommand(menu, CRateSheetWnd::KindCommand(5))->isEnabled()); // QTC outside WAE
+    EXPECT_FALSE(findCommand(menu, CRateSheetWnd::KindCommand(10))->isEnabled()); // km outside locator contests
     const std::string text = sheet.copyText();
     EXPECT_NE(text.find("| Hr |          |\r\n-----------------\r\n| 00 |       60 |\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("|    |      300 |\r\n"), std::string::npos) << text;

@@ -21,6 +21,8 @@
 #include "windows/ui/clock_wnd.h"
 #include "windows/ui/extra_info_wnd.h"
 #include "windows/ui/rate_wnd.h"
+#include "ui_wait.h"
+#include "menu_bar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,37 +43,10 @@
 
 namespace {
 
-void settle(int ms = 100)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using qxtest::settle;
 
-QAction* findAction(QMenu& menu, const QString& text)
-{
-    for (QAction* a : menu.actions()) {
-        if (a->text() == text)
-            return a;
-        if (a->menu())
-            if (QAction* inner = findAction(*a->menu(), text))
-                return inner;
-    }
-    return nullptr;
-}
-
-QAction* findCommand(QMenu& menu, int command)
-{
-    for (QAction* a : menu.actions()) {
-        if (a->data().toInt() == command && !a->menu())
-            return a;
-        if (a->menu())
-            if (QAction* inner = findCommand(*a->menu(), command))
-                return inner;
-    }
-    return nullptr;
-}
+using qxtest::findAction;
+using qxtest::findCommand;
 
 // The time of the last of the twelve QSOs the fixture's log holds.
 constexpr int64_t kLastQso = lifecycle::kStart + 120 * 11;

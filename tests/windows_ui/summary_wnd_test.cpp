@@ -20,6 +20,7 @@
 #include "windows/summary/summary_broadcast.h"
 #include "windows/summary/summary_text.h"
 #include "windows/ui/summary_wnd.h"
+#include "ui_wait.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,13 +36,7 @@
 
 namespace {
 
-void settle(int ms = 100)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using qxtest::settle;
 
 struct SummaryWindow : ::testing::Test {
     qxtest::TempDir dir;
