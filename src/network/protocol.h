@@ -62,5 +62,13 @@ void PROTOCOL_setTimeRefused(int flag);
 // to itself, which skips the own-sender rule.
 int PROTOCOL_dispatch(const char* frame, int local);
 
+// True when the keyword (with its colon) has a handler here.
+bool PROTOCOL_hasHandler(const char* keyword);
+// Every keyword that has a handler.
+std::vector<const char*> PROTOCOL_routedKeywords();
+// A handler refusing a well-formed frame (a rate, a bound) says why, for the trace: the
+// frame is not counted as malformed.
+void PROTOCOL_refuseWellFormed(const char* reason);
+
 // Common handler rule: a message addressed to another station is valid but not acted on.
 bool PROTOCOL_isForThisStation(const char* addressee);
