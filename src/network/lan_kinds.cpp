@@ -1,7 +1,6 @@
 #include "network/lan_kinds.h"
 
 #include "network/lan_frame.h"
-#include "network/protocol.h"
 
 #include <cstring>
 
@@ -25,7 +24,9 @@ const LAN_KIND kKinds[] = {
     {"NEEDQSOWAN:",    PROTOCOL_CLASS_SYNC,           P::Qso,      U::Received,      false, 0,      0},
     {"IHAVE:",         PROTOCOL_CLASS_SYNC,           P::Qso,      U::Received,      false, 0,      0},
     {"IHAVEWAN:",      PROTOCOL_CLASS_SYNC,           P::Qso,      U::Received,      false, 0,      0},
-    {"TIME:",          PROTOCOL_CLASS_TIME,           P::Ordinary, U::Received,      false, 30,     120},
+    // Writes no file and grows no list: only the distributor's is taken, and its module says
+    // each change of the clock once.
+    {"TIME:",          PROTOCOL_CLASS_TIME,           P::Ordinary, U::Received,      false, 0,      0},
     // The gab store bounds its lines itself, and says so.
     {"GAB:",           PROTOCOL_CLASS_GAB,            P::Chatter,  U::Received,      false, 0,      0},
     {"NOTE:",          PROTOCOL_CLASS_NOTE,           P::Ordinary, U::Received,      false, 60,     240},
@@ -48,8 +49,8 @@ const LAN_KIND kKinds[] = {
     {"XSWAP:",         PROTOCOL_CLASS_XSWAP,          P::Ordinary, U::Received,      false, 60,     240},
     {"READAZIMUTH:",   PROTOCOL_CLASS_ROTATORS,       P::Ordinary, U::Received,      false, 1200,   4800},
     // Each log-in or log-out rewrites the operators file.
-    {"LOGIN:",         PROTOCOL_CLASS_LOGIN,          P::Ordinary, U::Received,      false, 6,      30},
-    {"LOGOUT:",        PROTOCOL_CLASS_LOGIN,          P::Ordinary, U::Received,      false, 6,      30},
+    {"LOGIN:",         PROTOCOL_CLASS_LOGIN,          P::Ordinary, U::Received,      false, 6,      60},
+    {"LOGOUT:",        PROTOCOL_CLASS_LOGIN,          P::Ordinary, U::Received,      false, 6,      60},
     {"CWSKIMMERCLIENT:", PROTOCOL_CLASS_SYSTEM,       P::Ordinary, U::Received,      false, 30,     120},
     // Blocks of a file: as many a minute as a transfer takes, whose size and count the
     // transfer module bounds.

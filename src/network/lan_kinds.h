@@ -8,6 +8,31 @@
 #include <cstdint>
 #include <span>
 
+// Message classes: a station switches the traffic of each off, inbound or outbound.
+enum : unsigned {
+    PROTOCOL_CLASS_SYSTEM = 0,
+    PROTOCOL_CLASS_TIME = 1,
+    PROTOCOL_CLASS_QSO = 2,
+    PROTOCOL_CLASS_QTC = 3,
+    PROTOCOL_CLASS_SYNC = 4,
+    PROTOCOL_CLASS_GAB = 5,
+    PROTOCOL_CLASS_NOTE = 6,
+    PROTOCOL_CLASS_PACKET_IN = 7,
+    PROTOCOL_CLASS_PACKET_OUT = 8,
+    PROTOCOL_CLASS_PARTNER = 9,
+    PROTOCOL_CLASS_STATUS = 10,
+    PROTOCOL_CLASS_SKED = 11,
+    PROTOCOL_CLASS_SPOTS = 12,
+    PROTOCOL_CLASS_SUMMARY = 13,
+    PROTOCOL_CLASS_REMOTE = 14,
+    PROTOCOL_CLASS_INVENTORY = 15,
+    PROTOCOL_CLASS_XSWAP = 16,
+    PROTOCOL_CLASS_ROTATORS = 17,
+    PROTOCOL_CLASS_XFER = 18,
+    PROTOCOL_CLASS_LOGIN = 19,
+    PROTOCOL_CLASS_TXSTATE = 20,
+};
+
 // Which frames the receive queue hands out first, and gives up last.
 enum class LanPriority : uint8_t {
     Qso,      // QSOs and what the log synchronisation needs: never given up for another kind

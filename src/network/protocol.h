@@ -4,6 +4,7 @@
 // hands it to its keyword's handler. A handler's result decides the relay: 1 relays the
 // frame, 0 drops it.
 #pragma once
+#include "network/lan_kinds.h"
 #include "station/status_list_state.h"
 
 #include <string>
@@ -11,30 +12,6 @@
 
 constexpr int PROTOCOL_VERSION = 131;
 
-// Message classes.
-enum : unsigned {
-    PROTOCOL_CLASS_SYSTEM = 0,
-    PROTOCOL_CLASS_TIME = 1,
-    PROTOCOL_CLASS_QSO = 2,
-    PROTOCOL_CLASS_QTC = 3,
-    PROTOCOL_CLASS_SYNC = 4,
-    PROTOCOL_CLASS_GAB = 5,
-    PROTOCOL_CLASS_NOTE = 6,
-    PROTOCOL_CLASS_PACKET_IN = 7,
-    PROTOCOL_CLASS_PACKET_OUT = 8,
-    PROTOCOL_CLASS_PARTNER = 9,
-    PROTOCOL_CLASS_STATUS = 10,
-    PROTOCOL_CLASS_SKED = 11,
-    PROTOCOL_CLASS_SPOTS = 12,
-    PROTOCOL_CLASS_SUMMARY = 13,
-    PROTOCOL_CLASS_REMOTE = 14,
-    PROTOCOL_CLASS_INVENTORY = 15,
-    PROTOCOL_CLASS_XSWAP = 16,
-    PROTOCOL_CLASS_ROTATORS = 17,
-    PROTOCOL_CLASS_XFER = 18,
-    PROTOCOL_CLASS_LOGIN = 19,
-    PROTOCOL_CLASS_TXSTATE = 20,
-};
 enum { PROTOCOL_LIST_INBOUND = 0, PROTOCOL_LIST_OUTBOUND = 1 };
 
 // Reads the station name, draws the instance id and loads the settings.
