@@ -217,11 +217,17 @@ struct QsoWaits {
     std::vector<double> waitsMs;
     uint64_t counted = 0;
 
+    uint64_t notSent = 0;
+    // A datagram the sender's own system refused (its buffer full) never left: no QSO of
+    // the receiver's to lose.
     void send(CEtherNetwork& carrier, const std::string& frame)
     {
         std::lock_guard lock(mutex);
-        sentAt.push_back(Clock::now());
-        carrier.SendFrame(frame.c_str(), frame.size() + 1);
+        const auto at = Clock::now();
+        if (carrier.SendFrame(frame.c_str(), frame.size() + 1))
+            sentAt.push_back(at);
+        else
+            ++notSent;
     }
     // delivered: how many of them were dispatched so far.
     void take(uint64_t delivered)
@@ -368,11 +374,18 @@ void BM_QsosDeliveredUnderStatusFlood(benchmark::State& state)
         state.counters["qsos_delivered_per_s"] = double(qsos.waitsMs.size()) / seconds;
         state.counters["qsos_sent"] = double(qsosSent.load());
         state.counters["qsos_lost"] = double(qsos.sentAt.size());
+        state.counters["qsos_not_sent"] = double(qsos.notSent);
         state.counters["status_per_s"] = double(statusSent.load()) / seconds;
         state.counters["status_given_up"] = double(after.chatterDropped);
         state.counters["datagrams_lost"] = double(after.overflow);
         state.counters["max_wait_ms"] = qsos.maxMs();
         state.counters["median_wait_ms"] = qxbench::percentile(qsos.waitsMs, 0.5);
+        // A figure of a run that lost QSOs is no figure of QSOs winning over the flood.
+        if (!qsos.sentAt.empty()) {
+            const std::string why = std::to_string(qsos.sentAt.size()) + " of " + std::to_string(qsosSent.load()) +
+                                    " QSOs lost (" + std::to_string(after.overflow) + " datagrams lost by the system)";
+            state.SkipWithError(why.c_str());
+        }
     }
 }
 BENCHMARK(BM_QsosDeliveredUnderStatusFlood)->ArgName("qsos_per_s")->Arg(10)->Arg(1000)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);

@@ -55,6 +55,10 @@ void APP_installStationHooks()
         return LOG_processTextCommand(text, nullptr, sender);
     };
     network.textCommandRefusal = [] { return LOG_getTextCommandRefusal(); };
+    // What asks the operator is refused from the LAN anyway, and makes no copy.
+    network.writesWholeLog = [](const char* text) {
+        return LOG_textCommandWritesWholeLog(text) && !LOG_textCommandNeedsOperator(text);
+    };
     network.scriptsBoundTo = [](const std::string& word) {
         std::vector<std::string> names;
         for (int i = 0; i < SCRIPTS_getCount(); ++i) {

@@ -1,6 +1,7 @@
 #include "network/ether_network.h"
 
 #include "network/lan_frame.h"
+#include "network/lan_kinds.h"
 #include "network/network_trace.h"
 #include "platform/message_box.h"
 
@@ -9,6 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
@@ -16,6 +19,11 @@
 
 namespace {
 constexpr int kSocketBufferBytes = 65536;
+// What the system may keep for this socket while the program is busy elsewhere (the
+// system caps it at its own maximum): 64 KB of small datagrams is about 13 ms of a
+// 10,000-a-second flood, and a reader the scheduler leaves waiting longer than that
+// would lose the QSO frames among them with the rest.
+constexpr int kReceiveBufferBytes = 4 << 20;
 constexpr size_t kDatagramBuffer = LAN_MAX_FRAME + 1;
 }
 
@@ -26,8 +34,8 @@ void CEtherNetwork::Close()
     if (m_socket >= 0)
         ::close(m_socket);
     m_socket = -1;
-    m_urgent.clear();
-    m_chatter.clear();
+    for (auto& queue : m_queues)
+        queue.clear();
     m_overflows = 0;
 }
 
@@ -42,11 +50,11 @@ int CEtherNetwork::CreateBroadcastSocket(int port, const char* localAddress)
     m_socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (m_socket < 0)
         return fail(errno);
-    const int on = 1, bytes = kSocketBufferBytes;
+    const int on = 1, bytes = kSocketBufferBytes, receiveBytes = kReceiveBufferBytes;
     if (::setsockopt(m_socket, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0 ||
         ::setsockopt(m_socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
         ::setsockopt(m_socket, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0 ||
-        ::setsockopt(m_socket, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) != 0 ||
+        ::setsockopt(m_socket, SOL_SOCKET, SO_RCVBUF, &receiveBytes, sizeof receiveBytes) != 0 ||
         ::setsockopt(m_socket, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes) != 0 ||
         // The kernel tells, with each datagram, how many it dropped on a full buffer.
         ::setsockopt(m_socket, SOL_SOCKET, SO_RXQ_OVFL, &on, sizeof on) != 0)
@@ -82,28 +90,83 @@ int CEtherNetwork::Open(const char* destination, int port)
     return 0;
 }
 
+int CEtherNetwork::PriorityOf(const char* frame, size_t length)
+{
+    const LAN_KIND* kind = LAN_kindOfFrame(frame, length);
+    // A kind this program does not know waits with the ordinary ones: the dispatcher
+    // refuses it quickly.
+    return int(kind ? kind->priority : LanPriority::Ordinary);
+}
+
 bool CEtherNetwork::IsChatter(const char* frame, size_t length)
 {
-    return PROTOCOL_frameBeginsWith(frame, length, "STATUS: ") || PROTOCOL_frameBeginsWith(frame, length, "GAB: ");
+    return PriorityOf(frame, length) == int(LanPriority::Chatter);
 }
+
+namespace {
+
+// The sender of a sealed frame as its bytes stand: its first quoted field.
+std::string_view senderOf(std::string_view frame)
+{
+    const size_t open = frame.find('"');
+    const size_t close = open == std::string_view::npos ? open : frame.find('"', open + 1);
+    return close == std::string_view::npos ? std::string_view() : frame.substr(open + 1, close - open - 1);
+}
+
+} // namespace
 
 void CEtherNetwork::Enqueue(const char* frame, size_t length)
 {
-    const bool chatter = IsChatter(frame, length);
+    const int priority = PriorityOf(frame, length);
+    std::string incoming(frame, length);
     if (QueuedFrames() >= kQueueFrames) {
-        if (chatter) {
-            NETWORK_countChatterDropped(1);
+        // The newest frame of the lowest kind waiting below this one makes room: a QSO
+        // frame is given up only for another QSO frame, never for another kind.
+        int lowest = kPriorities - 1;
+        while (lowest > priority && m_queues[lowest].empty())
+            --lowest;
+        auto giveUp = [](int level) {
+            if (level == int(LanPriority::Qso))
+                NETWORK_traceOverflow(1);
+            else
+                NETWORK_countGivenUp(level == int(LanPriority::Chatter), 1);
+        };
+        if (lowest == priority && priority == int(LanPriority::Chatter)) {
+            giveUp(priority);
             return;
         }
-        if (m_chatter.empty()) {
-            // Nothing left to give up for it: lost like a datagram on a full buffer.
-            NETWORK_traceOverflow(1);
-            return;
+        if (lowest == priority) {
+            // Among frames of one kind the sender with the most of them waiting gives one
+            // up: a station flooding QSOs (or log-ins) loses its own, never another's.
+            std::deque<std::string>& queue = m_queues[priority];
+            std::unordered_map<std::string_view, size_t> waiting;
+            for (const std::string& f : queue)
+                ++waiting[senderOf(f)];
+            const std::string_view own = senderOf(incoming);
+            std::string_view most = own;
+            size_t mostCount = ++waiting[own];
+            for (const auto& [sender, count] : waiting)
+                if (count > mostCount) {
+                    most = sender;
+                    mostCount = count;
+                }
+            giveUp(priority);
+            if (most == own)
+                return;
+            const std::string victim(most);
+            for (auto it = queue.end(); it != queue.begin();) {
+                --it;
+                if (senderOf(*it) == victim) {
+                    queue.erase(it);
+                    break;
+                }
+            }
+        } else {
+            m_queues[lowest].pop_back();
+            giveUp(lowest);
         }
-        m_chatter.pop_front();
-        NETWORK_countChatterDropped(1);
     }
-    (chatter ? m_chatter : m_urgent).emplace_back(frame, length);
+    m_queues[priority].push_back(std::move(incoming));
 }
 
 // Reads one datagram, if one is waiting; false when none is. Its frames are queued for
@@ -162,9 +225,15 @@ size_t CEtherNetwork::ReceiveFrame(char* buffer, size_t size)
     for (int read = 0; m_socket >= 0 && read < kMaxDatagramsPerCall; ++read)
         if (!ReadDatagram())
             break;
-    std::deque<std::string>& queue = m_urgent.empty() ? m_chatter : m_urgent;
-    if (queue.empty())
+    std::deque<std::string>* next = nullptr;
+    for (auto& queue : m_queues)
+        if (!queue.empty()) {
+            next = &queue;
+            break;
+        }
+    if (!next)
         return 0;
+    std::deque<std::string>& queue = *next;
     const size_t n = std::min(queue.front().size(), size - 1);
     std::memcpy(buffer, queue.front().data(), n);
     buffer[n] = 0;

@@ -31,9 +31,10 @@ public:
     // waits in front of the next datagram.
     // Each call first reads what waits on the socket into a bounded queue, so that the
     // system's small buffer does not overflow while the caller dispatches slowly; frames
-    // come out in their order, except that station status and gab (repeated or idle talk)
-    // wait behind every other kind and are the first dropped when the queue is full: a
-    // flood of them never costs a QSO.
+    // come out by the priority of their kind (network/lan_kinds.h), in their order within
+    // it: QSO frames first, station status and gab (repeated or idle talk) behind every
+    // other kind. A full queue gives up the lowest kind first and a QSO frame only for
+    // another QSO frame: a flood of any other kind never costs a QSO.
     size_t ReceiveFrame(char* buffer, size_t size);
     // Datagrams dropped whole since the last call.
     int TakeDroppedDatagrams();
@@ -55,15 +56,18 @@ public:
     static constexpr size_t kQueueFrames = 1024;
     // Station status and gab: frames that wait behind the others and go first.
     static bool IsChatter(const char* frame, size_t length);
-    size_t QueuedFrames() const { return m_urgent.size() + m_chatter.size(); }
+    // The queue of a frame: its kind's LanPriority as a number.
+    static int PriorityOf(const char* frame, size_t length);
+    size_t QueuedFrames() const { return m_queues[0].size() + m_queues[1].size() + m_queues[2].size(); }
 
 private:
     bool ReadDatagram();
     void Enqueue(const char* frame, size_t length);
 
-    // Frames read and not handed out yet, every one of them checked: the other kinds in
-    // their order, and station status and gab behind them.
-    std::deque<std::string> m_urgent, m_chatter;
+    // Frames read and not handed out yet, every one of them checked: one queue per
+    // priority, the first served first.
+    static constexpr int kPriorities = 3;
+    std::deque<std::string> m_queues[kPriorities];
     int m_dropped = 0;
     // The kernel's count of datagrams it dropped because the socket's buffer was full.
     uint32_t m_overflows = 0;

@@ -8,6 +8,7 @@
 #include "foundation/settings_store.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
+#include "network/lan_clock.h"
 #include "network/protocol_messages.h"
 
 #include <algorithm>
@@ -41,6 +42,9 @@ constexpr size_t kGabLanLinesTotal = 120;
 std::deque<std::pair<std::chrono::steady_clock::time_point, std::string>> s_gabLanLines;
 std::chrono::steady_clock::time_point s_gabRefusalSaid{};
 bool s_gabRefusedOnce = false;
+// This station's own lines sent to the LAN within the window: the other stations take
+// kGabLanLinesPerSender of them.
+std::deque<std::chrono::steady_clock::time_point> s_gabOwnLines;
 
 std::string gabText(const char* text)
 {
@@ -124,13 +128,31 @@ void GAB_init(const std::string& logPath)
     QxSettings().GetSettingBool(SECTION_Gab, KEY_Gab_TaskbarFlashing, 0, s_gabTaskbarFlashing);
     s_gabLanLines.clear();
     s_gabRefusedOnce = false;
+    s_gabOwnLines.clear();
 }
 
 void GAB_free() { s_gab.clear(); }
 
+void GAB_noteOwnLanLine() { s_gabOwnLines.push_back(LAN_now()); }
+
+std::string GAB_ownLineRefusal()
+{
+    const auto now = LAN_now();
+    while (!s_gabOwnLines.empty() && now - s_gabOwnLines.front() > kGabLanWindow)
+        s_gabOwnLines.pop_front();
+    if (s_gabOwnLines.size() < kGabLanLinesPerSender)
+        return {};
+    const auto wait = kGabLanWindow - (now - s_gabOwnLines[s_gabOwnLines.size() - kGabLanLinesPerSender]);
+    const long seconds = std::max(1L, long(std::chrono::ceil<std::chrono::seconds>(wait).count()));
+    char text[96];
+    std::snprintf(text, sizeof text, "Gab not sent: the stations take %zu lines a minute from one station; wait %ld s",
+                  kGabLanLinesPerSender, seconds);
+    return text;
+}
+
 bool GAB_admitLanLine(const char* senderIn, std::string& refusal)
 {
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = LAN_now();
     while (!s_gabLanLines.empty() && now - s_gabLanLines.front().first > kGabLanWindow)
         s_gabLanLines.pop_front();
     std::string sender = gabText(senderIn);

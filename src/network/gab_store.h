@@ -59,6 +59,11 @@ void GAB_addMessage(const char* from, const char* text, const char* to, int from
 // all of them, so that a flood fills neither the file nor memory. When refused, refusal
 // holds what to say on the status line (empty when it was said within the last minute).
 bool GAB_admitLanLine(const char* sender, std::string& refusal);
+// This station sent a chat line to the LAN (the rate above holds it at every receiver).
+void GAB_noteOwnLanLine();
+// Why a line the operator would send now would be refused by the other stations' rate
+// (20 a minute from one sender): the text to say here, empty when it may go.
+std::string GAB_ownLineRefusal();
 // Appends a record, each text cut to its field.
 void GAB_addRecord(int kind, const char* time, const char* from, const char* to, const char* text);
 // Parses one line of the file into a record (empty lines are ignored).

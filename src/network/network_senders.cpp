@@ -6,6 +6,7 @@
 #include "network/lan_frame.h"
 #include "network/network_transport.h"
 #include "network/protocol.h"
+#include "network/gab_store.h"
 #include "network/protocol_messages.h"
 #include "network/remote_command.h"
 #include "control/transmit/interlock.h"
@@ -127,6 +128,7 @@ void NETWORK_sendGab(const char* text, const char* addressee)
     std::string out;
     PROTOCOL_formatGab(out, text, addressee);
     send(out);
+    GAB_noteOwnLanLine();
 }
 
 void NETWORK_sendNote(const char* key, int number, const char* date, const char* time, int band, int mode,

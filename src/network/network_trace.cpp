@@ -1,6 +1,7 @@
 #include "network/network_trace.h"
 
 #include "network/lan_frame.h"
+#include "network/lan_kinds.h"
 
 #include <chrono>
 #include <cstdio>
@@ -12,6 +13,11 @@ std::mutex s_mutex;
 NETWORK_DROP_COUNTS s_counts;
 std::chrono::steady_clock::time_point s_lastLine{};
 std::chrono::steady_clock::time_point s_lastOverflowLine{};
+std::chrono::steady_clock::time_point s_lastCatchUp{};
+bool s_caughtUp = false;
+// The answers of a synchronisation come in bursts of up to 50 QSOs a poll; a drop this
+// long after one is still the catch-up's.
+constexpr auto kCatchUpWindow = std::chrono::seconds(3);
 
 // True when a line of this kind may be written now.
 bool lineDue(std::chrono::steady_clock::time_point& last)
@@ -49,9 +55,30 @@ void NETWORK_countRefused()
 void NETWORK_traceOverflow(uint32_t lost)
 {
     std::lock_guard lock(s_mutex);
-    s_counts.overflow += lost;
+    const bool catchingUp = s_caughtUp && std::chrono::steady_clock::now() - s_lastCatchUp < kCatchUpWindow;
+    (catchingUp ? s_counts.lostCatchingUp : s_counts.overflow) += lost;
     if (lineDue(s_lastOverflowLine))
-        std::fprintf(stderr, "qx: LAN receive buffer full: %u datagrams lost\n", unsigned(lost));
+        std::fprintf(stderr, "qx: LAN receive buffer full%s: %u datagrams lost\n",
+                     catchingUp ? " while catching up" : "", unsigned(lost));
+}
+
+void NETWORK_noteCatchUp()
+{
+    std::lock_guard lock(s_mutex);
+    s_caughtUp = true;
+    s_lastCatchUp = std::chrono::steady_clock::now();
+}
+
+void NETWORK_countGivenUp(bool chatter, uint32_t dropped)
+{
+    std::lock_guard lock(s_mutex);
+    (chatter ? s_counts.chatterDropped : s_counts.givenUp) += dropped;
+}
+
+void NETWORK_countOverRate()
+{
+    std::lock_guard lock(s_mutex);
+    ++s_counts.overRate;
 }
 
 void NETWORK_countChatterDropped(uint32_t dropped)
@@ -62,9 +89,8 @@ void NETWORK_countChatterDropped(uint32_t dropped)
 
 void NETWORK_countAccepted(const char* frame)
 {
-    const size_t length = frame ? std::strlen(frame) : 0;
-    const bool qso =
-        PROTOCOL_frameBeginsWith(frame, length, "ADDQSO: ") || PROTOCOL_frameBeginsWith(frame, length, "UPDQSO: ");
+    const LAN_KIND* kind = LAN_kindOfFrame(frame, frame ? std::strlen(frame) : 0);
+    const bool qso = kind && kind->carriesQso;
     std::lock_guard lock(s_mutex);
     ++s_counts.accepted;
     s_counts.acceptedQsos += qso;
@@ -86,4 +112,5 @@ void NETWORK_resetDropCounts()
 {
     std::lock_guard lock(s_mutex);
     s_counts = {};
+    s_caughtUp = false;
 }

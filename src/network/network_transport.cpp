@@ -42,19 +42,29 @@ CSerialNetwork* s_links[NETWORK_MAX_LINKS] = {};
 int s_syncDateAccepted = 0;
 
 // What of a flood's losses the status line said since the network started: each once.
-bool s_lossSaid = false, s_chatterDropSaid = false;
+bool s_lossSaid = false, s_chatterDropSaid = false, s_givenUpSaid = false, s_catchUpSaid = false;
 NETWORK_DROP_COUNTS s_countsAtOpen;
 
 // Frames lost on arrival are said where the LAN reports, once each kind: a lost frame may
-// have been a QSO, which only the log synchronisation brings back.
+// have been a QSO, which only the log synchronisation brings back. Frames the system
+// dropped while this station took a synchronisation's answers are no flood: the
+// synchronisation asks for them again.
 void sayLosses()
 {
     const NETWORK_DROP_COUNTS counts = NETWORK_getDropCounts();
     if (counts.overflow > s_countsAtOpen.overflow && !s_lossSaid) {
-        s_lossSaid = s_chatterDropSaid = true;
+        s_lossSaid = s_chatterDropSaid = s_givenUpSaid = true;
         FRAME_setStatusText(QX_STATUS_SLOT_NETWORK, SYNC_isEnabled()
                                                         ? "LAN flood: frames lost; log synchronisation fetches missed QSOs"
                                                         : "LAN flood: frames lost; type SYNC to fetch missed QSOs");
+    } else if (counts.lostCatchingUp > s_countsAtOpen.lostCatchingUp && !s_catchUpSaid) {
+        s_catchUpSaid = true;
+        FRAME_setStatusText(QX_STATUS_SLOT_NETWORK, SYNC_isEnabled()
+                                                        ? "Catching up: frames lost; log synchronisation fetches them"
+                                                        : "Catching up: frames lost; type SYNC to fetch them");
+    } else if (counts.givenUp > s_countsAtOpen.givenUp && !s_givenUpSaid) {
+        s_givenUpSaid = s_chatterDropSaid = true;
+        FRAME_setStatusText(QX_STATUS_SLOT_NETWORK, "LAN flood: frames other than QSOs dropped, QSOs kept");
     } else if (counts.chatterDropped > s_countsAtOpen.chatterDropped && !s_chatterDropSaid) {
         s_chatterDropSaid = true;
         FRAME_setStatusText(QX_STATUS_SLOT_NETWORK, "LAN flood: station status and gab dropped, QSOs kept");
@@ -193,7 +203,7 @@ CSerialNetwork* NETWORK_closeSerialLink(int slot)
 
 void NETWORK_openPorts(const char* logPath, int lanOnly)
 {
-    s_lossSaid = s_chatterDropSaid = false;
+    s_lossSaid = s_chatterDropSaid = s_givenUpSaid = s_catchUpSaid = false;
     s_countsAtOpen = NETWORK_getDropCounts();
     if (!lanOnly) {
         MICROHAM_checkRouter();

@@ -12,6 +12,9 @@ struct tagNETWORK_UP_HOOKS {
     // Why the last processTextCommand was not done, for the sender's answer; empty when
     // there is nothing to say.
     std::string (*textCommandRefusal)() = [] { return std::string(); };
+    // True when the command, run from another station, would copy, clear or rewrite the
+    // whole log.
+    bool (*writesWholeLog)(const char* text) = [](const char*) { return false; };
     // The names of the scripts bound to a text command's word.
     std::vector<std::string> (*scriptsBoundTo)(const std::string& word) = [](const std::string&) {
         return std::vector<std::string>();

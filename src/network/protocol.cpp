@@ -3,7 +3,9 @@
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "log/file/log_file.h"
+#include "network/lan_clock.h"
 #include "network/lan_frame.h"
+#include "network/lan_kinds.h"
 #include "network/network_trace.h"
 #include "network/protocol_messages.h"
 #include "network/time_distribution.h"
@@ -12,6 +14,8 @@
 #include <chrono>
 #include <cstring>
 #include <random>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -48,6 +52,7 @@ struct Route {
 
 // Compared in this order; the first match handles the message.
 const Route kRoutes[] = {
+    {"HELLO:", PROTOCOL_receivedHello},
     {"ADDQSO:", PROTOCOL_receivedAddQso},
     {"UPDQSO:", PROTOCOL_receivedUpdQso},
     {"TIME:", PROTOCOL_receivedTime},
@@ -82,15 +87,85 @@ const Route kRoutes[] = {
     {"XFER:", PROTOCOL_receivedXfer},
 };
 
-// Messages of the protocol that other programs take (the rotator program, skimmer
-// clients, summary viewers): this one hears them on the shared port and leaves them
-// alone, which is no fault of theirs.
-const char* const kForOtherPrograms[] = {"SETAZIMUTH:", "CWSKIMMERFREQ:", "SUMMARY:"};
-
-bool isForOtherPrograms(const char* keyword)
+Handler handlerOf(const char* keyword)
 {
-    return std::any_of(std::begin(kForOtherPrograms), std::end(kForOtherPrograms),
-                       [keyword](const char* k) { return std::strcmp(keyword, k) == 0; });
+    for (const Route& route : kRoutes)
+        if (std::strcmp(keyword, route.keyword) == 0)
+            return route.handler;
+    return nullptr;
+}
+
+// Why the frame being dispatched was refused when it was well formed; null otherwise.
+const char* s_refusalReason = nullptr;
+
+// The per-kind bounds of lan_kinds.h as buckets that fill at the bound's rate and hold a
+// quarter of a minute's worth: a sender may send a short burst, never more than its rate.
+constexpr double kLeastBurst = 5;
+
+struct Bucket {
+    double tokens = 0;
+    std::chrono::steady_clock::time_point at{};
+};
+
+bool take(Bucket& bucket, int perMinute, std::chrono::steady_clock::time_point now, bool fresh)
+{
+    const double capacity = std::max(kLeastBurst, perMinute / 4.0);
+    if (fresh) {
+        bucket.tokens = capacity;
+    } else {
+        const double seconds = std::chrono::duration<double>(now - bucket.at).count();
+        bucket.tokens = std::min(capacity, bucket.tokens + std::max(0.0, seconds) * perMinute / 60.0);
+    }
+    bucket.at = now;
+    if (bucket.tokens < 1)
+        return false;
+    bucket.tokens -= 1;
+    return true;
+}
+
+struct KindBounds {
+    Bucket all;
+    bool started = false;
+    std::unordered_map<std::string, Bucket> senders;
+};
+std::unordered_map<const LAN_KIND*, KindBounds> s_bounds;
+
+// Senders remembered per kind at most: a forger naming a new sender for each frame meets
+// the kind's bound for all senders, and an idle sender's full bucket is the same as none.
+constexpr size_t kSendersKept = 256;
+
+bool admitFromSender(const LAN_KIND& kind, const char* senderIn)
+{
+    if (kind.perSenderPerMinute <= 0)
+        return true;
+    const auto now = LAN_now();
+    KindBounds& bounds = s_bounds[&kind];
+    std::string sender(senderIn ? senderIn : "", senderIn ? strnlen(senderIn, 32) : 0);
+    auto it = bounds.senders.find(sender);
+    if (it == bounds.senders.end() && bounds.senders.size() >= kSendersKept) {
+        const double capacity = std::max(kLeastBurst, kind.perSenderPerMinute / 4.0);
+        for (auto i = bounds.senders.begin(); i != bounds.senders.end();) {
+            const double seconds = std::chrono::duration<double>(now - i->second.at).count();
+            i = i->second.tokens + seconds * kind.perSenderPerMinute / 60.0 >= capacity ? bounds.senders.erase(i) : std::next(i);
+        }
+        if (bounds.senders.size() >= kSendersKept)
+            return false;
+    }
+    const bool freshSender = it == bounds.senders.end();
+    Bucket& own = freshSender ? bounds.senders[sender] : it->second;
+    // The sender's own bound first: a sender over it does not use up the others' share.
+    Bucket probe = own;
+    if (!take(probe, kind.perSenderPerMinute, now, freshSender)) {
+        own = probe;
+        return false;
+    }
+    if (!take(bounds.all, kind.allSendersPerMinute, now, !bounds.started)) {
+        bounds.started = true;
+        return false;
+    }
+    bounds.started = true;
+    own = probe;
+    return true;
 }
 
 const unsigned kSettingKeys[2] = {KEY_Protocol_DisabledInbound, KEY_Protocol_DisabledOutbound};
@@ -139,6 +214,7 @@ void PROTOCOL_init()
     s_instanceId = int(std::uniform_int_distribution<int>(0, 32767)(generator));
     PROTOCOL_loadSettings();
     PROTOCOL_forgetQsoRefusals();
+    s_bounds.clear();
     PROTOCOL_forgetSkedRefusals();
     NETWORK_forgetTimeDistributor();
 }
@@ -206,6 +282,18 @@ bool PROTOCOL_isForThisStation(const char* addressee)
     return addressee && (!*addressee || PROTOCOL_getOwnStationName() == addressee);
 }
 
+bool PROTOCOL_hasHandler(const char* keyword) { return keyword && handlerOf(keyword) != nullptr; }
+
+std::vector<const char*> PROTOCOL_routedKeywords()
+{
+    std::vector<const char*> out;
+    for (const Route& route : kRoutes)
+        out.push_back(route.keyword);
+    return out;
+}
+
+void PROTOCOL_refuseWellFormed(const char* reason) { s_refusalReason = reason; }
+
 int PROTOCOL_dispatch(const char* frame, int local)
 {
     if (!frame || !*frame)
@@ -214,28 +302,39 @@ int PROTOCOL_dispatch(const char* frame, int local)
     PROTOCOL_unseal(frame, text);
     char* tokens[LAN_TOKEN_TABLE_SIZE];
     const int count = PROTOCOL_tokenize(tokens, text);
+    s_refusalReason = nullptr;
     int result = 0;
+    const LAN_KIND* kind = count > 0 ? LAN_findKind(tokens[0]) : nullptr;
     if (count == 0) {
         result = 0;
     } else if (std::strcmp(tokens[0], "HELLO:") == 0) {
-        result = PROTOCOL_receivedHello(tokens, count);
-        if (!result && count > 3 && PROTOCOL_toInt(tokens[3]) == PROTOCOL_getInstanceId())
+        if (count > 3 && PROTOCOL_toInt(tokens[3]) == PROTOCOL_getInstanceId())
             return 0; // our own greeting, back from the network: not a fault
+        if (!local && count > 1 && !admitFromSender(*kind, tokens[1]))
+            s_refusalReason = "over its sender's rate";
+        else
+            result = PROTOCOL_receivedHello(tokens, count);
     } else if (!local && count > 1 && PROTOCOL_getOwnStationName() == tokens[1]) {
         return 0; // our own message, back from the network
-    } else if (isForOtherPrograms(tokens[0])) {
+    } else if (kind && kind->use == LanUse::OtherPrograms) {
+        // Messages of the protocol that other programs take (the rotator program, skimmer
+        // clients, summary viewers): this one hears them on the shared port and leaves
+        // them alone, which is no fault of theirs.
         return 0;
-    } else {
-        for (const Route& route : kRoutes) {
-            if (std::strcmp(tokens[0], route.keyword) == 0) {
-                result = route.handler(tokens, count);
-                break;
-            }
-        }
+    } else if (Handler handler = kind && kind->use == LanUse::Received ? handlerOf(tokens[0]) : nullptr) {
+        if (!local && count > 1 && !admitFromSender(*kind, tokens[1]))
+            s_refusalReason = "over its sender's rate";
+        else
+            result = handler(tokens, count);
     }
     if (!result) {
         NETWORK_countRefused();
-        NETWORK_traceDrop("malformed or unknown message", frame);
+        if (s_refusalReason)
+            NETWORK_countOverRate();
+        NETWORK_traceDrop(s_refusalReason ? s_refusalReason : "malformed or unknown message", frame);
+    } else if (kind && kind->carriesQso && count > 2 && *tokens[2] && std::strcmp(tokens[0], "ADDQSO:") == 0) {
+        // An addressed QSO answers this station's synchronisation.
+        NETWORK_noteCatchUp();
     }
     return result;
 }

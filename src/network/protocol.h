@@ -4,6 +4,7 @@
 // hands it to its keyword's handler. A handler's result decides the relay: 1 relays the
 // frame, 0 drops it.
 #pragma once
+#include "network/lan_kinds.h"
 #include "station/status_list_state.h"
 
 #include <string>
@@ -11,30 +12,6 @@
 
 constexpr int PROTOCOL_VERSION = 131;
 
-// Message classes.
-enum : unsigned {
-    PROTOCOL_CLASS_SYSTEM = 0,
-    PROTOCOL_CLASS_TIME = 1,
-    PROTOCOL_CLASS_QSO = 2,
-    PROTOCOL_CLASS_QTC = 3,
-    PROTOCOL_CLASS_SYNC = 4,
-    PROTOCOL_CLASS_GAB = 5,
-    PROTOCOL_CLASS_NOTE = 6,
-    PROTOCOL_CLASS_PACKET_IN = 7,
-    PROTOCOL_CLASS_PACKET_OUT = 8,
-    PROTOCOL_CLASS_PARTNER = 9,
-    PROTOCOL_CLASS_STATUS = 10,
-    PROTOCOL_CLASS_SKED = 11,
-    PROTOCOL_CLASS_SPOTS = 12,
-    PROTOCOL_CLASS_SUMMARY = 13,
-    PROTOCOL_CLASS_REMOTE = 14,
-    PROTOCOL_CLASS_INVENTORY = 15,
-    PROTOCOL_CLASS_XSWAP = 16,
-    PROTOCOL_CLASS_ROTATORS = 17,
-    PROTOCOL_CLASS_XFER = 18,
-    PROTOCOL_CLASS_LOGIN = 19,
-    PROTOCOL_CLASS_TXSTATE = 20,
-};
 enum { PROTOCOL_LIST_INBOUND = 0, PROTOCOL_LIST_OUTBOUND = 1 };
 
 // Reads the station name, draws the instance id and loads the settings.
@@ -61,6 +38,14 @@ void PROTOCOL_setTimeRefused(int flag);
 // 1 when the frame is valid and to be relayed. local 1: this station's own message fed
 // to itself, which skips the own-sender rule.
 int PROTOCOL_dispatch(const char* frame, int local);
+
+// True when the keyword (with its colon) has a handler here.
+bool PROTOCOL_hasHandler(const char* keyword);
+// Every keyword that has a handler.
+std::vector<const char*> PROTOCOL_routedKeywords();
+// A handler refusing a well-formed frame (a rate, a bound) says why, for the trace: the
+// frame is not counted as malformed.
+void PROTOCOL_refuseWellFormed(const char* reason);
 
 // Common handler rule: a message addressed to another station is valid but not acted on.
 bool PROTOCOL_isForThisStation(const char* addressee);

@@ -10,6 +10,7 @@
 #include "log/store/qso_record.h"
 #include "maps/sked_list.h"
 #include "network/lan_frame.h"
+#include "network/lan_kinds.h"
 #include "station/status_list_state.h"
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
@@ -18,6 +19,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -28,6 +30,9 @@ class Message {
 public:
     Message(std::string& out, const char* keyword) : m_out(out)
     {
+        // Every kind sent is one of the list the receiver, the queue and the trace know.
+        if (!LAN_findKind(keyword))
+            std::abort();
         m_out.assign(keyword);
     }
     // The sender, escaped, from the own station name.

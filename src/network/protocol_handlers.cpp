@@ -85,6 +85,7 @@ int PROTOCOL_receivedGab(char** t, int count)
     if (std::string refusal; !GAB_admitLanLine(t[1], refusal)) {
         if (!refusal.empty())
             FRAME_setStatusText(QX_STATUS_SLOT_NETWORK, refusal);
+        PROTOCOL_refuseWellFormed("gab over its rate");
         return 0;
     }
     GAB_addMessage(t[1], t[3], t[2], 0);

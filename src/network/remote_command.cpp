@@ -9,6 +9,7 @@
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "network/gab_store.h"
+#include "network/lan_clock.h"
 #include "network/lan_frame.h"
 #include "network/log_sync.h"
 #include "network/network_up_hooks.h"
@@ -56,20 +57,21 @@ bool remoteIsInside(const std::string& path, const std::string& folder)
            (base.back() == '/' || path[base.size()] == '/');
 }
 
-// A remote COPYLOG writes a dated copy of the whole log: a host asking every second would
-// fill the disk (a 5 MB log: 18 GB an hour). Copies asked from the LAN are one per this
-// long; the operator's own COPYLOG is not held to it.
+// A remote COPYLOG writes a dated copy of the whole log, and so does a CLEARLOGNOW before
+// it empties the log: a host asking every second would fill the disk (a 5 MB log: 18 GB
+// an hour) or keep the log empty. Every word that copies, clears or rewrites the whole
+// log shares one bound from the LAN: one per this long. The operator's own words are
+// not held to it.
 constexpr auto kRemoteCopyInterval = std::chrono::minutes(5);
+constexpr const char* kRemoteCopyRefusal = "one copy, clear or rewrite of the log from the LAN per 5 minutes";
 std::optional<std::chrono::steady_clock::time_point> s_lastRemoteCopy;
 bool s_copyRefusalSaid = false;
 
-bool remoteMakesDatedCopy(const std::string& command) { return command == "COPYLOG" || command == "COPYLOGCLEAR"; }
-
-// True when a dated copy may be made for sender now; a refusal is said once until the
-// next copy is made.
-bool remoteCopyAllowed(const char* sender)
+// True when a whole-log command may run for sender now; a refusal is said once until the
+// next one runs.
+bool remoteCopyAllowed(const char* sender, const std::string& command)
 {
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = LAN_now();
     if (!s_lastRemoteCopy || now - *s_lastRemoteCopy >= kRemoteCopyInterval) {
         s_lastRemoteCopy = now;
         s_copyRefusalSaid = false;
@@ -77,9 +79,9 @@ bool remoteCopyAllowed(const char* sender)
     }
     if (!s_copyRefusalSaid) {
         s_copyRefusalSaid = true;
-        FRAME_setStatusText(QX_STATUS_SLOT_NETWORK, "Remote COPYLOG from " +
+        FRAME_setStatusText(QX_STATUS_SLOT_NETWORK, "Remote " + command.substr(0, 16) + " from " +
                                                         std::string(sender, strnlen(sender, PROTOCOL_STATION_NAME_WIDTH)) +
-                                                        " refused: one dated copy per 5 minutes");
+                                                        " refused: " + kRemoteCopyRefusal);
     }
     return false;
 }
@@ -133,10 +135,12 @@ int PROTOCOL_receivedRemote(char** t, int count)
         return 1;
     std::string command = t[3];
     std::string why = REMOTE_refusal(command);
-    // A dated copy refused by its rate is said on this station's status line (once).
-    const bool copyRefused = why.empty() && remoteMakesDatedCopy(command) && !remoteCopyAllowed(t[1]);
-    const bool done = why.empty() && !copyRefused && NETWORK_upHooks().processTextCommand(command.c_str(), t[1]) != 0;
-    if (!done && why.empty() && !copyRefused)
+    // A whole-log command refused by its rate is said on this station's status line (once)
+    // and to the sender (each time).
+    if (why.empty() && NETWORK_upHooks().writesWholeLog(command.c_str()) && !remoteCopyAllowed(t[1], command))
+        why = kRemoteCopyRefusal;
+    const bool done = why.empty() && NETWORK_upHooks().processTextCommand(command.c_str(), t[1]) != 0;
+    if (!done && why.empty())
         why = NETWORK_upHooks().textCommandRefusal();
     const int replyMode = PROTOCOL_toInt(t[4]);
     const bool answer = replyMode == kRemoteReplyNever ? false

@@ -302,7 +302,7 @@ TEST_F(OperatingMenus, DeleteQsoAsksKeepsABackupAndIsRefusedUnderSync)
     frame->DeleteCurrentQso(true); // even with Ctrl held
     ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.boxes[0].text;
     EXPECT_EQ(boxes.boxes[0].text,
-              "Deleting a QSO is not allowed when the\nLOG synchronisation though the network is\nactive.");
+              "Deleting a QSO is not allowed when the\nLOG synchronisation through the network is\nactive.");
     EXPECT_EQ(LOG_getQsoCount(), 2);
     SYNC_setEnabled(0);
 

@@ -128,7 +128,7 @@ ROTATOR_GROUPS = [
     "rotators/main",
 ]
 PARTLY = {
-    "network": {"network/lan_frame.h", "network/network_trace.h", "network/ether_network.h"},
+    "network": {"network/lan_frame.h", "network/lan_kinds.h", "network/network_trace.h", "network/ether_network.h"},
     "ports": {"ports/byte_buffer.h"},
 }
 ROTATORS_OWN = {"rotators", "rotators/ui", "rotators/main"}

@@ -1,7 +1,10 @@
 #include "app/qx_app.h"
 #include "foundation/settings_store.h"
 #include "maps/sked_list.h"
+#include "network/lan_clock.h"
 #include "network/lan_frame.h"
+#include "network/lan_kinds.h"
+#include "network/network_trace.h"
 #include "station/status_list_state.h"
 #include "network/protocol.h"
 #include "network/protocol_messages.h"
@@ -10,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -242,4 +247,53 @@ TEST(ProtocolSettings, ClassListsAndBridgeHeadRoundTrip)
     PROTOCOL_getDisabledList(PROTOCOL_LIST_INBOUND).clear();
     PROTOCOL_getDisabledList(PROTOCOL_LIST_OUTBOUND).clear();
     QxApp().SetIniPath("");
+}
+
+// The one list of kinds: every kind it says is taken has a handler, every handler is for a
+// kind of the list, and every kind this program formats is in it.
+TEST_F(Protocol, TheKindsListAndTheHandlersAgree)
+{
+    for (const LAN_KIND& kind : LAN_kinds())
+        EXPECT_EQ(PROTOCOL_hasHandler(kind.keyword), kind.use == LanUse::Received) << kind.keyword;
+    for (const char* keyword : PROTOCOL_routedKeywords()) {
+        const LAN_KIND* kind = LAN_findKind(keyword);
+        ASSERT_NE(kind, nullptr) << keyword << " has a handler and no kind";
+        EXPECT_EQ(kind->use, LanUse::Received) << keyword;
+    }
+    // A frame's kind is read from its keyword, whatever follows it.
+    std::string frame;
+    PROTOCOL_formatLogout(frame);
+    EXPECT_EQ(LAN_kindOfFrame(frame.c_str(), frame.size()), LAN_findKind("LOGOUT:"));
+    EXPECT_EQ(LAN_kindOfFrame("LOGOUTX: ", 9), nullptr);
+    EXPECT_EQ(LAN_kindOfFrame("LOGOUT", 6), nullptr);
+}
+
+// Every kind bounded per sender takes a burst from one sender, then refuses the rest as
+// over its rate (counted so, never as malformed), while another sender is still taken.
+TEST_F(Protocol, EveryBoundedKindRefusesASenderPastItsRate)
+{
+    for (const LAN_KIND& kind : LAN_kinds()) {
+        if (kind.perSenderPerMinute <= 0)
+            continue;
+        SCOPED_TRACE(kind.keyword);
+        // A minute on: whatever the other tests took of the kind's rates is back.
+        LAN_advanceClock(std::chrono::minutes(1));
+        const std::string sender = std::string("R") + std::to_string(&kind - LAN_kinds().data());
+        const uint64_t overRate = NETWORK_getDropCounts().overRate;
+        // The frame need not be one the handler takes: the rate is judged first.
+        const int burst = kind.perSenderPerMinute + 10;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < burst; ++i)
+            dispatch(std::string(kind.keyword) + " \"" + sender + "\" \"NOBODY\"");
+        // What the rate gave back while the burst went on, on a slow machine too.
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const auto refilled = uint64_t(seconds * kind.perSenderPerMinute / 60.0) + 1;
+        const uint64_t refused = NETWORK_getDropCounts().overRate - overRate;
+        EXPECT_GE(refused + refilled, uint64_t(burst) - uint64_t(std::max(5, kind.perSenderPerMinute / 4)));
+        EXPECT_LE(refused, uint64_t(burst));
+        // Another sender has a rate of its own.
+        const uint64_t before = NETWORK_getDropCounts().overRate;
+        dispatch(std::string(kind.keyword) + " \"" + sender + "X\" \"NOBODY\"");
+        EXPECT_EQ(NETWORK_getDropCounts().overRate, before);
+    }
 }

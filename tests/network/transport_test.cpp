@@ -5,6 +5,7 @@
 #include "maps/sked_list.h"
 #include "network/ether_network.h"
 #include "network/lan_frame.h"
+#include "network/lan_kinds.h"
 #include "network/network_trace.h"
 #include "network/network_transport.h"
 #include "network/protocol.h"
@@ -21,6 +22,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -210,11 +212,87 @@ TEST_F(LanTransport, StatusAndGabWaitBehindOtherFramesAndAreGivenUpFirst)
     EXPECT_EQ(textOf(std::string(buffer, first)).rfind("STATUS: ", 0), 0u);
 }
 
+// Every kind but the QSO frames waits behind QSO frames, and a full queue gives it up
+// for one: a flood of any kind of the list never costs a QSO in the queue. A QSO frame is
+// never given up for another kind.
+TEST_F(LanTransport, QsoFramesWinOverEveryOtherKindInTheQueue)
+{
+    CEtherNetwork& udp = *NETWORK_getUdpTransport();
+    char buffer[NETWORK_POLL_BUFFER];
+    const std::string qso = "ADDQSO: \"MULT\" \"\" \"MULT\" 1700000000 140250 0 5 0 0 0 1 1 \"W1AW\" \"599\" \"14\" \"\" \"\" \"\" 0 \"\" \"\" \"OP\" 3";
+    for (const LAN_KIND& kind : LAN_kinds()) {
+        if (kind.priority == LanPriority::Qso)
+            continue;
+        SCOPED_TRACE(kind.keyword);
+        FarStation mult(port);
+        while (udp.ReceiveFrame(buffer, sizeof buffer)) {
+        }
+        std::string other = std::string(kind.keyword) + " \"MULT\" \"\"";
+        PROTOCOL_seal(other);
+        std::string glued;
+        for (int i = 0; i < 16; ++i)
+            glued += other;
+        glued += '\0';
+        const NETWORK_DROP_COUNTS before = NETWORK_getDropCounts();
+        // The queue full of the kind, then a QSO frame.
+        for (size_t sent = 0; sent < CEtherNetwork::kQueueFrames / 16 + 8; ++sent) {
+            mult.sendRaw(glued);
+            if (sent % 16 == 15) {
+                ASSERT_TRUE(waitReadable(udp.GetSocket(), 1000));
+                udp.ReceiveFrame(buffer, sizeof buffer);
+            }
+        }
+        ASSERT_TRUE(waitReadable(udp.GetSocket(), 1000));
+        udp.ReceiveFrame(buffer, sizeof buffer);
+        mult.send(qso);
+        ASSERT_TRUE(waitReadable(udp.GetSocket(), 1000));
+        const size_t n = udp.ReceiveFrame(buffer, sizeof buffer);
+        EXPECT_EQ(textOf(std::string(buffer, n)).rfind("ADDQSO: ", 0), 0u) << "the QSO goes first";
+        const NETWORK_DROP_COUNTS after = NETWORK_getDropCounts();
+        EXPECT_EQ(after.overflow, before.overflow);
+        EXPECT_GT(after.givenUp + after.chatterDropped, before.givenUp + before.chatterDropped);
+        // Counted as what it is: station status and gab apart from the other kinds.
+        if (kind.priority == LanPriority::Chatter)
+            EXPECT_EQ(after.givenUp, before.givenUp);
+        else
+            EXPECT_EQ(after.chatterDropped, before.chatterDropped);
+    }
+    // A queue full of QSO frames gives up the newest QSO frame, and says it is lost.
+    FarStation mult(port);
+    while (udp.ReceiveFrame(buffer, sizeof buffer)) {
+    }
+    std::string sealedQso = qso;
+    PROTOCOL_seal(sealedQso);
+    // Eight QSO frames fill a datagram.
+    std::string glued;
+    for (int i = 0; i < 8; ++i)
+        glued += sealedQso;
+    glued += '\0';
+    ASSERT_LE(glued.size(), LAN_MAX_FRAME);
+    const uint64_t overflow = NETWORK_getDropCounts().overflow;
+    for (size_t sent = 0; sent < CEtherNetwork::kQueueFrames / 8 + 16; ++sent) {
+        mult.sendRaw(glued);
+        if (sent % 16 == 15) {
+            ASSERT_TRUE(waitReadable(udp.GetSocket(), 1000));
+            udp.ReceiveFrame(buffer, sizeof buffer);
+        }
+    }
+    waitReadable(udp.GetSocket(), 200);
+    udp.ReceiveFrame(buffer, sizeof buffer);
+    EXPECT_GT(NETWORK_getDropCounts().overflow, overflow);
+    while (udp.ReceiveFrame(buffer, sizeof buffer)) {
+    }
+}
+
 // Datagrams the system drops on a full receive buffer (nobody read it for a while) are
 // counted, so that the network trace can say so.
 TEST_F(LanTransport, DatagramsLostOnAFullReceiveBufferAreCounted)
 {
     FarStation mult(port);
+    // The buffer the program asks for holds seconds of such a flood: a small one here,
+    // so that 400 datagrams overflow it.
+    const int small = 65536;
+    ASSERT_EQ(setsockopt(NETWORK_getUdpTransport()->GetSocket(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
     const std::string junk(1000, '\xC1');
     for (int i = 0; i < 400; ++i)
         mult.sendRaw(junk);
@@ -228,6 +306,33 @@ TEST_F(LanTransport, DatagramsLostOnAFullReceiveBufferAreCounted)
     EXPECT_EQ(pollUntilFrames(), 1);
     EXPECT_EQ(NETWORK_getDropCounts().accepted, 1u);
     EXPECT_EQ(NETWORK_getDropCounts().badChecksum + NETWORK_getDropCounts().overflow, 400u);
+}
+
+// Datagrams the system drops while this station takes the answers of its synchronisation
+// are the team's own QSOs, which the synchronisation asks again: counted and said apart
+// from a flood.
+TEST_F(LanTransport, DatagramsLostWhileCatchingUpAreNoFlood)
+{
+    FarStation mult(port);
+    FRAME_setStatusText(QX_STATUS_SLOT_NETWORK, "");
+    // An answer to this station's request: a QSO addressed to it.
+    mult.send("ADDQSO: \"MULT\" \"RUN\" \"MULT\" 1700000000 140250 0 5 0 0 0 1 1 \"W1AW\" \"599\" \"14\" \"\" \"\" \"\" 0 \"\" \"\" \"OP\" 3");
+    ASSERT_EQ(pollUntilFrames(), 1);
+    ASSERT_EQ(NETWORK_getDropCounts().accepted, 1u);
+    const int small = 65536;
+    ASSERT_EQ(setsockopt(NETWORK_getUdpTransport()->GetSocket(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
+    const std::string answer = std::string(1000, '\xC1');
+    for (int i = 0; i < 400; ++i)
+        mult.sendRaw(answer);
+    ASSERT_TRUE(waitReadable(NETWORK_getUdpTransport()->GetSocket(), 1000));
+    while (NETWORK_poll() > 0) {
+    }
+    mult.send("GAB: \"MULT\" \"\" \"again\"");
+    EXPECT_EQ(pollUntilFrames(), 1);
+    const NETWORK_DROP_COUNTS c = NETWORK_getDropCounts();
+    EXPECT_GT(c.lostCatchingUp, 0u);
+    EXPECT_EQ(c.overflow, 0u);
+    EXPECT_EQ(FRAME_getStatusText(QX_STATUS_SLOT_NETWORK), "Catching up: frames lost; type SYNC to fetch them");
 }
 
 TEST_F(LanTransport, OutboundClassSwitchedOffSendsNothing)

@@ -171,7 +171,7 @@ TEST_F(LanRefusals, ASpotCallTooLongForASpotIsDroppedOnBothRoads)
 }
 
 // A remote COPYLOG writes a dated copy of the whole log: from the LAN, one per five minutes;
-// the others are answered as not carried out and the refusal is said once.
+// the others are answered as not carried out, with the reason, and the refusal is said once.
 TEST_F(LanRefusals, RemoteCopiesOfTheLogAreBoundedByARate)
 {
     auto copies = [&] {
@@ -187,18 +187,24 @@ TEST_F(LanRefusals, RemoteCopiesOfTheLogAreBoundedByARate)
         if (i)
             settle(1100);
         send("REMOTE: \"MULT\" \"RUN\" \"COPYLOG\" 0");
+        // Each refusal is followed by its reason, on a line of its own.
         ASSERT_TRUE(waitFor([&] {
             for (const std::string& g : heard("GAB:"))
                 answers.push_back(g);
-            return answers.size() == size_t(i + 1);
+            return answers.size() == size_t(i ? 2 * i + 1 : 1);
         })) << i;
     }
+    ASSERT_EQ(answers.size(), 5u);
+    for (size_t reason : {2u, 4u})
+        EXPECT_NE(answers[reason].find("one copy, clear or rewrite of the log from the LAN per 5 minutes"), std::string::npos)
+            << answers[reason];
+    answers = {answers[0], answers[1], answers[3]};
     EXPECT_EQ(copies(), 1);
     EXPECT_NE(answers[0].find("was carried out"), std::string::npos) << answers[0];
     EXPECT_NE(answers[1].find("was NOT carried out"), std::string::npos) << answers[1];
     EXPECT_NE(answers[2].find("was NOT carried out"), std::string::npos) << answers[2];
     EXPECT_TRUE(waitFor([&] {
-        return frame->StatusText(2) == "* Remote COPYLOG from MULT refused: one dated copy per 5 minutes *";
+        return frame->StatusText(2) == "* Remote COPYLOG from MULT refused: one copy, clear or rewrite of the log from the LAN per 5 minutes *";
     })) << frame->StatusText(2);
     // The operator's own COPYLOG is no LAN request.
     ASSERT_EQ(LOG_processTextCommand("COPYLOG", nullptr, nullptr), 1);

@@ -41,7 +41,7 @@ namespace qxui {
 void CQxFrame::DeleteCurrentQso(bool ctrlHeld)
 {
     if (SYNC_isEnabled()) {
-        platform::messageBox("Deleting a QSO is not allowed when the\nLOG synchronisation though the network is\nactive.",
+        platform::messageBox("Deleting a QSO is not allowed when the\nLOG synchronisation through the network is\nactive.",
                              "Quoxtera", platform::MB_OK | platform::MB_ICONWARNING);
         return;
     }

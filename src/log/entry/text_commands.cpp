@@ -969,6 +969,14 @@ bool LOG_textCommandNeedsOperator(const char* text)
     return word.compare(0, 6, "TIMER/") == 0 || CUSTOMVARS_isName(text);
 }
 
+bool LOG_textCommandWritesWholeLog(const char* text)
+{
+    // CLEARLOG, CLEARLOGNOW, SAVELOG, DUMPLOG, COPYLOG, COPYLOGCLEAR, ARCHIVE.
+    static constexpr int kWholeLog[] = {26, 27, 40, 66, 112, 115, 133};
+    const int code = LOG_getTextCommandCode(text);
+    return code >= 0 && std::find(std::begin(kWholeLog), std::end(kWholeLog), code) != std::end(kWholeLog);
+}
+
 int LOG_getTextCommandCode(const char* text)
 {
     if (!text)

@@ -31,6 +31,9 @@ const std::string& LOG_getTextCommandRefusal();
 // dialog or a question): from another station it is refused, since the dialog would take
 // the keys from the entry line. The text as typed, what follows a slash included.
 bool LOG_textCommandNeedsOperator(const char* text);
+// Whether the command copies, clears, dumps or rewrites the whole log (each a write the
+// size of the log): from another station these share one rate.
+bool LOG_textCommandWritesWholeLog(const char* text);
 // Why what needs two radios (SWAP, Ctrl+S: the frequency swap) is refused with one.
 inline constexpr const char* TEXTCMD_ONE_RADIO_REFUSAL = "one radio: Operating > Technique is SO1R";
 // The code of the first word equal to the text (case matters), -1 when none.

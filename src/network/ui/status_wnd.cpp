@@ -287,9 +287,14 @@ void CStatusWnd::PaintClient(QPainter& p, const QRect& client)
     const uint64_t refused = drops.refused + drops.badChecksum;
     m_refusedText = refused ? "Refused frames: " + std::to_string(refused) : std::string();
     // Frames lost in a flood (given up on a full buffer): a QSO among them is missing here
-    // until the log synchronisation brings it.
-    const uint64_t lost = drops.overflow + drops.chatterDropped;
-    m_lostText = lost ? "Lost frames: " + std::to_string(lost) : std::string();
+    // until the log synchronisation brings it. What the system dropped while this station
+    // took a synchronisation's answers is told apart: the team's own traffic, asked again.
+    const uint64_t flood = drops.overflow + drops.chatterDropped + drops.givenUp;
+    const uint64_t lost = flood + drops.lostCatchingUp;
+    m_lostText = flood ? "Lost frames: " + std::to_string(flood) : std::string();
+    if (drops.lostCatchingUp)
+        m_lostText += (flood ? "; lost while catching up: " : "Lost frames while catching up: ") +
+                      std::to_string(drops.lostCatchingUp);
     const int notes = (refused ? 1 : 0) + (lost ? 1 : 0);
     const int w = CellWidth(), h = LineHeight();
     // Never past the main window's area over the entry line: the header and at least one
