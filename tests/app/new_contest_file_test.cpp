@@ -900,14 +900,19 @@ TEST_F(EveryContest, EveryModeOfTheListStoresTheReportTheLineProposes)
     int serial = 0;
     // A QSO typed on the line: the call, the report typed over the proposed one (empty:
     // as proposed), the exchanges the store asks for; true once stored.
+    int reportField = FIELD_RCVD; // where the report was typed: Rcvd, else Sent where no key leads to Rcvd
     auto store = [&](const std::string& report) {
         const int before = LOG_getQsoCount();
         EXPECT_TRUE(goTo(LOG_getEntryFieldIndex(FIELD_CALLSIGN)));
         ctrlW();
         const int n = serial++;
         type("K" + std::to_string(n % 10) + std::string(1, char('A' + n / 10 % 26)) + std::string(1, char('A' + n / 260 % 26)) + "Z");
+        reportField = FIELD_RCVD;
         if (!report.empty()) {
-            EXPECT_TRUE(goTo(LOG_getEntryFieldIndex(FIELD_RCVD)));
+            if (!goTo(LOG_getEntryFieldIndex(FIELD_RCVD))) {
+                reportField = FIELD_SENT;
+                EXPECT_TRUE(goTo(LOG_getEntryFieldIndex(FIELD_SENT))) << "no report field to type in";
+            }
             type(report);
         }
         std::map<int, size_t> tried;
@@ -920,7 +925,7 @@ TEST_F(EveryContest, EveryModeOfTheListStoresTheReportTheLineProposes)
             if (candidates == kTried.end() || tried[refusedField] >= candidates->second.size())
                 break;
             ctrlW();
-            type((refusedField == FIELD_RCVD ? report : std::string()) + candidates->second[tried[refusedField]++]);
+            type((refusedField == reportField ? report : std::string()) + candidates->second[tried[refusedField]++]);
         }
         if (LOG_getQsoCount() == before)
             refused.insert(std::to_string(LOG_getContestId()) + " mode " + std::to_string(line()->nModeID) +
@@ -969,8 +974,10 @@ TEST_F(EveryContest, EveryModeOfTheListStoresTheReportTheLineProposes)
                         continue;
                     const tagQSO_v4& q = *LOG_getQso(LOG_getQsoCount() - 1);
                     EXPECT_EQ(q.nModeID, mode);
-                    EXPECT_EQ(std::string(q.szRstSent), proposed);
-                    EXPECT_EQ(std::string(q.szRcvd).substr(0, proposed.size()), typed.empty() ? proposed : typed);
+                    const std::string inRcvd = reportField == FIELD_RCVD && !typed.empty() ? typed : proposed;
+                    const std::string inSent = reportField == FIELD_SENT && !typed.empty() ? typed : proposed;
+                    EXPECT_EQ(std::string(q.szRstSent), inSent);
+                    EXPECT_EQ(std::string(q.szRcvd).substr(0, proposed.size()), inRcvd);
                 }
             }
             EXPECT_TRUE(frame->CloseLog());

@@ -188,7 +188,13 @@ protected:
                 const std::string rcvd = fieldOf(q.szRcvd, sizeof q.szRcvd);
                 const size_t report = size_t(MODE_getDefaultRstLength(q.nModeID));
                 const std::string digits = report && rcvd.size() > report ? rcvd.substr(report) : "";
-                side->received.push_back({r["CALL"], digits, r["SRX"], r["SRX_STRING"], RULES_findHomeCountry(&q) == nullptr});
+                // Read without adding the fields to the record, whose checks below ask for them.
+                auto field = [&r](const char* name) {
+                    const auto found = r.find(name);
+                    return found == r.end() ? std::string() : found->second;
+                };
+                side->received.push_back(
+                    {field("CALL"), digits, field("SRX"), field("SRX_STRING"), RULES_findHomeCountry(&q) == nullptr});
             }
             if (r.count("STX")) {
                 EXPECT_EQ(r["STX"], std::to_string(q.nSerialSent)) << "STX holds the serial sent, nothing else";
