@@ -165,6 +165,12 @@ int CKeyRouter::DispatchHotKey(int code, int modifiers)
         }
         return 0;
     }
+    const bool sign = code == '+' || code == '-' || code == KEY_NUMPAD_PLUS_CHAR || code == KEY_NUMPAD_MINUS_CHAR;
+    if (sign && modifiers == 0 && entryTakesSign()) {
+        m_operatorTyped = true;
+        toEntry(code, 0);
+        return 0;
+    }
     const bool halt = haltWithEsc();
     const bool running = repeatRunning();
     if (isTypingKey(code, halt)) {

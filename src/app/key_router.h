@@ -31,8 +31,10 @@ public:
     // Runs a named hot-key action; the frame does what is built and ignores the rest.
     std::function<void(const std::string& action, int code, int modifiers)> runAction =
         [](const std::string&, int, int) {};
-    // The entry line.
+    // The entry line; whether it stands where '+' and '-' are typed (a report field of a
+    // mode whose reports are signed) rather than run as hot keys.
     std::function<void(int code, int modifiers)> toEntry = [](int, int) {};
+    std::function<bool()> entryTakesSign = [] { return false; };
     // The automatic CQ repeat: running, and stopping it (with the keyer when asked); the
     // radio it calls on, -1 for whichever has the keyboard.
     std::function<bool()> repeatRunning = [] { return false; };

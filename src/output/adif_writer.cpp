@@ -238,11 +238,15 @@ int MAKELOG_writeAdifQso(COutputFile* file, const tagADIF_OPTIONS* options, cons
         stx = ser;
         sentSerial = true;
     };
+    // Where a DX station sends a serial number, the one a DX station sent is received as
+    // such, whatever this station sends: the digits go to SRX.
     auto serialWhenDx = [&] {
-        if (dx)
+        if (dx) {
             sendSerial();
-        else
+        } else {
             stx = xs1;
+            receivedSerial = !RULES_findHomeCountry(qso);
+        }
     };
 
     // VE_PROV is import-only in ADIF 3: readers take a province from STATE.
@@ -447,3 +451,5 @@ int MAKELOG_writeAdifQso(COutputFile* file, const tagADIF_OPTIONS* options, cons
     file->Write(line);
     return 0;
 }
+
+bool ADIF_isArrlSection(const std::string& text) { return isArrlSection(text); }

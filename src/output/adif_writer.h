@@ -10,6 +10,9 @@ class COutputFile;
 struct tagQSO_v4;
 struct tagLOG_HEADER;
 
+// Whether the text is a section of ADIF's ARRL_Section enumeration.
+bool ADIF_isArrlSection(const std::string& text);
+
 // The ADIF band name of a band index; empty outside the table.
 const char* ADIF_getBandName(int band);
 

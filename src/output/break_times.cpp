@@ -36,8 +36,8 @@ bool validDate(CRegExp& pattern, const std::string& text)
 CRefBreakTimes::CRefBreakTimes()
 {
     for (auto& period : m_fields) {
-        period[START_TIME] = period[END_TIME] = "HH:MM";
-        period[START_DATE] = period[END_DATE] = "YYYY-MM-DD";
+        period[START_TIME] = period[END_TIME] = kTimeHint;
+        period[START_DATE] = period[END_DATE] = kDateHint;
     }
 }
 
@@ -87,6 +87,16 @@ std::string CRefBreakTimes::Scan()
 
 int CRefBreakTimes::Accept(int& period, int& field)
 {
+    // A field still holding its hint ("HH:MM", "YYYY-MM-DD") was left unused: a station
+    // without off times goes on with OK, as with the fields emptied.
+    for (auto& p : m_fields) {
+        for (int f : {START_TIME, END_TIME})
+            if (p[f] == kTimeHint)
+                p[f].clear();
+        for (int f : {START_DATE, END_DATE})
+            if (p[f] == kDateHint)
+                p[f].clear();
+    }
     CRegExp date(kDatePattern), time(kTimePattern);
     // Control order: the start and end time of period 1, then of period 2, ...; the
     // same for the dates.

@@ -9,6 +9,9 @@ class CRefBreakTimes {
 public:
     enum Field { START_TIME = 0, START_DATE = 1, END_TIME = 2, END_DATE = 3 };
     static constexpr int PERIOD_COUNT = 3;
+    // What an unused field holds: the form of what to type there.
+    static constexpr const char* kTimeHint = "HH:MM";
+    static constexpr const char* kDateHint = "YYYY-MM-DD";
 
     CRefBreakTimes();
 

@@ -7,6 +7,7 @@
 #include "log/operators.h"
 #include "log/store/log_header.h"
 #include "log/store/qso_record.h"
+#include "output/adif_writer.h"
 #include "output/break_times.h"
 #include "output/cabrillo_writer.h"
 #include "output/output_file.h"
@@ -45,8 +46,15 @@ std::string ask(unsigned titleId, const char* title, unsigned promptId, const ch
     return value;
 }
 
+// The station's section: the one of the contest set-up, asked only when the set-up holds
+// none (every log file written would ask again for what the station already said).
 std::string askSection(const std::string& xs1, bool* ok = nullptr)
 {
+    if (ADIF_isArrlSection(xs1)) {
+        if (ok)
+            *ok = true;
+        return xs1;
+    }
     return ask(58767, "ARRL/RAC section", 58768, "Enter your ARRL/RAC section:", xs1, ok);
 }
 

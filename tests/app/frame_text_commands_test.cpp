@@ -165,7 +165,7 @@ TEST_F(FrameTextCommands, SwapWithOneRadioIsRefusedAndTheNextQsoIsStored)
     start(1);
     command("SWAP");
     EXPECT_EQ(frame->StatusText(0), "* SWAP: one radio: Operating > Technique is SO1R *");
-    EXPECT_EQ(std::string(LOG_getEntryQso(-1)->szLoggedCall), "SWAP") << "kept to be corrected";
+    EXPECT_EQ(std::string(LOG_getEntryQso(-1)->szLoggedCall), "") << "emptied for the next call: the status line names the word";
     key(Qt::Key_F11);
     key(Qt::Key_S, Qt::ControlModifier);
     settle(20);
@@ -403,7 +403,7 @@ TEST_F(FrameTextCommands, RefusedCommandsSayWhyAndAreNotLogged)
         command(text);
         EXPECT_EQ(frame->StatusText(0), "* " + why + " *");
         EXPECT_LE(frame->StatusText(0).size(), 60u) << "the status line shows 60 characters";
-        EXPECT_EQ(std::string(LOG_getEntryQso(-1)->szLoggedCall), text) << "kept to be corrected";
+        EXPECT_EQ(std::string(LOG_getEntryQso(-1)->szLoggedCall), "") << "emptied for the next call: the status line names " << text;
         EXPECT_EQ(LOG_getQsoCount(), count);
         key(Qt::Key_F11); // the entry line emptied for the next one
     }
@@ -465,7 +465,7 @@ TEST_F(FrameTextCommands, AModeTheContestDoesNotHaveNamesTheModesItHas)
         SCOPED_TRACE(mode);
         command(mode);
         EXPECT_EQ(frame->StatusText(0), "* " + std::string(mode) + ": this contest's modes are CW SSB *");
-        EXPECT_EQ(std::string(LOG_getEntryQso(-1)->szLoggedCall), mode) << "kept to be corrected";
+        EXPECT_EQ(std::string(LOG_getEntryQso(-1)->szLoggedCall), "") << "emptied for the next call: the status line names " << mode;
         EXPECT_EQ(LOG_getQsoCount(), 0);
         key(Qt::Key_F11);
     }

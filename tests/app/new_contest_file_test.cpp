@@ -9,6 +9,7 @@
 #include "log/file/log_file.h"
 #include "log/entry_fields.h"
 #include "log/file/log_accessors.h"
+#include "log/index/mode_functions.h"
 #include "station/entry_state.h"
 #include "log/store/log_header.h"
 #include "foundation/ui/dir_tree_ctrl.h"
@@ -536,8 +537,12 @@ class NewLogAnswers {
 public:
     // The station F5XYZ unless another call is given; the proposed mode category unless
     // one is given.
-    explicit NewLogAnswers(int contest, const char* call = "F5XYZ", int modeCategory = -1)
-        : m_contest(contest), m_call(call), m_modeCategory(modeCategory)
+    // kWidestModes: "All modes" where the contest offers it, else mixed, else the proposed
+    // one; the categories the box offered go into offered.
+    static constexpr int kWidestModes = -2;
+    explicit NewLogAnswers(int contest, const char* call = "F5XYZ", int modeCategory = -1,
+                           std::vector<int>* offered = nullptr)
+        : m_contest(contest), m_call(call), m_modeCategory(modeCategory), m_offered(offered)
     {
         QObject::connect(&m_poll, &QTimer::timeout, [this] { answer(); });
         m_poll.start(20);
@@ -575,7 +580,9 @@ private:
         else if (auto* n = qobject_cast<CNewContestFileDlg*>(modal))
             QTimer::singleShot(0, n, [this, n] {
                 // Contests that share a file name each get a log of their own.
-                n->Edit(CNewContestFileDlg::IDC_FILE_NAME)->setText(QStringLiteral("contest%1").arg(m_contest));
+                n->Edit(CNewContestFileDlg::IDC_FILE_NAME)
+                    ->setText(m_modeCategory == -1 ? QStringLiteral("contest%1").arg(m_contest)
+                                                   : QStringLiteral("contest%1_%2").arg(m_contest).arg(m_modeCategory));
                 n->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
             });
         else if (auto* other = qobject_cast<QDialog*>(modal))
@@ -591,9 +598,17 @@ private:
         auto* contests = qobject_cast<QComboBox*>(d->Control(IDC_CS_CONTEST));
         contests->setCurrentIndex(contests->findData(m_contest));
         emit contests->activated(contests->currentIndex());
-        if (m_modeCategory >= 0) {
-            auto* modes = qobject_cast<QComboBox*>(d->Control(IDC_CS_MODE));
-            modes->setCurrentIndex(modes->findData(m_modeCategory));
+        auto* modes = qobject_cast<QComboBox*>(d->Control(IDC_CS_MODE));
+        if (m_offered && modes)
+            for (int i = 0; i < modes->count(); ++i)
+                m_offered->push_back(modes->itemData(i).toInt());
+        int category = m_modeCategory;
+        if (category == kWidestModes && modes)
+            category = modes->findData(QX_MODECATEGORY_ALL) >= 0     ? QX_MODECATEGORY_ALL
+                       : modes->findData(QX_MODECATEGORY_MIXED) >= 0 ? QX_MODECATEGORY_MIXED
+                                                                     : -1;
+        if (category >= 0 && modes) {
+            modes->setCurrentIndex(modes->findData(category));
             emit modes->activated(modes->currentIndex());
         }
         text(IDC_CS_GRID, "JN18DQ");
@@ -609,6 +624,7 @@ private:
     int m_contest;
     const char* m_call;
     int m_modeCategory;
+    std::vector<int>* m_offered;
     QTimer m_poll;
     std::map<QWidget*, QElapsedTimer> m_answered;
 };
@@ -873,4 +889,104 @@ TEST_F(EveryContest, CtrlWEmptiesEveryFieldOfTheLayoutsOfOtherStationsAndModes)
         EXPECT_TRUE(frame->CloseLog());
     }
     EXPECT_TRUE(unreachable.empty()) << *unreachable.begin();
+}
+
+// Every mode of every contest's list (each mode category the contest offers, or its "All
+// modes" or mixed one): the mode word switches the new line to it, and a QSO typed with
+// the report the line proposes is stored with that report, the mode's own ("+00" in FT8
+// and FT4, whose check refuses "599"). In FT8 and FT4 a report typed with its sign, -12,
+// is stored as typed: '-' and '+' are typed in a report field there, not run as hot keys.
+TEST_F(EveryContest, EveryModeOfTheListStoresTheReportTheLineProposes)
+{
+    int contests = 0, signedModes = 0;
+    std::set<std::string> refused;
+    int serial = 0;
+    // A QSO typed on the line: the call, the report typed over the proposed one (empty:
+    // as proposed), the exchanges the store asks for; true once stored.
+    int reportField = FIELD_RCVD; // where the report was typed: Rcvd, else Sent where no key leads to Rcvd
+    auto store = [&](const std::string& report) {
+        const int before = LOG_getQsoCount();
+        EXPECT_TRUE(goTo(LOG_getEntryFieldIndex(FIELD_CALLSIGN)));
+        ctrlW();
+        const int n = serial++;
+        type("K" + std::to_string(n % 10) + std::string(1, char('A' + n / 10 % 26)) + std::string(1, char('A' + n / 260 % 26)) + "Z");
+        reportField = FIELD_RCVD;
+        if (!report.empty()) {
+            if (!goTo(LOG_getEntryFieldIndex(FIELD_RCVD))) {
+                reportField = FIELD_SENT;
+                EXPECT_TRUE(goTo(LOG_getEntryFieldIndex(FIELD_SENT))) << "no report field to type in";
+            }
+            type(report);
+        }
+        std::map<int, size_t> tried;
+        for (int attempt = 0; attempt < 12 && LOG_getQsoCount() == before; ++attempt) {
+            QTest::keyClick(entry(), Qt::Key_Return);
+            if (LOG_getQsoCount() > before)
+                break;
+            const int refusedField = LOG_getEntryField(field())->type;
+            const auto candidates = kTried.find(refusedField);
+            if (candidates == kTried.end() || tried[refusedField] >= candidates->second.size())
+                break;
+            ctrlW();
+            type((refusedField == reportField ? report : std::string()) + candidates->second[tried[refusedField]++]);
+        }
+        if (LOG_getQsoCount() == before)
+            refused.insert(std::to_string(LOG_getContestId()) + " mode " + std::to_string(line()->nModeID) +
+                           " report \"" + report + "\": field type " + std::to_string(LOG_getEntryField(field())->type) +
+                           " \"" + fieldText(field()) + "\"");
+        return LOG_getQsoCount() > before;
+    };
+    for (int row = 0; row < RULES_getDxpeditionRowCount(); ++row) {
+        const int contest = RULES_getDxpeditionKey(row);
+        if (contest == QX_CONTEST_KIND_HEADING)
+            continue;
+        ++contests;
+        SCOPED_TRACE(RULES_getDxpeditionText(row, -1));
+        std::vector<int> offered;
+        std::vector<int> categories = {NewLogAnswers::kWidestModes};
+        for (size_t run = 0; run < categories.size(); ++run) {
+            boxes.boxes.clear();
+            NewLogAnswers answers(contest, "F5XYZ", categories[run], run == 0 ? &offered : nullptr);
+            if (!newLog(contest)) {
+                ADD_FAILURE() << "no new log" << describe(boxes.boxes);
+                if (frame->IsLogOpen())
+                    frame->CloseLog();
+                continue;
+            }
+            const int category = LOG_getModeCategoryId();
+            SCOPED_TRACE("mode category " + std::to_string(category));
+            // Without "All modes" or mixed, each category the contest offers is a log of its own.
+            if (run == 0 && category != QX_MODECATEGORY_ALL && category != QX_MODECATEGORY_MIXED)
+                for (int other : offered)
+                    if (other != category)
+                        categories.push_back(other);
+            for (int position = 0; position < RULES_getModeCount(); ++position) {
+                const int mode = RULES_getMode(position);
+                SCOPED_TRACE("mode " + std::to_string(mode));
+                EXPECT_TRUE(goTo(LOG_getEntryFieldIndex(FIELD_CALLSIGN)));
+                ctrlW();
+                type(RULES_getModeText(mode, 0));
+                QTest::keyClick(entry(), Qt::Key_Return);
+                ASSERT_EQ(line()->nModeID, mode) << "the mode word did not switch the line";
+                const std::string proposed = MODE_getDefaultRst(mode, 0);
+                const bool signedReport = proposed == "+00";
+                signedModes += signedReport;
+                for (const std::string& typed : signedReport ? std::vector<std::string> {"", "-12"}
+                                                             : std::vector<std::string> {""}) {
+                    if (!store(typed))
+                        continue;
+                    const tagQSO_v4& q = *LOG_getQso(LOG_getQsoCount() - 1);
+                    EXPECT_EQ(q.nModeID, mode);
+                    const std::string inRcvd = reportField == FIELD_RCVD && !typed.empty() ? typed : proposed;
+                    const std::string inSent = reportField == FIELD_SENT && !typed.empty() ? typed : proposed;
+                    EXPECT_EQ(std::string(q.szRstSent), inSent);
+                    EXPECT_EQ(std::string(q.szRcvd).substr(0, proposed.size()), inRcvd);
+                }
+            }
+            EXPECT_TRUE(frame->CloseLog());
+        }
+    }
+    EXPECT_GT(contests, 100);
+    EXPECT_GT(signedModes, 1);
+    EXPECT_TRUE(refused.empty()) << refused.size() << " QSOs refused, the first: " << *refused.begin();
 }

@@ -5,12 +5,14 @@
 #include "log/entry/entry_keys.h"
 #include "log/entry/entry_operations.h"
 #include "log/entry/entry_store.h"
+#include "log/entry/text_commands.h"
 #include "log/entry_window_link.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "log_lifecycle/cqww_log_fixture.h"
 
 #include <deque>
+#include <set>
 
 namespace {
 
@@ -191,6 +193,12 @@ TEST_F(EntryKeysTest, ModeChangeConvertsTheReportsBetweenThreeAndTwoDigits)
         {0, 1, "599", "59914", "59", "5914"},
         {1, 0, "59", "5914", "599", "59914"},
         {0, 1, "5", "", "5", ""},
+        // A report in dB and an RST are not each other's: the new mode's default report,
+        // the exchange after it kept.
+        {0, 6, "599", "59914", "+00", "+0014"},
+        {6, 1, "-05", "-1214", "59", "5914"},
+        {1, 7, "57", "5914", "+00", "+0014"},
+        {7, 6, "-05", "-1214", "-05", "-1214"},
     };
     for (const Case& c : cases) {
         tagQSO_v4* q = entry();
@@ -202,6 +210,81 @@ TEST_F(EntryKeysTest, ModeChangeConvertsTheReportsBetweenThreeAndTwoDigits)
         EXPECT_STREQ(q->szRcvd, c.rcvdAfter);
         EXPECT_EQ(q->nModeID, c.to);
         EXPECT_EQ(LOG_getCurrentModeId(), c.to);
+    }
+}
+
+// A word of the text-command table (or a mode word) that the line refuses is said in the
+// status line and leaves the callsign field empty: the call typed next is stored as it was
+// typed, never behind the word. The refused words of this log's state, among them SWAP
+// with one radio and the modes CQ WW CW lacks.
+TEST_F(EntryKeysTest, ARefusedWordLeavesTheCallsignFieldToTheNextCall)
+{
+    std::vector<std::string> words = {"SWAP", "RTTY", "SSB", "PSK", "FT8"};
+    for (int i = 0; i < TEXTCMD_COUNT; ++i)
+        if (LOG_textCommands[i].nCode != 27)
+            words.push_back(LOG_textCommands[i].szName);
+    std::set<std::string> refused;
+    int n = 0;
+    for (const std::string& word : words) {
+        SCOPED_TRACE(word);
+        LOG_gotoQso(LOG_getQsoCount() + 1);
+        LOG_initQsoRecord(entry(), 0, INITQSO_CLEAR_TEXTS, -1, -1);
+        status.clear();
+        type(word);
+        LOG_routeEntryKey(13, 0);
+        if (LOG_getTextCommandRefusal().empty() || !LOG_isEnteringNewQso())
+            continue;
+        refused.insert(word);
+        EXPECT_NE(status[0].find(word), std::string::npos) << status[0];
+        EXPECT_STREQ(entry()->szLoggedCall, "");
+        EXPECT_EQ(LOG_getEntryField(entry()->byCurrentField)->type, FIELD_CALLSIGN);
+        const int before = LOG_getQsoCount();
+        const std::string call = "DL" + std::to_string(n++ % 10) + "AAB";
+        type(call + " 14");
+        LOG_routeEntryKey(13, 0);
+        ASSERT_EQ(LOG_getQsoCount(), before + 1) << "not stored: " << status[0];
+        EXPECT_EQ(std::string(LOG_getQso(before)->szLoggedCall), call);
+    }
+    EXPECT_TRUE(refused.count("SWAP") && refused.count("RTTY") && refused.count("FT8"));
+}
+
+// A word typed over the callsign of a logged row (Ctrl+G to it, Ctrl+W, the word, Enter)
+// leaves the cursor on that row's callsign, not in the field the QSO was stored from:
+// the next keys edit the call, never the exchange. Band, frequency and mode words, which
+// change the row, and a refused word alike.
+TEST_F(EntryKeysTest, AWordTypedOverALoggedRowKeepsTheCursorOnItsCallsign)
+{
+    const struct {
+        const char* word;
+        int band; // -1: the row's band stays
+    } cases[] = {{"40", 3}, {"21025", 7}, {"CW", -1}, {"SWAP", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        // A QSO stored by Enter in its exchange field.
+        LOG_gotoQso(LOG_getQsoCount() + 1);
+        type("DL5XX 14");
+        ASSERT_EQ(LOG_getEntryField(entry()->byCurrentField)->type, FIELD_RCVD);
+        LOG_routeEntryKey(13, 0);
+        const int row = LOG_getQsoCount() - 1;
+        ASSERT_STREQ(LOG_getQso(row)->szLoggedCall, "DL5XX");
+        type(std::to_string(row + 1));
+        ctrl(KEY_VIRTUAL + 'G');
+        ASSERT_EQ(LOG_getCursorIndex(), row);
+        const int band = LOG_getQso(row)->nBandID;
+        ctrl(KEY_VIRTUAL + 'W');
+        type(c.word);
+        LOG_routeEntryKey(13, 0);
+        ASSERT_EQ(LOG_getCursorIndex(), row);
+        tagQSO_v4* q = LOG_getQso(row);
+        EXPECT_EQ(q->nBandID, c.band < 0 ? band : c.band);
+        EXPECT_STREQ(q->szLoggedCall, "DL5XX");
+        EXPECT_EQ(LOG_getEntryField(q->byCurrentField)->type, FIELD_CALLSIGN);
+        const std::string rcvd = q->szRcvd;
+        ctrl(KEY_VIRTUAL + 'W');
+        type("K1ZZ");
+        EXPECT_STREQ(q->szLoggedCall, "K1ZZ");
+        EXPECT_EQ(std::string(q->szRcvd), rcvd);
+        LOG_gotoQso(LOG_getQsoCount() + 1);
     }
 }
 

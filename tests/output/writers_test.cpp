@@ -13,12 +13,14 @@
 #include "output/output_prompts.h"
 #include "output_log_fixture.h"
 #include "rules/contest_ids.h"
+#include "rules/contest_names.h"
 #include "rules/current_rules.h"
 #include "rules/points_tally.h"
 #include "rules/rules_factory.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <map>
@@ -308,6 +310,52 @@ TEST_F(OutputTest, HeaderAsksForTheSectionOfAUsStation)
     }
 }
 
+// A W station whose contest set-up holds its ARRL section (Sweepstakes, the ARRL contests,
+// the North American ones) is not asked for it again at each log file: the header says
+// the set-up's section. A set-up without one still asks.
+TEST_F(OutputTest, TheSectionOfTheSetUpIsNotAskedAgain)
+{
+    int asking = 0, opened = 0;
+    for (const int contest : RULES_getEveryContestId()) {
+        for (const char* sent : {"CT", ""}) {
+            SCOPED_TRACE(std::to_string(contest) + " sent \"" + sent + "\"");
+            Station s;
+            s.call = "K1ZZ";
+            s.grid = "FN31PR";
+            s.sent = sent;
+            s.contest = contest;
+            qxtest::writeFile(dir.file("SECTION.qx4"), logBytes(s, {}));
+            if (LOG_openLog(dir.file("SECTION.qx4"), 1) != 1)
+                continue;
+            ++opened;
+            std::vector<std::string> asked;
+            tagOUTPUT_PROMPTS prompts;
+            prompts.askText = [&asked](const std::string& title, const std::string&, std::string& value) {
+                asked.push_back(title);
+                value = "WMA";
+                return true;
+            };
+            const tagOUTPUT_PROMPTS previous = MAKELOG_setPrompts(prompts);
+            MAKELOG_do(dir.file("SECTION"), MAKELOG_CABRILLO, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                       nullptr);
+            MAKELOG_setPrompts(previous);
+            const bool sectionAsked = std::count(asked.begin(), asked.end(), "ARRL/RAC section") > 0;
+            if (sent[0]) {
+                EXPECT_FALSE(sectionAsked);
+            } else if (sectionAsked) {
+                ++asking;
+                const std::string log = qxtest::readFile(dir.file("SECTION.log"));
+                EXPECT_TRUE(log.find("SECTION: WMA\r\n") != std::string::npos ||
+                            log.find("LOCATION: WMA\r\n") != std::string::npos)
+                    << log;
+            }
+            LOG_openLog("", 1);
+        }
+    }
+    EXPECT_GT(opened, 200);
+    EXPECT_GT(asking, 3) << "the contests that ask a station without a section";
+}
+
 // The claimed score is the log's own when the file is written, whether or not the
 // summary window has drawn its table since the last QSO.
 TEST_F(OutputTest, ClaimedScoreIsTheLogsWithTheSummaryWindowClosed)
@@ -467,8 +515,17 @@ TEST(BreakTimes, AcceptChecksTimesAndDatesThenBuildsTheLines)
 {
     CRefBreakTimes breaks;
     int period = -1, field = -1;
-    EXPECT_EQ(breaks.Accept(period, field), 57713); // the placeholders are not times
+    // A station without off times: OK on the hints as proposed writes no line.
+    EXPECT_EQ(breaks.Accept(period, field), 0);
+    EXPECT_EQ(breaks.OffTimeText(), "");
+    // Dates typed over the hints of a period whose times still hold theirs: the times are
+    // missing.
+    breaks.Text(0, CRefBreakTimes::START_DATE) = "2025-11-05";
+    breaks.Text(0, CRefBreakTimes::END_DATE) = "2025-11-05";
+    EXPECT_EQ(breaks.Accept(period, field), 1);
     EXPECT_EQ(period, 0);
+    breaks.Text(0, CRefBreakTimes::START_TIME) = "HHMM";
+    EXPECT_EQ(breaks.Accept(period, field), 57713);
     for (int p = 0; p < 3; ++p)
         for (int f = 0; f < 4; ++f)
             breaks.Text(p, f).clear();

@@ -10,12 +10,17 @@
 #include "output/makelog.h"
 #include "output/output_file.h"
 #include "qtc/qtc_line.h"
+#include "foundation/text_utils.h"
 #include "rules/contest_ids.h"
+#include "rules/contest_names.h"
+#include "rules/rules_access.h"
 #include "rules/points_tally.h"
 #include "rules/rules_tables.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -197,7 +202,10 @@ TEST(CabrilloQsoLine, WordsOfEachLayout)
         {&other, eight, false, 0, 0},
         {&hf, "14200 PH 2025-11-28 0001 TX5A 59 DL1AB 59", true, QX_MODE_SSB, 5},
         {&hf, "14200 AM 2025-11-28 0001 TX5A 59 DL1AB 59", true, QX_MODE_SSB, 5},
-        {&hf, "14200 XX 2025-11-28 0001 TX5A 59 DL1AB 59", true, QX_MODE_SSB, 5},
+        {&hf, "14200 XX 2025-11-28 0001 TX5A 59 DL1AB 59", false, 0, 0}, // no mode of Cabrillo's
+        {&hf, "14200 PH 2025-11-28 0001 TX5A 59 001 59", false, 0, 0},   // no callsign
+        {&hf, "14200 PH 2025-11-28 0001 TX5A 59 14 DL1AB", false, 0, 0},   // nor is a zone
+        {&hf, "14.2 PH 2025-11-28 0001 TX5A 59 DL1AB 59", false, 0, 0},  // no frequency in kHz
         {&hf, "14070 PK 2025-11-28 0001 TX5A 599 DL1AB 599", true, QX_MODE_PSK, 5},
         {&hf, "14070 PS 2025-11-28 0001 TX5A 599 DL1AB 599", true, QX_MODE_PSK, 5},
         {&hf, "14070 PT 2025-11-28 0001 TX5A 599 DL1AB 599", true, QX_MODE_PKT, 5},
@@ -383,9 +391,12 @@ TEST_F(CabrilloImportTest, BadQsoLineAsksAndKeepsItsNumber)
                              "QSO: 14025 CW 2025-11-28 0003 TX5A 599 OH2XX 599\n";
     boxes.answers = {platform::IDYES};
     ASSERT_EQ(import(file), 1);
-    ASSERT_EQ(boxes.boxes.size(), 1u);
+    // The question names the line; the end says how many lines were left out.
+    ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[0].text, "Bad format of QSO #2 (line 5).\n\nContinue to import omitting this QSO?");
     EXPECT_EQ(boxes.boxes[0].flags, unsigned(platform::MB_YESALLNO | platform::MB_ICONERROR));
+    EXPECT_EQ(boxes.boxes[1].text.rfind("1 of the 3 QSO lines were not imported (the first at line 5): ", 0), 0u)
+        << boxes.boxes[1].text;
     const std::vector<tagQSO_v4> q = recordsOf(qxtest::readFile(dir.file("NEW.qx4")));
     ASSERT_EQ(q.size(), 2u);
     EXPECT_STREQ(q[1].szLoggedCall, "OH2XX");
@@ -424,7 +435,13 @@ TEST_F(CabrilloImportTest, YesToAllOmitsEveryFurtherBadLine)
         boxes.boxes.clear();
         boxes.answers = c.answers;
         EXPECT_EQ(import(file), c.result);
-        EXPECT_EQ(boxes.boxes.size(), c.questions);
+        // A finished import says at the end how many lines it left out: one box more.
+        EXPECT_EQ(boxes.boxes.size(), c.questions + size_t(c.result));
+        if (c.result) {
+            EXPECT_EQ(boxes.boxes.back().text.rfind("200 of the 204 QSO lines were not imported (the first at line 4)", 0),
+                      0u)
+                << boxes.boxes.back().text;
+        }
         if (!c.result) {
             EXPECT_EQ(files(), std::set<std::string>{"in.log"});
             continue;
@@ -438,6 +455,76 @@ TEST_F(CabrilloImportTest, YesToAllOmitsEveryFurtherBadLine)
     }
 }
 
+// The Cabrillo file the program writes for each contest of its list, with QSOs on the
+// contest's first band: the import reads DXpedition logs, so a contest's QSO line whose
+// exchange shifts the columns (CQ WW's zone, HA DX's serial or county) is refused with its
+// line, the end says how many were left out, and no QSO is stored with a call that is no
+// callsign.
+TEST_F(CabrilloImportTest, TheProgramsOwnContestFilesStoreNoCallThatIsNone)
+{
+    const ImportContestChooser previous =
+        IMPORT_setContestChooser([](const std::string&) { return int(QX_CONTEST_DXPEDITION_HF); });
+    const std::vector<std::string> calls = {"DL1AB", "K1ZZ", "JA1XY", "OK2ABC"};
+    std::map<int, size_t> stored; // by contest: QSOs the import stored
+    int imported = 0;
+    for (const int contest : RULES_getEveryContestId()) {
+        SCOPED_TRACE(contest);
+        Station s;
+        s.contest = contest;
+        qxtest::writeFile(dir.file("OWN.qx4"), logBytes(s, {}));
+        if (LOG_openLog(dir.file("OWN.qx4"), 1) != 1 || RULES_getBandCount() == 0)
+            continue;
+        const int band = RULES_getBand(0);
+        const int mode = RULES_getMode(0);
+        const std::string report = mode == QX_MODE_SSB || mode == QX_MODE_FM ? "59" : "599";
+        std::vector<Qso> qsos;
+        for (size_t i = 0; i < calls.size(); ++i)
+            qsos.push_back({calls[i], band, mode, RULES_getDefaultFrequency(band, mode),
+                            report + (i % 2 ? "001" : "14"), int(i) * 3, "", 0, "BP", "STN1", 0, 0, "JN97"});
+        LOG_openLog("", 1);
+        qxtest::writeFile(dir.file("OWN.qx4"), logBytes(s, qsos));
+        if (LOG_openLog(dir.file("OWN.qx4"), 1) != 1)
+            continue;
+        std::filesystem::remove(dir.file("OWN.log"));
+        MAKELOG_do(dir.file("OWN"), MAKELOG_CABRILLO, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        LOG_openLog("", 1);
+        const std::string written = qxtest::readFile(dir.file("OWN.log"));
+        const size_t lines = linesOf(written, "QSO:").size();
+        if (written.rfind("START-OF-LOG: 3.0", 0) != 0 || lines == 0)
+            continue;
+        std::filesystem::remove(dir.file("BACK.qx4"));
+        boxes.boxes.clear();
+        boxes.answers = {platform::IDYESTOALL};
+        if (IMPORT_cabrillo2Qx(dir.file("OWN.log"), dir.file("BACK.qx4")) != 1)
+            continue;
+        ++imported;
+        const std::vector<tagQSO_v4> back = recordsOf(qxtest::readFile(dir.file("BACK.qx4")));
+        stored[contest] = back.size();
+        for (const tagQSO_v4& q : back) {
+            EXPECT_TRUE(TOOLS_isCallsign(q.szLoggedCall)) << "stored as a call: " << q.szLoggedCall << "\n" << written;
+            EXPECT_NE(std::find(calls.begin(), calls.end(), q.szLoggedCall), calls.end()) << q.szLoggedCall;
+        }
+        const size_t left = lines - back.size();
+        if (left == 0) {
+            EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
+            continue;
+        }
+        // The first refused line asks, naming its line; the last box says how many were left out.
+        ASSERT_GE(boxes.boxes.size(), 2u);
+        EXPECT_EQ(boxes.boxes.front().text.rfind("Bad format of QSO #", 0), 0u) << boxes.boxes.front().text;
+        EXPECT_EQ(boxes.boxes.back().text.rfind(std::to_string(left) + " of the " + std::to_string(lines) +
+                                                    " QSO lines were not imported (the first at line ",
+                                                0),
+                  0u)
+            << boxes.boxes.back().text;
+    }
+    IMPORT_setContestChooser(previous);
+    EXPECT_GT(imported, 50);
+    ASSERT_TRUE(stored.count(QX_CONTEST_CQWW_DX) && stored.count(QX_CONTEST_HA_DX));
+    EXPECT_EQ(stored[QX_CONTEST_CQWW_DX], 0u);
+    EXPECT_EQ(stored[QX_CONTEST_HA_DX], 0u);
+}
+
 // A file of another logger: its CONTEST names no DXpedition kind, one QSO line lacks its
 // words (asked about, left out) and a QTC line lacks its words (skipped).
 TEST_F(CabrilloImportTest, OtherLoggersFileWithUnknownContestAndBadLines)
@@ -448,8 +535,9 @@ TEST_F(CabrilloImportTest, OtherLoggersFileWithUnknownContestAndBadLines)
     boxes.answers = {platform::IDYES};
     ASSERT_EQ(import(dataFile("unknown_contest.log")), 1);
     IMPORT_setContestChooser(previous);
-    ASSERT_EQ(boxes.boxes.size(), 1u);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[0].text, "Bad format of QSO #2 (line 8).\n\nContinue to import omitting this QSO?");
+    EXPECT_EQ(boxes.boxes[1].text.rfind("1 of the ", 0), 0u) << boxes.boxes[1].text;
     EXPECT_EQ(files(), (std::set<std::string>{"in.log", "NEW.qx4"})); // no QTC file
     const std::string bytes = qxtest::readFile(dir.file("NEW.qx4"));
     const tagLOG_HEADER h = headerOf(bytes);

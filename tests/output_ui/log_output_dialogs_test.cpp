@@ -464,7 +464,8 @@ TEST_F(LogOutput, TheTextFieldPickerChoosesTheColumnsOfTheTextFile)
     EXPECT_EQ(text.substr(0, 46), "DL1AB               1\r\nK1ZZ                2\r\n");
 }
 
-// The longest breaks of the log are proposed; placeholders left in a period are refused.
+// The longest breaks of the log are proposed; a period left with the hints of what to type
+// ("YYYY-MM-DD", "HH:MM") is not written, and a time that is none is refused in its field.
 TEST_F(LogOutput, TheOffTimeDialogProposesTheLongestBreaks)
 {
     open(Station(), cqwwQsos());
@@ -474,11 +475,12 @@ TEST_F(LogOutput, TheOffTimeDialogProposesTheLongestBreaks)
         auto* b = qobject_cast<CRefBreakTimeDlg*>(d);
         ASSERT_NE(b, nullptr);
         b->grab().save(QStringLiteral("off_time.png"));
-        clickOk(b); // period 3 still holds "HH:MM"
-        focus.push_back(b->focusWidget() ? b->focusWidget()->objectName().toStdString() : "");
-        for (int field = 0; field < 4; ++field)
-            b->Edit(2, field)->clear();
+        EXPECT_EQ(b->Edit(2, CRefBreakTimes::START_TIME)->text(), QStringLiteral("HH:MM"));
+        b->Edit(2, CRefBreakTimes::START_TIME)->setText(QStringLiteral("1230"));
         clickOk(b);
+        focus.push_back(b->focusWidget() ? b->focusWidget()->objectName().toStdString() : "");
+        b->Edit(2, CRefBreakTimes::START_TIME)->setText(QStringLiteral("HH:MM"));
+        clickOk(b); // period 3 as proposed: unused
     }});
     ASSERT_EQ(dialog.DoModal(), 1);
     ASSERT_EQ(boxes.boxes.size(), 2u);

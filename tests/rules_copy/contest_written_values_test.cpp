@@ -11,6 +11,8 @@
 #include "log/entry_fields.h"
 #include "log/entry_window_link.h"
 #include "log/file/log_accessors.h"
+#include "log/index/mode_functions.h"
+#include "rules/rules_access.h"
 #include "output/adif_writer.h"
 #include "output/makelog.h"
 #include "radio/band_map_geometry.h"
@@ -148,7 +150,19 @@ protected:
         link.setStatusText = kept;
     }
 
-    void checkAdifValues()
+    // What a station's ADIF file says of the serial numbers: whether the station is DX in
+    // the contest and sends a serial in every record, and for each record the digits the
+    // worked station sent, whether that station is DX, and the SRX and SRX_STRING written.
+    struct ReceivedSerial {
+        std::string call, digits, srx, srxString;
+        bool workedDx;
+    };
+    struct SerialSide {
+        bool dx = false, sendsSerials = false;
+        std::vector<ReceivedSerial> received;
+    };
+
+    void checkAdifValues(SerialSide* side = nullptr)
     {
         const std::string base = dir.file("VALUES");
         tagADIF_OPTIONS adif;
@@ -160,10 +174,28 @@ protected:
             if (own != LOG_getQso(i)->szLoggedCall)
                 qsos.push_back(LOG_getQso(i));
         ASSERT_EQ(records.size(), qsos.size());
+        if (side) {
+            side->dx = RULES_isOwnStationDx() != 0;
+            side->sendsSerials = !records.empty();
+        }
         for (size_t i = 0; i < records.size(); ++i) {
             AdifRecord r = records[i];
             const tagQSO_v4& q = *qsos[i];
             SCOPED_TRACE(r["CALL"]);
+            if (side) {
+                side->sendsSerials = side->sendsSerials && r.count("STX");
+                // The exchange after the report; none where the exchange has several parts.
+                const std::string rcvd = fieldOf(q.szRcvd, sizeof q.szRcvd);
+                const size_t report = size_t(MODE_getDefaultRstLength(q.nModeID));
+                const std::string digits = report && rcvd.size() > report ? rcvd.substr(report) : "";
+                // Read without adding the fields to the record, whose checks below ask for them.
+                auto field = [&r](const char* name) {
+                    const auto found = r.find(name);
+                    return found == r.end() ? std::string() : found->second;
+                };
+                side->received.push_back(
+                    {field("CALL"), digits, field("SRX"), field("SRX_STRING"), RULES_findHomeCountry(&q) == nullptr});
+            }
             if (r.count("STX")) {
                 EXPECT_EQ(r["STX"], std::to_string(q.nSerialSent)) << "STX holds the serial sent, nothing else";
             }
@@ -174,7 +206,6 @@ protected:
                                                         fieldOf(q.szRcvd2, sizeof q.szRcvd2),
                                                         fieldOf(q.szMiscInfo2, sizeof q.szMiscInfo2)};
                 EXPECT_TRUE(digits(r["SRX"]) && received.count(r["SRX"])) << "SRX holds \"" << r["SRX"] << "\"";
-                EXPECT_TRUE(r.count("STX")) << "SRX \"" << r["SRX"] << "\" where no serial is sent";
             }
             if (r.count("ARRL_SECT")) {
                 EXPECT_TRUE(kSections.count(r["ARRL_SECT"])) << "ARRL_SECT holds \"" << r["ARRL_SECT"] << "\"";
@@ -201,6 +232,7 @@ protected:
 TEST_P(ContestWrittenValues, LabelsSayWhatCountsAndAdifFieldsHoldTheirOwnValues)
 {
     const int contest = GetParam();
+    std::vector<SerialSide> sides;
     for (size_t station = 0; station < stationCount(); ++station) {
         SCOPED_TRACE(stationName(station));
         if (openAs(contest, station) != 1) {
@@ -209,8 +241,30 @@ TEST_P(ContestWrittenValues, LabelsSayWhatCountsAndAdifFieldsHoldTheirOwnValues)
         }
         checkBandMapLabels();
         checkEntryLineNews();
-        checkAdifValues();
+        sides.emplace_back();
+        checkAdifValues(&sides.back());
         LOG_openLog("", 1);
+    }
+    // Where a station of one side (DX or not) sends a serial number in every QSO, the
+    // digits a station of that side sent are a serial number received, in SRX, whatever
+    // the station that received them sends; where neither side sends serials, what is
+    // received is in SRX only when it came from a side that does.
+    std::map<bool, bool> serialsOf;
+    for (const SerialSide& side : sides)
+        serialsOf[side.dx] = serialsOf[side.dx] || side.sendsSerials;
+    for (const SerialSide& side : sides) {
+        SCOPED_TRACE(side.dx ? "a DX station's log" : "a home station's log");
+        for (const ReceivedSerial& r : side.received) {
+            SCOPED_TRACE(r.call);
+            const auto sends = serialsOf.find(r.workedDx);
+            const bool serialSent = sends != serialsOf.end() && sends->second;
+            if (serialSent && digits(r.digits)) {
+                EXPECT_EQ(r.srx, r.digits) << "a serial number received, SRX_STRING \"" << r.srxString << "\"";
+            }
+            if (!r.srx.empty() && !side.sendsSerials) {
+                EXPECT_TRUE(serialSent) << "SRX \"" << r.srx << "\" from a station that sends no serial";
+            }
+        }
     }
 }
 

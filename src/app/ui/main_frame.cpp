@@ -403,6 +403,7 @@ CQxFrame::CQxFrame(QWidget* parent)
         runHotKeyAction(action, code, modifiers);
     };
     m_router.toEntry = [](int code, int modifiers) { LOG_routeEntryKey(code, modifiers); };
+    m_router.entryTakesSign = [] { return LOG_entryTakesReportSign() != 0; };
     m_router.repeatRunning = [this] { return m_ticks.IsCqRepeatRunning(); };
     m_router.cancelRepeat = [this](bool) {
         m_ticks.StopCqRepeat();

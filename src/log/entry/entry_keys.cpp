@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -156,6 +157,10 @@ bool commandOverLoggedQso(tagQSO_v4* q, const std::string& text)
     }
     // The command may have closed, cleared or read the log again: the row is looked up anew.
     tagQSO_v4* row = LOG_getCursorIndex() == index && !onEntry() ? LOG_getQso(index) : nullptr;
+    // The row came back with the field and carets it was stored with (the exchange field
+    // where Enter logged it): the line stays on the callsign the command was typed in.
+    if (row)
+        LOG_initEntryCarets(row, -1);
     if (!done) {
         showCommandNotCarriedOut(false, text);
         return true;
@@ -181,9 +186,22 @@ void enterKey(tagQSO_v4* q, int modifiers)
         post(QX_REFRESH_ALL);
         return;
     }
-    // A command that cannot be carried out now is no callsign: say why, keep the text.
-    if (showCommandNotCarriedOut(secondary, text))
+    // A command that cannot be carried out now is no callsign: say why (the reason names
+    // the word) and empty the field, so that the next call typed is not appended to the
+    // word and stored with it.
+    if (showCommandNotCarriedOut(secondary, text)) {
+        std::memset(q->szLoggedCall, 0, sizeof q->szLoggedCall);
+        if (const int call = LOG_getEntryFieldIndex(FIELD_CALLSIGN); call >= 0)
+            q->abyCaret[call] = 0;
+        MORSE_setEntryCallsign(q->byRadio, "", 0);
+        LOG_updateCheckWindows(q, 1);
+        PILEUP_sendRealTime();
+        if (secondary)
+            post(22);
+        else
+            LOG_repaintEntryWindow();
         return;
+    }
     if (secondary) {
         if (!q->dwFrequency) {
             const int other = 1 - LOG_getActiveRadio();
@@ -703,6 +721,32 @@ void afterTextChange(tagQSO_v4* q, const tagENTRY_FIELD& field, int key)
     q->dwGuessed |= 1u << field.type;
 }
 
+// A report field of a mode whose reports are signed dB values ("+00", "-12"): '+' and
+// '-' are part of what is typed there, not the keys that log or split.
+bool takesReportSign(const tagQSO_v4* q, const tagENTRY_FIELD& field)
+{
+    return (field.type == FIELD_RCVD || field.type == FIELD_SENT) && field.editFlags >= 0 &&
+           !RULES_hasComplexExchange() && MODE_getDefaultRst(q->nModeID, 0)[0] == '+';
+}
+
+// The sign typed into such a field: it becomes the report's first character (the mode's
+// default report is put first where the field holds less), and the caret stands on the
+// report's digits, so that "-12" typed anywhere in the field gives the report -12.
+bool typeReportSign(tagQSO_v4* q, const tagENTRY_FIELD& field, int index, char* text, int key)
+{
+    const char sign = key == '+' || key == KEY_NUMPAD_PLUS_CHAR ? '+' : key == '-' || key == KEY_NUMPAD_MINUS_CHAR ? '-' : 0;
+    if (!sign || !text || !takesReportSign(q, field))
+        return false;
+    const char* report = MODE_getDefaultRst(q->nModeID, 0);
+    const size_t length = std::strlen(report);
+    const size_t size = field.type == FIELD_RCVD ? sizeof q->szRcvd : sizeof q->szRstSent;
+    if (std::strlen(text) < length)
+        std::snprintf(text, size, "%s", report);
+    text[0] = sign;
+    q->abyCaret[index] = 1;
+    return true;
+}
+
 } // namespace
 
 int LOG_editFieldText(int key, int modifiers, char* text, int caret, int width, int classWord, int& changed)
@@ -825,7 +869,10 @@ void LOG_processEntryKey(tagQSO_v4* q, int key, int modifiers, int simulated)
     } else {
         int caret = -1;
         int edited = 0;
-        if (editable) {
+        if (editable && typeReportSign(q, field, index, text, key)) {
+            caret = 1;
+            edited = 1;
+        } else if (editable) {
             // A guessed exchange that nobody has typed in yet is replaced by what the operator
             // types: overwriting a guessed "05" with "5" would store zone 55.
             const size_t from = guessStart(q, field);
@@ -1027,4 +1074,15 @@ void LOG_onEntryInitialised(int radio)
     g.numberField = true;
     g.cwTriggered[radio & 1] = false;
     PILEUP_sendRealTime();
+}
+
+int LOG_entryTakesReportSign()
+{
+    if (!LOG_hasEntryWindow())
+        return 0;
+    const tagQSO_v4* q = LOG_isSecondaryEntryActive() ? LOG_getSecondaryEntryQso() : LOG_getQso(LOG_getCursorIndex());
+    if (!q || q->byCurrentField >= ENTRY_FIELD_COUNT)
+        return 0;
+    const tagENTRY_FIELD* field = LOG_getEntryField(q->byCurrentField);
+    return field && field->type && takesReportSign(q, *field) ? 1 : 0;
 }

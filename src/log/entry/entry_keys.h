@@ -9,6 +9,9 @@
 void LOG_routeEntryKey(int key, int modifiers);
 void LOG_processEntryKey(tagQSO_v4* qso, int key, int modifiers, int simulated);
 void LOG_simulateSpaceKey(tagQSO_v4* qso);
+// 1 when the keyboard's entry line stands in a report field of a mode whose reports are
+// signed (FT8, FT4): '+' and '-' are then typed there instead of logging and splitting.
+int LOG_entryTakesReportSign();
 // The character editor: the new caret, or -1 when the key edits nothing here.
 int LOG_editFieldText(int key, int modifiers, char* text, int caret, int width, int classWord, int& changed);
 

@@ -337,7 +337,18 @@ void LOG_changeEntryMode(tagQSO_v4* q, int radio, int mode, int noConvert)
             text[2] = '9';
             text[keep + 1] = '\0';
         };
-        if (from == 3 && to == 2) {
+        // A signal report in dB ("+00") and an RST are not each other's: between them the
+        // report becomes the new mode's default, the exchange after it stays.
+        const bool signedFrom = MODE_getDefaultRst(q->nModeID, 0)[0] == '+';
+        const bool signedTo = MODE_getDefaultRst(mode, 0)[0] == '+';
+        auto replaceReport = [&](char* text, size_t size) {
+            const std::string rest = std::string(text).substr(std::min(std::strlen(text), size_t(from)));
+            std::snprintf(text, size, "%s%s", MODE_getDefaultRst(mode, 0), rest.c_str());
+        };
+        if (from > 0 && to > 0 && signedFrom != signedTo) {
+            replaceReport(q->szRstSent, sizeof q->szRstSent);
+            replaceReport(q->szRcvd, sizeof q->szRcvd);
+        } else if (from == 3 && to == 2) {
             removeThird(q->szRstSent, sizeof q->szRstSent);
             removeThird(q->szRcvd, sizeof q->szRcvd);
         } else if (from == 2 && to == 3) {

@@ -301,10 +301,8 @@ int LOG_storeQso(int secondary)
 
 std::string LOG_getEntryReport(int mode)
 {
-    if (RULES_hasComplexExchange())
-        return std::string();
-    const int rstLength = MODE_getDefaultRstLength(mode);
-    return rstLength == 3 ? "599" : rstLength == 2 ? "59" : "";
+    // The mode's own default: "599" would be refused as a report of FT8 or FT4.
+    return MODE_getDefaultRst(mode, 0);
 }
 
 void LOG_initQsoRecord(tagQSO_v4* q, int radio, int flags, int band, int mode)

@@ -4,6 +4,7 @@
 #include "foundation/fixed_field.h"
 #include "foundation/last_error.h"
 #include "foundation/string_table.h"
+#include "foundation/text_utils.h"
 #include "foundation/version_text_access.h"
 #include "log/file/log_accessors.h"
 #include "log/store/log_header.h"
@@ -19,6 +20,7 @@
 #include "rules/contest_names.h"
 #include "rules/rules_tables.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,6 +65,8 @@ int categoryKey(const std::string& value, int column)
     return findKey(value, column, RULES_getCategoryText, RULES_getCategoryKey);
 }
 
+// The mode of a Cabrillo mode word; -1 for a word that names none: a column of another
+// layout, whose QSO would be stored with a mode nobody logged.
 int modeOfWord(const std::string& word)
 {
     static const std::map<std::string, int> kModes = {
@@ -70,7 +74,12 @@ int modeOfWord(const std::string& word)
         {"PK", QX_MODE_PSK}, {"PS", QX_MODE_PSK}, {"PT", QX_MODE_PKT}, {"DG", QX_MODE_FT8},
     };
     const auto found = kModes.find(word);
-    return found == kModes.end() ? QX_MODE_SSB : found->second;
+    return found == kModes.end() ? -1 : found->second;
+}
+
+bool isNumber(const std::string& word)
+{
+    return !word.empty() && word.find_first_not_of("0123456789") == std::string::npos;
 }
 
 // "YYYY-MM-DD" and "HHMM": the UTC seconds and the "HH:MM" text; false for a date or a
@@ -182,6 +191,7 @@ private:
     bool m_headerWritten = false;
     bool m_writeFailed = false;
     bool m_omitBadLines = false;
+    int m_skippedLines = 0, m_firstSkippedLine = 0;
     uint16_t m_logCounter = 0;
     std::string m_lastSeries, m_lastSender;
 };
@@ -253,6 +263,13 @@ int CCabrilloImport::Run()
         const CLastError error;
         error.Show("[IMPORT_cabrillo2Qx]\nProblem opening file, cause:", qtcPath.c_str(), IMPORT_ERROR_STYLE);
     }
+    // The lines left out are said once more at the end: "Yes to all" left them unnamed.
+    if (m_skippedLines > 0)
+        platform::messageBox(OUTPUT_format("%d of the %d QSO lines were not imported (the first at line %d): their "
+                                           "words are not those of a DXpedition log's QSO line (frequency or band, "
+                                           "mode, date, time, own call, report sent, call, report received).",
+                                           m_skippedLines, m_qsoLines, m_firstSkippedLine),
+                             "Quoxtera", platform::MB_OK | platform::MB_ICONWARNING);
     return 1;
 }
 
@@ -460,6 +477,8 @@ CCabrilloImport::Step CCabrilloImport::qso(std::string value)
     if (!m_headerWritten && !writeHeader())
         return Step::Stop;
     if (!parsed) {
+        if (m_skippedLines++ == 0)
+            m_firstSkippedLine = m_line;
         // "Yes to all" omits every further bad line without asking again.
         if (m_omitBadLines)
             return Step::Next;
@@ -538,8 +557,14 @@ bool IMPORT_parseCabrilloQso(const std::string& value, const tagLOG_HEADER& head
     case qxf::cabrilloImport::DEFAULT:
         return false;
     }
+    // The words must read as the layout's: a mode, a frequency or a band, a callsign. A
+    // line of another layout (a contest log with an exchange of two words) shifts the
+    // columns, and its serial number would become the call.
     qso.nModeID = modeOfWord(w[1]);
-    const uint32_t frequency = uint32_t(std::strtoul(w[0].c_str(), nullptr, 10)) * 10u;
+    if (qso.nModeID < 0 || !TOOLS_isCallsign(w[6].c_str()))
+        return false;
+    const uint32_t frequency =
+        isNumber(w[0]) ? uint32_t(std::min(std::strtoul(w[0].c_str(), nullptr, 10), 400000000ul)) * 10u : 0;
     if (frequency >= kLowestFrequency) {
         qso.nBandID = TOOLS_getBandFromFrequency(frequency);
         if (qso.nBandID < 0)

@@ -41,8 +41,10 @@ CRefBreakTimeDlg::CRefBreakTimeDlg(QWidget* parent) : QDialog(parent)
             grid->addWidget(edit, p + 1, c + 1);
         }
     }
-    grid->addWidget(new QLabel(QStringLiteral("All fields of unused off-time periods must be emptied."), this), 4, 0,
-                    1, 5);
+    grid->addWidget(new QLabel(QStringLiteral("Dates as YYYY-MM-DD and times as HH:MM (UTC). A period left as "
+                                              "YYYY-MM-DD and HH:MM, or emptied, is not written."),
+                               this),
+                    4, 0, 1, 5);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &CRefBreakTimeDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
