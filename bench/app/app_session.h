@@ -1,8 +1,11 @@
 // One application, data root and log for a whole bench_app run, removed at exit: the
-// real cty.dat in the country files.
+// real cty.dat in the country files. Each benchmark starts the program on it as main does.
 #pragma once
 #include "foundation/settings_by_name.h"
 #include "app/qx_app.h"
+#include "app/ui/main_frame.h"
+#include "app/ui/program_start.h"
+#include "refdata/scp/scp_files.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "log/file/log_file.h"
@@ -11,10 +14,13 @@
 #include "scratch_folder.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,7 +33,9 @@ struct Session {
     std::unique_ptr<QApplication> app;
     Session()
     {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // A screen the size of a common desktop's, which the main window's place in the
+        // settings fits on.
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" QX_TEST_DATA "/screens/1920x1080.json");
         static int argc = 1;
         static char name[] = "bench_app";
         static char* argv[] = {name, nullptr};
@@ -64,6 +72,41 @@ struct Session {
         // No beacon server: an opened log would otherwise fetch the beacon status from the
         // public one, and a benchmark stays on the machine.
         QxSettings().WriteSettingString(SECTION_NCDXF, KEY_NCDXF_BaseAddress, "");
+    }
+    // qx started as main starts it with the log on its command line (written before, by
+    // newLog or by the benchmark), its main window where the settings put it: 1400 x 1000
+    // at the screen's corner. Returned once the log is open and its check-partial files
+    // read; null, with the benchmark failed, when that did not happen within a minute.
+    std::unique_ptr<qxui::CQxFrame> start(benchmark::State& state)
+    {
+        APP_writeSetting("Position", "MainQX", "0 0 1000 1400 0 0");
+        std::unique_ptr<qxui::CQxFrame> frame =
+            qxui::startProgram({QStringLiteral("qx"), QString::fromStdString(log)});
+        if (!frame) {
+            state.SkipWithError("qx did not start");
+            return nullptr;
+        }
+        if (!waitFor([&] { return frame->IsLogOpen() && !SCP_isLoading(); }, 60000)) {
+            state.SkipWithError("the log named on the command line did not open within a minute");
+            return nullptr;
+        }
+        // What the open posted and painted is done before the benchmark counts.
+        frame->DrainPostedMessages();
+        QApplication::processEvents();
+        return frame;
+    }
+    // Runs the event loop until done() holds; false when it did not within ms.
+    static bool waitFor(const std::function<bool()>& done, int ms)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done()) {
+            if (timer.elapsed() > ms)
+                return false;
+            QApplication::processEvents();
+            ::usleep(2000); // not a spin beside the program's own threads
+        }
+        return true;
     }
 };
 

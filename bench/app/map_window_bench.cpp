@@ -29,6 +29,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <string>
@@ -92,14 +93,10 @@ void BM_WorldMapPaint(benchmark::State& state)
 {
     qxbench::Session& s = qxbench::session();
     s.newLog("0");
-    qxui::CQxFrame frame;
-    frame.resize(1400, 1000);
-    frame.show();
-    frame.SetLastLog(s.log);
-    if (frame.OpenAndStartLog(1, 0) != 0) {
-        state.SkipWithError("the log did not open");
+    std::unique_ptr<qxui::CQxFrame> started = s.start(state);
+    if (!started)
         return;
-    }
+    qxui::CQxFrame& frame = *started;
     RADIO_setFrequency(141000, 0); // 20 m: the beacon of that band is drawn
     frame.OnCommand(32816);        // Windows > World map
     auto* w = dynamic_cast<CMapWnd*>(frame.GetChildWindow(QX_WND_MAP));
@@ -140,14 +137,10 @@ void BM_GridMapLayoutAndPaint(benchmark::State& state)
 {
     qxbench::Session& s = qxbench::session();
     writeVhfLog(s.log);
-    qxui::CQxFrame frame;
-    frame.resize(1400, 1000);
-    frame.show();
-    frame.SetLastLog(s.log);
-    if (frame.OpenAndStartLog(1, 0) != 0) {
-        state.SkipWithError("the log did not open");
+    std::unique_ptr<qxui::CQxFrame> started = s.start(state);
+    if (!started)
         return;
-    }
+    qxui::CQxFrame& frame = *started;
     RADIO_setFrequency(kFreq2m, 0);
     std::mt19937 random(3);
     for (int i = 0; i < 500; ++i) {

@@ -112,21 +112,36 @@ public:
     // message box, a failed open) or when it ended.
     bool waitReady()
     {
-        std::string out;
-        pollfd p{m_out, POLLIN, 0};
-        while (out.find('\n') == std::string::npos && ::poll(&p, 1, 60000) > 0) {
-            char buffer[64];
+        std::string line;
+        return readLine(line, 60000) && line.rfind("ready", 0) == 0;
+    }
+
+    // The child's next line on standard output (without its end); false when none came
+    // within ms or the child ended.
+    bool readLine(std::string& line, int ms)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        size_t end;
+        while ((end = m_buffer.find('\n')) == std::string::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            pollfd p{m_out, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&p, 1, int(left.count())) <= 0)
+                return false;
+            char buffer[256];
             const ssize_t n = ::read(m_out, buffer, sizeof buffer);
             if (n <= 0)
-                break;
-            out.append(buffer, size_t(n));
+                return false;
+            m_buffer.append(buffer, size_t(n));
         }
-        return out.rfind("ready", 0) == 0;
+        line = m_buffer.substr(0, end);
+        m_buffer.erase(0, end + 1);
+        return true;
     }
 
 private:
     pid_t m_pid = -1;
     int m_out = -1;
+    std::string m_buffer;
 };
 
 } // namespace qxbench

@@ -51,26 +51,29 @@ namespace {
 using qxbench::Session;
 using qxbench::session;
 
-// Opens the session's new log, with the given information windows, in a shown main window;
-// counts the windows shown. False, with the benchmark skipped, when the log does not open.
-bool openInFrame(benchmark::State& state, std::optional<qxui::CQxFrame>& shownFrame, const char* defaultWindows,
-                 int& shown)
+// Every window refreshed, as each stored QSO asks, and the repaints run. Apart for a
+// profiler, as typeOneQso.
+[[gnu::noinline]] void refreshAllOnce(qxui::CQxFrame& frame)
+{
+    platform::postMessage(platform::WM_APP, QX_REFRESH_ALL);
+    frame.DrainPostedMessages();
+    QApplication::processEvents(); // the repaints
+}
+
+// qx started as main starts it on the session's new log, with the given information
+// windows as a new log opens them; counts the windows shown. Null, with the benchmark
+// failed, when the log does not open.
+std::unique_ptr<qxui::CQxFrame> openInFrame(benchmark::State& state, const char* defaultWindows, int& shown)
 {
     Session& s = session(); // the application, before any window
     s.newLog(defaultWindows);
-    qxui::CQxFrame& frame = shownFrame.emplace();
-    frame.resize(1400, 1000);
-    frame.show();
-    frame.SetLastLog(s.log);
-    if (frame.OpenAndStartLog(1, 0) != 0) {
-        state.SkipWithError("the log did not open");
-        return false;
-    }
-    QApplication::processEvents();
+    std::unique_ptr<qxui::CQxFrame> frame = s.start(state);
+    if (!frame)
+        return nullptr;
     shown = 0;
     for (int i = 0; i < QX_WND_COUNT; ++i)
-        shown += frame.GetChildWindow(i) && frame.GetChildWindow(i)->isVisible();
-    return true;
+        shown += frame->GetChildWindow(i) && frame->GetChildWindow(i)->isVisible();
+    return frame;
 }
 
 std::string everyWindow()
@@ -83,17 +86,14 @@ std::string everyWindow()
 
 void refresh(benchmark::State& state, const char* defaultWindows)
 {
-    std::optional<qxui::CQxFrame> shownFrame;
     int shown = 0;
-    if (!openInFrame(state, shownFrame, defaultWindows, shown))
+    std::unique_ptr<qxui::CQxFrame> started = openInFrame(state, defaultWindows, shown);
+    if (!started)
         return;
-    qxui::CQxFrame& frame = *shownFrame;
+    qxui::CQxFrame& frame = *started;
     const int before = frame.EntryPaintCount();
-    for (auto _ : state) {
-        platform::postMessage(platform::WM_APP, QX_REFRESH_ALL);
-        frame.DrainPostedMessages();
-        QApplication::processEvents(); // the repaints
-    }
+    for (auto _ : state)
+        refreshAllOnce(frame);
     state.counters["windows"] = shown;
     state.counters["entry_paints"] = benchmark::Counter(frame.EntryPaintCount() - before, benchmark::Counter::kAvgIterations);
     frame.CloseLog();
@@ -111,21 +111,55 @@ void BM_RefreshAllEveryWindowShown(benchmark::State& state)
 }
 BENCHMARK(BM_RefreshAllEveryWindowShown)->Unit(benchmark::kMicrosecond);
 
+// A key as the X server hands it to the focused entry window, and what it posted and
+// repainted done.
+void press(qxui::CQxFrame& frame, int key, const QString& text)
+{
+    auto* entry = reinterpret_cast<QWidget*>(frame.EntryWindow());
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(entry, &event);
+    frame.DrainPostedMessages();
+    QApplication::processEvents(); // the repaints
+}
+
+// The call and exchange of the n-th QSO typed, with the keys that type them.
+struct TypedQso {
+    std::string call;
+    std::vector<std::pair<int, QString>> keys; // the call, Space, the exchange
+};
+TypedQso typedQso(const char* format, int n)
+{
+    TypedQso q;
+    char call[16];
+    std::snprintf(call, sizeof call, format, n % 10, 'A' + (n / 10) % 26, 'A' + (n / 260) % 26);
+    q.call = call;
+    for (const char* p = call; *p; ++p)
+        q.keys.emplace_back(Qt::Key_A, QString(QChar(*p)));
+    q.keys.emplace_back(Qt::Key_Space, QStringLiteral(" "));
+    q.keys.emplace_back(Qt::Key_1, QStringLiteral("1"));
+    q.keys.emplace_back(Qt::Key_4, QStringLiteral("4"));
+    return q;
+}
+
+// True when the entry line holds the call typed: the keys reached the field.
+bool callInEntry(const std::string& call)
+{
+    const tagQSO_v4* entry = LOG_getQso(LOG_getQsoCount());
+    return entry && call == entry->szLoggedCall;
+}
+
 // One Enter on a typed QSO with every information window open: the UI thread's CPU time
 // from the key up to the posted messages drained and the repaints run, per Enter, as
-// p50/p99 of the samples (the mean hides the slow Enters the operator feels).
+// p50/p99 of the samples (the mean hides the slow Enters the operator feels). Fails when a
+// call did not reach the entry line or an Enter did not store its QSO.
 void BM_EnterEveryWindowShown(benchmark::State& state)
 {
-    std::optional<qxui::CQxFrame> shownFrame;
     int shown = 0;
-    if (!openInFrame(state, shownFrame, everyWindow().c_str(), shown))
+    std::unique_ptr<qxui::CQxFrame> started = openInFrame(state, everyWindow().c_str(), shown);
+    if (!started)
         return;
-    qxui::CQxFrame& frame = *shownFrame;
-    auto* entry = reinterpret_cast<QWidget*>(frame.EntryWindow());
-    auto press = [&](int key, const QString& text) {
-        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
-        QCoreApplication::sendEvent(entry, &event);
-    };
+    qxui::CQxFrame& frame = *started;
+    frame.EntryWindow()->setFocus();
     auto threadCpuMs = [] {
         timespec t{};
         ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -136,22 +170,22 @@ void BM_EnterEveryWindowShown(benchmark::State& state)
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        char call[16];
-        std::snprintf(call, sizeof call, "W%dY%c%c", n % 10, 'A' + (n / 10) % 26, 'A' + (n / 260) % 26);
-        ++n;
-        for (const char* p = call; *p; ++p)
-            press(Qt::Key_A, QString(QChar(*p)));
-        press(Qt::Key_Space, QStringLiteral(" "));
-        press(Qt::Key_1, QStringLiteral("1"));
-        press(Qt::Key_4, QStringLiteral("4"));
-        frame.DrainPostedMessages();
-        QApplication::processEvents();
+        const TypedQso q = typedQso("W%dY%c%c", n++);
+        for (const auto& [key, text] : q.keys)
+            press(frame, key, text);
+        if (!callInEntry(q.call)) {
+            state.SkipWithError(("the keys of " + q.call + " did not reach the entry line").c_str());
+            break;
+        }
+        const int before = LOG_getQsoCount();
         state.ResumeTiming();
         const double cpu = threadCpuMs();
-        press(Qt::Key_Return, QStringLiteral("\r"));
-        frame.DrainPostedMessages();
-        QApplication::processEvents(); // the repaints
+        press(frame, Qt::Key_Return, QStringLiteral("\r"));
         samples.push_back(threadCpuMs() - cpu);
+        if (LOG_getQsoCount() != before + 1) {
+            state.SkipWithError(("Enter did not store " + q.call).c_str());
+            break;
+        }
     }
     state.counters["windows"] = shown;
     state.counters["stored"] = LOG_getQsoCount() - qsosBefore;
@@ -163,9 +197,9 @@ BENCHMARK(BM_EnterEveryWindowShown)->Unit(benchmark::kMillisecond)->Iterations(q
 
 // The pixels a key repaints in the main window, its information windows included: every
 // paint event's region counted, over a call, its exchange, Backspace and Enter typed with the
-// default windows of a new log open (not a time: what goes over the X socket without shared
-// memory). Beside it the same per rig frequency change (the entry's frequency moved and the
-// frequent refresh run, as a radio's poll does), and the window's own size.
+// first layout's windows of a new log open (not a time: what goes over the X socket without
+// shared memory). Beside it the same per rig frequency change (the entry's frequency moved
+// and the frequent refresh run, as a radio's poll does), and the window's own size.
 class PaintedPixels : public QObject {
 public:
     explicit PaintedPixels(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
@@ -186,50 +220,46 @@ private:
     QWidget* m_window;
 };
 
-// A log open in the shown main window with the first layout's windows, what it posted and
-// painted on opening done: where each repaint benchmark starts.
-bool openSettled(benchmark::State& state, std::optional<qxui::CQxFrame>& frame, int& shown)
+// The keys of one QSO typed (the call, its exchange, Backspace and a digit again) and
+// Enter; false, with the benchmark failed, when the call did not reach the entry line or
+// Enter did not store the QSO. Kept apart, so that a profiler can count its instructions
+// alone (callgrind --toggle-collect=*typeOneQso*).
+[[gnu::noinline]] bool typeOneQso(benchmark::State& state, qxui::CQxFrame& frame, int n, long long& keys)
 {
-    if (!openInFrame(state, frame, "0 1 2 4 5 6", shown))
+    TypedQso q = typedQso("K%dP%c%c", n);
+    q.keys.emplace_back(Qt::Key_Backspace, QStringLiteral("\b"));
+    q.keys.emplace_back(Qt::Key_5, QStringLiteral("5"));
+    for (const auto& [key, text] : q.keys)
+        press(frame, key, text);
+    if (!callInEntry(q.call)) {
+        state.SkipWithError(("the keys of " + q.call + " did not reach the entry line").c_str());
         return false;
-    frame->DrainPostedMessages();
-    QApplication::processEvents();
+    }
+    const int before = LOG_getQsoCount();
+    press(frame, Qt::Key_Return, QStringLiteral("\r"));
+    if (LOG_getQsoCount() != before + 1) {
+        state.SkipWithError(("Enter did not store " + q.call).c_str());
+        return false;
+    }
+    keys += long(q.keys.size()) + 1;
     return true;
 }
 
 void BM_PixelsRepaintedPerKey(benchmark::State& state)
 {
-    std::optional<qxui::CQxFrame> shownFrame;
     int shown = 0;
-    if (!openSettled(state, shownFrame, shown))
+    std::unique_ptr<qxui::CQxFrame> started = openInFrame(state, "0 1 2 4 5 6", shown);
+    if (!started)
         return;
-    qxui::CQxFrame& frame = *shownFrame;
-    auto* entry = reinterpret_cast<QWidget*>(frame.EntryWindow());
-    entry->setFocus();
+    qxui::CQxFrame& frame = *started;
+    frame.EntryWindow()->setFocus();
     QApplication::processEvents();
-    auto press = [&](int key, const QString& text) {
-        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
-        QCoreApplication::sendEvent(entry, &down);
-        frame.DrainPostedMessages();
-        QApplication::processEvents(); // the repaints
-    };
     PaintedPixels painted(&frame);
     long long keys = 0;
     int n = 0;
-    for (auto _ : state) {
-        char call[16];
-        std::snprintf(call, sizeof call, "K%dPX%c", n % 10, 'A' + (n / 10) % 26);
-        ++n;
-        for (const char* p = call; *p; ++p)
-            press(Qt::Key_A, QString(QChar(*p)));
-        press(Qt::Key_Space, QStringLiteral(" "));
-        press(Qt::Key_1, QStringLiteral("1"));
-        press(Qt::Key_4, QStringLiteral("4"));
-        press(Qt::Key_Backspace, QStringLiteral("\b"));
-        press(Qt::Key_5, QStringLiteral("5"));
-        press(Qt::Key_Return, QStringLiteral("\r"));
-        keys += long(std::strlen(call)) + 6;
-    }
+    for (auto _ : state)
+        if (!typeOneQso(state, frame, n++, keys))
+            break;
     state.counters["windows"] = shown;
     state.counters["window_pixels"] = double(frame.width()) * frame.height();
     state.counters["pixels_per_key"] = double(painted.pixels) / double(std::max(1LL, keys));
@@ -237,22 +267,28 @@ void BM_PixelsRepaintedPerKey(benchmark::State& state)
 }
 BENCHMARK(BM_PixelsRepaintedPerKey)->Unit(benchmark::kMillisecond)->Iterations(qxbench::iterations(20));
 
+// One rig frequency change within the band: the entry's frequency moved and the frequent
+// refresh run, as a radio's poll does. Apart for a profiler, as typeOneQso.
+[[gnu::noinline]] void changeFrequencyOnce(qxui::CQxFrame& frame, long long n)
+{
+    LOG_changeEntryFrequency(0, 140250 + uint32_t(n % 50) * 10, -1);
+    platform::postMessage(platform::WM_APP, QX_REFRESH_FREQUENT);
+    frame.DrainPostedMessages();
+    QApplication::processEvents();
+}
+
 void BM_PixelsRepaintedPerFrequencyChange(benchmark::State& state)
 {
-    std::optional<qxui::CQxFrame> shownFrame;
     int shown = 0;
-    if (!openSettled(state, shownFrame, shown))
+    std::unique_ptr<qxui::CQxFrame> started = openInFrame(state, "0 1 2 4 5 6", shown);
+    if (!started)
         return;
-    qxui::CQxFrame& frame = *shownFrame;
+    qxui::CQxFrame& frame = *started;
+    changeFrequencyOnce(frame, 0); // the pictures the next refreshes compare with
     PaintedPixels painted(&frame);
     long long changes = 0;
-    for (auto _ : state) {
-        LOG_changeEntryFrequency(0, 140250 + uint32_t(changes % 50) * 10, -1);
-        platform::postMessage(platform::WM_APP, QX_REFRESH_FREQUENT);
-        frame.DrainPostedMessages();
-        QApplication::processEvents();
-        ++changes;
-    }
+    for (auto _ : state)
+        changeFrequencyOnce(frame, ++changes);
     state.counters["window_pixels"] = double(frame.width()) * frame.height();
     state.counters["pixels_per_change"] = double(painted.pixels) / double(std::max(1LL, changes));
     frame.CloseLog();
@@ -266,14 +302,10 @@ void BM_RadioWindowPaint500Spots(benchmark::State& state)
 {
     Session& s = session();
     s.newLog("0");
-    qxui::CQxFrame frame;
-    frame.resize(1400, 1000);
-    frame.show();
-    frame.SetLastLog(s.log);
-    if (frame.OpenAndStartLog(1, 0) != 0) {
-        state.SkipWithError("the log did not open");
+    std::unique_ptr<qxui::CQxFrame> started = s.start(state);
+    if (!started)
         return;
-    }
+    qxui::CQxFrame& frame = *started;
     RADIO_setFrequency(141250, 0);
     for (int i = 0; i < 500; ++i) {
         char call[16];
@@ -406,6 +438,30 @@ BENCHMARK(BM_StartBareQtToLineEditCold)
     ->Unit(benchmark::kMillisecond);
 } // namespace
 
+// The child of the X traffic benchmark (x_traffic_bench.cpp).
+int runTyped(char* logPath);
+
+namespace {
+// The display the command line asks for, counting the runs that failed: bench_app ends
+// non-zero when the work of one did not happen (a key that never reached the entry line,
+// a QSO not stored, a log that did not open), so that no figure comes from nothing.
+class FailureCountingReporter : public benchmark::BenchmarkReporter {
+public:
+    bool ReportContext(const Context& context) override { return m_display->ReportContext(context); }
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            failed += run.error_occurred ? 1 : 0;
+        m_display->ReportRuns(runs);
+    }
+    void Finalize() override { m_display->Finalize(); }
+    int failed = 0;
+
+private:
+    benchmark::BenchmarkReporter* m_display = benchmark::CreateDefaultDisplayReporter(); // the library's
+};
+} // namespace
+
 int main(int argc, char** argv)
 {
     APP_installWiring();
@@ -413,9 +469,17 @@ int main(int argc, char** argv)
         return runStart(argv[2], false);
     if (argc == 3 && std::strcmp(argv[1], "--qx-idle") == 0)
         return runStart(argv[2], true);
-    if (const int failed = qxbench::runBenchmarks(argc, argv))
-        return failed;
+    if (argc == 3 && std::strcmp(argv[1], "--qx-typed") == 0)
+        return runTyped(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    FailureCountingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
     // The application and its data end here, while every static they use still lives.
     qxbench::endSession();
-    return 0;
+    if (reporter.failed)
+        std::fprintf(stderr, "%d benchmark(s) failed: their work did not happen\n", reporter.failed);
+    return reporter.failed ? 1 : 0;
 }

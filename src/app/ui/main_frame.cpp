@@ -1,4 +1,5 @@
 #include "app/ui/main_frame.h"
+#include "app/ui/entry_status_text.h"
 
 #include "foundation/settings_by_name.h"
 #include "app/frame_lan_hooks.h"
@@ -247,17 +248,17 @@ void CEntryWnd::paintEvent(QPaintEvent* event)
                 frame->EntryWindowPainted();
         }
     } painted{m_frame};
-    // Only the part asked for is drawn off the screen and sent to it.
-    CQxMemDC dc(this, event->rect());
     if (m_frame->IsLogOpen()) {
-        dc->setFont(m_frame->EntryFont());
-        std::vector<tagENTRY_DRAWN> picture = m_frame->EntryPicture(rect());
-        m_frame->PaintEntryWindow(dc.painter(), picture);
-        // A whole paint is what the screen shows: the next refresh compares with it.
-        if (QRegion(rect()).subtracted(event->region()).isEmpty())
-            m_frame->EntryPainted(std::move(picture));
+        // Only the cells asked for are drawn, straight into the window's own off-screen
+        // picture (the toolkit's), from the picture the last refresh made; only they are sent
+        // to the screen.
+        QPainter dc(this);
+        dc.setClipRegion(event->region());
+        dc.setFont(m_frame->EntryFont());
+        m_frame->PaintEntryWindow(dc, {});
         return;
     }
+    CQxMemDC dc(this, event->rect());
     const tagENTRY_COLORS& colors = m_frame->EntryColorTable();
     auto color = [&colors](int index) {
         const uint32_t c = index < int(colors.current.size()) ? colors.current[size_t(index)] : 0;
@@ -751,6 +752,7 @@ CQxFrame::~CQxFrame()
     BACKUP_waitForWriter();
     // Nothing calls back into a window that is going.
     uninstallFrameWiring();
+    ENTRY_forgetPainting(this);
     m_keyer.reset();
     delete m_udpNotifier;
     m_udpNotifier = nullptr;
@@ -884,23 +886,6 @@ void CQxFrame::CreateEntryFont()
         UpdateCaretPos();
     if (m_entry)
         RefreshEntry();
-}
-
-void CQxFrame::RefreshEntry()
-{
-    if (!m_entry)
-        return;
-    if (!m_logOpen || !m_entry->isVisible()) {
-        m_entryShown.clear();
-        m_entry->update();
-        return;
-    }
-    std::vector<tagENTRY_DRAWN> now = EntryPicture(m_entry->rect());
-    const QRegion changed =
-        m_entryShown.empty() ? QRegion(m_entry->rect()) : EntryChanges(m_entryShown, now, m_entry->width());
-    m_entryShown = std::move(now);
-    if (!changed.isEmpty())
-        m_entry->update(changed);
 }
 
 QRect CQxFrame::CaretRect() const

@@ -1,4 +1,5 @@
 #include "foundation/ui/child_wnd.h"
+#include "foundation/ui/told_parts.h"
 #include "foundation/ui/dialog_help_topic.h"
 
 #include "foundation/settings_by_name.h"
@@ -36,6 +37,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
 #include <cstring>
 
 using childwnd::Rect;
@@ -183,7 +186,71 @@ CChildWnd::CChildWnd() : QWidget(nullptr)
     m_menuTipper = new CMenuTipper(this);
 }
 
-CChildWnd::~CChildWnd() = default;
+namespace {
+// A window told by its parts: its describer, the picture of its client area, and the parts
+// the last refresh worked out for the repaint it asked (asked), until that paint.
+struct Told {
+    CHILDWND_Describer describe;
+    CClientPicture* picture = nullptr;
+    std::unique_ptr<CClientPicture> own;
+    struct Parts {
+        std::vector<CPicturePart> parts;
+        QColor background;
+        std::string shown;
+    };
+    std::unique_ptr<Parts> pending;
+    QRegion asked;
+    QRegion painting; // of the paint event being handled
+};
+std::unordered_map<const CChildWnd*, Told>& toldWindows()
+{
+    static std::unordered_map<const CChildWnd*, Told> windows;
+    return windows;
+}
+Told* toldOf(const CChildWnd* window)
+{
+    auto& windows = toldWindows();
+    const auto it = windows.find(window);
+    return it == windows.end() ? nullptr : &it->second;
+}
+// The window's parts now, or null when it is not told by them now.
+std::unique_ptr<Told::Parts> tell(const CChildWnd& window, const Told& told)
+{
+    auto parts = std::make_unique<Told::Parts>();
+    if (!told.describe(window.ClientRect(), parts->parts, parts->background, parts->shown))
+        return nullptr;
+    parts->shown += window.ContentFont().key().toStdString(); // the parts' texts are drawn in it
+    return parts;
+}
+} // namespace
+
+void CHILDWND_tellParts(CChildWnd* window, CHILDWND_Describer describe, CClientPicture* picture)
+{
+    Told& told = toldWindows()[window];
+    told.describe = std::move(describe);
+    if (!picture) {
+        told.own = std::make_unique<CClientPicture>();
+        picture = told.own.get();
+    }
+    told.picture = picture;
+}
+
+CHILDWND_Describer CHILDWND_describer(const CChildWnd* window)
+{
+    const Told* told = toldOf(window);
+    return told ? told->describe : CHILDWND_Describer();
+}
+
+QRegion CHILDWND_partsDrawn(const CChildWnd* window)
+{
+    const Told* told = toldOf(window);
+    return told ? told->picture->LastDrawn() : QRegion();
+}
+
+CChildWnd::~CChildWnd()
+{
+    toldWindows().erase(this);
+}
 
 int CChildWnd::CaptionHeight()
 {
@@ -329,9 +396,16 @@ Rect CChildWnd::ScrollEndButtonRect() const
 void CChildWnd::paintEvent(QPaintEvent* event)
 {
     ++m_paintCount;
-    if (m_clientPictureKept) {
+    // A window told by its parts keeps the picture of its client area: it paints straight to
+    // the screen.
+    Told* told = toldOf(this);
+    if (m_clientPictureKept || told) {
+        if (told)
+            told->painting = event->region();
         QPainter p(this);
         paintWhole(p);
+        if (told)
+            told->painting = QRegion();
         return;
     }
     CQxMemDC dc(this);
@@ -424,10 +498,27 @@ void CChildWnd::Refresh()
     const bool paintedAlone = std::none_of(children.begin(), children.end(), [this](const QWidget* child) {
         return child->isVisible() && child != m_vBar && child != m_hBar;
     });
+    Told* told = toldOf(this);
     if (!isVisible() || !paintedAlone) {
         kept->shown = QImage();
+        if (told)
+            told->pending.reset();
         update();
         return;
+    }
+    if (told) {
+        // Worked out once: the parts that changed are repainted from these.
+        if (std::unique_ptr<Told::Parts> parts = tell(*this, *told)) {
+            const QRegion changed =
+                told->picture->Changes(devicePixelRatioF(), ClientRect(), parts->shown, parts->background, parts->parts);
+            told->pending = std::move(parts);
+            if (!changed.isEmpty()) {
+                told->asked += changed;
+                update(changed);
+            }
+            return;
+        }
+        told->pending.reset();
     }
     const qreal ratio = devicePixelRatioF();
     QImage now(size() * ratio, QImage::Format_ARGB32_Premultiplied);
@@ -454,7 +545,8 @@ int CChildWnd::RefreshCount() const
 void CChildWnd::paintWhole(QPainter& p)
 {
     // Border: a light ring with a dark outer line (around a kept picture, the ring alone).
-    if (m_clientPictureKept) {
+    Told* told = toldOf(this);
+    if (m_clientPictureKept || told) {
         p.setClipRegion(QRegion(rect()).subtracted(ClientRect()));
         p.fillRect(rect(), FrameFill());
         p.setClipping(false);
@@ -468,7 +560,25 @@ void CChildWnd::paintWhole(QPainter& p)
     const QRect client = ClientRect();
     p.save();
     p.setClipRect(client);
-    PaintClient(p, client);
+    if (told) {
+        // A repaint a refresh asked for draws what the refresh worked out; any other works
+        // the parts out again (something else may have changed since).
+        std::unique_ptr<Told::Parts> parts = std::move(told->pending);
+        const QRegion painting = told->painting.isEmpty() ? QRegion(rect()) : told->painting;
+        if (!parts || !painting.subtracted(told->asked).isEmpty())
+            parts = tell(*this, *told);
+        told->asked -= painting;
+        if (parts) {
+            p.setFont(ContentFont());
+            told->picture->PaintParts(p, client, std::move(parts->shown), parts->background, std::move(parts->parts));
+        } else {
+            // Not told by its parts now: its own painting, over a picture to be made anew.
+            told->picture->Clear();
+            PaintClient(p, client);
+        }
+    } else {
+        PaintClient(p, client);
+    }
     p.restore();
 }
 
@@ -517,7 +627,13 @@ void CChildWnd::drawCaption(QPainter& p)
 void CChildWnd::redrawCaption()
 {
     m_captionImage = QPixmap();
-    update();
+    // A new title (a window naming what it shows as the call is typed) repaints its caption,
+    // not what the window shows.
+    const Rect caption = CaptionRect();
+    if (m_ownCaption && caption.width() > 0)
+        update(QRect(caption.left, caption.top, caption.width(), caption.height()));
+    else
+        update();
 }
 
 void CChildWnd::SetTitle(const std::string& title)

@@ -30,8 +30,21 @@ void CPicturePart::TurnedText(const QPoint& origin, const QRect& r, int flags, c
     m_ops.push_back(Op{Op::TURNED_TEXT, r, origin, flags, 0, color, text});
 }
 
+void CPicturePart::Image(const QPoint& at, const QImage& image)
+{
+    m_ops.push_back(Op{Op::IMAGE, QRect(), at, int(m_images.size()), 0, QColor(), {}});
+    m_images.push_back(image);
+}
+
+void CPicturePart::Font(const QFont& font)
+{
+    m_ops.push_back(Op{Op::FONT, QRect(), {}, int(m_fonts.size()), 0, QColor(), {}});
+    m_fonts.push_back(font);
+}
+
 void CPicturePart::Draw(QPainter& p) const
 {
+    const QFont before = p.font();
     for (const Op& op : m_ops) {
         switch (op.kind) {
         case Op::FILL: p.fillRect(op.rect, op.color); break;
@@ -62,15 +75,46 @@ void CPicturePart::Draw(QPainter& p) const
             p.drawText(op.rect, op.a, op.text);
             p.restore();
             break;
+        case Op::IMAGE: p.drawImage(op.at, m_images[size_t(op.a)]); break;
+        case Op::FONT: p.setFont(m_fonts[size_t(op.a)]); break;
         }
     }
+    if (!m_fonts.empty())
+        p.setFont(before);
 }
 
-bool CClientPicture::keep(const QPainter& painter, const QRect& client, std::string& shown) const
+bool CClientPicture::keep(qreal ratio, const QRect& client, std::string& shown) const
 {
     const int size[] = {client.width(), client.height()};
     shown.append(reinterpret_cast<const char*>(size), sizeof size);
-    return !m_image.isNull() && m_image.devicePixelRatio() == painter.device()->devicePixelRatioF() && shown == m_shown;
+    return !m_image.isNull() && m_image.devicePixelRatio() == ratio && shown == m_shown;
+}
+
+QRegion CClientPicture::Changes(const QPainter& painter, const QRect& client, std::string shown,
+                                const QColor& background, const std::vector<CPicturePart>& parts) const
+{
+    return Changes(painter.device()->devicePixelRatioF(), client, std::move(shown), background, parts);
+}
+
+QRegion CClientPicture::Changes(qreal ratio, const QRect& client, std::string shown, const QColor& background,
+                                const std::vector<CPicturePart>& parts) const
+{
+    const QRgb rgb = background.rgb();
+    shown.append(reinterpret_cast<const char*>(&rgb), sizeof rgb);
+    if (!keep(ratio, client, shown) || (m_parts.empty() && !parts.empty()))
+        return client;
+    // A part that changed takes the place it left and the place it takes.
+    QRegion dirty;
+    const size_t n = std::max(parts.size(), m_parts.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (i < parts.size() && i < m_parts.size()) {
+            if (!(parts[i] == m_parts[i]))
+                dirty += parts[i].Rect().united(m_parts[i].Rect());
+        } else {
+            dirty += i < parts.size() ? parts[i].Rect() : m_parts[i].Rect();
+        }
+    }
+    return dirty & client;
 }
 
 QPixmap CClientPicture::freshImage(const QPainter& painter, const QRect& client, const QColor& fill) const
@@ -87,7 +131,7 @@ void CClientPicture::Paint(QPainter& painter, const QRect& client, std::string s
 {
     m_parts.clear();
     m_drawn = QRegion();
-    if (!keep(painter, client, shown)) {
+    if (!keep(painter.device()->devicePixelRatioF(), client, shown)) {
         // What the window's off-screen picture holds under the client area before it paints.
         QPixmap image = freshImage(painter, client, CChildWnd::FrameFill());
         QPainter ip(&image);
@@ -107,25 +151,14 @@ void CClientPicture::Paint(QPainter& painter, const QRect& client, std::string s
 void CClientPicture::PaintParts(QPainter& painter, const QRect& client, std::string shown, const QColor& background,
                                 std::vector<CPicturePart> parts)
 {
-    const QRgb rgb = background.rgb();
-    shown.append(reinterpret_cast<const char*>(&rgb), sizeof rgb);
-    QRegion dirty;
-    if (!keep(painter, client, shown) || (m_parts.empty() && !parts.empty())) {
+    const QRegion dirty = Changes(painter, client, shown, background, parts);
+    if (dirty == QRegion(client)) {
+        const QRgb rgb = background.rgb();
+        shown.append(reinterpret_cast<const char*>(&rgb), sizeof rgb);
+        const int size[] = {client.width(), client.height()};
+        shown.append(reinterpret_cast<const char*>(size), sizeof size);
         m_image = freshImage(painter, client, background);
         m_shown = std::move(shown);
-        dirty = client;
-    } else {
-        // A part that changed takes the place it left and the place it takes.
-        const size_t n = std::max(parts.size(), m_parts.size());
-        for (size_t i = 0; i < n; ++i) {
-            if (i < parts.size() && i < m_parts.size()) {
-                if (!(parts[i] == m_parts[i]))
-                    dirty += parts[i].Rect().united(m_parts[i].Rect());
-            } else {
-                dirty += i < parts.size() ? parts[i].Rect() : m_parts[i].Rect();
-            }
-        }
-        dirty &= client;
     }
     if (!dirty.isEmpty()) {
         QPainter ip(&m_image);

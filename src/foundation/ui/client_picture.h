@@ -5,6 +5,8 @@
 // parts that changed.
 #pragma once
 #include <QColor>
+#include <QFont>
+#include <QImage>
 #include <QPixmap>
 #include <QPoint>
 #include <QRect>
@@ -33,22 +35,28 @@ public:
     void Pie(const QRect& r, int startAngle, int spanAngle, const QColor& color);
     // Text turned a quarter to read upwards: r is in the turned coordinates, from origin.
     void TurnedText(const QPoint& origin, const QRect& r, int flags, const QColor& color, const QString& text);
+    // An image, its top-left corner at the point.
+    void Image(const QPoint& at, const QImage& image);
+    // The font of the part's texts from here to its end (the painter's before).
+    void Font(const QFont& font);
 
     void Draw(QPainter& painter) const;
     bool operator==(const CPicturePart&) const = default;
 
 private:
     struct Op {
-        enum Kind : int { FILL, LINE, TEXT, BOX, PIE, TURNED_TEXT } kind = FILL;
+        enum Kind : int { FILL, LINE, TEXT, BOX, PIE, TURNED_TEXT, IMAGE, FONT } kind = FILL;
         QRect rect;
         QPoint at;
-        int a = 0, b = 0;
+        int a = 0, b = 0; // IMAGE, FONT: the index in the part's images or fonts
         QColor color;
         QString text;
         bool operator==(const Op&) const = default;
     };
     QRect m_rect;
     std::vector<Op> m_ops;
+    std::vector<QImage> m_images;
+    std::vector<QFont> m_fonts;
 };
 
 class CClientPicture {
@@ -64,6 +72,12 @@ public:
     // changed. The picture equals a whole paint of the parts. The painter's font carries over.
     void PaintParts(QPainter& painter, const QRect& client, std::string shown, const QColor& background,
                     std::vector<CPicturePart> parts);
+    // What PaintParts would draw anew for these parts, in the window's coordinates: the
+    // rectangles of the parts that changed, or the whole area.
+    QRegion Changes(const QPainter& painter, const QRect& client, std::string shown, const QColor& background,
+                    const std::vector<CPicturePart>& parts) const;
+    QRegion Changes(qreal ratio, const QRect& client, std::string shown, const QColor& background,
+                    const std::vector<CPicturePart>& parts) const;
     // Forgets the picture: the next Paint paints whatever shown says.
     void Clear()
     {
@@ -75,7 +89,7 @@ public:
     const QRegion& LastDrawn() const { return m_drawn; }
 
 private:
-    bool keep(const QPainter& painter, const QRect& client, std::string& shown) const;
+    bool keep(qreal ratio, const QRect& client, std::string& shown) const;
     QPixmap freshImage(const QPainter& painter, const QRect& client, const QColor& fill) const;
 
     QPixmap m_image;

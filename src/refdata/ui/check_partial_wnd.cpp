@@ -1,4 +1,5 @@
 #include "refdata/ui/check_partial_wnd.h"
+#include "foundation/ui/told_parts.h"
 
 #include "app/qx_app.h"
 #include "app/window_table.h"
@@ -46,6 +47,11 @@ CCheckPartialWnd::CCheckPartialWnd()
                   false)
 {
     FRAME_setCheckPartialCapacityProvider([this] { return GetDisplayCapacity(); });
+    // The band lists paint themselves; the list of calls is told as parts.
+    CHILDWND_tellParts(this, [list = CHILDWND_describer(this)](const QRect& client, std::vector<CPicturePart>& parts,
+                                                               QColor& background, std::string& shown) {
+        return !IsBandListMode() && list(client, parts, background, shown);
+    });
 }
 
 CCheckPartialWnd::~CCheckPartialWnd()

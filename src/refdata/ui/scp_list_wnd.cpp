@@ -1,4 +1,5 @@
 #include "refdata/ui/scp_list_wnd.h"
+#include "foundation/ui/told_parts.h"
 
 #include "foundation/ui/main_frame_base.h"
 #include "foundation/ui/qt_platform.h"
@@ -66,9 +67,28 @@ std::string exchangeFor(const std::string& call, tagQSO_v4& scratch)
 
 } // namespace
 
+namespace {
+// Where PaintClient hands its parts over instead of drawing them, while the base asks for them.
+struct ScpListParts {
+    std::vector<CPicturePart>* parts;
+    QColor* background;
+};
+ScpListParts* g_scpListParts = nullptr;
+} // namespace
+
 CScpListWnd::CScpListWnd(const Palette& palette, bool countByFullCall)
     : m_palette(palette), m_countByFullCall(countByFullCall)
 {
+    // The list is told as parts, one a cell: a key typed repaints the cells whose call changed.
+    CHILDWND_tellParts(this, [this](const QRect& client, std::vector<CPicturePart>& parts, QColor& background,
+                                    std::string&) {
+        ScpListParts told{&parts, &background};
+        g_scpListParts = &told;
+        QPainter none; // the parts are handed over, nothing is drawn
+        CScpListWnd::PaintClient(none, client);
+        g_scpListParts = nullptr;
+        return true;
+    });
 }
 
 CScpListWnd::~CScpListWnd() = default;
@@ -134,14 +154,16 @@ void CScpListWnd::measureColumns()
 void CScpListWnd::PaintClient(QPainter& p, const QRect& client)
 {
     const std::vector<uint32_t>& colors = Colors();
-    p.fillRect(client, qcolor(colors[size_t(m_palette.background)]));
-    p.setFont(ContentFont());
+    const QColor background = qcolor(colors[size_t(m_palette.background)]);
     measureColumns();
     m_hitMap.RemoveAll();
     m_drawn.clear();
     m_origins.clear();
     int x = client.left() + 5, y = client.top();
     const int line = LineHeight();
+    std::vector<CPicturePart> parts;
+    // A cell's part reaches a little past its column: a glyph's ink may.
+    auto cellPart = [&parts](const QRect& cell) -> CPicturePart& { return parts.emplace_back(cell.adjusted(-3, 0, 3, 0)); };
 
     tagQSO_v4 scratch{};
     const tagQSO_v4* secondary = LOG_isSecondaryEntryActive() ? LOG_getSecondaryEntryQso() : nullptr;
@@ -157,9 +179,8 @@ void CScpListWnd::PaintClient(QPainter& p, const QRect& client)
         QRect cell(x, y, m_columnWidth, line);
         if (i + 1 == capacity && total > capacity && !limitSearches()) {
             const std::string more = "[+" + std::to_string(total - i) + "]";
-            p.setFont(ContentFont());
-            p.setPen(qcolor(colors[size_t(m_palette.notWorked)]));
-            p.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, qxui::fromLocal8(more));
+            cellPart(cell).Text(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                                qcolor(colors[size_t(m_palette.notWorked)]), qxui::fromLocal8(more));
             m_drawn.push_back({more, m_palette.notWorked, 0});
             m_origins.push_back(cell.topLeft());
             break;
@@ -182,14 +203,16 @@ void CScpListWnd::PaintClient(QPainter& p, const QRect& client)
             if (!exchange.empty())
                 text += " (" + exchange + ")";
         }
-        p.setFont(font);
-        const int width = QFontMetrics(font).horizontalAdvance(qxui::fromLocal8(text));
+        const QString shown = qxui::fromLocal8(text);
+        const int width = QFontMetrics(font).horizontalAdvance(shown);
         m_hitMap.SetAt(childwnd::Rect{x, y, x + std::min(width, m_columnWidth), y + line},
                        reinterpret_cast<void*>(intptr_t(i)));
+        CPicturePart& part = cellPart(cell);
+        if (fontKind)
+            part.Font(font);
         if (unique)
-            p.fillRect(QRect(x, y, std::min(width, m_columnWidth), line), qcolor(colors[size_t(m_palette.uniqueBackground)]));
-        p.setPen(qcolor(colors[size_t(colorIndex)]));
-        p.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, qxui::fromLocal8(text));
+            part.Fill(QRect(x, y, std::min(width, m_columnWidth), line), qcolor(colors[size_t(m_palette.uniqueBackground)]));
+        part.Text(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, qcolor(colors[size_t(colorIndex)]), shown);
         m_drawn.push_back({text, colorIndex, fontKind});
         m_origins.push_back(cell.topLeft());
         if (client.right() + 1 < x + m_columnWidth + m_columnGap) {
@@ -199,6 +222,15 @@ void CScpListWnd::PaintClient(QPainter& p, const QRect& client)
             x += m_columnWidth;
         }
     }
+    if (g_scpListParts) {
+        *g_scpListParts->parts = std::move(parts);
+        *g_scpListParts->background = background;
+        return;
+    }
+    p.fillRect(client, background);
+    p.setFont(ContentFont());
+    for (const CPicturePart& part : parts)
+        part.Draw(p);
 }
 
 void CScpListWnd::DoubleClickAt(int x, int y)

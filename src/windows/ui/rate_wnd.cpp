@@ -1,4 +1,5 @@
 #include "windows/ui/rate_wnd.h"
+#include "foundation/ui/told_parts.h"
 #include "foundation/ui/own_menu_command.h"
 
 #include "foundation/settings_by_name.h"
@@ -101,6 +102,15 @@ QColor rateWndMix(const QColor& a, const QColor& b, double f)
 
 } // namespace
 
+namespace {
+// Where PaintClient hands its parts over instead of drawing them, while the base asks for them.
+struct RateParts {
+    std::vector<CPicturePart>* parts;
+    QColor* background;
+};
+RateParts* g_rateParts = nullptr;
+} // namespace
+
 const int CRateWnd::kMinOffCommands[12] = {33385, 33151, 33380, 33152, 33382, 33153,
                                            33383, 33154, 33381, 33155, 33384, 33156};
 
@@ -117,6 +127,18 @@ bool CRateWnd::Create(QWidget* parent)
                           e->vScroll, e->hScroll))
         return false;
     setClientPictureKept(true);
+    // A refresh works the lines out once and repaints those that changed from them.
+    CHILDWND_tellParts(
+        this,
+        [this](const QRect& client, std::vector<CPicturePart>& parts, QColor& background, std::string&) {
+            RateParts told{&parts, &background};
+            g_rateParts = &told;
+            QPainter none; // the parts are handed over, nothing is drawn
+            PaintClient(none, client);
+            g_rateParts = nullptr;
+            return true;
+        },
+        &m_picture);
     m_timer = new QTimer(this);
     m_timer->setInterval(1000); // the bar moves with the seconds of the newest QSO's age
     connect(m_timer, &QTimer::timeout, this, [this] { onTimer(); });
@@ -354,7 +376,6 @@ void CRateWnd::PaintClient(QPainter& p, const QRect& client)
     std::vector<CPicturePart> parts;
     parts.reserve(48);
     auto part = [&parts](const QRect& r) -> CPicturePart& { return parts.emplace_back(r); };
-    p.setFont(ContentFont());
     const int h = LineHeight(), W = client.width();
     int y = client.top() + 2;
     auto row = [&] { return QRect(client.left(), y, W, h); };
@@ -655,6 +676,12 @@ void CRateWnd::PaintClient(QPainter& p, const QRect& client)
     if (state.cqRepeat)
         statusLine.Text(r, Qt::AlignRight | Qt::AlignVCenter, rateWndColor(*this, RATE_COLOR_DATA), QStringLiteral("REPEAT"));
 
+    if (g_rateParts) {
+        *g_rateParts->parts = std::move(parts);
+        *g_rateParts->background = rateWndColor(*this, RATE_COLOR_BACKGROUND);
+        return;
+    }
+    p.setFont(ContentFont());
     m_picture.PaintParts(p, client, m_fontKey, rateWndColor(*this, RATE_COLOR_BACKGROUND), std::move(parts));
 }
 

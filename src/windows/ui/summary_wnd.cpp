@@ -1,4 +1,5 @@
 #include "windows/ui/summary_wnd.h"
+#include "foundation/ui/told_parts.h"
 
 #include "app/window_table.h"
 #include "foundation/frame_messages.h"
@@ -53,6 +54,73 @@ bool summaryHiddenBand(int result)
     return position >= 0 && position < 32 && (LOG_getHiddenBandsMask() & (1u << position));
 }
 
+// The table as parts of the client area's picture, one a row, in the window's coordinates.
+void summaryParts(const CSummaryWnd& w, const QRect& client, std::vector<CPicturePart>& parts)
+{
+    const int cw = w.CellWidth(), lh = w.LineHeight();
+    QFont bold = w.ContentFont();
+    bold.setFamily(w.IsSerif() ? QStringLiteral("courier new") : QStringLiteral("andale mono"));
+    bold.setStyleHint(QFont::TypeWriter);
+    bold.setWeight(QFont::Bold);
+    int y = client.top();
+    tagSUMMARY_CELL cell;
+    for (int row = 0;; ++row) {
+        struct Drawn {
+            tagSUMMARY_CELL cell;
+            int left;
+        };
+        std::vector<Drawn> cells;
+        bool hidden = false;
+        int left = 0;
+        for (int c = 0;; ++c) {
+            const int result = RULES_getSummaryCell(row, c, &cell, -1);
+            if (result < 0)
+                break;
+            hidden = hidden || summaryHiddenBand(result);
+            cells.push_back({cell, (cell.flags & SUMMARY_SCORE) ? 0 : left});
+            left = cell.x;
+        }
+        if (cells.empty())
+            break;
+        if (hidden)
+            continue;
+        // A row is one part: a line drawn on a cell's edge may fall on its neighbour's.
+        CPicturePart& part = parts.emplace_back(QRect(client.left(), y, client.width(), lh));
+        const QColor line = summaryColor(w, SUMMARY_COLOR_LINE);
+        for (const Drawn& d : cells) {
+            const QRect r(client.left() + d.left * cw, y, (d.cell.x - d.left) * cw, lh);
+            const unsigned f = d.cell.flags;
+            int align = Qt::AlignRight | Qt::AlignVCenter;
+            QColor text = summaryColor(w, SUMMARY_COLOR_TEXT);
+            if (f & (SUMMARY_HEADER | SUMMARY_TOTALS)) {
+                part.Fill(r, summaryColor(w, SUMMARY_COLOR_HEADER_BACK));
+                text = summaryColor(w, SUMMARY_COLOR_HEADER_TEXT);
+            } else if (f & SUMMARY_BAND_ROW) {
+                const bool current = f & SUMMARY_CURRENT_BAND;
+                part.Fill(r, summaryColor(w, current ? SUMMARY_COLOR_QSO_BACK : SUMMARY_COLOR_BACKGROUND));
+                text = summaryColor(w, current ? SUMMARY_COLOR_QSO_TEXT : SUMMARY_COLOR_TEXT);
+            } else if (f & SUMMARY_SCORE) {
+                part.Fill(r, summaryColor(w, SUMMARY_COLOR_SCORE_BACK));
+                text = summaryColor(w, SUMMARY_COLOR_SCORE_TEXT);
+                align = Qt::AlignCenter;
+                part.Font(bold);
+            }
+            part.Text(r, align, text, summaryQt(d.cell.text));
+            if (f & SUMMARY_SCORE)
+                part.Font(w.ContentFont());
+            if (f & SUMMARY_LINE_TOP)
+                part.Line(r.left(), r.top(), r.right(), r.top(), line);
+            if (f & SUMMARY_LINE_BOTTOM)
+                part.Line(r.left(), r.bottom(), r.right(), r.bottom(), line);
+            if (f & SUMMARY_LINE_LEFT)
+                part.Line(r.left(), r.top(), r.left(), r.bottom(), line);
+            if (f & SUMMARY_LINE_RIGHT)
+                part.Line(r.right(), r.top(), r.right(), r.bottom(), line);
+        }
+        y += lh;
+    }
+}
+
 } // namespace
 
 CSummaryWnd::~CSummaryWnd() = default;
@@ -68,6 +136,13 @@ bool CSummaryWnd::Create(QWidget* parent)
         return false;
     SetFontSize(0);
     UpdateTitle();
+    // A refresh works the table's rows out once and repaints those that changed from them.
+    CHILDWND_tellParts(this, [this](const QRect& client, std::vector<CPicturePart>& parts, QColor& background,
+                                    std::string&) {
+        background = summaryColor(*this, SUMMARY_COLOR_BACKGROUND);
+        summaryParts(*this, client, parts);
+        return true;
+    });
     return true;
 }
 
@@ -135,68 +210,12 @@ void CSummaryWnd::PaintClient(QPainter& painter, const QRect& client)
 
 void CSummaryWnd::PaintTable(QPainter& p, const QRect& client)
 {
+    std::vector<CPicturePart> parts;
+    summaryParts(*this, client, parts);
     p.save();
-    p.translate(client.topLeft());
-    const int cw = CellWidth(), lh = LineHeight();
-    QFont bold = ContentFont();
-    bold.setFamily(IsSerif() ? QStringLiteral("courier new") : QStringLiteral("andale mono"));
-    bold.setStyleHint(QFont::TypeWriter);
-    bold.setWeight(QFont::Bold);
-    int y = 0;
-    tagSUMMARY_CELL cell;
-    for (int row = 0;; ++row) {
-        struct Drawn {
-            tagSUMMARY_CELL cell;
-            int left;
-        };
-        std::vector<Drawn> cells;
-        bool hidden = false;
-        int left = 0;
-        for (int c = 0;; ++c) {
-            const int result = RULES_getSummaryCell(row, c, &cell, -1);
-            if (result < 0)
-                break;
-            hidden = hidden || summaryHiddenBand(result);
-            cells.push_back({cell, (cell.flags & SUMMARY_SCORE) ? 0 : left});
-            left = cell.x;
-        }
-        if (cells.empty())
-            break;
-        if (hidden)
-            continue;
-        for (const Drawn& d : cells) {
-            const QRect r(d.left * cw, y, (d.cell.x - d.left) * cw, lh);
-            const unsigned f = d.cell.flags;
-            int align = Qt::AlignRight | Qt::AlignVCenter;
-            QColor text = summaryColor(*this, SUMMARY_COLOR_TEXT);
-            p.setFont(ContentFont());
-            if (f & (SUMMARY_HEADER | SUMMARY_TOTALS)) {
-                p.fillRect(r, summaryColor(*this, SUMMARY_COLOR_HEADER_BACK));
-                text = summaryColor(*this, SUMMARY_COLOR_HEADER_TEXT);
-            } else if (f & SUMMARY_BAND_ROW) {
-                const bool current = f & SUMMARY_CURRENT_BAND;
-                p.fillRect(r, summaryColor(*this, current ? SUMMARY_COLOR_QSO_BACK : SUMMARY_COLOR_BACKGROUND));
-                text = summaryColor(*this, current ? SUMMARY_COLOR_QSO_TEXT : SUMMARY_COLOR_TEXT);
-            } else if (f & SUMMARY_SCORE) {
-                p.fillRect(r, summaryColor(*this, SUMMARY_COLOR_SCORE_BACK));
-                text = summaryColor(*this, SUMMARY_COLOR_SCORE_TEXT);
-                align = Qt::AlignCenter;
-                p.setFont(bold);
-            }
-            p.setPen(text);
-            p.drawText(r, align, summaryQt(d.cell.text));
-            p.setPen(summaryColor(*this, SUMMARY_COLOR_LINE));
-            if (f & SUMMARY_LINE_TOP)
-                p.drawLine(r.left(), r.top(), r.right(), r.top());
-            if (f & SUMMARY_LINE_BOTTOM)
-                p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-            if (f & SUMMARY_LINE_LEFT)
-                p.drawLine(r.left(), r.top(), r.left(), r.bottom());
-            if (f & SUMMARY_LINE_RIGHT)
-                p.drawLine(r.right(), r.top(), r.right(), r.bottom());
-        }
-        y += lh;
-    }
+    p.setFont(ContentFont());
+    for (const CPicturePart& part : parts)
+        part.Draw(p);
     p.restore();
 }
 

@@ -1,0 +1,231 @@
+// What a key and a refresh repaint: the cells they changed, and a screen that then shows
+// what a whole paint shows. The program started as main starts it, with the log on its
+// command line; what the screen shows is read from the window's own off-screen picture,
+// which the offscreen platform hands out as the screen's content.
+#include "app/ui/main_frame.h"
+#include "app/window_table.h"
+#include "foundation/frame_messages.h"
+#include "log/entry/entry_operations.h"
+#include "log/file/log_accessors.h"
+#include "log/file/log_file.h"
+#include "platform/post_queue.h"
+#include "refdata/scp/scp_files.h"
+#include "test_support.h"
+#include "ui_start.h"
+#include "ui_wait.h"
+#include "windows/ui/rate_wnd.h"
+
+#include <QPaintEvent>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct EntryRepaint : ::testing::Test {
+    qxtest::TempDir dir;
+    qxtest::MessageBoxRecorder boxes;
+    std::string root = dir.path() + "root/";
+    std::string log = dir.file("cqww.qx4");
+
+    void SetUp() override
+    {
+        setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+        qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
+                          qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
+        qxtest::writeFile(qxtest::dataFolder(root, "cfg/") + "qx.ini", "[Options]\nLanguage=1\n");
+        platform::takePostedMessages();
+        tagLOG_HEADER header{};
+        LOG_initHeader(&header);
+        header.byCreateDefaultWindows = 1;
+        std::strcpy(header.szMyCall, "F5XYZ");
+        header.nContestId = 200;
+        LOG_saveHeader(&header, log.c_str());
+    }
+    void TearDown() override { unsetenv("XDG_RUNTIME_DIR"); }
+
+    // qx with the log on its command line, the log open and the entry window focused.
+    std::unique_ptr<qxui::CQxFrame> start()
+    {
+        auto frame = qxtest::startQx(root, {QString::fromStdString(log)});
+        if (!qxtest::waitFor([&] { return frame->IsLogOpen() && !SCP_isLoading(); }, 60000)) {
+            ADD_FAILURE() << "the log named on the command line did not open";
+            return nullptr;
+        }
+        frame->activateWindow();
+        reinterpret_cast<QWidget*>(frame->EntryWindow())->setFocus();
+        qxtest::settle(200);
+        return frame;
+    }
+};
+
+// The regions the paint events of a widget cover.
+struct Painted : QObject {
+    QRegion region;
+    long long area = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            for (const QRect& r : static_cast<QPaintEvent*>(e)->region()) {
+                region += r;
+                area += static_cast<long long>(r.width()) * r.height();
+            }
+        return false;
+    }
+};
+
+// What the screen shows of a widget of the main window (the window's off-screen picture).
+QImage shown(QWidget* frame, QWidget* widget)
+{
+    const QPoint at = widget->mapTo(frame, QPoint(0, 0));
+    return frame->screen()
+        ->grabWindow(frame->winId(), at.x(), at.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The pixels of the entry window that no information window covers.
+QRegion ownPixels(qxui::CQxFrame& frame)
+{
+    auto* entry = reinterpret_cast<QWidget*>(frame.EntryWindow());
+    QRegion own(entry->rect());
+    for (int i = 0; i < QX_WND_COUNT; ++i)
+        if (CChildWnd* w = frame.ExistingChildWindow(i); w && w->isVisible())
+            own -= QRect(w->mapTo(entry, QPoint(0, 0)), w->size());
+    return own;
+}
+
+// Where two pictures differ within a region; empty when they agree there.
+QRegion differences(const QImage& a, const QImage& b, const QRegion& within)
+{
+    QRegion differ;
+    for (const QRect& r : within)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (a.pixel(x, y) != b.pixel(x, y))
+                    differ += QRect(x, y, 1, 1);
+    return differ;
+}
+
+} // namespace
+
+// However the keys, the stored QSOs, the status lines and the focus changed it piece by
+// piece, the entry window then shows exactly what a whole paint of it shows.
+TEST_F(EntryRepaint, AfterKeysAndStoredQsosTheScreenShowsWhatAWholePaintShows)
+{
+    auto frame = start();
+    ASSERT_TRUE(frame);
+    auto* entry = reinterpret_cast<QWidget*>(frame->EntryWindow());
+    const std::function<void()> steps[] = {
+        [&] { QTest::keyClicks(entry, QStringLiteral("dl1abc")); },
+        [&] { QTest::keyClick(entry, Qt::Key_Space); },
+        [&] { QTest::keyClicks(entry, QStringLiteral("14")); },
+        [&] { QTest::keyClick(entry, Qt::Key_Backspace); },
+        [&] { QTest::keyClick(entry, Qt::Key_Return); },
+        [&] { QTest::keyClicks(entry, QStringLiteral("w1aw")); },
+        [&] {
+            // As every producer of a status line does: the text, then the entry window refreshed.
+            frame->SetStatusText(0, "a status sentence long enough to run past the middle of its line", 1);
+            frame->RefreshEntry();
+        },
+        [&] { QTest::keyClick(entry, Qt::Key_Home); },
+        [&] { QTest::keyClick(entry, Qt::Key_Delete); },
+        [&] { QTest::keyClicks(entry, QStringLiteral("w")); },
+        [&] {
+            frame->SetStatusText(0, "", 0);
+            frame->RefreshEntry();
+        },
+        [&] { QTest::keyClick(entry, Qt::Key_Space); },
+        [&] { QTest::keyClicks(entry, QStringLiteral("5")); },
+        [&] { QTest::keyClick(entry, Qt::Key_Return); },
+        [&] { platform::postMessage(platform::WM_APP, QX_REFRESH_ALL); },
+        [&] { QTest::keyClicks(entry, QStringLiteral("ok2")); },
+    };
+    const int before = LOG_getQsoCount();
+    int n = 0;
+    for (const auto& step : steps) {
+        step();
+        frame->DrainPostedMessages();
+        qxtest::settle(50);
+        const QRegion own = ownPixels(*frame);
+        const QImage pieces = shown(frame.get(), entry);
+        entry->repaint();
+        const QImage whole = shown(frame.get(), entry);
+        const QRegion differ = differences(pieces, whole, own);
+        EXPECT_TRUE(differ.isEmpty()) << "after step " << n << " the screen differs from a whole paint in "
+                                      << differ.rectCount() << " pixels within "
+                                      << differ.boundingRect().x() << "," << differ.boundingRect().y() << " "
+                                      << differ.boundingRect().width() << "x" << differ.boundingRect().height();
+        ++n;
+    }
+    EXPECT_EQ(LOG_getQsoCount(), before + 2) << "both QSOs stored";
+}
+
+// The windows a refresh repaints from what changed in their text (Summary, Rate, the check
+// partials), opened from the Windows menu: after QSOs typed and stored, a rig moving across
+// the bands and refreshes, each shows exactly what a whole paint of it shows, and a
+// refresh that changed nothing in one repaints nothing of it.
+TEST_F(EntryRepaint, WindowsRefreshedByTheirTextShowWhatAWholePaintShows)
+{
+    auto frame = start();
+    ASSERT_TRUE(frame);
+    auto* entry = reinterpret_cast<QWidget*>(frame->EntryWindow());
+    std::vector<CChildWnd*> windows;
+    for (int index : {QX_WND_SUMMARY, QX_WND_RATE, QX_WND_CHECKPARTIAL}) {
+        CChildWnd* w = frame->GetChildWindow(index);
+        ASSERT_NE(w, nullptr) << index;
+        if (!w->isVisible())
+            for (const tagWINDOWS_MENU_ITEM& item : WNDTABLE_windowsMenu())
+                if (item.index == index)
+                    frame->OnCommand(item.id);
+        ASSERT_TRUE(qxtest::waitFor([w] { return w->isVisible(); })) << index << " not shown by its menu item";
+        windows.push_back(w);
+    }
+    // Without the off-time bar, which its own timer redraws every second.
+    static_cast<CRateWnd*>(frame->GetChildWindow(QX_WND_RATE))->OnCommand(CRateWnd::CMD_OFFTIME_TIMER);
+    reinterpret_cast<QWidget*>(frame->EntryWindow())->setFocus();
+    qxtest::settle(100);
+    const std::function<void()> steps[] = {
+        [&] { QTest::keyClicks(entry, QStringLiteral("dl1abc 14")); },
+        [&] { QTest::keyClick(entry, Qt::Key_Return); },
+        [&] { QTest::keyClicks(entry, QStringLiteral("dl1abc")); },
+        [&] { QTest::keyClick(entry, Qt::Key_Space); },
+        [&] { QTest::keyClick(entry, Qt::Key_Escape); },
+        [&] { QTest::keyClicks(entry, QStringLiteral("ja1xyz 25")); },
+        [&] { QTest::keyClick(entry, Qt::Key_Return); },
+        [&] {
+            LOG_changeEntryFrequency(0, 70250, -1);
+            platform::postMessage(platform::WM_APP, QX_REFRESH_FREQUENT);
+        },
+        [&] { platform::postMessage(platform::WM_APP, QX_REFRESH_ALL); },
+    };
+    int n = 0;
+    for (const auto& step : steps) {
+        step();
+        frame->DrainPostedMessages();
+        qxtest::settle(50);
+        for (CChildWnd* w : windows) {
+            const QImage pieces = shown(frame.get(), w);
+            w->repaint();
+            const QImage whole = shown(frame.get(), w);
+            const QRegion differ = differences(pieces, whole, QRegion(w->ClientRect()));
+            EXPECT_TRUE(differ.isEmpty()) << w->GetTitle() << " after step " << n << " differs from a whole paint within "
+                                          << differ.boundingRect().x() << "," << differ.boundingRect().y() << " "
+                                          << differ.boundingRect().width() << "x" << differ.boundingRect().height();
+        }
+        ++n;
+    }
+    for (CChildWnd* w : windows) {
+        Painted painted;
+        w->installEventFilter(&painted);
+        w->Refresh();
+        qxtest::settle(50);
+        w->removeEventFilter(&painted);
+        EXPECT_EQ(painted.area, 0) << w->GetTitle() << ": a refresh with nothing changed repainted";
+    }
+}
