@@ -5,6 +5,7 @@
 // through RULES_ functions. Subclass constructors set the members with the helpers below.
 #pragma once
 #include "refdata/country_file.h"
+#include "rules/mult_kinds.h"
 #include "rules/rules_tables.h"
 #include "rules/text_set.h"
 
