@@ -98,11 +98,6 @@ CRulesIaruFdR1Rsgb::CRulesIaruFdR1Rsgb()
     }
 }
 
-const char* CRulesIaruFdR1Rsgb::GetCabrilloContestName(int modeCategory)
-{
-    return modeCategory == QX_MODECATEGORY_CW ? "RSGB-NFD" : "RSGB-SSB-FD";
-}
-
 int CRulesIaruFdR1Rsgb::GetQsoPoints(const tagQSO_v4* qso)
 {
     if (!fdScored(qso))
