@@ -5,8 +5,8 @@
 #include "app/ui/default_opened_child_wnds_dlg.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/entry_status_text.h"
-#include "foundation/zorder.h"
 #include "app/window_table.h"
+#include "foundation/zorder.h"
 #include "foundation/frame_messages.h"
 #include "foundation/ui/band_selection_dlg.h"
 #include "log/entry/entry_operations.h"
@@ -282,7 +282,7 @@ TEST_F(FrameDisplay, DefaultLayoutDialogEditsTheOpeningOrder)
     auto window = start();
     qxui::CQxFrame& frame = *window;
     open(frame);
-    APP_writeSetting("Options", "DefaultOpenedChildWnds", "7 " + std::to_string(QX_WND_COUNT) + " x");
+    APP_writeSetting("Options", "DefaultOpenedChildWnds", ("7 " + std::to_string(QX_WND_COUNT) + " x").c_str());
     // The list names each window as the Windows menu does.
     std::map<int, std::string> menuNames;
     for (QAction* a : frame.WindowsMenu()->actions())
