@@ -17,6 +17,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -64,22 +65,25 @@ std::string lookalike(const std::string& name, const char* alphabet, int id)
     return out;
 }
 
-// The CONTEST line of each station's Cabrillo file in a description ("" where it has none).
-std::vector<std::string> cabrilloContestLines(const std::string& description)
+// The CONTEST line of the Cabrillo file of each section of a description ("=== name"), by the
+// section's name ("" where its file has none).
+std::map<std::string, std::string> cabrilloContestLines(const std::string& description)
 {
-    std::vector<std::string> names;
+    std::map<std::string, std::string> names;
     std::istringstream in(description);
+    std::string section;
     bool inCabrillo = false;
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.rfind("=== ", 0) == 0) {
-            names.emplace_back();
+            section = line.substr(4);
+            names[section];
             inCabrillo = false;
         } else if (line.rfind("--- ", 0) == 0) {
             inCabrillo = line == "--- .log";
-        } else if (inCabrillo && !names.empty() && names.back().empty() && line.rfind("CONTEST:", 0) == 0) {
-            names.back() = line.substr(line.find_first_not_of(' ', 8));
+        } else if (inCabrillo && names[section].empty() && line.rfind("CONTEST:", 0) == 0) {
+            names[section] = line.substr(line.find_first_not_of(' ', 8));
         }
     }
     return names;
@@ -111,16 +115,18 @@ TEST_P(ContestCopy, BehavesAsItsOriginal)
     std::string seen = describe(copy);
 
     // The copy's files name the copy as its own row does, whatever the original's names.
-    const std::vector<std::string> written = cabrilloContestLines(seen);
-    ASSERT_EQ(written.size(), describedModes.size());
-    for (size_t station = 0; station < written.size(); ++station) {
+    const std::map<std::string, std::string> written = cabrilloContestLines(seen);
+    ASSERT_EQ(describedModes.size(), stationCount());
+    for (size_t station = 0; station < stationCount(); ++station) {
         const int mode = describedModes[station];
-        if (mode < 0 || written[station].empty())
+        const auto found = written.find(stationName(station));
+        ASSERT_NE(found, written.end()) << stationName(station);
+        if (mode < 0 || found->second.empty())
             continue;
         std::string own = mode == QX_MODECATEGORY_CW ? copyLog : copyLogOther;
         if (!own.empty() && own.back() == '-')
             own += RULES_getModeCategoryText(RULES_findModeCategory(mode), 1);
-        EXPECT_EQ(written[station], own) << stationName(station) << ": the Cabrillo CONTEST name is not the copy's row's";
+        EXPECT_EQ(found->second, own) << stationName(station) << ": the Cabrillo CONTEST name is not the copy's row's";
     }
 
     for (const auto& [from, to] : {std::pair{copyText, text}, std::pair{copyName, name},
