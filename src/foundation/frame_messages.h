@@ -7,41 +7,20 @@
 
 #include "platform/post_queue.h"
 
-// Information window indexes.
+// Information window indexes (foundation/window_list.h), and their count.
 enum : int {
-    QX_WND_SUMMARY = 0,
-    QX_WND_GRIDSQUAREMAP = 1,
-    QX_WND_CHECKPARTIAL = 2,
-    QX_WND_RATESHEET = 3,
-    QX_WND_CLOCK = 4,
-    QX_WND_VUMETER = 5,
-    QX_WND_RATE = 6,
-    QX_WND_GAB = 7,
-    QX_WND_MAP = 8,
-    QX_WND_CHECKCOUNTRY = 9,
-    QX_WND_ZONE = 10,
-    QX_WND_MULT = 11,
-    QX_WND_NP1 = 12,
-    QX_WND_RADIO1 = 13,
-    QX_WND_RADIO2 = 14,
-    QX_WND_PACKETCLUSTER = 15,
-    QX_WND_DXCLUSTERANN = 16,
-    QX_WND_SOLAR = 17,
-    QX_WND_PARTNER = 18,
-    QX_WND_STATUS = 19,
-    QX_WND_SKED = 20,
-    QX_WND_CHECKCALL = 21,
-    QX_WND_SECONDARYRADIO = 22,
-    QX_WND_RTTY1 = 23,
-    QX_WND_RTTY2 = 24,
-    QX_WND_QSYWIZARD = 25,
-    QX_WND_EXTRAINFO = 26,
-    QX_WND_ZONE2 = 27,
-    QX_WND_ROTATORS = 28,
-    QX_WND_CONTESTRECORDER = 29,
-    QX_WND_NCDXF = 30,
-    QX_WND_COUNT = 31,
+#define QX_WINDOW(ID, number) ID = number,
+#include "foundation/window_list.h"
+#undef QX_WINDOW
+    QX_WND_COUNT // one more than the last number
 };
+// The rows number the windows 0, 1, 2, ... in their order: the count is the number of rows.
+static_assert(0
+#define QX_WINDOW(ID, number) +1
+#include "foundation/window_list.h"
+#undef QX_WINDOW
+                  == QX_WND_COUNT,
+              "foundation/window_list.h numbers its windows 0, 1, 2, ... in order");
 
 // Slots the log header keeps for window layouts (more than there are windows).
 constexpr int QX_LAYOUT_SLOTS = 75;

@@ -19,6 +19,7 @@
 #include "rules/config/config_dialog_hooks.h"
 #include "rules/config/contest_settings_form.h"
 #include "rules/claimed_score.h"
+#include "rules/contest_kinds.h"
 #include "rules/contest_names.h"
 #include "rules/output_facts.h"
 #include "rules/points_tally.h"
@@ -283,16 +284,11 @@ void MAKELOG_writeCabrilloHeader(COutputFile* file, const tagCABRILLO_OPTIONS* o
     const std::string f = text(RULES_getModeCategoryText(RULES_findModeCategory(h->nModeCategoryId), 1));
     const std::string mode = modeText(h, version, f);
 
-    // The contest-kinds table names the sponsor's contest for every contest id; a name
-    // ending in "-" takes the mode.
-    std::string contestName;
-    if (const char* own = RULES_getCabrilloContestName(h->nModeCategoryId)) {
-        contestName = own;
-    } else {
-        contestName = text(RULES_getDxpeditionText(RULES_findDxpeditionKind(contest), 1));
-        if (contestName.empty() == false && contestName.back() == '-')
-            contestName += f;
-    }
+    // The contest's row names the sponsor's contest, by the log's mode where the sponsor
+    // does; a name ending in "-" takes the mode.
+    std::string contestName = text(RULES_getCabrilloContestName(contest, h->nModeCategoryId));
+    if (contestName.empty() == false && contestName.back() == '-')
+        contestName += f;
 
     // The REF sponsor wants the station described: the working-conditions dialog is shown
     // and each line of its text becomes a "RIG:" line.

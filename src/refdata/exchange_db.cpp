@@ -36,9 +36,6 @@ constexpr int kExchangeOffset = 14;
 constexpr char kUniqueText[] = "[UNIQUE]";
 constexpr char kMoreText[] = "[...]";
 
-// Multiplier kinds whose index's per-mode option the worked-multiplier lists follow.
-enum : int { MULT_KIND_PREFIX = 0x8, MULT_KIND_ZONE = 0x2, MULT_KIND_MISC = 0x40 };
-
 std::unique_ptr<CExchangeData> g_db;
 // The log's exchanges waiting to be learnt, in their order.
 constexpr size_t kLearnBatch = 64;
@@ -257,11 +254,11 @@ void CExchangeData::Load(const char* name)
     bPerMode = 0;
     if (RULES_isMixedMode()) {
         const int kinds = RULES_getMultiplierKinds();
-        if (kinds & MULT_KIND_ZONE)
+        if (kinds & RULES_MULT_KIND_ZONES)
             bPerMode = ZONE_isZonePerMode();
-        else if (kinds & MULT_KIND_MISC)
+        else if (kinds & RULES_MULT_KIND_MISC_INFO)
             bPerMode = MISCINFO_isPerMode();
-        else if (kinds & MULT_KIND_PREFIX)
+        else if (kinds & RULES_MULT_KIND_PREFIXES)
             bPerMode = PREFIX_isPerMode();
     }
     if (!name || !*name)

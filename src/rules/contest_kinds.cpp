@@ -22,6 +22,15 @@ struct KindText {
     const char* english;
 };
 
+// The Cabrillo CONTEST name: one for every mode, or one for a CW log and one for a log in any
+// other mode.
+struct LogNames {
+    constexpr LogNames(const char* all) : cw(all), other(all) {}
+    constexpr LogNames(const char* cw, const char* other) : cw(cw), other(other) {}
+    const char* cw;
+    const char* other;
+};
+
 struct AdifNames {
     const char* cw = nullptr;
     const char* phone = nullptr;
@@ -32,7 +41,7 @@ struct Kind {
     int key;
     KindText text;           // column -1
     const char* name;    // column 0
-    const char* log;     // column 1
+    LogNames log;        // column 1 (its CW name)
     const char* options; // column 4
     unsigned explanation;
     const char* explanationText; // column 5: the id as decimal text
@@ -42,6 +51,7 @@ struct Kind {
 };
 
 #define QX_TRANSLATED(stringId, english) KindText(stringId, english)
+#define QX_LOG_BY_MODE(cw, other) (LogNames(cw, other))
 #define QX_ADIF(cw, phone, digital) (AdifNames {cw, phone, digital})
 #define QX_NO_ADIF (AdifNames {})
 #define QX_CONTEST_HEADING(text) {QX_CONTEST_KIND_HEADING, text, text, "", "", 0, ""},
@@ -54,6 +64,7 @@ constexpr Kind kKinds[] = {
 #include "rules/contest_list.h"
 };
 #undef QX_TRANSLATED
+#undef QX_LOG_BY_MODE
 #undef QX_ADIF
 #undef QX_NO_ADIF
 #undef QX_LOG
@@ -171,6 +182,14 @@ const char* RULES_getAdifContestName(int contestId, int modeKind)
     return modeKind == 0 ? kind->adif.cw : modeKind == 1 ? kind->adif.phone : kind->adif.digital;
 }
 
+const char* RULES_getCabrilloContestName(int contestId, int modeCategory)
+{
+    const Kind* kind = kindOf(contestId);
+    if (!kind)
+        return "";
+    return modeCategory == QX_MODECATEGORY_CW ? kind->log.cw : kind->log.other;
+}
+
 int RULES_copyContestRow(int contestId, int ofContestId) { return RULES_copyContestRow(contestId, ofContestId, {}); }
 
 int RULES_copyContestRow(int contestId, int ofContestId, const tagCONTEST_NAMES& names)
@@ -188,7 +207,9 @@ int RULES_copyContestRow(int contestId, int ofContestId, const tagCONTEST_NAMES&
     if (names.name)
         copy.name = keep(names.name);
     if (names.log)
-        copy.log = keep(names.log);
+        copy.log.cw = keep(names.log);
+    if (names.logOtherModes || names.log)
+        copy.log.other = keep(names.logOtherModes ? names.logOtherModes : names.log);
     addedRows().push_back(copy);
     return 1;
 }
@@ -221,7 +242,7 @@ const char* RULES_getDxpeditionText(int row, int column)
         return buffer;
     }
     case 0: return k.name;
-    case 1: return k.log;
+    case 1: return k.log.cw;
     case 4: return k.options;
     case 5: return k.explanation ? k.explanationText : "";
     default: return "";

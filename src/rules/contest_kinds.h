@@ -24,6 +24,9 @@ const tagCONTEST_LOG_FACTS& RULES_getLogFacts(int contestId);
 int RULES_getDxpeditionRowCount();
 // The name of the Cabrillo QSO: line layout of the contest's row ("NONE" for an id without one).
 const char* RULES_getCabrilloLineLayout(int contestId);
+// The Cabrillo CONTEST name of the contest's row for a log of the mode category (a name
+// ending in "-" is a stem the writer appends the mode to); "" for an id without a row.
+const char* RULES_getCabrilloContestName(int contestId, int modeCategory);
 // The contest's name in ADIF's Contest_ID enumeration for a QSO of CW (modeKind 0), phone
 // (1) or any other mode (2); null where that mode has none.
 const char* RULES_getAdifContestName(int contestId, int modeKind);

@@ -14,7 +14,9 @@
 //                  QX_TRANSLATED(stringId, "English") where a language table translates it
 //     name         the short name (summary, messages)
 //     log          the contest name written to log files (the sponsor's Cabrillo CONTEST
-//                  name; a name ending in "-" is a stem to which the writer appends the mode)
+//                  name; a name ending in "-" is a stem to which the writer appends the mode),
+//                  or QX_LOG_BY_MODE(cw, other) where the sponsor names a CW log and a log in
+//                  any other mode apart (the first is the row's log name)
 //     options      letters: "Z" exchange shown and required, "2" second exchange shown and
 //                  required, "G" grid square required, "Y" exchange shown, not required,
 //                  "S" exchange shown, not required: left empty, the station sends serial
@@ -70,7 +72,7 @@
 // (the class), scripting/script_constants.cpp (the ids scripts see). A reader that leaves
 // QX_CONTEST_UNPUBLISHED undefined reads those rows as QX_CONTEST; undefined QX_CONTEST,
 // QX_CONTEST_HEADING and QX_CONTEST_EXPLANATION are skipped. A reader that defines
-// QX_TRANSLATED, QX_ADIF, QX_NO_ADIF or QX_LOG makes each one parenthesised expression: a
+// QX_TRANSLATED, QX_LOG_BY_MODE, QX_ADIF, QX_NO_ADIF or QX_LOG makes each one parenthesised expression: a
 // forwarded row expands them before QX_CONTEST sees its columns.
 // No include guard: every reader includes it anew.
 
@@ -590,7 +592,8 @@ QX_CONTEST(QX_CONTEST_IARU_FD_R1_DARC, 3101, CRulesIaruFdR1Darc, "IARU Region 1 
            "Z", 59405, SERIAL, QX_ADIF("IARU-FIELD-DAY", "IARU-FIELD-DAY", "IARU-FIELD-DAY"),
            QX_LOG(.setup = setup::IARU_FD_R1_GENERIC, .layout = layout::M, .exchange = exchange::SERIAL,
                   .messages = messages::SERIAL))
-QX_CONTEST(QX_CONTEST_IARU_FD_R1_RSGB, 3102, CRulesIaruFdR1Rsgb, "IARU Region 1 Field Day (RSGB)", "IARU R1 FD RSGB", "RSGB-NFD",
+QX_CONTEST(QX_CONTEST_IARU_FD_R1_RSGB, 3102, CRulesIaruFdR1Rsgb, "IARU Region 1 Field Day (RSGB)", "IARU R1 FD RSGB",
+           QX_LOG_BY_MODE("RSGB-NFD", "RSGB-SSB-FD"),
            "Z", 59405, SERIAL, QX_ADIF("RSGB-NFD", "RSGB-SSB-FD", nullptr),
            QX_LOG(.setup = setup::IARU_FD_R1_GENERIC, .layout = layout::M, .exchange = exchange::SERIAL,
                   .messages = messages::SERIAL))

@@ -16,6 +16,9 @@ struct tagCONTEST_NAMES {
     const char* text = nullptr; // column -1
     const char* name = nullptr; // column 0
     const char* log = nullptr;  // column 1
+    // column 1 for a log not in CW, where the row names one of its own (QX_LOG_BY_MODE); a
+    // copy given only log takes it for every mode
+    const char* logOtherModes = nullptr;
 };
 // RULES_copyContestRow (contest_kinds.h) under the names given.
 int RULES_copyContestRow(int contestId, int ofContestId, const tagCONTEST_NAMES& names);

@@ -26,11 +26,6 @@ inline unsigned RULES_getCabrilloHeaderLines()
     CRules* r = RULES_getCurrent();
     return r ? r->GetCabrilloHeaderLines() : 0;
 }
-inline const char* RULES_getCabrilloContestName(int modeCategory)
-{
-    CRules* r = RULES_getCurrent();
-    return r ? r->GetCabrilloContestName(modeCategory) : nullptr;
-}
 inline RulesAdifSent RULES_getAdifSent()
 {
     CRules* r = RULES_getCurrent();

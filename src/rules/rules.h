@@ -5,6 +5,7 @@
 // through RULES_ functions. Subclass constructors set the members with the helpers below.
 #pragma once
 #include "refdata/country_file.h"
+#include "rules/mult_kinds.h"
 #include "rules/rules_tables.h"
 #include "rules/text_set.h"
 
@@ -226,8 +227,6 @@ public:
     virtual RulesCabrilloMode GetCabrilloSingleOpMode() { return RulesCabrilloMode::None; }
     virtual RulesCabrilloMode GetCabrilloMultiOpMode() { return RulesCabrilloMode::None; }
     virtual unsigned GetCabrilloHeaderLines() { return 0; }
-    // The Cabrillo CONTEST name when it is not the row's; null for the row's.
-    virtual const char* GetCabrilloContestName(int /*modeCategory*/) { return nullptr; }
     virtual RulesAdifSent GetAdifSent() { return RulesAdifSent::Exchange; }
     virtual RulesAdifExchange GetAdifExchange() { return RulesAdifExchange::None; }
     virtual RulesCheckCountry GetCheckCountryLayout() { return RulesCheckCountry::Plain; }

@@ -9,6 +9,7 @@
 #pragma once
 #include "rules/contest_kinds.h"
 #include "rules/current_rules.h"
+#include "rules/mult_kinds.h"
 #include "rules/rules_tables.h"
 
 #include <cstdint>
@@ -84,12 +85,8 @@ int RULES_getEntryFieldKindA();
 int RULES_getEntryFieldKindB();
 int RULES_getLogHeaderValue();
 const char* RULES_getMultiplierFileId();
+// What the score multiplies by: bits RULES_MULT_KIND_* (rules/mult_kinds.h).
 int RULES_getMultiplierKinds();
-// Bits of RULES_getMultiplierKinds: what the score multiplies by.
-constexpr int RULES_MULT_KIND_COUNTRIES = 0x01;
-constexpr int RULES_MULT_KIND_PREFIXES = 0x08;
-constexpr int RULES_MULT_KIND_GRID_SQUARES = 0x20;
-constexpr int RULES_MULT_KIND_CALL_AREA_COUNTRIES = 0x80; // countries and call areas, or the WAE list
 // The rule set counts countries (DXCC, WAE or a contest's own list) as multipliers: only
 // then is a station of a country not yet worked "New country" anywhere.
 bool RULES_countsCountries();

@@ -1,7 +1,9 @@
 #include "app/default_layout.h"
+#include "foundation/frame_messages.h"
 
 #include <gtest/gtest.h>
 #include <set>
+#include <string>
 
 namespace {
 // Windows 0..8 exist; their titles are "W<index>".
@@ -23,8 +25,8 @@ std::string order(const CDefaultLayoutList& list)
 TEST(DefaultLayout, ListedWindowsComeFirstTickedAndOthersFollow)
 {
     CDefaultLayoutList list = makeList({0, 1, 2, 4, 6, 7});
-    list.Fill("7 31 x\t4 5");
-    // 31 and 5 have no window; "x" reads as 0.
+    // A number past the last window and 5 (not in this list) have no window; "x" reads as 0.
+    list.Fill("7 " + std::to_string(QX_WND_COUNT) + " x\t4 5");
     EXPECT_EQ(order(list), "7+ 0+ 4+ 1 2 6 ");
     EXPECT_EQ(list.LayoutText(), "7 0 4 ");
 

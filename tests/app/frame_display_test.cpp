@@ -5,6 +5,8 @@
 #include "app/ui/default_opened_child_wnds_dlg.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/entry_status_text.h"
+#include "app/window_table.h"
+#include "foundation/zorder.h"
 #include "foundation/frame_messages.h"
 #include "foundation/ui/band_selection_dlg.h"
 #include "log/entry/entry_operations.h"
@@ -202,6 +204,8 @@ TEST_F(FrameDisplay, AStatusSentenceWiderThanItsSlotIsShownWholeOrCutAtItsEnd)
     }
 }
 
+// Every window of the table, shown last, takes the wheel turned over the entry line; the
+// recorder alone never does.
 TEST_F(FrameDisplay, TheWheelGoesToTheWindowActivatedLastButNeverToTheRecorder)
 {
     auto window = start();
@@ -214,15 +218,19 @@ TEST_F(FrameDisplay, TheWheelGoesToTheWindowActivatedLastButNeverToTheRecorder)
         QCoreApplication::sendEvent(frame.EntryWindow(), &e);
         return e.isAccepted();
     };
-    WheelCounter rate, recorder;
-    frame.GetChildWindow(QX_WND_RATE)->installEventFilter(&rate);
-    frame.GetChildWindow(QX_WND_CONTESTRECORDER)->installEventFilter(&recorder);
-    frame.ShowChildWindow(QX_WND_RATE, SW_SHOW, false);
-    EXPECT_TRUE(wheel());
-    EXPECT_EQ(rate.count, 1);
-    frame.ShowChildWindow(QX_WND_CONTESTRECORDER, SW_SHOW, false);
-    EXPECT_FALSE(wheel());
-    EXPECT_EQ(recorder.count, 0);
+    for (int index = 0; index < QX_WND_COUNT; ++index) {
+        const std::string title = WNDTABLE_get(index)->title;
+        CChildWnd* child = frame.GetChildWindow(index);
+        ASSERT_NE(child, nullptr) << title;
+        WheelCounter counter;
+        child->installEventFilter(&counter);
+        frame.ShowChildWindow(index, SW_SHOW, false);
+        ASSERT_EQ(ZORDER_getTop(), index) << title << " is not the window shown last";
+        const bool takes = index != QX_WND_CONTESTRECORDER;
+        EXPECT_EQ(wheel(), takes) << title;
+        EXPECT_EQ(counter.count, takes ? 1 : 0) << title;
+        child->removeEventFilter(&counter);
+    }
     frame.CloseLog();
     EXPECT_FALSE(wheel());
 }
@@ -269,7 +277,7 @@ TEST_F(FrameDisplay, DefaultLayoutDialogEditsTheOpeningOrder)
     auto window = start();
     qxui::CQxFrame& frame = *window;
     open(frame);
-    APP_writeSetting("Options", "DefaultOpenedChildWnds", "7 31 x");
+    APP_writeSetting("Options", "DefaultOpenedChildWnds", ("7 " + std::to_string(QX_WND_COUNT) + " x").c_str());
     // The list names each window as the Windows menu does.
     std::map<int, std::string> menuNames;
     for (QAction* a : frame.WindowsMenu()->actions())

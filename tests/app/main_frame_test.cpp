@@ -122,7 +122,7 @@ TEST_F(Frame, OpensALogWithTheDefaultWindowsAndRefreshesExactlyByCode)
     };
     for (const Case& c : {Case{QX_WND_VUMETER, {5}, false}, Case{QX_REFRESH_FREQUENT, {0, 4, 6}, true},
                           Case{QX_REFRESH_ALL, {0, 2, 4, 5, 6}, true}, Case{QX_REFRESH_ENTRY, {}, true},
-                          Case{QX_WND_GAB, {}, false}, Case{31, {}, false}}) {
+                          Case{QX_WND_GAB, {}, false}, Case{QX_WND_COUNT, {}, false}}) {
         settle(50);
         // Something to show in the entry window: a refresh repaints what changed there.
         frame.SetStatusText(0, "refresh " + std::to_string(c.code), 0);

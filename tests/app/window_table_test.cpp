@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
+#include <string>
+#include <vector>
 
 TEST(WindowTable, EveryWindowIsCreatedOnceAndTheTableMatchesItsIndexes)
 {
@@ -16,13 +18,13 @@ TEST(WindowTable, EveryWindowIsCreatedOnceAndTheTableMatchesItsIndexes)
         EXPECT_EQ(WNDTABLE_get(i)->index, i);
     }
     EXPECT_EQ(WNDTABLE_get(-1), nullptr);
-    EXPECT_EQ(WNDTABLE_get(31), nullptr);
+    EXPECT_EQ(WNDTABLE_get(QX_WND_COUNT), nullptr);
     EXPECT_EQ(WNDTABLE_creationOrderFirst().front(), QX_WND_PACKETCLUSTER);
 }
 
 // A window added to the table alone would be missing from the menu or never refreshed: each
 // has one Windows menu item and stands in one of the two refresh lists (the secondary radio's
-// status is refreshed by a path of its own).
+// status is refreshed by a path of its own); every list holds only windows the table has.
 TEST(WindowTable, EveryWindowHasOneMenuItemAndOneRefreshList)
 {
     std::multiset<int> items, refreshed;
@@ -35,6 +37,11 @@ TEST(WindowTable, EveryWindowHasOneMenuItemAndOneRefreshList)
         EXPECT_EQ(items.count(i), 1u) << WNDTABLE_get(i)->title;
         EXPECT_EQ(refreshed.count(i), i == QX_WND_SECONDARYRADIO ? 0u : 1u) << WNDTABLE_get(i)->title;
     }
+    for (const std::multiset<int>* listed : {&items, &refreshed})
+        for (int i : *listed)
+            EXPECT_NE(WNDTABLE_get(i), nullptr) << i << " is listed but has no row";
+    for (int i : WNDTABLE_bandWindows())
+        EXPECT_NE(WNDTABLE_get(i), nullptr) << i << " is a band window but has no row";
 }
 
 TEST(WindowTable, RefreshCodesRepaintExactlyTheirWindows)
@@ -48,14 +55,15 @@ TEST(WindowTable, RefreshCodesRepaintExactlyTheirWindows)
     const tagREFRESH_ACTION frequent = WNDTABLE_refreshAction(QX_REFRESH_FREQUENT, 0);
     const tagREFRESH_ACTION all = WNDTABLE_refreshAction(QX_REFRESH_ALL, 0);
     EXPECT_TRUE(frequent.entry && all.entry && frequent.secondaryStatus && all.secondaryStatus);
-    EXPECT_EQ(frequent.windows.size(), 18u);
-    EXPECT_EQ(all.windows.size(), 30u); // all but the secondary radio, whose status is refreshed
-    for (int slow : {2, 5, 7, 8, 12, 15, 17, 18, 26, 28, 29, 30}) {
-        EXPECT_FALSE(has(frequent, slow)) << slow;
-        EXPECT_TRUE(has(all, slow)) << slow;
-    }
-    for (int w = 0; w < QX_WND_COUNT; ++w)
+    // Every window but the secondary radio, whose status is refreshed: the slow ones only in all.
+    const std::vector<int>& slowList = WNDTABLE_slowWindows();
+    EXPECT_EQ(all.windows.size(), size_t(QX_WND_COUNT - 1));
+    EXPECT_EQ(frequent.windows.size(), all.windows.size() - slowList.size());
+    for (int w = 0; w < QX_WND_COUNT; ++w) {
+        const bool slow = std::count(slowList.begin(), slowList.end(), w) == 1;
         EXPECT_EQ(has(all, w), w != QX_WND_SECONDARYRADIO) << w;
+        EXPECT_EQ(has(frequent, w), w != QX_WND_SECONDARYRADIO && !slow) << w;
+    }
 
     const tagREFRESH_ACTION entry = WNDTABLE_refreshAction(QX_REFRESH_ENTRY, 0);
     EXPECT_TRUE(entry.entry);
@@ -65,7 +73,7 @@ TEST(WindowTable, RefreshCodesRepaintExactlyTheirWindows)
     EXPECT_EQ(WNDTABLE_refreshAction(QX_WND_RTTY1, 0).windows, std::vector<int>{QX_WND_RTTY1});
     EXPECT_TRUE(WNDTABLE_refreshAction(QX_WND_SECONDARYRADIO, 0).secondaryStatus);
 
-    for (uintptr_t other : {uintptr_t(31), uintptr_t(0xFFFC), uintptr_t(1000)}) {
+    for (uintptr_t other : {uintptr_t(QX_WND_COUNT), uintptr_t(0xFFFC), uintptr_t(1000)}) {
         const tagREFRESH_ACTION none = WNDTABLE_refreshAction(other, 0);
         EXPECT_TRUE(none.windows.empty() && !none.entry && !none.secondaryStatus && none.rttyAppend < 0) << other;
     }
@@ -74,9 +82,11 @@ TEST(WindowTable, RefreshCodesRepaintExactlyTheirWindows)
 TEST(WindowTable, DefaultOpenedListParsing)
 {
     EXPECT_EQ(WNDTABLE_parseDefaultOpened("0 1 2 4 5 6"), (std::vector<int>{0, 1, 2, 4, 5, 6}));
-    EXPECT_EQ(WNDTABLE_parseDefaultOpened("7\t31 word "), (std::vector<int>{7, 0}));
+    // A number past the last window and a negative one name no window; a word reads as 0.
+    const std::string past = std::to_string(QX_WND_COUNT), last = std::to_string(QX_WND_COUNT - 1);
+    EXPECT_EQ(WNDTABLE_parseDefaultOpened("7\t" + past + " word "), (std::vector<int>{7, 0}));
     EXPECT_TRUE(WNDTABLE_parseDefaultOpened("").empty());
-    EXPECT_EQ(WNDTABLE_parseDefaultOpened("30 -1"), (std::vector<int>{30}));
+    EXPECT_EQ(WNDTABLE_parseDefaultOpened(last + " -1"), (std::vector<int>{QX_WND_COUNT - 1}));
 }
 
 TEST(ActivationOrder, KeepsEachIndexOnceWithTheLastActivatedOnTop)

@@ -26,14 +26,22 @@ splice, a comment or a digraph counts, one inside a comment, an "#if 0" or a raw
 not, and an include is charged to the file that wrote it. A header no source includes, and any
 file of src/ no command compiles, is preprocessed too, with the flags of the sources beside it.
 A file found outside src/ and the build's folders of generated headers is not ours and is not
-checked. A header a source's own flags force in (-include) is charged to that source.
+checked. A header a source's own flags force in (-include, joined to its name or not) is
+charged to that source.
 
-Three ways to reach up pass the preprocessor by: a header only moc includes (Q_MOC_INCLUDE, which
+Two ways to reach up pass the preprocessor by: a header only moc includes (Q_MOC_INCLUDE, which
 the compiler reads as nothing), and a name of another unit declared by hand (extern) instead of
 through its header, which the program links all the same. The check reads each file's text for
 both: a Q_MOC_INCLUDE is an include of the file that wrote it, and an extern declaration of a
 name another file of ours declares or defines is charged as an include of that file (its header
 where one declares it).
+
+What reaches up only at link time is read from the build's object files (nm), as the compiler
+wrote them: every function declaration is extern, whether it says so or not, at file scope or
+inside a function. A file whose object needs a name that only a group above it defines calls up,
+however it declared the name; and a header that declares a function or variable of the global
+scope that a group above it defines leaves every caller in its group reaching up. The self-test
+compiles the sources its link plants change.
 
 One run of the preprocessor costs more in starting and in reading the standard and Qt headers
 than in reading ours, so the files go in batches, one run per group and set of flags, lowest
@@ -216,6 +224,7 @@ class Build:
             entries = json.load(f)
         self.flagsets = []  # (directory, flags), each once
         self.sources = set()  # (rel, number of its flags); a source two targets compile, twice
+        self.objects = []  # (object file, the sources of ours it compiles)
         self.roots = [src]
         for entry in entries:
             directory = entry.get("directory", "")
@@ -235,10 +244,21 @@ class Build:
                 self.flagsets.append(command)
             for source in sources:
                 self.sources.add((inside(source, src), self.flagsets.index(command)))
+            output = entry.get("output") or self.output(args)
+            if output:
+                self.objects.append((os.path.normpath(os.path.join(directory, output)),
+                                     tuple(inside(source, src) for source in sources)))
             for found in self.include_dirs(command[1], directory):
                 generated = inside(found, build)
                 if generated is not None and "_autogen" not in generated and found not in self.roots:
                     self.roots.append(found)
+
+    @staticmethod
+    def output(args):
+        for at, arg in enumerate(args[:-1]):
+            if arg == "-o":
+                return args[at + 1]
+        return None
 
     @staticmethod
     def flags(args, directory, file):
@@ -319,8 +339,23 @@ class Tree:
         self.roots = [self.top if r == build.src else r for r in build.roots]
         self.flagsets = [(directory, self.move(flags)) for directory, flags in build.flagsets]
         self.sources = {s for s in build.sources if groups is None or group(s[0]) in groups}
+        self.objects = list(build.objects)  # (object file, its sources), as link_faults reads them
         self.names = {}
         self.texts = {}
+
+    def compile(self, rel, folder):
+        """Compiles a changed source of this tree with its own flags into an object of its own in
+        folder, which link_faults reads in place of the build's (the build's object of a unity
+        batch stays for the batch's other sources)."""
+        for source, number in sorted(e for e in self.sources if e[0] == rel):
+            directory, flags = self.flagsets[number]
+            output = os.path.join(folder, f"{len(self.objects)}.o")
+            done = subprocess.run(list(flags) + ["-c", "-w", "-o", output, "-x", "c++", self.path(rel)],
+                                  cwd=directory, capture_output=True, text=True, errors="replace")
+            if done.returncode != 0:
+                raise SystemExit(f"{rel} does not compile:\n{done.stderr}")
+            self.objects = [(path, tuple(m for m in members if m != rel)) for path, members in self.objects]
+            self.objects.append((output, (rel,)))
 
     def force(self, rel, extra):
         """Compiles one source with more flags (the self-test's planted options): a set of flags
@@ -476,16 +511,29 @@ def preprocess(tree, job):
     return job, Run(members, frozenset(edges), frozenset(reached), frozenset(seen), error)
 
 
+def forced_names(flags):
+    """The files a set of flags forces in, however the option is spelt: "-include FILE",
+    "-includeFILE", "--include FILE" or "--include=FILE"."""
+    names = []
+    for at, arg in enumerate(flags):
+        if arg in ("-include", "--include"):
+            if at + 1 < len(flags):
+                names.append(flags[at + 1])
+        elif arg.startswith("--include="):
+            names.append(arg[len("--include="):])
+        elif arg.startswith("-include") and len(arg) > len("-include"):
+            names.append(arg[len("-include"):])
+    return names
+
+
 def forced_includes(tree, directory, flags):
     """Our headers a set of flags forces into every source (-include), found as the compiler
     finds them: in its working folder first, then on the include path."""
     forced = set()
     folders = [directory] + list(Build.include_dirs(flags, directory))
-    for at, arg in enumerate(flags[:-1]):
-        if arg != "-include":
-            continue
+    for header in forced_names(flags):
         for folder in folders:
-            path = os.path.normpath(os.path.join(folder, flags[at + 1]))
+            path = os.path.normpath(os.path.join(folder, header))
             if os.path.isfile(path):
                 name = tree.ours(path)
                 if name:
@@ -633,6 +681,164 @@ def text_includes(tree):
     return found
 
 
+# The names each object file of the build defines and needs, as the compiler wrote them: a
+# declaration the check's reading of the text would miss (one without "extern", one inside a
+# function) still leaves the call it serves here. Only a definition of its own counts (code,
+# data, read-only data, zeroed data): an inline function or a template's copy (weak) comes
+# from a header, which the includes already answer for.
+STRONG = set("TDBRGSC")
+HEX = re.compile(r"^[0-9a-fA-F]+$")
+SPECIAL = re.compile(r"^(?:vtable for |typeinfo for |typeinfo name for |VTT for |construction vtable for |"
+                     r"guard variable for |non-virtual thunk to |virtual thunk to |covariant return thunk to |"
+                     r"TLS init function for |TLS wrapper function for )+")
+_symbols = {}
+
+
+def symbol_line(line):
+    """(name, type) of a line of nm -P, or None."""
+    line = line.rstrip()
+    if line.endswith(" U"):
+        return line[:-2], "U"
+    for cut in (3, 2):
+        parts = line.rsplit(" ", cut)
+        if len(parts) == cut + 1 and len(parts[1]) == 1 and all(HEX.match(p) for p in parts[2:]):
+            return parts[0], parts[1]
+    return None
+
+
+def load_symbols(paths):
+    """Reads the global names of the object files not read yet, many to one run of nm, the runs
+    side by side (a run costs more in starting than in reading)."""
+    keys = {}
+    for path in paths:
+        try:
+            stat = os.stat(path)
+        except OSError:
+            continue
+        key = (path, stat.st_mtime_ns, stat.st_size)
+        if key not in _symbols:
+            keys[path] = key
+    todo = sorted(keys)
+
+    def read_chunk(chunk):
+        done = subprocess.run(["nm", "-P", "-A", "-C", "-g", "--no-sort"] + chunk, capture_output=True,
+                              text=True, errors="replace")
+        found = {path: (set(), set()) for path in chunk}
+        for line in done.stdout.splitlines():
+            path, _, rest = line.partition(": ")
+            parsed = symbol_line(rest)
+            if path in found and parsed:
+                name, kind = parsed
+                if kind == "U":
+                    found[path][1].add(name)
+                elif kind in STRONG:
+                    found[path][0].add(name)
+        return found
+
+    chunks = [todo[at:at + 40] for at in range(0, len(todo), 40)]
+    with concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 2)) as pool:
+        for found in pool.map(read_chunk, chunks):
+            for path, (defined, needed) in found.items():
+                _symbols[keys[path]] = (frozenset(defined), frozenset(needed))
+
+
+def symbols(path):
+    """(defined, needed): the global names an object file defines and the ones it takes from
+    others, demangled; None for a file the build has not made."""
+    try:
+        stat = os.stat(path)
+    except OSError:
+        return None
+    key = (path, stat.st_mtime_ns, stat.st_size)
+    if key not in _symbols:
+        load_symbols([path])
+    return _symbols.get(key)
+
+
+def unqualified(name):
+    """A demangled name's own word and whether it is a function or variable at the global scope,
+    outside any class or namespace (a C-style module's): NETWORK_poll() gives
+    ("NETWORK_poll", True), CRadioManager::Poll(int) ("Poll", False)."""
+    special = SPECIAL.match(name) is not None
+    name = SPECIAL.sub("", name).replace("(anonymous namespace)", "{anonymous}")
+    at = name.find("(")
+    base = name if at < 0 else name[:at]
+    depth, plain = 0, []
+    for c in base:
+        if c == "<":
+            depth += 1
+        elif c == ">":
+            depth = max(0, depth - 1)
+        elif depth == 0:
+            plain.append(c)
+    base = "".join(plain).strip()
+    word = base.split("::")[-1].strip()
+    return word, not special and "::" not in base and WORD.fullmatch(word) is not None
+
+
+def link_faults(tree):
+    """The ways up the program takes at link time: a file whose code calls or names what only a
+    group above it defines (however it declared the name: by hand with or without "extern", at
+    file scope or inside a function, or through a header of its own group), and a header that
+    declares a function or variable a group above it defines. A name is charged to the file of
+    the object (of a unity batch's files, the highest) whose text holds its word, and its
+    definition to the lowest such file of the defining object."""
+    objects = []
+    load_symbols([path for path, _ in tree.objects])
+    for path, members in tree.objects:
+        found = symbols(path)
+        if found is not None:
+            objects.append((path, [m for m in members if m is not None], found))
+    definers = {}
+    for number, (_, _, (defined, _)) in enumerate(objects):
+        for name in defined:
+            definers.setdefault(name, []).append(number)
+
+    def holders(members, word, pick):
+        files = [m for m in members if group(m) in RANK and word in tree.read_once(m).words()]
+        return pick(files, key=level) if files else None
+
+    def charged_definition(name, word, besides=None):
+        files = [holders(objects[n][1], word, min) for n in definers.get(name, ()) if n != besides]
+        files = [f for f in files if f]
+        return min(files, key=level) if files else None
+
+    faults = set()
+    for number, (_, members, (_, needed)) in enumerate(objects):
+        if tree.groups is not None and not any(group(m) in tree.groups for m in members):
+            continue
+        for name in needed:
+            if name not in definers:
+                continue
+            word, _ = unqualified(name)
+            caller = holders(members, word, max)
+            if caller is None:
+                continue
+            definer = charged_definition(name, word, number)
+            if definer is not None and RANK[group(definer)] > RANK[group(caller)]:
+                faults.add(f"{caller} ({group(caller)}) calls {name}, defined in {definer} "
+                           f"({group(definer)}), a group above it")
+
+    # Each header's declarations against where the program defines them.
+    declared = {}
+    for rel in tree.files():
+        if not SOURCE.search(rel) and group(rel) in RANK:
+            for word in tree.read_once(rel).words():
+                declared.setdefault(word, []).append(rel)
+    for name, numbers in definers.items():
+        word, free = unqualified(name)
+        if not free or word not in declared:
+            continue
+        definer = charged_definition(name, word)
+        if definer is None:
+            continue
+        for header in declared[word]:
+            if RANK[group(header)] < RANK[group(definer)] and tree.read_once(header).declares(word):
+                faults.add(f"{header} ({group(header)}) declares {word}, defined in {definer} "
+                           f"({group(definer)}), a group above it")
+    return faults
+
+
 def grouped(files):
     """The files in batches, one per group and set of flags."""
     batches = {}
@@ -707,6 +913,7 @@ def judge(runs, tree):
             faults.add(f"the preprocessor stops: {run.error}")
         includes |= {(writer, included, "includes") for writer, included in run.edges}
     includes |= text_includes(tree)
+    faults |= link_faults(tree)
     for rel, included, how in includes:
         own, other = group(rel), group(included)
         for name in (own, other):
@@ -742,6 +949,9 @@ KNOT = "groups that include each other: "
 UP = "radio/radio_manager.h"
 FLAGS = "flags of "  # a plant of options on a source's command, not of lines in a file
 WHOLE = "whole"  # a plant whose changed batches are preprocessed whole, as a first survey runs them
+LINKED = "linked"  # a plant whose sources are compiled again, for the names they call and define
+CALLS_UP = re.compile(r"^ports/serial\.cpp \(ports\) calls RADIO_setFrequency\(unsigned int, int\), "
+                      r"defined in radio/\S+ \(radio\), a group above it$")
 PLANTS = [
     ("a relative name", [("ports/serial.cpp", f'#include "../{UP}"')], ABOVE),
     ("angle brackets", [("ports/serial.cpp", f"#include <{UP}>")], ABOVE),
@@ -791,6 +1001,19 @@ PLANTS = [
      [("ports/serial.cpp", "extern void RADIO_setFrequency(uint32_t frequency, int radio);")],
      "ports/serial.cpp (ports) declares RADIO_setFrequency by hand (extern) instead of including "
      f"{UP} (radio), a group above it"),
+    ("a source's own -include option joined to its file", [(FLAGS + "ports/serial.cpp", f"-include{UP}")],
+     ABOVE),
+    ("an upward call declared by hand without extern at file scope",
+     [("ports/serial.cpp", "void RADIO_setFrequency(unsigned int frequency, int radio);\n"
+       "void qxPlantedCall() { RADIO_setFrequency(0, 0); }")], CALLS_UP, LINKED),
+    ("an upward call declared by hand inside a function",
+     [("ports/serial.cpp", "void qxPlantedCallInside()\n{\n    void RADIO_setFrequency(unsigned int frequency, int radio);\n"
+       "    RADIO_setFrequency(0, 0);\n}")], CALLS_UP, LINKED),
+    ("a name a lower group's header declares and a group above defines",
+     [("ports/planted_declared.h", "#pragma once\nvoid PORTS_plantedDefinedAbove();"),
+      ("radio/radio_manager.cpp", '#include "ports/planted_declared.h"\nvoid PORTS_plantedDefinedAbove() {}')],
+     "ports/planted_declared.h (ports) declares PORTS_plantedDefinedAbove, defined in radio/radio_manager.cpp "
+     "(radio), a group above it", LINKED),
     ("a file the preprocessor stops on, named by its own error",
      [("ports/serial.cpp", "#error planted stop")],
      re.compile(r"^the preprocessor stops: \S*ports/serial\.cpp:\d+:\d+: error: #error planted stop$")),
@@ -829,6 +1052,10 @@ def plant(build, base, groups, scratch, number, lines, how):
             f.write(old + "\n" + text + "\n")
         os.replace(path + ".planting", path)  # the original, linked, stays as it is
         changed.add(rel)
+    if LINKED in how:
+        for rel, _ in lines:
+            if SOURCE.search(rel):
+                copy.compile(rel, os.path.join(scratch, str(number)))
     runs = survey(copy, base, frozenset(changed), as_batches=WHOLE in how)
     faults = set(judge(runs, copy))
     shutil.rmtree(os.path.join(scratch, str(number)), ignore_errors=True)

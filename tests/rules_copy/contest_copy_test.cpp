@@ -2,20 +2,25 @@
 // no row has, made of these two alone, shows the user exactly what the contest does (its
 // score and multipliers, its entry line, its default messages, its Cabrillo and ADIF
 // files). A fact of a contest kept anywhere else by its id, or read from one of its names,
-// makes the copy differ: the copy carries names of its own, which its description gives back
-// as the original's before the two are compared. One test per contest of the list.
+// makes the copy differ: the copy carries names of its own, which its files must write as
+// its row holds them, and which its description gives back as the original's before the two
+// are compared. One test per contest of the list.
 #include "contest_description.h"
 
 #include "rules/contest_ids.h"
 #include "rules/contest_kinds.h"
 #include "rules/contest_names.h"
 #include "rules/rules_factory.h"
+#include "rules/rules_tables.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstring>
+#include <map>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -60,6 +65,30 @@ std::string lookalike(const std::string& name, const char* alphabet, int id)
     return out;
 }
 
+// The CONTEST line of the Cabrillo file of each section of a description ("=== name"), by the
+// section's name ("" where its file has none).
+std::map<std::string, std::string> cabrilloContestLines(const std::string& description)
+{
+    std::map<std::string, std::string> names;
+    std::istringstream in(description);
+    std::string section;
+    bool inCabrillo = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.rfind("=== ", 0) == 0) {
+            section = line.substr(4);
+            names[section];
+            inCabrillo = false;
+        } else if (line.rfind("--- ", 0) == 0) {
+            inCabrillo = line == "--- .log";
+        } else if (inCabrillo && names[section].empty() && line.rfind("CONTEST:", 0) == 0) {
+            names[section] = line.substr(line.find_first_not_of(' ', 8));
+        }
+    }
+    return names;
+}
+
 class ContestCopy : public ContestDescription, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ContestCopy, BehavesAsItsOriginal)
@@ -68,19 +97,41 @@ TEST_P(ContestCopy, BehavesAsItsOriginal)
     const int copy = spareIdFor(original);
     ASSERT_EQ(RULES_findDxpeditionKind(copy), -1);
     const int row = RULES_findDxpeditionKind(original);
+    // The log name of a CW log and of a log in any other mode: one name, or two where the
+    // sponsor names the modes apart.
     const std::string text = RULES_getDxpeditionText(row, -1), name = RULES_getDxpeditionText(row, 0),
-                      log = RULES_getDxpeditionText(row, 1);
+                      log = RULES_getCabrilloContestName(original, QX_MODECATEGORY_CW),
+                      logOther = RULES_getCabrilloContestName(original, QX_MODECATEGORY_PHONE);
     const std::string copyText = lookalike(text, "vjwqg", copy), copyName = lookalike(name, "zkhpd", copy),
-                      copyLog = lookalike(log, "YFBTN", copy);
+                      copyLog = lookalike(log, "YFBTN", copy), copyLogOther = lookalike(logOther, "YFBTN", copy);
     tagCONTEST_NAMES names;
     names.text = copyText.c_str();
     names.name = copyName.c_str();
     names.log = copyLog.c_str();
+    names.logOtherModes = copyLogOther.c_str();
     ASSERT_EQ(RULES_copyContest(copy, original, names), 1);
     const std::string expected = describe(original);
     EXPECT_NE(expected.find("opened 1"), std::string::npos) << "no station opens a log of the contest";
     std::string seen = describe(copy);
-    seen = replaced(replaced(replaced(seen, copyText, text), copyName, name), copyLog, log);
+
+    // The copy's files name the copy as its own row does, whatever the original's names.
+    const std::map<std::string, std::string> written = cabrilloContestLines(seen);
+    ASSERT_EQ(describedModes.size(), stationCount());
+    for (size_t station = 0; station < stationCount(); ++station) {
+        const int mode = describedModes[station];
+        const auto found = written.find(stationName(station));
+        ASSERT_NE(found, written.end()) << stationName(station);
+        if (mode < 0 || found->second.empty())
+            continue;
+        std::string own = mode == QX_MODECATEGORY_CW ? copyLog : copyLogOther;
+        if (!own.empty() && own.back() == '-')
+            own += RULES_getModeCategoryText(RULES_findModeCategory(mode), 1);
+        EXPECT_EQ(found->second, own) << stationName(station) << ": the Cabrillo CONTEST name is not the copy's row's";
+    }
+
+    for (const auto& [from, to] : {std::pair{copyText, text}, std::pair{copyName, name},
+                                   std::pair{copyLogOther, logOther}, std::pair{copyLog, log}})
+        seen = replaced(seen, from, to);
     EXPECT_EQ(seen, expected);
 }
 

@@ -196,10 +196,13 @@ int ContestDescription::openAs(int contestId, size_t station)
 std::string ContestDescription::describe(int contestId)
 {
     std::ostringstream out;
+    describedModes.assign(stationCount(), -1);
     for (size_t station = 0; station < stationCount(); ++station) {
         out << "=== " << stationName(station) << "\n";
         const std::string path = dir.file("CONTEST.qx4");
         const int opened = openAs(contestId, station);
+        if (opened == 1)
+            describedModes[station] = LOG_getHeader()->nModeCategoryId;
         out << "opened " << opened << " qsos " << LOG_getQsoCount() << "\n";
         for (const auto& box : boxes.boxes)
             out << "told: " << box.text << "\n";

@@ -35,6 +35,9 @@ protected:
     // The text of the contest in every station; the log file and the output files have the
     // same names whatever the contest, so that two contests' texts compare byte for byte.
     std::string describe(int contestId);
+    // The mode category of the log each station of the last description wrote its files in
+    // (-1 where no log opened).
+    std::vector<int> describedModes;
     // The stations the description opens a log in, and the opening of the contest's small
     // log in one of them (1 when it opened, its messages in `boxes`).
     static size_t stationCount();

@@ -18,6 +18,7 @@
 #include "radio/band_map_geometry.h"
 #include "refdata/country_resolver.h"
 #include "rules/contest_ids.h"
+#include "rules/mult_kinds.h"
 #include "rules/output_facts.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,9 @@ namespace {
 using copytest::ContestDescription;
 
 // The multiplier kinds of the rule set (bits of RULES_getMultiplierKinds).
-constexpr int kCountries = 0x01 | 0x80, kPrefixes = 0x08, kGrids = 0x20, kCallAreas = 0x80;
+constexpr int kCountries = RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_CALL_AREA_COUNTRIES,
+              kPrefixes = RULES_MULT_KIND_PREFIXES, kGrids = RULES_MULT_KIND_GRID_SQUARES,
+              kCallAreas = RULES_MULT_KIND_CALL_AREA_COUNTRIES;
 
 // The band map's label ids and the letter its counter line gives them.
 struct Label {

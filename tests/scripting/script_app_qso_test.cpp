@@ -18,9 +18,11 @@
 #include "scripting/lua_qx_app.h"
 #include "scripting/script_ui_hooks.h"
 #include "rules/rules_factory.h"
+#include "foundation/frame_messages.h"
 
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -127,6 +129,9 @@ TEST_F(ScriptAppTest, InjectedKeysTakeTheKeyRoadWithTheirCodesAndModifiers)
 
 TEST_F(ScriptAppTest, MisuseRaisesTheLabelledErrorAndChangesNothing)
 {
+    // A number past the last window names none.
+    const std::string past = std::to_string(QX_WND_COUNT);
+    const std::string showPast = "qxApp:ShowWindow(" + past + ")", colourPast = "qxApp:SetWindowColor(" + past + ", 0, 0, 0)";
     const char* cases[][2] = {
         {"qxApp:SendFKey('F13')", "[qxApp:SendFKey] Unknown function key"},
         {"qxApp:SendFKey('')", "[qxApp:SendFKey] Bad argument"},
@@ -146,11 +151,11 @@ TEST_F(ScriptAppTest, MisuseRaisesTheLabelledErrorAndChangesNothing)
         {"qxApp:Sleep(-1)", "[qxApp:Sleep] Bad argument"},
         {"qxApp:Sleep(4294967295)", "[qxApp:Sleep] Bad argument"},
         {"qxApp:Timeout()", "[qxApp:Timeout] Bad number of arguments"},
-        {"qxApp:ShowWindow(31)", "[qxApp:ShowWindow] Unknown window"},
+        {showPast.c_str(), "[qxApp:ShowWindow] Unknown window"},
         {"qxApp:WizzWindow(-1)", "[qxApp:WizzWindow] Unknown window"},
         {"qxApp:SetWindowColor(-1, 256, 0, 0)", "[qxApp:SetWindowColor] Bad argument"},
         {"qxApp:SetWindowColor(4, 0, -1, 0)", "[qxApp:SetWindowColor] Bad argument"},
-        {"qxApp:SetWindowColor(31, 0, 0, 0)", "[qxApp:SetWindowColor] Unknown window"},
+        {colourPast.c_str(), "[qxApp:SetWindowColor] Unknown window"},
         {"qxApp:SetWindowColor(4, 0, 0)", "[qxApp:SetWindowColor] Bad number of arguments"},
         {"qxApp:GetLuaApiVersion(1)", "[qxApp:GetLuaApiVersion] No argument required"},
         {"qxApp:GetCtyPath(1)", "[qxApp:GetCtyPath] No argument required"},

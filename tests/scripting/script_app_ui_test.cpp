@@ -96,7 +96,7 @@ TEST_F(ScriptAppUi, WindowCommandsAndColoursActOnTheRealWindows)
     EXPECT_FALSE(clock->isVisible());
     lua("qxApp:WizzWindow(QX_WND_CLOCK)");
     EXPECT_TRUE(clock->isVisible()) << "the attention effect shows the window";
-    EXPECT_EQ(luaError("qxApp:ShowWindow(31)"), "[qxApp:ShowWindow] Unknown window");
+    EXPECT_EQ(luaError("qxApp:ShowWindow(" + std::to_string(QX_WND_COUNT) + ")"), "[qxApp:ShowWindow] Unknown window");
 
     lua("qxApp:SetWindowColor(-1, 255, 0, 0)");
     EXPECT_EQ(frame->EntryColors()[0], childwnd::rgb(255, 0, 0));

@@ -52,8 +52,13 @@ TEST_F(ScriptTest, OpeningALogGivesAFreshStateWithTheObjectsAndConstants)
         lua_pop(L, 1);
         ++defined;
     }
-    // 117 constants beside the published contest ids of the contest list and the published
-    // radio model ids of the model list.
+    // 86 constants beside the windows of the window list, the published contest ids of the
+    // contest list and the published radio model ids of the model list.
+    constexpr int kWindows = 0
+#define QX_WINDOW(ID, number) +1
+#include "foundation/window_list.h"
+#undef QX_WINDOW
+        ;
     constexpr int kPublishedContests = 0
 #define QX_CONTEST(...) +1
 #define QX_CONTEST_UNPUBLISHED(...)
@@ -63,19 +68,23 @@ TEST_F(ScriptTest, OpeningALogGivesAFreshStateWithTheObjectsAndConstants)
 #define QX_RADIO_MODEL(ID, number, name, flags, traits, Class, place) +(place != 0)
 #include "ports/radio_models.h"
         ;
-    EXPECT_EQ(defined, 117 + kPublishedContests + kPublishedRadioModels);
-    EXPECT_EQ(SCRIPTCONST_getCount(), 117 + kPublishedContests + kPublishedRadioModels);
+    EXPECT_EQ(defined, 86 + kWindows + kPublishedContests + kPublishedRadioModels);
+    EXPECT_EQ(SCRIPTCONST_getCount(), 86 + kWindows + kPublishedContests + kPublishedRadioModels);
     const struct {
         const char* name;
         int value;
     } spot[] = {{"QX_RADIO_IC746Pro", 17761}, {"QX_RADIO_IC746", 1746},     {"QX_RADIO_UNKNOWN", -1},
                 {"QX_LUA_IGNORE_KEY", -1},   {"QX_RADIO_MAX", 2},          {"QX_RADIO_VFO_NUM", 2},
                 {"QX_RADIO_1", 0},           {"QX_RADIO_2", 1},            {"QX_OVERLAY_NONE", 1},
-                {"QX_CATEGORY_SINGLE_OP", 1}, {"QX_WND_NCDXF", 30},        {"QX_CONTEST_CVA_DX", 3901},
+                {"QX_CATEGORY_SINGLE_OP", 1}, {"QX_WND_CLOCK", 4},         {"QX_CONTEST_CVA_DX", 3901},
                 {"QX_KEY_CTRL", 4},          {"QX_QSY_STATUS_MULT_FORBIDDEN", 6}};
     for (const auto& c : spot)
         EXPECT_EQ(globalText(c.name), std::to_string(c.value)) << c.name;
     EXPECT_EQ(globalText("QX_CONTEST_DARC_HSW_ID"), "nil") << "not among the published contests";
+    // Each window of the window list is its constant, at its number.
+#define QX_WINDOW(ID, number) EXPECT_EQ(globalText(#ID), std::to_string(number)) << #ID;
+#include "foundation/window_list.h"
+#undef QX_WINDOW
     // Each model of the model list that scripts are given is its constant; another is none.
 #define QX_RADIO_MODEL(ID, number, name, flags, traits, Class, place) \
     EXPECT_EQ(globalText(#ID), place != 0 ? std::to_string(number) : std::string("nil")) << #ID;

@@ -1025,7 +1025,7 @@ void CQxFrame::DoTextCommandAction(int kind)
 bool CQxFrame::OnMouseWheel(QWheelEvent* event)
 {
     const int index = ZORDER_getTop();
-    if (index < 0 || index > QX_WND_NCDXF || index == QX_WND_CONTESTRECORDER)
+    if (index < 0 || index >= QX_WND_COUNT || index == QX_WND_CONTESTRECORDER)
         return false;
     CChildWnd* w = GetChildWindow(index);
     if (!w)

@@ -75,7 +75,7 @@ CRulesAllAsian::CRulesAllAsian()
         nQsyRuleSeconds = 600;
     nCabrilloVersion = 3;
     nCountryWndTitleId = 57669;
-    dwMultKinds = 1;
+    dwMultKinds = RULES_MULT_KIND_COUNTRIES;
     SetColumns({BAND, QSO, DUP, DXC, POINTS, AVG});
     LCR_addTemplate(ASIA_allAsianLogCheck());
 }
@@ -88,11 +88,11 @@ void CRulesAllAsian::SetupOwnStation()
     bSearchWorkedMults = bOwnStationDx;
     if (bOwnStationDx) {
         nCountryWndTitleId = 57831;
-        dwMultKinds = 8;
+        dwMultKinds = RULES_MULT_KIND_PREFIXES;
         SetColumns({BAND, QSO, DUP, PFX, POINTS, AVG});
     } else {
         nCountryWndTitleId = 57669;
-        dwMultKinds = 1;
+        dwMultKinds = RULES_MULT_KIND_COUNTRIES;
         SetColumns({BAND, QSO, DUP, DXC, POINTS, AVG});
     }
 }
@@ -173,7 +173,7 @@ CRulesJidx::CRulesJidx()
         nQsyRuleSeconds = 600;
     bExcludeEntities2022 = 1;
     strContestFileId = "JIDX";
-    dwMultKinds = 2;
+    dwMultKinds = RULES_MULT_KIND_ZONES;
     SetColumns({BAND, QSO, DUP, ASIA_PRE, POINTS, AVG});
 }
 
@@ -192,7 +192,7 @@ void CRulesJidx::SetupOwnStation()
         cMultMarker1 = 'P';
         nZoneKind = 0;
         LoadExchangeTableA(kJidxPrefectures);
-        dwMultKinds = 2;
+        dwMultKinds = RULES_MULT_KIND_ZONES;
         SetColumns({BAND, QSO, DUP, ASIA_PRE, POINTS, AVG});
     } else {
         nCountryWndTitleId = 57669;
@@ -202,7 +202,7 @@ void CRulesJidx::SetupOwnStation()
         nNewMultTextId = 57770;
         nZoneKind = 1;
         LoadExchangeTableA(kHfCqZoneTable);
-        dwMultKinds = 3;
+        dwMultKinds = RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_ZONES;
         SetColumns({BAND, QSO, DUP, DXC, CQ, POINTS, AVG});
     }
 }
@@ -293,7 +293,7 @@ CRulesKcj::CRulesKcj()
     dwCategoryOptions = 5;
     strExchangeDbName = "KCJ";
     strContestFileId = "KCJ";
-    dwMultKinds = 2;
+    dwMultKinds = RULES_MULT_KIND_ZONES;
     nCabrilloVersion = 3;
     mapHomeCountries = kJapanPrefixes;
     SetColumns({BAND, QSO, DUP, MLTS, POINTS, AVG});
@@ -378,7 +378,7 @@ CRulesJarts::CRulesJarts()
     dwCategoryOptions = 1;
     bCallAreaMults = 1;
     strContestFileId = "JARTS";
-    dwMultKinds = 128;
+    dwMultKinds = RULES_MULT_KIND_CALL_AREA_COUNTRIES;
     SetColumns({BAND, QSO, DUP, MLTS, POINTS, AVG});
 }
 

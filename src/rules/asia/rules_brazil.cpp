@@ -36,7 +36,7 @@ CRulesBrazilDx::CRulesBrazilDx(const char* const* continents, const char* fileId
     nNewMultTextId = 59102;
     cMultMarker1 = 'S';
     nCountryWndTitleId = 57669;
-    dwMultKinds = 3;
+    dwMultKinds = RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_ZONES;
     strExchangeDbName = fileId;
     strContestFileId = fileId;
     dwCategoryOptions = 3;

@@ -31,7 +31,7 @@ CRulesCqIr::CRulesCqIr()
     nNewMultTextId = 57923;
     cMultMarker1 = 'C';
     nInfoTitleId = 58676;
-    dwMultKinds = 2;
+    dwMultKinds = RULES_MULT_KIND_ZONES;
     strExchangeDbName = "CQIR";
     strContestFileId = "CQIR";
     nEntryFieldKindA = kCqirInfoField;

@@ -46,7 +46,7 @@ CRulesIota::CRulesIota()
     bSerialNumbers = 1;
     nSpotInfoWidth = 5;
     nInfoTitleId = 57910;
-    dwMultKinds = 64;
+    dwMultKinds = RULES_MULT_KIND_MISC_INFO;
     strContestFileId = "IOTA";
     nMinOffTime = 60;
     bCallAreaMults = 1;

@@ -57,7 +57,7 @@ CRulesOcDx::CRulesOcDx()
     dwCategoryOptions = 5;
     if (HeaderCategory() == QX_CATEGORY_MULTI_SINGLE)
         nQsyRuleSeconds = 600;
-    dwMultKinds = 8;
+    dwMultKinds = RULES_MULT_KIND_PREFIXES;
     strContestFileId = "OC_DX";
     SetColumns({BAND, QSO, DUP, PFX, POINTS, AVG});
 }
@@ -124,7 +124,7 @@ CRulesApSprint::CRulesApSprint()
     nCountryWndTitleId = 57831;
     bSearchWorkedMults = 0;
     bSerialNumbers = 1;
-    dwMultKinds = 8;
+    dwMultKinds = RULES_MULT_KIND_PREFIXES;
     strContestFileId = "AP_SPRINT";
     SetColumns({BAND, QSO, DUP, PFX, POINTS, AVG});
 }
@@ -182,7 +182,7 @@ CRulesWapc::CRulesWapc()
     cMultMarker1 = 'P';
     nMinOffTime = 60;
     strContestFileId = "WAPC";
-    dwMultKinds = 3; // the score multiplies by DXC + PRO
+    dwMultKinds = RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_ZONES; // the score multiplies by DXC + PRO
     nCabrilloVersion = 3;
     SetColumns({BAND, QSO, DUP, DXC, ASIA_PRO, POINTS, AVG});
 }

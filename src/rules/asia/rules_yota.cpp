@@ -57,7 +57,7 @@ CRulesYota::CRulesYota()
         nQsyRuleSeconds = 600;
         bQsyRuleOption = 1;
     }
-    dwMultKinds = 2;
+    dwMultKinds = RULES_MULT_KIND_ZONES;
     nMinOffTime = 60;
     nContestDays = 1;
     nCabrilloVersion = 3;

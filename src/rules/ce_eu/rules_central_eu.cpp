@@ -152,7 +152,7 @@ CRulesOkOmDx::CRulesOkOmDx()
     bSearchWorkedMults = 1;
     nZoneWndTitleId = 58015;
     nCountryWndTitleId = 57669;
-    dwMultKinds = 3;
+    dwMultKinds = RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_ZONES;
     nMultTitleId[1] = 57975;
     nNewMultTextId = 57940;
     cMultMarker1 = 'D';
@@ -203,7 +203,7 @@ CRulesOk1wcMemorial::CRulesOk1wcMemorial()
     mapHomeCountries.clear();
     bWaeCountries = 0;
     nZoneWndTitleId = 57943;
-    dwMultKinds = 2;
+    dwMultKinds = RULES_MULT_KIND_ZONES;
     nNewMultTextId = 58524;
     cMultMarker1 = 'M';
     strContestFileId = "MWC";
@@ -269,7 +269,7 @@ void CRulesSpdxc::SetupOwnStation()
         nNewMultTextId = 57870;
         cMultMarker1 = 'P';
         strExchangeDbName = "SPDX";
-        dwMultKinds = 2;
+        dwMultKinds = RULES_MULT_KIND_ZONES;
         bSerialNumbers = 1;
         nMultTitleId[1] = 57968;
         nCountryWndTitleId = 0;
@@ -279,7 +279,7 @@ void CRulesSpdxc::SetupOwnStation()
         nNewMultTextId = 57770;
         cMultMarker1 = 'Z';
         strExchangeDbName.clear();
-        dwMultKinds = 1;
+        dwMultKinds = RULES_MULT_KIND_COUNTRIES;
         bSerialNumbers = 0;
         nMultTitleId[1] = 57960;
         nCountryWndTitleId = 57669;
@@ -349,7 +349,7 @@ CRulesHaDx::CRulesHaDx()
     bWaeCountries = 1;
     nZoneWndTitleId = 57922;
     nCountryWndTitleId = 57669;
-    dwMultKinds = 3;
+    dwMultKinds = RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_ZONES;
     nMultTitleId[1] = 57977;
     nNewMultTextId = 57923;
     cMultMarker1 = 'C';
@@ -424,7 +424,7 @@ void CRulesLzDx::SetupOwnStation()
         cMultMarker1 = 'M';
         nMultTitleId[1] = 57954;
         nNewMultTextId = 58524;
-        dwMultKinds = 2;
+        dwMultKinds = RULES_MULT_KIND_ZONES;
         nZoneWndTitleId = 57943;
         nCountryWndTitleId = 0;
     } else {
@@ -433,7 +433,7 @@ void CRulesLzDx::SetupOwnStation()
         cMultMarker1 = 'Z';
         nMultTitleId[1] = 57973;
         nNewMultTextId = 57770;
-        dwMultKinds = 3;
+        dwMultKinds = RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_ZONES;
         nZoneWndTitleId = 57767;
         nCountryWndTitleId = 57669;
     }

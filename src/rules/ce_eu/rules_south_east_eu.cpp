@@ -96,7 +96,7 @@ void CRulesYodxc::SetupOwnStation()
     nZoneWndTitleId = bOwnStationDx ? 57922 : 0;
     bSearchWorkedMults = bOwnStationDx;
     bSerialNumbers = bOwnStationDx;
-    dwMultKinds = bOwnStationDx ? 3 : 1;
+    dwMultKinds = bOwnStationDx ? (RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_ZONES) : RULES_MULT_KIND_COUNTRIES;
     strExchangeDbName = bOwnStationDx ? "YODX" : "";
 }
 
@@ -182,7 +182,7 @@ void CRulesYudxc::SetupOwnStation()
     bOwnStationDx = PrefixIs(&ownStation, "YU") ? 0 : 1;
     bSerialNumbers = bOwnStationDx;
     nZoneWndTitleId = bOwnStationDx ? 57922 : 0;
-    dwMultKinds = bOwnStationDx ? 3 : 1;
+    dwMultKinds = bOwnStationDx ? (RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_ZONES) : RULES_MULT_KIND_COUNTRIES;
 }
 
 CRules::Found CRulesYudxc::FindHomeCountryByEntity(const tagCTY_ENTITY* entity)
@@ -222,7 +222,7 @@ CRulesCroatianCw::CRulesCroatianCw()
     mapHomeCountries.clear();
     bWaeCountries = 1;
     nCountryWndTitleId = 57669;
-    dwMultKinds = 1;
+    dwMultKinds = RULES_MULT_KIND_COUNTRIES;
     strContestFileId = "CROATIAN";
     dwCategoryOptions = 5;
     bSearchWorkedMults = 0;
@@ -263,7 +263,7 @@ CRulesCroatianDx::CRulesCroatianDx()
     mapHomeCountries.clear();
     bWaeCountries = 1;
     nZoneWndTitleId = 57943;
-    dwMultKinds = 1;
+    dwMultKinds = RULES_MULT_KIND_COUNTRIES;
     nNewMultTextId = 57770;
     strExchangeDbName = "CROATIAN_DX";
     strContestFileId = "CROATIAN_DX";
@@ -342,7 +342,7 @@ CRulesUkrainian::CRulesUkrainian()
     nZoneWndTitleId = 58012;
     nCountryWndTitleId = 57669;
     nMultTitleId[1] = 57976;
-    dwMultKinds = 3;
+    dwMultKinds = RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_ZONES;
     nNewMultTextId = 57812;
     cMultMarker1 = 'O';
     strExchangeDbName = "UKDX";

@@ -33,7 +33,7 @@ CRules9Kcc15::CRules9Kcc15()
     bWaeCountries = 0;
     nZoneWndTitleId = 0;
     nCountryWndTitleId = 57669;
-    dwMultKinds = 3;
+    dwMultKinds = RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_ZONES;
     nMultTitleId[1] = 58133;
     nNewMultTextId = 58132;
     cMultMarker1 = 'M';
@@ -132,7 +132,7 @@ CRulesUftHf::CRulesUftHf()
     bWaeCountries = 0;
     nZoneWndTitleId = 0;
     nCountryWndTitleId = 58245;
-    dwMultKinds = 2;
+    dwMultKinds = RULES_MULT_KIND_ZONES;
     nMultTitleId[1] = 58246;
     nNewMultTextId = 58244;
     cMultMarker1 = 'M';

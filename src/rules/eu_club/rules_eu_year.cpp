@@ -136,7 +136,7 @@ CRulesEuDx::CRulesEuDx()
     nZoneWndTitleId = 58967;
     nCountryWndTitleId = 57669;
     nMultTitleId[1] = 58970;
-    dwMultKinds = 3;
+    dwMultKinds = RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_ZONES;
     nNewMultTextId = 58972;
     cMultMarker1 = 'R';
     strExchangeDbName = "EU_DX";
@@ -276,7 +276,7 @@ CRulesEuHf::CRulesEuHf()
     nZoneWndTitleId = 57927;
     nCountryWndTitleId = 0;
     nMultTitleId[1] = 57972;
-    dwMultKinds = 2;
+    dwMultKinds = RULES_MULT_KIND_ZONES;
     nNewMultTextId = 57928;
     cMultMarker1 = 'Y';
     strContestFileId = "EU_HF";
@@ -350,7 +350,7 @@ CRulesLicenceYear::CRulesLicenceYear()
     nZoneWndTitleId = 57927;
     nCountryWndTitleId = 0;
     nMultTitleId[1] = 57972;
-    dwMultKinds = 2;
+    dwMultKinds = RULES_MULT_KIND_ZONES;
     nNewMultTextId = 57928;
     cMultMarker1 = 'Y';
     strExchangeDbName = "SCC";

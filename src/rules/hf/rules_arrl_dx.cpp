@@ -96,14 +96,14 @@ void CRulesArrlDx::SetupOwnStation()
     if (bOwnStationDx) {
         strExchangeDbName = "ARRL-USVE";
         nCountryWndTitleId = 0;
-        dwMultKinds = 2;
+        dwMultKinds = RULES_MULT_KIND_ZONES;
         SetColumns({BAND, QSO, SP, DUP, POINTS, AVG});
     } else {
         strExchangeDbName = "ARRL-DX";
         nZoneWndTitleId = 0;
         bSearchWorkedMults = 0;
         nSpotInfoWidth = 4;
-        dwMultKinds = 1;
+        dwMultKinds = RULES_MULT_KIND_COUNTRIES;
         SetColumns({BAND, QSO, DXC, DUP, POINTS, AVG});
     }
 }
@@ -192,7 +192,7 @@ CRulesArrl10::CRulesArrl10()
 void CRulesArrl10::SetupOwnStation()
 {
     CRulesHfSummary::SetupOwnStation();
-    dwMultKinds = 3;
+    dwMultKinds = RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_ZONES;
     bOwnStationDx = bSerialNumbers = mapHomeCountries.count(ownStation.szPrefix) ? 0 : 1;
     strContestFileId = "ARRL_10M";
 }
@@ -256,7 +256,7 @@ void CRulesArrl160::SetupOwnStation()
     CRulesHfSummary::SetupOwnStation();
     bOwnStationDx = mapHomeCountries.count(ownStation.szPrefix) ? 0 : 1;
     nCountryWndTitleId = bOwnStationDx ? 0 : 57669;
-    dwMultKinds = bOwnStationDx ? 2 : 3;
+    dwMultKinds = bOwnStationDx ? RULES_MULT_KIND_ZONES : (RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_ZONES);
 }
 
 int CRulesArrl160::IsCountryMultiplier(const tagQSO_v4* qso)

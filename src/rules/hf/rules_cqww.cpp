@@ -61,7 +61,7 @@ CRulesCqwwDx::CRulesCqwwDx()
     strExchangeDbName = "CQWW";
     strContestFileId = "CQWW";
     nZoneKind = 1;
-    dwMultKinds = 3;
+    dwMultKinds = RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_ZONES;
     dwCategoryOptions = 7;
     bQsyCounter = 1;
     nCabrilloVersion = 3;
@@ -77,7 +77,7 @@ CRulesCqwwDx::CRulesCqwwDx()
         cMultMarker2 = 'S';
         nInfoTitleId = 58532;
         strExchangeDbName = "ARRL-USVE";
-        dwMultKinds = 7;
+        dwMultKinds = RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_ZONES | RULES_MULT_KIND_ZONES2;
         nMultTitleId[2] = 57969;
         SetColumns({BAND, QSO, CQ, DXC, DUP, SP, POINTS, AVG});
     } else {
@@ -191,7 +191,7 @@ CRulesCqM::CRulesCqM()
 void CRulesCqM::SetupOwnStation()
 {
     CRulesHfSummary::SetupOwnStation();
-    dwMultKinds = 1;
+    dwMultKinds = RULES_MULT_KIND_COUNTRIES;
     bOwnStationDx = ownStation.szPrefix[0] != 'R' ? 1 : 0;
 }
 
@@ -226,7 +226,7 @@ CRulesCqmm::CRulesCqmm()
     cMultMarker1 = 'P';
     nNewMultTextId = 0;
     strExchangeDbName = "CQMM";
-    dwMultKinds = 9;
+    dwMultKinds = RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_PREFIXES;
     dwCategoryOptions = 5;
     bSearchWorkedMults = 0;
     nMinOffTime = 60;

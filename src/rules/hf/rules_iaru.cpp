@@ -66,7 +66,7 @@ CRulesIaruHf::CRulesIaruHf()
         nQsyRuleSeconds = 600;
         bQsyRulePerMode = 1;
     }
-    dwMultKinds = 18;
+    dwMultKinds = RULES_MULT_KIND_ZONES | RULES_MULT_KIND_HQ_STATIONS;
     nCabrilloVersion = 3;
     m_mixedAverage = HeaderModeCategory() == QX_MODECATEGORY_MIXED ? 1 : 0;
     if (m_mixedAverage)
@@ -200,7 +200,7 @@ void CRulesRrtc::SetupOwnStation()
     bOwnStationDx = isDigit(sentExchange(pHeader)[0]) ? 1 : 0;
     nMultTitleId[4] = 58729;
     nCountryWndTitleId = 58727;
-    dwMultKinds = 18;
+    dwMultKinds = RULES_MULT_KIND_ZONES | RULES_MULT_KIND_HQ_STATIONS;
     SetColumns({BAND, CW, SSB, RRTC, ITU, POINTS, AVG});
 }
 

@@ -52,7 +52,7 @@ CRulesWaedc::CRulesWaedc()
     dwCategoryOptions = 5;
     bCallAreaMults = 1;
     SetColumns({BAND, QSO, DUP, MLTS, QTC, POINTS, AVG});
-    dwMultKinds = 128;
+    dwMultKinds = RULES_MULT_KIND_CALL_AREA_COUNTRIES;
     nCabrilloVersion = 3;
     bLocalizedSummary = LANG_getCurrentCode() == LANG_GERMAN ? 1 : 0;
     strContestFileId = "WAE";

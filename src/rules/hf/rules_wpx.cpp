@@ -30,7 +30,7 @@ CRulesCqwwWpx::CRulesCqwwWpx()
     bSearchWorkedMults = 0;
     dwCategoryOptions = 3;
     bSerialNumbers = 1;
-    dwMultKinds = 8;
+    dwMultKinds = RULES_MULT_KIND_PREFIXES;
     bQsyCounter = 1;
     strContestFileId = "WPX";
     nMinOffTime = 60;
@@ -74,7 +74,7 @@ CRulesSa10::CRulesSa10()
     LoadExchangeTableA(kHfCqZoneTable);
     nZoneWndTitleId = 57666;
     nCountryWndTitleId = 57831;
-    dwMultKinds = 10;
+    dwMultKinds = RULES_MULT_KIND_ZONES | RULES_MULT_KIND_PREFIXES;
     nNewMultTextId = 57770;
     nZoneKind = 1;
     strExchangeDbName = "CQWW";

@@ -74,9 +74,9 @@ void CRulesRsgb160::SetupOwnStation()
     bOwnStationDx = CRules::FindHomeCountryByEntity(&ownStation) ? 0 : 1;
     if (!bOwnStationDx) {
         nCountryWndTitleId = 57669;
-        dwMultKinds = 3;
+        dwMultKinds = RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_ZONES;
     } else {
-        dwMultKinds = 2;
+        dwMultKinds = RULES_MULT_KIND_ZONES;
     }
 }
 
@@ -169,7 +169,7 @@ void CRulesRsgbCmw::SetupOwnStation()
 {
     CRulesIdgSummary::SetupOwnStation();
     bOwnStationDx = 0;
-    dwMultKinds = 65;
+    dwMultKinds = RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_MISC_INFO;
 }
 
 int CRulesRsgbCmw::IsQsoValid(const tagQSO_v4* qso)
@@ -268,13 +268,13 @@ void CRulesRsgb1510::SetupOwnStation()
     if (!bOwnStationDx) {
         bSearchWorkedMults = 0;
         nCountryWndTitleId = 57669;
-        dwMultKinds = 128;
+        dwMultKinds = RULES_MULT_KIND_CALL_AREA_COUNTRIES;
         SetColumns({BAND, QSO, DUP, DXC, POINTS, AVG});
     } else {
         strExchangeDbName = "RSGB";
         nZoneWndTitleId = 58093;
         nMultTitleId[1] = 57975;
-        dwMultKinds = 2;
+        dwMultKinds = RULES_MULT_KIND_ZONES;
         SetColumns({BAND, QSO, DUP, DIST, POINTS, AVG});
     }
 }
@@ -339,7 +339,7 @@ CRulesUkEi::CRulesUkEi()
     nCountryWndTitleId = 57669;
     nInfoTitleId = 58164;
     nMultTitleId[1] = 57975;
-    dwMultKinds = 3;
+    dwMultKinds = RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_ZONES;
     nNewMultTextId = 57940;
     cMultMarker1 = 'D';
     strExchangeDbName = "UK_EI";

@@ -151,7 +151,7 @@ void CRulesWag::SetupOwnStation()
     const int dx = isGermanEntity(ownStation) ? 0 : 1;
     bOwnStationDx = bSerialNumbers = dx;
     nMultTitleId[1] = 57975;
-    dwMultKinds = dx ? 2 : 1;
+    dwMultKinds = dx ? RULES_MULT_KIND_ZONES : RULES_MULT_KIND_COUNTRIES;
     if (dx)
         nZoneWndTitleId = 58004;
     else
@@ -234,7 +234,7 @@ CRulesDarc10::CRulesDarc10()
     bWaeCountries = 1;
     nCountryWndTitleId = 57943;
     nMultTitleId[1] = 58251;
-    dwMultKinds = 3;
+    dwMultKinds = RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_ZONES;
     nNewMultTextId = 58252;
     cMultMarker1 = 'D';
     bSerialNumbers = 1;
@@ -288,7 +288,7 @@ CRulesDarcHsw::CRulesDarcHsw()
     bWaeCountries = 1;
     nCountryWndTitleId = 57943;
     nMultTitleId[1] = 58251;
-    dwMultKinds = 2;
+    dwMultKinds = RULES_MULT_KIND_ZONES;
     nNewMultTextId = 58252;
     cMultMarker1 = 'D';
     bSerialNumbers = 1;
@@ -364,7 +364,7 @@ CRulesDarcXmas::CRulesDarcXmas(const char* fileId)
     bWaeCountries = 1;
     nCountryWndTitleId = 57943;
     nMultTitleId[1] = 58251;
-    dwMultKinds = 10;
+    dwMultKinds = RULES_MULT_KIND_ZONES | RULES_MULT_KIND_PREFIXES;
     nNewMultTextId = 58252;
     cMultMarker1 = 'D';
     nSpotInfoWidth = 6;
@@ -472,7 +472,7 @@ CRulesAgcwHny::CRulesAgcwHny()
     nCountryWndTitleId = 58245;
     nZoneWndTitleId = 0;
     nMultTitleId[1] = 58246;
-    dwMultKinds = 2;
+    dwMultKinds = RULES_MULT_KIND_ZONES;
     nNewMultTextId = 58244;
     cMultMarker1 = 'M';
     bSerialNumbers = 1;

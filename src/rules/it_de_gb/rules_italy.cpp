@@ -89,11 +89,11 @@ void CRulesAri::SetupOwnStation()
     if (IsItalianOwn()) {
         nZoneWndTitleId = 0;
         bSearchWorkedMults = 0;
-        dwMultKinds = 1;
+        dwMultKinds = RULES_MULT_KIND_COUNTRIES;
     } else {
         strExchangeDbName = "ARI";
         bSerialNumbers = 1;
-        dwMultKinds = 3;
+        dwMultKinds = RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_ZONES;
     }
 }
 
@@ -179,7 +179,7 @@ CRulesAri4080::CRulesAri4080()
     nZoneWndTitleId = 57869;
     nCountryWndTitleId = 0;
     nMultTitleId[1] = 57968;
-    dwMultKinds = 2;
+    dwMultKinds = RULES_MULT_KIND_ZONES;
     nNewMultTextId = 57870;
     cMultMarker1 = 'P';
     strExchangeDbName = "ARI";
@@ -263,7 +263,7 @@ CRulesAriSezioni::CRulesAriSezioni()
     nZoneWndTitleId = 0;
     nCountryWndTitleId = 57865;
     nMultTitleId[1] = 58008;
-    dwMultKinds = 2;
+    dwMultKinds = RULES_MULT_KIND_ZONES;
     nNewMultTextId = 57866;
     cMultMarker1 = 'S';
     nSpotInfoWidth = 3;

@@ -52,7 +52,7 @@ CRulesArrlSweepstakes::CRulesArrlSweepstakes()
     nCountryWndTitleId = 0;
     nNewMultTextId = 57866;
     cMultMarker1 = 'S';
-    dwMultKinds = 2; // the sections, the score's only multiplier
+    dwMultKinds = RULES_MULT_KIND_ZONES; // the sections, the score's only multiplier
     strExchangeDbName = "ARRL_160M";
     strMultWndFile = "ARRL-USVE.MW";
     strContestFileId = "ARRL_SS";
@@ -115,7 +115,7 @@ CRulesArrlFd::CRulesArrlFd()
     LoadAliasFile("ARRLSEC.DAT");
     nZoneWndTitleId = 57668;
     nMultTitleId[1] = 57969;
-    dwMultKinds = 2;
+    dwMultKinds = RULES_MULT_KIND_ZONES;
     nNewMultTextId = 57691;
     strContestFileId = "ARRL_FD";
     dwCategoryOptions = 1;
@@ -214,7 +214,7 @@ CRulesArrlRoundUp::CRulesArrlRoundUp()
 void CRulesArrlRoundUp::SetupOwnStation()
 {
     CRulesHfSummary::SetupOwnStation();
-    dwMultKinds = 3;
+    dwMultKinds = RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_ZONES;
     const std::string own = ownStation.szPrefix;
     // The country file names Alaska KL; KL7 is kept for files that spell it so.
     if (own != "KH6" && own != "KL7" && own != "KL") {

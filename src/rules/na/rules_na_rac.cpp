@@ -25,7 +25,7 @@ CRulesRac::CRulesRac()
     nZoneWndTitleId = 57869;
     nMultTitleId[1] = 57968;
     nCountryWndTitleId = 0;
-    dwMultKinds = 2;
+    dwMultKinds = RULES_MULT_KIND_ZONES;
     nNewMultTextId = 57870;
     cMultMarker1 = 'P';
     strExchangeDbName = "ARRL-USVE";
@@ -105,7 +105,7 @@ CRulesLotw::CRulesLotw()
     nZoneWndTitleId = 57668;
     nMultTitleId[1] = 57969;
     nCountryWndTitleId = 57669;
-    dwMultKinds = 3;
+    dwMultKinds = RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_ZONES;
     nNewMultTextId = 57691;
     cMultMarker1 = 'S';
     strContestFileId = "LOTW";

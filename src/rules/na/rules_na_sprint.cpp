@@ -105,7 +105,7 @@ CRulesNaqp::CRulesNaqp()
     LoadAliasFile("NAQP.DAT"); // without it the words are classified as sent
     naSprintCommon(*this);
     strExchangeDbName = "ARRL-ALL";
-    dwMultKinds = 3;
+    dwMultKinds = RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_ZONES;
     dwCategoryOptions = 3;
     strContestFileId = "NAQP";
     nMinOffTime = 30;
@@ -172,7 +172,7 @@ CRulesNaSprint::CRulesNaSprint()
     bSerialNumbers = 1;
     bQsyCounter = 0;
     strContestFileId = "NA_SPRINT";
-    dwMultKinds = 3; // the score multiplies by S/P + DXC
+    dwMultKinds = RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_ZONES; // the score multiplies by S/P + DXC
     SetColumns({BAND, QSO, DUP, SP, DXC, POINTS});
     LCR_buildNaSprintTemplate();
 }
@@ -250,7 +250,7 @@ CRulesNcccSprint::CRulesNcccSprint()
     dwCategoryOptions = 1;
     bQsyCounter = 0;
     strContestFileId = "NCCC_SPRINT";
-    dwMultKinds = 3; // the score multiplies by S/P + DXC
+    dwMultKinds = RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_ZONES; // the score multiplies by S/P + DXC
     SetColumns({BAND, QSO, DUP, SP, DXC, POINTS});
 }
 

@@ -297,10 +297,10 @@ void CRulesQsoPartyTX::SetupOwnStation()
         nZoneWndTitleId = 57668;
         nMultTitleId[1] = 57969;
         nCountryWndTitleId = 57943;
-        dwMultKinds = 259;
+        dwMultKinds = RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_ZONES | RULES_MULT_KIND_MULT_LIST;
     } else {
         mapExchangeMults.clear();
         nCountryWndTitleId = 57922;
-        dwMultKinds = 256;
+        dwMultKinds = RULES_MULT_KIND_MULT_LIST;
     }
 }

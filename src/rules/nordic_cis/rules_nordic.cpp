@@ -131,7 +131,7 @@ CRulesNrauBaltic::CRulesNrauBaltic()
     bWaeCountries = 1;
     nZoneWndTitleId = 57869;
     nCountryWndTitleId = 0;
-    dwMultKinds = 2;
+    dwMultKinds = RULES_MULT_KIND_ZONES;
     nMultTitleId[1] = 57968;
     nNewMultTextId = 57870;
     cMultMarker1 = 'P';
@@ -201,7 +201,7 @@ void CRulesSac::SetupOwnStation()
     m_ownScandinavian = IsScandinavian(&ownStation);
     bOwnStationDx = bSearchWorkedMults = m_ownScandinavian ? 0 : 1;
     nCountryWndTitleId = m_ownScandinavian ? 57669 : 57831;
-    dwMultKinds = m_ownScandinavian ? 1 : 8;
+    dwMultKinds = m_ownScandinavian ? RULES_MULT_KIND_COUNTRIES : RULES_MULT_KIND_PREFIXES;
 }
 
 int CRulesSac::CountryIsMultiplier(const tagCTY_ENTITY* entity)
@@ -267,7 +267,7 @@ CRulesSartg::CRulesSartg()
     bWaeCountries = 1;
     nCountryWndTitleId = 57669;
     bSearchWorkedMults = 0;
-    dwMultKinds = 129;
+    dwMultKinds = RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_CALL_AREA_COUNTRIES;
     nMultTitleId[7] = 58667;
     nNewMultTextId = 58668;
     cMultMarker1 = 'A';

@@ -65,7 +65,7 @@ CRulesRdxc::CRulesRdxc()
     nMultTitleId[1] = 57976;
     nNewMultTextId = 57812;
     cMultMarker1 = 'O';
-    dwMultKinds = 3;
+    dwMultKinds = RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_ZONES;
     dwCategoryOptions = 7;
     if (HeaderCategory() == QX_CATEGORY_MULTI_SINGLE)
         nQsyRuleSeconds = 600;
@@ -148,7 +148,7 @@ CRulesRdac::CRulesRdac()
     nCountryWndTitleId = 57943;
     nNewMultTextId = 57940;
     cMultMarker1 = 'D';
-    dwMultKinds = 3;
+    dwMultKinds = RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_ZONES;
     dwCategoryOptions = 5;
     if (HeaderCategory() == QX_CATEGORY_MULTI_SINGLE)
         nQsyRuleSeconds = 600;
@@ -172,9 +172,9 @@ void CRulesRdac::SetupOwnStation()
     bOwnStationDx = bSerialNumbers = FindHomeCountryByEntity(&ownStation) ? 0 : 1;
     if (bOwnStationDx) {
         nCountryWndTitleId = 57945;
-        dwMultKinds = 2;
+        dwMultKinds = RULES_MULT_KIND_ZONES;
     } else {
-        dwMultKinds = 3;
+        dwMultKinds = RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_ZONES;
     }
 }
 
@@ -240,7 +240,7 @@ CRulesCis::CRulesCis()
     nMultTitleId[1] = 58189;
     nNewMultTextId = 58187;
     cMultMarker1 = 'M';
-    dwMultKinds = 3;
+    dwMultKinds = RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_ZONES;
     dwCategoryOptions = 1;
     strExchangeDbName = "CIS";
     strContestFileId = "CIS";

@@ -210,7 +210,7 @@ CRulesVhfEuGridsquare::CRulesVhfEuGridsquare()
     bGridMults = 1;
     nCountryWndTitleId = 57835;
     Columns({BAND, QSO, DUP, LOC, POINTS});
-    dwMultKinds = 32;
+    dwMultKinds = RULES_MULT_KIND_GRID_SQUARES;
 }
 
 CRulesVhfEuGridsquare5070::CRulesVhfEuGridsquare5070() { VHF_setBands5070(this); }

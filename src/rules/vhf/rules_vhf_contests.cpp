@@ -73,7 +73,7 @@ CRulesArrlVUhf::CRulesArrlVUhf()
     bExchangeRequired = 0;
     bRovers = 1;
     nCountryWndTitleId = 57835;
-    dwMultKinds = 32;
+    dwMultKinds = RULES_MULT_KIND_GRID_SQUARES;
     bVhfDisplay = 1;
     bVhfPrefix = 1;
     nSpotInfoWidth = 4;
@@ -319,7 +319,7 @@ CRulesHelvetiaVhf::CRulesHelvetiaVhf()
     cMultMarker1 = 'P';
     nInfoTitleId = 58166;
     Columns({BAND, QSO, DUP, CAN, POINTS, AVG_PTS, AVG_DIS});
-    dwMultKinds = 2;
+    dwMultKinds = RULES_MULT_KIND_ZONES;
     nEntryFieldKindA = 15;
 }
 

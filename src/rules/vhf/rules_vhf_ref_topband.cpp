@@ -61,7 +61,7 @@ CRulesRefDdfm50MHz::CRulesRefDdfm50MHz()
     nNewMultTextId = 57687;
     nZoneWndTitleId = 57667;
     nCountryWndTitleId = 57835;
-    dwMultKinds = 34;
+    dwMultKinds = RULES_MULT_KIND_ZONES | RULES_MULT_KIND_GRID_SQUARES;
     nMultTitleId[1] = 57966;
     bShortLocator = 1;
     bGridMults = 1;
@@ -125,7 +125,7 @@ CRulesRussian160::CRulesRussian160()
     nCountryWndTitleId = 57669;
     nNewMultTextId = 57812;
     cMultMarker1 = 'O';
-    dwMultKinds = 3;
+    dwMultKinds = RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_ZONES;
     nCabrilloVersion = 3;
     bSelfSpotPermitted = 1;
     nEntryFieldKindA = 15;

@@ -88,11 +88,11 @@ void CRulesUbaDx::SetupOwnStation()
         nMultTitleId[0] = 58067;
         nZoneWndTitleId = 57865;
         nCountryWndTitleId = 57943;
-        dwMultKinds = 11;
+        dwMultKinds = RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_ZONES | RULES_MULT_KIND_PREFIXES;
         SetColumns({BAND, QSO, DUP, WEU_EEC, SECT, PFX, POINTS, AVG});
     } else {
         nCountryWndTitleId = 57669;
-        dwMultKinds = 1;
+        dwMultKinds = RULES_MULT_KIND_COUNTRIES;
         SetColumns({BAND, QSO, DUP, DXC, POINTS, AVG});
     }
 }
@@ -185,7 +185,7 @@ CRulesUbaSpring::CRulesUbaSpring(bool onContest) : m_onContest(onContest)
     nZoneWndTitleId = 57865;
     nMultTitleId[1] = 58008;
     nInfoTitleId = 58165;
-    dwMultKinds = 2;
+    dwMultKinds = RULES_MULT_KIND_ZONES;
     nNewMultTextId = 57866;
     cMultMarker1 = 'S';
     strExchangeDbName = "UBA_SPRING";
@@ -208,7 +208,7 @@ void CRulesUbaSpring::SetupOwnStation()
     CRulesHfSummary::SetupOwnStation();
     bOwnStationDx = prefixIs(&ownStation, "ON") ? 0 : 1;
     if (!bOwnStationDx) {
-        dwMultKinds |= 1;
+        dwMultKinds |= RULES_MULT_KIND_COUNTRIES;
         nCountryWndTitleId = 57669;
     }
 }
@@ -272,7 +272,7 @@ CRulesKingOfSpain::CRulesKingOfSpain()
     nZoneWndTitleId = 57869;
     nMultTitleId[1] = 57968;
     nCountryWndTitleId = 57669;
-    dwMultKinds = 3;
+    dwMultKinds = RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_ZONES;
     nNewMultTextId = 57870;
     cMultMarker1 = 'P';
     strExchangeDbName = "KOS";
@@ -284,7 +284,7 @@ CRulesKingOfSpain::CRulesKingOfSpain()
 void CRulesKingOfSpain::SetupOwnStation()
 {
     CRulesHfSummary::SetupOwnStation();
-    dwMultKinds = 3;
+    dwMultKinds = RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_ZONES;
     bOwnStationDx = bSerialNumbers = FindHomeCountryByEntity(&ownStation) ? 0 : 1;
 }
 
@@ -347,12 +347,12 @@ void CRulesPacc::SetupOwnStation()
         dwCategoryOptions += 2;
         nZoneWndTitleId = 0;
         nCountryWndTitleId = 57669;
-        dwMultKinds = 128;
+        dwMultKinds = RULES_MULT_KIND_CALL_AREA_COUNTRIES;
     } else {
         nZoneWndTitleId = 57869;
         bSerialNumbers = 1;
         strExchangeDbName = "PACC_DX";
-        dwMultKinds = 2;
+        dwMultKinds = RULES_MULT_KIND_ZONES;
         nMultTitleId[1] = 57968;
     }
 }

@@ -50,7 +50,7 @@ CRulesIaruFdR1::CRulesIaruFdR1()
     bWaeCountries = 1;
     nZoneWndTitleId = 0;
     nCountryWndTitleId = 57669;
-    dwMultKinds = 1;
+    dwMultKinds = RULES_MULT_KIND_COUNTRIES;
     bSearchWorkedMults = 0;
     bPortable = 1;
     strContestFileId = "IARU_FD_R1";
@@ -98,11 +98,6 @@ CRulesIaruFdR1Rsgb::CRulesIaruFdR1Rsgb()
     }
 }
 
-const char* CRulesIaruFdR1Rsgb::GetCabrilloContestName(int modeCategory)
-{
-    return modeCategory == QX_MODECATEGORY_CW ? "RSGB-NFD" : "RSGB-SSB-FD";
-}
-
 int CRulesIaruFdR1Rsgb::GetQsoPoints(const tagQSO_v4* qso)
 {
     if (!fdScored(qso))
@@ -130,7 +125,7 @@ CRulesToec::CRulesToec()
     nZoneWndTitleId = 0;
     nCountryWndTitleId = 57983;
     nMultTitleId[1] = 57985;
-    dwMultKinds = 2;
+    dwMultKinds = RULES_MULT_KIND_ZONES;
     nNewMultTextId = 57984;
     cMultMarker1 = 'G';
     dwCategoryOptions = 5;
@@ -178,7 +173,7 @@ CRulesMrai::CRulesMrai()
     bWaeCountries = 0;
     nZoneWndTitleId = 57927;
     nMultTitleId[1] = 57972;
-    dwMultKinds = 2;
+    dwMultKinds = RULES_MULT_KIND_ZONES;
     nNewMultTextId = 57928;
     cMultMarker1 = 'Y';
     strExchangeDbName = "MRAI";
@@ -303,7 +298,7 @@ CRulesMarconiHf::CRulesMarconiHf()
     SetBandSet(0);
     bWaeCountries = 1;
     nCountryWndTitleId = 57669;
-    dwMultKinds = 1;
+    dwMultKinds = RULES_MULT_KIND_COUNTRIES;
     bSerialNumbers = 1;
     bSearchWorkedMults = 0;
     dwCategoryOptions = 1;
@@ -320,7 +315,7 @@ CRulesSamuelMorseMemorial::CRulesSamuelMorseMemorial()
     SetBandSet(1);
     bWaeCountries = 0;
     nCountryWndTitleId = 57669;
-    dwMultKinds = 1;
+    dwMultKinds = RULES_MULT_KIND_COUNTRIES;
     bSearchWorkedMults = 0;
     dwCategoryOptions = 5;
     if (HeaderCategory() == QX_CATEGORY_MULTI_SINGLE) {

@@ -66,10 +66,10 @@ void CRulesRefHf::SetupOwnStation()
     bOwnStationDx = !CRules::FindHomeCountryByEntity(&ownStation) || IsMaritimeMobileCall(szOwnCall) ? 1 : 0;
     if (bOwnStationDx) {
         bSerialNumbers = 1;
-        dwMultKinds = 2;
+        dwMultKinds = RULES_MULT_KIND_ZONES;
     } else {
         nCountryWndTitleId = 57669;
-        dwMultKinds = 3;
+        dwMultKinds = RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_ZONES;
     }
 }
 
@@ -165,7 +165,7 @@ CRulesHelvetia::CRulesHelvetia()
     nZoneWndTitleId = 58135;
     nMultTitleId[1] = 58136;
     nCountryWndTitleId = 57669;
-    dwMultKinds = 3;
+    dwMultKinds = RULES_MULT_KIND_COUNTRIES | RULES_MULT_KIND_ZONES;
     strExchangeDbName = "HELVETIA_DX";
     nNewMultTextId = 58137;
     cMultMarker1 = 'P';

@@ -268,10 +268,6 @@ protected:
 
 private:
     int m_cw = 0;
-
-public:
-    // Output, windows and keying.
-    const char* GetCabrilloContestName(int modeCategory) override;
 };
 
 // TOEC: grid fields (the first two characters of the square) multiply.

@@ -605,7 +605,7 @@ Display MULT_forcedDisplay(unsigned multWindowFlags, Display d)
     return d;
 }
 
-bool MULT_usesCallAreas() { return (RULES_getMultiplierKinds() & 0x80) != 0; }
+bool MULT_usesCallAreas() { return (RULES_getMultiplierKinds() & RULES_MULT_KIND_CALL_AREA_COUNTRIES) != 0; }
 
 void MULT_sortText(std::vector<std::string>& items) { std::sort(items.begin(), items.end()); }
 
