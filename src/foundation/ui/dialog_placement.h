@@ -8,8 +8,7 @@ class QWidget;
 // its smallest: its body goes into a scrolling area and its OK, Cancel or Close buttons
 // below it, always in sight; it is then sized to the room there is. True when it was.
 bool DIALOG_fitToScreen(QWidget* dialog);
-// Every dialog, whatever its class, goes through the same placement: fitted to its screen
-// before it shows (then centred over the window it came from), and kept inside the
-// screen's free area, title bar included, once the window manager has framed it and
-// whenever it grows. Installed once, at start-up.
+// Every dialog, whatever its class and whoever opens it, is fitted to its screen before it
+// shows (then centred over the window it came from at the size it shows). Installed once,
+// at start-up.
 void DIALOG_installPlacement();

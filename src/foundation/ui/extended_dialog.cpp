@@ -11,7 +11,6 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QResizeEvent>
 #include <QLayout>
 #include <QPushButton>
 #include <QScreen>
@@ -28,8 +27,6 @@ constexpr char kManualTopic[] = "Main_Page";
 constexpr char kTopicProperty[] = "qxHelpTopic";
 constexpr char kPassesF1Property[] = "qxPassesF1";
 constexpr char kFittedProperty[] = "qxFittedToScreen";
-constexpr char kFramePendingProperty[] = "qxFramePending";
-constexpr char kPlacedAtProperty[] = "qxPlacedAt";
 // What a title bar takes beside its caption: the window's icon and three buttons.
 constexpr int kTitleBarRoom = 110;
 enum : int { MOD_SHIFT = 1, MOD_ALT = 2, MOD_CTRL = 4 };
@@ -371,66 +368,16 @@ bool DIALOG_passesF1(const QDialog* dialog) { return dialog->property(kPassesF1P
 
 namespace {
 
-// A dialog not built on the dialog base class, about to be shown: centred over the window it
-// comes from (or the screen) and kept inside the free area with its title bar, at the size
-// it shows. A dialog the program placed itself keeps its place, inside the area.
-void placeBeforeShow(QWidget* dialog)
-{
-    const QVariant placedAt = dialog->property(kPlacedAtProperty);
-    const bool ownPlace = dialog->testAttribute(Qt::WA_Moved) && !(placedAt.isValid() && placedAt.toPoint() == dialog->pos());
-    if (!ownPlace) {
-        const QMargins frame = frameOf(dialog);
-        const QWidget* over = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
-        if (!over || !over->isVisible())
-            over = QApplication::activeWindow() != dialog ? QApplication::activeWindow() : nullptr;
-        const QScreen* screen = dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen();
-        const QRect around = over && over->isVisible() ? over->frameGeometry()
-                             : screen                 ? screen->availableGeometry()
-                                                      : QRect();
-        if (around.isValid()) {
-            const QSize outer = dialog->size().grownBy(frame);
-            const QPoint corner = around.center() - QPoint(outer.width() / 2, outer.height() / 2);
-            dialog->move(corner); // the frame's corner: Qt keeps the client inside it
-        }
-    }
-    DIALOG_keepOnScreen(dialog);
-    dialog->setProperty(kPlacedAtProperty, dialog->pos());
-}
-
 class DialogPlacement : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        const QEvent::Type type = event->type();
-        if ((type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize) || !watched->isWidgetType())
+        // Fitted before it shows: Qt (or the dialog base class) then centres it at the size
+        // it shows.
+        if (event->type() != QEvent::Show || event->spontaneous() || !watched->isWidgetType())
             return false;
-        auto* dialog = qobject_cast<QDialog*>(watched);
-        if (!dialog || !dialog->isWindow())
-            return false;
-        // The dialog base class places its own dialogs as they show.
-        const bool plain = qobject_cast<CExtendedDialog*>(dialog) == nullptr;
-        if (type == QEvent::Show) {
-            if (event->spontaneous())
-                return false;
+        if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow())
             DIALOG_fitToScreen(dialog);
-            if (plain)
-                placeBeforeShow(dialog);
-            dialog->setProperty(kFramePendingProperty, true);
-            return false;
-        }
-        if (!dialog->isVisible() || dialog->frameGeometry() == dialog->geometry())
-            return false;
-        // Framed: placed again with the frame known; later, again whenever it grows (a
-        // dialog whose texts grow once it runs).
-        if (dialog->property(kFramePendingProperty).toBool()) {
-            dialog->setProperty(kFramePendingProperty, false);
-            if (plain)
-                DIALOG_keepOnScreen(dialog);
-        } else if (type == QEvent::Resize && dialog->testAttribute(Qt::WA_Mapped)) {
-            const auto* resize = static_cast<QResizeEvent*>(event);
-            if (resize->size().width() > resize->oldSize().width() || resize->size().height() > resize->oldSize().height())
-                DIALOG_keepOnScreen(dialog);
-        }
         return false;
     }
 };
