@@ -158,6 +158,28 @@ TEST_F(FrameTextCommands, AlwaysOnTopOnAndOffKeepsTheMainWindowShown)
     EXPECT_EQ(logWithExchange("dl1abc", "14"), "59914");
 }
 
+// REOPEN and RELOAD show the contest configuration again before the log opens anew; Cancel
+// there keeps the log open as it was, as Cancel in File > New does, and the next QSO is
+// stored in it.
+TEST_F(FrameTextCommands, ReopenOrReloadThenCancelKeepsTheLogOpen)
+{
+    start(1);
+    for (const char* word : {"REOPEN", "RELOAD"}) {
+        SCOPED_TRACE(word);
+        std::string asked;
+        qxtest::onModal<QDialog>([&](QDialog* dialog) {
+            asked = dialog->windowTitle().toStdString();
+            dialog->reject();
+        });
+        command(word);
+        EXPECT_TRUE(qxtest::waitFor([&] { return !asked.empty() && frame->IsLogOpen(); }, 20000))
+            << "the log is not open again after Cancel in \"" << asked << "\"";
+        EXPECT_NE(asked.find("Contest configuration"), std::string::npos) << asked;
+        EXPECT_EQ(std::string(LOG_getFilePath()), log);
+    }
+    EXPECT_EQ(logWithExchange("dl1abc", "14"), "59914");
+}
+
 // With one radio the frequency swap is greyed in the menu; SWAP and Ctrl+S refuse as it
 // does and say why, and the entry line stays on radio 1: the next QSO is stored whole.
 TEST_F(FrameTextCommands, SwapWithOneRadioIsRefusedAndTheNextQsoIsStored)

@@ -2,6 +2,7 @@
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,5 +38,37 @@ TEST(LogInstanceLock, SecondHolderOfTheSameLogIsRefusedUntilTheFirstLetsGo)
 
     first.Release();
     EXPECT_EQ(second.Acquire(log), 0);
+    unsetenv("XDG_RUNTIME_DIR");
+}
+
+// The lock file lives as long as the lock: a folder nobody empties (/tmp without a runtime
+// folder) keeps no file per log ever opened, and a log opened again after its holder let go
+// locks a file of its own that a third program is refused.
+TEST(LogInstanceLock, TheLockFileGoesWithTheLock)
+{
+    qxtest::TempDir dir;
+    setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+    const std::string log = dir.file("cq ww.qx4");
+    const std::string file = CLogInstanceLock::LockFolder() + CLogInstanceLock::LockName(log);
+    {
+        CLogInstanceLock lock;
+        ASSERT_EQ(lock.Acquire(log), 0);
+        EXPECT_TRUE(std::filesystem::exists(file));
+        lock.Release();
+        EXPECT_FALSE(std::filesystem::exists(file)) << "released";
+        ASSERT_EQ(lock.Acquire(log), 0);
+        EXPECT_TRUE(std::filesystem::exists(file));
+    }
+    EXPECT_FALSE(std::filesystem::exists(file)) << "the holder is gone";
+    // A refused program leaves the holder's file in place.
+    CLogInstanceLock first, second, third;
+    ASSERT_EQ(first.Acquire(log), 0);
+    EXPECT_EQ(second.Acquire(log), 1);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    first.Release();
+    EXPECT_EQ(second.Acquire(log), 0);
+    EXPECT_EQ(third.Acquire(log), 1);
+    second.Release();
+    EXPECT_FALSE(std::filesystem::exists(file));
     unsetenv("XDG_RUNTIME_DIR");
 }

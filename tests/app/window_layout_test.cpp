@@ -21,8 +21,16 @@
 #include "ui_start.h"
 #include "ui_wait.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -260,7 +268,7 @@ TEST_F(WindowLayout, EveryWindowAndDialogOfTheMenusShowsItsTextsWhole)
 // help tests look at, where the manual lies beside the program.
 constexpr const char* kWindowCommands[] = {
     "OPEN",     "NEW",        "WRITELOG", "ARCHIVE",  "RPTDELAY",  "QUICKQSL",     "DEFINEKEYS", "SCRIPTS",
-    "TIMER",    "TIMER/1H30", "NOTES",    "CWWEIGHT", "MESSAGES",  "VARIABLES",    "LOADMSGS",   "LOGIN",
+    "TIMER",    "TIMER/1H30", "TIMER/1M", "TIMER/2M", "NOTES",    "CWWEIGHT", "MESSAGES",  "VARIABLES",    "LOADMSGS",   "LOGIN",
     "ABOUT",    "WWV",        "WCY",      "SETUP",    "WKSETUP",   "EZSETUP",      "MKSETUP",    "OTSETUP",
     "RTTYSETUP", "OFFSETSSETUP", "MP3SETUP", "CTYFILE", "MASTERFILE", "EXCHDB",    "CONVERTMP3", "SPLIT",
     "PASSFREQ", "WIZZ",
@@ -367,4 +375,200 @@ TEST_F(WindowLayout, TheDownloadServersTestAnswerIsShownWhole)
     servers->trigger();
     EXPECT_TRUE(answered);
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << qxtest::listed(faults);
+}
+
+namespace {
+
+// The buttons that end a dialog: what must never be out of sight.
+bool closesTheDialog(const QWidget* w)
+{
+    const auto* button = qobject_cast<const QAbstractButton*>(w);
+    if (!button)
+        return false;
+    const QString text = qxtest::shownText(button->text()).trimmed();
+    return text == QLatin1String("OK") || text == QLatin1String("Cancel") || text == QLatin1String("Close");
+}
+
+// A widget that belongs to a control rather than being one (a spin box's line edit, a
+// list's header, a tab bar's scroll buttons).
+bool partOfAControl(const QWidget* w, const QWidget* window)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QComboBox*>(p) ||
+            qobject_cast<const QAbstractItemView*>(p) || qobject_cast<const QTextEdit*>(p) ||
+            qobject_cast<const QPlainTextEdit*>(p) || qobject_cast<const QTabBar*>(p))
+            return true;
+    return false;
+}
+
+// The controls of a window that the operator cannot reach on the screen: each must stand
+// whole inside the screen's free area and inside every parent it is drawn in, except in a
+// scrolling area, which must itself be whole on the screen and scrolls to them; the buttons
+// that close the dialog must be in sight without scrolling. The window's title bar must be
+// on the screen too (where no window manager frames it, a line's height is kept for it).
+// Each page of a tab widget is looked at in turn. OK, Cancel and Close come first.
+std::vector<std::string> outOfReach(QWidget* window)
+{
+    std::vector<std::string> closing, others;
+    const QScreen* screen = window->screen();
+    if (!screen)
+        return {"no screen"};
+    const QRect area = screen->availableGeometry();
+    const int bar = window->frameGeometry() != window->geometry() ? 0 : QFontMetrics(QApplication::font()).height();
+    const QRect frame = window->frameGeometry().adjusted(0, -bar, 0, 0);
+    if (!area.contains(frame))
+        others.push_back("the window with its title bar, " + std::to_string(frame.width()) + "x" +
+                         std::to_string(frame.height()) + " at " + std::to_string(frame.x()) + "," +
+                         std::to_string(frame.y()) + ", runs past the screen's " + std::to_string(area.width()) + "x" +
+                         std::to_string(area.height()));
+    auto look = [&](const std::string& page) {
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(window) || w->isWindow() || partOfAControl(w, window))
+                continue;
+            if (!qobject_cast<QAbstractButton*>(w) && w->focusPolicy() == Qt::NoFocus)
+                continue;
+            // Where it is drawn: its rectangle cut by each parent's, up to the window or to
+            // the viewport of a scrolling area it is scrolled in.
+            QRect seen(w->mapTo(window, QPoint(0, 0)), w->size());
+            const QAbstractScrollArea* scroller = nullptr;
+            for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+                const QRect r(p->mapTo(window, QPoint(0, 0)), p->size());
+                if (auto* sa = qobject_cast<const QAbstractScrollArea*>(p->parentWidget()); sa && sa->viewport() == p) {
+                    scroller = sa;
+                    break;
+                }
+                seen &= r;
+            }
+            const QRect whole(w->mapTo(window, QPoint(0, 0)), w->size());
+            std::string name = qxtest::widgetName(w);
+            if (auto* b = qobject_cast<QAbstractButton*>(w))
+                name += " \"" + qxtest::shownText(b->text()).toStdString() + "\"";
+            name += page;
+            std::vector<std::string>& list = closesTheDialog(w) ? closing : others;
+            if (scroller) {
+                const QRect viewport(scroller->viewport()->mapTo(window, QPoint(0, 0)), scroller->viewport()->size());
+                if (closesTheDialog(w) && !viewport.contains(whole))
+                    list.push_back(name + " scrolled out of sight");
+                const QRect onScreen(scroller->viewport()->mapToGlobal(QPoint(0, 0)), scroller->viewport()->size());
+                if (!area.contains(onScreen))
+                    list.push_back(name + " in a scrolling area that runs past the screen");
+                continue;
+            }
+            const QRect global(w->mapToGlobal(QPoint(0, 0)), w->size());
+            if (seen != whole)
+                list.push_back(name + " cut by its parents");
+            else if (!area.contains(global))
+                list.push_back(name + " at " + std::to_string(global.x()) + "," + std::to_string(global.y()) +
+                               " runs past the screen");
+        }
+    };
+    look("");
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        if (!tabs->isVisibleTo(window))
+            continue;
+        const int was = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (i == was || !tabs->isTabEnabled(i))
+                continue;
+            tabs->setCurrentIndex(i);
+            if (QLayout* layout = tabs->widget(i)->layout())
+                layout->activate();
+            look(" on the tab " + qxtest::shownText(tabs->tabText(i)).toStdString());
+        }
+        tabs->setCurrentIndex(was);
+    }
+    closing.insert(closing.end(), others.begin(), others.end());
+    return closing;
+}
+
+class ReachSweep : public qxtest::DialogSweep {
+public:
+    std::vector<std::string> faults;
+    int examined = 0;
+
+private:
+    void examine(QWidget* window) override
+    {
+        ++examined;
+        for (const std::string& f : outOfReach(window))
+            faults.push_back(item() + " [" + window->windowTitle().toStdString() + "] " + f);
+        const char* scale = window->devicePixelRatioF() > 1.25 ? "_scaled" : "";
+        window->grab().save(QString::fromStdString("uitest_reach_" + slug(item()) + "_" +
+                                                   std::to_string(window->screen()->availableGeometry().width()) +
+                                                   scale + ".png"));
+    }
+};
+
+// The small screens of common scaled desktops, to the program: 1920 x 1080 at scale 2
+// (960 x 540), 1366 x 768 at scale 1.5 (911 x 512) and 1400 x 900 at scale 2 (700 x 450).
+struct SmallScreen : WindowLayout {
+    void SetUp() override
+    {
+        const QSize area = QGuiApplication::primaryScreen()->availableGeometry().size();
+        if (area != QSize(960, 540) && area != QSize(911, 512) && area != QSize(910, 512) && area != QSize(700, 450))
+            GTEST_SKIP() << "registered again on 960 x 540, 911 x 512 and 700 x 450 screens (scaled)";
+        setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+        qxtest::writeFile(qxtest::dataFolder(root, "countryFiles/") + "cty.dat",
+                          qxtest::readFile("/usr/share/hamradio-files/cty.dat"));
+        fs::create_directories(dir.path() + "contest");
+        qxtest::writeFile(log, lifecycle::cqwwLog(lifecycle::cqwwQsos(20)));
+    }
+};
+
+} // namespace
+
+// Every dialog the menus open, on a log and without one: every control reachable on the
+// screen, OK and Cancel in sight.
+TEST_F(SmallScreen, EveryDialogOfTheMenusKeepsItsControlsOnTheScreen)
+{
+    ReachSweep sweep;
+    size_t items = 0;
+    for (const bool withLog : {true, false}) {
+        auto window = withLog ? start() : qxtest::startQx(root, {QStringLiteral("-n")});
+        ASSERT_TRUE(window);
+        if (withLog) {
+            ASSERT_TRUE(window->IsLogOpen());
+        }
+        const std::vector<qxtest::MenuItem> menuItems = qxtest::windowItems(window->menuBar());
+        items += menuItems.size();
+        for (const qxtest::MenuItem& item : menuItems)
+            if (window->isVisible())
+                sweep.run(item);
+        window.reset();
+    }
+    EXPECT_TRUE(sweep.faults.empty()) << sweep.faults.size() << " out of reach:" << qxtest::listed(sweep.faults);
+    EXPECT_TRUE(sweep.stuck.empty()) << "dialogs that did not close:" << qxtest::listed(sweep.stuck);
+    EXPECT_GT(items, 60u);
+    EXPECT_GT(sweep.dialogs.size(), 40u);
+}
+
+// Every dialog and window a text command opens, on a multi-operator log (LOGIN has its
+// dialog there): the same.
+TEST_F(SmallScreen, EveryDialogOfTheTextCommandsKeepsItsControlsOnTheScreen)
+{
+    log = dir.path() + "contest/multi.qx4";
+    qxtest::writeLogHeader(log, [](tagLOG_HEADER& header) { header.nCategoryId = 3; });
+    auto window = start();
+    ASSERT_TRUE(window && window->IsLogOpen());
+    auto* entry = reinterpret_cast<QWidget*>(window->EntryWindow());
+    ReachSweep sweep;
+    for (const char* word : kWindowCommands) {
+        if (!window->isVisible())
+            break;
+        const int examined = sweep.examined;
+        sweep.run(std::string("text command ") + word, [&] {
+            entry->activateWindow();
+            QTest::keyClicks(entry, QString::fromLatin1(word));
+            QTest::keyClick(entry, Qt::Key_Return);
+        });
+        if (sweep.examined == examined && *LOG_getEntryQso(-1)->szLoggedCall) {
+            sweep.faults.push_back(std::string(word) + ": not taken as a command (" + LOG_getTextCommandRefusal() + ")");
+            for (size_t i = std::strlen(LOG_getEntryQso(-1)->szLoggedCall); i > 0; --i)
+                QTest::keyClick(entry, Qt::Key_Backspace);
+        }
+    }
+    window.reset();
+    EXPECT_TRUE(sweep.faults.empty()) << sweep.faults.size() << " out of reach:" << qxtest::listed(sweep.faults);
+    EXPECT_TRUE(sweep.stuck.empty()) << "dialogs that did not close:" << qxtest::listed(sweep.stuck);
+    EXPECT_GT(sweep.dialogs.size(), 25u);
 }

@@ -247,6 +247,11 @@ def scripts_roads(source, build):
                 fail("scripts/%s: exit %d: %s%s" % (script, result.returncode, result.stdout, result.stderr))
             if os.path.exists(os.path.join(build, "install_manifest.txt")):
                 fail("scripts/%s left install_manifest.txt in the build folder" % script)
+            # Each line is read alone: a parenthesis closed on the next one leaves that line
+            # saying something else.
+            for line in result.stdout.splitlines():
+                if line.count("(") != line.count(")"):
+                    fail("scripts/%s: a line with an unclosed parenthesis: %r" % (script, line))
             return result.stdout
 
         local = os.path.join(home, ".local")

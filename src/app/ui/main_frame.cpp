@@ -1380,10 +1380,16 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
     case QXM_START_LOG:
         OpenAndStartLog(1, 0);
         return;
-    case QXM_RELOAD_LOG:
-        if (CloseLog())
-            OpenAndStartLog(int(m.lParam), 0);
+    case QXM_RELOAD_LOG: {
+        if (!CloseLog())
+            return;
+        const int openFlag = int(m.lParam);
+        // Cancel in the contest configuration (or a set-up the log refuses) keeps the log
+        // as it was, as File > New does: it opens again as it was saved.
+        if (OpenAndStartLog(openFlag, 0) != 0 && openFlag == 0 && !m_logOpen)
+            OpenAndStartLog(1, 0);
         return;
+    }
     case QXM_BAND_DISPLAY_CHANGED:
         for (int index : WNDTABLE_bandWindows())
             if (index != int(m.lParam))

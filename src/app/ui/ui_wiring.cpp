@@ -14,6 +14,7 @@
 #include "foundation/help_page_opener.h"
 #include "foundation/system_services.h"
 #include "foundation/ui/child_wnd.h"
+#include "foundation/ui/dialog_placement.h"
 #include "foundation/ui/extended_dialog.h"
 #include "foundation/ui/qt_platform.h"
 #include "keying/rtty/ui/rtty_wnd.h"
@@ -82,6 +83,8 @@ void installUiWiring()
         HELPVIEW_openPage(fromLocal8(file), fromLocal8(anchor));
     });
     HELPVIEW_installDialogHelpKey();
+    // Placed after the caption fitter has widened a dialog (the later filter runs first).
+    DIALOG_installPlacement();
     CAPTION_installFitter();
     // Data-file downloads and a log's loading and repair show their progress in a window.
     DOWNLOADUI_installProgressWindow();

@@ -1,13 +1,22 @@
 #include "foundation/ui/extended_dialog.h"
 
 #include "foundation/ui/dialog_help_topic.h"
+#include "foundation/ui/dialog_placement.h"
 
 #include "foundation/ui/qt_platform.h"
 #include "foundation/string_table.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
 
 namespace {
 // Key codes the entry line uses: 256 + the virtual-key code for keys without a character.
@@ -17,6 +26,7 @@ constexpr int kKeyEscape = 27;
 constexpr char kManualTopic[] = "Main_Page";
 constexpr char kTopicProperty[] = "qxHelpTopic";
 constexpr char kPassesF1Property[] = "qxPassesF1";
+constexpr char kFittedProperty[] = "qxFittedToScreen";
 // What a title bar takes beside its caption: the window's icon and three buttons.
 constexpr int kTitleBarRoom = 110;
 enum : int { MOD_SHIFT = 1, MOD_ALT = 2, MOD_CTRL = 4 };
@@ -58,6 +68,8 @@ void CExtendedDialog::showEvent(QShowEvent* event)
 {
     if (!m_captionSet)
         SetCaption(qxui::toLocal8(windowTitle()));
+    // Fitted to the screen before Qt centres it, so that it is centred at the size it shows.
+    DIALOG_fitToScreen(this);
     // Qt centres the dialog over its parent here unless it was moved: widened and kept on
     // the screen only then, it stays centred over the main window.
     QDialog::showEvent(event);
@@ -139,22 +151,177 @@ bool CExtendedDialog::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+namespace {
+
+// The frame the window manager puts around a window, title bar included: known once the
+// window is framed; before, that of the main window it opens over, else a title bar's
+// height and a border, so that a title bar never lands above the screen's top where it
+// cannot be grabbed.
+QMargins frameOf(const QWidget* window)
+{
+    auto margins = [](const QWidget* w) {
+        return QMargins(w->geometry().left() - w->frameGeometry().left(), w->geometry().top() - w->frameGeometry().top(),
+                        w->frameGeometry().right() - w->geometry().right(),
+                        w->frameGeometry().bottom() - w->geometry().bottom());
+    };
+    QMargins frame = margins(window);
+    if (!frame.isNull() || (window->windowFlags() & Qt::FramelessWindowHint))
+        return frame;
+    if (const QWidget* over = window->parentWidget() ? window->parentWidget()->window() : nullptr; over && over->isVisible())
+        frame = margins(over);
+    const int bar = QFontMetrics(QApplication::font()).height() * 2;
+    if (frame.top() < bar)
+        frame = QMargins(4, bar, 4, 4);
+    return frame;
+}
+
+// The room a window has inside its screen's free area, its frame taken off.
+QSize roomFor(const QWidget* window, const QMargins& frame)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const QRect area = screen->availableGeometry();
+    return QSize(area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom());
+}
+
+// The layout that holds an item directly, searched from a top layout down.
+QLayout* holderOf(QLayout* layout, const QWidget* widget, const QLayout* sub = nullptr)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if ((widget && item->widget() == widget) || (sub && item->layout() == sub))
+            return layout;
+        if (QLayout* inner = item->layout())
+            if (QLayout* found = holderOf(inner, widget, sub))
+                return found;
+    }
+    return nullptr;
+}
+
+bool isClosingButton(const QPushButton* button)
+{
+    const QString text = button->text().remove(QLatin1Char('&')).trimmed();
+    return button->isDefault() || text.compare(QLatin1String("OK"), Qt::CaseInsensitive) == 0 ||
+           text.compare(QLatin1String("Cancel"), Qt::CaseInsensitive) == 0 ||
+           text.compare(QLatin1String("Close"), Qt::CaseInsensitive) == 0;
+}
+
+// The dialog's own closing buttons, to stand below its scrolling body: its button boxes, or
+// else its OK, Cancel, Close and default buttons with the row they stand in when that row
+// holds nothing else. Taken out of the dialog's layout and handed back in a new row.
+QLayout* takeClosingButtons(QWidget* dialog, QLayout* top)
+{
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    bool any = false;
+    for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (box->isHidden())
+            continue;
+        if (QLayout* holder = holderOf(top, box)) {
+            holder->removeWidget(box);
+            row->addWidget(box);
+            any = true;
+        }
+    }
+    if (any)
+        return row;
+    std::vector<QPushButton*> buttons;
+    for (QPushButton* b : dialog->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!b->isHidden() && isClosingButton(b) && holderOf(top, b))
+            buttons.push_back(b);
+    if (buttons.empty()) {
+        delete row;
+        return nullptr;
+    }
+    // A row of buttons alone (with its spacing) goes as it is, its other buttons with it.
+    QLayout* shared = holderOf(top, buttons.front());
+    bool alone = shared != top;
+    for (QPushButton* b : buttons)
+        alone = alone && holderOf(top, b) == shared;
+    for (int i = 0; alone && i < shared->count(); ++i) {
+        QLayoutItem* item = shared->itemAt(i);
+        alone = item->spacerItem() || qobject_cast<QAbstractButton*>(item->widget());
+    }
+    if (alone) {
+        if (QLayout* parent = holderOf(top, nullptr, shared)) {
+            parent->removeItem(shared);
+            shared->setParent(nullptr);
+            delete row;
+            return shared;
+        }
+    }
+    row->addStretch(1);
+    for (QPushButton* b : buttons) {
+        holderOf(top, b)->removeWidget(b);
+        row->addWidget(b);
+    }
+    return row;
+}
+
+} // namespace
+
+bool DIALOG_fitToScreen(QWidget* dialog)
+{
+    QLayout* top = dialog->layout();
+    if (!top || dialog->property(kFittedProperty).toBool())
+        return false;
+    const QMargins frame = frameOf(dialog);
+    const QSize room = roomFor(dialog, frame);
+    const QSize least = top->totalMinimumSize();
+    if (least.width() <= room.width() && least.height() <= room.height()) {
+        // Its layout fits at a smaller size: it is given that, a size fixed to its wider
+        // contents (or caption) let go of on this screen.
+        if (dialog->width() > room.width() || dialog->height() > room.height()) {
+            if (top->sizeConstraint() == QLayout::SetFixedSize)
+                top->setSizeConstraint(QLayout::SetDefaultConstraint);
+            dialog->setMinimumSize(least);
+            dialog->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            dialog->resize(dialog->size().boundedTo(room));
+        }
+        return false;
+    }
+    // Larger than the screen even at its smallest: the body scrolls inside the room there
+    // is, and the buttons that close the dialog stay below it, always in sight.
+    dialog->setProperty(kFittedProperty, true);
+    const QMargins margins = top->contentsMargins();
+    QLayout* closing = takeClosingButtons(dialog, top);
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("qxDialogBody"));
+    body->setLayout(top); // takes the layout over with every widget in it
+    auto* area = new QScrollArea(dialog);
+    area->setObjectName(QStringLiteral("qxDialogScroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(body);
+    auto* outer = new QVBoxLayout(dialog);
+    outer->setContentsMargins(0, 0, 0, margins.bottom());
+    outer->addWidget(area, 1);
+    if (closing) {
+        closing->setContentsMargins(margins.left(), 0, margins.right(), 0);
+        outer->addLayout(closing);
+    }
+    dialog->setMinimumSize(0, 0);
+    dialog->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    outer->activate();
+    // As large as the body wants, with room for the scroll bars, as far as the screen lets.
+    const int bar = dialog->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+    const QSize want = body->sizeHint().expandedTo(body->minimumSizeHint());
+    const int below = closing ? closing->sizeHint().height() + outer->spacing() + margins.bottom() : margins.bottom();
+    // A little less than the room: centred over its window, it then stands clear of the
+    // screen's edges whole.
+    constexpr int kEdgePlay = 8;
+    dialog->resize(std::min(want.width() + bar, room.width() - kEdgePlay),
+                   std::min(want.height() + bar + below, room.height() - kEdgePlay));
+    return true;
+}
+
 void DIALOG_keepOnScreen(QWidget* dialog)
 {
     const QScreen* screen = dialog->screen();
     if (!screen)
         return;
-    // The frame the window manager puts around it, title bar included: known once the
-    // window is framed; before, a title bar's height and a border are reserved, so that the
-    // title bar never lands above the screen's top where it cannot be grabbed.
-    QMargins frame(dialog->geometry().left() - dialog->frameGeometry().left(),
-                   dialog->geometry().top() - dialog->frameGeometry().top(),
-                   dialog->frameGeometry().right() - dialog->geometry().right(),
-                   dialog->frameGeometry().bottom() - dialog->geometry().bottom());
-    if (frame.isNull() && !(dialog->windowFlags() & Qt::FramelessWindowHint)) {
-        const int bar = QFontMetrics(QApplication::font()).height() * 2;
-        frame = QMargins(4, bar, 4, 4);
-    }
+    const QMargins frame = frameOf(dialog);
     const QRect area = screen->availableGeometry();
     // Taller or wider than the free area: as small as its layout lets it be.
     const int roomW = area.width() - frame.left() - frame.right(), roomH = area.height() - frame.top() - frame.bottom();
@@ -162,11 +329,14 @@ void DIALOG_keepOnScreen(QWidget* dialog)
         dialog->resize(std::max(std::min(dialog->width(), roomW), dialog->minimumWidth()),
                        std::max(std::min(dialog->height(), roomH), dialog->minimumHeight()));
     // Then inside the area, the title bar first when it cannot all be.
-    QPoint at = dialog->pos();
+    // A window's pos() is its frame's corner once framed: the client area is placed, and the
+    // frame moved by as much.
+    const QPoint client = dialog->geometry().topLeft();
+    QPoint at = client;
     at.setX(std::max(area.left() + frame.left(), std::min(at.x(), area.right() + 1 - frame.right() - dialog->width())));
     at.setY(std::max(area.top() + frame.top(), std::min(at.y(), area.bottom() + 1 - frame.bottom() - dialog->height())));
-    if (at != dialog->pos())
-        dialog->move(at);
+    if (at != client)
+        dialog->move(dialog->pos() + (at - client));
 }
 
 void DIALOG_fitCaption(QWidget* dialog)
@@ -195,3 +365,30 @@ std::string DIALOG_getHelpTopic(const QDialog* dialog)
 void DIALOG_setPassesF1(QDialog* dialog) { dialog->setProperty(kPassesF1Property, true); }
 
 bool DIALOG_passesF1(const QDialog* dialog) { return dialog->property(kPassesF1Property).toBool(); }
+
+namespace {
+
+class DialogPlacement : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Fitted before it shows: Qt (or the dialog base class) then centres it at the size
+        // it shows.
+        if (event->type() != QEvent::Show || event->spontaneous() || !watched->isWidgetType())
+            return false;
+        if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow())
+            DIALOG_fitToScreen(dialog);
+        return false;
+    }
+};
+
+} // namespace
+
+void DIALOG_installPlacement()
+{
+    static DialogPlacement* placement = nullptr;
+    if (!placement) {
+        placement = new DialogPlacement;
+        qApp->installEventFilter(placement);
+    }
+}

@@ -50,7 +50,7 @@ CMemoryKeyerDlg::CMemoryKeyerDlg(int mode, QWidget* parent, int send) : CExtende
 {
     if (mode == QX_MODE_CW || mode == QX_MODE_RTTY)
         m_mode = mode;
-    SetHelpTopic("Menu:Commands#CW.2FRTTY_Messages");
+    SetHelpTopic("Menu:Commands#Other_CW_messages");
     // F1 is a message key here, never help: Alt+H opens the page.
     DIALOG_setPassesF1(this);
     const char* modeName = RULES_getModeText(RULES_findModeRow(m_mode), -1);
