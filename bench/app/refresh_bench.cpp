@@ -441,26 +441,6 @@ BENCHMARK(BM_StartBareQtToLineEditCold)
 // The child of the X traffic benchmark (x_traffic_bench.cpp).
 int runTyped(char* logPath);
 
-namespace {
-// The display the command line asks for, counting the runs that failed: bench_app ends
-// non-zero when the work of one did not happen (a key that never reached the entry line,
-// a QSO not stored, a log that did not open), so that no figure comes from nothing.
-class FailureCountingReporter : public benchmark::BenchmarkReporter {
-public:
-    bool ReportContext(const Context& context) override { return m_display->ReportContext(context); }
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            failed += run.error_occurred ? 1 : 0;
-        m_display->ReportRuns(runs);
-    }
-    void Finalize() override { m_display->Finalize(); }
-    int failed = 0;
-
-private:
-    benchmark::BenchmarkReporter* m_display = benchmark::CreateDefaultDisplayReporter(); // the library's
-};
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -474,12 +454,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    FailureCountingReporter reporter;
+    qxbench::FailureCountingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     // The application and its data end here, while every static they use still lives.
     qxbench::endSession();
-    if (reporter.failed)
-        std::fprintf(stderr, "%d benchmark(s) failed: their work did not happen\n", reporter.failed);
-    return reporter.failed ? 1 : 0;
+    return reporter.exitCode();
 }

@@ -16,6 +16,7 @@
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
 #include "log/store/qso_record.h"
+#include "bench_main.h"
 #include "bench_stats.h"
 #include "qx_child.h"
 #include "realistic_log.h"
@@ -204,7 +205,7 @@ void BM_XBytesPerTypedKey(benchmark::State& state)
 {
     for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop"})
         if (findProgram(tool).empty()) {
-            state.SkipWithError((std::string(tool) + " is not installed (scripts/setup installs it)").c_str());
+            qxbench::skipWithout(state, std::string(tool) + " is not installed (scripts/setup installs it)");
             return;
         }
     qxtest::XServer server;

@@ -42,6 +42,17 @@ namespace {
 // A sealed QSO frame as the far station ("MULT") sends it when it logs a QSO.
 std::string qsoFrame(int serial) { return qxtest::farQsoFrame("MULT", serial, 1700000000 + serial); }
 
+// The far station's frames made before its thread starts: making one signs it by setting this
+// station's own name for a moment, and a frame of the far station's name read while it is set
+// reads as this station's own echo and is ignored.
+std::vector<std::string> qsoFrames(int count)
+{
+    std::vector<std::string> frames;
+    for (int serial = 1; serial <= count; ++serial)
+        frames.push_back(qsoFrame(serial));
+    return frames;
+}
+
 int freePort()
 {
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -283,11 +294,12 @@ void BM_QsoWaitUnderJunkFlood(benchmark::State& state)
                 ++junkSent;
             }
         });
+        const std::vector<std::string> frames = qsoFrames(4 * int(duration.count()) + 8);
         std::thread station([&] {
-            int serial = 0;
-            for (auto next = start; !stop; next += std::chrono::milliseconds(250)) {
+            size_t serial = 0;
+            for (auto next = start; !stop && serial < frames.size(); next += std::chrono::milliseconds(250)) {
                 std::this_thread::sleep_until(next);
-                qsos.send(lan.far, qsoFrame(++serial));
+                qsos.send(lan.far, frames[serial++]);
             }
         });
         long rssEarly = 0;
@@ -351,12 +363,13 @@ void BM_QsosDeliveredUnderStatusFlood(benchmark::State& state)
                 statusSent += 10;
             }
         });
+        const std::vector<std::string> frames = qsoFrames(qsosPerSecond * int(duration.count() + 2));
         std::thread station([&] {
-            int serial = 0;
+            size_t serial = 0;
             const auto period = std::chrono::microseconds(1000000 / std::max(qsosPerSecond, 1));
-            for (auto at = start; !stop; at += period) {
+            for (auto at = start; !stop && serial < frames.size(); at += period) {
                 std::this_thread::sleep_until(at);
-                qsos.send(lan.far, qsoFrame(++serial));
+                qsos.send(lan.far, frames[serial++]);
                 ++qsosSent;
             }
         });

@@ -442,7 +442,7 @@ void BM_TlfStart(benchmark::State& state)
 {
     const std::string program = tlfProgram();
     if (program.empty()) {
-        state.SkipWithError("tlf is not installed (Debian package tlf): nothing to compare with");
+        qxbench::skipWithout(state, "tlf is not installed (Debian package tlf): nothing to compare with");
         return;
     }
     Files& f = files();
