@@ -3,6 +3,7 @@
 // them when it changed (CWSKIMMERFREQ: frames read back on loopback), silent clients are
 // forgotten at the minute boundary on an injected clock, the list is bounded and it is
 // emptied with the LAN ports.
+#include "network/lan_clock.h"
 #include "cluster/skimmer_clients.h"
 #include "cluster_fixture.h"
 
@@ -158,8 +159,12 @@ TEST_F(SkimmerTest, SilentClientsAreForgottenAtTheMinuteBoundary)
 
 TEST_F(SkimmerTest, AFloodOfInventedNamesCannotGrowTheListWithoutEnd)
 {
-    for (size_t i = 0; i < SKIMMER_MAX_CLIENTS + 20; ++i)
+    // Spread over the LAN's own clock as the sender's rate allows (its frames past that rate
+    // are refused before they reach the list), so that it is the list that bounds them.
+    for (size_t i = 0; i < SKIMMER_MAX_CLIENTS + 20; ++i) {
+        LAN_advanceClock(std::chrono::milliseconds(2100));
         announce(("FAKE" + std::to_string(i)).c_str(), "STN1", int(i % 2));
+    }
     EXPECT_EQ(SKIMMER_getClientCount(), SKIMMER_MAX_CLIENTS);
     // The clients listed keep being served.
     EXPECT_EQ(SKIMMER_getClient(0)->name, "FAKE0");

@@ -161,6 +161,10 @@ TEST_F(LcrFrame, LinkedReportOpensFromTheMenuAndWorksWithTheEntryLine)
 
         // The picture refuses a window partly off the screen.
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        // The dialog is kept on the screen once, when it is first framed (a window manager
+        // frames it as it shows); the operator's drag comes after.
+        d->move(screen.topLeft() + QPoint(10, 10));
+        qxtest::settle();
         d->move(screen.right() - 50, screen.top() + 10);
         EXPECT_FALSE(d->CopyPictureToClipboard());
         EXPECT_EQ(boxes.boxes.back().text, "Unable to copy to clipboard.\n\nThe window must be fully visible.");
