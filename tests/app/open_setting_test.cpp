@@ -192,7 +192,7 @@ int appendQsos(const std::string& path, const Setting& s)
     return written;
 }
 
-std::string describe(const std::vector<qxtest::MessageBoxRecorder::Box>& boxes)
+std::string describeOpeningBoxes(const std::vector<qxtest::MessageBoxRecorder::Box>& boxes)
 {
     std::ostringstream out;
     for (const auto& b : boxes)
@@ -271,8 +271,8 @@ struct OpenSetting : ::testing::Test {
     void expectOpenedWhole(const std::string& path, int count, const Setting& before)
     {
         for (const auto& b : boxes.boxes)
-            EXPECT_FALSE(isCorruptedQuestion(b)) << "the opening calls a stored QSO corrupted:" << describe(boxes.boxes);
-        EXPECT_EQ(LOG_getQsoCount(), count) << describe(boxes.boxes);
+            EXPECT_FALSE(isCorruptedQuestion(b)) << "the opening calls a stored QSO corrupted:" << describeOpeningBoxes(boxes.boxes);
+        EXPECT_EQ(LOG_getQsoCount(), count) << describeOpeningBoxes(boxes.boxes);
         EXPECT_EQ(fs::file_size(path), LOG_HEADER_SIZE + size_t(count) * QSO_RECORD_SIZE);
         for (int i = 0; i < LOG_getQsoCount(); ++i) {
             const tagQSO_v4& q = *LOG_getQso(i);
@@ -285,7 +285,7 @@ struct OpenSetting : ::testing::Test {
         for (const auto& b : boxes.boxes)
             asked += isSettingQuestion(b) ? 1 : 0;
         if (asked > 0) {
-            EXPECT_EQ(asked, 1) << describe(boxes.boxes);
+            EXPECT_EQ(asked, 1) << describeOpeningBoxes(boxes.boxes);
             EXPECT_EQ(LOG_getContestId(), before.contest);
             EXPECT_EQ(LOG_getModeCategoryId(), before.modeCategory);
             // How many and which, by their numbers in the log.
@@ -316,7 +316,7 @@ TEST_F(OpenSetting, NoModeChosenAtOpeningMakesTheLogsOwnQsosCorrupted)
         std::string path;
         const int count = newLogWithQsos(contest, made, path);
         if (count == 0) {
-            ADD_FAILURE() << "no log made with QSOs" << describe(boxes.boxes);
+            ADD_FAILURE() << "no log made with QSOs" << describeOpeningBoxes(boxes.boxes);
             if (frame->IsLogOpen())
                 frame->CloseLog();
             continue;
@@ -330,7 +330,7 @@ TEST_F(OpenSetting, NoModeChosenAtOpeningMakesTheLogsOwnQsosCorrupted)
             SCOPED_TRACE(RULES_getModeCategoryText(m, 0));
             boxes.boxes.clear();
             if (!openWith(path, contest, modeCategory)) {
-                ADD_FAILURE() << "the log did not open" << describe(boxes.boxes);
+                ADD_FAILURE() << "the log did not open" << describeOpeningBoxes(boxes.boxes);
                 continue;
             }
             expectOpenedWhole(path, count, held);
@@ -349,7 +349,7 @@ TEST_F(OpenSetting, NoContestChosenAtOpeningMakesTheLogsOwnQsosCorrupted)
     Setting made;
     std::string path;
     const int count = newLogWithQsos(QX_CONTEST_CQWW_DX, made, path);
-    ASSERT_EQ(count, 6) << describe(boxes.boxes);
+    ASSERT_EQ(count, 6) << describeOpeningBoxes(boxes.boxes);
     for (int row = 0; row < RULES_getDxpeditionRowCount(); ++row) {
         const int contest = RULES_getDxpeditionKey(row);
         if (contest == QX_CONTEST_KIND_HEADING)
@@ -357,7 +357,7 @@ TEST_F(OpenSetting, NoContestChosenAtOpeningMakesTheLogsOwnQsosCorrupted)
         SCOPED_TRACE(RULES_getDxpeditionText(row, -1));
         boxes.boxes.clear();
         if (!openWith(path, contest, -1)) {
-            ADD_FAILURE() << "the log did not open" << describe(boxes.boxes);
+            ADD_FAILURE() << "the log did not open" << describeOpeningBoxes(boxes.boxes);
             continue;
         }
         expectOpenedWhole(path, count, made);
@@ -376,7 +376,7 @@ TEST_F(OpenSetting, NoGoesBackToTheConfigurationAndTheNextChoiceOpensTheLog)
 {
     Setting made;
     std::string path;
-    ASSERT_EQ(newLogWithQsos(QX_CONTEST_CQWW_DX, made, path), 6) << describe(boxes.boxes);
+    ASSERT_EQ(newLogWithQsos(QX_CONTEST_CQWW_DX, made, path), 6) << describeOpeningBoxes(boxes.boxes);
     ASSERT_EQ(made.modeCategory, QX_MODECATEGORY_CW);
     boxes.boxes.clear();
     answers.setUpDialogs = 0;
@@ -385,8 +385,8 @@ TEST_F(OpenSetting, NoGoesBackToTheConfigurationAndTheNextChoiceOpensTheLog)
     boxes.answers.push_back(platform::IDNO);
     answers.nextModes = {QX_MODECATEGORY_RTTY, QX_MODECATEGORY_MIXED};
     const bool opened = openWith(path, QX_CONTEST_CQWW_DX, QX_MODECATEGORY_RTTY);
-    ASSERT_TRUE(opened) << describe(boxes.boxes);
-    ASSERT_EQ(boxes.boxes.size(), 1u) << describe(boxes.boxes);
+    ASSERT_TRUE(opened) << describeOpeningBoxes(boxes.boxes);
+    ASSERT_EQ(boxes.boxes.size(), 1u) << describeOpeningBoxes(boxes.boxes);
     const std::string& text = boxes.boxes[0].text;
     // RTTY has neither 160 m nor CW: every QSO is named.
     EXPECT_EQ(text.rfind("6 QSOs of this log would be outside CQ World Wide DX, RTTY", 0), 0u) << text;
@@ -411,7 +411,7 @@ TEST_F(OpenSetting, EveryMissingListFileIsReportedAlikeAndTheLogOpens)
         answers.contest = contest;
         answers.modeCategory = -1;
         frame->OnCommand(57600);
-        EXPECT_TRUE(qxtest::waitFor([this] { return frame->IsLogOpen(); }, 10000)) << describe(boxes.boxes);
+        EXPECT_TRUE(qxtest::waitFor([this] { return frame->IsLogOpen(); }, 10000)) << describeOpeningBoxes(boxes.boxes);
         for (const auto& b : boxes.boxes) {
             const size_t dat = b.text.find(".DAT");
             if (dat == std::string::npos)

@@ -77,7 +77,7 @@ int modeOfWord(const std::string& word)
     return found == kModes.end() ? -1 : found->second;
 }
 
-bool isNumber(const std::string& word)
+bool isAllDigits(const std::string& word)
 {
     return !word.empty() && word.find_first_not_of("0123456789") == std::string::npos;
 }
@@ -564,7 +564,7 @@ bool IMPORT_parseCabrilloQso(const std::string& value, const tagLOG_HEADER& head
     if (qso.nModeID < 0 || !TOOLS_isCallsign(w[6].c_str()))
         return false;
     const uint32_t frequency =
-        isNumber(w[0]) ? uint32_t(std::min(std::strtoul(w[0].c_str(), nullptr, 10), 400000000ul)) * 10u : 0;
+        isAllDigits(w[0]) ? uint32_t(std::min(std::strtoul(w[0].c_str(), nullptr, 10), 400000000ul)) * 10u : 0;
     if (frequency >= kLowestFrequency) {
         qso.nBandID = TOOLS_getBandFromFrequency(frequency);
         if (qso.nBandID < 0)
