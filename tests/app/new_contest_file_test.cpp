@@ -24,6 +24,7 @@
 #include "rules/rules_tables.h"
 #include "rules/ui/contest_settings_dlg.h"
 #include "refdata/data_file_path.h"
+#include "set_up_answers.h"
 #include "test_support.h"
 #include "ui_start.h"
 #include "ui_wait.h"
@@ -530,105 +531,6 @@ TEST(NewContestFileDefault, TheProposedFolderFollowsTheDocumentsFolderAndStaysOu
 // again without a question.
 namespace {
 
-// The dialogs of a new log answered for one contest: the station's boxes filled, the power
-// a QSO asks for given, the rest as proposed; any further dialog (a REF log's working
-// conditions) taken with OK.
-class NewLogAnswers {
-public:
-    // The station F5XYZ unless another call is given; the proposed mode category unless
-    // one is given.
-    // kWidestModes: "All modes" where the contest offers it, else mixed, else the proposed
-    // one; the categories the box offered go into offered.
-    static constexpr int kWidestModes = -2;
-    explicit NewLogAnswers(int contest, const char* call = "F5XYZ", int modeCategory = -1,
-                           std::vector<int>* offered = nullptr)
-        : m_contest(contest), m_call(call), m_modeCategory(modeCategory), m_offered(offered)
-    {
-        QObject::connect(&m_poll, &QTimer::timeout, [this] { answer(); });
-        m_poll.start(20);
-    }
-private:
-    void answer()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        if (const auto answered = m_answered.find(modal); answered != m_answered.end()) {
-            // An answer the dialog refused: it is closed, so that the test goes on.
-            if (answered->second.elapsed() > kRefusedAfterMs) {
-                ADD_FAILURE() << modal->metaObject()->className() << " refused the answer for contest " << m_contest;
-                if (auto* dialog = qobject_cast<QDialog*>(modal))
-                    dialog->reject();
-                m_answered.erase(answered);
-            }
-            return;
-        }
-        m_answered[modal].start();
-        // Answered from a fresh call: the answer may open the next dialog in a loop of its own.
-        if (auto* d = qobject_cast<CContestSettingsDlg*>(modal))
-            QTimer::singleShot(0, d, [this, d] { fill(d); });
-        else if (auto* fd = qobject_cast<CContestSettingsArrlFdDlg*>(modal))
-            QTimer::singleShot(0, fd, [fd] {
-                fd->Edit()->setText("2A");
-                fd->accept();
-            });
-        else if (auto* power = qobject_cast<CPowerDlg*>(modal))
-            QTimer::singleShot(0, power, [power] {
-                power->Edit()->setText("100");
-                power->accept();
-            });
-        else if (auto* n = qobject_cast<CNewContestFileDlg*>(modal))
-            QTimer::singleShot(0, n, [this, n] {
-                // Contests that share a file name each get a log of their own.
-                n->Edit(CNewContestFileDlg::IDC_FILE_NAME)
-                    ->setText(m_modeCategory == -1 ? QStringLiteral("contest%1").arg(m_contest)
-                                                   : QStringLiteral("contest%1_%2").arg(m_contest).arg(m_modeCategory));
-                n->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-            });
-        else if (auto* other = qobject_cast<QDialog*>(modal))
-            QTimer::singleShot(0, other, [other] { other->accept(); });
-    }
-    void fill(CContestSettingsDlg* d)
-    {
-        auto text = [d](int id, const char* value) {
-            if (auto* e = qobject_cast<QLineEdit*>(d->Control(id)); e && e->isEnabled())
-                e->setText(QString::fromLatin1(value));
-        };
-        text(IDC_CS_CALLSIGN, m_call);
-        auto* contests = qobject_cast<QComboBox*>(d->Control(IDC_CS_CONTEST));
-        contests->setCurrentIndex(contests->findData(m_contest));
-        emit contests->activated(contests->currentIndex());
-        auto* modes = qobject_cast<QComboBox*>(d->Control(IDC_CS_MODE));
-        if (m_offered && modes)
-            for (int i = 0; i < modes->count(); ++i)
-                m_offered->push_back(modes->itemData(i).toInt());
-        int category = m_modeCategory;
-        if (category == kWidestModes && modes)
-            category = modes->findData(QX_MODECATEGORY_ALL) >= 0     ? QX_MODECATEGORY_ALL
-                       : modes->findData(QX_MODECATEGORY_MIXED) >= 0 ? QX_MODECATEGORY_MIXED
-                                                                     : -1;
-        if (category >= 0 && modes) {
-            modes->setCurrentIndex(modes->findData(category));
-            emit modes->activated(modes->currentIndex());
-        }
-        text(IDC_CS_GRID, "JN18DQ");
-        const bool name = RULES_getLogFacts(m_contest).sentCheck == qxf::sentCheck::ONE_WORD_NAME;
-        text(IDC_CS_EXCHANGE, name ? "ALEX" : "14");
-        text(IDC_CS_EXCHANGE2, "ALEX");
-        if (CONTESTCFG_requiresPowerText(m_contest))
-            text(IDC_CS_POWER, "99");
-        d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-    }
-
-    static constexpr int kRefusedAfterMs = 5000;
-    int m_contest;
-    const char* m_call;
-    int m_modeCategory;
-    std::vector<int>* m_offered;
-    QTimer m_poll;
-    std::map<QWidget*, QElapsedTimer> m_answered;
-};
-
 // What to type into a field the store refused, tried in turn: the exchanges of the
 // contests of the list, one of them fits each.
 const std::map<int, std::vector<const char*>> kTried = {
@@ -771,7 +673,7 @@ TEST_F(EveryContest, ANewLogShowsItsHeadingsEmptiesItsFieldsAndTakesAQsoThatOpen
         const std::string name = RULES_getDxpeditionText(row, -1);
         SCOPED_TRACE(name);
         boxes.boxes.clear();
-        NewLogAnswers answers(contest);
+        qxtest::SetUpAnswers answers(contest);
         if (!newLog(contest)) {
             ADD_FAILURE() << "no new log" << describe(boxes.boxes);
             if (frame->IsLogOpen())
@@ -877,7 +779,7 @@ TEST_F(EveryContest, CtrlWEmptiesEveryFieldOfTheLayoutsOfOtherStationsAndModes)
         const std::string name = std::to_string(v.contest) + " " + v.call + " " + std::to_string(v.modeCategory);
         SCOPED_TRACE(name);
         boxes.boxes.clear();
-        NewLogAnswers answers(v.contest, v.call, v.modeCategory);
+        qxtest::SetUpAnswers answers(v.contest, v.call, v.modeCategory);
         if (!newLog(v.contest)) {
             ADD_FAILURE() << "no new log" << describe(boxes.boxes);
             if (frame->IsLogOpen())
@@ -943,10 +845,10 @@ TEST_F(EveryContest, EveryModeOfTheListStoresTheReportTheLineProposes)
         ++contests;
         SCOPED_TRACE(RULES_getDxpeditionText(row, -1));
         std::vector<int> offered;
-        std::vector<int> categories = {NewLogAnswers::kWidestModes};
+        std::vector<int> categories = {qxtest::SetUpAnswers::kWidestModes};
         for (size_t run = 0; run < categories.size(); ++run) {
             boxes.boxes.clear();
-            NewLogAnswers answers(contest, "F5XYZ", categories[run], run == 0 ? &offered : nullptr);
+            qxtest::SetUpAnswers answers(contest, "F5XYZ", categories[run], run == 0 ? &offered : nullptr);
             if (!newLog(contest)) {
                 ADD_FAILURE() << "no new log" << describe(boxes.boxes);
                 if (frame->IsLogOpen())

@@ -18,6 +18,8 @@
 #include "rules/rules_access.h"
 #include "rules/rules_tables.h"
 #include "rules/ui/contest_settings_dlg.h"
+#include "every_contest.h"
+#include "set_up_answers.h"
 #include "test_support.h"
 #include "ui_start.h"
 #include "ui_wait.h"
@@ -44,105 +46,6 @@
 namespace opensetting {
 
 namespace fs = std::filesystem;
-
-// The dialogs of File > New and File > Open answered as an operator who fills what the
-// contest asks for: the contest and mode category asked for, the log file named after the
-// contest, the log to open given by its path. The answers change between steps.
-class SetUpAnswers {
-public:
-    int contest = QX_CONTEST_CQWW_DX;
-    int modeCategory = -1; // -1: as the form proposes
-    // Mode categories for the next showings of the configuration, before modeCategory.
-    std::deque<int> nextModes;
-    std::string openPath;
-    int setUpDialogs = 0;
-
-    SetUpAnswers()
-    {
-        QObject::connect(&m_poll, &QTimer::timeout, [this] { answer(); });
-        m_poll.start(20);
-    }
-
-private:
-    void answer()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        if (modal == m_answered) {
-            // An answer the dialog refused: it is closed, so that the test goes on.
-            if (m_since.elapsed() > kRefusedAfterMs) {
-                ADD_FAILURE() << modal->metaObject()->className() << " refused the answer for contest " << contest;
-                if (auto* dialog = qobject_cast<QDialog*>(modal))
-                    dialog->reject();
-                m_answered = nullptr;
-            }
-            return;
-        }
-        m_answered = modal;
-        m_since.start();
-        if (auto* d = qobject_cast<CContestSettingsDlg*>(modal)) {
-            ++setUpDialogs;
-            QTimer::singleShot(0, d, [this, d] { fill(d); });
-        } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
-            QTimer::singleShot(0, files, [this, files] {
-                if (auto* edit = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                    edit->setText(QString::fromStdString(openPath));
-                static_cast<QDialog*>(files)->accept();
-            });
-        } else if (auto* fd = qobject_cast<CContestSettingsArrlFdDlg*>(modal)) {
-            QTimer::singleShot(0, fd, [fd] {
-                fd->Edit()->setText("2A");
-                fd->accept();
-            });
-        } else if (auto* power = qobject_cast<CPowerDlg*>(modal)) {
-            QTimer::singleShot(0, power, [power] {
-                power->Edit()->setText("100");
-                power->accept();
-            });
-        } else if (auto* n = qobject_cast<CNewContestFileDlg*>(modal)) {
-            QTimer::singleShot(0, n, [this, n] {
-                n->Edit(CNewContestFileDlg::IDC_FILE_NAME)->setText(QStringLiteral("setting%1").arg(contest));
-                n->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-            });
-        } else if (auto* other = qobject_cast<QDialog*>(modal)) {
-            QTimer::singleShot(0, other, [other] { other->accept(); });
-        }
-    }
-    void fill(CContestSettingsDlg* d)
-    {
-        auto text = [d](int id, const char* value) {
-            if (auto* e = qobject_cast<QLineEdit*>(d->Control(id)); e && e->isEnabled())
-                e->setText(QString::fromLatin1(value));
-        };
-        text(IDC_CS_CALLSIGN, "F5XYZ");
-        auto* contests = qobject_cast<QComboBox*>(d->Control(IDC_CS_CONTEST));
-        contests->setCurrentIndex(contests->findData(contest));
-        emit contests->activated(contests->currentIndex());
-        int mode = modeCategory;
-        if (!nextModes.empty()) {
-            mode = nextModes.front();
-            nextModes.pop_front();
-        }
-        if (mode >= 0) {
-            auto* modes = qobject_cast<QComboBox*>(d->Control(IDC_CS_MODE));
-            modes->setCurrentIndex(modes->findData(mode));
-            emit modes->activated(modes->currentIndex());
-        }
-        text(IDC_CS_GRID, "JN18DQ");
-        const bool name = RULES_getLogFacts(contest).sentCheck == qxf::sentCheck::ONE_WORD_NAME;
-        text(IDC_CS_EXCHANGE, name ? "ALEX" : "14");
-        text(IDC_CS_EXCHANGE2, "ALEX");
-        if (CONTESTCFG_requiresPowerText(contest))
-            text(IDC_CS_POWER, "99");
-        d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-    }
-
-    static constexpr int kRefusedAfterMs = 10000;
-    QTimer m_poll;
-    QPointer<QWidget> m_answered;
-    QElapsedTimer m_since;
-};
 
 // The bands and modes of the open log's rule set.
 struct Setting {
@@ -215,10 +118,11 @@ struct OpenSetting : ::testing::Test {
     qxtest::MessageBoxRecorder boxes;
     std::string root = dir.path() + "root/";
     std::unique_ptr<qxui::CQxFrame> frame;
-    SetUpAnswers answers;
+    qxtest::SetUpAnswers answers {QX_CONTEST_CQWW_DX};
 
     void SetUp() override
     {
+        answers.fileName = [](const qxtest::SetUpAnswers& a) { return QStringLiteral("setting%1").arg(a.contest); };
         setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
         const std::string cty = qxtest::readFile("/usr/share/hamradio-files/cty.dat");
         // CQ-M and the Commonwealth contest resolve calls with files of their own.
@@ -300,47 +204,37 @@ struct OpenSetting : ::testing::Test {
 
 using namespace opensetting;
 
+struct OpenSettingOfEachContest : OpenSetting, ::testing::WithParamInterface<int> {};
+
 // Every contest's log, with a QSO on each band and in each mode of the setting it was made
 // in, opened again in every mode category of the contest configuration. Yes (the default)
 // keeps the log's set-up whenever the operator is asked.
-TEST_F(OpenSetting, NoModeChosenAtOpeningMakesTheLogsOwnQsosCorrupted)
+TEST_P(OpenSettingOfEachContest, NoModeChosenAtOpeningMakesTheLogsOwnQsosCorrupted)
 {
-    int contests = 0;
-    for (int row = 0; row < RULES_getDxpeditionRowCount(); ++row) {
-        const int contest = RULES_getDxpeditionKey(row);
-        if (contest == QX_CONTEST_KIND_HEADING)
-            continue;
-        SCOPED_TRACE(RULES_getDxpeditionText(row, -1));
+    const int contest = GetParam();
+    Setting made;
+    std::string path;
+    const int count = newLogWithQsos(contest, made, path);
+    ASSERT_GT(count, 0) << "no log made with QSOs" << describeOpeningBoxes(boxes.boxes);
+    // The set-up the log holds before each opening: the one it was made in, then the last
+    // one it opened with.
+    Setting held = made;
+    for (int m = 0; RULES_getModeCategoryText(m, 0); ++m) {
+        const int modeCategory = RULES_getModeCategoryKey(m);
+        SCOPED_TRACE(RULES_getModeCategoryText(m, 0));
         boxes.boxes.clear();
-        Setting made;
-        std::string path;
-        const int count = newLogWithQsos(contest, made, path);
-        if (count == 0) {
-            ADD_FAILURE() << "no log made with QSOs" << describeOpeningBoxes(boxes.boxes);
-            if (frame->IsLogOpen())
-                frame->CloseLog();
+        if (!openWith(path, contest, modeCategory)) {
+            ADD_FAILURE() << "the log did not open" << describeOpeningBoxes(boxes.boxes);
             continue;
         }
-        ++contests;
-        // The set-up the log holds before each opening: the one it was made in, then the
-        // last one it opened with.
-        Setting held = made;
-        for (int m = 0; RULES_getModeCategoryText(m, 0); ++m) {
-            const int modeCategory = RULES_getModeCategoryKey(m);
-            SCOPED_TRACE(RULES_getModeCategoryText(m, 0));
-            boxes.boxes.clear();
-            if (!openWith(path, contest, modeCategory)) {
-                ADD_FAILURE() << "the log did not open" << describeOpeningBoxes(boxes.boxes);
-                continue;
-            }
-            expectOpenedWhole(path, count, held);
-            held.contest = LOG_getContestId();
-            held.modeCategory = LOG_getModeCategoryId();
-        }
-        frame->CloseLog();
+        expectOpenedWhole(path, count, held);
+        held.contest = LOG_getContestId();
+        held.modeCategory = LOG_getModeCategoryId();
     }
-    EXPECT_GT(contests, 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryContest, OpenSettingOfEachContest, ::testing::ValuesIn(qxtest::everyContest()),
+                         qxtest::contestTestName);
 
 // A CQ WW DX CW log with a QSO on each of its bands, opened as the log of every other
 // contest of the list.

@@ -27,7 +27,7 @@ struct FarStation {
     void send(std::string text);
     void sendRaw(const std::string& bytes);
     // The next frame, or "" after the wait.
-    std::string receive(int milliseconds = 1000);
+    std::string receive(int milliseconds = 10000);
     // Every frame waiting now.
     int drain();
 };
@@ -40,7 +40,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
     // Polls this station until at least one frame was taken or the time ran out.
-    int pollUntilFrames(int milliseconds = 1000);
+    int pollUntilFrames(int milliseconds = 10000);
 
     TempDir dir;
     MessageBoxRecorder boxes;

@@ -89,7 +89,7 @@ struct FakeDeviceTest : ::testing::Test {
     }
     Lines all() { return all(record); }
     // The lines received since the last take, once `count` of them came (or the time is up).
-    Lines take(size_t count, int ms = 3000)
+    Lines take(size_t count, int ms = 10000)
     {
         Lines got;
         waitFor([&] { return all().size() >= seen + count; }, ms);

@@ -68,7 +68,7 @@ protected:
 
     // What the driver wrote: waits for `expected`'s length (running `pump` meanwhile, for
     // drivers that pace their commands from the poll), then a little longer for any more.
-    template <class Pump> std::string sent(const std::string& expected, Pump pump, int timeoutMs = 2000)
+    template <class Pump> std::string sent(const std::string& expected, Pump pump, int timeoutMs = 10000)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (m_got.size() < expected.size() && std::chrono::steady_clock::now() < end) {

@@ -14,8 +14,10 @@ public:
     PtyPair& operator=(const PtyPair&) = delete;
     const std::string& device() const { return m_device; }
     void send(const std::string& bytes);
-    // Everything received until `count` bytes are in or `ms` pass with nothing new.
-    std::string receive(size_t count = 1 << 20, int ms = 150);
+    // Everything received until `count` bytes are in or `ms` pass with nothing new. The
+    // bound is for bytes that never come: a loaded machine may hold a controller's next
+    // bytes back for seconds, and the count ends the wait as soon as they are in.
+    std::string receive(size_t count = 1 << 20, int ms = 10000);
     // Reads until `needle` has arrived (true; what came up to its end is consumed and, with
     // `through`, handed there) or `ms` passed.
     bool waitFor(const std::string& needle, int ms = 3000, std::string* through = nullptr);

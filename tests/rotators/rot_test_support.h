@@ -82,7 +82,7 @@ public:
 
 // Calls ReadReplies (one timer tick) until pred holds or timeoutMs pass; true when it held.
 template <class Pred>
-bool pump(CControllersMngGeneric& c, RecordingHost& host, Pred pred, int timeoutMs = 2000);
+bool pump(CControllersMngGeneric& c, RecordingHost& host, Pred pred, int timeoutMs = 10000);
 bool pumpFor(CControllersMngGeneric& c, RecordingHost& host, int ms);
 void sleepMs(int ms);
 

@@ -6,6 +6,7 @@
 // what others do not) finds its value in the expanded Run and S&P messages, the Cabrillo
 // file or the ADIF file.
 #include "contest_description.h"
+#include "every_contest.h"
 
 #include "keying/cw/morse_keyer.h"
 #include "keying/cw_message_store.h"
@@ -98,57 +99,69 @@ protected:
     }
 };
 
-TEST_F(ContestBoxes, EveryBoxTheSettingsRequireIsSentOrWritten)
+struct ContestBoxesOfEachContest : ContestBoxes, ::testing::WithParamInterface<int> {};
+
+TEST_P(ContestBoxesOfEachContest, EveryBoxTheSettingsRequireIsSentOrWritten)
 {
-    std::set<std::pair<int, int>> seen;
-    int checked = 0;
-    for (int row = 0; row < RULES_getDxpeditionRowCount(); ++row) {
-        const int contest = RULES_getDxpeditionKey(row);
-        if (contest == QX_CONTEST_KIND_HEADING)
+    const int contest = GetParam();
+    std::set<int> seen;
+    for (int chosen : {QX_MODECATEGORY_CW, QX_MODECATEGORY_RTTY}) {
+        CContestSettings form;
+        form.nContestId = contest;
+        form.nModeCategory = chosen;
+        form.OnContestChanged();
+        if (!seen.insert(form.nModeCategory).second)
             continue;
+        std::map<std::string, const char*> required; // box name -> its value
+        if (form.flags.nExchangeRequired)
+            required[form.GetBoxName(IDC_CS_EXCHANGE)] = kExchange;
+        if (form.flags.nExchange2Required)
+            required[form.GetBoxName(IDC_CS_EXCHANGE2)] = kSecond;
+        if (form.flags.nGridRequired)
+            required[form.GetBoxName(IDC_CS_GRID)] = kGrid;
+        if (CONTESTCFG_requiresPowerText(contest))
+            required[form.GetBoxName(IDC_CS_POWER)] = kPower;
+        std::set<std::string> unread;
+        for (const auto& [name, value] : required)
+            unread.insert(name);
+        for (const char* call : kCalls) {
+            if (unread.empty())
+                break;
+            Station s;
+            s.call = call;
+            s.contest = contest;
+            s.modeCategory = form.nModeCategory;
+            s.sent = kExchange;
+            s.powerText = kPower;
+            s.grid = kGrid;
+            const std::string out = output(s);
+            for (const auto& [name, value] : required)
+                if (out.find(value) != std::string::npos)
+                    unread.erase(name);
+        }
+        for (const std::string& name : unread)
+            ADD_FAILURE() << RULES_getContestShortName(contest) << " (" << contest << ") in mode category "
+                          << form.nModeCategory << ": what \"" << name << "\" holds is sent or written nowhere";
+    }
+}
+
+// The test above finds something to check: most contests require a box.
+TEST(ContestBoxesOfTheList, MostContestsRequireABoxInSomeModeCategory)
+{
+    int requiring = 0;
+    for (int contest : qxtest::everyContest())
         for (int chosen : {QX_MODECATEGORY_CW, QX_MODECATEGORY_RTTY}) {
             CContestSettings form;
             form.nContestId = contest;
             form.nModeCategory = chosen;
             form.OnContestChanged();
-            if (!seen.insert({contest, form.nModeCategory}).second)
-                continue;
-            std::map<std::string, const char*> required; // box name -> its value
-            if (form.flags.nExchangeRequired)
-                required[form.GetBoxName(IDC_CS_EXCHANGE)] = kExchange;
-            if (form.flags.nExchange2Required)
-                required[form.GetBoxName(IDC_CS_EXCHANGE2)] = kSecond;
-            if (form.flags.nGridRequired)
-                required[form.GetBoxName(IDC_CS_GRID)] = kGrid;
-            if (CONTESTCFG_requiresPowerText(contest))
-                required[form.GetBoxName(IDC_CS_POWER)] = kPower;
-            if (required.empty())
-                continue;
-            std::set<std::string> unread;
-            for (const auto& [name, value] : required)
-                unread.insert(name);
-            for (const char* call : kCalls) {
-                Station s;
-                s.call = call;
-                s.contest = contest;
-                s.modeCategory = form.nModeCategory;
-                s.sent = kExchange;
-                s.powerText = kPower;
-                s.grid = kGrid;
-                const std::string out = output(s);
-                for (const auto& [name, value] : required)
-                    if (out.find(value) != std::string::npos)
-                        unread.erase(name);
-                if (unread.empty())
-                    break;
-            }
-            for (const std::string& name : unread)
-                ADD_FAILURE() << RULES_getDxpeditionText(row, 0) << " (" << contest << ") in mode category "
-                              << form.nModeCategory << ": what \"" << name << "\" holds is sent or written nowhere";
-            ++checked;
+            requiring += form.flags.nExchangeRequired || form.flags.nExchange2Required || form.flags.nGridRequired ||
+                         CONTESTCFG_requiresPowerText(contest);
         }
-    }
-    EXPECT_GT(checked, 100);
+    EXPECT_GT(requiring, 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryContest, ContestBoxesOfEachContest, ::testing::ValuesIn(qxtest::everyContest()),
+                         qxtest::contestTestName);
 
 } // namespace

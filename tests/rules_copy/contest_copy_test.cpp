@@ -6,6 +6,7 @@
 // its row holds them, and which its description gives back as the original's before the two
 // are compared. One test per contest of the list.
 #include "contest_description.h"
+#include "every_contest.h"
 
 #include "rules/contest_ids.h"
 #include "rules/contest_kinds.h"
@@ -63,6 +64,37 @@ std::string lookalike(const std::string& name, const char* alphabet, int id)
         }
     }
     return out;
+}
+
+// Where two descriptions part: the section and the first lines that differ, with a few
+// lines before them; a whole description runs to thousands of lines.
+std::string firstDifference(const std::string& seen, const std::string& expected)
+{
+    std::istringstream a(seen), b(expected);
+    std::vector<std::string> before;
+    std::string section;
+    for (int line = 1;; ++line) {
+        std::string x, y;
+        const bool moreA = bool(std::getline(a, x)), moreB = bool(std::getline(b, y));
+        if (!moreA && !moreB)
+            return "";
+        if (moreA != moreB || x != y) {
+            std::ostringstream out;
+            out << "the copy's description parts from the original's at line " << line << " (" << section << "):\n";
+            for (const std::string& kept : before)
+                out << "    " << kept << "\n";
+            out << "  copy:     " << (moreA ? x : "<end>") << "\n";
+            out << "  original: " << (moreB ? y : "<end>") << "\n";
+            for (int more = 0; more < 3 && std::getline(a, x) && std::getline(b, y); ++more)
+                out << "  then copy:     " << x << "\n  then original: " << y << "\n";
+            return out.str();
+        }
+        if (x.rfind("=== ", 0) == 0 || x.rfind("--- ", 0) == 0)
+            section = x;
+        before.push_back(x);
+        if (before.size() > 4)
+            before.erase(before.begin());
+    }
 }
 
 // The CONTEST line of the Cabrillo file of each section of a description ("=== name"), by the
@@ -132,10 +164,10 @@ TEST_P(ContestCopy, BehavesAsItsOriginal)
     for (const auto& [from, to] : {std::pair{copyText, text}, std::pair{copyName, name},
                                    std::pair{copyLogOther, logOther}, std::pair{copyLog, log}})
         seen = replaced(seen, from, to);
-    EXPECT_EQ(seen, expected);
+    EXPECT_TRUE(seen == expected) << firstDifference(seen, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryContest, ContestCopy, ::testing::ValuesIn(copytest::everyContest()),
+INSTANTIATE_TEST_SUITE_P(EveryContest, ContestCopy, ::testing::ValuesIn(qxtest::everyContest()),
                          [](const ::testing::TestParamInfo<int>& info) { return "Id" + std::to_string(info.param); });
 
 } // namespace

@@ -151,15 +151,6 @@ void ContestDescription::SetUp()
     writeSpotLists();
 }
 
-std::vector<int> everyContest()
-{
-    std::vector<int> ids;
-    for (int row = 0; row < RULES_getDxpeditionRowCount(); ++row)
-        if (RULES_getDxpeditionKey(row) != QX_CONTEST_KIND_HEADING)
-            ids.push_back(RULES_getDxpeditionKey(row));
-    return ids;
-}
-
 size_t ContestDescription::stationCount() { return std::size(kVariants); }
 
 const char* ContestDescription::stationName(size_t station) { return kVariants[station].name; }

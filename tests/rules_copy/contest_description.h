@@ -19,9 +19,6 @@
 
 namespace copytest {
 
-// The id of every contest of the list, headings left out.
-std::vector<int> everyContest();
-
 // What the band map shows of a few spots in the open log (contest_spots_description.cpp),
 // and the lists their comments and calls are looked up in, written before a log opens.
 void describeSpots(std::ostringstream& out);

@@ -4,6 +4,7 @@
 // in each field only a value of that field's own vocabulary (serial numbers in STX and SRX,
 // ARRL sections in ARRL_SECT, states and provinces in STATE, zones in range).
 #include "contest_description.h"
+#include "every_contest.h"
 #include "../output/adif_records.h"
 
 #include "cluster/spot_store.h"
@@ -299,7 +300,7 @@ TEST_F(ContestWrittenValues, TheLabelsOfTheContestsThatDisagreed)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryContest, ContestWrittenValues, ::testing::ValuesIn(copytest::everyContest()),
+INSTANTIATE_TEST_SUITE_P(EveryContest, ContestWrittenValues, ::testing::ValuesIn(qxtest::everyContest()),
                          [](const ::testing::TestParamInfo<int>& info) { return "Id" + std::to_string(info.param); });
 
 } // namespace
