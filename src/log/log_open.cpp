@@ -258,6 +258,7 @@ int LOG_openLog(const std::string& path, int skipConfiguration)
 
     log.qsos.clear();
     log.pool.Clear();
+    LOG_forgetLanRaises();
     log.cursorIndex = 0;
     log.cursorRow = 0;
     log.lowestChanged = -1;

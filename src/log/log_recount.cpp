@@ -33,7 +33,10 @@
 #include "rules/rules_access.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <map>
+#include <string>
 
 namespace {
 // The counted QSOs a CCountedEventsHeld keeps back, and how many holds are alive.
@@ -550,6 +553,39 @@ int findByIdentity(const tagQSO_v4& q)
     return -1;
 }
 
+// How far copies from the LAN moved each QSO's count on in its current minute, by station,
+// log id and unique id (the identity findByIdentity reads). Only held QSOs are moved on, so
+// there are never more entries than QSOs; a past minute starts afresh at the QSO's next copy, and
+// all of them go when another log opens.
+struct LanRaise {
+    std::chrono::steady_clock::time_point since;
+    uint32_t steps = 0;
+};
+
+std::map<std::string, LanRaise>& lanRaises()
+{
+    static std::map<std::string, LanRaise> raises;
+    return raises;
+}
+
+// Whether a copy from the LAN may move the held QSO's count on by `steps` corrections
+// at `now` (QSO_EDIT_LAN_RAISE_PER_MINUTE); counted when it may.
+bool mayRaiseFromLan(const tagQSO_v4& held, uint32_t steps, std::chrono::steady_clock::time_point now)
+{
+    if (steps == 0)
+        return true;
+    const std::string key = std::string(held.szStationName, strnlen(held.szStationName, sizeof held.szStationName)) +
+                            '@' + std::to_string(held.wLogId) + '#' + std::to_string(held.dwUniqueID);
+    // Only this QSO's minute is looked at: a copy costs one lookup, not a walk of them all.
+    const auto [it, fresh] = lanRaises().try_emplace(key, LanRaise {now, 0});
+    if (now - it->second.since >= std::chrono::minutes(1))
+        it->second = LanRaise {now, 0};
+    if (it->second.steps + steps > QSO_EDIT_LAN_RAISE_PER_MINUTE)
+        return false;
+    it->second.steps += steps;
+    return true;
+}
+
 void replaceFromNetwork(int index, const tagQSO_v4& q)
 {
     // Numbered here stays numbered here: the mark does not travel.
@@ -564,14 +600,16 @@ void replaceFromNetwork(int index, const tagQSO_v4& q)
 
 } // namespace
 
-void LOG_applyRemoteUpdate(const tagQSO_v4* old, const tagQSO_v4* updated)
+void LOG_forgetLanRaises() { lanRaises().clear(); }
+
+void LOG_applyRemoteUpdate(const tagQSO_v4* old, const tagQSO_v4* updated, std::chrono::steady_clock::time_point now)
 {
     if (!old || !updated)
         return;
     // A stamped correction names its QSO by station, number and log id and wins over any
     // older copy, whether or not this station saw the corrections before it.
     if (updated->dwEditStamp != 0) {
-        LOG_applyNewerCopy(*updated);
+        LOG_applyNewerCopy(*updated, now);
         return;
     }
     for (int i = LOG_getQsoCount() - 1; i >= 0; --i) {
@@ -586,18 +624,24 @@ void LOG_applyRemoteUpdate(const tagQSO_v4* old, const tagQSO_v4* updated)
         // moves the stamp on alike, so the correction still wins over the copies before it.
         tagQSO_v4 stamped = *updated;
         stamped.dwEditStamp = QSO_nextEditStamp(q.dwEditStamp, stamped);
+        if (!mayRaiseFromLan(q, 1, now))
+            return;
         replaceFromNetwork(i, stamped);
         return;
     }
 }
 
-int LOG_applyNewerCopy(const tagQSO_v4& q)
+int LOG_applyNewerCopy(const tagQSO_v4& q, std::chrono::steady_clock::time_point now)
 {
     const int index = findByIdentity(q);
     if (index < 0)
         return 0;
+    const tagQSO_v4& held = *LOG_getQso(index);
     tagQSO_v4 copy = q;
-    if (!QSO_takeCopy(*LOG_getQso(index), copy))
+    if (!QSO_takeCopy(held, copy))
+        return 0;
+    const int32_t steps = QSO_editCountDistance(QSO_editCount(copy.dwEditStamp), QSO_editCount(held.dwEditStamp));
+    if (!mayRaiseFromLan(held, uint32_t(std::max(steps, 0)), now))
         return 0;
     replaceFromNetwork(index, copy);
     return 1;

@@ -5,6 +5,7 @@
 // and removed hooks. Also the small completions of a QSO: serial number, frequency and
 // station name.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -52,12 +53,17 @@ void LOG_deleteQso(int index);
 // Nothing when there is none.
 // A correction that carries its edit stamp (log/store/edit_stamp.h) replaces the QSO of
 // the same station, unique id and log id when it is newer, whatever the old identity.
-void LOG_applyRemoteUpdate(const tagQSO_v4* oldIdentity, const tagQSO_v4* newQso);
+// `now` is the LAN's clock, which bounds how far copies move one QSO's count on per minute
+// (QSO_EDIT_LAN_RAISE_PER_MINUTE).
+void LOG_applyRemoteUpdate(const tagQSO_v4* oldIdentity, const tagQSO_v4* newQso,
+                           std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
 // A copy of a QSO from another station: replaces the QSO of the same station, unique id
 // and log id when it ranks above it (log/store/edit_stamp.h), held with a stamp at most a
 // few corrections above the one it replaces. 1 when replaced, 0 when there is no such QSO
 // or this one does not rank above it.
-int LOG_applyNewerCopy(const tagQSO_v4& qso);
+int LOG_applyNewerCopy(const tagQSO_v4& qso, std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
+// What copies moved on within their minute is forgotten (another log opens).
+void LOG_forgetLanRaises();
 
 // The one road of a change to logged QSO index: 1 when changed, 0 when there is no such
 // QSO. With local clear the update is sent to the other stations.

@@ -98,11 +98,6 @@ int CEtherNetwork::PriorityOf(const char* frame, size_t length)
     return int(kind ? kind->priority : LanPriority::Ordinary);
 }
 
-bool CEtherNetwork::IsChatter(const char* frame, size_t length)
-{
-    return PriorityOf(frame, length) == int(LanPriority::Chatter);
-}
-
 namespace {
 
 // The sender of a sealed frame as its bytes stand: its first quoted field.

@@ -54,11 +54,15 @@ public:
     static constexpr int kMaxDatagramsPerCall = 256;
     // Frames read and not handed out yet, at most (about 1 MB).
     static constexpr size_t kQueueFrames = 1024;
-    // Station status and gab: frames that wait behind the others and go first.
-    static bool IsChatter(const char* frame, size_t length);
     // The queue of a frame: its kind's LanPriority as a number.
     static int PriorityOf(const char* frame, size_t length);
-    size_t QueuedFrames() const { return m_queues[0].size() + m_queues[1].size() + m_queues[2].size(); }
+    size_t QueuedFrames() const
+    {
+        size_t n = 0;
+        for (const auto& queue : m_queues)
+            n += queue.size();
+        return n;
+    }
 
 private:
     bool ReadDatagram();

@@ -1,5 +1,6 @@
 // Senders of the LAN messages: the class rule, then the formatter, then the broadcast as
 // this station's own message.
+#include "foundation/frame_status_text_access.h"
 #include "log/housekeeping/qso_notes.h"
 #include "log/file/log_file.h"
 #include "log/store/qso_record.h"
@@ -129,6 +130,17 @@ void NETWORK_sendGab(const char* text, const char* addressee)
     PROTOCOL_formatGab(out, text, addressee);
     send(out);
     GAB_noteOwnLanLine();
+}
+
+std::string NETWORK_sendOwnGab(const char* text, const char* addressee)
+{
+    std::string refusal = GAB_ownLineRefusal();
+    if (!refusal.empty()) {
+        FRAME_setStatusText(QX_STATUS_SLOT_NETWORK, refusal);
+        return refusal;
+    }
+    NETWORK_sendGab(text, addressee);
+    return refusal;
 }
 
 void NETWORK_sendNote(const char* key, int number, const char* date, const char* time, int band, int mode,

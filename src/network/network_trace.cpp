@@ -81,12 +81,6 @@ void NETWORK_countOverRate()
     ++s_counts.overRate;
 }
 
-void NETWORK_countChatterDropped(uint32_t dropped)
-{
-    std::lock_guard lock(s_mutex);
-    s_counts.chatterDropped += dropped;
-}
-
 void NETWORK_countAccepted(const char* frame)
 {
     const LAN_KIND* kind = LAN_kindOfFrame(frame, frame ? std::strlen(frame) : 0);

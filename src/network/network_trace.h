@@ -23,7 +23,6 @@ struct NETWORK_DROP_COUNTS {
 void NETWORK_traceDrop(const char* reason, const char* frame);
 void NETWORK_countRefused();
 void NETWORK_traceOverflow(uint32_t lost);
-void NETWORK_countChatterDropped(uint32_t dropped);
 // A frame given up in the receive queue for one of a higher kind.
 void NETWORK_countGivenUp(bool chatter, uint32_t dropped);
 // A well-formed frame refused by its kind's rate (counted as refused too).

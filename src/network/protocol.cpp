@@ -8,6 +8,7 @@
 #include "network/lan_kinds.h"
 #include "network/network_trace.h"
 #include "network/protocol_messages.h"
+#include "network/remote_command.h"
 #include "network/time_distribution.h"
 
 #include <algorithm>
@@ -215,6 +216,7 @@ void PROTOCOL_init()
     PROTOCOL_loadSettings();
     PROTOCOL_forgetQsoRefusals();
     s_bounds.clear();
+    REMOTE_forgetCopyRate();
     PROTOCOL_forgetSkedRefusals();
     NETWORK_forgetTimeDistributor();
 }

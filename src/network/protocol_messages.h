@@ -84,6 +84,10 @@ void NETWORK_sendSummaryId(int id, int columns, int rows);
 void NETWORK_sendSummaryHeaders(int id, int columns, const int* keys);
 void NETWORK_sendSummaryScore(int id, const std::vector<std::string>& cells, int row, unsigned flags);
 void NETWORK_sendGab(const char* text, const char* addressee);
+// A gab line of this station's own (typed, or from a script): not sent when the other
+// stations would refuse it for their rate of lines from one station, and the refusal said
+// on the status line, where the line can still be sent later. The refusal; empty when sent.
+std::string NETWORK_sendOwnGab(const char* text, const char* addressee);
 void NETWORK_sendNote(const char* key, int number, const char* date, const char* time, int band, int mode,
                       const char* callsign, const char* text);
 // A note on the QSO under the entry cursor (on an empty entry, this station's previous

@@ -11,6 +11,7 @@
 #include "log/store/qso_message_fields.h"
 #include "log/store/qso_record.h"
 #include "log/store/unique_id.h"
+#include "network/lan_clock.h"
 #include "network/lan_frame.h"
 #include "network/log_sync.h"
 #include "network/network_trace.h"
@@ -158,7 +159,7 @@ int PROTOCOL_receivedAddQso(char** t, int count)
     tagQSO_v4 fresh = q;
     QSO_takeNewCopy(fresh);
     if (LOG_addQso(&fresh, answer ? 0 : 1, 0) == 0 && q.dwEditStamp != 0)
-        LOG_applyNewerCopy(q);
+        LOG_applyNewerCopy(q, LAN_now());
     if (SYNC_isEnabled() && !PROTOCOL_isClassDisabled(PROTOCOL_CLASS_SYNC, PROTOCOL_LIST_INBOUND))
         SYNC_onReceivedQso(t[1], SYNC_makeKey(q.szStationName, q.wLogId).c_str(), q.dwUniqueID);
     return 1;
@@ -178,7 +179,7 @@ int PROTOCOL_receivedUpdQso(char** t, int count)
     if (!readFrameQso(t + 8, false, q) || !LOG_isRecordValid(q))
         return refuseCorruptedQso(t[1]);
     GRIDS_checkQsoGrid(&q);
-    LOG_applyRemoteUpdate(&old, &q);
+    LOG_applyRemoteUpdate(&old, &q, LAN_now());
     return 1;
 }
 

@@ -101,6 +101,12 @@ bool remoteHasDotDot(const std::string& path)
 
 } // namespace
 
+void REMOTE_forgetCopyRate()
+{
+    s_lastRemoteCopy.reset();
+    s_copyRefusalSaid = false;
+}
+
 bool REMOTE_isPathAllowed(const std::string& path)
 {
     if (remoteHasDotDot(path))

@@ -13,6 +13,9 @@ constexpr size_t REMOTE_MAX_COMMAND = 255;
 
 // Why a command received from another station is not run; empty when it may run.
 std::string REMOTE_refusal(const std::string& command);
+// The LAN starts: the bound on whole-log words from the LAN starts afresh, as the senders'
+// rates do.
+void REMOTE_forgetCopyRate();
 // The path lies inside the data root or the open log's folder once links are followed; a
 // name with a ".." component is refused as it is.
 bool REMOTE_isPathAllowed(const std::string& path);

@@ -64,15 +64,17 @@ std::string stationDeviceCommand(const char* text, size_t length)
     return command;
 }
 
-void stationSendGab(const char* text, const char* to, bool noLocalCopy)
+// The refusal when the line was not sent (this station's rate of gab lines), else empty.
+std::string stationSendGab(const char* text, const char* to, bool noLocalCopy)
 {
-    NETWORK_sendGab(text, to);
-    if (noLocalCopy)
-        return;
+    std::string refusal = NETWORK_sendOwnGab(text, to);
+    if (!refusal.empty() || noLocalCopy)
+        return refusal;
     const tagLOG_HEADER* header = LOG_getHeader();
     const std::string from =
         header ? std::string(header->szStationName, strnlen(header->szStationName, sizeof header->szStationName)) : "";
     GAB_addMessage(from.c_str(), text, to, 0);
+    return refusal;
 }
 
 void stationSendPacket(const char* text, size_t length)
@@ -264,9 +266,15 @@ int CLuaQxGab::Send(lua_State* L)
             LUAQX_fail(L, label, LUAQX_BAD_ARGUMENT);
         noLocalCopy = lua_toboolean(L, 3);
     }
-    stationSendGab(text, to, noLocalCopy);
+    // A script that sends more lines than the other stations take reads why it was not
+    // sent: true, or false and the refusal.
+    const std::string refusal = stationSendGab(text, to, noLocalCopy);
     lua_settop(L, 0);
-    return 0;
+    lua_pushboolean(L, refusal.empty());
+    if (refusal.empty())
+        return 1;
+    lua_pushstring(L, refusal.c_str());
+    return 2;
 }
 
 // --- qxPacket -------------------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -227,6 +228,23 @@ protected:
         const int i = indexOf(key);
         return i < 0 ? "(none)" : text(LOG_getQso(i)->szLoggedCall, sizeof LOG_getQso(i)->szLoggedCall);
     }
+    // The stamp of a QSO here, in hex, for a failure's report.
+    std::string stampHere(const std::string& key) const
+    {
+        const int i = indexOf(key);
+        return i < 0 ? "-" : hex(LOG_getQso(i)->dwEditStamp);
+    }
+    static std::string hex(uint32_t stamp)
+    {
+        char out[16];
+        std::snprintf(out, sizeof out, "%x", unsigned(stamp));
+        return out;
+    }
+    static std::string stampOf(const std::map<std::string, tagQSO_v4>& qsos, const std::string& key)
+    {
+        const auto it = qsos.find(key);
+        return it == qsos.end() ? "-" : hex(it->second.dwEditStamp);
+    }
     // The operator's correction of a logged QSO's call: up onto its row, the call typed
     // over, Enter.
     void correctCall(const std::string& qsoKey, const std::string& call)
@@ -304,11 +322,21 @@ TEST_F(LanCorrections, AForgedTopStampLosesToTheOperatorsNextCorrectionEverywher
     };
     // The count half the stamp's range above an uncorrected copy: the most a frame can
     // claim and still read as later.
-    const std::string newestReading = std::to_string(int32_t(0x3FFFu << (QSO_EDIT_STAMP_COUNT_SHIFT + 8)));
+    const auto countToken = [](uint32_t count) { return std::to_string(int32_t(count << (QSO_EDIT_STAMP_COUNT_SHIFT + 8))); };
+    const std::string newestReading = countToken(0x3FFF), halfRange = countToken(0x4000), topCount = countToken(0x7FFF);
+    // Besides the top: no count (0, 1, the low bits alone, INT32_MIN's count 0x8000 that
+    // runs round to 0, words and an empty token, which an earlier build's correction is
+    // read as), the count half the range away, which reads as older from either side.
     const Forgery forgeries[] = {
         {"2147483647", false, "STN2"}, {"-1", false, "STN9"},           {"4294967295", true, "STN1"},
         {"18446744073709551615", true, "STN9"}, {"-1", true, "STN2"},    {"2147483647", true, "STN9"},
         {newestReading.c_str(), false, "STN9"}, {newestReading.c_str(), true, "STN2"},
+        {"0", true, "STN9"},                    {"1", false, "STN2"},    {"-2147483648", true, "STN9"},
+        {"-2147483648", false, "STN9"},         {"32767", true, "STN2"}, {"32768", false, "STN9"},
+        {topCount.c_str(), false, "STN9"},      {topCount.c_str(), true, "STN2"},
+        {halfRange.c_str(), false, "STN9"},     {halfRange.c_str(), true, "STN9"},
+        {"abc", true, "STN9"},                  {"\"\"", false, "STN2"}, {"\"\"", true, "STN9"},
+        {"12abc", true, "STN9"},
     };
     prepareHere("STN1");
     OtherStation& second = addStation("STN2");
@@ -331,6 +359,32 @@ TEST_F(LanCorrections, AForgedTopStampLosesToTheOperatorsNextCorrectionEverywher
         std::strcpy(forged.szLoggedCall, ("K" + std::to_string(i + 1) + "FRG").c_str());
         send(f.update ? updQsoFrame(f.sender, before, forged, f.flags) : addQsoFrame(f.sender, "", forged, f.flags));
     }
+    // Announcements of this log from a host that answers nothing, telling each QSO's stamp
+    // and check at the ends of what a number can say, from the first number or from past
+    // both ends; requests for ranges at those ends. Asked or answered, within their caps,
+    // they change no QSO.
+    const std::string logKey = keys[0].substr(0, keys[0].find('#'));
+    const char* const toldStamps[] = {"0", "1", "-1", "-2147483648", "2147483647", "4294967295",
+                                      "18446744073709551615", "32767", "32768", "abc", ""};
+    const char* const toldChecks[] = {"", ".", ".0", ".ffffffff", ".100000000", ".-1", ".zz"};
+    for (const char* stamp : toldStamps)
+        for (const char* check : toldChecks) {
+            std::string edits;
+            for (const std::string& k : keys)
+                edits += (edits.empty() ? "" : ",") + k.substr(k.find('#') + 1) + "." + stamp + check;
+            for (const char* kind : {"O", "E"}) {
+                send("IHAVE: \"STN9\" \"\" \"" + logKey + "\" " + kind + " 1 1 " + std::to_string(keys.size()) + "/" +
+                     edits);
+                send("IHAVE: \"STN9\" \"\" \"" + logKey + "\" " + kind +
+                     " -2147483648 1 4294967295-18446744073709551615-0/" + edits);
+            }
+        }
+    const char* const ranges[][2] = {{"0", "0"},          {"-1", "-1"},         {"-2147483648", "2147483647"},
+                                     {"2147483647", "-2147483648"}, {"0", "4294967295"},
+                                     {"18446744073709551615", "18446744073709551615"}, {"abc", "\"\""}};
+    for (const auto& range : ranges)
+        for (const char* addressee : {"STN1", "STN2"})
+            send(std::string("NEEDQSO: \"STN9\" \"") + addressee + "\" \"" + logKey + "\" " + range[0] + " " + range[1]);
     const tagQSO_v4 marker = loggedElsewhere("STN8", 1, "EA8XX");
     send(addQsoFrame("STN8", "", marker, "0"));
     ASSERT_TRUE(waitFor([&] { return indexOf("STN8@1#1") >= 0 && second.qsos().count("STN8@1#1"); }, kStationMs))
@@ -354,7 +408,8 @@ TEST_F(LanCorrections, AForgedTopStampLosesToTheOperatorsNextCorrectionEverywher
         const auto there = second.qsos();
         for (size_t i = 0; i < keys.size(); ++i)
             out += keys[i] + " (flags " + forgeries[i].flags + (forgeries[i].update ? ", UPDQSO" : ", ADDQSO") +
-                   "): here " + callHere(keys[i]) + ", STN2 " + callOf(there, keys[i]) + "\n";
+                   "): here " + callHere(keys[i]) + " (stamp " + stampHere(keys[i]) + "), STN2 " + callOf(there, keys[i]) +
+                   " (stamp " + stampOf(there, keys[i]) + ")\n";
         return out;
     };
     ASSERT_TRUE(waitFor(everywhere, kCorrectionMs)) << "the operator's corrections did not win everywhere:\n" << report();
@@ -371,6 +426,70 @@ TEST_F(LanCorrections, AForgedTopStampLosesToTheOperatorsNextCorrectionEverywher
     }, kStationMs)) << "STN2 did not announce this station's log";
     EXPECT_TRUE(everywhere()) << report();
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.back().text;
+    EXPECT_EQ(second.process.state(), QProcess::Running) << "STN2 ended";
+}
+
+// A hostile host walks one station's copy of a QSO up, one bounded step a frame, with
+// copies answered to that station alone (or that only it heard). The walk stops within a
+// bound per QSO and time, so the other stations reach that copy within a few
+// announcements, and the operator's next correction then wins at his station and
+// everywhere, and stays.
+TEST_F(LanCorrections, AForgedWalkAtOneStationLeavesTheOperatorsNextCorrectionTheWinner)
+{
+    prepareHere("STN1");
+    OtherStation& second = addStation("STN2");
+    second.start();
+    startHere();
+    logQso("DL1ABC");
+    const tagQSO_v4 logged = *LOG_getQso(0);
+    const std::string key = "STN1@" + std::to_string(logged.wLogId) + "#" + std::to_string(logged.dwUniqueID);
+    ASSERT_TRUE(waitFor([&] { return second.qsos().count(key) == 1; }, kStationMs)) << "STN2 did not get the QSO";
+
+    // Each frame 8 corrections above the one before, a frame every few milliseconds.
+    constexpr int kSteps = 300;
+    for (int k = 0; k < kSteps; ++k) {
+        tagQSO_v4 forged = logged;
+        std::snprintf(forged.szLoggedCall, sizeof forged.szLoggedCall, "W%dWLK", k % 10);
+        const uint32_t count = QSO_laterEditCount(0, uint32_t(QSO_EDIT_LAN_STEP) * uint32_t(k + 1));
+        send(addQsoFrame("STN9", "STN2", forged, std::to_string(int32_t(count << (QSO_EDIT_STAMP_COUNT_SHIFT + 8)))));
+        if (k % 10 == 9)
+            settle(20);
+    }
+    const tagQSO_v4 marker = loggedElsewhere("STN8", 1, "EA8XX");
+    send(addQsoFrame("STN8", "", marker, "0"));
+    ASSERT_TRUE(waitFor([&] { return second.qsos().count("STN8@1#1") == 1; }, kStationMs))
+        << "the frame after the forged ones did not arrive";
+
+    const auto state = [&] {
+        const auto there = second.qsos();
+        const auto it = there.find(key);
+        const int here = indexOf(key);
+        return "here " + callHere(key) + " (count " +
+               std::to_string(here < 0 ? 0 : QSO_editCount(LOG_getQso(here)->dwEditStamp)) + "), STN2 " +
+               callOf(there, key) + " (count " +
+               std::to_string(it == there.end() ? 0 : QSO_editCount(it->second.dwEditStamp)) + ")";
+    };
+    const auto met = [&] {
+        const auto there = second.qsos();
+        const auto it = there.find(key);
+        const int here = indexOf(key);
+        return it != there.end() && here >= 0 && it->second.dwEditStamp == LOG_getQso(here)->dwEditStamp &&
+               callHere(key) == callOf(there, key);
+    };
+    ASSERT_TRUE(waitFor(met, kCorrectionMs)) << "the stations did not reach one copy after the walk: " << state();
+
+    correctCall(key, "OH1OPR");
+    const auto everywhere = [&] { return callHere(key) == "OH1OPR" && callOf(second.qsos(), key) == "OH1OPR"; };
+    ASSERT_TRUE(waitFor(everywhere, kCorrectionMs)) << "the operator's correction did not win everywhere: " << state();
+    heard();
+    int told = 0;
+    ASSERT_TRUE(waitFor([&] {
+        for (const std::string& f : heard())
+            if (f.rfind("IHAVE: \"STN2\" \"\" \"" + key.substr(0, key.find('#')) + "\"", 0) == 0)
+                ++told;
+        return told >= 2;
+    }, kStationMs)) << "STN2 did not announce this station's log";
+    EXPECT_TRUE(everywhere()) << state();
 }
 
 // Two corrections of one QSO made apart (each station heard only one: a cut) with the

@@ -13,6 +13,7 @@
 #include "log/store/unique_id.h"
 #include "log_lifecycle/cqww_log_fixture.h"
 #include "network/ether_network.h"
+#include "network/lan_clock.h"
 #include "network/lan_frame.h"
 #include "network/log_sync.h"
 #include "network/network_transport.h"
@@ -187,6 +188,46 @@ TEST_F(QsoExchange, AReceivedQsoIsLoggedOnceCountedAndBounded)
 // A correction travels with its edit stamp, and the announcements tell the stamps of the
 // QSOs they cover: a station that missed a correction asks for it, one that holds a more
 // corrected copy than the announcer's sends it, and an older copy never undoes one.
+// Copies from the LAN, whatever names send them, move one QSO's count on by a bounded
+// number of corrections in a minute of the LAN's clock: a host that walks a copy up a
+// bounded step a frame gets no further. Another QSO has its own minute, and a minute
+// later copies are taken again. Opening a log starts every QSO's minute afresh.
+TEST_F(QsoExchange, CopiesMoveAQsosCountOnByABoundedNumberOfCorrectionsAMinute)
+{
+    dispatch(addQso("STN2", "", "STN2", 1, "W1AW"));
+    dispatch(addQso("STN2", "", "STN2", 2, "W2AW"));
+    const auto countOf = [&](int unique) {
+        for (int i = 0; i < LOG_getQsoCount(); ++i)
+            if (LOG_getQso(i)->dwUniqueID == uint32_t(unique) && std::strcmp(LOG_getQso(i)->szStationName, "STN2") == 0)
+                return QSO_editCount(LOG_getQso(i)->dwEditStamp);
+        return uint32_t(~0u);
+    };
+    const auto stampOf = [](uint32_t count) { return count << QSO_EDIT_STAMP_COUNT_SHIFT; };
+    const auto walk = [&](int unique, int frames) {
+        for (int k = 0; k < frames; ++k) {
+            const std::string call = "W" + std::to_string(unique) + "W" + std::string(1, char('A' + k % 26));
+            dispatch(stampedQso(k % 2 ? "STN3" : "STN4", "STN1", "STN2", unique, call.c_str(),
+                                stampOf(countOf(unique) + QSO_EDIT_LAN_STEP)));
+        }
+    };
+    walk(1, 40);
+    EXPECT_EQ(countOf(1), QSO_EDIT_LAN_RAISE_PER_MINUTE) << "the walk went past the bound";
+    // Another QSO: an honest correction is taken.
+    dispatch(stampedQso("STN2", "", "STN2", 2, "W2AWX", stampOf(1)));
+    EXPECT_EQ(countOf(2), 1u);
+    EXPECT_TRUE(find("W2AWX"));
+    // A minute of the LAN's clock later, the walk takes its next bound's worth.
+    LAN_advanceClock(std::chrono::seconds(61));
+    walk(1, 40);
+    EXPECT_EQ(countOf(1), 2 * QSO_EDIT_LAN_RAISE_PER_MINUTE) << "copies were not taken a minute later";
+    // Within that minute no further; the log opened again takes them at once.
+    walk(1, 1);
+    EXPECT_EQ(countOf(1), 2 * QSO_EDIT_LAN_RAISE_PER_MINUTE);
+    ASSERT_EQ(LOG_openLog(path(), 1), 1);
+    walk(1, 1);
+    EXPECT_EQ(countOf(1), 2 * QSO_EDIT_LAN_RAISE_PER_MINUTE + QSO_EDIT_LAN_STEP) << "the bound outlived the log's opening";
+}
+
 TEST_F(QsoExchange, CorrectionsMissedOnEitherSideReachTheStationThatLacksThem)
 {
     int64_t clock = 1000000; // still: only what each message makes happen is heard

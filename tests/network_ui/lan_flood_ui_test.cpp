@@ -4,6 +4,7 @@
 #include "foundation/frame_status_text_access.h"
 #include "log/file/log_file.h"
 #include "log/store/qso_record.h"
+#include "network/gab_store.h"
 #include "network/network_trace.h"
 #include "network/protocol_messages.h"
 #include "network/ui/status_wnd.h"
@@ -94,22 +95,38 @@ TEST_P(LanFlood, QsosTypedAtAnotherStationWinOverAFloodOfStatusOrGab)
     stop = true;
     flood.join();
     EXPECT_GT(flooded.load(), 20000);
+    // One more QSO behind the whole flood: the socket is read in order, so once it is
+    // logged every flood frame has been read and its loss, if any, counted.
+    const std::string last = qxtest::farQsoFrame("MULT", kQsos + 1, int64_t(std::time(nullptr)) - 100);
+    ASSERT_EQ(far.SendFrame(last.c_str(), last.size() + 1), 1);
 
     // Every QSO arrives once the flood has been read; a loss the system's buffer forced
     // is counted.
-    const bool all = waitFor([&] { return LOG_getQsoCount() == logged + kQsos; }, 20000);
+    const int expectedCount = logged + kQsos + 1;
+    const bool all = waitFor([&] { return LOG_getQsoCount() == expectedCount; }, 20000);
     run(300);
     const NETWORK_DROP_COUNTS after = NETWORK_getDropCounts();
     const uint64_t lost = after.overflow - before.overflow;
     if (!all) {
-        EXPECT_GE(lost, uint64_t(logged + kQsos - LOG_getQsoCount())) << "QSOs missing without a lost frame counted";
+        EXPECT_GE(lost, uint64_t(expectedCount - LOG_getQsoCount())) << "QSOs missing without a lost frame counted";
     }
     if (kind == "GAB:") {
-        EXPECT_TRUE(wasSaid("Gab from G")) << "the gab refused past its rate";
+        // The flood's lines are held to the LAN's rate of 120 a minute from all senders.
+        int flooders = 0;
+        for (int i = 0; i <= GAB_getLastIndex(); ++i)
+            if (const tagGAB* line = GAB_getRecord(i); line && std::string(line->szText).rfind("flood line", 0) == 0)
+                ++flooders;
+        EXPECT_GT(flooders, 0);
+        EXPECT_LE(flooders, 120);
     }
 
     // Whatever was lost or given up is shown where the LAN's state is.
     const uint64_t gone = (after.overflow + after.chatterDropped) - (before.overflow + before.chatterDropped);
+    // The gab refusal is said; a flood notice said in the same poll takes its place on the
+    // line before it could show.
+    if (kind == "GAB:") {
+        EXPECT_TRUE(wasSaid("Gab from G") || gone) << "the gab refused past its rate";
+    }
     if (gone) {
         const std::string expected = "Lost frames: " + std::to_string(after.overflow + after.chatterDropped);
         EXPECT_TRUE(waitFor([&] {

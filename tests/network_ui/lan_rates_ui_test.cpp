@@ -9,13 +9,20 @@
 #include "network/lan_clock.h"
 #include "network/network_trace.h"
 #include "network/ui/gab_dlg.h"
+#include "platform/ini_store.h"
+#include "scripting/lua_engine.h"
 #include "lan_station_fixture.h"
 #include "ui_wait.h"
+
+extern "C" {
+#include <lua.h>
+}
 
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -78,6 +85,79 @@ TEST_F(LanRates, GabLinesOverTheRateAreRefusedAtTheSenderAndSaid)
             again = again || g.find("AGAIN") != std::string::npos;
         return again;
     }));
+}
+
+// A script bound to F2 that sends 25 gab lines at once, in each form of qxGab:Send (to
+// all, to one station, without the copy here), and keeps what each call answered.
+struct LanScriptRates : qxtest::LanStationFixture {
+    void beforeStart() override
+    {
+        qxtest::writeFile(qxtest::dataFolder(root, "scripts/") + "chatter.qxs",
+                          "run = (run or 0) + 1\n"
+                          "sent, refused, shown, told = 0, 0, 0, ''\n"
+                          "for i = 1, 25 do\n"
+                          "  local text = 'run ' .. run .. ' line ' .. i\n"
+                          "  local ok, why\n"
+                          "  if i % 3 == 0 then ok, why = qxGab:Send(text)\n"
+                          "  elseif i % 3 == 1 then ok, why = qxGab:Send(text, 'MULT')\n"
+                          "  else ok, why = qxGab:Send(text, '', true) end\n"
+                          "  if ok == true then\n"
+                          "    sent = sent + 1\n"
+                          "    if i % 3 ~= 2 then shown = shown + 1 end\n"
+                          "  elseif ok == false then refused = refused + 1; told = why end\n"
+                          "end\n"
+                          "return QX_LUA_IGNORE_KEY\n");
+        const std::string ini = qxtest::dataFolder(root, "cfg/") + "qx.ini";
+        for (const auto& [key, value] : {std::pair{"Key0", "369 0"}, {"Argument0", ""}, {"Script0", "chatter"}, {"TextCmd0", ""}})
+            platform::writeProfileString("ScriptKeys", key, value, ini);
+    }
+    std::string global(const char* name)
+    {
+        lua_State* L = LUA_getState();
+        lua_getfield(L, LUA_GLOBALSINDEX, name);
+        const std::string text = lua_isnil(L, -1) ? "nil" : lua_isboolean(L, -1) ? (lua_toboolean(L, -1) ? "true" : "false")
+                                                                                  : lua_tostring(L, -1);
+        lua_pop(L, 1);
+        return text;
+    }
+};
+
+// Lines a script sends are held to the same rate as typed ones: past 20 in a minute they
+// are not sent nor shown here, and the script reads why; a minute later it sends again.
+TEST_F(LanScriptRates, GabLinesFromAScriptOverTheRateAreRefusedAndTheScriptTold)
+{
+    heard("GAB:");
+    std::vector<std::string> sent;
+    auto lineSent = [&](const std::string& line) {
+        for (const std::string& g : heard("GAB:"))
+            sent.push_back(g);
+        return std::count_if(sent.begin(), sent.end(),
+                             [&](const std::string& g) { return g.find("\"" + line + "\"") != std::string::npos; });
+    };
+    for (int run = 1; run <= 2; ++run) {
+        if (run > 1)
+            LAN_advanceClock(std::chrono::seconds(61));
+        FRAME_setStatusText(QX_STATUS_SLOT_NETWORK, "");
+        const int before = GAB_getLastIndex();
+        QTest::keyClick(reinterpret_cast<QWidget*>(frame->EntryWindow()), Qt::Key_F2);
+        ASSERT_TRUE(waitFor([&] { return global("run") == std::to_string(run); })) << "run " << run << ": the script did not run";
+        EXPECT_EQ(global("sent"), "20") << "run " << run;
+        EXPECT_EQ(global("refused"), "5") << "run " << run;
+        EXPECT_NE(global("told").find("Gab not sent: the stations take 20 lines a minute from one station; wait "),
+                  std::string::npos) << global("told");
+        EXPECT_TRUE(waitFor([&] { return frame->StatusText(2).find("Gab not sent") != std::string::npos; }))
+            << "run " << run << ": the status line says " << frame->StatusText(2);
+        EXPECT_EQ(std::to_string(GAB_getLastIndex() - before), global("shown")) << "run " << run;
+        const std::string last = "run " + std::to_string(run) + " line 20";
+        ASSERT_TRUE(waitFor([&] { return lineSent(last) == 1; })) << "run " << run << ": its 20th line was not heard";
+    }
+    // Every line of the first run had come before the second run's: twenty of each.
+    for (int run = 1; run <= 2; ++run) {
+        int heardOfRun = 0;
+        for (int i = 1; i <= 25; ++i)
+            heardOfRun += int(lineSent("run " + std::to_string(run) + " line " + std::to_string(i)));
+        EXPECT_EQ(heardOfRun, 20) << "run " << run;
+    }
 }
 
 // Another station's lines past the rate are refused as lines over the rate, not as

@@ -396,6 +396,10 @@ TEST_F(RotatorsLan, AFloodOfOrdersOnASlowLineLeavesTheWindowAnswering)
     rottest::HeldPty line(dir.file("ttyTower"));
     ASSERT_TRUE(line.ok());
     writeIni();
+    // The other controller's line stays free: an order to it, sent behind the flood, goes
+    // out once the program has read every order before it, since orders are handled in the
+    // order they come.
+    mastLine = std::make_unique<rottest::PtyPair>(dir.file("ttyMast"));
     // The line is full before the program opens it: nothing it writes goes out.
     ASSERT_GT(line.fill('x'), 0u);
     ASSERT_EQ(logger.Open("127.255.255.255", port), 1);
@@ -444,25 +448,39 @@ TEST_F(RotatorsLan, AFloodOfOrdersOnASlowLineLeavesTheWindowAnswering)
     constexpr int kAnswerBoundMs = 60000;
     ASSERT_TRUE(answer(100, kAnswerBoundMs)) << "the program never read the controller";
 
-    // 1,000 orders a second for 4 s, from a thread of their own; the last one is 321.
+    // 1,000 orders a second for 4 s, from a thread of their own, then the newest, 321, and
+    // the Mast's marker order, both again every 20 ms until the newest has gone out: a
+    // datagram is the LAN's to lose, and while a starved program's socket holds a backlog the
+    // kernel drops or refuses what comes next, the flood's last order as any other.
     constexpr int kOrders = 4000, kLast = 321;
-    std::atomic<bool> flooding{true};
+    std::atomic<bool> flooding{true}, wentOut{false};
     std::thread flood([&] {
         CEtherNetwork sender;
         if (sender.Open("127.255.255.255", port) == 1) {
-            const auto begin = Clock::now();
-            for (int i = 0; i < kOrders; ++i) {
-                const int heading = i == kOrders - 1 ? kLast : (i * 7) % 360;
-                std::string frame = "SETAZIMUTH: \"LOGGER\" \"\" ROTATOR \"Tower\" " + std::to_string(heading);
+            auto order = [&](int heading, const char* rotator = "Tower") {
+                std::string frame = std::string("SETAZIMUTH: \"LOGGER\" \"\" ROTATOR \"") + rotator + "\" " +
+                                    std::to_string(heading);
                 PROTOCOL_seal(frame);
                 sender.SendFrame(frame.c_str(), frame.size() + 1);
+            };
+            const auto begin = Clock::now();
+            for (int i = 0; i < kOrders - 1; ++i) {
+                order((i * 7) % 360);
                 if (i % 10 == 9)
                     std::this_thread::sleep_until(begin + std::chrono::milliseconds(i + 1));
+            }
+            order(kLast);
+            order(kMarkerHeading, "Mast");
+            flooding = false;
+            while (!wentOut.load()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                order(kLast);
+                order(kMarkerHeading, "Mast");
             }
         }
         flooding = false;
     });
-    const Joined flooded{flood, nullptr};
+    const Joined flooded{flood, &wentOut};
     // The window keeps answering all through the flood: every position the controller
     // reports is passed on while the line stays full, three at least (the flood lasts as long
     // as they take). How soon is the machine's: the bound is a hang's.
@@ -479,7 +497,15 @@ TEST_F(RotatorsLan, AFloodOfOrdersOnASlowLineLeavesTheWindowAnswering)
     std::printf("%d positions reported during the flood, the slowest after %lld ms\n", probes,
                 static_cast<long long>(slowest.count()));
 
-    // The line frees: what was queued goes out, then the newest heading, not four thousand.
+    // Every order of the flood the LAN delivered has been read once the Mast's marker goes
+    // out behind them: the Tower's line, still full, holds back only the newest heading.
+    // Reading a backlog of a few thousand orders takes the program well under a second; the
+    // bound is a hang's.
+    ASSERT_TRUE(mastLine->waitFor(kMarker, kAnswerBoundMs))
+        << "the order to the Mast sent behind the flood never went out within " << kAnswerBoundMs / 1000 << " s";
+
+    // The line frees: what was queued goes out, then the newest heading the program has
+    // read, not four thousand; then the repeated newest one.
     std::string out;
     const std::string last = "M" + std::to_string(kLast) + "\r";
     const auto end = Clock::now() + std::chrono::milliseconds(kAnswerBoundMs);
@@ -487,11 +513,14 @@ TEST_F(RotatorsLan, AFloodOfOrdersOnASlowLineLeavesTheWindowAnswering)
         out += line.take();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    ASSERT_NE(out.find(last), std::string::npos) << "the newest heading never went out";
-    int turns = 0;
-    for (size_t at = out.find('M'); at != std::string::npos; at = out.find('M', at + 1))
-        ++turns;
-    EXPECT_LE(turns, 2) << out.substr(out.find_first_not_of('x') == std::string::npos ? 0 : out.find_first_not_of('x'));
+    wentOut = true;
+    const size_t filler = out.find_first_not_of('x');
+    const std::string sent = out.substr(filler == std::string::npos ? out.size() : filler);
+    ASSERT_NE(out.find(last), std::string::npos) << "the newest heading never went out: " << sent;
+    int before = 0;
+    for (size_t at = out.find('M'); at < out.find(last); at = out.find('M', at + 1))
+        ++before;
+    EXPECT_LE(before, 2) << sent;
 }
 
 } // namespace

@@ -577,6 +577,11 @@ void LOG_applyExchangeToMatchingQsos()
         platform::postMessage(platform::WM_APP, QX_REFRESH_ALL, 0);
         return;
     }
+    if (LOG_getQsoCount() < 1) {
+        FRAME_setStatusText(4, "No QSO found");
+        platform::postMessage(platform::WM_APP, QX_REFRESH_ALL, 0);
+        return;
+    }
     std::vector<std::string> texts;
     const std::vector<unsigned>* fields = RULES_getExchangeFields(entry);
     if (!fields || !LOG_getReceivedExchangeTexts(&texts)) {

@@ -23,6 +23,13 @@ constexpr uint32_t QSO_EDIT_STAMP_MAX_COUNT = 0x7FFF;
 // Corrections a copy from the LAN may be taken above the one held: a station that missed
 // more catches up over the following announcements.
 constexpr uint32_t QSO_EDIT_LAN_STEP = 8;
+// Corrections that copies from the LAN may move one QSO's count on per minute, all of them
+// together: a host that sends copy after copy, each a bounded step above the last, walks
+// one station's copy no further than this above the others', which they reach within an
+// announcement or two, and the operator's next correction wins again. A team's
+// corrections of one QSO stay well within it; a returning station catches up a QSO
+// corrected more often than this while it was off over the minutes that follow.
+constexpr uint32_t QSO_EDIT_LAN_RAISE_PER_MINUTE = 2 * QSO_EDIT_LAN_STEP;
 
 inline uint32_t QSO_editCount(uint32_t stamp) { return (stamp >> QSO_EDIT_STAMP_COUNT_SHIFT) & QSO_EDIT_STAMP_MAX_COUNT; }
 

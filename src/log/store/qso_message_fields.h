@@ -82,37 +82,33 @@ static_assert(std::string_view(QSO_MESSAGE_FIELDS[QSO_OLD_IDENTITY_FIRST].name) 
 // neither travels nor is compared.
 inline uint8_t QSO_travellingEntryFlags(uint8_t flags) { return uint8_t(flags & ~QSO_ENTRY_LOCAL_UNIQUE_ID); }
 
+namespace qso_fields_detail {
+template <class T> int64_t load(const unsigned char* at)
+{
+    T v;
+    std::memcpy(&v, at, sizeof v);
+    return int64_t(v);
+}
+template <class T> void store(unsigned char* at, int64_t value)
+{
+    const T v = T(value);
+    std::memcpy(at, &v, sizeof v);
+}
+} // namespace qso_fields_detail
+
 // A numeric field's value as the message writes it.
 inline int64_t QSO_fieldNumber(const tagQSO_v4& q, const QsoMessageField& f)
 {
+    using namespace qso_fields_detail;
     const auto* at = reinterpret_cast<const unsigned char*>(&q) + f.offset;
     switch (f.kind) {
-    case QsoFieldKind::Time: {
-        int64_t v;
-        std::memcpy(&v, at, sizeof v);
-        return v;
-    }
-    case QsoFieldKind::Unsigned: {
-        uint32_t v;
-        std::memcpy(&v, at, sizeof v);
-        return v;
-    }
-    case QsoFieldKind::Signed: {
-        int32_t v;
-        std::memcpy(&v, at, sizeof v);
-        return v;
-    }
-    case QsoFieldKind::Word: {
-        uint16_t v;
-        std::memcpy(&v, at, sizeof v);
-        return v;
-    }
-    case QsoFieldKind::Byte:
-        return *at;
-    case QsoFieldKind::EntryFlags:
-        return QSO_travellingEntryFlags(*at);
-    case QsoFieldKind::Text:
-        break;
+    case QsoFieldKind::Time: return load<int64_t>(at);
+    case QsoFieldKind::Unsigned: return load<uint32_t>(at);
+    case QsoFieldKind::Signed: return load<int32_t>(at);
+    case QsoFieldKind::Word: return load<uint16_t>(at);
+    case QsoFieldKind::Byte: return *at;
+    case QsoFieldKind::EntryFlags: return QSO_travellingEntryFlags(*at);
+    case QsoFieldKind::Text: break;
     }
     return 0;
 }
@@ -120,34 +116,16 @@ inline int64_t QSO_fieldNumber(const tagQSO_v4& q, const QsoMessageField& f)
 // Sets a numeric field from a message's number, cut to the member's width.
 inline void QSO_setFieldNumber(tagQSO_v4& q, const QsoMessageField& f, int64_t value)
 {
+    using namespace qso_fields_detail;
     auto* at = reinterpret_cast<unsigned char*>(&q) + f.offset;
     switch (f.kind) {
-    case QsoFieldKind::Time:
-        std::memcpy(at, &value, sizeof value);
-        break;
-    case QsoFieldKind::Unsigned: {
-        const uint32_t v = uint32_t(value);
-        std::memcpy(at, &v, sizeof v);
-        break;
-    }
-    case QsoFieldKind::Signed: {
-        const int32_t v = int32_t(value);
-        std::memcpy(at, &v, sizeof v);
-        break;
-    }
-    case QsoFieldKind::Word: {
-        const uint16_t v = uint16_t(value);
-        std::memcpy(at, &v, sizeof v);
-        break;
-    }
-    case QsoFieldKind::Byte:
-        *at = uint8_t(value);
-        break;
-    case QsoFieldKind::EntryFlags:
-        *at = QSO_travellingEntryFlags(uint8_t(value));
-        break;
-    case QsoFieldKind::Text:
-        break;
+    case QsoFieldKind::Time: store<int64_t>(at, value); break;
+    case QsoFieldKind::Unsigned: store<uint32_t>(at, value); break;
+    case QsoFieldKind::Signed: store<int32_t>(at, value); break;
+    case QsoFieldKind::Word: store<uint16_t>(at, value); break;
+    case QsoFieldKind::Byte: *at = uint8_t(value); break;
+    case QsoFieldKind::EntryFlags: *at = QSO_travellingEntryFlags(uint8_t(value)); break;
+    case QsoFieldKind::Text: break;
     }
 }
 

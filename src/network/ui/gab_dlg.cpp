@@ -1,6 +1,5 @@
 #include "network/ui/gab_dlg.h"
 
-#include "foundation/frame_status_text_access.h"
 #include "foundation/ui/qt_platform.h"
 #include "network/gab_store.h"
 #include "network/protocol_messages.h"
@@ -122,12 +121,8 @@ int GABUI_sendGab(QWidget* parent, const std::string& addressee)
     const std::string text = GABUI_shapeText(dialog.text, own ? gabDlgName(*own) : GAB_getOwnName());
     if (text.empty())
         return 0;
-    // The other stations would refuse it: said here, where it can still be sent later.
-    if (const std::string refusal = GAB_ownLineRefusal(); !refusal.empty()) {
-        FRAME_setStatusText(QX_STATUS_SLOT_NETWORK, refusal);
+    if (!NETWORK_sendOwnGab(text.c_str(), to.c_str()).empty())
         return 0;
-    }
-    NETWORK_sendGab(text.c_str(), to.c_str());
     GAB_addMessage(GAB_getOwnName().c_str(), text.c_str(), to.c_str(), 0);
     return 1;
 }
