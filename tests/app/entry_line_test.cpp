@@ -4,6 +4,8 @@
 #include "station/entry_state.h"
 #include "log/entry_fields.h"
 #include "log/entry/entry_keys.h"
+#include "log/entry/entry_operations.h"
+#include "log/exchange_guess.h"
 #include "foundation/band_utils.h"
 #include "log/index/mode_functions.h"
 #include "log/file/log_accessors.h"
@@ -408,6 +410,15 @@ TEST_F(EntryLine, HotKeysOfTheEntryLinesAndTheRadiosDoTheirWork)
         Qt::Key key;
         Qt::KeyboardModifiers mods;
         std::function<void(EntryLine&)> check;
+        std::function<void(EntryLine&)> before = {}; // keys that bring the entry to the case
+    };
+    // A key that has nothing to act on says so in the status line.
+    auto saysWhy = [](const char* words) {
+        return [words](EntryLine& t) {
+            // The status line is written at the event loop's next turn.
+            EXPECT_TRUE(qxtest::waitFor([&] { return t.frame->StatusText(2).find(words) != std::string::npos; }, 5000))
+                << "status: " << t.frame->StatusText(2);
+        };
     };
     const Case cases[] = {
         {"Alt+Up copies the previous call", 0, "", Qt::Key_Up, Qt::AltModifier,
@@ -447,6 +458,20 @@ TEST_F(EntryLine, HotKeysOfTheEntryLinesAndTheRadiosDoTheirWork)
              settle(50);
              EXPECT_EQ(SO2R_getScenario(), 2);
          }},
+        {"Ctrl+F10 with a call and no exchange says what is missing", 0, "DL1ABC", Qt::Key_F10, Qt::ControlModifier,
+         saysWhy("exchange")},
+        {"Ctrl+F10 with nothing typed says what is missing", 0, "", Qt::Key_F10, Qt::ControlModifier, saysWhy("call")},
+        // Last: the logged QSO is left with its exchange emptied.
+        {"Ctrl+F10 on a logged QSO whose exchange was emptied says what is missing", 0, "", Qt::Key_F10,
+         Qt::ControlModifier, saysWhy("exchange"),
+         [](EntryLine& t) {
+             t.key(Qt::Key_Up); // onto the logged QSO
+             ASSERT_EQ(LOG_getCursorIndex(), 0);
+             t.key(Qt::Key_Space);
+             t.key(Qt::Key_K, Qt::ControlModifier);
+             ASSERT_TRUE(LOG_getTextAfterReport(LOG_getKeyboardEntryQso()).empty())
+                 << LOG_getKeyboardEntryQso()->szRcvd;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -462,6 +487,9 @@ TEST_F(EntryLine, HotKeysOfTheEntryLinesAndTheRadiosDoTheirWork)
                 type(std::string(1, *p).c_str());
             }
         }
+        if (c.before)
+            c.before(*this);
+        frame->SetStatusText(4, "", 0);
         key(c.key, c.mods);
         c.check(*this);
         key(Qt::Key_F11); // a clean entry line for the next key

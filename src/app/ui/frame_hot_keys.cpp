@@ -151,8 +151,9 @@ bool CQxFrame::runEntryHotKey(const std::string& action, int code, int modifiers
         return true;
     }
     if (action == "LOG_applyExchangeToMatchingQsos") {
-        if (LOG_getReceivedExchangeTexts(nullptr))
-            LOG_applyExchangeToMatchingQsos();
+        // The command says what it misses (a call, an exchange, a QSO) rather than the key
+        // doing nothing the operator can see.
+        LOG_applyExchangeToMatchingQsos();
         RefreshEntry();
         return true;
     }
