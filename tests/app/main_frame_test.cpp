@@ -557,3 +557,35 @@ TEST_F(Frame, ARefreshRepaintsOnlyWhatChangedInAWindow)
     EXPECT_GT(painted.pixels[summary], 0) << "the band's row is highlighted";
     EXPECT_LT(painted.pixels[summary], area / 3);
 }
+
+// A command id is the one road to what it does: a Windows menu item whose id an item of
+// another menu carries too would run the other's command (the later registration replaces
+// the earlier). With a log open, each item of the window table's menu is the only item of
+// the menu bar with its id.
+TEST_F(Frame, EveryWindowsMenuItemCarriesACommandIdNoOtherItemHas)
+{
+    auto window = start();
+    qxui::CQxFrame& frame = *window;
+    open(frame);
+    ASSERT_TRUE(qxtest::waitFor([&] { return frame.IsLogOpen(); })) << "the log never opened";
+    std::map<QString, QStringList> itemsOf; // "cmdNNNNN" -> the items' texts
+    std::function<void(QMenu*)> collect = [&](QMenu* menu) {
+        emit menu->aboutToShow();
+        for (QAction* a : menu->actions()) {
+            if (a->menu())
+                collect(a->menu());
+            else if (a->objectName().startsWith(QStringLiteral("cmd")))
+                itemsOf[a->objectName()].push_back(qxtest::shownText(a));
+        }
+    };
+    for (QAction* top : frame.menuBar()->actions())
+        if (top->menu())
+            collect(top->menu());
+    for (const tagWINDOWS_MENU_ITEM& item : WNDTABLE_windowsMenu()) {
+        if (!item.text)
+            continue;
+        const QStringList& texts = itemsOf[QStringLiteral("cmd%1").arg(item.id)];
+        EXPECT_EQ(texts.size(), 1) << item.text << " (" << item.id << ") is carried by "
+                                   << texts.join(QStringLiteral(", ")).toStdString();
+    }
+}

@@ -3,6 +3,7 @@
 // is an item of the program's menu bar, no menu path goes unmarked (and so unchecked), and
 // each default it states is the program's on a first start.
 #include "app/ui/main_frame.h"
+#include "app/window_table.h"
 #include "foundation/settings_store.h"
 #include "ports/ports_config.h"
 #include "control/transmit/lpt_driver.h"
@@ -234,6 +235,22 @@ TEST_F(ManualStatements, EveryMenuItemTheManualNamesIsInTheMenuBar)
     for (const auto& m : missing)
         list += "\n  " + m;
     EXPECT_TRUE(missing.empty()) << missing.size() << " of " << statements.size() << " not in the menus:" << list;
+}
+
+// The Windows page's table lists every window by its item, so a window added to the table
+// and its menu is listed there too (its section is the help topic's, checked apart).
+TEST(ManualText, TheWindowsPageListsEveryWindow)
+{
+    std::vector<std::string> listed;
+    for (const Statement& s : menuStatements(manualPages()))
+        if (s.page == "menu_windows.html" && s.where == "table")
+            for (const auto& item : rowItems(s.path))
+                listed.push_back(item.back());
+    ASSERT_FALSE(listed.empty());
+    for (int index = 0; index < QX_WND_COUNT; ++index) {
+        const std::string item = WNDTABLE_menuText(index);
+        EXPECT_TRUE(std::count(listed.begin(), listed.end(), item)) << "\"" << item << "\" has no row";
+    }
 }
 
 // A path written as plain text would escape the check above.
