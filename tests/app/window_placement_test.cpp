@@ -6,16 +6,23 @@
 // Where no free spot holds a window opened later (a 1920 x 1080 screen at scale 2 is
 // 960 x 540 to the program), it may lie over another, never past the main window.
 #include "app/entry_display.h"
+#include "app/qx_app.h"
 #include "app/ui/main_frame.h"
+#include "foundation/frame_messages.h"
+#include "log/entry/text_commands.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
+#include "menu_sweep.h"
 #include "network/gab_store.h"
+#include "platform/message_box.h"
+#include "platform/post_queue.h"
 #include "test_support.h"
 #include "test_support_log.h"
 #include "ui_start.h"
 #include "ui_wait.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -27,6 +34,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -112,6 +120,30 @@ struct Placement : ::testing::Test {
         const QWidget* entry = frame.EntryWindow();
         return QRect(0, 0, entry->width(),
                      ENTRY_captionRowTop(frame.EntryMetrics(), entry->height(), frame.GetVisibleLogLines()));
+    }
+
+    // A window that fits its content sizes itself as it paints, and the main window places
+    // it again at the event loop's next turn, where it may size itself again (a window that
+    // scrolls what does not fit below it): it stands still once it has painted where it
+    // stands and what the program queued after that paint has left it there. Waited for by
+    // those events, however late a busy machine runs them.
+    static bool standsStill(CChildWnd* w)
+    {
+        constexpr int kStillMs = 60000;
+        QRect last;
+        int paints = -1;
+        return qxtest::waitFor([&] {
+            QCoreApplication::sendPostedEvents();
+            if (!w->isVisible())
+                return true;
+            if (w->geometry() != last || paints < 0) {
+                last = w->geometry();
+                paints = w->PaintCount();
+                w->update();
+                return false;
+            }
+            return w->PaintCount() > paints;
+        }, kStillMs);
     }
 
     // A window past the main window, and a window lying over another while a free spot
@@ -241,11 +273,14 @@ TEST_F(Placement, AWindowOpenedGoesClearOfEveryWindowShownWhateverTheOrder)
             if (before && before->isVisible())
                 continue;
             a->trigger();
-            qxtest::settle(150);
-            const CChildWnd* w = frame.ExistingChildWindow(index);
+            // The menu shows its window as the command runs; what it posts runs here.
+            QCoreApplication::sendPostedEvents();
+            CChildWnd* w = frame.ExistingChildWindow(index);
             if (!w || !w->isVisible())
                 continue;
             opened.push_back(a);
+            if (!standsStill(w))
+                faults.push_back(name + ": \"" + w->windowTitle().toStdString() + "\" never stood still");
             judge(frame, w, name + ", " + a->text().section(QLatin1Char('\t'), 0, 0).toStdString() + " opened", faults);
             if (alone) {
                 a->trigger();
@@ -294,22 +329,12 @@ TEST_F(Placement, AWindowTheProgramOpensByItselfGoesClearOfEveryWindowShown)
             faults.push_back(road + ": \"" + w->windowTitle().toStdString() + "\" still shaking");
             return;
         }
-        // A window that fits its content sizes itself as it paints, and the main window places
-        // it again at the event loop's next turn: it is judged once a paint and the turns after
-        // it leave it where it is, however late a busy machine runs them.
-        const bool still = qxtest::waitFor([w] {
-            const QRect before = w->geometry();
-            w->repaint();
-            for (int turn = 0; turn < 3; ++turn)
-                QCoreApplication::processEvents();
-            return w->geometry() == before;
-        });
+        if (!standsStill(w))
+            faults.push_back(road + ": \"" + w->windowTitle().toStdString() + "\" never stood still");
         if (!w->isVisible()) {
             faults.push_back(road + ": \"" + w->windowTitle().toStdString() + "\" not shown");
             return;
         }
-        if (!still)
-            faults.push_back(road + ": \"" + w->windowTitle().toStdString() + "\" never stood still");
         ++judged;
         judge(frame, w, road, faults);
         frame.ShowChildWindow(index, SW_HIDE, false);
@@ -334,4 +359,123 @@ TEST_F(Placement, AWindowTheProgramOpensByItselfGoesClearOfEveryWindowShown)
     EXPECT_GT(judged, 60);
     for (const std::string& f : faults)
         ADD_FAILURE() << f;
+}
+
+namespace {
+
+// Each window a text command brings up on the screen, judged as it stands once shown: inside
+// the screen's free area, with a title bar's room above it (a line of the caption's text at
+// least), so that its caption and close button are on the screen.
+struct OnScreen : qxtest::DialogSweep {
+    std::vector<std::string> faults;
+    int judged = 0;
+
+    void examine(QWidget* window) override
+    {
+        if (!window->isWindow() || !window->isVisible() || window->inherits("QMenu"))
+            return;
+        ++judged;
+        const QRect area = window->screen()->availableGeometry(), g = window->geometry();
+        const int caption = QFontMetrics(QApplication::font()).height();
+        if (!area.contains(g) || g.top() - area.top() < caption)
+            faults.push_back(item() + ": \"" + window->windowTitle().toStdString() + "\" " + std::to_string(g.width()) +
+                             "x" + std::to_string(g.height()) + " at " + std::to_string(g.x()) + "," +
+                             std::to_string(g.y()) + " leaves the screen's free area " + std::to_string(area.width()) +
+                             "x" + std::to_string(area.height()) + " at " + std::to_string(area.x()) + "," +
+                             std::to_string(area.y()) + " or has no room for its caption above it");
+    }
+};
+
+} // namespace
+
+// Every word of the text-command table and the countdown's forms with a time, typed into the
+// callsign field: each window it brings up (a dialog, a box, a window of its own) stands on
+// the screen with room for its caption, and each information window it shows stands inside
+// the main window, clear of the others while a free spot holds it.
+TEST_F(Placement, EveryWindowATextCommandOpensStandsOnTheScreenWithItsCaption)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    if (screen != QSize(1400, 900) && screen != QSize(960, 500))
+        GTEST_SKIP() << "registered again on a 1400 x 900 screen and on a 1920 x 1000 one at scale 2";
+    // Every question answered No or Cancel: nothing is wiped, downloaded or restarted; files
+    // a word writes into the current folder land in the test's own. Both as they were after.
+    struct Restore {
+        fs::path cwd = fs::current_path();
+        platform::MessageBoxHandler previous =
+            platform::setMessageBoxHandler([](const std::string&, const std::string&, unsigned flags) {
+                const unsigned type = flags & platform::MB_TYPEMASK;
+                return type == platform::MB_YESNO ? platform::IDNO
+                       : type == platform::MB_OK  ? platform::IDOK
+                                                  : platform::IDCANCEL;
+            });
+        ~Restore()
+        {
+            QxApp().CancelRestart();
+            platform::setMessageBoxHandler(std::move(previous));
+            fs::current_path(cwd);
+        }
+    } restore;
+    fs::create_directories(dir.path() + "words");
+    fs::current_path(dir.path() + "words");
+    std::vector<std::string> words;
+    std::set<std::string> seen;
+    // The clock is the machine's: asking to set it is left to its own test.
+    for (const tagTEXT_COMMAND* c = LOG_textCommands; c->nCode != -1; ++c)
+        if (seen.insert(c->szName).second && c->nCode != LOG_getTextCommandCode("SYNCTIME"))
+            words.push_back(c->szName);
+    for (const char* form : {"TIMER/1M", "TIMER/2M", "TIMER/45M", "TIMER/2", "TIMER/1H30"})
+        words.push_back(form);
+    const std::string log = dir.path() + "words/first.qx4";
+    std::unique_ptr<qxui::CQxFrame> window;
+    OnScreen sweep;
+    std::vector<std::string> faults;
+    for (const std::string& word : words) {
+        if (!window || !window->isVisible()) {
+            window.reset();
+            QxApp().CancelRestart();
+            window = startFirstLog("words", 200); // first, and after QUIT or RESTART
+            ASSERT_TRUE(window && window->IsLogOpen()) << "before " << word;
+            window->requestReboot = [] { return false; };
+        }
+        if (!window->IsLogOpen()) {
+            window->SetLastLog(log);
+            platform::postMessage(QXM_START_LOG);
+            ASSERT_TRUE(qxtest::waitFor([&] { return window->IsLogOpen(); }, 20000)) << "after " << word;
+        }
+        qxui::CQxFrame& frame = *window;
+        auto* entry = reinterpret_cast<QWidget*>(frame.EntryWindow());
+        std::set<int> shownBefore;
+        for (int index = 0; index < QX_WND_COUNT; ++index)
+            if (CChildWnd* w = frame.ExistingChildWindow(index); w && w->isVisible())
+                shownBefore.insert(index);
+        sweep.run(word, [&] {
+            QTest::keyClicks(entry, QString::fromLatin1(word.c_str()));
+            QTest::keyClick(entry, Qt::Key_Return);
+        });
+        if (!window->isVisible())
+            continue;
+        for (int index = 0; index < QX_WND_COUNT; ++index) {
+            CChildWnd* w = frame.ExistingChildWindow(index);
+            if (!w || !w->isVisible() || shownBefore.count(index))
+                continue;
+            // A wizzed window is judged where its shake ends; on a loaded machine the
+            // shake's steps come late.
+            constexpr int kShakeEndsMs = 120000;
+            if (!qxtest::waitFor([w] { return !w->IsShaking(); }, kShakeEndsMs))
+                faults.push_back(word + ": \"" + w->windowTitle().toStdString() + "\" still shaking");
+            if (w->isWindow())
+                sweep.examine(w);
+            else if (!standsStill(w))
+                faults.push_back(word + ": \"" + w->windowTitle().toStdString() + "\" never stood still");
+            else
+                judge(frame, w, word, faults);
+            frame.ShowChildWindow(index, SW_HIDE, false);
+        }
+        QTest::keyClick(entry, Qt::Key_F11);
+    }
+    window.reset();
+    EXPECT_GT(sweep.judged, 25);
+    faults.insert(faults.end(), sweep.faults.begin(), sweep.faults.end());
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:" << qxtest::listed(faults);
+    EXPECT_TRUE(sweep.stuck.empty()) << "dialogs that did not close:" << qxtest::listed(sweep.stuck);
 }

@@ -65,6 +65,7 @@ def main():
         e2e.DRIVER = x
         program = subprocess.Popen([qx, "-a", root, log], cwd=work, env=env,
                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        e2e.WATCHED.append(program)
         main_window = x.wait_window("^QX - CQWW")
         x.focus(main_window)
         time.sleep(0.5)

@@ -33,7 +33,34 @@ STEP = 120
 PEER_START = STEP
 
 
+# The programs a test started, said at a failure: a program that ended, or one still running
+# and what it wrote, tells a window that never came from a program that never showed it.
+WATCHED = []
+
+
+def describe_programs():
+    for program in WATCHED:
+        code = program.poll()
+        name = os.path.basename(str(program.args[0]))
+        print("%s: %s" % (name, "still running" if code is None else "ended with %d" % code))
+        if program.stdout:
+            fd = program.stdout.fileno()
+            os.set_blocking(fd, False)
+            written = b""
+            try:
+                while len(written) < 1 << 20:
+                    chunk = os.read(fd, 65536)
+                    if not chunk:
+                        break
+                    written += chunk
+            except (BlockingIOError, OSError):
+                pass
+            for line in written.decode(errors="replace").splitlines()[-40:]:
+                print("%s wrote: %s" % (name, line))
+
+
 def fail(message):
+    describe_programs()
     if DRIVER:
         # The windows on the screen tell where the road stopped.
         for window in DRIVER.run("search", "--onlyvisible", "--name", ".").splitlines():
@@ -276,6 +303,7 @@ def main():
         log_path = os.path.join(work, "test.qx4")
         program = subprocess.Popen([qx, "-a", root, "test"], cwd=work, env=env,
                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        WATCHED.append(program)
 
         # A new log: the contest configuration dialog comes first.
         fill_cqww(x, x.wait_window("^Contest configuration"), "Return")

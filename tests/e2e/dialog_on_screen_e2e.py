@@ -50,6 +50,7 @@ def main():
         env["QT_SCALE_FACTOR"] = "2"
         program = subprocess.Popen([qx, "-a", root, os.path.join(work, "new.qx4")], cwd=work, env=env,
                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        e2e.WATCHED.append(program)
         dialog = x.wait_window("^Contest configuration", pid=program.pid)
         # Framed, and placed again once the frame is known: the rectangle stops changing.
         last, seen = None, 0

@@ -46,6 +46,7 @@ def main():
         e2e.DRIVER = x
         program = subprocess.Popen([qx, "-a", root, "-n"], cwd=work, env=env,
                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        e2e.WATCHED.append(program)
         x.focus(x.wait_window("^QX$"))
         time.sleep(0.5)
         dialog = e2e.start_new_log(x)  # without a log: File > New, the contest configuration dialog

@@ -63,6 +63,7 @@ def main():
         def start():
             process = subprocess.Popen([qx, "-a", root, log_path], cwd=work, env=env,
                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+            e2e.WATCHED.append(process)
             return process
 
         def quit_by_menu(main_window):

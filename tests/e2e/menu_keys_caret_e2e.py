@@ -105,7 +105,36 @@ class Screen:
                     ys.append(top + height * 3 // 4 + row)
         if not xs:
             e2e.fail("no caret seen in the entry window")
-        return min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
+        box = min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
+        # The caret's cells as they look without it, where the client area stands.
+        self.without = (box[0] - left, box[1] - top, box[2], box[3]), self.cells(shown, hidden, rect, box)[1]
+        return box
+
+    def cells(self, shown, hidden, rect, box):
+        """The pixels of box (absolute) in two regions of the client area rect."""
+        left, top, width, height = rect
+        first = top + height * 3 // 4
+        pick = []
+        for region in (shown, hidden):
+            pick.append([region[y - first][(box[0] - left) * 3:(box[0] - left + box[2]) * 3]
+                         for y in range(box[1], box[1] + box[3])])
+        return pick
+
+    def caret_drawn(self, window):
+        """Whether the cells of the caret last found, where the client area stands now, no
+        longer look as they do without it: waited for while the window repaints."""
+        (dx, dy, w, h), without = self.without
+        end = time.monotonic() + e2e.PEER_START
+        while True:
+            rect = self.client_rect(window)
+            box = rect[0] + dx, rect[1] + dy, w, h
+            region = self.region(self.shot(), rect)
+            now = self.cells(region, region, rect, box)[0]
+            if now != without:
+                return True
+            if time.monotonic() > end:
+                return False
+            time.sleep(0.3)
 
 
 def main():
@@ -123,6 +152,7 @@ def main():
         env, x, manager = e2e.under_openbox(display, work)
         program = subprocess.Popen([qx, "-a", root, "-n"], cwd=work, env=env,
                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        e2e.WATCHED.append(program)
         x.focus(x.wait_window("^QX$"))
         time.sleep(0.5)
 
@@ -188,6 +218,22 @@ def main():
         if after != empty:
             e2e.fail("the caret stands at %r after a text command, not at %r where the next letter goes" % (after, empty))
         log_qso("OH2XX", "15", "after a text command")
+
+        # Always on top, switched by its words: the caret is drawn again where the next letter
+        # goes, on the empty line and after a letter typed and taken back.
+        for word in ("ONTOPON", "ONTOPOFF"):
+            screen.caret(main_window)  # where it stands on this line, drawn and not
+            x.type(word)
+            x.key("Return")
+            main_window = x.wait_window("^QX - CQ-WW-CW_")
+            if not screen.caret_drawn(main_window):
+                e2e.fail("no caret in the call field after %s" % word)
+            x.type("G")
+            x.key("BackSpace")
+            if not screen.caret_drawn(main_window):
+                e2e.fail("no caret in the call field after %s and a letter typed" % word)
+            print("caret drawn after", word)
+        log_qso("OK1XX", "15", "after Always on top")
         program.terminate()
         program.wait(e2e.STEP)
         print("PASS")

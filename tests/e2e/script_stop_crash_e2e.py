@@ -53,6 +53,7 @@ def main():
         def start(*arguments):
             program = subprocess.Popen([qx, "-a", root, *arguments], cwd=work, env=env,
                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+            e2e.WATCHED.append(program)
             programs.append(program)
             return program
 

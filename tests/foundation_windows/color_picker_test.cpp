@@ -219,6 +219,9 @@ TEST_F(ColorPicker, ArrowKeysFromNothingHotAndTheAcceptingKeys)
 TEST_F(ColorPicker, OpenedNearTheBottomRightCornerLiesInTheWorkArea)
 {
     const QRect work = host->screen()->availableGeometry();
+    // The button's window in the corner, as far in as the program keeps a window it opens:
+    // the button then stands less than the pop-up's width from the right edge.
+    host->resize(80, 42);
     host->move(work.right() - 40, work.bottom() - 40);
     QCoreApplication::processEvents();
     CColorPopup* popup = open();

@@ -113,6 +113,17 @@ CCountdownTimerDlg::CCountdownTimerDlg(QWidget* parent) : QDialog(parent)
     m_endLine->setObjectName(QStringLiteral("1776"));
     m_endLine->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_endLine);
+    // The room of the remaining time and of the end-time line is there from the start: a
+    // countdown started as the dialog opens does not resize it while the window manager
+    // frames it, which could leave it at the screen's corner with its title bar above it.
+    m_remaining->setText(QStringLiteral("00:00:00"));
+    m_remaining->setMinimumSize(m_remaining->sizeHint());
+    m_remaining->clear();
+    // The widest end-time line names a weekday on both sides.
+    const int64_t now = Clock()();
+    m_endLine->setText(qxui::fromLocal8(EndTimeLine(now + int64_t(kCountdownMaxHours) * 3600 + 59 * 60, now)));
+    m_endLine->setMinimumSize(m_endLine->sizeHint());
+    m_endLine->clear();
     m_timer = new QTimer(this);
     m_timer->setInterval(kCountdownTickMs);
     connect(m_timer, &QTimer::timeout, this, &CCountdownTimerDlg::OnTick);

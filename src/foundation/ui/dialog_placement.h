@@ -9,6 +9,7 @@ class QWidget;
 // below it, always in sight; it is then sized to the room there is. True when it was.
 bool DIALOG_fitToScreen(QWidget* dialog);
 // Every dialog, whatever its class and whoever opens it, is fitted to its screen before it
-// shows (then centred over the window it came from at the size it shows). Installed once,
-// at start-up.
+// shows (then centred over the window it came from at the size it shows); every window the
+// program opens, dialog or not, then stands inside its screen's free area with its title
+// bar, and again once the window manager has framed it. Installed once, at start-up.
 void DIALOG_installPlacement();

@@ -74,19 +74,6 @@ void CExtendedDialog::showEvent(QShowEvent* event)
     // the screen only then, it stays centred over the main window.
     QDialog::showEvent(event);
     DIALOG_fitCaption(this);
-    // The window manager's frame is known once it has framed the window.
-    m_framePending = true;
-}
-
-bool CExtendedDialog::event(QEvent* event)
-{
-    const bool result = QDialog::event(event);
-    if (m_framePending && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-        frameGeometry() != geometry()) {
-        m_framePending = false;
-        DIALOG_keepOnScreen(this);
-    }
-    return result;
 }
 
 int CExtendedDialog::DoModal()
@@ -154,9 +141,9 @@ bool CExtendedDialog::eventFilter(QObject* watched, QEvent* event)
 namespace {
 
 // The frame the window manager puts around a window, title bar included: known once the
-// window is framed; before, that of the main window it opens over, else a title bar's
-// height and a border, so that a title bar never lands above the screen's top where it
-// cannot be grabbed.
+// window is framed; before, that of the main window it opens over. A frame with no room for
+// a caption (none known yet, or a platform's thin border) is given a title bar's height, so
+// that a title bar never lands above the screen's top where it cannot be grabbed.
 QMargins frameOf(const QWidget* window)
 {
     auto margins = [](const QWidget* w) {
@@ -165,13 +152,14 @@ QMargins frameOf(const QWidget* window)
                         w->frameGeometry().bottom() - w->geometry().bottom());
     };
     QMargins frame = margins(window);
-    if (!frame.isNull() || (window->windowFlags() & Qt::FramelessWindowHint))
+    if (window->windowFlags() & Qt::FramelessWindowHint)
         return frame;
-    if (const QWidget* over = window->parentWidget() ? window->parentWidget()->window() : nullptr; over && over->isVisible())
+    if (const QWidget* over = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+        frame.isNull() && over && over->isVisible())
         frame = margins(over);
     const int bar = QFontMetrics(QApplication::font()).height() * 2;
     if (frame.top() < bar)
-        frame = QMargins(4, bar, 4, 4);
+        frame = QMargins(std::max(frame.left(), 4), bar, std::max(frame.right(), 4), std::max(frame.bottom(), 4));
     return frame;
 }
 
@@ -368,16 +356,66 @@ bool DIALOG_passesF1(const QDialog* dialog) { return dialog->property(kPassesF1P
 
 namespace {
 
-class DialogPlacement : public QObject {
+constexpr char kFramePendingProperty[] = "qxFramePending";
+
+// Whether the program places a top-level window itself: every dialog and every window of
+// its own (a floating information window, the progress window, the help viewer...), not
+// the main window, which comes back where the user left it, nor menus and tips.
+bool placedByTheProgram(const QWidget* w)
+{
+    if (!w->isWindow())
+        return false;
+    switch (w->windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::SplashScreen:
+    case Qt::Desktop: return false;
+    default: break;
+    }
+    if (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return false;
+    return !(w->inherits("QMainWindow") && !w->parentWidget());
+}
+
+// The one step every window goes through as it opens, whoever opens it (a menu, a text
+// command, a hot key, the program by itself): a dialog is fitted to its screen before it
+// shows (Qt or the dialog then centres it at the size it shows); once shown where its opener
+// put it, any window is kept inside the screen's free area with room for its title bar; and
+// once the window manager has framed it, kept so again with the frame it really has (a
+// frame taller than the one guessed, or a window the manager placed by itself, can leave a
+// title bar above the screen).
+class WindowPlacement : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        // Fitted before it shows: Qt (or the dialog base class) then centres it at the size
-        // it shows.
-        if (event->type() != QEvent::Show || event->spontaneous() || !watched->isWidgetType())
+        if (!watched->isWidgetType())
             return false;
-        if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow())
-            DIALOG_fitToScreen(dialog);
+        auto* w = static_cast<QWidget*>(watched);
+        switch (event->type()) {
+        case QEvent::Show:
+            if (!event->spontaneous() && w->isWindow())
+                if (auto* dialog = qobject_cast<QDialog*>(w))
+                    DIALOG_fitToScreen(dialog);
+            break;
+        case QEvent::ShowToParent: // after the window's own showEvent placed it
+            if (placedByTheProgram(w)) {
+                DIALOG_keepOnScreen(w);
+                w->setProperty(kFramePendingProperty, !(w->windowFlags() & Qt::FramelessWindowHint));
+            }
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (w->isWindow() && w->property(kFramePendingProperty).toBool() && w->frameGeometry() != w->geometry()) {
+                w->setProperty(kFramePendingProperty, false);
+                DIALOG_keepOnScreen(w);
+            }
+            break;
+        case QEvent::Hide:
+            if (w->isWindow() && w->property(kFramePendingProperty).toBool())
+                w->setProperty(kFramePendingProperty, false);
+            break;
+        default: break;
+        }
         return false;
     }
 };
@@ -386,9 +424,9 @@ protected:
 
 void DIALOG_installPlacement()
 {
-    static DialogPlacement* placement = nullptr;
+    static WindowPlacement* placement = nullptr;
     if (!placement) {
-        placement = new DialogPlacement;
+        placement = new WindowPlacement;
         qApp->installEventFilter(placement);
     }
 }

@@ -45,7 +45,6 @@ protected:
     // Keys are looked at before the control that has the focus sees them.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
     bool handleKey(class QKeyEvent* key);
@@ -57,7 +56,6 @@ private:
     bool m_forwardKeys = false;
     bool m_altKeysNeverType = false;
     bool m_captionSet = false;
-    bool m_framePending = false;
     int m_templateId;
 };
 
