@@ -12,10 +12,12 @@
 #include "app/ui/program_start.h"
 #include "app/window_table.h"
 #include "cluster/spot_store.h"
+#include "foundation/band_utils.h"
 #include "foundation/frame_messages.h"
 #include "foundation/settings_ids.h"
 #include "foundation/settings_store.h"
 #include "log/entry/entry_operations.h"
+#include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "platform/message_box.h"
 #include "platform/post_queue.h"
@@ -277,6 +279,16 @@ BENCHMARK(BM_PixelsRepaintedPerKey)->Unit(benchmark::kMillisecond)->Iterations(q
     QApplication::processEvents();
 }
 
+// The refreshes the windows shown have taken so far.
+long long refreshesTaken(qxui::CQxFrame& frame)
+{
+    long long taken = 0;
+    for (int i = 0; i < QX_WND_COUNT; ++i)
+        if (CChildWnd* w = frame.ExistingChildWindow(i); w && w->isVisible())
+            taken += w->RefreshCount();
+    return taken;
+}
+
 void BM_PixelsRepaintedPerFrequencyChange(benchmark::State& state)
 {
     int shown = 0;
@@ -284,11 +296,27 @@ void BM_PixelsRepaintedPerFrequencyChange(benchmark::State& state)
     if (!started)
         return;
     qxui::CQxFrame& frame = *started;
+    // From another band: the first change (before the count) brings the entry to the band
+    // every counted change stays on, which tells that the changes reach the entry.
+    LOG_changeEntryFrequency(0, 70250, -1);
     changeFrequencyOnce(frame, 0); // the pictures the next refreshes compare with
+    const int band = TOOLS_getBandFromFrequency(140250);
+    if (LOG_getEntryBandId() != band) {
+        state.SkipWithError("the rig's frequency did not reach the entry line");
+        return;
+    }
     PaintedPixels painted(&frame);
     long long changes = 0;
-    for (auto _ : state)
+    for (auto _ : state) {
+        const long long before = refreshesTaken(frame);
         changeFrequencyOnce(frame, ++changes);
+        if (refreshesTaken(frame) <= before) {
+            state.SkipWithError("a frequency change's refresh reached no window shown");
+            break;
+        }
+    }
+    if (LOG_getEntryBandId() != band)
+        state.SkipWithError("the entry line left the band of the rig's frequency");
     state.counters["window_pixels"] = double(frame.width()) * frame.height();
     state.counters["pixels_per_change"] = double(painted.pixels) / double(std::max(1LL, changes));
     frame.CloseLog();

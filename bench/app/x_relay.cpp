@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace qxbench {
@@ -25,7 +26,8 @@ constexpr int kPutImage = 72;
 class RequestReader {
 public:
     struct Image {
-        long long bytes, pixels;
+        long long bytes;
+        XRelay::Image placed;
     };
     // Takes the next bytes of the stream; calls image() for each PutImage whose header has
     // come.
@@ -68,7 +70,7 @@ private:
             return 12;
         if (m_header.size() >= 4 && u16(2) == 0)
             return 8 + (m_header.size() >= 8 && m_header[0] == kPutImage ? 16 : 0);
-        return m_header.size() >= 1 && m_header[0] == kPutImage ? 16 : 4;
+        return m_header.size() >= 1 && m_header[0] == kPutImage ? 20 : 4;
     }
     template <class OnImage> void finishHeader(OnImage image)
     {
@@ -84,7 +86,8 @@ private:
         const size_t total = size_t(big ? u32(4) : u16(2)) * 4;
         if (m_header[0] == kPutImage) {
             const size_t at = big ? 4 : 0; // the fields after the length word
-            image(Image{(long long)total, (long long)u16(12 + at) * u16(14 + at)});
+            image(Image{(long long)total, XRelay::Image{u32(4 + at), int16_t(u16(16 + at)), int16_t(u16(18 + at)),
+                                                        u16(12 + at), u16(14 + at)}});
         }
         m_skip = total > m_header.size() ? total - m_header.size() : 0;
         m_header.clear();
@@ -173,6 +176,12 @@ void XRelay::stop()
         }
 }
 
+std::vector<XRelay::Image> XRelay::takeImages()
+{
+    const std::lock_guard<std::mutex> lock(m_imagesMutex);
+    return std::exchange(m_placed, {});
+}
+
 void XRelay::run()
 {
     std::vector<std::unique_ptr<Pair>> pairs;
@@ -212,7 +221,9 @@ void XRelay::run()
                     p.requests.take(buffer.data(), size_t(n), [this](const RequestReader::Image& image) {
                         ++m_images;
                         m_imageBytes += image.bytes;
-                        m_imagePixels += image.pixels;
+                        m_imagePixels += (long long)image.placed.width * image.placed.height;
+                        const std::lock_guard<std::mutex> lock(m_imagesMutex);
+                        m_placed.push_back(image.placed);
                     });
                 }
             }

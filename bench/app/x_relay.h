@@ -2,11 +2,14 @@
 // loopback at the TCP port of a display number of its own (DISPLAY=127.0.0.1:M) and joins
 // each connection to the server's local socket. It reads the requests the clients send as
 // the X protocol frames them, so that the images among them (PutImage: the pixels of a
-// repaint sent without shared memory) are counted apart.
+// repaint sent without shared memory) are counted apart, and kept with the place they go to.
 #pragma once
 #include <atomic>
+#include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace qxbench {
 
@@ -34,6 +37,13 @@ public:
         return {m_toServer.load(), m_toClients.load(), m_images.load(), m_imageBytes.load(), m_imagePixels.load(),
                 m_connections.load()};
     }
+    // The images sent since the last call: where each went (its drawable, and the rectangle
+    // in it).
+    struct Image {
+        uint32_t drawable;
+        int x, y, width, height;
+    };
+    std::vector<Image> takeImages();
 
 private:
     void run();
@@ -42,6 +52,8 @@ private:
     int m_wake[2] = {-1, -1};
     std::string m_server, m_display;
     std::thread m_thread;
+    std::mutex m_imagesMutex;
+    std::vector<Image> m_placed;
     std::atomic<long long> m_toServer{0}, m_toClients{0}, m_images{0}, m_imageBytes{0}, m_imagePixels{0},
         m_connections{0};
 };

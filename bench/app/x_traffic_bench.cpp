@@ -13,6 +13,7 @@
 // traffic of a QSO, and the call field as the log stored it.
 #include "app/ui/main_frame.h"
 #include "app/ui/program_start.h"
+#include "foundation/ui/child_wnd.h"
 #include "log/file/log_file.h"
 #include "log/store/log_header.h"
 #include "log/store/qso_record.h"
@@ -34,6 +35,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <memory>
 #include <spawn.h>
@@ -45,7 +47,9 @@
 namespace {
 
 // In the child: after each repaint of the entry window has gone to the X server, the line
-// "entry <keys taken> <keys taken when it repainted> <QSOs in the log> <call field>".
+// "entry <keys taken> <keys taken when it repainted> <QSOs in the log> <call field>", after
+// a line "window <name> <x> <y> <width> <height>" for each information window shown whose
+// place in the main window is new.
 class EntryReports : public QObject {
 public:
     explicit EntryReports(qxui::CQxFrame& frame) : m_frame(frame) {}
@@ -73,6 +77,14 @@ private:
     {
         m_pending = false;
         QGuiApplication::sync(); // a round trip: what went before has reached the server
+        for (const CChildWnd* w : m_frame.findChildren<CChildWnd*>()) {
+            const QRect place = w->isVisible() ? QRect(w->mapTo(&m_frame, QPoint(0, 0)), w->size()) : QRect();
+            QRect& told = m_places[w];
+            if (place != told)
+                std::printf("window %s %d %d %d %d\n", w->GetSettingsName().c_str(), place.x(), place.y(), place.width(),
+                            place.height());
+            told = place;
+        }
         const int count = LOG_getQsoCount();
         const tagQSO_v4* entry = LOG_getQso(count);
         std::printf("entry %d %d %d %s\n", m_keys, m_paintedKeys, count, entry && entry->szLoggedCall[0] ? entry->szLoggedCall : "-");
@@ -82,6 +94,7 @@ private:
     qxui::CQxFrame& m_frame;
     int m_keys = 0, m_paintedKeys = 0;
     bool m_pending = false;
+    std::map<const CChildWnd*, QRect> m_places;
 };
 
 std::string findProgram(const std::string& name)
@@ -175,9 +188,34 @@ struct Report {
     std::string call;
 };
 
+// The information windows the child placed: name, rectangle in the main window.
+struct Place {
+    int x, y, width, height;
+};
+using WindowPlaces = std::map<std::string, Place>;
+
+// The image pixels of each window among images: an information window's where they fall in
+// it, "Main" (the entry window, the menu, the tool and status bars) the rest.
+void addByWindow(std::map<std::string, long long>& sum, const std::vector<qxbench::XRelay::Image>& images,
+                 const WindowPlaces& places)
+{
+    for (const qxbench::XRelay::Image& image : images) {
+        long long rest = (long long)image.width * image.height;
+        for (const auto& [name, p] : places) {
+            const int w = std::min(image.x + image.width, p.x + p.width) - std::max(image.x, p.x);
+            const int h = std::min(image.y + image.height, p.y + p.height) - std::max(image.y, p.y);
+            if (w > 0 && h > 0) {
+                sum[name] += (long long)w * h;
+                rest -= (long long)w * h;
+            }
+        }
+        sum["Main"] += rest;
+    }
+}
+
 // The child's next report that satisfies done, within ms; false (with the last report
 // seen) when none did.
-template <class Done> bool waitReport(qxbench::Child& child, Report& report, int ms, Done done)
+template <class Done> bool waitReport(qxbench::Child& child, Report& report, int ms, Done done, WindowPlaces& places)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     std::string line;
@@ -186,6 +224,11 @@ template <class Done> bool waitReport(qxbench::Child& child, Report& report, int
         if (left.count() <= 0 || !child.readLine(line, int(left.count())))
             return false;
         char call[64] = "";
+        Place p{};
+        if (std::sscanf(line.c_str(), "window %63s %d %d %d %d", call, &p.x, &p.y, &p.width, &p.height) == 5) {
+            places[call] = p;
+            continue;
+        }
         Report r;
         if (std::sscanf(line.c_str(), "entry %d %d %d %63s", &r.keys, &r.paintedKeys, &r.qsos, call) != 4)
             continue;
@@ -232,7 +275,8 @@ void BM_XBytesPerTypedKey(benchmark::State& state)
     std::optional<qxbench::Child> child;
     child.emplace(data, std::vector<std::string>{"/proc/self/exe", "--qx-typed", data.log});
     Report report;
-    if (!waitReport(*child, report, kOpenMs, [](const Report& r) { return r.qsos == qxbench::kLargeLog; })) {
+    WindowPlaces places;
+    if (!waitReport(*child, report, kOpenMs, [](const Report& r) { return r.qsos == qxbench::kLargeLog; }, places)) {
         state.SkipWithError("qx did not come up with the log open and its entry line drawn within a minute");
         return;
     }
@@ -246,6 +290,8 @@ void BM_XBytesPerTypedKey(benchmark::State& state)
         sum.imageBytes += to.imageBytes - from.imageBytes;
         sum.imagePixels += to.imagePixels - from.imagePixels;
     };
+    // The image pixels by window, of the keys and of the Enters.
+    std::map<std::string, long long> charPixels, enterPixels;
     int sent = report.keys, n = 0;
     std::string stored;
     for (auto _ : state) {
@@ -259,18 +305,20 @@ void BM_XBytesPerTypedKey(benchmark::State& state)
             keys.emplace_back(k);
         for (const std::string& key : keys) {
             const qxbench::XRelay::Counts before = relay.counts();
+            relay.takeImages();
             if (!press(key.c_str())) {
                 state.SkipWithError("xdotool could not press a key");
                 return;
             }
             ++sent;
-            if (!waitReport(*child, report, kKeyMs, [&](const Report& r) { return r.paintedKeys >= sent; })) {
+            if (!waitReport(*child, report, kKeyMs, [&](const Report& r) { return r.paintedKeys >= sent; }, places)) {
                 state.SkipWithError(("the key " + key + " did not reach the entry line (it took " +
                                      std::to_string(report.keys) + " of " + std::to_string(sent) + " keys)")
                                         .c_str());
                 return;
             }
             add(charBytes, before, relay.counts());
+            addByWindow(charPixels, relay.takeImages(), places);
             ++characters;
         }
         std::string upper = call;
@@ -281,17 +329,19 @@ void BM_XBytesPerTypedKey(benchmark::State& state)
             return;
         }
         const qxbench::XRelay::Counts before = relay.counts();
+        relay.takeImages();
         const int qsos = report.qsos;
         if (!press("Return")) {
             state.SkipWithError("xdotool could not press Enter");
             return;
         }
         ++sent;
-        if (!waitReport(*child, report, kKeyMs, [&](const Report& r) { return r.paintedKeys >= sent && r.qsos > qsos; })) {
+        if (!waitReport(*child, report, kKeyMs, [&](const Report& r) { return r.paintedKeys >= sent && r.qsos > qsos; }, places)) {
             state.SkipWithError(("Enter did not store " + upper).c_str());
             return;
         }
         add(enterBytes, before, relay.counts());
+        addByWindow(enterPixels, relay.takeImages(), places);
         ++enters;
         stored = upper;
     }
@@ -311,6 +361,13 @@ void BM_XBytesPerTypedKey(benchmark::State& state)
     state.counters["image_pixels_per_enter"] = double(enterBytes.imagePixels) / perEnter;
     state.counters["bytes_per_qso"] = double(charBytes.toServer + enterBytes.toServer) / perEnter;
     state.counters["qsos"] = double(enters);
+    // Each window's share of the image pixels: "<window>_px_per_char", "<window>_px_per_enter".
+    for (const auto& [name, pixels] : charPixels)
+        if (pixels > 0)
+            state.counters[name + "_px_per_char"] = double(pixels) / perChar;
+    for (const auto& [name, pixels] : enterPixels)
+        if (pixels > 0)
+            state.counters[name + "_px_per_enter"] = double(pixels) / perEnter;
 }
 BENCHMARK(BM_XBytesPerTypedKey)->Unit(benchmark::kMillisecond)->Iterations(qxbench::iterations(20));
 

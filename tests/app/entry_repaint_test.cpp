@@ -20,6 +20,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -227,5 +228,55 @@ TEST_F(EntryRepaint, WindowsRefreshedByTheirTextShowWhatAWholePaintShows)
         qxtest::settle(50);
         w->removeEventFilter(&painted);
         EXPECT_EQ(painted.area, 0) << w->GetTitle() << ": a refresh with nothing changed repainted";
+    }
+}
+
+// A key repaints the cells it changed and the caret's old and new place, not the line
+// from the typed cell onwards: each key kind, typed into a new QSO, repaints a few cells of
+// the entry window's lines at most (a call's next character also changes the guessed
+// exchange's cells). The status lines below them say what a key found (a new country, a
+// dupe) in sentences of their own and are not counted.
+TEST_F(EntryRepaint, AKeyRepaintsOnlyAFewCellsOfTheEntryWindow)
+{
+    auto frame = start();
+    ASSERT_TRUE(frame);
+    auto* entry = reinterpret_cast<QWidget*>(frame->EntryWindow());
+    // The first characters of a call: what they change besides the cells (the status line
+    // naming a country) is not the key's own repaint.
+    QTest::keyClicks(entry, QStringLiteral("dl1"));
+    frame->DrainPostedMessages();
+    qxtest::settle(100);
+    const tagENTRY_METRICS& metrics = frame->EntryMetrics();
+    const long long cell = static_cast<long long>(std::max(1, metrics.charWidth)) * std::max(1, metrics.lineHeight);
+    struct Key {
+        const char* name;
+        std::function<void()> press;
+    };
+    const Key keys[] = {
+        {"a letter of the call", [&] { QTest::keyClick(entry, Qt::Key_A, Qt::NoModifier); }},
+        {"a second letter", [&] { QTest::keyClicks(entry, QStringLiteral("b")); }},
+        {"Space to the exchange", [&] { QTest::keyClick(entry, Qt::Key_Space); }},
+        {"a digit of the exchange", [&] { QTest::keyClicks(entry, QStringLiteral("1")); }},
+        {"a second digit", [&] { QTest::keyClicks(entry, QStringLiteral("4")); }},
+        {"Backspace", [&] { QTest::keyClick(entry, Qt::Key_Backspace); }},
+        {"Left", [&] { QTest::keyClick(entry, Qt::Key_Left); }},
+        {"Delete", [&] { QTest::keyClick(entry, Qt::Key_Delete); }},
+        {"a digit again", [&] { QTest::keyClicks(entry, QStringLiteral("5")); }},
+    };
+    for (const Key& key : keys) {
+        Painted painted;
+        entry->installEventFilter(&painted);
+        key.press();
+        frame->DrainPostedMessages();
+        qxtest::settle(50);
+        entry->removeEventFilter(&painted);
+        const QRegion lines = painted.region & QRect(0, 0, entry->width(), entry->height() - 3 * metrics.lineHeight);
+        long long area = 0;
+        for (const QRect& r : lines)
+            area += static_cast<long long>(r.width()) * r.height();
+        EXPECT_GT(area, 0) << key.name << " repainted nothing of the entry line";
+        EXPECT_LE(area, 12 * cell) << key.name << " repainted " << area / cell << " cells within "
+                                   << lines.boundingRect().x() << "," << lines.boundingRect().y() << " "
+                                   << lines.boundingRect().width() << "x" << lines.boundingRect().height();
     }
 }

@@ -14,8 +14,4 @@ struct EntryStatusText {
 };
 EntryStatusText ENTRY_fitStatusText(const QFontMetrics& metrics, const QString& text, const QRect& slot, int lineRight);
 
-class CQxFrame;
-// Forgets what the entry window's painting kept of a main window that goes.
-void ENTRY_forgetPainting(const CQxFrame* frame);
-
 } // namespace qxui

@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <string>
 #include <utility>
 
@@ -193,24 +192,17 @@ QRegion changesOf(const std::vector<tagENTRY_DRAWN>& before, const std::vector<t
     return changed;
 }
 
-// What the painting keeps of each main window: the repaints its refreshes asked for and are
-// still to come, and the entry font's ink.
-struct Painting {
-    QRegion asked;
-    QString fontKey;
-    Reach reach;
-};
-std::map<const CQxFrame*, Painting>& paintings()
+// The reach of the entry font's ink the painting measured.
+Reach measuredReach(const tagENTRY_PAINTING& painting, const QFont* font, int lineRight)
 {
-    static std::map<const CQxFrame*, Painting> kept;
-    return kept;
+    Reach reach;
+    reach.inkLeft = painting.inkLeft;
+    reach.inkRight = painting.inkRight;
+    reach.font = font;
+    reach.lineRight = lineRight;
+    return reach;
 }
 } // namespace
-
-void ENTRY_forgetPainting(const CQxFrame* frame)
-{
-    paintings().erase(frame);
-}
 
 EntryStatusText ENTRY_fitStatusText(const QFontMetrics& metrics, const QString& text, const QRect& slot, int lineRight)
 {
@@ -320,28 +312,11 @@ std::vector<tagENTRY_DRAWN> CQxFrame::EntryPicture(const QRect& r)
     return out;
 }
 
-QRegion CQxFrame::EntryChanges(const std::vector<tagENTRY_DRAWN>& before, const std::vector<tagENTRY_DRAWN>& now,
-                               int width)
-{
-    // Without the font at hand: a changed status line or caption repaints its whole box, a
-    // changed cell half a cell around it.
-    Reach reach;
-    for (const tagENTRY_DRAWN& d : now)
-        if (d.align & kCells) {
-            const int cw = cellWidth(d);
-            reach.inkLeft = -(cw / 2 + 1);
-            reach.inkRight = cw + cw / 2 + 1;
-            break;
-        }
-    reach.lineRight = width;
-    return changesOf(before, now, reach);
-}
-
 void CQxFrame::RefreshEntry()
 {
     if (!m_entry)
         return;
-    Painting& painting = paintings()[this];
+    tagENTRY_PAINTING& painting = m_entryPainting;
     if (!m_logOpen || !m_entry->isVisible()) {
         m_entryShown.clear();
         painting.asked = QRegion();
@@ -353,9 +328,8 @@ void CQxFrame::RefreshEntry()
     if (m_entryShown.empty() || painting.fontKey != m_entryFont.key()) {
         changed = m_entry->rect();
     } else {
-        painting.reach.font = &m_entryFont;
-        painting.reach.lineRight = m_entry->rect().right() - std::max(1, m_metrics.charWidth);
-        changed = changesOf(m_entryShown, now, painting.reach);
+        changed = changesOf(m_entryShown, now,
+                            measuredReach(painting, &m_entryFont, m_entry->rect().right() - std::max(1, m_metrics.charWidth)));
     }
     m_entryShown = std::move(now);
     if (changed.isEmpty())
@@ -368,29 +342,30 @@ void CQxFrame::PaintEntryWindow(QPainter& dc, const std::vector<tagENTRY_DRAWN>&
 {
     const QRegion region = dc.hasClipping() ? dc.clipRegion() : QRegion(m_entry->rect());
     const int cw = std::max(1, m_metrics.charWidth);
-    Painting& painting = paintings()[this];
+    tagENTRY_PAINTING& painting = m_entryPainting;
     // The entry font's ink, measured once a font: every character the program's 8-bit text
-    // can hold.
+    // can hold. One that draws nothing (the soft hyphen) has no ink rectangle to measure.
     if (painting.fontKey != m_entryFont.key()) {
         const QFontMetrics metrics(m_entryFont, m_entry);
-        painting.reach = Reach{};
+        painting.inkLeft = painting.inkRight = 0;
         for (int c = 0x21; c <= 0xFF; ++c) {
             const QRect ink = metrics.boundingRect(fromLocal8(std::string(1, char(c))));
-            painting.reach.inkLeft = std::min(painting.reach.inkLeft, ink.left());
-            painting.reach.inkRight = std::max(painting.reach.inkRight, ink.right() + 1);
+            if (ink.isEmpty())
+                continue;
+            painting.inkLeft = std::min(painting.inkLeft, ink.left());
+            painting.inkRight = std::max(painting.inkRight, ink.right() + 1);
         }
         painting.fontKey = m_entryFont.key();
         m_entryShown.clear(); // drawn anew in the new cells
     }
-    painting.reach.font = &m_entryFont;
-    painting.reach.lineRight = m_entry->rect().right() - cw;
+    const Reach reach = measuredReach(painting, &m_entryFont, m_entry->rect().right() - cw);
     if (picture.empty()) {
         // A paint no refresh asked for (the window shown, uncovered or resized, a repaint of
         // its own) draws what is there now, and asks for what changed elsewhere since.
         if (m_entryShown.empty() || !region.subtracted(painting.asked).isEmpty()) {
             std::vector<tagENTRY_DRAWN> now = EntryPicture(m_entry->rect());
             if (!m_entryShown.empty()) {
-                const QRegion elsewhere = changesOf(m_entryShown, now, painting.reach).subtracted(region);
+                const QRegion elsewhere = changesOf(m_entryShown, now, reach).subtracted(region);
                 if (!elsewhere.isEmpty()) {
                     painting.asked += elsewhere;
                     m_entry->update(elsewhere);
@@ -420,13 +395,13 @@ void CQxFrame::PaintEntryWindow(QPainter& dc, const std::vector<tagENTRY_DRAWN>&
             break;
         case tagENTRY_DRAWN::Text:
             if (d.align & kCells) {
-                if (!reachOf(d, painting.reach).intersects(bounds))
+                if (!reachOf(d, reach).intersects(bounds))
                     break;
                 const int end = d.box.left() + d.box.width();
                 const int ccw = cellWidth(d);
                 bool pen = false;
                 for (int i = 0; i < d.text.size() && d.box.left() + i * ccw < end; ++i) {
-                    const QRect ink = cellReach(d, i, painting.reach);
+                    const QRect ink = cellReach(d, i, reach);
                     if (!ink.intersects(bounds) || !region.intersects(ink))
                         continue;
                     if (!pen) {
@@ -437,12 +412,12 @@ void CQxFrame::PaintEntryWindow(QPainter& dc, const std::vector<tagENTRY_DRAWN>&
                     dc.drawText(QRect(left, d.box.top(), end - left, d.box.height()), d.align & ~kMarks, d.text.mid(i, 1));
                 }
             } else if (d.align & kStatus) {
-                if (d.text.isEmpty() || !region.intersects(reachOf(d, painting.reach)))
+                if (d.text.isEmpty() || !region.intersects(reachOf(d, reach)))
                     break;
-                const EntryStatusText shown = ENTRY_fitStatusText(metrics, d.text, d.box, painting.reach.lineRight);
+                const EntryStatusText shown = ENTRY_fitStatusText(metrics, d.text, d.box, reach.lineRight);
                 dc.setPen(d.colour);
                 dc.drawText(shown.box, shown.align | (d.align & ~kMarks), shown.text);
-            } else if (d.box.adjusted(-cw, 0, cw, 0).intersects(bounds) && region.intersects(reachOf(d, painting.reach))) {
+            } else if (d.box.adjusted(-cw, 0, cw, 0).intersects(bounds) && region.intersects(reachOf(d, reach))) {
                 dc.setPen(d.colour);
                 dc.drawText(d.box, d.align, d.text);
             }

@@ -1,5 +1,4 @@
 #include "app/ui/main_frame.h"
-#include "app/ui/entry_status_text.h"
 
 #include "foundation/settings_by_name.h"
 #include "app/frame_lan_hooks.h"
@@ -141,6 +140,7 @@
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QWindow>
 #include <QWheelEvent>
 #include <chrono>
 #include <cmath>
@@ -752,7 +752,6 @@ CQxFrame::~CQxFrame()
     BACKUP_waitForWriter();
     // Nothing calls back into a window that is going.
     uninstallFrameWiring();
-    ENTRY_forgetPainting(this);
     m_keyer.reset();
     delete m_udpNotifier;
     m_udpNotifier = nullptr;
@@ -1216,16 +1215,17 @@ void CQxFrame::SetAlwaysOnTop(bool on, bool noSave)
 {
     m_alwaysOnTop = on;
     if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != on) {
-        // A changed flag takes the window down to build it again: a shown window is shown
-        // again as it was, or the program would run on with no window at all.
-        const bool shown = isVisible();
-        const Qt::WindowStates state = windowState();
-        setWindowFlag(Qt::WindowStaysOnTopHint, on);
-        if (shown) {
-            setWindowState(state);
-            show();
-            raise();
-            activateWindow();
+        const Qt::WindowFlags flags =
+            on ? windowFlags() | Qt::WindowStaysOnTopHint : windowFlags() & ~Qt::WindowStaysOnTopHint;
+        if (QWindow* shown = windowHandle()) {
+            // Told to the window system in place. The widget's own flag change builds the
+            // window anew, taken down and shown again: the window system then gave the new
+            // window the keys while the program still took it for inactive, and the call
+            // field took the keys with no caret drawn.
+            overrideWindowFlags(flags);
+            shown->setFlags(flags);
+        } else {
+            setWindowFlags(flags);
         }
     }
     if (!noSave)
@@ -1557,12 +1557,10 @@ void CQxFrame::OnMessage(const platform::PostedMessage& m)
             return;
         }
         // Once the files are in, the entry's call is searched again in them (the exchange
-        // database's search, not theirs, serves the VHF locator contests).
-        if (SCP_continueLoading(unsigned(m.wParam)) && m_logOpen && !(RULES_isVhfContest() && RULES_isLocatorContest())) {
+        // database's search, not theirs, serves the VHF locator contests); the refresh the
+        // search posts repaints what that changed in the list (with no call typed, nothing).
+        if (SCP_continueLoading(unsigned(m.wParam)) && m_logOpen && !(RULES_isVhfContest() && RULES_isLocatorContest()))
             LOG_searchCheckWindowsAgain();
-            if (CChildWnd* w = GetChildWindow(QX_WND_CHECKPARTIAL))
-                w->update();
-        }
         return;
     }
     case QXM_RECORDER_PLAY:

@@ -61,6 +61,15 @@ struct tagENTRY_DRAWN {
     bool operator==(const tagENTRY_DRAWN&) const = default;
 };
 
+// What the entry window's painting keeps between paints: the repaints its refreshes asked
+// for and are still to come, and how far the entry font's ink reaches around a cell (from
+// the cell's left edge), measured once a font.
+struct tagENTRY_PAINTING {
+    QRegion asked;
+    QString fontKey;
+    int inkLeft = 0, inkRight = 0;
+};
+
 class CQxFrame : public CQxFrameBase, public CToolBarExParent {
     Q_OBJECT
     // The start-up wiring hands the rest of the program its calls into this window.
@@ -193,13 +202,9 @@ public:
     // What the entry window draws now (the caret placed anew), and its painting.
     std::vector<tagENTRY_DRAWN> EntryPicture(const QRect& client);
     void PaintEntryWindow(QPainter& dc, const std::vector<tagENTRY_DRAWN>& picture);
-    // Where two pictures differ: the bands that changed.
-    static QRegion EntryChanges(const std::vector<tagENTRY_DRAWN>& before, const std::vector<tagENTRY_DRAWN>& now,
-                                int width);
     // Repaints what changed in the entry window since it was last painted or refreshed: a
     // key repaints its line, the caret and the status line it changed, not the window.
     void RefreshEntry();
-    void EntryPainted(std::vector<tagENTRY_DRAWN> picture) { m_entryShown = std::move(picture); }
     // The entry window has painted itself (the first time: a log the start names is read).
     void EntryWindowPainted() { startPendingLog(); }
     QColor EntryColor(int index) const;
@@ -437,6 +442,7 @@ private:
 
     CEntryWnd* m_entry = nullptr;
     std::vector<tagENTRY_DRAWN> m_entryShown;
+    tagENTRY_PAINTING m_entryPainting;
     std::array<std::unique_ptr<CChildWnd>, QX_WND_COUNT> m_windows;
     // Windows of the open log whose creation waits for their first use.
     std::array<bool, QX_WND_COUNT> m_windowPending {};

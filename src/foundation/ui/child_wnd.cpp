@@ -1,5 +1,5 @@
 #include "foundation/ui/child_wnd.h"
-#include "foundation/ui/told_parts.h"
+#include "foundation/ui/client_picture.h"
 #include "foundation/ui/dialog_help_topic.h"
 
 #include "foundation/settings_by_name.h"
@@ -38,7 +38,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
-#include <unordered_map>
 #include <cstring>
 
 using childwnd::Rect;
@@ -186,71 +185,45 @@ CChildWnd::CChildWnd() : QWidget(nullptr)
     m_menuTipper = new CMenuTipper(this);
 }
 
-namespace {
-// A window told by its parts: its describer, the picture of its client area, and the parts
-// the last refresh worked out for the repaint it asked (asked), until that paint.
-struct Told {
-    CHILDWND_Describer describe;
+// What a window told by its parts worked out of them.
+struct CChildWnd::ToldParts {
+    std::vector<CPicturePart> parts;
+    QColor background;
+    std::string shown;
+};
+
+// A window told by its parts: the picture of its client area, and the parts the last
+// refresh worked out for the repaint it asked (asked), until that paint.
+struct CChildWnd::Told {
     CClientPicture* picture = nullptr;
     std::unique_ptr<CClientPicture> own;
-    struct Parts {
-        std::vector<CPicturePart> parts;
-        QColor background;
-        std::string shown;
-    };
-    std::unique_ptr<Parts> pending;
+    std::unique_ptr<ToldParts> pending;
     QRegion asked;
     QRegion painting; // of the paint event being handled
 };
-std::unordered_map<const CChildWnd*, Told>& toldWindows()
+
+std::unique_ptr<CChildWnd::ToldParts> CChildWnd::describedParts()
 {
-    static std::unordered_map<const CChildWnd*, Told> windows;
-    return windows;
-}
-Told* toldOf(const CChildWnd* window)
-{
-    auto& windows = toldWindows();
-    const auto it = windows.find(window);
-    return it == windows.end() ? nullptr : &it->second;
-}
-// The window's parts now, or null when it is not told by them now.
-std::unique_ptr<Told::Parts> tell(const CChildWnd& window, const Told& told)
-{
-    auto parts = std::make_unique<Told::Parts>();
-    if (!told.describe(window.ClientRect(), parts->parts, parts->background, parts->shown))
+    auto parts = std::make_unique<ToldParts>();
+    if (!DescribeParts(ClientRect(), parts->parts, parts->background, parts->shown))
         return nullptr;
-    parts->shown += window.ContentFont().key().toStdString(); // the parts' texts are drawn in it
+    parts->shown += ContentFont().key().toStdString(); // the parts' texts are drawn in it
     return parts;
 }
-} // namespace
 
-void CHILDWND_tellParts(CChildWnd* window, CHILDWND_Describer describe, CClientPicture* picture)
+void CChildWnd::setToldByParts(CClientPicture* picture)
 {
-    Told& told = toldWindows()[window];
-    told.describe = std::move(describe);
+    m_told = std::make_unique<Told>();
     if (!picture) {
-        told.own = std::make_unique<CClientPicture>();
-        picture = told.own.get();
+        m_told->own = std::make_unique<CClientPicture>();
+        picture = m_told->own.get();
     }
-    told.picture = picture;
+    m_told->picture = picture;
 }
 
-CHILDWND_Describer CHILDWND_describer(const CChildWnd* window)
-{
-    const Told* told = toldOf(window);
-    return told ? told->describe : CHILDWND_Describer();
-}
+bool CChildWnd::DescribeParts(const QRect&, std::vector<CPicturePart>&, QColor&, std::string&) { return false; }
 
-QRegion CHILDWND_partsDrawn(const CChildWnd* window)
-{
-    const Told* told = toldOf(window);
-    return told ? told->picture->LastDrawn() : QRegion();
-}
-
-CChildWnd::~CChildWnd()
-{
-    toldWindows().erase(this);
-}
+CChildWnd::~CChildWnd() = default;
 
 int CChildWnd::CaptionHeight()
 {
@@ -398,7 +371,7 @@ void CChildWnd::paintEvent(QPaintEvent* event)
     ++m_paintCount;
     // A window told by its parts keeps the picture of its client area: it paints straight to
     // the screen.
-    Told* told = toldOf(this);
+    Told* told = m_told.get();
     if (m_clientPictureKept || told) {
         if (told)
             told->painting = event->region();
@@ -498,7 +471,7 @@ void CChildWnd::Refresh()
     const bool paintedAlone = std::none_of(children.begin(), children.end(), [this](const QWidget* child) {
         return child->isVisible() && child != m_vBar && child != m_hBar;
     });
-    Told* told = toldOf(this);
+    Told* told = m_told.get();
     if (!isVisible() || !paintedAlone) {
         kept->shown = QImage();
         if (told)
@@ -508,9 +481,10 @@ void CChildWnd::Refresh()
     }
     if (told) {
         // Worked out once: the parts that changed are repainted from these.
-        if (std::unique_ptr<Told::Parts> parts = tell(*this, *told)) {
+        if (std::unique_ptr<ToldParts> parts = describedParts()) {
             const QRegion changed =
-                told->picture->Changes(devicePixelRatioF(), ClientRect(), parts->shown, parts->background, parts->parts);
+                told->picture->Changes(devicePixelRatioF(), ContentFont(), ClientRect(), parts->shown, parts->background,
+                                       parts->parts);
             told->pending = std::move(parts);
             if (!changed.isEmpty()) {
                 told->asked += changed;
@@ -545,7 +519,7 @@ int CChildWnd::RefreshCount() const
 void CChildWnd::paintWhole(QPainter& p)
 {
     // Border: a light ring with a dark outer line (around a kept picture, the ring alone).
-    Told* told = toldOf(this);
+    Told* told = m_told.get();
     if (m_clientPictureKept || told) {
         p.setClipRegion(QRegion(rect()).subtracted(ClientRect()));
         p.fillRect(rect(), FrameFill());
@@ -563,10 +537,10 @@ void CChildWnd::paintWhole(QPainter& p)
     if (told) {
         // A repaint a refresh asked for draws what the refresh worked out; any other works
         // the parts out again (something else may have changed since).
-        std::unique_ptr<Told::Parts> parts = std::move(told->pending);
+        std::unique_ptr<ToldParts> parts = std::move(told->pending);
         const QRegion painting = told->painting.isEmpty() ? QRegion(rect()) : told->painting;
         if (!parts || !painting.subtracted(told->asked).isEmpty())
-            parts = tell(*this, *told);
+            parts = describedParts();
         told->asked -= painting;
         if (parts) {
             p.setFont(ContentFont());

@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ struct tagCHILDWND_CONTEXT {
         [](int, childwnd::Rect&, int&) { return -1; };
     std::function<void(const std::string& topic)> showHelp = [](const std::string&) {};
 };
+
+class CClientPicture;
+class CPicturePart;
 
 class CChildWnd : public QWidget {
     Q_OBJECT
@@ -181,6 +185,19 @@ protected:
     // Windows whose client area is put back in one piece from a kept picture paint straight
     // to the screen: nothing can flicker, and an off-screen copy would only cost a copy.
     void setClientPictureKept(bool on) { m_clientPictureKept = on; }
+    // A window that can say what its client area shows as parts (what each draws, recorded,
+    // not drawn: client_picture.h) over a background is told by them once it calls
+    // setToldByParts (picture: its own kept picture, or null for one the base keeps). A
+    // refresh then works the parts out once, compares them with the parts on the screen and
+    // repaints only the parts that changed, from what it worked out, without a second
+    // drawing; a paint no refresh asked for works them out again. PaintClient is called only
+    // while DescribeParts says false.
+    void setToldByParts(CClientPicture* picture = nullptr);
+    // Fills parts (in the window's coordinates, inside client) and the background under
+    // them; shown names what else they depend on (the content font is added). False: not
+    // told by its parts now (it paints itself in PaintClient).
+    virtual bool DescribeParts(const QRect& client, std::vector<CPicturePart>& parts, QColor& background,
+                               std::string& shown);
 
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
@@ -193,7 +210,11 @@ protected:
     void leaveEvent(QEvent*) override;
 
 private:
+    struct Told;
+    struct ToldParts;
     void paintWhole(QPainter& p);
+    // The parts DescribeParts gives now, or null when the window is not told by them now.
+    std::unique_ptr<ToldParts> describedParts();
     void drawCaption(QPainter& p);
     void redrawCaption();
     void shakeStep();
@@ -232,6 +253,7 @@ private:
     QPoint m_shakeHome;
     int m_paintCount = 0;
     bool m_clientPictureKept = false;
+    std::unique_ptr<Told> m_told;
 
     // Mouse.
     enum class Drag { None, Move, Resize } m_drag = Drag::None;

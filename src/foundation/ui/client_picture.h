@@ -42,6 +42,14 @@ public:
 
     void Draw(QPainter& painter) const;
     bool operator==(const CPicturePart&) const = default;
+    // Where this part draws otherwise than before, a part at the same place, drawn in font
+    // (the painter's font before the part): when only the characters of one left-aligned
+    // text changed, the span from the first character that differs to the last (with a
+    // character's room on each side for the ink); else the rectangles of both.
+    QRect ChangedFrom(const CPicturePart& before, const QFont& font) const;
+    // Where the part draws, drawn in font: its left-aligned texts' spans when it draws only
+    // those, else its rectangle.
+    QRect Reach(const QFont& font) const;
 
 private:
     struct Op {
@@ -72,17 +80,19 @@ public:
     // changed. The picture equals a whole paint of the parts. The painter's font carries over.
     void PaintParts(QPainter& painter, const QRect& client, std::string shown, const QColor& background,
                     std::vector<CPicturePart> parts);
-    // What PaintParts would draw anew for these parts, in the window's coordinates: the
-    // rectangles of the parts that changed, or the whole area.
+    // What PaintParts would draw anew for these parts, in the window's coordinates: where
+    // the parts that changed draw otherwise (CPicturePart::ChangedFrom), or the whole area.
     QRegion Changes(const QPainter& painter, const QRect& client, std::string shown, const QColor& background,
                     const std::vector<CPicturePart>& parts) const;
-    QRegion Changes(qreal ratio, const QRect& client, std::string shown, const QColor& background,
+    // The same for parts drawn in font on a device of that pixel ratio.
+    QRegion Changes(qreal ratio, const QFont& font, const QRect& client, std::string shown, const QColor& background,
                     const std::vector<CPicturePart>& parts) const;
     // Forgets the picture: the next Paint paints whatever shown says.
     void Clear()
     {
         m_image = QPixmap();
         m_parts.clear();
+        m_fromParts = false;
     }
     // What the last paint drew anew, in the window's coordinates (empty when it put the
     // picture back as it was).
@@ -95,5 +105,6 @@ private:
     QPixmap m_image;
     std::string m_shown;
     std::vector<CPicturePart> m_parts;
+    bool m_fromParts = false; // the picture was drawn from m_parts (over the background)
     QRegion m_drawn;
 };

@@ -1,5 +1,4 @@
 #include "refdata/ui/check_partial_wnd.h"
-#include "foundation/ui/told_parts.h"
 
 #include "app/qx_app.h"
 #include "app/window_table.h"
@@ -47,11 +46,6 @@ CCheckPartialWnd::CCheckPartialWnd()
                   false)
 {
     FRAME_setCheckPartialCapacityProvider([this] { return GetDisplayCapacity(); });
-    // The band lists paint themselves; the list of calls is told as parts.
-    CHILDWND_tellParts(this, [list = CHILDWND_describer(this)](const QRect& client, std::vector<CPicturePart>& parts,
-                                                               QColor& background, std::string& shown) {
-        return !IsBandListMode() && list(client, parts, background, shown);
-    });
 }
 
 CCheckPartialWnd::~CCheckPartialWnd()
@@ -166,6 +160,16 @@ void CCheckPartialWnd::contextMenuEvent(QContextMenuEvent* event)
 }
 
 bool CCheckPartialWnd::IsBandListMode() { return DTB_hasPartialMatches() != 0; }
+
+bool CCheckPartialWnd::DescribeParts(const QRect& client, std::vector<CPicturePart>& parts, QColor& background,
+                                     std::string& shown)
+{
+    // The band lists paint themselves; the list of calls is told as parts.
+    if (IsBandListMode())
+        return false;
+    m_bandLines.clear();
+    return CScpListWnd::DescribeParts(client, parts, background, shown);
+}
 
 void CCheckPartialWnd::PaintClient(QPainter& p, const QRect& client)
 {

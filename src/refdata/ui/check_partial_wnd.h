@@ -55,6 +55,8 @@ protected:
     bool acceptsDoubleClick() const override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void PaintClient(QPainter& painter, const QRect& client) override;
+    bool DescribeParts(const QRect& client, std::vector<CPicturePart>& parts, QColor& background,
+                       std::string& shown) override;
 
 private:
     void paintBandLists(QPainter& p, const QRect& client);

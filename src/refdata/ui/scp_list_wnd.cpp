@@ -1,5 +1,5 @@
 #include "refdata/ui/scp_list_wnd.h"
-#include "foundation/ui/told_parts.h"
+#include "foundation/ui/client_picture.h"
 
 #include "foundation/ui/main_frame_base.h"
 #include "foundation/ui/qt_platform.h"
@@ -67,28 +67,11 @@ std::string exchangeFor(const std::string& call, tagQSO_v4& scratch)
 
 } // namespace
 
-namespace {
-// Where PaintClient hands its parts over instead of drawing them, while the base asks for them.
-struct ScpListParts {
-    std::vector<CPicturePart>* parts;
-    QColor* background;
-};
-ScpListParts* g_scpListParts = nullptr;
-} // namespace
-
 CScpListWnd::CScpListWnd(const Palette& palette, bool countByFullCall)
     : m_palette(palette), m_countByFullCall(countByFullCall)
 {
     // The list is told as parts, one a cell: a key typed repaints the cells whose call changed.
-    CHILDWND_tellParts(this, [this](const QRect& client, std::vector<CPicturePart>& parts, QColor& background,
-                                    std::string&) {
-        ScpListParts told{&parts, &background};
-        g_scpListParts = &told;
-        QPainter none; // the parts are handed over, nothing is drawn
-        CScpListWnd::PaintClient(none, client);
-        g_scpListParts = nullptr;
-        return true;
-    });
+    setToldByParts();
 }
 
 CScpListWnd::~CScpListWnd() = default;
@@ -153,15 +136,26 @@ void CScpListWnd::measureColumns()
 
 void CScpListWnd::PaintClient(QPainter& p, const QRect& client)
 {
+    std::vector<CPicturePart> parts;
+    QColor background;
+    std::string shown;
+    CScpListWnd::DescribeParts(client, parts, background, shown);
+    p.fillRect(client, background);
+    p.setFont(ContentFont());
+    for (const CPicturePart& part : parts)
+        part.Draw(p);
+}
+
+bool CScpListWnd::DescribeParts(const QRect& client, std::vector<CPicturePart>& parts, QColor& background, std::string&)
+{
     const std::vector<uint32_t>& colors = Colors();
-    const QColor background = qcolor(colors[size_t(m_palette.background)]);
+    background = qcolor(colors[size_t(m_palette.background)]);
     measureColumns();
     m_hitMap.RemoveAll();
     m_drawn.clear();
     m_origins.clear();
     int x = client.left() + 5, y = client.top();
     const int line = LineHeight();
-    std::vector<CPicturePart> parts;
     // A cell's part reaches a little past its column: a glyph's ink may.
     auto cellPart = [&parts](const QRect& cell) -> CPicturePart& { return parts.emplace_back(cell.adjusted(-3, 0, 3, 0)); };
 
@@ -222,15 +216,7 @@ void CScpListWnd::PaintClient(QPainter& p, const QRect& client)
             x += m_columnWidth;
         }
     }
-    if (g_scpListParts) {
-        *g_scpListParts->parts = std::move(parts);
-        *g_scpListParts->background = background;
-        return;
-    }
-    p.fillRect(client, background);
-    p.setFont(ContentFont());
-    for (const CPicturePart& part : parts)
-        part.Draw(p);
+    return true;
 }
 
 void CScpListWnd::DoubleClickAt(int x, int y)

@@ -54,6 +54,9 @@ protected:
     virtual bool acceptsDoubleClick() const { return true; }
 
     void PaintClient(QPainter& painter, const QRect& client) override;
+    // The list as parts, one a cell: a key typed repaints the cells whose call changed.
+    bool DescribeParts(const QRect& client, std::vector<CPicturePart>& parts, QColor& background,
+                       std::string& shown) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
     // Measures the columns when a font or option change asked for it.

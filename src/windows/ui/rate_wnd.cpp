@@ -1,5 +1,4 @@
 #include "windows/ui/rate_wnd.h"
-#include "foundation/ui/told_parts.h"
 #include "foundation/ui/own_menu_command.h"
 
 #include "foundation/settings_by_name.h"
@@ -102,15 +101,6 @@ QColor rateWndMix(const QColor& a, const QColor& b, double f)
 
 } // namespace
 
-namespace {
-// Where PaintClient hands its parts over instead of drawing them, while the base asks for them.
-struct RateParts {
-    std::vector<CPicturePart>* parts;
-    QColor* background;
-};
-RateParts* g_rateParts = nullptr;
-} // namespace
-
 const int CRateWnd::kMinOffCommands[12] = {33385, 33151, 33380, 33152, 33382, 33153,
                                            33383, 33154, 33381, 33155, 33384, 33156};
 
@@ -128,17 +118,7 @@ bool CRateWnd::Create(QWidget* parent)
         return false;
     setClientPictureKept(true);
     // A refresh works the lines out once and repaints those that changed from them.
-    CHILDWND_tellParts(
-        this,
-        [this](const QRect& client, std::vector<CPicturePart>& parts, QColor& background, std::string&) {
-            RateParts told{&parts, &background};
-            g_rateParts = &told;
-            QPainter none; // the parts are handed over, nothing is drawn
-            PaintClient(none, client);
-            g_rateParts = nullptr;
-            return true;
-        },
-        &m_picture);
+    setToldByParts(&m_picture);
     m_timer = new QTimer(this);
     m_timer->setInterval(1000); // the bar moves with the seconds of the newest QSO's age
     connect(m_timer, &QTimer::timeout, this, [this] { onTimer(); });
@@ -355,6 +335,16 @@ void CRateWnd::paintEvent(QPaintEvent* event)
 
 void CRateWnd::PaintClient(QPainter& p, const QRect& client)
 {
+    std::vector<CPicturePart> parts;
+    QColor background;
+    std::string shown;
+    DescribeParts(client, parts, background, shown);
+    p.setFont(ContentFont());
+    m_picture.PaintParts(p, client, m_fontKey, background, std::move(parts));
+}
+
+bool CRateWnd::DescribeParts(const QRect& client, std::vector<CPicturePart>& parts, QColor& background, std::string&)
+{
     const tagRATE_TOTALS totals = RATE_totalsFromLog();
     double mults = totals.mults;
     if (RULES_isLocatorContest()) {
@@ -373,7 +363,6 @@ void CRateWnd::PaintClient(QPainter& p, const QRect& client)
 
     // Each line, bar chart and split line is a part of the kept picture: a QSO or a clock
     // tick draws again only the lines whose figures changed.
-    std::vector<CPicturePart> parts;
     parts.reserve(48);
     auto part = [&parts](const QRect& r) -> CPicturePart& { return parts.emplace_back(r); };
     const int h = LineHeight(), W = client.width();
@@ -676,13 +665,8 @@ void CRateWnd::PaintClient(QPainter& p, const QRect& client)
     if (state.cqRepeat)
         statusLine.Text(r, Qt::AlignRight | Qt::AlignVCenter, rateWndColor(*this, RATE_COLOR_DATA), QStringLiteral("REPEAT"));
 
-    if (g_rateParts) {
-        *g_rateParts->parts = std::move(parts);
-        *g_rateParts->background = rateWndColor(*this, RATE_COLOR_BACKGROUND);
-        return;
-    }
-    p.setFont(ContentFont());
-    m_picture.PaintParts(p, client, m_fontKey, rateWndColor(*this, RATE_COLOR_BACKGROUND), std::move(parts));
+    background = rateWndColor(*this, RATE_COLOR_BACKGROUND);
+    return true;
 }
 
 void CRateWnd::toggle(const char* key, bool& flag)

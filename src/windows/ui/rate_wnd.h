@@ -88,6 +88,9 @@ public:
 
 protected:
     void PaintClient(QPainter& painter, const QRect& client) override;
+    // Its lines as parts: a refresh repaints the lines that changed.
+    bool DescribeParts(const QRect& client, std::vector<CPicturePart>& parts, QColor& background,
+                       std::string& shown) override;
     void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void showEvent(QShowEvent* event) override;

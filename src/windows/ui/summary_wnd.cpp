@@ -1,5 +1,5 @@
 #include "windows/ui/summary_wnd.h"
-#include "foundation/ui/told_parts.h"
+#include "foundation/ui/client_picture.h"
 
 #include "app/window_table.h"
 #include "foundation/frame_messages.h"
@@ -137,12 +137,7 @@ bool CSummaryWnd::Create(QWidget* parent)
     SetFontSize(0);
     UpdateTitle();
     // A refresh works the table's rows out once and repaints those that changed from them.
-    CHILDWND_tellParts(this, [this](const QRect& client, std::vector<CPicturePart>& parts, QColor& background,
-                                    std::string&) {
-        background = summaryColor(*this, SUMMARY_COLOR_BACKGROUND);
-        summaryParts(*this, client, parts);
-        return true;
-    });
+    setToldByParts();
     return true;
 }
 
@@ -206,6 +201,14 @@ void CSummaryWnd::PaintClient(QPainter& painter, const QRect& client)
 {
     painter.fillRect(client, summaryColor(*this, SUMMARY_COLOR_BACKGROUND));
     PaintTable(painter, client);
+}
+
+bool CSummaryWnd::DescribeParts(const QRect& client, std::vector<CPicturePart>& parts, QColor& background,
+                                std::string&)
+{
+    background = summaryColor(*this, SUMMARY_COLOR_BACKGROUND);
+    summaryParts(*this, client, parts);
+    return true;
 }
 
 void CSummaryWnd::PaintTable(QPainter& p, const QRect& client)

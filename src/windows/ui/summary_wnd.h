@@ -44,6 +44,9 @@ public:
 
 protected:
     void PaintClient(QPainter& painter, const QRect& client) override;
+    // Its table as parts, one a row.
+    bool DescribeParts(const QRect& client, std::vector<CPicturePart>& parts, QColor& background,
+                       std::string& shown) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
