@@ -13,11 +13,13 @@
 #include "test_support.h"
 #include "ui_start.h"
 #include "ui_wait.h"
+#include "windows/ui/clock_wnd.h"
 #include "windows/ui/rate_wnd.h"
 
 #include <QPaintEvent>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -111,6 +113,17 @@ QRegion differences(const QImage& a, const QImage& b, const QRegion& within)
                 if (a.pixel(x, y) != b.pixel(x, y))
                     differ += QRect(x, y, 1, 1);
     return differ;
+}
+
+// The window, shown by its item of the Windows menu.
+CChildWnd* shownByItsMenuItem(qxui::CQxFrame& frame, int index)
+{
+    CChildWnd* w = frame.GetChildWindow(index);
+    if (w && !w->isVisible())
+        for (const tagWINDOWS_MENU_ITEM& item : WNDTABLE_windowsMenu())
+            if (item.index == index)
+                frame.OnCommand(item.id);
+    return w && qxtest::waitFor([w] { return w->isVisible(); }) ? w : nullptr;
 }
 
 } // namespace
@@ -278,5 +291,93 @@ TEST_F(EntryRepaint, AKeyRepaintsOnlyAFewCellsOfTheEntryWindow)
         EXPECT_LE(area, 12 * cell) << key.name << " repainted " << area / cell << " cells within "
                                    << lines.boundingRect().x() << "," << lines.boundingRect().y() << " "
                                    << lines.boundingRect().width() << "x" << lines.boundingRect().height();
+    }
+}
+
+// The clock's time column and the Rate window's off-time bar change each second by
+// themselves: a tick repaints the characters of the time that changed and the bar's columns
+// filled since, not the whole column or bar, and the window then shows what a whole paint
+// shows; a tick that changes nothing repaints nothing. Seconds and a minute turning, the
+// bar running full at the off-time alarm, and the time's colour turning before the hour.
+TEST_F(EntryRepaint, AClockTickRepaintsTheCharactersThatChanged)
+{
+    auto frame = start();
+    ASSERT_TRUE(frame);
+    auto* entry = reinterpret_cast<QWidget*>(frame->EntryWindow());
+    QTest::keyClicks(entry, QStringLiteral("dl1abc 14"));
+    QTest::keyClick(entry, Qt::Key_Return);
+    frame->DrainPostedMessages();
+    ASSERT_TRUE(qxtest::waitFor([] { return LOG_getQsoCount() == 1; })) << "the QSO was not stored";
+    auto* clock = static_cast<CClockWnd*>(shownByItsMenuItem(*frame, QX_WND_CLOCK));
+    auto* rate = static_cast<CRateWnd*>(shownByItsMenuItem(*frame, QX_WND_RATE));
+    ASSERT_TRUE(clock && rate) << "Clock or Rate not shown by its menu item";
+    // The bar's own timer, which moves it each second.
+    QTimer* rateTimer = nullptr;
+    for (QTimer* t : rate->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
+        if (t->interval() == 1000)
+            rateTimer = t;
+    ASSERT_NE(rateTimer, nullptr) << "the Rate window has no timer of a second";
+    const int64_t stored = LOG_getQso(0)->lgmtTime;
+    constexpr int64_t k123055 = 1797424255, k125859 = 1797425939; // 2026-12-16 12:30:55 and 12:58:59 UTC
+    int64_t clockNow = k123055, elapsed = 290;                     // the alarm is at 300 s
+    clock->SetClock([&clockNow] { return clockNow; });
+    rate->SetClock([&] { return stored + elapsed; });
+    rate->Refresh();
+    clock->repaint();
+    rate->repaint();
+    qxtest::settle(50);
+    struct Step {
+        int64_t clock, elapsed;
+        bool wide = false; // most of the time's characters change, or its colour
+    };
+    std::vector<Step> steps;
+    for (int s = 1; s <= 12; ++s)
+        steps.push_back({k123055 + s, 290 + s}); // 12:31:00 and the alarm on the way
+    steps.push_back({k123055 + 12, 302});         // a tick within the same second
+    steps.push_back({k125859, 3600, true});
+    steps.push_back({k125859 + 1, 3601, true}); // 12:59:00 turns the time's colour
+    const long long timeArea = static_cast<long long>(clock->TimeRect().width()) * clock->TimeRect().height();
+    for (const Step& step : steps) {
+        const bool changes = step.clock != clockNow;
+        clockNow = step.clock;
+        elapsed = step.elapsed;
+        Painted clockPainted, ratePainted;
+        clock->installEventFilter(&clockPainted);
+        rate->installEventFilter(&ratePainted);
+        clock->OnTimer();
+        ASSERT_TRUE(QMetaObject::invokeMethod(rateTimer, "timeout"));
+        qxtest::settle(50);
+        clock->removeEventFilter(&clockPainted);
+        rate->removeEventFilter(&ratePainted);
+        const std::string when = "at clock " + std::to_string(step.clock - k123055) + " s, " + std::to_string(elapsed) +
+                                 " s after the QSO";
+        if (!changes) {
+            EXPECT_EQ(clockPainted.area, 0) << "the clock repainted with nothing changed " << when;
+            EXPECT_EQ(ratePainted.area, 0) << "the off-time bar repainted with nothing changed " << when;
+        } else {
+            EXPECT_GT(clockPainted.area, 0) << "the clock's time was not repainted " << when;
+            if (!step.wide) {
+                EXPECT_LE(clockPainted.area * 2, timeArea) << "the clock repainted " << clockPainted.area << " px of its "
+                                                           << timeArea << " px time column " << when;
+            }
+            EXPECT_GT(ratePainted.area, 0) << "the off-time bar was not repainted " << when;
+            if (elapsed != 300 && !step.wide) { // where the bar runs full, all of it turns one colour
+                EXPECT_LE(ratePainted.area * 4, static_cast<long long>(rate->width()) * 2 * rate->LineHeight())
+                    << "the off-time bar repainted " << ratePainted.area << " px " << when;
+            }
+        }
+        // The Rate window's other figures follow the clock at its refreshes (a QSO, a minute):
+        // one comes before the comparison, over what the ticks painted.
+        rate->Refresh();
+        qxtest::settle(50);
+        for (CChildWnd* w : {static_cast<CChildWnd*>(clock), static_cast<CChildWnd*>(rate)}) {
+            const QImage pieces = shown(frame.get(), w);
+            w->repaint();
+            const QImage whole = shown(frame.get(), w);
+            const QRegion differ = differences(pieces, whole, QRegion(w->ClientRect()));
+            EXPECT_TRUE(differ.isEmpty()) << w->GetTitle() << " differs from a whole paint " << when << " within "
+                                          << differ.boundingRect().x() << "," << differ.boundingRect().y() << " "
+                                          << differ.boundingRect().width() << "x" << differ.boundingRect().height();
+        }
     }
 }

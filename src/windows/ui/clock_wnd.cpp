@@ -6,6 +6,7 @@
 #include "foundation/frame_messages.h"
 #include "foundation/string_table.h"
 #include "foundation/sun_state.h"
+#include "foundation/ui/client_picture.h"
 #include "foundation/ui/fitting_cells.h"
 #include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
@@ -151,6 +152,12 @@ void CClockWnd::layout()
                            client.height());
 }
 
+int CClockWnd::timeStateAt(int64_t utc)
+{
+    const int secondOfDay = int(((utc % 86400) + 86400) % 86400);
+    return CLOCK_timeState(secondOfDay / 60 % 60);
+}
+
 int64_t CClockWnd::systemClock() { return QDateTime::currentSecsSinceEpoch(); }
 
 int64_t CClockWnd::now() const { return m_now(); }
@@ -173,8 +180,26 @@ void CClockWnd::hideEvent(QHideEvent* event)
 void CClockWnd::OnTimer()
 {
     m_blink.Tick();
-    update(m_timeRect);
+    update(timeChange(now()));
     m_timer->start(clockNextTickMs());
+}
+
+QRegion CClockWnd::timeChange(int64_t utc) const
+{
+    if (!m_timeDrawn)
+        return m_timeRect;
+    if (timeStateAt(utc) != m_timeDrawn->state)
+        return m_timeRect;
+    QRegion changed;
+    if ((m_blink.on && LIBMP3_isRecording()) != m_timeDrawn->indicator)
+        changed += m_indicatorRect;
+    // The characters of the time that changed (the seconds, mostly), as its text lies centred.
+    CPicturePart before(m_timeTextRect), after(m_timeTextRect);
+    const QColor ink = clockColor(*this, CLOCK_COLOR_TEXT);
+    before.Text(m_timeTextRect, Qt::AlignCenter, ink, m_timeDrawn->text);
+    after.Text(m_timeTextRect, Qt::AlignCenter, ink, QString::fromStdString(CLOCK_formatTime(utc)));
+    changed += after.ChangedFrom(before, ContentFont());
+    return changed & m_timeRect;
 }
 
 void CClockWnd::paintTime(QPainter& p, int64_t utc)
@@ -182,6 +207,7 @@ void CClockWnd::paintTime(QPainter& p, int64_t utc)
     p.fillRect(m_timeRect, clockColor(*this, CLOCK_COLOR_BACKGROUND));
     if (m_blink.on && LIBMP3_isRecording())
         p.fillRect(m_indicatorRect, QColor(255, 0, 0));
+    m_timeState = timeStateAt(utc);
     const int color = m_timeState == CLOCK_TIME_NEAR_HOUR ? CLOCK_COLOR_NEAR_HOUR
                       : m_timeState == CLOCK_TIME_FULL_HOUR ? CLOCK_COLOR_FULL_HOUR
                                                              : CLOCK_COLOR_TEXT;
@@ -193,12 +219,22 @@ void CClockWnd::paintTime(QPainter& p, int64_t utc)
 void CClockWnd::paintEvent(QPaintEvent* event)
 {
     const int64_t utc = now();
+    // What of the time column differs from what it will show after this paint: the column
+    // is known to show the time only when this paint covered all of it.
+    const QRegion owed = timeChange(utc);
+    m_paintUtc = utc;
     if (!m_timeRect.isEmpty() && m_timeRect.contains(event->rect())) {
         QPainter p(this);
         paintTime(p, utc);
     } else {
         CChildWnd::paintEvent(event);
     }
+    m_paintUtc.reset();
+    if (owed.subtracted(event->region()).isEmpty())
+        m_timeDrawn = TimeDrawn {QString::fromStdString(CLOCK_formatTime(utc)), m_blink.on && LIBMP3_isRecording(),
+                                 timeStateAt(utc)};
+    else
+        m_timeDrawn.reset();
     // The shake comes once per full hour, not at every tick of its first second.
     if (m_timeState == CLOCK_TIME_FULL_HOUR && CLOCK_shakesAt(m_wizz, utc) && m_lastShake != utc) {
         m_lastShake = utc;
@@ -227,12 +263,12 @@ void CClockWnd::updateSun(int64_t utc)
     m_sunComputed = true;
     if (!vhf)
         m_sun = CLOCK_sunFlags(m_sunriseMinute, m_sunsetMinute, SUN_getState(m_sunriseMinute, m_sunsetMinute));
-    m_timeState = CLOCK_timeState(secondOfDay / 60 % 60);
+    m_timeState = timeStateAt(utc);
 }
 
 void CClockWnd::PaintClient(QPainter& p, const QRect& client)
 {
-    const int64_t utc = now();
+    const int64_t utc = m_paintUtc ? *m_paintUtc : now();
     updateSun(utc);
     layout();
     p.fillRect(client, clockColor(*this, CLOCK_COLOR_BACKGROUND));

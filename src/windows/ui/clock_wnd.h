@@ -1,14 +1,19 @@
 // The "Clock" information window (index 4): the UTC time with the recording indicator,
 // the station's callsign, its locator or the QTCs still to send, today's sunrise and
 // sunset with warning colours, and Run or S&P. It is dragged by any point; the time column
-// repaints alone on a 250 ms timer while the window is shown.
+// repaints alone on a timer while the window is shown (each second, 250 ms while recording),
+// only the characters that changed.
 #pragma once
 #include "foundation/ui/child_wnd.h"
 #include "windows/info/clock_state.h"
 
 #include "platform/hook_default.h"
 
+#include <QRegion>
+#include <QString>
+
 #include <functional>
+#include <optional>
 #include <string>
 
 class QMenu;
@@ -53,6 +58,12 @@ private:
     // The column cell: the font's digit width, wider when the sun times' letters need it.
     int cellWidth() const;
     void paintTime(QPainter& p, int64_t utc);
+    // What a tick changes of the time column since it was last drawn: the characters of the
+    // time that changed and the recording indicator when it blinked; the whole column before
+    // its first drawing.
+    QRegion timeChange(int64_t utc) const;
+    // The colour state of the time at utc (near or at a full hour): CLOCK_TIME_*.
+    static int timeStateAt(int64_t utc);
     void updateSun(int64_t utc);
 
     QRect m_timeRect, m_timeTextRect, m_indicatorRect;
@@ -65,6 +76,13 @@ private:
     CClockBlink m_blink;
     int64_t m_lastShake = -1;
     QTimer* m_timer = nullptr;
+    struct TimeDrawn {
+        QString text;
+        bool indicator = false;
+        int state = CLOCK_TIME_NORMAL; // the colour of the time: CLOCK_TIME_*
+    };
+    std::optional<TimeDrawn> m_timeDrawn; // what the time column shows now
+    std::optional<int64_t> m_paintUtc;    // the time a paint under way draws
     static int64_t systemClock();
     std::function<int64_t()> m_now = systemClock; // a test may install its own
 };

@@ -298,14 +298,38 @@ void CRateWnd::onTimer()
     }
     // Only the bar: the newest QSO's age against the clock.
     m_figures.sinceLastQso = RATE_secondsSinceLastQso(rateWndInput(m_options, 1, now()));
-    update(m_offTimeBar);
+    update(offTimeBarChange(m_figures.sinceLastQso));
 }
 
-void CRateWnd::paintOffTimeBar(CPicturePart& p, const QRect& bar, int64_t elapsed) const
+QRegion CRateWnd::offTimeBarChange(int64_t elapsed) const
+{
+    const QRect& bar = m_offTimeBar;
+    const int alarm = OffTimeAlarm();
+    if (!m_barDrawn)
+        return bar;
+    bool fullBefore = false, fullNow = false;
+    const int before = RATE_offTimeColumns(m_barDrawn->elapsed, m_barDrawn->alarm, bar.width(), fullBefore);
+    const int after = RATE_offTimeColumns(elapsed, alarm, bar.width(), fullNow);
+    // A full bar is one colour, and a newer QSO empties it: all of it changes.
+    if (fullBefore != fullNow || after < before || m_barDrawn->alarm != alarm)
+        return bar;
+    QRegion changed;
+    if (after > before)
+        changed += QRect(bar.left() + before, bar.top(), after - before, bar.height());
+    CPicturePart was(bar), is(bar);
+    const QColor ink = rateWndColor(*this, RATE_COLOR_DATA);
+    auto text = [](int64_t e) { return rateWndQt(e < 0 ? std::string("-") : CRateWnd_formatSeconds(e)); };
+    was.Text(bar, Qt::AlignCenter, ink, text(m_barDrawn->elapsed));
+    is.Text(bar, Qt::AlignCenter, ink, text(elapsed));
+    changed += is.ChangedFrom(was, ContentFont());
+    return changed & bar;
+}
+
+void CRateWnd::paintOffTimeBar(CPicturePart& p, const QRect& bar, int64_t elapsed, int alarm) const
 {
     const QColor start = rateWndColor(*this, RATE_COLOR_TIMER_START), end = rateWndColor(*this, RATE_COLOR_TIMER_END);
     bool full = false;
-    const int filled = RATE_offTimeColumns(elapsed, OffTimeAlarm(), bar.width(), full);
+    const int filled = RATE_offTimeColumns(elapsed, alarm, bar.width(), full);
     if (full) {
         p.Fill(bar, end);
     } else {
@@ -319,6 +343,7 @@ void CRateWnd::paintOffTimeBar(CPicturePart& p, const QRect& bar, int64_t elapse
 
 void CRateWnd::paintEvent(QPaintEvent* event)
 {
+    const QRect barBefore = m_offTimeBar;
     // The timer's tick invalidates the bar alone: it is drawn without the other panes.
     if (!m_offTimeBar.isEmpty() && m_offTimeBar.contains(event->rect())) {
         QPainter p(this);
@@ -326,11 +351,18 @@ void CRateWnd::paintEvent(QPaintEvent* event)
         p.fillRect(m_offTimeBar, rateWndColor(*this, RATE_COLOR_BACKGROUND));
         p.setClipRect(m_offTimeBar);
         CPicturePart bar(m_offTimeBar);
-        paintOffTimeBar(bar, m_offTimeBar, m_figures.sinceLastQso);
+        paintOffTimeBar(bar, m_offTimeBar, m_figures.sinceLastQso, OffTimeAlarm());
         bar.Draw(p);
-        return;
+    } else {
+        CChildWnd::paintEvent(event);
     }
-    CChildWnd::paintEvent(event);
+    // The bar is known to show the figures now only when this paint covered all of it that
+    // differed from what it showed.
+    const QRegion owed = m_offTimeBar != barBefore ? QRegion(m_offTimeBar) : offTimeBarChange(m_figures.sinceLastQso);
+    if (!m_offTimeBar.isEmpty() && owed.subtracted(event->region()).isEmpty())
+        m_barDrawn = BarDrawn {m_figures.sinceLastQso, OffTimeAlarm()};
+    else
+        m_barDrawn.reset();
 }
 
 void CRateWnd::PaintClient(QPainter& p, const QRect& client)
@@ -515,7 +547,7 @@ bool CRateWnd::DescribeParts(const QRect& client, std::vector<CPicturePart>& par
         separator();
         centred(APP_string(58107, "Elapsed time since the last QSO:"), RATE_COLOR_TEXT);
         const QRect bar(client.left() + 5, y + kRateWndBarGap, W - 10, 2 * h - 2 - kRateWndBarGap);
-        paintOffTimeBar(part(bar), bar, f.sinceLastQso);
+        paintOffTimeBar(part(bar), bar, f.sinceLastQso, OffTimeAlarm());
         y += 2 * h;
         if (fits(pane))
             m_offTimeBar = bar;

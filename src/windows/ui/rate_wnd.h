@@ -13,6 +13,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -100,7 +101,11 @@ private:
     void readOptions();
     void toggle(const char* key, bool& flag);
     void onTimer();
-    void paintOffTimeBar(CPicturePart& p, const QRect& bar, int64_t elapsed) const;
+    void paintOffTimeBar(CPicturePart& p, const QRect& bar, int64_t elapsed, int alarm) const;
+    // What of the off-time bar differs between what it shows and the elapsed time given:
+    // the columns filled since and the characters of its time that changed; the whole bar
+    // when what it shows is not known.
+    QRegion offTimeBarChange(int64_t elapsed) const;
     int64_t now() const;
     bool canShowContinents() const;
     bool canShowBandChanges() const;
@@ -113,6 +118,11 @@ private:
          m_lastChanges = true, m_ratios = true, m_distances = true, m_hideOdx = false;
     tagRATE_FIGURES m_figures;
     QRect m_offTimeBar;
+    struct BarDrawn {
+        int64_t elapsed;
+        int alarm;
+    };
+    std::optional<BarDrawn> m_barDrawn; // what the off-time bar shows now
     QTimer* m_timer = nullptr;
     CClientPicture m_picture;
     std::string m_fontKey; // of the content font, for the picture
