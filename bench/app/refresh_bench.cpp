@@ -72,9 +72,31 @@ std::unique_ptr<qxui::CQxFrame> openInFrame(benchmark::State& state, const char*
     std::unique_ptr<qxui::CQxFrame> frame = s.start(state);
     if (!frame)
         return nullptr;
+    // The first layout of a new log leaves out the windows there is no room for; those named
+    // are shown by their Windows menu items, as the user shows them, so that every run
+    // (the first of the process too) refreshes every window it names.
+    int available = 0;
+    for (int index : WNDTABLE_parseDefaultOpened(defaultWindows)) {
+        CChildWnd* w = frame->GetChildWindow(index);
+        if (!w || !w->IsAvailable())
+            continue;
+        ++available;
+        if (!w->isVisible())
+            for (const tagWINDOWS_MENU_ITEM& item : WNDTABLE_windowsMenu())
+                if (item.text && item.index == index)
+                    frame->OnCommand(item.id);
+    }
+    frame->DrainPostedMessages();
+    QApplication::processEvents();
     shown = 0;
     for (int i = 0; i < QX_WND_COUNT; ++i)
-        shown += frame->GetChildWindow(i) && frame->GetChildWindow(i)->isVisible();
+        shown += frame->ExistingChildWindow(i) && frame->ExistingChildWindow(i)->isVisible();
+    if (shown < available) {
+        state.SkipWithError(("only " + std::to_string(shown) + " of the " + std::to_string(available) +
+                             " windows named are shown")
+                                .c_str());
+        return nullptr;
+    }
     return frame;
 }
 
