@@ -115,6 +115,18 @@ QRegion differences(const QImage& a, const QImage& b, const QRegion& within)
     return differ;
 }
 
+// What the screen shows of an information window equals a whole paint of it.
+void expectShowsAWholePaint(qxui::CQxFrame& frame, CChildWnd* w, const std::string& when)
+{
+    const QImage pieces = shown(&frame, w);
+    w->repaint();
+    const QImage whole = shown(&frame, w);
+    const QRegion differ = differences(pieces, whole, QRegion(w->ClientRect()));
+    EXPECT_TRUE(differ.isEmpty()) << w->GetTitle() << " " << when << " differs from a whole paint within "
+                                  << differ.boundingRect().x() << "," << differ.boundingRect().y() << " "
+                                  << differ.boundingRect().width() << "x" << differ.boundingRect().height();
+}
+
 // The window, shown by its item of the Windows menu.
 CChildWnd* shownByItsMenuItem(qxui::CQxFrame& frame, int index)
 {
@@ -223,15 +235,8 @@ TEST_F(EntryRepaint, WindowsRefreshedByTheirTextShowWhatAWholePaintShows)
         step();
         frame->DrainPostedMessages();
         qxtest::settle(50);
-        for (CChildWnd* w : windows) {
-            const QImage pieces = shown(frame.get(), w);
-            w->repaint();
-            const QImage whole = shown(frame.get(), w);
-            const QRegion differ = differences(pieces, whole, QRegion(w->ClientRect()));
-            EXPECT_TRUE(differ.isEmpty()) << w->GetTitle() << " after step " << n << " differs from a whole paint within "
-                                          << differ.boundingRect().x() << "," << differ.boundingRect().y() << " "
-                                          << differ.boundingRect().width() << "x" << differ.boundingRect().height();
-        }
+        for (CChildWnd* w : windows)
+            expectShowsAWholePaint(*frame, w, "after step " + std::to_string(n));
         ++n;
     }
     for (CChildWnd* w : windows) {
@@ -370,14 +375,7 @@ TEST_F(EntryRepaint, AClockTickRepaintsTheCharactersThatChanged)
         // one comes before the comparison, over what the ticks painted.
         rate->Refresh();
         qxtest::settle(50);
-        for (CChildWnd* w : {static_cast<CChildWnd*>(clock), static_cast<CChildWnd*>(rate)}) {
-            const QImage pieces = shown(frame.get(), w);
-            w->repaint();
-            const QImage whole = shown(frame.get(), w);
-            const QRegion differ = differences(pieces, whole, QRegion(w->ClientRect()));
-            EXPECT_TRUE(differ.isEmpty()) << w->GetTitle() << " differs from a whole paint " << when << " within "
-                                          << differ.boundingRect().x() << "," << differ.boundingRect().y() << " "
-                                          << differ.boundingRect().width() << "x" << differ.boundingRect().height();
-        }
+        for (CChildWnd* w : {static_cast<CChildWnd*>(clock), static_cast<CChildWnd*>(rate)})
+            expectShowsAWholePaint(*frame, w, when);
     }
 }
