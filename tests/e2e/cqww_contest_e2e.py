@@ -259,12 +259,14 @@ def start_new_log(x):
 
 
 def wait_for(condition, what, timeout=STEP):
+    """Waits until condition() holds; else fails with what (a text, or a function that says
+    what is found when the time is up)."""
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         if condition():
             return
         time.sleep(FILE_POLL)
-    fail(what)
+    fail(what() if callable(what) else what)
 
 
 def records(log_path):

@@ -320,7 +320,10 @@ def main():
                 drivers[station].run("windowfocus", "--sync", windows[station], "key", "--delay", KEY_DELAY_MS, *keys,
                                      timeout=120)
                 e2e.wait_for(lambda: set(new) <= set(calls_of(station)),
-                             "%s did not store its corrections %r" % (names[station], new), timeout=e2e.STEP)
+                             lambda: "%s did not store its corrections %r; its log ends %r" % (
+                                 names[station], sorted(set(new) - set(calls_of(station))),
+                                 calls_of(station)[-(skip + count + 2):]),
+                             timeout=e2e.STEP)
                 return new
 
             relay.cut = 2
