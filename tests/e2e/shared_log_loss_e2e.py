@@ -320,9 +320,10 @@ def main():
                 drivers[station].run("windowfocus", "--sync", windows[station], "key", "--delay", KEY_DELAY_MS, *keys,
                                      timeout=120)
                 e2e.wait_for(lambda: set(new) <= set(calls_of(station)),
-                             lambda: "%s did not store its corrections %r; its log ends %r" % (
+                             lambda: "%s did not store its corrections %r; its log ends %r; the keys' focus: %s" % (
                                  names[station], sorted(set(new) - set(calls_of(station))),
-                                 calls_of(station)[-(skip + count + 2):]),
+                                 calls_of(station)[-(skip + count + 2):],
+                                 drivers[station].run("getwindowfocus", "getwindowname")),
                              timeout=e2e.STEP)
                 return new
 
