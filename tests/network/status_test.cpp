@@ -17,6 +17,7 @@
 #include "../ports/serial_peers.h"
 #include "platform/post_queue.h"
 #include "ports/ports_config.h"
+#include "ports/radio_model_traits.h"
 #include "control/transmit/interlock.h"
 #include "control/transmit/transmit_lines.h"
 #include "radio/radio_manager.h"
@@ -489,7 +490,7 @@ TEST_F(RadioInfo, AnAddressErrorShowsItsBoxOnceAndSilencesTheSenders)
 }
 
 // Every transceiver model sends its radio's information: a real driver on a CAT port (a
-// pseudo-terminal with no rig behind it), the rigctld model through its link (no server
+// pseudo-terminal with no rig behind it), each rigctld model through its link (no server
 // running), and the radio without a model.
 TEST_F(RadioInfo, EveryRadioModelSendsItsDocument)
 {
@@ -509,7 +510,7 @@ TEST_F(RadioInfo, EveryRadioModelSendsItsDocument)
         const std::vector<std::string> docs = listener.take(100);
         ASSERT_FALSE(docs.empty());
         EXPECT_EQ(element(docs.back(), "RadioNr"), "1");
-        if (model == 6000) {
+        if (PORTS_getRadioModelTraits(model) & RADIO_TRAIT_RIGCTLD) {
             EXPECT_EQ(element(docs.back(), "Freq"), "1402500");
         }
     }

@@ -508,7 +508,7 @@ TEST_F(RadioWindows, ListContextMenuSpotCommandsAndKeys)
         EXPECT_FALSE(actionOf(menu, 33638)->isEnabled());  // no heading: nothing to point at
         EXPECT_FALSE(actionOf(menu, 33092)->isEnabled());  // no propagation program
         EXPECT_TRUE(actionOf(menu, 33191)->isEnabled());
-        EXPECT_EQ(actionOf(menu, 33464), nullptr);          // not a model 6000 radio
+        EXPECT_EQ(actionOf(menu, 33464), nullptr);          // not a rigctld model
         EXPECT_EQ(actionOf(menu, 33265)->isEnabled(), RADIO_hasVfoB(0) != 0);
     }
     ja->nHeading2 = 250;  // the long-path field alone enables both

@@ -1,6 +1,6 @@
-// The dialog of a model 6000 radio's server: the host and port of the rigctld that serves
-// the radio's rig, and whether the link is connected to it. OK stores the server and moves
-// the link to it.
+// The dialog of a rigctld model's server (a radio model with RADIO_TRAIT_RIGCTLD): the host
+// and port of the rigctld that serves the radio's rig, and whether the link is connected to
+// it. OK stores the server and moves the link to it.
 #pragma once
 #include "foundation/ui/extended_dialog.h"
 

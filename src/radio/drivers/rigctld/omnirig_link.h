@@ -1,11 +1,11 @@
-// The link to the outside radio-control servers of model 6000 radios: rig 1 serves radio 1
-// and rig 2 radio 2, each a Hamlib rigctld the user starts, reached over TCP at the host
-// and port of that radio's settings ("RigctldHost", "RigctldPort" in "RADIO%d"; default
-// 127.0.0.1, ports 4532 and 4533). One worker thread per rig owns the connection: it polls
-// the server, keeps the rig's cache of last known parameters, and carries out the queued
-// orders, so no socket call ever runs on the caller's thread. A server that is absent or
-// goes away leaves its rig reporting nothing; one status text says so, and the worker
-// retries every few seconds. Parameters are the server-neutral bits below.
+// The link to the outside radio-control servers of the rigctld models (RADIO_TRAIT_RIGCTLD):
+// rig 1 serves radio 1 and rig 2 radio 2, each a Hamlib rigctld the user starts, reached
+// over TCP at the host and port of that radio's settings ("RigctldHost", "RigctldPort" in
+// "RADIO%d"; default 127.0.0.1, ports 4532 and 4533). One worker thread per rig owns the
+// connection: it polls the server, keeps the rig's cache of last known parameters, and
+// carries out the queued orders, so no socket call ever runs on the caller's thread. A
+// server that is absent or goes away leaves its rig reporting nothing; one status text says
+// so, and the worker retries every few seconds. Parameters are the server-neutral bits below.
 #pragma once
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,7 @@
-// The driver of model 6000 radios: radio 1 follows rig 1 and radio 2 rig 2 of the outside
-// radio-control link. Poll only reads the link's cache, so a pass costs no socket call;
-// orders are queued to the link's worker and their outcome shows in a later cache read.
+// The driver of the rigctld models (RADIO_TRAIT_RIGCTLD): radio 1 follows rig 1 and radio 2
+// rig 2 of the outside radio-control link. Poll only reads the link's cache, so a pass costs
+// no socket call; orders are queued to the link's worker and their outcome shows in a later
+// cache read.
 #pragma once
 #include "radio/radio_generic.h"
 
