@@ -1,4 +1,5 @@
 #include "app/window_table.h"
+#include "foundation/string_table.h"
 #include "foundation/zorder.h"
 
 #include <algorithm>
@@ -42,6 +43,22 @@ TEST(WindowTable, EveryWindowHasOneMenuItemAndOneRefreshList)
             EXPECT_NE(WNDTABLE_get(i), nullptr) << i << " is listed but has no row";
     for (int i : WNDTABLE_bandWindows())
         EXPECT_NE(WNDTABLE_get(i), nullptr) << i << " is a band window but has no row";
+}
+
+// Each window's title stands in the string table under its row's title id, which no other row
+// has: the caption is that id's text, so an id the table gives another text would caption the
+// window with it.
+TEST(WindowTable, EveryTitleIdGivesItsRowsTitle)
+{
+    std::set<int> ids;
+    for (int i = 0; i < QX_WND_COUNT; ++i) {
+        const tagWINDOW_TABLE_ENTRY* e = WNDTABLE_get(i);
+        std::string text;
+        EXPECT_TRUE(APP_loadString(unsigned(e->titleId), text)) << e->title << ": " << e->titleId
+                                                                << " is not in the string table";
+        EXPECT_EQ(text, e->title) << e->titleId;
+        EXPECT_TRUE(ids.insert(e->titleId).second) << e->title << ": " << e->titleId << " is another row's title id";
+    }
 }
 
 TEST(WindowTable, RefreshCodesRepaintExactlyTheirWindows)
