@@ -390,7 +390,16 @@ TEST_F(RealFldigi, SendsTextAndFollowsTransmitAndAbort)
     ASSERT_TRUE(waitFor([&] { return button.Call("main.get_trx_state", {}, reply) && reply.text == "RX"; }, kFldigiActsMs))
         << reply.text;
     const size_t before = events.txStates().size();
-    ASSERT_TRUE(button.Call("main.tx", {}, reply)) << button.LastError();
+    // On a busy machine fldigi can still lose a press after it says RX: the press is made
+    // again until fldigi itself says it transmits, and the link must then follow.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            if (!button.Call("main.tx", {}, reply))
+                return false;
+            return waitFor([&] { return button.Call("main.get_trx_state", {}, reply) && reply.text == "TX"; }, 5000);
+        },
+        kFldigiActsMs))
+        << "fldigi did not transmit when pressed: " << reply.text << " " << button.LastError();
     EXPECT_TRUE(waitFor([&] { return events.txStates().size() > before && events.txStates().back() == 1; }, kFldigiActsMs))
         << "fldigi's own transmission not seen\n" << told();
     ASSERT_TRUE(button.Call("main.rx", {}, reply)) << button.LastError();
