@@ -11,6 +11,7 @@
 #include "log/file/log_file.h"
 #include "log/store/edit_stamp.h"
 #include "log/store/log_state.h"
+#include "log/store/qso_message_fields.h"
 #include "station/entry_state.h"
 #include "log/file/log_versions.h"
 #include "log/log_events.h"
@@ -286,7 +287,7 @@ bool alreadyInLog(const tagQSO_v4& q)
         return false;
     for (int i = LOG_getQsoCount() - 1; i >= 0; --i) {
         const tagQSO_v4& other = *LOG_getQso(i);
-        if (other.dwUniqueID == q.dwUniqueID && sameStation(other, q))
+        if (QSO_isSameQso(other, q))
             return true;
     }
     return false;
@@ -544,12 +545,9 @@ namespace {
 // The log's index of the QSO with that station, unique id and log id; -1 when none.
 int findByIdentity(const tagQSO_v4& q)
 {
-    for (int i = LOG_getQsoCount() - 1; i >= 0; --i) {
-        const tagQSO_v4& at = *LOG_getQso(i);
-        if (at.dwUniqueID == q.dwUniqueID && at.wLogId == q.wLogId &&
-            std::strncmp(at.szStationName, q.szStationName, sizeof at.szStationName) == 0)
+    for (int i = LOG_getQsoCount() - 1; i >= 0; --i)
+        if (QSO_isSameQso(*LOG_getQso(i), q))
             return i;
-    }
     return -1;
 }
 
@@ -586,14 +584,65 @@ bool mayRaiseFromLan(const tagQSO_v4& held, uint32_t steps, std::chrono::steady_
     return true;
 }
 
+// The row the operator is on: the entry line edits it in place, and the copy stored (on
+// disk, in the indexes, in what this station announces) is the one kept for leaving the
+// row and for Ctrl+Z. Null for any other row.
+tagQSO_v4* storedCopyOfOperatorsRow(int index)
+{
+    const tagQSO_v4* row = LOG_getQso(index);
+    return LOG_getStoredCopy(row) != row ? LOG_getSavedEntry() : nullptr;
+}
+
+bool fieldDiffers(const tagQSO_v4& a, const tagQSO_v4& b, size_t offset, size_t size, bool isText)
+{
+    const char* x = reinterpret_cast<const char*>(&a) + offset;
+    const char* y = reinterpret_cast<const char*>(&b) + offset;
+    return isText ? std::strncmp(x, y, size) != 0 : std::memcmp(x, y, size) != 0;
+}
+
+// The operator's row over a newer stored copy: each field he changed since the row was
+// stored keeps what he typed, every other field shows the new copy, and his place in the
+// line (field, carets, what was filled in for him) stays.
+tagQSO_v4 typedOver(const tagQSO_v4& fresh, const tagQSO_v4& before, const tagQSO_v4& typed)
+{
+    tagQSO_v4 out = fresh;
+    const auto keep = [&](size_t offset, size_t size, bool isText) {
+        if (fieldDiffers(typed, before, offset, size, isText))
+            std::memcpy(reinterpret_cast<char*>(&out) + offset, reinterpret_cast<const char*>(&typed) + offset, size);
+    };
+    for (const QsoMessageField& f : QSO_MESSAGE_FIELDS)
+        if (!(f.roles & QSO_FIELD_IDENTITY))
+            keep(f.offset, f.size, f.kind == QsoFieldKind::Text);
+    keep(offsetof(tagQSO_v4, szTime), sizeof out.szTime, true);
+    keep(offsetof(tagQSO_v4, szMyGrid), sizeof out.szMyGrid, true);
+    keep(offsetof(tagQSO_v4, dwFlags), sizeof out.dwFlags, false);
+    out.byCurrentField = typed.byCurrentField;
+    std::memcpy(out.abyCaret, typed.abyCaret, sizeof out.abyCaret);
+    out.dwGuessed = typed.dwGuessed;
+    return out;
+}
+
 void replaceFromNetwork(int index, const tagQSO_v4& q)
 {
+    // On the operator's row the copy replaces the stored copy; what he typed stays over it,
+    // and his correction, once stored, counts on from the new copy.
+    tagQSO_v4* stored = storedCopyOfOperatorsRow(index);
+    const tagQSO_v4 typed = *LOG_getQso(index);
+    const tagQSO_v4 before = stored ? *stored : typed;
+    if (stored)
+        *LOG_getQso(index) = before;
     // Numbered here stays numbered here: the mark does not travel.
     LOG_changeQso(index, [&q](tagQSO_v4& r) {
         const uint8_t numberedHere = r.byEntryFlags & QSO_ENTRY_LOCAL_UNIQUE_ID;
         r = q;
         r.byEntryFlags = uint8_t(r.byEntryFlags | numberedHere);
     }, 1);
+    if (stored) {
+        tagQSO_v4* row = LOG_getQso(index);
+        *stored = *row;
+        *row = typedOver(*row, before, typed);
+        LOG_repaintEntryWindow();
+    }
     RULES_rebuildQsyState();
     refresh(kRefreshOftenChanging);
 }
@@ -613,7 +662,7 @@ void LOG_applyRemoteUpdate(const tagQSO_v4* old, const tagQSO_v4* updated, std::
         return;
     }
     for (int i = LOG_getQsoCount() - 1; i >= 0; --i) {
-        const tagQSO_v4& q = *LOG_getQso(i);
+        const tagQSO_v4& q = *LOG_getStoredCopy(LOG_getQso(i));
         if (q.dwUniqueID != updated->dwUniqueID ||
             std::strncmp(q.szStationName, updated->szStationName, sizeof q.szStationName) != 0)
             continue;
@@ -636,7 +685,7 @@ int LOG_applyNewerCopy(const tagQSO_v4& q, std::chrono::steady_clock::time_point
     const int index = findByIdentity(q);
     if (index < 0)
         return 0;
-    const tagQSO_v4& held = *LOG_getQso(index);
+    const tagQSO_v4& held = *LOG_getStoredCopy(LOG_getQso(index));
     tagQSO_v4 copy = q;
     if (!QSO_takeCopy(held, copy))
         return 0;

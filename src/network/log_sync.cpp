@@ -393,9 +393,10 @@ int SYNC_buildRunList(const char* key, int continuation, std::string& text)
     // long, it ends before the first one left out.
     std::string edits;
     for (int64_t k = qsos->NextHeld(start); k < end; k = qsos->NextHeld(k + 1)) {
-        if (QSO_editCount(qsos->At(k)->dwEditStamp) == 0)
+        const tagQSO_v4& held = *qsos->Stored(k);
+        if (QSO_editCount(held.dwEditStamp) == 0)
             continue;
-        const std::string entry = QSOWIRE_toldStamp(k, *qsos->At(k));
+        const std::string entry = QSOWIRE_toldStamp(k, held);
         if (!edits.empty() && edits.size() + 1 + entry.size() > kEditListLimit) {
             end = appendRuns(*qsos, start, k, text);
             break;
@@ -627,7 +628,7 @@ void SYNC_onEditList(const char* announcer, const char* key, int64_t firstNumber
         // Only the numbers held on both sides can differ in their corrections.
         for (int64_t n = held ? local->NextHeld(std::max<int64_t>(start, 1)) : CSequenceSlots::NONE;
              n <= last && total < kRequestCap; n = local->NextHeld(n + 1)) {
-            const tagQSO_v4& mine = *local->At(n);
+            const tagQSO_v4& mine = *local->Stored(n);
             const auto it = told.find(n);
             const QSOWIRE_TOLD_STAMP theirs = it == told.end() ? QSOWIRE_TOLD_STAMP {} : it->second;
             const uint32_t count = QSO_editCount(mine.dwEditStamp);

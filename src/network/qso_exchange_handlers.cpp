@@ -201,7 +201,7 @@ int PROTOCOL_receivedNeedQso(char** t, int count)
     const int budget = SYNC_answerBudget(asker.c_str(), kMaxAnswered);
     int sent = 0;
     for (int64_t n = qsos->NextHeld(first); n <= last && sent < budget; n = qsos->NextHeld(n + 1)) {
-        NETWORK_sendQso(nullptr, *qsos->At(n), asker.c_str());
+        NETWORK_sendQso(nullptr, *qsos->Stored(n), asker.c_str());
         ++sent;
     }
     SYNC_noteAnswered(asker.c_str(), sent);
@@ -245,7 +245,7 @@ int PROTOCOL_receivedIHave(char** t, int count)
             if (!held) {
                 const int64_t end = std::min(start + length - 1, size - 1);
                 for (int64_t n = qsos->NextHeld(start); n <= end && sent < budget; n = qsos->NextHeld(n + 1)) {
-                    NETWORK_sendQso(nullptr, *qsos->At(n), announcer.c_str());
+                    NETWORK_sendQso(nullptr, *qsos->Stored(n), announcer.c_str());
                     ++sent;
                 }
             }

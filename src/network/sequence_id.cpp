@@ -2,6 +2,7 @@
 
 #include "foundation/open_addressing.h"
 #include "foundation/string_table.h"
+#include "log/file/log_accessors.h"
 #include "log/store/qso_record.h"
 #include "log/store/unique_id.h"
 #include "network/log_sync.h"
@@ -207,6 +208,8 @@ const tagQSO_v4* CSequenceSlots::At(int64_t number) const
     const Page* page = FindPage(uint32_t(number / PAGE_SLOTS));
     return page ? page->slots[number % PAGE_SLOTS] : nullptr;
 }
+
+const tagQSO_v4* CSequenceSlots::Stored(int64_t number) const { return LOG_getStoredCopy(At(number)); }
 
 int64_t CSequenceSlots::NextHeld(int64_t from) const
 {

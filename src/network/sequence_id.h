@@ -26,6 +26,9 @@ public:
     int64_t Size() const { return m_size; }
     // Null when the number holds no QSO (below 1, beyond Size, or emptied).
     const tagQSO_v4* At(int64_t number) const;
+    // The QSO at that number as this station holds it stored (a row the operator is
+    // typing over gives its stored copy): what the LAN is told and sent.
+    const tagQSO_v4* Stored(int64_t number) const;
     // The first number from `from` on that holds a QSO; NONE when none does.
     static constexpr int64_t NONE = INT64_MAX;
     int64_t NextHeld(int64_t from) const;

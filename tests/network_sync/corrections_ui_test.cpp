@@ -648,4 +648,99 @@ TEST_F(LanCorrections, ACorrectionReachesAReturningStationFromAStationThatDoesNo
         EXPECT_EQ(callHere(k), "HA" + std::to_string(&k - keys.data() + 2) + "MM") << "the correction here stays";
 }
 
+// Another station's correction of a QSO reaches this station while the operator is on that
+// QSO's row. What he typed there stays in the fields he changed, the rest shows the other
+// station's copy, and his correction, once stored, counts above that copy (so it wins
+// everywhere). On a row he has not changed, the copy is what leaving the row or Ctrl+Z
+// keeps: no correction of his own is made of it, and the row shown is the row stored.
+TEST_F(LanCorrections, ACorrectionFromTheLanMeetsTheRowTheOperatorIsOn)
+{
+    prepareHere("STN1");
+    startHere();
+    logQso("DL1ABC");
+    logQso("DL2ABC");
+    std::vector<std::string> keys;
+    for (int i = 0; i < LOG_getQsoCount(); ++i)
+        keys.push_back("STN1@" + std::to_string(LOG_getQso(i)->wLogId) + "#" + std::to_string(LOG_getQso(i)->dwUniqueID));
+    int markers = 0;
+    // STN2's correction of a QSO (one correction above the copy held), then a QSO of
+    // another station behind it: once that is here, the correction was read.
+    const auto correctedAtStn2 = [&](const std::string& key, const char* call, const char* exchange) {
+        tagQSO_v4 copy = *LOG_getQso(indexOf(key));
+        if (indexOf(key) == LOG_getCursorIndex())
+            copy = *LOG_getSavedEntry();
+        std::strcpy(copy.szLoggedCall, call);
+        std::strcpy(copy.szRcvd, exchange);
+        const uint32_t stamp = QSO_makeEditStamp(QSO_editCount(copy.dwEditStamp) + 1, copy);
+        send(addQsoFrame("STN2", "", copy, std::to_string(int32_t(stamp << 8))));
+        const tagQSO_v4 marker = loggedElsewhere("STN8", uint32_t(++markers), "EA8XX");
+        send(addQsoFrame("STN8", "", marker, "0"));
+        return waitFor([&] { return indexOf("STN8@1#" + std::to_string(markers)) >= 0; }, kStationMs);
+    };
+    const auto onDisk = [&](const std::string& key) {
+        const auto qsos = qsosOf(log);
+        const auto it = qsos.find(key);
+        return it == qsos.end() ? std::string("(none)")
+                                : text(it->second.szLoggedCall, sizeof it->second.szLoggedCall) + " " +
+                                      text(it->second.szRcvd, sizeof it->second.szRcvd) + " count " +
+                                      std::to_string(QSO_editCount(it->second.dwEditStamp));
+    };
+    const auto here = [&](const std::string& key) {
+        const tagQSO_v4& q = *LOG_getQso(indexOf(key));
+        return text(q.szLoggedCall, sizeof q.szLoggedCall) + " " + text(q.szRcvd, sizeof q.szRcvd) + " count " +
+               std::to_string(QSO_editCount(q.dwEditStamp));
+    };
+
+    // Typing: the call half typed over the first QSO when STN2's correction arrives.
+    key(Qt::Key_Up);
+    key(Qt::Key_Up);
+    ASSERT_EQ(LOG_getCursorIndex(), indexOf(keys[0]));
+    key(Qt::Key_W, Qt::ControlModifier);
+    type("OH1");
+    // Asked for it meanwhile, the station answers the copy it stored, not the half-typed one.
+    heard();
+    send("NEEDQSO: \"STN9\" \"STN1\" \"" + keys[0].substr(0, keys[0].find('#')) + "\" " +
+         keys[0].substr(keys[0].find('#') + 1) + " " + keys[0].substr(keys[0].find('#') + 1));
+    std::string answer;
+    EXPECT_TRUE(waitFor([&] {
+        for (const std::string& f : heard())
+            if (f.rfind("ADDQSO: \"STN1\" \"STN9\"", 0) == 0)
+                answer = f;
+        return !answer.empty();
+    })) << "no answer to the request";
+    EXPECT_NE(answer.find("\"DL1ABC\""), std::string::npos) << answer;
+    ASSERT_TRUE(correctedAtStn2(keys[0], "K1LAN", "59915")) << "the correction did not arrive";
+    EXPECT_EQ(onDisk(keys[0]), "K1LAN 59915 count 1");
+    EXPECT_EQ(text(LOG_getQso(indexOf(keys[0]))->szLoggedCall, 14), "OH1") << "what the operator typed is gone";
+    heard();
+    type("OPR");
+    key(Qt::Key_Return);
+    EXPECT_EQ(here(keys[0]), "OH1OPR 59915 count 2");
+    EXPECT_TRUE(waitFor([&] { return onDisk(keys[0]) == "OH1OPR 59915 count 2"; })) << onDisk(keys[0]);
+    bool sent = false;
+    EXPECT_TRUE(waitFor([&] {
+        for (const std::string& f : heard())
+            sent |= f.rfind("UPDQSO: \"STN1\"", 0) == 0 && f.find("\"OH1OPR\"") != std::string::npos;
+        return sent;
+    })) << "the operator's correction did not go out";
+
+    // Looking: on the second QSO's row, nothing typed, when STN2's correction arrives.
+    key(Qt::Key_End, Qt::ControlModifier);
+    while (LOG_getCursorIndex() > indexOf(keys[1]))
+        key(Qt::Key_Up);
+    ASSERT_EQ(LOG_getCursorIndex(), indexOf(keys[1]));
+    ASSERT_TRUE(correctedAtStn2(keys[1], "K2LAN", "59916")) << "the correction did not arrive";
+    EXPECT_EQ(here(keys[1]), "K2LAN 59916 count 1");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(here(keys[1]), "K2LAN 59916 count 1") << "Ctrl+Z went back past STN2's correction";
+    heard();
+    key(Qt::Key_Down);
+    settle(200);
+    EXPECT_EQ(here(keys[1]), "K2LAN 59916 count 1");
+    EXPECT_EQ(onDisk(keys[1]), "K2LAN 59916 count 1");
+    for (const std::string& f : heard())
+        EXPECT_NE(f.rfind("UPDQSO: \"STN1\"", 0), 0u) << "leaving the row made a correction of it: " << f;
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.back().text;
+}
+
 } // namespace

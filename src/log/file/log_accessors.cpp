@@ -344,13 +344,21 @@ uint32_t LOG_getQsoFrequency(const tagQSO_v4* qso)
 
 tagQSO_v4* LOG_getSavedEntry() { return &g_savedEntry; }
 
+const tagQSO_v4* LOG_getStoredCopy(const tagQSO_v4* row)
+{
+    const int index = LOG_getCursorIndex();
+    if (!row || index < 0 || index >= LOG_getQsoCount() || LOG_getQso(index) != row || !g_savedEntry.szLoggedCall[0])
+        return row;
+    return QSO_isSameQso(*row, g_savedEntry) ? &g_savedEntry : row;
+}
+
 CStoredQsoScope::CStoredQsoScope()
 {
     // The saved entry is the row as it was when the cursor came to it, as stored; on the
     // entry line it is empty.
     const int index = LOG_getCursorIndex();
     tagQSO_v4* row = index >= 0 && index < LOG_getQsoCount() ? LOG_getQso(index) : nullptr;
-    if (!row || !g_savedEntry.szLoggedCall[0] || std::memcmp(row, &g_savedEntry, sizeof *row) == 0)
+    if (LOG_getStoredCopy(row) == row || std::memcmp(row, &g_savedEntry, sizeof *row) == 0)
         return;
     m_index = index;
     m_typed = *row;

@@ -95,6 +95,11 @@ int LOG_getNewEntryStationFlags();
 // frequency when the QSO has none.
 uint32_t LOG_getQsoFrequency(const tagQSO_v4* qso);
 tagQSO_v4* LOG_getSavedEntry();
+// The copy of a row this station holds as stored: for the row the operator is on, which
+// the entry line edits in place, the copy saved when the cursor came to it (what the disk
+// holds); any other row as it is. What the LAN is told and sent of a QSO comes from here,
+// so a half-typed correction never leaves the station.
+const tagQSO_v4* LOG_getStoredCopy(const tagQSO_v4* row);
 // While one lives, the logged QSO under the entry line's cursor reads as it is stored: what
 // was typed over it and not yet stored (with Enter) is put aside, and given back when the
 // scope ends unless something stored that row meanwhile. Files for others (the sponsor's

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 // Bits of tagQSO_v4::dwFlags that the log itself reads or clears.
@@ -124,3 +125,10 @@ static_assert(offsetof(tagQSO_v4, nCqZone) == 520);
 static_assert(offsetof(tagQSO_v4, nItuZone) == 524);
 static_assert(offsetof(tagQSO_v4, szPrefix) == 528);
 static_assert(offsetof(tagQSO_v4, nEntity) == 540);
+
+// One QSO, wherever its copy is: the same station, log id and unique id.
+inline bool QSO_isSameQso(const tagQSO_v4& a, const tagQSO_v4& b)
+{
+    return a.dwUniqueID == b.dwUniqueID && a.wLogId == b.wLogId &&
+           std::strncmp(a.szStationName, b.szStationName, sizeof a.szStationName) == 0;
+}
