@@ -7,6 +7,7 @@
 
 #include "foundation/settings_store.h"
 #include "log/log_tools.h"
+#include "maps/ncdxf.h"
 #include "network/protocol_messages.h"
 #include "network/ui/download_files_dlg.h"
 #include "network/ui/xfer_dlgs.h"
@@ -100,6 +101,10 @@ struct XferUi : qxtest::LanStationFixture {
     {
         CXferDialog::TickMilliseconds() = 100;
         LanStationFixture::SetUp();
+        // The beacon status refresh the program starts with keeps a temporary file of its
+        // own in TMPDIR while it runs (late on a loaded machine): it ends before a test
+        // counts what a transfer left there.
+        NCDXF_waitStatusThread();
         QObject::connect(&peerTimer, &QTimer::timeout, [this] {
             for (const std::string& f : heard("XFER:")) {
                 Xfer x;
