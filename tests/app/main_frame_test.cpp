@@ -24,6 +24,8 @@
 #include <QPaintEvent>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -120,24 +122,40 @@ TEST_F(Frame, OpensALogWithTheDefaultWindowsAndRefreshesExactlyByCode)
         std::set<int> refreshed; // among the visible windows
         bool entry;
     };
+    // The program refreshes the Rate window by itself at each tenth second of UTC (read by a
+    // tick that may come a second late): a measurement such a tick may fall in is made again.
+    const auto utcSeconds = [] {
+        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    };
+    const auto ownRefreshMayFallIn = [](double from, double to) {
+        return std::floor(to / 10) > std::floor((from - 1) / 10);
+    };
     for (const Case& c : {Case{QX_WND_VUMETER, {5}, false}, Case{QX_REFRESH_FREQUENT, {0, 4, 6}, true},
                           Case{QX_REFRESH_ALL, {0, 2, 4, 5, 6}, true}, Case{QX_REFRESH_ENTRY, {}, true},
                           Case{QX_WND_GAB, {}, false}, Case{QX_WND_COUNT, {}, false}}) {
-        settle(50);
-        // Something to show in the entry window: a refresh repaints what changed there.
-        frame.SetStatusText(0, "refresh " + std::to_string(c.code), 0);
-        const std::vector<int> before = refreshes(frame);
-        const int entryBefore = frame.EntryPaintCount();
-        // Posted from a worker thread, as every subsystem does.
-        std::thread([&] { platform::postMessage(platform::WM_APP, c.code); }).join();
-        settle(100);
-        const std::vector<int> after = refreshes(frame);
         std::set<int> refreshed;
-        for (int i = 0; i < QX_WND_COUNT; ++i)
-            if (after[size_t(i)] != before[size_t(i)] && frame.ExistingChildWindow(i)->isVisible())
-                refreshed.insert(i);
+        bool entryPainted = false, measured = false;
+        for (int attempt = 0; attempt < 10 && !measured; ++attempt) {
+            settle(50);
+            // Something to show in the entry window: a refresh repaints what changed there.
+            frame.SetStatusText(0, "refresh " + std::to_string(c.code) + " " + std::to_string(attempt), 0);
+            const double from = utcSeconds();
+            const std::vector<int> before = refreshes(frame);
+            const int entryBefore = frame.EntryPaintCount();
+            // Posted from a worker thread, as every subsystem does.
+            std::thread([&] { platform::postMessage(platform::WM_APP, c.code); }).join();
+            settle(100);
+            const std::vector<int> after = refreshes(frame);
+            entryPainted = frame.EntryPaintCount() != entryBefore;
+            measured = !ownRefreshMayFallIn(from, utcSeconds());
+            refreshed.clear();
+            for (int i = 0; i < QX_WND_COUNT; ++i)
+                if (after[size_t(i)] != before[size_t(i)] && frame.ExistingChildWindow(i)->isVisible())
+                    refreshed.insert(i);
+        }
+        ASSERT_TRUE(measured) << std::hex << c.code << ": every measurement met the Rate window's own refresh";
         EXPECT_EQ(refreshed, c.refreshed) << std::hex << c.code;
-        EXPECT_EQ(frame.EntryPaintCount() != entryBefore, c.entry) << std::hex << c.code;
+        EXPECT_EQ(entryPainted, c.entry) << std::hex << c.code;
     }
 
     // A picture of one window, for the eye.
