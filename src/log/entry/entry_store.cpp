@@ -193,8 +193,7 @@ tagQSO_v4 g_storingAsTyped {};
 bool isRowBeingStored(const tagQSO_v4& row)
 {
     const tagQSO_v4* copy = g_storingCopy;
-    return copy && row.dwUniqueID != 0 && row.dwUniqueID == copy->dwUniqueID && row.wLogId == copy->wLogId &&
-           std::strncmp(row.szStationName, copy->szStationName, sizeof row.szStationName) == 0;
+    return copy && row.dwUniqueID != 0 && QSO_isSameQso(row, *copy);
 }
 } // namespace
 
