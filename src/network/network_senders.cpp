@@ -2,6 +2,7 @@
 // this station's own message.
 #include "foundation/frame_status_text_access.h"
 #include "log/housekeeping/qso_notes.h"
+#include "log/file/log_accessors.h"
 #include "log/file/log_file.h"
 #include "log/store/qso_record.h"
 #include "network/lan_frame.h"
@@ -164,6 +165,9 @@ bool NETWORK_sendNote(const char* text)
         index = LOG_findPreviousStationQso();
         entry = LOG_getQso(index);
     }
+    // On a logged row the operator is typing over, the note names the QSO as stored: what
+    // the other stations hold.
+    entry = LOG_getStoredCopy(entry);
     // A note needs a QSO: an empty entry line with no QSO of this station before it has none.
     if (!entry || !entry->szLoggedCall[0])
         return false;

@@ -8,6 +8,7 @@
 #include "log/store/edit_stamp.h"
 #include "log/store/log_header.h"
 #include "log/store/qso_record.h"
+#include "log/ui/notes_dlgs.h"
 #include "network/ether_network.h"
 #include "network/lan_frame.h"
 #include "network/network_transport.h"
@@ -19,6 +20,8 @@
 #include "ui_wait.h"
 
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -34,6 +37,7 @@
 
 namespace {
 
+using qxtest::onModal;
 using qxtest::settle;
 using qxtest::waitFor;
 
@@ -649,30 +653,41 @@ TEST_F(LanCorrections, ACorrectionReachesAReturningStationFromAStationThatDoesNo
 }
 
 // Another station's correction of a QSO reaches this station while the operator is on that
-// QSO's row. What he typed there stays in the fields he changed, the rest shows the other
-// station's copy, and his correction, once stored, counts above that copy (so it wins
-// everywhere). On a row he has not changed, the copy is what leaving the row or Ctrl+Z
-// keeps: no correction of his own is made of it, and the row shown is the row stored.
+// QSO's row, by each kind of frame that carries a correction: ADDQSO and UPDQSO with their
+// stamps, and UPDQSO of an earlier build, which names the QSO by what it held before. What
+// he typed there stays in the fields he changed, the rest shows the other station's copy,
+// and his correction, once stored, counts above that copy (so it wins everywhere); until
+// he stores it, an answer or a note names the QSO as stored. On a row he has not changed,
+// the copy is what leaving the row or Ctrl+Z keeps: no correction of his own is made of
+// it, and the row shown is the row stored.
 TEST_F(LanCorrections, ACorrectionFromTheLanMeetsTheRowTheOperatorIsOn)
 {
+    enum class Kind { AddQso, UpdQso, UpdQsoOfAnEarlierBuild };
+    const Kind kinds[] = {Kind::AddQso, Kind::UpdQso, Kind::UpdQsoOfAnEarlierBuild};
     prepareHere("STN1");
     startHere();
-    logQso("DL1ABC");
-    logQso("DL2ABC");
+    for (size_t i = 0; i < 2 * std::size(kinds); ++i)
+        logQso("DL" + std::to_string(i + 1) + "ABC");
     std::vector<std::string> keys;
     for (int i = 0; i < LOG_getQsoCount(); ++i)
         keys.push_back("STN1@" + std::to_string(LOG_getQso(i)->wLogId) + "#" + std::to_string(LOG_getQso(i)->dwUniqueID));
     int markers = 0;
     // STN2's correction of a QSO (one correction above the copy held), then a QSO of
     // another station behind it: once that is here, the correction was read.
-    const auto correctedAtStn2 = [&](const std::string& key, const char* call, const char* exchange) {
-        tagQSO_v4 copy = *LOG_getQso(indexOf(key));
+    const auto correctedAtStn2 = [&](Kind kind, const std::string& key, const char* call, const char* exchange) {
+        tagQSO_v4 held = *LOG_getQso(indexOf(key));
         if (indexOf(key) == LOG_getCursorIndex())
-            copy = *LOG_getSavedEntry();
+            held = *LOG_getSavedEntry();
+        tagQSO_v4 copy = held;
         std::strcpy(copy.szLoggedCall, call);
         std::strcpy(copy.szRcvd, exchange);
         const uint32_t stamp = QSO_makeEditStamp(QSO_editCount(copy.dwEditStamp) + 1, copy);
-        send(addQsoFrame("STN2", "", copy, std::to_string(int32_t(stamp << 8))));
+        const std::string flags = std::to_string(int32_t(stamp << 8));
+        switch (kind) {
+        case Kind::AddQso: send(addQsoFrame("STN2", "", copy, flags)); break;
+        case Kind::UpdQso: send(updQsoFrame("STN2", held, copy, flags)); break;
+        case Kind::UpdQsoOfAnEarlierBuild: send(updQsoFrame("STN2", held, copy, "0")); break;
+        }
         const tagQSO_v4 marker = loggedElsewhere("STN8", uint32_t(++markers), "EA8XX");
         send(addQsoFrame("STN8", "", marker, "0"));
         return waitFor([&] { return indexOf("STN8@1#" + std::to_string(markers)) >= 0; }, kStationMs);
@@ -690,56 +705,85 @@ TEST_F(LanCorrections, ACorrectionFromTheLanMeetsTheRowTheOperatorIsOn)
         return text(q.szLoggedCall, sizeof q.szLoggedCall) + " " + text(q.szRcvd, sizeof q.szRcvd) + " count " +
                std::to_string(QSO_editCount(q.dwEditStamp));
     };
+    // The first frame heard since `heard()` was last called that begins with `head`.
+    const auto firstHeard = [&](const std::string& head) {
+        std::string found;
+        EXPECT_TRUE(waitFor([&] {
+            for (const std::string& f : heard())
+                if (found.empty() && f.rfind(head, 0) == 0)
+                    found = f;
+            return !found.empty();
+        })) << "nothing heard that begins with " << head;
+        return found;
+    };
+    const auto onRow = [&](const std::string& qso) {
+        key(Qt::Key_End, Qt::ControlModifier);
+        while (LOG_getCursorIndex() > indexOf(qso))
+            key(Qt::Key_Up);
+        return LOG_getCursorIndex() == indexOf(qso);
+    };
 
-    // Typing: the call half typed over the first QSO when STN2's correction arrives.
-    key(Qt::Key_Up);
-    key(Qt::Key_Up);
-    ASSERT_EQ(LOG_getCursorIndex(), indexOf(keys[0]));
-    key(Qt::Key_W, Qt::ControlModifier);
-    type("OH1");
-    // Asked for it meanwhile, the station answers the copy it stored, not the half-typed one.
-    heard();
-    send("NEEDQSO: \"STN9\" \"STN1\" \"" + keys[0].substr(0, keys[0].find('#')) + "\" " +
-         keys[0].substr(keys[0].find('#') + 1) + " " + keys[0].substr(keys[0].find('#') + 1));
-    std::string answer;
-    EXPECT_TRUE(waitFor([&] {
-        for (const std::string& f : heard())
-            if (f.rfind("ADDQSO: \"STN1\" \"STN9\"", 0) == 0)
-                answer = f;
-        return !answer.empty();
-    })) << "no answer to the request";
-    EXPECT_NE(answer.find("\"DL1ABC\""), std::string::npos) << answer;
-    ASSERT_TRUE(correctedAtStn2(keys[0], "K1LAN", "59915")) << "the correction did not arrive";
-    EXPECT_EQ(onDisk(keys[0]), "K1LAN 59915 count 1");
-    EXPECT_EQ(text(LOG_getQso(indexOf(keys[0]))->szLoggedCall, 14), "OH1") << "what the operator typed is gone";
-    heard();
-    type("OPR");
-    key(Qt::Key_Return);
-    EXPECT_EQ(here(keys[0]), "OH1OPR 59915 count 2");
-    EXPECT_TRUE(waitFor([&] { return onDisk(keys[0]) == "OH1OPR 59915 count 2"; })) << onDisk(keys[0]);
-    bool sent = false;
-    EXPECT_TRUE(waitFor([&] {
-        for (const std::string& f : heard())
-            sent |= f.rfind("UPDQSO: \"STN1\"", 0) == 0 && f.find("\"OH1OPR\"") != std::string::npos;
-        return sent;
-    })) << "the operator's correction did not go out";
+    for (size_t k = 0; k < std::size(kinds); ++k) {
+        const Kind kind = kinds[k];
+        SCOPED_TRACE("frame kind " + std::to_string(k));
+        const std::string& typedOver = keys[2 * k];
+        const std::string& lookedAt = keys[2 * k + 1];
+        const std::string n = std::to_string(k);
 
-    // Looking: on the second QSO's row, nothing typed, when STN2's correction arrives.
-    key(Qt::Key_End, Qt::ControlModifier);
-    while (LOG_getCursorIndex() > indexOf(keys[1]))
-        key(Qt::Key_Up);
-    ASSERT_EQ(LOG_getCursorIndex(), indexOf(keys[1]));
-    ASSERT_TRUE(correctedAtStn2(keys[1], "K2LAN", "59916")) << "the correction did not arrive";
-    EXPECT_EQ(here(keys[1]), "K2LAN 59916 count 1");
-    key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(here(keys[1]), "K2LAN 59916 count 1") << "Ctrl+Z went back past STN2's correction";
-    heard();
-    key(Qt::Key_Down);
-    settle(200);
-    EXPECT_EQ(here(keys[1]), "K2LAN 59916 count 1");
-    EXPECT_EQ(onDisk(keys[1]), "K2LAN 59916 count 1");
-    for (const std::string& f : heard())
-        EXPECT_NE(f.rfind("UPDQSO: \"STN1\"", 0), 0u) << "leaving the row made a correction of it: " << f;
+        // Typing: the call half typed over a QSO when STN2's correction arrives.
+        ASSERT_TRUE(onRow(typedOver));
+        key(Qt::Key_W, Qt::ControlModifier);
+        type("OH" + n);
+        // Asked for it meanwhile, the station answers the copy it stored, not the half-typed
+        // one; a note written now names it so too.
+        heard();
+        const std::string number = typedOver.substr(typedOver.find('#') + 1);
+        send("NEEDQSO: \"STN9\" \"STN1\" \"" + typedOver.substr(0, typedOver.find('#')) + "\" " + number + " " +
+             number);
+        const std::string answer = firstHeard("ADDQSO: \"STN1\" \"STN9\"");
+        const std::string stored = "\"DL" + std::to_string(2 * k + 1) + "ABC\"";
+        EXPECT_NE(answer.find(stored), std::string::npos) << answer;
+        onModal<CNoteDlg>([](CNoteDlg* d) {
+            d->Edit()->setText(QStringLiteral("check the call"));
+            d->findChild<QPushButton*>(QStringLiteral("1"))->click();
+        });
+        key(Qt::Key_N, Qt::AltModifier);
+        const std::string note = firstHeard("NOTE:");
+        EXPECT_NE(note.find(stored), std::string::npos) << note;
+        EXPECT_EQ(text(LOG_getQso(indexOf(typedOver))->szLoggedCall, 14), "OH" + n) << "the note took the keys";
+
+        const std::string lan = "K" + n + "LAN";
+        ASSERT_TRUE(correctedAtStn2(kind, typedOver, lan.c_str(), "59915")) << "the correction did not arrive";
+        EXPECT_EQ(onDisk(typedOver), lan + " 59915 count 1");
+        EXPECT_EQ(text(LOG_getQso(indexOf(typedOver))->szLoggedCall, 14), "OH" + n) << "what the operator typed is gone";
+        heard();
+        type("OPR");
+        key(Qt::Key_Return);
+        const std::string corrected = "OH" + n + "OPR";
+        EXPECT_EQ(here(typedOver), corrected + " 59915 count 2");
+        EXPECT_TRUE(waitFor([&] { return onDisk(typedOver) == corrected + " 59915 count 2"; })) << onDisk(typedOver);
+        bool sent = false;
+        EXPECT_TRUE(waitFor([&] {
+            for (const std::string& f : heard())
+                sent |= f.rfind("UPDQSO: \"STN1\"", 0) == 0 && f.find("\"" + corrected + "\"") != std::string::npos;
+            return sent;
+        })) << "the operator's correction did not go out";
+
+        // Looking: on another QSO's row, nothing typed, when STN2's correction arrives.
+        ASSERT_TRUE(onRow(lookedAt));
+        const std::string lanToo = "K" + n + "LAO";
+        ASSERT_TRUE(correctedAtStn2(kind, lookedAt, lanToo.c_str(), "59916")) << "the correction did not arrive";
+        EXPECT_EQ(here(lookedAt), lanToo + " 59916 count 1");
+        key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(here(lookedAt), lanToo + " 59916 count 1") << "Ctrl+Z went back past STN2's correction";
+        heard();
+        key(Qt::Key_Down);
+        settle(200);
+        EXPECT_EQ(here(lookedAt), lanToo + " 59916 count 1");
+        EXPECT_EQ(onDisk(lookedAt), lanToo + " 59916 count 1");
+        for (const std::string& f : heard())
+            EXPECT_NE(f.rfind("UPDQSO: \"STN1\"", 0), 0u) << "leaving the row made a correction of it: " << f;
+    }
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.back().text;
 }
 
