@@ -613,6 +613,7 @@ tagQSO_v4 typedOver(const tagQSO_v4& fresh, const tagQSO_v4& before, const tagQS
     for (const QsoMessageField& f : QSO_MESSAGE_FIELDS)
         if (!(f.roles & QSO_FIELD_IDENTITY))
             keep(f.offset, f.size, f.kind == QsoFieldKind::Text);
+    // Fields the operator can type that no QSO message carries.
     keep(offsetof(tagQSO_v4, szTime), sizeof out.szTime, true);
     keep(offsetof(tagQSO_v4, szMyGrid), sizeof out.szMyGrid, true);
     keep(offsetof(tagQSO_v4, dwFlags), sizeof out.dwFlags, false);
