@@ -223,7 +223,7 @@ TEST_F(Icom, UnconfirmedCommandGoesOutThirteenTimesThenTheQueueEmpties)
     for (int pass = 1; pass <= 12 * 30 + 60; ++pass) {
         rig->Poll();
         if (pass % 30 == 0)
-            for (const std::string& f : civFrames(sent()))
+            for (const std::string& f : civFrames(sentUpToNow(*rig)))
                 frames.push_back(f);
     }
     int modeFrames = 0, requests = 0;
