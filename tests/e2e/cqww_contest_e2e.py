@@ -59,8 +59,36 @@ def describe_programs():
                 print("%s wrote: %s" % (name, line))
 
 
+# The X servers a test started, said at a failure too: a server that ended, or one that runs
+# and turns clients away, tells a display that went from a program that never showed a window.
+DISPLAYS = []
+
+
+def describe_displays():
+    for display in DISPLAYS:
+        name = ":" + display.number if display.number else "(before it named its display)"
+        code = display.process.poll()
+        if display.number is None:
+            state = "not started" if code is None else "ended with %d" % code
+        elif code is None:
+            try:
+                answer = subprocess.run(["xdotool", "getdisplaygeometry"], env=dict(os.environ, DISPLAY=display.name),
+                                        capture_output=True, text=True, timeout=STEP)
+                state = "running, " + ("answers (%s)" % answer.stdout.strip() if answer.returncode == 0
+                                       else "does not answer: " + answer.stderr.strip())
+            except subprocess.TimeoutExpired:
+                state = "running, no answer within %d s" % STEP
+        else:
+            state = "ended with %d" % code
+        print("Xvfb %s: %s" % (name, state))
+        display.log.seek(0)
+        for line in display.log.read().decode(errors="replace").splitlines()[-20:]:
+            print("Xvfb %s wrote: %s" % (name, line))
+
+
 def fail(message):
     describe_programs()
+    describe_displays()
     if DRIVER:
         # The windows on the screen tell where the road stopped.
         for window in DRIVER.run("search", "--onlyvisible", "--name", ".").splitlines():
@@ -77,12 +105,15 @@ class Display:
 
     def __init__(self, size="1280x1024"):
         read, write = os.pipe()
+        # What the server says goes to a file without a name: said at a failure, gone after.
+        self.log = tempfile.TemporaryFile()
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write), "-screen", "0", size + "x24", "-nolisten", "tcp", "-r"],
-            pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=[write], stdout=subprocess.DEVNULL, stderr=self.log)
         os.close(write)
         self.pipe = os.fdopen(read, "rb")
         self.number = None
+        DISPLAYS.append(self)
 
     @property
     def name(self):
@@ -96,6 +127,7 @@ class Display:
                     number += chunk
             if not number.strip():
                 self.process.kill()
+                self.process.wait()
                 fail("Xvfb did not start")
             self.number = number.decode().strip()
         return ":" + self.number

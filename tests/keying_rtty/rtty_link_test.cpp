@@ -310,10 +310,15 @@ struct RealFldigi : FldigiLink {
         if (group > 0) {
             kill(-group, SIGTERM);
             int status = 0;
-            for (int i = 0; i < 300 && waitpid(group, &status, WNOHANG) != group; ++i)
+            bool reaped = false;
+            for (int i = 0; i < 300 && !(reaped = waitpid(group, &status, WNOHANG) == group); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            kill(-group, SIGKILL);
-            waitpid(group, &status, WNOHANG);
+            // Once its leader is reaped and its group empty, the number is free for another test's
+            // processes (an X server leads a group of its own): only a group still led is killed.
+            if (!reaped) {
+                kill(-group, SIGKILL);
+                waitpid(group, &status, 0);
+            }
         }
         server.stop();
     }

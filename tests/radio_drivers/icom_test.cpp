@@ -180,7 +180,7 @@ TEST_F(Icom, QueueKeepsOneCommandOnTheBusUntilItsOk)
     // Two orders while the select waits: nothing more goes out.
     rig->SetFrequency(140250);
     rig->SetMode(0, 5);
-    EXPECT_EQ(wrote(), "");
+    EXPECT_EQ(civHex(sentUpToNow(*rig)), "");
     // Neither the bus's echo of our frame, another radio's OK, a jam, a part of a frame nor
     // the radio's NG confirms it.
     for (const std::string& frame : {toRig(k7300, "07 00"), fromRig(0x48, "FB"), std::string("FC FC FC FD"),
@@ -188,11 +188,11 @@ TEST_F(Icom, QueueKeepsOneCommandOnTheBusUntilItsOk)
         SCOPED_TRACE(frame);
         from(*rig, frame);
         rig->Poll();
-        EXPECT_EQ(wrote(), "");
+        EXPECT_EQ(civHex(sentUpToNow(*rig)), "");
     }
     // The OK releases the next command on the next pass, one at a time.
     ok(*rig, k7300);
-    EXPECT_EQ(wrote(), "");
+    EXPECT_EQ(civHex(sentUpToNow(*rig)), "");
     rig->Poll();
     EXPECT_EQ(wrote(toRig(k7300, "05 00 50 02 14 00")), toRig(k7300, "05 00 50 02 14 00"));
     ok(*rig, k7300);
@@ -207,7 +207,7 @@ TEST_F(Icom, QueueKeepsOneCommandOnTheBusUntilItsOk)
     EXPECT_EQ(wrote(toRig(k7300, "06 03")), toRig(k7300, "06 03"));
     ok(*rig, k7300);
     rig->Poll();
-    EXPECT_EQ(wrote(), "");
+    EXPECT_EQ(civHex(sentUpToNow(*rig)), "");
 }
 
 TEST_F(Icom, UnconfirmedCommandGoesOutThirteenTimesThenTheQueueEmpties)
@@ -367,7 +367,7 @@ TEST_F(Icom, TransceiveFramesKeepTheDriverCurrentWithoutRequests)
     EXPECT_EQ(rig->GetCwReverse(), 1);
     from(*rig, toAll(k7300, "00 00 5F 02 21 00")); // not BCD
     EXPECT_TRUE(frequencyMessages().empty());
-    EXPECT_EQ(wrote(), "");
+    EXPECT_EQ(civHex(sentUpToNow(*rig)), "");
     rig.reset();
     sent();
 
@@ -526,7 +526,7 @@ TEST_F(Icom, NewerDriverRunsItsSevenStepStatusChainOneReplyAtATime)
     from(*rig, fromRig(k7610, "04 03 01"));
     EXPECT_EQ(messageFrequencies(), std::vector<uint64_t>{140250});
     EXPECT_EQ(rig->GetMode(), 0);
-    EXPECT_EQ(wrote(), "");
+    EXPECT_EQ(civHex(sentUpToNow(*rig)), "");
 
     // Next cycle 21 passes later: RIT below zero, a reply of the wrong length moves the
     // chain on without its data, and the dial moved with the mode unchanged: reported at
@@ -581,7 +581,7 @@ TEST_F(Icom, NewerDriverAppliesTransceiveFramesAfterTheBandQuery)
     from(*rig, fromRig(k7610, "07 D2 01"));
     EXPECT_EQ(wrote(toRig(k7610, "0F")), toRig(k7610, "0F"));
     from(*rig, fromRig(k7610, "0F 00"));
-    EXPECT_EQ(wrote(), "");
+    EXPECT_EQ(civHex(sentUpToNow(*rig)), "");
     EXPECT_EQ(rig->GetVfoFrequency(1), 140250u);
     EXPECT_EQ(rig->GetFrequencyHz(1), 14025000u);
     EXPECT_EQ(rig->GetVfo(), 0);
@@ -598,7 +598,7 @@ TEST_F(Icom, NewerDriverAppliesTransceiveFramesAfterTheBandQuery)
     from(*rig, toAll(k7610, "00 00 60 02 07 00"));
     wrote(toRig(k7610, "07 D2"));
     from(*rig, toAll(k7610, "01 00 01"));
-    EXPECT_EQ(wrote(), "");
+    EXPECT_EQ(civHex(sentUpToNow(*rig)), "");
     from(*rig, fromRig(k7610, "07 D2 00"));
     wrote(toRig(k7610, "0F"));
     from(*rig, fromRig(k7610, "0F 00"));

@@ -601,7 +601,7 @@ TEST_F(TextCat, YaesuChainRunsOneAnswerPerPassAndRestartsAfterAStall)
     EXPECT_EQ(sent("FT;"), "FT;");
     answer(*yaesu, "FT1;");
     yaesu->Poll();
-    EXPECT_EQ(sent(), "");
+    EXPECT_EQ(sentUpToNow(*yaesu), "");
     // Both reported, VFO B first; neither moves the entry line off the current VFO A.
     const auto messages = frequencyMessages();
     ASSERT_EQ(messages.size(), 2u);
@@ -722,7 +722,7 @@ TEST_F(TextCat, YaesuCommandsHoldTheChainForTheirSkipPasses)
     answer(*yaesu, yaesuIf("IF", 27, 14025000, '2'));
     for (int i = 0; i < 5; ++i)
         yaesu->Poll();
-    EXPECT_EQ(sent(), "");
+    EXPECT_EQ(sentUpToNow(*yaesu), "");
     yaesu->Poll();
     EXPECT_EQ(sent("OI;"), "OI;");
     // Choosing the VFO already current sends nothing but still skips two passes.
@@ -730,7 +730,7 @@ TEST_F(TextCat, YaesuCommandsHoldTheChainForTheirSkipPasses)
     answer(*yaesu, yaesuIf("OI", 27, 14030000, '2'));
     yaesu->Poll();
     yaesu->Poll();
-    EXPECT_EQ(sent(), "");
+    EXPECT_EQ(sentUpToNow(*yaesu), "");
     yaesu->Poll();
     EXPECT_EQ(sent("FR;"), "FR;");
 }

@@ -523,7 +523,7 @@ TEST_F(YaesuBinary, ShortAnswersWaitForTheirLastBytes)
     const std::string records = record16(1402500, 2) + record16(1403000, 2);
     answer(*d, records.substr(0, 31));
     d->Poll();
-    EXPECT_EQ(sent(), "");
+    EXPECT_EQ(sentUpToNow(*d), "");
     answer(*d, records.substr(31));
     d->Poll();
     EXPECT_EQ(hexOf(sent(bytesOf("00 00 00 00 FA"))), "00 00 00 00 FA");
