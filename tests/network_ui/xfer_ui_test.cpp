@@ -8,18 +8,26 @@
 #include "foundation/settings_store.h"
 #include "log/log_tools.h"
 #include "maps/ncdxf.h"
+#include "network/protocol_advanced_settings.h"
 #include "network/protocol_messages.h"
 #include "network/ui/download_files_dlg.h"
 #include "network/ui/xfer_dlgs.h"
 #include "network/xfer_transfer.h"
+#include "output/ui/reg1test_dlgs.h"
+#include "ports/ports_config.h"
+#include "rules/config/config_dialog_hooks.h"
 #include "station/status_list_state.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -442,6 +450,68 @@ TEST_F(XferUi, TheProgramServesItsLogWithoutABox)
     ASSERT_EQ(cancels(), 5);
     EXPECT_EQ(sent.back().text, "File not found:\n");
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// A dialog the program brings up while an upload's progress window is the active one
+// outlives that window: the far station ends the upload while the dialog runs, the window
+// closes and goes, and the dialog is still there to answer.
+TEST_F(XferUi, ADialogOverAnUploadsWindowOutlivesTheUpload)
+{
+    const std::pair<const char*, std::function<void()>> dialogs[] = {
+        {"protocol settings",
+         [] {
+             tagINTERFACES_CONFIG config {};
+             std::strcpy(config.extUdpAddress, "127.0.0.1");
+             config.extUdpPort = 12060;
+             PROTOCOL_showAdvancedSettings(config);
+         }},
+        {"working conditions", [] { CONTESTCFG_askWorkingConditions(QX_CONTEST_CQWW_DX); }},
+        {"REG1TEST station",
+         [] {
+             tagREG1TEST_STATION station {};
+             OUTPUT_askReg1TestStation(station);
+         }},
+    };
+    for (const auto& [name, show] : dialogs) {
+        SCOPED_TRACE(name);
+        send("XFER: \"MULT\" \"RUN\" RREQ \"qx4\"");
+        QPointer<QWidget> upload;
+        ASSERT_TRUE(waitFor([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QStringLiteral("CXferSendFileDlg") && w->isVisible())
+                    upload = w;
+            return !upload.isNull();
+        }));
+        upload->activateWindow();
+        ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == upload; }));
+
+        // Inside the dialog's own loop: the far station cancels, and once the upload's
+        // window is gone the dialog is answered (or, at the bound, answered anyway).
+        bool cancelled = false, answered = false;
+        QElapsedTimer clock;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            if (!cancelled) {
+                cancelled = true;
+                clock.start();
+                send("XFER: \"MULT\" \"RUN\" CANCEL \"enough\"");
+            } else if (upload.isNull() || clock.elapsed() > 30000) {
+                answered = upload.isNull();
+                watch.stop();
+                if (auto* d = qobject_cast<QDialog*>(dialog))
+                    d->reject();
+            }
+        });
+        watch.start();
+        show();
+        watch.stop();
+        EXPECT_TRUE(answered) << "the upload's window did not go while the dialog ran";
+        EXPECT_TRUE(waitFor([] { return XFER_find("MULT") == nullptr; }));
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "foundation/ui/qt_platform.h"
 
+#include "foundation/ui/child_wnd.h"
+
 #include "platform/message_box.h"
 #include "platform/text_encoding.h"
 
@@ -34,7 +36,7 @@ namespace {
 int showMessageBox(const std::string& text, const std::string& caption, unsigned flags)
 {
     using namespace platform;
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(qxui::dialogParent());
     box.setText(fromLocal8(text));
     box.setWindowTitle(fromLocal8(caption));
     switch (flags & MB_ICONMASK) {
@@ -68,6 +70,15 @@ int showMessageBox(const std::string& text, const std::string& caption, unsigned
     return wanted == IDOK && type == 0 ? IDOK : IDCANCEL;
 }
 } // namespace
+
+QWidget* dialogParent()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* main = CChildWnd::Context().mainWindow)
+        return main->window();
+    return QApplication::activeWindow();
+}
 
 void installMessageBoxHandler()
 {

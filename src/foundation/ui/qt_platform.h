@@ -7,6 +7,7 @@
 #include <vector>
 
 class QMimeData;
+class QWidget;
 
 namespace qxui {
 
@@ -17,5 +18,11 @@ std::vector<std::string> localPathsOf(const QMimeData* data);
 
 // Shows the core's message boxes with QMessageBox, unless a handler is already in place.
 void installMessageBoxHandler();
+
+// The parent of a dialog the program brings up by itself (a hook, a message box): the
+// modal dialog it comes from, else the main window. Never the window that merely happens to
+// be active: one that goes by itself (an upload's progress closes when the upload ends)
+// would take a dialog running on the stack with it.
+QWidget* dialogParent();
 
 } // namespace qxui

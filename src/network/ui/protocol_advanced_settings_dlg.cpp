@@ -4,7 +4,6 @@
 #include "foundation/system_services.h"
 #include "platform/message_box.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -243,7 +242,7 @@ void CProtocolAdvancedSettingsDlg::accept()
 void CProtocolAdvancedSettingsDlg::Install()
 {
     PROTOCOL_setAdvancedSettingsDialog([](CProtocolAdvancedSettings& settings) {
-        CProtocolAdvancedSettingsDlg dialog(settings, QApplication::activeWindow());
+        CProtocolAdvancedSettingsDlg dialog(settings, qxui::dialogParent());
         return dialog.DoModal() == 1 ? 1 : 0;
     });
 }

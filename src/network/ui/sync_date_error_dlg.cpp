@@ -2,7 +2,6 @@
 
 #include "foundation/ui/qt_platform.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -47,7 +46,7 @@ tagSYNCDATE_CHOICE CSyncDateErrorDlg::Choice() const
 void CSyncDateErrorDlg::Install()
 {
     NETWORK_setSyncDateDialog([](const std::string& text) {
-        CSyncDateErrorDlg dialog(text, QApplication::activeWindow());
+        CSyncDateErrorDlg dialog(text, qxui::dialogParent());
         dialog.exec();
         // Closed without OK: the boxes as they stand, which start ticked.
         return dialog.Choice();

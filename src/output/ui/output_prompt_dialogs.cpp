@@ -6,13 +6,12 @@
 #include "output/ui/ref_break_time_dlg.h"
 #include "output/ui/reg1test_dlgs.h"
 
-#include <QApplication>
 
 namespace {
 
 bool askText(const std::string& title, const std::string& prompt, std::string& value)
 {
-    CGenericStringDlg dialog(title, value, prompt, 0, QApplication::activeWindow());
+    CGenericStringDlg dialog(title, value, prompt, 0, qxui::dialogParent());
     if (dialog.DoModal() != 1)
         return false;
     value = dialog.GetText();
@@ -21,7 +20,7 @@ bool askText(const std::string& title, const std::string& prompt, std::string& v
 
 bool breakTimes(std::string& offTimeText)
 {
-    CRefBreakTimeDlg dialog(QApplication::activeWindow());
+    CRefBreakTimeDlg dialog(qxui::dialogParent());
     if (dialog.DoModal() != 1)
         return false;
     offTimeText = dialog.OffTimeText();

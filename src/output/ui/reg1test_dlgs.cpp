@@ -3,7 +3,6 @@
 #include "foundation/ui/qt_platform.h"
 #include "platform/message_box.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -189,7 +188,7 @@ void CReg1TestSettingDlg::accept()
 
 bool OUTPUT_askReg1TestStation(tagREG1TEST_STATION& station)
 {
-    CReg1TestSettingDlg dialog(QApplication::activeWindow());
+    CReg1TestSettingDlg dialog(qxui::dialogParent());
     dialog.station = station;
     if (dialog.Run() != 1)
         return false;

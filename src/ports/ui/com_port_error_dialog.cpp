@@ -2,7 +2,6 @@
 
 #include "foundation/ui/qt_platform.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -81,7 +80,7 @@ void CComPortErrorDialog::reject()
 void CComPortErrorDialog::Install()
 {
     CComPortErrorDlg::SetHandler([](const CComPortErrorDlg& model) {
-        CComPortErrorDialog dialog(model, QApplication::activeWindow());
+        CComPortErrorDialog dialog(model, qxui::dialogParent());
         return dialog.DoModal();
     });
 }

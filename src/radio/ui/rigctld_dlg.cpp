@@ -1,8 +1,8 @@
 #include "radio/ui/rigctld_dlg.h"
 
+#include "foundation/ui/qt_platform.h"
 #include "radio/drivers/rigctld/omnirig_link.h"
 
-#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -48,7 +48,7 @@ void CRigctldDlg::accept()
 void CRigctldDlg::Install()
 {
     OMNIRIG_setDialogHandler([](int rig) {
-        CRigctldDlg dialog(rig, QApplication::activeWindow());
+        CRigctldDlg dialog(rig, qxui::dialogParent());
         dialog.DoModal();
     });
 }

@@ -14,7 +14,6 @@
 #include "rules/rules_tables.h"
 
 #include <cstring>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -511,7 +510,7 @@ void CContestSettingsDlg::accept()
 void CContestSettingsDlg::InstallRunners()
 {
     CONTESTCFG_setDialogRunner([](tagLOG_HEADER* header) {
-        CContestSettingsDlg dialog(QApplication::activeWindow());
+        CContestSettingsDlg dialog(qxui::dialogParent());
         dialog.m.FromHeader(*header);
         if (dialog.DoModal() != 1)
             return 0;
@@ -519,7 +518,7 @@ void CContestSettingsDlg::InstallRunners()
         return 1;
     });
     CONTESTCFG_setWorkingConditionsRunner([](const std::string& caption) {
-        CWorkingCondxDlg dialog(QApplication::activeWindow(), caption);
+        CWorkingCondxDlg dialog(qxui::dialogParent(), caption);
         dialog.DoModal();
         return dialog.strText;
     });
