@@ -6,7 +6,6 @@
 #include "output/ui/ref_break_time_dlg.h"
 #include "output/ui/reg1test_dlgs.h"
 
-
 namespace {
 
 bool askText(const std::string& title, const std::string& prompt, std::string& value)
