@@ -15,6 +15,7 @@
 #include "wait_for.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -108,6 +109,33 @@ inline void settle(int ms = 100)
     while (clock.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
+
+// The program refreshes some windows by itself from the real clock, whatever clock a test
+// gives the windows: the Rate window at each tenth second of UTC, the clock and the country
+// check at each minute, read by the frame's tick of a second, which may come a second late
+// and be painted later still on a loaded machine. A test that measures what its own action
+// repaints or refreshes takes one of these before it acts, and when such a refresh may have
+// fallen in between, waits past it and measures again.
+class OwnClockRefreshes {
+public:
+    OwnClockRefreshes() : m_from(utcSeconds()) {}
+    bool mayHaveFallenIn() const { return std::floor(utcSeconds() / 10) > std::floor((m_from - kLate) / 10); }
+    // The event loop run until the refreshes of the last tenth second are past: a measurement
+    // begun then meets none unless it takes most of ten seconds.
+    static void waitPast()
+    {
+        while (std::fmod(utcSeconds(), 10) < kLate)
+            settle(20);
+    }
+
+private:
+    static constexpr double kLate = 2;
+    static double utcSeconds()
+    {
+        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    }
+    double m_from;
+};
 
 // Answers armed in the running test that have not met their dialog yet. Their actions refer
 // to the test's own variables, so the test's end stops them (PendingAnswersCheck) and fails

@@ -71,6 +71,11 @@ struct EntryRepaint : ::testing::Test {
 struct Painted : QObject {
     QRegion region;
     long long area = 0;
+    void clear()
+    {
+        region = QRegion();
+        area = 0;
+    }
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() == QEvent::Paint)
@@ -344,18 +349,36 @@ TEST_F(EntryRepaint, AClockTickRepaintsTheCharactersThatChanged)
     const long long timeArea = static_cast<long long>(clock->TimeRect().width()) * clock->TimeRect().height();
     for (const Step& step : steps) {
         const bool changes = step.clock != clockNow;
-        clockNow = step.clock;
-        elapsed = step.elapsed;
+        const int64_t clockBefore = clockNow, elapsedBefore = elapsed;
         Painted clockPainted, ratePainted;
-        clock->installEventFilter(&clockPainted);
-        rate->installEventFilter(&ratePainted);
-        clock->OnTimer();
-        ASSERT_TRUE(QMetaObject::invokeMethod(rateTimer, "timeout"));
-        qxtest::settle(50);
-        clock->removeEventFilter(&clockPainted);
-        rate->removeEventFilter(&ratePainted);
+        bool measured = false;
+        for (int attempt = 0; attempt < 10 && !measured; ++attempt) {
+            if (attempt > 0) { // past the program's refresh, both windows show the time before the step again
+                qxtest::OwnClockRefreshes::waitPast();
+                clockNow = clockBefore;
+                elapsed = elapsedBefore;
+                rate->Refresh();
+                clock->repaint();
+                rate->repaint();
+                qxtest::settle(50);
+            }
+            clockNow = step.clock;
+            elapsed = step.elapsed;
+            clockPainted.clear();
+            ratePainted.clear();
+            const qxtest::OwnClockRefreshes own;
+            clock->installEventFilter(&clockPainted);
+            rate->installEventFilter(&ratePainted);
+            clock->OnTimer();
+            ASSERT_TRUE(QMetaObject::invokeMethod(rateTimer, "timeout"));
+            qxtest::settle(50);
+            clock->removeEventFilter(&clockPainted);
+            rate->removeEventFilter(&ratePainted);
+            measured = !own.mayHaveFallenIn();
+        }
         const std::string when = "at clock " + std::to_string(step.clock - k123055) + " s, " + std::to_string(elapsed) +
                                  " s after the QSO";
+        ASSERT_TRUE(measured) << "every measurement met a refresh the program makes by itself " << when;
         if (!changes) {
             EXPECT_EQ(clockPainted.area, 0) << "the clock repainted with nothing changed " << when;
             EXPECT_EQ(ratePainted.area, 0) << "the off-time bar repainted with nothing changed " << when;

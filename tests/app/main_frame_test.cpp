@@ -24,8 +24,6 @@
 #include <QPaintEvent>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -122,24 +120,19 @@ TEST_F(Frame, OpensALogWithTheDefaultWindowsAndRefreshesExactlyByCode)
         std::set<int> refreshed; // among the visible windows
         bool entry;
     };
-    // The program refreshes the Rate window by itself at each tenth second of UTC (read by a
-    // tick that may come a second late): a measurement such a tick may fall in is made again.
-    const auto utcSeconds = [] {
-        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    };
-    const auto ownRefreshMayFallIn = [](double from, double to) {
-        return std::floor(to / 10) > std::floor((from - 1) / 10);
-    };
+    // The Rate window also refreshes by itself: a measurement its refresh may fall in is made again.
     for (const Case& c : {Case{QX_WND_VUMETER, {5}, false}, Case{QX_REFRESH_FREQUENT, {0, 4, 6}, true},
                           Case{QX_REFRESH_ALL, {0, 2, 4, 5, 6}, true}, Case{QX_REFRESH_ENTRY, {}, true},
                           Case{QX_WND_GAB, {}, false}, Case{QX_WND_COUNT, {}, false}}) {
         std::set<int> refreshed;
         bool entryPainted = false, measured = false;
         for (int attempt = 0; attempt < 10 && !measured; ++attempt) {
+            if (attempt > 0)
+                qxtest::OwnClockRefreshes::waitPast();
             settle(50);
             // Something to show in the entry window: a refresh repaints what changed there.
             frame.SetStatusText(0, "refresh " + std::to_string(c.code) + " " + std::to_string(attempt), 0);
-            const double from = utcSeconds();
+            const qxtest::OwnClockRefreshes own;
             const std::vector<int> before = refreshes(frame);
             const int entryBefore = frame.EntryPaintCount();
             // Posted from a worker thread, as every subsystem does.
@@ -147,7 +140,7 @@ TEST_F(Frame, OpensALogWithTheDefaultWindowsAndRefreshesExactlyByCode)
             settle(100);
             const std::vector<int> after = refreshes(frame);
             entryPainted = frame.EntryPaintCount() != entryBefore;
-            measured = !ownRefreshMayFallIn(from, utcSeconds());
+            measured = !own.mayHaveFallenIn();
             refreshed.clear();
             for (int i = 0; i < QX_WND_COUNT; ++i)
                 if (after[size_t(i)] != before[size_t(i)] && frame.ExistingChildWindow(i)->isVisible())
