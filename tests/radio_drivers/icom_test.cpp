@@ -64,7 +64,7 @@ protected:
         return driver;
     }
     // What the driver wrote, as hex, waiting for the bytes of `expected`.
-    std::string wrote(const std::string& expected = "") { return civHex(sent(civBytes(expected))); }
+    std::string wrote(const std::string& expected) { return civHex(sent(civBytes(expected))); }
     // The radio's frame reaches the driver's port, then one poll pass.
     void from(CRadioGeneric& driver, const std::string& hex)
     {
