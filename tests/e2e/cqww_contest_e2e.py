@@ -9,6 +9,7 @@ when Xvfb or xdotool is not installed.
 """
 import os
 import shutil
+import socket
 import struct
 import subprocess
 import sys
@@ -257,6 +258,13 @@ def tear_down(program, manager, display, work):
         print("openbox had ended with status %d; it said: %s" % (manager.returncode, manager_said(manager)))
     display.close()
     shutil.rmtree(work, ignore_errors=True)
+
+
+def free_udp_port():
+    """A UDP port of the loopback free now: a station's LAN port of its own."""
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
 
 
 def data_root(work, settings=""):

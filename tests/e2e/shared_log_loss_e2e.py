@@ -70,12 +70,6 @@ WIRE_FIELDS = [(0, 4), (4, 4), (8, 4), (18, 2), (24, 8), (32, 14), (46, 4), (50,
                (92, 4), (96, 11), (107, 1), (108, 1), (112, 4), (123, 26), (149, 5), (154, 2), (172, 14), (186, 8)]
 
 
-def free_udp_port():
-    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
 class LossyRelay(threading.Thread):
     """Copies each station's datagrams to the others' ports, losing some; can cut one off."""
 
@@ -181,7 +175,7 @@ def main():
         calls = random.Random(SEED).sample(calls, 6 * QSOS_PER_ROUND + 3 * BURST + CORRECTIONS_IN_CUT +
                                            CORRECTIONS_AFTER)
         names = ["STN1", "STN2", "STN3"]
-        ports = [free_udp_port() for _ in names]
+        ports = [e2e.free_udp_port() for _ in names]
         relay = LossyRelay(ports, SEED)
         relay.start()
 

@@ -50,9 +50,7 @@ def main():
     display = e2e.Display()
     program = manager = None
     try:
-        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as probe:
-            probe.bind(("127.0.0.1", 0))
-            port = probe.getsockname()[1]
+        port = e2e.free_udp_port()
         root = e2e.data_root(work, "[StationInfo]\nStationName=STN1\n[Interfaces]\nETHERNET=1 127.255.255.255 %d\n"
                              % port)
         env, x, manager = e2e.under_openbox(display, work)

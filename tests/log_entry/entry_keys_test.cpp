@@ -288,6 +288,36 @@ TEST_F(EntryKeysTest, AWordTypedOverALoggedRowKeepsTheCursorOnItsCallsign)
     }
 }
 
+TEST_F(EntryKeysTest, UpTakesShiftFromItsOwnKeyWhateverTheKeyboardHoldsNow)
+{
+    // Two QSOs of another station after this station's last one (row 39).
+    ASSERT_GE(addLanQso("OH1AA", -1, 60, 9001), 0);
+    ASSERT_GE(addLanQso("OH2BB", -1, 60, 9002), 0);
+    const int ownLast = kQsos - 1, farLast = kQsos + 1;
+    ASSERT_STREQ(LOG_getQso(farLast)->szStationName, "RUN2");
+    // A key typed ahead of a busy program comes out of the queue while the keyboard holds
+    // what the operator pressed after it: Shift for the next capital letter, or nothing.
+    bool heldNow = false;
+    LOG_entryWindowLink().shiftDown = [&heldNow] { return heldNow; };
+    bool myLogOnly = false;
+    LOG_entryWindowLink().scrollInMyLog = [&myLogOnly] { return myLogOnly; };
+    const struct {
+        bool myLogOnly;
+        int modifiers;
+        int row;
+    } cases[] = {{false, 0, farLast}, {false, KEYMOD_SHIFT, ownLast}, {true, 0, ownLast}, {true, KEYMOD_SHIFT, farLast}};
+    for (const auto& c : cases)
+        for (const bool held : {false, true}) {
+            SCOPED_TRACE(std::string(c.myLogOnly ? "my log only, " : "") + (c.modifiers ? "Shift+Up" : "Up") +
+                         (held ? ", Shift held now" : ""));
+            myLogOnly = c.myLogOnly;
+            heldNow = held;
+            LOG_gotoQso(LOG_getQsoCount() + 1);
+            LOG_routeEntryKey(KEY_UP, c.modifiers);
+            EXPECT_EQ(LOG_getCursorIndex(), c.row);
+        }
+}
+
 TEST_F(EntryKeysTest, FrequencyChangeMovesTheEntryToAContestBandOnly)
 {
     LOG_changeEntryFrequency(0, 70250, -1); // 7025.0 kHz

@@ -85,7 +85,7 @@ void runClean(CQxFrame& frame)
 std::function<bool()>& FILECMD_shiftHeldHook()
 {
     static std::function<bool()> hook = [] {
-        return (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
+        return (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0;
     };
     return hook;
 }

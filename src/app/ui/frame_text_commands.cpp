@@ -171,7 +171,7 @@ void FRAME_installTextCommands(qxui::CQxFrame& frame)
         case FRAMEOP_REPAINT: f->EntryWindow()->update(); return 1;
         case FRAMEOP_STATUS_MESSAGE: return statusMessage(*f, unsigned(a), int(b));
         case FRAMEOP_IS_SHIFT_DOWN:
-            return (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) ? 1 : 0;
+            return (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) ? 1 : 0;
         case FRAMEOP_CHILD_MESSAGE:
             return f->MessageToChildWindow(int(a), b != 0, uint32_t(c), uintptr_t(d), 0);
         case FRAMEOP_IS_REPORT_OPEN: return CGenericReportDlg::IsReportOpen() ? 1 : 0;

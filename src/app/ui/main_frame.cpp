@@ -1125,6 +1125,7 @@ void CQxFrame::firstActivation()
         SetLastLog(named);
         startLogAfterFirstPaint();
     } else if (APP_readSetting("Options", "StartNow", "0") != "0" &&
+               // No key has reached the program yet: Ctrl held at start is asked of the keyboard.
                !(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) && !QxApp().IsNoAutoLoad()) {
         startLogAfterFirstPaint();
     }
@@ -1866,8 +1867,9 @@ void CQxFrame::SaveLogAndNotifyClose()
 
 int CQxFrame::SwitchToLog(const std::string& fileName, const std::string& fullPath, bool confirm, bool checkExists)
 {
-    bool shift = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
-    if (confirm && m_logOpen && !(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) &&
+    const Qt::KeyboardModifiers held = QGuiApplication::keyboardModifiers();
+    bool shift = held & Qt::ShiftModifier;
+    if (confirm && m_logOpen && !(held & Qt::ControlModifier) &&
         platform::messageBox("Do you really want to close the current log?", "Quoxtera",
                              platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
         return 0;

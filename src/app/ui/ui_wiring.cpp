@@ -180,7 +180,9 @@ void installFrameWiring(CQxFrame& frame)
     link.visibleLines = [f] { return f->m_visibleLogLines; };
     link.scrollInMyLog = [f] { return f->m_scrollInMyLog; };
     link.stayInField = [f] { return f->m_stayInField; };
-    link.shiftDown = [] { return bool(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier); };
+    // Shift as the input being handled found it, not as the keyboard is now: a key typed
+    // ahead of a busy program is handled after the operator has pressed the next ones.
+    link.shiftDown = [] { return bool(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier); };
     link.startEntryTimer = [f](int ms) { f->timer(QX_TIMER_ENTRY_ACTION)->start(ms); };
     link.killEntryTimer = [f] {
         if (f->m_timers.count(QX_TIMER_ENTRY_ACTION))

@@ -991,7 +991,7 @@ bool CChildWnd::CopyImageToClipboard(bool clientOnly)
     }
     QPixmap picture = clientOnly ? grab(ClientRect()) : grab();
     // The caption names the program when there is room for it.
-    if (!clientOnly && m_ownCaption && !(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier)) {
+    if (!clientOnly && m_ownCaption && !(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier)) {
         const Rect caption = CaptionRect();
         const QRect text(caption.left + 5, caption.top, caption.width() - 10, caption.height());
         if (text.width() > 250) {

@@ -66,8 +66,6 @@ EntryKeysState g;
 
 void post(uintptr_t code) { platform::postMessage(platform::WM_APP, code, 0); }
 
-bool shiftDown() { return LOG_entryWindowLink().shiftDown(); }
-
 int count() { return LOG_getQsoCount(); }
 bool onEntry() { return LOG_getCursorIndex() == count(); }
 
@@ -272,7 +270,10 @@ void enterKey(tagQSO_v4* q, int modifiers)
     LOG_onCursorMoved(1);
 }
 
-void upKey(tagQSO_v4* q)
+// Shift is read from the key's own modifiers, not from the keyboard now: keys typed ahead
+// of a busy program come out of the queue after the operator has moved on to the next
+// capital letter.
+void upKey(tagQSO_v4* q, int modifiers)
 {
     if (LOG_isSecondaryEntryActive() || LOG_getCursorIndex() <= 0)
         return;
@@ -284,7 +285,7 @@ void upKey(tagQSO_v4* q)
     auto& link = LOG_entryWindowLink();
     const bool scroll = link.scrollInMyLog();
     LogState& log = logState();
-    if (scroll != shiftDown()) {
+    if (scroll != ((modifiers & KEYMOD_SHIFT) != 0)) {
         const int target = LOG_findPreviousStationQso();
         log.cursorRow = std::max(0, log.cursorRow - (log.cursorIndex - target));
         log.cursorIndex = target;
@@ -459,7 +460,7 @@ bool plainKey(tagQSO_v4* q, int key, int modifiers, int simulated, const tagENTR
             return true;
         }
         if (key == KEY_UP) {
-            upKey(q);
+            upKey(q, modifiers);
             return true;
         }
         if (onEntry() || LOG_isSecondaryEntryActive())

@@ -139,6 +139,7 @@ void SCRIPTUI_install(qxui::CQxFrameBase& frame)
     using qxui::CQxFrameBase;
     QPointer<CQxFrameBase> self(&frame);
     tagSCRIPT_UI_HOOKS& h = SCRIPT_uiHooks();
+    // A script asks what is held now, wherever the keys it was started by have gone.
     h.modifiers = [] {
         const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
         return ((held & Qt::ShiftModifier) ? int(KEYMOD_SHIFT) : 0) | ((held & Qt::AltModifier) ? int(KEYMOD_ALT) : 0) |
