@@ -39,7 +39,7 @@ bool XServer::start(const std::string& screen, const std::vector<std::string>& a
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return false;
     std::vector<std::string> args{"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-r",
-                                  "-screen", "0", screen};
+                                  "-noreset", "-screen", "0", screen};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& a : args)

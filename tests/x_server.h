@@ -11,9 +11,11 @@ namespace qxtest {
 // The server takes a free display number itself and says it once it listens (-displayfd): a
 // number looked for beforehand may be taken by another test's server in between. It listens
 // on its local socket only, and its keys do not repeat (-r): a key stays one press however
-// long a busy machine keeps a test between the key's press and its release. It runs in a
-// process group of its own, so that a test ending a peer's group does not kill it before it
-// removes its lock, and it is told to end (SIGTERM) when the test process ends.
+// long a busy machine keeps a test between the key's press and its release. It does not reset
+// when its last client leaves (-noreset): a reset closes the connections it has accepted and
+// not yet set up, so a program starting as another client leaves would find no display. It
+// runs in a process group of its own, so that a test ending a peer's group does not kill it
+// before it removes its lock, and it is told to end (SIGTERM) when the test process ends.
 class XServer {
 public:
     XServer() = default;

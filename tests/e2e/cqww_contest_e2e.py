@@ -102,14 +102,17 @@ class Display:
     """An Xvfb server on a free display number. Started at once and waited for at the first
     use of its name, so that several start side by side. Its keys do not repeat (-r): a key
     held down stays one key press however long the machine keeps xdotool between a key's
-    press and its release."""
+    press and its release. It does not reset when its last client leaves (-noreset), as a
+    desktop's server does not: a reset closes every connection the server has accepted but
+    not yet set up, so a program starting just as an xdotool look-up ends would be turned
+    away ("could not connect to display") by a server that runs on."""
 
     def __init__(self, size="1280x1024"):
         read, write = os.pipe()
         # What the server says goes to a file without a name: said at a failure, gone after.
         self.log = tempfile.TemporaryFile()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", size + "x24", "-nolisten", "tcp", "-r"],
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", size + "x24", "-nolisten", "tcp", "-r", "-noreset"],
             pass_fds=[write], stdout=subprocess.DEVNULL, stderr=self.log)
         os.close(write)
         self.pipe = os.fdopen(read, "rb")

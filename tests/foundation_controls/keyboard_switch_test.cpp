@@ -41,9 +41,9 @@ class TestXServer {
 public:
     bool start(const std::string& folder, const char* groups = nullptr)
     {
-        // -noreset: a desktop's server outlives its clients; without it the group would go back
-        // to the first each time the last client (this test's own look-ups) leaves.
-        std::vector<std::string> arguments{"-noreset"};
+        // The server does not reset (x_server.h): without that the group would go back to the
+        // first each time the last client (this test's own look-ups) leaves.
+        std::vector<std::string> arguments;
         if (groups) {
             const std::string xkb = "/usr/share/X11/xkb";
             std::filesystem::create_directories(folder + "rules");
